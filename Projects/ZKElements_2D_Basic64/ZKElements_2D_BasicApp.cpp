@@ -1,0 +1,1 @@
+// Application object of the ZKElements_2D_Basic module.

@@ -1,0 +1,1 @@
+// Application object of the ZKElements_3D_Basic module.

@@ -1,0 +1,1 @@
+// Application object of the ZKMaterials_Verezudaru4 module.

@@ -1,0 +1,2 @@
+// Console host of the engine.
+int main() { return 0; }
