@@ -1,0 +1,93 @@
+#include "Platform/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zp = zk::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string console = ZK_BIN_DIR "/ZeltoConsole";
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A temporary folder holding a small engine input, removed afterwards.
+class ZeltoConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("zk_console_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    input_ = folder_ / "job.inp";
+    std::ofstream(input_) << "TASK TITLE \"console test\"\n;\n";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  int run(const std::vector<std::string>& args) { return zp::run_program(console, args, &output_); }
+
+  fs::path folder_, input_;
+  std::string output_;
+};
+
+TEST_F(ZeltoConsoleTest, DefaultFilesSitBesideTheInput) {
+  // The input's absolute path starts with '/' and still is the input, not a switch.
+  ASSERT_EQ(run({input_.string()}), 0) << output_;
+  for (const char* ext : {".out", ".msg", ".err"})
+    EXPECT_TRUE(fs::is_regular_file(folder_ / (std::string("job") + ext))) << ext;
+  // The structural module was loaded from the program folder and is listed.
+  EXPECT_NE(read_text(folder_ / "job.msg").find("libZKStructures64.so"), std::string::npos);
+  EXPECT_NE(output_.find("libZKStructures64.so"), std::string::npos) << output_;
+  EXPECT_EQ(read_text(input_), "TASK TITLE \"console test\"\n;\n");
+}
+
+TEST_F(ZeltoConsoleTest, NamedFilesAndEngineSwitches) {
+  const fs::path out = folder_ / "o.txt", msg = folder_ / "m.txt", err = folder_ / "e.txt";
+  ASSERT_EQ(run({"/silent", "-o", out.string(), "-m", msg.string(), "-e", err.string(),
+                 "/num_threads=2", input_.string()}),
+            0)
+      << output_;
+  for (const auto& f : {out, msg, err}) EXPECT_TRUE(fs::is_regular_file(f)) << f;
+  EXPECT_FALSE(fs::exists(folder_ / "job.out"));
+}
+
+TEST_F(ZeltoConsoleTest, CommandLineErrorsFailWithoutCreatingFiles) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"missing input", {(folder_ / "missing.inp").string()}},
+      {"no input", {}},
+      {"only a switch", {"/silent"}},
+      {"option without file", {input_.string(), "-o"}},
+      {"unknown option", {"-x", input_.string()}},
+      {"two inputs", {input_.string(), input_.string()}},
+      {"output over the input", {"-o", input_.string(), input_.string()}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args), 2) << c.name << ": " << output_;
+    EXPECT_FALSE(fs::exists(folder_ / "job.out")) << c.name;
+    EXPECT_FALSE(fs::exists(folder_ / "missing.out")) << c.name;
+  }
+  EXPECT_EQ(read_text(input_), "TASK TITLE \"console test\"\n;\n");
+}
+
+TEST_F(ZeltoConsoleTest, HelpPrintsUsage) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(output_.find("Usage: ZeltoConsole"), std::string::npos) << output_;
+}
+
+}  // namespace
