@@ -1,0 +1,3 @@
+#pragma once
+// ZKMasterMasterPair lives beside ZKMasterSlavePair.
+#include "ZKIdsMap/ZKMasterSlavePair.h"

@@ -1,0 +1,129 @@
+// ZKInterval<T> (T = int, double): a numeric range "from TO to BY by" of the input
+// language, iterated one member at a time.
+//
+// Input: a number, then any of "TO n" and "BY n" in any order (the last value of a
+// repeated keyword counts); any other word ends the interval and stays in the input.
+// Iteration: reset() positions before `from`; get_next yields from, from+by, ... while
+// the member does not pass `to` (exact comparisons, also for reals). A zero step is
+// refused when read or loaded: it would never reach its bound.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "ZKInterval/ZKIntervalInput.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKObject.h"
+
+template <class T>
+class ZKSmartIdInterval;
+
+template <class T>
+class ZKInterval : public ZKObject {
+  ZK_DECLARE_TEMPLATE_OBJECT(ZKInterval, ZKObject)
+
+ public:
+  T from = 0;  // first member
+  T to = 0;    // bound no member may pass
+  T by = 1;    // step; negative steps run downwards
+  T last = 0;  // value of the most recent successful get_next: the iteration cursor
+
+  ZKInterval() = default;
+  ZKInterval(const ZKInterval& src) : ZKObject(src), from(src.from), to(src.to), by(src.by), last(src.last) {}
+  ~ZKInterval() override = default;
+  ZKInterval& operator=(const ZKInterval& src) {
+    from = src.from;
+    to = src.to;
+    by = src.by;
+    last = src.last;
+    return *this;
+  }
+  // The slot after those of ZKObject: the bounds' current internal ids, step and cursor.
+  virtual ZKInterval& operator=(const ZKSmartIdInterval<T>& src);
+
+  // Intervals compare by their step counts (to - from) / by.
+  bool operator==(const ZKInterval& o) const { return step_count() == o.step_count(); }
+  bool operator!=(const ZKInterval& o) const { return step_count() != o.step_count(); }
+  bool operator<(const ZKInterval& o) const { return step_count() < o.step_count(); }
+  bool operator>(const ZKInterval& o) const { return step_count() > o.step_count(); }
+
+  void reset() { last = from - by; }
+  // 1 with the next member in value; 0 at the end, value then holds the last member.
+  int get_next(T& value) {
+    const T candidate = last + by;
+    value = candidate;
+    if ((by > 0 && candidate > to) || (by < 0 && candidate < to)) {
+      value = last;
+      return 0;
+    }
+    last = candidate;
+    return 1;
+  }
+
+  // Reads "a [TO b] [BY c]"; leaves `last` alone (callers reset before iterating).
+  void read(ZKIntervalInput& in);
+
+  void Serialize(CArchive& ar) override;
+
+ protected:
+  T step_count() const {
+    if (by == 0) throw_zk(ZKException, 303, "by != 0");
+    return (to - from) / by;  // integer division truncates towards zero
+  }
+};
+
+ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class T>), (ZKInterval<T>), ZKInterval, ZKObject, 1,
+                             "ZKInterval<T>::classZKInterval")
+
+// The three numbers of an interval as the input gives them; a zero step is refused.
+// Shared by the plain and the smart-id intervals.
+template <class T>
+void zk_read_interval_numbers(ZKIntervalInput& in, T& from, T& to, T& by) {
+  if (!in.read_number(from)) throw_zk(ZKInpFExc, 503, "0.");
+  to = from;
+  by = 1;
+  for (;;) {
+    const int k = in.read_keyword(2, ZK_INTERVAL_KEYWORDS);
+    if (k == ZK_INTERVAL_KEYWORD_TO) {
+      if (!in.read_number(to)) throw_zk(ZKInpFExc, 503, "0.");
+    } else if (k == ZK_INTERVAL_KEYWORD_BY) {
+      if (!in.read_number(by)) throw_zk(ZKInpFExc, 503, "0.");
+    } else {
+      break;
+    }
+  }
+  if (by == 0) throw_zk(ZKInpFExc, 503, "BY 0");
+}
+
+template <class T>
+void ZKInterval<T>::read(ZKIntervalInput& in) {
+  zk_read_interval_numbers(in, from, to, by);
+}
+
+template <class T>
+void ZKInterval<T>::Serialize(CArchive& ar) {
+  ZKObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << from << to << by << last;
+  } else {
+    ar >> from >> to >> by >> last;
+    if (by == 0) throw_zk(ZKException, 303, "by != 0");
+  }
+}
+
+static_assert(sizeof(int) == 4, "intervals of int are archived as 32-bit integers");
+
+// A real interval's bounds would be real smart ids, which exist only as default bodies.
+template <>
+ZKInterval<double>& ZKInterval<double>::operator=(const ZKSmartIdInterval<double>& src);
+
+// Both instances live in the utility library.
+extern template class ZKInterval<int>;
+extern template class ZKInterval<double>;
+
+inline std::ostream& operator<<(std::ostream& os, const ZKInterval<int>& iv) {
+  return os << "\nZKInterval class:  "
+            << "\n from: " << iv.from << "\n to: " << iv.to << "\n by: " << iv.by
+            << "\n last returned value: " << iv.last << "\n";
+}

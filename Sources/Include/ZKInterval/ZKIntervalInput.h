@@ -1,0 +1,20 @@
+// What an interval reads from the engine input: numbers and the keywords TO and BY.
+// Readers take it as an interface so that they can be driven by the engine's input
+// stream or by any other source of words.
+#pragma once
+
+class ZKIntervalInput {
+ public:
+  virtual ~ZKIntervalInput() = default;
+  // The next word as a number; false (and nothing consumed that matters) when it is none.
+  virtual bool read_number(int& value) = 0;
+  virtual bool read_number(double& value) = 0;
+  // 0-based index of the next word in the table (case-insensitive, word consumed), or -1
+  // with the word left in the input.
+  virtual int read_keyword(int count, const char* const* table) = 0;
+};
+
+// Keywords of an interval, in the order the readers index them.
+inline constexpr const char* ZK_INTERVAL_KEYWORDS[] = {"TO", "BY"};
+inline constexpr int ZK_INTERVAL_KEYWORD_TO = 0;
+inline constexpr int ZK_INTERVAL_KEYWORD_BY = 1;

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Platform/Process.h"
+#include "ZKUtils/ZKException.h"
+
+namespace {
+
+std::ostringstream message_out, error_out;
+std::ostream* test_message_stream() { return &message_out; }
+std::ostream* test_error_stream() { return &error_out; }
+std::ostream* shared_stream() { return &error_out; }
+
+std::vector<std::string> boxes;
+int recording_box(LPCTSTR text, UINT type) {
+  boxes.push_back(text);
+  EXPECT_TRUE(type & MB_SYSTEMMODAL);
+  return IDOK;
+}
+
+// Engine streams on string streams, boxes recorded, a given command line.
+class ExceptionReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_line_ = zk::platform::command_line();
+    saved_services_ = zk_exception_services();
+    zk_exception_services() = zk_default_exception_services();
+    zk_exception_services().message_stream = test_message_stream;
+    zk_exception_services().error_stream = test_error_stream;
+    message_out.str("");
+    error_out.str("");
+    boxes.clear();
+    saved_hook_ = AfxSetMessageBoxHook(recording_box);
+    use_command_line(false);
+  }
+  void TearDown() override {
+    AfxSetMessageBoxHook(saved_hook_);
+    ZKException::number_of_mthread_exceptions = 0;
+    zk_exception_services() = saved_services_;
+    zk::platform::set_command_line(saved_line_);
+  }
+  static void use_command_line(bool silent) {
+    std::vector<std::string> line = {"Test_ZKUtils_MFC64"};
+    if (silent) line.push_back("/SILENT");  // switches are read lower-cased
+    zk::platform::set_command_line(line);
+  }
+
+ private:
+  std::vector<std::string> saved_line_;
+  ZKExceptionServices saved_services_{};
+  AFX_MESSAGE_BOX_HOOK saved_hook_ = nullptr;
+};
+
+const char* const kText = "ZKException: Undefined list";
+
+TEST_F(ExceptionReport, VirtualReportPrefixesTheStoredTextEachTime) {
+  ZKException e(1, nullptr, nullptr, "ZKUtils_MFC", 511, 0);
+  EXPECT_EQ(e.ReportError(), 0);
+  const std::string once = std::string("(Thread 1) ") + kText;
+  EXPECT_EQ(message_out.str(), "\n" + once + "\n");
+  EXPECT_EQ(error_out.str(), "");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], once);
+
+  e.ReportError();
+  EXPECT_EQ(std::string(e.get_full_exception_msg()), "(Thread 1) " + once);
+  EXPECT_EQ(boxes.back(), "(Thread 1) " + once);
+
+  ZKException x(1, nullptr, nullptr, "ZKUtils_MFC", 511, 0);
+  x.ReportError(" while reading", MB_OK, 0);
+  EXPECT_EQ(boxes.back(), once + " while reading");
+}
+
+TEST_F(ExceptionReport, BoxesAreWithheld) {
+  // A report flag of 0 (from the report hook) shows no box; nor does a failed parallel loop.
+  ZKException e(1, nullptr, nullptr, "ZKUtils_MFC", 511, 0);
+  ZKException flagged = e;
+  struct Withheld : ZKException {
+    explicit Withheld(const ZKException& e) : ZKException(e) { report_flag = 0; }
+  } no_box(e);
+  no_box.ReportError();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_NE(message_out.str().find(kText), std::string::npos);
+
+  ZKException::number_of_mthread_exceptions = 1;
+  flagged.ReportError();
+  ZKException::ReportError("plain");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ExceptionReport, SilentReportsGoToTheErrorStream) {
+  use_command_line(true);
+  ZKException e(1, nullptr, nullptr, "ZKUtils_MFC", 511, 0);
+  e.ReportError();
+  const std::string block = std::string("\n(Thread 1) ") + kText + "\n";
+  EXPECT_EQ(error_out.str(), block);
+  EXPECT_EQ(message_out.str(), block);  // another stream than the error stream
+  EXPECT_TRUE(boxes.empty());
+
+  // Message and error stream the same: written once.
+  error_out.str("");
+  zk_exception_services().message_stream = shared_stream;
+  ZKException f(1, nullptr, nullptr, "ZKUtils_MFC", 511, 0);
+  f.ReportError();
+  EXPECT_EQ(error_out.str(), block);
+
+  // The static forms write the error stream only.
+  zk_exception_services().message_stream = test_message_stream;
+  message_out.str("");
+  error_out.str("");
+  ZKException::ReportError("text");
+  EXPECT_EQ(error_out.str(), "\n(Thread 1) Exception: text\n");
+  EXPECT_EQ(message_out.str(), "");
+}
+
+TEST_F(ExceptionReport, StaticFormsForOtherExceptions) {
+  struct Case {
+    const char* name;
+    int (*report)();
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"a text", [] { return ZKException::ReportError("disk full"); }, "(Thread 1) Exception: disk full"},
+      {"a standard exception and an extra text",
+       [] { return ZKException::ReportError(std::runtime_error("bad size"), " in reader"); },
+       "(Thread 1) Exception: bad size in reader"},
+      {"a standard exception alone", [] { return ZKException::ReportError(std::runtime_error("bad"), nullptr); },
+       "(Thread 1) Exception: bad"},
+      {"a class-library exception with trailing blanks removed",
+       [] {
+         ZKException e(1, nullptr, nullptr, "ZKUtils_MFC", 511, 0);
+         return ZKException::ReportError(&e, "!");
+       },
+       std::string("(Thread 1) Exception: ") + kText + "!"},
+  };
+  for (const Case& c : cases) {
+    message_out.str("");
+    EXPECT_EQ(c.report(), 0) << c.name;
+    EXPECT_EQ(message_out.str(), "\n" + c.text + "\n") << c.name;
+    EXPECT_EQ(boxes.back(), c.text) << c.name;
+  }
+
+  // Class-library messages are read up to 400 characters.
+  const std::string long_arg(450, 'a');
+  ZKException e(1, nullptr, nullptr, "ZKUtils_MFC", 200, 1, long_arg.c_str());
+  message_out.str("");
+  ZKException::ReportError(&e, nullptr);
+  EXPECT_EQ(message_out.str(), "\n(Thread 1) Exception: " + ("ZKException: " + long_arg).substr(0, 400) + "\n");
+}
+
+}  // namespace
