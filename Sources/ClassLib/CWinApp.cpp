@@ -56,7 +56,10 @@ void RunReported(F f) {
 }  // namespace
 
 void AfxStartModuleApp(AFX_MODULE_STATE* pModuleState) {
-  if (pModuleState == nullptr || pModuleState->m_pCurrentWinApp == nullptr || pModuleState->m_bAppStarted) return;
+  // A program starts its own application object from main, as the class library does.
+  if (pModuleState == nullptr || !pModuleState->m_bDLL || pModuleState->m_pCurrentWinApp == nullptr ||
+      pModuleState->m_bAppStarted)
+    return;
   pModuleState->m_bAppStarted = TRUE;
   CWinApp* pApp = pModuleState->m_pCurrentWinApp;
   RunReported([pApp] { pApp->InitInstance(); });

@@ -15,7 +15,9 @@ using Bytes = std::vector<BYTE>;
 Bytes FileBytes(CFile& file) {
   Bytes bytes((size_t)file.GetLength());
   file.SeekToBegin();
-  if (!bytes.empty()) EXPECT_EQ(file.Read(bytes.data(), (UINT)bytes.size()), bytes.size());
+  if (!bytes.empty()) {
+    EXPECT_EQ(file.Read(bytes.data(), (UINT)bytes.size()), bytes.size());
+  }
   file.SeekToBegin();
   return bytes;
 }

@@ -79,8 +79,9 @@ volatile int int_sink;
 void float_divide_by_zero() { double_sink = one / zero; }
 void float_invalid() { double_sink = zero / zero; }
 void float_overflow() { double_sink = huge_value * 2.0; }
-void integer_divide_by_zero() { int_sink = int_one / int_zero; }
-void read_null() {
+// The faults are the point here: keep the undefined-behaviour checker out of them.
+__attribute__((no_sanitize("undefined"))) void integer_divide_by_zero() { int_sink = int_one / int_zero; }
+__attribute__((no_sanitize("undefined"))) void read_null() {
   int* volatile p = nullptr;
   int_sink = *p;
 }

@@ -4,9 +4,11 @@
 //   class CMyLibApp : public CWinApp { public: BOOL InitInstance() override; int ExitInstance() override; };
 //   CMyLibApp theApp;
 //
-// Its constructor makes it the module's application (AfxGetApp()). InitInstance runs
-// once the module's static initialisation has finished (the application source file is
-// linked last), ExitInstance when the module unloads or the process ends.
+// Its constructor makes it the module's application (AfxGetApp()). In a shared library
+// InitInstance runs once the static initialisation of the file defining the object has
+// finished (the application source file is linked last, so the whole library is ready),
+// ExitInstance when the library unloads or the process ends. A program's own application
+// object is started by its main (call InitInstance/ExitInstance there), not at load.
 #pragma once
 
 #include "ClassLib/CObject.h"
@@ -44,7 +46,7 @@ class CWinApp : public CObject {
 // that has not started yet. Returns the handle, null on failure (see dlerror()).
 HINSTANCE AfxLoadLibrary(LPCTSTR lpszModuleName);
 BOOL AfxFreeLibrary(HINSTANCE hInstLib);
-// Starts every application object that has not started yet (hosts call it once, early).
+// Starts every library's application object that has not started yet.
 BOOL AfxWinInit();
 
 namespace ClassLibDetail {

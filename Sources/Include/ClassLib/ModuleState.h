@@ -67,7 +67,8 @@ void AfxClassInitIn(CRuntimeClass* pNewClass, AFX_MODULE_STATE* pModuleState);
 void AfxInitTemplateClassIn(CRuntimeClass* pClass, LPCSTR lpszClassName, AFX_MODULE_STATE* pModuleState);
 // String-table lookup in one module; the text is cut to nMaxBuf-1 characters.
 int AfxLoadStringFrom(const AFX_MODULE_STATE* pModuleState, UINT nID, LPTSTR lpszBuf, UINT nMaxBuf);
-// Runs InitInstance of the module's application object if it has not run yet.
+// Runs InitInstance of a library's application object if it has not run yet (a
+// program's own object is left to its main).
 void AfxStartModuleApp(AFX_MODULE_STATE* pModuleState);
 
 namespace ClassLibDetail {

@@ -144,6 +144,6 @@ class ZKRealSparseIndexedRowColumnMatrix : public ZKObject {
   bool is_better(double v, double best) const;
   void set_row_max_info(int p, double value, int pcol);
   void clear_row_max_infos();
-  void rebuild_row_max_handles();
+  void rebuild_row_max_handles(size_t length);
   void validate_loaded();
 };

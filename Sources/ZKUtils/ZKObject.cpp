@@ -1,0 +1,92 @@
+// The object root: its class record, the schema-number block of every archived object
+// and the two process-wide maps of the archive being written or read.
+#include "ZKUtils/ZKObject.h"
+
+#include <cstring>
+
+#include "ZKIdsMap/ZKIdsMapUM.h"
+#include "ZKIdsMap/ZKMasterSlavePair.h"
+
+CRuntimeClass ZKObject::classZKObject = {"ZKObject", (int)sizeof(ZKObject), 2,
+                                         &ZKObject::CreateObject, &ZKObject::_GetBaseClass,
+                                         nullptr, nullptr};
+static AFX_CLASSINIT _init_ZKObject(&ZKObject::classZKObject);
+
+CRuntimeClass* ZKObject::GetThisClass() { return &classZKObject; }
+CRuntimeClass* ZKObject::_GetBaseClass() { return RUNTIME_CLASS(CObject); }
+CRuntimeClass* ZKObject::GetRuntimeClass() const { return &classZKObject; }
+CObject* ZKObject::CreateObject() { return new (std::nothrow) ZKObject; }
+ZKObject* ZKObject::copy_constructor(const ZKObject& src) { return new (std::nothrow) ZKObject(src); }
+
+ZKClassVersionMap* ZKObject::class_version_heap_ptr = nullptr;
+ZKClassNameMap* ZKObject::class_name_heap_ptr = nullptr;
+int32_t ZKObject::data_restoring_in_progress = 0;
+int32_t ZKObject::info_for_object = 0;
+
+namespace {
+
+// The maps live from library load to library unload.
+struct ArchiveMapsLifetime {
+  ArchiveMapsLifetime() {
+    ZKObject::class_version_heap_ptr = new ZKClassVersionMap;
+    ZKObject::class_name_heap_ptr = new ZKClassNameMap;
+  }
+  ~ArchiveMapsLifetime() {
+    delete ZKObject::class_name_heap_ptr;
+    ZKObject::class_name_heap_ptr = nullptr;
+    delete ZKObject::class_version_heap_ptr;
+    ZKObject::class_version_heap_ptr = nullptr;
+  }
+};
+ArchiveMapsLifetime archive_maps_lifetime;
+
+}  // namespace
+
+// One unsigned 32-bit number per class level not yet seen in this archive, from the
+// object's own class down to ZKObject. A level already in the map had its bases
+// entered with it, so the walk stops there.
+void ZKObject::Serialize(CArchive& ar) {
+  CRuntimeClass* record = GetRuntimeClass();
+  while (record != nullptr && record != RUNTIME_CLASS(CObject)) {
+    const ZKMasterSlavePair<void*, int> entry = {record, static_cast<int>(record->m_wSchema)};
+    const int position = class_version_heap_ptr->allocate_id(entry, -1, 0, 0, 1, nullptr, nullptr, 1);
+    if (position < 0) break;
+    if (ar.IsStoring()) {
+      ar << static_cast<unsigned int>(record->m_wSchema);
+    } else {
+      unsigned int stored = 0;
+      ar >> stored;
+      (*class_version_heap_ptr)(position).slave_val = static_cast<int>(stored);
+    }
+    record = record->m_pfnGetBaseClass != nullptr ? record->m_pfnGetBaseClass() : nullptr;
+  }
+}
+
+int ZKObject::get_archive_version_id(const CRuntimeClass* record) {
+  const ZKMasterSlavePair<void*, int> key = {const_cast<CRuntimeClass*>(record), 0};
+  const int position = class_version_heap_ptr->get_id(key, -1, 0, 0, 1, nullptr, nullptr, 1);
+  return position > 0 ? class_version_heap_ptr->GetAtF(position).slave_val : -1;
+}
+
+LPCSTR ZKObject::ClassName() const { return GetRuntimeClass()->m_lpszClassName; }
+
+LPCSTR ZKObject::ClassName(const CRuntimeClass* record) {
+  return record != nullptr ? record->m_lpszClassName : nullptr;
+}
+
+int ZKObject::ClassSize(const CRuntimeClass* record) { return record != nullptr ? record->m_nObjectSize : 0; }
+
+CRuntimeClass* ZKObject::GetBaseRuntimeClass() const {
+  const CRuntimeClass* record = GetRuntimeClass();
+  return record->m_pfnGetBaseClass != nullptr ? record->m_pfnGetBaseClass() : nullptr;
+}
+
+LPCSTR ZKObject::BaseClassName() const { return ClassName(GetBaseRuntimeClass()); }
+
+int ZKObject::comprises_class(LPCSTR class_name) const {
+  for (const CRuntimeClass* record = GetRuntimeClass(); record != nullptr;
+       record = record->m_pfnGetBaseClass != nullptr ? record->m_pfnGetBaseClass() : nullptr) {
+    if (std::strncmp(record->m_lpszClassName, class_name, 8) == 0) return 1;
+  }
+  return 0;
+}
