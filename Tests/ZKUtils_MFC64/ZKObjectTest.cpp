@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
+#include "MFC/ZKArrayBasicUM_Impl.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
 #include "ZKIdsMap/ZKMasterSlavePair.h"
 #include "ZKUtils/ZKException.h"
@@ -56,6 +57,15 @@ class TestSchemaC : public TestSchemaA {
   TestSchemaC& operator=(const TestSchemaC&) = default;
 };
 
+// An array class below a template instance (its base is given in parentheses).
+class TestDerivedArray : public AB_UM<int, int> {
+  ZK_DECLARE_OBJECT(TestDerivedArray, (AB_UM<int, int>))
+ public:
+  TestDerivedArray() = default;
+  TestDerivedArray(const TestDerivedArray&) = default;
+};
+
+ZK_IMPLEMENT_OBJECT(TestDerivedArray, (AB_UM<int, int>), 4)
 ZK_IMPLEMENT_OBJECT(TestSchemaA, ZKObject, 5)
 ZK_IMPLEMENT_OBJECT(TestSchemaB, TestSchemaA, 3)
 ZK_IMPLEMENT_OBJECT(TestSchemaC, TestSchemaA, 7)
@@ -122,6 +132,16 @@ TEST(ZKObjectSchema, SameObjectTwiceAndASecondArchive) {
   EXPECT_EQ(store({&c, &c}), cat({u32(7), u32(5), u32(2)}));
   // The next archive empties the maps, so the numbers are written again.
   EXPECT_EQ(store({&c}), cat({u32(7), u32(5), u32(2)}));
+}
+
+TEST(ZKObjectSchema, ArrayLevelsComeFromTheDynamicClass) {
+  TestDerivedArray d;
+  d.Add(6);
+  AB_UM<int, int> plain;
+  plain.Add(8);
+  // The derived array's levels 4, 1, 2 with it; the plain array after it, nothing.
+  EXPECT_EQ(store({&d, &plain}), cat({u32(4), u32(1), u32(2), {1, 0}, u32(6), {1, 0}, u32(8)}));
+  EXPECT_EQ(RUNTIME_CLASS(TestDerivedArray)->m_pfnGetBaseClass(), RUNTIME_CLASS_T(AB_UM<int, int>));
 }
 
 TEST(ZKObjectSchema, LoadingRecordsTheStoredNumbers) {

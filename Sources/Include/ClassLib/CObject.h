@@ -155,6 +155,8 @@ CObject* AfxStaticDownCast(CRuntimeClass* pClass, CObject* pObject);
 #define _IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew, class_init) \
   IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew, class_init)
 
+// As in the class library, IMPLEMENT_DYNAMIC and IMPLEMENT_DYNCREATE do not enter the class
+// in its module's list (FromName does not find it); AfxClassInit(RUNTIME_CLASS(x)) does.
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr, nullptr)
 

@@ -123,7 +123,7 @@ class ZKIdsMapFixedUM : public AB_F_UM<TYPE, ARG_TYPE, MAX_SIZE> {
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE, int MAX_SIZE>),
                              (ZKIdsMapFixedUM<TYPE, ARG_TYPE, MAX_SIZE>), ZKIdsMapFixedUM,
                              (AB_F_UM<TYPE, ARG_TYPE, MAX_SIZE>), 3,
-                             "ZKIdsMapFixedUM<TYPE, ARG_TYPE, MAX_SIZE>::classZKIdsMapFixedUM")
+                             "ZKIdsMapFixedUM<TYPE, ARG_TYPE, MAX_SIZE >::classZKIdsMapFixedUM")
 
 template <class TYPE, class ARG_TYPE, int MAX_SIZE>
 void ZKIdsMapFixedUM<TYPE, ARG_TYPE, MAX_SIZE>::Serialize(CArchive& ar) {

@@ -74,26 +74,32 @@ class ZKInterval : public ZKObject {
 };
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class T>), (ZKInterval<T>), ZKInterval, ZKObject, 1,
-                             "ZKInterval<T>::classZKInterval")
+                             "ZKInterval<TYPE>::classZKInterval")
 
-// The three numbers of an interval as the input gives them; a zero step is refused.
-// Shared by the plain and the smart-id intervals.
+// Input error 503 at the reader's stream (the engine's current input when it names none).
+[[noreturn]] inline void zk_raise_interval_input_error(ZKIntervalInput& in, const char* arg) {
+  if (ZKIStream* s = in.error_stream()) throw_zk_in(s, ZKInpFExc, 503, arg);
+  throw_zk(ZKInpFExc, 503, arg);
+}
+
+// The three numbers of an interval as the input gives them; a zero step, which would
+// never reach its bound, is refused. Shared by the plain and the smart-id intervals.
 template <class T>
 void zk_read_interval_numbers(ZKIntervalInput& in, T& from, T& to, T& by) {
-  if (!in.read_number(from)) throw_zk(ZKInpFExc, 503, "0.");
+  if (!in.read_number(from)) zk_raise_interval_input_error(in, "0.");
   to = from;
   by = 1;
   for (;;) {
     const int k = in.read_keyword(2, ZK_INTERVAL_KEYWORDS);
     if (k == ZK_INTERVAL_KEYWORD_TO) {
-      if (!in.read_number(to)) throw_zk(ZKInpFExc, 503, "0.");
+      if (!in.read_number(to)) zk_raise_interval_input_error(in, "0.");
     } else if (k == ZK_INTERVAL_KEYWORD_BY) {
-      if (!in.read_number(by)) throw_zk(ZKInpFExc, 503, "0.");
+      if (!in.read_number(by)) zk_raise_interval_input_error(in, "0.");
     } else {
       break;
     }
   }
-  if (by == 0) throw_zk(ZKInpFExc, 503, "BY 0");
+  if (by == 0) zk_raise_interval_input_error(in, "BY 0");
 }
 
 template <class T>

@@ -3,15 +3,34 @@
 // stream or by any other source of words.
 #pragma once
 
+#include <istream>
+
+#include "ZKUtils/ZKIStream.h"
+
 class ZKIntervalInput {
  public:
   virtual ~ZKIntervalInput() = default;
-  // The next word as a number; false (and nothing consumed that matters) when it is none.
+  // The next word as a number; false when it is none.
   virtual bool read_number(int& value) = 0;
   virtual bool read_number(double& value) = 0;
   // 0-based index of the next word in the table (case-insensitive, word consumed), or -1
   // with the word left in the input.
   virtual int read_keyword(int count, const char* const* table) = 0;
+  // The stream whose position input errors report; null: the engine's current input.
+  virtual ZKIStream* error_stream() { return nullptr; }
+};
+
+// The engine's tokenizing input stream as the source of an interval.
+class ZKIStreamIntervalInput : public ZKIntervalInput {
+ public:
+  explicit ZKIStreamIntervalInput(ZKIStream& stream) : in(stream) {}
+  bool read_number(int& value) override { return !(in >> value).fail(); }
+  bool read_number(double& value) override { return !(in >> value).fail(); }
+  int read_keyword(int count, const char* const* table) override { return in.read_keyword(count, table); }
+  ZKIStream* error_stream() override { return &in; }
+
+ private:
+  ZKIStream& in;
 };
 
 // Keywords of an interval, in the order the readers index them.

@@ -34,7 +34,7 @@
 //   ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE>), (AB_UM<TYPE, ARG_TYPE>),
 //                                AB_UM, ZKObject, 1, "ZKArrayBasicUM<TYPE, ARG_TYPE>::classZKArrayBasicUM")
 //
-// A base holding commas is given in parentheses.
+// In both implementation macros a base holding commas is given in parentheses.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,6 @@
 #include "ClassLib/ClassLib.h"
 
 class ZKObject;
-class AFX_MODULE_STATE;
 template <class MASTER, class SLAVE>
 struct ZKMasterSlavePair;
 template <class TYPE, class ARG_TYPE>
@@ -146,8 +145,17 @@ unsigned long long zk_archive_bytes_left(CArchive& ar);
 
 #define ZK_IMPLEMENT_OBJECT(class_name, base_class, schema)                                              \
   CObject* class_name::CreateObject() { return new (std::nothrow) class_name; }                         \
-  IMPLEMENT_RUNTIMECLASS(class_name, base_class, schema, class_name::CreateObject, nullptr)             \
-  static AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                                   \
+  CRuntimeClass* class_name::_GetBaseClass() { return ZK_CLASSLIB_DEPAREN(base_class)::GetThisClass(); } \
+  CRuntimeClass class_name::class##class_name = {#class_name,                                            \
+                                                 (int)sizeof(class_name),                                \
+                                                 (UINT)(schema),                                         \
+                                                 &class_name::CreateObject,                              \
+                                                 &class_name::_GetBaseClass,                             \
+                                                 nullptr,                                                \
+                                                 nullptr};                                               \
+  CRuntimeClass* class_name::GetThisClass() { return &class_name::class##class_name; }                  \
+  CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; }         \
+  static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                              \
   class_name::class_name(const ZKObject& src) : class_name(static_cast<const class_name&>(src)) {}      \
   ZKObject& class_name::operator=(const ZKObject& src) {                                                \
     return *this = dynamic_cast<const class_name&>(src);                                                \

@@ -82,4 +82,4 @@ class SIdC : public ZKObject {
 };
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE>), (SIdC<TYPE, ARG_TYPE>), SIdC, ZKObject, 1,
-                             "ZKSmartIdCell<TYPE, ARG_TYPE>::classZKSmartIdCell")
+                             "ZKSmartIdsCell<TYPE, ARG_TYPE>::classZKSmartIdsCell")
