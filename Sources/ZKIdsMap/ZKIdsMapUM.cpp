@@ -1,9 +1,8 @@
 // Shared parts of the id maps: the per-thread search position and warning 705.
 #include "ZKIdsMap/ZKIdsMapUM.h"
 
-#include <ostream>
-
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace zk_idsmap_detail {
 
@@ -12,8 +11,7 @@ int& thread_search_position() {
   return position;
 }
 
-// The one place where the id maps issue a message: warning 705 of "ZKUtils_MFC" with the
-// new counter and the current input position.
+// Warning 705 of "ZKUtils_MFC" with the new counter and the position of the current input.
 void warn_ref_id_counter_reset(int new_counter) {
   ZKExceptionServices& services = zk_exception_services();
   int line = 0;
@@ -22,11 +20,8 @@ void warn_ref_id_counter_reset(int new_counter) {
   CString counter_text, line_text;
   counter_text.Format("%d", new_counter);
   line_text.Format("%d", line);
-  const char* args[3] = {counter_text, file_name, line_text};
-  CString text_template, text;
-  services.module_text("ZKUtils_MFC", 705, text_template);
-  AfxFormatStrings(text, text_template, args, 3);
-  if (std::ostream* out = services.message_stream()) *out << text.GetString() << '\n';
+  ZKZeltoStreams::message(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 705, 3, counter_text.GetString(),
+                          file_name.GetString(), line_text.GetString());
 }
 
 }  // namespace zk_idsmap_detail

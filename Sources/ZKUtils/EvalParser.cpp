@@ -2,6 +2,7 @@
 #include "ZKUtils/EvalParser.h"
 
 #include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKFEModelServices.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -16,7 +17,6 @@
 #include <strings.h>
 
 double (*EvalParser::python_value_hook)(const char*) = nullptr;
-double (*EvalParser::node_coord_hook)(ZKFEModel*, int, int, int) = nullptr;
 double (*EvalParser::erf_hook)(double) = nullptr;
 double (*EvalParser::erfinv_hook)(double) = nullptr;
 
@@ -572,9 +572,13 @@ double EvalParser::node_coordinate(const char* fn_name, int kind, double id, dou
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr)
     throw error(106, col(), fn_name);
-  if (node_coord_hook == nullptr)
+  const ZKFEModelServices& services = zk_fe_model_services();
+  double (*coords)(ZKFEModel*, int, int) = kind == NODE_COORD      ? services.get_node_coords
+                                           : kind == REFNODE_COORD ? services.get_node_ref_coords
+                                                                   : services.get_mnode_coords;
+  if (coords == nullptr)  // the model core is not loaded
     throw error(102, col(), fn_name);
-  return node_coord_hook(model, kind, zkreal_to_zkint(id), zkreal_to_zkint(coord));
+  return coords(model, zkreal_to_zkint(id), zkreal_to_zkint(coord));
 }
 
 double EvalParser::eval_variable(const char* var_name)

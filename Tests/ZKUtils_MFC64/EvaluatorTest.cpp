@@ -1,5 +1,6 @@
 // Expression evaluator: operators, precedence, functions, variables and error texts.
 #include "ZKUtils/EvalParser.h"
+#include "ZKUtils/ZKFEModelServices.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,16 @@ TEST(Evaluator, ExpressionLengthLimit)
             "Too long expression, maximum number of characters exceeded (col 256)");
 }
 
+TEST(Evaluator, LongErrorTextKeepsItsColumn)
+{
+  EvalParser parser;
+  const std::string expr = "1+" + std::string(253, '$');  // error 1 quotes 253 characters
+  const std::string text = error_text(parser, expr.c_str());
+  EXPECT_EQ(text.size(), 255u);
+  EXPECT_EQ(text.rfind("Syntax error in part \"$$$", 0), 0u);
+  EXPECT_EQ(text.substr(text.size() - 8), " (col 3)");
+}
+
 TEST(Evaluator, VariablesPersistAndIgnoreCase)
 {
   EvalParser parser;
@@ -209,9 +220,11 @@ TEST(Evaluator, PythonHookAnswersUnknownNames)
 
 TEST(Evaluator, NodeCoordinatesNeedTheThreadsModel)
 {
-  EvalParser::node_coord_hook = [](ZKFEModel*, int kind, int id, int coord) {
-    return 100.0 * kind + 10.0 * id + coord;
-  };
+  ZKFEModelServices& services = zk_fe_model_services();
+  const ZKFEModelServices saved = services;
+  services.get_node_coords = [](ZKFEModel*, int id, int coord) { return 10.0 * id + coord; };
+  services.get_node_ref_coords = [](ZKFEModel*, int id, int coord) { return 100.0 + 10.0 * id + coord; };
+  services.get_mnode_coords = [](ZKFEModel*, int id, int coord) { return 200.0 + 10.0 * id + coord; };
   ZKFEModel* model = reinterpret_cast<ZKFEModel*>(0x1000);
   FE_Model_Ptr.set(model);
   EvalParser parser;
@@ -228,7 +241,7 @@ TEST(Evaluator, NodeCoordinatesNeedTheThreadsModel)
   EXPECT_EQ(text, "No current model for function node_coord (col 17)");
 
   FE_Model_Ptr.set(nullptr);
-  EvalParser::node_coord_hook = nullptr;
+  services = saved;
 }
 
 TEST(Evaluator, RandomNumbersFollowTheSeed)

@@ -14,6 +14,7 @@
 #include "ZKIdsMap/ZKMasterSlavePair.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace {
 
@@ -200,15 +201,13 @@ TEST(IdsMapRefIds, CountsFromOneMillionAndOneAndStaysAboveTheEntries) {
   EXPECT_EQ(fresh.generate_next_ref_id(0, 1), 1000002);
   EXPECT_EQ(fresh.generate_next_ref_id(1, 1), 1000001);
 
-  // The warning goes to the message stream; capture it there.
-  static std::ostringstream captured;
-  captured.str("");
-  ZKExceptionServices& services = zk_exception_services();
-  const ZKExceptionServices saved = services;
-  services.message_stream = []() -> std::ostream* { return &captured; };
+  // The warning goes to the engine's error stream; capture it there.
+  std::ostringstream captured;
+  std::ostream* const saved = ZKZeltoStreams::zkerr_ptr;
+  ZKZeltoStreams::zkerr_ptr = &captured;
   IntMap used = raw_map<IntMap>({5, 2000000});
   const int id = used.generate_next_ref_id(0, 1);
-  services = saved;
+  ZKZeltoStreams::zkerr_ptr = saved;
   EXPECT_EQ(id, 2000001);
   EXPECT_NE(captured.str().find("reference IDs base counter had to be reset to value:  2000001"), std::string::npos)
       << captured.str();

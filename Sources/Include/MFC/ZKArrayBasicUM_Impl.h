@@ -58,24 +58,24 @@ struct archive_image<long double> {
 };
 
 // The archive moves at most this many bytes per call.
-inline constexpr unsigned long long max_archive_piece = 2147483647ULL;
+inline constexpr unsigned long long max_archive_chunk = 2147483647ULL;
 
 inline void write_bytes(CArchive& ar, const void* p, unsigned long long n) {
   const char* c = static_cast<const char*>(p);
   while (n > 0) {
-    const unsigned long long piece = n < max_archive_piece ? n : max_archive_piece;
-    ar.Write(c, static_cast<UINT>(piece));
-    c += piece;
-    n -= piece;
+    const unsigned long long chunk = n < max_archive_chunk ? n : max_archive_chunk;
+    ar.Write(c, static_cast<UINT>(chunk));
+    c += chunk;
+    n -= chunk;
   }
 }
 inline void read_bytes(CArchive& ar, void* p, unsigned long long n) {
   char* c = static_cast<char*>(p);
   while (n > 0) {
-    const unsigned long long piece = n < max_archive_piece ? n : max_archive_piece;
-    ar.EnsureRead(c, static_cast<UINT>(piece));
-    c += piece;
-    n -= piece;
+    const unsigned long long chunk = n < max_archive_chunk ? n : max_archive_chunk;
+    ar.EnsureRead(c, static_cast<UINT>(chunk));
+    c += chunk;
+    n -= chunk;
   }
 }
 
@@ -85,11 +85,11 @@ void write_elements(CArchive& ar, const T* data, int n) {
     write_bytes(ar, data, static_cast<unsigned long long>(n) * sizeof(T));
   } else {
     typedef typename archive_image<T>::stored_type S;
-    S piece[512];
+    S chunk[512];
     for (int i = 0; i < n;) {
       int k = 0;
-      for (; k < 512 && i < n; ++k, ++i) piece[k] = static_cast<S>(data[i]);
-      write_bytes(ar, piece, k * sizeof(S));
+      for (; k < 512 && i < n; ++k, ++i) chunk[k] = static_cast<S>(data[i]);
+      write_bytes(ar, chunk, k * sizeof(S));
     }
   }
 }
@@ -99,11 +99,11 @@ void read_elements(CArchive& ar, T* data, int n) {
     read_bytes(ar, data, static_cast<unsigned long long>(n) * sizeof(T));
   } else {
     typedef typename archive_image<T>::stored_type S;
-    S piece[512];
+    S chunk[512];
     for (int i = 0; i < n;) {
       const int k = (n - i) < 512 ? (n - i) : 512;
-      read_bytes(ar, piece, k * sizeof(S));
-      for (int j = 0; j < k; ++j, ++i) data[i] = static_cast<T>(piece[j]);
+      read_bytes(ar, chunk, k * sizeof(S));
+      for (int j = 0; j < k; ++j, ++i) data[i] = static_cast<T>(chunk[j]);
     }
   }
 }
@@ -431,6 +431,10 @@ void AB_UM<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
     const int n = zk_read_archive_count(ar, zk_array_detail::archive_image<TYPE>::bytes,
                                         "Sources/Include/MFC/ZKArrayBasicUM_Impl", __LINE__);
     SetSize(n, -1);
+    // A derived array with storage of its own must really hold n elements now.
+    if (m_nSize != n || m_nMaxSize < n)
+      throw zk_make_exception<ZKException>(__LINE__, "Sources/Include/MFC/ZKArrayBasicUM_Impl", __TIMESTAMP__,
+                                           "ZKUtils_MFC", 303, "m_nSize == archive_count");
     zk_array_detail::read_elements(ar, m_pData, n);
   }
 }

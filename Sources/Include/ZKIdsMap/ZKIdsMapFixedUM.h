@@ -3,8 +3,8 @@
 //
 // Searches, insertion, removal, the reference-id counter and the archive are those of
 // ZKIdsMapUM. A full map refuses a further insertion with an assertion error (the keys
-// already held stay intact), and an archive holding more than MAX_SIZE keys is refused
-// before any key is read.
+// already held stay intact); the fixed array refuses an archive holding more than
+// MAX_SIZE keys before any key is read.
 #pragma once
 
 #include <type_traits>
@@ -12,6 +12,7 @@
 #include "MFC/ZKArrayBasicFixedUM.h"
 #include "ZKIdsMap/ZKIdsMapSearch.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
+#include "ZKUtils/utility.h"
 
 template <class TYPE, class ARG_TYPE, int MAX_SIZE>
 class ZKIdsMapFixedUM : public AB_F_UM<TYPE, ARG_TYPE, MAX_SIZE> {
@@ -104,7 +105,7 @@ class ZKIdsMapFixedUM : public AB_F_UM<TYPE, ARG_TYPE, MAX_SIZE> {
       // Real keys always keep their cache in the thread's entry.
       const double a = abs_tol != nullptr ? static_cast<double>(*abs_tol) : 2.2250738585072014e-303;
       const double r = rel_tol != nullptr ? static_cast<double>(*rel_tol) : 2.220446049250313e-13;
-      auto eq = [a, r](double x, double y) { return zk_idsmap_detail::real_equal(x, y, a, r); };
+      auto eq = [a, r](double x, double y) { return is_equal(x, y, a, r); };
       return zk_idsmap_search::real_search(at, this->m_nSize, static_cast<double>(key), hint, first, last, ascending,
                                            zk_idsmap_detail::thread_search_position_fixed(), eq);
     } else {
@@ -127,23 +128,14 @@ ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE, int MAX_SIZE
 
 template <class TYPE, class ARG_TYPE, int MAX_SIZE>
 void ZKIdsMapFixedUM<TYPE, ARG_TYPE, MAX_SIZE>::Serialize(CArchive& ar) {
-  // The array part as AB_UM writes it; the count is checked against the slots first.
-  ZKObject::Serialize(ar);
+  // The fixed array refuses a stored count above MAX_SIZE before it reads any key.
+  base_array::Serialize(ar);
   if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(this->m_nSize));
-    zk_array_detail::write_elements(ar, this->m_pData, this->m_nSize);
     ar << static_cast<int>(ref_id_counter) << static_cast<int>(sorting_asserted);
     return;
   }
-  const int n = zk_read_archive_count(ar, zk_array_detail::archive_image<TYPE>::bytes,
-                                      "Sources/Include/ZKIdsMap/ZKIdsMapFixedUM", __LINE__);
-  if (n > MAX_SIZE)
-    throw_zk(ZKException, 303, "count <= MAX_SIZE");
-  this->SetSize(n, -1);
-  zk_array_detail::read_elements(ar, this->m_pData, n);
   const int archive_version_id = ZKObject::get_archive_version_id(GetThisClass());
-  if (archive_version_id <= 0)
-    throw_zk(ZKException, 303, "archive_version_id > 0");
+  if (archive_version_id <= 0) throw_zk(ZKException, 303, "archive_version_id > 0");
   ar >> ref_id_counter;
   if (archive_version_id >= 3)
     ar >> sorting_asserted;

@@ -12,45 +12,12 @@
 // without the lock write nothing into a shared map.
 #pragma once
 
-#include <cmath>
 #include <type_traits>
 
 #include "MFC/ZKArrayBasicUM_Impl.h"
-#if __has_include("ZKUtils/ZKTLSPointer.h")
+#include "ZKIdsMap/ZKMasterSlavePair.h"  // the archive maps of ZKObject are pair maps
 #include "ZKUtils/ZKTLSPointer.h"
-#else
-// Until the thread-local layer is in the tree: the same lock, guard and flag, inline.
-#include <cstdint>
-#include <omp.h>
-extern int32_t is_running_parallel;
-class ZKOpenMPNestLock {
- public:
-  ZKOpenMPNestLock() { omp_init_nest_lock(&lock); }
-  ZKOpenMPNestLock(const ZKOpenMPNestLock&) { omp_init_nest_lock(&lock); }
-  ZKOpenMPNestLock& operator=(const ZKOpenMPNestLock&) { return *this; }
-  virtual ~ZKOpenMPNestLock() { omp_destroy_nest_lock(&lock); }
-  void set() { omp_set_nest_lock(&lock); }
-  void unset() { omp_unset_nest_lock(&lock); }
-
- private:
-  omp_nest_lock_t lock;
-};
-template <class LOCK>
-class ZKOpenMPCritSection {
- public:
-  explicit ZKOpenMPCritSection(LOCK* lock_ptr) : lock(lock_ptr) {
-    if (lock) lock->set();
-  }
-  virtual ~ZKOpenMPCritSection() {
-    if (lock) lock->unset();
-  }
-  ZKOpenMPCritSection(const ZKOpenMPCritSection&) = delete;
-  ZKOpenMPCritSection& operator=(const ZKOpenMPCritSection&) = delete;
-
- private:
-  LOCK* lock;
-};
-#endif
+#include "ZKUtils/utility.h"
 
 namespace zk_idsmap_detail {
 
@@ -60,15 +27,6 @@ int& thread_search_position();
 
 // Issues warning 705 (the reference-id counter had to be moved past the map's entries).
 void warn_ref_id_counter_reset(int new_counter);
-
-// The engine's tolerant equality of reals, with its floors for both tolerances.
-inline bool real_equal(double a, double b, double abs_tol, double rel_tol) {
-  const double t = abs_tol > 2.2250738585072014e-303 ? abs_tol : 2.2250738585072014e-303;
-  const double fa = std::fabs(a), fb = std::fabs(b);
-  if (fa < t && fb < t) return true;
-  if (rel_tol > 0.0) return std::fabs(a - b) <= (fa + fb) * (rel_tol > 2.220446049250313e-13 ? rel_tol : 2.220446049250313e-13);
-  return std::fabs(a - b) <= t;
-}
 
 }  // namespace zk_idsmap_detail
 
@@ -237,7 +195,7 @@ template <class KEY>
 int ZKIdsMapUM<TYPE, ARG_TYPE>::search_real(const KEY& key, int hint, int first, int last, int ascending,
                                             double abs_tol, double rel_tol) {
   const TYPE* e = this->m_pData_1;
-  auto equal = [abs_tol, rel_tol](double a, double b) { return zk_idsmap_detail::real_equal(a, b, abs_tol, rel_tol); };
+  auto equal = [abs_tol, rel_tol](double a, double b) { return is_equal(a, b, abs_tol, rel_tol); };
   if (first == 0) first = 1;
   if (last == 0) last = this->m_nSize;
   if (last - first >= 1) {

@@ -4,7 +4,7 @@
 // the keys given to allocate_id. Positions are 1-based; results follow ZKIdsMapUM.
 #pragma once
 
-#include "MFC/ZKArrayObjectUM.h"
+#include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKIdsMap/ZKIdsMapSearch.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
 

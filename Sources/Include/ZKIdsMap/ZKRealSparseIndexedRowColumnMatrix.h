@@ -18,8 +18,8 @@
 #include <set>
 #include <vector>
 
-#include "MFC/ZKArrayBasicUM.h"
-#include "MFC/ZKArrayObjectUM.h"
+#include "MFC/ZKArrayBasicUM_Impl.h"
+#include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
 #include "ZKUtils/ZKObject.h"
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "MFC/ZKArrayBasicUM.h"
+#include "MFC/ZKArrayBasicUM_Impl.h"
 #include "ZKIdsMap/ZKIdsObjectMapUM.h"
 #include "ZKIdsMap/ZKSmartIdBase.h"
 #include "ZKIdsMap/ZKSmartIdsCell.h"

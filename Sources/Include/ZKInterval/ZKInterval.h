@@ -61,7 +61,12 @@ class ZKInterval : public ZKObject {
     return 1;
   }
 
-  // Reads "a [TO b] [BY c]"; leaves `last` alone (callers reset before iterating).
+  // Reads "a [TO b] [BY c]" from zkinp (or the given input); leaves `last` alone
+  // (callers reset before iterating).
+  void read() {
+    ZKIStreamIntervalInput in(zk_engine_input());
+    read(in);
+  }
   void read(ZKIntervalInput& in);
 
   void Serialize(CArchive& ar) override;

@@ -33,6 +33,9 @@ class ZKIStreamIntervalInput : public ZKIntervalInput {
   ZKIStream& in;
 };
 
+// The engine's current input stream zkinp; error 303 when none is open.
+ZKIStream& zk_engine_input();
+
 // Keywords of an interval, in the order the readers index them.
 inline constexpr const char* ZK_INTERVAL_KEYWORDS[] = {"TO", "BY"};
 inline constexpr int ZK_INTERVAL_KEYWORD_TO = 0;

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-class ZKFEModel;
-
 // Recursive-descent evaluator over ten precedence levels. One evaluation at a time may
 // run on a parser; defined variables (and "Ans") persist between evaluations.
 // The parser holds no pointer into itself (the read position is an offset), so arrays
@@ -29,10 +27,9 @@ public:
   int failed() const { return m_failed; }
 
   // Hooks filled by the libraries that provide them; null while they are not there.
+  // (Node coordinates come from the model services, ZKFEModelServices.h.)
   // Value of a name the parser does not know, 1.7976931348623155e308 or more when unknown.
   static double (*python_value_hook)(const char* name);
-  // Coordinate number coord of node id (kind: NodeCoordKind) of model; 0 when there is no such node.
-  static double (*node_coord_hook)(ZKFEModel* model, int kind, int id, int coord);
   // The error function and its inverse of the numerical utilities.
   static double (*erf_hook)(double x);
   static double (*erfinv_hook)(double x);

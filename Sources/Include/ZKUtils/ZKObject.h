@@ -108,8 +108,9 @@ class ZKObject : public CObject {
   static int load_ResourceString(UINT number, CString& text, AFX_MODULE_STATE* module_state);
   static int load_ResourceString(UINT number, CString& text);
 
-  // Process-wide maps of the archive being written or read. Every user of an archive
-  // empties both (RemoveAll) right after creating it.
+  // Process-wide maps of the archive being written or read (complete types in
+  // "ZKIdsMap/ZKIdsMapUM.h"). Every user of an archive empties both (RemoveAll) right
+  // after creating it, before it serialises the top object.
   static ZKClassVersionMap* class_version_heap_ptr;
   static ZKClassNameMap* class_name_heap_ptr;
   // 1 while stored data is being restored.

@@ -1,0 +1,357 @@
+// SId<int,int,ZKElement>: the element smart id. Elements are kept per element group:
+// each group holds its element array and the smart-ids map of its elements' reference
+// ids. The element smart id therefore holds the smart id of its group (`group_id`) and
+// the element's stored id within that group, with every rule of the model smart id
+// applied inside the group. The group reaches its elements through
+// zk_group_elements(G&) and zk_group_elements_map(G&), which the group's header provides.
+#pragma once
+
+#include "ZKFEModel/ZKSmartId.h"
+
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
+  typedef ZKSmartIdBase<TYPE, ARG_TYPE> base_id;
+  ZK_DECLARE_TEMPLATE_OBJECT(SId, base_id)
+
+ public:
+  typedef X object_type;
+  typedef typename ZKSmartIdGroupTraits<X>::group_type group_type;
+  typedef SId<TYPE, ARG_TYPE, group_type> group_id_type;
+  typedef ZKObject* (*data_heap_accessor)(ZKFEModel* model);
+  typedef SIdM<int, int>* (*smart_ids_map_accessor)(ZKFEModel* model);
+  typedef void (*extra_data_setup_fn)(ZKFEModel* model, int a);
+
+  group_id_type group_id;  // the group of the element
+
+  SId() : data_id_ptr(zk_smart_id_detail::new_data_id(__LINE__, zk_smart_id_detail::kElementSource)) {}
+  SId(const SId& src)
+      : base_id(src), group_id(src.group_id),
+        data_id_ptr(zk_smart_id_detail::new_data_id(__LINE__, zk_smart_id_detail::kElementSource)) {
+    *data_id_ptr = *src.data_id_ptr;
+    if (*data_id_ptr != 0) join_cell(std::abs(*data_id_ptr));
+  }
+  ~SId() override;
+
+  // ---- the slots of ZKSmartIdBase ----
+  using base_id::operator=;
+  operator TYPE() const override { return *data_id_ptr; }
+  void set_ref_id(const TYPE& ref_id, int id) override;
+  void data_available() override { *data_id_ptr = std::abs(*data_id_ptr); }
+  void data_not_available() override { *data_id_ptr = -std::abs(*data_id_ptr); }
+  TYPE get_ref_id() const override {
+    SIdM<int, int>* map = group_map();
+    const int v = *data_id_ptr;
+    return (map == nullptr || v < 1) ? 0 : map->get_ref_id(v, 1);
+  }
+  TYPE get_ref_id(int id) const override {
+    SIdM<int, int>* map = group_map();
+    return map == nullptr ? 0 : map->get_ref_id(id, 1);
+  }
+  int is_referenced() override {
+    SIdM<int, int>* map = group_map();
+    const int v = std::abs(*data_id_ptr);
+    if (map == nullptr || v == 0 || v > map->GetSize()) return 0;
+    return (*map)(v).number_of_id_ptrs() > 1 ? 1 : 0;
+  }
+  void attach_id(int id, int group_position) override;
+  void attach_id(int id) override;
+  int get_id_ptr(TYPE ref_id, int hint) override {
+    SIdM<int, int>* map = group_map();
+    return map == nullptr ? -1 : map->get_id_ptr(ref_id, data_id_ptr, hint, 1);
+  }
+  int get_id(TYPE ref_id, int hint) override {
+    SIdM<int, int>* map = group_map();
+    return map == nullptr ? -1 : map->get_id(ref_id, hint, 1);
+  }
+  SIdM<int, int>* smart_ids_map_ptr() const override { return group_map(); }
+  ZKObject* data_heap_ptr() const override { return group_elements(); }
+  virtual SId& operator=(const SId& src);
+  // The slot the element smart id adds: the element ref_id of that group.
+  virtual void set_ref_id(const TYPE& ref_id, group_id_type& group, int id);
+
+  int get_data_id_value() const { return *data_id_ptr; }
+  int* get_data_id_ptr() const { return data_id_ptr; }
+  int generate_next_ref_id(int reset = 0) {
+    SIdM<int, int>* map = group_map();
+    return map == nullptr ? 0 : map->generate_next_ref_id(reset, 1);
+  }
+
+  // ---- comparison: group reference ids first, then element reference ids ----
+  bool operator==(const SId& o) const {
+    return group_id.get_ref_id() == o.group_id.get_ref_id() && get_ref_id() == o.get_ref_id();
+  }
+  bool operator!=(const SId& o) const { return !(*this == o); }
+  bool operator<(const SId& o) const {
+    const int g = group_id.get_ref_id(), og = o.group_id.get_ref_id();
+    return g < og || (g == og && get_ref_id() < o.get_ref_id());
+  }
+  bool operator>(const SId& o) const { return o < *this; }
+
+  static void setup(data_heap_accessor heap, smart_ids_map_accessor map, extra_data_setup_fn extra) {
+    heap_accessor = heap;
+    map_accessor = map;
+    extra_data_setup = extra;
+  }
+  static void data_setup(int a) {
+    ZKFEModel* model = FE_Model_Ptr.get();
+    if (extra_data_setup != nullptr && model != nullptr) extra_data_setup(model, a);
+  }
+
+  void Serialize(CArchive& ar) override;
+
+ protected:
+  bool is_from_data_heap() const {
+    const int v = std::abs(*data_id_ptr);
+    AO<X>* elements = group_elements();
+    if (v == 0 || elements == nullptr || v > elements->GetSize()) return false;
+    return &zk_own_smart_id((*elements)(v)) == this;
+  }
+
+ private:
+  int* data_id_ptr;
+
+  static data_heap_accessor heap_accessor;
+  static smart_ids_map_accessor map_accessor;
+  static extra_data_setup_fn extra_data_setup;
+
+  AO<group_type>* groups() const {
+    ZKFEModel* model = FE_Model_Ptr.get();
+    if (model == nullptr || heap_accessor == nullptr) return nullptr;
+    return static_cast<AO<group_type>*>(heap_accessor(model));
+  }
+  group_type* group() const {
+    AO<group_type>* all = groups();
+    const int p = std::abs(static_cast<int>(group_id));
+    if (all == nullptr || p < 1 || p > all->GetSize()) return nullptr;
+    return &(*all)(p);
+  }
+  SIdM<int, int>* group_map() const {
+    group_type* g = group();
+    return g != nullptr ? &zk_group_elements_map(*g) : nullptr;
+  }
+  AO<X>* group_elements() const {
+    group_type* g = group();
+    return g != nullptr ? &zk_group_elements(*g) : nullptr;
+  }
+  [[noreturn]] static void raise(int line, const char* expression) {
+    zk_smart_id_detail::raise_assertion(line, zk_smart_id_detail::kElementSource, expression);
+  }
+  void join_cell(int id) {
+    SIdM<int, int>* map = group_map();
+    if (map != nullptr) map->allocate_id_ptr_from_cell(id, data_id_ptr, 1);
+  }
+  // Leaves the cell of the stored value in the current group (the value is kept).
+  int leave_cell() {
+    SIdM<int, int>* map = group_map();
+    const int v = std::abs(*data_id_ptr);
+    if (map == nullptr || v == 0) return 0;
+    const int r = map->remove_id_ptr_from_cell(v, data_id_ptr, 1);
+    if (r > 0) data_setup(-r);
+    return r;
+  }
+  void insert_placeholder(int id) {
+    AO<X>* elements = group_elements();
+    if (elements == nullptr) return;
+    elements->InsertDefaultAtF(id, 1);
+    SId& own = zk_own_smart_id((*elements)(id));
+    own = *this;  // still null: takes the group and the value and joins the same cell
+    own.data_not_available();
+  }
+};
+
+ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE, class X>
+                                requires ZKGroupedSmartIdKind<X>),
+                             (SId<TYPE, ARG_TYPE, X>), SId, (ZKSmartIdBase<TYPE, ARG_TYPE>), 1,
+                             "SId<TYPE, ARG_TYPE, ZKElement>::classSId")
+
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+typename SId<TYPE, ARG_TYPE, X>::data_heap_accessor SId<TYPE, ARG_TYPE, X>::heap_accessor = nullptr;
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+typename SId<TYPE, ARG_TYPE, X>::smart_ids_map_accessor SId<TYPE, ARG_TYPE, X>::map_accessor = nullptr;
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+typename SId<TYPE, ARG_TYPE, X>::extra_data_setup_fn SId<TYPE, ARG_TYPE, X>::extra_data_setup = nullptr;
+
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+void SId<TYPE, ARG_TYPE, X>::set_ref_id(const TYPE& ref_id, group_id_type& g, int id) {
+  if (!is_from_data_heap()) {
+    if (*data_id_ptr != 0) {
+      leave_cell();
+      *data_id_ptr = 0;
+    }
+    group_id = g;
+  }
+  set_ref_id(ref_id, id);
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+void SId<TYPE, ARG_TYPE, X>::set_ref_id(const TYPE& ref_id_arg, int id) {
+  const int ref_id = ref_id_arg;
+  if (static_cast<int>(group_id) <= 0) raise(__LINE__, "group_id>0");
+  if (ref_id == 0) {
+    attach_id(0, static_cast<int>(group_id));
+    return;
+  }
+  if (id < 0) id = ref_id;
+  SIdM<int, int>* map = group_map();
+  if (map == nullptr) raise(__LINE__, "group_id>0");
+  if (is_from_data_heap()) {
+    const int v = std::abs(*data_id_ptr);
+    if (v > map->GetSize() || map->get_ref_id(v, 1) != ref_id) raise(__LINE__, zk_smart_id_detail::kRenameOwnId);
+    return;
+  }
+  if (*data_id_ptr != 0) leave_cell();
+  map = group_map();
+  const int r = map->allocate_id_ptr(ref_id, data_id_ptr, id, 1);
+  *data_id_ptr = std::abs(r);
+  if (r > 0) {
+    data_setup(r);
+    insert_placeholder(r);
+  }
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+void SId<TYPE, ARG_TYPE, X>::attach_id(int id) {
+  if (id == *data_id_ptr) return;
+  if (is_from_data_heap()) {
+    const int v = std::abs(*data_id_ptr);
+    if (id == v) return;
+    if (id != 0) raise(__LINE__, "0");
+    leave_cell();
+    *data_id_ptr = 0;
+    return;
+  }
+  if (*data_id_ptr != 0) {
+    leave_cell();
+    *data_id_ptr = 0;
+  }
+  if (id != 0) {
+    if (group_map() == nullptr) raise(__LINE__, "group_id>0");
+    join_cell(id);
+    *data_id_ptr = id;
+  }
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+void SId<TYPE, ARG_TYPE, X>::attach_id(int id, int group_position) {
+  if (is_from_data_heap()) {
+    const int v = std::abs(*data_id_ptr);
+    if (id == 0) {
+      leave_cell();
+      *data_id_ptr = 0;
+      if (group_position == 0) group_id.attach_id(0);
+      return;
+    }
+    if (id == v) return;
+    raise(__LINE__, "0");
+  }
+  if (id == *data_id_ptr && group_position == static_cast<int>(group_id)) return;
+  if (*data_id_ptr != 0) {
+    leave_cell();
+    *data_id_ptr = 0;
+  }
+  if (group_position == 0) {
+    group_id.attach_id(0);
+    return;
+  }
+  group_id.attach_id(group_position);
+  if (id != 0) {
+    if (group_map() == nullptr) raise(__LINE__, "group_id>0");
+    join_cell(id);
+    *data_id_ptr = id;
+  }
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+SId<TYPE, ARG_TYPE, X>& SId<TYPE, ARG_TYPE, X>::operator=(const SId& src) {
+  if (&src == this) return *this;
+  base_id::operator=(src);
+  if (is_from_data_heap()) {
+    const int o = *src.data_id_ptr;
+    if (o < 0)
+      data_not_available();
+    else if (o > 0)
+      data_available();
+    return *this;
+  }
+  if (*data_id_ptr != 0) leave_cell();
+  group_id = src.group_id;
+  *data_id_ptr = *src.data_id_ptr;
+  if (*data_id_ptr != 0) join_cell(std::abs(*data_id_ptr));
+  return *this;
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+SId<TYPE, ARG_TYPE, X>::~SId() {
+  const int v = std::abs(*data_id_ptr);
+  if (destructing_zelto == 0 && v != 0) {
+    try {
+      SIdM<int, int>* map = group_map();
+      if (map != nullptr && v <= map->GetSize()) {
+        const bool own = is_from_data_heap();
+        const int r = leave_cell();
+        if (own && r <= 0) {
+          zk_smart_id_detail::drop_cell(*map, v);
+          data_setup(-v);
+        }
+      }
+    } catch (...) {
+      // A destructor cannot report; the map's own checks already hold it consistent.
+    }
+  }
+  delete data_id_ptr;
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+  requires ZKGroupedSmartIdKind<X>
+void SId<TYPE, ARG_TYPE, X>::Serialize(CArchive& ar) {
+  base_id::Serialize(ar);
+  ZKFEModel* model = FE_Model_Ptr.get();
+  SIdM<int, int>* groups_map = (model != nullptr && map_accessor != nullptr) ? map_accessor(model) : nullptr;
+  if (groups_map != nullptr && groups_map->ref_id_serialization != 0) {
+    if (ar.IsStoring()) {
+      ar << static_cast<int32_t>(group_id.get_ref_id()) << static_cast<int32_t>(get_ref_id());
+      return;
+    }
+    int32_t g = 0, e = 0;
+    ar >> g >> e;
+    const int n = groups_map->get_id(g, -1, 1);
+    if (n > 0) {
+      group_id.set_ref_id(g, n);
+      SIdM<int, int>* map = group_map();
+      const int m = map != nullptr ? map->get_id(e, -1, 1) : -1;
+      if (m > 0)
+        set_ref_id(e, m);
+      else
+        attach_id(0);
+    } else {
+      attach_id(0, 0);
+    }
+    return;
+  }
+  if (ar.IsStoring()) {
+    group_id.Serialize(ar);
+    ar << static_cast<int32_t>(*data_id_ptr);
+    return;
+  }
+  group_id.Serialize(ar);
+  int32_t v = 0;
+  ar >> v;
+  *data_id_ptr = v;
+  if (v == 0) return;
+  AO<group_type>* all = groups();
+  const int p = std::abs(static_cast<int>(group_id));
+  if (all == nullptr || p < 1) return;
+  if (all->GetSize() < p) all->SetSize(p, -1);  // the group must exist to hold the element map
+  SIdM<int, int>* map = group_map();
+  if (map != nullptr) zk_smart_id_detail::register_in_grown_cell(*map, std::abs(v), data_id_ptr);
+}

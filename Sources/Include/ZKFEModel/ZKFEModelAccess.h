@@ -1,0 +1,90 @@
+// What the nodes, the smart ids and the data attributes read of the finite-element
+// model. They see the model only through this table and through the smart-id bindings
+// (SId<...>::setup), so that they do not depend on the model class's definition; the
+// model fills the table once when its library starts (every entry calls the model's
+// own members, virtual ones included, on the model it is given). An entry left null
+// answers "nothing there" (0, null) where that is meaningful.
+#pragma once
+
+#include "ClassLib/ClassLib.h"
+#include "MFC/ZKArrayBasicUM_Impl.h"
+#include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKUtils/ZKObject.h"
+
+class ZKFEModel;
+class RM;
+
+// The items of an element type definition as the element-type data attribute shows them.
+struct ZKElementTypeDefItems {
+  CString* name = nullptr;             // the definition's name
+  const char* type_name = nullptr;     // registered class name of its element type
+  int nonlinear_geometry = 0;          // 1 true, 2 semi, else false
+  double* gamma_ref = nullptr;         // the element type's reference gamma
+  double* gamma_coeff = nullptr;       // the element type's gamma coefficient
+};
+
+struct ZKFEModelAccess {
+  // ---- model fields ----
+  int (*dimension)(ZKFEModel* model) = nullptr;
+  // The two data stamps of the model (results and databases are current while they stay).
+  void (*data_stamps)(ZKFEModel* model, int& stamp_1, int& stamp_2) = nullptr;
+  double (*current_time)(ZKFEModel* model) = nullptr;
+  // The heap of named objects in which the SELECTION commands keep their id lists
+  // (each an AB_UM<int,int> noted with the selection's name).
+  AOp_UM<Op_UM<ZKObject*>>* (*named_objects)(ZKFEModel* model) = nullptr;
+  // Keeps the node-parallel arrays (reference nodes, global forces, global external
+  // loads) in step with the node array: a > 0 inserts one default entry at 1-based a,
+  // a < 0 removes entry -a from each array holding at least -a entries
+  // (zk_data_setup_parallel_array does this for one array).
+  void (*nodes_parallel_arrays_setup)(ZKFEModel* model, int a) = nullptr;
+
+  // ---- element groups and elements (internal ids) ----
+  int (*number_of_element_groups)(ZKFEModel* model) = nullptr;
+  // Stored value of the group's own smart id (positive: defined).
+  int (*element_group_own_id)(ZKFEModel* model, int group) = nullptr;
+  int (*is_active_elem_group)(ZKFEModel* model, int group) = nullptr;  // at the model's current time
+  int (*number_of_elements)(ZKFEModel* model, int group) = nullptr;
+  int (*element_own_id)(ZKFEModel* model, int group, int element) = nullptr;
+  int (*is_active_element)(ZKFEModel* model, int group, int element) = nullptr;
+  int (*number_of_element_nodes)(ZKFEModel* model, int group, int element) = nullptr;
+  // Internal id of the element's node i (1-based).
+  int (*element_node)(ZKFEModel* model, int group, int element, int i) = nullptr;
+  // The element type's total number of integration points for this element.
+  int (*number_of_integ_points)(ZKFEModel* model, int group, int element) = nullptr;
+  // Number of integration points of the element's state; -1 when it has no state.
+  int (*element_state_integ_points)(ZKFEModel* model, int group, int element) = nullptr;
+  // The state's data object stored under the first `length` characters of label.
+  ZKObject* (*element_state_data)(ZKFEModel* model, int group, int element, int ip, const char* label,
+                                  int length) = nullptr;
+  // The element type's mapping of nodal values (dimension x nodes) to integration
+  // points (dimension x points), with the calling thread's work storage.
+  void (*calculate_integ_point_coords)(ZKFEModel* model, int group, int element, RM& nodal, RM& ips) = nullptr;
+
+  // ---- other containers (1-based) ----
+  int (*number_of_load_cases)(ZKFEModel* model) = nullptr;
+  int (*output_register_size)(ZKFEModel* model) = nullptr;
+  ZKObject* (*output_register_entry)(ZKFEModel* model, int i) = nullptr;
+  int (*number_of_element_types)(ZKFEModel* model) = nullptr;
+  ZKObject* (*element_type_def)(ZKFEModel* model, int i) = nullptr;
+  ZKElementTypeDefItems (*element_type_def_items)(ZKFEModel* model, int i) = nullptr;
+  int (*number_of_geometries)(ZKFEModel* model) = nullptr;
+  ZKObject* (*geometry)(ZKFEModel* model, int i) = nullptr;
+  int (*number_of_materials)(ZKFEModel* model) = nullptr;
+  ZKObject* (*material)(ZKFEModel* model, int i) = nullptr;
+};
+
+// The table (one per process).
+ZKFEModelAccess& zk_fe_model_access();
+
+// The calling thread's current model; ZKAllocExc 401 when it has none.
+ZKFEModel* zk_current_fe_model();
+
+// One node-parallel array kept in step with the node array (see nodes_parallel_arrays_setup).
+template <class ARRAY>
+void zk_data_setup_parallel_array(ARRAY& array, int a) {
+  if (a > 0)
+    array.InsertDefaultAtC(a - 1, 1);
+  else if (a < 0 && array.GetSize() >= -a)
+    array.RemoveAtC(-a - 1, 1);
+}

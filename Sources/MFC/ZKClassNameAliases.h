@@ -1,0 +1,21 @@
+// Old class names that archives may still hold, and the names they stand for now.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ZKClassNameAlias {
+  std::string old_name;
+  std::string current_name;
+};
+
+// Renamed classes (table A) in row order; the first equal old name decides.
+const std::vector<ZKClassNameAlias>& zk_class_alias_table_a();
+
+// Old spellings of container, id-map and smart-id type names (table B), row order.
+const std::vector<ZKClassNameAlias>& zk_class_alias_table_b();
+
+// Current name for an old name: the first row of the table whose old name equals
+// name, or nullptr.
+const std::string* zk_find_class_alias(const std::vector<ZKClassNameAlias>& table,
+                                       const char* name);

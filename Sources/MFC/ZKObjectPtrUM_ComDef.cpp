@@ -1,0 +1,78 @@
+// Class tags of owning holders in archives. The writer numbers classes by their
+// position in the class-name map, which is sorted by name: a new class is written as
+// its position after the insertion followed by its name, a known one as minus its
+// position. The reader inserts at the same positions, so later tags agree.
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKUtils/ZKException.h"
+
+namespace {
+
+const char kSource[] = "Sources/Include/MFC/ZKObjectPtrUM_ComDef";
+
+template <class E, class... A>
+[[noreturn]] void raise(int line, int number, const A&... args) {
+  throw zk_make_exception<E>(line, kSource, __TIMESTAMP__, "ZKUtils_MFC", number, args...);
+}
+
+typedef ZKMasterSlavePair<const char*, void*> NameEntry;
+
+// Reads the name of a new class; its length must fit in the rest of the archive.
+CRuntimeClass* read_new_class(CArchive& ar) {
+  int32_t length = 0;
+  ar >> length;
+  if (length <= 0 || static_cast<unsigned long long>(length) > zk_archive_bytes_left(ar))
+    raise<ZKException>(__LINE__, 303, "class_name_length > 0 && class_name_length <= archive_bytes_left");
+  std::unique_ptr<char[]> name(new (std::nothrow) char[std::size_t(length) + 1]);
+  if (!name) raise<ZKAllocExc>(__LINE__, 401);
+  ar.EnsureRead(name.get(), static_cast<UINT>(length));
+  name[length] = '\0';
+  CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(name.get(), 0);
+  if (record == nullptr) raise<ZKException>(__LINE__, 303, "run_time_class_ptr");
+  return record;
+}
+
+}  // namespace
+
+namespace zk_object_ptr_detail {
+
+void store_class(CArchive& ar, const ZKObject& object) {
+  CRuntimeClass* record = object.GetRuntimeClass();
+  const char* name = record->m_lpszClassName;
+  const int position = ZKObject::class_name_heap_ptr->allocate_id(NameEntry{name, record});
+  ar << static_cast<int32_t>(position);
+  if (position > 0) {
+    const int32_t length = static_cast<int32_t>(std::strlen(name));
+    ar << length;
+    ar.Write(name, static_cast<UINT>(length));
+  }
+}
+
+ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class) {
+  int32_t tag = 0;
+  ar >> tag;
+  if (tag == 0) return nullptr;
+  ZKClassNameMap& map = *ZKObject::class_name_heap_ptr;
+  CRuntimeClass* record = nullptr;
+  if (tag < 0) {
+    // A class seen before: its position must be in the map.
+    if (tag == INT32_MIN || -tag > map.GetSize()) raise<ZKException>(__LINE__, 301, "");
+    record = static_cast<CRuntimeClass*>(map.GetAtF(-tag).slave_val);
+    if (record == nullptr) raise<ZKException>(__LINE__, 301, "");
+  } else {
+    // A new class: the writer's position after its insertion, at most one past the end.
+    if (tag > map.GetSize() + 1) raise<ZKException>(__LINE__, 303, "class_id <= class_name_heap_ptr->GetSize() + 1");
+    record = read_new_class(ar);
+    map.InsertAtF(tag, NameEntry{record->m_lpszClassName, record}, 1);
+  }
+  // The holder keeps the object as its own class: another class would be misread.
+  if (base_class != nullptr && !record->IsDerivedFrom(base_class))
+    raise<ZKException>(__LINE__, 303, "run_time_class_ptr->IsDerivedFrom(holder_class)");
+  return ZKObject::create_default_object(record);
+}
+
+}  // namespace zk_object_ptr_detail

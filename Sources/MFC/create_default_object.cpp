@@ -1,0 +1,23 @@
+// Creation of a default object from a class record or a registered class name.
+#include "MFC/ZKModuleStateData.h"
+#include "ZKUtils/ZKException.h"
+
+ZKObject* ZKObject::create_default_object(CRuntimeClass* record) {
+  if (record == nullptr) throw_zk(ZKException, 301, "");
+  CObject* object = record->CreateObject();
+  if (object == nullptr) throw_zk(ZKAllocExc, 401);
+  // Every class the registry creates is a ZKObject; a class-library class is not one.
+  ZKObject* zk_object = dynamic_cast<ZKObject*>(object);
+  if (zk_object == nullptr) {
+    delete object;
+    throw_zk(ZKException, 301, record->m_lpszClassName);
+  }
+  return zk_object;
+}
+
+ZKObject* ZKObject::create_default_object(LPCSTR class_name, LPCSTR module_name) {
+  CRuntimeClass* record =
+      module_name != nullptr ? get_CRuntimeClass_ptr(class_name, module_name) : get_CRuntimeClass_ptr(class_name, 0);
+  if (record == nullptr) return nullptr;
+  return create_default_object(record);
+}

@@ -1,0 +1,16 @@
+// The table through which the model core's objects read the model.
+#include "ZKFEModel/ZKFEModelAccess.h"
+
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+ZKFEModelAccess& zk_fe_model_access() {
+  static ZKFEModelAccess table;
+  return table;
+}
+
+ZKFEModel* zk_current_fe_model() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  return model;
+}

@@ -1,0 +1,50 @@
+// Non-template parts of the model smart ids: the raise helpers, the stored integers,
+// the emptying of a cell whose object goes away, the archive's registration by position
+// and the node kind's node-parallel arrays.
+#include "ZKFEModel/ZKSmartId.h"
+
+#include "ZKFEModel/ZKFEModelAccess.h"
+
+int32_t destructing_zelto = 0;
+
+namespace zk_smart_id_detail {
+
+void raise_assertion(int line, const char* source, const char* expression) {
+  throw zk_make_exception<ZKException>(line, source, __TIMESTAMP__, "ZKUtils_MFC", 303, expression);
+}
+
+void raise_alloc(int line, const char* source) {
+  throw zk_make_exception<ZKAllocExc>(line, source, __TIMESTAMP__, "ZKUtils_MFC", 401);
+}
+
+int* new_data_id(int line, const char* source) {
+  int* p = new (std::nothrow) int(0);
+  if (p == nullptr) raise_alloc(line, source);
+  return p;
+}
+
+void drop_cell(SIdM<int, int>& map, int id) {
+  if (id < 1 || id > map.GetSize()) return;
+  SIdC<int, int>& cell = map(id);
+  if (cell.id_ptrs) {
+    for (int* p : *cell.id_ptrs) *p = 0;
+    cell.id_ptrs->clear();
+  }
+  map.RemoveAtC(id - 1, 1);
+  map.update_smart_ids(id, -1, 1);
+}
+
+void register_in_grown_cell(SIdM<int, int>& map, int id, int* id_ptr) {
+  map.assert_sorting(0);
+  map.GetAtGrowF(id).allocate_id_ptr(id_ptr, -1);
+  map.assert_sorting(1);
+}
+
+void node_data_setup(int a) {
+  if (a == 0) raise_assertion(__LINE__, "Sources/ZKIdsMap/ZKSmartId(ZKNode)", "0");
+  ZKFEModel* model = FE_Model_Ptr.get();
+  ZKFEModelAccess& access = zk_fe_model_access();
+  if (model != nullptr && access.nodes_parallel_arrays_setup != nullptr) access.nodes_parallel_arrays_setup(model, a);
+}
+
+}  // namespace zk_smart_id_detail

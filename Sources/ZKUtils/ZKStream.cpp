@@ -1,0 +1,182 @@
+// The stream set: built on the process's standard streams when this library loads,
+// torn down when it unloads; release of a stream's buffer; input levels.
+#include "ZKUtils/ZKStream.h"
+
+#include <iostream>
+#include <new>
+
+#include "ZKUtils/ZKIStream.h"
+
+AB_UM<ZKIStream*, ZKIStream*> ZKZeltoStreams::zkinp_ptr_heap;
+AB_UM<int, int> ZKZeltoStreams::zkin_status_heap;
+AO_UM<CString, CString&> ZKZeltoStreams::zkin_filename_heap;
+AB_UM<std::streambuf*, std::streambuf*> ZKZeltoStreams::inp_fbuffer_ptr_heap;
+int ZKZeltoStreams::use_zkinp_id = 1;
+
+std::ostream* ZKZeltoStreams::zkout1_ptr = nullptr;
+std::ostream* ZKZeltoStreams::zkout2_ptr = nullptr;
+std::ostream* ZKZeltoStreams::zkmsg_ptr = nullptr;
+std::ostream* ZKZeltoStreams::zkerr_ptr = nullptr;
+int ZKZeltoStreams::zkout1_status = 0;
+int ZKZeltoStreams::zkout2_status = 0;
+int ZKZeltoStreams::zkmsg_status = 0;
+int ZKZeltoStreams::zkerr_status = 0;
+CString ZKZeltoStreams::zkout1_filename;
+CString ZKZeltoStreams::zkout2_filename;
+CString ZKZeltoStreams::zkmsg_filename;
+CString ZKZeltoStreams::zkerr_filename;
+std::filebuf* ZKZeltoStreams::out1_fbuffer_ptr = nullptr;
+std::filebuf* ZKZeltoStreams::out2_fbuffer_ptr = nullptr;
+ZKDuplicateFileBuf* ZKZeltoStreams::msg_fbuffer_ptr = nullptr;
+std::filebuf* ZKZeltoStreams::err_fbuffer_ptr = nullptr;
+int ZKZeltoStreams::use_out2 = 0;
+
+std::streambuf* ZKZeltoStreams::std_inp_buffer_ptr = nullptr;
+std::streambuf* ZKZeltoStreams::std_out_buffer_ptr = nullptr;
+std::streambuf* ZKZeltoStreams::std_msg_buffer_ptr = nullptr;
+std::streambuf* ZKZeltoStreams::std_err_buffer_ptr = nullptr;
+
+ZKIdsMapUM<ZKMasterSlavePair<int, int>, ZKMasterSlavePair<int, int>> ZKZeltoStreams::msgs_count;
+zk_report_message_fn ZKZeltoStreams::report_message_ptr = nullptr;
+
+namespace {
+
+template <class T, class... A>
+T* make(A&&... args) {
+  T* p = new (std::nothrow) T(static_cast<A&&>(args)...);
+  if (p == nullptr) throw_zk(ZKAllocExc, 401);
+  return p;
+}
+
+// What the exceptions report through while the stream set exists.
+std::ostream* message_stream() { return ZKZeltoStreams::zkmsg_ptr; }
+std::ostream* error_stream() { return ZKZeltoStreams::zkerr_ptr; }
+zk_report_message_fn report_hook() { return ZKZeltoStreams::report_message_ptr; }
+ZKIStream* current_input() {
+  if (ZKZeltoStreams::use_zkinp_id < 1 || ZKZeltoStreams::use_zkinp_id > ZKZeltoStreams::zkinp_ptr_heap.GetSize())
+    return nullptr;
+  return ZKZeltoStreams::zkinp_ptr();
+}
+
+void set_up() {
+  ZKZeltoStreams::use_out2 = 0;
+  ZKZeltoStreams::use_zkinp_id = 1;
+  ZKZeltoStreams::inp_fbuffer_ptr_heap.SetSizeAndZero(1, -1);
+  ZKZeltoStreams::zkin_status_heap.SetSizeAndZero(1, -1);
+  ZKZeltoStreams::zkin_filename_heap.SetSize(1, -1);
+  ZKZeltoStreams::zkinp_ptr_heap.SetSizeAndZero(1, -1);
+
+  ZKZeltoStreams::zkinp_ptr() = make<ZKIStream>(std::cin.rdbuf(), "ZKIN");
+  ZKZeltoStreams::zkin_status() = ZK_STREAM_STANDARD;
+
+  ZKZeltoStreams::zkout1_ptr = make<std::ostream>(std::cout.rdbuf());
+  ZKZeltoStreams::zkout2_ptr = make<std::ostream>(std::cout.rdbuf());
+  ZKZeltoStreams::zkmsg_ptr = make<std::ostream>(std::clog.rdbuf());
+  ZKZeltoStreams::zkerr_ptr = make<std::ostream>(std::cerr.rdbuf());
+  ZKZeltoStreams::zkout1_status = ZKZeltoStreams::zkout2_status = ZK_STREAM_STANDARD;
+  ZKZeltoStreams::zkmsg_status = ZKZeltoStreams::zkerr_status = ZK_STREAM_STANDARD;
+
+  ZKZeltoStreams::std_inp_buffer_ptr = std::cin.rdbuf();
+  ZKZeltoStreams::std_out_buffer_ptr = std::cout.rdbuf();
+  ZKZeltoStreams::std_msg_buffer_ptr = std::clog.rdbuf();
+  ZKZeltoStreams::std_err_buffer_ptr = std::cerr.rdbuf();
+
+  ZKExceptionServices& services = zk_exception_services();
+  services.message_stream = &message_stream;
+  services.error_stream = &error_stream;
+  services.report_hook = &report_hook;
+  services.current_input = &current_input;
+}
+
+void tear_down() {
+  const ZKExceptionServices defaults = zk_default_exception_services();
+  ZKExceptionServices& services = zk_exception_services();
+  services.message_stream = defaults.message_stream;
+  services.error_stream = defaults.error_stream;
+  services.report_hook = defaults.report_hook;
+  services.current_input = defaults.current_input;
+
+  for (std::streambuf* buffer : ZKZeltoStreams::inp_fbuffer_ptr_heap) delete buffer;
+  ZKZeltoStreams::inp_fbuffer_ptr_heap.RemoveAll();
+  delete ZKZeltoStreams::out1_fbuffer_ptr;
+  delete ZKZeltoStreams::out2_fbuffer_ptr;
+  delete ZKZeltoStreams::msg_fbuffer_ptr;
+  delete ZKZeltoStreams::err_fbuffer_ptr;
+  ZKZeltoStreams::out1_fbuffer_ptr = ZKZeltoStreams::out2_fbuffer_ptr = nullptr;
+  ZKZeltoStreams::msg_fbuffer_ptr = nullptr;
+  ZKZeltoStreams::err_fbuffer_ptr = nullptr;
+  for (ZKIStream* stream : ZKZeltoStreams::zkinp_ptr_heap) delete stream;
+  ZKZeltoStreams::zkinp_ptr_heap.RemoveAll();
+  ZKZeltoStreams::zkin_status_heap.RemoveAll();
+  ZKZeltoStreams::zkin_filename_heap.RemoveAll();
+  for (std::ostream** stream : {&ZKZeltoStreams::zkout1_ptr, &ZKZeltoStreams::zkout2_ptr,
+                                &ZKZeltoStreams::zkmsg_ptr, &ZKZeltoStreams::zkerr_ptr}) {
+    delete *stream;
+    *stream = nullptr;
+  }
+}
+
+struct StreamSetLifetime {
+  StreamSetLifetime() { set_up(); }
+  ~StreamSetLifetime() { tear_down(); }
+};
+
+StreamSetLifetime stream_set_lifetime;
+
+// The stream whose buffer an owner made (status 2).
+std::ios* stream_of(StreamType type) {
+  switch (type) {
+    case ZKINP_STREAM: return ZKZeltoStreams::zkinp_ptr();
+    case ZKOUT_STREAM: return ZKZeltoStreams::zkout_ptr();
+    case ZKMSG_STREAM: return ZKZeltoStreams::zkmsg_ptr;
+    case ZKERR_STREAM: return ZKZeltoStreams::zkerr_ptr;
+  }
+  return nullptr;
+}
+
+// The file buffer member of a stream (status 3).
+std::streambuf** file_buffer_of(StreamType type) {
+  switch (type) {
+    case ZKINP_STREAM: return &ZKZeltoStreams::inp_fbuffer_ptr();
+    case ZKOUT_STREAM:
+      return reinterpret_cast<std::streambuf**>(ZKZeltoStreams::use_out2 != 0 ? &ZKZeltoStreams::out2_fbuffer_ptr
+                                                                              : &ZKZeltoStreams::out1_fbuffer_ptr);
+    case ZKMSG_STREAM: return reinterpret_cast<std::streambuf**>(&ZKZeltoStreams::msg_fbuffer_ptr);
+    case ZKERR_STREAM: return reinterpret_cast<std::streambuf**>(&ZKZeltoStreams::err_fbuffer_ptr);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ZKZeltoStreams::disconnectStream(StreamType type, int& status) {
+  if (status != ZK_STREAM_STANDARD && status != ZK_STREAM_OWN_BUFFER && status != ZK_STREAM_FILE_BUFFER)
+    throw_zk(ZKException, 303, "0");
+  if (status == ZK_STREAM_OWN_BUFFER) {
+    if (std::ios* stream = stream_of(type)) delete stream->rdbuf();
+  } else if (status == ZK_STREAM_FILE_BUFFER) {
+    if (std::streambuf** member = file_buffer_of(type); member != nullptr && *member != nullptr) {
+      if (auto* file = dynamic_cast<std::filebuf*>(*member)) file->close();
+      delete *member;
+      *member = nullptr;
+    }
+  }
+  status = ZK_STREAM_DISCONNECTED;
+}
+
+void ZKZeltoStreams::push_input_level() {
+  const int level = use_zkinp_id + 1;
+  zkinp_ptr_heap.SetSizeAndZero(level, -1);
+  zkin_status_heap.SetSizeAndZero(level, -1);
+  inp_fbuffer_ptr_heap.SetSizeAndZero(level, -1);
+  zkin_filename_heap.SetSize(level, -1);
+  zkinp_ptr_heap(level) = nullptr;
+  zkin_status_heap(level) = 0;
+  inp_fbuffer_ptr_heap(level) = nullptr;
+  zkin_filename_heap(level).Empty();
+  use_zkinp_id = level;
+}
+
+void ZKZeltoStreams::pop_input_level() {
+  if (use_zkinp_id > 1) --use_zkinp_id;
+}

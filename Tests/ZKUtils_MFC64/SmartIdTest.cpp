@@ -1,0 +1,306 @@
+// Smart ids and the smart-ids map: cells and their registries, renumbering of attached
+// smart ids when cells are inserted or removed, generated reference ids, the nearest-cell
+// attachment of the smart-id base and the archive of the map.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ClassLib/ClassLib.h"
+#include "SmartIdTestFixture.h"
+#include "ZKIdsMap/ZKSmartIdBase.h"
+#include "ZKIdsMap/ZKSmartIdsCell.h"
+#include "ZKIdsMap/ZKSmartIdsMap.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKObject.h"
+#include "ZKUtils/ZKStream.h"
+
+ZK_IMPLEMENT_OBJECT(TestSmartId, TestSmartIdBase, 1)
+SIdM<int, int>* TestSmartId::bound_map = nullptr;
+std::vector<std::string>* TestSmartId::bound_heap = nullptr;
+
+namespace {
+
+typedef SIdM<int, int> Map;
+typedef SIdC<int, int> Cell;
+typedef std::vector<unsigned char> Bytes;
+
+std::vector<int> ref_ids(Map& m) {
+  std::vector<int> r;
+  for (int i = 1; i <= m.GetSize(); ++i) r.push_back(m.get_ref_id(i));
+  return r;
+}
+
+// A map with cells for the given reference ids, each attached to one owned integer.
+struct Filled {
+  Map map;
+  std::vector<int*> ids;
+  explicit Filled(std::initializer_list<int> refs) {
+    for (int ref : refs) {
+      int* id = new int(0);
+      *id = std::abs(map.allocate_id_ptr(ref, id, -1, 1));
+      ids.push_back(id);
+    }
+  }
+  ~Filled() {
+    for (int* id : ids) delete id;
+  }
+};
+
+template <class F>
+void expect_assertion(F f, const char* expression) {
+  try {
+    f();
+    ADD_FAILURE() << "no exception";
+  } catch (ZKException* e) {
+    EXPECT_EQ(e->get_exception_id(), 303);
+    EXPECT_NE(std::string(e->get_full_exception_msg().GetString()).find(expression), std::string::npos)
+        << e->get_full_exception_msg().GetString();
+    e->Delete();
+  }
+}
+
+Bytes store(ZKObject& o) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ZKObject::class_version_heap_ptr->RemoveAll();
+    o.Serialize(ar);
+    ar.Close();
+  }
+  Bytes bytes(file.GetLength());
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+void load(const Bytes& bytes, ZKObject& o) {
+  CMemFile file;
+  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  ZKObject::class_version_heap_ptr->RemoveAll();
+  o.Serialize(ar);
+}
+
+}  // namespace
+
+TEST(SmartIdBase, DefaultBodiesAreAssertionErrors) {
+  ZKSmartIdBase<int, int> base;
+  int v = 0;
+  expect_assertion([&] { v = static_cast<int>(base); }, ": 0");
+  expect_assertion([&] { base.set_ref_id(3, -1); }, ": 0");
+  expect_assertion([&] { base.data_available(); }, ": 0");
+  expect_assertion([&] { base.data_not_available(); }, ": 0");
+  expect_assertion([&] { v = base.get_ref_id(); }, ": 0");
+  expect_assertion([&] { v = base.get_ref_id(1); }, ": 0");
+  expect_assertion([&] { v = base.is_referenced(); }, ": 0");
+  expect_assertion([&] { base.attach_id(1, 1); }, ": 0");
+  expect_assertion([&] { base.attach_id(1); }, ": 0");
+  expect_assertion([&] { v = base.get_id_ptr(1, -1); }, ": 0");
+  expect_assertion([&] { v = base.get_id(1, -1); }, ": 0");
+  EXPECT_EQ(base.smart_ids_map_ptr(), nullptr);
+  EXPECT_EQ(base.data_heap_ptr(), nullptr);
+  EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("class ZKSmartIdBase<int,int>", 1), RUNTIME_CLASS_T(ZKSmartIdBase<int, int>));
+  (void)v;
+}
+
+TEST(SmartIdCell, CopiesShareOneRegistry) {
+  int a = 1, b = 2;
+  Cell cell(7);
+  EXPECT_EQ(cell.get_id_ptr(&a, -1), -1);  // no registry yet: empty
+  EXPECT_EQ(cell.allocate_id_ptr(&a, -1), 1);
+  EXPECT_EQ(cell.allocate_id_ptr(&a, -1), -1);
+  Cell copy(cell);
+  EXPECT_EQ(copy.allocate_id_ptr(&b, -1), 1);
+  EXPECT_EQ(cell.get_id_ptr(&b, -1), 1);  // registered through the copy
+  EXPECT_EQ(static_cast<int>(copy), 7);
+
+  a = 3;
+  b = -3;
+  cell.update_ids(2);  // away from zero; the sign is the smart id's own
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, -5);
+  EXPECT_EQ(copy.remove_id_ptr(&a, -1), 1);
+  EXPECT_EQ(cell.remove_id_ptr(&a, -1), -1);
+  EXPECT_EQ(cell.number_of_id_ptrs(), 1);
+  EXPECT_TRUE(Cell(5) < Cell(6) && Cell(6) > Cell(5) && Cell(5) == Cell(5) && Cell(5) != Cell(6));
+}
+
+TEST(SmartIdsMap, AttachingCreatesCellsAndRenumbersTheSmartIdsBehind) {
+  Map empty;
+  int a = 0;
+  EXPECT_EQ(empty.allocate_id_ptr(17, &a, -1, 1), 1);
+  EXPECT_EQ(empty(1).get_id_ptr(&a, -1), 1);
+  EXPECT_EQ(a, 0);  // the map never writes the caller's own id
+
+  // Reference ids {5, 9}; b at 1, c at 2 not available.
+  Map m;
+  int b = 0, c = 0, d = 0;
+  b = m.allocate_id_ptr(5, &b, -1, 1);
+  c = -m.allocate_id_ptr(9, &c, -1, 1);
+  ASSERT_EQ(b, 1);
+  ASSERT_EQ(c, -2);
+  EXPECT_EQ(m.allocate_id_ptr(7, &d, -1, 1), 2);
+  d = 2;
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(c, -3);  // moved on with its cell, still not available
+  EXPECT_EQ(ref_ids(m), (std::vector<int>{5, 7, 9}));
+  EXPECT_EQ(m.get_id_ptr(7, &d, -1, 1), 2);
+
+  // A second smart id on an existing cell: the negative position, nothing moves.
+  int e = 0;
+  EXPECT_EQ(m.allocate_id_ptr(9, &e, -1, 1), -3);
+  EXPECT_EQ(m.allocate_id_ptr_from_cell(1, &e, 1), -1);  // e is now in cells 1 and 3
+  EXPECT_EQ(c, -3);
+  expect_assertion([&] { m.allocate_id_ptr_from_cell(0, &e, 1); }, ": 0");
+}
+
+TEST(SmartIdsMap, GetIdPtrTellsRegisteredFromUnregistered) {
+  Filled f({5, 9, 12});
+  int stranger = 0;
+  EXPECT_EQ(f.map.get_id_ptr(9, f.ids[1], -1, 1), 2);
+  EXPECT_EQ(f.map.get_id_ptr(9, &stranger, -1, 1), -2);
+  EXPECT_EQ(f.map.get_id_ptr(10, &stranger, -1, 1), -3);  // no such cell: the search result
+  EXPECT_EQ(f.map.get_id(12, -1, 1), 3);
+  EXPECT_EQ(f.map.get_id(1, -1, 1), -1);
+}
+
+TEST(SmartIdsMap, DetachingTheLastSmartIdRemovesTheCell) {
+  Filled f({5, 9, 12});
+  int* nine = f.ids[1];
+  int* twelve = f.ids[2];
+  *twelve = -*twelve;  // not available: keeps its sign when it moves
+  int other = 0;
+  f.map.allocate_id_ptr_from_cell(2, &other, 1);
+
+  EXPECT_EQ(f.map.remove_id_ptr_from_cell(2, nine, 1), -2);  // another smart id still names it
+  EXPECT_EQ(f.map.remove_id_ptr(9, &other, -1, 1), 2);       // the last one: the cell goes
+  EXPECT_EQ(ref_ids(f.map), (std::vector<int>{5, 12}));
+  EXPECT_EQ(*twelve, -2);
+  EXPECT_EQ(f.map.remove_id_ptr(40, &other, -1, 1), -3);  // no cell: the search result
+
+  // While zero references are allowed an emptied cell stays.
+  Map::enable_zero_refs_in_ZKSmartIdCell();
+  EXPECT_EQ(Map::is_allowed_zero_refs_in_ZKSmartIdCell(), 1);
+  const int r = f.map.remove_id_ptr_from_cell(1, f.ids[0], 1);
+  Map::disable_zero_refs_in_ZKSmartIdCell();
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(ref_ids(f.map), (std::vector<int>{5, 12}));
+  EXPECT_EQ(f.map(1).number_of_id_ptrs(), 0);
+  EXPECT_EQ(f.map.remove_id_ptr_from_cell(0, f.ids[0], 1), 0);  // not attached: unchanged
+}
+
+// Smart ids stay attached to their targets while cells (and objects) are inserted before
+// them and removed beside them.
+TEST_F(TestSmartIdFixture, SmartIdsFollowTheirTargetsThroughInsertions) {
+  TestSmartId n20, n30, n10, n20b;
+  n20.set_ref_id(20, -1);
+  n30.set_ref_id(30, -1);
+  EXPECT_EQ(objects(), (std::vector<std::string>{"object 20", "object 30"}));
+
+  n10.set_ref_id(10, -1);  // a new first cell: both move on
+  n20b.set_ref_id(20, -1);
+  struct Case {
+    TestSmartId* id;
+    int ref;
+  } cases[] = {{&n10, 10}, {&n20, 20}, {&n20b, 20}, {&n30, 30}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.id->get_ref_id(), c.ref);
+    EXPECT_EQ(heap.at(static_cast<int>(*c.id) - 1), "object " + std::to_string(c.ref));
+  }
+  EXPECT_EQ(static_cast<int>(n30), 3);
+  EXPECT_EQ(n20.is_referenced(), 1);  // n20b names it too
+  EXPECT_EQ(n30.is_referenced(), 0);
+
+  {
+    TestSmartId n5, n25;
+    n5.set_ref_id(5, -1);
+    n25.set_ref_id(25, -1);
+    EXPECT_EQ(static_cast<int>(n30), 5);
+    EXPECT_EQ(heap.at(static_cast<int>(n30) - 1), "object 30");
+  }  // their cells go with them: the others move back
+  EXPECT_EQ(static_cast<int>(n10), 1);
+  EXPECT_EQ(static_cast<int>(n30), 3);
+  EXPECT_EQ(heap.at(static_cast<int>(n30) - 1), "object 30");
+
+  // Re-pointing a smart id leaves its old cell.
+  n30.set_ref_id(10, -1);
+  EXPECT_EQ(static_cast<int>(n30), 1);
+  EXPECT_EQ(objects(), (std::vector<std::string>{"object 10", "object 20"}));
+  n30.attach_id(0);
+  EXPECT_EQ(static_cast<int>(n30), 0);
+  EXPECT_EQ(n30.get_ref_id(), 0);
+}
+
+TEST_F(TestSmartIdFixture, NearestReferenceIdAttachesBelowOrFirst) {
+  TestSmartId a, b, c;
+  a.set_ref_id(5, -1);
+  b.set_ref_id(9, -1);
+  c.set_ref_id(12, -1);
+  struct Case {
+    int ref;
+    int position;
+  } cases[] = {{8, 1}, {3, 1}, {20, 3}, {9, 2}};
+  for (const Case& k : cases) {
+    TestSmartId s;
+    s.set_nearest_ref_id(k.ref, -1);
+    EXPECT_EQ(static_cast<int>(s), k.position) << k.ref;
+  }
+  EXPECT_EQ(map.GetSize(), 3);  // nothing was created
+}
+
+TEST(SmartIdsMap, GeneratedReferenceIdsStayAboveEveryIdInUse) {
+  Filled f({3, 1000005});
+  std::ostringstream captured;
+  std::ostream* const saved = ZKZeltoStreams::zkerr_ptr;
+  ZKZeltoStreams::zkerr_ptr = &captured;
+  const int first = f.map.generate_next_ref_id(0, 1);
+  const std::string once = captured.str();
+  const int second = f.map.generate_next_ref_id(0, 1);
+  ZKZeltoStreams::zkerr_ptr = saved;
+  EXPECT_EQ(first, 1000006);
+  EXPECT_EQ(second, 1000007);
+  EXPECT_NE(once.find("reset to value:  1000006"), std::string::npos) << once;
+  EXPECT_EQ(captured.str(), once);  // issued once
+
+  // The trailing run of generated ids: 1000006 and 1000007 after 3 and 1000005.
+  int g1 = 0, g2 = 0;
+  f.map.allocate_id_ptr(1000006, &g1, -1, 1);
+  f.map.allocate_id_ptr(1000007, &g2, -1, 1);
+  EXPECT_EQ(f.map.get_id_for_min_gener_ref_id(1), 2);  // 1000005, 1000006, 1000007 form the run
+  Filled none({1, 2});
+  EXPECT_EQ(none.map.get_id_for_min_gener_ref_id(1), 3);
+  f.map.remove_id_ptr(1000006, &g1, -1, 1);
+  f.map.remove_id_ptr(1000007, &g2, -1, 1);
+}
+
+TEST(SmartIdsMap, CopiesAndTheReferenceIdSwitch) {
+  Filled f({4, 8});
+  EXPECT_EQ(f.map.serialize_ref_id(1), 0);
+  EXPECT_EQ(f.map.serialize_ref_id(), 1);
+  Map copy(f.map);
+  EXPECT_EQ(copy.serialize_ref_id(), 0);
+  EXPECT_EQ(ref_ids(copy), (std::vector<int>{4, 8}));
+  Map target;
+  target.serialize_ref_id(1);
+  target = copy;
+  EXPECT_EQ(target.serialize_ref_id(), 1);
+  EXPECT_EQ(ref_ids(target), (std::vector<int>{4, 8}));
+}
+
+TEST(SmartIdsMap, ArchiveHoldsReferenceIdsAndCounterNotRegistries) {
+  Filled f({4, 8});
+  f.map.generate_next_ref_id(0, 1);
+  const Bytes bytes = store(f.map);
+  Map back;
+  load(bytes, back);
+  EXPECT_EQ(ref_ids(back), (std::vector<int>{4, 8}));
+  EXPECT_EQ(back.ref_id_counter, 1000001);
+  EXPECT_EQ(back.sorting_asserted, 1);
+  EXPECT_EQ(back(1).number_of_id_ptrs(), 0);  // smart ids register again when they load
+  EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("class SIdM<int,int>", 1), RUNTIME_CLASS_T(Map));
+  EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("class SIdC<int,int>", 1), RUNTIME_CLASS_T(Cell));
+}
