@@ -1,1 +1,5 @@
-// Application object of the ZKElements_2D_Basic module.
+// Application object of the ZKElements_2D_Basic module: registers the module "ZKElements_2D_Basic" once the
+// library's start-up has run.
+#include "MFC/ZKModuleStateData.h"
+
+ZK_MODULE_APPLICATION(ZKElements_2D_Basic, nullptr)

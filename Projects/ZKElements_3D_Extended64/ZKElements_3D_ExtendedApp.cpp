@@ -1,1 +1,5 @@
-// Application object of the ZKElements_3D_Extended module.
+// Application object of the ZKElements_3D_Extended module: registers the module "ZKElements_3D_Extended" once the
+// library's start-up has run.
+#include "MFC/ZKModuleStateData.h"
+
+ZK_MODULE_APPLICATION(ZKElements_3D_Extended, nullptr)

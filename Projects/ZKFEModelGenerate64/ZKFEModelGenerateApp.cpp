@@ -1,1 +1,5 @@
-// Application object of the ZKFEModelGenerate module.
+// Application object of the ZKFEModelGenerate module: registers the module "ZKFEModelGenerate" once the
+// library's start-up has run.
+#include "MFC/ZKModuleStateData.h"
+
+ZK_MODULE_APPLICATION(ZKFEModelGenerate, nullptr)

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKUtils/ZKException.h"
 
 namespace {
@@ -39,6 +40,20 @@ CRuntimeClass* read_new_class(CArchive& ar) {
 }  // namespace
 
 namespace zk_object_ptr_detail {
+
+void delete_before_loading(ZKObject* object) {
+  if (object == nullptr) return;
+  typedef SIdM<int, int> SmartIds;
+  const bool switched = SmartIds::is_allowed_zero_refs_in_ZKSmartIdCell() == 0;
+  if (switched) SmartIds::enable_zero_refs_in_ZKSmartIdCell();
+  try {
+    delete object;
+  } catch (...) {
+    if (switched) SmartIds::disable_zero_refs_in_ZKSmartIdCell();
+    throw;
+  }
+  if (switched) SmartIds::disable_zero_refs_in_ZKSmartIdCell();
+}
 
 void store_class(CArchive& ar, const ZKObject& object) {
   CRuntimeClass* record = object.GetRuntimeClass();

@@ -24,8 +24,7 @@ void zk_registry_warning(int line, int number, const char* argument) {
   if (issuing_warning) return;
   issuing_warning = true;
   try {
-    ZKZeltoStreams::message(line, zk_source_name(__FILE__).c_str(), __TIMESTAMP__, "ZKUtils_MFC", number, 1,
-                            argument);
+    zk_message_at(line, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", number, argument);
   } catch (...) {
     issuing_warning = false;
     throw;

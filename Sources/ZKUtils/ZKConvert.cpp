@@ -17,8 +17,7 @@ const double TINY = 2.2250738585072014e-303;
 
 // printf in the C locale into a CString.
 CString format_c(const char* format, ...) __attribute__((format(printf, 1, 2)));
-CString format_c(const char* format, ...)
-{
+CString format_c(const char* format, ...) {
   zk::convert::CLocaleScope c_locale;
   va_list args;
   va_start(args, format);
@@ -30,22 +29,17 @@ CString format_c(const char* format, ...)
 
 // Replaces the zeros at the end of the mantissa by blanks at the front (right-aligned) or
 // at the end (left-aligned); the decimal point stays.
-CString strip_mantissa_zeros(const CString& formatted, bool left_aligned)
-{
+CString strip_mantissa_zeros(const CString& formatted, bool left_aligned) {
   std::string s(formatted.GetString(), formatted.GetLength());
   const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos)
-    return formatted;
+  if (first == std::string::npos) return formatted;
   const std::size_t last = s.find_last_not_of(' ') + 1;
   std::size_t mantissa_end = s.find_first_of("eE", first);
-  if (mantissa_end == std::string::npos || mantissa_end > last)
-    mantissa_end = last;
+  if (mantissa_end == std::string::npos || mantissa_end > last) mantissa_end = last;
   const std::size_t point = s.find('.', first);
-  if (point == std::string::npos || point >= mantissa_end)
-    return formatted;
+  if (point == std::string::npos || point >= mantissa_end) return formatted;
   std::size_t keep = mantissa_end;
-  while (keep > point + 1 && s[keep - 1] == '0')
-    --keep;
+  while (keep > point + 1 && s[keep - 1] == '0') --keep;
   const std::size_t removed = mantissa_end - keep;
   s.erase(keep, removed);
   if (left_aligned)
@@ -57,21 +51,15 @@ CString strip_mantissa_zeros(const CString& formatted, bool left_aligned)
 
 }  // namespace
 
-CString zkint_to_zkstring(int64_t value, int width)
-{
-  if (width < 1)
-    return format_c("%lld", static_cast<long long>(value));
+CString zkint_to_zkstring(int64_t value, int width) {
+  if (width < 1) return format_c("%lld", static_cast<long long>(value));
   return format_c("%*lld", width, static_cast<long long>(value));
 }
 
-int zkreal_to_zkint(double x)
-{
-  if (std::isnan(x))
-    return 0;
-  if (x >= 2147483647.0)
-    return INT_MAX;
-  if (x <= -2147483648.0)
-    return INT_MIN;
+int zkreal_to_zkint(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483647.0) return INT_MAX;
+  if (x <= -2147483648.0) return INT_MIN;
   int n = static_cast<int>(x);
   const double rest = x - n;
   if (rest >= 0.5)
@@ -81,19 +69,14 @@ int zkreal_to_zkint(double x)
   return n;
 }
 
-CString zkreal_to_zkstring(double x, int width, int precision)
-{
-  if (width >= 1 && width >= precision)
-    return format_c("%*.*g", width, precision, x);
-  if (width >= 1)
-    return format_c("%g", x);
-  if (precision >= 1)
-    return format_c("%.*g", precision, x);
+CString zkreal_to_zkstring(double x, int width, int precision) {
+  if (width >= 1 && width >= precision) return format_c("%*.*g", width, precision, x);
+  if (width >= 1) return format_c("%g", x);
+  if (precision >= 1) return format_c("%.*g", precision, x);
   return format_c("%g", x);
 }
 
-CString zkreal_to_zkstring_ex(double x, int width, int precision, int left_aligned, int strip_zeros)
-{
+CString zkreal_to_zkstring_ex(double x, int width, int precision, int left_aligned, int strip_zeros) {
   const int w = width > 10 ? width : 10;
   const double a = std::fabs(x);
   const double top = std::pow(10.0, w - 2) - 1.0;
@@ -107,15 +90,13 @@ CString zkreal_to_zkstring_ex(double x, int width, int precision, int left_align
   } else {
     digits = w - 2 - static_cast<int>(std::ceil(-std::log10(a)));  // places of the leading zeros
   }
-  if (precision >= 0 && precision < digits)
-    digits = precision;
+  if (precision >= 0 && precision < digits) digits = precision;
 
   const CString text = left_aligned ? format_c("%-#*.*g", w, digits, x) : format_c("%#*.*g", w, digits, x);
   return strip_zeros ? strip_mantissa_zeros(text, left_aligned != 0) : text;
 }
 
-CString zkreal_to_zkstring_ex_(double x, int width, int digits, int left_aligned, int mode, int alternate_form)
-{
+CString zkreal_to_zkstring_ex_(double x, int width, int digits, int left_aligned, int mode, int alternate_form) {
   int w = digits + 8;
   int extra = 0;
   if (width > w) {
@@ -156,15 +137,12 @@ CString zkreal_to_zkstring_ex_(double x, int width, int digits, int left_aligned
     zk::convert::CLocaleScope c_locale;
     text.Format(format.c_str(), field, digits, x);
   }
-  if (x > 0 || zero)
-    text = CString(" ") + text;
-  if (extra > 0)
-    text = left_aligned ? text + CString(' ', extra) : CString(' ', extra) + text;
+  if (x > 0 || zero) text = CString(" ") + text;
+  if (extra > 0) text = left_aligned ? text + CString(' ', extra) : CString(' ', extra) + text;
   return text;
 }
 
-CString mapped_zkint_to_zkstring(int id, ZKObject& map, int width)
-{
+CString mapped_zkint_to_zkstring(int id, ZKObject& map, int width) {
   const int64_t magnitude = std::llabs(static_cast<long long>(id));
   SIdM<int, int>* ids = dynamic_cast<SIdM<int, int>*>(&map);
   if (ids != nullptr && magnitude >= 1 && magnitude <= ids->GetSize())
@@ -172,19 +150,13 @@ CString mapped_zkint_to_zkstring(int id, ZKObject& map, int width)
   return CString("(internal) ") + zkint_to_zkstring(id, width);
 }
 
-void zkstring_to_char(CString text, char* buffer, int size)
-{
+void zkstring_to_char(CString text, char* buffer, int size) {
   int n = text.GetLength();
-  if (size < n)
-    n = size > 0 ? size : 0;
-  for (int i = 0; i < n; ++i)
-    buffer[i] = text[i];
+  if (size < n) n = size > 0 ? size : 0;
+  for (int i = 0; i < n; ++i) buffer[i] = text[i];
   buffer[n] = '\0';
 }
 
 std::string zkstring_to_std_string(const CString& text) { return std::string(text.GetString(), text.GetLength()); }
 
-CString std_string_to_zkstring(const std::string& text)
-{
-  return CString(text.c_str(), static_cast<int>(text.size()));
-}
+CString std_string_to_zkstring(const std::string& text) { return CString(text.c_str(), static_cast<int>(text.size())); }

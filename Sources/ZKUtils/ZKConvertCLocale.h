@@ -11,15 +11,14 @@ namespace zk::convert {
 locale_t c_locale();
 
 // Switches the calling thread to the C locale for its lifetime.
-class CLocaleScope
-{
-public:
+class CLocaleScope {
+ public:
   CLocaleScope() : previous(uselocale(c_locale())) {}
   ~CLocaleScope() { uselocale(previous); }
   CLocaleScope(const CLocaleScope&) = delete;
   CLocaleScope& operator=(const CLocaleScope&) = delete;
 
-private:
+ private:
   locale_t previous;
 };
 

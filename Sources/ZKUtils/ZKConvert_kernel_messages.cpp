@@ -14,10 +14,8 @@ namespace {
 
 // The kernel's text: count 0 all length characters, a negative count without the trailing
 // blanks, a positive count up to and including that position.
-std::string kernel_text(const char* text, int length, const int* count)
-{
-  if (text == nullptr || length < 1)
-    return std::string();
+std::string kernel_text(const char* text, int length, const int* count) {
+  if (text == nullptr || length < 1) return std::string();
   std::string s(text, static_cast<std::size_t>(length));
   const int c = count != nullptr ? *count : 0;
   if (c < 0) {
@@ -29,10 +27,11 @@ std::string kernel_text(const char* text, int length, const int* count)
   return s;
 }
 
-void issue(std::string body, const int* severity)
-{
+void issue(std::string body, const int* severity) {
   const int s = severity != nullptr ? *severity : 0;
-  const char* prefix = s == 1 ? "Warning in FTN routine: " : s == 2 ? "Error in FTN routine: " : "Abort in FTN routine: ";
+  const char* prefix = s == 1   ? "Warning in FTN routine: "
+                       : s == 2 ? "Error in FTN routine: "
+                                : "Abort in FTN routine: ";
   const std::string message = prefix + body;
   if (s == 1)
     ZKZeltoStreams::message(0, nullptr, nullptr, nullptr, 700, 1, message.c_str());
@@ -43,8 +42,7 @@ void issue(std::string body, const int* severity)
 }
 
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void warn(const char* format, ...)
-{
+void warn(const char* format, ...) {
   CString text;
   {
     zk::convert::CLocaleScope c_locale;
@@ -58,24 +56,19 @@ void warn(const char* format, ...)
 
 }  // namespace
 
-void FTNPRT(const char* text, int length, int* count, int* severity)
-{
+void FTNPRT(const char* text, int length, int* count, int* severity) {
   issue(kernel_text(text, length, count), severity);
 }
 
-void FTNPRT1(const char* text, int length, int* count, int* severity, const char* further)
-{
+void FTNPRT1(const char* text, int length, int* count, int* severity, const char* further) {
   std::string body = kernel_text(text, length, count);
   for (char& c : body)
-    if (c == '\0')
-      c = ' ';
-  if (further != nullptr)
-    body = body + ", (" + further + ")";
+    if (c == '\0') c = ' ';
+  if (further != nullptr) body = body + ", (" + further + ")";
   issue(body, severity);
 }
 
-void ImposeMinMaxValDouble(double& value, double minimum, double maximum, int warn_user)
-{
+void ImposeMinMaxValDouble(double& value, double minimum, double maximum, int warn_user) {
   if (value > maximum) {
     if (warn_user)
       warn("Value %g is out of range %g ... %g; the value %g is imposed", value, minimum, maximum, maximum);
@@ -88,8 +81,7 @@ void ImposeMinMaxValDouble(double& value, double minimum, double maximum, int wa
   }
 }
 
-void ImposeMinMaxValFloat(float& value, float minimum, float maximum, int warn_user)
-{
+void ImposeMinMaxValFloat(float& value, float minimum, float maximum, int warn_user) {
   if (value > maximum) {
     if (warn_user)
       warn("Value %f is out of range %f ... %f; the value %f is imposed", value, minimum, maximum, maximum);
@@ -102,8 +94,7 @@ void ImposeMinMaxValFloat(float& value, float minimum, float maximum, int warn_u
   }
 }
 
-void ImposeMinMaxValInt(int& value, int minimum, int maximum, int warn_user)
-{
+void ImposeMinMaxValInt(int& value, int minimum, int maximum, int warn_user) {
   if (value > maximum) {
     if (warn_user)
       warn("Value %i is out of range %i ... %i; the value %i is imposed", value, minimum, maximum, maximum);
@@ -116,8 +107,7 @@ void ImposeMinMaxValInt(int& value, int minimum, int maximum, int warn_user)
   }
 }
 
-void ImposeMinMaxValLong(long& value, long minimum, long maximum, int warn_user)
-{
+void ImposeMinMaxValLong(long& value, long minimum, long maximum, int warn_user) {
   if (value > maximum) {
     if (warn_user)
       warn("Value %li is out of range %li ... %li; the value %li is imposed", value, minimum, maximum, maximum);

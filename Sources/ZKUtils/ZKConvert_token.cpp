@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-ZKToken::ZKToken(const char* text, const char* sep) : source(text ? text : ""), separator(sep ? sep : "")
-{
+ZKToken::ZKToken(const char* text, const char* sep) : source(text ? text : ""), separator(sep ? sep : "") {
   source.Trim();
   remaining = source;
   if (separator.IsEmpty()) {  // no separator: the whole text is one token
@@ -16,24 +15,20 @@ ZKToken::ZKToken(const char* text, const char* sep) : source(text ? text : ""), 
     cut_after_separator(copy, at);
     ++number_of_tokens;
   }
-  if (!copy.IsEmpty())
-    ++number_of_tokens;
+  if (!copy.IsEmpty()) ++number_of_tokens;
 }
 
 ZKToken::~ZKToken() = default;
 
-void ZKToken::cut_after_separator(CString& text, int at) const
-{
+void ZKToken::cut_after_separator(CString& text, int at) const {
   text = text.Mid(at + 1);
   text.TrimLeft();
 }
 
 int ZKToken::MoreTokens() { return tokens_handed_out < number_of_tokens ? 1 : 0; }
 
-CString ZKToken::GetNextToken()
-{
-  if (!MoreTokens())
-    return CString();
+CString ZKToken::GetNextToken() {
+  if (!MoreTokens()) return CString();
   const int at = separator.IsEmpty() ? -1 : remaining.Find(separator);
   CString token;
   if (at < 0) {

@@ -16,30 +16,26 @@ namespace {
 // Blank skipping on the pending text uses the C locale's classification.
 bool is_blank_c(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-char* copy_marker(const char* text, int& length)
-{
+char* copy_marker(const char* text, int& length) {
   length = static_cast<int>(std::strlen(text));
   char* copy = new char[length + 1];
   std::memcpy(copy, text, length + 1);
   return copy;
 }
 
-void free_marker(char*& marker, int& length)
-{
+void free_marker(char*& marker, int& length) {
   delete[] marker;
   marker = nullptr;
   length = 0;
 }
 
 // Position of marker in text, or npos.
-std::size_t find_marker(const std::string& text, const char* marker)
-{
+std::size_t find_marker(const std::string& text, const char* marker) {
   return marker ? text.find(marker) : std::string::npos;
 }
 
 // Line, name and pending input of a stream for the texts of input errors.
-void stream_position(ZKIStream& stream, int& line, CString& name, CString& pending)
-{
+void stream_position(ZKIStream& stream, int& line, CString& name, CString& pending) {
   line = stream.line_number();
   name = stream.get_stream_name();
   stream.query_pending_input_data(&pending);
@@ -57,29 +53,23 @@ bool is_white_space(char c) { return c == 0 || (c >= 7 && c <= 13) || c == ' '; 
 
 bool is_end_line_char(char c) { return c == 0 || c == 7 || c == 8 || c == 10 || c == 12 || c == 13; }
 
-int is_string_in_array(int n, const char* const* table, const char* text)
-{
+int is_string_in_array(int n, const char* const* table, const char* text) {
   for (int i = 0; i < n; ++i)
-    if (table[i] != nullptr && strcasecmp(table[i], text) == 0)
-      return i;
+    if (table[i] != nullptr && strcasecmp(table[i], text) == 0) return i;
   return -1;
 }
 
-void convert_to_upper(char* text)
-{
-  for (; text && *text; ++text)
-    *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+void convert_to_upper(char* text) {
+  for (; text && *text; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
 }
 
 ZKIStream::ZKIStream(std::streambuf* buffer, const char* name)
-  : std::istream(buffer), eval_parser_ptr(&zkinp_eval_parser), stream_name(name ? name : "")
-{
+    : std::istream(buffer), eval_parser_ptr(&zkinp_eval_parser), stream_name(name ? name : "") {
   pending.reserve(32);
   (void)position_service_installed;
 }
 
-ZKIStream::~ZKIStream()
-{
+ZKIStream::~ZKIStream() {
   free_marker(comment_begin, comment_begin_len);
   free_marker(comment_end, comment_end_len);
   free_marker(line_comment, line_comment_len);
@@ -89,14 +79,12 @@ void ZKIStream::set_stream_name(const char* name) { stream_name = name ? name : 
 
 int ZKIStream::rdstate() const { return static_cast<int>(std::istream::rdstate()) | pending_state; }
 
-void ZKIStream::clear(int state)
-{
+void ZKIStream::clear(int state) {
   std::istream::clear(static_cast<std::ios::iostate>(state));
   pending_state = state & ~static_cast<int>(std::ios::eofbit);
 }
 
-void ZKIStream::reset()
-{
+void ZKIStream::reset() {
   pending.clear();
   read_pos = 0;
 }
@@ -104,29 +92,23 @@ void ZKIStream::reset()
 // ---- the underlying input ----
 
 // Characters put back come first; a failed stream gives nothing.
-int ZKIStream::get_underlying()
-{
-  if (std::istream::rdstate() & (std::ios::failbit | std::ios::badbit))
-    return EOF;
+int ZKIStream::get_underlying() {
+  if (std::istream::rdstate() & (std::ios::failbit | std::ios::badbit)) return EOF;
   if (!underlying_back.empty()) {
     const char c = underlying_back.back();
     underlying_back.pop_back();
     return static_cast<unsigned char>(c);
   }
-  if ((std::istream::rdstate() & std::ios::eofbit) || rdbuf() == nullptr)
-    return EOF;
+  if ((std::istream::rdstate() & std::ios::eofbit) || rdbuf() == nullptr) return EOF;
   const int c = rdbuf()->sbumpc();
-  if (c == EOF)
-    std::istream::setstate(std::ios::eofbit);
+  if (c == EOF) std::istream::setstate(std::ios::eofbit);
   return c;
 }
 
-void ZKIStream::eatwhite()
-{
+void ZKIStream::eatwhite() {
   for (;;) {
     const int c = get_underlying();
-    if (c == EOF)
-      return;
+    if (c == EOF) return;
     if (c == '\n') {
       ++line;
       line_end_flag = 1;
@@ -138,13 +120,11 @@ void ZKIStream::eatwhite()
   }
 }
 
-void ZKIStream::search_for_end_comment()
-{
+void ZKIStream::search_for_end_comment() {
   std::size_t matched = 0;
   while (matched < static_cast<std::size_t>(comment_end_len)) {
     const int c = get_underlying();
-    if (c == EOF)
-      return;
+    if (c == EOF) return;
     if (c == '\n') {
       ++line;
       line_end_flag = -1;
@@ -158,12 +138,10 @@ void ZKIStream::search_for_end_comment()
 
 // Skips the rest of the line; its line feed stays in the input, so that it is counted
 // (and flags a line end) for the word that follows it.
-void ZKIStream::search_for_end_of_line()
-{
+void ZKIStream::search_for_end_of_line() {
   for (;;) {
     const int c = get_underlying();
-    if (c == EOF)
-      return;
+    if (c == EOF) return;
     if (c == '\n') {
       putback_underlying('\n');
       return;
@@ -173,8 +151,7 @@ void ZKIStream::search_for_end_of_line()
 
 // ---- word reading ----
 
-void ZKIStream::read_word()
-{
+void ZKIStream::read_word() {
   for (;;) {
     line_end_flag = 0;
     if (pending_count() <= 0) {
@@ -192,8 +169,7 @@ void ZKIStream::read_word()
         ++line;
         line_end_flag = started ? -1 : 1;
       }
-      if (static_cast<int>(pending.size()) >= word_length)
-        break;  // the word is full; the character just read is lost
+      if (static_cast<int>(pending.size()) >= word_length) break;  // the word is full; the character just read is lost
       if (c == EOF) {
         if (started)  // an empty input leaves nothing pending, so readers see its end
           pending.push_back(' ');
@@ -217,8 +193,7 @@ void ZKIStream::read_word()
       }
       if (is_white_space(ch)) {
         pending.push_back(' ');
-        if (!started)
-          continue;
+        if (!started) continue;
         if (c == '\n') {
           putback_underlying('\n');
           --line;
@@ -241,8 +216,7 @@ void ZKIStream::read_word()
     if (line_mark != std::string::npos) {
       search_for_end_of_line();
       pending.resize(line_mark);
-      if (pending.empty())
-        continue;
+      if (pending.empty()) continue;
       line_end_flag = -1;  // the word ends where the line does
     }
     return;
@@ -251,63 +225,51 @@ void ZKIStream::read_word()
 
 // ---- pending text ----
 
-void ZKIStream::skip_blanks()
-{
-  while (read_pos < pending.size() && is_blank_c(pending[read_pos]))
-    ++read_pos;
+void ZKIStream::skip_blanks() {
+  while (read_pos < pending.size() && is_blank_c(pending[read_pos])) ++read_pos;
   pending_state &= ~static_cast<int>(std::ios::eofbit);
 }
 
 // Blank skipping, word reading when nothing is pending, blank skipping; false at the end.
-bool ZKIStream::next_word()
-{
+bool ZKIStream::next_word() {
   skip_blanks();
-  if (pending_count() <= 0)
-    read_word();
+  if (pending_count() <= 0) read_word();
   skip_blanks();
-  if (pending_count() > 0)
-    return true;
+  if (pending_count() > 0) return true;
   reset();
   pending_state |= std::ios::eofbit;
   return false;
 }
 
-std::size_t ZKIStream::word_end() const
-{
+std::size_t ZKIStream::word_end() const {
   std::size_t end = read_pos;
-  while (end < pending.size() && !is_white_space(pending[end]))
-    ++end;
+  while (end < pending.size() && !is_white_space(pending[end])) ++end;
   return end;
 }
 
-std::string ZKIStream::take_word()
-{
+std::string ZKIStream::take_word() {
   const std::size_t end = word_end();
   std::string word = pending.substr(read_pos, end - read_pos);
   read_pos = end;
   return word;
 }
 
-void ZKIStream::consume_word()
-{
+void ZKIStream::consume_word() {
   read_pos = word_end();
   skip_blanks();
 }
 
 void ZKIStream::fail_extraction() { std::istream::setstate(std::ios::failbit); }
 
-int ZKIStream::read_keyword(int n, const char* const* table)
-{
-  if (!next_word())
-    return -1;
+int ZKIStream::read_keyword(int n, const char* const* table) {
+  if (!next_word()) return -1;
   const std::size_t end = word_end();
   char word[256];
   const std::size_t len = std::min<std::size_t>(end - read_pos, 255);
   std::memcpy(word, pending.data() + read_pos, len);
   word[len] = '\0';
   const int index = is_string_in_array(n, table, word);
-  if (index >= 0)
-    read_pos = end;
+  if (index >= 0) read_pos = end;
   return index;
 }
 
@@ -315,12 +277,10 @@ int ZKIStream::read_keyword(int n, const char* const* table)
 
 // 1 and value when the pending word is an expression ("=expr" or "\"expr\""), 0 when it is not.
 // The word is consumed for an expression.
-int ZKIStream::evaluate_word(double& value)
-{
+int ZKIStream::evaluate_word(double& value) {
   const std::size_t end = word_end();
   const char first = pending[read_pos];
-  if (first != '=' && first != '"')
-    return 0;
+  if (first != '=' && first != '"') return 0;
 
   std::string expr = pending.substr(read_pos + 1, end - read_pos - 1);
   bool consumed = false;
@@ -330,28 +290,24 @@ int ZKIStream::evaluate_word(double& value)
       // The expression goes on in the following words, up to the closing quote.
       read_pos = end;
       consumed = true;
-      while ((quote = expr.find('"')) == std::string::npos
-             && static_cast<int>(expr.size()) <= quoted_expression_limit) {
-        if (!next_word())
-          throw_zk_in(*this, ZKInpFExc, 502);
+      while ((quote = expr.find('"')) == std::string::npos &&
+             static_cast<int>(expr.size()) <= quoted_expression_limit) {
+        if (!next_word()) throw_zk_in(*this, ZKInpFExc, 502);
         expr += ' ';
         expr += take_word();
       }
     }
-    if (quote != std::string::npos)
-      expr.resize(quote);
+    if (quote != std::string::npos) expr.resize(quote);
   }
   // A word that fails to evaluate stays pending, so the error text shows it.
   value = eval_parser_ptr->evaluate(expr.c_str(), 0);
-  if (!consumed)
-    read_pos = end;
+  if (!consumed) read_pos = end;
   skip_blanks();
   return 1;
 }
 
 // The standard scan of the word; it needs only a leading number.
-bool ZKIStream::read_number(const char* format, void* value)
-{
+bool ZKIStream::read_number(const char* format, void* value) {
   const std::size_t end = word_end();
   const std::string word = pending.substr(read_pos, end - read_pos);
   zk::convert::CLocaleScope c_locale;
@@ -359,8 +315,7 @@ bool ZKIStream::read_number(const char* format, void* value)
 }
 
 template <class T>
-ZKIStream& ZKIStream::extract_rounded(T& value, const char* format)
-{
+ZKIStream& ZKIStream::extract_rounded(T& value, const char* format) {
   if (!next_word()) {
     fail_extraction();
     return *this;
@@ -381,8 +336,7 @@ ZKIStream& ZKIStream::extract_rounded(T& value, const char* format)
 }
 
 template <class T>
-ZKIStream& ZKIStream::extract_real(T& value, const char* format)
-{
+ZKIStream& ZKIStream::extract_real(T& value, const char* format) {
   if (!next_word()) {
     fail_extraction();
     return *this;
@@ -403,8 +357,7 @@ ZKIStream& ZKIStream::extract_real(T& value, const char* format)
 }
 
 template <class T>
-ZKIStream& ZKIStream::extract_unsigned(T& value, const char* format)
-{
+ZKIStream& ZKIStream::extract_unsigned(T& value, const char* format) {
   T scanned;
   if (!next_word() || !read_number(format, &scanned)) {
     fail_extraction();
@@ -424,19 +377,16 @@ ZKIStream& ZKIStream::operator>>(unsigned long& value) { return extract_unsigned
 ZKIStream& ZKIStream::operator>>(float& value) { return extract_real(value, "%f"); }
 ZKIStream& ZKIStream::operator>>(double& value) { return extract_real(value, "%lf"); }
 
-ZKIStream& ZKIStream::operator>>(long double& value)
-{
+ZKIStream& ZKIStream::operator>>(long double& value) {
   double v = 0.0;
   *this >> v;
-  if (!(std::istream::rdstate() & std::ios::failbit))
-    value = v;
+  if (!(std::istream::rdstate() & std::ios::failbit)) value = v;
   return *this;
 }
 
 // ---- characters and words ----
 
-ZKIStream& ZKIStream::extract_char(char& value)
-{
+ZKIStream& ZKIStream::extract_char(char& value) {
   if (!next_word()) {
     fail_extraction();
     return *this;
@@ -447,26 +397,21 @@ ZKIStream& ZKIStream::extract_char(char& value)
 
 ZKIStream& ZKIStream::operator>>(char& value) { return extract_char(value); }
 
-ZKIStream& ZKIStream::operator>>(signed char& value)
-{
+ZKIStream& ZKIStream::operator>>(signed char& value) {
   char c;
   extract_char(c);
-  if (!(std::istream::rdstate() & std::ios::failbit))
-    value = static_cast<signed char>(c);
+  if (!(std::istream::rdstate() & std::ios::failbit)) value = static_cast<signed char>(c);
   return *this;
 }
 
-ZKIStream& ZKIStream::operator>>(unsigned char& value)
-{
+ZKIStream& ZKIStream::operator>>(unsigned char& value) {
   char c;
   extract_char(c);
-  if (!(std::istream::rdstate() & std::ios::failbit))
-    value = static_cast<unsigned char>(c);
+  if (!(std::istream::rdstate() & std::ios::failbit)) value = static_cast<unsigned char>(c);
   return *this;
 }
 
-ZKIStream& ZKIStream::operator>>(CString& value)
-{
+ZKIStream& ZKIStream::operator>>(CString& value) {
   value.Empty();
   if (!next_word()) {
     fail_extraction();
@@ -479,17 +424,14 @@ ZKIStream& ZKIStream::operator>>(CString& value)
 
 // A character array holds at most the word length and a NUL, whatever was put back; the
 // rest of a longer word stays pending.
-ZKIStream& ZKIStream::extract_chars(char* value)
-{
+ZKIStream& ZKIStream::extract_chars(char* value) {
   if (!next_word()) {
-    if (value)
-      value[0] = '\0';
+    if (value) value[0] = '\0';
     fail_extraction();
     return *this;
   }
   std::size_t end = word_end();
-  if (word_length > 0 && end - read_pos > static_cast<std::size_t>(word_length))
-    end = read_pos + word_length;
+  if (word_length > 0 && end - read_pos > static_cast<std::size_t>(word_length)) end = read_pos + word_length;
   std::memcpy(value, pending.data() + read_pos, end - read_pos);
   value[end - read_pos] = '\0';
   read_pos = end;
@@ -500,26 +442,21 @@ ZKIStream& ZKIStream::operator>>(char* value) { return extract_chars(value); }
 ZKIStream& ZKIStream::operator>>(signed char* value) { return extract_chars(reinterpret_cast<char*>(value)); }
 ZKIStream& ZKIStream::operator>>(unsigned char* value) { return extract_chars(reinterpret_cast<char*>(value)); }
 
-ZKIStream& ZKIStream::read(char* buffer, int count)
-{
+ZKIStream& ZKIStream::read(char* buffer, int count) {
   last_read_count = 0;
-  if (count <= 0)
-    return *this;
-  if (pending_count() <= 0)
-    read_word();
+  if (count <= 0) return *this;
+  if (pending_count() <= 0) read_word();
   const int n = std::min(count, std::max(pending_count(), 0));
   if (n > 0) {
     std::memcpy(buffer, pending.data() + read_pos, n);
     read_pos += n;
   }
   last_read_count = n;
-  if (n < count)
-    pending_state |= std::ios::eofbit | std::ios::failbit;
+  if (n < count) pending_state |= std::ios::eofbit | std::ios::failbit;
   return *this;
 }
 
-int ZKIStream::read_quotation(CString& text)
-{
+int ZKIStream::read_quotation(CString& text) {
   text.Empty();
   char c;
   extract_char(c);
@@ -538,8 +475,7 @@ int ZKIStream::read_quotation(CString& text)
       pending_state &= ~static_cast<int>(std::ios::failbit);
       throw_zk_in(*this, ZKInpFExc, 502);
     }
-    if (c == '"')
-      return length;
+    if (c == '"') return length;
     text.AppendChar(c);
     ++length;
   }
@@ -547,48 +483,39 @@ int ZKIStream::read_quotation(CString& text)
 
 // ---- put-back ----
 
-ZKIStream& ZKIStream::putback(char c)
-{
-  if (pending_count() <= 0)
-    reset();
+ZKIStream& ZKIStream::putback(char c) {
+  if (pending_count() <= 0) reset();
   pending.insert(read_pos, 1, c);
   return *this;
 }
 
 ZKIStream& ZKIStream::putback(const CString& text) { return putback(text.GetLength(), text.GetString()); }
 
-ZKIStream& ZKIStream::putback(int length, const char* text)
-{
+ZKIStream& ZKIStream::putback(int length, const char* text) {
   putback(' ');
-  for (int i = length - 1; i >= 0; --i)
-    putback(text[i]);
+  for (int i = length - 1; i >= 0; --i) putback(text[i]);
   return *this;
 }
 
 // ---- markers ----
 
-void ZKIStream::set_comment(const char* begin, const char* end)
-{
-  if (begin == nullptr || begin[0] == '\0')
-    throw_zk_in(*this, ZKInpFExc, 505);
+void ZKIStream::set_comment(const char* begin, const char* end) {
+  if (begin == nullptr || begin[0] == '\0') throw_zk_in(*this, ZKInpFExc, 505);
   free_marker(comment_begin, comment_begin_len);
   free_marker(comment_end, comment_end_len);
   comment_begin = copy_marker(begin, comment_begin_len);
   comment_end = copy_marker(end ? end : "", comment_end_len);
 }
 
-void ZKIStream::set_line_comment(const char* marker)
-{
-  if (marker == nullptr || marker[0] == '\0')
-    throw_zk_in(*this, ZKInpFExc, 505);
+void ZKIStream::set_line_comment(const char* marker) {
+  if (marker == nullptr || marker[0] == '\0') throw_zk_in(*this, ZKInpFExc, 505);
   free_marker(line_comment, line_comment_len);
   line_comment = copy_marker(marker, line_comment_len);
 }
 
 // ---- position for error texts ----
 
-int ZKIStream::query_pending_input_data(CString* text)
-{
+int ZKIStream::query_pending_input_data(CString* text) {
   const int saved_underlying = static_cast<int>(std::istream::rdstate());
   const int saved_pending = pending_state;
   std::istream::clear();
@@ -598,8 +525,7 @@ int ZKIStream::query_pending_input_data(CString* text)
   std::string taken;  // every character read ahead, to be put back afterwards
   auto next = [&]() {
     const int c = get_underlying();
-    if (c != EOF)
-      taken.push_back(static_cast<char>(c));
+    if (c != EOF) taken.push_back(static_cast<char>(c));
     return c;
   };
   auto skip_to = [&](const char* stop, std::size_t n) {
@@ -611,11 +537,9 @@ int ZKIStream::query_pending_input_data(CString* text)
   if (shown.size() < limit) {
     for (;;) {
       // At the limit the look-ahead still finishes the word it is in.
-      if (shown.size() >= limit && is_white_space(shown.back()))
-        break;
+      if (shown.size() >= limit && is_white_space(shown.back())) break;
       const int c = next();
-      if (c == EOF)
-        break;
+      if (c == EOF) break;
       if (c == '/') {
         const int c2 = next();
         if (c2 == '/') {
@@ -637,12 +561,10 @@ int ZKIStream::query_pending_input_data(CString* text)
   }
 
   // Reading continues as if nothing had been looked at.
-  for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-    putback_underlying(*it);
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) putback_underlying(*it);
   std::istream::clear(static_cast<std::ios::iostate>(saved_underlying));
   pending_state = saved_pending;
 
-  if (text)
-    text->SetString(shown.data(), static_cast<int>(shown.size()));
+  if (text) text->SetString(shown.data(), static_cast<int>(shown.size()));
   return static_cast<int>(shown.size());
 }

@@ -25,6 +25,9 @@
 CString ZKPythonParser::pending_put_back_string;
 std::shared_ptr<ZKPythonParser> ZKPythonParser::python_parser_ptr;
 
+// Every failure of the bridge is message 527 with the input's position.
+#define raise_python_error(text) throw_zk(ZKInpFExc, 527, text)
+
 namespace {
 
 constexpr const char* companion_module = "ZKPythonParser_Impl";
@@ -36,8 +39,6 @@ std::thread::id interpreter_thread;
 CString text_result;  // what get_string_value and set_string_value hand out
 
 bool on_interpreter_thread() { return Py_IsInitialized() && std::this_thread::get_id() == interpreter_thread; }
-
-[[noreturn]] void raise_python_error(const CString& text) { throw_zk(ZKInpFExc, 527, text); }
 
 CString formatted(const char* format, const char* text) {
   CString result;

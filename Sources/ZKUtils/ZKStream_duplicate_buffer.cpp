@@ -11,7 +11,7 @@ ZKDuplicateFileBuf::ZKDuplicateFileBuf(int length, std::ostream* second)
     // attachment fails and the default buffering stays.
     buffer_length = length;
     private_buffer = new (std::nothrow) char[std::size_t(length)];
-    ZKZeltoStreams::message(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 704, 0);
+    zk_issue_message("ZKUtils_MFC", 704);
   }
 }
 

@@ -13,20 +13,16 @@ constexpr uint32_t SLOT_COUNT = 64;
 // stored under the current generation, so a new slot reads null on every thread.
 std::atomic<uint32_t> slot_generation[SLOT_COUNT];
 
-struct ThreadSlot
-{
+struct ThreadSlot {
   uint32_t generation;
   void* value;
 };
 thread_local ThreadSlot thread_slots[SLOT_COUNT];
 
-uint32_t live_generation(uint32_t slot)
-{
-  if (slot >= SLOT_COUNT)
-    throw_zk(ZKAllocExc, 401);
+uint32_t live_generation(uint32_t slot) {
+  if (slot >= SLOT_COUNT) throw_zk(ZKAllocExc, 401);
   const uint32_t g = slot_generation[slot].load(std::memory_order_acquire);
-  if ((g & 1u) == 0)
-    throw_zk(ZKAllocExc, 401);
+  if ((g & 1u) == 0) throw_zk(ZKAllocExc, 401);
   return g;
 }
 
@@ -34,33 +30,27 @@ uint32_t live_generation(uint32_t slot)
 
 namespace zk::tls {
 
-uint32_t alloc_slot()
-{
+uint32_t alloc_slot() {
   for (uint32_t s = 0; s < SLOT_COUNT; ++s) {
     uint32_t g = slot_generation[s].load(std::memory_order_relaxed);
     while ((g & 1u) == 0)
-      if (slot_generation[s].compare_exchange_weak(g, g + 1, std::memory_order_acq_rel))
-        return s;
+      if (slot_generation[s].compare_exchange_weak(g, g + 1, std::memory_order_acq_rel)) return s;
   }
   throw_zk(ZKAllocExc, 401);
 }
 
-void free_slot(uint32_t slot)
-{
-  if (slot >= SLOT_COUNT)
-    return;
+void free_slot(uint32_t slot) {
+  if (slot >= SLOT_COUNT) return;
   uint32_t g = slot_generation[slot].load(std::memory_order_relaxed);
   while ((g & 1u) != 0 && !slot_generation[slot].compare_exchange_weak(g, g + 1, std::memory_order_acq_rel)) {
   }
 }
 
-void set_value(uint32_t slot, void* value)
-{
+void set_value(uint32_t slot, void* value) {
   thread_slots[slot < SLOT_COUNT ? slot : 0] = ThreadSlot{live_generation(slot), value};
 }
 
-void* get_value(uint32_t slot)
-{
+void* get_value(uint32_t slot) {
   const uint32_t g = live_generation(slot);
   const ThreadSlot& t = thread_slots[slot];
   return t.generation == g ? t.value : nullptr;

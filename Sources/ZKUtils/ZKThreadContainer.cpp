@@ -40,7 +40,8 @@ void dump_IHHeap(const AO_UM<AB_UM<int, int>>& heap, CDumpContext& dc) {
     dc << "\n{Matrix [" << rows << ", " << n << "]}";
     return;
   }
-  dc << "\nMatrix(" << rows << ", " << n << ", \n" << "[";
+  dc << "\nMatrix(" << rows << ", " << n << ", \n"
+     << "[";
   for (int i = 1; i <= rows; ++i) {
     const AB_UM<int, int>& row = heap.GetAtF(i);
     dc << (i == 1 ? "[" : "\n [");

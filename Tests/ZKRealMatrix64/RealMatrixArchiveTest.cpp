@@ -159,7 +159,8 @@ TEST(RealMatrixArchive, MatrixArrays)
     EXPECT_EQ(back(2).rows(), 0);
 
     ZKRealColumnVectorArray vectors;
-    vectors.SetAtGrowF(3, RCV(2));
+    RCV two(2);
+    vectors.SetAtGrowF(3, two);
     EXPECT_EQ(vectors.GetSize(), 3);
     EXPECT_EQ(vectors(1).columns(), 1);
     EXPECT_EQ(vectors(3).rows(), 2);

@@ -49,8 +49,8 @@ TEST(Convert, RoundingHalvesAwayFromZero) {
     double x;
     int expected;
   };
-  const Case cases[] = {{2.5, 3},  {-2.5, -3}, {2.49, 2},          {-0.5, -1},
-                        {0.4, 0},  {7.9, 8},   {1e12, 2147483647}, {-1e12, -2147483647 - 1}};
+  const Case cases[] = {{2.5, 3}, {-2.5, -3}, {2.49, 2},          {-0.5, -1},
+                        {0.4, 0}, {7.9, 8},   {1e12, 2147483647}, {-1e12, -2147483647 - 1}};
   for (const Case& c : cases) EXPECT_EQ(zkreal_to_zkint(c.x), c.expected) << c.x;
 }
 
@@ -61,10 +61,10 @@ TEST(Convert, RealsByWidthAndPrecision) {
     const char* expected;
   };
   const Case cases[] = {
-      {0.5, 0, 0, "0.5"},              // "%g"
-      {3.14159265, 3, 5, "3.14159"},   // width below precision: "%g"
-      {2.0 / 3.0, 8, 3, "   0.667"},   // "%*.*g"
-      {2.0 / 3.0, 0, 3, "0.667"},      // "%.*g"
+      {0.5, 0, 0, "0.5"},             // "%g"
+      {3.14159265, 3, 5, "3.14159"},  // width below precision: "%g"
+      {2.0 / 3.0, 8, 3, "   0.667"},  // "%*.*g"
+      {2.0 / 3.0, 0, 3, "0.667"},     // "%.*g"
   };
   for (const Case& c : cases) EXPECT_STREQ(zkreal_to_zkstring(c.x, c.width, c.precision), c.expected) << c.x;
 }
@@ -77,17 +77,16 @@ TEST(Convert, OutputTableForm) {
   };
   // W = max(width, 10); digits D from the magnitude (hand counts beside each case).
   const Case cases[] = {
-      {123.456, 10, -1, 0, 1, "   123.456"},   // D 8: " 123.45600", two zeros stripped
-      {123.456, 10, -1, 0, 0, " 123.45600"},
-      {123.456, 10, -1, 1, 1, "123.456   "},   // left-aligned: blanks at the end
-      {0.0, 10, -1, 0, 0, "  0.000000"},       // zero: D 7
-      {1.5e-7, 10, -1, 0, 0, " 1.500e-07"},    // exponent with two digits: D 4
-      {1.5e-7, 10, -1, 0, 1, "   1.5e-07"},    // zeros of the mantissa only
-      {0.0123, 10, -1, 0, 0, " 0.0123000"},    // k = 2 leading zeros: D 6
-      {0.1, 10, -1, 0, 0, " 0.1000000"},       // -log10 exactly 1 is not raised: D 7
-      {123.456, 10, 4, 0, 0, "     123.5"},    // a smaller precision wins
-      {1.0, 12, -1, 0, 0, " 1.000000000"},     // W 12: D 10
-      {-2.0, 5, -1, 0, 0, "-2.0000000"},       // W at least 10: D 8
+      {123.456, 10, -1, 0, 1, "   123.456"},  // D 8: " 123.45600", two zeros stripped
+      {123.456, 10, -1, 0, 0, " 123.45600"}, {123.456, 10, -1, 1, 1, "123.456   "},  // left-aligned: blanks at the end
+      {0.0, 10, -1, 0, 0, "  0.000000"},                                             // zero: D 7
+      {1.5e-7, 10, -1, 0, 0, " 1.500e-07"},                                          // exponent with two digits: D 4
+      {1.5e-7, 10, -1, 0, 1, "   1.5e-07"},                                          // zeros of the mantissa only
+      {0.0123, 10, -1, 0, 0, " 0.0123000"},                                          // k = 2 leading zeros: D 6
+      {0.1, 10, -1, 0, 0, " 0.1000000"},     // -log10 exactly 1 is not raised: D 7
+      {123.456, 10, 4, 0, 0, "     123.5"},  // a smaller precision wins
+      {1.0, 12, -1, 0, 0, " 1.000000000"},   // W 12: D 10
+      {-2.0, 5, -1, 0, 0, "-2.0000000"},     // W at least 10: D 8
   };
   for (const Case& c : cases)
     EXPECT_STREQ(zkreal_to_zkstring_ex(c.x, c.width, c.precision, c.left, c.strip), c.expected) << c.x;
@@ -195,10 +194,9 @@ TEST(Convert, RangeClamps) {
   float f = 3;
   ImposeMinMaxValFloat(f, 1, 5, 1);  // inside: no box
   AfxSetMessageBoxHook(old);
-  const std::vector<std::string> expected = {
-      "Value 7.5 is out of range 1 ... 5; the value 5 is imposed",
-      "Value 0.5 is out of range 1 ... 5; the value 1.000000 is imposed",
-      "Value 9 is out of range 1 ... 5; the value 5 is imposed"};
+  const std::vector<std::string> expected = {"Value 7.5 is out of range 1 ... 5; the value 5 is imposed",
+                                             "Value 0.5 is out of range 1 ... 5; the value 1.000000 is imposed",
+                                             "Value 9 is out of range 1 ... 5; the value 5 is imposed"};
   EXPECT_EQ(boxes, expected);
 }
 
@@ -236,11 +234,9 @@ TEST(Convert, SeparatorTokens) {
     std::vector<std::string> tokens;
   };
   const Case cases[] = {
-      {"a, b, c", ",", {"a", "b", "c"}},
-      {"  a , b  ", ",", {"a ", "b"}},   // trailing white space of a token stays
-      {"x::y", "::", {"x", ":y"}},       // the separator's further characters stay
-      {"single", ",", {"single"}},
-      {"   ", ",", {}},
+      {"a, b, c", ",", {"a", "b", "c"}}, {"  a , b  ", ",", {"a ", "b"}},  // trailing white space of a token stays
+      {"x::y", "::", {"x", ":y"}},                                         // the separator's further characters stay
+      {"single", ",", {"single"}},       {"   ", ",", {}},
   };
   for (const Case& c : cases) {
     ZKToken t(c.text, c.separator);

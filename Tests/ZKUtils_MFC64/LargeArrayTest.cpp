@@ -150,11 +150,11 @@ TEST(LargeArray, FailedAllocationKeepsTheArray) {
   a.Add(1.5);
   a.Add(2.5);
   try {
-    a.SetSize(1ULL << 60, -1);
+    a.SetSize(1ULL << 62, -1);  // more bytes than an address space holds
     FAIL() << "no error";
   } catch (ZKAllocExc* e) {
     EXPECT_EQ(e->get_exception_id(), 401);
-    e->Delete();
+    delete e;  // not auto-delete
   }
   EXPECT_EQ(a.GetSize(), 2u);
   EXPECT_EQ(a[1], 2.5);
@@ -196,8 +196,8 @@ TEST(LargeArray, ArchiveCountForms) {
     Bytes count;
   };
   const Case cases[] = {
-      {65534, u16(65534)},                       // 16-bit count
-      {65535, cat({u16(0xFFFF), u32(65535)})},   // escape and 32-bit count
+      {65534, u16(65534)},                      // 16-bit count
+      {65535, cat({u16(0xFFFF), u32(65535)})},  // escape and 32-bit count
   };
   for (const Case& c : cases) {
     LAB_UM<char, char> a;

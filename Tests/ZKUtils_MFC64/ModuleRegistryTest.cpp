@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -149,6 +150,8 @@ TEST_F(ModuleRegistry, SettingsKeepTheirTypes) {
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = old != nullptr ? old : "";
   ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  const std::string file = folder + "/HalvryVovovavoda/ZKTestKey.ini";
+  std::remove(file.c_str());
   DWORD number = 99;
   CString text("old");
   EXPECT_EQ(ZKModuleStateData::get_zelto_registry_key("Width", number, "ZKTestKey"), 2);
@@ -163,6 +166,7 @@ TEST_F(ModuleRegistry, SettingsKeepTheirTypes) {
   EXPECT_EQ(ZKModuleStateData::get_zelto_registry_key("Width", text, "ZKTestKey"), 13);
   EXPECT_TRUE(text.IsEmpty());
   EXPECT_EQ(ZKModuleStateData::set_zelto_registry_key("Title", static_cast<const char*>(nullptr), "ZKTestKey"), 13);
+  std::remove(file.c_str());
   if (old != nullptr)
     ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else

@@ -62,7 +62,7 @@ TEST(PerThread, GrowingKeepsValuesAndZeroesNewOnes) {
 
 TEST(PerThread, ThreadArgumentSelectsTheSlot) {
   IntHeap heap(4, 2);
-  EXPECT_EQ(&heap.get_container(0), &heap.get_container(1));   // outside parallel regions
+  EXPECT_EQ(&heap.get_container(0), &heap.get_container(1));  // outside parallel regions
   EXPECT_EQ(&heap.get_container(-5), &heap.get_container(1));
   int* third = nullptr;
   std::thread([&] { third = &heap.get_container(3)(1); }).join();  // whatever thread calls

@@ -3,6 +3,9 @@
 #include "ZKUtils/ZKPythonParser.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <memory>
@@ -238,6 +241,21 @@ TEST_F(PythonBridge, MissingCompanionScriptNamesItsPath) {
       python_error([] { ZKPyInstance::run_companion_script("/no/such/folder/ZKPythonParser_Impl.py"); });
   EXPECT_TRUE(contains(text, "Python error: Fatal error: cannot find: /no/such/folder/ZKPythonParser_Impl.py"))
       << text;
+}
+
+TEST_F(PythonBridge, FileRunsInTheMainModule) {
+  char path[] = "/tmp/zkpyXXXXXX.py";
+  const int fd = mkstemps(path, 3);
+  ASSERT_GE(fd, 0);
+  const std::string code = "file_value = 6 * 7\nprint(__file__ == r'" + std::string(path) + "')\n";
+  ASSERT_EQ(write(fd, code.data(), code.size()), static_cast<ssize_t>(code.size()));
+  close(fd);
+  ZKPythonParser::run_file(path);
+  std::remove(path);
+  EXPECT_EQ(ZKPythonParser::get_int_value("file_value"), 42);
+  ZKPythonParser::run_string("print('__file__' in globals())");  // set only while the file runs
+  EXPECT_EQ(out.str(), "True\nFalse\n");
+  EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(PythonBridge, MissingFileIsReported) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -60,18 +59,6 @@ class TestSmartId : public TestSmartIdBase {
   int get_id_ptr(int ref_id, int hint) override { return bound_map->get_id_ptr(ref_id, data_id_ptr, hint, 1); }
   int get_id(int ref_id, int hint) override { return bound_map->get_id(ref_id, hint, 1); }
   SIdM<int, int>* smart_ids_map_ptr() const override { return bound_map; }
-
-  // The reference id is archived; loading attaches again.
-  void Serialize(CArchive& ar) override {
-    TestSmartIdBase::Serialize(ar);
-    if (ar.IsStoring()) {
-      ar << static_cast<int32_t>(get_ref_id());
-    } else {
-      int32_t ref = 0;
-      ar >> ref;
-      set_ref_id(ref, -1);
-    }
-  }
 
  private:
   int* data_id_ptr;  // the address the map's cell records

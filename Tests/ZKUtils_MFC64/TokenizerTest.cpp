@@ -13,11 +13,9 @@
 namespace {
 
 // A stream configured as the engine's command processor does.
-class Tokenizer : public ::testing::Test
-{
-protected:
-  ZKIStream& open(const std::string& text)
-  {
+class Tokenizer : public ::testing::Test {
+ protected:
+  ZKIStream& open(const std::string& text) {
     buffer = std::make_unique<std::stringbuf>(text);
     stream = std::make_unique<ZKIStream>(buffer.get(), "TEST");
     stream->set_comment("/*", "*/");
@@ -26,13 +24,11 @@ protected:
     return *stream;
   }
 
-  std::vector<std::string> words(const std::string& text)
-  {
+  std::vector<std::string> words(const std::string& text) {
     ZKIStream& in = open(text);
     std::vector<std::string> result;
     CString word;
-    while (!(in >> word).fail())
-      result.emplace_back(word.GetString());
+    while (!(in >> word).fail()) result.emplace_back(word.GetString());
     return result;
   }
 
@@ -42,32 +38,28 @@ protected:
 
 using Words = std::vector<std::string>;
 
-TEST_F(Tokenizer, WordsSemicolonsAndComments)
-{
-  struct Case
-  {
+TEST_F(Tokenizer, WordsSemicolonsAndComments) {
+  struct Case {
     const char* text;
     Words expected;
   };
   const Case cases[] = {
-    {"abc;", {"abc", ";"}},                    // a semicolon after a word is a word of its own
-    {";def abc", {";def", "abc"}},             // a word may begin with it
-    {"abc;def", {"abc", ";def"}},
-    {"ab/*x y*/cd", {"abcd"}},                 // joined across a block comment
-    {"ab/*x*/ cd", {"ab", "cd"}},
-    {"/* a\n b */ first", {"first"}},
-    {"ab// note\ncd", {"ab", "cd"}},
-    {"// whole line\nab", {"ab"}},
-    {"ab//\ncd", {"ab", "cd"}},
-    {"ab //x/*y\ncd */", {"ab", "cd", "*/"}},  // a block marker inside a line comment is text
-    {"  \t\n  ", {}},
+      {"abc;", {"abc", ";"}},         // a semicolon after a word is a word of its own
+      {";def abc", {";def", "abc"}},  // a word may begin with it
+      {"abc;def", {"abc", ";def"}},
+      {"ab/*x y*/cd", {"abcd"}},  // joined across a block comment
+      {"ab/*x*/ cd", {"ab", "cd"}},
+      {"/* a\n b */ first", {"first"}},
+      {"ab// note\ncd", {"ab", "cd"}},
+      {"// whole line\nab", {"ab"}},
+      {"ab//\ncd", {"ab", "cd"}},
+      {"ab //x/*y\ncd */", {"ab", "cd", "*/"}},  // a block marker inside a line comment is text
+      {"  \t\n  ", {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(words(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(words(c.text), c.expected) << c.text;
 }
 
-TEST_F(Tokenizer, LineCommentCountsItsLineOnce)
-{
+TEST_F(Tokenizer, LineCommentCountsItsLineOnce) {
   ZKIStream& in = open("first// note\nsecond");
   CString word;
   in >> word;
@@ -76,15 +68,13 @@ TEST_F(Tokenizer, LineCommentCountsItsLineOnce)
   in >> word;
   EXPECT_STREQ(word, "second");
   EXPECT_EQ(in.line_number(), 2);
-  EXPECT_EQ(in.line_end_flag, 1);   // a line end came before it
+  EXPECT_EQ(in.line_end_flag, 1);  // a line end came before it
 }
 
-TEST_F(Tokenizer, LineNumbersAndLineEndFlags)
-{
+TEST_F(Tokenizer, LineNumbersAndLineEndFlags) {
   ZKIStream& in = open("a\nb c /* x\ny */ d");
   CString word;
-  struct Step
-  {
+  struct Step {
     const char* word;
     int line;
     int flag;
@@ -100,19 +90,16 @@ TEST_F(Tokenizer, LineNumbersAndLineEndFlags)
   }
 }
 
-TEST_F(Tokenizer, OverlongWordIsCutAtTheWordLength)
-{
+TEST_F(Tokenizer, OverlongWordIsCutAtTheWordLength) {
   std::string text;
-  for (int i = 0; i < 300; ++i)
-    text += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i % 26);
   const Words got = words(text);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], text.substr(0, 256));
   EXPECT_EQ(got[1], text.substr(257));  // the 257th character is lost, 43 remain
 }
 
-TEST_F(Tokenizer, CharacterArrayHoldsAtMostTheWordLength)
-{
+TEST_F(Tokenizer, CharacterArrayHoldsAtMostTheWordLength) {
   ZKIStream& in = open("");
   in.set_word_length(8);
   in.putback(CString("abcdefghijkl"));  // put-back text is not cut by word reading
@@ -123,21 +110,19 @@ TEST_F(Tokenizer, CharacterArrayHoldsAtMostTheWordLength)
   EXPECT_STREQ(word, "ijkl");
 }
 
-TEST_F(Tokenizer, KeywordsMatchWholeWordsWithoutCase)
-{
+TEST_F(Tokenizer, KeywordsMatchWholeWordsWithoutCase) {
   static const char* const table[] = {"TASK", "UNITS"};
   ZKIStream& in = open("task TASKS units");
   EXPECT_EQ(in.read_keyword(2, table), 0);
   EXPECT_EQ(in.read_keyword(2, table), -1);  // TASK only prefixes TASKS
   CString word;
   in >> word;
-  EXPECT_STREQ(word, "TASKS");               // still pending
+  EXPECT_STREQ(word, "TASKS");  // still pending
   EXPECT_EQ(in.read_keyword(2, table), 1);
   EXPECT_EQ(in.read_keyword(2, table), -1);  // end of input
 }
 
-TEST_F(Tokenizer, PutBackWordIsReadFirst)
-{
+TEST_F(Tokenizer, PutBackWordIsReadFirst) {
   static const char* const table[] = {"xyz", "abc"};
   ZKIStream& in = open("rest");
   in.putback(CString("ABC"));
@@ -147,21 +132,16 @@ TEST_F(Tokenizer, PutBackWordIsReadFirst)
   EXPECT_STREQ(word, "rest");
 }
 
-TEST_F(Tokenizer, IntegersFromExpressionsAndPlainWords)
-{
-  struct Case
-  {
+TEST_F(Tokenizer, IntegersFromExpressionsAndPlainWords) {
+  struct Case {
     const char* text;
     int expected;
   };
   const Case cases[] = {
-    {"=2*3.4", 7},     // 6.8 rounded
-    {"=-2.5", -3},     // halves away from zero
-    {"=2.5", 3},
-    {"7.9", 7},        // the scan takes the leading integer
-    {"12abc", 12},
-    {"\"2*3\"", 6},
-    {"\"1 + 2\"", 3},  // the quoted expression goes on over the next word
+      {"=2*3.4", 7},                                    // 6.8 rounded
+      {"=-2.5", -3},                                    // halves away from zero
+      {"=2.5", 3},   {"7.9", 7},                        // the scan takes the leading integer
+      {"12abc", 12}, {"\"2*3\"", 6}, {"\"1 + 2\"", 3},  // the quoted expression goes on over the next word
   };
   for (const Case& c : cases) {
     ZKIStream& in = open(c.text);
@@ -175,10 +155,8 @@ TEST_F(Tokenizer, IntegersFromExpressionsAndPlainWords)
   }
 }
 
-TEST_F(Tokenizer, RealsFromExpressionsAndPlainWords)
-{
-  struct Case
-  {
+TEST_F(Tokenizer, RealsFromExpressionsAndPlainWords) {
+  struct Case {
     const char* text;
     double expected;
   };
@@ -192,8 +170,7 @@ TEST_F(Tokenizer, RealsFromExpressionsAndPlainWords)
   }
 }
 
-TEST_F(Tokenizer, ExpressionLeavesTheFollowingWordPending)
-{
+TEST_F(Tokenizer, ExpressionLeavesTheFollowingWordPending) {
   ZKIStream& in = open("");
   in.putback(CString("=1+2 further"));
   double value = 0;
@@ -204,8 +181,7 @@ TEST_F(Tokenizer, ExpressionLeavesTheFollowingWordPending)
   EXPECT_STREQ(word, "further");
 }
 
-TEST_F(Tokenizer, FailedNumberKeepsTheWordPending)
-{
+TEST_F(Tokenizer, FailedNumberKeepsTheWordPending) {
   ZKIStream& in = open("=5 abc");
   unsigned int u = 99;
   in >> u;  // unsigned types take no expressions
@@ -224,8 +200,7 @@ TEST_F(Tokenizer, FailedNumberKeepsTheWordPending)
   EXPECT_STREQ(word, "abc");
 }
 
-TEST_F(Tokenizer, PendingInputForErrorTexts)
-{
+TEST_F(Tokenizer, PendingInputForErrorTexts) {
   ZKIStream& in = open("abc 1 2 3 4 5 6 7 8 9 10 11 12");
   double value;
   in >> value;
@@ -244,8 +219,7 @@ TEST_F(Tokenizer, PendingInputForErrorTexts)
   EXPECT_EQ(in.line_number(), 1);
 }
 
-TEST_F(Tokenizer, PendingInputLookAheadFinishesItsWordAndStopsAtComments)
-{
+TEST_F(Tokenizer, PendingInputLookAheadFinishesItsWordAndStopsAtComments) {
   ZKIStream& in = open("x 12345678901234567890123 y");
   char c;
   in >> c;
@@ -263,19 +237,17 @@ TEST_F(Tokenizer, PendingInputLookAheadFinishesItsWordAndStopsAtComments)
   EXPECT_EQ(in2.line_number(), 2);
 }
 
-TEST_F(Tokenizer, QuotationsFoldDelimiters)
-{
-  struct Case
-  {
+TEST_F(Tokenizer, QuotationsFoldDelimiters) {
+  struct Case {
     const char* text;
     int length;
     const char* expected;
   };
   const Case cases[] = {
-    {"\"hello   world\"", 11, "hello world"},
-    {"\"two\n\tlines\"", 9, "two lines"},
-    {"\"a/* note */b\"", 2, "ab"},          // comments inside the quotes are removed
-    {"\"x;y\"", 4, "x ;y"},                 // a blank comes before a semicolon after characters
+      {"\"hello   world\"", 11, "hello world"},
+      {"\"two\n\tlines\"", 9, "two lines"},
+      {"\"a/* note */b\"", 2, "ab"},  // comments inside the quotes are removed
+      {"\"x;y\"", 4, "x ;y"},         // a blank comes before a semicolon after characters
   };
   for (const Case& c : cases) {
     ZKIStream& in = open(c.text);
@@ -285,8 +257,7 @@ TEST_F(Tokenizer, QuotationsFoldDelimiters)
   }
 }
 
-TEST_F(Tokenizer, QuotationNeedsAQuote)
-{
+TEST_F(Tokenizer, QuotationNeedsAQuote) {
   ZKIStream& in = open("plain");
   CString text;
   EXPECT_EQ(in.read_quotation(text), -1);
@@ -296,8 +267,7 @@ TEST_F(Tokenizer, QuotationNeedsAQuote)
   EXPECT_STREQ(word, "plain");
 }
 
-TEST_F(Tokenizer, UnterminatedQuotationIsAnInputError)
-{
+TEST_F(Tokenizer, UnterminatedQuotationIsAnInputError) {
   ZKIStream& in = open("\"never closed");
   CString text;
   try {
@@ -309,8 +279,7 @@ TEST_F(Tokenizer, UnterminatedQuotationIsAnInputError)
   }
 }
 
-TEST_F(Tokenizer, EmptyCommentMarkerIsRefusedAndTheOldOnesStay)
-{
+TEST_F(Tokenizer, EmptyCommentMarkerIsRefusedAndTheOldOnesStay) {
   ZKIStream& in = open("ab/*x*/cd");
   try {
     in.set_comment("", "*/");
@@ -324,18 +293,15 @@ TEST_F(Tokenizer, EmptyCommentMarkerIsRefusedAndTheOldOnesStay)
   EXPECT_STREQ(word, "abcd");
 }
 
-TEST(TokenizerFunctions, StringTablesAndCharacterClasses)
-{
+TEST(TokenizerFunctions, StringTablesAndCharacterClasses) {
   static const char* const table[] = {"alpha", "Beta", "beta"};
   EXPECT_EQ(is_string_in_array(3, table, "BETA"), 1);
   EXPECT_EQ(is_string_in_array(3, table, "gamma"), -1);
   char text[] = "mixed Case1";
   convert_to_upper(text);
   EXPECT_STREQ(text, "MIXED CASE1");
-  for (char c : {'\0', '\a', '\t', '\n', '\r', ' '})
-    EXPECT_TRUE(is_white_space(c)) << int(c);
-  for (char c : {'a', ';', '\x0e', '\x06'})
-    EXPECT_FALSE(is_white_space(c)) << int(c);
+  for (char c : {'\0', '\a', '\t', '\n', '\r', ' '}) EXPECT_TRUE(is_white_space(c)) << int(c);
+  for (char c : {'a', ';', '\x0e', '\x06'}) EXPECT_FALSE(is_white_space(c)) << int(c);
   EXPECT_TRUE(is_end_line_char('\n'));
   EXPECT_FALSE(is_end_line_char('\t'));
 }

@@ -30,8 +30,7 @@ class AB_F_UM : public AB_UM<TYPE, ARG_TYPE> {
     this->Copy(src);
   }
   AB_F_UM(int n, const TYPE* src)
-    requires movable
-      : base_array() {
+  requires movable : base_array() {
     this->m_nMaxSize = MAX_SIZE;
     SetSize(n, -1);
     if (src != nullptr && n > 0) std::memcpy(static_cast<void*>(this->m_pData), src, n * sizeof(TYPE));

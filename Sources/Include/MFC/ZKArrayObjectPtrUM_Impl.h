@@ -105,6 +105,7 @@ class AOp_UM : public AO_UM<TYPE, ARG_TYPE> {
 
   // ---- by note: length > 0 compares the first length characters only ----
   int FindNoteC(const char* text, int start = -1, int end = -1, int guess = -1, int length = 0) const {
+    if (text == nullptr) text = "";
     if (length > 0)
       return search_c(start, end, guess,
                       [=](const TYPE& e) { return std::strncmp(e.data_note(), text, std::size_t(length)) == 0; });
@@ -117,6 +118,7 @@ class AOp_UM : public AO_UM<TYPE, ARG_TYPE> {
     return from_f(start, end, guess, [&](int s, int e, int g) { return FindNoteC(text, s, e, g, length); });
   }
   int FindNoteNoCaseC(const char* text, int start = -1, int end = -1, int guess = -1, int length = 0) const {
+    if (text == nullptr) text = "";
     if (length > 0)
       return search_c(start, end, guess,
                       [=](const TYPE& e) { return ::strncasecmp(e.data_note(), text, std::size_t(length)) == 0; });

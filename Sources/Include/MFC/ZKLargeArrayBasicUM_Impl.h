@@ -22,14 +22,21 @@ namespace zk_large_array_detail {
 // Element relations: those of the basic array; complex numbers equal within the engine's
 // tolerances and ordered by squared magnitude.
 template <class T>
-inline bool elem_equal(const T& a, const T& b) { return zk_array_detail::elem_equal(a, b); }
+inline bool elem_equal(const T& a, const T& b) {
+  return zk_array_detail::elem_equal(a, b);
+}
 template <class T>
-inline bool elem_less(const T& a, const T& b) { return zk_array_detail::elem_less(a, b); }
+inline bool elem_less(const T& a, const T& b) {
+  return zk_array_detail::elem_less(a, b);
+}
 template <class T>
-inline bool elem_greater(const T& a, const T& b) { return zk_array_detail::elem_greater(a, b); }
+inline bool elem_greater(const T& a, const T& b) {
+  return zk_array_detail::elem_greater(a, b);
+}
 
 inline bool elem_equal(const ZKComplex& a, const ZKComplex& b) {
-  return is_equal(a.re, b.re, ZK_TINY_VALUE, ZK_RELATIVE_FLOOR) && is_equal(a.im, b.im, ZK_TINY_VALUE, ZK_RELATIVE_FLOOR);
+  return is_equal(a.re, b.re, ZK_TINY_VALUE, ZK_RELATIVE_FLOOR) &&
+         is_equal(a.im, b.im, ZK_TINY_VALUE, ZK_RELATIVE_FLOOR);
 }
 inline bool elem_less(const ZKComplex& a, const ZKComplex& b) {
   return !elem_equal(a, b) && a.im * a.im + a.re * a.re < b.im * b.im + b.re * b.re;

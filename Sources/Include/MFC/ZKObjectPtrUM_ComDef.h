@@ -33,6 +33,9 @@ namespace zk_object_ptr_detail {
 ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class);
 // Storing: the class tag of the object's class and, for a new class, its name.
 void store_class(CArchive& ar, const ZKObject& object);
+// Deletes the object a holder held before loading; smart-id cells may drop to zero
+// references meanwhile.
+void delete_before_loading(ZKObject* object);
 }  // namespace zk_object_ptr_detail
 
 template <class T>
@@ -162,7 +165,7 @@ void Op_UM<T*>::Serialize(CArchive& ar) {
   }
   ar >> m_note;
   m_note_hash = zk_note_hash(m_note);
-  delete detach();
+  zk_object_ptr_detail::delete_before_loading(detach());
   T* loaded = static_cast<T*>(zk_object_ptr_detail::load_class_and_create(ar, T::GetThisClass()));
   if (loaded == nullptr) return;
   try {

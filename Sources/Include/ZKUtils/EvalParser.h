@@ -8,12 +8,10 @@
 // run on a parser; defined variables (and "Ans") persist between evaluations.
 // The parser holds no pointer into itself (the read position is an offset), so arrays
 // that relocate their elements as raw bytes may keep it.
-class EvalParser
-{
-public:
+class EvalParser {
+ public:
   enum { EXPR_LEN_MAX = 255, NAME_LEN_MAX = 30 };
   enum TokenType { TT_NONE = -1, TT_DELIMITER = 0, TT_NUMBER = 1, TT_VARIABLE = 2, TT_FUNCTION = 3, TT_UNKNOWN = 4 };
-  enum NodeCoordKind { NODE_COORD = 0, REFNODE_COORD = 1, MNODE_COORD = 2 };
 
   constexpr EvalParser() = default;
   EvalParser(const EvalParser& src);
@@ -30,20 +28,16 @@ public:
   // (Node coordinates come from the model services, ZKFEModelServices.h.)
   // Value of a name the parser does not know, 1.7976931348623155e308 or more when unknown.
   static double (*python_value_hook)(const char* name);
-  // The error function and its inverse of the numerical utilities.
-  static double (*erf_hook)(double x);
-  static double (*erfinv_hook)(double x);
 
   struct Error;
 
-private:
-  struct Variable
-  {
+ private:
+  enum NodeCoordKind { NODE_COORD = 0, REFNODE_COORD = 1, MNODE_COORD = 2 };
+  struct Variable {
     char name[32];
     double value;
   };
-  struct Argument
-  {
+  struct Argument {
     const char* name;
     double value;
   };

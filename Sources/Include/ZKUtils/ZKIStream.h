@@ -12,9 +12,8 @@ class EvalParser;
 // Input stream over any stream buffer. Words read from the buffer wait in the pending
 // text until extractions consume them; a word that no reader takes stays pending for the
 // next reader. One thread at a time uses a stream.
-class ZKIStream : public std::istream
-{
-public:
+class ZKIStream : public std::istream {
+ public:
   ZKIStream(std::streambuf* buffer, const char* name);
   ~ZKIStream() override;
   ZKIStream(const ZKIStream&) = delete;
@@ -86,10 +85,10 @@ public:
   int line_end_memo = 0;  // free for readers
   EvalParser* eval_parser_ptr;
 
-private:
-  std::string pending;       // pending text from read_pos on
+ private:
+  std::string pending;  // pending text from read_pos on
   std::size_t read_pos = 0;
-  int pending_state = 0;     // state bits of the pending text
+  int pending_state = 0;        // state bits of the pending text
   std::string underlying_back;  // characters put back into the underlying input, last on top
   char* comment_begin = nullptr;
   char* comment_end = nullptr;

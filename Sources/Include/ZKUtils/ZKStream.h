@@ -17,6 +17,7 @@
 #include <fstream>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "ClassLib/CString.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
@@ -130,6 +131,20 @@ class ZKZeltoStreams {
   static CString message(int line, const char* file, const char* date, ZKIStream& stream, const char* module,
                          int number, const char* const* args, int n);
 };
+
+// Issues a numbered message from a call site, naming its source line, file and build
+// stamp as the exceptions do; the arguments may be texts, CStrings or std::strings (the
+// variadic entry itself takes only const char*):
+//   zk_issue_message("ZKUtils_MFC", 702, module_name);
+template <class... A>
+CString zk_message_at(int line, const char* file, const char* stamp, const char* module, int number,
+                      const A&... args) {
+  const std::string source = zk_source_name(file);
+  return ZKZeltoStreams::message(line, source.c_str(), stamp, module, number, static_cast<int>(sizeof...(A)),
+                                 zk_raise_detail::arg_text(args)...);
+}
+#define zk_issue_message(module, number, ...) \
+  zk_message_at(__LINE__, __FILE__, __TIMESTAMP__, module, number __VA_OPT__(, ) __VA_ARGS__)
 
 // The streams by their engine names.
 #define zkinp (*ZKZeltoStreams::zkinp_ptr())

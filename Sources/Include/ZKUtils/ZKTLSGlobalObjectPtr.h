@@ -49,8 +49,8 @@ class ZKTLSGlobalObjectPtr {
       entry = static_cast<ZKObject*>(make());
       object = entry;
       if (object == nullptr)
-        throw zk_make_exception<ZKAllocExc>(437, "Include/ZKUtils/ZKTLSGlobalObjectPtr", __TIMESTAMP__,
-                                            "ZKUtils_MFC", 401);
+        throw zk_make_exception<ZKAllocExc>(437, "Include/ZKUtils/ZKTLSGlobalObjectPtr", __TIMESTAMP__, "ZKUtils_MFC",
+                                            401);
     }
     return &static_cast<W*>(object)->wrapped;
   }

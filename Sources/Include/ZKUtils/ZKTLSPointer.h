@@ -15,22 +15,20 @@ void* get_value(uint32_t slot);
 
 // A pointer with one value per operating-system thread.
 template <class T>
-class ZKTLSPointer
-{
-public:
+class ZKTLSPointer {
+ public:
   ZKTLSPointer() : slot_index(zk::tls::alloc_slot()) {}
   ~ZKTLSPointer() { zk::tls::free_slot(slot_index); }
   ZKTLSPointer(const ZKTLSPointer&) = delete;
   ZKTLSPointer& operator=(const ZKTLSPointer&) = delete;
 
-  ZKTLSPointer& set(T* value)
-  {
+  ZKTLSPointer& set(T* value) {
     zk::tls::set_value(slot_index, value);
     return *this;
   }
   T* get() const { return static_cast<T*>(zk::tls::get_value(slot_index)); }
 
-private:
+ private:
   uint32_t slot_index;
 };
 
@@ -45,9 +43,8 @@ int32_t my_omp_get_num_threads();
 int32_t my_omp_get_thread_num();
 
 // An OpenMP nest lock; a copy gets a lock of its own.
-class ZKOpenMPNestLock
-{
-public:
+class ZKOpenMPNestLock {
+ public:
   ZKOpenMPNestLock();
   ZKOpenMPNestLock(const ZKOpenMPNestLock&);
   ZKOpenMPNestLock& operator=(const ZKOpenMPNestLock&) { return *this; }
@@ -56,28 +53,23 @@ public:
   void set();
   void unset();
 
-private:
+ private:
   omp_nest_lock_t lock;
 };
 
 // Holds a lock for its scope; a null lock holds nothing.
 template <class LOCK>
-class ZKOpenMPCritSection
-{
-public:
-  explicit ZKOpenMPCritSection(LOCK* lock_ptr) : lock(lock_ptr)
-  {
-    if (lock)
-      lock->set();
+class ZKOpenMPCritSection {
+ public:
+  explicit ZKOpenMPCritSection(LOCK* lock_ptr) : lock(lock_ptr) {
+    if (lock) lock->set();
   }
-  virtual ~ZKOpenMPCritSection()
-  {
-    if (lock)
-      lock->unset();
+  virtual ~ZKOpenMPCritSection() {
+    if (lock) lock->unset();
   }
   ZKOpenMPCritSection(const ZKOpenMPCritSection&) = delete;
   ZKOpenMPCritSection& operator=(const ZKOpenMPCritSection&) = delete;
 
-private:
+ private:
   LOCK* lock;
 };

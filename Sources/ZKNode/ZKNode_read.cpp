@@ -1,0 +1,56 @@
+// ZKNode::read: one node of the JOINT COORDINATES command.
+#include "ZKFEModel/ZKNode.h"
+
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
+
+void ZKNode::read() {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKIStream& in = zkinp;
+
+  in.read_keyword(1, ZK_NODE_ID_KEYWORD);
+  int ref_id = 0;
+  if ((in >> ref_id).fail()) {
+    node_id.attach_id(0);  // no node here: the word stays for the command reader
+    return;
+  }
+
+  const int p = node_id.get_id(ref_id, last_read_internal_id + 1);
+  if (p < 1) {
+    node_id.set_ref_id(ref_id, -p);
+  } else {
+    // A redefinition starts from the node's old data.
+    ZKObject* heap = SId<int, int, ZKNode>::data_heap_of(model);
+    AO<ZKNode>* nodes = static_cast<AO<ZKNode>*>(heap);
+    if (nodes != nullptr && p <= nodes->GetSize() && &(*nodes)(p) != this) *this = (*nodes)(p);
+    node_id.attach_id(p);
+  }
+  const int v = static_cast<int>(node_id);
+  last_read_internal_id = v < 0 ? -v : v;
+
+  int n = 0;
+  if (in.read_keyword(1, ZK_NODE_NCOORDS_KEYWORD) == 0) {
+    if ((in >> n).fail()) return;
+    if (n < 0) {
+      // A negative count cannot size the coordinates: fail as for a missing count.
+      in.clear(in.rdstate() | std::ios::failbit);
+      return;
+    }
+  } else {
+    ZKFEModelAccess& access = zk_fe_model_access();
+    n = access.dimension != nullptr ? access.dimension(model) : 0;
+  }
+  const int old_rows = coords.rows();
+  if (n != old_rows) {
+    coords.resize_copy(n);
+    for (int i = old_rows + 1; i <= n; ++i) coords(i) = 0.0;
+  }
+
+  in.read_keyword(1, ZK_NODE_X_KEYWORD);
+  for (int i = 1; i <= n; ++i) {
+    double x = 0.0;
+    if ((in >> x).fail()) break;
+    coords(i) = x;
+  }
+}

@@ -1,0 +1,231 @@
+// The smallest model the smart ids, the nodes and the data attributes need: node
+// array with its map and its three parallel arrays, an element-group array of test
+// groups (each with its element array and map), load cases and the access table, bound
+// the way the model class binds itself. The test model stands behind the opaque
+// ZKFEModel pointer of FE_Model_Ptr.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassLib/ClassLib.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKFEModelContainers.h"
+#include "ZKFEModel/ZKNode.h"
+#include "ZKFEModel/ZKSmartId.h"
+#include "ZKRealMatrix/ZKRealMatrixArray.h"
+#include "ZKRealMatrix/ZKRealVector.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+class TestElement;
+class TestGroup;
+
+template <>
+struct ZKSmartIdGroupTraits<TestElement> {
+  static constexpr bool grouped = true;
+  typedef TestGroup group_type;
+};
+
+class TestElement : public ZKObject {
+ public:
+  SId<int, int, TestElement> element_id;
+  int nodes = 2;  // number of nodes
+  int ips = 4;    // number of integration points
+  TestElement() = default;
+  TestElement(const TestElement& src) = default;
+  TestElement& operator=(const TestElement& src) {
+    element_id = src.element_id;
+    nodes = src.nodes;
+    ips = src.ips;
+    return *this;
+  }
+};
+inline SId<int, int, TestElement>& zk_own_smart_id(TestElement& e) { return e.element_id; }
+
+class TestGroup : public ZKObject {
+ public:
+  SId<int, int, TestGroup> group_id;
+  SIdM<int, int> elements_map;  // before the elements: they leave it when destroyed
+  AO<TestElement> elements;
+  int active = 1;
+  TestGroup() = default;
+  TestGroup(const TestGroup& src) = default;
+  TestGroup& operator=(const TestGroup& src) {
+    group_id = src.group_id;
+    elements_map = src.elements_map;
+    elements = src.elements;
+    active = src.active;
+    return *this;
+  }
+};
+inline SId<int, int, TestGroup>& zk_own_smart_id(TestGroup& g) { return g.group_id; }
+inline AO<TestElement>& zk_group_elements(TestGroup& g) { return g.elements; }
+inline SIdM<int, int>& zk_group_elements_map(TestGroup& g) { return g.elements_map; }
+
+struct TestModel {
+  int dimension = 3;
+  int stamp_1 = 1, stamp_2 = 1;
+  double time = 0.0;
+  // Maps first: the objects leave them when they are destroyed.
+  SIdM<int, int> nodes_map;
+  SIdM<int, int> groups_map;
+  AO<ZKNode> nodes;
+  AO<ZKNode> reference_nodes;
+  AO_RM<RCV, RCV&> global_forces;
+  AO_RM<RCV, RCV&> global_external_loads;
+  AO<TestGroup> groups;
+  AOp_UM<Op_UM<ZKObject*>> named_objects;
+  int load_cases = 0;
+  std::vector<int> node_extra_calls;  // arguments of the node extra-data setup
+  std::vector<int> element_extra_calls;
+
+  ZKObject* get_nodes_ptr() { return &nodes; }
+  SIdM<int, int>* get_nodes_smart_ids_map_ptr() { return &nodes_map; }
+  void nodes_smart_id_extra_data_setup_ptr(int a) { node_extra_calls.push_back(a); }
+  ZKObject* get_element_groups_ptr() { return &groups; }
+  SIdM<int, int>* get_element_groups_smart_ids_map_ptr() { return &groups_map; }
+  void element_groups_smart_id_extra_data_setup_ptr(int) {}
+  void elements_smart_id_extra_data_setup_ptr(int a) { element_extra_calls.push_back(a); }
+
+  static TestModel& of(ZKFEModel* m) { return *reinterpret_cast<TestModel*>(m); }
+  ZKFEModel* as_model() { return reinterpret_cast<ZKFEModel*>(this); }
+
+  // Group g (internal id) with elements of the given reference ids, made through smart ids.
+  void add_group(int group_ref, const std::vector<int>& element_refs) {
+    SId<int, int, TestGroup> g;
+    g.set_ref_id(group_ref, -1);
+    const int p = static_cast<int>(g);
+    groups(p).group_id.data_available();
+    for (int e : element_refs) {
+      SId<int, int, TestElement> s;
+      s.set_ref_id(e, g, -1);
+      groups(p).elements(static_cast<int>(s)).element_id.data_available();
+    }
+  }
+};
+
+// Binds the test model and makes it the thread's current model.
+class ModelTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TestModel> model;
+
+  void SetUp() override {
+    destructing_zelto = 0;
+    model = std::make_unique<TestModel>();
+    FE_Model_Ptr.set(model->as_model());
+    ZK_SMART_ID_SETUP(ZKNode, TestModel, get_nodes_ptr, get_nodes_smart_ids_map_ptr,
+                      nodes_smart_id_extra_data_setup_ptr);
+    ZK_SMART_ID_SETUP(TestGroup, TestModel, get_element_groups_ptr, get_element_groups_smart_ids_map_ptr,
+                      element_groups_smart_id_extra_data_setup_ptr);
+    ZK_SMART_ID_SETUP(TestElement, TestModel, get_element_groups_ptr, get_element_groups_smart_ids_map_ptr,
+                      elements_smart_id_extra_data_setup_ptr);
+    SId<int, int, ZKObject>::setup(nullptr, nullptr, nullptr);
+    ZKFEModelAccess& a = zk_fe_model_access();
+    a = ZKFEModelAccess();
+    a.dimension = [](ZKFEModel* m) { return TestModel::of(m).dimension; };
+    a.data_stamps = [](ZKFEModel* m, int& s1, int& s2) {
+      s1 = TestModel::of(m).stamp_1;
+      s2 = TestModel::of(m).stamp_2;
+    };
+    a.current_time = [](ZKFEModel* m) { return TestModel::of(m).time; };
+    a.named_objects = [](ZKFEModel* m) { return &TestModel::of(m).named_objects; };
+    a.nodes_parallel_arrays_setup = [](ZKFEModel* m, int k) {
+      TestModel& t = TestModel::of(m);
+      zk_data_setup_parallel_array(t.reference_nodes, k);
+      zk_data_setup_parallel_array(t.global_forces, k);
+      zk_data_setup_parallel_array(t.global_external_loads, k);
+    };
+    a.number_of_element_groups = [](ZKFEModel* m) { return TestModel::of(m).groups.GetSize(); };
+    a.element_group_own_id = [](ZKFEModel* m, int g) { return static_cast<int>(TestModel::of(m).groups(g).group_id); };
+    a.is_active_elem_group = [](ZKFEModel* m, int g) { return TestModel::of(m).groups(g).active; };
+    a.number_of_elements = [](ZKFEModel* m, int g) { return TestModel::of(m).groups(g).elements.GetSize(); };
+    a.element_own_id = [](ZKFEModel* m, int g, int e) {
+      return static_cast<int>(TestModel::of(m).groups(g).elements(e).element_id);
+    };
+    a.is_active_element = [](ZKFEModel*, int, int) { return 1; };
+    a.number_of_element_nodes = [](ZKFEModel* m, int g, int e) { return TestModel::of(m).groups(g).elements(e).nodes; };
+    a.number_of_integ_points = [](ZKFEModel* m, int g, int e) { return TestModel::of(m).groups(g).elements(e).ips; };
+    a.number_of_load_cases = [](ZKFEModel* m) { return TestModel::of(m).load_cases; };
+  }
+
+  void TearDown() override {
+    model.reset();  // while it is still the current model: its objects leave its maps
+    FE_Model_Ptr.set(nullptr);
+    zk_fe_model_access() = ZKFEModelAccess();
+  }
+
+  // Nodes with the given reference ids, defined (own ids positive), in the given order.
+  void add_nodes(const std::vector<int>& refs) {
+    for (int r : refs) {
+      SId<int, int, ZKNode> s;
+      s.set_ref_id(r, -1);
+      model->nodes(static_cast<int>(s)).node_id.data_available();
+    }
+  }
+  std::vector<int> node_refs() {
+    std::vector<int> out;
+    for (int i = 1; i <= model->nodes_map.GetSize(); ++i) out.push_back(model->nodes_map.get_ref_id(i));
+    return out;
+  }
+};
+
+// A raised ZKException's number and full text (number -1 when none was raised).
+struct RaisedError {
+  int number = -1;
+  std::string text;
+  std::string module;
+};
+inline RaisedError raised(const std::function<void()>& f) {
+  RaisedError r;
+  try {
+    f();
+  } catch (ZKException* e) {
+    r.number = e->get_exception_id();
+    r.text = e->get_full_exception_msg().GetString();
+    r.module = e->get_module_name() != nullptr ? e->get_module_name() : "";
+    e->Delete();
+  }
+  return r;
+}
+
+typedef std::vector<unsigned char> Bytes;
+
+inline Bytes store_bytes(const std::function<void(CArchive&)>& write) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ZKObject::class_version_heap_ptr->RemoveAll();
+    ZKObject::class_name_heap_ptr->RemoveAll();
+    write(ar);
+    ar.Close();
+  }
+  Bytes bytes(file.GetLength());
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+inline void load_bytes(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
+  CMemFile file;
+  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  ZKObject::class_version_heap_ptr->RemoveAll();
+  ZKObject::class_name_heap_ptr->RemoveAll();
+  read(ar);
+}
+
+inline Bytes u32(unsigned v) {
+  return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
+          static_cast<unsigned char>(v >> 24)};
+}
+inline Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
