@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Copy of a matrix scaled by a factor, with in-object storage up to 3 x 3 so that the common
 // small cases need no allocation. Never resized.
 class ScaledCopy final : public RM {
@@ -23,8 +22,8 @@ public:
     {
         number_of_rows = a.rows();
         number_of_columns = a.columns();
-        if (number_of_rows > 0 && number_of_columns > 0 &&
-            number_of_rows * number_of_columns <= 9) {
+        if (number_of_rows > 0 && number_of_columns > 0 && number_of_rows <= 3 &&
+            number_of_columns <= 3) {
             table_[0] = nullptr;
             for (int j = 1; j <= number_of_columns; ++j)
                 table_[j] = block_ + (j - 1) * number_of_rows;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 class TestElement;
@@ -71,18 +74,19 @@ struct TestModel {
   int dimension = 3;
   int stamp_1 = 1, stamp_2 = 1;
   double time = 0.0;
-  // Maps first: the objects leave them when they are destroyed.
+  // Destroyed last to first: the objects leave their maps and the node-parallel arrays
+  // while they go, so those are declared before them.
+  std::vector<int> node_extra_calls;  // arguments of the node extra-data setup
+  std::vector<int> element_extra_calls;
   SIdM<int, int> nodes_map;
   SIdM<int, int> groups_map;
-  AO<ZKNode> nodes;
   AO<ZKNode> reference_nodes;
   AO_RM<RCV, RCV&> global_forces;
   AO_RM<RCV, RCV&> global_external_loads;
+  AO<ZKNode> nodes;
   AO<TestGroup> groups;
   AOp_UM<Op_UM<ZKObject*>> named_objects;
   int load_cases = 0;
-  std::vector<int> node_extra_calls;  // arguments of the node extra-data setup
-  std::vector<int> element_extra_calls;
 
   ZKObject* get_nodes_ptr() { return &nodes; }
   SIdM<int, int>* get_nodes_smart_ids_map_ptr() { return &nodes_map; }
@@ -229,3 +233,50 @@ inline Bytes cat(std::initializer_list<Bytes> parts) {
   for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
 }
+
+// The engine input zkinp reads the given text while the object lives.
+class EngineInput {
+ public:
+  explicit EngineInput(const std::string& text)
+      : buffer(std::make_unique<std::stringbuf>(text)), stream(std::make_unique<ZKIStream>(buffer.get(), "test.inp")) {
+    stream->set_comment("/*", "*/");
+    stream->set_line_comment("//");
+    stream->set_word_length(256);
+    ZKZeltoStreams::push_input_level();
+    ZKZeltoStreams::zkinp_ptr() = stream.get();
+  }
+  ~EngineInput() {
+    ZKZeltoStreams::zkinp_ptr() = nullptr;  // the level does not own the stream
+    ZKZeltoStreams::pop_input_level();
+  }
+  ZKIStream& in() { return *stream; }
+  // The next word left in the input ("" at its end).
+  std::string next_word() {
+    CString w;
+    *stream >> w;
+    return stream->fail() ? std::string() : std::string(w.GetString());
+  }
+
+ private:
+  std::unique_ptr<std::stringbuf> buffer;
+  std::unique_ptr<ZKIStream> stream;
+};
+
+// The engine output zkout1 goes to a string while the object lives.
+class CapturedOutput {
+ public:
+  CapturedOutput() : saved(ZKZeltoStreams::zkout1_ptr), saved_use_out2(ZKZeltoStreams::use_out2) {
+    ZKZeltoStreams::zkout1_ptr = &out;
+    ZKZeltoStreams::use_out2 = 0;
+  }
+  ~CapturedOutput() {
+    ZKZeltoStreams::zkout1_ptr = saved;
+    ZKZeltoStreams::use_out2 = saved_use_out2;
+  }
+  std::string text() const { return out.str(); }
+
+ private:
+  std::ostringstream out;
+  std::ostream* saved;
+  int saved_use_out2;
+};

@@ -200,6 +200,8 @@ TEST(RealMatrixEigen, FailuresReachTheCallerAsAssertion)
     EXPECT_TRUE(
         is_assertion(raised_by([&] { solve_symmetric_eigensystem(a4, lambda, v, 1, 1.0, 0); }),
                      "0"));
+    EXPECT_TRUE(
+        is_assertion(raised_by([&] { solve_symmetric_eigensystem(a4, lambda, v, 1); }), "0"));
     // LAPACK handles any order
     solve_symmetric_eigensystem(a4, lambda, v, 3, 1.0, 0);
     EXPECT_EQ(elements(lambda), Elements(4, 1.0));

@@ -34,6 +34,21 @@ TEST(RealMatrix, ConstructorsFillAsDocumented)
     EXPECT_EQ(empty.rend(), nullptr);
 }
 
+TEST(RealMatrix, StorageThatCannotBeHadIsReported)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops at oversized allocations";
+#endif
+    bool raised = false;
+    try {
+        RM huge(100000000, 100000000);  // 8e16 bytes
+    } catch (ZKAllocExc* e) {
+        raised = e->get_exception_id() == 401;
+        e->Delete();
+    }
+    EXPECT_TRUE(raised);
+}
+
 TEST(RealMatrix, KeywordConstructor)
 {
     struct Case {

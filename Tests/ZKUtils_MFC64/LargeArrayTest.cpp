@@ -160,19 +160,22 @@ TEST(LargeArray, FailedAllocationKeepsTheArray) {
   EXPECT_EQ(a[1], 2.5);
 }
 
-TEST(LargeArray, ComparisonOverThisArraysElements) {
+TEST(LargeArray, ArraysOfDifferentLengthsAreUnequal) {
   const IntArray a = make({1, 2, 3});
   const IntArray longer = make({1, 2, 3, 0});
   const IntArray bigger = make({1, 3, 0});
   const IntArray empty;
-  EXPECT_TRUE(a == longer);  // only a's elements count
-  EXPECT_TRUE(empty == a);
+  EXPECT_TRUE(a == make({1, 2, 3}));
+  EXPECT_FALSE(a == longer);
+  EXPECT_FALSE(longer == a);
+  EXPECT_FALSE(empty == a);
   EXPECT_TRUE(a < bigger);
   EXPECT_TRUE(bigger > a);
   EXPECT_FALSE(a < a);
-  // A shorter second operand is never read beyond its end.
-  EXPECT_FALSE(longer == a);
+  // A proper prefix orders first; neither operand is read beyond its end.
+  EXPECT_TRUE(a < longer);
   EXPECT_TRUE(longer > a);
+  EXPECT_TRUE(empty < a);
 }
 
 TEST(LargeArray, ComplexElementsCompareWithinTolerance) {

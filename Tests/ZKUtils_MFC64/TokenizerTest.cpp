@@ -267,14 +267,18 @@ TEST_F(Tokenizer, QuotationNeedsAQuote) {
   EXPECT_STREQ(word, "plain");
 }
 
-TEST_F(Tokenizer, UnterminatedQuotationIsAnInputError) {
-  ZKIStream& in = open("\"never closed");
+TEST_F(Tokenizer, UnterminatedQuotationIsAnInputErrorAtTheStreamsPosition) {
+  ZKIStream& in = open("first\n\"never closed");
   CString text;
+  in >> text;
   try {
     in.read_quotation(text);
     FAIL() << "no error";
   } catch (ZKInpFExc* e) {
     EXPECT_EQ(e->get_exception_id(), 502);
+    const std::string message = e->get_full_exception_msg().GetString();
+    EXPECT_NE(message.find("Reached end of file, line: 2, file: TEST, data being processed:\n"), std::string::npos)
+        << message;
     e->Delete();
   }
 }

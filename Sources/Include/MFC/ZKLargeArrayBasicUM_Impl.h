@@ -368,7 +368,7 @@ void LAB_UM<TYPE, ARG_TYPE>::Copy(const LAB_UM& src) {
 
 template <class TYPE, class ARG_TYPE>
 bool LAB_UM<TYPE, ARG_TYPE>::operator==(const LAB_UM& other) const {
-  if (other.m_nSize < m_nSize) return false;
+  if (m_nSize != other.m_nSize) return false;
   for (uint64_t i = 1; i <= m_nSize; ++i)
     if (!zk_large_array_detail::elem_equal(m_pData_1[i], other.m_pData_1[i])) return false;
   return true;
@@ -382,7 +382,8 @@ int LAB_UM<TYPE, ARG_TYPE>::order(const LAB_UM& other) const {
     if (zk_large_array_detail::elem_less(m_pData_1[i], other.m_pData_1[i])) return -1;
     if (zk_large_array_detail::elem_greater(m_pData_1[i], other.m_pData_1[i])) return 1;
   }
-  return m_nSize > other.m_nSize ? 1 : 0;
+  if (m_nSize == other.m_nSize) return 0;
+  return m_nSize < other.m_nSize ? -1 : 1;
 }
 
 template <class TYPE, class ARG_TYPE>
