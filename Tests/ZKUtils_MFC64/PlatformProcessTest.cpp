@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -132,14 +134,16 @@ TEST(ProcessStatistics, ResidentMemoryGrowsWhenPagesAreTouched) {
 TEST(ProcessStatistics, TimesAdvance) {
   zp::process_times_info before = zp::process_times();
   EXPECT_GT(before.wall_seconds, 0.0);
+  // Spin until the C library's own clock has counted 0.1 s of CPU time, however busy
+  // the machine is, then the process times must show at least that much.
   volatile double sink = 0.0;
-  auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200))
+  const std::clock_t start = std::clock();
+  while (std::clock() - start < CLOCKS_PER_SEC / 10)
     sink = sink + std::sqrt(sink + 2.0);
   zp::process_times_info after = zp::process_times();
   EXPECT_GE(after.user_seconds + after.system_seconds,
-            before.user_seconds + before.system_seconds + 0.1);
-  EXPECT_GE(after.wall_seconds, before.wall_seconds + 0.15);
+            before.user_seconds + before.system_seconds + 0.09);
+  EXPECT_GE(after.wall_seconds, before.wall_seconds + 0.09);
 }
 
 TEST(ProcessStatistics, OsVersionNamesSystemReleaseAndMachine) {
