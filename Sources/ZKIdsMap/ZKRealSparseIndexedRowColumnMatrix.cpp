@@ -93,9 +93,7 @@ int ZKRealSparseIndexedRowColumnMatrix::phys_col(int col) const {
   return physical_col(col);
 }
 
-int ZKRealSparseIndexedRowColumnMatrix::run_length(int r, int k) const {
-  return row_run_values(r)(k).GetSize();
-}
+int ZKRealSparseIndexedRowColumnMatrix::run_length(int r, int k) const { return row_run_values(r)(k).GetSize(); }
 
 // The searches only move the maps' starting guesses.
 int ZKRealSparseIndexedRowColumnMatrix::find_row_run(int r, int c) const {
@@ -484,12 +482,14 @@ void ZKRealSparseIndexedRowColumnMatrix::validate_loaded() {
   for (int r = 1; ok && r <= stored_rows(); ++r) {
     const RunMap& starts = row_run_starts(r);
     ok = row_run_values(r).GetSize() == starts.GetSize() &&
-         runs_in_range(starts, [&](int k) { return starts(k) + run_length(r, k); }, ncols);
+         runs_in_range(
+             starts, [&](int k) { return starts(k) + run_length(r, k); }, ncols);
   }
   for (int c = 1; ok && c <= stored_cols(); ++c) {
     const RunMap& ends = col_run_ends(c);
     ok = ends.GetSize() == col_run_starts(c).GetSize() &&
-         runs_in_range(col_run_starts(c), [&](int j) { return ends(j) - 1; }, nrows);
+         runs_in_range(
+             col_run_starts(c), [&](int j) { return ends(j) - 1; }, nrows);
   }
   if (ok) return;
   row_run_starts.RemoveAll();

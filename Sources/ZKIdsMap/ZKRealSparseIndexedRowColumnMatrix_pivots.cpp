@@ -130,8 +130,8 @@ int ZKRealSparseIndexedRowColumnMatrix::retrieve_mapped_max_val_col_id(int row) 
   return handle == row_max_infos->end() ? 0 : handle->col;
 }
 
-int ZKRealSparseIndexedRowColumnMatrix::get_update_row_id_col_id_for_max_elem_in_block(int& row, int& col,
-                                                                                      int row_end, int col_end) {
+int ZKRealSparseIndexedRowColumnMatrix::get_update_row_id_col_id_for_max_elem_in_block(int& row, int& col, int row_end,
+                                                                                       int col_end) {
   if (row >= row_end || col >= col_end) return 0;
   const int nrows = physical_row.GetSize(), ncols = physical_col.GetSize();
 

@@ -134,17 +134,26 @@ std::ios* stream_of(StreamType type) {
   return nullptr;
 }
 
-// The file buffer member of a stream (status 3).
-std::streambuf** file_buffer_of(StreamType type) {
+// Closes and destroys the file buffer kept for a stream (status 3); the member is
+// cleared so that it is not destroyed a second time at tear-down.
+template <class B>
+void release_file_buffer(B*& member) {
+  if (member == nullptr) return;
+  if (auto* file = dynamic_cast<std::filebuf*>(member)) file->close();
+  delete member;
+  member = nullptr;
+}
+
+void release_file_buffer_of(StreamType type) {
   switch (type) {
-    case ZKINP_STREAM: return &ZKZeltoStreams::inp_fbuffer_ptr();
+    case ZKINP_STREAM: release_file_buffer(ZKZeltoStreams::inp_fbuffer_ptr()); break;
     case ZKOUT_STREAM:
-      return reinterpret_cast<std::streambuf**>(ZKZeltoStreams::use_out2 != 0 ? &ZKZeltoStreams::out2_fbuffer_ptr
-                                                                              : &ZKZeltoStreams::out1_fbuffer_ptr);
-    case ZKMSG_STREAM: return reinterpret_cast<std::streambuf**>(&ZKZeltoStreams::msg_fbuffer_ptr);
-    case ZKERR_STREAM: return reinterpret_cast<std::streambuf**>(&ZKZeltoStreams::err_fbuffer_ptr);
+      release_file_buffer(ZKZeltoStreams::use_out2 != 0 ? ZKZeltoStreams::out2_fbuffer_ptr
+                                                        : ZKZeltoStreams::out1_fbuffer_ptr);
+      break;
+    case ZKMSG_STREAM: release_file_buffer(ZKZeltoStreams::msg_fbuffer_ptr); break;
+    case ZKERR_STREAM: release_file_buffer(ZKZeltoStreams::err_fbuffer_ptr); break;
   }
-  return nullptr;
 }
 
 }  // namespace
@@ -155,11 +164,7 @@ void ZKZeltoStreams::disconnectStream(StreamType type, int& status) {
   if (status == ZK_STREAM_OWN_BUFFER) {
     if (std::ios* stream = stream_of(type)) delete stream->rdbuf();
   } else if (status == ZK_STREAM_FILE_BUFFER) {
-    if (std::streambuf** member = file_buffer_of(type); member != nullptr && *member != nullptr) {
-      if (auto* file = dynamic_cast<std::filebuf*>(*member)) file->close();
-      delete *member;
-      *member = nullptr;
-    }
+    release_file_buffer_of(type);
   }
   status = ZK_STREAM_DISCONNECTED;
 }

@@ -197,8 +197,7 @@ TEST(IdsMapFixed, ArchiveRoundTripOldSchemaAndTooManyKeys) {
   small.allocate_id(1);
   expect_assertion(
       [&] {
-        load(cat({kFixedSchemas, u16(6), u32(1), u32(2), u32(3), u32(4), u32(5), u32(6), u32(1000000), u32(1)}),
-             small);
+        load(cat({kFixedSchemas, u16(6), u32(1), u32(2), u32(3), u32(4), u32(5), u32(6), u32(1000000), u32(1)}), small);
       },
       "nNewSize <= MAX_SIZE");
   EXPECT_EQ(entries(small), (std::vector<int>{1}));

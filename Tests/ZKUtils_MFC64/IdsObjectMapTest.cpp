@@ -71,11 +71,9 @@ TEST(IdsObjectMap, IntegerArrayKeysInOrder) {
     IntArray key;
     int expected;
   } cases[] = {
-      {array_of({1, 3}), 2},
-      {array_of({1, 4}), -3},  // between {1,3} and {2,0}
-      {array_of({0, 9}), -1},  // before every key
-      {array_of({2, 0}), 3},
-      {array_of({3, 1}), -4},
+      {array_of({1, 3}), 2},  {array_of({1, 4}), -3},  // between {1,3} and {2,0}
+      {array_of({0, 9}), -1},                          // before every key
+      {array_of({2, 0}), 3},  {array_of({3, 1}), -4},
   };
   for (const Case& c : cases) EXPECT_EQ(m.get_id(c.key), c.expected) << c.key(1) << "," << c.key(2);
 }
@@ -146,7 +144,7 @@ TEST(IdsObjectMap, CopyAssignmentAndArchive) {
     e->Delete();
   }
 
-  EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("class ZKIdsObjectMapUM<class AB_UM<int,int>,class AB_UM<int,int> & __ptr64>",
-                                            1),
-            RUNTIME_CLASS_T(ArrayMap));
+  EXPECT_EQ(
+      ZKObject::get_CRuntimeClass_ptr("class ZKIdsObjectMapUM<class AB_UM<int,int>,class AB_UM<int,int> & __ptr64>", 1),
+      RUNTIME_CLASS_T(ArrayMap));
 }

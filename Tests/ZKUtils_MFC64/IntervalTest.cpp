@@ -134,14 +134,14 @@ TEST(IntervalRead, IntegerIntervalsIterateTheirMembers) {
     const char* input;
     Ints expected;
   } cases[] = {
-      {"5", {5}},                          // a single member: to = from, step 1
+      {"5", {5}},  // a single member: to = from, step 1
       {"1 TO 9 BY 2", {1, 3, 5, 7, 9}},
-      {"1 BY 2 TO 9", {1, 3, 5, 7, 9}},    // keywords in any order
-      {"1 to 4", {1, 2, 3, 4}},            // default step, keywords in any case
-      {"10 TO 1 BY -3", {10, 7, 4, 1}},    // negative step runs downwards
-      {"10 TO 0 BY -4", {10, 6, 2}},       // the bound itself need not be a member
-      {"10 TO 1", {}},                     // step 1 never reaches a lower bound
-      {"1 TO 3 TO 5", {1, 2, 3, 4, 5}},    // a repeated keyword: its last value counts
+      {"1 BY 2 TO 9", {1, 3, 5, 7, 9}},  // keywords in any order
+      {"1 to 4", {1, 2, 3, 4}},          // default step, keywords in any case
+      {"10 TO 1 BY -3", {10, 7, 4, 1}},  // negative step runs downwards
+      {"10 TO 0 BY -4", {10, 6, 2}},     // the bound itself need not be a member
+      {"10 TO 1", {}},                   // step 1 never reaches a lower bound
+      {"1 TO 3 TO 5", {1, 2, 3, 4, 5}},  // a repeated keyword: its last value counts
       {"-2 TO 2 BY 2 BY 3", {-2, 1}},
   };
   for (const Case& c : cases) {
@@ -196,8 +196,8 @@ TEST(IntervalRead, IllegalNumbersAndZeroStepsAreInputErrors) {
     const char* input;
     const char* text;
   } cases[] = {
-      {"TO 5", "Illegal real number: 0."},     // no first number
-      {"1 TO x", "Illegal real number: 0."},   // no bound after TO
+      {"TO 5", "Illegal real number: 0."},    // no first number
+      {"1 TO x", "Illegal real number: 0."},  // no bound after TO
       {"1 TO 5 BY", "Illegal real number: 0."},
       {"1 TO 5 BY 0", "Illegal real number: BY 0"},  // would never reach its bound
       {"1 BY 0 TO 5", "Illegal real number: BY 0"},
@@ -289,8 +289,7 @@ TEST(IntervalArchive, FieldsInWindowsWidths) {
 
   // A stored zero step is refused.
   ZKInterval<int> zero;
-  expect_raise<ZKException>([&] { load(cat({u32(1), u32(2), u32(1), u32(5), u32(0), u32(0)}), zero); }, 303,
-                            "by != 0");
+  expect_raise<ZKException>([&] { load(cat({u32(1), u32(2), u32(1), u32(5), u32(0), u32(0)}), zero); }, 303, "by != 0");
   // Unregistered: the generic name.
   EXPECT_STREQ(RUNTIME_CLASS_T(ZKInterval<int>)->m_lpszClassName, "ZKInterval<TYPE>::classZKInterval");
 }
@@ -327,7 +326,7 @@ TEST(IntervalProduct, SkipLevelMovesToTheNextPrefix) {
 
   ZKIntervalHeap<int> q = product({interval(3, 1, -2), interval(1, 2, 1), interval(7, 8, 1)});
   q.reset();
-  q.get_next(t);  // (3,1,7)
+  q.get_next(t);                  // (3,1,7)
   EXPECT_EQ(q.skip_level(3), 1);  // ends the run of the last level under (3,1)
   q.get_next(t);
   EXPECT_EQ(Ints(t.begin(), t.end()), (Ints{3, 2, 7}));
@@ -379,7 +378,7 @@ TEST(IntervalProductArray, ProductsOneAfterAnother) {
   // Skipping past the end of a product moves on to the next one.
   a.reset();
   AB_UM<int, int> t;
-  a.get_next(t);                 // (1)
+  a.get_next(t);                  // (1)
   EXPECT_EQ(a.skip_level(1), 1);  // product 1 has no prefix to move: on to product 2
   EXPECT_EQ(a.get_current_interval_id(), 2);
   EXPECT_EQ(tuples(a), (std::vector<Ints>{{5, 8}, {5, 9}}));

@@ -66,7 +66,7 @@ struct Order {
 template <class P>
 Order order(const P& a, const P& b) {
   EXPECT_EQ(a == b, !(a != b));
-  return {a < b, a == b, a > b};
+  return {a<b, a == b, a> b};
 }
 void expect_order(const Order& o, int expected, const char* what) {
   EXPECT_EQ(o.less, expected < 0) << what;
@@ -203,8 +203,7 @@ TEST(PairMapArchive, EightByteRecordsExactBytes) {
   m.allocate_id(P{9, 1});
   m.allocate_id(P{5, 7});
   const Bytes expected = cat({kPairMapSchemas, u16(2),
-                              Bytes{0x05, 0, 0, 0, 0x07, 0, 0, 0, 0x09, 0, 0, 0, 0x01, 0, 0, 0},
-                              u32(1000000), u32(1)});
+                              Bytes{0x05, 0, 0, 0, 0x07, 0, 0, 0, 0x09, 0, 0, 0, 0x01, 0, 0, 0}, u32(1000000), u32(1)});
   EXPECT_EQ(store(m), expected);
 
   PairMap<P> back;
@@ -267,8 +266,7 @@ TEST(PairMapArchive, OldSchemaAndBadSchema) {
     FAIL() << "no exception";
   } catch (ZKException* ex) {
     EXPECT_EQ(ex->get_exception_id(), 303);
-    EXPECT_NE(std::string(ex->get_full_exception_msg().GetString()).find("archive_version_id > 0"),
-              std::string::npos);
+    EXPECT_NE(std::string(ex->get_full_exception_msg().GetString()).find("archive_version_id > 0"), std::string::npos);
     ex->Delete();
   }
 }

@@ -134,11 +134,16 @@ TEST(ProcessStatistics, ResidentMemoryGrowsWhenPagesAreTouched) {
 TEST(ProcessStatistics, TimesAdvance) {
   zp::process_times_info before = zp::process_times();
   EXPECT_GT(before.wall_seconds, 0.0);
-  // Spin until the C library's own clock has counted 0.1 s of CPU time, however busy
-  // the machine is, then the process times must show at least that much.
+  // Spin until this thread alone has used 0.1 s of CPU time, however busy the machine
+  // is; then the process times, and the wall clock, must show at least that much.
+  auto thread_cpu_seconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+  };
   volatile double sink = 0.0;
-  const std::clock_t start = std::clock();
-  while (std::clock() - start < CLOCKS_PER_SEC / 10)
+  const double start = thread_cpu_seconds();
+  while (thread_cpu_seconds() - start < 0.1)
     sink = sink + std::sqrt(sink + 2.0);
   zp::process_times_info after = zp::process_times();
   EXPECT_GE(after.user_seconds + after.system_seconds,

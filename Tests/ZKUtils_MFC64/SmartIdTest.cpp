@@ -103,7 +103,8 @@ TEST(SmartIdBase, DefaultBodiesAreAssertionErrors) {
   expect_assertion([&] { v = base.get_id(1, -1); }, ": 0");
   EXPECT_EQ(base.smart_ids_map_ptr(), nullptr);
   EXPECT_EQ(base.data_heap_ptr(), nullptr);
-  EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("class ZKSmartIdBase<int,int>", 1), RUNTIME_CLASS_T(ZKSmartIdBase<int, int>));
+  EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("class ZKSmartIdBase<int,int>", 1),
+            RUNTIME_CLASS_T(ZKSmartIdBase<int, int>));
   (void)v;
 }
 

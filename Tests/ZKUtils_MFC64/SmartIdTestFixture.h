@@ -40,7 +40,8 @@ class TestSmartId : public TestSmartIdBase {
     detach();
     if (ref_id == 0) return;
     const int r = bound_map->allocate_id_ptr(ref_id, data_id_ptr, hint, 1);
-    if (r > 0 && bound_heap != nullptr) bound_heap->insert(bound_heap->begin() + (r - 1), "object " + std::to_string(ref_id));
+    if (r > 0 && bound_heap != nullptr)
+      bound_heap->insert(bound_heap->begin() + (r - 1), "object " + std::to_string(ref_id));
     *data_id_ptr = std::abs(r);
   }
   void data_available() override { *data_id_ptr = std::abs(*data_id_ptr); }

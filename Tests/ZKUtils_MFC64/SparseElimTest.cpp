@@ -36,7 +36,8 @@ std::vector<RowRun> row_runs(const Matrix& m, int r) {
 std::vector<std::pair<int, int>> col_runs(const Matrix& m, int c) {
   std::vector<std::pair<int, int>> runs;
   if (c > m.col_run_starts.GetSize()) return runs;
-  for (int j = 1; j <= m.col_run_starts(c).GetSize(); ++j) runs.emplace_back(m.col_run_starts(c)(j), m.col_run_ends(c)(j));
+  for (int j = 1; j <= m.col_run_starts(c).GetSize(); ++j)
+    runs.emplace_back(m.col_run_starts(c)(j), m.col_run_ends(c)(j));
   return runs;
 }
 
@@ -161,7 +162,7 @@ TEST(SparseElimLines, SwapsRenumberWithoutMovingValues) {
   EXPECT_EQ(after[1], before[0]);
   EXPECT_EQ(after[2], before[2]);
   EXPECT_EQ(row_runs(m, 1), (std::vector<RowRun>{{0, {1.0}}, {2, {2.0}}}));  // physical row 1 as it was
-  EXPECT_EQ(m.next_nonzero_row_id(0, 1), 2);  // column 1 holds logical rows 2 and 3 now
+  EXPECT_EQ(m.next_nonzero_row_id(0, 1), 2);                                 // column 1 holds logical rows 2 and 3 now
   EXPECT_EQ(m.next_nonzero_row_id(2, 1), 3);
   EXPECT_EQ(m.next_nonzero_row_id(3, 1), INT_MAX);
   EXPECT_EQ(m.next_nonzero_row_id(1, 2), INT_MAX);  // column 2: only logical row 1

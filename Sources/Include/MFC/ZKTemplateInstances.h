@@ -37,6 +37,7 @@
 #include "ZKUtils/ZKComplex.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKPoint.h"
+#include "ZKUtils/ZKThreadContainer.h"
 
 // clang-format off
 #define ZK_TEMPLATE_INSTANCES_AB_UM(X) \
@@ -413,6 +414,11 @@ ZK_TEMPLATE_INSTANCES_IDS_MAP_FIXED(ZK_EXTERN_TEMPLATE_INSTANCE)
 ZK_TEMPLATE_INSTANCES_IDS_OBJECT_MAP(ZK_EXTERN_TEMPLATE_INSTANCE)
 ZK_TEMPLATE_INSTANCES_SMART_ID_CELL(ZK_EXTERN_TEMPLATE_INSTANCE)
 #undef ZK_EXTERN_TEMPLATE_INSTANCE
+
+// The per-thread containers of the three process-wide heaps (no class records).
+extern template class ZKThreadContainer<AB_UM<int, int>>;
+extern template class ZKThreadContainer<AB_UM<void*, void*>>;
+extern template class ZKThreadContainer<AOp_UM<Op_UM<ZKObject*>, Op_UM<ZKObject*>&>>;
 
 // ---------------------------------------------------------------------------------
 // Id map and basic array of (int, pointer) entries that own the objects their values

@@ -14,6 +14,8 @@
 
 class ZKFEModel;
 class RM;
+template <class TYPE, class ARG_TYPE>
+class SIdM;
 
 // The items of an element type definition as the element-type data attribute shows them.
 struct ZKElementTypeDefItems {
@@ -45,6 +47,8 @@ struct ZKFEModelAccess {
   int (*element_group_own_id)(ZKFEModel* model, int group) = nullptr;
   int (*is_active_elem_group)(ZKFEModel* model, int group) = nullptr;  // at the model's current time
   int (*number_of_elements)(ZKFEModel* model, int group) = nullptr;
+  // The smart-ids map of the group's elements.
+  SIdM<int, int>* (*elements_map)(ZKFEModel* model, int group) = nullptr;
   int (*element_own_id)(ZKFEModel* model, int group, int element) = nullptr;
   int (*is_active_element)(ZKFEModel* model, int group, int element) = nullptr;
   int (*number_of_element_nodes)(ZKFEModel* model, int group, int element) = nullptr;

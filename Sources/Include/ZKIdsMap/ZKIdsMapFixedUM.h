@@ -33,8 +33,8 @@ class ZKIdsMapFixedUM : public AB_F_UM<TYPE, ARG_TYPE, MAX_SIZE> {
     return *this;
   }
 
-  int get_id(ARG_TYPE key, int hint = -1, int first = 0, int last = 0, int ascending = 1,
-             const TYPE* abs_tol = nullptr, const TYPE* rel_tol = nullptr, int use_lock = 1) {
+  int get_id(ARG_TYPE key, int hint = -1, int first = 0, int last = 0, int ascending = 1, const TYPE* abs_tol = nullptr,
+             const TYPE* rel_tol = nullptr, int use_lock = 1) {
     ZKOpenMPCritSection<ZKOpenMPNestLock> guard(lock_for(use_lock));
     return search(key, hint, first, last, ascending, abs_tol, rel_tol);
   }
@@ -46,8 +46,7 @@ class ZKIdsMapFixedUM : public AB_F_UM<TYPE, ARG_TYPE, MAX_SIZE> {
     ZKOpenMPCritSection<ZKOpenMPNestLock> guard(lock_for(use_lock));
     const int r = search(key, hint, first, last, ascending, abs_tol, rel_tol);
     if (r <= 0) {
-      if (this->m_nSize >= MAX_SIZE)
-        throw_zk(ZKException, 303, "GetSize() < MAX_SIZE");
+      if (this->m_nSize >= MAX_SIZE) throw_zk(ZKException, 303, "GetSize() < MAX_SIZE");
       base_array::InsertAt(-r - 1, key, 1);
     }
     return -r;
@@ -95,16 +94,14 @@ class ZKIdsMapFixedUM : public AB_F_UM<TYPE, ARG_TYPE, MAX_SIZE> {
   int search_position = -1;
 
  private:
-  ZKOpenMPNestLock* lock_for(int use_lock) {
-    return (use_lock != 0 && is_running_parallel != 0) ? &lock : nullptr;
-  }
+  ZKOpenMPNestLock* lock_for(int use_lock) { return (use_lock != 0 && is_running_parallel != 0) ? &lock : nullptr; }
   int search(ARG_TYPE key, int hint, int first, int last, int ascending, const TYPE* abs_tol, const TYPE* rel_tol) {
     const TYPE* e = this->m_pData_1;
     auto at = [e](int i) -> const TYPE& { return e[i]; };
     if constexpr (std::is_floating_point_v<TYPE>) {
       // Real keys always keep their cache in the thread's entry.
-      const double a = abs_tol != nullptr ? static_cast<double>(*abs_tol) : 2.2250738585072014e-303;
-      const double r = rel_tol != nullptr ? static_cast<double>(*rel_tol) : 2.220446049250313e-13;
+      const double a = abs_tol != nullptr ? static_cast<double>(*abs_tol) : ZK_TINY_VALUE;
+      const double r = rel_tol != nullptr ? static_cast<double>(*rel_tol) : ZK_RELATIVE_FLOOR;
       auto eq = [a, r](double x, double y) { return is_equal(x, y, a, r); };
       return zk_idsmap_search::real_search(at, this->m_nSize, static_cast<double>(key), hint, first, last, ascending,
                                            zk_idsmap_detail::thread_search_position_fixed(), eq);

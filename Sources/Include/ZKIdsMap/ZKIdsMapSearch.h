@@ -21,8 +21,8 @@ int& thread_search_position_object();
 namespace zk_idsmap_search {
 
 template <class AT, class KEY, class EQ, class LESS, class GREATER>
-int ordered_search(AT at, int size, const KEY& key, int hint, int first, int last, int ascending, int& cache,
-                   EQ eq, LESS less, GREATER greater) {
+int ordered_search(AT at, int size, const KEY& key, int hint, int first, int last, int ascending, int& cache, EQ eq,
+                   LESS less, GREATER greater) {
   if (first == 0) first = 1;
   if (last == 0) last = size;
   if (last - first >= 1) {

@@ -34,8 +34,7 @@ class ZKIdsObjectMapUM : public AO_UM<TYPE, ARG_TYPE> {
 
   // Inserts a copy of an absent key: +p when inserted at p, -p when an equal element
   // stands at p (nothing changes then).
-  int allocate_id(const TYPE& key, int hint = -1, int first = 0, int last = 0, int ascending = 1,
-                  int use_lock = 1) {
+  int allocate_id(const TYPE& key, int hint = -1, int first = 0, int last = 0, int ascending = 1, int use_lock = 1) {
     ZKOpenMPCritSection<ZKOpenMPNestLock> guard(lock_for(use_lock));
     const int r = search(key, hint, first, last, ascending);
     if (r <= 0) {
@@ -93,9 +92,7 @@ class ZKIdsObjectMapUM : public AO_UM<TYPE, ARG_TYPE> {
   int search_position = -1;
 
  protected:
-  ZKOpenMPNestLock* lock_for(int use_lock) {
-    return (use_lock != 0 && is_running_parallel != 0) ? &lock : nullptr;
-  }
+  ZKOpenMPNestLock* lock_for(int use_lock) { return (use_lock != 0 && is_running_parallel != 0) ? &lock : nullptr; }
   int search(const TYPE& key, int hint, int first, int last, int ascending) {
     int& cache = is_running_parallel != 0 ? zk_idsmap_detail::thread_search_position_object() : search_position;
     auto at = [this](int i) -> const TYPE& { return (*this)(i); };

@@ -40,9 +40,7 @@ inline int compare_member(void* a, void* b) {
 
 // First-member equality of ZKMasterMasterPair<double,int>: is_equal with the fixed
 // tolerances 1e5 * DBL_MIN (absolute) and 1000 * DBL_EPSILON (relative).
-inline bool tolerant_equal(double x, double y) {
-  return is_equal(x, y, ZK_TINY_VALUE, ZK_RELATIVE_FLOOR);
-}
+inline bool tolerant_equal(double x, double y) { return is_equal(x, y, ZK_TINY_VALUE, ZK_RELATIVE_FLOOR); }
 
 }  // namespace zk_pair_detail
 
@@ -93,12 +91,8 @@ struct ZKMasterMasterPair<double, int> {
     return zk_pair_detail::tolerant_equal(master1_val, o.master1_val);
   }
   bool operator!=(const ZKMasterMasterPair& o) const { return !(*this == o); }
-  bool operator<(const ZKMasterMasterPair& o) const {
-    return *this != o && master1_val < o.master1_val;
-  }
-  bool operator>(const ZKMasterMasterPair& o) const {
-    return *this != o && master1_val > o.master1_val;
-  }
+  bool operator<(const ZKMasterMasterPair& o) const { return *this != o && master1_val < o.master1_val; }
+  bool operator>(const ZKMasterMasterPair& o) const { return *this != o && master1_val > o.master1_val; }
 };
 
 // Text first member; the second member takes no part.
@@ -135,16 +129,12 @@ static_assert(std::is_trivially_copyable_v<ZKMasterMasterPair<double, int>>);
 inline std::ostream& operator<<(std::ostream& os, const ZKMasterSlavePair<unsigned int, int>& p) {
   return os << "\nZKMasterSlavePair master_val: " << p.master_val << ", slave_val: " << p.slave_val;
 }
-inline std::ostream& operator<<(std::ostream& os,
-                                const ZKMasterSlavePair<const char*, unsigned int>& p) {
+inline std::ostream& operator<<(std::ostream& os, const ZKMasterSlavePair<const char*, unsigned int>& p) {
   return os << "\nZKMasterSlavePair master_val: " << p.master_val << ", slave_val: " << p.slave_val;
 }
 inline std::ostream& operator<<(std::ostream& os, const ZKMasterMasterPair<unsigned int, int>& p) {
-  return os << "\nZKMasterMasterPair master1_val: " << p.master1_val
-            << ", master2_val: " << p.master2_val;
+  return os << "\nZKMasterMasterPair master1_val: " << p.master1_val << ", master2_val: " << p.master2_val;
 }
-inline std::ostream& operator<<(std::ostream& os,
-                                const ZKMasterMasterPair<const char*, unsigned int>& p) {
-  return os << "\nZKMasterMasterPair master1_val: " << p.master1_val
-            << ", master2_val: " << p.master2_val;
+inline std::ostream& operator<<(std::ostream& os, const ZKMasterMasterPair<const char*, unsigned int>& p) {
+  return os << "\nZKMasterMasterPair master1_val: " << p.master1_val << ", master2_val: " << p.master2_val;
 }

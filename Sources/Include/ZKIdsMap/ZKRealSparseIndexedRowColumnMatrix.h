@@ -105,9 +105,7 @@ class ZKRealSparseIndexedRowColumnMatrix : public ZKObject {
   int retrieve_mapped_max_val_col_id(int row) const;
   int number_of_row_max_infos() const { return static_cast<int>(row_max_infos->size()); }
   // The first record (best pivot row), or null when there is none.
-  const RowMaxInfo* first_row_max_info() const {
-    return row_max_infos->empty() ? nullptr : &*row_max_infos->begin();
-  }
+  const RowMaxInfo* first_row_max_info() const { return row_max_infos->empty() ? nullptr : &*row_max_infos->begin(); }
 
   // ---- thresholds ----
   double above_min_val() const { return min_val * 1.0000000001; }

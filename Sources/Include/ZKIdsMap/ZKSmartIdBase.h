@@ -56,8 +56,8 @@ class ZKSmartIdBase : public ZKObject {
   void set_nearest_ref_id(const int& ref_id, int hint);
 };
 
-ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE>), (ZKSmartIdBase<TYPE, ARG_TYPE>),
-                             ZKSmartIdBase, ZKObject, 1, "ZKSmartIdBase<TYPE, ARG_TYPE>::classZKSmartIdBase")
+ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE>), (ZKSmartIdBase<TYPE, ARG_TYPE>), ZKSmartIdBase,
+                             ZKObject, 1, "ZKSmartIdBase<TYPE, ARG_TYPE>::classZKSmartIdBase")
 
 // Number of cells of a map (the map's class is not complete here).
 int zk_smart_ids_map_size(const SIdM<int, int>* map);

@@ -53,13 +53,9 @@ class SIdC : public ZKObject {
     return id_ptrs->insert(id_ptr).second ? 1 : -1;
   }
   // 1 when the address is registered, else -1.
-  int get_id_ptr(int* id_ptr, int /*unused*/) const {
-    return id_ptrs && id_ptrs->count(id_ptr) != 0 ? 1 : -1;
-  }
+  int get_id_ptr(int* id_ptr, int /*unused*/) const { return id_ptrs && id_ptrs->count(id_ptr) != 0 ? 1 : -1; }
   // 1 when the address was registered (and is no more), else -1.
-  int remove_id_ptr(int* id_ptr, int /*unused*/) {
-    return id_ptrs && id_ptrs->erase(id_ptr) != 0 ? 1 : -1;
-  }
+  int remove_id_ptr(int* id_ptr, int /*unused*/) { return id_ptrs && id_ptrs->erase(id_ptr) != 0 ? 1 : -1; }
   int number_of_id_ptrs() const { return id_ptrs ? static_cast<int>(id_ptrs->size()) : 0; }
   // Moves every registered internal id by delta away from zero: a negative (not
   // available) id keeps its sign while its magnitude follows the cell.

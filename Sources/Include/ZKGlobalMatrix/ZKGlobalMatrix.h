@@ -1,0 +1,108 @@
+// ZKGlobalMatrix: the abstract global system matrix. Every storage (skyline, sparse,
+// PARDISO, direct sparse) implements this interface; the factory picks the storage from
+// the model's SOLVER setting. The second base holds the renumbering work data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "MFC/ZKArrayBasicUM_Impl.h"
+#include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKGlobalMatrix/ZKRenumberGlobalDofs.h"
+#include "ZKUtils/ZKObject.h"
+
+class ZKGlobalVector;
+class RM;
+
+// 100000 times the smallest normalised double: pivots, diagonals, right-hand-side
+// entries and element contributions at or below it count as zero.
+inline constexpr double ZK_GM_TINY = 2.2250738585072014e-303;
+
+// What the storages take from the current model: progress reports and the node/dof of
+// an equation for the pivot warnings. The model core fills the table when it loads;
+// an entry left null does nothing ((0, 0) for the node lookup).
+struct ZKGlobalMatrixModelHooks {
+  void (*report_task)(unsigned level, const char* text, int start, int total, unsigned push) = nullptr;
+  void (*report_location)(unsigned level, int location) = nullptr;
+  // Input id of the node and local dof of an equation number; (0, 0) when none.
+  void (*find_node_and_local_dof)(size_t global_dof, int& node_id, int& local_dof) = nullptr;
+  // The constraint passes over the model's constraint records.
+  void (*compact_vector)(ZKGlobalVector& b) = nullptr;
+  void (*update_slave_dofs)(ZKGlobalVector& x) = nullptr;
+};
+ZKGlobalMatrixModelHooks& zk_global_matrix_model_hooks();
+
+class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
+  ZK_DECLARE_OBJECT(ZKGlobalMatrix, ZKObject)
+
+ public:
+  typedef int32_t Symmetry;  // 0 unsymmetric, 1 symmetric
+  typedef int32_t Location;  // -1 below the diagonal, 0 diagonal, 1 above
+
+  ZKGlobalMatrix() = default;
+  ZKGlobalMatrix(const ZKGlobalMatrix& src);
+  ~ZKGlobalMatrix() override = default;
+  ZKGlobalMatrix& operator=(const ZKGlobalMatrix& src);
+
+  void Serialize(CArchive& ar) override;
+
+  // ---- the storage interface, in slot order ----
+  virtual void set_matrix_symmetry(Symmetry s);
+  virtual void set_matrix(int number_of_dofs, int storage_size, Symmetry s, int unify);
+  virtual double* value_ptr(int row, int column, int& hint);
+  virtual double value(int row, int column, int& hint);
+  virtual int& operator()(int i);
+  virtual double& operator()(int i, Location location);
+  virtual double& operator()(int row, int column, int& hint);
+  virtual void set_up_global_dofs_mapping();
+  virtual void zero();
+  // Generic scatter; the element scratch of the model is not built yet, so the base refuses.
+  virtual void add_element_matrix(int group, int element, ZKGlobalVector& u, ZKGlobalVector& f);
+  virtual void multiply_by_vector(ZKGlobalVector& x, ZKGlobalVector& y, int half_bandwidth);
+  virtual void add_matrix(ZKGlobalMatrix& other, double factor, int half_bandwidth);
+  virtual int calculate_half_bandwidth();
+  virtual void unify_matrix();
+  virtual void triangulize();
+  virtual void back_substitute(ZKGlobalVector& b, double& out, int compact_first, int update_slaves,
+                               int warn_zero);
+
+  // ---- plain-data assembly ----
+  // Adds the element matrix K (n x n) at the equations eqs[0..n-1] (1-based; 0 skips
+  // the row or column). A symmetric matrix takes only entries with row <= column.
+  void add_element_equations_matrix(const int* eqs, int n, const RM& K);
+
+  // ---- generic operations ----
+  void calculate_min_max_diag_values(double& min, int& min_index, double& max, int& max_index);
+  double two_norm();
+
+  int get_number_of_dofs() const { return number_of_dofs; }
+  int get_total_number_of_dofs() const { return total_number_of_dofs; }
+  int is_symmetric() const { return symmetry == 1; }
+  void set_matrix_unify(int unify) { matrix_unify = unify; }
+  AB_UM<int, int>& get_nodes_order() { return nodes_order; }
+  void datest(double* x, size_t n, double& out) { out = dasum(n, x, 1); }
+  double dotprd(double* x, double* y, size_t n) { return ddot(n, x, 1, y, 1); }
+
+  // Node order from plain graph data by the OPTIMIZE word (may clear the method bits
+  // under ONCE). Constraint links are left out under IGNORE_BCS or ONCE.
+  void renumber_nodes(int& optimize, int n, const ZKNodeGraphInput& input);
+
+  // Level-1 kernels (unit-stride loops; strides as the reference level-1 routines).
+  static double dasum(size_t n, const double* x, int incx);
+  static void daxpy(size_t n, double a, const double* x, int incx, double* y, int incy);
+  static double ddot(size_t n, const double* x, int incx, const double* y, int incy);
+
+ protected:
+  int32_t number_of_dofs = 0;
+  int32_t total_number_of_dofs = 0;
+  int32_t matrix_unify = 0;
+  AB_UM<double, double> unify_factors;
+  AB_UM<int, int> nodes_order;
+  Symmetry symmetry = 1;
+};
+
+// Finds the matrix named `name` in the heap or creates the storage that `solver` (the
+// model's SOLVER value) selects. 0 found, 1 created; ZKAllocExc 401 when no matrix results.
+int allocate_global_matrix_ptr(AOp_UM<Op_UM<ZKObject*>>& heap, const char* name, int& index,
+                               ZKGlobalMatrix*& matrix, int hint, int solver);

@@ -1,0 +1,58 @@
+// ZKGlobalVector: a vector over the global numbers of the equation numbering (entries
+// 1..number_of_dofs are the unknowns, those above up to total_number_of_dofs belong to
+// slave dofs). Right-hand sides, displacements and reactions are global vectors.
+#pragma once
+
+#include <cstdint>
+
+#include "MFC/ZKArrayBasicUM_Impl.h"
+#include "ZKUtils/ZKObject.h"
+
+class ZKGlobalVector : public ZKObject {
+  ZK_DECLARE_OBJECT(ZKGlobalVector, ZKObject)
+
+ public:
+  ZKGlobalVector() = default;
+  ZKGlobalVector(const ZKGlobalVector& src);
+  ~ZKGlobalVector() override = default;
+  ZKGlobalVector& operator=(const ZKGlobalVector& src);
+
+  void Serialize(CArchive& ar) override;
+
+  double& operator()(int i) { return values(i); }
+  const double& operator()(int i) const { return values(i); }
+  double* data() { return values.GetData(); }
+  int get_number_of_dofs() const { return number_of_dofs; }
+  int get_total_number_of_dofs() const { return total_number_of_dofs; }
+  void set_vector(int n, int total) {
+    number_of_dofs = n;
+    total_number_of_dofs = total;
+    values.SetSize(total, -1);
+  }
+  void zero() { values.Zero(); }
+  void zero(int n) { zero(1, n); }
+  void zero(int from, int to) {
+    for (int i = from; i <= to; ++i) values(i) = 0.0;
+  }
+
+  double norm() const { return norm(total_number_of_dofs); }
+  double norm(int n) const;
+  double max_abs() const { return max_abs(total_number_of_dofs); }
+  double max_abs(int n) const;
+  ZKGlobalVector& multiply_by(const double& x);
+
+ protected:
+  int32_t number_of_dofs = 0;
+  int32_t total_number_of_dofs = 0;
+  AB_UM<double, double> values;
+};
+
+// c = a + b and the like, over c's total or over 1..n (n <= 0: nothing).
+void addition_gv(ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
+void addition_gv(int n, ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
+void add_addition_gv(ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
+void add_addition_gv(int n, ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
+void subtraction_gv(ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
+void subtraction_gv(int n, ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
+void add_subtraction_gv(ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
+void add_subtraction_gv(int n, ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);

@@ -1,0 +1,86 @@
+// ZKSkyLineMatrix: the default storage and direct solver of the global system.
+//
+// Variable-band (profile) storage by columns, factorised in place by an active-column
+// Crout scheme (L D L^T symmetric, L D U unsymmetric). Layout, 1-based: address(j) is
+// the sum of the heights of columns 1..j (address(0) = 0); column j of the upper
+// triangle holds rows j - h(j) .. j - 1 at positions address(j-1)+1 .. address(j), and
+// row i of the lower triangle holds columns i - h(i) .. i - 1 at the same positions as
+// column i of the upper one. A symmetric matrix keeps one array for both triangles.
+// After triangulize the diagonal holds the reciprocal pivots (a zero pivot stays as is).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "MFC/ZKLargeArrayBasicUM_Impl.h"
+#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+
+typedef LAB_UM<unsigned long long, unsigned long long> ZKColumnAddressTable;
+
+// Equation lists of elements in compressed form: element e feeds the equations
+// equations[starts[e]] .. equations[starts[e+1]-1] (1-based numbers; 0 is skipped).
+struct ZKElementEquations {
+  std::vector<int> equations;
+  std::vector<size_t> starts{0};
+  void add(const int* eqs, int n) {
+    equations.insert(equations.end(), eqs, eqs + n);
+    starts.push_back(equations.size());
+  }
+  size_t count() const { return starts.size() - 1; }
+};
+
+class ZKSkyLineMatrix : public ZKGlobalMatrix {
+  ZK_DECLARE_OBJECT(ZKSkyLineMatrix, ZKGlobalMatrix)
+
+ public:
+  ZKSkyLineMatrix();
+  ZKSkyLineMatrix(const ZKSkyLineMatrix& src);
+  ~ZKSkyLineMatrix() override = default;
+  ZKSkyLineMatrix& operator=(const ZKSkyLineMatrix& src);
+
+  void Serialize(CArchive& ar) override;
+
+  void set_matrix_symmetry(Symmetry s) override;
+  void set_matrix(int neq, int profile, Symmetry s, int unify) override;
+  double* value_ptr(int i, int j, int& hint) override;
+  double value(int i, int j, int& hint) override;
+  // Column address i of the table (a 32-bit view of the 64-bit entry).
+  int& operator()(int i) override;
+  double& operator()(int i, Location location) override;
+  double& operator()(int i, int j, int& hint) override;
+  void set_up_global_dofs_mapping() override;
+  void zero() override;
+  void add_matrix(ZKGlobalMatrix& other, double x, int) override;
+  int calculate_half_bandwidth() override;
+  void unify_matrix() override;
+  void triangulize() override;
+  void back_substitute(ZKGlobalVector& b, double& out, int compact_first, int update_slaves,
+                       int warn_zero) override;
+  virtual void check_required_space(unsigned long long& matrix_bytes, unsigned long long& solver_bytes);
+
+  // Profile steps on plain equation data: heights from every element's smallest
+  // equation, addresses, sizes and the statistics block on the current output.
+  // neq equations, total = all active dofs before elimination.
+  void set_up_profile(int neq, int total, const ZKElementEquations& elements);
+
+  // Pivot reduction of one column (see triangulize).
+  void reduce_column(double* lower, double* upper, const double* diag, unsigned long long n, double& d);
+
+  unsigned long long get_profile_size() const { return profile_size; }
+  unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }
+  unsigned long long column_height(int j) const { return column_address(j) - column_address(j - 1); }
+  double& diagonal_entry(int i) { return diagonal(i); }
+
+ protected:
+  void point_lower_profile();
+  [[noreturn]] void beyond_band_error();
+
+  unsigned long long profile_size = 0;
+  // Every matrix owns its table: copies and assignments copy it, so that a copy never
+  // depends on the life or the renumbering of its source.
+  ZKColumnAddressTable column_address_table;
+  LAB_UM<double, double> upper_profile;
+  LAB_UM<double, double> lower_profile;
+  LAB_UM<double, double>* lower_profile_ptr = nullptr;
+  LAB_UM<double, double> diagonal;
+};

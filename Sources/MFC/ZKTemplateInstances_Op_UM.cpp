@@ -1,0 +1,5 @@
+// Instances of the owning object pointer.
+#include "MFC/ZKTemplateInstances.h"
+
+#define ZK_TEMPLATE_INSTANCE(registered, schema, name, ...) template class __VA_ARGS__;
+ZK_TEMPLATE_INSTANCES_Op_UM(ZK_TEMPLATE_INSTANCE)

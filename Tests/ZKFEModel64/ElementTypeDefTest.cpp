@@ -1,0 +1,174 @@
+// ELEMENT TYPE: placeholder expansion, keyword effects on new and existing definitions,
+// and the unregistered-name error.
+#include <gtest/gtest.h>
+
+#include "ElementTestFixture.h"
+
+ZK_IMPLEMENT_OBJECT(ZKIsoQuad4_2D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKIsoQuad4_3D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKIsoTruss2_2D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKIsoTruss2_3D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKBeam_2D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKBeam_3D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKIsoBrick20_3D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKIsoQuad3_2D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKIsoQuad2_2D, TestElementTypeBase, 1)
+
+namespace {
+
+struct ExpansionCase {
+  const char* name;
+  const char* text;
+  int space_type;
+  const char* class_name;
+  unsigned mask;
+};
+
+// Mask bit k (value 1 << (k-1)) for an X at position k after "<".
+const ExpansionCase kExpansion[] = {
+    {"quad_2d", "ZKIsoQuad<xxxx>", 2, "ZKIsoQuad4_2D", 0xF},
+    {"quad_3d", "ZKIsoQuad<xxxx>", 3, "ZKIsoQuad4_3D", 0xF},
+    {"quad_explicit_suffix", "ZKIsoQuad<xxxx>_2D", 3, "ZKIsoQuad4_2D", 0xF},
+    {"truss_2d", "ZKIsoTruss<xx>", 2, "ZKIsoTruss2_2D", 0x3},
+    {"truss_3d", "ZKIsoTruss<xx>", 3, "ZKIsoTruss2_3D", 0x3},
+    {"beam_2d", "ZKBeam", 2, "ZKBeam_2D", 0},
+    {"beam_3d", "ZKBeam", 3, "ZKBeam_3D", 0},
+    {"no_placeholder_suffix_kept", "ZKIsoBrick20_3D", 2, "ZKIsoBrick20_3D", 0},
+    {"brick_by_space", "ZKIsoBrick20", 3, "ZKIsoBrick20_3D", 0},
+    {"mixed_case_marks", "ZKIsoQuad<xXx>", 2, "ZKIsoQuad3_2D", 0x7},
+    {"gap_in_marks", "ZKIsoQuad<x0x>", 2, "ZKIsoQuad2_2D", 0x5},
+    {"no_closing_bracket", "ZKIsoQuad<x0x", 2, "ZKIsoQuad2_2D", 0x5},
+    {"suffix_no_case", "ZKIsoQuad<xx>_asym", 2, "ZKIsoQuad2_asym", 0x3},
+    {"other_space_no_suffix", "ZKBeam", 7, "ZKBeam", 0},
+};
+
+TEST(ElementTypeDefExpansion, NamesAndMasks) {
+  for (const ExpansionCase& c : kExpansion) {
+    unsigned mask = 0;
+    const CString name = ZKElementTypeDef::expand_type_name(c.text, c.space_type, mask);
+    EXPECT_STREQ(name.GetString(), c.class_name) << c.name;
+    EXPECT_EQ(mask, c.mask) << c.name;
+  }
+}
+
+using ElementTypeDefTest = ElementTypeModelTest;
+
+// The command creates the object of the expanded class in 2D and 3D models.
+TEST_F(ElementTypeDefTest, CreatesExpandedClassWithMaskAndName) {
+  struct Case {
+    int space;
+    const char* text;
+    const char* class_name;
+    unsigned mask;
+  };
+  const Case cases[] = {{2, "ZKIsoQuad<xxxx>", "ZKIsoQuad4_2D", 0xF}, {3, "ZKIsoQuad<xxxx>", "ZKIsoQuad4_3D", 0xF},
+                        {2, "ZKIsoTruss<xx>", "ZKIsoTruss2_2D", 0x3}, {3, "ZKIsoTruss<xx>", "ZKIsoTruss2_3D", 0x3},
+                        {2, "ZKBeam", "ZKBeam_2D", 0},                {3, "ZKBeam", "ZKBeam_3D", 0}};
+  int id = 1;
+  for (const Case& c : cases) {
+    model->space_type = c.space;
+    read_element_type("ID " + std::to_string(id) + " TYPE \"" + c.text + "\" NAME \"n\"");
+    ZKElementType* type = def(id).element_type();
+    ASSERT_NE(type, nullptr) << c.text;
+    EXPECT_STREQ(type->ClassName(), c.class_name);
+    EXPECT_STREQ(type->eltype_name.GetString(), c.text);
+    EXPECT_EQ(static_cast<TestElementTypeBase*>(type)->preset_mask, c.mask);
+    EXPECT_STREQ(def(id).element_type_def_name().GetString(), "n");
+    ++id;
+  }
+}
+
+// Keywords on a new definition, GAMMA_REF before TYPE, PREPARE_CALCULATION deferred.
+TEST_F(ElementTypeDefTest, NewDefinitionTakesCollectedValues) {
+  read_element_type(
+      "ID 7 GAMMA_REF 2.5 PREPARE_CALCULATION SEMINONLINEAR INITIAL_STRESS_ONLY_INTO_SOLID "
+      "IGNORE_ELEMENT_TYPE_EXCEPTION TYPE \"ZKIsoQuad<xxxx>\" GAMMA_COEFF 3");
+  auto* type = static_cast<TestElementTypeBase*>(def(1).element_type());
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(def(1).id.get_ref_id(), 7);
+  EXPECT_EQ(type->linearity, ZK_ELTYPE_SEMINONLINEAR);
+  EXPECT_EQ(type->processing_flags, 0x2 | 0x20);
+  EXPECT_DOUBLE_EQ(type->gamma_ref, 2.5);
+  EXPECT_DOUBLE_EQ(type->gamma_coeff, 3.0);
+  EXPECT_EQ(type->prepare_calls, std::vector<int>({1}));
+}
+
+// Commands with the same ID modify the stored definition.
+TEST_F(ElementTypeDefTest, LaterCommandsModifyTheExistingDefinition) {
+  read_element_type("ID 1 TYPE \"ZKIsoQuad<xxxx>\" INITIAL_STRAIN_ONLY_INTO_SOLID INITIAL_STRAIN_ONLY_INTO_REINF");
+  ZKElementType* type = def(1).element_type();
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->processing_flags, 0x5);
+
+  read_element_type("ID 1 LINEAR");
+  EXPECT_EQ(def(1).element_type()->linearity, ZK_ELTYPE_LINEAR);
+  EXPECT_EQ(def(1).element_type()->processing_flags, 0x5);  // no flag keyword came
+
+  read_element_type("ID 1 IGNORE_NEGATIVE_JACOBIAN");
+  EXPECT_EQ(def(1).element_type()->processing_flags, 0x10);  // from the start value 0
+  EXPECT_EQ(def(1).element_type()->linearity, ZK_ELTYPE_LINEAR);
+
+  read_element_type("ID 1 DEFAULT_PROCESSING GAMMA_COEFF 4");
+  EXPECT_EQ(def(1).element_type()->processing_flags, 0);
+  EXPECT_DOUBLE_EQ(def(1).element_type()->gamma_coeff, 4.0);
+  EXPECT_DOUBLE_EQ(def(1).element_type()->gamma_ref, 1.0);
+  EXPECT_EQ(model->defs.GetSize(), 1);
+}
+
+TEST_F(ElementTypeDefTest, CommandEndsAtFirstOtherWordWhichStays) {
+  EngineInput input("ID 3 TYPE \"ZKBeam\" ELEMENT GROUP");
+  ZKElementTypeDef d;
+  d.read();
+  EXPECT_EQ(input.next_word(), "ELEMENT");
+}
+
+TEST_F(ElementTypeDefTest, UnregisteredNameReports506AndLeavesDefinitionsUnchanged) {
+  read_element_type("ID 1 NAME \"first\" TYPE \"ZKIsoQuad<xxxx>\"");
+  ZKElementType* before = def(1).element_type();
+  RaisedError r = raised([&] { read_element_type("ID 1 NAME \"second\" TYPE \"ZKNoSuch<xx>\""); });
+  EXPECT_EQ(r.number, 506);
+  EXPECT_NE(r.text.find("Illegal (unregistered) entity: ZKNoSuch2_2D"), std::string::npos) << r.text;
+  EXPECT_EQ(errors.str(), "\n\n ***Error - class not IMPLEMENTed SERIAL: ZKNoSuch2_2D\n\n");
+  EXPECT_EQ(model->defs.GetSize(), 1);
+  EXPECT_EQ(def(1).element_type(), before);
+  EXPECT_STREQ(def(1).element_type_def_name().GetString(), "first");
+  EXPECT_STREQ(def(1).element_type()->ClassName(), "ZKIsoQuad4_2D");
+}
+
+struct InputErrorCase {
+  const char* name;
+  const char* text;
+  int number;
+};
+const InputErrorCase kInputErrors[] = {
+    {"id_at_end", "ID", 502},          {"id_not_number", "ID abc", 501},
+    {"name_not_quoted", "NAME abc", 501}, {"type_not_quoted", "TYPE abc", 501},
+    {"gamma_at_end", "GAMMA_REF", 502}, {"gamma_not_number", "GAMMA_COEFF abc", 501},
+};
+
+TEST_F(ElementTypeDefTest, InputErrors) {
+  for (const InputErrorCase& c : kInputErrors) {
+    RaisedError r = raised([&] { read_element_type(c.text); });
+    EXPECT_EQ(r.number, c.number) << c.name << ": " << r.text;
+  }
+}
+
+TEST_F(ElementTypeDefTest, CopyAssignsOrReplacesTheTypeObject) {
+  read_element_type("ID 1 NAME \"a\" TYPE \"ZKBeam\" GAMMA_REF 2");
+  ZKElementTypeDef copy(def(1));
+  ASSERT_NE(copy.element_type(), nullptr);
+  EXPECT_NE(copy.element_type(), def(1).element_type());
+  EXPECT_STREQ(copy.element_type()->ClassName(), "ZKBeam_2D");
+  EXPECT_DOUBLE_EQ(copy.element_type()->gamma_ref, 2.0);
+  EXPECT_EQ(copy.id.get_ref_id(), 1);
+}
+
+TEST_F(ElementTypeDefTest, LabelAndEcho) {
+  read_element_type("ID 12 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\"");
+  EXPECT_STREQ(def(1).label(model->as_model()).GetString(), "element type id: 12, name: walls");
+  CapturedOutput out;
+  def(1).write();
+  EXPECT_EQ(out.text(), "\nELEMENT TYPE  ID \n *data_id_ptr: 1  NAME walls  TYPE ZKIsoQuad<xxxx>");
+}
+
+}  // namespace
