@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MaterialTestSupport.h"
@@ -157,8 +156,6 @@ void expect_transformation_is_T_S_Tt(const std::vector<double>& c, const RM& rot
   TSTt.resize(n, n);
   multiplication(Tn, S, TS);
   multiplication_transp(TS, Tn, TSTt);
-  T back;
-  back.convert_from(RCV(T::number_of_components));
   const int pi[6] = {1, 2, 3, 1, 2, 1}, pj[6] = {1, 2, 3, 2, 3, 3};
   for (int k = 1; k <= T::number_of_components; ++k) {
     const int g = k <= n ? k : 3 + (k - n);
@@ -237,11 +234,11 @@ TEST(TensorVPrincipal, OneDimensional) {
 
 // Checks S v_k = lambda_k v_k, descending values, unit orthogonal right-handed columns.
 template <class T>
-void expect_principal_triad(const T& t, const std::vector<double>& expected_values) {
+void expect_principal_triad(const T& t, const std::vector<double>& expected_values, double tol = 1e-12) {
   RM vectors(3, 3);
   RCV values(3);
   t.princ_vectors_values(vectors, values);
-  for (int k = 1; k <= 3; ++k) EXPECT_NEAR(values(k), expected_values[k - 1], 1e-12) << "value " << k;
+  for (int k = 1; k <= 3; ++k) EXPECT_NEAR(values(k), expected_values[k - 1], tol) << "value " << k;
   RM S;
   T copy(t);
   copy.convert_to(S);
@@ -250,7 +247,7 @@ void expect_principal_triad(const T& t, const std::vector<double>& expected_valu
     for (int i = 1; i <= 3; ++i) {
       double sv = 0.0;
       for (int j = 1; j <= 3; ++j) sv += S(i, j) * vectors(j, k);
-      EXPECT_NEAR(sv, values(k) * vectors(i, k), 1e-12) << "column " << k << " row " << i;
+      EXPECT_NEAR(sv, values(k) * vectors(i, k), tol) << "column " << k << " row " << i;
     }
   for (int a = 1; a <= 3; ++a)
     for (int b = 1; b <= 3; ++b) {
@@ -279,8 +276,9 @@ TEST(TensorVPrincipal, PlaneStrainOrdersOutOfPlaneValue) {
 TEST(TensorVPrincipal, ThreeDimensional) {
   // The (1,2) block (2 1 / 1 2) has 3 and 1; zz = 5.
   expect_principal_triad(tensor<T33>({2, 2, 5, 1, 0, 0}), {5, 3, 1});
-  // (4 1 1 / 1 4 1 / 1 1 4): 6 along (1,1,1), 3 twice.
-  expect_principal_triad(tensor<T33>({4, 4, 4, 1, 1, 1}), {6, 3, 3});
+  // (4 1 1 / 1 4 1 / 1 1 4): 6 along (1,1,1), 3 twice. The closed-form solver resolves a
+  // double root to about the square root of the machine precision.
+  expect_principal_triad(tensor<T33>({4, 4, 4, 1, 1, 1}), {6, 3, 3}, 1e-7);
   // Diagonal in reverse order: the columns are permuted axes.
   expect_principal_triad(tensor<T33>({-1, 0.5, 7, 0, 0, 0}), {7, 0.5, -1});
 }
@@ -456,13 +454,23 @@ TEST(TensorV, ScratchSlotsArePerThread) {
   RCV values(3);
   tensor<T33>({1, 0, 0, 0, 0, 0}).princ_vectors_values(vectors, values);
   EXPECT_EQ(values(1), 1.0);
-  // grad_J3 works the same from two threads at once.
+  // grad_J3 and the 3D principal values run on two element-loop threads at once.
   const T33 t = tensor<T33>({1, -2, 0.5, 0.7, -0.3, 0.4});
-  T33 g_main, g_other;
-  t.grad_J3(g_main);
-  std::thread worker([&] { t.grad_J3(g_other); });
-  worker.join();
-  for (int k = 1; k <= 6; ++k) EXPECT_EQ(g_main(k), g_other(k));
+  T33 g[2];
+  double largest[2] = {0, 0};
+#pragma omp parallel num_threads(2)
+  {
+    const int k = my_omp_get_thread_num();
+    if (k < 2) {
+      for (int repeat = 0; repeat < 200; ++repeat) t.grad_J3(g[k]);
+      RM v(3, 3);
+      RCV e(3);
+      t.princ_vectors_values(v, e);
+      largest[k] = e(1);
+    }
+  }
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(g[0](k), g[1](k));
+  EXPECT_EQ(largest[0], largest[1]);
 }
 
 }  // namespace
