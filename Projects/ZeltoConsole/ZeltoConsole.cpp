@@ -1,6 +1,9 @@
 // Console host of the engine: binds the engine's output, message and error files named
 // on the command line and runs one engine input without the desktop program.
 #include "Platform/Library.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
 #include "Platform/Process.h"
 
 #include <algorithm>
@@ -164,46 +167,35 @@ bool bind_files(const console_options& options, console_files& files, std::strin
   return true;
 }
 
-std::string module_library_file(const std::string& module) { return "lib" + module + "64.so"; }
 
-// Module libraries (lib*64.so) of the program folder that the process has loaded.
-std::vector<std::string> loaded_module_libraries() {
-  std::error_code ec;
-  const fs::path folder = zk::platform::program_folder();
-  std::vector<std::string> names;
-  for (const auto& file : zk::platform::loaded_libraries()) {
-    fs::path path(file);
-    std::string name = path.filename().string();
-    bool module_name = name.size() > 8 && name.rfind("lib", 0) == 0 &&
-                       name.compare(name.size() - 5, 5, "64.so") == 0;
-    if (module_name && fs::equivalent(path.parent_path(), folder, ec)) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
-
-// Runs the engine on the input. The call of the engine's console entry goes here, once
-// it exists: execute_zelto_dll(top_level_module), with the engine streams bound to the
-// files. Until then the module library of the top-level model is loaded and the module
-// libraries that came with it are listed.
+// Runs the engine on the input through its console entry, with the engine's input,
+// output, message and error streams bound to the files for the run.
 int run_engine(const console_options& options, console_files& files) {
-  (void)options;
-  const std::string library = zk::platform::program_folder() + module_library_file(top_level_module);
-  std::string error;
-  if (!zk::platform::load_library(library, &error)) {
-    std::string text = "Cannot load DLL: " + library + " (" + error + ")";
-    files.error << text << '\n';
-    std::cerr << "ZeltoConsole: " << text << '\n';
+  std::filebuf input;
+  if (!input.open(options.input, std::ios::in)) {
+    files.error << "Cannot open input file: " << options.input << '\n';
     return exit_failure;
   }
-  for (const auto& name : loaded_module_libraries()) {
-    std::string line = "Loaded module library: " + name;
-    files.message << line << '\n';
-    std::cout << line << '\n';
-  }
+  ZKIStream stream(&input, options.input.c_str());
+  ZKZeltoStreams::push_input_level();
+  ZKZeltoStreams::zkinp_ptr() = &stream;
+  ZKZeltoStreams::zkin_filename() = options.input.c_str();
+  std::ostream* const saved[] = {ZKZeltoStreams::zkout1_ptr, ZKZeltoStreams::zkmsg_ptr, ZKZeltoStreams::zkerr_ptr};
+  ZKZeltoStreams::zkout1_ptr = &files.output;
+  ZKZeltoStreams::zkmsg_ptr = &files.message;
+  ZKZeltoStreams::zkerr_ptr = &files.error;
+  CString module = top_level_module;
+  execute_zelto_dll(module);
+  files.output.flush();
   files.message.flush();
-  return files.message && files.error ? exit_ok : exit_failure;
+  files.error.flush();
+  ZKZeltoStreams::zkout1_ptr = saved[0];
+  ZKZeltoStreams::zkmsg_ptr = saved[1];
+  ZKZeltoStreams::zkerr_ptr = saved[2];
+  ZKZeltoStreams::zkinp_ptr() = nullptr;  // the level does not own the stream
+  ZKZeltoStreams::pop_input_level();
+  if (execute_zelto_dll_failed()) return exit_failure;
+  return files.output && files.message && files.error ? exit_ok : exit_failure;
 }
 
 }  // namespace

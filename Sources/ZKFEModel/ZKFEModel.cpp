@@ -238,14 +238,6 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   return *this;
 }
 
-ZKObject& ZKFEModel::operator=(const ZKObject& src) { return *this = dynamic_cast<const ZKFEModel&>(src); }
-
-ZKFEModel::ZKFEModel(const ZKObject& src) : ZKFEModel(dynamic_cast<const ZKFEModel&>(src)) {}
-
-ZKObject* ZKFEModel::copy_constructor(const ZKObject& src) { return new (std::nothrow) ZKFEModel(src); }
-
-ZKCopyConstructorPtr ZKFEModel::get_copy_constructor_ptr() const { return &ZKFEModel::copy_constructor; }
-
 // The objects leave the maps of the model that is current while they go, so the model
 // empties its containers while it is the current one and then gives the thread back its
 // previous model (none when that was this one).
@@ -276,7 +268,6 @@ ZKFEModel::~ZKFEModel() {
     ZKDataAttr::data_attr_locations_usage_count = 0;
     ZKDataAttr::data_attr_locations.RemoveAll();
   }
-  if (ZKDataAttr::current_fe_model_ptr == this) ZKDataAttr::current_fe_model_ptr = nullptr;
   ZKDataAttr::current_fe_model_ptr = nullptr;
   ZKDataAttr::current_fe_model_generate_ptr = nullptr;
   empty_containers();

@@ -22,7 +22,7 @@ void ZKNode::read() {
   } else {
     // A redefinition starts from the node's old data.
     ZKObject* heap = SId<int, int, ZKNode>::data_heap_of(model);
-    AO<ZKNode>* nodes = static_cast<AO<ZKNode>*>(heap);
+    AO_UM<ZKNode, ZKNode&>* nodes = static_cast<AO_UM<ZKNode, ZKNode&>*>(heap);
     if (nodes != nullptr && p <= nodes->GetSize() && &(*nodes)(p) != this) *this = (*nodes)(p);
     node_id.attach_id(p);
   }

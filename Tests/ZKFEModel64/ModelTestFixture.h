@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelContainers.h"
 #include "ZKFEModel/ZKNode.h"
@@ -87,6 +89,10 @@ struct TestModel {
   AO<TestGroup> groups;
   AOp_UM<Op_UM<ZKObject*>> named_objects;
   int load_cases = 0;
+  AOp_UM<Op_UM<ZKObject*>> output_register;  // entries of "OUTPUT_DATA"
+  AOp_UM<Op_UM<ZKObject*>> element_types;     // element type definitions
+  AOp_UM<Op_UM<ZKObject*>> geometries;
+  AOp_UM<Op_UM<ZKObject*>> materials;
 
   ZKObject* get_nodes_ptr() { return &nodes; }
   SIdM<int, int>* get_nodes_smart_ids_map_ptr() { return &nodes_map; }
@@ -118,7 +124,19 @@ class ModelTest : public ::testing::Test {
  protected:
   std::unique_ptr<TestModel> model;
 
+  // What the test model replaces of the process-wide state, given back afterwards.
+  ZKFEModelAccess saved_access;
+  ZKDataAttrLocations saved_locations;
+  ZKObject* saved_locations_model = nullptr;
+  ZKFEModel* saved_model = nullptr;
+
   void SetUp() override {
+    saved_access = zk_fe_model_access();
+    typedef AO_UM<Op<ZKDataAttrLocation*>, Op<ZKDataAttrLocation*>&> Registry;
+    static_cast<Registry&>(saved_locations) = std::move(static_cast<Registry&>(ZKDataAttr::data_attr_locations));
+    saved_locations_model = ZKDataAttr::current_fe_model_ptr;
+    ZKDataAttr::current_fe_model_ptr = nullptr;
+    saved_model = FE_Model_Ptr.get();
     destructing_zelto = 0;
     model = std::make_unique<TestModel>();
     FE_Model_Ptr.set(model->as_model());
@@ -155,12 +173,68 @@ class ModelTest : public ::testing::Test {
     a.number_of_element_nodes = [](ZKFEModel* m, int g, int e) { return TestModel::of(m).groups(g).elements(e).nodes; };
     a.number_of_integ_points = [](ZKFEModel* m, int g, int e) { return TestModel::of(m).groups(g).elements(e).ips; };
     a.number_of_load_cases = [](ZKFEModel* m) { return TestModel::of(m).load_cases; };
+    a.elements_map = [](ZKFEModel* m, int g) { return &TestModel::of(m).groups(g).elements_map; };
+    a.output_register_size = [](ZKFEModel* m) { return TestModel::of(m).output_register.GetSize(); };
+    a.output_register_entry = [](ZKFEModel* m, int i) -> ZKObject* { return TestModel::of(m).output_register(i); };
+    a.number_of_element_types = [](ZKFEModel* m) { return TestModel::of(m).element_types.GetSize(); };
+    a.element_type_def = [](ZKFEModel* m, int i) -> ZKObject* { return TestModel::of(m).element_types(i); };
+    a.number_of_geometries = [](ZKFEModel* m) { return TestModel::of(m).geometries.GetSize(); };
+    a.geometry = [](ZKFEModel* m, int i) -> ZKObject* { return TestModel::of(m).geometries(i); };
+    a.number_of_materials = [](ZKFEModel* m) { return TestModel::of(m).materials.GetSize(); };
+    a.material = [](ZKFEModel* m, int i) -> ZKObject* { return TestModel::of(m).materials(i); };
+    register_locations();
+  }
+
+  // The ten locations, as the model registers them; the kinds without a container in
+  // the test model (load cases, materials, geometries, element types) use plain ids.
+  void register_locations() {
+    ZKDataAttrLocations& r = ZKDataAttr::data_attr_locations;
+    r.RemoveAll();
+    typedef AB_UM<CRuntimeClass*, CRuntimeClass*> Classes;
+    typedef AB_UM<void*, void*> Maps;
+    CRuntimeClass* plain = SId<int, int, ZKObject>::GetThisClass();
+    auto classes = [](std::initializer_list<CRuntimeClass*> l) {
+      Classes c;
+      for (CRuntimeClass* k : l) c.Add(k);
+      return c;
+    };
+    auto maps = [](std::initializer_list<void*> l) {
+      Maps m;
+      for (void* p : l) m.Add(p);
+      return m;
+    };
+    CRuntimeClass* group = SId<int, int, TestGroup>::GetThisClass();
+    CRuntimeClass* element = SId<int, int, TestElement>::GetThisClass();
+    ZKDataAttrLocation::register_location(r, "GLOBAL", Classes(), Maps(), 0);
+    ZKDataAttrLocation::register_location(r, "OUTPUT_DATA", classes({plain}), maps({nullptr}), 0);
+    ZKDataAttrLocation::register_location(r, "NODES", classes({SId<int, int, ZKNode>::GetThisClass()}),
+                                          maps({&model->nodes_map}), 0);
+    ZKElementDataAttrLocation::register_location(r, "ELEMENTS", classes({group, element}),
+                                                 maps({&model->groups_map, &model->groups}), 0);
+    ZKElementDataAttrLocation::register_location(r, "ELEMENT_IPS", classes({group, element, plain}),
+                                                 maps({&model->groups_map, &model->groups, nullptr}), 0);
+    ZKElementDataAttrLocation::register_location(r, "ELEMENT_NODES", classes({group, element, plain}),
+                                                 maps({&model->groups_map, &model->groups, nullptr}), 0);
+    ZKDataAttrLocation::register_location(r, "LOAD_CASES", classes({plain, plain, plain}),
+                                          maps({nullptr, nullptr, nullptr}), 0);
+    ZKDataAttrLocation::register_location(r, "MATERIALS", classes({plain}), maps({nullptr}), 0);
+    ZKDataAttrLocation::register_location(r, "GEOMETRIES", classes({plain}), maps({nullptr}), 0);
+    ZKDataAttrLocation::register_location(r, "ELEMENT_TYPES", classes({plain}), maps({nullptr}), 0);
+  }
+  ZKDataAttrLocation& location(const char* name) {
+    const int i = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, name, 0);
+    EXPECT_GT(i, 0) << name;
+    return *static_cast<ZKDataAttrLocation*>(ZKDataAttr::data_attr_locations(i));
   }
 
   void TearDown() override {
+    ZKDataAttr::data_attr_locations.RemoveAll();
     model.reset();  // while it is still the current model: its objects leave its maps
-    FE_Model_Ptr.set(nullptr);
-    zk_fe_model_access() = ZKFEModelAccess();
+    FE_Model_Ptr.set(saved_model);
+    zk_fe_model_access() = saved_access;
+    typedef AO_UM<Op<ZKDataAttrLocation*>, Op<ZKDataAttrLocation*>&> Registry;
+    static_cast<Registry&>(ZKDataAttr::data_attr_locations) = std::move(static_cast<Registry&>(saved_locations));
+    ZKDataAttr::current_fe_model_ptr = saved_locations_model;
   }
 
   // Nodes with the given reference ids, defined (own ids positive), in the given order.

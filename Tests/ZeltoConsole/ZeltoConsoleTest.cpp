@@ -15,6 +15,10 @@ namespace {
 
 const std::string console = ZK_BIN_DIR "/ZeltoConsole";
 
+// Commands the model reads so far, with comments.
+const char* const kInput =
+    "/* console test */\nUNITS LENGTH \"m\" FORCE \"MN\" // SI units\nNUM_THREADS 1\nLABEL \"end\"\n";
+
 std::string read_text(const fs::path& file) {
   std::ifstream in(file);
   std::stringstream text;
@@ -32,7 +36,7 @@ class ZeltoConsoleTest : public ::testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     input_ = folder_ / "job.inp";
-    std::ofstream(input_) << "TASK TITLE \"console test\"\n;\n";
+    std::ofstream(input_) << kInput;
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -47,10 +51,17 @@ TEST_F(ZeltoConsoleTest, DefaultFilesSitBesideTheInput) {
   ASSERT_EQ(run({input_.string()}), 0) << output_;
   for (const char* ext : {".out", ".msg", ".err"})
     EXPECT_TRUE(fs::is_regular_file(folder_ / (std::string("job") + ext))) << ext;
-  // The structural module was loaded from the program folder and is listed.
-  EXPECT_NE(read_text(folder_ / "job.msg").find("libZKStructures64.so"), std::string::npos);
-  EXPECT_NE(output_.find("libZKStructures64.so"), std::string::npos) << output_;
-  EXPECT_EQ(read_text(input_), "TASK TITLE \"console test\"\n;\n");
+  EXPECT_EQ(read_text(folder_ / "job.err"), "");
+  EXPECT_EQ(read_text(input_), kInput);
+}
+
+TEST_F(ZeltoConsoleTest, FailedRunReportsTheErrorAndExitsNonZero) {
+  std::ofstream(input_) << "UNITS LENGTH \"m\"\nNO_SUCH_COMMAND 1\n";
+  EXPECT_EQ(run({"/silent", input_.string()}), 1) << output_;
+  // A failed job is reported on the message stream.
+  const std::string reported = read_text(folder_ / "job.msg");
+  EXPECT_NE(reported.find("Syntax error reading ZELTO input, line: 2"), std::string::npos) << reported;
+  EXPECT_NE(reported.find("NO_SUCH_COMMAND"), std::string::npos) << reported;
 }
 
 TEST_F(ZeltoConsoleTest, NamedFilesAndEngineSwitches) {
@@ -82,7 +93,7 @@ TEST_F(ZeltoConsoleTest, CommandLineErrorsFailWithoutCreatingFiles) {
     EXPECT_FALSE(fs::exists(folder_ / "job.out")) << c.name;
     EXPECT_FALSE(fs::exists(folder_ / "missing.out")) << c.name;
   }
-  EXPECT_EQ(read_text(input_), "TASK TITLE \"console test\"\n;\n");
+  EXPECT_EQ(read_text(input_), kInput);
 }
 
 TEST_F(ZeltoConsoleTest, HelpPrintsUsage) {

@@ -1,7 +1,7 @@
 // The template instances that this library compiles and exports, with the class names
 // they are registered under and their schema numbers: one list per template family.
 // Other libraries link against these instances instead of compiling their own copies
-// (see the explicit-instantiation declarations at the end).
+// (see the explicit-instantiation declarations below).
 //
 // Each list calls X(registered, schema, name, type) once per instance:
 //   registered  1 when the library names the record and enters it in its class list at

@@ -24,6 +24,8 @@ struct ZKElementServices {
                               int material, int flag) = nullptr;
   // Number of material points of a state.
   int (*number_of_mpoints)(const ZKObject* state) = nullptr;
+  // A new load-case smart id (a ZKObject) set to the reference id; null when none can be made.
+  ZKObject* (*new_load_case_id)(int ref_id) = nullptr;
 };
 
 ZKElementServices& zk_element_services();

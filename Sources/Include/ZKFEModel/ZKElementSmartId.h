@@ -103,7 +103,7 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
  protected:
   bool is_from_data_heap() const {
     const int v = std::abs(*data_id_ptr);
-    AO<X>* elements = group_elements();
+    AO_UM<X, X&>* elements = group_elements();
     if (v == 0 || elements == nullptr || v > elements->GetSize()) return false;
     return &zk_own_smart_id((*elements)(v)) == this;
   }
@@ -115,13 +115,13 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   static smart_ids_map_accessor map_accessor;
   static extra_data_setup_fn extra_data_setup;
 
-  AO<group_type>* groups() const {
+  AO_UM<group_type, group_type&>* groups() const {
     ZKFEModel* model = FE_Model_Ptr.get();
     if (model == nullptr || heap_accessor == nullptr) return nullptr;
-    return static_cast<AO<group_type>*>(heap_accessor(model));
+    return static_cast<AO_UM<group_type, group_type&>*>(heap_accessor(model));
   }
   group_type* group() const {
-    AO<group_type>* all = groups();
+    AO_UM<group_type, group_type&>* all = groups();
     const int p = std::abs(static_cast<int>(group_id));
     if (all == nullptr || p < 1 || p > all->GetSize()) return nullptr;
     return &(*all)(p);
@@ -130,7 +130,7 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
     group_type* g = group();
     return g != nullptr ? &zk_group_elements_map(*g) : nullptr;
   }
-  AO<X>* group_elements() const {
+  AO_UM<X, X&>* group_elements() const {
     group_type* g = group();
     return g != nullptr ? &zk_group_elements(*g) : nullptr;
   }
@@ -151,7 +151,7 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
     return r;
   }
   void insert_placeholder(int id) {
-    AO<X>* elements = group_elements();
+    AO_UM<X, X&>* elements = group_elements();
     if (elements == nullptr) return;
     elements->InsertDefaultAtF(id, 1);
     SId& own = zk_own_smart_id((*elements)(id));
@@ -304,8 +304,9 @@ SId<TYPE, ARG_TYPE, X>::~SId() {
           data_setup(-v);
         }
       }
+    } catch (ZKException* e) {
+      e->Delete();  // a destructor cannot report: the map's own checks failed
     } catch (...) {
-      // A destructor cannot report; the map's own checks already hold it consistent.
     }
   }
   delete data_id_ptr;
@@ -348,7 +349,7 @@ void SId<TYPE, ARG_TYPE, X>::Serialize(CArchive& ar) {
   ar >> v;
   *data_id_ptr = v;
   if (v == 0) return;
-  AO<group_type>* all = groups();
+  AO_UM<group_type, group_type&>* all = groups();
   const int p = std::abs(static_cast<int>(group_id));
   if (all == nullptr || p < 1) return;
   if (all->GetSize() < p) all->SetSize(p, -1);  // the group must exist to hold the element map

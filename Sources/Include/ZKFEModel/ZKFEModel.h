@@ -364,4 +364,7 @@ int32_t zk_class_name_hash(const char* name);
 // The console entry: runs the engine input bound to the engine streams with the model
 // class of the named module.
 __attribute__((visibility("default"))) void execute_zelto_dll(CString& module_name);
+// Whether the last job of execute_zelto_dll ended by an error, so that a console host
+// can report the failure in its exit status.
+__attribute__((visibility("default"))) bool execute_zelto_dll_failed();
 extern "C" __attribute__((visibility("default"))) void ZKFEModel_register_module_state();

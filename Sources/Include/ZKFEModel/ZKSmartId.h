@@ -18,7 +18,8 @@
 // accessors (none and none) is unbound: its smart ids are plain integers.
 //
 // Data heaps: AO<X> by value; AO<Op<X*>> for the kinds of ZKSmartIdTraits::heap_kind 2
-// (class families behind owning pointers); none for the general-object kind.
+// (class families behind owning pointers); none for the general-object kind. They are
+// reached through their AO_UM part, which is still there while a heap is destroyed.
 //
 // The element smart id (a kind whose ZKSmartIdGroupTraits names a group class) names
 // an element by its group's smart id and the element's id within that group; its map
@@ -279,9 +280,9 @@ int SId<TYPE, ARG_TYPE, X>::data_heap_get_size() const {
     ZKObject* heap = data_heap_ptr();
     if (heap == nullptr) return 0;
     if constexpr (heap_kind == 1)
-      return static_cast<AO<X>*>(heap)->GetSize();
+      return static_cast<AO_UM<X, X&>*>(heap)->GetSize();
     else
-      return static_cast<AO<Op<X*>>*>(heap)->GetSize();
+      return static_cast<AO_UM<Op<X*>, Op<X*>&>*>(heap)->GetSize();
   }
 }
 
@@ -294,11 +295,11 @@ const SId<TYPE, ARG_TYPE, X>* SId<TYPE, ARG_TYPE, X>::existing_own_id(int id) co
     ZKObject* heap = data_heap_ptr();
     if (heap == nullptr || id < 1) return nullptr;
     if constexpr (heap_kind == 1) {
-      AO<X>& objects = *static_cast<AO<X>*>(heap);
+      AO_UM<X, X&>& objects = *static_cast<AO_UM<X, X&>*>(heap);
       if (id > objects.GetSize()) return nullptr;
       return &zk_own_smart_id(objects(id));
     } else {
-      AO<Op<X*>>& objects = *static_cast<AO<Op<X*>>*>(heap);
+      AO_UM<Op<X*>, Op<X*>&>& objects = *static_cast<AO_UM<Op<X*>, Op<X*>&>*>(heap);
       if (id > objects.GetSize()) return nullptr;
       X* object = objects(id);
       return object != nullptr ? &zk_own_smart_id(*object) : nullptr;
@@ -322,9 +323,9 @@ SId<TYPE, ARG_TYPE, X>* SId<TYPE, ARG_TYPE, X>::data_heap_smart_id_ptr(int id) {
     ZKObject* heap = data_heap_ptr();
     if (heap == nullptr) return nullptr;
     if constexpr (heap_kind == 1) {
-      return &zk_own_smart_id((*static_cast<AO<X>*>(heap))(id));
+      return &zk_own_smart_id((*static_cast<AO_UM<X, X&>*>(heap))(id));
     } else {
-      Op<X*>& slot = (*static_cast<AO<Op<X*>>*>(heap))(id);
+      Op<X*>& slot = (*static_cast<AO_UM<Op<X*>, Op<X*>&>*>(heap))(id);
       if (static_cast<X*>(slot) == nullptr) {
         X* object = zk_smart_id_detail::new_placeholder<X>();
         if (object == nullptr) zk_smart_id_detail::raise_alloc(__LINE__, zk_smart_id_detail::kSpec1Source);
@@ -343,9 +344,9 @@ void SId<TYPE, ARG_TYPE, X>::data_heap_insert_default_at_f(int id) {
     ZKObject* heap = data_heap_ptr();
     if (heap == nullptr) return;
     if constexpr (heap_kind == 1)
-      static_cast<AO<X>*>(heap)->InsertDefaultAtF(id, 1);
+      static_cast<AO_UM<X, X&>*>(heap)->InsertDefaultAtF(id, 1);
     else
-      static_cast<AO<Op<X*>>*>(heap)->InsertDefaultAtF(id, 1);
+      static_cast<AO_UM<Op<X*>, Op<X*>&>*>(heap)->InsertDefaultAtF(id, 1);
   }
 }
 
@@ -546,8 +547,9 @@ SId<TYPE, ARG_TYPE, X>::~SId() {
           zk_smart_id_detail::drop_cell(*map, v);
           if constexpr (heap_kind != 0) data_setup(-v);
         }
+      } catch (ZKException* e) {
+        e->Delete();  // a destructor cannot report: the map's own checks failed
       } catch (...) {
-        // A destructor cannot report; the map's own checks already hold it consistent.
       }
     }
   }

@@ -87,6 +87,12 @@ class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
   // Node order from plain graph data by the OPTIMIZE word (may clear the method bits
   // under ONCE). Constraint links are left out under IGNORE_BCS or ONCE.
   void renumber_nodes(int& optimize, int n, const ZKNodeGraphInput& input);
+  // The node that receives the j-th place when the equations are numbered: the stored
+  // permutation when the word is non-zero and the permutation covers all n nodes, else
+  // node j itself (a word without a method bit never leaves the nodes unvisited).
+  int node_in_numbering_order(int optimize, int n, int j) const {
+    return optimize != 0 && nodes_order.GetSize() == n ? nodes_order(j) : j;
+  }
 
   // Level-1 kernels (unit-stride loops; strides as the reference level-1 routines).
   static double dasum(size_t n, const double* x, int incx);

@@ -1,0 +1,109 @@
+// ZKElement: one finite element of an element group. Elements are kept by value in
+// their group's element array; the group's element type gives them their meaning.
+//
+// Element incidence line:            id node_1 ... node_n
+// Integration-point material line:   id m_1 m_2 ... (0 ends; -m repeats m to the last point)
+//
+// State word: bit 0x2 "prepared"; the bits of 0xD hold the activity (0 inactive,
+// 1 active, 4 active from the construction time on, 8 computed always but not yet
+// constructed before it). The element's construction time adds to its group's.
+#pragma once
+
+#include <cstdint>
+
+#include "ClassLib/ClassLib.h"
+#include "MFC/ZKArrayBasicUM_Impl.h"
+#include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKFEModel/ZKFEModelContainers.h"
+#include "ZKFEModel/ZKNode.h"
+#include "ZKFEModel/ZKSmartId.h"
+#include "ZKMaterial/ZKMaterial.h"
+#include "ZKUtils/ZKObject.h"
+
+class ZKFEModel;
+class ZKElementGroup;
+
+// Activity values of elements and element groups (tested masked with 0xD).
+enum ZKElementActivity : int {
+  ZK_INACTIVE = 0,
+  ZK_ACTIVE = 1,
+  ZK_CONSTRUCT_TIME_DEPEND_ACTIVE = 4,
+  ZK_CONSTRUCT_TIME_DEPEND_REDUCED = 8
+};
+
+// Tolerance of every comparison of a time with a construction time.
+inline constexpr double ZK_CONSTRUCT_TIME_TOLERANCE = 1e-10;
+
+class ZKElement : public ZKObject {
+  ZK_DECLARE_OBJECT(ZKElement, ZKObject)
+
+ public:
+  static constexpr int STATE_PREPARED = 0x2;
+  static constexpr int STATE_ACTIVITY_MASK = 0xD;
+
+  SId<int, int, ZKElement> element_id;        // own smart id, scoped by the group
+  AO<SId<int, int, ZKNode>> incidences;       // nodes in element order, 1-based
+  AB_UM<unsigned int, unsigned int> local_dofs;  // per element node: LOCAL flags
+  Op<ZKObject*> element_state;                // the element's ZKElementState (owned)
+  AOp_UM<Op_UM<ZKObject*>> data_list;         // named objects of other subsystems
+  AOp_UM<Op_UM<ZKObject*>> internal_data_list;  // named objects of the element class
+  double volume = 0.0;
+  int32_t trace_flag = 1;
+  int32_t stress_recovery_flag = 1;
+  AO<SId<int, int, ZKMaterial>> material_ids;  // per integration point; unset: the group's
+  double construction_time = 0.0;
+  int32_t state_word = 1;
+
+  ZKElement() = default;
+  ZKElement(const ZKElement& src);
+  ~ZKElement() override = default;
+  ZKElement& operator=(const ZKElement& src);
+  // Everything but the own id.
+  void copy_all_but_element_id(const ZKElement& src);
+
+  void Serialize(CArchive& ar) override;
+  void AssertValid() const override {}
+  void Dump(CDumpContext&) const override {}
+
+  // ---- input ----
+  // One incidence line from zkinp into the element id (registered in group) and the
+  // node ids (sized by the caller to the type's node count).
+  static void read(int group, SId<int, int, ZKElement>& id, AO<SId<int, int, ZKNode>>& nodes);
+  // One integration-point material line; element receives the element's internal index
+  // in the group (0 when no id could be read, negative when the group has no such id).
+  static void read_mater_ids(int group, int number_of_points, int& element, AO<SId<int, int, ZKMaterial>>& ids);
+  // Search hint of read: the internal index of the element found last by any call.
+  static int last_read_internal_id;
+
+  // ---- output, check, label ----
+  void write() const;
+  void check(ZKFEModel* model, ZKElementGroup* group);
+  CString label(ZKFEModel* model, const ZKElementGroup* group) const;
+  void delete_contents();
+
+  // ---- activity ----
+  // mode 0 (driver and checks): activity 4 waits for the construction time, 1 and 8
+  // are active; mode > 0: 1 and 8 wait for it, 4 is active.
+  int is_active_element(double time, double group_construction_time, int mode) const;
+  int is_not_yet_constructed_element(double time, double group_construction_time) const;
+  void set_is_prepared() { state_word |= STATE_PREPARED; }
+  int is_unprepared() const { return (state_word & STATE_PREPARED) == 0 ? 1 : 0; }
+
+  // ---- material points and local dofs ----
+  int get_num_mpoints() const;
+  unsigned get_local_dofs(int node) const { return local_dof_flags(node) & 0xFFFFFFu; }
+  unsigned get_local_displs_dofs(int node) const { return local_dof_flags(node) & 0x7u; }
+  unsigned get_local_rots_dofs(int node) const { return local_dof_flags(node) & 0x38u; }
+
+ private:
+  unsigned local_dof_flags(int node) const {
+    return node >= 1 && node <= local_dofs.GetSize() ? local_dofs(node) : 0u;
+  }
+  void copy_fields(const ZKElement& src);
+};
+
+inline SId<int, int, ZKElement>& zk_own_smart_id(ZKElement& element) { return element.element_id; }
+
+// The element smart id reaches its group's element array and map.
+#include "ZKFEModel/ZKElementGroup.h"

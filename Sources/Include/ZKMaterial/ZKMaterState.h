@@ -1,0 +1,45 @@
+// ZKMaterState: everything a material keeps for one integration point between two
+// response computations, as a list of labelled objects ("STRESS", "STRAIN", internal
+// variables) that generic code reaches by name. Derived states add their items in their
+// constructors and keep the item numbers, which stay stable while the state lives.
+//
+// Registered name "ZKMaterState", schema 1. The base has no copy factory of its own
+// (assertion error 303 "0"): every concrete state class supplies one. Assigning from
+// any state (operator= from a ZKObject) assigns the items in place; it is how a material
+// point saves and restores its state.
+#pragma once
+
+#include <cstdint>
+
+#include "ClassLib/ClassLib.h"
+#include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKUtils/ZKObject.h"
+
+class ZKMaterState : public ZKObject {
+  ZK_DECLARE_OBJECT(ZKMaterState, ZKObject)
+
+ public:
+  int32_t thread_index = 0;           // thread whose scratch the state uses (0 or less: the caller's)
+  AOp_UM<Op_UM<ZKObject*>> items;     // the state's data, 1-based, each with its label
+
+  // With n > 0 the first item is an unlabelled ZKVariableParameters vector of n values.
+  explicit ZKMaterState(int n = 0, int thread = 0);
+  ZKMaterState(const ZKMaterState& src);
+  ~ZKMaterState() override;
+
+  void Serialize(CArchive& ar) override;
+
+  // Appends object (owned from now on) under label; the new item number.
+  int add_state_data(ZKObject* object, const char* label);
+
+  // Copies thread_index and the items.
+  virtual ZKMaterState& operator=(const ZKMaterState& src);
+  // Item i (1-based), not range-checked.
+  virtual ZKObject* get_data(int i);
+  // The first present item labelled name (n > 0: whose label starts with the first n
+  // characters of name); null when there is none.
+  virtual ZKObject* get_data(const char* name, int n);
+  virtual int get_num_data() const;
+  virtual CString get_data_label(int i) const;
+};

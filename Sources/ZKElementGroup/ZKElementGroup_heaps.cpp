@@ -1,0 +1,69 @@
+// Per-thread group heaps: the element matrices, vectors and maps of every thread,
+// allocated once per thread and found again by their cached positions.
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+
+ZKThreadContainer<ZKGroupTmpHeap> ZKElementGroup::threads_group_tmp_heap(1, 0);
+ZKThreadContainer<ZKGroupTmpHeap> ZKElementGroup::threads_group_tmp_heap_alt1(1, 0);
+ZKThreadContainer<ZKGroupTmpHeap> ZKElementGroup::threads_group_tmp_heap_alt2(1, 0);
+
+namespace {
+// Entry of the thread's integer heap that selects the container.
+constexpr int kHeapChoiceEntry = 258;
+constexpr int kIndexCount = 7;
+}  // namespace
+
+ZKThreadContainer<ZKGroupTmpHeap>& ZKElementGroup::get_threads_group_tmp_heap(int thread) {
+  AB_UM<int, int>& ints = get_TLS_Global_IntHeap().get_container(thread);
+  const int choice = ints.GetSize() >= kHeapChoiceEntry ? ints(kHeapChoiceEntry) : 0;
+  if (choice == 1) return threads_group_tmp_heap_alt1;
+  if (choice == 2) return threads_group_tmp_heap_alt2;
+  return threads_group_tmp_heap;
+}
+
+void ZKElementGroup::set_ZKElementGroup() {
+  ZKThreadContainer<ZKGroupTmpHeap>& container = get_threads_group_tmp_heap();
+  const int thread = my_omp_get_thread_num() + 1;
+  // Sized outside parallel regions (prepare_threads_group_tmp_heaps): growing here would
+  // race with the other threads.
+  if (container.GetSize() < thread) throw_zk(ZKAllocExc, 401);
+  ZKGroupTmpHeap& heap = container.get_container(thread);
+
+  int at = 0;
+  AB_UM<int, int>* indices = nullptr;
+  if (allocate_object_ptr(heap, ZK_GROUP_TMP_HEAP_INDICES, at, indices, 1) == 1) {
+    indices->SetSize(kIndexCount, -1);
+    for (int k = 1; k <= kIndexCount; ++k) (*indices)(k) = -1;
+  }
+  AB_UM<int, int>& hints = *indices;
+  RMO* stiffness = nullptr;
+  RMO* mass = nullptr;
+  RCVO* forces = nullptr;
+  AB_UM<int, int>* maps[3] = {nullptr, nullptr, nullptr};
+  allocate_object_ptr(heap, ZK_GROUP_HEAP_NAMES[0], at, stiffness, hints(1));
+  hints(1) = at;
+  allocate_object_ptr(heap, ZK_GROUP_HEAP_NAMES[1], at, mass, hints(2));
+  hints(2) = at;
+  allocate_object_ptr(heap, ZK_GROUP_HEAP_NAMES[2], at, forces, hints(3));
+  hints(3) = at;
+  for (int k = 0; k < 3; ++k) {
+    allocate_object_ptr(heap, ZK_GROUP_HEAP_NAMES[3 + k], at, maps[k], hints(4 + k));
+    hints(4 + k) = at;
+  }
+  hints(7) = -1;
+}
+
+AB_UM<int, int>* ZKElementGroup::get_number_of_element_dofs_heap(ZKGroupTmpHeap& heap) {
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  AB_UM<int, int>* dofs = nullptr;
+  return get_object_ptr(heap, (*indices)(6), dofs);
+}
+
+void ZKElementGroup::prepare_threads_group_tmp_heaps(int threads) {
+  // Growing empties the heaps; their objects are scratch and found again by name.
+  for (ZKThreadContainer<ZKGroupTmpHeap>* c : {&threads_group_tmp_heap, &threads_group_tmp_heap_alt1,
+                                               &threads_group_tmp_heap_alt2})
+    if (c->GetSize() < threads) c->set_containers(threads, 0);
+}

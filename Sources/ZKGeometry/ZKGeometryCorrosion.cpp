@@ -1,0 +1,49 @@
+// Corrosion factor of a section at a point of an element, from what the carbonation and
+// chloride element loads keep in the element's named objects.
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "MFC/ZKArrayObjectUM_Impl.h"
+#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKRealMatrix/ZKRealVector.h"
+
+namespace {
+
+typedef AB_UM<double, double> Reals;
+typedef AO_UM<Reals, Reals&> RealsArray;
+
+// One corrosion kind: 1 when absent; the mean of the first values without weights,
+// else their weighted sum over the rows of the weights.
+double kind_factor(AOp_UM<Op_UM<ZKObject*>>& objects, const char* note, const RCV* weights) {
+  int index = -1;
+  ZKObject* object = get_object_ptr(objects, note, index, 0, 0);
+  RealsArray* entries = dynamic_cast<RealsArray*>(object);
+  if (entries == nullptr) return 1.0;
+  const int count = entries->GetSize();
+  const int n = weights != nullptr ? weights->rows() : 0;
+  auto first_value = [&](int i) {
+    Reals& entry = (*entries)(i);
+    return entry.GetSize() > 0 ? entry(1) : 1.0;
+  };
+  if (n == 0) {
+    if (count == 0) return 1.0;  // nothing recorded: nothing corroded
+    double sum = 0.0;
+    for (int i = 1; i <= count; ++i) sum += first_value(i);
+    return sum / count;
+  }
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    // A point beyond the recorded entries has not corroded.
+    const double c = i <= count ? first_value(i) : 1.0;
+    sum += (*weights)(i) * c;
+  }
+  return sum;
+}
+
+}  // namespace
+
+double zk_corrosion_reduction_factor(AOp_UM<Op_UM<ZKObject*>>* objects, const RCV* weights) {
+  if (objects == nullptr) return 1.0;
+  const double f1 = kind_factor(*objects, "CCorrosion", weights);
+  int index = -1;
+  if (get_object_ptr(*objects, "ClCorrosion", index, 0, 0) == nullptr) return f1;
+  return f1 * kind_factor(*objects, "ClCorrosion", weights);
+}

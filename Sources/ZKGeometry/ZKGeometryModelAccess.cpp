@@ -1,0 +1,26 @@
+// The table through which the geometries read the model and the elements, filled from
+// their classes when the library starts.
+#include "ZKFEModel/ZKGeometryModelAccess.h"
+
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
+
+ZKGeometryModelAccess& zk_geometry_model_access() {
+  static ZKGeometryModelAccess table;
+  return table;
+}
+
+namespace {
+
+struct FillFromModel {
+  FillFromModel() {
+    ZKGeometryModelAccess& a = zk_geometry_model_access();
+    a.dimension = [](ZKFEModel* m) { return m->get_dimension(); };
+    a.length_unit = [](ZKFEModel* m) { return m->units[ZK_UNITS_LENGTH].name; };
+    a.length_from_metres = [](ZKFEModel* m, double x) { return m->convert_length_from_units(x, 0, 0); };
+    // The element loads keep their per-element data among the element's named objects.
+    a.element_objects = [](ZKElement* e) { return &e->data_list; };
+  }
+} fill_from_model;
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Operand readers and the user direction v1 shared by the plane and solid geometries.
+#pragma once
+
+#include "ClassLib/ClassLib.h"
+#include "MFC/ZKArrayBasicUM_Impl.h"
+#include "ZKFEModel/ZKGeometry.h"
+#include "ZKFEModel/ZKNode.h"
+#include "ZKFEModel/ZKSmartId.h"
+
+// A real operand: 502 when the input has ended, 501 when it is no number.
+double zk_geometry_read_real();
+// A quoted operand: 501 when no quoted text follows.
+void zk_geometry_read_quotation(CString& text);
+// REF_V1_IDS: tail id, then head id, each set at once; 501 for a bad id or equal ids.
+void zk_geometry_read_ref_v1_ids(SId<int, int, ZKNode>& tail, SId<int, int, ZKNode>& head);
+// REF_V1_VECTOR: as many components as the current model's dimension; 501 when one fails.
+void zk_geometry_read_ref_v1_vector(AB_UM<double, double>& vector);
+
+// The stored user direction v1: nodes when both are set, else a vector of exactly three
+// components, else three expressions, else none.
+struct ZKGeometryRefV1 {
+  SId<int, int, ZKNode>& head;
+  SId<int, int, ZKNode>& tail;
+  AB_UM<double, double>& vector;
+  CString& x_eqn;
+  CString& y_eqn;
+  CString& z_eqn;
+
+  ZKGeometry::UserRefV1 answer(int& head_node, int& tail_node, AB_UM<double, double>*& vector_out, CString*& x_out,
+                               CString*& y_out, CString*& z_out) const;
+  // Item value of "RHead" / "RTail": the node's input id in the scratch integer.
+  static void* ref_id_item(const SId<int, int, ZKNode>& node, int32_t& scratch);
+  // Item value of component k of the vector; null when the vector is shorter.
+  static void* vector_item(const AB_UM<double, double>& vector, int k);
+};
+
+// The current model's length unit name (ZKAllocExc 401 without a current model).
+CString zk_geometry_length_unit();

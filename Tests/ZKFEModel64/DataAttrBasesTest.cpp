@@ -1,0 +1,239 @@
+// Location bases: column labels, layout keys, the access status with its depth for the
+// element kinds, the register, element-type, geometry and material attributes.
+#include <gtest/gtest.h>
+
+#include "ModelTestFixture.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
+
+namespace {
+
+class DataAttrBasesTest : public ModelTest {
+ protected:
+  static AB_UM<int, int> ids(std::initializer_list<int> l) {
+    AB_UM<int, int> a;
+    for (int v : l) a.Add(v);
+    return a;
+  }
+};
+
+TEST_F(DataAttrBasesTest, ColumnLabels) {
+  ZKOutputDataAttr output;
+  ZKNodalDataAttr nodal;
+  ZKElemDataAttr element;
+  ZKElemNodalDataAttr element_node;
+  ZKElemIntPointDataAttr point;
+  ZKLoadCaseDataAttr load_case;
+  ZKMaterialDataAttr material;
+  struct Case {
+    ZKDataAttr* attr;
+    std::vector<std::string> labels;  // components 1, 2, 3, 4
+  };
+  const std::vector<Case> cases = {
+      {&output, {"Id", "Unknown", "Unknown", "Unknown"}},
+      {&nodal, {"Node", "Unknown", "Unknown", "Unknown"}},
+      {&element, {"Group", "Elem.", "Unknown", "Unknown"}},
+      {&element_node, {"Group", "Elem.", "ENode", "Unknown"}},
+      {&point, {"Group", "Elem.", "IP", "Unknown"}},
+      {&load_case, {"Load Case", "B.C.", "Item", "Unknown"}},
+      {&material, {"Id", "Id", "Id", "Id"}},
+  };
+  for (const Case& c : cases)
+    for (int i = 1; i <= 4; ++i)
+      EXPECT_EQ(std::string(c.attr->get_loc_label(i).GetString()), c.labels[i - 1])
+          << c.attr->GetRuntimeClass()->m_lpszClassName << " " << i;
+}
+
+// Groups 1 (inactive) and 2; group 2 has elements 1 (2 nodes, 4 points) and 2 (placeholder).
+TEST_F(DataAttrBasesTest, ElementKindsAnswerStatusAndDepth) {
+  model->add_group(1, {1});
+  model->add_group(2, {1, 2});
+  model->groups(2).elements(2).element_id.data_not_available();
+  model->groups(1).active = 0;
+  struct Case {
+    std::vector<int> at;
+    unsigned int element_status, element_depth;
+    unsigned int node_status, node_depth;
+    unsigned int point_status, point_depth;
+  };
+  const std::vector<Case> cases = {
+      {{3, 1, 1}, 0, 1, 0, 1, 0, 1},  // no such group
+      {{2, 3, 1}, 0, 2, 0, 2, 0, 2},  // no such element
+      {{2, 2, 1}, 1, 2, 1, 2, 1, 2},  // element not defined
+      {{2, 1, 2}, 2, 2, 2, 3, 2, 3},
+      {{2, 1, 3}, 2, 2, 0, 3, 2, 3},  // node 3 of a 2-node element
+      {{2, 1, 5}, 2, 2, 0, 3, 0, 3},  // point 5 of 4
+  };
+  ZKElemDataAttr element;
+  ZKElemNodalDataAttr element_node;
+  ZKElemIntPointDataAttr point;
+  for (const Case& c : cases) {
+    AB_UM<int, int> at = ids({c.at[0], c.at[1], c.at[2]});
+    unsigned int depth = 0;
+    EXPECT_EQ(element.assess_data(at, depth), c.element_status) << c.at[0] << c.at[1] << c.at[2];
+    EXPECT_EQ(depth, c.element_depth);
+    EXPECT_EQ(element_node.assess_data(at, depth), c.node_status) << c.at[0] << c.at[1] << c.at[2];
+    EXPECT_EQ(depth, c.node_depth);
+    EXPECT_EQ(point.assess_data(at, depth), c.point_status) << c.at[0] << c.at[1] << c.at[2];
+    EXPECT_EQ(depth, c.point_depth);
+  }
+  // Element nodes compute their data themselves: no data object.
+  AB_UM<int, int> at = ids({2, 1, 1});
+  unsigned int status = 9, depth = 0;
+  EXPECT_EQ(element_node.access_data(at, status, depth), nullptr);
+  EXPECT_EQ(status, 0u);
+}
+
+TEST_F(DataAttrBasesTest, IntegrationPointDataComeFromTheElementState) {
+  model->add_group(1, {1});
+  model->add_group(2, {1});
+  model->groups(1).active = 0;
+  static ZKData stored;
+  ZKFEModelAccess& a = zk_fe_model_access();
+  a.element_state_integ_points = [](ZKFEModel*, int, int) { return 4; };
+  a.element_state_data = [](ZKFEModel*, int, int, int ip, const char* label, int length) -> ZKObject* {
+    return ip == 2 && std::string(label, length) == "STRESS" ? &stored : nullptr;
+  };
+  ZKElemIntPointDataAttr attr("STRESS", ZKDataAttr::NO_IDENTIFICATION, ZKDataAttr::NO_POST_PROCESSING, 0, 0);
+  attr.set_shrunk_label_length(6);
+  struct Case {
+    std::vector<int> at;
+    unsigned int status, depth;
+    bool data;
+  };
+  const std::vector<Case> cases = {
+      {{1, 1, 2}, 1, 1, false},  // inactive group
+      {{2, 1, 2}, 2, 3, true},
+      {{2, 1, 3}, 1, 3, false},  // the state has no such data
+      {{2, 1, 5}, 0, 3, false},  // beyond the state's points
+      {{2, 2, 1}, 0, 2, false},  // no such element
+  };
+  for (const Case& c : cases) {
+    AB_UM<int, int> at = ids({c.at[0], c.at[1], c.at[2]});
+    unsigned int status = 9, depth = 0;
+    ZKObject* data = attr.access_data(at, status, depth);
+    EXPECT_EQ(status, c.status) << c.at[0] << c.at[1] << c.at[2];
+    EXPECT_EQ(depth, c.depth) << c.at[0] << c.at[1] << c.at[2];
+    EXPECT_EQ(data != nullptr, c.data);
+  }
+}
+
+TEST_F(DataAttrBasesTest, OutputDataAreTheRegisterEntries) {
+  model->output_register.GetAtAdd() = new ZKData;
+  model->output_register.GetAtAdd() = new ZKData;
+  ZKOutputDataAttr attr("CURRENT_OUTPUT_DATA_ATTRIBUTES", 0, 0, 0, 0, nullptr, 0);
+  for (int i : {0, 1, 2, 3}) {
+    AB_UM<int, int> at = ids({i});
+    unsigned int status = 9, depth = 0;
+    ZKObject* entry = attr.access_data(at, status, depth);
+    const bool inside = i == 1 || i == 2;
+    EXPECT_EQ(status, inside ? 2u : 0u) << i;
+    EXPECT_EQ(entry, inside ? static_cast<ZKObject*>(model->output_register(i)) : nullptr) << i;
+    EXPECT_EQ(attr.assess_data(at, depth), inside ? 2u : 0u) << i;
+  }
+}
+
+TEST_F(DataAttrBasesTest, MaterialFilterAndPlaceholder) {
+  model->materials.GetAtAdd() = new ZKData;
+  model->materials.GetAtAdd() = new ZKDataAttrValues;
+  model->materials.GetAtAdd();  // an empty slot
+  ZKMaterialDataAttr any;
+  ZKMaterialDataAttr filtered("MATERIAL", ZKDataAttr::NO_IDENTIFICATION, ZKDataAttr::NO_POST_PROCESSING, 0, 1,
+                              ZKDataAttrValues::GetThisClass());
+  ZKGeometryDataAttr geometries;
+  struct Case {
+    int i;
+    unsigned int any_status, filtered_status;
+  };
+  for (const Case& c : std::vector<Case>{{1, 2, 1}, {2, 2, 2}, {3, 1, 1}, {4, 0, 0}}) {
+    AB_UM<int, int> at = ids({c.i});
+    unsigned int status = 9, depth = 0;
+    any.access_data(at, status, depth);
+    EXPECT_EQ(status, c.any_status) << c.i;
+    filtered.access_data(at, status, depth);
+    EXPECT_EQ(status, c.filtered_status) << c.i;
+    geometries.access_data(at, status, depth);
+    EXPECT_EQ(status, 0u);  // the model has no geometries
+  }
+}
+
+TEST_F(DataAttrBasesTest, ElementTypeAttributeHasFiveItems) {
+  static CString name = "BEAMS";
+  static double gamma_ref = 0.5, gamma_coeff = 2.0;
+  for (int i = 0; i < 3; ++i) model->element_types.GetAtAdd() = new ZKData;
+  zk_fe_model_access().element_type_def_items = [](ZKFEModel*, int) {
+    ZKElementTypeDefItems items;
+    items.name = &name;
+    items.type_name = "ZKBeam2D";
+    items.nonlinear_geometry = 2;
+    items.gamma_ref = &gamma_ref;
+    items.gamma_coeff = &gamma_coeff;
+    return items;
+  };
+  ZKElementTypeDataAttr attr;
+  EXPECT_EQ(attr.number_of_items(), 0);
+  AB_UM<int, int> at = ids({3});
+  unsigned int depth = 0;
+  ASSERT_EQ(attr.set_location(at, depth), 2u);
+  EXPECT_STREQ(attr.description().GetString(), "Element Type data");
+  EXPECT_EQ(attr.type_of_items(), 7);
+  ASSERT_EQ(attr.number_of_items(), 5);
+  const std::vector<std::string> labels = {"Name                          ", "Type                          ",
+                                           "NL Geometry", "Gamma Ref", "Gamma Coeff"};
+  const std::vector<int> types = {2, 1, 1, 5, 5};
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(std::string(attr.item_label(i).GetString()), labels[i - 1]);
+    EXPECT_EQ(attr.item_type(i), types[i - 1]);
+    EXPECT_STREQ(attr.item_units(i).GetString(), "None");
+  }
+  EXPECT_EQ(static_cast<CString*>(attr.item_ptr(1)), &name);
+  EXPECT_STREQ(static_cast<const char*>(attr.item_ptr(2)), "ZKBeam2D");
+  EXPECT_STREQ(static_cast<const char*>(attr.item_ptr(3)), "SEMITRUE");
+  EXPECT_EQ(*static_cast<double*>(attr.item_ptr(5)), 2.0);
+  EXPECT_STREQ(attr.item_label(6).GetString(), "Unknown");
+  EXPECT_EQ(attr.item_type(6), 0);
+  EXPECT_EQ(attr.item_ptr(6), nullptr);
+  AB_UM<int, int> beyond = ids({4});
+  EXPECT_EQ(attr.set_location(beyond, depth), 0u);
+}
+
+TEST_F(DataAttrBasesTest, LayoutKeys) {
+  model->load_cases = 1;
+  ZKLoadCaseDataAttr load_case;
+  ZKGeometryDataAttr plain_geometry;
+  ZKGeometryDataAttr filtered("GEOMETRY", ZKDataAttr::NO_IDENTIFICATION, ZKDataAttr::NO_POST_PROCESSING, 0, 1,
+                              ZKData::GetThisClass());
+  ZKDataAttrKeys keys;
+  load_case.assemble_items_keys(keys, 9);  // no data object: class and items
+  EXPECT_EQ(keys.class_key, reinterpret_cast<uint64_t>(ZKLoadCaseDataAttr::GetThisClass()));
+  EXPECT_EQ(keys.count_key, 0u);
+  EXPECT_EQ(keys.extra_key, 9u);
+  plain_geometry.assemble_items_keys(keys, 1);
+  EXPECT_EQ(keys.class_key, reinterpret_cast<uint64_t>(ZKGeometryDataAttr::GetThisClass()));
+  EXPECT_EQ(keys.count_key, 0u);
+  filtered.assemble_items_keys(keys, 1);
+  EXPECT_EQ(keys.count_key, reinterpret_cast<uint64_t>(ZKData::GetThisClass()));
+}
+
+TEST_F(DataAttrBasesTest, MappingIsNeededWhenTheGroupOrLoadCaseChanges) {
+  ZKElemIntPointDataAttr point;
+  ZKLoadCaseDataAttr load_case;
+  AB_UM<int, int> at = ids({1, 2, 3});
+  EXPECT_EQ(point.new_items_mapping_needed(at), 1);  // no current record yet
+  point.records.SetSize(1, -1);
+  point.current_record = &point.records(1);
+  load_case.records.SetSize(1, -1);
+  load_case.current_record = &load_case.records(1);
+  point.location_id = at;
+  load_case.location_id = at;
+  struct Case {
+    std::vector<int> at;
+    int point_needed, load_case_needed;
+  };
+  for (const Case& c : std::vector<Case>{{{1, 5, 6}, 0, 1}, {{2, 2, 3}, 1, 1}, {{1, 2, 7}, 0, 0}}) {
+    AB_UM<int, int> next = ids({c.at[0], c.at[1], c.at[2]});
+    EXPECT_EQ(point.new_items_mapping_needed(next), c.point_needed);
+    EXPECT_EQ(load_case.new_items_mapping_needed(next), c.load_case_needed);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// Elements and element groups: material lines, activity by construction time, group checks.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModelTestFixture.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+
+namespace {
+
+// The containers an element group refers to, bound the way the model binds them.
+struct GroupModel {
+  int dimension = 2;
+  double time = 0.0;
+  SIdM<int, int> nodes_map, defs_map, materials_map, geometries_map, groups_map;
+  AO<ZKNode> nodes;
+  AO<ZKElementTypeDef> defs;
+  AO<Op<ZKMaterial*>> materials;
+  AO<Op<ZKGeometry*>> geometries;
+  AO<ZKElementGroup> groups;
+
+  ZKObject* nodes_ptr() { return &nodes; }
+  SIdM<int, int>* nodes_map_ptr() { return &nodes_map; }
+  ZKObject* defs_ptr() { return &defs; }
+  SIdM<int, int>* defs_map_ptr() { return &defs_map; }
+  ZKObject* materials_ptr() { return &materials; }
+  SIdM<int, int>* materials_map_ptr() { return &materials_map; }
+  ZKObject* geometries_ptr() { return &geometries; }
+  SIdM<int, int>* geometries_map_ptr() { return &geometries_map; }
+  ZKObject* groups_ptr() { return &groups; }
+  SIdM<int, int>* groups_map_ptr() { return &groups_map; }
+  void extra(int) {}
+  static GroupModel& of(ZKFEModel* m) { return *reinterpret_cast<GroupModel*>(m); }
+  ZKFEModel* as_model() { return reinterpret_cast<ZKFEModel*>(this); }
+};
+
+class ElementGroupTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<GroupModel> model;
+
+  void SetUp() override {
+    destructing_zelto = 0;
+    model = std::make_unique<GroupModel>();
+    FE_Model_Ptr.set(model->as_model());
+    ZK_SMART_ID_SETUP(ZKNode, GroupModel, nodes_ptr, nodes_map_ptr, extra);
+    ZK_SMART_ID_SETUP(ZKElementTypeDef, GroupModel, defs_ptr, defs_map_ptr, extra);
+    ZK_SMART_ID_SETUP(ZKMaterial, GroupModel, materials_ptr, materials_map_ptr, extra);
+    ZK_SMART_ID_SETUP(ZKGeometry, GroupModel, geometries_ptr, geometries_map_ptr, extra);
+    ZK_SMART_ID_SETUP(ZKElementGroup, GroupModel, groups_ptr, groups_map_ptr, extra);
+    ZK_SMART_ID_SETUP(ZKElement, GroupModel, groups_ptr, groups_map_ptr, extra);
+    ZKFEModelAccess& a = zk_fe_model_access();
+    a = ZKFEModelAccess();
+    a.dimension = [](ZKFEModel* m) { return GroupModel::of(m).dimension; };
+    a.current_time = [](ZKFEModel* m) { return GroupModel::of(m).time; };
+  }
+  void TearDown() override {
+    model.reset();
+    FE_Model_Ptr.set(nullptr);
+    zk_fe_model_access() = ZKFEModelAccess();
+  }
+
+  // A defined object of each kind, by user id; answers its internal index.
+  template <class X>
+  int define(int ref_id) {
+    SId<int, int, X> id;
+    id.set_ref_id(ref_id, -1);
+    return static_cast<int>(id);
+  }
+  int add_node(int ref) {
+    const int p = define<ZKNode>(ref);
+    model->nodes(p).node_id.data_available();
+    return p;
+  }
+  int add_material(int ref) {
+    const int p = define<ZKMaterial>(ref);
+    static_cast<ZKMaterial*>(model->materials(p))->id.data_available();
+    return p;
+  }
+  int add_geometry(int ref) {
+    const int p = define<ZKGeometry>(ref);
+    static_cast<ZKGeometry*>(model->geometries(p))->id.data_available();
+    return p;
+  }
+  int add_def(int ref) {
+    const int p = define<ZKElementTypeDef>(ref);
+    model->defs(p).id.data_available();
+    return p;
+  }
+  ZKElementGroup& add_group(int ref) {
+    const int p = define<ZKElementGroup>(ref);
+    model->groups(p).group_id.data_available();
+    return model->groups(p);
+  }
+  // Elements of a group read from incidence lines.
+  void read_elements(int group, int nodes, const std::string& text) {
+    EngineInput input(text);
+    for (;;) {
+      SId<int, int, ZKElement> id;
+      AO<SId<int, int, ZKNode>> incidences;
+      incidences.SetSize(nodes, -1);
+      ZKElement::read(group, id, incidences);
+      const int e = static_cast<int>(id);
+      if (e == 0) break;
+      ZKElement& element = model->groups(group).elements(e < 0 ? -e : e);
+      element.element_id.data_available();
+      element.incidences = incidences;
+    }
+  }
+  // The message of the check, "" when it passes.
+  std::string check_message(ZKElementGroup& group) {
+    try {
+      group.check(model->as_model());
+    } catch (ZKFEModelExc* e) {
+      std::string text = std::to_string(e->get_exception_id()) + " " + e->get_full_exception_msg().GetString();
+      text = text.substr(0, text.find('\n'));  // the source block follows
+      e->Delete();
+      return text;
+    }
+    return "";
+  }
+};
+
+// After the element id: "3 -5" on four points gives 3, 5, 5, 5; "3 0" gives 3 and leaves
+// points 2-4 to the group's material.
+TEST_F(ElementGroupTest, MaterialLineRepeatsNegativeValueToTheLastPoint) {
+  struct Case {
+    const char* name;
+    const char* line;
+    std::vector<int> expected;  // user ids per point, 0 unset
+  };
+  const std::vector<Case> cases = {
+      {"negative_repeats", "7 3 -5", {3, 5, 5, 5}},
+      {"zero_ends", "7 3 0 9", {3, 0, 0, 0}},
+      {"negative_first", "7 -2", {2, 2, 2, 2}},
+      {"all_given", "7 1 2 3 4 5", {1, 2, 3, 4}},
+  };
+  const int g = static_cast<int>(add_group(1).group_id);
+  for (int m = 1; m <= 5; ++m) add_material(m);
+  add_node(1);
+  read_elements(g, 1, "7 1");
+  for (const Case& c : cases) {
+    EngineInput input(c.line);
+    int element = -99;
+    AO<SId<int, int, ZKMaterial>> ids;
+    ids.SetSize(4, -1);
+    ZKElement::read_mater_ids(g, 4, element, ids);
+    EXPECT_EQ(element, 1) << c.name;
+    ASSERT_EQ(ids.GetSize(), 4) << c.name;
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(ids(p).get_ref_id(), c.expected[p - 1]) << c.name << " point " << p;
+  }
+  EngineInput none("END");
+  int element = -99;
+  AO<SId<int, int, ZKMaterial>> ids;
+  ZKElement::read_mater_ids(g, 4, element, ids);
+  EXPECT_EQ(element, 0);
+  EXPECT_EQ(ids.GetSize(), 0);
+}
+
+TEST_F(ElementGroupTest, IncidenceLineThatEndsEarlyKeepsTheLastEntries) {
+  const int g = static_cast<int>(add_group(1).group_id);
+  for (int n = 1; n <= 6; ++n) add_node(n);
+  EngineInput input("4 1 2 END");
+  SId<int, int, ZKElement> id;
+  AO<SId<int, int, ZKNode>> nodes;
+  nodes.SetSize(4, -1);
+  nodes(3).set_ref_id(5, -1);
+  nodes(4).set_ref_id(6, -1);
+  ZKElement::read(g, id, nodes);
+  EXPECT_EQ(id.get_ref_id(), 4);
+  const int expected[] = {1, 2, 5, 6};
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(nodes(i).get_ref_id(), expected[i - 1]) << i;
+}
+
+TEST(Element, DefaultElement) {
+  ZKElement e;
+  EXPECT_EQ(e.state_word, 1);
+  EXPECT_EQ(e.construction_time, 0.0);
+  EXPECT_EQ(e.volume, 0.0);
+  EXPECT_EQ(e.get_num_mpoints(), -1);
+  EXPECT_EQ(e.is_unprepared(), 1);
+  e.set_is_prepared();
+  EXPECT_EQ(e.is_unprepared(), 0);
+  EXPECT_EQ(e.is_active_element(0.0, 0.0, 0), 1);  // the prepared bit is not activity
+}
+
+// c = group time + element time = 12; c is not reached while c >= t + 1e-10.
+TEST(Element, ActivityByConstructionTimeAtTheBoundary) {
+  struct Case {
+    const char* name;
+    int state;
+    double t;
+    int mode;
+    int active;
+    int not_yet;
+  };
+  const std::vector<Case> cases = {
+      {"active_from_before", 4, 11.9999, 0, 0, 1},
+      {"active_from_at", 4, 12.0, 0, 1, 0},
+      {"active_from_within_tolerance", 4, 12.0 - 1e-11, 0, 1, 0},
+      {"active_from_mode1_before", 4, 11.0, 1, 1, 1},
+      {"reduced_before_mode0", 8, 11.0, 0, 1, 1},
+      {"reduced_before_mode1", 8, 11.0, 1, 0, 1},
+      {"reduced_at_mode1", 8, 12.0, 1, 1, 0},
+      {"active_mode1_before", 1, 11.0, 1, 0, 0},
+      {"active_mode0_before", 1, 11.0, 0, 1, 0},
+      {"inactive", 0, 20.0, 0, 0, 0},
+      {"prepared_bit_ignored", 4 | 2, 12.0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ZKElement e;
+    e.state_word = c.state;
+    e.construction_time = 2.0;
+    EXPECT_EQ(e.is_active_element(c.t, 10.0, c.mode), c.active) << c.name;
+    EXPECT_EQ(e.is_not_yet_constructed_element(c.t, 10.0), c.not_yet) << c.name;
+  }
+  ZKElement bad;
+  bad.state_word = 5;
+  try {
+    bad.is_active_element(0.0, 0.0, 0);
+    ADD_FAILURE() << "activity 5 accepted";
+  } catch (ZKException* e) {
+    EXPECT_EQ(e->get_exception_id(), 303);
+    e->Delete();
+  }
+}
+
+TEST(ElementGroup, ActivityByConstructionTime) {
+  struct Case {
+    const char* name;
+    int activity;
+    double t;
+    int active;
+  };
+  // GROUP_CONSTRUCT_TIME 5, mode 0.
+  const std::vector<Case> cases = {
+      {"depend_active_before", 4, 4.9, 0},
+      {"depend_active_at", 4, 5.0, 1},
+      {"depend_reduced_before", 8, 4.9, 1},
+      {"depend_reduced_at", 8, 5.0, 1},
+      {"inactive", 0, 6.0, 0},
+  };
+  for (const Case& c : cases) {
+    ZKElementGroup g;
+    g.activity = c.activity;
+    g.construction_time = 5.0;
+    EXPECT_EQ(g.is_active_elem_group(c.t, 0), c.active) << c.name;
+  }
+}
+
+// The check tests the type first, then the geometry, then the material, then the map.
+TEST_F(ElementGroupTest, CheckReportsTheFirstFailureInItsOrder) {
+  ZKElementGroup& g = add_group(1);
+  g.name = "walls";
+  EXPECT_EQ(check_message(g), "301 ZKFEModelExc: Invalid element_type_id: 0 specified, in group id: 1, name: walls");
+  g.element_type.set_ref_id(3, -1);  // referred to, never defined
+  EXPECT_EQ(check_message(g), "301 ZKFEModelExc: Invalid element_type_id: 3 specified, in group id: 1, name: walls");
+  model->defs(add_def(3)).id.data_available();
+  EXPECT_EQ(check_message(g), "301 ZKFEModelExc: Invalid geometry_prop_id: 0 specified, in group id: 1, name: walls");
+  add_geometry(8);
+  g.geometry.set_ref_id(8, -1);
+  EXPECT_EQ(check_message(g), "301 ZKFEModelExc: Invalid mater_prop_id: 0 specified, in group id: 1, name: walls");
+  add_material(2);
+  g.material.set_ref_id(2, -1);
+  EXPECT_EQ(check_message(g), "");
+}
+
+TEST_F(ElementGroupTest, CheckOfElementNodesAndMap) {
+  ZKElementGroup& g = add_group(1);
+  add_def(1);
+  g.element_type.set_ref_id(1, -1);
+  add_geometry(1);
+  g.geometry.set_ref_id(1, -1);
+  add_material(1);
+  g.material.set_ref_id(1, -1);
+  const int gi = static_cast<int>(g.group_id);
+  add_node(1);
+  add_node(2);
+  read_elements(gi, 2, "5 1 2 6 2 9");  // node 9 is never defined
+  ZKElementGroup& group = model->groups(gi);
+  const std::string message = check_message(group);
+  EXPECT_EQ(message, "301 ZKFEModelExc: Invalid element_node_id: 9 specified, in element id: 6, group id: 1, name:  ");
+  EXPECT_EQ(group.elements(2).state_word, 0);
+  EXPECT_EQ(group.elements(1).state_word, 1);
+
+  group.elements.SetSize(3, -1);  // one element more than the map holds
+  EXPECT_EQ(check_message(group), "310 ZKFEModelExc: Invalid mapping of data: elements");
+  EXPECT_EQ(group.activity, 0);
+}
+
+TEST_F(ElementGroupTest, MaterialGivenAgainKeepsTheMaterialPoints) {
+  ZKElementGroup& g = add_group(1);
+  add_material(4);
+  g.material.set_ref_id(4, -1);
+  g.elements.SetSize(1, -1);
+  g.elements(1).element_state = new ZKElement;  // any owned object stands for a state
+  EngineInput input("MATERIAL 4 END");
+  g.read();
+  EXPECT_NE(static_cast<ZKObject*>(g.elements(1).element_state), nullptr);
+  EXPECT_EQ(g.material.get_ref_id(), 4);
+}
+
+TEST_F(ElementGroupTest, ElementGroupKeywords) {
+  ZKElementGroup& g = add_group(1);
+  EngineInput input("NAME \"slab\" CONSTRUCT_TIME_DEPEND_ACTIVE GROUP_CONSTRUCT_TIME 5 NODES 4 TYPE 2 NEXT");
+  g.read();
+  EXPECT_STREQ(g.name.GetString(), "slab");
+  EXPECT_EQ(g.activity, 4);
+  EXPECT_EQ(g.construction_time, 5.0);
+  EXPECT_EQ(g.element_type.get_ref_id(), 2);
+  EXPECT_EQ(input.next_word(), "NEXT");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// A model of the model core made the thread's current one, with the process command
+// line given by the test and put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Process.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+class FEModelTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> saved_command_line = zk::platform::command_line();
+
+  void TearDown() override { zk::platform::set_command_line(saved_command_line); }
+
+  static std::unique_ptr<ZKFEModel> model_with_switches(std::vector<std::string> switches) {
+    switches.insert(switches.begin(), "test");
+    zk::platform::set_command_line(switches);
+    return std::make_unique<ZKFEModel>();
+  }
+
+  // Number and text of a raised ZKException (-1 when none).
+  struct Raised {
+    int number = -1;
+    std::string text;
+  };
+  static Raised raised_by(const std::function<void()>& f) {
+    Raised r;
+    try {
+      f();
+    } catch (ZKException* e) {
+      r.number = e->get_exception_id();
+      r.text = e->get_full_exception_msg().GetString();
+      e->Delete();
+    }
+    return r;
+  }
+};

@@ -1,0 +1,122 @@
+#include <omp.h>
+
+#include <algorithm>
+
+#include "ModelFixture.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKDataAttrLocation.h"
+
+namespace {
+
+// Thread counts from the command line, for P processors of this machine:
+// "/num_threads=n" gives min(n, P); "/num_unused_threads=k" gives P - k, and 0 when
+// that is negative; a non-digit gives 0; no switch gives 0.
+TEST_F(FEModelTest, ThreadSwitchesAreClampedToTheProcessors) {
+  const int p = omp_get_num_procs();
+  struct Case {
+    const char* name;
+    std::vector<std::string> switches;
+    int threads;
+  };
+  const Case cases[] = {
+      {"three threads", {"/num_threads=3"}, std::min(3, p)},
+      {"more than the processors", {"/num_threads=640"}, p},
+      {"non-digit", {"/num_threads=x4"}, 0},
+      {"unused beyond the processors", {"/num_unused_threads=" + std::to_string(p + 2)}, 0},
+      {"one unused", {"/num_unused_threads=1"}, p - 1},
+      {"no switch", {}, 0},
+  };
+  for (const Case& c : cases) {
+    auto model = model_with_switches(c.switches);
+    EXPECT_EQ(model->num_threads, c.threads) << c.name;
+    EXPECT_EQ(omp_get_max_threads(), std::max(c.threads, 1)) << c.name;
+  }
+}
+
+TEST_F(FEModelTest, MinChunkSwitchWinsOverItersPerThread) {
+  auto both = model_with_switches({"/num_iters_per_thread=7", "/min_chunk_size_per_thread=5"});
+  EXPECT_EQ(both->min_chunk_size_per_thread, 5);
+  both.reset();
+  auto iters = model_with_switches({"/num_iters_per_thread=7"});
+  EXPECT_EQ(iters->min_chunk_size_per_thread, 7);
+}
+
+// NUM_THREADS n: min(n, P); NUM_UNUSED_THREADS k passes -k: P - k, or 0 with one
+// runtime thread below zero; a negative chunk is stored as 0.
+TEST_F(FEModelTest, SetThreadsUseFollowsTheCommands) {
+  const int p = omp_get_num_procs();
+  auto model = model_with_switches({});
+  struct Case {
+    int threads, chunk, expected_threads, expected_chunk;
+  } cases[] = {{4, 2, std::min(4, p), 2}, {p + 12, 0, p, 0}, {0, -3, 0, 0}, {-1, 1, p - 1, 1}, {-(p + 2), 0, 0, 0}};
+  for (const Case& c : cases) {
+    model->set_threads_use(c.threads, c.chunk);
+    EXPECT_EQ(model->num_threads, c.expected_threads) << c.threads;
+    EXPECT_EQ(model->min_chunk_size_per_thread, c.expected_chunk) << c.threads;
+    EXPECT_EQ(omp_get_max_threads(), std::max(c.expected_threads, 1)) << c.threads;
+  }
+}
+
+TEST_F(FEModelTest, ConstructorDefaults) {
+  auto model = model_with_switches({});
+  EXPECT_EQ(model->task_name, "Zelto");
+  EXPECT_EQ(model->serialize_flags, 0x700u);
+  EXPECT_EQ(model->units[ZK_UNITS_FORCE].name, "MN");
+  EXPECT_EQ(model->units[ZK_UNITS_MASS].id, 3);
+  EXPECT_EQ(model->load_cases_smart_ids_map.ref_id_counter, 10000);
+  EXPECT_EQ(model->zip_executable, "c:\\Program Files\\7-Zip/7z.exe");
+  // 9.80665 m/s^2 in m and sec stays 9.80665.
+  EXPECT_DOUBLE_EQ(model->gravity_accel, 9.80665);
+  EXPECT_DOUBLE_EQ(model->gravity_vector(3), -1.0);
+  EXPECT_EQ(FE_Model_Ptr.get(), model.get());
+}
+
+TEST_F(FEModelTest, DataAttrLocationsAreBuiltOncePerModel) {
+  auto model = model_with_switches({});
+  EXPECT_EQ(model->set_data_attr_locations(0), 0);  // the constructor made it current
+  ZKDataAttrLocations& list = ZKDataAttr::data_attr_locations;
+  ASSERT_EQ(list.GetSize(), 10);
+  const char* names[] = {"GLOBAL", "OUTPUT_DATA", "NODES", "ELEMENTS", "ELEMENT_IPS",
+                         "ELEMENT_NODES", "LOAD_CASES", "MATERIALS", "GEOMETRIES", "ELEMENT_TYPES"};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(list(i + 1)->name, names[i]);
+  ZKDataAttrLocation* ips = list(5);
+  ASSERT_EQ(ips->component_classes.GetSize(), 3);
+  EXPECT_EQ(ips->component_maps(3), nullptr);
+  EXPECT_EQ(ips->component_classes(3), list(2)->component_classes(1));
+  EXPECT_EQ(ips->component_maps(2), model->get_element_groups_ptr());
+}
+
+TEST_F(FEModelTest, LastModelEmptiesTheLocationList) {
+  const int before = ZKDataAttr::data_attr_locations_usage_count;
+  auto first = model_with_switches({});
+  auto second = std::make_unique<ZKFEModel>();
+  EXPECT_EQ(ZKDataAttr::data_attr_locations_usage_count, before + 2);
+  second.reset();
+  EXPECT_GT(ZKDataAttr::data_attr_locations.GetSize(), 0);
+  first.reset();
+  if (before == 0) EXPECT_EQ(ZKDataAttr::data_attr_locations.GetSize(), 0);
+}
+
+TEST_F(FEModelTest, CopyAndAssignmentCarryTheGuid) {
+  auto model = model_with_switches({});
+  model->check();
+  ZKFEModel copy(*model);
+  EXPECT_EQ(copy.analysis_guid, model->analysis_guid);
+  EXPECT_EQ(copy.progress_report, nullptr);
+  ZKFEModel other;
+  other = *model;
+  EXPECT_EQ(other.analysis_guid, model->analysis_guid);
+}
+
+TEST_F(FEModelTest, DimensionAndSpaceType) {
+  auto model = model_with_switches({});
+  model->set_dimension(2);
+  model->set_dimension(3);  // differs: dimension 0
+  EXPECT_EQ(model->dimension, 0);
+  model->set_dimension(3);
+  EXPECT_EQ(model->dimension, 3);
+  EXPECT_EQ(model->space_type, 3);
+  EXPECT_EQ(model->get_elements_ptr(), model->get_element_groups_ptr());
+}
+
+}  // namespace
