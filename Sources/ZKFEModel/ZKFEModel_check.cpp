@@ -6,6 +6,7 @@
 #include "Platform/Guid.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKMaterial/ZKMaterial.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 
@@ -79,7 +80,7 @@ void ZKFEModel::check() {
   check_held_objects(*this, geometries, geometries_smart_ids_map, "geometry_id", "::geometry_ptr==NULL",
                      [this](ZKGeometry& g) { g.check(this); });
   check_held_objects(*this, materials, materials_smart_ids_map, "material_id", "::material_ptr==NULL",
-                     [](ZKMaterial&) {});  // materials have no check of their own yet
+                     [this](ZKMaterial& m) { m.check(this); });
   check_held_objects(*this, functions, functions_smart_ids_map, "function_id", "::function_ptr==NULL",
                      [](ZKFunction&) {});
 

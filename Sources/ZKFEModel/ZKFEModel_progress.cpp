@@ -77,7 +77,8 @@ void ZKFEModel::stop_test() {
   if (answer != 1) return;
   const CString step = zkint_to_zkstring(current_step_id, 0);
   const CString iteration = zkint_to_zkstring(current_iteration, 0);
-  throw zk_make_exception<ZKFEModelStopExc>(0, "", "", "ZKFEModel", 303, step, iteration);
+  // Line 0, no file and no stamp: the text carries no source block.
+  throw new ZKFEModelStopExc(0, nullptr, nullptr, "ZKFEModel", 303, 2, step.GetString(), iteration.GetString());
 }
 
 int ZKFEModel::report_message(int kind, const char* module, int number, const char* text, const char* const* args,

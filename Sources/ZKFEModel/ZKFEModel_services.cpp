@@ -8,7 +8,9 @@
 
 #include "MFC/ZKModuleStateData.h"
 #include "Platform/Process.h"
+#include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -49,6 +51,14 @@ struct services_registration {
     s.get_negligible_absolute_size_error = [](ZKFEModel* m, double f) {
       return m->get_negligible_absolute_size_error(f);
     };
+    // The node-parallel arrays follow the nodes, or the check finds them out of step.
+    ZKFEModelAccess& a = zk_fe_model_access();
+    if (a.nodes_parallel_arrays_setup == nullptr)
+      a.nodes_parallel_arrays_setup = [](ZKFEModel* m, int k) {
+        zk_data_setup_parallel_array(m->reference_nodes, k);
+        zk_data_setup_parallel_array(m->global_forces, k);
+        zk_data_setup_parallel_array(m->global_external_loads, k);
+      };
   }
 } the_services_registration;
 
@@ -96,8 +106,11 @@ Op<ZKFEModel*>& ZKFEModel::fe_model_ptr(int index) {
 }
 
 void ZKFEModel::clean_fe_models_ptrs(int index, ZKFEModel* model) {
+  ZKThreadContainer<ZKGroupTmpHeap>& group_heaps = ZKElementGroup::get_threads_group_tmp_heap();
   ZKTLSObjectPtrHeap& objects = get_TLS_Global_ObjectPtrHeap();
+  const int group_threads = std::max(group_heaps.GetSize(), 1);
   const int threads = std::max(objects.GetSize(), 1);
+  group_heaps.RemoveAllThreadsData();
   objects.RemoveAllThreadsData();
   if (model != nullptr) {
     FE_Model_Ptr.set(model);
@@ -125,6 +138,7 @@ void ZKFEModel::clean_fe_models_ptrs(int index, ZKFEModel* model) {
   for (int k = 1; k <= fe_model_ptrs.GetSize(); ++k) alive = alive || static_cast<ZKFEModel*>(fe_model_ptrs(k)) == current;
   if (!alive) FE_Model_Ptr.set(nullptr);
   objects.set_containers(threads, 340);
+  group_heaps.set_containers(group_threads, 0);
   fe_model_current_index = 0;
 }
 

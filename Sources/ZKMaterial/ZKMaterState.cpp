@@ -88,9 +88,16 @@ int ZKMaterState::add_state_data(ZKObject* object, const char* label) {
 
 ZKObject* ZKMaterState::get_data(int i) { return items.GetAtF(i); }
 
+// The hint is tried first, but the answer is always the first matching item: a hint left
+// by a state of another layout (a duplicate label, a prefix of several labels) must not
+// hide an earlier match, so the items before it are checked as well.
 ZKObject* ZKMaterState::get_data(const char* name, int n) {
   int& hint = *get_TLS_Global_IntHeap().get_element(kLookupHintEntry, 0);
-  const int found = items.FindNoteF(name, 0, 0, hint, n);
+  int found = items.FindNoteF(name, 0, 0, hint, n);
+  if (found > 1) {
+    const int earlier = items.FindNoteF(name, 1, found - 1, 0, n);
+    if (earlier > 0) found = earlier;
+  }
   if (found < 1) return nullptr;
   hint = found;
   return items.GetAtF(found);

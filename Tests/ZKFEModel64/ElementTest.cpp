@@ -45,6 +45,7 @@ class ElementGroupTest : public ::testing::Test {
     destructing_zelto = 0;
     model = std::make_unique<GroupModel>();
     FE_Model_Ptr.set(model->as_model());
+    zk_test_unbind_model_kinds();
     ZK_SMART_ID_SETUP(ZKNode, GroupModel, nodes_ptr, nodes_map_ptr, extra);
     ZK_SMART_ID_SETUP(ZKElementTypeDef, GroupModel, defs_ptr, defs_map_ptr, extra);
     ZK_SMART_ID_SETUP(ZKMaterial, GroupModel, materials_ptr, materials_map_ptr, extra);
@@ -58,6 +59,7 @@ class ElementGroupTest : public ::testing::Test {
   }
   void TearDown() override {
     model.reset();
+    zk_test_unbind_model_kinds();
     FE_Model_Ptr.set(nullptr);
     zk_fe_model_access() = ZKFEModelAccess();
   }

@@ -77,6 +77,7 @@ class ElementTypeModelTest : public ::testing::Test {
     destructing_zelto = 0;
     model = std::make_unique<ElementTypeModel>();
     FE_Model_Ptr.set(model->as_model());
+    zk_test_unbind_model_kinds();
     ZK_SMART_ID_SETUP(ZKElementTypeDef, ElementTypeModel, get_defs_ptr, get_defs_map_ptr, defs_extra);
     zk_element_services().space_type = [](ZKFEModel* m) { return ElementTypeModel::of(m).space_type; };
     saved_err = ZKZeltoStreams::zkerr_ptr;
@@ -85,6 +86,7 @@ class ElementTypeModelTest : public ::testing::Test {
   void TearDown() override {
     ZKZeltoStreams::zkerr_ptr = saved_err;
     model.reset();
+    zk_test_unbind_model_kinds();
     FE_Model_Ptr.set(nullptr);
     zk_element_services() = ZKElementServices();
   }

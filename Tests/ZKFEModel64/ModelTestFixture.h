@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
+#include "SmartIdBindings.h"
+#include "ZKArchiveBytes.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
@@ -140,6 +142,7 @@ class ModelTest : public ::testing::Test {
     destructing_zelto = 0;
     model = std::make_unique<TestModel>();
     FE_Model_Ptr.set(model->as_model());
+    zk_test_unbind_model_kinds();
     ZK_SMART_ID_SETUP(ZKNode, TestModel, get_nodes_ptr, get_nodes_smart_ids_map_ptr,
                       nodes_smart_id_extra_data_setup_ptr);
     ZK_SMART_ID_SETUP(TestGroup, TestModel, get_element_groups_ptr, get_element_groups_smart_ids_map_ptr,
@@ -230,11 +233,19 @@ class ModelTest : public ::testing::Test {
   void TearDown() override {
     ZKDataAttr::data_attr_locations.RemoveAll();
     model.reset();  // while it is still the current model: its objects leave its maps
+    unbind_test_kinds();
     FE_Model_Ptr.set(saved_model);
     zk_fe_model_access() = saved_access;
     typedef AO_UM<Op<ZKDataAttrLocation*>, Op<ZKDataAttrLocation*>&> Registry;
     static_cast<Registry&>(ZKDataAttr::data_attr_locations) = std::move(static_cast<Registry&>(saved_locations));
     ZKDataAttr::current_fe_model_ptr = saved_locations_model;
+  }
+
+  // The test model's classes are gone with it: no kind may stay bound to them.
+  static void unbind_test_kinds() {
+    zk_test_unbind_model_kinds();
+    SId<int, int, TestGroup>::setup(nullptr, nullptr, nullptr);
+    SId<int, int, TestElement>::setup(nullptr, nullptr, nullptr);
   }
 
   // Nodes with the given reference ids, defined (own ids positive), in the given order.
@@ -271,42 +282,12 @@ inline RaisedError raised(const std::function<void()>& f) {
   return r;
 }
 
-typedef std::vector<unsigned char> Bytes;
-
-inline Bytes store_bytes(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    ZKObject::class_name_heap_ptr->RemoveAll();
-    write(ar);
-    ar.Close();
-  }
-  Bytes bytes(file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-inline void load_bytes(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  ZKObject::class_name_heap_ptr->RemoveAll();
-  read(ar);
-}
-
-inline Bytes u32(unsigned v) {
-  return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
-          static_cast<unsigned char>(v >> 24)};
-}
-inline Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
+// Archive-byte helpers of all test programs, under the names these tests use.
+using zk_test::Bytes;
+using zk_test::cat;
+using zk_test::load_bytes;
+using zk_test::store_bytes;
+using zk_test::u32;
 
 // The engine input zkinp reads the given text while the object lives.
 class EngineInput {

@@ -17,6 +17,7 @@
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
@@ -322,29 +323,8 @@ TEST(SkylineCopy, CopyOwnsItsAddressTable) {
   }
 }
 
-namespace {
-std::vector<unsigned char> store(ZKObject& o) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    o.Serialize(ar);
-    ar.Close();
-  }
-  std::vector<unsigned char> bytes(file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-void load(const std::vector<unsigned char>& bytes, ZKObject& o) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  o.Serialize(ar);
-}
-}  // namespace
+using zk_test::load;
+using zk_test::store;
 
 TEST(SkylineArchive, CopyWritesTheFullTableAndRestores) {
   Streams s;

@@ -12,10 +12,12 @@
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKObject.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using namespace zk_test;
+
 using Elements = std::vector<double>;
 
 Bytes i32(int32_t v)
@@ -25,70 +27,30 @@ Bytes i32(int32_t v)
         b.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
     return b;
 }
-Bytes u16(unsigned v)
-{
-    return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-}
 Bytes f64(double d)
 {
     Bytes b(8);
     std::memcpy(b.data(), &d, 8);
     return b;
 }
-Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-// Stores through the given serialisation, with the class-version map emptied first.
-template <class Store>
-Bytes store(Store&& serialize)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        ZKObject::class_version_heap_ptr->RemoveAll();
-        serialize(ar);
-        ar.Close();
-    }
-    Bytes bytes(file.GetLength());
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
-
-template <class Load>
-void load(const Bytes& bytes, Load&& serialize)
-{
-    CMemFile file;
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    serialize(ar);
-}
-
 const double six[] = {1, 2, 3, 4, 5, 6};
 
 TEST(RealMatrixArchive, DimensionsThenColumnMajorDoubles)
 {
     RM a(2, 3, six);
-    const Bytes bytes = store([&](CArchive& ar) { a.Serialize(ar); });
+    const Bytes bytes = store_bytes([&](CArchive& ar) { a.Serialize(ar); });
     EXPECT_EQ(bytes.size(), 8u + 48u);
     EXPECT_EQ(bytes, cat({i32(2), i32(3), f64(1), f64(2), f64(3), f64(4), f64(5), f64(6)}));
 
     RM b(3, 3);
-    load(bytes, [&](CArchive& ar) { b.Serialize(ar); });
+    load_bytes(bytes, [&](CArchive& ar) { b.Serialize(ar); });
     EXPECT_EQ(b.rows(), 2);
     EXPECT_EQ(b.columns(), 3);
     EXPECT_EQ(elements(b), Elements(six, six + 6));
 
     RM empty;
-    EXPECT_EQ(store([&](CArchive& ar) { empty.Serialize(ar); }), cat({i32(0), i32(0)}));
-    load(cat({i32(0), i32(0)}), [&](CArchive& ar) { b.Serialize(ar); });
+    EXPECT_EQ(store_bytes([&](CArchive& ar) { empty.Serialize(ar); }), cat({i32(0), i32(0)}));
+    load_bytes(cat({i32(0), i32(0)}), [&](CArchive& ar) { b.Serialize(ar); });
     EXPECT_EQ(b.rows(), 0);
     EXPECT_EQ(b.get_data(), nullptr);
 }
@@ -111,7 +73,7 @@ TEST(RealMatrixArchive, ArchivedDimensionsAreCheckedBeforeAllocating)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RM a(2, 3, six);
-        const RaisedError r = raised_by([&] { load(c.bytes, [&](CArchive& ar) { a.Serialize(ar); }); });
+        const RaisedError r = raised_by([&] { load_bytes(c.bytes, [&](CArchive& ar) { a.Serialize(ar); }); });
         EXPECT_TRUE(is_assertion(r, c.expression)) << r.text;
         EXPECT_EQ(a.rows(), 2);  // unchanged
         EXPECT_EQ(elements(a), Elements(six, six + 6));
@@ -127,18 +89,18 @@ TEST(RealMatrixArchive, VariantsWriteTheirBasePartFirst)
     d = RCV(2, v);
     RM& as_matrix = d;
     const Bytes expected = cat({i32(0), i32(1), i32(2), i32(2), i32(1), f64(7), f64(8)});
-    EXPECT_EQ(store([&](CArchive& ar) { as_matrix.Serialize(ar); }), expected);
+    EXPECT_EQ(store_bytes([&](CArchive& ar) { as_matrix.Serialize(ar); }), expected);
     ZKObject& as_object = d;
-    EXPECT_EQ(store([&](CArchive& ar) { as_object.Serialize(ar); }), expected);
+    EXPECT_EQ(store_bytes([&](CArchive& ar) { as_object.Serialize(ar); }), expected);
 
     RCVD back;
-    load(expected, [&](CArchive& ar) { back.Serialize(ar); });
+    load_bytes(expected, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_EQ(elements(back), (Elements{7, 8}));
 
     // RMO: RMO 1, ZKObject 2, then the payload
     RMO o(1, 1);
     o(1, 1) = 3;
-    EXPECT_EQ(store([&](CArchive& ar) { o.Serialize(ar); }),
+    EXPECT_EQ(store_bytes([&](CArchive& ar) { o.Serialize(ar); }),
               cat({i32(1), i32(2), i32(1), i32(1), f64(3)}));
 }
 
@@ -148,12 +110,12 @@ TEST(RealMatrixArchive, MatrixArrays)
     ZKRealMatrixArray array;
     array.SetSize(2, -1);
     array(1) = RM(2, 3, six);
-    const Bytes bytes = store([&](CArchive& ar) { array.Serialize(ar); });
+    const Bytes bytes = store_bytes([&](CArchive& ar) { array.Serialize(ar); });
     EXPECT_EQ(bytes, cat({i32(1), i32(2), u16(2), i32(2), i32(3), f64(1), f64(2), f64(3), f64(4),
                           f64(5), f64(6), i32(0), i32(0)}));
 
     ZKRealMatrixArray back;
-    load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    load_bytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     ASSERT_EQ(back.GetSize(), 2);
     EXPECT_EQ(elements(back(1)), Elements(six, six + 6));
     EXPECT_EQ(back(2).rows(), 0);
@@ -171,7 +133,7 @@ TEST(RealMatrixArchive, MatrixArrayCountIsChecked)
     // a count of 1000 matrices with no data behind it
     ZKRealMatrixArray array;
     const RaisedError r = raised_by(
-        [&] { load(cat({i32(1), i32(2), u16(1000)}), [&](CArchive& ar) { array.Serialize(ar); }); });
+        [&] { load_bytes(cat({i32(1), i32(2), u16(1000)}), [&](CArchive& ar) { array.Serialize(ar); }); });
     EXPECT_TRUE(is_assertion(r, "archive_count * element_size <= archive_bytes_left")) << r.text;
     EXPECT_EQ(array.GetSize(), 0);
 }

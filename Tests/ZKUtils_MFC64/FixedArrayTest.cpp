@@ -13,11 +13,13 @@
 #include "ZKIdsMap/ZKMasterSlavePair.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
+using namespace zk_test;
+
 typedef AB_F_UM<int, int, 3> Int3;
-typedef std::vector<unsigned char> Bytes;
 
 bool inside(const void* object, std::size_t bytes, const void* p) {
   const char* o = static_cast<const char*>(object);
@@ -36,29 +38,6 @@ int raised(F f) {
     return n;
   }
   return 0;
-}
-
-Bytes store(ZKObject& o) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    o.Serialize(ar);
-    ar.Close();
-  }
-  Bytes bytes(file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-void load(const Bytes& bytes, ZKObject& o) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  o.Serialize(ar);
 }
 
 }  // namespace

@@ -11,48 +11,16 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
+using namespace zk_test;
+
 typedef ZKIdsMapFixedUM<int, int, 5> FixedMap;
 typedef ZKIdsMapFixedUM<double, double, 5> RealFixedMap;
-typedef std::vector<unsigned char> Bytes;
 
 std::vector<int> entries(const FixedMap& m) { return std::vector<int>(m.begin(), m.end()); }
-
-Bytes u16(unsigned v) { return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}; }
-Bytes u32(unsigned v) {
-  return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
-          static_cast<unsigned char>(v >> 24)};
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-Bytes store(ZKObject& o) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    o.Serialize(ar);
-    ar.Close();
-  }
-  Bytes bytes(file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-void load(const Bytes& bytes, ZKObject& o) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  o.Serialize(ar);
-}
 
 // Runs f, which must raise ZKException 303 naming the expression.
 template <class F>

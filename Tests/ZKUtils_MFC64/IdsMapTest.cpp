@@ -15,12 +15,14 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
+using namespace zk_test;
+
 typedef ZKIdsMapUM<int, int> IntMap;
 typedef ZKIdsMapUM<double, double> RealMap;
-typedef std::vector<unsigned char> Bytes;
 
 // Entries put in as given, without regard to order (the map never sorts itself).
 template <class MAP, class T>
@@ -31,38 +33,6 @@ MAP raw_map(std::initializer_list<T> entries) {
 }
 
 std::vector<int> entries(const IntMap& m) { return std::vector<int>(m.begin(), m.end()); }
-
-Bytes u16(unsigned v) { return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}; }
-Bytes u32(unsigned v) { return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)}; }
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-Bytes store(ZKObject& o) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    o.Serialize(ar);
-    ar.Close();
-  }
-  Bytes bytes(file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-void load(const Bytes& bytes, ZKObject& o) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  o.Serialize(ar);
-}
 
 }  // namespace
 

@@ -15,10 +15,12 @@
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+using namespace zk_test;
+
 typedef std::vector<int> Ints;
 typedef std::vector<double> Reals;
 
@@ -78,39 +80,6 @@ std::vector<Ints> tuples(HEAP& h) {
   AB_UM<int, int> t;
   while (h.get_next(t)) out.push_back(Ints(t.begin(), t.end()));
   return out;
-}
-
-Bytes u32(unsigned v) {
-  return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
-          static_cast<unsigned char>(v >> 24)};
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-Bytes store(ZKObject& o) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    o.Serialize(ar);
-    ar.Close();
-  }
-  Bytes bytes(file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-void load(const Bytes& bytes, ZKObject& o) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  o.Serialize(ar);
 }
 
 // Runs f, which must raise an exception of class E with the number and text given.

@@ -81,6 +81,7 @@ TEST_F(ObjectPtrArray, ClassSearches) {
   EXPECT_EQ(heap.FindClassF(RUNTIME_CLASS(ZKListItem), 4), 5);
   EXPECT_EQ(heap.FindClassC("ZKListSubItem"), 3);
   EXPECT_EQ(heap.FindClassC(4), 2);  // the class of element 4
+  EXPECT_EQ(heap.FindClassF(5), 3);  // the class of 1-based element 5, first at 1-based 3
   ZKListSubItem probe;
   EXPECT_EQ(heap.FindClassC(probe), 3);
   // Kind of ZKObject: the first element that holds anything.

@@ -18,8 +18,11 @@
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKObject.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
+
+using namespace zk_test;
 
 typedef std::vector<int> Ints;
 typedef ZKSmartIdBase<int, int> Bound;
@@ -29,7 +32,6 @@ int id_of(const Op_UM<Bound*>& bound) {
   const Bound* p = bound;
   return static_cast<int>(*p);
 }
-typedef std::vector<unsigned char> Bytes;
 
 // The objects of a model: each holds its own smart id, attached to its reference id.
 class SmartIdIntervalFixture : public TestSmartIdFixture {
@@ -71,31 +73,6 @@ class SmartIdIntervalFixture : public TestSmartIdFixture {
     TestSmartIdFixture::TearDown();
   }
 };
-
-Bytes store(ZKObject& o) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    ZKObject::class_name_heap_ptr->RemoveAll();
-    o.Serialize(ar);
-    ar.Close();
-  }
-  Bytes bytes(file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-void load(const Bytes& bytes, ZKObject& o) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  ZKObject::class_name_heap_ptr->RemoveAll();
-  o.Serialize(ar);
-}
 
 template <class E, class F>
 void expect_raise(F f, int number, const char* text) {

@@ -16,6 +16,7 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKArchiveBytes.h"
 
 ZK_IMPLEMENT_OBJECT(TestSmartId, TestSmartIdBase, 1)
 SIdM<int, int>* TestSmartId::bound_map = nullptr;
@@ -23,9 +24,10 @@ std::vector<std::string>* TestSmartId::bound_heap = nullptr;
 
 namespace {
 
+using namespace zk_test;
+
 typedef SIdM<int, int> Map;
 typedef SIdC<int, int> Cell;
-typedef std::vector<unsigned char> Bytes;
 
 std::vector<int> ref_ids(Map& m) {
   std::vector<int> r;
@@ -60,29 +62,6 @@ void expect_assertion(F f, const char* expression) {
         << e->get_full_exception_msg().GetString();
     e->Delete();
   }
-}
-
-Bytes store(ZKObject& o) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    o.Serialize(ar);
-    ar.Close();
-  }
-  Bytes bytes(file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-void load(const Bytes& bytes, ZKObject& o) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  o.Serialize(ar);
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include "ZKIdsMap/ZKRealSparseIndexedRowColumnMatrix.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
+using namespace zk_test;
+
 typedef ZKRealSparseIndexedRowColumnMatrix Matrix;
-typedef std::vector<unsigned char> Bytes;
 
 // One run of a physical row: the column before its first entry and its values.
 struct RowRun {
@@ -70,29 +72,6 @@ void expect_assertion(F f, const char* expression) {
         << e->get_full_exception_msg().GetString();
     e->Delete();
   }
-}
-
-Bytes store(ZKObject& o) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ZKObject::class_version_heap_ptr->RemoveAll();
-    o.Serialize(ar);
-    ar.Close();
-  }
-  Bytes bytes(file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-void load(const Bytes& bytes, ZKObject& o) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  o.Serialize(ar);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ZKIdsMap/ZKMasterSlavePair.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
+#include "ZKArchiveBytes.h"
 
 // A (schema 5) derives from ZKObject; B (schema 3) and C (schema 7) derive from A.
 // B has one field, `value`, and a second one, `added`, that came with schema 3.
@@ -72,45 +73,20 @@ ZK_IMPLEMENT_OBJECT(TestSchemaC, TestSchemaA, 7)
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
-
-Bytes u32(unsigned v) { return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)}; }
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-void clear_archive_maps() {
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  ZKObject::class_name_heap_ptr->RemoveAll();
-}
+using namespace zk_test;
 
 // Stores the objects into one archive (maps emptied first) and answers the bytes.
 Bytes store(std::initializer_list<ZKObject*> objects) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    clear_archive_maps();
+  return store_bytes([&](CArchive& ar) {
     for (ZKObject* o : objects) o->Serialize(ar);
-    ar.Close();
-  }
-  const ULONGLONG n = file.GetLength();
-  Bytes bytes(n);
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(n));
-  return bytes;
+  });
 }
 
 // Loads the objects, in this order, from the bytes (maps emptied first).
 void load(const Bytes& bytes, std::initializer_list<ZKObject*> objects) {
-  CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  clear_archive_maps();
-  for (ZKObject* o : objects) o->Serialize(ar);
+  load_bytes(bytes, [&](CArchive& ar) {
+    for (ZKObject* o : objects) o->Serialize(ar);
+  });
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 const std::string console = ZK_BIN_DIR "/ZeltoConsole";
 
-// Commands the model reads so far, with comments.
+// A small input of the model core, with comments.
 const char* const kInput =
     "/* console test */\nUNITS LENGTH \"m\" FORCE \"MN\" // SI units\nNUM_THREADS 1\nLABEL \"end\"\n";
 
@@ -51,7 +51,10 @@ TEST_F(ZeltoConsoleTest, DefaultFilesSitBesideTheInput) {
   ASSERT_EQ(run({input_.string()}), 0) << output_;
   for (const char* ext : {".out", ".msg", ".err"})
     EXPECT_TRUE(fs::is_regular_file(folder_ / (std::string("job") + ext))) << ext;
-  EXPECT_EQ(read_text(folder_ / "job.err"), "");
+  // A run without errors leaves only the run banner in the error file.
+  const std::string err = read_text(folder_ / "job.err");
+  EXPECT_EQ(err.rfind("\n\nZELTO ", 0), 0u) << err;
+  EXPECT_EQ(err.find('\n', 2), err.size() - 1) << err;
   EXPECT_EQ(read_text(input_), kInput);
 }
 
@@ -99,6 +102,42 @@ TEST_F(ZeltoConsoleTest, CommandLineErrorsFailWithoutCreatingFiles) {
 TEST_F(ZeltoConsoleTest, HelpPrintsUsage) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(output_.find("Usage: ZeltoConsole"), std::string::npos) << output_;
+}
+
+// Engine inputs of the test folder, run from a copy beside which the files are written.
+struct EngineInputCase {
+  const char* input;
+  int exit_status;
+  std::vector<std::string> in_output;    // texts of the .out file
+  std::vector<std::string> in_messages;  // texts of the .msg file
+};
+
+TEST_F(ZeltoConsoleTest, EngineInputsWriteBannerEchoAndErrors) {
+  const EngineInputCase cases[] = {
+      {"loop_basic.inp",
+       0,
+       {"\n\nZELTO x64 Version ", "\nEvaluate: =span=4 -> 4", "\nEvaluate: \"span / 2\" -> 2"},
+       {"\n\nZELTO x64 Version "}},
+      {"loop_terminate.inp",
+       1,
+       {"\n\nZELTO x64 Version "},
+       {"Execution broken by the user with message:\n\nstopped by the input", "line: 3, file: "}},
+  };
+  for (const auto& c : cases) {
+    fs::copy_file(fs::path(ZK_TEST_INPUTS) / c.input, input_, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(run({"/silent", input_.string()}), c.exit_status) << c.input << ": " << output_;
+    const std::string out = read_text(folder_ / "job.out"), msg = read_text(folder_ / "job.msg");
+    EXPECT_EQ(out.rfind("\n\nZELTO", 0), 0u) << c.input << ": " << out;
+    for (const auto& t : c.in_output) EXPECT_NE(out.find(t), std::string::npos) << c.input << ": " << t << "\n" << out;
+    for (const auto& t : c.in_messages)
+      EXPECT_NE(msg.find(t), std::string::npos) << c.input << ": " << t << "\n" << msg;
+  }
+}
+
+TEST_F(ZeltoConsoleTest, BundledExampleRuns) {
+  fs::copy_file(fs::path(ZK_TEST_INPUTS) / "../../Examples/Cantilever.inp", input_,
+                fs::copy_options::overwrite_existing);
+  EXPECT_EQ(run({"/silent", input_.string()}), 0) << output_ << read_text(folder_ / "job.msg");
 }
 
 }  // namespace

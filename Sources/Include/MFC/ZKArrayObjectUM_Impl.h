@@ -79,16 +79,16 @@ class AO_UM : public ZKObject {
   // Access without growth.
   TYPE& GetAtC(int i) { return m_pData[i]; }
   const TYPE& GetAtC(int i) const { return m_pData[i]; }
-  TYPE& GetAtF(int i) { return m_pData1[i]; }
-  const TYPE& GetAtF(int i) const { return m_pData1[i]; }
+  TYPE& GetAtF(int i) { return m_pData_1[i]; }
+  const TYPE& GetAtF(int i) const { return m_pData_1[i]; }
   TYPE& ElementAtC(int i) { return m_pData[i]; }
-  TYPE& ElementAtF(int i) { return m_pData1[i]; }
+  TYPE& ElementAtF(int i) { return m_pData_1[i]; }
   TYPE& operator[](int i) { return m_pData[i]; }
   const TYPE& operator[](int i) const { return m_pData[i]; }
-  TYPE& operator()(int i) { return m_pData1[i]; }
-  const TYPE& operator()(int i) const { return m_pData1[i]; }
+  TYPE& operator()(int i) { return m_pData_1[i]; }
+  const TYPE& operator()(int i) const { return m_pData_1[i]; }
   void SetAtC(int i, ARG_TYPE element) { m_pData[i] = element; }
-  void SetAtF(int i, ARG_TYPE element) { m_pData1[i] = element; }
+  void SetAtF(int i, ARG_TYPE element) { m_pData_1[i] = element; }
 
   // Access with growth. The element passed must not live in this array.
   void SetAtGrowC(int i, ARG_TYPE element) {
@@ -102,11 +102,11 @@ class AO_UM : public ZKObject {
   }
   TYPE& GetAtGrowF(int i) {
     if (m_nSize < i) SetSize(i, -1);
-    return m_pData1[i];
+    return m_pData_1[i];
   }
   TYPE& GetAtAdd() {
     SetSize(m_nSize + 1, -1);
-    return m_pData1[m_nSize];
+    return m_pData_1[m_nSize];
   }
   int AddC(ARG_TYPE element) {
     const int n = m_nSize;
@@ -157,7 +157,7 @@ class AO_UM : public ZKObject {
 
  protected:
   TYPE* m_pData = nullptr;   // element 0; null without a block
-  TYPE* m_pData1 = nullptr;  // m_pData - 1, so that element i (1-based) is m_pData1[i]
+  TYPE* m_pData_1 = nullptr;  // m_pData - 1, so that element i (1-based) is m_pData_1[i]
   int m_nSize = 0;
   int m_nMaxSize = 0;
   int m_nGrowBy = 0;
@@ -176,7 +176,7 @@ class AO_UM : public ZKObject {
   }
   void set_block(TYPE* p, int nMax) {
     m_pData = p;
-    m_pData1 = p ? p - 1 : nullptr;
+    m_pData_1 = p ? p - 1 : nullptr;
     m_nMaxSize = nMax;
   }
   void release_all() {
@@ -189,11 +189,11 @@ class AO_UM : public ZKObject {
   }
   void take_block(AO_UM& src) {
     m_pData = src.m_pData;
-    m_pData1 = src.m_pData1;
+    m_pData_1 = src.m_pData_1;
     m_nSize = src.m_nSize;
     m_nMaxSize = src.m_nMaxSize;
     m_nGrowBy = 0;
-    src.m_pData = src.m_pData1 = nullptr;
+    src.m_pData = src.m_pData_1 = nullptr;
     src.m_nSize = src.m_nMaxSize = 0;
   }
   void assign_from(const TYPE* values, int n) { assign_directed(m_pData, values, n); }

@@ -15,6 +15,7 @@
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "MFC/ZKArrayObjectUM_Impl.h"
 #include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
 #include "ZKFEModel/ZKFEModelContainers.h"
@@ -55,6 +56,8 @@ struct ZKFEModelGeneratorHooks {
   int (*set_data_attr_locations)(ZKObject* generator) = nullptr;
   // The macro node's coordinate (1-based component); found 0 when the id is unknown.
   double (*mnode_coord)(ZKObject* generator, int mnode_id, int component, int& found) = nullptr;
+  // The generator's command loop: the number of commands it executed (0 none).
+  int (*process_zelto_format)(ZKObject* generator) = nullptr;
 };
 ZKFEModelGeneratorHooks& zk_fe_model_generator_hooks();
 
@@ -66,6 +69,9 @@ class ZKFEModel : public ZKObject {
   static AOp<Op<ZKFEModel*>> fe_model_ptrs;  // the models of the process, 1-based
   static int32_t fe_model_current_index;       // 0 at start
   static CRuntimeClass* top_level_process_zelto_format;
+  // Assignments "=name=expression" of EVAL and PYTHON COPY_REAL / COPY_INT, evaluated
+  // again at the start of every input run (1-based).
+  static AO_UM<CString, CString&> eval_assignments;
   static constexpr int NUM_ARCHIVE_EXTS = 5;
   static const char* const archive_exts[NUM_ARCHIVE_EXTS];
 
@@ -257,13 +263,13 @@ class ZKFEModel : public ZKObject {
   virtual int process_zelto_format();
   virtual void read_delete() {}
   virtual void read_nodal_imperfections() {}
-  virtual void read_element() {}
+  virtual void read_element();
   virtual void read_function() {}
-  virtual void read_geometry() {}
-  virtual void read_joint() {}
+  virtual void read_geometry();
+  virtual void read_joint();
   virtual void read_load() {}
-  virtual void read_local() {}
-  virtual void read_material() {}
+  virtual void read_local();
+  virtual void read_material();
   virtual void read_input() {}
   virtual void read_message() {}
   virtual void read_error() {}
@@ -272,13 +278,13 @@ class ZKFEModel : public ZKObject {
   virtual void read_set() {}
   virtual void read_set_transient() {}
   virtual void read_step() {}
-  virtual void read_task() {}
+  virtual void read_task();
   virtual void read_units();
-  virtual void read_incidences() {}
+  virtual void read_incidences();
   virtual void read_ip_material_ids() {}
-  virtual void read_element_group() {}
-  virtual void read_element_type() {}
-  virtual void read_coordinates() {}
+  virtual void read_element_group();
+  virtual void read_element_type();
+  virtual void read_coordinates();
   virtual void read_store_to() {}
   virtual void actualize_bcs() {}
   virtual void execute_model_load_step() {}
@@ -296,6 +302,10 @@ class ZKFEModel : public ZKObject {
 
   // ---- input processing ----
   void process(int format);
+  void process_cmd_string(CString& text);
+  void process_include_file(CString& path);
+  int read_module();
+  int read_dll();
   void read_num_threads();
   void read_num_unused_threads();
   void read_num_iters_per_thread();

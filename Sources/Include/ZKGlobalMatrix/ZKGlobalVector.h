@@ -41,6 +41,12 @@ class ZKGlobalVector : public ZKObject {
   double max_abs(int n) const;
   ZKGlobalVector& multiply_by(const double& x);
 
+  // Over the current model's constraint records (through the model hooks; ZKAllocExc 401
+  // without them): slave entries folded into their masters before a solution, slave
+  // values from their masters after it.
+  void compact_vector();
+  void update_slave_dofs();
+
  protected:
   int32_t number_of_dofs = 0;
   int32_t total_number_of_dofs = 0;

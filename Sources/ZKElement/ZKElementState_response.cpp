@@ -1,0 +1,42 @@
+// The response of an integration point by the model's initial-strain mode: incremental
+// (1: the point keeps its accepted state) or total (0: a re-initialised state computes
+// the sum of the accepted increments plus the new one, as a trial).
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKRealMatrix/ZKRealMatrixArray.h"
+#include "ZKUtils/ZKException.h"
+
+namespace {
+
+// The calling thread's position hint of "EpsIniOldHeap" in the plain response.
+thread_local int eps_ini_old_hint = -1;
+
+}  // namespace
+
+double ZKElementState::point_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment,
+                                      ZKMaterial::UpdateFlag flag, RCV& stress) {
+  ZKMaterPoint* point = get_mater_point(ip);
+  if (point == nullptr) throw_zk(ZKException, 303, "mater_point != NULL");
+  const int mode = initial_strain_mode();
+  if (mode == 1) {
+    const int rows = strain.rows() < increment.rows() ? strain.rows() : increment.rows();
+    for (int i = 1; i <= rows; ++i) strain(i) += increment(i);
+    return point->calculate_response(strain, flag, material, stress);
+  }
+  if (mode != 0) throw_zk(ZKException, 303, "0");
+  point->reset();
+  RCV& accepted = point_vectors(ZK_EPS_INI_OLD_HEAP_NAME, increment.rows(), eps_ini_old_hint)(ip);
+  if (accepted.rows() < increment.rows()) accepted.resize_copy(increment.rows());
+  if (strain.rows() < increment.rows()) strain.resize_copy(increment.rows());
+  for (int i = 1; i <= increment.rows(); ++i) strain(i) = increment(i) + accepted(i) + strain(i);
+  const double result = point->calculate_response(strain, ZKMaterial::TRIAL_STATE, material, stress);
+  if (flag == ZKMaterial::UPDATE_STATE)
+    for (int i = 1; i <= increment.rows(); ++i) accepted(i) += increment(i);
+  return result;
+}
+
+double ZKElementState::calculate_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment,
+                                          ZKMaterial::UpdateFlag flag, RCV& stress, int, int) {
+  return point_response(material, ip, strain, increment, flag, stress);
+}

@@ -1,0 +1,189 @@
+// Global numbers of node dofs, element dofs maps and the scatter of element matrices,
+// with slave rows and columns distributed over the masters of their constraints.
+#include "ZKGlobalMatrix/ZKGlobalDofs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealVector.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/utility.h"
+
+namespace {
+
+constexpr double TINY = 2.2250738585072014e-303;
+
+const ZKLhsBCRecord* record(const ZKLhsBCList& constraints, int k) {
+  return k >= 1 && static_cast<size_t>(k) <= constraints.size() ? &constraints[static_cast<size_t>(k) - 1] : nullptr;
+}
+
+// The number a record gives its slave (node, dof); 0 when it has none.
+int slave_number(const ZKLhsBCRecord& r, int node, int dof) {
+  for (const ZKLhsBCSlave& s : r.slaves)
+    if (s.node == node && s.dof == dof) return s.global_dof;
+  return 0;
+}
+
+// One term of a distribution: the equation and its factor.
+struct Term {
+  int eq;
+  double factor;
+};
+
+// The equations a number feeds: itself when it is an equation, the masters of its
+// record when it is a slave's number (above n).
+std::vector<Term> terms(int number, int record_id, int n, ZKDofNumbers& nodes, const ZKLhsBCList& constraints) {
+  std::vector<Term> t;
+  if (number <= n) {
+    t.push_back({number, 1.0});
+    return t;
+  }
+  if (const ZKLhsBCRecord* r = record(constraints, record_id))
+    for (const ZKLhsBCMaster& m : r->masters) {
+      const int M = nodes.global_number_or_0(m.node, m.dof);
+      if (M > 0 && M <= n) t.push_back({M, m.coeff});
+    }
+  return t;
+}
+
+void add_at(ZKGlobalMatrix& matrix, int row, int column, double value, int& hint) {
+  double& cell = matrix(row, column, hint);
+#pragma omp atomic
+  cell += value;
+}
+
+}  // namespace
+
+int get_global_dof(ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node, int local_dof, int quiet) {
+  if (node < 1 || node > nodes.number_of_nodes() || local_dof < 1 || local_dof > nodes.number_of_dofs(node))
+    return 0;
+  const int g = nodes.global_number(node, local_dof);
+  if (g > 0) return g;
+  if (g < 0)
+    if (const ZKLhsBCRecord* r = record(constraints, -g)) {
+      const int s = slave_number(*r, node, local_dof);
+      if (s > 0) return s;
+    }
+  if (quiet != 0) return 0;
+  throw_zk(ZKException, 303, "global_dof_id>0");
+}
+
+void find_node_and_local_dof(ZKDofNumbers& nodes, size_t global_dof, int& node, int& local_dof) {
+  const int wanted = static_cast<int>(global_dof);
+  for (int i = 1; i <= nodes.number_of_nodes(); ++i) {
+    const uint32_t key = nodes.active_dofs(i) & 0xffffffu;
+    const int last = std::min(key_length(key), nodes.number_of_dofs(i));
+    for (int b = 1; b <= last; ++b)
+      if (((key >> (b - 1)) & 1u) != 0 && nodes.global_number(i, b) == wanted) {
+        node = i;
+        local_dof = b;
+        return;
+      }
+  }
+  node = local_dof = 0;
+}
+
+void set_up_element_dofs_mapping(ZKDofNumbers& nodes, const ZKLhsBCList& constraints,
+                                 const std::vector<int>& element_nodes, const std::vector<uint32_t>& keys,
+                                 ZKElementDofsMap& map) {
+  map.dofs_map.clear();
+  map.slave_map.clear();
+  map.element_dof.clear();
+  map.number_of_element_dofs = 0;
+  for (size_t i = 0; i < element_nodes.size() && i < keys.size(); ++i) {
+    const int node = element_nodes[i];
+    const uint32_t key = keys[i] & 0xffffffu;
+    const int dofs = node >= 1 && node <= nodes.number_of_nodes() ? nodes.number_of_dofs(node) : 0;
+    for (int j = 1; j <= key_length(key); ++j) {
+      int g_map = -1, slave = 0, h = 0;
+      // A dof beyond the node's count is no element dof: the element does not fit the node.
+      if (((key >> (j - 1)) & 1u) != 0 && j <= dofs) {
+        h = ++map.number_of_element_dofs;
+        const int g = nodes.global_number(node, j);
+        if (g > 0) {
+          g_map = g;
+        } else if (g < 0) {
+          slave = -g;
+          const ZKLhsBCRecord* r = record(constraints, slave);
+          g_map = r != nullptr ? slave_number(*r, node, j) : -1;
+          if (g_map <= 0) throw_zk(ZKException, 303, "dofs_map(element_dof_id)>=0");
+        } else {
+          g_map = 0;
+        }
+      }
+      map.dofs_map.push_back(g_map);
+      map.slave_map.push_back(slave);
+      map.element_dof.push_back(h);
+    }
+  }
+}
+
+void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCList& constraints,
+                        const ZKElementDofsMap& map, const RM& K, ZKGlobalVector& u, ZKGlobalVector* f) {
+  const int n = matrix.get_number_of_dofs();
+  const bool upper_only = matrix.is_symmetric() != 0;
+  int hint = 0;
+  const size_t positions = map.dofs_map.size();
+  for (size_t pc = 0; pc < positions; ++pc) {
+    const int c = map.element_dof[pc], C = map.dofs_map[pc];
+    if (c == 0 || C <= 0) continue;
+    const std::vector<Term> columns = terms(C, map.slave_map[pc], n, nodes, constraints);
+    const bool known_slave = C > n && std::fabs(u(C)) > TINY;
+    for (size_t pr = 0; pr < positions; ++pr) {
+      const int r = map.element_dof[pr], R = map.dofs_map[pr];
+      if (r == 0 || R <= 0) continue;
+      const double v = K(r, c);
+      for (const Term& row : terms(R, map.slave_map[pr], n, nodes, constraints))
+        for (const Term& col : columns)
+          if (!upper_only || row.eq <= col.eq) add_at(matrix, row.eq, col.eq, v * row.factor * col.factor, hint);
+      if (known_slave && f != nullptr) {
+        double& cell = (*f)(R);
+#pragma omp atomic
+        cell -= u(C) * v;
+      }
+    }
+  }
+}
+
+void add_element_cell(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node1,
+                      int local_dof1, int node2, int local_dof2, double value, int& hint) {
+  if (std::fabs(value) <= TINY) return;
+  const int R = nodes.global_number_or_0(node1, local_dof1), C = nodes.global_number_or_0(node2, local_dof2);
+  if (R == 0 || C == 0) return;
+  const int n = matrix.get_number_of_dofs();
+  // A slave reads as minus its record: distribute over the record's masters.
+  auto expand = [&](int g) {
+    return g > 0 ? std::vector<Term>{{g, 1.0}} : terms(n + 1, -g, n, nodes, constraints);
+  };
+  const bool upper_only = matrix.is_symmetric() != 0;
+  for (const Term& row : expand(R))
+    for (const Term& col : expand(C))
+      if (!upper_only || row.eq <= col.eq) matrix(row.eq, col.eq, hint) += value * row.factor * col.factor;
+}
+
+void add_element_vector(ZKGlobalVector& g, const ZKElementDofsMap& map, const RCV& v) {
+  for (size_t p = 0; p < map.dofs_map.size(); ++p) {
+    const int h = map.element_dof[p], G = map.dofs_map[p];
+    if (h == 0 || G <= 0) continue;
+    double& cell = g(G);
+#pragma omp atomic
+    cell += v(h);
+  }
+}
+
+void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node, RCV& out,
+                        int packed, int resize, unsigned mask) {
+  const unsigned key = nodes.active_dofs(node) & 0xffffffu;
+  mask &= key;
+  if (resize != 0) out.resize_copy(packed != 0 ? number_of_set_bits(mask) : key_length(mask));
+  for (int i = 1; i <= out.GetSize(); ++i) out(i) = 0.0;
+  int row = 0;
+  for (int i = 1; i <= key_length(key); ++i) {
+    if (((mask >> (i - 1)) & 1u) == 0) continue;
+    const double value = g(get_global_dof(nodes, constraints, node, i, 0));
+    out(packed != 0 ? ++row : i) = value;
+  }
+}

@@ -1,0 +1,73 @@
+// Archive bytes for tests: little-endian fields, concatenation, and a store/load
+// through a memory file with the archive maps emptied as a fresh archive has them.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "ClassLib/ClassLib.h"
+#include "ZKIdsMap/ZKIdsMapUM.h"
+#include "ZKUtils/ZKObject.h"
+
+namespace zk_test {
+
+typedef std::vector<unsigned char> Bytes;
+
+inline Bytes u16(unsigned v) { return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}; }
+
+inline Bytes u32(unsigned v) {
+  return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
+          static_cast<unsigned char>(v >> 24)};
+}
+
+inline Bytes u64(unsigned long long v) {
+  Bytes b;
+  for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  return b;
+}
+
+inline Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// A new archive starts with no class versions and no class names written or read.
+inline void clear_archive_maps() {
+  ZKObject::class_version_heap_ptr->RemoveAll();
+  ZKObject::class_name_heap_ptr->RemoveAll();
+}
+
+inline Bytes store_bytes(const std::function<void(CArchive&)>& write) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    clear_archive_maps();
+    write(ar);
+    ar.Close();
+  }
+  Bytes bytes(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+inline void load_bytes(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
+  CMemFile file;
+  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  clear_archive_maps();
+  read(ar);
+}
+
+inline Bytes store(ZKObject& o) {
+  return store_bytes([&](CArchive& ar) { o.Serialize(ar); });
+}
+
+inline void load(const Bytes& bytes, ZKObject& o) {
+  load_bytes(bytes, [&](CArchive& ar) { o.Serialize(ar); });
+}
+
+}  // namespace zk_test
