@@ -40,9 +40,11 @@ struct GroupModel {
 class ElementGroupTest : public ::testing::Test {
  protected:
   std::unique_ptr<GroupModel> model;
+  ZKFEModelAccess saved_access;  // the model library's own, given back afterwards
 
   void SetUp() override {
     destructing_zelto = 0;
+    saved_access = zk_fe_model_access();
     model = std::make_unique<GroupModel>();
     FE_Model_Ptr.set(model->as_model());
     zk_test_unbind_model_kinds();
@@ -61,7 +63,7 @@ class ElementGroupTest : public ::testing::Test {
     model.reset();
     zk_test_unbind_model_kinds();
     FE_Model_Ptr.set(nullptr);
-    zk_fe_model_access() = ZKFEModelAccess();
+    zk_fe_model_access() = saved_access;
   }
 
   // A defined object of each kind, by user id; answers its internal index.

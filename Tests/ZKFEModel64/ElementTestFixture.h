@@ -67,6 +67,7 @@ class ElementTypeModelTest : public ::testing::Test {
   std::unique_ptr<ElementTypeModel> model;
   std::ostringstream errors;
   std::ostream* saved_err = nullptr;
+  ZKElementServices saved_services;  // the libraries' own, given back afterwards
 
   void SetUp() override {
     static const bool registered = [] {
@@ -79,6 +80,7 @@ class ElementTypeModelTest : public ::testing::Test {
     FE_Model_Ptr.set(model->as_model());
     zk_test_unbind_model_kinds();
     ZK_SMART_ID_SETUP(ZKElementTypeDef, ElementTypeModel, get_defs_ptr, get_defs_map_ptr, defs_extra);
+    saved_services = zk_element_services();
     zk_element_services().space_type = [](ZKFEModel* m) { return ElementTypeModel::of(m).space_type; };
     saved_err = ZKZeltoStreams::zkerr_ptr;
     ZKZeltoStreams::zkerr_ptr = &errors;
@@ -88,7 +90,7 @@ class ElementTypeModelTest : public ::testing::Test {
     model.reset();
     zk_test_unbind_model_kinds();
     FE_Model_Ptr.set(nullptr);
-    zk_element_services() = ZKElementServices();
+    zk_element_services() = saved_services;
   }
 
   // What the model's ELEMENT TYPE reader does: a fresh definition read, then stored

@@ -114,16 +114,18 @@ class SignatureTest : public ModelTest {
  protected:
   int step = 1, iteration = 1;
   static SignatureTest* self;
+  ZKElementServices saved_services;
   void SetUp() override {
     ModelTest::SetUp();
     self = this;
+    saved_services = zk_element_services();
     ZKElementServices& s = zk_element_services();
     s.current_step_index = [](ZKFEModel*) { return self->step; };
     s.current_iteration = [](ZKFEModel*) { return self->iteration; };
     s.group_internal_index = [](const ZKElementGroup* g) { return static_cast<int>(reinterpret_cast<intptr_t>(g)); };
   }
   void TearDown() override {
-    zk_element_services() = ZKElementServices();
+    zk_element_services() = saved_services;
     ModelTest::TearDown();
   }
   ZKElementGroup* group(int i) { return reinterpret_cast<ZKElementGroup*>(static_cast<intptr_t>(i)); }
