@@ -99,12 +99,21 @@ TEST_F(TwoMasters, MasterThatIsASlaveRaises303AfterClearingSlaves) {
 }
 
 TEST_F(TwoMasters, MembersNeedTheModelHooks) {
-  ZKGlobalMatrixModelHooks saved = zk_global_matrix_model_hooks();
+  // The hooks are process-wide: restore them however the test ends.
+  struct RestoreHooks {
+    ZKGlobalMatrixModelHooks saved = zk_global_matrix_model_hooks();
+    ~RestoreHooks() { zk_global_matrix_model_hooks() = saved; }
+  } restore;
   zk_global_matrix_model_hooks().compact_vector = nullptr;
-  EXPECT_THROW(v.compact_vector(), ZKAllocExc*);
-  static int calls = 0;
+  try {
+    v.compact_vector();
+    ADD_FAILURE() << "compact_vector without its hook must raise";
+  } catch (ZKAllocExc* e) {
+    e->Delete();
+  }
+  static int calls;
+  calls = 0;
   zk_global_matrix_model_hooks().update_slave_dofs = [](ZKGlobalVector&) { ++calls; };
   v.update_slave_dofs();
   EXPECT_EQ(calls, 1);
-  zk_global_matrix_model_hooks() = saved;
 }
