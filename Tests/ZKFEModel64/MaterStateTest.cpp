@@ -33,11 +33,8 @@ TEST(MaterState, EmptyStateHasNoItems) {
 }
 
 TEST(MaterState, VariableParametersAreTheFirstItem) {
-  if (ZKObject::get_CRuntimeClass_ptr("ZKVariableParameters", 1) == nullptr) {
-    // Made by name: without the class the state cannot be built.
-    EXPECT_EQ(raised_by([] { ZKMaterState s(3, 0); }).number, 401);
-    return;
-  }
+  // Made by name: the class is registered by the model library.
+  ASSERT_NE(ZKObject::get_CRuntimeClass_ptr("ZKVariableParameters", 1), nullptr);
   ZKMaterState s(3, 0);
   ASSERT_EQ(s.get_num_data(), 1);
   EXPECT_TRUE(s.get_data_label(1).IsEmpty());
