@@ -2,6 +2,7 @@
 // response, stresses in other idealisations, imposed initial strains and virtual points.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,7 @@ struct SigmaCase {
   int asked;
   std::vector<double> expected;
 };
+void PrintTo(const SigmaCase& c, std::ostream* os) { *os << c.name; }
 
 // Plane strain order (xx, yy, xy, zz); 3D order (xx, yy, zz, xy, yz, xz).
 const std::vector<SigmaCase> kSigma = {

@@ -2,6 +2,7 @@
 // a larger shape.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct ResizeCase {
   int new_rows, new_columns;
   std::vector<double> expected;  // storage order of the new shape
 };
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 
 // Kept block at (i, j), the rest zero, under the packing of the new shape.
 const std::vector<ResizeCase> kResizeCopy = {

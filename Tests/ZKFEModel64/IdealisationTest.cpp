@@ -2,6 +2,7 @@
 // 4 xy, 5 yz, 6 xz) and each idealisation's vector order, and the component counts.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct MapCase {
   int item;
   int expected;
 };
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
 
 // generic -> ideal: the position of a generic component in the idealised vector.
 const std::vector<MapCase> kGenericToIdeal = {
@@ -98,6 +100,7 @@ struct CountCase {
   int stress_normal;
   int ideal;  // the vector lengths: 3 for plane stress, 4 for plane strain
 };
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<CountCase> kCounts = {
     {"one_d", T::ONE_D, 1, 1, 1, 1},

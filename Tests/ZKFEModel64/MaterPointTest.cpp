@@ -3,6 +3,7 @@
 // stand-alone point.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct ProtocolCase {
   double committed;  // COUNT of the current state at the end
   int stored;        // number of stored copies at the end
 };
+void PrintTo(const ProtocolCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<ProtocolCase> kProtocol = {
     // Trials restart from copy 1: the same strain gives the same stress.
@@ -144,6 +146,7 @@ struct ASRCase {
   double E_seen;            // Young's modulus during the computation
   std::vector<std::string> changed;  // change_parameter calls, scaling then reverting
 };
+void PrintTo(const ASRCase& c, std::ostream* os) { *os << c.name; }
 
 // Factor pairs: 2-3 E, 4-5 FT, 6-7 FC, 8-9 GF; the mean of a pair scales the parameter.
 const std::vector<ASRCase> kASR = {

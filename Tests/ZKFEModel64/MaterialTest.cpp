@@ -3,6 +3,7 @@
 // check with message 343.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -179,6 +180,7 @@ struct CheckCase {
   int material_ideal;
   bool accepted;
 };
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<CheckCase> kChecks = {
     {"brick_three_d", 5, 4, true},

@@ -2,6 +2,7 @@
 // and the module's string table as the exceptions and the registry read it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct TextCase {
   std::vector<const char*> args;
   std::string expected;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 ZKFEModelExc* make(const TextCase& c) {
   const char* file = c.with_file ? kFile : nullptr;

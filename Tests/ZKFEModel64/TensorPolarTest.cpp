@@ -2,6 +2,7 @@
 // left and right polar decompositions.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -40,6 +41,7 @@ struct MarksCase {
   std::vector<double> sorted;  // NaN compared as NaN
   std::vector<unsigned> sorted_marks;
 };
+void PrintTo(const MarksCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<MarksCase> kMarks = {
     {"three_values", {1, 3, 2}, {0, 1, 1}, {3, 2, 1}, {1, 1, 0}},

@@ -2,6 +2,7 @@
 // directions, conversions, component access and class records.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -187,6 +188,7 @@ struct Princ2DCase {
   double v1, v2;      // principal values
   double angle;       // of the first direction
 };
+void PrintTo(const Princ2DCase& c, std::ostream* os) { *os << c.name; }
 
 // (1,1,+-0.2): d = 0 < tol |g| -> pi/4; the negative shear swaps to 3 pi/4.
 // (1,3,0): atan2(0,-2)/2 = pi/2 with no swap. Zero: angle 0.

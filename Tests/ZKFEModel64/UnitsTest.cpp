@@ -1,6 +1,7 @@
 // Units: the conversion tables, the model's conversions and the UNITS command with the
 // stress unit it derives and its errors.
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,7 @@ struct UnitsCase {
   std::vector<std::string> names;  // force, length, temperature, mass, time, stress
   std::vector<int> ids;
 };
+void PrintTo(const UnitsCase& c, std::ostream* os) { *os << c.input; }
 
 const std::vector<UnitsCase> kUnitsCases = {
     {"only force and length", "UNITS FORCE \"kN\" LENGTH \"m\"",
