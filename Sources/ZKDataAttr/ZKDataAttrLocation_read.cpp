@@ -53,9 +53,8 @@ int ZKDataAttrLocation::add_range(ZKArraySmartIdIntervalHeap<int>& rows, AB_UM<i
 
 AB_UM<int, int>* ZKDataAttrLocation::find_selection(const char* name) {
   ZKFEModel* model = FE_Model_Ptr.get();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  if (name == nullptr || model == nullptr || access.named_objects == nullptr) return nullptr;
-  AOp_UM<Op_UM<ZKObject*>>* heap = access.named_objects(model);
+  if (name == nullptr) return nullptr;
+  AOp_UM<Op_UM<ZKObject*>>* heap = zk_named_selections(model);
   if (heap == nullptr) return nullptr;
   const int i = heap->FindNoteF(name);
   if (i < 1) return nullptr;

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Process.h"
 #include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFileNames.h"
@@ -47,6 +50,30 @@ bool switch_number(const std::string& line, const char* name, int& value) {
   while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) && v < 100000000) v = v * 10 + (line[i++] - '0');
   value = static_cast<int>(v);
   return true;
+}
+
+// The models alive in the process, oldest first: the location list is handed to one of
+// them when the model it describes goes. Never destroyed: models held by static owners
+// go at process exit, after any function-local static would have.
+std::vector<ZKFEModel*>& living_models() {
+  static auto* models = new std::vector<ZKFEModel*>;
+  return *models;
+}
+
+// Whether the location list holds a smart-ids map or container of this model.
+bool locations_refer_to(const ZKFEModel* model) {
+  const auto begin = reinterpret_cast<uintptr_t>(model);
+  const auto end = begin + sizeof(ZKFEModel);
+  ZKDataAttrLocations& list = ZKDataAttr::data_attr_locations;
+  for (int i = 1; i <= list.GetSize(); ++i) {
+    const ZKDataAttrLocation* location = list(i);
+    if (location == nullptr) continue;
+    for (int c = 1; c <= location->component_maps.GetSize(); ++c) {
+      const auto p = reinterpret_cast<uintptr_t>(location->component_maps(c));
+      if (p >= begin && p < end) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -112,6 +139,8 @@ void ZKFEModel::construct(int usage, int model_id, int threads, int processors) 
   load_cases_smart_ids_map.ref_id_counter = 10000;
   set_data_attr_locations(model_id);
   ++ZKDataAttr::data_attr_locations_usage_count;
+  living_models().push_back(this);
+  if (usage == ZELTO_USAGE_ENGINE) register_global_data_items(model_id);
   gravity_vector.SetSize(3, -1);
   gravity_vector(1) = 0.0;
   gravity_vector(2) = 0.0;
@@ -137,6 +166,7 @@ ZKFEModel::ZKFEModel(const ZKFEModel& src)
   min_x = src.min_x, max_x = src.max_x, min_y = src.min_y, max_y = src.max_y, min_z = src.min_z, max_z = src.max_z;
   max_extent = src.max_extent;
   ++ZKDataAttr::data_attr_locations_usage_count;
+  living_models().push_back(this);
 }
 
 ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
@@ -216,11 +246,15 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   second_previous_time_increment = src.second_previous_time_increment;
   step_time_function = src.step_time_function;
   undeformed_coords = src.undeformed_coords;
+  output_register = src.output_register;
+  monitor_1 = src.monitor_1;
+  monitor_2 = src.monitor_2;
   mapping_heap = src.mapping_heap;
   constraint_heap = src.constraint_heap;
   global_data_heap = src.global_data_heap;
   analysis_guid = src.analysis_guid;
   generator = src.generator;
+  execution_time = src.execution_time;
   fp_instructs_settings = src.fp_instructs_settings;
   work_directory = src.work_directory;
   win_app = src.win_app;
@@ -262,12 +296,34 @@ void ZKFEModel::empty_containers() {
   FE_Model_Ptr.set(previous == this ? nullptr : previous);
 }
 
-ZKFEModel::~ZKFEModel() {
-  clear_progress_report();
+// A model that goes while others live must not leave the location list pointing into
+// its maps: the list then describes a surviving model (the thread's previous current
+// one, else the youngest), and is emptied when none is left.
+void ZKFEModel::release_data_attr_locations() {
+  std::vector<ZKFEModel*>& models = living_models();
+  models.erase(std::remove(models.begin(), models.end(), this), models.end());
+  const bool described = ZKDataAttr::current_fe_model_ptr == this || locations_refer_to(this);
+  ZKDataAttr::current_fe_model_ptr = nullptr;
   if (--ZKDataAttr::data_attr_locations_usage_count <= 0) {
     ZKDataAttr::data_attr_locations_usage_count = 0;
     ZKDataAttr::data_attr_locations.RemoveAll();
+    return;
   }
+  if (!described) return;
+  if (models.empty()) {
+    ZKDataAttr::data_attr_locations.RemoveAll();
+    return;
+  }
+  ZKFEModel* survivor = FE_Model_Ptr.get();
+  if (survivor == this || std::find(models.begin(), models.end(), survivor) == models.end()) survivor = models.back();
+  survivor->set_data_attr_locations(0);
+  ZKDataAttr::current_fe_model_ptr = nullptr;
+}
+
+ZKFEModel::~ZKFEModel() {
+  clear_progress_report();
+  release_thread_copies();
+  release_data_attr_locations();
   ZKDataAttr::current_fe_model_ptr = nullptr;
   ZKDataAttr::current_fe_model_generate_ptr = nullptr;
   empty_containers();
@@ -306,12 +362,4 @@ void ZKFEModel::set_space_type(int t) {
     default: dimension = 0; break;
   }
   space_type = t;
-}
-
-CString ZKFEModel::store_model_to_archive(const CString&) {
-  throw zk_make_exception<ZKException>(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 303, "0");
-}
-
-void ZKFEModel::restore_model_from_archive(const CString&, int) {
-  throw zk_make_exception<ZKException>(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 303, "0");
 }

@@ -1,6 +1,8 @@
 // The table through which the model core's objects read the model.
 #include "ZKFEModel/ZKFEModelAccess.h"
 
+#include "ZKFEModel/ZKFEModel.h"
+
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -13,4 +15,10 @@ ZKFEModel* zk_current_fe_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   return model;
+}
+
+AOp_UM<Op_UM<ZKObject*>>* zk_named_selections(ZKFEModel* model) {
+  if (model == nullptr) return nullptr;
+  if (auto hook = zk_fe_model_access().named_objects) return hook(model);
+  return &model->constraint_heap;
 }

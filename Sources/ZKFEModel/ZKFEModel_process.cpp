@@ -10,6 +10,7 @@
 #include "Platform/Process.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel_streams.h"
 #include "ZKUtils/EvalParser.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -84,14 +85,16 @@ void prepare_stream(ZKIStream& in, const char* name) {
   in.set_word_length(256);
 }
 
-// A nested input level, closed on every exit (also by an exception).
+// A nested input level, closed on every exit (also by an exception). The level owns
+// its stream and buffer, also those that an INPUT command put there.
 class NestedInputLevel {
  public:
   NestedInputLevel() { ZKZeltoStreams::push_input_level(); }
   ~NestedInputLevel() {
-    delete ZKZeltoStreams::zkinp_ptr();
-    ZKZeltoStreams::zkinp_ptr() = nullptr;
-    ZKZeltoStreams::inp_fbuffer_ptr() = nullptr;
+    try {
+      zk_engine_streams::release_input_level();
+    } catch (...) {
+    }
     ZKZeltoStreams::zkin_filename().Empty();
     ZKZeltoStreams::pop_input_level();
   }
@@ -109,11 +112,12 @@ struct InputErrorStream : ZKInpFExc {
   }
 };
 
-void run_nested(ZKFEModel& model, ZKIStream* stream) {
+// The level's stream at the moment of the error: an INPUT command may have replaced it.
+void run_nested(ZKFEModel& model) {
   try {
     model.process_zelto_format();
   } catch (ZKInpFExc* e) {
-    InputErrorStream::forget(e, stream);
+    InputErrorStream::forget(e, ZKZeltoStreams::zkinp_ptr());
     throw;
   }
 }
@@ -348,12 +352,7 @@ int ZKFEModel::process_zelto_format() {
     report_location(1, location);
     bool handed_over = false;
     if (k == CMD_END && top_level_process_zelto_format != ZKFEModel::GetThisClass()) zkinp.putback(CString("; "));
-    if (k < 0 || (k == CMD_END && top_level_process_zelto_format != ZKFEModel::GetThisClass()) ||
-        k == CMD_ALLOCATE_DOFS) {
-      // ALLOCATE_DOFS is not built in this loop yet: it goes on like any word this loop
-      // does not know.
-      if (k == CMD_ALLOCATE_DOFS)
-        zkinp.putback(CString(ZK_FE_MODEL_COMMANDS[k]) + " ");
+    if (k < 0 || (k == CMD_END && top_level_process_zelto_format != ZKFEModel::GetThisClass())) {
       ZKObject* g = get_generator_ptr(1);
       const auto loop = zk_fe_model_generator_hooks().process_zelto_format;
       if (g == nullptr || loop == nullptr) return count;
@@ -421,6 +420,7 @@ int ZKFEModel::process_zelto_format() {
         case CMD_DLL:
           if (read_dll() == 0) return 0;
           break;
+        case CMD_ALLOCATE_DOFS: read_allocate_nodal_dofs(); break;
         case CMD_NUM_THREADS: read_num_threads(); break;
         case CMD_NUM_UNUSED_THREADS: read_num_unused_threads(); break;
         case CMD_NUM_ITERS_PER_THREAD:
@@ -430,8 +430,10 @@ int ZKFEModel::process_zelto_format() {
       }
     }
     ++count;
-    if (debug_mode != 0 && !handed_over) {
-      if (ZKZeltoStreams::zkerr_ptr != nullptr)
+    // With DEBUG on every call executes one command; a command of the generator's loop
+    // ends the call without the line.
+    if (debug_mode != 0) {
+      if (!handed_over && ZKZeltoStreams::zkerr_ptr != nullptr)
         zkerr << "\n The command: " << ZK_FE_MODEL_COMMANDS[k] << " has been executed. Next line: "
               << zkinp.line_number() << std::flush;
       return count;
@@ -480,27 +482,36 @@ void ZKFEModel::process(int format) {
 
 void ZKFEModel::process_cmd_string(CString& text) {
   if (ZKZeltoStreams::zkerr_ptr != nullptr) zkerr << "\n" << text.GetString() << "\n" << std::flush;
-  // The buffer outlives the level's stream.
-  auto buffer = std::make_unique<std::stringbuf>(std::string(text.GetString(), text.GetLength()), std::ios::in);
   NestedInputLevel level;
-  ZKIStream* stream = new ZKIStream(buffer.get(), "cmdline");
+  // The level owns the buffer (status 2): releasing the level destroys it.
+  auto* buffer = new std::stringbuf(std::string(text.GetString(), text.GetLength()), std::ios::in);
+  ZKIStream* stream = new (std::nothrow) ZKIStream(buffer, "cmdline");
+  if (stream == nullptr) {
+    delete buffer;
+    throw_zk(ZKAllocExc, 401);
+  }
+  zk_engine_streams::adopt(stream);
   ZKZeltoStreams::zkinp_ptr() = stream;
+  ZKZeltoStreams::zkin_status() = ZK_STREAM_OWN_BUFFER;
   prepare_stream(*stream, "internal_file");
-  run_nested(*this, stream);
+  run_nested(*this);
 }
 
 void ZKFEModel::process_include_file(CString& path) {
   path = get_full_path(path, work_directory, 0);
-  auto file = std::make_unique<std::filebuf>();  // outlives the level's stream
   NestedInputLevel level;
-  ZKZeltoStreams::inp_fbuffer_ptr() = file.get();
+  auto* file = new std::filebuf;  // the level's buffer, released with the level
+  ZKZeltoStreams::inp_fbuffer_ptr() = file;
   if (file->open(path.GetString(), std::ios::in) == nullptr) {
     zk_issue_message("ZKFEModel", 813, path);
     return;
   }
-  ZKIStream* stream = new ZKIStream(file.get(), path.GetString());
+  ZKIStream* stream = new (std::nothrow) ZKIStream(file, path.GetString());
+  if (stream == nullptr) throw_zk(ZKAllocExc, 401);
+  zk_engine_streams::adopt(stream);
   ZKZeltoStreams::zkinp_ptr() = stream;
+  ZKZeltoStreams::zkin_status() = ZK_STREAM_FILE_BUFFER;
   ZKZeltoStreams::zkin_filename() = path;
   prepare_stream(*stream, path.GetString());
-  run_nested(*this, stream);
+  run_nested(*this);
 }

@@ -5,6 +5,9 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKFEModel_read_definition.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
@@ -35,10 +38,9 @@ void ZKFEModel::read_element() {
       read_element_group();
     } else if (k == EL_INCIDENCES) {
       read_incidences();
+    } else if (k == EL_MATERIALS || k == EL_MATERIAL) {
+      read_ip_material_ids();
     } else {
-      // Integration-point materials are not read by this model yet: the word stays for
-      // the next reader, which rejects it.
-      if (k >= 0) zkinp.putback(CString(ZK_ELEMENT_KEYWORDS[k]) + " ");
       return;
     }
   }
@@ -48,10 +50,12 @@ void ZKFEModel::read_element_type() {
   ZKElementTypeDef work;
   work.read();
   const int id = static_cast<int>(work.id);
-  if (id == 0) return;
-  const int p = std::abs(id);
-  if (p > element_types.GetSize()) element_types.SetSize(p, -1);
-  element_types(p) = work;
+  if (id != 0) {
+    const int p = std::abs(id);
+    if (p > element_types.GetSize()) element_types.SetSize(p, -1);
+    element_types(p) = work;
+  }
+  zk_read_definition::ensure_output_item<ZKElementTypeDataAttr>(output_register, "ELEMENT_TYPE", "ELEMENT_TYPES");
 }
 
 void ZKFEModel::read_element_group() {
@@ -106,6 +110,31 @@ void ZKFEModel::read_incidences() {
     ZKElement& element = group.elements(p);
     element.element_id = id;
     element.incidences = node_ids;
+  }
+  // The word that ended the list is the next one read.
+  if (!zkinp.eof()) zkinp.clear(0);
+}
+
+void ZKFEModel::read_ip_material_ids() {
+  const int g = static_cast<int>(current_element_group);
+  if (g < 1) throw_zk_in(zkinp, ZKInpFExc, 501);
+  if (g > element_groups.GetSize())
+    throw_zk(ZKFEModelExc, 301, "element_group_id", CString("(internal) ") + zkint_to_zkstring(g, 0),
+             label() + "::element_groups");
+  ZKElementGroup& group = element_groups(g);
+  const int t = static_cast<int>(group.element_type);
+  if (t < 1 || t > element_types.GetSize() || element_types(t).element_type() == nullptr)
+    throw_zk(ZKFEModelExc, 301, "element_type_id", CString("(internal) ") + zkint_to_zkstring(t, 0),
+             label() + "::element_types");
+  const int points = element_types(t).element_type()->get_total_number_of_integ_points(&group, nullptr);
+  if (points == 0) throw_zk_in(zkinp, ZKInpFExc, 504, "0");
+  for (;;) {
+    int e = 0;
+    AO<SId<int, int, ZKMaterial>> ids;
+    ZKElement::read_mater_ids(g, points, e, ids);
+    if (e < 1) break;
+    if (zkinp.fail()) throw_zk_in(zkinp, ZKInpFExc, 501);
+    if (e <= group.elements.GetSize()) group.elements(e).material_ids = ids;
   }
   // The word that ended the list is the next one read.
   if (!zkinp.eof()) zkinp.clear(0);

@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKGeometry.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKFEModel_read_definition.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -17,71 +20,41 @@ namespace {
 constexpr const char* ZK_MATERIAL_KEYWORDS[] = {"ID", "NAME", "TYPE", "DETAIL_OUTPUT", "DEFAULT_OUTPUT"};
 constexpr const char* ZK_GEOMETRY_KEYWORDS[] = {"ID", "NAME", "TYPE"};
 
-// GEOMETRY TYPE words and the classes they create.
+// GEOMETRY TYPE words, the classes they create and their items at "GEOMETRIES".
 struct GeometryKind {
   const char* word;
   const char* class_name;
+  const char* item;
 };
 constexpr GeometryKind ZK_GEOMETRY_KINDS[] = {
-    {"2D", "ZK2DGeometry"},         {"3D", "ZK3DGeometry"},
-    {"Truss", "ZKTrussGeometry"},   {"Spring", "ZKSpringGeometry"},
-    {"Beam", "ZKBeamGeometry"},     {"Cable", "ZKExternalCableGeometry"},
-    {"LayeredShell", "ZKLayeredShellGeometry"}, {"Beam3D", "ZKBeam3DGeometry"},
-    {"Beam_3D", "ZKBeam3DGeometry"}, {"Beam1D", "ZKBeam1DGeometry"},
-    {"Beam_1D", "ZKBeam1DGeometry"}};
+    {"2D", "ZK2DGeometry", "2D_GEOMETRY"},
+    {"3D", "ZK3DGeometry", "3D_GEOMETRY"},
+    {"Truss", "ZKTrussGeometry", "TRUSS_GEOMETRY"},
+    {"Spring", "ZKSpringGeometry", "SPRING_GEOMETRY"},
+    {"Beam", "ZKBeamGeometry", "BEAM_GEOMETRY"},
+    {"Cable", "ZKExternalCableGeometry", "CABLE_GEOMETRY"},
+    {"LayeredShell", "ZKLayeredShellGeometry", "LAYRED_SHELL_GEOMETRY"},
+    {"Beam3D", "ZKBeam3DGeometry", "BEAM_3D_GEOMETRY"},
+    {"Beam_3D", "ZKBeam3DGeometry", "BEAM_3D_GEOMETRY"},
+    {"Beam1D", "ZKBeam1DGeometry", "BEAM_1D_GEOMETRY"},
+    {"Beam_1D", "ZKBeam1DGeometry", "BEAM_1D_GEOMETRY"}};
 
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
-
-// Before ID, NAME and TYPE an input that has ended is 502.
-void require_more_input() {
-  CString word;
-  zkinp >> word;
-  if (zkinp.fail()) throw_zk_in(zkinp, ZKInpFExc, 502);
-  zkinp.putback(word + " ");
-}
-
-int read_id() {
-  require_more_input();
-  int n = 0;
-  zkinp >> n;
-  if (zkinp.fail()) syntax_error();
-  return n;
-}
-
-CString read_quoted() {
-  require_more_input();
-  CString text;
-  if (zkinp.read_quotation(text) < 0) syntax_error();
-  return text;
-}
-
-// A new object of a registered class that is a T; 506 with the input position otherwise.
-template <class T>
-T* create_named(const CString& class_name) {
-  CRuntimeClass* record = class_name.IsEmpty() ? nullptr : ZKObject::get_CRuntimeClass_ptr(class_name, 0);
-  if (record == nullptr) throw_zk_in(zkinp, ZKInpFExc, 506, class_name);
-  std::unique_ptr<ZKObject> object(ZKObject::create_default_object(record));
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
-  T* typed = dynamic_cast<T*>(object.get());
-  if (typed == nullptr) throw_zk_in(zkinp, ZKInpFExc, 506, class_name);
-  object.release();
-  return typed;
-}
-
-// The internal index of an input id in a smart id (made when new).
-template <class X>
-int find_or_make(SId<int, int, X>& id, int ref) {
-  const int found = id.get_id(ref, 0);
-  if (found > 0)
-    id.attach_id(found);
-  else
-    id.set_ref_id(ref, -found);
-  return std::abs(static_cast<int>(id));
+// The groups of a replaced material lose their element states (they may not fit the
+// new class); each such group is named by warning 826.
+void drop_states_of_material(ZKFEModel& model, int material, int ref_id) {
+  const CString id_text = zkint_to_zkstring(ref_id, 0);
+  for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
+    ZKElementGroup& group = model.element_groups(g);
+    if (std::abs(static_cast<int>(group.material)) != material) continue;
+    zk_issue_message("ZKFEModel", 826, id_text, id_text, group.label(&model));
+    for (int e = 1; e <= group.elements.GetSize(); ++e) group.elements(e).element_state = nullptr;
+  }
 }
 
 }  // namespace
 
 void ZKFEModel::read_material() {
+  using namespace zk_read_definition;
   SId<int, int, ZKMaterial> id;
   int p = 0;
   CString name, type;
@@ -117,12 +90,18 @@ void ZKFEModel::read_material() {
   material->id = id;
   if (!name.IsEmpty()) material->name = name;
   material->read();
-  if (created) materials(p) = created.release();
+  if (created) {
+    if (stored != nullptr && stored->GetRuntimeClass() != ZKMaterial::GetThisClass())
+      drop_states_of_material(*this, p, id.get_ref_id());
+    materials(p) = created.release();
+  }
+  ensure_output_item<ZKMaterialDataAttr>(output_register, "MATERIAL", "MATERIALS", static_cast<CRuntimeClass*>(nullptr));
   if (detail || (type.CompareNoCase("ZKCombinedMaterial") != 0 && type.CompareNoCase("ZKSoilCombinedMaterial") != 0))
     material->register_output_data(CString());
 }
 
 void ZKFEModel::read_geometry() {
+  using namespace zk_read_definition;
   SId<int, int, ZKGeometry> id;
   int p = 0;
   CString name, type;
@@ -142,12 +121,13 @@ void ZKFEModel::read_geometry() {
                      (type.IsEmpty() || type == stored->GetRuntimeClass()->m_lpszClassName);
   std::unique_ptr<ZKGeometry> created;
   if (!reuse) {
-    const char* class_name = nullptr;
-    for (const GeometryKind& kind : ZK_GEOMETRY_KINDS)
-      if (type.CompareNoCase(kind.word) == 0) class_name = kind.class_name;
-    if (class_name == nullptr) syntax_error();
-    created.reset(create_named<ZKGeometry>(class_name));
+    const GeometryKind* kind = nullptr;
+    for (const GeometryKind& k : ZK_GEOMETRY_KINDS)
+      if (type.CompareNoCase(k.word) == 0) kind = &k;
+    if (kind == nullptr) syntax_error();
+    created.reset(create_named<ZKGeometry>(kind->class_name));
     geometry = created.get();
+    ensure_output_item<ZKGeometryDataAttr>(output_register, kind->item, "GEOMETRIES", geometry->GetRuntimeClass());
   }
   geometry->id = id;
   if (!name.IsEmpty()) geometry->name = name;

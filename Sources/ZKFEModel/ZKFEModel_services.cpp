@@ -231,7 +231,7 @@ CString ZKFEModel::label() {
 void ZKFEModel::move_lumped_masses_from_load() {
   AO<ZKRhsBC>* masses = nullptr;
   for (int i = 1; i <= rhs_bcs.GetSize();) {
-    if (rhs_bcs(i).kind != 1) {
+    if (rhs_bcs(i).type != ZKRhsBC::LUMPED_MASS) {
       ++i;
       continue;
     }

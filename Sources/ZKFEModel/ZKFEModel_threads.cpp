@@ -1,13 +1,42 @@
-// The thread count of the element loops and the per-thread heaps sized to it.
+// The thread count of the element loops, the per-thread heaps sized to it, and the
+// per-thread copies of the element types, geometries and materials that the parallel
+// element loops use instead of the model's shared objects.
 #include <omp.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKUtils/ZKTLSGlobalObjectPtr.h"
+#include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/ZKThreadContainer.h"
 
 void zk_set_runtime_threads(int count);
+
+namespace {
+
+// Slots of the per-thread object heap that hold the copies.
+constexpr int kElementTypesSlot = 38;
+constexpr int kGeometriesSlot = 39;
+constexpr int kMaterialsSlot = 40;
+
+// The model whose objects the copies were made from: its copies name its smart-ids
+// maps, so they must go before it does.
+const ZKFEModel* thread_copies_model = nullptr;
+
+// Every entry is copied afresh: assigning into a held object of the same class goes
+// through its virtual assignment, which not every class overrides, and would leave the
+// old values in the copy.
+template <class T>
+void refresh(T& copy, const T& source) {
+  const int n = source.GetSize();
+  copy.RemoveAll();
+  copy.SetSize(n, -1);
+  for (int i = 1; i <= n; ++i) copy(i) = source(i);
+}
+
+}  // namespace
 
 void ZKFEModel::set_threads_use(int threads, int chunk) {
   const int p = omp_get_num_procs();
@@ -24,4 +53,91 @@ void ZKFEModel::set_threads_use(int threads, int chunk) {
   get_TLS_Global_IntHeap().set_containers(e, 259);
   get_TLS_Global_VoidPtrHeap().set_containers(e, 3);
   get_TLS_Global_ObjectPtrHeap().set_containers(e, 340);
+  ZKElementGroup::get_threads_group_tmp_heap().set_containers(e, 0);
+}
+
+void ZKFEModel::prepare_thread_elem_and_mat_types() {
+  if (num_threads < 1) return;
+  // The object heap may have been sized for fewer threads by another model.
+  if (get_TLS_Global_ObjectPtrHeap().GetSize() < num_threads) get_TLS_Global_ObjectPtrHeap().set_containers(num_threads, 340);
+  thread_copies_model = this;  // before the copies, so that a failed refresh is released too
+  for (int n = num_threads; n >= 1; --n) {
+    refresh(get_thread_element_types(n), element_types);
+    refresh(get_thread_materials_heap(n), materials);
+    refresh(get_thread_geometries_heap(n), geometries);
+  }
+}
+
+void ZKFEModel::release_thread_copies() {
+  if (thread_copies_model != this) return;
+  thread_copies_model = nullptr;
+  ZKTLSObjectPtrHeap& heap = get_TLS_Global_ObjectPtrHeap();
+  for (int n = 1; n <= heap.GetSize(); ++n) {
+    AOp_UM<Op_UM<ZKObject*>>& slots = heap.get_container(n);
+    for (int slot : {kElementTypesSlot, kGeometriesSlot, kMaterialsSlot})
+      if (slot <= slots.GetSize()) slots(slot) = static_cast<ZKObject*>(nullptr);
+  }
+}
+
+// ---- the calling thread's copies ----
+
+AO<ZKElementTypeDef>& ZKFEModel::get_thread_element_types(int thread) {
+  return *ZKTLSGlobalObjectPtr<AO<ZKElementTypeDef>>::get(kElementTypesSlot, thread);
+}
+
+AO<Op<ZKGeometry*>>& ZKFEModel::get_thread_geometries_heap(int thread) {
+  return *ZKTLSGlobalObjectPtr<AO<Op<ZKGeometry*>>>::get(kGeometriesSlot, thread);
+}
+
+AO<Op<ZKMaterial*>>& ZKFEModel::get_thread_materials_heap(int thread) {
+  return *ZKTLSGlobalObjectPtr<AO<Op<ZKMaterial*>>>::get(kMaterialsSlot, thread);
+}
+
+Op<ZKElementType*>& ZKFEModel::get_thread_element_type(int i, int thread) {
+  return get_thread_element_types(thread)(i).element_type_ptr;
+}
+
+ZKElementType* ZKFEModel::get_thread_element_type_ptr(int i, int thread) {
+  AO<ZKElementTypeDef>& types = get_thread_element_types(thread);
+  return i >= 1 && i <= types.GetSize() ? types(i).element_type() : nullptr;
+}
+
+ZKGeometry* ZKFEModel::get_thread_geometry_ptr(int i, int thread) {
+  AO<Op<ZKGeometry*>>& heap = get_thread_geometries_heap(thread);
+  return i >= 1 && i <= heap.GetSize() ? static_cast<ZKGeometry*>(heap(i)) : nullptr;
+}
+
+ZKMaterial* ZKFEModel::get_thread_material_ptr(int i, int thread) {
+  AO<Op<ZKMaterial*>>& heap = get_thread_materials_heap(thread);
+  return i >= 1 && i <= heap.GetSize() ? static_cast<ZKMaterial*>(heap(i)) : nullptr;
+}
+
+// ---- thread-aware accessors ----
+
+Op<ZKElementType*>& ZKFEModel::get_element_type(int i) {
+  if (is_running_parallel != 0) return get_thread_element_type(i);
+  return element_types(i).element_type_ptr;
+}
+
+ZKElementType* ZKFEModel::get_element_type_ptr(int i) {
+  if (is_running_parallel != 0) return get_thread_element_type_ptr(i);
+  return i >= 1 && i <= element_types.GetSize() ? element_types(i).element_type() : nullptr;
+}
+
+AO<Op<ZKGeometry*>>& ZKFEModel::get_geometries_heap() {
+  return is_running_parallel != 0 ? get_thread_geometries_heap() : geometries;
+}
+
+ZKGeometry* ZKFEModel::get_geometry_ptr(int i) {
+  if (is_running_parallel != 0) return get_thread_geometry_ptr(i);
+  return i >= 1 && i <= geometries.GetSize() ? static_cast<ZKGeometry*>(geometries(i)) : nullptr;
+}
+
+AO<Op<ZKMaterial*>>& ZKFEModel::get_materials_heap() {
+  return is_running_parallel != 0 ? get_thread_materials_heap() : materials;
+}
+
+ZKMaterial* ZKFEModel::get_material_ptr(int i) {
+  if (is_running_parallel != 0) return get_thread_material_ptr(i);
+  return i >= 1 && i <= materials.GetSize() ? static_cast<ZKMaterial*>(materials(i)) : nullptr;
 }

@@ -9,6 +9,7 @@
 #include "ZKFEModel/ZKNode.h"
 #include "ZKGlobalMatrix/ZKConstraintElimination.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKGlobalMatrixModel.h"
 #include "ZKIdsMap/ZKRealSparseIndexedRowColumnMatrix.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -26,10 +27,10 @@ constexpr double TINY = 2.2250738585072014e-303;
 constexpr int REPORT_LIMIT = 50;
 
 void report_task(unsigned level, const char* text, int start, int total, unsigned push) {
-  if (auto f = zk_global_matrix_model_hooks().report_task) f(level, text, start, total, push);
+  zk_gm_report_task(level, text, start, total, push);
 }
 void report_location(unsigned level, int location) {
-  if (auto f = zk_global_matrix_model_hooks().report_location) f(level, location);
+  zk_gm_report_location(level, location);
 }
 
 // Column keys are (local dof, node).

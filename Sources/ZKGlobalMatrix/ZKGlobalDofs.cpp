@@ -7,6 +7,7 @@
 
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKLhsBCView.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/ZKException.h"
@@ -16,17 +17,6 @@ namespace {
 
 constexpr double TINY = 2.2250738585072014e-303;
 
-const ZKLhsBCRecord* record(const ZKLhsBCList& constraints, int k) {
-  return k >= 1 && static_cast<size_t>(k) <= constraints.size() ? &constraints[static_cast<size_t>(k) - 1] : nullptr;
-}
-
-// The number a record gives its slave (node, dof); 0 when it has none.
-int slave_number(const ZKLhsBCRecord& r, int node, int dof) {
-  for (const ZKLhsBCSlave& s : r.slaves)
-    if (s.node == node && s.dof == dof) return s.global_dof;
-  return 0;
-}
-
 // One term of a distribution: the equation and its factor.
 struct Term {
   int eq;
@@ -35,14 +25,15 @@ struct Term {
 
 // The equations a number feeds: itself when it is an equation, the masters of its
 // record when it is a slave's number (above n).
-std::vector<Term> terms(int number, int record_id, int n, ZKDofNumbers& nodes, const ZKLhsBCList& constraints) {
+std::vector<Term> terms(int number, int record_id, int n, ZKDofNumbers& nodes, const ZKLhsBCView& constraints) {
   std::vector<Term> t;
   if (number <= n) {
     t.push_back({number, 1.0});
     return t;
   }
-  if (const ZKLhsBCRecord* r = record(constraints, record_id))
-    for (const ZKLhsBCMaster& m : r->masters) {
+  if (constraints.has(record_id))
+    for (int i = 1; i <= constraints.number_of_masters(record_id); ++i) {
+      const ZKLhsBCMaster m = constraints.master(record_id, i);
       const int M = nodes.global_number_or_0(m.node, m.dof);
       if (M > 0 && M <= n) t.push_back({M, m.coeff});
     }
@@ -57,16 +48,15 @@ void add_at(ZKGlobalMatrix& matrix, int row, int column, double value, int& hint
 
 }  // namespace
 
-int get_global_dof(ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node, int local_dof, int quiet) {
+int get_global_dof(ZKDofNumbers& nodes, const ZKLhsBCView& constraints, int node, int local_dof, int quiet) {
   if (node < 1 || node > nodes.number_of_nodes() || local_dof < 1 || local_dof > nodes.number_of_dofs(node))
     return 0;
   const int g = nodes.global_number(node, local_dof);
   if (g > 0) return g;
-  if (g < 0)
-    if (const ZKLhsBCRecord* r = record(constraints, -g)) {
-      const int s = slave_number(*r, node, local_dof);
-      if (s > 0) return s;
-    }
+  if (g < 0 && constraints.has(-g)) {
+    const int s = constraints.slave_number(-g, node, local_dof);
+    if (s > 0) return s;
+  }
   if (quiet != 0) return 0;
   throw_zk(ZKException, 303, "global_dof_id>0");
 }
@@ -86,7 +76,7 @@ void find_node_and_local_dof(ZKDofNumbers& nodes, size_t global_dof, int& node, 
   node = local_dof = 0;
 }
 
-void set_up_element_dofs_mapping(ZKDofNumbers& nodes, const ZKLhsBCList& constraints,
+void set_up_element_dofs_mapping(ZKDofNumbers& nodes, const ZKLhsBCView& constraints,
                                  const std::vector<int>& element_nodes, const std::vector<uint32_t>& keys,
                                  ZKElementDofsMap& map) {
   map.dofs_map.clear();
@@ -107,8 +97,7 @@ void set_up_element_dofs_mapping(ZKDofNumbers& nodes, const ZKLhsBCList& constra
           g_map = g;
         } else if (g < 0) {
           slave = -g;
-          const ZKLhsBCRecord* r = record(constraints, slave);
-          g_map = r != nullptr ? slave_number(*r, node, j) : -1;
+          g_map = constraints.has(slave) ? constraints.slave_number(slave, node, j) : -1;
           if (g_map <= 0) throw_zk(ZKException, 303, "dofs_map(element_dof_id)>=0");
         } else {
           g_map = 0;
@@ -121,22 +110,28 @@ void set_up_element_dofs_mapping(ZKDofNumbers& nodes, const ZKLhsBCList& constra
   }
 }
 
-void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCList& constraints,
-                        const ZKElementDofsMap& map, const RM& K, ZKGlobalVector& u, ZKGlobalVector* f) {
+void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCView& constraints,
+                        const int* dofs_map, const int* slave_map, int positions, const RM& K, ZKGlobalVector& u,
+                        ZKGlobalVector* f) {
   const int n = matrix.get_number_of_dofs();
   const bool upper_only = matrix.is_symmetric() != 0;
   int hint = 0;
-  const size_t positions = map.dofs_map.size();
-  for (size_t pc = 0; pc < positions; ++pc) {
-    const int c = map.element_dof[pc], C = map.dofs_map[pc];
-    if (c == 0 || C <= 0) continue;
-    const std::vector<Term> columns = terms(C, map.slave_map[pc], n, nodes, constraints);
-    const bool known_slave = C > n && std::fabs(u(C)) > TINY;
-    for (size_t pr = 0; pr < positions; ++pr) {
-      const int r = map.element_dof[pr], R = map.dofs_map[pr];
-      if (r == 0 || R <= 0) continue;
+  int c = 0;
+  for (int pc = 0; pc < positions; ++pc) {
+    const int C = dofs_map[pc];
+    if (C < 0) continue;
+    ++c;
+    if (C == 0) continue;
+    const std::vector<Term> columns = terms(C, slave_map[pc], n, nodes, constraints);
+    const bool known_slave = C > n && C <= u.get_total_number_of_dofs() && std::fabs(u(C)) > TINY;
+    int r = 0;
+    for (int pr = 0; pr < positions; ++pr) {
+      const int R = dofs_map[pr];
+      if (R < 0) continue;
+      ++r;
+      if (R == 0) continue;
       const double v = K(r, c);
-      for (const Term& row : terms(R, map.slave_map[pr], n, nodes, constraints))
+      for (const Term& row : terms(R, slave_map[pr], n, nodes, constraints))
         for (const Term& col : columns)
           if (!upper_only || row.eq <= col.eq) add_at(matrix, row.eq, col.eq, v * row.factor * col.factor, hint);
       if (known_slave && f != nullptr) {
@@ -148,7 +143,13 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
   }
 }
 
-void add_element_cell(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node1,
+void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCView& constraints,
+                        const ZKElementDofsMap& map, const RM& K, ZKGlobalVector& u, ZKGlobalVector* f) {
+  add_element_matrix(matrix, nodes, constraints, map.dofs_map.data(), map.slave_map.data(),
+                     static_cast<int>(map.dofs_map.size()), K, u, f);
+}
+
+void add_element_cell(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCView& constraints, int node1,
                       int local_dof1, int node2, int local_dof2, double value, int& hint) {
   if (std::fabs(value) <= TINY) return;
   const int R = nodes.global_number_or_0(node1, local_dof1), C = nodes.global_number_or_0(node2, local_dof2);
@@ -164,17 +165,24 @@ void add_element_cell(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBC
       if (!upper_only || row.eq <= col.eq) matrix(row.eq, col.eq, hint) += value * row.factor * col.factor;
 }
 
-void add_element_vector(ZKGlobalVector& g, const ZKElementDofsMap& map, const RCV& v) {
-  for (size_t p = 0; p < map.dofs_map.size(); ++p) {
-    const int h = map.element_dof[p], G = map.dofs_map[p];
-    if (h == 0 || G <= 0) continue;
+void add_element_vector(ZKGlobalVector& g, const int* dofs_map, int positions, const RCV& v) {
+  int h = 0;
+  for (int p = 0; p < positions; ++p) {
+    const int G = dofs_map[p];
+    if (G < 0) continue;
+    ++h;
+    if (G == 0) continue;
     double& cell = g(G);
 #pragma omp atomic
     cell += v(h);
   }
 }
 
-void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node, RCV& out,
+void add_element_vector(ZKGlobalVector& g, const ZKElementDofsMap& map, const RCV& v) {
+  add_element_vector(g, map.dofs_map.data(), static_cast<int>(map.dofs_map.size()), v);
+}
+
+void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCView& constraints, int node, RCV& out,
                         int packed, int resize, unsigned mask) {
   const unsigned key = nodes.active_dofs(node) & 0xffffffu;
   mask &= key;
@@ -186,4 +194,27 @@ void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCLis
     const double value = g(get_global_dof(nodes, constraints, node, i, 0));
     out(packed != 0 ? ++row : i) = value;
   }
+}
+
+// ---- the same on plain record lists ----
+
+int get_global_dof(ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node, int local_dof, int quiet) {
+  return get_global_dof(nodes, ZKLhsBCListView(constraints), node, local_dof, quiet);
+}
+void set_up_element_dofs_mapping(ZKDofNumbers& nodes, const ZKLhsBCList& constraints,
+                                 const std::vector<int>& element_nodes, const std::vector<uint32_t>& keys,
+                                 ZKElementDofsMap& map) {
+  set_up_element_dofs_mapping(nodes, ZKLhsBCListView(constraints), element_nodes, keys, map);
+}
+void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCList& constraints,
+                        const ZKElementDofsMap& map, const RM& K, ZKGlobalVector& u, ZKGlobalVector* f) {
+  add_element_matrix(matrix, nodes, ZKLhsBCListView(constraints), map, K, u, f);
+}
+void add_element_cell(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node1,
+                      int local_dof1, int node2, int local_dof2, double value, int& hint) {
+  add_element_cell(matrix, nodes, ZKLhsBCListView(constraints), node1, local_dof1, node2, local_dof2, value, hint);
+}
+void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node, RCV& out,
+                        int packed, int resize, unsigned mask) {
+  get_values_at_node(g, nodes, ZKLhsBCListView(constraints), node, out, packed, resize, mask);
 }

@@ -2,10 +2,18 @@
 // override (they refuse here), the generic banded operations and the level-1 kernels.
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 
+#include <cblas.h>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <new>
+#include <string>
 
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
@@ -55,21 +63,33 @@ void ZKGlobalMatrix::Serialize(CArchive& ar) {
 
 // ---- operations a storage must provide ----
 
-void ZKGlobalMatrix::set_matrix_symmetry(Symmetry) { throw_zk(ZKException, 303, "0"); }
-void ZKGlobalMatrix::set_matrix(int, int, Symmetry, int) { throw_zk(ZKException, 303, "0"); }
-double* ZKGlobalMatrix::value_ptr(int, int, int&) { throw_zk(ZKException, 303, "0"); }
-double ZKGlobalMatrix::value(int, int, int&) { throw_zk(ZKException, 303, "0"); }
-int& ZKGlobalMatrix::operator()(int) { throw_zk(ZKException, 303, "0"); }
-double& ZKGlobalMatrix::operator()(int, Location) { throw_zk(ZKException, 303, "0"); }
-double& ZKGlobalMatrix::operator()(int, int, int&) { throw_zk(ZKException, 303, "0"); }
-void ZKGlobalMatrix::set_up_global_dofs_mapping() { throw_zk(ZKException, 303, "0"); }
-void ZKGlobalMatrix::zero() { throw_zk(ZKException, 303, "0"); }
-void ZKGlobalMatrix::add_element_matrix(int, int, ZKGlobalVector&, ZKGlobalVector&) {
-  throw_zk(ZKException, 303, "0");
+namespace {
+
+// The refusal names the source the system's own developers gave the operation.
+[[noreturn]] void refuse(int line, const char* source) {
+  throw zk_make_exception<ZKException>(line, source, __TIMESTAMP__, ZKException::zk_module, 303, "0");
 }
-void ZKGlobalMatrix::unify_matrix() { throw_zk(ZKException, 303, "0"); }
-void ZKGlobalMatrix::triangulize() { throw_zk(ZKException, 303, "0"); }
-void ZKGlobalMatrix::back_substitute(ZKGlobalVector&, double&, int, int, int) { throw_zk(ZKException, 303, "0"); }
+
+constexpr const char* kHeaderSource = "Sources/Include/ZKGlobalMatrix/ZKGlobalMatrix";
+
+}  // namespace
+
+void ZKGlobalMatrix::set_matrix_symmetry(Symmetry) { refuse(__LINE__, kHeaderSource); }
+void ZKGlobalMatrix::set_matrix(int, int, Symmetry, int) { refuse(__LINE__, "Sources/ZKGlobalMatrix/set_matrix"); }
+double* ZKGlobalMatrix::value_ptr(int, int, int&) { refuse(__LINE__, "Sources/ZKGlobalMatrix/value"); }
+double ZKGlobalMatrix::value(int, int, int&) { refuse(__LINE__, "Sources/ZKGlobalMatrix/value"); }
+int& ZKGlobalMatrix::operator()(int) { refuse(__LINE__, kHeaderSource); }
+double& ZKGlobalMatrix::operator()(int, Location) { refuse(__LINE__, kHeaderSource); }
+double& ZKGlobalMatrix::operator()(int, int, int&) { refuse(__LINE__, "Sources/ZKGlobalMatrix/operator()"); }
+void ZKGlobalMatrix::set_up_global_dofs_mapping() {
+  refuse(__LINE__, "Sources/ZKGlobalMatrix/set_up_global_dofs_mapping");
+}
+void ZKGlobalMatrix::zero() { refuse(__LINE__, "Sources/ZKGlobalMatrix/zero"); }
+void ZKGlobalMatrix::unify_matrix() { refuse(__LINE__, "Sources/ZKGlobalMatrix/unify_matrix"); }
+void ZKGlobalMatrix::triangulize() { refuse(__LINE__, "Sources/ZKGlobalMatrix/triangulize"); }
+void ZKGlobalMatrix::back_substitute(ZKGlobalVector&, double&, int, int, int) {
+  refuse(__LINE__, "Sources/ZKGlobalMatrix/back_substitude");
+}
 
 // ---- plain-data assembly ----
 
@@ -161,45 +181,29 @@ double ZKGlobalMatrix::two_norm() {
 }
 
 // ---- level-1 kernels ----
+// Lengths that fit into a 32-bit int go to BLAS; longer vectors take the reference loops.
 
 namespace {
 inline size_t first_index(size_t n, int inc) { return inc < 0 ? (n - 1) * size_t(-inc) : 0; }
+inline bool fits_blas(size_t n) { return n <= static_cast<size_t>(std::numeric_limits<int>::max()); }
 }  // namespace
 
 double ZKGlobalMatrix::dasum(size_t n, const double* x, int incx) {
+  if (fits_blas(n)) return cblas_dasum(static_cast<int>(n), x, incx);
   double s = 0.0;
-  if (incx == 1) {
-    for (size_t i = 0; i < n; ++i) s += std::fabs(x[i]);
-    return s;
-  }
   for (size_t i = 0, ix = first_index(n, incx); i < n; ++i, ix += incx) s += std::fabs(x[ix]);
   return s;
 }
 
 void ZKGlobalMatrix::daxpy(size_t n, double a, const double* x, int incx, double* y, int incy) {
-  if (n == 0 || std::fabs(a) <= ZK_GM_TINY) return;
-  if (incx == 1 && incy == 1) {
-    for (size_t i = 0; i < n; ++i) y[i] += a * x[i];
-    return;
-  }
+  if (fits_blas(n)) return cblas_daxpy(static_cast<int>(n), a, x, incx, y, incy);
+  if (std::fabs(a) <= ZK_GM_TINY) return;
   size_t ix = first_index(n, incx), iy = first_index(n, incy);
   for (size_t i = 0; i < n; ++i, ix += incx, iy += incy) y[iy] += a * x[ix];
 }
 
 double ZKGlobalMatrix::ddot(size_t n, const double* x, int incx, const double* y, int incy) {
-  if (incx == 1 && incy == 1) {
-    // Four partial sums keep the loop's additions independent.
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-      s0 += x[i] * y[i];
-      s1 += x[i + 1] * y[i + 1];
-      s2 += x[i + 2] * y[i + 2];
-      s3 += x[i + 3] * y[i + 3];
-    }
-    for (; i < n; ++i) s0 += x[i] * y[i];
-    return (s0 + s1) + (s2 + s3);
-  }
+  if (fits_blas(n)) return cblas_ddot(static_cast<int>(n), x, incx, y, incy);
   double s = 0.0;
   size_t ix = first_index(n, incx), iy = first_index(n, incy);
   for (size_t i = 0; i < n; ++i, ix += incx, iy += incy) s += x[ix] * y[iy];
@@ -207,6 +211,35 @@ double ZKGlobalMatrix::ddot(size_t n, const double* x, int incx, const double* y
 }
 
 // ---- factory ----
+
+namespace {
+
+// The SOLVER keys by value.
+constexpr const char* kSolverKeys[] = {"LU",   "JAC",  "GS",   "ILUR", "DCG",  "ICCG",    "DCGN",
+                                       "LUCN", "DBCG", "LUBC", "DCGS", "LUCS", "DOMN",    "LUOM",
+                                       "DGMR", "LUGM", "DSS_LLT", "DSS_LDLT", "PARDISO"};
+
+// The storage SOLVER selects; only the skyline storage is built, so any other choice
+// stops with a message that names it rather than with an allocation failure.
+ZKGlobalMatrix* create_global_matrix(int solver) {
+  if (solver != 0) {
+    const bool known = solver >= 0 && solver < static_cast<int>(std::size(kSolverKeys));
+    const std::string reason = std::string("the storage of SOLVER ") +
+                               (known ? kSolverKeys[solver] : std::to_string(solver).c_str()) +
+                               " is not available; use SET SOLVER LU";
+    throw_zk(ZKFEModelExc, 330, reason);
+  }
+  ZKGlobalMatrix* created = new (std::nothrow) ZKSkyLineMatrix;
+  if (created == nullptr) throw_zk(ZKAllocExc, 401);
+  return created;
+}
+
+}  // namespace
+
+int allocate_global_matrix_ptr(AOp_UM<Op_UM<ZKObject*>>& heap, const char* name, int& index,
+                               ZKGlobalMatrix*& matrix, int hint) {
+  return allocate_global_matrix_ptr(heap, name, index, matrix, hint, zk_current_fe_model()->solver);
+}
 
 int allocate_global_matrix_ptr(AOp_UM<Op_UM<ZKObject*>>& heap, const char* name, int& index,
                                ZKGlobalMatrix*& matrix, int hint, int solver) {
@@ -217,10 +250,13 @@ int allocate_global_matrix_ptr(AOp_UM<Op_UM<ZKObject*>>& heap, const char* name,
     if (matrix == nullptr) throw_zk(ZKAllocExc, 401);
     return 0;
   }
-  // Only the skyline storage exists so far; the sparse storages answer with 401.
-  ZKGlobalMatrix* created = solver == 0 ? new (std::nothrow) ZKSkyLineMatrix : nullptr;
-  if (created == nullptr) throw_zk(ZKAllocExc, 401);
-  heap.SetSize(heap.GetSize() + 1, -1);
+  ZKGlobalMatrix* created = create_global_matrix(solver);
+  try {
+    heap.SetSize(heap.GetSize() + 1, -1);
+  } catch (...) {
+    delete created;
+    throw;
+  }
   index = heap.GetSize();
   heap(index) = created;
   heap(index).data_note(name);

@@ -2,7 +2,10 @@
 // before a solution, slave values taken from their masters after it.
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKGlobalMatrix/ZKLhsBCView.h"
 #include "ZKUtils/ZKException.h"
 
 namespace {
@@ -17,39 +20,56 @@ int master_number(ZKDofNumbers& nodes, const ZKLhsBCMaster& m) {
 
 }  // namespace
 
-void compact_vector(ZKGlobalVector& v, const ZKLhsBCList& constraints, ZKDofNumbers& nodes) {
-  for (const ZKLhsBCRecord& r : constraints)
-    for (const ZKLhsBCSlave& s : r.slaves) {
+void compact_vector(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofNumbers& nodes) {
+  for (int k = 1; k <= constraints.size(); ++k)
+    for (int i = 1; i <= constraints.number_of_slaves(k); ++i) {
+      const ZKLhsBCSlave s = constraints.slave(k, i);
       if (s.global_dof == 0) continue;
       const double value = v(s.global_dof);
-      for (const ZKLhsBCMaster& m : r.masters)
+      for (int j = 1; j <= constraints.number_of_masters(k); ++j) {
+        const ZKLhsBCMaster m = constraints.master(k, j);
         if (const int M = master_number(nodes, m)) v(M) += m.coeff * value;
+      }
     }
   v.zero(v.get_number_of_dofs() + 1, v.get_total_number_of_dofs());
 }
 
-void update_slave_dofs(ZKGlobalVector& v, const ZKLhsBCList& constraints, ZKDofNumbers& nodes) {
+void update_slave_dofs(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofNumbers& nodes) {
   v.zero(v.get_number_of_dofs() + 1, v.get_total_number_of_dofs());
-  for (const ZKLhsBCRecord& r : constraints) {
+  for (int k = 1; k <= constraints.size(); ++k) {
     bool numbered = false;
-    for (const ZKLhsBCSlave& s : r.slaves) numbered = numbered || s.global_dof != 0;
+    for (int i = 1; i <= constraints.number_of_slaves(k); ++i) numbered = numbered || constraints.slave(k, i).global_dof != 0;
     if (!numbered) continue;
     double value = 0.0;
-    for (const ZKLhsBCMaster& m : r.masters)
+    for (int j = 1; j <= constraints.number_of_masters(k); ++j) {
+      const ZKLhsBCMaster m = constraints.master(k, j);
       if (const int M = master_number(nodes, m)) value += m.coeff * v(M);
-    for (const ZKLhsBCSlave& s : r.slaves)
-      if (s.global_dof != 0) v(s.global_dof) = value;
+    }
+    for (int i = 1; i <= constraints.number_of_slaves(k); ++i) {
+      const int s = constraints.slave(k, i).global_dof;
+      if (s != 0) v(s) = value;
+    }
   }
 }
 
+void compact_vector(ZKGlobalVector& v, const ZKLhsBCList& constraints, ZKDofNumbers& nodes) {
+  compact_vector(v, ZKLhsBCListView(constraints), nodes);
+}
+void update_slave_dofs(ZKGlobalVector& v, const ZKLhsBCList& constraints, ZKDofNumbers& nodes) {
+  update_slave_dofs(v, ZKLhsBCListView(constraints), nodes);
+}
+
+// The members work on the current model's records unless a hook stands in for them.
 void ZKGlobalVector::compact_vector() {
-  auto f = zk_global_matrix_model_hooks().compact_vector;
-  if (f == nullptr) throw_zk(ZKAllocExc, 401);
-  f(*this);
+  if (auto f = zk_global_matrix_model_hooks().compact_vector) return f(*this);
+  ZKFEModel* model = zk_current_fe_model();
+  ZKNodeArrayDofNumbers nodes(model->nodes);
+  ::compact_vector(*this, ZKLhsBCArrayView(model->supports), nodes);
 }
 
 void ZKGlobalVector::update_slave_dofs() {
-  auto f = zk_global_matrix_model_hooks().update_slave_dofs;
-  if (f == nullptr) throw_zk(ZKAllocExc, 401);
-  f(*this);
+  if (auto f = zk_global_matrix_model_hooks().update_slave_dofs) return f(*this);
+  ZKFEModel* model = zk_current_fe_model();
+  ZKNodeArrayDofNumbers nodes(model->nodes);
+  ::update_slave_dofs(*this, ZKLhsBCArrayView(model->supports), nodes);
 }

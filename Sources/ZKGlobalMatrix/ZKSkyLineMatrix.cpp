@@ -151,10 +151,3 @@ void ZKSkyLineMatrix::check_required_space(unsigned long long& matrix_bytes, uns
                  8 * (diagonal.GetSize() + lower_profile.GetSize() + upper_profile.GetSize());
   solver_bytes = matrix_bytes;
 }
-
-void ZKSkyLineMatrix::set_up_global_dofs_mapping() {
-  // The walk over the model's nodes, constraints and element groups belongs to the model
-  // layer; without a current model the reading fails as everywhere (401).
-  zk_current_fe_model();
-  throw_zk(ZKException, 303, "0");
-}

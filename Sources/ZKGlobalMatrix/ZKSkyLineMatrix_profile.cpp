@@ -1,11 +1,40 @@
-// Skyline profile from the element equation lists: every equation of an element gets
-// a column height reaching up to the element's smallest equation; the addresses are
-// the running sums of the heights. Ends with the profile statistics block.
+// The skyline's equation numbering over the current model and its profile from the
+// element equation lists: every equation of an element gets a column height reaching
+// up to the element's smallest equation; the addresses are the running sums of the
+// heights. The profile ends with its statistics block.
 #include <algorithm>
 #include <ostream>
 
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKGlobalMatrix/ZKGlobalNumbering.h"
+#include "ZKGlobalMatrix/ZKLhsBCView.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKUtils/ZKStream.h"
+
+void ZKSkyLineMatrix::set_up_global_dofs_mapping() {
+  ZKFEModel* model = zk_current_fe_model();
+  const CString label = model->label();
+  model->check_throw_debug_exception(4, GetThisClass(), label.GetString());
+  std::vector<ZKNumberingElement> elements;
+  const ZKNumberingResult numbered = number_model_dofs(*model, elements);
+
+  // S1-S5 from the equations each active element feeds.
+  ZKElementEquations equations;
+  ZKNodeArrayDofNumbers nodes(model->nodes);
+  const ZKLhsBCList records = zk_plain_lhs_bcs(model->supports);
+  collect_element_equations(nodes, records, elements, equations);
+  set_up_profile(numbered.number_of_dofs, numbered.total_number_of_dofs, equations);
+
+  // N14: the loads take the numbers of their dofs.
+  for (int r = 1; r <= model->rhs_bcs.GetSize(); ++r) {
+    ZKRhsBC& load = model->rhs_bcs(r);
+    load.equation_numbers.SetSize(load.number_of_nodes(), -1);
+    for (int i = 1; i <= load.number_of_nodes(); ++i)
+      load.equation_numbers(i) = get_global_dof(static_cast<int>(load.nodes(i)), load.dofs(i), 0);
+  }
+  model->check_throw_debug_exception(8, GetThisClass(), label.GetString());
+}
 
 void ZKSkyLineMatrix::set_up_profile(int neq, int total, const ZKElementEquations& elements) {
   const unsigned long long n = static_cast<unsigned long long>(std::max(neq, 0));

@@ -4,6 +4,7 @@
 
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrixModel.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
@@ -11,15 +12,13 @@
 namespace {
 
 void report_task(unsigned level, const char* text, int start, int total, unsigned push) {
-  if (auto f = zk_global_matrix_model_hooks().report_task) f(level, text, start, total, push);
+  zk_gm_report_task(level, text, start, total, push);
 }
-void report_location(unsigned level, int location) {
-  if (auto f = zk_global_matrix_model_hooks().report_location) f(level, location);
-}
+void report_location(unsigned level, int location) { zk_gm_report_location(level, location); }
 
 void pivot_warning(int number, int c, double g) {
   int node = 0, dof = 0;
-  if (auto f = zk_global_matrix_model_hooks().find_node_and_local_dof) f(static_cast<size_t>(c), node, dof);
+  zk_gm_find_node_and_local_dof(static_cast<size_t>(c), node, dof);
   const CString eq = zkint_to_zkstring(c, 0), nd = zkint_to_zkstring(node, 0), df = zkint_to_zkstring(dof, 0);
   if (number == 704 || number == 705)
     zk_issue_message("ZKFEModel", number, eq, nd, df);
@@ -57,9 +56,9 @@ void ZKSkyLineMatrix::triangulize() {
   const int neq = number_of_dofs;
   report_task(5, "Triangulization", 1, neq, 1);
   if (matrix_unify) unify_matrix();
-  double* U = upper_profile.GetData() - 1;  // 1-based views
-  double* Lw = lower_profile_ptr->GetData() - 1;
-  double* D = diagonal.GetData() - 1;
+  double* U = zk_one_based(upper_profile.GetData());
+  double* Lw = zk_one_based(lower_profile_ptr->GetData());
+  double* D = zk_one_based(diagonal.GetData());
   const bool unsymmetric = symmetry == 0;
   for (int c = 1; c <= neq; ++c) {
     const unsigned long long hc = column_height(c), pc = column_address(c - 1) + 1;

@@ -76,6 +76,7 @@ const AFX_STRING_RESOURCE ZKUtils_MFC_string_table[] = {
     {910, "Unknown system exception %xl"},
     {61446, "ZELTO"},
     {61447, "x64 Version 8.0.0.25561 modif."},
+    {61448, "(c) HalvryVovovavoda"},
 };
 
 const int ZKUtils_MFC_string_count =

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "MFC/ZKModuleStateData.h"
+#include "ZKExecutionTime/ZKExecutionTime.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFPExc.h"
@@ -35,6 +36,7 @@ void run_job(CString& module_name) {
   ZKFEModel::fe_model_ptr(0) = model;
   ZKFEModel::top_level_process_zelto_format = record;
   FE_Model_Ptr.set(model);
+  ZKExecutionTime::send_job_start_time_msg();
   model->process(INPUT_FORMAT_ZELTO);
   while (ZKFEModel::top_level_process_zelto_format == nullptr) {
     ZKFEModel::select_module();
@@ -43,12 +45,15 @@ void run_job(CString& module_name) {
     FE_Model_Ptr.set(selected);
     selected->process(INPUT_FORMAT_ZELTO);
   }
+  ZKExecutionTime::send_job_end_time_msg();
   ZKFEModel::clean_fe_models_ptrs(0, nullptr);
 }
 
 }  // namespace
 
 void execute_zelto_dll(CString& module_name) {
+  // No module-state switch is needed: every library's code binds to its own class-library
+  // module state (its class list and string table) when it is compiled.
   ZKFaultTranslatorScope translator;
   last_job_failed = true;
   try {

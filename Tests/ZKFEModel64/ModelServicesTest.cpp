@@ -359,8 +359,8 @@ TEST_F(ServicesTest, LumpedMassesLeaveTheLoadList) {
   auto model = model_with_switches({});
   auto add = [&](int kind, int node) {
     ZKRhsBC r;
-    r.kind = kind;
-    r.node = node;
+    r.type = kind;
+    r.id = node;
     model->rhs_bcs.SetAtGrowF(model->rhs_bcs.GetSize() + 1, r);
   };
   auto masses = [&]() -> AO<ZKRhsBC>* {
@@ -380,16 +380,16 @@ TEST_F(ServicesTest, LumpedMassesLeaveTheLoadList) {
   model->move_lumped_masses_from_load();
   ASSERT_NE(masses(), nullptr);
   ASSERT_EQ(masses()->GetSize(), 2);
-  EXPECT_EQ((*masses())(1).node, 3);
-  EXPECT_EQ((*masses())(2).node, 4);
+  EXPECT_EQ((*masses())(1).id, 3);
+  EXPECT_EQ((*masses())(2).id, 4);
   ASSERT_EQ(model->rhs_bcs.GetSize(), 3);
-  EXPECT_EQ(model->rhs_bcs(3).node, 5);
+  EXPECT_EQ(model->rhs_bcs(3).id, 5);
 
   // A later move empties the array first.
   add(1, 6);
   model->move_lumped_masses_from_load();
   ASSERT_EQ(masses()->GetSize(), 1);
-  EXPECT_EQ((*masses())(1).node, 6);
+  EXPECT_EQ((*masses())(1).id, 6);
 }
 
 // A generator that cannot be loaded: null when allowed, else error 323.

@@ -92,9 +92,43 @@ TEST_F(FEModelTest, LastModelEmptiesTheLocationList) {
   auto second = std::make_unique<ZKFEModel>();
   EXPECT_EQ(ZKDataAttr::data_attr_locations_usage_count, before + 2);
   second.reset();
-  EXPECT_GT(ZKDataAttr::data_attr_locations.GetSize(), 0);
+  // The list is kept, and now describes the survivor.
+  ZKDataAttrLocations& list = ZKDataAttr::data_attr_locations;
+  ASSERT_EQ(list.GetSize(), 10);
+  const int nodes = ZKDataAttrLocation::find_location(list, "NODES", 0);
+  ASSERT_GE(nodes, 1);
+  EXPECT_EQ(list(nodes)->component_maps(1), static_cast<void*>(first->get_nodes_smart_ids_map_ptr()));
   first.reset();
-  if (before == 0) EXPECT_EQ(ZKDataAttr::data_attr_locations.GetSize(), 0);
+  if (before == 0) EXPECT_EQ(list.GetSize(), 0);
+}
+
+// The younger of two models goes while the older one lives: every map of the location
+// list must be one of the older model's (the old code kept the dead model's maps, which
+// a lookup then read after they were freed).
+TEST_F(FEModelTest, SurvivorOfTwoModelsKeepsUsableLocations) {
+  int cell_of_7 = 0;  // registered in the first model's node map; outlives the model
+  auto first = model_with_switches({});
+  ASSERT_GT(first->nodes_smart_ids_map.allocate_id_ptr(7, &cell_of_7), 0);
+  auto second = std::make_unique<ZKFEModel>();
+  second.reset();
+  ZKDataAttrLocations& list = ZKDataAttr::data_attr_locations;
+  ASSERT_EQ(list.GetSize(), 10);
+  std::vector<void*> own = {first->get_nodes_smart_ids_map_ptr(), first->get_element_groups_smart_ids_map_ptr(),
+                            first->get_element_groups_ptr(), first->get_load_cases_smart_ids_map_ptr(),
+                            first->get_materials_smart_ids_map_ptr(), first->get_geometries_smart_ids_map_ptr(),
+                            first->get_element_types_smart_ids_map_ptr()};
+  for (int i = 1; i <= list.GetSize(); ++i)
+    for (int c = 1; c <= list(i)->component_maps.GetSize(); ++c) {
+      void* map = list(i)->component_maps(c);
+      if (map != nullptr)
+        EXPECT_NE(std::find(own.begin(), own.end(), map), own.end()) << list(i)->name.GetString() << " " << c;
+    }
+  // Reference id 7 is the first model's only node: internal id 1.
+  AB_UM<int, int> ids;
+  ids.SetSize(1, -1);
+  ids(1) = 7;
+  EXPECT_EQ(list(ZKDataAttrLocation::find_location(list, "NODES", 0))->get_id(ids, 1), 1);
+  first->nodes_smart_ids_map.remove_id_ptr(7, &cell_of_7);
 }
 
 TEST_F(FEModelTest, CopyAndAssignmentCarryTheGuid) {

@@ -51,10 +51,16 @@ TEST_F(ZeltoConsoleTest, DefaultFilesSitBesideTheInput) {
   ASSERT_EQ(run({input_.string()}), 0) << output_;
   for (const char* ext : {".out", ".msg", ".err"})
     EXPECT_TRUE(fs::is_regular_file(folder_ / (std::string("job") + ext))) << ext;
-  // A run without errors leaves only the run banner in the error file.
+  // A run without errors leaves only the job log lines around the run banner in the
+  // error file.
   const std::string err = read_text(folder_ / "job.err");
-  EXPECT_EQ(err.rfind("\n\nZELTO ", 0), 0u) << err;
-  EXPECT_EQ(err.find('\n', 2), err.size() - 1) << err;
+  const size_t start = err.find("\nJob: ZELTO, Log start: "), banner = err.find("\n\nZELTO x64 Version "),
+               end = err.find("\nJob: ZELTO, Log end: ");
+  ASSERT_NE(end, std::string::npos) << err;
+  EXPECT_LT(start, banner) << err;
+  EXPECT_LT(banner, end) << err;
+  EXPECT_EQ(err.find("rror"), std::string::npos) << err;
+  EXPECT_EQ(err.find("arning"), std::string::npos) << err;
   EXPECT_EQ(read_text(input_), kInput);
 }
 
@@ -127,7 +133,8 @@ TEST_F(ZeltoConsoleTest, EngineInputsWriteBannerEchoAndErrors) {
     fs::copy_file(fs::path(ZK_TEST_INPUTS) / c.input, input_, fs::copy_options::overwrite_existing);
     EXPECT_EQ(run({"/silent", input_.string()}), c.exit_status) << c.input << ": " << output_;
     const std::string out = read_text(folder_ / "job.out"), msg = read_text(folder_ / "job.msg");
-    EXPECT_EQ(out.rfind("\n\nZELTO", 0), 0u) << c.input << ": " << out;
+    // The job log line comes first, then the run banner.
+    EXPECT_LT(out.find("\nJob: ZELTO, Log start: "), out.find("\n\nZELTO x64 Version ")) << c.input << ": " << out;
     for (const auto& t : c.in_output) EXPECT_NE(out.find(t), std::string::npos) << c.input << ": " << t << "\n" << out;
     for (const auto& t : c.in_messages)
       EXPECT_NE(msg.find(t), std::string::npos) << c.input << ": " << t << "\n" << msg;

@@ -62,7 +62,7 @@ class ZKDataAttr : public ZKData {
   uint32_t unchanged_location_components = 0;
   uint32_t output_data_allocation_count = 0;
   int32_t database_in_creation = 0;
-  uint32_t data_kind = 0;  // 1 ZKData, 5 int array, 6 real array (of data_kind_object)
+  uint32_t data_kind = 0;  // kind of data_kind_object: 1 ZKData ... 7 dense matrix, 0 none
   ZKObject* data_kind_object = nullptr;
   AB_UM<int, int> signed_in_location;
   int32_t item_int_scratch = 0;
@@ -107,7 +107,7 @@ class ZKDataAttr : public ZKData {
   // ---- slots 17 to 65 ----
   virtual unsigned int set_location(AB_UM<int, int>& ids, unsigned int& depth);
   virtual unsigned int soft_set_location(AB_UM<int, int>& ids, unsigned int& depth);
-  virtual int allocate_output_data(int mode, int count);
+  virtual int allocate_output_data(int delta, int set);
   virtual int new_items_mapping_needed(AB_UM<int, int>& ids);
   virtual int get_loc_type() const { return loc_type; }
   virtual int get_loc_dim() const { return get_loc_dim(loc_type); }
@@ -141,7 +141,7 @@ class ZKDataAttr : public ZKData {
   virtual void map_data_attr_values_from_parent(const ZKDataAttrValues& parent_values, ZKDataAttrValues& values);
   virtual CRuntimeClass* map_data_attr_values_from_parent_rtclass() const { return ZKDataAttr::GetThisClass(); }
   virtual int map_location_id_from_child(const ZKDataAttr* child, unsigned int& depth);
-  virtual void update_current_data_attr_record(unsigned int status, AB_UM<int, int>& ids);
+  virtual int update_current_data_attr_record(unsigned int status, AB_UM<int, int>& ids);
   virtual int create_data_attr_database();
   virtual int is_created_data_attr_database() const;
   virtual void set_unchanged_location_id(AB_UM<int, int>* ids);
@@ -154,6 +154,9 @@ class ZKDataAttr : public ZKData {
   virtual void set_model_id(int) {}
   virtual void setup_location(const char* name);
   virtual int request_component_id() const { return 0; }
+  // 1 when data_ptr designates plain item storage (reals, ints) rather than an object:
+  // the default item accessors then never classify it.
+  virtual int data_ptr_is_plain_storage() const { return 0; }
 
   // ---- non-virtual members ----
   void set_iterator_fix_info(int flag, int mode) {

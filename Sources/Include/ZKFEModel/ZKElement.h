@@ -88,6 +88,8 @@ class ZKElement : public ZKObject {
   int is_active_element(double time, double group_construction_time, int mode) const;
   int is_not_yet_constructed_element(double time, double group_construction_time) const;
   void set_is_prepared() { state_word |= STATE_PREPARED; }
+  // p 0 marks the element unprepared again.
+  void set_is_prepared(int p) { state_word = p != 0 ? (state_word | STATE_PREPARED) : (state_word & ~STATE_PREPARED); }
   int is_unprepared() const { return (state_word & STATE_PREPARED) == 0 ? 1 : 0; }
 
   // ---- material points and local dofs ----

@@ -14,6 +14,7 @@
 #include <omp.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
@@ -30,6 +31,10 @@
 
 class ZKFEModel;
 class ZKElementType;
+class ZKLhsBC;
+template <class T>
+class ZKArraySmartIdIntervalHeap;
+struct ZKNodeGraphInput;
 
 // Keywords of the ELEMENT GROUP body, in the reader's order.
 inline constexpr const char* ZK_ELEMENT_GROUP_KEYWORDS[] = {"DELETE",
@@ -150,6 +155,12 @@ class ZKElementGroup : public ZKObject {
   // regions; growing empties the heaps).
   static void prepare_threads_group_tmp_heaps(int threads);
 
+  // ---- element sizes ----
+  // The largest squared bounding-box diagonal of an element of the groups (null or empty:
+  // all groups), over current (current != 0) or reference coordinates. The per-group
+  // values are computed once per model and kept as "GROUP_MAX_ELEMENT_SIZE2".
+  static double get_max_element_size2(int current, ZKArraySmartIdIntervalHeap<int>* groups);
+
   // Search hint of GEOMETRY: the geometry index found last by any group.
   static int last_geometry_index;
 
@@ -158,6 +169,32 @@ class ZKElementGroup : public ZKObject {
   void set_assoc_lc_id(int n);
   void copy_fields(const ZKElementGroup& src);
 };
+
+// Two node lists of a constraint record whose nodes are coupled pairwise in the node graph.
+struct ZKNodeGraphLink {
+  const AO<SId<int, int, ZKNode>>* first = nullptr;
+  const AO<SId<int, int, ZKNode>>* second = nullptr;
+};
+
+// Node graph of the equation renumbering over nodes 1..n: the node pairs of every active
+// element (mode 0 at time) and of every link. starts(i) is the 1-based start of node i's
+// neighbours in adjacency, starts(n + 1) one past the end; adjacency is given its final
+// size. 0, or -1 when adjacency (sized by the caller) cannot hold the lists.
+int build_node_graph(int n, AO<ZKElementGroup>& groups, const std::vector<ZKNodeGraphLink>& links,
+                     double time, AB_UM<int, int>& adjacency, AB_UM<int, int>& starts);
+// The graph with the model's constraint records as links (slave nodes coupled with
+// master nodes), at the current model's time.
+int build_node_graph(int n, AO<ZKElementGroup>& groups, AO<ZKLhsBC>& records, AB_UM<int, int>& adjacency,
+                     AB_UM<int, int>& starts);
+// The links of constraint records: each record's slave and master node lists.
+std::vector<ZKNodeGraphLink> node_graph_links(AO<ZKLhsBC>& records);
+// The same lists in the plain form that the global matrix's renumbering takes.
+void build_node_graph_input(AO<ZKElementGroup>& groups, const std::vector<ZKNodeGraphLink>& links,
+                            double time, ZKNodeGraphInput& input);
+// Room the adjacency list needs: k - 1 per node of an active element of k nodes, one per
+// node of each linked pair.
+int node_graph_capacity(AO<ZKElementGroup>& groups, const std::vector<ZKNodeGraphLink>& links,
+                        double time);
 
 inline SId<int, int, ZKElementGroup>& zk_own_smart_id(ZKElementGroup& group) { return group.group_id; }
 inline AO<ZKElement>& zk_group_elements(ZKElementGroup& group) { return group.elements; }

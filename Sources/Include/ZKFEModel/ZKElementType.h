@@ -13,6 +13,7 @@
 #include "MFC/ZKArrayBasicUM_Impl.h"
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
 #include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKFEModel/ZKFixedSize.h"
 #include "ZKUtils/ZKObject.h"
 
 class ZKFEModel;
@@ -22,6 +23,7 @@ class ZKElementLoad;
 class ZKGlobalVector;
 class ZKDataAttr;
 class ZKLhsBC;
+class ZKGeometry;
 class RM;
 class RCV;
 class RMO;
@@ -131,6 +133,9 @@ class ZKElementType : public ZKObject {
                                  int shape, double thickness, RMO* coords);
   static double integ_point_max_size(double max_size, double gamma_ref, double gamma_coeff, int shape,
                                      double thickness, RMO* coords);
+  // Factor reducing a boundary load along its projection direction to the load per
+  // projected length or area (1.0 when the load is no boundary load or has no projection).
+  double calculate_boundary_load_projection_coeff(ZKElement* element, ZKElementLoad* load);
   // 1 when the element class must set up its per-group data again (see the .cpp).
   int register_fe_group_and_request(ZKElementGroup* group, unsigned request, AOp_UM<Op_UM<ZKObject*>>& heap,
                                     int reset);
@@ -155,6 +160,25 @@ class ZKElementType : public ZKObject {
  private:
   void copy_fields(const ZKElementType& src);
 };
+
+// What the element-type base takes from classes of other libraries (the output register,
+// the boundary loads and beam geometries of the structural library, the expression
+// evaluator of the user functions). Each library fills its entries when it loads; an
+// entry left null means "not there".
+struct ZKElementTypeServices {
+  // The model's integration-point coordinate attribute (ZKData_IP_COORDS); when null the
+  // output register is searched for "IP_COORDINATES" at "ELEMENT_IPS".
+  ZKDataAttr* (*ip_coords_attr)(ZKFEModel* model) = nullptr;
+  // Kind of a boundary load (1 EDGE and LINE, 2 SURFACE), 0 when the load is none.
+  int (*boundary_load_kind)(const ZKElementLoad* load) = nullptr;
+  // The PROJECTION vector of a boundary load (null or empty when not given).
+  const AB_UM<double, double>* (*boundary_load_projection)(const ZKElementLoad* load) = nullptr;
+  // The three reference-vector expressions of a ZKBeam1DGeometry; 0 when not one.
+  int (*beam_1d_ref_vector_eqns)(ZKGeometry* geometry, CString*& x_eqn, CString*& y_eqn, CString*& z_eqn) = nullptr;
+  // Evaluates an expression with the variables x, y, z; 0 when it cannot be evaluated.
+  int (*evaluate_xyz_eqn)(const CString& eqn, double x, double y, double z, double& value) = nullptr;
+};
+ZKElementTypeServices& zk_element_type_services();
 
 // Processing flag bits of ELEMENT TYPE.
 enum : int {

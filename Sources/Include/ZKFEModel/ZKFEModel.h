@@ -22,6 +22,9 @@
 #include "ZKFEModel/ZKFEModelStandIns.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFEModel/ZKSmartId.h"
+#include "ZKExecutionTime/ZKExecutionTime.h"
+#include "ZKOutputRegister/ZKOutputMonitor.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/ZKCalcControl.h"
@@ -166,6 +169,10 @@ class ZKFEModel : public ZKObject {
   SId<int, int, ZKFunction> step_time_function;
   int32_t undeformed_coords = 0;
 
+  // output: the register of result items (data id = 1-based position)
+  ZKOutputRegister output_register;
+  ZKOutputMonitor monitor_1, monitor_2;  // the two convergence monitors
+
   // named heaps
   AOp_UM<Op_UM<ZKObject*>> mapping_heap;
   AOp_UM<Op_UM<ZKObject*>> constraint_heap;
@@ -178,6 +185,7 @@ class ZKFEModel : public ZKObject {
   int32_t model_state = 1;
   CString archive_class_name;
   Op<ZKObject*> generator;
+  ZKExecutionTime execution_time;  // step and job timing
   SetMaskFpInstructs fp_instructs_settings;
   CString work_directory;
   double max_extent = 0.0;
@@ -212,6 +220,8 @@ class ZKFEModel : public ZKObject {
   ~ZKFEModel() override;
   ZKFEModel& operator=(const ZKFEModel& src);
 
+  // archive: the whole model, header first (signature, version text, GUID, class name)
+  void Serialize(CArchive& ar) override;
   void AssertValid() const override {}
   void Dump(CDumpContext&) const override {}
 
@@ -255,37 +265,38 @@ class ZKFEModel : public ZKObject {
   virtual void general_object_smart_id_extra_data_setup_ptr(int) {}
 
   virtual void set_ids_mapping();
-  // Archives (not built yet): both fail with the assertion error.
-  virtual CString store_model_to_archive(const CString& name);
-  virtual void restore_model_from_archive(const CString& name, int flag);
+  // archive: an empty name is replaced by a new temporary one (handed back in name)
+  virtual void store_model_to_archive(CString& name);
+  // archive: no_switch 0 lets an archive of another model class continue in its module
+  virtual void restore_model_from_archive(CString& name, int no_switch);
 
   // The command loop and its readers.
   virtual int process_zelto_format();
   virtual void read_delete() {}
   virtual void read_nodal_imperfections() {}
   virtual void read_element();
-  virtual void read_function() {}
+  virtual void read_function();
   virtual void read_geometry();
   virtual void read_joint();
-  virtual void read_load() {}
+  virtual void read_load();
   virtual void read_local();
   virtual void read_material();
-  virtual void read_input() {}
-  virtual void read_message() {}
-  virtual void read_error() {}
+  virtual void read_input();
+  virtual void read_message();
+  virtual void read_error();
   virtual void read_output() {}
-  virtual void read_restore_from() {}
+  virtual void read_restore_from();
   virtual void read_set() {}
   virtual void read_set_transient() {}
   virtual void read_step() {}
   virtual void read_task();
   virtual void read_units();
   virtual void read_incidences();
-  virtual void read_ip_material_ids() {}
+  virtual void read_ip_material_ids();
   virtual void read_element_group();
   virtual void read_element_type();
   virtual void read_coordinates();
-  virtual void read_store_to() {}
+  virtual void read_store_to();
   virtual void actualize_bcs() {}
   virtual void execute_model_load_step() {}
   virtual ZKObject* read_model_load(SId<int, int, ZKFunction>&, SId<int, int, ZKLoadCase>&) { return nullptr; }
@@ -306,6 +317,7 @@ class ZKFEModel : public ZKObject {
   void process_include_file(CString& path);
   int read_module();
   int read_dll();
+  void read_allocate_nodal_dofs();
   void read_num_threads();
   void read_num_unused_threads();
   void read_num_iters_per_thread();
@@ -346,6 +358,18 @@ class ZKFEModel : public ZKObject {
                                    const char* const* args, int count);
   void move_lumped_masses_from_load();
   int max_coords_dim_estimate(int d);
+  // 64-bit hash of the step and iteration counters and the entity counts.
+  uint64_t calculate_hash_model_state();
+  // The model's global result items, each registered unless the register has it.
+  void register_global_data_items(int model_id);
+  // The echo of the model on the current output stream (zkout2 while use_out2).
+  void write(int flag);
+  void write_zelto_format();
+  void write_task();
+  void write_element_types();
+  void write_element_groups();
+  void write_elements();
+  void write_load_cases();
 
   // ---- progress ----
   void report_task(unsigned level, const CString& text, int flag, int value, unsigned phase);
@@ -360,12 +384,33 @@ class ZKFEModel : public ZKObject {
   // ---- module selection and threads ----
   static void select_module();
   void set_threads_use(int threads, int chunk);
+  // Per-thread copies of the element types, geometries and materials (object heap
+  // slots 38, 39, 40) and the accessors that answer them while is_running_parallel is set
+  void prepare_thread_elem_and_mat_types();
+  Op<ZKElementType*>& get_element_type(int i);
+  ZKElementType* get_element_type_ptr(int i);
+  AO<Op<ZKGeometry*>>& get_geometries_heap();
+  ZKGeometry* get_geometry_ptr(int i);
+  AO<Op<ZKMaterial*>>& get_materials_heap();
+  ZKMaterial* get_material_ptr(int i);
+  // thread < 1: the calling thread
+  static AO<ZKElementTypeDef>& get_thread_element_types(int thread = 0);
+  static Op<ZKElementType*>& get_thread_element_type(int i, int thread = 0);
+  static ZKElementType* get_thread_element_type_ptr(int i, int thread = 0);
+  static AO<Op<ZKGeometry*>>& get_thread_geometries_heap(int thread = 0);
+  static ZKGeometry* get_thread_geometry_ptr(int i, int thread = 0);
+  static AO<Op<ZKMaterial*>>& get_thread_materials_heap(int thread = 0);
+  static ZKMaterial* get_thread_material_ptr(int i, int thread = 0);
+  // The per-thread copies of the model that made them are emptied (its destructor).
+  void release_thread_copies();
 
  private:
   void construct(int usage, int model_id, int threads, int processors);
   void read_thread_switches(int usage, int threads, int processors);
   void empty_containers();
   void stop_test();
+  // The location list never keeps pointers into a destroyed model.
+  void release_data_attr_locations();
 };
 
 // The model's hash of a class name: h = h * 131 + c over signed characters, bit 31 cleared.

@@ -64,6 +64,8 @@ struct ZKFEModelAccess {
   // The element type's mapping of nodal values (dimension x nodes) to integration
   // points (dimension x points), with the calling thread's work storage.
   void (*calculate_integ_point_coords)(ZKFEModel* model, int group, int element, RM& nodal, RM& ips) = nullptr;
+  // The element's first list of attached named objects (where result items keep caches).
+  AOp_UM<Op_UM<ZKObject*>>* (*element_data_list)(ZKFEModel* model, int group, int element) = nullptr;
 
   // ---- other containers (1-based) ----
   int (*number_of_load_cases)(ZKFEModel* model) = nullptr;
@@ -80,6 +82,11 @@ struct ZKFEModelAccess {
 
 // The table (one per process).
 ZKFEModelAccess& zk_fe_model_access();
+
+// The model's list of named selections (the named id lists of the selection commands,
+// the node lists of list supports and loads): the named_objects hook when it is set,
+// else the model's constraint heap, which the archive always keeps. Null without a model.
+AOp_UM<Op_UM<ZKObject*>>* zk_named_selections(ZKFEModel* model);
 
 // The calling thread's current model; ZKAllocExc 401 when it has none.
 ZKFEModel* zk_current_fe_model();

@@ -1,8 +1,11 @@
 // Least forms of the model's object classes that are not built yet (element groups,
-// elements, functions, steps, load cases, support and
+// elements, steps, load cases, support and
 // right-hand-side records): each has its own smart id as first member, a default
 // constructor (the placeholder), copying, and the few members the model core calls.
 // Their own libraries replace these classes; the model keeps its containers of them.
+// ZKLoadCase, ZKLhsBC and ZKRhsBC (with ZKExtraRhsBC) are the real classes now:
+// ZKLoadCase/ZKLoadCase.h, ZKLhsBC/ZKLhsBC.h and ZKRhsBC/ZKRhsBC.h.
+// ZKFunction is the real class: ZKFunction/ZKFunction.h.
 #pragma once
 
 #include <cstdint>
@@ -40,47 +43,13 @@ class ZKFEModel;
   };                                                                                       \
   inline SId<int, int, X>& zk_own_smart_id(X& x) { return x.id_member; }
 
-ZK_FE_MODEL_STAND_IN(ZKFunction, function_id)
+// Functions are the real class.
+#include "ZKFunction/ZKFunction.h"
 ZK_FE_MODEL_STAND_IN(ZKStep, step_id)
 
-// A load case with its name.
-class ZKLoadCase : public ZKObject {
- public:
-  SId<int, int, ZKLoadCase> load_case_id;
-  CString name;
-  ZKLoadCase() = default;
-  ZKLoadCase(const ZKLoadCase& src) : ZKObject(), load_case_id(src.load_case_id), name(src.name) {}
-  ZKLoadCase& operator=(const ZKLoadCase& src) {
-    load_case_id = src.load_case_id;
-    name = src.name;
-    return *this;
-  }
-  virtual void write() const {}
-};
-inline SId<int, int, ZKLoadCase>& zk_own_smart_id(ZKLoadCase& l) { return l.load_case_id; }
+// Load cases are the real class (with the support and load bases).
+#include "ZKLoadCase/ZKLoadCase.h"
 
-// A support record.
-class ZKLhsBC : public ZKObject {
- public:
-  ZKLhsBC() = default;
-  ZKLhsBC(const ZKLhsBC&) : ZKObject() {}
-  ZKLhsBC& operator=(const ZKLhsBC&) { return *this; }
-};
-
-// A right-hand-side record; kind 1 is a lumped mass.
-class ZKRhsBC : public ZKObject {
-  ZK_DECLARE_OBJECT(ZKRhsBC, ZKObject)
-
- public:
-  int32_t kind = 0;
-  int32_t node = 0;
-  double value = 0.0;
-  ZKRhsBC() = default;
-  ZKRhsBC(const ZKRhsBC& src) : ZKObject(), kind(src.kind), node(src.node), value(src.value) {}
-  ZKRhsBC& operator=(const ZKRhsBC& src) {
-    kind = src.kind;
-    node = src.node;
-    value = src.value;
-    return *this;
-  }
-};
+// The boundary-condition records are the real classes (ZKExtraRhsBC with ZKRhsBC).
+#include "ZKLhsBC/ZKLhsBC.h"
+#include "ZKRhsBC/ZKRhsBC.h"

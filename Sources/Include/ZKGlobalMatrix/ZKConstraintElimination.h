@@ -41,6 +41,7 @@ struct ZKLhsBCRecord {
   double rhs = 0.0;
   int reaction = 0;  // slave residuals go into reactions
   int output_comp_react = NONE;
+  int origin = 0;  // the model record it was made from (1-based; 0 none), kept by the rewrite
 };
 
 typedef std::vector<ZKLhsBCRecord> ZKLhsBCList;

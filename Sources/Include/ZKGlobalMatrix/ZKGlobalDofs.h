@@ -11,7 +11,9 @@
 
 class ZKGlobalMatrix;
 class ZKGlobalVector;
+class ZKLhsBCView;
 class RM;
+class RCV;
 
 // The global number of a node dof: the equation number, or for a slave the number its
 // record gives it. Otherwise 0 with quiet set, else ZKException 303 "global_dof_id>0".
@@ -49,8 +51,6 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
 void add_element_cell(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node1,
                       int local_dof1, int node2, int local_dof2, double value, int& hint);
 
-class RCV;
-
 // Adds the element vector v (one entry per element dof) at the numbers of the map;
 // positions without a number take nothing.
 void add_element_vector(ZKGlobalVector& g, const ZKElementDofsMap& map, const RCV& v);
@@ -60,3 +60,23 @@ void add_element_vector(ZKGlobalVector& g, const ZKElementDofsMap& map, const RC
 // highest set bit). Every selected dof must have a number (get_global_dof, not quiet).
 void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node, RCV& out,
                         int packed, int resize, unsigned mask);
+
+// The same over any record list (the model's records through ZKLhsBCArrayView).
+int get_global_dof(ZKDofNumbers& nodes, const ZKLhsBCView& constraints, int node, int local_dof, int quiet);
+void set_up_element_dofs_mapping(ZKDofNumbers& nodes, const ZKLhsBCView& constraints,
+                                 const std::vector<int>& element_nodes, const std::vector<uint32_t>& keys,
+                                 ZKElementDofsMap& map);
+void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCView& constraints,
+                        const ZKElementDofsMap& map, const RM& K, ZKGlobalVector& u, ZKGlobalVector* f);
+void add_element_cell(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCView& constraints, int node1,
+                      int local_dof1, int node2, int local_dof2, double value, int& hint);
+void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCView& constraints, int node, RCV& out,
+                        int packed, int resize, unsigned mask);
+
+// The scatters over raw position maps of `positions` entries (the model's per-thread
+// element scratch): dofs_map[p] is the global number (-1: not an element dof, 0: none),
+// slave_map[p] the record of a slave position.
+void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCView& constraints,
+                        const int* dofs_map, const int* slave_map, int positions, const RM& K, ZKGlobalVector& u,
+                        ZKGlobalVector* f);
+void add_element_vector(ZKGlobalVector& g, const int* dofs_map, int positions, const RCV& v);

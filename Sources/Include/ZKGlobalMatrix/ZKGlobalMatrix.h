@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "MFC/ZKArrayBasicUM_Impl.h"
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
@@ -13,15 +14,20 @@
 #include "ZKUtils/ZKObject.h"
 
 class ZKGlobalVector;
+class ZKFEModel;
+class ZKElementType;
 class RM;
+struct ZKNumberingElement;
+struct ZKNumberingResult;
 
 // 100000 times the smallest normalised double: pivots, diagonals, right-hand-side
 // entries and element contributions at or below it count as zero.
 inline constexpr double ZK_GM_TINY = 2.2250738585072014e-303;
 
-// What the storages take from the current model: progress reports and the node/dof of
-// an equation for the pivot warnings. The model core fills the table when it loads;
-// an entry left null does nothing ((0, 0) for the node lookup).
+// Stand-ins for what the storages take from the current model: progress reports, the
+// node/dof of an equation for the pivot warnings and the constraint passes of a vector.
+// An entry left null uses the current model (nothing, or (0, 0), without one; the
+// constraint passes then raise ZKAllocExc 401).
 struct ZKGlobalMatrixModelHooks {
   void (*report_task)(unsigned level, const char* text, int start, int total, unsigned push) = nullptr;
   void (*report_location)(unsigned level, int location) = nullptr;
@@ -57,7 +63,8 @@ class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
   virtual double& operator()(int row, int column, int& hint);
   virtual void set_up_global_dofs_mapping();
   virtual void zero();
-  // Generic scatter; the element scratch of the model is not built yet, so the base refuses.
+  // Scatters the first element matrix of the calling thread's element scratch (set up by
+  // set_up_element_dofs_mapping of the same element); f may be null (a null reference).
   virtual void add_element_matrix(int group, int element, ZKGlobalVector& u, ZKGlobalVector& f);
   virtual void multiply_by_vector(ZKGlobalVector& x, ZKGlobalVector& y, int half_bandwidth);
   virtual void add_matrix(ZKGlobalMatrix& other, double factor, int half_bandwidth);
@@ -66,6 +73,20 @@ class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
   virtual void triangulize();
   virtual void back_substitute(ZKGlobalVector& b, double& out, int compact_first, int update_slaves,
                                int warn_zero);
+
+  // ---- the current model's equations and element dofs ----
+  // The shared numbering over the model (nodes, constraint records, active elements):
+  // the records are rewritten in the model, the nodes receive their numbers and
+  // `elements` the active elements with their dof keys. Storages add their pattern.
+  ZKNumberingResult number_model_dofs(ZKFEModel& model, std::vector<ZKNumberingElement>& elements);
+  // The element dofs map of one element in the calling thread's element scratch (type
+  // null: the group's own); the scratch matrices and vector are sized to its dofs.
+  static void set_up_element_dofs_mapping(int group, int element, ZKElementType* type);
+  // Lookups over the current model's nodes and records (node: model index).
+  static int get_global_dof(int node, int local_dof, int quiet);
+  static void find_node_and_local_dof(size_t global_dof, int& node, int& local_dof);
+  // One coupling between two node dofs (not for concurrent use on one matrix).
+  void add_element_cell(int node1, int local_dof1, int node2, int local_dof2, double value, int& hint);
 
   // ---- plain-data assembly ----
   // Adds the element matrix K (n x n) at the equations eqs[0..n-1] (1-based; 0 skips
@@ -94,7 +115,7 @@ class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
     return optimize != 0 && nodes_order.GetSize() == n ? nodes_order(j) : j;
   }
 
-  // Level-1 kernels (unit-stride loops; strides as the reference level-1 routines).
+  // Level-1 kernels (BLAS; strides as the reference level-1 routines).
   static double dasum(size_t n, const double* x, int incx);
   static void daxpy(size_t n, double a, const double* x, int incx, double* y, int incy);
   static double ddot(size_t n, const double* x, int incx, const double* y, int incy);
@@ -108,7 +129,11 @@ class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
   Symmetry symmetry = 1;
 };
 
-// Finds the matrix named `name` in the heap or creates the storage that `solver` (the
-// model's SOLVER value) selects. 0 found, 1 created; ZKAllocExc 401 when no matrix results.
+// Finds the matrix named `name` in the heap or creates the storage that the current
+// model's SOLVER setting selects. 0 found, 1 created; ZKAllocExc 401 when no matrix
+// results, ZKFEModelExc 330 naming the key when SOLVER selects a storage not built here.
+int allocate_global_matrix_ptr(AOp_UM<Op_UM<ZKObject*>>& heap, const char* name, int& index,
+                               ZKGlobalMatrix*& matrix, int hint);
+// The same with the SOLVER value given.
 int allocate_global_matrix_ptr(AOp_UM<Op_UM<ZKObject*>>& heap, const char* name, int& index,
                                ZKGlobalMatrix*& matrix, int hint, int solver);

@@ -6,7 +6,14 @@
 #include <cstdint>
 
 #include "MFC/ZKArrayBasicUM_Impl.h"
+#include "MFC/ZKArrayObjectUM_Impl.h"
+#include "ZKIdsMap/ZKIdsMapUM.h"
+#include "ZKRealMatrix/ZKRealMatrixArray.h"
+#include "ZKRhsBC/ZKRhsBC.h"
 #include "ZKUtils/ZKObject.h"
+
+class ZKLhsBC;
+class RCV;
 
 class ZKGlobalVector : public ZKObject {
   ZK_DECLARE_OBJECT(ZKGlobalVector, ZKObject)
@@ -46,6 +53,23 @@ class ZKGlobalVector : public ZKObject {
   // values from their masters after it.
   void compact_vector();
   void update_slave_dofs();
+
+  // Adds the element vector v (one entry per element dof) at the numbers of the calling
+  // thread's element dofs map (set up for the same element). An element not yet
+  // constructed enters scaled by NEGLIGIBLE_ELEMENT_CONTRIBUTION_COEFF (v itself is
+  // scaled), or not at all when that coefficient is 0.
+  void add_element_vector(int group, int element, RCV& v);
+  // The same into per-node vectors: element dof h at node n and local dof j goes to row
+  // j of n's vector.
+  void add_element_vector(AO_RM<RCV, RCV&>& node_vectors, int group, int element, RCV& v);
+  // The entries of a node's active dofs within mask: packed into rows 1, 2, ... or at
+  // the rows of their local dofs; with resize the column is sized first.
+  void get_values_at_node(int node, RCV& out, int packed, int resize, unsigned mask);
+  // For every record with the reaction flag and every numbered slave s (node n, dof d):
+  // row d of n's reaction vector and the extra right-hand side (n, d) lose factor *
+  // entry s, and entry s becomes 0.
+  void add_unbal_reacts(AO_UM<ZKLhsBC, ZKLhsBC&>& constraints, AO_RM<RCV, RCV&>& reactions,
+                        ZKIdsMapUM<ZKExtraRhsBC, ZKExtraRhsBC&>& extra, double factor);
 
  protected:
   int32_t number_of_dofs = 0;

@@ -13,3 +13,8 @@ void compact_vector(ZKGlobalVector& v, const ZKLhsBCList& constraints, ZKDofNumb
 // a_m * entry M_m over its masters (without the constant term). A master that is a slave
 // itself raises ZKException 303 "global_dof_id >= 0".
 void update_slave_dofs(ZKGlobalVector& v, const ZKLhsBCList& constraints, ZKDofNumbers& nodes);
+
+// The same over any record list (the model's records through ZKLhsBCArrayView).
+class ZKLhsBCView;
+void compact_vector(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofNumbers& nodes);
+void update_slave_dofs(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofNumbers& nodes);

@@ -169,6 +169,10 @@ class ZKMaterial : public ZKData {
   static int map_strain_global_to_ideal(int type, int item) {
     return ZKStrainIdealisationParams::map_generic_3D_to_ideal(type, item);
   }
+  // The generic-to-ideal strain map under its second name.
+  static int map_stress_strain_to_ideal(int type, int item) {
+    return ZKStrainIdealisationParams::map_generic_3D_to_ideal(type, item);
+  }
 
   // The names that the compatibility message prints ("UNKNOWN" outside the tables).
   static const char* material_ideal_type_name(int type);

@@ -1,0 +1,123 @@
+// The result items derived from a parent item of the same register: those the output
+// register makes by itself when it registers an item (the element-node interpolation of
+// an integration-point item, the nodal average of an element-node item, the principal
+// values of a symmetric tensor item) and the integrated and membrane smoothing items
+// that the shell and beam geometries register. Each keeps the data id of its parent
+// (parent_data_type answers it, parent_data_id_ptr points at it).
+#pragma once
+
+#include <cstdint>
+
+#include "ClassLib/ClassLib.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealVector.h"
+
+// An interpolateable integration-point item carried to the element nodes by the
+// element's stress-recovery method; label and codes are the parent's.
+class ZKData_IP_TO_NODES : public ZKElemNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_IP_TO_NODES, ZKElemNodalDataAttr)
+
+ public:
+  int32_t parent_id = -1;  // -1: "STRESS" at "ELEMENT_IPS" on first use
+
+  ZKData_IP_TO_NODES() = default;
+  // Over entry parent_id of the current model's register.
+  explicit ZKData_IP_TO_NODES(int parent_id);
+  ZKData_IP_TO_NODES(int parent_id, const ZKDataAttr& parent);
+  ZKData_IP_TO_NODES(const ZKData_IP_TO_NODES& src) = default;
+  ~ZKData_IP_TO_NODES() override = default;
+  ZKData_IP_TO_NODES& operator=(const ZKData_IP_TO_NODES& src);
+  void Serialize(CArchive& ar) override;
+
+  int parent_data_type() const override { return parent_id; }
+  int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+};
+
+// Cross-sectional forces and moments of beams and layered shells at the element nodes,
+// integrated from an integration-point stress item.
+class ZKData_INTEG_IP_TO_NODES : public ZKElemNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_INTEG_IP_TO_NODES, ZKElemNodalDataAttr)
+
+ public:
+  // Resultant kinds: 0 by the group's geometry, 1 layered shell, 2 beam.
+  enum { RESULTANTS_AUTOMATIC = 0, RESULTANTS_SHELL = 1, RESULTANTS_BEAM = 2 };
+  int32_t parent_id = -1;  // -1: "STRESS" at "ELEMENT_IPS" on first use
+  int32_t resultant_kind = RESULTANTS_AUTOMATIC;
+
+  ZKData_INTEG_IP_TO_NODES() : ZKData_INTEG_IP_TO_NODES(-1, nullptr) {}
+  // With a name: that label ("M_N_Q_BEAM", "M_N_Q_SHELL" select the kind), parent left
+  // to the first use; without one and a parent id above 0: "INTEG_" + the parent's label.
+  ZKData_INTEG_IP_TO_NODES(int parent_id, const char* name);
+  ZKData_INTEG_IP_TO_NODES(const ZKData_INTEG_IP_TO_NODES& src) = default;
+  ~ZKData_INTEG_IP_TO_NODES() override = default;
+  ZKData_INTEG_IP_TO_NODES& operator=(const ZKData_INTEG_IP_TO_NODES& src);
+  void Serialize(CArchive& ar) override;
+
+  int parent_data_type() const override { return parent_id; }
+  int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+};
+
+// Strains of layered shells at the element nodes, averaged through the thickness.
+class ZKData_SHELL_MEMBRANE_STRAIN : public ZKElemNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_SHELL_MEMBRANE_STRAIN, ZKElemNodalDataAttr)
+
+ public:
+  int32_t parent_id = -1;  // "STRAIN" at "ELEMENT_IPS" when registered at construction
+  int32_t computing = 0;
+
+  ZKData_SHELL_MEMBRANE_STRAIN();
+  ZKData_SHELL_MEMBRANE_STRAIN(const ZKData_SHELL_MEMBRANE_STRAIN& src) = default;
+  ~ZKData_SHELL_MEMBRANE_STRAIN() override = default;
+  ZKData_SHELL_MEMBRANE_STRAIN& operator=(const ZKData_SHELL_MEMBRANE_STRAIN& src);
+  void Serialize(CArchive& ar) override;
+
+  int parent_data_type() const override { return parent_id; }
+  int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+};
+
+// An element-node item averaged at the global nodes; label and codes are the parent's.
+class ZKData_ELEMENT_NODES_TO_GLOBAL_NODES : public ZKNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES, ZKNodalDataAttr)
+
+ public:
+  int32_t parent_id = -1;
+
+  ZKData_ELEMENT_NODES_TO_GLOBAL_NODES() = default;
+  explicit ZKData_ELEMENT_NODES_TO_GLOBAL_NODES(int parent_id);
+  ZKData_ELEMENT_NODES_TO_GLOBAL_NODES(int parent_id, const ZKDataAttr& parent);
+  ZKData_ELEMENT_NODES_TO_GLOBAL_NODES(const ZKData_ELEMENT_NODES_TO_GLOBAL_NODES& src) = default;
+  ~ZKData_ELEMENT_NODES_TO_GLOBAL_NODES() override = default;
+  ZKData_ELEMENT_NODES_TO_GLOBAL_NODES& operator=(const ZKData_ELEMENT_NODES_TO_GLOBAL_NODES& src);
+  void Serialize(CArchive& ar) override;
+
+  int parent_data_type() const override { return parent_id; }
+  int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+};
+
+// Principal values and directions of a symmetric tensor item, at the parent's location
+// type, labelled "PRINCIPAL_" + the parent's label, data format 4.
+class ZKData_PRINCIPAL_VALUES : public ZKDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_PRINCIPAL_VALUES, ZKDataAttr)
+
+ public:
+  int32_t parent_id = 0;
+  CString label_text;
+  int32_t computed = 0;
+  int32_t tensor_dimension = 0;  // number of principal values, 0-3
+  RM directions;                 // column k: unit direction of value k
+  RCV values;
+
+  ZKData_PRINCIPAL_VALUES();
+  explicit ZKData_PRINCIPAL_VALUES(int parent_id);
+  ZKData_PRINCIPAL_VALUES(int parent_id, const ZKDataAttr& parent);
+  ZKData_PRINCIPAL_VALUES(const ZKData_PRINCIPAL_VALUES& src);
+  ~ZKData_PRINCIPAL_VALUES() override = default;
+  ZKData_PRINCIPAL_VALUES& operator=(const ZKData_PRINCIPAL_VALUES& src);
+  void Serialize(CArchive& ar) override;
+
+  CString label() const override { return label_text; }
+  int parent_data_type() const override { return parent_id; }
+  int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+};

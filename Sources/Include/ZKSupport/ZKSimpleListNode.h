@@ -1,0 +1,91 @@
+// ZKSimpleListNodeSupport and ZKSimpleListNodeLoad: the same dof of every node of a
+// named node list, with a value linear in the node's coordinates. LOAD CASE input
+// after "SUPPORT SIMPLE SELECTION" or "LOAD SIMPLE SELECTION":
+//
+//   "list"  DOF d  CONST c | VALUE c  COEFF_X a  COEFF_Y b  COEFF_Z e
+//           SAVE_SUPPORT | REMOVE_SAVED_SUPPORT (loads: SAVE_LOAD | REMOVE_SAVED_LOAD)
+//           TOTAL_VALUE_DEFINED | INCR_VALUE_DEFINED
+//
+// value = c + a x + b y (+ e z with three coordinates), at the current coordinates.
+// With saving, the records of the first pass that makes any are kept (values before
+// the coefficient) and repeated, scaled, at every later pass.
+#pragma once
+
+#include <cstdint>
+
+#include "ZKFEModel/ZKFEModelContainers.h"
+#include "ZKLoad/ZKLoad.h"
+#include "ZKSupport/ZKSupport.h"
+
+inline constexpr const char* ZK_SIMPLE_LIST_NODE_SUPPORT_KEYWORDS[] = {
+    "DOF",   "CONST",        "COEFF_X",              "COEFF_Y",             "COEFF_Z",
+    "VALUE", "SAVE_SUPPORT", "REMOVE_SAVED_SUPPORT", "TOTAL_VALUE_DEFINED", "INCR_VALUE_DEFINED"};
+inline constexpr const char* ZK_SIMPLE_LIST_NODE_LOAD_KEYWORDS[] = {
+    "DOF",   "CONST",     "COEFF_X",           "COEFF_Y",             "COEFF_Z",
+    "VALUE", "SAVE_LOAD", "REMOVE_SAVED_LOAD", "TOTAL_VALUE_DEFINED", "INCR_VALUE_DEFINED"};
+
+
+class ZKSimpleListNodeSupport : public ZKSupport {
+  ZK_DECLARE_OBJECT(ZKSimpleListNodeSupport, ZKSupport)
+
+ public:
+  CString list_name;
+  int32_t dof = 0;
+  double constant = 0.0;
+  double coeff_x = 0.0, coeff_y = 0.0, coeff_z = 0.0;
+  int32_t save_records = 0;
+  AO<ZKLhsBC> saved_records;  // values before the load-case coefficient
+
+  ZKSimpleListNodeSupport() = default;
+  ZKSimpleListNodeSupport(const ZKSimpleListNodeSupport& src);
+  ~ZKSimpleListNodeSupport() override = default;
+  ZKSimpleListNodeSupport& operator=(const ZKSimpleListNodeSupport& src);
+
+  void Serialize(CArchive& ar) override;
+  int read() override;  // the number of keywords read
+  void write() override;
+  void check(ZKFEModel* model, ZKLoadCase* case_of_support) override;
+  // The virtual form is the base's (it fails); the pass calls this one, which appends
+  // the records to the model's constraint array and advances count by their number.
+  using ZKSupport::assemble_lhs_bc;
+  void assemble_lhs_bc(ZKObject* model, double multiplier, int fixed_load_case, int& count);
+};
+
+class ZKSimpleListNodeLoad : public ZKLoad {
+  ZK_DECLARE_OBJECT(ZKSimpleListNodeLoad, ZKLoad)
+
+ public:
+  CString list_name;
+  int32_t dof = 0;  // negative: the node's partial residual force, negated, is the constant
+  double constant = 0.0;
+  double coeff_x = 0.0, coeff_y = 0.0, coeff_z = 0.0;
+  int32_t save_records = 0;
+  AO<ZKRhsBC> saved_records;
+  int32_t total_value = 0;
+
+  ZKSimpleListNodeLoad() = default;
+  ZKSimpleListNodeLoad(const ZKSimpleListNodeLoad& src);
+  ~ZKSimpleListNodeLoad() override = default;
+  ZKSimpleListNodeLoad& operator=(const ZKSimpleListNodeLoad& src);
+
+  void Serialize(CArchive& ar) override;
+  int read() override;  // 1
+  void write() override;
+  void check(ZKFEModel* model, ZKLoadCase* case_of_load) override;
+  using ZKLoad::assemble_rhs_bc;
+  void assemble_rhs_bc(ZKObject* model, double multiplier, int fixed_load_case, int& count);
+};
+
+// What the two list classes share.
+namespace zk_list_node {
+// The named integer list of node user ids; null when no such list exists.
+AB_UM<int, int>* find_list(ZKFEModel* model, const CString& name);
+// The list must exist (325), lie within the model's node ids and have a dof not 0 (301).
+void check_list(ZKFEModel* model, const CString& name, int dof, const CString& label);
+// Internal index of the node of a user id; 0 when there is none.
+int node_of(ZKFEModel* model, int user_id);
+// constant + cx x + cy y (+ cz z with three coordinates) at the node's current coordinates.
+double linear_value(ZKFEModel* model, int node, double constant, double cx, double cy, double cz);
+// Current less reference coordinate of the node along a translational dof, else 0.
+double reached_displacement(ZKFEModel* model, int node, int dof);
+}  // namespace zk_list_node

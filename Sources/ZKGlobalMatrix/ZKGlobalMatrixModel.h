@@ -1,0 +1,14 @@
+// What the storages report through the current model: progress of a task level, the
+// location within it, and the node (user id) and local dof of an equation. A hook of
+// zk_global_matrix_model_hooks() that is set takes precedence; without a current model
+// nothing is reported and the node lookup gives (0, 0).
+#pragma once
+
+#include <cstddef>
+
+void zk_gm_report_task(unsigned level, const char* text, int start, int total, unsigned push);
+void zk_gm_report_location(unsigned level, int location);
+void zk_gm_find_node_and_local_dof(size_t global_dof, int& node_id, int& local_dof);
+
+// A 1-based view of an array (null for an array without storage, never dereferenced).
+inline double* zk_one_based(double* p) { return p != nullptr ? p - 1 : nullptr; }

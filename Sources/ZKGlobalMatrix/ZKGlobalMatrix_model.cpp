@@ -1,0 +1,362 @@
+// The global matrix over the current model: the shared equation numbering fed from the
+// model's nodes, constraint records and active elements, the element dofs maps in the
+// threads' element scratch, the scatter from that scratch and the model's lookups.
+#include <cmath>
+
+#include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKGlobalMatrix/ZKGlobalDofs.h"
+#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKGlobalMatrix/ZKGlobalNumbering.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrixModel.h"
+#include "ZKGlobalMatrix/ZKLhsBCView.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKSupport/ZKMasterSlaveDeps.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
+
+namespace {
+
+constexpr double TINY = 2.2250738585072014e-303;
+
+// Slots of the scratch objects in "GroupTmpHeapIndices".
+enum { STIFFNESS = 1, MASS = 2, FORCES = 3, DOFS_MAP = 4, SLAVE_MAP = 5, COUNTERS = 6 };
+
+AB_UM<int, int>& scratch_indices() {
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  if (heap.GetSize() < 1 || heap.GetAtF(1) == nullptr) ZKElementGroup::set_ZKElementGroup();
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  return *indices;
+}
+
+template <class T>
+T& scratch(int slot) {
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  T* object = nullptr;
+  get_object_ptr(heap, scratch_indices()(slot), object);
+  if (object == nullptr) throw_zk(ZKAllocExc, 401);
+  return *object;
+}
+
+ZKElementType* type_of(ZKFEModel* model, ZKElementGroup& group, ZKElementType* type) {
+  if (type == nullptr) type = group.get_element_type(model);
+  if (type == nullptr) throw_zk(ZKException, 303, "element_type");
+  return type;
+}
+
+// The nodes of element positions 1..count (0 where the element has none).
+int element_node(const ZKElement& e, int j) {
+  return j <= e.incidences.GetSize() ? static_cast<int>(e.incidences(j)) : 0;
+}
+
+int node_count(ZKElementType* type, const ZKElement& e) {
+  const int n = type->get_total_number_of_nodes();
+  return n > 0 ? n : e.incidences.GetSize();
+}
+
+// The type's dof key of node position j; a type without keys for the position gives
+// the position no dofs.
+uint32_t dofs_key(ZKElementType* type, int j, uint32_t key) {
+  if (j > type->node_dofs.GetSize() || j > type->node_local_dofs.GetSize()) return 0u;
+  return ZKElementGroup::element_dofs_key(type, j, key);
+}
+
+uint32_t decoration(ZKFEModel* model, int node) {
+  return node >= 1 && node <= model->nodes.GetSize() ? model->nodes(node).local_dofs : 0u;
+}
+
+// Elements of a group not yet constructed at the current time enter scaled by the
+// negligible-contribution coefficient; 0 when they give nothing at all.
+double contribution(ZKFEModel* model, const ZKElementGroup& group, const ZKElement& e) {
+  const double time = model->current_time;
+  if (group.is_not_yet_constructed_group(time) == 0 &&
+      e.is_not_yet_constructed_element(time, group.construction_time) == 0)
+    return 1.0;
+  const double c = model->negligible_element_contribution_coeff;
+  return std::fabs(c) <= TINY ? 0.0 : c;
+}
+
+// A plain record as the model's own, for the dependence lists.
+void to_model_record(const ZKLhsBCRecord& p, ZKLhsBC& r) {
+  r.id = p.id;
+  r.load_case = p.load_case;
+  r.value = p.rhs;
+  r.relax = p.reaction;
+  r.reaction_output = p.output_comp_react;
+  for (const ZKLhsBCSlave& s : p.slaves) {
+    r.add_slave(s.node, s.dof);
+    r.equation_numbers(r.equation_numbers.GetSize()) = s.global_dof;
+  }
+  for (const ZKLhsBCMaster& m : p.masters) r.add_master(m.node, m.dof, m.coeff);
+}
+
+// The dependence list of that name in the model's constraint heap, emptied on request.
+ZKMasterSlaveDepsSet* dependence_list(ZKFEModel& model, const char* name, bool empty) {
+  ZKMasterSlaveDepsSet* set = nullptr;
+  int at = 0;
+  allocate_object_ptr(model.constraint_heap, name, at, set, -1);
+  if (empty) set->wrapped.clear();
+  return set;
+}
+
+void clear_eliminated_dependences() { dependence_list(*zk_current_fe_model(), "ELIM_MASTER_SLAVE_DEPS", true); }
+
+void add_eliminated_dependence(const ZKLhsBCRecord& record) {
+  ZKFEModel& model = *zk_current_fe_model();
+  ZKLhsBC r;
+  to_model_record(record, r);
+  ZKMasterSlaveDeps().assemble_eliminated_dofs_dependence_list(
+      dependence_list(model, "ELIM_MASTER_SLAVE_DEPS", false), &r);
+}
+
+int user_node_id(int node) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr || node < 1 || node > model->nodes.GetSize()) return node;
+  return model->nodes(node).node_id.get_ref_id();
+}
+
+}  // namespace
+
+// ---- progress and messages through the current model ----
+
+void zk_gm_report_task(unsigned level, const char* text, int start, int total, unsigned push) {
+  if (auto f = zk_global_matrix_model_hooks().report_task) return f(level, text, start, total, push);
+  if (ZKFEModel* model = FE_Model_Ptr.get()) model->report_task(level, CString(text), start, total, push);
+}
+
+void zk_gm_report_location(unsigned level, int location) {
+  if (auto f = zk_global_matrix_model_hooks().report_location) return f(level, location);
+  if (ZKFEModel* model = FE_Model_Ptr.get()) {
+    // One record per thread: the location is written, never grown, between calls.
+    thread_local AB_UM<int, int> record;
+    if (record.GetSize() != 1) record.SetSize(1, -1);
+    record(1) = location;
+    model->report_location(level, record);
+  }
+}
+
+void zk_gm_find_node_and_local_dof(size_t global_dof, int& node_id, int& local_dof) {
+  node_id = local_dof = 0;
+  if (auto f = zk_global_matrix_model_hooks().find_node_and_local_dof) return f(global_dof, node_id, local_dof);
+  if (FE_Model_Ptr.get() == nullptr) return;
+  int node = 0;
+  ZKGlobalMatrix::find_node_and_local_dof(global_dof, node, local_dof);
+  node_id = node > 0 ? user_node_id(node) : 0;
+}
+
+// ---- numbering ----
+
+ZKNumberingResult ZKGlobalMatrix::number_model_dofs(ZKFEModel& model, std::vector<ZKNumberingElement>& elements) {
+  AO<ZKNode>& nodes = model.nodes;
+  // N2: the per-node vectors follow the nodes' dofs.
+  for (int i = 1; i <= nodes.GetSize(); ++i) {
+    const int rows = key_length(nodes(i).active_dofs & 0xffffffu);
+    if (i <= model.global_forces.GetSize()) model.global_forces(i).resize_copy(rows, 1);
+    if (i <= model.global_external_loads.GetSize()) model.global_external_loads(i).resize_copy(rows, 1);
+  }
+  // N3: the records check themselves, then slaves follow their masters' displacements.
+  for (int r = 1; r <= model.supports.GetSize(); ++r) model.supports(r).check(&model, r);
+  ZKLhsBC::copy_displacements_from_master_to_slave_nodes(model.supports, model.nodes, model.reference_nodes);
+
+  ZKNumberingSettings settings;
+  settings.elimination.min_master_coeff = model.min_lhs_bcs_master_node_coeff;
+  settings.elimination.min_slave_coeff = model.min_lhs_bcs_slave_node_coeff;
+  settings.elimination.min_solution_coeff = model.min_lhs_bcs_solution_coeff;
+  settings.elimination.solve_word = model.solve_lhs_bcs;
+  settings.elimination.user_node_id = user_node_id;
+  settings.elimination.clear_eliminated_dependences = clear_eliminated_dependences;
+  settings.elimination.add_eliminated_dependence = add_eliminated_dependence;
+  settings.optimize = model.optimize_flags;
+  // N10: masters that are fixed or prescribed dofs.
+  settings.clear_fixed_dependences = [&model] { dependence_list(model, "FIXED_MASTER_SLAVE_DEPS", true); };
+  settings.add_fixed_dependence = [&model](const ZKLhsBCRecord& record, int t) {
+    ZKLhsBC r;
+    to_model_record(record, r);
+    ZKMasterSlaveDeps().add_master_slave_dependence(r, t, dependence_list(model, "FIXED_MASTER_SLAVE_DEPS", false));
+  };
+  settings.load_case_id = [&model](int lc) {
+    return lc >= 1 && lc <= model.load_cases.GetSize() ? static_cast<int>(model.load_cases(lc).load_case_id.get_ref_id())
+                                                       : lc;
+  };
+  // N5: the dofs whose compact reactions are requested or suppressed.
+  settings.after_split = [&model](const ZKLhsBCList& records) {
+    ZKDofsBitMap* request = nullptr;
+    ZKDofsBitMap* suppress = nullptr;
+    int at = 0;
+    allocate_object_ptr(model.mapping_heap, "REQUEST_COMPACT_REACTS_DOFS_MAP", at, request, -1);
+    allocate_object_ptr(model.mapping_heap, "SUPPRESS_COMPACT_REACTS_DOFS_MAP", at, suppress, -1);
+    register_output_comp_reacts_dofs_map(records, *request, *suppress);
+  };
+
+  // The active elements with the dof keys of their nodes.
+  elements.clear();
+  const double time = model.current_time;
+  for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
+    ZKElementGroup& group = model.element_groups(g);
+    if (group.is_active_elem_group(time, 0) == 0) continue;
+    for (int e = 1; e <= group.elements.GetSize(); ++e) {
+      const ZKElement& element = group.elements(e);
+      if (element.is_active_element(time, group.construction_time, 0) == 0) continue;
+      ZKElementType* type = type_of(&model, group, nullptr);
+      ZKNumberingElement item;
+      for (int j = 1; j <= node_count(type, element); ++j) {
+        const int n = element_node(element, j);
+        item.nodes.push_back(n);
+        item.keys.push_back(dofs_key(type, j, decoration(&model, n)));
+      }
+      elements.push_back(std::move(item));
+    }
+  }
+
+  ZKLhsBCList records = zk_plain_lhs_bcs(model.supports);
+  ZKNodeArrayDofNumbers numbers(nodes);
+  // N8 reads the nodes' arrays at the length of their dof keys.
+  for (int i = 1; i <= nodes.GetSize(); ++i) nodes(i).dofs.SetSize(key_length(nodes(i).active_dofs & 0xffffffu), -1);
+  const ZKNumberingResult result = number_global_dofs(records, numbers, elements, *this, settings);
+  zk_store_lhs_bcs(records, model.supports);
+  model.optimize_flags = settings.optimize;
+  // N7: the right-hand-side records are checked before they take their numbers.
+  for (int r = 1; r <= model.rhs_bcs.GetSize(); ++r) model.rhs_bcs(r).check(&model);
+  return result;
+}
+
+// ---- element dofs ----
+
+void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_index, ZKElementType* type) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKElementGroup& group = model->element_groups(group_index);
+  const ZKElement& element = group.elements(element_index);
+  ZKElementType* own = type_of(model, group, nullptr);
+  if (type == nullptr) type = own;
+  AB_UM<int, int>& counters = scratch<AB_UM<int, int>>(COUNTERS);
+  counters.SetSize(4, -1);
+  for (int k = 1; k <= 4; ++k) counters(k) = 0;
+  const int count = node_count(type, element);
+  for (int j = 1; j <= count; ++j) {
+    const uint32_t key = dofs_key(type, j, decoration(model, element_node(element, j)));
+    const uint32_t full = dofs_key(type, j, 0xffffffu);
+    counters(1) += key_length(key);
+    counters(3) += number_of_set_bits(key);
+    counters(2) += key_length(full);
+    counters(4) += number_of_set_bits(full);
+  }
+  const int n = counters(3);
+  scratch<RMO>(STIFFNESS).resize_copy(n, n);
+  scratch<RMO>(MASS).resize_copy(n, n);
+  scratch<RCVO>(FORCES).resize_copy(n);
+  AB_UM<int, int>& map = scratch<AB_UM<int, int>>(DOFS_MAP);
+  AB_UM<int, int>& slaves = scratch<AB_UM<int, int>>(SLAVE_MAP);
+  map.SetSize(counters(1), -1);
+  slaves.SetSize(counters(1), -1);
+  const ZKLhsBCArrayView records(model->supports);
+  int p = 0;
+  for (int j = 1; j <= count; ++j) {
+    const int node = element_node(element, j);
+    const uint32_t dec = decoration(model, node);
+    const uint32_t key = dofs_key(type, j, dec);
+    const uint32_t used = dofs_key(own, j, dec);
+    const int dofs = node >= 1 && node <= model->nodes.GetSize() ? model->nodes(node).dofs.GetSize() : 0;
+    bool beyond = false;
+    for (int k = 1; k <= key_length(key); ++k) {
+      ++p;
+      map(p) = -1;
+      slaves(p) = 0;
+      // A dof beyond the node's count ends the node: the element does not fit it.
+      if (beyond || !is_set_bit(used, k)) continue;
+      if (k > dofs) {
+        beyond = true;
+        continue;
+      }
+      const int g = model->nodes(node).dofs(k);
+      if (g > 0) {
+        map(p) = g;
+      } else if (g < 0) {
+        slaves(p) = -g;
+        map(p) = records.has(-g) ? records.slave_number(-g, node, k) : -1;
+        if (map(p) < 0) throw_zk(ZKException, 303, "dofs_map(element_dof_id)>=0");
+      } else {
+        map(p) = 0;
+      }
+    }
+  }
+}
+
+void ZKGlobalMatrix::add_element_matrix(int group_index, int element_index, ZKGlobalVector& u, ZKGlobalVector& f) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKElementGroup& group = model->element_groups(group_index);
+  RMO& K = scratch<RMO>(STIFFNESS);
+  const double c = contribution(model, group, group.elements(element_index));
+  if (c == 0.0) return;
+  if (c != 1.0) K *= c;
+  AB_UM<int, int>& map = scratch<AB_UM<int, int>>(DOFS_MAP);
+  AB_UM<int, int>& slaves = scratch<AB_UM<int, int>>(SLAVE_MAP);
+  ZKNodeArrayDofNumbers nodes(model->nodes);
+  ::add_element_matrix(*this, nodes, ZKLhsBCArrayView(model->supports), map.GetData(), slaves.GetData(),
+                       map.GetSize(), K, u, f.get_total_number_of_dofs() > 0 ? &f : nullptr);
+}
+
+void ZKGlobalVector::add_element_vector(int group_index, int element_index, RCV& v) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKElementGroup& group = model->element_groups(group_index);
+  const double c = contribution(model, group, group.elements(element_index));
+  if (c == 0.0) return;
+  if (c != 1.0) v *= c;
+  AB_UM<int, int>& map = scratch<AB_UM<int, int>>(DOFS_MAP);
+  ::add_element_vector(*this, map.GetData(), map.GetSize(), v);
+}
+
+void ZKGlobalVector::add_element_vector(AO_RM<RCV, RCV&>& node_vectors, int group_index, int element_index,
+                                        RCV& v) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKElementGroup& group = model->element_groups(group_index);
+  const ZKElement& element = group.elements(element_index);
+  const double c = contribution(model, group, element);
+  if (c == 0.0) return;
+  if (c != 1.0) v *= c;
+  ZKElementType* type = type_of(model, group, nullptr);
+  int h = 0;
+  for (int i = 1; i <= node_count(type, element); ++i) {
+    const int node = element_node(element, i);
+    const uint32_t key = dofs_key(type, i, decoration(model, node) | 0x40000000u);
+    for (int j = 1; j <= key_length(key); ++j) {
+      if (!is_set_bit(key, j)) continue;
+      ++h;
+      // A node without a vector or without the row takes nothing.
+      if (node < 1 || node > node_vectors.GetSize() || j > node_vectors(node).GetSize() || h > v.GetSize()) continue;
+      double& cell = node_vectors(node)(j);
+#pragma omp atomic
+      cell += v(h);
+    }
+  }
+}
+
+// ---- lookups ----
+
+int ZKGlobalMatrix::get_global_dof(int node, int local_dof, int quiet) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKNodeArrayDofNumbers nodes(model->nodes);
+  return ::get_global_dof(nodes, ZKLhsBCArrayView(model->supports), node, local_dof, quiet);
+}
+
+void ZKGlobalMatrix::find_node_and_local_dof(size_t global_dof, int& node, int& local_dof) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKNodeArrayDofNumbers nodes(model->nodes);
+  ::find_node_and_local_dof(nodes, global_dof, node, local_dof);
+}
+
+void ZKGlobalMatrix::add_element_cell(int node1, int local_dof1, int node2, int local_dof2, double value, int& hint) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKNodeArrayDofNumbers nodes(model->nodes);
+  ::add_element_cell(*this, nodes, ZKLhsBCArrayView(model->supports), node1, local_dof1, node2, local_dof2, value,
+                     hint);
+}
+
+void ZKGlobalVector::get_values_at_node(int node, RCV& out, int packed, int resize, unsigned mask) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKNodeArrayDofNumbers nodes(model->nodes);
+  ::get_values_at_node(*this, nodes, ZKLhsBCArrayView(model->supports), node, out, packed, resize, mask);
+}

@@ -1,0 +1,212 @@
+// ZKLoadCase::read: the items of LOAD CASE, with the readers of LOAD and SUPPORT.
+#include <memory>
+
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKLoad/ZKSimpleNodeLoad.h"
+#include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKSupport/ZKSimpleListNode.h"
+#include "ZKSupport/ZKSimpleNodeSupport.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKStream.h"
+
+namespace {
+
+template <std::size_t N>
+int read_keyword(const char* const (&table)[N]) {
+  const int k = zkinp.read_keyword(static_cast<int>(N), table);
+  return k >= 0 && k < static_cast<int>(N) ? k : -1;
+}
+
+[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
+
+// "FUNCTION" n: the function of user id n.
+void read_function_id(SId<int, int, ZKFunction>& f) {
+  int ref_id = 0;
+  if ((zkinp >> ref_id).fail()) syntax_error();
+  f.set_ref_id(ref_id, -1);
+}
+
+// The word after "TYPE" or "OUTPUT_REACTION": its index in the table.
+template <std::size_t N>
+int read_choice(const char* const (&table)[N]) {
+  const int k = read_keyword(table);
+  if (k < 0) syntax_error();
+  return k;
+}
+
+// Functions and kinds given so far in one item.
+struct PendingSettings {
+  SId<int, int, ZKFunction> increment_function;
+  SId<int, int, ZKFunction> total_function;
+  bool total_selected = false;
+  int type = 0;
+  int reaction_output = 0;
+
+  SId<int, int, ZKFunction>& selected() { return total_selected ? total_function : increment_function; }
+  template <class ITEM>
+  void give_functions(ITEM& item) const {
+    item.increment_function = increment_function;
+    item.total_function = total_function;
+  }
+};
+
+}  // namespace
+
+void ZKLoadCase::read(ZKFEModel* model) {
+  for (;;) {
+    switch (read_keyword(ZK_LOAD_CASE_ITEM_KEYWORDS)) {
+      case 0:
+        read_load(model, load_case_id);
+        break;
+      case 1:
+        name.Empty();
+        if (zkinp.read_quotation(name) < 0) syntax_error();
+        break;
+      case 2:
+        read_support(model, load_case_id);
+        break;
+      case 3:
+      case 9:
+        read_master_slave(model, load_case_id);
+        break;
+      case 4:
+        read_rigid_body(model, load_case_id);
+        break;
+      case 5:
+        read_inverse_rigid_body(model, load_case_id);
+        break;
+      case 6:
+        read_beam_nl_connection(model, load_case_id);
+        break;
+      case 7:
+        read_shell_2D_to_solid(model, load_case_id);
+        break;
+      case 8:
+        read_beam_1D_to_solid(model, load_case_id);
+        break;
+      default:
+        return;  // the word stays for the command reader
+    }
+  }
+}
+
+void ZKLoadCase::read_load(ZKFEModel* model, SId<int, int, ZKLoadCase>& case_id) {
+  PendingSettings pending;
+  ZKLoad* current = nullptr;
+  for (;;) {
+    const int k = read_keyword(ZK_LOAD_CASE_LOAD_KEYWORDS);
+    switch (k) {
+      case 0:  // COMPLEX
+      case 2:  // ELEMENT: the complex and element loads are not part of this library
+        syntax_error();
+      case 1:  // SIMPLE
+        current = nullptr;
+        for (;;) {
+          const int kind = read_keyword(ZK_LOAD_CASE_SIMPLE_KEYWORDS);
+          if (kind < 0) break;
+          std::unique_ptr<ZKLoad> load;
+          if (kind == 0) {
+            auto node_load = std::make_unique<ZKSimpleNodeLoad>();
+            node_load->read();
+            if (static_cast<int>(node_load->node) > 0) load = std::move(node_load);
+          } else {
+            auto list_load = std::make_unique<ZKSimpleListNodeLoad>();
+            list_load->read();
+            if (!list_load->list_name.IsEmpty()) load = std::move(list_load);
+          }
+          if (!load) break;  // nothing usable: the sequence ends
+          pending.give_functions(*load);
+          load->type = pending.type;
+          append_load(load.release());
+        }
+        break;
+      case 3:  // FUNCTION
+        read_function_id(pending.selected());
+        if (current != nullptr) pending.give_functions(*current);
+        break;
+      case 4:  // INCREMENT
+      case 5:  // TOTAL
+        pending.total_selected = k == 5;
+        if (current != nullptr) pending.give_functions(*current);
+        break;
+      case 6:  // TYPE
+        pending.type = read_choice(ZK_LOAD_TYPE_KEYWORDS);
+        if (current != nullptr) current->type = pending.type;
+        break;
+      default: {
+        ZKObject* made = model->read_model_load(pending.increment_function, case_id);
+        current = dynamic_cast<ZKLoad*>(made);
+        if (current == nullptr) return;  // the word stays for the load case's reader
+        pending.give_functions(*current);
+        break;
+      }
+    }
+  }
+}
+
+void ZKLoadCase::read_support(ZKFEModel*, SId<int, int, ZKLoadCase>&) {
+  PendingSettings pending;
+  ZKSupport* last = nullptr;
+  int read_count = 0;
+  for (;;) {
+    switch (read_keyword(ZK_LOAD_CASE_SUPPORT_KEYWORDS)) {
+      case 0:  // COMPLEX: complex supports are not part of this library
+        syntax_error();
+      case 1:  // SIMPLE
+        for (;;) {
+          const int kind = read_keyword(ZK_LOAD_CASE_SIMPLE_KEYWORDS);
+          if (kind < 0) break;
+          std::unique_ptr<ZKSupport> support;
+          if (kind == 0) {
+            auto node_support = std::make_unique<ZKSimpleNodeSupport>();
+            read_count += node_support->read();
+            if (static_cast<int>(node_support->node) > 0) support = std::move(node_support);
+          } else {
+            auto list_support = std::make_unique<ZKSimpleListNodeSupport>();
+            read_count += list_support->read();
+            if (!list_support->list_name.IsEmpty()) support = std::move(list_support);
+          }
+          if (!support) break;  // nothing usable: the sequence ends
+          pending.give_functions(*support);
+          support->type = pending.type;
+          support->reaction_output = pending.reaction_output;
+          last = support.get();
+          append_support(support.release());
+        }
+        break;
+      case 2:  // FUNCTION
+        read_function_id(pending.selected());
+        if (last != nullptr) (pending.total_selected ? last->total_function : last->increment_function) =
+                                 pending.selected();
+        break;
+      case 3:  // INCREMENT
+        pending.total_selected = false;
+        break;
+      case 4:  // TOTAL
+        pending.total_selected = true;
+        break;
+      case 5:  // TYPE
+        pending.type = read_choice(ZK_SUPPORT_TYPE_KEYWORDS);
+        if (last != nullptr) last->type = pending.type;
+        break;
+      case 6:  // OUTPUT_REACTION
+        pending.reaction_output = read_choice(ZK_SUPPORT_REACTION_OUTPUT_KEYWORDS);
+        if (last != nullptr) last->reaction_output = pending.reaction_output;
+        break;
+      default:
+        // Without complex supports a word of no item ends the SUPPORT item whatever
+        // was read before; it stays in the input.
+        return;
+    }
+  }
+}
+
+// The tie items name support kinds this library does not hold.
+void ZKLoadCase::read_master_slave(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
+void ZKLoadCase::read_rigid_body(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
+void ZKLoadCase::read_inverse_rigid_body(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
+void ZKLoadCase::read_beam_nl_connection(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
+void ZKLoadCase::read_shell_2D_to_solid(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
+void ZKLoadCase::read_beam_1D_to_solid(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }

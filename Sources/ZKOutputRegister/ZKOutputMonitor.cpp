@@ -1,0 +1,106 @@
+// The output monitor's copying and archive form.
+#include "ZKOutputRegister/ZKOutputMonitor.h"
+
+#include "ZKUtils/ZKException.h"
+
+ZK_IMPLEMENT_OBJECT(ZKOutputMonitor, ZKObject, 7)
+
+ZKOutputMonitor::ZKOutputMonitor(const ZKOutputMonitor& src) : ZKObject() { copy_recorded(src); }
+
+ZKOutputMonitor& ZKOutputMonitor::operator=(const ZKOutputMonitor& src) {
+  if (&src != this) copy_recorded(src);
+  return *this;
+}
+
+void ZKOutputMonitor::copy_recorded(const ZKOutputMonitor& src) {
+  series = src.series;
+  times = src.times;
+  steps = src.steps;
+  names = src.names;
+  time_anchor_row = src.time_anchor_row;
+  step_anchor_row = src.step_anchor_row;
+  units = src.units;
+  labels = src.labels;
+  secondary_monitor = src.secondary_monitor;
+  secondary_offset = src.secondary_offset;
+  rebuild_name_map();
+}
+
+void ZKOutputMonitor::rebuild_name_map() {
+  name_map.RemoveAll();
+  for (int s = 1; s <= names.GetSize(); ++s)
+    name_map.allocate_id(NameEntry{names(s).GetString(), static_cast<unsigned int>(s)}, -1, 0, 0, 1, nullptr, nullptr,
+                         0);
+  lookup_hint = -1;
+}
+
+int ZKOutputMonitor::find_name_id(const char* name) {
+  if (name == nullptr) return 0;
+  const int p = name_map.get_id(NameEntry{name, 0u}, lookup_hint, 0, 0, 1, nullptr, nullptr, 0);
+  if (p < 1) return 0;
+  lookup_hint = p;
+  return static_cast<int>(name_map(p).slave_val);
+}
+
+void ZKOutputMonitor::Serialize(CArchive& ar) {
+  ZKObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << time_anchor_row << step_anchor_row << secondary_offset;
+    series.Serialize(ar);
+    units.Serialize(ar);
+    labels.Serialize(ar);
+    times.Serialize(ar);
+    steps.Serialize(ar);
+    AB_UM<unsigned int, unsigned int> order;
+    order.SetSize(name_map.GetSize(), -1);
+    for (int p = 1; p <= name_map.GetSize(); ++p) order(p) = name_map(p).slave_val;
+    order.Serialize(ar);
+    names.Serialize(ar);
+    return;
+  }
+  const int s = ZKObject::get_archive_version_id(GetThisClass());
+  if (s < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  ar >> time_anchor_row;
+  if (s > 6)
+    ar >> step_anchor_row;
+  else
+    step_anchor_row = time_anchor_row;
+  ar >> secondary_offset;
+  series.Serialize(ar);
+  if (s == 4) {
+    int32_t skipped = 0;
+    ar >> skipped;
+  }
+  if (s > 2) {
+    units.Serialize(ar);
+    labels.Serialize(ar);
+  } else {
+    // Old archives carry neither: generic labels, units unknown.
+    units.SetSize(series.GetSize(), -1);
+    labels.SetSize(series.GetSize(), -1);
+    for (int i = 1; i <= series.GetSize(); ++i) {
+      const int n = series(i).GetSize();
+      units(i).SetSize(n, -1);
+      labels(i).SetSize(n, -1);
+      for (int c = 1; c <= n; ++c) {
+        units(i)(c) = "N/A";
+        labels(i)(c).Format("V(%i)", c);
+      }
+    }
+  }
+  if (s == 1) {
+    AB_UM<double, double> plain;
+    plain.Serialize(ar);
+    times.RemoveAll();
+    for (int r = 1; r <= plain.GetSize(); ++r) times.SetAtGrowF(r, plain(r));
+  } else {
+    times.Serialize(ar);
+  }
+  steps.Serialize(ar);
+  AB_UM<unsigned int, unsigned int> order;
+  order.Serialize(ar);
+  names.Serialize(ar);
+  // The map is rebuilt from the names; the stored order is the map's own.
+  rebuild_name_map();
+  current_series = component_counter = single_row_mode = 0;
+}

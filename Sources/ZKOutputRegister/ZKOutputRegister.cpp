@@ -1,0 +1,166 @@
+// The output register: construction, copying, archive, the hash index and the per-id
+// accessors.
+#include "ZKOutputRegister/ZKOutputRegister.h"
+
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+ZK_IMPLEMENT_OBJECT(ZKOutputRegister, ZKOutputRegisterEntries, 1)
+
+IMPLEMENT_TEMPLATE_CLASS_NAME("class Op<class ZKDataAttr * __ptr64>", Op<ZKDataAttr*>)
+IMPLEMENT_TEMPLATE_CLASS_NAME(
+    "class AOp<class Op<class ZKDataAttr * __ptr64>,class Op<class ZKDataAttr * __ptr64> & __ptr64>",
+    ZKOutputRegisterEntries)
+
+ZKOutputRegister::ZKOutputRegister(const ZKOutputRegister& src)
+    : ZKOutputRegisterEntries(src), object_cache(src.object_cache), hash_index(src.hash_index) {}
+
+ZKOutputRegister& ZKOutputRegister::operator=(const ZKOutputRegister& src) {
+  if (&src == this) return *this;
+  ZKOutputRegisterEntries::operator=(src);
+  object_cache = src.object_cache;
+  hash_index = src.hash_index;
+  return *this;
+}
+
+void ZKOutputRegister::Serialize(CArchive& ar) {
+  ZKOutputRegisterEntries::Serialize(ar);
+  if ((ZKObject::info_for_object & 1) != 0)
+    object_cache.Serialize(ar);
+  else if (ar.IsLoading())
+    object_cache.RemoveAll();
+  if (ar.IsLoading()) {
+    // Entry order is the data id.
+    for (int i = 1; i <= GetSize(); ++i)
+      if (ZKDataAttr* a = data_attr(i)) a->set_data_id(i);
+    rebuild_registered_hash_data_attribs();
+  }
+}
+
+// ---- hashes ----
+
+namespace {
+
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+uint64_t fnv1a(const unsigned char* bytes, size_t n) {
+  uint64_t h = kFnvOffset;
+  for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * kFnvPrime;
+  return h;
+}
+
+}  // namespace
+
+uint64_t ZKOutputRegister::hash_data_attrib(const char* name, int loc_type) {
+  const uint32_t t = static_cast<uint32_t>(loc_type);
+  const unsigned char type_bytes[4] = {static_cast<unsigned char>(t), static_cast<unsigned char>(t >> 8),
+                                       static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 24)};
+  uint64_t seed = fnv1a(type_bytes, 4);
+  const uint64_t h =
+      name != nullptr ? fnv1a(reinterpret_cast<const unsigned char*>(name), std::char_traits<char>::length(name))
+                      : kFnvOffset;
+  seed ^= h + 0x9e3779b9ull + (seed << 6) + (seed >> 2);
+  return seed;
+}
+
+int32_t ZKOutputRegister::hash_name(const char* name) { return zk_note_hash(name); }
+
+// ---- the index ----
+
+bool ZKOutputRegister::entry_is(int id, const char* name, unsigned int loc_type) const {
+  const ZKDataAttr* a = data_attr(id);
+  if (a == nullptr || static_cast<unsigned int>(a->get_loc_type()) != loc_type) return false;
+  return a->label() == (name != nullptr ? name : "");
+}
+
+void ZKOutputRegister::index_entry(int id, const char* name, unsigned int loc_type) {
+  const uint64_t key = hash_data_attrib(name, static_cast<int>(loc_type));
+  auto range = hash_index.equal_range(key);
+  for (auto it = range.first; it != range.second; ++it)
+    if (entry_is(it->second, name, loc_type)) return;  // the older id stays
+  hash_index.emplace(key, id);
+}
+
+void ZKOutputRegister::rebuild_registered_hash_data_attribs() {
+  hash_index.clear();
+  for (int i = 1; i <= GetSize(); ++i) {
+    const ZKDataAttr* a = data_attr(i);
+    if (a == nullptr) continue;
+    const CString name = a->label();
+    index_entry(i, name, static_cast<unsigned int>(a->get_loc_type()));
+  }
+}
+
+// ---- per-id accessors ----
+
+ZKDataAttr* ZKOutputRegister::data_attr(int id) const {
+  if (id < 1 || id > GetSize()) return nullptr;
+  return static_cast<ZKDataAttr*>((*this)(id));
+}
+
+int ZKOutputRegister::data_format(int id) const {
+  const ZKDataAttr* a = data_attr(id);
+  return a != nullptr ? static_cast<int>(a->data_format()) : 0;
+}
+
+int ZKOutputRegister::get_loc_dim(int id) const {
+  const ZKDataAttr* a = data_attr(id);
+  return a != nullptr ? a->get_loc_dim() : 0;
+}
+
+int ZKOutputRegister::identification(int id) const {
+  const ZKDataAttr* a = data_attr(id);
+  return a != nullptr ? static_cast<int>(a->identification()) : 0;
+}
+
+int ZKOutputRegister::interpolateable(int id) const {
+  const ZKDataAttr* a = data_attr(id);
+  return a != nullptr ? a->interpolateable() : 0;
+}
+
+int ZKOutputRegister::post_processing_flag(int id) const {
+  const ZKDataAttr* a = data_attr(id);
+  return a != nullptr ? static_cast<int>(a->post_processing_flag()) : 0;
+}
+
+unsigned int ZKOutputRegister::get_loc_type(int id) const {
+  const ZKDataAttr* a = data_attr(id);
+  return a != nullptr ? static_cast<unsigned int>(a->get_loc_type()) : 0u;
+}
+
+int ZKOutputRegister::parent_data_type(int id) const {
+  const ZKDataAttr* a = data_attr(id);
+  return a != nullptr ? a->parent_data_type() : -1;
+}
+
+CString ZKOutputRegister::label(int id) const {
+  const ZKDataAttr* a = data_attr(id);
+  return a != nullptr ? a->label() : CString("Unknown");
+}
+
+CString ZKOutputRegister::get_loc_label(int id, int component) const {
+  const ZKDataAttr* a = data_attr(id);
+  return a != nullptr ? a->get_loc_label(component) : CString("Unknown");
+}
+
+ZKOutputRegister& zk_current_output_register() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  return model->output_register;
+}
+
+namespace {
+
+// The data attributes reach the model's register through the model-access table.
+struct register_access_registration {
+  register_access_registration() {
+    ZKFEModelAccess& a = zk_fe_model_access();
+    a.output_register_size = [](ZKFEModel* m) { return m->output_register.GetSize(); };
+    a.output_register_entry = [](ZKFEModel* m, int i) -> ZKObject* { return m->output_register.data_attr(i); };
+  }
+} the_register_access_registration;
+
+}  // namespace

@@ -1,0 +1,139 @@
+// ZKSimpleListNodeSupport: copying, archive, input, output, check and its records.
+#include <cstdlib>
+#include <ostream>
+
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKSupport/ZKSimpleListNode.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKStream.h"
+#include "ZKUtils/utility.h"
+
+ZK_IMPLEMENT_OBJECT(ZKSimpleListNodeSupport, ZKSupport, 2)
+
+ZKSimpleListNodeSupport::ZKSimpleListNodeSupport(const ZKSimpleListNodeSupport& src)
+    : ZKSupport(src),
+      list_name(src.list_name),
+      dof(src.dof),
+      constant(src.constant),
+      coeff_x(src.coeff_x),
+      coeff_y(src.coeff_y),
+      coeff_z(src.coeff_z),
+      save_records(src.save_records),
+      saved_records(src.saved_records) {}
+
+ZKSimpleListNodeSupport& ZKSimpleListNodeSupport::operator=(const ZKSimpleListNodeSupport& src) {
+  if (&src == this) return *this;
+  ZKSupport::operator=(src);
+  list_name = src.list_name;
+  dof = src.dof;
+  constant = src.constant;
+  coeff_x = src.coeff_x;
+  coeff_y = src.coeff_y;
+  coeff_z = src.coeff_z;
+  save_records = src.save_records;
+  saved_records = src.saved_records;
+  return *this;
+}
+
+void ZKSimpleListNodeSupport::Serialize(CArchive& ar) {
+  ZKSupport::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << list_name << dof << constant << coeff_x << coeff_y << coeff_z << save_records;
+    saved_records.Serialize(ar);
+    return;
+  }
+  const int archive_version_id = ZKObject::get_archive_version_id(GetThisClass());
+  if (archive_version_id < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  ar >> list_name >> dof >> constant >> coeff_x >> coeff_y >> coeff_z;
+  save_records = 0;
+  saved_records.RemoveAll();
+  if (archive_version_id > 1) {
+    ar >> save_records;
+    saved_records.Serialize(ar);
+  }
+}
+
+int ZKSimpleListNodeSupport::read() {
+  ZKIStream& in = zkinp;
+  if (in.read_quotation(list_name) < 0) throw_zk_in(in, ZKInpFExc, 501);
+  constexpr int n = static_cast<int>(std::size(ZK_SIMPLE_LIST_NODE_SUPPORT_KEYWORDS));
+  int count = 0;
+  for (;;) {
+    const int k = in.read_keyword(n, ZK_SIMPLE_LIST_NODE_SUPPORT_KEYWORDS);
+    if (k < 0 || k >= n) return count;
+    ++count;
+    bool ok = true;
+    switch (k) {
+      case 0: ok = !(in >> dof).fail(); break;
+      case 1:
+      case 5: ok = !(in >> constant).fail(); break;
+      case 2: ok = !(in >> coeff_x).fail(); break;
+      case 3: ok = !(in >> coeff_y).fail(); break;
+      case 4: ok = !(in >> coeff_z).fail(); break;
+      case 6:
+      case 7:
+        saved_records.RemoveAll();
+        save_records = k == 6 ? 1 : 0;
+        break;
+      case 8: flags |= TOTAL_VALUE_DEFINED; break;
+      default: flags &= ~TOTAL_VALUE_DEFINED; break;
+    }
+    if (!ok) throw_zk_in(in, ZKInpFExc, 501);
+  }
+}
+
+void ZKSimpleListNodeSupport::write() {
+  *ZKZeltoStreams::zkout_ptr() << " Simple list nodal support: list name " << list_name.GetString() << " dof " << dof
+                               << " value " << constant << " + X * " << coeff_x << " + Y * " << coeff_y;
+}
+
+void ZKSimpleListNodeSupport::check(ZKFEModel* model, ZKLoadCase* case_of_support) {
+  zk_list_node::check_list(model, list_name, dof, label(model, case_of_support));
+}
+
+void ZKSimpleListNodeSupport::assemble_lhs_bc(ZKObject* model_object, double multiplier, int fixed_load_case,
+                                              int& count) {
+  ZKFEModel* model = dynamic_cast<ZKFEModel*>(model_object);
+  if (model == nullptr) throw_zk(ZKException, 303, "model");
+  AB_UM<int, int>* list = zk_list_node::find_list(model, list_name);
+  if (list == nullptr) throw_zk(ZKFEModelExc, 325, list_name, label(model, nullptr));
+  const double coefficient = load_lc_func_coeff(multiplier, fixed_load_case, 0, 0, 0);
+  AO<ZKLhsBC>& records = model->supports;
+  const int first = records.GetSize() + 1;
+  if (saved_records.GetSize() > 0) {
+    for (int i = 1; i <= saved_records.GetSize(); ++i) {
+      records.SetAtGrowF(records.GetSize() + 1, saved_records(i));
+      records(records.GetSize()).value *= coefficient;
+    }
+  } else {
+    const int d = std::abs(dof);
+    for (int i = 1; i <= list->GetSize(); ++i) {
+      const int user_id = (*list)(i);
+      const int p = zk_list_node::node_of(model, user_id);
+      if (p < 1) {
+        zk_issue_message("ZKFEModel", 722, "node_id", zkint_to_zkstring(user_id, 0), label(model, nullptr));
+        continue;
+      }
+      if (!is_set_bit(model->nodes(p).active_dofs, d)) continue;
+      ZKLhsBC& bc = records.GetAtAdd();
+      bc.id = id;
+      bc.load_case = static_cast<int>(load_case);
+      bc.add_slave(p, d);
+      bc.value = zk_list_node::linear_value(model, p, constant, coeff_x, coeff_y, coeff_z);
+      if ((flags & TOTAL_VALUE_DEFINED) != 0) bc.value -= zk_list_node::reached_displacement(model, p, d);
+      if (save_records == 1) saved_records.SetAtGrowF(saved_records.GetSize() + 1, bc);
+      bc.value *= coefficient;
+    }
+  }
+  for (int r = first; r <= records.GetSize(); ++r) {
+    records(r).flags = flags;
+    records(r).type = type;
+    records(r).reaction_output = reaction_output;
+  }
+  flags &= ~COPY_DEFORMATION_ONCE;
+  count = records.GetSize();
+}

@@ -1,0 +1,374 @@
+// The model archive: a whole model through a file and back, the header layout, version
+// numbers and their gates, foreign GUIDs, archives of another model class, and files
+// that are no archive or are cut short.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "ModelArchiveTestFixture.h"
+#include "Platform/Process.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+Bytes string_form(const std::string& s) {
+  Bytes b(s.size() + 1);
+  b[0] = static_cast<unsigned char>(s.size());
+  std::memcpy(b.data() + 1, s.data(), s.size());
+  return b;
+}
+
+// Where the header's class name starts: signature, version text, 16 GUID bytes.
+constexpr std::size_t CLASS_NAME_AT = 1 + 21 + 1 + 43 + 16;
+
+Bytes with_class_name(Bytes bytes, const std::string& name) {
+  const Bytes old = string_form("ZKFEModel");
+  EXPECT_TRUE(std::equal(old.begin(), old.end(), bytes.begin() + CLASS_NAME_AT));
+  bytes.erase(bytes.begin() + CLASS_NAME_AT, bytes.begin() + CLASS_NAME_AT + old.size());
+  const Bytes now = string_form(name);
+  bytes.insert(bytes.begin() + CLASS_NAME_AT, now.begin(), now.end());
+  return bytes;
+}
+
+// The version text replaced by another of the same length (43 characters).
+Bytes with_version_text(Bytes bytes, const std::string& text) {
+  EXPECT_EQ(text.size(), 43u);
+  std::copy(text.begin(), text.end(), bytes.begin() + 1 + 21 + 1);
+  return bytes;
+}
+
+TEST_F(ModelArchiveTest, AModelComesBackFieldByField) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<std::string> stored = model_fields(*model);
+  // What the input and the settings above gave, by hand: node 7 is the fifth node,
+  // kN and kPa are the second entries of their unit tables, m the first.
+  for (const char* line :
+       {"task_name=wall", "task_title=Wall A", "dimension=2", "model_tag=77", "node 5=7 at5 -3.000000 4.000000",
+        "group 1 element 2=11 2 3", "group 2=6 spandrel", "group 2 element 1=20 3 4 7", "element type 1=2 strip",
+        "geometry 1=ZK2DGeometry 3 plate 0.300000", "material 1=ZKMaterial 9 brick", "unit 0=kN 1", "unit 1=m 0",
+        "unit 5=kPa 1", "guid 15=16", "zip_options=-mx=1", "step_load_add_execs_allowance=4"})
+    EXPECT_NE(std::find(stored.begin(), stored.end(), line), stored.end()) << line;
+
+  CString name = path("model.arch").c_str();
+  model->store_model_to_archive(name);
+  EXPECT_EQ(std::string(name.GetString()), path("model.arch"));
+  auto restored = fresh_model();
+  restored->restore_model_from_archive(name, 0);
+  EXPECT_EQ(model_fields(*restored), stored);
+  EXPECT_STREQ(restored->archive_class_name, "ZKFEModel");
+  EXPECT_EQ(restored->model_state, 1);
+  EXPECT_NE(out.str().find(" Zelto execution has been restored from the file: " + path("model.arch") +
+                           " into module: ZKFEModel\n\n " + std::string(77, '*')),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(msg.str().find("Zelto execution has been restored from the file"), std::string::npos);
+}
+
+TEST_F(ModelArchiveTest, RestoredExtentsComeFromTheNodes) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  CString name = path("model.arch").c_str();
+  model->store_model_to_archive(name);
+  auto restored = fresh_model();
+  restored->restore_model_from_archive(name, 0);
+  // x in {0, 1.5, 1.5, 0, -3}, y in {0, 0, 2.25, 2.25, 4}: ranges 4.5 and 4.
+  EXPECT_EQ(restored->min_x, -3.0);
+  EXPECT_EQ(restored->max_x, 1.5);
+  EXPECT_EQ(restored->min_y, 0.0);
+  EXPECT_EQ(restored->max_y, 4.0);
+  EXPECT_EQ(restored->max_extent, 4.5);
+}
+
+TEST_F(ModelArchiveTest, EvalAssignmentsAreRestoredAndEvaluated) {
+  ASSERT_EQ(run("EVAL =span=2.5\n").number, -1);
+  ASSERT_EQ(ZKFEModel::eval_assignments.GetSize(), 1);
+  CString name = path("model.arch").c_str();
+  model->store_model_to_archive(name);
+  ZKFEModel::eval_assignments.RemoveAll();
+  auto restored = fresh_model();
+  restored->restore_model_from_archive(name, 0);
+  ASSERT_EQ(ZKFEModel::eval_assignments.GetSize(), 1);
+  EXPECT_STREQ(ZKFEModel::eval_assignments(1), "=span=2.5");
+}
+
+TEST_F(ModelArchiveTest, HeaderLayout) {
+  for (int i = 0; i < 16; ++i) model->analysis_guid[i] = static_cast<unsigned char>(0xA0 + i);
+  CString name = path("model.arch").c_str();
+  model->store_model_to_archive(name);
+  const Bytes bytes = file_bytes(path("model.arch"));
+  Bytes expected = string_form("ZELTO ARCHIVE VERSION");
+  const Bytes version = string_form("ZeltoWin64 Version 8.0.0 Build 25561 modif.");
+  expected.insert(expected.end(), version.begin(), version.end());
+  for (int i = 0; i < 16; ++i) expected.push_back(static_cast<unsigned char>(0xA0 + i));
+  const Bytes class_name = string_form("ZKFEModel");
+  expected.insert(expected.end(), class_name.begin(), class_name.end());
+  // Schema numbers of ZKFEModel (51) and ZKObject (2), then the model state word 1.
+  for (unsigned v : {51u, 2u, 1u})
+    for (int k = 0; k < 4; ++k) expected.push_back(static_cast<unsigned char>(v >> (8 * k)));
+  ASSERT_GE(bytes.size(), expected.size());
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(expected.size())), expected);
+}
+
+struct VersionNumberCase {
+  const char* text;
+  const char* number;
+};
+
+TEST(ModelArchiveVersion, VersionNumberOfAVersionText) {
+  const VersionNumberCase cases[] = {
+      {"ZeltoWin64 Version 8.0.0 Build 25561 modif.", "8.0.0"},
+      {"ZeltoWin Version 5.6.9 Build 1", "5.6.9"},
+      {"Zelto 3D 2.1.1", "2.1.1"},
+      {"2D model 4.2", "4.2"},
+      {"2.1.1", "2.1.1"},
+      {"Version x", ""},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(zk_archive_version_number(c.text), c.number) << c.text;
+}
+
+struct VersionCompareCase {
+  const char* a;
+  const char* b;
+  int sign;
+};
+
+TEST(ModelArchiveVersion, VersionNumbersCompareAsNumbers) {
+  const VersionCompareCase cases[] = {
+      {"10.0.0", "5.7.0", 1},  // as text "10.0.0" would sort first
+      {"5.7.0", "5.7.0", 0},  {"5.6.9", "5.7.0", -1}, {"5.7", "5.7.0", 0},
+      {"5.10.0", "5.9.9", 1}, {"2.1.10", "2.1.2", 1}, {"2.1.0", "2.1.1", -1},
+  };
+  for (const auto& c : cases) {
+    const int r = zk_compare_version_numbers(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
+TEST_F(ModelArchiveTest, ANewerVersionNumberReadsTheVersionGatedFields) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  CString name = path("model.arch").c_str();
+  model->store_model_to_archive(name);
+  write_bytes(path("model.arch"),
+              with_version_text(file_bytes(path("model.arch")), "ZeltoWin64 Version 10.0.0 Build 2556 modif."));
+  auto restored = fresh_model();
+  restored->restore_model_from_archive(name, 0);
+  EXPECT_EQ(restored->model_tag, 77);
+  EXPECT_EQ(restored->negligible_element_contribution_coeff, 0.0625);
+  EXPECT_EQ(model_fields(*restored), model_fields(*model));
+}
+
+struct BadFileCase {
+  const char* what;
+  std::function<Bytes(const Bytes&)> make;  // from a good archive
+  int number;                               // -2: any error
+};
+
+TEST_F(ModelArchiveTest, FilesThatAreNoWholeArchiveFailClearly) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  CString good_name = path("good.arch").c_str();
+  model->store_model_to_archive(good_name);
+  const Bytes good = file_bytes(path("good.arch"));
+  const BadFileCase cases[] = {
+      {"empty file", [](const Bytes&) { return Bytes(); }, 321},
+      {"text file",
+       [](const Bytes&) {
+         const std::string t = "hello, no archive here\n";
+         return Bytes(t.begin(), t.end());
+       },
+       321},
+      {"wrong signature",
+       [](const Bytes& b) {
+         Bytes c = b;
+         c[21] = 'M';
+         return c;
+       },
+       321},
+      {"version text without digits",
+       [](const Bytes& b) { return with_version_text(b, "ZeltoWin64 Version x.x.x Build ????? modif."); }, 321},
+      {"cut after the header", [](const Bytes& b) { return Bytes(b.begin(), b.begin() + CLASS_NAME_AT + 10); }, -2},
+      {"cut in the middle",
+       [](const Bytes& b) { return Bytes(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); }, -2},
+      {"one byte short", [](const Bytes& b) { return Bytes(b.begin(), b.end() - 1); }, -2},
+  };
+  for (const auto& c : cases) {
+    write_bytes(path("bad.arch"), c.make(good));
+    auto restored = fresh_model();
+    CString name = path("bad.arch").c_str();
+    const Failure f = failure_of([&] { restored->restore_model_from_archive(name, 0); });
+    if (c.number == -2)
+      EXPECT_GE(f.number, 0) << c.what << ": " << f.text;
+    else
+      EXPECT_EQ(f.number, c.number) << c.what << ": " << f.text;
+    if (c.number == 321)
+      EXPECT_NE(f.text.find("Archive version ZeltoWin64 Version 8.0.0 Build 25561 modif. methods cannot read old "
+                            "archive version"),
+                std::string::npos)
+          << c.what << ": " << f.text;
+    EXPECT_FALSE(f.text.empty()) << c.what;
+  }
+  auto restored = fresh_model();
+  CString missing = path("no_such.arch").c_str();
+  EXPECT_EQ(failure_of([&] { restored->restore_model_from_archive(missing, 0); }).number, 0);
+}
+
+// ---- foreign GUIDs ----
+
+int box_answer = 0;
+int box_calls = 0;
+int answer_box(LPCTSTR, UINT) {
+  ++box_calls;
+  return box_answer;
+}
+
+struct GuidCase {
+  const char* what;
+  bool silent;
+  int answer;
+  int number;       // raised, -1 none
+  bool takes_guid;  // the model has the archive's GUID afterwards
+};
+
+TEST_F(ModelArchiveTest, AForeignGuidIsReadOnlyWhenTheUserAgrees) {
+  for (int i = 0; i < 16; ++i) model->analysis_guid[i] = 0x11;
+  model->task_name = "archived";
+  CString name = path("model.arch").c_str();
+  model->store_model_to_archive(name);
+  const GuidCase cases[] = {
+      {"silent", true, IDYES, 326, false},
+      {"answered yes", false, IDYES, -1, true},
+      {"answered no", false, IDNO, 326, false},
+      {"cancelled", false, IDCANCEL, 326, false},
+  };
+  const std::vector<std::string> saved = zk::platform::command_line();
+  AFX_MESSAGE_BOX_HOOK saved_hook = AfxSetMessageBoxHook(&answer_box);
+  for (const auto& c : cases) {
+    zk::platform::set_command_line(c.silent ? std::vector<std::string>{"test", "/Silent"}
+                                            : std::vector<std::string>{"test"});
+    box_answer = c.answer;
+    box_calls = 0;
+    err.str("");
+    auto restored = fresh_model();
+    for (int i = 0; i < 16; ++i) restored->analysis_guid[i] = 0x22;
+    const Failure f = failure_of([&] { restored->restore_model_from_archive(name, 0); });
+    EXPECT_EQ(f.number, c.number) << c.what << ": " << f.text;
+    EXPECT_EQ(box_calls, c.silent ? 0 : 1) << c.what;
+    EXPECT_EQ(restored->analysis_guid[0], c.takes_guid ? 0x11 : 0x22) << c.what;
+    EXPECT_STREQ(restored->task_name, c.takes_guid ? "archived" : "Zelto") << c.what;
+    EXPECT_EQ(err.str().find("Warning: Attempt to read incompatible archive. Operation endorsed.") != std::string::npos,
+              c.takes_guid)
+        << c.what << ": " << err.str();
+  }
+  AfxSetMessageBoxHook(saved_hook);
+  zk::platform::set_command_line(saved);
+}
+
+// ---- archives of another model class ----
+
+struct OtherClassCase {
+  const char* class_name;
+  const char* words;  // the module words pushed back
+};
+
+TEST_F(ModelArchiveTest, AnArchiveOfAnotherClassSwitchesToItsModule) {
+  model->task_name = "archived";
+  CString stored = path("model.arch").c_str();
+  model->store_model_to_archive(stored);
+  const Bytes bytes = file_bytes(path("model.arch"));
+  const OtherClassCase cases[] = {
+      {"ZKStructures", "LOAD SELECT"},
+      {"ZKStructuresTransport", "REPLACE"},
+  };
+  for (const auto& c : cases) {
+    write_bytes(path("other.arch"), with_class_name(bytes, c.class_name));
+    err.str("");
+    auto restored = fresh_model();
+    restored->task_name = "running";
+    set_input("TASK");
+    CString name = path("other.arch").c_str();
+    restored->restore_model_from_archive(name, 0);
+    EXPECT_STREQ(restored->task_name, "running") << c.class_name;
+    EXPECT_STREQ(restored->archive_class_name, c.class_name);
+    EXPECT_NE(err.str().find("Attempt to restore archive of module " + std::string(c.class_name) +
+                             " into running module ZKFEModel. Loading the target module."),
+              std::string::npos)
+        << err.str();
+    std::string pushed;
+    for (std::string w = next_word(); !w.empty(); w = next_word()) pushed += w + " ";
+    EXPECT_EQ(pushed, "MODULE TYPE \"" + std::string(c.class_name) + "\" " + c.words + " RESTORE FROM \"" +
+                          path("other.arch") + "\" TASK ");
+  }
+}
+
+TEST_F(ModelArchiveTest, WithoutSwitchAnArchiveOfAnotherClassLeavesTheModel) {
+  model->task_name = "archived";
+  CString stored = path("model.arch").c_str();
+  model->store_model_to_archive(stored);
+  write_bytes(path("other.arch"), with_class_name(file_bytes(path("model.arch")), "ZKStructures"));
+  auto restored = fresh_model();
+  restored->task_name = "running";
+  set_input("TASK");
+  CString name = path("other.arch").c_str();
+  restored->restore_model_from_archive(name, 1);
+  EXPECT_STREQ(restored->task_name, "running");
+  EXPECT_EQ(next_word(), "TASK");  // nothing pushed
+  EXPECT_NE(out.str().find("restored from the file: " + path("other.arch") + " into module: ZKStructures"),
+            std::string::npos);
+}
+
+TEST_F(ModelArchiveTest, AClassNameThatIsNoIdentifierIsNotPutIntoTheInput) {
+  CString stored = path("model.arch").c_str();
+  model->store_model_to_archive(stored);
+  write_bytes(path("other.arch"), with_class_name(file_bytes(path("model.arch")), "ZK\" ; SYSTEM_TERMINATE"));
+  auto restored = fresh_model();
+  set_input("TASK");
+  CString name = path("other.arch").c_str();
+  const Failure f = failure_of([&] { restored->restore_model_from_archive(name, 0); });
+  EXPECT_EQ(f.number, 303) << f.text;
+  EXPECT_EQ(next_word(), "TASK");
+}
+
+TEST_F(ModelArchiveTest, AnotherWorkDirectoryIsReportedAndTheCurrentOneKept) {
+  CString name = path("model.arch").c_str();
+  model->store_model_to_archive(name);
+  auto restored = fresh_model();
+  restored->work_directory = "/elsewhere";
+  err.str("");
+  restored->restore_model_from_archive(name, 0);
+  EXPECT_STREQ(restored->work_directory, "/elsewhere");
+  EXPECT_NE(err.str().find("Warning: Your current working directory /elsewhere differs from the restored ones " +
+                           folder + ". The current working directory will be preserved."),
+            std::string::npos)
+      << err.str();
+  // The same folder written in other letters is the same folder.
+  std::string upper = folder;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  restored->work_directory = upper.c_str();
+  err.str("");
+  restored->restore_model_from_archive(name, 0);
+  EXPECT_EQ(err.str().find("differs from the restored ones"), std::string::npos) << err.str();
+}
+
+TEST_F(ModelArchiveTest, ABasicsOnlyArchiveHoldsNoNodesOrGroups) {
+  model->task_name = "basics";
+  model->serialize_flags = 0x100;
+  CString name = path("model.arch").c_str();
+  model->store_model_to_archive(name);
+  model = fresh_model();  // the model the input below fills
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0\nELEMENT GROUP 1 INCIDENCES NNODES 2 1 1 2\n").number,
+            -1);
+  ASSERT_EQ(model->nodes.GetSize(), 2);
+  ASSERT_EQ(model->element_groups.GetSize(), 1);
+  model->restore_model_from_archive(name, 0);
+  EXPECT_EQ(model->nodes.GetSize(), 0);
+  EXPECT_EQ(model->element_groups.GetSize(), 0);
+  EXPECT_STREQ(model->task_name, "basics");
+  EXPECT_EQ(model->serialize_flags, 0x100u);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Engine inputs through the console host: an input with an include file, and the
+// unregistered-class errors of MATERIAL and GEOMETRY with their input position.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Platform/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string console = ZK_BIN_DIR "/ZeltoConsole";
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A temporary folder that is the console's working folder (include files are found
+// in the model's work directory, the current folder).
+class ConsoleInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("zk_console_input_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    saved_folder = fs::current_path();
+    fs::current_path(folder);
+  }
+  void TearDown() override {
+    fs::current_path(saved_folder);
+    fs::remove_all(folder);
+  }
+  int run(const fs::path& input) {
+    return zk::platform::run_program(console, {"/silent", input.string()}, &output);
+  }
+  fs::path folder, saved_folder;
+  std::string output;
+};
+
+TEST_F(ConsoleInputTest, IncludeFileRunsInsideTheInput) {
+  for (const char* name : {"console_main.inp", "console_part.inp"})
+    fs::copy_file(fs::path(ZK_TEST_INPUTS) / name, folder / name);
+  ASSERT_EQ(run(folder / "console_main.inp"), 0) << output << read_text(folder / "console_main.msg");
+  const std::string out = read_text(folder / "console_main.out");
+  const std::string msg = read_text(folder / "console_main.msg");
+  EXPECT_NE(out.find("\n\nZELTO x64 Version "), std::string::npos) << out;
+  EXPECT_NE(msg.find("\n\nZELTO x64 Version "), std::string::npos) << msg;
+  // The include file's EVAL comes between the two of the main input.
+  const std::size_t first = out.find("\nEvaluate: =span=2.5 -> 2.5");
+  const std::size_t inner = out.find("\nEvaluate: \"span + 1\" -> 3.5");
+  const std::size_t last = out.find("\nEvaluate: \"span * 2\" -> 5");
+  ASSERT_NE(first, std::string::npos) << out;
+  ASSERT_NE(inner, std::string::npos) << out;
+  ASSERT_NE(last, std::string::npos) << out;
+  EXPECT_LT(first, inner);
+  EXPECT_LT(inner, last);
+}
+
+TEST_F(ConsoleInputTest, UnregisteredClassesEndTheRunWithTheirPosition) {
+  struct Case {
+    const char* what;
+    const char* input;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"material", "TASK DIMENSION 2\nMATERIAL ID 1 NAME \"m\" TYPE \"NoSuchMaterial\"\n",
+       "Illegal (unregistered) entity: NoSuchMaterial, line: "},
+      {"geometry", "TASK DIMENSION 2\n\nGEOMETRY ID 1 TYPE \"Cable\"\n",
+       "Illegal (unregistered) entity: ZKExternalCableGeometry, line: "},
+  };
+  for (const auto& c : cases) {
+    const fs::path input = folder / "job.inp";
+    std::ofstream(input) << c.input;
+    EXPECT_EQ(run(input), 1) << c.what << ": " << output;
+    const std::string msg = read_text(folder / "job.msg");
+    EXPECT_NE(msg.find(c.text), std::string::npos) << c.what << ": " << msg;
+    EXPECT_NE(msg.find("file: " + input.string()), std::string::npos) << c.what << ": " << msg;
+  }
+}
+
+}  // namespace
