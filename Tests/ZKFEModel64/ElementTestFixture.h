@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ElementTestHost.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ModelTestFixture.h"
 #include "ZKFEModel/ZKElementServices.h"
@@ -70,11 +71,7 @@ class ElementTypeModelTest : public ::testing::Test {
   ZKElementServices saved_services;  // the libraries' own, given back afterwards
 
   void SetUp() override {
-    static const bool registered = [] {
-      zk_register_calling_module("ZKElementTestHost");
-      return true;
-    }();
-    (void)registered;
+    register_element_test_host();
     destructing_zelto = 0;
     model = std::make_unique<ElementTypeModel>();
     FE_Model_Ptr.set(model->as_model());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ElementTestHost.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ProcessInputTestFixture.h"
@@ -31,12 +32,7 @@ class ElementTypeOpsTest : public ProcessInputTest {
  protected:
   void SetUp() override {
     ProcessInputTest::SetUp();
-    // The test classes created by name (the truss geometry) live in this module.
-    static const bool registered = [] {
-      zk_register_calling_module("ZKElementTestHost");
-      return true;
-    }();
-    (void)registered;
+    register_element_test_host();
     saved_services = zk_element_type_services();
   }
   void TearDown() override {

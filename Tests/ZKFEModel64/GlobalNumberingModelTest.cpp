@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ElementTestHost.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -50,11 +51,7 @@ struct Bar {
 class ModelNumberingTest : public ProcessInputTest {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      zk_register_calling_module("ZKElementTestHost");
-      return true;
-    }();
-    (void)registered;
+    register_element_test_host();
     ProcessInputTest::SetUp();
     ZKZeltoStreams::msgs_count.RemoveAll();
   }

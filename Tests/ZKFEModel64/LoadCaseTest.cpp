@@ -11,6 +11,7 @@
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKSupport/ZKSimpleNodeSupport.h"
+#include "ZKRaised.h"
 
 namespace {
 
@@ -33,18 +34,7 @@ class LoadCaseTest : public ProcessInputTest {
   static ZKSimpleNodeLoad* node_load(ZKLoadCase& lc, int i) {
     return dynamic_cast<ZKSimpleNodeLoad*>(static_cast<ZKLoad*>(lc.loads(i)));
   }
-  // Number and text of the ZKException f raises (-1 when none).
-  static Outcome raised(const std::function<void()>& f) {
-    Outcome r;
-    try {
-      f();
-    } catch (ZKException* e) {
-      r.number = e->get_exception_id();
-      r.text = e->get_full_exception_msg().GetString();
-      e->Delete();
-    }
-    return r;
-  }
+  static zk_test::Raised raised(const std::function<void()>& f) { return zk_test::raised_by(f); }
   int raised_by_check(ZKLoadCase& lc) {
     return raised([&] { lc.check(model.get()); }).number;
   }

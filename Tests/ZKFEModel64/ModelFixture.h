@@ -13,6 +13,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
+#include "ZKRaised.h"
 
 class FEModelTest : public ::testing::Test {
  protected:
@@ -26,20 +27,6 @@ class FEModelTest : public ::testing::Test {
     return std::make_unique<ZKFEModel>();
   }
 
-  // Number and text of a raised ZKException (-1 when none).
-  struct Raised {
-    int number = -1;
-    std::string text;
-  };
-  static Raised raised_by(const std::function<void()>& f) {
-    Raised r;
-    try {
-      f();
-    } catch (ZKException* e) {
-      r.number = e->get_exception_id();
-      r.text = e->get_full_exception_msg().GetString();
-      e->Delete();
-    }
-    return r;
-  }
+  using Raised = zk_test::Raised;
+  static Raised raised_by(const std::function<void()>& f) { return zk_test::raised_by(f); }
 };

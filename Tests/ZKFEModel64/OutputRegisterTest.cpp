@@ -16,6 +16,7 @@
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
+#include "ZKRaised.h"
 
 namespace {
 
@@ -38,23 +39,8 @@ ZKDataAttr* item(const char* label, const char* location, int interpolateable, u
   return new ZKOutputDataAttr(label, 0, 0, interpolateable, format, location, 0);
 }
 
-struct Raised {
-  int number = 0;
-  std::string text;
-};
-
-template <class F>
-Raised raised_by(F f) {
-  Raised r;
-  try {
-    f();
-  } catch (ZKException* e) {
-    r.number = e->get_exception_id();
-    r.text = e->get_full_exception_msg().GetString();
-    e->Delete();
-  }
-  return r;
-}
+using zk_test::Raised;
+using zk_test::raised_by;
 
 class OutputRegisterTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "ZKRaised.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
@@ -66,10 +67,7 @@ class ProcessInputTest : public ::testing::Test {
 
   // Number, text and input position of the error that ended the run, -1 when
   // the run ended normally.
-  struct Outcome {
-    int number = -1;
-    std::string text;
-  };
+  using Outcome = zk_test::Raised;
   Outcome run(const std::string& text) {
     set_input(text);
     return run_current();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "ElementTestHost.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -35,11 +36,7 @@ namespace {
 class ReadDefinitionItemsTest : public ProcessInputTest {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      zk_register_calling_module("ZKElementTestHost");
-      return true;
-    }();
-    (void)registered;
+    register_element_test_host();
     ProcessInputTest::SetUp();
     output_registrations = 0;
   }

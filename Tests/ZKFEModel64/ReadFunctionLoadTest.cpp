@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ElementTestHost.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFunction/ZKFunction.h"
@@ -54,12 +55,7 @@ namespace {
 class ReadFunctionTest : public ProcessInputTest {
  protected:
   void SetUp() override {
-    // The test's classes are found by name once the test program is a registered module.
-    static const bool registered = [] {
-      zk_register_calling_module("ZKElementTestHost");
-      return true;
-    }();
-    (void)registered;
+    register_element_test_host();
     ProcessInputTest::SetUp();
   }
   ZKFunction* function(int ref) {

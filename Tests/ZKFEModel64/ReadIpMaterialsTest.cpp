@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ElementTestHost.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -14,12 +15,7 @@ namespace {
 class ReadIpMaterialsTest : public ProcessInputTest {
  protected:
   void SetUp() override {
-    // The element classes of the test program are found once it is a registered module.
-    static const bool registered = [] {
-      zk_register_calling_module("ZKElementTestHost");
-      return true;
-    }();
-    (void)registered;
+    register_element_test_host();
     ProcessInputTest::SetUp();
   }
   // A plane model with a two-point truss type (id 1) and a group 1 of that type with
