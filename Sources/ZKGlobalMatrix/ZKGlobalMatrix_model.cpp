@@ -80,20 +80,6 @@ double contribution(ZKFEModel* model, const ZKElementGroup& group, const ZKEleme
   return std::fabs(c) <= TINY ? 0.0 : c;
 }
 
-// A plain record as the model's own, for the dependence lists.
-void to_model_record(const ZKLhsBCRecord& p, ZKLhsBC& r) {
-  r.id = p.id;
-  r.load_case = p.load_case;
-  r.value = p.rhs;
-  r.relax = p.reaction;
-  r.reaction_output = p.output_comp_react;
-  for (const ZKLhsBCSlave& s : p.slaves) {
-    r.add_slave(s.node, s.dof);
-    r.equation_numbers(r.equation_numbers.GetSize()) = s.global_dof;
-  }
-  for (const ZKLhsBCMaster& m : p.masters) r.add_master(m.node, m.dof, m.coeff);
-}
-
 // The dependence list of that name in the model's constraint heap, emptied on request.
 ZKMasterSlaveDepsSet* dependence_list(ZKFEModel& model, const char* name, bool empty) {
   ZKMasterSlaveDepsSet* set = nullptr;
@@ -108,7 +94,7 @@ void clear_eliminated_dependences() { dependence_list(*zk_current_fe_model(), "E
 void add_eliminated_dependence(const ZKLhsBCRecord& record) {
   ZKFEModel& model = *zk_current_fe_model();
   ZKLhsBC r;
-  to_model_record(record, r);
+  zk_add_plain_lhs_bc(record, r);
   ZKMasterSlaveDeps().assemble_eliminated_dofs_dependence_list(
       dependence_list(model, "ELIM_MASTER_SLAVE_DEPS", false), &r);
 }
@@ -175,7 +161,7 @@ ZKNumberingResult ZKGlobalMatrix::number_model_dofs(ZKFEModel& model, std::vecto
   settings.clear_fixed_dependences = [&model] { dependence_list(model, "FIXED_MASTER_SLAVE_DEPS", true); };
   settings.add_fixed_dependence = [&model](const ZKLhsBCRecord& record, int t) {
     ZKLhsBC r;
-    to_model_record(record, r);
+    zk_add_plain_lhs_bc(record, r);
     ZKMasterSlaveDeps().add_master_slave_dependence(r, t, dependence_list(model, "FIXED_MASTER_SLAVE_DEPS", false));
   };
   settings.load_case_id = [&model](int lc) {

@@ -38,6 +38,19 @@ ZKLhsBCList zk_plain_lhs_bcs(AO_UM<ZKLhsBC, ZKLhsBC&>& records) {
   return list;
 }
 
+void zk_add_plain_lhs_bc(const ZKLhsBCRecord& p, ZKLhsBC& r) {
+  r.id = p.id;
+  r.load_case = p.load_case;
+  r.value = p.rhs;
+  r.relax = p.reaction;
+  r.reaction_output = p.output_comp_react;
+  for (const ZKLhsBCSlave& s : p.slaves) {
+    r.add_slave(s.node, s.dof);
+    r.equation_numbers(r.equation_numbers.GetSize()) = s.global_dof;
+  }
+  for (const ZKLhsBCMaster& m : p.masters) r.add_master(m.node, m.dof, m.coeff);
+}
+
 void zk_store_lhs_bcs(const ZKLhsBCList& list, AO_UM<ZKLhsBC, ZKLhsBC&>& records) {
   AO_UM<ZKLhsBC, ZKLhsBC&> result;
   result.SetSize(static_cast<int>(list.size()), -1);
@@ -48,16 +61,7 @@ void zk_store_lhs_bcs(const ZKLhsBCList& list, AO_UM<ZKLhsBC, ZKLhsBC&>& records
       r.incomplete_copy(records(p.origin));
       r.second_coefficients = records(p.origin).second_coefficients;
     }
-    r.id = p.id;
-    r.load_case = p.load_case;
-    r.value = p.rhs;
-    r.relax = p.reaction;
-    r.reaction_output = p.output_comp_react;
-    for (const ZKLhsBCSlave& s : p.slaves) {
-      r.add_slave(s.node, s.dof);
-      r.equation_numbers(r.equation_numbers.GetSize()) = s.global_dof;
-    }
-    for (const ZKLhsBCMaster& m : p.masters) r.add_master(m.node, m.dof, m.coeff);
+    zk_add_plain_lhs_bc(p, r);
   }
   records.RemoveAll();
   records.SetSize(result.GetSize(), -1);

@@ -64,3 +64,5 @@ class ZKLhsBCArrayView : public ZKLhsBCView {
 // records do not keep (flags, type, second coefficients) from the record it came from.
 ZKLhsBCList zk_plain_lhs_bcs(AO_UM<ZKLhsBC, ZKLhsBC&>& records);
 void zk_store_lhs_bcs(const ZKLhsBCList& list, AO_UM<ZKLhsBC, ZKLhsBC&>& records);
+// Adds the terms and fields of a plain record to a model record.
+void zk_add_plain_lhs_bc(const ZKLhsBCRecord& p, ZKLhsBC& r);
