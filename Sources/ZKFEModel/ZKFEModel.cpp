@@ -288,9 +288,12 @@ void ZKFEModel::empty_containers() {
   supports.RemoveAll();
   element_groups.RemoveAll();
   element_types.RemoveAll();
-  global_external_loads.RemoveAll();
-  global_forces.RemoveAll();
-  reference_nodes.RemoveAll();
+  {
+    const ZKNodeParallelArraysPause pause;
+    global_external_loads.RemoveAll();
+    global_forces.RemoveAll();
+    reference_nodes.RemoveAll();
+  }
   nodes.RemoveAll();
   functions.RemoveAll();
   FE_Model_Ptr.set(previous == this ? nullptr : previous);

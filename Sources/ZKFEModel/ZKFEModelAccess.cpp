@@ -22,3 +22,11 @@ AOp_UM<Op_UM<ZKObject*>>* zk_named_selections(ZKFEModel* model) {
   if (auto hook = zk_fe_model_access().named_objects) return hook(model);
   return &model->constraint_heap;
 }
+
+namespace {
+thread_local int node_parallel_arrays_pauses = 0;
+}
+
+ZKNodeParallelArraysPause::ZKNodeParallelArraysPause() { ++node_parallel_arrays_pauses; }
+ZKNodeParallelArraysPause::~ZKNodeParallelArraysPause() { --node_parallel_arrays_pauses; }
+bool ZKNodeParallelArraysPause::active() { return node_parallel_arrays_pauses > 0; }

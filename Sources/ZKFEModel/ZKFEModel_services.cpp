@@ -55,6 +55,7 @@ struct services_registration {
     ZKFEModelAccess& a = zk_fe_model_access();
     if (a.nodes_parallel_arrays_setup == nullptr)
       a.nodes_parallel_arrays_setup = [](ZKFEModel* m, int k) {
+        if (ZKNodeParallelArraysPause::active()) return;
         zk_data_setup_parallel_array(m->reference_nodes, k);
         zk_data_setup_parallel_array(m->global_forces, k);
         zk_data_setup_parallel_array(m->global_external_loads, k);

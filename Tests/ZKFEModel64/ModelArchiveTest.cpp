@@ -372,3 +372,25 @@ TEST_F(ModelArchiveTest, ABasicsOnlyArchiveHoldsNoNodesOrGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// A basics-only archive of a model with nodes holds the node ids and reference nodes
+// but not the nodes: restoring and destroying it must stay sound.
+TEST_F(ModelArchiveTest, ABasicsOnlyArchiveOfAModelWithNodesRestoresSoundly) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0\n").number, -1);
+  model->reference_nodes = model->nodes;
+  model->serialize_flags = 0x100;
+  CString name = path("nodes.arch").c_str();
+  model->store_model_to_archive(name);
+  model = fresh_model();  // with nodes and reference nodes of its own
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 5 0 2 6 0 3 7 0\n").number, -1);
+  model->reference_nodes = model->nodes;
+  model->restore_model_from_archive(name, 0);
+  EXPECT_EQ(model->nodes.GetSize(), 0);
+  ASSERT_EQ(model->reference_nodes.GetSize(), 2);
+  EXPECT_DOUBLE_EQ(model->reference_nodes(2).coords(1), 1.0);
+  model.reset();
+}
+
+}  // namespace

@@ -91,6 +91,19 @@ AOp_UM<Op_UM<ZKObject*>>* zk_named_selections(ZKFEModel* model);
 // The calling thread's current model; ZKAllocExc 401 when it has none.
 ZKFEModel* zk_current_fe_model();
 
+// While one lives on a thread, removed node ids leave the node-parallel arrays alone: the
+// model empties those arrays itself, and a reference node can hold the last id of its
+// cell (an archive without the nodes), whose removal would shorten the very array that
+// is being emptied.
+class ZKNodeParallelArraysPause {
+ public:
+  ZKNodeParallelArraysPause();
+  ~ZKNodeParallelArraysPause();
+  ZKNodeParallelArraysPause(const ZKNodeParallelArraysPause&) = delete;
+  ZKNodeParallelArraysPause& operator=(const ZKNodeParallelArraysPause&) = delete;
+  static bool active();
+};
+
 // One node-parallel array kept in step with the node array (see nodes_parallel_arrays_setup).
 template <class ARRAY>
 void zk_data_setup_parallel_array(ARRAY& array, int a) {

@@ -96,6 +96,10 @@ class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
   // ---- generic operations ----
   void calculate_min_max_diag_values(double& min, int& min_index, double& max, int& max_index);
   double two_norm();
+  // Diagonal entries below 1e-6 times their mean are raised to it (warning 717).
+  static void check_for_zero_masses(RM& mass);
+  // Prints v by blocks of 6 on the current output, negligible tails left out.
+  static void mvectp(double* v, size_t n, const char* label);
 
   int get_number_of_dofs() const { return number_of_dofs; }
   int get_total_number_of_dofs() const { return total_number_of_dofs; }

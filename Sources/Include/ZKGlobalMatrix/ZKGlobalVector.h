@@ -47,6 +47,9 @@ class ZKGlobalVector : public ZKObject {
   double max_abs() const { return max_abs(total_number_of_dofs); }
   double max_abs(int n) const;
   ZKGlobalVector& multiply_by(const double& x);
+  // Over all rows of all node vectors (0 for an empty array).
+  static double norm(AO_RM<RCV, RCV&>& A);
+  static double max_abs(AO_RM<RCV, RCV&>& A);
 
   // Over the current model's constraint records (through the model hooks; ZKAllocExc 401
   // without them): slave entries folded into their masters before a solution, slave
@@ -86,3 +89,18 @@ void subtraction_gv(ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
 void subtraction_gv(int n, ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
 void add_subtraction_gv(ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
 void add_subtraction_gv(int n, ZKGlobalVector& a, ZKGlobalVector& b, ZKGlobalVector& c);
+
+// From node-vector arrays (row j of node i's vector is local dof j) into c at the dofs'
+// global numbers: the additions take dofs that have a number, the others dofs of the
+// node's active key, both within mask; a selected dof without a number raises 303.
+void addition_gv(AO_RM<RCV, RCV&>& A, AO_RM<RCV, RCV&>& B, ZKGlobalVector& c);
+void addition_gv(AO_RM<RCV, RCV&>& A, AO_RM<RCV, RCV&>& B, ZKGlobalVector& c, unsigned mask);
+void add_addition_gv(AO_RM<RCV, RCV&>& A, AO_RM<RCV, RCV&>& B, ZKGlobalVector& c);
+void subtraction_gv(AO_RM<RCV, RCV&>& A, AO_RM<RCV, RCV&>& B, ZKGlobalVector& c);
+void subtraction_gv(AO_RM<RCV, RCV&>& A, AO_RM<RCV, RCV&>& B, ZKGlobalVector& c, unsigned mask);
+void subtraction_gv(AO_RM<RCV, RCV&>& A, double x, AO_RM<RCV, RCV&>& B, double y, ZKGlobalVector& c);
+void add_subtraction_gv(AO_RM<RCV, RCV&>& A, AO_RM<RCV, RCV&>& B, ZKGlobalVector& c);
+void add_subtraction_gv(AO_RM<RCV, RCV&>& A, AO_RM<RCV, RCV&>& B, ZKGlobalVector& c, unsigned mask);
+void add_subtraction_gv(AO_RM<RCV, RCV&>& A, double x, AO_RM<RCV, RCV&>& B, double y, ZKGlobalVector& c);
+void add_to_gv(AO_RM<RCV, RCV&>& A, double x, ZKGlobalVector& c);
+void copy_to_gv(AO_RM<RCV, RCV&>& A, double x, ZKGlobalVector& c);
