@@ -2,6 +2,7 @@
 // sub-reader.
 #include "ZKFunction/ZKFunction.h"
 
+#include "ZKFEModel/ZKObjectLabel.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
@@ -154,19 +155,5 @@ void ZKFunction::delete_contents() {
 }
 
 CString ZKFunction::label(ZKFEModel* model) const {
-  CString format;
-  if (ZKObject::load_ResourceString(313, format, "ZKFEModel") < 1) format.Empty();
-  SIdM<int, int>* map = SId<int, int, ZKFunction>::smart_ids_map_of(model);
-  const int index = static_cast<int>(id);
-  CString id_text;
-  if (map != nullptr) {
-    id_text = mapped_zkint_to_zkstring(index, *map, 0);
-  } else {
-    id_text = "(internal) ";
-    id_text += zkint_to_zkstring(index, 0);
-  }
-  const char* args[] = {id_text.GetString(), name.GetString()};
-  CString result;
-  AfxFormatStrings(result, format.GetString(), args, 2);
-  return result;
+  return zk_id_and_name_label<ZKFunction>(model, 313, static_cast<int>(id), name);
 }

@@ -1,6 +1,7 @@
 // ZKGeometry: the geometry base, its data items, label and archive form.
 #include "ZKFEModel/ZKGeometry.h"
 
+#include "ZKFEModel/ZKObjectLabel.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 
@@ -91,19 +92,5 @@ int ZKGeometry::use_force_distrib_scheme() { return 1; }
 void ZKGeometry::check(ZKFEModel*) {}
 
 CString ZKGeometry::label(ZKFEModel* model) const {
-  CString format;
-  if (ZKObject::load_ResourceString(316, format, "ZKFEModel") < 1) format.Empty();
-  SIdM<int, int>* map = SId<int, int, ZKGeometry>::smart_ids_map_of(model);
-  const int index = static_cast<int>(id);
-  CString id_text;
-  if (map != nullptr) {
-    id_text = mapped_zkint_to_zkstring(index, *map, 0);
-  } else {
-    id_text = "(internal) ";
-    id_text += zkint_to_zkstring(index, 0);
-  }
-  const char* args[] = {id_text.GetString(), name.GetString()};
-  CString result;
-  AfxFormatStrings(result, format.GetString(), args, 2);
-  return result;
+  return zk_id_and_name_label<ZKGeometry>(model, 316, static_cast<int>(id), name);
 }

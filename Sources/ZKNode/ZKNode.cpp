@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKObjectLabel.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -69,15 +70,7 @@ void ZKNode::write() const {
 CString ZKNode::label(ZKFEModel* model) const {
   CString format;
   if (ZKObject::load_ResourceString(306, format, "ZKFEModel") < 1) return CString();
-  SIdM<int, int>* map = SId<int, int, ZKNode>::smart_ids_map_of(model);
-  const int id = static_cast<int>(node_id);
-  CString text;
-  if (map != nullptr) {
-    text = mapped_zkint_to_zkstring(id, *map, 0);
-  } else {
-    text = "(internal) ";
-    text += zkint_to_zkstring(id < 0 ? -id : id, 0);
-  }
+  const CString text = zk_user_id_text<ZKNode>(model, static_cast<int>(node_id));
   const char* args[] = {text.GetString()};
   CString result;
   AfxFormatStrings(result, format.GetString(), args, 1);
