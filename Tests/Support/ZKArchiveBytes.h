@@ -49,13 +49,13 @@ inline Bytes store_bytes(const std::function<void(CArchive&)>& write) {
   }
   Bytes bytes(static_cast<std::size_t>(file.GetLength()));
   file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
   return bytes;
 }
 
 inline void load_bytes(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
   CMemFile file;
-  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
   file.SeekToBegin();
   CArchive ar(&file, CArchive::load);
   clear_archive_maps();

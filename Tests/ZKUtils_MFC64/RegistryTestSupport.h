@@ -9,42 +9,15 @@
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
+#include "ZKArchiveBytes.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace zk_test {
 
-using Bytes = std::vector<unsigned char>;
-
-// A fresh archive as every user of an archive makes one: both class maps emptied.
-inline void empty_class_maps() {
-  ZKObject::class_version_heap_ptr->RemoveAll();
-  ZKObject::class_name_heap_ptr->RemoveAll();
-}
-
-inline Bytes store(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    empty_class_maps();
-    write(ar);
-    ar.Close();
-  }
-  Bytes bytes(static_cast<std::size_t>(file.GetLength()));
-  file.SeekToBegin();
-  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-inline void load(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile file;
-  if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  empty_class_maps();
-  read(ar);
-}
+inline Bytes store(const std::function<void(CArchive&)>& write) { return zk_test::store_bytes(write); }
+inline void load(const Bytes& bytes, const std::function<void(CArchive&)>& read) { zk_test::load_bytes(bytes, read); }
 
 // Little-endian pieces of an expected image.
 inline void put32(Bytes& b, int64_t v) {
