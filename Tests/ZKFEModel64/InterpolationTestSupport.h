@@ -11,6 +11,40 @@
 
 namespace zk_interp_test {
 
+using Points = std::vector<std::vector<double>>;
+
+// Natural coordinates of nodes 1, 2, ... of each kind.
+namespace nodes {
+inline const Points kLineNodes = {{-1}, {1}, {0}};
+inline const Points kLineCubicNodes = {{-1}, {1}, {-1.0 / 3}, {1.0 / 3}};
+inline const Points kInverseLineNodes = {{1}, {-1}, {0}};
+inline const Points kTriangleNodes = {{0, 0}, {1, 0}, {0, 1}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}};
+inline const Points kQuadNodes = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}, {0, 0}};
+inline const Points kBrickNodes = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1}, {1, -1, 1},  {1, 1, -1},  {-1, 1, -1}, {-1, -1, -1},
+                            {1, -1, -1}, {0, 1, 1},  {-1, 0, 1},  {0, -1, 1},  {1, 0, 1},   {0, 1, -1},  {-1, 0, -1},
+                            {0, -1, -1}, {1, 0, -1}, {1, 1, 0},   {-1, 1, 0},  {-1, -1, 0}, {1, -1, 0}};
+// Edges 1-2, 2-3, 1-3, 2-4, 3-4, 1-4 (first order); 1-2, 2-3, 1-3, 1-4, 2-4, 3-4 (second).
+inline const Points kTetraNodes = {{0, 0, 0},     {1, 0, 0},     {0, 1, 0},   {0, 0, 1},     {0.5, 0, 0},
+                            {0.5, 0.5, 0}, {0, 0.5, 0},   {0.5, 0, 0.5}, {0, 0.5, 0.5}, {0, 0, 0.5}};
+inline const Points kTetra2Nodes = {{0, 0, 0},     {1, 0, 0},   {0, 1, 0},     {0, 0, 1},     {0.5, 0, 0},
+                             {0.5, 0.5, 0}, {0, 0.5, 0}, {0, 0, 0.5},   {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+inline const Points kWedgeNodes = {{0, 0, 1},    {1, 0, 1},    {0, 1, 1},  {0, 0, -1},    {1, 0, -1},
+                            {0, 1, -1},   {0.5, 0, 1},  {0.5, 0.5, 1}, {0, 0.5, 1}, {0.5, 0, -1},
+                            {0.5, 0.5, -1}, {0, 0.5, -1}, {0, 0, 0},  {1, 0, 0},     {0, 1, 0}};
+inline const Points kShellBrickNodes = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1}, {1, -1, 1},  {1, 1, -1},  {-1, 1, -1},
+                                 {-1, -1, -1}, {1, -1, -1}, {0, 1, 1},  {-1, 0, 1},  {0, -1, 1},  {1, 0, 1},
+                                 {0, 1, -1},  {-1, 0, -1}, {0, -1, -1}, {1, 0, -1}, {0, 0, 1},   {0, 0, -1}};
+inline const Points kShellWedgeNodes = {{0, 0, 1},  {1, 0, 1},    {0, 1, 1},    {0, 0, -1},   {1, 0, -1},    {0, 1, -1},
+                                 {0.5, 0, 1}, {0.5, 0.5, 1}, {0, 0.5, 1}, {0.5, 0, -1}, {0.5, 0.5, -1}, {0, 0.5, -1}};
+// (r, s, t): r along the axis, (s, t) across the section.
+inline const Points kBeamNodes = {{1, 1, 1},  {1, -1, 1},  {1, -1, -1},  {1, 1, -1},  {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1},
+                           {-1, 1, -1}, {1, 0, 1},  {1, -1, 0},   {1, 0, -1},  {1, 1, 0},  {-1, 0, 1},  {-1, -1, 0},
+                           {-1, 0, -1}, {-1, 1, 0}, {0, 1, 1},    {0, -1, 1},  {0, -1, -1}, {0, 1, -1}};
+inline const Points kPyramidNodes = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {0, 0, 1},  {0, -1, -1}, {1, 0, -1},
+                              {0, 1, -1},   {-1, 0, -1}, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+
+}  // namespace nodes
+
 struct Eval {
   std::vector<double> h;
   std::vector<std::vector<double>> dh;  // dh[i][k]: function i, natural coordinate k
