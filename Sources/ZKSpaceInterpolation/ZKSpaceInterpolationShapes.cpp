@@ -147,19 +147,24 @@ void triangle_kind(unsigned mask, const double* x, Values& v) {
 }
 
 void brick(unsigned mask, const double* x, Values& v, const int32_t lcoords[20][3], const int32_t depends[12][2]) {
-  auto g = [](double y, int c) { return c == 0 ? 1.0 - y * y : c < 0 ? 0.5 * (1.0 - y) : 0.5 * (1.0 + y); };
-  auto dg = [](double y, int c) { return c == 0 ? -2.0 * y : c < 0 ? -0.5 : 0.5; };
+  // The one-dimensional factors of each direction for a node coordinate -1, 0, +1.
+  double g[3][3], dg[3][3];
+  for (int k = 0; k < 3; ++k) {
+    const double y = x[k];
+    g[k][0] = 0.5 * (1.0 - y), g[k][1] = 1.0 - y * y, g[k][2] = 0.5 * (1.0 + y);
+    dg[k][0] = -0.5, dg[k][1] = -2.0 * y, dg[k][2] = 0.5;
+  }
   for (int i = 0; i < 20; ++i) {
     if (i >= 8 && !present(mask, i + 1)) {
       v.h[i] = 0.0, v.d[i][0] = v.d[i][1] = v.d[i][2] = 0.0;
       continue;
     }
-    const int* c = lcoords[i];
-    const double fr = g(x[0], c[0]), fs = g(x[1], c[1]), ft = g(x[2], c[2]);
+    const int a = lcoords[i][0] + 1, b = lcoords[i][1] + 1, c = lcoords[i][2] + 1;
+    const double fr = g[0][a], fs = g[1][b], ft = g[2][c];
     v.h[i] = fr * fs * ft;
-    v.d[i][0] = dg(x[0], c[0]) * fs * ft;
-    v.d[i][1] = fr * dg(x[1], c[1]) * ft;
-    v.d[i][2] = fr * fs * dg(x[2], c[2]);
+    v.d[i][0] = dg[0][a] * fs * ft;
+    v.d[i][1] = fr * dg[1][b] * ft;
+    v.d[i][2] = fr * fs * dg[2][c];
   }
   for (int m = 9; m <= 20; ++m)
     if (present(mask, m)) correct(v, m, depends[m - 9][0], depends[m - 9][1], 3);

@@ -346,6 +346,34 @@ TEST(SpaceDerivativesValues, SquaresGiveTheIdentityOrHalfOfIt) {
   }
 }
 
+// Nodes 3 and 4 collapsed to (0, -1): x = r (1 + s) / 2, y = s, so
+// J = [[(1 + s)/2, 0], [r/2, 1]] and det J = (1 + s) / 2, zero along the collapsed side.
+TEST(SpaceDerivativesValues, CollapsedQuadrilateral) {
+  const double g = 0.577350269189626;
+  ZKObjectHeap heap;
+  SD<3, 3, 2, 4> sd;
+  prepare(sd, heap, 0xf);
+  RM x = coords({{1, 1}, {-1, 1}, {0, -1}, {0, -1}});
+  const double expected[4] = {(1 + g) / 2, (1 - g) / 2, (1 + g) / 2, (1 - g) / 2};  // s = +g, -g, +g, -g
+  for (int ip = 1; ip <= 4; ++ip) {
+    at_point(sd, heap, ip);
+    sd.calculate_space_derivatives(heap, x);
+    EXPECT_NEAR(sd.det_jacobian, expected[ip - 1], 1e-15) << ip;
+    RMO& J = scratch<RMO>(heap, sd.jacobian_matrix_index);
+    const double r = scratch<RMO>(heap, sd.rcoord_index)(ip, 1), s = scratch<RMO>(heap, sd.rcoord_index)(ip, 2);
+    EXPECT_NEAR(J(1, 1), (1 + s) / 2, 1e-15);
+    EXPECT_NEAR(J(1, 2), 0.0, 1e-15);
+    EXPECT_NEAR(J(2, 1), r / 2, 1e-15);
+    EXPECT_NEAR(J(2, 2), 1.0, 1e-15);
+  }
+  RMO& rcoord = scratch<RMO>(heap, sd.rcoord_index);
+  rcoord(1, 2) = -1.0;  // on the collapsed side
+  at_point(sd, heap, 1);
+  sd.calculate_jacobian(heap, x);
+  EXPECT_EQ(sd.det_jacobian, 0.0);
+  EXPECT_EQ(raised_by([&] { sd.calculate_space_derivatives(heap, x); }).number, 302);
+}
+
 // ---- singular Jacobians ----
 
 TEST(SpaceDerivativesSingular, NodesOnALineRaise302AndKeepThePreviousPoint) {
