@@ -199,6 +199,27 @@ TEST_F(EigenSolverTest, RootsAndVectorsAreReducedToTheEquations) {
   ASSERT_EQ(lambda.rows(), 1);
   EXPECT_DOUBLE_EQ(lambda(1), 1.5);
   EXPECT_NEAR(vector_at(vectors, 1)(1) * vector_at(vectors, 1)(1) * 4.0, 1.0, 1e-14);
+
+  // No root asked for: nothing is computed and no file is made (the start vectors would
+  // divide by a zero subspace size).
+  K.inverse_subspace_iteration(M, vectors, lambda, 0, 1e-8, 16, 1, 12, 0);
+  EXPECT_EQ(lambda.rows(), 0);
+  EXPECT_TRUE(files().empty());
+}
+
+// Every progress level the iteration opens is closed again, the final pass included.
+TEST_F(EigenSolverTest, ProgressLevelsStayBalanced) {
+  ZKSkyLineMatrix K, M;
+  build(K, chain_stiffness(6, 1.0), 1);
+  build_mass(M, K, std::vector<double>(6, 1.0));
+  AOp_UM<Op_UM<ZKObject*>> vectors;
+  RCV lambda;
+  ZKSkyLineMatrix K0 = K;  // K comes back factorised
+  const int before = model->progress_levels.GetSize();
+  K.inverse_subspace_iteration(M, vectors, lambda, 2, 1e-8, 30, 1, 12, 0);
+  EXPECT_EQ(model->progress_levels.GetSize(), before);
+  K0.jacobi_eigenvalue_calculation(M, vectors, lambda, 2, 1e-12, 12);
+  EXPECT_EQ(model->progress_levels.GetSize(), before);
 }
 
 TEST_F(EigenSolverTest, IterationLimitSkipsTheSturmCheck) {
