@@ -318,6 +318,81 @@ TEST_F(EigenSolverTest, NoCurrentModelRaises401) {
   FE_Model_Ptr.set(model.get());
 }
 
+// A dense storage of the test (not a skyline matrix): triangulize keeps the inverse.
+class DenseMatrix : public ZKGlobalMatrix {
+ public:
+  explicit DenseMatrix(const Dense& A) : n(static_cast<int>(A.size())) {
+    number_of_dofs = total_number_of_dofs = n;
+    symmetry = 1;
+    for (const auto& row : A) a.insert(a.end(), row.begin(), row.end());
+  }
+  double* value_ptr(int i, int j, int&) override { return &a[static_cast<size_t>((i - 1) * n + (j - 1))]; }
+  double value(int i, int j, int& hint) override { return *value_ptr(i, j, hint); }
+  double& operator()(int i, int j, int& hint) override { return *value_ptr(i, j, hint); }
+  void triangulize() override {
+    // Gauss-Jordan inversion without pivoting (the test matrices are positive definite).
+    std::vector<double> inv(a.size(), 0.0);
+    for (int i = 0; i < n; ++i) inv[static_cast<size_t>(i * n + i)] = 1.0;
+    for (int c = 0; c < n; ++c) {
+      const double p = a[static_cast<size_t>(c * n + c)];
+      for (int k = 0; k < n; ++k) {
+        a[static_cast<size_t>(c * n + k)] /= p;
+        inv[static_cast<size_t>(c * n + k)] /= p;
+      }
+      for (int r = 0; r < n; ++r) {
+        if (r == c) continue;
+        const double f = a[static_cast<size_t>(r * n + c)];
+        for (int k = 0; k < n; ++k) {
+          a[static_cast<size_t>(r * n + k)] -= f * a[static_cast<size_t>(c * n + k)];
+          inv[static_cast<size_t>(r * n + k)] -= f * inv[static_cast<size_t>(c * n + k)];
+        }
+      }
+    }
+    a = inv;
+  }
+  void back_substitute(ZKGlobalVector& b, double& out, int, int, int) override {
+    std::vector<double> y(static_cast<size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) y[static_cast<size_t>(i)] += a[static_cast<size_t>(i * n + j)] * b(j + 1);
+    out = 0.0;
+    for (int i = 0; i < n; ++i) {
+      out += y[static_cast<size_t>(i)] * b(i + 1);
+      b(i + 1) = y[static_cast<size_t>(i)];
+    }
+  }
+  void Serialize(CArchive& ar) override {
+    ZKGlobalMatrix::Serialize(ar);
+    for (double& v : a) {
+      if (ar.IsStoring())
+        ar << v;
+      else
+        ar >> v;
+    }
+  }
+
+ private:
+  int n;
+  std::vector<double> a;
+};
+
+// With another storage the Sturm check is skipped with message 1017; the pairs come out.
+TEST_F(EigenSolverTest, SturmCheckNeedsTheSkylineStorage) {
+  const int n = 5;
+  const Dense mass_diagonal = [] {
+    Dense d(n, std::vector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i) d[i][i] = 2.0;
+    return d;
+  }();
+  DenseMatrix K(chain_stiffness(n, 4.0)), M(mass_diagonal);
+  AOp_UM<Op_UM<ZKObject*>> vectors;
+  RCV lambda;
+  K.inverse_subspace_iteration(M, vectors, lambda, 2, 1e-10, 40, 1, 12, 0);
+  EXPECT_TRUE(err_has("Incompatible solver type with eigenvalues Sturm sequence check; the test skipped."));
+  EXPECT_FALSE(err_has("Sturm sequence check applied"));
+  for (int j = 1; j <= 2; ++j) EXPECT_NEAR(lambda(j), chain_eigenvalue(j, n, 4.0, 2.0), 1e-9) << j;
+  EXPECT_TRUE(files().empty());
+}
+
 // ---- full Jacobi ----
 
 TEST_F(EigenSolverTest, JacobiFindsEveryChainEigenvalue) {
