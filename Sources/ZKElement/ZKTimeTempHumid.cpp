@@ -9,6 +9,9 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKUtils/utility.h"
 
+IMPLEMENT_TEMPLATE_CLASS_NAME("class ZKIdsObjectMap<class ZKTimeTempHumid,class ZKTimeTempHumid & __ptr64>",
+                              ZKIdsObjectMap<ZKTimeTempHumid>)
+
 ZKClimateModelHooks& zk_climate_model_hooks() {
   static ZKClimateModelHooks hooks;
   return hooks;

@@ -341,6 +341,14 @@ TEST(ClimateHistory, ComparisonOutputAndArchive) {
   // Equal times are one key of a history.
   ZKTimeTempHumidHistory h = history({a, b, c});
   EXPECT_EQ(h.GetSize(), 2);
+  // A history keeps its points in the archive, under the model library's map record.
+  ZKTimeTempHumidHistory restored;
+  zk_test::load(zk_test::store(h), restored);
+  ASSERT_EQ(restored.GetSize(), 2);
+  EXPECT_EQ(restored(2).time, 2.0);
+  EXPECT_EQ(restored(1).humidity, 6.0);
+  EXPECT_NE(ZKObject::get_CRuntimeClass_ptr("class ZKIdsObjectMap<class ZKTimeTempHumid,class ZKTimeTempHumid & __ptr64>", 1),
+            nullptr);
 }
 
 TEST_F(BCRecordTest, ElementWithoutAttributesHasTheBaseValues) {

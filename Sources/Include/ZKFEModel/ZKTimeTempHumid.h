@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "ClassLib/ClassLib.h"
-#include "ZKIdsMap/ZKIdsObjectMapUM.h"
+#include "ZKFEModel/ZKIdsObjectMap.h"
 
 class ZKElement;
 class ZKFEModel;
@@ -26,7 +26,7 @@ struct ZKClimateModelHooks {
 ZKClimateModelHooks& zk_climate_model_hooks();
 
 class ZKTimeTempHumid;
-typedef ZKIdsObjectMapUM<ZKTimeTempHumid, ZKTimeTempHumid&> ZKTimeTempHumidHistory;
+typedef ZKIdsObjectMap<ZKTimeTempHumid> ZKTimeTempHumidHistory;
 
 class ZKTimeTempHumid {
  public:
