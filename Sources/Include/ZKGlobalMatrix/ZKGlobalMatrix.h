@@ -17,6 +17,7 @@ class ZKGlobalVector;
 class ZKFEModel;
 class ZKElementType;
 class RM;
+class RCV;
 struct ZKNumberingElement;
 struct ZKNumberingResult;
 
@@ -38,6 +39,14 @@ struct ZKGlobalMatrixModelHooks {
   void (*update_slave_dofs)(ZKGlobalVector& x) = nullptr;
 };
 ZKGlobalMatrixModelHooks& zk_global_matrix_model_hooks();
+
+// What the eigenvalue solvers read of the structural model's settings; the structural
+// library fills the table when it loads. An entry left null takes the setting's default
+// (NORMALIZE_EIGENVECTORS YES).
+struct ZKEigenvalueSettingsHooks {
+  int (*normalize_eigenvectors)(ZKFEModel* model) = nullptr;
+};
+ZKEigenvalueSettingsHooks& zk_eigenvalue_settings_hooks();
 
 class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
   ZK_DECLARE_OBJECT(ZKGlobalMatrix, ZKObject)
@@ -117,6 +126,37 @@ class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
   // node j itself (a word without a method bit never leaves the nodes unvisited).
   int node_in_numbering_order(int optimize, int n, int j) const {
     return optimize != 0 && nodes_order.GetSize() == n ? nodes_order(j) : j;
+  }
+
+  // ---- eigenvalue solvers: K phi = lambda M phi for the lowest eigenpairs ----
+  // This matrix is K (symmetric, factorised in place; kept meanwhile in a temporary file
+  // of the model's work folder); mass is M with the same numbering and profile. vectors
+  // receives owning ZKGlobalVector pointers (made when missing), eigenvalues the values in
+  // ascending order. Subspace iteration with a Sturm sequence check (skyline storage):
+  void inverse_subspace_iteration(ZKGlobalMatrix& mass, AOp_UM<Op_UM<ZKObject*>>& vectors, RCV& eigenvalues,
+                                  int nroot, double rtol, int max_iterations, int sturm_check, int max_sweeps,
+                                  int q_requested);
+  // The same with the NORMALIZE_EIGENVECTORS setting given (1 YES, 0 NO).
+  void inverse_subspace_iteration(ZKGlobalMatrix& mass, AOp_UM<Op_UM<ZKObject*>>& vectors, RCV& eigenvalues,
+                                  int nroot, double rtol, int max_iterations, int sturm_check, int max_sweeps,
+                                  int q_requested, int normalize);
+  // The generalized Jacobi method on the whole matrices (small systems).
+  void jacobi_eigenvalue_calculation(ZKGlobalMatrix& mass, AOp_UM<Op_UM<ZKObject*>>& vectors, RCV& eigenvalues,
+                                     int nroot, double rtol, int max_sweeps);
+  // A x = lambda B x for packed upper triangles A and B of order n (rows of the upper
+  // triangle one after another, see packed_index); X (n x n) the eigenvectors by columns,
+  // D a work vector. error: 0 converged, 1 not positive definite, 2 not converged within
+  // max_sweeps (the results of the last sweep are returned).
+  static void generalized_jacobi(RCV& A, RCV& B, RM& X, RCV& eigenvalues, RCV& D, int n, int packed_length,
+                                 double tolerance, int max_sweeps, int& error);
+  // The shift of the Sturm sequence check from the eigenvalues and their last relative
+  // changes; bounds is work storage. error 1 when no eigenvalue has converged.
+  static void sturm_shift(const RCV& eigenvalues, const RCV& changes, RM& bounds, int q, int nroot, double rtol,
+                          double& shift, int& expected, int& error);
+  // Position of entry (a, b), a <= b, of a packed upper triangle of the given order; 0 for b < a.
+  static int packed_index(int a, int b, int order) {
+    if (b < a) return 0;
+    return (a - 1) * order - (a - 1) * (a - 2) / 2 + (b - a + 1);
   }
 
   // Level-1 kernels (BLAS; strides as the reference level-1 routines).
