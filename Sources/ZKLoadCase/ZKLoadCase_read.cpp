@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKLoad/ZKElementLoad.h"
 #include "ZKLoad/ZKSimpleNodeLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKSupport/ZKComplexNode.h"
@@ -138,8 +139,14 @@ void ZKLoadCase::read_load(ZKFEModel* model, SId<int, int, ZKLoadCase>& case_id)
           static_cast<ZKComplexNodeLoad*>(kept)->load.load_case = static_cast<int>(load_case_id);
         }
         break;
-      case 2:  // ELEMENT: element loads are not part of this library
-        syntax_error();
+      case 2: {  // ELEMENT
+        auto load = std::make_unique<ZKElementLoad>();
+        load->read();
+        pending.give_functions(*load);
+        current = load.get();
+        append_load(load.release());
+        break;
+      }
       case 1:  // SIMPLE
         current = nullptr;
         for (;;) {
