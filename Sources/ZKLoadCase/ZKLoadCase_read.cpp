@@ -2,8 +2,10 @@
 #include <memory>
 
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKLoad/ZKElementLoad.h"
 #include "ZKLoad/ZKSimpleNodeLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKSupport/ZKComplexNode.h"
 #include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKSupport/ZKSimpleNodeSupport.h"
 #include "ZKUtils/ZKException.h"
@@ -52,6 +54,31 @@ struct PendingSettings {
   }
 };
 
+// A sequence of complex supports: each reads until a word that is none of its keywords;
+// one without slaves ends the sequence, one that met a MASTER of the load case is the
+// last. The number of keywords read.
+int read_complex_supports(ZKLoadCase& lc, PendingSettings& pending, ZKSupport*& last, int& read_count) {
+  int read_here = 0;
+  for (;;) {
+    auto support = std::make_unique<ZKComplexNodeSupport>();
+    const int n = support->read();
+    read_here += n;
+    read_count += n;
+    const bool final = support->id == -1;
+    if (final) support->id = 0;
+    if (support->constraint.number_of_slaves() == 0 && support->slave_list_name.IsEmpty()) return read_here;
+    pending.give_functions(*support);
+    support->type = pending.type;
+    support->reaction_output = pending.reaction_output;
+    ZKComplexNodeSupport* kept = support.release();
+    lc.append_support(kept);
+    kept->constraint.id = kept->id;
+    kept->constraint.load_case = static_cast<int>(lc.load_case_id);
+    last = kept;
+    if (final) return read_here;
+  }
+}
+
 }  // namespace
 
 void ZKLoadCase::read(ZKFEModel* model) {
@@ -99,8 +126,27 @@ void ZKLoadCase::read_load(ZKFEModel* model, SId<int, int, ZKLoadCase>& case_id)
     const int k = read_keyword(ZK_LOAD_CASE_LOAD_KEYWORDS);
     switch (k) {
       case 0:  // COMPLEX
-      case 2:  // ELEMENT: the complex and element loads are not part of this library
-        syntax_error();
+        current = nullptr;
+        for (;;) {
+          auto load = std::make_unique<ZKComplexNodeLoad>();
+          load->read();
+          if (load->load.number_of_nodes() == 0) break;
+          pending.give_functions(*load);
+          load->type = pending.type;
+          ZKLoad* kept = load.release();
+          append_load(kept);
+          static_cast<ZKComplexNodeLoad*>(kept)->load.id = kept->id;
+          static_cast<ZKComplexNodeLoad*>(kept)->load.load_case = static_cast<int>(load_case_id);
+        }
+        break;
+      case 2: {  // ELEMENT
+        auto load = std::make_unique<ZKElementLoad>();
+        load->read();
+        pending.give_functions(*load);
+        current = load.get();
+        append_load(load.release());
+        break;
+      }
       case 1:  // SIMPLE
         current = nullptr;
         for (;;) {
@@ -152,8 +198,9 @@ void ZKLoadCase::read_support(ZKFEModel*, SId<int, int, ZKLoadCase>&) {
   int read_count = 0;
   for (;;) {
     switch (read_keyword(ZK_LOAD_CASE_SUPPORT_KEYWORDS)) {
-      case 0:  // COMPLEX: complex supports are not part of this library
-        syntax_error();
+      case 0:  // COMPLEX
+        read_complex_supports(*this, pending, last, read_count);
+        break;
       case 1:  // SIMPLE
         for (;;) {
           const int kind = read_keyword(ZK_LOAD_CASE_SIMPLE_KEYWORDS);
@@ -196,17 +243,16 @@ void ZKLoadCase::read_support(ZKFEModel*, SId<int, int, ZKLoadCase>&) {
         if (last != nullptr) last->reaction_output = pending.reaction_output;
         break;
       default:
-        // Without complex supports a word of no item ends the SUPPORT item whatever
-        // was read before; it stays in the input.
-        return;
+        // A word of no item ends the item once something was read; before that the
+        // item is complex, and ends when its first support reads nothing.
+        if (read_count > 0 || read_complex_supports(*this, pending, last, read_count) == 0) return;
+        break;
     }
   }
 }
 
 // The tie items name support kinds this library does not hold.
 void ZKLoadCase::read_master_slave(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
-void ZKLoadCase::read_rigid_body(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
-void ZKLoadCase::read_inverse_rigid_body(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
 void ZKLoadCase::read_beam_nl_connection(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
 void ZKLoadCase::read_shell_2D_to_solid(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
 void ZKLoadCase::read_beam_1D_to_solid(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }

@@ -23,6 +23,15 @@ struct ZKTypeNameLess {
 };
 
 class ZKMasterSlaveDeps;
+class ZKFEModel;
+class ZKExtraRhsBC;
+class RCV;
+template <class TYPE, class ARG_TYPE>
+class ZKIdsMapUM;
+template <class TYPE, class ARG_TYPE>
+class ZKIdsObjectMapUM;
+// The (slave node, slave dof) pairs whose forces are reported at their masters.
+typedef ZKIdsObjectMapUM<AB_UM<int, int>, AB_UM<int, int>&> ZKFixedComplexSlavesMap;
 typedef ZKWrapArray<std::set<ZKMasterSlaveDeps, ZKTypeNameLess<ZKMasterSlaveDeps>>> ZKMasterSlaveDepsSet;
 
 class ZKMasterSlaveDeps {
@@ -59,6 +68,25 @@ class ZKMasterSlaveDeps {
   void add_master_slave_dependence(const ZKLhsBC& record, int k, ZKMasterSlaveDepsSet* set);
   // The same for every master of the record; the set passed in.
   ZKMasterSlaveDepsSet* assemble_eliminated_dofs_dependence_list(ZKMasterSlaveDepsSet* set, const ZKLhsBC* record);
+
+  // The set "MASTER_SLAVE_DEPS" of the store of derived objects: every master dof of the
+  // records with its numbered slaves, and the fixed and eliminated dependencies of the
+  // store of named objects; built once per model state (calculate_hash_model_state of
+  // the current model). map: "FIXED_COMPLEX_SLAVES", the slave dofs of the fixed and
+  // eliminated dependencies (null when there are none). Null without records.
+  ZKMasterSlaveDepsSet* assemble_dependence_list(AO_UM<ZKLhsBC, ZKLhsBC&>& records,
+                                                 AOp_UM<Op_UM<ZKObject*>>& derived_objects,
+                                                 AOp_UM<Op_UM<ZKObject*>>& named_objects,
+                                                 ZKFixedComplexSlavesMap*& map);
+  // Adds to values(dof) the forces of the slaves that depend on (node, dof), each times
+  // its coefficient and factor; kind 1 reactions, 2 residual, 3 internal, 4 external
+  // forces. A slave that is itself a master passes its own slaves' forces on, weighted
+  // by the product of the coefficients, into the same row. depth counts the
+  // contributions of one traversal; above 10 nothing more is followed. extra: the
+  // model's extra right-hand-side records, when it keeps them.
+  void add_slaves_contrib(ZKFEModel* model, ZKMasterSlaveDepsSet* set, int node, int dof, int kind, RCV& values,
+                          int& depth, double factor,
+                          ZKIdsMapUM<ZKExtraRhsBC, ZKExtraRhsBC&>* extra = nullptr);
 };
 
 std::ostream& operator<<(std::ostream& os, const ZKMasterSlaveDeps& deps);
