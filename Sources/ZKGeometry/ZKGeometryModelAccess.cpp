@@ -17,6 +17,7 @@ struct FillFromModel {
     ZKGeometryModelAccess& a = zk_geometry_model_access();
     a.dimension = [](ZKFEModel* m) { return m->get_dimension(); };
     a.length_unit = [](ZKFEModel* m) { return m->units[ZK_UNITS_LENGTH].name; };
+    a.force_unit = [](ZKFEModel* m) { return m->units[ZK_UNITS_FORCE].name; };
     a.length_from_metres = [](ZKFEModel* m, double x) { return m->convert_length_from_units(x, 0, 0); };
     // The element loads keep their per-element data among the element's named objects.
     a.element_objects = [](ZKElement* e) { return &e->data_list; };

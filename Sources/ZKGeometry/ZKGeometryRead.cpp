@@ -1,6 +1,7 @@
 // Operand readers and the user direction v1 of the plane and solid geometries.
 #include "ZKGeometryRead.h"
 
+#include <cstdio>
 #include <ios>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
@@ -9,6 +10,7 @@
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKUtils/utility.h"
 
 namespace {
 bool at_end(ZKIStream& in) { return (in.rdstate() & std::ios::eofbit) != 0; }
@@ -76,4 +78,30 @@ CString zk_geometry_length_unit() {
   ZKFEModel* model = zk_current_fe_model();
   const ZKGeometryModelAccess& access = zk_geometry_model_access();
   return access.length_unit != nullptr ? access.length_unit(model) : CString();
+}
+
+CString zk_geometry_force_unit() {
+  ZKFEModel* model = zk_current_fe_model();
+  const ZKGeometryModelAccess& access = zk_geometry_model_access();
+  return access.force_unit != nullptr ? access.force_unit(model) : CString();
+}
+
+CString zk_geometry_numbered_label(const char* format, int k) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, k);
+  return CString(text);
+}
+
+bool zk_geometry_inside_unit_range(double x) {
+  constexpr double abs_tol = 2.2250738585072014e-303;
+  constexpr double rel_tol = 2.220446049250313e-13;
+  return (x > -1.0 && x < 1.0) || is_equal(x, -1.0, abs_tol, rel_tol) || is_equal(x, 1.0, abs_tol, rel_tol);
+}
+
+int zk_geometry_read_int() {
+  ZKIStream& in = zkinp;
+  if (at_end(in)) throw_zk(ZKInpFExc, 502);
+  int value = 0;
+  if ((in >> value).fail()) throw_zk(ZKInpFExc, 501);
+  return value;
 }

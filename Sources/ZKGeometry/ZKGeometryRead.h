@@ -36,3 +36,11 @@ struct ZKGeometryRefV1 {
 
 // The current model's length unit name (ZKAllocExc 401 without a current model).
 CString zk_geometry_length_unit();
+// The current model's force unit name (ZKAllocExc 401 without a current model).
+CString zk_geometry_force_unit();
+// A label formatted from a printf format with one integer ("Mat%2i").
+CString zk_geometry_numbered_label(const char* format, int k);
+// Whether x lies in [-1, 1], the ends by is_equal with the tiny tolerances.
+bool zk_geometry_inside_unit_range(double x);
+// An integer operand: 502 when the input has ended, 501 when it is no integer.
+int zk_geometry_read_int();

@@ -20,6 +20,8 @@ struct ZKGeometryModelAccess {
   int (*dimension)(ZKFEModel* model) = nullptr;
   // Name of the model's length unit (UNITS).
   CString (*length_unit)(ZKFEModel* model) = nullptr;
+  // Name of the model's force unit (UNITS).
+  CString (*force_unit)(ZKFEModel* model) = nullptr;
   // A length in metres in the model's length unit (convert_length_from_units(x, 0, 0)).
   double (*length_from_metres)(ZKFEModel* model, double x) = nullptr;
   // The element's store of named objects ("CCorrosion", "ClCorrosion").
