@@ -26,6 +26,11 @@ struct ZKGeometryModelAccess {
   double (*length_from_metres)(ZKFEModel* model, double x) = nullptr;
   // The element's store of named objects ("CCorrosion", "ClCorrosion").
   AOp_UM<Op_UM<ZKObject*>>* (*element_objects)(ZKElement* element) = nullptr;
+  // Coordinates of a node by internal id; null when the model has no such node.
+  const RCV* (*node_coords)(ZKFEModel* model, int node) = nullptr;
+  // Number of nodes of an element, and the internal id of its node k (0 when unset).
+  int (*element_node_count)(ZKElement* element) = nullptr;
+  int (*element_node)(ZKElement* element, int k) = nullptr;
 };
 
 // The table (one per process).
