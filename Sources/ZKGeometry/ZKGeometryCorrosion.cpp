@@ -47,3 +47,33 @@ double zk_corrosion_reduction_factor(AOp_UM<Op_UM<ZKObject*>>* objects, const RC
   if (get_object_ptr(*objects, "ClCorrosion", index, 0, 0) == nullptr) return f1;
   return f1 * kind_factor(*objects, "ClCorrosion", weights);
 }
+
+namespace {
+
+double strided_kind_factor(RealsArray& entries, const RCV* weights, int first, int stride, bool points_from_entries) {
+  const int count = entries.GetSize();
+  const int rows = weights != nullptr ? weights->rows() : 0;
+  int points = points_from_entries ? (stride > 0 ? count / stride : 0) : rows;
+  if (points > rows) points = rows;  // a point without a weight adds nothing
+  double sum = 0.0;
+  for (int i = 1; i <= points; ++i) {
+    const int j = first + stride * (i - 1);
+    const double c = j >= 1 && j <= count && entries(j).GetSize() > 0 ? entries(j)(1) : 1.0;
+    sum += (*weights)(i) * c;
+  }
+  return sum;
+}
+
+}  // namespace
+
+double zk_corrosion_strided_factor(AOp_UM<Op_UM<ZKObject*>>* objects, const RCV* weights, int first, int stride,
+                                   bool points_from_entries) {
+  if (objects == nullptr) return 1.0;
+  double f = 1.0;
+  for (const char* note : {"CCorrosion", "ClCorrosion"}) {
+    int index = -1;
+    RealsArray* entries = dynamic_cast<RealsArray*>(get_object_ptr(*objects, note, index, 0, 0));
+    if (entries != nullptr) f *= strided_kind_factor(*entries, weights, first, stride, points_from_entries);
+  }
+  return f;
+}

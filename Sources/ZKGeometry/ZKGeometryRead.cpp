@@ -1,14 +1,18 @@
 // Operand readers and the user direction v1 of the plane and solid geometries.
 #include "ZKGeometryRead.h"
 
+#include <cstdio>
 #include <ios>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKRealMatrix/ZKRealVector.h"
+#include "ZKUtils/EvalParser.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKUtils/utility.h"
 
 namespace {
 bool at_end(ZKIStream& in) { return (in.rdstate() & std::ios::eofbit) != 0; }
@@ -76,4 +80,92 @@ CString zk_geometry_length_unit() {
   ZKFEModel* model = zk_current_fe_model();
   const ZKGeometryModelAccess& access = zk_geometry_model_access();
   return access.length_unit != nullptr ? access.length_unit(model) : CString();
+}
+
+CString zk_geometry_force_unit() {
+  ZKFEModel* model = zk_current_fe_model();
+  const ZKGeometryModelAccess& access = zk_geometry_model_access();
+  return access.force_unit != nullptr ? access.force_unit(model) : CString();
+}
+
+CString zk_geometry_numbered_label(const char* format, int k) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, k);
+  return CString(text);
+}
+
+bool zk_geometry_inside_unit_range(double x) {
+  constexpr double abs_tol = 2.2250738585072014e-303;
+  constexpr double rel_tol = 2.220446049250313e-13;
+  return (x > -1.0 && x < 1.0) || is_equal(x, -1.0, abs_tol, rel_tol) || is_equal(x, 1.0, abs_tol, rel_tol);
+}
+
+int zk_geometry_read_int() {
+  ZKIStream& in = zkinp;
+  if (at_end(in)) throw_zk(ZKInpFExc, 502);
+  int value = 0;
+  if ((in >> value).fail()) throw_zk(ZKInpFExc, 501);
+  return value;
+}
+
+bool zk_geometry_element_centre(ZKFEModel* model, ZKElement* element, int max_nodes, double centre[3]) {
+  centre[0] = centre[1] = centre[2] = 0.0;
+  const ZKGeometryModelAccess& access = zk_geometry_model_access();
+  if (element == nullptr || access.element_node_count == nullptr || access.element_node == nullptr ||
+      access.node_coords == nullptr)
+    return false;
+  int n = access.element_node_count(element);
+  if (max_nodes > 0 && n > max_nodes) n = max_nodes;
+  if (n < 1) return false;
+  for (int k = 1; k <= n; ++k) {
+    const RCV* c = access.node_coords(model, access.element_node(element, k));
+    if (c == nullptr) continue;
+    for (int i = 1; i <= 3 && i <= c->rows(); ++i) centre[i - 1] += (*c)(i);
+  }
+  for (int i = 0; i < 3; ++i) centre[i] /= n;
+  return true;
+}
+
+void zk_geometry_node_difference(ZKFEModel* model, int head, int tail, int dim, AB_UM<double, double>& v) {
+  v.SetSize(3, -1);
+  for (int i = 1; i <= 3; ++i) v(i) = 0.0;
+  const ZKGeometryModelAccess& access = zk_geometry_model_access();
+  const RCV* a = access.node_coords != nullptr ? access.node_coords(model, head) : nullptr;
+  const RCV* b = access.node_coords != nullptr ? access.node_coords(model, tail) : nullptr;
+  for (int i = 1; i <= dim && i <= 3; ++i) {
+    const double x = a != nullptr && i <= a->rows() ? (*a)(i) : 0.0;
+    const double y = b != nullptr && i <= b->rows() ? (*b)(i) : 0.0;
+    v(i) = x - y;
+  }
+}
+
+double zk_geometry_evaluate_xyz(const CString& eqn, const double at[3]) {
+  ZKIStream& in = zkinp;
+  EvalParser parser;
+  if (in.eval_parser_ptr != nullptr) parser = *in.eval_parser_ptr;
+  return parser.evaluate(eqn.GetString(), 3, "x", at[0], "y", at[1], "z", at[2]);
+}
+
+int zk_geometry_calculate_ref_vn(ZKGeometry& geometry, ZKElement* element, ZKFEModel* model,
+                                 AB_UM<double, double>& v) {
+  int head = 0, tail = 0;
+  AB_UM<double, double>* vector = nullptr;
+  CString *x = nullptr, *y = nullptr, *z = nullptr;
+  switch (geometry.use_user_ref_vn(head, tail, vector, x, y, z)) {
+    case ZKGeometry::USER_REF_VN_NODES: zk_geometry_node_difference(model, head, tail, 3, v); return 1;
+    case ZKGeometry::USER_REF_VN_VECTOR:
+      v.SetSize(3, -1);
+      for (int i = 1; i <= 3; ++i) v(i) = (*vector)(i);
+      return 1;
+    case ZKGeometry::USER_REF_VN_EQNS: {
+      double at[3];
+      zk_geometry_element_centre(model, element, 0, at);
+      v.SetSize(3, -1);
+      v(1) = zk_geometry_evaluate_xyz(*x, at);
+      v(2) = zk_geometry_evaluate_xyz(*y, at);
+      v(3) = zk_geometry_evaluate_xyz(*z, at);
+      return 1;
+    }
+    default: v.SetSize(0, -1); return 0;
+  }
 }

@@ -36,3 +36,25 @@ struct ZKGeometryRefV1 {
 
 // The current model's length unit name (ZKAllocExc 401 without a current model).
 CString zk_geometry_length_unit();
+// The current model's force unit name (ZKAllocExc 401 without a current model).
+CString zk_geometry_force_unit();
+// A label formatted from a printf format with one integer ("Mat%2i").
+CString zk_geometry_numbered_label(const char* format, int k);
+// Whether x lies in [-1, 1], the ends by is_equal with the tiny tolerances.
+bool zk_geometry_inside_unit_range(double x);
+// An integer operand: 502 when the input has ended, 501 when it is no integer.
+int zk_geometry_read_int();
+
+// The mean of the coordinates of the element's first max_nodes nodes (all when 0), in
+// three components (0 beyond a node's own); false when the element has no node.
+bool zk_geometry_element_centre(ZKFEModel* model, ZKElement* element, int max_nodes, double centre[3]);
+// The head node's coordinates minus the tail node's, dim components (1..3) into v(1..dim)
+// of a vector of three rows.
+void zk_geometry_node_difference(ZKFEModel* model, int head, int tail, int dim, AB_UM<double, double>& v);
+// An expression in x, y, z evaluated with the input stream's evaluator (on a copy, so
+// that parallel element loops do not share its state); ZKInpFExc 528 when it fails.
+double zk_geometry_evaluate_xyz(const CString& eqn, const double at[3]);
+// The reference normal of a truss or spring geometry for an element (its use_user_ref_vn
+// decides): three rows and 1, or an empty vector and 0.
+int zk_geometry_calculate_ref_vn(ZKGeometry& geometry, ZKElement* element, ZKFEModel* model,
+                                 AB_UM<double, double>& v);

@@ -21,6 +21,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKGeometry.h"
+#include "ZKFEModel/ZKTrussGeometry.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -508,32 +509,21 @@ TEST_F(ProjectionTest, EdgesAndFacesIn3D) {
   for (const auto& c : cases) EXPECT_NEAR(coeff(c.kind, c.p), c.expected, 1e-15) << c.what;
 }
 
-// A truss geometry whose user reference vector the test sets: a stored vector, or the
-// nodes head and tail (internal ids).
-class ZKTrussGeometry : public ZKGeometry {
-  ZK_DECLARE_OBJECT(ZKTrussGeometry, ZKGeometry)
-
- public:
-  ZKTrussGeometry() = default;
-  ZKTrussGeometry(const ZKTrussGeometry&) = default;
-  ZKTrussGeometry& operator=(const ZKTrussGeometry&) = default;
-  void read() override {}
-  UserRefVn use_user_ref_vn(int& head_node, int& tail_node, AB_UM<double, double>*& vector, CString*& x_eqn,
-                            CString*& y_eqn, CString*& z_eqn) override {
-    head_node = head;
-    tail_node = tail;
-    vector = &ref_vector;
-    x_eqn = &eqns[0];
-    y_eqn = &eqns[1];
-    z_eqn = &eqns[2];
-    return kind;
+// The truss geometry's user reference vector, set by the test: a stored vector, the
+// nodes head and tail (input ids), expressions, or none.
+void set_reference(ZKTrussGeometry& truss, ZKGeometry::UserRefVn kind, int head, int tail,
+                   std::vector<double> vector, std::vector<const char*> eqns) {
+  truss.ref_head_node.attach_id(0);
+  truss.ref_tail_node.attach_id(0);
+  if (kind == ZKGeometry::USER_REF_VN_NODES) {
+    truss.ref_head_node.set_ref_id(head, -1);
+    truss.ref_tail_node.set_ref_id(tail, -1);
   }
-  UserRefVn kind = USER_REF_VN_NONE;
-  int head = 0, tail = 0;
-  AB_UM<double, double> ref_vector;
-  CString eqns[3];
-};
-ZK_IMPLEMENT_OBJECT(ZKTrussGeometry, ZKGeometry, 1)
+  truss.ref_vector.SetSize(static_cast<int>(vector.size()), -1);
+  for (std::size_t i = 0; i < vector.size(); ++i) truss.ref_vector(static_cast<int>(i) + 1) = vector[i];
+  CString* e[3] = {&truss.ref_x_eqn, &truss.ref_y_eqn, &truss.ref_z_eqn};
+  for (int i = 0; i < 3; ++i) *e[i] = i < static_cast<int>(eqns.size()) ? eqns[i] : "";
+}
 
 TEST_F(ProjectionTest, SurfaceLoadOnATrussUsesItsReferenceVector) {
   // Bar (0,0,0)-(2,0,0); reference vector z, so a = e x (r x e) points along z.
@@ -541,10 +531,6 @@ TEST_F(ProjectionTest, SurfaceLoadOnATrussUsesItsReferenceVector) {
              "GEOMETRY ID 1 TYPE \"Truss\"\nELEMENT GROUP 1 GEOMETRY 1 INCIDENCES NNODES 2 1 1 2\n");
   ZKTrussGeometry* truss = dynamic_cast<ZKTrussGeometry*>(model->get_geometry_ptr(1));
   ASSERT_NE(truss, nullptr);
-  truss->ref_vector.SetSize(3, -1);
-  truss->ref_vector(1) = 0.0;
-  truss->ref_vector(2) = 0.0;
-  truss->ref_vector(3) = 2.0;
   struct Case {
     const char* what;
     ZKGeometry::UserRefVn kind;
@@ -557,18 +543,14 @@ TEST_F(ProjectionTest, SurfaceLoadOnATrussUsesItsReferenceVector) {
       {"nodes 3 - 4 = (0,0,4)", ZKGeometry::USER_REF_VN_NODES, {0, 0.6, 0.8}, 0.8},
       {"no reference vector: a = 0", ZKGeometry::USER_REF_VN_NONE, {0, 0, 1}, 0.0},
   };
-  truss->head = 3;
-  truss->tail = 4;
   for (const auto& c : cases) {
-    truss->kind = c.kind;
+    set_reference(*truss, c.kind, 3, 4, c.kind == ZKGeometry::USER_REF_VN_VECTOR ? std::vector<double>{0, 0, 2}
+                                                                                  : std::vector<double>{}, {});
     EXPECT_NEAR(coeff(2, c.p), c.expected, 1e-15) << c.what;
   }
 
   // Expressions in x, y, z, evaluated at the bar's midpoint (1,0,0): "x" gives r = (0,0,1).
-  truss->kind = ZKGeometry::USER_REF_VN_EQNS;
-  truss->eqns[0] = "0";
-  truss->eqns[1] = "0";
-  truss->eqns[2] = "x";
+  set_reference(*truss, ZKGeometry::USER_REF_VN_EQNS, 0, 0, {}, {"0", "0", "x"});
   auto no_evaluator = [&] {
     int number = -1;
     try {

@@ -20,10 +20,17 @@ struct ZKGeometryModelAccess {
   int (*dimension)(ZKFEModel* model) = nullptr;
   // Name of the model's length unit (UNITS).
   CString (*length_unit)(ZKFEModel* model) = nullptr;
+  // Name of the model's force unit (UNITS).
+  CString (*force_unit)(ZKFEModel* model) = nullptr;
   // A length in metres in the model's length unit (convert_length_from_units(x, 0, 0)).
   double (*length_from_metres)(ZKFEModel* model, double x) = nullptr;
   // The element's store of named objects ("CCorrosion", "ClCorrosion").
   AOp_UM<Op_UM<ZKObject*>>* (*element_objects)(ZKElement* element) = nullptr;
+  // Coordinates of a node by internal id; null when the model has no such node.
+  const RCV* (*node_coords)(ZKFEModel* model, int node) = nullptr;
+  // Number of nodes of an element, and the internal id of its node k (0 when unset).
+  int (*element_node_count)(ZKElement* element) = nullptr;
+  int (*element_node)(ZKElement* element, int k) = nullptr;
 };
 
 // The table (one per process).
@@ -34,3 +41,12 @@ ZKGeometryModelAccess& zk_geometry_model_access();
 // the first values of its entries without weights, else their sum weighted by the rows of
 // weights. Trusses, springs and plane geometries share it.
 double zk_corrosion_reduction_factor(AOp_UM<Op_UM<ZKObject*>>* objects, const RCV* weights);
+
+// Corrosion factor of one bar or layer of a section at a point: for each of "CCorrosion"
+// and "ClCorrosion" that is present, the sum over the points i of weights(i) times the
+// first value of entry first + stride * (i - 1) (the entries ordered by point, and
+// within a point by bar or layer); the product of the two. The points are the rows of
+// the weights, or with points_from_entries the number of entries over stride. An entry
+// beyond the recorded ones counts as uncorroded; no points give 0 for a present kind.
+double zk_corrosion_strided_factor(AOp_UM<Op_UM<ZKObject*>>* objects, const RCV* weights, int first, int stride,
+                                   bool points_from_entries);

@@ -1,0 +1,81 @@
+// GEOMETRY commands of an engine input through the console host: the inputs the main
+// program writes for the frame's members read without error, and bad sections end the
+// run with their message and input position.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Platform/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string console = ZK_BIN_DIR "/ZeltoConsole";
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ConsoleGeometryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("zk_console_geometry_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  // Runs the input text as job.inp; the exit status, with the message file in msg.
+  int run(const std::string& text) {
+    const fs::path input = folder / "job.inp";
+    std::ofstream(input) << text;
+    const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
+    msg = read_text(folder / "job.msg");
+    return status;
+  }
+  fs::path folder;
+  std::string output, msg;
+};
+
+TEST_F(ConsoleGeometryTest, FrameMemberGeometriesRead) {
+  const std::string input =
+      "TASK DIMENSION 3\n"
+      "GEOMETRY ID 1 NAME \"pier\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 2.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
+      "  LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1 REDUCE_MT_STIFF REDUCE_MT_COEFF 0.5 UPDATE_BEAM_DIR RO_N 1.0\n"
+      "GEOMETRY ID 2 NAME \"spandrel\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.8 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
+      "  LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1 REDUCE_MT_STIFF REDUCE_MT_COEFF 0.5 UPDATE_BEAM_DIR RO_N 1.0\n"
+      "  Bars number 2 material 1 bar_area 0.0001 bar_local_y 0.8 bar_local_z -0.9\n"
+      "                material 1 bar_area 0.0001 bar_local_y -0.8 bar_local_z 0.9\n";
+  EXPECT_EQ(run(input), 0) << output << msg;
+}
+
+TEST_F(ConsoleGeometryTest, BadSectionsEndTheRunWithTheirMessage) {
+  struct Case {
+    const char* what;
+    const char* geometry;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no local z direction", "GEOMETRY ID 3 NAME \"pier\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 2.5 RO_N 1.0\n",
+       "Illegal real number: 0 (squared length of DIR_X, DIR_Y, DIR_Z of the geometry id: 3, name: pier), line: "},
+      {"BARS without NUMBER",
+       "GEOMETRY ID 3 TYPE \"BEAM\" WIDTH 0.3 HEIGHT 2.5 DIR_Z 1 BARS 1 MATERIAL 1 BAR_AREA 0.1\n",
+       "Syntax error reading ZELTO input, line: "},
+      {"no section size", "GEOMETRY ID 3 TYPE \"BEAM\" WIDTH 0.3 DIR_Z 1\n", "Illegal real number: 0, line: "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(std::string("TASK DIMENSION 3\n") + c.geometry), 1) << c.what << ": " << output;
+    EXPECT_NE(msg.find(c.text), std::string::npos) << c.what << ": " << msg;
+  }
+}
+
+}  // namespace
