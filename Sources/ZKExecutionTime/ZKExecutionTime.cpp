@@ -8,7 +8,10 @@
 
 #include "Platform/Process.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKUtils/utility.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 ZK_IMPLEMENT_OBJECT(ZKExecutionTime, ZKObject, 2)
@@ -84,3 +87,102 @@ CString ZKExecutionTime::send_job_start_time_msg() {
 }
 
 CString ZKExecutionTime::send_job_end_time_msg() { return send_job_line(1011); }
+
+// ---- step timing ----
+
+namespace {
+
+double clock_now() { return elapsed_time(ZKExecutionTime::ignore_time); }
+
+void require_current(int current, int a, const char* expression, bool zero_allowed) {
+  if (a == current || (zero_allowed && a == 0)) return;
+  throw_zk(ZKException, 303, expression);
+}
+
+// The user's id of step s with the internal number in brackets.
+CString step_text(int s) {
+  int user = s;
+  const ZKFEModel* model = FE_Model_Ptr.get();
+  if (s >= 1 && model != nullptr && s <= model->steps_smart_ids_map.GetSize())
+    user = const_cast<ZKFEModel*>(model)->steps_smart_ids_map.get_ref_id(s, 1);
+  CString text;
+  text.Format("%i(%i)", user, s);
+  return text;
+}
+
+}  // namespace
+
+void ZKExecutionTime::record_step_start(int a) {
+  if (a <= 0) {
+    job_time = clock_now();
+    return;
+  }
+  current_step = a;
+  step_start_time = clock_now();
+}
+
+void ZKExecutionTime::record_step_end(int a) {
+  if (a <= 0) {
+    job_time = clock_now() - job_time;
+    return;
+  }
+  require_current(current_step, a, "current_step_id==step_id", false);
+  if (step_times.GetSize() < a) {
+    const int old = step_times.GetSize();
+    step_times.SetSize(a, -1);
+    for (int i = old + 1; i <= a; ++i) step_times(i) = 0.0;
+  }
+  step_times(a) = clock_now() - step_start_time;
+}
+
+double ZKExecutionTime::cpu_in_step(int a) {
+  if (a <= 0) return job_time;
+  require_current(current_step, a, "current_step_id==step_id", false);
+  return a <= step_times.GetSize() ? step_times(a) : 0.0;
+}
+
+double ZKExecutionTime::cpu_total(int a) {
+  if (a <= 0) return job_time;
+  require_current(current_step, a, "current_step_id==step_id", false);
+  double sum = 0.0;
+  for (int i = 1; i <= a && i <= step_times.GetSize(); ++i) sum += step_times(i);
+  return sum;
+}
+
+CString ZKExecutionTime::send_step_start_time_msg(int s) {
+  if (debug_mode_set()) return CString("");
+  const CString step = "Step " + step_text(s);
+  const CString when = time_text();
+  const CString text =
+      ZKZeltoStreams::message(0, nullptr, nullptr, "ZKFEModel", 1010, 2, step.GetString(), when.GetString());
+  std::ostream& out = *ZKZeltoStreams::zkout_ptr();
+  out << text.GetString();
+  out.flush();
+  return text;
+}
+
+CString ZKExecutionTime::send_elapsed_time_msg(int a) {
+  require_current(current_step, a, "current_step_id==step_id || step_id==0", true);
+  if (debug_mode_set()) return CString("");
+  const CString step = step_text(current_step);
+  const CString in_step = zkreal_to_zkstring(cpu_in_step(a), 0, 0);
+  const CString total = zkreal_to_zkstring(cpu_total(a), 0, 0);
+  const CString text = ZKZeltoStreams::message(0, nullptr, nullptr, "ZKFEModel", 1012, 3, step.GetString(),
+                                               in_step.GetString(), total.GetString());
+  std::ostream& out = *ZKZeltoStreams::zkout_ptr();
+  out << "\n" << text.GetString() << "\n";
+  out.flush();
+  return text;
+}
+
+void ZKExecutionTime::output_memory_info() {
+  if (ignore_time != 0) return;
+  uint64_t v[6] = {0, 0, 0, 0, 0, 0};
+  get_memory_info(v[0], v[1], v[2], v[3], v[4], v[5]);
+  for (uint64_t& x : v) x /= 1000000u;
+  std::ostream& out = *ZKZeltoStreams::zkout_ptr();
+  out << "\n\nMemory statistics [MB], (virtual/physical)\n"
+      << "Total: (" << v[0] << ", " << v[3] << "), used: (" << v[1] << ", " << v[4] << "), Zelto: (" << v[2] << ", "
+      << v[5] << ")\n";
+  out.flush();
+}

@@ -246,6 +246,10 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   second_previous_time_increment = src.second_previous_time_increment;
   step_time_function = src.step_time_function;
   undeformed_coords = src.undeformed_coords;
+  arc_length = src.arc_length;
+  last_exec_code = src.last_exec_code, step_iteration_count = src.step_iteration_count;
+  lc_contributions = src.lc_contributions;
+  store_counter = src.store_counter;
   output_register = src.output_register;
   monitor_1 = src.monitor_1;
   monitor_2 = src.monitor_2;

@@ -1,4 +1,3 @@
 // Class records of the stand-in object classes of the model.
 #include "ZKFEModel/ZKFEModelStandIns.h"
 
-ZK_IMPLEMENT_OBJECT(ZKStep, ZKObject, 1)

@@ -121,6 +121,7 @@ const AFX_STRING_RESOURCE ZKFEModel_string_table[] = {
     {732, "Invalid master-slave BC, selections for master(s) %1, for slave(s) %2 : node of "
           "wrong element type %3, specified in %4; BC ignored."},
     {733, "Warning: Step %1 applied only by %2 % of its original value due to step load reduction."},
+    {800, "%1"},
     {802, "Warning: Attempt to constrain node %1 dof: %2 that has been already fixed by load "
           "case: %3, BC: %4, LHS BC id: %5; new constraint coming from load case: %6, BC: "
           "%7, LHS BC id: %8 will be ignored."},

@@ -37,4 +37,17 @@ class ZKExecutionTime : public ZKObject {
 
   // The local date and time, or "---" while times are ignored.
   static CString time_text();
+
+  // ---- step timing (step id a; a <= 0 times the job) ----
+  void record_step_start(int a);
+  // a must be the step being timed (assertion 303 "current_step_id==step_id").
+  void record_step_end(int a);
+  double cpu_in_step(int a);
+  double cpu_total(int a);
+  // Message 1010 for step s ("Step <user id>(s)"); "" while DEBUG is set.
+  static CString send_step_start_time_msg(int s);
+  // Message 1012 with the step's and the total time; a is the step being timed or 0.
+  CString send_elapsed_time_msg(int a);
+  // The memory statistics [MB] on the current output stream, unless times are ignored.
+  static void output_memory_info();
 };

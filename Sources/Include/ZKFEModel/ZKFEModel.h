@@ -23,6 +23,11 @@
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFEModel/ZKSmartId.h"
 #include "ZKExecutionTime/ZKExecutionTime.h"
+#include "MFC/ZKArrayObjectUM_Impl.h"
+#include "ZKIdsMap/ZKMasterSlavePair.h"
+#include "ZKInterval/ZKInterval.h"
+#include "ZKStep/ZKArcLength.h"
+#include "ZKStep/ZKStep.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
@@ -33,6 +38,8 @@
 
 class CWinApp;
 class ZKFEMProgressReport;
+class ZKGlobalMatrix;
+class ZKGlobalVector;
 
 // How the model is used: 0 the engine's own model, 1 a model of a host that gives the
 // thread count.
@@ -168,6 +175,14 @@ class ZKFEModel : public ZKObject {
          second_previous_time_increment = -1.0;
   SId<int, int, ZKFunction> step_time_function;
   int32_t undeformed_coords = 0;
+  // load-step driver: the last step solution's result bits (1 not converged, 4 step
+  // divergence limit, 8/16 stop request), its iterations, the load cases applied so far
+  // (reference id, accumulated multiplier), the steps since the last periodic archive
+  int32_t last_exec_code = 0;
+  int32_t step_iteration_count = 0;
+  AB_UM<ZKMasterSlavePair<int, double>, ZKMasterSlavePair<int, double>> lc_contributions;
+  int32_t store_counter = 0;
+  ZKArcLength arc_length;
 
   // output: the register of result items (data id = 1-based position)
   ZKOutputRegister output_register;
@@ -177,6 +192,7 @@ class ZKFEModel : public ZKObject {
   AOp_UM<Op_UM<ZKObject*>> mapping_heap;
   AOp_UM<Op_UM<ZKObject*>> constraint_heap;
   AOp_UM<Op_UM<ZKObject*>> global_data_heap;
+  AOp_UM<Op_UM<ZKObject*>> step_heap;  // named step objects, emptied before every step attempt
 
   int32_t debug_mode = 0;
   uint64_t dependence_list_state = 0;
@@ -288,7 +304,7 @@ class ZKFEModel : public ZKObject {
   virtual void read_restore_from();
   virtual void read_set() {}
   virtual void read_set_transient() {}
-  virtual void read_step() {}
+  virtual void read_step();
   virtual void read_task();
   virtual void read_units();
   virtual void read_incidences();
@@ -297,8 +313,11 @@ class ZKFEModel : public ZKObject {
   virtual void read_element_type();
   virtual void read_coordinates();
   virtual void read_store_to();
-  virtual void actualize_bcs() {}
-  virtual void execute_model_load_step() {}
+  // The boundary-condition tables of a step; rebuilt only when rebuild is not 0.
+  virtual void actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_UM<double, double>& multipliers,
+                             int unused, int rebuild);
+  // The step solution; the result bits of last_exec_code (0 converged).
+  virtual int execute_model_load_step(ZKStep*, int) { return 0; }
   virtual ZKObject* read_model_load(SId<int, int, ZKFunction>&, SId<int, int, ZKLoadCase>&) { return nullptr; }
   virtual void update_nodes_coordinates() {}
   virtual int set_data_attr_locations(int model_id);
@@ -370,6 +389,15 @@ class ZKFEModel : public ZKObject {
   void write_element_groups();
   void write_elements();
   void write_load_cases();
+
+  // ---- load steps ----
+  // Runs the steps from, from + by, ... of the interval (internal step indices).
+  void execute_load_step(ZKInterval<int>& steps_interval);
+  // The element loop: stiffness (mode 2, 8), internal forces (1) and mass (4) of every
+  // active element of every active group, assembled in element order whatever the
+  // thread count.
+  void calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix* mass, ZKGlobalVector* rhs,
+                             ZKGlobalVector* mass_rhs, ZKGlobalVector* element_input, unsigned mode);
 
   // ---- progress ----
   void report_task(unsigned level, const CString& text, int flag, int value, unsigned phase);

@@ -21,3 +21,8 @@ int zk_compare_version_numbers(const char* a, const char* b);
 // name, matched without regard to case and only when the name is longer than it; -1
 // when none. plain receives the name without the suffix (the whole name when none).
 int zk_archive_name_suffix(const CString& name, CString& plain);
+
+// The name of the load-step driver's periodic archive after a step: "%s.%04d%s" of the
+// name without its compression suffix (the first of archive_exts the name ends with in
+// small letters), the step's reference id and the suffix as the table writes it.
+CString zk_periodic_archive_name(const CString& name, int step_ref_id);

@@ -45,7 +45,8 @@ class ZKFEModel;
 
 // Functions are the real class.
 #include "ZKFunction/ZKFunction.h"
-ZK_FE_MODEL_STAND_IN(ZKStep, step_id)
+// Steps are the real classes.
+#include "ZKStep/ZKStep.h"
 
 // Load cases are the real class (with the support and load bases).
 #include "ZKLoadCase/ZKLoadCase.h"

@@ -1,0 +1,256 @@
+// The load-step driver: the steps of one id interval, each checked, timed and handed to
+// the model's step solution, with step-load reduction (restore from an archive written
+// before the step and recompute with a smaller load), further executions that apply
+// the rest of a reduced step, the load-case contributions and periodic archives.
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFunction/ZKFunction.h"
+#include "ZKOutputRegister/ZKModelDataItems.h"
+#include "ZKStep/ZKStep.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKStream.h"
+
+namespace {
+
+// The step archive of one step id; removed when the step ends, also by an exception.
+class StepArchive {
+ public:
+  StepArchive() = default;
+  StepArchive(const StepArchive&) = delete;
+  StepArchive& operator=(const StepArchive&) = delete;
+  ~StepArchive() { remove(); }
+  void remove() {
+    if (!name.IsEmpty()) std::remove(name.GetString());
+    name.Empty();
+  }
+  CString name;
+};
+
+ZKStep* step_at(ZKFEModel& model, int index) {
+  ZKStep* step = index >= 1 && index <= model.steps.GetSize() ? static_cast<ZKStep*>(model.steps(index)) : nullptr;
+  if (step == nullptr) throw_zk(ZKException, 303, "step != nullptr");
+  return step;
+}
+
+CString real_text(double x) { return zkreal_to_zkstring(x, 0, 0); }
+
+// The current output stream after a line break.
+void write_notice(const CString& text) {
+  std::ostream& out = *ZKZeltoStreams::zkout_ptr();
+  out << "\n" << text.GetString();
+  out.flush();
+}
+
+void message_and_error_line_break() {
+  for (std::ostream* s : {ZKZeltoStreams::zkmsg_ptr, ZKZeltoStreams::zkerr_ptr})
+    if (s != nullptr) *s << "\n";
+}
+
+CString fatigue_notice(ZKFEModel& m) {
+  const char* rule = "---------------------------------------------------------------------------";
+  CString text = CString(rule) + "\nFatigue: ";
+  CString part;
+  if (m.fatigue_task & 1) text += "store base stress; ";
+  if (m.fatigue_task & 2) text += "reset fatigue max.fract.strain; ";
+  if (m.fatigue_task & 4) {
+    part.Format("calculate damage for %g cycles and %f COD load coeff.; ", static_cast<double>(m.fatigue_cycles),
+                m.fatigue_cod_load_coeff);
+    text += part;
+    m.fatigue_cycles_calculated = m.fatigue_cycles;
+  }
+  if (m.fatigue_task & 8) {
+    part.Format("apply damage * %f; ", m.fatigue_max_fract_strain_mult);
+    text += part;
+    m.fatigue_cycles_applied +=
+        static_cast<int32_t>(std::floor(m.fatigue_cycles_calculated * m.fatigue_max_fract_strain_mult + 0.5));
+  }
+  return text + "\n" + rule;
+}
+
+// The periodic archive name: "%s.%04d%s" of the base, the step's id and the compression
+// extension split off the end (compared in small letters, written as the table has it).
+CString periodic_archive_file_name(const CString& name, int step_ref_id) {
+  CString base = name, ext;
+  for (int i = 0; i < ZKFEModel::NUM_ARCHIVE_EXTS; ++i) {
+    const CString e = ZKFEModel::archive_exts[i];
+    if (name.GetLength() <= e.GetLength()) continue;
+    CString end = name.Right(e.GetLength());
+    end.MakeLower();
+    if (end != e) continue;
+    base = name.Left(name.GetLength() - e.GetLength());
+    ext = e;
+    break;
+  }
+  CString result;
+  result.Format("%s.%04d%s", base.GetString(), step_ref_id, ext.GetString());
+  return result;
+}
+
+bool is_arc_length_method(int method) { return method == 2 || method == 6; }
+
+}  // namespace
+
+CString zk_periodic_archive_name(const CString& name, int step_ref_id) {
+  return periodic_archive_file_name(name, step_ref_id);
+}
+
+void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
+  check_throw_debug_exception(1, ZKFEModel::GetThisClass(), label().GetString());
+  check();
+  const int groups = element_groups.GetSize();
+  const int period = periodic_archive_interval > 0 ? periodic_archive_interval : (periodic_archive_interval < 0 ? 1 : 0);
+  current_step_id = interval.from;
+  last_exec_code = 0;
+  const double T0 = time_increment;
+  const int by = interval.by;
+  auto within = [&](int id) { return by > 0 ? id <= interval.to : id >= interval.to; };
+
+  for (; within(current_step_id); current_step_id += by) {
+    if (last_exec_code >= 2 || abandon_step_execution() != 0) break;
+    int R = step_load_reduction_allowance;
+    int A = step_load_add_execs_allowance;
+    bool booked = false;
+    AB_UM<ZKMasterSlavePair<int, double>, ZKMasterSlavePair<int, double>> C = lc_contributions;
+    int n = 0, m = 0;
+    StepArchive archive;
+    if (step_load_reduction_allowance > 0) {
+      store_model_to_archive(archive.name);
+      step_at(*this, current_step_id)->get_step_lc_dim(n, m);
+    }
+    double M = 1.0, N = 0.0, O = 0.0;
+    for (;;) {
+      ZKExecutionTime::send_step_start_time_msg(current_step_id);
+      execution_time.record_step_start(current_step_id);
+      const int f = static_cast<int>(step_time_function);
+      if (f >= 1 && f <= functions.GetSize() && static_cast<ZKFunction*>(functions(f)) != nullptr)
+        time_increment = (*static_cast<ZKFunction*>(functions(f)))(static_cast<double>(current_step_id)) - current_time;
+      current_time += time_increment;
+
+      ZKStep* step = step_at(*this, current_step_id);
+      const int step_number = static_cast<int>(step->id);
+      report_task(7, CString("Step"), 0, step_number, 1);
+      if (fatigue_task != 0) {
+        const CString notice = fatigue_notice(*this);
+        write_notice(ZKZeltoStreams::message(0, nullptr, nullptr, "ZKFEModel", 800, 1, notice.GetString()));
+      }
+      step->check(this);
+      // Per-step lists: the model's named step objects and the message repeat counts.
+      step_heap.RemoveAll();
+      ZKZeltoStreams::msgs_count.RemoveAll();
+      (void)groups;
+
+      last_exec_code = execute_model_load_step(step, 0);
+      report_task(7, CString("Step"), 0, step_number, 0);
+      step = step_at(*this, current_step_id);
+      step->lambda_incr = arc_length.step_lambda_incr;
+
+      if (!booked) {
+        const int existing = lc_contributions.GetSize();
+        int lc = 0;
+        double c = 0.0;
+        for (int i = 1; step->get_ref_lc_id_and_coef(i, lc, c) == 1; ++i) {
+          int found = 0;
+          for (int k = 1; k <= existing && found == 0; ++k)
+            if (lc_contributions(k).master_val == lc) found = k;
+          if (found > 0) {
+            lc_contributions(found).slave_val += c * step->lambda_incr;
+          } else {
+            ZKMasterSlavePair<int, double> entry{lc, c * step->lambda_incr};
+            lc_contributions.Add(entry);
+          }
+        }
+        booked = true;
+        C = lc_contributions;
+      }
+      ZKData_STEP_CONVERGENCE::set_statistics(step_iteration_count, last_exec_code);
+
+      execution_time.record_step_end(current_step_id);
+      ZKExecutionTime::output_memory_info();
+      execution_time.send_elapsed_time_msg(current_step_id);
+      ZKZeltoStreams::zkout_ptr()->flush();
+
+      const uint32_t method = calc_control.get_termination_method();
+      if (method == ZK_TERMINATE_AT_PROGRESS_REPORT || method == ZK_TERMINATE_AFTER_ITERATION ||
+          method == ZK_TERMINATE_AFTER_STEP) {
+        const int answer = calc_control.call_termination_method();
+        calc_control.set_termination(ZK_TERMINATE_NONE, nullptr);
+        if (answer == 1) {
+          const CString id_text = zkint_to_zkstring(current_step_id, 0);
+          if (method == ZK_TERMINATE_AFTER_STEP) {
+            last_exec_code += 8;
+            throw new ZKFEModelStopExc(0, nullptr, nullptr, "ZKFEModel", 324, 1, id_text.GetString());
+          }
+          last_exec_code += 16;
+          const CString iterations = zkint_to_zkstring(step_iteration_count, 0);
+          throw new ZKFEModelStopExc(0, nullptr, nullptr, "ZKFEModel", 303, 2, id_text.GetString(),
+                                     iterations.GetString());
+        }
+      }
+
+      const double Y = N + M;
+      const bool failed = (last_exec_code & 1) != 0;
+      if (step_load_reduction_allowance > 0) {
+        if (failed && R > 0) {
+          const double kept_step_length = arc_length.current_step_length;
+          restore_model_from_archive(archive.name, 0);
+          if (is_arc_length_method(solution_method)) {
+            arc_length.current_step_length = kept_step_length;
+            arc_length.rel_step_length_once = reduce_step_load_coeff;
+            const double reduced = M * reduce_step_load_coeff;
+            M = arc_length.min_rel_ref_step_length > 0.0
+                    ? (arc_length.min_rel_ref_step_length > reduced ? arc_length.min_rel_ref_step_length : reduced)
+                    : reduced;
+          } else {
+            M *= reduce_step_load_coeff;
+            step_at(*this, current_step_id)->reduce_step_load(M, n, m);
+          }
+          zk_issue_message("ZKFEModel", 1019, real_text(M));
+          --R;
+          continue;
+        }
+        if (failed) {
+          message_and_error_line_break();
+          zk_issue_message("ZKFEModel", 1020, real_text(M), real_text(Y));
+        }
+        archive.remove();
+      }
+      O = 1.0 - Y;
+      if (Y > 0.9999999999 || A < 1 || failed) break;
+      // A further execution reaches the same time again with the rest of the load.
+      current_time -= time_increment;
+      step_at(*this, current_step_id)->reduce_step_load(1.0 / M, n, m);
+      store_model_to_archive(archive.name);
+      M = M < O ? M : O;
+      step_at(*this, current_step_id)->reduce_step_load(M, n, m);
+      --A;
+      message_and_error_line_break();
+      zk_issue_message("ZKFEModel", 1021, real_text(Y), real_text(M));
+      N = Y;
+    }
+
+    ZKStep* step = step_at(*this, current_step_id);
+    if (period > 0 && !periodic_archive_name.IsEmpty()) {
+      ++store_counter;
+      if (store_counter >= period) {
+        CString name = periodic_archive_file_name(periodic_archive_name, step->id.get_ref_id());
+        store_model_to_archive(name);
+        store_counter = 0;
+      }
+    }
+    time_increment = T0;
+    if (O > 1e-10)
+      zk_issue_message("ZKFEModel", 733, zkint_to_zkstring(step->id.get_ref_id(), 0), real_text((1.0 - O) * 100.0));
+    lc_contributions = C;
+  }
+
+  current_step_id -= by;
+  second_previous_time_increment = previous_time_increment;
+  previous_time_increment = time_increment;
+  check_throw_debug_exception(2, ZKFEModel::GetThisClass(), label().GetString());
+}

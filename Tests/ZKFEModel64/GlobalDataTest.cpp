@@ -1,0 +1,366 @@
+// The element loop over a chain of springs read through the input: assembly of
+// stiffness, internal forces and mass against the closed form, the same numbers bit
+// for bit with 0, 1 and 8 threads, activity by construction time, the linear setting
+// of a linear analysis, scheduling, and element exceptions with their messages.
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ElementTestHost.h"
+#include "Platform/Process.h"
+#include "ProcessInputTestFixture.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
+#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+
+namespace {
+
+// What the spring type saw, per element index.
+struct Seen {
+  std::mutex lock;
+  std::vector<int> calls, threads;
+  std::vector<int> linearity;
+  std::vector<int> failing;  // element indices that throw
+  void reset(int n) {
+    calls.assign(static_cast<size_t>(n) + 1, 0);
+    threads.assign(static_cast<size_t>(n) + 1, -1);
+    linearity.clear();
+    failing.clear();
+  }
+};
+Seen seen;
+
+// Spring e between its two nodes, one dof each: k_e = 1 / (e + 2), mass 1 / (e + 5) on
+// each node, internal forces (0.1 e k_e, -0.3 e k_e): values whose sums round
+// differently in another order.
+double k_of(int e) { return 1.0 / (e + 2.0); }
+double m_of(int e) { return 1.0 / (e + 5.0); }
+
+template <class T>
+T& scratch(int slot) {
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  T* object = nullptr;
+  get_object_ptr(heap, (*indices)(slot), object);
+  return *object;
+}
+
+}  // namespace
+
+class ZKTestSpring2_2D : public ZKElementType {
+  ZK_DECLARE_OBJECT(ZKTestSpring2_2D, ZKElementType)
+
+ public:
+  ZKTestSpring2_2D() = default;
+  ZKTestSpring2_2D(const ZKTestSpring2_2D&) = default;
+  ZKTestSpring2_2D& operator=(const ZKTestSpring2_2D&) = default;
+  void preset_finite_element(unsigned) override {
+    number_of_nodes = 2;
+    node_dofs.SetSize(2, -1);
+    node_local_dofs.SetSize(2, -1);
+    for (int i = 1; i <= 2; ++i) {
+      node_dofs(i) = 1u;
+      node_local_dofs(i) = 0u;
+    }
+  }
+  void set_finite_element(ZKElementGroup*, unsigned, int) override {
+    std::lock_guard<std::mutex> guard(seen.lock);
+    seen.linearity.push_back(linearity);
+  }
+  void calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector*, unsigned mode) override {
+    const int e = group->elements_map.get_id(element->element_id.get_ref_id(), -1, 0);
+    {
+      std::lock_guard<std::mutex> guard(seen.lock);
+      ++seen.calls[static_cast<size_t>(e)];
+      seen.threads[static_cast<size_t>(e)] = omp_get_thread_num();
+      for (int f : seen.failing)
+        if (f == e) throw_zk(ZKException, 303, "spring_is_sound");
+    }
+    const double k = k_of(e);
+    if (mode & 2u) {
+      RMO& K = scratch<RMO>(1);
+      K(1, 1) = K(2, 2) = k;
+      K(1, 2) = K(2, 1) = -k;
+    }
+    if (mode & 4u) {
+      RMO& M = scratch<RMO>(2);
+      M(1, 1) = M(2, 2) = m_of(e);
+      M(1, 2) = M(2, 1) = 0.0;
+    }
+    if (mode & 1u) {
+      RCVO& F = scratch<RCVO>(3);
+      F(1) = 0.1 * e * k;
+      F(2) = -0.3 * e * k;
+    }
+  }
+};
+ZK_IMPLEMENT_OBJECT(ZKTestSpring2_2D, ZKElementType, 1)
+
+namespace {
+
+class GlobalDataTest : public ProcessInputTest {
+ protected:
+  void SetUp() override {
+    register_element_test_host();
+    ProcessInputTest::SetUp();
+    saved_line = zk::platform::command_line();
+    // Failures are reported on the error and message streams, without a box.
+    zk::platform::set_command_line({"test", "/silent"});
+  }
+  void TearDown() override {
+    zk::platform::set_command_line(saved_line);
+    K.reset();
+    M.reset();
+    ProcessInputTest::TearDown();
+  }
+
+  // n springs in a chain over nodes 1..n+1 (or, as a hub, each from node e to node
+  // n + 1), group 1 with the given extra group words.
+  void build(int n, const std::string& group_words = "", bool hub = false,
+             const std::function<void()>& before_numbering = nullptr) {
+    model = std::make_unique<ZKFEModel>();
+    FE_Model_Ptr.set(model.get());
+    std::string text = "TASK DIMENSION 2\nJOINT COORDINATES";
+    for (int i = 1; i <= n + 1; ++i) text += " " + std::to_string(i) + " " + std::to_string(i) + " 0";
+    text += "\nELEMENT TYPE ID 1 TYPE \"ZKTestSpring2_2D\"\nELEMENT GROUP 1 TYPE 1 " + group_words +
+            " INCIDENCES NNODES 2";
+    for (int e = 1; e <= n; ++e)
+      text += " " + std::to_string(e) + " " + std::to_string(e) + " " + std::to_string(hub ? n + 1 : e + 1);
+    text += "\n";
+    const Outcome r = run(text);
+    ASSERT_EQ(r.number, -1) << r.text;
+    FE_Model_Ptr.set(model.get());
+    for (int i = 1; i <= model->nodes.GetSize(); ++i) model->nodes(i).active_dofs = 1u;
+    model->global_forces.SetSize(model->nodes.GetSize(), -1);
+    if (before_numbering) before_numbering();
+    K = std::make_unique<ZKSkyLineMatrix>();
+    M = std::make_unique<ZKSkyLineMatrix>();
+    K->set_matrix_symmetry(1);
+    K->set_up_global_dofs_mapping();
+    M->set_matrix_symmetry(1);
+    M->set_up_global_dofs_mapping();
+    u.set_vector(K->get_number_of_dofs(), K->get_total_number_of_dofs());
+    f.set_vector(K->get_number_of_dofs(), K->get_total_number_of_dofs());
+    fm.set_vector(K->get_number_of_dofs(), K->get_total_number_of_dofs());
+    u.zero();
+    seen.reset(n);
+  }
+  void threads(int count, int chunk) {
+    model->set_threads_use(count, chunk);
+    if (count == 0) model->num_threads = 0;
+  }
+  zk_test::Raised pass(unsigned mode) {
+    return zk_test::raised_by([&] { model->calculate_global_data(K.get(), M.get(), &f, &fm, &u, mode); });
+  }
+  int eq(int node) { return ZKGlobalMatrix::get_global_dof(node, 1, 0); }
+  double k_entry(int a, int b) {
+    int hint = 0;
+    double* p = K->value_ptr(std::min(eq(a), eq(b)), std::max(eq(a), eq(b)), hint);
+    return p != nullptr ? *p : 0.0;
+  }
+  double m_entry(int a) {
+    int hint = 0;
+    return *M->value_ptr(eq(a), eq(a), hint);
+  }
+  // Every global number the pass produced, in node order.
+  std::vector<double> results() {
+    std::vector<double> all;
+    const int n = model->nodes.GetSize();
+    for (int i = 1; i <= n; ++i) {
+      all.push_back(k_entry(i, i));
+      if (i < n) all.push_back(k_entry(i, n));
+      all.push_back(m_entry(i));
+      all.push_back(model->global_forces(i)(1));
+    }
+    return all;
+  }
+
+  std::unique_ptr<ZKSkyLineMatrix> K, M;
+  ZKGlobalVector u, f, fm;
+  std::vector<std::string> saved_line;
+};
+
+// Node i collects springs i - 1 and i: K_ii = k_{i-1} + k_i, K_{i,i+1} = -k_i,
+// M_ii = m_{i-1} + m_i, F_i = -0.3 (i-1) k_{i-1} + 0.1 i k_i.
+TEST_F(GlobalDataTest, AssemblesStiffnessForcesAndMassInOnePass) {
+  ASSERT_NO_FATAL_FAILURE(build(6));
+  threads(0, 0);
+  ASSERT_EQ(pass(7).number, -1);
+  for (int i = 1; i <= 7; ++i) {
+    const double kl = i > 1 ? k_of(i - 1) : 0.0, kr = i < 7 ? k_of(i) : 0.0;
+    const double ml = i > 1 ? m_of(i - 1) : 0.0, mr = i < 7 ? m_of(i) : 0.0;
+    const double fl = i > 1 ? -0.3 * (i - 1) * k_of(i - 1) : 0.0, fr = i < 7 ? 0.1 * i * k_of(i) : 0.0;
+    EXPECT_NEAR(k_entry(i, i), kl + kr, 1e-15) << i;
+    if (i < 7) EXPECT_NEAR(k_entry(i, i + 1), -kr, 1e-15) << i;
+    EXPECT_NEAR(m_entry(i), ml + mr, 1e-15) << i;
+    EXPECT_NEAR(model->global_forces(i)(1), fl + fr, 1e-15) << i;
+  }
+  for (int e = 1; e <= 6; ++e) EXPECT_EQ(seen.calls[static_cast<size_t>(e)], 1);
+  // A second pass starts from zero.
+  ASSERT_EQ(pass(7).number, -1);
+  EXPECT_NEAR(k_entry(1, 1), k_of(1), 1e-15);
+}
+
+// 5000 springs on one hub node (more than one assembly window): the hub's entries sum
+// 5000 terms, whose rounding depends on their order. 0, 1 and 8 threads, static and
+// chunked scheduling, give the same numbers bit for bit, those of the element order.
+TEST_F(GlobalDataTest, ResultDoesNotDependOnTheThreadCount) {
+  ASSERT_NO_FATAL_FAILURE(build(5000, "", true));
+  threads(0, 0);
+  ASSERT_EQ(pass(7).number, -1);
+  const std::vector<double> reference = results();
+  double forward = 0.0, backward = 0.0;
+  for (int e = 1; e <= 5000; ++e) forward += k_of(e);
+  for (int e = 5000; e >= 1; --e) backward += k_of(e);
+  ASSERT_NE(forward, backward);  // the order shows in the sum
+  EXPECT_EQ(k_entry(5001, 5001), forward);
+  struct Case {
+    int threads, chunk;
+  };
+  for (const Case& c : {Case{1, 0}, Case{8, 0}, Case{8, 7}, Case{3, 1}}) {
+    SCOPED_TRACE(c.threads * 100 + c.chunk);
+    threads(c.threads, c.chunk);
+    seen.reset(5000);
+    ASSERT_EQ(pass(7).number, -1);
+    EXPECT_TRUE(results() == reference);
+    int once = 0;
+    for (int e = 1; e <= 5000; ++e) once += seen.calls[static_cast<size_t>(e)] == 1 ? 1 : 0;
+    EXPECT_EQ(once, 5000);
+  }
+}
+
+// NUM_THREADS 4 without a chunk size: each thread one contiguous block.
+TEST_F(GlobalDataTest, StaticSchedulingGivesContiguousBlocks) {
+  ASSERT_NO_FATAL_FAILURE(build(400));
+  threads(4, 0);
+  ASSERT_EQ(pass(2).number, -1);
+  int changes = 0;
+  for (int e = 2; e <= 400; ++e) {
+    EXPECT_EQ(seen.calls[static_cast<size_t>(e)], 1);
+    if (seen.threads[static_cast<size_t>(e)] != seen.threads[static_cast<size_t>(e) - 1]) ++changes;
+    EXPECT_GE(seen.threads[static_cast<size_t>(e)], seen.threads[static_cast<size_t>(e) - 1]);
+  }
+  EXPECT_EQ(changes, 3);
+}
+
+// A group active from time 2 is skipped at time 1 and computed at 2 and 2 - 1e-11.
+TEST_F(GlobalDataTest, GroupActiveFromItsConstructionTime) {
+  for (double time : {1.0, 2.0, 2.0 - 1e-11}) {
+    SCOPED_TRACE(time);
+    ASSERT_NO_FATAL_FAILURE(build(3, "CONSTRUCT_TIME_DEPEND_ACTIVE GROUP_CONSTRUCT_TIME 2.0"));
+    model->current_time = time;
+    threads(0, 0);
+    ASSERT_EQ(pass(1).number, -1);
+    EXPECT_EQ(seen.calls[1], time < 1.5 ? 0 : 1);
+    if (time < 1.5)
+      for (int i = 1; i <= 4; ++i) EXPECT_EQ(model->global_forces(i)(1), 0.0);
+  }
+}
+
+// A linear analysis computes nonlinear and seminonlinear types as linear; the type keeps
+// its own setting afterwards.
+TEST_F(GlobalDataTest, LinearAnalysisComputesTypesAsLinear) {
+  struct Case {
+    int method, own, computed;
+  };
+  for (const Case& c : {Case{0, ZK_ELTYPE_NONLINEAR, ZK_ELTYPE_LINEAR}, Case{1, ZK_ELTYPE_SEMINONLINEAR, ZK_ELTYPE_LINEAR},
+                        Case{1, ZK_ELTYPE_NONLINEAR, ZK_ELTYPE_NONLINEAR}}) {
+    ASSERT_NO_FATAL_FAILURE(build(2));
+    threads(0, 0);
+    model->solution_method = c.method;
+    ZKElementType* type = model->element_groups(1).get_element_type(model.get());
+    type->linearity = c.own;
+    ASSERT_EQ(pass(2).number, -1);
+    ASSERT_EQ(seen.linearity.size(), 1u);
+    EXPECT_EQ(seen.linearity[0], c.computed);
+    EXPECT_EQ(type->linearity, c.own);
+  }
+}
+
+// Two failing elements of a sequential run: the first is reported with its label and
+// counted, the second is never computed, and the run ends with 357 and 1.
+TEST_F(GlobalDataTest, ElementExceptionEndsTheRun) {
+  ASSERT_NO_FATAL_FAILURE(build(6));
+  threads(0, 0);
+  seen.failing = {3, 5};
+  const zk_test::Raised r = pass(2);
+  EXPECT_EQ(r.number, 357);
+  EXPECT_NE(r.text.find("Single thread exception occurred 1 times. Execution terminated!"), std::string::npos)
+      << r.text;
+  EXPECT_NE(err.str().find("spring_is_sound"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("\nwhile computing request 2 for : element id: 3, group id: 1"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(seen.calls[5], 0);
+  EXPECT_EQ(seen.calls[6], 0);
+  EXPECT_EQ(ZKException::number_of_mthread_exceptions, 0);
+
+  // In parallel the same failure ends the run with 345.
+  ASSERT_NO_FATAL_FAILURE(build(60));
+  threads(4, 0);
+  seen.failing = {30};
+  const zk_test::Raised p = pass(2);
+  EXPECT_EQ(p.number, 345);
+  EXPECT_NE(p.text.find("Multiple thread exception occurred"), std::string::npos) << p.text;
+}
+
+// A type with IGNORE_ELEMENT_TYPE_EXCEPTION reports the failure and goes on.
+TEST_F(GlobalDataTest, IgnoredElementExceptionsLetTheRunGoOn) {
+  ASSERT_NO_FATAL_FAILURE(build(6));
+  threads(0, 0);
+  model->element_groups(1).get_element_type(model.get())->processing_flags |= ZK_IGNORE_ELEMENT_TYPE_EXCEPTION;
+  seen.failing = {3};
+  EXPECT_EQ(pass(2).number, -1);
+  EXPECT_NE(err.str().find("element id: 3, group id: 1"), std::string::npos) << err.str();
+  for (int e = 4; e <= 6; ++e) EXPECT_EQ(seen.calls[static_cast<size_t>(e)], 1);
+}
+
+// Groups that are all inactive leave the internal forces zero.
+TEST_F(GlobalDataTest, InactiveGroupsComputeNothing) {
+  ASSERT_NO_FATAL_FAILURE(build(3, "INACTIVE"));
+  threads(0, 0);
+  for (int i = 1; i <= 4; ++i) model->global_forces(i)(1) = 7.0;
+  ASSERT_EQ(pass(1).number, -1);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(model->global_forces(i)(1), 0.0);
+  EXPECT_EQ(seen.calls[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Springs 1-2 and 2-3, node 3 tied to node 2 (u3 = 0.5 u2), lumped masses 4 at node 2
+// and 8 at node 3: M_22 = m_1 + m_2 + 0.25 m_2 (spring 2's mass at the slave) + 4
+// + 8 * 0.5 * 0.5 (the slave's lumped mass seen through its master), M_11 = m_1.
+TEST_F(GlobalDataTest, LumpedMassesOnFreeAndSlaveDofs) {
+  ASSERT_NO_FATAL_FAILURE(build(2, "", false, [&] {
+    model->solve_lhs_bcs = 0;
+    model->supports.SetSize(1, -1);
+    model->supports(1).add_slave(3, 1);
+    model->supports(1).add_master(2, 1, 0.5);
+    model->rhs_bcs.SetSize(2, -1);
+    for (int r = 1; r <= 2; ++r) {
+      model->rhs_bcs(r).add_node(r + 1, 1);
+      model->rhs_bcs(r).value = 4.0 * r;
+      model->rhs_bcs(r).type = ZKRhsBC::LUMPED_MASS;
+    }
+    model->move_lumped_masses_from_load();
+  }));
+  threads(0, 0);
+  ASSERT_EQ(pass(4).number, -1);
+  EXPECT_NEAR(m_entry(2), m_of(1) + 1.25 * m_of(2) + 4.0 + 8.0 * 0.25, 1e-15);
+  EXPECT_NEAR(m_entry(1), m_of(1), 1e-15);
+  // Without a mass matrix nothing is added and nothing fails.
+  EXPECT_EQ(zk_test::raised_by([&] { model->calculate_global_data(K.get(), nullptr, &f, nullptr, &u, 6); }).number, -1);
+}
+
+}  // namespace

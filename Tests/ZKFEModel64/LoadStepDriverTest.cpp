@@ -1,0 +1,218 @@
+// The load-step driver through STEP ... EXECUTE on a model class of this test program
+// whose step solution converges, never converges, converges up to a load, stops or
+// throws: step times, step-load reduction with its messages, further executions, the
+// load-case contributions, stop requests and the temporary step archive.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ElementTestHost.h"
+#include "ProcessInputTestFixture.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
+#include "ZKStep/ZKStep.h"
+
+// The step solution records the first multiplier of each step it is given.
+class ZKTestStepModel : public ZKFEModel {
+  ZK_DECLARE_OBJECT(ZKTestStepModel, ZKFEModel)
+
+ public:
+  enum Behaviour { CONVERGE, NEVER, UP_TO_LIMIT, THROW, STOP_AFTER_STEP_2 };
+  static Behaviour behaviour;
+  static double limit;
+  static std::vector<double> seen, times;
+
+  ZKTestStepModel() = default;
+  ZKTestStepModel(const ZKTestStepModel& src) : ZKFEModel(src) {}
+  ZKTestStepModel& operator=(const ZKTestStepModel& src) {
+    ZKFEModel::operator=(src);
+    return *this;
+  }
+
+  int execute_model_load_step(ZKStep* step, int) override {
+    auto* load_step = dynamic_cast<ZKLoadStep*>(step);
+    const double m = load_step != nullptr && load_step->multipliers.GetSize() > 0 ? load_step->multipliers(1) : 0.0;
+    seen.push_back(m);
+    times.push_back(current_time);
+    step_iteration_count = 4;
+    arc_length.step_lambda_incr = 1.0;
+    switch (behaviour) {
+      case NEVER: return 1;
+      case UP_TO_LIMIT: return m <= limit ? 0 : 1;
+      case THROW: throw_zk(ZKException, 303, "the step solution fails");
+      case STOP_AFTER_STEP_2:
+        if (current_step_id == 2) calc_control.set_termination(ZK_TERMINATE_AFTER_STEP, nullptr);
+        return 0;
+      default: return 0;
+    }
+  }
+};
+ZK_IMPLEMENT_OBJECT(ZKTestStepModel, ZKFEModel, 1)
+
+ZKTestStepModel::Behaviour ZKTestStepModel::behaviour = ZKTestStepModel::CONVERGE;
+double ZKTestStepModel::limit = 0.0;
+std::vector<double> ZKTestStepModel::seen, ZKTestStepModel::times;
+
+namespace {
+
+class LoadStepDriverTest : public ProcessInputTest {
+ protected:
+  void SetUp() override {
+    register_element_test_host();
+    ProcessInputTest::SetUp();
+    model = std::make_unique<ZKTestStepModel>();
+    FE_Model_Ptr.set(model.get());
+    // The model stores only with a generator; any object stands in for it.
+    model->generator = new ZKObject;
+    char pattern[] = "/tmp/zk_driver_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    model->work_directory = folder.c_str();
+    ZKTestStepModel::seen.clear();
+    ZKTestStepModel::times.clear();
+    ZKTestStepModel::behaviour = ZKTestStepModel::CONVERGE;
+    ZKZeltoStreams::msgs_count.RemoveAll();
+  }
+  void TearDown() override {
+    for (const std::string& f : files()) std::remove((folder + "/" + f).c_str());
+    rmdir(folder.c_str());
+    ProcessInputTest::TearDown();
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+  static constexpr const char* kModel = "LOAD CASE 1\nLOAD CASE 2\n";
+  std::string folder;
+};
+
+// Steps 1..3 with the default increment reach time 3; the last step stays current.
+TEST_F(LoadStepDriverTest, StepTimesAndTheLastStep) {
+  const Outcome r = run(std::string(kModel) + "STEP ID 1 TO 3 STATIC LOAD CASE 1 * 2.0 2 * 1.0 EXECUTE\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(ZKTestStepModel::times, (std::vector<double>{1.0, 2.0, 3.0}));
+  EXPECT_EQ(model->current_time, 3.0);
+  EXPECT_EQ(model->current_step_id, 3);
+  EXPECT_EQ(model->previous_time_increment, 1.0);
+  // Each step's lambda 1 times its multipliers, summed over the steps.
+  ASSERT_EQ(model->lc_contributions.GetSize(), 2);
+  EXPECT_EQ(model->lc_contributions(1).master_val, 1);
+  EXPECT_DOUBLE_EQ(model->lc_contributions(1).slave_val, 6.0);
+  EXPECT_EQ(model->lc_contributions(2).master_val, 2);
+  EXPECT_DOUBLE_EQ(model->lc_contributions(2).slave_val, 3.0);
+  EXPECT_EQ(static_cast<ZKStep*>(model->steps(3))->lambda_incr, 1.0);
+  EXPECT_NE(out.str().find("Job: Step 3(3), Log start: "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Step: 3(3) completed. Elapsed CPU (sec) - step this: "), std::string::npos);
+  // A range whose first id is above its last runs nothing and leaves from - by.
+  ZKTestStepModel::times.clear();
+  ASSERT_EQ(run("STEP ID 3 TO 1 EXECUTE\n").number, -1);
+  EXPECT_TRUE(ZKTestStepModel::times.empty());
+  EXPECT_EQ(model->current_step_id, 2);
+}
+
+// Allowance 2, coefficient 0.5, no arc length: fractions 1, 0.5, 0.25, then the step
+// returns unconverged with a quarter of its load.
+TEST_F(LoadStepDriverTest, StepThatNeverConvergesIsReducedTwice) {
+  ZKTestStepModel::behaviour = ZKTestStepModel::NEVER;
+  model->step_load_reduction_allowance = 2;
+  model->reduce_step_load_coeff = 0.5;
+  const Outcome r = run(std::string(kModel) + "STEP ID 1 STATIC LOAD CASE 1 * 2.0 EXECUTE\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(ZKTestStepModel::seen, (std::vector<double>{2.0, 1.0, 0.5}));
+  EXPECT_EQ(ZKTestStepModel::times, (std::vector<double>{1.0, 1.0, 1.0}));
+  const std::string e = err.str();
+  const size_t a = e.find("Reducing the original step load increment in the current step to 0.5 and recalculating it...");
+  const size_t b = e.find("Reducing the original step load increment in the current step to 0.25 and recalculating it...");
+  const size_t c = e.find("The step load increment in the current step 0.25 failed to converge. Total load applied 0.25. It "
+                          "returns unconverged.");
+  const size_t d = e.find("Warning: Step 1 applied only by 25 % of its original value due to step load reduction.");
+  ASSERT_NE(a, std::string::npos) << e;
+  ASSERT_NE(b, std::string::npos) << e;
+  ASSERT_NE(c, std::string::npos) << e;
+  ASSERT_NE(d, std::string::npos) << e;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_LT(c, d);
+  EXPECT_EQ(model->last_exec_code, 1);
+  EXPECT_TRUE(files().empty());  // the step archive is gone
+}
+
+// Allowance 1 and one further execution: the step converges at half the load, the
+// other half is applied by a further execution, and no warning follows.
+TEST_F(LoadStepDriverTest, FurtherExecutionAppliesTheRest) {
+  ZKTestStepModel::behaviour = ZKTestStepModel::UP_TO_LIMIT;
+  ZKTestStepModel::limit = 1.0;
+  model->step_load_reduction_allowance = 1;
+  model->step_load_add_execs_allowance = 1;
+  const Outcome r = run(std::string(kModel) + "STEP ID 1 STATIC LOAD CASE 1 * 2.0 EXECUTE\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(ZKTestStepModel::seen, (std::vector<double>{2.0, 1.0, 1.0}));
+  EXPECT_EQ(ZKTestStepModel::times, (std::vector<double>{1.0, 1.0, 1.0}));
+  const std::string e = err.str();
+  EXPECT_NE(e.find("Reducing the original step load increment in the current step to 0.5 and recalculating it..."),
+            std::string::npos)
+      << e;
+  EXPECT_NE(e.find("The step load increment in the current step applied by 0.5. Incrementing load by additional 0.5."),
+            std::string::npos)
+      << e;
+  EXPECT_EQ(e.find("Warning: Step"), std::string::npos) << e;
+  EXPECT_EQ(model->current_time, 1.0);
+  EXPECT_EQ(model->last_exec_code, 0);
+  EXPECT_TRUE(files().empty());
+}
+
+// A step solution that throws ends the run and leaves no step archive behind.
+TEST_F(LoadStepDriverTest, ThrowingStepSolutionRemovesTheStepArchive) {
+  ZKTestStepModel::behaviour = ZKTestStepModel::THROW;
+  model->step_load_reduction_allowance = 1;
+  const Outcome r = run(std::string(kModel) + "STEP ID 1 STATIC LOAD CASE 1 * 2.0 EXECUTE\n");
+  EXPECT_EQ(r.number, 303);
+  EXPECT_NE(r.text.find("the step solution fails"), std::string::npos) << r.text;
+  EXPECT_EQ(ZKTestStepModel::seen.size(), 1u);
+  EXPECT_TRUE(files().empty());
+}
+
+// A stop request after step 2 ends the interval after that step's outputs.
+TEST_F(LoadStepDriverTest, StopRequestAfterAStep) {
+  ZKTestStepModel::behaviour = ZKTestStepModel::STOP_AFTER_STEP_2;
+  const Outcome r = run(std::string(kModel) + "STEP ID 1 TO 4 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
+  EXPECT_EQ(r.number, 324);
+  EXPECT_NE(r.text.find("The analysis was successfully terminated after step 2\n"), std::string::npos) << r.text;
+  EXPECT_EQ(ZKTestStepModel::seen.size(), 2u);
+  EXPECT_EQ(model->last_exec_code, 8);
+  EXPECT_EQ(model->calc_control.get_termination_method(), static_cast<uint32_t>(ZK_TERMINATE_NONE));
+}
+
+// STORE TO ... EACH 2 STEPS archives after steps 2 and 4 under the step's id.
+TEST_F(LoadStepDriverTest, PeriodicArchivesNameTheStep) {
+  const Outcome r = run(std::string(kModel) + "STORE TO \"res\" EACH 2 STEPS\nSTEP ID 1 TO 5 STATIC LOAD CASE 1 * 1.0 "
+                                              "EXECUTE\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  std::vector<std::string> names = files();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"res.0002", "res.0004"}));
+}
+
+TEST(PeriodicArchiveName, CompressionSuffixStaysAtTheEnd) {
+  struct Case {
+    const char* name;
+    int step;
+    const char* expected;
+  };
+  const Case cases[] = {{"res.zip", 2, "res.0002.zip"}, {"RES.ZIP", 2, "RES.0002.zip"}, {"res", 2, "res.0002"},
+                        {"a.7Z", 12, "a.0012.7z"},       {".zip", 4, ".zip.0004"},     {"r.xz", 10000, "r.10000.xz"}};
+  for (const Case& c : cases) EXPECT_STREQ(zk_periodic_archive_name(c.name, c.step).GetString(), c.expected) << c.name;
+}
+
+}  // namespace
