@@ -351,8 +351,8 @@ void serialize_basics_objects(ZKFEModel& m, CArchive& ar, int n, uint32_t flags)
     m.rhs_bcs.Serialize(ar);
     m.global_data_heap.Serialize(ar);
   }
-  // The arc-length state and the output requests heap have no member in the model yet:
-  // their places stay empty.
+  // The arc-length state has no member in the model yet: its place stays empty.
+  m.output_requests.Serialize(ar);
   m.monitor_1.Serialize(ar);
   gated_object(ar, n >= 7, m.monitor_2);
   m.calc_control.Serialize(ar);
