@@ -123,7 +123,9 @@ void ZKOutputRequest::read(unsigned int f) {
   if (zkinp.fail()) syntax_error();
   word.MakeUpper();
   const int t = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, word, 0);
-  if (t < 1) throw_zk_in(zkinp, ZKInpFExc, 322, word.GetString());
+  if (t < 1)
+    throw zk_make_exception_in<ZKInpFExc>(zkinp, __LINE__, __FILE__, __TIMESTAMP__, "ZKFEModel", 322,
+                                          word.GetString());
   location_type = t;
   flags = f;
   ZKDataAttrLocation* location = ZKDataAttr::data_attr_locations(t);
