@@ -85,11 +85,11 @@ void ZKOutputMonitor::store_data_header_info(const char* name, int set, double t
   const double v = current_step_value();
   locate_name_id(name, set, model_id);
   single_row_mode = 0;
+  component_counter = 0;  // also for a plot record: its values start at component 1
   if (t < 0.0) {
     single_row_mode = 1;
     return;
   }
-  component_counter = 0;
   if (n == 0) {
     times.SetAtGrowF(1, t);
     steps.SetAtGrowF(1, 0.0);
