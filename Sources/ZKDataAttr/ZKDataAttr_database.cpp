@@ -21,6 +21,16 @@ ZKDataAttr* registered_entry(int id) {
   return dynamic_cast<ZKDataAttr*>(access.output_register_entry(model, id));
 }
 
+// A database is valid for one step and iteration of the model.
+struct data_stamps_registration {
+  data_stamps_registration() {
+    zk_fe_model_access().data_stamps = [](ZKFEModel* m, int& s1, int& s2) {
+      s1 = m->current_step_id;
+      s2 = m->current_iteration;
+    };
+  }
+} the_data_stamps_registration;
+
 void model_stamps(int& s1, int& s2) {
   s1 = s2 = -1;
   ZKFEModel* model = FE_Model_Ptr.get();
