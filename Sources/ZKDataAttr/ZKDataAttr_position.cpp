@@ -250,12 +250,13 @@ int ZKDataAttr::global_item_type(int item) const {
 }
 
 CString ZKDataAttr::global_item_units(int item) const {
-  if (item < 1 || item > global_values.item_units.GetSize()) return CString();
+  if (item < 1 || item > global_values.item_units.GetSize()) return CString("Unknown");
   return global_values.item_units(item);
 }
 
 void* ZKDataAttr::global_item_ptr(int item) const {
-  if (current_record == nullptr || item < 1 || item > current_record->items_map.GetSize()) return nullptr;
+  if (current_record == nullptr) return item_ptr(item);
+  if (item < 1 || item > current_record->items_map.GetSize()) return nullptr;
   const int local = current_record->items_map(item);
   return local > 0 ? item_ptr(local) : nullptr;
 }
@@ -264,18 +265,6 @@ void ZKDataAttr::map_data_attr_values_from_parent(const ZKDataAttrValues& parent
   if (&parent_values != &values) values = parent_values;
 }
 
-int ZKDataAttr::map_location_id_from_child(const ZKDataAttr*, unsigned int&) { return 0; }
-
-int ZKDataAttr::create_data_attr_database() { return 0; }
-
-int ZKDataAttr::is_created_data_attr_database() const {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  if (model == nullptr || access.data_stamps == nullptr) return 0;
-  int s1 = 0, s2 = 0;
-  access.data_stamps(model, s1, s2);
-  return database_stamps[0] == s1 && database_stamps[1] == s2 ? 1 : 0;
-}
 
 namespace {
 

@@ -141,6 +141,7 @@ void ZKFEModel::construct(int usage, int model_id, int threads, int processors) 
   ++ZKDataAttr::data_attr_locations_usage_count;
   living_models().push_back(this);
   if (usage == ZELTO_USAGE_ENGINE) register_global_data_items(model_id);
+  if (usage == ZELTO_USAGE_ENGINE) create_convergence_monitor_requests(model_id);
   gravity_vector.SetSize(3, -1);
   gravity_vector(1) = 0.0;
   gravity_vector(2) = 0.0;
@@ -251,6 +252,7 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   lc_contributions = src.lc_contributions;
   store_counter = src.store_counter;
   output_register = src.output_register;
+  output_requests = src.output_requests;
   monitor_1 = src.monitor_1;
   monitor_2 = src.monitor_2;
   mapping_heap = src.mapping_heap;

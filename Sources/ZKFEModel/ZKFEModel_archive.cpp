@@ -352,7 +352,7 @@ void serialize_basics_objects(ZKFEModel& m, CArchive& ar, int n, uint32_t flags)
     m.global_data_heap.Serialize(ar);
   }
   m.arc_length.Serialize(ar);
-  // The output requests heap has no member in the model yet: its place stays empty.
+  m.output_requests.Serialize(ar);
   m.monitor_1.Serialize(ar);
   gated_object(ar, n >= 7, m.monitor_2);
   m.calc_control.Serialize(ar);

@@ -106,7 +106,9 @@ TEST(OutputMonitorTest, TheModelHoldsTwoMonitorsAndCopiesThem) {
   model.monitor_2 = recorded_monitor();
   ZKFEModel copy(model);
   expect_same_record(model.monitor_2, copy.monitor_2);
-  EXPECT_EQ(copy.monitor_1.names.GetSize(), 0);
+  // Monitor 1 holds the series of the model's own convergence request.
+  ASSERT_EQ(copy.monitor_1.names.GetSize(), 1);
+  EXPECT_EQ(copy.monitor_1.names(1), "ConvergenceMonitor");
 }
 
 TEST(ExecutionTimeTest, ArchiveAndCopyCarryTheStepTimes) {

@@ -21,7 +21,8 @@
 namespace {
 
 // The number the model's constructor registers.
-constexpr int kGlobalItems = 21;
+// The global items, then the series items of the two convergence requests.
+constexpr int kGlobalItems = 23;
 
 unsigned int loc(const char* name) {
   return static_cast<unsigned int>(ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, name, 0));
@@ -69,7 +70,8 @@ TEST_F(OutputRegisterTest, TheModelRegistersItsGlobalItemsInOrder) {
       {"SMART_IDS_MAP_INFO", "OUTPUT_DATA"},             {"LOAD_CASES_CONTRIBUTION", "OUTPUT_DATA"},
       {"USER_LOAD_CASES_CONTRIBUTION", "OUTPUT_DATA"},   {"LOAD_CASES_CONTRIBUTION", "LOAD_CASES"},
       {"USER_LOAD_CASES_CONTRIBUTION", "LOAD_CASES"},    {"FATIGUE_DATA", "GLOBAL"},
-      {"PROBLEM_SUMMARY", "OUTPUT_DATA"}};
+      {"PROBLEM_SUMMARY", "OUTPUT_DATA"},
+      {"MONITOR_SET_1_CONVERGENCEMONITOR", "OUTPUT_DATA"},  {"MONITOR_SET_2_CONVERGENCEMONITORINSTEP", "OUTPUT_DATA"}};
   ASSERT_EQ(reg.GetSize(), kGlobalItems);
   for (int i = 1; i <= kGlobalItems; ++i) {
     const Global& g = expected[i - 1];

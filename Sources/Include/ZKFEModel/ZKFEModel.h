@@ -186,6 +186,7 @@ class ZKFEModel : public ZKObject {
 
   // output: the register of result items (data id = 1-based position)
   ZKOutputRegister output_register;
+  AOp_UM<Op_UM<ZKObject*>> output_requests;  // named ZKOutputRequest objects
   ZKOutputMonitor monitor_1, monitor_2;  // the two convergence monitors
 
   // named heaps
@@ -300,7 +301,7 @@ class ZKFEModel : public ZKObject {
   virtual void read_input();
   virtual void read_message();
   virtual void read_error();
-  virtual void read_output() {}
+  virtual void read_output();
   virtual void read_restore_from();
   virtual void read_set() {}
   virtual void read_set_transient() {}
@@ -381,6 +382,8 @@ class ZKFEModel : public ZKObject {
   uint64_t calculate_hash_model_state();
   // The model's global result items, each registered unless the register has it.
   void register_global_data_items(int model_id);
+  // The requests "ConvergenceMonitor" and "ConvergenceMonitorInStep" of a new model.
+  void create_convergence_monitor_requests(int model_id);
   // The echo of the model on the current output stream (zkout2 while use_out2).
   void write(int flag);
   void write_zelto_format();

@@ -160,6 +160,16 @@ class ZKData_CURRENT_OUTPUT_DATA_ATTRIBUTES : public ZKOutputDataAttr {
   explicit ZKData_CURRENT_OUTPUT_DATA_ATTRIBUTES(int thread = 0);
   ZKData_CURRENT_OUTPUT_DATA_ATTRIBUTES(const ZKData_CURRENT_OUTPUT_DATA_ATTRIBUTES& src) = default;
   ZKData_CURRENT_OUTPUT_DATA_ATTRIBUTES& operator=(const ZKData_CURRENT_OUTPUT_DATA_ATTRIBUTES& src) = default;
+
+  // One location per register entry: its note, location, format, type, flags, count
+  // and description.
+  CString description() const override { return CString("Current data attributes registered for output"); }
+  int type_of_items() const override { return 7; }
+  int number_of_items() const override { return 8; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override { return item == 7 ? 3 : 1; }
+  CString item_units(int) const override { return CString("None"); }
+  void* item_ptr(int item) const override;
 };
 
 class ZKData_CURRENT_MONITOR_REQUESTS : public ZKOutputDataAttr {
@@ -169,6 +179,23 @@ class ZKData_CURRENT_MONITOR_REQUESTS : public ZKOutputDataAttr {
   explicit ZKData_CURRENT_MONITOR_REQUESTS(int thread = 0);
   ZKData_CURRENT_MONITOR_REQUESTS(const ZKData_CURRENT_MONITOR_REQUESTS& src) = default;
   ZKData_CURRENT_MONITOR_REQUESTS& operator=(const ZKData_CURRENT_MONITOR_REQUESTS& src) = default;
+
+  // One location per output request of the model: its name, location type and record
+  // flag, then per requested name its description, item count, type and items.
+  CString description() const override { return CString("Current monitoring requests"); }
+  int type_of_items() const override { return 7; }
+  int number_of_items() const override;
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int) const override { return CString("None"); }
+  void* item_ptr(int item) const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+
+ private:
+  int32_t current_position = 0;
+  // What item i of the current request is: block j (0 for items 1 to 3), the place in
+  // the block (1-4, then 3e+2 .. 3e+4 as 5, 6, 7 with e) and its item number.
+  bool locate(int item, int& j, int& place, int& e, int& a) const;
 };
 
 // ---- boundary-condition tables ----

@@ -54,6 +54,45 @@ class ZKOutputMonitor : public ZKObject {
   // Series index of a name, 0 when there is none.
   int find_name_id(const char* name);
 
+  // ---- recording ----
+  // Finds or creates the series (registering its MONITOR_SET item) and makes it current.
+  int locate_name_id(const char* name, int set, int model_id);
+  // Opens a record of the series at time t: rows and step values are kept up to date.
+  void store_data_header_info(const char* name, int set, double t, int model_id);
+  // The next component of the open record.
+  void store_data_value(double value, const char* label, const char* units);
+  // Drops the rows after iteration k of the current step.
+  void revert_to_best_iteration(int k);
+
+  // ---- queries (series 0 is the time axis) ----
+  int find_data(const char* name, int follow_secondary);
+  int find_name_no_case(const char* name, int follow_secondary);
+  void get_data_name(int series, CString& name, int contiguous);
+  void get_data_label(int series, int sum, const CString*& label, int component);
+  void get_data_units(int series, int sum, const CString*& units, int component);
+  void get_data_serie(int series, Series*& values, int row);
+  void get_data_serie(int use_steps, int series, int sum, Component*& values, int component);
+  Component* get_monitor_data(int use_steps, const char* name, int component);
+  int get_nearest_time_id(double t, int series, int* hint);
+  int get_number_of_data(int follow_secondary) const;
+  int get_number_of_data_components(int series) const;
+  int get_number_of_names() const { return name_map.GetSize(); }
+  ZKOutputMonitor* get_secondary_monitor() const { return secondary_monitor; }
+  void set_secondary_monitor(ZKOutputMonitor* monitor, int offset) {
+    secondary_monitor = monitor;
+    secondary_offset = offset;
+  }
+  int number_of_rows() const { return times.GetSize(); }
+
+  // One row of every series at the nearest time, to or from an archive.
+  void export_data_at_time(CArchive& ar, double t, int first_series);
+  void import_data_at_time(CArchive& ar, int set, int overwrite);
+
+  // A status text as a number: OK/TRUE 1, FAIL/FALSE -1, UNKNOWN/INDETERM 0, else NaN.
+  static double string_to_real(const char* text);
+  // The missing value of the series: all 64 bits set.
+  static double missing_value();
+
  private:
   void copy_recorded(const ZKOutputMonitor& src);
   // The name map again from `names` (its keys point into this monitor's strings).

@@ -1,0 +1,271 @@
+// ZKDataAttr: the database of an attribute (its distinct item layouts over its
+// locations, the union of their items and where each layout applies), built on demand
+// and valid for one step and iteration of the model.
+#include <algorithm>
+
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKOutputRegister/ZKOutputDataIterator.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKFEModel/ZKFEModel.h"
+
+namespace {
+
+ZKDataAttr* registered_entry(int id) {
+  ZKFEModelAccess& access = zk_fe_model_access();
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (id < 1 || model == nullptr || access.output_register_size == nullptr || access.output_register_entry == nullptr)
+    return nullptr;
+  if (id > access.output_register_size(model)) return nullptr;
+  return dynamic_cast<ZKDataAttr*>(access.output_register_entry(model, id));
+}
+
+// A database is valid for one step and iteration of the model.
+struct data_stamps_registration {
+  data_stamps_registration() {
+    zk_fe_model_access().data_stamps = [](ZKFEModel* m, int& s1, int& s2) {
+      s1 = m->current_step_id;
+      s2 = m->current_iteration;
+    };
+  }
+} the_data_stamps_registration;
+
+void model_stamps(int& s1, int& s2) {
+  s1 = s2 = -1;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  ZKFEModelAccess& access = zk_fe_model_access();
+  if (model != nullptr && access.data_stamps != nullptr) access.data_stamps(model, s1, s2);
+}
+
+// Restores the assess-only flag and releases the lock however the build ends.
+class BuildGuard {
+ public:
+  BuildGuard(ZKDataAttr& attr) : attr_(attr), saved_(attr.database_in_creation) {
+    if (is_running_parallel != 0) {
+      attr_.lock.set();
+      locked_ = true;
+    }
+    attr_.database_in_creation = 1;
+  }
+  ~BuildGuard() {
+    attr_.database_in_creation = saved_;
+    if (locked_) attr_.lock.unset();
+  }
+  BuildGuard(const BuildGuard&) = delete;
+  BuildGuard& operator=(const BuildGuard&) = delete;
+
+ private:
+  ZKDataAttr& attr_;
+  int32_t saved_;
+  bool locked_ = false;
+};
+
+CString int_text(int v) {
+  CString t;
+  t.Format("%i", v);
+  return t;
+}
+
+// A new record n: its items joined with the global items (step 6 of the build).
+void join_record(ZKDataAttr& attr, ZKDataAttrRecord& record, ZKDataAttrValues& values,
+                 AB_UM<unsigned int, unsigned int>& used) {
+  ZKDataAttrValues& global = attr.global_values;
+  const int n = attr.records.GetSize();
+  if (n == 1) {
+    global = values;
+    record.map_items(global.item_labels, global.item_labels, used);
+    return;
+  }
+  const int old_count = global.item_labels.GetSize();
+  const int count = record.map_items(values.item_labels, global.item_labels, used);
+  if (!values.description.IsEmpty() && global.description.Find(values.description) < 0)
+    global.description += ", " + values.description;
+  if (values.type_of_items != global.type_of_items)
+    throw_zk(ZKFEModelExc, 319, "type_of_items", global.description.GetString(),
+             int_text(global.type_of_items).GetString(), int_text(values.type_of_items).GetString());
+  if (values.data_format != global.data_format)
+    throw_zk(ZKFEModelExc, 319, "data_format", global.description.GetString(),
+             int_text(global.data_format).GetString(), int_text(values.data_format).GetString());
+  const bool mixed = global.type_of_items == ZK_ITEMS_MIXED;
+  global.number_of_items = count;
+  global.item_labels.SetSize(count, -1);
+  global.item_units.SetSize(count, -1);
+  if (mixed) global.item_types.SetSize(count, -1);
+  for (int i = 1; i <= count && i <= record.items_map.GetSize(); ++i) {
+    const int j = record.items_map(i);
+    if (j < 1 || j > values.number_of_items) continue;
+    const int type_j = mixed && j <= values.item_types.GetSize() ? values.item_types(j) : 0;
+    if (i > old_count) {
+      global.item_labels(i) = values.item_labels(j);
+      global.item_units(i) = values.item_units(j);
+      if (mixed) global.item_types(i) = type_j;
+      continue;
+    }
+    if (mixed && global.item_types(i) != type_j)
+      throw_zk(ZKFEModelExc, 319, "item_type", global.description.GetString(),
+               int_text(global.item_types(i)).GetString(), int_text(type_j).GetString());
+    if (global.item_units(i) != values.item_units(j)) global.item_units(i) = "MIXED";
+  }
+  if (values.number_of_items >= count) record.reorder_mapping(attr.records, global);
+}
+
+const ZKDataAttrLocation* location_named(int loc_type) {
+  if (loc_type < 1 || loc_type > ZKDataAttr::data_attr_locations.GetSize()) return nullptr;
+  return ZKDataAttr::data_attr_locations(loc_type);
+}
+
+// How far the siblings of the location reach (the iterator fix information).
+void note_fix_extent(ZKDataAttr& attr, ZKDataAttrRecord& record, int& last_domain) {
+  if (ZKDataAttr::merge_continuous_domains_strategy == ZKDataAttrRecord::OPTIMIZE_IM_SPEED) return;
+  const ZKDataAttrLocation* location = location_named(attr.get_loc_type());
+  if (location == nullptr || last_domain < 1 || last_domain > record.domains.GetSize()) return;
+  ZKIntervalHeap<int>& box = record.domains(last_domain);
+  ZKFEModel* model = FE_Model_Ptr.get();
+  ZKFEModelAccess& access = zk_fe_model_access();
+  const int kind = attr.iterator_fix_mode;
+  if (kind == 1 && location->name == "NODES" && box.GetSize() >= 1 && model != nullptr) {
+    box(1).from = 1;
+    box(1).to = std::max(box(1).to, model->nodes.GetSize());
+  } else if (kind == 2 && box.GetSize() >= 2 && access.number_of_elements != nullptr &&
+             (location->name == "ELEMENT_IPS" || location->name == "ELEMENT_NODES" ||
+              location->name == "ELEMENTS")) {
+    box(2).to = std::max(box(2).to, access.number_of_elements(model, attr.location_id(1)));
+  }
+  record.simple_merge_continuous_domains(last_domain);
+}
+
+}  // namespace
+
+int ZKDataAttr::is_created_data_attr_database() const {
+  int s1 = 0, s2 = 0;
+  model_stamps(s1, s2);
+  if (FE_Model_Ptr.get() == nullptr || database_stamps[0] != s1 || database_stamps[1] != s2) return 0;
+  if (global_values.number_of_items <= 0) return 0;
+  if (get_loc_dim() > 3) throw_zk(ZKException, 303, "0");
+  // A one-component table grows with its ids; the element tables are sized per group
+  // when they are made and rebuilt with the database.
+  return 1;
+}
+
+int ZKDataAttr::map_location_id_from_child(const ZKDataAttr* child, unsigned int& status) {
+  status = ZK_NO_LOCATION;
+  if (child == nullptr) return 0;
+  const ZKDataAttrLocation* own = location_named(get_loc_type());
+  const ZKDataAttrLocation* theirs = location_named(child->get_loc_type());
+  AB_UM<int, int> at = child->location_id;
+  unsigned int depth = 0;
+  if (get_loc_type() == child->get_loc_type() && records.GetSize() > 0) {
+    status = soft_set_location(at, depth);
+    if (status == ZK_DATA_FOUND && current_record == nullptr) status = ZK_NO_DATA;
+    return 1;
+  }
+  if (own != nullptr && theirs != nullptr && own->name == "ELEMENT_IPS" && theirs->name == "ELEMENT_NODES" &&
+      at.GetSize() == 3) {
+    for (int ip = 1;; ++ip) {
+      at(3) = ip;
+      status = soft_set_location(at, depth);
+      if (status == ZK_NO_LOCATION || current_record != nullptr) break;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+int ZKDataAttr::create_data_attr_database() {
+  if (is_created_data_attr_database() == 1) return 1;
+  int s1 = 0, s2 = 0;
+  model_stamps(s1, s2);
+  BuildGuard guard(*this);
+  records.RemoveAll();
+  current_record = nullptr;
+  global_values.remove_all();
+  current_record_ids = nullptr;
+  AB_UM<unsigned int, unsigned int> used;
+  const int strategy = merge_continuous_domains_strategy;
+  if (strategy >= 3 && strategy <= 5)
+    ZKDataAttrRecord::initialize_current_data_attr_record_ids_ptr(static_cast<unsigned int>(get_loc_type()),
+                                                                  current_record_ids);
+
+  // A derived attribute walks over a copy of its parent when the parent follows its
+  // locations, else it takes the parent's global items.
+  ZKDataAttr* parent = nullptr;
+  Op<ZKDataAttr*> parent_copy;
+  if (parent_data_type() >= 1) {
+    ZKDataAttr* registered_parent = registered_entry(parent_data_type());
+    if (registered_parent == nullptr || registered_parent == this ||
+        registered_parent->create_data_attr_database() == 0)
+      return 0;
+    unsigned int followed = 0;
+    if (registered_parent->map_location_id_from_child(this, followed) == 0) {
+      map_data_attr_values_from_parent(registered_parent->global_values, global_values);
+      current_record = nullptr;
+      ZKDataAttrRecord::advanced_merge_continuous_domains(this);
+      database_stamps[0] = s1;
+      database_stamps[1] = s2;
+      return 1;
+    }
+    ZKObject* p = registered_parent->get_copy_constructor_ptr()(*registered_parent);
+    if (p == nullptr) throw_zk(ZKAllocExc, 401);
+    parent_copy = static_cast<ZKDataAttr*>(p);
+    parent = parent_copy;
+  }
+
+  if (get_loc_dim() == 0) {
+    AB_UM<int, int> none;
+    unsigned int status = 0, depth = 0;
+    data_ptr = access_data(none, status, depth);
+    data_kind_object = nullptr;
+    global_values.copy_data_attrs(this, parent);
+    database_stamps[0] = s1;
+    database_stamps[1] = s2;
+    return 1;
+  }
+
+  ZKDataAttr* registered = registered_entry(data_id);
+  if (registered == nullptr || registered->get_loc_type() != get_loc_type()) return 0;
+  ZKOutputDataIterator walk(static_cast<unsigned int>(get_loc_type()));
+  if (signed_in_domains.GetSize() > 0) {
+    static_cast<ZKArrayIntervalHeap<int>&>(walk) = signed_in_domains;
+  } else {
+    ZKIntervalHeap<int>& box = walk.GetAtAdd();
+    box.SetSize(get_loc_dim(), -1);
+    for (int c = 1; c <= box.GetSize(); ++c) {
+      box(c).from = 1;
+      box(c).to = 9999999;
+      box(c).by = 1;
+    }
+  }
+  // The walk positions this attribute itself.
+  walk.selected_data_id = data_id;
+  walk.data_attribute.attach(this);
+  walk.owns_attribute = 0;
+  walk.reset();
+  set_unchanged_location_id(nullptr);
+
+  ZKDataAttrKeys keys, last_keys;
+  ZKDataAttrValues values;
+  int last_domain = 0;
+  int found = 0;
+  for (;;) {
+    walk.get_next(found, parent);
+    if (found == 0) break;
+    ZKDataAttrRecord* created =
+        ZKDataAttrRecord::add_data_attr_record(this, keys, parent, values, last_keys, records, last_domain);
+    if (created != nullptr) {
+      current_record = created;
+      join_record(*this, *created, values, used);
+    }
+    if (iterator_fix_flag != 0) {
+      ZKDataAttrRecord* r = current_record != nullptr ? current_record
+                                                      : (records.GetSize() > 0 ? &records(records.GetSize()) : nullptr);
+      if (r != nullptr) note_fix_extent(*this, *r, last_domain);
+    }
+  }
+  if (records.GetSize() == 0) return 0;
+  ZKDataAttrRecord::advanced_merge_continuous_domains(this);
+  current_record = nullptr;
+  database_stamps[0] = s1;
+  database_stamps[1] = s2;
+  return 1;
+}

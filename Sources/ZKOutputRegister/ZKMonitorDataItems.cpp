@@ -1,0 +1,275 @@
+// The monitor-set item (a monitor series as an item, one location per row) and the
+// function-output item, with the destination of the user functions' sampled outputs.
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
+
+#include <algorithm>
+
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFunction/ZKFunction.h"
+#include "ZKOutputRegister/ZKOutputMonitor.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/utility.h"
+
+ZK_IMPLEMENT_OBJECT(ZKData_MONITOR_SET, ZKOutputDataAttr, 2)
+ZK_IMPLEMENT_OBJECT(ZKData_FNC_I_N, ZKOutputDataAttr, 1)
+
+namespace {
+
+constexpr const char* kOutputData = "OUTPUT_DATA";
+constexpr double kTimeAbsTol = 2.2250738585072014e-303;
+constexpr double kTimeRelTol = 2.220446049250313e-13;
+
+CString monitor_set_label(const char* name, int set) {
+  CString label;
+  label.Format("MONITOR_SET_%i_%s", set, name != nullptr ? name : "");
+  label.MakeUpper();
+  return label;
+}
+
+}  // namespace
+
+// ---- ZKData_MONITOR_SET ----
+
+ZKData_MONITOR_SET::ZKData_MONITOR_SET() : ZKOutputDataAttr("MONITOR_SET", 23, 0, 0, 1, kOutputData, 0) {}
+
+ZKData_MONITOR_SET::ZKData_MONITOR_SET(const char* name, int set, int thread)
+    : ZKOutputDataAttr(monitor_set_label(name, set), 23, 0, 0, 1, kOutputData, thread),
+      set_number(set),
+      monitored_name(name != nullptr ? name : "") {}
+
+ZKData_MONITOR_SET& ZKData_MONITOR_SET::operator=(const ZKData_MONITOR_SET& src) {
+  if (&src == this) return *this;
+  ZKOutputDataAttr::operator=(src);
+  set_number = src.set_number;
+  monitored_name = src.monitored_name;
+  current_row = src.current_row;
+  series_index = src.series_index;
+  cached_item_count = src.cached_item_count;
+  cached_labels = src.cached_labels;
+  cached_units = src.cached_units;
+  stamp_time = src.stamp_time;
+  stamp_iteration = src.stamp_iteration;
+  stamped = src.stamped;
+  return *this;
+}
+
+void ZKData_MONITOR_SET::Serialize(CArchive& ar) {
+  ZKOutputDataAttr::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << monitored_name << set_number;
+    return;
+  }
+  const int s = ZKObject::get_archive_version_id(GetThisClass());
+  if (s < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  ar >> monitored_name;
+  if (s == 1)
+    set_number = 1;
+  else
+    ar >> set_number;
+  current_row = series_index = 0;
+  stamped = 0;
+}
+
+ZKOutputMonitor* ZKData_MONITOR_SET::monitor() const {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) return nullptr;
+  return set_number == 2 ? &model->monitor_2 : &model->monitor_1;
+}
+
+CString ZKData_MONITOR_SET::description() const {
+  CString text;
+  text.Format("Data for the monitored output: %s at Monitor set: %i", monitored_name.GetString(), set_number);
+  return text;
+}
+
+int ZKData_MONITOR_SET::number_of_items() const {
+  ZKOutputMonitor* m = monitor();
+  if (data_ptr == nullptr || m == nullptr) return 0;
+  return 2 + std::max(cached_labels.GetSize(), m->get_number_of_data_components(series_index));
+}
+
+CString ZKData_MONITOR_SET::own_label(int c) const {
+  ZKOutputMonitor* m = monitor();
+  const CString* label = nullptr;
+  if (m != nullptr) m->get_data_label(series_index, 0, label, c);
+  if (label != nullptr) return *label;
+  return c >= 1 && c <= cached_labels.GetSize() ? cached_labels(c) : CString();
+}
+
+CString ZKData_MONITOR_SET::item_label(int item) const {
+  if (item == 1) return CString("Time");
+  if (item == 2) return CString("Step");
+  if (item < 3) return CString();
+  const int c = item - 2;
+  CString label = own_label(c);
+  int j = 1;
+  for (int b = 1; b < c; ++b)
+    if (own_label(b) == label) ++j;
+  if (j < 2) return label;
+  label.Trim();
+  CString count;
+  count.Format("%i", j);
+  label += count;
+  const int w = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
+  if (label.GetLength() > w) return label.Right(w);
+  while (label.GetLength() < w) label += " ";
+  return label;
+}
+
+CString ZKData_MONITOR_SET::item_units(int item) const {
+  if (data_ptr == nullptr) return CString("N/A");
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (item == 1) return model != nullptr ? model->units[ZK_UNITS_TIME].name : CString("sec");
+  if (item == 2) return CString("None");
+  const int c = item - 2;
+  const CString* units = nullptr;
+  if (ZKOutputMonitor* m = monitor()) m->get_data_units(series_index, 0, units, c);
+  if (units != nullptr) return *units;
+  return c >= 1 && c <= cached_units.GetSize() ? cached_units(c) : CString();
+}
+
+void* ZKData_MONITOR_SET::item_ptr(int item) const {
+  ZKOutputMonitor* m = monitor();
+  if (data_ptr == nullptr || m == nullptr || item < 1 || current_row < 1) return nullptr;
+  ZKOutputMonitor::Component* values = nullptr;
+  if (item <= 2)
+    m->get_data_serie(item == 2 ? 1 : 0, 0, 0, values, 0);
+  else
+    m->get_data_serie(0, series_index, 0, values, item - 2);
+  if (values == nullptr || current_row > values->GetSize()) return nullptr;
+  return &(*values)(current_row);
+}
+
+void ZKData_MONITOR_SET::rebuild_cached_lists() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) return;
+  for (int r = 1; r <= model->output_requests.GetSize(); ++r) {
+    if (model->output_requests(r).data_note() != monitored_name) continue;
+    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(r)));
+    if (request == nullptr) continue;
+    cached_item_count = 0;
+    cached_labels.RemoveAll();
+    cached_units.RemoveAll();
+    for (int j = 1; j <= request->requested_data_ids.GetSize(); ++j) {
+      const int id = request->requested_data_ids(j);
+      const int n = request->number_of_items(id);
+      if (n <= 0) continue;
+      int from = 1, to = n, step = 1;
+      request->get_soft_items_from_to_by(j, n, from, to, step);
+      if (step <= 0) step = 1;
+      for (int h = from; h <= to; h += step) {
+        ++cached_item_count;
+        CString label = request->item_label(id, h);
+        CString units = request->item_units(id, h);
+        cached_labels.AddF(label);
+        cached_units.AddF(units);
+      }
+    }
+  }
+}
+
+ZKObject* ZKData_MONITOR_SET::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  depth = 1;
+  current_row = 0;
+  status = ZK_NO_LOCATION;
+  ZKOutputMonitor* m = monitor();
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (m == nullptr || model == nullptr) return nullptr;
+  series_index = m->find_data(monitored_name, 1);
+  if (series_index <= 0) {
+    series_index = 0;
+    return nullptr;
+  }
+  const bool fresh = stamped == 0;
+  if (fresh || !is_equal(stamp_time, model->current_time, kTimeAbsTol, kTimeRelTol) ||
+      stamp_iteration != model->current_iteration) {
+    if (fresh) {
+      stamped = 1;
+      stamp_time = model->current_time;
+      stamp_iteration = model->current_iteration;
+    }
+    rebuild_cached_lists();
+  }
+  ZKOutputMonitor::Component* times = nullptr;
+  m->get_data_serie(0, 0, 0, times, 0);
+  const int k = ids.GetSize() >= 1 ? ids(1) : 0;
+  if (times == nullptr || k < 1 || k > times->GetSize()) {
+    series_index = 0;
+    return nullptr;
+  }
+  current_row = k;
+  status = ZK_DATA_FOUND;
+  return m;
+}
+
+// ---- ZKData_FNC_I_N ----
+
+ZKData_FNC_I_N::ZKData_FNC_I_N() : ZKOutputDataAttr("FNC_X_ID", 0, 0, 0, 1, kOutputData, 0) {}
+
+ZKData_FNC_I_N::ZKData_FNC_I_N(const char* n)
+    : ZKOutputDataAttr(CString(n).MakeUpper(), 0, 0, 0, 1, kOutputData, 0), name(n) {}
+
+ZKData_FNC_I_N& ZKData_FNC_I_N::operator=(const ZKData_FNC_I_N& src) {
+  if (&src == this) return *this;
+  ZKOutputDataAttr::operator=(src);
+  name = src.name;
+  values = src.values;
+  return *this;
+}
+
+void ZKData_FNC_I_N::Serialize(CArchive& ar) {
+  ZKOutputDataAttr::Serialize(ar);
+  if (ar.IsStoring())
+    ar << name;
+  else
+    ar >> name;
+  values.Serialize(ar);
+}
+
+CString ZKData_FNC_I_N::item_label(int item) const {
+  CString text;
+  text.Format("Id %i", item);
+  return text;
+}
+
+void* ZKData_FNC_I_N::item_ptr(int item) const {
+  if (item < 1 || item > values.GetSize()) return nullptr;
+  return const_cast<double*>(&values(item));
+}
+
+ZKObject* ZKData_FNC_I_N::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  depth = 1;
+  const int k = ids.GetSize() >= 1 ? ids(1) : 0;
+  if (k == 1 && values.GetSize() >= 1) {
+    status = ZK_DATA_FOUND;
+    return &values;
+  }
+  status = ZK_NO_LOCATION;
+  return nullptr;
+}
+
+namespace {
+
+// The values of the function-output item of that name in the current model's register,
+// registered at its first output.
+AB_UM<double, double>* function_output_values(const CString& name) {
+  if (FE_Model_Ptr.get() == nullptr) return nullptr;
+  ZKOutputRegister& reg = zk_current_output_register();
+  CString label = name;
+  label.MakeUpper();
+  int id = reg.find_data_attr(label, kOutputData, -1, 0);
+  if (id < 1) {
+    id = -1;
+    reg.register_data(new ZKData_FNC_I_N(name), id, nullptr, nullptr, 1);
+  }
+  auto* item = dynamic_cast<ZKData_FNC_I_N*>(reg.data_attr(id));
+  return item != nullptr ? &item->values : nullptr;
+}
+
+struct function_output_registration {
+  function_output_registration() { zk_function_output_hooks().output_values = &function_output_values; }
+} the_function_output_registration;
+
+}  // namespace

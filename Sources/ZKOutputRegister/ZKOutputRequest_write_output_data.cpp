@@ -1,0 +1,627 @@
+// Output tables: the text of an output request on the current output stream (title,
+// heading, units line and one record per location, or one summary row), plain or CSV,
+// in the normal or the wide layout, and the rows that monitor requests feed into a
+// monitor. The layout is a file format: widths, number forms and separators are fixed.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKOutputRegister/ZKOutputDataIterator.h"
+#include "ZKOutputRegister/ZKOutputMonitor.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKStream.h"
+
+namespace {
+
+constexpr double kTiny = 2.2250738585072014e-303;
+
+CString fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+CString fmt(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  CString text;
+  text.FormatV(format, args);
+  va_end(args);
+  return text;
+}
+
+// Reals in the stream's default form (six significant digits).
+CString default_real(double v) {
+  std::ostringstream s;
+  s << v;
+  return CString(s.str().c_str());
+}
+
+CString trim_right(CString text) {
+  text.TrimRight();
+  return text;
+}
+
+CString trim_left(CString text) {
+  text.TrimLeft();
+  return text;
+}
+
+CString first(const CString& text, int n) { return text.GetLength() > n ? text.Left(n) : text; }
+
+int resolved_type(ZKDataAttr* attr, int item) {
+  const int all = attr->global_type_of_items();
+  return all == ZK_ITEMS_MIXED ? attr->global_item_type(item) : all;
+}
+
+struct Layout {
+  int k = 0;       // location components
+  int n = 0;       // items of the data item
+  bool csv = false;
+  bool wide = false;
+  bool monitor = false;
+  bool prints = true;  // a RECORD monitor request prints nothing
+  int int_width() const { return (n > 10 && !wide && ZKOutputRequest::extend_int_output_width == 0) ? 5 : 10; }
+  int real_width() const { return ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10; }
+  int loc_width() const { return ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5; }
+};
+
+ZKFEModel* current_model() { return FE_Model_Ptr.get(); }
+
+int step_user_id(ZKFEModel* model) {
+  const int s = model->current_step_id;
+  if (s < 1 || s > model->steps_smart_ids_map.GetSize()) return s;
+  return model->steps_smart_ids_map.get_ref_id(s, 1);
+}
+
+ZKOutputMonitor* monitor_of(ZKFEModel* model, unsigned int flags, int& set) {
+  if ((flags & ZK_OUT_MONITOR_1) != 0) {
+    set = 1;
+    return &model->monitor_1;
+  }
+  set = 2;
+  return &model->monitor_2;
+}
+
+}  // namespace
+
+CString ZKOutputRequest::real_cell(double v, int width) {
+  if (std::isnan(v)) return fmt("%*s", width, "NaN");
+  const double a = std::fabs(v);
+  int precision = 0;
+  if (a <= kTiny)
+    precision = width - 3;
+  else if (a >= 1.0 && a <= std::pow(10.0, width - 2) - 1.0)
+    precision = width - 2;
+  else if (a >= 1e-4 && a < 1.0)
+    precision = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
+  else
+    precision = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
+  char text[64];
+  std::snprintf(text, sizeof(text), "%#*.*g", width, precision, v);
+  std::string s = text;
+  // The zeros between the point and the exponent (or the end) go; the point stays.
+  const size_t point = s.find('.');
+  if (point != std::string::npos) {
+    size_t end = s.find_first_of("eE", point);
+    if (end == std::string::npos) end = s.size();
+    size_t z = end;
+    while (z > point + 1 && s[z - 1] == '0') --z;
+    s.erase(z, end - z);
+  }
+  size_t lead = s.find_first_not_of(' ');
+  if (lead == std::string::npos) lead = s.size();
+  s.erase(0, lead);
+  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
+  return CString(s.c_str());
+}
+
+CString ZKOutputRequest::sum_cell(double v, int width) {
+  if (std::isnan(v)) return fmt("%*s", width, "NaN");
+  const double a = std::fabs(v);
+  if (width >= 15) {
+    if (a >= 1e-10 && a <= 99999999999.0)
+      return fmt("%15.*f", 12 - std::max(0, static_cast<int>(std::floor(std::log10(a)))), v);
+    return fmt("%15.7e", v);
+  }
+  if (a >= 1e-5 && a <= 999999.0) return fmt("%10.*f", 7 - std::max(0, static_cast<int>(std::floor(std::log10(a)))), v);
+  return fmt("%10.2e", v);
+}
+
+void ZKOutputRequest::write_output_data(const char* name, int model_id) {
+  const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
+  if (monitor && (name == nullptr || name[0] == '\0')) throw_zk(ZKFEModelExc, 333);
+  const int saved_switch = ZKZeltoStreams::use_out2;
+  if ((flags & ZK_OUT_SECOND_OUTPUT) != 0) ZKZeltoStreams::use_out2 = 1;
+  struct Restore {
+    int saved;
+    ~Restore() { ZKZeltoStreams::use_out2 = saved; }
+  } restore{saved_switch};
+
+  prepare_output();
+  ZKOutputRegister& reg = get_register();
+  const int count = listed == 1 ? requested_names.GetSize() : reg.GetSize();
+  if (count == 0) return;
+  ZKArrayIntervalHeap<int> boxes;
+  walk_domains(boxes);
+  for (int p = 1; p <= count; ++p) {
+    int id = -1;
+    CString data_name;
+    if (listed == 1) {
+      id = p <= requested_data_ids.GetSize() ? requested_data_ids(p) : -1;
+      if (id < 1) {
+        data_name = requested_names(p);
+        id = reg.find_data_attr(data_name, static_cast<unsigned int>(location_type), -1);
+        if (id >= 1) {
+          if (requested_data_ids.GetSize() < p) requested_data_ids.SetSize(p, -1);
+          requested_data_ids(p) = id;
+        }
+      } else if (id <= reg.GetSize()) {
+        data_name = reg(id).data_note();
+      } else {
+        id = -1;
+      }
+    } else {
+      if (reg.get_loc_type(p) != static_cast<unsigned int>(location_type)) continue;
+      id = p;
+      data_name = reg(p).data_note();
+    }
+    if (id < 1) {
+      zkout << "\nSorry, data for the specified request " << data_name.GetString()
+            << " not available. The request is ignored\n";
+      continue;
+    }
+    ZKDataAttr* item = reg.data_attr(id);
+    if (item == nullptr) continue;
+    if (item->create_data_attr_database() == 0) continue;
+    if (listed == 0 && item->global_number_of_items() <= 0) continue;
+    ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
+    static_cast<ZKArrayIntervalHeap<int>&>(walk) = boxes;
+    if (walk.select_data_type(id, 1) == 0) {
+      zkout << "\nSorry, data for the specified request " << data_name.GetString()
+            << " not available at the specified location. The request is ignored\n";
+      continue;
+    }
+    AO_UM<CString, CString&> labels;
+    int label_width = 0, units_width = 0;
+    write_output_data_header(data_name, item, p, name, labels, label_width, units_width, model_id);
+    int from = 1, to = 1, step = 1;
+    get_items_from_to_by(listed == 1 ? p : 0, item->global_number_of_items(), from, to, step);
+    if (step == 0) step = 1;
+    const int columns = std::max(0, (to - from) / step + 1);
+    if (item->get_loc_dim() == 0) {
+      AB_UM<int, int> none;
+      unsigned int depth = 0;
+      item->set_location(none, depth);
+      write_output_data_record(from, to, step, item, item, labels, label_width, units_width, nullptr, nullptr,
+                               nullptr, nullptr, nullptr);
+      continue;
+    }
+    const bool limits = (flags & (ZK_OUT_MINIMUM | ZK_OUT_MAXIMUM)) != 0;
+    const bool sums = (flags & (ZK_OUT_SUMMATION | ZK_OUT_AVERAGE)) != 0;
+    AB_UM<int, int> limit_ints, limit_items, counts;
+    AB_UM<double, double> limit_reals, sum_values;
+    AO_UM<CString, CString&> limit_texts;
+    AO_UM<AB_UM<int, int>, AB_UM<int, int>&> limit_locs;
+    if (limits) initialize_limit_output_data(columns, limit_ints, limit_reals, limit_texts, limit_locs, limit_items);
+    if (sums) {
+      sum_values.SetSizeAndZero(columns, -1);
+      counts.SetSizeAndZero(columns, -1);
+    }
+    int found = 0;
+    for (;;) {
+      Op<ZKDataAttr*>& slot = walk.get_next(found, nullptr);
+      if (found == 0) break;
+      ZKDataAttr* at = slot;
+      if (limits)
+        find_limit_output_data_record(from, to, step, at, item, limit_ints, limit_reals, limit_texts, limit_locs,
+                                      limit_items);
+      else if (sums)
+        find_sum_output_data_record(from, to, step, at, item, sum_values, counts);
+      else
+        write_output_data_record(from, to, step, at, item, labels, label_width, units_width, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr);
+    }
+    if ((flags & ZK_OUT_AVERAGE) != 0)
+      for (int c = 1; c <= columns; ++c)
+        if (counts(c) != 0) sum_values(c) /= counts(c);
+    ZKDataAttr* at = walk.data_attribute;
+    if (limits && limit_locs.GetSize() > 0)
+      write_output_data_record(from, to, step, at, item, labels, label_width, units_width, &limit_ints, &limit_reals,
+                               &limit_texts, &limit_locs, &limit_items);
+    else if (sums)
+      write_output_sum_data_record(from, to, step, at, item, labels, label_width, units_width, sum_values);
+  }
+}
+
+void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr* attr, int position,
+                                               const char* request_name, AO_UM<CString, CString&>& labels,
+                                               int& label_width, int& units_width, int model_id) {
+  ZKFEModel* model = current_model();
+  std::ostream& out = zkout;
+  const CString R = request_name != nullptr ? request_name : "";
+  const int k = attr->get_loc_dim();
+  const int n = attr->global_number_of_items();
+  const int s = model != nullptr ? model->current_step_id : 0;
+  const int u = model != nullptr ? step_user_id(model) : 0;
+  const int i = model != nullptr ? model->current_iteration : 0;
+  double t = model != nullptr ? model->current_time : 0.0;
+  if ((flags & ZK_OUT_PLOT) != 0) {
+    t = -t;
+    if (t >= -1e-10) t = -1e-10;
+  }
+  labels.RemoveAll();
+  label_width = units_width = 0;
+  if ((flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0) {
+    if (model == nullptr) return;
+    int set = 0;
+    ZKOutputMonitor* monitor = monitor_of(model, flags, set);
+    if (last_monitor_set_id == set && s == last_step_id && i == last_iteration_id && std::fabs(t - last_t) <= 1e-10 &&
+        R == last_set_name && monitor->get_number_of_data(0) > 0)
+      return;
+    if (record_flag == 0) out << "\n" << R.GetString() << "  Step: " << fmt("%5i", u).GetString() << "  Iteration: "
+                              << fmt("%5i", i).GetString() << "  Time: " << fmt("%10g ", t).GetString();
+    last_step_id = s;
+    last_iteration_id = i;
+    last_set_name = R;
+    last_monitor_set_id = set;
+    last_t = t;
+    monitor->store_data_header_info(last_set_name, set, t, model_id);
+    return;
+  }
+  const bool csv = (flags & ZK_OUT_CSV) != 0;
+  const char* S = "";
+  if ((flags & ZK_OUT_MAXIMUM) != 0)
+    S = csv ? " - MAXIMUM ; " : " - MAXIMUM";
+  else if ((flags & ZK_OUT_MINIMUM) != 0)
+    S = csv ? " - MINIMUM ; " : " - MINIMUM";
+  else if ((flags & ZK_OUT_SUMMATION) != 0)
+    S = csv ? " - SUMMATION ; " : " - SUMMATION";
+  else if ((flags & ZK_OUT_AVERAGE) != 0)
+    S = csv ? " - AVERAGE ; " : " - AVERAGE";
+  const CString D = data_name != nullptr ? data_name : "";
+  const CString description = attr->global_description();
+  if (csv)
+    out << "\n\n\nOutput data for request ; " << D.GetString() << " ;" << S;
+  else
+    out << "\n\n\nOutput data for request: " << D.GetString() << S;
+  const std::string dashes(95, '-');
+  const int lw = extend_int_output_width != 0 ? 10 : 5;
+  if (k == 0 && n <= 1) {
+    if (csv)
+      out << "  Step ; " << s << " ;" << "  Iteration ; " << i << " ;" << "  Time ; " << default_real(t).GetString()
+          << " ;" << " " << description.GetString() << " ;";
+    else
+      out << "  Step: " << s << "  Iteration: " << i << "  Time: " << default_real(t).GetString() << " "
+          << description.GetString() << " : ";
+  } else {
+    if (csv)
+      out << "\n" << description.GetString() << " ;" << "\n" << R.GetString() << " ;  Step ; " << u
+          << " ;  Iteration ; " << i << " ; at Time ; " << default_real(t).GetString() << " ;" << "\n" << dashes
+          << " ; " << "\n";
+    else
+      out << "\nDescription: " << description.GetString() << "\n" << R.GetString() << "  Step: " << u
+          << "  Iteration: " << i << " at Time: " << default_real(t).GetString() << "\n" << dashes << "\n";
+    for (int j = 1; j <= k; ++j) {
+      out << fmt("%*s ", lw, first(attr->get_loc_label(j), lw).GetString()).GetString();
+      if (csv) out << "; ";
+    }
+  }
+  int from = 1, to = 1, step = 1;
+  get_items_from_to_by(listed == 1 ? position : 0, n, from, to, step);
+  if (step == 0) step = 1;
+  // The wide test.
+  long width = static_cast<long>(k) * (extend_int_output_width != 0 ? 11 : 6);
+  for (int item = from; step > 0 ? item <= to : item >= to; item += step) {
+    const int type = resolved_type(attr, item);
+    if (type == 1 || type == 2)
+      width += attr->global_item_label(item).GetLength();
+    else if (type == 3 || type == 4)
+      width += (n > 10 && extend_int_output_width == 0) ? 5 : 10;
+    else if (type == 5)
+      width += extend_real_output_width != 0 ? 15 : 10;
+    else if (type == 7)
+      width += 10;
+  }
+  const bool wide = width > max_output_record_length;
+  Layout layout;
+  layout.n = n;
+  layout.wide = wide;
+  const char* after = csv ? " ; " : " ";
+  auto emit_cells = [&](bool units) {
+    for (int item = from; step > 0 ? item <= to : item >= to; item += step) {
+      const int type = resolved_type(attr, item);
+      const CString raw_label = attr->global_item_label(item);
+      const CString text = units ? attr->global_item_units(item) : trim_right(raw_label);
+      CString cell;
+      if (type == 1 || type == 2) {
+        const int f = raw_label.GetLength();
+        cell = fmt("%*s", f, first(text, f).GetString());
+      } else if (type == 3 || type == 4) {
+        const int w = layout.int_width();
+        cell = fmt("%*s", w, first(text, w).GetString());
+      } else if (type == 5) {
+        const int w = layout.real_width();
+        cell = fmt("%*s", w, first(text, units ? 10 : w).GetString());
+      } else if (type == 7) {
+        cell = fmt("%10s", first(text, 10).GetString());
+      }
+      if (wide)
+      {
+        CString entry = trim_left(cell);
+        labels.AddF(entry);
+      }
+      else
+        out << cell.GetString() << after;
+    }
+  };
+  emit_cells(false);
+  if (k > 0 || n > 1) {
+    if (!wide) out << "\n";
+    if (k > 0 && !wide) {
+      out << fmt("%*s ", lw, "Units").GetString();
+      if (csv) out << "; ";
+      for (int j = 2; j <= k; ++j) {
+        out << fmt("%*s ", lw, "").GetString();
+        if (csv) out << " ;";
+      }
+    }
+  }
+  emit_cells(true);
+  if (wide) {
+    const int c = labels.GetSize() / 2;
+    for (int j = 1; j <= c; ++j) label_width = std::max(label_width, labels(j).GetLength());
+    for (int j = c + 1; j <= labels.GetSize(); ++j) units_width = std::max(units_width, labels(j).GetLength());
+  }
+  if (k > 0 || n > 1) {
+    if (wide)
+      out << fmt("%*s [%*s]: Value", label_width, first("Label", label_width).GetString(), units_width,
+                 first("Units", units_width).GetString())
+                 .GetString();
+    out << "\n";
+  }
+}
+
+void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDataAttr* location_attr,
+                                               ZKDataAttr* item_attr, AO_UM<CString, CString&>& labels,
+                                               int& label_width, int& units_width, AB_UM<int, int>* limit_ints,
+                                               AB_UM<double, double>* limit_reals, AO_UM<CString, CString&>* limit_texts,
+                                               AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* limit_locs,
+                                               AB_UM<int, int>* limit_items) {
+  ZKFEModel* model = current_model();
+  std::ostream& out = zkout;
+  const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
+  const bool prints = !(monitor && record_flag == 1);
+  const bool csv = (flags & ZK_OUT_CSV) != 0;
+  const int k = location_attr->get_loc_dim();
+  const int n = item_attr->global_number_of_items();
+  const int lw = extend_int_output_width != 0 ? 10 : 5;
+  const bool wide = label_width > 0 || units_width > 0 || labels.GetSize() > 0;
+  const bool with_limits = limit_locs != nullptr;
+  ZKDataAttrLocation* location = location_attr->get_loc_type() >= 1 &&
+                                         location_attr->get_loc_type() <= ZKDataAttr::data_attr_locations.GetSize()
+                                     ? static_cast<ZKDataAttrLocation*>(
+                                           ZKDataAttr::data_attr_locations(location_attr->get_loc_type()))
+                                     : nullptr;
+  int set = 0;
+  ZKOutputMonitor* mon = monitor && model != nullptr ? monitor_of(model, flags, set) : nullptr;
+  if (!monitor) {
+    for (int j = 1; j <= k; ++j) {
+      if (with_limits) {
+        out << fmt("%*s ", lw, "...").GetString();
+      } else {
+        const int ref = location != nullptr ? location->get_ref_id(location_attr->location_id, j) : 0;
+        out << fmt("%*i ", lw, ref).GetString();
+      }
+      if (csv) out << "; ";
+    }
+  }
+  const int columns = labels.GetSize() / 2;
+  int c = 0;
+  for (int item = from; (step > 0 ? item <= to : item >= to) && item <= n; item += step) {
+    ++c;
+    const int type = resolved_type(item_attr, item);
+    const CString raw_label = item_attr->global_item_label(item);
+    const int f = raw_label.GetLength();
+    void* value = nullptr;
+    int int_value = 0;
+    double real_value = 0.0;
+    CString text_value;
+    bool have = false;
+    if (with_limits) {
+      if (c > limit_locs->GetSize() || (*limit_locs)(c).GetSize() < k) return;  // the row stops here
+      unsigned int depth = 0;
+      location_attr->set_location((*limit_locs)(c), depth);
+      if (type == 3 || type == 4) {
+        int_value = (*limit_ints)(c);
+        value = &int_value;
+      } else if (type == 5) {
+        real_value = (*limit_reals)(c);
+        value = &real_value;
+      } else if (type == 1 || type == 2) {
+        text_value = (*limit_texts)(c);
+        have = true;
+      }
+    } else {
+      value = location_attr->global_item_ptr(item);
+    }
+    CString cell;
+    double stored = 0.0;
+    if (type == 1 || type == 2) {
+      CString text;
+      bool present = have;
+      if (have)
+        text = text_value;
+      else if (value != nullptr) {
+        text = type == 1 ? CString(static_cast<const char*>(value)) : *static_cast<const CString*>(value);
+        present = true;
+      }
+      if (!present) text = "---";
+      cell = k == 0 ? fmt("%*s", f, text.GetString()) : fmt("%*.*s", f, f, text.GetString());
+      stored = present ? ZKOutputMonitor::string_to_real(text) : ZKOutputMonitor::string_to_real(nullptr);
+    } else if (type == 3 || type == 4) {
+      const bool narrow = n > 10 && !wide && extend_int_output_width == 0;
+      if (value == nullptr) {
+        cell = narrow ? "  ---" : "       ---";
+      } else if (type == 3) {
+        cell = fmt(narrow ? "%5i" : "%10i", *static_cast<const int32_t*>(value));
+        stored = *static_cast<const int32_t*>(value);
+      } else {
+        cell = fmt(narrow ? "%5u" : "%10u", *static_cast<const uint32_t*>(value));
+        stored = *static_cast<const uint32_t*>(value);
+      }
+    } else if (type == 5) {
+      const int w = extend_real_output_width != 0 ? 15 : 10;
+      if (value == nullptr) {
+        cell = fmt("%*s", w, "---");
+      } else {
+        stored = *static_cast<const double*>(value);
+        cell = real_cell(stored, w);
+      }
+    }
+    if (mon != nullptr) mon->store_data_value(stored, raw_label, item_attr->global_item_units(item));
+    if (!prints) continue;
+    if (!wide) {
+      out << cell.GetString() << " ";
+      if (csv) out << "; ";
+      continue;
+    }
+    if (c > 1 && k > 0) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
+    const CString l = c <= labels.GetSize() ? labels(c) : CString();
+    const CString un = columns + c <= labels.GetSize() ? labels(columns + c) : CString();
+    out << fmt("%*s [%*s]: ", label_width, l.GetString(), units_width, un.GetString()).GetString()
+        << trim_left(cell).GetString();
+    if (csv) out << "; ";
+  }
+  if (with_limits && !monitor) {
+    out << "at ([location]-item): ";
+    for (int col = 1; col <= limit_locs->GetSize(); ++col) {
+      out << " ([";
+      AB_UM<int, int>& at = (*limit_locs)(col);
+      for (int j = 1; j <= at.GetSize(); ++j) {
+        if (j > 1) out << ",";
+        out << (location != nullptr ? location->get_ref_id(at, j) : at(j));
+      }
+      out << "]-" << (*limit_items)(col) << ")";
+    }
+  }
+  if (!monitor) out << "\n";
+}
+
+void ZKOutputRequest::write_output_sum_data_record(int from, int to, int step, ZKDataAttr* location_attr,
+                                                   ZKDataAttr* item_attr, AO_UM<CString, CString&>& labels,
+                                                   int& label_width, int& units_width, AB_UM<double, double>& sums) {
+  ZKFEModel* model = current_model();
+  std::ostream& out = zkout;
+  const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
+  const bool prints = !(monitor && record_flag == 1);
+  const bool csv = (flags & ZK_OUT_CSV) != 0;
+  const int k = location_attr->get_loc_dim();
+  const int lw = extend_int_output_width != 0 ? 10 : 5;
+  const bool wide = label_width > 0 || units_width > 0 || labels.GetSize() > 0;
+  const int w = extend_real_output_width != 0 ? 15 : 10;
+  int set = 0;
+  ZKOutputMonitor* mon = monitor && model != nullptr ? monitor_of(model, flags, set) : nullptr;
+  if (!monitor)
+    for (int j = 1; j <= k; ++j) {
+      out << fmt("%*s ", lw, "...").GetString();
+      if (csv) out << "; ";
+    }
+  const int columns = labels.GetSize() / 2;
+  int c = 0;
+  for (int item = from; (step > 0 ? item <= to : item >= to) && c < sums.GetSize(); item += step) {
+    ++c;
+    const double v = sums(c);
+    if (mon != nullptr) mon->store_data_value(v, item_attr->global_item_label(item), item_attr->global_item_units(item));
+    if (!prints) continue;
+    const CString cell = sum_cell(v, w);
+    if (!wide) {
+      out << cell.GetString() << " ";
+      if (csv) out << "; ";
+      continue;
+    }
+    if (c > 1 && k > 0) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
+    const CString l = c <= labels.GetSize() ? labels(c) : CString();
+    const CString un = columns + c <= labels.GetSize() ? labels(columns + c) : CString();
+    out << fmt("%*s [%*s]: ", label_width, l.GetString(), units_width, un.GetString()).GetString()
+        << trim_left(cell).GetString();
+    if (csv) out << "; ";
+  }
+  if (!monitor) out << "\n";
+}
+
+void ZKOutputRequest::initialize_limit_output_data(int columns, AB_UM<int, int>& limit_ints,
+                                                   AB_UM<double, double>& limit_reals,
+                                                   AO_UM<CString, CString&>& limit_texts,
+                                                   AO_UM<AB_UM<int, int>, AB_UM<int, int>&>& limit_locs,
+                                                   AB_UM<int, int>& limit_items) {
+  const bool minimum = (flags & ZK_OUT_MINIMUM) != 0;
+  limit_ints.SetSize(columns, -1);
+  limit_reals.SetSize(columns, -1);
+  limit_texts.SetSize(columns, -1);
+  limit_locs.SetSize(columns, -1);
+  limit_items.SetSizeAndZero(columns, -1);
+  for (int c = 1; c <= columns; ++c) {
+    limit_ints(c) = minimum ? 2147483647 : -2147483647;
+    limit_reals(c) = minimum ? 1e20 : -1e20;
+    limit_texts(c) = "";
+    limit_locs(c).RemoveAll();
+  }
+}
+
+void ZKOutputRequest::find_limit_output_data_record(int from, int to, int step, ZKDataAttr* location_attr,
+                                                    ZKDataAttr* item_attr, AB_UM<int, int>& limit_ints,
+                                                    AB_UM<double, double>& limit_reals,
+                                                    AO_UM<CString, CString&>& limit_texts,
+                                                    AO_UM<AB_UM<int, int>, AB_UM<int, int>&>& limit_locs,
+                                                    AB_UM<int, int>& limit_items) {
+  const bool minimum = (flags & ZK_OUT_MINIMUM) != 0;
+  int c = 0;
+  for (int item = from; (step > 0 ? item <= to : item >= to) && c < limit_items.GetSize(); item += step) {
+    ++c;
+    void* value = location_attr->global_item_ptr(item);
+    if (value == nullptr) continue;
+    const int type = resolved_type(item_attr, item);
+    bool better = false;
+    if (type == 1 || type == 2) {
+      const CString text = type == 1 ? CString(static_cast<const char*>(value)) : *static_cast<const CString*>(value);
+      const int cmp = std::strcmp(text.GetString(), limit_texts(c).GetString());
+      better = limit_texts(c).IsEmpty() || (minimum ? cmp < 0 : cmp > 0);
+      if (better) limit_texts(c) = text;
+    } else if (type == 3) {
+      const int v = *static_cast<const int32_t*>(value);
+      better = minimum ? v < limit_ints(c) : v > limit_ints(c);
+      if (better) limit_ints(c) = v;
+    } else if (type == 5) {
+      const double v = *static_cast<const double*>(value);
+      better = minimum ? v < limit_reals(c) : v > limit_reals(c);
+      if (better) limit_reals(c) = v;
+    }
+    if (better) {
+      limit_locs(c) = location_attr->location_id;
+      limit_items(c) = item;
+    }
+  }
+}
+
+void ZKOutputRequest::find_sum_output_data_record(int from, int to, int step, ZKDataAttr* location_attr,
+                                                  ZKDataAttr* item_attr, AB_UM<double, double>& sums,
+                                                  AB_UM<int, int>& counts) {
+  int c = 0;
+  for (int item = from; (step > 0 ? item <= to : item >= to) && c < sums.GetSize(); item += step) {
+    ++c;
+    void* value = location_attr->global_item_ptr(item);
+    if (value == nullptr) continue;
+    const int type = resolved_type(item_attr, item);
+    if (type == 3)
+      sums(c) += *static_cast<const int32_t*>(value);
+    else if (type == 4)
+      sums(c) += *static_cast<const uint32_t*>(value);
+    else if (type == 5)
+      sums(c) += *static_cast<const double*>(value);
+    else
+      continue;
+    counts(c) += 1;
+  }
+}

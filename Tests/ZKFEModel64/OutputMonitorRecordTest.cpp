@@ -1,0 +1,199 @@
+// Monitor recording: rows, times and step values of series, the series items of the
+// register, name look-ups, nearest rows, the best iteration, status texts and the
+// export and import of one row.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "ZKArchiveBytes.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
+#include "ZKOutputRegister/ZKOutputMonitor.h"
+
+namespace {
+
+bool all_bits_set(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof(bits));
+  return bits == ~0ull;
+}
+
+class MonitorRecordTest : public ::testing::Test {
+ protected:
+  ZKFEModel model;
+  ZKOutputMonitor m;
+
+  void record(const char* name, double t, int step, double value) {
+    model.current_step_id = step;
+    m.store_data_header_info(name, 2, t, 0);
+    m.store_data_value(value, "v", "m");
+  }
+};
+
+}  // namespace
+
+TEST_F(MonitorRecordTest, RowsWithinAStepGetFractionalStepValues) {
+  // Distinct times; steps 1, 2, 3, 3, 3. The first row has step value 0; the rows of
+  // step 3 after the row of step 2 are spread from 2 up to 3.
+  const int steps[] = {1, 2, 3, 3, 3};
+  for (int r = 0; r < 5; ++r) record("LD", r + 1.0, steps[r], r);
+  ASSERT_EQ(m.steps.GetSize(), 5);
+  const double expected[] = {0.0, 2.0, 2.0 + 1.0 / 3.0, 2.0 + 2.0 / 3.0, 3.0};
+  for (int r = 1; r <= 5; ++r) EXPECT_NEAR(m.steps(r), expected[r - 1], 1e-12) << r;
+  for (int r = 1; r <= 5; ++r) EXPECT_DOUBLE_EQ(m.times(r), r);
+}
+
+TEST_F(MonitorRecordTest, IterationsAtOneTimeAddRowsSpreadSinceThePreviousTime) {
+  record("A", 1.0, 1, 10.0);
+  record("A", 2.0, 1, 20.0);
+  record("A", 2.0, 1, 21.0);  // the next iteration at the same time: a new row
+  ASSERT_EQ(m.times.GetSize(), 3);
+  // Rows 2 and 3 spread from time 1 up to 2, step values from 0 up to 1.
+  EXPECT_DOUBLE_EQ(m.times(2), 1.5);
+  EXPECT_DOUBLE_EQ(m.times(3), 2.0);
+  EXPECT_DOUBLE_EQ(m.steps(2), 0.5);
+  EXPECT_DOUBLE_EQ(m.steps(3), 1.0);
+  // Another series at the same time shares the last row.
+  record("B", 2.0, 1, 5.0);
+  ASSERT_EQ(m.times.GetSize(), 3);
+  const int b = m.find_data("B", 0);
+  ASSERT_EQ(m.series(b)(1).GetSize(), 3);
+  EXPECT_TRUE(all_bits_set(m.series(b)(1)(1)));
+  EXPECT_DOUBLE_EQ(m.series(b)(1)(3), 5.0);
+  EXPECT_DOUBLE_EQ(m.series(m.find_data("A", 0))(1)(3), 21.0);
+}
+
+TEST_F(MonitorRecordTest, APlotRecordKeepsOneValue) {
+  record("P", 1.0, 1, 1.0);
+  record("P", 2.0, 1, 2.0);
+  m.store_data_header_info("P", 2, -1e-10, 0);
+  m.store_data_value(7.0, "v", "m");
+  const int p = m.find_data("P", 0);
+  ASSERT_EQ(m.series(p)(1).GetSize(), 1);
+  EXPECT_DOUBLE_EQ(m.series(p)(1)(1), 7.0);
+  EXPECT_EQ(m.times.GetSize(), 2);
+}
+
+TEST_F(MonitorRecordTest, EverySeriesRegistersItsItemUnderTheSetAndName) {
+  ZKOutputRegister& reg = model.output_register;
+  m.locate_name_id("LD_DIAGRAM_VALUE_X", 2, 0);
+  m.locate_name_id("ld_y", 2, 0);
+  const int x = reg.find_data_attr("MONITOR_SET_2_LD_DIAGRAM_VALUE_X", "OUTPUT_DATA", -1, 0);
+  const int y = reg.find_data_attr("MONITOR_SET_2_LD_Y", "OUTPUT_DATA", -1, 0);
+  ASSERT_GE(x, 1);
+  ASSERT_GE(y, 1);
+  auto* item = dynamic_cast<ZKData_MONITOR_SET*>(reg.data_attr(y));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(std::string(item->monitored_name), "ld_y");  // the name keeps its case
+  EXPECT_EQ(std::string(item->description()), "Data for the monitored output: ld_y at Monitor set: 2");
+  // A second look-up registers nothing more.
+  const int count = reg.GetSize();
+  EXPECT_EQ(m.locate_name_id("ld_y", 2, 0), 2);
+  EXPECT_EQ(reg.GetSize(), count);
+}
+
+TEST_F(MonitorRecordTest, SeriesItemLabelsNumberRepeatedComponentLabels) {
+  model.monitor_2.store_data_header_info("R", 2, 1.0, 0);
+  for (const char* label : {"Disp", "Disp", "Disp", "Force"}) model.monitor_2.store_data_value(1.0, label, "m");
+  ZKOutputRegister& reg = model.output_register;
+  auto* item = dynamic_cast<ZKData_MONITOR_SET*>(reg.data_attr(reg.find_data_attr("MONITOR_SET_2_R", "OUTPUT_DATA", -1, 0)));
+  ASSERT_NE(item, nullptr);
+  AB_UM<int, int> at;
+  at.SetSize(1, -1);
+  at(1) = 2;  // row 2: row 1 is the model's own convergence row at time 0
+  unsigned int depth = 0;
+  ASSERT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_DATA_FOUND));
+  EXPECT_EQ(item->number_of_items(), 6);
+  EXPECT_EQ(std::string(item->item_label(1)), "Time");
+  EXPECT_EQ(std::string(item->item_label(2)), "Step");
+  EXPECT_EQ(std::string(item->item_label(3)), "Disp");
+  EXPECT_EQ(std::string(item->item_label(4)), "Disp2     ");  // padded to the width of real cells
+  EXPECT_EQ(std::string(item->item_label(5)), "Disp3     ");
+  EXPECT_EQ(std::string(item->item_label(6)), "Force");
+  at(1) = 0;
+  EXPECT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_NO_LOCATION));
+  at(1) = 3;
+  EXPECT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_NO_LOCATION));
+}
+
+TEST_F(MonitorRecordTest, NameLookUps) {
+  record("Alpha", 1.0, 1, 1.0);
+  EXPECT_EQ(m.find_data("Time", 0), 0);
+  EXPECT_EQ(m.find_data("Step", 0), 0);
+  EXPECT_EQ(m.find_data("time", 0), -1);  // only the exact words are the time axis
+  EXPECT_EQ(m.find_data("", 0), -1);
+  EXPECT_EQ(m.find_data("Alpha", 0), 1);
+  EXPECT_EQ(m.find_data("ALPHA", 0), -1);
+  EXPECT_EQ(m.find_name_no_case("ALPHA", 0), 1);
+  EXPECT_EQ(m.find_name_no_case("TIME", 0), -1);
+}
+
+TEST_F(MonitorRecordTest, NearestRows) {
+  for (int r = 1; r <= 4; ++r) record("N", r, 1, r);
+  struct Case {
+    double t;
+    int row;
+  };
+  const Case cases[] = {{3.0, 3}, {3.2, 3}, {3.5, 3}, {3.6, 4}, {9.0, 4}, {0.0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(m.get_nearest_time_id(c.t, 0, nullptr), c.row) << c.t;
+  ZKOutputMonitor empty;
+  EXPECT_EQ(empty.get_nearest_time_id(1.0, 0, nullptr), 0);
+}
+
+TEST_F(MonitorRecordTest, BestIterationDropsTheLaterRows) {
+  record("I", 1.0, 1, 1.0);
+  for (double v : {2.0, 3.0, 4.0}) record("I", 2.0, 1, v);  // three iterations at time 2
+  ASSERT_EQ(m.times.GetSize(), 4);
+  ASSERT_EQ(m.time_anchor_row, 1);
+  m.revert_to_best_iteration(5);  // r + k above the rows: nothing
+  EXPECT_EQ(m.times.GetSize(), 4);
+  m.revert_to_best_iteration(2);  // keep rows 1..3, spread from time 1 to 2
+  ASSERT_EQ(m.times.GetSize(), 3);
+  EXPECT_DOUBLE_EQ(m.times(2), 1.5);
+  EXPECT_DOUBLE_EQ(m.times(3), 2.0);
+  const int i = m.find_data("I", 0);
+  ASSERT_EQ(m.series(i)(1).GetSize(), 3);
+  EXPECT_DOUBLE_EQ(m.series(i)(1)(3), 3.0);
+  EXPECT_EQ(m.steps.GetSize(), 3);
+}
+
+TEST(MonitorStatusText, WordsAndTheirAbbreviations) {
+  struct Case {
+    const char* text;
+    double value;  // NaN: the missing value
+  };
+  const Case cases[] = {{"ok", 1.0},   {"T", 1.0},        {"", 1.0},     {"TRUE", 1.0},     {"F", -1.0},
+                        {"false", -1.0}, {"Fail", -1.0},  {"Unk", 0.0},  {"indeterminate", 0.0},
+                        {"x", std::nan("")}, {"OKAY", 1.0}};  // only the first two characters count
+  for (const Case& c : cases) {
+    const double v = ZKOutputMonitor::string_to_real(c.text);
+    if (std::isnan(c.value))
+      EXPECT_TRUE(all_bits_set(v)) << c.text;
+    else
+      EXPECT_EQ(v, c.value) << c.text;
+  }
+  EXPECT_TRUE(all_bits_set(ZKOutputMonitor::string_to_real(nullptr)));
+}
+
+TEST_F(MonitorRecordTest, AnImportedRowBetweenTwoRowsInterpolatesTheOthers) {
+  // Source: series S at time 2. Target: series T at times 1 and 3.
+  ZKOutputMonitor source;
+  model.current_step_id = 1;
+  source.store_data_header_info("S", 2, 2.0, 0);
+  source.store_data_value(5.0, "s", "kN");
+  record("T", 1.0, 1, 10.0);
+  record("T", 3.0, 1, 30.0);
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { source.export_data_at_time(ar, 2.0, 1); });
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { m.import_data_at_time(ar, 2, 0); });
+  ASSERT_EQ(m.times.GetSize(), 3);
+  EXPECT_DOUBLE_EQ(m.times(2), 2.0);
+  const int t = m.find_data("T", 0), s = m.find_data("S", 0);
+  ASSERT_GE(s, 1);
+  EXPECT_DOUBLE_EQ(m.series(t)(1)(2), 20.0);  // halfway between 10 and 30
+  ASSERT_EQ(m.series(s)(1).GetSize(), 2);
+  EXPECT_DOUBLE_EQ(m.series(s)(1)(1), 0.0);  // the gap at row 1 becomes 0
+  EXPECT_DOUBLE_EQ(m.series(s)(1)(2), 5.0);
+  EXPECT_EQ(std::string(m.units(s)(1)), "kN");
+}

@@ -1,0 +1,215 @@
+// Output tables: the cells of reals and sums, the title lines of plain and CSV tables,
+// missing and not-a-number values, and requests read from the input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "ProcessInputTestFixture.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
+
+namespace {
+
+const std::string kDashes(95, '-');
+
+}  // namespace
+
+TEST(OutputTableCells, RealsOfWidthTen) {
+  struct Case {
+    double v;
+    const char* cell;
+  };
+  // printf "%#10.Pg", then the zeros before the exponent (or the end) dropped:
+  const Case cases[] = {
+      {0.0, "        0."},           // P = 7: "0.000000"
+      {1.5, "       1.5"},           // 1 <= v: P = 8, "1.5000000"
+      {-3.25, "     -3.25"},         // P = 8
+      {0.05, "      0.05"},          // e = ceil(-log10 0.05) = 2: P = 6, "0.0500000"
+      {1.234e-5, " 1.234e-05"},      // below 1e-4: exponent form, P = 4
+      {123456789.0, " 1.235e+08"},   // above 10^8 - 1: exponent form, P = 4
+      {1e150, "   1.e+150"},         // above 10^100 - 1: P = 3, "1.00e+150"
+      {1e-120, "   1.e-120"},        // at most 1e-99: P = 3
+      {std::nan(""), "       NaN"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::string(ZKOutputRequest::real_cell(c.v, 10)), c.cell) << c.v;
+  // Width 15: P = 13 for 1.5.
+  EXPECT_EQ(std::string(ZKOutputRequest::real_cell(1.5, 15)), "            1.5");
+}
+
+TEST(OutputTableCells, SumsOfWidthTen) {
+  struct Case {
+    double v;
+    const char* cell;
+  };
+  // Fixed point with 7 - max(0, int(log10|v|)) digits between 1e-5 and 999999.
+  const Case cases[] = {
+      {2.5, " 2.5000000"},      // log10 0.4: 7 digits
+      {1234.5, " 1234.5000"},   // log10 3.09: 4 digits
+      {0.0, "  0.00e+00"},      // outside the range: "%10.2e"
+      {1.0e7, "  1.00e+07"},
+      {std::nan(""), "       NaN"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::string(ZKOutputRequest::sum_cell(c.v, 10)), c.cell) << c.v;
+}
+
+class OutputRequestTest : public ProcessInputTest {
+ protected:
+  void SetUp() override {
+    ProcessInputTest::SetUp();
+    saved_out2 = ZKZeltoStreams::zkout2_ptr;
+    ZKZeltoStreams::zkout2_ptr = &out2;
+    ZKOutputRequest::last_monitor_set_id = -1;
+    out.str("");
+  }
+  void TearDown() override {
+    ZKZeltoStreams::zkout2_ptr = saved_out2;
+    ProcessInputTest::TearDown();
+  }
+  // The output after the run's banner line.
+  std::string table() const {
+    const std::string text = out.str();
+    const size_t banner = text.find("ZELTO x64 Version ");
+    if (banner == std::string::npos) return text;
+    const size_t end = text.find('\n', banner);
+    return end == std::string::npos ? std::string() : text.substr(end + 1);
+  }
+  std::ostringstream out2;
+  std::ostream* saved_out2 = nullptr;
+};
+
+TEST_F(OutputRequestTest, AGlobalItemWritesItsTitleHeadingUnitsAndOneRecord) {
+  ASSERT_EQ(run("OUTPUT LOCATION GLOBAL DATA LIST \"step_convergence\" ITEM 1 TO 3 END\n").number, -1);
+  const std::string expected =
+      "\n\n\nOutput data for request: STEP_CONVERGENCE"
+      "\nDescription: Step convergence\n  Step: 0  Iteration: 0 at Time: 0\n" +
+      kDashes +
+      "\n"
+      "      Time     NIter. Aver.NIter \n"
+      "       sec       None       None \n"
+      "        0.         0.         0. \n";
+  EXPECT_EQ(table(), expected);
+  EXPECT_EQ(model->output_requests.FindNoteF(""), -1);  // no NAME: nothing stored
+}
+
+TEST_F(OutputRequestTest, TheCsvFormSeparatesEveryCell) {
+  ASSERT_EQ(run("OUTPUT FORMAT_CSV_ON LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n").number, -1);
+  const std::string expected =
+      "\n\n\nOutput data for request ; STEP_CONVERGENCE ;"
+      "\nStep convergence ;\n ;  Step ; 0 ;  Iteration ; 0 ; at Time ; 0 ;\n" +
+      kDashes +
+      " ; \n"
+      "    NIter. ; Aver.NIter ; \n"
+      "      None ;       None ; \n"
+      "        0. ;         0. ; \n";
+  EXPECT_EQ(table(), expected);
+}
+
+TEST_F(OutputRequestTest, UnknownNamesAndLocationsAreReported) {
+  ASSERT_EQ(run("OUTPUT LOCATION GLOBAL DATA LIST \"NO_SUCH_ITEM\" END\n").number, -1);
+  EXPECT_EQ(table(), "\nSorry, data for the specified request NO_SUCH_ITEM not available. The request is ignored\n");
+  const zk_test::Raised r = run("OUTPUT LOCATION NOWHERE DATA ALL\n");
+  EXPECT_EQ(r.number, 322) << r.text;
+  EXPECT_NE(r.text.find("Output data location NOWHERE not known"), std::string::npos) << r.text;
+}
+
+TEST_F(OutputRequestTest, ANamedRequestIsStoredAndWrittenOnceWhenNew) {
+  const char* input = "OUTPUT NAME \"conv\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 1 TO 1 END\n";
+  ASSERT_EQ(run(input).number, -1);
+  const int at = model->output_requests.FindNoteF("conv");
+  ASSERT_GE(at, 1);
+  const std::string once = out.str();
+  EXPECT_NE(once.find("Output data for request: STEP_CONVERGENCE"), std::string::npos) << once;
+  // A second definition of the same name replaces it without writing.
+  out.str("");
+  ASSERT_EQ(run("OUTPUT NAME \"conv\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n").number, -1);
+  EXPECT_EQ(table(), "");
+  auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->get_items_interval(1).from, 2);
+  // REMOVE after NAME drops it; the command's own (empty) request takes the name.
+  ASSERT_EQ(run("OUTPUT NAME \"conv\" REMOVE\n").number, -1);
+  const int again = model->output_requests.FindNoteF("conv");
+  ASSERT_GE(again, 1);
+  auto* empty = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(again)));
+  EXPECT_EQ(empty->requested_names.GetSize(), 0);
+}
+
+TEST_F(OutputRequestTest, FlagWordsCombineAsTheOptionsSay) {
+  struct Case {
+    const char* options;
+    unsigned int flags;
+  };
+  const Case cases[] = {
+      {"MINIMUM STANDARD", 0x8u},            // STANDARD keeps the minimum bit
+      {"MAXIMUM STANDARD", 0x0u},            // ... and clears the maximum bit
+      {"SUMMATION AVERAGE", 0x500u},         // they do not clear each other
+      {"MAXIMUM SUMMATION", 0x100u},         // but clear minimum and maximum
+      {"EACH ITERATION MONITOR_2", 0x5u},
+      {"INTERPOLATE MONITOR", 0x2u},         // INTERPOLATE carries out a table word
+      {"INTERPOLATE FULL MONITOR_1", 0x2u},  // and takes FULL as nothing
+      {"FORMAT_CSV_ON REGEX_ON", 0x3000u},
+  };
+  for (const Case& c : cases) {
+    const std::string input = std::string("OUTPUT NAME \"r\" ") + c.options +
+                              " LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" END\n";
+    ASSERT_EQ(run(input).number, -1) << c.options;
+    const int at = model->output_requests.FindNoteF("r");
+    ASSERT_GE(at, 1) << c.options;
+    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+    EXPECT_EQ(request->flags, c.flags) << c.options;
+    model->output_requests.RemoveAtF(at, 1);
+  }
+  // Both monitors on one request: 501.
+  EXPECT_EQ(run("OUTPUT NAME \"r\" MONITORS LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" END\n").number, 501);
+}
+
+TEST_F(OutputRequestTest, PrintWritesToTheSecondOutput) {
+  ASSERT_EQ(run("PRINT LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 5 TO 5 END\n").number, -1);
+  EXPECT_EQ(table(), "");
+  EXPECT_NE(out2.str().find("\nOutput data for request: STEP_CONVERGENCE\n"), std::string::npos) << out2.str();
+  EXPECT_NE(out2.str().find("NConvSteps \n"), std::string::npos) << out2.str();
+}
+
+TEST_F(OutputRequestTest, RegexPatternsKeepTheirEscapes) {
+  // \d must stay a digit class: upper-casing it would make it "not a digit".
+  ZKOutputRegister& reg = model->output_register;
+  for (const char* name : {"FNC_12_X", "FNC_ABC_X"}) {
+    int id = -1;
+    reg.register_data(new ZKData_FNC_I_N(name), id, nullptr, nullptr, 1);
+  }
+  ASSERT_EQ(run("OUTPUT NAME \"f\" REGEX_ON LOCATION OUTPUT_DATA DATA LIST \"fnc_\\d+_x\" END\n").number, -1);
+  auto* request = dynamic_cast<ZKOutputRequest*>(
+      static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("f"))));
+  ASSERT_NE(request, nullptr);
+  ASSERT_EQ(request->requested_names.GetSize(), 1);
+  EXPECT_EQ(std::string(request->requested_names(1)), "FNC_12_X");
+}
+
+TEST_F(OutputRequestTest, MonitorRowsShowMissingAndGapValues) {
+  // Series X at times 1, 2 and 3; series Y at times 1 and 3 only.
+  ZKOutputMonitor& m = model->monitor_2;
+  const double time[] = {1.0, 2.0, 3.0};
+  for (int r = 0; r < 3; ++r) {
+    m.store_data_header_info("X", 2, time[r], 0);
+    m.store_data_value(10.0 * (r + 1), "x", "m");
+    if (r != 1) {
+      m.store_data_header_info("Y", 2, time[r], 0);
+      m.store_data_value(-1.0, "y", "kN");
+    }
+  }
+  m.store_data_header_info("Z", 2, 3.0, 0);  // a series with no values
+  m.store_data_header_info("X", 2, 4.0, 0);
+  m.store_data_value(40.0, "x", "m");
+  ASSERT_EQ(run("OUTPUT LOCATION OUTPUT_DATA DATA LIST \"MONITOR_SET_2_Y\" END\n").number, -1);
+  const std::string text = table();
+  // Row 1 is the model's own convergence row at time 0. Rows 1 and 3 lie inside Y: NaN;
+  // row 5 lies after it: missing.
+  EXPECT_NE(text.find("\n    1         0.         0.        NaN \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    2         1.         0.        -1. \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    3         2.         0.        NaN \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    5         4.         0.        --- \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n   Id       Time       Step          y \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nUnits        sec       None         kN \n"), std::string::npos) << text;
+}

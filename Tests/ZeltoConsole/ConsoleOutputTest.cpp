@@ -1,0 +1,97 @@
+// Output requests through the console host: monitor series of monitor 2 defined by
+// OUTPUT, printed as CSV by PRINT into a file chosen with a regular expression that
+// leaves out the in-step convergence series, and the tracked monitor line in the .out.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Platform/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string console = ZK_BIN_DIR "/ZeltoConsole";
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ConsoleOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("zk_console_output_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    saved_folder = fs::current_path();
+    fs::current_path(folder);
+  }
+  void TearDown() override {
+    fs::current_path(saved_folder);
+    fs::remove_all(folder);
+  }
+  int run(const std::string& text) {
+    std::ofstream(folder / "job.inp") << text;
+    return zk::platform::run_program(console, {"/silent", (folder / "job.inp").string()}, &output);
+  }
+  fs::path folder, saved_folder;
+  std::string output;
+};
+
+// One CSV table of a monitor-set item over the single row at time 0.
+std::string csv_table(const std::string& name, const std::string& heads, const std::string& units,
+                      const std::string& values) {
+  return "\n\n\nOutput data for request ; MONITOR_SET_2_" + name + " ;\nData for the monitored output: " + name +
+         " at Monitor set: 2 ;\n ;  Step ; 0 ;  Iteration ; 0 ; at Time ; 0 ;\n" + std::string(95, '-') +
+         " ; \n   Id ;       Time ;       Step ; " + heads + "\nUnits ;        sec ;       None ; " + units +
+         "\n    1 ;         0. ;         0. ; " + values + "\n";
+}
+
+}  // namespace
+
+TEST_F(ConsoleOutputTest, MonitorSeriesPrintedAsCsvSelectedByARegularExpression) {
+  const char* input =
+      "TASK NAME \"curves\" DIMENSION 2\n"
+      "OUTPUT NAME \"LD_DIAGRAM_VALUE_X\" MONITOR_2 EACH STEP LOCATION GLOBAL\n"
+      "  DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n"
+      "OUTPUT NAME \"LD_DIAGRAM_VALUE_Y\" MONITOR_2 LOCATION GLOBAL RECORD DATA LIST \"STEP_CONVERGENCE\" ITEM 4 TO 4 END\n"
+      "PRINT FILE_OPEN \"curves.csv\" OVERWRITE FORMAT_CSV_ON REGEX_ON LOCATION OUTPUT_DATA\n"
+      "  DATA LIST \"(?!MONITOR_SET_2_CONVERGENCEMONITORINSTEP)MONITOR_SET_2.*\" END\n"
+      "PRINT FILE_CLOSE\n";
+  ASSERT_EQ(run(input), 0) << output << read_text(folder / "job.err");
+  // The in-step convergence series of monitor 2 is left out; the two curves follow in
+  // register order. Every cell of width 10 is followed by " ; ".
+  const std::string expected =
+      csv_table("LD_DIAGRAM_VALUE_X", "    NIter. ; Aver.NIter ; ", "      None ;       None ; ",
+                "        0. ;         0. ; ") +
+      csv_table("LD_DIAGRAM_VALUE_Y", " Max.NIter ; ", "      None ; ", "        0. ; ");
+  EXPECT_EQ(read_text(folder / "curves.csv"), expected);
+  // The tracked request prints its header and values on one line of the .out; the
+  // recorded one prints nothing.
+  const std::string out = read_text(folder / "job.out");
+  EXPECT_NE(out.find("\nLD_DIAGRAM_VALUE_X  Step:     0  Iteration:     0  Time:          0         0.         0. "),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("LD_DIAGRAM_VALUE_Y"), std::string::npos) << out;
+}
+
+TEST_F(ConsoleOutputTest, OutputFileOpenRedirectsTheTables) {
+  const char* input =
+      "TASK NAME \"t\" DIMENSION 2\n"
+      "OUTPUT FILE_OPEN \"tables.txt\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 5 TO 5 END\n"
+      "OUTPUT FILE_CLOSE\n";
+  ASSERT_EQ(run(input), 0) << output;
+  const std::string expected = "\n\n\nOutput data for request: STEP_CONVERGENCE\nDescription: Step convergence\n"
+                               "  Step: 0  Iteration: 0 at Time: 0\n" +
+                               std::string(95, '-') + "\nNConvSteps \n      None \n        0. \n";
+  EXPECT_EQ(read_text(folder / "tables.txt"), expected);
+}
