@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "ZKFEModel/ZKElementServices.h"
+#include "ZKMaterial/ZKElementState.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKFEModel/ZKFEModelExc.h"
@@ -106,8 +106,8 @@ int ZKElement::is_not_yet_constructed_element(double time, double group_construc
 int ZKElement::get_num_mpoints() const {
   const ZKObject* state = element_state;
   if (state == nullptr) return -1;
-  ZKElementServices& services = zk_element_services();
-  return services.number_of_mpoints != nullptr ? services.number_of_mpoints(state) : 0;
+  const ZKElementState* element_state_ptr = dynamic_cast<const ZKElementState*>(state);
+  return element_state_ptr != nullptr ? element_state_ptr->get_num_mpoints() : 0;
 }
 
 // ---------------------------------------------------------------------------------

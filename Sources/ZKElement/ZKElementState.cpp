@@ -4,7 +4,6 @@
 
 #include "ClassLib/CArchive.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
-#include "ZKFEModel/ZKElementServices.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKMaterial/ZKMaterialModelServices.h"
@@ -18,32 +17,6 @@ ZKElementStateHooks& zk_element_state_hooks() {
   static ZKElementStateHooks hooks;
   return hooks;
 }
-
-namespace {
-
-// The element types reach the element state through their services table.
-const bool services_filled = [] {
-  ZKElementServices& services = zk_element_services();
-  services.new_element_state = []() -> ZKObject* { return new (std::nothrow) ZKElementState; };
-  services.create_mater_points = [](ZKObject* state, int first, int last, const ZKElementGroup* group,
-                                    ZKElement* element, int material_index, int flag) {
-    ZKMaterialModelServices& materials = zk_material_model_services();
-    if (materials.material == nullptr) throw_zk(ZKException, 303, "service != NULL");
-    ZKMaterial* material = materials.material(zk_current_fe_model(), material_index);
-    if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
-    ZKInterval<int> interval;
-    interval.from = first;
-    interval.to = last;
-    interval.by = 1;
-    static_cast<ZKElementState*>(state)->create_mater_points(interval, group, element, *material, flag);
-  };
-  services.number_of_mpoints = [](const ZKObject* state) {
-    return static_cast<const ZKElementState*>(state)->get_num_mpoints();
-  };
-  return true;
-}();
-
-}  // namespace
 
 ZKElementState::ZKElementState() = default;
 ZKElementState::ZKElementState(const ZKElementState& src)

@@ -1,8 +1,11 @@
 // The ELEMENT GROUP command body and the change of a group's material.
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "ZKFEModel/ZKElementGroup.h"
-#include "ZKFEModel/ZKElementServices.h"
+#include "ZKFEModel/ZKSmartId.h"
+#include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -124,10 +127,11 @@ void ZKElementGroup::read_material(int n) {
 }
 
 void ZKElementGroup::set_assoc_lc_id(int n) {
-  // The load-case smart id comes from the load-case library (not linked here).
-  ZKElementServices& services = zk_element_services();
-  ZKObject* id = services.new_load_case_id != nullptr ? services.new_load_case_id(n) : nullptr;
+  SId<int, int, ZKLoadCase>* id = new (std::nothrow) SId<int, int, ZKLoadCase>;
   if (id == nullptr) throw_zk(ZKAllocExc, 401);
+  std::unique_ptr<SId<int, int, ZKLoadCase>> owned(id);
+  id->set_ref_id(n, -1);
+  owned.release();
   const int at = data_list.FindNoteF(ZK_ASSOCIATED_LC_ID, 0, 0, 0, 0);
   if (at > 0) {
     data_list(at) = id;

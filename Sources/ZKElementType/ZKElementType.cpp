@@ -2,19 +2,17 @@
 // and the signature test of set_finite_element.
 #include "ZKFEModel/ZKElementType.h"
 
+#include <cstdlib>
+
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
-#include "ZKFEModel/ZKElementServices.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 ZK_IMPLEMENT_OBJECT(ZKElementType, ZKObject, 4)
-
-ZKElementServices& zk_element_services() {
-  static ZKElementServices services;
-  return services;
-}
 
 namespace {
 [[noreturn]] void must_be_provided(int line) {
@@ -192,11 +190,9 @@ int ZKElementType::register_fe_group_and_request(ZKElementGroup* group, unsigned
   if (model == nullptr)
     throw zk_make_exception<ZKAllocExc>(__LINE__, "Sources/ZKElementType/ZKElementType", __TIMESTAMP__, "ZKUtils_MFC",
                                         401);
-  const ZKElementServices& services = zk_element_services();
-  const unsigned now[4] = {
-      static_cast<unsigned>(services.group_internal_index ? services.group_internal_index(group) : 0), request,
-      static_cast<unsigned>(services.current_step_index ? services.current_step_index(model) : 0),
-      static_cast<unsigned>(services.current_iteration ? services.current_iteration(model) : 0)};
+  const int group_index = group != nullptr ? std::abs(static_cast<int>(group->group_id)) : 0;
+  const unsigned now[4] = {static_cast<unsigned>(group_index), request, static_cast<unsigned>(model->current_step_id),
+                           static_cast<unsigned>(model->current_iteration)};
   int index = -1;
   Signature* signature = nullptr;
   const int created = allocate_object_ptr(heap, "SetFE_Signature", index, signature, fe_signature_index);

@@ -7,7 +7,10 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKGeometry.h"
+#include "ZKUtils/EvalParser.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
@@ -65,12 +68,11 @@ double edge_2d(const Vec3& x1, const Vec3& x2, const AB_UM<double, double>& p) {
 
 double evaluate(const CString* eqn, const Vec3& at) {
   if (eqn == nullptr) return 0.0;
-  ZKElementTypeServices& services = zk_element_type_services();
-  if (services.evaluate_xyz_eqn == nullptr) throw_zk(ZKException, 303, "evaluate_xyz_eqn != NULL");
-  double value = 0.0;
-  if (services.evaluate_xyz_eqn(*eqn, at.v[0], at.v[1], at.v[2], value) == 0)
-    throw_zk(ZKException, 303, "evaluate_xyz_eqn(eqn) != 0");
-  return value;
+  // The input's evaluator when there is one (its variables hold), else one of this thread.
+  thread_local EvalParser own_parser;
+  EvalParser* stream_parser = ZKZeltoStreams::zkinp_ptr() != nullptr ? zkinp.eval_parser_ptr : nullptr;
+  EvalParser& parser = stream_parser != nullptr ? *stream_parser : own_parser;
+  return parser.evaluate(eqn->GetString(), 3, "x", at.v[0], "y", at.v[1], "z", at.v[2]);
 }
 
 Vec3 from_eqns(const CString* x, const CString* y, const CString* z, const Vec3& at) {
@@ -88,8 +90,9 @@ Vec3 reference_vector(ZKFEModel* model, ZKGeometry& geometry, bool truss, const 
   if (!truss) {
     CString *x = nullptr, *y = nullptr, *z = nullptr;
     ZKElementTypeServices& services = zk_element_type_services();
-    if (services.beam_1d_ref_vector_eqns == nullptr || services.beam_1d_ref_vector_eqns(&geometry, x, y, z) == 0)
-      return Vec3();
+    if (services.beam_1d_ref_vector_eqns == nullptr)
+      throw_zk(ZKException, 303, "the reference vector of ZKBeam1DGeometry is available (its library is not loaded)");
+    if (services.beam_1d_ref_vector_eqns(&geometry, x, y, z) == 0) return Vec3();
     return from_eqns(x, y, z, midpoint);
   }
   int head = 0, tail = 0;
@@ -116,10 +119,10 @@ ZKGeometry* group_geometry(ZKFEModel* model, ZKElement* element) {
 }  // namespace
 
 double ZKElementType::calculate_boundary_load_projection_coeff(ZKElement* element, ZKElementLoad* load) {
+  if (element == nullptr || load == nullptr) return 1.0;
   ZKElementTypeServices& services = zk_element_type_services();
-  if (element == nullptr || load == nullptr || services.boundary_load_kind == nullptr ||
-      services.boundary_load_projection == nullptr)
-    return 1.0;
+  if (services.boundary_load_kind == nullptr || services.boundary_load_projection == nullptr)
+    throw_zk(ZKException, 303, "the boundary loads are available (their library is not loaded)");
   const int kind = services.boundary_load_kind(load);
   const AB_UM<double, double>* projection = services.boundary_load_projection(load);
   if (kind == 0 || projection == nullptr || projection->GetSize() == 0) return 1.0;

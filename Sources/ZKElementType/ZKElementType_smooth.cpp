@@ -28,8 +28,6 @@ ZKFEModel* current_model() {
 thread_local int ip_coords_hint = -1;
 
 ZKDataAttr* ip_coords_attr(ZKFEModel* model) {
-  ZKElementTypeServices& services = zk_element_type_services();
-  if (services.ip_coords_attr != nullptr) return services.ip_coords_attr(model);
   const int loc_type = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "ELEMENT_IPS", 0);
   if (loc_type < 1) return nullptr;
   const int id =

@@ -4,7 +4,7 @@
 #include <memory>
 #include <strings.h>
 
-#include "ZKFEModel/ZKElementServices.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -90,6 +90,15 @@ void ZKElementTypeDef::read() {
   }
   bool linearity_given = false, processing_given = false, prepare_pending = false;
   CString type_text;
+  // A new id is set up only once nothing of the command can fail any more, so that a
+  // failed command leaves no empty definition and no id cell behind.
+  bool new_id = false;
+  int new_ref_id = 0;
+  auto set_up_new_id = [&] {
+    if (!new_id) return;
+    id.set_ref_id(new_ref_id, -1);
+    new_id = false;
+  };
 
   for (int k; (k = in.read_keyword(kKeywordCount, ZK_ELEMENT_TYPE_KEYWORDS)) >= 0;) {
     switch (k) {
@@ -102,8 +111,10 @@ void ZKElementTypeDef::read() {
         if (found > 0 && defs != nullptr && found <= defs->GetSize()) {
           *this = (*defs)(found);  // the rest of the command modifies that definition
           id.attach_id(found);
+          new_id = false;
         } else {
-          id.set_ref_id(n, -1);
+          new_id = true;
+          new_ref_id = n;
         }
         break;
       }
@@ -139,9 +150,8 @@ void ZKElementTypeDef::read() {
   }
 
   if (!type_text.IsEmpty()) {
-    const ZKElementServices& services = zk_element_services();
     unsigned mask = 0;
-    const CString class_name = expand_type_name(type_text, services.space_type ? services.space_type(model) : 0, mask);
+    const CString class_name = expand_type_name(type_text, model->get_space_type(), mask);
     CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(class_name.GetString(), 0);
     if (record == nullptr) throw_zk_in(in, ZKInpFExc, 506, class_name);
     std::unique_ptr<ZKObject> object(ZKObject::create_default_object(record));
@@ -153,8 +163,9 @@ void ZKElementTypeDef::read() {
     type->eltype_name = type_text;
     type->linearity = linearity;
     type->processing_flags = processing;
-    if (prepare_pending) type->prepare_calculation(model, static_cast<int>(id));
+    set_up_new_id();
     element_type_ptr = static_cast<ZKElementType*>(object.release());
+    if (prepare_pending) element_type_ptr->prepare_calculation(model, static_cast<int>(id));
   } else if (element_type_ptr != nullptr) {
     if (processing_given) element_type_ptr->processing_flags = processing;
     if (linearity_given) element_type_ptr->linearity = linearity;
@@ -163,4 +174,5 @@ void ZKElementTypeDef::read() {
     if (gamma_ref < kGivenBelow) element_type_ptr->gamma_ref = gamma_ref;
     if (gamma_coeff < kGivenBelow) element_type_ptr->gamma_coeff = gamma_coeff;
   }
+  set_up_new_id();
 }

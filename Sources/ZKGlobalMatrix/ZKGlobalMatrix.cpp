@@ -21,11 +21,6 @@
 
 ZK_IMPLEMENT_OBJECT(ZKGlobalMatrix, ZKObject, 2)
 
-ZKGlobalMatrixModelHooks& zk_global_matrix_model_hooks() {
-  static ZKGlobalMatrixModelHooks hooks;
-  return hooks;
-}
-
 ZKGlobalMatrix::ZKGlobalMatrix(const ZKGlobalMatrix& src)
     : ZKObject(src),
       ZKRenumberGlobalDofs(),

@@ -1,7 +1,6 @@
 // What the storages report through the current model: progress of a task level, the
-// location within it, and the node (user id) and local dof of an equation. A hook of
-// zk_global_matrix_model_hooks() that is set takes precedence; without a current model
-// nothing is reported and the node lookup gives (0, 0).
+// location within it, and the node (user id) and local dof of an equation. Without a
+// current model nothing is reported and the node lookup gives (0, 0).
 #pragma once
 
 #include <cstddef>

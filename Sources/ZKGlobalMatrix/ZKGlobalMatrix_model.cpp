@@ -110,12 +110,10 @@ int user_node_id(int node) {
 // ---- progress and messages through the current model ----
 
 void zk_gm_report_task(unsigned level, const char* text, int start, int total, unsigned push) {
-  if (auto f = zk_global_matrix_model_hooks().report_task) return f(level, text, start, total, push);
   if (ZKFEModel* model = FE_Model_Ptr.get()) model->report_task(level, CString(text), start, total, push);
 }
 
 void zk_gm_report_location(unsigned level, int location) {
-  if (auto f = zk_global_matrix_model_hooks().report_location) return f(level, location);
   if (ZKFEModel* model = FE_Model_Ptr.get()) {
     // One record per thread: the location is written, never grown, between calls.
     thread_local AB_UM<int, int> record;
@@ -127,7 +125,6 @@ void zk_gm_report_location(unsigned level, int location) {
 
 void zk_gm_find_node_and_local_dof(size_t global_dof, int& node_id, int& local_dof) {
   node_id = local_dof = 0;
-  if (auto f = zk_global_matrix_model_hooks().find_node_and_local_dof) return f(global_dof, node_id, local_dof);
   if (FE_Model_Ptr.get() == nullptr) return;
   int node = 0;
   ZKGlobalMatrix::find_node_and_local_dof(global_dof, node, local_dof);

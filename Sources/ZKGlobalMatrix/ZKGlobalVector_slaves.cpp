@@ -59,16 +59,14 @@ void update_slave_dofs(ZKGlobalVector& v, const ZKLhsBCList& constraints, ZKDofN
   update_slave_dofs(v, ZKLhsBCListView(constraints), nodes);
 }
 
-// The members work on the current model's records unless a hook stands in for them.
+// The members work on the current model's records.
 void ZKGlobalVector::compact_vector() {
-  if (auto f = zk_global_matrix_model_hooks().compact_vector) return f(*this);
   ZKFEModel* model = zk_current_fe_model();
   ZKNodeArrayDofNumbers nodes(model->nodes);
   ::compact_vector(*this, ZKLhsBCArrayView(model->supports), nodes);
 }
 
 void ZKGlobalVector::update_slave_dofs() {
-  if (auto f = zk_global_matrix_model_hooks().update_slave_dofs) return f(*this);
   ZKFEModel* model = zk_current_fe_model();
   ZKNodeArrayDofNumbers nodes(model->nodes);
   ::update_slave_dofs(*this, ZKLhsBCArrayView(model->supports), nodes);

@@ -16,13 +16,13 @@
 #include "ZKLoad/ZKElementLoad.h"
 
 // Six nodes at the positions {1, 2, 3, 4, 6, 8} of an eight-node numbering.
-class ZKTestLoadElement6 : public ZKElementType {
-  ZK_DECLARE_OBJECT(ZKTestLoadElement6, ZKElementType)
+class ZKTestLoadElement6_2D : public ZKElementType {
+  ZK_DECLARE_OBJECT(ZKTestLoadElement6_2D, ZKElementType)
 
  public:
-  ZKTestLoadElement6() = default;
-  ZKTestLoadElement6(const ZKTestLoadElement6&) = default;
-  ZKTestLoadElement6& operator=(const ZKTestLoadElement6&) = default;
+  ZKTestLoadElement6_2D() = default;
+  ZKTestLoadElement6_2D(const ZKTestLoadElement6_2D&) = default;
+  ZKTestLoadElement6_2D& operator=(const ZKTestLoadElement6_2D&) = default;
   void preset_finite_element(unsigned) override {
     number_of_nodes = 6;
     node_dofs.SetSize(6, -1);
@@ -34,7 +34,7 @@ class ZKTestLoadElement6 : public ZKElementType {
   }
   unsigned get_decorated_type(ZKElement*) override { return 0xafu; }
 };
-ZK_IMPLEMENT_OBJECT(ZKTestLoadElement6, ZKElementType, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestLoadElement6_2D, ZKElementType, 1)
 
 // f(x) = x * x.
 class ZKTestSquareFunction : public ZKFunction {
@@ -57,7 +57,7 @@ using Pair = std::pair<int, int>;  // group internal id, element internal id
 std::string model_text() {
   std::string text = "TASK DIMENSION 2\nJOINT COORDINATES";
   for (int i = 1; i <= 12; ++i) text += " " + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(2 * i);
-  text += "\nELEMENT TYPE ID 1 TYPE \"ZKTestLoadElement6\"\n";
+  text += "\nELEMENT TYPE ID 1 TYPE \"ZKTestLoadElement6_2D\"\n";
   for (int g = 1; g <= 5; ++g) {
     text += "ELEMENT GROUP " + std::to_string(g) + " TYPE 1 INCIDENCES NNODES 6";
     const int n = g == 2 ? 2 : 4;

@@ -249,15 +249,13 @@ TEST_F(ElementStateTest, PointEntriesReachThePoint) {
   EXPECT_EQ(copy.get_mater_point(2)->integ_point, 2);
 }
 
-TEST_F(ElementStateTest, ElementServicesDriveTheState) {
-  ZKElementServices& services = zk_element_services();
-  ASSERT_NE(services.new_element_state, nullptr);
-  ZKObject* made = services.new_element_state();
-  ASSERT_NE(dynamic_cast<ZKElementState*>(made), nullptr);
-  services.create_mater_points(made, 2, 3, &g(), &element(2), 1, 1);
-  EXPECT_EQ(services.number_of_mpoints(made), 3);
-  EXPECT_EQ(static_cast<ZKElementState*>(made)->get_mater_point(1), nullptr);
-  delete made;
+// The element answers the number of points of its state (the highest point made).
+TEST_F(ElementStateTest, ElementCountsThePointsOfItsState) {
+  auto* made = new ZKElementState;
+  made->create_mater_points(interval(2, 3), &g(), &element(2), material, 1);
+  EXPECT_EQ(made->get_mater_point(1), nullptr);
+  element(2).element_state = static_cast<ZKObject*>(made);
+  EXPECT_EQ(element(2).get_num_mpoints(), 3);
 }
 
 // Two real and six virtual points: the virtual ones borrow the secant stiffness of a real point.

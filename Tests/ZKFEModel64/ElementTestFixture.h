@@ -1,6 +1,5 @@
-// A model with element type definitions only: the definition array and its map, bound
-// as the model binds them, a space type, and test element classes registered by name
-// in the test program's own module.
+// The model class with its element type definitions, and test element classes
+// registered by name in the test program's own module.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +12,7 @@
 #include "ElementTestHost.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ModelTestFixture.h"
-#include "ZKFEModel/ZKElementServices.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
 
@@ -52,52 +51,37 @@ ZK_TEST_ELEMENT_TYPE(ZKIsoBrick20_3D)
 ZK_TEST_ELEMENT_TYPE(ZKIsoQuad3_2D)
 ZK_TEST_ELEMENT_TYPE(ZKIsoQuad2_2D)
 
-struct ElementTypeModel {
-  int space_type = 2;
-  SIdM<int, int> defs_map;
-  AO<ZKElementTypeDef> defs;
-  ZKObject* get_defs_ptr() { return &defs; }
-  SIdM<int, int>* get_defs_map_ptr() { return &defs_map; }
-  void defs_extra(int) {}
-  static ElementTypeModel& of(ZKFEModel* m) { return *reinterpret_cast<ElementTypeModel*>(m); }
-  ZKFEModel* as_model() { return reinterpret_cast<ZKFEModel*>(this); }
-};
-
+// The model class created by its registered name, current on this thread; ELEMENT TYPE
+// is read by the model's own reader.
 class ElementTypeModelTest : public ::testing::Test {
  protected:
-  std::unique_ptr<ElementTypeModel> model;
+  std::unique_ptr<ZKFEModel> model;
   std::ostringstream errors;
   std::ostream* saved_err = nullptr;
-  ZKElementServices saved_services;  // the libraries' own, given back afterwards
 
   void SetUp() override {
     register_element_test_host();
     destructing_zelto = 0;
-    model = std::make_unique<ElementTypeModel>();
-    FE_Model_Ptr.set(model->as_model());
-    zk_test_unbind_model_kinds();
-    ZK_SMART_ID_SETUP(ZKElementTypeDef, ElementTypeModel, get_defs_ptr, get_defs_map_ptr, defs_extra);
-    saved_services = zk_element_services();
-    zk_element_services().space_type = [](ZKFEModel* m) { return ElementTypeModel::of(m).space_type; };
+    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKFEModel", 1);
+    ASSERT_NE(record, nullptr);
+    model.reset(dynamic_cast<ZKFEModel*>(ZKObject::create_default_object(record)));
+    ASSERT_NE(model, nullptr);
+    FE_Model_Ptr.set(model.get());
+    model->space_type = 2;
     saved_err = ZKZeltoStreams::zkerr_ptr;
     ZKZeltoStreams::zkerr_ptr = &errors;
   }
   void TearDown() override {
     ZKZeltoStreams::zkerr_ptr = saved_err;
     model.reset();
-    zk_test_unbind_model_kinds();
     FE_Model_Ptr.set(nullptr);
-    zk_element_services() = saved_services;
   }
 
-  // What the model's ELEMENT TYPE reader does: a fresh definition read, then stored
-  // into the array at its internal index.
   void read_element_type(const std::string& text) {
     EngineInput input(text);
-    ZKElementTypeDef def;
-    def.read();
-    const int index = static_cast<int>(def.id);
-    if (index != 0) model->defs(index) = def;
+    model->read_element_type();
   }
-  ZKElementTypeDef& def(int i) { return model->defs(i); }
+  ZKElementTypeDef& def(int i) { return model->element_types(i); }
+  int number_of_definitions() const { return model->element_types.GetSize(); }
+  int number_of_id_cells() { return model->get_element_types_smart_ids_map_ptr()->GetSize(); }
 };

@@ -112,7 +112,7 @@ TEST_F(ElementTypeDefTest, LaterCommandsModifyTheExistingDefinition) {
   EXPECT_EQ(def(1).element_type()->processing_flags, 0);
   EXPECT_DOUBLE_EQ(def(1).element_type()->gamma_coeff, 4.0);
   EXPECT_DOUBLE_EQ(def(1).element_type()->gamma_ref, 1.0);
-  EXPECT_EQ(model->defs.GetSize(), 1);
+  EXPECT_EQ(number_of_definitions(), 1);
 }
 
 TEST_F(ElementTypeDefTest, CommandEndsAtFirstOtherWordWhichStays) {
@@ -129,10 +129,30 @@ TEST_F(ElementTypeDefTest, UnregisteredNameReports506AndLeavesDefinitionsUnchang
   EXPECT_EQ(r.number, 506);
   EXPECT_NE(r.text.find("Illegal (unregistered) entity: ZKNoSuch2_2D"), std::string::npos) << r.text;
   EXPECT_EQ(errors.str(), "\n\n ***Error - class not IMPLEMENTed SERIAL: ZKNoSuch2_2D\n\n");
-  EXPECT_EQ(model->defs.GetSize(), 1);
+  EXPECT_EQ(number_of_definitions(), 1);
   EXPECT_EQ(def(1).element_type(), before);
   EXPECT_STREQ(def(1).element_type_def_name().GetString(), "first");
   EXPECT_STREQ(def(1).element_type()->ClassName(), "ZKIsoQuad4_2D");
+}
+
+// A failed command with a new ID leaves neither a definition nor an id cell behind; the
+// same ID is free for the next command.
+TEST_F(ElementTypeDefTest, FailedNewDefinitionLeavesTheModelAsItWas) {
+  read_element_type("ID 1 TYPE \"ZKBeam\"");
+  ASSERT_EQ(number_of_definitions(), 1);
+  ASSERT_EQ(number_of_id_cells(), 1);
+  for (const char* text : {"ID 2 NAME \"x\" TYPE \"ZKNoSuch\"", "ID 2 GAMMA_REF abc", "ID 2 NAME abc"}) {
+    RaisedError r = raised([&] { read_element_type(text); });
+    EXPECT_NE(r.number, -1) << text;
+    EXPECT_EQ(number_of_definitions(), 1) << text;
+    EXPECT_EQ(number_of_id_cells(), 1) << text;
+    SId<int, int, ZKElementTypeDef> probe;
+    EXPECT_LE(probe.get_id(2, 0), 0) << text;
+  }
+  read_element_type("ID 2 TYPE \"ZKBeam\"");
+  EXPECT_EQ(number_of_definitions(), 2);
+  EXPECT_EQ(def(2).id.get_ref_id(), 2);
+  EXPECT_STREQ(def(2).element_type()->ClassName(), "ZKBeam_2D");
 }
 
 struct InputErrorCase {
@@ -165,7 +185,7 @@ TEST_F(ElementTypeDefTest, CopyAssignsOrReplacesTheTypeObject) {
 
 TEST_F(ElementTypeDefTest, LabelAndEcho) {
   read_element_type("ID 12 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\"");
-  EXPECT_STREQ(def(1).label(model->as_model()).GetString(), "element type id: 12, name: walls");
+  EXPECT_STREQ(def(1).label(model.get()).GetString(), "element type id: 12, name: walls");
   CapturedOutput out;
   def(1).write();
   EXPECT_EQ(out.text(), "\nELEMENT TYPE  ID \n *data_id_ptr: 1  NAME walls  TYPE ZKIsoQuad<xxxx>");

@@ -249,7 +249,11 @@ class TableAttr : public ZKDataAttr {
 TableAttr::Item real(double v) { return {ZK_ITEM_REAL, v, 0}; }
 TableAttr::Item integer(int32_t v) { return {ZK_ITEM_INT_3, 0.0, v}; }
 
-TableAttr* ip_coords_for_test = nullptr;
+// An IP_COORDINATES attribute at ELEMENT_IPS in the model's output register.
+class RegisteredCoords : public TableAttr {
+ public:
+  CString label() const override { return CString("IP_COORDINATES"); }
+};
 
 class NearestPointTest : public ElementTypeOpsTest {
  protected:
@@ -258,17 +262,27 @@ class NearestPointTest : public ElementTypeOpsTest {
     // A 2 x 2 square; its points sit at the quarter points, point k nearest to node k.
     model_from("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 2 0 3 2 2 4 0 2\n"
                "ELEMENT GROUP 1 INCIDENCES NNODES 4 1 1 2 3 4\n");
-    coords.rows = {{real(0.5), real(0.5)}, {real(1.5), real(0.5)}, {real(1.5), real(1.5)}, {real(0.5), real(1.5)}};
+    register_coords();
     // Point k: 10 k as a real, k and 100 k as integers.
     for (int k = 1; k <= 4; ++k) source.rows.push_back({real(10.0 * k), integer(k), integer(100 * k)});
     // Node items: real, integer, real (the second integer arrives converted).
     for (int i = 1; i <= 4; ++i) nodes.rows.push_back({real(-1), integer(-1), real(-1)});
-    ip_coords_for_test = &coords;
-    zk_element_type_services().ip_coords_attr = [](ZKFEModel*) -> ZKDataAttr* { return ip_coords_for_test; };
+  }
+  // The points' coordinates as the model's output register holds them.
+  void register_coords() {
+    const int loc_type = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "ELEMENT_IPS", 0);
+    ASSERT_GE(loc_type, 1);
+    coords = new RegisteredCoords;
+    coords->rows = {{real(0.5), real(0.5)}, {real(1.5), real(0.5)}, {real(1.5), real(1.5)}, {real(0.5), real(1.5)}};
+    coords->loc_type = loc_type;
+    int id = -1;
+    model->output_register.register_data(coords, id, nullptr, nullptr, 0);
+    ASSERT_GE(id, 1);
   }
   const TableAttr::Item& node_item(int node, int item) { return nodes.rows[node - 1][item - 1]; }
 
-  TableAttr coords, source, nodes;
+  RegisteredCoords* coords = nullptr;  // owned by the output register
+  TableAttr source, nodes;
 };
 
 TEST_F(NearestPointTest, EachNodeTakesItsNearestPointsItems) {
@@ -323,30 +337,17 @@ TEST_F(NearestPointTest, GivenPointsGetTheItemsAsAColumn) {
   }
 }
 
-// An IP_COORDINATES attribute at ELEMENT_IPS in the model's output register.
-class RegisteredCoords : public TableAttr {
- public:
-  CString label() const override { return CString("IP_COORDINATES"); }
-};
-
 TEST_F(NearestPointTest, CoordinatesComeFromTheOutputRegister) {
-  zk_element_type_services().ip_coords_attr = nullptr;
-  const int loc_type = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "ELEMENT_IPS", 0);
-  ASSERT_GE(loc_type, 1);
-  RegisteredCoords* registered = new RegisteredCoords;
-  registered->rows = coords.rows;
-  registered->loc_type = loc_type;
-  int id = -1;
-  model->output_register.register_data(registered, id, nullptr, nullptr, 0);
-  ASSERT_GE(id, 1);
   // The registered points are mirrored: point 5 - k now sits nearest to node k.
-  std::reverse(registered->rows.begin(), registered->rows.end());
+  std::reverse(coords->rows.begin(), coords->rows.end());
   type.calculate_element_smooth_nearest_ip(1, 1, &source, &nodes);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(node_item(i, 1).real, 10.0 * (5 - i)) << "node " << i;
 }
 
 TEST_F(NearestPointTest, WithoutCoordinateAttributeRaises303) {
-  zk_element_type_services().ip_coords_attr = [](ZKFEModel*) -> ZKDataAttr* { return nullptr; };
+  // The same model without the coordinates in its output register.
+  model_from("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 2 0 3 2 2 4 0 2\n"
+             "ELEMENT GROUP 1 INCIDENCES NNODES 4 1 1 2 3 4\n");
   int number = -1;
   std::string text;
   try {
@@ -551,23 +552,20 @@ TEST_F(ProjectionTest, SurfaceLoadOnATrussUsesItsReferenceVector) {
 
   // Expressions in x, y, z, evaluated at the bar's midpoint (1,0,0): "x" gives r = (0,0,1).
   set_reference(*truss, ZKGeometry::USER_REF_VN_EQNS, 0, 0, {}, {"0", "0", "x"});
-  auto no_evaluator = [&] {
-    int number = -1;
-    try {
-      coeff(2, {0, 0.6, 0.8});
-    } catch (ZKException* e) {
-      number = e->get_exception_id();
-      e->Delete();
-    }
-    return number;
-  };
-  EXPECT_EQ(no_evaluator(), 303);
-  zk_element_type_services().evaluate_xyz_eqn = [](const CString& eqn, double x, double, double, double& value) {
-    const std::string text = eqn.GetString();
-    value = text == "x" ? x : std::stod(text);
-    return 1;
-  };
   EXPECT_NEAR(coeff(2, {0, 0.6, 0.8}), 0.8, 1e-15);
+  // "2 * x - z" at (1,0,0) is the same direction.
+  set_reference(*truss, ZKGeometry::USER_REF_VN_EQNS, 0, 0, {}, {"0", "0", "2 * x - z"});
+  EXPECT_NEAR(coeff(2, {0, 0.6, 0.8}), 0.8, 1e-15);
+  // An expression the evaluator cannot read is an input error.
+  set_reference(*truss, ZKGeometry::USER_REF_VN_EQNS, 0, 0, {}, {"0", "0", "x +"});
+  int number = -1;
+  try {
+    coeff(2, {0, 0.6, 0.8});
+  } catch (ZKException* e) {
+    number = e->get_exception_id();
+    e->Delete();
+  }
+  EXPECT_EQ(number, 528);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "ModelTestFixture.h"
-#include "ZKFEModel/ZKElementServices.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 
@@ -109,28 +111,33 @@ TEST(ElementType, SlotsOfElementClassesRaiseAssertion) {
   EXPECT_EQ(raised([&] { t.get_local_tau_dim(); }).number, 303);
 }
 
-// Set-up signature (group, request superset, step, iteration).
-class SignatureTest : public ModelTest {
+// Set-up signature (group, request superset, step, iteration) read from the model
+// class created by its registered name and from its element groups.
+class SignatureTest : public ::testing::Test {
  protected:
-  int step = 1, iteration = 1;
-  static SignatureTest* self;
-  ZKElementServices saved_services;
+  std::unique_ptr<ZKFEModel> model;
   void SetUp() override {
-    ModelTest::SetUp();
-    self = this;
-    saved_services = zk_element_services();
-    ZKElementServices& s = zk_element_services();
-    s.current_step_index = [](ZKFEModel*) { return self->step; };
-    s.current_iteration = [](ZKFEModel*) { return self->iteration; };
-    s.group_internal_index = [](const ZKElementGroup* g) { return static_cast<int>(reinterpret_cast<intptr_t>(g)); };
+    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKFEModel", 1);
+    ASSERT_NE(record, nullptr);
+    model.reset(dynamic_cast<ZKFEModel*>(ZKObject::create_default_object(record)));
+    ASSERT_NE(model, nullptr);
+    FE_Model_Ptr.set(model.get());
+    model->current_step_id = 1;
+    model->current_iteration = 1;
+    for (int ref : {20, 30}) {  // internal indices 1 and 2
+      SId<int, int, ZKElementGroup> s;
+      s.set_ref_id(ref, -1);
+      model->element_groups(static_cast<int>(s)).group_id.data_available();
+    }
   }
   void TearDown() override {
-    zk_element_services() = saved_services;
-    ModelTest::TearDown();
+    model.reset();
+    FE_Model_Ptr.set(nullptr);
   }
-  ZKElementGroup* group(int i) { return reinterpret_cast<ZKElementGroup*>(static_cast<intptr_t>(i)); }
+  ZKElementGroup* group(int i) { return &model->element_groups(i - 1); }
+  void set_step(int step) { model->current_step_id = step; }
+  void set_iteration(int iteration) { model->current_iteration = iteration; }
 };
-SignatureTest* SignatureTest::self = nullptr;
 
 TEST_F(SignatureTest, SetUpAgainOnlyWhenSomethingChanged) {
   ZKElementType t;
@@ -142,9 +149,9 @@ TEST_F(SignatureTest, SetUpAgainOnlyWhenSomethingChanged) {
   EXPECT_EQ(t.register_fe_group_and_request(group(2), 0x4, heap, 0), 0);
   EXPECT_EQ(t.register_fe_group_and_request(group(2), 0x1, heap, 0), 1);  // 0x4 does not cover 0x1
   EXPECT_EQ(t.register_fe_group_and_request(group(3), 0x1, heap, 0), 1);
-  iteration = 2;
+  set_iteration(2);
   EXPECT_EQ(t.register_fe_group_and_request(group(3), 0x1, heap, 0), 1);
-  step = 2;
+  set_step(2);
   EXPECT_EQ(t.register_fe_group_and_request(group(3), 0x1, heap, 0), 1);
   EXPECT_EQ(t.register_fe_group_and_request(group(3), 0x1, heap, 1), 1);  // reset
   EXPECT_EQ(t.register_fe_group_and_request(group(3), 0x1, heap, 0), 1);

@@ -7,6 +7,7 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
 
@@ -98,22 +99,19 @@ TEST_F(TwoMasters, MasterThatIsASlaveRaises303AfterClearingSlaves) {
   EXPECT_EQ(v(3), 0.0);
 }
 
-TEST_F(TwoMasters, MembersNeedTheModelHooks) {
-  // The hooks are process-wide: restore them however the test ends.
-  struct RestoreHooks {
-    ZKGlobalMatrixModelHooks saved = zk_global_matrix_model_hooks();
-    ~RestoreHooks() { zk_global_matrix_model_hooks() = saved; }
-  } restore;
-  zk_global_matrix_model_hooks().compact_vector = nullptr;
-  try {
-    v.compact_vector();
-    ADD_FAILURE() << "compact_vector without its hook must raise";
-  } catch (ZKAllocExc* e) {
-    e->Delete();
+// The members work on the current model's records: without one they raise 401.
+TEST_F(TwoMasters, MembersWithoutACurrentModelRaise401) {
+  ASSERT_EQ(FE_Model_Ptr.get(), nullptr);
+  for (int member = 0; member < 2; ++member) {
+    try {
+      if (member == 0)
+        v.compact_vector();
+      else
+        v.update_slave_dofs();
+      ADD_FAILURE() << "member " << member << " without a model must raise";
+    } catch (ZKAllocExc* e) {
+      EXPECT_EQ(e->get_exception_id(), 401);
+      e->Delete();
+    }
   }
-  static int calls;
-  calls = 0;
-  zk_global_matrix_model_hooks().update_slave_dofs = [](ZKGlobalVector&) { ++calls; };
-  v.update_slave_dofs();
-  EXPECT_EQ(calls, 1);
 }

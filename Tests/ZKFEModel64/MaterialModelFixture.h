@@ -13,7 +13,6 @@
 
 #include "MaterialTestSupport.h"
 #include "ZKFEModel/ZKElement.h"
-#include "ZKFEModel/ZKElementServices.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKMaterial/ZKMaterPoint.h"

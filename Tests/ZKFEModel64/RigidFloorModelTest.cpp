@@ -24,13 +24,13 @@
 #include "ZKSupport/ZKSimpleNodeSupport.h"
 
 // A two-node spring in the plane: dofs x and y at each node.
-class ZKTestSpringXY : public ZKElementType {
-  ZK_DECLARE_OBJECT(ZKTestSpringXY, ZKElementType)
+class ZKTestSpringXY_2D : public ZKElementType {
+  ZK_DECLARE_OBJECT(ZKTestSpringXY_2D, ZKElementType)
 
  public:
-  ZKTestSpringXY() = default;
-  ZKTestSpringXY(const ZKTestSpringXY&) = default;
-  ZKTestSpringXY& operator=(const ZKTestSpringXY&) = default;
+  ZKTestSpringXY_2D() = default;
+  ZKTestSpringXY_2D(const ZKTestSpringXY_2D&) = default;
+  ZKTestSpringXY_2D& operator=(const ZKTestSpringXY_2D&) = default;
   void preset_finite_element(unsigned) override {
     number_of_nodes = 2;
     node_dofs.SetSize(2, -1);
@@ -41,7 +41,7 @@ class ZKTestSpringXY : public ZKElementType {
     }
   }
 };
-ZK_IMPLEMENT_OBJECT(ZKTestSpringXY, ZKElementType, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestSpringXY_2D, ZKElementType, 1)
 
 namespace {
 
@@ -57,7 +57,7 @@ const double floor_xy[4][2] = {{2.0, 1.0}, {-2.0, 1.0}, {-2.0, -1.0}, {2.0, -1.0
 const char* kInput =
     "TASK DIMENSION 2\n"
     "JOINT COORDINATES 1 0 0  2 2 1  3 -2 1  4 -2 -1  5 2 -1  6 2 1  7 -2 1  8 -2 -1  9 2 -1\n"
-    "ELEMENT TYPE ID 1 TYPE \"ZKTestSpringXY\"\n"
+    "ELEMENT TYPE ID 1 TYPE \"ZKTestSpringXY_2D\"\n"
     "ELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 2 1 2 6 2 3 7 3 4 8 4 5 9\n"
     "LOAD CASE 1 NAME \"FLOOR\"\n"
     "  SUPPORT SIMPLE NODE 6 DOF 1 VALUE 0.0 NODE 6 DOF 2 VALUE 0.0 NODE 7 DOF 1 VALUE 0.0 NODE 7 DOF 2 VALUE 0.0\n"

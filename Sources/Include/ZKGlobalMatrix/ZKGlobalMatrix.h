@@ -25,21 +25,6 @@ struct ZKNumberingResult;
 // entries and element contributions at or below it count as zero.
 inline constexpr double ZK_GM_TINY = 2.2250738585072014e-303;
 
-// Stand-ins for what the storages take from the current model: progress reports, the
-// node/dof of an equation for the pivot warnings and the constraint passes of a vector.
-// An entry left null uses the current model (nothing, or (0, 0), without one; the
-// constraint passes then raise ZKAllocExc 401).
-struct ZKGlobalMatrixModelHooks {
-  void (*report_task)(unsigned level, const char* text, int start, int total, unsigned push) = nullptr;
-  void (*report_location)(unsigned level, int location) = nullptr;
-  // Input id of the node and local dof of an equation number; (0, 0) when none.
-  void (*find_node_and_local_dof)(size_t global_dof, int& node_id, int& local_dof) = nullptr;
-  // The constraint passes over the model's constraint records.
-  void (*compact_vector)(ZKGlobalVector& b) = nullptr;
-  void (*update_slave_dofs)(ZKGlobalVector& x) = nullptr;
-};
-ZKGlobalMatrixModelHooks& zk_global_matrix_model_hooks();
-
 // What the eigenvalue solvers read of the structural model's settings; the structural
 // library fills the table when it loads. An entry left null takes the setting's default
 // (NORMALIZE_EIGENVECTORS YES).

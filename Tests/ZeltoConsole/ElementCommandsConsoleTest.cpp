@@ -1,0 +1,100 @@
+// ELEMENT TYPE and ELEMENT GROUP as a user meets them: engine inputs through the console
+// host with the real libraries, the element classes coming from the test plug-in
+// "ZKTestElements" that the input loads.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Platform/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string console = ZK_BIN_DIR "/ZeltoConsole";
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+class ElementCommandsConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("zk_console_element_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  // Runs the input text; the exit status, with the output and message texts kept.
+  int run(const std::string& text) {
+    const fs::path input = folder / "job.inp";
+    std::ofstream(input) << text;
+    const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
+    out = read_text(folder / "job.out");
+    msg = read_text(folder / "job.msg");
+    return status;
+  }
+  fs::path folder;
+  std::string output, out, msg;
+};
+
+const char* const kLoadPlugin = "DLL TYPE \"ZKTestElements\" LOAD\n";
+
+// The space type of TASK chooses the class suffix; a placeholder gives the count and
+// the mask of its marks ("ZKIsoQuad<xxxx>" in 2D: "ZKIsoQuad4_2D", mask 0xF).
+TEST_F(ElementCommandsConsoleTest, TypeNameTakesTheSuffixOfTheSpaceType) {
+  struct Case {
+    const char* dimension;
+    const char* type;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"2", "ZKIsoQuad<xxxx>", "\nTest element ZKIsoQuad4_2D: mask 0xF"},
+      {"3", "ZKIsoTruss<xx>", "\nTest element ZKIsoTruss2_3D: mask 0x3"},
+      {"3", "ZKBeam", "\nTest element ZKBeam_3D: mask 0x0"},
+  };
+  for (const Case& c : cases) {
+    const std::string input = std::string("TASK DIMENSION ") + c.dimension + "\n" + kLoadPlugin +
+                              "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"" + c.type + "\"\n";
+    EXPECT_EQ(run(input), 0) << c.type << ": " << output << msg;
+    EXPECT_NE(out.find(c.line), std::string::npos) << c.type << ": " << out;
+    EXPECT_EQ(msg.find("Illegal (unregistered) entity"), std::string::npos) << c.type << ": " << msg;
+  }
+}
+
+// Without the class the expanded name is reported and the run ends with 506.
+TEST_F(ElementCommandsConsoleTest, UnregisteredExpandedNameEndsTheRun) {
+  EXPECT_EQ(run(std::string("TASK DIMENSION 3\n") + kLoadPlugin + "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\"\n"), 1)
+      << output;
+  EXPECT_NE(msg.find("Illegal (unregistered) entity: ZKIsoQuad4_3D"), std::string::npos) << msg;
+}
+
+// Two ASSOC_LC_ID keywords leave one entry, holding the second id.
+TEST_F(ElementCommandsConsoleTest, GroupKeepsOneAssociatedLoadCaseWithTheLastId) {
+  const std::string input = std::string("TASK DIMENSION 2\n") + kLoadPlugin +
+                            "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\"\n"
+                            "ELEMENT GROUP ID 1 TYPE 1 ASSOC_LC_ID 3 ASSOC_LC_ID 7\n"
+                            "ELEMENT MATERIALS\n";
+  ASSERT_EQ(run(input), 0) << output << msg;
+  EXPECT_EQ(count_of(out, "\nTest element group entry ASSOCIATED_LC_ID: "), 1u) << out;
+  EXPECT_NE(out.find("\nTest element group entry ASSOCIATED_LC_ID: 7"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nTest element group entries ASSOCIATED_LC_ID: 1"), std::string::npos) << out;
+}
+
+}  // namespace
