@@ -221,6 +221,7 @@ TEST_F(RigidBodyTest, ReadMasksAndItemsWithoutMaster) {
       {"RIGID_BODY MASTER_ID 10 FIX_DOFS 7 END", 0, 0u},            // no list
       // After the first object the next one finds no item words and ends the item.
       {"RIGID_BODY MASTER_ID 10 SLAVE_SELECTION \"S\" FIX_DOFS 1 END", 1, 1u},
+      {"RIGID_BODY MASTER_ID 10 SLAVE_SELECTION \"S\" FIX_DOFS 5", 1, 5u},  // the input ends after the number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
