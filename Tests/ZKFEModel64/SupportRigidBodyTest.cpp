@@ -228,7 +228,9 @@ TEST_F(RigidBodyTest, ReadMasksAndItemsWithoutMaster) {
     load_case().supports.RemoveAll();
     read(c.input);
     ASSERT_EQ(load_case().number_of_supports(), c.supports);
-    if (c.supports > 0) EXPECT_EQ(support<ZKRigidBody>(1).fixed_dofs_decoration, c.mask);
+    if (c.supports > 0) {
+      EXPECT_EQ(support<ZKRigidBody>(1).fixed_dofs_decoration, c.mask);
+    }
   }
   load_case().supports.RemoveAll();
   Raised e = raised_by([&] { read("RIGID_BODY MASTER_ID x"); });
