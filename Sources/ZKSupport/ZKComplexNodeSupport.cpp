@@ -352,7 +352,9 @@ void ZKComplexNodeSupport::assemble_lhs_bc(ZKObject* model_object, double multip
   };
 
   AB_UM<int, int>* slaves = find_list<AB_UM<int, int>>(model, slave_list_name);
-  if (slaves == nullptr) {
+  if (slaves == nullptr && constraint.number_of_slaves() == 0) {
+    // A slave list named but missing, and no slaves of its own: nothing to tie.
+  } else if (slaves == nullptr) {
     // Direct form: the record as given, the value with the mean coordinate term.
     ZKLhsBC& bc = records.GetAtAdd();
     start(bc);

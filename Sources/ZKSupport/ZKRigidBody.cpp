@@ -214,7 +214,7 @@ int ZKRigidBody::read() {
       case 4: read_mask(in, fixed_dofs_decoration, true); break;
       default: read_mask(in, fixed_dofs_decoration, false); break;
     }
-    if (in.rdstate() != 0) syntax_error(in);
+    if ((in.rdstate() & (std::ios::failbit | std::ios::badbit)) != 0) syntax_error(in);
   }
 }
 
@@ -308,7 +308,7 @@ int ZKInverseRigidBody::read() {
         continue;
       }
     }
-    if (in.rdstate() != 0) syntax_error(in);
+    if ((in.rdstate() & (std::ios::failbit | std::ios::badbit)) != 0) syntax_error(in);
   }
 }
 

@@ -96,8 +96,9 @@ class RigidFloorTest : public ProcessInputTest {
       if (auto* s = dynamic_cast<ZKSimpleNodeSupport*>(static_cast<ZKSupport*>(lc.supports(i))))
         s->assemble_lhs_bc(model->supports, 0);
     for (int i = 1; i <= lc.number_of_supports(); ++i)
-      if (auto* rb = dynamic_cast<ZKRigidBody*>(static_cast<ZKSupport*>(lc.supports(i))))
+      if (auto* rb = dynamic_cast<ZKRigidBody*>(static_cast<ZKSupport*>(lc.supports(i)))) {
         ASSERT_EQ(rb->assemble_lhs_bc(model.get(), model->supports, 0), 1);
+      }
   }
 
   RMO& element_stiffness() {

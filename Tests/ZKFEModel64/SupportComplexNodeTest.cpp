@@ -179,6 +179,9 @@ TEST_F(ComplexNodeTest, ListMasterServesSeveralDofs) {
   s.slave_list_name = "SLX";
   ASSERT_EQ(pass(s), 1);
   EXPECT_NE(err.str().find("Invalid slave_node_id: 99 specified, in support id: 1"), std::string::npos) << err.str();
+  // A slave list that names nothing, and no slaves of its own: no record.
+  s.slave_list_name = "MISSING";
+  EXPECT_EQ(pass(s), 0);
 }
 
 TEST_F(ComplexNodeTest, MasterWithoutEntriesEndsTheSupport) {

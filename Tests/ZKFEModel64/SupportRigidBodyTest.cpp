@@ -221,13 +221,16 @@ TEST_F(RigidBodyTest, ReadMasksAndItemsWithoutMaster) {
       {"RIGID_BODY MASTER_ID 10 FIX_DOFS 7 END", 0, 0u},            // no list
       // After the first object the next one finds no item words and ends the item.
       {"RIGID_BODY MASTER_ID 10 SLAVE_SELECTION \"S\" FIX_DOFS 1 END", 1, 1u},
+      {"RIGID_BODY MASTER_ID 10 SLAVE_SELECTION \"S\" FIX_DOFS 5", 1, 5u},  // the input ends after the number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     load_case().supports.RemoveAll();
     read(c.input);
     ASSERT_EQ(load_case().number_of_supports(), c.supports);
-    if (c.supports > 0) EXPECT_EQ(support<ZKRigidBody>(1).fixed_dofs_decoration, c.mask);
+    if (c.supports > 0) {
+      EXPECT_EQ(support<ZKRigidBody>(1).fixed_dofs_decoration, c.mask);
+    }
   }
   load_case().supports.RemoveAll();
   Raised e = raised_by([&] { read("RIGID_BODY MASTER_ID x"); });
