@@ -162,7 +162,7 @@ class ZKElementType : public ZKObject {
 };
 
 // What the element-type base takes from classes of other libraries (the output register,
-// the boundary loads and beam geometries of the structural library, the expression
+// the boundary loads of the structural library, the expression
 // evaluator of the user functions). Each library fills its entries when it loads; an
 // entry left null means "not there".
 struct ZKElementTypeServices {
@@ -173,8 +173,6 @@ struct ZKElementTypeServices {
   int (*boundary_load_kind)(const ZKElementLoad* load) = nullptr;
   // The PROJECTION vector of a boundary load (null or empty when not given).
   const AB_UM<double, double>* (*boundary_load_projection)(const ZKElementLoad* load) = nullptr;
-  // The three reference-vector expressions of a ZKBeam1DGeometry; 0 when not one.
-  int (*beam_1d_ref_vector_eqns)(ZKGeometry* geometry, CString*& x_eqn, CString*& y_eqn, CString*& z_eqn) = nullptr;
   // Evaluates an expression with the variables x, y, z; 0 when it cannot be evaluated.
   int (*evaluate_xyz_eqn)(const CString& eqn, double x, double y, double z, double& value) = nullptr;
 };
