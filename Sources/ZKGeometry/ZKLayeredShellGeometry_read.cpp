@@ -210,4 +210,5 @@ void ZKLayeredShellGeometry::read() {
   id = -1;
   if (output.find_data_attr("SHELL_MEMBRANE_STRAIN", "ELEMENT_NODES", -1, 0) < 1)
     output.register_data(new ZKData_SHELL_MEMBRANE_STRAIN(), id, nullptr, nullptr, 1);
+  zk_geometry_register_cs_dimensions();
 }

@@ -85,6 +85,8 @@ TEST_F(LayeredShellGeometryTest, LayersAreCompletedToTheDepthTwo) {
   EXPECT_GE(model->output_register.find_data_attr("LAYRED_SHELL_GEOMETRY", "GEOMETRIES", -1, 0), 1);
   EXPECT_GE(model->output_register.find_data_attr("M_N_Q_SHELL", "ELEMENT_NODES", -1, 0), 1);
   EXPECT_GE(model->output_register.find_data_attr("SHELL_MEMBRANE_STRAIN", "ELEMENT_NODES", -1, 0), 1);
+  EXPECT_EQ(model->output_register.find_data_attr("ELEMENT_CS_DIMENSIONS", "ELEMENTS", -1, 0) >= 1,
+            ZKObject::get_CRuntimeClass_ptr("ZKData_ELEMENT_CS_DIMENSIONS", 1) != nullptr);
 }
 
 TEST_F(LayeredShellGeometryTest, ReinforcementOutsideTheSectionIsDropped) {
