@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -88,12 +89,9 @@ const RCV* reference_coords(ZKFEModel* model, int node) {
 // The user reference vector of a truss or a 1D beam geometry, at the edge's midpoint.
 Vec3 reference_vector(ZKFEModel* model, ZKGeometry& geometry, bool truss, const Vec3& midpoint) {
   if (!truss) {
-    CString *x = nullptr, *y = nullptr, *z = nullptr;
-    ZKElementTypeServices& services = zk_element_type_services();
-    if (services.beam_1d_ref_vector_eqns == nullptr)
-      throw_zk(ZKException, 303, "the reference vector of ZKBeam1DGeometry is available (its library is not loaded)");
-    if (services.beam_1d_ref_vector_eqns(&geometry, x, y, z) == 0) return Vec3();
-    return from_eqns(x, y, z, midpoint);
+    const ZKBeam1DGeometry* beam = dynamic_cast<const ZKBeam1DGeometry*>(&geometry);
+    if (beam == nullptr) return Vec3();
+    return from_eqns(&beam->vt_x_eqn, &beam->vt_y_eqn, &beam->vt_z_eqn, midpoint);
   }
   int head = 0, tail = 0;
   AB_UM<double, double>* vector = nullptr;

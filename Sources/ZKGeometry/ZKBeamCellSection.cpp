@@ -385,4 +385,5 @@ void ZKBeamCellSectionReader::finish(const CString& label) {
     int id = -1;
     output.register_data(new ZKData_INTEG_IP_TO_NODES(-1, "M_N_Q_BEAM"), id, nullptr, nullptr, 1);
   }
+  zk_geometry_register_cs_dimensions();
 }

@@ -28,6 +28,7 @@ struct FillFromModel {
     };
     a.element_node_count = [](ZKElement* e) { return e->incidences.GetSize(); };
     a.element_node = [](ZKElement* e, int k) { return std::abs(static_cast<int>(e->incidences(k))); };
+    a.current_step = [](ZKFEModel* m) { return static_cast<int>(m->current_step_id); };
   }
 } fill_from_model;
 

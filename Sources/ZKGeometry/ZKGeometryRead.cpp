@@ -2,10 +2,12 @@
 #include "ZKGeometryRead.h"
 
 #include <cstdio>
+#include <memory>
 #include <ios>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/EvalParser.h"
 #include "ZKUtils/ZKException.h"
@@ -168,4 +170,17 @@ int zk_geometry_calculate_ref_vn(ZKGeometry& geometry, ZKElement* element, ZKFEM
     }
     default: v.SetSize(0, -1); return 0;
   }
+}
+
+void zk_geometry_register_cs_dimensions() {
+  ZKOutputRegister& output = zk_current_output_register();
+  if (output.find_data_attr("ELEMENT_CS_DIMENSIONS", "ELEMENTS", -1, 0) >= 1) return;
+  CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKData_ELEMENT_CS_DIMENSIONS", 1);
+  if (record == nullptr) return;
+  std::unique_ptr<ZKObject> object(ZKObject::create_default_object(record));
+  ZKDataAttr* item = dynamic_cast<ZKDataAttr*>(object.get());
+  if (item == nullptr) return;
+  object.release();
+  int id = -1;
+  output.register_data(item, id, nullptr, nullptr, 1);
 }

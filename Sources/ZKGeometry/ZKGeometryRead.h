@@ -58,3 +58,7 @@ double zk_geometry_evaluate_xyz(const CString& eqn, const double at[3]);
 // decides): three rows and 1, or an empty vector and 0.
 int zk_geometry_calculate_ref_vn(ZKGeometry& geometry, ZKElement* element, ZKFEModel* model,
                                  AB_UM<double, double>& v);
+// Registers "ELEMENT_CS_DIMENSIONS" at "ELEMENTS" in the current model's register when it
+// is not there and its item class is in the class lists (the beam and shell elements fill
+// it); nothing while that class is missing.
+void zk_geometry_register_cs_dimensions();

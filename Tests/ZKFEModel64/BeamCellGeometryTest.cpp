@@ -73,6 +73,9 @@ TEST_F(BeamCellGeometryTest, MainProgramShortMembersRead) {
   EXPECT_STREQ(g->vt_y_eqn.GetString(), "1.2");
   EXPECT_GE(model->output_register.find_data_attr("BEAM_1D_GEOMETRY", "GEOMETRIES", -1, 0), 1);
   EXPECT_GE(model->output_register.find_data_attr("M_N_Q_BEAM", "ELEMENT_NODES", -1, 0), 1);
+  // The cross-section dimensions item once its class is there.
+  EXPECT_EQ(model->output_register.find_data_attr("ELEMENT_CS_DIMENSIONS", "ELEMENTS", -1, 0) >= 1,
+            ZKObject::get_CRuntimeClass_ptr("ZKData_ELEMENT_CS_DIMENSIONS", 1) != nullptr);
   // "Beam_1D" names the same class; a second geometry registers nothing more.
   const int entries = model->output_register.GetSize();
   ASSERT_EQ(run("GEOMETRY ID 2 TYPE \"beam_1d\" HEIGHTS NUMBER 1 VALUES 2\n").number, -1);

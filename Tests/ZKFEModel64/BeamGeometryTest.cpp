@@ -224,8 +224,14 @@ TEST_F(BeamGeometryTest, BarCheckAllowsTheUnitSquareWhateverTheRange) {
                   .number,
               -1)
         << c.what;
-    // The model's check calls the geometry's (the bars' materials are left undefined here).
-    const zk_test::Raised r = zk_test::raised_by([&] { geometry<ZKBeamGeometry>(4)->check(model.get()); });
+    // The bars' material 1 stands as the model's placeholder (the model core has no
+    // concrete material class); marked defined, the model's check passes the materials
+    // and reaches the geometry's.
+    SId<int, int, ZKMaterial> material;
+    const int p = std::abs(material.get_id(1, -1));
+    ASSERT_TRUE(p >= 1 && p <= model->materials.GetSize() && model->materials(p) != nullptr) << c.what;
+    static_cast<ZKMaterial*>(model->materials(p))->id.data_available();
+    const zk_test::Raised r = zk_test::raised_by([&] { model->check(); });
     EXPECT_EQ(r.number, c.number) << c.what << "\n" << r.text;
     EXPECT_TRUE(has(r.text, c.text)) << c.what << "\n" << r.text;
   }

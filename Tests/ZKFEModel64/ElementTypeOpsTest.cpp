@@ -22,6 +22,7 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKFEModel/ZKTrussGeometry.h"
+#include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -566,6 +567,17 @@ TEST_F(ProjectionTest, SurfaceLoadOnATrussUsesItsReferenceVector) {
     e->Delete();
   }
   EXPECT_EQ(number, 528);
+}
+
+TEST_F(ProjectionTest, SurfaceLoadOnANonlinearBeamUsesItsSectionDirection) {
+  // Bar (0,0,0)-(2,0,0); the t direction "0", "x", "x" at the midpoint (1,0,0) is (0,1,1):
+  // a = e x (r x e) points along (0,1,1)/sqrt(2).
+  model_from("TASK DIMENSION 3\nJOINT COORDINATES 1 0 0 0 2 2 0 0\n"
+             "GEOMETRY ID 1 TYPE \"Beam1D\" HEIGHTS NUMBER 1 VALUES 1 VT_X_EQN \"0\" VT_Y_EQN \"x\" VT_Z_EQN \"x\"\n"
+             "ELEMENT GROUP 1 GEOMETRY 1 INCIDENCES NNODES 2 1 1 2\n");
+  EXPECT_NEAR(coeff(2, {0, 0, 1}), 1.0 / std::sqrt(2.0), 1e-15);
+  EXPECT_NEAR(coeff(2, {0, 0.6, -0.6}), 0.0, 1e-15);
+  EXPECT_NEAR(coeff(2, {1, 0, 0}), 0.0, 1e-15) << "along the bar";
 }
 
 }  // namespace

@@ -161,17 +161,14 @@ class ZKElementType : public ZKObject {
   void copy_fields(const ZKElementType& src);
 };
 
-// What the element-type base takes from classes of the structural library (its boundary
-// loads and beam geometries), which links this one. That library fills the entries when
-// it loads; an entry still null when a load or a beam geometry reaches it raises
-// assertion error 303 naming what is missing.
+// What the element-type base takes from the boundary loads of the structural library,
+// which links this one. That library fills the entries when it loads; an entry still
+// null when a load reaches it raises assertion error 303 naming what is missing.
 struct ZKElementTypeServices {
   // Kind of a boundary load (1 EDGE and LINE, 2 SURFACE), 0 when the load is none.
   int (*boundary_load_kind)(const ZKElementLoad* load) = nullptr;
   // The PROJECTION vector of a boundary load (null or empty when not given).
   const AB_UM<double, double>* (*boundary_load_projection)(const ZKElementLoad* load) = nullptr;
-  // The three reference-vector expressions of a ZKBeam1DGeometry; 0 when not one.
-  int (*beam_1d_ref_vector_eqns)(ZKGeometry* geometry, CString*& x_eqn, CString*& y_eqn, CString*& z_eqn) = nullptr;
 };
 ZKElementTypeServices& zk_element_type_services();
 

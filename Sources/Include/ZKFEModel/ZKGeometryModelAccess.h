@@ -31,6 +31,8 @@ struct ZKGeometryModelAccess {
   // Number of nodes of an element, and the internal id of its node k (0 when unset).
   int (*element_node_count)(ZKElement* element) = nullptr;
   int (*element_node)(ZKElement* element, int k) = nullptr;
+  // The model's current step number.
+  int (*current_step)(ZKFEModel* model) = nullptr;
 };
 
 // The table (one per process).
