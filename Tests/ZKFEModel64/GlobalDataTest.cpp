@@ -253,6 +253,18 @@ TEST_F(GlobalDataTest, StaticSchedulingGivesContiguousBlocks) {
   EXPECT_EQ(changes, 3);
 }
 
+// The type is set up once per thread and group, also over several assembly windows.
+TEST_F(GlobalDataTest, TypeSetUpOncePerThread) {
+  ASSERT_NO_FATAL_FAILURE(build(5000, "", true));
+  threads(4, 0);
+  ASSERT_EQ(pass(2).number, -1);
+  EXPECT_EQ(seen.linearity.size(), 4u);
+  threads(0, 0);
+  seen.reset(5000);
+  ASSERT_EQ(pass(2).number, -1);
+  EXPECT_EQ(seen.linearity.size(), 1u);
+}
+
 // A group active from time 2 is skipped at time 1 and computed at 2 and 2 - 1e-11.
 TEST_F(GlobalDataTest, GroupActiveFromItsConstructionTime) {
   for (double time : {1.0, 2.0, 2.0 - 1e-11}) {
