@@ -124,6 +124,33 @@ TEST_F(LoadStepDriverTest, StepTimesAndTheLastStep) {
   EXPECT_EQ(model->current_step_id, 2);
 }
 
+// A step-time function gives each step's time as f(step): 0.5 x, so 0.5, 1, 1.5; the
+// call's increment comes back after every step.
+TEST_F(LoadStepDriverTest, StepTimeFunction) {
+  ASSERT_EQ(run(std::string(kModel) + "FUNCTION ID 7 TYPE \"TestRampFunction\" SLOPE 0.5\n").number, -1);
+  model->step_time_function.attach_id(model->functions_smart_ids_map.get_id(7, -1, 1));
+  const Outcome r = run("STEP ID 1 TO 3 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(ZKTestStepModel::times, (std::vector<double>{0.5, 1.0, 1.5}));
+  EXPECT_EQ(model->time_increment, 1.0);
+  EXPECT_EQ(model->current_time, 1.5);
+}
+
+// The fatigue notice of a step: damage for 100 cycles, applied times 0.5 (50 cycles).
+TEST_F(LoadStepDriverTest, FatigueNotice) {
+  model->fatigue_task = 4 | 8;
+  model->fatigue_cycles = 100;
+  model->fatigue_max_fract_strain_mult = 0.5;
+  ASSERT_EQ(run(std::string(kModel) + "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n").number, -1);
+  EXPECT_NE(out.str().find("\n---------------------------------------------------------------------------\nFatigue: "
+                           "calculate damage for 100 cycles and 1.000000 COD load coeff.; apply damage * 0.500000; \n"
+                           "---------------------------------------------------------------------------"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(model->fatigue_cycles_calculated, 100);
+  EXPECT_EQ(model->fatigue_cycles_applied, 50);
+}
+
 // Allowance 2, coefficient 0.5, no arc length: fractions 1, 0.5, 0.25, then the step
 // returns unconverged with a quarter of its load.
 TEST_F(LoadStepDriverTest, StepThatNeverConvergesIsReducedTwice) {
