@@ -213,7 +213,7 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
 
   ZKException::number_of_mthread_exceptions = 0;
   const int threads = num_threads;
-  if (threads > 0) ZKElementGroup::prepare_threads_group_tmp_heaps(threads);
+  ZKElementGroup::prepare_threads_group_tmp_heaps(threads > 0 ? threads : 1);
   std::vector<ElementSlot> slots;
 
   for (int g = 1; g <= element_groups.GetSize(); ++g) {
@@ -236,7 +236,7 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
     auto group_label = [this, &group] { return group.label(this); };
 
     // Computes element i into the calling thread's scratch; false when it is skipped.
-    auto compute = [&](int i, Scratch& scratch, bool& first) -> bool {
+    auto compute = [&](int i, bool& first) -> bool {
       ZKElement& element = group.elements(i);
       if (element.is_active_element(current_time, group_time, 0) == 0) return false;
       ZKGlobalMatrix::set_up_element_dofs_mapping(group_number, i, nullptr);
@@ -245,7 +245,6 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
         first = false;
       }
       type->calculate_element(&group, &element, element_input, mode);
-      (void)scratch;
       return true;
     };
     // Assembles element i from the calling thread's scratch.
@@ -278,7 +277,7 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
           try {
             location(2) = group.elements(i).element_id.get_ref_id();
             if ((mode & 0x100u) != 0) group.elements(i).data_list.RemoveAll();
-            if (!compute(i, scratch, first)) continue;
+            if (!compute(i, first)) continue;
             assemble(i, scratch);
             report_location(kind, location);
           } catch (...) {
@@ -291,6 +290,8 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
     } else {
       const int chunk = min_chunk_size_per_thread;
       ZKFEModel* model = this;
+      // The type sets up once per thread and group, whatever the window.
+      std::vector<char> first_of_thread(static_cast<size_t>(threads), 1);
       for (int from = 1; from <= n && ZKException::number_of_mthread_exceptions < 1; from += kWindow) {
         const int to = std::min(n, from + kWindow - 1);
         const int width = to - from + 1;
@@ -303,12 +304,14 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
             FE_Model_Ptr.set(model);
             Scratch scratch;
             scratch.bind();
-            bool first = true;
+            char& first_flag = first_of_thread[static_cast<size_t>(omp_get_thread_num())];
+            bool first = first_flag != 0;
             auto body = [&](int i) {
               if (ZKException::number_of_mthread_exceptions >= 1) return;
               try {
                 if ((mode & 0x100u) != 0) group.elements(i).data_list.RemoveAll();
-                if (!compute(i, scratch, first)) return;
+                if (!compute(i, first)) return;
+                first_flag = first ? 1 : 0;
                 ElementSlot& slot = slots[static_cast<size_t>(i - from)];
                 save_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
                 save_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);

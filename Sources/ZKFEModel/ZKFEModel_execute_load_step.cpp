@@ -140,10 +140,12 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         write_notice(ZKZeltoStreams::message(0, nullptr, nullptr, "ZKFEModel", 800, 1, notice.GetString()));
       }
       step->check(this);
-      // Per-step lists: the model's named step objects and the message repeat counts.
+      // Per-step lists: the elements' step load objects (their data lists), the model's
+      // named step objects and the message repeat counts.
+      for (int g = 1; g <= groups && g <= element_groups.GetSize(); ++g)
+        for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) element_groups(g).elements(e).data_list.RemoveAll();
       step_heap.RemoveAll();
       ZKZeltoStreams::msgs_count.RemoveAll();
-      (void)groups;
 
       last_exec_code = execute_model_load_step(step, 0);
       report_task(7, CString("Step"), 0, step_number, 0);

@@ -120,6 +120,8 @@ TEST_F(ArcLengthTest, DefaultsAndCopies) {
   EXPECT_STREQ(b.dof_selection.GetString(), "d");
   EXPECT_EQ(b.processed_dof_coeffs.GetSize(), 1);
   EXPECT_EQ(b.step_lambda_incr, 0.3);
+  // 2*4 + 3 - 5*6 - 2*5*7 - 5*8 - 2*5*9 = 8 + 3 - 30 - 70 - 40 - 90 = -219.
+  EXPECT_EQ(b.g_displ(2, 5, 3, 4, 6, 7, 8, 9), -219.0);
 }
 
 // An archive of schema 8 holds neither rel_step_length (9), the two relative reference

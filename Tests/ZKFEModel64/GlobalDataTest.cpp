@@ -16,6 +16,7 @@
 #include "Platform/Process.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -253,6 +254,18 @@ TEST_F(GlobalDataTest, StaticSchedulingGivesContiguousBlocks) {
   EXPECT_EQ(changes, 3);
 }
 
+// The type is set up once per thread and group, also over several assembly windows.
+TEST_F(GlobalDataTest, TypeSetUpOncePerThread) {
+  ASSERT_NO_FATAL_FAILURE(build(5000, "", true));
+  threads(4, 0);
+  ASSERT_EQ(pass(2).number, -1);
+  EXPECT_EQ(seen.linearity.size(), 4u);
+  threads(0, 0);
+  seen.reset(5000);
+  ASSERT_EQ(pass(2).number, -1);
+  EXPECT_EQ(seen.linearity.size(), 1u);
+}
+
 // A group active from time 2 is skipped at time 1 and computed at 2 and 2 - 1e-11.
 TEST_F(GlobalDataTest, GroupActiveFromItsConstructionTime) {
   for (double time : {1.0, 2.0, 2.0 - 1e-11}) {
@@ -361,6 +374,63 @@ TEST_F(GlobalDataTest, LumpedMassesOnFreeAndSlaveDofs) {
   EXPECT_NEAR(m_entry(1), m_of(1), 1e-15);
   // Without a mass matrix nothing is added and nothing fails.
   EXPECT_EQ(zk_test::raised_by([&] { model->calculate_global_data(K.get(), nullptr, &f, nullptr, &u, 6); }).number, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The progress texts of a pass: what is assembled, the report kind and the elements of
+// the active groups.
+struct TaskRecorder : ZKFEMProgressReport {
+  struct Task {
+    unsigned level;
+    std::string text;
+    int flag, value;
+    unsigned phase;
+  };
+  std::vector<Task> tasks;
+  void report_task(unsigned level, CString& text, int flag, int value, unsigned phase) override {
+    tasks.push_back({level, text.GetString(), flag, value, phase});
+  }
+  void report_location(unsigned, AB_UM<int, int>&) override {}
+  void report_message(int, const char*, int, const char*, const char* const*, int) override {}
+};
+
+TEST_F(GlobalDataTest, ProgressTextsNameWhatIsAssembled) {
+  struct Case {
+    const char* group_words;
+    unsigned mode;
+    bool with_mass;
+    const char* text;
+    unsigned kind;
+    int elements;
+  };
+  const Case cases[] = {
+      {"INACTIVE", 1, true, "Assembling: Internal Forces", 4, 0},
+      {"", 6, true, "Assembling: Stiffness Mass Matrix", 3, 3},
+      {"", 4, true, "Assembling: Mass Matrix", 10, 3},
+      {"", 4, false, "Assembling:", 0, 3},
+      {"", 8, true, "Assembling: Stiffness", 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_NO_FATAL_FAILURE(build(3, c.group_words));
+    threads(0, 0);
+    auto* recorder = new TaskRecorder;
+    model->set_progress_report(recorder);
+    ASSERT_EQ(zk_test::raised_by([&] {
+                model->calculate_global_data(K.get(), c.with_mass ? M.get() : nullptr, &f, &fm, &u, c.mode);
+              }).number,
+              -1);
+    ASSERT_EQ(recorder->tasks.size(), 2u);
+    EXPECT_EQ(recorder->tasks[0].text, c.text);
+    EXPECT_EQ(recorder->tasks[0].level, c.kind);
+    EXPECT_EQ(recorder->tasks[0].flag, 2);
+    EXPECT_EQ(recorder->tasks[0].value, c.elements);
+    EXPECT_EQ(recorder->tasks[0].phase, 1u);
+    EXPECT_EQ(recorder->tasks[1].phase, 0u);
+  }
 }
 
 }  // namespace

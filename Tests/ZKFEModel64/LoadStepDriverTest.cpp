@@ -26,7 +26,7 @@ class ZKTestStepModel : public ZKFEModel {
   enum Behaviour { CONVERGE, NEVER, UP_TO_LIMIT, THROW, STOP_AFTER_STEP_2 };
   static Behaviour behaviour;
   static double limit;
-  static std::vector<double> seen, times;
+  static std::vector<double> seen, times, lengths;
 
   ZKTestStepModel() = default;
   ZKTestStepModel(const ZKTestStepModel& src) : ZKFEModel(src) {}
@@ -40,8 +40,10 @@ class ZKTestStepModel : public ZKFEModel {
     const double m = load_step != nullptr && load_step->multipliers.GetSize() > 0 ? load_step->multipliers(1) : 0.0;
     seen.push_back(m);
     times.push_back(current_time);
+    lengths.push_back(arc_length.current_step_length);
     step_iteration_count = 4;
     arc_length.step_lambda_incr = 1.0;
+    arc_length.current_step_length = 10.0 + static_cast<double>(seen.size());
     switch (behaviour) {
       case NEVER: return 1;
       case UP_TO_LIMIT: return m <= limit ? 0 : 1;
@@ -57,7 +59,7 @@ ZK_IMPLEMENT_OBJECT(ZKTestStepModel, ZKFEModel, 1)
 
 ZKTestStepModel::Behaviour ZKTestStepModel::behaviour = ZKTestStepModel::CONVERGE;
 double ZKTestStepModel::limit = 0.0;
-std::vector<double> ZKTestStepModel::seen, ZKTestStepModel::times;
+std::vector<double> ZKTestStepModel::seen, ZKTestStepModel::times, ZKTestStepModel::lengths;
 
 namespace {
 
@@ -76,6 +78,7 @@ class LoadStepDriverTest : public ProcessInputTest {
     model->work_directory = folder.c_str();
     ZKTestStepModel::seen.clear();
     ZKTestStepModel::times.clear();
+    ZKTestStepModel::lengths.clear();
     ZKTestStepModel::behaviour = ZKTestStepModel::CONVERGE;
     ZKZeltoStreams::msgs_count.RemoveAll();
   }
@@ -121,6 +124,33 @@ TEST_F(LoadStepDriverTest, StepTimesAndTheLastStep) {
   EXPECT_EQ(model->current_step_id, 2);
 }
 
+// A step-time function gives each step's time as f(step): 0.5 x, so 0.5, 1, 1.5; the
+// call's increment comes back after every step.
+TEST_F(LoadStepDriverTest, StepTimeFunction) {
+  ASSERT_EQ(run(std::string(kModel) + "FUNCTION ID 7 TYPE \"TestRampFunction\" SLOPE 0.5\n").number, -1);
+  model->step_time_function.attach_id(model->functions_smart_ids_map.get_id(7, -1, 1));
+  const Outcome r = run("STEP ID 1 TO 3 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(ZKTestStepModel::times, (std::vector<double>{0.5, 1.0, 1.5}));
+  EXPECT_EQ(model->time_increment, 1.0);
+  EXPECT_EQ(model->current_time, 1.5);
+}
+
+// The fatigue notice of a step: damage for 100 cycles, applied times 0.5 (50 cycles).
+TEST_F(LoadStepDriverTest, FatigueNotice) {
+  model->fatigue_task = 4 | 8;
+  model->fatigue_cycles = 100;
+  model->fatigue_max_fract_strain_mult = 0.5;
+  ASSERT_EQ(run(std::string(kModel) + "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n").number, -1);
+  EXPECT_NE(out.str().find("\n---------------------------------------------------------------------------\nFatigue: "
+                           "calculate damage for 100 cycles and 1.000000 COD load coeff.; apply damage * 0.500000; \n"
+                           "---------------------------------------------------------------------------"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(model->fatigue_cycles_calculated, 100);
+  EXPECT_EQ(model->fatigue_cycles_applied, 50);
+}
+
 // Allowance 2, coefficient 0.5, no arc length: fractions 1, 0.5, 0.25, then the step
 // returns unconverged with a quarter of its load.
 TEST_F(LoadStepDriverTest, StepThatNeverConvergesIsReducedTwice) {
@@ -146,6 +176,32 @@ TEST_F(LoadStepDriverTest, StepThatNeverConvergesIsReducedTwice) {
   EXPECT_LT(c, d);
   EXPECT_EQ(model->last_exec_code, 1);
   EXPECT_TRUE(files().empty());  // the step archive is gone
+}
+
+// With an arc-length method the multipliers stay; the fraction follows the minimum
+// relative reference step length (0.4 > 0.5 * 0.5), the step length of the failed
+// execution survives each restore and the next step starts at half the length.
+TEST_F(LoadStepDriverTest, ArcLengthReductionKeepsTheMultipliers) {
+  ZKTestStepModel::behaviour = ZKTestStepModel::NEVER;
+  model->solution_method = 2;
+  model->step_load_reduction_allowance = 2;
+  model->arc_length.min_rel_ref_step_length = 0.4;
+  const Outcome r = run(std::string(kModel) + "STEP ID 1 STATIC LOAD CASE 1 * 2.0 EXECUTE\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(ZKTestStepModel::seen, (std::vector<double>{2.0, 2.0, 2.0}));
+  const std::string e = err.str();
+  const size_t a = e.find("current step to 0.5 and recalculating it...");
+  const size_t b = e.find("current step to 0.4 and recalculating it...");
+  const size_t c = e.find("The step load increment in the current step 0.4 failed to converge. Total load applied 0.4.");
+  const size_t d = e.find("Warning: Step 1 applied only by 40 % of its original value due to step load reduction.");
+  ASSERT_NE(a, std::string::npos) << e;
+  ASSERT_NE(b, std::string::npos) << e;
+  ASSERT_NE(c, std::string::npos) << e;
+  ASSERT_NE(d, std::string::npos) << e;
+  EXPECT_LT(a, b);
+  EXPECT_EQ(model->arc_length.rel_step_length_once, 0.5);
+  // Each execution starts from the step length the failed one reached, not the archived -1.
+  EXPECT_EQ(ZKTestStepModel::lengths, (std::vector<double>{-1.0, 11.0, 12.0}));
 }
 
 // Allowance 1 and one further execution: the step converges at half the load, the

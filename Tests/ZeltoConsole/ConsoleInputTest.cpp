@@ -89,3 +89,30 @@ TEST_F(ConsoleInputTest, UnregisteredClassesEndTheRunWithTheirPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// STEP ... EXECUTE through the structural model: the three steps are checked, timed and
+// logged; an unknown step class ends the run with the class name the TYPE word forms.
+TEST_F(ConsoleInputTest, StepsRunThroughTheLoadStepDriver) {
+  const fs::path input = folder / "steps.inp";
+  std::ofstream(input) << "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0\n"
+                          "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n"
+                          "STEP ID 1 TO 3 STATIC NAME \"push\" LOAD CASE 1 * 1.0 EXECUTE\n";
+  ASSERT_EQ(run(input), 0) << output << read_text(folder / "steps.msg");
+  const std::string out = read_text(folder / "steps.out");
+  for (int s = 1; s <= 3; ++s) {
+    const std::string id = std::to_string(s) + "(" + std::to_string(s) + ")";
+    EXPECT_NE(out.find("Job: Step " + id + ", Log start: "), std::string::npos) << out;
+    EXPECT_NE(out.find("Step: " + id + " completed. Elapsed CPU (sec) - step this: "), std::string::npos) << out;
+  }
+  EXPECT_NE(out.find("Memory statistics [MB], (virtual/physical)"), std::string::npos) << out;
+
+  const fs::path bad = folder / "bad_step.inp";
+  std::ofstream(bad) << "TASK DIMENSION 2\nSTEP ID 4 TYPE foo\n";
+  EXPECT_EQ(run(bad), 1) << output;
+  const std::string msg = read_text(folder / "bad_step.msg");
+  EXPECT_NE(msg.find("Illegal (unregistered) entity: ZKFooLoadStep"), std::string::npos) << msg;
+}
+
+}  // namespace

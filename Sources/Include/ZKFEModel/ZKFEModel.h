@@ -246,7 +246,7 @@ class ZKFEModel : public ZKObject {
   virtual CString get_generator_name() { return CString("ZKFEModelGenerate"); }
   virtual void check();
   virtual CString label();
-  virtual void create_elements_state() {}
+  virtual void create_elements_state();
   virtual int abandon_step_execution() { return 0; }
   virtual double get_negligible_absolute_size_error(double relative_size);
 
@@ -401,6 +401,33 @@ class ZKFEModel : public ZKObject {
   // thread count.
   void calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix* mass, ZKGlobalVector* rhs,
                              ZKGlobalVector* mass_rhs, ZKGlobalVector* element_input, unsigned mode);
+
+  // ---- boundary conditions and right-hand sides of a step ----
+  // Adds each record's value at its slave equations (0 skipped) whose dof is in mask.
+  void add_lhs_bcs(ZKGlobalVector& v, unsigned mask);
+  // The same with every value times x, all dofs.
+  void add_lhs_bcs(ZKGlobalVector& v, double x);
+  // The nodal loads into the per-node external forces (flag), then the element loads
+  // (a or b).
+  void add_rhs_bcs(int a, int b, int flag);
+  void add_rhs_bcs(double x, int a, int b, int flag);
+  // The nodal loads at their equations of v (flag and d), then the element loads.
+  void add_rhs_bcs(ZKGlobalVector& v, int a, int b, int flag, int c, int d);
+  void add_rhs_bcs(ZKGlobalVector& v, double x, int a, int b, int flag);
+  // The element loads of every active element that has step load objects.
+  void add_global_element_load_to_rhs_bcs(double x, ZKGlobalVector* v, int a, int b, int c, int d);
+  // flag1: v at each node's free equations into its internal forces; flag2: v at the
+  // records' slave equations into the given per-node vectors.
+  void add_ZKGlobalVector_to_ZKRCVHeap(ZKGlobalVector& v, AO_RM<RCV, RCV&>& heap, int flag1, int flag2);
+  // Adds current minus reference coordinate at each coordinate's global equation.
+  void add_displs_current_minus_reference_coords(ZKGlobalVector& v);
+  double get_delta_coord(int node, int coordinate);
+  // External forces 0 at supported dofs (in mask) of records without master terms.
+  void clean_glb_reacts_loaded_in_previous_and_not_current_step(unsigned mask);
+  // Every node's allocated dofs from the active elements and the forced allocations.
+  void find_nodal_dofs_allocated_by_elements();
+  // A material of a registered class; 506 for a name that is no material class.
+  ZKMaterial* create_material_type(const CString& class_name);
 
   // ---- progress ----
   void report_task(unsigned level, const CString& text, int flag, int value, unsigned phase);

@@ -84,6 +84,10 @@ class ZKArcLength : public ZKObject {
                              double g, double g0, double L);
   // The step-length factor at the start of a step.
   double initiate_delta_lambda();
+  // a d + c - b e - a b f - b g - a b h.
+  double g_displ(double a, double b, double c, double d, double e, double f, double g, double h) const {
+    return a * d + c - b * e - a * b * f - b * g - a * b * h;
+  }
 
   // The value a variant gives when it cannot compute a correction.
   static constexpr double failed_value = -2.220446049250313e-16;
