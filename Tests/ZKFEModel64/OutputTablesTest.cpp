@@ -213,3 +213,19 @@ TEST_F(OutputRequestTest, MonitorRowsShowMissingAndGapValues) {
   EXPECT_NE(text.find("\n   Id       Time       Step          y \n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nUnits        sec       None         kN \n"), std::string::npos) << text;
 }
+
+TEST_F(OutputRequestTest, FunctionOutputsArePrintedAtTheirOnlyLocation) {
+  auto* item = new ZKData_FNC_I_N("fnc_7_x");
+  item->values.Add(0.0);
+  item->values.Add(0.5);
+  int id = -1;
+  model->output_register.register_data(item, id, nullptr, nullptr, 1);
+  ASSERT_EQ(run("OUTPUT LOCATION OUTPUT_DATA DATA LIST \"FNC_7_X\" END\n").number, -1);
+  const std::string expected = "\n\n\nOutput data for request: FNC_7_X\nDescription: List of function values: fnc_7_x\n"
+                               "  Step: 0  Iteration: 0 at Time: 0\n" +
+                               kDashes +
+                               "\n   Id       Id 1       Id 2 \n"
+                               "Units       None       None \n"
+                               "    1         0.        0.5 \n";
+  EXPECT_EQ(table(), expected);
+}
