@@ -197,10 +197,7 @@ void ZKOutputRequest::read_data() {
     }
     if (k == 2) {
       zkinp.read_keyword(2, kFromAt);
-      ZKInterval<int>& interval = get_items_interval(requested_names.GetSize() + 1 > item_intervals.GetSize()
-                                                         ? item_intervals.GetSize() + 1
-                                                         : requested_names.GetSize() + 1);
-      interval.read();
+      get_items_interval(item_intervals.GetSize() + 1).read();
       continue;
     }
     if (k != 1) return;

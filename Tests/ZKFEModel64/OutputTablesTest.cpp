@@ -2,9 +2,13 @@
 // missing and not-a-number values, and requests read from the input.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "ProcessInputTestFixture.h"
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
@@ -228,4 +232,100 @@ TEST_F(OutputRequestTest, FunctionOutputsArePrintedAtTheirOnlyLocation) {
                                "Units       None       None \n"
                                "    1         0.        0.5 \n";
   EXPECT_EQ(table(), expected);
+}
+
+TEST_F(OutputRequestTest, ALongRecordSwitchesToTheWideLayout) {
+  // Two real columns of 10 exceed a record length of 15: one line per item.
+  const int saved = ZKOutputRequest::max_output_record_length;
+  const zk_test::Raised r = run("OUTPUT LENGTH 15 LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 1 TO 2 END\n");
+  ZKOutputRequest::max_output_record_length = saved;
+  ASSERT_EQ(r.number, -1) << r.text;
+  // Label width 6 ("NIter."), units width 4 ("None"): "Units" is cut to "Unit".
+  const std::string expected = "\n\n\nOutput data for request: STEP_CONVERGENCE\nDescription: Step convergence\n"
+                               "  Step: 0  Iteration: 0 at Time: 0\n" +
+                               kDashes +
+                               "\n Label [Unit]: Value\n"
+                               "  Time [ sec]: 0.\n"
+                               "NIter. [None]: 0.\n";
+  EXPECT_EQ(table(), expected);
+}
+
+TEST_F(OutputRequestTest, AMonitorRequestNeedsAName) {
+  EXPECT_EQ(run("OUTPUT MONITOR_2 LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" END\n").number, 333);
+}
+
+TEST_F(OutputRequestTest, ItemIntervalsFollowTheirNames) {
+  ZKOutputRegister& reg = model->output_register;
+  ASSERT_EQ(run("OUTPUT NAME \"two\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 4 \"FATIGUE_DATA\" END\n")
+                .number,
+            -1);
+  auto* request = dynamic_cast<ZKOutputRequest*>(
+      static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("two"))));
+  ASSERT_NE(request, nullptr);
+  int from = 0, to = 0, step = 0;
+  request->get_items_from_to_by(1, 13, from, to, step);
+  EXPECT_EQ((std::vector<int>{from, to, step}), (std::vector<int>{2, 4, 1}));
+  request->get_items_from_to_by(2, 3, from, to, step);
+  EXPECT_EQ((std::vector<int>{from, to, step}), (std::vector<int>{1, 3, 1}));
+  EXPECT_EQ(request->get_requested_data_id(1), reg.find_data_attr("STEP_CONVERGENCE", "GLOBAL", -1, 0));
+  // DATA ALL drops the names listed before it.
+  ASSERT_EQ(run("OUTPUT NAME \"all\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" END DATA ALL\n").number, -1);
+  request = dynamic_cast<ZKOutputRequest*>(
+      static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("all"))));
+  EXPECT_EQ(request->listed, 0u);
+  EXPECT_EQ(request->requested_names.GetSize(), 0);
+}
+
+TEST_F(OutputRequestTest, TheRequestListIsExportedAndImported) {
+  const std::string folder = ::testing::TempDir() + "zk_requests_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  model->work_directory = folder.c_str();
+  ASSERT_EQ(run("OUTPUT NAME \"kept\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 3 TO 3 END\n"
+                "OUTPUT EXPORT COMMANDS TO \"requests.bin\"\n")
+                .number,
+            -1);
+  const int count = model->output_requests.GetSize();
+  model->output_requests.RemoveAll();
+  ASSERT_EQ(run("OUTPUT IMPORT COMMANDS FROM \"requests.bin\"\n").number, -1);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(model->output_requests.GetSize(), count);
+  const int at = model->output_requests.FindNoteF("kept");
+  ASSERT_GE(at, 1);
+  auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(std::string(request->requested_names(1)), "STEP_CONVERGENCE");
+  EXPECT_EQ(request->get_items_interval(1).from, 3);
+}
+
+TEST_F(OutputRequestTest, TheListingsDescribeTheRegisterAndTheRequests) {
+  ZKOutputRegister& reg = model->output_register;
+  ASSERT_EQ(run("OUTPUT NAME \"m\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 1 TO 6 BY 2 END\n").number, -1);
+  auto* requests = reg.data_attr(reg.find_data_attr("CURRENT_MONITOR_REQUESTS", "OUTPUT_DATA", -1, 0));
+  ASSERT_NE(requests, nullptr);
+  AB_UM<int, int> at;
+  at.SetSize(1, -1);
+  at(1) = model->output_requests.FindNoteF("m");
+  unsigned int depth = 0;
+  ASSERT_EQ(requests->set_location(at, depth), static_cast<unsigned int>(ZK_DATA_FOUND));
+  // Items 1, 3 and 5 of the convergence record: 3 + 4 + 3 x 3 items.
+  ASSERT_EQ(requests->number_of_items(), 16);
+  EXPECT_EQ(std::string(requests->item_label(1)), "Monitor name      ");
+  EXPECT_EQ(std::string(requests->item_label(4)), "Requested data     1");
+  EXPECT_EQ(std::string(requests->item_label(8)), "ILabel1   1");
+  EXPECT_EQ(std::string(requests->item_label(12)), "T1  2");
+  EXPECT_EQ(std::string(requests->item_label(17)), "Unknown");
+  EXPECT_EQ(*static_cast<CString*>(requests->item_ptr(1)), "m");
+  EXPECT_EQ(*static_cast<int*>(requests->item_ptr(6)), 3);                // N: three items
+  EXPECT_EQ(*static_cast<CString*>(requests->item_ptr(11)), "Aver.NIter");  // ILabel1 2: the second item, 3
+  // The register listing of an item whose database was never built.
+  auto* listing = reg.data_attr(reg.find_data_attr("CURRENT_OUTPUT_DATA_ATTRIBUTES", "OUTPUT_DATA", -1, 0));
+  at(1) = reg.find_data_attr("FEMODEL_CHARACTERISTICS", "GLOBAL", -1, 0);
+  ASSERT_EQ(listing->set_location(at, depth), static_cast<unsigned int>(ZK_DATA_FOUND));
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(1)), "FEMODEL_CHARACTERISTICS");
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(2)), "GLOBAL");
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(3)), "Unknown");
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(4)), "Unknown");
+  EXPECT_EQ(*static_cast<int*>(listing->item_ptr(7)), 0);
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(8)), "Not set yet");
+  EXPECT_EQ(zk_test::raised_by([&] { listing->item_label(9); }).number, 303);
 }
