@@ -329,3 +329,21 @@ TEST_F(OutputRequestTest, TheListingsDescribeTheRegisterAndTheRequests) {
   EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(8)), "Not set yet");
   EXPECT_EQ(zk_test::raised_by([&] { listing->item_label(9); }).number, 303);
 }
+
+TEST_F(OutputRequestTest, RemovingAnItemRenumbersTheRequests) {
+  ZKOutputRegister& reg = model->output_register;
+  for (const char* name : {"FNC_1_X", "FNC_2_X", "FNC_3_X"}) {
+    int id = -1;
+    reg.register_data(new ZKData_FNC_I_N(name), id, nullptr, nullptr, 1);
+  }
+  const int first = reg.find_data_attr("FNC_1_X", "OUTPUT_DATA", -1, 0);
+  ASSERT_EQ(run("OUTPUT NAME \"r\" LOCATION OUTPUT_DATA DATA LIST \"FNC_1_X\" \"FNC_3_X\" END\n").number, -1);
+  auto* request = dynamic_cast<ZKOutputRequest*>(
+      static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("r"))));
+  ASSERT_EQ(request->requested_data_ids.GetSize(), 2);
+  const int location = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "OUTPUT_DATA", 0);
+  reg.remove_data("FNC_1_X", static_cast<unsigned int>(location), -1);
+  ASSERT_EQ(request->requested_data_ids.GetSize(), 1);
+  EXPECT_EQ(request->requested_data_ids(1), first + 1);  // FNC_3_X moved down by one
+  EXPECT_EQ(std::string(request->requested_names(1)), "FNC_3_X");
+}
