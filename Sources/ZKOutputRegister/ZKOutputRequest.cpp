@@ -501,7 +501,45 @@ void ZKOutputRequest::set_stress_recovery(int) {
 
 void ZKOutputRequest::set_trace_mater_points(int on) { set_stress_recovery(on); }
 
-int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel*, CString&) {
-  // Requests are not split by location: the whole request feeds one series.
-  return 0;
+int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel* model, CString& name) {
+  // Locations of one component are split; the element kinds keep one request.
+  if (model == nullptr || ZKDataAttr::get_loc_dim(location_type) != 1) return 0;
+  ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
+  walk_domains(walk);
+  walk.reset();
+  const CString base = name;
+  const bool first_monitor = (flags & ZK_OUT_MONITOR_1) != 0;
+  ZKSmartIdBase<int, int>* id = nullptr;
+  while (walk.get_next_dummy(model, static_cast<unsigned int>(location_type), &name, &id, 3, 3) != 0) {
+    int at = model->output_requests.FindNoteF(name);
+    const bool fresh = at < 1;
+    if (fresh) {
+      Op_UM<ZKObject*>& slot = model->output_requests.GetAtAdd();
+      slot = new ZKOutputRequest;
+      slot.data_note(name);
+      at = model->output_requests.GetSize();
+    }
+    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+    if (request != nullptr && id != nullptr) {
+      *request = *this;
+      // A single domain of exactly this location.
+      request->domains.RemoveAll();
+      ZKSmartIdIntervalHeap<int>& box = request->domains.GetAtAdd();
+      box.SetSize(1, -1);
+      ZKObject* copy = id->get_copy_constructor_ptr()(*id);
+      if (copy == nullptr) throw_zk(ZKAllocExc, 401);
+      box(1).from = id;
+      box(1).to = static_cast<ZKSmartIdBase<int, int>*>(copy);
+      box(1).by = 1;
+      id = nullptr;
+      request->flags = flags;
+      ZKOutputMonitor& monitor = first_monitor ? model->monitor_1 : model->monitor_2;
+      monitor.locate_name_id(name, first_monitor ? 1 : 2, 0);
+      if (fresh) request->write_output_data(name, 0);
+    }
+    delete id;
+    id = nullptr;
+    name = base;
+  }
+  return 1;
 }

@@ -347,3 +347,27 @@ TEST_F(OutputRequestTest, RemovingAnItemRenumbersTheRequests) {
   EXPECT_EQ(request->requested_data_ids(1), first + 1);  // FNC_3_X moved down by one
   EXPECT_EQ(std::string(request->requested_names(1)), "FNC_3_X");
 }
+
+TEST_F(OutputRequestTest, AMonitorRequestIsSplitIntoOnePerNode) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 3 0 0 5 1 0\n"
+                "OUTPUT NAME \"D\" MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION LOCATION NODES NODE FROM 3 TO 5\n"
+                "  DATA LIST \"NODE_VALUES\" END\n")
+                .number,
+            -1);
+  EXPECT_LT(model->output_requests.FindNoteF("D"), 1);
+  for (const char* split : {"D_AT_NODE_3", "D_AT_NODE_5"}) {
+    const int at = model->output_requests.FindNoteF(split);
+    ASSERT_GE(at, 1) << split;
+    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+    ASSERT_EQ(request->domains.GetSize(), 1) << split;
+    EXPECT_EQ(request->flags & 0x800u, 0u);
+    EXPECT_GE(model->monitor_2.find_data(split, 0), 1) << split;
+  }
+  // Each covers its own node only (internal ids 1 and 2).
+  auto* second = dynamic_cast<ZKOutputRequest*>(
+      static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("D_AT_NODE_5"))));
+  ZKArrayIntervalHeap<int> boxes;
+  boxes = second->domains;
+  EXPECT_EQ(boxes(1)(1).from, 2);
+  EXPECT_EQ(boxes(1)(1).to, 2);
+}
