@@ -342,8 +342,17 @@ void* ZKOutputRequest::item_ptr(int id, ZKDataAttr* attr, int item) {
 int ZKOutputRequest::is_available(int id, int column) {
   if (!position_cache(id)) return 0;
   if (cached_attribute->get_loc_dim() == 0) return 1;
-  const int nd = domains.GetSize() > 0 ? domains.GetSize() : 1;
-  for (int d = 1; d <= nd; ++d) {
+  ZKArrayIntervalHeap<int> boxes;
+  walk_domains(boxes);
+  // The last member of an interval (from, to, step).
+  auto last_of = [](const ZKInterval<int>& in) {
+    const int by = in.by != 0 ? in.by : 1;
+    return in.from + (in.to - in.from) - (in.to - in.from) % by;
+  };
+  for (int d = 1; d <= boxes.GetSize(); ++d) {
+    if (boxes(d).GetSize() < 1) continue;
+    const int first = boxes(d)(1).from;
+    const int last = last_of(boxes(d)(1));
     for (int r = 1; r <= cached_attribute->records.GetSize(); ++r) {
       ZKDataAttrRecord& record = cached_attribute->records(r);
       const int columns = record.items_map.GetSize();
@@ -351,7 +360,11 @@ int ZKOutputRequest::is_available(int id, int column) {
         if (column > 0) return columns >= column && record.items_map(column) > 0 ? 1 : 0;
         return columns > 0 ? 1 : 0;
       }
-      if (column > 0 || columns > 0) return 1;
+      for (int b = 1; b <= record.domains.GetSize(); ++b) {
+        if (record.domains(b).GetSize() < 1) continue;
+        const ZKInterval<int>& in = record.domains(b)(1);
+        if (in.from <= last && last_of(in) >= first && (column > 0 || columns > 0)) return 1;
+      }
     }
   }
   return 0;

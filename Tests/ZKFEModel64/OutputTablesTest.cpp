@@ -13,6 +13,9 @@
 #include "ProcessInputTestFixture.h"
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKOutputRegister/ZKResultDataItem.h"
+#include "ZKOutputRegister/ZKStepDataItems.h"
+#include "ZKRealMatrix/ZKRealMatrix.h"
 
 namespace {
 
@@ -370,4 +373,81 @@ TEST_F(OutputRequestTest, AMonitorRequestIsSplitIntoOnePerNode) {
   boxes = second->domains;
   EXPECT_EQ(boxes(1)(1).from, 2);
   EXPECT_EQ(boxes(1)(1).to, 2);
+}
+
+namespace {
+
+// Step times 0.5, 0.25 and 2 at the three locations of ELAPSED_CPU_TIME.
+void add_step_times(ZKFEModel& model) {
+  for (double s : {0.5, 0.25, 2.0}) model.execution_time.step_times.Add(s);
+  int id = -1;
+  zk_register_result_item<ZKData_ELAPSED_CPU_TIME>(model.output_register, "ELAPSED_CPU_TIME", "OUTPUT_DATA", id);
+}
+
+}  // namespace
+
+TEST_F(OutputRequestTest, SummaryRowsOfLimitsAndMeans) {
+  add_step_times(*model);
+  struct Case {
+    const char* option;
+    const char* title;
+    const char* row;
+  };
+  const Case cases[] = {
+      // The largest step number 3, step time 2 and running sum 2.75, all at location 3.
+      {"MAXIMUM", " - MAXIMUM",
+       "  ...          3         2.       2.75 at ([location]-item):  ([3]-1) ([3]-2) ([3]-3)\n"},
+      // The smallest: step 1, time 0.25 at step 2, sum 0.5 at step 1.
+      {"MINIMUM", " - MINIMUM",
+       "  ...          1       0.25        0.5 at ([location]-item):  ([1]-1) ([2]-2) ([1]-3)\n"},
+      // Means: (1+2+3)/3 = 2, (0.5+0.25+2)/3 = 0.9166667, (0.5+0.75+2.75)/3 = 1.3333333.
+      {"AVERAGE", " - AVERAGE", "  ...  2.0000000  0.9166667  1.3333333 \n"},
+      // Sums: 6, 2.75, 4.
+      {"SUMMATION", " - SUMMATION", "  ...  6.0000000  2.7500000  4.0000000 \n"},
+  };
+  for (const Case& c : cases) {
+    out.str("");
+    ASSERT_EQ(run(std::string("OUTPUT ") + c.option + " LOCATION OUTPUT_DATA DATA LIST \"ELAPSED_CPU_TIME\" END\n").number,
+              -1);
+    const std::string text = table();
+    EXPECT_NE(text.find(std::string("\n\n\nOutput data for request: ELAPSED_CPU_TIME") + c.title + "\n"),
+              std::string::npos)
+        << text;
+    const size_t units = text.find("\nUnits ");
+    ASSERT_NE(units, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('\n', units + 1) + 1), c.row) << c.option;
+  }
+}
+
+TEST_F(OutputRequestTest, LimitsAndAvailabilityOfItems) {
+  add_step_times(*model);
+  ZKOutputRegister& reg = model->output_register;
+  auto* one = new ZKData_FNC_I_N("ONE");
+  one->values.Add(4.0);
+  int id = -1;
+  reg.register_data(one, id, nullptr, nullptr, 1);
+  ZKOutputRequest request(static_cast<unsigned int>(
+                              ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "OUTPUT_DATA", 0)),
+                          0, 1);
+  RM limits;
+  request.get_limits(id, limits, 1);  // one item with the norm: the norm column repeats it
+  ASSERT_EQ(limits.rows(), 2);
+  ASSERT_EQ(limits.columns(), 2);
+  EXPECT_EQ(limits(1, 1), 4.0);
+  EXPECT_EQ(limits(2, 2), 4.0);
+  const int cpu = reg.find_data_attr("ELAPSED_CPU_TIME", "OUTPUT_DATA", -1, 0);
+  request.get_limits(cpu, limits, 1);
+  ASSERT_EQ(limits.columns(), 4);
+  EXPECT_EQ(limits(1, 2), 0.25);
+  EXPECT_EQ(limits(2, 3), 2.75);
+  // The largest norm: sqrt(3^2 + 2^2 + 2.75^2).
+  EXPECT_NEAR(limits(2, 4), std::sqrt(9.0 + 4.0 + 2.75 * 2.75), 1e-12);
+  EXPECT_EQ(request.is_available(cpu, 0), 1);
+  EXPECT_EQ(request.is_available(reg.GetSize() + 1, 0), 0);
+  ZKOutputRequest global(static_cast<unsigned int>(
+                             ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "GLOBAL", 0)),
+                         0, 1);
+  EXPECT_EQ(global.is_available(reg.find_data_attr("STEP_CONVERGENCE", "GLOBAL", -1, 0), 3), 1);
+  EXPECT_EQ(std::string(request.description(reg.GetSize() + 5)), "Unknown");
+  EXPECT_EQ(std::string(request.item_units(reg.GetSize() + 5, 1)), "None");
 }
