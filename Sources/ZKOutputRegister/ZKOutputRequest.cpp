@@ -120,7 +120,7 @@ void ZKOutputRequest::read(unsigned int f) {
   requested_data_ids.RemoveAll();
   CString word;
   zkinp >> word;
-  if (zkinp.fail()) syntax_error();
+  if (zkinp.fail() || word.IsEmpty()) syntax_error();
   word.MakeUpper();
   const int t = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, word, 0);
   if (t < 1)
