@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProcessInputTestFixture.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
 #include "ZKOutputRegister/ZKResultDataItem.h"
@@ -450,4 +451,51 @@ TEST_F(OutputRequestTest, LimitsAndAvailabilityOfItems) {
   EXPECT_EQ(global.is_available(reg.find_data_attr("STEP_CONVERGENCE", "GLOBAL", -1, 0), 3), 1);
   EXPECT_EQ(std::string(request.description(reg.GetSize() + 5)), "Unknown");
   EXPECT_EQ(std::string(request.item_units(reg.GetSize() + 5, 1)), "None");
+}
+
+namespace {
+
+// Real arrays under "VEC" at two of three nodes (user ids 10, 20, 30): node 10 holds
+// three values, node 30 two.
+void add_node_vectors(ZKFEModel& model) {
+  const std::vector<std::vector<double>> values = {{1.0, 2.0, 3.0}, {}, {3.0, 5.0}};
+  for (int i = 1; i <= 3; ++i) {
+    if (values[i - 1].empty()) continue;
+    auto* v = new AB_UM<double, double>;
+    for (double x : values[i - 1]) v->Add(x);
+    Op_UM<ZKObject*>& slot = model.nodes(i).data_objects.GetAtAdd();
+    slot = v;
+    slot.data_note("VEC");
+  }
+  int id = -1;
+  model.output_register.register_data(new ZKNodalDataAttr("VEC", 0, 0, 0, 2, 0), id, nullptr, nullptr, 1);
+}
+
+}  // namespace
+
+TEST_F(OutputRequestTest, ANodeTableHasOneRecordPerNodeWithData) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  out.str("");
+  ASSERT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" ITEM 1 TO 2 END\n").number, -1);
+  // The arrays' items have empty labels; node 20 has no data and no record.
+  const std::string blank(10, ' ');
+  const std::string expected = "\n\n\nOutput data for request: VEC\nDescription: Unknown\n"
+                               "  Step: 0  Iteration: 0 at Time: 0\n" +
+                               kDashes + "\n Node " + blank + " " + blank +
+                               " \n"
+                               "Units       None       None \n"
+                               "   10         1.         2. \n"
+                               "   30         3.         5. \n";
+  EXPECT_EQ(table(), expected);
+}
+
+TEST_F(OutputRequestTest, AnAverageCountsOnlyTheLocationsThatHaveTheItem) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  out.str("");
+  ASSERT_EQ(run("OUTPUT AVERAGE LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
+  // (1 + 3) / 2, (2 + 5) / 2 and 3 / 1: the third value only at node 10.
+  const std::string text = table();
+  EXPECT_NE(text.find("\n  ...  2.0000000  3.5000000  3.0000000 \n"), std::string::npos) << text;
 }
