@@ -499,3 +499,27 @@ TEST_F(OutputRequestTest, AnAverageCountsOnlyTheLocationsThatHaveTheItem) {
   const std::string text = table();
   EXPECT_NE(text.find("\n  ...  2.0000000  3.5000000  3.0000000 \n"), std::string::npos) << text;
 }
+
+TEST_F(OutputRequestTest, NodesAddedInTheSameIterationRebuildTheDatabase) {
+  auto attach = [&](int node, std::vector<double> values) {
+    auto* v = new AB_UM<double, double>;
+    for (double x : values) v->Add(x);
+    Op_UM<ZKObject*>& slot = model->nodes(node).data_objects.GetAtAdd();
+    slot = v;
+    slot.data_note("VEC");
+  };
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0\n").number, -1);
+  attach(1, {1.0, 2.0});
+  int id = -1;
+  model->output_register.register_data(new ZKNodalDataAttr("VEC", 0, 0, 0, 2, 0), id, nullptr, nullptr, 1);
+  ASSERT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
+  // A node with a longer list, in the same step and iteration: three columns now.
+  ASSERT_EQ(run("JOINT COORDINATES 40 3 0\n").number, -1);
+  attach(2, {7.0, 8.0, 9.0});
+  out.str("");
+  ASSERT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
+  const std::string text = table();
+  EXPECT_NE(text.find("\n   10         1.         2.        --- \n   40         7.         8.         9. \n"),
+            std::string::npos)
+      << text;
+}
