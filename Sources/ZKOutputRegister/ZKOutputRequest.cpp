@@ -53,8 +53,6 @@ CString upper(const CString& text) {
 
 }  // namespace
 
-// Upper case that keeps the meaning of a regular expression: the character after a
-// backslash (a class escape such as \d or \s, a control or code escape) stays as it is.
 CString zk_upper_case_pattern(const CString& pattern) {
   CString out;
   const char* p = pattern.GetString();
@@ -184,8 +182,6 @@ void ZKOutputRequest::read(unsigned int f) {
     }
   }
 }
-
-CString zk_upper_case_pattern(const CString& pattern);
 
 void ZKOutputRequest::read_data() {
   ZKOutputRegister& reg = get_register();
@@ -449,9 +445,8 @@ void limits_walk(ZKOutputRequest& request, int id, RM& limits, int with_norm, bo
   } else {
     ZKOutputDataIterator walk(static_cast<unsigned int>(request.location_type));
     if (within) {
-      ZKOutputRequest shape(request);
       ZKArrayIntervalHeap<int>& boxes = walk;
-      boxes = shape.domains;
+      boxes = request.domains;
       const int dim = attr->get_loc_dim();
       if (boxes.GetSize() == 0) boxes.GetAtAdd();
       for (int d = 1; d <= boxes.GetSize(); ++d) {
