@@ -523,3 +523,29 @@ TEST_F(OutputRequestTest, NodesAddedInTheSameIterationRebuildTheDatabase) {
             std::string::npos)
       << text;
 }
+
+TEST_F(OutputRequestTest, EveryIndexMappingStrategyWritesTheSameTable) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  const auto saved = ZKDataAttr::merge_continuous_domains_strategy;
+  std::string first;
+  for (int strategy = 0; strategy <= 5; ++strategy) {
+    out.str("");
+    // The strategy changes within the iteration: the database is emptied to be built again.
+    ZKOutputRegister& reg = model->output_register;
+    reg.data_attr(reg.find_data_attr("VEC", "NODES", -1, 0))->clear_data_stamps_for_cached_data();
+    const zk_test::Raised r = run("OUTPUT INDEX_MAPPING " + std::to_string(strategy) +
+                                  " LOCATION NODES DATA LIST \"VEC\" END\n");
+    EXPECT_EQ(r.number, -1) << strategy << r.text;
+    if (strategy == 0)
+      first = table();
+    else
+      EXPECT_EQ(table(), first) << strategy;
+  }
+  ZKDataAttr::merge_continuous_domains_strategy = saved;
+  EXPECT_NE(first.find("\n   10         1.         2.         3. \n   30         3.         5.        --- \n"),
+            std::string::npos)
+      << first;
+  EXPECT_EQ(run("OUTPUT INDEX_MAPPING 6\n").number, 501);
+  ZKDataAttr::merge_continuous_domains_strategy = saved;
+}
