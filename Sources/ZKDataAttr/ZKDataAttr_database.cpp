@@ -9,6 +9,7 @@
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKIdsMap/ZKSmartIdsMap.h"
 
 namespace {
 
@@ -135,6 +136,25 @@ void note_fix_extent(ZKDataAttr& attr, ZKDataAttrRecord& record, int& last_domai
   record.simple_merge_continuous_domains(last_domain);
 }
 
+// The number of ids of a location's first component (its smart-ids map), 0 without one.
+int first_component_count(int loc_type) {
+  const ZKDataAttrLocation* location = location_named(loc_type);
+  if (location == nullptr || location->component_maps.GetSize() < 1 || location->component_maps(1) == nullptr)
+    return 0;
+  return static_cast<SIdM<int, int>*>(location->component_maps(1))->GetSize();
+}
+
+typedef AB_UM<int, int> Table1;
+typedef AO_UM<Table1, Table1&> Table2;
+typedef AO_UM<Table2, Table2&> Table3;
+
+int table_size(ZKObject* table) {
+  if (auto* t = dynamic_cast<Table1*>(table)) return t->GetSize();
+  if (auto* t = dynamic_cast<Table2*>(table)) return t->GetSize();
+  if (auto* t = dynamic_cast<Table3*>(table)) return t->GetSize();
+  return -1;
+}
+
 }  // namespace
 
 int ZKDataAttr::is_created_data_attr_database() const {
@@ -142,10 +162,13 @@ int ZKDataAttr::is_created_data_attr_database() const {
   model_stamps(s1, s2);
   if (FE_Model_Ptr.get() == nullptr || database_stamps[0] != s1 || database_stamps[1] != s2) return 0;
   if (global_values.number_of_items <= 0) return 0;
-  if (get_loc_dim() > 3) throw_zk(ZKException, 303, "0");
-  // A one-component table grows with its ids; the element tables are sized per group
-  // when they are made and rebuilt with the database.
-  return 1;
+  const int dim = get_loc_dim();
+  if (dim > 3) throw_zk(ZKException, 303, "0");
+  ZKObject* table = current_record_ids;
+  const int ids = first_component_count(get_loc_type());
+  if (dim == 0 || table == nullptr || ids <= 0) return 1;
+  // Locations added since the build (new nodes, new groups) need it built again.
+  return table_size(table) == ids ? 1 : 0;
 }
 
 int ZKDataAttr::map_location_id_from_child(const ZKDataAttr* child, unsigned int& status) {
@@ -263,6 +286,11 @@ int ZKDataAttr::create_data_attr_database() {
     }
   }
   if (records.GetSize() == 0) return 0;
+  // A one-component table covers every id of the location, also those without data.
+  if (auto* t = dynamic_cast<Table1*>(static_cast<ZKObject*>(current_record_ids))) {
+    const int ids = first_component_count(get_loc_type());
+    if (t->GetSize() < ids) t->SetSizeAndZero(ids, -1);
+  }
   ZKDataAttrRecord::advanced_merge_continuous_domains(this);
   current_record = nullptr;
   database_stamps[0] = s1;

@@ -249,7 +249,7 @@ void ZKFEModel::read_output() {
       case O_TEST:
       case O_SUPLEMENT:
         // Monitor tests and supplementary output are not part of this engine.
-        throw_zk(ZKException, 303, k == O_TEST ? "OUTPUT TEST available" : "OUTPUT SUPLEMENT available");
+        throw_zk(ZKException, 303, k == O_TEST ? "OUTPUT TEST is available" : "OUTPUT SUPLEMENT is available");
       case O_INTERPOLATE:
         interpolate = true;
         break;

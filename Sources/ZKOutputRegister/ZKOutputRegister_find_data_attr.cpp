@@ -6,6 +6,8 @@
 #include <strings.h>
 
 #include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKException.h"
 
 namespace {
@@ -89,5 +91,24 @@ int ZKOutputRegister::remove_data(const char* name, unsigned int loc_type, int h
   return r;
 }
 
-// The model's output requests keep data ids too; they are not part of the model yet.
-void ZKOutputRegister::remove_from_requests(int) {}
+// The current model's output requests keep data ids too: the removed id goes with its
+// name, the ids above it move down by one.
+void ZKOutputRegister::remove_from_requests(int removed) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) return;
+  for (int q = 1; q <= model->output_requests.GetSize(); ++q) {
+    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(q)));
+    if (request == nullptr) continue;
+    AB_UM<int, int>& ids = request->requested_data_ids;
+    for (int j = ids.GetSize(); j >= 1; --j) {
+      if (ids(j) == removed) {
+        ids.RemoveAt(j - 1, 1);
+        if (j <= request->requested_names.GetSize()) request->requested_names.RemoveAtF(j, 1);
+      } else if (ids(j) > removed) {
+        --ids(j);
+      }
+    }
+    request->cached_id = request->cached_step = -1;
+    request->cached_attribute = nullptr;
+  }
+}

@@ -53,8 +53,6 @@ CString upper(const CString& text) {
 
 }  // namespace
 
-// Upper case that keeps the meaning of a regular expression: the character after a
-// backslash (a class escape such as \d or \s, a control or code escape) stays as it is.
 CString zk_upper_case_pattern(const CString& pattern) {
   CString out;
   const char* p = pattern.GetString();
@@ -120,7 +118,7 @@ void ZKOutputRequest::read(unsigned int f) {
   requested_data_ids.RemoveAll();
   CString word;
   zkinp >> word;
-  if (zkinp.fail()) syntax_error();
+  if (zkinp.fail() || word.IsEmpty()) syntax_error();
   word.MakeUpper();
   const int t = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, word, 0);
   if (t < 1)
@@ -185,8 +183,6 @@ void ZKOutputRequest::read(unsigned int f) {
   }
 }
 
-CString zk_upper_case_pattern(const CString& pattern);
-
 void ZKOutputRequest::read_data() {
   ZKOutputRegister& reg = get_register();
   for (;;) {
@@ -197,10 +193,7 @@ void ZKOutputRequest::read_data() {
     }
     if (k == 2) {
       zkinp.read_keyword(2, kFromAt);
-      ZKInterval<int>& interval = get_items_interval(requested_names.GetSize() + 1 > item_intervals.GetSize()
-                                                         ? item_intervals.GetSize() + 1
-                                                         : requested_names.GetSize() + 1);
-      interval.read();
+      get_items_interval(item_intervals.GetSize() + 1).read();
       continue;
     }
     if (k != 1) return;
@@ -345,8 +338,17 @@ void* ZKOutputRequest::item_ptr(int id, ZKDataAttr* attr, int item) {
 int ZKOutputRequest::is_available(int id, int column) {
   if (!position_cache(id)) return 0;
   if (cached_attribute->get_loc_dim() == 0) return 1;
-  const int nd = domains.GetSize() > 0 ? domains.GetSize() : 1;
-  for (int d = 1; d <= nd; ++d) {
+  ZKArrayIntervalHeap<int> boxes;
+  walk_domains(boxes);
+  // The last member of an interval (from, to, step).
+  auto last_of = [](const ZKInterval<int>& in) {
+    const int by = in.by != 0 ? in.by : 1;
+    return in.from + (in.to - in.from) - (in.to - in.from) % by;
+  };
+  for (int d = 1; d <= boxes.GetSize(); ++d) {
+    if (boxes(d).GetSize() < 1) continue;
+    const int first = boxes(d)(1).from;
+    const int last = last_of(boxes(d)(1));
     for (int r = 1; r <= cached_attribute->records.GetSize(); ++r) {
       ZKDataAttrRecord& record = cached_attribute->records(r);
       const int columns = record.items_map.GetSize();
@@ -354,7 +356,11 @@ int ZKOutputRequest::is_available(int id, int column) {
         if (column > 0) return columns >= column && record.items_map(column) > 0 ? 1 : 0;
         return columns > 0 ? 1 : 0;
       }
-      if (column > 0 || columns > 0) return 1;
+      for (int b = 1; b <= record.domains.GetSize(); ++b) {
+        if (record.domains(b).GetSize() < 1) continue;
+        const ZKInterval<int>& in = record.domains(b)(1);
+        if (in.from <= last && last_of(in) >= first && (column > 0 || columns > 0)) return 1;
+      }
     }
   }
   return 0;
@@ -439,9 +445,8 @@ void limits_walk(ZKOutputRequest& request, int id, RM& limits, int with_norm, bo
   } else {
     ZKOutputDataIterator walk(static_cast<unsigned int>(request.location_type));
     if (within) {
-      ZKOutputRequest shape(request);
       ZKArrayIntervalHeap<int>& boxes = walk;
-      boxes = shape.domains;
+      boxes = request.domains;
       const int dim = attr->get_loc_dim();
       if (boxes.GetSize() == 0) boxes.GetAtAdd();
       for (int d = 1; d <= boxes.GetSize(); ++d) {
@@ -504,7 +509,45 @@ void ZKOutputRequest::set_stress_recovery(int) {
 
 void ZKOutputRequest::set_trace_mater_points(int on) { set_stress_recovery(on); }
 
-int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel*, CString&) {
-  // Requests are not split by location: the whole request feeds one series.
-  return 0;
+int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel* model, CString& name) {
+  // Locations of one component are split; the element kinds keep one request.
+  if (model == nullptr || ZKDataAttr::get_loc_dim(location_type) != 1) return 0;
+  ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
+  walk_domains(walk);
+  walk.reset();
+  const CString base = name;
+  const bool first_monitor = (flags & ZK_OUT_MONITOR_1) != 0;
+  ZKSmartIdBase<int, int>* id = nullptr;
+  while (walk.get_next_dummy(model, static_cast<unsigned int>(location_type), &name, &id, 3, 3) != 0) {
+    int at = model->output_requests.FindNoteF(name);
+    const bool fresh = at < 1;
+    if (fresh) {
+      Op_UM<ZKObject*>& slot = model->output_requests.GetAtAdd();
+      slot = new ZKOutputRequest;
+      slot.data_note(name);
+      at = model->output_requests.GetSize();
+    }
+    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+    if (request != nullptr && id != nullptr) {
+      *request = *this;
+      // A single domain of exactly this location.
+      request->domains.RemoveAll();
+      ZKSmartIdIntervalHeap<int>& box = request->domains.GetAtAdd();
+      box.SetSize(1, -1);
+      ZKObject* copy = id->get_copy_constructor_ptr()(*id);
+      if (copy == nullptr) throw_zk(ZKAllocExc, 401);
+      box(1).from = id;
+      box(1).to = static_cast<ZKSmartIdBase<int, int>*>(copy);
+      box(1).by = 1;
+      id = nullptr;
+      request->flags = flags;
+      ZKOutputMonitor& monitor = first_monitor ? model->monitor_1 : model->monitor_2;
+      monitor.locate_name_id(name, first_monitor ? 1 : 2, 0);
+      if (fresh) request->write_output_data(name, 0);
+    }
+    delete id;
+    id = nullptr;
+    name = base;
+  }
+  return 1;
 }

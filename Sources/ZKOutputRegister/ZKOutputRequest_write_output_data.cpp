@@ -487,7 +487,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
       if (csv) out << "; ";
       continue;
     }
-    if (c > 1 && k > 0) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
+    if (c > 1) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
     const CString l = c <= labels.GetSize() ? labels(c) : CString();
     const CString un = columns + c <= labels.GetSize() ? labels(columns + c) : CString();
     out << fmt("%*s [%*s]: ", label_width, l.GetString(), units_width, un.GetString()).GetString()
@@ -541,7 +541,7 @@ void ZKOutputRequest::write_output_sum_data_record(int from, int to, int step, Z
       if (csv) out << "; ";
       continue;
     }
-    if (c > 1 && k > 0) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
+    if (c > 1) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
     const CString l = c <= labels.GetSize() ? labels(c) : CString();
     const CString un = columns + c <= labels.GetSize() ? labels(columns + c) : CString();
     out << fmt("%*s [%*s]: ", label_width, l.GetString(), units_width, un.GetString()).GetString()

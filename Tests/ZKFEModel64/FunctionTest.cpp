@@ -12,6 +12,7 @@
 #include "ZKArchiveBytes.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFunction/ZKFunction.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKUtils/ZKInpFExc.h"
 
 namespace {
@@ -131,34 +132,30 @@ TEST(FunctionBase, ArchiveRoundTrip) {
   EXPECT_EQ(g.integration_points, 12);
 }
 
-// The sub-reader and the outputs, with the output items kept by the test.
+// The sub-reader and the outputs, read back from the function-output items of the
+// model's register.
 class FunctionReadTest : public ProcessInputTest {
  protected:
-  void SetUp() override {
-    ProcessInputTest::SetUp();
-    saved_hooks = zk_function_output_hooks();
-    items().clear();
-    zk_function_output_hooks().output_values = [](const CString& name) -> AB_UM<double, double>* {
-      return &items()[name.GetString()];
-    };
-  }
-  void TearDown() override {
-    zk_function_output_hooks() = saved_hooks;
-    items().clear();
-    ProcessInputTest::TearDown();
-  }
-  static std::map<std::string, AB_UM<double, double>>& items() {
-    static std::map<std::string, AB_UM<double, double>> values;
-    return values;
-  }
-  static std::vector<double> values_of(const std::string& name) {
+  // The values of the item of that name (its label is the name in upper case), {-999}
+  // when it is not registered.
+  std::vector<double> values_of(const std::string& name) const {
+    ZKOutputRegister& reg = model->output_register;
+    CString label(name.c_str());
+    label.MakeUpper();
+    auto* item = dynamic_cast<ZKData_FNC_I_N*>(reg.data_attr(reg.find_data_attr(label, "OUTPUT_DATA", -1, 0)));
+    if (item == nullptr) return {-999.0};
     std::vector<double> v;
-    if (items().count(name) == 0) return {-999.0};
-    const AB_UM<double, double>& a = items()[name];
-    for (int i = 1; i <= a.GetSize(); ++i) v.push_back(a(i));
+    for (int i = 1; i <= item->values.GetSize(); ++i) v.push_back(item->values(i));
     return v;
   }
-  ZKFunctionOutputHooks saved_hooks;
+  // The labels of the registered function-output items.
+  std::vector<std::string> items() const {
+    std::vector<std::string> labels;
+    ZKOutputRegister& reg = model->output_register;
+    for (int i = 1; i <= reg.GetSize(); ++i)
+      if (dynamic_cast<ZKData_FNC_I_N*>(reg.data_attr(i)) != nullptr) labels.push_back(reg.label(i).GetString());
+    return labels;
+  }
 };
 
 struct Request {
@@ -262,7 +259,8 @@ TEST_F(FunctionReadTest, OutputsWithoutItemsOrEndlessSamplingAreAssertions) {
   SquareMinusTwo f;
   AB_UM<unsigned, unsigned> kinds;
   kinds.Add(4);
-  zk_function_output_hooks().output_values = nullptr;
+  ZKFEModel* current = FE_Model_Ptr.get();
+  FE_Model_Ptr.set(nullptr);  // no model: no register for the outputs
   const struct {
     const char* what;
     double min_x, max_x, incr_x;
@@ -273,7 +271,7 @@ TEST_F(FunctionReadTest, OutputsWithoutItemsOrEndlessSamplingAreAssertions) {
       {"step too small to move x", 1e10, 1e10 + 1, 1e-10, 1},
   };
   for (const auto& c : cases) {
-    if (c.min_x != 0.0) zk_function_output_hooks() = saved_hooks;
+    if (c.min_x != 0.0) FE_Model_Ptr.set(current);
     int number = -1;
     try {
       f.outputs(c.min_x, c.max_x, c.incr_x, c.uniform, &kinds, nullptr);

@@ -2,13 +2,21 @@
 // missing and not-a-number values, and requests read from the input.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "ProcessInputTestFixture.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKOutputRegister/ZKResultDataItem.h"
+#include "ZKOutputRegister/ZKStepDataItems.h"
+#include "ZKRealMatrix/ZKRealMatrix.h"
 
 namespace {
 
@@ -212,4 +220,332 @@ TEST_F(OutputRequestTest, MonitorRowsShowMissingAndGapValues) {
   EXPECT_NE(text.find("\n    5         4.         0.        --- \n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n   Id       Time       Step          y \n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nUnits        sec       None         kN \n"), std::string::npos) << text;
+}
+
+TEST_F(OutputRequestTest, FunctionOutputsArePrintedAtTheirOnlyLocation) {
+  auto* item = new ZKData_FNC_I_N("fnc_7_x");
+  item->values.Add(0.0);
+  item->values.Add(0.5);
+  int id = -1;
+  model->output_register.register_data(item, id, nullptr, nullptr, 1);
+  ASSERT_EQ(run("OUTPUT LOCATION OUTPUT_DATA DATA LIST \"FNC_7_X\" END\n").number, -1);
+  const std::string expected = "\n\n\nOutput data for request: FNC_7_X\nDescription: List of function values: fnc_7_x\n"
+                               "  Step: 0  Iteration: 0 at Time: 0\n" +
+                               kDashes +
+                               "\n   Id       Id 1       Id 2 \n"
+                               "Units       None       None \n"
+                               "    1         0.        0.5 \n";
+  EXPECT_EQ(table(), expected);
+}
+
+TEST_F(OutputRequestTest, ALongRecordSwitchesToTheWideLayout) {
+  // Two real columns of 10 exceed a record length of 15: one line per item.
+  const int saved = ZKOutputRequest::max_output_record_length;
+  const zk_test::Raised r = run("OUTPUT LENGTH 15 LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 1 TO 2 END\n");
+  ZKOutputRequest::max_output_record_length = saved;
+  ASSERT_EQ(r.number, -1) << r.text;
+  // Label width 6 ("NIter."), units width 4 ("None"): "Units" is cut to "Unit".
+  const std::string expected = "\n\n\nOutput data for request: STEP_CONVERGENCE\nDescription: Step convergence\n"
+                               "  Step: 0  Iteration: 0 at Time: 0\n" +
+                               kDashes +
+                               "\n Label [Unit]: Value\n"
+                               "  Time [ sec]: 0.\n"
+                               "NIter. [None]: 0.\n";
+  EXPECT_EQ(table(), expected);
+}
+
+TEST_F(OutputRequestTest, AMonitorRequestNeedsAName) {
+  EXPECT_EQ(run("OUTPUT MONITOR_2 LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" END\n").number, 333);
+}
+
+TEST_F(OutputRequestTest, ItemIntervalsFollowTheirNames) {
+  ZKOutputRegister& reg = model->output_register;
+  ASSERT_EQ(run("OUTPUT NAME \"two\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 4 \"FATIGUE_DATA\" END\n")
+                .number,
+            -1);
+  auto* request = dynamic_cast<ZKOutputRequest*>(
+      static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("two"))));
+  ASSERT_NE(request, nullptr);
+  int from = 0, to = 0, step = 0;
+  request->get_items_from_to_by(1, 13, from, to, step);
+  EXPECT_EQ((std::vector<int>{from, to, step}), (std::vector<int>{2, 4, 1}));
+  request->get_items_from_to_by(2, 3, from, to, step);
+  EXPECT_EQ((std::vector<int>{from, to, step}), (std::vector<int>{1, 3, 1}));
+  EXPECT_EQ(request->get_requested_data_id(1), reg.find_data_attr("STEP_CONVERGENCE", "GLOBAL", -1, 0));
+  // DATA ALL drops the names listed before it.
+  ASSERT_EQ(run("OUTPUT NAME \"all\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" END DATA ALL\n").number, -1);
+  request = dynamic_cast<ZKOutputRequest*>(
+      static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("all"))));
+  EXPECT_EQ(request->listed, 0u);
+  EXPECT_EQ(request->requested_names.GetSize(), 0);
+}
+
+TEST_F(OutputRequestTest, TheRequestListIsExportedAndImported) {
+  const std::string folder = ::testing::TempDir() + "zk_requests_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  model->work_directory = folder.c_str();
+  ASSERT_EQ(run("OUTPUT NAME \"kept\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 3 TO 3 END\n"
+                "OUTPUT EXPORT COMMANDS TO \"requests.bin\"\n")
+                .number,
+            -1);
+  const int count = model->output_requests.GetSize();
+  model->output_requests.RemoveAll();
+  ASSERT_EQ(run("OUTPUT IMPORT COMMANDS FROM \"requests.bin\"\n").number, -1);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(model->output_requests.GetSize(), count);
+  const int at = model->output_requests.FindNoteF("kept");
+  ASSERT_GE(at, 1);
+  auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(std::string(request->requested_names(1)), "STEP_CONVERGENCE");
+  EXPECT_EQ(request->get_items_interval(1).from, 3);
+}
+
+TEST_F(OutputRequestTest, TheListingsDescribeTheRegisterAndTheRequests) {
+  ZKOutputRegister& reg = model->output_register;
+  ASSERT_EQ(run("OUTPUT NAME \"m\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 1 TO 6 BY 2 END\n").number, -1);
+  auto* requests = reg.data_attr(reg.find_data_attr("CURRENT_MONITOR_REQUESTS", "OUTPUT_DATA", -1, 0));
+  ASSERT_NE(requests, nullptr);
+  AB_UM<int, int> at;
+  at.SetSize(1, -1);
+  at(1) = model->output_requests.FindNoteF("m");
+  unsigned int depth = 0;
+  ASSERT_EQ(requests->set_location(at, depth), static_cast<unsigned int>(ZK_DATA_FOUND));
+  // Items 1, 3 and 5 of the convergence record: 3 + 4 + 3 x 3 items.
+  ASSERT_EQ(requests->number_of_items(), 16);
+  EXPECT_EQ(std::string(requests->item_label(1)), "Monitor name      ");
+  EXPECT_EQ(std::string(requests->item_label(4)), "Requested data     1");
+  EXPECT_EQ(std::string(requests->item_label(8)), "ILabel1   1");
+  EXPECT_EQ(std::string(requests->item_label(12)), "T1  2");
+  EXPECT_EQ(std::string(requests->item_label(17)), "Unknown");
+  EXPECT_EQ(*static_cast<CString*>(requests->item_ptr(1)), "m");
+  EXPECT_EQ(*static_cast<int*>(requests->item_ptr(6)), 3);                // N: three items
+  EXPECT_EQ(*static_cast<CString*>(requests->item_ptr(11)), "Aver.NIter");  // ILabel1 2: the second item, 3
+  // The register listing of an item whose database was never built.
+  auto* listing = reg.data_attr(reg.find_data_attr("CURRENT_OUTPUT_DATA_ATTRIBUTES", "OUTPUT_DATA", -1, 0));
+  at(1) = reg.find_data_attr("FEMODEL_CHARACTERISTICS", "GLOBAL", -1, 0);
+  ASSERT_EQ(listing->set_location(at, depth), static_cast<unsigned int>(ZK_DATA_FOUND));
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(1)), "FEMODEL_CHARACTERISTICS");
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(2)), "GLOBAL");
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(3)), "Unknown");
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(4)), "Unknown");
+  EXPECT_EQ(*static_cast<int*>(listing->item_ptr(7)), 0);
+  EXPECT_STREQ(static_cast<const char*>(listing->item_ptr(8)), "Not set yet");
+  EXPECT_EQ(zk_test::raised_by([&] { listing->item_label(9); }).number, 303);
+}
+
+TEST_F(OutputRequestTest, RemovingAnItemRenumbersTheRequests) {
+  ZKOutputRegister& reg = model->output_register;
+  for (const char* name : {"FNC_1_X", "FNC_2_X", "FNC_3_X"}) {
+    int id = -1;
+    reg.register_data(new ZKData_FNC_I_N(name), id, nullptr, nullptr, 1);
+  }
+  const int first = reg.find_data_attr("FNC_1_X", "OUTPUT_DATA", -1, 0);
+  ASSERT_EQ(run("OUTPUT NAME \"r\" LOCATION OUTPUT_DATA DATA LIST \"FNC_1_X\" \"FNC_3_X\" END\n").number, -1);
+  auto* request = dynamic_cast<ZKOutputRequest*>(
+      static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("r"))));
+  ASSERT_EQ(request->requested_data_ids.GetSize(), 2);
+  const int location = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "OUTPUT_DATA", 0);
+  reg.remove_data("FNC_1_X", static_cast<unsigned int>(location), -1);
+  ASSERT_EQ(request->requested_data_ids.GetSize(), 1);
+  EXPECT_EQ(request->requested_data_ids(1), first + 1);  // FNC_3_X moved down by one
+  EXPECT_EQ(std::string(request->requested_names(1)), "FNC_3_X");
+}
+
+TEST_F(OutputRequestTest, AMonitorRequestIsSplitIntoOnePerNode) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 3 0 0 5 1 0\n"
+                "OUTPUT NAME \"D\" MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION LOCATION NODES NODE FROM 3 TO 5\n"
+                "  DATA LIST \"NODE_VALUES\" END\n")
+                .number,
+            -1);
+  EXPECT_LT(model->output_requests.FindNoteF("D"), 1);
+  for (const char* split : {"D_AT_NODE_3", "D_AT_NODE_5"}) {
+    const int at = model->output_requests.FindNoteF(split);
+    ASSERT_GE(at, 1) << split;
+    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+    ASSERT_EQ(request->domains.GetSize(), 1) << split;
+    EXPECT_EQ(request->flags & 0x800u, 0u);
+    EXPECT_GE(model->monitor_2.find_data(split, 0), 1) << split;
+  }
+  // Each covers its own node only (internal ids 1 and 2).
+  auto* second = dynamic_cast<ZKOutputRequest*>(
+      static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("D_AT_NODE_5"))));
+  ZKArrayIntervalHeap<int> boxes;
+  boxes = second->domains;
+  EXPECT_EQ(boxes(1)(1).from, 2);
+  EXPECT_EQ(boxes(1)(1).to, 2);
+}
+
+namespace {
+
+// Step times 0.5, 0.25 and 2 at the three locations of ELAPSED_CPU_TIME.
+void add_step_times(ZKFEModel& model) {
+  for (double s : {0.5, 0.25, 2.0}) model.execution_time.step_times.Add(s);
+  int id = -1;
+  zk_register_result_item<ZKData_ELAPSED_CPU_TIME>(model.output_register, "ELAPSED_CPU_TIME", "OUTPUT_DATA", id);
+}
+
+}  // namespace
+
+TEST_F(OutputRequestTest, SummaryRowsOfLimitsAndMeans) {
+  add_step_times(*model);
+  struct Case {
+    const char* option;
+    const char* title;
+    const char* row;
+  };
+  const Case cases[] = {
+      // The largest step number 3, step time 2 and running sum 2.75, all at location 3.
+      {"MAXIMUM", " - MAXIMUM",
+       "  ...          3         2.       2.75 at ([location]-item):  ([3]-1) ([3]-2) ([3]-3)\n"},
+      // The smallest: step 1, time 0.25 at step 2, sum 0.5 at step 1.
+      {"MINIMUM", " - MINIMUM",
+       "  ...          1       0.25        0.5 at ([location]-item):  ([1]-1) ([2]-2) ([1]-3)\n"},
+      // Means: (1+2+3)/3 = 2, (0.5+0.25+2)/3 = 0.9166667, (0.5+0.75+2.75)/3 = 1.3333333.
+      {"AVERAGE", " - AVERAGE", "  ...  2.0000000  0.9166667  1.3333333 \n"},
+      // Sums: 6, 2.75, 4.
+      {"SUMMATION", " - SUMMATION", "  ...  6.0000000  2.7500000  4.0000000 \n"},
+  };
+  for (const Case& c : cases) {
+    out.str("");
+    ASSERT_EQ(run(std::string("OUTPUT ") + c.option + " LOCATION OUTPUT_DATA DATA LIST \"ELAPSED_CPU_TIME\" END\n").number,
+              -1);
+    const std::string text = table();
+    EXPECT_NE(text.find(std::string("\n\n\nOutput data for request: ELAPSED_CPU_TIME") + c.title + "\n"),
+              std::string::npos)
+        << text;
+    const size_t units = text.find("\nUnits ");
+    ASSERT_NE(units, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('\n', units + 1) + 1), c.row) << c.option;
+  }
+}
+
+TEST_F(OutputRequestTest, LimitsAndAvailabilityOfItems) {
+  add_step_times(*model);
+  ZKOutputRegister& reg = model->output_register;
+  auto* one = new ZKData_FNC_I_N("ONE");
+  one->values.Add(4.0);
+  int id = -1;
+  reg.register_data(one, id, nullptr, nullptr, 1);
+  ZKOutputRequest request(static_cast<unsigned int>(
+                              ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "OUTPUT_DATA", 0)),
+                          0, 1);
+  RM limits;
+  request.get_limits(id, limits, 1);  // one item with the norm: the norm column repeats it
+  ASSERT_EQ(limits.rows(), 2);
+  ASSERT_EQ(limits.columns(), 2);
+  EXPECT_EQ(limits(1, 1), 4.0);
+  EXPECT_EQ(limits(2, 2), 4.0);
+  const int cpu = reg.find_data_attr("ELAPSED_CPU_TIME", "OUTPUT_DATA", -1, 0);
+  request.get_limits(cpu, limits, 1);
+  ASSERT_EQ(limits.columns(), 4);
+  EXPECT_EQ(limits(1, 2), 0.25);
+  EXPECT_EQ(limits(2, 3), 2.75);
+  // The largest norm: sqrt(3^2 + 2^2 + 2.75^2).
+  EXPECT_NEAR(limits(2, 4), std::sqrt(9.0 + 4.0 + 2.75 * 2.75), 1e-12);
+  EXPECT_EQ(request.is_available(cpu, 0), 1);
+  EXPECT_EQ(request.is_available(reg.GetSize() + 1, 0), 0);
+  ZKOutputRequest global(static_cast<unsigned int>(
+                             ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "GLOBAL", 0)),
+                         0, 1);
+  EXPECT_EQ(global.is_available(reg.find_data_attr("STEP_CONVERGENCE", "GLOBAL", -1, 0), 3), 1);
+  EXPECT_EQ(std::string(request.description(reg.GetSize() + 5)), "Unknown");
+  EXPECT_EQ(std::string(request.item_units(reg.GetSize() + 5, 1)), "None");
+}
+
+namespace {
+
+// Real arrays under "VEC" at two of three nodes (user ids 10, 20, 30): node 10 holds
+// three values, node 30 two.
+void add_node_vectors(ZKFEModel& model) {
+  const std::vector<std::vector<double>> values = {{1.0, 2.0, 3.0}, {}, {3.0, 5.0}};
+  for (int i = 1; i <= 3; ++i) {
+    if (values[i - 1].empty()) continue;
+    auto* v = new AB_UM<double, double>;
+    for (double x : values[i - 1]) v->Add(x);
+    Op_UM<ZKObject*>& slot = model.nodes(i).data_objects.GetAtAdd();
+    slot = v;
+    slot.data_note("VEC");
+  }
+  int id = -1;
+  model.output_register.register_data(new ZKNodalDataAttr("VEC", 0, 0, 0, 2, 0), id, nullptr, nullptr, 1);
+}
+
+}  // namespace
+
+TEST_F(OutputRequestTest, ANodeTableHasOneRecordPerNodeWithData) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  out.str("");
+  ASSERT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" ITEM 1 TO 2 END\n").number, -1);
+  // The arrays' items have empty labels; node 20 has no data and no record.
+  const std::string blank(10, ' ');
+  const std::string expected = "\n\n\nOutput data for request: VEC\nDescription: Unknown\n"
+                               "  Step: 0  Iteration: 0 at Time: 0\n" +
+                               kDashes + "\n Node " + blank + " " + blank +
+                               " \n"
+                               "Units       None       None \n"
+                               "   10         1.         2. \n"
+                               "   30         3.         5. \n";
+  EXPECT_EQ(table(), expected);
+}
+
+TEST_F(OutputRequestTest, AnAverageCountsOnlyTheLocationsThatHaveTheItem) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  out.str("");
+  ASSERT_EQ(run("OUTPUT AVERAGE LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
+  // (1 + 3) / 2, (2 + 5) / 2 and 3 / 1: the third value only at node 10.
+  const std::string text = table();
+  EXPECT_NE(text.find("\n  ...  2.0000000  3.5000000  3.0000000 \n"), std::string::npos) << text;
+}
+
+TEST_F(OutputRequestTest, NodesAddedInTheSameIterationRebuildTheDatabase) {
+  auto attach = [&](int node, std::vector<double> values) {
+    auto* v = new AB_UM<double, double>;
+    for (double x : values) v->Add(x);
+    Op_UM<ZKObject*>& slot = model->nodes(node).data_objects.GetAtAdd();
+    slot = v;
+    slot.data_note("VEC");
+  };
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0\n").number, -1);
+  attach(1, {1.0, 2.0});
+  int id = -1;
+  model->output_register.register_data(new ZKNodalDataAttr("VEC", 0, 0, 0, 2, 0), id, nullptr, nullptr, 1);
+  ASSERT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
+  // A node with a longer list, in the same step and iteration: three columns now.
+  ASSERT_EQ(run("JOINT COORDINATES 40 3 0\n").number, -1);
+  attach(2, {7.0, 8.0, 9.0});
+  out.str("");
+  ASSERT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
+  const std::string text = table();
+  EXPECT_NE(text.find("\n   10         1.         2.        --- \n   40         7.         8.         9. \n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(OutputRequestTest, EveryIndexMappingStrategyWritesTheSameTable) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  const auto saved = ZKDataAttr::merge_continuous_domains_strategy;
+  std::string first;
+  for (int strategy = 0; strategy <= 5; ++strategy) {
+    out.str("");
+    // The strategy changes within the iteration: the database is emptied to be built again.
+    ZKOutputRegister& reg = model->output_register;
+    reg.data_attr(reg.find_data_attr("VEC", "NODES", -1, 0))->clear_data_stamps_for_cached_data();
+    const zk_test::Raised r = run("OUTPUT INDEX_MAPPING " + std::to_string(strategy) +
+                                  " LOCATION NODES DATA LIST \"VEC\" END\n");
+    EXPECT_EQ(r.number, -1) << strategy << r.text;
+    if (strategy == 0)
+      first = table();
+    else
+      EXPECT_EQ(table(), first) << strategy;
+  }
+  ZKDataAttr::merge_continuous_domains_strategy = saved;
+  EXPECT_NE(first.find("\n   10         1.         2.         3. \n   30         3.         5.        --- \n"),
+            std::string::npos)
+      << first;
+  EXPECT_EQ(run("OUTPUT INDEX_MAPPING 6\n").number, 501);
+  ZKDataAttr::merge_continuous_domains_strategy = saved;
 }

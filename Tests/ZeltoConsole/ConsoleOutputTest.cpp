@@ -95,3 +95,25 @@ TEST_F(ConsoleOutputTest, OutputFileOpenRedirectsTheTables) {
                                std::string(95, '-') + "\nNConvSteps \n      None \n        0. \n";
   EXPECT_EQ(read_text(folder / "tables.txt"), expected);
 }
+
+TEST_F(ConsoleOutputTest, OutputAndPrintKeepTheirOwnFiles) {
+  const char* input =
+      "TASK NAME \"t\" DIMENSION 2\n"
+      "OUTPUT FILE_OPEN \"first.txt\" APPEND\n"
+      "PRINT FILE_OPEN \"second.txt\"\n"
+      "OUTPUT LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 5 TO 5 END\n"
+      "PRINT LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 4 TO 4 END\n"
+      "OUTPUT FILE_OPEN \"/no/such/folder/x.txt\"\n";
+  ASSERT_EQ(run(input), 0) << output;
+  const std::string first = read_text(folder / "first.txt");
+  const std::string second = read_text(folder / "second.txt");
+  EXPECT_NE(first.find("\nNConvSteps \n"), std::string::npos) << first;
+  EXPECT_EQ(first.find("Max.NIter"), std::string::npos) << first;
+  EXPECT_NE(second.find("\n Max.NIter \n"), std::string::npos) << second;
+  EXPECT_EQ(second.find("NConvSteps"), std::string::npos) << second;
+  // An impossible path: a warning with the full path, and the console.
+  const std::string messages = read_text(folder / "job.msg") + read_text(folder / "job.err");
+  EXPECT_NE(messages.find("Warning: Cannot open output file /no/such/folder/x.txt; using stdout input file."),
+            std::string::npos)
+      << messages;
+}

@@ -116,6 +116,10 @@ void find_min_max_lhs_bcs_master_node_coeff(const ZKLhsBCList& constraints, doub
 // the record is left as it was. Not for concurrent use (one process-wide depth counter).
 int rearrange_lhs_bc(ZKLhsBCRecord& bc, ZKLhsBCList& constraints, ZKDofNumbers& nodes, int owner, int recurse);
 
+// Writes the table of the current model's "CURRENT_LHS_BC" item on the current output
+// stream and flushes it.
+void output_lhs_bcs();
+
 // Bit j of a 1-based bit set (32 bits per word).
 inline bool lhs_bcs_bit(const AB_UM<unsigned, unsigned>& bits, int j) {
   return (bits((j - 1) / 32 + 1) >> ((j - 1) % 32)) & 1u;

@@ -19,6 +19,10 @@
 
 class RM;
 class ZKFEModel;
+
+// Upper case of a request pattern that keeps its meaning: the character after a
+// backslash (\d, \s, \w, code escapes) stays as written.
+CString zk_upper_case_pattern(const CString& pattern);
 class ZKOutputRegister;
 
 // Category flags of a request.
@@ -157,6 +161,4 @@ class ZKOutputRequest : public ZKObject {
   bool position_cache(int id);
   // The request's domains as internal-id boxes for a walk.
   void walk_domains(ZKArrayIntervalHeap<int>& walk) const;
-  int write_item_cell(std::ostream& out, int type, void* value, int n, int wide, const CString& label,
-                      int at_location, CString& cell);
 };
