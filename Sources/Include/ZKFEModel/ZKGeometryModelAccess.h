@@ -1,9 +1,5 @@
-// What the geometries read of the model and of an element. The geometries see the model
-// only through this table, so that they do not depend on the model class's definition
-// (the model class holds them). The model core fills every entry when its library starts,
-// from the model's and the element's own members. An
-// entry left null answers "nothing there": dimension 0, no unit name, no conversion, no
-// named objects.
+// The corrosion factor the geometries, trusses and springs share. (The geometries read
+// the model and the element through their own members.)
 #pragma once
 
 #include "ClassLib/ClassLib.h"
@@ -11,23 +7,7 @@
 #include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKUtils/ZKObject.h"
 
-class ZKFEModel;
-class ZKElement;
 class RCV;
-
-struct ZKGeometryModelAccess {
-  // The TASK dimension.
-  int (*dimension)(ZKFEModel* model) = nullptr;
-  // Name of the model's length unit (UNITS).
-  CString (*length_unit)(ZKFEModel* model) = nullptr;
-  // A length in metres in the model's length unit (convert_length_from_units(x, 0, 0)).
-  double (*length_from_metres)(ZKFEModel* model, double x) = nullptr;
-  // The element's store of named objects ("CCorrosion", "ClCorrosion").
-  AOp_UM<Op_UM<ZKObject*>>* (*element_objects)(ZKElement* element) = nullptr;
-};
-
-// The table (one per process).
-ZKGeometryModelAccess& zk_geometry_model_access();
 
 // Corrosion factor at a point of an element from its store of named objects: the product
 // of the factors of "CCorrosion" and "ClCorrosion" (each 1 when absent), each the mean of
