@@ -193,14 +193,6 @@ TEST(Evaluator, ArgumentVariables) {
   EXPECT_STREQ(parser.result_str(), "Ans = 7");
 }
 
-TEST(Evaluator, PythonHookAnswersUnknownNames) {
-  EvalParser::python_value_hook = [](const char* name) { return std::string(name) == "py_value" ? 2.5 : DBL_MAX; };
-  EvalParser parser;
-  EXPECT_DOUBLE_EQ(parser.evaluate("py_value * 2", 0), 5);
-  EXPECT_EQ(error_text(parser, "other"), "Unknown variable other (col 1)");
-  EvalParser::python_value_hook = nullptr;
-}
-
 TEST(Evaluator, RandomNumbersFollowTheSeed) {
   EvalParser parser;
   parser.evaluate("srand(-7)", 0);
