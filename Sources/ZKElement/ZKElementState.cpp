@@ -6,7 +6,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
-#include "ZKMaterial/ZKMaterialModelServices.h"
+#include "ZKMaterial/ZKMaterialModel.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -39,8 +39,7 @@ void ZKElementState::Serialize(CArchive& ar) {
 
 int ZKElementState::initial_strain_mode() {
   ZKFEModel* model = zk_current_fe_model();
-  ZKMaterialModelServices& services = zk_material_model_services();
-  return services.initial_strain_mode != nullptr ? services.initial_strain_mode(model) : 1;
+  return model->strain_update_mode;
 }
 
 // ---------------------------------------------------------------------------------
@@ -54,9 +53,8 @@ void ZKElementState::create_mater_points(ZKInterval<int> interval, const ZKEleme
   SId<int, int, ZKElementGroup>& group_own_id = zk_own_smart_id(*const_cast<ZKElementGroup*>(group));
   SId<int, int, ZKElement>& element_own_id = zk_own_smart_id(*element);
   const int group_index = group_own_id;
-  ZKMaterialModelServices& services = zk_material_model_services();
-  if (services.element_ideal_type == nullptr) throw_zk(ZKException, 303, "service != NULL");
-  material.check_elem_and_mater_ideal_types(group_index, element_own_id, services.element_ideal_type(model, group_index));
+  material.check_elem_and_mater_ideal_types(group_index, element_own_id,
+                                            zk_material_model::element_ideal_type(model, group_index));
 
   if (mater_points.GetSize() < interval.to) mater_points.SetSize(interval.to, -1);
   for (int i = interval.from; i <= interval.to; i += interval.by) {

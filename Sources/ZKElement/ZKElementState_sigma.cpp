@@ -6,7 +6,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKMaterial/ZKElementState.h"
-#include "ZKMaterial/ZKMaterialModelServices.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKException.h"
 
 namespace {
@@ -42,11 +42,10 @@ int ZKElementState::get_element_sigma(ZKMaterial& material, ZKMaterPoint& point,
                              ? hooks.combined_component_count(material, *state)
                              : -1;
   if (components >= 0) {
-    ZKMaterialModelServices& services = zk_material_model_services();
     ZKFEModel* model = zk_current_fe_model();
     for (int i = 1; i <= components; ++i) {
       const int index = hooks.combined_component_material(material, i);
-      ZKMaterial* component = services.material != nullptr ? services.material(model, index) : nullptr;
+      ZKMaterial* component = model->get_material_ptr(index);
       ZKMaterState* component_state = hooks.combined_component_state(*state, i);
       if (component == nullptr || component_state == nullptr) continue;
       // The component's state is borrowed by a temporary point, never owned by it.

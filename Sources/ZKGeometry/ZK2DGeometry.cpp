@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKGeometryModelAccess.h"
 #include "ZKGeometryRead.h"
 #include "ZKUtils/ZKConvert.h"
@@ -31,9 +33,7 @@ constexpr int kNumberOfItems = 12;
 
 double default_diameter() {
   ZKFEModel* model = zk_current_fe_model();
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  return access.length_from_metres != nullptr ? access.length_from_metres(model, kDefaultDiameterMetres)
-                                              : kDefaultDiameterMetres;
+  return model->convert_length_from_units(kDefaultDiameterMetres, 0, 0);
 }
 
 }  // namespace
@@ -152,9 +152,9 @@ double ZK2DGeometry::get_thickness() const { return thickness; }
 double ZK2DGeometry::get_extra_thickness() const { return extra_thickness; }
 
 double ZK2DGeometry::reduction_factor(ZKElement* element, const RCV* weights) {
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  if (element == nullptr || access.element_objects == nullptr) return 1.0;
-  return zk_corrosion_reduction_factor(access.element_objects(element), weights);
+  // The element loads keep their per-element data among the element's named objects.
+  if (element == nullptr) return 1.0;
+  return zk_corrosion_reduction_factor(&element->data_list, weights);
 }
 
 ZKGeometry::UserRefV1 ZK2DGeometry::use_user_ref_v1(int& head_node, int& tail_node, AB_UM<double, double>*& vector,

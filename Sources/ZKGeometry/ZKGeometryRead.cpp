@@ -6,6 +6,7 @@
 #include <ios>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKGeometryModelAccess.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealVector.h"
@@ -46,8 +47,7 @@ void zk_geometry_read_ref_v1_ids(SId<int, int, ZKNode>& tail, SId<int, int, ZKNo
 
 void zk_geometry_read_ref_v1_vector(AB_UM<double, double>& vector) {
   ZKFEModel* model = zk_current_fe_model();
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  const int n = access.dimension != nullptr ? access.dimension(model) : 0;
+  const int n = model->get_dimension();
   vector.SetSize(n, -1);
   ZKIStream& in = zkinp;
   for (int i = 1; i <= n; ++i) in >> vector(i);
@@ -80,8 +80,7 @@ void* ZKGeometryRefV1::vector_item(const AB_UM<double, double>& vector, int k) {
 
 CString zk_geometry_length_unit() {
   ZKFEModel* model = zk_current_fe_model();
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  return access.length_unit != nullptr ? access.length_unit(model) : CString();
+  return model->units[ZK_UNITS_LENGTH].name;
 }
 
 CString zk_geometry_force_unit() {

@@ -6,7 +6,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
-#include "ZKMaterial/ZKMaterialModelServices.h"
+#include "ZKMaterial/ZKMaterialModel.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -103,12 +103,13 @@ void ZKMaterPoint::reset() {
   const int group = group_id;
   if (group < 1) throw_zk(ZKException, 303, "group_id>0");
   ZKFEModel* model = zk_current_fe_model();
-  ZKMaterialModelServices& services = zk_material_model_services();
-  if (services.mater_ip_prop_id == nullptr || services.material == nullptr)
-    throw_zk(ZKException, 303, "service != NULL");
+  // The point's own material or the group's, as the element type answers.
   int material_index = 0;
-  services.mater_ip_prop_id(model, group, element_id, integ_point, material_index);
-  ZKMaterial* material = services.material(model, material_index);
+  ZKElementType* type = zk_material_model::element_type(model, group);
+  ZKElement* element = zk_material_model::element(model, group, element_id);
+  if (type != nullptr && element != nullptr)
+    type->get_mater_ip_prop_id(integ_point, zk_material_model::group(model, group), element, material_index);
+  ZKMaterial* material = model->get_material_ptr(material_index);
   if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
   ZKMaterState* current = state;
   if (current != nullptr) material->reset_state(*current);
@@ -125,8 +126,7 @@ ZKElement* ZKMaterPoint::own_element() const {
   const int group = group_id;
   if (group < 1) return nullptr;
   ZKFEModel* model = zk_current_fe_model();
-  ZKMaterialModelServices& services = zk_material_model_services();
-  return services.element != nullptr ? services.element(model, group, element_id) : nullptr;
+  return zk_material_model::element(model, group, element_id);
 }
 
 namespace {
@@ -207,17 +207,17 @@ void ZKMaterPoint::predictor_stiff(ZKMaterial& material, RM& D, unsigned int req
 
 double ZKMaterPoint::size(const RCV& v, double a, double b) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKMaterialModelServices& services = zk_material_model_services();
-  if (services.integ_point_size == nullptr) throw_zk(ZKException, 303, "service != NULL");
-  const double s = services.integ_point_size(model, group_id, element_id, integ_point, v, a);
+  ZKElementType* type = zk_material_model::element_type(model, group_id);
+  ZKElement* element = zk_material_model::element(model, group_id, element_id);
+  const double s = type != nullptr && element != nullptr ? type->integ_point_size(element, integ_point, v, a) : 0.0;
   return s > b ? s : b;
 }
 
 double ZKMaterPoint::max_size(double a, double b) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKMaterialModelServices& services = zk_material_model_services();
-  if (services.integ_point_max_size == nullptr) throw_zk(ZKException, 303, "service != NULL");
-  const double s = services.integ_point_max_size(model, group_id, element_id, integ_point, a);
+  ZKElementType* type = zk_material_model::element_type(model, group_id);
+  ZKElement* element = zk_material_model::element(model, group_id, element_id);
+  const double s = type != nullptr && element != nullptr ? type->integ_point_max_size(element, integ_point, a) : 0.0;
   return s > b ? s : b;
 }
 

@@ -7,7 +7,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKMaterial/ZKMaterPoint.h"
-#include "ZKMaterial/ZKMaterialModelServices.h"
+#include "ZKMaterial/ZKMaterialModel.h"
 #include "ZKUtils/ZKThreadContainer.h"
 #include "ZKUtils/utility.h"
 
@@ -24,10 +24,12 @@ bool counts_as_one(double factor) { return is_equal(factor, 1.0, ZK_TINY_VALUE, 
 unsigned int ZKMaterPoint::apply_ASR_coeffs(ZKElement* element, ZKMaterial& material, double& E, double& FT,
                                             double& GF, double& FC) {
   if (element == nullptr) element = own_element();
-  ZKMaterialModelServices& services = zk_material_model_services();
-  if (element == nullptr || services.element_data_object == nullptr) return 0;
+  if (element == nullptr) return 0;
   int& hint = *get_TLS_Global_IntHeap().get_element(kASRLookupEntry, 0);
-  AB_UM<double, double>* asr = dynamic_cast<AB_UM<double, double>*>(services.element_data_object(element, "ASR", hint));
+  const int k = element->data_list.FindNoteF("ASR", 0, 0, hint, 0);
+  if (k < 1) return 0;
+  hint = k;
+  AB_UM<double, double>* asr = dynamic_cast<AB_UM<double, double>*>(static_cast<ZKObject*>(element->data_list.GetAtF(k)));
   if (asr == nullptr) return 0;
   const int n = asr->GetSize();
   const AB_UM<double, double>& f = *asr;

@@ -6,7 +6,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKMaterial/ZKMaterPoint.h"
-#include "ZKMaterial/ZKMaterialModelServices.h"
+#include "ZKMaterial/ZKMaterialModel.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -170,9 +170,7 @@ int ZKMaterial::get_elem_ideal_type(ZKMaterPoint& point) {
   const int group = point.get_group_index();
   if (group < 1) return 5;  // BRICK
   ZKFEModel* model = zk_current_fe_model();
-  ZKMaterialModelServices& services = zk_material_model_services();
-  if (services.element_ideal_type == nullptr) throw_zk(ZKException, 303, "service != NULL");
-  return services.element_ideal_type(model, group);
+  return zk_material_model::element_ideal_type(model, group);
 }
 
 void ZKMaterial::check(ZKFEModel*) {}

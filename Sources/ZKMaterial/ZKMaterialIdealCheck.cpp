@@ -4,7 +4,7 @@
 
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKMaterial/ZKMaterial.h"
-#include "ZKMaterial/ZKMaterialModelServices.h"
+#include "ZKMaterial/ZKMaterialModel.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -88,12 +88,9 @@ void ZKMaterial::check_elem_and_mater_ideal_types(int group, int element, int t)
   const int m = get_material_ideal_type();
   if (ideal_types_compatible(t, m)) return;
   ZKFEModel* model = FE_Model_Ptr.get();
-  ZKMaterialModelServices& services = zk_material_model_services();
-  ZKObject* groups_map =
-      model != nullptr && services.element_groups_map != nullptr ? services.element_groups_map(model) : nullptr;
-  ZKObject* elements_map = model != nullptr && services.group_elements_map != nullptr
-                               ? services.group_elements_map(model, group)
-                               : nullptr;
+  ZKObject* groups_map = model != nullptr ? model->get_element_groups_smart_ids_map_ptr() : nullptr;
+  ZKElementGroup* group_ptr = zk_material_model::group(model, group);
+  ZKObject* elements_map = group_ptr != nullptr ? &group_ptr->elements_map : nullptr;
   const CString group_id = input_id_text(group, groups_map);
   const CString element_id = input_id_text(element, elements_map);
   throw_zk(ZKFEModelExc, 343, material_ideal_type_name(m), element_ideal_type_name(t), group_id, element_id);

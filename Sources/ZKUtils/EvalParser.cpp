@@ -17,8 +17,6 @@
 #include <cstring>
 #include <strings.h>
 
-double (*EvalParser::python_value_hook)(const char*) = nullptr;
-
 // An evaluator error: where it was found, its code and its formatted text.
 struct EvalParser::Error {
   int column;
@@ -583,10 +581,8 @@ double EvalParser::eval_variable(const char* var_name) {
   if (same_name(var_name, "PI")) return 3.141592653589793;
   for (const Variable& v : user_var)
     if (same_name(var_name, v.name)) return v.value;
-  if (python_value_hook != nullptr) {
-    const double value = python_value_hook(var_name);
-    if (value < 1.7976931348623155e308) return value;
-  }
+  const double value = zk_python_real_for_evaluator(var_name);
+  if (value < 1.7976931348623155e308) return value;
   throw error(103, col(), var_name);
 }
 

@@ -319,14 +319,11 @@ void ZKPyInstance::run_companion_script(const char* path) {
 
 // ---- ZKPythonParser ----
 
-ZKPythonParser::ZKPythonParser() {
-  redirect_io_streams();
-  EvalParser::python_value_hook = &python_value_for_evaluator;
-}
+double zk_python_real_for_evaluator(const char* name) { return python_value_for_evaluator(name); }
+
+ZKPythonParser::ZKPythonParser() { redirect_io_streams(); }
 
 ZKPythonParser::~ZKPythonParser() {
-  if (EvalParser::python_value_hook == &python_value_for_evaluator && instance_count <= 1)
-    EvalParser::python_value_hook = nullptr;
   // Destructors do not throw: from another thread the streams stay as they are.
   if (on_interpreter_thread()) restore_io_streams();
 }

@@ -25,8 +25,11 @@ double model_tolerance()
 {
     // Without a current model (a thread that builds no model) the segment box is not widened.
     ZKFEModel* model = FE_Model_Ptr.get();
+    if (model == nullptr) return 0.0;
     const auto negligible = zk_fe_model_services().get_negligible_absolute_size_error;
-    return model && negligible ? negligible(model, 0.0) : 0.0;
+    if (negligible == nullptr)
+        throw_zk(ZKException, 303, "the model core's services are set (ZKFEModel64 is loaded)");
+    return negligible(model, 0.0);
 }
 
 double lagrange(double x, int n, const double* xs, const double* ys)

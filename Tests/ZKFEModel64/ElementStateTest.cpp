@@ -29,7 +29,7 @@ class ElementStateTest : public MaterialModelTest {
   void SetUp() override {
     MaterialModelTest::SetUp();
     group = model->add_group(10, {100, 200}, 5);  // BRICK elements
-    model->materials.push_back(&material);
+    model->add_material(&material);
   }
   ZKElementGroup& g() { return model->group(group); }
   ZKElement& element(int e) { return model->element(group, e); }
@@ -85,7 +85,7 @@ TEST_F(ElementStateTest, IncompatibleMaterialRaises343BeforeAnyPoint) {
 }
 
 TEST_F(ElementStateTest, IncrementalModeAddsTheIncrementInPlace) {
-  model->strain_mode = 1;
+  model->fe().strain_update_mode = 1;
   ZKElementState s;
   s.create_mater_points(interval(1, 1), &g(), &element(1), material, 1);
   RCV strain = vec({0.25}), increment = vec({0.5}), stress;
@@ -97,7 +97,7 @@ TEST_F(ElementStateTest, IncrementalModeAddsTheIncrementInPlace) {
 // Total mode: every computation restarts from a re-initialised state with the sum of the
 // accepted increments, as a trial.
 TEST_F(ElementStateTest, TotalModeRestartsFromAcceptedIncrements) {
-  model->strain_mode = 0;
+  model->fe().strain_update_mode = 0;
   ZKElementState s;
   s.create_mater_points(interval(1, 1), &g(), &element(1), material, 0);
   const RCV increment = vec({0.5});
@@ -121,7 +121,7 @@ TEST_F(ElementStateTest, TotalModeRestartsFromAcceptedIncrements) {
 }
 
 TEST_F(ElementStateTest, UnknownStrainModeRaises) {
-  model->strain_mode = 2;
+  model->fe().strain_update_mode = 2;
   ZKElementState s;
   s.create_mater_points(interval(1, 1), &g(), &element(1), material, 1);
   RCV strain = vec({0.0}), increment = vec({0.5}), stress;
@@ -194,7 +194,8 @@ TEST_F(ElementStateTest, CombinedMaterialAddsComponentStresses) {
   static CountingState sa(3), sb(3);
   sa.stress() = vec({1, 2, 3});
   sb.stress() = vec({10, 20, 30});
-  model->materials = {&material, &a, &b};
+  model->add_material(&a);  // materials 2 and 3, after the fixture's
+  model->add_material(&b);
   ZKElementStateHooks saved = zk_element_state_hooks();
   ZKElementStateHooks& h = zk_element_state_hooks();
   h.combined_component_count = [](const ZKMaterial& m, const ZKMaterState&) { return m.properties == 77 ? 2 : -1; };
@@ -221,12 +222,12 @@ TEST_F(ElementStateTest, InitialStrainIncrementAndItsSum) {
     ZKObject* o = get_object_ptr(s.data_heap, name, index, -1, 0);
     return o != nullptr ? dynamic_cast<RCV*>(o) : nullptr;
   };
-  model->strain_mode = 1;
+  model->fe().strain_update_mode = 1;
   s.add_initial_field_variable(1, vec({0.3}), kCommit);
   ASSERT_NE(vector_named(ZK_D_EPS_INI_NAME), nullptr);
   EXPECT_EQ((*vector_named(ZK_D_EPS_INI_NAME))(1), 0.3);
   EXPECT_EQ(vector_named(ZK_EPS_INI_NAME), nullptr);
-  model->strain_mode = 0;
+  model->fe().strain_update_mode = 0;
   s.add_initial_field_variable(1, vec({0.2}), kTrial);
   EXPECT_EQ((*vector_named(ZK_EPS_INI_NAME))(1), 0.0);
   s.add_initial_field_variable(1, vec({0.2}), kCommit);
@@ -260,7 +261,7 @@ TEST_F(ElementStateTest, ElementCountsThePointsOfItsState) {
 
 // Two real and six virtual points: the virtual ones borrow the secant stiffness of a real point.
 TEST_F(ElementStateTest, VirtualPointsBorrowSecantStiffness) {
-  model->strain_mode = 1;
+  model->fe().strain_update_mode = 1;
   CountingMaterial m(2, 4);
   m.E = 4.0;
   ZKElementStateWithVirtualPoints s;
@@ -285,7 +286,7 @@ TEST_F(ElementStateTest, VirtualPointsBorrowSecantStiffness) {
 
 // The accepted increments are summed after the last point of a committed pass.
 TEST_F(ElementStateTest, VirtualPointStateAcceptsIncrementsAfterLastPoint) {
-  model->strain_mode = 1;
+  model->fe().strain_update_mode = 1;
   CountingMaterial m(1, 4);
   ZKElementStateWithVirtualPoints s;
   s.set(1);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "ZKFEModel/ZK2DGeometry.h"
 #include "ZKFEModel/ZK3DGeometry.h"
 #include "ZKFEModel/ZKGeometry.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKGeometryModelAccess.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 
@@ -23,24 +27,38 @@ typedef AOp_UM<Op_UM<ZKObject*>> NamedObjects;
 typedef AB_UM<double, double> Reals;
 typedef AO_UM<Reals, Reals&> RealsArray;
 
-// A model in millimetres whose elements are their own stores of named objects.
-class GeometryTest : public ModelTest {
+// The model class, created by its registered name, in millimetres and 3D.
+class GeometryTest : public ::testing::Test {
  protected:
-  ZKGeometryModelAccess saved;
+  std::unique_ptr<ZKFEModel> model;
 
   void SetUp() override {
-    ModelTest::SetUp();
-    saved = zk_geometry_model_access();
-    ZKGeometryModelAccess& a = zk_geometry_model_access();
-    a = ZKGeometryModelAccess();
-    a.dimension = [](ZKFEModel* m) { return TestModel::of(m).dimension; };
-    a.length_unit = [](ZKFEModel*) { return CString("mm"); };
-    a.length_from_metres = [](ZKFEModel*, double x) { return x * 1000.0; };
-    a.element_objects = [](ZKElement* e) { return reinterpret_cast<NamedObjects*>(e); };
+    destructing_zelto = 0;
+    model = new_model();
+    EngineInput units("FORCE \"N\" LENGTH \"mm\"");
+    const RaisedError r = raised([&] { model->read_units(); });
+    ASSERT_EQ(r.number, -1) << r.text;
+    model->dimension = 3;
   }
   void TearDown() override {
-    zk_geometry_model_access() = saved;
-    ModelTest::TearDown();
+    model.reset();
+    FE_Model_Ptr.set(nullptr);
+  }
+  // A model of the model class, the thread's current one.
+  static std::unique_ptr<ZKFEModel> new_model() {
+    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKFEModel", 1);
+    std::unique_ptr<ZKFEModel> m(record != nullptr ? dynamic_cast<ZKFEModel*>(ZKObject::create_default_object(record))
+                                                   : nullptr);
+    if (m == nullptr) throw std::runtime_error("the model class cannot be created by its name");
+    FE_Model_Ptr.set(m.get());
+    return m;
+  }
+  void add_nodes(const std::vector<int>& refs) {
+    for (int r : refs) {
+      SId<int, int, ZKNode> s;
+      s.set_ref_id(r, -1);
+      model->nodes(static_cast<int>(s)).node_id.data_available();
+    }
   }
 
   template <class G>
@@ -144,7 +162,7 @@ TEST_F(GeometryTest, PlaneReadErrorKeepsTheValuesReadBefore) {
 TEST_F(GeometryTest, DefaultDiameterNeedsACurrentModel) {
   FE_Model_Ptr.set(nullptr);
   RaisedError e = raised([] { ZK2DGeometry g; });
-  FE_Model_Ptr.set(model->as_model());
+  FE_Model_Ptr.set(model.get());
   EXPECT_EQ(e.number, 401);
 }
 
@@ -231,7 +249,7 @@ TEST_F(GeometryTest, BaseAnswersNoDirectionAndItsDefaults) {
   EXPECT_DOUBLE_EQ(g.get_extra_thickness(), 0.0);
   EXPECT_EQ(g.use_force_distrib_scheme(), 1);
   EXPECT_DOUBLE_EQ(g.reduction_factor(nullptr, nullptr), 1.0);
-  EXPECT_EQ(g.calculate_tmp_ref_vn_vector(nullptr, model->as_model(), dummy), 0);
+  EXPECT_EQ(g.calculate_tmp_ref_vn_vector(nullptr, model.get(), dummy), 0);
 }
 
 // ---- corrosion ----
@@ -254,7 +272,8 @@ TEST_F(GeometryTest, CorrosionReductionFactor) {
       {"chlorides alone", {}, {0.4, 0.6}, {}, 0.5},
   };
   for (const CorrosionCase& c : cases) {
-    NamedObjects element;
+    ZKElement element_object;
+    NamedObjects& element = element_object.data_list;
     auto add = [&](const char* note, const std::vector<double>& firsts) {
       if (firsts.empty()) return;
       RealsArray* entries = nullptr;
@@ -273,7 +292,7 @@ TEST_F(GeometryTest, CorrosionReductionFactor) {
     RCV w(static_cast<int>(c.weights.size()));
     for (std::size_t i = 0; i < c.weights.size(); ++i) w(static_cast<int>(i) + 1) = c.weights[i];
     ZK2DGeometry plane;
-    ZKElement* e = reinterpret_cast<ZKElement*>(&element);
+    ZKElement* e = &element_object;
     EXPECT_NEAR(plane.reduction_factor(e, c.weights.empty() ? nullptr : &w), c.factor, 1e-14) << c.what;
     ZK3DGeometry solid;
     EXPECT_DOUBLE_EQ(solid.reduction_factor(e, &w), 1.0) << "solid keeps the base: " << c.what;
@@ -374,7 +393,7 @@ TEST_F(GeometryTest, LengthUnitsNeedACurrentModel) {
   FE_Model_Ptr.set(nullptr);
   RaisedError e = raised([&] { s.item_units(4); });
   CString none = s.item_units(2);  // no unit to look up
-  FE_Model_Ptr.set(model->as_model());
+  FE_Model_Ptr.set(model.get());
   EXPECT_EQ(e.number, 401);
   EXPECT_STREQ(none.GetString(), "None");
 }
@@ -563,43 +582,15 @@ TEST_F(GeometryArchiveTest, SchemaThatIsNotPositiveIsAnAssertionError) {
   EXPECT_EQ(raised([&] { load_into(solid, solid_bytes); }).number, 303);
 }
 
-// ---- label and emptying, with the geometry kind bound to a container ----
-
-struct GeometryStore {
-  SIdM<int, int> map;  // before the container: its objects leave it when destroyed
-  AO<Op<ZKGeometry*>> heap;
-  SIdM<int, int> other_map;  // the map another model answers
-};
-GeometryStore* geometry_store = nullptr;
-ZKFEModel* geometry_store_model = nullptr;
+// ---- label and emptying, with the model's geometries ----
 
 class GeometryLabelTest : public GeometryTest {
  protected:
-  std::unique_ptr<GeometryStore> store;
-
-  void SetUp() override {
-    GeometryTest::SetUp();
-    store = std::make_unique<GeometryStore>();
-    geometry_store = store.get();
-    geometry_store_model = model->as_model();
-    SId<int, int, ZKGeometry>::setup(
-        [](ZKFEModel*) -> ZKObject* { return &geometry_store->heap; },
-        [](ZKFEModel* m) -> SIdM<int, int>* {
-          return m == geometry_store_model ? &geometry_store->map : &geometry_store->other_map;
-        },
-        [](ZKFEModel*, int) {});
-  }
-  void TearDown() override {
-    store.reset();
-    SId<int, int, ZKGeometry>::setup(nullptr, nullptr, nullptr);
-    geometry_store = nullptr;
-    GeometryTest::TearDown();
-  }
   // The geometry stored for an input id (the model's placeholder).
   ZKGeometry& geometry(int ref) {
     SId<int, int, ZKGeometry> s;
     s.set_ref_id(ref, -1);
-    ZKGeometry* g = store->heap(std::abs(static_cast<int>(s)));
+    ZKGeometry* g = model->geometries(std::abs(static_cast<int>(s)));
     g->id.data_available();
     return *g;
   }
@@ -608,9 +599,10 @@ class GeometryLabelTest : public GeometryTest {
 TEST_F(GeometryLabelTest, LabelNamesTheInputIdAndTheName) {
   ZKGeometry& g = geometry(5);
   g.name = "wall";
-  EXPECT_STREQ(g.label(model->as_model()).GetString(), "geometry id: 5, name: wall");
-  TestModel other;
-  EXPECT_STREQ(g.label(other.as_model()).GetString(), "geometry id: (internal) 1, name: wall")
+  EXPECT_STREQ(g.label(model.get()).GetString(), "geometry id: 5, name: wall");
+  std::unique_ptr<ZKFEModel> other = new_model();  // without geometries
+  FE_Model_Ptr.set(model.get());
+  EXPECT_STREQ(g.label(other.get()).GetString(), "geometry id: (internal) 1, name: wall")
       << "an index the map does not hold";
 }
 

@@ -26,7 +26,7 @@ class MaterPointTest : public MaterialModelTest {
   void SetUp() override {
     MaterialModelTest::SetUp();
     group = model->add_group(10, {100, 200});
-    model->materials.push_back(&material);
+    model->add_material(&material);
   }
   ZKMaterPoint make_point(int mode, int element = 1) {
     return ZKMaterPoint(material, model->group(group).group_id, model->element(group, element).element_id, 1, mode);
@@ -232,7 +232,7 @@ TEST_F(MaterPointTest, BaseStiffnessOperationsCopyElasticMatrices) {
 }
 
 TEST_F(MaterPointTest, ElementIdealisationOfThePoint) {
-  model->element_ideal[group - 1] = 9;
+  model->set_element_ideal(group, 9);
   ZKMaterPoint p = make_point(1);
   EXPECT_EQ(material.get_elem_ideal_type(p), 9);
   ZKSimpleMaterPoint alone(material, 0.25);
@@ -303,30 +303,19 @@ namespace {
 
 using namespace zk_mat_test;
 
-// The table's own entries reach elements and their named data through the groups'
-// smart-id binding of the model.
-TEST_F(MaterialModelTest, DefaultServicesFindElementsAndTheirData) {
+// A point finds its element through the model's groups, and the element's "ASR" array
+// among its named objects.
+TEST_F(MaterialModelTest, PointsFindTheirElementAndItsASRData) {
   const int g = model->add_group(3, {30, 31});
-  ZKMaterialModelServices& s = zk_material_model_services();
-  s.element = saved_services.element;
-  s.element_data_object = saved_services.element_data_object;
-  s.group_elements_map = saved_services.group_elements_map;
-  s.element_groups_map = saved_services.element_groups_map;
-  EXPECT_EQ(s.element(model->as_model(), g, 2), &model->element(g, 2));
-  EXPECT_EQ(s.element(model->as_model(), g, 3), nullptr);
-  EXPECT_EQ(s.element(model->as_model(), g + 1, 1), nullptr);
-  EXPECT_EQ(s.group_elements_map(model->as_model(), g), &model->group(g).elements_map);
-  EXPECT_EQ(s.element_groups_map(model->as_model()), &model->groups_map);
   set_asr(g, 2, {0, 0.5, 0.5});
-  int hint = -1;
-  EXPECT_NE(s.element_data_object(&model->element(g, 2), "ASR", hint), nullptr);
-  EXPECT_EQ(hint, 1);
-  EXPECT_EQ(s.element_data_object(&model->element(g, 1), "ASR", hint), nullptr);
   CountingMaterial m;
   ZKMaterPoint p(m, model->group(g).group_id, model->element(g, 2).element_id, 1, 0);
   double E = 0, FT = 0, GF = 0, FC = 0;
   EXPECT_EQ(p.apply_ASR_coeffs(nullptr, m, E, FT, GF, FC), ZK_ASR_SCALED_E);
   EXPECT_EQ(m.E, 0.5);
+  // The other element has no such array: nothing is scaled.
+  ZKMaterPoint q(m, model->group(g).group_id, model->element(g, 1).element_id, 1, 0);
+  EXPECT_EQ(q.apply_ASR_coeffs(nullptr, m, E, FT, GF, FC), 0u);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
-// The smallest model the material points and element states need: element groups with
-// their elements (real classes, bound to their smart ids the way the model binds them),
-// the model's materials, the element idealisation of each group and the initial-strain
-// mode, all reached through the material services table. A counting material shows
-// which state a computation started from.
+// The model the material points and element states need: the model class with element
+// groups and their elements, an element type of a given idealisation per group, the
+// test's materials and the initial-strain mode. A counting material shows which state a
+// computation started from.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKMaterial/ZKMaterPoint.h"
-#include "ZKMaterial/ZKMaterialModelServices.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKElementTypeDef.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -118,47 +122,80 @@ class CountingMaterial : public ZKMaterial {
   }
 };
 
-// The model: groups of elements, materials, one element idealisation per group and the
-// initial-strain mode; the material of every point is the group's (material index 1
-// unless set).
+// An element type that answers the idealisation it is given.
+class IdealElementType : public ZKElementType {
+ public:
+  explicit IdealElementType(int ideal_type = 5) : ideal(ideal_type) {}
+  IdealElementType(const IdealElementType& src) = default;
+  ZKCopyConstructorPtr get_copy_constructor_ptr() const override { return &IdealElementType::copy; }
+  static ZKObject* copy(const ZKObject& src) { return new IdealElementType(dynamic_cast<const IdealElementType&>(src)); }
+  int get_element_ideal_type() override { return ideal; }
+  int ideal;
+};
+
+// The model class, created by its registered name: groups of elements, each with an
+// element type of its own idealisation and material 1; the materials are the test's
+// (attached to the model's slots, given back before the model goes).
 struct MiniModel {
-  SIdM<int, int> groups_map;  // before the groups: they leave it when destroyed
-  AO<ZKElementGroup> groups;
-  std::vector<ZKMaterial*> materials;  // 1-based through material(i); not owned
-  std::vector<int> element_ideal;      // per group (index - 1)
-  int strain_mode = 1;
-  int point_material = 1;
+  std::unique_ptr<ZKFEModel> fe_model;
+  // The ids of the attached materials, kept while they are attached.
+  std::vector<std::unique_ptr<SId<int, int, ZKMaterial>>> material_ids;
 
-  ZKObject* get_element_groups_ptr() { return &groups; }
-  SIdM<int, int>* get_element_groups_smart_ids_map_ptr() { return &groups_map; }
-  void extra_data_setup(int) {}
+  MiniModel() {
+    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKFEModel", 1);
+    if (record != nullptr) fe_model.reset(dynamic_cast<ZKFEModel*>(ZKObject::create_default_object(record)));
+    if (fe_model == nullptr) throw std::runtime_error("the model class cannot be created by its name");
+    FE_Model_Ptr.set(fe_model.get());
+  }
+  ~MiniModel() {
+    FE_Model_Ptr.set(fe_model.get());
+    for (const auto& id : material_ids) {
+      const int slot = std::abs(static_cast<int>(*id));
+      if (slot >= 1 && slot <= fe_model->materials.GetSize()) fe_model->materials(slot).detach();
+    }
+    material_ids.clear();
+  }
+  ZKFEModel* as_model() { return fe_model.get(); }
+  ZKFEModel& fe() { return *fe_model; }
 
-  static MiniModel& of(ZKFEModel* m) { return *reinterpret_cast<MiniModel*>(m); }
-  ZKFEModel* as_model() { return reinterpret_cast<ZKFEModel*>(this); }
-
+  // Material input id k (k = 1, 2, ... in call order) is m (not owned).
+  void add_material(ZKMaterial* m) {
+    auto id = std::make_unique<SId<int, int, ZKMaterial>>();
+    id->set_ref_id(static_cast<int>(material_ids.size()) + 1, -1);  // the model's placeholder
+    delete fe_model->materials(std::abs(static_cast<int>(*id))).attach(m);
+    material_ids.push_back(std::move(id));
+  }
   // A group of the given input id with elements of the given input ids; its internal index.
   int add_group(int group_ref, const std::vector<int>& element_refs, int ideal = 5) {
     SId<int, int, ZKElementGroup> g;
     g.set_ref_id(group_ref, -1);
     const int p = static_cast<int>(g);
-    groups(p).group_id.data_available();
+    ZKElementGroup& group = fe_model->element_groups(p);
+    group.group_id.data_available();
     for (int e : element_refs) {
       SId<int, int, ZKElement> s;
       s.set_ref_id(e, g, -1);
-      groups(p).elements(static_cast<int>(s)).element_id.data_available();
+      group.elements(static_cast<int>(s)).element_id.data_available();
     }
-    if (static_cast<int>(element_ideal.size()) < p) element_ideal.resize(p, 5);
-    element_ideal[p - 1] = ideal;
+    // Its own element type definition (input id 1000 + group id) and material 1.
+    group.element_type.set_ref_id(1000 + group_ref, -1);
+    ZKElementTypeDef& def = fe_model->element_types(static_cast<int>(group.element_type));
+    def.id.data_available();
+    def.element_type_ptr = new IdealElementType(ideal);
+    group.material.set_ref_id(1, -1);
     return p;
   }
-  ZKElementGroup& group(int g) { return groups(g); }
-  ZKElement& element(int g, int e) { return groups(g).elements(e); }
+  void set_element_ideal(int g, int ideal) {
+    static_cast<IdealElementType*>(group(g).get_element_type(fe_model.get()))->ideal = ideal;
+  }
+  ZKElementGroup& group(int g) { return fe_model->element_groups(g); }
+  ZKElement& element(int g, int e) { return group(g).elements(e); }
+  SIdM<int, int>& groups_map() { return fe_model->element_groups_smart_ids_map; }
 };
 
 class MaterialModelTest : public ::testing::Test {
  protected:
   std::unique_ptr<MiniModel> model;
-  ZKMaterialModelServices saved_services;
   ZKFEModel* saved_model = nullptr;
 
   void SetUp() override {
@@ -169,42 +206,12 @@ class MaterialModelTest : public ::testing::Test {
       return true;
     }();
     (void)registered;
-    saved_services = zk_material_model_services();
     saved_model = FE_Model_Ptr.get();
     destructing_zelto = 0;
     model = std::make_unique<MiniModel>();
-    FE_Model_Ptr.set(model->as_model());
-    ZK_SMART_ID_SETUP(ZKElementGroup, MiniModel, get_element_groups_ptr, get_element_groups_smart_ids_map_ptr,
-                      extra_data_setup);
-    ZK_SMART_ID_SETUP(ZKElement, MiniModel, get_element_groups_ptr, get_element_groups_smart_ids_map_ptr,
-                      extra_data_setup);
-    ZKMaterialModelServices& s = zk_material_model_services();
-    s = ZKMaterialModelServices();
-    s.element_ideal_type = [](ZKFEModel* m, int g) { return MiniModel::of(m).element_ideal[g - 1]; };
-    s.element_groups_map = [](ZKFEModel* m) -> ZKObject* { return &MiniModel::of(m).groups_map; };
-    s.group_elements_map = [](ZKFEModel* m, int g) -> ZKObject* { return &MiniModel::of(m).groups(g).elements_map; };
-    s.mater_ip_prop_id = [](ZKFEModel* m, int, int, int, int& material) {
-      material = MiniModel::of(m).point_material;
-      return 0;
-    };
-    s.element = [](ZKFEModel* m, int g, int e) -> ZKElement* { return &MiniModel::of(m).element(g, e); };
-    s.element_data_object = [](ZKElement* e, const char* name, int& hint) -> ZKObject* {
-      const int k = e->data_list.FindNoteF(name, 0, 0, hint, 0);
-      if (k < 1) return nullptr;
-      hint = k;
-      return e->data_list.GetAtF(k);
-    };
-    s.material = [](ZKFEModel* m, int i) -> ZKMaterial* {
-      MiniModel& mm = MiniModel::of(m);
-      return i >= 1 && i <= static_cast<int>(mm.materials.size()) ? mm.materials[i - 1] : nullptr;
-    };
-    s.initial_strain_mode = [](ZKFEModel* m) { return MiniModel::of(m).strain_mode; };
   }
   void TearDown() override {
     model.reset();
-    SId<int, int, ZKElementGroup>::setup(nullptr, nullptr, nullptr);
-    SId<int, int, ZKElement>::setup(nullptr, nullptr, nullptr);
-    zk_material_model_services() = saved_services;
     FE_Model_Ptr.set(saved_model);
   }
 

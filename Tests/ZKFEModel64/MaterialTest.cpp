@@ -12,7 +12,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MaterialTestSupport.h"
 #include "ZKMaterial/ZKMaterial.h"
-#include "ZKMaterial/ZKMaterialModelServices.h"
+#include "MaterialModelFixture.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
@@ -220,33 +220,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdealCheck, ::testing::ValuesIn(kChecks),
 
 // The message names both idealisations and the user's group and element ids, which the
 // model's maps give: group internal 1 is id 10, element internal 2 of it is id 205.
-class IdealCheckMessage : public ::testing::Test {
+class IdealCheckMessage : public zk_mat_test::MaterialModelTest {
  protected:
   void SetUp() override {
-    group_ids[0] = std::abs(groups.allocate_id_ptr(10, &group_ids[0], -1, 1));
-    element_ids[0] = std::abs(elements.allocate_id_ptr(204, &element_ids[0], -1, 1));
-    element_ids[1] = std::abs(elements.allocate_id_ptr(205, &element_ids[1], -1, 1));
-    saved = zk_material_model_services();
-    zk_material_model_services().element_groups_map = [](ZKFEModel*) -> ZKObject* { return &groups; };
-    zk_material_model_services().group_elements_map = [](ZKFEModel*, int g) -> ZKObject* {
-      return g == 1 ? &elements : nullptr;
-    };
-    previous_model = FE_Model_Ptr.get();
-    FE_Model_Ptr.set(reinterpret_cast<ZKFEModel*>(&fake_model));
-  }
-  void TearDown() override {
-    FE_Model_Ptr.set(previous_model);
-    zk_material_model_services() = saved;
-    groups.RemoveAll();
-    elements.RemoveAll();
+    MaterialModelTest::SetUp();
+    model->add_group(10, {204, 205});
   }
   static std::string prefix_of(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-  static inline SIdM<int, int> groups, elements;
-  int group_ids[1] = {0}, element_ids[2] = {0, 0};
-  ZKMaterialModelServices saved;
-  ZKFEModel* previous_model = nullptr;
-  int fake_model = 0;
 };
 
 TEST_F(IdealCheckMessage, ExactTextOf343) {

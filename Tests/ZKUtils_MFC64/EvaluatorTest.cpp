@@ -1,6 +1,5 @@
 // Expression evaluator: operators, precedence, functions, variables and error texts.
 #include "ZKUtils/EvalParser.h"
-#include "ZKUtils/ZKFEModelServices.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "ZKUtils/ZKInpFExc.h"
 
@@ -193,39 +191,6 @@ TEST(Evaluator, ArgumentVariables) {
   EXPECT_DOUBLE_EQ(parser.evaluate("-x", 1, "x", 100.0), -100);
   EXPECT_DOUBLE_EQ(parser.evaluate("log(y)", 1, "y", 1.0), 0);
   EXPECT_STREQ(parser.result_str(), "Ans = 7");
-}
-
-TEST(Evaluator, PythonHookAnswersUnknownNames) {
-  EvalParser::python_value_hook = [](const char* name) { return std::string(name) == "py_value" ? 2.5 : DBL_MAX; };
-  EvalParser parser;
-  EXPECT_DOUBLE_EQ(parser.evaluate("py_value * 2", 0), 5);
-  EXPECT_EQ(error_text(parser, "other"), "Unknown variable other (col 1)");
-  EvalParser::python_value_hook = nullptr;
-}
-
-TEST(Evaluator, NodeCoordinatesNeedTheThreadsModel) {
-  ZKFEModelServices& services = zk_fe_model_services();
-  const ZKFEModelServices saved = services;
-  services.get_node_coords = [](ZKFEModel*, int id, int coord) { return 10.0 * id + coord; };
-  services.get_node_ref_coords = [](ZKFEModel*, int id, int coord) { return 100.0 + 10.0 * id + coord; };
-  services.get_mnode_coords = [](ZKFEModel*, int id, int coord) { return 200.0 + 10.0 * id + coord; };
-  ZKFEModel* model = reinterpret_cast<ZKFEModel*>(0x1000);
-  FE_Model_Ptr.set(model);
-  EvalParser parser;
-  EXPECT_DOUBLE_EQ(parser.evaluate("node_coord(2.4, 3)", 0), 23);  // ids rounded
-  EXPECT_DOUBLE_EQ(parser.evaluate("refnode_coord(1, 1)", 0), 111);
-  EXPECT_DOUBLE_EQ(parser.evaluate("MNODE_COORD(1, 2)", 0), 212);
-
-  // Another thread has no current model.
-  std::string text;
-  std::thread([&] {
-    EvalParser own;
-    text = error_text(own, "node_coord(1, 2)");
-  }).join();
-  EXPECT_EQ(text, "No current model for function node_coord (col 17)");
-
-  FE_Model_Ptr.set(nullptr);
-  services = saved;
 }
 
 TEST(Evaluator, RandomNumbersFollowTheSeed) {

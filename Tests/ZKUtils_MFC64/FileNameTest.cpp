@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "ZKUtils/ZKFEModelServices.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
@@ -67,11 +66,9 @@ TEST(FileNameParts, ExtensionDotOfTheLastElement) {
   for (const Case& c : cases) EXPECT_EQ(find_filename_extension(c.name), c.position) << c.name;
 }
 
-const char* test_task_name_source = "Wall_A";
-CString test_task_name(ZKFEModel*) { return CString(test_task_name_source); }
 
-// The macros read the current input's name, the output file names, the working folder
-// and the task name of the thread's model; the fixture sets all of them.
+// The macros read the current input's name, the output file names and the working
+// folder, which the fixture sets, and the task name of the thread's model (none here).
 class FileNameMacros : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,23 +80,15 @@ class FileNameMacros : public ::testing::Test {
     saved_out2 = ZKZeltoStreams::zkout2_filename;
     ZKZeltoStreams::zkout1_filename = "/results/first.out";
     ZKZeltoStreams::zkout2_filename = "C:second";
-    saved_task_name = zk_fe_model_services().get_task_name;
     saved_model = FE_Model_Ptr.get();
   }
 
   void TearDown() override {
-    use_model(false);
     FE_Model_Ptr.set(saved_model);
-    zk_fe_model_services().get_task_name = saved_task_name;
     ZKZeltoStreams::zkout1_filename = saved_out1;
     ZKZeltoStreams::zkout2_filename = saved_out2;
     ZKZeltoStreams::zkinp_ptr() = nullptr;  // the level does not own the stream
     ZKZeltoStreams::pop_input_level();
-  }
-
-  void use_model(bool on) {
-    FE_Model_Ptr.set(on ? reinterpret_cast<ZKFEModel*>(&model_stand_in) : nullptr);
-    zk_fe_model_services().get_task_name = on ? &test_task_name : saved_task_name;
   }
 
   static std::string expanded(const char* text, int step_id) {
@@ -112,9 +101,7 @@ class FileNameMacros : public ::testing::Test {
   std::unique_ptr<std::stringbuf> buffer;
   std::unique_ptr<ZKIStream> input;
   CString saved_out1, saved_out2;
-  CString (*saved_task_name)(ZKFEModel*) = nullptr;
   ZKFEModel* saved_model = nullptr;
-  int model_stand_in = 0;
 };
 
 std::string working_folder() {
@@ -122,8 +109,8 @@ std::string working_folder() {
   return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
 }
 
+// %TaskName% with the thread's model: the model library's tests.
 TEST_F(FileNameMacros, ExpandEveryOccurrence) {
-  use_model(true);
   const std::string work = working_folder();
   struct Case {
     const char* text;
@@ -138,7 +125,6 @@ TEST_F(FileNameMacros, ExpandEveryOccurrence) {
       {"%Out1FileDir%/%Out1FileName%.%Out1FileExt%.bak", 0, "/results/first.out.bak"},
       {"%Out2FileDir%%Out2FileName%[%Out2FileExt%]", 0, "C:second[]"},  // drive folder, no extension
       {"%WorkDirectory%/log.txt", 0, work + "/log.txt"},
-      {"%TaskName%_%StepId%.zka", 1, "Wall_A_0001.zka"},
       {"%StepID% %Step% %InpFile% 100%", 5, "%StepID% %Step% %InpFile% 100%"},  // look-alikes stay
       {"plain.out", 5, "plain.out"},
   };
@@ -146,7 +132,6 @@ TEST_F(FileNameMacros, ExpandEveryOccurrence) {
 }
 
 TEST_F(FileNameMacros, TaskNameWithoutModelIsAnError) {
-  use_model(false);
   FE_Model_Ptr.set(nullptr);
   EXPECT_EQ(expanded("run_%StepId%.out", 2), "run_0002.out");  // no model needed
   try {

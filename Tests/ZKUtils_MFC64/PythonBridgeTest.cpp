@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "ZKUtils/EvalParser.h"
 #include "ZKUtils/ZKIStream.h"
@@ -224,6 +225,25 @@ TEST_F(PythonBridge, UnknownRealIsHugeAndTheEvaluatorReportsTheName) {
     e->Delete();
   }
   EXPECT_TRUE(contains(parser.result_str(), "Unknown variable no_such_real")) << parser.result_str();
+}
+
+// A name the evaluator does not know is a real of the Python parser.
+TEST_F(PythonBridge, EvaluatorTakesRealsOfPython) {
+  ZKPythonParser::run_string("py_value = 2.5");
+  EvalParser parser;
+  EXPECT_DOUBLE_EQ(parser.evaluate("py_value * 2", 0), 5.0);
+  // Another thread gets no Python values.
+  std::string text;
+  std::thread([&] {
+    EvalParser own;
+    try {
+      own.evaluate("py_value", 0);
+    } catch (ZKInpFExc* e) {
+      e->Delete();
+    }
+    text = own.result_str();
+  }).join();
+  EXPECT_TRUE(contains(text, "Unknown variable py_value")) << text;
 }
 
 TEST_F(PythonBridge, MissingCompanionFunctionIsReportedByName) {

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "ClassLib/ClassLib.h"
+#include "MFC/ZKArrayBasicAccess.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -111,8 +112,10 @@ void read_elements(CArchive& ar, T* data, int n) {
 }  // namespace zk_array_detail
 
 template <class TYPE, class ARG_TYPE>
-class AB_UM : public ZKObject {
+class AB_UM : public ZKObject,
+              public zk_array_detail::basic_array_access<AB_UM<TYPE, ARG_TYPE>, TYPE, ARG_TYPE, int> {
   ZK_DECLARE_TEMPLATE_OBJECT(AB_UM, ZKObject)
+  typedef zk_array_detail::basic_array_access<AB_UM<TYPE, ARG_TYPE>, TYPE, ARG_TYPE, int> access;
 
  public:
   typedef TYPE value_type;
@@ -137,130 +140,18 @@ class AB_UM : public ZKObject {
     return *this;
   }
 
-  // ---- size and storage ----
+  // ---- size and storage (the rest of the access: ZKArrayBasicAccess.h) ----
   virtual void SetSize(int nNewSize, int nGrowBy);
   virtual void FreeExtra();
-
-  void SoftSetSize(int nNewSize) {
-    if (nNewSize < m_nSize)
-      RemoveAt(nNewSize, m_nSize - nNewSize);
-    else if (nNewSize > m_nSize)
-      SetSize(nNewSize, -1);
-  }
-  void SetSizeAndZero(int nNewSize, int nGrowBy) { SetSizeAndFill(nNewSize, 0, nGrowBy); }
-  void SetSizeAndFill(int nNewSize, unsigned char fill, int nGrowBy) {
-    const int old = m_nSize;
-    SetSize(nNewSize, nGrowBy);
-    if (nNewSize > old) std::memset(static_cast<void*>(m_pData + old), fill, (nNewSize - old) * sizeof(TYPE));
-  }
-  void RemoveAll() { SetSize(0, -1); }
-  void SoftRemoveAll() { RemoveAt(0, m_nSize); }
   void SetFill(ARG_TYPE value) {
     for (int i = 0; i < m_nSize; ++i) m_pData[i] = value;
   }
-  void Zero() {
-    if (m_nSize > 0) std::memset(static_cast<void*>(m_pData), 0, m_nSize * sizeof(TYPE));
-  }
 
-  int GetSize() const { return m_nSize; }
-  int size() const { return m_nSize; }
-  int GetMaxSize() const { return m_nMaxSize; }
-  const TYPE* GetData() const { return m_pData; }
-  TYPE* GetData() { return m_pData; }
-
-  // ---- reading and writing ----
-  const TYPE& GetAt(int i) const { return m_pData[i]; }
-  TYPE& GetAt(int i) { return m_pData[i]; }
-  const TYPE& GetAtC(int i) const { return m_pData[i]; }
-  TYPE& GetAtC(int i) { return m_pData[i]; }
-  const TYPE& GetAtF(int i) const { return m_pData_1[i]; }
-  TYPE& GetAtF(int i) { return m_pData_1[i]; }
-  TYPE& ElementAt(int i) { return m_pData[i]; }
-  TYPE& ElementAtC(int i) { return m_pData[i]; }
-  TYPE& ElementAtF(int i) { return m_pData_1[i]; }
-  const TYPE& operator[](int i) const { return m_pData[i]; }
-  TYPE& operator[](int i) { return m_pData[i]; }
-  const TYPE& operator()(int i) const { return m_pData_1[i]; }
-  TYPE& operator()(int i) { return m_pData_1[i]; }
-
-  void SetAt(int i, ARG_TYPE e) { m_pData[i] = e; }
-  void SetAtC(int i, ARG_TYPE e) { m_pData[i] = e; }
-  void SetAtF(int i, ARG_TYPE e) { m_pData_1[i] = e; }
-
-  // ---- growing access ----
-  // The element is taken by value before the growth, so an element of this array may be passed.
-  void SetAtGrow(int i, ARG_TYPE e) {
-    if (i >= m_nSize) SetSize(i + 1, -1);
-    m_pData[i] = e;
-  }
-  void SetAtGrowC(int i, ARG_TYPE e) { SetAtGrow(i, e); }
-  void SetAtGrowF(int i, ARG_TYPE e) { SetAtGrow(i - 1, e); }
-  TYPE& GetAtGrowC(int i) {
-    if (m_nSize <= i) SetSize(i + 1, -1);
-    return m_pData[i];
-  }
-  TYPE& GetAtGrowF(int i) {
-    if (m_nSize < i) SetSize(i, -1);
-    return m_pData_1[i];
-  }
-  TYPE& GetAtGrowAndZeroC(int i) {
-    if (m_nSize <= i) SetSizeAndZero(i + 1, -1);
-    return m_pData[i];
-  }
-  TYPE& GetAtGrowAndZeroF(int i) {
-    if (m_nSize < i) SetSizeAndZero(i, -1);
-    return m_pData_1[i];
-  }
-  TYPE& GetAtAdd() {
-    SetSize(m_nSize + 1, -1);
-    return m_pData_1[m_nSize];
-  }
-  int Add(ARG_TYPE e) {
-    const int n = m_nSize;
-    SetAtGrow(n, e);
-    return n;
-  }
-  int AddC(ARG_TYPE e) { return Add(e); }
-  int AddF(ARG_TYPE e) { return Add(e) + 1; }
-
-  // ---- insertion and removal ----
+  // ---- insertion and whole-array operations ----
   void InsertAt(int i, ARG_TYPE e, int nCount = 1);
-  void InsertAtC(int i, ARG_TYPE e, int nCount = 1) { InsertAt(i, e, nCount); }
-  void InsertAtF(int i, ARG_TYPE e, int nCount = 1) { InsertAt(i - 1, e, nCount); }
   void InsertAt(int i, const AB_UM* src);
-  void InsertAtC(int i, const AB_UM* src) { InsertAt(i, src); }
-  void InsertAtF(int i, const AB_UM* src) { InsertAt(i - 1, src); }
-  void RemoveAt(int i, int nCount = 1) {
-    const int m = m_nSize - i - nCount;
-    if (m != 0) std::memmove(static_cast<void*>(m_pData + i), m_pData + i + nCount, m * sizeof(TYPE));
-    m_nSize -= nCount;
-  }
-  void RemoveAtC(int i, int nCount = 1) { RemoveAt(i, nCount); }
-  void RemoveAtF(int i, int nCount = 1) { RemoveAt(i - 1, nCount); }
-
-  // ---- whole-array operations ----
   int Append(const AB_UM& src);
-  int AppendC(const AB_UM& src) { return Append(src); }
-  int AppendF(const AB_UM& src) { return Append(src) + 1; }
   void Copy(const AB_UM& src);
-
-  int GetUpperBound() const { return m_nSize - 1; }
-  int GetUpperBoundC() const { return m_nSize - 1; }
-  int GetUpperBoundF() const { return m_nSize; }
-
-  // ---- iteration: plain element pointers ----
-  TYPE* begin() { return m_pData; }
-  const TYPE* begin() const { return m_pData; }
-  TYPE* end() { return m_pData + m_nSize; }
-  const TYPE* end() const { return m_pData + m_nSize; }
-  TYPE* rbegin() { return m_pData_1 + m_nSize; }
-  const TYPE* rbegin() const { return m_pData_1 + m_nSize; }
-  TYPE* rend() { return m_pData_1; }
-  const TYPE* rend() const { return m_pData_1; }
-  const TYPE* cbegin() const { return m_pData; }
-  const TYPE* cend() const { return m_pData + m_nSize; }
-  const TYPE* crbegin() const { return m_pData_1 + m_nSize; }
-  const TYPE* crend() const { return m_pData_1; }
 
   // ---- comparison ----
   // Arrays of different sizes are unequal; ordering is lexicographic, a proper prefix
@@ -274,10 +165,10 @@ class AB_UM : public ZKObject {
   void Serialize(CArchive& ar) override;
 
  protected:
-  TYPE* m_pData = nullptr;    // element 0; null without a block
-  TYPE* m_pData_1 = nullptr;  // m_pData - 1: 1-based element i is m_pData_1[i]
-  int m_nSize = 0;
-  int m_nMaxSize = 0;
+  using access::m_pData;
+  using access::m_pData_1;
+  using access::m_nSize;
+  using access::m_nMaxSize;
   int m_nGrowBy = 0;  // 0: automatic step
 
   static TYPE* allocate_block(int n) {

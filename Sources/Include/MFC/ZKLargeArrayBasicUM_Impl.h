@@ -78,8 +78,10 @@ void read_elements(CArchive& ar, T* data, uint64_t n) {
 }  // namespace zk_large_array_detail
 
 template <class TYPE, class ARG_TYPE>
-class LAB_UM : public ZKObject {
+class LAB_UM : public ZKObject,
+              public zk_array_detail::basic_array_access<LAB_UM<TYPE, ARG_TYPE>, TYPE, ARG_TYPE, uint64_t> {
   ZK_DECLARE_TEMPLATE_OBJECT(LAB_UM, ZKObject)
+  typedef zk_array_detail::basic_array_access<LAB_UM<TYPE, ARG_TYPE>, TYPE, ARG_TYPE, uint64_t> access;
 
  public:
   typedef TYPE value_type;
@@ -104,127 +106,15 @@ class LAB_UM : public ZKObject {
     return *this;
   }
 
-  // ---- size and storage ----
+  // ---- size and storage (the rest of the access: ZKArrayBasicAccess.h) ----
   virtual void SetSize(uint64_t nNewSize, int nGrowBy);
   virtual void FreeExtra();
 
-  void SoftSetSize(uint64_t nNewSize) {
-    if (nNewSize < m_nSize)
-      RemoveAt(nNewSize, m_nSize - nNewSize);
-    else if (nNewSize > m_nSize)
-      SetSize(nNewSize, -1);
-  }
-  void SetSizeAndZero(uint64_t nNewSize, int nGrowBy) { SetSizeAndFill(nNewSize, 0, nGrowBy); }
-  void SetSizeAndFill(uint64_t nNewSize, unsigned char fill, int nGrowBy) {
-    const uint64_t old = m_nSize;
-    SetSize(nNewSize, nGrowBy);
-    if (nNewSize > old) std::memset(static_cast<void*>(m_pData + old), fill, (nNewSize - old) * sizeof(TYPE));
-  }
-  void RemoveAll() { SetSize(0, -1); }
-  void SoftRemoveAll() { RemoveAt(0, m_nSize); }
-  void Zero() {
-    if (m_nSize > 0) std::memset(static_cast<void*>(m_pData), 0, m_nSize * sizeof(TYPE));
-  }
-
-  uint64_t GetSize() const { return m_nSize; }
-  uint64_t size() const { return m_nSize; }
-  uint64_t GetMaxSize() const { return m_nMaxSize; }
-  const TYPE* GetData() const { return m_pData; }
-  TYPE* GetData() { return m_pData; }
-
-  // ---- reading and writing ----
-  const TYPE& GetAt(uint64_t i) const { return m_pData[i]; }
-  TYPE& GetAt(uint64_t i) { return m_pData[i]; }
-  const TYPE& GetAtC(uint64_t i) const { return m_pData[i]; }
-  TYPE& GetAtC(uint64_t i) { return m_pData[i]; }
-  const TYPE& GetAtF(uint64_t i) const { return m_pData_1[i]; }
-  TYPE& GetAtF(uint64_t i) { return m_pData_1[i]; }
-  TYPE& ElementAt(uint64_t i) { return m_pData[i]; }
-  TYPE& ElementAtC(uint64_t i) { return m_pData[i]; }
-  TYPE& ElementAtF(uint64_t i) { return m_pData_1[i]; }
-  const TYPE& operator[](uint64_t i) const { return m_pData[i]; }
-  TYPE& operator[](uint64_t i) { return m_pData[i]; }
-  const TYPE& operator()(uint64_t i) const { return m_pData_1[i]; }
-  TYPE& operator()(uint64_t i) { return m_pData_1[i]; }
-
-  void SetAt(uint64_t i, ARG_TYPE e) { m_pData[i] = e; }
-  void SetAtC(uint64_t i, ARG_TYPE e) { m_pData[i] = e; }
-  void SetAtF(uint64_t i, ARG_TYPE e) { m_pData_1[i] = e; }
-
-  // ---- growing access ----
-  // The element is taken by value before the growth, so an element of this array may be passed.
-  void SetAtGrow(uint64_t i, ARG_TYPE e) {
-    if (i >= m_nSize) SetSize(i + 1, -1);
-    m_pData[i] = e;
-  }
-  void SetAtGrowC(uint64_t i, ARG_TYPE e) { SetAtGrow(i, e); }
-  void SetAtGrowF(uint64_t i, ARG_TYPE e) { SetAtGrow(i - 1, e); }
-  TYPE& GetAtGrowC(uint64_t i) {
-    if (m_nSize <= i) SetSize(i + 1, -1);
-    return m_pData[i];
-  }
-  TYPE& GetAtGrowF(uint64_t i) {
-    if (m_nSize < i) SetSize(i, -1);
-    return m_pData_1[i];
-  }
-  TYPE& GetAtGrowAndZeroC(uint64_t i) {
-    if (m_nSize <= i) SetSizeAndZero(i + 1, -1);
-    return m_pData[i];
-  }
-  TYPE& GetAtGrowAndZeroF(uint64_t i) {
-    if (m_nSize < i) SetSizeAndZero(i, -1);
-    return m_pData_1[i];
-  }
-  TYPE& GetAtAdd() {
-    SetSize(m_nSize + 1, -1);
-    return m_pData_1[m_nSize];
-  }
-  uint64_t Add(ARG_TYPE e) {
-    const uint64_t n = m_nSize;
-    SetAtGrow(n, e);
-    return n;
-  }
-  uint64_t AddC(ARG_TYPE e) { return Add(e); }
-  uint64_t AddF(ARG_TYPE e) { return Add(e) + 1; }
-
-  // ---- insertion and removal ----
+  // ---- insertion and whole-array operations ----
   void InsertAt(uint64_t i, ARG_TYPE e, uint64_t nCount = 1);
-  void InsertAtC(uint64_t i, ARG_TYPE e, uint64_t nCount = 1) { InsertAt(i, e, nCount); }
-  void InsertAtF(uint64_t i, ARG_TYPE e, uint64_t nCount = 1) { InsertAt(i - 1, e, nCount); }
   void InsertAt(uint64_t i, const LAB_UM* src);
-  void InsertAtC(uint64_t i, const LAB_UM* src) { InsertAt(i, src); }
-  void InsertAtF(uint64_t i, const LAB_UM* src) { InsertAt(i - 1, src); }
-  void RemoveAt(uint64_t i, uint64_t nCount = 1) {
-    const uint64_t m = m_nSize - i - nCount;
-    if (m != 0) std::memmove(static_cast<void*>(m_pData + i), m_pData + i + nCount, m * sizeof(TYPE));
-    m_nSize -= nCount;
-  }
-  void RemoveAtC(uint64_t i, uint64_t nCount = 1) { RemoveAt(i, nCount); }
-  void RemoveAtF(uint64_t i, uint64_t nCount = 1) { RemoveAt(i - 1, nCount); }
-
-  // ---- whole-array operations ----
   uint64_t Append(const LAB_UM& src);
-  uint64_t AppendC(const LAB_UM& src) { return Append(src); }
-  uint64_t AppendF(const LAB_UM& src) { return Append(src) + 1; }
   void Copy(const LAB_UM& src);
-
-  uint64_t GetUpperBound() const { return m_nSize - 1; }
-  uint64_t GetUpperBoundC() const { return m_nSize - 1; }
-  uint64_t GetUpperBoundF() const { return m_nSize; }
-
-  // ---- iteration: plain element pointers ----
-  TYPE* begin() { return m_pData; }
-  const TYPE* begin() const { return m_pData; }
-  TYPE* end() { return m_pData + m_nSize; }
-  const TYPE* end() const { return m_pData + m_nSize; }
-  TYPE* rbegin() { return m_pData_1 + m_nSize; }
-  const TYPE* rbegin() const { return m_pData_1 + m_nSize; }
-  TYPE* rend() { return m_pData_1; }
-  const TYPE* rend() const { return m_pData_1; }
-  const TYPE* cbegin() const { return m_pData; }
-  const TYPE* cend() const { return m_pData + m_nSize; }
-  const TYPE* crbegin() const { return m_pData_1 + m_nSize; }
-  const TYPE* crend() const { return m_pData_1; }
 
   // ---- comparison ----
   // Over this array's elements, lexicographic after a full inequality pass; an empty
@@ -239,10 +129,10 @@ class LAB_UM : public ZKObject {
   void Serialize(CArchive& ar) override;
 
  protected:
-  TYPE* m_pData = nullptr;    // element 0; null without a block
-  TYPE* m_pData_1 = nullptr;  // m_pData - 1: 1-based element i is m_pData_1[i]
-  uint64_t m_nSize = 0;
-  uint64_t m_nMaxSize = 0;
+  using access::m_pData;
+  using access::m_pData_1;
+  using access::m_nSize;
+  using access::m_nMaxSize;
   int64_t m_nGrowBy = 0;  // 0: automatic step
 
   static TYPE* allocate_block(uint64_t n) {

@@ -24,10 +24,8 @@ class EvalParser {
   const char* result_str() const { return ans_str; }
   int failed() const { return m_failed; }
 
-  // Hooks filled by the libraries that provide them; null while they are not there.
-  // (Node coordinates come from the model services, ZKFEModelServices.h.)
-  // Value of a name the parser does not know, 1.7976931348623155e308 or more when unknown.
-  static double (*python_value_hook)(const char* name);
+  // (Node coordinates come from the model services, ZKFEModelServices.h; names the parser
+  // does not know, from the Python bridge, zk_python_real_for_evaluator.)
 
   struct Error;
 
@@ -84,3 +82,7 @@ class EvalParser {
 
 // The evaluator of the input's expressions, shared by every input stream and reader.
 extern EvalParser zkinp_eval_parser;
+
+// The Python bridge's real of a name the evaluator does not know: 1.7976931348623155e308
+// or more when it is unknown, when no Python parser runs or on another thread.
+double zk_python_real_for_evaluator(const char* name);

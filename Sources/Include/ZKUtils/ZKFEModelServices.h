@@ -1,6 +1,9 @@
 // The few operations of the finite-element model that this library calls on the calling
 // thread's current model. The model core fills the table when it loads; this library
-// does not link the model core, so it sees the model only as an opaque pointer.
+// does not link the model core, so it sees the model only as an opaque pointer. A caller
+// that meets an entry still unset while a model is current raises an error naming what
+// is missing (the model core is not loaded); without a current model each caller says
+// what it does.
 #pragma once
 
 #include "ClassLib/CString.h"
