@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedEvaluations, ::testing::ValuesIn(kRefused
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The centre node with some sides missing writes exactly its own functions.
-TEST(InterpolationMend, CentreWithoutAllSidesWritesNoMoreThanItsFunctions) {
+TEST(InterpolationCentreNode, CentreWithoutAllSidesWritesNoMoreThanItsFunctions) {
   for (unsigned mask : {271u, 0x11fu, 0x1afu, 0x17fu}) {
     ZKObjectHeap heap;
     ZKSpaceInterpolation<3> f;

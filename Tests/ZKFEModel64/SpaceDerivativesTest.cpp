@@ -38,13 +38,13 @@ void prepare(T& sd, ZKObjectHeap& heap, unsigned mask) {
 }
 
 template <class T>
-RMO& scratch(ZKObjectHeap& heap, int index) {
-  return *static_cast<RMO*>(static_cast<ZKObject*>(heap.GetAtF(index)));
+T& scratch(ZKObjectHeap& heap, int index) {
+  return *static_cast<T*>(static_cast<ZKObject*>(heap.GetAtF(index)));
 }
 
 template <class T>
 void at_point(T& sd, ZKObjectHeap& heap, int ip) {
-  RMO& rcoord = scratch<T>(heap, sd.rcoord_index);
+  RMO& rcoord = scratch<RMO>(heap, sd.rcoord_index);
   sd.calculate_h(heap, rcoord, ip);
   sd.calculate_deriv_h(heap);
 }
@@ -504,7 +504,7 @@ void check_instance() {
     }
   }
   double volume = 0.0;
-  RMO& weights = scratch<RMO>(heap, sd.weight_factor_index);
+  RCVO& weights = scratch<RCVO>(heap, sd.weight_factor_index);
   for (int ip = 1; ip <= sd.number_of_integ_points; ++ip) {
     if constexpr (K == 8 || K == 9 || K == 10) {
       RMO& rcoord = scratch<RMO>(heap, sd.rcoord_index);
