@@ -32,21 +32,6 @@ void store_node(AO<ZKNode>& container, int p, const ZKNode& node) {
   container(p) = node;
 }
 
-// The node reader asks the access table for the model's dimension: while a model reads
-// its nodes the table answers from that model.
-class DimensionFromModel {
- public:
-  DimensionFromModel() : saved(zk_fe_model_access().dimension) {
-    zk_fe_model_access().dimension = [](ZKFEModel* m) { return m->get_dimension(); };
-  }
-  ~DimensionFromModel() { zk_fe_model_access().dimension = saved; }
-  DimensionFromModel(const DimensionFromModel&) = delete;
-  DimensionFromModel& operator=(const DimensionFromModel&) = delete;
-
- private:
-  int (*saved)(ZKFEModel*);
-};
-
 // The model's named lists (the selections' node lists among them).
 AOp_UM<Op_UM<ZKObject*>>& named_lists(ZKFEModel& model) {
   return *zk_named_selections(&model);
@@ -69,7 +54,6 @@ void ZKFEModel::read_joint() {
 }
 
 void ZKFEModel::read_coordinates() {
-  DimensionFromModel dimension_from_this;
   ZKNode work;
   for (;;) {
     work.delete_contents();

@@ -12,7 +12,7 @@
 #include "ElementTestHost.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ModelTestFixture.h"
-#include "ZKFEModel/ZKFEModel.h"
+#include "ModelByClassName.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
 
@@ -62,11 +62,7 @@ class ElementTypeModelTest : public ::testing::Test {
   void SetUp() override {
     register_element_test_host();
     destructing_zelto = 0;
-    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKFEModel", 1);
-    ASSERT_NE(record, nullptr);
-    model.reset(dynamic_cast<ZKFEModel*>(ZKObject::create_default_object(record)));
-    ASSERT_NE(model, nullptr);
-    FE_Model_Ptr.set(model.get());
+    model = zk_test_model_by_class_name();
     model->space_type = 2;
     saved_err = ZKZeltoStreams::zkerr_ptr;
     ZKZeltoStreams::zkerr_ptr = &errors;

@@ -7,7 +7,7 @@
 
 #include "ModelTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
-#include "ZKFEModel/ZKFEModel.h"
+#include "ModelByClassName.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 
@@ -117,11 +117,7 @@ class SignatureTest : public ::testing::Test {
  protected:
   std::unique_ptr<ZKFEModel> model;
   void SetUp() override {
-    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKFEModel", 1);
-    ASSERT_NE(record, nullptr);
-    model.reset(dynamic_cast<ZKFEModel*>(ZKObject::create_default_object(record)));
-    ASSERT_NE(model, nullptr);
-    FE_Model_Ptr.set(model.get());
+    model = zk_test_model_by_class_name();
     model->current_step_id = 1;
     model->current_iteration = 1;
     for (int ref : {20, 30}) {  // internal indices 1 and 2

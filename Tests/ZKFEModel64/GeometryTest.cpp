@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "ZKFEModel/ZK3DGeometry.h"
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKFEModel/ZKElement.h"
+#include "ModelByClassName.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKGeometryModelAccess.h"
 #include "ZKRealMatrix/ZKRealVector.h"
@@ -34,7 +34,7 @@ class GeometryTest : public ::testing::Test {
 
   void SetUp() override {
     destructing_zelto = 0;
-    model = new_model();
+    model = zk_test_model_by_class_name();
     EngineInput units("FORCE \"N\" LENGTH \"mm\"");
     const RaisedError r = raised([&] { model->read_units(); });
     ASSERT_EQ(r.number, -1) << r.text;
@@ -43,15 +43,6 @@ class GeometryTest : public ::testing::Test {
   void TearDown() override {
     model.reset();
     FE_Model_Ptr.set(nullptr);
-  }
-  // A model of the model class, the thread's current one.
-  static std::unique_ptr<ZKFEModel> new_model() {
-    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKFEModel", 1);
-    std::unique_ptr<ZKFEModel> m(record != nullptr ? dynamic_cast<ZKFEModel*>(ZKObject::create_default_object(record))
-                                                   : nullptr);
-    if (m == nullptr) throw std::runtime_error("the model class cannot be created by its name");
-    FE_Model_Ptr.set(m.get());
-    return m;
   }
   void add_nodes(const std::vector<int>& refs) {
     for (int r : refs) {
@@ -600,7 +591,7 @@ TEST_F(GeometryLabelTest, LabelNamesTheInputIdAndTheName) {
   ZKGeometry& g = geometry(5);
   g.name = "wall";
   EXPECT_STREQ(g.label(model.get()).GetString(), "geometry id: 5, name: wall");
-  std::unique_ptr<ZKFEModel> other = new_model();  // without geometries
+  std::unique_ptr<ZKFEModel> other = zk_test_model_by_class_name();  // without geometries
   FE_Model_Ptr.set(model.get());
   EXPECT_STREQ(g.label(other.get()).GetString(), "geometry id: (internal) 1, name: wall")
       << "an index the map does not hold";

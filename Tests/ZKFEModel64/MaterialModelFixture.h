@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
+#include "ModelByClassName.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -141,12 +141,7 @@ struct MiniModel {
   // The ids of the attached materials, kept while they are attached.
   std::vector<std::unique_ptr<SId<int, int, ZKMaterial>>> material_ids;
 
-  MiniModel() {
-    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKFEModel", 1);
-    if (record != nullptr) fe_model.reset(dynamic_cast<ZKFEModel*>(ZKObject::create_default_object(record)));
-    if (fe_model == nullptr) throw std::runtime_error("the model class cannot be created by its name");
-    FE_Model_Ptr.set(fe_model.get());
-  }
+  MiniModel() : fe_model(zk_test_model_by_class_name()) {}
   ~MiniModel() {
     FE_Model_Ptr.set(fe_model.get());
     for (const auto& id : material_ids) {

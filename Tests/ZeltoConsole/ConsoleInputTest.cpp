@@ -8,20 +8,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "ConsoleTestSupport.h"
 #include "Platform/RunProgram.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string console = ZK_BIN_DIR "/ZeltoConsole";
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zk_console_test::console;
+using zk_console_test::read_text;
 
 // A temporary folder that is the console's working folder (include files are found
 // in the model's work directory, the current folder).
@@ -41,7 +36,7 @@ class ConsoleInputTest : public ::testing::Test {
     fs::remove_all(folder);
   }
   int run(const fs::path& input) {
-    return zk::platform::run_program(console, {"/silent", input.string()}, &output);
+    return zk::platform::run_program(console(), {"/silent", input.string()}, &output);
   }
   fs::path folder, saved_folder;
   std::string output;

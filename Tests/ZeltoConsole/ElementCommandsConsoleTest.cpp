@@ -10,20 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include "ConsoleTestSupport.h"
 #include "Platform/RunProgram.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string console = ZK_BIN_DIR "/ZeltoConsole";
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zk_console_test::console;
+using zk_console_test::read_text;
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -45,7 +40,7 @@ class ElementCommandsConsoleTest : public ::testing::Test {
   int run(const std::string& text) {
     const fs::path input = folder / "job.inp";
     std::ofstream(input) << text;
-    const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
+    const int status = zk::platform::run_program(console(), {"/silent", input.string()}, &output);
     out = read_text(folder / "job.out");
     msg = read_text(folder / "job.msg");
     return status;
