@@ -7,7 +7,7 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModel.h"
-#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKFEModel/ZKGeometryCorrosion.h"
 #include "ZKGeometryRead.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"

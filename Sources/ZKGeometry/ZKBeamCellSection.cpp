@@ -8,7 +8,9 @@
 #include <set>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
-#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKGeometryCorrosion.h"
 #include "ZKGeometryRead.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
@@ -194,9 +196,8 @@ void ZKBeamCellSection::serialize_arrays(CArchive& ar, bool with_options) {
 
 double ZKBeamCellSection::bar_reduction_factor(int k, ZKElement* element, const RCV* shape_values) const {
   if (k < 1) return 1.0;
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  if (element == nullptr || access.element_objects == nullptr) return 1.0;
-  return zk_corrosion_strided_factor(access.element_objects(element), shape_values, k, number_of_bars(), false);
+  if (element == nullptr) return 1.0;
+  return zk_corrosion_strided_factor(&element->data_list, shape_values, k, number_of_bars(), false);
 }
 
 // ---- reading ----

@@ -2,7 +2,7 @@
 // chloride element loads keep in the element's named objects.
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKArrayObjectUM_Impl.h"
-#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKFEModel/ZKGeometryCorrosion.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 
 namespace {

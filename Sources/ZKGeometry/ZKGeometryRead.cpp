@@ -2,12 +2,13 @@
 #include "ZKGeometryRead.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <ios>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModel.h"
-#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKFEModel/ZKGeometryCorrosion.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/EvalParser.h"
@@ -83,10 +84,16 @@ CString zk_geometry_length_unit() {
   return model->units[ZK_UNITS_LENGTH].name;
 }
 
+namespace {
+// Coordinates of a node by internal id; null when the model has no such node.
+const RCV* node_coords(ZKFEModel* model, int node) {
+  return node >= 1 && node <= model->nodes.GetSize() ? &model->nodes(node).coords : nullptr;
+}
+}  // namespace
+
 CString zk_geometry_force_unit() {
   ZKFEModel* model = zk_current_fe_model();
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  return access.force_unit != nullptr ? access.force_unit(model) : CString();
+  return model->units[ZK_UNITS_FORCE].name;
 }
 
 CString zk_geometry_numbered_label(const char* format, int k) {
@@ -111,15 +118,12 @@ int zk_geometry_read_int() {
 
 bool zk_geometry_element_centre(ZKFEModel* model, ZKElement* element, int max_nodes, double centre[3]) {
   centre[0] = centre[1] = centre[2] = 0.0;
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  if (element == nullptr || access.element_node_count == nullptr || access.element_node == nullptr ||
-      access.node_coords == nullptr)
-    return false;
-  int n = access.element_node_count(element);
+  if (element == nullptr) return false;
+  int n = element->incidences.GetSize();
   if (max_nodes > 0 && n > max_nodes) n = max_nodes;
   if (n < 1) return false;
   for (int k = 1; k <= n; ++k) {
-    const RCV* c = access.node_coords(model, access.element_node(element, k));
+    const RCV* c = node_coords(model, std::abs(static_cast<int>(element->incidences(k))));
     if (c == nullptr) continue;
     for (int i = 1; i <= 3 && i <= c->rows(); ++i) centre[i - 1] += (*c)(i);
   }
@@ -130,9 +134,8 @@ bool zk_geometry_element_centre(ZKFEModel* model, ZKElement* element, int max_no
 void zk_geometry_node_difference(ZKFEModel* model, int head, int tail, int dim, AB_UM<double, double>& v) {
   v.SetSize(3, -1);
   for (int i = 1; i <= 3; ++i) v(i) = 0.0;
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  const RCV* a = access.node_coords != nullptr ? access.node_coords(model, head) : nullptr;
-  const RCV* b = access.node_coords != nullptr ? access.node_coords(model, tail) : nullptr;
+  const RCV* a = node_coords(model, head);
+  const RCV* b = node_coords(model, tail);
   for (int i = 1; i <= dim && i <= 3; ++i) {
     const double x = a != nullptr && i <= a->rows() ? (*a)(i) : 0.0;
     const double y = b != nullptr && i <= b->rows() ? (*b)(i) : 0.0;

@@ -7,7 +7,9 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
-#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKGeometryCorrosion.h"
 #include "ZKGeometryRead.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKUtils/ZKException.h"
@@ -21,9 +23,7 @@ constexpr double kDefaultDiameterMetres = 0.02;
 
 double default_diameter() {
   ZKFEModel* model = zk_current_fe_model();
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  return access.length_from_metres != nullptr ? access.length_from_metres(model, kDefaultDiameterMetres)
-                                              : kDefaultDiameterMetres;
+  return model->convert_length_from_units(kDefaultDiameterMetres, 0, 0);
 }
 
 // The items in order: groups of a count each (the arrays), then single items.
@@ -335,7 +335,6 @@ void ZKLayeredShellGeometry::get_layer_thick_and_pos(double x, int k, double& po
 
 ZKGeometry::UserDetectDepth ZKLayeredShellGeometry::get_detect_depth_vector(ZKFEModel* model, ZKElement* element,
                                                                             AB_UM<double, double>& v) {
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
   if (!top_nodes_selection.IsEmpty()) {
     AOp_UM<Op_UM<ZKObject*>>* store = zk_named_selections(model);
     int index = 0;
@@ -343,21 +342,20 @@ ZKGeometry::UserDetectDepth ZKLayeredShellGeometry::get_detect_depth_vector(ZKFE
         store != nullptr ? dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*store, top_nodes_selection.GetString(), index,
                                                                            -1, 0))
                          : nullptr;
-    if (list != nullptr && element != nullptr && access.element_node_count != nullptr &&
-        access.element_node != nullptr) {
-      const int step = access.current_step != nullptr ? access.current_step(model) : 0;
+    if (list != nullptr && element != nullptr) {
+      const int step = static_cast<int>(model->current_step_id);
       if (top_nodes_sorted_step != step) {
         std::sort(list->GetData(), list->GetData() + list->GetSize());
         top_nodes_sorted_step = step;
       }
       static const int faces[6][4] = {{1, 2, 3, 4}, {1, 4, 8, 5}, {1, 5, 6, 2}, {8, 7, 6, 5}, {7, 3, 2, 6}, {7, 8, 4, 3}};
-      const int n = access.element_node_count(element);
+      const int n = element->incidences.GetSize();
       SId<int, int, ZKNode> finder;
       for (int f = 0; f < 6; ++f) {
         int found = 0;
         for (int node : faces[f]) {
           if (node > n) continue;
-          const int internal = access.element_node(element, node);
+          const int internal = std::abs(static_cast<int>(element->incidences(node)));
           if (internal < 1) continue;
           const int ref = finder.get_ref_id(internal);
           if (std::binary_search(list->GetData(), list->GetData() + list->GetSize(), ref)) ++found;
@@ -369,7 +367,7 @@ ZKGeometry::UserDetectDepth ZKLayeredShellGeometry::get_detect_depth_vector(ZKFE
       }
     }
   }
-  const int dim = access.dimension != nullptr ? access.dimension(model) : 3;
+  const int dim = model->get_dimension();
   const int head = static_cast<int>(depth_head_node), tail = static_cast<int>(depth_tail_node);
   if (head >= 1 && tail >= 1) {
     zk_geometry_node_difference(model, head, tail, dim, v);
@@ -395,8 +393,7 @@ ZKGeometry::UserDetectDepth ZKLayeredShellGeometry::get_detect_depth_vector(ZKFE
 
 double ZKLayeredShellGeometry::reduction_factor(int layer, ZKElement* element, const RCV* shape_values) const {
   if (layer < 1) return 1.0;
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  if (element == nullptr || access.element_objects == nullptr) return 1.0;
-  return zk_corrosion_strided_factor(access.element_objects(element), shape_values, layer, number_of_rfc_layers(),
+  if (element == nullptr) return 1.0;
+  return zk_corrosion_strided_factor(&element->data_list, shape_values, layer, number_of_rfc_layers(),
                                      true);
 }

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
-#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKFEModel/ZKGeometryCorrosion.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKGeometryRead.h"
 #include "ZKMaterial/ZKMaterial.h"

@@ -5,7 +5,9 @@
 #include <iterator>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
-#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKGeometryCorrosion.h"
 #include "ZKGeometryRead.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -137,9 +139,7 @@ void ZKSpringGeometry::read() {
       case AREA: thickness = zk_geometry_read_real(); break;
       case SPRING: break;
       case DIRECTION: {
-        const ZKGeometryModelAccess& access = zk_geometry_model_access();
-        ZKFEModel* model = zk_current_fe_model();
-        const int dim = access.dimension != nullptr ? access.dimension(model) : 0;
+        const int dim = zk_current_fe_model()->get_dimension();
         if (direction.rows() != 3) direction.resize_copy(3);
         in >> direction(1) >> direction(2);
         if (dim == 3) in >> direction(3);
@@ -176,9 +176,8 @@ int ZKSpringGeometry::calculate_tmp_ref_vn_vector(ZKElement* element, ZKFEModel*
 }
 
 double ZKSpringGeometry::reduction_factor(ZKElement* element, const RCV* weights) {
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  if (element == nullptr || access.element_objects == nullptr) return 1.0;
-  return zk_corrosion_reduction_factor(access.element_objects(element), weights);
+  if (element == nullptr) return 1.0;
+  return zk_corrosion_reduction_factor(&element->data_list, weights);
 }
 
 ZKGeometry::UserRefVn ZKSpringGeometry::use_user_ref_vn(int& head_node, int& tail_node, AB_UM<double, double>*& vector,

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <ostream>
 
-#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKGeometryCorrosion.h"
 #include "ZKGeometryRead.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -132,9 +134,8 @@ int ZKTrussGeometry::calculate_tmp_ref_vn_vector(ZKElement* element, ZKFEModel* 
 }
 
 double ZKTrussGeometry::reduction_factor(ZKElement* element, const RCV* weights) {
-  const ZKGeometryModelAccess& access = zk_geometry_model_access();
-  if (element == nullptr || access.element_objects == nullptr) return 1.0;
-  return zk_corrosion_reduction_factor(access.element_objects(element), weights);
+  if (element == nullptr) return 1.0;
+  return zk_corrosion_reduction_factor(&element->data_list, weights);
 }
 
 ZKGeometry::UserRefVn ZKTrussGeometry::use_user_ref_vn(int& head_node, int& tail_node, AB_UM<double, double>*& vector,

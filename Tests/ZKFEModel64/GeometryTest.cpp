@@ -18,7 +18,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ModelByClassName.h"
 #include "ZKFEModel/ZKFEModel.h"
-#include "ZKFEModel/ZKGeometryModelAccess.h"
+#include "ZKFEModel/ZKGeometryCorrosion.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 
 namespace {
