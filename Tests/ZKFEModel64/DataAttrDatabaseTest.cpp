@@ -144,3 +144,41 @@ TEST_F(DataAttrDatabaseTest, TheIteratorSelectsOnlyAtItsLocation) {
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
 }
+
+namespace {
+
+// An item derived from a registered parent at the same location kind: it holds data
+// where its parent does and takes its parent's item layouts.
+class Follower : public ZKOutputDataAttr {
+ public:
+  explicit Follower(int parent) : ZKOutputDataAttr("FOLLOWER", 0, 0, 0, 1, "OUTPUT_DATA", 0), parent_id(parent) {}
+  int parent_data_type() const override { return parent_id; }
+  int* parent_data_id_ptr() const override { return const_cast<int*>(&parent_id); }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override {
+    depth = 1;
+    const int k = ids.GetSize() >= 1 ? ids(1) : 0;
+    status = k >= 1 && k <= 4 ? ZK_DATA_FOUND : ZK_NO_LOCATION;
+    return status == ZK_DATA_FOUND ? &values : nullptr;
+  }
+  int parent_id;
+  AB_UM<double, double> values;
+};
+
+}  // namespace
+
+TEST_F(DataAttrDatabaseTest, ADerivedItemTakesTheLayoutsOfTheParentItFollows) {
+  add();
+  const int parent = model.output_register.find_data_attr("TWO_LAYOUTS", "OUTPUT_DATA", -1, 0);
+  auto* follower = new Follower(parent);
+  int id = -1;
+  model.output_register.register_data(follower, id, nullptr, nullptr, 1);
+  ASSERT_EQ(follower->create_data_attr_database(), 1);
+  EXPECT_EQ(follower->records.GetSize(), 2);
+  ASSERT_EQ(follower->global_number_of_items(), 4);
+  const char* labels[] = {"A", "B", "C", "D"};
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(std::string(follower->global_item_label(i)), labels[i - 1]) << i;
+  // A parent that builds nothing leaves the derived item without a database.
+  follower->parent_id = model.output_register.GetSize() + 7;
+  follower->clear_data_stamps_for_cached_data();
+  EXPECT_EQ(follower->create_data_attr_database(), 0);
+}
