@@ -26,14 +26,22 @@
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
 
 namespace {
 
 // Slots of the scratch objects in "GroupTmpHeapIndices".
 enum { STIFFNESS = 1, MASS = 2, FORCES = 3, DOFS_MAP = 4, SLAVE_MAP = 5 };
 
-// Elements computed before their window is assembled.
-constexpr int kWindow = 2048;
+// Elements computed before their window is assembled: as many as keep the window's
+// results near 2^22 reals (32 MB), between 256 and 16384; fewer windows mean fewer
+// barriers.
+int window_size(ZKElementType& type, bool with_mass) {
+  int dofs = 0;
+  for (int i = 1; i <= type.node_dofs.GetSize(); ++i) dofs += key_length(type.node_dofs(i) & 0xffffffu);
+  const long long per_element = static_cast<long long>(dofs) * dofs * (with_mass ? 2 : 1) + dofs + 1;
+  return static_cast<int>(std::clamp(4194304LL / per_element, 256LL, 16384LL));
+}
 
 omp_lock_t& report_lock() {
   static omp_lock_t lock;
@@ -292,8 +300,9 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
       ZKFEModel* model = this;
       // The type sets up once per thread and group, whatever the window.
       std::vector<char> first_of_thread(static_cast<size_t>(threads), 1);
-      for (int from = 1; from <= n && ZKException::number_of_mthread_exceptions < 1; from += kWindow) {
-        const int to = std::min(n, from + kWindow - 1);
+      const int window = window_size(*type, with_mass);
+      for (int from = 1; from <= n && ZKException::number_of_mthread_exceptions < 1; from += window) {
+        const int to = std::min(n, from + window - 1);
         const int width = to - from + 1;
         if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<size_t>(width));
         for (int k = 0; k < width; ++k) slots[static_cast<size_t>(k)].computed = false;

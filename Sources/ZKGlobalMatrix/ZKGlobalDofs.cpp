@@ -2,6 +2,8 @@
 // with slave rows and columns distributed over the masters of their constraints.
 #include "ZKGlobalMatrix/ZKGlobalDofs.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,10 +42,19 @@ std::vector<Term> terms(int number, int record_id, int n, ZKDofNumbers& nodes, c
   return t;
 }
 
-void add_at(ZKGlobalMatrix& matrix, int row, int column, double value, int& hint) {
-  double& cell = matrix(row, column, hint);
+// Concurrent scatters of different elements meet at shared cells; a scatter outside a
+// parallel region adds plainly.
+void add_to(double& cell, double value) {
+  if (omp_in_parallel()) {
 #pragma omp atomic
-  cell += value;
+    cell += value;
+  } else {
+    cell += value;
+  }
+}
+
+void add_at(ZKGlobalMatrix& matrix, int row, int column, double value, int& hint) {
+  add_to(matrix(row, column, hint), value);
 }
 
 }  // namespace
@@ -131,14 +142,16 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
       ++r;
       if (R == 0) continue;
       const double v = K(r, c);
-      for (const Term& row : terms(R, slave_map[pr], n, nodes, constraints))
+      if (R <= n) {
+        // An equation feeds itself alone.
         for (const Term& col : columns)
-          if (!upper_only || row.eq <= col.eq) add_at(matrix, row.eq, col.eq, v * row.factor * col.factor, hint);
-      if (known_slave && f != nullptr) {
-        double& cell = (*f)(R);
-#pragma omp atomic
-        cell -= u(C) * v;
+          if (!upper_only || R <= col.eq) add_at(matrix, R, col.eq, v * col.factor, hint);
+      } else {
+        for (const Term& row : terms(R, slave_map[pr], n, nodes, constraints))
+          for (const Term& col : columns)
+            if (!upper_only || row.eq <= col.eq) add_at(matrix, row.eq, col.eq, v * row.factor * col.factor, hint);
       }
+      if (known_slave && f != nullptr) add_to((*f)(R), -(u(C) * v));
     }
   }
 }
@@ -172,9 +185,7 @@ void add_element_vector(ZKGlobalVector& g, const int* dofs_map, int positions, c
     if (G < 0) continue;
     ++h;
     if (G == 0) continue;
-    double& cell = g(G);
-#pragma omp atomic
-    cell += v(h);
+    add_to(g(G), v(h));
   }
 }
 

@@ -1,6 +1,8 @@
 // The global matrix over the current model: the shared equation numbering fed from the
 // model's nodes, constraint records and active elements, the element dofs maps in the
 // threads' element scratch, the scatter from that scratch and the model's lookups.
+#include <omp.h>
+
 #include <cmath>
 
 #include "ZKFEModel/ZKElementType.h"
@@ -311,8 +313,12 @@ void ZKGlobalVector::add_element_vector(AO_RM<RCV, RCV&>& node_vectors, int grou
       // A node without a vector or without the row takes nothing.
       if (node < 1 || node > node_vectors.GetSize() || j > node_vectors(node).GetSize() || h > v.GetSize()) continue;
       double& cell = node_vectors(node)(j);
+      if (omp_in_parallel()) {
 #pragma omp atomic
-      cell += v(h);
+        cell += v(h);
+      } else {
+        cell += v(h);
+      }
     }
   }
 }

@@ -212,31 +212,32 @@ TEST_F(GlobalDataTest, AssemblesStiffnessForcesAndMassInOnePass) {
   EXPECT_NEAR(k_entry(1, 1), k_of(1), 1e-15);
 }
 
-// 5000 springs on one hub node (more than one assembly window): the hub's entries sum
-// 5000 terms, whose rounding depends on their order. 0, 1 and 8 threads, static and
+// 17000 springs on one hub node (more than one assembly window of at most 16384): the
+// hub's entries sum 17000 terms, whose rounding depends on their order. 0, 1 and 8 threads, static and
 // chunked scheduling, give the same numbers bit for bit, those of the element order.
 TEST_F(GlobalDataTest, ResultDoesNotDependOnTheThreadCount) {
-  ASSERT_NO_FATAL_FAILURE(build(5000, "", true));
+  const int n = 17000;
+  ASSERT_NO_FATAL_FAILURE(build(n, "", true));
   threads(0, 0);
   ASSERT_EQ(pass(7).number, -1);
   const std::vector<double> reference = results();
   double forward = 0.0, backward = 0.0;
-  for (int e = 1; e <= 5000; ++e) forward += k_of(e);
-  for (int e = 5000; e >= 1; --e) backward += k_of(e);
+  for (int e = 1; e <= n; ++e) forward += k_of(e);
+  for (int e = n; e >= 1; --e) backward += k_of(e);
   ASSERT_NE(forward, backward);  // the order shows in the sum
-  EXPECT_EQ(k_entry(5001, 5001), forward);
+  EXPECT_EQ(k_entry(n + 1, n + 1), forward);
   struct Case {
     int threads, chunk;
   };
   for (const Case& c : {Case{1, 0}, Case{8, 0}, Case{8, 7}, Case{3, 1}}) {
     SCOPED_TRACE(c.threads * 100 + c.chunk);
     threads(c.threads, c.chunk);
-    seen.reset(5000);
+    seen.reset(n);
     ASSERT_EQ(pass(7).number, -1);
     EXPECT_TRUE(results() == reference);
     int once = 0;
-    for (int e = 1; e <= 5000; ++e) once += seen.calls[static_cast<size_t>(e)] == 1 ? 1 : 0;
-    EXPECT_EQ(once, 5000);
+    for (int e = 1; e <= n; ++e) once += seen.calls[static_cast<size_t>(e)] == 1 ? 1 : 0;
+    EXPECT_EQ(once, n);
   }
 }
 
@@ -256,12 +257,12 @@ TEST_F(GlobalDataTest, StaticSchedulingGivesContiguousBlocks) {
 
 // The type is set up once per thread and group, also over several assembly windows.
 TEST_F(GlobalDataTest, TypeSetUpOncePerThread) {
-  ASSERT_NO_FATAL_FAILURE(build(5000, "", true));
+  ASSERT_NO_FATAL_FAILURE(build(17000, "", true));
   threads(4, 0);
   ASSERT_EQ(pass(2).number, -1);
   EXPECT_EQ(seen.linearity.size(), 4u);
   threads(0, 0);
-  seen.reset(5000);
+  seen.reset(17000);
   ASSERT_EQ(pass(2).number, -1);
   EXPECT_EQ(seen.linearity.size(), 1u);
 }
