@@ -10,6 +10,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKNode.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -227,6 +228,9 @@ void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVe
   io(ar, m.previous_time_increment);
   io(ar, m.second_previous_time_increment);
   io(ar, m.dimension);
+  // The node reader sizes coordinates by the dimension.
+  if (!ar.IsStoring() && (m.dimension < 0 || m.dimension > ZK_MAX_NODE_COORDS))
+    throw_zk(ZKException, 303, "dimension >= 0 && dimension <= max_node_coords");
   io(ar, m.space_type);
   io(ar, m.analysis_type);
   io(ar, m.displacement_error_rel);
