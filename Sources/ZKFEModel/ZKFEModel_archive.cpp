@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "ZKFEModel/ZKDataAttr.h"
@@ -420,6 +421,23 @@ void ZKFEModel::Serialize(CArchive& ar) {
 
   ZKObject::Serialize(ar);
   FE_Model_Ptr.set(this);
+  // A load that fails after the header leaves no half-read objects behind: the
+  // containers are emptied (the settings read so far stay); a header error leaves the
+  // model as it was.
+  struct PartialLoad {
+    ZKFEModel& model;
+    const bool loading;
+    const int exceptions = std::uncaught_exceptions();
+    ~PartialLoad() {
+      if (!loading || std::uncaught_exceptions() <= exceptions) return;
+      try {
+        model.empty_containers();
+      } catch (ZKException* e) {
+        e->Delete();
+      } catch (...) {
+      }
+    }
+  } partial{*this, !storing};
   const int n = storing ? static_cast<int>(ZKFEModel::GetThisClass()->m_wSchema)
                         : ZKObject::get_archive_version_id(ZKFEModel::GetThisClass());
   if (n < 1) throw_zk(ZKException, 303, "archive_version_id > 0");

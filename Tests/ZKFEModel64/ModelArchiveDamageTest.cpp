@@ -7,6 +7,8 @@
 #include <chrono>
 
 #include "ModelArchiveTestFixture.h"
+#include "ZKIdsMap/ZKIdsMapUM.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace {
 
@@ -14,7 +16,10 @@ typedef std::vector<unsigned char> Bytes;
 
 class ModelArchiveDamageTest : public ModelArchiveTest {
  protected:
+  // The damaged archives issue thousands of warnings: their counts must not suppress
+  // the messages of later tests in the process.
   void SetUp() override {
+    saved_counts = ZKZeltoStreams::msgs_count;
     ModelArchiveTest::SetUp();
     build_model();
     ASSERT_FALSE(HasFatalFailure());
@@ -42,7 +47,13 @@ class ModelArchiveDamageTest : public ModelArchiveTest {
     return f;
   }
 
+  void TearDown() override {
+    ModelArchiveTest::TearDown();
+    ZKZeltoStreams::msgs_count = saved_counts;
+  }
+
   Bytes good;
+  ZKIdsMapUM<ZKMasterSlavePair<int, int>, ZKMasterSlavePair<int, int>> saved_counts;
 };
 
 // Cut at every length: nothing short of the whole file is a whole model.
