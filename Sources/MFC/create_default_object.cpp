@@ -25,7 +25,10 @@ ZKObject* ZKObject::create_default_object(LPCSTR class_name, LPCSTR module_name)
 
 ZKObject* ZKObject::create_object_of_kind(LPCSTR class_name, const CRuntimeClass* kind, int quiet) {
   if (class_name == nullptr || class_name[0] == '\0') return nullptr;
-  CRuntimeClass* record = get_CRuntimeClass_ptr(class_name, quiet);
+  return create_object_of_kind(get_CRuntimeClass_ptr(class_name, quiet), kind);
+}
+
+ZKObject* ZKObject::create_object_of_kind(CRuntimeClass* record, const CRuntimeClass* kind) {
   if (record == nullptr || (kind != nullptr && !record->IsDerivedFrom(kind))) return nullptr;
   // Restored on every exit: a throwing constructor may have made itself current.
   struct CurrentModel {

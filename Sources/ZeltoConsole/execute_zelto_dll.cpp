@@ -25,8 +25,7 @@ void run_job(CString& module_name) {
   const int dll = class_name.Find(".dll");
   if (dll >= 0) class_name = class_name.Left(dll);
   CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(class_name, 1);
-  ZKObject* object = record == nullptr ? nullptr
-                                       : ZKObject::create_object_of_kind(class_name, ZKFEModel::GetThisClass(), 1);
+  ZKObject* object = ZKObject::create_object_of_kind(record, ZKFEModel::GetThisClass());
   if (object == nullptr)
     throw zk_make_exception<ZKException>(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 301, class_name);
   ZKFEModel* model = dynamic_cast<ZKFEModel*>(object);

@@ -132,6 +132,28 @@ const BadInput kBadInputs[] = {
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(kBadInputs),
                          [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.what; });
 
+// A chain of include files without a loop, deeper than the input levels allow.
+TEST(IncludeDepthTest, AChainDeeperThanTheLimitEndsWithItsError) {
+  const fs::path folder = fs::temp_directory_path() / ("zk_include_depth_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (int i = 0; i < 80; ++i)
+    std::ofstream(folder / ("f" + std::to_string(i) + ".inp"))
+        << "INPUT FILE_INCLUDE \"" << (folder / ("f" + std::to_string(i + 1) + ".inp")).string() << "\"\n";
+  std::ofstream(folder / "f80.inp") << "TASK DIMENSION 2\n";
+  const fs::path input = folder / "f0.inp";
+  std::string output;
+  const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
+  const std::string errors = read_text(folder / "f0.err");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_NE(errors.find("ZKInpFExc: Input files nested deeper than 64 levels: " + (folder / "f0.inp").string() +
+                        " -> " + (folder / "f1.inp").string() + " -> "),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find(", line: 1, file: "), std::string::npos) << errors;
+  fs::remove_all(folder);
+}
+
 // A second model loaded by MODULE leaves the running model current: the next command
 // reads into it, and both models go cleanly at the end.
 TEST(ModuleLoadTest, ALoadedModelLeavesTheRunningModelCurrent) {

@@ -110,6 +110,8 @@ class ZKObject : public CObject {
   // ZKAllocExc 401 when the construction fails. The thread's current model is the same
   // afterwards (a model's constructor makes itself current).
   static ZKObject* create_object_of_kind(LPCSTR class_name, const CRuntimeClass* kind, int quiet);
+  // The same for a class record already looked up by name (an archive's class tag).
+  static ZKObject* create_object_of_kind(CRuntimeClass* record, const CRuntimeClass* kind);
   // Module texts (module registry).
   static int load_ResourceString(UINT number, CString& text, LPCSTR module_name);
   static int load_ResourceString(UINT number, CString& text, AFX_MODULE_STATE* module_state);
