@@ -85,9 +85,9 @@ ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class) {
     map.InsertAtF(tag, NameEntry{record->m_lpszClassName, record}, 1);
   }
   // The holder keeps the object as its own class: another class would be misread.
-  if (base_class != nullptr && !record->IsDerivedFrom(base_class))
-    raise<ZKException>(__LINE__, 303, "run_time_class_ptr->IsDerivedFrom(holder_class)");
-  return ZKObject::create_default_object(record);
+  ZKObject* object = ZKObject::create_object_of_kind(record, base_class);
+  if (object == nullptr) raise<ZKException>(__LINE__, 303, "run_time_class_ptr->IsDerivedFrom(holder_class)");
+  return object;
 }
 
 }  // namespace zk_object_ptr_detail

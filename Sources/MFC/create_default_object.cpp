@@ -1,6 +1,7 @@
 // Creation of a default object from a class record or a registered class name.
 #include "MFC/ZKModuleStateData.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
 
 ZKObject* ZKObject::create_default_object(CRuntimeClass* record) {
   if (record == nullptr) throw_zk(ZKException, 301, "");
@@ -19,5 +20,20 @@ ZKObject* ZKObject::create_default_object(LPCSTR class_name, LPCSTR module_name)
   CRuntimeClass* record =
       module_name != nullptr ? get_CRuntimeClass_ptr(class_name, module_name) : get_CRuntimeClass_ptr(class_name, 0);
   if (record == nullptr) return nullptr;
+  return create_default_object(record);
+}
+
+ZKObject* ZKObject::create_object_of_kind(LPCSTR class_name, const CRuntimeClass* kind, int quiet) {
+  if (class_name == nullptr || class_name[0] == '\0') return nullptr;
+  return create_object_of_kind(get_CRuntimeClass_ptr(class_name, quiet), kind);
+}
+
+ZKObject* ZKObject::create_object_of_kind(CRuntimeClass* record, const CRuntimeClass* kind) {
+  if (record == nullptr || (kind != nullptr && !record->IsDerivedFrom(kind))) return nullptr;
+  // Restored on every exit: a throwing constructor may have made itself current.
+  struct CurrentModel {
+    ZKFEModel* const saved = FE_Model_Ptr.get();
+    ~CurrentModel() { FE_Model_Ptr.set(saved); }
+  } current;
   return create_default_object(record);
 }

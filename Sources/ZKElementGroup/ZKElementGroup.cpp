@@ -119,6 +119,10 @@ void ZKElementGroup::Serialize(CArchive& ar) {
   }
   const int archive_version_id = ZKObject::get_archive_version_id(GetThisClass());
   if (archive_version_id < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  struct Reading {
+    Reading() { ++zk_smart_id_detail::element_groups_being_read(); }
+    ~Reading() { --zk_smart_id_detail::element_groups_being_read(); }
+  } reading;
   group_id.Serialize(ar);
   activity = ZK_ACTIVE;
   if (archive_version_id >= 2) ar >> activity;

@@ -152,12 +152,11 @@ void ZKElementTypeDef::read() {
   if (!type_text.IsEmpty()) {
     unsigned mask = 0;
     const CString class_name = expand_type_name(type_text, model->get_space_type(), mask);
-    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(class_name.GetString(), 0);
-    if (record == nullptr) throw_zk_in(in, ZKInpFExc, 506, class_name);
-    std::unique_ptr<ZKObject> object(ZKObject::create_default_object(record));
-    if (object == nullptr) throw_zk(ZKAllocExc, 401);
     // A registered class that is no element type is as unusable as an unregistered one.
-    if (dynamic_cast<ZKElementType*>(object.get()) == nullptr) throw_zk_in(in, ZKInpFExc, 506, class_name);
+    std::unique_ptr<ZKObject> object(
+        ZKObject::create_object_of_kind(class_name.GetString(), ZKElementType::GetThisClass(), 0));
+    if (object == nullptr || dynamic_cast<ZKElementType*>(object.get()) == nullptr)
+      throw_zk_in(in, ZKInpFExc, 506, class_name);
     ZKElementType* type = static_cast<ZKElementType*>(object.get());
     type->preset_finite_element(mask);
     type->eltype_name = type_text;

@@ -335,7 +335,13 @@ ZKFEModel::~ZKFEModel() {
   release_data_attr_locations();
   ZKDataAttr::current_fe_model_ptr = nullptr;
   ZKDataAttr::current_fe_model_generate_ptr = nullptr;
-  empty_containers();
+  // A destructor must not throw: a model left inconsistent by a failed load still goes.
+  try {
+    empty_containers();
+  } catch (ZKException* e) {
+    e->Delete();
+  } catch (...) {
+  }
 }
 
 int ZKFEModel::get_dimension() {

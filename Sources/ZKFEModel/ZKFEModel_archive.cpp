@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKNode.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -227,6 +229,9 @@ void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVe
   io(ar, m.previous_time_increment);
   io(ar, m.second_previous_time_increment);
   io(ar, m.dimension);
+  // The node reader sizes coordinates by the dimension.
+  if (!ar.IsStoring() && (m.dimension < 0 || m.dimension > ZK_MAX_NODE_COORDS))
+    throw_zk(ZKException, 303, "dimension >= 0 && dimension <= max_node_coords");
   io(ar, m.space_type);
   io(ar, m.analysis_type);
   io(ar, m.displacement_error_rel);
@@ -416,6 +421,23 @@ void ZKFEModel::Serialize(CArchive& ar) {
 
   ZKObject::Serialize(ar);
   FE_Model_Ptr.set(this);
+  // A load that fails after the header leaves no half-read objects behind: the
+  // containers are emptied (the settings read so far stay); a header error leaves the
+  // model as it was.
+  struct PartialLoad {
+    ZKFEModel& model;
+    const bool loading;
+    const int exceptions = std::uncaught_exceptions();
+    ~PartialLoad() {
+      if (!loading || std::uncaught_exceptions() <= exceptions) return;
+      try {
+        model.empty_containers();
+      } catch (ZKException* e) {
+        e->Delete();
+      } catch (...) {
+      }
+    }
+  } partial{*this, !storing};
   const int n = storing ? static_cast<int>(ZKFEModel::GetThisClass()->m_wSchema)
                         : ZKObject::get_archive_version_id(ZKFEModel::GetThisClass());
   if (n < 1) throw_zk(ZKException, 303, "archive_version_id > 0");

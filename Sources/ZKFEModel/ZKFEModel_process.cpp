@@ -1,6 +1,7 @@
 // The input run: process frames one run over the current input level, the two
 // companions run the same command loop over a command text or an include file at a
 // nested level, and process_zelto_format is the command loop of the model core.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -89,7 +90,10 @@ void prepare_stream(ZKIStream& in, const char* name) {
 // its stream and buffer, also those that an INPUT command put there.
 class NestedInputLevel {
  public:
-  NestedInputLevel() { ZKZeltoStreams::push_input_level(); }
+  NestedInputLevel() {
+    ZKZeltoStreams::push_input_level();
+    zk_engine_streams::forget_replaced_input_files();
+  }
   ~NestedInputLevel() {
     try {
       zk_engine_streams::release_input_level();
@@ -174,9 +178,16 @@ bool batch_execute_requested() {
 
 // ---- threads ----
 
-void ZKFEModel::read_num_threads() { set_threads_use(read_int(), min_chunk_size_per_thread); }
+// The smallest integer has no negation: it names no thread count.
+static int read_thread_count() {
+  const int n = read_int();
+  if (n == INT_MIN) throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(n, 0));
+  return n;
+}
 
-void ZKFEModel::read_num_unused_threads() { set_threads_use(-read_int(), min_chunk_size_per_thread); }
+void ZKFEModel::read_num_threads() { set_threads_use(read_thread_count(), min_chunk_size_per_thread); }
+
+void ZKFEModel::read_num_unused_threads() { set_threads_use(-read_thread_count(), min_chunk_size_per_thread); }
 
 void ZKFEModel::read_num_iters_per_thread() { set_threads_use(num_threads, read_int()); }
 
@@ -452,6 +463,7 @@ void ZKFEModel::process(int format) {
     zkinp.set_word_length(256);
     fp_instructs_settings.activate_catch_fp_instructs_settings(1, 0);
     report_task(1, CString("Input data"), 0, report_after_input_lines, 1);
+    zk_engine_streams::forget_replaced_input_files();
     InputRunGuard guard(*this);
     for (int i = 1; i <= eval_assignments.GetSize(); ++i) {
       CString text = eval_assignments(i);
@@ -499,6 +511,7 @@ void ZKFEModel::process_cmd_string(CString& text) {
 
 void ZKFEModel::process_include_file(CString& path) {
   path = get_full_path(path, work_directory, 0);
+  zk_engine_streams::check_input_file(path, true);
   NestedInputLevel level;
   auto* file = new std::filebuf;  // the level's buffer, released with the level
   ZKZeltoStreams::inp_fbuffer_ptr() = file;

@@ -47,10 +47,8 @@ inline CString read_quoted() {
 // (also for an empty name).
 template <class T>
 T* create_named(const CString& class_name) {
-  CRuntimeClass* record = class_name.IsEmpty() ? nullptr : ZKObject::get_CRuntimeClass_ptr(class_name, 0);
-  if (record == nullptr) throw_zk_in(zkinp, ZKInpFExc, 506, class_name);
-  std::unique_ptr<ZKObject> object(ZKObject::create_default_object(record));
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
+  std::unique_ptr<ZKObject> object(ZKObject::create_object_of_kind(class_name, T::GetThisClass(), 0));
+  if (object == nullptr) throw_zk_in(zkinp, ZKInpFExc, 506, class_name);
   T* typed = dynamic_cast<T*>(object.get());
   if (typed == nullptr) throw_zk_in(zkinp, ZKInpFExc, 506, class_name);
   object.release();

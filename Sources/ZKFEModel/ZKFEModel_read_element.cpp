@@ -96,7 +96,7 @@ void ZKFEModel::read_incidences() {
     ZKElementType* type = element_types(t).element_type();
     n = type->get_total_number_of_nodes() + type->get_number_of_artificial_nodes();
   }
-  if (n < 1) throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(n, 0));
+  if (n < 1 || n > ZK_MAX_ELEMENT_NODES) throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(n, 0));
   AO<SId<int, int, ZKNode>> node_ids;
   node_ids.SetSize(n, -1);
   for (;;) {

@@ -1,10 +1,13 @@
 // INPUT, MESSAGE and ERR: the input of the current input level, the message stream and
 // the error stream redirected to a file or to the console; include files.
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel_streams.h"
@@ -153,8 +156,37 @@ void read_output_stream_options(ZKFEModel& model, OutputStreamSlot<B>& s) {
   }
 }
 
+// Per input level, the files FILE_OPEN has replaced there.
+std::vector<std::vector<std::string>>& replaced_input_files() {
+  static std::vector<std::vector<std::string>> files;
+  return files;
+}
+
+// The file of an input level: its stream's name when that is a path (a host names the
+// first level's file only there), else the level's file name.
+std::string level_file(int level) {
+  ZKIStream* stream = level <= ZKZeltoStreams::zkinp_ptr_heap.GetSize() ? ZKZeltoStreams::zkinp_ptr_heap(level) : nullptr;
+  const char* name = stream != nullptr ? stream->get_stream_name() : nullptr;
+  if (name != nullptr && name[0] == '/') return name;
+  if (level <= ZKZeltoStreams::zkin_filename_heap.GetSize() && !ZKZeltoStreams::zkin_filename_heap(level).IsEmpty())
+    return ZKZeltoStreams::zkin_filename_heap(level).GetString();
+  return name != nullptr ? name : "";
+}
+
+// One spelling per file, so that "a.inp", "./a.inp" and a link to it agree; names that
+// are no path (stdin, internal texts) stay as they are.
+std::string same_file_key(const std::string& name) {
+  if (name.empty() || name[0] != '/') return name;
+  std::error_code ignored;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(name, ignored);
+  return p.empty() ? name : p.string();
+}
+
 // The input of the current level from a file (open) or from the console.
 void redirect_input(ZKFEModel& model, bool open, CString name) {
+  if (open && name.CompareNoCase("stdin") != 0)
+    zk_engine_streams::check_input_file(get_full_path(name, model.work_directory, 0), false);
+  zk_engine_streams::note_replaced_input_file();
   const CString date = date_time_text();
   job_message(1006, date);
   zk_engine_streams::release_input_level();
@@ -200,6 +232,41 @@ void adopt(const void* stream) {
 bool disown(const void* stream) {
   std::lock_guard<std::mutex> guard(owned_lock);
   return stream != nullptr && owned_streams().erase(stream) > 0;
+}
+
+void check_input_file(const CString& path, bool nested) {
+  const int levels = ZKZeltoStreams::use_zkinp_id;
+  // The chain names the files; a console or text level is no file.
+  std::string chain;
+  for (int level = 1; level <= levels; ++level)
+    if (const std::string file = level_file(level); !file.empty() && file[0] == '/') chain += file + " -> ";
+  chain += path.GetString();
+  const std::string key = same_file_key(path.GetString());
+  if (nested && levels >= MAX_INPUT_LEVELS)
+    throw_zk_in(zkinp, ZKInpFExc, 304,
+                CString(("Input files nested deeper than " + std::to_string(MAX_INPUT_LEVELS) + " levels: " + chain).c_str()));
+  bool open = false;
+  for (int level = 1; level <= levels && !open; ++level) open = same_file_key(level_file(level)) == key;
+  const std::vector<std::vector<std::string>>& replaced = replaced_input_files();
+  if (!nested && levels < static_cast<int>(replaced.size()))
+    for (const std::string& file : replaced[levels]) open = open || same_file_key(file) == key;
+  if (open)
+    throw_zk_in(zkinp, ZKInpFExc, 304,
+                CString(("Input file " + std::string(path.GetString()) + " is read again by itself: " + chain).c_str()));
+}
+
+void note_replaced_input_file() {
+  const int level = ZKZeltoStreams::use_zkinp_id;
+  std::vector<std::vector<std::string>>& replaced = replaced_input_files();
+  if (static_cast<int>(replaced.size()) <= level) replaced.resize(level + 1);
+  const std::string file = level_file(level);
+  if (!file.empty()) replaced[level].push_back(file);
+}
+
+void forget_replaced_input_files() {
+  const int level = ZKZeltoStreams::use_zkinp_id;
+  std::vector<std::vector<std::string>>& replaced = replaced_input_files();
+  if (level < static_cast<int>(replaced.size())) replaced[level].clear();
 }
 
 void release_input_level() {

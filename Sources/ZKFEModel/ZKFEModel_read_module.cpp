@@ -71,9 +71,9 @@ int ZKFEModel::read_module() {
       case MOD_LOAD: {
         if (find_module_entry(name) > 0) throw_zk_in(zkinp, ZKInpFExc, 312, name);
         ZKModuleStateData::load_zelto_dll(type, "", 1, 0);
-        CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(type, 1);
-        if (record == nullptr) throw_zk(ZKException, 301, type);
-        ZKObject* object = ZKObject::create_default_object(record);
+        // The new model leaves this one current: the command loop goes on with it.
+        ZKObject* object = ZKObject::create_object_of_kind(type, ZKFEModel::GetThisClass(), 1);
+        if (object == nullptr) throw_zk(ZKException, 301, type);
         ZKFEModel* model = dynamic_cast<ZKFEModel*>(object);
         if (model == nullptr) {
           delete object;

@@ -1,6 +1,7 @@
 // TASK (name, title, dimension and space type of the model) and UNITS (the units in
 // which the input is given).
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKNode.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
@@ -35,7 +36,8 @@ void ZKFEModel::read_task() {
       int d = 0;
       zkinp >> d;
       if (zkinp.fail()) d = 0;
-      if (d == 0 || (dimension != 0 && dimension != d)) throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(d, 0));
+      // A dimension no node can have is as illegal as 0.
+      if (d <= 0 || d > ZK_MAX_NODE_COORDS || (dimension != 0 && dimension != d)) throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(d, 0));
       if (d == 1)
         space_type = 1;
       else if (d == 2)

@@ -2,6 +2,7 @@
 // temporary name when none is given, compression by the external archiver for the
 // known suffixes, and the switch to the module whose model class wrote the archive.
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
+#include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFileNames.h"
 #include "ZKUtils/ZKIStream.h"
@@ -176,7 +178,9 @@ class RestoringFlag {
 };
 
 void read_archive_file(ZKFEModel& model, const CString& name) {
-  CFile file(name, CFile::modeRead | CFile::shareDenyWrite);
+  CFile file;
+  // A file that cannot be opened is the run's own numbered error, in its error stream.
+  if (!file.Open(name, CFile::modeRead | CFile::shareDenyWrite)) throw_zk(ZKException, 402, name);
   CArchive ar(&file, CArchive::load, 4096);
   try {
     clear_archive_maps();
@@ -313,6 +317,8 @@ void ZKFEModel::read_store_to() {
       int each = 0;
       zkinp >> each;
       if (zkinp.fail()) syntax_error();
+      // The smallest integer has no magnitude of its own.
+      if (each == INT_MIN) throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(each, 0));
       periodic_archive_name = name;
       periodic_archive_interval = each;
       const int magnitude = each < 0 ? -each : each;

@@ -5,6 +5,8 @@
 
 #include <streambuf>
 
+#include "ClassLib/ClassLib.h"
+
 namespace zk_engine_streams {
 
 // Marks a stream object as made by the engine, so that a redirection destroys it.
@@ -16,5 +18,20 @@ bool disown(const void* stream);
 // status by disconnectStream (a level that never got a status owns nothing), and its
 // stream object when the engine made it. The level's entries are cleared.
 void release_input_level();
+
+// Deepest input level an include file may open.
+constexpr int MAX_INPUT_LEVELS = 64;
+
+// Refuses an input file that would make the input read itself without end: a file open
+// at one of the input levels, a level deeper than MAX_INPUT_LEVELS (nested: an include
+// file), or for FILE_OPEN (not nested) also a file that FILE_OPEN has already read at the
+// current level. ZKInpFExc 304 at the current input position, naming the file and the
+// chain of open input files.
+void check_input_file(const CString& path, bool nested);
+// FILE_OPEN replaces the current level's file by path: the replaced file is remembered
+// for the level.
+void note_replaced_input_file();
+// A new input level, or a new run at the current one, has read no file by FILE_OPEN.
+void forget_replaced_input_files();
 
 }  // namespace zk_engine_streams

@@ -40,7 +40,8 @@ void refresh(T& copy, const T& source) {
 
 void ZKFEModel::set_threads_use(int threads, int chunk) {
   const int p = omp_get_num_procs();
-  const int requested = threads >= 0 ? threads : p - std::abs(threads);
+  // p + threads for a negative count: p - |threads| without negating the smallest integer.
+  const int requested = threads >= 0 ? threads : (threads < -p ? -1 : p + threads);
   if (requested < 0) {
     num_threads = 0;
     zk_set_runtime_threads(1);

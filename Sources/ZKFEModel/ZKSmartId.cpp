@@ -34,6 +34,21 @@ void drop_cell(SIdM<int, int>& map, int id) {
   map.update_smart_ids(id, -1, 1);
 }
 
+void check_archived_id(CArchive& ar, SIdM<int, int>& map, int32_t id) {
+  // Cells beyond the map are filled by the rest of the archive, one byte at least each;
+  // a few more are allowed for an archive that ends with the id.
+  constexpr unsigned long long slack = 1024;
+  const long long wide = id;
+  const unsigned long long magnitude = static_cast<unsigned long long>(wide < 0 ? -wide : wide);
+  if (magnitude > static_cast<unsigned long long>(map.GetSize()) + zk_archive_bytes_left(ar) + slack)
+    raise_assertion(__LINE__, "Sources/ZKIdsMap/ZKSmartId", "abs(id) <= ids_map_size + archive_bytes_left");
+}
+
+int& element_groups_being_read() {
+  static int count = 0;
+  return count;
+}
+
 void register_in_grown_cell(SIdM<int, int>& map, int id, int* id_ptr) {
   map.assert_sorting(0);
   map.GetAtGrowF(id).allocate_id_ptr(id_ptr, -1);

@@ -32,14 +32,15 @@ void ZKNode::read() {
   int n = 0;
   if (in.read_keyword(1, ZK_NODE_NCOORDS_KEYWORD) == 0) {
     if ((in >> n).fail()) return;
-    if (n < 0) {
-      // A negative count cannot size the coordinates: fail as for a missing count.
+    if (n < 0 || n > ZK_MAX_NODE_COORDS) {
+      // A count that cannot size the coordinates: fail as for a missing count.
       in.clear(in.rdstate() | std::ios::failbit);
       return;
     }
   } else {
     ZKFEModelAccess& access = zk_fe_model_access();
     n = access.dimension != nullptr ? access.dimension(model) : 0;
+    if (n < 0 || n > ZK_MAX_NODE_COORDS) n = 0;
   }
   const int old_rows = coords.rows();
   if (n != old_rows) {

@@ -2,6 +2,7 @@
 // elements as doubles in column-major order (none for an empty matrix). No schema number.
 
 #include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealVector.h"
 
 #include "ClassLib/CArchive.h"
 #include "ZKUtils/ZKException.h"
@@ -63,6 +64,11 @@ void RM::Serialize(CArchive& ar)
     int columns = 0;
     ar >> rows >> columns;
     check_archived_dimensions(ar, rows, columns);
+    // A vector keeps its shape: its accessors index the one column or row.
+    if (dynamic_cast<const RCV*>(this) != nullptr && columns != 1)
+        throw_zk(ZKException, 303, "archive_columns == 1");
+    if (dynamic_cast<const RRV*>(this) != nullptr && rows != 1)
+        throw_zk(ZKException, 303, "archive_rows == 1");
     if (rows != number_of_rows || columns != number_of_columns) {
         free_storage();
         number_of_rows = rows;

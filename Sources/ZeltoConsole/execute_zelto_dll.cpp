@@ -25,9 +25,9 @@ void run_job(CString& module_name) {
   const int dll = class_name.Find(".dll");
   if (dll >= 0) class_name = class_name.Left(dll);
   CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(class_name, 1);
-  if (record == nullptr)
+  ZKObject* object = ZKObject::create_object_of_kind(record, ZKFEModel::GetThisClass());
+  if (object == nullptr)
     throw zk_make_exception<ZKException>(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 301, class_name);
-  ZKObject* object = ZKObject::create_default_object(record);
   ZKFEModel* model = dynamic_cast<ZKFEModel*>(object);
   if (model == nullptr) {
     delete object;
@@ -60,7 +60,12 @@ void execute_zelto_dll(CString& module_name) {
     run_job(module_name);
     last_job_failed = false;
   } catch (CException* e) {
-    e->ReportError();
+    // A class-library exception reports only to the console: the run's error and message
+    // streams must tell why it failed too.
+    if (dynamic_cast<ZKException*>(e) != nullptr)
+      e->ReportError();
+    else
+      ZKException::ReportError(e, nullptr);
     e->Delete();
     traps_off();
   } catch (const std::exception& e) {

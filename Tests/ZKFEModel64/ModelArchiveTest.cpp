@@ -214,7 +214,7 @@ TEST_F(ModelArchiveTest, FilesThatAreNoWholeArchiveFailClearly) {
   }
   auto restored = fresh_model();
   CString missing = path("no_such.arch").c_str();
-  EXPECT_EQ(failure_of([&] { restored->restore_model_from_archive(missing, 0); }).number, 0);
+  EXPECT_EQ(failure_of([&] { restored->restore_model_from_archive(missing, 0); }).number, 402);
 }
 
 // ---- foreign GUIDs ----

@@ -35,6 +35,9 @@ enum ZKElementActivity : int {
 // Tolerance of every comparison of a time with a construction time.
 inline constexpr double ZK_CONSTRUCT_TIME_TOLERANCE = 1e-10;
 
+// Most nodes one element can have (INCIDENCES NNODES): larger counts are refused.
+constexpr int ZK_MAX_ELEMENT_NODES = 1024;
+
 class ZKElement : public ZKObject {
   ZK_DECLARE_OBJECT(ZKElement, ZKObject)
 

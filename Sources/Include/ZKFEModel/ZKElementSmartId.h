@@ -352,7 +352,15 @@ void SId<TYPE, ARG_TYPE, X>::Serialize(CArchive& ar) {
   AO_UM<group_type, group_type&>* all = groups();
   const int p = std::abs(static_cast<int>(group_id));
   if (all == nullptr || p < 1) return;
-  if (all->GetSize() < p) all->SetSize(p, -1);  // the group must exist to hold the element map
+  if (all->GetSize() < p) {
+    // The group must exist to hold the element map; while groups are read, growing the
+    // array would move the group being read.
+    if (zk_smart_id_detail::element_groups_being_read() > 0)
+      zk_smart_id_detail::raise_assertion(__LINE__, zk_smart_id_detail::kImplSource, "group_id <= element_groups_size");
+    all->SetSize(p, -1);
+  }
   SIdM<int, int>* map = group_map();
-  if (map != nullptr) zk_smart_id_detail::register_in_grown_cell(*map, std::abs(v), data_id_ptr);
+  if (map == nullptr) return;
+  zk_smart_id_detail::check_archived_id(ar, *map, v);
+  zk_smart_id_detail::register_in_grown_cell(*map, std::abs(v), data_id_ptr);
 }

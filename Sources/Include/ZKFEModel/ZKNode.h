@@ -27,6 +27,10 @@ inline constexpr const char* ZK_NODE_ID_KEYWORD[] = {"ID"};
 inline constexpr const char* ZK_NODE_NCOORDS_KEYWORD[] = {"NCOORDS"};
 inline constexpr const char* ZK_NODE_X_KEYWORD[] = {"X"};
 
+// Most coordinates a node (or the model's dimension) can have: larger counts read from
+// input or an archive are refused before anything is sized by them.
+constexpr int ZK_MAX_NODE_COORDS = 16;
+
 class ZKNode : public ZKObject {
   ZK_DECLARE_OBJECT(ZKNode, ZKObject)
 

@@ -118,6 +118,15 @@ void drop_cell(SIdM<int, int>& map, int id);
 // shorter (archive loading: cells and smart ids come back in any order).
 void register_in_grown_cell(SIdM<int, int>& map, int id, int* id_ptr);
 
+// An internal id read from an archive: a cell for every id up to it must fit in the map
+// and the rest of the archive, with a small slack (ZKException 303 otherwise, before
+// anything grows).
+void check_archived_id(CArchive& ar, SIdM<int, int>& map, int32_t id);
+
+// Element groups being read from an archive (the count of ZKElementGroup loads under
+// way): the group array must not grow under a group that is being read.
+int& element_groups_being_read();
+
 // The node kind keeps the model's node-parallel arrays in step.
 void node_data_setup(int a);
 
@@ -595,6 +604,7 @@ void SId<TYPE, ARG_TYPE, X>::Serialize(CArchive& ar) {
   if (*data_id_ptr != 0) attach_id(0);
   int32_t v = 0;
   ar >> v;
+  if (v != 0) zk_smart_id_detail::check_archived_id(ar, *map, v);
   *data_id_ptr = v;
   if (v != 0) zk_smart_id_detail::register_in_grown_cell(*map, std::abs(v), data_id_ptr);
 }

@@ -103,6 +103,15 @@ class ZKObject : public CObject {
   static CRuntimeClass* get_CRuntimeClass_ptr_(LPCSTR class_name, AFX_MODULE_STATE* module_state);
   static ZKObject* create_default_object(CRuntimeClass* record);
   static ZKObject* create_default_object(LPCSTR class_name, LPCSTR module_name);
+  // The one creation by a name read from input or an archive: a new object of the class
+  // registered as class_name (any loaded module, quiet as get_CRuntimeClass_ptr), made
+  // only when that class is kind or derives from it, so a class of another kind is never
+  // constructed. Null for an empty or unregistered name or a class of another kind;
+  // ZKAllocExc 401 when the construction fails. The thread's current model is the same
+  // afterwards (a model's constructor makes itself current).
+  static ZKObject* create_object_of_kind(LPCSTR class_name, const CRuntimeClass* kind, int quiet);
+  // The same for a class record already looked up by name (an archive's class tag).
+  static ZKObject* create_object_of_kind(CRuntimeClass* record, const CRuntimeClass* kind);
   // Module texts (module registry).
   static int load_ResourceString(UINT number, CString& text, LPCSTR module_name);
   static int load_ResourceString(UINT number, CString& text, AFX_MODULE_STATE* module_state);

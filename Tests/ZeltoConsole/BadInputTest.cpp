@@ -1,0 +1,172 @@
+// Inputs that once crashed, hung or failed without a word, through the console host:
+// include loops, classes of the wrong kind, huge counts, integers without a negation and
+// a missing archive. Each run ends quickly with exit status 1 and its numbered error,
+// with the input line, in the run's error file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string console = ZK_BIN_DIR "/ZeltoConsole";
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// %D in a text stands for the test's folder.
+std::string in_folder(std::string text, const fs::path& folder) {
+  for (std::size_t at; (at = text.find("%D")) != std::string::npos;) text.replace(at, 2, folder.string());
+  return text;
+}
+
+struct File {
+  const char* name;
+  const char* text;
+};
+
+struct BadInput {
+  const char* what;
+  std::vector<File> files;  // the first is the job's input
+  std::vector<const char*> expected;  // texts the error file holds, %D the folder
+};
+
+class BadInputTest : public ::testing::TestWithParam<BadInput> {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("zk_bad_input_" + std::to_string(::getpid()) + "_" +
+                                          std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                                          std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    saved_folder = fs::current_path();
+    fs::current_path(folder);
+  }
+  void TearDown() override {
+    fs::current_path(saved_folder);
+    fs::remove_all(folder);
+  }
+  fs::path folder, saved_folder;
+};
+
+TEST_P(BadInputTest, EndsWithItsNumberedErrorInTheErrorFile) {
+  const BadInput& c = GetParam();
+  for (const File& f : c.files) std::ofstream(folder / f.name) << f.text;
+  const fs::path input = folder / c.files.front().name;
+  std::string output;
+  const auto start = std::chrono::steady_clock::now();
+  const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const fs::path err = fs::path(input).replace_extension(".err");
+  const std::string errors = read_text(err);
+  EXPECT_EQ(status, 1) << output << errors;
+  // Generous for a loaded machine and the sanitizers: a hang or a huge allocation takes far longer.
+  EXPECT_LT(seconds, 20.0);
+  for (const char* text : c.expected)
+    EXPECT_NE(errors.find(in_folder(text, folder)), std::string::npos) << in_folder(text, folder) << "\n" << errors;
+}
+
+const BadInput kBadInputs[] = {
+    {"IncludeOfItself",
+     {{"job.inp", "TASK DIMENSION 2\nINPUT FILE_INCLUDE \"job.inp\"\n"}},
+     {"ZKInpFExc: Input file %D/job.inp is read again by itself: %D/job.inp -> %D/job.inp, line: 2, file: "
+      "%D/job.inp"}},
+    {"TwoFilesIncludingEachOther",
+     {{"job.inp", "INPUT FILE_INCLUDE \"part.inp\"\n"}, {"part.inp", "\nINPUT FILE_INCLUDE \"job.inp\"\n"}},
+     {"Input file %D/job.inp is read again by itself: %D/job.inp -> %D/part.inp -> %D/job.inp, line: 2, file: "
+      "%D/part.inp"}},
+    {"FileOpenOfTheFileBeingRead",
+     {{"job.inp", "TASK DIMENSION 2\nINPUT FILE_OPEN \"job.inp\"\n"}},
+     {"Input file %D/job.inp is read again by itself: %D/job.inp -> %D/job.inp, line: 2"}},
+    {"FileOpenBackToAReplacedFile",
+     {{"job.inp", "INPUT FILE_OPEN \"next.inp\"\n"}, {"next.inp", "INPUT FILE_OPEN \"job.inp\"\n"}},
+     {"Input file %D/job.inp is read again by itself: %D/next.inp -> %D/job.inp, line: 1, file: %D/next.inp"}},
+    {"MaterialOfAModelClass",
+     {{"job.inp", "TASK DIMENSION 2\nMATERIAL ID 1 NAME \"m\" TYPE \"ZKFEModel\"\nJOINT COORDINATES 1 0 0\n"}},
+     {"ZKInpFExc: Illegal (unregistered) entity: ZKFEModel, line: 3, file: %D/job.inp"}},
+    {"FunctionOfAMaterialClass",
+     {{"job.inp", "FUNCTION ID 1 NAME \"f\" TYPE \"ZKMaterial\"\n"}},
+     {"ZKInpFExc: Illegal (unregistered) entity: ZKMaterial, line: 2"}},
+    {"ElementTypeOfAModelClass",
+     {{"job.inp", "TASK DIMENSION 2\nELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKFEModel\"\n"}},
+     {"Illegal (unregistered) entity: ZKFEModel, line: 3"}},
+    {"HugeNodeCountOfIncidences",
+     {{"job.inp",
+       "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0\nELEMENT GROUP 1 INCIDENCES NNODES 100000000\n 1 1 2\n"}},
+     {"ZKInpFExc: Illegal integer number: 100000000 , line: 3"}},
+    {"HugeCoordinateCount",
+     {{"job.inp", "TASK DIMENSION 2\nJOINT COORDINATES 1 NCOORDS 2147483647\n"}},
+     {"ZKInpFExc: Syntax error reading ZELTO input, line: 2"}},
+    {"HugeDimension",
+     {{"job.inp", "TASK DIMENSION 100000000\nJOINT COORDINATES 1 0 0\n"}},
+     {"ZKInpFExc: Illegal integer number: 100000000 , line: 1"}},
+    {"NegativeDimension", {{"job.inp", "TASK DIMENSION -3\n"}}, {"Illegal integer number: -3 , line: 1"}},
+    {"ThreadCountWithoutNegation",
+     {{"job.inp", "NUM_THREADS -2147483648\n"}},
+     {"ZKInpFExc: Illegal integer number: -2147483648 , line: 1"}},
+    {"IdleThreadCountWithoutNegation",
+     {{"job.inp", "NUM_UNUSED_THREADS -2147483648\n"}},
+     {"ZKInpFExc: Illegal integer number: -2147483648 , line: 1"}},
+    {"StoreIntervalWithoutNegation",
+     {{"job.inp", "STORE TO \"x.arch\" EACH -2147483648 STEPS\n"}},
+     {"ZKInpFExc: Illegal integer number: -2147483648 , line: 1"}},
+    {"RestoreOfAMissingArchive",
+     {{"job.inp", "RESTORE FROM \"no-such-archive.arch\"\n"}},
+     {"Operation with file %D/no-such-archive.arch failed."}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(kBadInputs),
+                         [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.what; });
+
+// A chain of include files without a loop, deeper than the input levels allow.
+TEST(IncludeDepthTest, AChainDeeperThanTheLimitEndsWithItsError) {
+  const fs::path folder = fs::temp_directory_path() / ("zk_include_depth_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (int i = 0; i < 80; ++i)
+    std::ofstream(folder / ("f" + std::to_string(i) + ".inp"))
+        << "INPUT FILE_INCLUDE \"" << (folder / ("f" + std::to_string(i + 1) + ".inp")).string() << "\"\n";
+  std::ofstream(folder / "f80.inp") << "TASK DIMENSION 2\n";
+  const fs::path input = folder / "f0.inp";
+  std::string output;
+  const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
+  const std::string errors = read_text(folder / "f0.err");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_NE(errors.find("ZKInpFExc: Input files nested deeper than 64 levels: " + (folder / "f0.inp").string() +
+                        " -> " + (folder / "f1.inp").string() + " -> "),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find(", line: 1, file: "), std::string::npos) << errors;
+  fs::remove_all(folder);
+}
+
+// A second model loaded by MODULE leaves the running model current: the next command
+// reads into it, and both models go cleanly at the end.
+TEST(ModuleLoadTest, ALoadedModelLeavesTheRunningModelCurrent) {
+  const fs::path folder = fs::temp_directory_path() / ("zk_module_load_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path input = folder / "job.inp";
+  std::ofstream(input) << "TASK DIMENSION 2\nMODULE NAME \"aux\" TYPE \"ZKFEModel\" LOAD\nJOINT COORDINATES 1 0 0\n"
+                          "  2 1 0\nMODULE NAME \"aux\" TYPE \"ZKFEModel\" CHECK\n";
+  std::string output;
+  const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
+  EXPECT_EQ(status, 0) << output << read_text(folder / "job.err");
+  fs::remove_all(folder);
+}
+
+}  // namespace
