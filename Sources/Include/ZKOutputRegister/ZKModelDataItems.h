@@ -28,6 +28,16 @@ class ZKData_TASK_NAME : public ZKDataAttr {
   explicit ZKData_TASK_NAME(int thread = 0);
   ZKData_TASK_NAME(const ZKData_TASK_NAME& src) = default;
   ZKData_TASK_NAME& operator=(const ZKData_TASK_NAME& src) = default;
+  // The model's task name (a string object).
+  CString description() const override;
+  int type_of_items() const override { return 2; }
+  CString item_label(int) const override { return CString(" "); }
+  int item_type(int) const override { return 2; }
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 1; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_TASK_TITLE : public ZKDataAttr {
@@ -36,6 +46,15 @@ class ZKData_TASK_TITLE : public ZKDataAttr {
   explicit ZKData_TASK_TITLE(int thread = 0);
   ZKData_TASK_TITLE(const ZKData_TASK_TITLE& src) = default;
   ZKData_TASK_TITLE& operator=(const ZKData_TASK_TITLE& src) = default;
+  CString description() const override;
+  int type_of_items() const override { return 2; }
+  CString item_label(int) const override { return CString(" "); }
+  int item_type(int) const override { return 2; }
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 1; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_FEMODEL_CHARACTERISTICS : public ZKDataAttr {
@@ -47,6 +66,18 @@ class ZKData_FEMODEL_CHARACTERISTICS : public ZKDataAttr {
   ZKData_FEMODEL_CHARACTERISTICS(const ZKData_FEMODEL_CHARACTERISTICS& src) = default;
   ZKData_FEMODEL_CHARACTERISTICS& operator=(const ZKData_FEMODEL_CHARACTERISTICS& src);
   void Serialize(CArchive& ar) override;
+
+  // The counts of nodes, groups, types, geometries, materials, the dimension, the
+  // elements and the dofs of "GlobalStiff" (the last count seen when it is gone).
+  CString description() const override { return CString("Number of some main FE model entities"); }
+  int type_of_items() const override { return 3; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 3; }
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 8; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_SOLUTION_CHARACTERISTICS : public ZKDataAttr {
@@ -57,6 +88,18 @@ class ZKData_SOLUTION_CHARACTERISTICS : public ZKDataAttr {
   ZKData_SOLUTION_CHARACTERISTICS(const ZKData_SOLUTION_CHARACTERISTICS& src) = default;
   ZKData_SOLUTION_CHARACTERISTICS& operator=(const ZKData_SOLUTION_CHARACTERISTICS& src);
   void Serialize(CArchive& ar) override;
+
+  // The solution settings in words: analysis type, method, predictor, update strategy,
+  // renumbering, archive contents, time and increment, then the transient factors.
+  CString description() const override { return CString("Solution characteristics"); }
+  int type_of_items() const override { return 2; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 2; }
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return texts.GetSize(); }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 // One location component: the smart-ids map number.
@@ -68,6 +111,17 @@ class ZKData_SMART_IDS_MAP_INFO : public ZKOutputDataAttr {
   explicit ZKData_SMART_IDS_MAP_INFO(int thread = 0);
   ZKData_SMART_IDS_MAP_INFO(const ZKData_SMART_IDS_MAP_INFO& src) = default;
   ZKData_SMART_IDS_MAP_INFO& operator=(const ZKData_SMART_IDS_MAP_INFO& src);
+
+  // Location k: the name and the last generated reference id of smart-ids map k.
+  CString description() const override { return CString("Zelto smart id maps information"); }
+  int type_of_items() const override { return 2; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 2; }
+  CString item_units(int) const override { return CString("None"); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return texts.GetSize(); }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 // ---- solver settings ----
