@@ -169,4 +169,49 @@ TEST_F(ModelDescriptionTest, SmartIdsMapsByNumber) {
   EXPECT_EQ(std::string(a.item_label(2)), "maxid");
 }
 
+TEST_F(ModelDescriptionTest, SolverParametersFollowTheSolutionMethod) {
+  ZKDataAttr& criteria = item("CONVERGENCE_CRITERIA", "GLOBAL");
+  ASSERT_EQ(at(criteria, {}), ZK_DATA_FOUND);
+  EXPECT_EQ(criteria.number_of_items(), 16);
+  EXPECT_EQ(criteria.item_type(16), 3);
+  EXPECT_EQ(*static_cast<const int*>(criteria.item_ptr(16)), 10);  // the default iteration limit
+  EXPECT_EQ(*static_cast<const double*>(criteria.item_ptr(6)), 10.0);
+  EXPECT_EQ(std::string(criteria.item_units(4)), "m");
+  EXPECT_EQ(std::string(criteria.item_units(5)), "MN");
+  EXPECT_EQ(std::string(criteria.item_label(17)), "Unknown");
+
+  ZKDataAttr& arc = item("ARC_LENGTH_PARAMS", "GLOBAL");
+  ZKDataAttr& line = item("LINE_SEARCH_PARAMS", "GLOBAL");
+  model->solution_method = 1;  // Newton-Raphson: neither shows items
+  ASSERT_EQ(at(arc, {}), ZK_DATA_FOUND);
+  EXPECT_EQ(arc.number_of_items(), 0);
+  ASSERT_EQ(at(line, {}), ZK_DATA_FOUND);
+  EXPECT_EQ(line.number_of_items(), 0);
+  model->solution_method = 2;
+  model->arc_length.options = 6 | 0x180;
+  ASSERT_EQ(at(arc, {}), ZK_DATA_FOUND);
+  std::vector<std::string> t = texts(arc);
+  ASSERT_EQ(t.size(), 10u);
+  EXPECT_EQ(t[0], "EXPLICIT_ORTHOGONAL ");
+  EXPECT_EQ(t[1], "ARC_LENGTH_USE_PREVIOUS_STEP_LENGTH ");
+  EXPECT_EQ(t[5], "ARC_LENGTH_VARIABLE_PROGRESSIVE ");
+  EXPECT_EQ(t[6], "5");
+  EXPECT_EQ(t[7], "0.2");
+  EXPECT_EQ(t[9], "All model dofs");
+  EXPECT_EQ(std::string(arc.item_units(8)), "MN/m");
+  ASSERT_EQ(at(line, {}), ZK_DATA_FOUND);
+  EXPECT_EQ(line.number_of_items(), 0);
+  model->solution_method = 6;
+  model->arc_length.options = 0x800;  // limit eta
+  ASSERT_EQ(at(line, {}), ZK_DATA_FOUND);
+  t = texts(line);
+  ASSERT_EQ(t.size(), 8u);
+  EXPECT_EQ(t[0], "");
+  EXPECT_EQ(t[1], "3");
+  EXPECT_EQ(t[2], "ON");
+  EXPECT_EQ(t[3], "0.1");
+  EXPECT_EQ(t[6], "0.8");
+  EXPECT_EQ(std::string(line.item_units(7)), "MN*m");
+}
+
 }  // namespace

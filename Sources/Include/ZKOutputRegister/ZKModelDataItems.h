@@ -132,6 +132,16 @@ class ZKData_CONVERGENCE_CRITERIA : public ZKDataAttr {
   explicit ZKData_CONVERGENCE_CRITERIA(int thread = 0);
   ZKData_CONVERGENCE_CRITERIA(const ZKData_CONVERGENCE_CRITERIA& src) = default;
   ZKData_CONVERGENCE_CRITERIA& operator=(const ZKData_CONVERGENCE_CRITERIA& src) = default;
+
+  // The model's sixteen convergence settings (item 16, the iteration limit, an int).
+  CString description() const override { return CString("Convergence criteria parameters"); }
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override { return item == 16 ? 3 : 5; }
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 16; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
 };
 
 class ZKData_ARC_LENGTH_PARAMS : public ZKDataAttr {
@@ -142,6 +152,17 @@ class ZKData_ARC_LENGTH_PARAMS : public ZKDataAttr {
   ZKData_ARC_LENGTH_PARAMS(const ZKData_ARC_LENGTH_PARAMS& src) = default;
   ZKData_ARC_LENGTH_PARAMS& operator=(const ZKData_ARC_LENGTH_PARAMS& src);
   void Serialize(CArchive& ar) override;
+
+  CString description() const override;
+  int type_of_items() const override { return 2; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 2; }
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override { return const_cast<CString*>(&texts(item)); }
+  // The texts while the solution method uses the control, else none.
+  int number_of_items() const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_LINE_SEARCH_PARAMS : public ZKDataAttr {
@@ -152,6 +173,17 @@ class ZKData_LINE_SEARCH_PARAMS : public ZKDataAttr {
   ZKData_LINE_SEARCH_PARAMS(const ZKData_LINE_SEARCH_PARAMS& src) = default;
   ZKData_LINE_SEARCH_PARAMS& operator=(const ZKData_LINE_SEARCH_PARAMS& src);
   void Serialize(CArchive& ar) override;
+
+  CString description() const override;
+  int type_of_items() const override { return 2; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 2; }
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override { return const_cast<CString*>(&texts(item)); }
+  // The texts while the solution method uses the control, else none.
+  int number_of_items() const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 // ---- step and convergence ----
