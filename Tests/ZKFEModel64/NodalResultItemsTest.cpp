@@ -248,6 +248,44 @@ TEST_F(SpringStructureTest, TheOutputTableShowsLabelsUnitsAndValues) {
   EXPECT_NE(text.find(reactions), std::string::npos) << text;
 }
 
+// The problem summary of the solved structure (2D, so no Z rows and only the moment about
+// z): loads sum to (P, Q); reactions to (-P, -Q); the spring forces cancel. Moments
+// X S_y - Y S_x with all nodes on y = 0: loads 1 * Q = 2, reactions 2 * (-1) = -2,
+// internal forces 1 * 2 + 2 * (-1) = 0.
+TEST_F(SpringStructureTest, TheProblemSummarySumsLoadsReactionsAndForces) {
+  ASSERT_NO_FATAL_FAILURE(build_and_solve());
+  const int id = model->output_register.find_data_attr("PROBLEM_SUMMARY", "OUTPUT_DATA", -1, 0);
+  ASSERT_GE(id, 1);
+  ZKDataAttr& a = *static_cast<ZKDataAttr*>(model->output_register(id));
+  struct Row {
+    int r;
+    const char* entity;
+    const char* units;
+    double value;
+  };
+  const Row rows[] = {{1, "Min X", "m", 0.0},          {2, "Max X", "m", 2.0},          {5, "Min Z", "m", 1e20},
+                      {6, "Max Z", "m", -1e20},        {8, "Max Ux", "m", 0.0},         {18, "Max Uzz", "", -1e20},
+                      {19, "Sum Lx", "MN", P},         {20, "Sum Ly", "MN", Q},         {22, "Sum Lxx", "MN(m)", 0.0},
+                      {25, "Sum Rx", "MN", -P},        {26, "Sum Ry", "MN", -Q},        {31, "Sum Fx", "MN", 0.0},
+                      {32, "Sum Fy", "MN", 0.0},       {37, "Sum Lz.Y-Ly.Z", "MN(m)", 0.0},
+                      {39, "Sum Ly.X-Lx.Y", "MN(m)", Q}, {42, "Sum Ry.X-Rx.Y", "MN(m)", -Q},
+                      {45, "Sum Fy.X-Fx.Y", "MN(m)", 0.0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.r);
+    AB_UM<int, int> location;
+    location.Add(row.r);
+    unsigned depth = 0;
+    ASSERT_EQ(a.set_location(location, depth), ZK_DATA_FOUND);
+    EXPECT_EQ(std::string(static_cast<const char*>(a.item_ptr(1))), row.entity);
+    EXPECT_EQ(std::string(static_cast<const CString*>(a.item_ptr(2))->GetString()), row.units);
+    EXPECT_NEAR(*static_cast<const double*>(a.item_ptr(3)), row.value, 1e-12);
+  }
+  AB_UM<int, int> outside;
+  outside.Add(46);
+  unsigned depth = 0;
+  EXPECT_EQ(a.set_location(outside, depth), ZK_NO_LOCATION);
+}
+
 // ---- the rules on hand-made node states ----
 
 class NodalForceRulesTest : public ProcessInputTest {
@@ -428,6 +466,23 @@ TEST_F(NodalForceRulesTest, CoordinatesFromTheNodesAndTheirReferenceCopy) {
   ASSERT_EQ(access("DISPLACEMENTS", 2), ZK_DATA_FOUND);  // no "GlobalDispls": the change only
   EXPECT_EQ(value(1), 0.5);
   EXPECT_EQ(value(2), 0.0);
+}
+
+// A single loaded node at (1, 2, 3) with the load (10, 0, 0): Sum Lx 10,
+// Sum Lx.Z-Lz.X = 3 * 10 = 30, Sum Ly.X-Lx.Y = -2 * 10 = -20.
+TEST_F(NodalForceRulesTest, TheProblemSummaryMomentsOfOneLoad) {
+  for (int d = 1; d <= 3; ++d) model->nodes(2).coords(d) = model->reference_nodes(2).coords(d) = d;
+  model->global_external_loads(2)(1) = 10.0;
+  const int id = model->output_register.find_data_attr("PROBLEM_SUMMARY", "OUTPUT_DATA", -1, 0);
+  ASSERT_GE(id, 1);
+  ZKDataAttr& a = *static_cast<ZKDataAttr*>(model->output_register(id));
+  for (const auto& [r, value] : std::vector<std::pair<int, double>>{{19, 10.0}, {37, 0.0}, {38, 30.0}, {39, -20.0}}) {
+    AB_UM<int, int> location;
+    location.Add(r);
+    unsigned depth = 0;
+    ASSERT_EQ(a.set_location(location, depth), ZK_DATA_FOUND);
+    EXPECT_EQ(*static_cast<const double*>(a.item_ptr(3)), value) << r;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKOutputRegister/ZKNodalResultItems.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 
 // An item at "GLOBAL" (no location components) that answers its label itself.
@@ -347,6 +348,9 @@ class ZKData_PROBLEM_SUMMARY : public ZKOutputDataAttr {
   static constexpr const char* item_name = "PROBLEM_SUMMARY";
   uint64_t state_hash = 0;  // 0: the first access computes
   RCV table;                // 45 rows once computed
+  AB_UM<int, int> node_location;         // the one node the reactions item reads
+  AB_UM<double, double> node_reactions;  // its first six compact reactions
+  ZKData_COMPACT_REACTIONS reactions_item;
 
   explicit ZKData_PROBLEM_SUMMARY(int thread = 0);
   ZKData_PROBLEM_SUMMARY(const ZKData_PROBLEM_SUMMARY& src) = default;
@@ -355,4 +359,14 @@ class ZKData_PROBLEM_SUMMARY : public ZKOutputDataAttr {
   CString description() const override {
     return CString("Problem summary, (External/Reaction/Internal Forces=L/R/F");
   }
+  // Location r (1 to 45): the entity's name, its units and its value, the whole table
+  // computed in one pass over the nodes for each model state.
+  int type_of_items() const override { return 7; }
+  int number_of_items() const override { return 3; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int) const override { return CString(); }
+  void* item_ptr(int item) const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
