@@ -248,6 +248,7 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   step_time_function = src.step_time_function;
   undeformed_coords = src.undeformed_coords;
   arc_length = src.arc_length;
+  extra_rhs_bcs = src.extra_rhs_bcs;
   last_exec_code = src.last_exec_code, step_iteration_count = src.step_iteration_count;
   lc_contributions = src.lc_contributions;
   store_counter = src.store_counter;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKOutputRegister/ZKNodalResultItems.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKIdsMap/ZKMasterSlavePair.h"
@@ -82,6 +83,7 @@ void ZKFEModel::read_coordinates() {
       max_extent = std::max(max_extent, max_z - min_z);
     }
   }
+  zk_register_nodal_coordinate_items(output_register);
   // The word that ended the list is the next command.
   if (!zkinp.eof()) zkinp.clear(0);
 }

@@ -5,6 +5,7 @@
 #include "ZKLoad/ZKElementLoad.h"
 #include "ZKLoad/ZKSimpleNodeLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
 #include "ZKSupport/ZKComplexNode.h"
 #include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKSupport/ZKSimpleNodeSupport.h"
@@ -85,6 +86,7 @@ void ZKLoadCase::read(ZKFEModel* model) {
   for (;;) {
     switch (read_keyword(ZK_LOAD_CASE_ITEM_KEYWORDS)) {
       case 0:
+        if (model != nullptr) zk_register_load_case_node_item(model->output_register, "LOAD_SLAVE_NODES");
         read_load(model, load_case_id);
         break;
       case 1:
@@ -92,16 +94,25 @@ void ZKLoadCase::read(ZKFEModel* model) {
         if (zkinp.read_quotation(name) < 0) syntax_error();
         break;
       case 2:
+        if (model != nullptr) zk_register_load_case_node_item(model->output_register, "SUPPORT_SLAVE_NODES");
         read_support(model, load_case_id);
+        if (model != nullptr)
+          for (int i = 1; i <= number_of_supports(); ++i)
+            if (dynamic_cast<ZKComplexNodeSupport*>(static_cast<ZKSupport*>(supports(i))) != nullptr) {
+              zk_register_load_case_node_item(model->output_register, "SUPPORT_MASTER_NODES");
+              break;
+            }
         break;
       case 3:
       case 9:
         read_master_slave(model, load_case_id);
         break;
       case 4:
+        if (model != nullptr) zk_register_load_case_node_item(model->output_register, "RIGID_BODY");
         read_rigid_body(model, load_case_id);
         break;
       case 5:
+        if (model != nullptr) zk_register_load_case_node_item(model->output_register, "INVERSE_RIGID_BODY");
         read_inverse_rigid_body(model, load_case_id);
         break;
       case 6:

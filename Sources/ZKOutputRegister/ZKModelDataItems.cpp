@@ -357,11 +357,13 @@ CString ZKData_LOAD_CASES_CONTRIBUTION::label() const {
 // ---- problem summary ----
 
 ZKData_PROBLEM_SUMMARY::ZKData_PROBLEM_SUMMARY(int thread)
-    : ZKOutputDataAttr(item_name, 0, 0, 0, 1, kOutputData, thread) {}
+    : ZKOutputDataAttr(item_name, 0, 0, 0, 1, kOutputData, thread), reactions_item(thread) {}
 
 ZKData_PROBLEM_SUMMARY& ZKData_PROBLEM_SUMMARY::operator=(const ZKData_PROBLEM_SUMMARY& src) {
   ZKOutputDataAttr::operator=(src);
+  node_location = src.node_location;
   state_hash = src.state_hash;
   table = src.table;
+  node_reactions = src.node_reactions;
   return *this;
 }

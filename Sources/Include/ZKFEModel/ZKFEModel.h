@@ -24,6 +24,7 @@
 #include "ZKFEModel/ZKSmartId.h"
 #include "ZKExecutionTime/ZKExecutionTime.h"
 #include "MFC/ZKArrayObjectUM_Impl.h"
+#include "ZKIdsMap/ZKIdsMapUM.h"
 #include "ZKIdsMap/ZKMasterSlavePair.h"
 #include "ZKInterval/ZKInterval.h"
 #include "ZKStep/ZKArcLength.h"
@@ -183,6 +184,9 @@ class ZKFEModel : public ZKObject {
   AB_UM<ZKMasterSlavePair<int, double>, ZKMasterSlavePair<int, double>> lc_contributions;
   int32_t store_counter = 0;
   ZKArcLength arc_length;
+  // extra right-hand-side values by (node, dof): the unbalanced reactions of released
+  // constraints, filled by the step solutions, read by the nodal force items
+  ZKIdsMapUM<ZKExtraRhsBC, ZKExtraRhsBC&> extra_rhs_bcs;
 
   // output: the register of result items (data id = 1-based position)
   ZKOutputRegister output_register;

@@ -58,6 +58,8 @@ class ZKIdsObjectMapUM : public AO_UM<TYPE, ARG_TYPE> {
   }
 
   // Counting only: object keys are not compared with the counter.
+  // The last reference id generated (the counter generate_next_ref_id raises).
+  int get_ref_id_counter() const { return ref_id_counter; }
   int generate_next_ref_id(int reset = 0, int use_lock = 1) {
     ZKOpenMPCritSection<ZKOpenMPNestLock> guard(lock_for(use_lock));
     if (reset != 0) ref_id_counter = 1000000;

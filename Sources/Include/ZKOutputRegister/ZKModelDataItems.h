@@ -12,6 +12,7 @@
 #include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKOutputRegister/ZKNodalResultItems.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 
 // An item at "GLOBAL" (no location components) that answers its label itself.
@@ -28,6 +29,16 @@ class ZKData_TASK_NAME : public ZKDataAttr {
   explicit ZKData_TASK_NAME(int thread = 0);
   ZKData_TASK_NAME(const ZKData_TASK_NAME& src) = default;
   ZKData_TASK_NAME& operator=(const ZKData_TASK_NAME& src) = default;
+  // The model's task name (a string object).
+  CString description() const override;
+  int type_of_items() const override { return 2; }
+  CString item_label(int) const override { return CString(" "); }
+  int item_type(int) const override { return 2; }
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 1; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_TASK_TITLE : public ZKDataAttr {
@@ -36,6 +47,15 @@ class ZKData_TASK_TITLE : public ZKDataAttr {
   explicit ZKData_TASK_TITLE(int thread = 0);
   ZKData_TASK_TITLE(const ZKData_TASK_TITLE& src) = default;
   ZKData_TASK_TITLE& operator=(const ZKData_TASK_TITLE& src) = default;
+  CString description() const override;
+  int type_of_items() const override { return 2; }
+  CString item_label(int) const override { return CString(" "); }
+  int item_type(int) const override { return 2; }
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 1; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_FEMODEL_CHARACTERISTICS : public ZKDataAttr {
@@ -47,6 +67,18 @@ class ZKData_FEMODEL_CHARACTERISTICS : public ZKDataAttr {
   ZKData_FEMODEL_CHARACTERISTICS(const ZKData_FEMODEL_CHARACTERISTICS& src) = default;
   ZKData_FEMODEL_CHARACTERISTICS& operator=(const ZKData_FEMODEL_CHARACTERISTICS& src);
   void Serialize(CArchive& ar) override;
+
+  // The counts of nodes, groups, types, geometries, materials, the dimension, the
+  // elements and the dofs of "GlobalStiff" (the last count seen when it is gone).
+  CString description() const override { return CString("Number of some main FE model entities"); }
+  int type_of_items() const override { return 3; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 3; }
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 8; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_SOLUTION_CHARACTERISTICS : public ZKDataAttr {
@@ -57,6 +89,18 @@ class ZKData_SOLUTION_CHARACTERISTICS : public ZKDataAttr {
   ZKData_SOLUTION_CHARACTERISTICS(const ZKData_SOLUTION_CHARACTERISTICS& src) = default;
   ZKData_SOLUTION_CHARACTERISTICS& operator=(const ZKData_SOLUTION_CHARACTERISTICS& src);
   void Serialize(CArchive& ar) override;
+
+  // The solution settings in words: analysis type, method, predictor, update strategy,
+  // renumbering, archive contents, time and increment, then the transient factors.
+  CString description() const override { return CString("Solution characteristics"); }
+  int type_of_items() const override { return 2; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 2; }
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return texts.GetSize(); }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 // One location component: the smart-ids map number.
@@ -68,6 +112,17 @@ class ZKData_SMART_IDS_MAP_INFO : public ZKOutputDataAttr {
   explicit ZKData_SMART_IDS_MAP_INFO(int thread = 0);
   ZKData_SMART_IDS_MAP_INFO(const ZKData_SMART_IDS_MAP_INFO& src) = default;
   ZKData_SMART_IDS_MAP_INFO& operator=(const ZKData_SMART_IDS_MAP_INFO& src);
+
+  // Location k: the name and the last generated reference id of smart-ids map k.
+  CString description() const override { return CString("Zelto smart id maps information"); }
+  int type_of_items() const override { return 2; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 2; }
+  CString item_units(int) const override { return CString("None"); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return texts.GetSize(); }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 // ---- solver settings ----
@@ -78,6 +133,16 @@ class ZKData_CONVERGENCE_CRITERIA : public ZKDataAttr {
   explicit ZKData_CONVERGENCE_CRITERIA(int thread = 0);
   ZKData_CONVERGENCE_CRITERIA(const ZKData_CONVERGENCE_CRITERIA& src) = default;
   ZKData_CONVERGENCE_CRITERIA& operator=(const ZKData_CONVERGENCE_CRITERIA& src) = default;
+
+  // The model's sixteen convergence settings (item 16, the iteration limit, an int).
+  CString description() const override { return CString("Convergence criteria parameters"); }
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override { return item == 16 ? 3 : 5; }
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 16; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
 };
 
 class ZKData_ARC_LENGTH_PARAMS : public ZKDataAttr {
@@ -88,6 +153,17 @@ class ZKData_ARC_LENGTH_PARAMS : public ZKDataAttr {
   ZKData_ARC_LENGTH_PARAMS(const ZKData_ARC_LENGTH_PARAMS& src) = default;
   ZKData_ARC_LENGTH_PARAMS& operator=(const ZKData_ARC_LENGTH_PARAMS& src);
   void Serialize(CArchive& ar) override;
+
+  CString description() const override;
+  int type_of_items() const override { return 2; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 2; }
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override { return const_cast<CString*>(&texts(item)); }
+  // The texts while the solution method uses the control, else none.
+  int number_of_items() const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_LINE_SEARCH_PARAMS : public ZKDataAttr {
@@ -98,6 +174,17 @@ class ZKData_LINE_SEARCH_PARAMS : public ZKDataAttr {
   ZKData_LINE_SEARCH_PARAMS(const ZKData_LINE_SEARCH_PARAMS& src) = default;
   ZKData_LINE_SEARCH_PARAMS& operator=(const ZKData_LINE_SEARCH_PARAMS& src);
   void Serialize(CArchive& ar) override;
+
+  CString description() const override;
+  int type_of_items() const override { return 2; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 2; }
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override { return const_cast<CString*>(&texts(item)); }
+  // The texts while the solution method uses the control, else none.
+  int number_of_items() const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 // ---- step and convergence ----
@@ -261,6 +348,9 @@ class ZKData_PROBLEM_SUMMARY : public ZKOutputDataAttr {
   static constexpr const char* item_name = "PROBLEM_SUMMARY";
   uint64_t state_hash = 0;  // 0: the first access computes
   RCV table;                // 45 rows once computed
+  AB_UM<int, int> node_location;         // the one node the reactions item reads
+  AB_UM<double, double> node_reactions;  // its first six compact reactions
+  ZKData_COMPACT_REACTIONS reactions_item;
 
   explicit ZKData_PROBLEM_SUMMARY(int thread = 0);
   ZKData_PROBLEM_SUMMARY(const ZKData_PROBLEM_SUMMARY& src) = default;
@@ -269,4 +359,14 @@ class ZKData_PROBLEM_SUMMARY : public ZKOutputDataAttr {
   CString description() const override {
     return CString("Problem summary, (External/Reaction/Internal Forces=L/R/F");
   }
+  // Location r (1 to 45): the entity's name, its units and its value, the whole table
+  // computed in one pass over the nodes for each model state.
+  int type_of_items() const override { return 7; }
+  int number_of_items() const override { return 3; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int) const override { return CString(); }
+  void* item_ptr(int item) const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };

@@ -9,7 +9,8 @@ class ZKStructures : public ZKFEModel {
   ZK_DECLARE_OBJECT(ZKStructures, ZKFEModel)
 
  public:
-  ZKStructures() = default;
+  // Registers the nodal result items (displacements, forces, dof numbers).
+  ZKStructures();
   ZKStructures(const ZKStructures&) = default;
   ZKStructures& operator=(const ZKStructures&) = default;
   ~ZKStructures() override = default;

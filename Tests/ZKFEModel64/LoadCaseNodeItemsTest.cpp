@@ -1,0 +1,101 @@
+// The load-case node-list items: the rows of supports, loads and rigid-body ties of a
+// load case read from an engine input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ProcessInputTestFixture.h"
+#include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
+
+namespace {
+
+const char* kInput =
+    "TASK DIMENSION 3\n"
+    "JOINT COORDINATES 1 0 0 0  5 1 0 0  12 2 0 0  14 3 0 0\n"
+    "LOAD CASE 3 NAME \"BASE\"\n"
+    "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0.0 NODE 12 DOF 3 VALUE -0.01\n"
+    "  LOAD SIMPLE NODE 5 DOF 2 VALUE 4.5\n"
+    "  INVERSE_RIGID_BODY SLAVE_ID 14 MASTER_SELECTION \"TOP\" FIX_DOFS 7 MASTER_WEIGHT 0.5 0.25\n";
+
+class LoadCaseNodeItemsTest : public ProcessInputTest {
+ protected:
+  ZKDataAttr& item(const char* label) {
+    const int id = model->output_register.find_data_attr(label, "LOAD_CASES", -1, 0);
+    EXPECT_GE(id, 1) << label;
+    return *static_cast<ZKDataAttr*>(model->output_register(id));
+  }
+  unsigned at(ZKDataAttr& a, int k, int e, int i, unsigned* level = nullptr) {
+    AB_UM<int, int> ids;
+    ids.Add(k), ids.Add(e), ids.Add(i);
+    unsigned depth = 0;
+    const unsigned status = a.set_location(ids, depth);
+    if (level != nullptr) *level = depth;
+    return status;
+  }
+  // Every item as text: strings as they are, ints in decimal, reals with %g.
+  std::vector<std::string> row(ZKDataAttr& a) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= a.number_of_items(); ++i) {
+      const void* p = a.item_ptr(i);
+      char buffer[64];
+      switch (a.item_type(i)) {
+        case 2: out.emplace_back(static_cast<const CString*>(p)->GetString()); break;
+        case 3: out.emplace_back(std::to_string(*static_cast<const int*>(p))); break;
+        default:
+          std::snprintf(buffer, sizeof buffer, "%g", *static_cast<const double*>(p));
+          out.emplace_back(buffer);
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(LoadCaseNodeItemsTest, TheSupportRowOfASimpleSupport) {
+  ASSERT_EQ(run(kInput).number, -1);
+  ZKDataAttr& a = item("SUPPORT_SLAVE_NODES");
+  const int k = model->load_cases.GetSize();
+  ASSERT_EQ(at(a, k, 2, 1), ZK_DATA_FOUND);
+  // name, kind, node, dof, increment and total function, type, reaction output, value
+  EXPECT_EQ(row(a), (std::vector<std::string>{"BASE", "Simple", "12", "3", "0", "0", "0", "0", "-0.01"}));
+  const char* labels[] = {"Load Name", "Type   ", "Slave Node", "Slave Dof", "IncrF",
+                          "TotFn",     "Type",    "Out_R",      "LHS value"};
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(std::string(a.item_label(i)), labels[i - 1]) << i;
+  EXPECT_EQ(std::string(a.item_units(9)), "m");
+  EXPECT_EQ(std::string(a.item_units(3)), "None");
+  EXPECT_EQ(at(a, k, 2, 2), ZK_NO_LOCATION);
+  EXPECT_EQ(at(a, k, 4, 1), ZK_NO_LOCATION);  // entry 3 is the tie, there is no entry 4
+  unsigned level = 0;
+  EXPECT_EQ(at(a, k + 1, 1, 1, &level), ZK_NO_LOCATION);
+  EXPECT_EQ(level, 1u);
+  // With internal identifiers the node is its internal number (12 is the third node).
+  model->identifier_mode = 0;
+  ASSERT_EQ(at(a, k, 2, 1), ZK_DATA_FOUND);
+  EXPECT_EQ(row(a)[2], "3");
+}
+
+TEST_F(LoadCaseNodeItemsTest, LoadsMastersAndTies) {
+  ASSERT_EQ(run(kInput).number, -1);
+  const int k = model->load_cases.GetSize();
+  ZKDataAttr& loads = item("LOAD_SLAVE_NODES");
+  ASSERT_EQ(at(loads, k, 1, 1), ZK_DATA_FOUND);
+  EXPECT_EQ(row(loads), (std::vector<std::string>{"BASE", "Simple", "5", "2", "0", "0", "0", "4.5"}));
+  EXPECT_EQ(std::string(loads.item_label(8)), "RHS value");
+  EXPECT_EQ(std::string(loads.item_units(8)), "MN");
+  // No complex support was read: no master item.
+  EXPECT_LT(model->output_register.find_data_attr("SUPPORT_MASTER_NODES", "LOAD_CASES", -1, 0), 1);
+
+  ZKDataAttr& tie = item("INVERSE_RIGID_BODY");
+  ASSERT_EQ(at(tie, k, 3, 1), ZK_DATA_FOUND);
+  // " %5.3f": a blank, then "0.500" fills the width of 5.
+  EXPECT_EQ(row(tie), (std::vector<std::string>{"BASE", "14", "TOP", "7", " 0.500 0.250"}));
+  EXPECT_EQ(std::string(tie.item_label(3)), "List of masters     ");
+  unsigned level = 0;
+  EXPECT_EQ(at(tie, k, 1, 1, &level), ZK_NO_DATA);  // a simple support there
+  EXPECT_EQ(level, 2u);
+  EXPECT_EQ(at(tie, k, 3, 2), ZK_NO_LOCATION);
+}
+
+}  // namespace
