@@ -1,0 +1,573 @@
+// ZKElastIsotropic<S, E, State, N>: the linear elastic isotropic material over one
+// idealisation of N stress components (uniaxial, plane stress, plane strain,
+// axisymmetric, 3D), with its state ZKElastState<S, E> ("STRESS" and "STRAIN"). A request
+// with fewer components than N runs through the mixed-control driver with the missing
+// stress components kept free; the idealisation of such a request is a value of the
+// call, so that one material serves several threads.
+//
+// The instances are registered under short names ("ZK3DElastIsotropic", ...), their
+// states under "class ZKElastState<class Sig3D,class EEps3D>" and the like; schema 4.
+#pragma once
+
+#include <cmath>
+#include <new>
+#include <type_traits>
+
+#include "ZKMaterial/ZKElastIsotropic/ZKGeneralElastIsotropic.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKMaterDriver.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+#include "ZKTensorV/ZKEngEpsV_Templates.h"
+#include "ZKTensorV/ZKSigV_Templates.h"
+#include "ZKUtils/ZKException.h"
+
+template <class S, class E>
+class ZKElastState : public ZKGeneralElastState {
+  ZK_DECLARE_TEMPLATE_OBJECT(ZKElastState, ZKGeneralElastState)
+
+ public:
+  int32_t stress_index = 0;
+  int32_t strain_index = 0;
+
+  explicit ZKElastState(int n = 0, int thread = 0) : ZKGeneralElastState(n, thread) {
+    stress_index = add_state_data(new_item<S>(), "STRESS");
+    strain_index = add_state_data(new_item<E>(), "STRAIN");
+  }
+  ZKElastState(const ZKElastState& src)
+      : ZKGeneralElastState(src), stress_index(src.stress_index), strain_index(src.strain_index) {}
+  ~ZKElastState() override = default;
+  ZKMaterState& operator=(const ZKMaterState& src) override { return ZKGeneralElastState::operator=(src); }
+  ZKGeneralElastState& operator=(const ZKGeneralElastState& src) override {
+    return ZKGeneralElastState::operator=(src);
+  }
+  virtual ZKElastState& operator=(const ZKElastState& src) {
+    ZKGeneralElastState::operator=(src);
+    stress_index = src.stress_index;
+    strain_index = src.strain_index;
+    return *this;
+  }
+  void Serialize(CArchive& ar) override { ZKGeneralElastState::Serialize(ar); }
+
+  S& sigma() { return *static_cast<S*>(get_data(stress_index)); }
+  E& eps() { return *static_cast<E*>(get_data(strain_index)); }
+
+ private:
+  template <class T>
+  static T* new_item() {
+    T* item = new (std::nothrow) T;
+    if (item == nullptr)
+      throw zk_make_exception<ZKAllocExc>(__LINE__, "Include/ZKMaterial/ZKElastIsotropic/ZKElastIsotropic",
+                                          __TIMESTAMP__, "ZKUtils_MFC", 401);
+    item->zero();
+    return item;
+  }
+};
+
+ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class S, class E>), (ZKElastState<S, E>), ZKElastState,
+                             ZKGeneralElastState, 4, "ZKElastState<S,E>::classZKElastState")
+
+// What the instances differ in: idealisation type and flags bit at construction, the
+// size of the frame of the state transformation.
+template <class S>
+struct ZKElastTraits;
+template <>
+struct ZKElastTraits<Sig1D> {
+  static constexpr int ideal = ZKIdealisationTypes::ONE_D, flags = 0, frame = 1;
+};
+template <>
+struct ZKElastTraits<SigPSS> {
+  static constexpr int ideal = ZKIdealisationTypes::PLANE_STRESS, flags = 0, frame = 2;
+};
+template <>
+struct ZKElastTraits<SigPST> {
+  static constexpr int ideal = ZKIdealisationTypes::PLANE_STRAIN, flags = 0, frame = 3;
+};
+template <>
+struct ZKElastTraits<ASig> {
+  static constexpr int ideal = ZKIdealisationTypes::AXI_SYMMETRIC, flags = 1, frame = 3;
+};
+template <>
+struct ZKElastTraits<Sig3D> {
+  static constexpr int ideal = ZKIdealisationTypes::THREE_D, flags = 2, frame = 3;
+};
+
+// Registers "STRAIN" and "STRESS" (with the suffix) at "ELEMENT_IPS" in the current model.
+void zk_register_elastic_output_data(const CString& suffix);
+
+namespace zk_elast_detail {
+
+inline constexpr double kBound = 2.220446049250313e-13;
+inline constexpr double kHuge = 1.7976931348623157e308;
+// Per-thread slots of the template.
+inline constexpr int kStrainSlot = 17, kStressSlot = 19, kControlSlot = 20, kStateCopySlot = 21,
+                     kCondenseSlot = 23, kFrameSlot = 24, kInverseFrameSlot = 25, kTransformSlot = 26,
+                     kVectorSlot = 27, kFrameWorkSlot = 28;
+
+// a / b, or the largest double when |b| is negligible against |a|.
+inline bool guarded(double a, double b) { return !(std::fabs(b) > kBound * std::fabs(a)); }
+
+// One row of the reduced-request tables, positions 1-based in the instance's order.
+struct ReducedRow {
+  int n;
+  int e[6];       // position of request component i
+  int stress[2];  // stress-controlled positions (0: none)
+  int zero[2];    // positions whose stress is set to 0 first
+};
+
+inline ReducedRow reduced_row(int n, int t) {
+  switch (n) {
+    case 1: return {1, {1}, {2, 3}, {2, 3}};
+    case 2: return {2, {1, 2}, {3, 0}, {0, 0}};
+    case 3:
+      if (t == ZKIdealisationTypes::PLANE_STRAIN) return {3, {1, 2, 4}, {0, 0}, {0, 0}};
+      if (t == ZKIdealisationTypes::BEAM_3D) return {3, {1, 4, 6}, {2, 3}, {0, 0}};
+      return {3, {1, 2, 4}, {3, 0}, {3, 0}};
+    case 4: return {4, {1, 2, 3, 4}, {0, 0}, {0, 0}};
+    case 5: return {5, {1, 2, 4, 6, 5}, {3, 0}, {3, 0}};
+    default: return {6, {1, 2, 3, 4, 5, 6}, {0, 0}, {0, 0}};
+  }
+}
+
+}  // namespace zk_elast_detail
+
+template <class S, class EpsT, class State, int N>
+class ZKElastIsotropic : public ZKGeneralElastIsotropic {
+  ZK_DECLARE_TEMPLATE_OBJECT(ZKElastIsotropic, ZKGeneralElastIsotropic)
+
+ public:
+  typedef ZKElastTraits<S> traits;
+  static constexpr bool plane_strain = std::is_same_v<S, SigPST>;
+
+  ZKElastIsotropic() : ZKElastIsotropic(0) {}
+  explicit ZKElastIsotropic(int thread) : ZKGeneralElastIsotropic(N, thread) { set_up(); }
+  ZKElastIsotropic(double e, double nu, double density, double expansion) : ZKGeneralElastIsotropic(N, 0) {
+    E = e;
+    mu = nu;
+    rho = density;
+    alpha = expansion;
+    damping_mass = damping_stiff = 0.0;
+    set_up();
+  }
+  ZKElastIsotropic(const ZKElastIsotropic& src) : ZKGeneralElastIsotropic(src) {}
+  ~ZKElastIsotropic() override = default;
+  ZKElastIsotropic& operator=(const ZKElastIsotropic& src) {
+    ZKGeneralElastIsotropic::operator=(src);
+    return *this;
+  }
+
+  void Serialize(CArchive& ar) override {
+    ZKGeneralElastIsotropic::Serialize(ar);
+    if (ar.IsStoring()) {
+      ar << E << mu << rho << alpha << static_cast<int32_t>(ideal_type) << damping_mass << damping_stiff;
+      return;
+    }
+    const int version = ZKObject::get_archive_version_id(GetThisClass());
+    if (!(version > 0)) throw_zk(ZKException, 303, "archive_version_id > 0");
+    int32_t type = 0;
+    ar >> E >> mu >> rho >> alpha >> type;
+    ideal_type = type;
+    damping_mass = damping_stiff = 0.0;
+    if (version >= 4) ar >> damping_mass >> damping_stiff;
+    calculate_elast_stiff();
+    calculate_elast_compl();
+  }
+
+  // ---- matrices ----
+  void calculate_elast_stiff() override {
+    using namespace zk_elast_detail;
+    RM& D = const_cast<RM&>(get_elast_stiff());
+    D.resize(N, N);
+    D.zero();
+    const double nu = mu;
+    if constexpr (N == 1) {
+      D(1, 1) = E;
+    } else if constexpr (std::is_same_v<S, SigPSS>) {
+      const double b = guarded(E, 1.0 - nu * nu) ? kHuge : E / (1.0 - nu * nu);
+      D(1, 1) = D(2, 2) = b;
+      D(1, 2) = D(2, 1) = nu * b;
+      D(3, 3) = (1.0 - nu) * b * 0.5;
+    } else {
+      const double a = 1.0 - nu, c = (1.0 + nu) * (1.0 - 2.0 * nu);
+      const double d = guarded(a, c) ? kHuge : a / c * E;
+      const double f = guarded(nu, 1.0 - nu) ? kHuge : nu / (1.0 - nu) * d;
+      const double g = guarded(1.0 - 2.0 * nu, 2.0 * (1.0 - nu)) ? kHuge : (1.0 - 2.0 * nu) / (2.0 * (1.0 - nu)) * d;
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) D(i, j) = i == j ? d : f;
+      for (int i = 4; i <= N; ++i) D(i, i) = g;
+    }
+  }
+  void calculate_elast_compl() override {
+    RM& C = const_cast<RM&>(get_elast_compl());
+    C.resize(N, N);
+    C.zero();
+    if (!(E > zk_elast_detail::kBound)) return;
+    const double nu = mu;
+    const int normal = N == 1 ? 1 : std::is_same_v<S, SigPSS> ? 2 : 3;
+    for (int i = 1; i <= normal; ++i)
+      for (int j = 1; j <= normal; ++j) C(i, j) = i == j ? 1.0 / E : -nu / E;
+    for (int i = normal + 1; i <= N; ++i) C(i, i) = (2.0 * nu + 2.0) / E;
+  }
+
+  void elast_stiff(RM& K) override { stiffness_for(K, ideal_type); }
+  void elast_stiff(ZKMaterPoint& point, RM& K) override { stiffness_at(point, K); }
+  void tangent_stiff(ZKMaterPoint& point, RM& K) override { stiffness_at(point, K); }
+  void secant_stiff(ZKMaterPoint& point, RM& K) override { stiffness_at(point, K); }
+  void elast_compl(RM& K) override { compliance_for(K, ideal_type); }
+  void elast_compl(ZKMaterPoint& point, RM& K) override { compliance_at(point, K); }
+  void tangent_compl(ZKMaterPoint& point, RM& K) override { compliance_at(point, K); }
+  void secant_compl(ZKMaterPoint& point, RM& K) override { compliance_at(point, K); }
+
+  // K (n x n, n from K's rows) condensed or selected from D for idealisation t.
+  virtual void reduce_stiffness(const RM& D, RM& K) { reduce_stiffness_for(D, K, ideal_type); }
+  virtual void reduce_compliance(const RM& C, RM& K) { reduce_compliance_for(C, K, ideal_type); }
+
+  // ---- states ----
+  ZKMaterState* create_state() const override {
+    State* state = new (std::nothrow) State(0, thread_index);
+    if (state == nullptr)
+      throw zk_make_exception<ZKAllocExc>(__LINE__, "Include/ZKMaterial/ZKElastIsotropic/ZKElastIsotropic",
+                                          __TIMESTAMP__, "ZKUtils_MFC", 401);
+    return state;
+  }
+  void reset_state(ZKMaterState& state) const override {
+    State& s = dynamic_cast<State&>(state);
+    s.sigma().zero();
+    s.eps().zero();
+  }
+
+  // ---- responses ----
+  double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override {
+    State& state = state_of(point);
+    const RM& D = get_elast_stiff();
+    const int n = de.rows();
+    if constexpr (plane_strain) {
+      S& sigma = state.sigma();
+      EpsT& eps = state.eps();
+      const double d1 = n >= 1 ? de(1) : 0.0, d2 = n >= 2 ? de(2) : 0.0, d3 = n >= 3 ? de(3) : 0.0;
+      s.resize(3);
+      s(1) = D(1, 1) * d1 + D(1, 2) * d2 + sigma(1);
+      s(2) = D(2, 1) * d1 + D(2, 2) * d2 + sigma(2);
+      s(3) = D(4, 4) * d3 + sigma(4);
+      if (flag == UPDATE_STATE) {
+        eps(1) += d1;
+        eps(2) += d2;
+        eps(4) += d3;
+        sigma(1) = s(1);
+        sigma(2) = s(2);
+        sigma(4) = s(3);
+        sigma(3) = D(1, 3) * eps(1) + D(2, 3) * eps(2);
+      }
+      return 0.0;
+    } else {
+      if (n == N) {
+        S& sigma = state.sigma();
+        s.resize(N);
+        for (int i = 1; i <= N; ++i) {
+          double sum = sigma(i);
+          for (int j = 1; j <= N; ++j) sum += D(i, j) * de(j);
+          s(i) = sum;
+        }
+        if (flag == UPDATE_STATE) {
+          EpsT& eps = state.eps();
+          for (int i = 1; i <= N; ++i) {
+            eps(i) += de(i);
+            sigma(i) = s(i);
+          }
+        }
+        return 0.0;
+      }
+      State& copy = zk_basic_scratch<State>(zk_elast_detail::kStateCopySlot, thread_index);
+      copy = state;
+      const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
+      if (flag != UPDATE_STATE) state = copy;
+      return r;
+    }
+  }
+
+  // Leaves its result in the point's state; the driver's residual measure.
+  virtual double calculate_reduced_response(const RCV& r, ZKMaterPoint& point, RCV& s) {
+    using namespace zk_elast_detail;
+    const int n = r.rows();
+    const int t = ideal_type_for(n, point);
+    RCV& e = *ZKTLSGlobalObjectPtr<RCV>::get(kStrainSlot, thread_index);
+    RCV& ds = *ZKTLSGlobalObjectPtr<RCV>::get(kStressSlot, thread_index);
+    ZKStrainControl<N>& control = zk_basic_scratch<ZKStrainControl<N>>(kControlSlot, thread_index);
+    e.resize(N);
+    ds.resize(N);
+    e.zero();
+    ds.zero();
+    control.set_all(1);
+    if (n < 1 || n > 6) raise_not_provided(__LINE__);
+    const ReducedRow row = reduced_row(n, t);
+    // Rows that name a component beyond this instance's are not defined for it.
+    for (int i = 0; i < n; ++i)
+      if (row.e[i] > N) raise_not_provided(__LINE__);
+    for (int k = 0; k < 2; ++k)
+      if (row.stress[k] > N || row.zero[k] > N) raise_not_provided(__LINE__);
+    for (int i = 1; i <= n; ++i) e(row.e[i - 1]) = r(i);
+    S& sigma = state_of(point).sigma();
+    for (int k = 0; k < 2; ++k) {
+      if (row.stress[k] > 0) control(row.stress[k]) = 0;
+      if (row.zero[k] > 0) sigma(row.zero[k]) = 0.0;
+    }
+    ZKMaterDriver<S, EpsT, State, N> driver;
+    const double result = driver.update_state(control, *this, e, ds, point, 200, 0);
+    S& after = state_of(point).sigma();
+    s.resize(n);
+    for (int i = 1; i <= n; ++i) s(i) = after(row.e[i - 1]);
+    return result;
+  }
+
+  // ---- frame change of the point's state ----
+  void transform_state(const RM& T, ZKMaterPoint& point) const override {
+    using namespace zk_elast_detail;
+    constexpr int F = traits::frame;
+    const int m = T.rows();
+    if (m < 1 || m > F || T.columns() != m) raise_not_provided(__LINE__);
+    RM& frame = *ZKTLSGlobalObjectPtr<RM>::get(kFrameSlot, thread_index);
+    RM& inverse = *ZKTLSGlobalObjectPtr<RM>::get(kInverseFrameSlot, thread_index);
+    RM& work = *ZKTLSGlobalObjectPtr<RM>::get(kFrameWorkSlot, thread_index);
+    RM& Q = *ZKTLSGlobalObjectPtr<RM>::get(kTransformSlot, thread_index);
+    RM& v = *ZKTLSGlobalObjectPtr<RM>::get(kVectorSlot, thread_index);
+    State& state = state_of(point);
+    place_frame(T, frame, m);
+    const double det = determinant(frame);
+    state.sigma().build_transformation(frame, Q);
+    multiply(Q, state.sigma(), v);
+    for (int i = 1; i <= N; ++i) state.sigma()(i) = v(i, 1) / det;
+    if (invert_symmetric_matrix(m, T, work) == 0) throw_zk(ZKException, 303, "invert_symmetric_matrix");
+    place_frame(work, inverse, m);
+    EpsT::build_transformation(inverse, Q);
+    multiply(Q, state.eps(), v);
+    for (int i = 1; i <= N; ++i) state.eps()(i) = v(i, 1);
+  }
+
+  void register_output_data(const CString& suffix) const override { zk_register_elastic_output_data(suffix); }
+
+ protected:
+  void set_up() {
+    ideal_type = traits::ideal;
+    properties |= traits::flags;
+    calculate_elast_stiff();
+    calculate_elast_compl();
+  }
+
+  static State& state_of(ZKMaterPoint& point) {
+    ZKMaterState* state = point.state;
+    State* typed = dynamic_cast<State*>(state);
+    if (typed == nullptr) throw_zk(ZKException, 303, "0");
+    return *typed;
+  }
+
+  void stiffness_at(ZKMaterPoint& point, RM& K) {
+    if constexpr (plane_strain) {
+      select(get_elast_stiff(), K);
+    } else {
+      const int n = K.rows() > 0 ? K.rows() : N;
+      if (n == N) {
+        K = get_elast_stiff();
+        return;
+      }
+      reduce_stiffness_for(get_elast_stiff(), K, ideal_type_for(n, point));
+    }
+  }
+  void compliance_at(ZKMaterPoint& point, RM& K) {
+    if constexpr (plane_strain) {
+      select(get_elast_compl(), K);
+    } else {
+      const int n = K.rows() > 0 ? K.rows() : N;
+      if (n == N) {
+        K = get_elast_compl();
+        return;
+      }
+      reduce_compliance_for(get_elast_compl(), K, ideal_type_for(n, point));
+    }
+  }
+  void stiffness_for(RM& K, int t) {
+    const int n = K.rows() > 0 ? K.rows() : N;
+    if (n == N)
+      K = get_elast_stiff();
+    else
+      reduce_stiffness_for(get_elast_stiff(), K, t);
+  }
+  void compliance_for(RM& K, int t) {
+    const int n = K.rows() > 0 ? K.rows() : N;
+    if (n == N)
+      K = get_elast_compl();
+    else
+      reduce_compliance_for(get_elast_compl(), K, t);
+  }
+
+  // Components 1, 2 and 4 of a plane-strain matrix.
+  static void select(const RM& A, RM& K) {
+    static const int keep[3] = {1, 2, 4};
+    K.resize(3, 3);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) K(i, j) = A(keep[i - 1], keep[j - 1]);
+  }
+
+  // Static condensation of A onto the components of keep (k of them).
+  void condense(const RM& A, const int* keep, int k, RM& K) const {
+    using namespace zk_elast_detail;
+    int removed[6];
+    int r = 0;
+    for (int i = 1; i <= N; ++i) {
+      bool kept = false;
+      for (int a = 0; a < k; ++a) kept = kept || keep[a] == i;
+      if (!kept) removed[r++] = i;
+    }
+    for (int a = 0; a < k; ++a)
+      if (keep[a] > N) raise_not_provided(__LINE__);
+    K.resize(k, k);
+    for (int a = 1; a <= k; ++a)
+      for (int b = 1; b <= k; ++b) K(a, b) = A(keep[a - 1], keep[b - 1]);
+    if (r == 0) return;
+    RM& Arr = *ZKTLSGlobalObjectPtr<RM>::get(kCondenseSlot, thread_index);
+    Arr.resize(r, r);
+    for (int a = 1; a <= r; ++a)
+      for (int b = 1; b <= r; ++b) Arr(a, b) = A(removed[a - 1], removed[b - 1]);
+    RM inverse;
+    inverse.resize(r, r);
+    if (invert(r, Arr, inverse) == 0) throw_zk(ZKException, 303, "invert(r, Arr, inverse)");
+    for (int a = 1; a <= k; ++a)
+      for (int b = 1; b <= k; ++b) {
+        double sum = 0.0;
+        for (int p = 1; p <= r; ++p)
+          for (int q = 1; q <= r; ++q) sum += A(keep[a - 1], removed[p - 1]) * inverse(p, q) * A(removed[q - 1], keep[b - 1]);
+        K(a, b) -= sum;
+      }
+  }
+
+  void reduce_stiffness_for(const RM& D, RM& K, int t) const {
+    const int n = K.rows();
+    switch (n) {
+      case 1: {
+        const int keep[] = {1};
+        condense(D, keep, 1, K);
+        return;
+      }
+      case 2: {
+        const int keep[] = {1, 2};
+        condense(D, keep, 2, K);
+        return;
+      }
+      case 3: {
+        if (t == ZKIdealisationTypes::PLANE_STRAIN) {
+          if (N < 4) raise_not_provided(__LINE__);
+          K.resize(3, 3);
+          K.zero();
+          K(1, 1) = D(1, 1);
+          K(1, 2) = D(1, 2);
+          K(2, 1) = D(2, 1);
+          K(2, 2) = D(2, 2);
+          K(3, 3) = D(4, 4);
+          return;
+        }
+        if (t == ZKIdealisationTypes::BEAM_3D) {
+          const int keep[] = {1, 4, 6};
+          condense(D, keep, 3, K);
+          return;
+        }
+        const int keep[] = {1, 2, 4};
+        condense(D, keep, 3, K);
+        return;
+      }
+      case 4: {
+        const int keep[] = {1, 2, 3, 4};
+        condense(D, keep, 4, K);
+        return;
+      }
+      case 5: {
+        const int keep[] = {1, 2, 4, 5, 6};
+        condense(D, keep, 5, K);
+        return;
+      }
+      default: raise_not_provided(__LINE__);
+    }
+  }
+
+  void reduce_compliance_for(const RM& C, RM& K, int t) const {
+    const int n = K.rows();
+    auto at = [&C](int i, int j) {
+      if (i > N || j > N) raise_not_provided(__LINE__);
+      return C(i, j);
+    };
+    if (n < 1 || n > 5) raise_not_provided(__LINE__);
+    K.resize(n, n);
+    K.zero();
+    switch (n) {
+      case 1: K(1, 1) = at(1, 1); return;
+      case 2:
+        K(1, 1) = at(1, 1);
+        K(2, 2) = at(2, 2);
+        return;
+      case 3:
+        if (t == ZKIdealisationTypes::BEAM_3D) {
+          K(1, 1) = at(1, 1);
+          K(2, 2) = at(4, 4);
+          K(3, 3) = at(6, 6);
+          return;
+        }
+        for (int i = 1; i <= 2; ++i)
+          for (int j = 1; j <= 2; ++j) K(i, j) = at(i, j);
+        K(3, 3) = at(4, 4);
+        return;
+      case 4:
+        for (int i = 1; i <= 4; ++i)
+          for (int j = 1; j <= 4; ++j) K(i, j) = at(i, j);
+        return;
+      default:
+        for (int i = 1; i <= 2; ++i)
+          for (int j = 1; j <= 2; ++j) K(i, j) = at(i, j);
+        K(3, 3) = at(4, 4);
+        K(4, 4) = at(5, 5);
+        K(5, 5) = at(6, 6);
+        return;
+    }
+  }
+
+  static void place_frame(const RM& T, RM& F, int m) {
+    constexpr int size = traits::frame;
+    F.resize(size, size);
+    F.zero();
+    for (int i = 1; i <= size; ++i) F(i, i) = 1.0;
+    for (int i = 1; i <= m; ++i)
+      for (int j = 1; j <= m; ++j) F(i, j) = T(i, j);
+  }
+  static double determinant(const RM& F) {
+    const int size = F.rows();
+    if (size == 1) return F(1, 1);
+    if (size == 2) return F(1, 1) * F(2, 2) - F(1, 2) * F(2, 1);
+    return F(1, 1) * (F(2, 2) * F(3, 3) - F(2, 3) * F(3, 2)) - F(1, 2) * (F(2, 1) * F(3, 3) - F(2, 3) * F(3, 1)) +
+           F(1, 3) * (F(2, 1) * F(3, 2) - F(2, 2) * F(3, 1));
+  }
+  static void multiply(const RM& Q, const RCV& x, RM& v) {
+    v.resize(Q.rows(), 1);
+    for (int i = 1; i <= Q.rows(); ++i) {
+      double sum = 0.0;
+      for (int j = 1; j <= Q.columns(); ++j) sum += Q(i, j) * x(j);
+      v(i, 1) = sum;
+    }
+  }
+};
+
+ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class S, class EpsT, class State, int N>), (ZKElastIsotropic<S, EpsT, State, N>),
+                             ZKElastIsotropic, ZKGeneralElastIsotropic, 4,
+                             "ZKElastIsotropic<S,E,State,N>::classZKElastIsotropic")
+
+typedef ZKElastIsotropic<Sig1D, EEps1D, ZKElastState<Sig1D, EEps1D>, 1> ZK1DElastIsotropic;
+typedef ZKElastIsotropic<SigPSS, EEpsPSS, ZKElastState<SigPSS, EEpsPSS>, 3> ZKPlaneStressElastIsotropic;
+typedef ZKElastIsotropic<SigPST, EEpsPST, ZKElastState<SigPST, EEpsPST>, 4> ZKPlaneStrainElastIsotropic;
+typedef ZKElastIsotropic<ASig, AEEps, ZKElastState<ASig, AEEps>, 4> ZKASymElastIsotropic;
+typedef ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6> ZK3DElastIsotropic;
+
+extern template class ZKElastState<Sig1D, EEps1D>;
+extern template class ZKElastState<SigPSS, EEpsPSS>;
+extern template class ZKElastState<SigPST, EEpsPST>;
+extern template class ZKElastState<ASig, AEEps>;
+extern template class ZKElastState<Sig3D, EEps3D>;
+extern template class ZKElastIsotropic<Sig1D, EEps1D, ZKElastState<Sig1D, EEps1D>, 1>;
+extern template class ZKElastIsotropic<SigPSS, EEpsPSS, ZKElastState<SigPSS, EEpsPSS>, 3>;
+extern template class ZKElastIsotropic<SigPST, EEpsPST, ZKElastState<SigPST, EEpsPST>, 4>;
+extern template class ZKElastIsotropic<ASig, AEEps, ZKElastState<ASig, AEEps>, 4>;
+extern template class ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6>;

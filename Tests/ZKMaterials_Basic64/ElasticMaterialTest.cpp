@@ -1,0 +1,375 @@
+// The basic material library: its registered classes, the parameter protocol of the
+// general elastic material, the elastic template's responses and the mixed-control
+// driver. Expected numbers are Hooke's law, written next to each case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKElastIsotropic.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKMaterialBasicExc.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKRaised.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+namespace {
+
+using zk_test::raised_by;
+
+// The engine input reads the text while the object lives.
+class EngineInput {
+ public:
+  explicit EngineInput(const std::string& text) : buffer(text), stream(&buffer, "test.inp") {
+    stream.set_word_length(256);
+    ZKZeltoStreams::push_input_level();
+    ZKZeltoStreams::zkinp_ptr() = &stream;
+  }
+  ~EngineInput() {
+    ZKZeltoStreams::zkinp_ptr() = nullptr;
+    ZKZeltoStreams::pop_input_level();
+  }
+  std::string next_word() {
+    CString w;
+    stream >> w;
+    return stream.fail() ? std::string() : std::string(w.GetString());
+  }
+
+ private:
+  std::stringbuf buffer;
+  ZKIStream stream;
+};
+
+// The engine output goes to a string while the object lives.
+class CapturedOutput {
+ public:
+  CapturedOutput() : saved(ZKZeltoStreams::zkout1_ptr), saved_use_out2(ZKZeltoStreams::use_out2) {
+    ZKZeltoStreams::zkout1_ptr = &out;
+    ZKZeltoStreams::use_out2 = 0;
+  }
+  ~CapturedOutput() {
+    ZKZeltoStreams::zkout1_ptr = saved;
+    ZKZeltoStreams::use_out2 = saved_use_out2;
+  }
+  std::string text() const { return out.str(); }
+
+ private:
+  std::ostringstream out;
+  std::ostream* saved;
+  int saved_use_out2;
+};
+
+// No model on the thread: the defaults are the SI values.
+class NoModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = FE_Model_Ptr.get();
+    FE_Model_Ptr.set(nullptr);
+  }
+  void TearDown() override { FE_Model_Ptr.set(saved); }
+  ZKFEModel* saved = nullptr;
+};
+
+const RCV& stress_of(ZKMaterPoint& point) {
+  return *dynamic_cast<RCV*>(static_cast<ZKMaterState*>(point.state)->get_data("STRESS", 0));
+}
+const RCV& strain_of(ZKMaterPoint& point) {
+  return *dynamic_cast<RCV*>(static_cast<ZKMaterState*>(point.state)->get_data("STRAIN", 0));
+}
+
+TEST(BasicModule, RegisteredNamesFindTheirClasses) {
+  const char* const names[] = {"ZKGeneralElastIsotropic",
+                               "ZKGeneralElastState",
+                               "ZK1DElastIsotropic",
+                               "ZK3DElastIsotropic",
+                               "ZKASymElastIsotropic",
+                               "ZKPlaneStrainElastIsotropic",
+                               "ZKPlaneStressElastIsotropic",
+                               "class ZKElastState<class ASig,class AEEps>",
+                               "class ZKElastState<class Sig1D,class EEps1D>",
+                               "class ZKElastState<class Sig3D,class EEps3D>",
+                               "class ZKElastState<class SigPSS,class EEpsPSS>",
+                               "class ZKElastState<class SigPST,class EEpsPST>"};
+  for (const char* name : names) {
+    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(name, 1);
+    ASSERT_NE(record, nullptr) << name;
+    EXPECT_STREQ(record->m_lpszClassName, name);
+  }
+  EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("ZKElastIsotropic<S,EpsT,State,N>::classZKElastIsotropic", 1), nullptr);
+  EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("ZKElastState<S,E>::classZKElastState", 1), nullptr);
+  EXPECT_EQ(ZK3DElastIsotropic::GetThisClass()->m_wSchema, 4u);
+  EXPECT_EQ(ZKGeneralElastIsotropic::GetThisClass()->m_wSchema, 1u);
+}
+
+TEST(BasicModule, ExceptionTextComesFromTheModuleTable) {
+  const zk_test::Raised r = raised_by([] { throw_zk(ZKMaterialBasicExc, 302, "fields.txt"); });
+  EXPECT_EQ(r.number, 302);
+  EXPECT_NE(r.text.find("ZKMaterialBasicExc:"), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find("Error reading file fields.txt."), std::string::npos) << r.text;
+}
+
+TEST_F(NoModel, DefaultEchoInSIUnits) {
+  ZKGeneralElastIsotropic material;
+  CapturedOutput out;
+  material.write();
+  EXPECT_EQ(out.text(),
+            "E 2.10e+11MU 3.00e-01RHO 7.85e+03ALPHA 1.20e-05DAMPING_MASS 0.00e+00DAMPING_STIFF 0.00e+00"
+            "IDEALISATION 3D");
+}
+
+TEST(ElasticDefaults, DensityFollowsTheModelUnits) {
+  // 7850 kg/m^3 = 7850 * 0.001 ton / (1000 mm)^3 = 7.85e-9 ton/mm^3; 210 GPa = 2.1e5 MPa.
+  std::unique_ptr<ZKFEModel> model(new ZKFEModel());
+  ZKFEModel* saved = FE_Model_Ptr.get();
+  FE_Model_Ptr.set(model.get());
+  model->units[ZK_UNITS_LENGTH] = {"mm", 1};
+  model->units[ZK_UNITS_MASS] = {"ton", 1};
+  model->units[ZK_UNITS_STRESS] = {"MPa", 2};
+  ZK3DElastIsotropic material;
+  EXPECT_NEAR(material.rho, 7.85e-9, 1e-22);
+  EXPECT_NEAR(material.E, 2.1e5, 1e-9);
+  EXPECT_EQ(std::string(material.item_units(4).GetString()), "ton/mm^3");
+  model->units[ZK_UNITS_LENGTH] = {"m", 0};
+  model->units[ZK_UNITS_MASS] = {"kg", 0};
+  EXPECT_DOUBLE_EQ(ZK3DElastIsotropic().rho, 7850.0);
+  FE_Model_Ptr.set(saved);
+}
+
+struct ParameterCase {
+  const char* name;
+  double value;
+  int error;        // 503, or 0 when accepted
+  double expected;  // mu, or E for "E"/"e"
+};
+
+TEST_F(NoModel, ParametersAreCheckedBeforeTheyAreStored) {
+  const ParameterCase cases[] = {
+      {"MU", 0.5, 503, 0.3},     {"MU", 0.4999, 0, 0.4999}, {"MU", -1.0, 0, -1.0},
+      {"MU", -1.0001, 503, 0.3}, {"POISSON", 0.25, 0, 0.25}, {"NY", 0.1, 0, 0.1},
+      {"MU", std::nan(""), 503, 0.3}, {"E", 0.0, 503, 2.1e11}, {"E", -1.0, 503, 2.1e11},
+      {"e", 3e10, 0, 3e10}};
+  for (const ParameterCase& c : cases) {
+    ZK3DElastIsotropic material;
+    double value = c.value;
+    int answer = -1;
+    const zk_test::Raised r = raised_by([&] { answer = material.set_parameter(c.name, value); });
+    EXPECT_EQ(r.number, c.error == 0 ? -1 : c.error) << c.name << " " << c.value;
+    if (c.error == 0) EXPECT_EQ(answer, 1);
+    const bool is_E = CString(c.name).CompareNoCase("E") == 0;
+    EXPECT_DOUBLE_EQ(is_E ? material.E : material.mu, c.expected) << c.name << " " << c.value;
+  }
+  ZK3DElastIsotropic material;
+  double value = 1.0;
+  EXPECT_EQ(material.set_parameter("FC", value), 0);
+}
+
+TEST_F(NoModel, ChangeParameterRebuildsTheMatricesOnlyForE) {
+  ZK3DElastIsotropic material;
+  double mu = 0.1;
+  EXPECT_EQ(material.change_parameter(CString("MU"), mu), 0);
+  EXPECT_DOUBLE_EQ(material.mu, 0.3);
+  double e = 1000.0;
+  EXPECT_EQ(material.change_parameter(CString("E"), e), 1);
+  // G = E / (2 (1 + nu)) = 1000 / 2.6; C11 = 1 / E.
+  EXPECT_NEAR(material.get_elast_stiff()(4, 4), 1000.0 / 2.6, 1e-9);
+  EXPECT_DOUBLE_EQ(material.get_elast_compl()(1, 1), 1e-3);
+}
+
+TEST_F(NoModel, ReadStopsAtTheFirstForeignWordAndPutsItBack) {
+  EngineInput input("E 30000 mu 0.2 IDEALISATION plane_stress RHO 2500 ELEMENT TYPE");
+  ZK3DElastIsotropic material;
+  EXPECT_EQ(material.read(), 4);
+  EXPECT_DOUBLE_EQ(material.E, 30000.0);
+  EXPECT_DOUBLE_EQ(material.mu, 0.2);
+  EXPECT_DOUBLE_EQ(material.rho, 2500.0);
+  EXPECT_EQ(material.ideal_type, 1);
+  EXPECT_EQ(input.next_word(), "ELEMENT");
+  EXPECT_EQ(input.next_word(), "TYPE");
+  // The matrices follow the parameters read: D44 = E / (2 (1 + nu)) = 12500.
+  EXPECT_NEAR(material.get_elast_stiff()(4, 4), 12500.0, 1e-9);
+}
+
+TEST_F(NoModel, ReadPutsBackANameWhoseValueIsNoNumber) {
+  EngineInput input("E abc");
+  ZK3DElastIsotropic material;
+  EXPECT_EQ(material.read(), 0);
+  EXPECT_EQ(input.next_word(), "E");
+  EXPECT_EQ(input.next_word(), "abc");
+}
+
+TEST_F(NoModel, UnknownIdealisationIsASyntaxError) {
+  EngineInput input("IDEALISATION PLATE");
+  ZK3DElastIsotropic material;
+  EXPECT_EQ(raised_by([&] { material.read(); }).number, 501);
+}
+
+TEST(ElasticHelpers, VonMisesAndGenericPositions) {
+  // Plane stress (1, 0, 1): sqrt(0.5 (1 + 0 + 1) + 3 * 1) = 2; uniaxial (s): |s|.
+  const double ps[] = {1.0, 0.0, 1.0};
+  EXPECT_DOUBLE_EQ(ZKGeneralElastIsotropic::calculate_von_mises_stress(1, RCV(3, ps)), 2.0);
+  const double u[] = {-7.0};
+  EXPECT_DOUBLE_EQ(ZKGeneralElastIsotropic::calculate_von_mises_stress(0, RCV(1, u)), 7.0);
+  EXPECT_EQ(ZKGeneralElastIsotropic::map_ip_item_to_generic_3D(3, 3), 4);
+  EXPECT_EQ(ZKGeneralElastIsotropic::map_ip_item_to_generic_3D(4, 3), 0);
+  EXPECT_EQ(ZKGeneralElastIsotropic::map_ip_item_to_generic_3D(5, 6), 5);
+}
+
+class Elastic3D : public NoModel {
+ protected:
+  void SetUp() override {
+    NoModel::SetUp();
+    material = std::make_unique<ZK3DElastIsotropic>(30000.0, 0.2, 0.0, 0.0);
+    point = std::make_unique<ZKSimpleMaterPoint>(*material, 1.0);
+  }
+  std::unique_ptr<ZK3DElastIsotropic> material;
+  std::unique_ptr<ZKSimpleMaterPoint> point;
+};
+
+TEST_F(Elastic3D, OneComponentIncrementFollowsHookesLaw) {
+  // A bar with free lateral faces: sigma_xx = E de = 30000 * 0.001 = 30, the lateral
+  // strains -nu de = -0.2 * 0.001 = -0.0002, no other stress.
+  const double one[] = {0.001};
+  const RCV de(1, one);
+  RCV s;
+  material->calculate_response(de, ZKMaterial::TRIAL_STATE, *point, s);
+  ASSERT_EQ(s.rows(), 1);
+  EXPECT_NEAR(s(1), 30.0, 1e-9);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(stress_of(*point)(i), 0.0) << i;
+    EXPECT_EQ(strain_of(*point)(i), 0.0) << i;
+  }
+
+  material->calculate_response(de, ZKMaterial::UPDATE_STATE, *point, s);
+  EXPECT_NEAR(s(1), 30.0, 1e-9);
+  const double strain[] = {0.001, -0.0002, -0.0002, 0.0, 0.0, 0.0};
+  const double stress[] = {30.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_NEAR(strain_of(*point)(i), strain[i - 1], 1e-15) << i;
+    EXPECT_NEAR(stress_of(*point)(i), stress[i - 1], 3e-11) << i;
+  }
+  EXPECT_EQ(material->ideal_type, ZKIdealisationTypes::THREE_D);
+}
+
+TEST_F(Elastic3D, FullIncrementIsDTimesTheIncrementPlusTheOldStress) {
+  // d = E (1 - nu) / ((1 + nu)(1 - 2 nu)) = 30000 * 0.8 / 0.72 = 33333.33, f = nu / (1 - nu) d = 8333.33,
+  // g = E / (2 (1 + nu)) = 12500.
+  const double d = 30000.0 * 0.8 / 0.72, f = 0.25 * d, g = 12500.0;
+  const double inc[] = {1e-3, 0.0, 0.0, 2e-3, 0.0, 0.0};
+  const RCV de(6, inc);
+  RCV s;
+  material->calculate_response(de, ZKMaterial::UPDATE_STATE, *point, s);
+  material->calculate_response(de, ZKMaterial::TRIAL_STATE, *point, s);
+  const double expected[] = {2 * d * 1e-3, 2 * f * 1e-3, 2 * f * 1e-3, 2 * g * 2e-3, 0.0, 0.0};
+  for (int i = 1; i <= 6; ++i) EXPECT_NEAR(s(i), expected[i - 1], 1e-9) << i;
+  // The trial left the committed state: one increment's stress.
+  EXPECT_NEAR(stress_of(*point)(1), d * 1e-3, 1e-9);
+  EXPECT_NEAR(strain_of(*point)(4), 2e-3, 1e-18);
+}
+
+TEST_F(Elastic3D, MatricesAndTheirReductions) {
+  RM K(1, 1);
+  material->elast_stiff(*point, K);
+  EXPECT_NEAR(K(1, 1), 30000.0, 1e-8);  // condensed uniaxial stiffness: E
+  RM C(3, 3);
+  material->ideal_type = ZKIdealisationTypes::PLANE_STRESS;
+  material->elast_stiff(C);
+  // Plane stress: E / (1 - nu^2) = 31250, nu E / (1 - nu^2) = 6250, G = 12500.
+  EXPECT_NEAR(C(1, 1), 31250.0, 1e-8);
+  EXPECT_NEAR(C(1, 2), 6250.0, 1e-8);
+  EXPECT_NEAR(C(3, 3), 12500.0, 1e-8);
+  material->elast_compl(C);
+  EXPECT_DOUBLE_EQ(C(1, 2), -0.2 / 30000.0);
+  EXPECT_DOUBLE_EQ(C(3, 3), 2.4 / 30000.0);
+}
+
+TEST_F(NoModel, GuardedStiffnessAndZeroCompliance) {
+  ZK3DElastIsotropic minus_one(100.0, -1.0, 0.0, 0.0);
+  EXPECT_EQ(minus_one.get_elast_stiff()(1, 1), std::numeric_limits<double>::max());
+  ZK3DElastIsotropic tiny(1e-14, 0.2, 0.0, 0.0);
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(tiny.get_elast_compl()(i, i), 0.0);
+}
+
+TEST_F(NoModel, PlaneStressTwoComponentRequestKeepsShearStressFree) {
+  // Two components of a plane-stress material: tau_xy is stress-controlled at 0; with
+  // only eps_xx and eps_yy given the shear strain stays 0 and s = plane-stress D de.
+  ZKPlaneStressElastIsotropic material(30000.0, 0.2, 0.0, 0.0);
+  ZKSimpleMaterPoint point(material, 1.0);
+  const double inc[] = {1e-3, 0.0};
+  RCV s;
+  material.calculate_response(RCV(2, inc), ZKMaterial::UPDATE_STATE, point, s);
+  EXPECT_NEAR(s(1), 31.25, 1e-9);
+  EXPECT_NEAR(s(2), 6.25, 1e-9);
+  EXPECT_NEAR(stress_of(point)(3), 0.0, 1e-12);
+}
+
+TEST_F(NoModel, PlaneStrainSetsSigmaZzFromTheTotalStrains) {
+  // sigma_zz = D13 eps_xx + D23 eps_yy = f (1e-3 + 1e-3) with f = 8333.33 (E 30000, nu 0.2).
+  ZKPlaneStrainElastIsotropic material(30000.0, 0.2, 0.0, 0.0);
+  ZKSimpleMaterPoint point(material, 1.0);
+  const double first[] = {1e-3, 0.0, 0.0}, second[] = {0.0, 1e-3, 0.0};
+  RCV s;
+  material.calculate_response(RCV(3, first), ZKMaterial::UPDATE_STATE, point, s);
+  material.calculate_response(RCV(3, second), ZKMaterial::UPDATE_STATE, point, s);
+  const double f = 0.25 * 30000.0 * 0.8 / 0.72;
+  EXPECT_NEAR(stress_of(point)(3), 2e-3 * f, 1e-9);
+  EXPECT_EQ(s.rows(), 3);
+}
+
+TEST_F(NoModel, StateTypesAndReset) {
+  ZK1DElastIsotropic material(200.0, 0.3, 0.0, 0.0);
+  std::unique_ptr<ZKMaterState> state(material.create_state());
+  EXPECT_STREQ(state->GetRuntimeClass()->m_lpszClassName, "class ZKElastState<class Sig1D,class EEps1D>");
+  ZKSimpleMaterPoint point(material, 1.0);
+  const double inc[] = {0.01};
+  RCV s;
+  material.calculate_response(RCV(1, inc), ZKMaterial::UPDATE_STATE, point, s);
+  EXPECT_DOUBLE_EQ(stress_of(point)(1), 2.0);  // E de = 200 * 0.01
+  material.reset_state(*static_cast<ZKMaterState*>(point.state));
+  EXPECT_EQ(stress_of(point)(1), 0.0);
+  EXPECT_EQ(strain_of(point)(1), 0.0);
+}
+
+TEST_F(NoModel, ReducedRequestOutsideTheTablesIsAnAssertion) {
+  ZK3DElastIsotropic material(30000.0, 0.2, 0.0, 0.0);
+  ZKSimpleMaterPoint point(material, 1.0);
+  RCV s;
+  EXPECT_EQ(raised_by([&] { material.calculate_reduced_response(RCV(7), point, s); }).number, 303);
+}
+
+TEST_F(Elastic3D, DriverWithAllComponentsStrainControlled) {
+  ZKStrainControl<6> control;
+  const double inc[] = {1e-3, 0, 0, 0, 0, 0};
+  RCV de(6, inc), ds(6);
+  ds(2) = 99.0;  // overwritten: component 2 is strain-controlled
+  ZKMaterDriver<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6> driver;
+  EXPECT_EQ(driver.update_state(control, *material, de, ds, *point, 200, 0), 0.0);
+  const double d = 30000.0 * 0.8 / 0.72;
+  EXPECT_NEAR(ds(1), d * 1e-3, 1e-9);
+  EXPECT_NEAR(ds(2), 0.25 * d * 1e-3, 1e-9);
+  EXPECT_NEAR(stress_of(*point)(1), d * 1e-3, 1e-9);
+}
+
+TEST_F(Elastic3D, DriverMeetsAPrescribedStressInOneLinearTrial) {
+  // sigma_yy prescribed +10 with eps_xx = 0 given (other components strain-controlled
+  // at 0): eps_yy = 10 / d, sigma_xx = f eps_yy = 2.5.
+  ZKStrainControl<6> control;
+  control(2) = 0;
+  RCV de(6), ds(6);
+  de(2) = 5.0;  // overwritten: component 2 is stress-controlled
+  ds(2) = 10.0;
+  ZKMaterDriver<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6> driver;
+  const double r = driver.update_state(control, *material, de, ds, *point, 1, 0);
+  const double d = 30000.0 * 0.8 / 0.72;
+  EXPECT_NEAR(r, 0.0, 1e-9);
+  EXPECT_NEAR(de(2), 10.0 / d, 1e-15);
+  EXPECT_NEAR(ds(2), 10.0, 1e-9);
+  EXPECT_NEAR(ds(1), 2.5, 1e-9);
+  EXPECT_NEAR(stress_of(*point)(2), 10.0, 1e-9);
+}
+
+}  // namespace
