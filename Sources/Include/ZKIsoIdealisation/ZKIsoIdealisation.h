@@ -1,0 +1,391 @@
+// ZKIsoIdealisation<N>: the kinematic half of an isoparametric element: its element
+// frame, the gathering of its variables, the strain-displacement and gradient matrices,
+// the geometric stress matrix, the consistent mass and the body load at one integration
+// point. The element type owns the loop over integration points and calls these members
+// once per element or per point; every element class inherits one instance first.
+//
+// Built here: 5 BRICK, 6 TRUSS_2D, 7 TRUSS_3D, 9 BEAM_3D, 15 TRUSS_ASYM and 17
+// BEAM_NL_1D (ZKIsoIdealisation17.h).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "ClassLib/ClassLib.h"
+#include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealVector.h"
+#include "ZKUtils/EvalParser.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKUtils/ZKObject.h"
+
+class ZKElementType;
+class ZKGlobalVector;
+class ZKFEModel;
+
+enum ZKIdealisationType {
+  PLANE_2D = 1,
+  PLANE_2_5D = 2,
+  PLANE_3D = 3,
+  AXISYMMETRIC = 4,
+  BRICK = 5,
+  TRUSS_2D = 6,
+  TRUSS_3D = 7,
+  CIRCUMFERENTIAL_TRUSS_ASYM = 8,
+  BEAM_3D = 9,
+  GAP_2D = 10,
+  GAP_3D = 11,
+  LAYERED_SHELL = 12,
+  BEAM_NL_3D = 13,
+  CIRCUMFERENTIAL_TRUSS2_ASYM = 14,
+  TRUSS_ASYM = 15,
+  LAYERED_SHELL_3D = 16,
+  BEAM_NL_1D = 17,
+  LAYERED_SHELL_2D = 18
+};
+
+typedef AOp_UM<Op_UM<ZKObject*>> ZKElementObjectList;
+
+namespace zk_ideal {
+
+// A length or squared length not above this is zero.
+inline constexpr double kZeroLength = 2.2250738585072014e-303;
+// Load factors not above this in magnitude add nothing.
+inline constexpr double kNegligibleFactor = 1e-10;
+
+// Per-thread integer cells of the load searches and the object slot of the nodal
+// body-load coefficients.
+inline constexpr int kBodyLoadCell = 209;
+inline constexpr int kBodyLoadCoeffSlot = 339;
+
+// General exception 303 ("Assertion error in expression: %1") under source.
+[[noreturn]] void raise_assertion(int line, const char* source, const char* expression);
+// The calling thread's model; ZKAllocExc 401 when it has none.
+ZKFEModel* current_model();
+// Coordinate comp (1..3) of the element's j-th node as the model holds it.
+double node_coord(ZKFEModel* model, ZKElement* element, int j, int comp);
+
+// The common gathering of element variables (idealisations without transformation).
+// masked: read with mask and walk mask & node key; otherwise zero out and take all.
+void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType* type, RCV& node_work, RCV& out,
+                           int masked, unsigned mask, unsigned local_flags_mask);
+
+// The common body load. Without an element type the keys are default_local and
+// default_global at every node.
+int add_body_loads(ZKElement* element, int nodes, const RCV& h, double volume, ZKElementObjectList& list,
+                   double multiplier, RCV& global, RCV& local, int& local_flag, ZKElementType* type,
+                   unsigned default_local, unsigned default_global);
+
+// The element's "AVER_G2L_TRANSF_MATRIX" record, found (hint updated) or created, sized
+// rows x columns.
+RM& aver_g2l_record(ZKElement* element, int32_t& hint, int rows, int columns);
+
+// Consistent mass with dofs translational (or all) dofs per node of stride per node.
+inline void add_consistent_mass(int nodes, const RCV& h, double factor, RM& mass, int dofs, int stride) {
+  for (int i = 1; i <= nodes; ++i)
+    for (int k = i; k <= nodes; ++k) {
+      const double m = h(i) * h(k) * factor;
+      for (int d = 1; d <= dofs; ++d) {
+        mass(stride * (i - 1) + d, stride * (k - 1) + d) += m;
+        if (i != k) mass(stride * (k - 1) + d, stride * (i - 1) + d) += m;
+      }
+    }
+}
+
+inline double norm3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+inline void cross3(const double a[3], const double b[3], double c[3]) {
+  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
+  c[0] = x, c[1] = y, c[2] = z;
+}
+
+}  // namespace zk_ideal
+
+// The parameter base of idealisation N: no data (the layered shell's is its own).
+template <int N>
+class ZKIsoIdealisationParams {
+ public:
+  ZKIsoIdealisationParams() = default;
+  ZKIsoIdealisationParams(const ZKIsoIdealisationParams&) = default;
+  ZKIsoIdealisationParams& operator=(const ZKIsoIdealisationParams&) { return *this; }
+  ZKIsoIdealisationParams& operator=(ZKIsoIdealisationParams&&) { return *this; }
+};
+
+template <int N>
+class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
+  static_assert(N == BRICK || N == TRUSS_2D || N == TRUSS_3D || N == BEAM_3D || N == TRUSS_ASYM,
+                "idealisation not built");
+
+ public:
+  static constexpr bool is_truss = N == TRUSS_2D || N == TRUSS_3D || N == TRUSS_ASYM;
+  // Dofs per node of the element variables (translations; 6 for the beam).
+  static constexpr int dofs = N == BRICK || N == TRUSS_3D ? 3 : N == BEAM_3D ? 6 : 2;
+  static constexpr unsigned default_key = dofs == 2 ? 3u : dofs == 3 ? 7u : 63u;
+
+  int32_t g2l_record_position = -1;
+  EvalParser axis_parser;
+
+  ZKIsoIdealisation() = default;
+  // The parser's state is never copied.
+  ZKIsoIdealisation(const ZKIsoIdealisation& src)
+      : ZKIsoIdealisationParams<N>(src), g2l_record_position(src.g2l_record_position) {}
+  ZKIsoIdealisation& operator=(const ZKIsoIdealisation&) { return *this; }
+  virtual ~ZKIsoIdealisation() = default;
+  // An idealisation carries no persistent state.
+  virtual void Serialize(CArchive&) {}
+
+  // Node coordinates (global) into X; the trusses 6 and 7 also build their frame.
+  virtual void calculate_elem_local_coords_and_transf_matrices(ZKElement* element, int nodes, RM& X, RM& T,
+                                                               RM& dof_T) {
+    ZKFEModel* model = zk_ideal::current_model();
+    const int n = nodes < 0 ? -nodes : nodes;
+    const int rows = N == TRUSS_2D || N == TRUSS_ASYM ? 2 : 3;
+    for (int i = 1; i <= n; ++i)
+      for (int c = 1; c <= rows; ++c) X(c, i) = zk_ideal::node_coord(model, element, i, c);
+    if constexpr (N == TRUSS_2D) {
+      truss_2d_frame(X, T, dof_T);
+    } else if constexpr (N == TRUSS_3D) {
+      truss_3d_frame(model, X, T, dof_T);
+    }
+  }
+
+  virtual int calculate_aver_elem_G2L_node_transf_matrix(ZKElement* element, int nodes, RM& X, RM& T) {
+    if constexpr (N == BEAM_3D) {
+      RM& record = zk_ideal::aver_g2l_record(element, g2l_record_position, T.rows(), T.columns());
+      record = T;
+      return 1;
+    } else if constexpr (N == TRUSS_2D || N == TRUSS_ASYM) {
+      RM& record = zk_ideal::aver_g2l_record(element, g2l_record_position, 2, 2);
+      record.zero();
+      record(1, 1) = X(1, 2) - X(1, 1);
+      record(1, 2) = X(2, 2) - X(2, 1);
+      plane_frame(record);
+      (void)nodes;
+      return 1;
+    } else if constexpr (N == TRUSS_3D) {
+      return truss_3d_aver_record(element, nodes);
+    } else {
+      (void)element, (void)nodes, (void)X, (void)T;
+      return 0;
+    }
+  }
+
+  virtual void get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RM&, RCV& node_work, RCV& u,
+                                        ZKElementType* type) {
+    zk_ideal::gather_elem_variables(gv, element, type, node_work, u, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  }
+  virtual void get_masked_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, unsigned, unsigned mask, RM&,
+                                               RCV& node_work, RCV& u, ZKElementType* type) {
+    zk_ideal::gather_elem_variables(gv, element, type, node_work, u, 1, mask, 0xFFFFFFFFu);
+  }
+
+  // ---- strain-displacement ----
+  void calculate_b(RCV*, RM*, RM& dhdx, RM& B, RM* G, int nodes, RM& X, RCV*) {
+    // The beam (9) has no strain-displacement matrix of its own.
+    B.zero();
+    if (G) G->zero();
+    if constexpr (N == BRICK) {
+      for (int j = 1; j <= nodes; ++j) {
+        const double nx = dhdx(j, 1), ny = dhdx(j, 2), nz = dhdx(j, 3);
+        const int u = 3 * (j - 1) + 1, v = u + 1, w = u + 2;
+        B(1, u) = nx;
+        B(2, v) = ny;
+        B(3, w) = nz;
+        B(4, u) = ny, B(4, v) = nx;
+        B(5, v) = nz, B(5, w) = ny;
+        B(6, u) = nz, B(6, w) = nx;
+        if (G) {
+          for (int a = 0; a < 3; ++a) {
+            (*G)(3 * a + 1, u + a) = nx;
+            (*G)(3 * a + 2, u + a) = ny;
+            (*G)(3 * a + 3, u + a) = nz;
+          }
+        }
+      }
+    } else if constexpr (is_truss) {
+      constexpr int d = dofs;
+      if (nodes == 2) {
+        const double l2 = axis_length2(X);
+        for (int k = 1; k <= d; ++k) {
+          const double a = X(k, 2) - X(k, 1);
+          B(1, k) = -a / l2;
+          B(1, d + k) = a / l2;
+        }
+      } else {
+        for (int k = 1; k <= d; ++k) {
+          double t = 0.0;
+          for (int j = 1; j <= 3; ++j) t += dhdx(j, 1) * X(k, j);
+          for (int j = 1; j <= 3; ++j) B(1, d * (j - 1) + k) = dhdx(j, 1) * t;
+        }
+      }
+      if (G) {
+        const int m = nodes == 3 ? 3 : 2;
+        for (int j = 1; j <= m; ++j)
+          for (int k = 1; k <= d; ++k) (*G)(k, d * (j - 1) + k) = dhdx(j, 1);
+      }
+    }
+  }
+
+  // Green-Lagrange strains from the linear ones (the trusses take dh/dx as first argument).
+  void add_nonlinear_strains(RM& B_or_dhdx, RCV& u, RCV& eps, RM& F) {
+    if constexpr (N == BRICK) {
+      RM& B = B_or_dhdx;
+      const int n = u.size() / 3;
+      double g[3][3] = {};  // g[a][k] = d u_a / d x_k
+      double uy = 0.0, uz = 0.0, vz = 0.0;
+      for (int j = 1; j <= n; ++j) {
+        const int c = 3 * (j - 1);
+        uy += B(2, c + 2) * u(c + 1);
+        uz += B(3, c + 3) * u(c + 1);
+        vz += B(3, c + 3) * u(c + 2);
+      }
+      g[0][0] = eps(1), g[1][1] = eps(2), g[2][2] = eps(3);
+      g[0][1] = uy, g[0][2] = uz, g[1][2] = vz;
+      g[1][0] = eps(4) - uy, g[2][0] = eps(6) - uz, g[2][1] = eps(5) - vz;
+      for (int k = 0; k < 3; ++k) {
+        double s = 0.0;
+        for (int a = 0; a < 3; ++a) s += g[a][k] * g[a][k];
+        eps(k + 1) += 0.5 * s;
+      }
+      auto mix = [&](int p, int q) { return g[0][p] * g[0][q] + g[1][p] * g[1][q] + g[2][p] * g[2][q]; };
+      eps(4) += mix(0, 1);
+      eps(5) += mix(1, 2);
+      eps(6) += mix(2, 0);
+      F.zero();
+      for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) F(i + 1, k + 1) = (i == k ? 1.0 : 0.0) + g[i][k];
+    } else if constexpr (is_truss) {
+      (void)F;
+      constexpr int d = dofs;
+      const int m = u.size() == 3 * d ? 3 : 2;
+      double s = 0.0;
+      for (int k = 1; k <= d; ++k) {
+        double w = 0.0;
+        for (int j = 1; j <= m; ++j) w += B_or_dhdx(j, 1) * u(d * (j - 1) + k);
+        s += w * w;
+      }
+      eps(1) += 0.5 * s;
+    }
+  }
+
+  // Adds the initial-displacement matrix B_L1 to B; the trusses write the stretch to F.
+  void add_b_l1(RCV*, RM& dhdx, RM& B, int nodes, RM& X, RCV& u, RM& F) {
+    if constexpr (N == BRICK) {
+      (void)X, (void)F;
+      double g[3][3] = {};
+      for (int j = 1; j <= nodes; ++j)
+        for (int a = 0; a < 3; ++a)
+          for (int k = 0; k < 3; ++k) g[a][k] += dhdx(j, k + 1) * u(3 * (j - 1) + a + 1);
+      for (int j = 1; j <= nodes; ++j) {
+        const double nx = dhdx(j, 1), ny = dhdx(j, 2), nz = dhdx(j, 3);
+        for (int a = 0; a < 3; ++a) {
+          const int c = 3 * (j - 1) + a + 1;
+          B(1, c) += nx * g[a][0];
+          B(2, c) += ny * g[a][1];
+          B(3, c) += nz * g[a][2];
+          B(4, c) += ny * g[a][0] + nx * g[a][1];
+          B(5, c) += nz * g[a][1] + ny * g[a][2];
+          B(6, c) += nz * g[a][0] + nx * g[a][2];
+        }
+      }
+    } else if constexpr (is_truss) {
+      constexpr int d = dofs;
+      F.zero();
+      if (nodes == 2) {
+        const double l2 = axis_length2(X);
+        double c2 = 0.0;
+        for (int k = 1; k <= d; ++k) {
+          const double a = X(k, 2) - X(k, 1), r = u(d + k) - u(k);
+          c2 += (a + r) * (a + r);
+          B(1, k) += -r / l2;
+          B(1, d + k) += r / l2;
+        }
+        F(1, 1) = std::sqrt(c2) / std::sqrt(l2);
+      } else {
+        double c2 = 0.0;
+        for (int k = 1; k <= d; ++k) {
+          double w = 0.0, t = 0.0;
+          for (int j = 1; j <= 3; ++j) {
+            w += dhdx(j, 1) * u(d * (j - 1) + k);
+            t += dhdx(j, 1) * (X(k, j) + u(d * (j - 1) + k));
+          }
+          for (int j = 1; j <= 3; ++j) B(1, d * (j - 1) + k) += dhdx(j, 1) * w;
+          c2 += t * t;
+        }
+        F(1, 1) = std::sqrt(c2);
+      }
+    }
+  }
+
+  // ---- geometric stress matrix ----
+  void calculate_ttau(RCV& sigma, RM& S) {
+    S.zero();
+    add_to_ttau(sigma, S);
+  }
+  void add_to_ttau(RCV& sigma, RM& S) {
+    if constexpr (N == BRICK) {
+      double t[3][3] = {{S(1, 1) + sigma(1), S(1, 2) + sigma(4), S(1, 3) + sigma(6)},
+                        {0.0, S(2, 2) + sigma(2), S(2, 3) + sigma(5)},
+                        {0.0, 0.0, S(3, 3) + sigma(3)}};
+      t[1][0] = t[0][1], t[2][0] = t[0][2], t[2][1] = t[1][2];
+      for (int b = 0; b < 3; ++b)
+        for (int i = 0; i < 3; ++i)
+          for (int k = 0; k < 3; ++k) S(3 * b + i + 1, 3 * b + k + 1) = t[i][k];
+    } else if constexpr (is_truss) {
+      for (int k = 1; k <= dofs; ++k) S(k, k) += sigma(1);
+    }
+  }
+
+  // ---- mass and body load ----
+  void calculate_elem_mass(int nodes, RCV& h, double factor, RM& mass) {
+    if (nodes < 1) return;
+    zk_ideal::add_consistent_mass(nodes, h, factor, mass, dofs, dofs);
+  }
+
+  int add_elem_body_load(ZKElement* element, int nodes, RCV& h, double volume, ZKElementObjectList& list,
+                         double multiplier, RCV& global, RCV& local, int& local_flag, ZKElementType* type) {
+    return zk_ideal::add_body_loads(element, nodes, h, volume, list, multiplier, global, local, local_flag, type,
+                                    default_key, default_key);
+  }
+
+ private:
+  static double axis_length2(const RM& X) {
+    double l2 = 0.0;
+    for (int k = 1; k <= dofs; ++k) l2 += (X(k, 2) - X(k, 1)) * (X(k, 2) - X(k, 1));
+    return l2;
+  }
+  static double plane_frame(RM& T);
+  void truss_2d_frame(RM& X, RM& T, RM& dof_T);
+  void truss_3d_frame(ZKFEModel* model, RM& X, RM& T, RM& dof_T);
+  int truss_3d_aver_record(ZKElement* element, int nodes);
+};
+
+// Frame of the plane truss: first row the axis (c, s), second (-s, c); the length.
+template <int N>
+double ZKIsoIdealisation<N>::plane_frame(RM& T) {
+  const double a = T(1, 1), b = T(1, 2);
+  const double l = std::sqrt(a * a + b * b);
+  if (l <= zk_ideal::kZeroLength) return l;
+  T(1, 1) = a / l, T(1, 2) = b / l;
+  T(2, 1) = -b / l, T(2, 2) = a / l;
+  return l;
+}
+
+template <int N>
+void ZKIsoIdealisation<N>::truss_2d_frame(RM& X, RM& T, RM& dof_T) {
+  if (T.rows() < 2 || X.columns() < 2) return;
+  T.zero();
+  T(1, 1) = X(1, 2) - X(1, 1);
+  T(1, 2) = X(2, 2) - X(2, 1);
+  if (T(1, 1) * T(1, 1) + T(1, 2) * T(1, 2) <= zk_ideal::kZeroLength) return;
+  const double length = plane_frame(T);
+  if (length <= zk_ideal::kZeroLength)
+    zk_ideal::raise_assertion(__LINE__,
+                              "Sources/Include/ZKIsoIdealisation/calculate_elem_local_coords_and_transf_matrices(TRUSS_2D)",
+                              "!is_zero(element_size)");
+  if (dof_T.rows() > 0) dof_T = T;
+}
+
+extern template class ZKIsoIdealisation<BRICK>;
+extern template class ZKIsoIdealisation<TRUSS_2D>;
+extern template class ZKIsoIdealisation<TRUSS_3D>;
+extern template class ZKIsoIdealisation<BEAM_3D>;
+extern template class ZKIsoIdealisation<TRUSS_ASYM>;

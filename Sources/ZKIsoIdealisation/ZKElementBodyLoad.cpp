@@ -1,0 +1,3 @@
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+
+ZK_IMPLEMENT_OBJECT(ZKElementBodyLoad, ZKElementLoad, 1)

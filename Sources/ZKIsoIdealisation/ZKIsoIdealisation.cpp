@@ -1,0 +1,220 @@
+// The members shared by the idealisations, and the frames of the 3D truss.
+#include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+
+#include <omp.h>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKGeometry.h"
+#include "ZKFEModel/ZKSpringGeometry.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKUtils/ZKTLSGlobalObjectPtr.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/ZKThreadContainer.h"
+#include "ZKUtils/utility.h"
+
+namespace zk_ideal {
+
+void raise_assertion(int line, const char* source, const char* expression) {
+  throw zk_make_exception<ZKException>(line, source, __TIMESTAMP__, "ZKUtils_MFC", 303, expression);
+}
+
+ZKFEModel* current_model() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr)
+    throw zk_make_exception<ZKAllocExc>(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 401);
+  return model;
+}
+
+double node_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
+  return model->get_node_coords(static_cast<int>(element->incidences(j)), comp);
+}
+
+namespace {
+
+ZKElementType* type_of(ZKFEModel* model, ZKElement* element) {
+  const int g = static_cast<int>(element->element_id.group_id);
+  if (g < 1 || g > model->element_groups.GetSize()) return nullptr;
+  return model->element_groups(g).get_element_type(model);
+}
+
+unsigned node_key(ZKFEModel* model, int node) {
+  return node >= 1 && node <= model->nodes.GetSize() ? model->nodes(node).active_dofs : 0u;
+}
+
+unsigned node_local_flags(ZKFEModel* model, int node) {
+  return node >= 1 && node <= model->nodes.GetSize() ? model->nodes(node).local_dofs : 0u;
+}
+
+}  // namespace
+
+void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType* type, RCV& node_work, RCV& out,
+                           int masked, unsigned mask, unsigned local_flags_mask) {
+  ZKFEModel* model = current_model();
+  if (!masked) out.zero();
+  if (type == nullptr) type = type_of(model, element);
+  int n = 0;
+  for (int j = 1; j <= element->incidences.GetSize(); ++j) {
+    const int node = static_cast<int>(element->incidences(j));
+    gv.get_values_at_node(node, node_work, 1, masked ? 0 : 1, masked ? mask : 0xFFFFFFFFu);
+    unsigned b = node_key(model, node);
+    if (masked) b &= mask;
+    const unsigned c =
+        type != nullptr ? ZKElementGroup::element_dofs_key(type, j, node_local_flags(model, node) & local_flags_mask) : 0u;
+    int k = 0;
+    for (int l = 1; l <= key_length(b); ++l) {
+      if (!is_set_bit(b, l)) continue;
+      ++k;
+      if (is_set_bit(c, l)) out(++n) = node_work(k);
+    }
+  }
+}
+
+int add_body_loads(ZKElement* element, int nodes, const RCV& h, double volume, ZKElementObjectList& list,
+                   double multiplier, RCV& global, RCV& local, int& local_flag, ZKElementType* type,
+                   unsigned default_local, unsigned default_global) {
+  if (std::fabs(multiplier) <= kNegligibleFactor) return 0;
+  CRuntimeClass* record = ZKElementBodyLoad::GetThisClass();
+  int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(kBodyLoadCell);
+  AB_UM<double, double>& coeffs = *ZKTLSGlobalObjectPtr<AB_UM<double, double>>::get(kBodyLoadCoeffSlot);
+  int added = 0;
+  int position = 0;
+  while (position < list.GetSize()) {
+    const int found = list.FindClassF(record, position + 1, 0, hint);
+    if (found < 1) break;
+    hint = found;
+    position = found;
+    ZKElementBodyLoad* load = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    local_flag = load->local;
+    // Every load has its own spatial distribution.
+    load->get_spatial_coeff(FE_Model_Ptr.get(), element, &element->incidences, &coeffs, 0);
+    double c = 0.0;
+    for (int i = 1; i <= nodes && i <= coeffs.GetSize(); ++i) c += h(i) * coeffs(i);
+    const int components = load->components.GetSize();
+    int local_offset = 0, global_offset = 0;
+    for (int j = 1; j <= nodes; ++j) {
+      unsigned g = default_global, f = default_local;
+      if (type != nullptr && j <= type->node_dofs.GetSize() && j <= type->node_local_dofs.GetSize()) {
+        g = type->node_dofs(j) & 0xFFFFFFu;
+        f = type->node_local_dofs(j) & 0xFFFFFFu;
+      }
+      const unsigned key = load->local ? f : g;
+      const int m = std::min(key_length(key), components);
+      int n = 0;
+      for (int k = 1; k <= m; ++k) {
+        if (!is_set_bit(key, k)) continue;
+        ++n;
+        const double value = h(j) * load->components(k) * volume * multiplier * c;
+        if (load->local && k <= 6)
+          local(local_offset + n) += value;
+        else
+          global(global_offset + n) += value;
+      }
+      local_offset += number_of_set_bits(f);
+      global_offset += number_of_set_bits(g);
+    }
+    added = 1;
+  }
+  return added;
+}
+
+RM& aver_g2l_record(ZKElement* element, int32_t& hint, int rows, int columns) {
+  RMO* record = nullptr;
+  int index = 0;
+  allocate_object_ptr(element->internal_data_list, "AVER_G2L_TRANSF_MATRIX", index, record, hint);
+  hint = index;
+  record->SetSize(rows, columns);
+  return *record;
+}
+
+}  // namespace zk_ideal
+
+template <int N>
+void ZKIsoIdealisation<N>::truss_3d_frame(ZKFEModel* model, RM& X, RM& T, RM& dof_T) {
+  if constexpr (N == TRUSS_3D) {
+    if (T.rows() < 3) return;
+    double e1[3], e2[3], e3[3] = {0.0, 0.0, 1.0};
+    for (int k = 0; k < 3; ++k) e1[k] = X(k + 1, 2) - X(k + 1, 1);
+    const double l = zk_ideal::norm3(e1);
+    for (double& v : e1) v /= l;
+    ZKElementType* type = dynamic_cast<ZKElementType*>(this);
+    if (type != nullptr && type->tmp_ref_v1_vector.GetSize() == 3) {
+      for (int k = 0; k < 3; ++k) e3[k] = type->tmp_ref_v1_vector(k + 1);
+    } else if (!(std::fabs(std::fabs(e1[2]) - 1.0) > model->get_negligible_absolute_size_error(0.0))) {
+      e3[0] = 0.0, e3[1] = 1.0, e3[2] = 0.0;
+    }
+    const double l3 = zk_ideal::norm3(e3);
+    for (double& v : e3) v /= l3;
+    zk_ideal::cross3(e3, e1, e2);
+    const double l2 = zk_ideal::norm3(e2);
+    for (double& v : e2) v /= l2;
+    for (int k = 0; k < 3; ++k) T(1, k + 1) = e1[k], T(2, k + 1) = e2[k], T(3, k + 1) = e3[k];
+    if (dof_T.rows() >= 3 && &dof_T != &T)
+      for (int i = 1; i <= 3; ++i)
+        for (int k = 1; k <= 3; ++k) dof_T(i, k) = T(i, k);
+  } else {
+    (void)model, (void)X, (void)T, (void)dof_T;
+  }
+}
+
+template <int N>
+int ZKIsoIdealisation<N>::truss_3d_aver_record(ZKElement* element, int) {
+  if constexpr (N == TRUSS_3D) {
+    ZKFEModel* model = zk_ideal::current_model();
+    RM& record = zk_ideal::aver_g2l_record(element, g2l_record_position, 3, 3);
+    record.zero();
+    const int g = static_cast<int>(element->element_id.group_id);
+    ZKElementGroup* group = g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
+    const int gi = group != nullptr ? static_cast<int>(group->geometry) : 0;
+    ZKGeometry* geometry = gi > 0 ? model->get_geometry_ptr(gi) : nullptr;
+    double axis[3] = {1.0, 0.0, 0.0};
+    if (element->incidences.GetSize() >= 2) {
+      for (int k = 0; k < 3; ++k)
+        axis[k] = zk_ideal::node_coord(model, element, 2, k + 1) - zk_ideal::node_coord(model, element, 1, k + 1);
+    } else if (auto* spring = dynamic_cast<ZKSpringGeometry*>(geometry); spring != nullptr && spring->direction.size() >= 3) {
+      for (int k = 0; k < 3; ++k) axis[k] = spring->direction(k + 1);
+    }
+    for (int k = 0; k < 3; ++k) record(2, k + 1) = axis[k];
+    if (geometry == nullptr) return 1;
+    ZKElementType* type = dynamic_cast<ZKElementType*>(this);
+    AB_UM<double, double> scratch;
+    AB_UM<double, double>& ref = type != nullptr ? type->tmp_ref_v1_vector : scratch;
+    double r[3] = {0.0, 0.0, 0.0};
+    if (geometry->calculate_tmp_ref_vn_vector(element, model, ref) != 0 && ref.GetSize() >= 3) {
+      for (int k = 0; k < 3; ++k) r[k] = ref(k + 1);
+    } else {
+      int smallest = 0;
+      for (int k = 1; k < 3; ++k)
+        if (std::fabs(axis[k]) <= std::fabs(axis[smallest])) smallest = k;
+      r[smallest] = 1.0;
+    }
+    // row 3 = ref x axis, row 1 = ref made normal to row 3, row 2 = row 3 x row 1.
+    double e3[3], e1[3], e2[3];
+    zk_ideal::cross3(r, axis, e3);
+    zk_ideal::cross3(axis, e3, e1);
+    (void)e1;
+    // The reference projected onto the plane normal to row 3 is the reference itself.
+    for (int k = 0; k < 3; ++k) e1[k] = r[k];
+    zk_ideal::cross3(e3, e1, e2);
+    const double n1 = zk_ideal::norm3(e1), n2 = zk_ideal::norm3(e2), n3 = zk_ideal::norm3(e3);
+    for (int k = 0; k < 3; ++k) {
+      record(1, k + 1) = e1[k] / n1;
+      record(2, k + 1) = e2[k] / n2;
+      record(3, k + 1) = e3[k] / n3;
+    }
+    return 1;
+  } else {
+    (void)element;
+    return 0;
+  }
+}
+
+template class ZKIsoIdealisation<BRICK>;
+template class ZKIsoIdealisation<TRUSS_2D>;
+template class ZKIsoIdealisation<TRUSS_3D>;
+template class ZKIsoIdealisation<BEAM_3D>;
+template class ZKIsoIdealisation<TRUSS_ASYM>;
