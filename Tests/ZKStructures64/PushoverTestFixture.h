@@ -78,6 +78,30 @@ class PushoverTest : public ::testing::Test {
     set_series("LD_DIAGRAM_VALUE_X", displs);
   }
 
+  // A node of user id ref at the reference point xyz, displaced to the current point
+  // moved; its internal id.
+  int add_node(int ref, std::vector<double> xyz, std::vector<double> moved) {
+    SId<int, int, ZKNode> s;
+    s.set_ref_id(ref, -1);
+    const int p = static_cast<int>(s);
+    ZKNode& n = model->nodes(p);
+    n.node_id.data_available();
+    n.coords.SetSize(static_cast<int>(xyz.size()), 1);
+    for (size_t k = 0; k < xyz.size(); ++k) n.coords(static_cast<int>(k) + 1) = xyz[k];
+    model->reference_nodes.SetSize(model->nodes.GetSize(), -1);
+    model->reference_nodes(p) = n;
+    for (size_t k = 0; k < moved.size(); ++k) n.coords(static_cast<int>(k) + 1) = moved[k];
+    return p;
+  }
+  // The storey list of the pushover object: user ids, 0 the empty id.
+  void set_storeys(const std::vector<int>& refs) {
+    po->storey_nodes_ids.RemoveAll();
+    for (int r : refs) {
+      SId<int, int, ZKNode>& id = po->storey_nodes_ids.GetAtAdd();
+      if (r > 0) id.set_ref_id(r, -1);
+    }
+  }
+
   using Raised = zk_test::Raised;
   static Raised raised_by(const std::function<void()>& f) { return zk_test::raised_by(f); }
 
