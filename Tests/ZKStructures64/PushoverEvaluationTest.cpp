@@ -247,3 +247,29 @@ TEST_F(PushoverTest, AxesAreChecked) {
   r = raised_by([&] { po->execute_pushover_analysis(*model); });
   EXPECT_EQ(r.number, 303);
 }
+
+// The period rules at their bounds, on the one-point curve F 100, D 0.01, m 25 (gamma 1):
+// T* = 2 pi * 0.05 on the plateau, Se = 6, d_et = 6 * 25 * 0.01 / 100 = 0.015.
+// - T_C equal to T*: the long-period rule, d_t = d_et.
+// - Romanian with T_C 2: c = 3 - 2.5 T*/2 = 2.61, lowered to 2: d_t = 0.03.
+// - Romanian with T_C 0.35: T* > 0.8 T_C, c = 3 - 2.5 * 0.898 = 0.76, raised to 1: d_t = 0.015.
+TEST_F(PushoverTest, PeriodRulesAtTheirBounds) {
+  const double T = 6.283185307179586 * std::sqrt(25.0 * 0.01 / 100.0);
+  struct Case {
+    int code;
+    double tc, td, dt;
+  };
+  const Case cases[] = {{0, T, 2.0, 0.015}, {2, 2.0, 3.0, 0.03}, {3, 0.35, 2.0, 0.015}};
+  for (const Case& c : cases) {
+    ZKPushoverAnalysis p;
+    set_spectrum(p, 2.0, 1.0);
+    p.period_t_c = c.tc;
+    p.period_t_d = c.td;
+    p.mass_norm = p.mass = 25.0;
+    model->building_code = c.code;
+    set_curve({100.0}, {0.01});
+    p.execute_pushover_analysis(*model);
+    EXPECT_DOUBLE_EQ(p.period_t_norm, T);
+    EXPECT_NEAR(p.d_t, c.dt, 1e-14) << c.code << " " << c.tc;
+  }
+}
