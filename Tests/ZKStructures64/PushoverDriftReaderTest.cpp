@@ -243,3 +243,43 @@ TEST_F(PushoverTest, AfterLoadStepIssuesStatusMessagesAndAbandons) {
   EXPECT_NE(text.find("abandoned due to PO status."), std::string::npos) << text;
   FE_Model_Ptr.set(model.get());
 }
+
+// The messages of a change of single flags. The one-point curve of the evaluation tests
+// gives 0x1A (force, DLS displacement, drift) with the generic code and 0x12 (force,
+// drift) with the Romanian code; the word before the step is set by hand.
+TEST_F(PushoverTest, AfterLoadStepMessagesOfSingleFlags) {
+  struct Case {
+    int code;
+    unsigned int before;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0, 0x1E, "PO status changed to displacement criterion not satisfied."},
+      {0, 0x18, "PO status changed to force criterion satisfied."},
+      {0, 0x0A, "PO status changed to DLS criteria satisfied."},
+      {2, 0x1A, "PO status changed to DLS displacement criterion not satisfied."},
+  };
+  for (const Case& c : cases) {
+    ZKPushoverAnalysis p;
+    p.soil_factor = 1.2;
+    p.period_t_b = 0.15;
+    p.period_t_c = 0.5;
+    p.period_t_d = 2.0;
+    p.accel_ground = 2.0;
+    p.accel_ground_d = 1.0;
+    p.gamma_factor_d = p.gamma_factor_f = 1.25;
+    p.mass_norm = p.mass = 25.0;
+    p.po_status = c.before;
+    model->building_code = c.code;
+    set_curve({125.0}, {0.0125});
+    ZKLoadStep step;
+    unsigned int code = 1;
+    msg.str("");
+    err.str("");
+    out.str("");
+    EXPECT_EQ(p.after_load_step(*model, step, code), 1u);  // the model core never abandons
+    const std::string text = msg.str() + err.str() + out.str();
+    EXPECT_NE(text.find(c.shown), std::string::npos) << std::hex << c.before << ": " << text;
+    EXPECT_EQ(text.find("abandoned"), std::string::npos);
+  }
+}
