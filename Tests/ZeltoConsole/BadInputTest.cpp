@@ -102,8 +102,9 @@ const BadInput kBadInputs[] = {
      {{"job.inp", "FUNCTION ID 1 NAME \"f\" TYPE \"ZKMaterial\"\n"}},
      {"ZKInpFExc: Illegal (unregistered) entity: ZKMaterial, line: 2"}},
     {"ElementTypeOfAModelClass",
-     {{"job.inp", "TASK DIMENSION 2\nELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKFEModel\"\n"}},
-     {"Illegal (unregistered) entity: ZKFEModel, line: 3"}},
+     // No TASK: a model without a space type adds no suffix to the class name.
+     {{"job.inp", "ELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKFEModel\"\n"}},
+     {"Illegal (unregistered) entity: ZKFEModel, line: 2"}},
     {"HugeNodeCountOfIncidences",
      {{"job.inp",
        "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0\nELEMENT GROUP 1 INCIDENCES NNODES 100000000\n 1 1 2\n"}},
