@@ -3,47 +3,27 @@
 // run with their message and input position.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "Platform/RunProgram.h"
+#include "ConsoleTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string console = ZK_BIN_DIR "/ZeltoConsole";
+using zk_console_test::read_text;
 
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class ConsoleGeometryTest : public ::testing::Test {
+class ConsoleGeometryTest : public zk_console_test::ConsoleJobTest {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("zk_console_geometry_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-  // Runs the input text as job.inp; the exit status, with the message file in msg.
+  // Runs the input text; the exit status, with the message file in msg.
   int run(const std::string& text) {
-    const fs::path input = folder / "job.inp";
-    std::ofstream(input) << text;
-    const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
-    msg = read_text(folder / "job.msg");
+    const int status = ConsoleJobTest::run(text);
+    msg = job_file("job.msg");
     return status;
   }
-  fs::path folder;
-  std::string output, msg;
+  std::string msg;
 };
 
 TEST_F(ConsoleGeometryTest, FrameMemberGeometriesRead) {

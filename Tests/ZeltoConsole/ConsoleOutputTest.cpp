@@ -3,48 +3,22 @@
 // leaves out the in-step convergence series, and the tracked monitor line in the .out.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "Platform/RunProgram.h"
+#include "ConsoleTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string console = ZK_BIN_DIR "/ZeltoConsole";
+using zk_console_test::read_text;
 
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class ConsoleOutputTest : public ::testing::Test {
+// The job runs in its folder, where its output files are written.
+class ConsoleOutputTest : public zk_console_test::ConsoleJobTest {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("zk_console_output_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    saved_folder = fs::current_path();
-    fs::current_path(folder);
-  }
-  void TearDown() override {
-    fs::current_path(saved_folder);
-    fs::remove_all(folder);
-  }
-  int run(const std::string& text) {
-    std::ofstream(folder / "job.inp") << text;
-    return zk::platform::run_program(console, {"/silent", (folder / "job.inp").string()}, &output);
-  }
-  fs::path folder, saved_folder;
-  std::string output;
+  ConsoleOutputTest() : ConsoleJobTest(true) {}
 };
 
 // One CSV table of a monitor-set item over the single row at time 0.

@@ -3,45 +3,19 @@
 // syntax error at their line and word.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "Platform/RunProgram.h"
+#include "ConsoleTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string console = ZK_BIN_DIR "/ZeltoConsole";
+using zk_console_test::read_text;
 
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class ConsoleSupportsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("zk_console_supports_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-  int run(const std::string& text) {
-    input = folder / "job.inp";
-    std::ofstream(input) << text;
-    return zk::platform::run_program(console, {"/silent", input.string()}, &output);
-  }
-  fs::path folder, input;
-  std::string output;
-};
+using ConsoleSupportsTest = zk_console_test::ConsoleJobTest;
 
 const char* kModel =
     "TASK DIMENSION 2\n"

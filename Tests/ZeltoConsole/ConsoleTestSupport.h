@@ -2,11 +2,18 @@
 // files a run writes.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "Platform/RunProgram.h"
 
 namespace zk_console_test {
 
@@ -21,5 +28,41 @@ inline std::string read_text(const std::filesystem::path& file) {
   text << in.rdbuf();
   return text.str();
 }
+
+// A fresh folder for one test's job, removed afterwards. With enter_folder the test runs
+// in it (include and output files are found in the working folder).
+class ConsoleJobTest : public ::testing::Test {
+ protected:
+  explicit ConsoleJobTest(bool enter = false) : enter_folder(enter) {}
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::filesystem::temp_directory_path() /
+             ("zk_console_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
+              std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    input = folder / "job.inp";
+    if (enter_folder) {
+      saved_folder = std::filesystem::current_path();
+      std::filesystem::current_path(folder);
+    }
+  }
+  void TearDown() override {
+    if (enter_folder) std::filesystem::current_path(saved_folder);
+    std::filesystem::remove_all(folder);
+  }
+  // Writes the text as job.inp and runs it; the exit status, with the console's own
+  // output kept in output.
+  int run(const std::string& text) {
+    std::ofstream(input) << text;
+    return zk::platform::run_program(console(), {"/silent", input.string()}, &output);
+  }
+  // A file the job wrote beside its input, by name ("job.msg").
+  std::string job_file(const char* name) const { return read_text(folder / name); }
+
+  bool enter_folder;
+  std::filesystem::path folder, saved_folder, input;
+  std::string output;
+};
 
 }  // namespace zk_console_test

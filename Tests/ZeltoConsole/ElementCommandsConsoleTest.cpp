@@ -3,22 +3,16 @@
 // "ZKTestElements" that the input loads.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "ConsoleTestSupport.h"
-#include "Platform/RunProgram.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using zk_console_test::console;
-using zk_console_test::read_text;
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -26,27 +20,16 @@ std::size_t count_of(const std::string& text, const std::string& part) {
   return n;
 }
 
-class ElementCommandsConsoleTest : public ::testing::Test {
+class ElementCommandsConsoleTest : public zk_console_test::ConsoleJobTest {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("zk_console_element_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
   // Runs the input text; the exit status, with the output and message texts kept.
   int run(const std::string& text) {
-    const fs::path input = folder / "job.inp";
-    std::ofstream(input) << text;
-    const int status = zk::platform::run_program(console(), {"/silent", input.string()}, &output);
-    out = read_text(folder / "job.out");
-    msg = read_text(folder / "job.msg");
+    const int status = ConsoleJobTest::run(text);
+    out = job_file("job.out");
+    msg = job_file("job.msg");
     return status;
   }
-  fs::path folder;
-  std::string output, out, msg;
+  std::string out, msg;
 };
 
 const char* const kLoadPlugin = "DLL TYPE \"ZKTestElements\" LOAD\n";
