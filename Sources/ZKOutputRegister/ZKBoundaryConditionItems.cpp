@@ -159,3 +159,66 @@ ZKObject* ZKData_RHS_BC::access_data(AB_UM<int, int>& ids, unsigned int& status,
   status = ZK_DATA_FOUND;
   return &r;
 }
+
+// ---- load-case contributions ----
+
+CString ZKData_LOAD_CASES_CONTRIBUTION::description() const {
+  return CString(user_cases != 0 ? "Total current user load cases contribution"
+                                 : "Total current load cases contribution");
+}
+
+CString ZKData_LOAD_CASES_CONTRIBUTION::item_label(int item) const {
+  if (item >= 1 && item <= static_cast<int>(row.labels.size())) return CString(row.labels[item - 1]);
+  static const char* const output_form[] = {"    LC ids", "LC coeffs", "LC Name                     "};
+  const int first = per_load_case == 1 ? 2 : 1;
+  const int k = item - 1 + first;
+  return item >= 1 && k <= 3 ? CString(output_form[k - 1]) : CString("Unknown");
+}
+
+int ZKData_LOAD_CASES_CONTRIBUTION::item_type(int item) const {
+  const int first = per_load_case == 1 ? 2 : 1;
+  const int k = item - 1 + first;
+  static const int types[] = {3, 5, 2};
+  return item >= 1 && k <= 3 ? types[k - 1] : 0;
+}
+
+ZKObject* ZKData_LOAD_CASES_CONTRIBUTION::access_data(AB_UM<int, int>& ids, unsigned int& status,
+                                                      unsigned int& depth) {
+  ZKFEModel* model = zk_current_fe_model();
+  depth = 1;
+  status = ZK_NO_LOCATION;
+  row.clear();
+  if (per_load_case == 1) {
+    if (ids.GetSize() >= 2 && ids(2) > 1) {
+      depth = 2;
+      return nullptr;
+    }
+    if (ids.GetSize() >= 3 && ids(3) > 1) {
+      depth = 3;
+      return nullptr;
+    }
+  }
+  const int k = ids.GetSize() >= 1 ? ids(1) : 0;
+  auto& list = model->lc_contributions;
+  int at = 0;
+  SIdM<int, int>& cases = model->load_cases_smart_ids_map;
+  const int first_generated = cases.get_id_for_min_gener_ref_id();
+  if (user_cases == 0 || first_generated > cases.GetSize()) {
+    if (k >= 1 && k <= list.GetSize()) at = k;
+  } else {
+    // Only the user's load cases: reference ids below the first generated one.
+    const int g = cases.get_ref_id(first_generated);
+    for (int i = 1, seen = 0; i <= list.GetSize() && at == 0; ++i)
+      if (list(i).master_val < g && ++seen == k) at = i;
+  }
+  if (at == 0) return nullptr;
+  const int ref = list(at).master_val;
+  if (per_load_case != 1) row.integer("    LC ids", ref);
+  row.real("LC coeffs", list(at).slave_val, 0);
+  const int lc = ref >= 1 ? cases.get_id(ref) : 0;
+  const bool named = lc >= 1 && lc <= model->load_cases.GetSize();
+  row.text("LC Name                     ", named ? model->load_cases(lc).name : CString());
+  if (!named) row.present.back() = 0;
+  status = ZK_DATA_FOUND;
+  return reinterpret_cast<ZKObject*>(&list(at));
+}

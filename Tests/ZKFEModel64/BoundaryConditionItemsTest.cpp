@@ -94,4 +94,39 @@ TEST_F(BoundaryConditionItemsTest, ARightHandSideRecordOfThreeNodes) {
   EXPECT_EQ(at(rhs, 0), ZK_NO_LOCATION);
 }
 
+TEST_F(BoundaryConditionItemsTest, LoadCaseContributionsInBothForms) {
+  ASSERT_EQ(run("LOAD CASE 1 NAME \"DEAD\"\nLOAD CASE 2 NAME \"PUSH\"\n").number, -1);
+  model->lc_contributions.Add(ZKMasterSlavePair<int, double>{2, 0.75});
+  model->lc_contributions.Add(ZKMasterSlavePair<int, double>{5, 1.0});  // no such load case
+  ZKDataAttr& all = item("LOAD_CASES_CONTRIBUTION");
+  ASSERT_EQ(at(all, 1), ZK_DATA_FOUND);
+  ASSERT_EQ(all.number_of_items(), 3);
+  EXPECT_EQ(integer(all, 1), 2);
+  EXPECT_EQ(real(all, 2), 0.75);
+  EXPECT_EQ(std::string(static_cast<const CString*>(all.item_ptr(3))->GetString()), "PUSH");
+  EXPECT_EQ(std::string(all.item_label(1)), "    LC ids");
+  EXPECT_EQ(std::string(all.item_units(2)), " ");
+  ASSERT_EQ(at(all, 2), ZK_DATA_FOUND);
+  EXPECT_EQ(all.item_ptr(3), nullptr);  // no name
+  EXPECT_EQ(at(all, 3), ZK_NO_LOCATION);
+  // Without generated load cases the user's form shows every entry.
+  ZKDataAttr& user = item("USER_LOAD_CASES_CONTRIBUTION");
+  ASSERT_EQ(at(user, 2), ZK_DATA_FOUND);
+  EXPECT_EQ(integer(user, 1), 5);
+  // The form at "LOAD_CASES": coefficient and name only; further components select nothing.
+  const int id = model->output_register.find_data_attr("LOAD_CASES_CONTRIBUTION", "LOAD_CASES", -1, 0);
+  ASSERT_GE(id, 1);
+  ZKDataAttr& per_case = *static_cast<ZKDataAttr*>(model->output_register(id));
+  AB_UM<int, int> location;
+  location.Add(1), location.Add(1), location.Add(1);
+  unsigned depth = 0;
+  ASSERT_EQ(per_case.set_location(location, depth), ZK_DATA_FOUND);
+  ASSERT_EQ(per_case.number_of_items(), 2);
+  EXPECT_EQ(real(per_case, 1), 0.75);
+  EXPECT_EQ(std::string(per_case.item_label(2)), "LC Name                     ");
+  location(2) = 2;
+  EXPECT_EQ(per_case.set_location(location, depth), ZK_NO_LOCATION);
+  EXPECT_EQ(depth, 2u);
+}
+
 }  // namespace

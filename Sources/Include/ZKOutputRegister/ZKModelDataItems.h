@@ -361,6 +361,19 @@ class ZKData_LOAD_CASES_CONTRIBUTION : public ZKDataAttr {
   void Serialize(CArchive& ar) override;
 
   CString label() const override;
+  // The entry at the current location: load case reference id (the "OUTPUT_DATA" form
+  // only), accumulated coefficient and the load case's name.
+  ZKItemRow row;
+  CString description() const override;
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override { return data_ptr != nullptr ? row.ptr(item) : nullptr; }
+  int number_of_items() const override { return data_ptr != nullptr ? static_cast<int>(row.types.size()) : 0; }
+  CString get_loc_label(int component) const override { return CString(component == 1 ? "Id" : "Useless"); }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 // ---- problem summary ----
