@@ -5,6 +5,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKOutputRegister/ZKElementDescriptionItems.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKFEModel_read_definition.h"
@@ -111,6 +112,7 @@ void ZKFEModel::read_incidences() {
     element.element_id = id;
     element.incidences = node_ids;
   }
+  zk_register_element_description_items(output_register);
   // The word that ended the list is the next one read.
   if (!zkinp.eof()) zkinp.clear(0);
 }

@@ -4,6 +4,7 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKOutputRegister/ZKListDataItems.h"
 #include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKUtils/EvalParser.h"
 #include "ZKUtils/ZKConvert.h"
@@ -60,6 +61,7 @@ int ZKLoadCase::split_lists(const CString& list_name, double min_level, double m
     Op_UM<ZKObject*>& entry = store(store.GetSize());
     entry = level_list;
     entry.data_note(name.GetString());
+    zk_register_list_ids_item(model->output_register, name.GetString());
   }
   return 1;
 }

@@ -6,6 +6,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKOutputRegister/ZKElementDescriptionItems.h"
 #include "ZKOutputRegister/ZKNodalResultItems.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKOutputRegister/ZKResultDataItem.h"
@@ -269,6 +270,7 @@ void zk_register_nodal_coordinate_items(ZKOutputRegister& output_register) {
   id = -1;
   zk_register_result_item<ZKData_CURRENT_NODAL_COORDINATES>(output_register, "CURRENT_NODAL_COORDINATES", "NODES",
                                                              id);
+  zk_register_border_coordinate_item(output_register);
 }
 
 void zk_register_structural_nodal_items(ZKOutputRegister& output_register) {

@@ -15,6 +15,7 @@
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKLhsBC/ZKLhsBC.h"
+#include "ZKOutputRegister/ZKLinkedDataAttr.h"
 #include "ZKOutputRegister/ZKNodalResultItems.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -466,6 +467,33 @@ TEST_F(NodalForceRulesTest, CoordinatesFromTheNodesAndTheirReferenceCopy) {
   ASSERT_EQ(access("DISPLACEMENTS", 2), ZK_DATA_FOUND);  // no "GlobalDispls": the change only
   EXPECT_EQ(value(1), 0.5);
   EXPECT_EQ(value(2), 0.0);
+}
+
+// A reactions item of this model shown in another model's register: asked there, it
+// answers this model's reaction, under its prefixed label and its own class name.
+TEST_F(NodalForceRulesTest, ALinkedReactionsItemAnswersFromItsModel) {
+  set_node(1, 3, {-1, 1, 2});
+  constrain(1, 1, 0.0, false);
+  model->global_forces(1)(1) = -4.0;
+  const int id = model->output_register.find_data_attr("REACTIONS", "NODES", -1, 0);
+  ASSERT_GE(id, 1);
+  ZKFEModel other;  // leaves itself the thread's current model
+  auto* linked = new ZKLinkedDataAttr<ZKData_COMPACT_REACTIONS>(model->output_register(id), "LINK_", model.get(), 3);
+  linked->set_linked_data_id(id);
+  int at = -1;
+  other.output_register.register_data(linked, at, nullptr, nullptr, 0);
+  FE_Model_Ptr.set(&other);
+  EXPECT_EQ(std::string(linked->label()), "LINK_REACTIONS");
+  EXPECT_EQ(std::string(linked->GetRuntimeClass()->m_lpszClassName),
+            "class ZKLinkedDataAttr<class ZKData_COMPACT_REACTIONS>");
+  AB_UM<int, int> location;
+  location.Add(1);
+  unsigned depth = 0;
+  ASSERT_EQ(linked->set_location(location, depth), ZK_DATA_FOUND);
+  ASSERT_NE(linked->item_ptr(1), nullptr);
+  EXPECT_EQ(*static_cast<const double*>(linked->item_ptr(1)), -4.0);
+  EXPECT_EQ(FE_Model_Ptr.get(), &other);
+  FE_Model_Ptr.set(model.get());
 }
 
 // A single loaded node at (1, 2, 3) with the load (10, 0, 0): Sum Lx 10,

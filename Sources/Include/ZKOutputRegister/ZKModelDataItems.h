@@ -12,6 +12,7 @@
 #include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
 #include "ZKOutputRegister/ZKNodalResultItems.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 
@@ -300,6 +301,17 @@ class ZKData_LHS_BC : public ZKOutputDataAttr {
   ZKData_LHS_BC(const ZKData_LHS_BC& src) = default;
   ZKData_LHS_BC& operator=(const ZKData_LHS_BC& src);
   void Serialize(CArchive& ar) override;
+  // The items of the record at the current location, rebuilt by every access.
+  ZKItemRow row;
+  CString description() const override;
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override { return data_ptr != nullptr ? row.ptr(item) : nullptr; }
+  int number_of_items() const override { return data_ptr != nullptr ? static_cast<int>(row.types.size()) : 0; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_SORTED_LHS_BC : public ZKOutputDataAttr {
@@ -321,6 +333,17 @@ class ZKData_RHS_BC : public ZKOutputDataAttr {
   explicit ZKData_RHS_BC(int thread = 0);
   ZKData_RHS_BC(const ZKData_RHS_BC& src) = default;
   ZKData_RHS_BC& operator=(const ZKData_RHS_BC& src) = default;
+  // The items of the record at the current location, rebuilt by every access.
+  ZKItemRow row;
+  CString description() const override;
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override { return data_ptr != nullptr ? row.ptr(item) : nullptr; }
+  int number_of_items() const override { return data_ptr != nullptr ? static_cast<int>(row.types.size()) : 0; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 // The model's load-case contributions, all or the user's, at "OUTPUT_DATA" or, with the
@@ -338,6 +361,19 @@ class ZKData_LOAD_CASES_CONTRIBUTION : public ZKDataAttr {
   void Serialize(CArchive& ar) override;
 
   CString label() const override;
+  // The entry at the current location: load case reference id (the "OUTPUT_DATA" form
+  // only), accumulated coefficient and the load case's name.
+  ZKItemRow row;
+  CString description() const override;
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int) const override { return CString(" "); }
+  void* item_ptr(int item) const override { return data_ptr != nullptr ? row.ptr(item) : nullptr; }
+  int number_of_items() const override { return data_ptr != nullptr ? static_cast<int>(row.types.size()) : 0; }
+  CString get_loc_label(int component) const override { return CString(component == 1 ? "Id" : "Useless"); }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 // ---- problem summary ----

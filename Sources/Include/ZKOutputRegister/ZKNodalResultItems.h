@@ -206,5 +206,6 @@ class ZKData_NODAL_DEGREES_OF_FREEDOM : public ZKNodalDataAttr {
 // not registered there yet: "DISPLACEMENTS", the eight force items, then the two dof
 // items.
 void zk_register_structural_nodal_items(ZKOutputRegister& output_register);
-// The reference and the current coordinates at "NODES" (the JOINT reader's items).
+// The reference and the current coordinates and the border coordinate at "NODES" (the
+// JOINT reader's items).
 void zk_register_nodal_coordinate_items(ZKOutputRegister& output_register);
