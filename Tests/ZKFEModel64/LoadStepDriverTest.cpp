@@ -325,6 +325,26 @@ TEST_F(LoadStepDriverTest, StepItemsAndRequestsAfterEveryStep) {
   EXPECT_EQ(suppressed->is_suppressed(), 0u);
 }
 
+// A named monitor request records one row per step in monitor 2: the model time of
+// the step (the row written when the request was read has time 0).
+TEST_F(LoadStepDriverTest, MonitorRecordsARowAfterEveryStep) {
+  ASSERT_EQ(run(std::string(kModel) + "STEP ID 1 TO 3 STATIC LOAD CASE 1 * 1.0\n"
+                                      "OUTPUT NAME \"CURVE\" MONITOR_2 RECORD LOCATION GLOBAL\n"
+                                      "  DATA LIST \"STEP_CONVERGENCE\" ITEM 1 TO 1 END\n")
+                .number,
+            -1);
+  const int before = model->monitor_2.number_of_rows();
+  ASSERT_EQ(run("STEP ID 1 TO 3 EXECUTE\n").number, -1);
+  ASSERT_EQ(model->monitor_2.number_of_rows(), before + 3);
+  ZKOutputMonitor::Component* values = model->monitor_2.get_monitor_data(0, "CURVE", 1);
+  ASSERT_NE(values, nullptr);
+  ASSERT_GE(values->GetSize(), 3);
+  const int n = values->GetSize();
+  EXPECT_EQ((*values)(n - 2), 1.0);
+  EXPECT_EQ((*values)(n - 1), 2.0);
+  EXPECT_EQ((*values)(n), 3.0);
+}
+
 // The step solution builds the tables of its own step: each step's multiplier scales
 // the supports and loads; within a load case the simple supports come before the
 // complex one. The complex support on nodes at x = 0 and x = 2 has the value
