@@ -8,6 +8,8 @@
 
 #include "Platform/Process.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKOutputRegister/ZKResultDataItem.h"
+#include "ZKOutputRegister/ZKStepDataItems.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -119,6 +121,11 @@ void ZKExecutionTime::record_step_start(int a) {
   }
   current_step = a;
   step_start_time = clock_now();
+  if (ZKFEModel* model = FE_Model_Ptr.get()) {
+    int id = -1;
+    zk_register_result_item<ZKData_ELAPSED_CPU_TIME>(model->output_register, ZKData_ELAPSED_CPU_TIME::item_name,
+                                                     "OUTPUT_DATA", id);
+  }
 }
 
 void ZKExecutionTime::record_step_end(int a) {

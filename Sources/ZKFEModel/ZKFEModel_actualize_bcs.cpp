@@ -3,6 +3,8 @@
 // each item's load-case coefficient. Load cases are taken from the last to the first.
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLoad/ZKSimpleNodeLoad.h"
+#include "ZKSupport/ZKComplexNode.h"
+#include "ZKSupport/ZKRigidBody.h"
 #include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKSupport/ZKSimpleNodeSupport.h"
 
@@ -34,6 +36,20 @@ void ZKFEModel::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_U
       auto* s = dynamic_cast<ZKSimpleListNodeSupport*>(static_cast<ZKSupport*>(load_case.supports(k)));
       if (s != nullptr) s->assemble_lhs_bc(this, a, fixed, lhs_count);
     }
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKComplexNodeSupport*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(this, a, fixed, lhs_count);
+    }
+    // Rigid ties: every rigid body, then every inverse one.
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKRigidBody*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(this, supports, 0);
+    }
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKInverseRigidBody*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(this, supports, 0);
+    }
+    lhs_count = supports.GetSize();
     // Loads kind by kind.
     for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
       auto* l = dynamic_cast<ZKSimpleNodeLoad*>(static_cast<ZKLoad*>(load_case.loads(k)));
@@ -47,6 +63,10 @@ void ZKFEModel::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_U
     }
     for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
       auto* l = dynamic_cast<ZKSimpleListNodeLoad*>(static_cast<ZKLoad*>(load_case.loads(k)));
+      if (l != nullptr) l->assemble_rhs_bc(this, a, fixed, rhs_count);
+    }
+    for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
+      auto* l = dynamic_cast<ZKComplexNodeLoad*>(static_cast<ZKLoad*>(load_case.loads(k)));
       if (l != nullptr) l->assemble_rhs_bc(this, a, fixed, rhs_count);
     }
   }

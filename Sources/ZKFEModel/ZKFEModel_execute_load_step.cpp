@@ -11,6 +11,9 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFunction/ZKFunction.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKOutputRegister/ZKResultDataItem.h"
+#include "ZKOutputRegister/ZKStepDataItems.h"
 #include "ZKStep/ZKStep.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -103,6 +106,7 @@ CString zk_periodic_archive_name(const CString& name, int step_ref_id) {
 void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
   check_throw_debug_exception(1, ZKFEModel::GetThisClass(), label().GetString());
   check();
+  const int requests = output_requests.GetSize();
   const int groups = element_groups.GetSize();
   const int period = periodic_archive_interval > 0 ? periodic_archive_interval : (periodic_archive_interval < 0 ? 1 : 0);
   current_step_id = interval.from;
@@ -140,6 +144,13 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         write_notice(ZKZeltoStreams::message(0, nullptr, nullptr, "ZKFEModel", 800, 1, notice.GetString()));
       }
       step->check(this);
+      {
+        int item_id = -1;
+        zk_register_result_item<ZKData_STEP_ID>(output_register, ZKData_STEP_ID::item_name, "GLOBAL", item_id);
+        auto* step_item = item_id > 0 ? dynamic_cast<ZKData_STEP_ID*>(output_register.data_attr(item_id)) : nullptr;
+        if (step_item == nullptr) throw_zk(ZKException, 303, "0");
+        step_item->setup(step->name.GetString(), interval.from, interval.to, by);
+      }
       // Per-step lists: the elements' step load objects (their data lists), the model's
       // named step objects and the message repeat counts.
       for (int g = 1; g <= groups && g <= element_groups.GetSize(); ++g)
@@ -171,6 +182,17 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         C = lc_contributions;
       }
       ZKData_STEP_CONVERGENCE::set_statistics(step_iteration_count, last_exec_code);
+      // Requests written at every iteration belong to the step solution; a suppressed
+      // request skips this one step.
+      for (int i = 1; i <= requests && i <= output_requests.GetSize(); ++i) {
+        auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(output_requests(i)));
+        if (request == nullptr) continue;
+        if (request->is_suppressed() != 0) {
+          request->suppress(0);
+          continue;
+        }
+        if (request->each_iteration() == 0) request->write_output_data(output_requests(i).data_note(), 0);
+      }
 
       execution_time.record_step_end(current_step_id);
       ZKExecutionTime::output_memory_info();

@@ -8,6 +8,8 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKOutputRegister/ZKResultDataItem.h"
+#include "ZKOutputRegister/ZKStepDataItems.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
@@ -147,8 +149,13 @@ void ZKStep::read() {
         name = text;
         break;
       }
-      default:
+      default: {
+        // The first other word ends the definition; its steps become printable.
+        int item_id = -1;
+        zk_register_result_item<ZKData_STEP_LOAD>(current_model().output_register, ZKData_STEP_LOAD::item_name,
+                                                  "OUTPUT_DATA", item_id);
         return;
+      }
     }
   }
 }

@@ -68,6 +68,56 @@ TEST_F(BoundaryConditionsTest, TablesFromTheStepsLoadCases) {
   EXPECT_EQ(model->supports.GetSize(), 2);
 }
 
+// Within a load case the records come kind by kind, whatever the input order: simple
+// supports, complex supports, rigid bodies, inverse rigid bodies; the complex load goes
+// to the load table. Nodes 1 (0, 0), 2 (1, 0), 3 (2, 0) carry dofs 1 and 2; the list
+// "S" holds node 2. With no rotation dof a rigid tie copies the master's translation.
+TEST_F(BoundaryConditionsTest, RecordsKindByKindInALoadCase) {
+  ASSERT_EQ(run("LOAD CASE 3\n"
+                "  INVERSE_RIGID_BODY SLAVE_ID 3 MASTER_SELECTION \"S\" FIX_DOFS 2 MASTER_WEIGHT 1\n"
+                "  RIGID_BODY MASTER_ID 1 SLAVE_SELECTION \"S\" FIX_DOFS 1\n"
+                "  SUPPORT COMPLEX VALUE 2 SLAVE NODE 3 DOF 1\n"
+                "  SUPPORT SIMPLE NODE 1 DOF 2 VALUE 0.5\n"
+                "  LOAD COMPLEX VALUE 4 SLAVE NODE 2 DOF 2 NODE 3 DOF 2\n"
+                "STEP ID 2 STATIC LOAD CASE 3 * 3\n")
+                .number,
+            -1);
+  for (int i = 1; i <= 3; ++i) model->nodes(i).active_dofs = 0x3u;
+  auto* list = new AB_UM<int, int>;
+  list->Add(2);
+  AOp_UM<Op_UM<ZKObject*>>& store = model->constraint_heap;
+  store.SetSize(store.GetSize() + 1, -1);
+  store(store.GetSize()) = list;
+  store(store.GetSize()).data_note("S");
+  auto* second = dynamic_cast<ZKLoadStep*>(static_cast<ZKStep*>(model->steps(2)));
+  ASSERT_NE(second, nullptr);
+  model->actualize_bcs(second->load_case_ids, second->multipliers, 0, 1);
+  struct Expected {
+    int slave, dof, masters, master;
+    double value;
+  };
+  const Expected expected[] = {{1, 2, 0, 0, 0.5 * 3}, {3, 1, 0, 0, 2.0 * 3}, {2, 1, 1, 1, 0.0}, {3, 2, 1, 2, 0.0}};
+  ASSERT_EQ(model->supports.GetSize(), 4);
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    const Expected& e = expected[i - 1];
+    const ZKLhsBC& r = model->supports(i);
+    EXPECT_EQ(static_cast<int>(r.slave_nodes(1)), e.slave);
+    EXPECT_EQ(r.slave_dofs(1), e.dof);
+    EXPECT_DOUBLE_EQ(r.value, e.value);
+    ASSERT_EQ(r.number_of_masters(), e.masters);
+    if (e.masters > 0) {
+      EXPECT_EQ(static_cast<int>(r.master_nodes(1)), e.master == 1 ? 1 : 2);
+      EXPECT_EQ(r.master_dofs(1), e.dof);
+      EXPECT_DOUBLE_EQ(r.master_coefficients(1), 1.0);
+    }
+  }
+  ASSERT_EQ(model->rhs_bcs.GetSize(), 1);
+  EXPECT_DOUBLE_EQ(model->rhs_bcs(1).value, 4.0 * 3);
+  EXPECT_EQ(model->rhs_bcs(1).nodes.GetSize(), 2);
+  EXPECT_EQ(model->rhs_bcs(1).equation_numbers(2), 0);
+}
+
 // add_lhs_bcs adds every record with the full mask, only dof-1 slaves with mask 1;
 // the factor form scales every value.
 TEST_F(BoundaryConditionsTest, PrescribedValuesIntoAGlobalVector) {

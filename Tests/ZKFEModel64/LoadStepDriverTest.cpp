@@ -16,6 +16,8 @@
 #include "ElementTestHost.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKOutputRegister/ZKStepDataItems.h"
 #include "ZKStep/ZKStep.h"
 
 // The step solution records the first multiplier of each step it is given.
@@ -23,10 +25,16 @@ class ZKTestStepModel : public ZKFEModel {
   ZK_DECLARE_OBJECT(ZKTestStepModel, ZKFEModel)
 
  public:
-  enum Behaviour { CONVERGE, NEVER, UP_TO_LIMIT, THROW, STOP_AFTER_STEP_2 };
+  enum Behaviour { CONVERGE, NEVER, UP_TO_LIMIT, THROW, STOP_AFTER_STEP_2, TABLES };
   static Behaviour behaviour;
   static double limit;
   static std::vector<double> seen, times, lengths;
+  // TABLES: the boundary-condition tables the step solution built, one entry per step.
+  struct Tables {
+    std::vector<double> supports, loads;
+    std::vector<int> first_slaves;
+  };
+  static std::vector<Tables> tables;
 
   ZKTestStepModel() = default;
   ZKTestStepModel(const ZKTestStepModel& src) : ZKFEModel(src) {}
@@ -48,6 +56,17 @@ class ZKTestStepModel : public ZKFEModel {
       case NEVER: return 1;
       case UP_TO_LIMIT: return m <= limit ? 0 : 1;
       case THROW: throw_zk(ZKException, 303, "the step solution fails");
+      case TABLES: {
+        actualize_bcs(load_step->load_case_ids, load_step->multipliers, 0, 1);
+        Tables t;
+        for (int i = 1; i <= supports.GetSize(); ++i) {
+          t.supports.push_back(supports(i).value);
+          t.first_slaves.push_back(static_cast<int>(supports(i).slave_nodes(1)));
+        }
+        for (int i = 1; i <= rhs_bcs.GetSize(); ++i) t.loads.push_back(rhs_bcs(i).value);
+        tables.push_back(t);
+        return 0;
+      }
       case STOP_AFTER_STEP_2:
         if (current_step_id == 2) calc_control.set_termination(ZK_TERMINATE_AFTER_STEP, nullptr);
         return 0;
@@ -60,6 +79,7 @@ ZK_IMPLEMENT_OBJECT(ZKTestStepModel, ZKFEModel, 1)
 ZKTestStepModel::Behaviour ZKTestStepModel::behaviour = ZKTestStepModel::CONVERGE;
 double ZKTestStepModel::limit = 0.0;
 std::vector<double> ZKTestStepModel::seen, ZKTestStepModel::times, ZKTestStepModel::lengths;
+std::vector<ZKTestStepModel::Tables> ZKTestStepModel::tables;
 
 namespace {
 
@@ -79,6 +99,7 @@ class LoadStepDriverTest : public ProcessInputTest {
     ZKTestStepModel::seen.clear();
     ZKTestStepModel::times.clear();
     ZKTestStepModel::lengths.clear();
+    ZKTestStepModel::tables.clear();
     ZKTestStepModel::behaviour = ZKTestStepModel::CONVERGE;
     ZKZeltoStreams::msgs_count.RemoveAll();
   }
@@ -258,6 +279,97 @@ TEST_F(LoadStepDriverTest, PeriodicArchivesNameTheStep) {
   std::vector<std::string> names = files();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"res.0002", "res.0004"}));
+}
+
+// STEP_LOAD is registered by a step definition, STEP_ID (the interval and the step's
+// name) and ELAPSED_CPU_TIME by an execution; a named request is written after every
+// step, except once after it was suppressed.
+TEST_F(LoadStepDriverTest, StepItemsAndRequestsAfterEveryStep) {
+  ZKOutputRegister& reg = model->output_register;
+  ASSERT_EQ(run(std::string(kModel) + "STEP ID 1 TO 3 STATIC NAME \"push\" LOAD CASE 1 * 1.0\n").number, -1);
+  EXPECT_GT(reg.find_data_attr("STEP_LOAD", "OUTPUT_DATA", -1, 0), 0);
+  EXPECT_LT(reg.find_data_attr("STEP_ID", "GLOBAL", -1, 0), 0);
+  EXPECT_LT(reg.find_data_attr("ELAPSED_CPU_TIME", "OUTPUT_DATA", -1, 0), 0);
+  ASSERT_EQ(run("OUTPUT NAME \"CONV\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 1 TO 2 END\n"
+                "OUTPUT NAME \"OFF\" LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 5 TO 5 END\n")
+                .number,
+            -1);
+  const int off = model->output_requests.FindNoteF("OFF");
+  ASSERT_GE(off, 1);
+  auto* suppressed = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(off)));
+  ASSERT_NE(suppressed, nullptr);
+  suppressed->suppress(1);
+  out.str("");
+  ASSERT_EQ(run("STEP ID 1 TO 3 EXECUTE\n").number, -1);
+  const int id = reg.find_data_attr("STEP_ID", "GLOBAL", -1, 0);
+  ASSERT_GT(id, 0);
+  auto* step_id = dynamic_cast<ZKData_STEP_ID*>(reg.data_attr(id));
+  ASSERT_NE(step_id, nullptr);
+  ASSERT_EQ(step_id->ids.GetSize(), 3);
+  EXPECT_EQ(step_id->ids(1), 1);
+  EXPECT_EQ(step_id->ids(2), 3);
+  EXPECT_EQ(step_id->ids(3), 1);
+  EXPECT_EQ(std::string(step_id->description_text.GetString()), "push");
+  EXPECT_GT(reg.find_data_attr("ELAPSED_CPU_TIME", "OUTPUT_DATA", -1, 0), 0);
+  // Time of step k is k, each step counted with the test solution's 4 iterations.
+  const std::string text = out.str();
+  size_t at = 0;
+  for (const char* row : {"        1.         4. \n", "        2.         4. \n", "        3.         4. \n"}) {
+    at = text.find(row, at);
+    ASSERT_NE(at, std::string::npos) << row << text;
+  }
+  // The suppressed request misses step 1 only: NConvSteps (0 failures) twice.
+  size_t count = 0;
+  for (size_t p = text.find("NConvSteps"); p != std::string::npos; p = text.find("NConvSteps", p + 1)) ++count;
+  EXPECT_EQ(count, 2u) << text;
+  EXPECT_EQ(suppressed->is_suppressed(), 0u);
+}
+
+// A named monitor request records one row per step in monitor 2: the model time of
+// the step (the row written when the request was read has time 0).
+TEST_F(LoadStepDriverTest, MonitorRecordsARowAfterEveryStep) {
+  ASSERT_EQ(run(std::string(kModel) + "STEP ID 1 TO 3 STATIC LOAD CASE 1 * 1.0\n"
+                                      "OUTPUT NAME \"CURVE\" MONITOR_2 RECORD LOCATION GLOBAL\n"
+                                      "  DATA LIST \"STEP_CONVERGENCE\" ITEM 1 TO 1 END\n")
+                .number,
+            -1);
+  const int before = model->monitor_2.number_of_rows();
+  ASSERT_EQ(run("STEP ID 1 TO 3 EXECUTE\n").number, -1);
+  ASSERT_EQ(model->monitor_2.number_of_rows(), before + 3);
+  ZKOutputMonitor::Component* values = model->monitor_2.get_monitor_data(0, "CURVE", 1);
+  ASSERT_NE(values, nullptr);
+  ASSERT_GE(values->GetSize(), 3);
+  const int n = values->GetSize();
+  EXPECT_EQ((*values)(n - 2), 1.0);
+  EXPECT_EQ((*values)(n - 1), 2.0);
+  EXPECT_EQ((*values)(n), 3.0);
+}
+
+// The step solution builds the tables of its own step: each step's multiplier scales
+// the supports and loads; within a load case the simple supports come before the
+// complex one. The complex support on nodes at x = 0 and x = 2 has the value
+// 1 + 0.5 * mean(x) = 1.5 times the multiplier; the complex load 10 times it.
+TEST_F(LoadStepDriverTest, StepSolutionBuildsTheTablesOfItsStep) {
+  ZKTestStepModel::behaviour = ZKTestStepModel::TABLES;
+  const Outcome r = run(
+      "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 2 0\n"
+      "LOAD CASE 1 SUPPORT COMPLEX VALUE 1 COEFF_X 0.5 SLAVE NODE 1 DOF 1 NODE 2 DOF 1\n"
+      "  SUPPORT SIMPLE NODE 2 DOF 2 VALUE 0.25\n"
+      "  LOAD COMPLEX VALUE 10 SLAVE NODE 2 DOF 1\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 2.0\nSTEP ID 2 STATIC LOAD CASE 1 * 3.0\nSTEP ID 1 TO 2 EXECUTE\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  ASSERT_EQ(ZKTestStepModel::tables.size(), 2u);
+  const double multipliers[] = {2.0, 3.0};
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s + 1);
+    const ZKTestStepModel::Tables& t = ZKTestStepModel::tables[s];
+    ASSERT_EQ(t.supports.size(), 2u);
+    EXPECT_EQ(t.first_slaves, (std::vector<int>{2, 1}));
+    EXPECT_DOUBLE_EQ(t.supports[0], 0.25 * multipliers[s]);
+    EXPECT_DOUBLE_EQ(t.supports[1], 1.5 * multipliers[s]);
+    ASSERT_EQ(t.loads.size(), 1u);
+    EXPECT_DOUBLE_EQ(t.loads[0], 10.0 * multipliers[s]);
+  }
 }
 
 TEST(PeriodicArchiveName, CompressionSuffixStaysAtTheEnd) {

@@ -22,6 +22,7 @@
 #include "ZKSupport/ZKMasterSlaveDeps.h"
 #include "ZKSupport/ZKRigidBody.h"
 #include "ZKSupport/ZKSimpleNodeSupport.h"
+#include "ZKStep/ZKStep.h"
 
 // A two-node spring in the plane: dofs x and y at each node.
 class ZKTestSpringXY_2D : public ZKElementType {
@@ -197,6 +198,29 @@ TEST_F(RigidFloorTest, FloorTurnsAsOneBodyUnderTheTorque) {
 TEST_F(RigidFloorTest, EliminatedRecordsGiveTheSameMotion) {
   ASSERT_NO_FATAL_FAILURE(read_model());
   ASSERT_NO_FATAL_FAILURE(assemble_records());
+  ASSERT_NO_FATAL_FAILURE(solve());
+  EXPECT_EQ(K.get_number_of_dofs(), 3);
+  expect_hand_displacements();
+}
+
+// The model's own pass over a step's load cases builds the same records (the supports
+// first, then the rigid body, its values times the multiplier 0) and the same motion.
+TEST_F(RigidFloorTest, ModelPassOfAStepGivesTheSameRecords) {
+  ASSERT_NO_FATAL_FAILURE(read_model());
+  ASSERT_EQ(run("STEP ID 1 STATIC LOAD CASE 1 * 2.0\n").number, -1);
+  auto* step = dynamic_cast<ZKLoadStep*>(static_cast<ZKStep*>(model->steps(1)));
+  ASSERT_NE(step, nullptr);
+  model->load_cases(1).check(model.get());
+  model->actualize_bcs(step->load_case_ids, step->multipliers, 0, 1);
+  ASSERT_EQ(model->supports.GetSize(), 8 + 8);
+  EXPECT_EQ(model->supports(1).slave_nodes(1).get_ref_id(), 6);
+  const ZKLhsBC& x2 = model->supports(9);
+  ASSERT_EQ(x2.number_of_masters(), 2);
+  EXPECT_EQ(x2.slave_nodes(1).get_ref_id(), 2);
+  EXPECT_EQ(x2.master_dofs(2), 6);
+  EXPECT_EQ(x2.master_coefficients(2), -1.0);
+  EXPECT_EQ(x2.value, 0.0);
+  model->solve_lhs_bcs = 0;
   ASSERT_NO_FATAL_FAILURE(solve());
   EXPECT_EQ(K.get_number_of_dofs(), 3);
   expect_hand_displacements();
