@@ -13,6 +13,7 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKElastIsotropic.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKMaterialBasicExc.h"
 #include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRaised.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
@@ -370,6 +371,32 @@ TEST_F(Elastic3D, DriverMeetsAPrescribedStressInOneLinearTrial) {
   EXPECT_NEAR(ds(2), 10.0, 1e-9);
   EXPECT_NEAR(ds(1), 2.5, 1e-9);
   EXPECT_NEAR(stress_of(*point)(2), 10.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ElasticOutput, ResultsAreRegisteredOnce) {
+  std::unique_ptr<ZKFEModel> model(new ZKFEModel());
+  ZKFEModel* saved = FE_Model_Ptr.get();
+  FE_Model_Ptr.set(model.get());
+  ZK3DElastIsotropic material;
+  ZKOutputRegister& output = model->output_register;
+  material.register_output_data(CString());
+  const int size = output.GetSize();
+  material.register_output_data(CString());
+  EXPECT_EQ(output.GetSize(), size);
+  material.register_output_data(CString("_1"));
+  for (const char* name :
+       {"STRAIN", "STRESS", "VON_MISES_STRESS", "TOTAL_STRAIN", "TOTAL_STRESS", "STRAIN_1", "STRESS_1"})
+    EXPECT_GE(output.find_data_attr(name, "ELEMENT_IPS", -1, 0), 1) << name;
+  const ZKDataAttr* strain = output.data_attr(output.find_data_attr("STRAIN", "ELEMENT_IPS", -1, 0));
+  EXPECT_EQ(strain->identification(), 6u);
+  EXPECT_EQ(strain->iterator_fix_flag, 2);
+  EXPECT_EQ(output.data_attr(output.find_data_attr("STRESS_1", "ELEMENT_IPS", -1, 0))->identification(), 0u);
+  model.reset();
+  FE_Model_Ptr.set(saved);
 }
 
 }  // namespace
