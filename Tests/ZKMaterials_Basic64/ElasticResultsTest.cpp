@@ -84,3 +84,40 @@ TEST_F(ElasticResultsTest, VonMisesOfTheStateStress) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlaneRequestTest : public MaterialModelTest {
+ protected:
+  void SetUp() override {
+    MaterialModelTest::SetUp();
+    group = model->add_group(20, {300}, 1);  // a plane element idealisation
+    model->add_material(&material);
+    point = std::make_unique<ZKMaterPoint>(material, SId<int, int, ZKElementGroup>(model->group(group).group_id),
+                                           SId<int, int, ZKElement>(model->element(group, 1).element_id), 1, 0);
+  }
+  ZK3DElastIsotropic material{30000.0, 0.2, 0.0, 0.0};
+  std::unique_ptr<ZKMaterPoint> point;
+  int group = 0;
+};
+
+TEST_F(PlaneRequestTest, ThreeComponentsOfAPlaneElementArePlaneStress) {
+  // Plane stress, E 30000, nu 0.2: E / (1 - nu^2) = 31250, nu E / (1 - nu^2) = 6250, G = 12500.
+  RM K(3, 3);
+  material.elast_stiff(*point, K);
+  EXPECT_NEAR(K(1, 1), 31250.0, 1e-8);
+  EXPECT_NEAR(K(1, 2), 6250.0, 1e-8);
+  EXPECT_NEAR(K(3, 3), 12500.0, 1e-8);
+  const double inc[] = {1e-3, 0.0, 0.0};
+  RCV s;
+  material.calculate_response(RCV(3, inc), ZKMaterial::UPDATE_STATE, *point, s);
+  EXPECT_NEAR(s(1), 31.25, 1e-9);
+  EXPECT_NEAR(s(2), 6.25, 1e-9);
+  EXPECT_NEAR(s(3), 0.0, 1e-12);
+  const RCV& sigma = *dynamic_cast<RCV*>(static_cast<ZKMaterState*>(point->state)->get_data("STRESS", 0));
+  EXPECT_NEAR(sigma(3), 0.0, 1e-9);
+  // The call's idealisation is not stored in the material.
+  EXPECT_EQ(material.ideal_type, ZKIdealisationTypes::THREE_D);
+}
+
+}  // namespace
