@@ -5,11 +5,16 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKMaterial/ZKElementState.h"
 
 namespace {
 
 ZKElementGroup& group_of(ZKFEModel* m, int g) { return m->element_groups(g); }
 ZKElement& element_of(ZKFEModel* m, int g, int e) { return m->element_groups(g).elements(e); }
+ZKElementState* state_of(ZKFEModel* m, int g, int e) {
+  ZKObject* state = element_of(m, g, e).element_state;
+  return dynamic_cast<ZKElementState*>(state);
+}
 
 struct element_access_registration {
   element_access_registration() {
@@ -41,6 +46,16 @@ struct element_access_registration {
       a.number_of_integ_points = [](ZKFEModel* m, int g, int e) {
         ZKElementType* type = group_of(m, g).get_element_type(m);
         return type != nullptr ? type->get_total_number_of_integ_points(&group_of(m, g), &element_of(m, g, e)) : 0;
+      };
+    if (a.element_state_integ_points == nullptr)
+      a.element_state_integ_points = [](ZKFEModel* m, int g, int e) {
+        ZKElementState* state = state_of(m, g, e);
+        return state != nullptr ? state->get_num_mpoints() : -1;
+      };
+    if (a.element_state_data == nullptr)
+      a.element_state_data = [](ZKFEModel* m, int g, int e, int ip, const char* label, int length) -> ZKObject* {
+        ZKElementState* state = state_of(m, g, e);
+        return state != nullptr ? state->get_data(ip, label, length) : nullptr;
       };
     if (a.element_data_list == nullptr)
       a.element_data_list = [](ZKFEModel* m, int g, int e) { return &element_of(m, g, e).data_list; };

@@ -13,6 +13,8 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKElastIsotropic.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKMaterialBasicExc.h"
 #include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKArchiveBytes.h"
 #include "ZKRaised.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
@@ -370,6 +372,88 @@ TEST_F(Elastic3D, DriverMeetsAPrescribedStressInOneLinearTrial) {
   EXPECT_NEAR(ds(2), 10.0, 1e-9);
   EXPECT_NEAR(ds(1), 2.5, 1e-9);
   EXPECT_NEAR(stress_of(*point)(2), 10.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ElasticOutput, ResultsAreRegisteredOnce) {
+  std::unique_ptr<ZKFEModel> model(new ZKFEModel());
+  ZKFEModel* saved = FE_Model_Ptr.get();
+  FE_Model_Ptr.set(model.get());
+  ZK3DElastIsotropic material;
+  ZKOutputRegister& output = model->output_register;
+  material.register_output_data(CString());
+  const int size = output.GetSize();
+  material.register_output_data(CString());
+  EXPECT_EQ(output.GetSize(), size);
+  material.register_output_data(CString("_1"));
+  for (const char* name :
+       {"STRAIN", "STRESS", "VON_MISES_STRESS", "TOTAL_STRAIN", "TOTAL_STRESS", "STRAIN_1", "STRESS_1"})
+    EXPECT_GE(output.find_data_attr(name, "ELEMENT_IPS", -1, 0), 1) << name;
+  const ZKDataAttr* strain = output.data_attr(output.find_data_attr("STRAIN", "ELEMENT_IPS", -1, 0));
+  EXPECT_EQ(strain->identification(), 6u);
+  EXPECT_EQ(strain->iterator_fix_flag, 2);
+  EXPECT_EQ(output.data_attr(output.find_data_attr("STRESS_1", "ELEMENT_IPS", -1, 0))->identification(), 0u);
+  model.reset();
+  FE_Model_Ptr.set(saved);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NoModel, ArchiveRoundTripKeepsTheParameters) {
+  ZK3DElastIsotropic stored(30000.0, 0.2, 2500.0, 1e-5);
+  stored.damping_mass = 0.5;
+  stored.damping_stiff = 0.25;
+  stored.ideal_type = ZKIdealisationTypes::PLANE_STRESS;
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { stored.Serialize(ar); });
+  ZK3DElastIsotropic loaded;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  EXPECT_EQ(loaded.E, 30000.0);
+  EXPECT_EQ(loaded.mu, 0.2);
+  EXPECT_EQ(loaded.rho, 2500.0);
+  EXPECT_EQ(loaded.alpha, 1e-5);
+  EXPECT_EQ(loaded.ideal_type, ZKIdealisationTypes::PLANE_STRESS);
+  EXPECT_EQ(loaded.damping_mass, 0.5);
+  EXPECT_EQ(loaded.damping_stiff, 0.25);
+  // The matrices are rebuilt from the loaded parameters: G = 30000 / 2.4.
+  EXPECT_NEAR(loaded.get_elast_stiff()(6, 6), 12500.0, 1e-9);
+}
+
+struct IdealCase {
+  int components;
+  int current;
+  int element_ideal;
+  int expected;  // -343: the idealisation error
+};
+
+TEST_F(NoModel, IdealisationFromTheNumberOfComponents) {
+  const IdealCase cases[] = {
+      {1, 4, 5, 0}, {2, 4, 5, 7}, {3, 1, 5, 1}, {3, 2, 5, 2}, {3, 6, 5, 6}, {3, 4, 2, 1},  {3, 4, 13, 6},
+      {3, 4, 17, 6}, {4, 4, 5, 3}, {5, 4, 5, 5}, {6, 1, 5, 4}, {7, 2, 5, 2}, {3, 4, 5, -343},
+  };
+  for (const IdealCase& c : cases) {
+    ZK3DElastIsotropic material;
+    material.ideal_type = c.current;
+    int answer = -1;
+    const zk_test::Raised r = raised_by([&] {
+      answer = material.get_native_mater_idealisation(SId<int, int, ZKElementGroup>(), c.components, c.element_ideal);
+    });
+    if (c.expected < 0)
+      EXPECT_EQ(r.number, -c.expected) << c.components << " " << c.element_ideal;
+    else
+      EXPECT_EQ(answer, c.expected) << c.components << " " << c.current << " " << c.element_ideal;
+  }
+  ZK3DElastIsotropic material;
+  ZKSimpleMaterPoint point(material, 1.0);
+  EXPECT_EQ(raised_by([&] { material.check_and_update_ideal_type(7, point); }).number, 303);
+  material.check_and_update_ideal_type(6, point);
+  EXPECT_EQ(material.ideal_type, 4);
+  material.check_and_update_ideal_type(4, point);
+  EXPECT_EQ(material.ideal_type, 3);
 }
 
 }  // namespace

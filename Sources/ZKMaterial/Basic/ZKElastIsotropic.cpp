@@ -4,7 +4,9 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKElemIntPointVonMisesStress.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKStructures/ZKElemIntPointTotalResults.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 template class ZKElastState<Sig1D, EEps1D>;
@@ -60,6 +62,14 @@ void set_range(ZKOutputRegister& output, int id) {
   attribute->iterator_fix_mode = 2;
 }
 
+// A result attribute of class A under name, registered once.
+template <class A>
+void ensure_result(ZKOutputRegister& output, const char* name) {
+  if (output.find_data_attr(name, "ELEMENT_IPS", -1, 0) >= 1) return;
+  int id = -1;
+  output.register_data(new A, id, nullptr, nullptr, 1);
+}
+
 }  // namespace
 
 void zk_register_elastic_output_data(const CString& suffix) {
@@ -74,4 +84,7 @@ void zk_register_elastic_output_data(const CString& suffix) {
     // The companions the register keeps right after the attribute.
     for (int k : {1, 4, 5}) set_range(output, id + k);
   }
+  ensure_result<ZKElemIntPointVonMisesStress>(output, "VON_MISES_STRESS");
+  ensure_result<ZKElemIntPointTotalStrain>(output, "TOTAL_STRAIN");
+  ensure_result<ZKElemIntPointTotalStress>(output, "TOTAL_STRESS");
 }
