@@ -2,6 +2,9 @@
 // the step-load reduction.
 #include "ZKStep/ZKStep.h"
 
+#include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKOutputRegister/ZKStepDataItems.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -126,7 +129,7 @@ void ZKStep::read() {
   for (;;) {
     switch (zkinp.read_keyword(2, ZK_STEP_KEYWORDS)) {
       case 0: {
-        const int ref = read_int();
+        const int ref = read_int();  // 502 at the end of the input
         const int found = id.get_id(ref, 0);
         if (found > 0)
           id.attach_id(found);
@@ -147,8 +150,15 @@ void ZKStep::read() {
         name = text;
         break;
       }
-      default:
+      default: {
+        // Output requests reach the steps through this item, once per model.
+        ZKOutputRegister& output_register = current_model().output_register;
+        if (output_register.find_data_attr(ZKData_STEP_LOAD::item_name, "OUTPUT_DATA", -1, 0) < 1) {
+          int at = -1;
+          output_register.register_data(new ZKData_STEP_LOAD, at, nullptr, nullptr, 1);
+        }
         return;
+      }
     }
   }
 }

@@ -1,16 +1,98 @@
 // The structural model: the top-level model class of the engine, created by its class
-// name when a job starts. For now it adds nothing to the model core; the step
-// solutions, eigenvalue analysis and pushover evaluation extend it.
+// name when a job starts. It adds to the model core the eigenvalue settings, the
+// pushover object, the nodal temperature and humidity fields, the structural command
+// words and SET keywords; the step solutions, the eigenvalue analysis and the pushover
+// evaluation extend it.
 #pragma once
 
+#include <cstdint>
+
+#include "MFC/ZKArrayBasicUM_Impl.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKUtils/ZKException.h"
+
+class ZKLoadStep;
+
+// The subspace-iteration parameters; copied and archived as one block.
+struct ZKSubspaceParameters {
+  int32_t num_eigenvalues = 10;
+  double max_eigenvalue_error = 1e-6;
+  int32_t max_sspace_iterations = 16;
+  int32_t sturm_sequence_check = 1;
+  int32_t max_jacobi_iterations = 12;
+  int32_t num_projection_vectors = 0;
+  double eigenvalue_shift = 0.0;
+  int32_t normalize_eigenvectors = 1;
+};
+// The archive image: int32 with 4 reserved bytes, double, four int32, double, int32 with
+// 4 reserved bytes, little-endian.
+inline constexpr int ZK_SUBSPACE_RECORD_BYTES = 48;
 
 class ZKStructures : public ZKFEModel {
   ZK_DECLARE_OBJECT(ZKStructures, ZKFEModel)
 
  public:
-  ZKStructures() = default;
-  ZKStructures(const ZKStructures&) = default;
-  ZKStructures& operator=(const ZKStructures&) = default;
-  ~ZKStructures() override = default;
+  ZKSubspaceParameters sspace;
+  Op_UM<ZKObject*> pushover_analysis;  // the ZKPushoverAnalysis, made by the first PUSHOVER_ANALYSIS
+  double displacement_norm_reference = 0.0;
+  AB_UM<double, double> nodal_temperatures;  // by node reference number, 1-based
+  double base_temperature = 0.0;
+  AB_UM<double, double> nodal_humidities;  // by node reference number, 1-based
+  double base_humidity = 0.0;
+
+  // Shared result attributes of the bond and external cable elements are registered once
+  // per model; the constructor re-arms both.
+  static ZKOpenMPExecOnce bond_allocs_onces;
+  static ZKOpenMPExecOnce external_cable_allocs_onces;
+
+  ZKStructures();
+  ZKStructures(const ZKStructures& src);
+  ~ZKStructures() override;
+  ZKStructures& operator=(const ZKStructures& src);
+
+  void Serialize(CArchive& ar) override;
+
+  CString get_generator_name() override { return CString("ZKStructuresGenerate"); }
+  // +r: node reference r is inserted, -r: removed; the nodal fields follow.
+  void nodes_smart_id_extra_data_setup_ptr(int r) override;
+  int process_zelto_format() override;
+  int read_set() override;
+  int normalize_eigenvectors_setting() override { return sspace.normalize_eigenvectors; }
+  void base_temperature_humidity(double& temperature, double& humidity) override {
+    temperature = base_temperature;
+    humidity = base_humidity;
+  }
+
+  // ---- own operations, in this order ----
+  virtual void read_nodal_setting();
+  virtual void execute_eigenvalues_analysis(ZKLoadStep*) {}
+  virtual void best_iteration_store() {}
+  virtual void best_iteration_restore() {}
+  // NODAL TEMPERATURE / HUMIDITY; their readers come with the nodal fields.
+  virtual void read_nodal_temperatures() {}
+  virtual void read_nodal_humidities() {}
+
+ private:
+  void copy_structural(const ZKStructures& src);
+  void read_pushover_analysis();
 };
+
+// Exceptions of the structural library (module "ZKStructures").
+class ZKStructuresExc : public ZKException {
+  DECLARE_DYNAMIC(ZKStructuresExc)
+
+ public:
+  static constexpr const char* zk_module = "ZKStructures";
+  ZKStructuresExc(int line, const char* file, const char* stamp, const char* module, int number, int n, ...);
+  explicit ZKStructuresExc(BOOL bAutoDelete = FALSE);
+  ZKStructuresExc(const ZKStructuresExc& src);
+  ZKStructuresExc& operator=(const ZKStructuresExc& src);
+  ~ZKStructuresExc() override;
+  const char* get_exception_class_msg() const override;
+};
+
+extern const AFX_STRING_RESOURCE ZKStructures_string_table[];
+extern const int ZKStructures_string_count;
+extern "C" __attribute__((visibility("default"))) void ZKStructures_register_module_state();
