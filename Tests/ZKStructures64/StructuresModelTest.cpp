@@ -111,3 +111,30 @@ TEST_F(StructuresInputTest, StructuresMessageTable) {
 }
 
 }  // namespace
+
+#include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKStep/ZKStep.h"
+
+namespace {
+
+TEST_F(StructuresInputTest, StepReadersRegisterStepLoadOnce) {
+  const auto count = [&] { return model->output_register.find_data_attr("STEP_LOAD", "OUTPUT_DATA", -1, 0); };
+  EXPECT_LT(count(), 1);
+  ZKStaticLoadStep first, second;
+  set_input("NAME \"dead\" LOAD CASE 1 * 1.0 ID 2 * 0.5 EXECUTE");
+  ASSERT_EQ(zk_test::raised_by([&] { first.read(); }).number, -1);
+  EXPECT_EQ(first.multipliers.GetSize(), 2);
+  EXPECT_DOUBLE_EQ(first.multipliers(2), 0.5);
+  EXPECT_EQ(rest(), "EXECUTE");
+  const int at = count();
+  EXPECT_GE(at, 1);
+  set_input("LOAD 3 * 2.0");
+  ASSERT_EQ(zk_test::raised_by([&] { second.read(); }).number, -1);
+  EXPECT_EQ(count(), at);
+  set_input("1 / 2.0");
+  EXPECT_EQ(zk_test::raised_by([&] { second.read(); }).number, 501);
+  set_input("ID");
+  EXPECT_EQ(zk_test::raised_by([&] { second.read(); }).number, 502);
+}
+
+}  // namespace
