@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "StructuresTestFixture.h"
 
 namespace {
@@ -162,5 +163,27 @@ TEST_F(StructuresInputTest, GravityInTwoDimensionsReadsTwoComponents) {
   EXPECT_DOUBLE_EQ(model->gravity_vector(2), -1.0);
   EXPECT_DOUBLE_EQ(model->gravity_vector(3), 0.0);
   EXPECT_EQ(model->iterations, 7);
+}
+}  // namespace
+
+namespace {
+TEST_F(StructuresInputTest, MaxRefIdSetsTheBaseCounters) {
+  ASSERT_EQ(set("MAX_REF_ID NODES_SMART_IDS_MAP 5000 STEPS_SMART_IDS_MAP 70 ITERATION 9").number, -1);
+  EXPECT_EQ(model->nodes_smart_ids_map.ref_id_counter, 5000);
+  EXPECT_EQ(model->steps_smart_ids_map.ref_id_counter, 70);
+  EXPECT_EQ(model->iterations, 9);
+  // An element map of a group that does not exist.
+  EXPECT_EQ(set("MAX_REF_ID ELEMENTS_SMART_IDS_MAP FOR GROUP 4 100").number, 501);
+}
+
+TEST_F(StructuresInputTest, SameSolverKeepsTheGlobalMatrix) {
+  int at = 0;
+  ZKObject* held = nullptr;
+  allocate_object_ptr(model->global_data_heap, "GlobalStiff", at, held, -1);
+  ASSERT_EQ(set("SOLVER LU").number, -1);
+  EXPECT_GE(model->global_data_heap.FindNoteF("GlobalStiff"), 1);
+  ASSERT_EQ(set("SOLVER PARDISO SOLVER PARDISO").number, -1);
+  EXPECT_EQ(model->solver, 18);
+  EXPECT_LT(model->global_data_heap.FindNoteF("GlobalStiff"), 1);
 }
 }  // namespace
