@@ -144,7 +144,7 @@ int ZKTimeTempHumid::mean_humid_temp_at_element(ZKElement* element, double& humi
   ZKFEModel& model = *zk_current_fe_model();
   const ZKClimateModelHooks& hooks = zk_climate_model_hooks();
   double base_temperature = 0.0, base_humidity = 0.0;
-  if (hooks.base_temperature_humidity != nullptr) hooks.base_temperature_humidity(&model, base_temperature, base_humidity);
+  model.base_temperature_humidity(base_temperature, base_humidity);
   temperature_start = temperature_end = base_temperature;
   humidity_start = humidity_end = base_humidity;
   if (element == nullptr || hooks.element_mean_value == nullptr) return 0;

@@ -276,6 +276,7 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   break_mask = src.break_mask, break_module = src.break_module, break_ignore_hits = src.break_ignore_hits;
   gravity_accel = src.gravity_accel;
   gravity_vector = src.gravity_vector;
+  pending_absolute = src.pending_absolute;
   return *this;
 }
 

@@ -22,11 +22,6 @@
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
 
-ZKEigenvalueSettingsHooks& zk_eigenvalue_settings_hooks() {
-  static ZKEigenvalueSettingsHooks hooks;
-  return hooks;
-}
-
 namespace {
 
 constexpr double kTiny = 2.2250738585072014e-303;
@@ -335,8 +330,8 @@ void ZKGlobalMatrix::inverse_subspace_iteration(ZKGlobalMatrix& mass, AOp_UM<Op_
                                                 RCV& eigenvalues, int nroot, double rtol, int max_iterations,
                                                 int sturm_check, int max_sweeps, int q_requested) {
   ZKFEModel* model = zk_current_fe_model();
-  int normalize = 1;
-  if (auto f = zk_eigenvalue_settings_hooks().normalize_eigenvectors) normalize = f(model);
+  // NORMALIZE_EIGENVECTORS of the model (YES without one).
+  const int normalize = model != nullptr ? model->normalize_eigenvectors_setting() : 1;
   inverse_subspace_iteration(mass, vectors, eigenvalues, nroot, rtol, max_iterations, sturm_check, max_sweeps,
                              q_requested, normalize);
 }

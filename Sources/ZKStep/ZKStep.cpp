@@ -2,6 +2,9 @@
 // the step-load reduction.
 #include "ZKStep/ZKStep.h"
 
+#include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKOutputRegister/ZKStepDataItems.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -128,7 +131,7 @@ void ZKStep::read() {
   for (;;) {
     switch (zkinp.read_keyword(2, ZK_STEP_KEYWORDS)) {
       case 0: {
-        const int ref = read_int();
+        const int ref = read_int();  // 502 at the end of the input
         const int found = id.get_id(ref, 0);
         if (found > 0)
           id.attach_id(found);

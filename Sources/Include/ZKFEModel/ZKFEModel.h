@@ -69,6 +69,8 @@ struct ZKFEModelGeneratorHooks {
   double (*mnode_coord)(ZKObject* generator, int mnode_id, int component, int& found) = nullptr;
   // The generator's command loop: the number of commands it executed (0 none).
   int (*process_zelto_format)(ZKObject* generator) = nullptr;
+  // The macro-node (which 0) or macro-element (1) id map of the generator.
+  SIdM<int, int>* (*macro_smart_ids_map)(ZKObject* generator, int which) = nullptr;
 };
 ZKFEModelGeneratorHooks& zk_fe_model_generator_hooks();
 
@@ -233,6 +235,7 @@ class ZKFEModel : public ZKObject {
   SId<int, int, ZKElementGroup> current_element_group;
   double gravity_accel = 9.80665;
   AB_UM<double, double> gravity_vector;  // 1-based, three components
+  int32_t pending_absolute = 0;  // SET: 1 after ABSOLUTE until a keyword with two targets takes it
 
   // ---- construction ----
   ZKFEModel(int usage, int model_id, int threads, int processors);
@@ -307,7 +310,8 @@ class ZKFEModel : public ZKObject {
   virtual void read_error();
   virtual void read_output();
   virtual void read_restore_from();
-  virtual void read_set() {}
+  // SET: the number of keywords handled; the word that ends the command stays.
+  virtual int read_set();
   virtual void read_set_transient() {}
   virtual void read_step();
   virtual void read_task();
@@ -377,6 +381,18 @@ class ZKFEModel : public ZKObject {
   static Op<ZKFEModel*>& fe_model_ptr(int index);
   static void clean_fe_models_ptrs(int index, ZKFEModel* model);
   ZKObject* get_generator_ptr(int allow_missing);
+  // SET MAX_REF_ID and REFERENCE_CONFIGURATION.
+  void read_set_max_ref_id();
+  void set_reference_configuration();
+  // The generator's macro-node (0) or macro-element (1) id map; null without one.
+  SIdM<int, int>* generator_macro_smart_ids_map(int which);
+  // Settings of the structural model that lower libraries read; the defaults hold for a
+  // model without them.
+  virtual int normalize_eigenvectors_setting() { return 1; }
+  virtual void base_temperature_humidity(double& temperature, double& humidity) {
+    temperature = 0.0;
+    humidity = 0.0;
+  }
   void load_generator(int unused);
   static int global_report_message(int kind, const char* module, int number, const char* text,
                                    const char* const* args, int count);

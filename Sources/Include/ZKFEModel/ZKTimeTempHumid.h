@@ -13,12 +13,11 @@ class ZKElement;
 class ZKFEModel;
 class ZKObject;
 
-// What the element means read of the structural library: the structural model's base
-// temperature and humidity, and the element's mean value of an element temperature or
-// humidity attribute. The structural library fills the table when it loads; while an
-// entry is null the base values are 0 and no attribute is of that library's class.
+// What the element means read of the structural library: the element's mean value of an
+// element temperature or humidity attribute (the base values come from the model). The
+// structural library fills the table when it loads; while the entry is null no attribute
+// is of that library's class.
 struct ZKClimateModelHooks {
-  void (*base_temperature_humidity)(ZKFEModel* model, double& temperature, double& humidity) = nullptr;
   // what: 0 total temperature, 1 temperature increment, 2 total humidity, 3 humidity
   // increment; 1 when the attribute is of the element temperature class (value set).
   int (*element_mean_value)(ZKObject* attribute, int what, int group, int element, double& value) = nullptr;

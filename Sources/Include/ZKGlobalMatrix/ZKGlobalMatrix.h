@@ -25,14 +25,6 @@ struct ZKNumberingResult;
 // entries and element contributions at or below it count as zero.
 inline constexpr double ZK_GM_TINY = 2.2250738585072014e-303;
 
-// What the eigenvalue solvers read of the structural model's settings; the structural
-// library fills the table when it loads. An entry left null takes the setting's default
-// (NORMALIZE_EIGENVECTORS YES).
-struct ZKEigenvalueSettingsHooks {
-  int (*normalize_eigenvectors)(ZKFEModel* model) = nullptr;
-};
-ZKEigenvalueSettingsHooks& zk_eigenvalue_settings_hooks();
-
 class ZKGlobalMatrix : public ZKObject, public ZKRenumberGlobalDofs {
   ZK_DECLARE_OBJECT(ZKGlobalMatrix, ZKObject)
 

@@ -82,6 +82,10 @@ class ZKArcLength : public ZKObject {
   double consistently_linearised(double c, double s, double uu, double uq, double ur, double g, double g0, double L);
   double explicit_orthogonal(double c, double s, double uu, double uq, double ur, double qq, double rq, double rr,
                              double g, double g0, double L);
+  // SET LOCATION: NODE/DOF FROM|AT interval, COEFF value, SELECTION "name", REMOVE, until
+  // another word, which stays in the input. Every call fills the entries from the first.
+  void read_processed_dofs();
+
   // The step-length factor at the start of a step.
   double initiate_delta_lambda();
   // a d + c - b e - a b f - b g - a b h.

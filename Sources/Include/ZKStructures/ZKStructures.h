@@ -1,17 +1,85 @@
 // The structural model: the top-level model class of the engine, created by its class
-// name when a job starts. For now it adds nothing to the model core; the step
-// solutions, eigenvalue analysis and pushover evaluation extend it.
+// name when a job starts. It adds to the model core the eigenvalue settings, the
+// pushover object, the nodal temperature and humidity fields, the structural command
+// words and SET keywords; the step solutions, the eigenvalue analysis and the pushover
+// evaluation extend it.
 #pragma once
 
+#include <cstdint>
+
+#include "MFC/ZKArrayBasicUM_Impl.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKStructures/ZKStructuresExc.h"
+#include "ZKStructures/ZKStructuresStrings.h"
+#include "ZKUtils/ZKException.h"
+
+class ZKLoadStep;
+
+// The subspace-iteration parameters; copied and archived as one block.
+struct ZKSubspaceParameters {
+  int32_t num_eigenvalues = 10;
+  double max_eigenvalue_error = 1e-6;
+  int32_t max_sspace_iterations = 16;
+  int32_t sturm_sequence_check = 1;
+  int32_t max_jacobi_iterations = 12;
+  int32_t num_projection_vectors = 0;
+  double eigenvalue_shift = 0.0;
+  int32_t normalize_eigenvectors = 1;
+};
+// The archive image: int32 with 4 reserved bytes, double, four int32, double, int32 with
+// 4 reserved bytes, little-endian.
+inline constexpr int ZK_SUBSPACE_RECORD_BYTES = 48;
 
 class ZKStructures : public ZKFEModel {
   ZK_DECLARE_OBJECT(ZKStructures, ZKFEModel)
 
  public:
+  ZKSubspaceParameters sspace;
+  Op_UM<ZKObject*> pushover_analysis;  // the ZKPushoverAnalysis, made by the first PUSHOVER_ANALYSIS
+  double displacement_norm_reference = 0.0;
+  AB_UM<double, double> nodal_temperatures;  // by node reference number, 1-based
+  double base_temperature = 0.0;
+  AB_UM<double, double> nodal_humidities;  // by node reference number, 1-based
+  double base_humidity = 0.0;
+
+  // Shared result attributes of the bond and external cable elements are registered once
+  // per model; the constructor re-arms both.
+  static ZKOpenMPExecOnce bond_allocs_onces;
+  static ZKOpenMPExecOnce external_cable_allocs_onces;
+
   // Registers the nodal result items (displacements, forces, dof numbers).
   ZKStructures();
-  ZKStructures(const ZKStructures&) = default;
-  ZKStructures& operator=(const ZKStructures&) = default;
-  ~ZKStructures() override = default;
+  ZKStructures(const ZKStructures& src);
+  ~ZKStructures() override;
+  ZKStructures& operator=(const ZKStructures& src);
+
+  void Serialize(CArchive& ar) override;
+
+  CString get_generator_name() override { return CString("ZKStructuresGenerate"); }
+  // +r: node reference r is inserted, -r: removed; the nodal fields follow.
+  void nodes_smart_id_extra_data_setup_ptr(int r) override;
+  int process_zelto_format() override;
+  int read_set() override;
+  int normalize_eigenvectors_setting() override { return sspace.normalize_eigenvectors; }
+  void base_temperature_humidity(double& temperature, double& humidity) override {
+    temperature = base_temperature;
+    humidity = base_humidity;
+  }
+
+  // ---- own operations, in this order ----
+  virtual void read_nodal_setting();
+  virtual void execute_eigenvalues_analysis(ZKLoadStep*) {}
+  virtual void best_iteration_store() {}
+  virtual void best_iteration_restore() {}
+  // NODAL TEMPERATURE / HUMIDITY; their readers come with the nodal fields.
+  virtual void read_nodal_temperatures() {}
+  virtual void read_nodal_humidities() {}
+
+ private:
+  void copy_structural(const ZKStructures& src);
+  void read_pushover_analysis();
 };
+
+extern "C" __attribute__((visibility("default"))) void ZKStructures_register_module_state();

@@ -1,0 +1,89 @@
+// The arc-length dof list of SET LOCATION: the node and dof intervals with their weights
+// and the selections that add to them.
+#include "ZKFEModel/ZKSmartId.h"
+#include "ZKInterval/ZKSmartIdInterval.h"
+#include "ZKStep/ZKArcLength.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKStream.h"
+
+namespace {
+
+constexpr const char* ZK_LOCATION_KEYWORDS[] = {"NODE", "DOF", "COEFF", "FROM", "AT", "REMOVE", "SELECTION"};
+constexpr const char* ZK_SELECTION_KEYWORD[] = {"SELECTION"};
+
+enum mode { NONE, NODES, DOFS, COEFFS };
+
+[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
+
+// A bound of an interval: a smart id of the registered class.
+ZKSmartIdBase<int, int>* new_bound(const char* class_name) {
+  CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(class_name, 0);
+  ZKObject* object = record != nullptr ? ZKObject::create_default_object(record) : nullptr;
+  auto* id = dynamic_cast<ZKSmartIdBase<int, int>*>(object);
+  if (id == nullptr) {
+    delete object;
+    throw_zk(ZKException, 303, class_name);
+  }
+  return id;
+}
+
+}  // namespace
+
+void ZKArcLength::read_processed_dofs() {
+  int n_node = 0, n_dof = 0, n_coeff = 0;
+  mode m = NONE;
+  for (;;) {
+    const int k = zkinp.read_keyword(7, ZK_LOCATION_KEYWORDS);
+    if (k < 0) return;
+    if (k == 2) {
+      m = COEFFS;
+      if (zkinp.read_keyword(1, ZK_SELECTION_KEYWORD) < 0) {
+        double value = 0.0;
+        zkinp >> value;
+        if (zkinp.fail()) syntax_error();
+        ++n_coeff;
+        if (processed_dof_coeffs.GetSize() < n_coeff) processed_dof_coeffs.SetSize(n_coeff, -1);
+        processed_dof_coeffs(n_coeff) = value;
+        continue;
+      }
+    }
+    switch (k) {
+      case 0: m = NODES; break;
+      case 1: m = DOFS; break;
+      case 3:
+      case 4: {
+        if (m != NODES && m != DOFS) break;
+        const char* name = m == NODES ? "class SId<int,int,class ZKNode>" : "class SId<int,int,class ZKObject>";
+        ZKSmartIdInterval<int> interval;
+        interval.from = new_bound(name);
+        interval.to = new_bound(name);
+        interval.read();
+        const int entry = m == NODES ? ++n_node : ++n_dof;
+        if (processed_dofs.GetSize() < entry) processed_dofs.SetSize(entry, -1);
+        ZKSmartIdIntervalHeap<int>& pair = processed_dofs(entry);
+        if (pair.GetSize() < 2) pair.SetSize(2, -1);
+        pair(m == NODES ? 1 : 2) = interval;
+        break;
+      }
+      case 5:
+        processed_dofs.RemoveAll();
+        processed_equations.RemoveAll();
+        processed_dof_coeffs.RemoveAll();
+        processed_equation_coeffs.RemoveAll();
+        node_selection.Empty();
+        dof_selection.Empty();
+        coeff_selection.Empty();
+        break;
+      default: {  // SELECTION, also after COEFF
+        CString name;
+        if (zkinp.read_quotation(name) < 0) syntax_error();
+        if (m == NODES) node_selection = name;
+        if (m == DOFS) dof_selection = name;
+        if (m == COEFFS) coeff_selection = name;
+        break;
+      }
+    }
+  }
+}
