@@ -84,7 +84,8 @@ int add_body_loads(ZKElement* element, int nodes, const RCV& h, double volume, Z
   int added = 0;
   int position = 0;
   while (position < list.GetSize()) {
-    const int found = list.FindClassF(record, position + 1, 0, hint);
+    // A remembered position past the next load would skip it: search in list order.
+    const int found = list.FindClassF(record, position + 1, 0, position + 1);
     if (found < 1) break;
     hint = found;
     position = found;
