@@ -31,7 +31,10 @@ ZKFEModel* current_model() {
 }
 
 double node_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
-  return model->get_node_coords(static_cast<int>(element->incidences(j)), comp);
+  const int k = static_cast<int>(element->incidences(j));
+  if (k < 1 || k > model->nodes.GetSize()) return 0.0;
+  const RCV& x = model->nodes(k).coords;
+  return comp >= 1 && comp <= x.rows() ? x(comp) : 0.0;
 }
 
 namespace {

@@ -190,8 +190,7 @@ void Beam::calculate_dxdr(int nodes, ZKElement* element, double s, double t, RCV
   invert(3, J, J_inv);
 }
 
-void Beam::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RCVO& b, RMO& Vt, RMO& Vs, RMO& H) {
-  check_nodes(nodes, __LINE__);
+void zk_beam_nl::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RCVO& b, RMO& Vt, RMO& Vs, RMO& H) {
   H.zero();
   for (int k = 1; k <= nodes; ++k) {
     double d[3];
@@ -205,9 +204,8 @@ void Beam::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RCVO& b,
   }
 }
 
-void Beam::calculate_dudx(int nodes, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt, RM& Vs,
+void zk_beam_nl::calculate_dudx(int nodes, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt, RM& Vs,
                           RM& J_inv, RM& dGdq) {
-  check_nodes(nodes, __LINE__);
   dGdq.zero();
   for (int k = 1; k <= nodes; ++k) {
     const int o = 6 * (k - 1);
@@ -228,9 +226,8 @@ void Beam::calculate_dudx(int nodes, RCV& h, RM& dhdr, double s, double t, RCV& 
   }
 }
 
-void Beam::calculate_du_tdtdx(int nodes, RCV& u, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt,
+void zk_beam_nl::calculate_du_tdtdx(int nodes, RCV& u, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt,
                               RM& Vs, RM& Vt_cur, RM& Vs_cur, RM& J_inv, RCV& G) {
-  check_nodes(nodes, __LINE__);
   double dr[3] = {0, 0, 0}, ds[3] = {0, 0, 0}, dt[3] = {0, 0, 0};
   for (int k = 1; k <= nodes; ++k) {
     for (int c = 0; c < 3; ++c) {
@@ -245,8 +242,7 @@ void Beam::calculate_du_tdtdx(int nodes, RCV& u, RCV& h, RM& dhdr, double s, dou
       G(3 * (m - 1) + i) = J_inv(i, 1) * dr[m - 1] + J_inv(i, 2) * ds[m - 1] + J_inv(i, 3) * dt[m - 1];
 }
 
-void Beam::calculate_b(int nodes, RM& dGdq, RM& B, RM* dGdq_copy) {
-  check_nodes(nodes, __LINE__);
+void zk_beam_nl::calculate_b(int nodes, RM& dGdq, RM& B, RM* dGdq_copy) {
   B.zero();
   if (dGdq_copy != nullptr) dGdq_copy->zero();
   for (int c = 1; c <= 6 * nodes; ++c) {
@@ -262,8 +258,7 @@ void Beam::calculate_b(int nodes, RM& dGdq, RM& B, RM* dGdq_copy) {
   }
 }
 
-void Beam::add_b_l1(int nodes, RM& dGdq, RCV& G, RM& B) {
-  check_nodes(nodes, __LINE__);
+void zk_beam_nl::add_b_l1(int nodes, RM& dGdq, RCV& G, RM& B) {
   auto g = [&](int m, int i) { return G(3 * (m - 1) + i); };
   for (int c = 1; c <= 6 * nodes; ++c) {
     auto D = [&](int m, int i) { return dGdq(3 * (m - 1) + i, c); };
@@ -280,7 +275,7 @@ void Beam::add_b_l1(int nodes, RM& dGdq, RCV& G, RM& B) {
   }
 }
 
-void Beam::add_nonlinear_strains(RCV& G, RCV& eps, RM& F) {
+void zk_beam_nl::add_nonlinear_strains(RCV& G, RCV& eps, RM& F) {
   auto g = [&](int m, int i) { return G(3 * (m - 1) + i); };
   auto sum = [&](int p, int q) { return g(1, p) * g(1, q) + g(2, p) * g(2, q) + g(3, p) * g(3, q); };
   eps(1) += 0.5 * sum(1, 1);
@@ -294,12 +289,12 @@ void Beam::add_nonlinear_strains(RCV& G, RCV& eps, RM& F) {
     for (int j = 1; j <= 3; ++j) F(i, j) = (i == j ? 1.0 : 0.0) + g(i, j);
 }
 
-void Beam::calculate_ttau(RCV& sigma, RM& S) {
+void zk_beam_nl::calculate_ttau(RCV& sigma, RM& S) {
   S.zero();
-  add_to_ttau(sigma, S);
+  zk_beam_nl::add_to_ttau(sigma, S);
 }
 
-void Beam::add_to_ttau(RCV& sigma, RM& S) {
+void zk_beam_nl::add_to_ttau(RCV& sigma, RM& S) {
   const double add[3][3] = {
       {sigma(1), sigma(4), sigma(6)}, {sigma(4), sigma(2), sigma(5)}, {sigma(6), sigma(5), sigma(3)}};
   for (int i = 1; i <= 3; ++i)
@@ -309,10 +304,44 @@ void Beam::add_to_ttau(RCV& sigma, RM& S) {
       for (int k = 1; k <= 3; ++k) S(3 * blk + i, 3 * blk + k) = S(6 + i, 6 + k);
 }
 
-void Beam::calculate_elem_mass(RM& H, double factor, RM& work, RM& mass) {
+void zk_beam_nl::calculate_elem_mass(RM& H, double factor, RM& work, RM& mass) {
   transp_multiplication(H, H, work);
   for (int i = 1; i <= work.rows(); ++i)
     for (int k = 1; k <= work.columns(); ++k) mass(i, k) += factor * work(i, k);
+}
+
+void Beam::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RCVO& b, RMO& Vt, RMO& Vs, RMO& H) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::calculate_u(nodes, h, s, t, a, b, Vt, Vs, H);
+}
+
+void Beam::calculate_dudx(int nodes, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt, RM& Vs,
+                          RM& J_inv, RM& dGdq) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::calculate_dudx(nodes, h, dhdr, s, t, a, b, Vt, Vs, J_inv, dGdq);
+}
+
+void Beam::calculate_du_tdtdx(int nodes, RCV& u, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt,
+                              RM& Vs, RM& Vt_cur, RM& Vs_cur, RM& J_inv, RCV& G) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::calculate_du_tdtdx(nodes, u, h, dhdr, s, t, a, b, Vt, Vs, Vt_cur, Vs_cur, J_inv, G);
+}
+
+void Beam::calculate_b(int nodes, RM& dGdq, RM& B, RM* dGdq_copy) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::calculate_b(nodes, dGdq, B, dGdq_copy);
+}
+
+void Beam::add_b_l1(int nodes, RM& dGdq, RCV& G, RM& B) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::add_b_l1(nodes, dGdq, G, B);
+}
+
+void Beam::add_nonlinear_strains(RCV& G, RCV& eps, RM& F) { zk_beam_nl::add_nonlinear_strains(G, eps, F); }
+void Beam::calculate_ttau(RCV& sigma, RM& S) { zk_beam_nl::calculate_ttau(sigma, S); }
+void Beam::add_to_ttau(RCV& sigma, RM& S) { zk_beam_nl::add_to_ttau(sigma, S); }
+void Beam::calculate_elem_mass(RM& H, double factor, RM& work, RM& mass) {
+  zk_beam_nl::calculate_elem_mass(H, factor, work, mass);
 }
 
 double Beam::nodal_h_value(int, int node, RCV& h, double, double) {

@@ -16,6 +16,22 @@ class RRV;
 template <unsigned K>
 class ZKSpaceInterpolation;
 
+// The kinematics shared by the nonlinear beams, over the stations of the element
+// (column 6(k-1)+m of a matrix over element variables is dof m of station k).
+namespace zk_beam_nl {
+void calculate_u(int stations, RCVO& h, double s, double t, RCVO& a, RCVO& b, RMO& Vt, RMO& Vs, RMO& H);
+void calculate_dudx(int stations, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt, RM& Vs, RM& J_inv,
+                    RM& dGdq);
+void calculate_du_tdtdx(int stations, RCV& u, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt, RM& Vs,
+                        RM& Vt_cur, RM& Vs_cur, RM& J_inv, RCV& G);
+void calculate_b(int stations, RM& dGdq, RM& B, RM* dGdq_copy);
+void add_b_l1(int stations, RM& dGdq, RCV& G, RM& B);
+void add_nonlinear_strains(RCV& G, RCV& eps, RM& F);
+void calculate_ttau(RCV& sigma, RM& S);
+void add_to_ttau(RCV& sigma, RM& S);
+void calculate_elem_mass(RM& H, double factor, RM& work, RM& mass);
+}  // namespace zk_beam_nl
+
 template <>
 class ZKIsoIdealisation<BEAM_NL_1D> : public ZKIsoIdealisationParams<BEAM_NL_1D> {
  public:
