@@ -196,12 +196,11 @@ int ZKIsoIdealisation<N>::truss_3d_aver_record(ZKElement* element, int) {
         if (std::fabs(axis[k]) <= std::fabs(axis[smallest])) smallest = k;
       r[smallest] = 1.0;
     }
-    // row 3 = ref x axis, row 1 = ref made normal to row 3, row 2 = row 3 x row 1.
+    // Rows 1 and 3 start as the reference, row 2 as the axis: row 3 := row 1 x row 2,
+    // row 1 := the reference projected onto the plane normal to row 3 (the reference
+    // itself), row 2 := row 3 x row 1.
     double e3[3], e1[3], e2[3];
     zk_ideal::cross3(r, axis, e3);
-    zk_ideal::cross3(axis, e3, e1);
-    (void)e1;
-    // The reference projected onto the plane normal to row 3 is the reference itself.
     for (int k = 0; k < 3; ++k) e1[k] = r[k];
     zk_ideal::cross3(e3, e1, e2);
     const double n1 = zk_ideal::norm3(e1), n2 = zk_ideal::norm3(e2), n3 = zk_ideal::norm3(e3);
