@@ -176,4 +176,19 @@ TEST_F(ModelNodes, SpaceTrussAlongZTakesYAsReference) {
     }
 }
 
+// Without a group geometry the space truss's average record holds only the axis, in
+// row 2 (node 2 minus node 1); a second call reuses the same record.
+TEST_F(ModelNodes, SpaceTrussAverageRecordWithoutGeometryHoldsTheAxis) {
+  ZKIsoIdealisation<TRUSS_3D> ideal;
+  nodes({{2, 0, 0}, {1, 0, 0}});
+  RM X(3, 2), T(3, 3);
+  EXPECT_EQ(ideal.calculate_aver_elem_G2L_node_transf_matrix(&element, 2, X, T), 1);
+  EXPECT_EQ(ideal.calculate_aver_elem_G2L_node_transf_matrix(&element, 2, X, T), 1);
+  ASSERT_EQ(element.internal_data_list.GetSize(), 1);
+  const RM& record = *static_cast<RMO*>(static_cast<ZKObject*>(element.internal_data_list.GetAtF(1)));
+  const double expected[3][3] = {{0, 0, 0}, {-1, 0, 0}, {0, 0, 0}};
+  for (int i = 1; i <= 3; ++i)
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(record(i, k), expected[i - 1][k - 1]);
+}
+
 }  // namespace
