@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation13.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKException.h"
@@ -189,6 +191,40 @@ TEST_F(ModelNodes, SpaceTrussAverageRecordWithoutGeometryHoldsTheAxis) {
   const double expected[3][3] = {{0, 0, 0}, {-1, 0, 0}, {0, 0, 0}};
   for (int i = 1; i <= 3; ++i)
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(record(i, k), expected[i - 1][k - 1]);
+}
+
+// Gathering: two beam nodes with all six dofs numbered 1-6 and 7-12, the global vector
+// holding its own equation numbers; the element couples only the translations at node 1.
+// The full form skips the node's rotations at node 1 and keeps the order; the masked
+// form appends (translations x and y only) without zeroing.
+TEST_F(ModelNodes, GatheringTakesTheDofsOfBothKeysInOrder) {
+  ZKIsoIdealisation<BEAM_3D> ideal;
+  nodes({{0, 0, 0}, {1, 0, 0}});
+  for (int j = 1; j <= 2; ++j) {
+    ZKNode& n = model->nodes(static_cast<int>(element.incidences(j)));
+    n.active_dofs = 0x3Fu;
+    n.dofs.SetSize(6, -1);
+    for (int d = 1; d <= 6; ++d) n.dofs(d) = 6 * (j - 1) + d;
+  }
+  struct Type : ZKElementType {};
+  Type type;
+  type.node_dofs.SetSize(2, -1);
+  type.node_local_dofs.SetSize(2, -1);
+  type.node_dofs(1) = type.node_local_dofs(1) = 0x07u;
+  type.node_dofs(2) = type.node_local_dofs(2) = 0x3Fu;
+  ZKGlobalVector gv;
+  gv.set_vector(12, 12);
+  for (int i = 1; i <= 12; ++i) gv(i) = i;
+  RM T;
+  RCV work, u(9);
+  u(1) = 99.0;
+  ideal.get_local_elem_variables(gv, &element, T, work, u, &type);
+  const double expected[9] = {1, 2, 3, 7, 8, 9, 10, 11, 12};
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(u(i), expected[i - 1]);
+  RCV masked(4);
+  ideal.get_masked_local_elem_variables(gv, &element, 0u, 0x3u, T, work, masked, &type);
+  const double expected_masked[4] = {1, 2, 7, 8};
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(masked(i), expected_masked[i - 1]);
 }
 
 }  // namespace
