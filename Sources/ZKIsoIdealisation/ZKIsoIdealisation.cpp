@@ -31,7 +31,10 @@ ZKFEModel* current_model() {
 }
 
 double node_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
-  return model->get_node_coords(static_cast<int>(element->incidences(j)), comp);
+  const int k = static_cast<int>(element->incidences(j));
+  if (k < 1 || k > model->nodes.GetSize()) return 0.0;
+  const RCV& x = model->nodes(k).coords;
+  return comp >= 1 && comp <= x.rows() ? x(comp) : 0.0;
 }
 
 namespace {
@@ -84,7 +87,8 @@ int add_body_loads(ZKElement* element, int nodes, const RCV& h, double volume, Z
   int added = 0;
   int position = 0;
   while (position < list.GetSize()) {
-    const int found = list.FindClassF(record, position + 1, 0, hint);
+    // A remembered position past the next load would skip it: search in list order.
+    const int found = list.FindClassF(record, position + 1, 0, position + 1);
     if (found < 1) break;
     hint = found;
     position = found;
@@ -192,12 +196,11 @@ int ZKIsoIdealisation<N>::truss_3d_aver_record(ZKElement* element, int) {
         if (std::fabs(axis[k]) <= std::fabs(axis[smallest])) smallest = k;
       r[smallest] = 1.0;
     }
-    // row 3 = ref x axis, row 1 = ref made normal to row 3, row 2 = row 3 x row 1.
+    // Rows 1 and 3 start as the reference, row 2 as the axis: row 3 := row 1 x row 2,
+    // row 1 := the reference projected onto the plane normal to row 3 (the reference
+    // itself), row 2 := row 3 x row 1.
     double e3[3], e1[3], e2[3];
     zk_ideal::cross3(r, axis, e3);
-    zk_ideal::cross3(axis, e3, e1);
-    (void)e1;
-    // The reference projected onto the plane normal to row 3 is the reference itself.
     for (int k = 0; k < 3; ++k) e1[k] = r[k];
     zk_ideal::cross3(e3, e1, e2);
     const double n1 = zk_ideal::norm3(e1), n2 = zk_ideal::norm3(e2), n3 = zk_ideal::norm3(e3);

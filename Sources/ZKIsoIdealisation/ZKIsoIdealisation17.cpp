@@ -1,0 +1,378 @@
+// The nonlinear 1D beam idealisation.
+#include "ZKIsoIdealisation/ZKIsoIdealisation17.h"
+
+#include <cmath>
+
+#include "ZKFEModel/ZKBeam1DGeometry.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+#include "ZKSpaceInterpolation/ZKSpaceInterpolation.h"
+#include "ZKStructures/ZKStructuresExc.h"
+#include "ZKUtils/ZKTLSGlobalObjectPtr.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/ZKThreadContainer.h"
+
+namespace {
+
+typedef ZKIsoIdealisation<BEAM_NL_1D> Beam;
+
+constexpr const char* kSource = "Sources/Include/ZKIsoIdealisation/ZKIsoIdealisation(BEAM_NL_1D)";
+
+void check_nodes(int nodes, int line) {
+  if (nodes != 2 && nodes != 3) zk_ideal::raise_assertion(line, kSource, "0");
+}
+
+CString element_label(ZKElement* element) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  const ZKElementGroup* group = nullptr;
+  if (model != nullptr) {
+    const int g = static_cast<int>(element->element_id.group_id);
+    if (g >= 1 && g <= model->element_groups.GetSize()) group = &model->element_groups(g);
+  }
+  return element->label(model, group);
+}
+
+// Divides row k of V by its length; 311 naming the element when it has none.
+void normalise_row(RM& V, int k, ZKElement* element) {
+  const double l = std::sqrt(V(k, 1) * V(k, 1) + V(k, 2) * V(k, 2) + V(k, 3) * V(k, 3));
+  if (!(l > zk_ideal::kZeroLength)) throw_zk(ZKStructuresExc, 311, element_label(element));
+  for (int c = 1; c <= 3; ++c) V(k, c) /= l;
+}
+
+void row(const RM& V, int k, double v[3]) {
+  for (int c = 0; c < 3; ++c) v[c] = V(k, c + 1);
+}
+void set_row(RM& V, int k, const double v[3]) {
+  for (int c = 0; c < 3; ++c) V(k, c + 1) = v[c];
+}
+
+// dh_j/dr at the node's natural coordinate r_k (+1, -1, 0), from the line interpolation
+// when given, else from the two- or three-node line functions.
+void axis_derivatives(ZKSpaceInterpolation<7>* interpolation, RMO& dh_work, RRV& point_work, int nodes, double r,
+                      double dh[3]) {
+  if (interpolation != nullptr) {
+    point_work(1) = r;
+    interpolation->calculate_deriv_h(dh_work, point_work);
+    for (int j = 0; j < nodes; ++j) dh[j] = dh_work(j + 1, 1);
+    return;
+  }
+  if (nodes == 2) {
+    dh[0] = 0.5, dh[1] = -0.5;
+  } else {
+    dh[0] = r + 0.5, dh[1] = r - 0.5, dh[2] = -2.0 * r;
+  }
+}
+
+}  // namespace
+
+EvalParser& Beam::thread_parser() {
+  // One evaluator per thread: an evaluation changes the evaluator's state.
+  static thread_local EvalParser parser;
+  return parser;
+}
+
+void Beam::calculate_elem_local_coords_and_transf_matrices(ZKElement* element, int nodes, RM& X, RM&, RM&) {
+  ZKFEModel* model = zk_ideal::current_model();
+  const int n = nodes < 0 ? -nodes : nodes;
+  for (int j = 1; j <= n; ++j)
+    for (int c = 1; c <= 3; ++c) X(c, j) = zk_ideal::node_coord(model, element, j, c);
+}
+
+void Beam::get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RM&, ZKElementType* type, RCV& node_work,
+                                    RCV& u) {
+  if (type == nullptr) zk_ideal::raise_assertion(__LINE__, kSource, "0");
+  zk_ideal::gather_elem_variables(gv, element, type, node_work, u, 0, 0xFFFFFFFFu, 0xFFFFFFu);
+}
+
+void Beam::get_masked_local_elem_variables(ZKGlobalVector&, ZKElement*, unsigned, unsigned, RM&, RCV&, RCV&,
+                                           ZKElementType*) {
+  zk_ideal::raise_assertion(__LINE__, kSource, "0");
+}
+
+void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM& X, ZKBeam1DGeometry* geometry,
+                           RMO& dh_work, RRV& point_work, int nodes, ZKElement* element, ZKGlobalVector* gv, RM& Vt,
+                           RM& Vs, RM* Vt_cur, RM* Vs_cur, RCV& a, RCV& b) {
+  if (nodes != 2 && nodes != 3)
+    zk_ideal::raise_assertion(__LINE__, kSource, "number_of_element_nodes==3 || number_of_element_nodes==2");
+  EvalParser& parser = thread_parser();
+  auto eval = [&](const CString& expression, int k) {
+    return parser.evaluate(expression.GetString(), 3, "x", X(1, k), "y", X(2, k), "z", X(3, k));
+  };
+  static const double r_of_node[3] = {1.0, -1.0, 0.0};
+  if (build) {
+    for (int k = 1; k <= nodes; ++k) {
+      const double R[3] = {eval(geometry->vt_x_eqn, k), eval(geometry->vt_y_eqn, k), eval(geometry->vt_z_eqn, k)};
+      set_row(Vt, k, R);
+      double dh[3];
+      axis_derivatives(interpolation, dh_work, point_work, nodes, r_of_node[k - 1], dh);
+      double T[3] = {0.0, 0.0, 0.0};
+      for (int j = 1; j <= nodes; ++j)
+        for (int c = 0; c < 3; ++c) T[c] += dh[j - 1] * X(c + 1, j);
+      double s[3], t[3];
+      zk_ideal::cross3(R, T, s);
+      zk_ideal::cross3(T, s, t);
+      set_row(Vs, k, s);
+      set_row(Vt, k, t);
+      normalise_row(Vs, k, element);
+      normalise_row(Vt, k, element);
+    }
+  }
+  if (Vt_cur != nullptr && Vs_cur != nullptr) {
+    if (gv == nullptr) {
+      *Vt_cur = Vt;
+      *Vs_cur = Vs;
+    } else {
+      RCV values;
+      for (int k = 1; k <= nodes; ++k) {
+        double theta[3] = {0.0, 0.0, 0.0};
+        gv->get_values_at_node(static_cast<int>(element->incidences(k)), values, 0, 1, 0x38u);
+        for (int c = 0; c < 3 && 4 + c <= values.size(); ++c) theta[c] = values(4 + c);
+        double vt[3], vs[3], dt[3], ds[3];
+        row(Vt, k, vt);
+        row(Vs, k, vs);
+        zk_ideal::cross3(theta, vt, dt);
+        zk_ideal::cross3(theta, vs, ds);
+        for (int c = 0; c < 3; ++c) vt[c] += dt[c], vs[c] += ds[c];
+        set_row(*Vt_cur, k, vt);
+        set_row(*Vs_cur, k, vs);
+        normalise_row(*Vs_cur, k, element);
+        normalise_row(*Vt_cur, k, element);
+      }
+    }
+  }
+  for (int k = 1; k <= nodes; ++k) {
+    a(k) = eval(geometry->cs_height_eqn, k);
+    b(k) = eval(geometry->cs_width_eqn, k);
+  }
+}
+
+int Beam::calculate_aver_elem_G2L_node_transf_matrix(int build, ZKSpaceInterpolation<7>* interpolation, RM& X,
+                                                     ZKBeam1DGeometry* geometry, RMO& dh_work, RRV& point_work,
+                                                     ZKElement* element, int nodes, RM& Vt, RM& Vs, RCV& a, RCV& b) {
+  RM& record = zk_ideal::aver_g2l_record(element, g2l_record_position, 3, 3);
+  record.zero();
+  double e1[3], e2[3] = {0.0, 0.0, 0.0}, e3[3];
+  for (int c = 0; c < 3; ++c) e1[c] = X(c + 1, 1) - X(c + 1, 2);
+  calculate_vs_vt(build, interpolation, X, geometry, dh_work, point_work, nodes, element, nullptr, Vt, Vs, nullptr,
+                  nullptr, a, b);
+  for (int k = 1; k <= nodes; ++k)
+    for (int c = 0; c < 3; ++c) e2[c] += Vs(k, c + 1);
+  for (double& v : e2) v /= nodes;
+  zk_ideal::cross3(e1, e2, e3);
+  zk_ideal::cross3(e3, e1, e2);
+  double* rows[3] = {e1, e2, e3};
+  for (int i = 0; i < 3; ++i) {
+    const double l = zk_ideal::norm3(rows[i]);
+    for (int c = 0; c < 3; ++c) record(i + 1, c + 1) = rows[i][c] / l;
+  }
+  return 1;
+}
+
+void Beam::calculate_dxdr(int nodes, ZKElement* element, double s, double t, RCV& a, RCV& b, RCV& h, RM& dhdr,
+                          RM& Vt, RM& Vs, RMO& J, RMO& J_inv, double& det) {
+  check_nodes(nodes, __LINE__);
+  ZKFEModel* model = zk_ideal::current_model();
+  J.zero();
+  for (int k = 1; k <= nodes; ++k) {
+    const double dh = dhdr(k, 1);
+    for (int c = 1; c <= 3; ++c) {
+      const double x = zk_ideal::node_coord(model, element, k, c);
+      J(1, c) += dh * (x + 0.5 * t * a(k) * Vt(k, c) + 0.5 * s * b(k) * Vs(k, c));
+      J(2, c) += 0.5 * h(k) * b(k) * Vs(k, c);
+      J(3, c) += 0.5 * h(k) * a(k) * Vt(k, c);
+    }
+  }
+  det = J.det();
+  invert(3, J, J_inv);
+}
+
+void zk_beam_nl::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RCVO& b, RMO& Vt, RMO& Vs, RMO& H) {
+  H.zero();
+  for (int k = 1; k <= nodes; ++k) {
+    double d[3];
+    for (int c = 0; c < 3; ++c) d[c] = 0.5 * (t * a(k) * Vt(k, c + 1) + s * b(k) * Vs(k, c + 1));
+    const int o = 6 * (k - 1);
+    const double hk = h(k);
+    for (int c = 1; c <= 3; ++c) H(c, o + c) = hk;
+    H(2, o + 4) = -hk * d[2], H(3, o + 4) = hk * d[1];
+    H(1, o + 5) = hk * d[2], H(3, o + 5) = -hk * d[0];
+    H(1, o + 6) = -hk * d[1], H(2, o + 6) = hk * d[0];
+  }
+}
+
+void zk_beam_nl::calculate_dudx(int nodes, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt, RM& Vs,
+                          RM& J_inv, RM& dGdq) {
+  dGdq.zero();
+  for (int k = 1; k <= nodes; ++k) {
+    const int o = 6 * (k - 1);
+    const double dh = dhdr(k, 1), hk = h(k);
+    double d[3];
+    for (int c = 0; c < 3; ++c) d[c] = 0.5 * (t * a(k) * Vt(k, c + 1) + s * b(k) * Vs(k, c + 1));
+    for (int m = 1; m <= 3; ++m)
+      for (int i = 1; i <= 3; ++i) dGdq(3 * (m - 1) + i, o + m) = J_inv(i, 1) * dh;
+    for (int i = 1; i <= 3; ++i) {
+      double w[3];
+      for (int c = 0; c < 3; ++c)
+        w[c] = J_inv(i, 1) * dh * d[c] +
+               0.5 * hk * (J_inv(i, 2) * b(k) * Vs(k, c + 1) + J_inv(i, 3) * a(k) * Vt(k, c + 1));
+      dGdq(3 + i, o + 4) = -w[2], dGdq(6 + i, o + 4) = w[1];
+      dGdq(i, o + 5) = w[2], dGdq(6 + i, o + 5) = -w[0];
+      dGdq(i, o + 6) = -w[1], dGdq(3 + i, o + 6) = w[0];
+    }
+  }
+}
+
+void zk_beam_nl::calculate_du_tdtdx(int nodes, RCV& u, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt,
+                              RM& Vs, RM& Vt_cur, RM& Vs_cur, RM& J_inv, RCV& G) {
+  double dr[3] = {0, 0, 0}, ds[3] = {0, 0, 0}, dt[3] = {0, 0, 0};
+  for (int k = 1; k <= nodes; ++k) {
+    for (int c = 0; c < 3; ++c) {
+      const double dvt = Vt_cur(k, c + 1) - Vt(k, c + 1), dvs = Vs_cur(k, c + 1) - Vs(k, c + 1);
+      dr[c] += dhdr(k, 1) * (u(6 * (k - 1) + c + 1) + 0.5 * t * a(k) * dvt + 0.5 * s * b(k) * dvs);
+      ds[c] += 0.5 * h(k) * b(k) * dvs;
+      dt[c] += 0.5 * h(k) * a(k) * dvt;
+    }
+  }
+  for (int m = 1; m <= 3; ++m)
+    for (int i = 1; i <= 3; ++i)
+      G(3 * (m - 1) + i) = J_inv(i, 1) * dr[m - 1] + J_inv(i, 2) * ds[m - 1] + J_inv(i, 3) * dt[m - 1];
+}
+
+void zk_beam_nl::calculate_b(int nodes, RM& dGdq, RM& B, RM* dGdq_copy) {
+  B.zero();
+  if (dGdq_copy != nullptr) dGdq_copy->zero();
+  for (int c = 1; c <= 6 * nodes; ++c) {
+    auto D = [&](int m, int i) { return dGdq(3 * (m - 1) + i, c); };
+    B(1, c) = D(1, 1);
+    B(2, c) = D(2, 2);
+    B(3, c) = D(3, 3);
+    B(4, c) = D(1, 2) + D(2, 1);
+    B(5, c) = D(2, 3) + D(3, 2);
+    B(6, c) = D(1, 3) + D(3, 1);
+    if (dGdq_copy != nullptr)
+      for (int r = 1; r <= 9; ++r) (*dGdq_copy)(r, c) = dGdq(r, c);
+  }
+}
+
+void zk_beam_nl::add_b_l1(int nodes, RM& dGdq, RCV& G, RM& B) {
+  auto g = [&](int m, int i) { return G(3 * (m - 1) + i); };
+  for (int c = 1; c <= 6 * nodes; ++c) {
+    auto D = [&](int m, int i) { return dGdq(3 * (m - 1) + i, c); };
+    double b[6] = {};
+    for (int m = 1; m <= 3; ++m) {
+      b[0] += g(m, 1) * D(m, 1);
+      b[1] += g(m, 2) * D(m, 2);
+      b[2] += g(m, 3) * D(m, 3);
+      b[3] += g(m, 1) * D(m, 2) + D(m, 1) * g(m, 2);
+      b[4] += g(m, 2) * D(m, 3) + D(m, 2) * g(m, 3);
+      b[5] += g(m, 1) * D(m, 3) + D(m, 1) * g(m, 3);
+    }
+    for (int r = 0; r < 6; ++r) B(r + 1, c) += b[r];
+  }
+}
+
+void zk_beam_nl::add_nonlinear_strains(RCV& G, RCV& eps, RM& F) {
+  auto g = [&](int m, int i) { return G(3 * (m - 1) + i); };
+  auto sum = [&](int p, int q) { return g(1, p) * g(1, q) + g(2, p) * g(2, q) + g(3, p) * g(3, q); };
+  eps(1) += 0.5 * sum(1, 1);
+  eps(2) += 0.5 * sum(2, 2);
+  eps(3) += 0.5 * sum(3, 3);
+  eps(4) += sum(1, 2);
+  eps(5) += sum(2, 3);
+  eps(6) += sum(1, 3);
+  F.zero();
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) F(i, j) = (i == j ? 1.0 : 0.0) + g(i, j);
+}
+
+void zk_beam_nl::calculate_ttau(RCV& sigma, RM& S) {
+  S.zero();
+  zk_beam_nl::add_to_ttau(sigma, S);
+}
+
+void zk_beam_nl::add_to_ttau(RCV& sigma, RM& S) {
+  const double add[3][3] = {
+      {sigma(1), sigma(4), sigma(6)}, {sigma(4), sigma(2), sigma(5)}, {sigma(6), sigma(5), sigma(3)}};
+  for (int i = 1; i <= 3; ++i)
+    for (int k = 1; k <= 3; ++k) S(6 + i, 6 + k) += add[i - 1][k - 1];
+  for (int blk = 0; blk < 2; ++blk)
+    for (int i = 1; i <= 3; ++i)
+      for (int k = 1; k <= 3; ++k) S(3 * blk + i, 3 * blk + k) = S(6 + i, 6 + k);
+}
+
+void zk_beam_nl::calculate_elem_mass(RM& H, double factor, RM& work, RM& mass) {
+  transp_multiplication(H, H, work);
+  for (int i = 1; i <= work.rows(); ++i)
+    for (int k = 1; k <= work.columns(); ++k) mass(i, k) += factor * work(i, k);
+}
+
+void Beam::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RCVO& b, RMO& Vt, RMO& Vs, RMO& H) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::calculate_u(nodes, h, s, t, a, b, Vt, Vs, H);
+}
+
+void Beam::calculate_dudx(int nodes, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt, RM& Vs,
+                          RM& J_inv, RM& dGdq) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::calculate_dudx(nodes, h, dhdr, s, t, a, b, Vt, Vs, J_inv, dGdq);
+}
+
+void Beam::calculate_du_tdtdx(int nodes, RCV& u, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt,
+                              RM& Vs, RM& Vt_cur, RM& Vs_cur, RM& J_inv, RCV& G) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::calculate_du_tdtdx(nodes, u, h, dhdr, s, t, a, b, Vt, Vs, Vt_cur, Vs_cur, J_inv, G);
+}
+
+void Beam::calculate_b(int nodes, RM& dGdq, RM& B, RM* dGdq_copy) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::calculate_b(nodes, dGdq, B, dGdq_copy);
+}
+
+void Beam::add_b_l1(int nodes, RM& dGdq, RCV& G, RM& B) {
+  check_nodes(nodes, __LINE__);
+  zk_beam_nl::add_b_l1(nodes, dGdq, G, B);
+}
+
+void Beam::add_nonlinear_strains(RCV& G, RCV& eps, RM& F) { zk_beam_nl::add_nonlinear_strains(G, eps, F); }
+void Beam::calculate_ttau(RCV& sigma, RM& S) { zk_beam_nl::calculate_ttau(sigma, S); }
+void Beam::add_to_ttau(RCV& sigma, RM& S) { zk_beam_nl::add_to_ttau(sigma, S); }
+void Beam::calculate_elem_mass(RM& H, double factor, RM& work, RM& mass) {
+  zk_beam_nl::calculate_elem_mass(H, factor, work, mass);
+}
+
+double Beam::nodal_h_value(int, int node, RCV& h, double, double) {
+  if (node < 1 || node > h.size()) zk_ideal::raise_assertion(__LINE__, kSource, "0");
+  return h(node);
+}
+
+int Beam::add_elem_body_load(ZKElement* element, int nodes, RCV& h, double volume, ZKElementObjectList& list,
+                             double multiplier, RCV& global, RCV& local, int& local_flag) {
+  if (std::fabs(multiplier) <= zk_ideal::kNegligibleFactor) return 0;
+  check_nodes(nodes, __LINE__);
+  CRuntimeClass* record = ZKElementBodyLoad::GetThisClass();
+  int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(zk_ideal::kBodyLoadCell);
+  AB_UM<double, double>& coeffs = *ZKTLSGlobalObjectPtr<AB_UM<double, double>>::get(zk_ideal::kBodyLoadCoeffSlot);
+  int added = 0, position = 0;
+  while (position < list.GetSize()) {
+    // A remembered position past the next load would skip it: search in list order.
+    const int found = list.FindClassF(record, position + 1, 0, position + 1);
+    if (found < 1) break;
+    hint = position = found;
+    ZKElementBodyLoad* load = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    local_flag = load->local;
+    // Every load has its own spatial distribution.
+    load->get_spatial_coeff(FE_Model_Ptr.get(), element, &element->incidences, &coeffs, 0);
+    double c = 0.0;
+    for (int i = 1; i <= h.size() && i <= coeffs.GetSize(); ++i) c += h(i) * coeffs(i);
+    const int m = std::min(6, load->components.GetSize());
+    RCV& target = load->local ? local : global;
+    for (int k = 1; k <= nodes; ++k)
+      for (int j = 1; j <= m; ++j) target(6 * (k - 1) + j) += h(k) * load->components(j) * volume * multiplier * c;
+    added = 1;
+  }
+  return added;
+}
