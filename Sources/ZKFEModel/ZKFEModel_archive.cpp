@@ -321,6 +321,8 @@ void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVe
     io(ar, strategy);
   else
     strategy = 5;
+  if (strategy < ZKDataAttrRecord::NO_MERGING || strategy > ZKDataAttrRecord::OPTIMIZE_IM_SPEED)
+    throw_zk(ZKException, 303, "merge_continuous_domains_strategy <= OPTIMIZE_IM_SPEED");
   ZKDataAttr::merge_continuous_domains_strategy =
       static_cast<ZKDataAttrRecord::MergeContinuousDomainsStrategy>(strategy);
 }

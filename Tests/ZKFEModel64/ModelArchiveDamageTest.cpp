@@ -17,9 +17,11 @@ typedef std::vector<unsigned char> Bytes;
 class ModelArchiveDamageTest : public ModelArchiveTest {
  protected:
   // The damaged archives issue thousands of warnings: their counts must not suppress
-  // the messages of later tests in the process.
+  // the messages of later tests in the process; nor may a damaged archive leave its
+  // process-wide merging strategy behind.
   void SetUp() override {
     saved_counts = ZKZeltoStreams::msgs_count;
+    saved_strategy = ZKDataAttr::merge_continuous_domains_strategy;
     ModelArchiveTest::SetUp();
     build_model();
     ASSERT_FALSE(HasFatalFailure());
@@ -50,10 +52,12 @@ class ModelArchiveDamageTest : public ModelArchiveTest {
   void TearDown() override {
     ModelArchiveTest::TearDown();
     ZKZeltoStreams::msgs_count = saved_counts;
+    ZKDataAttr::merge_continuous_domains_strategy = saved_strategy;
   }
 
   Bytes good;
   ZKIdsMapUM<ZKMasterSlavePair<int, int>, ZKMasterSlavePair<int, int>> saved_counts;
+  ZKDataAttrRecord::MergeContinuousDomainsStrategy saved_strategy = ZKDataAttrRecord::OPTIMIZE_IM_SPEED;
 };
 
 // Cut at every length: nothing short of the whole file is a whole model.

@@ -42,11 +42,11 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   TYPE get_ref_id() const override {
     SIdM<int, int>* map = group_map();
     const int v = *data_id_ptr;
-    return (map == nullptr || v < 1) ? 0 : map->get_ref_id(v, 1);
+    return (map == nullptr || v < 1 || v > map->GetSize()) ? 0 : map->get_ref_id(v, 1);
   }
   TYPE get_ref_id(int id) const override {
     SIdM<int, int>* map = group_map();
-    return map == nullptr ? 0 : map->get_ref_id(id, 1);
+    return (map == nullptr || id < 1 || id > map->GetSize()) ? 0 : map->get_ref_id(id, 1);
   }
   int is_referenced() override {
     SIdM<int, int>* map = group_map();

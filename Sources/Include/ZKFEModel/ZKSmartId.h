@@ -430,7 +430,8 @@ TYPE SId<TYPE, ARG_TYPE, X>::get_ref_id() const {
   SIdM<int, int>* map = bound_map();
   const int v = *data_id_ptr;
   if (map == nullptr) return std::abs(v);
-  if (v < 1) return 0;
+  // An id past the map's cells (a damaged archive) names no reference id.
+  if (v < 1 || v > map->GetSize()) return 0;
   return map->get_ref_id(v, 1);
 }
 
@@ -438,6 +439,7 @@ template <class TYPE, class ARG_TYPE, class X>
 TYPE SId<TYPE, ARG_TYPE, X>::get_ref_id(int id) const {
   SIdM<int, int>* map = bound_map();
   if (map == nullptr) return id;
+  if (id < 1 || id > map->GetSize()) return 0;
   return map->get_ref_id(id, 1);
 }
 
