@@ -1,0 +1,134 @@
+// Beam cross-section materials of the masonry equivalent frame. For the beam stiffness
+// each is a one-dimensional elastic isotropic material; in addition it carries the
+// strength and strain parameters from which the section resistances and drift limits
+// are computed.
+//
+// ZKBeamBaseMaterial (schema 2): the seven solution and drift parameters.
+// ZKBeamMasonryMaterial (schema 5): masonry strengths, strains, stress block, shear
+// parameters, stirrups and confinement.
+//
+// The elastic part (E, MU, RHO, ALPHA and the damping coefficients) is held by the base
+// itself here, stored before the beam fields, so that it can later sit on the general
+// one-dimensional elastic material without changing the beam classes.
+#pragma once
+
+#include <cstdint>
+
+#include "ZKFEModel/ZKSmartId.h"
+#include "ZKMaterial/ZKMaterial.h"
+
+class ZKBeamBaseMaterial : public ZKMaterial {
+  ZK_DECLARE_OBJECT(ZKBeamBaseMaterial, ZKMaterial)
+
+ public:
+  // The elastic part.
+  double E = 2.1e11;
+  double MU = 0.3;
+  double RHO = 7850.0;
+  double ALPHA = 1.2e-5;
+  double DAMPING_MASS = 0.0;
+  double DAMPING_STIFF = 0.0;
+
+  // Solution and drift parameters, in storage order.
+  double REL_TOL = 0.001;
+  int32_t ITER_MAX = 20;
+  double EPS_SMALL = 1e-6;
+  double ALPHA_STEP = 0.05235987755982988;  // 3 degrees
+  double ALPHA_TOL = 0.008726646259971648;  // 0.5 degrees
+  double FLEX_DRIFT_COEFF = 0.008;
+  double SHEAR_DRIFT_COEFF = 0.004;
+
+  explicit ZKBeamBaseMaterial(int n = 0);
+  ZKBeamBaseMaterial(const ZKBeamBaseMaterial& src);
+  ~ZKBeamBaseMaterial() override;
+  ZKBeamBaseMaterial& operator=(const ZKBeamBaseMaterial& src);
+
+  void Serialize(CArchive& ar) override;
+
+  CString description() const override;
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  unsigned int data_format() const override { return 1; }
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 7; }
+
+  int get_material_ideal_type() const override { return ZKIdealisationTypes::ONE_D; }
+  int set_parameter(const CString& parameter, double& value) override;
+  int get_parameter(const CString& parameter, double& value) override;
+  int change_parameter(const CString& parameter, double& value) override;
+  using ZKMaterial::change_parameter;
+
+  // The model's unit names; "" without a current model.
+  static CString unit_name(int type);
+
+ protected:
+  // Position (from 1) of keyword in a table of n names, ignoring case; 0 when absent.
+  static int find_keyword(const CString& keyword, const char* const* table, int n);
+
+ private:
+  void copy_fields(const ZKBeamBaseMaterial& src);
+};
+
+class ZKBeamMasonryMaterial : public ZKBeamBaseMaterial {
+  ZK_DECLARE_OBJECT(ZKBeamMasonryMaterial, ZKBeamBaseMaterial)
+
+ public:
+  double F_D = 0.0;
+  double F_VD = 0.0;
+  double F_VD_I = 0.0;
+  double F_XD_INPLANE = 0.0;
+  double F_XD_OUTPLANE = 0.0;
+  double EPS_MU = -0.0035;
+  double EPS_M = -0.002;
+  double ETA = 1.0;
+  double LAMBDA = 0.8;
+  double F_K = 0.0;
+  double F_VK0 = 0.0;
+  double F_B = 0.0;
+  double COEFF_F_VK = 0.4;
+  double F_VLT = 0.0;
+  double F_VLT_COEFF = 0.0;
+  double F_XK_INPLANE = 0.0;
+  double F_XK_OUTPLANE = 0.0;
+  double R_RATIO = 1.0;
+  double GAMMA_M = 1.0;
+  double STIRRUPS_SPACING = 0.0;
+  double STIRRUPS_AREA = 0.0;
+  SId<int, int, ZKMaterial> STIRRUPS_MATERIAL;
+  double COEFF_LAMBDA_C = 0.2;
+  int32_t IS_CONFINED = 0;
+  double V_RSC = 0.0;
+  // The output value of the stirrup-material item, refreshed at each item_ptr call.
+  mutable int32_t stirrups_material_item = 0;
+
+  explicit ZKBeamMasonryMaterial(int n = 0);
+  ZKBeamMasonryMaterial(const ZKBeamMasonryMaterial& src);
+  ~ZKBeamMasonryMaterial() override;
+  ZKBeamMasonryMaterial& operator=(const ZKBeamMasonryMaterial& src);
+
+  void Serialize(CArchive& ar) override;
+
+  CString description() const override;
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 39; }
+
+  int set_parameter(const CString& parameter, double& value) override;
+  int get_parameter(const CString& parameter, double& value) override;
+  int change_parameter(const CString& parameter, double& value) override;
+  using ZKMaterial::change_parameter;
+
+  // Design values for one call: a stored magnitude up to 1e-10 is derived, never stored.
+  double design_f_d() const;
+  double design_f_xd_inplane() const;
+  double design_f_xd_outplane() const;
+
+ private:
+  // 1 when the keyword is the class's (the value stored), 0 otherwise.
+  int set_own(const CString& parameter, double value);
+  void copy_fields(const ZKBeamMasonryMaterial& src);
+};
