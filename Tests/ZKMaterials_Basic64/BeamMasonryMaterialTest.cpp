@@ -206,7 +206,7 @@ TEST_F(BeamMasonryMaterialTest, DesignValuesAreDerivedPerCallAndNotStored) {
   EXPECT_DOUBLE_EQ(m.design_f_d(), -2.0);
   m.F_D = 0.0;
   m.GAMMA_M = 0.0;
-  EXPECT_EQ(m.design_f_d(), 0.0) << "no division by a zero safety factor";
+  EXPECT_DOUBLE_EQ(m.design_f_d(), -6.0) << "a zero safety factor counts as 1, not a division by zero";
 }
 
 TEST_F(BeamMasonryMaterialTest, CopiesAndArchiveRoundTrip) {

@@ -63,6 +63,18 @@ class ZKBeamBaseMaterial : public ZKMaterial {
   // The model's unit names; "" without a current model.
   static CString unit_name(int type);
 
+  // The two cached diagram angles around alpha for the angular step: alpha_lo is the
+  // largest grid multiple not above alpha, alpha_hi the next; hi_key is alpha_hi, or
+  // alpha_hi - 2 pi beyond pi (the key the cache holds it under). The weights are those of
+  // the linear interpolation between the two diagrams.
+  struct GridAngles {
+    double alpha_lo = 0.0, alpha_hi = 0.0, hi_key = 0.0, w_lo = 1.0, w_hi = 0.0;
+  };
+  static GridAngles diagram_grid_angles(double alpha, double alpha_step);
+  // The value at N of a list of values over an ascending N list: the end values outside,
+  // linear inside, the mean of the two where two N are equal within 1e-10.
+  static double interpolate_a_c_function(const double* n_list, const double* values, int count, double N);
+
  protected:
   // Position (from 1) of keyword in a table of n names, ignoring case; 0 when absent.
   static int find_keyword(const CString& keyword, const char* const* table, int n);
@@ -127,8 +139,66 @@ class ZKBeamMasonryMaterial : public ZKBeamBaseMaterial {
   double design_f_xd_inplane() const;
   double design_f_xd_outplane() const;
 
+  // Compressed area of the section (b1 across, b2 along) under N and M with the design
+  // compressive strength f_d; A_b receives the area of the bars in the compressed part.
+  virtual double calculate_shear_area(ZKBeamGeometry* geometry, double b1, double b2, double N, double M,
+                                      double& A_b, double f_d) const;
+  // What the shear resistance of one direction reads besides the material.
+  struct ShearInput {
+    int building_code = 0;
+    bool pushover_active = false;
+    double V = 0.0, N = 0.0, N_limit = 0.0;               // acting shear, acting and limited axial force
+    double Md = 0.0, Mu = 0.0, dM = 0.0, M = 0.0;          // design, ultimate, increment, acting moment
+    double b1 = 0.0, b2 = 0.0, A_c = 0.0, A_sc = 0.0;      // dimensions, diagram areas
+    double f_yd_mean = 0.0, length = 0.0, f_d = 0.0;       // bars' design yield, member length, design f_d
+  };
+  // Shear resistance of one direction from the masonry and the dowel action of the bars.
+  double calculate_shear_from_solid_and_long_reinforcement(ZKBeamGeometry* geometry, const ShearInput& in) const;
+  // Adds the stirrups to both shear resistances (b x h section, member length L) and caps
+  // them at 2 MPa b h under building codes 2 and 3; nothing for a section without bars.
+  void add_shear_from_shear_reinforcement(ZKFEModel* model, ZKBeamGeometry* geometry, double length, double& Vu_y,
+                                          double& Vu_z, double b, double h) const;
+
  private:
   // 1 when the keyword is the class's (the value stored), 0 otherwise.
   int set_own(const CString& parameter, double value);
   void copy_fields(const ZKBeamMasonryMaterial& src);
+};
+
+class ZKBeamReinfBarMaterial : public ZKBeamBaseMaterial {
+  ZK_DECLARE_OBJECT(ZKBeamReinfBarMaterial, ZKBeamBaseMaterial)
+
+ public:
+  double F_YD = 0.0;
+  double F_YVD = 0.0;
+  double E_YD_HARD = 0.0;
+  double EPS_YD_MAX = 0.01;
+  double F_YK = 0.0;
+  double F_YVK = 0.0;
+  double GAMMA_M = 1.0;
+
+  explicit ZKBeamReinfBarMaterial(int n = 0);
+  ZKBeamReinfBarMaterial(const ZKBeamReinfBarMaterial& src);
+  ~ZKBeamReinfBarMaterial() override;
+  ZKBeamReinfBarMaterial& operator=(const ZKBeamReinfBarMaterial& src);
+
+  void Serialize(CArchive& ar) override;
+
+  CString description() const override;
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 14; }
+
+  int set_parameter(const CString& parameter, double& value) override;
+  int get_parameter(const CString& parameter, double& value) override;
+  int change_parameter(const CString& parameter, double& value) override;
+  using ZKMaterial::change_parameter;
+
+  // Design yield strength: F_YD, or F_YK/GAMMA_M where F_YD is at most 1e-10.
+  double design_f_yd() const;
+
+ private:
+  double* field(int keyword) const;
 };

@@ -1,5 +1,8 @@
 // The base of the beam section materials: the elastic part, the solution and drift
 // parameters, their keywords, items and archive form.
+#include <algorithm>
+#include <cmath>
+
 #include "ClassLib/CArchive.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
@@ -158,4 +161,31 @@ int ZKBeamBaseMaterial::get_parameter(const CString& parameter, double& value) {
 
 int ZKBeamBaseMaterial::change_parameter(const CString& parameter, double& value) {
   return set_parameter(parameter, value);
+}
+
+ZKBeamBaseMaterial::GridAngles ZKBeamBaseMaterial::diagram_grid_angles(double alpha, double alpha_step) {
+  const double two_pi = 2.0 * M_PI;
+  GridAngles g;
+  // A step beyond a full turn still leaves one grid interval.
+  const int k = std::max(1, zkreal_to_zkint(two_pi / alpha_step));
+  const double delta = two_pi / k;
+  g.alpha_lo = std::floor(alpha / delta) * delta;
+  g.alpha_hi = g.alpha_lo + delta;
+  g.hi_key = g.alpha_hi > M_PI ? g.alpha_hi - two_pi : g.alpha_hi;
+  g.w_lo = (g.alpha_hi - alpha) / (g.alpha_hi - g.alpha_lo);
+  g.w_hi = (alpha - g.alpha_lo) / (g.alpha_hi - g.alpha_lo);
+  return g;
+}
+
+double ZKBeamBaseMaterial::interpolate_a_c_function(const double* n_list, const double* values, int count, double N) {
+  if (count < 1) return 0.0;
+  if (N <= n_list[0]) return values[0];
+  if (N >= n_list[count - 1]) return values[count - 1];
+  for (int i = 1; i < count; ++i) {
+    if (N > n_list[i]) continue;
+    const double dn = n_list[i] - n_list[i - 1];
+    if (std::fabs(dn) <= 1e-10) return 0.5 * (values[i - 1] + values[i]);
+    return values[i - 1] + (values[i] - values[i - 1]) * (N - n_list[i - 1]) / dn;
+  }
+  return values[count - 1];
 }

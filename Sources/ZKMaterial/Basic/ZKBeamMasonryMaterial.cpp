@@ -50,8 +50,8 @@ const Item kItems[32] = {
 
 constexpr double kDerive = 1e-10;  // a stored magnitude up to this is derived
 
-// value / gamma, 0 when gamma is 0 (no strength rather than an infinite one).
-double divided(double value, double gamma) { return gamma != 0.0 ? value / gamma : 0.0; }
+// value / gamma; a zero safety factor counts as 1 (no factor) rather than an infinite strength.
+double divided(double value, double gamma) { return gamma != 0.0 ? value / gamma : value; }
 
 }  // namespace
 
