@@ -157,7 +157,8 @@ void ZKBeamMasonryMaterial::add_shear_from_shear_reinforcement(ZKFEModel* model,
                                                                double h) const {
   if (!geometry || geometry->number_of_bars() < 1 || !model) return;
   const int code = model->building_code;
-  const int index = static_cast<int>(STIRRUPS_MATERIAL);
+  // A material not defined yet holds a negative index; the class check below refuses it.
+  const int index = std::abs(static_cast<int>(STIRRUPS_MATERIAL));
   const auto* bars =
       index >= 1 && index <= model->materials.GetSize()
           ? dynamic_cast<const ZKBeamReinfBarMaterial*>(static_cast<ZKMaterial*>(model->materials(index)))
