@@ -63,6 +63,16 @@ class ZKBeamBaseMaterial : public ZKMaterial {
   // The model's unit names; "" without a current model.
   static CString unit_name(int type);
 
+  // Chord-rotation drift of a member from its two 12-component displacement vectors.
+  static double chord_rotation_drift(const RCV& displacements_1, const RCV& displacements_2, double length);
+  // The drift check of the masonry members: the drift bits 13-16 from the status word of
+  // the section check, the drift bits of earlier calls in history and the drift; with any
+  // drift bit the end shears and moments (2, 3, 5, 6, 8, 9, 11, 12) and the components 2,
+  // 3, 5, 6 of the two end ultimate vectors (when given) become 0.
+  unsigned int drift_limits(const RCV& displacements_1, const RCV& displacements_2, double length, RCV& forces,
+                            RCV* ultimate_first, RCV* ultimate_second, unsigned int status,
+                            unsigned int history) const;
+
   // The two cached diagram angles around alpha for the angular step: alpha_lo is the
   // largest grid multiple not above alpha, alpha_hi the next; hi_key is alpha_hi, or
   // alpha_hi - 2 pi beyond pi (the key the cache holds it under). The weights are those of

@@ -189,3 +189,41 @@ double ZKBeamBaseMaterial::interpolate_a_c_function(const double* n_list, const 
   }
   return values[count - 1];
 }
+
+namespace {
+constexpr unsigned int bit(int n) { return 1u << (n - 1); }
+}  // namespace
+
+double ZKBeamBaseMaterial::chord_rotation_drift(const RCV& d1, const RCV& d2, double length) {
+  auto u = [&](int i) { return d1(i) + d2(i); };
+  // A member without length has no chord rotation of its own.
+  const double psi_y = length != 0.0 ? (u(8) - u(2)) / length : 0.0;
+  const double psi_z = length != 0.0 ? (u(9) - u(3)) / length : 0.0;
+  const double theta_y = std::max(std::fabs(psi_y + u(6)), std::fabs(psi_y + u(12)));
+  const double theta_z = std::max(std::fabs(psi_z + u(5)), std::fabs(psi_z + u(11)));
+  return std::sqrt(theta_y * theta_y + theta_z * theta_z);
+}
+
+unsigned int ZKBeamBaseMaterial::drift_limits(const RCV& d1, const RCV& d2, double length, RCV& forces,
+                                              RCV* ultimate_first, RCV* ultimate_second, unsigned int status,
+                                              unsigned int history) const {
+  const unsigned int drift_bits = bit(13) | bit(14) | bit(15) | bit(16);
+  unsigned int result = history & drift_bits;
+  if (result == 0) {
+    const double theta = chord_rotation_drift(d1, d2, length);
+    if (theta > SHEAR_DRIFT_COEFF) {
+      if (status & (bit(2) | bit(3))) result |= bit(13);
+      if (status & (bit(8) | bit(9))) result |= bit(15);
+    }
+    if (theta > FLEX_DRIFT_COEFF) {
+      if (status & (bit(5) | bit(6))) result |= bit(14);
+      if (status & (bit(11) | bit(12))) result |= bit(16);
+    }
+    if (result == 0) return 0;
+  }
+  for (int i : {2, 3, 5, 6, 8, 9, 11, 12}) forces(i) = 0.0;
+  for (RCV* u : {ultimate_first, ultimate_second})
+    if (u)
+      for (int i : {2, 3, 5, 6}) (*u)(i) = 0.0;
+  return result;
+}
