@@ -72,6 +72,10 @@ class ZKBeamBaseMaterial : public ZKMaterial {
   unsigned int drift_limits(const RCV& displacements_1, const RCV& displacements_2, double length, RCV& forces,
                             RCV* ultimate_first, RCV* ultimate_second, unsigned int status,
                             unsigned int history) const;
+  // The same with given shear and flexural drift limits.
+  static unsigned int drift_limits_with(const RCV& displacements_1, const RCV& displacements_2, double length,
+                                        RCV& forces, RCV* ultimate_first, RCV* ultimate_second, unsigned int status,
+                                        unsigned int history, double shear_limit, double flexural_limit);
 
   // The two cached diagram angles around alpha for the angular step: alpha_lo is the
   // largest grid multiple not above alpha, alpha_hi the next; hi_key is alpha_hi, or
@@ -211,4 +215,62 @@ class ZKBeamReinfBarMaterial : public ZKBeamBaseMaterial {
 
  private:
   double* field(int keyword) const;
+};
+
+class ZKBeamRCMaterial : public ZKBeamBaseMaterial {
+  ZK_DECLARE_OBJECT(ZKBeamRCMaterial, ZKBeamBaseMaterial)
+
+ public:
+  double F_CD = 0.0;
+  double F_CVD = 0.0;
+  double F_CTD_INPLANE = 0.0;
+  double F_CTD_OUTPLANE = 0.0;
+  double EPS_CU = -0.0035;
+  double EPS_C = -0.002;
+  double ETA = 1.0;
+  double LAMBDA = 0.8;
+  double F_CK = 0.0;
+  double F_CVK = 0.0;
+  double F_CTK_INPLANE = 0.0;
+  double F_CTK_OUTPLANE = 0.0;
+  double GAMMA_M = 1.0;
+  double STIRRUPS_SPACING = 0.0;
+  double STIRRUPS_AREA = 0.0;
+  SId<int, int, ZKMaterial> STIRRUPS_MATERIAL;
+  double STIRRUPS_K_I = 0.15;
+  double STIRRUPS_NI_1 = 0.0;
+  double STIRRUPS_EFFECTIVE_DEPTH = 0.0;
+  double STIRRUPS_C_RD_C = 0.0;
+  double STIRRUPS_NI_MIN = 0.0;
+  mutable int32_t stirrups_material_item = 0;
+
+  explicit ZKBeamRCMaterial(int n = 0);
+  ZKBeamRCMaterial(const ZKBeamRCMaterial& src);
+  ~ZKBeamRCMaterial() override;
+  ZKBeamRCMaterial& operator=(const ZKBeamRCMaterial& src);
+
+  void Serialize(CArchive& ar) override;
+
+  CString description() const override;
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 35; }
+
+  int set_parameter(const CString& parameter, double& value) override;
+  int get_parameter(const CString& parameter, double& value) override;
+  int change_parameter(const CString& parameter, double& value) override;
+  using ZKMaterial::change_parameter;
+
+  // Chord-rotation capacity factor O of the drift limits for the end forces.
+  double drift_capacity_factor(ZKFEModel* model, const ZKBeamGeometry* geometry, const RCV& forces) const;
+  // The drift-limit check with both limits scaled by O.
+  unsigned int drift_limits_rc(ZKFEModel* model, const RCV& displacements_1, const RCV& displacements_2,
+                               double length, const ZKBeamGeometry* geometry, RCV& forces, RCV* ultimate_first,
+                               RCV* ultimate_second, unsigned int status, unsigned int history) const;
+
+ private:
+  int set_own(const CString& parameter, double value);
+  void copy_fields(const ZKBeamRCMaterial& src);
 };

@@ -207,15 +207,22 @@ double ZKBeamBaseMaterial::chord_rotation_drift(const RCV& d1, const RCV& d2, do
 unsigned int ZKBeamBaseMaterial::drift_limits(const RCV& d1, const RCV& d2, double length, RCV& forces,
                                               RCV* ultimate_first, RCV* ultimate_second, unsigned int status,
                                               unsigned int history) const {
+  return drift_limits_with(d1, d2, length, forces, ultimate_first, ultimate_second, status, history,
+                           SHEAR_DRIFT_COEFF, FLEX_DRIFT_COEFF);
+}
+
+unsigned int ZKBeamBaseMaterial::drift_limits_with(const RCV& d1, const RCV& d2, double length, RCV& forces,
+                                                   RCV* ultimate_first, RCV* ultimate_second, unsigned int status,
+                                                   unsigned int history, double shear_limit, double flexural_limit) {
   const unsigned int drift_bits = bit(13) | bit(14) | bit(15) | bit(16);
   unsigned int result = history & drift_bits;
   if (result == 0) {
     const double theta = chord_rotation_drift(d1, d2, length);
-    if (theta > SHEAR_DRIFT_COEFF) {
+    if (theta > shear_limit) {
       if (status & (bit(2) | bit(3))) result |= bit(13);
       if (status & (bit(8) | bit(9))) result |= bit(15);
     }
-    if (theta > FLEX_DRIFT_COEFF) {
+    if (theta > flexural_limit) {
       if (status & (bit(5) | bit(6))) result |= bit(14);
       if (status & (bit(11) | bit(12))) result |= bit(16);
     }
