@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 
 namespace {
@@ -65,6 +66,64 @@ TEST(BeamSectionDriftTest, DriftBitsAndZeroedForces) {
       EXPECT_EQ(first(i), zeroed ? 0.0 : 7.0) << c.why << " first " << i;
       EXPECT_EQ(second(i), zeroed ? 0.0 : 8.0) << c.why << " second " << i;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Length 3; a relative displacement of 0.03 is a drift of 0.01, 0.018 one of 0.006.
+TEST(BeamSectionDriftTest, SingleDriftLimitsAlongTheForceDirection) {
+  const ZKBeamMasonryMaterial m;  // flexural limit 0.008, shear limit 0.004
+  ZKBeamGeometry wide, high;
+  wide.width = 0.5;
+  wide.height = 0.3;
+  high.width = 0.3;
+  high.height = 0.5;
+  struct Case {
+    bool flexural;
+    ZKBeamGeometry* geometry;
+    int force_a, force_b;   // components given -10 and +10 (0: none)
+    int displacement;       // component of the second node given the displacement
+    double relative;
+    unsigned int expected;
+    const char* why;
+  };
+  const unsigned int flex = bit(14) | bit(16), shear = bit(13) | bit(15);
+  const Case cases[] = {
+      // Mean My: alpha = 0, w = u(3), u(9).
+      {true, &high, 5, 11, 9, 0.03, flex, "My with z displacement beyond 0.008"},
+      {true, &high, 5, 11, 9, 0.018, 0, "drift 0.006 below 0.008"},
+      {true, &high, 5, 11, 8, 0.03, 0, "My does not read the y displacement"},
+      // Mean Mz: alpha = pi/2, w = -u(2), -u(8).
+      {true, &high, 6, 12, 8, 0.03, flex, "Mz with y displacement"},
+      // No moments: alpha = pi/2 for a wide section, 0 otherwise.
+      {true, &wide, 0, 0, 8, 0.03, flex, "wide section without moments reads y"},
+      {true, &high, 0, 0, 8, 0.03, 0, "high section without moments reads z"},
+      // Mean Vy: alpha = 0, w = u(2), u(8); limit 0.004.
+      {false, &high, 2, 8, 8, 0.018, shear, "Vy with y displacement beyond 0.004"},
+      {false, &high, 2, 8, 8, 0.009, 0, "drift 0.003 below 0.004"},
+      {false, &high, 3, 9, 9, 0.018, shear, "Vz with z displacement"},
+      {false, &wide, 0, 0, 8, 0.018, shear, "wide section without shears reads y"},
+      {false, &high, 0, 0, 9, 0.018, shear, "high section without shears reads z"},
+  };
+  for (const Case& c : cases) {
+    RCV d1 = vector_of(12, 0.0), d2 = vector_of(12, 0.0);
+    d2(c.displacement) = c.relative;
+    RCV f = vector_of(12, 0.0);
+    if (c.force_a) f(c.force_a) = -10.0, f(c.force_b) = 10.0;
+    f(1) = 100.0;
+    RCV first = vector_of(6, 7.0), second = vector_of(6, 8.0);
+    const unsigned int r = c.flexural ? m.check_flexural_drift(d1, d2, 3.0, c.geometry, f, &first, &second)
+                                      : m.check_shear_drift(d1, d2, 3.0, c.geometry, f, &first, &second);
+    EXPECT_EQ(r, c.expected) << c.why;
+    EXPECT_EQ(f(1), 100.0) << c.why;
+    if (r && c.force_a) EXPECT_EQ(f(c.force_b), 0.0) << c.why;
+    const int kept = c.flexural ? 2 : 5, zeroed = c.flexural ? 5 : 2;
+    EXPECT_EQ(first(kept), 7.0) << c.why;
+    EXPECT_EQ(first(zeroed), r ? 0.0 : 7.0) << c.why;
+    EXPECT_EQ(second(zeroed + 1), r ? 0.0 : 8.0) << c.why;
   }
 }
 

@@ -72,6 +72,15 @@ class ZKBeamBaseMaterial : public ZKMaterial {
   unsigned int drift_limits(const RCV& displacements_1, const RCV& displacements_2, double length, RCV& forces,
                             RCV* ultimate_first, RCV* ultimate_second, unsigned int status,
                             unsigned int history) const;
+  // One drift limit applied by itself, along the direction of the mean end moments
+  // (flexural) or mean end shears (shear): bits 14 and 16, or 13 and 15, when the drift
+  // exceeds the limit, with the moment or shear components zeroed; else 0.
+  unsigned int check_flexural_drift(const RCV& displacements_1, const RCV& displacements_2, double length,
+                                    const ZKBeamGeometry* geometry, RCV& forces, RCV* ultimate_first,
+                                    RCV* ultimate_second) const;
+  unsigned int check_shear_drift(const RCV& displacements_1, const RCV& displacements_2, double length,
+                                 const ZKBeamGeometry* geometry, RCV& forces, RCV* ultimate_first,
+                                 RCV* ultimate_second) const;
   // The same with given shear and flexural drift limits.
   static unsigned int drift_limits_with(const RCV& displacements_1, const RCV& displacements_2, double length,
                                         RCV& forces, RCV* ultimate_first, RCV* ultimate_second, unsigned int status,

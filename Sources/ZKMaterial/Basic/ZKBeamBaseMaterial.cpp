@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ClassLib/CArchive.h"
+#include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKUtils/ZKConvert.h"
@@ -11,6 +12,7 @@
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
 
 ZK_IMPLEMENT_OBJECT(ZKBeamBaseMaterial, ZKMaterial, 2)
 
@@ -233,4 +235,53 @@ unsigned int ZKBeamBaseMaterial::drift_limits_with(const RCV& d1, const RCV& d2,
     if (u)
       for (int i : {2, 3, 5, 6}) (*u)(i) = 0.0;
   return result;
+}
+
+namespace {
+
+// b > h beyond the tolerances of equality.
+bool wider_than_high(const ZKBeamGeometry* g) {
+  if (!g) return false;
+  return g->width > g->height && !is_equal(g->width, g->height, 2.2250738585072014e-303, 2.220446049250313e-13);
+}
+
+double drift_over(double d, double length) {
+  return std::fabs(length) > 2.220446049250313e-13 * d ? d / std::fabs(length) : d;
+}
+
+}  // namespace
+
+unsigned int ZKBeamBaseMaterial::check_flexural_drift(const RCV& d1, const RCV& d2, double length,
+                                                      const ZKBeamGeometry* geometry, RCV& f, RCV* ultimate_first,
+                                                      RCV* ultimate_second) const {
+  auto u = [&](int i) { return d1(i) + d2(i); };
+  const double my = (f(11) - f(5)) / 2.0, mz = (f(12) - f(6)) / 2.0;
+  double alpha;
+  if (std::fabs(my) > 1e-10 || std::fabs(mz) > 1e-10) alpha = std::atan2(mz, my);
+  else alpha = wider_than_high(geometry) ? M_PI / 2.0 : 0.0;
+  const double c = std::cos(alpha), s = std::sin(alpha);
+  const double w1 = u(3) * c - u(2) * s, w2 = u(9) * c - u(8) * s;
+  if (!(FLEX_DRIFT_COEFF < drift_over(std::fabs(w1 - w2), length))) return 0;
+  for (int i : {5, 6, 11, 12}) f(i) = 0.0;
+  for (RCV* v : {ultimate_first, ultimate_second})
+    if (v) (*v)(5) = (*v)(6) = 0.0;
+  return bit(14) | bit(16);
+}
+
+unsigned int ZKBeamBaseMaterial::check_shear_drift(const RCV& d1, const RCV& d2, double length,
+                                                   const ZKBeamGeometry* geometry, RCV& f, RCV* ultimate_first,
+                                                   RCV* ultimate_second) const {
+  auto u = [&](int i) { return d1(i) + d2(i); };
+  const double vy = (f(8) - f(2)) / 2.0, vz = (f(9) - f(3)) / 2.0;
+  double alpha;
+  // The direction of the mean shear (Vy, Vz): a shear along y measures the y displacements.
+  if (std::fabs(vy) > 1e-10 || std::fabs(vz) > 1e-10) alpha = std::atan2(vz, vy);
+  else alpha = wider_than_high(geometry) ? 0.0 : M_PI / 2.0;
+  const double c = std::cos(alpha), s = std::sin(alpha);
+  const double w1 = u(3) * s + u(2) * c, w2 = u(9) * s + u(8) * c;
+  if (!(SHEAR_DRIFT_COEFF < drift_over(std::fabs(w1 - w2), length))) return 0;
+  for (int i : {2, 3, 8, 9}) f(i) = 0.0;
+  for (RCV* v : {ultimate_first, ultimate_second})
+    if (v) (*v)(2) = (*v)(3) = 0.0;
+  return bit(13) | bit(15);
 }
