@@ -29,6 +29,12 @@ TEST(BeamSectionDriftTest, ChordRotation) {
   d1(9) = 0.009;
   d1(5) = 0.001;
   EXPECT_NEAR(ZKBeamBaseMaterial::chord_rotation_drift(d1, d2, 3.0), std::sqrt(8e-5), 1e-15);
+  // The member deformations give the same value twice, with or without a geometry.
+  const ZKBeamMasonryMaterial m;
+  double flexural = 0.0, shear = 0.0;
+  m.calculate_flexural_and_shear_deformations(d1, d2, 3.0, nullptr, flexural, shear);
+  EXPECT_NEAR(flexural, std::sqrt(8e-5), 1e-15);
+  EXPECT_EQ(flexural, shear);
 }
 
 TEST(BeamSectionDriftTest, DriftBitsAndZeroedForces) {

@@ -65,6 +65,10 @@ class ZKBeamBaseMaterial : public ZKMaterial {
 
   // Chord-rotation drift of a member from its two 12-component displacement vectors.
   static double chord_rotation_drift(const RCV& displacements_1, const RCV& displacements_2, double length);
+  // The member deformations: both results receive the chord-rotation drift (geometry unused).
+  void calculate_flexural_and_shear_deformations(const RCV& displacements_1, const RCV& displacements_2,
+                                                 double length, const ZKBeamGeometry* geometry, double& flexural,
+                                                 double& shear) const;
   // The drift check of the masonry members: the drift bits 13-16 from the status word of
   // the section check, the drift bits of earlier calls in history and the drift; with any
   // drift bit the end shears and moments (2, 3, 5, 6, 8, 9, 11, 12) and the components 2,

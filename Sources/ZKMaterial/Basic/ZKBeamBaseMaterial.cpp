@@ -285,3 +285,9 @@ unsigned int ZKBeamBaseMaterial::check_shear_drift(const RCV& d1, const RCV& d2,
     if (v) (*v)(2) = (*v)(3) = 0.0;
   return bit(13) | bit(15);
 }
+
+void ZKBeamBaseMaterial::calculate_flexural_and_shear_deformations(const RCV& d1, const RCV& d2, double length,
+                                                                   const ZKBeamGeometry*, double& flexural,
+                                                                   double& shear) const {
+  flexural = shear = chord_rotation_drift(d1, d2, length);
+}
