@@ -201,3 +201,34 @@ TEST(Beam3DElementDataTest, RoundTripCopyAndOlderSchemas) {
 }
 
 }  // namespace
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+
+namespace {
+
+TEST(Beam3DRecordsTest, FoundOrCreatedByNameInAnObjectContainer) {
+  AOp_UM<Op_UM<ZKObject*>> heap;
+  int forces_at = 0, params_at = 0;
+  ZKBeam_3DElementData* forces = nullptr;
+  ZKBeam_3DElemNLParams* params = nullptr;
+  EXPECT_EQ(allocate_object_ptr(heap, "BEAM_FORCES", forces_at, forces, forces_at), 1);
+  EXPECT_EQ(allocate_object_ptr(heap, "BEAM_NL_PARAMS", params_at, params, params_at), 1);
+  ASSERT_NE(forces, nullptr);
+  ASSERT_NE(params, nullptr);
+  forces->end_2(1) = 4.0;
+  params->min_ratio = 0.5;
+  ZKBeam_3DElementData* again = nullptr;
+  int at = 0;
+  EXPECT_EQ(allocate_object_ptr(heap, "BEAM_FORCES", at, again, params_at), 0);
+  EXPECT_EQ(again, forces);
+  EXPECT_EQ(at, forces_at);
+  ZKBeam_3DElemNLParams* found = nullptr;
+  EXPECT_EQ(get_object_ptr(heap, "BEAM_NL_PARAMS", at, found, 0, 0), params);
+  EXPECT_EQ(found->min_ratio, 0.5);
+  ZKBeam_3DElementData* missing = nullptr;
+  EXPECT_EQ(get_object_ptr(heap, "ULTIMATE_BEAM_FORCES", at, missing, 0, 0), nullptr);
+  EXPECT_LT(at, 1);
+  EXPECT_EQ(heap.GetSize(), 2);
+}
+
+}  // namespace

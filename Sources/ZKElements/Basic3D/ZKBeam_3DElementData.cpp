@@ -1,6 +1,7 @@
 // Archive and copy of the 3D beam's force records and nonlinear parameters.
 #include "ZKElements/ZKBeam_3DElementData.h"
 
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKUtils/ZKException.h"
 
 ZK_IMPLEMENT_OBJECT(ZKBeam_3DElementData, ZKObject, 3)
@@ -96,3 +97,14 @@ void ZKBeam_3DElemNLParams::Serialize(CArchive& ar) {
     increment_at_min_ratio = 0.0;
   }
 }
+
+// Find-or-create of the records by name in an element's object container, built here once.
+typedef AOp_UM<Op_UM<ZKObject*>> ZKBeam_3DObjectHeap;
+template int allocate_object_ptr<ZKBeam_3DObjectHeap, ZKBeam_3DElementData>(ZKBeam_3DObjectHeap&, const char*, int&,
+                                                                            ZKBeam_3DElementData*&, int);
+template int allocate_object_ptr<ZKBeam_3DObjectHeap, ZKBeam_3DElemNLParams>(ZKBeam_3DObjectHeap&, const char*, int&,
+                                                                             ZKBeam_3DElemNLParams*&, int);
+template ZKBeam_3DElementData* get_object_ptr<ZKBeam_3DObjectHeap, ZKBeam_3DElementData>(
+    ZKBeam_3DObjectHeap&, const char*, int&, ZKBeam_3DElementData*&, int, int);
+template ZKBeam_3DElemNLParams* get_object_ptr<ZKBeam_3DObjectHeap, ZKBeam_3DElemNLParams>(
+    ZKBeam_3DObjectHeap&, const char*, int&, ZKBeam_3DElemNLParams*&, int, int);
