@@ -1,4 +1,6 @@
 #include "ZKStructures/ZKStructures.h"
+#include "ZKStructures/ZKPushoverAnalysis.h"
+#include "ZKStructures/ZKPushoverDataItems.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -150,6 +152,9 @@ ZKStructures::~ZKStructures() {
 void ZKStructures::copy_structural(const ZKStructures& src) {
   sspace = src.sspace;
   pushover_analysis = src.pushover_analysis;
+  // The copied result items must read this model's own copy of the object.
+  if (auto* po = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis)))
+    zk_register_pushover_data_items(*this, *po, 0);
   displacement_norm_reference = src.displacement_norm_reference;
   nodal_temperatures = src.nodal_temperatures;
   nodal_humidities = src.nodal_humidities;
@@ -185,9 +190,13 @@ void ZKStructures::Serialize(CArchive& ar) {
         serialize_sspace(ar, sspace);
       else
         sspace = ZKSubspaceParameters();
-      if (v >= 5)
+      if (v >= 5) {
         pushover_analysis.Serialize(ar);
-      else
+        // The result items of the register must read the loaded object.
+        if (!storing)
+          if (auto* po = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis)))
+            zk_register_pushover_data_items(*this, *po, 0);
+      } else
         pushover_analysis = static_cast<ZKObject*>(nullptr);
       if (v >= 4) {
         serialize_named<AOp_UM<Op_UM<ZKObject*>>>(ar, global_data_heap, "EigenVecs");

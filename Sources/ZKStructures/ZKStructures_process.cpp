@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "ZKStep/ZKStep.h"
+#include "ZKStructures/ZKPushoverAnalysis.h"
+#include "ZKStructures/ZKPushoverDataItems.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -112,12 +114,24 @@ int ZKStructures::process_zelto_format() {
 }
 
 void ZKStructures::read_pushover_analysis() {
-  if (static_cast<ZKObject*>(pushover_analysis) == nullptr) {
-    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr("ZKPushoverAnalysis", 0);
-    if (record == nullptr) throw_zk_in(zkinp, ZKInpFExc, 506, CString("ZKPushoverAnalysis"));
-    pushover_analysis = ZKObject::create_default_object(record);
+  auto* po = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
+  if (po == nullptr) {
+    po = new ZKPushoverAnalysis;
+    pushover_analysis = static_cast<ZKObject*>(po);
+    zk_register_pushover_data_items(*this, *po, 0);
   }
-  // The parameters are read by the pushover object itself.
+  po->read_pushover_analysis();
+}
+
+int ZKStructures::abandon_step_execution() {
+  auto* po = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
+  return po && po->is_active ? po->stop_requested() : 0;
+}
+
+unsigned int ZKStructures::pushover_after_load_step(ZKStep& step, unsigned int code) {
+  auto* po = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
+  if (po && po->is_active) return po->after_load_step(*this, step, code);
+  return code;
 }
 
 void ZKStructures::read_nodal_setting() {

@@ -16,6 +16,7 @@
 #include "ZKUtils/ZKException.h"
 
 class ZKLoadStep;
+class ZKStep;
 
 // The subspace-iteration parameters; copied and archived as one block.
 struct ZKSubspaceParameters {
@@ -63,6 +64,8 @@ class ZKStructures : public ZKFEModel {
   int process_zelto_format() override;
   int read_set() override;
   int normalize_eigenvectors_setting() override { return sspace.normalize_eigenvectors; }
+  // 1 while an active pushover evaluation asks the run to end.
+  int abandon_step_execution() override;
   void base_temperature_humidity(double& temperature, double& humidity) override {
     temperature = base_temperature;
     humidity = base_humidity;
@@ -76,6 +79,9 @@ class ZKStructures : public ZKFEModel {
   // NODAL TEMPERATURE / HUMIDITY; their readers come with the nodal fields.
   virtual void read_nodal_temperatures() {}
   virtual void read_nodal_humidities() {}
+  // The last act of a load step: an active pushover object judges the step and may add
+  // 0x20 to its code; otherwise the code is returned as it is.
+  unsigned int pushover_after_load_step(ZKStep& step, unsigned int code);
 
  private:
   void copy_structural(const ZKStructures& src);
