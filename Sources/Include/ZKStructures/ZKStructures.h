@@ -63,6 +63,10 @@ class ZKStructures : public ZKFEModel {
   void nodes_smart_id_extra_data_setup_ptr(int r) override;
   int process_zelto_format() override;
   int read_set() override;
+  // The step: preparation, the solution of SOLUTION_METHOD, the result bits (0 converged).
+  int execute_model_load_step(ZKStep* step, int) override;
+  int execute_model_load_step_linear_method(const CString& name, AO<SId<int, int, ZKLoadCase>>& cases,
+                                            AB_UM<double, double>& coeffs);
   int normalize_eigenvectors_setting() override { return sspace.normalize_eigenvectors; }
   // 1 while an active pushover evaluation asks the run to end.
   int abandon_step_execution() override;

@@ -1,0 +1,117 @@
+// The structural model's step: preparation, the linear solution and the return code.
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKStep/ZKStep.h"
+#include "ZKStructures/ZKStructures.h"
+
+namespace {
+
+// The three heap objects every step solution works on, created at the first use.
+struct StepObjects {
+  ZKGlobalMatrix* K = nullptr;
+  ZKGlobalVector* u = nullptr;
+  ZKGlobalVector* du = nullptr;
+};
+
+StepObjects step_objects(ZKFEModel& model) {
+  StepObjects s;
+  int at = -1;
+  allocate_global_matrix_ptr(model.global_data_heap, "GlobalStiff", at, s.K, -1);
+  at = -1;
+  allocate_object_ptr(model.global_data_heap, "GlobalDispls", at, s.u, -1);
+  at = -1;
+  allocate_object_ptr(model.global_data_heap, "GlobalDisplIncrs", at, s.du, -1);
+  return s;
+}
+
+void size_vectors(StepObjects& s) {
+  for (ZKGlobalVector* v : {s.u, s.du}) {
+    v->set_vector(s.K->get_number_of_dofs(), s.K->get_total_number_of_dofs());
+    v->zero();
+  }
+}
+
+}  // namespace
+
+int ZKStructures::execute_model_load_step(ZKStep* step, int) {
+  const CString model_label = label();
+  check_throw_debug_exception(1, RUNTIME_CLASS(ZKStructures), model_label.GetString());
+  if (abandon_step_execution() == 1) return 1;
+  // No generator step service is built yet; a missing generator is skipped either way.
+  get_generator_ptr(1);
+  check();
+  create_elements_state();
+  prepare_thread_elem_and_mat_types();
+  auto* load_step = dynamic_cast<ZKLoadStep*>(step);
+  AO<SId<int, int, ZKLoadCase>> no_cases;
+  AB_UM<double, double> no_coeffs;
+  AO<SId<int, int, ZKLoadCase>>& cases = load_step != nullptr ? load_step->load_case_ids : no_cases;
+  AB_UM<double, double>& coeffs = load_step != nullptr ? load_step->multipliers : no_coeffs;
+  const CString name = step != nullptr ? step->name : CString();
+  int code = 0;
+  switch (solution_method) {
+    case 0:
+      code = execute_model_load_step_linear_method(name, cases, coeffs);
+      break;
+    case 1:
+    case 2:
+    case 4:
+    case 6:
+      // The iterative solutions are not built yet: the model core's step result.
+      code = ZKFEModel::execute_model_load_step(step, 0);
+      break;
+    default:
+      throw_zk(ZKException, 303, "0");
+  }
+  check_throw_debug_exception(2, RUNTIME_CLASS(ZKStructures), model_label.GetString());
+  return code;
+}
+
+int ZKStructures::execute_model_load_step_linear_method(const CString&, AO<SId<int, int, ZKLoadCase>>& cases,
+                                                        AB_UM<double, double>& coeffs) {
+  current_iteration = 0;
+  arc_length.step_lambda_incr = 0.0;
+  arc_length.iter_lambda_incr = 1.0;
+
+  StepObjects s = step_objects(*this);
+  find_nodal_dofs_allocated_by_elements();
+  actualize_bcs(cases, coeffs, 0, 1);
+  s.K->set_up_global_dofs_mapping();
+  s.K->set_matrix_symmetry(1);
+  size_vectors(s);
+  ZKGlobalVector& u = *s.u;
+  ZKGlobalVector& du = *s.du;
+
+  current_iteration = 1;
+  report_task(8, CString("LINEAR Iteration"), 0, current_iteration, 1);
+  add_lhs_bcs(u, -1.0);
+
+  calculate_global_data(s.K, nullptr, &du, nullptr, &u, 2);
+  add_rhs_bcs(0, 1, 1);
+  add_subtraction_gv(global_external_loads, global_forces, du);
+  add_rhs_bcs(du, 1, 0, 0, 0, 1);
+  du.compact_vector();
+
+  s.K->triangulize();
+  double out = 0.0;
+  s.K->back_substitute(du, out, 0, 1, 1);
+  check_singularity(&du);
+
+  for (int i = 1; i <= u.get_total_number_of_dofs(); ++i) u(i) += du(i);
+  add_lhs_bcs(du, -1.0);
+  calculate_global_data(nullptr, nullptr, nullptr, nullptr, &du, 32);
+
+  du = u;
+  add_displs_current_minus_reference_coords(u);
+  arc_length.step_lambda_incr = 1.0;
+  arc_length.iter_lambda_incr = 0.0;
+  calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, 17);
+  update_nodes_coordinates();
+
+  subtraction_gv(global_external_loads, global_forces, du);
+  du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
+
+  report_task(8, CString("LINEAR Iteration"), 0, current_iteration, 0);
+  return 0;
+}
