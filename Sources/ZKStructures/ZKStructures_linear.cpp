@@ -4,6 +4,7 @@
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKStep/ZKStep.h"
 #include "ZKStructures/ZKStructures.h"
+#include "ZKStructures/ZKPushoverAnalysis.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ int ZKStructures::execute_model_load_step(ZKStep* step, int) {
     default:
       throw_zk(ZKException, 303, "0");
   }
+  // An active pushover evaluation judges the step; no debug check follows it.
+  auto* pushover = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
+  if (pushover != nullptr && pushover->is_active && step != nullptr)
+    return static_cast<int>(pushover_after_load_step(*step, static_cast<unsigned>(code)));
   check_throw_debug_exception(2, RUNTIME_CLASS(ZKStructures), model_label.GetString());
   return code;
 }
