@@ -13,6 +13,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKRaised.h"
+#include "ZKTextInput.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
@@ -21,16 +22,6 @@
 class PushoverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_level = ZKZeltoStreams::use_zkinp_id;
-    saved_out1 = ZKZeltoStreams::zkout1_ptr;
-    saved_err = ZKZeltoStreams::zkerr_ptr;
-    saved_msg = ZKZeltoStreams::zkmsg_ptr;
-    ZKZeltoStreams::use_zkinp_id = 1;
-    if (ZKZeltoStreams::zkinp_ptr_heap.GetSize() < 1) ZKZeltoStreams::push_input_level();
-    saved_input = ZKZeltoStreams::zkinp_ptr_heap(1);
-    ZKZeltoStreams::zkout1_ptr = &out;
-    ZKZeltoStreams::zkerr_ptr = &err;
-    ZKZeltoStreams::zkmsg_ptr = &msg;
     model = std::make_unique<ZKFEModel>();
     FE_Model_Ptr.set(model.get());
     model->dimension = 3;
@@ -39,28 +30,13 @@ class PushoverTest : public ::testing::Test {
     po.reset();
     model.reset();
     FE_Model_Ptr.set(nullptr);
-    ZKZeltoStreams::use_zkinp_id = 1;
-    ZKZeltoStreams::zkinp_ptr_heap(1) = saved_input;
-    stream.reset();
-    buffer.reset();
-    ZKZeltoStreams::use_zkinp_id = saved_level;
-    ZKZeltoStreams::zkout1_ptr = saved_out1;
-    ZKZeltoStreams::zkerr_ptr = saved_err;
-    ZKZeltoStreams::zkmsg_ptr = saved_msg;
   }
 
-  void set_input(const std::string& text) {
-    ZKZeltoStreams::zkinp_ptr_heap(1) = saved_input;
-    stream.reset();
-    buffer = std::make_unique<std::stringbuf>(text, std::ios::in);
-    stream = std::make_unique<ZKIStream>(buffer.get(), "job.inp");
-    stream->set_word_length(256);
-    ZKZeltoStreams::zkinp_ptr_heap(1) = stream.get();
-  }
+  void set_input(const std::string& text) { input.set(text); }
   // The next word left in the input.
   std::string next_word() {
     CString w;
-    *stream >> w;
+    *input.stream >> w;
     return w.GetString();
   }
 
@@ -105,14 +81,9 @@ class PushoverTest : public ::testing::Test {
   using Raised = zk_test::Raised;
   static Raised raised_by(const std::function<void()>& f) { return zk_test::raised_by(f); }
 
-  std::ostringstream out, err, msg;
+  zk_test::TextInput input;
+  std::ostringstream &out = input.out, &err = input.err, &msg = input.msg;
   std::unique_ptr<ZKFEModel> model;
   std::unique_ptr<ZKPushoverAnalysis> po = std::make_unique<ZKPushoverAnalysis>();
 
- private:
-  int saved_level = 1;
-  ZKIStream* saved_input = nullptr;
-  std::ostream *saved_out1 = nullptr, *saved_err = nullptr, *saved_msg = nullptr;
-  std::unique_ptr<std::stringbuf> buffer;
-  std::unique_ptr<ZKIStream> stream;
 };
