@@ -1,8 +1,10 @@
 // Placeholder of the main program until the desktop application exists: reports its version.
 #include <cstdio>
 
+#include "MorvaneVersion.h"
+
 int main()
 {
-    std::printf("Morvane %s\n", MORVANE_VERSION);
+    std::printf("Morvane %s\n", morvane_version());
     return 0;
 }

@@ -1,0 +1,3 @@
+#include "MorvaneVersion.h"
+
+const char* morvane_version() { return MORVANE_VERSION; }
