@@ -193,7 +193,7 @@ void ZKLoadCase::read_load(ZKFEModel* model, SId<int, int, ZKLoadCase>& case_id)
         if (current != nullptr) current->type = pending.type;
         break;
       default: {
-        ZKObject* made = model->read_model_load(pending.increment_function, case_id);
+        ZKObject* made = model->read_model_load(pending.increment_function, pending.total_function, case_id);
         current = dynamic_cast<ZKLoad*>(made);
         if (current == nullptr) return;  // the word stays for the load case's reader
         pending.give_functions(*current);

@@ -1,6 +1,7 @@
 #include "ZKStructures/ZKStructures.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructures/ZKPushoverDataItems.h"
+#include "ZKStructures/ZKEigenCharacteristics.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKOutputRegister/ZKNodalResultItems.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
@@ -111,6 +113,24 @@ void serialize_named(CArchive& ar, AOp_UM<Op_UM<ZKObject*>>& heap, const char* n
   }
 }
 
+// The count of eigenvalues and, when it is not 0, the column vector "EigenVals".
+void serialize_eigenvalues(CArchive& ar, AOp_UM<Op_UM<ZKObject*>>& heap) {
+  int index = 0;
+  if (ar.IsStoring()) {
+    auto* values = dynamic_cast<RCVO*>(get_object_ptr(heap, "EigenVals", index, -1, 0));
+    const int32_t m = values != nullptr ? static_cast<int32_t>(values->GetSize()) : 0;
+    ar << m;
+    if (m != 0) values->RM::Serialize(ar);
+  } else {
+    int32_t m = 0;
+    ar >> m;
+    if (m == 0) return;
+    RCVO* values = nullptr;
+    allocate_object_ptr(heap, "EigenVals", index, values, -1);
+    values->RM::Serialize(ar);
+  }
+}
+
 // The shift that the node renumbering makes in a nodal field.
 void follow_node_numbering(AB_UM<double, double>& values, int r) {
   if (r > 0 && values.GetSize() >= r) values.InsertAtF(r, 0.0);
@@ -131,6 +151,10 @@ ZKStructures::ZKStructures() : ZKFEModel(0, 0, 0, 0) {
   }
   for (ZKOpenMPExecOnce* once : {&bond_allocs_onces, &external_cable_allocs_onces}) once->reset();
   zk_register_structural_nodal_items(output_register);
+  if (output_register.find_data_attr(ZKData_EIGENVALUES_CHARACTERISTICS::item_name, "GLOBAL", -1, m) < 1) {
+    int id = -1;
+    output_register.register_data(new ZKData_EIGENVALUES_CHARACTERISTICS, id, nullptr, nullptr, 1);
+  }
 }
 
 ZKStructures::ZKStructures(const ZKStructures& src) : ZKFEModel(src) {
@@ -199,19 +223,8 @@ void ZKStructures::Serialize(CArchive& ar) {
       } else
         pushover_analysis = static_cast<ZKObject*>(nullptr);
       if (v >= 4) {
-        serialize_named<AOp_UM<Op_UM<ZKObject*>>>(ar, global_data_heap, "EigenVecs");
-        // The eigenvalues are kept by the eigenvalue analysis, which is not part of this
-        // library yet: an archived vector is read past.
-        int32_t m = 0;
-        if (storing) {
-          ar << m;
-        } else {
-          ar >> m;
-          if (m != 0) {
-            RCV values;
-            values.Serialize(ar);
-          }
-        }
+        serialize_named<AOp_UM<Op_UM<ZKObject*>>>(ar, step_heap, "EigenVecs");
+        serialize_eigenvalues(ar, step_heap);
       }
     }
     if (nodal && v >= 6) {

@@ -327,7 +327,11 @@ class ZKFEModel : public ZKObject {
                              int unused, int rebuild);
   // The step solution; the result bits of last_exec_code (0 converged).
   virtual int execute_model_load_step(ZKStep*, int) { return 0; }
-  virtual ZKObject* read_model_load(SId<int, int, ZKFunction>&, SId<int, int, ZKLoadCase>&) { return nullptr; }
+  // A LOAD item of the model class (increment function, total function, load case).
+  virtual ZKObject* read_model_load(SId<int, int, ZKFunction>&, SId<int, int, ZKFunction>&,
+                                    SId<int, int, ZKLoadCase>&) {
+    return nullptr;
+  }
   virtual void update_nodes_coordinates() {}
   virtual int set_data_attr_locations(int model_id);
   virtual void check_singularity(ZKObject*) {}

@@ -67,6 +67,10 @@ class ZKStructures : public ZKFEModel {
   int execute_model_load_step(ZKStep* step, int) override;
   int execute_model_load_step_linear_method(const CString& name, AO<SId<int, int, ZKLoadCase>>& cases,
                                             AB_UM<double, double>& coeffs);
+  // The structural LOAD items of a load case; always null, so that the first other word
+  // ends the item list.
+  ZKObject* read_model_load(SId<int, int, ZKFunction>& increment_function, SId<int, int, ZKFunction>& total_function,
+                            SId<int, int, ZKLoadCase>& load_case_id) override;
   int normalize_eigenvectors_setting() override { return sspace.normalize_eigenvectors; }
   // 1 while an active pushover evaluation asks the run to end.
   int abandon_step_execution() override;
@@ -77,7 +81,8 @@ class ZKStructures : public ZKFEModel {
 
   // ---- own operations, in this order ----
   virtual void read_nodal_setting();
-  virtual void execute_eigenvalues_analysis(ZKLoadStep*) {}
+  // EIGENVALUES: the lowest eigenpairs of K phi = lambda M phi in the state of the step.
+  virtual void execute_eigenvalues_analysis(ZKLoadStep* step);
   virtual void best_iteration_store() {}
   virtual void best_iteration_restore() {}
   // NODAL TEMPERATURE / HUMIDITY; their readers come with the nodal fields.
