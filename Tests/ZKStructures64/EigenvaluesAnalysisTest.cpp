@@ -14,6 +14,8 @@
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKStructures/ZKEigenCharacteristics.h"
+#include "ZKArchiveBytes.h"
+#include "ZKUtils/ZKCalcControl.h"
 
 namespace {
 
@@ -237,6 +239,80 @@ TEST_F(EigenvaluesAnalysisTest, CharacteristicsShowTheSettings) {
   EXPECT_EQ(all->access_data(ids, status, depth), all);
   EXPECT_EQ(status, 2u);
   EXPECT_EQ(depth, 0u);
+}
+
+// A confirmation that declines the stop.
+class DeclineStop : public ZKStopConfirmation {
+ public:
+  uint32_t confirm_stop() override { return 0; }
+};
+
+// A stop request after the analysis: 324 after a step, 303 within an iteration (the
+// subspace iteration ends at its next check); the termination is reset and the results
+// stay registered. A declined request lets the analysis end normally.
+TEST_F(EigenvaluesAnalysisTest, StopRequestEndsTheAnalysis) {
+  struct Case {
+    const char* name;
+    uint32_t method;
+    bool decline;
+    int raised;
+  };
+  const Case cases[] = {
+      {"after the step", ZK_TERMINATE_AFTER_STEP, false, 324},
+      {"after an iteration", ZK_TERMINATE_AFTER_ITERATION, false, 303},
+      {"at a progress report", ZK_TERMINATE_AT_PROGRESS_REPORT, false, 303},
+      {"declined", ZK_TERMINATE_AFTER_STEP, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model = std::make_unique<ZKStructures>();
+    FE_Model_Ptr.set(model.get());
+    ASSERT_EQ(run(chain(2, 1.0, "NUMBER_OF_EIGENVALS 2")).number, -1);
+    model->calc_control.set_termination(c.method, c.decline ? new DeclineStop : nullptr);
+    EXPECT_EQ(run("EIGENVALUES LOAD CASE 1 * 1.0\n").number, c.raised);
+    EXPECT_EQ(model->calc_control.get_termination_method(), static_cast<uint32_t>(ZK_TERMINATE_NONE));
+    EXPECT_GE(registered("EIGENVALUES", "OUTPUT_DATA"), 1);
+    ASSERT_NE(eigenvalues(), nullptr);
+    if (c.method == ZK_TERMINATE_AFTER_STEP) {
+      ASSERT_EQ(eigenvalues()->rows(), 2);
+      EXPECT_NEAR((*eigenvalues())(1), chain_eigenvalue(2, 1, 1.0), 1e-6);
+    }
+  }
+}
+
+// The model archive keeps the eigenvalues and eigenvectors of the last analysis.
+TEST_F(EigenvaluesAnalysisTest, ArchiveKeepsTheEigenResults) {
+  ASSERT_EQ(run(chain(3, 2.0, "NUMBER_OF_EIGENVALS 2 MAX_EIGENVAL_ERROR 1e-10") + "EIGENVALUES LOAD CASE 1 * 1.0\n")
+                .number,
+            -1);
+  // The model stores only with a generator; any object stands in for the generator
+  // library's.
+  model->generator = new ZKObject;
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { model->Serialize(ar); });
+  std::vector<double> values, modes;
+  for (int j = 1; j <= 2; ++j) {
+    values.push_back((*eigenvalues())(j));
+    auto* v = dynamic_cast<ZKGlobalVector*>(static_cast<ZKObject*>((*eigenvectors())(j)));
+    ASSERT_NE(v, nullptr);
+    for (int e = 1; e <= v->get_total_number_of_dofs(); ++e) modes.push_back((*v)(e));
+  }
+  auto loaded = std::make_unique<ZKStructures>();
+  loaded->generator = new ZKObject;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded->Serialize(ar); });
+  model = std::move(loaded);
+  FE_Model_Ptr.set(model.get());
+  ASSERT_NE(eigenvalues(), nullptr);
+  ASSERT_EQ(eigenvalues()->rows(), 2);
+  ASSERT_NE(eigenvectors(), nullptr);
+  ASSERT_EQ(eigenvectors()->GetSize(), 2);
+  std::vector<double> loaded_modes;
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_EQ((*eigenvalues())(j), values[static_cast<size_t>(j) - 1]);
+    auto* v = dynamic_cast<ZKGlobalVector*>(static_cast<ZKObject*>((*eigenvectors())(j)));
+    ASSERT_NE(v, nullptr);
+    for (int e = 1; e <= v->get_total_number_of_dofs(); ++e) loaded_modes.push_back((*v)(e));
+  }
+  EXPECT_EQ(loaded_modes, modes);
 }
 
 }  // namespace

@@ -24,9 +24,11 @@ class EigenvaluesConsoleTest : public zk_console_test::ConsoleJobTest {
   std::string out, msg;
 };
 
-std::string chain_input(const char* solver_words) {
+std::string chain_input(const char* solver_words, const char* threads = "") {
   return std::string(
-             "TASK DIMENSION 2\n"
+             "TASK DIMENSION 2\n") +
+         threads +
+         std::string(
              "DLL TYPE \"ZKTestElements\" LOAD\n"
              "JOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
              "GEOMETRY ID 1 TYPE \"Spring\" AREA 2.0\n"
@@ -40,7 +42,19 @@ std::string chain_input(const char* solver_words) {
          " ;\n"
          "EIGENVALUES LOAD CASE 1 * 1.0\n"
          "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"EIGENVALUES\" END\n"
+         "OUTPUT LOCATION NODES DATA LIST \"EIGENVECTORS_1\" \"EIGENVECTORS_2\" END\n"
          "OUTPUT LOCATION GLOBAL DATA LIST \"SSPACE_CHARACTERISTICS\" END\n";
+}
+
+// The output from the first eigenvalue table on, without the timing lines.
+std::string results_text(const std::string& out) {
+  const size_t at = out.find("Output data for request: EIGENVALUES");
+  if (at == std::string::npos) return std::string();
+  std::istringstream lines(out.substr(at));
+  std::string line, kept;
+  while (std::getline(lines, line))
+    if (line.find("Log ") == std::string::npos && line.find("CPU") == std::string::npos) kept += line + "\n";
+  return kept;
 }
 
 // The numbers of the rows after the first line holding `header` up to an empty line.
@@ -85,7 +99,28 @@ TEST_F(EigenvaluesConsoleTest, TwoMassChainHasTheClosedFormEigenvalues) {
       EXPECT_NEAR(rows[j][2], std::sqrt(lambda[j]), 1e-4 * std::sqrt(lambda[j])) << out;
       EXPECT_NEAR(rows[j][3], std::sqrt(lambda[j]) / (2.0 * 3.14159265358979), 1e-4) << out;
     }
+    // Modes: phi_3 / phi_2 = 2 - lambda (k / m = 1), M-normalised with M = 2 I.
+    for (int j = 0; j < 2; ++j) {
+      const std::vector<std::vector<double>> shape =
+          table_rows(out.substr(out.find("request: EIGENVECTORS_" + std::to_string(j + 1))), "X(1)");
+      ASSERT_EQ(shape.size(), 3u) << out;
+      EXPECT_EQ(shape[0][1], 0.0) << out;
+      EXPECT_NEAR(shape[2][1] / shape[1][1], 2.0 - lambda[j], 1e-5) << out;
+      EXPECT_NEAR(2.0 * (shape[1][1] * shape[1][1] + shape[2][1] * shape[2][1]), 1.0, 1e-5) << out;
+    }
     EXPECT_NE(out.find("NumEigvals"), std::string::npos) << out;
+  }
+}
+
+// The element loop on 4 threads prints the same results as on the calling thread.
+TEST_F(EigenvaluesConsoleTest, ResultsDoNotDependOnTheThreadCount) {
+  for (const char* solver : {"NUMBER_OF_PROJ_VECS 0", "NUMBER_OF_PROJ_VECS -1"}) {
+    SCOPED_TRACE(solver);
+    ASSERT_EQ(run(chain_input(solver)), 0) << output << msg;
+    const std::string one = results_text(out);
+    ASSERT_FALSE(one.empty()) << out;
+    ASSERT_EQ(run(chain_input(solver, "NUM_THREADS 4\n")), 0) << output << msg;
+    EXPECT_EQ(results_text(out), one);
   }
 }
 
