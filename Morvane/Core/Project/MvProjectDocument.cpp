@@ -2,13 +2,17 @@
 
 #include <cfloat>
 
+#include "MFC/ZKModuleStateData.h"
 #include "Project/MvTopology.h"
 
 Mv_ProjectDocument* Mv_ProjectDocument::current_document = nullptr;
 
 // The program has one document; the first one made is the current one until it goes.
+// The project classes are found by name when a project file is read, so the main
+// program's module is in the module registry by then (registering again is harmless).
 Mv_ProjectDocument::Mv_ProjectDocument() {
   if (current_document == nullptr) current_document = this;
+  zk_register_calling_module("Morvane");
 }
 
 Mv_ProjectDocument::~Mv_ProjectDocument() {
