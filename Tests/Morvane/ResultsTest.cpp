@@ -212,6 +212,8 @@ TEST(MvResultsAnalysis, StatusWordsDecodeToPassFailUnknown) {
       {0x06, 1, 0, 0, 1, -1, 2, "Fail", "Pass", "Fail"},     // drift bit 4 clear
       {0x10, 0, 0, 0, 0, 0, 4, "Unknown", "Unknown", "Unknown"},
       {0x12, 0, 0, 0, 0, 0, 4, "Unknown", "Unknown", "Unknown"},
+      {-2.0, 1, 0, 1, 0, 1, 1, "Pass", "Pass", "Pass"},  // 0xFFFFFFFE
+      {kNaN, 0, 0, 0, 1, -1, 2, "Fail", "Unknown", "Fail"},  // no word: 0
   };
   ZKPushoverAnalysis evaluation;
   for (const auto& c : cases) {

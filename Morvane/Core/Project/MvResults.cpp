@@ -379,8 +379,10 @@ bool Mv_Results_Analysis::evaluate_limit_states(const ZKPushoverAnalysis* evalua
   uls_dls_status = uls_ok = uls_failed = dls_ok = dls_failed = uls_dls_ok = uls_dls_failed = 0;
   if (evaluation == nullptr || po_status_with_memory.GetSize() == 0) return false;
   const double last = po_status_with_memory[po_status_with_memory.GetSize() - 1];
-  const double truncated = std::isnan(last) ? 0.0 : std::trunc(last);
-  const unsigned int w = static_cast<unsigned int>(static_cast<long long>(truncated));
+  // Truncated towards zero and taken modulo 2^32, so any stored value gives a word.
+  double truncated = std::isfinite(last) ? std::fmod(std::trunc(last), 4294967296.0) : 0.0;
+  if (truncated < 0.0) truncated += 4294967296.0;
+  const unsigned int w = static_cast<unsigned int>(truncated);
   uls_dls_status = ZKPushoverAnalysis::uls_dls_status(w);
   uls_ok = ZKPushoverAnalysis::uls_ok(w);
   uls_failed = ZKPushoverAnalysis::uls_failed(w);

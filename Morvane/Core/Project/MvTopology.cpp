@@ -232,7 +232,8 @@ void Mv_Reinforcements_Heap::place_bars_around_section(double a, double b, doubl
   const double d = a - 2.0 * c;
   const double e = b - 2.0 * c;
   const bool wide = a >= b;
-  auto at_least_0 = [](double x) { return x > 0.0 ? static_cast<int>(std::floor(x)) : 0; };
+  // Negative (and NaN) counts become 0; a degenerate section cannot ask for more bars than there are.
+  auto at_least_0 = [n](double x) { return x > 0.0 ? (x < n ? static_cast<int>(std::floor(x)) : n) : 0; };
   int left = 0, right = 0, top = 0, bottom = 0;
   if (wide) {
     left = at_least_0((n - 3) * 0.25 * e / d);
