@@ -1,0 +1,488 @@
+// The 3D beam element: its local matrices against the closed-form frame matrices, its
+// section constants and errors in a model built from an input text, and the reduction
+// of its end forces with a scripted section material.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "MFC/ZKModuleStateData.h"
+#include "ZKElements/ZKBeam_3D.h"
+#include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKMaterial/ZKBeamSectionMaterials.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKRaised.h"
+#include "ZKStructures/ZKStructures.h"
+#include "ZKTextInput.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+// A beam section material of the tests: E, MU and RHO from the input, and section checks
+// that answer the status words and ultimate shears of a script, call by call.
+class ZKTestBeamSectionMaterial : public ZKBeamBaseMaterial {
+  ZK_DECLARE_OBJECT(ZKTestBeamSectionMaterial, ZKBeamBaseMaterial)
+
+ public:
+  struct Answer {
+    unsigned status;
+    double ultimate_shear;
+  };
+  std::vector<Answer> script;
+  int checks = 0, drift_checks = 0;
+
+  ZKTestBeamSectionMaterial() = default;
+  ZKTestBeamSectionMaterial(const ZKTestBeamSectionMaterial&) = default;
+  ZKTestBeamSectionMaterial& operator=(const ZKTestBeamSectionMaterial&) = default;
+
+  int read() override {
+    int count = 0;
+    for (;;) {
+      CString name;
+      double value = 0.0;
+      zkinp >> name;
+      if (zkinp.fail()) {
+        zkinp.clear();
+        break;
+      }
+      if (name == "E") {
+        zkinp >> E;
+      } else if (name == "MU") {
+        zkinp >> MU;
+      } else if (name == "RHO") {
+        zkinp >> RHO;
+      } else {
+        zkinp.putback(name + " ");
+        break;
+      }
+      (void)value;
+      ++count;
+    }
+    return count;
+  }
+  void write() const override {}
+  void register_output_data(const CString&) const override {}
+  double get_young_modulus(ZKMaterPoint&) const override { return E; }
+  double get_mu(ZKMaterPoint&) const override { return MU; }
+  double get_weight_density(ZKMaterPoint&) const override { return RHO; }
+
+  unsigned int check_beam_M_N_T(ZKElement*, double, ZKBeamGeometry*, RCVO*, RCVO&, RCVO&, ZKBeam_3DElemNLParams*,
+                                ZKBeam_3DElementData* ultimate, RCV&) override {
+    const Answer a = checks < static_cast<int>(script.size()) ? script[static_cast<size_t>(checks)] : Answer{0, 0.0};
+    ++checks;
+    for (int c = 2; c <= 3; ++c) ultimate->end_1(c) = ultimate->end_2(c) = ultimate->mid_section(c) = a.ultimate_shear;
+    return a.status;
+  }
+  unsigned int check_flexural_and_shear_element_drift_limits(RCVO&, RCVO&, double, ZKBeamGeometry*, RCVO*,
+                                                             ZKBeam_3DElementData*, unsigned int,
+                                                             unsigned int) override {
+    ++drift_checks;
+    return 0;
+  }
+};
+ZK_IMPLEMENT_OBJECT(ZKTestBeamSectionMaterial, ZKBeamBaseMaterial, 1)
+
+// A material that is not a beam section material.
+class ZKTestPlainMaterial : public ZKMaterial {
+  ZK_DECLARE_OBJECT(ZKTestPlainMaterial, ZKMaterial)
+
+ public:
+  ZKTestPlainMaterial() = default;
+  ZKTestPlainMaterial(const ZKTestPlainMaterial&) = default;
+  int read() override { return 0; }
+  void write() const override {}
+  void register_output_data(const CString&) const override {}
+  double get_young_modulus(ZKMaterPoint&) const override { return 30000.0; }
+};
+ZK_IMPLEMENT_OBJECT(ZKTestPlainMaterial, ZKMaterial, 1)
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+// Nothing raised; the text of what was.
+::testing::AssertionResult ok(const zk_test::Raised& r) {
+  if (r.number < 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "raised " << r.number << ": " << r.text;
+}
+
+void expect_matrix_near(const RM& K, const double (*expected)[12], double scale, const std::string& what) {
+  for (int i = 1; i <= 12; ++i)
+    for (int j = 1; j <= 12; ++j)
+      EXPECT_NEAR(K(i, j), expected[i - 1][j - 1], kTol * scale) << what << " K(" << i << "," << j << ")";
+}
+
+// The Euler-Bernoulli (Φ = 0) or Timoshenko space-frame matrix with the shear
+// parameters Φy = 12 E Iz / (κz G A L²) (x-y plane) and Φz = 12 E Iy / (κy G A L²).
+void frame_matrix(double E, double G, double A, double Iy, double Iz, double J, double L, double phi_y, double phi_z,
+                  double (*K)[12]) {
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 12; ++j) K[i][j] = 0.0;
+  auto set = [&](int i, int j, double v) { K[i - 1][j - 1] = K[j - 1][i - 1] = v; };
+  set(1, 1, E * A / L), set(7, 7, E * A / L), set(1, 7, -E * A / L);
+  set(4, 4, G * J / L), set(10, 10, G * J / L), set(4, 10, -G * J / L);
+  const double cz = E * Iz / (1.0 + phi_y), cy = E * Iy / (1.0 + phi_z);
+  // x-y plane: v (2, 8), θz (6, 12)
+  set(2, 2, 12 * cz / (L * L * L)), set(8, 8, 12 * cz / (L * L * L)), set(2, 8, -12 * cz / (L * L * L));
+  set(2, 6, 6 * cz / (L * L)), set(2, 12, 6 * cz / (L * L)), set(6, 8, -6 * cz / (L * L)), set(8, 12, -6 * cz / (L * L));
+  set(6, 6, (4 + phi_y) * cz / L), set(12, 12, (4 + phi_y) * cz / L), set(6, 12, (2 - phi_y) * cz / L);
+  // x-z plane: w (3, 9), θy (5, 11)
+  set(3, 3, 12 * cy / (L * L * L)), set(9, 9, 12 * cy / (L * L * L)), set(3, 9, -12 * cy / (L * L * L));
+  set(3, 5, -6 * cy / (L * L)), set(3, 11, -6 * cy / (L * L)), set(5, 9, 6 * cy / (L * L)), set(9, 11, 6 * cy / (L * L));
+  set(5, 5, (4 + phi_z) * cy / L), set(11, 11, (4 + phi_z) * cy / L), set(5, 11, (2 - phi_z) * cy / L);
+}
+
+ZKBeamGeometry rectangle(int theory) {
+  ZKBeamGeometry g;
+  g.beam_theory = theory;
+  g.area = 0.15;
+  g.inertia_y = 0.003125;
+  g.inertia_z = 0.001125;
+  g.polar_moment = g.torsion_moment = 0.00425;
+  g.shear_coeff_y = 0.8;
+  g.shear_coeff_z = 0.7;
+  return g;
+}
+
+// E 30000, ν 0.25 (G 12000), L 2.
+constexpr double kE = 30000.0, kG = 12000.0, kL = 2.0;
+
+TEST(Beam3DMatrices, KirchhoffAndTimoshenkoMatchTheClosedFormFrameMatrix) {
+  struct Case {
+    const char* name;
+    int theory;
+    bool shear;
+  };
+  const Case cases[] = {{"kirchhoff", ZKBeamGeometry::KIRCHHOFF, false},
+                        {"timoshenko", ZKBeamGeometry::TIMOSHENKO, true}};
+  for (const Case& c : cases) {
+    ZKBeamGeometry g = rectangle(c.theory);
+    ZKBeam_3D beam;
+    RM K(12, 12);
+    beam.calculate_linear_stiffness(kL, kG, kE, &g, 0.0, K, ZKBeam_3D::STIFFNESS, 1.0, 1.0, 1.0);
+    // Kirchhoff's torsion is G (Iy + Iz), Timoshenko's G TORGUE (both 0.00425 here).
+    const double phi_y = c.shear ? 12 * kE * g.inertia_z / (g.shear_coeff_z * kG * g.area * kL * kL) : 0.0;
+    const double phi_z = c.shear ? 12 * kE * g.inertia_y / (g.shear_coeff_y * kG * g.area * kL * kL) : 0.0;
+    double expected[12][12];
+    frame_matrix(kE, kG, g.area, g.inertia_y, g.inertia_z, 0.00425, kL, phi_y, phi_z, expected);
+    expect_matrix_near(K, expected, kE, c.name);
+  }
+}
+
+// The six rigid-body motions of a beam along x (translations, and rotations about the
+// axes through node 1, node 2 at x = L) give no end forces, in every formulation.
+TEST(Beam3DMatrices, RigidBodyMotionsGiveZeroForces) {
+  for (int theory : {ZKBeamGeometry::TIMOSHENKO, ZKBeamGeometry::MINDLIN, ZKBeamGeometry::KIRCHHOFF,
+                     ZKBeamGeometry::TIMOSHENKO_CSF}) {
+    ZKBeamGeometry g = rectangle(theory);
+    ZKBeam_3D beam;
+    RM K(12, 12);
+    beam.calculate_linear_stiffness(kL, kG, kE, &g, 0.0, K, ZKBeam_3D::STIFFNESS, 1.0, 1.0, 1.0);
+    std::vector<std::vector<double>> modes;
+    for (int d = 1; d <= 3; ++d) {
+      std::vector<double> u(12, 0.0);
+      u[d - 1] = u[d + 5] = 1.0;
+      modes.push_back(u);
+    }
+    // Rotation about x: θx at both nodes. About y: w = -θ x, θy = θ. About z: v = θ x.
+    modes.push_back({0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0});
+    modes.push_back({0, 0, 0, 0, 1, 0, 0, 0, -kL, 0, 1, 0});
+    modes.push_back({0, 0, 0, 0, 0, 1, 0, kL, 0, 0, 0, 1});
+    for (size_t m = 0; m < modes.size(); ++m)
+      for (int i = 1; i <= 12; ++i) {
+        double f = 0.0;
+        for (int j = 1; j <= 12; ++j) f += K(i, j) * modes[m][static_cast<size_t>(j) - 1];
+        EXPECT_NEAR(f, 0.0, 1e-9 * kE) << "theory " << theory << " mode " << m << " row " << i;
+      }
+  }
+}
+
+// The consistent mass matrix is symmetric and carries the member's mass ρ A L in each
+// translation; its torsional inertia is ρ POLAR L.
+TEST(Beam3DMatrices, MassMatrixIsSymmetricWithTheMemberMass) {
+  const double rho = 2.4;
+  for (int theory : {ZKBeamGeometry::TIMOSHENKO, ZKBeamGeometry::KIRCHHOFF}) {
+    ZKBeamGeometry g = rectangle(theory);
+    ZKBeam_3D beam;
+    RM M(12, 12);
+    beam.calculate_mass_matrix(kL, kG, kE, rho, &g, M);
+    for (int i = 1; i <= 12; ++i)
+      for (int j = 1; j <= 12; ++j) EXPECT_NEAR(M(i, j), M(j, i), 1e-12) << i << "," << j;
+    const double mass = rho * g.area * kL;  // 0.72
+    for (int d = 1; d <= 4; ++d) {
+      const int a = d, b = d + 6;
+      const double total = M(a, a) + M(a, b) + M(b, a) + M(b, b);
+      EXPECT_NEAR(total, d == 4 ? rho * g.polar_moment * kL : mass, 1e-12) << "dof " << d;
+    }
+  }
+}
+
+TEST(Beam3DMatrices, ReducedStiffnessHalvesBendingNotAxialOrTimoshenkoTorsion) {
+  ZKBeamGeometry g = rectangle(ZKBeamGeometry::TIMOSHENKO);
+  ZKBeam_3D beam;
+  RM K(12, 12), R(12, 12);
+  beam.calculate_linear_stiffness(kL, kG, kE, &g, 0.0, K, ZKBeam_3D::STIFFNESS, 1.0, 1.0, 1.0);
+  g.reduce_stiffness = 1;
+  beam.calculate_linear_stiffness(kL, kG, kE, &g, 0.0, R, ZKBeam_3D::STIFFNESS, 1.0, 1.0, 1.0);
+  EXPECT_NEAR(R(1, 1), K(1, 1), 1e-9);
+  EXPECT_NEAR(R(4, 4), K(4, 4), 1e-9);
+  for (int i : {2, 3, 5, 6}) EXPECT_NEAR(R(i, i), 0.5 * K(i, i), 1e-9) << i;
+}
+
+// ---- a model from an input text ----
+
+class BeamModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The test's materials are found by name like those of a plug-in.
+    static const bool registered = [] {
+      zk_register_calling_module("ZKBeamTestHost");
+      return true;
+    }();
+    (void)registered;
+    saved_top = ZKFEModel::top_level_process_zelto_format;
+    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
+    model = std::make_unique<ZKStructures>();
+    FE_Model_Ptr.set(model.get());
+  }
+  void TearDown() override {
+    model.reset();
+    FE_Model_Ptr.set(nullptr);
+    ZKFEModel::top_level_process_zelto_format = saved_top;
+  }
+  zk_test::Raised run(const std::string& text) {
+    input.set(text);
+    return zk_test::raised_by([&] { model->process_zelto_format(); });
+  }
+  // One computation of element 1 of group 1 on the calling thread.
+  zk_test::Raised compute(unsigned request) {
+    return zk_test::raised_by([&] {
+      ZKElementGroup& group = model->element_groups(1);
+      ZKElementType* type = group.get_element_type(model.get());
+      ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+      ZKElementGroup::set_ZKElementGroup();
+      type->set_finite_element(&group, request, 1);
+      type->calculate_element(&group, &group.elements(1), nullptr, request);
+    });
+  }
+  ZKBeamGeometry& geometry() { return *dynamic_cast<ZKBeamGeometry*>(model->get_geometry_ptr(1)); }
+  ZKElement& element() { return model->element_groups(1).elements(1); }
+  template <class T>
+  T* record(const char* name) {
+    T* r = nullptr;
+    int at = -1;
+    get_object_ptr(element().internal_data_list, name, at, r, -1, 0);
+    return r;
+  }
+
+  zk_test::TextInput input;
+  std::unique_ptr<ZKStructures> model;
+
+ private:
+  CRuntimeClass* saved_top = nullptr;
+};
+
+std::string beam_model(const std::string& geometry, const std::string& material,
+                       const std::string& second_node = "4 0 0") {
+  return "TASK DIMENSION 3\n"
+         "JOINT COORDINATES 1 0 0 0  2 " + second_node + "\n"
+         "ELEMENT TYPE ID 1 NAME \"BEAMS\" TYPE \"ZKBeam\" LINEAR\n" + geometry + material +
+         "ELEMENT GROUP 1 TYPE 1 GEOMETRY 1 MATERIAL 1 INCIDENCES NNODES 2 1 1 2\n";
+}
+
+const char* const kRectangle =
+    "GEOMETRY ID 1 NAME \"pier\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1\n";
+const char* const kSectionMaterial = "MATERIAL ID 1 NAME \"masonry\" TYPE \"ZKTestBeamSectionMaterial\" E 30000 MU 0.25\n";
+
+TEST_F(BeamModelTest, FirstComputationFillsTheSectionConstantsAndTheRecords) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial))));
+  EXPECT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  // b h = 0.15, b h³/12 = 0.003125, b³ h/12 = 0.001125, sum 0.00425.
+  EXPECT_NEAR(geometry().area, 0.15, 1e-15);
+  EXPECT_NEAR(geometry().inertia_y, 0.003125, 1e-15);
+  EXPECT_NEAR(geometry().inertia_z, 0.001125, 1e-15);
+  EXPECT_NEAR(geometry().polar_moment, 0.00425, 1e-15);
+  EXPECT_NEAR(geometry().torsion_moment, 0.00425, 1e-15);
+  ASSERT_NE(record<ZKBeam_3DElementData>("BEAM_FORCES"), nullptr);
+  ASSERT_NE(record<ZKBeam_3DElementData>("ULTIMATE_BEAM_FORCES"), nullptr);
+  ZKBeam_3DElemNLParams* params = record<ZKBeam_3DElemNLParams>("BEAM_NL_PARAMS");
+  ASSERT_NE(params, nullptr);
+  EXPECT_EQ(params->coeff_nx, 1.0);
+  EXPECT_EQ(params->min_ratio, 1.0);
+  EXPECT_GE(model->output_register.find_data_attr("BEAM_FORCES", "ELEMENT_NODES", -1, 0), 1);
+  EXPECT_GE(model->output_register.find_data_attr("ULTIMATE_BEAM_FORCES", "ELEMENT_NODES", -1, 0), 1);
+}
+
+TEST_F(BeamModelTest, GivenSectionConstantsStay) {
+  ASSERT_TRUE(ok(run(beam_model("GEOMETRY ID 1 TYPE \"BEAM\" AREA 0.2 INERTIA_Y 0.01 WIDTH 0.3 HEIGHT 0.5 DIR_Z 1\n",
+                              kSectionMaterial))
+                   ));
+  EXPECT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  EXPECT_EQ(geometry().area, 0.2);
+  EXPECT_EQ(geometry().inertia_y, 0.01);
+  EXPECT_NEAR(geometry().inertia_z, 0.001125, 1e-15);
+  EXPECT_NEAR(geometry().torsion_moment, 0.011125, 1e-15);
+}
+
+// A request of 64 only creates the force record; 0x20 does nothing at all.
+TEST_F(BeamModelTest, RequestsThatComputeNothing) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial))));
+  EXPECT_TRUE(ok(compute(ZKBeam_3D::NOTHING)));
+  EXPECT_EQ(record<ZKBeam_3DElementData>("BEAM_FORCES"), nullptr);
+  EXPECT_TRUE(ok(compute(ZKBeam_3D::IP_COORDS)));
+  EXPECT_NE(record<ZKBeam_3DElementData>("BEAM_FORCES"), nullptr);
+  EXPECT_EQ(record<ZKBeam_3DElemNLParams>("BEAM_NL_PARAMS"), nullptr);
+  EXPECT_EQ(geometry().area, 0.0);
+}
+
+TEST_F(BeamModelTest, WrongGeometryOrMaterialIsNamedWithTheElement) {
+  struct Case {
+    const char* name;
+    std::string input;
+    int number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"geometry", beam_model("GEOMETRY ID 1 NAME \"tie\" TYPE \"Truss\"\n", kSectionMaterial), 348,
+       "Invalid geometry id: 1, name: tie used in element id: 1, group id: 1, name:  . Use a material derived "
+       "from ZKBeamGeometry."},
+      {"material", beam_model(kRectangle, "MATERIAL ID 1 NAME \"plain\" TYPE \"ZKTestPlainMaterial\"\n"), 349,
+       "Invalid material id: 1, name: plain used in element id: 1, group id: 1, name:  . Use a material derived "
+       "from ZKBeamBaseMaterial."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(ok(run(c.input)));
+    const zk_test::Raised r = compute(ZKBeam_3D::STIFFNESS);
+    ASSERT_TRUE(r.number >= 0);
+    EXPECT_EQ(r.number, c.number);
+    EXPECT_NE(r.text.find(c.text), std::string::npos) << r.text;
+  }
+}
+
+// A local z direction along the member, or none at all, leaves no frame: refused with
+// the element named instead of a frame of NaN.
+TEST_F(BeamModelTest, LocalZAlongTheAxisOrZeroIsRefused) {
+  ASSERT_TRUE(ok(run(beam_model("GEOMETRY ID 1 TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 DIR_X 1\n", kSectionMaterial))));
+  zk_test::Raised r = compute(ZKBeam_3D::STIFFNESS);
+  ASSERT_TRUE(r.number >= 0);
+  EXPECT_EQ(r.number, 360);
+  EXPECT_NE(r.text.find("used for element id: 1, group id: 1"), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find("LOCAL Z AXIS"), std::string::npos) << r.text;
+  geometry().local_z_dir.zero();
+  r = compute(ZKBeam_3D::STIFFNESS);
+  ASSERT_TRUE(r.number >= 0);
+  EXPECT_EQ(r.number, 360);
+}
+
+// A member along global y with local z = global z: the delivered global stiffness is
+// the local one rotated, K_g = Dᵀ K D; the axial stiffness E A / L lands on global v.
+TEST_F(BeamModelTest, DeliveredStiffnessIsRotatedToGlobalAxes) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial, "0 4 0"))));
+  ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  RMO* K = nullptr;
+  get_object_ptr(heap, (*indices)(1), K);
+  ASSERT_NE(K, nullptr);
+  const double EA_L = 30000.0 * 0.15 / 4.0;
+  EXPECT_NEAR((*K)(2, 2), EA_L, 1e-9);
+  EXPECT_NEAR((*K)(2, 8), -EA_L, 1e-9);
+  EXPECT_NEAR((*K)(1, 7), -(*K)(1, 1), 1e-9);  // bending across the member along global x
+  EXPECT_NEAR((*K)(8, 8), EA_L, 1e-9);
+}
+
+// ---- force reduction with a scripted section material ----
+
+class BeamReductionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int at = -1;
+    allocate_object_ptr(element.internal_data_list, "ULTIMATE_BEAM_FORCES", at, ultimate, -1);
+    geometry.iter_tol = 0.01;
+    geometry.miter = 20;
+    F.resize(12);
+    F.zero();
+    total.resize(12);
+    total.zero();
+    increments.resize(12);
+    increments.zero();
+    S.resize(6);
+    S.zero();
+  }
+  int reduce() { return beam.reduce_element_forces(&element, 1.0, F, &material, &geometry, total, increments, &params, S); }
+
+  ZKBeam_3D beam;
+  ZKElement element;
+  ZKBeam_3DElementData* ultimate = nullptr;
+  ZKBeamGeometry geometry;
+  ZKTestBeamSectionMaterial material;
+  ZKBeam_3DElemNLParams params;
+  RCVO F, total, increments;
+  RCV S;
+};
+
+constexpr unsigned bit(int b) { return 1u << (b - 1); }
+
+// No bit: forces as they were, 0 iterations, the drift check made, S recomputed.
+TEST_F(BeamReductionTest, FirstCheckWithoutBitsKeepsTheForces) {
+  F(1) = -2, F(7) = 2, F(2) = 3, F(8) = -3, F(6) = 1, F(12) = 2;
+  EXPECT_EQ(reduce(), 0);
+  EXPECT_EQ(F(2), 3.0);
+  EXPECT_EQ(F(12), 2.0);
+  EXPECT_EQ(material.drift_checks, 1);
+  EXPECT_EQ(S(1), 2.0);   // (F(7) - F(1)) / 2
+  EXPECT_EQ(S(2), -3.0);  // (F(8) - F(2)) / 2
+}
+
+// Shear above the ultimate shear with end moments that fit it: only the shears become
+// Vu = 4 (Vu L = 4 >= |M1 + M2| = 3).
+TEST_F(BeamReductionTest, ShearOnlyWhenTheMomentsFit) {
+  F(2) = -6, F(8) = 6, F(6) = 1, F(12) = 2;
+  material.script = {{bit(2), 4.0}, {bit(2), 4.0}};
+  EXPECT_EQ(reduce(), 1);
+  EXPECT_EQ(F(2), -4.0);
+  EXPECT_EQ(F(8), 4.0);
+  EXPECT_EQ(F(6), 1.0);
+  EXPECT_EQ(F(12), 2.0);
+  EXPECT_EQ(S(2), 4.0);
+}
+
+// End moments 10 and 20 against Vu = 20 (L = 1): the larger end moment is cut so that
+// the sum is Vu L: o = 1 - 20/30, M2 = |10 - (2/3) 30| = 10; the next check finds the
+// shear fitting (W = 0) and stops.
+TEST_F(BeamReductionTest, LargerEndMomentIsCutToTheShearResistance) {
+  F(2) = -30, F(8) = 30, F(6) = 10, F(12) = 20;
+  material.script = {{bit(2), 20.0}, {bit(2), 20.0}, {bit(2), 20.0}};
+  reduce();
+  EXPECT_NEAR(F(6), 10.0, 1e-12);
+  EXPECT_NEAR(F(12), 10.0, 1e-12);
+  EXPECT_EQ(material.drift_checks, 1);
+}
+
+// Two points of the same residual (W = -10 at o = 0 and o = 1/3) give no secant: the
+// interval is halved (o = 1/6, M2 = |10 - (5/6) 30| = 15) instead of ending the analysis,
+// and the next residual (Vu = 25: W = 25 - 30 (5/6) = 0) ends the iteration.
+TEST_F(BeamReductionTest, VanishingSecantFallsBackToBisection) {
+  F(2) = -30, F(8) = 30, F(6) = 10, F(12) = 20;
+  material.script = {{bit(2), 20.0}, {bit(2), 20.0}, {bit(2), 10.0}, {bit(2), 25.0}};
+  EXPECT_NO_THROW(reduce());
+  EXPECT_NEAR(F(6), 10.0, 1e-12);
+  EXPECT_NEAR(F(12), 15.0, 1e-12);
+}
+
+TEST_F(BeamReductionTest, MissingUltimateRecordIsAnAssertion) {
+  element.internal_data_list.RemoveAll();
+  const zk_test::Raised r = zk_test::raised_by([&] { reduce(); });
+  ASSERT_TRUE(r.number >= 0);
+  EXPECT_EQ(r.number, 303);
+}
+
+}  // namespace
