@@ -14,6 +14,7 @@
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKRaised.h"
@@ -483,6 +484,75 @@ TEST_F(BeamReductionTest, MissingUltimateRecordIsAnAssertion) {
   const zk_test::Raised r = zk_test::raised_by([&] { reduce(); });
   ASSERT_TRUE(r.number >= 0);
   EXPECT_EQ(r.number, 303);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- a linear step of the structural model ----
+
+// E 30000, ν 0.25 (G 12000); section 0.3 x 0.5 (A 0.15, Iy 0.003125, Iz 0.001125),
+// SHEAR_Y 0.8; L 4. The clamped end holds all six dofs of node 1.
+constexpr double kStepE = 30000.0, kStepG = 12000.0, kStepL = 4.0, kA = 0.15, kIy = 0.003125, kIz = 0.001125;
+
+std::string clamp(int node) {
+  std::string s = "  SUPPORT SIMPLE";
+  for (int d = 1; d <= 6; ++d) s += " NODE " + std::to_string(node) + " DOF " + std::to_string(d) + " VALUE 0";
+  return s + "\n";
+}
+
+class BeamStepTest : public BeamModelTest {
+ protected:
+  // The step's total displacement of a node's dof.
+  double displacement(int node, int dof) {
+    ZKGlobalVector* u = nullptr;
+    int at = -1;
+    get_object_ptr(model->global_data_heap, "GlobalDispls", at, u, -1, 0);
+    if (u == nullptr) return 1e300;
+    RCV values(6);
+    values.zero();
+    u->get_values_at_node(node, values, 0, 0, 63u);
+    return values(dof);
+  }
+};
+
+// Tip loads on a cantilever of one element: the tip deflection of the beam theory
+// (Timoshenko: P L³ / (3 E I) + P L / (κ G A); Kirchhoff without the shear term), the
+// tip rotation P L² / (2 E I), and the end forces: shear P and moment P L at the clamp.
+TEST_F(BeamStepTest, CantileverTipLoadMatchesTheBeamTheories) {
+  struct Case {
+    const char* theory;
+    bool shear;
+  };
+  const double P = 0.01;
+  for (const Case& c : {Case{"TIMOSHENKO", true}, Case{"KIRCHHOFF", false}}) {
+    SCOPED_TRACE(c.theory);
+    TearDown();
+    SetUp();
+    const std::string geometry = std::string("GEOMETRY ID 1 NAME \"pier\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 ") +
+                                 c.theory + " LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1\n";
+    const std::string text = beam_model(geometry, kSectionMaterial) + "LOAD CASE 1 NAME \"tip\"\n" + clamp(1) +
+                              "  LOAD SIMPLE NODE 2 DOF 3 VALUE 0.01 NODE 2 DOF 2 VALUE 0.01\n"
+                              "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    ASSERT_TRUE(ok(run(text)));
+    ASSERT_GE(model->nodes(2).coords.rows(), 6) << input.msg.str() << input.err.str() << input.out.str();
+    const double w = P * kStepL * kStepL * kStepL / (3 * kStepE * kIy) + (c.shear ? P * kStepL / (0.8 * kStepG * kA) : 0);
+    const double v = P * kStepL * kStepL * kStepL / (3 * kStepE * kIz) + (c.shear ? P * kStepL / (0.8 * kStepG * kA) : 0);
+    EXPECT_NEAR(displacement(2, 3), w, 1e-9 * w) << input.msg.str() << input.err.str() << input.out.str();
+    EXPECT_NEAR(displacement(2, 2), v, 1e-9 * v);
+    // w grows with x under +Z: θy = -dw/dx; v under +Y: θz = +dv/dx.
+    EXPECT_NEAR(displacement(2, 5), -P * kStepL * kStepL / (2 * kStepE * kIy), 1e-9);
+    EXPECT_NEAR(displacement(2, 6), P * kStepL * kStepL / (2 * kStepE * kIz), 1e-9);
+    ZKBeam_3DElementData* forces = record<ZKBeam_3DElementData>("BEAM_FORCES");
+    ASSERT_NE(forces, nullptr);
+    EXPECT_NEAR(forces->end_2(3), P, 1e-12);
+    EXPECT_NEAR(forces->end_2(2), P, 1e-12);
+    EXPECT_NEAR(forces->end_1(3), -P, 1e-12);
+    EXPECT_NEAR(forces->end_1(5), P * kStepL, 1e-12);   // clamp moment about y
+    EXPECT_NEAR(forces->end_1(6), -P * kStepL, 1e-12);  // clamp moment about z
+    EXPECT_NEAR(forces->end_2(5), 0.0, 1e-12);
+  }
 }
 
 }  // namespace
