@@ -15,6 +15,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKRaised.h"
@@ -553,6 +554,111 @@ TEST_F(BeamStepTest, CantileverTipLoadMatchesTheBeamTheories) {
     EXPECT_NEAR(forces->end_1(6), -P * kStepL, 1e-12);  // clamp moment about z
     EXPECT_NEAR(forces->end_2(5), 0.0, 1e-12);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A beam clamped at both ends, of two elements of 2, with a load P at mid-span: the
+// mid-span deflection P L³ / (192 E I) + P L / (4 κ G A) (Timoshenko; Kirchhoff without
+// the shear term), shears P / 2 and the end and mid-span moments P L / 8.
+TEST_F(BeamStepTest, FixedFixedBeamUnderAMidSpanLoad) {
+  const double P = 0.02;
+  for (const char* theory : {"TIMOSHENKO", "KIRCHHOFF"}) {
+    SCOPED_TRACE(theory);
+    TearDown();
+    SetUp();
+    const bool shear = std::string(theory) == "TIMOSHENKO";
+    const std::string text =
+        std::string("TASK DIMENSION 3\nJOINT COORDINATES 1 0 0 0  2 2 0 0  3 4 0 0\n"
+                    "ELEMENT TYPE ID 1 NAME \"BEAMS\" TYPE \"ZKBeam\" LINEAR\n"
+                    "GEOMETRY ID 1 TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 ") +
+        theory + " LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1\n" + kSectionMaterial +
+        "ELEMENT GROUP 1 TYPE 1 GEOMETRY 1 MATERIAL 1 INCIDENCES NNODES 2 1 1 2 2 2 3\n"
+        "LOAD CASE 1\n" + clamp(1) + clamp(3) + "  LOAD SIMPLE NODE 2 DOF 3 VALUE 0.02\n"
+        "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    ASSERT_TRUE(ok(run(text)));
+    const double w = P * kStepL * kStepL * kStepL / (192 * kStepE * kIy) + (shear ? P * kStepL / (4 * 0.8 * kStepG * kA) : 0);
+    EXPECT_NEAR(displacement(2, 3), w, 1e-9 * w);
+    EXPECT_NEAR(displacement(2, 5), 0.0, 1e-12);
+    for (int e = 1; e <= 2; ++e) {
+      ZKBeam_3DElementData* forces = nullptr;
+      int at = -1;
+      get_object_ptr(model->element_groups(1).elements(e).internal_data_list, "BEAM_FORCES", at, forces, -1, 0);
+      ASSERT_NE(forces, nullptr);
+      for (double shear_force : {forces->end_1(3), forces->end_2(3)}) EXPECT_NEAR(std::fabs(shear_force), P / 2, 1e-12);
+      for (double moment : {forces->end_1(5), forces->end_2(5)}) EXPECT_NEAR(std::fabs(moment), P * kStepL / 8, 1e-12);
+    }
+  }
+}
+
+// "BEAM_FORCES" after a cantilever step (tip load P = 0.01 along z, L = 4): element node
+// 1 shows the section force, the negated end force; node 2 the end force as stored;
+// labels and units of the item.
+TEST_F(BeamStepTest, BeamForcesItemShowsTheSectionForces) {
+  const std::string text = beam_model(kRectangle, kSectionMaterial) + "LOAD CASE 1\n" + clamp(1) +
+                           "  LOAD SIMPLE NODE 2 DOF 3 VALUE 0.01\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  ASSERT_TRUE(ok(run(text)));
+  const int id = model->output_register.find_data_attr("BEAM_FORCES", "ELEMENT_NODES", -1, 0);
+  ASSERT_GE(id, 1);
+  ZKDataAttr* item = model->output_register.data_attr(id);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->description(), "Beam nodal forces");
+  EXPECT_EQ(item->number_of_items(), 6);
+  const char* labels[] = {"F_x", "F_y", "F_z", "M_x", "M_y", "M_z", "Unknown"};
+  for (int i = 1; i <= 7; ++i) EXPECT_EQ(item->item_label(i), labels[i - 1]) << i;
+  EXPECT_EQ(item->item_units(3), "MN");
+  EXPECT_EQ(item->item_units(5), "MNm");
+  EXPECT_EQ(item->item_units(7), "None");
+  EXPECT_EQ(item->item_type(7), 0);
+  // Clamp end: end force (shear -P, moment +P L about y) shown negated; tip: shear +P, no moment.
+  const struct {
+    int node, item;
+    double value;
+  } cases[] = {{1, 3, 0.01}, {1, 5, -0.04}, {2, 3, 0.01}, {2, 5, 0.0}};
+  for (const auto& c : cases) {
+    AB_UM<int, int> ids;
+    ids.SetSize(3, -1);
+    ids(1) = 1, ids(2) = 1, ids(3) = c.node;
+    unsigned depth = 0;
+    ASSERT_EQ(item->set_location(ids, depth), 2u) << c.node;
+    auto* value = static_cast<double*>(item->item_ptr(c.item));
+    ASSERT_NE(value, nullptr);
+    EXPECT_NEAR(*value, c.value, 1e-12) << "node " << c.node << " item " << c.item;
+  }
+}
+
+// A body load per unit volume γ = 2 along global z on a member along x, assembled before
+// any element computation: the area 0.15 is completed first; q = γ A = 0.3 gives q L / 2
+// = 0.6 at each node and the fixed-end moments ∓ q L² / 12 = ∓ 0.4 about y.
+TEST_F(BeamModelTest, BodyLoadBeforeTheFirstComputationUsesTheSectionArea) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial))));
+  ZKElement& e = element();
+  ZKElementBodyLoad* load = nullptr;
+  int at = -1;
+  allocate_object_ptr(e.data_list, "body", at, load, -1);
+  load->components.SetSize(3, -1);
+  load->components(1) = 0.0, load->components(2) = 0.0, load->components(3) = 2.0;
+  model->global_external_loads.SetSize(model->nodes.GetSize(), -1);
+  for (int n = 1; n <= model->nodes.GetSize(); ++n) {
+    model->global_external_loads(n).resize(6);
+    model->global_external_loads(n).zero();
+  }
+  const zk_test::Raised r = zk_test::raised_by([&] {
+    ZKElementGroup& group = model->element_groups(1);
+    ZKElementType* type = group.get_element_type(model.get());
+    ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+    ZKElementGroup::set_ZKElementGroup();
+    type->set_finite_element(&group, ZKBeam_3D::ELEMENT_LOADS, 1);
+    type->add_element_load_to_rhs_bcs(0, &group, &e, nullptr, 1.0, 0, 1, 0, 0);
+  });
+  ASSERT_TRUE(ok(r));
+  EXPECT_NEAR(geometry().area, 0.15, 1e-15);
+  const double expected[2][6] = {{0, 0, 0.6, 0, -0.4, 0}, {0, 0, 0.6, 0, 0.4, 0}};
+  for (int n = 1; n <= 2; ++n)
+    for (int d = 1; d <= 6; ++d)
+      EXPECT_NEAR(model->global_external_loads(n)(d), expected[n - 1][d - 1], 1e-12) << "node " << n << " dof " << d;
 }
 
 }  // namespace
