@@ -662,3 +662,26 @@ TEST_F(BeamModelTest, BodyLoadBeforeTheFirstComputationUsesTheSectionArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// Coefficients after a reduction (E 30000, G 12000, A 0.15, Iy 0.003125, Iz 0.001125,
+// L 1): k1 = r1; k3 = κz r2 G k1 A L² / (12 E k1 Iz + κz G k1 A L² - 12 E r2 Iz), with the
+// z coefficient of its own plane: κz 0.5, r2 0.5, k1 1 gives 450 / (405 + 900 - 202.5) =
+// 0.40816; κy 0.8, r3 1 gives k2 = 1; ratios below 0.1 give 0.1.
+TEST(Beam3DMatrices, StiffnessCoefficientsOfTheReducedForces) {
+  ZKBeamGeometry g = rectangle(ZKBeamGeometry::TIMOSHENKO);
+  g.shear_coeff_y = 0.8;
+  g.shear_coeff_z = 0.5;
+  double k1 = 0, k2 = 0, k3 = 0;
+  ZKBeam_3D::calculate_stiffness_coefficients(1.0, 0.5, 1.0, 1.0, kE, kG, &g, k1, k2, k3);
+  EXPECT_DOUBLE_EQ(k1, 1.0);
+  EXPECT_NEAR(k2, 1.0, 1e-12);
+  EXPECT_NEAR(k3, 450.0 / (405.0 + 900.0 - 202.5), 1e-12);
+  ZKBeam_3D::calculate_stiffness_coefficients(0.4, 1.0, 1.0, 2.0, kE, kG, &g, k1, k2, k3);
+  EXPECT_DOUBLE_EQ(k1, 0.4);
+  ZKBeam_3D::calculate_stiffness_coefficients(0.05, 1.0, 1.0, 2.0, kE, kG, &g, k1, k2, k3);
+  EXPECT_DOUBLE_EQ(k1, 0.1);
+}
+
+}  // namespace

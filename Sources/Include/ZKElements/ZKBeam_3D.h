@@ -132,6 +132,10 @@ class ZKBeam_3D : public ZKElementType, public ZKIsoIdealisationParams<9> {
                                     RCV& nodal, RCV& local);
   void get_total_local_elem_displacements(ZKFEModel* model, ZKElement* element, const RM& dofs_transf, RCV& nodal,
                                           RCV& total);
+  // Stiffness coefficients of the area, Iy and Iz from the ratios of reduced to elastic
+  // axial force (r1), shear along y (r2) and along z (r3), each kept within [0.1, 1].
+  static void calculate_stiffness_coefficients(double r1, double r2, double r3, double L, double E, double G,
+                                               const ZKBeamGeometry* geometry, double& k1, double& k2, double& k3);
   // The end forces F reduced to the resistance of the section; the iteration count.
   int reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMaterial* material, ZKBeamGeometry* geometry,
                             RCVO& total_displacements, RCVO& displacement_increments, ZKBeam_3DElemNLParams* params,

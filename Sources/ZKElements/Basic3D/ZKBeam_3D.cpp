@@ -368,6 +368,20 @@ void ZKBeam_3D::complete_section_constants(ZKFEModel* model, ZKBeamGeometry* geo
 
 // ---- the element computation ----
 
+void ZKBeam_3D::calculate_stiffness_coefficients(double r1, double r2, double r3, double L, double E, double G,
+                                                 const ZKBeamGeometry* geometry, double& k1, double& k2, double& k3) {
+  const double A = geometry->area, Iy = geometry->inertia_y, Iz = geometry->inertia_z;
+  const double ky = geometry->shear_coeff_y, kz = geometry->shear_coeff_z;
+  const double c1 = r1;
+  // Each bending coefficient with the shear coefficient of its own plane (Iy with SHEAR_Y,
+  // Iz with SHEAR_Z), as in the stiffness it scales.
+  const double c2 = ky * r3 * G * c1 * A * L * L / (12.0 * E * c1 * Iy + ky * G * c1 * A * L * L - 12.0 * E * r3 * Iy);
+  const double c3 = kz * r2 * G * c1 * A * L * L / (12.0 * E * c1 * Iz + kz * G * c1 * A * L * L - 12.0 * E * r2 * Iz);
+  k1 = clamp_ratio(c1);
+  k2 = clamp_ratio(c2);
+  k3 = clamp_ratio(c3);
+}
+
 void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                                   unsigned request) {
   if ((request & NOTHING) != 0) return;
@@ -466,16 +480,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
         const double den = V[j] - B[j];
         r[j] = std::fabs(den) > kTiny ? clamp_ratio((f(j + 1) - B[j]) / den) : 1.0;
       }
-      const double A = geometry->area, Iy = geometry->inertia_y, Iz = geometry->inertia_z;
-      const double ky = geometry->shear_coeff_y, kz = geometry->shear_coeff_z;
-      const double c1 = r[0];
-      // Each bending coefficient with the shear coefficient of its own plane (Iy with
-      // SHEAR_Y, Iz with SHEAR_Z), as in the stiffness it scales.
-      const double c2 = ky * r[2] * G * c1 * A * L * L / (12.0 * E * c1 * Iy + ky * G * c1 * A * L * L - 12.0 * E * r[2] * Iy);
-      const double c3 = kz * r[1] * G * c1 * A * L * L / (12.0 * E * c1 * Iz + kz * G * c1 * A * L * L - 12.0 * E * r[1] * Iz);
-      params->coeff_nx = clamp_ratio(c1);
-      params->coeff_my = clamp_ratio(c2);
-      params->coeff_mz = clamp_ratio(c3);
+      calculate_stiffness_coefficients(r[0], r[1], r[2], L, E, G, geometry, params->coeff_nx, params->coeff_my,
+                                       params->coeff_mz);
       K.zero();
       calculate_linear_stiffness(L, G, E, geometry, N, K, request, params->coeff_nx, params->coeff_my,
                                  params->coeff_mz);
