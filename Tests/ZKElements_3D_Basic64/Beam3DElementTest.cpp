@@ -18,6 +18,7 @@
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKArchiveBytes.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKTextInput.h"
@@ -682,6 +683,49 @@ TEST(Beam3DMatrices, StiffnessCoefficientsOfTheReducedForces) {
   EXPECT_DOUBLE_EQ(k1, 0.4);
   ZKBeam_3D::calculate_stiffness_coefficients(0.05, 1.0, 1.0, 2.0, kE, kG, &g, k1, k2, k3);
   EXPECT_DOUBLE_EQ(k1, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// The seventeen scratch positions follow the element type's part in the archive.
+TEST(Beam3DArchive, RoundTripKeepsTheScratchPositions) {
+  ZKBeam_3D src;
+  for (int i = 0; i < ZKBeam_3D::SLOT_COUNT; ++i) src.scratch_slots[i] = 3 * i + 1;
+  src.linearity = ZK_ELTYPE_LINEAR;
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { src.Serialize(ar); });
+  ZKBeam_3D loaded;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  for (int i = 0; i < ZKBeam_3D::SLOT_COUNT; ++i) EXPECT_EQ(loaded.scratch_slots[i], 3 * i + 1) << i;
+  EXPECT_EQ(loaded.linearity, ZK_ELTYPE_LINEAR);
+  EXPECT_EQ(loaded.number_of_nodes, 2);
+  // The copy factory copies the positions too.
+  std::unique_ptr<ZKObject> copy(src.get_copy_constructor_ptr()(src));
+  auto* beam = dynamic_cast<ZKBeam_3D*>(copy.get());
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(beam->scratch_slots[ZKBeam_3D::ELEMENT_LOAD], src.scratch_slots[ZKBeam_3D::ELEMENT_LOAD]);
+}
+
+// Only the eigenvalue request (exactly 6) uses the stored coefficients: with COEFF_NX
+// 0.5 the delivered axial stiffness is 0.5 E A / L there and E A / L for a request of 2.
+TEST_F(BeamModelTest, StoredCoefficientsOnlyForTheEigenvalueRequest) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial))));
+  ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  record<ZKBeam_3DElemNLParams>("BEAM_NL_PARAMS")->coeff_nx = 0.5;
+  auto delivered_axial = [&] {
+    ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+    AB_UM<int, int>* indices = nullptr;
+    get_object_ptr(heap, 1, indices);
+    RMO* K = nullptr;
+    get_object_ptr(heap, (*indices)(1), K);
+    return (*K)(1, 1);
+  };
+  const double EA_L = 30000.0 * 0.15 / 4.0;
+  ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS | ZKBeam_3D::MASS)));
+  EXPECT_NEAR(delivered_axial(), 0.5 * EA_L, 1e-9);
+  ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  EXPECT_NEAR(delivered_axial(), EA_L, 1e-9);
 }
 
 }  // namespace
