@@ -729,3 +729,43 @@ TEST_F(BeamModelTest, StoredCoefficientsOnlyForTheEigenvalueRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Geometric stiffness of an axial force N without shear deformation (G very large):
+// the classical (N / L) [6/5, L/10, 2 L²/15, -L²/30] terms in both bending planes; no
+// axial or torsional term; nothing for the other formulations.
+TEST(Beam3DMatrices, GeometricStiffnessOfTheAxialForce) {
+  ZKBeamGeometry g = rectangle(ZKBeamGeometry::TIMOSHENKO);
+  ZKBeam_3D beam;
+  beam.linearity = ZK_ELTYPE_NONLINEAR;
+  const double N = 3.0, L = kL, Gbig = 1e15;
+  RM K(12, 12);
+  K.zero();
+  beam.calculate_geometric_stiffness(L, Gbig, kE, &g, N, K, ZKBeam_3D::STIFFNESS, 1.0, 1.0, 1.0);
+  const double tol = 1e-6;
+  EXPECT_NEAR(K(2, 2), 6 * N / (5 * L), tol);
+  EXPECT_NEAR(K(2, 8), -6 * N / (5 * L), tol);
+  EXPECT_NEAR(K(2, 6), N / 10, tol);
+  EXPECT_NEAR(K(6, 6), 2 * N * L / 15, tol);
+  EXPECT_NEAR(K(6, 12), -N * L / 30, tol);
+  EXPECT_NEAR(K(3, 3), 6 * N / (5 * L), tol);
+  EXPECT_NEAR(K(3, 5), -N / 10, tol);
+  EXPECT_NEAR(K(5, 11), -N * L / 30, tol);
+  EXPECT_EQ(K(1, 1), 0.0);
+  EXPECT_EQ(K(4, 4), 0.0);
+  g.beam_theory = ZKBeamGeometry::KIRCHHOFF;
+  RM none(12, 12);
+  none.zero();
+  beam.calculate_geometric_stiffness(L, Gbig, kE, &g, N, none, ZKBeam_3D::STIFFNESS, 1.0, 1.0, 1.0);
+  EXPECT_EQ(none.two_norm(), 0.0);
+  // A stability request on a geometrically nonlinear type is an assertion.
+  g.beam_theory = ZKBeamGeometry::TIMOSHENKO;
+  const zk_test::Raised r = zk_test::raised_by([&] {
+    beam.calculate_geometric_stiffness(L, kG, kE, &g, N, K, ZKBeam_3D::ELEMENT_STABILITY, 1.0, 1.0, 1.0);
+  });
+  EXPECT_EQ(r.number, 303);
+  EXPECT_NE(r.text.find("!(request & ELEMENT_STABILITY && nonlin_geometry)"), std::string::npos) << r.text;
+}
+
+}  // namespace
