@@ -769,3 +769,30 @@ TEST(Beam3DMatrices, GeometricStiffnessOfTheAxialForce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bars count with their modulus ratio when their material is one of the model's: a bar
+// of material 1 (ratio 1) with BAR_AREA 0.4 in bar coordinates adds 0.4 b h / 4 = 0.015
+// to the area and, at BAR_LOCAL_Z 0.5 (z = 0.125), 0.015 z² to Iy; a bar of material 7,
+// which the model does not hold, adds nothing.
+TEST_F(BeamModelTest, BarsCountOnlyWithAMaterialOfTheModel) {
+  struct Case {
+    int material;
+    double area, inertia_y;
+  };
+  for (const Case& c : {Case{1, 0.165, 0.003125 + 0.015 * 0.125 * 0.125}, Case{7, 0.15, 0.003125}}) {
+    SCOPED_TRACE(c.material);
+    TearDown();
+    SetUp();
+    const std::string text = "GEOMETRY ID 1 TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 DIR_Z 1 BARS NUMBER 1 MATERIAL " +
+                                 std::to_string(c.material) + " BAR_AREA 0.4 BAR_LOCAL_Y 0 BAR_LOCAL_Z 0.5\n";
+    ASSERT_TRUE(ok(run(beam_model(text, kSectionMaterial))));
+    ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+    EXPECT_NEAR(geometry().area, c.area, 1e-15);
+    EXPECT_NEAR(geometry().inertia_y, c.inertia_y, 1e-15);
+    EXPECT_NEAR(geometry().inertia_z, 0.001125, 1e-15);
+  }
+}
+
+}  // namespace
