@@ -147,4 +147,31 @@ TEST_F(BeamConsoleTest, FixedFixedBeamUnderAMidSpanLoad) {
   }
 }
 
+// A space frame of five members clamped at node 1, with loads (0.02, 0, 0.01) at node 6
+// (5, 1, 1) and (0, 0.03, 0) at node 4 (3, 0, 0): the section forces at the clamp are the
+// load resultant (0.02, 0.03, 0.01) and its moment about node 1, r x F summed:
+// (0.01, -0.03, -0.02) + (0, 0, 0.09) = (0.01, -0.03, 0.07). Four threads print the same
+// tables as one.
+TEST_F(BeamConsoleTest, SpaceFrameIsInEquilibriumWhateverTheThreadCount) {
+  const std::string text = model("TIMOSHENKO", "1 0 0 0  2 1 0 0  3 2 0 0  4 3 0 0  5 4 1 0  6 5 1 1",
+                                 "1 1 2  2 2 3  3 3 4  4 4 5  5 5 6") +
+                           "LOAD CASE 1\n" + clamp(1) +
+                           "  LOAD SIMPLE NODE 6 DOF 3 VALUE 0.01 NODE 6 DOF 1 VALUE 0.02 NODE 4 DOF 2 VALUE 0.03\n" +
+                           kStepAndOutput;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto f = table<3>(out, "BEAM_FORCES");
+  ASSERT_EQ(f.count({1, 1, 1}), 1u) << out;
+  const std::array<double, 6> resultant = {0.02, 0.03, 0.01, 0.01, -0.03, 0.07};
+  for (int i = 0; i < 6; ++i) expect_printed(f.at({1, 1, 1})[i], resultant[i], "clamp item " + std::to_string(i + 1));
+  const auto u = table<1>(out, "DISPLACEMENTS");
+  std::string threaded;
+  ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/num_threads=4", input.string()},
+                                      &threaded),
+            0)
+      << threaded;
+  const std::string out4 = job_file("job.out");
+  EXPECT_EQ(table<3>(out4, "BEAM_FORCES"), f);
+  EXPECT_EQ(table<1>(out4, "DISPLACEMENTS"), u);
+}
+
 }  // namespace
