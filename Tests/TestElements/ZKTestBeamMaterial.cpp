@@ -23,7 +23,7 @@ class ZKTestBeamMaterial : public ZKBeamBaseMaterial {
         zkinp.clear();
         break;
       }
-      double* target = name == "E" ? &E : name == "MU" ? &MU : name == "RHO" ? &RHO : nullptr;
+      double* target = name == "E" ? &young : name == "MU" ? &poisson : name == "RHO" ? &density : nullptr;
       if (target == nullptr) {
         zkinp.putback(name + " ");
         break;
@@ -37,8 +37,11 @@ class ZKTestBeamMaterial : public ZKBeamBaseMaterial {
   void register_output_data(const CString&) const override {}
   void calculate_elast_stiff() override {}
   void calculate_elast_compl() override {}
-  double get_young_modulus(ZKMaterPoint&) const override { return E; }
-  double get_mu(ZKMaterPoint&) const override { return MU; }
-  double get_weight_density(ZKMaterPoint&) const override { return RHO; }
+  double get_young_modulus(ZKMaterPoint&) const override { return young; }
+  double get_mu(ZKMaterPoint&) const override { return poisson; }
+  double get_weight_density(ZKMaterPoint&) const override { return density; }
+
+  // Its own elastic constants, whatever the base keeps.
+  double young = 0.0, poisson = 0.0, density = 0.0;
 };
 ZK_IMPLEMENT_OBJECT(ZKTestBeamMaterial, ZKBeamBaseMaterial, 1)

@@ -37,6 +37,7 @@ class ZKTestBeamSectionMaterial : public ZKBeamBaseMaterial {
   };
   std::vector<Answer> script;
   int checks = 0, drift_checks = 0;
+  double young = 0.0, poisson = 0.0, density = 0.0;  // its own, whatever the base keeps
 
   ZKTestBeamSectionMaterial() = default;
   ZKTestBeamSectionMaterial(const ZKTestBeamSectionMaterial&) = default;
@@ -46,32 +47,30 @@ class ZKTestBeamSectionMaterial : public ZKBeamBaseMaterial {
     int count = 0;
     for (;;) {
       CString name;
-      double value = 0.0;
       zkinp >> name;
       if (zkinp.fail()) {
         zkinp.clear();
         break;
       }
       if (name == "E") {
-        zkinp >> E;
+        zkinp >> young;
       } else if (name == "MU") {
-        zkinp >> MU;
+        zkinp >> poisson;
       } else if (name == "RHO") {
-        zkinp >> RHO;
+        zkinp >> density;
       } else {
         zkinp.putback(name + " ");
         break;
       }
-      (void)value;
       ++count;
     }
     return count;
   }
   void write() const override {}
   void register_output_data(const CString&) const override {}
-  double get_young_modulus(ZKMaterPoint&) const override { return E; }
-  double get_mu(ZKMaterPoint&) const override { return MU; }
-  double get_weight_density(ZKMaterPoint&) const override { return RHO; }
+  double get_young_modulus(ZKMaterPoint&) const override { return young; }
+  double get_mu(ZKMaterPoint&) const override { return poisson; }
+  double get_weight_density(ZKMaterPoint&) const override { return density; }
 
   unsigned int check_beam_M_N_T(ZKElement*, double, ZKBeamGeometry*, RCVO*, RCVO&, RCVO&, ZKBeam_3DElemNLParams*,
                                 ZKBeam_3DElementData* ultimate, RCV&) override {
