@@ -1,39 +1,10 @@
 // The structural model's step: preparation, the linear solution and the return code.
-#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
-#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
-#include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKStep/ZKStep.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
+#include "ZKStructuresStep.h"
 
-namespace {
-
-// The three heap objects every step solution works on, created at the first use.
-struct StepObjects {
-  ZKGlobalMatrix* K = nullptr;
-  ZKGlobalVector* u = nullptr;
-  ZKGlobalVector* du = nullptr;
-};
-
-StepObjects step_objects(ZKFEModel& model) {
-  StepObjects s;
-  int at = -1;
-  allocate_global_matrix_ptr(model.global_data_heap, "GlobalStiff", at, s.K, -1);
-  at = -1;
-  allocate_object_ptr(model.global_data_heap, "GlobalDispls", at, s.u, -1);
-  at = -1;
-  allocate_object_ptr(model.global_data_heap, "GlobalDisplIncrs", at, s.du, -1);
-  return s;
-}
-
-void size_vectors(StepObjects& s) {
-  for (ZKGlobalVector* v : {s.u, s.du}) {
-    v->set_vector(s.K->get_number_of_dofs(), s.K->get_total_number_of_dofs());
-    v->zero();
-  }
-}
-
-}  // namespace
+using namespace zk_step;
 
 int ZKStructures::execute_model_load_step(ZKStep* step, int) {
   const CString model_label = label();
@@ -56,11 +27,12 @@ int ZKStructures::execute_model_load_step(ZKStep* step, int) {
       code = execute_model_load_step_linear_method(name, cases, coeffs);
       break;
     case 1:
+      code = execute_model_load_step_NR_method(name, cases, coeffs);
+      break;
     case 2:
     case 4:
     case 6:
-      // The iterative solutions are not built yet: the model core's step result.
-      code = ZKFEModel::execute_model_load_step(step, 0);
+      code = execute_model_load_step_AL_LS_method(name, cases, coeffs);
       break;
     default:
       throw_zk(ZKException, 303, "0");
@@ -76,6 +48,7 @@ int ZKStructures::execute_model_load_step(ZKStep* step, int) {
 int ZKStructures::execute_model_load_step_linear_method(const CString&, AO<SId<int, int, ZKLoadCase>>& cases,
                                                         AB_UM<double, double>& coeffs) {
   current_iteration = 0;
+  undeformed_coords = 0;
   arc_length.step_lambda_incr = 0.0;
   arc_length.iter_lambda_incr = 1.0;
 
@@ -84,13 +57,14 @@ int ZKStructures::execute_model_load_step_linear_method(const CString&, AO<SId<i
   actualize_bcs(cases, coeffs, 0, 1);
   s.K->set_up_global_dofs_mapping();
   s.K->set_matrix_symmetry(1);
-  size_vectors(s);
+  size_vector(*s.u, *s.K);
+  size_vector(*s.du, *s.K);
   ZKGlobalVector& u = *s.u;
   ZKGlobalVector& du = *s.du;
 
   current_iteration = 1;
   report_task(8, CString("LINEAR Iteration"), 0, current_iteration, 1);
-  add_lhs_bcs(u, -1.0);
+  put_prescribed(*this, u);
 
   calculate_global_data(s.K, nullptr, &du, nullptr, &u, 2);
   add_rhs_bcs(0, 1, 1);
@@ -104,7 +78,7 @@ int ZKStructures::execute_model_load_step_linear_method(const CString&, AO<SId<i
   check_singularity(&du);
 
   for (int i = 1; i <= u.get_total_number_of_dofs(); ++i) u(i) += du(i);
-  add_lhs_bcs(du, -1.0);
+  put_prescribed(*this, du);
   calculate_global_data(nullptr, nullptr, nullptr, nullptr, &du, 32);
 
   du = u;
@@ -112,11 +86,15 @@ int ZKStructures::execute_model_load_step_linear_method(const CString&, AO<SId<i
   arc_length.step_lambda_incr = 1.0;
   arc_length.iter_lambda_incr = 0.0;
   calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, 17);
-  update_nodes_coordinates();
+  update_nodes_coordinates(du);
+  // The displacements are in the coordinates now; "GlobalDispls" keeps the step's.
+  undeformed_coords = 1;
 
   subtraction_gv(global_external_loads, global_forces, du);
   du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
 
   report_task(8, CString("LINEAR Iteration"), 0, current_iteration, 0);
+  step_iteration_count = 1;
+  flush_output();
   return 0;
 }

@@ -48,7 +48,7 @@ class ZKTestElementTypeBase : public ZKElementType {
 
 ZK_TEST_PLUGIN_ELEMENT(ZKIsoQuad4_2D)
 ZK_TEST_PLUGIN_ELEMENT(ZKIsoTruss2_3D)
-ZK_TEST_PLUGIN_ELEMENT(ZKBeam_3D)
+ZK_TEST_PLUGIN_ELEMENT(ZKTestBeam_3D)
 
 namespace {
 

@@ -45,7 +45,7 @@ TEST_F(ElementCommandsConsoleTest, TypeNameTakesTheSuffixOfTheSpaceType) {
   const Case cases[] = {
       {"2", "ZKIsoQuad<xxxx>", "\nTest element ZKIsoQuad4_2D: mask 0xF"},
       {"3", "ZKIsoTruss<xx>", "\nTest element ZKIsoTruss2_3D: mask 0x3"},
-      {"3", "ZKBeam", "\nTest element ZKBeam_3D: mask 0x0"},
+      {"3", "ZKTestBeam", "\nTest element ZKTestBeam_3D: mask 0x0"},
   };
   for (const Case& c : cases) {
     const std::string input = std::string("TASK DIMENSION ") + c.dimension + "\n" + kLoadPlugin +

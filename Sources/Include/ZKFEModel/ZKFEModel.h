@@ -333,6 +333,9 @@ class ZKFEModel : public ZKObject {
     return nullptr;
   }
   virtual void update_nodes_coordinates() {}
+  // Adds the increment to the current coordinates, resets the moving interface pairs
+  // and sets every entry of the increment to 0.
+  virtual void update_nodes_coordinates(ZKGlobalVector& increment);
   virtual int set_data_attr_locations(int model_id);
   virtual void check_singularity(ZKObject*) {}
   virtual int get_substepping_info(int&, int&, int&) { return 0; }
@@ -485,6 +488,14 @@ class ZKFEModel : public ZKObject {
   static ZKMaterial* get_thread_material_ptr(int i, int thread = 0);
   // The per-thread copies of the model that made them are emptied (its destructor).
   void release_thread_copies();
+
+ protected:
+  // The node pairs of interface elements that follow each other ("INTERFACE_RESET_DISPLS_PAIRS").
+  void update_nodes_coordinates_for_moving_interfaces();
+  // The reference nodes become a copy of the current nodes.
+  void register_nodes_coordinates();
+  // Loads of the elements' lists: flagged ones (first switch), unflagged ones (second).
+  void remove_bcs(int32_t flagged, int32_t unflagged);
 
  private:
   void construct(int usage, int model_id, int threads, int processors);

@@ -71,6 +71,13 @@ class ZKStructures : public ZKFEModel {
   // ends the item list.
   ZKObject* read_model_load(SId<int, int, ZKFunction>& increment_function, SId<int, int, ZKFunction>& total_function,
                             SId<int, int, ZKLoadCase>& load_case_id) override;
+  // Newton-Raphson (method 1); arc length and line search (methods 2, 4, 6).
+  int execute_model_load_step_NR_method(const CString& name, AO<SId<int, int, ZKLoadCase>>& cases,
+                                        AB_UM<double, double>& coeffs);
+  int execute_model_load_step_AL_LS_method(const CString& name, AO<SId<int, int, ZKLoadCase>>& cases,
+                                           AB_UM<double, double>& coeffs);
+  // Warns of increments above max(extent * ITER_STOP_DISPLACEMENT, the absolute limit).
+  void check_singularity(ZKObject* increment) override;
   int normalize_eigenvectors_setting() override { return sspace.normalize_eigenvectors; }
   // 1 while an active pushover evaluation asks the run to end.
   int abandon_step_execution() override;
@@ -83,14 +90,23 @@ class ZKStructures : public ZKFEModel {
   virtual void read_nodal_setting();
   // EIGENVALUES: the lowest eigenpairs of K phi = lambda M phi in the state of the step.
   virtual void execute_eigenvalues_analysis(ZKLoadStep* step);
-  virtual void best_iteration_store() {}
-  virtual void best_iteration_restore() {}
+  // Keeps the current iteration when it is the best so far (1 when stored); errors are
+  // 1-based with four values, the measure and the iteration number are updated in place.
+  virtual int best_iteration_store(AB_UM<double, double>& e, AB_UM<double, double>& best_e, double& best_measure,
+                                   int& best_iteration);
+  // Brings back the stored iteration (1 when restored); e receives the best errors.
+  virtual int best_iteration_restore(AB_UM<double, double>& e, AB_UM<double, double>& best_e, int iteration);
   // NODAL TEMPERATURE / HUMIDITY; their readers come with the nodal fields.
   virtual void read_nodal_temperatures() {}
   virtual void read_nodal_humidities() {}
   // The last act of a load step: an active pushover object judges the step and may add
   // 0x20 to its code; otherwise the code is returned as it is.
   unsigned int pushover_after_load_step(ZKStep& step, unsigned int code);
+
+ protected:
+  // Totals of the step's element loads follow the load factor: each total grows by
+  // (lambda - stored) times its increment entry; stored := lambda.
+  void update_total_element_loads(AO<SId<int, int, ZKLoadCase>>& cases, double lambda, double& stored);
 
  private:
   void copy_structural(const ZKStructures& src);

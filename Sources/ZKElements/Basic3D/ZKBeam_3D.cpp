@@ -1,0 +1,542 @@
+// The 3D beam element: construction and archive, per-group set-up of the scratch
+// objects, the local frame, the element displacements and the element computation
+// (stiffness, internal forces with their reduction and commit, mass, delivery).
+#include "ZKElements/ZKBeam_3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKElementTransform/ZKElementTransform.h"
+#include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
+
+ZK_IMPLEMENT_OBJECT(ZKBeam_3D, ZKElementType, 2)
+
+namespace {
+
+typedef ZKElementTransform<3, 3, 6, 6> Transform;
+constexpr double kTiny = 1e-10;
+constexpr unsigned kPredictorBits = 0xC000u;
+constexpr unsigned kTangentPredictor = 0x4000u;
+constexpr unsigned kSecantPredictor = 0x8000u;
+
+// The look-up and registration of the two result items happen once per model.
+std::mutex& output_guard() {
+  static std::mutex guard;
+  return guard;
+}
+
+ZKFEModel* current_model() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  return model;
+}
+
+ZKGroupTmpHeap& thread_heap() {
+  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+}
+
+// The scratch object of a slot, found at the cached position or by name, created and
+// sized when missing. The position is shared by every thread's heap.
+template <class T>
+T& scratch(ZKGroupTmpHeap& heap, int32_t& slot, const char* name, int rows, int columns) {
+  T* object = nullptr;
+  int at = -1;
+  get_object_ptr(heap, name, at, object, __atomic_load_n(&slot, __ATOMIC_RELAXED), 0);
+  if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
+  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
+  if (__atomic_load_n(&slot, __ATOMIC_RELAXED) != at) __atomic_store_n(&slot, at, __ATOMIC_RELAXED);
+  return *object;
+}
+
+// A record of the element's object container, created (zero) on first use.
+template <class T>
+T* element_record(ZKElement* element, const char* name) {
+  thread_local int hint = -1;
+  T* record = nullptr;
+  int at = -1;
+  allocate_object_ptr(element->internal_data_list, name, at, record, hint);
+  hint = at;
+  return record;
+}
+
+template <class T>
+T* find_element_record(ZKElement* element, const char* name) {
+  thread_local int hint = -1;
+  T* record = nullptr;
+  int at = -1;
+  get_object_ptr(element->internal_data_list, name, at, record, hint, 0);
+  if (at > 0) hint = at;
+  return record;
+}
+
+// The group's element arrays of the calling thread (stiffness, mass, forces).
+template <class T>
+T& group_array(ZKGroupTmpHeap& heap, int which) {
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
+  T* object = nullptr;
+  get_object_ptr(heap, (*indices)(which), object);
+  if (object == nullptr) throw_zk(ZKAllocExc, 401);
+  return *object;
+}
+
+// Whether the material is a beam section material, by its class records: the section
+// materials live in a material library that this one does not link.
+bool is_beam_section_material(const ZKMaterial* material) {
+  for (CRuntimeClass* r = material->GetRuntimeClass(); r != nullptr;
+       r = r->m_pfnGetBaseClass != nullptr ? r->m_pfnGetBaseClass() : nullptr)
+    if (std::strcmp(r->m_lpszClassName, "ZKBeamBaseMaterial") == 0) return true;
+  return false;
+}
+
+int node_index(const ZKElement* element, int k) { return static_cast<int>(element->incidences(k)); }
+
+double clamp_ratio(double r) {
+  if (r >= 1.0) return 1.0;
+  if (r <= 0.1) return 0.1;
+  return r;
+}
+
+}  // namespace
+
+// ---- construction and archive ----
+
+ZKBeam_3D::ZKBeam_3D() {
+  number_of_nodes = 2;
+  node_dofs.SetSize(2, -1);
+  node_local_dofs.SetSize(2, -1);
+  for (int k = 1; k <= 2; ++k) node_dofs(k) = node_local_dofs(k) = 63u;
+  element_shape = 1;
+  for (int32_t& s : scratch_slots) s = -1;
+}
+
+ZKBeam_3D::ZKBeam_3D(const ZKBeam_3D& src) : ZKElementType(src), ZKIsoIdealisationParams<9>(src) { copy_slots(src); }
+
+ZKBeam_3D& ZKBeam_3D::operator=(const ZKBeam_3D& src) {
+  if (this == &src) return *this;
+  ZKElementType::operator=(src);
+  copy_slots(src);
+  return *this;
+}
+
+void ZKBeam_3D::copy_slots(const ZKBeam_3D& src) {
+  for (int i = 0; i < SLOT_COUNT; ++i) scratch_slots[i] = src.scratch_slots[i];
+}
+
+void ZKBeam_3D::Serialize(CArchive& ar) {
+  ZKElementType::Serialize(ar);
+  if (ar.IsStoring()) {
+    for (int32_t s : scratch_slots) ar << s;
+    return;
+  }
+  const int archive_version_id = ZKObject::get_archive_version_id(GetThisClass());
+  if (archive_version_id < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  for (int i = 0; i < SLOT_COUNT; ++i) {
+    // Schema 1 kept no total displacements.
+    if (i == TOTAL_ELEM_DISPLS && archive_version_id < 2) {
+      scratch_slots[i] = -1;
+      continue;
+    }
+    ar >> scratch_slots[i];
+  }
+}
+
+// ---- set-up ----
+
+void ZKBeam_3D::preset_finite_element(unsigned) { number_of_integ_points = 0; }
+
+void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int reset) {
+  if (request == IP_COORDS || request == SMOOTHING) return;
+  ZKGroupTmpHeap& heap = thread_heap();
+  if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  ZKElementGroup::set_ZKElementGroup();
+  ZKElementGroup::get_number_of_element_dofs_heap(heap);
+
+  auto matrix = [&](Slot s, int rows, int columns) {
+    scratch<RMO>(heap, scratch_slots[s], ZK_BEAM_3D_SCRATCH_NAMES[s], rows, columns);
+  };
+  auto vector = [&](Slot s, int rows) { scratch<RCVO>(heap, scratch_slots[s], ZK_BEAM_3D_SCRATCH_NAMES[s], rows, 1); };
+  matrix(COORDS_TRANSF, 3, 3);
+  matrix(DOFS_TRANSF, 6, 6);
+  matrix(ELEMENT_COORDS, 3, 2);
+  vector(NODAL_VECTOR, 6);
+  vector(ELEM_DISPLS, 12);
+  vector(TOTAL_ELEM_DISPLS, 12);
+  if ((request & (INTERNAL_FORCES | STIFFNESS | LOCAL_MATRICES | END_OF_STEP)) != 0) matrix(LOCAL_ELEM_STIFF, 12, 12);
+  if ((request & (MASS | LOCAL_MATRICES)) != 0) matrix(LOCAL_ELEM_MASS, 12, 12);
+  if ((request & (INTERNAL_FORCES | END_OF_STEP | ELEMENT_LOADS)) != 0) vector(LOCAL_ELEM_FORCES, 12);
+  if ((request & (STIFFNESS | MASS | LOCAL_MATRICES)) != 0)
+    for (Slot s : {SUB_MATRIX_LL, SUB_MATRIX_GL, SUB_MATRIX_LG, SUB_MATRIX_GG}) matrix(s, 6, 6);
+  if ((request & (INTERNAL_FORCES | END_OF_STEP | ELEMENT_LOADS)) != 0) {
+    vector(SUB_VECTOR_L, 6);
+    vector(SUB_VECTOR_G, 6);
+  }
+  if ((request & ELEMENT_LOADS) != 0) {
+    vector(LOCAL_ELEM_LOAD, 12);
+    vector(ELEMENT_LOAD, 12);
+  }
+
+  ZKFEModel* model = current_model();
+  std::lock_guard<std::mutex> lock(output_guard());
+  ZKOutputRegister& output = model->output_register;
+  int id = -1;
+  if (output.find_data_attr(ZK_BEAM_FORCES, ZK_LOCATION_ELEMENT_NODES, -1, 0) < 1)
+    output.register_data(new ZKData_BEAM_ELEMENT_FORCES(), id, nullptr, nullptr, 1);
+  id = -1;
+  if (output.find_data_attr(ZK_ULTIMATE_BEAM_FORCES, ZK_LOCATION_ELEMENT_NODES, -1, 0) < 1)
+    output.register_data(new ZKData_BEAM_ELEMENT_FORCES(ZK_ULTIMATE_BEAM_FORCES, 0), id, nullptr, nullptr, 1);
+}
+
+// ---- local frame ----
+
+ZKBeamGeometry* ZKBeam_3D::beam_geometry(ZKFEModel* model, ZKElementGroup* group, ZKElement* element) {
+  ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
+  auto* beam = dynamic_cast<ZKBeamGeometry*>(geometry);
+  if (beam == nullptr) {
+    const CString what = geometry != nullptr ? geometry->label(model) : CString("geometry");
+    throw_zk(ZKFEModelExc, 348, what, element->label(model, group));
+  }
+  return beam;
+}
+
+namespace {
+
+// Rows 1 and 3 of T hold the axis and the local z direction: the frame, with the
+// element size; a direction that is zero or parallel to the axis leaves no frame.
+double beam_frame(ZKFEModel* model, ZKElementGroup* group, ZKElement* element, ZKBeamGeometry* geometry, RM& T,
+                  const double* axis) {
+  const double n[3] = {geometry->local_z_dir(1), geometry->local_z_dir(2), geometry->local_z_dir(3)};
+  const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  const double an = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+  const double c[3] = {n[1] * axis[2] - n[2] * axis[1], n[2] * axis[0] - n[0] * axis[2],
+                       n[0] * axis[1] - n[1] * axis[0]};
+  const double cn = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  if (!(nn > kTiny) || !(an > kTiny) || !(cn > 1e-8 * nn * an)) {
+    const CString what = CString("LOCAL Z AXIS (") + zkreal_to_zkstring(n[0], 0, 0) + ", " +
+                         zkreal_to_zkstring(n[1], 0, 0) + ", " + zkreal_to_zkstring(n[2], 0, 0) + ") of " +
+                         geometry->label(model);
+    throw_zk(ZKFEModelExc, 360, what, element->label(model, group));
+  }
+  T.zero();
+  for (int j = 1; j <= 3; ++j) {
+    T(1, j) = axis[j - 1];
+    T(3, j) = n[j - 1];
+  }
+  return Transform::calculate_coords_beam_transf_matrix(T);
+}
+
+double local_coords_and_dofs_transf(ZKFEModel* model, const ZKElement* element, const RM& T, RM& dofs_transf,
+                                    RM& element_coords) {
+  for (int k = 1; k <= 2; ++k) {
+    const RCV& X = model->nodes(node_index(element, k)).coords;
+    for (int i = 1; i <= 3; ++i) {
+      double s = 0.0;
+      for (int j = 1; j <= 3; ++j) s += T(i, j) * (j <= X.rows() ? X(j) : 0.0);
+      element_coords(i, k) = s;
+    }
+  }
+  dofs_transf.zero();
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) dofs_transf(i, j) = dofs_transf(i + 3, j + 3) = T(i, j);
+  return std::fabs(element_coords(1, 2) - element_coords(1, 1));
+}
+
+void node_position(ZKFEModel* model, const ZKElement* element, int k, double* X) {
+  const RCV& c = model->nodes(node_index(element, k)).coords;
+  for (int j = 1; j <= 3; ++j) X[j - 1] = j <= c.rows() ? c(j) : 0.0;
+}
+
+}  // namespace
+
+double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices(ZKFEModel* model, ZKElementGroup* group,
+                                                                  ZKElement* element, ZKBeamGeometry* geometry,
+                                                                  RM& coords_transf, RM& dofs_transf,
+                                                                  RM& element_coords) {
+  double X1[3], X2[3], a[3];
+  node_position(model, element, 1, X1);
+  node_position(model, element, 2, X2);
+  for (int j = 0; j < 3; ++j) a[j] = X2[j] - X1[j];
+  const double size = beam_frame(model, group, element, geometry, coords_transf, a);
+  const double L = local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords);
+  if (!(std::fabs(element_coords(3, 1) - element_coords(3, 2)) < size / 1000.0))
+    throw_zk(ZKException, 303, "fabs(element_coords(DIR_Z,1) - element_coords(DIR_Z,2)) < element_size/1000");
+  return L;
+}
+
+double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* model, ZKElementGroup* group,
+                                                                   ZKElement* element, ZKBeamGeometry* geometry,
+                                                                   ZKGlobalVector* displacements,
+                                                                   RM& coords_transf, RM& dofs_transf,
+                                                                   RM& element_coords) {
+  double X1[3], X2[3], a[3];
+  node_position(model, element, 1, X1);
+  node_position(model, element, 2, X2);
+  RCV d1(6), d2(6);
+  if (displacements != nullptr && displacements->get_total_number_of_dofs() > 0) {
+    displacements->get_values_at_node(node_index(element, 1), d1, 0, 0, 7u);
+    displacements->get_values_at_node(node_index(element, 2), d2, 0, 0, 7u);
+  }
+  for (int j = 0; j < 3; ++j) a[j] = (X2[j] + d2(j + 1)) - (X1[j] + d1(j + 1));
+  beam_frame(model, group, element, geometry, coords_transf, a);
+  return local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords);
+}
+
+// ---- element displacements ----
+
+void ZKBeam_3D::get_local_elem_displacements(ZKElement* element, ZKGlobalVector* displacements,
+                                             const RM& dofs_transf, RCV& nodal, RCV& local) {
+  local.zero();
+  if (displacements == nullptr || displacements->get_total_number_of_dofs() == 0) return;
+  for (int k = 1; k <= 2; ++k) {
+    nodal.resize(6);
+    nodal.zero();
+    displacements->get_values_at_node(node_index(element, k), nodal, 0, 0, node_dofs(k));
+    const bool own_frame = (element->get_local_dofs(k) & 0xFFFFFFu) != 0;
+    for (int i = 1; i <= 6; ++i) {
+      double s = nodal(i);
+      if (!own_frame) {
+        s = 0.0;
+        for (int j = 1; j <= 6; ++j) s += dofs_transf(i, j) * nodal(j);
+      }
+      local(6 * (k - 1) + i) = s;
+    }
+  }
+}
+
+void ZKBeam_3D::get_total_local_elem_displacements(ZKFEModel* model, ZKElement* element, const RM& dofs_transf,
+                                                   RCV& nodal, RCV& total) {
+  total.zero();
+  for (int k = 1; k <= 2; ++k) {
+    const int node = node_index(element, k);
+    const unsigned mask = node_dofs(k);
+    nodal.resize(number_of_set_bits(mask));
+    nodal.zero();
+    const bool has_reference = node >= 1 && node <= model->reference_nodes.GetSize();
+    const RCV& X = model->nodes(node).coords;
+    for (int i = 1; i <= key_length(mask) && i <= nodal.rows(); ++i) {
+      if (!has_reference) continue;
+      const RCV& R = model->reference_nodes(node).coords;
+      nodal(i) = (i <= X.rows() ? X(i) : 0.0) - (i <= R.rows() ? R(i) : 0.0);
+    }
+    const bool own_frame = (element->get_local_dofs(k) & 0xFFFFFFu) != 0;
+    for (int i = 1; i <= 6; ++i) {
+      double s = i <= nodal.rows() ? nodal(i) : 0.0;
+      if (!own_frame) {
+        s = 0.0;
+        for (int j = 1; j <= 6 && j <= nodal.rows(); ++j) s += dofs_transf(i, j) * nodal(j);
+      }
+      total(6 * (k - 1) + i) = s;
+    }
+  }
+}
+
+// ---- section constants ----
+
+void ZKBeam_3D::complete_section_constants(ZKFEModel* model, ZKBeamGeometry* geometry, double E) {
+  const double* given[] = {&geometry->area, &geometry->inertia_y, &geometry->inertia_z, &geometry->polar_moment,
+                           &geometry->torsion_moment};
+  bool missing = false;
+  for (const double* v : given) missing = missing || *v < kTiny;
+  if (!missing) return;
+  const int bars = geometry->number_of_bars();
+  std::vector<double> ratios(static_cast<size_t>(bars), 0.0);
+  const int materials = model->materials.GetSize();
+  thread_local ZKMaterPoint no_point;
+  for (int k = 1; k <= bars; ++k) {
+    const int m = static_cast<int>(geometry->bar_materials(k));
+    if (m < 1 || m > materials || std::fabs(E) <= 0.0) continue;
+    ZKMaterial* bar = model->get_material_ptr(m);
+    if (bar != nullptr) ratios[static_cast<size_t>(k) - 1] = bar->get_young_modulus(no_point) / E;
+  }
+  geometry->complete_section_properties(bars > 0 ? ratios.data() : nullptr);
+}
+
+// ---- the element computation ----
+
+void ZKBeam_3D::calculate_stiffness_coefficients(double r1, double r2, double r3, double L, double E, double G,
+                                                 const ZKBeamGeometry* geometry, double& k1, double& k2, double& k3) {
+  const double A = geometry->area, Iy = geometry->inertia_y, Iz = geometry->inertia_z;
+  const double ky = geometry->shear_coeff_y, kz = geometry->shear_coeff_z;
+  const double c1 = r1;
+  // Each bending coefficient with the shear coefficient of its own plane (Iy with SHEAR_Y,
+  // Iz with SHEAR_Z), as in the stiffness it scales.
+  const double c2 = ky * r3 * G * c1 * A * L * L / (12.0 * E * c1 * Iy + ky * G * c1 * A * L * L - 12.0 * E * r3 * Iy);
+  const double c3 = kz * r2 * G * c1 * A * L * L / (12.0 * E * c1 * Iz + kz * G * c1 * A * L * L - 12.0 * E * r2 * Iz);
+  k1 = clamp_ratio(c1);
+  k2 = clamp_ratio(c2);
+  k3 = clamp_ratio(c3);
+}
+
+void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
+                                  unsigned request) {
+  if ((request & NOTHING) != 0) return;
+  ZKBeam_3DElementData* forces = element_record<ZKBeam_3DElementData>(element, ZK_BEAM_FORCES);
+  if ((request & 0x1Fu) == 0 || request == IP_COORDS) return;
+
+  ZKFEModel* model = current_model();
+  ZKGroupTmpHeap& heap = thread_heap();
+  RMO& T = scratch<RMO>(heap, scratch_slots[COORDS_TRANSF], ZK_BEAM_3D_SCRATCH_NAMES[COORDS_TRANSF], 3, 3);
+  RMO& D = scratch<RMO>(heap, scratch_slots[DOFS_TRANSF], ZK_BEAM_3D_SCRATCH_NAMES[DOFS_TRANSF], 6, 6);
+  RMO& coords = scratch<RMO>(heap, scratch_slots[ELEMENT_COORDS], ZK_BEAM_3D_SCRATCH_NAMES[ELEMENT_COORDS], 3, 2);
+  RCVO& nodal = scratch<RCVO>(heap, scratch_slots[NODAL_VECTOR], ZK_BEAM_3D_SCRATCH_NAMES[NODAL_VECTOR], 6, 1);
+  RCVO& du = scratch<RCVO>(heap, scratch_slots[ELEM_DISPLS], ZK_BEAM_3D_SCRATCH_NAMES[ELEM_DISPLS], 12, 1);
+  RCVO& u = scratch<RCVO>(heap, scratch_slots[TOTAL_ELEM_DISPLS], ZK_BEAM_3D_SCRATCH_NAMES[TOTAL_ELEM_DISPLS], 12, 1);
+  RMO& K = scratch<RMO>(heap, scratch_slots[LOCAL_ELEM_STIFF], ZK_BEAM_3D_SCRATCH_NAMES[LOCAL_ELEM_STIFF], 12, 12);
+  K.zero();
+  const bool with_mass = (request & (MASS | LOCAL_MATRICES)) != 0;
+  const bool with_forces = (request & (INTERNAL_FORCES | END_OF_STEP)) != 0;
+  RMO* M = nullptr;
+  if (with_mass) {
+    M = &scratch<RMO>(heap, scratch_slots[LOCAL_ELEM_MASS], ZK_BEAM_3D_SCRATCH_NAMES[LOCAL_ELEM_MASS], 12, 12);
+    M->zero();
+  }
+  RCVO* F = nullptr;
+  if (with_forces) {
+    F = &scratch<RCVO>(heap, scratch_slots[LOCAL_ELEM_FORCES], ZK_BEAM_3D_SCRATCH_NAMES[LOCAL_ELEM_FORCES], 12, 1);
+    F->zero();
+  }
+
+  // Material, records, geometry, frame, displacements, section constants.
+  ZKMaterial* material = model->get_material_ptr(static_cast<int>(group->material));
+  if (material == nullptr) throw_zk(ZKException, 303, "material");
+  thread_local ZKMaterPoint no_point;
+  const double E = material->get_young_modulus(no_point);
+  const double nu = material->get_mu(no_point);
+  const double G = E / (2.0 + 2.0 * nu);
+  const bool section_material = is_beam_section_material(material);
+  ZKBeam_3DElemNLParams* params = nullptr;
+  if (section_material) {
+    params = element_record<ZKBeam_3DElemNLParams>(element, ZK_BEAM_NL_PARAMS);
+    element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES);
+  }
+  ZKBeamGeometry* geometry = beam_geometry(model, group, element);
+  if (geometry->update_beam_dir != 0)
+    calculate_elem_local_coords_and_transf_matrices1(model, group, element, geometry, displacements, T, D, coords);
+  else
+    calculate_elem_local_coords_and_transf_matrices(model, group, element, geometry, T, D, coords);
+  get_local_elem_displacements(element, displacements, D, nodal, du);
+  get_total_local_elem_displacements(model, element, D, nodal, u);
+  const double L = std::fabs(coords(1, 2) - coords(1, 1));
+  complete_section_constants(model, geometry, E);
+  const double N = (forces->end_2(1) - forces->end_1(1)) / 2.0;
+  if (!section_material) throw_zk(ZKFEModelExc, 349, material->label(model), element->label(model, group));
+
+  // Stiffness: the stored coefficients only for the eigenvalue analysis.
+  double k1 = 1.0, k2 = 1.0, k3 = 1.0;
+  if (request == (STIFFNESS | MASS) && params != nullptr) {
+    k1 = params->coeff_nx;
+    k2 = params->coeff_my;
+    k3 = params->coeff_mz;
+  }
+  const bool nonlinear_geometry = linearity != ZK_ELTYPE_LINEAR;
+  calculate_linear_stiffness(L, G, E, geometry, N, K, request, k1, k2, k3);
+  if (nonlinear_geometry) calculate_geometric_stiffness(L, G, E, geometry, N, K, request, k1, k2, k3);
+
+  if (with_forces) {
+    RCVO& f = *F;
+    for (int j = 1; j <= 6; ++j) {
+      f(j) = forces->end_1(j);
+      f(j + 6) = forces->end_2(j);
+    }
+    const unsigned predictor = static_cast<unsigned>(model->arc_length.options) & kPredictorBits;
+    double B[3] = {0.0, 0.0, 0.0};
+    if (predictor == kTangentPredictor)
+      for (int j = 0; j < 3; ++j) B[j] = f(j + 1);
+    for (int i = 1; i <= 12; ++i) {
+      double s = 0.0;
+      for (int j = 1; j <= 12; ++j) s += K(i, j) * du(j);
+      f(i) += s;
+    }
+    const double V[3] = {f(1), f(2), f(3)};
+    const bool committing = (request & (END_OF_STEP | COMMIT_FORCES)) != 0;
+    double e[6] = {0, 0, 0, 0, 0, 0};
+    if (committing && params != nullptr)
+      for (int j = 1; j <= 6; ++j)
+        e[j - 1] = std::max(std::fabs(f(j) - forces->end_1(j)), std::fabs(f(j + 6) - forces->end_2(j)));
+    int n = 0;
+    if (params != nullptr) {
+      n = reduce_element_forces(element, L, f, material, geometry, u, du, params, forces->mid_section);
+      params->niter = n;
+      if ((request & END_OF_STEP) != 0) params->udcor |= params->mdcor;
+    }
+    if (n > 1 && params != nullptr && (predictor == kTangentPredictor || predictor == kSecantPredictor)) {
+      double r[3];
+      for (int j = 0; j < 3; ++j) {
+        const double den = V[j] - B[j];
+        r[j] = std::fabs(den) > kTiny ? clamp_ratio((f(j + 1) - B[j]) / den) : 1.0;
+      }
+      calculate_stiffness_coefficients(r[0], r[1], r[2], L, E, G, geometry, params->coeff_nx, params->coeff_my,
+                                       params->coeff_mz);
+      K.zero();
+      calculate_linear_stiffness(L, G, E, geometry, N, K, request, params->coeff_nx, params->coeff_my,
+                                 params->coeff_mz);
+      if (nonlinear_geometry) calculate_geometric_stiffness(L, G, E, geometry, N, K, request, 1.0, 1.0, 1.0);
+    }
+    if (committing) {
+      if (params != nullptr) {
+        double rho = 1.0, at_min = 0.0;
+        for (int j = 1; j <= 6; ++j) {
+          const double rj = std::max(std::fabs(f(j) - forces->end_1(j)), std::fabs(f(j + 6) - forces->end_2(j)));
+          const double ratio = e[j - 1] > 1e-4 ? rj / e[j - 1] : 1.0;
+          if (ratio < 1.0 && ratio < rho) {
+            rho = ratio;
+            at_min = e[j - 1];
+          }
+        }
+        if (rho < params->min_ratio) {
+          params->min_ratio = rho;
+          params->increment_at_min_ratio = at_min;
+        }
+      }
+      for (int j = 1; j <= 6; ++j) {
+        forces->end_1(j) = f(j);
+        forces->end_2(j) = f(j + 6);
+      }
+    }
+  }
+
+  if (with_mass) {
+    thread_local ZKMaterPoint mass_point;
+    calculate_mass_matrix(L, G, E, material->get_weight_density(mass_point), geometry, *M);
+  }
+
+  // Delivery in global components.
+  if ((request & (STIFFNESS | MASS)) != 0) {
+    RMO& LL = scratch<RMO>(heap, scratch_slots[SUB_MATRIX_LL], ZK_BEAM_3D_SCRATCH_NAMES[SUB_MATRIX_LL], 6, 6);
+    RMO& GL = scratch<RMO>(heap, scratch_slots[SUB_MATRIX_GL], ZK_BEAM_3D_SCRATCH_NAMES[SUB_MATRIX_GL], 6, 6);
+    RMO& LG = scratch<RMO>(heap, scratch_slots[SUB_MATRIX_LG], ZK_BEAM_3D_SCRATCH_NAMES[SUB_MATRIX_LG], 6, 6);
+    RMO& GG = scratch<RMO>(heap, scratch_slots[SUB_MATRIX_GG], ZK_BEAM_3D_SCRATCH_NAMES[SUB_MATRIX_GG], 6, 6);
+    if ((request & STIFFNESS) != 0) {
+      RMO& target = group_array<RMO>(heap, 1);
+      if (target.rows() != 12 || target.columns() != 12) target.resize(12, 12);
+      Transform::matrix_at_node(2, element, target, K, LL, LG, GL, GG, &D);
+    }
+    if ((request & MASS) != 0) {
+      RMO& target = group_array<RMO>(heap, 2);
+      if (target.rows() != 12 || target.columns() != 12) target.resize(12, 12);
+      Transform::matrix_at_node(2, element, target, *M, LL, LG, GL, GG, &D);
+    }
+  }
+  if ((request & INTERNAL_FORCES) != 0) {
+    RCVO& L6 = scratch<RCVO>(heap, scratch_slots[SUB_VECTOR_L], ZK_BEAM_3D_SCRATCH_NAMES[SUB_VECTOR_L], 6, 1);
+    RCVO& G6 = scratch<RCVO>(heap, scratch_slots[SUB_VECTOR_G], ZK_BEAM_3D_SCRATCH_NAMES[SUB_VECTOR_G], 6, 1);
+    RCVO& target = group_array<RCVO>(heap, 3);
+    if (target.rows() != 12) target.resize(12);
+    Transform::vector_at_node(2, element, target, *F, L6, G6, &D, 0);
+  }
+}
