@@ -229,3 +229,46 @@ TEST_F(GeneratorCommandLoopTest, CheckComparesTheMapsWithTheArrays) {
 }
 
 }  // namespace
+
+namespace {
+
+using MacroSmartIdTest = GeneratorTest;
+
+// The location set-up finds the smart-id classes by name in the generator module.
+TEST_F(MacroSmartIdTest, ClassesAreRegisteredByNameWithSchema2) {
+  for (const char* name : {"ZKMacroNodeSmartId", "ZKMacroElementSmartId"}) {
+    SCOPED_TRACE(name);
+    CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(name, "ZKFEModelGenerate");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_wSchema, 2u);
+    ZKObject* created = ZKObject::create_object_of_kind(name, ZKSmartIdBase<int, int>::GetThisClass(), 1);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(static_cast<int>(*dynamic_cast<ZKSmartIdBase<int, int>*>(created)), 0);
+    delete created;
+  }
+}
+
+// A node smart id bound to a cell of the generator's map registers there, reports the
+// cell's reference id and whether another id shares the cell, and leaves it when it goes.
+TEST_F(MacroSmartIdTest, BindingRegistersInTheGeneratorsMap) {
+  ZKFEModelGenerate& g = generator();
+  int held = 0;
+  ASSERT_EQ(g.macro_nodes_smart_ids_map.allocate_id_ptr(12, &held, -1, 1), 1);
+  {
+    ZKMacroNodeSmartId id;
+    id.attach_id(1);
+    EXPECT_EQ(static_cast<int>(id), 1);
+    EXPECT_EQ(id.get_ref_id(), 12);
+    EXPECT_EQ(id.is_referenced(), 1);
+    EXPECT_EQ(g.macro_nodes_smart_ids_map(1).number_of_id_ptrs(), 2);
+    id.data_not_available();
+    EXPECT_EQ(static_cast<int>(id), -1);
+    EXPECT_EQ(id.get_ref_id(), 0);  // a placeholder has no reference id yet
+    EXPECT_EQ(id.smart_ids_map_ptr(), &g.macro_nodes_smart_ids_map);
+    EXPECT_EQ(id.data_heap_ptr(), &g.macro_nodes);
+  }
+  EXPECT_EQ(g.macro_nodes_smart_ids_map(1).number_of_id_ptrs(), 1);
+  g.macro_nodes_smart_ids_map.remove_id_ptr_from_cell(1, &held, 1);
+}
+
+}  // namespace

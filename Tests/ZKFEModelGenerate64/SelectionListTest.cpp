@@ -135,6 +135,18 @@ TEST_F(SelectionListTest, RenameKeepsTheRenamedListPublished) {
   EXPECT_GE(attr("SELECTION_IDS_A"), 1);
 }
 
+TEST_F(SelectionListTest, RealListsRenameAndRemoveWithTheirOwnAttributes) {
+  ASSERT_EQ(run("SELECTION_REAL \"P\" LIST 1.5 SELECTION_REAL \"Q\" LIST 2.5 "
+                "SELECTION_REAL \"P\" RENAME \"Q\" LIST 3.5").number, -1);
+  EXPECT_EQ(reals("Q"), std::vector<double>({1.5, 3.5}));
+  EXPECT_EQ(reals("P"), std::vector<double>({2.5}));
+  EXPECT_GE(attr("SELECTION_RVALS_Q"), 1);
+  ASSERT_EQ(run("SELECTION_REAL \"P\" REMOVE").number, -1);
+  EXPECT_EQ((list<AB_UM<double, double>>("P")), nullptr);
+  EXPECT_LT(attr("SELECTION_RVALS_P"), 1);
+  EXPECT_GE(attr("SELECTION_RVALS_Q"), 1);
+}
+
 TEST_F(SelectionListTest, ErrorsEndTheCommandWithTheirNumberAndText) {
   struct Case {
     const char* input;
