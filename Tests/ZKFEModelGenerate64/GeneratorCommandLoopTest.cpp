@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GeneratorTestFixture.h"
 #include "ZKArchiveBytes.h"
@@ -269,6 +270,55 @@ TEST_F(MacroSmartIdTest, BindingRegistersInTheGeneratorsMap) {
   }
   EXPECT_EQ(g.macro_nodes_smart_ids_map(1).number_of_id_ptrs(), 1);
   g.macro_nodes_smart_ids_map.remove_id_ptr_from_cell(1, &held, 1);
+}
+
+// A reference id not known yet: binding creates the cell with one placeholder macro node
+// whose own id is marked as not defined; both ids are registered in the cell.
+TEST_F(MacroSmartIdTest, BindingANewReferenceIdCreatesOnePlaceholder) {
+  ZKFEModelGenerate& g = generator();
+  {
+    ZKMacroNodeSmartId binding;
+    binding.set_ref_id(40, -1);
+    ASSERT_EQ(g.macro_nodes.GetSize(), 1);
+    EXPECT_EQ(g.macro_nodes_model_nodes.GetSize(), 1);
+    EXPECT_EQ(g.macro_nodes_smart_ids_map(1).number_of_id_ptrs(), 2);
+    EXPECT_EQ(static_cast<int>(binding), 1);
+    EXPECT_EQ(binding.get_ref_id(), 40);
+    ZKMacroNodeSmartId& own = g.macro_nodes(1).id;
+    EXPECT_EQ(static_cast<int>(own), -1);
+    EXPECT_EQ(own.get_ref_id(), 0);
+    EXPECT_EQ(own.is_referenced(), 1);
+    // Binding the same id again adds no placeholder.
+    ZKMacroNodeSmartId again;
+    again.set_ref_id(40, -1);
+    EXPECT_EQ(g.macro_nodes.GetSize(), 1);
+    // An object's own id is never bound to another reference id.
+    const auto r = zk_test::raised_by([&] { own.set_ref_id(41, -1); });
+    EXPECT_EQ(r.number, 303);
+  }
+  EXPECT_EQ(g.macro_nodes(1).id.is_referenced(), 0);
+  g.macro_nodes.RemoveAll();
+  EXPECT_EQ(g.macro_nodes_smart_ids_map.GetSize(), 0);
+  EXPECT_EQ(g.macro_nodes_model_nodes.GetSize(), 0);
+}
+
+// Removing the macro node at position 3 of 5 unbinds the ids bound to it and moves the
+// ids of positions 4 and 5 to 3 and 4.
+TEST_F(MacroSmartIdTest, RemovingAnObjectUnbindsItsIdsAndMovesTheLaterOnes) {
+  ZKFEModelGenerate& g = generator();
+  std::vector<ZKMacroNodeSmartId> ids(5);
+  for (int i = 0; i < 5; ++i) ids[static_cast<std::size_t>(i)].set_ref_id(10 * (i + 1), -1);
+  ASSERT_EQ(g.macro_nodes.GetSize(), 5);
+  g.macro_nodes.RemoveAtC(2, 1);
+  EXPECT_EQ(static_cast<int>(ids[2]), 0);
+  EXPECT_EQ(static_cast<int>(ids[3]), 3);
+  EXPECT_EQ(static_cast<int>(ids[4]), 4);
+  EXPECT_EQ(ids[4].get_ref_id(), 50);
+  EXPECT_EQ(g.macro_nodes_smart_ids_map.GetSize(), 4);
+  EXPECT_EQ(g.macro_nodes_model_nodes.GetSize(), 4);
+  EXPECT_EQ(zk_test::raised_by([&] { g.check(); }).number, -1);
+  // The model takes the generator with its placeholders when it goes.
+  ids.clear();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ class ZKMacroNodeSmartId : public ZKSmartIdBase<int, int> {
 
   using ZKSmartIdBase<int, int>::operator=;
   operator int() const override { return *value; }
+  void set_ref_id(const int& ref_id, int hint) override;
   void data_available() override;
   void data_not_available() override;
   using ZKSmartIdBase<int, int>::get_ref_id;
@@ -29,6 +30,8 @@ class ZKMacroNodeSmartId : public ZKSmartIdBase<int, int> {
   using ZKSmartIdBase<int, int>::attach_id;
   void attach_id(int id) override;
   int is_referenced() override;
+  using ZKSmartIdBase<int, int>::get_id;
+  int get_id(int ref_id, int hint) override;
   SIdM<int, int>* smart_ids_map_ptr() const override;
   ZKObject* data_heap_ptr() const override;
   virtual ZKMacroNodeSmartId& operator=(const ZKMacroNodeSmartId& src);
@@ -50,6 +53,7 @@ class ZKMacroElementSmartId : public ZKSmartIdBase<int, int> {
 
   using ZKSmartIdBase<int, int>::operator=;
   operator int() const override { return *value; }
+  void set_ref_id(const int& ref_id, int hint) override;
   void data_available() override;
   void data_not_available() override;
   using ZKSmartIdBase<int, int>::get_ref_id;
@@ -58,6 +62,8 @@ class ZKMacroElementSmartId : public ZKSmartIdBase<int, int> {
   using ZKSmartIdBase<int, int>::attach_id;
   void attach_id(int id) override;
   int is_referenced() override;
+  using ZKSmartIdBase<int, int>::get_id;
+  int get_id(int ref_id, int hint) override;
   SIdM<int, int>* smart_ids_map_ptr() const override;
   ZKObject* data_heap_ptr() const override;
   virtual ZKMacroElementSmartId& operator=(const ZKMacroElementSmartId& src);
