@@ -138,6 +138,23 @@ TEST_F(SelectionConsoleTest, MissingListsAndGroupsEndTheRunWithTheirMessages) {
   }
 }
 
+// Under DEBUG every generator command is reported with the line the input goes on at.
+TEST_F(SelectionConsoleTest, DebugReportsEachSelectionCommand) {
+  const char* text =
+      "TASK DIMENSION 2\n"
+      "DEBUG ON\n"
+      "SELECTION \"A\" LIST 1 2\n"
+      "SELECTION \"B\" LIST 3\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_B\" END\n";
+  ASSERT_EQ(run(text), 0) << output << read_text(folder / "job.msg");
+  const std::string err = read_text(folder / "job.err");
+  EXPECT_NE(err.find("\n The command: SELECTION has been executed. Next line: 4"
+                     "\n The command: SELECTION has been executed. Next line: 5"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(printed_list(read_text(folder / "job.out"), "SELECTION_IDS_B"), std::vector<double>({3}));
+}
+
 // The archive is written in the job's folder.
 class StoredSelectionConsoleTest : public zk_console_test::ConsoleJobTest {
  protected:
