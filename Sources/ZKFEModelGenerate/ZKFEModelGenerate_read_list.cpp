@@ -406,14 +406,21 @@ void ZKFEModelGenerate::read_list() {
         int at = 0;
         for (int i = 1; i <= selections.GetSize() && at == 0; ++i)
           if (selections(i).name == c.last_name) at = i;
-        if (at == 0) {
+        const bool appended = at == 0;
+        if (appended) {
           ZKSelection fresh;
           fresh.name = c.last_name;
           selections.SetAtGrowC(selections.GetSize(), fresh);
           at = selections.GetSize();
         }
         selections(at).list_ref = -c.index;
-        selections(at).read();
+        try {
+          selections(at).read();
+        } catch (...) {
+          // A definition that could not be read is not kept.
+          if (appended) selections.RemoveAtC(at - 1, 1);
+          throw;
+        }
         break;
       }
       case IT_REVERSE: {

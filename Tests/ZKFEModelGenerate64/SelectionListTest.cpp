@@ -181,6 +181,16 @@ TEST_F(SelectionListTest, ErrorsEndTheCommandWithTheirNumberAndText) {
   }
 }
 
+// The definitions of generated selections are not available: GENERATE is refused and
+// leaves no definition behind.
+TEST_F(SelectionListTest, GenerateIsRefusedWithoutADefinitionLeft) {
+  const auto r = run("SELECTION \"A\" LIST 1 GENERATE FROM 1");
+  EXPECT_EQ(r.number, 506) << r.text;
+  EXPECT_NE(r.text.find("Illegal (unregistered) entity: SELECTION GENERATE"), std::string::npos) << r.text;
+  EXPECT_EQ(generator().selections.GetSize(), 0);
+  EXPECT_EQ(ids("A"), std::vector<int>({1}));
+}
+
 TEST_F(SelectionListTest, ItemsDoneBeforeAnErrorKeepTheirEffect) {
   EXPECT_EQ(run("SELECTION \"A\" LIST 1 2 INSERT \"MISSING\" LIST 3").number, 501);
   EXPECT_EQ(ids("A"), std::vector<int>({1, 2}));
