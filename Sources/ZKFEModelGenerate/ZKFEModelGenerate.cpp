@@ -1,6 +1,8 @@
 // The generator object: defaults, copies, the mesher use counters and the archive.
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 
+#include "ZKFEModelGenerateHooks.h"
+
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLoadCase/ZKLoadCase.h"
@@ -39,7 +41,7 @@ ZKFEModelGenerate::ZKFEModelGenerate(const ZKFEModelGenerate& src) : ZKObject(sr
 
 ZKFEModelGenerate::~ZKFEModelGenerate() {
   if (vmesh_use_count > 0) vmesh_total_use_counter -= vmesh_use_count;
-  if (ZKDataAttr::current_fe_model_generate_ptr == this) ZKDataAttr::current_fe_model_generate_ptr = nullptr;
+  zk_release_macro_locations(this);
   // The mesher keeps no model here (VMESH_GENERATE is not available), so none is
   // destroyed when the counter falls to zero.
 }

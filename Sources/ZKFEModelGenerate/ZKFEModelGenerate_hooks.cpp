@@ -33,6 +33,19 @@ ZKFEModelGenerate* as_generator(ZKObject* g) { return dynamic_cast<ZKFEModelGene
 
 }  // namespace
 
+void zk_release_macro_locations(ZKFEModelGenerate* generator) {
+  if (ZKDataAttr::current_fe_model_generate_ptr != generator) return;
+  ZKDataAttr::current_fe_model_generate_ptr = nullptr;
+  // The locations must not keep the maps of a generator that goes.
+  for (const char* name : {"MACRO_NODES", "MACRO_ELEMENTS"}) {
+    const int at = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, name, 0);
+    if (at < 1) continue;
+    ZKDataAttrLocation* location = ZKDataAttr::data_attr_locations(at);
+    if (location == nullptr) continue;
+    for (int i = 1; i <= location->component_maps.GetSize(); ++i) location->component_maps(i) = nullptr;
+  }
+}
+
 int ZKFEModelGenerate::set_data_attr_locations() {
   // The model core empties the location list when it registers another model's, so a
   // generator that registered before registers again when its locations have gone.

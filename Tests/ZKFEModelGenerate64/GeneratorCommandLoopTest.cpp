@@ -203,6 +203,14 @@ TEST_F(GeneratorCommandLoopTest, MacroLocationsAreRegisteredOncePerGenerator) {
     EXPECT_EQ(g.set_data_attr_locations(), 1);
   }
   EXPECT_EQ(ZKDataAttr::current_fe_model_generate_ptr, &g);
+  {
+    ZKFEModelGenerate other;
+  }
+  // A generator that goes leaves no map of its own in the locations.
+  EXPECT_EQ(ZKDataAttr::current_fe_model_generate_ptr, nullptr);
+  EXPECT_EQ(ZKDataAttr::data_attr_locations(at)->component_maps(1), nullptr);
+  EXPECT_EQ(g.set_data_attr_locations(), 1);
+  EXPECT_EQ(ZKDataAttr::data_attr_locations(at)->component_maps(1), &g.macro_nodes_smart_ids_map);
 }
 
 TEST_F(GeneratorCommandLoopTest, StepHookOfAGeneratorWithoutObjectsLeavesTheStepAlone) {
