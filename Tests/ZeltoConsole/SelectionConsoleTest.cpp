@@ -91,7 +91,7 @@ TEST_F(SelectionConsoleTest, ListsAreKeptByExactNameUnderOneAttribute) {
   EXPECT_EQ(out.find("Output data for request: SELECTION_IDS_A\n", first + 1), std::string::npos) << out;
 }
 
-TEST_F(SelectionConsoleTest, SupportsRigidBodiesAndOutputFindListsByName) {
+TEST_F(SelectionConsoleTest, SupportsLoadsRigidBodiesAndOutputFindListsByName) {
   const char* text =
       "TASK DIMENSION 2\n"
       "JOINT COORDINATES 1 0 0  2 2 1  3 -2 1  4 -2 -1  5 2 -1\n"
@@ -100,8 +100,10 @@ TEST_F(SelectionConsoleTest, SupportsRigidBodiesAndOutputFindListsByName) {
       "LOAD CASE 1 NAME \"BASE\"\n"
       "  SUPPORT SIMPLE SELECTION \"BASE\" DOF 1 VALUE 0.0\n"
       "  RIGID_BODY MASTER_ID 1 SLAVE_SELECTION \"TOP\" FIX_DOFS 3\n"
+      "  LOAD SIMPLE SELECTION \"TOP\" DOF 1 VALUE 2.5\n"
       "OUTPUT LOCATION NODES NODE AT SELECTION \"TOP\" DATA LIST \"CURRENT_NODAL_COORDINATES\" END\n"
-      "OUTPUT LOCATION LOAD_CASES DATA LIST \"SUPPORT_SLAVE_NODES\" END\n";
+      "OUTPUT LOCATION LOAD_CASES DATA LIST \"SUPPORT_SLAVE_NODES\" END\n"
+      "OUTPUT LOCATION LOAD_CASES DATA LIST \"LOAD_SLAVE_NODES\" END\n";
   ASSERT_EQ(run(text), 0) << output << read_text(folder / "job.msg");
   const std::string out = read_text(folder / "job.out");
   // The nodes of "TOP" only: 2 at (2, 1) and 3 at (-2, 1).
@@ -111,6 +113,11 @@ TEST_F(SelectionConsoleTest, SupportsRigidBodiesAndOutputFindListsByName) {
   // One support row per node of "BASE" (4 and 5), dof 1.
   EXPECT_NE(out.find("    1     1     1      BASE S. List     4     1 "), std::string::npos) << out;
   EXPECT_NE(out.find("    1     1     2      BASE S. List     5     1 "), std::string::npos) << out;
+  // One load row per node of "TOP" (2 and 3), dof 1, value 2.5.
+  EXPECT_NE(out.find("    1     1     1      BASE S. List     2     1     0     0     0        2.5 "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("    1     1     2      BASE S. List     3     1     0     0     0        2.5 "), std::string::npos)
+      << out;
 }
 
 TEST_F(SelectionConsoleTest, MissingListsAndGroupsEndTheRunWithTheirMessages) {
