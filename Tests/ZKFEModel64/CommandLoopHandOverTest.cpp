@@ -1,5 +1,6 @@
 // The hand-over of words that the model core's loop does not know to the generator's
-// loop: a command of the generator counts, and under DEBUG it ends the call.
+// loop (the generator library, loaded by the model): a command of the generator counts,
+// and under DEBUG it ends the call with the generator's own line only.
 #include <gtest/gtest.h>
 
 #include "ProcessInputTestFixture.h"
@@ -10,33 +11,31 @@ class CommandLoopHandOverTest : public ProcessInputTest {
  protected:
   void SetUp() override {
     ProcessInputTest::SetUp();
-    saved_hooks = zk_fe_model_generator_hooks();
-    // A generator whose loop takes the word GEN and nothing else.
-    zk_fe_model_generator_hooks().process_zelto_format = [](ZKObject*) {
-      static const char* const words[] = {"GEN"};
-      return zkinp.read_keyword(1, words) == 0 ? 1 : 0;
-    };
-    model->generator = new ZKObject;
+    ASSERT_NE(model->get_generator_ptr(1), nullptr);
   }
-  void TearDown() override {
-    zk_fe_model_generator_hooks() = saved_hooks;
-    ProcessInputTest::TearDown();
-  }
-  ZKFEModelGeneratorHooks saved_hooks;
 };
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// POSTPROCESS is a generator command that only counts.
 TEST_F(CommandLoopHandOverTest, GeneratorCommandsCountAndReadingGoesOn) {
-  set_input("GEN TASK DIMENSION 2 GEN\n");
+  set_input("POSTPROCESS TASK DIMENSION 2 POSTPROCESS\n");
   EXPECT_EQ(model->process_zelto_format(), 3);
   EXPECT_EQ(model->get_dimension(), 2);
 }
 
-TEST_F(CommandLoopHandOverTest, UnderDebugAGeneratorCommandEndsTheCallWithoutTheLine) {
+TEST_F(CommandLoopHandOverTest, UnderDebugAGeneratorCommandEndsTheCallWithItsOwnLine) {
   model->debug_mode = 1;
-  set_input("GEN TASK DIMENSION 2\n");
+  set_input("POSTPROCESS TASK DIMENSION 2\n");
   EXPECT_EQ(model->process_zelto_format(), 1);
   EXPECT_EQ(model->get_dimension(), 0);
-  EXPECT_EQ(err.str().find("The command:"), std::string::npos) << err.str();
+  EXPECT_EQ(count_of(err.str(), "The command:"), 1u) << err.str();
+  EXPECT_NE(err.str().find("\n The command: POSTPROCESS has been executed. Next line: 1"), std::string::npos)
+      << err.str();
   EXPECT_EQ(model->process_zelto_format(), 1);
   EXPECT_EQ(model->get_dimension(), 2);
   EXPECT_NE(err.str().find("\n The command: TASK has been executed. Next line: "), std::string::npos) << err.str();
@@ -44,7 +43,7 @@ TEST_F(CommandLoopHandOverTest, UnderDebugAGeneratorCommandEndsTheCallWithoutThe
 
 TEST_F(CommandLoopHandOverTest, WithoutTopLevelClassAGeneratorRunEndsTheLoopWithZero) {
   ZKFEModel::top_level_process_zelto_format = nullptr;
-  set_input("TASK DIMENSION 3 GEN TASK NAME \"never\"\n");
+  set_input("TASK DIMENSION 3 POSTPROCESS TASK NAME \"never\"\n");
   EXPECT_EQ(model->process_zelto_format(), 0);
   EXPECT_EQ(model->get_dimension(), 3);
   EXPECT_STRNE(model->task_name.GetString(), "never");

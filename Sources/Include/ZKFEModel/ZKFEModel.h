@@ -71,6 +71,10 @@ struct ZKFEModelGeneratorHooks {
   int (*process_zelto_format)(ZKObject* generator) = nullptr;
   // The macro-node (which 0) or macro-element (1) id map of the generator.
   SIdM<int, int>* (*macro_smart_ids_map)(ZKObject* generator, int which) = nullptr;
+  // The generator's per-step hook before a load step or eigenvalue analysis, with the
+  // step's load cases and coefficients (it may append to both); 0 when done.
+  int (*execute_model_load_step)(ZKObject* generator, ZKStep* step, AO<SId<int, int, ZKLoadCase>>& cases,
+                                 AB_UM<double, double>& coeffs) = nullptr;
 };
 ZKFEModelGeneratorHooks& zk_fe_model_generator_hooks();
 

@@ -1,0 +1,151 @@
+// ZKFEModelGenerate: the generator object of a finite-element model. It holds what the
+// input builds above single nodes and elements (macro nodes, macro-elements, selection
+// definitions, the mesher expansion settings, the linearization policy) and runs the
+// last command loop of the input language. The model creates it by class name (or the
+// class its get_generator_name names, ZKStructuresGenerate for the structural model)
+// and reaches it through zk_fe_model_generator_hooks(), which this library fills when
+// it loads.
+//
+// A derived generator (ZKStructuresGenerate) runs its own loop first and hands the
+// words it does not know to ZKFEModelGenerate::process_zelto_format(). Its per-step
+// hook override reads the two step arrays and calls the base hook with them:
+//
+//   int ZKStructuresGenerate::execute_model_load_step(ZKStep* step, int n, ...) {
+//     va_list a; va_start(a, n);
+//     auto* cases = va_arg(a, ZKStepLoadCases*);
+//     auto* coeffs = va_arg(a, ZKStepCoefficients*);
+//     va_end(a);
+//     ... its own work ...
+//     return ZKFEModelGenerate::execute_model_load_step(step, 2, cases, coeffs);
+//   }
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "ClassLib/ClassLib.h"
+#include "MFC/ZKArrayBasicUM_Impl.h"
+#include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "MFC/ZKArrayObjectUM_Impl.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKFEModel/ZKFEModelContainers.h"
+#include "ZKFEModel/ZKSmartId.h"
+#include "ZKFEModelGenerate/ZKMacroNode.h"
+#include "ZKIdsMap/ZKSmartIdsMap.h"
+#include "ZKMacroElement/ZKMacroElement.h"
+#include "ZKSelection/ZKSelection.h"
+#include "ZKUtils/ZKObject.h"
+
+class ZKFEModel;
+class ZKLoadCase;
+class ZKNode;
+class ZKStep;
+
+// The two step arrays the per-step hook receives.
+typedef AO<SId<int, int, ZKLoadCase>> ZKStepLoadCases;
+typedef AB_UM<double, double> ZKStepCoefficients;
+
+// The 17 commands of the generator's loop, in index order.
+inline constexpr const char* ZK_FE_MODEL_GENERATE_COMMANDS[] = {
+    "ZKFEMODEL_GENERATE", "MACRO_JOINT",          "MACRO_ELEMENT",
+    "VMESH_GENERATE",     "VMESH_EXPAND_SELECTIONS", "POSTPROCESS",
+    "SELECTION",          "SELECTION_REAL",       "MACRO_DELETE",
+    "FIX_ELEMS_DISTORTION", "VMESH_FIT_NURBS",    "UPDATE_ELEMENT_CONSTRUCT_TIME",
+    "TRANSFORM_COORDS",   "REMOVE_NLIN_NODES_POLICY", "VMESH_DESTROY_MODEL",
+    "VMESH_LINEARIZE_ELEMENT", ";"};
+inline constexpr int ZK_NUM_FE_MODEL_GENERATE_COMMANDS = 17;
+
+// The sub-keywords of VMESH_EXPAND_SELECTIONS, in index order (9-27 set the name formats).
+inline constexpr const char* ZK_VMESH_EXPAND_KEYWORDS[] = {
+    "ALL", "CURVE", "PATCH", "INTERFACE", "SURFACE", "SHELL", "REGION", "EXPAND_SUFFIX", "GROUP_SUFFIX",
+    "DEF_VERTEX_FMT_FOR_NODES", "DEF_MNODE_FMT_FOR_NODES", "DEF_CURVE_FMT_FOR_NODES", "DEF_PATCH_FMT_FOR_NODES",
+    "DEF_INTERFACE_FMT_FOR_NODES", "DEF_SURFACE_FMT_FOR_NODES", "DEF_SHELL_FOR_NODES", "DEF_REGION_FMT_FOR_NODES",
+    "DEF_MELEMENT_FMT_FOR_NODES", "DEF_BAR_REINFORCEMENT_FMT_FOR_NODES",
+    "DEF_BAR_REINFORCEMENT_FMT_FOR_PRINCIPAL_NODES", "DEF_CURVE_FMT_FOR_ELEMENTS", "DEF_PATCH_FMT_FOR_ELEMENTS",
+    "DEF_INTERFACE_FMT_FOR_ELEMENTS", "DEF_SURFACE_FMT_FOR_ELEMENTS", "DEF_SHELL_FOR_ELEMENTS",
+    "DEF_REGION_FMT_FOR_ELEMENTS", "DEF_MELEMENT_FMT_FOR_ELEMENTS", "DEF_BAR_REINFORCEMENT_FMT_FOR_ELEMENTS",
+    "PROP_GENERATION"};
+inline constexpr int ZK_NUM_VMESH_EXPAND_KEYWORDS = 29;
+inline constexpr int ZK_NUM_NAME_FORMATS = 19;
+
+// Positions of the name formats (in the order of the sub-keywords above).
+enum ZKNameFormat {
+  FMT_VERTEX_NODES = 0, FMT_MNODE_NODES, FMT_CURVE_NODES, FMT_PATCH_NODES, FMT_INTERFACE_NODES,
+  FMT_SURFACE_NODES, FMT_SHELL_NODES, FMT_REGION_NODES, FMT_MELEMENT_NODES, FMT_BAR_REINF_NODES,
+  FMT_BAR_REINF_PRINCIPAL_NODES, FMT_CURVE_ELEMENTS, FMT_PATCH_ELEMENTS, FMT_INTERFACE_ELEMENTS,
+  FMT_SURFACE_ELEMENTS, FMT_SHELL_ELEMENTS, FMT_REGION_ELEMENTS, FMT_MELEMENT_ELEMENTS, FMT_BAR_REINF_ELEMENTS
+};
+
+// The words of REMOVE_NLIN_NODES_POLICY (policy 0-3) and PROP_GENERATION (mode 0-2).
+inline constexpr const char* ZK_NLIN_NODES_POLICY_KEYWORDS[] = {
+    "SKIP_REMOVE_NLIN_NODES", "ONLY_DISCONNECT_NLIN_NODES", "DISCONNECT_NLIN_NODES_AND_FIX_THEM",
+    "DISCONNECT_NLIN_NODES_AND_ERASE_THEM"};
+inline constexpr const char* ZK_PROP_GENERATION_KEYWORDS[] = {"NONE", "SEMIAUTOMATIC", "AUTOMATIC"};
+
+// The ids of the macro objects' output attributes, in the order the generator keeps them.
+enum ZKMacroDataAttr {
+  MACRO_ATTR_NODAL_COORDINATES = 0, MACRO_ATTR_ELEMENT_INCIDENCES, MACRO_ATTR_ELEMENT_GENERATED_NODES,
+  MACRO_ATTR_ELEMENT_GENERATED_ELEMENTS, MACRO_ATTR_ELEMENT_DATA, MACRO_ATTR_ELEMENT_PROPERTIES
+};
+
+class ZKFEModelGenerate : public ZKObject {
+  ZK_DECLARE_OBJECT(ZKFEModelGenerate, ZKObject)
+
+ public:
+  ZKFEModelGenerate();
+  ZKFEModelGenerate(const ZKFEModelGenerate& src);
+  ~ZKFEModelGenerate() override;
+  ZKFEModelGenerate& operator=(const ZKFEModelGenerate& src);
+  void Serialize(CArchive& ar) override;
+
+  // ---- slots after those of ZKObject ----
+  virtual ZKObject* get_macro_nodes_ptr() { return &macro_nodes; }
+  virtual SIdM<int, int>* get_macro_nodes_smart_ids_map_ptr() { return &macro_nodes_smart_ids_map; }
+  virtual void macro_nodes_smart_id_extra_data_setup_ptr(int) {}
+  virtual ZKObject* get_macro_elements_ptr() { return &macro_elements; }
+  virtual SIdM<int, int>* get_macro_elements_smart_ids_map_ptr() { return &macro_elements_smart_ids_map; }
+  virtual void macro_elements_smart_id_extra_data_setup_ptr(int) {}
+  virtual void set_ids_mapping() {}
+  // The command loop on zkinp: the number of commands executed (0: the first word was not
+  // one of them).
+  virtual int process_zelto_format();
+  // Before every load step and eigenvalue analysis: n is 2, followed by the step's
+  // AO<SId<int,int,ZKLoadCase>>* load cases and AB_UM<double,double>* coefficients.
+  // Returns 0.
+  virtual int execute_model_load_step(ZKStep* step, int n, ...);
+  virtual int set_data_attr_locations();
+  virtual void check();
+  // SELECTION and SELECTION_REAL after their keyword.
+  virtual void read_list();
+  virtual void read_list_real();
+  // Makes quadratic elements linear under the policy (0 does nothing).
+  virtual void linearize_element_incidences(int policy);
+
+  // ---- fields, in the order of the generator's data ----
+  static int32_t vmesh_total_use_counter;  // sum of the mesher use counts of living generators
+
+  int32_t vmesh_use_count = 0;
+  CString expand_suffix;
+  CString group_suffix;
+  CString name_formats[ZK_NUM_NAME_FORMATS];
+  int32_t prop_generation = 0;  // 0 NONE, 1 SEMIAUTOMATIC, 2 AUTOMATIC
+  AO<SId<int, int, ZKNode>> macro_nodes_model_nodes;
+  SIdM<int, int> macro_nodes_smart_ids_map;
+  AO_UM<ZKMacroNode, ZKMacroNode&> macro_nodes;
+  SIdM<int, int> macro_elements_smart_ids_map;
+  AOp_UM<Op_UM<ZKMacroElement*>> macro_elements;
+  AO_UM<ZKSelection, ZKSelection&> selections;
+  int32_t data_attr_ids[6] = {-1, -1, -1, -1, -1, -1};
+  SId<int, int, ZKLoadCase> linearization_load_case;
+  int32_t linearization_policy = 0;
+
+  static const char* const default_name_formats[ZK_NUM_NAME_FORMATS];
+
+ protected:
+  // The step-hook work on the step's two arrays (either may be null).
+  int run_model_load_step(ZKStep* step, ZKStepLoadCases* cases, ZKStepCoefficients* coeffs);
+  // Registers the macro objects' output attributes that are still missing.
+  void register_macro_data_attrs();
+  void read_vmesh_expand_selections();
+  void copy_fields(const ZKFEModelGenerate& src);
+};

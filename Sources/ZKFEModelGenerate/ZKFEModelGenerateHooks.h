@@ -1,0 +1,11 @@
+// The entries of the model's generator hook table, filled by this library when it
+// starts and emptied when it goes.
+#pragma once
+
+void zk_fill_fe_model_generator_hooks();
+void zk_clear_fe_model_generator_hooks();
+
+class ZKFEModelGenerate;
+
+// A generator that goes takes its maps out of the macro locations it registered.
+void zk_release_macro_locations(ZKFEModelGenerate* generator);
