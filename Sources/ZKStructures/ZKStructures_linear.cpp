@@ -39,18 +39,16 @@ int ZKStructures::execute_model_load_step(ZKStep* step, int) {
   const CString model_label = label();
   check_throw_debug_exception(1, RUNTIME_CLASS(ZKStructures), model_label.GetString());
   if (abandon_step_execution() == 1) return 1;
+  // No generator step service is built yet; a missing generator is skipped either way.
+  get_generator_ptr(1);
+  check();
+  create_elements_state();
+  prepare_thread_elem_and_mat_types();
   auto* load_step = dynamic_cast<ZKLoadStep*>(step);
   AO<SId<int, int, ZKLoadCase>> no_cases;
   AB_UM<double, double> no_coeffs;
   AO<SId<int, int, ZKLoadCase>>& cases = load_step != nullptr ? load_step->load_case_ids : no_cases;
   AB_UM<double, double>& coeffs = load_step != nullptr ? load_step->multipliers : no_coeffs;
-  // The generator's part of the step may add load cases to it; a missing generator is skipped.
-  ZKObject* generator = get_generator_ptr(1);
-  const auto generator_step = zk_fe_model_generator_hooks().execute_model_load_step;
-  if (generator != nullptr && generator_step != nullptr) generator_step(generator, step, cases, coeffs);
-  check();
-  create_elements_state();
-  prepare_thread_elem_and_mat_types();
   const CString name = step != nullptr ? step->name : CString();
   int code = 0;
   switch (solution_method) {
