@@ -178,8 +178,11 @@ void ZKFEModel::load_generator(int) {
   if (static_cast<ZKObject*>(generator) != nullptr) return;
   ZKModuleStateData::load_zelto_dll("ZKFEModelGenerate", "", 1, 0);
   const CString name = get_generator_name();
-  if (ZKModuleStateData::load_zelto_dll(name, "", 0, 0) == nullptr) return;
+  ZKModuleStateData::load_zelto_dll(name, "", 0, 0);
   CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(name, 1);
+  // Without the optional module of the derived generator the model still gets the
+  // generator of the required one.
+  if (record == nullptr) record = ZKObject::get_CRuntimeClass_ptr("ZKFEModelGenerate", 1);
   if (record == nullptr) return;
   generator = ZKObject::create_default_object(record);
   if (static_cast<ZKObject*>(generator) != nullptr && zk_fe_model_generator_hooks().set_ids_mapping != nullptr)

@@ -39,16 +39,18 @@ int ZKStructures::execute_model_load_step(ZKStep* step, int) {
   const CString model_label = label();
   check_throw_debug_exception(1, RUNTIME_CLASS(ZKStructures), model_label.GetString());
   if (abandon_step_execution() == 1) return 1;
-  // No generator step service is built yet; a missing generator is skipped either way.
-  get_generator_ptr(1);
-  check();
-  create_elements_state();
-  prepare_thread_elem_and_mat_types();
   auto* load_step = dynamic_cast<ZKLoadStep*>(step);
   AO<SId<int, int, ZKLoadCase>> no_cases;
   AB_UM<double, double> no_coeffs;
   AO<SId<int, int, ZKLoadCase>>& cases = load_step != nullptr ? load_step->load_case_ids : no_cases;
   AB_UM<double, double>& coeffs = load_step != nullptr ? load_step->multipliers : no_coeffs;
+  // The generator's per-step hook (a model without a generator skips it).
+  ZKObject* generator_ptr = get_generator_ptr(1);
+  if (generator_ptr != nullptr && zk_fe_model_generator_hooks().execute_model_load_step != nullptr)
+    zk_fe_model_generator_hooks().execute_model_load_step(generator_ptr, step, cases, coeffs);
+  check();
+  create_elements_state();
+  prepare_thread_elem_and_mat_types();
   const CString name = step != nullptr ? step->name : CString();
   int code = 0;
   switch (solution_method) {

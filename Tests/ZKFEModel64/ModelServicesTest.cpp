@@ -392,19 +392,21 @@ TEST_F(ServicesTest, LumpedMassesLeaveTheLoadList) {
   EXPECT_EQ((*masses())(1).id, 6);
 }
 
-// A generator that cannot be loaded: null when allowed, else error 323.
+// A derived generator whose module cannot be loaded: the model gets the generator of the
+// required module instead, and asking for it again gives the same object.
 class ModelWithoutGenerator : public ZKFEModel {
  public:
   CString get_generator_name() override { return CString("ZKNoSuchGenerator"); }
 };
 
-TEST_F(ServicesTest, MissingGenerator) {
+TEST_F(ServicesTest, MissingDerivedGeneratorFallsBackToTheModelGenerator) {
   model_with_switches({}).reset();
   ModelWithoutGenerator model;
-  EXPECT_EQ(model.get_generator_ptr(1), nullptr);
-  const RaisedError r = raised([&] { model.get_generator_ptr(0); });
-  EXPECT_EQ(r.number, 323);
-  EXPECT_NE(r.text.find("Attempt to access non-existent data generator."), std::string::npos) << r.text;
+  ZKObject* g = model.get_generator_ptr(1);
+  ASSERT_NE(g, nullptr);
+  EXPECT_STREQ(g->ClassName(), "ZKFEModelGenerate");
+  const RaisedError r = raised([&] { EXPECT_EQ(model.get_generator_ptr(0), g); });
+  EXPECT_EQ(r.number, -1) << r.text;
 }
 
 }  // namespace

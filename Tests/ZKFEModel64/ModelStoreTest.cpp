@@ -127,12 +127,14 @@ TEST_F(ModelStoreTest, AnEmptyNameGetsANewTemporaryName) {
   EXPECT_STREQ(restored->task_name, "kept");
 }
 
-TEST_F(ModelStoreTest, AModelWithoutGeneratorCannotBeStored) {
+TEST_F(ModelStoreTest, AModelWithoutGeneratorGetsOneWhenStored) {
   model->generator = static_cast<ZKObject*>(nullptr);
   CString name = path("m.arch").c_str();
   const Failure f = failure_of([&] { model->store_model_to_archive(name); });
-  EXPECT_EQ(f.number, 323) << f.text;
-  EXPECT_FALSE(exists(path("m.arch"))) << "an incomplete archive is removed";
+  EXPECT_EQ(f.number, -1) << f.text;
+  EXPECT_TRUE(exists(path("m.arch")));
+  ASSERT_NE(static_cast<ZKObject*>(model->generator), nullptr);
+  EXPECT_STREQ(static_cast<ZKObject*>(model->generator)->ClassName(), "ZKFEModelGenerate");
 }
 
 // ---- the commands ----

@@ -58,9 +58,16 @@ TEST_F(StructuresInputTest, ArchiveWithoutNodalPartResetsTheFieldsOnLoadOnly) {
   FE_Model_Ptr.set(model.get());
 }
 
+// A generator whose archive part fails.
+class FailingGenerator : public ZKObject {
+ public:
+  void Serialize(CArchive&) override { throw_zk(ZKException, 303, "0"); }
+};
+
 TEST_F(StructuresInputTest, FailedArchiveEndsTheRunThroughTheInput) {
   set_input("EMPTY");
-  // No generator: the model core's part fails; Serialize reports 309 and returns.
+  // The model core's part fails in the generator; Serialize reports 309 and returns.
+  model->generator = new FailingGenerator;
   const auto r = zk_test::raised_by([&] {
     zk_test::store_bytes([&](CArchive& ar) { model->Serialize(ar); });
   });

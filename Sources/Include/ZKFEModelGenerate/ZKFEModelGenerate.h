@@ -12,8 +12,8 @@
 //
 //   int ZKStructuresGenerate::execute_model_load_step(ZKStep* step, int n, ...) {
 //     va_list a; va_start(a, n);
-//     auto* cases = va_arg(a, AO<SId<int, int, ZKLoadCase>>*);
-//     auto* coeffs = va_arg(a, AB_UM<double, double>*);
+//     auto* cases = va_arg(a, ZKStepLoadCases*);
+//     auto* coeffs = va_arg(a, ZKStepCoefficients*);
 //     va_end(a);
 //     ... its own work ...
 //     return ZKFEModelGenerate::execute_model_load_step(step, 2, cases, coeffs);
@@ -40,6 +40,10 @@ class ZKFEModel;
 class ZKLoadCase;
 class ZKNode;
 class ZKStep;
+
+// The two step arrays the per-step hook receives.
+typedef AO<SId<int, int, ZKLoadCase>> ZKStepLoadCases;
+typedef AB_UM<double, double> ZKStepCoefficients;
 
 // The 17 commands of the generator's loop, in index order.
 inline constexpr const char* ZK_FE_MODEL_GENERATE_COMMANDS[] = {
@@ -139,7 +143,7 @@ class ZKFEModelGenerate : public ZKObject {
 
  protected:
   // The step-hook work on the step's two arrays (either may be null).
-  int run_model_load_step(ZKStep* step, AO<SId<int, int, ZKLoadCase>>* cases, AB_UM<double, double>* coeffs);
+  int run_model_load_step(ZKStep* step, ZKStepLoadCases* cases, ZKStepCoefficients* coeffs);
   // Registers the macro objects' output attributes that are still missing.
   void register_macro_data_attrs();
   void read_vmesh_expand_selections();

@@ -1,0 +1,148 @@
+// Where the model calls its generator: the data-attribute locations of the macro
+// objects, the check after input and the hook before every load step; and the model's
+// hook table through which it reaches them.
+#include <cstdarg>
+#include <cstdlib>
+
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKDataAttrLocation.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerate.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
+#include "ZKFEModelGenerateHooks.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+namespace {
+
+void register_macro_location(const char* name, const char* smart_id_class, SIdM<int, int>* map) {
+  AB_UM<CRuntimeClass*, CRuntimeClass*> classes;
+  AB_UM<void*, void*> maps;
+  classes.SetAtGrow(0, ZKObject::get_CRuntimeClass_ptr(smart_id_class, "ZKFEModelGenerate"));
+  maps.SetAtGrow(0, map);
+  ZKDataAttrLocation::register_location(ZKDataAttr::data_attr_locations, name, classes, maps, 0);
+}
+
+CString id_text(int id) {
+  CString text;
+  text.Format("%i", id);
+  return text;
+}
+
+ZKFEModelGenerate* as_generator(ZKObject* g) { return dynamic_cast<ZKFEModelGenerate*>(g); }
+
+}  // namespace
+
+int ZKFEModelGenerate::set_data_attr_locations() {
+  // The model core empties the location list when it registers another model's, so a
+  // generator that registered before registers again when its locations have gone.
+  if (ZKDataAttr::current_fe_model_generate_ptr == this &&
+      ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "MACRO_NODES", 0) >= 1)
+    return 0;
+  register_macro_location("MACRO_NODES", "ZKMacroNodeSmartId", &macro_nodes_smart_ids_map);
+  register_macro_location("MACRO_ELEMENTS", "ZKMacroElementSmartId", &macro_elements_smart_ids_map);
+  ZKDataAttr::current_fe_model_generate_ptr = this;
+  return 1;
+}
+
+void ZKFEModelGenerate::check() {
+  if (macro_nodes_smart_ids_map.GetSize() != macro_nodes.GetSize())
+    throw_zk(ZKFEModelGenerateExc, 303, "global macro_nodes");
+  if (macro_elements_smart_ids_map.GetSize() != macro_elements.GetSize())
+    throw_zk(ZKFEModelGenerateExc, 303, "macro_elements");
+  // The reference id of an own id's cell (0 for an unbound one).
+  auto ref_text = [](SIdM<int, int>& map, int own) {
+    const int k = std::abs(own);
+    return id_text(k >= 1 && k <= map.GetSize() ? map.get_ref_id(k, 1) : 0);
+  };
+  CString wrong;
+  for (int i = 1; i <= macro_nodes.GetSize(); ++i) {
+    const int own = macro_nodes(i).id;
+    if (std::abs(own) != i) wrong += " " + ref_text(macro_nodes_smart_ids_map, own);
+  }
+  if (!wrong.IsEmpty()) throw_zk(ZKFEModelGenerateExc, 304, "macro_node_id(s)", wrong, " ");
+  for (int i = 1; i <= macro_elements.GetSize(); ++i) {
+    ZKMacroElement* me = macro_elements(i);
+    const int own = me != nullptr ? static_cast<int>(me->id) : 0;
+    if (me != nullptr && std::abs(own) == i)
+      me->check();
+    else
+      wrong += " " + ref_text(macro_elements_smart_ids_map, own);
+  }
+  if (!wrong.IsEmpty()) throw_zk(ZKFEModelGenerateExc, 304, "macro_element_id(s)", wrong, " ");
+}
+
+int ZKFEModelGenerate::execute_model_load_step(ZKStep* step, int n, ...) {
+  ZKStepLoadCases* cases = nullptr;
+  ZKStepCoefficients* coeffs = nullptr;
+  if (n >= 2) {
+    va_list args;
+    va_start(args, n);
+    cases = va_arg(args, ZKStepLoadCases*);
+    coeffs = va_arg(args, ZKStepCoefficients*);
+    va_end(args);
+  }
+  return run_model_load_step(step, cases, coeffs);
+}
+
+int ZKFEModelGenerate::run_model_load_step(ZKStep*, ZKStepLoadCases* cases,
+                                           ZKStepCoefficients* coeffs) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  const CString label = model->label();
+  model->check_throw_debug_exception(1, ZKFEModelGenerate::GetThisClass(), label.GetString());
+  for (int i = 1; i <= macro_elements.GetSize(); ++i)
+    if (ZKMacroElement* me = macro_elements(i)) me->generate_elements(model);
+  for (int i = 1; i <= selections.GetSize(); ++i)
+    if (selections(i).list_ref < 1) selections(i).generate_list(model, this);
+  model->check_throw_debug_exception(2, ZKFEModelGenerate::GetThisClass(), label.GetString());
+  linearize_element_incidences(linearization_policy);
+  if (static_cast<int>(linearization_load_case) != 0 && cases != nullptr && coeffs != nullptr) {
+    cases->SetAtGrowC(cases->GetSize(), linearization_load_case);
+    coeffs->SetAtGrow(coeffs->GetSize(), 1.0);
+  }
+  return 0;
+}
+
+// ---- the model's hook table ----
+
+namespace {
+
+void hook_set_ids_mapping(ZKObject* g) {
+  if (ZKFEModelGenerate* gen = as_generator(g)) gen->set_ids_mapping();
+}
+void hook_check(ZKObject* g, ZKFEModel*) {
+  if (ZKFEModelGenerate* gen = as_generator(g)) gen->check();
+}
+int hook_set_data_attr_locations(ZKObject* g) {
+  ZKFEModelGenerate* gen = as_generator(g);
+  return gen != nullptr ? gen->set_data_attr_locations() : 0;
+}
+int hook_process_zelto_format(ZKObject* g) {
+  ZKFEModelGenerate* gen = as_generator(g);
+  return gen != nullptr ? gen->process_zelto_format() : 0;
+}
+SIdM<int, int>* hook_macro_smart_ids_map(ZKObject* g, int which) {
+  ZKFEModelGenerate* gen = as_generator(g);
+  if (gen == nullptr) return nullptr;
+  return which == 0 ? gen->get_macro_nodes_smart_ids_map_ptr() : gen->get_macro_elements_smart_ids_map_ptr();
+}
+int hook_execute_model_load_step(ZKObject* g, ZKStep* step, AO<SId<int, int, ZKLoadCase>>& cases,
+                                 AB_UM<double, double>& coeffs) {
+  ZKFEModelGenerate* gen = as_generator(g);
+  return gen != nullptr ? gen->execute_model_load_step(step, 2, &cases, &coeffs) : 0;
+}
+
+}  // namespace
+
+void zk_fill_fe_model_generator_hooks() {
+  ZKFEModelGeneratorHooks& h = zk_fe_model_generator_hooks();
+  h.set_ids_mapping = &hook_set_ids_mapping;
+  h.check = &hook_check;
+  h.set_data_attr_locations = &hook_set_data_attr_locations;
+  h.process_zelto_format = &hook_process_zelto_format;
+  h.macro_smart_ids_map = &hook_macro_smart_ids_map;
+  h.execute_model_load_step = &hook_execute_model_load_step;
+}
+
+void zk_clear_fe_model_generator_hooks() { zk_fe_model_generator_hooks() = ZKFEModelGeneratorHooks(); }
