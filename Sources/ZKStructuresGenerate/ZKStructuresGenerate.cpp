@@ -46,4 +46,10 @@ void ZKStructuresGenerate::Serialize(CArchive& ar) {
   // An older generation keeps its discrete reinforcement records here.
   discrete_reinforcements.Serialize(ar);
   discrete_reinforcements_smart_ids_map.Serialize(ar);
+  if (discrete_reinforcements.GetSize() == 0) return;
+  // The records live on only as bar macro-elements; without that class they would be
+  // dropped unseen by the next store, so the archive is refused instead.
+  discrete_reinforcements.RemoveAll();
+  discrete_reinforcements_smart_ids_map.RemoveAll();
+  throw_zk(ZKException, 506, "ZKDiscreteReinforcementME");
 }
