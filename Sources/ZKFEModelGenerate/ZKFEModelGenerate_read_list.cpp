@@ -261,9 +261,8 @@ void remove_list(ZKFEModel& model, ZKFEModelGenerate& g, Command& c) {
     if (g.selections(i).name == c.name) g.selections.RemoveAtC(i - 1, 1);
 }
 
-// "GROUP" and an element-group id that the model knows: the group's position.
-int read_group(ZKFEModel& model) {
-  if (keyword(kGroupKeyword) != 0) syntax_error();
+// An element-group id that the model knows: the group's position.
+int read_group_id(ZKFEModel& model) {
   int group_id = 0;
   if ((zkinp >> group_id).fail()) syntax_error();
   const int g = model.element_groups_smart_ids_map.get_id(group_id, -1, 1);
@@ -272,6 +271,12 @@ int read_group(ZKFEModel& model) {
     throw_zk_in(zkinp, ZKInpFExc, 512, "ELEMENT GROUP", id);
   }
   return g;
+}
+
+// "GROUP" and an element-group id that the model knows.
+int read_group(ZKFEModel& model) {
+  if (keyword(kGroupKeyword) != 0) syntax_error();
+  return read_group_id(model);
 }
 
 // The position of element id in the group, or 0.
@@ -295,7 +300,7 @@ void delete_entities(ZKFEModel& model, const IdList& list, bool enforced) {
   if (what < 0) syntax_error();
   const std::vector<int> ids = items_of(list);
   if (what == 0) {
-    ZKElementGroup& group = model.element_groups(read_group(model));
+    ZKElementGroup& group = model.element_groups(read_group_id(model));
     for (int id : ids) {
       const int e = element_position(group, id);
       if (e == 0) continue;
