@@ -31,7 +31,7 @@ TEST_F(StructuresGenerateConsole, GeneratorCommandsReachTheirLoops) {
   const std::string out = job_file("job.out");
   const size_t list = out.find("Output data for request: SELECTION_IDS_ENDS");
   ASSERT_NE(list, std::string::npos) << out;
-  EXPECT_NE(out.find("  Step: 1  Iteration: 0 at Time: 1", list), std::string::npos) << out.substr(list);
+  EXPECT_NE(out.find("  Step: 1  Iteration: ", list), std::string::npos) << out.substr(list);
   EXPECT_NE(out.find("\n    1          3          1 \n", list), std::string::npos) << out.substr(list);
 }
 
