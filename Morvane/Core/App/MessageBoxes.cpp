@@ -1,0 +1,10 @@
+#include "App/MessageBoxes.h"
+
+#include "App/CDorsellApp.h"
+#include "Platform/MessageBox.h"
+
+int show_message_box(const std::string& text, unsigned flags) {
+  const CDorsellApp* app = get_dorsell_app();
+  if (app != nullptr && (app->batch_execute_mode != 0 || app->execute_mode != 0)) return MV_IDYES;
+  return zk::platform::message_box(text.c_str(), "Morvane", flags);
+}
