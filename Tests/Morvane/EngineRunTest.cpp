@@ -184,6 +184,16 @@ TEST_F(EngineRun, OpeningAStreamDocumentAgainReleasesItsStream) {
   std::remove(path.c_str());
 }
 
+TEST_F(EngineRun, EngineTextsAreWrittenToTheirFiles) {
+  run(kInput);
+  app.save_engine_documents();
+  EXPECT_EQ(read_text(app.command_line.output_file), app.get_output_document()->get_text());
+  EXPECT_EQ(read_text(app.command_line.message_file), app.get_message_document()->get_text());
+  EXPECT_FALSE(app.get_output_document()->IsModified());
+  // The input document is no output; its file is left alone.
+  EXPECT_EQ(read_text(app.command_line.input_file), "");
+}
+
 TEST_F(EngineRun, OverwriteEmptiesTheOutputFilesButNeverTheInput) {
   TestApp second;
   for (const std::string* file : {&second.command_line.input_file, &second.command_line.output_file,

@@ -90,6 +90,8 @@ class CDorsellApp : public CWinApp {
   void release_output_stream();
   void release_message_stream();
   void release_error_stream();
+  // Releases the stream bound to the document (messages, output, input, errors).
+  void release_streams_of(const CZeltoWinDoc* document);
   // The document an output-like stream's buffer is bound to, or null.
   CZeltoWinDoc* output_stream_document() const;
   CZeltoWinDoc* message_stream_document() const;

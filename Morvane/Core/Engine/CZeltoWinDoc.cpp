@@ -85,6 +85,10 @@ std::string engine_document_storage_text(const CZeltoWinDoc& document) {
   return document.get_text();
 }
 
+CZeltoWinDoc::~CZeltoWinDoc() {
+  if (CDorsellApp* app = get_dorsell_app()) app->release_streams_of(this);
+}
+
 bool CZeltoWinDoc::OnNewDocument() {
   DeleteContents();
   SetModifiedFlag(false);

@@ -13,7 +13,8 @@ class CZeltoWinDoc {
   CZeltoWinDoc() = default;
   CZeltoWinDoc(const CZeltoWinDoc&) = delete;
   CZeltoWinDoc& operator=(const CZeltoWinDoc&) = delete;
-  virtual ~CZeltoWinDoc() = default;
+  // A stream still bound to the document goes back to its standard stream.
+  virtual ~CZeltoWinDoc();
 
   // Empties the text and applies the default font.
   virtual bool OnNewDocument();

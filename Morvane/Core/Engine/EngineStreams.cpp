@@ -73,6 +73,14 @@ CZeltoWinDoc* CDorsellApp::message_stream_document() const { return message_bind
 CZeltoWinDoc* CDorsellApp::error_stream_document() const { return error_binding.document; }
 CZeltoWinDoc* CDorsellApp::input_stream_document() const { return input_document_bound; }
 
+void CDorsellApp::release_streams_of(const CZeltoWinDoc* document) {
+  if (document == nullptr) return;
+  if (message_binding.document == document) release_message_stream();
+  if (output_binding.document == document) release_output_stream();
+  if (input_document_bound == document) release_input_stream();
+  if (error_binding.document == document) release_error_stream();
+}
+
 // ---- input ----
 
 void CDorsellApp::install_standard_input() {
