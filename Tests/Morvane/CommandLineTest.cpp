@@ -2,6 +2,7 @@
 // run-mode switches found in the arguments.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct ParseCase {
   std::string project_path, working_folder, module_name;
   int overwrite_files;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -48,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Overwrite", {"Morvane", "-O", "a.mrv"}, "a.mrv", "", "ZKStructures", 1},
         // Flags are case-sensitive: "o" goes to the class library and changes nothing.
         ParseCase{"LowerCaseFlagIsNotOurs", {"Morvane", "-o", "a.mrv", "-d", "x"}, "a.mrv", "", "ZKStructures", 0},
+        // The engine reads its own switches from the process command line.
+        ParseCase{"EngineSwitchesAreFlags", {"Morvane", "/silent", "a.mrv", "/num_threads=2", "/catch_fp_instructs"},
+                  "a.mrv", "", "ZKStructures", 0},
         ParseCase{"SwitchWordsAreFlagsToo", {"Morvane", "/execute", "-S", "a.mrv"}, "a.mrv", "", "ZKStructures", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -66,6 +72,8 @@ struct SwitchCase {
   std::vector<std::string> args;
   int batch_execute, execute, backup, no_textures;
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class RunModeSwitches : public ::testing::TestWithParam<SwitchCase> {};
 

@@ -3,12 +3,16 @@
 // renewal, stop and pause through the progress reports.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "App/CDorsellApp.h"
+#include "MFC/ZKModuleStateData.h"
 #include "Engine/CZeltoWinDoc.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKUtils/ZKStream.h"
@@ -218,6 +222,46 @@ TEST_F(EngineRun, ExitDeletesTheEngineFilesAndTheBaseFile) {
   second.ExitInstance();
   EXPECT_FALSE(fs::exists(base));
   for (const char* ext : {".inp", ".out", ".msg", ".err", ".pro"}) EXPECT_FALSE(fs::exists(base + ext)) << ext;
+}
+
+// Start-up as the program runs it, here with the test's own command line (no project,
+// no batch switch).
+TEST(StartUp, RegistersTheProgramAndStartsTheEngine) {
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_GE(ZKModuleStateData::find_module("CDorsellApp"), 0);
+  EXPECT_GE(ZKModuleStateData::find_module("Morvane"), 0);
+  ASSERT_NE(app.get_engine_model(), nullptr);
+  EXPECT_EQ(FE_Model_Ptr.get(), app.get_engine_model());
+  EXPECT_TRUE(app.project_file.empty());
+  EXPECT_EQ(app.exit_code, 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(FE_Model_Ptr.get(), nullptr);
+}
+
+// The kind of an engine file is told by its own name: in a temporary folder whose path
+// holds ".o" the message and error files still carry the message and error streams.
+TEST(EngineFiles, AFolderNameDoesNotChooseTheStream) {
+  const fs::path folder = fs::temp_directory_path() / ("mv_run_" + std::to_string(::getpid())) / "build.output";
+  fs::create_directories(folder);
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("TMPDIR", folder.c_str(), 1);
+  {
+    TestApp app;
+    ASSERT_EQ(app.temp_base_name.rfind(folder.string(), 0), 0u) << app.temp_base_name;
+    ASSERT_TRUE(app.start_engine(app.command_line));
+    EXPECT_EQ(app.output_stream_document(), app.get_output_document());
+    EXPECT_EQ(app.message_stream_document(), app.get_message_document());
+    EXPECT_EQ(app.error_stream_document(), app.get_error_document());
+    EXPECT_EQ(app.input_stream_document(), app.get_input_document());
+    app.ExitInstance();
+  }
+  if (old != nullptr)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  fs::remove_all(folder.parent_path());
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
   const Case cases[] = {
       {"project", {house.string(), "/batch_execute"}, 0, nullptr},
       {"project, execute", {house.string(), "/EXECUTE"}, 0, nullptr},
+      {"engine switches", {"/silent", house.string(), "/num_threads=2", "/batch_execute"}, 0, nullptr},
       {"untitled", {"/batch_execute"}, 2, "the project is untitled"},
       {"untitled, execute", {"/execute"}, 2, "the project is untitled"},
       {"missing project", {missing.string(), "/batch_execute"}, 2, "cannot be opened"},

@@ -55,7 +55,7 @@ CDorsellApp::CDorsellApp() : CWinApp("Morvane"), command_line(new_temp_base_name
 
 CDorsellApp::~CDorsellApp() {
   // The model goes before the streams it may still write to.
-  engine_model.reset();
+  release_engine_model();
   restore_engine_streams();
   if (the_app == this) the_app = nullptr;
 }
@@ -157,7 +157,7 @@ void CDorsellApp::run_batch_road() {
 
 int CDorsellApp::ExitInstance() {
   text_template = CZeltoWinDocTemplate();
-  engine_model.reset();
+  release_engine_model();
   restore_engine_streams();
   for (const std::string* name : {&command_line.input_file, &command_line.output_file, &command_line.message_file,
                                   &command_line.error_file, &command_line.csv_file, &command_line.protocol_file})

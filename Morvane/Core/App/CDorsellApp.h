@@ -150,6 +150,8 @@ class CDorsellApp : public CWinApp {
   void bind_output_like(OutputBinding& binding, CZeltoWinDoc& document);
   void release_output_like(OutputBinding& binding);
   void install_standard_input();
+  // Deletes the model; the engine's pointers to it and to this application are cleared.
+  void release_engine_model();
   void renew_input_stream();
   void restore_engine_streams();
 

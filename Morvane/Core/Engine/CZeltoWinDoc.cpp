@@ -107,7 +107,10 @@ bool CZeltoWinDoc::OnOpenDocument(const std::string& file) {
   apply_default_font();
   CDorsellApp* app = get_dorsell_app();
   if (app == nullptr) return true;
-  std::string upper = file;
+  // The kind is told by the file's own name: a folder such as "/home/a.o/" must not make
+  // every file in it an output file.
+  const std::size_t slash = file.rfind('/');
+  std::string upper = slash == std::string::npos ? file : file.substr(slash + 1);
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   if (upper.find(".INP") != std::string::npos) {

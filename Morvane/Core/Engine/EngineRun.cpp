@@ -128,10 +128,17 @@ bool CDorsellApp::open_engine_files() {
   return all_open;
 }
 
+void CDorsellApp::release_engine_model() {
+  if (engine_model != nullptr && FE_Model_Ptr.get() == engine_model.get()) FE_Model_Ptr.set(nullptr);
+  engine_model.reset();
+  if (zk_progress_message_sender() == &send_progress_message) zk_progress_message_sender() = nullptr;
+}
+
 // ---- run ----
 
 void CDorsellApp::run_analysis() {
   if (engine_model != nullptr) engine_model->set_win_app(this);
+  zk_progress_message_sender() = &send_progress_message;
   input_start_position = 0;
   if (model_used == 1) {
     model_used = 0;
