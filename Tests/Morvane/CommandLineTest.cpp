@@ -65,6 +65,10 @@ TEST(CommandLine, EngineFileNamesFollowTheBaseName) {
   EXPECT_EQ(info.error_file, "/tmp/mrv1F2E.tmp.err");
   EXPECT_EQ(info.csv_file, "/tmp/mrv1F2E.tmp.csv");
   EXPECT_EQ(info.protocol_file, "/tmp/mrv1F2E.tmp.pro");
+  // Without a temporary base name no engine file is named.
+  const CMyCommandLineInfo none("");
+  EXPECT_TRUE(none.input_file.empty());
+  EXPECT_TRUE(none.protocol_file.empty());
 }
 
 struct SwitchCase {

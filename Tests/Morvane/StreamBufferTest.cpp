@@ -108,6 +108,43 @@ TEST(MessageBox, BatchModesAnswerYesWithoutShowing) {
   app.ExitInstance();
 }
 
+// While a mesh derivation runs, messages go to its report, which writes them to the
+// engine's message text.
+class DerivingApp : public CDorsellApp {
+ public:
+  struct Report : Mv_DerivationReport {
+    int report(const std::string& text, unsigned style) override {
+      zkmsg << text << '\n' << std::flush;
+      last_style = style;
+      return 1;
+    }
+    unsigned last_style = 0;
+  } derivation;
+  bool deriving = false;
+  Mv_DerivationReport* running_derivation_report() override { return deriving ? &derivation : nullptr; }
+};
+
+TEST(MessageBox, DuringAMeshDerivationTheTextGoesToItsReport) {
+  DerivingApp app;
+  ASSERT_TRUE(app.start_engine(app.command_line));
+  app.deriving = true;
+  EXPECT_EQ(show_message_box("Walls conflict", MV_MB_YESNO | MV_MB_ICONWARNING), 1);
+  EXPECT_EQ(app.derivation.last_style, MV_MB_YESNO | MV_MB_ICONWARNING);
+  EXPECT_NE(app.get_message_document()->get_text().find("Walls conflict\n"), std::string::npos);
+  // A stream still on its standard stream is a question, which counts as No there:
+  // nothing runs.
+  app.release_output_stream();
+  app.get_input_document()->set_text("EVAL \"1 + 1\"\n");
+  app.run_analysis();
+  EXPECT_NE(app.get_message_document()->get_text().find("Zelto output file is not connected"), std::string::npos);
+  EXPECT_EQ(app.get_message_document()->get_text().find("Morvane 3.11"), std::string::npos);
+  // Batch modes answer before the report is asked.
+  app.batch_execute_mode = 1;
+  EXPECT_EQ(show_message_box("Quiet", MV_MB_OK), MV_IDYES);
+  EXPECT_EQ(app.get_message_document()->get_text().find("Quiet"), std::string::npos);
+  app.ExitInstance();
+}
+
 TEST(StreamOwnership, ADocumentThatGoesReleasesItsStream) {
   CDorsellApp app;
   ASSERT_TRUE(app.start_engine(app.command_line));

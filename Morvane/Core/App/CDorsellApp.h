@@ -45,6 +45,15 @@ struct Mv_EngineDocuments {
   int stop_reason = 0;  // 0 after Stop, 1 after Stop all
 };
 
+// The message routine of a running mesh derivation (the project's mesh generator): while
+// it runs, the program's messages and questions go there instead of a box.
+class Mv_DerivationReport {
+ public:
+  virtual ~Mv_DerivationReport() = default;
+  // Writes the text to the engine's message stream; the result stands for the answer.
+  virtual int report(const std::string& text, unsigned style) = 0;
+};
+
 class CDorsellApp : public CWinApp {
  public:
   CDorsellApp();
@@ -105,6 +114,10 @@ class CDorsellApp : public CWinApp {
   // Lets the program react while the engine is parked in a report; a display pumps its
   // message queue here.
   virtual void pump_messages() {}
+
+  // The report of the mesh derivation while one runs, else null. The project document,
+  // which owns the mesh generator, comes with a later stage; until then none runs.
+  virtual Mv_DerivationReport* running_derivation_report() { return nullptr; }
 
   // ---- command line ----
   // "-" starts a flag; so does "/", unless the argument is a path: it holds a further

@@ -2,13 +2,17 @@
 
 #include <cstring>
 
-CMyCommandLineInfo::CMyCommandLineInfo(const std::string& base_name)
-    : input_file(base_name + ".inp"),
-      output_file(base_name + ".out"),
-      message_file(base_name + ".msg"),
-      error_file(base_name + ".err"),
-      csv_file(base_name + ".csv"),
-      protocol_file(base_name + ".pro") {}
+// Without a base name (no temporary file could be made) the names stay empty, so that no
+// engine file lands in the current folder.
+CMyCommandLineInfo::CMyCommandLineInfo(const std::string& base_name) {
+  if (base_name.empty()) return;
+  input_file = base_name + ".inp";
+  output_file = base_name + ".out";
+  message_file = base_name + ".msg";
+  error_file = base_name + ".err";
+  csv_file = base_name + ".csv";
+  protocol_file = base_name + ".pro";
+}
 
 void CMyCommandLineInfo::ParseParam(const char* param, int is_flag, int is_last) {
   if (is_flag != 0) {

@@ -4,7 +4,9 @@
 #include "Platform/MessageBox.h"
 
 int show_message_box(const std::string& text, unsigned flags) {
-  const CDorsellApp* app = get_dorsell_app();
+  CDorsellApp* app = get_dorsell_app();
   if (app != nullptr && (app->batch_execute_mode != 0 || app->execute_mode != 0)) return MV_IDYES;
+  if (app != nullptr)
+    if (Mv_DerivationReport* report = app->running_derivation_report()) return report->report(text, flags);
   return zk::platform::message_box(text.c_str(), "Morvane", flags);
 }

@@ -168,10 +168,16 @@ void CDorsellApp::run_engine_input() {
         "used,\nZelto will write to a stream that cannot be reached. Consequently the output will be descarted !\n\n"
         "Do you want to execute Zelto anyway?"};
     const int states[] = {inp_state, out_state, msg_state, err_state};
-    for (int i = 0; i < 4; ++i)
-      if (states[i] == MV_STREAM_STANDARD &&
-          show_message_box(questions[i], MV_MB_YESNO | MV_MB_ICONQUESTION | MV_MB_DEFBUTTON2) != MV_IDYES)
+    for (int i = 0; i < 4; ++i) {
+      if (states[i] != MV_STREAM_STANDARD) continue;
+      const unsigned style = MV_MB_YESNO | MV_MB_ICONQUESTION | MV_MB_DEFBUTTON2;
+      // During a mesh derivation the question goes to its report and counts as No.
+      if (Mv_DerivationReport* report = running_derivation_report()) {
+        report->report(questions[i], style);
         return;
+      }
+      if (show_message_box(questions[i], style) != MV_IDYES) return;
+    }
   }
   if (engine_model == nullptr) return;
   const std::string banner = std::string("\nMorvane ") + program_version + "\n";
