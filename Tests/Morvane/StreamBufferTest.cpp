@@ -13,6 +13,7 @@
 #include "App/MessageBoxes.h"
 #include "Engine/CZeltoWinDoc.h"
 #include "Engine/ZKStrStreamBuf.h"
+#include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace {
@@ -142,6 +143,29 @@ TEST(MessageBox, DuringAMeshDerivationTheTextGoesToItsReport) {
   app.batch_execute_mode = 1;
   EXPECT_EQ(show_message_box("Quiet", MV_MB_OK), MV_IDYES);
   EXPECT_EQ(app.get_message_document()->get_text().find("Quiet"), std::string::npos);
+  app.ExitInstance();
+}
+
+TEST(InputDocument, LinesInsertedAboveTheReadPositionShiftTheEngineLine) {
+  CDorsellApp app;
+  ASSERT_TRUE(app.start_engine(app.command_line));
+  CZeltoWinDoc& input = *app.get_input_document();
+  input.set_text("a\nb\nc\nd\ne\n");
+  input.place_caret(1);  // the cached count follows the text
+  ZKIStream& engine = *ZKZeltoStreams::zkinp_ptr_heap(1);
+  engine.line_number(4);
+  // Two lines typed at line 2, above line 4.
+  input.set_text("a\nx\ny\nb\nc\nd\ne\n");
+  input.place_caret(3);
+  EXPECT_EQ(engine.line_number(), 6);
+  // Two more typed below the read position change nothing.
+  input.set_text("a\nx\ny\nb\nc\nd\ne\nf\ng\n");
+  input.place_caret(9);
+  EXPECT_EQ(engine.line_number(), 6);
+  // Only the document the engine reads counts.
+  app.get_output_document()->set_text("1\n2\n3\n");
+  app.get_output_document()->place_caret(1);
+  EXPECT_EQ(engine.line_number(), 6);
   app.ExitInstance();
 }
 

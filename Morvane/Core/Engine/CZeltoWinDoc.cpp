@@ -10,6 +10,8 @@
 #include "App/CDorsellApp.h"
 #include "App/MessageBoxes.h"
 #include "Platform/Process.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace {
 
@@ -102,6 +104,7 @@ bool CZeltoWinDoc::OnOpenDocument(const std::string& file) {
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   content.erase(std::remove(content.begin(), content.end(), '\r'), content.end());
   text = std::move(content);
+  line_count = count_lines();
   path = file;
   modified = false;
   apply_default_font();
@@ -140,6 +143,19 @@ bool CZeltoWinDoc::OnSaveDocument(const std::string& file) {
 void CZeltoWinDoc::append_text(const char* added, std::size_t length) {
   text.append(added, length);
   SetModifiedFlag(true);
+}
+
+int CZeltoWinDoc::count_lines() const { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+void CZeltoWinDoc::place_caret(int caret_line) {
+  const int lines = count_lines();
+  CDorsellApp* app = get_dorsell_app();
+  if (app != nullptr && app->input_stream_document() == this && lines != line_count &&
+      ZKZeltoStreams::zkinp_ptr_heap.GetSize() >= 1 && ZKZeltoStreams::zkinp_ptr_heap(1) != nullptr) {
+    ZKIStream& input = *ZKZeltoStreams::zkinp_ptr_heap(1);
+    if (caret_line < input.line_number()) input.line_number(input.line_number() + lines - line_count);
+  }
+  line_count = lines;
 }
 
 void CZeltoWinDocTemplate::AddDocument(CZeltoWinDoc* document) {

@@ -33,6 +33,13 @@ class CZeltoWinDoc {
   // Deletes the contents.
   void DeleteContents() { text.clear(); }
 
+  // The caret was placed on a line (1-based) after an edit: when the engine reads this
+  // document and the line lies before its current input line, a changed number of
+  // lines shifts the engine's line counter, so that input errors keep pointing at their
+  // lines.
+  void place_caret(int caret_line);
+  int count_lines() const;
+
   const std::string& get_text() const { return text; }
   void set_text(const std::string& value) { text = value; }
   const std::string& GetPathName() const { return path; }
