@@ -167,9 +167,11 @@ TEST_F(EngineRun, PerAnalysisTextsCopyTheFourStreamTexts) {
 
 TEST_F(EngineRun, TextsWithoutATemporaryBaseNameAreNotStored) {
   run(kInput);
+  const std::string base = app.temp_base_name;
   app.temp_base_name.clear();
   EXPECT_FALSE(app.store_analysis_texts(1));
   EXPECT_TRUE(app.get_engine_documents().analysis_text_documents[1][0].get_text().empty());
+  app.temp_base_name = base;  // so that the exit removes the files
 }
 
 TEST_F(EngineRun, OpeningAStreamDocumentAgainReleasesItsStream) {
