@@ -161,8 +161,9 @@ int CDorsellApp::ExitInstance() {
   restore_engine_streams();
   for (const std::string* name : {&command_line.input_file, &command_line.output_file, &command_line.message_file,
                                   &command_line.error_file, &command_line.csv_file, &command_line.protocol_file})
-    if (!temp_base_name.empty()) std::remove(name->c_str());
-  if (command_line.input_file.size() > 4 && !temp_base_name.empty())
+    if (!name->empty()) std::remove(name->c_str());
+  // The base file is the input file's name without its ".inp".
+  if (command_line.input_file.size() > 4)
     std::remove(command_line.input_file.substr(0, command_line.input_file.size() - 4).c_str());
   purge_temp_files();
   CWinApp::ExitInstance();
