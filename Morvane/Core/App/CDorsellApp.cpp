@@ -1,0 +1,171 @@
+// Start-up, command line, the unattended run modes and shut-down of the main program.
+#include "App/CDorsellApp.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "App/MessageBoxes.h"
+#include "MFC/ZKModuleStateData.h"
+#include "Platform/Process.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKObject.h"
+#include "ZKUtils/ZKStream.h"
+
+int64_t analysis_running = 0;
+int engine_report_active = 0;
+
+namespace {
+
+CDorsellApp* the_app = nullptr;
+
+// The base name is made before the command-line object is built from it.
+std::string new_temp_base_name(CDorsellApp& app) {
+  app.temp_base_name = app.get_temp_file_name("mrv");
+  return app.temp_base_name;
+}
+
+std::string lower_case(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+CDorsellApp* get_dorsell_app() { return the_app; }
+
+CDorsellApp::CDorsellApp() : CWinApp("Morvane"), command_line(new_temp_base_name(*this)) {
+  the_app = this;
+  output_binding = {&ZKZeltoStreams::zkout1_ptr, &out_state, &out_name, "stdout", ZKZeltoStreams::std_out_buffer_ptr,
+                    false, nullptr, nullptr, nullptr};
+  message_binding = {&ZKZeltoStreams::zkmsg_ptr, &msg_state, &msg_name, "stdlog", ZKZeltoStreams::std_msg_buffer_ptr,
+                     true, nullptr, nullptr, nullptr};
+  error_binding = {&ZKZeltoStreams::zkerr_ptr, &err_state, &err_name, "stderr", ZKZeltoStreams::std_err_buffer_ptr,
+                   true, nullptr, nullptr, nullptr};
+  if (ZKZeltoStreams::zkinp_ptr_heap.GetSize() >= 1) engine_input = ZKZeltoStreams::zkinp_ptr_heap(1);
+  engine_output = ZKZeltoStreams::zkout1_ptr;
+  engine_message = ZKZeltoStreams::zkmsg_ptr;
+  engine_error = ZKZeltoStreams::zkerr_ptr;
+}
+
+CDorsellApp::~CDorsellApp() {
+  // The model goes before the streams it may still write to.
+  release_engine_model();
+  restore_engine_streams();
+  if (the_app == this) the_app = nullptr;
+}
+
+// ---- start-up ----
+
+bool CDorsellApp::is_flag_argument(const std::string& arg) {
+  if (arg.empty()) return false;
+  if (arg[0] == '-') return true;
+  if (arg[0] != '/') return false;
+  if (arg.find('/', 1) != std::string::npos) return false;
+  struct stat info {};
+  return ::stat(arg.c_str(), &info) != 0;
+}
+
+void CDorsellApp::scan_switches(const std::vector<std::string>& args) {
+  // Paths are left out: on this system a folder may be named like a switch.
+  std::string line;
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (is_flag_argument(args[i])) line += args[i] + " ";
+  line = lower_case(line);
+  if (line.find("/batch_execute") != std::string::npos) batch_execute_mode = 1;
+  if (line.find("/execute") != std::string::npos) execute_mode = 1;
+  if (line.find("/backupinpoutfiles") != std::string::npos) backup_inp_out_files = 1;
+  if (line.find("/notextures") != std::string::npos) no_textures = 1;
+}
+
+void CDorsellApp::parse_arguments(CMyCommandLineInfo& info, const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool flag = is_flag_argument(arg);
+    const std::string param = flag ? arg.substr(1) : arg;
+    info.ParseParam(param.c_str(), flag ? 1 : 0, i + 1 == args.size() ? 1 : 0);
+  }
+}
+
+BOOL CDorsellApp::InitInstance() {
+  ZKModuleStateData::register_module("CDorsellApp", nullptr, AfxGetModuleState(), AfxGetInstanceHandle());
+  CWinApp::InitInstance();
+  scan_switches(zk::platform::command_line());
+  ZKModuleStateData::register_module("Morvane", nullptr, AfxGetModuleState(), AfxGetInstanceHandle());
+  parse_arguments(command_line, zk::platform::command_line());
+  if (!start_engine(command_line)) {
+    exit_code = 1;
+    return FALSE;
+  }
+  get_temp_folder();
+  open_project_argument();
+  if (batch_execute_mode != 0 || execute_mode != 0) {
+    // A batch run has no one to answer a dialog: without a project it ends at once.
+    if (exit_code != 0) return FALSE;
+    run_batch_road();
+  }
+  return TRUE;
+}
+
+std::string CDorsellApp::path_extension(const std::string& path) {
+  const std::size_t cut = path.find_last_of("./:\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool CDorsellApp::open_project_file(const std::string& path) {
+  std::ifstream probe(path, std::ios::binary);
+  return probe.good();
+}
+
+void CDorsellApp::open_project_argument() {
+  const std::string& path = command_line.project_path;
+  const bool batch = batch_execute_mode != 0 || execute_mode != 0;
+  if (!path.empty() && path_extension(path) == "mrv") {
+    ZKObject::data_restoring_in_progress = 1;
+    const bool opened = open_project_file(path);
+    ZKObject::data_restoring_in_progress = 0;
+    if (opened) {
+      project_file = path;
+      return;
+    }
+    if (batch) {
+      std::cerr << "Morvane: the project file \"" << path << "\" cannot be opened; the batch run ends.\n";
+      exit_code = 2;
+    }
+    return;
+  }
+  if (batch) {
+    if (path.empty())
+      std::cerr << "Morvane: a batch run needs a project file (.mrv) as its first argument; the project is untitled.\n";
+    else
+      std::cerr << "Morvane: \"" << path << "\" is no project file (.mrv); the batch run ends.\n";
+    exit_code = 2;
+  }
+}
+
+void CDorsellApp::run_batch_road() {
+  // The Mesh page (30017) and the Calculate page (30020) come with the main frame; while
+  // they are missing the mesh, calculate and exit steps are skipped.
+}
+
+// ---- shut-down ----
+
+int CDorsellApp::ExitInstance() {
+  text_template = CZeltoWinDocTemplate();
+  release_engine_model();
+  restore_engine_streams();
+  for (const std::string* name : {&command_line.input_file, &command_line.output_file, &command_line.message_file,
+                                  &command_line.error_file, &command_line.csv_file, &command_line.protocol_file})
+    if (!name->empty()) std::remove(name->c_str());
+  // The base file is the input file's name without its ".inp".
+  if (command_line.input_file.size() > 4)
+    std::remove(command_line.input_file.substr(0, command_line.input_file.size() - 4).c_str());
+  purge_temp_files();
+  CWinApp::ExitInstance();
+  return exit_code;
+}

@@ -1,0 +1,196 @@
+// The main program's application object: start-up and command line, the unattended run
+// modes, the engine's top-level model with its analysis run and stop, the binding of
+// the engine streams to the engine text documents, and shut-down. Everything runs on
+// the one GUI thread; the core needs no display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "App/CMyCommandLineInfo.h"
+#include "ClassLib/CWinApp.h"
+#include "Engine/CZeltoWinDoc.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKUtils/ZKCalcControl.h"
+
+class ZKIStream;
+
+// 1 while the engine processes an input.
+extern int64_t analysis_running;
+// 1 while the engine waits inside a task report and the program has control.
+extern int engine_report_active;
+
+// Stream binding states.
+enum Mv_StreamState { MV_STREAM_STANDARD = 1, MV_STREAM_DOCUMENT = 2, MV_STREAM_FILE = 3, MV_STREAM_REBINDING = 4 };
+
+// Number of analysis kinds (pushover 1-16, static 17).
+inline constexpr int MV_ANALYSIS_KINDS = 17;
+
+// The stop confirmation of the main program: a stop request always holds.
+class Mv_ZKStopConfirmation : public ZKStopConfirmation {
+ public:
+  uint32_t confirm_stop() override { return 1; }
+};
+
+// The engine text documents that the project document will own: the four stream
+// documents, the protocol and the per-analysis copies of the four texts (input, output,
+// message, error; analyses 1 to 17).
+struct Mv_EngineDocuments {
+  CZeltoWinDoc input_document, output_document, message_document, error_document, protocol_document;
+  CZeltoWinDoc analysis_text_documents[4][MV_ANALYSIS_KINDS];
+  int stop_reason = 0;  // 0 after Stop, 1 after Stop all
+};
+
+// The message routine of a running mesh derivation (the project's mesh generator): while
+// it runs, the program's messages and questions go there instead of a box.
+class Mv_DerivationReport {
+ public:
+  virtual ~Mv_DerivationReport() = default;
+  // Writes the text to the engine's message stream; the result stands for the answer.
+  virtual int report(const std::string& text, unsigned style) = 0;
+};
+
+class CDorsellApp : public CWinApp {
+ public:
+  CDorsellApp();
+  ~CDorsellApp() override;
+  CDorsellApp(const CDorsellApp&) = delete;
+  CDorsellApp& operator=(const CDorsellApp&) = delete;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  // ---- temporary files ----
+  const std::string& get_temp_folder();
+  // A new, empty, uniquely named file in the temporary folder ("mrv" + hex + ".tmp");
+  // empty when none can be made.
+  std::string get_temp_file_name(const char* prefix);
+  int purge_temp_files();
+  int delete_stale_files(const std::string& pattern);
+
+  // ---- engine ----
+  bool start_engine(CMyCommandLineInfo& info);
+  void run_analysis();
+  void run_engine_input();
+  void renew_engine_model(int no_run);
+  void flush_engine_streams();
+  void stop_calculation(int reason);
+  bool store_analysis_texts(int analysis);
+  void save_engine_documents();
+  CZeltoWinDoc* get_input_document() { return &engine_documents.input_document; }
+  CZeltoWinDoc* get_output_document() { return &engine_documents.output_document; }
+  CZeltoWinDoc* get_message_document() { return &engine_documents.message_document; }
+  CZeltoWinDoc* get_error_document() { return &engine_documents.error_document; }
+  CZeltoWinDoc* get_protocol_document() { return &engine_documents.protocol_document; }
+  Mv_EngineDocuments& get_engine_documents() { return engine_documents; }
+  ZKFEModel* get_engine_model() { return engine_model.get(); }
+
+  // ---- stream binding ----
+  // A document that already carries the stream releases it (a second open toggles off).
+  void catch_input_stream(CZeltoWinDoc& document);
+  void catch_output_stream(CZeltoWinDoc& document);
+  void catch_message_stream(CZeltoWinDoc& document);
+  void catch_error_stream(CZeltoWinDoc& document);
+  void release_input_stream();
+  void release_output_stream();
+  void release_message_stream();
+  void release_error_stream();
+  // Releases the stream bound to the document (messages, output, input, errors).
+  void release_streams_of(const CZeltoWinDoc* document);
+  // The document an output-like stream's buffer is bound to, or null.
+  CZeltoWinDoc* output_stream_document() const;
+  CZeltoWinDoc* message_stream_document() const;
+  CZeltoWinDoc* error_stream_document() const;
+  CZeltoWinDoc* input_stream_document() const;
+
+  // ---- progress ----
+  // Handles the engine's task (WM_USER+256) and location (WM_USER+257) reports: the
+  // program has control while it runs, and a pause keeps the engine waiting in it.
+  virtual void on_engine_progress(unsigned message, void* record);
+  // Lets the program react while the engine is parked in a report; a display pumps its
+  // message queue here.
+  virtual void pump_messages() {}
+
+  // The report of the mesh derivation while one runs, else null. The project document,
+  // which owns the mesh generator, comes with a later stage; until then none runs.
+  virtual Mv_DerivationReport* running_derivation_report() { return nullptr; }
+
+  // ---- command line ----
+  // "-" starts a flag; so does "/", unless the argument is a path: it holds a further
+  // "/" or names an existing file or folder ("/tmp/house.mrv" is the project).
+  static bool is_flag_argument(const std::string& arg);
+  // Sets the four run-mode switches from the arguments that are not paths, found as
+  // texts in any letter case.
+  void scan_switches(const std::vector<std::string>& args);
+  // Hands every argument, from the program path on, to the parser.
+  static void parse_arguments(CMyCommandLineInfo& info, const std::vector<std::string>& args);
+
+  // ---- project argument and batch road ----
+  // Opens a project file; the project document of a later stage reads it. false when the
+  // file cannot be read.
+  virtual bool open_project_file(const std::string& path);
+  // The characters after the last ".", "/", ":" or "\" (the whole text without any).
+  static std::string path_extension(const std::string& path);
+
+  std::string temp_folder;
+  std::string temp_base_name;
+  CMyCommandLineInfo command_line;
+  int batch_execute_mode = 0, execute_mode = 0, backup_inp_out_files = 0, no_textures = 0;
+  int pause_requested = 0;
+  CZeltoWinDocTemplate text_template;
+  std::unique_ptr<ZKFEModel> engine_model;
+  int model_used = 0;
+  int input_start_position = 0;
+  std::string inp_name = "stdin", out_name = "stdout", msg_name = "stdmsg", err_name = "stderr";
+  int inp_state = MV_STREAM_STANDARD, out_state = MV_STREAM_STANDARD, msg_state = MV_STREAM_STANDARD,
+      err_state = MV_STREAM_STANDARD;
+  // The code annex of new projects, from the settings.
+  std::string code_annex;
+  // The project that the command line opened, empty while untitled.
+  std::string project_file;
+  // Exit status of the process: non-zero when start-up or a batch run failed.
+  int exit_code = 0;
+
+ private:
+  struct OutputBinding;
+  bool open_engine_files();
+  void open_project_argument();
+  void run_batch_road();
+  void bind_output_like(OutputBinding& binding, CZeltoWinDoc& document);
+  void release_output_like(OutputBinding& binding);
+  void install_standard_input();
+  // Deletes the model; the engine's pointers to it and to this application are cleared.
+  void release_engine_model();
+  void renew_input_stream();
+  void restore_engine_streams();
+
+  Mv_EngineDocuments engine_documents;
+
+  // Streams and buffers that the application made and owns; the engine's slots point at
+  // them while they are bound.
+  struct OutputBinding {
+    std::ostream** slot;
+    int* state;
+    std::string* name;
+    const char* standard_name;
+    std::streambuf* standard_buffer;
+    bool unit_buffered;
+    std::unique_ptr<std::ostream> stream;
+    std::unique_ptr<std::streambuf> buffer;
+    CZeltoWinDoc* document = nullptr;
+  };
+  OutputBinding output_binding, message_binding, error_binding;
+  std::unique_ptr<ZKIStream> input_stream;
+  std::unique_ptr<std::streambuf> input_buffer;
+  CZeltoWinDoc* input_document_bound = nullptr;
+  // The engine's own streams found at construction, put back at the end.
+  ZKIStream* engine_input = nullptr;
+  std::ostream *engine_output = nullptr, *engine_message = nullptr, *engine_error = nullptr;
+};
+
+// The one application object (null before it is built).
+CDorsellApp* get_dorsell_app();

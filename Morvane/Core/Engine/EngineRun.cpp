@@ -1,0 +1,303 @@
+// The engine's top-level model: its creation at start-up, the analysis run over the
+// input document, the renewal before every analysis but the first, and the stop request.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <thread>
+
+#include "App/CDorsellApp.h"
+#include "App/LocalizedStrings.h"
+#include "App/MessageBoxes.h"
+#include "App/RegistryKey.h"
+#include "ClassLib/CException.h"
+#include "Engine/ZKStrStreamBuf.h"
+#include "MFC/ZKModuleStateData.h"
+#include "ZKExecutionTime/ZKExecutionTime.h"
+#include "ZKFEModel/ZKFEMProgressReport.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKFPExc.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/ZKFileNames.h"
+
+namespace {
+
+constexpr const char* program_version = "3.11";
+
+// The engine's progress messages reach the application that hosts the model.
+void send_progress_message(CWinApp* app, unsigned message, void* record) {
+  if (auto* dorsell = dynamic_cast<CDorsellApp*>(app)) dorsell->on_engine_progress(message, record);
+}
+
+void notice(const char* text) { ZKZeltoStreams::message(0, nullptr, nullptr, nullptr, 800, 1, text); }
+
+// Reports an exception caught around the engine the way the engine reports its own.
+template <class F>
+bool run_reported(F f, bool flush_errors) {
+  try {
+    f();
+    return true;
+  } catch (CException* e) {
+    if (dynamic_cast<ZKException*>(e) != nullptr)
+      e->ReportError();
+    else
+      ZKException::ReportError(e, nullptr);
+    e->Delete();
+  } catch (const std::exception& e) {
+    ZKException::ReportError(e, nullptr);
+    if (flush_errors && ZKZeltoStreams::zkerr_ptr != nullptr) ZKZeltoStreams::zkerr_ptr->flush();
+  } catch (...) {
+    ZKException::ReportError("Unhandled exception");
+    if (flush_errors && ZKZeltoStreams::zkerr_ptr != nullptr) ZKZeltoStreams::zkerr_ptr->flush();
+  }
+  return false;
+}
+
+ZKFEModel* create_model(const char* class_name) {
+  CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(class_name, 1);
+  if (record == nullptr) throw_zk(ZKException, 301, class_name);
+  ZKObject* object = ZKObject::create_object_of_kind(record, ZKFEModel::GetThisClass());
+  auto* model = dynamic_cast<ZKFEModel*>(object);
+  if (model == nullptr) {
+    delete object;
+    throw_zk(ZKException, 301, class_name);
+  }
+  ZKFEModel::top_level_process_zelto_format = record;
+  return model;
+}
+
+// Creates the file empty when it is missing, or when it is to be emptied.
+void prepare_file(const std::string& name, bool empty_it) {
+  std::ifstream probe(name);
+  const bool exists = probe.good();
+  probe.close();
+  if (!exists || empty_it) std::ofstream(name, std::ios::trunc);
+}
+
+}  // namespace
+
+// ---- start-up ----
+
+bool CDorsellApp::start_engine(CMyCommandLineInfo& info) {
+  info.module_name = "ZKStructures";
+  const bool created = run_reported(
+      [&] {
+        ZKModuleStateData::load_zelto_dll(info.module_name.c_str(), "", 1, 0);
+        engine_model.reset(create_model(info.module_name.c_str()));
+        FE_Model_Ptr.set(engine_model.get());
+      },
+      false);
+  if (!created || engine_model == nullptr) return false;
+  zk_progress_message_sender() = &send_progress_message;
+  if (!info.working_folder.empty()) {
+    if (::chdir(info.working_folder.c_str()) == 0) {
+      engine_model->work_directory = get_work_directory();
+    } else {
+      char text[1024];
+      std::snprintf(text, sizeof text,
+                    "Warning: Unable to locate working directory: %s, using current directory",
+                    info.working_folder.c_str());
+      show_message_box(text, MV_MB_OK | MV_MB_ICONWARNING);
+    }
+  }
+  // The new project takes its language and code annex from the settings.
+  set_interface_language(read_program_language(), false);
+  code_annex = read_program_country();
+  return open_engine_files();
+}
+
+bool CDorsellApp::open_engine_files() {
+  CZeltoWinDoc* const documents[] = {&engine_documents.input_document, &engine_documents.output_document,
+                                     &engine_documents.message_document, &engine_documents.error_document,
+                                     &engine_documents.protocol_document};
+  const std::string* const names[] = {&command_line.input_file, &command_line.output_file,
+                                      &command_line.message_file, &command_line.error_file,
+                                      &command_line.protocol_file};
+  bool all_open = true;
+  for (int i = 0; i < 5; ++i) {
+    text_template.AddDocument(documents[i]);
+    if (names[i]->empty()) continue;
+    // The input file is never emptied.
+    prepare_file(*names[i], i > 0 && command_line.overwrite_files != 0);
+    if (!documents[i]->OnOpenDocument(*names[i])) all_open = false;
+  }
+  return all_open;
+}
+
+void CDorsellApp::release_engine_model() {
+  if (engine_model != nullptr && FE_Model_Ptr.get() == engine_model.get()) FE_Model_Ptr.set(nullptr);
+  engine_model.reset();
+  if (zk_progress_message_sender() == &send_progress_message) zk_progress_message_sender() = nullptr;
+}
+
+// ---- run ----
+
+void CDorsellApp::run_analysis() {
+  if (engine_model != nullptr) engine_model->set_win_app(this);
+  zk_progress_message_sender() = &send_progress_message;
+  input_start_position = 0;
+  if (model_used == 1) {
+    model_used = 0;
+    renew_engine_model(0);
+    return;
+  }
+  model_used = 1;
+  analysis_running = 1;
+  FE_Model_Ptr.set(engine_model.get());
+  run_engine_input();
+  analysis_running = 0;
+}
+
+void CDorsellApp::run_engine_input() {
+  if (batch_execute_mode == 0 && execute_mode == 0) {
+    static const char* const questions[] = {
+        "Zelto input file is not connected to a file or window. Unless piping via the command line is used,\n"
+        "Zelto will wait for input from a stream that cannot be reached. Consequently it will hang !\n\n"
+        "Do you want to execute Zelto anyway?",
+        "Zelto output file is not connected to a file or window. Unless piping via the command line is used,\n"
+        "Zelto will write to a stream that cannot be seen. Consequently the output will be descarted !\n\n"
+        "Do you want to execute Zelto anyway?",
+        "Zelto message file is not connected to a file or window. Unless piping via the command line is used,\n"
+        "Zelto will write to a stream that cannot be seen. Consequently the output will be descarted !\n\n"
+        "Do you want to execute Zelto anyway?",
+        "Zelto warning and errors file is not connected to a file or window. Unless piping via the command line is "
+        "used,\nZelto will write to a stream that cannot be reached. Consequently the output will be descarted !\n\n"
+        "Do you want to execute Zelto anyway?"};
+    const int states[] = {inp_state, out_state, msg_state, err_state};
+    for (int i = 0; i < 4; ++i) {
+      if (states[i] != MV_STREAM_STANDARD) continue;
+      const unsigned style = MV_MB_YESNO | MV_MB_ICONQUESTION | MV_MB_DEFBUTTON2;
+      // During a mesh derivation the question goes to its report and counts as No.
+      if (Mv_DerivationReport* report = running_derivation_report()) {
+        report->report(questions[i], style);
+        return;
+      }
+      if (show_message_box(questions[i], style) != MV_IDYES) return;
+    }
+  }
+  if (engine_model == nullptr) return;
+  const std::string banner = std::string("\nMorvane ") + program_version + "\n";
+  notice(banner.c_str());
+  ZKExecutionTime::send_job_start_time_msg();
+  bool completed = false;
+  {
+    ZKFaultTranslatorScope translator;
+    completed = run_reported(
+        [&] {
+          renew_input_stream();
+          ZKIStream& input = *ZKZeltoStreams::zkinp_ptr();
+          input.clear(0);
+          input.seekg(input_start_position, std::ios_base::beg);
+          input.reset();
+          if (std::ostream* out = ZKZeltoStreams::zkout_ptr()) out->flush();
+          engine_model->process(INPUT_FORMAT_ZELTO);
+        },
+        true);
+  }
+  if (!completed) {
+    // Traps off after a failure, as the console does.
+    engine_model->fp_instructs_settings.activate_catch_fp_instructs_settings(0, 0);
+  }
+  ZKExecutionTime::send_job_end_time_msg();
+  notice("\n");
+  for (std::ostream* stream : {ZKZeltoStreams::zkout_ptr(), ZKZeltoStreams::zkmsg_ptr, ZKZeltoStreams::zkerr_ptr})
+    if (stream != nullptr) stream->flush();
+}
+
+void CDorsellApp::renew_engine_model(int no_run) {
+  if (engine_model != nullptr) {
+    CRuntimeClass* record = engine_model->GetRuntimeClass();
+    if (FE_Model_Ptr.get() == engine_model.get()) FE_Model_Ptr.set(nullptr);
+    engine_model.reset();
+    bool made = run_reported(
+        [&] {
+          ZKObject* object = ZKObject::create_object_of_kind(record, ZKFEModel::GetThisClass());
+          engine_model.reset(dynamic_cast<ZKFEModel*>(object));
+          if (engine_model == nullptr) delete object;
+        },
+        false);
+    (void)made;
+    flush_engine_streams();
+  }
+  if (ZKZeltoStreams::zkinp_ptr_heap.GetSize() >= 1 && ZKZeltoStreams::zkinp_ptr_heap(1) != nullptr)
+    ZKZeltoStreams::zkinp_ptr_heap(1)->line_number(1);
+  if (no_run == 0) run_analysis();
+}
+
+void CDorsellApp::flush_engine_streams() {
+  if (out_state != MV_STREAM_DOCUMENT && msg_state != MV_STREAM_DOCUMENT && err_state != MV_STREAM_DOCUMENT) return;
+  for (std::ostream* stream : {ZKZeltoStreams::zkout_ptr(), ZKZeltoStreams::zkmsg_ptr, ZKZeltoStreams::zkerr_ptr})
+    if (stream != nullptr) stream->flush();
+  CZeltoWinDoc* pending[] = {out_state == MV_STREAM_DOCUMENT ? output_stream_document() : nullptr,
+                             msg_state == MV_STREAM_DOCUMENT ? message_stream_document() : nullptr,
+                             err_state == MV_STREAM_DOCUMENT ? error_stream_document() : nullptr};
+  for (CZeltoWinDoc* document : text_template.documents()) {
+    for (CZeltoWinDoc*& stream_document : pending)
+      if (stream_document != nullptr && stream_document == document) {
+        document->DeleteContents();
+        stream_document = nullptr;
+        break;
+      }
+    if (pending[0] == nullptr && pending[1] == nullptr && pending[2] == nullptr && inp_state != MV_STREAM_DOCUMENT)
+      break;
+  }
+}
+
+// ---- stop and the per-analysis texts ----
+
+void CDorsellApp::stop_calculation(int reason) {
+  if (engine_model != nullptr)
+    engine_model->calc_control.set_termination(ZK_TERMINATE_AT_PROGRESS_REPORT, new Mv_ZKStopConfirmation);
+  engine_documents.stop_reason = reason;
+}
+
+bool CDorsellApp::store_analysis_texts(int analysis) {
+  if (temp_base_name.empty()) return false;
+  CZeltoWinDoc* const sources[] = {&engine_documents.input_document, &engine_documents.output_document,
+                                   &engine_documents.message_document, &engine_documents.error_document};
+  for (std::ostream* stream : {ZKZeltoStreams::zkout_ptr(), ZKZeltoStreams::zkmsg_ptr, ZKZeltoStreams::zkerr_ptr})
+    if (stream != nullptr) stream->flush();
+  for (int kind = 0; kind < 4; ++kind) {
+    if (analysis < 1 || analysis > MV_ANALYSIS_KINDS) return false;
+    CZeltoWinDoc& target = engine_documents.analysis_text_documents[kind][analysis - 1];
+    target.apply_default_font();
+    target.set_text(sources[kind]->get_text());
+  }
+  return true;
+}
+
+void CDorsellApp::save_engine_documents() {
+  for (std::ostream* stream : {ZKZeltoStreams::zkout_ptr(), ZKZeltoStreams::zkmsg_ptr, ZKZeltoStreams::zkerr_ptr})
+    if (stream != nullptr) stream->flush();
+  for (CZeltoWinDoc* document : {output_stream_document(), message_stream_document(), error_stream_document()}) {
+    if (document == nullptr || !document->IsModified()) continue;
+    const std::string path = document->GetPathName();
+    if (path.empty()) continue;
+    if (path == inp_name) {
+      release_input_stream();
+      document->OnSaveDocument(path);
+      inp_name = path;
+      catch_input_stream(*document);
+    } else {
+      document->OnSaveDocument(path);
+    }
+  }
+}
+
+// ---- progress ----
+
+void CDorsellApp::on_engine_progress(unsigned message, void* record) {
+  (void)record;
+  engine_report_active = 1;
+  pump_messages();
+  // A pause keeps the engine waiting inside its task report.
+  while (message == ZK_WM_REPORT_TASK && pause_requested != 0) {
+    pump_messages();
+    if (pause_requested != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  engine_report_active = 0;
+}

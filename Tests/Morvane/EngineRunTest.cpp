@@ -1,0 +1,269 @@
+// The engine binding of the main program: the top-level model made by class name, the
+// engine streams bound to the text documents, runs over the input document, the model
+// renewal, stop and pause through the progress reports.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "App/CDorsellApp.h"
+#include "MFC/ZKModuleStateData.h"
+#include "Engine/CZeltoWinDoc.h"
+#include "ZKFEModel/ZKFEMProgressReport.h"
+#include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kInput = "UNITS LENGTH \"m\" FORCE \"kN\"\nEVAL =span=2.5\nEVAL \"span * 2\"\n";
+
+std::string read_text(const std::string& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// An application whose progress handler can stop or pause the run.
+class TestApp : public CDorsellApp {
+ public:
+  void pump_messages() override {
+    ++pumps;
+    if (stop_at_first_report && pumps == 1) stop_calculation(1);
+    if (pause_at_first_report) {
+      if (pumps == 1) pause_requested = 1;
+      if (pumps == 4) pause_requested = 0;
+    }
+  }
+  int pumps = 0;
+  bool stop_at_first_report = false;
+  bool pause_at_first_report = false;
+};
+
+class EngineRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.start_engine(app.command_line));
+    ASSERT_NE(app.get_engine_model(), nullptr);
+  }
+  void TearDown() override { app.ExitInstance(); }
+  void run(const std::string& text) {
+    app.get_input_document()->set_text(text);
+    app.run_analysis();
+  }
+  TestApp app;
+};
+
+TEST_F(EngineRun, StartUpBindsTheFourStreamsToTheirDocuments) {
+  EXPECT_STREQ(app.get_engine_model()->GetRuntimeClass()->m_lpszClassName, "ZKStructures");
+  EXPECT_EQ(ZKFEModel::top_level_process_zelto_format, app.get_engine_model()->GetRuntimeClass());
+  EXPECT_EQ(app.command_line.module_name, "ZKStructures");
+  EXPECT_EQ(app.inp_state, MV_STREAM_DOCUMENT);
+  EXPECT_EQ(app.out_state, MV_STREAM_DOCUMENT);
+  EXPECT_EQ(app.msg_state, MV_STREAM_DOCUMENT);
+  EXPECT_EQ(app.err_state, MV_STREAM_DOCUMENT);
+  EXPECT_EQ(app.inp_name, app.command_line.input_file);
+  EXPECT_EQ(app.out_name, app.command_line.output_file);
+  EXPECT_EQ(app.input_stream_document(), app.get_input_document());
+  EXPECT_EQ(app.output_stream_document(), app.get_output_document());
+  EXPECT_EQ(app.message_stream_document(), app.get_message_document());
+  EXPECT_EQ(app.error_stream_document(), app.get_error_document());
+  // The protocol binds nothing; all five engine files exist.
+  for (const std::string* file : {&app.command_line.input_file, &app.command_line.output_file,
+                                  &app.command_line.message_file, &app.command_line.error_file,
+                                  &app.command_line.protocol_file})
+    EXPECT_TRUE(fs::is_regular_file(*file)) << *file;
+  EXPECT_EQ(app.text_template.documents().size(), 5u);
+}
+
+TEST_F(EngineRun, RunsTheInputDocumentAndWritesToTheOutputDocuments) {
+  run(kInput);
+  EXPECT_EQ(analysis_running, 0);
+  EXPECT_EQ(app.model_used, 1);
+  const std::string& out = app.get_output_document()->get_text();
+  EXPECT_NE(out.find("Evaluate: \"span * 2\" -> 5"), std::string::npos) << out;
+  const std::string& msg = app.get_message_document()->get_text();
+  EXPECT_NE(msg.find("\nMorvane 3.11\n"), std::string::npos) << msg;
+  EXPECT_EQ(app.get_error_document()->get_text().find("rror"), std::string::npos)
+      << app.get_error_document()->get_text();
+  EXPECT_GE(app.pumps, 3);  // input data start and end, analysis completed
+}
+
+TEST_F(EngineRun, EveryRunButTheFirstRunsOnARenewedModel) {
+  ZKFEModel* first = app.get_engine_model();
+  run(kInput);
+  EXPECT_EQ(app.get_engine_model(), first);
+  const std::size_t first_length = app.get_output_document()->get_text().size();
+  ASSERT_GT(first_length, 0u);
+  run(kInput);
+  // The renewal empties the output texts before the second run writes them again.
+  EXPECT_EQ(app.model_used, 1);
+  EXPECT_EQ(FE_Model_Ptr.get(), app.get_engine_model());
+  const std::string& out = app.get_output_document()->get_text();
+  EXPECT_EQ(out.find("Evaluate: \"span * 2\" -> 5"), out.rfind("Evaluate: \"span * 2\" -> 5")) << out;
+  EXPECT_NE(out.find("Evaluate: \"span * 2\" -> 5"), std::string::npos) << out;
+}
+
+TEST_F(EngineRun, OpeningAProjectRenewsWithoutRunning) {
+  run(kInput);
+  app.renew_engine_model(1);
+  EXPECT_TRUE(app.get_output_document()->get_text().empty());
+  // model_used stays 1: the next run renews once more.
+  EXPECT_EQ(app.model_used, 1);
+  EXPECT_STREQ(app.get_engine_model()->GetRuntimeClass()->m_lpszClassName, "ZKStructures");
+}
+
+TEST_F(EngineRun, AnInputErrorIsReportedAndTheRunFlagIsReset) {
+  run("UNITS LENGTH \"m\"\nNO_SUCH_COMMAND 1\n");
+  EXPECT_EQ(analysis_running, 0);
+  const std::string& msg = app.get_message_document()->get_text();
+  EXPECT_NE(msg.find("NO_SUCH_COMMAND"), std::string::npos) << msg;
+  // The banner's closing line still comes after the failure.
+  EXPECT_EQ(msg.substr(msg.size() - 1), "\n");
+  // The next run works on a new model.
+  run(kInput);
+  EXPECT_NE(app.get_output_document()->get_text().find("Evaluate: \"span * 2\" -> 5"), std::string::npos);
+}
+
+TEST_F(EngineRun, StopEndsTheRunAtTheNextProgressReport) {
+  app.stop_at_first_report = true;
+  run(kInput);
+  EXPECT_EQ(analysis_running, 0);
+  EXPECT_EQ(app.get_engine_documents().stop_reason, 1);
+  // The stop comes before the input is read.
+  EXPECT_EQ(app.get_output_document()->get_text().find("Evaluate:"), std::string::npos)
+      << app.get_output_document()->get_text();
+  // The request is gone with the run: the next run, on a new model, completes.
+  app.stop_at_first_report = false;
+  run(kInput);
+  EXPECT_NE(app.get_output_document()->get_text().find("Evaluate: \"span * 2\" -> 5"), std::string::npos);
+}
+
+TEST_F(EngineRun, PauseKeepsTheEngineWaitingInsideItsReport) {
+  app.pause_at_first_report = true;
+  run(kInput);
+  // Pumps 1-4 happened inside the first report; the run then went on to its end.
+  EXPECT_GE(app.pumps, 6);
+  EXPECT_EQ(app.pause_requested, 0);
+  EXPECT_NE(app.get_output_document()->get_text().find("Evaluate: \"span * 2\" -> 5"), std::string::npos);
+}
+
+TEST_F(EngineRun, PerAnalysisTextsCopyTheFourStreamTexts) {
+  run(kInput);
+  ASSERT_TRUE(app.store_analysis_texts(17));
+  Mv_EngineDocuments& docs = app.get_engine_documents();
+  EXPECT_EQ(docs.analysis_text_documents[0][16].get_text(), kInput);
+  EXPECT_EQ(docs.analysis_text_documents[1][16].get_text(), app.get_output_document()->get_text());
+  EXPECT_EQ(docs.analysis_text_documents[2][16].get_text(), app.get_message_document()->get_text());
+  EXPECT_FALSE(app.store_analysis_texts(18));
+}
+
+TEST_F(EngineRun, TextsWithoutATemporaryBaseNameAreNotStored) {
+  run(kInput);
+  const std::string base = app.temp_base_name;
+  app.temp_base_name.clear();
+  EXPECT_FALSE(app.store_analysis_texts(1));
+  EXPECT_TRUE(app.get_engine_documents().analysis_text_documents[1][0].get_text().empty());
+  app.temp_base_name = base;  // so that the exit removes the files
+}
+
+TEST_F(EngineRun, OpeningAStreamDocumentAgainReleasesItsStream) {
+  CZeltoWinDoc other;
+  const std::string path = app.command_line.output_file + "2.out";
+  std::ofstream(path) << "old text\n";
+  // Another output document takes the stream over (batch-free: the question is answered
+  // by the headless message box with Yes).
+  ASSERT_TRUE(other.OnOpenDocument(path));
+  EXPECT_EQ(app.output_stream_document(), &other);
+  EXPECT_EQ(other.get_text(), "old text\n");
+  ASSERT_TRUE(other.OnOpenDocument(path));
+  EXPECT_EQ(app.out_state, MV_STREAM_STANDARD);
+  EXPECT_EQ(app.out_name, "stdout");
+  EXPECT_EQ(app.output_stream_document(), nullptr);
+  std::remove(path.c_str());
+}
+
+TEST_F(EngineRun, EngineTextsAreWrittenToTheirFiles) {
+  run(kInput);
+  app.save_engine_documents();
+  EXPECT_EQ(read_text(app.command_line.output_file), app.get_output_document()->get_text());
+  EXPECT_EQ(read_text(app.command_line.message_file), app.get_message_document()->get_text());
+  EXPECT_FALSE(app.get_output_document()->IsModified());
+  // The input document is no output; its file is left alone.
+  EXPECT_EQ(read_text(app.command_line.input_file), "");
+}
+
+TEST_F(EngineRun, OverwriteEmptiesTheOutputFilesButNeverTheInput) {
+  TestApp second;
+  for (const std::string* file : {&second.command_line.input_file, &second.command_line.output_file,
+                                  &second.command_line.message_file, &second.command_line.error_file,
+                                  &second.command_line.protocol_file})
+    std::ofstream(*file) << "kept?\n";
+  second.command_line.overwrite_files = 1;
+  ASSERT_TRUE(second.start_engine(second.command_line));
+  EXPECT_EQ(read_text(second.command_line.input_file), "kept?\n");
+  EXPECT_EQ(second.get_input_document()->get_text(), "kept?\n");
+  for (const std::string* file : {&second.command_line.output_file, &second.command_line.message_file,
+                                  &second.command_line.error_file, &second.command_line.protocol_file})
+    EXPECT_EQ(read_text(*file), "") << *file;
+  second.ExitInstance();
+}
+
+TEST_F(EngineRun, ExitDeletesTheEngineFilesAndTheBaseFile) {
+  TestApp second;
+  ASSERT_TRUE(second.start_engine(second.command_line));
+  const std::string base = second.temp_base_name;
+  ASSERT_TRUE(fs::is_regular_file(base));
+  second.ExitInstance();
+  EXPECT_FALSE(fs::exists(base));
+  for (const char* ext : {".inp", ".out", ".msg", ".err", ".pro"}) EXPECT_FALSE(fs::exists(base + ext)) << ext;
+}
+
+// Start-up as the program runs it, here with the test's own command line (no project,
+// no batch switch).
+TEST(StartUp, RegistersTheProgramAndStartsTheEngine) {
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_GE(ZKModuleStateData::find_module("CDorsellApp"), 0);
+  EXPECT_GE(ZKModuleStateData::find_module("Morvane"), 0);
+  ASSERT_NE(app.get_engine_model(), nullptr);
+  EXPECT_EQ(FE_Model_Ptr.get(), app.get_engine_model());
+  EXPECT_TRUE(app.project_file.empty());
+  EXPECT_EQ(app.exit_code, 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(FE_Model_Ptr.get(), nullptr);
+}
+
+// The kind of an engine file is told by its own name: in a temporary folder whose path
+// holds ".o" the message and error files still carry the message and error streams.
+TEST(EngineFiles, AFolderNameDoesNotChooseTheStream) {
+  const fs::path folder = fs::temp_directory_path() / ("mv_run_" + std::to_string(::getpid())) / "build.output";
+  fs::create_directories(folder);
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("TMPDIR", folder.c_str(), 1);
+  {
+    TestApp app;
+    ASSERT_EQ(app.temp_base_name.rfind(folder.string(), 0), 0u) << app.temp_base_name;
+    ASSERT_TRUE(app.start_engine(app.command_line));
+    EXPECT_EQ(app.output_stream_document(), app.get_output_document());
+    EXPECT_EQ(app.message_stream_document(), app.get_message_document());
+    EXPECT_EQ(app.error_stream_document(), app.get_error_document());
+    EXPECT_EQ(app.input_stream_document(), app.get_input_document());
+    app.ExitInstance();
+  }
+  if (old != nullptr)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  fs::remove_all(folder.parent_path());
+}
+
+}  // namespace
