@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -123,6 +124,120 @@ TEST_F(StructuralStepConsoleTest, LinearChainOfSpringsMatchesTheHandSolution) {
       EXPECT_NEAR(r[0].at(3)[0], c.r3, kTol) << c.name;
     }
   }
+}
+
+const char* const kHardeningSpring =
+    "TASK DIMENSION 2\n"
+    "DLL TYPE \"ZKTestElements\" LOAD\n"
+    "JOINT COORDINATES 1 0 0  2 1 0\n"
+    "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1\n"
+    "GEOMETRY ID 1 TYPE \"Truss\"\n"
+    "ELEMENT TYPE ID 1 TYPE \"ZKTestHardeningSpring\"\n"
+    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+    "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+    "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n"
+    "  LOAD SIMPLE NODE 2 DOF 1 VALUE 2\n";
+
+// Full Newton-Raphson on one hardening spring N(d) = d + d^3 (k = 1) under P = 2, whose
+// solution is d = 1. By hand: d_0 = 0, d_k+1 = d_k + (P - N(d_k)) / (1 + 3 d_k^2); the
+// internal forces are -N at node 1 and N at node 2, so the references of the first
+// iteration are D = |d_1| = 2, R = sqrt(2) N(d_1), A = N(d_1); iteration k has
+// e1 = |d_k - d_k-1| / D, e2 = |P - N(d_k)| / R, e3 = |P - N(d_k)| / A, e4 = e1 e2, and
+// the step converges at the first k >= 2 with every error below 0.01 (k = 5).
+TEST_F(StructuralStepConsoleTest, NewtonRaphsonTableFollowsTheHandIteration) {
+  ASSERT_EQ(run_job(std::string(kHardeningSpring) + "SET NEWTON-RAPHSON FULL_NR ITERATION 20\n"
+                                                     "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                                     "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"),
+            0)
+      << output << msg;
+  auto N = [](double d) { return d + d * d * d; };
+  const double P = 2.0, tol = 0.01;
+  double d = 0.0, D = 0.0, R = 0.0, A = 0.0;
+  int k = 0;
+  bool converged = false;
+  std::string table;
+  while (!converged && k < 20) {
+    ++k;
+    const double step = (P - N(d)) / (1.0 + 3.0 * d * d);
+    d += step;
+    const double r = std::fabs(P - N(d));
+    if (k == 1) {
+      D = std::fabs(d);
+      R = std::sqrt(2.0) * N(d);
+      A = N(d);
+    }
+    const double e[4] = {std::fabs(step) / D, r / R, r / A, std::fabs(step) / D * r / R};
+    char line[128];
+    std::snprintf(line, sizeof line, "%10i %10.2g%1s %10.2g%1s %10.2g%1s %10.2g%1s\n", k, e[0], e[0] > tol ? "!" : " ",
+                  e[1], e[1] > tol ? "!" : " ", e[2], e[2] > tol ? "!" : " ", e[3], e[3] > tol ? "!" : " ");
+    table += line;
+    converged = k >= 2 && e[0] < tol && e[1] < tol && e[2] < tol && e[3] < tol;
+  }
+  ASSERT_TRUE(converged);
+  EXPECT_EQ(k, 5);
+  EXPECT_NE(msg.find(" Iteration    Disp.Err   Resid.Err   Res.Abs.E  Energy E. \n"
+                     "---------------------------------------------------------------------------\n" +
+                     table),
+            std::string::npos)
+      << table << msg;
+  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  const auto u = node_tables(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.size(), 1u) << out;
+  ASSERT_EQ(u[0].count(2), 1u) << out;
+  EXPECT_NEAR(u[0].at(2)[0], d, 1e-6) << out;
+}
+
+// The convergence decisions at the end of a step, each from one setting:
+// - ITERATION 1: the first iteration never converges, so the step ends not converged
+//   (701); its errors (1, 0.57, 0.8, 0.57) are within the step divergence limits
+//   raised to 1000 tolerances, so the run goes on;
+// - the same with the default limits (10 tolerances): the run is killed (331);
+// - modified Newton-Raphson keeps the initial tangent 1: d_1 = 2, N = 10, d_2 = -6, ...
+//   the errors grow past 1000 times their tolerances and the run is killed (332);
+// - ITERATION 0: no iteration runs, 701, and the zero errors pass the divergence checks.
+TEST_F(StructuralStepConsoleTest, NewtonRaphsonDecisionsAtTheEndOfTheStep) {
+  struct Case {
+    const char* settings;
+    int status;
+    const char* expected;
+    const char* absent;
+  };
+  const Case cases[] = {
+      {"SET FULL_NR ITERATION 1 STEP_STOP_DISPLACEMENT ERROR FACTOR 1000 STEP_STOP_RESIDUAL ERROR FACTOR 1000"
+       " ABSOLUTE STEP_STOP_RESIDUAL ERROR FACTOR 1000 STEP_STOP_ENERGY ERROR FACTOR 1000\n",
+       0, "Warning: Convergence criteria not satisfied.", "killed"},
+      {"SET FULL_NR ITERATION 1\n", 1, "The execution is killed due to violation of the step divergence criteria.",
+       nullptr},
+      {"SET MODIFIED_NR ITERATION 20\n", 1,
+       "The execution is killed due to violation of the iteration divergence criteria.", nullptr},
+      {"SET FULL_NR ITERATION 0\n", 0, "Warning: Convergence criteria not satisfied.", "         1 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_job(std::string(kHardeningSpring) + c.settings + "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+              c.status)
+        << c.settings << output << msg;
+    EXPECT_NE(msg.find(c.expected), std::string::npos) << c.settings << msg;
+    if (c.absent != nullptr) EXPECT_EQ(msg.find(c.absent), std::string::npos) << c.settings << msg;
+  }
+}
+
+// A Newton-Raphson step after a linear one, with the load unchanged: the step adds no
+// displacement, and the displacement reference of its first iteration is still floored
+// (d 1e-10 N), so its errors are 0 and it converges in two iterations instead of
+// dividing by zero.
+TEST_F(StructuralStepConsoleTest, NewtonRaphsonStepWithoutNewLoadConverges) {
+  const std::string input = std::string(kSprings) +
+                            "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n  LOAD SIMPLE NODE 3 DOF 1 VALUE 6\n"
+                            "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                            "SET NEWTON-RAPHSON\n"
+                            "STEP ID 2 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
+                            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run_job(input), 0) << output << msg;
+  EXPECT_NE(msg.find("         2          0           0           0           0 \n"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  const auto u = node_tables(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.size(), 1u) << out;
+  EXPECT_NEAR(u[0].at(3)[0], 5.0, 1e-9) << out;
 }
 
 }  // namespace
