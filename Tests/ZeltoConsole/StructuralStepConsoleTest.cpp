@@ -3,6 +3,7 @@
 // with hand solutions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -238,6 +239,107 @@ TEST_F(StructuralStepConsoleTest, NewtonRaphsonStepWithoutNewLoadConverges) {
   const auto u = node_tables(out, "DISPLACEMENTS");
   ASSERT_EQ(u.size(), 1u) << out;
   EXPECT_NEAR(u[0].at(3)[0], 5.0, 1e-9) << out;
+}
+
+// The shallow two-bar truss (von Mises truss) by symmetry: one bar of the Green-Lagrange
+// test truss from the support (0, 0) to the apex (a, h) = (4, 1), the apex held in x and
+// loaded downwards by P. With the apex moved down by v the bar vector is (a, h - v), the
+// strain e = (v^2 - 2 h v) / (2 L0^2) with L0^2 = a^2 + h^2, and the vertical equilibrium
+// of the apex gives the closed form
+//   P(v) = EA v (2 h - v) (h - v) / (2 L0^3),
+// whose limit point is v* = h (1 - 1/sqrt(3)) with P* = EA h^3 / (3 sqrt(3) L0^3)
+// (27.456 for EA = 1e4). Beyond it the load falls and is negative for h < v < 2 h.
+const char* const kVonMisesTruss =
+    "TASK DIMENSION 2\n"
+    "DLL TYPE \"ZKTestElements\" LOAD\n"
+    "JOINT COORDINATES 1 0 0  2 4 1\n"
+    "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 10000\n"
+    "GEOMETRY ID 1 TYPE \"Truss\"\n"
+    "ELEMENT TYPE ID 1 TYPE \"ZKTestNLTruss\"\n"
+    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+    "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+    "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 1 VALUE 0\n"
+    "  LOAD SIMPLE NODE 2 DOF 2 VALUE -5\n"
+    "SET DISPLACEMENT ERROR 1e-7 RESIDUAL ERROR 1e-7 ABSOLUTE RESIDUAL ERROR 1e-7 ENERGY ERROR 1e-7\n"
+    "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e9 ITER_STOP_RESIDUAL ERROR FACTOR 1e9\n"
+    "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e9 ITER_STOP_ENERGY ERROR FACTOR 1e9\n"
+    "OUTPUT NAME \"U\" LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+    "OUTPUT NAME \"F\" LOCATION NODES DATA LIST \"PARTIAL_EXTERNAL_FORCES\" END\n";
+
+struct TrussPoint {
+  double v, P;
+};
+
+double truss_load(double v) {
+  const double EA = 1e4, h = 1.0, L0 = std::sqrt(17.0);
+  return EA * v * (2.0 * h - v) * (h - v) / (2.0 * L0 * L0 * L0);
+}
+
+// The apex deflection and the applied load after each step: the last `steps` tables of
+// the two named requests (a request also writes once when it is defined).
+std::vector<TrussPoint> truss_path(const std::string& out, size_t steps) {
+  const auto u = node_tables(out, "DISPLACEMENTS");
+  const auto f = node_tables(out, "PARTIAL_EXTERNAL_FORCES");
+  std::vector<TrussPoint> path;
+  if (u.size() < steps || f.size() < steps) return path;
+  for (size_t k = 0; k < steps; ++k) {
+    const auto& uk = u[u.size() - steps + k];
+    const auto& fk = f[f.size() - steps + k];
+    if (uk.count(2) == 0 || fk.count(2) == 0) return {};
+    path.push_back({-uk.at(2)[1], -fk.at(2)[1]});
+  }
+  return path;
+}
+
+// Arc length with the defaults (Crisfield, constant step length, modified
+// Newton-Raphson): 40 steps of the reference load 5 climb to the limit point, pass it and
+// follow the falling branch into negative loads, every converged point on P(v).
+TEST_F(StructuralStepConsoleTest, ArcLengthTracesTheSnapThroughOfTheTwoBarTruss) {
+  ASSERT_EQ(run_job(std::string(kVonMisesTruss) + "SET ARC-LENGTH ITERATION 100\n"
+                                                  "STEP ID 1 TO 40 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+            0)
+      << output << msg;
+  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  const std::vector<TrussPoint> path = truss_path(out, 40);
+  ASSERT_EQ(path.size(), 40u) << out;
+  const double v_star = 1.0 - 1.0 / std::sqrt(3.0), P_star = 1e4 / (3.0 * std::sqrt(3.0) * std::pow(17.0, 1.5));
+  double P_max = -1e9, previous_v = 0.0;
+  for (size_t k = 0; k < path.size(); ++k) {
+    // The tolerances 1e-7 leave the points within 1e-4 of the curve (printed to 8 digits).
+    EXPECT_NEAR(path[k].P, truss_load(path[k].v), 1e-4) << "step " << k + 1;
+    EXPECT_GT(path[k].v, previous_v) << "step " << k + 1;
+    previous_v = path[k].v;
+    P_max = std::max(P_max, path[k].P);
+  }
+  EXPECT_LE(P_max, P_star + 1e-4);
+  EXPECT_NEAR(P_max, P_star, 0.01);
+  EXPECT_GT(path.back().v, 1.0);  // past the snap-through: the truss is inverted
+  EXPECT_LT(path.back().P, 0.0);
+  EXPECT_GT(path.front().v, 0.0);
+  EXPECT_LT(path.front().v, v_star);
+  // The first step applies the whole reference load along the tangent (predictor
+  // lambda 1), then corrects it on the constraint.
+  EXPECT_NE(msg.find("    1         1         1         1!"), std::string::npos) << msg;
+}
+
+// Newton-Raphson under load control with steps of 5: the points below the limit load
+// are on P(v); the step to 30 > P* cannot find equilibrium and the run is killed.
+TEST_F(StructuralStepConsoleTest, NewtonRaphsonUnderLoadControlStopsAtTheLimitPoint) {
+  EXPECT_EQ(run_job(std::string(kVonMisesTruss) + "SET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
+                                                  "STEP ID 1 TO 8 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+            1)
+      << output << msg;
+  EXPECT_NE(msg.find("The execution is killed due to violation of the iteration divergence criteria."),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("Step: 5(5) completed."), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Step: 6(6) completed."), std::string::npos) << msg;
+  const std::vector<TrussPoint> path = truss_path(out, 5);
+  ASSERT_EQ(path.size(), 5u) << out;
+  for (size_t k = 0; k < path.size(); ++k) {
+    EXPECT_NEAR(path[k].P, 5.0 * static_cast<double>(k + 1), 1e-6) << "step " << k + 1;
+    EXPECT_NEAR(truss_load(path[k].v), path[k].P, 1e-4) << "step " << k + 1;
+  }
 }
 
 }  // namespace
