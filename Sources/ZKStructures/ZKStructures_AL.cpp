@@ -461,8 +461,3 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   lambda += Lambda;
   return code;
 }
-
-void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>&, double lambda, double& stored) {
-  if (is_equal(lambda, stored, 0.001, 0.001)) return;
-  stored = lambda;
-}
