@@ -342,4 +342,27 @@ TEST_F(StructuralStepConsoleTest, NewtonRaphsonUnderLoadControlStopsAtTheLimitPo
   }
 }
 
+// The load term of the next step is (ratio^2) <u, u> / lambda^2 under
+// LOADING_DISPLACEMENT_SCALE_CONSTANT. Step 2 takes 1e-300 of the step length and runs
+// only its predictor (ITERATION 1: message 701), so it ends with lambda near 9e-301,
+// whose square is 0: the load term keeps its value instead of becoming infinite, and
+// step 3, back at the reference step length, lands on P(v) beyond step 1's point.
+TEST_F(StructuralStepConsoleTest, ArcLengthStepWithoutLoadFactorKeepsTheLoadTerm) {
+  ASSERT_EQ(run_job(std::string(kVonMisesTruss) + "SET ARC-LENGTH LOADING_DISPLACEMENT_SCALE_CONSTANT ITERATION 100\n"
+                                                  "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                                  "SET ITERATION 1 REL_STEP_LENGTH_ONCE 1e-300\n"
+                                                  "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                                  "SET ITERATION 100 REL_REF_STEP_LENGTH_ONCE 1.0\n"
+                                                  "STEP ID 3 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+            0)
+      << output << msg;
+  EXPECT_NE(msg.find("Warning: Convergence criteria not satisfied."), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("killed"), std::string::npos) << msg;
+  const std::vector<TrussPoint> path = truss_path(out, 3);
+  ASSERT_EQ(path.size(), 3u) << out;
+  EXPECT_NEAR(path[1].v, path[0].v, 1e-12);
+  EXPECT_GT(path[2].v, 1.9 * path[0].v);
+  EXPECT_NEAR(path[2].P, truss_load(path[2].v), 1e-4);
+}
+
 }  // namespace
