@@ -365,4 +365,55 @@ TEST_F(StructuralStepConsoleTest, ArcLengthStepWithoutLoadFactorKeepsTheLoadTerm
   EXPECT_NEAR(path[2].P, truss_load(path[2].v), 1e-4);
 }
 
+// The step-length rules at the second arc-length step of one linear spring (k = 1, load
+// 1 at node 2). By hand: u_T = 1, f = <u_T, u_T> = 1, the load term a = 0.2^2 f = 0.04,
+// so dl1 = sqrt(f + a) = sqrt(1.04). Step 1 takes dl = dl_ref = dl1 and lambda 1, which
+// is exact, so its second iteration converges with no correction (2 iterations). Step 2
+// adapts q from N = 2 and N_ref = 5 and applies dlambda = dl / dl1, again exactly; the
+// external force after it is 1 + dlambda.
+TEST_F(StructuralStepConsoleTest, ArcLengthStepLengthRules) {
+  struct Case {
+    const char* settings;
+    double dlambda;
+  };
+  const double dl1 = std::sqrt(1.04);
+  const Case cases[] = {
+      {"ARC_LENGTH_CONSTANT", 1.0},
+      {"ARC_LENGTH_VARIABLE_CONSERVATIVE_1/2", std::sqrt(5.0 / 2.0)},
+      {"ARC_LENGTH_VARIABLE_CONSERVATIVE_1/4", std::pow(5.0 / 2.0, 0.25)},
+      {"ARC_LENGTH_VARIABLE_PROGRESSIVE", std::sqrt(2.0 / 5.0)},
+      {"ARC_LENGTH_VARIABLE_CONSERVATIVE_1/2 MAX_REL_STEP_LENGTH 1.2", 1.2},
+      {"ARC_LENGTH_VARIABLE_PROGRESSIVE MIN_REL_STEP_LENGTH 0.9", 0.9},
+      {"DLAMBDA_MAX 0.5", 0.5},
+      {"MIN_STEP_LENGTH 1.5", 1.5 / dl1},
+      {"STEP_LENGTH 2.0", 2.0 / dl1},
+      {"REL_STEP_LENGTH_ONCE 0.5", 0.5},
+      {"ARC_LENGTH_RESET_STEP_LENGTH_ONCE", 1.0},
+  };
+  for (const Case& c : cases) {
+    const std::string input = std::string(
+                                  "TASK DIMENSION 2\n"
+                                  "DLL TYPE \"ZKTestElements\" LOAD\n"
+                                  "JOINT COORDINATES 1 0 0  2 1 0\n"
+                                  "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1\n"
+                                  "GEOMETRY ID 1 TYPE \"Truss\"\n"
+                                  "ELEMENT TYPE ID 1 TYPE \"ZKTestLinearSpring\"\n"
+                                  "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                                  "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+                                  "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n"
+                                  "  LOAD SIMPLE NODE 2 DOF 1 VALUE 1\n"
+                                  "SET ARC-LENGTH\n"
+                                  "OUTPUT NAME \"F\" LOCATION NODES DATA LIST \"PARTIAL_EXTERNAL_FORCES\" END\n"
+                                  "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                  "SET ") +
+                              c.settings + "\nSTEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    ASSERT_EQ(run_job(input), 0) << c.settings << output << msg;
+    const auto f = node_tables(out, "PARTIAL_EXTERNAL_FORCES");
+    ASSERT_EQ(f.size(), 2u) << c.settings << out;
+    ASSERT_EQ(f[1].count(2), 1u) << c.settings << out;
+    EXPECT_NEAR(f[0].at(2)[0], 1.0, 1e-7) << c.settings;
+    EXPECT_NEAR(f[1].at(2)[0], 1.0 + c.dlambda, 1e-7) << c.settings;
+  }
+}
+
 }  // namespace
