@@ -416,4 +416,37 @@ TEST_F(StructuralStepConsoleTest, ArcLengthStepLengthRules) {
   }
 }
 
+// Modified Newton-Raphson keeps the tangent 1 of d = 0 on the hardening spring under
+// P = 2 and runs away: d_1 = 2, d_2 = 2 + (2 - 10) = -6 (e1 = 8 / 2 = 4,
+// e2 = 224 / (sqrt(2) 10) = 16), d_3 = 218, ... With all four criteria chosen for the
+// best iteration, iteration 2 (the first that may be kept) has the smallest measure;
+// after the fourth iteration the step reverts to it and ends with d = -6. Without the
+// choice nothing is reverted. The divergence limits are raised so that the run goes on.
+TEST_F(StructuralStepConsoleTest, NewtonRaphsonRevertsToTheBestIteration) {
+  const std::string limits =
+      "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e30 ITER_STOP_RESIDUAL ERROR FACTOR 1e30\n"
+      "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e30 ITER_STOP_ENERGY ERROR FACTOR 1e30\n"
+      "SET STEP_STOP_DISPLACEMENT ERROR FACTOR 1e30 STEP_STOP_RESIDUAL ERROR FACTOR 1e30\n"
+      "SET ABSOLUTE STEP_STOP_RESIDUAL ERROR FACTOR 1e30 STEP_STOP_ENERGY ERROR FACTOR 1e30\n";
+  struct Case {
+    const char* best;
+    bool reverted;
+  };
+  for (const Case& c : {Case{"USE_BEST_ITERATION_FOR_CRITERIA 1 2 3 4", true}, Case{"", false}}) {
+    ASSERT_EQ(run_job(std::string(kHardeningSpring) + limits + "SET MODIFIED_NR ITERATION 4 " + c.best +
+                      "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"),
+              0)
+        << c.best << output << msg;
+    EXPECT_NE(msg.find("         2          4!         16!         22!         63!\n"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("Warning: Convergence criteria not satisfied."), std::string::npos) << msg;
+    const bool reverted =
+        msg.find("Reverting to the (best results) iteration id 2 in the current step") != std::string::npos;
+    EXPECT_EQ(reverted, c.reverted) << c.best << msg;
+    const auto u = node_tables(out, "DISPLACEMENTS");
+    ASSERT_EQ(u.size(), 1u) << out;
+    if (c.reverted) EXPECT_NEAR(u[0].at(2)[0], -6.0, 1e-9) << out;
+  }
+}
+
 }  // namespace
