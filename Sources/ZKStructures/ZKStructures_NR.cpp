@@ -263,7 +263,7 @@ void ZKStructures::check_singularity(ZKObject* increment) {
             for (int j = 1; j <= element.incidences.GetSize() && !uses; ++j)
               uses = static_cast<int>(element.incidences(j)) == node;
             if (!uses) continue;
-            if (!first) text += ",";
+            if (!first) text += ", ";
             first = false;
             text += " ";
             text += element.label(this, &group);

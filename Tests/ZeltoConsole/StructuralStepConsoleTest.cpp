@@ -449,4 +449,26 @@ TEST_F(StructuralStepConsoleTest, NewtonRaphsonRevertsToTheBestIteration) {
   }
 }
 
+// Springs a million times softer: u2 = 3e6 and u3 = 5e6 exceed 1000 times the model's
+// extent (2) and the absolute limit 1000, so both increments are reported with the
+// elements that use their node; the step still ends normally.
+TEST_F(StructuralStepConsoleTest, ExcessiveIncrementsAreReportedWithTheirElements) {
+  std::string model = kSprings;
+  model.replace(model.find(" E 2\n"), 5, " E 2e-6\n");
+  model.replace(model.find(" E 3\n"), 5, " E 3e-6\n");
+  ASSERT_EQ(run_job(model + "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n  LOAD SIMPLE NODE 3 DOF 1 VALUE 6\n"
+                            "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+            0)
+      << output << msg;
+  EXPECT_NE(msg.find("\nWarning: Node 2 dof 1 has probably excessive value 3e+06 used in  element id: 1, group id: 1, "
+                     "name:  ,  element id: 1, group id: 2, name:  \n"),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("\nWarning: Node 3 dof 1 has probably excessive value 5e+06 used in  element id: 1, group id: 2, "
+                     "name:  \n"),
+            std::string::npos)
+      << msg;
+  EXPECT_EQ(msg.find("Warning: Node 1 "), std::string::npos) << msg;
+}
+
 }  // namespace
