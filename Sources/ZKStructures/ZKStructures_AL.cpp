@@ -3,6 +3,7 @@
 // factor.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKStructuresStep.h"
@@ -63,6 +64,32 @@ struct Selection {
   }
 };
 
+// The LOCATION entries as equations of the current numbering, sorted, each with its
+// entry's coefficient (1 when it has none); a dof the node does not have adds nothing.
+void resolve_processed_dofs(ZKArcLength& al) {
+  al.processed_equations.RemoveAll();
+  al.processed_equation_coeffs.RemoveAll();
+  std::map<int, double> found;
+  for (int k = 1; k <= al.processed_dofs.GetSize(); ++k) {
+    ZKSmartIdIntervalHeap<int>& pair = al.processed_dofs(k);
+    if (pair.GetSize() < 2) continue;
+    ZKSmartIdInterval<int>& nodes = pair(1);
+    ZKSmartIdInterval<int>& dofs = pair(2);
+    if (static_cast<ZKObject*>(nodes.from) == nullptr || static_cast<ZKObject*>(dofs.from) == nullptr) continue;
+    const double c = k <= al.processed_dof_coeffs.GetSize() ? al.processed_dof_coeffs(k) : 1.0;
+    int node = 0, dof = 0;
+    for (nodes.reset(); nodes.get_next(node) != 0;)
+      for (dofs.reset(); dofs.get_next(dof) != 0;) {
+        const int e = ZKGlobalMatrix::get_global_dof(node, dof, 1);
+        if (e > 0) found.emplace(e, c);
+      }
+  }
+  for (const auto& [e, c] : found) {
+    al.processed_equations.Add(e);
+    al.processed_equation_coeffs.Add(c);
+  }
+}
+
 }  // namespace
 
 int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<int, int, ZKLoadCase>>& cases,
@@ -102,6 +129,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   actualize_bcs(cases, coeffs, 0, 1);
   s.K->set_matrix_symmetry(1);
   s.K->set_up_global_dofs_mapping();
+  resolve_processed_dofs(al_state);
   size_vector(u, *s.K);
   size_vector(du, *s.K);
   size_vector(uT, *s.K);

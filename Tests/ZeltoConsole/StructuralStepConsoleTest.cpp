@@ -471,4 +471,36 @@ TEST_F(StructuralStepConsoleTest, ExcessiveIncrementsAreReportedWithTheirElement
   EXPECT_EQ(msg.find("Warning: Node 1 "), std::string::npos) << msg;
 }
 
+// The LOCATION dofs weight the arc-length products. On the spring chain (k1 = 2,
+// k2 = 3, load 1 at node 3) u_T = (0.5, 5/6) at nodes 2 and 3. With STEP_LENGTH 1 the
+// first step applies dlambda = 1 / sqrt(1.04 f), f = <u_T, u_T> over the selection:
+// all equations f = 0.25 + 25/36, node 3 alone f = 25/36, node 3 with COEFF 4
+// f = 4 25/36. Linear springs make the predictor exact, so the external force at
+// node 3 after the step is dlambda.
+TEST_F(StructuralStepConsoleTest, ArcLengthLocationWeightsTheConstraint) {
+  struct Case {
+    const char* location;
+    double f;
+  };
+  const Case cases[] = {
+      {"", 0.25 + 25.0 / 36.0},
+      {"LOCATION NODE AT 3 DOF AT 1", 25.0 / 36.0},
+      {"LOCATION NODE AT 3 DOF AT 1 COEFF 4", 4.0 * 25.0 / 36.0},
+      {"LOCATION DOF AT 1 NODE FROM 1 TO 3", 0.25 + 25.0 / 36.0},
+  };
+  for (const Case& c : cases) {
+    const std::string input = std::string(kSprings) +
+                              "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n  LOAD SIMPLE NODE 3 DOF 1 VALUE 1\n"
+                              "SET ARC-LENGTH STEP_LENGTH 1.0 " +
+                              c.location +
+                              "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                              "OUTPUT LOCATION NODES DATA LIST \"PARTIAL_EXTERNAL_FORCES\" END\n";
+    ASSERT_EQ(run_job(input), 0) << c.location << output << msg;
+    const auto f = node_tables(out, "PARTIAL_EXTERNAL_FORCES");
+    ASSERT_EQ(f.size(), 1u) << c.location << out;
+    ASSERT_EQ(f[0].count(3), 1u) << c.location << out;
+    EXPECT_NEAR(f[0].at(3)[0], 1.0 / std::sqrt(1.04 * c.f), 1e-7) << c.location;
+  }
+}
+
 }  // namespace
