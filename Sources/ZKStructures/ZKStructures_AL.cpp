@@ -56,11 +56,14 @@ struct Selection {
     for (int j = 1; j <= prescribed->GetSize(); ++j) sum += values_weight(j) * (*values)(j) * v((*prescribed)(j));
     return sum;
   }
+  // The weight of pair j in the products: 1 without a selection, its own position's
+  // weight in one, 0 when the selection does not hold it (it is then only applied).
   double values_weight(int j) const {
+    if (size() == 0) return 1.0;
     const int e = (*prescribed)(j);
     for (int i = 1; i <= size(); ++i)
       if ((*equations)(i) == e) return weight(i);
-    return 1.0;
+    return 0.0;
   }
 };
 

@@ -105,24 +105,28 @@ TEST_F(StructuralStepConsoleTest, LinearChainOfSpringsMatchesTheHandSolution) {
        0.3, 0.5, -0.6, 0.6, true},
   };
   constexpr double kTol = 1e-9;
-  for (const LinearCase& c : cases) {
-    const std::string input = std::string(kSprings) + c.load_case +
-                              "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-                              "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
-    ASSERT_EQ(run_job(input), 0) << c.name << ": " << output << msg;
-    const auto u = node_tables(out, "DISPLACEMENTS");
-    const auto r = node_tables(out, "REACTIONS");
-    ASSERT_EQ(u.size(), 1u) << c.name << ": " << out;
-    ASSERT_EQ(r.size(), 1u) << c.name << ": " << out;
-    ASSERT_EQ(u[0].count(3), 1u) << c.name << ": " << out;
-    EXPECT_NEAR(u[0].at(1)[0], 0.0, kTol) << c.name;
-    EXPECT_NEAR(u[0].at(2)[0], c.u2, kTol) << c.name;
-    EXPECT_NEAR(u[0].at(3)[0], c.u3, kTol) << c.name;
-    ASSERT_EQ(r[0].count(1), 1u) << c.name << ": " << out;
-    EXPECT_NEAR(r[0].at(1)[0], c.r1, kTol) << c.name;
-    if (c.r3_listed) {
-      ASSERT_EQ(r[0].count(3), 1u) << c.name << ": " << out;
-      EXPECT_NEAR(r[0].at(3)[0], c.r3, kTol) << c.name;
+  // The arc length on linear springs takes the whole step at its predictor (lambda 1 at
+  // the first step), prescribed displacements included, and must give the same figures.
+  for (const char* method : {"", "SET ARC-LENGTH\n"}) {
+    for (const LinearCase& c : cases) {
+      const std::string input = std::string(kSprings) + method + c.load_case +
+                                "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
+      ASSERT_EQ(run_job(input), 0) << method << c.name << ": " << output << msg;
+      const auto u = node_tables(out, "DISPLACEMENTS");
+      const auto r = node_tables(out, "REACTIONS");
+      ASSERT_EQ(u.size(), 1u) << method << c.name << ": " << out;
+      ASSERT_EQ(r.size(), 1u) << method << c.name << ": " << out;
+      ASSERT_EQ(u[0].count(3), 1u) << method << c.name << ": " << out;
+      EXPECT_NEAR(u[0].at(1)[0], 0.0, kTol) << method << c.name;
+      EXPECT_NEAR(u[0].at(2)[0], c.u2, kTol) << method << c.name;
+      EXPECT_NEAR(u[0].at(3)[0], c.u3, kTol) << method << c.name;
+      ASSERT_EQ(r[0].count(1), 1u) << method << c.name << ": " << out;
+      EXPECT_NEAR(r[0].at(1)[0], c.r1, kTol) << method << c.name;
+      if (c.r3_listed) {
+        ASSERT_EQ(r[0].count(3), 1u) << method << c.name << ": " << out;
+        EXPECT_NEAR(r[0].at(3)[0], c.r3, kTol) << method << c.name;
+      }
     }
   }
 }
