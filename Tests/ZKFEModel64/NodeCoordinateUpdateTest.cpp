@@ -6,12 +6,21 @@
 #include <cmath>
 #include <string>
 
+#include "ElementTestHost.h"
 #include "ProcessInputTestFixture.h"
+#include "ZKLoad/ZKLoad.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
+
+// Exposes the model core's protected coordinate and load operations.
+class ZKTestCoordinatesModel : public ZKFEModel {
+ public:
+  using ZKFEModel::register_nodes_coordinates;
+  using ZKFEModel::remove_bcs;
+};
 
 namespace {
 
@@ -139,6 +148,52 @@ TEST_F(NodeCoordinateUpdateTest, UnknownMethodRaises303) {
   list.Add(2);
   add_pairs("INTERFACE_RESET_DISPLS_PAIRS+4", 1, list);
   EXPECT_EQ(zk_test::raised_by([&] { model->update_nodes_coordinates(du); }).number, 303);
+}
+
+// The reference configuration becomes the current one.
+TEST_F(NodeCoordinateUpdateTest, RegisteredCoordinatesBecomeTheReference) {
+  model = std::make_unique<ZKTestCoordinatesModel>();
+  ASSERT_NO_FATAL_FAILURE(build("1 0 1  2 -1 0"));
+  model->nodes(2).coords(1) = 7.0;
+  static_cast<ZKTestCoordinatesModel&>(*model).register_nodes_coordinates();
+  EXPECT_DOUBLE_EQ(X(2, 1), 7.0);
+  EXPECT_DOUBLE_EQ(X(1, 2), 1.0);
+}
+
+// remove_bcs walks both lists of every element: the first switch removes loads with a
+// non-zero flag word, the second those with 0; other objects stay.
+TEST_F(NodeCoordinateUpdateTest, RemoveBcsTakesTheChosenLoadsOfBothLists) {
+  register_element_test_host();
+  struct Case {
+    int flagged, unflagged;
+    int left;  // objects left in each list: the plain object plus the loads kept
+  };
+  const Case cases[] = {{1, 0, 2}, {0, 1, 2}, {1, 1, 1}, {0, 0, 3}};
+  for (const Case& c : cases) {
+    model = std::make_unique<ZKTestCoordinatesModel>();
+    FE_Model_Ptr.set(model.get());
+    const Outcome r = run(
+        "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0\n"
+        "ELEMENT TYPE ID 1 TYPE \"ZKTestSpring2_2D\"\nELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 2 1 1 2\n");
+    ASSERT_EQ(r.number, -1) << r.text;
+    ZKElement& element = model->element_groups(1).elements(1);
+    for (AOp_UM<Op_UM<ZKObject*>>* list : {&element.data_list, &element.internal_data_list}) {
+      auto* flagged = new ZKLoad;
+      flagged->flags = 4;
+      list->SetSize(3, -1);
+      (*list)(1) = flagged;
+      (*list)(2) = new ZKObject;
+      (*list)(3) = new ZKLoad;
+    }
+    static_cast<ZKTestCoordinatesModel&>(*model).remove_bcs(c.flagged, c.unflagged);
+    for (AOp_UM<Op_UM<ZKObject*>>* list : {&element.data_list, &element.internal_data_list}) {
+      EXPECT_EQ(list->GetSize(), c.left) << c.flagged << c.unflagged;
+      int plain = 0;
+      for (int i = 1; i <= list->GetSize(); ++i)
+        plain += dynamic_cast<ZKLoad*>(static_cast<ZKObject*>((*list)(i))) == nullptr ? 1 : 0;
+      EXPECT_EQ(plain, 1) << c.flagged << c.unflagged;
+    }
+  }
 }
 
 }  // namespace
