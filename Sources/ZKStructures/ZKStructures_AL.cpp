@@ -485,6 +485,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     calculate_global_data(nullptr, nullptr, nullptr, nullptr, &u, best_iteration > 1 ? 17 : 16);
     update_nodes_coordinates(u);
   }
+  undeformed_coords = 1;  // the step's displacements are in the coordinates
   update_total_element_loads(cases, lambda, stored);
   al_state.last_iteration_count = current_iteration;
   step_iteration_count = current_iteration;
