@@ -106,8 +106,9 @@ TEST_F(StructuralStepConsoleTest, LinearChainOfSpringsMatchesTheHandSolution) {
   };
   constexpr double kTol = 1e-9;
   // The arc length on linear springs takes the whole step at its predictor (lambda 1 at
-  // the first step), prescribed displacements included, and must give the same figures.
-  for (const char* method : {"", "SET ARC-LENGTH\n"}) {
+  // the first step), prescribed displacements included, and must give the same figures;
+  // so must two threads, which work on their own copies of the types and materials.
+  for (const char* method : {"", "SET ARC-LENGTH\n", "NUM_THREADS 2\n"}) {
     for (const LinearCase& c : cases) {
       const std::string input = std::string(kSprings) + method + c.load_case +
                                 "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
