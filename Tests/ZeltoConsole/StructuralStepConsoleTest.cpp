@@ -132,6 +132,25 @@ TEST_F(StructuralStepConsoleTest, LinearChainOfSpringsMatchesTheHandSolution) {
   }
 }
 
+// Every step adds its load to the loads of the earlier steps: two linear steps of the
+// load 6 carry 12, so u2 = 12 / 2 = 6 and u3 = 6 + 12 / 3 = 10 with the reaction -12;
+// the second step reuses the heap objects from zero vectors.
+TEST_F(StructuralStepConsoleTest, LinearStepsAddTheirLoads) {
+  ASSERT_EQ(run_job(std::string(kSprings) +
+                    "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n  LOAD SIMPLE NODE 3 DOF 1 VALUE 6\n"
+                    "STEP ID 1 TO 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                    "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n"),
+            0)
+      << output << msg;
+  const auto u = node_tables(out, "DISPLACEMENTS");
+  const auto r = node_tables(out, "REACTIONS");
+  ASSERT_EQ(u.size(), 1u) << out;
+  ASSERT_EQ(r.size(), 1u) << out;
+  EXPECT_NEAR(u[0].at(2)[0], 6.0, 1e-9);
+  EXPECT_NEAR(u[0].at(3)[0], 10.0, 1e-9);
+  EXPECT_NEAR(r[0].at(1)[0], -12.0, 1e-9);
+}
+
 const char* const kHardeningSpring =
     "TASK DIMENSION 2\n"
     "DLL TYPE \"ZKTestElements\" LOAD\n"
