@@ -314,7 +314,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   lambda += dlambda;
   update_total_element_loads(cases, lambda, stored);
   calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, mode);
-  if (each_iteration) update_nodes_coordinates(u);
+  if (each_iteration) move_nodes_keeping(*this, u);
   // The floor holds in every step (see the Newton-Raphson solution).
   displacement_norm_reference += std::max(u.norm(), displacement_floor(*this));
   const double R = std::max(ZKGlobalVector::norm(global_forces), d * negligible_residual_rel * N);
@@ -373,7 +373,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       }
       if (each_iteration) {
         calculate_global_data(s.K, nullptr, nullptr, nullptr, &inc, full_nr ? 19 : 17);
-        update_nodes_coordinates(inc);
+        move_nodes_keeping(*this, inc);
       } else {
         calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, full_nr ? 3 : 1);
       }

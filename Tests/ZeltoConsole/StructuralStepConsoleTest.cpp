@@ -169,10 +169,14 @@ const char* const kHardeningSpring =
 // iteration are D = |d_1| = 2, R = sqrt(2) N(d_1), A = N(d_1); iteration k has
 // e1 = |d_k - d_k-1| / D, e2 = |P - N(d_k)| / R, e3 = |P - N(d_k)| / A, e4 = e1 e2, and
 // the step converges at the first k >= 2 with every error below 0.01 (k = 5).
-TEST_F(StructuralStepConsoleTest, NewtonRaphsonTableFollowsTheHandIteration) {
-  ASSERT_EQ(run_job(std::string(kHardeningSpring) + "SET NEWTON-RAPHSON FULL_NR ITERATION 20\n"
-                                                     "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-                                                     "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"),
+// The same holds when the states are accepted and the nodes moved in every iteration
+// (the test spring takes its elongation from the coordinates and the increment).
+class NewtonRaphsonTableTest : public StructuralStepConsoleTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewtonRaphsonTableTest, FollowsTheHandIteration) {
+  ASSERT_EQ(run_job(std::string(kHardeningSpring) + "SET NEWTON-RAPHSON FULL_NR ITERATION 20 " + GetParam() +
+                    "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                    "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"),
             0)
       << output << msg;
   auto N = [](double d) { return d + d * d * d; };
@@ -211,6 +215,7 @@ TEST_F(StructuralStepConsoleTest, NewtonRaphsonTableFollowsTheHandIteration) {
   ASSERT_EQ(u[0].count(2), 1u) << out;
   EXPECT_NEAR(u[0].at(2)[0], d, 1e-6) << out;
 }
+INSTANTIATE_TEST_SUITE_P(Updates, NewtonRaphsonTableTest, ::testing::Values("UPDATE_IP_EACH_STEP", "UPDATE_IP_EACH_ITERATION"));
 
 // The convergence decisions at the end of a step, each from one setting:
 // - ITERATION 1: the first iteration never converges, so the step ends not converged
@@ -318,9 +323,12 @@ std::vector<TrussPoint> truss_path(const std::string& out, size_t steps) {
 // Arc length with the defaults (Crisfield, constant step length, modified
 // Newton-Raphson): 40 steps of the reference load 5 climb to the limit point, pass it and
 // follow the falling branch into negative loads, every converged point on P(v).
-TEST_F(StructuralStepConsoleTest, ArcLengthTracesTheSnapThroughOfTheTwoBarTruss) {
-  ASSERT_EQ(run_job(std::string(kVonMisesTruss) + "SET ARC-LENGTH ITERATION 100\n"
-                                                  "STEP ID 1 TO 40 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+// Accepting the states and moving the nodes in every iteration follows the same path.
+class SnapThroughTest : public StructuralStepConsoleTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SnapThroughTest, ArcLengthTracesTheSnapThroughOfTheTwoBarTruss) {
+  ASSERT_EQ(run_job(std::string(kVonMisesTruss) + "SET ARC-LENGTH ITERATION 100 " + GetParam() +
+                    "\nSTEP ID 1 TO 40 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
             0)
       << output << msg;
   EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
@@ -345,6 +353,7 @@ TEST_F(StructuralStepConsoleTest, ArcLengthTracesTheSnapThroughOfTheTwoBarTruss)
   // lambda 1), then corrects it on the constraint.
   EXPECT_NE(msg.find("    1         1         1         1!"), std::string::npos) << msg;
 }
+INSTANTIATE_TEST_SUITE_P(Updates, SnapThroughTest, ::testing::Values("UPDATE_IP_EACH_STEP", "UPDATE_IP_EACH_ITERATION"));
 
 // Newton-Raphson under load control with steps of 5: the points below the limit load
 // are on P(v); the step to 30 > P* cannot find equilibrium and the run is killed.
