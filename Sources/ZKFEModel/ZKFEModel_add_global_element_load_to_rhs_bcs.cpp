@@ -1,6 +1,9 @@
 // The step's tables in the global vectors and the per-node vectors: prescribed values,
 // nodal and element loads, reactions, coordinate increments; the element states before
 // a step; the nodal dofs the elements allocate; materials by class name.
+#include <omp.h>
+
+#include <exception>
 #include <string>
 
 #include "ZKFEModel/ZKElementType.h"
@@ -14,6 +17,21 @@
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/utility.h"
+
+namespace {
+
+// Serialises the reports and the failure count of the element-load assembly.
+omp_lock_t& element_load_report_lock() {
+  static omp_lock_t lock;
+  static const bool ready = [] {
+    omp_init_lock(&lock);
+    return true;
+  }();
+  (void)ready;
+  return lock;
+}
+
+}  // namespace
 
 namespace {
 
@@ -122,23 +140,40 @@ void ZKFEModel::add_global_element_load_to_rhs_bcs(double x, ZKGlobalVector* v, 
     const int old_linearity = type->linearity;
     type->linearity = ZK_ELTYPE_LINEAR;
     const bool ignored = (type->processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) != 0;
-    const CString what = "add_global_element_load_to_rhs_bcs";
+    // Every failure is reported with the element or group it concerns and counted
+    // (unless the type ignores its failures); the assembly stops after the group.
     auto report = [&](const CString& label, bool element) {
+      const CString text = CString("\nwhile computing add_global_element_load_to_rhs_bcs for : ") + label;
+      omp_set_lock(&element_load_report_lock());
       try {
-        throw;
-      } catch (ZKException* e) {
-        e->ReportError((CString("\nwhile computing ") + what + " for : " + label).GetString(), MB_OK, 0);
-        e->Delete();
-      } catch (CException* e) {
-        ZKException::ReportError(e, (CString("\nwhile computing ") + what + " for : " + label).GetString());
-        e->Delete();
-      } catch (std::exception& e) {
-        ZKException::ReportError(e, (CString("\nwhile computing ") + what + " for : " + label).GetString());
+        try {
+          throw;
+        } catch (CMemoryException* e) {
+          ZKException::ReportError(e, text.GetString());
+          e->Delete();
+        } catch (CFileException* e) {
+          ZKException::ReportError(e, text.GetString());
+          e->Delete();
+        } catch (CException* e) {
+          if (auto* own = dynamic_cast<ZKException*>(e))
+            own->ReportError(text.GetString(), 0, 0);
+          else
+            ZKException::ReportError(e, text.GetString());
+          e->Delete();
+        } catch (std::exception* e) {
+          ZKException::ReportError(*e, text.GetString());
+        } catch (std::exception& e) {
+          ZKException::ReportError(e, text.GetString());
+        } catch (...) {
+          const char* head = element ? "Unhandled exception\nwhile computing add_global_element_load_to_rhs_bcs for : "
+                                     : "Unhandled exception while computing add_global_element_load_to_rhs_bcs for : ";
+          ZKException::ReportError((CString(head) + label).GetString());
+        }
       } catch (...) {
-        const char* head = element ? "Unhandled exception\nwhile computing " : "Unhandled exception while computing ";
-        ZKException::ReportError((CString(head) + what + " for : " + label).GetString());
+        // A report that fails still counts the failure.
       }
       if (!ignored) ++ZKException::number_of_mthread_exceptions;
+      omp_unset_lock(&element_load_report_lock());
     };
     try {
       ZKElementGroup::prepare_threads_group_tmp_heaps(1);
@@ -148,12 +183,14 @@ void ZKFEModel::add_global_element_load_to_rhs_bcs(double x, ZKGlobalVector* v, 
         ZKElement& element = group.elements(i);
         if (element.is_active_element(current_time, group.construction_time, 0) == 0) continue;
         if (element.data_list.GetSize() == 0) continue;  // no step load objects
+        // Preparing the type belongs to the group; a failure there names the group.
+        if (first) {
+          ZKGlobalMatrix::set_up_element_dofs_mapping(group_number, i, nullptr);
+          type->set_finite_element(&group, 0x200u, 0);
+          first = false;
+        }
         try {
           ZKGlobalMatrix::set_up_element_dofs_mapping(group_number, i, nullptr);
-          if (first) {
-            type->set_finite_element(&group, 0x200u, 0);
-            first = false;
-          }
           type->add_element_load_to_rhs_bcs(0, &group, &element, v, x, a, b, c, d);
         } catch (...) {
           report(element.label(this, &group), true);

@@ -64,6 +64,13 @@ int final_divergence_checks(ZKFEModel& model, const AB_UM<double, double>& e, co
 // hold the prescribed value itself (slave = masters + value) and the model core adds
 // value times the factor, so the factor is +1.
 inline void put_prescribed(ZKFEModel& model, ZKGlobalVector& v) { model.add_lhs_bcs(v, 1.0); }
+// Moves the nodes by v during the iterations (UPDATE_IP_EACH_ITERATION) and leaves v as
+// it was: the coordinate update clears its vector, but the iteration still needs v for
+// the references, the constraint products and the line search.
+inline void move_nodes_keeping(ZKFEModel& model, const ZKGlobalVector& v) {
+  ZKGlobalVector moved(v);
+  model.update_nodes_coordinates(moved);
+}
 // Flushes the output stream in use.
 void flush_output();
 // The floor of the displacement reference of a step: d NEGLIGIBLE_DISPLACEMENT N.

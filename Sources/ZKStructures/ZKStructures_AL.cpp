@@ -1,13 +1,495 @@
-// The arc-length and line-search step solution (methods 2, 4 and 6).
+// The arc-length and line-search step solution (methods 2 arc length, 4 Newton-Raphson
+// with line search, 6 both) and the totals of the element loads that follow the load
+// factor.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKStructuresStep.h"
+#include "ZKUtils/ZKStream.h"
+#include "ZKUtils/utility.h"
 
 using namespace zk_step;
 
-int ZKStructures::execute_model_load_step_AL_LS_method(const CString& name, AO<SId<int, int, ZKLoadCase>>& cases,
-                                                       AB_UM<double, double>& coeffs) {
-  return execute_model_load_step_NR_method(name, cases, coeffs);
+namespace {
+
+constexpr double kGiven = 1e-10;
+constexpr double kDirection = 2.220446049250313e-16;
+constexpr unsigned kLineSearchWithoutIterations = 0x400u;
+constexpr unsigned kLimitEta = 0x800u;
+constexpr unsigned kResetStepLength = 0x1000u;
+constexpr unsigned kResetStepLengthOnce = 0x10000u;
+constexpr unsigned kWeightingBits = 0x70u;
+constexpr unsigned kScaleConstant = 0x10u;
+constexpr unsigned kBerganConstant = 0x20u;
+
+bool negligible(double x) { return !(std::fabs(x) > kTiny); }
+
+// The prescribed entries of the step (equation, value) and the weighted product of the
+// selection (empty: all equations, weight 1).
+struct Selection {
+  AB_UM<int, int>* equations = nullptr;       // the resolved LOCATION list, may be empty
+  AB_UM<double, double>* weights = nullptr;
+  AB_UM<int, int>* prescribed = nullptr;      // "NZLhsBcsIDs": equation numbers
+  AB_UM<double, double>* values = nullptr;    // "NZLhsBcs"
+
+  int size() const { return equations != nullptr ? equations->GetSize() : 0; }
+  double weight(int i) const {
+    return weights != nullptr && i <= weights->GetSize() ? (*weights)(i) : 1.0;
+  }
+  double product(const ZKGlobalVector& a, const ZKGlobalVector& b) const {
+    double sum = 0.0;
+    if (size() == 0) {
+      for (int k = 1; k <= a.get_total_number_of_dofs(); ++k) sum += a(k) * b(k);
+      return sum;
+    }
+    for (int i = 1; i <= size(); ++i) {
+      const int e = (*equations)(i);
+      if (e >= 1 && e <= a.get_total_number_of_dofs()) sum += weight(i) * a(e) * b(e);
+    }
+    return sum;
+  }
+  // Sum of omega_j c_j v(e_j) over the prescribed pairs.
+  double prescribed_sum(const ZKGlobalVector& v) const {
+    double sum = 0.0;
+    for (int j = 1; j <= prescribed->GetSize(); ++j) sum += values_weight(j) * (*values)(j) * v((*prescribed)(j));
+    return sum;
+  }
+  // The weight of pair j in the products: 1 without a selection, its own position's
+  // weight in one, 0 when the selection does not hold it (it is then only applied).
+  double values_weight(int j) const {
+    if (size() == 0) return 1.0;
+    const int e = (*prescribed)(j);
+    for (int i = 1; i <= size(); ++i)
+      if ((*equations)(i) == e) return weight(i);
+    return 0.0;
+  }
+};
+
+// The LOCATION entries as equations of the current numbering, sorted, each with its
+// entry's coefficient (1 when it has none); a dof the node does not have adds nothing.
+void resolve_processed_dofs(ZKArcLength& al) {
+  al.processed_equations.RemoveAll();
+  al.processed_equation_coeffs.RemoveAll();
+  std::map<int, double> found;
+  for (int k = 1; k <= al.processed_dofs.GetSize(); ++k) {
+    ZKSmartIdIntervalHeap<int>& pair = al.processed_dofs(k);
+    if (pair.GetSize() < 2) continue;
+    ZKSmartIdInterval<int>& nodes = pair(1);
+    ZKSmartIdInterval<int>& dofs = pair(2);
+    if (static_cast<ZKObject*>(nodes.from) == nullptr || static_cast<ZKObject*>(dofs.from) == nullptr) continue;
+    const double c = k <= al.processed_dof_coeffs.GetSize() ? al.processed_dof_coeffs(k) : 1.0;
+    int node = 0, dof = 0;
+    for (nodes.reset(); nodes.get_next(node) != 0;)
+      for (dofs.reset(); dofs.get_next(dof) != 0;) {
+        const int e = ZKGlobalMatrix::get_global_dof(node, dof, 1);
+        if (e > 0) found.emplace(e, c);
+      }
+  }
+  for (const auto& [e, c] : found) {
+    al.processed_equations.Add(e);
+    al.processed_equation_coeffs.Add(c);
+  }
 }
 
-void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>&, double lambda, double& stored) {
-  stored = lambda;
+}  // namespace
+
+int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<int, int, ZKLoadCase>>& cases,
+                                                       AB_UM<double, double>& coeffs) {
+  ZKArcLength& al_state = arc_length;
+  const bool al = (solution_method & 2) != 0;
+  const bool ls = (solution_method & 4) != 0;
+  const Criteria crit(*this);
+  AB_UM<double, double> e, best_e;
+  e.SetSizeAndZero(4, -1);
+  best_e.SetSizeAndZero(4, -1);
+  double best_measure = 1e20;
+  int best_iteration = -1;
+  double& lambda = al_state.step_lambda_incr;
+  lambda = 0.0;
+  al_state.iter_lambda_incr = 1.0;
+  double stored = 1.0, best_lambda = 0.0, best_stored = 1.0, Lambda = 0.0;
+  const CString task("ARC-Length/Line Search Iteration");
+  undeformed_coords = 0;
+  zk_issue_message("ZKStructures", al && ls ? 1003 : (al ? 1005 : 1006));
+  ZKData_STEP_CONVERGENCE* convergence = step_convergence(*this);
+
+  StepObjects s = step_objects(*this);
+  ZKGlobalVector& u = *s.u;
+  ZKGlobalVector& du = *s.du;
+  ZKGlobalVector& uT = *heap_vector(*this, "GlobalDisplsT");
+  ZKGlobalVector& G = ls ? *heap_vector(*this, "GlobalG") : du;
+  Selection sel;
+  sel.equations = &al_state.processed_equations;
+  sel.weights = &al_state.processed_equation_coeffs;
+  int at = -1;
+  allocate_object_ptr(global_data_heap, "NZLhsBcsIDs", at, sel.prescribed, -1);
+  at = -1;
+  allocate_object_ptr(global_data_heap, "NZLhsBcs", at, sel.values, -1);
+
+  find_nodal_dofs_allocated_by_elements();
+  actualize_bcs(cases, coeffs, 0, 1);
+  s.K->set_matrix_symmetry(1);
+  s.K->set_up_global_dofs_mapping();
+  resolve_processed_dofs(al_state);
+  size_vector(u, *s.K);
+  size_vector(du, *s.K);
+  size_vector(uT, *s.K);
+  if (ls) size_vector(G, *s.K);
+  const int nf = u.get_number_of_dofs();
+  const int n = u.get_total_number_of_dofs();
+  current_iteration = 1;
+  report_task(8, task, 0, 1, 1);
+
+  // The tangent displacement of load factor 1, prescribed displacements included.
+  put_prescribed(*this, u);
+  AB_UM<int, int>& pe = *sel.prescribed;
+  AB_UM<double, double>& pc = *sel.values;
+  pe.RemoveAll();
+  pc.RemoveAll();
+  auto take_prescribed = [&](int eq) {
+    if (std::fabs(u(eq)) > kGiven) {
+      pe.Add(eq);
+      pc.Add(u(eq));
+    }
+  };
+  bool selected_constrained = false;
+  for (int i = 1; i <= sel.size(); ++i) selected_constrained = selected_constrained || (*sel.equations)(i) > nf;
+  if (selected_constrained) {
+    for (int i = 1; i <= sel.size(); ++i)
+      if ((*sel.equations)(i) > nf && (*sel.equations)(i) <= n) take_prescribed((*sel.equations)(i));
+  } else {
+    for (int eq = nf + 1; eq <= n; ++eq) take_prescribed(eq);
+  }
+  calculate_global_data(s.K, nullptr, &uT, nullptr, &u, 2);
+  s.K->triangulize();
+  add_rhs_bcs(uT, 1, 1, 1, 0, 1);
+  uT.compact_vector();
+  if (al) G = uT;
+  double out = 0.0;
+  s.K->back_substitute(uT, out, 0, 1, 1);
+  check_singularity(&uT);
+  addition_gv(uT, u, uT);
+  const double eta0 = al_state.displacement_factor;
+  const double k0 = (1.0 - eta0) / eta0;
+  double f = sel.product(uT, uT);
+  for (int j = 1; j <= pe.GetSize(); ++j)
+    f += sel.values_weight(j) * (2.0 * k0 * pc(j) * uT(pe(j)) + k0 * k0 * pc(j) * pc(j));
+  double P0 = 1.0;
+  if (al) {
+    P0 = sel.product(G, uT) + k0 * sel.prescribed_sum(G);
+    if (negligible(f) || negligible(P0)) zk_issue_message("ZKStructures", 702);
+  }
+
+  // The residual of the accepted state.
+  subtraction_gv(global_external_loads, global_forces, du);
+  du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
+  du.compact_vector();
+  s.K->back_substitute(du, out, 0, 1, 0);
+  check_singularity(&du);
+
+  if (al_state.load_scale < 0.0) {
+    al_state.load_scale = al_state.load_displacement_ratio * al_state.load_displacement_ratio * f;
+    al_state.reference_tangent_norm = f;
+    al_state.last_iteration_count = al_state.reference_number_of_iterations;
+  }
+  const double a = al_state.load_scale;
+
+  // The step length and the predictor's increment of the load factor.
+  const double dl1 = std::sqrt(f + a);
+  double dlambda = 1.0;
+  double& dl = al_state.current_step_length;
+  double& dl_ref = al_state.reference_step_length;
+  auto ratio_to_dl1 = [&](double length) { return negligible(dl1) ? 1.0 : length / dl1; };
+  auto unset_lengths = [&] {
+    if (dl < 0.0) {
+      dl = dl1;
+      al_state.last_iteration_count = al_state.reference_number_of_iterations;
+    }
+    if (dl_ref < 0.0) {
+      dl_ref = dl1;
+      al_state.last_iteration_count = al_state.reference_number_of_iterations;
+    }
+  };
+  uint32_t& flags = reinterpret_cast<uint32_t&>(al_state.options);
+  const bool rel_given = al_state.rel_step_length_once > 0.0 || al_state.rel_ref_step_length_once > 0.0 ||
+                         al_state.rel_step_length > 0.0 || al_state.rel_ref_step_length > 0.0;
+  if (!al) {
+    dlambda = 1.0;
+    dl = dl_ref = dl1;
+  } else if ((flags & kResetStepLength) != 0) {
+    dlambda = 1.0;
+    dl = dl_ref = dl1;
+  } else if ((flags & kResetStepLengthOnce) != 0) {
+    dlambda = 1.0;
+    dl = dl_ref = dl1;
+    flags &= ~kResetStepLengthOnce;
+  } else if (al_state.step_length > kGiven) {
+    dl = dl_ref = al_state.step_length;
+    dlambda = ratio_to_dl1(al_state.step_length);
+  } else if (al_state.step_length_once > kGiven) {
+    dl = dl_ref = al_state.step_length_once;
+    dlambda = ratio_to_dl1(al_state.step_length_once);
+    al_state.step_length_once = -1.0;
+  } else if (!rel_given) {
+    unset_lengths();
+    double q = al_state.initiate_delta_lambda();
+    if (al_state.min_rel_step_length > 0.0) q = std::max(q, al_state.min_rel_step_length);
+    if (al_state.max_rel_step_length > 0.0) q = std::min(q, al_state.max_rel_step_length);
+    dl = q * dl;
+    double r = negligible(dl_ref) ? 1.0 : dl / dl_ref;
+    if (al_state.min_rel_ref_step_length > 0.0 && r < al_state.min_rel_ref_step_length) {
+      r = al_state.min_rel_ref_step_length;
+      dl = r * dl_ref;
+    }
+    if (al_state.max_rel_ref_step_length > 0.0 && r > al_state.max_rel_ref_step_length)
+      dl = al_state.max_rel_ref_step_length * dl_ref;
+    if (al_state.min_step_length > kGiven && dl < al_state.min_step_length) dl = al_state.min_step_length;
+    if (al_state.max_step_length > kGiven && dl > al_state.max_step_length) dl = al_state.max_step_length;
+    dlambda = ratio_to_dl1(dl);
+    if (al_state.dlambda_min > 0.0 && dlambda < al_state.dlambda_min) {
+      dlambda = al_state.dlambda_min;
+      dl = dlambda * dl1;
+    }
+    if (al_state.dlambda_max > 0.0 && dlambda > al_state.dlambda_max) {
+      dlambda = al_state.dlambda_max;
+      dl = dlambda * dl1;
+    }
+    if (P0 < -kDirection) dlambda = -dlambda;
+    if (negligible(dl1 * dlambda)) zk_issue_message("ZKStructures", 703);
+  } else {
+    unset_lengths();
+    double multiplier = 0.0, base = 0.0;
+    if (al_state.rel_step_length_once > 0.0) {
+      multiplier = al_state.rel_step_length_once;
+      base = dl;
+    } else if (al_state.rel_ref_step_length_once > 0.0) {
+      multiplier = al_state.rel_ref_step_length_once;
+      base = dl_ref;
+    } else if (al_state.rel_step_length > 0.0) {
+      multiplier = al_state.rel_step_length;
+      base = dl;
+    } else {
+      multiplier = al_state.rel_ref_step_length;
+      base = dl_ref;
+    }
+    dl = base * multiplier;
+    dlambda = ratio_to_dl1(dl);
+    if (negligible(dl1 * dlambda)) zk_issue_message("ZKStructures", 703);
+    if (al_state.rel_step_length_once > 0.0)
+      al_state.rel_step_length_once = -1.0;
+    else if (al_state.rel_ref_step_length_once > 0.0)
+      al_state.rel_ref_step_length_once = -1.0;
+  }
+  al_state.iter_lambda_incr = dlambda;
+
+  const unsigned options = static_cast<unsigned>(al_state.options);
+  const bool full_nr = (options & kFullNR) != 0;
+  const bool each_iteration = (options & kUpdateIpEachIteration) != 0;
+  const unsigned mode = 1u | (full_nr ? 2u : 0u) | (each_iteration ? 16u : 0u);
+  const int d = get_dimension();
+  const int N = nodes.GetSize();
+  int code = 1;
+  bool stopped = false;
+  double eta = eta0;
+  auto table_line = [&](double shown_lambda, double shown_eta) {
+    if (al)
+      notice("%5i %9.2g %9.2g %9.2g%s %9.2g%s %9.2g%s %9.2g%s (AL)", current_iteration, shown_lambda, shown_eta, e(1),
+             crit.mark(e, 1), e(2), crit.mark(e, 2), e(3), crit.mark(e, 3), e(4), crit.mark(e, 4));
+    else
+      notice("%5i %9.2g %9.2g%s %9.2g%s %9.2g%s %9.2g%s (NR)", current_iteration, shown_eta, e(1), crit.mark(e, 1),
+             e(2), crit.mark(e, 2), e(3), crit.mark(e, 3), e(4), crit.mark(e, 4));
+  };
+  auto residual = [&] {
+    subtraction_gv(global_external_loads, global_forces, G);
+    G.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
+    G.compact_vector();
+  };
+
+  // Predictor.
+  for (int k = 1; k <= n; ++k) u(k) = (dlambda * uT(k) + du(k)) * eta0;
+  for (int j = 1; j <= pe.GetSize(); ++j) u(pe(j)) += (1.0 - eta0) * dlambda * pc(j);
+  calculate_global_data(nullptr, nullptr, nullptr, nullptr, &u, 32);
+  lambda += dlambda;
+  update_total_element_loads(cases, lambda, stored);
+  calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, mode);
+  if (each_iteration) move_nodes_keeping(*this, u);
+  // The floor holds in every step (see the Newton-Raphson solution).
+  displacement_norm_reference += std::max(u.norm(), displacement_floor(*this));
+  const double R = std::max(ZKGlobalVector::norm(global_forces), d * negligible_residual_rel * N);
+  const double A = std::max(ZKGlobalVector::max_abs(global_forces), negligible_residual_abs);
+  const double D = displacement_norm_reference;
+  add_rhs_bcs(dlambda, 0, 1, 1);
+  residual();
+  {
+    const double un = u.norm(), gn = G.norm(nf);
+    e(1) = un / D;
+    e(2) = gn / R;
+    e(3) = G.max_abs(nf) / A;
+    e(4) = un * gn / (R * D);
+  }
+  table_line(lambda, eta0);
+  set_convergence(convergence, e, crit);
+  write_iteration_output(*this);
+  report_task(8, task, 0, current_iteration, 0);
+  if (stop_requested(*this)) {
+    code = 0;
+    stopped = true;
+  }
+
+  const double limit = al_state.line_search_tolerance;
+  while (!stopped && current_iteration < iterations) {
+    ++current_iteration;
+    report_task(8, task, 0, current_iteration, 1);
+    if (full_nr) s.K->triangulize();
+    if (ls) du = G;
+    s.K->back_substitute(du, out, 0, 1, 0);
+    check_singularity(&du);
+    eta = al_state.displacement_factor;
+    const double k = (1.0 - eta) / eta;
+    double p2 = 0.0, p3 = 0.0, p4 = 0.0, p5 = 0.0, Z = 0.0, dlam = 0.0;
+    if (al) {
+      p2 = sel.product(u, u);
+      p3 = sel.product(u, uT) + k * sel.prescribed_sum(u);
+      p4 = sel.product(u, du);
+      p5 = sel.product(du, du);
+      Z = sel.product(uT, du) + k * sel.prescribed_sum(du);
+      dlam = al_state.delta_lambda(a, eta, p2, p3, p4, f, Z, p5, lambda, 0.0, dl);
+    }
+    al_state.iter_lambda_incr = dlam;
+    for (int q = 1; q <= n; ++q) du(q) = (dlam * uT(q) + du(q)) * eta;
+    for (int j = 1; j <= pe.GetSize(); ++j) du(pe(j)) += (1.0 - eta) * dlam * pc(j);
+    // G still holds the residual of the previous iteration.
+    const double H = ls ? (sel.product(du, G) - dlam * sel.prescribed_sum(G)) / eta : 0.0;
+    double M = du.norm(nf), O = 0.0, B = 0.0;
+    for (int m = 1;; ++m) {
+      ZKGlobalVector& inc = m == 1 ? du : G;
+      calculate_global_data(nullptr, nullptr, nullptr, nullptr, &inc, 32);
+      for (int q = 1; q <= n; ++q) u(q) += inc(q);
+      if (m == 1) {
+        lambda += dlam;
+        update_total_element_loads(cases, lambda, stored);
+      }
+      if (each_iteration) {
+        calculate_global_data(s.K, nullptr, nullptr, nullptr, &inc, full_nr ? 19 : 17);
+        move_nodes_keeping(*this, inc);
+      } else {
+        calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, full_nr ? 3 : 1);
+      }
+      if (m == 1 && al) add_rhs_bcs(dlam, 0, 1, 1);
+      residual();
+      O = G.norm(nf);
+      B = G.max_abs(nf);
+      e(1) = M / D;
+      e(2) = O / R;
+      e(3) = B / A;
+      e(4) = O * M / (R * D);
+      if (!ls) break;
+      if (crit.converged(e) || ((options & kLineSearchWithoutIterations) != 0 && m > 1)) break;
+      const double sv = (sel.product(G, du) - dlam * sel.prescribed_sum(G)) / eta;
+      if (negligible(sv) || negligible(H)) break;
+      const double rho = sv / H;
+      if (std::fabs(rho) < limit) break;
+      if (m > al_state.line_search_iteration_limit) {
+        zk_issue_message("ZKStructures", 704);
+        break;
+      }
+      if (H - sv < 0.0) break;
+      if (m > 1 && (is_equal(eta, al_state.minimum_eta, kTiny, kEps) || is_equal(eta, al_state.maximum_eta, kTiny, kEps)))
+        break;
+      double V = H / (H - sv);
+      double eta_new = V * eta;
+      if ((options & kLimitEta) != 0) {
+        eta_new = std::min(std::max(eta_new, al_state.minimum_eta), al_state.maximum_eta);
+        V = eta_new / eta;
+      }
+      const char* rho_mark = std::fabs(rho) > limit ? "!" : " ";
+      if (al)
+        notice("%5i %9.2g %9.2g                       %9.2g%s %9.2g%s (LS)", m, lambda + Lambda, eta_new, rho, rho_mark,
+               limit, " ");
+      else
+        notice("%5i %9.2g                       %9.2g%s %9.2g%s (LS)", m, eta_new, rho, rho_mark, limit, " ");
+      if (std::fabs(V - 1.0) <= 1e-10) {
+        zk_issue_message("ZKStructures", 705);
+        break;
+      }
+      M *= std::fabs(V);
+      const double dlam_old = dlam;
+      double X = 0.0;
+      if (al) {
+        dlam = al_state.delta_lambda(a, eta_new, p2, p3, p4, f, Z, p5, lambda, 0.0, dl);
+        add_rhs_bcs(dlam - dlam_old, 0, 1, 1);
+        Lambda += dlam - dlam_old;
+        X = (dlam - dlam_old) * eta_new;
+      }
+      for (int q = 1; q <= n; ++q) G(q) = (V - 1.0) * du(q) + (al ? X * uT(q) : 0.0);
+      for (int j = 1; j <= pe.GetSize(); ++j)
+        G(pe(j)) += ((1.0 - eta_new) * dlam - (1.0 - eta) * dlam_old) * pc(j);
+      for (int q = 1; q <= n; ++q) du(q) += G(q);
+      eta = eta_new;
+    }
+    al_state.iter_lambda_incr = dlam;
+    e(1) = M / D;
+    e(2) = O / R;
+    e(3) = B / A;
+    e(4) = O * M / (R * D);
+    table_line(lambda + Lambda, eta);
+    set_convergence(convergence, e, crit);
+    write_iteration_output(*this);
+    report_task(8, task, 0, current_iteration, 0);
+    if (best_iteration_criteria != 0 && best_iteration_store(e, best_e, best_measure, best_iteration) == 1) {
+      best_lambda = lambda;
+      best_stored = stored;
+    }
+    if (stop_requested(*this)) {
+      code = 0;
+      stopped = true;
+      break;
+    }
+    if (crit.converged(e)) {
+      code = 0;
+      break;
+    }
+    bool diverging = false;
+    for (int q = 1; q <= 4; ++q)
+      if (e(q) > crit.iter_stop[q] * crit.tol[q]) diverging = true;
+    if (diverging) break;
+  }
+
+  if (code != 0 && !stopped) {
+    zk_issue_message("ZKStructures", 701);
+    if (best_iteration_criteria != 0 && best_iteration > 0 && step_load_reduction_allowance <= 0 &&
+        best_iteration_restore(e, best_e, best_iteration) == 1) {
+      add_rhs_bcs(best_lambda - lambda, 0, 1, 1);
+      lambda = best_lambda;
+      stored = best_stored;
+      if (crit.converged(e)) code = 0;
+    }
+  }
+
+  flush_output();
+  if (al) {
+    // A step that ends without load factor keeps the load term of the last one.
+    if (std::fabs(lambda) > kGiven) {
+      const double p = sel.product(u, u) / (lambda * lambda);
+      const unsigned weighting = options & kWeightingBits;
+      if (weighting == kScaleConstant)
+        al_state.load_scale = al_state.load_displacement_ratio * al_state.load_displacement_ratio * p;
+      else if (weighting == kBerganConstant && !negligible(p))
+        al_state.load_scale = al_state.load_scale * al_state.reference_tangent_norm / p;
+      al_state.reference_tangent_norm = p;
+    }
+  }
+  if (!each_iteration) {
+    calculate_global_data(nullptr, nullptr, nullptr, nullptr, &u, best_iteration > 1 ? 17 : 16);
+    update_nodes_coordinates(u);
+  }
+  undeformed_coords = 1;  // the step's displacements are in the coordinates
+  update_total_element_loads(cases, lambda, stored);
+  al_state.last_iteration_count = current_iteration;
+  step_iteration_count = current_iteration;
+  code = final_divergence_checks(*this, e, crit, code);
+  lambda += Lambda;
+  return code;
 }

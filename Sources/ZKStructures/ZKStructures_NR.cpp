@@ -125,7 +125,7 @@ int ZKStructures::execute_model_load_step_NR_method(const CString&, AO<SId<int, 
     arc_length.step_lambda_incr = 1.0;
     arc_length.iter_lambda_incr = 0.0;
     calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, mode);
-    if (each_iteration) update_nodes_coordinates(u);
+    if (each_iteration) move_nodes_keeping(*this, u);
 
     subtraction_gv(global_external_loads, global_forces, du);
     du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
@@ -263,7 +263,7 @@ void ZKStructures::check_singularity(ZKObject* increment) {
             for (int j = 1; j <= element.incidences.GetSize() && !uses; ++j)
               uses = static_cast<int>(element.incidences(j)) == node;
             if (!uses) continue;
-            if (!first) text += ",";
+            if (!first) text += ", ";
             first = false;
             text += " ";
             text += element.label(this, &group);

@@ -1,0 +1,149 @@
+// Body loads of a step's load cases on their elements: each element reached gets one
+// merged entry in its increment list (the load times the step coefficient) and the same
+// contribution in its total list; under arc-length control the totals follow the load
+// factor by its change times the increment entries.
+#include <gtest/gtest.h>
+
+#include "MFC/ZKModuleStateData.h"
+#include "StructuresTestFixture.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKLoadCase/ZKLoadCase.h"
+
+// A two-node element with one dof per node and nothing to compute.
+class ZKTestLoadCarrier_2D : public ZKElementType {
+  ZK_DECLARE_OBJECT(ZKTestLoadCarrier_2D, ZKElementType)
+
+ public:
+  ZKTestLoadCarrier_2D() = default;
+  ZKTestLoadCarrier_2D(const ZKTestLoadCarrier_2D&) = default;
+  ZKTestLoadCarrier_2D& operator=(const ZKTestLoadCarrier_2D&) = default;
+  void preset_finite_element(unsigned) override {
+    number_of_nodes = 2;
+    node_dofs.SetSize(2, -1);
+    node_local_dofs.SetSize(2, -1);
+    for (int i = 1; i <= 2; ++i) {
+      node_dofs(i) = 1u;
+      node_local_dofs(i) = 0u;
+    }
+  }
+};
+ZK_IMPLEMENT_OBJECT(ZKTestLoadCarrier_2D, ZKElementType, 1)
+
+// Exposes the protected update of the totals.
+class ZKTestTotalsModel : public ZKStructures {
+ public:
+  using ZKStructures::update_total_element_loads;
+};
+
+namespace {
+
+class StructuresElementLoadTotalsTest : public StructuresInputTest {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      zk_register_calling_module("ZKStructuresTestHost");
+      return true;
+    }();
+    (void)registered;
+    StructuresInputTest::SetUp();
+    model = std::make_unique<ZKTestTotalsModel>();
+    FE_Model_Ptr.set(model.get());
+    const zk_test::Raised r = run(
+        "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
+        "ELEMENT TYPE ID 1 TYPE \"ZKTestLoadCarrier_2D\"\n"
+        "ELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 2 1 1 2 2 2 3\n"
+        "LOAD CASE 1 NAME \"A\"\nLOAD CASE 2 NAME \"B\"\n");
+    ASSERT_EQ(r.number, -1) << r.text << err.str();
+  }
+  // A body load (2, -3) on every element of group 1 in load case lc.
+  void add_body_load(int lc) {
+    auto* load = new ZKElementBodyLoad;
+    load->components.SetSize(2, -1);
+    load->components(1) = 2.0;
+    load->components(2) = -3.0;
+    load->group_id_from.attach_id(1);
+    load->group_id_to.attach_id(1);
+    AOp<Op<ZKLoad*>>& loads = model->load_cases(lc).loads;
+    loads.SetSize(loads.GetSize() + 1, -1);
+    loads(loads.GetSize()) = load;
+  }
+  void step(const std::vector<std::pair<int, double>>& list) {
+    cases.RemoveAll();
+    coeffs.RemoveAll();
+    cases.SetSize(static_cast<int>(list.size()), -1);
+    coeffs.SetSize(static_cast<int>(list.size()), -1);
+    for (size_t i = 0; i < list.size(); ++i) {
+      cases(static_cast<int>(i) + 1).attach_id(list[i].first);
+      coeffs(static_cast<int>(i) + 1) = list[i].second;
+    }
+    model->actualize_bcs(cases, coeffs, 0, 1);
+  }
+  ZKElementBodyLoad* entry(int element, bool total) {
+    ZKElement& e = model->element_groups(1).elements(element);
+    AOp_UM<Op_UM<ZKObject*>>& list = total ? e.internal_data_list : e.data_list;
+    return list.GetSize() >= 1 ? dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list(1))) : nullptr;
+  }
+  AO<SId<int, int, ZKLoadCase>> cases;
+  AB_UM<double, double> coeffs;
+};
+
+// Coefficient 1.5 gives (3, -4.5) on both elements in both lists; a repeated call in the
+// same attempt doubles the increment entry and adds the same again to the totals.
+TEST_F(StructuresElementLoadTotalsTest, StepCoefficientScalesTheEntriesOfBothLists) {
+  add_body_load(1);
+  step({{1, 1.5}});
+  for (int e = 1; e <= 2; ++e)
+    for (bool total : {false, true}) {
+      ZKElementBodyLoad* load = entry(e, total);
+      ASSERT_NE(load, nullptr) << e << total;
+      EXPECT_DOUBLE_EQ(load->components(1), 3.0);
+      EXPECT_DOUBLE_EQ(load->components(2), -4.5);
+      EXPECT_DOUBLE_EQ(load->accumulated_coeff, 1.5);
+      EXPECT_EQ(model->element_groups(1).elements(e).data_list.GetSize(), 1);
+    }
+  step({{1, 1.5}});
+  EXPECT_DOUBLE_EQ(entry(2, false)->components(1), 6.0);
+  EXPECT_DOUBLE_EQ(entry(2, true)->components(2), -9.0);
+  EXPECT_EQ(model->element_groups(1).elements(2).internal_data_list.GetSize(), 1);
+}
+
+// Two load cases of one step with the same load: one merged entry, 1 x + 2 x the load.
+TEST_F(StructuresElementLoadTotalsTest, LoadCasesOfAStepMergeIntoOneEntry) {
+  add_body_load(1);
+  add_body_load(2);
+  step({{1, 1.0}, {2, 2.0}});
+  EXPECT_EQ(model->element_groups(1).elements(1).data_list.GetSize(), 1);
+  EXPECT_DOUBLE_EQ(entry(1, false)->components(1), 6.0);
+  EXPECT_DOUBLE_EQ(entry(1, true)->components(2), -9.0);
+}
+
+// The stored factor 1 after the actualisation: 1.0005 is within the tolerance
+// (0.001 (1.0005 + 1)) and changes nothing; 1.5 adds 0.5 times the increment (3, -4.5)
+// to the totals; from 0.0004 to -0.0003 both are below 0.001 and nothing changes.
+TEST_F(StructuresElementLoadTotalsTest, TotalsFollowTheLoadFactor) {
+  add_body_load(1);
+  step({{1, 1.5}});
+  auto& totals_model = static_cast<ZKTestTotalsModel&>(*model);
+  struct Case {
+    double stored, lambda, total1, stored_after;
+  };
+  const Case cases_[] = {
+      {1.0, 1.0005, 3.0, 1.0},
+      {1.0, 1.5, 3.0 + 0.5 * 3.0, 1.5},
+      {0.0004, -0.0003, 3.0 + 0.5 * 3.0, 0.0004},
+  };
+  for (const Case& c : cases_) {
+    double stored = c.stored;
+    totals_model.update_total_element_loads(cases, c.lambda, stored);
+    EXPECT_DOUBLE_EQ(stored, c.stored_after) << c.lambda;
+    EXPECT_DOUBLE_EQ(entry(1, true)->components(1), c.total1) << c.lambda;
+    EXPECT_DOUBLE_EQ(entry(2, true)->components(1), c.total1) << c.lambda;
+    EXPECT_DOUBLE_EQ(entry(1, false)->components(1), 3.0) << c.lambda;
+  }
+  EXPECT_DOUBLE_EQ(entry(1, true)->components(2), -4.5 - 0.5 * 4.5);
+}
+
+}  // namespace
