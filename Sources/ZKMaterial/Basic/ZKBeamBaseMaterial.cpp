@@ -118,9 +118,12 @@ ZKBeamBaseMaterial::GridAngles ZKBeamBaseMaterial::diagram_grid_angles(double al
   // A step beyond a full turn still leaves one grid interval.
   const int k = std::max(1, zkreal_to_zkint(two_pi / alpha_step));
   const double delta = two_pi / k;
-  g.alpha_lo = std::floor(alpha / delta) * delta;
-  g.alpha_hi = g.alpha_lo + delta;
-  g.hi_key = g.alpha_hi > M_PI ? g.alpha_hi - two_pi : g.alpha_hi;
+  // Every grid angle is its index times delta, so that the same angle met from either
+  // side (or wrapped) is the same number.
+  const double j = std::floor(alpha / delta);
+  g.alpha_lo = j * delta;
+  g.alpha_hi = (j + 1.0) * delta;
+  g.hi_key = g.alpha_hi > M_PI ? (j + 1.0 - k) * delta : g.alpha_hi;
   g.w_lo = (g.alpha_hi - alpha) / (g.alpha_hi - g.alpha_lo);
   g.w_hi = (alpha - g.alpha_lo) / (g.alpha_hi - g.alpha_lo);
   return g;

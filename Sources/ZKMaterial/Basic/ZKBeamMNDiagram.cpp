@@ -361,8 +361,19 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
       ++created;
     }
   };
-  if (store->find(alpha) < 0) {
-    const GridAngles grid = diagram_grid_angles(alpha, ALPHA_STEP);
+  // A direction on a grid angle uses that diagram alone, whether stored already or not,
+  // so that the result does not depend on which element met the direction first.
+  const GridAngles grid = diagram_grid_angles(alpha, ALPHA_STEP);
+  const int stored = store->find(alpha);
+  if (stored >= 0) {
+    used_angle[0] = store->angles[stored];
+  } else if (is_equal(alpha, grid.alpha_lo, kTiny, kRel)) {
+    make(grid.alpha_lo);
+    used_angle[0] = grid.alpha_lo;
+  } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
+    make(grid.hi_key);
+    used_angle[0] = grid.hi_key;
+  } else {
     if (grid.alpha_hi > M_PI) {
       make(grid.hi_key);
       make(grid.alpha_lo);
