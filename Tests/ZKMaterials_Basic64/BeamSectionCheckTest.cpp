@@ -16,7 +16,10 @@
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKMaterial/ZKBeamResultData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 
 namespace {
@@ -398,6 +401,91 @@ TEST_F(BeamSectionCheckTest, ResultsIndependentOfTheThreadCount) {
   const auto parallel = run_all(8);
   omp_set_num_threads(omp_get_num_procs());
   for (int i = 0; i < n; ++i) EXPECT_EQ(serial[i], parallel[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The result attributes: registered once per model by the first beam material, the
+// stored diagrams listed one record each over the groups, and the element records of a
+// beam at its nodes and midpoint.
+TEST_F(BeamSectionCheckTest, ResultAttributes) {
+  ZKOutputRegister& output = model->output_register;
+  const ZKBeamRCMaterial second;
+  int named = 0;
+  for (int i = 1; i <= output.GetSize(); ++i)
+    if (output(i).data_note() == "BEAM_NL_PARAMS") ++named;
+  EXPECT_EQ(named, 1);
+  auto* diagrams = dynamic_cast<ZKData_BEAM_CHECK_M_N_DATA*>(
+      output.data_attr(output.find_data_attr("BEAM_CHECK_M_N_DATA", "OUTPUT_DATA", -1, 0)));
+  auto* nodal = dynamic_cast<ZKData_BEAM_ELEM_NL_PARAMS*>(
+      output.data_attr(output.find_data_attr("BEAM_NL_PARAMS", "ELEMENT_NODES", -1, 0)));
+  auto* mid = dynamic_cast<ZKData_BEAM_ELEM_NL_MIDPOINT_PARAMS*>(
+      output.data_attr(output.find_data_attr("BEAM_NL_MIDPOINT_PARAMS", "ELEMENTS", -1, 0)));
+  ASSERT_NE(diagrams, nullptr);
+  ASSERT_NE(nodal, nullptr);
+  ASSERT_NE(mid, nullptr);
+  auto keys = [](std::initializer_list<int> v) {
+    AB_UM<int, int> k;
+    k.SetSize(static_cast<int>(v.size()), -1);
+    int i = 1;
+    for (int x : v) k(i++) = x;
+    return k;
+  };
+  unsigned int status = 9, depth = 0;
+  AB_UM<int, int> first = keys({1});
+  EXPECT_EQ(diagrams->access_data(first, status, depth), nullptr);
+  EXPECT_EQ(status, 0u);
+  // A check along y creates the diagram of 0 degrees.
+  RCVO f = end_forces(-100.0, -100.0);
+  check(f);
+  ASSERT_EQ(diagrams->access_data(first, status, depth), diagrams);
+  EXPECT_EQ(status, 2u);
+  EXPECT_EQ(*static_cast<int32_t*>(diagrams->item_ptr(1)), 1);
+  EXPECT_EQ(*static_cast<double*>(diagrams->item_ptr(2)), 0.0);
+  // Points 1 and 2 of the hand-checked diagram: (-600, 0, A_c 0.3), (-480, 14.4, 0.24).
+  EXPECT_NEAR(*static_cast<double*>(diagrams->item_ptr(3)), -600.0, 1e-9);
+  EXPECT_NEAR(*static_cast<double*>(diagrams->item_ptr(5)), 0.3, 1e-12);
+  EXPECT_NEAR(*static_cast<double*>(diagrams->item_ptr(7)), -480.0, 1e-9);
+  EXPECT_NEAR(*static_cast<double*>(diagrams->item_ptr(8)), 14.4, 1e-9);
+  EXPECT_EQ(diagrams->item_label(8), "M_rd_2");
+  EXPECT_EQ(diagrams->item_units(8), "MNm");
+  // The direction lies on the grid angle 0: that diagram alone, no second record.
+  AB_UM<int, int> second_record = keys({2});
+  EXPECT_EQ(diagrams->access_data(second_record, status, depth), nullptr);
+  EXPECT_EQ(status, 0u);
+
+  // Element records: none yet, then the beam's three records.
+  AB_UM<int, int> at_node = keys({1, 1, 2}), at_element = keys({1, 1});
+  EXPECT_EQ(nodal->access_data(at_node, status, depth), nullptr);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(mid->access_data(at_element, status, depth), nullptr);
+  int where = -1;
+  ZKBeam_3DElemNLParams* params = nullptr;
+  ZKBeam_3DElementData *forces = nullptr, *ultimate_record = nullptr;
+  allocate_object_ptr(element->internal_data_list, "BEAM_NL_PARAMS", where, params, -1);
+  allocate_object_ptr(element->internal_data_list, "BEAM_FORCES", where, forces, -1);
+  allocate_object_ptr(element->internal_data_list, "ULTIMATE_BEAM_FORCES", where, ultimate_record, -1);
+  params->tntst_node_1 = 4, params->tntst_node_2 = 5, params->tntst_mid = 6, params->udcor = bit(14);
+  forces->mid_section.resize(6);
+  forces->mid_section(5) = 2.5;
+  ultimate_record->mid_section.resize(6);
+  ultimate_record->mid_section(5) = 7.5;
+  ASSERT_EQ(nodal->access_data(at_node, status, depth), params);
+  EXPECT_EQ(status, 2u);
+  EXPECT_EQ(*static_cast<int32_t*>(nodal->item_ptr(9)), 5);  // node 2: the second end
+  EXPECT_EQ(*static_cast<uint32_t*>(nodal->item_ptr(8)), bit(14));
+  EXPECT_EQ(*static_cast<double*>(nodal->item_ptr(12)), 1.0);
+  AB_UM<int, int> at_node_1 = keys({1, 1, 1}), beyond = keys({1, 1, 3});
+  nodal->access_data(at_node_1, status, depth);
+  EXPECT_EQ(*static_cast<int32_t*>(nodal->item_ptr(9)), 4);
+  EXPECT_EQ(nodal->access_data(beyond, status, depth), nullptr);
+  ASSERT_EQ(mid->access_data(at_element, status, depth), forces);
+  EXPECT_EQ(*static_cast<double*>(mid->item_ptr(5)), 2.5);
+  EXPECT_EQ(*static_cast<double*>(mid->item_ptr(11)), 7.5);
+  EXPECT_EQ(*static_cast<int32_t*>(mid->item_ptr(13)), 6);
+  EXPECT_EQ(mid->item_label(11), "Ultim. M_y");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ClassLib/CArchive.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKBeamResultData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -25,7 +26,10 @@ constexpr int kElasticCount = 8;
 
 }  // namespace
 
-ZKBeamBaseMaterial::ZKBeamBaseMaterial(int n) : ZK1DElastIsotropic(n) {}
+ZKBeamBaseMaterial::ZKBeamBaseMaterial(int n) : ZK1DElastIsotropic(n) {
+  // The beam result attributes, once per model; a material made outside a model has none.
+  zk_register_beam_result_data(FE_Model_Ptr.get());
+}
 
 ZKBeamBaseMaterial::ZKBeamBaseMaterial(const ZKBeamBaseMaterial& src) : ZK1DElastIsotropic(src) { copy_fields(src); }
 
