@@ -489,3 +489,51 @@ TEST_F(BeamSectionCheckTest, ResultAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The equilibrium check on a member of length 2: equal end forces of a limited axial
+// force, shear against the end moments, status bits of components that fell back below
+// their resistance and drift bits without their cause.
+TEST_F(BeamSectionCheckTest, EquilibriumCheck) {
+  struct Case {
+    const char* what;
+    int iteration;
+    unsigned int status;
+    double f1, f3, f5, f7, f9, f11;
+    int result;
+    unsigned int status_after;
+    double f1_after, f3_after, f5_after, f9_after, f11_after;
+  };
+  const Case cases[] = {
+      // |f1| > |f7|: f1 = -f7; 10 - 8 + 1e-10 >= 0.01 * 10 clears bit 1, then bit 14 has no cause.
+      {"axial force made equal", 1, bit(1) | bit(14), -10.0, 0.0, 0.0, 8.0, 0.0, 0.0, 1, 0, -8.0, 0.0, 0.0, 0.0, 0.0},
+      // V = (1 + 1)/2 = 1 below |f9| = 3: the shears are lowered; a pass more only after iteration 1.
+      {"shears lowered, first iteration", 1, 0, 0.0, -3.0, 1.0, 0.0, 3.0, 1.0, 0, 0, 0.0, -1.0, 1.0, 1.0, 1.0},
+      {"shears lowered, second iteration", 2, 0, 0.0, -3.0, 1.0, 0.0, 3.0, 1.0, 1, 0, 0.0, -1.0, 1.0, 1.0, 1.0},
+      // V = 1 above |f9| = 0.5: moments times (0.5 + 0.5) 0.5 2 / 2 = 0.5.
+      {"moments lowered", 1, 0, 0.0, -0.5, 1.0, 0.0, 0.5, 1.0, 1, 0, 0.0, -0.5, 0.5, 0.5, 0.5},
+      // 10 - 9.95 + 1e-10 < 0.1: within 1 % of its resistance the bit stays.
+      {"bit kept near the resistance", 1, bit(7), -9.95, 0.0, 0.0, 9.95, 0.0, 0.0, 1, bit(7), -9.95, 0.0, 0.0, 0.0,
+       0.0},
+  };
+  for (const Case& c : cases) {
+    RCVO f;
+    f.resize(12);
+    f.zero();
+    f(1) = c.f1, f(3) = c.f3, f(5) = c.f5, f(7) = c.f7, f(9) = c.f9, f(11) = c.f11;
+    for (int k = 1; k <= 6; ++k) ultimate.end_1(k) = ultimate.end_2(k) = ultimate.mid_section(k) = 10.0;
+    midpoint.resize(6);
+    midpoint.zero();
+    unsigned int status = c.status;
+    EXPECT_EQ(m.check_beam_equilibrium(2.0, &f, status, c.iteration, &ultimate, midpoint), c.result) << c.what;
+    EXPECT_EQ(status, c.status_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(1), c.f1_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(3), c.f3_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(5), c.f5_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(9), c.f9_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(11), c.f11_after) << c.what;
+  }
+}
+
+}  // namespace
