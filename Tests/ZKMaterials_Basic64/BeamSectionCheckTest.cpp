@@ -537,3 +537,41 @@ TEST_F(BeamSectionCheckTest, EquilibriumCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shear bits under N = -300 at both ends with F_VD = 100 (building code 0): the shear
+// areas of the two directions are the compressed lengths of a moment-free section,
+// L_c = min(max(L_b, L_e), b2) with L_e = min(3 L/2, L) = 0.3 and L_b = 300/(2000 0.8 t):
+// for Vz (b1 = b = 1, b2 = h = 0.3) A = max(0.3 1.0, A_c) = 0.3 and Vu_z = 100 0.3 = 30;
+// for Vy (b1 = h, b2 = b) A = max(0.3 0.3, A_c) = A_c = 0.15 (the diagram's compressed
+// area at N = -300, point 2), Vu_y = 15. No bars: no stirrups and no cap.
+TEST_F(BeamSectionCheckTest, ShearStatusBitsAtTheResistance) {
+  m.F_VD = 100.0;
+  struct Case {
+    const char* what;
+    double vy1, vz1, vy2, vz2;  // section shears at the first and the second end
+    unsigned int bits;
+  };
+  const Case cases[] = {
+      {"all below", 0.999 * 15.0, 0.999 * 30.0, -0.999 * 15.0, 0.0, 0},
+      {"at the resistance", 15.0, 30.0, 15.0, 30.0, 0},
+      {"within REL_TOL", 15.0075, 30.015, 15.0075, 30.015, 0},
+      {"Vy at the second end", 0.0, 0.0, 1.002 * 15.0, 0.0, bit(8)},
+      {"Vz at the first end", 0.0, -1.002 * 30.0, 0.0, 0.0, bit(3)},
+      {"both shears at both ends", 1.002 * 15.0, 1.002 * 30.0, 1.002 * 15.0, 1.002 * 30.0,
+       bit(2) | bit(3) | bit(8) | bit(9)},
+  };
+  for (const Case& c : cases) {
+    RCVO f = end_forces(-300.0, -300.0);
+    f(2) = -c.vy1, f(3) = -c.vz1, f(8) = c.vy2, f(9) = c.vz2;
+    EXPECT_EQ(check(f), c.bits) << c.what;
+    // A limited shear keeps its sign and takes the resistance.
+    if (c.bits & bit(8)) EXPECT_NEAR(f(8), 15.0, 1e-9) << c.what;
+    if (c.bits & bit(3)) EXPECT_NEAR(-f(3), std::copysign(30.0, c.vz1), 1e-9) << c.what;
+    EXPECT_NEAR(ultimate.end_2(2), 15.0 * (c.vy2 < 0.0 ? -1.0 : 1.0), 1e-9) << c.what;
+    EXPECT_NEAR(ultimate.end_2(3), 30.0, 1e-9) << c.what;
+  }
+}
+
+}  // namespace
