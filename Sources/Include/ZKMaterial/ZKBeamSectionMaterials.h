@@ -155,6 +155,11 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   void compute_diagram(ZKFEModel* model, ZKBeamGeometry* geometry, double s, double c, double f_d, double eta,
                        double lambda, double eps_m, double eps_mu, Diagram& diagram, BarData& bars,
                        CString& failed) const;
+  // The diagram of the angle at position t of the store (its list just inserted, empty),
+  // with warning 706 for the points that did not converge.
+  void create_new_M_N_diagram_point(ZKElement* element, int t, ZKBeamMNDiagramStore* store, ZKBeamGeometry* geometry,
+                                    double f_d, double& f_yd_mean, double& f_yvd_mean, double eta, double lambda,
+                                    double eps_m, double eps_mu) const;
   // Cached diagram of the element's group for the direction of (M_y, M_z); the outputs as
   // named; the number of diagrams this call created.
   struct DiagramResult {

@@ -310,6 +310,21 @@ void zk_beam_warn_diagram(ZKFEModel* model, ZKElement* element, const CString& f
   zk_issue_message("ZKMaterials_Basic", 706, failed, element_label, step_label(model));
 }
 
+void ZKBeamBaseMaterial::create_new_M_N_diagram_point(ZKElement* element, int t, ZKBeamMNDiagramStore* store,
+                                                      ZKBeamGeometry* g, double f_d, double& f_yd_mean,
+                                                      double& f_yvd_mean, double eta, double lambda, double eps_m,
+                                                      double eps_mu) const {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  const double alpha = store->angles[t];
+  BarData bars;
+  CString failed;
+  compute_diagram(model, g, std::sin(alpha), std::cos(alpha), f_d, eta, lambda, eps_m, eps_mu, store->diagrams[t],
+                  bars, failed);
+  f_yd_mean = bars.f_yd_mean;
+  f_yvd_mean = bars.f_yvd_mean;
+  if (!failed.IsEmpty()) zk_beam_warn_diagram(model, element, failed);
+}
+
 ZKBeamMNDiagramStore* ZKBeamBaseMaterial::diagram_store(ZKFEModel* model, ZKElement* element) {
   ZKElementGroup* group = group_of(model, element);
   if (!group) throw_zk(ZKException, 303, "element_group != nullptr");
@@ -353,11 +368,8 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
     bool fresh = false;
     const int i = store->insert(angle, fresh);
     if (fresh) {
-      BarData bars;
-      CString failed;
-      compute_diagram(model, g, std::sin(angle), std::cos(angle), f_d, eta, lambda, eps_m, eps_mu,
-                      store->diagrams[i], bars, failed);
-      if (!failed.IsEmpty()) zk_beam_warn_diagram(model, element, failed);
+      double f_yd_mean = 0.0, f_yvd_mean = 0.0;
+      create_new_M_N_diagram_point(element, i, store, g, f_d, f_yd_mean, f_yvd_mean, eta, lambda, eps_m, eps_mu);
       ++created;
     }
   };
