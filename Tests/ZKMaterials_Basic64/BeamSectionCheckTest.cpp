@@ -486,6 +486,14 @@ TEST_F(BeamSectionCheckTest, ResultAttributes) {
   EXPECT_EQ(*static_cast<double*>(mid->item_ptr(11)), 7.5);
   EXPECT_EQ(*static_cast<int32_t*>(mid->item_ptr(13)), 6);
   EXPECT_EQ(mid->item_label(11), "Ultim. M_y");
+  // The element records are no data items: the keys come from the attributes.
+  ZKDataAttrKeys k;
+  nodal->assemble_items_keys(k, 7);
+  EXPECT_EQ(k.class_key, reinterpret_cast<uint64_t>(nodal->GetRuntimeClass()));
+  EXPECT_EQ(k.count_key, 12u);
+  EXPECT_EQ(k.extra_key, 7u);
+  mid->assemble_items_keys(k, 3);
+  EXPECT_EQ(k.count_key, 15u);
 }
 
 }  // namespace

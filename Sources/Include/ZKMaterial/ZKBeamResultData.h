@@ -56,6 +56,8 @@ class ZKData_BEAM_ELEM_NL_PARAMS : public ZKElemNodalDataAttr {
   int item_type(int item) const override;
   void* item_ptr(int item) const override;
   int number_of_items() const override { return 12; }
+  // The element's records are no data items: the attribute's own class and items.
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
   // Keys: group, element, node of the element (1: the first end's counters, 2: the second's).
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
 
@@ -85,6 +87,8 @@ class ZKData_BEAM_ELEM_NL_MIDPOINT_PARAMS : public ZKElemDataAttr {
   CString item_units(int item) const override;
   void* item_ptr(int item) const override;
   int number_of_items() const override { return 15; }
+  // The element's records are no data items: the attribute's own class and items.
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
   // Keys: group, element.
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
 

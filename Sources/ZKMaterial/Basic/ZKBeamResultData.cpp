@@ -219,6 +219,12 @@ ZKObject* ZKData_BEAM_ELEM_NL_PARAMS::access_data(AB_UM<int, int>& ids, unsigned
   return current;
 }
 
+void ZKData_BEAM_ELEM_NL_PARAMS::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const {
+  keys.class_key = reinterpret_cast<uint64_t>(GetRuntimeClass());
+  keys.count_key = static_cast<uint64_t>(number_of_items());
+  keys.extra_key = extra;
+}
+
 // ---- midpoint parameters ----
 
 ZKData_BEAM_ELEM_NL_MIDPOINT_PARAMS::ZKData_BEAM_ELEM_NL_MIDPOINT_PARAMS()
@@ -290,6 +296,12 @@ ZKObject* ZKData_BEAM_ELEM_NL_MIDPOINT_PARAMS::access_data(AB_UM<int, int>& ids,
   if (!forces || !ultimate || !params) return nullptr;
   status = ZK_DATA_FOUND;
   return forces;
+}
+
+void ZKData_BEAM_ELEM_NL_MIDPOINT_PARAMS::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const {
+  keys.class_key = reinterpret_cast<uint64_t>(GetRuntimeClass());
+  keys.count_key = static_cast<uint64_t>(number_of_items());
+  keys.extra_key = extra;
 }
 
 void zk_register_beam_result_data(ZKFEModel* model) {
