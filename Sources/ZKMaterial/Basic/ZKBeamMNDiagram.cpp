@@ -2,6 +2,7 @@
 // per-group store of diagrams on a grid of angles, and reading N and M from a diagram.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "ClassLib/CArchive.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -307,6 +308,9 @@ ZKElementGroup* group_of(ZKFEModel* model, ZKElement* element) {
 void zk_beam_warn_diagram(ZKFEModel* model, ZKElement* element, const CString& failed) {
   ZKElementGroup* group = group_of(model, element);
   const CString element_label = element ? element->label(model, group) : CString();
+  // Checks of several threads may warn at once; the message streams take one at a time.
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
   zk_issue_message("ZKMaterials_Basic", 706, failed, element_label, step_label(model));
 }
 
