@@ -3,9 +3,17 @@
 // strength and strain parameters from which the section resistances and drift limits
 // are computed.
 //
-// ZKBeamBaseMaterial (schema 2): the seven solution and drift parameters.
+// ZKBeamBaseMaterial (schema 2): the seven solution and drift parameters, the section
+// geometry, diagram points and M-N diagrams, the equilibrium and drift checks.
 // ZKBeamMasonryMaterial (schema 5): masonry strengths, strains, stress block, shear
-// parameters, stirrups and confinement.
+// parameters, stirrups and confinement; its section check.
+// ZKBeamRCMaterial (schema 2): concrete strengths and stirrups; its section check and
+// shear resistance. ZKBeamReinfBarMaterial (schema 1): the bars (no section check).
+// ZKBeamMNDiagramStore (schema 1): the diagrams of one element group.
+//
+// Compressive forces, strains and strengths are negative. The checks never write into
+// the material: design values derived from characteristic ones hold for one call, so one
+// material serves all threads of the element loop.
 //
 // The elastic part (E, MU, RHO, ALPHA and the damping coefficients) is the one-dimensional
 // elastic material's, archived before the beam fields.
