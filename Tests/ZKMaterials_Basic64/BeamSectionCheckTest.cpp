@@ -583,3 +583,29 @@ TEST_F(BeamSectionCheckTest, ShearStatusBitsAtTheResistance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reinforced-concrete check on the same section with f_cd = -2000 has the masonry's
+// diagram and end eccentricity (e_y = max(0.05 h, L0/450) = 0.015), so the same end
+// resistance N_u = -533.33; a first end 0.2 % beyond it is limited (bit 1) in both
+// variants, and no force becomes NaN.
+TEST_F(BeamSectionCheckTest, ReinforcedConcreteAxialLimit) {
+  ZKBeamRCMaterial rc;
+  rc.F_CD = -2000.0;
+  rc.F_CVD = 50.0;
+  const double E = 14.4 * -600.0 / (14.4 + 0.015 * 120.0);
+  for (double step : {rc.ALPHA_STEP, 0.0}) {
+    rc.ALPHA_STEP = step;
+    RCVO f = end_forces(1.002 * E, 0.5 * E);
+    const unsigned int status = rc.check_beam_M_N_T(element, 3.0, g, &f, d1, d2, &nl, &ultimate, midpoint);
+    EXPECT_EQ(status & (bit(1) | bit(7) | bit(17)), bit(1)) << step;
+    EXPECT_NEAR(-f(1), E, 1e-9 * 600.0) << step;
+    for (int k = 1; k <= 12; ++k) EXPECT_TRUE(std::isfinite(f(k))) << k;
+    for (int k = 1; k <= 6; ++k) EXPECT_TRUE(std::isfinite(ultimate.mid_section(k))) << k;
+  }
+  EXPECT_EQ(rc.F_CTD_INPLANE, 0.0);
+  EXPECT_EQ(rc.STIRRUPS_C_RD_C, 0.0);
+}
+
+}  // namespace
