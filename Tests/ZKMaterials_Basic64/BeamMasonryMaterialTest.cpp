@@ -113,7 +113,7 @@ TEST_F(BeamMasonryMaterialTest, SynonymsCaseAndIntegerRounding) {
   // ALPHA is the expansion coefficient, ALPHA_STEP the diagram step.
   EXPECT_EQ(set(m, "ALPHA", 1e-5), 1);
   EXPECT_EQ(set(m, "ALPHA_STEP", 0.1), 1);
-  EXPECT_DOUBLE_EQ(m.ALPHA, 1e-5);
+  EXPECT_DOUBLE_EQ(m.alpha, 1e-5);
   EXPECT_DOUBLE_EQ(m.ALPHA_STEP, 0.1);
   // A keyword no level knows.
   double v = 1.0;
@@ -131,7 +131,7 @@ TEST_F(BeamMasonryMaterialTest, ElasticChecks) {
   set_input("");
   // MU has no upper bound on a beam material.
   EXPECT_EQ(set(m, "MU", 0.6), 1);
-  EXPECT_DOUBLE_EQ(m.MU, 0.6);
+  EXPECT_DOUBLE_EQ(m.mu, 0.6);
   EXPECT_EQ(set(m, "POISSON", 0.0), 1);
   struct Case {
     const char* keyword;
@@ -147,7 +147,7 @@ TEST_F(BeamMasonryMaterialTest, ElasticChecks) {
   }
   // The value stays stored.
   EXPECT_DOUBLE_EQ(m.E, -3.0);
-  EXPECT_DOUBLE_EQ(m.MU, -1.0);
+  EXPECT_DOUBLE_EQ(m.mu, -1.0);
 }
 
 TEST_F(BeamMasonryMaterialTest, StirrupMaterialReference) {

@@ -3,32 +3,37 @@
 // strength and strain parameters from which the section resistances and drift limits
 // are computed.
 //
-// ZKBeamBaseMaterial (schema 2): the seven solution and drift parameters.
+// ZKBeamBaseMaterial (schema 2): the seven solution and drift parameters, the section
+// geometry, diagram points and M-N diagrams, the equilibrium and drift checks.
 // ZKBeamMasonryMaterial (schema 5): masonry strengths, strains, stress block, shear
-// parameters, stirrups and confinement.
+// parameters, stirrups and confinement; its section check.
+// ZKBeamRCMaterial (schema 2): concrete strengths and stirrups; its section check and
+// shear resistance. ZKBeamReinfBarMaterial (schema 1): the bars (no section check).
+// ZKBeamMNDiagramStore (schema 1): the diagrams of one element group.
 //
-// The elastic part (E, MU, RHO, ALPHA and the damping coefficients) is held by the base
-// itself here, stored before the beam fields, so that it can later sit on the general
-// one-dimensional elastic material without changing the beam classes.
+// Compressive forces, strains and strengths are negative. The checks never write into
+// the material: design values derived from characteristic ones hold for one call, so one
+// material serves all threads of the element loop.
+//
+// The elastic part (E, MU, RHO, ALPHA and the damping coefficients) is the one-dimensional
+// elastic material's, archived before the beam fields.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ZKFEModel/ZKSmartId.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKElastIsotropic.h"
 #include "ZKMaterial/ZKMaterial.h"
+#include "ZKUtils/ZKPoint.h"
 
-class ZKBeamBaseMaterial : public ZKMaterial {
-  ZK_DECLARE_OBJECT(ZKBeamBaseMaterial, ZKMaterial)
+class ZKBeamReinfBarMaterial;
+class ZKBeamMNDiagramStore;
+
+class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
+  ZK_DECLARE_OBJECT(ZKBeamBaseMaterial, ZK1DElastIsotropic)
 
  public:
-  // The elastic part.
-  double E = 2.1e11;
-  double MU = 0.3;
-  double RHO = 7850.0;
-  double ALPHA = 1.2e-5;
-  double DAMPING_MASS = 0.0;
-  double DAMPING_STIFF = 0.0;
-
   // Solution and drift parameters, in storage order.
   double REL_TOL = 0.001;
   int32_t ITER_MAX = 20;
@@ -45,20 +50,9 @@ class ZKBeamBaseMaterial : public ZKMaterial {
 
   void Serialize(CArchive& ar) override;
 
-  CString description() const override;
-  int type_of_items() const override { return 7; }
-  CString item_label(int item) const override;
-  int item_type(int item) const override;
-  unsigned int data_format() const override { return 1; }
-  CString item_units(int item) const override;
-  void* item_ptr(int item) const override;
-  int number_of_items() const override { return 7; }
-
-  int get_material_ideal_type() const override { return ZKIdealisationTypes::ONE_D; }
+  // E above 0 and MU not below 0 (no upper bound), each stored before it is checked.
   int set_parameter(const CString& parameter, double& value) override;
   int get_parameter(const CString& parameter, double& value) override;
-  int change_parameter(const CString& parameter, double& value) override;
-  using ZKMaterial::change_parameter;
 
   // The model's unit names; "" without a current model.
   static CString unit_name(int type);
@@ -90,6 +84,129 @@ class ZKBeamBaseMaterial : public ZKMaterial {
                                         RCV& forces, RCV* ultimate_first, RCV* ultimate_second, unsigned int status,
                                         unsigned int history, double shear_limit, double flexural_limit);
 
+  // ---- plane geometry of the section (points in section coordinates) ----
+  // p in axes turned by the angle of sine s and cosine c.
+  static ZKPoint2D rotate_coords(const ZKPoint2D& p, double s, double c);
+  static void rotate_coords(double s, double c, double x, double y, double& xr, double& yr);
+  static ZKPoint2D translate_coords(const ZKPoint2D& p, double dx, double dy);
+  static double line_length(const ZKPoint2D& p1, const ZKPoint2D& p2);
+  // Segment p1-p2 as m + t d, t in [-1, 1].
+  static void line_params(const ZKPoint2D& p1, const ZKPoint2D& p2, ZKPoint2D& m, ZKPoint2D& d);
+  // Line through p along (b, a).
+  static void line_params(const ZKPoint2D& p, double a, double b, ZKPoint2D& q, ZKPoint2D& d);
+  // 1 when the line (q, d) cuts the segment p1-p2 strictly inside; r the cut point.
+  static int line_intersect(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& q, const ZKPoint2D& d,
+                            ZKPoint2D& r);
+  static double triangle_area(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& p3, ZKPoint2D& centroid);
+  static double quad_area(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& p3, const ZKPoint2D& p4,
+                          ZKPoint2D& centroid);
+  static double pentagon_area(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& p3, const ZKPoint2D& p4,
+                              const ZKPoint2D& p5, ZKPoint2D& centroid);
+  static double calc_area(const ZKPoint2D* polygon, int n, ZKPoint2D& centroid);
+  // v equal to lo or hi within the least tolerances, or strictly between.
+  static bool is_between(double v, double lo, double hi);
+  // |x|, negative only when y is negative beyond the smallest normal number.
+  static double signed_by(double x, double y);
+
+  // ---- diagram points of a section (17.111 searches) ----
+  // A longitudinal bar: its material (null: not a bar material, no stress), global area
+  // and turned coordinates.
+  struct SectionBar {
+    const ZKBeamReinfBarMaterial* material = nullptr;
+    double area = 0.0;
+    ZKPoint2D at{0.0, 0.0};
+  };
+  // What every point search of one section shares.
+  struct SectionSearch {
+    double tol = 0.0;
+    int iter_max = 20;
+    double eta = 1.0, lambda = 0.8;
+    const std::vector<ZKPoint2D>* outline = nullptr;
+    const std::vector<SectionBar>* bars = nullptr;
+    double eps_t = 0.0, eps_2 = 0.0, eps_cu = 0.0, f_c = 0.0;
+  };
+  // The resultants of one strain state.
+  struct SectionPoint {
+    ZKPoint2D centroid{0.0, 0.0};
+    double A_c = 0.0, A_sc = 0.0, A_s = 0.0, N = 0.0, M = 0.0, R = 0.0;
+  };
+  // Curvature search from the reference strain; 1 when the residual moment is within tol.
+  int solve_for_limit_point(const SectionSearch& search, double eps_ref, SectionPoint& point) const;
+  void test_limit_point(const SectionSearch& search, double eps_ref, double kappa, SectionPoint& point) const;
+  // Inclination search with the two extreme fibre strains; 1 when within tol.
+  int solve_for_point(const SectionSearch& search, double eps_top, double eps_bottom, SectionPoint& point) const;
+  void test_point(const SectionSearch& search, double theta, double eps_top, double eps_bottom,
+                  SectionPoint& point) const;
+  // Eccentricity of a compressed member with its slenderness.
+  static double slenderness_eccentricity(double N, double M, double e0, double h_ef, double t_ef, double t, double f,
+                                         double E);
+
+  // ---- M-N diagram (17.102) ----
+  // One diagram: its converged points in ascending N.
+  struct Diagram {
+    std::vector<double> N, M, A_c, A_sc;
+    std::vector<ZKPoint2D> centroid;
+    double A_s_aver = 0.0;
+  };
+  // The bars of the geometry turned by (s, c); f_yd_mean and f_yvd_mean the means of the
+  // bar materials' design strengths over all bars, eps_y the largest yield strain and
+  // eps_max the largest strain limit (without bars (1 - 2 LAMBDA) eps_mu and 10 times that).
+  struct BarData {
+    std::vector<SectionBar> bars;
+    double f_yd_mean = 0.0, f_yvd_mean = 0.0, eps_y = 0.0, eps_max = 0.0;
+  };
+  static void section_bars(ZKFEModel* model, ZKBeamGeometry* geometry, double s, double c, double lambda,
+                           double eps_mu, BarData& data);
+  static void section_outline(const ZKBeamGeometry* geometry, double s, double c, std::vector<ZKPoint2D>& outline);
+  // The six strain states of the diagram of the section turned by (s, c); failed lists the
+  // failed point numbers (each as " k", in descending order), empty when all converged.
+  void compute_diagram(ZKFEModel* model, ZKBeamGeometry* geometry, double s, double c, double f_d, double eta,
+                       double lambda, double eps_m, double eps_mu, Diagram& diagram, BarData& bars,
+                       CString& failed) const;
+  // The diagram of the angle at position t of the store (its list just inserted, empty),
+  // with warning 706 for the points that did not converge.
+  void create_new_M_N_diagram_point(ZKElement* element, int t, ZKBeamMNDiagramStore* store, ZKBeamGeometry* geometry,
+                                    double f_d, double& f_yd_mean, double& f_yvd_mean, double eta, double lambda,
+                                    double eps_m, double eps_mu) const;
+  // Cached diagram of the element's group for the direction of (M_y, M_z); the outputs as
+  // named; the number of diagrams this call created.
+  struct DiagramResult {
+    double A_c = 0.0, A_sc = 0.0, A_s_aver = 0.0, f_yd_mean = 0.0, f_yvd_mean = 0.0, sin_a = 0.0, cos_a = 1.0;
+    double N_u = 0.0;
+    ZKPoint2D centroid{0.0, 0.0};
+    bool valid = true;  // false when the diagrams used have no converged point
+  };
+  virtual int calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry* geometry, double eta, double lambda,
+                                    double eps_m, double eps_mu, double f_d, ZKBeam_3DElemNLParams* nl_params,
+                                    double& N, double& M_y, double& M_z, double& e_y, double& e_z,
+                                    DiagramResult& result) const;
+  // The element's group store, created on first need (under the caller's lock).
+  static ZKBeamMNDiagramStore* diagram_store(ZKFEModel* model, ZKElement* element);
+  static double calculate_ultimate_force(const double* n_list, const double* m_list, int count, double N, double V);
+  // N limited to the diagram and to N_u; M at that N; false for an empty diagram.
+  static bool interpolate_MN_function(const double* n_list, const double* m_list, int count, double& N, double& M,
+                                      double V, double& N_u);
+  static int check_max_normal_force(int first, const double* n_list, const double* m_list, double e, int n, double lo,
+                                    double hi, double& N);
+  static void check_M_rd_vs_dM_id(double Md_y, double Md_z, double dM_y, double dM_z, double N, double& Mu_y,
+                                  double& Mu_z, double M_y, double M_z);
+  static void eliminate_num_inaccuracies(const ZKBeamGeometry* geometry, double h, double b, double f, double& N,
+                                         double& V_y, double& V_z, double& T, double& M_y, double& M_z);
+
+  // ---- checks after the section check (17.112) ----
+  int check_beam_equilibrium(double length, RCVO* forces, unsigned int& status, int iteration,
+                             ZKBeam_3DElementData* ultimate, RCV& midpoint_forces) override;
+  unsigned int check_flexural_and_shear_element_drift_limits(RCVO& displacements_1, RCVO& displacements_2,
+                                                             double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                                             ZKBeam_3DElementData* ultimate, unsigned int status,
+                                                             unsigned int history) override;
+  virtual unsigned int check_flexural_element_drift_limits(RCVO& displacements_1, RCVO& displacements_2,
+                                                           double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                                           ZKBeam_3DElementData* ultimate);
+  virtual unsigned int check_shear_element_drift_limits(RCVO& displacements_1, RCVO& displacements_2, double length,
+                                                        ZKBeamGeometry* geometry, RCVO* forces,
+                                                        ZKBeam_3DElementData* ultimate);
+
   // The two cached diagram angles around alpha for the angular step: alpha_lo is the
   // largest grid multiple not above alpha, alpha_hi the next; hi_key is alpha_hi, or
   // alpha_hi - 2 pi beyond pi (the key the cache holds it under). The weights are those of
@@ -108,6 +225,30 @@ class ZKBeamBaseMaterial : public ZKMaterial {
 
  private:
   void copy_fields(const ZKBeamBaseMaterial& src);
+};
+
+// The M-N diagrams of one element group, kept among the group's named objects under
+// "BEAM_CHECK_M_N_DATA": the angles (ascending) and, at the same positions, the diagrams.
+// Diagrams are only added. Schema 1.
+class ZKBeamMNDiagramStore : public ZKObject {
+  ZK_DECLARE_OBJECT(ZKBeamMNDiagramStore, ZKObject)
+
+ public:
+  std::vector<double> angles;
+  std::vector<ZKBeamBaseMaterial::Diagram> diagrams;
+
+  ZKBeamMNDiagramStore() = default;
+  ZKBeamMNDiagramStore(const ZKBeamMNDiagramStore& src) = default;
+  ~ZKBeamMNDiagramStore() override = default;
+  ZKBeamMNDiagramStore& operator=(const ZKBeamMNDiagramStore& src) = default;
+
+  void Serialize(CArchive& ar) override;
+
+  int size() const { return static_cast<int>(angles.size()); }
+  // Position (from 0) of the angle within the least tolerances; -1 when absent.
+  int find(double alpha) const;
+  // Position of the angle, inserted with an empty diagram when absent; created tells which.
+  int insert(double alpha, bool& created);
 };
 
 class ZKBeamMasonryMaterial : public ZKBeamBaseMaterial {
@@ -165,6 +306,20 @@ class ZKBeamMasonryMaterial : public ZKBeamBaseMaterial {
   double design_f_d() const;
   double design_f_xd_inplane() const;
   double design_f_xd_outplane() const;
+
+  // ---- section check: the status word of the limited components ----
+  unsigned int check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                               RCVO& displacements_1, RCVO& displacements_2,
+                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
+                                               RCV& midpoint_forces) override;
+  virtual unsigned int check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                               RCVO& displacements_1, RCVO& displacements_2,
+                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
+                                               RCV& midpoint_forces);
+  virtual unsigned int check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                               RCVO& displacements_1, RCVO& displacements_2,
+                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
+                                               RCV& midpoint_forces);
 
   // Compressed area of the section (b1 across, b2 along) under N and M with the design
   // compressive strength f_d; A_b receives the area of the bars in the compressed part.
@@ -275,6 +430,37 @@ class ZKBeamRCMaterial : public ZKBeamBaseMaterial {
   int get_parameter(const CString& parameter, double& value) override;
   int change_parameter(const CString& parameter, double& value) override;
   using ZKMaterial::change_parameter;
+
+  // ---- section check: the status word of the limited components ----
+  unsigned int check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                               RCVO& displacements_1, RCVO& displacements_2,
+                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
+                                               RCV& midpoint_forces) override;
+  virtual unsigned int check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                               RCVO& displacements_1, RCVO& displacements_2,
+                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
+                                               RCV& midpoint_forces);
+  virtual unsigned int check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                               RCVO& displacements_1, RCVO& displacements_2,
+                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
+                                               RCV& midpoint_forces);
+
+  // Design values for one call: a stored magnitude up to 1e-10 is derived, never stored.
+  double design_f_cd() const;
+  double design_f_cvd() const;
+  double design_f_ctd_inplane() const;
+  double design_f_ctd_outplane() const;
+  // Shear resistance V_Rd of the section turned by (s, c) with the compression point p
+  // (turned coordinates); f_cd the design compressive strength of the call.
+  virtual double calculate_shear(double N, double A_c, ZKBeamGeometry* geometry, double s, double c,
+                                 const ZKPoint2D& p, double f_cd) const;
+  virtual double calculate_shear(double N, double A_c, ZKBeamGeometry* geometry,
+                                 const std::vector<ZKPoint2D>& corners, const std::vector<SectionBar>& bars,
+                                 const ZKPoint2D& p, double f_cd) const;
+  unsigned int check_flexural_and_shear_element_drift_limits(RCVO& displacements_1, RCVO& displacements_2,
+                                                             double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                                             ZKBeam_3DElementData* ultimate, unsigned int status,
+                                                             unsigned int history) override;
 
   // Chord-rotation capacity factor O of the drift limits for the end forces.
   double drift_capacity_factor(ZKFEModel* model, const ZKBeamGeometry* geometry, const RCV& forces) const;

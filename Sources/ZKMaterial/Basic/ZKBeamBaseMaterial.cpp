@@ -6,6 +6,7 @@
 #include "ClassLib/CArchive.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKBeamResultData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -14,40 +15,35 @@
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
 
-ZK_IMPLEMENT_OBJECT(ZKBeamBaseMaterial, ZKMaterial, 2)
+ZK_IMPLEMENT_OBJECT(ZKBeamBaseMaterial, ZK1DElastIsotropic, 2)
 
 namespace {
 
 const char* const kElasticKeywords[] = {"E", "MU", "NY", "POISSON", "RHO", "ALPHA", "DAMPING_MASS", "DAMPING_STIFF"};
 constexpr int kElasticCount = 8;
 
-const char* const kElasticLabels[7] = {"Name           ", "E", "MU", "RHO", "ALPHA", "DAMP M", "DAMP K"};
-
 [[noreturn]] void illegal_real(double value) { throw_zk(ZKInpFExc, 503, zkreal_to_zkstring(value, 0, 0).GetString()); }
 
 }  // namespace
 
-ZKBeamBaseMaterial::ZKBeamBaseMaterial(int n) : ZKMaterial(0, n) {}
+ZKBeamBaseMaterial::ZKBeamBaseMaterial(int n) : ZK1DElastIsotropic(n) {
+  // The beam result attributes, once per model; a material made outside a model has none.
+  zk_register_beam_result_data(FE_Model_Ptr.get());
+}
 
-ZKBeamBaseMaterial::ZKBeamBaseMaterial(const ZKBeamBaseMaterial& src) : ZKMaterial(src) { copy_fields(src); }
+ZKBeamBaseMaterial::ZKBeamBaseMaterial(const ZKBeamBaseMaterial& src) : ZK1DElastIsotropic(src) { copy_fields(src); }
 
 ZKBeamBaseMaterial::~ZKBeamBaseMaterial() = default;
 
 ZKBeamBaseMaterial& ZKBeamBaseMaterial::operator=(const ZKBeamBaseMaterial& src) {
   if (this != &src) {
-    ZKMaterial::operator=(src);
+    ZK1DElastIsotropic::operator=(src);
     copy_fields(src);
   }
   return *this;
 }
 
 void ZKBeamBaseMaterial::copy_fields(const ZKBeamBaseMaterial& src) {
-  E = src.E;
-  MU = src.MU;
-  RHO = src.RHO;
-  ALPHA = src.ALPHA;
-  DAMPING_MASS = src.DAMPING_MASS;
-  DAMPING_STIFF = src.DAMPING_STIFF;
   REL_TOL = src.REL_TOL;
   ITER_MAX = src.ITER_MAX;
   EPS_SMALL = src.EPS_SMALL;
@@ -58,67 +54,24 @@ void ZKBeamBaseMaterial::copy_fields(const ZKBeamBaseMaterial& src) {
 }
 
 void ZKBeamBaseMaterial::Serialize(CArchive& ar) {
-  ZKMaterial::Serialize(ar);
+  ZK1DElastIsotropic::Serialize(ar);
   if (ar.IsStoring()) {
-    ar << E << MU << RHO << ALPHA << DAMPING_MASS << DAMPING_STIFF;
     ar << REL_TOL << ITER_MAX << EPS_SMALL << ALPHA_STEP << ALPHA_TOL << FLEX_DRIFT_COEFF << SHEAR_DRIFT_COEFF;
     return;
   }
-  ar >> E >> MU >> RHO >> ALPHA >> DAMPING_MASS >> DAMPING_STIFF;
   const int s = ZKObject::get_archive_version_id(GetThisClass());
   if (s < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
   if (s < 2) {
     const ZKBeamBaseMaterial defaults;
-    REL_TOL = defaults.REL_TOL;
-    ITER_MAX = defaults.ITER_MAX;
-    EPS_SMALL = defaults.EPS_SMALL;
-    ALPHA_STEP = defaults.ALPHA_STEP;
-    ALPHA_TOL = defaults.ALPHA_TOL;
-    FLEX_DRIFT_COEFF = defaults.FLEX_DRIFT_COEFF;
-    SHEAR_DRIFT_COEFF = defaults.SHEAR_DRIFT_COEFF;
+    copy_fields(defaults);
     return;
   }
   ar >> REL_TOL >> ITER_MAX >> EPS_SMALL >> ALPHA_STEP >> ALPHA_TOL >> FLEX_DRIFT_COEFF >> SHEAR_DRIFT_COEFF;
 }
 
-CString ZKBeamBaseMaterial::description() const { return "Elastic Isotropic Material Data"; }
-
-CString ZKBeamBaseMaterial::item_label(int item) const {
-  return item >= 1 && item <= 7 ? CString(kElasticLabels[item - 1]) : CString("Unknown");
-}
-
-int ZKBeamBaseMaterial::item_type(int item) const { return item == 1 ? 2 : 5; }
-
 CString ZKBeamBaseMaterial::unit_name(int type) {
   ZKFEModel* model = FE_Model_Ptr.get();
   return model ? model->units[type].name : CString();
-}
-
-CString ZKBeamBaseMaterial::item_units(int item) const {
-  switch (item) {
-    case 1: return "None";
-    case 2: return unit_name(ZK_UNITS_STRESS);
-    case 3: return "None";
-    case 4: return unit_name(ZK_UNITS_MASS) + "/" + unit_name(ZK_UNITS_LENGTH) + "^3";
-    case 5: return "1/" + unit_name(ZK_UNITS_TEMPERATURE);
-    case 6:
-    case 7: return "None";
-    default: return "Unknown";
-  }
-}
-
-void* ZKBeamBaseMaterial::item_ptr(int item) const {
-  auto p = [](const auto& field) { return const_cast<void*>(static_cast<const void*>(&field)); };
-  switch (item) {
-    case 1: return p(name);
-    case 2: return p(E);
-    case 3: return p(MU);
-    case 4: return p(RHO);
-    case 5: return p(ALPHA);
-    case 6: return p(DAMPING_MASS);
-    case 7: return p(DAMPING_STIFF);
-    default: return nullptr;
-  }
 }
 
 int ZKBeamBaseMaterial::find_keyword(const CString& keyword, const char* const* table, int n) {
@@ -132,17 +85,19 @@ int ZKBeamBaseMaterial::set_parameter(const CString& parameter, double& value) {
     case 1:
       E = value;
       if (!(value > 0.0)) illegal_real(value);
+      calculate_elast_stiff();
+      calculate_elast_compl();
       return 1;
     case 2:
     case 3:
     case 4:
-      MU = value;
+      mu = value;
       if (!(value >= 0.0)) illegal_real(value);
       return 1;
-    case 5: RHO = value; return 1;
-    case 6: ALPHA = value; return 1;
-    case 7: DAMPING_MASS = value; return 1;
-    case 8: DAMPING_STIFF = value; return 1;
+    case 5: rho = value; return 1;
+    case 6: alpha = value; return 1;
+    case 7: damping_mass = value; return 1;
+    case 8: damping_stiff = value; return 1;
     default: return 0;
   }
 }
@@ -152,17 +107,13 @@ int ZKBeamBaseMaterial::get_parameter(const CString& parameter, double& value) {
     case 1: value = E; return 1;
     case 2:
     case 3:
-    case 4: value = MU; return 1;
-    case 5: value = RHO; return 1;
-    case 6: value = ALPHA; return 1;
-    case 7: value = DAMPING_MASS; return 1;
-    case 8: value = DAMPING_STIFF; return 1;
+    case 4: value = mu; return 1;
+    case 5: value = rho; return 1;
+    case 6: value = alpha; return 1;
+    case 7: value = damping_mass; return 1;
+    case 8: value = damping_stiff; return 1;
     default: return 0;
   }
-}
-
-int ZKBeamBaseMaterial::change_parameter(const CString& parameter, double& value) {
-  return set_parameter(parameter, value);
 }
 
 ZKBeamBaseMaterial::GridAngles ZKBeamBaseMaterial::diagram_grid_angles(double alpha, double alpha_step) {
@@ -171,9 +122,12 @@ ZKBeamBaseMaterial::GridAngles ZKBeamBaseMaterial::diagram_grid_angles(double al
   // A step beyond a full turn still leaves one grid interval.
   const int k = std::max(1, zkreal_to_zkint(two_pi / alpha_step));
   const double delta = two_pi / k;
-  g.alpha_lo = std::floor(alpha / delta) * delta;
-  g.alpha_hi = g.alpha_lo + delta;
-  g.hi_key = g.alpha_hi > M_PI ? g.alpha_hi - two_pi : g.alpha_hi;
+  // Every grid angle is its index times delta, so that the same angle met from either
+  // side (or wrapped) is the same number.
+  const double j = std::floor(alpha / delta);
+  g.alpha_lo = j * delta;
+  g.alpha_hi = (j + 1.0) * delta;
+  g.hi_key = g.alpha_hi > M_PI ? (j + 1.0 - k) * delta : g.alpha_hi;
   g.w_lo = (g.alpha_hi - alpha) / (g.alpha_hi - g.alpha_lo);
   g.w_hi = (alpha - g.alpha_lo) / (g.alpha_hi - g.alpha_lo);
   return g;

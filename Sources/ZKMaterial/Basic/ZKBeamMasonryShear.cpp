@@ -13,13 +13,6 @@ namespace {
 constexpr double kTiny = 2.2250738585072014e-303;
 constexpr double kRel = 2.220446049250313e-13;
 
-// |x| made negative when y is negative (beyond the smallest normal number).
-double signed_by(double x, double y) { return (std::fabs(y) > kTiny && y < 0.0) ? -std::fabs(x) : std::fabs(x); }
-
-bool is_between(double v, double lo, double hi) {
-  return is_equal(v, lo, kTiny, kRel) || is_equal(v, hi, kTiny, kRel) || (lo < v && v < hi);
-}
-
 }  // namespace
 
 double ZKBeamMasonryMaterial::calculate_shear_area(ZKBeamGeometry* geometry, double b1, double b2, double N, double M,

@@ -1,0 +1,466 @@
+// Moment-normal force diagram of a beam section: six strain states per direction, the
+// per-group store of diagrams on a grid of angles, and reading N and M from a diagram.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "ClassLib/CArchive.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKElements/ZKBeam_3DElementData.h"
+#include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKBeamSectionMaterials.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
+
+ZK_IMPLEMENT_OBJECT(ZKBeamMNDiagramStore, ZKObject, 1)
+
+namespace {
+
+constexpr double kTiny = 2.2250738585072014e-303;
+constexpr double kRel = 2.220446049250313e-13;
+
+template <class T>
+void store_list(CArchive& ar, const std::vector<T>& v) {
+  ar << static_cast<int32_t>(v.size());
+  for (const T& x : v) {
+    if constexpr (std::is_same_v<T, ZKPoint2D>) ar << x.x << x.y;
+    else ar << x;
+  }
+}
+
+template <class T>
+void load_list(CArchive& ar, std::vector<T>& v) {
+  int32_t n = 0;
+  ar >> n;
+  // Six points a diagram at most; a larger count is no store of this class.
+  if (n < 0 || n > 6) throw_zk(ZKException, 303, "number_of_points <= 6");
+  v.resize(n);
+  for (T& x : v) {
+    if constexpr (std::is_same_v<T, ZKPoint2D>) ar >> x.x >> x.y;
+    else ar >> x;
+  }
+}
+
+}  // namespace
+
+void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
+  ZKObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << static_cast<int32_t>(angles.size());
+    for (size_t i = 0; i < angles.size(); ++i) {
+      const ZKBeamBaseMaterial::Diagram& d = diagrams[i];
+      ar << angles[i] << d.A_s_aver;
+      store_list(ar, d.N);
+      store_list(ar, d.M);
+      store_list(ar, d.A_c);
+      store_list(ar, d.A_sc);
+      store_list(ar, d.centroid);
+    }
+    return;
+  }
+  int32_t n = 0;
+  ar >> n;
+  if (n < 0 || n > 1000000) throw_zk(ZKException, 303, "number_of_diagrams >= 0");
+  angles.assign(n, 0.0);
+  diagrams.assign(n, ZKBeamBaseMaterial::Diagram());
+  for (int i = 0; i < n; ++i) {
+    ZKBeamBaseMaterial::Diagram& d = diagrams[i];
+    ar >> angles[i] >> d.A_s_aver;
+    load_list(ar, d.N);
+    load_list(ar, d.M);
+    load_list(ar, d.A_c);
+    load_list(ar, d.A_sc);
+    load_list(ar, d.centroid);
+  }
+}
+
+int ZKBeamMNDiagramStore::find(double alpha) const {
+  auto it = std::lower_bound(angles.begin(), angles.end(), alpha);
+  for (auto j : {it, it == angles.begin() ? it : it - 1})
+    if (j != angles.end() && is_equal(*j, alpha, kTiny, kRel)) return static_cast<int>(j - angles.begin());
+  return -1;
+}
+
+int ZKBeamMNDiagramStore::insert(double alpha, bool& created) {
+  const int found = find(alpha);
+  created = found < 0;
+  if (!created) return found;
+  const auto at = std::lower_bound(angles.begin(), angles.end(), alpha) - angles.begin();
+  angles.insert(angles.begin() + at, alpha);
+  diagrams.insert(diagrams.begin() + at, ZKBeamBaseMaterial::Diagram());
+  return static_cast<int>(at);
+}
+
+// ---- reading a diagram ----
+
+double ZKBeamBaseMaterial::calculate_ultimate_force(const double* n_list, const double* m_list, int n, double N,
+                                                    double V) {
+  if (n < 1) return 0.0;
+  if (N >= 0.0) return n_list[n - 1];
+  const double e = std::fabs(N) > 1e-10 ? V / N : 0.0;
+  const double e1 = std::min(e, 0.0);
+  double N_u = 0.0;
+  for (int i = 1; i < n; ++i) {
+    const double f = e1 * (n_list[i - 1] - n_list[i]) + m_list[i] - m_list[i - 1];
+    if (std::fabs(f) <= kTiny) continue;
+    const double N_star = (m_list[i] * n_list[i - 1] - m_list[i - 1] * n_list[i]) / f;
+    N_u = N_star;
+    const double lower = i == 1 ? -1e20 : n_list[i - 1];
+    const double upper = i == n - 1 ? 1e20 : n_list[i];
+    if (is_between(N_star, lower, upper)) break;
+  }
+  return N_u;
+}
+
+bool ZKBeamBaseMaterial::interpolate_MN_function(const double* n_list, const double* m_list, int n, double& N,
+                                                 double& M, double V, double& N_u) {
+  if (n < 1) return false;
+  N_u = calculate_ultimate_force(n_list, m_list, n, N, V);
+  if ((N >= 0.0 && N > N_u) || (N < 0.0 && N < N_u)) N = N_u;
+  if (N <= n_list[0]) {
+    N = n_list[0];
+    M = m_list[0];
+    return true;
+  }
+  if (N >= n_list[n - 1]) {
+    N = n_list[n - 1];
+    M = m_list[n - 1];
+    return true;
+  }
+  M = 0.0;
+  for (int i = 1; i < n; ++i) {
+    if (N > n_list[i]) continue;
+    const double dn = n_list[i] - n_list[i - 1];
+    M = std::fabs(dn) <= 1e-10 ? 0.5 * (m_list[i - 1] + m_list[i])
+                               : m_list[i - 1] + (m_list[i] - m_list[i - 1]) * (N - n_list[i - 1]) / dn;
+    break;
+  }
+  return true;
+}
+
+int ZKBeamBaseMaterial::check_max_normal_force(int k, const double* n_list, const double* m_list, double e, int n,
+                                               double lo, double hi, double& N) {
+  if (N >= 0.0) return 0;
+  // Fewer than three points make no parabola: no root.
+  if (n < 3) return -1;
+  double a = 0.0, b = 0.0, c = 0.0;
+  for (int j = 0; j <= n - 3; ++j) {
+    const double x0 = n_list[k + j], x1 = n_list[k + j + 1], x2 = n_list[k + j + 2];
+    const double y0 = m_list[k + j], y1 = m_list[k + j + 1], y2 = m_list[k + j + 2];
+    const double d0 = (x0 - x1) * (x0 - x2), d1 = (x1 - x0) * (x1 - x2), d2 = (x2 - x0) * (x2 - x1);
+    if (d0 == 0.0 || d1 == 0.0 || d2 == 0.0) return -1;
+    a += y0 / d0 + y1 / d1 + y2 / d2;
+    b += -y0 * (x1 + x2) / d0 - y1 * (x0 + x2) / d1 - y2 * (x0 + x1) / d2;
+    c += y0 * x1 * x2 / d0 + y1 * x0 * x2 / d1 + y2 * x0 * x1 / d2;
+  }
+  a /= n - 2;
+  b /= n - 2;
+  c /= n - 2;
+  double root = 0.0;
+  if (!solve_quadratic_eqn(a, b - e, c, root, lo - 1e-10, hi + 1e-10, 0)) return -1;
+  if (root > N) {
+    N = root;
+    return 1;
+  }
+  return 0;
+}
+
+void ZKBeamBaseMaterial::check_M_rd_vs_dM_id(double, double, double dM_y, double dM_z, double, double& Mu_y,
+                                             double& Mu_z, double M_y, double M_z) {
+  Mu_y = M_y < 0.0 ? std::min(Mu_y, dM_y) : std::max(Mu_y, dM_y);
+  Mu_z = M_z < 0.0 ? std::min(Mu_z, dM_z) : std::max(Mu_z, dM_z);
+}
+
+void ZKBeamBaseMaterial::eliminate_num_inaccuracies(const ZKBeamGeometry* g, double h, double b, double f, double& N,
+                                                    double& V_y, double& V_z, double& T, double& M_y, double& M_z) {
+  if (!g) return;
+  const double fa = std::fabs(f);
+  auto floor_at = [](double& v, double threshold) {
+    if (std::fabs(v) < threshold) v = signed_by(threshold, v);
+  };
+  floor_at(N, fa * g->area * 1e-5);
+  floor_at(V_y, fa * g->area * 1e-6);
+  floor_at(V_z, fa * g->area * 1e-6);
+  floor_at(T, fa * g->torsion_moment * 1e-6);
+  if (h != 0.0) floor_at(M_y, fa * g->inertia_y / h * 2e-6);
+  if (b != 0.0) floor_at(M_z, fa * g->inertia_z / b * 2e-6);
+}
+
+// ---- building a diagram ----
+
+void ZKBeamBaseMaterial::section_outline(const ZKBeamGeometry* g, double s, double c, std::vector<ZKPoint2D>& outline) {
+  const double b = g->width, h = g->height;
+  const ZKPoint2D corners[4] = {{b / 2, h / 2}, {-b / 2, h / 2}, {-b / 2, -h / 2}, {b / 2, -h / 2}};
+  outline.resize(4);
+  for (int i = 0; i < 4; ++i) outline[i] = rotate_coords(corners[i], s, c);
+}
+
+void ZKBeamBaseMaterial::section_bars(ZKFEModel* model, ZKBeamGeometry* g, double s, double c, double lambda,
+                                      double eps_mu, BarData& data) {
+  const int n = g->number_of_bars();
+  data.bars.resize(n > 0 ? n : 0);
+  data.f_yd_mean = data.f_yvd_mean = 0.0;
+  if (n < 1) {
+    data.eps_y = (1.0 - 2.0 * lambda) * eps_mu;
+    data.eps_max = 10.0 * data.eps_y;
+    return;
+  }
+  data.eps_y = data.eps_max = 0.0;
+  int remembered = 0;
+  const ZKBeamReinfBarMaterial* material = nullptr;
+  double f_yd = 0.0, f_yvd = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    SectionBar& bar = data.bars[i - 1];
+    bar.area = g->transf_area2glob(g->bar_areas(i));
+    bar.at = rotate_coords({g->transf_y2glob(g->bar_coords(1)(i)), g->transf_z2glob(g->bar_coords(2)(i))}, s, c);
+    const int id = std::abs(static_cast<int>(g->bar_materials(i)));
+    if (id != remembered || material == nullptr) {
+      const ZKMaterial* m = model && id >= 1 && id <= model->materials.GetSize()
+                                ? static_cast<ZKMaterial*>(model->materials(id))
+                                : nullptr;
+      const auto* bars = dynamic_cast<const ZKBeamReinfBarMaterial*>(m);
+      if (bars) {
+        remembered = id;
+        material = bars;
+        f_yd = bars->design_f_yd();
+        f_yvd = std::fabs(bars->F_YVD) <= 1e-10 ? bars->F_YVK / bars->GAMMA_M : bars->F_YVD;
+        data.eps_y = std::max(data.eps_y, f_yd / bars->E);
+        data.eps_max = std::max(data.eps_max, bars->EPS_YD_MAX);
+      } else {
+        bar.material = nullptr;
+        continue;
+      }
+    }
+    bar.material = material;
+    data.f_yd_mean += f_yd;
+    data.f_yvd_mean += f_yvd;
+  }
+  data.f_yd_mean /= n;
+  data.f_yvd_mean /= n;
+}
+
+void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, double s, double c, double f_d,
+                                         double eta, double lambda, double eps_m, double eps_mu, Diagram& d,
+                                         BarData& bars, CString& failed) const {
+  thread_local std::vector<ZKPoint2D> outline;
+  section_outline(g, s, c, outline);
+  section_bars(model, g, s, c, lambda, eps_mu, bars);
+  const double b = g->width, h = g->height;
+  SectionSearch search;
+  search.tol = -(b * b * b * REL_TOL * f_d * h);
+  search.iter_max = ITER_MAX;
+  search.eta = eta;
+  search.lambda = lambda;
+  search.outline = &outline;
+  search.bars = &bars.bars;
+  search.eps_t = bars.eps_max;
+  search.eps_2 = eps_m;
+  search.eps_cu = eps_mu;
+  search.f_c = f_d;
+  SectionPoint points[6];
+  int ok[6];
+  ok[0] = solve_for_limit_point(search, eps_m, points[0]);
+  ok[1] = solve_for_point(search, eps_mu, 0.0, points[1]);
+  ok[2] = solve_for_point(search, eps_mu, bars.eps_y, points[2]);
+  ok[3] = solve_for_point(search, eps_mu, bars.eps_max, points[3]);
+  ok[4] = solve_for_point(search, eps_mu / 3.0, bars.eps_max, points[4]);
+  ok[5] = solve_for_limit_point(search, bars.eps_max, points[5]);
+  failed.Empty();
+  for (int k = 5; k >= 0; --k)
+    if (!ok[k]) failed += (" " + zkint_to_zkstring(k, 0)).GetString();
+  d = Diagram();
+  double A_s = 0.0;
+  for (int k = 0; k < 6; ++k) {
+    if (!ok[k]) continue;
+    d.N.push_back(points[k].N);
+    d.M.push_back(points[k].M);
+    d.A_c.push_back(points[k].A_c);
+    d.A_sc.push_back(points[k].A_sc);
+    d.centroid.push_back(points[k].centroid);
+    A_s += points[k].A_s;
+  }
+  d.A_s_aver = d.N.empty() ? 0.0 : A_s / static_cast<double>(d.N.size());
+}
+
+namespace {
+
+CString step_label(ZKFEModel* model) {
+  if (!model) return CString();
+  const int i = model->current_step_id;
+  ZKStep* step = i >= 1 && i <= model->steps.GetSize() ? static_cast<ZKStep*>(model->steps(i)) : nullptr;
+  return step ? step->label(model) : CString();
+}
+
+ZKElementGroup* group_of(ZKFEModel* model, ZKElement* element) {
+  if (!model || !element) return nullptr;
+  const int i = std::abs(static_cast<int>(element->element_id.group_id));
+  return i >= 1 && i <= model->element_groups.GetSize() ? &model->element_groups(i) : nullptr;
+}
+
+}  // namespace
+
+void zk_beam_warn_diagram(ZKFEModel* model, ZKElement* element, const CString& failed) {
+  ZKElementGroup* group = group_of(model, element);
+  const CString element_label = element ? element->label(model, group) : CString();
+  // Checks of several threads may warn at once; the message streams take one at a time.
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  zk_issue_message("ZKMaterials_Basic", 706, failed, element_label, step_label(model));
+}
+
+void ZKBeamBaseMaterial::create_new_M_N_diagram_point(ZKElement* element, int t, ZKBeamMNDiagramStore* store,
+                                                      ZKBeamGeometry* g, double f_d, double& f_yd_mean,
+                                                      double& f_yvd_mean, double eta, double lambda, double eps_m,
+                                                      double eps_mu) const {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  const double alpha = store->angles[t];
+  BarData bars;
+  CString failed;
+  compute_diagram(model, g, std::sin(alpha), std::cos(alpha), f_d, eta, lambda, eps_m, eps_mu, store->diagrams[t],
+                  bars, failed);
+  f_yd_mean = bars.f_yd_mean;
+  f_yvd_mean = bars.f_yvd_mean;
+  if (!failed.IsEmpty()) zk_beam_warn_diagram(model, element, failed);
+}
+
+ZKBeamMNDiagramStore* ZKBeamBaseMaterial::diagram_store(ZKFEModel* model, ZKElement* element) {
+  ZKElementGroup* group = group_of(model, element);
+  if (!group) throw_zk(ZKException, 303, "element_group != nullptr");
+  int index = 0;
+  ZKBeamMNDiagramStore* store = nullptr;
+  allocate_object_ptr(group->data_list, "BEAM_CHECK_M_N_DATA", index, store, 0);
+  return store;
+}
+
+int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry* g, double eta, double lambda,
+                                              double eps_m, double eps_mu, double f_d, ZKBeam_3DElemNLParams*,
+                                              double& N, double& M_y, double& M_z, double& e_y, double& e_z,
+                                              DiagramResult& result) const {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  const double N0 = N;
+  double alpha = 0.0;
+  if (std::fabs(M_y) > 1e-10 || std::fabs(M_z) > 1e-10) {
+    alpha = std::atan2(M_z, M_y);
+  } else if (g->number_of_bars() > 0) {
+    double A = 0.0, sy = 0.0, sz = 0.0;
+    for (int i = 1; i <= g->number_of_bars(); ++i) {
+      const double a = g->transf_area2glob(g->bar_areas(i));
+      A += a;
+      sy += g->transf_y2glob(g->bar_coords(1)(i)) * a;
+      sz += g->transf_z2glob(g->bar_coords(2)(i)) * a;
+    }
+    const double y = A != 0.0 ? sy / A : 0.0, z = A != 0.0 ? sz / A : 0.0;
+    if (std::fabs(y) > 1e-10 || std::fabs(z) > 1e-10) alpha = std::atan2(z, y) - M_PI / 2.0;
+  }
+  result.sin_a = std::sin(alpha);
+  result.cos_a = std::cos(alpha);
+  const double V = std::sqrt(e_y * e_y + e_z * e_z);
+
+  ZKBeamMNDiagramStore* store = diagram_store(model, element);
+  int created = 0;
+  // Indices (in the store) and weights of the diagrams used.
+  double used_angle[2] = {alpha, alpha};
+  double weight[2] = {1.0, 0.0};
+  int count = 1;
+  auto make = [&](double angle) {
+    bool fresh = false;
+    const int i = store->insert(angle, fresh);
+    if (fresh) {
+      double f_yd_mean = 0.0, f_yvd_mean = 0.0;
+      create_new_M_N_diagram_point(element, i, store, g, f_d, f_yd_mean, f_yvd_mean, eta, lambda, eps_m, eps_mu);
+      ++created;
+    }
+  };
+  // A direction on a grid angle uses that diagram alone, whether stored already or not,
+  // so that the result does not depend on which element met the direction first.
+  const GridAngles grid = diagram_grid_angles(alpha, ALPHA_STEP);
+  const int stored = store->find(alpha);
+  if (stored >= 0) {
+    used_angle[0] = store->angles[stored];
+  } else if (is_equal(alpha, grid.alpha_lo, kTiny, kRel)) {
+    make(grid.alpha_lo);
+    used_angle[0] = grid.alpha_lo;
+  } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
+    make(grid.hi_key);
+    used_angle[0] = grid.hi_key;
+  } else {
+    if (grid.alpha_hi > M_PI) {
+      make(grid.hi_key);
+      make(grid.alpha_lo);
+    } else {
+      make(grid.alpha_lo);
+      make(grid.alpha_hi);
+    }
+    used_angle[0] = grid.alpha_lo;
+    used_angle[1] = grid.hi_key;
+    weight[0] = grid.w_lo;
+    weight[1] = grid.w_hi;
+    count = 2;
+  }
+
+  // Each diagram read at N0; a diagram without converged points is left out.
+  struct Read {
+    double N, M, A_c, A_sc, A_s_aver, N_u;
+    ZKPoint2D centroid;
+  } read[2];
+  bool ok[2] = {false, false};
+  for (int k = 0; k < count; ++k) {
+    const Diagram& d = store->diagrams[store->find(used_angle[k])];
+    const int n = static_cast<int>(d.N.size());
+    Read& r = read[k];
+    r.N = N0;
+    r.M = 0.0;
+    if (!interpolate_MN_function(d.N.data(), d.M.data(), n, r.N, r.M, V, r.N_u)) continue;
+    ok[k] = true;
+    r.A_c = interpolate_a_c_function(d.N.data(), d.A_c.data(), n, r.N);
+    r.A_sc = interpolate_a_c_function(d.N.data(), d.A_sc.data(), n, r.N);
+    r.A_s_aver = d.A_s_aver;
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; ++i) x[i] = d.centroid[i].x, y[i] = d.centroid[i].y;
+    r.centroid = {interpolate_a_c_function(d.N.data(), x.data(), n, r.N),
+                  interpolate_a_c_function(d.N.data(), y.data(), n, r.N)};
+  }
+  if (count == 2 && ok[0] != ok[1]) {
+    // One diagram has no point: the other one alone.
+    if (ok[1]) read[0] = read[1];
+    count = 1;
+    ok[0] = true;
+    weight[0] = 1.0;
+  }
+  BarData bars;
+  section_bars(model, g, 0.0, 1.0, lambda, eps_mu, bars);
+  result.f_yd_mean = bars.f_yd_mean;
+  result.f_yvd_mean = bars.f_yvd_mean;
+  result.valid = ok[0];
+  if (!result.valid) return created;
+  double M;
+  if (count == 1) {
+    const Read& r = read[0];
+    N = r.N, M = r.M, result.A_c = r.A_c, result.A_sc = r.A_sc, result.A_s_aver = r.A_s_aver;
+    result.centroid = r.centroid;
+    result.N_u = r.N_u;
+  } else {
+    const double a = weight[0], b = weight[1];
+    const Read &lo = read[0], &hi = read[1];
+    N = a * lo.N + b * hi.N;
+    M = a * lo.M + b * hi.M;
+    result.A_c = a * lo.A_c + b * hi.A_c;
+    result.A_sc = a * lo.A_sc + b * hi.A_sc;
+    result.N_u = a * lo.N_u + b * hi.N_u;
+    result.centroid = {a * lo.centroid.x + b * hi.centroid.x, a * lo.centroid.y + b * hi.centroid.y};
+    result.A_s_aver = 0.5 * (lo.A_s_aver + hi.A_s_aver);
+  }
+  M_y = M * result.cos_a;
+  M_z = M * result.sin_a;
+  if (std::fabs(N0) > 1e-10) {
+    const double r = std::fabs(N / N0);
+    if (r < 1.0) e_y *= r, e_z *= r;
+  }
+  return created;
+}

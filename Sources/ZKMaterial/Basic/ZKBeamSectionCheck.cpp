@@ -1,0 +1,443 @@
+// Section resistance check of the masonry and reinforced-concrete beam materials: the
+// acting forces of the second end, the first end and the midpoint limited to the M-N
+// diagram, the shear and the torsion resistance, with one status bit per limited force.
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ZKElements/ZKBeam_3DElementData.h"
+#include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKBeamSectionMaterials.h"
+#include "ZKStructures/ZKPushoverAnalysis.h"
+#include "ZKStructures/ZKStructures.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+void zk_beam_warn_diagram(ZKFEModel* model, ZKElement* element, const CString& failed);
+
+namespace {
+
+constexpr double kDerive = 1e-10;
+
+double derived(double design, double characteristic, double gamma) {
+  if (std::fabs(design) > kDerive) return design;
+  return gamma != 0.0 ? characteristic / gamma : characteristic;
+}
+
+constexpr unsigned int bit(int n) { return 1u << (n - 1); }
+
+// The library's lock around the diagram stores of all groups.
+struct DiagramLock {
+  omp_lock_t lock;
+  DiagramLock() { omp_init_lock(&lock); }
+  ~DiagramLock() { omp_destroy_lock(&lock); }
+};
+omp_lock_t& diagram_lock() {
+  static DiagramLock l;
+  return l.lock;
+}
+struct Locked {
+  Locked() { omp_set_lock(&diagram_lock()); }
+  ~Locked() { omp_unset_lock(&diagram_lock()); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
+bool pushover_active(ZKFEModel* model) {
+  auto* s = dynamic_cast<ZKStructures*>(model);
+  if (!s) return false;
+  auto* p = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(s->pushover_analysis));
+  return p && p->is_active != 0;
+}
+
+// The midpoint value of component k (1..6) from the end forces.
+double midpoint_value(const RCV& f, int k) {
+  const double mean = (f(k + 6) - f(k)) / 2.0;
+  if (k >= 5) return mean;
+  return ZKBeamBaseMaterial::signed_by(std::min(std::fabs(f(k)), std::fabs(f(k + 6))), mean);
+}
+
+// What one section check needs of its material besides the shared base fields.
+struct Design {
+  bool masonry = true;
+  bool cached = true;
+  int code = 0;
+  double f = 0.0;                   // f_d or f_cd (negative)
+  double f_t_in = 0.0, f_t_out = 0.0;  // flexural tensile strengths
+  double f_slender = 0.0, E = 0.0;  // for the slenderness eccentricity
+  double T_u_factor = 0.0;          // T_u = TORGUE * factor
+  double eta = 1.0, lambda = 0.8, eps_2 = 0.0, eps_u = 0.0;
+};
+
+// Step 3 and 5 of a section: the M-N resistance and the shear resistance.
+struct SectionResult {
+  double N1 = 0.0, Mu_y = 0.0, Mu_z = 0.0, N_u = 0.0, A_c = 0.0, A_sc = 0.0, f_yd_m = 0.0;
+  double Vu_y = 0.0, Vu_z = 0.0;
+  int new_diagrams = 0;
+  bool valid = true;
+};
+
+struct Section {
+  double N, Vy, Vz, T, My, Mz;
+};
+
+class SectionChecker {
+ public:
+  SectionChecker(const ZKBeamBaseMaterial& m, const Design& d, ZKElement* e, double L, ZKBeamGeometry* g)
+      : material(m), design(d), element(e), length(L), geometry(g), model(FE_Model_Ptr.get()) {
+    pushover = pushover_active(model);
+  }
+
+  unsigned int run(RCVO* forces, ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate, RCV& midpoint) {
+    RCV& f = *forces;
+    unsigned int status = 0;
+    if (midpoint.rows() != 6) midpoint.resize(6);
+    for (int section = 0; section < 3; ++section) {
+      Section s;
+      if (section == 0) s = {f(7), f(8), f(9), f(10), f(11), f(12)};
+      else if (section == 1) s = {-f(1), -f(2), -f(3), -f(4), -f(5), -f(6)};
+      else {
+        for (int k = 1; k <= 6; ++k) midpoint(k) = midpoint_value(f, k);
+        s = {midpoint(1), midpoint(2), midpoint(3), midpoint(4), midpoint(5), midpoint(6)};
+      }
+      const int base = section == 0 ? 6 : section == 1 ? 0 : 16;
+      double u[6];
+      double ac_ratio = 0.0;
+      int new_diagrams = 0;
+      const bool done = check_section(s, section == 2, base, status, u, ac_ratio, new_diagrams);
+      if (done) {
+        if (section == 0) {
+          f(7) = s.N, f(8) = s.Vy, f(9) = s.Vz, f(10) = s.T, f(11) = s.My, f(12) = s.Mz;
+        } else if (section == 1) {
+          f(1) = -s.N, f(2) = -s.Vy, f(3) = -s.Vz, f(4) = -s.T, f(5) = -s.My, f(6) = -s.Mz;
+        } else {
+          midpoint(1) = s.N, midpoint(2) = s.Vy, midpoint(3) = s.Vz, midpoint(4) = s.T, midpoint(5) = s.My,
+          midpoint(6) = s.Mz;
+        }
+        if (ultimate) {
+          RCV& target = section == 0 ? ultimate->end_2 : section == 1 ? ultimate->end_1 : ultimate->mid_section;
+          if (target.rows() != 6) target.resize(6);
+          const double sign = section == 1 ? -1.0 : 1.0;
+          for (int k = 0; k < 6; ++k) target(k + 1) = sign * u[k];
+        }
+      }
+      if (nl) {
+        int32_t& tntst = section == 0 ? nl->tntst_node_2 : section == 1 ? nl->tntst_node_1 : nl->tntst_mid;
+        int32_t& ntst = section == 0 ? nl->ntst_node_2 : section == 1 ? nl->ntst_node_1 : nl->ntst_mid;
+        double& ratio = section == 0 ? nl->ac_a_ratio_node_2 : section == 1 ? nl->ac_a_ratio_node_1 : nl->ac_a_ratio_mid;
+        ++tntst;
+        ntst += new_diagrams;
+        if (done) ratio = ac_ratio;
+      }
+    }
+    // A limited midpoint scales both ends of the component by one ratio.
+    const double t = material.REL_TOL;
+    for (int j = 1; j <= 6; ++j) {
+      const double m = midpoint_value(f, j), x = midpoint(j);
+      if ((1.0 - t) * std::fabs(m) > std::max(std::fabs(x), 1e-10) && std::fabs(m) > 1e-10) {
+        const double r = std::fabs(x / m);
+        if (r < 1.0) {
+          f(j) *= r;
+          f(j + 6) *= r;
+          status |= bit(j) | bit(j + 6);
+        }
+      }
+    }
+    return status;
+  }
+
+ private:
+  // One section; false when its diagram has no converged point (forces left as they are).
+  bool check_section(Section& s, bool midpoint, int base, unsigned int& status, double* u, double& ac_ratio,
+                     int& new_diagrams) {
+    const double b = geometry->width, h = geometry->height;
+    const double L0 = geometry->ro_n * length;
+    const double N = s.N, My = s.My, Mz = s.Mz;
+    // 1. Additional moments from eccentricity.
+    double e_y = 0.0, e_z = 0.0;
+    if (N < 0.0) {
+      if (design.masonry && design.code == 3) {
+        const double e_a = length / 300.0;
+        e_z = b > h ? 0.0 : std::max(b / 30.0, e_a);
+        e_y = b < h ? 0.0 : std::max(h / 30.0, e_a);
+      } else {
+        const double e_0 = L0 / 450.0;
+        e_z = b > h ? 0.0 : std::max(0.05 * b, e_0);
+        e_y = b < h ? 0.0 : std::max(0.05 * h, e_0);
+        if (midpoint) {
+          const double fs = design.f_slender, E = design.E;
+          if (design.masonry || !design.cached) {
+            if (b > h) {
+              e_y = std::max(0.05 * h, ZKBeamBaseMaterial::slenderness_eccentricity(N, My, e_0, L0,
+                                                                                   geometry->eff_h_cf * h, h, fs, E));
+              e_z = 0.0;
+            } else {
+              e_z = std::max(0.05 * b, ZKBeamBaseMaterial::slenderness_eccentricity(N, Mz, e_0, L0,
+                                                                                   geometry->eff_b_cf * b, b, fs, E));
+            }
+          } else if (b > h) {
+            e_y = ZKBeamBaseMaterial::slenderness_eccentricity(N, My, e_y, L0, geometry->eff_h_cf * h, h, fs, E);
+          } else {
+            e_z = ZKBeamBaseMaterial::slenderness_eccentricity(N, Mz, e_z, L0, geometry->eff_b_cf * b, b, fs, E);
+          }
+        }
+      }
+    }
+    const double dMy_e = ZKBeamBaseMaterial::signed_by(e_y * std::fabs(N), My);
+    const double dMz_e = ZKBeamBaseMaterial::signed_by(e_z * std::fabs(N), Mz);
+    // 2. The part the flexural tensile strength carries.
+    const double B_y = std::fabs(My + dMy_e), B_z = std::fabs(Mz + dMz_e);
+    double c_y = 0.5, c_z = 0.5;
+    if (B_y > B_z && B_y > 1e-10) {
+      c_y = 1.0 / (B_z / B_y + 1.0);
+      c_z = 1.0 - c_y;
+    } else if (B_z > B_y && B_z > 1e-10) {
+      c_z = 1.0 / (B_y / B_z + 1.0);
+      c_y = 1.0 - c_z;
+    }
+    const double f_ty = b < h ? design.f_t_in : design.f_t_out;
+    const double f_tz = b < h ? design.f_t_out : design.f_t_in;
+    const double M_ty = (b * h * h / 6.0) * f_ty * c_y;
+    const double M_tz = (b * b * h / 6.0) * f_tz * c_z;
+    double Md_y = ZKBeamBaseMaterial::signed_by(std::max(B_y - M_ty, 0.0), My);
+    double Md_z = ZKBeamBaseMaterial::signed_by(std::max(B_z - M_tz, 0.0), Mz);
+    double Me_y = ZKBeamBaseMaterial::signed_by(std::max(std::fabs(dMy_e) - M_ty, 0.0), My);
+    double Me_z = ZKBeamBaseMaterial::signed_by(std::max(std::fabs(dMz_e) - M_tz, 0.0), Mz);
+    double dM_y = Md_y - My, dM_z = Md_z - Mz;
+    double T_u = geometry->torsion_moment * design.T_u_factor;
+
+    // 3. M-N resistance.
+    SectionResult r;
+    ZKPoint2D p{0.0, 0.0};
+    double sin_a = 0.0, cos_a = 1.0;
+    std::vector<ZKPoint2D>& outline = scratch_outline();
+    ZKBeamBaseMaterial::BarData& bars = scratch_bars();
+    if (design.cached) {
+      double N1 = N, Mu_y = Md_y, Mu_z = Md_z;
+      ZKBeamBaseMaterial::DiagramResult d;
+      {
+        Locked guard;
+        r.new_diagrams = material.calculate_M_N_diagram(element, geometry, design.eta, design.lambda, design.eps_2,
+                                                        design.eps_u, design.f, nullptr, N1, Mu_y, Mu_z, Me_y, Me_z,
+                                                        d);
+      }
+      new_diagrams = design.masonry ? r.new_diagrams : (r.new_diagrams > 0 ? 1 : 0);
+      if (!d.valid) return false;
+      r.N1 = N1, r.Mu_y = Mu_y, r.Mu_z = Mu_z, r.N_u = d.N_u, r.A_c = d.A_c, r.A_sc = d.A_sc;
+      r.f_yd_m = d.f_yd_mean;
+      sin_a = d.sin_a, cos_a = d.cos_a, p = d.centroid;
+    } else {
+      new_diagrams = 1;
+      const double alpha = std::atan2(Md_z, Md_y);
+      sin_a = std::sin(alpha), cos_a = std::cos(alpha);
+      ZKBeamBaseMaterial::Diagram& d = scratch_diagram();
+      CString failed;
+      material.compute_diagram(model, geometry, sin_a, cos_a, design.f, design.eta, design.lambda, design.eps_2,
+                               design.eps_u, d, bars, failed);
+      if (!failed.IsEmpty()) zk_beam_warn_diagram(model, element, failed);
+      const int n = static_cast<int>(d.N.size());
+      double N1 = N, M_u = 0.0;
+      if (!ZKBeamBaseMaterial::interpolate_MN_function(d.N.data(), d.M.data(), n, N1, M_u, std::hypot(Me_y, Me_z),
+                                                       r.N_u))
+        return false;
+      r.N1 = N1;
+      r.A_c = material.interpolate_a_c_function(d.N.data(), d.A_c.data(), n, N1);
+      r.A_sc = material.interpolate_a_c_function(d.N.data(), d.A_sc.data(), n, N1);
+      r.f_yd_m = bars.f_yd_mean;
+      r.Mu_y = M_u * cos_a;
+      r.Mu_z = M_u * sin_a;
+      if (!design.masonry) {
+        thread_local std::vector<double> x, y;
+        x.resize(n), y.resize(n);
+        for (int i = 0; i < n; ++i) x[i] = d.centroid[i].x, y[i] = d.centroid[i].y;
+        p = {material.interpolate_a_c_function(d.N.data(), x.data(), n, N1),
+             material.interpolate_a_c_function(d.N.data(), y.data(), n, N1)};
+        ZKBeamBaseMaterial::section_outline(geometry, sin_a, cos_a, outline);
+      }
+      if (std::fabs(N) > 1e-10 && std::fabs(N1 / N) < 1.0) {
+        dM_y *= std::fabs(N1 / N);
+        dM_z *= std::fabs(N1 / N);
+      }
+    }
+    double Mu_y = r.Mu_y, Mu_z = r.Mu_z;
+    const double N1 = r.N1;
+
+    // 4. Moment cap.
+    const double k = geometry->section_class == 1 ? 0.4 : 0.3;
+    const double cap_y = std::fabs(k * design.f * b * h * h), cap_z = std::fabs(k * design.f * b * b * h);
+    if (std::fabs(Mu_y) > cap_y) Mu_y = ZKBeamBaseMaterial::signed_by(cap_y, Mu_y);
+    if (std::fabs(Mu_z) > cap_z) Mu_z = ZKBeamBaseMaterial::signed_by(cap_z, Mu_z);
+
+    // 5. Shear resistance.
+    double Vu_y, Vu_z;
+    if (design.masonry) {
+      const auto& m = static_cast<const ZKBeamMasonryMaterial&>(material);
+      ZKBeamMasonryMaterial::ShearInput in;
+      in.building_code = design.code;
+      in.pushover_active = pushover;
+      in.N = N, in.N_limit = N1, in.A_c = r.A_c, in.A_sc = r.A_sc, in.f_yd_mean = r.f_yd_m, in.length = length;
+      in.f_d = design.f;
+      in.V = s.Vz, in.Md = Md_y, in.Mu = Mu_y, in.dM = dM_y, in.M = My, in.b1 = b, in.b2 = h;
+      Vu_z = m.calculate_shear_from_solid_and_long_reinforcement(geometry, in);
+      in.V = s.Vy, in.Md = Md_z, in.Mu = Mu_z, in.dM = dM_z, in.M = Mz, in.b1 = h, in.b2 = b;
+      Vu_y = m.calculate_shear_from_solid_and_long_reinforcement(geometry, in);
+      m.add_shear_from_shear_reinforcement(model, geometry, length, Vu_y, Vu_z, b, h);
+    } else {
+      const auto& m = static_cast<const ZKBeamRCMaterial&>(material);
+      const double V = design.cached ? m.calculate_shear(N, r.A_c, geometry, sin_a, cos_a, p, design.f)
+                                     : m.calculate_shear(N, r.A_c, geometry, outline, bars.bars, p, design.f);
+      Vu_y = Vu_z = V;
+    }
+    Vu_y = ZKBeamBaseMaterial::signed_by(Vu_y, s.Vy);
+    Vu_z = ZKBeamBaseMaterial::signed_by(Vu_z, s.Vz);
+    T_u = ZKBeamBaseMaterial::signed_by(T_u, s.T);
+
+    // 6. In-place adjustments.
+    double N_lim = N1;
+    ZKBeamBaseMaterial::check_M_rd_vs_dM_id(Md_y, Md_z, dM_y, dM_z, N_lim, Mu_y, Mu_z, My, Mz);
+    ZKBeamBaseMaterial::eliminate_num_inaccuracies(geometry, h, b, design.f, N_lim, Vu_y, Vu_z, T_u, Mu_y, Mu_z);
+
+    // 7. Ultimate forces.
+    u[0] = r.N_u, u[1] = Vu_y, u[2] = Vu_z, u[3] = T_u, u[4] = Mu_y - dM_y, u[5] = Mu_z - dM_z;
+
+    // 8. Comparison.
+    const double t = material.REL_TOL;
+    auto exceeds = [t](double X, double X_u) { return std::max(std::fabs(X_u), 1e-10) < (1.0 - t) * std::fabs(X); };
+    if (exceeds(s.N, N_lim)) s.N = N_lim, status |= bit(base + 1);
+    if (exceeds(s.Vy, Vu_y)) s.Vy = Vu_y, status |= bit(base + 2);
+    if (exceeds(s.Vz, Vu_z)) s.Vz = Vu_z, status |= bit(base + 3);
+    if (exceeds(s.T, T_u)) s.T = T_u;
+    const bool limit_y = exceeds(Md_y, Mu_y), limit_z = exceeds(Md_z, Mu_z);
+    if (limit_y) Md_y = Mu_y, status |= bit(base + 5);
+    if (limit_z) Md_z = Mu_z, status |= bit(base + 6);
+    if ((My >= 0.0 && Md_y - dM_y < 0.0) || (My < 0.0 && Md_y - dM_y > 0.0)) dM_y = Md_y;
+    if ((Mz >= 0.0 && Md_z - dM_z < 0.0) || (Mz < 0.0 && Md_z - dM_z > 0.0)) dM_z = Md_z;
+    // 9. An unlimited moment comes back exactly.
+    s.My = limit_y ? Md_y - dM_y : My;
+    s.Mz = limit_z ? Md_z - dM_z : Mz;
+    ac_ratio = b * h != 0.0 ? r.A_c / (b * h) : 0.0;
+    return true;
+  }
+
+  static std::vector<ZKPoint2D>& scratch_outline() {
+    thread_local std::vector<ZKPoint2D> v;
+    return v;
+  }
+  static ZKBeamBaseMaterial::BarData& scratch_bars() {
+    thread_local ZKBeamBaseMaterial::BarData d;
+    return d;
+  }
+  static ZKBeamBaseMaterial::Diagram& scratch_diagram() {
+    thread_local ZKBeamBaseMaterial::Diagram d;
+    return d;
+  }
+
+  const ZKBeamBaseMaterial& material;
+  const Design& design;
+  ZKElement* element;
+  double length;
+  ZKBeamGeometry* geometry;
+  ZKFEModel* model;
+  bool pushover = false;
+};
+
+// A section check needs a compressive strength and a section.
+void require_section(double f, const ZKBeamGeometry* geometry) {
+  if (!geometry) throw_zk(ZKException, 303, "geometry != nullptr");
+  if (!(geometry->width > 0.0) || !(geometry->height > 0.0)) throw_zk(ZKException, 303, "width > 0 && height > 0");
+  if (!(std::fabs(f) > kDerive)) throw_zk(ZKException, 303, "|f_d| > 0");
+}
+
+Design masonry_design(const ZKBeamMasonryMaterial& m, bool cached) {
+  Design d;
+  d.masonry = true;
+  d.cached = cached;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  d.code = model ? model->building_code : 0;
+  d.f = m.design_f_d();
+  d.f_t_in = m.design_f_xd_inplane();
+  d.f_t_out = m.design_f_xd_outplane();
+  d.f_slender = std::max(m.F_K, m.F_D);
+  d.E = m.E;
+  d.T_u_factor = m.GAMMA_M != 0.0 ? m.F_VLT / m.GAMMA_M : m.F_VLT;
+  d.eta = m.ETA, d.lambda = m.LAMBDA, d.eps_2 = m.EPS_M, d.eps_u = m.EPS_MU;
+  return d;
+}
+
+Design rc_design(const ZKBeamRCMaterial& m, bool cached) {
+  Design d;
+  d.masonry = false;
+  d.cached = cached;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  d.code = model ? model->building_code : 0;
+  d.f = m.design_f_cd();
+  d.f_t_in = m.design_f_ctd_inplane();
+  d.f_t_out = m.design_f_ctd_outplane();
+  d.f_slender = std::max(m.F_CK, m.F_CD);
+  d.E = m.E;
+  d.T_u_factor = m.design_f_cvd();
+  d.eta = m.ETA, d.lambda = m.LAMBDA, d.eps_2 = m.EPS_C, d.eps_u = m.EPS_CU;
+  return d;
+}
+
+}  // namespace
+
+// ---- masonry ----
+
+unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry,
+                                                     RCVO* forces, RCVO& d1, RCVO& d2, ZKBeam_3DElemNLParams* nl,
+                                                     ZKBeam_3DElementData* ultimate, RCV& midpoint) {
+  if (ALPHA_STEP > 1e-10) return check_beam_M_N_T_cached(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
+  return check_beam_M_N_T_direct(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
+}
+
+unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T_cached(ZKElement* element, double length,
+                                                            ZKBeamGeometry* geometry, RCVO* forces, RCVO&, RCVO&,
+                                                            ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate,
+                                                            RCV& midpoint) {
+  const Design d = masonry_design(*this, true);
+  require_section(d.f, geometry);
+  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+}
+
+unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T_direct(ZKElement* element, double length,
+                                                            ZKBeamGeometry* geometry, RCVO* forces, RCVO&, RCVO&,
+                                                            ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate,
+                                                            RCV& midpoint) {
+  const Design d = masonry_design(*this, false);
+  require_section(d.f, geometry);
+  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+}
+
+// ---- reinforced concrete ----
+
+double ZKBeamRCMaterial::design_f_cd() const { return derived(F_CD, F_CK, GAMMA_M); }
+double ZKBeamRCMaterial::design_f_cvd() const { return derived(F_CVD, F_CVK, GAMMA_M); }
+double ZKBeamRCMaterial::design_f_ctd_inplane() const { return derived(F_CTD_INPLANE, F_CTK_INPLANE, GAMMA_M); }
+double ZKBeamRCMaterial::design_f_ctd_outplane() const { return derived(F_CTD_OUTPLANE, F_CTK_OUTPLANE, GAMMA_M); }
+
+unsigned int ZKBeamRCMaterial::check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry,
+                                                RCVO* forces, RCVO& d1, RCVO& d2, ZKBeam_3DElemNLParams* nl,
+                                                ZKBeam_3DElementData* ultimate, RCV& midpoint) {
+  if (ALPHA_STEP > 1e-10) return check_beam_M_N_T_cached(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
+  return check_beam_M_N_T_direct(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
+}
+
+unsigned int ZKBeamRCMaterial::check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry,
+                                                       RCVO* forces, RCVO&, RCVO&, ZKBeam_3DElemNLParams* nl,
+                                                       ZKBeam_3DElementData* ultimate, RCV& midpoint) {
+  const Design d = rc_design(*this, true);
+  require_section(d.f, geometry);
+  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+}
+
+unsigned int ZKBeamRCMaterial::check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry,
+                                                       RCVO* forces, RCVO&, RCVO&, ZKBeam_3DElemNLParams* nl,
+                                                       ZKBeam_3DElementData* ultimate, RCV& midpoint) {
+  const Design d = rc_design(*this, false);
+  require_section(d.f, geometry);
+  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+}

@@ -1,0 +1,611 @@
+// The section check of the beam materials on a small model (one beam element of a group
+// and its rectangular section): hand-checked diagram points of a masonry section, the
+// status bits at the resistance, the grid interpolation of cached diagrams, the warning
+// for diagram points that do not converge, the drift checks through the material
+// interface and the results' independence of the thread count.
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../ZKFEModel64/GeometryKindsTestFixture.h"
+#include "ZKElements/ZKBeam_3DElementData.h"
+#include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKMaterial/ZKBeamResultData.h"
+#include "ZKMaterial/ZKBeamSectionMaterials.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+constexpr unsigned int bit(int n) { return 1u << (n - 1); }
+
+// A spandrel-like section b = 1.0 (WIDTH) by h = 0.3 (HEIGHT), member length 3, masonry
+// f_d = -2000 with eta = 1 and lambda = 0.8, no tensile strength, no bars.
+class BeamSectionCheckTest : public GeometryKindsTest {
+ protected:
+  void SetUp() override {
+    GeometryKindsTest::SetUp();
+    model_text("");
+    m.F_D = -2000.0;
+    m.ETA = 1.0;
+    m.LAMBDA = 0.8;
+    for (RCV* v : {&ultimate.end_1, &ultimate.end_2, &ultimate.mid_section}) {
+      v->resize(6);
+      v->zero();
+    }
+    d1.resize(12);
+    d2.resize(12);
+    d1.zero();
+    d2.zero();
+  }
+  void model_text(const std::string& more) {
+    const Outcome r = run("TASK DIMENSION 3\nJOINT COORDINATES 1 0 0 0 2 0 0 3\n" + more +
+                          "GEOMETRY ID 1 TYPE \"Beam\" WIDTH 1.0 HEIGHT 0.3 DIR_Z 1 " + bars_text +
+                          "\nELEMENT GROUP 1 INCIDENCES NNODES 2 1 1 2\n");
+    ASSERT_EQ(r.number, -1) << r.text;
+    g = geometry<ZKBeamGeometry>(1);
+    ASSERT_NE(g, nullptr);
+    g->complete_section_properties(nullptr);
+    element = &model->element_groups(1).elements(1);
+  }
+  // Section axial forces N at the first and the second end (tension positive) as element
+  // end forces.
+  RCVO end_forces(double n_first, double n_second) {
+    RCVO f;
+    f.resize(12);
+    f.zero();
+    f(1) = -n_first;
+    f(7) = n_second;
+    return f;
+  }
+  unsigned int check(RCVO& f) {
+    return m.check_beam_M_N_T(element, 3.0, g, &f, d1, d2, &nl, &ultimate, midpoint);
+  }
+  ZKBeamMasonryMaterial m;
+  ZKBeamGeometry* g = nullptr;
+  ZKElement* element = nullptr;
+  std::string bars_text;
+  RCVO d1, d2;
+  RCV midpoint;
+  ZKBeam_3DElemNLParams nl;
+  ZKBeam_3DElementData ultimate;
+};
+
+// Rectangular stress block of depth a = lambda x (x the neutral-axis depth from the
+// compressed fibre): N = eta a b f_d, M = |N| (h - a) / 2 about the section's centre,
+// with x = h |eps_top| / (eps_bottom + |eps_top|). Without bars eps_y = (1 - 2 lambda)
+// eps_mu = 0.0021 and eps_max = 10 eps_y = 0.021.
+TEST_F(BeamSectionCheckTest, DiagramPointsOfAPlainMasonrySection) {
+  const double b = 1.0, h = 0.3, f = -2000.0, eta = 1.0, lambda = 0.8, eps_mu = -0.0035;
+  const double eps_y = (1.0 - 2.0 * lambda) * eps_mu, eps_max = 10.0 * eps_y;
+  auto block = [&](double eps_top, double eps_bottom, double& N, double& M, double& A_c) {
+    const double x = h * std::fabs(eps_top) / (eps_bottom + std::fabs(eps_top));
+    const double a = lambda * x;
+    A_c = a * b;
+    N = eta * A_c * f;
+    M = std::fabs(N) * (h - a) / 2.0;
+  };
+  struct Point {
+    double N, M, A_c;
+  } expected[6];
+  expected[0] = {eta * b * h * f, 0.0, b * h};  // uniform eps_m: the whole section at eta f_d
+  block(eps_mu, 0.0, expected[1].N, expected[1].M, expected[1].A_c);      // N -480, M 14.4
+  block(eps_mu, eps_y, expected[2].N, expected[2].M, expected[2].A_c);    // N -300, M 22.5
+  block(eps_mu, eps_max, expected[3].N, expected[3].M, expected[3].A_c);  // N -68.57, M 9.110
+  block(eps_mu / 3.0, eps_max, expected[4].N, expected[4].M, expected[4].A_c);
+  expected[5] = {0.0, 0.0, 0.0};  // uniform tension: nothing carried
+  EXPECT_NEAR(expected[1].N, -480.0, 1e-9);
+  EXPECT_NEAR(expected[1].M, 14.4, 1e-9);
+  EXPECT_NEAR(expected[2].M, 22.5, 1e-9);
+
+  ZKBeamBaseMaterial::Diagram d;
+  ZKBeamBaseMaterial::BarData bars;
+  CString failed;
+  m.compute_diagram(model.get(), g, 0.0, 1.0, f, eta, lambda, m.EPS_M, eps_mu, d, bars, failed);
+  EXPECT_TRUE(failed.IsEmpty()) << failed.GetString();
+  ASSERT_EQ(d.N.size(), 6u);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_NEAR(d.N[k], expected[k].N, 1e-9 * 600.0) << "point " << k;
+    EXPECT_NEAR(d.M[k], expected[k].M, 1e-9 * 600.0) << "point " << k;
+    EXPECT_NEAR(d.A_c[k], expected[k].A_c, 1e-12) << "point " << k;
+    EXPECT_EQ(d.A_sc[k], 0.0);
+  }
+  // Turned by 90 degrees the lever is the width: point 1 gives M = eta a h f (b - a)/2
+  // with a = lambda b.
+  m.compute_diagram(model.get(), g, 1.0, 0.0, f, eta, lambda, m.EPS_M, eps_mu, d, bars, failed);
+  ASSERT_EQ(d.N.size(), 6u);
+  EXPECT_NEAR(d.N[1], -480.0, 1e-6);
+  EXPECT_NEAR(d.M[1], 480.0 * (1.0 - 0.8) / 2.0, 1e-6);
+}
+
+// Under compression the ends carry e_y = max(0.05 h, L0/450) = 0.015 (b > h) and the
+// midpoint the slenderness eccentricity: f = max(F_K, F_D) = 0 gives eps_f = 0.001,
+// lambda_s = (3/0.3) sqrt(0.001), u = (lambda_s - 0.0063)/(0.73 - 1.17 e0/t),
+// Phi = (1 - 2 e0/t) exp(-u^2/2), e = max(e0, t/2 (1 - Phi)) = 0.019905 (e0 = 3/450,
+// t = 0.3). N_u is where M = e |N| meets the diagram segment between point 0
+// (N0 = -600, 0) and point 1 (N1 = -480, M1 = 14.4): N_u = M1 N0 / (M1 + e (N1 - N0)),
+// -533.33 at the ends and -514.64 at the midpoint.
+TEST_F(BeamSectionCheckTest, AxialStatusBitsAtTheResistance) {
+  const double e0 = 3.0 / 450.0, t = 0.3;
+  const double lambda_s = (3.0 / 0.3) * std::sqrt(0.001);
+  const double u = (lambda_s - 0.0063) / (0.73 - 1.17 * e0 / t);
+  const double phi = (1.0 - 2.0 * e0 / t) * std::exp(-u * u / 2.0);
+  const double e_mid = std::max(0.015, std::max(e0, t / 2.0 * (1.0 - phi)));
+  auto N_u = [](double e) { return 14.4 * -600.0 / (14.4 + e * 120.0); };
+  const double E = N_u(0.015), C = N_u(e_mid);
+  EXPECT_NEAR(E, -533.3333333333, 1e-6);
+  EXPECT_NEAR(e_mid, 0.0199047, 1e-6);
+  struct Case {
+    const char* what;
+    double first, second;     // acting section N
+    unsigned int bits;        // expected status
+    double first_after, second_after;
+  };
+  const Case cases[] = {
+      {"both just below the midpoint resistance", 0.999 * C, 0.999 * C, 0, 0.999 * C, 0.999 * C},
+      {"both at it", C, C, 0, C, C},
+      {"both 0.05 % above: within REL_TOL", 1.0005 * C, 1.0005 * C, 0, 1.0005 * C, 1.0005 * C},
+      {"both 0.2 % above: the midpoint scales both ends", 1.002 * C, 1.002 * C, bit(1) | bit(7) | bit(17), C, C},
+      {"first end above its resistance", 1.002 * E, 0.5 * E, bit(1), E, 0.5 * E},
+      {"second end above its resistance", 0.5 * E, 1.002 * E, bit(7), 0.5 * E, E},
+      {"first end within REL_TOL", 1.0005 * E, 0.5 * E, 0, 1.0005 * E, 0.5 * E},
+      {"both ends above, the midpoint then too", 1.002 * E, 1.002 * E, bit(1) | bit(7) | bit(17), C, C},
+  };
+  for (double step : {m.ALPHA_STEP, 0.0}) {
+    m.ALPHA_STEP = step;
+    for (const Case& c : cases) {
+      RCVO f = end_forces(c.first, c.second);
+      const unsigned int status = check(f);
+      const unsigned int axial = bit(1) | bit(7) | bit(17);
+      EXPECT_EQ(status & axial, c.bits) << c.what << " step " << step;
+      // Only the direct check also limits the moment (its dM shrinks with N).
+      if (step > 0.0) EXPECT_EQ(status, c.bits) << c.what;
+      EXPECT_NEAR(-f(1), c.first_after, 1e-9 * 600.0) << c.what << " step " << step;
+      EXPECT_NEAR(f(7), c.second_after, 1e-9 * 600.0) << c.what << " step " << step;
+      for (int k : {5, 6, 11, 12}) EXPECT_NEAR(f(k), 0.0, 1e-9) << c.what;
+      // The first end's ultimate forces are stored negated.
+      EXPECT_NEAR(ultimate.end_1(1), -E, 1e-9 * 600.0) << c.what;
+      EXPECT_NEAR(ultimate.end_2(1), E, 1e-9 * 600.0) << c.what;
+      EXPECT_NEAR(ultimate.mid_section(1), C, 1e-9 * 600.0) << c.what;
+    }
+  }
+  // The compressed area ratio of the midpoint and the counters.
+  EXPECT_EQ(nl.tntst_mid, 2 * 8);
+  EXPECT_EQ(nl.tntst_node_1, 2 * 8);
+  EXPECT_GT(nl.ac_a_ratio_mid, 0.0);
+  // The derived design strength is not stored in the shared material.
+  EXPECT_EQ(m.F_XD_INPLANE, 0.0);
+}
+
+TEST_F(BeamSectionCheckTest, DesignStrengthDerivedForTheCallOnly) {
+  m.F_D = 0.0;
+  m.F_K = -3000.0;
+  m.GAMMA_M = 1.5;  // f_d = -2000 for the call
+  RCVO f = end_forces(-100.0, -100.0);
+  EXPECT_EQ(check(f), 0u);
+  EXPECT_EQ(m.F_D, 0.0);
+  // No compressive strength at all: a clear error instead of NaN forces.
+  m.F_K = 0.0;
+  RCVO g0 = end_forces(-100.0, -100.0);
+  const zk_test::Raised r = zk_test::raised_by([&] { check(g0); });
+  EXPECT_EQ(r.number, 303);
+  EXPECT_NE(r.text.find("|f_d| > 0"), std::string::npos) << r.text;
+  EXPECT_EQ(g0(1), 100.0);
+}
+
+// With ALPHA_STEP 3 degrees a direction of 10 degrees uses the diagrams of 9 and 12
+// degrees with the weights 2/3 and 1/3; -10 degrees those of -12 and -9 with 1/3 and 2/3.
+TEST_F(BeamSectionCheckTest, CachedDiagramsInterpolatedBetweenGridAngles) {
+  struct Case {
+    double alpha_deg, lo_deg, hi_deg, w_lo, w_hi;
+  };
+  const Case cases[] = {{10.0, 9.0, 12.0, 2.0 / 3.0, 1.0 / 3.0}, {-10.0, -12.0, -9.0, 1.0 / 3.0, 2.0 / 3.0}};
+  ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+  for (const Case& c : cases) {
+    double N = -300.0, M_y = std::cos(c.alpha_deg * kDeg), M_z = std::sin(c.alpha_deg * kDeg), e_y = 0.0, e_z = 0.0;
+    ZKBeamBaseMaterial::DiagramResult r;
+    EXPECT_EQ(m.calculate_M_N_diagram(element, g, 1.0, 0.8, m.EPS_M, m.EPS_MU, -2000.0, nullptr, N, M_y, M_z, e_y, e_z,
+                                      r),
+              2);
+    const int lo = store->find(c.lo_deg * kDeg), hi = store->find(c.hi_deg * kDeg);
+    ASSERT_GE(lo, 0) << c.alpha_deg;
+    ASSERT_GE(hi, 0) << c.alpha_deg;
+    auto moment_at = [&](int i) {
+      const ZKBeamBaseMaterial::Diagram& d = store->diagrams[i];
+      double n = -300.0, M = 0.0, N_u = 0.0;
+      ZKBeamBaseMaterial::interpolate_MN_function(d.N.data(), d.M.data(), static_cast<int>(d.N.size()), n, M, 0.0,
+                                                  N_u);
+      return M;
+    };
+    const double M = c.w_lo * moment_at(lo) + c.w_hi * moment_at(hi);
+    EXPECT_NEAR(std::hypot(M_y, M_z), M, 1e-9 * M) << c.alpha_deg;
+    EXPECT_NEAR(std::atan2(M_z, M_y), c.alpha_deg * kDeg, 1e-12);
+    EXPECT_NEAR(N, -300.0, 1e-9);
+  }
+  EXPECT_EQ(store->size(), 4);
+  // A direction on a stored angle uses that diagram alone and creates none.
+  double N = -300.0, M_y = std::cos(9.0 * kDeg), M_z = std::sin(9.0 * kDeg), e_y = 0.0, e_z = 0.0;
+  ZKBeamBaseMaterial::DiagramResult r;
+  EXPECT_EQ(m.calculate_M_N_diagram(element, g, 1.0, 0.8, m.EPS_M, m.EPS_MU, -2000.0, nullptr, N, M_y, M_z, e_y, e_z, r),
+            0);
+  // An upper grid angle beyond pi is kept under that angle minus 2 pi (step 7 degrees:
+  // 51 intervals of 360/51 degrees; 178 degrees lies between 25 and 26 of them).
+  m.ALPHA_STEP = 7.0 * kDeg;
+  const double delta = 2.0 * M_PI / 51.0;
+  M_y = std::cos(178.0 * kDeg), M_z = std::sin(178.0 * kDeg), N = -300.0;
+  EXPECT_EQ(m.calculate_M_N_diagram(element, g, 1.0, 0.8, m.EPS_M, m.EPS_MU, -2000.0, nullptr, N, M_y, M_z, e_y, e_z, r),
+            2);
+  EXPECT_GE(store->find(25.0 * delta), 0);
+  EXPECT_GE(store->find(26.0 * delta - 2.0 * M_PI), 0);
+  EXPECT_EQ(store->find(26.0 * delta), -1);
+}
+
+// One bar off the centre and a zero tolerance: no diagram point converges. The warning
+// names the failed points in descending order, each after one blank, and two blanks
+// follow the colon; the forces stay as they were.
+TEST_F(BeamSectionCheckTest, NoConvergedPointWarnsAndKeepsTheForces) {
+  bars_text = "BARS NUMBER 1 MATERIAL 1 BAR_AREA 0.001 BAR_LOCAL_Y 0.5 BAR_LOCAL_Z 0.5";
+  model.reset(new ZKFEModel);
+  FE_Model_Ptr.set(model.get());
+  model_text("MATERIAL ID 1 TYPE \"ZKBeamReinfBarMaterial\" E 200000 F_YK 400\n");
+  m.REL_TOL = 0.0;
+  for (double step : {m.ALPHA_STEP, 0.0}) {
+    m.ALPHA_STEP = step;
+    msg.str(""), out.str(""), err.str("");
+    RCVO f = end_forces(-700.0, -650.0);
+    f(5) = 10.0;
+    const RCVO before = f;
+    EXPECT_EQ(check(f), 0u) << step;
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(f(k), before(k)) << k;
+    const std::string text = msg.str() + out.str() + err.str();
+    // %2 the element's label, %3 the step's (none here).
+    const std::string line =
+        "Beam's M-N diagram did not converge for point(s)  5 4 3 2 1 0:  element id: 1, group id: 1, name:  , . "
+        "Only converged points used.";
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    // Cached: once for each of the two grid diagrams made; direct: once for each section.
+    EXPECT_EQ(count, step > 0.0 ? 2u : 3u) << text;
+  }
+}
+
+// The drift check example: a chord rotation of 0.01 (lateral offset 0.03 over L = 3)
+// exceeds both limits (0.004 shear, 0.008 flexure). The first end's moment was limited
+// (bit 5) and the second end's shear (bit 8): flexural drift at the first end (bit 14)
+// and shear drift at the second end (bit 15). The end shears and moments become 0 and so
+// do those of the end resistances; axial forces, torsion and the midpoint stay.
+TEST_F(BeamSectionCheckTest, DriftCheckExample) {
+  d2(8) = 0.03;
+  RCVO f;
+  f.resize(12);
+  for (int k = 1; k <= 12; ++k) f(k) = k;
+  for (int k = 1; k <= 6; ++k) ultimate.end_1(k) = ultimate.end_2(k) = ultimate.mid_section(k) = 10.0 * k;
+  const unsigned int drift =
+      m.check_flexural_and_shear_element_drift_limits(d1, d2, 3.0, g, &f, &ultimate, bit(5) | bit(8), 0);
+  EXPECT_EQ(drift, bit(14) | bit(15));
+  for (int k = 1; k <= 12; ++k) {
+    const bool zeroed = k == 2 || k == 3 || k == 5 || k == 6 || k == 8 || k == 9 || k == 11 || k == 12;
+    EXPECT_EQ(f(k), zeroed ? 0.0 : k) << k;
+  }
+  for (int k = 1; k <= 6; ++k) {
+    const bool zeroed = k == 2 || k == 3 || k == 5 || k == 6;
+    EXPECT_EQ(ultimate.end_1(k), zeroed ? 0.0 : 10.0 * k) << k;
+    EXPECT_EQ(ultimate.end_2(k), zeroed ? 0.0 : 10.0 * k) << k;
+    EXPECT_EQ(ultimate.mid_section(k), 10.0 * k) << k;
+  }
+  // The drift alone fails nothing; a drift bit in history zeroes again at any drift.
+  RCVO g2 = f;
+  g2(2) = 5.0;
+  d2.zero();
+  EXPECT_EQ(m.check_flexural_and_shear_element_drift_limits(d1, d2, 3.0, g, &g2, &ultimate, 0, 0), 0u);
+  EXPECT_EQ(g2(2), 5.0);
+  EXPECT_EQ(m.check_flexural_and_shear_element_drift_limits(d1, d2, 3.0, g, &g2, &ultimate, 0, bit(16)), bit(16));
+  EXPECT_EQ(g2(2), 0.0);
+}
+
+// Reinforced concrete scales both limits by O = (L_V/h)^0.35 25^(alpha rho f_yw/f_c)
+// 0.3^nu f_c^0.225 with f_c in MPa: L_V = M/V = 1.5 / 1 on a 0.3 high section
+// (h = HEIGHT), no stirrups (rho = 0), N = 0 (nu = 0), f_c = 30 MPa: O = 5^0.35 30^0.225.
+TEST_F(BeamSectionCheckTest, ReinforcedConcreteDriftLimitsScaledByTheCapacityFactor) {
+  ZKBeamRCMaterial rc;
+  rc.F_CK = -30.0;
+  const double O = std::pow(1.5 / 0.3, 0.35) * std::pow(30.0, 0.225);
+  struct Case {
+    double offset;  // lateral offset of the second node over L = 3
+    unsigned int drift;
+  };
+  const Case cases[] = {{3.0 * 0.004 * O * 0.99, 0},
+                        {3.0 * 0.004 * O * 1.01, bit(13)},
+                        {3.0 * 0.008 * O * 1.01, bit(13) | bit(14)}};
+  for (const Case& c : cases) {
+    RCVO f;
+    f.resize(12);
+    f.zero();
+    f(2) = 1.0, f(5) = 1.5, f(8) = -1.0, f(11) = 1.5;
+    d2.zero();
+    d2(8) = c.offset;
+    EXPECT_EQ(rc.check_flexural_and_shear_element_drift_limits(d1, d2, 3.0, g, &f, &ultimate, bit(2) | bit(5), 0),
+              c.drift)
+        << c.offset;
+    EXPECT_EQ(f(5), c.drift ? 0.0 : 1.5);
+  }
+}
+
+// The shear resistance of a reinforced-concrete section in MN, m and MPa (the model's
+// default units), b = 1.0, h = 0.3 turned by 0: k_L = 1000, k_F = 1e6, k_S = 1.
+TEST_F(BeamSectionCheckTest, ReinforcedConcreteShearResistance) {
+  ZKBeamRCMaterial rc;
+  rc.F_CK = -30.0;
+  rc.GAMMA_M = 1.5;
+  const double f_cd = 20.0, A_cm = 1000.0 * 300.0;
+  // No bars: d = h = 300 mm, k = 1 + sqrt(200/300), v_min = 0.035 k sqrt(30 k),
+  // V = A_cm v_min, plus 0.15 sigma_cp A_cm under compression (sigma_cp at most 0.2 f_cd).
+  const double k = 1.0 + std::sqrt(200.0 / 300.0);
+  const double v_min = 0.035 * k * std::sqrt(30.0 * k);
+  struct Case {
+    double N;       // MN
+    double V;       // MN
+  };
+  const Case cases[] = {
+      {0.0, A_cm * v_min / 1e6},
+      {0.5, A_cm * v_min / 1e6},                                    // tension: no axial part
+      {-0.6, (0.15 * 2.0 * A_cm + A_cm * v_min) / 1e6},            // sigma = 2 MPa
+      {-6.0, (0.15 * 0.2 * f_cd * A_cm + A_cm * v_min) / 1e6},     // capped at 0.2 f_cd
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(rc.calculate_shear(c.N, 0.0, g, 0.0, 1.0, ZKPoint2D{0.0, 0.0}, -f_cd), c.V, 1e-12) << c.N;
+  // Derived factors are not stored back.
+  EXPECT_EQ(rc.STIRRUPS_C_RD_C, 0.0);
+  EXPECT_EQ(rc.STIRRUPS_NI_MIN, 0.0);
+}
+
+// Many checks in parallel share the group's diagram store; each element's result is the
+// same with 1 and 8 threads.
+TEST_F(BeamSectionCheckTest, ResultsIndependentOfTheThreadCount) {
+  const int n = 48;
+  auto run_all = [&](int threads) {
+    ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+    store->angles.clear();
+    store->diagrams.clear();
+    std::vector<std::vector<double>> results(n);
+    omp_set_num_threads(threads);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int i = 0; i < n; ++i) {
+      FE_Model_Ptr.set(model.get());
+      RCVO f;
+      f.resize(12);
+      f.zero();
+      const double a = (7.5 * i) * kDeg;
+      f(1) = 560.0 + 3.0 * i, f(7) = -540.0;
+      f(5) = -40.0 * std::cos(a), f(6) = -40.0 * std::sin(a);
+      f(11) = 30.0 * std::cos(a), f(12) = 30.0 * std::sin(a);
+      RCVO u1, u2;
+      RCV mid;
+      ZKBeam_3DElemNLParams params;
+      ZKBeam_3DElementData ult;
+      const unsigned int status = m.check_beam_M_N_T(element, 3.0, g, &f, u1, u2, &params, &ult, mid);
+      results[i].assign(&f(1), &f(1) + 12);
+      results[i].push_back(status);
+    }
+    return results;
+  };
+  const auto serial = run_all(1);
+  const auto parallel = run_all(8);
+  omp_set_num_threads(omp_get_num_procs());
+  for (int i = 0; i < n; ++i) EXPECT_EQ(serial[i], parallel[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The result attributes: registered once per model by the first beam material, the
+// stored diagrams listed one record each over the groups, and the element records of a
+// beam at its nodes and midpoint.
+TEST_F(BeamSectionCheckTest, ResultAttributes) {
+  ZKOutputRegister& output = model->output_register;
+  const ZKBeamRCMaterial second;
+  int named = 0;
+  for (int i = 1; i <= output.GetSize(); ++i)
+    if (output(i).data_note() == "BEAM_NL_PARAMS") ++named;
+  EXPECT_EQ(named, 1);
+  auto* diagrams = dynamic_cast<ZKData_BEAM_CHECK_M_N_DATA*>(
+      output.data_attr(output.find_data_attr("BEAM_CHECK_M_N_DATA", "OUTPUT_DATA", -1, 0)));
+  auto* nodal = dynamic_cast<ZKData_BEAM_ELEM_NL_PARAMS*>(
+      output.data_attr(output.find_data_attr("BEAM_NL_PARAMS", "ELEMENT_NODES", -1, 0)));
+  auto* mid = dynamic_cast<ZKData_BEAM_ELEM_NL_MIDPOINT_PARAMS*>(
+      output.data_attr(output.find_data_attr("BEAM_NL_MIDPOINT_PARAMS", "ELEMENTS", -1, 0)));
+  ASSERT_NE(diagrams, nullptr);
+  ASSERT_NE(nodal, nullptr);
+  ASSERT_NE(mid, nullptr);
+  auto keys = [](std::initializer_list<int> v) {
+    AB_UM<int, int> k;
+    k.SetSize(static_cast<int>(v.size()), -1);
+    int i = 1;
+    for (int x : v) k(i++) = x;
+    return k;
+  };
+  unsigned int status = 9, depth = 0;
+  AB_UM<int, int> first = keys({1});
+  EXPECT_EQ(diagrams->access_data(first, status, depth), nullptr);
+  EXPECT_EQ(status, 0u);
+  // A check along y creates the diagram of 0 degrees.
+  RCVO f = end_forces(-100.0, -100.0);
+  check(f);
+  ASSERT_EQ(diagrams->access_data(first, status, depth), diagrams);
+  EXPECT_EQ(status, 2u);
+  EXPECT_EQ(*static_cast<int32_t*>(diagrams->item_ptr(1)), 1);
+  EXPECT_EQ(*static_cast<double*>(diagrams->item_ptr(2)), 0.0);
+  // Points 1 and 2 of the hand-checked diagram: (-600, 0, A_c 0.3), (-480, 14.4, 0.24).
+  EXPECT_NEAR(*static_cast<double*>(diagrams->item_ptr(3)), -600.0, 1e-9);
+  EXPECT_NEAR(*static_cast<double*>(diagrams->item_ptr(5)), 0.3, 1e-12);
+  EXPECT_NEAR(*static_cast<double*>(diagrams->item_ptr(7)), -480.0, 1e-9);
+  EXPECT_NEAR(*static_cast<double*>(diagrams->item_ptr(8)), 14.4, 1e-9);
+  EXPECT_EQ(diagrams->item_label(8), "M_rd_2");
+  EXPECT_EQ(diagrams->item_units(8), "MNm");
+  // The direction lies on the grid angle 0: that diagram alone, no second record.
+  AB_UM<int, int> second_record = keys({2});
+  EXPECT_EQ(diagrams->access_data(second_record, status, depth), nullptr);
+  EXPECT_EQ(status, 0u);
+
+  // Element records: none yet, then the beam's three records.
+  AB_UM<int, int> at_node = keys({1, 1, 2}), at_element = keys({1, 1});
+  EXPECT_EQ(nodal->access_data(at_node, status, depth), nullptr);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(mid->access_data(at_element, status, depth), nullptr);
+  int where = -1;
+  ZKBeam_3DElemNLParams* params = nullptr;
+  ZKBeam_3DElementData *forces = nullptr, *ultimate_record = nullptr;
+  allocate_object_ptr(element->internal_data_list, "BEAM_NL_PARAMS", where, params, -1);
+  allocate_object_ptr(element->internal_data_list, "BEAM_FORCES", where, forces, -1);
+  allocate_object_ptr(element->internal_data_list, "ULTIMATE_BEAM_FORCES", where, ultimate_record, -1);
+  params->tntst_node_1 = 4, params->tntst_node_2 = 5, params->tntst_mid = 6, params->udcor = bit(14);
+  forces->mid_section.resize(6);
+  forces->mid_section(5) = 2.5;
+  ultimate_record->mid_section.resize(6);
+  ultimate_record->mid_section(5) = 7.5;
+  ASSERT_EQ(nodal->access_data(at_node, status, depth), params);
+  EXPECT_EQ(status, 2u);
+  EXPECT_EQ(*static_cast<int32_t*>(nodal->item_ptr(9)), 5);  // node 2: the second end
+  EXPECT_EQ(*static_cast<uint32_t*>(nodal->item_ptr(8)), bit(14));
+  EXPECT_EQ(*static_cast<double*>(nodal->item_ptr(12)), 1.0);
+  AB_UM<int, int> at_node_1 = keys({1, 1, 1}), beyond = keys({1, 1, 3});
+  nodal->access_data(at_node_1, status, depth);
+  EXPECT_EQ(*static_cast<int32_t*>(nodal->item_ptr(9)), 4);
+  EXPECT_EQ(nodal->access_data(beyond, status, depth), nullptr);
+  ASSERT_EQ(mid->access_data(at_element, status, depth), forces);
+  EXPECT_EQ(*static_cast<double*>(mid->item_ptr(5)), 2.5);
+  EXPECT_EQ(*static_cast<double*>(mid->item_ptr(11)), 7.5);
+  EXPECT_EQ(*static_cast<int32_t*>(mid->item_ptr(13)), 6);
+  EXPECT_EQ(mid->item_label(11), "Ultim. M_y");
+  // The element records are no data items: the keys come from the attributes.
+  ZKDataAttrKeys k;
+  nodal->assemble_items_keys(k, 7);
+  EXPECT_EQ(k.class_key, reinterpret_cast<uint64_t>(nodal->GetRuntimeClass()));
+  EXPECT_EQ(k.count_key, 12u);
+  EXPECT_EQ(k.extra_key, 7u);
+  mid->assemble_items_keys(k, 3);
+  EXPECT_EQ(k.count_key, 15u);
+}
+
+}  // namespace
+
+namespace {
+
+// The equilibrium check on a member of length 2: equal end forces of a limited axial
+// force, shear against the end moments, status bits of components that fell back below
+// their resistance and drift bits without their cause.
+TEST_F(BeamSectionCheckTest, EquilibriumCheck) {
+  struct Case {
+    const char* what;
+    int iteration;
+    unsigned int status;
+    double f1, f3, f5, f7, f9, f11;
+    int result;
+    unsigned int status_after;
+    double f1_after, f3_after, f5_after, f9_after, f11_after;
+  };
+  const Case cases[] = {
+      // |f1| > |f7|: f1 = -f7; 10 - 8 + 1e-10 >= 0.01 * 10 clears bit 1, then bit 14 has no cause.
+      {"axial force made equal", 1, bit(1) | bit(14), -10.0, 0.0, 0.0, 8.0, 0.0, 0.0, 1, 0, -8.0, 0.0, 0.0, 0.0, 0.0},
+      // V = (1 + 1)/2 = 1 below |f9| = 3: the shears are lowered; a pass more only after iteration 1.
+      {"shears lowered, first iteration", 1, 0, 0.0, -3.0, 1.0, 0.0, 3.0, 1.0, 0, 0, 0.0, -1.0, 1.0, 1.0, 1.0},
+      {"shears lowered, second iteration", 2, 0, 0.0, -3.0, 1.0, 0.0, 3.0, 1.0, 1, 0, 0.0, -1.0, 1.0, 1.0, 1.0},
+      // V = 1 above |f9| = 0.5: moments times (0.5 + 0.5) 0.5 2 / 2 = 0.5.
+      {"moments lowered", 1, 0, 0.0, -0.5, 1.0, 0.0, 0.5, 1.0, 1, 0, 0.0, -0.5, 0.5, 0.5, 0.5},
+      // 10 - 9.95 + 1e-10 < 0.1: within 1 % of its resistance the bit stays.
+      {"bit kept near the resistance", 1, bit(7), -9.95, 0.0, 0.0, 9.95, 0.0, 0.0, 1, bit(7), -9.95, 0.0, 0.0, 0.0,
+       0.0},
+  };
+  for (const Case& c : cases) {
+    RCVO f;
+    f.resize(12);
+    f.zero();
+    f(1) = c.f1, f(3) = c.f3, f(5) = c.f5, f(7) = c.f7, f(9) = c.f9, f(11) = c.f11;
+    for (int k = 1; k <= 6; ++k) ultimate.end_1(k) = ultimate.end_2(k) = ultimate.mid_section(k) = 10.0;
+    midpoint.resize(6);
+    midpoint.zero();
+    unsigned int status = c.status;
+    EXPECT_EQ(m.check_beam_equilibrium(2.0, &f, status, c.iteration, &ultimate, midpoint), c.result) << c.what;
+    EXPECT_EQ(status, c.status_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(1), c.f1_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(3), c.f3_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(5), c.f5_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(9), c.f9_after) << c.what;
+    EXPECT_DOUBLE_EQ(f(11), c.f11_after) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Shear bits under N = -300 at both ends with F_VD = 100 (building code 0): the shear
+// areas of the two directions are the compressed lengths of a moment-free section,
+// L_c = min(max(L_b, L_e), b2) with L_e = min(3 L/2, L) = 0.3 and L_b = 300/(2000 0.8 t):
+// for Vz (b1 = b = 1, b2 = h = 0.3) A = max(0.3 1.0, A_c) = 0.3 and Vu_z = 100 0.3 = 30;
+// for Vy (b1 = h, b2 = b) A = max(0.3 0.3, A_c) = A_c = 0.15 (the diagram's compressed
+// area at N = -300, point 2), Vu_y = 15. No bars: no stirrups and no cap.
+TEST_F(BeamSectionCheckTest, ShearStatusBitsAtTheResistance) {
+  m.F_VD = 100.0;
+  struct Case {
+    const char* what;
+    double vy1, vz1, vy2, vz2;  // section shears at the first and the second end
+    unsigned int bits;
+  };
+  const Case cases[] = {
+      {"all below", 0.999 * 15.0, 0.999 * 30.0, -0.999 * 15.0, 0.0, 0},
+      {"at the resistance", 15.0, 30.0, 15.0, 30.0, 0},
+      {"within REL_TOL", 15.0075, 30.015, 15.0075, 30.015, 0},
+      {"Vy at the second end", 0.0, 0.0, 1.002 * 15.0, 0.0, bit(8)},
+      {"Vz at the first end", 0.0, -1.002 * 30.0, 0.0, 0.0, bit(3)},
+      {"both shears at both ends", 1.002 * 15.0, 1.002 * 30.0, 1.002 * 15.0, 1.002 * 30.0,
+       bit(2) | bit(3) | bit(8) | bit(9)},
+  };
+  for (const Case& c : cases) {
+    RCVO f = end_forces(-300.0, -300.0);
+    f(2) = -c.vy1, f(3) = -c.vz1, f(8) = c.vy2, f(9) = c.vz2;
+    EXPECT_EQ(check(f), c.bits) << c.what;
+    // A limited shear keeps its sign and takes the resistance.
+    if (c.bits & bit(8)) EXPECT_NEAR(f(8), 15.0, 1e-9) << c.what;
+    if (c.bits & bit(3)) EXPECT_NEAR(-f(3), std::copysign(30.0, c.vz1), 1e-9) << c.what;
+    EXPECT_NEAR(ultimate.end_2(2), 15.0 * (c.vy2 < 0.0 ? -1.0 : 1.0), 1e-9) << c.what;
+    EXPECT_NEAR(ultimate.end_2(3), 30.0, 1e-9) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The reinforced-concrete check on the same section with f_cd = -2000 has the masonry's
+// diagram and end eccentricity (e_y = max(0.05 h, L0/450) = 0.015), so the same end
+// resistance N_u = -533.33; a first end 0.2 % beyond it is limited (bit 1) in both
+// variants, and no force becomes NaN.
+TEST_F(BeamSectionCheckTest, ReinforcedConcreteAxialLimit) {
+  ZKBeamRCMaterial rc;
+  rc.F_CD = -2000.0;
+  rc.F_CVD = 50.0;
+  const double E = 14.4 * -600.0 / (14.4 + 0.015 * 120.0);
+  for (double step : {rc.ALPHA_STEP, 0.0}) {
+    rc.ALPHA_STEP = step;
+    RCVO f = end_forces(1.002 * E, 0.5 * E);
+    const unsigned int status = rc.check_beam_M_N_T(element, 3.0, g, &f, d1, d2, &nl, &ultimate, midpoint);
+    EXPECT_EQ(status & (bit(1) | bit(7) | bit(17)), bit(1)) << step;
+    EXPECT_NEAR(-f(1), E, 1e-9 * 600.0) << step;
+    for (int k = 1; k <= 12; ++k) EXPECT_TRUE(std::isfinite(f(k))) << k;
+    for (int k = 1; k <= 6; ++k) EXPECT_TRUE(std::isfinite(ultimate.mid_section(k))) << k;
+  }
+  EXPECT_EQ(rc.F_CTD_INPLANE, 0.0);
+  EXPECT_EQ(rc.STIRRUPS_C_RD_C, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// A masonry pier of the equivalent frame through the console host: the 3D beam element
+// with the real masonry section material, one linear step under axial load and a lateral
+// push, and the beam result tables the section check fills. Runs once the 3D beam element
+// type is registered; without it the test is skipped.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+
+// Pier 3 high (along global Z), section WIDTH 1.0 by HEIGHT 0.3 with the local z axis
+// along global X, clamped at its foot; F_K -4 MPa with GAMMA_M 2 (f_d = -2 MPa),
+// F_XK 0.1 MPa (f_xd = 0.05 MPa). Top loads: N = -0.3 MN, lateral 0.2 MN along X.
+std::string pier(double E, const char* code) {
+  return std::string("TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\n") + code +
+         "JOINT COORDINATES 1 0 0 0  2 0 0 3\n"
+         "ELEMENT TYPE ID 1 NAME \"BEAMS\" TYPE \"ZKBeam\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"pier\" TYPE \"BEAM\" WIDTH 1.0 HEIGHT 0.3 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8 "
+         "LOCAL Z AXIS DIR_X 1 DIR_Y 0 DIR_Z 0\n"
+         "MATERIAL ID 1 NAME \"Brick_V\" TYPE \"ZKBeamMasonryMaterial\"\n   E " +
+         std::to_string(E) +
+         " \n   MU 0.25 \n   F_K -4 \n   GAMMA_M 2 \n   F_VK0 0.15 \n   F_VLT_CONST 1.5 \n   F_XK 0.1 \n ; \n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 2 1 1 2\n"
+         "LOAD CASE 1 NAME \"push\"\n  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 1 DOF 3 VALUE 0 "
+         "NODE 1 DOF 4 VALUE 0 NODE 1 DOF 5 VALUE 0 NODE 1 DOF 6 VALUE 0\n"
+         "  LOAD SIMPLE NODE 2 DOF 3 VALUE -0.3 NODE 2 DOF 1 VALUE 0.2\n"
+         "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+         "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"BEAM_FORCES\" END\n"
+         "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"BEAM_NL_PARAMS\" END\n"
+         "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"BEAM_CHECK_M_N_DATA\" END\n";
+}
+
+// The numbers of the table row of a request that starts with the given keys.
+std::vector<double> row(const std::string& out, const std::string& request, const std::vector<int>& keys) {
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return {};
+  size_t line = out.find("\nUnits", at);
+  while (line != std::string::npos) {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    bool match = true;
+    for (int k : keys) {
+      int v = 0;
+      match = match && static_cast<bool>(in >> v) && v == k;
+    }
+    if (match) {
+      std::vector<double> values;
+      for (double v; in >> v;) values.push_back(v);
+      return values;
+    }
+    if (next == std::string::npos || out.compare(next + 1, 1, "\n") == 0) break;
+    line = next;
+  }
+  return {};
+}
+
+class BeamPierConsoleTest : public ConsoleJobTest {
+ protected:
+  bool run_pier(double E, const char* code) {
+    status = run(pier(E, code));
+    out = job_file("job.out");
+    msg = job_file("job.msg") + job_file("job.err");
+    return msg.find("Illegal (unregistered) entity: ZKBeam_3D") == std::string::npos;
+  }
+  int status = 0;
+  std::string out, msg;
+};
+
+// Building code 3, E = 150000: the clamp's moment exceeds the section's. At N = -0.3 the
+// resistance is diagram point 2 (eps_mu at one face, eps_y = 0.0021 at the other): block
+// depth a = 0.8 h 0.0035/0.0056 = h/2 = 0.15, N = a b f_d = -0.3, M = |N| (h - a)/2 =
+// 0.0225; less the eccentricity moment e |N| = 0.01 0.3 (e = max(h/30, L/300)) net of
+// the tensile part b h^2/6 f_xd = 0.00075: 0.0225 - 0.00225 = 0.02025. The element then
+// sets the shear to the end moment over L: 0.00675. Status bit 5 (the first end's My): 16.
+TEST_F(BeamPierConsoleTest, MomentLimitedAtTheClampUnderCodeThree) {
+  if (!run_pier(150000.0, "SET BUILDING_CODE ROMANIAN_CR6_P100_2013\n")) GTEST_SKIP() << "no 3D beam element";
+  ASSERT_EQ(status, 0) << msg;
+  const std::vector<double> clamp = row(out, "BEAM_FORCES", {1, 1, 1});
+  ASSERT_EQ(clamp.size(), 6u) << out;
+  EXPECT_NEAR(clamp[0], -0.3, 1e-9);
+  EXPECT_NEAR(std::fabs(clamp[4]), 0.02025, 1e-7);
+  EXPECT_NEAR(std::fabs(clamp[2]), 0.00675, 1e-7);
+  const std::vector<double> params = row(out, "BEAM_NL_PARAMS", {1, 1, 1});
+  ASSERT_EQ(params.size(), 12u) << out;
+  EXPECT_EQ(params[5], 16.0);  // DECOR
+  // The diagram of the group at 0: points 1 and 2 as b h f_d and the block lambda h.
+  const std::vector<double> diagram = row(out, "BEAM_CHECK_M_N_DATA", {1, 1});
+  ASSERT_GE(diagram.size(), 9u) << out;
+  EXPECT_NEAR(diagram[1], -0.6, 1e-9);   // N_rd_1 = b h f_d
+  EXPECT_NEAR(diagram[6], 0.0144, 1e-9);  // M_rd_2 = 0.8 0.2 / 2 b h^2 |f_d|
+}
+
+// E = 1500: the drift (tip deflection P L^3/(3 E I) = 0.53 over 3) far exceeds 0.008
+// while the clamp's moment is limited: flexural drift at the first end (bit 14) with bit
+// 5, DECOR 8208, and the element loses its shears and moments.
+TEST_F(BeamPierConsoleTest, FlexuralDriftZeroesShearsAndMoments) {
+  if (!run_pier(1500.0, "")) GTEST_SKIP() << "no 3D beam element";
+  ASSERT_EQ(status, 0) << msg;
+  for (int node : {1, 2}) {
+    const std::vector<double> f = row(out, "BEAM_FORCES", {1, 1, node});
+    ASSERT_EQ(f.size(), 6u) << out;
+    EXPECT_NEAR(f[0], -0.3, 1e-9);
+    for (int k : {1, 2, 4, 5}) EXPECT_EQ(f[k], 0.0) << node << " " << k;
+    const std::vector<double> params = row(out, "BEAM_NL_PARAMS", {1, 1, node});
+    ASSERT_EQ(params.size(), 12u) << out;
+    EXPECT_EQ(params[5], 8208.0);
+  }
+}
+
+}  // namespace
