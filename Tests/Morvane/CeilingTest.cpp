@@ -93,13 +93,18 @@ TEST(MvCeilingLoad, OlderRecordsKeepTheConstructorValues) {
     if (v >= 22) b = cat({b, f64s({0.31, 0.32, 0.33})});
     return cat({b, f64(0.0)});
   };
-  for (int v : {19, 21, 22}) {
+  // Files before version 13 kept the surface load in the ceiling (id 9).
+  Mv_Topology_Ceiling* ceiling = mv_list_append(doc.ceilings, new Mv_Topology_Ceiling);
+  ceiling->id = 9;
+  ceiling->legacy_load = 0.5;
+  for (int v : {12, 19, 21, 22}) {
     Mv_CeilingLoad load;
     EXPECT_EQ(load_after_general_info(doc, v, bytes(v), [&](CArchive& ar) { load.Serialize(ar); }), kSentinel) << v;
     EXPECT_STREQ(load.name, "Roof");
     EXPECT_EQ(load.ceiling_id, 9);
     EXPECT_EQ(load.dead_load, v >= 20 ? 0.1 : 0.75) << v;
     EXPECT_EQ(load.live_load, 3.0);
+    EXPECT_EQ(load.permanent_load, v <= 12 ? 2.5 : 2.0) << v;
     EXPECT_EQ(load.gamma_qs, 1.7);
     EXPECT_EQ(load.psi_2l, v >= 22 ? 0.31 : 0.8) << v;
     EXPECT_EQ(load.psi_0s, v >= 22 ? 0.33 : 0.7) << v;
@@ -324,7 +329,23 @@ TEST(MvCeilingAreas, SupportingWalls) {
   }
 }
 
-TEST(MvCeilingFile, RoundTripAndVersion9Rebuild) {
+// Old files and imported slabs have an outline only: points, lines and areas follow.
+TEST(MvCeilingAreas, OutlineOnlyCeilingGetsPointsLinesAndAreas) {
+  TestDocument doc;
+  Mv_Topology_Ceiling c(3.0, 0.2);
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {2.0, 2.003}, {0.0, 2.0}})
+    mv_list_append(c.outline, new Mv_Point3D(x, y, 3.0, 0.01));
+  EXPECT_EQ(c.build_points_from_outline(), 0);
+  EXPECT_EQ(c.points.GetSize(), 4);  // the corner 0.003 from another merges
+  EXPECT_EQ(c.lines.GetSize(), 4);
+  EXPECT_EQ(c.build_points_from_outline(), 4);  // points exist: nothing changes
+  EXPECT_EQ(c.build_loading_areas(), 1);
+  c.compute_area_and_centroid();
+  EXPECT_NEAR(c.area, 4.0, 1e-12);
+  EXPECT_NEAR(c.centroid.y, 1.0, 1e-12);
+}
+
+TEST(MvCeilingFile, RoundTrip) {
   TestDocument doc;
   Mv_Topology_Ceiling c(2.8, 0.18);
   c.name = "Floor";
