@@ -67,6 +67,18 @@ class TestDorsellDoc : public CDorsellDoc {
   }
 };
 
+// Loads the general information of version v, then the records, then the sentinel.
+template <class Read>
+int load_after_general_info(TestDorsellDoc& doc, int v, const Bytes& records, Read read) {
+  int sentinel = 0;
+  zk_test::load_bytes(cat({general_info_bytes(v), records, i32(kSentinel)}), [&](CArchive& ar) {
+    doc.general_info.Serialize(ar);
+    read(ar);
+    ar >> sentinel;
+  });
+  return sentinel;
+}
+
 template <class T>
 T* add(Mv_ObjectList& list, int id, const char* name = "") {
   T* m = mv_list_append(list, new T);
