@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "Platform/Process.h"
+#include "ZKIdsMap/ZKIdsMapUM.h"
 #include "Project/MvResults.h"
 
 namespace {
@@ -40,6 +41,12 @@ bool bars_use(const Mv_Reinforcements_Heap& bars, int id) {
 
 void remove_at(Mv_ObjectList& list, int i) { list.RemoveAtC(i, 1); }
 
+// A new archive has seen no class versions and no class names yet.
+void start_archive() {
+  ZKObject::class_version_heap_ptr->RemoveAll();
+  ZKObject::class_name_heap_ptr->RemoveAll();
+}
+
 }  // namespace
 
 CDorsellDoc::CDorsellDoc() {
@@ -47,6 +54,7 @@ CDorsellDoc::CDorsellDoc() {
   // the country's table is loaded.
   set_solver_defaults();
   general_info.date = static_cast<int64_t>(std::time(nullptr));
+  title = "Untitled";
 }
 
 CDorsellDoc::~CDorsellDoc() = default;
@@ -162,7 +170,7 @@ void CDorsellDoc::reset_to_new_project() {
 bool CDorsellDoc::OnNewDocument() {
   reset_to_new_project();
   path_name.Empty();
-  title.Empty();
+  title = "Untitled";
   modified = false;
   renew_engine_model();
   return true;
@@ -194,6 +202,7 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
     if (file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyWrite, &error)) {
       CArchive ar(&file, CArchive::load);
       ar.m_strFileName = path;
+      start_archive();
       Serialize(ar);
       ar.Close();
       loaded = true;
@@ -207,7 +216,7 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
     // asks for a name instead of writing the half-read project over the previous file.
     reset_to_new_project();
     path_name.Empty();
-    title.Empty();
+    title = "Untitled";
     modified = false;
     show_message_box("Error: Cannot open the project file " + path + ".", MV_MB_ERROR);
     return false;
@@ -230,6 +239,7 @@ bool CDorsellDoc::save_document(const CString& path, int set_path) {
     if (file.Open(path.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &error)) {
       CArchive ar(&file, CArchive::store);
       ar.m_strFileName = path;
+      start_archive();
       Serialize(ar);
       ar.Close();
       file.Close();
