@@ -142,6 +142,16 @@ TEST(MvDocumentEdits, NewMaterialThroughItsDialog) {
   EXPECT_EQ(doc.next_material_id, 6);
   EXPECT_TRUE(doc.modified);
   EXPECT_EQ(doc.plain_masonry.GetSize(), 1);
+
+  // The launchers name each kind and put it in its own list.
+  EXPECT_STREQ(doc.new_reinforced_masonry(ok)->name, "Reinforced masonry 6");
+  EXPECT_STREQ(doc.new_reinforced_concrete(ok)->name, "Reinforced concrete 7");
+  EXPECT_STREQ(doc.new_lintel(ok)->name, "Lintels 8");
+  EXPECT_STREQ(doc.new_rc_ring(ok)->name, "RC Ring 9");
+  EXPECT_EQ(doc.new_plain_masonry(cancel), nullptr);
+  EXPECT_EQ(doc.rc_rings.GetSize(), 1);
+  EXPECT_EQ(mv_list_at<Mv_Material_RCRing>(doc.rc_rings, 0)->id, 9);
+  EXPECT_EQ(doc.next_material_id, 10);
 }
 
 TEST(MvDocumentEdits, InputChangeConfirmation) {

@@ -462,6 +462,25 @@ Mv_Material_Object* CDorsellDoc::add_material_by_dialog(Mv_MaterialDialog& dialo
   return material;
 }
 
+Mv_Material_Masonry_Plain* CDorsellDoc::new_plain_masonry(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_Masonry_Plain*>(
+      add_material_by_dialog(dialog, new Mv_Material_Masonry_Plain, plain_masonry, 30395));
+}
+Mv_Material_Masonry_Reinf* CDorsellDoc::new_reinforced_masonry(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_Masonry_Reinf*>(
+      add_material_by_dialog(dialog, new Mv_Material_Masonry_Reinf, reinforced_masonry, 30396));
+}
+Mv_Material_ReinforcedConcrete* CDorsellDoc::new_reinforced_concrete(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_ReinforcedConcrete*>(
+      add_material_by_dialog(dialog, new Mv_Material_ReinforcedConcrete, reinforced_concrete, 30397));
+}
+Mv_Material_Lintel* CDorsellDoc::new_lintel(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_Lintel*>(add_material_by_dialog(dialog, new Mv_Material_Lintel, lintels, 30398));
+}
+Mv_Material_RCRing* CDorsellDoc::new_rc_ring(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_RCRing*>(add_material_by_dialog(dialog, new Mv_Material_RCRing, rc_rings, 30506));
+}
+
 bool CDorsellDoc::confirm_input_change(int results_only) {
   if ((results_only == 0 && mesh_result != 0) || analysis_results.GetSize() != 0) {
     if (is_analysis_running()) {

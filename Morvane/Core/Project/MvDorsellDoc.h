@@ -125,6 +125,12 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // adds it with that id; a cancelled material is deleted and uses no id.
   Mv_Material_Object* add_material_by_dialog(Mv_MaterialDialog& dialog, Mv_Material_Object* material,
                                              Mv_ObjectList& list, int kind_string_id);
+  // A new material of each kind through its dialog.
+  Mv_Material_Masonry_Plain* new_plain_masonry(Mv_MaterialDialog& dialog);
+  Mv_Material_Masonry_Reinf* new_reinforced_masonry(Mv_MaterialDialog& dialog);
+  Mv_Material_ReinforcedConcrete* new_reinforced_concrete(Mv_MaterialDialog& dialog);
+  Mv_Material_Lintel* new_lintel(Mv_MaterialDialog& dialog);
+  Mv_Material_RCRing* new_rc_ring(Mv_MaterialDialog& dialog);
   // Asked before every edit of the building input: refuses during an analysis, asks
   // before the mesh and the results go, and takes an undo snapshot.
   bool confirm_input_change(int results_only);
