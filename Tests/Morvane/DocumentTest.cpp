@@ -95,6 +95,49 @@ TEST(MvDocumentLookups, AnalysesAndResults) {
   EXPECT_EQ(doc.find_results(3), nullptr);
 }
 
+TEST(MvDocumentLookups, SelectedAnalysisAndStep) {
+  struct ViewDoc : TestDorsellDoc {
+    bool view = false;
+    double marked_x = 0, marked_y = 0;
+    int colour_updates = 0;
+    bool has_building_view() const override { return view; }
+    void update_view_color_scale() override { ++colour_updates; }
+    void mark_load_displacement_step(double x, double y) override {
+      marked_x = x;
+      marked_y = y;
+    }
+  } doc;
+  for (int kind : {9, 5}) {
+    auto* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+    r->kind = kind;
+    const double d = kind == 9 ? 0.002 : -0.002, f = kind == 9 ? -150.0 : 150.0;
+    r->ld_displacement.Add(0.0);
+    r->ld_displacement.Add(d);
+    r->ld_force.Add(0.0);
+    r->ld_force.Add(f);
+  }
+  EXPECT_EQ(doc.select_analysis(9), 0);  // no building view
+  EXPECT_EQ(doc.current_analysis_kind, -1);
+  EXPECT_EQ(doc.select_result_step(1), -1);  // no current results
+  doc.view = true;
+  EXPECT_EQ(doc.select_analysis(9), 9);
+  EXPECT_EQ(doc.colour_updates, 1);
+  EXPECT_EQ(doc.get_current_results()->kind, 9);
+  // Kind 9 at displacement 0.002 and force -150 marks (2, 150); kind 5 at -0.002, 150 too.
+  EXPECT_EQ(doc.select_result_step(1), 1);
+  EXPECT_DOUBLE_EQ(doc.marked_x, 2.0);
+  EXPECT_DOUBLE_EQ(doc.marked_y, 150.0);
+  EXPECT_EQ(doc.get_current_results()->current_step, 1);
+  doc.select_analysis(5);
+  EXPECT_EQ(doc.select_result_step(1), 1);
+  EXPECT_DOUBLE_EQ(doc.marked_x, 2.0);
+  EXPECT_DOUBLE_EQ(doc.marked_y, 150.0);
+  EXPECT_EQ(doc.select_result_step(7), 7);  // beyond the series: the origin
+  EXPECT_EQ(doc.marked_x, 0.0);
+  EXPECT_EQ(doc.select_result_step(-3), -1);
+  EXPECT_EQ(doc.get_current_results()->current_step, -1);
+}
+
 TEST(MvDocumentLookups, MaterialUsage) {
   TestDorsellDoc doc;
   EXPECT_STREQ(doc.describe_material_usage(7), "");

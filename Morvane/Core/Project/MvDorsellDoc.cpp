@@ -402,6 +402,46 @@ Mv_Results_Analysis* CDorsellDoc::find_results(int kind) const {
   return nullptr;
 }
 
+Mv_Results_Analysis* CDorsellDoc::get_current_results() const {
+  if (current_analysis_kind == -1) return nullptr;
+  for (int i = 0; i < analysis_results.GetSize(); ++i) {
+    Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(analysis_results, i);
+    if (r != nullptr && r->kind > 0 && r->kind == current_analysis_kind) return r;
+  }
+  return nullptr;
+}
+
+int CDorsellDoc::select_analysis(int kind) {
+  if (!has_building_view()) return 0;
+  current_analysis_kind = kind;
+  update_view_color_scale();
+  if (const Mv_Results_Analysis* results = find_results(kind))
+    offer_view_deformation_scale(results->get_deformation_scale(0.25));
+  return kind;
+}
+
+int CDorsellDoc::select_result_step(int index) {
+  Mv_Results_Analysis* results = get_current_results();
+  if (results == nullptr) return -1;
+  if (index < 0) {
+    results->current_step = -1;
+    return -1;
+  }
+  results->current_step = index;
+  if (has_building_view()) update_view_color_scale();
+  double x = index < results->ld_displacement.GetSize() ? results->ld_displacement[index] * 1000.0 : 0.0;
+  double y = index < results->ld_force.GetSize() ? results->ld_force[index] : 0.0;
+  const int kind = results->kind;
+  // The chart shows the positive directions with the force, the negative ones with the
+  // displacement turned positive.
+  if ((kind >= 1 && kind <= 4) || (kind >= 9 && kind <= 12))
+    y = -y;
+  else
+    x = -x;
+  mark_load_displacement_step(x, y);
+  return index;
+}
+
 CString CDorsellDoc::describe_material_usage(int id) const {
   CString text;
   auto used_in_material = [&](const Mv_Material_Object& m) {

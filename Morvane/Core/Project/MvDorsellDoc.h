@@ -115,6 +115,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   int find_analysis_index(int direction, int eccentricity, int load_pattern, int is_static) const;
   // The results of an analysis kind, null when there are none.
   Mv_Results_Analysis* find_results(int kind) const;
+  // The results of the current analysis kind, null when none is selected.
+  Mv_Results_Analysis* get_current_results() const;
   Mv_Material_Reinforcement* find_reinforcement_material(int id) override { return find_reinforcement(id); }
 
   // Where a material is used, one line per use; empty when it is unused.
@@ -139,6 +141,12 @@ class CDorsellDoc : public Mv_ProjectDocument {
   bool discard_mesh();
   // Copies the catalogue's mortars into a project without mortars, with new ids.
   void add_catalogue_mortars();
+
+  // Selects an analysis for the building view; 0 without a view, else the kind.
+  int select_analysis(int kind);
+  // Selects a step of the current results and marks it on the load-displacement chart;
+  // -1 without results or for a negative index.
+  int select_result_step(int index);
 
   // The z maximum of the model extent (get_model_extent).
   double get_model_top();
@@ -169,6 +177,15 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual void clear_analysis_text_documents() {}
   virtual void on_project_replaced() {}
   virtual void renew_engine_model() {}
+  virtual bool has_building_view() const { return false; }
+  virtual void update_view_color_scale() {}
+  // The deformation scale the results propose; the view keeps its own when the user set one.
+  virtual void offer_view_deformation_scale(double scale) { (void)scale; }
+  // The marker of the load-displacement chart.
+  virtual void mark_load_displacement_step(double x, double y) {
+    (void)x;
+    (void)y;
+  }
   // The save dialog: the chosen name, false when cancelled.
   virtual bool prompt_file_name(CString& name, int replace);
   virtual CString program_folder() const;
