@@ -44,7 +44,6 @@ class CDorsellDoc : public Mv_ProjectDocument {
   Mv_ObjectList bricks, mortars, concretes, reinforcements, plain_masonry, reinforced_masonry,
       reinforced_concrete, lintels, rc_rings;
   Mv_ObjectList reserved_list;  // kept for the file layout only
-  Mv_ObjectList ceilings, ceiling_loads;  // parallel lists
   Mv_ObjectList mesh_geometries, mesh_nodes, mesh_elements, mesh_rigid_links;
   Mv_ObjectList node_loads[NODE_LOAD_LIST_COUNT];
   Mv_ObjectList analysis_results;  // Mv_Results_Analysis, parallel to analyses

@@ -57,6 +57,8 @@ class Mv_ProjectDocument {
   Mv_Analyses_Settings analyses_settings;
   Mv_ObjectList analyses;  // Mv_Analysis_Information
   Mv_Building_Standard building_standard;
+  Mv_ObjectList ceilings;       // Mv_Topology_Ceiling
+  Mv_ObjectList ceiling_loads;  // Mv_CeilingLoad
   Mv_ObjectList walls;    // Mv_Topology_Wall
   Mv_ObjectList windows;  // Mv_Topology_Window
   int32_t selected_mesh_id = -1;
