@@ -430,7 +430,11 @@ TEST(MvDocumentLife, FailedLoadLeavesAnUntitledEmptyProject) {
   TempFolder folder;
   const std::string good = folder.file("Good.mrv");
   const std::string bad = folder.file("Bad.mrv");
-  TestDorsellDoc doc;
+  struct CatalogueDoc : TestDorsellDoc {
+    void load_catalogues(const CString&, const CString&) override {
+      add<Mv_Material_Mortar>(catalogue_mortars, 1, "Catalogue mortar");
+    }
+  } doc;
   doc.general_info.description = "Good";
   add<Mv_Topology_Wall>(doc.walls, 5);
   add<Mv_Topology_Wall>(doc.walls, 6);
@@ -447,6 +451,9 @@ TEST(MvDocumentLife, FailedLoadLeavesAnUntitledEmptyProject) {
   EXPECT_STREQ(doc.path_name, "");
   EXPECT_STREQ(doc.title, "Untitled");
   EXPECT_FALSE(doc.messages.empty());
+  // The new project has the country's catalogue again, and its mortars.
+  ASSERT_EQ(doc.mortars.GetSize(), 1);
+  EXPECT_STREQ(mv_list_at<Mv_Material_Mortar>(doc.mortars, 0)->name, "Catalogue mortar");
   // The save asks for a name (here cancelled) instead of overwriting Good.mrv.
   doc.save_command();
   EXPECT_EQ(read_all(good), good_bytes);

@@ -214,6 +214,9 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
   if (!loaded) {
     // What was read belongs to no file: an untitled empty project, whose later save
     // asks for a name instead of writing the half-read project over the previous file.
+    catalogue_bricks.RemoveAll();
+    catalogue_mortars.RemoveAll();
+    load_catalogues(installation_folder, country);
     reset_to_new_project();
     path_name.Empty();
     title = "Untitled";
