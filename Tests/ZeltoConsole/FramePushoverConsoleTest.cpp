@@ -55,8 +55,11 @@ struct JobRun {
   std::vector<std::vector<double>> x, y;  // LD_DIAGRAM_VALUE_X and _Y rows
 };
 
+// The input's PRINT blocks write "frame_pushover_wall.csv" into the working folder, so the
+// test runs in its job folder.
 class FramePushoverConsoleTest : public ConsoleJobTest {
  protected:
+  FramePushoverConsoleTest() : ConsoleJobTest(true) {}
   // Copies the input of the test inputs folder into a subfolder of the job and runs it
   // with the given number of threads.
   JobRun run_input(const char* name, int threads) {
@@ -139,6 +142,8 @@ TEST_F(FramePushoverConsoleTest, WallRunsToTheStopWithTheHandStiffnessAndPlateau
   EXPECT_EQ(value(po.back(), 1), -1.0) << "ULS STATUS";
   EXPECT_EQ(value(po.back(), 10), 1.0) << "STOP";
   EXPECT_EQ(value(po[po.size() - 2], 10), 0.0);
+  const std::string csv = read_text(folder / "frame_pushover_wall.csv");
+  EXPECT_NE(csv.find("Output data for request ; MONITOR_SET_2_PUSHOVER_ANALYSIS ;"), std::string::npos) << csv;
 }
 
 TEST_F(FramePushoverConsoleTest, WallGivesTheSameCurvesOnOneAndEightThreads) {
