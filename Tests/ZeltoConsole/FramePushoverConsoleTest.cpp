@@ -1,0 +1,189 @@
+// The engine's main road end to end: the equivalent-frame pushover input of a one-storey
+// wall, as the main program writes it, run through the console host with the real
+// libraries: the static step, the arc-length pushover steps and the stop of the pushover
+// evaluation, with the load-displacement curve against the hand calculation of
+// Tests/Inputs/frame_pushover_wall.md. One pier of the wall alone isolates the element.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::read_text;
+
+// The rows of a monitor table in the .out file: Id, Time, Step and the values ("NaN" reads
+// as a NaN).
+std::vector<std::vector<double>> monitor_rows(const std::string& out, const std::string& series) {
+  std::vector<std::vector<double>> rows;
+  const size_t at = out.rfind("Output data for request: MONITOR_SET_2_" + series + "\n");
+  if (at == std::string::npos) return rows;
+  size_t line = out.find("\nUnits", at);
+  if (line == std::string::npos) return rows;
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos && line + 1 < out.size() && out[line + 1] != '\n') {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    std::vector<double> row;
+    for (std::string word; in >> word;) row.push_back(std::strtod(word.c_str(), nullptr));
+    if (!row.empty()) rows.push_back(row);
+    line = next;
+  }
+  return rows;
+}
+
+// The text of a monitor table from its title to its blank line.
+std::string monitor_table(const std::string& out, const std::string& series) {
+  const size_t at = out.rfind("Output data for request: MONITOR_SET_2_" + series + "\n");
+  if (at == std::string::npos) return {};
+  return out.substr(at, out.find("\n\n", at) - at);
+}
+
+struct JobRun {
+  int status = -1;
+  std::string out, msg;
+  std::vector<std::vector<double>> x, y;  // LD_DIAGRAM_VALUE_X and _Y rows
+};
+
+// The input's PRINT blocks write "frame_pushover_wall.csv" into the working folder, so the
+// test runs in its job folder.
+class FramePushoverConsoleTest : public ConsoleJobTest {
+ protected:
+  FramePushoverConsoleTest() : ConsoleJobTest(true) {}
+  // Copies the input of the test inputs folder into a subfolder of the job and runs it
+  // with the given number of threads.
+  JobRun run_input(const char* name, int threads) {
+    const fs::path sub = folder / ("t" + std::to_string(threads));
+    fs::create_directories(sub);
+    const fs::path input = sub / name;
+    fs::copy_file(fs::path(ZK_TEST_INPUTS) / name, input, fs::copy_options::overwrite_existing);
+    JobRun r;
+    std::string console_output;
+    r.status = zk::platform::run_program(
+        zk_console_test::console(), {"/silent", "/num_threads=" + std::to_string(threads), input.string()},
+        &console_output);
+    const std::string stem = input.stem().string();
+    r.out = read_text(sub / (stem + ".out"));
+    r.msg = read_text(sub / (stem + ".msg")) + read_text(sub / (stem + ".err")) + console_output;
+    r.x = monitor_rows(r.out, "LD_DIAGRAM_VALUE_X");
+    r.y = monitor_rows(r.out, "LD_DIAGRAM_VALUE_Y");
+    return r;
+  }
+};
+
+// The value of a monitor row (after Id, Time and Step).
+double value(const std::vector<double>& row, size_t k = 0) { return row.size() > 3 + k ? row[3 + k] : NAN; }
+
+// Largest |base shear| of the lateral steps.
+double peak(const JobRun& r) {
+  double p = 0.0;
+  for (const auto& row : r.y)
+    if (row.size() > 2 && row[2] >= 2.0 && std::isfinite(value(row))) p = std::max(p, std::fabs(value(row)));
+  return p;
+}
+
+// Static step then pushover steps to the stop of the evaluation. Hand figures (see the
+// note beside the input): the piers are 2.9991111 m long after the static step and their
+// axial forces lean with UPDATE_BEAM_DIR, so the elastic sway stiffness of the frame is
+// 29960.37 kN/m (30074.44 from the elastic matrices at L = 3 alone); the first section
+// limits at 4.29 mm. The plateau of the engine's six-point M-N diagram, taken in the
+// direction that the out-of-plane eccentricity moment 0.015 |N| gives, lies between
+// 156.0 kN (moment direction from the resisting moment) and 164.7 kN (in-plane diagram
+// only); the closed-form stress block would give 176.1 kN.
+TEST_F(FramePushoverConsoleTest, WallRunsToTheStopWithTheHandStiffnessAndPlateau) {
+  const JobRun r = run_input("frame_pushover_wall.inp", 1);
+  ASSERT_EQ(r.status, 0) << r.msg;
+  EXPECT_NE(r.out.find("Step: 1(1) completed."), std::string::npos);
+  EXPECT_NE(r.msg.find("load step id: 7, name: Horizontal load: PO status changed to ULS criteria failed."),
+            std::string::npos)
+      << r.msg;
+  EXPECT_NE(r.msg.find("load step id: 7, name: Horizontal load: abandoned due to PO status."), std::string::npos);
+  EXPECT_EQ(r.out.find("Step: 8(8)"), std::string::npos) << "no step after the stop";
+
+  // Rows: the definition of the requests (time 0, the reactions have no value yet), the
+  // static step, the lateral steps 2 to 7.
+  ASSERT_EQ(r.x.size(), 8u) << monitor_table(r.out, "LD_DIAGRAM_VALUE_X");
+  ASSERT_EQ(r.y.size(), r.x.size()) << monitor_table(r.out, "LD_DIAGRAM_VALUE_Y");
+  EXPECT_TRUE(std::isnan(value(r.y[0])));
+  EXPECT_NEAR(value(r.x[1]), 0.0, 1e-12) << "the vertical load does not sway the wall";
+  EXPECT_NEAR(value(r.y[1]), 0.0, 1e-9);
+  EXPECT_NEAR(value(r.x[2]), 0.0005, 1e-12) << "STEP_LENGTH_ONCE on node 5";
+
+  const double k_hand = 29960.37;
+  EXPECT_NEAR(-value(r.y[2]) / value(r.x[2]), k_hand, 1e-6 * k_hand);
+  int elastic = 0;
+  for (size_t i = 2; i < r.x.size(); ++i) {
+    if (value(r.x[i]) >= 0.00429) continue;
+    ++elastic;
+    EXPECT_NEAR(-value(r.y[i]) / value(r.x[i]), k_hand, 1e-4 * k_hand) << "row " << i + 1;
+  }
+  EXPECT_GE(elastic, 3);
+
+  const double p = peak(r);
+  EXPECT_GE(p, 156.0);
+  EXPECT_LE(p, 164.7);
+
+  // The pushover series: status words as text on the tracked lines, as numbers in the
+  // monitor; the last row stops with the ULS criteria failed.
+  EXPECT_NE(r.out.find("PUSHOVER_ANALYSIS  Step:     7"), std::string::npos);
+  EXPECT_NE(r.out.find("FAIL"), std::string::npos);
+  const auto po = monitor_rows(r.out, "PUSHOVER_ANALYSIS");
+  ASSERT_EQ(po.size(), r.x.size()) << monitor_table(r.out, "PUSHOVER_ANALYSIS");
+  EXPECT_EQ(value(po.back(), 1), -1.0) << "ULS STATUS";
+  EXPECT_EQ(value(po.back(), 10), 1.0) << "STOP";
+  EXPECT_EQ(value(po[po.size() - 2], 10), 0.0);
+  const std::string csv = read_text(folder / "frame_pushover_wall.csv");
+  EXPECT_NE(csv.find("Output data for request ; MONITOR_SET_2_PUSHOVER_ANALYSIS ;"), std::string::npos) << csv;
+}
+
+TEST_F(FramePushoverConsoleTest, WallGivesTheSameCurvesOnOneAndEightThreads) {
+  const JobRun one = run_input("frame_pushover_wall.inp", 1);
+  const JobRun eight = run_input("frame_pushover_wall.inp", 8);
+  ASSERT_EQ(one.status, 0) << one.msg;
+  ASSERT_EQ(eight.status, 0) << eight.msg;
+  for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"}) {
+    const std::string a = monitor_table(one.out, series);
+    EXPECT_FALSE(a.empty()) << series;
+    EXPECT_EQ(a, monitor_table(eight.out, series)) << series;
+  }
+}
+
+// One pier alone (top held against rotation, N = 200 kN): K = e1 - N/L' = 15732.72 kN/m
+// to the first limit at 5.3 mm; plateau 2 M_u / L' - N u / L' between 82.2 kN (moment
+// direction from the resisting moment) and 88.4 kN (in-plane diagram only); past the
+// flexural drift 0.008 the pier keeps only its leaning axial force, +N u / L'.
+TEST_F(FramePushoverConsoleTest, PierAloneHasTheHandStiffnessPlateauAndDriftLimit) {
+  const JobRun r = run_input("pier_pushover.inp", 1);
+  ASSERT_EQ(r.status, 0) << r.msg;
+  ASSERT_EQ(r.x.size(), 11u) << monitor_table(r.out, "LD_DIAGRAM_VALUE_X");
+  ASSERT_EQ(r.y.size(), r.x.size());
+  const double L = 3.0 - 200.0 / 225000.0, k_hand = 15732.72;
+  EXPECT_NEAR(-value(r.y[2]) / value(r.x[2]), k_hand, 1e-6 * k_hand);
+  const double p = peak(r);
+  EXPECT_GE(p, 82.2);
+  EXPECT_LE(p, 88.4);
+  int failed = 0;
+  for (size_t i = 2; i < r.x.size(); ++i) {
+    const double u = value(r.x[i]), f = value(r.y[i]);
+    if (u < 0.005) EXPECT_NEAR(-f / u, k_hand, 1e-4 * k_hand) << "row " << i + 1;
+    if (u / L <= 0.008) {
+      EXPECT_LT(f, 0.0) << "row " << i + 1;
+      continue;
+    }
+    ++failed;
+    EXPECT_NEAR(f, 200.0 * u / L, 0.01 * 200.0 * u / L) << "row " << i + 1;
+  }
+  EXPECT_GE(failed, 2);
+}
+
+}  // namespace
