@@ -141,10 +141,18 @@ TEST_F(ZeltoConsoleTest, EngineInputsWriteBannerEchoAndErrors) {
   }
 }
 
-TEST_F(ZeltoConsoleTest, BundledExampleRuns) {
-  fs::copy_file(fs::path(ZK_TEST_INPUTS) / "../../Examples/Cantilever.inp", input_,
+// The bundled wall is pushed until the pushover evaluation ends the run.
+TEST_F(ZeltoConsoleTest, BundledExampleRunsToThePushoverStop) {
+  fs::copy_file(fs::path(ZK_TEST_INPUTS) / "../../Examples/MasonryWall.inp", input_,
                 fs::copy_options::overwrite_existing);
+  // Its PRINT blocks write the series into the working folder.
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder_);
   EXPECT_EQ(run({"/silent", input_.string()}), 0) << output_ << read_text(folder_ / "job.msg");
+  fs::current_path(saved);
+  EXPECT_TRUE(fs::exists(folder_ / "MasonryWall.csv"));
+  const std::string err = read_text(folder_ / "job.err");
+  EXPECT_NE(err.find("abandoned due to PO status"), std::string::npos) << err;
 }
 
 }  // namespace
