@@ -341,3 +341,82 @@ TEST(MvMeshGenerator, TwoStoreysCarryTheBuildingWeight) {
   EXPECT_NEAR(b.load_on(MV_LOADS_PATTERN_1, low), (m1 * 3.1 / 6.3) / m2, 1e-9);
   EXPECT_NEAR(b.load_on(MV_LOADS_PATTERN_1, top), 1.0, 1e-9);
 }
+
+TEST(MvMeshGenerator, DriverMessages) {
+  {
+    // agr 0.49 warns and goes on; 0.5 does not warn.
+    for (double agr : {0.49, 0.5}) {
+      Building b(1);
+      b.doc.seismic_parameters.agr = agr;
+      EXPECT_EQ(b.gen.generate_mesh(), 1) << agr;
+      EXPECT_EQ(b.logged(mv_mesh_string(30912).GetString()), agr < 0.5) << agr;
+    }
+  }
+  {
+    // Two windows without neighbours, ids 5 and 7.
+    Building b(0);
+    for (int id : {5, 7}) {
+      Mv_Topology_Window* o = add<Mv_Topology_Window>(b.doc.windows, id);
+      o->xg = 10.0 * id;
+      o->thickness = 0.3;
+    }
+    EXPECT_EQ(b.gen.generate_mesh(), 0);
+    EXPECT_TRUE(b.logged(
+        "Eror: Probably incorect orientation of a neighbouring wall. Missing a neighbour for window id: 5 ,7"))
+        << b.log_text();
+  }
+  {
+    // Nothing to mesh: silent in batch mode, otherwise the message through the report.
+    for (bool batch : {true, false}) {
+      Building b(0);
+      b.doc.batch = batch;
+      b.doc.walls.RemoveAll();
+      EXPECT_EQ(b.gen.generate_mesh(), 0);
+      EXPECT_EQ(b.gen.lowest_wall_base, 0.0);
+      EXPECT_EQ(b.logged("Meshing is not possible. Too few points in the model."), !batch) << batch;
+    }
+  }
+}
+
+TEST(MvMeshGenerator, ProjectFileSection) {
+  Building b(1);
+  ASSERT_EQ(b.gen.generate_mesh(), 1);
+  b.gen.inter_storey_connection = MV_CONNECTION_PROPORTIONAL;
+  b.gen.minimum_relative_overlapping = 0.7;
+  b.gen.link_modulus = 2.5e6;
+  b.gen.step_length = 0.031;
+  const Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { b.gen.Serialize(ar); });
+  Mv_Mesh_Generator loaded(b.doc);
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  EXPECT_EQ(loaded.result, 1);
+  EXPECT_EQ(loaded.node_count, 13);
+  EXPECT_EQ(loaded.next_object_id, b.gen.next_object_id);
+  EXPECT_EQ(loaded.inter_storey_connection, MV_CONNECTION_PROPORTIONAL);
+  EXPECT_EQ(loaded.minimum_relative_overlapping, 0.7);
+  EXPECT_EQ(loaded.link_modulus, 2.5e6);
+  EXPECT_EQ(loaded.step_length, 0.031);
+  EXPECT_EQ(ids_of(loaded.master_nodes), std::vector<int>{25});
+  // The wall lists are copied again from the document's walls.
+  EXPECT_EQ(loaded.structural_walls.GetSize(), 2);
+}
+
+TEST(MvMeshGenerator, ProjectFileSectionOfVersion29) {
+  // Version 29: the section ends after the counts and the master nodes; the defaults of
+  // old files come in.
+  TestDorsellDoc doc;
+  Mv_Mesh_Generator old(doc);
+  old.change_rigid_link_to_element = 1;
+  const Bytes v29 = cat({i32(1), i32(4), i32(2), i32(1), i32(9), i32(3), u32(1), u16(1), i32(7)});
+  EXPECT_EQ(load_after_general_info(doc, 29, v29, [&](CArchive& ar) { old.Serialize(ar); }), kSentinel);
+  EXPECT_EQ(old.result, 1);
+  EXPECT_EQ(old.next_geometry_id, 3);
+  EXPECT_EQ(old.minimum_relative_overlapping, 0.8);
+  EXPECT_EQ(old.inter_storey_connection, 0);
+  EXPECT_EQ(old.vertical_load_steps, 1);
+  EXPECT_EQ(old.rigid_short_beams, 1);
+  EXPECT_EQ(old.change_rigid_link_to_element, 0);
+  EXPECT_EQ(old.ceiling_without_bending_stiffness, 1);
+  EXPECT_EQ(old.change_pm_rc_to_rm, 1);
+  EXPECT_EQ(old.link_modulus, 1000000.0);
+  EXPECT_EQ(ids_of(old.master_nodes), std::vector<int>{7});
+}

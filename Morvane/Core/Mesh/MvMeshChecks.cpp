@@ -244,5 +244,3 @@ bool Mv_Mesh_Generator::check_wall_ceilings() {
   report(text(30926) + list, 16);
   return false;
 }
-
-bool Mv_Mesh_Generator::convert_confined_masonry() { return true; }

@@ -16,6 +16,9 @@ class Mv_Topology_Ceiling;
 class Mv_Topology_Object;
 class Mv_Topology_Wall;
 class Mv_Topology_Window;
+class Mv_Topology_Reinforcement;
+class Mv_Material_Masonry_Reinf;
+typedef AB_UM<int, int> Mv_IntArray;
 
 // The ten node-load lists.
 enum {
@@ -103,8 +106,17 @@ class Mv_Mesh_Generator {
   bool link_wall_through_loading_area(Mv_Topology_Wall* wall, Mv_Topology_Ceiling* ceiling, Mv_Mesh_Node* node);
   int get_top_master_node() const;
 
-  // ---- confined masonry ----
+  // ---- confined masonry (MvMeshConfined.cpp) ----
   bool convert_confined_masonry();
+  // The chain's base (its first entry, owned by the chain), or none.
+  Mv_Topology_Wall* find_confined_chain(Mv_ObjectList& chain, double rotation_tolerance);
+  Mv_Topology_Wall* make_composite_wall(const Mv_ObjectList& chain, const Mv_Topology_Wall* base) const;
+  void map_bar_position(double u, double v, double section_length, double section_thickness,
+                        const Mv_Topology_Wall* member, const Mv_Topology_Wall* composite,
+                        const Mv_Material_Masonry_Reinf* material, double& cu, double& cv) const;
+  Mv_Topology_Reinforcement* make_composite_bar(int reinforcement_id, int shared, double u, double v);
+  int count_outside_masonry_ends(const Mv_ObjectList& chain, const Mv_Topology_Wall* member) const;
+  double composite_weight_density(const Mv_IntArray& wall_ids) const;
 
   // ---- data ----
   CDorsellDoc& doc;
