@@ -419,6 +419,26 @@ TEST(MvMeshGenerator, ProjectFileSectionOfVersion29) {
   EXPECT_EQ(old.change_pm_rc_to_rm, 1);
   EXPECT_EQ(old.link_modulus, 1000000.0);
   EXPECT_EQ(ids_of(old.master_nodes), std::vector<int>{7});
+  // Files before version 82 also renew the step settings of the analyses.
+  EXPECT_EQ(old.maximum_relative_step_length, 10.0);
+  EXPECT_EQ(old.minimum_relative_step_length, 0.1);
+  EXPECT_EQ(doc.analyses_settings.maximum_iterations, 30);
+  EXPECT_EQ(doc.analyses_settings.required_iterations, 15);
+}
+
+// Default step length = (top of the highest ceiling - lowest wall base) x drift / 100,
+// rounded to 5 decimals: (3.0 + 0.2 - 0) x 0.3 / 100 = 0.0096. A step length the engineer
+// set survives the derivation.
+TEST(MvMeshGenerator, DefaultStepLength) {
+  for (int set_by_user : {0, 1}) {
+    Building b(1);
+    b.doc.analysis_parameters.masonry_damage_drift = 0.3;
+    b.doc.analyses_settings.use_step_length = set_by_user;
+    b.gen.step_length = 0.05;
+    ASSERT_EQ(b.gen.generate_mesh(), 1);
+    EXPECT_DOUBLE_EQ(b.gen.default_step_length, 0.0096);
+    EXPECT_DOUBLE_EQ(b.gen.step_length, set_by_user ? 0.05 : 0.0096);
+  }
 }
 
 // RC ring 350 (0.3 x 0.2) on the ceiling of the one-storey building: from each window
