@@ -67,8 +67,12 @@ struct Building {
     o->material_id = 100;
     o->lintel_material_id = 300;
     wall(2 + 10 * k, 2.7, z0);
-    Mv_Topology_Ceiling* c = add<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, 20 + k);
-    c->level = z0 + 3.0;
+    add_ceiling(20 + k, z0 + 3.0);
+  }
+
+  void add_ceiling(int id, double level) {
+    Mv_Topology_Ceiling* c = add<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, id);
+    c->level = level;
     c->height = 0.2;
     c->ceiling_load_id = 7;
     mv_list_append(c->outline, new Mv_Point3D(0.0, -2.0, c->level, 0.01));
@@ -584,4 +588,45 @@ TEST(MvMeshGenerator, ModelChecks) {
     EXPECT_FALSE(gen.check_wall_ceilings());
     EXPECT_EQ(doc.log.back(), "Warning: No ceiling for wall ID 8, ");
   }
+}
+
+// A wall of the upper storey (x 1.1 .. 2.1, base 3.2) stands over the window's lintel
+// (member 18 from node 16 at x 2.2 to node 17 at x 1.0, z 2.5). Its base node on the slab
+// N lies at (1.6, 0, 3.1). No lower wall overlaps it; the window does, by
+// 1.0 x 0.3 = 0.3 > 0.3 x 0.8 x 0.3, so the lintel carries it: N projects onto the lintel
+// at s = (1.6 - 2.2) / (1.0 - 2.2) = 0.5, which splits the lintel at a new node P
+// (1.6, 0, 2.5); "Direct" makes the rigid body [P, N].
+TEST(MvMeshGenerator, UpperWallOnALintel) {
+  Building b(1);
+  Mv_Topology_Wall* w = b.wall(31, 1.6, 3.2);
+  w->length = 1.0;
+  b.add_ceiling(21, 6.2);
+  ASSERT_EQ(b.gen.generate_mesh(), 1) << b.log_text();
+  const Mv_Mesh_Node* p = b.gen.find_node(1.6, 0.0, 2.5, 0.01);
+  ASSERT_NE(p, nullptr);
+  // The lintel now runs from P to its end at x 1.0, the new part from its end at x 2.2 to P.
+  const Mv_Mesh_Node* end_1 = b.gen.find_node(2.2, 0.0, 2.5, 0.01);
+  const Mv_Mesh_Node* end_2 = b.gen.find_node(1.0, 0.0, 2.5, 0.01);
+  ASSERT_NE(end_1, nullptr);
+  ASSERT_NE(end_2, nullptr);
+  std::vector<std::pair<int, int>> lintel_parts;
+  for (int i = 0; i < b.doc.mesh_elements.GetSize(); ++i) {
+    const Mv_Mesh_Element* e = mv_list_at<Mv_Mesh_Element>(b.doc.mesh_elements, i);
+    if (e->reference == 300 && e->source_id == 3) lintel_parts.emplace_back(e->node_i, e->node_j);
+  }
+  EXPECT_EQ(lintel_parts, (std::vector<std::pair<int, int>>{{p->id, end_2->id}, {end_1->id, p->id}}));
+  // N is the slab node made for the pier's base; the master node, made later at the same
+  // point, is another node.
+  const int n = b.gen.find_node(1.6, 0.0, 3.1, 0.01)->id;
+  EXPECT_NE(n, b.gen.master_nodes[0]);
+  bool linked = false;
+  for (int i = 0; i < b.doc.mesh_rigid_links.GetSize(); ++i) {
+    const Mv_Mesh_RigidLink* r = mv_list_at<Mv_Mesh_RigidLink>(b.doc.mesh_rigid_links, i);
+    if (ids_of(r->nodes) == std::vector<int>{p->id, n}) {
+      linked = true;
+      EXPECT_EQ(r->inverse, 0);
+      EXPECT_EQ(r->master_weights.GetSize(), 0);
+    }
+  }
+  EXPECT_TRUE(linked);
 }
