@@ -591,8 +591,8 @@ TEST(MvMeshGenerator, ModelChecks) {
 }
 
 // A wall of the upper storey (x 1.1 .. 2.1, base 3.2) stands over the window's lintel
-// (member 18 from node 16 at x 2.2 to node 17 at x 1.0, z 2.5). Its base node on the slab
-// N lies at (1.6, 0, 3.1). No lower wall overlaps it; the window does, by
+// (from its node at x 2.2 to its node at x 1.0, z 2.5); its slab node N lies at
+// (1.6, 0, 3.1). No lower wall overlaps it; the window does, by
 // 1.0 x 0.3 = 0.3 > 0.3 x 0.8 x 0.3, so the lintel carries it: N projects onto the lintel
 // at s = (1.6 - 2.2) / (1.0 - 2.2) = 0.5, which splits the lintel at a new node P
 // (1.6, 0, 2.5); "Direct" makes the rigid body [P, N].
