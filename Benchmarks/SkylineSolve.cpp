@@ -6,7 +6,7 @@
 // The skyline is factorised by columns (the reference) and by panels, with one thread
 // and with the engine's thread count; CHOLMOD with one BLAS thread and with that many.
 // GFLOP/s of the skyline is the flop count of its profile over the wall time, shown
-// next to the rate of a single-thread DGEMM.
+// next to the rate of a single-thread DGEMM. Each time is the fastest of three runs.
 //
 // Usage: Bench_SkylineSolve [threads (default 8)] [case-name filter]
 #include <cblas.h>
@@ -270,35 +270,55 @@ void assemble(const Model& m, ZKSkyLineMatrix& K) {
                                    m.matrices[m.kind[e]]);
 }
 
+// The fastest of three runs: the machine is shared.
+constexpr int kRepeats = 3;
+Time best_of(const std::function<Time()>& f) {
+  Time best{1e30, 0};
+  for (int k = 0; k < kRepeats; ++k) {
+    const Time t = f();
+    if (t.wall < best.wall) best = t;
+  }
+  return best;
+}
+
 SkylineResult skyline(const Model& m, int threads) {
   SkylineResult r;
   const std::vector<double> b = rhs(m.neq);
-  std::vector<double> ref_diag;
-  // by columns, one thread
-  {
+  ZKSkyLineMatrix A;
+  r.setup = best_of([&] {
     ZKSkyLineMatrix K;
-    r.setup = timed([&] { assemble(m, K); });
-    r.profile = K.get_profile_size();
-    r.flops = profile_flops(K);
-    r.width = K.factorisation_panel_width();
-    r.factor_columns = timed([&] { K.factorise_by_columns(); });
-    for (int i = 1; i <= m.neq; ++i) ref_diag.push_back(K.diagonal_entry(i));
-  }
+    return timed([&] { assemble(m, K); });
+  });
+  assemble(m, A);
+  r.profile = A.get_profile_size();
+  r.flops = profile_flops(A);
+  r.width = A.factorisation_panel_width();
+  std::vector<double> ref_diag;
+  omp_set_num_threads(1);
+  r.factor_columns = best_of([&] {
+    ZKSkyLineMatrix K(A);
+    const Time t = timed([&] { K.factorise_by_columns(); });
+    if (ref_diag.empty())
+      for (int i = 1; i <= m.neq; ++i) ref_diag.push_back(K.diagonal_entry(i));
+    return t;
+  });
   for (int t : {1, threads}) {
     ZKSkyLineMatrix K;
-    assemble(m, K);
-    ZKSkyLineMatrix A(K);  // for the residual
     omp_set_num_threads(t);
-    const Time f = timed([&] { K.triangulize(); });
-    (t == 1 ? r.factor1 : r.factorT) = f;
+    (t == 1 ? r.factor1 : r.factorT) = best_of([&] {
+      K = A;
+      return timed([&] { K.triangulize(); });
+    });
     for (int i = 1; i <= m.neq; ++i)
       r.max_diff = std::max(r.max_diff, std::fabs(K.diagonal_entry(i) - ref_diag[i - 1]) / std::fabs(ref_diag[i - 1]));
     if (t != 1) continue;
     ZKGlobalVector x;
-    x.set_vector(m.neq, m.neq);
-    for (int i = 1; i <= m.neq; ++i) x(i) = b[i - 1];
-    double out = 0;
-    r.solve = timed([&] { K.back_substitute(x, out, 0, 0, 0); });
+    r.solve = best_of([&] {
+      x.set_vector(m.neq, m.neq);
+      for (int i = 1; i <= m.neq; ++i) x(i) = b[i - 1];
+      double out = 0;
+      return timed([&] { K.back_substitute(x, out, 0, 0, 0); });
+    });
     // relative residual |b - A x| / |b|
     ZKGlobalVector y;
     y.set_vector(m.neq, m.neq);
@@ -323,6 +343,7 @@ CholmodResult cholmod(const Model& m, int threads) {
   const std::vector<double> bv = rhs(m.neq);
   for (int t : {1, threads}) {
     openblas_set_num_threads(t);
+    omp_set_num_threads(t);  // CHOLMOD's own loops
     cholmod_common c;
     cholmod_start(&c);
     c.print = 0;
@@ -350,11 +371,14 @@ CholmodResult cholmod(const Model& m, int threads) {
       cholmod_free_triplet(&T, &c);
       L = cholmod_analyze(A, &c);
     });
-    const Time f = timed([&] { cholmod_factorize(A, L, &c); });
+    const Time f = best_of([&] { return timed([&] { cholmod_factorize(A, L, &c); }); });
     cholmod_dense* b = cholmod_zeros(m.neq, 1, CHOLMOD_REAL, &c);
     std::copy(bv.begin(), bv.end(), static_cast<double*>(b->x));
     cholmod_dense* x = nullptr;
-    const Time s = timed([&] { x = cholmod_solve(CHOLMOD_A, L, b, &c); });
+    const Time s = best_of([&] {
+      cholmod_free_dense(&x, &c);
+      return timed([&] { x = cholmod_solve(CHOLMOD_A, L, b, &c); });
+    });
     if (t == 1) {
       res.setup = setup, res.factor1 = f, res.solve = s;
       // r = b - A x
@@ -373,6 +397,7 @@ CholmodResult cholmod(const Model& m, int threads) {
     cholmod_finish(&c);
   }
   openblas_set_num_threads(1);
+  omp_set_num_threads(1);
   return res;
 }
 

@@ -206,12 +206,25 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
   auto top = [&](int j) { return j - height(j); };
   // Position of entry (k, j), k < j, in the upper profile.
   auto at = [&](int k, int j) { return column_address(j) - static_cast<unsigned long long>(j - k) + 1; };
+  // Finished panels stay packed while a later column reaches their rows: a window that
+  // slides with the profile. min_top[c] = the topmost row of the columns c .. neq.
+  struct Packed {
+    int c0, c1, T;
+    size_t ld;
+    std::vector<double> data;  // rows T .. c1-1 of columns c0 .. c1-1, U above the diagonal
+  };
+  std::vector<Packed> window;
+  std::vector<std::vector<double>> spare;
+  std::vector<int> min_top(neq + 2, neq + 1);
+  for (int c = neq; c >= 1; --c) min_top[c] = std::min(min_top[c + 1], top(c));
   SingleThreadedBlas single;
-  std::vector<double> G, Ub, P, S, unreduced(W), zero_sum(W);
-  std::vector<size_t> block_offset;
-  std::vector<int> block_start, chunk_top;
+  std::vector<double> Ub, S, unreduced(W), zero_sum(W);
+  std::vector<int> chunk_top;
   for (int c0 = 1; c0 <= neq; c0 += W) {
     const int c1 = std::min(neq + 1, c0 + W), mp = c1 - c0, chunks = (mp + kChunk - 1) / kChunk;
+    size_t gone = 0;
+    while (gone < window.size() && window[gone].c1 <= min_top[c0]) spare.push_back(std::move(window[gone++].data));
+    window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(gone));
     int T = c0;
     for (int c = c0; c < c1; ++c) T = std::min(T, top(c));
     const int ma = c0 - T;
@@ -221,60 +234,41 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
       unreduced[j] = D[c];
       zero_sum[j] = height(c) >= 2 && std::fabs(D[c]) <= ZK_GM_TINY ? dasum(height(c) - 1, U + at(top(c), c), 1) : 0.0;
     }
-    // Block rows of the rows above the panel, cut where the panels were.
-    block_start.clear();
-    block_offset.assign(1, 0);
-    for (int s = T; s < c0;) {
-      const int e = std::min(c0, 1 + ((s - 1) / W + 1) * W);
-      block_start.push_back(s);
-      block_offset.push_back(block_offset.back() + static_cast<size_t>(e - T) * (e - s));
-      s = e;
-    }
-    block_start.push_back(c0);
-    const int blocks = static_cast<int>(block_start.size()) - 1;
     chunk_top.assign(chunks, c0);
     for (int j = 0; j < mp; ++j) chunk_top[j / kChunk] = std::min(chunk_top[j / kChunk], std::max(top(c0 + j), T));
-    if (G.size() < ld * mp) G.resize(ld * mp);
+    std::vector<double> G;
+    if (!spare.empty()) G = std::move(spare.back()), spare.pop_back();
+    G.resize(ld * mp);
     if (Ub.size() < static_cast<size_t>(ma) * mp) Ub.resize(static_cast<size_t>(ma) * mp);
-    if (P.size() < block_offset.back()) P.resize(block_offset.back());
+    // First stored panel that holds rows from T on.
+    size_t first = 0;
+    while (first < window.size() && window[first].c1 <= T) ++first;
     const double work = static_cast<double>(ma) * ma * mp;
 
-#pragma omp parallel if (work > 2.0e6)
+#pragma omp parallel if (work > 1.0e7)
     {
-      // The unit upper factor of each block row, rows T .. end of the block.
-#pragma omp for schedule(dynamic, 1) nowait
-      for (int b = 0; b < blocks; ++b) {
-        const int s = block_start[b], e = block_start[b + 1];
-        const size_t ldp = static_cast<size_t>(e - T);
-        for (int r = s; r < e; ++r) {
-          double* col = P.data() + block_offset[b] + static_cast<size_t>(r - s) * ldp;
-          const int t = std::max(top(r), T);
-          std::fill(col, col + (t - T), 0.0);
-          if (r > t) std::copy(U + at(t, r), U + at(t, r) + (r - t), col + (t - T));
-        }
-      }
-      // The panel's columns with their diagonal.
-#pragma omp for schedule(static)
-      for (int j = 0; j < mp; ++j) {
-        const int c = c0 + j, t = top(c);
-        double* col = G.data() + static_cast<size_t>(j) * ld;
-        std::fill(col, col + ld, 0.0);
-        if (c > t) std::copy(U + at(t, c), U + at(t, c) + (c - t), col + (t - T));
-        col[ma + j] = D[c];
-      }
-      // Rows above the panel: forward solution, then D^-1 G into the profile.
+      // Rows above the panel, chunk by chunk: forward solution with the stored panels
+      // (GEMM with the rows above each block, TRSM with its diagonal block), then D^-1 G
+      // into the profile.
 #pragma omp for schedule(dynamic, 1)
       for (int k = 0; k < chunks; ++k) {
         const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = chunk_top[k];
         double* g = G.data() + static_cast<size_t>(j0) * ld;
-        for (int b = 0; b < blocks; ++b) {
-          const int s = block_start[b], e = block_start[b + 1];
+        for (int j = j0; j < j0 + q; ++j) {
+          const int c = c0 + j, t = top(c);
+          double* col = G.data() + static_cast<size_t>(j) * ld;
+          std::fill(col, col + ld, 0.0);
+          if (c > t) std::copy(U + at(t, c), U + at(t, c) + (c - t), col + (t - T));
+          col[ma + j] = D[c];
+        }
+        for (size_t b = first; b < window.size(); ++b) {
+          const Packed& pb = window[b];
+          const int s = std::max(pb.c0, T), e = pb.c1;
           if (e <= tk) continue;
-          const int s1 = std::max(s, tk);
-          const size_t ldp = static_cast<size_t>(e - T);
-          const double* p = P.data() + block_offset[b] + static_cast<size_t>(s1 - s) * ldp;
-          gemm_tn_minus(e - s1, q, s1 - tk, p + (tk - T), ldp, g + (tk - T), ld, g + (s1 - T), ld);
-          trsm_unit_upper_t(e - s1, q, p + (s1 - T), ldp, g + (s1 - T), ld);
+          const int s1 = std::max(s, tk), k0 = std::max(tk, pb.T);
+          const double* p = pb.data.data() + static_cast<size_t>(s1 - pb.c0) * pb.ld;
+          if (s1 > k0) gemm_tn_minus(e - s1, q, s1 - k0, p + (k0 - pb.T), pb.ld, g + (k0 - T), ld, g + (s1 - T), ld);
+          trsm_unit_upper_t(e - s1, q, p + (s1 - pb.T), pb.ld, g + (s1 - T), ld);
         }
         for (int j = j0; j < j0 + q; ++j) {
           const int c = c0 + j, t = std::max(top(c), T);
@@ -286,13 +280,17 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
           if (c0 > t) std::copy(uc + (t - T), uc + ma, U + at(t, c));
         }
       }
-      // Panel rows and diagonal: minus (D^-1 G)^T G of the rows above.
+      // Panel rows and diagonal: minus (D^-1 G)^T G of the rows above; then the chunk's
+      // rows above hold D^-1 G, the stored form.
 #pragma omp for schedule(dynamic, 1)
       for (int k = 0; k < chunks; ++k) {
-        const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = chunk_top[k];
+        const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = std::min(chunk_top[k], c0);
         gemm_tn_minus(j0 + q, q, c0 - tk, Ub.data() + (tk - T), static_cast<size_t>(ma),
                       G.data() + (tk - T) + static_cast<size_t>(j0) * ld, ld, G.data() + ma + static_cast<size_t>(j0) * ld,
                       ld);
+        for (int j = j0; j < j0 + q; ++j)
+          std::copy(Ub.data() + static_cast<size_t>(j) * ma, Ub.data() + static_cast<size_t>(j + 1) * ma,
+                    G.data() + static_cast<size_t>(j) * ld);
       }
     }
 
@@ -336,5 +334,6 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
         report_location(5, c - 1);
       }
     }
+    if (c1 <= neq && min_top[c1] < c1) window.push_back(Packed{c0, c1, T, ld, std::move(G)});
   }
 }
