@@ -72,7 +72,8 @@ TEST_F(SkylineConsoleTest, PanelFactorisationGivesTheHandSolutionWithOneAndEight
     for (const auto& [node, value] : u) EXPECT_NEAR(value, eps * (node - 1), 1e-9) << "node " << node;
     EXPECT_EQ((job_file("job.msg") + job_file("job.err")).find("Warning: "), std::string::npos)
         << job_file("job.msg") << job_file("job.err");
-    tables[k] = out.substr(out.find("Output data for request: DISPLACEMENTS"));
+    const size_t at = out.find("Output data for request: DISPLACEMENTS");
+    tables[k] = out.substr(at, out.find("\n\n", at) - at);  // the table without the log's end time
   }
   EXPECT_EQ(tables[0], tables[1]) << "the thread count must not change the figures";
 }
