@@ -194,7 +194,19 @@ int ZKSkyLineMatrix::factorisation_panel_width() const {
   if (symmetry == 0 || neq < 256) return 0;
   const double average = static_cast<double>(profile_size) / neq;
   if (average < 24.0) return 0;
-  return average < 96.0 ? 64 : 128;
+  // A few tall columns would make every panel dense down from their tops: take the
+  // narrower panel, or none, when the packed panels exceed the profile three times.
+  for (int w = average < 96.0 ? 64 : 128; w >= 64; w -= 64) {
+    double packed = 0;
+    for (int c0 = 1; c0 <= neq; c0 += w) {
+      const int c1 = std::min(neq + 1, c0 + w);
+      int T = c0;
+      for (int c = c0; c < c1; ++c) T = std::min(T, c - static_cast<int>(column_height(c)));
+      packed += static_cast<double>(c1 - T) * (c1 - c0);
+    }
+    if (packed <= 3.0 * (static_cast<double>(profile_size) + neq)) return w;
+  }
+  return 0;
 }
 
 void ZKSkyLineMatrix::factorise_by_panels(int W) {

@@ -245,6 +245,18 @@ TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
   EXPECT_EQ(big.factorisation_panel_width(), 128);
   EXPECT_EQ(small.factorisation_panel_width(), 0);
   EXPECT_EQ(narrow.factorisation_panel_width(), 0);
+  // One column in 128 reaching row 1, the others 30 high: panels would be dense.
+  ZKSkyLineMatrix spikes;
+  {
+    ZKElementEquations el;
+    for (int c = 2; c <= 3000; ++c) {
+      const int e[2] = {c % 128 == 0 ? 1 : std::max(1, c - 30), c};
+      el.add(e, 2);
+    }
+    spikes.set_matrix_symmetry(1);
+    spikes.set_up_profile(3000, 3000, el);
+  }
+  EXPECT_EQ(spikes.factorisation_panel_width(), 0);
   big.set_matrix_symmetry(0);
   EXPECT_EQ(big.factorisation_panel_width(), 0) << "unsymmetric: column by column";
   ZKSkyLineMatrix K;
