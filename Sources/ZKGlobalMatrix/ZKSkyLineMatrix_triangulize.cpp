@@ -140,7 +140,8 @@ void ZKSkyLineMatrix::unify_matrix() {
 // copied into a dense buffer of the rows T .. c1-1 (zeros above each column's top), so
 // that the Crout sums split into dense products:
 //  - rows T .. c0-1 (finished equations): a forward solution with the unit upper
-//    factor of those rows, block row by block row (GEMM, then TRSM on the block);
+//    factor of those rows, panel by earlier panel (GEMM, then TRSM on its diagonal
+//    block); finished panels are kept packed while later columns reach their rows;
 //  - rows and diagonal of the panel: minus (D^-1 G)^T G of the rows above (GEMM);
 //  - inside the panel: the same two steps by sub-blocks of 16 columns, then the
 //    scalar Crout of the sub-block with the pivot checks.
