@@ -312,6 +312,7 @@ SkylineResult skyline(const Model& m, int threads) {
     for (int i = 1; i <= m.neq; ++i)
       r.max_diff = std::max(r.max_diff, std::fabs(K.diagonal_entry(i) - ref_diag[i - 1]) / std::fabs(ref_diag[i - 1]));
     if (t != 1) continue;
+    if (threads == 1) r.factorT = r.factor1;
     ZKGlobalVector x;
     r.solve = best_of([&] {
       x.set_vector(m.neq, m.neq);
@@ -387,6 +388,7 @@ CholmodResult cholmod(const Model& m, int threads) {
       cholmod_sdmult(A, 0, minus, one, x, r, &c);
       res.residual = cholmod_norm_dense(r, 2, &c) / cholmod_norm_dense(b, 2, &c);
       cholmod_free_dense(&r, &c);
+      if (threads == 1) res.factorT = f;
     } else {
       res.factorT = f;
     }
