@@ -1,13 +1,27 @@
-// Assembly plus skyline factorisation and solution of a 2D Laplace FE matrix (four-node
-// elements on an nx x ny grid, one edge fixed), numbered along the long side (a wide
-// profile) or renumbered by Sloan's method, next to CHOLMOD on the same matrix.
-// Counter "ratio_vs_cholmod": skyline time / CHOLMOD time (analyse, factorise, solve;
-// single-threaded BLAS).
-#include <benchmark/benchmark.h>
+// The skyline solver next to CHOLMOD on the same matrices: a plane frame (3 dofs per
+// node), a 3D frame (6 dofs) and a 2-dof plane-stress grid, each numbered by Sloan's
+// method as the engine does. Stages timed separately on both sides: set-up with
+// assembly (skyline: profile and element assembly; CHOLMOD: triplet to column form and
+// the analysis with its ordering), factorisation, and one solution; wall and CPU time.
+// The skyline is factorised by columns (the reference) and by panels, with one thread
+// and with the engine's thread count; CHOLMOD with one BLAS thread and with that many.
+// GFLOP/s of the skyline is the flop count of its profile over the wall time, shown
+// next to the rate of a single-thread DGEMM. Each time is the fastest of three runs.
+//
+// Usage: Bench_SkylineSolve [threads (default 8)] [case-name filter]
+#include <cblas.h>
+#include <omp.h>
 #include <suitesparse/cholmod.h>
+#include <time.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -19,129 +33,435 @@ extern "C" void openblas_set_num_threads(int);
 
 namespace {
 
-struct Problem {
-  int nx, ny, nodes;
+double wall_now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + 1e-9 * t.tv_nsec;
+}
+double cpu_now() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + 1e-9 * t.tv_nsec;
+}
+struct Time {
+  double wall = 0, cpu = 0;
+};
+Time timed(const std::function<void()>& f) {
+  const double w = wall_now(), c = cpu_now();
+  f();
+  return {wall_now() - w, cpu_now() - c};
+}
+
+// ---- models: nodes, elements with their node lists, one element matrix per kind ----
+
+struct Model {
+  std::string name;
+  int dofs = 0;  // per node
+  int nodes = 0;
+  std::vector<char> fixed;  // per node (1-based)
   ZKNodeGraphInput graph;
-  std::vector<int> eq;  // equation of each node (0: fixed)
+  std::vector<int> kind;  // element matrix index per element
+  std::vector<RM> matrices;
+  std::vector<int> eq;  // first equation - 1 of each node's dofs, -1 fixed
   int neq = 0;
 };
 
-Problem make_problem(int nx, int ny) {
-  Problem p{nx, ny, (nx + 1) * (ny + 1), {}, {}, 0};
-  auto id = [&](int i, int j) { return j * (nx + 1) + i + 1; };  // along the long side first
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) p.graph.elements.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)});
-  return p;
-}
-
-void number(Problem& p, bool renumber) {
-  ZKSkyLineMatrix order;
-  int optimize = renumber ? ZK_OPTIMIZE_SLOAN : 0;
-  if (renumber) order.renumber_nodes(optimize, p.nodes, p.graph);
-  p.eq.assign(p.nodes + 1, 0);
-  p.neq = 0;
-  for (int k = 1; k <= p.nodes; ++k) {
-    const int node = order.node_in_numbering_order(optimize, p.nodes, k);
-    if ((node - 1) % (p.nx + 1) != 0) p.eq[node] = ++p.neq;  // the edge i = 0 is fixed
-  }
-}
-
-// Bilinear Laplace element matrix of a unit square.
-RM element_matrix() {
-  const double k[16] = {4, -1, -2, -1, -1, 4, -1, -2, -2, -1, 4, -1, -1, -2, -1, 4};
-  RM K(4, 4);
-  for (int r = 1; r <= 4; ++r)
-    for (int c = 1; c <= 4; ++c) K(r, c) = k[(r - 1) * 4 + c - 1] / 6.0;
+RM rotate(const RM& k, const std::vector<std::vector<double>>& R, int nd) {
+  // K = T^T k T, T block diagonal of R (3 x 3 blocks; nd = 3 plane or 6 space dofs/node).
+  const int n = k.rows();
+  std::vector<double> T(n * n, 0.0);
+  const int b = static_cast<int>(R.size());
+  for (int blk = 0; blk < n / b; ++blk)
+    for (int i = 0; i < b; ++i)
+      for (int j = 0; j < b; ++j) T[(blk * b + i) * n + blk * b + j] = R[i][j];
+  (void)nd;
+  RM K(n, n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double s = 0;
+      for (int a = 0; a < n; ++a)
+        for (int c = 0; c < n; ++c) s += T[a * n + i] * k(a + 1, c + 1) * T[c * n + j];
+      K(i + 1, j + 1) = s;
+    }
   return K;
 }
 
-double skyline_run(const Problem& p, ZKGlobalVector& x) {
-  const auto t0 = std::chrono::steady_clock::now();
-  ZKElementEquations el;
-  for (const auto& e : p.graph.elements) {
-    const int eqs[4] = {p.eq[e[0]], p.eq[e[1]], p.eq[e[2]], p.eq[e[3]]};
-    el.add(eqs, 4);
-  }
-  ZKSkyLineMatrix K;
-  K.set_up_profile(p.neq, p.neq, el);
-  K.zero();
-  const RM Ke = element_matrix();
-  for (size_t e = 0; e < el.count(); ++e) K.add_element_equations_matrix(el.equations.data() + el.starts[e], 4, Ke);
-  K.triangulize();
-  x.set_vector(p.neq, p.neq);
-  for (int i = 1; i <= p.neq; ++i) x(i) = 1.0;
-  double out = 0;
-  K.back_substitute(x, out, 0, 0, 0);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+RM plane_beam(double L, bool vertical) {
+  const double EA = 1e3, EI = 1.0;
+  RM k(6, 6);
+  for (int i = 1; i <= 6; ++i)
+    for (int j = 1; j <= 6; ++j) k(i, j) = 0;
+  const double a = EA / L, b = 12 * EI / (L * L * L), c = 6 * EI / (L * L), d = 4 * EI / L, e = 2 * EI / L;
+  const double v[6][6] = {{a, 0, 0, -a, 0, 0},  {0, b, c, 0, -b, c},  {0, c, d, 0, -c, e},
+                          {-a, 0, 0, a, 0, 0},  {0, -b, -c, 0, b, -c}, {0, c, e, 0, -c, d}};
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) k(i + 1, j + 1) = v[i][j];
+  if (!vertical) return k;
+  return rotate(k, {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, 3);
 }
 
-double cholmod_run(const Problem& p) {
-  // One BLAS thread, like the skyline: threaded BLAS on a shared machine distorts the ratio.
-  openblas_set_num_threads(1);
-  cholmod_common c;
-  cholmod_start(&c);
-  c.print = 0;
-  const RM Ke = element_matrix();
-  cholmod_triplet* T = cholmod_allocate_triplet(p.neq, p.neq, p.graph.elements.size() * 10, 1, CHOLMOD_REAL, &c);
-  auto* ti = static_cast<int*>(T->i);
-  auto* tj = static_cast<int*>(T->j);
-  auto* tx = static_cast<double*>(T->x);
-  for (const auto& e : p.graph.elements)
-    for (int a = 0; a < 4; ++a)
-      for (int b = 0; b < 4; ++b) {
-        const int r = p.eq[e[a]], s = p.eq[e[b]];
-        if (r == 0 || s == 0 || r > s) continue;  // upper triangle
-        ti[T->nnz] = r - 1;
-        tj[T->nnz] = s - 1;
-        tx[T->nnz] = Ke(a + 1, b + 1);
-        ++T->nnz;
+RM space_beam(double L, int axis) {
+  const double EA = 1e3, GJ = 0.8, EIy = 1.0, EIz = 1.5;
+  RM k(12, 12);
+  for (int i = 1; i <= 12; ++i)
+    for (int j = 1; j <= 12; ++j) k(i, j) = 0;
+  auto put = [&](int i, int j, double x) {
+    k(i + 1, j + 1) += x;
+    if (i != j) k(j + 1, i + 1) += x;
+  };
+  put(0, 0, EA / L), put(6, 6, EA / L), put(0, 6, -EA / L);
+  put(3, 3, GJ / L), put(9, 9, GJ / L), put(3, 9, -GJ / L);
+  // v, theta_z (EIz) and w, theta_y (EIy, opposite coupling signs)
+  const double L2 = L * L, L3 = L2 * L;
+  for (int pass = 0; pass < 2; ++pass) {
+    const double EI = pass == 0 ? EIz : EIy, s = pass == 0 ? 1.0 : -1.0;
+    const int v1 = pass == 0 ? 1 : 2, t1 = pass == 0 ? 5 : 4, v2 = v1 + 6, t2 = t1 + 6;
+    put(v1, v1, 12 * EI / L3), put(v2, v2, 12 * EI / L3), put(v1, v2, -12 * EI / L3);
+    put(v1, t1, s * 6 * EI / L2), put(v1, t2, s * 6 * EI / L2);
+    put(v2, t1, -s * 6 * EI / L2), put(v2, t2, -s * 6 * EI / L2);
+    put(t1, t1, 4 * EI / L), put(t2, t2, 4 * EI / L), put(t1, t2, 2 * EI / L);
+  }
+  // local axes (rows: e1 along the member, e2, e3) for members along X, Y, Z
+  const std::vector<std::vector<double>> R[3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                                 {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+                                                 {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}};
+  return rotate(k, R[axis], 6);
+}
+
+// Bilinear plane-stress square of unit side, E = 1, nu = 0.3, 2 x 2 Gauss points;
+// dofs (u, v) of nodes (0,0), (1,0), (1,1), (0,1).
+RM plane_quad() {
+  const double nu = 0.3, f = 1.0 / (1 - nu * nu);
+  const double C[3][3] = {{f, f * nu, 0}, {f * nu, f, 0}, {0, 0, f * (1 - nu) / 2}};
+  const double xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1}, g = 1.0 / std::sqrt(3.0);
+  RM K(8, 8);
+  for (int i = 1; i <= 8; ++i)
+    for (int j = 1; j <= 8; ++j) K(i, j) = 0;
+  for (double gx : {-g, g})
+    for (double gy : {-g, g}) {
+      double B[3][8] = {};
+      for (int a = 0; a < 4; ++a) {
+        const double dx = 0.25 * xi[a] * (1 + eta[a] * gy) * 2, dy = 0.25 * eta[a] * (1 + xi[a] * gx) * 2;  // J = 1/2
+        B[0][2 * a] = dx, B[1][2 * a + 1] = dy, B[2][2 * a] = dy, B[2][2 * a + 1] = dx;
       }
-  const auto t0 = std::chrono::steady_clock::now();
-  cholmod_sparse* A = cholmod_triplet_to_sparse(T, T->nnz, &c);
-  cholmod_dense* b = cholmod_ones(p.neq, 1, CHOLMOD_REAL, &c);
-  cholmod_factor* L = cholmod_analyze(A, &c);
-  cholmod_factorize(A, L, &c);
-  cholmod_dense* x = cholmod_solve(CHOLMOD_A, L, b, &c);
-  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  cholmod_free_dense(&x, &c);
-  cholmod_free_dense(&b, &c);
-  cholmod_free_factor(&L, &c);
-  cholmod_free_sparse(&A, &c);
-  cholmod_free_triplet(&T, &c);
-  cholmod_finish(&c);
-  return t;
+      for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+          double s = 0;
+          for (int p = 0; p < 3; ++p)
+            for (int q = 0; q < 3; ++q) s += B[p][i] * C[p][q] * B[q][j];
+          K(i + 1, j + 1) += s * 0.25;  // det J
+        }
+    }
+  return K;
 }
 
-// Args: ny (nx = 4 ny), renumber flag.
-void BM_SkylineAssembleFactorSolve(benchmark::State& state) {
-  std::ostringstream sink;  // the profile statistics
-  ZKZeltoStreams::zkout1_ptr = &sink;
-  ZKZeltoStreams::use_out2 = 0;
-  Problem p = make_problem(4 * static_cast<int>(state.range(0)), static_cast<int>(state.range(0)));
-  number(p, state.range(1) != 0);
-  double skyline = 0;
-  for (auto _ : state) {
-    ZKGlobalVector x;
-    const double t = skyline_run(p, x);
-    skyline += t;
-    state.SetIterationTime(t);
-    benchmark::DoNotOptimize(x(1));
+// bays x storeys of unit beams, the base fixed.
+Model plane_frame(int bays, int storeys) {
+  Model m;
+  m.name = "plane frame " + std::to_string(bays) + "x" + std::to_string(storeys);
+  m.dofs = 3;
+  m.nodes = (bays + 1) * (storeys + 1);
+  m.fixed.assign(m.nodes + 1, 0);
+  auto id = [&](int i, int s) { return s * (bays + 1) + i + 1; };
+  for (int i = 0; i <= bays; ++i) m.fixed[id(i, 0)] = 1;
+  m.matrices = {plane_beam(1.0, false), plane_beam(1.0, true)};
+  for (int s = 0; s <= storeys; ++s)
+    for (int i = 0; i <= bays; ++i) {
+      if (i < bays && s > 0) m.graph.elements.push_back({id(i, s), id(i + 1, s)}), m.kind.push_back(0);
+      if (s < storeys) m.graph.elements.push_back({id(i, s), id(i, s + 1)}), m.kind.push_back(1);
+    }
+  return m;
+}
+
+// nx x ny columns per storey, beams both ways, the base fixed.
+Model space_frame(int nx, int ny, int storeys) {
+  Model m;
+  m.name = "3D frame " + std::to_string(nx) + "x" + std::to_string(ny) + "x" + std::to_string(storeys);
+  m.dofs = 6;
+  m.nodes = nx * ny * (storeys + 1);
+  m.fixed.assign(m.nodes + 1, 0);
+  auto id = [&](int i, int j, int s) { return (s * ny + j) * nx + i + 1; };
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j) m.fixed[id(i, j, 0)] = 1;
+  m.matrices = {space_beam(1.0, 0), space_beam(1.0, 1), space_beam(1.0, 2)};
+  for (int s = 0; s <= storeys; ++s)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        if (s > 0 && i + 1 < nx) m.graph.elements.push_back({id(i, j, s), id(i + 1, j, s)}), m.kind.push_back(0);
+        if (s > 0 && j + 1 < ny) m.graph.elements.push_back({id(i, j, s), id(i, j + 1, s)}), m.kind.push_back(1);
+        if (s < storeys) m.graph.elements.push_back({id(i, j, s), id(i, j, s + 1)}), m.kind.push_back(2);
+      }
+  return m;
+}
+
+// nx x ny unit squares, the edge x = 0 fixed.
+Model plane_grid(int nx, int ny) {
+  Model m;
+  m.name = "plane grid " + std::to_string(nx) + "x" + std::to_string(ny);
+  m.dofs = 2;
+  m.nodes = (nx + 1) * (ny + 1);
+  m.fixed.assign(m.nodes + 1, 0);
+  auto id = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+  for (int j = 0; j <= ny; ++j) m.fixed[id(0, j)] = 1;
+  m.matrices = {plane_quad()};
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      m.graph.elements.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)}), m.kind.push_back(0);
+  return m;
+}
+
+void number(Model& m) {
+  ZKSkyLineMatrix order;
+  int optimize = ZK_OPTIMIZE_SLOAN;
+  order.renumber_nodes(optimize, m.nodes, m.graph);
+  m.eq.assign(m.nodes + 1, -1);
+  m.neq = 0;
+  for (int k = 1; k <= m.nodes; ++k) {
+    const int node = order.node_in_numbering_order(optimize, m.nodes, k);
+    if (!m.fixed[node]) m.eq[node] = m.neq, m.neq += m.dofs;
   }
-  const double cholmod = cholmod_run(p);
-  state.counters["equations"] = p.neq;
-  state.counters["ratio_vs_cholmod"] = skyline / static_cast<double>(state.iterations()) / cholmod;
+}
+
+std::vector<int> element_equations(const Model& m, size_t e) {
+  std::vector<int> eqs;
+  for (int node : m.graph.elements[e])
+    for (int k = 1; k <= m.dofs; ++k) eqs.push_back(m.eq[node] < 0 ? 0 : m.eq[node] + k);
+  return eqs;
+}
+
+std::vector<double> rhs(int n) {
+  std::vector<double> b(n);
+  for (int i = 0; i < n; ++i) b[i] = std::sin(0.1 * i) + 0.3;
+  return b;
+}
+
+// ---- skyline ----
+
+struct SkylineResult {
+  Time setup, factor_columns, factor1, factorT, solve;
+  unsigned long long profile = 0;
+  double flops = 0, residual = 0, max_diff = 0;
+  int width = 0;
+};
+
+// Flops of the Crout sums over the profile: 2 per product of the column updates and
+// of the pivot reduction.
+double profile_flops(ZKSkyLineMatrix& K) {
+  const int n = K.get_number_of_dofs();
+  double f = 0;
+  for (int c = 2; c <= n; ++c) {
+    const long long h = static_cast<long long>(K.column_height(c)), top = c - h;
+    for (int r = static_cast<int>(top) + 1; r < c; ++r) f += std::min<long long>(K.column_height(r), r - top);
+    f += h;
+  }
+  return 2 * f;
+}
+
+void assemble(const Model& m, ZKSkyLineMatrix& K) {
+  ZKElementEquations el;
+  for (size_t e = 0; e < m.graph.elements.size(); ++e) {
+    const std::vector<int> eqs = element_equations(m, e);
+    el.add(eqs.data(), static_cast<int>(eqs.size()));
+  }
+  K.set_up_profile(m.neq, m.neq, el);
+  K.zero();
+  for (size_t e = 0; e < el.count(); ++e)
+    K.add_element_equations_matrix(el.equations.data() + el.starts[e], static_cast<int>(el.starts[e + 1] - el.starts[e]),
+                                   m.matrices[m.kind[e]]);
+}
+
+// The fastest of three runs: the machine is shared.
+constexpr int kRepeats = 3;
+Time best_of(const std::function<Time()>& f) {
+  Time best{1e30, 0};
+  for (int k = 0; k < kRepeats; ++k) {
+    const Time t = f();
+    if (t.wall < best.wall) best = t;
+  }
+  return best;
+}
+
+SkylineResult skyline(const Model& m, int threads) {
+  SkylineResult r;
+  const std::vector<double> b = rhs(m.neq);
+  ZKSkyLineMatrix A;
+  r.setup = best_of([&] {
+    ZKSkyLineMatrix K;
+    return timed([&] { assemble(m, K); });
+  });
+  assemble(m, A);
+  r.profile = A.get_profile_size();
+  r.flops = profile_flops(A);
+  r.width = A.factorisation_panel_width();
+  std::vector<double> ref_diag;
+  omp_set_num_threads(1);
+  r.factor_columns = best_of([&] {
+    ZKSkyLineMatrix K(A);
+    const Time t = timed([&] { K.factorise_by_columns(); });
+    if (ref_diag.empty())
+      for (int i = 1; i <= m.neq; ++i) ref_diag.push_back(K.diagonal_entry(i));
+    return t;
+  });
+  for (int t : {1, threads}) {
+    ZKSkyLineMatrix K;
+    omp_set_num_threads(t);
+    (t == 1 ? r.factor1 : r.factorT) = best_of([&] {
+      K = A;
+      return timed([&] { K.triangulize(); });
+    });
+    for (int i = 1; i <= m.neq; ++i)
+      r.max_diff = std::max(r.max_diff, std::fabs(K.diagonal_entry(i) - ref_diag[i - 1]) / std::fabs(ref_diag[i - 1]));
+    if (t != 1) continue;
+    if (threads == 1) r.factorT = r.factor1;
+    ZKGlobalVector x;
+    r.solve = best_of([&] {
+      x.set_vector(m.neq, m.neq);
+      for (int i = 1; i <= m.neq; ++i) x(i) = b[i - 1];
+      double out = 0;
+      return timed([&] { K.back_substitute(x, out, 0, 0, 0); });
+    });
+    // relative residual |b - A x| / |b|
+    ZKGlobalVector y;
+    y.set_vector(m.neq, m.neq);
+    A.multiply_by_vector(x, y, std::max(1, A.calculate_half_bandwidth()));
+    double num = 0, den = 0;
+    for (int i = 1; i <= m.neq; ++i) num += (b[i - 1] - y(i)) * (b[i - 1] - y(i)), den += b[i - 1] * b[i - 1];
+    r.residual = std::sqrt(num / den);
+  }
+  omp_set_num_threads(1);
+  return r;
+}
+
+// ---- CHOLMOD ----
+
+struct CholmodResult {
+  Time setup, factor1, factorT, solve;
+  double residual = 0;
+};
+
+CholmodResult cholmod(const Model& m, int threads) {
+  CholmodResult res;
+  const std::vector<double> bv = rhs(m.neq);
+  for (int t : {1, threads}) {
+    openblas_set_num_threads(t);
+    omp_set_num_threads(t);  // CHOLMOD's own loops
+    cholmod_common c;
+    cholmod_start(&c);
+    c.print = 0;
+    cholmod_sparse* A = nullptr;
+    cholmod_factor* L = nullptr;
+    const Time setup = timed([&] {
+      size_t nnz = 0;
+      for (size_t e = 0; e < m.graph.elements.size(); ++e) nnz += m.matrices[m.kind[e]].rows() * m.matrices[m.kind[e]].rows();
+      cholmod_triplet* T = cholmod_allocate_triplet(m.neq, m.neq, nnz, 1, CHOLMOD_REAL, &c);
+      auto* ti = static_cast<int*>(T->i);
+      auto* tj = static_cast<int*>(T->j);
+      auto* tx = static_cast<double*>(T->x);
+      for (size_t e = 0; e < m.graph.elements.size(); ++e) {
+        const std::vector<int> eqs = element_equations(m, e);
+        const RM& Ke = m.matrices[m.kind[e]];
+        for (size_t a = 0; a < eqs.size(); ++a)
+          for (size_t bb = 0; bb < eqs.size(); ++bb) {
+            const int r = eqs[a], s = eqs[bb];
+            if (r == 0 || s == 0 || r > s) continue;  // upper triangle
+            ti[T->nnz] = r - 1, tj[T->nnz] = s - 1, tx[T->nnz] = Ke(int(a) + 1, int(bb) + 1);
+            ++T->nnz;
+          }
+      }
+      A = cholmod_triplet_to_sparse(T, T->nnz, &c);
+      cholmod_free_triplet(&T, &c);
+      L = cholmod_analyze(A, &c);
+    });
+    const Time f = best_of([&] { return timed([&] { cholmod_factorize(A, L, &c); }); });
+    cholmod_dense* b = cholmod_zeros(m.neq, 1, CHOLMOD_REAL, &c);
+    std::copy(bv.begin(), bv.end(), static_cast<double*>(b->x));
+    cholmod_dense* x = nullptr;
+    const Time s = best_of([&] {
+      cholmod_free_dense(&x, &c);
+      return timed([&] { x = cholmod_solve(CHOLMOD_A, L, b, &c); });
+    });
+    if (t == 1) {
+      res.setup = setup, res.factor1 = f, res.solve = s;
+      // r = b - A x
+      double one[2] = {1, 0}, minus[2] = {-1, 0};
+      cholmod_dense* r = cholmod_copy_dense(b, &c);
+      cholmod_sdmult(A, 0, minus, one, x, r, &c);
+      res.residual = cholmod_norm_dense(r, 2, &c) / cholmod_norm_dense(b, 2, &c);
+      cholmod_free_dense(&r, &c);
+      if (threads == 1) res.factorT = f;
+    } else {
+      res.factorT = f;
+    }
+    cholmod_free_dense(&x, &c);
+    cholmod_free_dense(&b, &c);
+    cholmod_free_factor(&L, &c);
+    cholmod_free_sparse(&A, &c);
+    cholmod_finish(&c);
+  }
+  openblas_set_num_threads(1);
+  omp_set_num_threads(1);
+  return res;
+}
+
+double dgemm_rate() {
+  openblas_set_num_threads(1);
+  const int n = 1024;
+  std::vector<double> a(n * n, 1.0), b(n * n, 0.5), c(n * n, 0.0);
+  cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, n, n, n, 1.0, a.data(), n, b.data(), n, 0.0, c.data(), n);
+  double best = 1e30;
+  for (int k = 0; k < 3; ++k) {
+    const Time t = timed([&] {
+      cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, n, n, n, 1.0, a.data(), n, b.data(), n, 0.0, c.data(), n);
+    });
+    best = std::min(best, t.wall);
+  }
+  return 2.0 * n * n * n / best / 1e9;
 }
 
 }  // namespace
 
-// 112 x 448 grid: about 50k equations; 224 x 896: about 200k (renumbered only: the
-// long-side numbering of that grid needs a profile of 1.4 GB).
-BENCHMARK(BM_SkylineAssembleFactorSolve)
-    ->Args({112, 0})
-    ->Args({112, 1})
-    ->Args({224, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+int main(int argc, char** argv) {
+  const int threads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+  const std::string filter = argc > 2 ? argv[2] : "";
+  std::ostringstream sink;  // the profile statistics
+  std::ostream* saved_out = ZKZeltoStreams::zkout1_ptr;
+  const int saved_use = ZKZeltoStreams::use_out2;
+  ZKZeltoStreams::zkout1_ptr = &sink;
+  ZKZeltoStreams::use_out2 = 0;
 
-BENCHMARK_MAIN();
+  const double gemm = dgemm_rate();
+  std::printf("single-thread DGEMM (n = 1024): %.1f GFLOP/s; T = %d threads; times in ms, wall (cpu)\n", gemm, threads);
+  std::printf(
+      "%-24s %6s %9s %8s | %-5s %14s %14s %14s %14s %8s %5s %5s | %14s %14s %14s %14s | %6s %6s\n", "case", "neq",
+      "profile", "Gflop", "panel", "set-up+asm", "by columns", "panels 1 thr", "panels T thr", "solve", "GF/s1",
+      "GF/sT", "chol set-up", "chol fact 1", "chol fact T", "chol solve", "f+s/1", "f+s/T");
+  std::vector<Model> models;
+  for (auto bs : {std::pair{20, 50}, std::pair{30, 75}, std::pair{41, 100}}) models.push_back(plane_frame(bs.first, bs.second));
+  for (auto s : {std::tuple{5, 5, 10}, std::tuple{8, 8, 20}, std::tuple{11, 11, 30}})
+    models.push_back(space_frame(std::get<0>(s), std::get<1>(s), std::get<2>(s)));
+  for (auto g : {std::pair{100, 25}, std::pair{200, 50}, std::pair{316, 79}}) models.push_back(plane_grid(g.first, g.second));
+  auto ms = [](const Time& t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f (%.1f)", 1e3 * t.wall, 1e3 * t.cpu);
+    return std::string(buf);
+  };
+  for (Model& m : models) {
+    if (!filter.empty() && m.name.find(filter) == std::string::npos) continue;
+    number(m);
+    const SkylineResult s = skyline(m, threads);
+    const CholmodResult c = cholmod(m, threads);
+    std::printf("%-24s %6d %9llu %8.2f | %5d %14s %14s %14s %14s %8.1f %5.1f %5.1f | %14s %14s %14s %14s | %6.2f %6.2f\n",
+                m.name.c_str(), m.neq, s.profile, s.flops / 1e9, s.width, ms(s.setup).c_str(), ms(s.factor_columns).c_str(),
+                ms(s.factor1).c_str(), ms(s.factorT).c_str(), 1e3 * s.solve.wall, s.flops / s.factor1.wall / 1e9,
+                s.flops / s.factorT.wall / 1e9, ms(c.setup).c_str(), ms(c.factor1).c_str(), ms(c.factorT).c_str(),
+                ms(c.solve).c_str(), (s.factor1.wall + s.solve.wall) / (c.factor1.wall + c.solve.wall),
+                (s.factorT.wall + s.solve.wall) / (c.factorT.wall + c.solve.wall));
+    std::printf("%-24s residual skyline %.1e, CHOLMOD %.1e; pivots by panels vs by columns, max rel. diff %.1e\n", "",
+                s.residual, c.residual, s.max_diff);
+    std::fflush(stdout);
+  }
+  // The statistics stream dies with main: put the streams back before it goes.
+  ZKZeltoStreams::zkout1_ptr = saved_out;
+  ZKZeltoStreams::use_out2 = saved_use;
+  return 0;
+}

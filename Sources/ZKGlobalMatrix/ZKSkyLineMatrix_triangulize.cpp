@@ -1,6 +1,11 @@
 // Active-column Crout factorisation of the skyline matrix (L D L^T symmetric, L D U
-// unsymmetric), with the pivot warnings 701-705, and the diagonal scaling.
+// unsymmetric), with the pivot warnings 701-705, column by column or (symmetric) by
+// panels of columns, and the diagonal scaling.
+#include <cblas.h>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
@@ -56,6 +61,15 @@ void ZKSkyLineMatrix::triangulize() {
   const int neq = number_of_dofs;
   report_task(5, "Triangulization", 1, neq, 1);
   if (matrix_unify) unify_matrix();
+  if (const int w = factorisation_panel_width(); w > 0)
+    factorise_by_panels(w);
+  else
+    factorise_by_columns();
+  report_task(5, "Triangulization", 0, 0, 0);
+}
+
+void ZKSkyLineMatrix::factorise_by_columns() {
+  const int neq = number_of_dofs;
   double* U = zk_one_based(upper_profile.GetData());
   double* Lw = zk_one_based(lower_profile_ptr->GetData());
   double* D = zk_one_based(diagonal.GetData());
@@ -86,7 +100,6 @@ void ZKSkyLineMatrix::triangulize() {
     if (std::fabs(D[c]) > ZK_GM_TINY) D[c] = 1.0 / D[c];
     report_location(5, c - 1);
   }
-  report_task(5, "Triangulization", 0, 0, 0);
 }
 
 void ZKSkyLineMatrix::unify_matrix() {
@@ -118,5 +131,222 @@ void ZKSkyLineMatrix::unify_matrix() {
         lower_profile(p + t) *= unify_factors(j);  // row j of S A
       }
     }
+  }
+}
+
+// ---- factorisation by panels of columns ----
+//
+// Columns c0 .. c1-1 form a panel; T is the topmost row of its columns. The panel is
+// copied into a dense buffer of the rows T .. c1-1 (zeros above each column's top), so
+// that the Crout sums split into dense products:
+//  - rows T .. c0-1 (finished equations): a forward solution with the unit upper
+//    factor of those rows, panel by earlier panel (GEMM, then TRSM on its diagonal
+//    block); finished panels are kept packed while later columns reach their rows;
+//  - rows and diagonal of the panel: minus (D^-1 G)^T G of the rows above (GEMM);
+//  - inside the panel: the same two steps by sub-blocks of 16 columns, then the
+//    scalar Crout of the sub-block with the pivot checks.
+// The panel's columns are split into chunks of 16 columns whose products are formed
+// by the same calls whatever thread forms them, so the factors do not depend on the
+// thread count.
+
+namespace {
+
+constexpr int kChunk = 16;
+
+extern "C" int openblas_get_num_threads() __attribute__((weak));
+extern "C" void openblas_set_num_threads(int) __attribute__((weak));
+
+// The mathematics library runs single-threaded while our threads share the products.
+struct SingleThreadedBlas {
+  int saved = 1;
+  SingleThreadedBlas() {
+    if (openblas_get_num_threads != nullptr && openblas_set_num_threads != nullptr) {
+      saved = openblas_get_num_threads();
+      if (saved > 1) openblas_set_num_threads(1);
+    }
+  }
+  ~SingleThreadedBlas() {
+    if (saved > 1) openblas_set_num_threads(saved);
+  }
+  SingleThreadedBlas(const SingleThreadedBlas&) = delete;
+  SingleThreadedBlas& operator=(const SingleThreadedBlas&) = delete;
+};
+
+// C(m x n) := C - A^T B, column-major, A k x m, B k x n.
+inline void gemm_tn_minus(int m, int n, int k, const double* A, size_t lda, const double* B, size_t ldb, double* C,
+                          size_t ldc) {
+  if (m <= 0 || n <= 0 || k <= 0) return;
+  cblas_dgemm(CblasColMajor, CblasTrans, CblasNoTrans, m, n, k, -1.0, A, static_cast<int>(lda), B,
+              static_cast<int>(ldb), 1.0, C, static_cast<int>(ldc));
+}
+
+// B(m x n) := U^-T B with the unit upper triangle of U (m x m).
+inline void trsm_unit_upper_t(int m, int n, const double* U, size_t ldu, double* B, size_t ldb) {
+  if (m <= 0 || n <= 0) return;
+  cblas_dtrsm(CblasColMajor, CblasLeft, CblasUpper, CblasTrans, CblasUnit, m, n, 1.0, U, static_cast<int>(ldu), B,
+              static_cast<int>(ldb));
+}
+
+}  // namespace
+
+int ZKSkyLineMatrix::factorisation_panel_width() const {
+  // Small or narrow profiles: the dense products cost more than they save.
+  const int neq = number_of_dofs;
+  if (symmetry == 0 || neq < 256) return 0;
+  const double average = static_cast<double>(profile_size) / neq;
+  if (average < 24.0) return 0;
+  // A few tall columns would make every panel dense down from their tops: take the
+  // narrower panel, or none, when the packed panels exceed the profile three times.
+  for (int w = average < 96.0 ? 64 : 128; w >= 64; w -= 64) {
+    double packed = 0;
+    for (int c0 = 1; c0 <= neq; c0 += w) {
+      const int c1 = std::min(neq + 1, c0 + w);
+      int T = c0;
+      for (int c = c0; c < c1; ++c) T = std::min(T, c - static_cast<int>(column_height(c)));
+      packed += static_cast<double>(c1 - T) * (c1 - c0);
+    }
+    if (packed <= 3.0 * (static_cast<double>(profile_size) + neq)) return w;
+  }
+  return 0;
+}
+
+void ZKSkyLineMatrix::factorise_by_panels(int W) {
+  const int neq = number_of_dofs;
+  if (W < kChunk || W % kChunk != 0 || symmetry == 0) return factorise_by_columns();
+  double* U = zk_one_based(upper_profile.GetData());
+  double* D = zk_one_based(diagonal.GetData());
+  auto height = [&](int j) { return static_cast<int>(column_height(j)); };
+  auto top = [&](int j) { return j - height(j); };
+  // Position of entry (k, j), k < j, in the upper profile.
+  auto at = [&](int k, int j) { return column_address(j) - static_cast<unsigned long long>(j - k) + 1; };
+  // Finished panels stay packed while a later column reaches their rows: a window that
+  // slides with the profile. min_top[c] = the topmost row of the columns c .. neq.
+  struct Packed {
+    int c0, c1, T;
+    size_t ld;
+    std::vector<double> data;  // rows T .. c1-1 of columns c0 .. c1-1, U above the diagonal
+  };
+  std::vector<Packed> window;
+  std::vector<std::vector<double>> spare;
+  std::vector<int> min_top(neq + 2, neq + 1);
+  for (int c = neq; c >= 1; --c) min_top[c] = std::min(min_top[c + 1], top(c));
+  SingleThreadedBlas single;
+  std::vector<double> Ub, S, unreduced(W), zero_sum(W);
+  std::vector<int> chunk_top;
+  for (int c0 = 1; c0 <= neq; c0 += W) {
+    const int c1 = std::min(neq + 1, c0 + W), mp = c1 - c0, chunks = (mp + kChunk - 1) / kChunk;
+    size_t gone = 0;
+    while (gone < window.size() && window[gone].c1 <= min_top[c0]) spare.push_back(std::move(window[gone++].data));
+    window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(gone));
+    int T = c0;
+    for (int c = c0; c < c1; ++c) T = std::min(T, top(c));
+    const int ma = c0 - T;
+    const size_t ld = static_cast<size_t>(ma) + mp;
+    for (int j = 0; j < mp; ++j) {
+      const int c = c0 + j;
+      unreduced[j] = D[c];
+      zero_sum[j] = height(c) >= 2 && std::fabs(D[c]) <= ZK_GM_TINY ? dasum(height(c) - 1, U + at(top(c), c), 1) : 0.0;
+    }
+    chunk_top.assign(chunks, c0);
+    for (int j = 0; j < mp; ++j) chunk_top[j / kChunk] = std::min(chunk_top[j / kChunk], std::max(top(c0 + j), T));
+    std::vector<double> G;
+    if (!spare.empty()) G = std::move(spare.back()), spare.pop_back();
+    G.resize(ld * mp);
+    if (Ub.size() < static_cast<size_t>(ma) * mp) Ub.resize(static_cast<size_t>(ma) * mp);
+    // First stored panel that holds rows from T on.
+    size_t first = 0;
+    while (first < window.size() && window[first].c1 <= T) ++first;
+    const double work = static_cast<double>(ma) * ma * mp;
+
+#pragma omp parallel if (work > 1.0e7)
+    {
+      // Rows above the panel, chunk by chunk: forward solution with the stored panels
+      // (GEMM with the rows above each block, TRSM with its diagonal block), then D^-1 G
+      // into the profile.
+#pragma omp for schedule(dynamic, 1)
+      for (int k = 0; k < chunks; ++k) {
+        const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = chunk_top[k];
+        double* g = G.data() + static_cast<size_t>(j0) * ld;
+        for (int j = j0; j < j0 + q; ++j) {
+          const int c = c0 + j, t = top(c);
+          double* col = G.data() + static_cast<size_t>(j) * ld;
+          std::fill(col, col + ld, 0.0);
+          if (c > t) std::copy(U + at(t, c), U + at(t, c) + (c - t), col + (t - T));
+          col[ma + j] = D[c];
+        }
+        for (size_t b = first; b < window.size(); ++b) {
+          const Packed& pb = window[b];
+          const int s = std::max(pb.c0, T), e = pb.c1;
+          if (e <= tk) continue;
+          const int s1 = std::max(s, tk), k0 = std::max(tk, pb.T);
+          const double* p = pb.data.data() + static_cast<size_t>(s1 - pb.c0) * pb.ld;
+          if (s1 > k0) gemm_tn_minus(e - s1, q, s1 - k0, p + (k0 - pb.T), pb.ld, g + (k0 - T), ld, g + (s1 - T), ld);
+          trsm_unit_upper_t(e - s1, q, p + (s1 - pb.T), pb.ld, g + (s1 - T), ld);
+        }
+        for (int j = j0; j < j0 + q; ++j) {
+          const int c = c0 + j, t = std::max(top(c), T);
+          const double* gc = G.data() + static_cast<size_t>(j) * ld;
+          double* uc = Ub.data() + static_cast<size_t>(j) * ma;
+          const int i0 = std::min(tk, c0) - T;
+          std::fill(uc, uc + i0, 0.0);
+          for (int i = i0; i < ma; ++i) uc[i] = D[T + i] * gc[i];
+          if (c0 > t) std::copy(uc + (t - T), uc + ma, U + at(t, c));
+        }
+      }
+      // Panel rows and diagonal: minus (D^-1 G)^T G of the rows above; then the chunk's
+      // rows above hold D^-1 G, the stored form.
+#pragma omp for schedule(dynamic, 1)
+      for (int k = 0; k < chunks; ++k) {
+        const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = std::min(chunk_top[k], c0);
+        gemm_tn_minus(j0 + q, q, c0 - tk, Ub.data() + (tk - T), static_cast<size_t>(ma),
+                      G.data() + (tk - T) + static_cast<size_t>(j0) * ld, ld, G.data() + ma + static_cast<size_t>(j0) * ld,
+                      ld);
+        for (int j = j0; j < j0 + q; ++j)
+          std::copy(Ub.data() + static_cast<size_t>(j) * ma, Ub.data() + static_cast<size_t>(j + 1) * ma,
+                    G.data() + static_cast<size_t>(j) * ld);
+      }
+    }
+
+    // Inside the panel, by sub-blocks of the chunk width, on the thread of the call.
+    double* Wp = G.data() + ma;  // entry (i, j) at Wp[i + j * ld], i, j panel indices
+    if (S.size() < static_cast<size_t>(mp) * kChunk) S.resize(static_cast<size_t>(mp) * kChunk);
+    for (int k = 0; k < chunks; ++k) {
+      const int j0 = k * kChunk, q = std::min(kChunk, mp - j0);
+      double* w = Wp + static_cast<size_t>(j0) * ld;
+      if (j0 > 0) {
+        trsm_unit_upper_t(j0, q, Wp, ld, w, ld);
+        for (int j = 0; j < q; ++j)
+          for (int i = 0; i < j0; ++i) S[i + static_cast<size_t>(j) * j0] = D[c0 + i] * w[i + j * ld];
+        gemm_tn_minus(q, q, j0, S.data(), static_cast<size_t>(j0), w, ld, w + j0, ld);
+        for (int j = 0; j < q; ++j)
+          for (int i = 0; i < j0; ++i) w[i + j * ld] = S[i + static_cast<size_t>(j) * j0];
+      }
+      for (int j = j0; j < j0 + q; ++j) {
+        const int c = c0 + j, hc = height(c);
+        double* col = Wp + static_cast<size_t>(j) * ld;
+        double d = col[j];
+        if (hc >= 1) {
+          for (int i = j0 + 1; i < j; ++i) {
+            const double* ci = Wp + static_cast<size_t>(i) * ld;
+            double sum = 0.0;
+            for (int r = j0; r < i; ++r) sum += ci[r] * col[r];
+            col[i] -= sum;
+          }
+          for (int i = j0; i < j; ++i) {
+            const double x = D[c0 + i] * col[i];
+            d -= x * col[i];
+            col[i] = x;
+          }
+          check_pivot(c, unreduced[j], d, zero_sum[j], static_cast<unsigned long long>(hc));
+        } else {
+          d = unreduced[j];
+        }
+        D[c] = std::fabs(d) > ZK_GM_TINY ? 1.0 / d : d;
+        const int t = std::max(top(c), c0);
+        if (c > t) std::copy(col + (t - c0), col + j, U + at(t, c));
+        report_location(5, c - 1);
+      }
+    }
+    if (c1 <= neq && min_top[c1] < c1) window.push_back(Packed{c0, c1, T, ld, std::move(G)});
   }
 }

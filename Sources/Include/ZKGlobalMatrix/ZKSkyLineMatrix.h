@@ -66,6 +66,14 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // Pivot reduction of one column (see triangulize).
   void reduce_column(double* lower, double* upper, const double* diag, unsigned long long n, double& d);
 
+  // The factorisation step of triangulize, without its report and scaling: column by
+  // column, or (symmetric matrices) by panels of panel_width columns, a multiple of 16,
+  // whose updates are dense products, threaded over a partition fixed by the profile.
+  // factorisation_panel_width gives the width triangulize uses, 0 for column by column.
+  void factorise_by_columns();
+  void factorise_by_panels(int panel_width);
+  int factorisation_panel_width() const;
+
   unsigned long long get_profile_size() const { return profile_size; }
   unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }
   unsigned long long column_height(int j) const { return column_address(j) - column_address(j - 1); }

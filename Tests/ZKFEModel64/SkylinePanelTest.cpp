@@ -1,0 +1,271 @@
+// Skyline factorisation by panels against the column-by-column factorisation: factors,
+// solutions and pivot warnings agree to round-off on a table of profiles (uniform band,
+// ragged profile with zero columns, short columns, indefinite, singular); the factors do
+// not depend on the thread count, bit for bit.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKUtils/ZKStream.h"
+
+namespace {
+
+struct Streams {
+  std::ostringstream out, err;
+  std::ostream* saved_out = ZKZeltoStreams::zkout1_ptr;
+  std::ostream* saved_err = ZKZeltoStreams::zkerr_ptr;
+  int saved_use = ZKZeltoStreams::use_out2;
+  Streams() {
+    ZKZeltoStreams::zkout1_ptr = &out;
+    ZKZeltoStreams::zkerr_ptr = &err;
+    ZKZeltoStreams::use_out2 = 0;
+    ZKZeltoStreams::msgs_count.RemoveAll();
+  }
+  ~Streams() {
+    ZKZeltoStreams::zkout1_ptr = saved_out;
+    ZKZeltoStreams::zkerr_ptr = saved_err;
+    ZKZeltoStreams::use_out2 = saved_use;
+  }
+};
+
+enum Kind { kSpd, kIndefinite, kZeroPivots };
+
+struct PanelCase {
+  const char* name;
+  int n;
+  int max_height;   // column heights drawn from [min_height, max_height]
+  int min_height;
+  double zero_columns;  // share of columns of height 0
+  Kind kind;
+  unsigned seed;
+};
+
+// Equations of the planted pivots (1-based): the indefinite case gives the pivots of
+// kNegative[] the unreduced value 1e-4; the singular case gives p, p+1 the block [1 1; 1 1] (d(p+1)
+// = 1 - 1 = 0 exactly, 704) and the column p+5 a zero diagonal coupled only to row p+1,
+// whose zero pivot leaves it at 0 exactly (704 and 705).
+constexpr int kNegative[] = {150, 333, 517, 600};
+constexpr int kSingular = 260;  // p
+
+// A random symmetric skyline matrix; diagonally dominant unless a pivot is planted.
+void make(ZKSkyLineMatrix& K, const PanelCase& pc) {
+  std::mt19937 rng(pc.seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0), unit(0.0, 1.0);
+  std::uniform_int_distribution<int> hd(pc.min_height, pc.max_height);
+  const int n = pc.n;
+  std::vector<int> top(n + 1);
+  ZKElementEquations el;
+  for (int c = 1; c <= n; ++c) {
+    const int h = unit(rng) < pc.zero_columns ? 0 : std::min(c - 1, hd(rng));
+    top[c] = c - h;
+    if (h > 0) {
+      const int e[2] = {top[c], c};
+      el.add(e, 2);
+    }
+  }
+  if (pc.kind == kZeroPivots) {  // the planted columns keep a profile reaching far up
+    for (int c : {kSingular, kSingular + 1}) top[c] = std::min(top[c], c - 40);
+    top[kSingular + 5] = kSingular + 1;
+    for (int c : {kSingular, kSingular + 1, kSingular + 5}) {
+      const int e[2] = {top[c], c};
+      el.add(e, 2);
+    }
+  }
+  K.set_matrix_symmetry(1);
+  K.set_up_profile(n, n, el);
+  K.zero();
+  int hint = 0;
+  std::vector<double> row_sum(n + 1, 0.0);
+  for (int c = 2; c <= n; ++c)
+    for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) {
+      const double a = u(rng);
+      K(r, c, hint) = a;
+      row_sum[r] += std::fabs(a);
+      row_sum[c] += std::fabs(a);
+    }
+  for (int c = 1; c <= n; ++c) K(c, c, hint) = 1.0 + row_sum[c];
+  if (pc.kind == kIndefinite)
+    for (int c : kNegative) K(c, c, hint) = 1e-4;  // d = 1e-4 - sum g^2/d < 0
+  if (pc.kind == kZeroPivots) {
+    const int p = kSingular, q = p + 5;
+    for (int c : {p, p + 1, q}) {
+      for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) K(r, c, hint) = 0.0;
+      for (int j = c + 1; j <= n; ++j)
+        if (c >= j - static_cast<int>(K.column_height(j))) K(c, j, hint) = 0.0;
+    }
+    K(p, p, hint) = 1.0;
+    K(p + 1, p + 1, hint) = 1.0;
+    K(p, p + 1, hint) = 1.0;
+    K(q, q, hint) = 0.0;
+    K(p + 1, q, hint) = 5.0;
+  }
+}
+
+// Diagonal then the upper profile, column by column.
+std::vector<double> factors(ZKSkyLineMatrix& K) {
+  std::vector<double> f;
+  int hint = 0;
+  const int n = static_cast<int>(K.get_number_of_dofs());
+  for (int c = 1; c <= n; ++c) f.push_back(K.diagonal_entry(c));
+  for (int c = 2; c <= n; ++c)
+    for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) f.push_back(K.value(r, c, hint));
+  return f;
+}
+
+std::vector<double> solve(ZKSkyLineMatrix& K) {
+  const int n = static_cast<int>(K.get_number_of_dofs());
+  ZKGlobalVector b;
+  b.set_vector(n, n);
+  for (int i = 1; i <= n; ++i) b(i) = std::sin(0.37 * i) + 0.5;
+  double out = 0;
+  K.back_substitute(b, out, 0, 0, 0);
+  std::vector<double> x(n);
+  for (int i = 1; i <= n; ++i) x[i - 1] = b(i);
+  return x;
+}
+
+struct Factorised {
+  std::vector<double> factors, solution;
+  std::string warnings;
+};
+
+// panel_width 0: column by column.
+Factorised run(const PanelCase& pc, int panel_width, int threads) {
+  Streams s;
+  ZKSkyLineMatrix K;
+  make(K, pc);
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  if (panel_width == 0)
+    K.factorise_by_columns();
+  else
+    K.factorise_by_panels(panel_width);
+  omp_set_num_threads(saved);
+  Factorised r{factors(K), solve(K), s.err.str()};
+  return r;
+}
+
+const std::vector<PanelCase> kCases = {
+    {"uniform band", 700, 200, 200, 0.0, kSpd, 1},
+    {"ragged profile with zero columns", 900, 320, 0, 0.1, kSpd, 2},
+    {"short columns", 500, 30, 5, 0.0, kSpd, 3},
+    {"indefinite", 640, 260, 60, 0.02, kIndefinite, 4},
+    {"singular", 560, 150, 20, 0.0, kZeroPivots, 5},
+};
+
+class SkylinePanels : public ::testing::TestWithParam<PanelCase> {};
+
+// Differences of the order of round-off only: the factors of these well-scaled
+// matrices are below 1e3 in magnitude, so 1e-10 relative leaves room for the
+// reordered sums and nothing for a wrong term.
+TEST_P(SkylinePanels, AgreeWithColumnByColumnToRoundOff) {
+  const PanelCase& pc = GetParam();
+  const Factorised ref = run(pc, 0, 1);
+  for (int w : {16, 64, 128}) {
+    const Factorised got = run(pc, w, 4);
+    ASSERT_EQ(got.factors.size(), ref.factors.size());
+    double worst = 0;
+    for (size_t i = 0; i < ref.factors.size(); ++i)
+      worst = std::max(worst, std::fabs(got.factors[i] - ref.factors[i]) / std::max(1.0, std::fabs(ref.factors[i])));
+    EXPECT_LT(worst, 1e-10) << pc.name << " width " << w;
+    double xmax = 0, dx = 0;
+    for (size_t i = 0; i < ref.solution.size(); ++i) {
+      xmax = std::max(xmax, std::fabs(ref.solution[i]));
+      dx = std::max(dx, std::fabs(got.solution[i] - ref.solution[i]));
+    }
+    EXPECT_LT(dx, 1e-9 * std::max(1.0, xmax)) << pc.name << " width " << w;
+    EXPECT_EQ(got.warnings, ref.warnings) << pc.name << " width " << w;
+  }
+  if (pc.kind == kSpd) EXPECT_EQ(ref.warnings, "") << pc.name;
+}
+
+TEST_P(SkylinePanels, OneAndEightThreadsGiveTheSameBits) {
+  const PanelCase& pc = GetParam();
+  for (int w : {64, 128}) {
+    const Factorised one = run(pc, w, 1), eight = run(pc, w, 8);
+    ASSERT_EQ(one.factors.size(), eight.factors.size());
+    EXPECT_EQ(std::memcmp(one.factors.data(), eight.factors.data(), one.factors.size() * sizeof(double)), 0)
+        << pc.name << " width " << w;
+    EXPECT_EQ(std::memcmp(one.solution.data(), eight.solution.data(), one.solution.size() * sizeof(double)), 0)
+        << pc.name << " width " << w;
+    EXPECT_EQ(one.warnings, eight.warnings);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, SkylinePanels, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PanelCase>& info) {
+                           std::string s = info.param.name;
+                           std::replace(s.begin(), s.end(), ' ', '_');
+                           return s;
+                         });
+
+// The planted pivots give their warnings whichever way the matrix is factorised.
+TEST(SkylinePanelWarnings, PlantedPivotsWarnInBothFactorisations) {
+  for (int w : {0, 64}) {
+    const Factorised neg = run(kCases[3], w, 2);
+    // The first planted pivot: every earlier pivot is positive, so d = 1e-4 - sum g^2/d
+    // is negative; all of them grow far beyond 100 times their 1e-4.
+    EXPECT_NE(neg.warnings.find("Sign of diagonal changed when reducing equation: " + std::to_string(kNegative[0]) + ","),
+              std::string::npos)
+        << "width " << w << "\n" << neg.warnings;
+    for (int c : kNegative)
+      EXPECT_NE(neg.warnings.find("more than 100 times) during reduction of equation: " + std::to_string(c) + ","),
+                std::string::npos)
+          << "width " << w << " equation " << c << "\n"
+          << neg.warnings;
+    const Factorised sing = run(kCases[4], w, 2);
+    const std::string p1 = std::to_string(kSingular + 1), q = std::to_string(kSingular + 5);
+    EXPECT_NE(sing.warnings.find("Reduced diagonal is zero for equation: " + p1 + ","), std::string::npos) << sing.warnings;
+    EXPECT_NE(sing.warnings.find("Reduced diagonal is zero for equation: " + q + ","), std::string::npos) << sing.warnings;
+    EXPECT_NE(sing.warnings.find("Rank failure for zero unreduced diagonal in equation: " + q + ","), std::string::npos)
+        << sing.warnings;
+    // Zero pivots stay un-inverted: entry 0 of the diagonal.
+    EXPECT_EQ(sing.factors[kSingular], 0.0);
+    EXPECT_EQ(sing.factors[kSingular + 4], 0.0);
+  }
+}
+
+// triangulize takes panels for large symmetric profiles and columns otherwise, with
+// the same result.
+TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
+  Streams s;
+  ZKSkyLineMatrix big, small, narrow;
+  make(big, kCases[0]);
+  make(small, {"small", 200, 100, 100, 0.0, kSpd, 9});
+  make(narrow, {"narrow", 2000, 10, 10, 0.0, kSpd, 9});
+  EXPECT_EQ(big.factorisation_panel_width(), 128);
+  EXPECT_EQ(small.factorisation_panel_width(), 0);
+  EXPECT_EQ(narrow.factorisation_panel_width(), 0);
+  // One column in 128 reaching row 1, the others 30 high: panels would be dense.
+  ZKSkyLineMatrix spikes;
+  {
+    ZKElementEquations el;
+    for (int c = 2; c <= 3000; ++c) {
+      const int e[2] = {c % 128 == 0 ? 1 : std::max(1, c - 30), c};
+      el.add(e, 2);
+    }
+    spikes.set_matrix_symmetry(1);
+    spikes.set_up_profile(3000, 3000, el);
+  }
+  EXPECT_EQ(spikes.factorisation_panel_width(), 0);
+  big.set_matrix_symmetry(0);
+  EXPECT_EQ(big.factorisation_panel_width(), 0) << "unsymmetric: column by column";
+  ZKSkyLineMatrix K;
+  make(K, kCases[1]);
+  K.triangulize();
+  const std::vector<double> f = factors(K);
+  const Factorised ref = run(kCases[1], 0, 1);
+  ASSERT_EQ(f.size(), ref.factors.size());
+  for (size_t i = 0; i < f.size(); ++i) ASSERT_NEAR(f[i], ref.factors[i], 1e-10 * std::max(1.0, std::fabs(f[i]))) << i;
+}
+
+}  // namespace
