@@ -13,6 +13,7 @@
 #include "ClassLib/ClassLib.h"
 #include "Project/MvMaterials.h"
 #include "Project/MvProjectDocument.h"
+#include "Project/MvResults.h"
 
 class Mv_Results_Analysis;
 
@@ -137,6 +138,26 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // The z maximum of the model extent (get_model_extent).
   double get_model_top();
 
+  // ---- analysis list and result collection ----
+  // The string id of a kind's name, -1 for another; files below version 15 name the
+  // pushover kinds 30332..30347.
+  int get_analysis_name_id(int kind) const;
+  // Appends the analysis and its empty results; false when a pushover analysis with these
+  // fields is listed already.
+  bool add_analysis(int direction, int eccentricity, int load_pattern, const char* key, int name_id);
+  // Adds every enabled analysis that is not listed yet, in kind order, the static last.
+  void build_analyses_list();
+  // Appends the monitor's series of a data item's component (1-based) to out, every step
+  // values apart (0: the frequency of saved steps) from index 1; without out returns the
+  // monitor's own series. Null when the monitor, item or component is missing.
+  Mv_RealSeries* read_monitor_series(int monitor, const char* name, int component, Mv_RealSeries* out, int step,
+                                     int zero_fill, int nan_to_zero);
+  // Reads the results of the analysis just run into its results object, which is emptied
+  // first.
+  void collect_analysis_results(const Mv_Analysis_Information& analysis);
+  Mv_Results_Analysis* get_current_results() const;
+  ZKOutputMonitor* get_engine_monitor(int monitor) override;
+
   // ---- services (batch defaults) ----
   virtual bool is_batch_mode() const { return true; }
   virtual bool is_analysis_running() const { return false; }
@@ -163,6 +184,22 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual void clear_analysis_text_documents() {}
   virtual void on_project_replaced() {}
   virtual void renew_engine_model() {}
+  // The analysis items of the navigation tree and the pages that show results.
+  virtual void insert_analysis_item(int kind, const CString& name) {
+    (void)kind;
+    (void)name;
+  }
+  virtual void set_analysis_item_state(int kind, int state) {
+    (void)kind;
+    (void)state;
+  }
+  virtual void refresh_result_pages() {}
+  // The mesh node / element at a position of the mesh lists; false past the end or for
+  // an object of another class.
+  virtual bool get_mesh_node_record(int index, int& id, int& support);
+  virtual bool get_mesh_element_record(int index, int& id, int& group, int& short_beam);
+  // The control node of new results (the mesh's top master node), -1 without a mesh.
+  virtual int get_control_node_id() { return -1; }
   // The save dialog: the chosen name, false when cancelled.
   virtual bool prompt_file_name(CString& name, int replace);
   virtual CString program_folder() const;

@@ -78,6 +78,8 @@ const StringEntry PROJECT_STRINGS[] = {
     {30992, "fb"},
     {30993, "eta"},
     {30994, "fbh"},
+    {30612, "Some elements have no material assigned"},
+    {30749, "Element group ID"},
     {30928, "Error: No material selected in absolute vertical reinforcements ID:"},
     {30929, "Error: Position of absolute vertical reinforcements is out of range ID:"},
 };
