@@ -48,6 +48,11 @@ class Mv_Building_Standard {
   double get_reinforcement_coefficient(const Mv_ReinforcementBarData* longitudinal,
                                        const Mv_ReinforcementBarData* transverse) const;
 
+  // Loads the column of the annex from folder + "/Database/building_standards.csv":
+  // 1 when the column exists and the table has one row per key (then name := annex),
+  // else 0 with the standard unchanged. Unless quiet, the changes go to the change log.
+  int load_from_csv(const CString& folder, const CString& annex, int quiet);
+
   // The project-file record, gated by the project-file version.
   virtual void Serialize(CArchive& ar);
 

@@ -34,6 +34,7 @@ Mv_Topology_Wall* Mv_ProjectDocument::find_wall(int id) const {
 }
 
 Mv_Material_Reinforcement* Mv_ProjectDocument::find_reinforcement_material(int) { return nullptr; }
+bool Mv_ProjectDocument::is_infilled_masonry(int) { return false; }
 int32_t* Mv_ProjectDocument::find_mesh_node_selection(int) { return nullptr; }
 int32_t* Mv_ProjectDocument::find_mesh_element_selection(int) { return nullptr; }
 bool Mv_ProjectDocument::get_mesh_node_level(int, double&) { return false; }

@@ -12,6 +12,8 @@
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvBuildingStandard.h"
+#include "Project/MvProductDataBase.h"
+#include "Project/MvSeismicParameters.h"
 
 class ZKOutputMonitor;
 class Mv_Material_Reinforcement;
@@ -57,6 +59,11 @@ class Mv_ProjectDocument {
   Mv_Analyses_Settings analyses_settings;
   Mv_ObjectList analyses;  // Mv_Analysis_Information
   Mv_Building_Standard building_standard;
+  Mv_AnalysisParameters analysis_parameters;
+  Mv_SeismicParameters seismic_parameters;
+  Mv_Product_DataBase product_database;
+  Mv_ObjectList ceilings;       // Mv_Topology_Ceiling
+  Mv_ObjectList ceiling_loads;  // Mv_CeilingLoad
   Mv_ObjectList walls;    // Mv_Topology_Wall
   Mv_ObjectList windows;  // Mv_Topology_Window
   int32_t selected_mesh_id = -1;
@@ -68,6 +75,8 @@ class Mv_ProjectDocument {
   // ---- what the records ask of the rest of the program ----
   // The reinforcement material with that id, none for -1 or an unknown id.
   virtual Mv_Material_Reinforcement* find_reinforcement_material(int id);
+  // Whether the material of that id is a plain masonry with its "Infilled masonry" flag set.
+  virtual bool is_infilled_masonry(int material_id);
   // The selection flag of the mesh node / element with that id, none when it is missing.
   virtual int32_t* find_mesh_node_selection(int id);
   virtual int32_t* find_mesh_element_selection(int id);

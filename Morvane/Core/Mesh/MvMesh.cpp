@@ -1,0 +1,233 @@
+#include "Mesh/MvMesh.h"
+
+#include <cmath>
+
+#include "Project/MvArchiveText.h"
+#include "Project/MvDorsellDoc.h"
+#include "ZKUtils/utility.h"
+
+ZK_IMPLEMENT_OBJECT(Mv_Mesh_Object, ZKObject, 2)
+ZK_IMPLEMENT_OBJECT(Mv_Mesh_Node, Mv_Mesh_Object, 1)
+ZK_IMPLEMENT_OBJECT(Mv_Mesh_Element, Mv_Mesh_Object, 3)
+ZK_IMPLEMENT_OBJECT(Mv_Mesh_Geometry, Mv_Mesh_Object, 1)
+ZK_IMPLEMENT_OBJECT(Mv_Mesh_NodeLoad, Mv_Mesh_Object, 1)
+ZK_IMPLEMENT_OBJECT(Mv_Mesh_RigidLink, Mv_Mesh_Object, 2)
+
+namespace {
+
+template <class T>
+void serialize_value(CArchive& ar, T& value) {
+  if (ar.IsStoring())
+    ar << value;
+  else
+    ar >> value;
+}
+
+// The project-file version that gates a record: the newest when writing.
+int32_t file_version(const CArchive& ar) {
+  return ar.IsStoring() ? MV_PROJECT_FILE_VERSION : Mv_ProjectDocument::project_file_version();
+}
+
+// The schema number of a class in the archive: its own when writing.
+int class_schema(const CArchive& ar, const CRuntimeClass* record) {
+  if (ar.IsStoring()) return static_cast<int>(record->m_wSchema);
+  const int schema = ZKObject::get_archive_version_id(record);
+  if (schema < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  return schema;
+}
+
+Mv_Mesh_Node* find_node(Mv_Mesh_Node*& cache, int id) {
+  if (cache != nullptr && cache->id == id) return cache;
+  cache = nullptr;
+  CDorsellDoc* doc = CDorsellDoc::get_document();
+  if (doc == nullptr) return nullptr;
+  const int n = doc->mesh_nodes.GetSize();
+  for (int i = 0; i < n; ++i) {
+    Mv_Mesh_Node* node = mv_list_at<Mv_Mesh_Node>(doc->mesh_nodes, i);
+    if (node != nullptr && node->id == id) {
+      cache = node;
+      break;
+    }
+  }
+  return cache;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+
+Mv_Mesh_Object& Mv_Mesh_Object::operator=(const Mv_Mesh_Object& src) {
+  if (&src == this) return *this;
+  ZKObject::operator=(src);
+  id = src.id;
+  flag = src.flag;
+  name = src.name;
+  reference = src.reference;
+  visible = src.visible;
+  return *this;
+}
+
+void Mv_Mesh_Object::Serialize(CArchive& ar) {
+  ZKObject::Serialize(ar);
+  mv_serialize_text(ar, name);
+  serialize_value(ar, id);
+  serialize_value(ar, reference);
+  if (ar.IsLoading()) {
+    flag = 0;
+    visible = 1;
+  }
+}
+
+Mv_Mesh_Node& Mv_Mesh_Node::operator=(const Mv_Mesh_Node& src) {
+  if (&src == this) return *this;
+  Mv_Mesh_Object::operator=(src);
+  x = src.x;
+  y = src.y;
+  z = src.z;
+  support = src.support;
+  return *this;
+}
+
+void Mv_Mesh_Node::Serialize(CArchive& ar) {
+  Mv_Mesh_Object::Serialize(ar);
+  serialize_value(ar, x);
+  serialize_value(ar, y);
+  serialize_value(ar, z);
+  if (file_version(ar) > 10)
+    serialize_value(ar, support);
+  else
+    support = 0;
+}
+
+Mv_Mesh_Element& Mv_Mesh_Element::operator=(const Mv_Mesh_Element& src) {
+  if (&src == this) return *this;
+  Mv_Mesh_Object::operator=(src);
+  node_i = src.node_i;
+  node_j = src.node_j;
+  geometry_id = src.geometry_id;
+  source_id = src.source_id;
+  short_beam = src.short_beam;
+  node_i_cache = src.node_i_cache;
+  node_j_cache = src.node_j_cache;
+  return *this;
+}
+
+void Mv_Mesh_Element::Serialize(CArchive& ar) {
+  Mv_Mesh_Object::Serialize(ar);
+  const int v = class_schema(ar, GetThisClass());
+  serialize_value(ar, node_i);
+  serialize_value(ar, node_j);
+  serialize_value(ar, geometry_id);
+  if (v > 1)
+    serialize_value(ar, source_id);
+  else
+    source_id = -1;
+  if (v > 2)
+    serialize_value(ar, short_beam);
+  else
+    short_beam = 0;
+  if (ar.IsLoading()) node_i_cache = node_j_cache = nullptr;
+}
+
+Mv_Mesh_Node* Mv_Mesh_Element::get_node_i() { return find_node(node_i_cache, node_i); }
+Mv_Mesh_Node* Mv_Mesh_Element::get_node_j() { return find_node(node_j_cache, node_j); }
+
+Mv_Mesh_Geometry& Mv_Mesh_Geometry::operator=(const Mv_Mesh_Geometry& src) {
+  if (&src == this) return *this;
+  Mv_Mesh_Object::operator=(src);
+  width = src.width;
+  height = src.height;
+  rotation = src.rotation;
+  material_id = src.material_id;
+  kind = src.kind;
+  bar_material_ids = src.bar_material_ids;
+  bar_areas = src.bar_areas;
+  bar_z = src.bar_z;
+  bar_y = src.bar_y;
+  return *this;
+}
+
+void Mv_Mesh_Geometry::Serialize(CArchive& ar) {
+  Mv_Mesh_Object::Serialize(ar);
+  const int32_t p = file_version(ar);
+  if (p > 66) {
+    bar_areas.Serialize(ar);
+    bar_material_ids.Serialize(ar);
+  } else if (ar.IsLoading()) {
+    bar_areas.RemoveAll();
+    bar_material_ids.RemoveAll();
+  }
+  bar_z.Serialize(ar);
+  bar_y.Serialize(ar);
+  serialize_value(ar, width);
+  serialize_value(ar, height);
+  serialize_value(ar, rotation);
+  serialize_value(ar, material_id);
+  serialize_value(ar, kind);
+  if (ar.IsLoading() && p <= 67) {
+    // Two values of older files that are no longer used.
+    int32_t legacy_int = 0;
+    double legacy_value = 0.0;
+    ar >> legacy_int >> legacy_value;
+  }
+}
+
+Mv_Mesh_NodeLoad& Mv_Mesh_NodeLoad::operator=(const Mv_Mesh_NodeLoad& src) {
+  if (&src == this) return *this;
+  Mv_Mesh_Object::operator=(src);
+  node_id = src.node_id;
+  value = src.value;
+  dof = src.dof;
+  return *this;
+}
+
+void Mv_Mesh_NodeLoad::Serialize(CArchive& ar) {
+  Mv_Mesh_Object::Serialize(ar);
+  serialize_value(ar, node_id);
+  serialize_value(ar, value);
+  serialize_value(ar, dof);
+}
+
+Mv_Mesh_RigidLink& Mv_Mesh_RigidLink::operator=(const Mv_Mesh_RigidLink& src) {
+  if (&src == this) return *this;
+  Mv_Mesh_Object::operator=(src);
+  nodes = src.nodes;
+  for (int k = 0; k < 6; ++k) tie[k] = src.tie[k];
+  inverse = src.inverse;
+  master_weights = src.master_weights;
+  return *this;
+}
+
+void Mv_Mesh_RigidLink::Serialize(CArchive& ar) {
+  Mv_Mesh_Object::Serialize(ar);
+  const int v = class_schema(ar, GetThisClass());
+  nodes.Serialize(ar);
+  for (int k = 0; k < 6; ++k) serialize_value(ar, tie[k]);
+  if (v >= 2) {
+    serialize_value(ar, inverse);
+    master_weights.Serialize(ar);
+  } else {
+    inverse = 0;
+    master_weights.RemoveAll();
+  }
+}
+
+// ---------------------------------------------------------------------------------
+
+bool segments_intersect(double a1, double a2, double b1, double b2, double c1, double c2, double d1, double d2,
+                        double& x, double& y) {
+  x = 0.0;
+  y = 0.0;
+  const double det = (d1 - c1) * (b2 - a2) - (d2 - c2) * (b1 - a1);
+  if (std::fabs(det) <= 0.0025) return false;
+  const double r = ((d2 - c2) * (a1 - c1) - (d1 - c1) * (a2 - c2)) / det;
+  const double s = ((b2 - a2) * (a1 - c1) - (b1 - a1) * (a2 - c2)) / det;
+  auto inside = [](double t) {
+    constexpr double lo = -0.0025, hi = 1.0025;
+    return (t >= lo || is_equal(t, lo, 0.0, ZK_RELATIVE_FLOOR)) && (t <= hi || is_equal(t, hi, 0.0, ZK_RELATIVE_FLOOR));
+  };
+  if (!inside(r) || !inside(s)) return false;
+  x = a1 + r * (b1 - a1);
+  y = a2 + r * (b2 - a2);
+  return true;
+}
