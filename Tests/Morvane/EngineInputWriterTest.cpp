@@ -14,6 +14,8 @@
 #include "Analysis/MvEngineInputWriter.h"
 #include "DocumentTestSupport.h"
 #include "Engine/CZeltoWinDoc.h"
+#include "Mesh/MvMesh.h"
+#include "Project/MvCeiling.h"
 
 namespace {
 
@@ -164,6 +166,77 @@ TEST(MvEngineInputWriter, WallFixtureCharacterForCharacter) {
   WallProject p;
   const std::string text = p.write();
   EXPECT_EQ(text, read_fixture("frame_pushover_wall.inp"));
+}
+
+// The same wall entered as the document's mesh objects, ceiling and parameters gives the
+// same text through the document's view of the mesh.
+TEST(MvEngineInputWriter, DocumentMeshGivesTheFixture) {
+  WallProject p;
+  CDorsellDoc& doc = p.doc;
+  for (const Mv_InputNode& n : p.source.nodes) {
+    auto* node = mv_list_append(doc.mesh_nodes, new Mv_Mesh_Node(n.x, n.y, n.z));
+    node->id = n.id;
+    node->support = n.support;
+  }
+  for (const Mv_InputMember& m : p.source.members) {
+    auto* e = mv_list_append(doc.mesh_elements, new Mv_Mesh_Element);
+    e->id = m.id;
+    e->node_i = m.node_i;
+    e->node_j = m.node_j;
+    e->geometry_id = m.geometry_id;
+  }
+  for (const Mv_InputGeometry& g : p.source.geometries) {
+    auto* geometry = mv_list_append(doc.mesh_geometries, new Mv_Mesh_Geometry);
+    geometry->id = g.id;
+    geometry->name = g.name;
+    geometry->width = g.width;
+    geometry->height = g.height;
+    geometry->material_id = g.material_id;
+    geometry->kind = g.kind;
+  }
+  auto* link = mv_list_append(doc.mesh_rigid_links, new Mv_Mesh_RigidLink);
+  for (int id : {5, 3, 4}) link->nodes.Add(id);
+  mv_list_append(doc.node_loads[MV_LOADS_VERTICAL_PUSHOVER], new Mv_Mesh_NodeLoad(3, -200.0, 3));
+  mv_list_append(doc.node_loads[MV_LOADS_VERTICAL_PUSHOVER], new Mv_Mesh_NodeLoad(4, -200.0, 3));
+  mv_list_append(doc.node_loads[MV_LOADS_LATERAL_PATTERN_2], new Mv_Mesh_NodeLoad(5, 1.0, 1));
+  auto* ceiling = mv_list_append(doc.ceilings, new Mv_Topology_Ceiling);
+  ceiling->level = 2.9;
+  ceiling->height = 0.2;
+  for (double x : {0.0, 5.0}) {
+    auto* point = mv_list_append(ceiling->outline, new Mv_Point3D);
+    point->x = x;
+    point->z = 2.9;
+  }
+  Mv_AnalysisParameters& a = doc.analysis_parameters;
+  a.masonry_bending_drift = 0.008;
+  a.masonry_shear_drift = 0.004;
+  a.masonry_damage_drift = 0.003;
+  a.crack_coefficient = 0.5;
+  a.p_d = a.p_f = 1.0;
+  a.load_eccentricity = 0.0;
+  Mv_SeismicParameters& s = doc.seismic_parameters;
+  s.TB = 0.15;
+  s.TC = 0.5;
+  s.TD = 2.0;
+  s.beta0 = 2.5;
+  s.S = 1.2;
+  s.ag = 2.5;
+  s.adg = 1.25;
+  s.damping = 5.0;
+  doc.minimum_relative_step_length = 0.1;
+  doc.maximum_relative_step_length = 10.0;
+  Mv_EngineInputSource source;
+  mv_fill_engine_input_source(doc, source);
+  // What the generator adds.
+  source.master_nodes = {5};
+  source.change_rigid_link_to_element = 0;
+  source.step_length = 0.0005;
+  source.backup_inp_out_files = 1;
+  source.csv_file = "frame_pushover_wall.csv";
+  source.generated_at = p.source.generated_at;
+  CZeltoWinDoc input;
+  ASSERT_TRUE(write_analysis_input(source, p.analysis, input));
+  EXPECT_EQ(input.get_text(), read_fixture("frame_pushover_wall.inp"));
 }
 
 // Master node 5 of a storey whose ceilings span x 0..20 and y 0..12 at eccentricity

@@ -46,3 +46,10 @@ void mv_keep_analysis_texts(int kind, const std::string& project_path, const std
   std::filesystem::copy_file(app->temp_base_name + ".csv", base + suffix,
                              std::filesystem::copy_options::overwrite_existing, error);
 }
+
+bool mv_application_backup(std::string& csv_file) {
+  CDorsellApp* app = get_dorsell_app();
+  if (app == nullptr) return false;
+  csv_file = app->command_line.csv_file;
+  return app->backup_inp_out_files != 0;
+}

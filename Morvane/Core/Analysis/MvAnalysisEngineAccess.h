@@ -14,3 +14,6 @@ ZKOutputMonitor* mv_application_monitor(int monitor);
 // saves them beside the project: "<folder>/<title>_%02d.inp" and the like, folder being the
 // project path without its extension; nothing is saved for an empty title.
 void mv_keep_analysis_texts(int kind, const std::string& project_path, const std::string& title);
+// The "/backupinpoutfiles" switch of the application, with the CSV file name of its command
+// line; false without an application.
+bool mv_application_backup(std::string& csv_file);

@@ -122,6 +122,12 @@ struct Mv_EngineInputSource {
   int get_top_master_node() const;
 };
 
+// Fills the source from the project document: its mesh lists, the ten node-load lists,
+// the ceilings, the assessment and seismic parameters, the vertical load steps and the
+// relative step lengths, and the application's backup switch. The mesh generator adds
+// its options, its master-node list and its infill walls.
+void mv_fill_engine_input_source(CDorsellDoc& doc, Mv_EngineInputSource& source);
+
 // Storey-mass values of a pushover analysis into its pushover parameters.
 void compute_pushover_parameters(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Analysis/MvAnalysisEngineAccess.h"
+#include "Mesh/MvMesh.h"
 #include "Project/MvDorsellDoc.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
@@ -166,16 +167,19 @@ Mv_Results_Analysis* CDorsellDoc::get_current_results() const {
 }
 
 bool CDorsellDoc::get_mesh_node_record(int index, int& id, int& support) {
-  (void)index;
-  (void)id;
-  (void)support;
-  return false;
+  const auto* n = mv_list_at<Mv_Mesh_Node>(mesh_nodes, index);
+  if (n == nullptr) return false;
+  id = n->id;
+  support = n->support;
+  return true;
 }
 
 bool CDorsellDoc::get_mesh_element_record(int index, int& id, int& group, int& short_beam) {
-  (void)index;
-  (void)id;
-  (void)group;
-  (void)short_beam;
-  return false;
+  const auto* e = mv_list_at<Mv_Mesh_Element>(mesh_elements, index);
+  if (e == nullptr) return false;
+  id = e->id;
+  // The writer uses the geometry id as the element group id.
+  group = e->geometry_id;
+  short_beam = e->short_beam;
+  return true;
 }
