@@ -53,3 +53,25 @@ bool mv_application_backup(std::string& csv_file) {
   csv_file = app->command_line.csv_file;
   return app->backup_inp_out_files != 0;
 }
+
+namespace {
+
+CZeltoWinDoc* analysis_document(int kind, int which) {
+  CDorsellApp* app = get_dorsell_app();
+  if (app == nullptr || kind < 1 || kind > MV_ANALYSIS_KINDS || which < 0 || which > 3) return nullptr;
+  return &app->get_engine_documents().analysis_text_documents[which][kind - 1];
+}
+
+}  // namespace
+
+std::string mv_analysis_text(int kind, int which) {
+  CZeltoWinDoc* document = analysis_document(kind, which);
+  return document != nullptr ? document->get_text() : std::string();
+}
+
+void mv_set_analysis_text(int kind, int which, const std::string& text) {
+  if (CZeltoWinDoc* document = analysis_document(kind, which)) {
+    document->set_text(text);
+    document->apply_default_font();
+  }
+}

@@ -17,3 +17,7 @@ void mv_keep_analysis_texts(int kind, const std::string& project_path, const std
 // The "/backupinpoutfiles" switch of the application, with the CSV file name of its command
 // line; false without an application.
 bool mv_application_backup(std::string& csv_file);
+// The text of one of the per-analysis documents (which: 0 input, 1 output, 2 message,
+// 3 error; kind 1..17); empty without an application.
+std::string mv_analysis_text(int kind, int which);
+void mv_set_analysis_text(int kind, int which, const std::string& text);

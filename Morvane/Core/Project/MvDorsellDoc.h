@@ -13,6 +13,7 @@
 #include "ClassLib/ClassLib.h"
 #include "Project/MvMaterials.h"
 #include "Project/MvProjectDocument.h"
+#include "Project/MvProjectFile.h"
 #include "Project/MvResults.h"
 
 class Mv_Results_Analysis;
@@ -137,6 +138,17 @@ class CDorsellDoc : public Mv_ProjectDocument {
 
   // The z maximum of the model extent (get_model_extent).
   double get_model_top();
+
+  // ---- project file ----
+  // The mesh generator's options and counters as the project file keeps them.
+  Mv_MeshGeneratorSection generator_section;
+  // Files older than version 118: the mesh or the results are offered for deletion and
+  // the calculate defaults renewed; the calculate-defaults flag.
+  int adjust_calculate_defaults();
+  // Files older than version 117: materials of different lists that share an id get new ids.
+  int repair_material_ids();
+  // The largest id of the nine material lists, -1 when they are empty.
+  int get_max_material_id() const;
 
   // ---- analysis list and result collection ----
   // The string id of a kind's name, -1 for another; files below version 15 name the
