@@ -11,11 +11,17 @@
 #include <string>
 
 #include "../ZeltoConsole/ConsoleTestSupport.h"
+#include "Analysis/MvAnalysisEngineAccess.h"
 #include "Analysis/MvEngineInputWriter.h"
 #include "DocumentTestSupport.h"
 #include "Engine/CZeltoWinDoc.h"
 #include "Mesh/MvMesh.h"
 #include "Project/MvCeiling.h"
+
+namespace mv_test {
+void* start_test_app();
+void stop_test_app(void* app);
+}  // namespace mv_test
 
 namespace {
 
@@ -512,6 +518,35 @@ TEST(MvEngineInputWriter, MissingMaterialIsReportedAndWrittenAsMinusOne) {
   EXPECT_TRUE(contains(text, "\nELEMENT GROUP ID 2 NAME \"Spandrel\" TYPE 1 MATERIAL -1 GEOMETRY 2\n"));
   ASSERT_EQ(p.doc.messages.size(), 1u);
   EXPECT_EQ(p.doc.messages[0].first, "Some elements have no material assigned. Element group ID 2");
+}
+
+// The run of the analysis list: an analysis with results is left alone, one without is
+// written, run and collected, and runs again next time while it has none (the engine's
+// section materials do not read their input here, so no run gives results yet).
+TEST(MvAnalysisRun, RunsTheAnalysesWithoutResults) {
+  void* app = mv_test::start_test_app();
+  ASSERT_NE(app, nullptr);
+  {
+    WallProject p;
+    p.doc.analysis_types.flags[0] = p.doc.analysis_types.flags[2] = p.doc.analysis_types.flags[3] = 1;
+    p.doc.build_analyses_list();
+    ASSERT_EQ(p.doc.analyses.GetSize(), 2);
+    p.source.node_loads[MV_LOADS_LATERAL_PATTERN_1] = {{5, 1, 0.5}};
+    p.doc.find_results(MV_ANALYSIS_XPOS_EXCPOS_UNI)->current_step = 0;
+    EXPECT_EQ(p.doc.run_pending_analyses(p.source), 1);
+    EXPECT_TRUE(contains(mv_application_input_document()->get_text(), "\nLOAD SIMPLE NODE 5 DOF 1 VALUE 0.5\n"));
+    Mv_Results_Analysis* tri = p.doc.find_results(MV_ANALYSIS_XPOS_EXCPOS_TRI);
+    EXPECT_EQ(tri->current_step, -1);
+    EXPECT_EQ(p.doc.run_pending_analyses(p.source), 1);
+    EXPECT_EQ(p.doc.find_results(MV_ANALYSIS_XPOS_EXCPOS_UNI)->current_step, 0);
+    // Its pattern gone, the triangular analysis is reported and not run.
+    p.doc.batch = false;
+    p.source.node_loads[MV_LOADS_LATERAL_PATTERN_1].clear();
+    EXPECT_EQ(p.doc.run_pending_analyses(p.source), 0);
+    ASSERT_EQ(p.doc.messages.size(), 1u);
+    EXPECT_TRUE(contains(p.doc.messages[0].first, "X+, exc. pos, tri"));
+  }
+  mv_test::stop_test_app(app);
 }
 
 class MvEngineInputConsole : public zk_console_test::ConsoleJobTest {};

@@ -75,3 +75,17 @@ void mv_set_analysis_text(int kind, int which, const std::string& text) {
     document->apply_default_font();
   }
 }
+
+CZeltoWinDoc* mv_application_input_document() {
+  CDorsellApp* app = get_dorsell_app();
+  return app != nullptr ? app->get_input_document() : nullptr;
+}
+
+bool mv_run_application_analysis() {
+  CDorsellApp* app = get_dorsell_app();
+  if (app == nullptr) return false;
+  // A model that ran an analysis is renewed by the first call, which then runs nothing.
+  if (app->model_used == 1) app->run_analysis();
+  app->run_analysis();
+  return true;
+}

@@ -21,3 +21,9 @@ bool mv_application_backup(std::string& csv_file);
 // 3 error; kind 1..17); empty without an application.
 std::string mv_analysis_text(int kind, int which);
 void mv_set_analysis_text(int kind, int which, const std::string& text);
+// The application's engine input document, null without an application.
+class CZeltoWinDoc;
+CZeltoWinDoc* mv_application_input_document();
+// Runs the input document's text in the application's engine (a used model is renewed
+// first); false without an application.
+bool mv_run_application_analysis();

@@ -1,5 +1,8 @@
 // The project's analysis list: the static and up to sixteen pushover analyses that the
 // project enables, each with one empty results object, in kind order.
+#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Analysis/MvEngineInputWriter.h"
+#include "Engine/CZeltoWinDoc.h"
 #include "Project/MvDorsellDoc.h"
 
 int CDorsellDoc::get_analysis_name_id(int kind) const {
@@ -55,4 +58,21 @@ void CDorsellDoc::build_analyses_list() {
     mv_list_append(analysis_results, results);
     insert_analysis_item(k.kind, load_localized_string(k.name_id));
   }
+}
+
+int CDorsellDoc::run_pending_analyses(const Mv_EngineInputSource& source) {
+  CZeltoWinDoc* input = mv_application_input_document();
+  if (input == nullptr) return 0;
+  int run = 0;
+  for (int i = 0; i < analyses.GetSize(); ++i) {
+    auto* analysis = mv_list_at<Mv_Analysis_Information>(analyses, i);
+    if (analysis == nullptr) continue;
+    const Mv_Results_Analysis* results = find_results(analysis->kind);
+    if (results != nullptr && results->current_step != -1) continue;
+    if (!write_analysis_input(source, *analysis, *input)) continue;
+    if (!mv_run_application_analysis()) break;
+    collect_analysis_results(*analysis);
+    ++run;
+  }
+  return run;
 }

@@ -17,6 +17,7 @@
 #include "Project/MvResults.h"
 
 class Mv_Results_Analysis;
+struct Mv_EngineInputSource;
 
 // The material dialog seen by the document: shown modally, true when it ends with OK.
 class Mv_MaterialDialog {
@@ -168,6 +169,11 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // first.
   void collect_analysis_results(const Mv_Analysis_Information& analysis);
   Mv_Results_Analysis* get_current_results() const;
+  // Writes, runs and collects every listed analysis whose results hold no evaluated step
+  // (never run, or failed), in list order; a pushover whose values would be undefined is
+  // reported and skipped. Returns the number of analyses run.
+  int run_pending_analyses(const Mv_EngineInputSource& source);
+
   ZKOutputMonitor* get_engine_monitor(int monitor) override;
 
   // ---- services (batch defaults) ----
