@@ -111,8 +111,8 @@ struct WallProject {
     source.ceilings = {ceiling};
     source.master_nodes = {5};
     source.node_loads[MV_LOADS_VERTICAL_PUSHOVER] = {{3, 3, -200.0}, {4, 3, -200.0}};
-    source.node_loads[MV_LOADS_LATERAL_PATTERN_2] = {{5, 1, 1.0}};
-    source.node_loads[MV_LOADS_LATERAL_PATTERN_1] = {{5, 1, 1.0}};
+    source.node_loads[MV_LOADS_PATTERN_2] = {{5, 1, 1.0}};
+    source.node_loads[MV_LOADS_PATTERN_1] = {{5, 1, 1.0}};
     source.rigid_short_beams = 0;
     source.change_rigid_link_to_element = 0;
     source.step_length = 0.0005;
@@ -174,8 +174,8 @@ TEST(MvEngineInputWriter, WallFixtureCharacterForCharacter) {
   EXPECT_EQ(text, read_fixture("frame_pushover_wall.inp"));
 }
 
-// The same wall entered as the document's mesh objects, ceiling and parameters gives the
-// same text through the document's view of the mesh.
+// The same wall entered as the document's mesh objects, ceiling and parameters, with the
+// generator's master node and options, gives the same text.
 TEST(MvEngineInputWriter, DocumentMeshGivesTheFixture) {
   WallProject p;
   CDorsellDoc& doc = p.doc;
@@ -204,7 +204,7 @@ TEST(MvEngineInputWriter, DocumentMeshGivesTheFixture) {
   for (int id : {5, 3, 4}) link->nodes.Add(id);
   mv_list_append(doc.node_loads[MV_LOADS_VERTICAL_PUSHOVER], new Mv_Mesh_NodeLoad(3, -200.0, 3));
   mv_list_append(doc.node_loads[MV_LOADS_VERTICAL_PUSHOVER], new Mv_Mesh_NodeLoad(4, -200.0, 3));
-  mv_list_append(doc.node_loads[MV_LOADS_LATERAL_PATTERN_2], new Mv_Mesh_NodeLoad(5, 1.0, 1));
+  mv_list_append(doc.node_loads[MV_LOADS_PATTERN_2], new Mv_Mesh_NodeLoad(5, 1.0, 1));
   auto* ceiling = mv_list_append(doc.ceilings, new Mv_Topology_Ceiling);
   ceiling->level = 2.9;
   ceiling->height = 0.2;
@@ -229,14 +229,14 @@ TEST(MvEngineInputWriter, DocumentMeshGivesTheFixture) {
   s.ag = 2.5;
   s.adg = 1.25;
   s.damping = 5.0;
-  doc.minimum_relative_step_length = 0.1;
-  doc.maximum_relative_step_length = 10.0;
+  Mv_Mesh_Generator generator(doc);
+  generator.master_nodes.Add(5);
+  generator.change_rigid_link_to_element = 0;
+  generator.step_length = 0.0005;
+  generator.minimum_relative_step_length = 0.1;
+  generator.maximum_relative_step_length = 10.0;
   Mv_EngineInputSource source;
-  mv_fill_engine_input_source(doc, source);
-  // What the generator adds.
-  source.master_nodes = {5};
-  source.change_rigid_link_to_element = 0;
-  source.step_length = 0.0005;
+  mv_fill_engine_input_source(generator, source);
   source.backup_inp_out_files = 1;
   source.csv_file = "frame_pushover_wall.csv";
   source.generated_at = p.source.generated_at;
@@ -360,7 +360,7 @@ TEST(MvEngineInputWriter, RigidBodiesAndFixDofs) {
 TEST(MvEngineInputWriter, NegativeYWritesDofTwoNegated) {
   WallProject p;
   p.set_kind(MV_ANALYSIS_YNEG_EXCPOS_TRI);
-  p.source.node_loads[MV_LOADS_LATERAL_PATTERN_1] = {{5, 1, 0.75}};
+  p.source.node_loads[MV_LOADS_PATTERN_1] = {{5, 1, 0.75}};
   const std::string text = p.write();
   EXPECT_TRUE(contains(text, "\nLOAD CASE ID 4 NAME \"HORIZONTAL LOADS\"\nLOAD SIMPLE NODE 5 DOF 2 VALUE -0.75\n ; \n"));
   EXPECT_TRUE(contains(text, "LOCATION NODES Node AT 5 DATA LIST \"DISPLACEMENTS\" END ITEM AT 2 TRACK ; "));
@@ -454,7 +454,7 @@ TEST(MvEngineInputWriter, StoreyBandsGiveThePushoverValues) {
                     {5, 0, 0, 5, 0}, {6, 0, 0, 6, 0}};
   p.source.node_loads[MV_LOADS_VERTICAL_PUSHOVER] = {
       {1, 3, -500.0}, {2, 3, -77.0}, {3, 3, -98.1}, {4, 3, -49.05}, {5, 3, -19.62}, {6, 3, -29.43}};
-  p.source.node_loads[MV_LOADS_LATERAL_PATTERN_2] = {{3, 1, 0.5}, {6, 1, 1.0}};
+  p.source.node_loads[MV_LOADS_PATTERN_2] = {{3, 1, 0.5}, {6, 1, 1.0}};
   p.source.parameters.damping = 15.0;
   for (const char* standard : {"Austria", "Romania CR6+P100 2006", "Romania CR6+P100 2013"}) {
     p.doc.building_standard.name = standard;
@@ -484,7 +484,7 @@ TEST(MvEngineInputWriter, UndefinedPushoverIsReportedAndSkipped) {
     void (*spoil)(WallProject&);
     const char* reason;
   } cases[] = {
-      {"no pattern", [](WallProject& p) { p.source.node_loads[MV_LOADS_LATERAL_PATTERN_2].clear(); },
+      {"no pattern", [](WallProject& p) { p.source.node_loads[MV_LOADS_PATTERN_2].clear(); },
        "no lateral load pattern"},
       {"zero base", [](WallProject& p) { p.source.node_loads[MV_LOADS_VERTICAL_PUSHOVER].clear(); },
        "no finite pushover factors"},
@@ -505,7 +505,7 @@ TEST(MvEngineInputWriter, UndefinedPushoverIsReportedAndSkipped) {
   }
   // The static analysis has no pushover values and is always written.
   WallProject p;
-  p.source.node_loads[MV_LOADS_LATERAL_PATTERN_2].clear();
+  p.source.node_loads[MV_LOADS_PATTERN_2].clear();
   p.set_kind(MV_ANALYSIS_STATIC);
   EXPECT_FALSE(p.write().empty());
 }
@@ -531,7 +531,7 @@ TEST(MvAnalysisRun, RunsTheAnalysesWithoutResults) {
     p.doc.analysis_types.flags[0] = p.doc.analysis_types.flags[2] = p.doc.analysis_types.flags[3] = 1;
     p.doc.build_analyses_list();
     ASSERT_EQ(p.doc.analyses.GetSize(), 2);
-    p.source.node_loads[MV_LOADS_LATERAL_PATTERN_1] = {{5, 1, 0.5}};
+    p.source.node_loads[MV_LOADS_PATTERN_1] = {{5, 1, 0.5}};
     p.doc.find_results(MV_ANALYSIS_XPOS_EXCPOS_UNI)->current_step = 0;
     EXPECT_EQ(p.doc.run_pending_analyses(p.source), 1);
     EXPECT_TRUE(contains(mv_application_input_document()->get_text(), "\nLOAD SIMPLE NODE 5 DOF 1 VALUE 0.5\n"));
@@ -541,7 +541,7 @@ TEST(MvAnalysisRun, RunsTheAnalysesWithoutResults) {
     EXPECT_EQ(p.doc.find_results(MV_ANALYSIS_XPOS_EXCPOS_UNI)->current_step, 0);
     // Its pattern gone, the triangular analysis is reported and not run.
     p.doc.batch = false;
-    p.source.node_loads[MV_LOADS_LATERAL_PATTERN_1].clear();
+    p.source.node_loads[MV_LOADS_PATTERN_1].clear();
     EXPECT_EQ(p.doc.run_pending_analyses(p.source), 0);
     ASSERT_EQ(p.doc.messages.size(), 1u);
     EXPECT_TRUE(contains(p.doc.messages[0].first, "X+, exc. pos, tri"));

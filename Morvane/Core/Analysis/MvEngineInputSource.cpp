@@ -101,3 +101,20 @@ void mv_fill_engine_input_source(CDorsellDoc& doc, Mv_EngineInputSource& source)
   source.in_progress = doc.is_mesh_generation_running() ? 1 : 0;
   source.backup_inp_out_files = mv_application_backup(source.csv_file) ? 1 : 0;
 }
+
+void mv_fill_engine_input_source(Mv_Mesh_Generator& generator, Mv_EngineInputSource& source) {
+  mv_fill_engine_input_source(generator.doc, source);
+  source.master_nodes.clear();
+  for (int k = 1; k <= generator.master_nodes.GetSize(); ++k) source.master_nodes.push_back(generator.master_nodes(k));
+  source.infill_walls = &generator.infill_walls;
+  source.rigid_short_beams = generator.rigid_short_beams;
+  source.change_rigid_link_to_element = generator.change_rigid_link_to_element;
+  source.xy_smart_reinforcement = generator.xy_smart_reinforcement;
+  source.link_modulus = generator.link_modulus;
+  source.vertical_load_steps = generator.vertical_load_steps;
+  source.step_length = generator.step_length;
+  source.default_step_length = generator.default_step_length;
+  source.minimum_relative_step_length = generator.minimum_relative_step_length;
+  source.maximum_relative_step_length = generator.maximum_relative_step_length;
+  source.in_progress = generator.in_progress;
+}

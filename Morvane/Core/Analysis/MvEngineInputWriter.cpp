@@ -562,7 +562,7 @@ class Writer {
   void horizontal_loads() {
     if (pushover) {
       put("\nLOAD CASE ID 4 NAME \"HORIZONTAL LOADS\"");
-      const auto& list = src.node_loads[an.load_pattern == 1 ? MV_LOADS_LATERAL_PATTERN_1 : MV_LOADS_LATERAL_PATTERN_2];
+      const auto& list = src.node_loads[an.load_pattern == 1 ? MV_LOADS_PATTERN_1 : MV_LOADS_PATTERN_2];
       for (const Mv_InputNodeLoad& l : list)
         put(format("\nLOAD SIMPLE NODE %i DOF %i VALUE %g", l.node_id, D, s * l.value));
       put("\n ; \n");
@@ -799,7 +799,7 @@ int mv_horizontal_material_offset(int next_material_id) {
 
 void compute_pushover_parameters(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis) {
   const std::vector<Mv_InputNodeLoad>& P =
-      source.node_loads[analysis.load_pattern == 1 ? MV_LOADS_LATERAL_PATTERN_1 : MV_LOADS_LATERAL_PATTERN_2];
+      source.node_loads[analysis.load_pattern == 1 ? MV_LOADS_PATTERN_1 : MV_LOADS_PATTERN_2];
   const std::vector<Mv_InputNodeLoad>& V = source.node_loads[MV_LOADS_VERTICAL_PUSHOVER];
   const double s = sense(analysis.direction);
   auto z_of = [&](int id) {
@@ -839,7 +839,7 @@ void compute_pushover_parameters(const Mv_EngineInputSource& source, Mv_Analysis
 CString check_pushover_input(const Mv_EngineInputSource& source, const Mv_Analysis_Information& analysis) {
   if (analysis.is_static != 0) return CString();
   const auto& P =
-      source.node_loads[analysis.load_pattern == 1 ? MV_LOADS_LATERAL_PATTERN_1 : MV_LOADS_LATERAL_PATTERN_2];
+      source.node_loads[analysis.load_pattern == 1 ? MV_LOADS_PATTERN_1 : MV_LOADS_PATTERN_2];
   if (P.empty()) return "the mesh has no lateral load pattern";
   if (!(source.parameters.damping > -5.0)) return "the damping ratio is -5 % or less";
   const Mv_PushOver_Parameters& p = analysis.pushover_parameters;

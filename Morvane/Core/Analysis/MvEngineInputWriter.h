@@ -13,6 +13,7 @@
 
 #include "ClassLib/ClassLib.h"
 #include "Project/MvAnalysisRecords.h"
+#include "Mesh/MvMeshGenerator.h"
 #include "Project/MvProjectDocument.h"
 
 class CDorsellDoc;
@@ -60,21 +61,6 @@ struct Mv_InputRigidLink {
 struct Mv_InputCeiling {
   double level = 0.0, thickness = 0.0;
   std::vector<double> outline_x, outline_y;
-};
-
-// The generator's ten node-load lists.
-enum Mv_NodeLoadList {
-  MV_LOADS_VERTICAL_PUSHOVER = 0,
-  MV_LOADS_MOMENT_Y_PUSHOVER,
-  MV_LOADS_MOMENT_X_PUSHOVER,
-  MV_LOADS_LATERAL_PATTERN_1,
-  MV_LOADS_LATERAL_PATTERN_2,
-  MV_LOADS_VERTICAL_STATIC,
-  MV_LOADS_MOMENT_Y_STATIC,
-  MV_LOADS_MOMENT_X_STATIC,
-  MV_LOADS_HORIZONTAL_X_STATIC,
-  MV_LOADS_HORIZONTAL_Y_STATIC,
-  MV_NODE_LOAD_LISTS
 };
 
 // The assessment and seismic parameters of the project that the text carries.
@@ -127,6 +113,9 @@ struct Mv_EngineInputSource {
 // relative step lengths, and the application's backup switch. The mesh generator adds
 // its options, its master-node list and its infill walls.
 void mv_fill_engine_input_source(CDorsellDoc& doc, Mv_EngineInputSource& source);
+
+// The same, then the generator's options, step lengths, master-node list and infill walls.
+void mv_fill_engine_input_source(Mv_Mesh_Generator& generator, Mv_EngineInputSource& source);
 
 // Storey-mass values of a pushover analysis into its pushover parameters.
 void compute_pushover_parameters(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis);

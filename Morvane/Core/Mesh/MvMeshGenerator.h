@@ -1,0 +1,197 @@
+// Mv_Mesh_Generator: derives the equivalent-frame mesh from the building. It works on
+// its own copies of the document's walls (structural and infill), reads and marks the
+// document's windows and ceilings in place, and fills the document's mesh lists and its
+// own ten node-load lists. The stages: model checks (MvMeshChecks.cpp), members
+// (MvMeshMembers.cpp), loads (MvMeshLoads.cpp), links between storeys (MvMeshLinks.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "ClassLib/ClassLib.h"
+#include "Mesh/MvMesh.h"
+#include "Project/MvProjectDocument.h"
+
+class CDorsellDoc;
+class Mv_Topology_Ceiling;
+class Mv_Topology_Object;
+class Mv_Topology_Wall;
+class Mv_Topology_Window;
+class Mv_Topology_Reinforcement;
+class Mv_Material_Masonry_Reinf;
+typedef AB_UM<int, int> Mv_IntArray;
+
+// The ten node-load lists.
+enum {
+  MV_LOADS_VERTICAL_PUSHOVER = 0,
+  MV_LOADS_MOMENT_Y_PUSHOVER = 1,
+  MV_LOADS_MOMENT_X_PUSHOVER = 2,
+  MV_LOADS_PATTERN_1 = 3,
+  MV_LOADS_PATTERN_2 = 4,
+  MV_LOADS_VERTICAL_STATIC = 5,
+  MV_LOADS_MOMENT_Y_STATIC = 6,
+  MV_LOADS_MOMENT_X_STATIC = 7,
+  MV_LOADS_HORIZONTAL_X_STATIC = 8,
+  MV_LOADS_HORIZONTAL_Y_STATIC = 9,
+  MV_NODE_LOAD_LISTS = 10
+};
+// Load combinations.
+enum { MV_COMBINATION_PUSHOVER = 0, MV_COMBINATION_STATIC = 1 };
+// Inter-storey connections.
+enum { MV_CONNECTION_DIRECT = 0, MV_CONNECTION_SEMI_DIRECT = 1, MV_CONNECTION_PROPORTIONAL = 2 };
+
+// Margin of every strict tolerance comparison of the derivation (2^-23).
+inline constexpr double MV_MESH_EPS = 1.1920928955078125e-07;
+// -t + eps < d < t - eps.
+inline bool mv_within(double d, double t) { return -t + MV_MESH_EPS < d && d < t - MV_MESH_EPS; }
+
+class Mv_Mesh_Generator {
+ public:
+  explicit Mv_Mesh_Generator(CDorsellDoc& document);
+  Mv_Mesh_Generator(const Mv_Mesh_Generator&) = delete;
+  Mv_Mesh_Generator& operator=(const Mv_Mesh_Generator&) = delete;
+  virtual ~Mv_Mesh_Generator();
+
+  // The project-file section.
+  virtual void Serialize(CArchive& ar);
+
+  // ---- driver (MvMeshGenerator.cpp) ----
+  int generate_mesh();
+  int derive_mesh();
+  void clear();
+  void reset_counters();
+  int report(const CString& text, int style);
+  void set_default_step_length();
+  // Null lists: the structural walls and the document's windows.
+  bool check_window_neighbours(Mv_ObjectList* wall_list = nullptr, Mv_ObjectList* window_list = nullptr);
+
+  // ---- model checks (MvMeshChecks.cpp) ----
+  int classify_overlap(const Mv_Topology_Object* a, const Mv_Topology_Object* b) const;
+  int check_overlaps();
+  bool check_missing_materials();
+  bool check_ceiling_dead_loads();
+  bool check_depths(double tolerance);
+  bool check_material_definitions();
+  bool check_wall_ceilings();
+
+  // ---- members (MvMeshMembers.cpp) ----
+  void build_members();
+  bool add_pier(Mv_Topology_Wall* wall, double t);
+  Mv_Topology_Ceiling* find_ceiling_at(double z, double t) const;
+  Mv_Mesh_Node* find_node(double x, double y, double z, double tolerance) const;
+  bool add_opening_members(Mv_Topology_Window* window, double t);
+  Mv_Mesh_RigidLink* link_to_pier(Mv_Topology_Wall* wall, Mv_Mesh_Node* node, double z);
+  bool add_ceiling_diaphragm(Mv_Topology_Ceiling* ceiling, double t);
+  bool add_ring_beams_between(Mv_Topology_Ceiling* ceiling, Mv_Mesh_Geometry* geometry, Mv_Topology_Wall* w1,
+                              Mv_Topology_Wall* w2, double zm, double t);
+  bool add_ring_beam_to_window(Mv_Topology_Ceiling* ceiling, Mv_Mesh_Geometry* geometry, Mv_Topology_Wall* wall,
+                               Mv_Topology_Window* window, double zm, double t);
+  bool add_ring_member(Mv_Mesh_Node* p, Mv_Mesh_Node* q, Mv_Mesh_Geometry* geometry, Mv_Topology_Ceiling* ceiling,
+                       double t);
+  bool resolve_overlap(Mv_Mesh_Node* p, Mv_Mesh_Node* q, Mv_Mesh_Element* member, double t);
+  void sort_master_nodes();
+  void fill_section_reinforcement(Mv_Mesh_Geometry* geometry);
+
+  // ---- loads (MvMeshLoads.cpp) ----
+  bool add_wall_loads(int combination, double t);
+  double get_tributary_share(const Mv_Topology_Wall* wall, const Mv_Topology_Ceiling* ceiling) const;
+  void build_lateral_pattern(int pattern);
+  bool add_window_self_weight(int combination, double t);
+
+  // ---- links between storeys (MvMeshLinks.cpp) ----
+  void link_walls_to_supports();
+  void link_wall_to_support(Mv_Topology_Wall* wall);
+  bool link_wall_to_lower_walls(Mv_Topology_Wall* wall, Mv_Topology_Ceiling* ceiling, Mv_Mesh_Node* node);
+  bool link_wall_to_lintels(Mv_Topology_Wall* wall, Mv_Topology_Ceiling* ceiling, Mv_Mesh_Node* node);
+  bool link_wall_to_ceiling_beams(Mv_Topology_Wall* wall, Mv_Topology_Ceiling* ceiling, Mv_Mesh_Node* node);
+  bool link_wall_through_loading_area(Mv_Topology_Wall* wall, Mv_Topology_Ceiling* ceiling, Mv_Mesh_Node* node);
+  int get_top_master_node() const;
+
+  // ---- confined masonry (MvMeshConfined.cpp) ----
+  bool convert_confined_masonry();
+  // The chain's base (its first entry, owned by the chain), or none.
+  Mv_Topology_Wall* find_confined_chain(Mv_ObjectList& chain, double rotation_tolerance);
+  Mv_Topology_Wall* make_composite_wall(const Mv_ObjectList& chain, const Mv_Topology_Wall* base) const;
+  void map_bar_position(double u, double v, double section_length, double section_thickness,
+                        const Mv_Topology_Wall* member, const Mv_Topology_Wall* composite,
+                        const Mv_Material_Masonry_Reinf* material, double& cu, double& cv) const;
+  Mv_Topology_Reinforcement* make_composite_bar(int reinforcement_id, int shared, double u, double v);
+  int count_outside_masonry_ends(const Mv_ObjectList& chain, const Mv_Topology_Wall* member) const;
+  double composite_weight_density(const Mv_IntArray& wall_ids) const;
+
+  // ---- data ----
+  CDorsellDoc& doc;
+  Mv_ObjectList structural_walls;  // Mv_Topology_Wall copies
+  Mv_ObjectList infill_walls;
+  Mv_MeshIntArray master_nodes;
+  int32_t next_object_id = 1;
+  int32_t next_geometry_id = 1;
+  double lowest_wall_base = 0.0;
+  int32_t in_progress = 0;
+  int32_t result = 0;
+  int32_t node_count = 0;
+  int32_t member_count = 0;
+  int32_t link_count = 0;
+  int32_t message_count = 0;
+  int32_t error_count = 0;
+  int32_t error_or_warning_count = 0;
+  int32_t information_count = 0;
+  // Options and step settings.
+  int32_t inter_storey_connection = MV_CONNECTION_DIRECT;
+  double minimum_relative_overlapping = 0.8;
+  double le_lf = 0.2;
+  double link_modulus = 1000000.0;
+  int32_t rigid_short_beams = 0;
+  int32_t ceiling_without_bending_stiffness = 1;
+  int32_t change_pm_rc_to_rm = 1;
+  int32_t change_rigid_link_to_element = 1;
+  int32_t xy_smart_reinforcement = 1;
+  int32_t vertical_load_steps = 1;
+  double maximum_relative_step_length = 5.0;
+  double minimum_relative_step_length = 0.1;
+  double default_step_length = 1.0;
+  double step_length = 1.0;
+  int32_t step_length_set_by_user = 0;
+
+  // The document's mesh lists.
+  Mv_ObjectList& nodes();
+  Mv_ObjectList& members();
+  Mv_ObjectList& links();
+  Mv_ObjectList& geometries();
+  Mv_ObjectList& loads(int list);
+
+ protected:
+  // New mesh objects with the next id, appended to their lists.
+  Mv_Mesh_Node* new_node(double x, double y, double z);
+  Mv_Mesh_Element* new_member(int node_i, int node_j, const Mv_Mesh_Geometry* geometry, int source_id,
+                              int reference);
+  Mv_Mesh_RigidLink* new_link(int master, int slave);
+  Mv_Mesh_Geometry* new_geometry(double width, double height, double rotation, int material_id, int kind);
+  Mv_Mesh_Node* node_by_id(int id) const;
+  Mv_Mesh_Element* member_by_id(int id) const;
+  Mv_Mesh_Geometry* geometry_by_id(int id) const;
+  Mv_Topology_Wall* structural_wall(int id) const;
+  // Adds to a node's vertical load of a list (creating it).
+  void add_vertical_load(int list, int node_id, double amount);
+  // Ceiling helpers: level (first outline point) and thickness.
+  static double ceiling_level(const Mv_Topology_Ceiling* ceiling);
+  static double ceiling_thickness(const Mv_Topology_Ceiling* ceiling);
+  // A string of the interface language, the mesh texts' English one when the language lacks it.
+  CString text(int id) const;
+  // The self-weight factor of a combination.
+  double self_weight_factor(int combination) const;
+  // Deep copies of the document walls, by material.
+  void copy_walls();
+};
+
+// The mesh texts of the string ids in English (United Kingdom), "???" for another id.
+CString mv_mesh_string(int id);
+// Plan points: a wall's or window's axis at +L/2 (first) and -L/2.
+void mv_axis_ends(const Mv_Topology_Object* object, double& x1, double& y1, double& x2, double& y2);
+
+// Plan-overlap geometry of the links between storeys; quadrilaterals as four plan corners.
+typedef double Mv_PlanQuad[4][2];
+double quadrilateral_overlap_area(const Mv_PlanQuad& a, const Mv_PlanQuad& b, double eps);
+double footprint_overlap_area(const Mv_Topology_Object* a, const Mv_Topology_Object* b, double eps);
+bool point_in_quadrilateral(double px, double py, const double (*corners)[2], int n);
+// A new member from E's node_i to P (id -1); E then starts at P.
+Mv_Mesh_Element* split_element(Mv_Mesh_Element* e, const Mv_Mesh_Node* p);
