@@ -357,6 +357,49 @@ TEST(MvEngineInputWriter, RigidBodiesAndFixDofs) {
                        "INCIDENCES\n 1000003 3 2\n ; \n\n"));
 }
 
+TEST(MvEngineInputWriter, ShortBeamsAndStaticLoadDisplacementSelection) {
+  WallProject p;
+  p.source.members[2].short_beam = 1;
+  // Rigid short beams clear: the short beam is in no group.
+  std::string text = p.write();
+  EXPECT_FALSE(contains(text, "\n 3    4  3"));
+  EXPECT_FALSE(contains(text, "ShortBeamElements"));
+  // Set: it goes to the short-beam group written after the member groups, without terminator,
+  // with the elastic-link material, geometries and element types before it.
+  p.source.rigid_short_beams = 1;
+  text = p.write();
+  EXPECT_TRUE(contains(text, "\nELEMENT GROUP ID 2 NAME \"Spandrel\" TYPE 1 MATERIAL 11 GEOMETRY 2\nELEMENT INCIDENCES\n ; \n"
+                             "\n\nELEMENT GROUP ID 1000005 NAME \"ShortBeamElements\" TYPE 3 MATERIAL 1000000 GEOMETRY "
+                             "1000001\nELEMENT INCIDENCES\n 3    4  3\n ; \n"));
+  EXPECT_TRUE(contains(text, "MATERIAL ID 1000000 NAME \"\" TYPE \"ZK3DElastIsotropic\" \n   E 1e+09 \n   MU 0.0 \n"));
+  EXPECT_TRUE(contains(text, "\t\t  VT_X_EQN \"1.\"\n\t\t  VT_Y_EQN \"1.2\"\n\t\t  VT_Z_EQN \"0.\"\n"));
+  EXPECT_TRUE(contains(text, "\nELEMENT TYPE ID 3 NAME \"BEAMS\" TYPE \"ZKIsoBeamBar<xx>\" LINEAR ;\n"));
+  // Static: the LD_X selection holds the further nodes of the links on the top master node 5.
+  p.set_kind(MV_ANALYSIS_STATIC);
+  text = p.write();
+  EXPECT_TRUE(contains(text, "\nSELECTION \"LD_X\" LIST 3 4  ;\n\nOUTPUT MONITOR_2 NAME \"LD_DIAGRAM_VALUE_X\" EACH STEP\n "
+                             "AVERAGE LOCATION NODES NODES AT SELECTION \"LD_X\" DATA LIST \"DISPLACEMENTS\" END ITEM AT 3 "
+                             "TRACK ; "));
+  EXPECT_TRUE(contains(text, "DATA LIST \"REACTIONS\" ITEM AT 3 END TRACK ; "));
+  p.source.rigid_links[0].nodes = {4, 3, 5};
+  text = p.write();
+  EXPECT_TRUE(contains(text, "\nSELECTION \"LD_X\" LIST  ;\n"));
+}
+
+// "Only top master displ." clear: the step length times the number of nodes; -1 takes
+// the default step length (0.002 x 250 = 0.5).
+TEST(MvEngineInputWriter, StepLengthOverAllNodes) {
+  WallProject p;
+  p.doc.analyses_settings.only_top_master_displacement = 0;
+  p.source.step_length = -1.0;
+  p.source.default_step_length = 0.002;
+  for (int id = 6; id <= 250; ++id) p.source.nodes.push_back({id, 0.0, 0.0, 0.0, 0});
+  const std::string text = p.write();
+  EXPECT_TRUE(contains(text, "\n/* STEP_LENGTH_ONCE 250 * 0.002000 = 0.500000 */\nSET ARC-LENGTH_AND_LINE-SEARCH "
+                             "\nSTEP_LENGTH_ONCE 0.500000\n MIN_REL_REF_STEP_LENGTH 0.100000 MAX_REL_REF_STEP_LENGTH "
+                             "10.000000\nSTEP ID 2 to 100 "));
+}
+
 TEST(MvEngineInputWriter, NegativeYWritesDofTwoNegated) {
   WallProject p;
   p.set_kind(MV_ANALYSIS_YNEG_EXCPOS_TRI);
