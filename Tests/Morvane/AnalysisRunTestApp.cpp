@@ -20,3 +20,13 @@ void stop_test_app(void* app) {
 }
 
 }  // namespace mv_test
+
+namespace mv_test {
+
+void set_test_app_backup(void* app, int on, const char* temp_base_name) {
+  auto* a = static_cast<CDorsellApp*>(app);
+  a->backup_inp_out_files = on;
+  a->temp_base_name = temp_base_name;
+}
+
+}  // namespace mv_test

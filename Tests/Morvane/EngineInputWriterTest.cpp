@@ -5,7 +5,10 @@
 // of a written input.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +24,7 @@
 namespace mv_test {
 void* start_test_app();
 void stop_test_app(void* app);
+void set_test_app_backup(void* app, int on, const char* temp_base_name);
 }  // namespace mv_test
 
 namespace {
@@ -36,6 +40,13 @@ std::string read_fixture(const char* name) {
   for (char c : text)
     if (c != '\r') out += c;
   return out;
+}
+
+std::string read_text_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 // The one-storey wall of Tests/Inputs/frame_pushover_wall.md: two piers, a spandrel,
@@ -590,6 +601,40 @@ TEST(MvAnalysisRun, RunsTheAnalysesWithoutResults) {
     EXPECT_TRUE(contains(p.doc.messages[0].first, "X+, exc. pos, tri"));
   }
   mv_test::stop_test_app(app);
+}
+
+// "/backupinpoutfiles": the four engine texts and the CSV file of analysis 5 of
+// <folder>/house.mrv go to <folder>/house/house_05.*; an untitled project saves none.
+TEST(MvAnalysisRun, BackupOfTheEngineFiles) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("mv_backup_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  void* app = mv_test::start_test_app();
+  ASSERT_NE(app, nullptr);
+  const std::string temp_base = (folder / "mrvtemp").string();
+  std::ofstream(temp_base + ".csv") << "a;b\n";
+  mv_test::set_test_app_backup(app, 1, temp_base.c_str());
+  {
+    WallProject p;
+    p.doc.analysis_types.flags[4] = p.doc.analysis_types.flags[7] = 1;  // -X positive, uniform: kind 5
+    p.doc.build_analyses_list();
+    const Mv_Analysis_Information analysis = *mv_list_at<Mv_Analysis_Information>(p.doc.analyses, 0);
+    ASSERT_EQ(analysis.kind, 5);
+    mv_application_input_document()->set_text("INPUT TEXT");
+    p.doc.path_name = (folder / "house.mrv").string().c_str();
+    p.doc.collect_analysis_results(analysis);
+    for (const char* name : {"house_05.inp", "house_05.out", "house_05.msg", "house_05.err", "house_05.csv"})
+      EXPECT_TRUE(fs::exists(folder / "house" / name)) << name;
+    EXPECT_EQ(read_text_file((folder / "house" / "house_05.inp").string()), "INPUT TEXT");
+    EXPECT_EQ(mv_application_input_document()->GetPathName(), (folder / "house" / "house_05.inp").string());
+    p.doc.path_name = "";
+    fs::remove_all(folder / "house");
+    p.doc.collect_analysis_results(analysis);
+    EXPECT_FALSE(fs::exists(folder / "house"));
+  }
+  mv_test::stop_test_app(app);
+  fs::remove_all(folder);
 }
 
 class MvEngineInputConsole : public zk_console_test::ConsoleJobTest {};
