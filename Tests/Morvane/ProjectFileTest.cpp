@@ -16,6 +16,7 @@
 #include "DocumentTestSupport.h"
 #include "Mesh/MvMesh.h"
 #include "Project/MvCeiling.h"
+#include "Project/MvArchiveText.h"
 #include "Project/MvCeilingLoad.h"
 
 namespace {
@@ -287,6 +288,70 @@ TEST(MvProjectFile, DamagedCountsAndLengthsEndTheLoad) {
     EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(doc.walls.GetSize(), 0);
   }
+}
+
+// A file of version 7, written piece by piece in that version's layout: analysis
+// parameters without the concrete drifts, P_d and P_F; no seismic parameters, standard,
+// reserved list, ceiling number, mesh lists or generator section; the analysis types,
+// analyses and results; the counters and the storey height; nothing after them.
+TEST(MvProjectFile, VersionSevenHasNoMeshButItsAnalyses) {
+  TempFolder folder;
+  const std::string path = folder.file("v7.mrv");
+  {
+    FileDoc doc;
+    Mv_ObjectList empty;
+    Mv_AnalysisTypes types;
+    types.flags[0] = types.flags[2] = 1;
+    std::string bytes;
+    {
+      CFile file;
+      ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+      CArchive ar(&file, CArchive::store);
+      ZKObject::class_version_heap_ptr->RemoveAll();
+      ZKObject::class_name_heap_ptr->RemoveAll();
+      doc.general_info.description = "Old";
+      doc.general_info.Serialize(ar);  // version 119, patched to 7 below
+      mv_serialize_text(ar, doc.analysis_parameters.standard_name = "Austria");
+      CString importance = "II";
+      mv_serialize_text(ar, importance);
+      ar << int32_t(0);
+      for (double drift : {0.008, 0.004, 0.005, 0.009, 0.0045, 0.0055}) ar << drift;
+      ar << 0.5 << 1.0;  // coefficient of cracks, importance factor
+      for (int i = 0; i < 13; ++i) empty.Serialize(ar);  // 9 material lists, walls .. ceiling loads
+      Mv_Analyses_Settings settings;
+      settings.ZKObject::Serialize(ar);
+      ar << int32_t(1) << int32_t(321) << int32_t(45) << int32_t(12) << 0.02 << 0.03 << int32_t(0) << 0.0004
+         << 0.05 << int32_t(0);
+      types.Serialize(ar);
+      empty.Serialize(ar);
+      empty.Serialize(ar);
+      ar << int32_t(11) << int32_t(12) << int32_t(13) << 3.3;
+      ar.Close();
+      file.Close();
+    }
+    bytes = read_all(path);
+    ASSERT_EQ(bytes.substr(0, 4), std::string("\x77\0\0\0", 4));
+    bytes[0] = 7;
+    write_all(path, bytes);
+  }
+  FileDoc doc;
+  doc.batch = false;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str())) << (doc.messages.empty() ? "" : doc.messages[0].first);
+  EXPECT_TRUE(doc.messages.empty());
+  EXPECT_EQ(doc.general_info.version, 7);
+  EXPECT_STREQ(doc.general_info.description, "Old");
+  EXPECT_EQ(doc.analysis_parameters.reinforced_masonry_shear_drift, 0.0045);
+  EXPECT_EQ(doc.analysis_parameters.load_eccentricity, 0.05);
+  EXPECT_EQ(doc.analyses_settings.maximum_steps, 321);
+  EXPECT_EQ(doc.analyses_settings.energy_tolerance, 0.0004);
+  EXPECT_EQ(doc.analysis_types.flags[2], 1);
+  EXPECT_EQ(doc.next_object_id, 11);
+  EXPECT_EQ(doc.next_material_id, 12);
+  EXPECT_EQ(doc.next_ceiling_load_id, 13);
+  EXPECT_EQ(doc.storey_height, 3.3);
+  EXPECT_EQ(doc.next_ceiling_number, 1);  // no ceilings, version <= 82
+  EXPECT_EQ(doc.mesh_nodes.GetSize(), 0);
+  EXPECT_EQ(doc.calculate_defaults_adjusted, 0);  // no mesh and no results: nothing asked
 }
 
 TEST(MvProjectFile, MaterialIdsOfOldFilesAreRepaired) {
