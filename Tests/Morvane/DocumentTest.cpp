@@ -95,6 +95,49 @@ TEST(MvDocumentLookups, AnalysesAndResults) {
   EXPECT_EQ(doc.find_results(3), nullptr);
 }
 
+TEST(MvDocumentLookups, SelectedAnalysisAndStep) {
+  struct ViewDoc : TestDorsellDoc {
+    bool view = false;
+    double marked_x = 0, marked_y = 0;
+    int colour_updates = 0;
+    bool has_building_view() const override { return view; }
+    void update_view_color_scale() override { ++colour_updates; }
+    void mark_load_displacement_step(double x, double y) override {
+      marked_x = x;
+      marked_y = y;
+    }
+  } doc;
+  for (int kind : {9, 5}) {
+    auto* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+    r->kind = kind;
+    const double d = kind == 9 ? 0.002 : -0.002, f = kind == 9 ? -150.0 : 150.0;
+    r->ld_displacement.Add(0.0);
+    r->ld_displacement.Add(d);
+    r->ld_force.Add(0.0);
+    r->ld_force.Add(f);
+  }
+  EXPECT_EQ(doc.select_analysis(9), 0);  // no building view
+  EXPECT_EQ(doc.current_analysis_kind, -1);
+  EXPECT_EQ(doc.select_result_step(1), -1);  // no current results
+  doc.view = true;
+  EXPECT_EQ(doc.select_analysis(9), 9);
+  EXPECT_EQ(doc.colour_updates, 1);
+  EXPECT_EQ(doc.get_current_results()->kind, 9);
+  // Kind 9 at displacement 0.002 and force -150 marks (2, 150); kind 5 at -0.002, 150 too.
+  EXPECT_EQ(doc.select_result_step(1), 1);
+  EXPECT_DOUBLE_EQ(doc.marked_x, 2.0);
+  EXPECT_DOUBLE_EQ(doc.marked_y, 150.0);
+  EXPECT_EQ(doc.get_current_results()->current_step, 1);
+  doc.select_analysis(5);
+  EXPECT_EQ(doc.select_result_step(1), 1);
+  EXPECT_DOUBLE_EQ(doc.marked_x, 2.0);
+  EXPECT_DOUBLE_EQ(doc.marked_y, 150.0);
+  EXPECT_EQ(doc.select_result_step(7), 7);  // beyond the series: the origin
+  EXPECT_EQ(doc.marked_x, 0.0);
+  EXPECT_EQ(doc.select_result_step(-3), -1);
+  EXPECT_EQ(doc.get_current_results()->current_step, -1);
+}
+
 TEST(MvDocumentLookups, MaterialUsage) {
   TestDorsellDoc doc;
   EXPECT_STREQ(doc.describe_material_usage(7), "");
@@ -142,6 +185,16 @@ TEST(MvDocumentEdits, NewMaterialThroughItsDialog) {
   EXPECT_EQ(doc.next_material_id, 6);
   EXPECT_TRUE(doc.modified);
   EXPECT_EQ(doc.plain_masonry.GetSize(), 1);
+
+  // The launchers name each kind and put it in its own list.
+  EXPECT_STREQ(doc.new_reinforced_masonry(ok)->name, "Reinforced masonry 6");
+  EXPECT_STREQ(doc.new_reinforced_concrete(ok)->name, "Reinforced concrete 7");
+  EXPECT_STREQ(doc.new_lintel(ok)->name, "Lintels 8");
+  EXPECT_STREQ(doc.new_rc_ring(ok)->name, "RC Ring 9");
+  EXPECT_EQ(doc.new_plain_masonry(cancel), nullptr);
+  EXPECT_EQ(doc.rc_rings.GetSize(), 1);
+  EXPECT_EQ(mv_list_at<Mv_Material_RCRing>(doc.rc_rings, 0)->id, 9);
+  EXPECT_EQ(doc.next_material_id, 10);
 }
 
 TEST(MvDocumentEdits, InputChangeConfirmation) {
@@ -377,7 +430,11 @@ TEST(MvDocumentLife, FailedLoadLeavesAnUntitledEmptyProject) {
   TempFolder folder;
   const std::string good = folder.file("Good.mrv");
   const std::string bad = folder.file("Bad.mrv");
-  TestDorsellDoc doc;
+  struct CatalogueDoc : TestDorsellDoc {
+    void load_catalogues(const CString&, const CString&) override {
+      add<Mv_Material_Mortar>(catalogue_mortars, 1, "Catalogue mortar");
+    }
+  } doc;
   doc.general_info.description = "Good";
   add<Mv_Topology_Wall>(doc.walls, 5);
   add<Mv_Topology_Wall>(doc.walls, 6);
@@ -394,6 +451,9 @@ TEST(MvDocumentLife, FailedLoadLeavesAnUntitledEmptyProject) {
   EXPECT_STREQ(doc.path_name, "");
   EXPECT_STREQ(doc.title, "Untitled");
   EXPECT_FALSE(doc.messages.empty());
+  // The new project has the country's catalogue again, and its mortars.
+  ASSERT_EQ(doc.mortars.GetSize(), 1);
+  EXPECT_STREQ(mv_list_at<Mv_Material_Mortar>(doc.mortars, 0)->name, "Catalogue mortar");
   // The save asks for a name (here cancelled) instead of overwriting Good.mrv.
   doc.save_command();
   EXPECT_EQ(read_all(good), good_bytes);

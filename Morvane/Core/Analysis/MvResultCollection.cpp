@@ -157,15 +157,6 @@ void CDorsellDoc::collect_analysis_results(const Mv_Analysis_Information& analys
                          static_cast<const char*>(get_file_title(path_name)));
 }
 
-Mv_Results_Analysis* CDorsellDoc::get_current_results() const {
-  if (current_analysis_kind == -1) return nullptr;
-  for (int i = 0; i < analysis_results.GetSize(); ++i) {
-    Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(analysis_results, i);
-    if (r != nullptr && r->kind > 0 && r->kind == current_analysis_kind) return r;
-  }
-  return nullptr;
-}
-
 bool CDorsellDoc::get_mesh_node_record(int index, int& id, int& support) {
   const auto* n = mv_list_at<Mv_Mesh_Node>(mesh_nodes, index);
   if (n == nullptr) return false;

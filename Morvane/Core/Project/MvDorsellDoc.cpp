@@ -214,6 +214,9 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
   if (!loaded) {
     // What was read belongs to no file: an untitled empty project, whose later save
     // asks for a name instead of writing the half-read project over the previous file.
+    catalogue_bricks.RemoveAll();
+    catalogue_mortars.RemoveAll();
+    load_catalogues(installation_folder, country);
     reset_to_new_project();
     path_name.Empty();
     title = "Untitled";
@@ -400,6 +403,46 @@ Mv_Results_Analysis* CDorsellDoc::find_results(int kind) const {
   return nullptr;
 }
 
+Mv_Results_Analysis* CDorsellDoc::get_current_results() const {
+  if (current_analysis_kind == -1) return nullptr;
+  for (int i = 0; i < analysis_results.GetSize(); ++i) {
+    Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(analysis_results, i);
+    if (r != nullptr && r->kind > 0 && r->kind == current_analysis_kind) return r;
+  }
+  return nullptr;
+}
+
+int CDorsellDoc::select_analysis(int kind) {
+  if (!has_building_view()) return 0;
+  current_analysis_kind = kind;
+  update_view_color_scale();
+  if (const Mv_Results_Analysis* results = find_results(kind))
+    offer_view_deformation_scale(results->get_deformation_scale(0.25));
+  return kind;
+}
+
+int CDorsellDoc::select_result_step(int index) {
+  Mv_Results_Analysis* results = get_current_results();
+  if (results == nullptr) return -1;
+  if (index < 0) {
+    results->current_step = -1;
+    return -1;
+  }
+  results->current_step = index;
+  if (has_building_view()) update_view_color_scale();
+  double x = index < results->ld_displacement.GetSize() ? results->ld_displacement[index] * 1000.0 : 0.0;
+  double y = index < results->ld_force.GetSize() ? results->ld_force[index] : 0.0;
+  const int kind = results->kind;
+  // The chart shows the positive directions with the force, the negative ones with the
+  // displacement turned positive.
+  if ((kind >= 1 && kind <= 4) || (kind >= 9 && kind <= 12))
+    y = -y;
+  else
+    x = -x;
+  mark_load_displacement_step(x, y);
+  return index;
+}
+
 CString CDorsellDoc::describe_material_usage(int id) const {
   CString text;
   auto used_in_material = [&](const Mv_Material_Object& m) {
@@ -458,6 +501,25 @@ Mv_Material_Object* CDorsellDoc::add_material_by_dialog(Mv_MaterialDialog& dialo
   material->id = next_material_id++;
   mv_list_append(list, material);
   return material;
+}
+
+Mv_Material_Masonry_Plain* CDorsellDoc::new_plain_masonry(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_Masonry_Plain*>(
+      add_material_by_dialog(dialog, new Mv_Material_Masonry_Plain, plain_masonry, 30395));
+}
+Mv_Material_Masonry_Reinf* CDorsellDoc::new_reinforced_masonry(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_Masonry_Reinf*>(
+      add_material_by_dialog(dialog, new Mv_Material_Masonry_Reinf, reinforced_masonry, 30396));
+}
+Mv_Material_ReinforcedConcrete* CDorsellDoc::new_reinforced_concrete(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_ReinforcedConcrete*>(
+      add_material_by_dialog(dialog, new Mv_Material_ReinforcedConcrete, reinforced_concrete, 30397));
+}
+Mv_Material_Lintel* CDorsellDoc::new_lintel(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_Lintel*>(add_material_by_dialog(dialog, new Mv_Material_Lintel, lintels, 30398));
+}
+Mv_Material_RCRing* CDorsellDoc::new_rc_ring(Mv_MaterialDialog& dialog) {
+  return static_cast<Mv_Material_RCRing*>(add_material_by_dialog(dialog, new Mv_Material_RCRing, rc_rings, 30506));
 }
 
 bool CDorsellDoc::confirm_input_change(int results_only) {

@@ -47,7 +47,6 @@ class CDorsellDoc : public Mv_ProjectDocument {
   Mv_ObjectList bricks, mortars, concretes, reinforcements, plain_masonry, reinforced_masonry,
       reinforced_concrete, lintels, rc_rings;
   Mv_ObjectList reserved_list;  // kept for the file layout only
-  Mv_ObjectList ceilings, ceiling_loads;  // parallel lists
   Mv_ObjectList mesh_geometries, mesh_nodes, mesh_elements, mesh_rigid_links;
   Mv_ObjectList node_loads[NODE_LOAD_LIST_COUNT];
   Mv_ObjectList analysis_results;  // Mv_Results_Analysis, parallel to analyses
@@ -118,6 +117,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   int find_analysis_index(int direction, int eccentricity, int load_pattern, int is_static) const;
   // The results of an analysis kind, null when there are none.
   Mv_Results_Analysis* find_results(int kind) const;
+  // The results of the current analysis kind, null when none is selected.
+  Mv_Results_Analysis* get_current_results() const;
   Mv_Material_Reinforcement* find_reinforcement_material(int id) override { return find_reinforcement(id); }
 
   // Where a material is used, one line per use; empty when it is unused.
@@ -128,6 +129,12 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // adds it with that id; a cancelled material is deleted and uses no id.
   Mv_Material_Object* add_material_by_dialog(Mv_MaterialDialog& dialog, Mv_Material_Object* material,
                                              Mv_ObjectList& list, int kind_string_id);
+  // A new material of each kind through its dialog.
+  Mv_Material_Masonry_Plain* new_plain_masonry(Mv_MaterialDialog& dialog);
+  Mv_Material_Masonry_Reinf* new_reinforced_masonry(Mv_MaterialDialog& dialog);
+  Mv_Material_ReinforcedConcrete* new_reinforced_concrete(Mv_MaterialDialog& dialog);
+  Mv_Material_Lintel* new_lintel(Mv_MaterialDialog& dialog);
+  Mv_Material_RCRing* new_rc_ring(Mv_MaterialDialog& dialog);
   // Asked before every edit of the building input: refuses during an analysis, asks
   // before the mesh and the results go, and takes an undo snapshot.
   bool confirm_input_change(int results_only);
@@ -136,6 +143,12 @@ class CDorsellDoc : public Mv_ProjectDocument {
   bool discard_mesh();
   // Copies the catalogue's mortars into a project without mortars, with new ids.
   void add_catalogue_mortars();
+
+  // Selects an analysis for the building view; 0 without a view, else the kind.
+  int select_analysis(int kind);
+  // Selects a step of the current results and marks it on the load-displacement chart;
+  // -1 without results or for a negative index.
+  int select_result_step(int index);
 
   // The z maximum of the model extent (get_model_extent).
   double get_model_top();
@@ -168,7 +181,6 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // Reads the results of the analysis just run into its results object, which is emptied
   // first.
   void collect_analysis_results(const Mv_Analysis_Information& analysis);
-  Mv_Results_Analysis* get_current_results() const;
   // Writes, runs and collects every listed analysis whose results hold no evaluated step
   // (never run, or failed), in list order; a pushover whose values would be undefined is
   // reported and skipped. Returns the number of analyses run.
@@ -218,6 +230,15 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual bool get_mesh_element_record(int index, int& id, int& group, int& short_beam);
   // The control node of new results (the mesh's top master node), -1 without a mesh.
   virtual int get_control_node_id() { return -1; }
+  virtual bool has_building_view() const { return false; }
+  virtual void update_view_color_scale() {}
+  // The deformation scale the results propose; the view keeps its own when the user set one.
+  virtual void offer_view_deformation_scale(double scale) { (void)scale; }
+  // The marker of the load-displacement chart.
+  virtual void mark_load_displacement_step(double x, double y) {
+    (void)x;
+    (void)y;
+  }
   // The save dialog: the chosen name, false when cancelled.
   virtual bool prompt_file_name(CString& name, int replace);
   virtual CString program_folder() const;
