@@ -67,8 +67,12 @@ struct Building {
     o->material_id = 100;
     o->lintel_material_id = 300;
     wall(2 + 10 * k, 2.7, z0);
-    Mv_Topology_Ceiling* c = add<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, 20 + k);
-    c->level = z0 + 3.0;
+    add_ceiling(20 + k, z0 + 3.0);
+  }
+
+  void add_ceiling(int id, double level) {
+    Mv_Topology_Ceiling* c = add<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, id);
+    c->level = level;
     c->height = 0.2;
     c->ceiling_load_id = 7;
     mv_list_append(c->outline, new Mv_Point3D(0.0, -2.0, c->level, 0.01));
@@ -419,4 +423,210 @@ TEST(MvMeshGenerator, ProjectFileSectionOfVersion29) {
   EXPECT_EQ(old.change_pm_rc_to_rm, 1);
   EXPECT_EQ(old.link_modulus, 1000000.0);
   EXPECT_EQ(ids_of(old.master_nodes), std::vector<int>{7});
+  // Files before version 82 also renew the step settings of the analyses.
+  EXPECT_EQ(old.maximum_relative_step_length, 10.0);
+  EXPECT_EQ(old.minimum_relative_step_length, 0.1);
+  EXPECT_EQ(doc.analyses_settings.maximum_iterations, 30);
+  EXPECT_EQ(doc.analyses_settings.required_iterations, 15);
+}
+
+// Default step length = (top of the highest ceiling - lowest wall base) x drift / 100,
+// rounded to 5 decimals: (3.0 + 0.2 - 0) x 0.3 / 100 = 0.0096. A step length the engineer
+// set survives the derivation.
+TEST(MvMeshGenerator, DefaultStepLength) {
+  for (int set_by_user : {0, 1}) {
+    Building b(1);
+    b.doc.analysis_parameters.masonry_damage_drift = 0.3;
+    b.doc.analyses_settings.use_step_length = set_by_user;
+    b.gen.step_length = 0.05;
+    ASSERT_EQ(b.gen.generate_mesh(), 1);
+    EXPECT_DOUBLE_EQ(b.gen.default_step_length, 0.0096);
+    EXPECT_DOUBLE_EQ(b.gen.step_length, set_by_user ? 0.05 : 0.0096);
+  }
+}
+
+// RC ring 350 (0.3 x 0.2) on the ceiling of the one-storey building: from each window
+// neighbour's ceiling node (4 over wall 1, 9 over wall 2) to the node over the window's
+// centre, which is the master node 25 at the slab's centroid (1.6, 0, 3.1). The corner
+// node is the wall's own ceiling node (equal rotations), so the first leg is empty.
+TEST(MvMeshGenerator, RingBeamsAlongTheWallTops) {
+  struct Case {
+    int ring_id;
+    int members;
+    int ceiling_ring_id_after;
+  };
+  for (const Case& c : {Case{350, 7, 350}, Case{999, 5, -1}}) {
+    Building b(1);
+    Mv_Material_RCRing* ring = add<Mv_Material_RCRing>(b.doc.rc_rings, 350, "Ring");
+    ring->b = 0.3;
+    ring->h = 0.2;
+    ring->concrete_id = 200;
+    Mv_Topology_Ceiling* ceiling = mv_list_at<Mv_Topology_Ceiling>(b.doc.Mv_ProjectDocument::ceilings, 0);
+    ceiling->rc_ring_material_id = c.ring_id;
+    ASSERT_EQ(b.gen.generate_mesh(), 1) << b.log_text();
+    EXPECT_EQ(b.doc.mesh_elements.GetSize(), c.members) << c.ring_id;
+    EXPECT_EQ(ceiling->rc_ring_material_id, c.ceiling_ring_id_after);
+    if (c.members == 5) continue;
+    const std::pair<int, int> ends[] = {{4, 25}, {9, 25}};
+    for (int k = 0; k < 2; ++k) {
+      const Mv_Mesh_Element* e = mv_list_at<Mv_Mesh_Element>(b.doc.mesh_elements, 5 + k);
+      EXPECT_EQ(e->node_i, ends[k].first) << k;
+      EXPECT_EQ(e->node_j, ends[k].second) << k;
+      EXPECT_EQ(e->reference, 350);
+      EXPECT_EQ(e->source_id, 20);
+      const Mv_Mesh_Geometry* g = b.object<Mv_Mesh_Geometry>(b.doc.mesh_geometries, e->geometry_id);
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(g->width, 0.3);
+      EXPECT_EQ(g->height, 0.2);
+      EXPECT_EQ(g->kind, MV_GEOMETRY_HORIZONTAL);
+      bool listed = false;
+      for (int i = 0; i < ceiling->mesh_ids.GetSize(); ++i) listed = listed || ceiling->mesh_ids[i] == e->id;
+      EXPECT_TRUE(listed) << k;
+    }
+  }
+}
+
+// Member-stage edge cases on the one-storey building.
+TEST(MvMeshGenerator, SpandrelsAndPierEnds) {
+  struct Case {
+    const char* what;
+    void (*change)(Building&);
+    int members;
+    const char* warning;
+  };
+  const Case cases[] = {
+      // Upper spandrel s = 3 - 0.9 - 1.5 - 0.2: 0.4 normally; opening 1.81 gives s = 0.09 (not
+      // created: it must exceed 0.1), 1.79 gives 0.11 (created).
+      {"upper spandrel of 0.09", [](Building& b) { b.doc.find_window(3)->opening_height = 1.81; }, 4, nullptr},
+      {"upper spandrel of 0.11", [](Building& b) { b.doc.find_window(3)->opening_height = 1.79; }, 5, nullptr},
+      {"no parapet", [](Building& b) { b.doc.find_window(3)->parapet_height = 0.0; }, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    Building b(1);
+    c.change(b);
+    ASSERT_EQ(b.gen.generate_mesh(), 1) << c.what << "\n" << b.log_text();
+    EXPECT_EQ(b.doc.mesh_elements.GetSize(), c.members) << c.what;
+  }
+  {
+    // A wall standing at 0.5 with no slab below and not at the lowest base: listed, and
+    // its bottom node is supported anyway.
+    Building b(1);
+    Mv_Topology_Wall* w = b.wall(9, 0.5, 0.5);
+    w->yg = 1.0;
+    w->height = 2.5;
+    ASSERT_EQ(b.gen.generate_mesh(), 1) << b.log_text();
+    EXPECT_TRUE(b.logged("Warning: There is no wall or ceiling under these walls and they are not at the bottom of "
+                         "the construction :9,  "))
+        << b.log_text();
+    const Mv_Mesh_Node* base = b.gen.find_node(0.5, 1.0, 0.5, 0.01);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->support, 1);
+  }
+}
+
+// The checks on their own.
+TEST(MvMeshGenerator, ModelChecks) {
+  {
+    // Ceilings: 0.15 apart with thicknesses 0.2 and 0.1 conflict; 0.12 apart, both 0.05,
+    // do not; 0.08 apart, both 0.05, do.
+    struct Case {
+      double gap, h1, h2;
+      bool conflict;
+    };
+    for (const Case& c : {Case{0.15, 0.2, 0.1, true}, Case{0.12, 0.05, 0.05, false}, Case{0.08, 0.05, 0.05, true}}) {
+      TestDorsellDoc doc;
+      Mv_Mesh_Generator gen(doc);
+      add<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, 1)->height = c.h1;
+      Mv_Topology_Ceiling* second = add<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, 2);
+      second->height = c.h2;
+      second->level = c.gap;
+      EXPECT_EQ(gen.check_overlaps() != 0, c.conflict) << c.gap;
+      if (c.conflict) EXPECT_EQ(doc.log.back(), "Error: Walls conflict 1 - 2,");
+    }
+  }
+  {
+    // Two overlapping windows turned by more than 10 degrees against each other: a warning.
+    TestDorsellDoc doc;
+    Mv_Mesh_Generator gen(doc);
+    for (int id : {4, 5}) {
+      Mv_Topology_Window* o = add<Mv_Topology_Window>(doc.windows, id);
+      o->thickness = 0.3;
+      o->rotation = id == 5 ? 45.0 : 0.0;
+    }
+    EXPECT_EQ(gen.check_overlaps(), 0);
+    EXPECT_EQ(doc.log.back(), "Warning: Walls conflict 4 - 5, 5 - 4,");
+  }
+  {
+    // A wall of reinforced concrete without vertical material and with a bar without material.
+    TestDorsellDoc doc;
+    Mv_Mesh_Generator gen(doc);
+    Mv_Material_ReinforcedConcrete* rc = add<Mv_Material_ReinforcedConcrete>(doc.reinforced_concrete, 40);
+    rc->concrete_id = 200;
+    rc->vertical_on = 1;
+    mv_list_append(rc->bars, new Mv_Topology_Reinforcement(0.1, 0.1, 500, nullptr));
+    mv_list_append(rc->bars, new Mv_Topology_Reinforcement(0.1, 0.1, -1, nullptr));
+    add<Mv_Topology_Wall>(doc.walls, 6)->material_id = 40;
+    EXPECT_FALSE(gen.check_missing_materials());
+    EXPECT_EQ(doc.log.back(), "Warning: No material for wall ID6, (Reinforcement: Vertical, 1, )");
+  }
+  {
+    // Incomplete reinforced masonry (no brick) is reported before an incomplete lintel.
+    TestDorsellDoc doc;
+    Mv_Mesh_Generator gen(doc);
+    Mv_Material_Masonry_Reinf* rm = add<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry, 12);
+    rm->concrete_id = 200;
+    add<Mv_Material_Lintel>(doc.lintels, 13);
+    EXPECT_FALSE(gen.check_material_definitions());
+    EXPECT_EQ(doc.log.back(), "Error: Error in reinforced masonry material ID:12, ");
+    EXPECT_EQ(doc.next_material_id, 14);
+  }
+  {
+    // A structural wall without a ceiling on top.
+    TestDorsellDoc doc;
+    Mv_Mesh_Generator gen(doc);
+    add<Mv_Topology_Wall>(gen.structural_walls, 8)->loading_area_id = -1;
+    EXPECT_FALSE(gen.check_wall_ceilings());
+    EXPECT_EQ(doc.log.back(), "Warning: No ceiling for wall ID 8, ");
+  }
+}
+
+// A wall of the upper storey (x 1.1 .. 2.1, base 3.2) stands over the window's lintel
+// (from its node at x 2.2 to its node at x 1.0, z 2.5); its slab node N lies at
+// (1.6, 0, 3.1). No lower wall overlaps it; the window does, by
+// 1.0 x 0.3 = 0.3 > 0.3 x 0.8 x 0.3, so the lintel carries it: N projects onto the lintel
+// at s = (1.6 - 2.2) / (1.0 - 2.2) = 0.5, which splits the lintel at a new node P
+// (1.6, 0, 2.5); "Direct" makes the rigid body [P, N].
+TEST(MvMeshGenerator, UpperWallOnALintel) {
+  Building b(1);
+  Mv_Topology_Wall* w = b.wall(31, 1.6, 3.2);
+  w->length = 1.0;
+  b.add_ceiling(21, 6.2);
+  ASSERT_EQ(b.gen.generate_mesh(), 1) << b.log_text();
+  const Mv_Mesh_Node* p = b.gen.find_node(1.6, 0.0, 2.5, 0.01);
+  ASSERT_NE(p, nullptr);
+  // The lintel now runs from P to its end at x 1.0, the new part from its end at x 2.2 to P.
+  const Mv_Mesh_Node* end_1 = b.gen.find_node(2.2, 0.0, 2.5, 0.01);
+  const Mv_Mesh_Node* end_2 = b.gen.find_node(1.0, 0.0, 2.5, 0.01);
+  ASSERT_NE(end_1, nullptr);
+  ASSERT_NE(end_2, nullptr);
+  std::vector<std::pair<int, int>> lintel_parts;
+  for (int i = 0; i < b.doc.mesh_elements.GetSize(); ++i) {
+    const Mv_Mesh_Element* e = mv_list_at<Mv_Mesh_Element>(b.doc.mesh_elements, i);
+    if (e->reference == 300 && e->source_id == 3) lintel_parts.emplace_back(e->node_i, e->node_j);
+  }
+  EXPECT_EQ(lintel_parts, (std::vector<std::pair<int, int>>{{p->id, end_2->id}, {end_1->id, p->id}}));
+  // N is the slab node made for the pier's base; the master node, made later at the same
+  // point, is another node.
+  const int n = b.gen.find_node(1.6, 0.0, 3.1, 0.01)->id;
+  EXPECT_NE(n, b.gen.master_nodes[0]);
+  bool linked = false;
+  for (int i = 0; i < b.doc.mesh_rigid_links.GetSize(); ++i) {
+    const Mv_Mesh_RigidLink* r = mv_list_at<Mv_Mesh_RigidLink>(b.doc.mesh_rigid_links, i);
+    if (ids_of(r->nodes) == std::vector<int>{p->id, n}) {
+      linked = true;
+      EXPECT_EQ(r->inverse, 0);
+      EXPECT_EQ(r->master_weights.GetSize(), 0);
+    }
+  }
+  EXPECT_TRUE(linked);
 }

@@ -354,7 +354,7 @@ void Mv_Mesh_Generator::set_default_step_length() {
   }
   const double x = (top - base) * doc.analysis_parameters.masonry_damage_drift / 100.0;
   default_step_length = std::floor(x * 100000.0 + 0.5) / 100000.0;
-  if (step_length_set_by_user == 0) step_length = default_step_length;
+  if (doc.analyses_settings.use_step_length == 0) step_length = default_step_length;
 }
 
 int Mv_Mesh_Generator::report(const CString& message, int style) {
@@ -437,6 +437,10 @@ void Mv_Mesh_Generator::Serialize(CArchive& ar) {
   if (storing || v >= 80) {
     serialize_value(ar, default_step_length);
     serialize_value(ar, step_length);
+    if (!storing) {
+      if (minimum_relative_step_length == -1.0) doc.analyses_settings.use_minimum_relative_step_length = 0;
+      if (maximum_relative_step_length == -1.0) doc.analyses_settings.use_maximum_relative_step_length = 0;
+    }
   }
   if (storing || v > 96) {
     serialize_value(ar, le_lf);
@@ -445,6 +449,10 @@ void Mv_Mesh_Generator::Serialize(CArchive& ar) {
     if (v < 82) {
       minimum_relative_step_length = 0.1;
       maximum_relative_step_length = 10.0;
+      doc.analyses_settings.use_minimum_relative_step_length = 1;
+      doc.analyses_settings.use_maximum_relative_step_length = 1;
+      doc.analyses_settings.maximum_iterations = 30;
+      doc.analyses_settings.required_iterations = 15;
     }
   }
   if (storing || v >= 115)

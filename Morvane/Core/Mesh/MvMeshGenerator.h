@@ -149,8 +149,7 @@ class Mv_Mesh_Generator {
   double maximum_relative_step_length = 5.0;
   double minimum_relative_step_length = 0.1;
   double default_step_length = 1.0;
-  double step_length = 1.0;
-  int32_t step_length_set_by_user = 0;
+  double step_length = 1.0;  // the default unless the solver settings' step-length flag is set
 
   // The document's mesh lists.
   Mv_ObjectList& nodes();
