@@ -354,6 +354,58 @@ TEST(MvProjectFile, VersionSevenHasNoMeshButItsAnalyses) {
   EXPECT_EQ(doc.calculate_defaults_adjusted, 0);  // no mesh and no results: nothing asked
 }
 
+// Files older than version 118 offer to delete the mesh (30747) or, without a mesh, the
+// results (30748); No keeps everything and the question comes again at the next open.
+TEST(MvProjectFile, CalculateDefaultsOfOldFiles) {
+  const std::string remesh = "Warning: Re-mesh the structure prior any calculation or results browsing.";
+  const std::string recalculate = "Warning: Re-calculate analyses prior any results browsing.";
+  {
+    FileDoc doc;
+    fill_project(doc);
+    doc.general_info.version = 117;
+    doc.vertical_load_steps = 4;
+    doc.answers = {MV_IDNO};
+    EXPECT_EQ(doc.adjust_calculate_defaults(), 1);
+    ASSERT_EQ(doc.messages.size(), 1u);
+    EXPECT_EQ(doc.messages[0].first.substr(0, remesh.size()), remesh);
+    EXPECT_EQ(doc.messages[0].second, 4);
+    EXPECT_EQ(doc.mesh_nodes.GetSize(), 1);
+    EXPECT_EQ(doc.analysis_results.GetSize(), 2);
+    EXPECT_EQ(doc.vertical_load_steps, 4);
+    // Once set, the flag answers without asking.
+    EXPECT_EQ(doc.adjust_calculate_defaults(), 1);
+    EXPECT_EQ(doc.messages.size(), 1u);
+    // Yes: mesh and results go, the step settings of a new project come back.
+    doc.calculate_defaults_adjusted = 0;
+    doc.batch = false;
+    doc.answers = {MV_IDYES};
+    EXPECT_EQ(doc.adjust_calculate_defaults(), 1);
+    EXPECT_EQ(doc.mesh_nodes.GetSize(), 0);
+    EXPECT_EQ(doc.analysis_results.GetSize(), 0);
+    EXPECT_EQ(doc.vertical_load_steps, 1);
+    EXPECT_EQ(doc.maximum_relative_step_length, 5.0);
+    ASSERT_EQ(doc.messages.size(), 3u);
+    EXPECT_EQ(doc.messages[2].first, "The default calculate values for the analyses were adjusted");
+  }
+  {
+    FileDoc doc;
+    fill_project(doc);
+    doc.mesh_result = 0;
+    doc.answers = {MV_IDYES};
+    EXPECT_EQ(doc.adjust_calculate_defaults(), 1);
+    ASSERT_EQ(doc.messages.size(), 1u);
+    EXPECT_EQ(doc.messages[0].first.substr(0, recalculate.size()), recalculate);
+    EXPECT_EQ(doc.analysis_results.GetSize(), 0);
+  }
+  {
+    // No mesh and no results: nothing is asked and the flag stays clear.
+    FileDoc doc;
+    EXPECT_EQ(doc.adjust_calculate_defaults(), 0);
+    EXPECT_TRUE(doc.messages.empty());
+    EXPECT_EQ(doc.calculate_defaults_adjusted, 0);
+  }
+}
+
 TEST(MvProjectFile, MaterialIdsOfOldFilesAreRepaired) {
   FileDoc doc;
   doc.general_info.version = 116;

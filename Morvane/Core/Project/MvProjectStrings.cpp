@@ -103,6 +103,12 @@ const StringEntry PROJECT_STRINGS[] = {
     {30993, "eta"},
     {30994, "fbh"},
     {30612, "Some elements have no material assigned"},
+    {30747,
+     "Warning: Re-mesh the structure prior any calculation or results browsing.\n Failure to do so may yield "
+     "unpredictable results up to Morvane break-down!\n\nDo you want to delete mesh now?"},
+    {30748,
+     "Warning: Re-calculate analyses prior any results browsing.\n Failure to do so may yield unpredictable "
+     "results up to Morvane break-down!\n\nDo you want to delete analyses now?"},
     {30749, "Element group ID"},
     {30842, "In floor %s, at least one loading area has no support."},
     {30887, "DLS reduction factor  (ny)"},
