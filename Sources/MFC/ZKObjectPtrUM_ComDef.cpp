@@ -67,6 +67,16 @@ void store_class(CArchive& ar, const ZKObject& object) {
   }
 }
 
+namespace {
+thread_local ZKLoadClassFilter load_class_filter = nullptr;
+}  // namespace
+
+ZKLoadClassFilter set_load_class_filter(ZKLoadClassFilter filter) {
+  const ZKLoadClassFilter previous = load_class_filter;
+  load_class_filter = filter;
+  return previous;
+}
+
 ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class) {
   int32_t tag = 0;
   ar >> tag;
@@ -84,6 +94,8 @@ ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class) {
     record = read_new_class(ar);
     map.InsertAtF(tag, NameEntry{record->m_lpszClassName, record}, 1);
   }
+  if (load_class_filter != nullptr && !load_class_filter(record))
+    raise<ZKException>(__LINE__, 303, "run_time_class_ptr accepted by the archive's reader");
   // The holder keeps the object as its own class: another class would be misread.
   ZKObject* object = ZKObject::create_object_of_kind(record, base_class);
   if (object == nullptr) raise<ZKException>(__LINE__, 303, "run_time_class_ptr->IsDerivedFrom(holder_class)");

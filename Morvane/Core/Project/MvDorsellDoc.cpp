@@ -281,8 +281,6 @@ bool CDorsellDoc::DoSave(const CString& path, int replace) {
   return false;
 }
 
-void CDorsellDoc::Serialize(CArchive& ar) { general_info.Serialize(ar); }
-
 void CDorsellDoc::save_command() {
   if (path_name.IsEmpty())
     DoSave("", 1);

@@ -13,8 +13,11 @@
 #include "ClassLib/ClassLib.h"
 #include "Project/MvMaterials.h"
 #include "Project/MvProjectDocument.h"
+#include "Project/MvProjectFile.h"
+#include "Project/MvResults.h"
 
 class Mv_Results_Analysis;
+struct Mv_EngineInputSource;
 
 // The material dialog seen by the document: shown modally, true when it ends with OK.
 class Mv_MaterialDialog {
@@ -150,6 +153,41 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // The z maximum of the model extent (get_model_extent).
   double get_model_top();
 
+  // ---- project file ----
+  // The mesh generator's options and counters as the project file keeps them.
+  Mv_MeshGeneratorSection generator_section;
+  // Files older than version 118: the mesh or the results are offered for deletion and
+  // the calculate defaults renewed; the calculate-defaults flag.
+  int adjust_calculate_defaults();
+  // Files older than version 117: materials of different lists that share an id get new ids.
+  int repair_material_ids();
+  // The largest id of the nine material lists, -1 when they are empty.
+  int get_max_material_id() const;
+
+  // ---- analysis list and result collection ----
+  // The string id of a kind's name, -1 for another; files below version 15 name the
+  // pushover kinds 30332..30347.
+  int get_analysis_name_id(int kind) const;
+  // Appends the analysis and its empty results; false when a pushover analysis with these
+  // fields is listed already.
+  bool add_analysis(int direction, int eccentricity, int load_pattern, const char* key, int name_id);
+  // Adds every enabled analysis that is not listed yet, in kind order, the static last.
+  void build_analyses_list();
+  // Appends the monitor's series of a data item's component (1-based) to out, every step
+  // values apart (0: the frequency of saved steps) from index 1; without out returns the
+  // monitor's own series. Null when the monitor, item or component is missing.
+  Mv_RealSeries* read_monitor_series(int monitor, const char* name, int component, Mv_RealSeries* out, int step,
+                                     int zero_fill, int nan_to_zero);
+  // Reads the results of the analysis just run into its results object, which is emptied
+  // first.
+  void collect_analysis_results(const Mv_Analysis_Information& analysis);
+  // Writes, runs and collects every listed analysis whose results hold no evaluated step
+  // (never run, or failed), in list order; a pushover whose values would be undefined is
+  // reported and skipped. Returns the number of analyses run.
+  int run_pending_analyses(const Mv_EngineInputSource& source);
+
+  ZKOutputMonitor* get_engine_monitor(int monitor) override;
+
   // ---- services (batch defaults) ----
   virtual bool is_batch_mode() const { return true; }
   virtual bool is_analysis_running() const { return false; }
@@ -176,6 +214,22 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual void clear_analysis_text_documents() {}
   virtual void on_project_replaced() {}
   virtual void renew_engine_model() {}
+  // The analysis items of the navigation tree and the pages that show results.
+  virtual void insert_analysis_item(int kind, const CString& name) {
+    (void)kind;
+    (void)name;
+  }
+  virtual void set_analysis_item_state(int kind, int state) {
+    (void)kind;
+    (void)state;
+  }
+  virtual void refresh_result_pages() {}
+  // The mesh node / element at a position of the mesh lists; false past the end or for
+  // an object of another class.
+  virtual bool get_mesh_node_record(int index, int& id, int& support);
+  virtual bool get_mesh_element_record(int index, int& id, int& group, int& short_beam);
+  // The control node of new results (the mesh's top master node), -1 without a mesh.
+  virtual int get_control_node_id() { return -1; }
   virtual bool has_building_view() const { return false; }
   virtual void update_view_color_scale() {}
   // The deformation scale the results propose; the view keeps its own when the user set one.

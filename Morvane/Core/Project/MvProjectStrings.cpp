@@ -58,6 +58,7 @@ const StringEntry PROJECT_STRINGS[] = {
     {30442, "Damage acceleration (adg = ny x ag):"},
     {30450, "Building standard"},
     {30506, "RC Ring"},
+    {30612, "Some elements have no material assigned"},
     {30644, "Fail"},
     {30645, "Pass"},
     {30652, "Unknown"},
@@ -73,6 +74,13 @@ const StringEntry PROJECT_STRINGS[] = {
     {30744, "Warning"},
     {30745, "Error: cannot open building_standards.csv file"},
     {30746, "Ceiling model control failed!"},
+    {30747,
+     "Warning: Re-mesh the structure prior any calculation or results browsing.\n Failure to do so may yield "
+     "unpredictable results up to Morvane break-down!\n\nDo you want to delete mesh now?"},
+    {30748,
+     "Warning: Re-calculate analyses prior any results browsing.\n Failure to do so may yield unpredictable "
+     "results up to Morvane break-down!\n\nDo you want to delete analyses now?"},
+    {30749, "Element group ID"},
     {30775, "Static\nGamma_Gs"},
     {30776, "Static\nGamma_QL"},
     {30777, "rho n"},

@@ -31,6 +31,11 @@ namespace zk_object_ptr_detail {
 // lookup by name and the creation (errors 301, 303, 401). Returns the new default object
 // of the stored class, not yet loaded; it is of class base_class or derived from it.
 ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class);
+// While a filter is set on the thread, an owned object read from an archive must be of a
+// class it accepts (error 303 otherwise), checked before the object is created. Returns
+// the filter set before.
+typedef bool (*ZKLoadClassFilter)(const CRuntimeClass* record);
+ZKLoadClassFilter set_load_class_filter(ZKLoadClassFilter filter);
 // Storing: the class tag of the object's class and, for a new class, its name.
 void store_class(CArchive& ar, const ZKObject& object);
 // Deletes the object a holder held before loading; smart-id cells may drop to zero
