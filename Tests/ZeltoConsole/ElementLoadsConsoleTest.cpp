@@ -143,4 +143,47 @@ TEST_F(ElementLoadsConsoleTest, InitialStrainOnAFreeAndOnAFixedBar) {
   }
 }
 
+// The initial strain at the bar's integration point (the load's own items after the 16
+// of every element load) and at its nodes (smoothed components), labels and units.
+TEST_F(ElementLoadsConsoleTest, InitialStrainResultsAtIntegrationPointsAndNodes) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "DLL TYPE \"ZKTestElements\" LOAD\n"
+      "JOINT COORDINATES 1 0 0  2 2 0\n"
+      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000\n"
+      "GEOMETRY ID 1 TYPE \"Truss\"\n"
+      "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      "SET LINEAR\n"
+      "LOAD CASE 1\n"
+      "SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
+      "LOAD INITIAL STRAIN GROUP 1 X 1e-3\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 2.0 EXECUTE\n"
+      "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"ELEM_INIT_STRAIN_INCR\" \"TOTAL_ELEM_INIT_STRAIN\" END\n"
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_INIT_STRAIN_INCR\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  // The step's copy is scaled by its coefficient (1 in step 2); the total sums 2 + 1.
+  const size_t current = out.find("Output data for request: ELEM_INIT_STRAIN_INCR\nDescription: Current element load: ");
+  ASSERT_NE(current, std::string::npos) << out;
+  const size_t total = out.find("Output data for request: TOTAL_ELEM_INIT_STRAIN\n", current);
+  ASSERT_NE(total, std::string::npos) << out;
+  const std::string ip_table = out.substr(current, total - current);
+  EXPECT_NE(ip_table.find("Local Element load type     Unif.X \n"), std::string::npos) << ip_table;
+  EXPECT_NE(ip_table.find("None              None       None \n"), std::string::npos) << ip_table;
+  EXPECT_NE(ip_table.find("    1     1     1     1     1     1     1     1     1 "), std::string::npos) << ip_table;
+  EXPECT_NE(ip_table.find("Init strain      0.001 \n"), std::string::npos) << ip_table;
+  EXPECT_NE(out.find("Init strain      0.003 \n", total), std::string::npos) << out.substr(total);
+  const size_t nodes = out.find("Description: Current element incremental initial strain\n");
+  ASSERT_NE(nodes, std::string::npos) << out;
+  EXPECT_NE(out.find("Group Elem. ENode    Unif.XX \n"
+                     "Units                   None \n"
+                     "    1     1     1      0.001 \n"
+                     "    1     1     2      0.001 \n",
+                     nodes),
+            std::string::npos)
+      << out.substr(nodes);
+}
+
 }  // namespace
