@@ -373,3 +373,91 @@ TEST(ElementNodeLoadAttribute, KindByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sub-point counts are reordered so that the active directions come first.
+TEST(BodyLoadMacroNodes, DimensionsReorder) {
+  struct Case {
+    int in[3], out[3];
+  };
+  const Case cases[] = {{{1, 3, 2}, {3, 2, 1}}, {{1, 1, 4}, {4, 1, 1}}, {{2, 1, 3}, {2, 3, 1}}, {{1, 1, 1}, {1, 1, 1}}};
+  for (const Case& c : cases) {
+    int32_t d1 = c.in[0], d2 = c.in[1], d3 = c.in[2];
+    ZKElementBodyLoad::reorder_dims(d1, d2, d3);
+    EXPECT_EQ(d1, c.out[0]);
+    EXPECT_EQ(d2, c.out[1]);
+    EXPECT_EQ(d3, c.out[2]);
+  }
+}
+
+class BodyLoadMacroNodesTest : public StructuresInputTest {};
+
+// A line cell from (4, 0) (corner xi = +1) to (0, 0) with loads 10 and 30 (mask one bit),
+// three sub-points: at xi = -1, 0, 1 the positions 0, 2, 4, the intensities 30, 20, 10,
+// the shares' lengths 1, 2, 1 (half-widths 1/2 of the parametric interval).
+TEST_F(BodyLoadMacroNodesTest, LineCellSubPoints) {
+  ASSERT_EQ(run("TASK DIMENSION 2\n").number, -1);
+  ZKElementBodyLoad load;
+  load.mnode_dofs_mask = 2u;
+  load.mnode_dim1 = 3;
+  const double corners[6] = {4, 0, 0, 0, 0, 0};
+  AB_UM<double, double> loads;
+  loads.SetSize(2, -1);
+  loads(1) = 10.0;
+  loads(2) = 30.0;
+  struct Case {
+    double xi, x, value;
+  };
+  const Case cases[] = {{-1, 0, 30 * 1.0}, {0, 2, 20 * 2.0}, {1, 4, 10 * 1.0}};
+  for (const Case& c : cases) {
+    double x = -1, y = -1, z = -1, w = -1;
+    EXPECT_EQ(load.calculate_subpoint_data_1(1, 1, 2, c.xi, 0, 0, x, y, z, w, corners), 1);
+    EXPECT_NEAR(x, c.x, 1e-12) << c.xi;
+    EXPECT_NEAR(y, 0.0, 1e-12);
+    AB_UM<double, double> values;
+    EXPECT_EQ(load.calculate_subpoint_data_2(1, loads, 1, 2, c.xi, 0, 0, values, corners), 1);
+    ASSERT_EQ(values.GetSize(), 1);
+    EXPECT_NEAR(values(1), c.value, 1e-12) << c.xi;
+  }
+}
+
+// The plain form applies nothing; lists of one class are error 313; an id list whose
+// length is not a multiple of the cell's corners is refused with 356 before any entry
+// beyond it is read.
+TEST_F(BodyLoadMacroNodesTest, AssemblyChecks) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nSELECTION \"ids\" LIST 1 2 3 ;\nSELECTION \"more\" LIST 1 2 ;\n").number, -1);
+  AB_UM<double, double>* q = nullptr;
+  int index = 0;
+  allocate_object_ptr(model->constraint_heap, "q", index, q, -1);
+  ASSERT_NE(q, nullptr);
+  q->SetSize(3, -1);
+  for (int i = 1; i <= 3; ++i) (*q)(i) = 1.0;
+  RCV local(4), global(4);
+  ZKElement element;
+  ZKElementBodyLoad plain;
+  EXPECT_EQ(plain.add_element_mnode_body_load_to_rhs_bcs(nullptr, &element, local, global, 1.0, 0, 0), 0);
+  ZKElementBodyLoad missing;
+  missing.mnode_ids = "none";
+  missing.mnode_loads = "q";
+  EXPECT_EQ(missing.add_element_mnode_body_load_to_rhs_bcs(nullptr, &element, local, global, 1.0, 0, 0), 0);
+  ZKElementBodyLoad same;
+  same.mnode_ids = "ids";
+  same.mnode_loads = "more";
+  EXPECT_EQ(zk_test::raised_by([&] { same.add_element_mnode_body_load_to_rhs_bcs(nullptr, &element, local, global, 1.0,
+                                                                                 0, 0); })
+                .number,
+            313);
+  ZKElementBodyLoad odd;
+  odd.mnode_ids = "ids";
+  odd.mnode_loads = "q";
+  odd.mnode_dofs_mask = 1u;
+  odd.mnode_dim2 = 2;  // becomes (2, 1, 1): line cells of two corners, three ids
+  const zk_test::Raised r =
+      zk_test::raised_by([&] { odd.add_element_mnode_body_load_to_rhs_bcs(nullptr, &element, local, global, 1.0, 0, 0); });
+  EXPECT_EQ(r.number, 356) << r.text;
+  EXPECT_EQ(odd.mnode_dim1, 2);
+  EXPECT_EQ(odd.mnode_dim2, 1);
+}
+
+}  // namespace

@@ -51,7 +51,6 @@ void add_uniform_line_load(RCV& F, double q, double L, const double* s) {
 
 int ZKBeam_3D::add_body_load_to_element_load(ZKElement* element, double L, double factor, ZKBeamGeometry* geometry,
                                              RCV& local_load, RCV& global_load) {
-  (void)global_load;
   if (std::fabs(factor) <= kNegligibleFactor) return 0;
   ZKFEModel* model = FE_Model_Ptr.get();
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
@@ -77,6 +76,7 @@ int ZKBeam_3D::add_body_load_to_element_load(ZKElement* element, double L, doubl
     }
     add_uniform_line_load(local_load, q, L, s);
     added = 1;
+    load->add_element_mnode_body_load_to_rhs_bcs(this, element, local_load, global_load, factor, 0, 0);
   }
   return added;
 }
