@@ -98,6 +98,42 @@ TEST_F(ElementLoadsConsoleTest, SelfWeightOfABeamFrameEqualsItsReactions) {
   EXPECT_NEAR(r.at(1)[1] + r.at(4)[1], 0.0, 1e-4 * W) << out;
 }
 
+// The same frame with an edge load of 5 kN/m downwards on the beam (both its nodes on
+// the node list "top") and the same load on a column of which only node 2 is listed: the
+// beam carries it (5 x 4 = 20 kN, half at each support), the column does not.
+TEST_F(ElementLoadsConsoleTest, EdgeLoadOnTheBeamOfAFrame) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "UNITS\n   force \"kN\"   temperature \"C\"   length \"m\"   time \"sec\"  mass \"ton\" ; \n"
+      "DLL TYPE \"ZKTestElements\" LOAD\n"
+      "JOINT COORDINATES\n1 0 0 0\n2 0 0 3\n3 4 0 3\n4 4 0 0\n ; \n"
+      "MATERIAL ID 1 NAME \"masonry\" TYPE \"ZKTestBeamMaterial\" E 1.5e+06 MU 0.25\n ; \n"
+      "GEOMETRY ID 1 NAME \"Pier\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
+      "   LOCAL Z AXIS DIR_X 1 DIR_Y 0 DIR_Z 0\n"
+      "GEOMETRY ID 2 NAME \"Spandrel\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
+      "   LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1\n"
+      "ELEMENT TYPE ID 1 NAME \"BEAMS\" TYPE \"ZKBeam\" LINEAR ;\n"
+      "ELEMENT GROUP ID 1 NAME \"Pier\" TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES\n 1    1  2\n 2    4  3\n ; \n"
+      "ELEMENT GROUP ID 2 NAME \"Spandrel\" TYPE 1 MATERIAL 1 GEOMETRY 2\nELEMENT INCIDENCES\n 3    2  3\n ; \n"
+      "SELECTION \"top\" LIST 2 3 ;\n"
+      "LOAD CASE ID 1 NAME \"SUPPORTS\"\n" +
+      clamp(1) + clamp(4) +
+      " ; \n"
+      "LOAD CASE ID 2 NAME \"ROOF\"\n"
+      "LOAD BOUNDARY GROUP 1 TO 2 NODES \"top\" EDGE Z -5\n"
+      " ; \n"
+      "SET LINEAR\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto r = node_table(out, "REACTIONS");
+  ASSERT_EQ(r.count(1), 1u) << out;
+  ASSERT_EQ(r.count(4), 1u) << out;
+  ASSERT_GE(r.at(1).size(), 3u) << out;
+  EXPECT_NEAR(r.at(1)[2] + r.at(4)[2], 20.0, 1e-4 * 20) << out;
+  EXPECT_NEAR(r.at(1)[2], 10.0, 1e-4 * 20) << out;
+}
+
 // A plane bar from (0, 0) to (2, 0), EA = 1000 (unit area), initial strain e0 = 0.001:
 // free to elongate (node 1 held, node 2 free along x) it lengthens by e0 L = 0.002 with
 // no force; held at both ends it carries N = -E e0 = -1 (compression), the reactions
