@@ -12,6 +12,7 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKGeometry.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKUtils/ZKException.h"
@@ -433,4 +434,110 @@ ZKObject* ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::access_data(AB_UM<int, int>& id
   }
   status = ZK_DATA_FOUND;
   return &record_value;
+}
+
+// ---- element orientation ----
+
+ZK_IMPLEMENT_OBJECT(ZKData_ELEMENT_ORIENTATION, ZKElemNodalDataAttr, 1)
+
+CString ZKData_ELEMENT_ORIENTATION::item_label(int item) const {
+  return item == 1 ? CString("RelatDepth") : item == 2 ? CString("RelatWidth") : CString("Unknown");
+}
+
+CString ZKData_ELEMENT_ORIENTATION::item_units(int item) const {
+  return item == 1 || item == 2 ? CString("None") : CString("Unknown");
+}
+
+void* ZKData_ELEMENT_ORIENTATION::item_ptr(int item) const {
+  auto* self = const_cast<ZKData_ELEMENT_ORIENTATION*>(this);
+  return item == 1 ? &self->relative_depth : item == 2 ? &self->relative_width : nullptr;
+}
+
+void ZKData_ELEMENT_ORIENTATION::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const {
+  keys.class_key = reinterpret_cast<uint64_t>(GetRuntimeClass());
+  keys.count_key = 2;
+  keys.extra_key = extra;
+}
+
+void ZKData_ELEMENT_ORIENTATION::depth_and_width(int ideal, int n, int i, bool beam_brick, int shape, double& D,
+                                                 double& W) {
+  D = W = 0.0;
+  constexpr int kLayeredShell = 12, kBeamNL3D = 13;
+  if (ideal == kLayeredShell) {
+    if ((n >= 1 && n <= 4) || (n >= 9 && n <= 12)) D = 1.0;
+    if ((n >= 5 && n <= 8) || (n >= 13 && n <= 16)) D = -1.0;
+    return;
+  }
+  constexpr double kCorner[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+  if (ideal == kBeamNL3D) {
+    if (n < 1 || n > 12) return;
+    D = kCorner[(n - 1) % 4][0];
+    W = kCorner[(n - 1) % 4][1];
+    return;
+  }
+  if (beam_brick) {
+    const int k = i == 1 || i == 5 || i == 17 ? 0 : i == 2 || i == 6 || i == 18 ? 1 : i == 3 || i == 7 || i == 19 ? 2
+                  : i == 4 || i == 8 || i == 20                                      ? 3
+                                                                                     : -1;
+    if (k >= 0) {
+      D = kCorner[k][0];
+      W = kCorner[k][1];
+    }
+    return;
+  }
+  if (shape == 4 || shape == 8) {
+    if ((i >= 1 && i <= 4) || (i >= 9 && i <= 12)) D = 1.0;
+    if ((i >= 5 && i <= 8) || (i >= 13 && i <= 16)) D = -1.0;
+    if (i == 17) D = shape == 8 ? 1.0 : 0.0;
+  } else if (shape == 6 || shape == 9) {
+    if ((i >= 1 && i <= 3) || (i >= 7 && i <= 9)) D = 1.0;
+    if ((i >= 4 && i <= 6) || (i >= 10 && i <= 12)) D = -1.0;
+  }
+}
+
+ZKObject* ZKData_ELEMENT_ORIENTATION::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  ZKFEModel* model = model_or_401();
+  depth = 1;
+  status = ZK_NO_LOCATION;
+  const int g = ids.GetSize() >= 1 ? ids(1) : 0;
+  if (g < 1 || g > model->element_groups.GetSize()) return nullptr;
+  ZKElementGroup& group = model->element_groups(g);
+  ZKElementType* type = static_cast<int>(group.group_id) >= 1 ? group.get_element_type(model) : nullptr;
+  const int ideal = type != nullptr ? type->get_element_ideal_type() : 0;
+  constexpr int kBrick = 5, kLayeredShell = 12, kBeamNL3D = 13;
+  if (type == nullptr || (ideal != kBrick && ideal != kLayeredShell && ideal != kBeamNL3D)) {
+    status = ZK_NO_DATA;
+    return nullptr;
+  }
+  depth = 2;
+  const int e = ids.GetSize() >= 2 ? ids(2) : 0;
+  if (e < 1 || e > group.elements.GetSize()) return nullptr;
+  ZKElement& element = group.elements(e);
+  if (static_cast<int>(element.element_id) < 1 ||
+      element.is_active_element(model->current_time, group.construction_time, 0) == 0) {
+    status = ZK_NO_DATA;
+    return nullptr;
+  }
+  depth = 3;
+  const int n = ids.GetSize() >= 3 ? ids(3) : 0;
+  if (n < 1 || n > element.incidences.GetSize()) return nullptr;
+  int i = n;
+  bool beam_brick = false;
+  if (ideal == kBrick) {
+    const unsigned mask = type->get_decorated_type(&element);
+    const int top = key_length(mask);
+    int seen = 0;
+    i = mask == 0 ? 1 : top + 1;
+    for (int k = 1; k <= top; ++k)
+      if (is_set_bit(mask, k) && ++seen == n) {
+        i = k;
+        break;
+      }
+    ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group.geometry));
+    beam_brick = geometry != nullptr && geometry->IsKindOf(ZKObject::get_CRuntimeClass_ptr("ZKBeam3DGeometry", 1));
+  }
+  // The isoparametric shape number is not known to the element-type interface here.
+  depth_and_width(ideal, n, i, beam_brick, 0, relative_depth, relative_width);
+  status = ZK_DATA_FOUND;
+  return this;
 }

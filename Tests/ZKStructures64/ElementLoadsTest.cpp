@@ -461,3 +461,35 @@ TEST_F(BodyLoadMacroNodesTest, AssemblyChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Relative depth and width of element nodes: layered shells by face, 3D beams by the
+// corner of the section, beam bricks by the corner of their node in the full numbering.
+TEST(ElementOrientation, DepthAndWidthOfNodes) {
+  struct Case {
+    int ideal, n, i;
+    bool beam_brick;
+    int shape;
+    double D, W;
+  };
+  const Case cases[] = {
+      {12, 2, 2, false, 0, 1, 0},   {12, 6, 6, false, 0, -1, 0},  {12, 17, 17, false, 0, 0, 0},
+      {13, 1, 1, false, 0, 1, 1},   {13, 6, 6, false, 0, 1, -1},  {13, 11, 11, false, 0, -1, -1},
+      {13, 12, 12, false, 0, -1, 1}, {13, 13, 13, false, 0, 0, 0}, {5, 17, 17, true, 0, 1, 1},
+      {5, 12, 12, true, 0, 0, 0},   {5, 17, 17, false, 8, 1, 0},  {5, 17, 17, false, 4, 0, 0},
+      {5, 10, 10, false, 9, -1, 0},  {5, 3, 3, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double D = 9, W = 9;
+    ZKData_ELEMENT_ORIENTATION::depth_and_width(c.ideal, c.n, c.i, c.beam_brick, c.shape, D, W);
+    EXPECT_EQ(D, c.D) << c.ideal << " " << c.n;
+    EXPECT_EQ(W, c.W) << c.ideal << " " << c.n;
+  }
+  ZKData_ELEMENT_ORIENTATION a;
+  EXPECT_EQ(std::string(a.label().GetString()), "ELEMENT_ORIENTATION");
+  EXPECT_EQ(std::string(a.item_label(2).GetString()), "RelatWidth");
+  EXPECT_EQ(std::string(a.item_units(3).GetString()), "Unknown");
+}
+
+}  // namespace

@@ -117,3 +117,32 @@ class ZKData_CURRENT_ELEM_TEMPERATURE_INCR$ : public ZKElemNodalDataAttr {
   static int kind_of(const char* name);
   static unsigned identification_of(int kind);
 };
+
+// "ELEMENT_ORIENTATION" at "ELEMENT_NODES": the relative depth and width of an element
+// node in the section of shell, beam and beam-brick elements.
+class ZKData_ELEMENT_ORIENTATION : public ZKElemNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_ELEMENT_ORIENTATION, ZKElemNodalDataAttr)
+
+ public:
+  double relative_depth = 0.0, relative_width = 0.0;  // of the node last asked for; not archived
+
+  ZKData_ELEMENT_ORIENTATION() : ZKElemNodalDataAttr("ELEMENT_ORIENTATION", 0, 1, 0, 1) {}
+  ZKData_ELEMENT_ORIENTATION(const ZKData_ELEMENT_ORIENTATION& src) = default;
+  ~ZKData_ELEMENT_ORIENTATION() override = default;
+  ZKData_ELEMENT_ORIENTATION& operator=(const ZKData_ELEMENT_ORIENTATION& src) = default;
+
+  CString description() const override { return "Element 3D orientation"; }
+  int type_of_items() const override { return 5; }
+  unsigned int data_format() const override { return 1; }
+  int number_of_items() const override { return 2; }
+  CString item_label(int item) const override;
+  CString item_units(int item) const override;
+  int item_type(int item) const override { return item == 1 || item == 2 ? 5 : 0; }
+  void* item_ptr(int item) const override;
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+
+  // (D, W) of node n of an element of idealisation ideal; i is the node's number in the
+  // type's full numbering (bricks), beam_brick whether the group's geometry is a 3D beam.
+  static void depth_and_width(int ideal, int n, int i, bool beam_brick, int shape, double& D, double& W);
+};
