@@ -74,14 +74,15 @@ TEST_F(ElementLoadsTest, BodyLoadValueVectors) {
   }
 }
 
-// Z in a plane model before any growth, a dof number below 1 (nothing to write) and a
-// number that cannot be read are syntax errors.
+// Z in a plane model before any growth, a dof number outside 1 to 32 (no dof bit to
+// write) and a number that cannot be read are syntax errors.
 TEST_F(ElementLoadsTest, BodyLoadInputErrors) {
   struct Case {
     const char* model;
     const char* items;
   };
-  const Case cases[] = {{k2D, "Z 1"}, {k3D, "DOF 0 1"}, {k3D, "DOF -2 1"}, {k3D, "X abc"}, {k3D, "MNODE_IDS ids"}};
+  const Case cases[] = {{k2D, "Z 1"},   {k3D, "DOF 0 1"}, {k3D, "DOF -2 1"},
+                        {k3D, "DOF 33 1"}, {k3D, "X abc"}, {k3D, "MNODE_IDS ids"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.items);
     TearDown();
