@@ -15,6 +15,7 @@
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKThreadContainer.h"
 #include "ZKUtils/utility.h"
@@ -141,6 +142,7 @@ void zk_register_total_element_load_attributes(ZKOutputRegister& reg) {
   zk_register_element_load_attributes(reg, "TOTAL_ELEM_INIT_STRAIN", "", "ZKData_CURRENT_TOTAL_ELEM_INIT_STRAIN");
   zk_register_element_load_attributes(reg, "TOTAL_ELEM_INIT_STRESS", "", "ZKData_CURRENT_TOTAL_ELEM_INIT_STRESS");
   zk_register_element_load_attributes(reg, "ELEM_TOTAL_TEMPERATURE", "", "ZKData_CURRENT_ELEM_TOTAL_TEMPERATURE");
+  zk_register_load_attribute(reg, "ELEM_TOTAL_HUMIDITY", "ELEMENT_NODES", kElementNodeClass);
 }
 
 // ---- integration points ----
@@ -300,7 +302,7 @@ CString ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::description() const {
 
 int ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::number_of_items() const {
   if (database_in_creation != 0) return item_count;
-  if (data_ptr == this) return 1;
+  if (data_ptr == this || data_ptr == &node_value) return 1;
   return record_value.rows();
 }
 
@@ -346,6 +348,7 @@ CString ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::item_units(int item) const {
 
 void* ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::item_ptr(int item) const {
   auto* self = const_cast<ZKData_CURRENT_ELEM_TEMPERATURE_INCR$*>(this);
+  if (data_ptr == this || data_ptr == &node_value) return item == 1 && node_value.rows() >= 1 ? &self->node_value(1) : nullptr;
   return item >= 1 && item <= record_value.rows() ? &self->record_value(item) : nullptr;
 }
 
@@ -387,6 +390,17 @@ int load_components(ZKElementLoad* load, int kind, int ip, RCV& out, int& unifor
 
 }  // namespace
 
+static double node_base_value(ZKFEModel* model, int node, bool temperature) {
+  double t = 0.0, h = 0.0;
+  model->base_temperature_humidity(t, h);
+  double v = temperature ? t : h;
+  if (auto* s = dynamic_cast<ZKStructures*>(model)) {
+    AB_UM<double, double>& list = temperature ? s->nodal_temperatures : s->nodal_humidities;
+    if (node >= 1 && node <= list.GetSize()) v += list(node);
+  }
+  return v;
+}
+
 ZKObject* ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::access_data(AB_UM<int, int>& ids, unsigned int& status,
                                                           unsigned int& depth) {
   ZKFEModel* model = model_or_401();
@@ -397,7 +411,22 @@ ZKObject* ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::access_data(AB_UM<int, int>& id
   if (element == nullptr) return nullptr;
   status = ZK_NO_LOCATION;
   const int n = ids.GetSize() >= 3 ? ids(3) : 0;
-  if (n < 1 || n > element->incidences.GetSize() || kind < 3 || kind > 10) return nullptr;
+  if (n < 1 || n > element->incidences.GetSize() || kind < 1 || kind > 14) return nullptr;
+  if (kind <= 2 || kind >= 13) {
+    // No temperature or humidity loads exist in this build: the increments have no value
+    // and the totals are the model's base values at the node.
+    status = ZK_NO_DATA;
+    if (kind == 1 || kind == 13) return nullptr;
+    status = ZK_DATA_FOUND;
+    item_count = 1;
+    if (database_in_creation == 0) {
+      node_value.resize(1);
+      node_value(1) = node_base_value(model, static_cast<int>(element->incidences(n)), kind == 2);
+    }
+    if (kind == 2) return this;
+    return &node_value;
+  }
+  if (kind > 10) return nullptr;
   // The integration-point attribute of the same label hands out the element's load.
   const int at = model->output_register.find_data_attr(label_text.GetString(), "ELEMENT_IPS", -1, 0);
   auto* ip_attr = at >= 1 ? dynamic_cast<ZKElemLoadIntPointAttr*>(model->output_register.data_attr(at)) : nullptr;
@@ -540,4 +569,43 @@ ZKObject* ZKData_ELEMENT_ORIENTATION::access_data(AB_UM<int, int>& ids, unsigned
   depth_and_width(ideal, n, i, beam_brick, 0, relative_depth, relative_width);
   status = ZK_DATA_FOUND;
   return this;
+}
+
+namespace {
+
+ZKElement* element_at(ZKFEModel* model, int g, int e) {
+  if (g < 1 || g > model->element_groups.GetSize()) return nullptr;
+  ZKElementGroup& group = model->element_groups(g);
+  return e >= 1 && e <= group.elements.GetSize() ? &group.elements(e) : nullptr;
+}
+
+double mean_base(int g, int e, bool temperature) {
+  ZKFEModel* model = model_or_401();
+  ZKElement* element = element_at(model, g, e);
+  const int n = element != nullptr ? element->incidences.GetSize() : 0;
+  if (n < 1) return 0.0;
+  double sum = 0.0;
+  for (int j = 1; j <= n; ++j) sum += node_base_value(model, static_cast<int>(element->incidences(j)), temperature);
+  return sum / n;
+}
+
+double node_base(int g, int e, int j, bool temperature) {
+  ZKFEModel* model = model_or_401();
+  ZKElement* element = element_at(model, g, e);
+  if (element == nullptr || j < 1 || j > element->incidences.GetSize()) return 0.0;
+  return node_base_value(model, static_cast<int>(element->incidences(j)), temperature);
+}
+
+}  // namespace
+
+// Without temperature and humidity loads the increments are 0 and the totals the base values.
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_temp_incr(int, int) { return 0.0; }
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_tot_temp(int g, int e) { return mean_base(g, e, true); }
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_tot_temp_at_node(int g, int e, int j) {
+  return node_base(g, e, j, true);
+}
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_humid_incr(int, int) { return 0.0; }
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_tot_humid(int g, int e) { return mean_base(g, e, false); }
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_tot_humid_at_node(int g, int e, int j) {
+  return node_base(g, e, j, false);
 }

@@ -180,7 +180,8 @@ TEST_F(ElementLoadsConsoleTest, InitialStrainOnAFreeAndOnAFixedBar) {
 }
 
 // The initial strain at the bar's integration point (the load's own items after the 16
-// of every element load) and at its nodes (smoothed components), labels and units.
+// of every element load) and at its nodes (smoothed components), labels and units; the
+// total temperature at the nodes.
 TEST_F(ElementLoadsConsoleTest, InitialStrainResultsAtIntegrationPointsAndNodes) {
   const std::string text =
       "TASK DIMENSION 2\n"
@@ -198,8 +199,15 @@ TEST_F(ElementLoadsConsoleTest, InitialStrainResultsAtIntegrationPointsAndNodes)
       "STEP ID 1 STATIC LOAD CASE 1 * 2.0 EXECUTE\n"
       "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"ELEM_INIT_STRAIN_INCR\" \"TOTAL_ELEM_INIT_STRAIN\" END\n"
-      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_INIT_STRAIN_INCR\" END\n";
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_INIT_STRAIN_INCR\" \"ELEM_TOTAL_TEMPERATURE\" END\n";
   ASSERT_EQ(run_job(text), 0) << output << msg;
+  // Without temperature loads the total temperature at a node is the base temperature, 0.
+  EXPECT_NE(out.find("Group Elem. ENode TotalTemp. \n"
+                     "Units                      C \n"
+                     "    1     1     1         0. \n"
+                     "    1     1     2         0. \n"),
+            std::string::npos)
+      << out;
   // The step's copy is scaled by its coefficient (1 in step 2); the total sums 2 + 1.
   const size_t current = out.find("Output data for request: ELEM_INIT_STRAIN_INCR\nDescription: Current element load: ");
   ASSERT_NE(current, std::string::npos) << out;

@@ -113,6 +113,15 @@ class ZKData_CURRENT_ELEM_TEMPERATURE_INCR$ : public ZKElemNodalDataAttr {
   void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
 
+  // Element means and nodal totals of temperature and humidity (group and element
+  // positions, node number); the temperature and humidity loads add to the base values.
+  virtual double get_mean_temp_incr(int g, int e);
+  virtual double get_mean_tot_temp(int g, int e);
+  virtual double get_tot_temp_at_node(int g, int e, int j);
+  virtual double get_mean_humid_incr(int g, int e);
+  virtual double get_mean_tot_humid(int g, int e);
+  virtual double get_tot_humid_at_node(int g, int e, int j);
+
   // Kind of a name: 1 to 14, 0 for none.
   static int kind_of(const char* name);
   static unsigned identification_of(int kind);
