@@ -1,0 +1,216 @@
+// The isoparametric element types of the basic 2D library: what each registered name
+// creates, the archive of the remembered scratch positions, and the smoothing of
+// integration-point values onto the element's nodes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKArchiveBytes.h"
+#include "ZKElements/ZKIsoElements_2D.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKRaised.h"
+#include "ZKStructures/ZKStructures.h"
+#include "ZKTextInput.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+#include <array>
+
+namespace {
+
+// Registered names and what the instance arguments make of them: interpolation K,
+// shape, nodes, GAMMA_COEFF (1.5 for quadrilaterals), no category bit for plane
+// elements with corner nodes only, two dofs (key 3) per node, three stress components.
+TEST(IsoElement2D, RegisteredNamesCreateTheirInstances) {
+  struct Case {
+    const char* name;
+    unsigned interpolation;
+    int shape, nodes, points;
+    double gamma_coeff;
+  };
+  const Case cases[] = {{"ZKIsoQuad4_2D", 3, 3, 4, 4, 1.5}, {"ZKIsoTriangle3_2D", 2, 2, 3, 1, 1.0}};
+  for (const Case& c : cases) {
+    std::unique_ptr<ZKObject> object(ZKObject::create_object_of_kind(c.name, ZKElementType::GetThisClass(), 0));
+    auto* type = dynamic_cast<ZKElementType*>(object.get());
+    ASSERT_NE(type, nullptr) << c.name;
+    EXPECT_STREQ(type->GetRuntimeClass()->m_lpszClassName, c.name);
+    EXPECT_EQ(type->GetRuntimeClass()->m_wSchema, 2u) << c.name;
+    EXPECT_EQ(type->GetRuntimeClass()->m_pfnGetBaseClass(), ZKElementType::GetThisClass()) << c.name;
+    EXPECT_EQ(type->get_elem_space_interpolation_type(), c.interpolation) << c.name;
+    EXPECT_EQ(type->element_shape, c.shape) << c.name;
+    EXPECT_EQ(type->number_of_nodes, c.nodes) << c.name;
+    EXPECT_EQ(type->get_element_ideal_type(), 1) << c.name;
+    EXPECT_EQ(type->get_local_tau_dim(), 3) << c.name;
+    EXPECT_EQ(type->element_flags, 0) << c.name;
+    EXPECT_DOUBLE_EQ(type->gamma_coeff, c.gamma_coeff) << c.name;
+    ASSERT_EQ(type->node_dofs.GetSize(), c.nodes) << c.name;
+    for (int k = 1; k <= c.nodes; ++k) {
+      EXPECT_EQ(type->node_dofs(k), 3u) << c.name;
+      EXPECT_EQ(type->node_local_dofs(k), 3u) << c.name;
+    }
+    // The full decorated type gives the corner rule: 2 x 2 Gauss points, one for the triangle.
+    type->preset_finite_element((1u << c.nodes) - 1u);
+    EXPECT_EQ(type->number_of_integ_points, c.points) << c.name;
+    EXPECT_EQ(type->get_decorated_type(nullptr), (1u << c.nodes) - 1u) << c.name;
+  }
+}
+
+TEST(IsoElement2D, ArchiveAndCopyKeepTheScratchPositions) {
+  ZKIsoQuad4_2D src;
+  for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) src.scratch_slots[i] = 2 * i + 3;
+  src.linearity = ZK_ELTYPE_LINEAR;
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { src.Serialize(ar); });
+  ZKIsoQuad4_2D loaded;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) EXPECT_EQ(loaded.scratch_slots[i], 2 * i + 3) << i;
+  EXPECT_EQ(loaded.linearity, ZK_ELTYPE_LINEAR);
+  EXPECT_EQ(loaded.get_decorated_type(nullptr), 0xFu);
+  // "MatStiff" (member 19) is the 14th position of the record, after "SubVectorG".
+  const size_t tail = 29 * 4;
+  ASSERT_GE(bytes.size(), tail);
+  auto at = [&](int position) {
+    const size_t o = bytes.size() - tail + 4 * static_cast<size_t>(position - 1);
+    return bytes[o] | bytes[o + 1] << 8 | bytes[o + 2] << 16 | bytes[o + 3] << 24;
+  };
+  EXPECT_EQ(at(13), src.scratch_slots[zk_iso::SUB_VECTOR_G]);
+  EXPECT_EQ(at(14), src.scratch_slots[zk_iso::MAT_STIFF]);
+  EXPECT_EQ(at(15), src.scratch_slots[zk_iso::EPS_VECTOR]);
+  EXPECT_EQ(at(29), src.scratch_slots[zk_iso::ELEMENT_LOAD]);
+  std::unique_ptr<ZKObject> copy(src.get_copy_constructor_ptr()(src));
+  auto* quad = dynamic_cast<ZKIsoQuad4_2D*>(copy.get());
+  ASSERT_NE(quad, nullptr);
+  for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) EXPECT_EQ(quad->scratch_slots[i], src.scratch_slots[i]) << i;
+}
+
+// An integration-point attribute of the test: one real item, the field f(x, y) at the
+// point's coordinates; a node attribute that records what smoothing writes.
+class FieldAtPoints : public ZKDataAttr {
+ public:
+  std::vector<std::array<double, 2>> points;  // by integration point
+  double (*field)(double, double) = nullptr;
+  mutable double value = 0.0;
+  unsigned int set_location(AB_UM<int, int>& ids, unsigned int& depth) override {
+    depth = 3;
+    const int p = ids(3);
+    if (p < 1 || p > static_cast<int>(points.size())) return 0;
+    value = field(points[p - 1][0], points[p - 1][1]);
+    return 2;
+  }
+  int number_of_items() const override { return 1; }
+  int item_type(int) const override { return 5; }
+  void* item_ptr(int) const override { return &value; }
+};
+
+class NodeValues : public ZKDataAttr {
+ public:
+  mutable std::vector<double> values = std::vector<double>(8, 0.0);
+  int node = 0;
+  unsigned int set_location(AB_UM<int, int>& ids, unsigned int& depth) override {
+    depth = 3;
+    node = ids(3);
+    return 2;
+  }
+  int number_of_items() const override { return 1; }
+  int item_type(int) const override { return 5; }
+  void* item_ptr(int) const override { return &values[static_cast<size_t>(node)]; }
+};
+
+class IsoSmoothingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_top = ZKFEModel::top_level_process_zelto_format;
+    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
+    model = std::make_unique<ZKStructures>();
+    FE_Model_Ptr.set(model.get());
+  }
+  void TearDown() override {
+    model.reset();
+    FE_Model_Ptr.set(nullptr);
+    ZKFEModel::top_level_process_zelto_format = saved_top;
+  }
+  zk_test::Raised run(const std::string& text) {
+    input.set(text);
+    return zk_test::raised_by([&] { model->process_zelto_format(); });
+  }
+  // Set-up of group 1 for a request on the calling thread.
+  ZKElementType* set_up(unsigned request) {
+    ZKElementGroup& group = model->element_groups(1);
+    ZKElementType* type = group.get_element_type(model.get());
+    ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+    ZKElementGroup::set_ZKElementGroup();
+    type->set_finite_element(&group, request, 1);
+    return type;
+  }
+  zk_test::TextInput input;
+  std::unique_ptr<ZKStructures> model;
+
+ private:
+  CRuntimeClass* saved_top = nullptr;
+};
+
+// A distorted quadrilateral.
+const double kNodes[4][2] = {{0.0, 0.0}, {2.0, 0.2}, {2.3, 1.9}, {-0.1, 1.5}};
+
+std::string quad_model() {
+  std::string text = "TASK DIMENSION 2\nJOINT COORDINATES";
+  for (int k = 0; k < 4; ++k)
+    text += " " + std::to_string(k + 1) + " " + std::to_string(kNodes[k][0]) + " " + std::to_string(kNodes[k][1]);
+  return text +
+         "\nELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+         "ELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 4 1 1 2 3 4\n";
+}
+
+double linear_field(double x, double y) { return 1.0 + 2.0 * x - 3.0 * y; }
+double constant_field(double, double) { return 4.5; }
+
+// The integration-point coordinates (request 64) are the shape-function means of the
+// nodes; fitted with the shape functions (VARIATIONAL), a linear field comes back
+// exactly at the nodes; with LINEAR a constant field does.
+TEST_F(IsoSmoothingTest, LinearFieldComesBackExactlyAtTheNodes) {
+  ASSERT_TRUE(run(quad_model()).number < 0) << run(quad_model()).text;
+  ZKElementGroup& group = model->element_groups(1);
+  ZKElement& element = group.elements(1);
+  const zk_test::Raised computed = zk_test::raised_by([&] { set_up(64)->calculate_element(&group, &element, nullptr, 64); });
+  ASSERT_LT(computed.number, 0) << computed.number << ": " << computed.text;
+  RMO* ip = nullptr;
+  int at = -1;
+  get_object_ptr(element.internal_data_list, "IP_COORDS", at, ip, -1, 0);
+  ASSERT_NE(ip, nullptr);
+  ASSERT_EQ(ip->columns(), 4);
+  // Gauss point 1 at (-1/√3, -1/√3): the bilinear map of the nodes there.
+  const double g = 1.0 / std::sqrt(3.0);
+  const double h1 = 0.25 * (1 + g) * (1 + g), h2 = 0.25 * (1 - g) * (1 + g), h3 = 0.25 * (1 - g) * (1 - g);
+  const double x1 = h1 * kNodes[0][0] + h2 * (kNodes[1][0] + kNodes[3][0]) + h3 * kNodes[2][0];
+  EXPECT_NEAR((*ip)(1, 1), x1, 1e-12);
+
+  struct Case {
+    const char* name;
+    int option;
+    double (*field)(double, double);
+  };
+  const Case cases[] = {{"variational, linear field", 0, linear_field}, {"linear, constant field", 1, constant_field}};
+  for (const Case& c : cases) {
+    FieldAtPoints at_points;
+    at_points.field = c.field;
+    for (int i = 1; i <= 4; ++i) at_points.points.push_back({(*ip)(1, i), (*ip)(2, i)});
+    NodeValues at_nodes;
+    element.stress_recovery_flag = c.option;
+    const zk_test::Raised smoothed =
+        zk_test::raised_by([&] { set_up(128)->calculate_element_smooth(1, 1, &at_points, &at_nodes); });
+    ASSERT_LT(smoothed.number, 0) << c.name << ": " << smoothed.number << ": " << smoothed.text;
+    for (int k = 1; k <= 4; ++k)
+      EXPECT_NEAR(at_nodes.values[static_cast<size_t>(k)], c.field(kNodes[k - 1][0], kNodes[k - 1][1]), 1e-12)
+          << c.name << ", node " << k;
+    // The element's area: the quadrilateral's by the shoelace formula.
+    double area = 0.0;
+    for (int k = 0; k < 4; ++k)
+      area += kNodes[k][0] * kNodes[(k + 1) % 4][1] - kNodes[(k + 1) % 4][0] * kNodes[k][1];
+    EXPECT_NEAR(element.volume, 0.5 * area, 1e-12) << c.name;
+  }
+}
+
+}  // namespace
