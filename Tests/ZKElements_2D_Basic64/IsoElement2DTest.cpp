@@ -13,6 +13,7 @@
 #include "ZKElements/ZKIsoElements_2D.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKTextInput.h"
@@ -210,6 +211,53 @@ TEST_F(IsoSmoothingTest, LinearFieldComesBackExactlyAtTheNodes) {
     for (int k = 0; k < 4; ++k)
       area += kNodes[k][0] * kNodes[(k + 1) % 4][1] - kNodes[(k + 1) % 4][0] * kNodes[k][1];
     EXPECT_NEAR(element.volume, 0.5 * area, 1e-12) << c.name;
+  }
+}
+
+// A body load per unit volume (0, -2) on a rectangle 2 x 1 of thickness 0.5 and on a
+// triangle of area 1 (same thickness): the consistent nodal loads are γ t ∫ h_a dA, a
+// quarter of γ t A = -2 at each corner of the rectangle and a third of γ t A = -1 at
+// each corner of the triangle.
+TEST_F(IsoSmoothingTest, BodyLoadGivesTheConsistentNodalLoads) {
+  struct Case {
+    const char* type;
+    int nodes;
+    const char* coords;
+    double share;
+  };
+  const Case cases[] = {{"ZKIsoQuad<xxxx>", 4, "1 0 0  2 2 0  3 2 1  4 0 1", -0.5},
+                        {"ZKIsoTriangle<xxx>", 3, "1 0 0  2 2 0  3 0 1", -1.0 / 3.0}};
+  for (const Case& c : cases) {
+    model = std::make_unique<ZKStructures>();
+    FE_Model_Ptr.set(model.get());
+    std::string incidences = "1";
+    for (int k = 1; k <= c.nodes; ++k) incidences += " " + std::to_string(k);
+    const zk_test::Raised read = run(std::string("TASK DIMENSION 2\nJOINT COORDINATES ") + c.coords +
+                                     "\nGEOMETRY ID 1 TYPE \"2D\" THICKNESS 0.5\n"
+                                     "ELEMENT TYPE ID 1 TYPE \"" + c.type + "\" LINEAR\n"
+                                     "ELEMENT GROUP 1 TYPE 1 GEOMETRY 1 INCIDENCES NNODES " +
+                                     std::to_string(c.nodes) + " " + incidences + "\n");
+    ASSERT_LT(read.number, 0) << c.type << ": " << read.text;
+    ZKElement& e = model->element_groups(1).elements(1);
+    ZKElementBodyLoad* load = nullptr;
+    int at = -1;
+    allocate_object_ptr(e.data_list, "gravity", at, load, -1);
+    load->components.SetSize(2, -1);
+    load->components(1) = 0.0, load->components(2) = -2.0;
+    model->global_external_loads.SetSize(model->nodes.GetSize(), -1);
+    for (int n = 1; n <= model->nodes.GetSize(); ++n) {
+      model->global_external_loads(n).resize(2);
+      model->global_external_loads(n).zero();
+    }
+    const zk_test::Raised r = zk_test::raised_by([&] {
+      ZKElementGroup& group = model->element_groups(1);
+      set_up(0x200)->add_element_load_to_rhs_bcs(0, &group, &e, nullptr, 1.0, 0, 1, 0, 0);
+    });
+    ASSERT_LT(r.number, 0) << c.type << ": " << r.text;
+    for (int n = 1; n <= c.nodes; ++n) {
+      EXPECT_NEAR(model->global_external_loads(n)(1), 0.0, 1e-12) << c.type << " node " << n;
+      EXPECT_NEAR(model->global_external_loads(n)(2), c.share, 1e-12) << c.type << " node " << n;
+    }
   }
 }
 
