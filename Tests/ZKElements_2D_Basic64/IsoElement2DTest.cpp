@@ -120,7 +120,7 @@ class NodeValues : public ZKDataAttr {
   void* item_ptr(int) const override { return &values[static_cast<size_t>(node)]; }
 };
 
-class IsoSmoothingTest : public ::testing::Test {
+class IsoModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_top = ZKFEModel::top_level_process_zelto_format;
@@ -171,7 +171,7 @@ double constant_field(double, double) { return 4.5; }
 // The integration-point coordinates (request 64) are the shape-function means of the
 // nodes; fitted with the shape functions (VARIATIONAL), a linear field comes back
 // exactly at the nodes; with LINEAR a constant field does.
-TEST_F(IsoSmoothingTest, LinearFieldComesBackExactlyAtTheNodes) {
+TEST_F(IsoModelTest, LinearFieldComesBackExactlyAtTheNodes) {
   ASSERT_TRUE(run(quad_model()).number < 0) << run(quad_model()).text;
   ZKElementGroup& group = model->element_groups(1);
   ZKElement& element = group.elements(1);
@@ -218,7 +218,7 @@ TEST_F(IsoSmoothingTest, LinearFieldComesBackExactlyAtTheNodes) {
 // triangle of area 1 (same thickness): the consistent nodal loads are γ t ∫ h_a dA, a
 // quarter of γ t A = -2 at each corner of the rectangle and a third of γ t A = -1 at
 // each corner of the triangle.
-TEST_F(IsoSmoothingTest, BodyLoadGivesTheConsistentNodalLoads) {
+TEST_F(IsoModelTest, BodyLoadGivesTheConsistentNodalLoads) {
   struct Case {
     const char* type;
     int nodes;
@@ -259,6 +259,68 @@ TEST_F(IsoSmoothingTest, BodyLoadGivesTheConsistentNodalLoads) {
       EXPECT_NEAR(model->global_external_loads(n)(2), c.share, 1e-12) << c.type << " node " << n;
     }
   }
+}
+
+// The objects a set-up makes in the thread's heap: request 64 only the derivative
+// part's, 128 only the five needed by every request, 2 the stiffness objects too.
+TEST_F(IsoModelTest, SetUpMakesTheObjectsTheRequestNeeds) {
+  ASSERT_LT(run(quad_model()).number, 0);
+  struct Case {
+    unsigned request;
+    bool coords, stiffness, forces;
+  };
+  const Case cases[] = {{64, false, false, false}, {128, true, false, false}, {2, true, true, false},
+                        {1, true, false, true}};
+  for (const Case& c : cases) {
+    ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+    ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+    heap.RemoveAll();
+    set_up(c.request);
+    auto has = [&](const char* name) { return heap.FindNoteF(name, 0, 0, 0, 0) >= 1; };
+    EXPECT_TRUE(has("hValue")) << c.request;
+    EXPECT_TRUE(has("dh/dxValue")) << c.request;
+    for (const char* name : {"ElementCoords", "CoordsTransf", "DofsTransf", "NodalVector", "ElemDispls"})
+      EXPECT_EQ(has(name), c.coords) << c.request << " " << name;
+    for (const char* name : {"LocalElemStiff", "MatStiff", "b_lMatrix", "SubMatrixLL"})
+      EXPECT_EQ(has(name), c.stiffness || (c.forces && std::string(name) != "LocalElemStiff" &&
+                                           std::string(name) != "SubMatrixLL"))
+          << c.request << " " << name;
+    EXPECT_EQ(has("LocalElemForces"), c.forces) << c.request;
+    EXPECT_FALSE(has("ElementLoad")) << c.request;
+  }
+}
+
+// A quadrilateral numbered clockwise has a negative Jacobian: ZKFEModelExc 311 names
+// the element; with IGNORE_NEGATIVE_JACOBIAN the integration goes on and the element's
+// volume is the negative area.
+TEST_F(IsoModelTest, NegativeJacobianRaises311UnlessIgnored) {
+  ASSERT_LT(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 0 1  3 2 1  4 2 0\n"
+                "MATERIAL ID 1 TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+                "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+                "ELEMENT GROUP 1 TYPE 1 MATERIAL 1 INCIDENCES NNODES 4 1 1 2 3 4\n")
+                .number,
+            0);
+  ZKElementGroup& group = model->element_groups(1);
+  ZKElement& element = group.elements(1);
+  // The integration-point coordinates alone need no Jacobian.
+  const zk_test::Raised raised = zk_test::raised_by([&] { set_up(64)->calculate_element(&group, &element, nullptr, 64); });
+  ASSERT_LT(raised.number, 0) << raised.text;
+  ZKElementType* type = group.get_element_type(model.get());
+  auto compute = [&] {
+    return zk_test::raised_by([&] {
+      ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+      ZKElementGroup::set_ZKElementGroup();
+      type->set_finite_element(&group, 0x8, 1);
+      type->calculate_element(&group, &element, nullptr, 0x8);
+    });
+  };
+  const zk_test::Raised r = compute();
+  EXPECT_EQ(r.number, 311) << r.text;
+  EXPECT_NE(r.text.find("Negative or zero value of element Jacobian"), std::string::npos) << r.text;
+  type->processing_flags |= ZK_IGNORE_NEGATIVE_JACOBIAN;
+  const zk_test::Raised ignored = compute();
+  EXPECT_LT(ignored.number, 0) << ignored.text;
+  EXPECT_NEAR(element.volume, -2.0, 1e-12);
 }
 
 }  // namespace

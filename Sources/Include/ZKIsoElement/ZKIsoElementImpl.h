@@ -204,9 +204,10 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
   using namespace zk_iso;
   ZKGroupTmpHeap& heap = thread_heap();
   if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  // The group's results keep the first place of the heap.
+  ZKElementGroup::set_ZKElementGroup();
   Derivatives::set_ZKSpaceDerivatives(heap);
   if (request == 0x40u) return;
-  ZKElementGroup::set_ZKElementGroup();
 
   int l = 0, g = 0;
   dofs_per_node(heap, l, g);
