@@ -25,15 +25,19 @@ namespace {
 
 // Registered names and what the instance arguments make of them: interpolation K,
 // shape, nodes, GAMMA_COEFF (1.5 for quadrilaterals), no category bit for plane
-// elements with corner nodes only, two dofs (key 3) per node, three stress components.
+// elements and trusses with corner nodes only, two dofs (key 3) per node, three stress
+// components of the plane idealisation and one of the truss.
 TEST(IsoElement2D, RegisteredNamesCreateTheirInstances) {
   struct Case {
     const char* name;
     unsigned interpolation;
     int shape, nodes, points;
     double gamma_coeff;
+    int ideal, tau;
   };
-  const Case cases[] = {{"ZKIsoQuad4_2D", 3, 3, 4, 4, 1.5}, {"ZKIsoTriangle3_2D", 2, 2, 3, 1, 1.0}};
+  const Case cases[] = {{"ZKIsoQuad4_2D", 3, 3, 4, 4, 1.5, 1, 3},
+                        {"ZKIsoTriangle3_2D", 2, 2, 3, 1, 1.0, 1, 3},
+                        {"ZKIsoTruss2_2D", 1, 1, 2, 1, 1.0, 6, 1}};
   for (const Case& c : cases) {
     std::unique_ptr<ZKObject> object(ZKObject::create_object_of_kind(c.name, ZKElementType::GetThisClass(), 0));
     auto* type = dynamic_cast<ZKElementType*>(object.get());
@@ -44,8 +48,8 @@ TEST(IsoElement2D, RegisteredNamesCreateTheirInstances) {
     EXPECT_EQ(type->get_elem_space_interpolation_type(), c.interpolation) << c.name;
     EXPECT_EQ(type->element_shape, c.shape) << c.name;
     EXPECT_EQ(type->number_of_nodes, c.nodes) << c.name;
-    EXPECT_EQ(type->get_element_ideal_type(), 1) << c.name;
-    EXPECT_EQ(type->get_local_tau_dim(), 3) << c.name;
+    EXPECT_EQ(type->get_element_ideal_type(), c.ideal) << c.name;
+    EXPECT_EQ(type->get_local_tau_dim(), c.tau) << c.name;
     EXPECT_EQ(type->element_flags, 0) << c.name;
     EXPECT_DOUBLE_EQ(type->gamma_coeff, c.gamma_coeff) << c.name;
     ASSERT_EQ(type->node_dofs.GetSize(), c.nodes) << c.name;
@@ -53,7 +57,8 @@ TEST(IsoElement2D, RegisteredNamesCreateTheirInstances) {
       EXPECT_EQ(type->node_dofs(k), 3u) << c.name;
       EXPECT_EQ(type->node_local_dofs(k), 3u) << c.name;
     }
-    // The full decorated type gives the corner rule: 2 x 2 Gauss points, one for the triangle.
+    // The full decorated type gives the corner rule: 2 x 2 Gauss points, one point for
+    // the triangle and the two-node truss.
     type->preset_finite_element((1u << c.nodes) - 1u);
     EXPECT_EQ(type->number_of_integ_points, c.points) << c.name;
     EXPECT_EQ(type->get_decorated_type(nullptr), (1u << c.nodes) - 1u) << c.name;

@@ -106,6 +106,10 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
   static constexpr int dim = (Interp::natural_dimension == 3 || Ideal == TRUSS_3D) ? 3 : 2;
   static constexpr int S = zk_iso::tau_dim(Ideal);
   static constexpr int coords = dim;
+  // The trusses: a 2 x 2 stress matrix per translation count and a 1 x 1 stretch.
+  static constexpr bool truss = ZKIsoIdealisation<Ideal>::is_truss;
+  static constexpr int gradients = truss ? ZKIsoIdealisation<Ideal>::dofs : dim * dim;
+  static constexpr int stretch = truss ? 1 : dim;
   typedef ZKIsoIdealisation<Ideal> Idealisation;
   typedef ZKSpaceDerivatives<Interp, Integ, dim, Nodes> Derivatives;
 

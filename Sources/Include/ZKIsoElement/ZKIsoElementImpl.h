@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -271,14 +272,14 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
     make(DEPS_INI_VECTOR, S, 1);
     make(INIT_DSIG_DEPS, h, 1);
     make(TAU_VECTOR, S, 1);
-    make(TTAU_MATRIX, dim * dim, dim * dim);
+    make(TTAU_MATRIX, gradients, gradients);
     make(MAT_STIFF, S, S);
     make(B_L_MATRIX, S, e);
     make(MAT_STIFF_B_L, S, e);
-    make(DEFORMATION_GRADIENT, dim, dim);
+    make(DEFORMATION_GRADIENT, stretch, stretch);
     if (nonlinear) {
-      make(B_NL_MATRIX, dim * dim, e);
-      make(MAT_STIFF_B_NL, dim * dim, e);
+      make(B_NL_MATRIX, gradients, e);
+      make(MAT_STIFF_B_NL, gradients, e);
     }
   }
   if (any(0x200u)) {
@@ -304,7 +305,18 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
                                                                          ZKGlobalVector* displacements,
                                                                          unsigned request) {
   using namespace zk_iso;
-  if ((request & (0x20u | 0x4000u)) != 0) return;
+  if ((request & 0x20u) != 0) return;
+  if ((request & 0x4000u) != 0) {
+    // A truss keeps its average orientation as element data; the others compute nothing.
+    if constexpr (truss) {
+      ZKGroupTmpHeap& heap = thread_heap();
+      RMO& X = slot<RMO>(heap, ELEMENT_COORDS);
+      RMO& T = slot<RMO>(heap, COORDS_TRANSF);
+      Idealisation::calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, T, slot<RMO>(heap, DOFS_TRANSF));
+      Idealisation::calculate_aver_elem_G2L_node_transf_matrix(element, Nodes, X, T);
+    }
+    return;
+  }
   ZKFEModel* model = current_model();
   const unsigned flags = static_cast<unsigned>(model->arc_length.options);
   ZKGeometry* geometry = group_geometry(model, group);
@@ -436,7 +448,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       if (response) {
         multiplication(*B, u, *eps);
         if (nonlinear) {
-          Idealisation::add_nonlinear_strains(*B, u, *eps, *Fgrad);
+          // The trusses take the derivatives along the bar, the others B.
+          Idealisation::add_nonlinear_strains(truss ? static_cast<RM&>(dhdx) : static_cast<RM&>(*B), u, *eps, *Fgrad);
           Idealisation::add_b_l1(&h, dhdx, *B, Nodes, X, u, *Fgrad);
         }
         state->calculate_response(*material, i, *eps, *deps, update, *tau, 1, 0);
@@ -473,6 +486,38 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   }
   element->volume = V;
 
+  if constexpr (truss) {
+    // Nodes with dofs in the element's axes receive their blocks turned into those axes.
+    bool local = false;
+    for (int k = 1; k <= Nodes; ++k) local = local || element->get_local_dofs(k) != 0;
+    if (local) {
+      typedef ZKElementTransform<dim, dim, Idealisation::dofs, Idealisation::dofs> Transform;
+      RMO& DT = slot<RMO>(heap, DOFS_TRANSF);
+      if (any(0x2u | 0x4u)) {
+        RMO& LL = slot<RMO>(heap, SUB_MATRIX_LL);
+        RMO& GL = slot<RMO>(heap, SUB_MATRIX_GL);
+        RMO& LG = slot<RMO>(heap, SUB_MATRIX_LG);
+        RMO& GG = slot<RMO>(heap, SUB_MATRIX_GG);
+        if (any(0x2u)) {
+          RMO& target = group_result<RMO>(heap, 1);
+          target = static_cast<const RM&>(*K);
+          Transform::inverse_matrix_at_node(Nodes, element, target, *K, LL, GL, LG, GG, &DT);
+        }
+        if (any(0x4u)) {
+          RMO& target = group_result<RMO>(heap, 2);
+          target = static_cast<const RM&>(*M);
+          Transform::inverse_matrix_at_node(Nodes, element, target, *M, LL, GL, LG, GG, &DT);
+        }
+      }
+      if (any(0x1u)) {
+        RCVO& target = group_result<RCVO>(heap, 3);
+        target = static_cast<const RM&>(*F);
+        Transform::inverse_vector_at_node(Nodes, element, target, *F, slot<RCVO>(heap, SUB_VECTOR_L),
+                                          slot<RCVO>(heap, SUB_VECTOR_G), &DT, 0);
+      }
+      return;
+    }
+  }
   if (any(0x2u)) group_result<RMO>(heap, 1) = static_cast<const RM&>(*K);
   if (any(0x4u)) group_result<RMO>(heap, 2) = static_cast<const RM&>(*M);
   if (any(0x1u)) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*F);
@@ -547,14 +592,27 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
       Idealisation::calculate_b(&h, nullptr, dhdx, B, nullptr, Nodes, X, nullptr);
       transp_multiplication(B, tau, Fip);
       Fip.multiply_by(E);
-      for (int i = 1; i <= Fl.rows(); ++i) Fl(i) += Fip(i);
+      // The truss's B works on global displacements: its forces are global.
+      RCVO& target = truss ? load : Fl;
+      for (int i = 1; i <= Fip.rows() && i <= target.rows(); ++i) target(i) += Fip(i);
       loaded = true;
     }
   }
   // Body loads of several nodes are not in the engine yet: a and b have no receiver.
   (void)a, (void)b;
   if (keep_local == 0) {
-    for (int i = 1; i <= Fl.rows() && i <= load.rows(); ++i) load(i) += Fl(i);
+    if constexpr (truss) {
+      // Loads in the bar's axes into global axes, node by node.
+      constexpr int n = Idealisation::dofs;
+      for (int k = 0; k < Nodes; ++k)
+        for (int j = 1; j <= n && j <= DT.columns(); ++j) {
+          double s = 0.0;
+          for (int i = 1; i <= n && i <= DT.rows(); ++i) s += DT(i, j) * Fl(n * k + i);
+          load(n * k + j) += s;
+        }
+    } else {
+      for (int i = 1; i <= Fl.rows() && i <= load.rows(); ++i) load(i) += Fl(i);
+    }
     if (loaded) {
       const int g = static_cast<int>(group->group_id), e = element_index(group, element);
       if (rhs != nullptr)

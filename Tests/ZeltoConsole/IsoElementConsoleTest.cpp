@@ -1,8 +1,8 @@
-// The plane 4-node quadrilateral of the basic 2D element library through the console
-// host, with the elastic plane-stress material of the basic material library, both
-// loaded by the structural library at start-up: a patch of distorted elements under
-// uniform tension reproduces the constant strain exactly, and a slender cantilever of
-// quadrilaterals deflects as the closed-form beam.
+// The plane quadrilateral and the truss of the basic 2D element library through the
+// console host, with the elastic materials of the basic material library, both loaded
+// by the structural library at start-up: a patch of distorted elements under uniform
+// tension reproduces the constant strain exactly, a slender cantilever of
+// quadrilaterals deflects as the closed-form beam, and so does a two-bar truss.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,7 +37,7 @@ std::map<int, std::array<double, 2>> node_table(const std::string& out, const st
   return rows;
 }
 
-class IsoQuadConsoleTest : public ConsoleJobTest {
+class IsoElementConsoleTest : public ConsoleJobTest {
  protected:
   int run_job(const std::string& text) {
     const int status = run(text);
@@ -64,7 +64,7 @@ const char* const kStep =
 // 0.25, 0.5, 0.25 along its three nodes. Held at x = 0 along x and at node 1 along y, the
 // exact field is u = σ x / E, v = -ν σ y / E (E 1000, ν 0.25) at every node, the
 // inner one too.
-TEST_F(IsoQuadConsoleTest, DistortedPatchUnderTensionReproducesTheConstantStrain) {
+TEST_F(IsoElementConsoleTest, DistortedPatchUnderTensionReproducesTheConstantStrain) {
   struct Node {
     int id;
     double x, y;
@@ -97,7 +97,7 @@ TEST_F(IsoQuadConsoleTest, DistortedPatchUnderTensionReproducesTheConstantStrain
 // 0.04 + 0.00024 = 0.04024. Elements 0.1 x 0.5: the bilinear element is stiffer in
 // bending by about 1/(1 + ½ (a/b)²) = 0.98 for a/b = 0.2, so the deflection is checked
 // within 3 %.
-TEST_F(IsoQuadConsoleTest, CantileverOfQuadrilateralsMatchesTheBeamDeflection) {
+TEST_F(IsoElementConsoleTest, CantileverOfQuadrilateralsMatchesTheBeamDeflection) {
   const int columns = 100, rows = 2;
   const double L = 10.0, h = 1.0, P = 0.01;
   auto id = [&](int i, int j) { return j * (columns + 1) + i + 1; };
@@ -135,6 +135,31 @@ TEST_F(IsoQuadConsoleTest, CantileverOfQuadrilateralsMatchesTheBeamDeflection) {
   EXPECT_LT(tip, exact * 1.001);
   // The clamp holds: the middle clamp node does not move.
   EXPECT_NEAR(u.at(id(0, 1))[0], 0.0, 1e-12);
+}
+
+// Two bars of a 2D truss from the supports (0, 0) and (4, 0) to the apex (2, 1.5): L 2.5,
+// sin θ = 0.6, A 0.02, E 1000; the apex load P = 0.01 downwards gives each bar the
+// compression P / (2 sin θ) and the apex the deflection P L / (2 E A sin² θ) =
+// 0.0017361 and no sideways movement.
+TEST_F(IsoElementConsoleTest, TwoBarTrussDeflectsAsTheClosedForm) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"bar\" TYPE \"Truss\" AREA 0.02\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 4 0  3 2 1.5\n"
+      "ELEMENT INCIDENCES NNODES 2 1 1 3  2 2 3\n"
+      "LOAD CASE 1 NAME \"apex\"\n"
+      "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 1 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
+      "  LOAD SIMPLE NODE 3 DOF 2 VALUE -0.01\n" +
+      std::string(kStep);
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto u = node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(3), 1u) << out;
+  const double exact = 0.01 * 2.5 / (2 * 1000.0 * 0.02 * 0.36);
+  EXPECT_NEAR(u.at(3)[1], -exact, 1e-4 * exact);
+  EXPECT_NEAR(u.at(3)[0], 0.0, 1e-4 * exact);
 }
 
 }  // namespace
