@@ -19,6 +19,7 @@
 #include "ZKTextInput.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -90,6 +91,22 @@ TEST(IsoElement2D, ArchiveAndCopyKeepTheScratchPositions) {
   auto* quad = dynamic_cast<ZKIsoQuad4_2D*>(copy.get());
   ASSERT_NE(quad, nullptr);
   for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) EXPECT_EQ(quad->scratch_slots[i], src.scratch_slots[i]) << i;
+}
+
+// A version-1 record ends after 26 positions: the last three load as -1.
+TEST(IsoElement2D, VersionOneRecordLeavesTheLastThreePositionsUnset) {
+  ZKIsoQuad4_2D src;
+  for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) src.scratch_slots[i] = i + 1;
+  zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { src.Serialize(ar); });
+  const zk_test::Bytes schema = zk_test::u32(1);
+  std::copy(schema.begin(), schema.end(), bytes.begin());
+  bytes.resize(bytes.size() - 3 * 4);
+  ZKIsoQuad4_2D loaded;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) {
+    const bool unset = i == zk_iso::DEFORMATION_GRADIENT || i == zk_iso::LOCAL_ELEM_LOAD || i == zk_iso::ELEMENT_LOAD;
+    EXPECT_EQ(loaded.scratch_slots[i], unset ? -1 : i + 1) << i;
+  }
 }
 
 // An integration-point attribute of the test: one real item, the field f(x, y) at the
