@@ -93,6 +93,30 @@ TEST(IsoElement2D, ArchiveAndCopyKeepTheScratchPositions) {
   for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) EXPECT_EQ(quad->scratch_slots[i], src.scratch_slots[i]) << i;
 }
 
+// The springs: ZKSpring_2D a class of the truss with one node, ZKSpring_ASym a class of
+// its own derived from it.
+TEST(IsoElement2D, SpringsAreOneNodeTrusses) {
+  struct Case {
+    const char* name;
+    const char* base;
+  };
+  for (const Case& c : {Case{"ZKSpring_2D", "ZKIsoTruss2_2D"}, Case{"ZKSpring_ASym", "ZKSpring_2D"}}) {
+    std::unique_ptr<ZKObject> object(ZKObject::create_object_of_kind(c.name, ZKElementType::GetThisClass(), 0));
+    auto* type = dynamic_cast<ZKElementType*>(object.get());
+    ASSERT_NE(type, nullptr) << c.name;
+    EXPECT_STREQ(type->GetRuntimeClass()->m_lpszClassName, c.name);
+    EXPECT_EQ(type->GetRuntimeClass()->m_wSchema, 1u) << c.name;
+    EXPECT_STREQ(type->GetRuntimeClass()->m_pfnGetBaseClass()->m_lpszClassName, c.base);
+    EXPECT_EQ(type->number_of_nodes, 1) << c.name;
+    EXPECT_EQ(type->is_spring(), 1) << c.name;
+    EXPECT_EQ(type->get_element_ideal_type(), 6) << c.name;
+    type->preset_finite_element(1u);  // any mask: nodes 1 and 2 of the line
+    EXPECT_EQ(type->get_decorated_type(nullptr), 3u) << c.name;
+    EXPECT_EQ(type->number_of_integ_points, 1) << c.name;
+    ASSERT_EQ(type->node_dofs.GetSize(), 2) << c.name;
+  }
+}
+
 // A version-1 record ends after 26 positions: the last three load as -1.
 TEST(IsoElement2D, VersionOneRecordLeavesTheLastThreePositionsUnset) {
   ZKIsoQuad4_2D src;

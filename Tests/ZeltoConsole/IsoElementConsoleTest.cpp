@@ -2,7 +2,8 @@
 // console host, with the elastic materials of the basic material library, both loaded
 // by the structural library at start-up: a patch of distorted elements under uniform
 // tension reproduces the constant strain exactly, a slender cantilever of
-// quadrilaterals deflects as the closed-form beam, and so does a two-bar truss.
+// quadrilaterals deflects as the closed-form beam, and so do a two-bar truss and a
+// one-node spring.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -160,6 +161,29 @@ TEST_F(IsoElementConsoleTest, TwoBarTrussDeflectsAsTheClosedForm) {
   const double exact = 0.01 * 2.5 / (2 * 1000.0 * 0.02 * 0.36);
   EXPECT_NEAR(u.at(3)[1], -exact, 1e-4 * exact);
   EXPECT_NEAR(u.at(3)[0], 0.0, 1e-4 * exact);
+}
+
+// A one-node spring (ELEMENT TYPE "ZKSpring" is "ZKSpring_2D" in 2D) along DIRECTION
+// (2, 0), area 2, E 1000: the bar from the node to the fixed point at the node plus the
+// direction has the stiffness E A / |v| = 1000, so a unit force along x moves the node
+// by 0.001.
+TEST_F(IsoElementConsoleTest, OneNodeSpringHoldsItsNodeToTheFixedPoint) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"spring\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"springs\" TYPE \"ZKSpring\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"spring\" TYPE \"Spring\" DIRECTION 2 0 AREA 2\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 3 1\n"
+      "ELEMENT INCIDENCES NNODES 1 1 1\n"
+      "LOAD CASE 1 NAME \"pull\"\n"
+      "  SUPPORT SIMPLE NODE 1 DOF 2 VALUE 0\n"
+      "  LOAD SIMPLE NODE 1 DOF 1 VALUE 1\n" +
+      std::string(kStep);
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto u = node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(1), 1u) << out;
+  EXPECT_NEAR(u.at(1)[0], 0.001, 1e-4 * 0.001);
 }
 
 }  // namespace

@@ -312,8 +312,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       ZKGroupTmpHeap& heap = thread_heap();
       RMO& X = slot<RMO>(heap, ELEMENT_COORDS);
       RMO& T = slot<RMO>(heap, COORDS_TRANSF);
-      Idealisation::calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, T, slot<RMO>(heap, DOFS_TRANSF));
-      Idealisation::calculate_aver_elem_G2L_node_transf_matrix(element, Nodes, X, T);
+      this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, T, slot<RMO>(heap, DOFS_TRANSF));
+      this->calculate_aver_elem_G2L_node_transf_matrix(element, Nodes, X, T);
     }
     return;
   }
@@ -379,7 +379,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     RCVO& u = slot<RCVO>(heap, ELEM_DISPLS);
     RMO& X = *Xp;
     up = &u;
-    Idealisation::calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, T, DT);
+    this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, T, DT);
     const double extra = geometry != nullptr ? geometry->get_extra_thickness() : 0.0;
     if (extra > 1e-10 && Shape == 3) {
       // Sides 1-2 and 3-4 move apart by the extra thickness each.
@@ -398,7 +398,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       }
     }
     if (displacements != nullptr && displacements->get_total_number_of_dofs() > 0)
-      Idealisation::get_local_elem_variables(*displacements, element, DT, nodal, u, this);
+      this->get_local_elem_variables(*displacements, element, DT, nodal, u, this);
     else
       u.zero();
     if (kinematics || any(0x4u)) state = element_state(this, group, element);
@@ -429,7 +429,11 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     if (any(0x40u)) {
       for (int j = 1; j <= coords; ++j) {
         double s = 0.0;
-        for (int k = 1; k <= Nodes && k <= h.rows(); ++k) s += h(k) * zk_ideal::node_coord(model, element, k, j);
+        for (int k = 1; k <= Nodes && k <= h.rows(); ++k) {
+          // Positions beyond the element's nodes (the spring's virtual end) repeat them.
+          const int node = k <= number_of_nodes || number_of_nodes < 1 ? k : k - number_of_nodes;
+          s += h(k) * zk_ideal::node_coord(model, element, node, j);
+        }
         (*ip_coords)(j, i) = s;
       }
       if (request == 0x40u) continue;
@@ -560,7 +564,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
   DT.zero();
   for (int i = 1; i <= T.rows() && i <= T.columns(); ++i) T(i, i) = 1.0;
   for (int i = 1; i <= DT.rows() && i <= DT.columns(); ++i) DT(i, i) = 1.0;
-  Idealisation::calculate_elem_local_coords_and_transf_matrices(element, -Nodes, X, T, DT);
+  this->calculate_elem_local_coords_and_transf_matrices(element, -Nodes, X, T, DT);
 
   ZKGeometry* geometry = group_geometry(model, group);
   const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
@@ -721,7 +725,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
   RMD& rhs = data_matrix(71, "SmoothRHS", n, items);
   lhs.zero();
   rhs.zero();
-  Idealisation::calculate_elem_local_coords_and_transf_matrices(element, n, X, T, DT);
+  this->calculate_elem_local_coords_and_transf_matrices(element, n, X, T, DT);
 
   RMO& rcoord = *zk_scratch_object<RMO>(heap, Integ::rcoord_index, "RCoord");
   RCVO& weights = *zk_scratch_object<RCVO>(heap, Integ::weight_factor_index, "WeightFactor");
