@@ -97,7 +97,7 @@ TEST_F(IsoElementConsoleTest, DistortedPatchUnderTensionReproducesTheConstantStr
 // beam's tip deflection P L³/(3 E I) + P L/(κ G A) with I = 1/12, κ = 5/6 is
 // 0.04 + 0.00024 = 0.04024. Elements 0.1 x 0.5: the bilinear element is stiffer in
 // bending by about 1/(1 + ½ (a/b)²) = 0.98 for a/b = 0.2, so the deflection is checked
-// within 3 %.
+// within 3 %. Four threads give the same figures as one.
 TEST_F(IsoElementConsoleTest, CantileverOfQuadrilateralsMatchesTheBeamDeflection) {
   const int columns = 100, rows = 2;
   const double L = 10.0, h = 1.0, P = 0.01;
@@ -136,6 +136,13 @@ TEST_F(IsoElementConsoleTest, CantileverOfQuadrilateralsMatchesTheBeamDeflection
   EXPECT_LT(tip, exact * 1.001);
   // The clamp holds: the middle clamp node does not move.
   EXPECT_NEAR(u.at(id(0, 1))[0], 0.0, 1e-12);
+  // Four threads of the element loop print the same table as one.
+  std::string threaded;
+  ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/num_threads=4", input.string()},
+                                      &threaded),
+            0)
+      << threaded;
+  EXPECT_EQ(node_table(job_file("job.out"), "DISPLACEMENTS"), u);
 }
 
 // Two bars of a 2D truss from the supports (0, 0) and (4, 0) to the apex (2, 1.5): L 2.5,
