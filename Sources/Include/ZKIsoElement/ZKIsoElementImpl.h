@@ -292,9 +292,11 @@ template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::integ_point_reduction_factor(ZKElement* element,
                                                                                       ZKGeometry* geometry,
                                                                                       ZKObjectHeap& heap, int ip) {
-  RMO* rcoord = zk_scratch_object<RMO>(heap, Integ::rcoord_index, "RCoord");
-  Interp::calculate_h(heap, *rcoord, ip <= 0 ? 1 : ip);
-  RCVO* h = zk_scratch_object<RCVO>(heap, Interp::h_value_index, "hValue");
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
+  RMO* rcoord = zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  sd.calculate_h(heap, *rcoord, ip <= 0 ? 1 : ip);
+  RCVO* h = zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   return geometry != nullptr ? geometry->reduction_factor(element, h) : 1.0;
 }
 
@@ -322,6 +324,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   ZKGeometry* geometry = group_geometry(model, group);
   ZKGroupTmpHeap& heap = thread_heap();
   auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
   const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
   const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
   const bool kinematics = any(0x1u | 0x2u | 0x8u | 0x10u);
@@ -363,7 +367,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
     int position = hint;
     allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, coords,
-                               Integ::number_of_integ_points, ip_coords, hint);
+                               sd.number_of_integ_points, ip_coords, hint);
     hint = position;
     ip_coords->zero();
   }
@@ -404,26 +408,28 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     if (kinematics || any(0x4u)) state = element_state(this, group, element);
   }
 
-  RMO& rcoord = *zk_scratch_object<RMO>(heap, Integ::rcoord_index, "RCoord");
-  RCVO& weights = *zk_scratch_object<RCVO>(heap, Integ::weight_factor_index, "WeightFactor");
-  RCVO& h = *zk_scratch_object<RCVO>(heap, Interp::h_value_index, "hValue");
+  RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
+  RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
   const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   double V = 0.0;
-  const int points = Integ::number_of_integ_points;
+  const int points = sd.number_of_integ_points;
   for (int i = 1; i <= points; ++i) {
     ZKMaterial* material = group_material;
     if (any(0x1Fu)) material = point_material(model, this, group, element, i, group_material);
-    Interp::calculate_h(heap, rcoord, i);
+    sd.calculate_h(heap, rcoord, i);
     if (kinematics && response) {
       deps->zero();
       const bool each_iteration = (flags & 0x2000u) != 0;
       if (!each_iteration || model->current_iteration == 1) {
         thread_local ZKMaterPoint no_point;
         ZKMaterPoint* point = state != nullptr ? state->get_mater_point(i) : nullptr;
-        Idealisation::add_initial_strains(element->data_list, element->internal_data_list, h,
-                                          material->get_expansion_coeff(point != nullptr ? *point : no_point), -1.0,
-                                          i, *dsig, *deps);
+        // The model keeps no initial-strain factor yet: its value 0 adds nothing.
+        constexpr double initial_strain_factor = 0.0;
+        Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
+                                          material->get_expansion_coeff(point != nullptr ? *point : no_point),
+                                          -initial_strain_factor, i, *dsig, *deps);
       }
     }
     if (any(0x40u)) {
@@ -439,13 +445,13 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       if (request == 0x40u) continue;
     }
     RMO& X = *Xp;
-    Interp::calculate_deriv_h(heap);
-    Derivatives::calculate_space_derivatives(heap, X);
-    const double det = Derivatives::det_jacobian;
+    sd.calculate_deriv_h(heap);
+    sd.calculate_space_derivatives(heap, X);
+    const double det = sd.det_jacobian;
     check_jacobian(model, this, group, element, det);
     const double r = geometry != nullptr ? geometry->reduction_factor(element, &h) : 1.0;
     const double m = weights(i) * det * (r * t);
-    RMO& dhdx = *zk_scratch_object<RMO>(heap, Derivatives::dh_dx_index, "dh/dxValue");
+    RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
     if (kinematics) {
       RCVO& u = *up;
       Idealisation::calculate_b(&h, nullptr, dhdx, *B, nonlinear ? Bnl : nullptr, Nodes, X, &u);
@@ -545,6 +551,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
   ZKGroupTmpHeap& heap = thread_heap();
   // Loads may be assembled before any element computation of the group on this thread.
   set_finite_element(group, 0x200u, 0);
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
   RCVO& Fl = slot<RCVO>(heap, LOCAL_ELEM_FORCES);
   RCVO& Fip = slot<RCVO>(heap, LOCAL_ELEM_FORCES_AT_IP);
   RCVO& load = slot<RCVO>(heap, ELEMENT_LOAD);
@@ -568,17 +576,17 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
 
   ZKGeometry* geometry = group_geometry(model, group);
   const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
-  RMO& rcoord = *zk_scratch_object<RMO>(heap, Integ::rcoord_index, "RCoord");
-  RCVO& weights = *zk_scratch_object<RCVO>(heap, Integ::weight_factor_index, "WeightFactor");
-  RCVO& h = *zk_scratch_object<RCVO>(heap, Interp::h_value_index, "hValue");
+  RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
+  RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   bool loaded = false;
-  for (int k = 1; k <= Integ::number_of_integ_points; ++k) {
+  for (int k = 1; k <= sd.number_of_integ_points; ++k) {
     tau.zero();
     if (group_material != nullptr) point_material(model, this, group, element, k, group_material);
-    Interp::calculate_h(heap, rcoord, k);
-    Interp::calculate_deriv_h(heap);
-    Derivatives::calculate_space_derivatives(heap, X);
-    const double det = Derivatives::det_jacobian;
+    sd.calculate_h(heap, rcoord, k);
+    sd.calculate_deriv_h(heap);
+    sd.calculate_space_derivatives(heap, X);
+    const double det = sd.det_jacobian;
     check_jacobian(model, this, group, element, det);
     const double E = weights(k) * det * t;
     bool point_marked = false;
@@ -592,7 +600,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
     }
     if (loads != 0 && Idealisation::add_initial_stresses(list, -factor, k, dsig, tau) != 0) point_marked = true;
     if (point_marked) {
-      RMO& dhdx = *zk_scratch_object<RMO>(heap, Derivatives::dh_dx_index, "dh/dxValue");
+      RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
       Idealisation::calculate_b(&h, nullptr, dhdx, B, nullptr, Nodes, X, nullptr);
       transp_multiplication(B, tau, Fip);
       Fip.multiply_by(E);
@@ -648,6 +656,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
   ZKGeometry* geometry = group_geometry(model, group);
   ZKGroupTmpHeap& heap = thread_heap();
   const unsigned D0 = Interp::get_decorated_type();
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
 
   // Corner mask and the edge corners of the further nodes.
   static constexpr int kEdges3[][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
@@ -664,18 +674,18 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
   }
   int n = std::min(number_of_nodes, Nodes);
   const int d = number_of_set_bits(C);
-  const int q = Integ::number_of_integ_points;
+  const int q = sd.number_of_integ_points;
   int mode = d < n ? 0 : element->stress_recovery_flag;
   bool corners_only = false;
   if (q >= n || D0 == 0) {
-    Derivatives::set_ZKSpaceDerivatives(heap);
+    sd.set_ZKSpaceDerivatives(heap);
   } else if (q < d) {
     if (n != d) throw_zk(ZKException, 303, "0");
     mode = 1;
   } else {
     corners_only = true;
-    Interp::set_decorated_type(C);
-    Derivatives::set_ZKSpaceDerivatives(heap);
+    sd.set_decorated_type(C);
+    sd.set_ZKSpaceDerivatives(heap);
     n = d;
   }
   if (number_of_nodes < 2) mode = 1;
@@ -727,17 +737,17 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
   rhs.zero();
   this->calculate_elem_local_coords_and_transf_matrices(element, n, X, T, DT);
 
-  RMO& rcoord = *zk_scratch_object<RMO>(heap, Integ::rcoord_index, "RCoord");
-  RCVO& weights = *zk_scratch_object<RCVO>(heap, Integ::weight_factor_index, "WeightFactor");
-  RCVO& h = *zk_scratch_object<RCVO>(heap, Interp::h_value_index, "hValue");
+  RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
+  RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
   double V = 0.0;
   int counted = 0;
   for (int i = 1; i <= q; ++i) {
-    Interp::calculate_h(heap, rcoord, i);
-    Interp::calculate_deriv_h(heap);
-    Derivatives::calculate_space_derivatives(heap, X);
-    const double det = Derivatives::det_jacobian;
+    sd.calculate_h(heap, rcoord, i);
+    sd.calculate_deriv_h(heap);
+    sd.calculate_space_derivatives(heap, X);
+    const double det = sd.det_jacobian;
     check_jacobian(model, this, group, element, det);
     const double r = geometry != nullptr ? geometry->reduction_factor(element, &h) : 1.0;
     const double K = weights(i) * det * (r * t);
@@ -766,8 +776,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
 
   auto restore = [&]() {
     if (corners_only) {
-      Interp::set_decorated_type(D0);
-      Derivatives::set_ZKSpaceDerivatives(heap);
+      sd.set_decorated_type(D0);
+      sd.set_ZKSpaceDerivatives(heap);
     }
   };
   if (mode == 0) {
@@ -823,17 +833,19 @@ template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_integ_point_coords(const RM& nodal,
                                                                                     AOp_UM<Op_UM<ZKObject*>>& heap,
                                                                                     RM& points, int flag, ZKElement*) {
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
   const int q = ZKElementType::get_total_number_of_integ_points(nullptr, nullptr);
   const int r = nodal.rows();
   if (flag != 0) {
-    Integ::set_ZKSpaceIntegration(heap);
-    Interp::set_ZKSpaceInterpolation(heap);
+    sd.set_ZKSpaceIntegration(heap);
+    sd.set_ZKSpaceInterpolation(heap);
   }
-  RMO& rcoord = *zk_scratch_object<RMO>(heap, Integ::rcoord_index, "RCoord");
-  RCVO& h = *zk_scratch_object<RCVO>(heap, Interp::h_value_index, "hValue");
+  RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   points.zero();
   for (int i = 1; i <= q; ++i) {
-    Interp::calculate_h(heap, rcoord, i);
+    sd.calculate_h(heap, rcoord, i);
     for (int j = 1; j <= std::min(r, dim); ++j) {
       double s = 0.0;
       for (int k = 1; k <= nodal.columns() && k <= h.rows(); ++k) s += nodal(j, k) * h(k);

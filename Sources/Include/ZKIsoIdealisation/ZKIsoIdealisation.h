@@ -75,6 +75,13 @@ int add_body_loads(ZKElement* element, int nodes, const RCV& h, double volume, Z
                    double multiplier, RCV& global, RCV& local, int& local_flag, ZKElementType* type,
                    unsigned default_local, unsigned default_global);
 
+// The first initial strain (kind 0) or stress (kind 1) load of the list for point ip:
+// f times its components map[0..n-1] (1 X, 2 Y, 3 Z, 4 XY, 5 YZ, 6 XZ of the six-entry
+// scratch) are added to v(1..n); 1 when a load was found, 0 (nothing added) when |f| is
+// not above 1e-10 or the list holds none.
+int add_initial_values(ZKElementObjectList& list, int kind, double f, int ip, AB_UM<double, double>& scratch, RCV& v,
+                       const int* map, int n);
+
 // The element's "AVER_G2L_TRANSF_MATRIX" record, found (hint updated) or created, sized
 // rows x columns.
 RM& aver_g2l_record(ZKElement* element, int32_t& hint, int rows, int columns);
@@ -387,13 +394,24 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     zk_ideal::add_consistent_mass(nodes, h, factor, mass, dofs, dofs);
   }
 
-  // The engine has no initial-strain, temperature or initial-stress element loads yet:
-  // these answer that nothing was added.
-  int add_initial_strains(ZKElementObjectList&, ZKElementObjectList&, RCV&, double, double, int,
-                          AB_UM<double, double>&, RCV&) {
-    return 0;
+  // ---- initial strains and stresses ----
+  // The components of the idealisation's strain and stress vectors, by their numbers in
+  // the six-entry arrays of the initial loads.
+  static constexpr int initial_map_length = is_truss ? 1 : N == BEAM_3D || N == PLANE_2D ? 3 : 6;
+  static constexpr int initial_map[6] = {1, is_truss ? 0 : N == BEAM_3D ? 4 : 2, N == BEAM_3D ? 6 : N == PLANE_2D ? 4 : 3,
+                                         4, 5, 6};
+
+  // f times the current initial strain of point ip into strain (its idealisation's
+  // components); alpha and the shape values serve the temperature load, absent here.
+  int add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV& h, double alpha,
+                          double f, int ip, AB_UM<double, double>& scratch, RCV& strain) {
+    (void)total, (void)h, (void)alpha;
+    return zk_ideal::add_initial_values(current, 0, f, ip, scratch, strain, initial_map, initial_map_length);
   }
-  int add_initial_stresses(ZKElementObjectList&, double, int, AB_UM<double, double>&, RCV&) { return 0; }
+  int add_initial_stresses(ZKElementObjectList& current, double f, int ip, AB_UM<double, double>& scratch,
+                           RCV& stress) {
+    return zk_ideal::add_initial_values(current, 1, f, ip, scratch, stress, initial_map, initial_map_length);
+  }
 
   int add_elem_body_load(ZKElement* element, int nodes, RCV& h, double volume, ZKElementObjectList& list,
                          double multiplier, RCV& global, RCV& local, int& local_flag, ZKElementType* type) {
