@@ -231,6 +231,7 @@ int ZKIsoIdealisation<N>::truss_3d_aver_record(ZKElement* element, int) {
   }
 }
 
+template class ZKIsoIdealisation<PLANE_2D>;
 template class ZKIsoIdealisation<BRICK>;
 template class ZKIsoIdealisation<TRUSS_2D>;
 template class ZKIsoIdealisation<TRUSS_3D>;
