@@ -193,4 +193,35 @@ TEST_F(IsoElementConsoleTest, OneNodeSpringHoldsItsNodeToTheFixedPoint) {
   EXPECT_NEAR(u.at(1)[0], 0.001, 1e-4 * 0.001);
 }
 
+// A pressure of 1 downwards on the top edge (nodes 4, 5, 6) of two unit quadrilaterals
+// side by side, every node held: the reactions at the top nodes are minus the
+// consistent nodal loads of the linear edges, 1/2 at the ends and 1/2 + 1/2 = 1 in the
+// middle, independent of the thickness 0.5; the bottom nodes carry nothing.
+TEST_F(IsoElementConsoleTest, EdgePressureGivesTheConsistentNodalLoads) {
+  std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.5\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 2 0  4 0 1  5 1 1  6 2 1\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 5 4  2 2 3 6 5\n"
+      "SELECTION \"top\" LIST 4 5 6 ;\n"
+      "LOAD CASE 1 NAME \"pressure\"\n  SUPPORT SIMPLE";
+  for (int n = 1; n <= 6; ++n)
+    text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE 0";
+  text +=
+      "\n  LOAD BOUNDARY GROUP 1 NODES \"top\" EDGE Y -1\n"
+      "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto r = node_table(out, "REACTIONS");
+  const double expected[6] = {0.0, 0.0, 0.0, 0.5, 1.0, 0.5};
+  for (int n = 1; n <= 6; ++n) {
+    ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[1], expected[n - 1], 1e-4) << "vertical reaction at node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[0], 0.0, 1e-4) << "horizontal reaction at node " << n;
+  }
+}
+
 }  // namespace
