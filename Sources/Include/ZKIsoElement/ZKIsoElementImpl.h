@@ -178,6 +178,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::preset_finite_element(uns
   int counts[4] = {orders[0], orders[1], orders[2], orders[3]};
   ZKElementType::number_of_integ_points = Integ::preset_ZKSpaceIntegration(counts);
   Interp::preset_ZKSpaceInterpolation(decorated_type);
+  Interp::set_number_of_interp_functions(number_of_set_bits(decorated_type));
 }
 
 // The object of a slot: at its remembered position when it is there under its name,
@@ -210,7 +211,23 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
   if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
   // The group's results keep the first place of the heap.
   ZKElementGroup::set_ZKElementGroup();
-  Derivatives::set_ZKSpaceDerivatives(heap);
+  {
+    // Every thread sets up its own heap: the set-up runs on a copy, and only the
+    // positions found (hints, checked by name when used) are kept in the shared object.
+    Derivatives sd(*this);
+    sd.set_ZKSpaceDerivatives(heap);
+    auto keep = [](int32_t& shared, int32_t found) {
+      if (__atomic_load_n(&shared, __ATOMIC_RELAXED) != found) __atomic_store_n(&shared, found, __ATOMIC_RELAXED);
+    };
+    keep(this->rcoord_index, sd.rcoord_index);
+    keep(this->weight_factor_index, sd.weight_factor_index);
+    keep(this->h_value_index, sd.h_value_index);
+    keep(this->dh_dr_value_index, sd.dh_dr_value_index);
+    keep(this->jacobian_matrix_index, sd.jacobian_matrix_index);
+    keep(this->inverse_jacobian_matrix_index, sd.inverse_jacobian_matrix_index);
+    keep(this->dh_dx_index, sd.dh_dx_index);
+    keep(this->number_of_interp_functions, sd.number_of_interp_functions);
+  }
   if (request == 0x40u) return;
 
   int l = 0, g = 0;
