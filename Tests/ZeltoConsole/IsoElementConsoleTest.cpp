@@ -193,4 +193,70 @@ TEST_F(IsoElementConsoleTest, OneNodeSpringHoldsItsNodeToTheFixedPoint) {
   EXPECT_NEAR(u.at(1)[0], 0.001, 1e-4 * 0.001);
 }
 
+// A pressure of 1 downwards on the top edge (nodes 4, 5, 6) of two unit quadrilaterals
+// side by side, every node held: the reactions at the top nodes are minus the
+// consistent nodal loads of the linear edges, 1/2 at the ends and 1/2 + 1/2 = 1 in the
+// middle, independent of the thickness 0.5; the bottom nodes carry nothing.
+TEST_F(IsoElementConsoleTest, EdgePressureGivesTheConsistentNodalLoads) {
+  std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.5\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 2 0  4 0 1  5 1 1  6 2 1\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 5 4  2 2 3 6 5\n"
+      "SELECTION \"top\" LIST 4 5 6 ;\n"
+      "LOAD CASE 1 NAME \"pressure\"\n  SUPPORT SIMPLE";
+  for (int n = 1; n <= 6; ++n)
+    text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE 0";
+  text +=
+      "\n  LOAD BOUNDARY GROUP 1 NODES \"top\" EDGE Y -1\n"
+      "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto r = node_table(out, "REACTIONS");
+  const double expected[6] = {0.0, 0.0, 0.0, 0.5, 1.0, 0.5};
+  for (int n = 1; n <= 6; ++n) {
+    ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[1], expected[n - 1], 1e-4) << "vertical reaction at node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[0], 0.0, 1e-4) << "horizontal reaction at node " << n;
+  }
+}
+
+// An edge load on the nodes 1, 2, 3 of one unit quadrilateral covers the two edges 1-2
+// and 2-3: without MULTIPLE the element reports 342 and the run ends; with MULTIPLE YES
+// both edges are loaded, 1/2 at nodes 1 and 3 and 1/2 + 1/2 at node 2 (all nodes held).
+TEST_F(IsoElementConsoleTest, EdgeLoadOverTwoEdgesNeedsMultiple) {
+  auto job = [](const char* option) {
+    std::string text =
+        "TASK DIMENSION 2\n"
+        "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+        "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+        "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1\n"
+        "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+        "SELECTION \"corner\" LIST 1 2 3 ;\n"
+        "LOAD CASE 1 NAME \"corner\"\n  SUPPORT SIMPLE";
+    for (int n = 1; n <= 4; ++n)
+      text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE 0";
+    return text + "\n  LOAD BOUNDARY GROUP 1 NODES \"corner\" EDGE " + option +
+           "Y -1\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+           "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  };
+  EXPECT_NE(run_job(job("")), 0) << out;
+  EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges within single Load Boundary command"),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("while computing add_element_boundary_load_to_rhs_bcs for : "), std::string::npos) << msg;
+  ASSERT_EQ(run_job(job("MULTIPLE YES ")), 0) << output << msg;
+  const auto r = node_table(out, "REACTIONS");
+  const double expected[4] = {0.5, 1.0, 0.5, 0.0};
+  for (int n = 1; n <= 4; ++n) {
+    ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[1], expected[n - 1], 1e-4) << "vertical reaction at node " << n << "\n" << out;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElementTransform/ZKElementTransform.h"
@@ -16,6 +18,7 @@
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKIsoElement.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -175,6 +178,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::preset_finite_element(uns
   int counts[4] = {orders[0], orders[1], orders[2], orders[3]};
   ZKElementType::number_of_integ_points = Integ::preset_ZKSpaceIntegration(counts);
   Interp::preset_ZKSpaceInterpolation(decorated_type);
+  Interp::set_number_of_interp_functions(number_of_set_bits(decorated_type));
 }
 
 // The object of a slot: at its remembered position when it is there under its name,
@@ -207,7 +211,23 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
   if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
   // The group's results keep the first place of the heap.
   ZKElementGroup::set_ZKElementGroup();
-  Derivatives::set_ZKSpaceDerivatives(heap);
+  {
+    // Every thread sets up its own heap: the set-up runs on a copy, and only the
+    // positions found (hints, checked by name when used) are kept in the shared object.
+    Derivatives sd(*this);
+    sd.set_ZKSpaceDerivatives(heap);
+    auto keep = [](int32_t& shared, int32_t found) {
+      if (__atomic_load_n(&shared, __ATOMIC_RELAXED) != found) __atomic_store_n(&shared, found, __ATOMIC_RELAXED);
+    };
+    keep(this->rcoord_index, sd.rcoord_index);
+    keep(this->weight_factor_index, sd.weight_factor_index);
+    keep(this->h_value_index, sd.h_value_index);
+    keep(this->dh_dr_value_index, sd.dh_dr_value_index);
+    keep(this->jacobian_matrix_index, sd.jacobian_matrix_index);
+    keep(this->inverse_jacobian_matrix_index, sd.inverse_jacobian_matrix_index);
+    keep(this->dh_dx_index, sd.dh_dx_index);
+    keep(this->number_of_interp_functions, sd.number_of_interp_functions);
+  }
   if (request == 0x40u) return;
 
   int l = 0, g = 0;
@@ -636,12 +656,194 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
   if (loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, factor, 0, 1);
 }
 
-// Boundary loads need the boundary-load class of the structural library; without it an
-// element has no boundary loads to apply.
+// Boundary loads: each loaded edge or face becomes a body load of a boundary element of
+// one dimension less, created by class name, whose nodal loads go to this element's
+// nodes on that edge or face.
+namespace zk_iso {
+
+struct BoundaryPart {
+  int corners[4];
+  int nodes[9];  // element node numbers in the boundary element's order, 0 ends
+};
+
+// Faces and edges of the plane shapes (line 1, triangle 2, quadrilateral 3).
+inline int boundary_parts(int shape, int kind, const BoundaryPart*& parts, const char*& base) {
+  static constexpr BoundaryPart kLineEdges[] = {{{1, 2, 0, 0}, {1, 2, 3, 0}}};
+  static constexpr BoundaryPart kTriangleEdges[] = {
+      {{1, 2, 0, 0}, {1, 2, 4, 0}}, {{2, 3, 0, 0}, {2, 3, 5, 0}}, {{3, 1, 0, 0}, {3, 1, 6, 0}}};
+  static constexpr BoundaryPart kQuadEdges[] = {{{1, 2, 0, 0}, {1, 2, 5, 0}},
+                                               {{2, 3, 0, 0}, {2, 3, 6, 0}},
+                                               {{3, 4, 0, 0}, {3, 4, 7, 0}},
+                                               {{4, 1, 0, 0}, {4, 1, 8, 0}}};
+  static constexpr BoundaryPart kTriangleFace[] = {{{1, 2, 3, 0}, {1, 2, 3, 4, 5, 6, 0}}};
+  static constexpr BoundaryPart kQuadFace[] = {{{1, 2, 3, 4}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+  if (kind == 1) {
+    base = "ZKIsoTruss";
+    if (shape == 1) return parts = kLineEdges, 1;
+    if (shape == 2 || shape == 10) return parts = kTriangleEdges, 3;
+    if (shape == 3 || shape == 11) return parts = kQuadEdges, 4;
+    return 0;
+  }
+  if (shape == 2 || shape == 10) return base = "ZKIsoTriangle", parts = kTriangleFace, 1;
+  if (shape == 3 || shape == 11) return base = "ZKIsoQuad", parts = kQuadFace, 1;
+  return 0;
+}
+
+}  // namespace zk_iso
+
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load_to_rhs_bcs(ZKElementGroup*,
-                                                                                         ZKElement*, ZKGlobalVector*,
-                                                                                         double, int, int) {}
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load_to_rhs_bcs(
+    ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor, int a, int b) {
+  using namespace zk_iso;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  ZKFEModel* model = current_model();
+  ZKGroupTmpHeap& heap = thread_heap();
+  std::unique_ptr<ZKElementType> boundary_type;
+  CString boundary_name;
+  bool applied = false;
+  try {
+    for (int position = 0; position < list.GetSize();) {
+      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), position + 1, 0, position + 1);
+      if (found < 1) break;
+      position = found;
+      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+      if (load->nodes_name.IsEmpty()) continue;
+      const int nodes = element->incidences.GetSize();
+      if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
+      unsigned mask = load->boundary_node_key;
+      if (mask == 0) {
+        int index = 0;
+        auto* ids = dynamic_cast<AB_UM<int, int>*>(
+            get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
+        if (ids == nullptr || ids->GetSize() < 1) continue;
+        for (int j = 1; j <= nodes; ++j) {
+          const int ref = element->incidences(j).get_ref_id();
+          for (int k = 1; k <= ids->GetSize(); ++k)
+            if ((*ids)(k) == ref) mask |= 1u << (j - 1);
+        }
+        load->boundary_node_key = mask;
+      }
+      if (mask == 0) continue;
+      const int kind = load->boundary_type != 0 ? load->boundary_type : (model->get_dimension() == 3 ? 2 : 1);
+      const BoundaryPart* parts = nullptr;
+      const char* base = "";
+      const int count = boundary_parts(Shape, kind, parts, base);
+      const unsigned present = Interp::get_decorated_type();
+      bool marks[32] = {};
+      for (;;) {
+        int part = -1;
+        for (int f = 0; f < count && part < 0; ++f) {
+          if (marks[f]) continue;
+          bool all = true;
+          for (int c : parts[f].corners)
+            if (c > 0 && ((mask >> (c - 1)) & 1u) == 0) all = false;
+          if (all) part = f;
+        }
+        if (part < 0) break;
+        marks[part] = true;
+        // P: the part's nodes present in the element; O: loaded nodes outside P.
+        int P[9], n = 0;
+        unsigned in_part = 0;
+        bool unloaded = false;
+        for (int k : parts[part].nodes) {
+          if (k <= 0 || k > Nodes) continue;
+          if (((present >> (k - 1)) & 1u) == 0) continue;
+          P[n++] = k;
+          in_part |= 1u << (k - 1);
+          if (((mask >> (k - 1)) & 1u) == 0) unloaded = true;
+        }
+        if (n == 0 || unloaded) {
+          // Nothing on this part; a load over several parts goes on with the next one.
+          if (load->multiple != 0) continue;
+          break;
+        }
+        if ((mask & ~in_part) != 0 && load->multiple == 0)
+          throw_zk(ZKFEModelExc, 342, element->label(model, group), load->label(model, nullptr),
+                   std::to_string(mask).c_str());
+        if (n == 1 || (kind == 2 && n == 2)) break;
+        const int dimension = model->get_dimension();
+        if (dimension == 1) return;
+        if (dimension < 2 || dimension > 4) throw_zk(ZKException, 303, "0");
+        const CString name = CString(base) + std::to_string(n).c_str() + (dimension == 3 ? "_3D" : "_2D");
+        if (boundary_type == nullptr || name != boundary_name) {
+          boundary_type.reset(dynamic_cast<ZKElementType*>(
+              ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
+          if (boundary_type == nullptr) throw_zk(ZKAllocExc, 401);
+          boundary_name = name;
+          CString stored = name;
+          boundary_type->store_eltype_name(stored);
+          boundary_type->linearity = ZK_ELTYPE_LINEAR;
+        }
+        // The boundary element: the part's nodes of this element, with a body load of the
+        // boundary load's values.
+        ZKElement part_element;
+        part_element.element_id = element->element_id;
+        part_element.incidences.SetSize(n, -1);
+        part_element.local_dofs.SetSize(n, -1);
+        double radius = 0.0;
+        for (int k = 0; k < n; ++k) {
+          part_element.incidences(k + 1) = element->incidences(P[k]);
+          part_element.local_dofs(k + 1) = P[k] <= element->local_dofs.GetSize() ? element->local_dofs(P[k]) : 0u;
+          radius += zk_ideal::node_coord(model, element, P[k], 1) / n;
+        }
+        boundary_type->preset_finite_element(n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u);
+        auto* body = new ZKElementBodyLoad;
+        static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
+        body->components = load->components;
+        if (load->projection.GetSize() > 0) {
+          const double projection = boundary_type->calculate_boundary_load_projection_coeff(&part_element, load);
+          for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= projection;
+        }
+        int at = -1;
+        Op_UM<ZKObject*>& entry = part_element.data_list.GetAtGrowF(1);
+        entry = static_cast<ZKObject*>(body);
+        (void)at;
+        boundary_type->set_finite_element(group, 0x200u, 1);
+        load->calculate_tmp_ref_v1_vector(element, model, boundary_type->tmp_ref_v1_vector);
+        ZKGeometry* geometry = group_geometry(model, group);
+        const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
+        const double c = (dimension == 4 ? 6.283185307179586 * radius : 1.0) * factor / t;
+        boundary_type->add_element_load_to_rhs_bcs(1, group, &part_element, nullptr, c, 0, 1, a, b);
+        boundary_type->tmp_ref_v1_vector.RemoveAll();
+        // The boundary element's nodal loads (global, and those in its axes turned back)
+        // at this element's nodes of the part.
+        RCVO& global = *zk_scratch_object<RCVO>(heap, -1, "ElementLoad");
+        RCVO& local = *zk_scratch_object<RCVO>(heap, -1, "LocalElemForces");
+        RMO& turn = *zk_scratch_object<RMO>(heap, -1, "DofsTransf");
+        constexpr int g = Idealisation::dofs;
+        RCV part_load(Nodes * g);
+        part_load.zero();
+        for (int k = 0; k < n; ++k)
+          for (int j = 1; j <= g; ++j) {
+            double v = g * k + j <= global.rows() ? global(g * k + j) : 0.0;
+            if (body->local != 0)
+              for (int i = 1; i <= g && i <= turn.rows() && j <= turn.columns(); ++i)
+                v += g * k + i <= local.rows() ? turn(i, j) * local(g * k + i) : 0.0;
+            part_load(g * (P[k] - 1) + j) += v;
+          }
+        set_finite_element(group, 0x200u, 1);
+        const int gi = static_cast<int>(group->group_id), ei = element_index(group, element);
+        if (rhs != nullptr)
+          rhs->add_element_vector(gi, ei, part_load);
+        else
+          ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, part_load);
+        applied = true;
+        if (load->multiple == 0) break;
+      }
+    }
+  } catch (ZKException* e) {
+    const CString text = CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") +
+                         element->label(model, group);
+#pragma omp critical(zk_element_error_messages)
+    e->ReportError(text.GetString(), MB_OK, 0);
+    e->Delete();
+    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
+#pragma omp atomic
+      ++ZKException::number_of_mthread_exceptions;
+    }
+  }
+  if (applied) set_finite_element(group, 0x200u, 1);
+}
 
 // ---- smoothing and integration-point coordinates ----
 
