@@ -230,4 +230,50 @@ TEST_F(ElementLoadsConsoleTest, InitialStrainResultsAtIntegrationPointsAndNodes)
       << out.substr(nodes);
 }
 
+// The square [0, 2] x [0, 2] in four plane-stress quadrilaterals around the inner node 5
+// at (0.9, 1.15), thickness 0.5; the edge x = 2 (nodes 3, 6, 9) carries the edge load
+// sigma t = 1 x 0.5 per unit length along x (EDGE given, or the plane model's default):
+// consistent nodal forces 0.25, 0.5, 0.25. Held at
+// x = 0 along x and at node 1 along y, the exact field is u = sigma x / E,
+// v = -nu sigma y / E (E 1000, nu 0.25) at every node.
+TEST_F(ElementLoadsConsoleTest, EdgeLoadOnPlaneElementsGivesTheConsistentNodalForces) {
+  struct Node {
+    int id;
+    double x, y;
+  };
+  const Node nodes[] = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 0, 1}, {5, 0.9, 1.15},
+                        {6, 2, 1}, {7, 0, 2}, {8, 1, 2}, {9, 2, 2}};
+  for (const char* load : {"NODES \"right\" EDGE X 0.5", "NODES \"right\" X 0.5"}) {
+    SCOPED_TRACE(load);
+    std::string text =
+        "TASK DIMENSION 2\n"
+        "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+        "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+        "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.5\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "JOINT COORDINATES";
+    for (const Node& n : nodes)
+      text += " " + std::to_string(n.id) + " " + std::to_string(n.x) + " " + std::to_string(n.y);
+    text += std::string(
+                "\nELEMENT INCIDENCES NNODES 4 1 1 2 5 4  2 2 3 6 5  3 4 5 8 7  4 5 6 9 8\n"
+                "SELECTION \"right\" LIST 3 6 9 ;\n"
+                "LOAD CASE 1 NAME \"tension\"\n"
+                "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 4 DOF 1 VALUE 0 NODE 7 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0\n"
+                "  LOAD BOUNDARY GROUP 1 ") +
+            load +
+            "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS");
+    const double E = 1000.0, nu = 0.25;
+    for (const Node& n : nodes) {
+      ASSERT_EQ(u.count(n.id), 1u) << "node " << n.id << "\n" << out;
+      ASSERT_GE(u.at(n.id).size(), 2u) << out;
+      // Five significant digits are printed.
+      EXPECT_NEAR(u.at(n.id)[0], n.x / E, 1e-4 * 2.0 / E) << "u at node " << n.id;
+      EXPECT_NEAR(u.at(n.id)[1], -nu * n.y / E, 1e-4 * 2.0 / E) << "v at node " << n.id;
+    }
+  }
+}
+
 }  // namespace
