@@ -212,7 +212,7 @@ double ZKExternalCableFixedLoad::elem_centre_coord(int g, int e, ZKFEModel* mode
 double ZKExternalCableFixedLoad::calculate_value(int g, int e, ZKFEModel* model, double L, double& s) const {
   const double c = elem_centre_coord(g, e, model, s);
   const int f = static_cast<int>(value_fnc_id);
-  if (value_fnc_id.get_ref_id() != 0) {
+  if (value_fnc_id.get_ref_id() != 0 || f != 0) {
     if (f < 1 || f > model->functions.GetSize() || static_cast<ZKFunction*>(model->functions(f)) == nullptr)
       return 1.0;
     return (*static_cast<ZKFunction*>(model->functions(f)))(c);

@@ -494,3 +494,37 @@ TEST(ElementOrientation, DepthAndWidthOfNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+class CableValuesTest : public StructuresInputTest {};
+
+// FIXED_PRESTRESSING 0 100 1 200 on a cable of length 10 from x = 0 to x = 10 in elements
+// of lengths 5, 4 and 1: the centres at 2.5, 7 and 9.5 get 100 + 100 s / 10 = 125, 170
+// and 195; the running length ends at 10.
+TEST_F(CableValuesTest, FixedPrestressAtElementCentres) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 5 0  3 9 0  4 10 0\n").number, -1);
+  model->element_groups.SetSize(1, -1);
+  ZKElementGroup& group = model->element_groups(1);
+  group.elements.SetSize(3, -1);
+  for (int e = 1; e <= 3; ++e) {
+    group.elements(e).incidences.SetSize(2, -1);
+    group.elements(e).incidences(1).attach_id(e);
+    group.elements(e).incidences(2).attach_id(e + 1);
+  }
+  EXPECT_DOUBLE_EQ(ZKExternalCableFixedLoad::cable_length(1, 0, model.get()), 10.0);
+  EXPECT_DOUBLE_EQ(ZKExternalCableFixedLoad::cable_length(1, 2, model.get()), 4.0);
+  ZKExternalCableFixedPrestress load;
+  const double pairs[2][2] = {{0, 100}, {1, 200}};
+  for (const auto& pair : pairs) {
+    load.positions.GetAtGrowF(load.positions.GetSize() + 1) = pair[0];
+    load.values.GetAtGrowF(load.values.GetSize() + 1) = pair[1];
+  }
+  double s = 0.0;
+  const double expected[3] = {125.0, 170.0, 195.0};
+  for (int e = 1; e <= 3; ++e)
+    EXPECT_NEAR(load.calculate_prestress_value(1, e, model.get(), 10.0, s), expected[e - 1], 1e-9) << e;
+  EXPECT_DOUBLE_EQ(s, 10.0);
+}
+
+}  // namespace
