@@ -28,7 +28,8 @@ ZKElement::ZKElement(const ZKElement& src)
       stress_recovery_flag(src.stress_recovery_flag),
       material_ids(src.material_ids),
       construction_time(src.construction_time),
-      state_word(src.state_word) {}
+      state_word(src.state_word),
+      total_data_list(src.total_data_list) {}
 
 ZKElement& ZKElement::operator=(const ZKElement& src) {
   if (&src == this) return *this;
@@ -54,6 +55,7 @@ void ZKElement::copy_fields(const ZKElement& src) {
   material_ids = src.material_ids;
   construction_time = src.construction_time;
   state_word = src.state_word;
+  total_data_list = src.total_data_list;
 }
 
 void ZKElement::delete_contents() {
@@ -65,6 +67,7 @@ void ZKElement::delete_contents() {
   local_dofs.RemoveAll();
   data_list.RemoveAll();
   internal_data_list.RemoveAll();
+  total_data_list.RemoveAll();
   element_state = static_cast<ZKObject*>(nullptr);
   element_id.data_not_available();
   state_word = 1;

@@ -10,6 +10,7 @@
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKFEModel/ZKSpringGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKTLSGlobalObjectPtr.h"
@@ -126,6 +127,20 @@ int add_body_loads(ZKElement* element, int nodes, const RCV& h, double volume, Z
   return added;
 }
 
+int add_initial_values(ZKElementObjectList& list, int kind, double f, int ip, AB_UM<double, double>& scratch, RCV& v,
+                       const int* map, int n) {
+  if (std::fabs(f) <= kNegligibleFactor) return 0;
+  CRuntimeClass* record =
+      kind == 0 ? ZKElementInitialStrainLoad::GetThisClass() : ZKElementInitialStressLoad::GetThisClass();
+  const int found = list.FindClassF(record, 0, 0, 0);
+  if (found < 1) return 0;
+  auto* load = static_cast<ZKElementInitialValuesLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+  scratch.SetSize(6, -1);
+  load->assem_values(scratch, ip);
+  for (int i = 0; i < n && i < v.rows(); ++i) v(i + 1) += f * scratch(map[i]);
+  return 1;
+}
+
 RM& aver_g2l_record(ZKElement* element, int32_t& hint, int rows, int columns) {
   RMO* record = nullptr;
   int index = 0;
@@ -216,6 +231,7 @@ int ZKIsoIdealisation<N>::truss_3d_aver_record(ZKElement* element, int) {
   }
 }
 
+template class ZKIsoIdealisation<PLANE_2D>;
 template class ZKIsoIdealisation<BRICK>;
 template class ZKIsoIdealisation<TRUSS_2D>;
 template class ZKIsoIdealisation<TRUSS_3D>;

@@ -1,4 +1,5 @@
 #include "ZKStructures/ZKStructures.h"
+#include "ZKElementLoad/ZKElementLoadAttrs.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructures/ZKPushoverDataItems.h"
 #include "ZKStructures/ZKEigenCharacteristics.h"
@@ -151,6 +152,7 @@ ZKStructures::ZKStructures() : ZKFEModel(0, 0, 0, 0) {
   }
   for (ZKOpenMPExecOnce* once : {&bond_allocs_onces, &external_cable_allocs_onces}) once->reset();
   zk_register_structural_nodal_items(output_register);
+  zk_register_total_element_load_attributes(output_register);
   if (output_register.find_data_attr(ZKData_EIGENVALUES_CHARACTERISTICS::item_name, "GLOBAL", -1, m) < 1) {
     int id = -1;
     output_register.register_data(new ZKData_EIGENVALUES_CHARACTERISTICS, id, nullptr, nullptr, 1);

@@ -1,6 +1,7 @@
 // The structural model's step: preparation, the linear solution and the return code.
 #include "ZKStep/ZKStep.h"
 #include "ZKStructures/ZKStructures.h"
+#include "ZKElementLoad/ZKElementLoadAttrs.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructuresStep.h"
 
@@ -10,6 +11,7 @@ int ZKStructures::execute_model_load_step(ZKStep* step, int) {
   const CString model_label = label();
   check_throw_debug_exception(1, RUNTIME_CLASS(ZKStructures), model_label.GetString());
   if (abandon_step_execution() == 1) return 1;
+  zk_register_load_attribute(output_register, "ELEMENT_ORIENTATION", "ELEMENT_NODES", "ZKData_ELEMENT_ORIENTATION");
   auto* load_step = dynamic_cast<ZKLoadStep*>(step);
   AO<SId<int, int, ZKLoadCase>> no_cases;
   AB_UM<double, double> no_coeffs;

@@ -46,7 +46,7 @@ class ZKTestElementTypeBase : public ZKElementType {
   };                                                  \
   ZK_IMPLEMENT_OBJECT(name, ZKElementType, 1)
 
-ZK_TEST_PLUGIN_ELEMENT(ZKIsoQuad4_2D)
+ZK_TEST_PLUGIN_ELEMENT(ZKTestQuad4_2D)
 ZK_TEST_PLUGIN_ELEMENT(ZKIsoTruss2_3D)
 ZK_TEST_PLUGIN_ELEMENT(ZKTestBeam_3D)
 

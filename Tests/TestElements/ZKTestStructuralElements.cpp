@@ -15,6 +15,7 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKException.h"
@@ -181,3 +182,91 @@ class ZKTestNLTruss_2D : public ZKTestStructuralElement {
   }
 };
 ZK_IMPLEMENT_OBJECT(ZKTestNLTruss_2D, ZKElementType, 1)
+
+// A plane two-node bar of unit area with one integration point and small strains. The
+// bar's initial strain e0 (the element's current initial strain load, taken through the
+// truss idealisation) reaches the load vector as the forces EA e0 (-n, n); the internal
+// forces are EA e (-n, n) of the total strain e, so that the bar's stress is
+// E (e - e0). Tangent EA / L0 n n^T (n the reference direction).
+class ZKTestInitStrainTruss_2D : public ZKTestStructuralElement {
+  ZK_DECLARE_OBJECT(ZKTestInitStrainTruss_2D, ZKElementType)
+
+ public:
+  ZKTestInitStrainTruss_2D() = default;
+  ZKTestInitStrainTruss_2D(const ZKTestInitStrainTruss_2D&) = default;
+  ZKTestInitStrainTruss_2D& operator=(const ZKTestInitStrainTruss_2D&) = default;
+  void preset_finite_element(unsigned) override {
+    set_nodes(3u);
+    number_of_integ_points = 1;
+  }
+  int get_total_number_of_integ_points(const ZKElementGroup*, const ZKElement*) override { return 1; }
+  int get_element_ideal_type() override { return TRUSS_2D; }
+  void add_element_load_to_rhs_bcs(int compute_only, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
+                                   double factor, int, int loads, int, int) override {
+    if (loads == 0) return;
+    ZKFEModel* model = FE_Model_Ptr.get();
+    const double EA = material_stiffness(model, group);
+    double n[2], L0 = 0.0;
+    direction(model, element, n, L0);
+    RCV eps(1);
+    eps(1) = 0.0;
+    AB_UM<double, double> six;
+    ZKIsoIdealisation<TRUSS_2D> ideal;
+    if (ideal.add_initial_strains(element->data_list, element->total_data_list, RCV(), 0.0, factor, 1, six, eps) == 0 ||
+        compute_only != 0)
+      return;
+    RCV F(4);
+    for (int a = 0; a < 2; ++a) {
+      F(a + 3) = EA * eps(1) * n[a];
+      F(a + 1) = -F(a + 3);
+    }
+    int position = 0;
+    for (int i = 1; i <= group->elements.GetSize(); ++i)
+      if (&group->elements(i) == element) position = i;
+    if (rhs != nullptr)
+      rhs->add_element_vector(static_cast<int>(group->group_id), position, F);
+    else
+      ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id), position, F);
+  }
+  void calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* u, unsigned mode) override {
+    if ((mode & 3u) == 0) return;
+    ZKFEModel* model = FE_Model_Ptr.get();
+    const double EA = material_stiffness(model, group);
+    double x[2][2], X[2][2];
+    positions(model, element, u, linearity == ZK_ELTYPE_LINEAR, 2, x, X);
+    double n[2], L0 = 0.0;
+    direction(model, element, n, L0);
+    const double d[2] = {x[1][0] - x[0][0] - (X[1][0] - X[0][0]), x[1][1] - x[0][1] - (X[1][1] - X[0][1])};
+    const double e = (d[0] * n[0] + d[1] * n[1]) / L0;
+    if (mode & 2u) {
+      RMO& K = scratch<RMO>(1);
+      K.resize(4, 4);
+      for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+          const double k = EA / L0 * n[a] * n[b];
+          K(a + 1, b + 1) = K(a + 3, b + 3) = k;
+          K(a + 1, b + 3) = K(a + 3, b + 1) = -k;
+        }
+    }
+    if (mode & 1u) {
+      RCVO& F = scratch<RCVO>(3);
+      F.resize(4);
+      for (int a = 0; a < 2; ++a) {
+        F(a + 3) = EA * e * n[a];
+        F(a + 1) = -F(a + 3);
+      }
+    }
+  }
+
+ private:
+  static void direction(ZKFEModel* model, ZKElement* element, double n[2], double& L0) {
+    double x[2][2], X[2][2];
+    positions(model, element, nullptr, true, 2, x, X);
+    const double V[2] = {X[1][0] - X[0][0], X[1][1] - X[0][1]};
+    L0 = std::sqrt(V[0] * V[0] + V[1] * V[1]);
+    if (!(L0 > 0.0)) throw_zk(ZKException, 303, "L0 > 0");
+    n[0] = V[0] / L0;
+    n[1] = V[1] / L0;
+  }
+};
+ZK_IMPLEMENT_OBJECT(ZKTestInitStrainTruss_2D, ZKElementType, 1)

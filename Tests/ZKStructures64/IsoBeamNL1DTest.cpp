@@ -14,7 +14,9 @@
 #include "ZKIsoIdealisation/ZKIsoIdealisation17.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKSpaceInterpolation/ZKSpaceInterpolation.h"
+#include "ZKStructures/ZKStructures.h"
 #include "ZKStructures/ZKStructuresExc.h"
+#include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
 
@@ -294,9 +296,11 @@ TEST(BeamNL1D, StressMatrixBlocksAndMassOfTranslation) {
 // volume factor 2, multiplier 1: entry = h_j * component * 2 * 1 * c_load.
 // Mend: each load uses its own coefficient (the second one's would otherwise be 2).
 struct TwoLoads {
+  ZKStructures model;  // a body load takes its size from the current model
   ZKElement element;
   ZKElementObjectList list;
   TwoLoads(std::vector<double> first, std::vector<double> second) {
+    FE_Model_Ptr.set(&model);
     element.incidences.SetSize(2, -1);
     add(2.0, first);
     add(5.0, second);
@@ -308,6 +312,10 @@ struct TwoLoads {
     for (int i = 0; i < static_cast<int>(components.size()); ++i) load->components(i + 1) = components[i];
     list.SetSize(list.GetSize() + 1, -1);
     list.GetAtF(list.GetSize()) = load;
+  }
+  ~TwoLoads() {
+    list.RemoveAll();
+    FE_Model_Ptr.set(nullptr);
   }
 };
 

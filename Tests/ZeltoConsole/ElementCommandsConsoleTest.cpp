@@ -35,7 +35,7 @@ class ElementCommandsConsoleTest : public zk_console_test::ConsoleJobTest {
 const char* const kLoadPlugin = "DLL TYPE \"ZKTestElements\" LOAD\n";
 
 // The space type of TASK chooses the class suffix; a placeholder gives the count and
-// the mask of its marks ("ZKIsoQuad<xxxx>" in 2D: "ZKIsoQuad4_2D", mask 0xF).
+// the mask of its marks ("ZKTestQuad<xxxx>" in 2D: "ZKTestQuad4_2D", mask 0xF).
 TEST_F(ElementCommandsConsoleTest, TypeNameTakesTheSuffixOfTheSpaceType) {
   struct Case {
     const char* dimension;
@@ -43,7 +43,7 @@ TEST_F(ElementCommandsConsoleTest, TypeNameTakesTheSuffixOfTheSpaceType) {
     const char* line;
   };
   const Case cases[] = {
-      {"2", "ZKIsoQuad<xxxx>", "\nTest element ZKIsoQuad4_2D: mask 0xF"},
+      {"2", "ZKTestQuad<xxxx>", "\nTest element ZKTestQuad4_2D: mask 0xF"},
       {"3", "ZKIsoTruss<xx>", "\nTest element ZKIsoTruss2_3D: mask 0x3"},
       {"3", "ZKTestBeam", "\nTest element ZKTestBeam_3D: mask 0x0"},
   };
@@ -66,7 +66,7 @@ TEST_F(ElementCommandsConsoleTest, UnregisteredExpandedNameEndsTheRun) {
 // Two ASSOC_LC_ID keywords leave one entry, holding the second id.
 TEST_F(ElementCommandsConsoleTest, GroupKeepsOneAssociatedLoadCaseWithTheLastId) {
   const std::string input = std::string("TASK DIMENSION 2\n") + kLoadPlugin +
-                            "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\"\n"
+                            "ELEMENT TYPE ID 1 TYPE \"ZKTestQuad<xxxx>\"\n"
                             "ELEMENT GROUP ID 1 TYPE 1 ASSOC_LC_ID 3 ASSOC_LC_ID 7\n"
                             "ELEMENT MATERIALS\n";
   ASSERT_EQ(run(input), 0) << output << msg;

@@ -4,7 +4,7 @@
 // point. The element type owns the loop over integration points and calls these members
 // once per element or per point; every element class inherits one instance first.
 //
-// Built here: 5 BRICK, 6 TRUSS_2D, 7 TRUSS_3D, 9 BEAM_3D, 15 TRUSS_ASYM and 17
+// Built here: 1 PLANE_2D, 5 BRICK, 6 TRUSS_2D, 7 TRUSS_3D, 9 BEAM_3D, 15 TRUSS_ASYM and 17
 // BEAM_NL_1D (ZKIsoIdealisation17.h).
 #pragma once
 
@@ -75,6 +75,13 @@ int add_body_loads(ZKElement* element, int nodes, const RCV& h, double volume, Z
                    double multiplier, RCV& global, RCV& local, int& local_flag, ZKElementType* type,
                    unsigned default_local, unsigned default_global);
 
+// The first initial strain (kind 0) or stress (kind 1) load of the list for point ip:
+// f times its components map[0..n-1] (1 X, 2 Y, 3 Z, 4 XY, 5 YZ, 6 XZ of the six-entry
+// scratch) are added to v(1..n); 1 when a load was found, 0 (nothing added) when |f| is
+// not above 1e-10 or the list holds none.
+int add_initial_values(ZKElementObjectList& list, int kind, double f, int ip, AB_UM<double, double>& scratch, RCV& v,
+                       const int* map, int n);
+
 // The element's "AVER_G2L_TRANSF_MATRIX" record, found (hint updated) or created, sized
 // rows x columns.
 RM& aver_g2l_record(ZKElement* element, int32_t& hint, int rows, int columns);
@@ -111,7 +118,7 @@ class ZKIsoIdealisationParams {
 
 template <int N>
 class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
-  static_assert(N == BRICK || N == TRUSS_2D || N == TRUSS_3D || N == BEAM_3D || N == TRUSS_ASYM,
+  static_assert(N == PLANE_2D || N == BRICK || N == TRUSS_2D || N == TRUSS_3D || N == BEAM_3D || N == TRUSS_ASYM,
                 "idealisation not built");
 
  public:
@@ -137,7 +144,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
                                                                RM& dof_T) {
     ZKFEModel* model = zk_ideal::current_model();
     const int n = nodes < 0 ? -nodes : nodes;
-    const int rows = N == TRUSS_2D || N == TRUSS_ASYM ? 2 : 3;
+    const int rows = N == PLANE_2D || N == TRUSS_2D || N == TRUSS_ASYM ? 2 : 3;
     for (int i = 1; i <= n; ++i)
       for (int c = 1; c <= rows; ++c) X(c, i) = zk_ideal::node_coord(model, element, i, c);
     if constexpr (N == TRUSS_2D) {
@@ -182,7 +189,20 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     // The beam (9) has no strain-displacement matrix of its own.
     B.zero();
     if (G) G->zero();
-    if constexpr (N == BRICK) {
+    if constexpr (N == PLANE_2D) {
+      // Rows e_xx, e_yy, g_xy; G rows u,x u,y v,x v,y.
+      for (int j = 1; j <= nodes; ++j) {
+        const double nx = dhdx(j, 1), ny = dhdx(j, 2);
+        const int u = 2 * j - 1, v = 2 * j;
+        B(1, u) = nx;
+        B(2, v) = ny;
+        B(3, u) = ny, B(3, v) = nx;
+        if (G) {
+          (*G)(1, u) = nx, (*G)(2, u) = ny;
+          (*G)(3, v) = nx, (*G)(4, v) = ny;
+        }
+      }
+    } else if constexpr (N == BRICK) {
       for (int j = 1; j <= nodes; ++j) {
         const double nx = dhdx(j, 1), ny = dhdx(j, 2), nz = dhdx(j, 3);
         const int u = 3 * (j - 1) + 1, v = u + 1, w = u + 2;
@@ -226,7 +246,19 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
 
   // Green-Lagrange strains from the linear ones (the trusses take dh/dx as first argument).
   void add_nonlinear_strains(RM& B_or_dhdx, RCV& u, RCV& eps, RM& F) {
-    if constexpr (N == BRICK) {
+    if constexpr (N == PLANE_2D) {
+      RM& B = B_or_dhdx;
+      const int n = u.size() / 2;
+      double uy = 0.0;
+      for (int j = 1; j <= n; ++j) uy += B(2, 2 * j) * u(2 * j - 1);
+      const double ux = eps(1), vy = eps(2), vx = eps(3) - uy;
+      eps(1) += 0.5 * (ux * ux + vx * vx);
+      eps(2) += 0.5 * (uy * uy + vy * vy);
+      eps(3) += ux * uy + vx * vy;
+      F.zero();
+      F(1, 1) = 1.0 + ux, F(1, 2) = uy;
+      F(2, 1) = vx, F(2, 2) = 1.0 + vy;
+    } else if constexpr (N == BRICK) {
       RM& B = B_or_dhdx;
       const int n = u.size() / 3;
       double g[3][3] = {};  // g[a][k] = d u_a / d x_k
@@ -268,7 +300,21 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
 
   // Adds the initial-displacement matrix B_L1 to B; the trusses write the stretch to F.
   void add_b_l1(RCV*, RM& dhdx, RM& B, int nodes, RM& X, RCV& u, RM& F) {
-    if constexpr (N == BRICK) {
+    if constexpr (N == PLANE_2D) {
+      (void)X, (void)F;
+      double ux = 0.0, uy = 0.0, vx = 0.0, vy = 0.0;
+      for (int j = 1; j <= nodes; ++j) {
+        ux += dhdx(j, 1) * u(2 * j - 1), uy += dhdx(j, 2) * u(2 * j - 1);
+        vx += dhdx(j, 1) * u(2 * j), vy += dhdx(j, 2) * u(2 * j);
+      }
+      for (int j = 1; j <= nodes; ++j) {
+        const double nx = dhdx(j, 1), ny = dhdx(j, 2);
+        const int cu = 2 * j - 1, cv = 2 * j;
+        B(1, cu) += nx * ux, B(1, cv) += nx * vx;
+        B(2, cu) += ny * uy, B(2, cv) += ny * vy;
+        B(3, cu) += ny * ux + nx * uy, B(3, cv) += ny * vx + nx * vy;
+      }
+    } else if constexpr (N == BRICK) {
       (void)X, (void)F;
       double g[3][3] = {};
       for (int j = 1; j <= nodes; ++j)
@@ -321,7 +367,15 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     add_to_ttau(sigma, S);
   }
   void add_to_ttau(RCV& sigma, RM& S) {
-    if constexpr (N == BRICK) {
+    if constexpr (N == PLANE_2D) {
+      for (int b = 0; b < 2; ++b) {
+        const int i = 2 * b + 1;
+        S(i, i) += sigma(1);
+        S(i + 1, i + 1) += sigma(2);
+        S(i + 1, i) += sigma(3);
+        S(i, i + 1) = S(i + 1, i);
+      }
+    } else if constexpr (N == BRICK) {
       double t[3][3] = {{S(1, 1) + sigma(1), S(1, 2) + sigma(4), S(1, 3) + sigma(6)},
                         {0.0, S(2, 2) + sigma(2), S(2, 3) + sigma(5)},
                         {0.0, 0.0, S(3, 3) + sigma(3)}};
@@ -338,6 +392,25 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   void calculate_elem_mass(int nodes, RCV& h, double factor, RM& mass) {
     if (nodes < 1) return;
     zk_ideal::add_consistent_mass(nodes, h, factor, mass, dofs, dofs);
+  }
+
+  // ---- initial strains and stresses ----
+  // The components of the idealisation's strain and stress vectors, by their numbers in
+  // the six-entry arrays of the initial loads.
+  static constexpr int initial_map_length = is_truss ? 1 : N == BEAM_3D || N == PLANE_2D ? 3 : 6;
+  static constexpr int initial_map[6] = {1, is_truss ? 0 : N == BEAM_3D ? 4 : 2, N == BEAM_3D ? 6 : N == PLANE_2D ? 4 : 3,
+                                         4, 5, 6};
+
+  // f times the current initial strain of point ip into strain (its idealisation's
+  // components); alpha and the shape values serve the temperature load, absent here.
+  int add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV& h, double alpha,
+                          double f, int ip, AB_UM<double, double>& scratch, RCV& strain) {
+    (void)total, (void)h, (void)alpha;
+    return zk_ideal::add_initial_values(current, 0, f, ip, scratch, strain, initial_map, initial_map_length);
+  }
+  int add_initial_stresses(ZKElementObjectList& current, double f, int ip, AB_UM<double, double>& scratch,
+                           RCV& stress) {
+    return zk_ideal::add_initial_values(current, 1, f, ip, scratch, stress, initial_map, initial_map_length);
   }
 
   int add_elem_body_load(ZKElement* element, int nodes, RCV& h, double volume, ZKElementObjectList& list,
@@ -384,6 +457,7 @@ void ZKIsoIdealisation<N>::truss_2d_frame(RM& X, RM& T, RM& dof_T) {
   if (dof_T.rows() > 0) dof_T = T;
 }
 
+extern template class ZKIsoIdealisation<PLANE_2D>;
 extern template class ZKIsoIdealisation<BRICK>;
 extern template class ZKIsoIdealisation<TRUSS_2D>;
 extern template class ZKIsoIdealisation<TRUSS_3D>;

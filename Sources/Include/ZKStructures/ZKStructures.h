@@ -44,6 +44,9 @@ class ZKStructures : public ZKFEModel {
   double base_temperature = 0.0;
   AB_UM<double, double> nodal_humidities;  // by node reference number, 1-based
   double base_humidity = 0.0;
+  // Step and time at which the element loads' totals last grew; not archived.
+  int32_t element_loads_stamp_step = -1;
+  double element_loads_stamp_time = -1e300;
 
   // Shared result attributes of the bond and external cable elements are registered once
   // per model; the constructor re-arms both.
@@ -65,6 +68,10 @@ class ZKStructures : public ZKFEModel {
   int read_set() override;
   // The step: preparation, the solution of SOLUTION_METHOD, the result bits (0 converged).
   int execute_model_load_step(ZKStep* step, int) override;
+  // The model core's supports and nodal loads, then the element loads' copies.
+  void actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_UM<double, double>& multipliers, int mode,
+                     int rebuild) override;
+  void actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_UM<double, double>& multipliers);
   int execute_model_load_step_linear_method(const CString& name, AO<SId<int, int, ZKLoadCase>>& cases,
                                             AB_UM<double, double>& coeffs);
   // The structural LOAD items of a load case; always null, so that the first other word

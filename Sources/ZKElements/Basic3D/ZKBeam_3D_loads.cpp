@@ -1,5 +1,6 @@
 // Element loads of the 3D beam: uniform body loads (per unit volume, times the section
-// area) as nodal forces with the fixed-end moments of a uniformly loaded member.
+// area) and edge loads along the member (per unit length) as nodal forces with the
+// fixed-end moments of a uniformly loaded member.
 #include <cmath>
 #include <cstddef>
 
@@ -10,6 +11,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKUtils/ZKException.h"
@@ -49,7 +51,6 @@ void add_uniform_line_load(RCV& F, double q, double L, const double* s) {
 
 int ZKBeam_3D::add_body_load_to_element_load(ZKElement* element, double L, double factor, ZKBeamGeometry* geometry,
                                              RCV& local_load, RCV& global_load) {
-  (void)global_load;
   if (std::fabs(factor) <= kNegligibleFactor) return 0;
   ZKFEModel* model = FE_Model_Ptr.get();
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
@@ -75,13 +76,41 @@ int ZKBeam_3D::add_body_load_to_element_load(ZKElement* element, double L, doubl
     }
     add_uniform_line_load(local_load, q, L, s);
     added = 1;
+    load->add_element_mnode_body_load_to_rhs_bcs(this, element, local_load, global_load, factor, 0, 0);
   }
   return added;
 }
 
-int ZKBeam_3D::add_boundary_load_to_element_load(ZKElement*, double, double, RCV&, RCV&) {
-  // No boundary element loads exist in this engine yet.
-  return 0;
+int ZKBeam_3D::add_boundary_load_to_element_load(ZKElement* element, double L, double factor, RCV& local_load,
+                                                 RCV& global_load) {
+  (void)global_load;
+  if (std::fabs(factor) <= kNegligibleFactor) return 0;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  CRuntimeClass* record = ZKElementBoundaryLoad::GetThisClass();
+  RMO* T = nullptr;
+  get_object_ptr(ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1),
+                 scratch_slots[COORDS_TRANSF], T);
+  int added = 0;
+  for (int position = 0; position < list.GetSize();) {
+    const int found = list.FindClassF(record, position + 1, 0, position + 1);
+    if (found < 1) break;
+    position = found;
+    auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    // The member is the loaded edge when both its nodes lie on the load's boundary.
+    if ((load->boundary_node_key & 3u) != 3u) continue;
+    const double q = factor * load->get_spatial_coeff(model, element, nullptr, nullptr, 0);
+    double s[3] = {0.0, 0.0, 0.0};
+    for (int j = 1; j <= 3 && j <= load->components.GetSize(); ++j) s[j - 1] = load->components(j);
+    if (!load->local && T != nullptr) {
+      double l[3];
+      for (int i = 1; i <= 3; ++i) l[i - 1] = (*T)(i, 1) * s[0] + (*T)(i, 2) * s[1] + (*T)(i, 3) * s[2];
+      for (int i = 0; i < 3; ++i) s[i] = l[i];
+    }
+    add_uniform_line_load(local_load, q, L, s);
+    added = 1;
+  }
+  return added;
 }
 
 void ZKBeam_3D::add_element_load_to_rhs_bcs(int compute_only, ZKElementGroup* group, ZKElement* element,
@@ -130,7 +159,7 @@ void ZKBeam_3D::add_element_load_to_rhs_bcs(int compute_only, ZKElementGroup* gr
   int added = 0;
   if (loads != 0) {
     added |= add_body_load_to_element_load(element, L, factor, geometry, local, global);
-    if (std::fabs(factor) > 1e-10) add_boundary_load_to_element_load(element, L, factor, local, global);
+    if (std::fabs(factor) > 1e-10) added |= add_boundary_load_to_element_load(element, L, factor, local, global);
   }
   if (compute_only != 0 || added == 0) return;
   // The local part in global components, then the sum at the element's dofs.

@@ -1,0 +1,1061 @@
+// The members of ZKIsoElement<>: construction, archive, scratch set-up, the element
+// computation, element loads, smoothing and integration-point coordinates. Included by
+// the one source file of a library that instantiates and names its instances.
+#pragma once
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKElementTransform/ZKElementTransform.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKGeometry.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKIsoElement.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+#include "ZKSpaceIntegration/ZKScratchObject.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
+
+namespace zk_iso {
+
+inline ZKFEModel* current_model() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  return model;
+}
+
+inline ZKGroupTmpHeap& thread_heap() {
+  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+}
+
+// The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
+template <class T>
+T& group_result(ZKGroupTmpHeap& heap, int which) {
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
+  T* object = nullptr;
+  get_object_ptr(heap, (*indices)(which), object);
+  if (object == nullptr) throw_zk(ZKAllocExc, 401);
+  return *object;
+}
+
+// The group's geometry, null without one.
+inline ZKGeometry* group_geometry(ZKFEModel* model, ZKElementGroup* group) {
+  const int id = static_cast<int>(group->geometry);
+  return id >= 1 ? model->get_geometry_ptr(id) : nullptr;
+}
+
+// The material point's material: its own by the element type, else the group's.
+inline ZKMaterial* point_material(ZKFEModel* model, ZKElementType* type, ZKElementGroup* group, ZKElement* element,
+                                  int ip, ZKMaterial* group_material) {
+  int id = 0;
+  if (type->get_mater_ip_prop_id(ip, group, element, id) != 0) {
+    ZKMaterial* own = model->get_material_ptr(id);
+    if (own != nullptr) return own;
+  }
+  return group_material;
+}
+
+inline ZKElementState* element_state(ZKElementType* type, ZKElementGroup* group, ZKElement* element) {
+  if (static_cast<ZKObject*>(element->element_state) == nullptr) type->create_element_state(group, element, 0);
+  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
+  return state;
+}
+
+// Jacobian check at one point: message or ZKFEModelExc 311 below eps squared.
+inline void check_jacobian(ZKFEModel* model, ZKElementType* type, ZKElementGroup* group, ZKElement* element,
+                           double det) {
+  const double eps = model->get_negligible_absolute_size_error(0.0);
+  if (!(det < eps * eps)) return;
+  const CString value = zkreal_to_zkstring(det, 0, 0);
+  const CString label = element->label(model, group);
+  if ((type->processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) != 0) {
+    ZKFEModelExc* e = new_zk(ZKFEModelExc, 311, value, label);
+    e->ReportError();
+    e->Delete();
+    return;
+  }
+  throw_zk(ZKFEModelExc, 311, value, label);
+}
+
+// The element's position in its group, 0 when it is not there.
+inline int element_index(ZKElementGroup* group, const ZKElement* element) {
+  const int n = group->elements.GetSize();
+  if (n < 1) return 0;
+  const long guess = element - &group->elements(1) + 1;
+  if (guess >= 1 && guess <= n && &group->elements(static_cast<int>(guess)) == element) return static_cast<int>(guess);
+  for (int i = 1; i <= n; ++i)
+    if (&group->elements(i) == element) return i;
+  return 0;
+}
+
+}  // namespace zk_iso
+
+// ---- construction, copy, archive ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoElement() {
+  number_of_nodes = Nodes;
+  element_shape = Shape;
+  if (Shape == 3 || Shape == 4) gamma_coeff = 1.5;
+  node_dofs.SetSize(Nodes, -1);
+  node_local_dofs.SetSize(Nodes, -1);
+  for (int k = 1; k <= Nodes; ++k) node_dofs(k) = node_local_dofs(k) = Idealisation::default_key;
+  const int bit = zk_iso::category_bit(Ideal, Shape, Nodes);
+  if (bit < 0) throw_zk(ZKException, 303, "0");
+  element_flags += bit;
+  for (int32_t& s : scratch_slots) s = -1;
+  // A default object is usable before ELEMENT TYPE presets it: all nodes present.
+  preset_finite_element(Nodes >= 32 ? 0xFFFFFFFFu : (1u << Nodes) - 1u);
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoElement(const ZKIsoElement& src)
+    : Idealisation(src), ZKElementType(src), Derivatives(src) {
+  copy_slots(src);
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>& ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::operator=(
+    const ZKIsoElement& src) {
+  if (this == &src) return *this;
+  Derivatives::operator=(src);
+  Idealisation::operator=(src);
+  ZKElementType::operator=(src);
+  copy_slots(src);
+  return *this;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::copy_slots(const ZKIsoElement& src) {
+  for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) scratch_slots[i] = src.scratch_slots[i];
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::Serialize(CArchive& ar) {
+  ZKElementType::Serialize(ar);
+  Derivatives::Serialize(ar);
+  Idealisation::Serialize(ar);
+  if (ar.IsStoring()) {
+    for (int k : zk_iso::kArchiveOrder) ar << scratch_slots[k];
+    return;
+  }
+  const int archive_version_id = ZKObject::get_archive_version_id(GetThisClass());
+  if (archive_version_id <= 0) throw_zk(ZKException, 303, "archive_version_id > 0");
+  for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) {
+    const int k = zk_iso::kArchiveOrder[i];
+    // Version 1 kept no deformation gradient and element loads.
+    if (i >= 26 && archive_version_id < 2) {
+      scratch_slots[k] = -1;
+      continue;
+    }
+    ar >> scratch_slots[k];
+  }
+}
+
+// ---- set-up ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::preset_finite_element(unsigned decorated_type) {
+  int32_t orders[4] = {0, 0, 0, 0};
+  Interp::preset_finite_element(decorated_type, orders);
+  int counts[4] = {orders[0], orders[1], orders[2], orders[3]};
+  ZKElementType::number_of_integ_points = Integ::preset_ZKSpaceIntegration(counts);
+  Interp::preset_ZKSpaceInterpolation(decorated_type);
+  Interp::set_number_of_interp_functions(number_of_set_bits(decorated_type));
+}
+
+// The object of a slot: at its remembered position when it is there under its name,
+// else found by name. The position is a hint shared by every thread's heap.
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+template <class T>
+T& ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::slot(ZKObjectHeap& heap, int s) {
+  int32_t& remembered = scratch_slots[s];
+  const int hint = __atomic_load_n(&remembered, __ATOMIC_RELAXED);
+  T* object = zk_scratch_object<T>(heap, hint, ZK_ISO_ELEMENT_SCRATCH_NAMES[s]);
+  return *object;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::dofs_per_node(ZKObjectHeap& heap, int& l, int& g) {
+  l = g = Idealisation::dofs;
+  if (is_spring() != 0) return;
+  AB_UM<int, int>* counts = ZKElementGroup::get_number_of_element_dofs_heap(heap);
+  if (counts == nullptr || counts->GetSize() < 4 || (*counts)(4) <= 0 || (*counts)(4) == Nodes * Idealisation::dofs)
+    return;
+  l = key_length(node_local_dofs(1));
+  g = key_length(node_dofs(1));
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElementGroup* group, unsigned request,
+                                                                          int reset) {
+  using namespace zk_iso;
+  ZKGroupTmpHeap& heap = thread_heap();
+  if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  // The group's results keep the first place of the heap.
+  ZKElementGroup::set_ZKElementGroup();
+  {
+    // Every thread sets up its own heap: the set-up runs on a copy, and only the
+    // positions found (hints, checked by name when used) are kept in the shared object.
+    Derivatives sd(*this);
+    sd.set_ZKSpaceDerivatives(heap);
+    auto keep = [](int32_t& shared, int32_t found) {
+      if (__atomic_load_n(&shared, __ATOMIC_RELAXED) != found) __atomic_store_n(&shared, found, __ATOMIC_RELAXED);
+    };
+    keep(this->rcoord_index, sd.rcoord_index);
+    keep(this->weight_factor_index, sd.weight_factor_index);
+    keep(this->h_value_index, sd.h_value_index);
+    keep(this->dh_dr_value_index, sd.dh_dr_value_index);
+    keep(this->jacobian_matrix_index, sd.jacobian_matrix_index);
+    keep(this->inverse_jacobian_matrix_index, sd.inverse_jacobian_matrix_index);
+    keep(this->dh_dx_index, sd.dh_dx_index);
+    keep(this->number_of_interp_functions, sd.number_of_interp_functions);
+  }
+  if (request == 0x40u) return;
+
+  int l = 0, g = 0;
+  dofs_per_node(heap, l, g);
+  const int e = Nodes * l, d = Nodes * g, N = Nodes;
+  int h = 1;
+  if (group != nullptr) {
+    ZKFEModel* model = current_model();
+    ZKMaterial* material = model->get_material_ptr(static_cast<int>(group->material));
+    if (material != nullptr) {
+      const int type = material->get_material_ideal_type();
+      h = std::max(ZKStressIdealisationParams::number_of_generic_3D_relevant_items(type),
+                   ZKStrainIdealisationParams::number_of_generic_3D_relevant_items(type));
+      if (h < 1) h = 1;
+    }
+  }
+  const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
+  auto make = [&](int s, int rows, int columns) {
+    int32_t& remembered = scratch_slots[s];
+    int position = __atomic_load_n(&remembered, __ATOMIC_RELAXED);
+    if (s == INIT_DSIG_DEPS) {
+      AB_UM<double, double>* array = nullptr;
+      allocate_resize_object_ptr(heap, ZK_ISO_ELEMENT_SCRATCH_NAMES[s], position, rows, 1, array, position);
+    } else if (columns == 1) {
+      RCVO* vector = nullptr;
+      allocate_resize_object_ptr(heap, ZK_ISO_ELEMENT_SCRATCH_NAMES[s], position, rows, 1, vector, position);
+    } else {
+      RMO* matrix = nullptr;
+      allocate_resize_object_ptr(heap, ZK_ISO_ELEMENT_SCRATCH_NAMES[s], position, rows, columns, matrix, position);
+    }
+    if (__atomic_load_n(&remembered, __ATOMIC_RELAXED) != position)
+      __atomic_store_n(&remembered, position, __ATOMIC_RELAXED);
+  };
+  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const bool only_always = request == 0x80u || request == 0x4000u;
+
+  make(NODAL_VECTOR, g, 1);
+  make(ELEM_DISPLS, e, 1);
+  make(ELEMENT_COORDS, coords, N);
+  make(COORDS_TRANSF, coords, coords);
+  make(DOFS_TRANSF, l, g);
+  if (only_always) return;
+  if (any(0x2u | 0x8u)) {
+    make(LOCAL_ELEM_STIFF_AT_IP, e, e);
+    make(LOCAL_ELEM_STIFF, e, e);
+  }
+  if (any(0x4u | 0x8u)) make(LOCAL_ELEM_MASS, e, e);
+  if (any(0x1u | 0x200u)) {
+    make(LOCAL_ELEM_FORCES_AT_IP, e, 1);
+    make(LOCAL_ELEM_FORCES, e, 1);
+    make(SUB_VECTOR_L, l, 1);
+    make(SUB_VECTOR_G, g, 1);
+  }
+  if (any(0x2u | 0x4u | 0x8u)) {
+    make(SUB_MATRIX_LL, l, l);
+    make(SUB_MATRIX_GL, g, l);
+    make(SUB_MATRIX_LG, l, g);
+    make(SUB_MATRIX_GG, g, g);
+  }
+  if (any(0x1u | 0x2u | 0x8u | 0x10u | 0x200u)) {
+    make(EPS_VECTOR, S, 1);
+    make(DEPS_INI_VECTOR, S, 1);
+    make(INIT_DSIG_DEPS, h, 1);
+    make(TAU_VECTOR, S, 1);
+    make(TTAU_MATRIX, gradients, gradients);
+    make(MAT_STIFF, S, S);
+    make(B_L_MATRIX, S, e);
+    make(MAT_STIFF_B_L, S, e);
+    make(DEFORMATION_GRADIENT, stretch, stretch);
+    if (nonlinear) {
+      make(B_NL_MATRIX, gradients, e);
+      make(MAT_STIFF_B_NL, gradients, e);
+    }
+  }
+  if (any(0x200u)) {
+    make(LOCAL_ELEM_LOAD, e, 1);
+    make(ELEMENT_LOAD, d, 1);
+  }
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::integ_point_reduction_factor(ZKElement* element,
+                                                                                      ZKGeometry* geometry,
+                                                                                      ZKObjectHeap& heap, int ip) {
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
+  RMO* rcoord = zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  sd.calculate_h(heap, *rcoord, ip <= 0 ? 1 : ip);
+  RCVO* h = zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+  return geometry != nullptr ? geometry->reduction_factor(element, h) : 1.0;
+}
+
+// ---- the element computation ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElementGroup* group, ZKElement* element,
+                                                                         ZKGlobalVector* displacements,
+                                                                         unsigned request) {
+  using namespace zk_iso;
+  if ((request & 0x20u) != 0) return;
+  if ((request & 0x4000u) != 0) {
+    // A truss keeps its average orientation as element data; the others compute nothing.
+    if constexpr (truss) {
+      ZKGroupTmpHeap& heap = thread_heap();
+      RMO& X = slot<RMO>(heap, ELEMENT_COORDS);
+      RMO& T = slot<RMO>(heap, COORDS_TRANSF);
+      this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, T, slot<RMO>(heap, DOFS_TRANSF));
+      this->calculate_aver_elem_G2L_node_transf_matrix(element, Nodes, X, T);
+    }
+    return;
+  }
+  ZKFEModel* model = current_model();
+  const unsigned flags = static_cast<unsigned>(model->arc_length.options);
+  ZKGeometry* geometry = group_geometry(model, group);
+  ZKGroupTmpHeap& heap = thread_heap();
+  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
+  const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
+  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
+  const bool kinematics = any(0x1u | 0x2u | 0x8u | 0x10u);
+  const bool response = any(0x1u | 0x10u) || nonlinear;
+
+  // Request 64 alone sets up the derivative part only.
+  const bool integrate = request != 0x40u;
+  RMO* Xp = integrate ? &slot<RMO>(heap, ELEMENT_COORDS) : nullptr;
+  RCVO* up = nullptr;
+  RMO* K = stiffness ? &slot<RMO>(heap, LOCAL_ELEM_STIFF) : nullptr;
+  RMO* Kip = stiffness ? &slot<RMO>(heap, LOCAL_ELEM_STIFF_AT_IP) : nullptr;
+  RMO* M = mass ? &slot<RMO>(heap, LOCAL_ELEM_MASS) : nullptr;
+  RCVO* F = forces ? &slot<RCVO>(heap, LOCAL_ELEM_FORCES) : nullptr;
+  RCVO* Fip = forces ? &slot<RCVO>(heap, LOCAL_ELEM_FORCES_AT_IP) : nullptr;
+  if (K != nullptr) K->zero();
+  if (M != nullptr) M->zero();
+  if (F != nullptr) F->zero();
+  RCVO *eps = nullptr, *deps = nullptr, *tau = nullptr;
+  AB_UM<double, double>* dsig = nullptr;
+  RMO *ttau = nullptr, *D = nullptr, *B = nullptr, *DB = nullptr, *Bnl = nullptr, *TBnl = nullptr, *Fgrad = nullptr;
+  if (kinematics) {
+    eps = &slot<RCVO>(heap, EPS_VECTOR);
+    deps = &slot<RCVO>(heap, DEPS_INI_VECTOR);
+    dsig = &slot<AB_UM<double, double>>(heap, INIT_DSIG_DEPS);
+    tau = &slot<RCVO>(heap, TAU_VECTOR);
+    ttau = &slot<RMO>(heap, TTAU_MATRIX);
+    D = &slot<RMO>(heap, MAT_STIFF);
+    B = &slot<RMO>(heap, B_L_MATRIX);
+    DB = &slot<RMO>(heap, MAT_STIFF_B_L);
+    Fgrad = &slot<RMO>(heap, DEFORMATION_GRADIENT);
+    if (nonlinear) {
+      Bnl = &slot<RMO>(heap, B_NL_MATRIX);
+      TBnl = &slot<RMO>(heap, MAT_STIFF_B_NL);
+    }
+  }
+
+  RMO* ip_coords = nullptr;
+  if (any(0x40u)) {
+    int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
+    int position = hint;
+    allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, coords,
+                               sd.number_of_integ_points, ip_coords, hint);
+    hint = position;
+    ip_coords->zero();
+  }
+
+  ZKMaterial* group_material = nullptr;
+  ZKElementState* state = nullptr;
+  if (any(0x1Fu)) {
+    group_material = model->get_material_ptr(static_cast<int>(group->material));
+    if (group_material == nullptr) throw_zk(ZKException, 303, "material != NULL");
+    RMO& T = slot<RMO>(heap, COORDS_TRANSF);
+    RMO& DT = slot<RMO>(heap, DOFS_TRANSF);
+    RCVO& nodal = slot<RCVO>(heap, NODAL_VECTOR);
+    RCVO& u = slot<RCVO>(heap, ELEM_DISPLS);
+    RMO& X = *Xp;
+    up = &u;
+    this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, T, DT);
+    const double extra = geometry != nullptr ? geometry->get_extra_thickness() : 0.0;
+    if (extra > 1e-10 && Shape == 3) {
+      // Sides 1-2 and 3-4 move apart by the extra thickness each.
+      const double dx = X(1, 2) - X(1, 1), dy = X(2, 2) - X(2, 1);
+      const double length = std::sqrt(dx * dx + dy * dy);
+      if (length > 0.0) {
+        const double n[2] = {extra * dy / length, -extra * dx / length};
+        const unsigned present = Interp::get_decorated_type();
+        auto move = [&](int k, double sign) {
+          if (k > Nodes || ((present >> (k - 1)) & 1u) == 0) return;
+          X(1, k) += sign * n[0];
+          X(2, k) += sign * n[1];
+        };
+        for (int k : {1, 2, 5}) move(k, 1.0);
+        for (int k : {3, 4, 7}) move(k, -1.0);
+      }
+    }
+    if (displacements != nullptr && displacements->get_total_number_of_dofs() > 0)
+      this->get_local_elem_variables(*displacements, element, DT, nodal, u, this);
+    else
+      u.zero();
+    if (kinematics || any(0x4u)) state = element_state(this, group, element);
+  }
+
+  RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
+  RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+  const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
+  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  double V = 0.0;
+  const int points = sd.number_of_integ_points;
+  for (int i = 1; i <= points; ++i) {
+    ZKMaterial* material = group_material;
+    if (any(0x1Fu)) material = point_material(model, this, group, element, i, group_material);
+    sd.calculate_h(heap, rcoord, i);
+    if (kinematics && response) {
+      deps->zero();
+      const bool each_iteration = (flags & 0x2000u) != 0;
+      if (!each_iteration || model->current_iteration == 1) {
+        thread_local ZKMaterPoint no_point;
+        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(i) : nullptr;
+        // The model keeps no initial-strain factor yet: its value 0 adds nothing.
+        constexpr double initial_strain_factor = 0.0;
+        Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
+                                          material->get_expansion_coeff(point != nullptr ? *point : no_point),
+                                          -initial_strain_factor, i, *dsig, *deps);
+      }
+    }
+    if (any(0x40u)) {
+      for (int j = 1; j <= coords; ++j) {
+        double s = 0.0;
+        for (int k = 1; k <= Nodes && k <= h.rows(); ++k) {
+          // Positions beyond the element's nodes (the spring's virtual end) repeat them.
+          const int node = k <= number_of_nodes || number_of_nodes < 1 ? k : k - number_of_nodes;
+          s += h(k) * zk_ideal::node_coord(model, element, node, j);
+        }
+        (*ip_coords)(j, i) = s;
+      }
+      if (request == 0x40u) continue;
+    }
+    RMO& X = *Xp;
+    sd.calculate_deriv_h(heap);
+    sd.calculate_space_derivatives(heap, X);
+    const double det = sd.det_jacobian;
+    check_jacobian(model, this, group, element, det);
+    const double r = geometry != nullptr ? geometry->reduction_factor(element, &h) : 1.0;
+    const double m = weights(i) * det * (r * t);
+    RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
+    if (kinematics) {
+      RCVO& u = *up;
+      Idealisation::calculate_b(&h, nullptr, dhdx, *B, nonlinear ? Bnl : nullptr, Nodes, X, &u);
+      if (response) {
+        multiplication(*B, u, *eps);
+        if (nonlinear) {
+          // The trusses take the derivatives along the bar, the others B.
+          Idealisation::add_nonlinear_strains(truss ? static_cast<RM&>(dhdx) : static_cast<RM&>(*B), u, *eps, *Fgrad);
+          Idealisation::add_b_l1(&h, dhdx, *B, Nodes, X, u, *Fgrad);
+        }
+        state->calculate_response(*material, i, *eps, *deps, update, *tau, 1, 0);
+        Idealisation::calculate_ttau(*tau, *ttau);
+        if (any(0x10u) && nonlinear) state->transform_state(i, *material, *Fgrad);
+      } else {
+        ttau->zero();
+      }
+    }
+    if (forces) {
+      transp_multiplication(*B, *tau, *Fip);
+      Fip->multiply_by(m);
+      for (int k = 1; k <= F->rows(); ++k) (*F)(k) += (*Fip)(k);
+    }
+    if (stiffness) {
+      state->predictor_stiff(i, *material, *D, flags & 0xC000u);
+      multiplication(*D, *B, *DB);
+      transp_multiplication(*B, *DB, *Kip);
+      if (nonlinear) {
+        multiplication(*ttau, *Bnl, *TBnl);
+        add_transp_multiplication(*Bnl, *TBnl, *Kip);
+      }
+      Kip->multiply_by(m);
+      for (int c = 1; c <= K->columns(); ++c)
+        for (int k = 1; k <= K->rows(); ++k) (*K)(k, c) += (*Kip)(k, c);
+    }
+    if (mass) {
+      thread_local ZKMaterPoint no_point;
+      ZKMaterPoint* point = state != nullptr ? state->get_mater_point(i) : nullptr;
+      const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
+      Idealisation::calculate_elem_mass(Nodes, h, rho * m, *M);
+    }
+    V += m;
+  }
+  element->volume = V;
+
+  if constexpr (truss) {
+    // Nodes with dofs in the element's axes receive their blocks turned into those axes.
+    bool local = false;
+    for (int k = 1; k <= Nodes; ++k) local = local || element->get_local_dofs(k) != 0;
+    if (local) {
+      typedef ZKElementTransform<dim, dim, Idealisation::dofs, Idealisation::dofs> Transform;
+      RMO& DT = slot<RMO>(heap, DOFS_TRANSF);
+      if (any(0x2u | 0x4u)) {
+        RMO& LL = slot<RMO>(heap, SUB_MATRIX_LL);
+        RMO& GL = slot<RMO>(heap, SUB_MATRIX_GL);
+        RMO& LG = slot<RMO>(heap, SUB_MATRIX_LG);
+        RMO& GG = slot<RMO>(heap, SUB_MATRIX_GG);
+        if (any(0x2u)) {
+          RMO& target = group_result<RMO>(heap, 1);
+          target = static_cast<const RM&>(*K);
+          Transform::inverse_matrix_at_node(Nodes, element, target, *K, LL, GL, LG, GG, &DT);
+        }
+        if (any(0x4u)) {
+          RMO& target = group_result<RMO>(heap, 2);
+          target = static_cast<const RM&>(*M);
+          Transform::inverse_matrix_at_node(Nodes, element, target, *M, LL, GL, LG, GG, &DT);
+        }
+      }
+      if (any(0x1u)) {
+        RCVO& target = group_result<RCVO>(heap, 3);
+        target = static_cast<const RM&>(*F);
+        Transform::inverse_vector_at_node(Nodes, element, target, *F, slot<RCVO>(heap, SUB_VECTOR_L),
+                                          slot<RCVO>(heap, SUB_VECTOR_G), &DT, 0);
+      }
+      return;
+    }
+  }
+  if (any(0x2u)) group_result<RMO>(heap, 1) = static_cast<const RM&>(*K);
+  if (any(0x4u)) group_result<RMO>(heap, 2) = static_cast<const RM&>(*M);
+  if (any(0x1u)) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*F);
+}
+
+// ---- element loads ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_bcs(
+    int keep_local, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor,
+    int initial_strains, int loads, int a, int b) {
+  using namespace zk_iso;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  if (list.GetSize() < 1) return;
+  int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(67);
+  const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
+  if (first < 1) return;
+  load_hint = first;
+
+  ZKFEModel* model = current_model();
+  ZKGroupTmpHeap& heap = thread_heap();
+  // Loads may be assembled before any element computation of the group on this thread.
+  set_finite_element(group, 0x200u, 0);
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
+  RCVO& Fl = slot<RCVO>(heap, LOCAL_ELEM_FORCES);
+  RCVO& Fip = slot<RCVO>(heap, LOCAL_ELEM_FORCES_AT_IP);
+  RCVO& load = slot<RCVO>(heap, ELEMENT_LOAD);
+  RMO& X = slot<RMO>(heap, ELEMENT_COORDS);
+  RMO& T = slot<RMO>(heap, COORDS_TRANSF);
+  RMO& DT = slot<RMO>(heap, DOFS_TRANSF);
+  RCVO& tau = slot<RCVO>(heap, TAU_VECTOR);
+  RMO& B = slot<RMO>(heap, B_L_MATRIX);
+  RCVO& eps = slot<RCVO>(heap, EPS_VECTOR);
+  RMO& D = slot<RMO>(heap, MAT_STIFF);
+  AB_UM<double, double>& dsig = slot<AB_UM<double, double>>(heap, INIT_DSIG_DEPS);
+  (void)eps, (void)D;
+  Fl.zero();
+  load.zero();
+  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+  T.zero();
+  DT.zero();
+  for (int i = 1; i <= T.rows() && i <= T.columns(); ++i) T(i, i) = 1.0;
+  for (int i = 1; i <= DT.rows() && i <= DT.columns(); ++i) DT(i, i) = 1.0;
+  this->calculate_elem_local_coords_and_transf_matrices(element, -Nodes, X, T, DT);
+
+  ZKGeometry* geometry = group_geometry(model, group);
+  const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
+  RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
+  RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+  bool loaded = false;
+  for (int k = 1; k <= sd.number_of_integ_points; ++k) {
+    tau.zero();
+    if (group_material != nullptr) point_material(model, this, group, element, k, group_material);
+    sd.calculate_h(heap, rcoord, k);
+    sd.calculate_deriv_h(heap);
+    sd.calculate_space_derivatives(heap, X);
+    const double det = sd.det_jacobian;
+    check_jacobian(model, this, group, element, det);
+    const double E = weights(k) * det * t;
+    bool point_marked = false;
+    if (loads != 0) {
+      int local_flag = 0;
+      if (Idealisation::add_elem_body_load(element, Nodes, h, E, list, factor, load, Fl, local_flag, this) != 0)
+        loaded = true;
+    }
+    if (initial_strains != 0) {
+      // No initial-strain or temperature loads exist in the engine yet.
+    }
+    if (loads != 0 && Idealisation::add_initial_stresses(list, -factor, k, dsig, tau) != 0) point_marked = true;
+    if (point_marked) {
+      RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
+      Idealisation::calculate_b(&h, nullptr, dhdx, B, nullptr, Nodes, X, nullptr);
+      transp_multiplication(B, tau, Fip);
+      Fip.multiply_by(E);
+      // The truss's B works on global displacements: its forces are global.
+      RCVO& target = truss ? load : Fl;
+      for (int i = 1; i <= Fip.rows() && i <= target.rows(); ++i) target(i) += Fip(i);
+      loaded = true;
+    }
+  }
+  // Body loads of several nodes are not in the engine yet: a and b have no receiver.
+  (void)a, (void)b;
+  if (keep_local == 0) {
+    if constexpr (truss) {
+      // Loads in the bar's axes into global axes, node by node.
+      constexpr int n = Idealisation::dofs;
+      for (int k = 0; k < Nodes; ++k)
+        for (int j = 1; j <= n && j <= DT.columns(); ++j) {
+          double s = 0.0;
+          for (int i = 1; i <= n && i <= DT.rows(); ++i) s += DT(i, j) * Fl(n * k + i);
+          load(n * k + j) += s;
+        }
+    } else {
+      for (int i = 1; i <= Fl.rows() && i <= load.rows(); ++i) load(i) += Fl(i);
+    }
+    if (loaded) {
+      const int g = static_cast<int>(group->group_id), e = element_index(group, element);
+      if (rhs != nullptr)
+        rhs->add_element_vector(g, e, load);
+      else
+        ZKGlobalVector().add_element_vector(model->global_external_loads, g, e, load);
+    }
+  }
+  if (loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, factor, 0, 1);
+}
+
+// Boundary loads: each loaded edge or face becomes a body load of a boundary element of
+// one dimension less, created by class name, whose nodal loads go to this element's
+// nodes on that edge or face.
+namespace zk_iso {
+
+struct BoundaryPart {
+  int corners[4];
+  int nodes[9];  // element node numbers in the boundary element's order, 0 ends
+};
+
+// Faces and edges of the plane shapes (line 1, triangle 2, quadrilateral 3).
+inline int boundary_parts(int shape, int kind, const BoundaryPart*& parts, const char*& base) {
+  static constexpr BoundaryPart kLineEdges[] = {{{1, 2, 0, 0}, {1, 2, 3, 0}}};
+  static constexpr BoundaryPart kTriangleEdges[] = {
+      {{1, 2, 0, 0}, {1, 2, 4, 0}}, {{2, 3, 0, 0}, {2, 3, 5, 0}}, {{3, 1, 0, 0}, {3, 1, 6, 0}}};
+  static constexpr BoundaryPart kQuadEdges[] = {{{1, 2, 0, 0}, {1, 2, 5, 0}},
+                                               {{2, 3, 0, 0}, {2, 3, 6, 0}},
+                                               {{3, 4, 0, 0}, {3, 4, 7, 0}},
+                                               {{4, 1, 0, 0}, {4, 1, 8, 0}}};
+  static constexpr BoundaryPart kTriangleFace[] = {{{1, 2, 3, 0}, {1, 2, 3, 4, 5, 6, 0}}};
+  static constexpr BoundaryPart kQuadFace[] = {{{1, 2, 3, 4}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+  if (kind == 1) {
+    base = "ZKIsoTruss";
+    if (shape == 1) return parts = kLineEdges, 1;
+    if (shape == 2 || shape == 10) return parts = kTriangleEdges, 3;
+    if (shape == 3 || shape == 11) return parts = kQuadEdges, 4;
+    return 0;
+  }
+  if (shape == 2 || shape == 10) return base = "ZKIsoTriangle", parts = kTriangleFace, 1;
+  if (shape == 3 || shape == 11) return base = "ZKIsoQuad", parts = kQuadFace, 1;
+  return 0;
+}
+
+}  // namespace zk_iso
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load_to_rhs_bcs(
+    ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor, int a, int b) {
+  using namespace zk_iso;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  ZKFEModel* model = current_model();
+  ZKGroupTmpHeap& heap = thread_heap();
+  std::unique_ptr<ZKElementType> boundary_type;
+  CString boundary_name;
+  bool applied = false;
+  try {
+    for (int position = 0; position < list.GetSize();) {
+      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), position + 1, 0, position + 1);
+      if (found < 1) break;
+      position = found;
+      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+      if (load->nodes_name.IsEmpty()) continue;
+      const int nodes = element->incidences.GetSize();
+      if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
+      unsigned mask = load->boundary_node_key;
+      if (mask == 0) {
+        int index = 0;
+        auto* ids = dynamic_cast<AB_UM<int, int>*>(
+            get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
+        if (ids == nullptr || ids->GetSize() < 1) continue;
+        for (int j = 1; j <= nodes; ++j) {
+          const int ref = element->incidences(j).get_ref_id();
+          for (int k = 1; k <= ids->GetSize(); ++k)
+            if ((*ids)(k) == ref) mask |= 1u << (j - 1);
+        }
+        load->boundary_node_key = mask;
+      }
+      if (mask == 0) continue;
+      const int kind = load->boundary_type != 0 ? load->boundary_type : (model->get_dimension() == 3 ? 2 : 1);
+      const BoundaryPart* parts = nullptr;
+      const char* base = "";
+      const int count = boundary_parts(Shape, kind, parts, base);
+      const unsigned present = Interp::get_decorated_type();
+      bool marks[32] = {};
+      for (;;) {
+        int part = -1;
+        for (int f = 0; f < count && part < 0; ++f) {
+          if (marks[f]) continue;
+          bool all = true;
+          for (int c : parts[f].corners)
+            if (c > 0 && ((mask >> (c - 1)) & 1u) == 0) all = false;
+          if (all) part = f;
+        }
+        if (part < 0) break;
+        marks[part] = true;
+        // P: the part's nodes present in the element; O: loaded nodes outside P.
+        int P[9], n = 0;
+        unsigned in_part = 0;
+        bool unloaded = false;
+        for (int k : parts[part].nodes) {
+          if (k <= 0 || k > Nodes) continue;
+          if (((present >> (k - 1)) & 1u) == 0) continue;
+          P[n++] = k;
+          in_part |= 1u << (k - 1);
+          if (((mask >> (k - 1)) & 1u) == 0) unloaded = true;
+        }
+        if (n == 0 || unloaded) {
+          // Nothing on this part; a load over several parts goes on with the next one.
+          if (load->multiple != 0) continue;
+          break;
+        }
+        if ((mask & ~in_part) != 0 && load->multiple == 0)
+          throw_zk(ZKFEModelExc, 342, element->label(model, group), load->label(model, nullptr),
+                   std::to_string(mask).c_str());
+        if (n == 1 || (kind == 2 && n == 2)) break;
+        const int dimension = model->get_dimension();
+        if (dimension == 1) return;
+        if (dimension < 2 || dimension > 4) throw_zk(ZKException, 303, "0");
+        const CString name = CString(base) + std::to_string(n).c_str() + (dimension == 3 ? "_3D" : "_2D");
+        if (boundary_type == nullptr || name != boundary_name) {
+          boundary_type.reset(dynamic_cast<ZKElementType*>(
+              ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
+          if (boundary_type == nullptr) throw_zk(ZKAllocExc, 401);
+          boundary_name = name;
+          CString stored = name;
+          boundary_type->store_eltype_name(stored);
+          boundary_type->linearity = ZK_ELTYPE_LINEAR;
+        }
+        // The boundary element: the part's nodes of this element, with a body load of the
+        // boundary load's values.
+        ZKElement part_element;
+        part_element.element_id = element->element_id;
+        part_element.incidences.SetSize(n, -1);
+        part_element.local_dofs.SetSize(n, -1);
+        double radius = 0.0;
+        for (int k = 0; k < n; ++k) {
+          part_element.incidences(k + 1) = element->incidences(P[k]);
+          part_element.local_dofs(k + 1) = P[k] <= element->local_dofs.GetSize() ? element->local_dofs(P[k]) : 0u;
+          radius += zk_ideal::node_coord(model, element, P[k], 1) / n;
+        }
+        boundary_type->preset_finite_element(n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u);
+        auto* body = new ZKElementBodyLoad;
+        static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
+        body->components = load->components;
+        if (load->projection.GetSize() > 0) {
+          const double projection = boundary_type->calculate_boundary_load_projection_coeff(&part_element, load);
+          for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= projection;
+        }
+        int at = -1;
+        Op_UM<ZKObject*>& entry = part_element.data_list.GetAtGrowF(1);
+        entry = static_cast<ZKObject*>(body);
+        (void)at;
+        boundary_type->set_finite_element(group, 0x200u, 1);
+        load->calculate_tmp_ref_v1_vector(element, model, boundary_type->tmp_ref_v1_vector);
+        ZKGeometry* geometry = group_geometry(model, group);
+        const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
+        const double c = (dimension == 4 ? 6.283185307179586 * radius : 1.0) * factor / t;
+        boundary_type->add_element_load_to_rhs_bcs(1, group, &part_element, nullptr, c, 0, 1, a, b);
+        boundary_type->tmp_ref_v1_vector.RemoveAll();
+        // The boundary element's nodal loads (global, and those in its axes turned back)
+        // at this element's nodes of the part.
+        RCVO& global = *zk_scratch_object<RCVO>(heap, -1, "ElementLoad");
+        RCVO& local = *zk_scratch_object<RCVO>(heap, -1, "LocalElemForces");
+        RMO& turn = *zk_scratch_object<RMO>(heap, -1, "DofsTransf");
+        constexpr int g = Idealisation::dofs;
+        RCV part_load(Nodes * g);
+        part_load.zero();
+        for (int k = 0; k < n; ++k)
+          for (int j = 1; j <= g; ++j) {
+            double v = g * k + j <= global.rows() ? global(g * k + j) : 0.0;
+            if (body->local != 0)
+              for (int i = 1; i <= g && i <= turn.rows() && j <= turn.columns(); ++i)
+                v += g * k + i <= local.rows() ? turn(i, j) * local(g * k + i) : 0.0;
+            part_load(g * (P[k] - 1) + j) += v;
+          }
+        set_finite_element(group, 0x200u, 1);
+        const int gi = static_cast<int>(group->group_id), ei = element_index(group, element);
+        if (rhs != nullptr)
+          rhs->add_element_vector(gi, ei, part_load);
+        else
+          ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, part_load);
+        applied = true;
+        if (load->multiple == 0) break;
+      }
+    }
+  } catch (ZKException* e) {
+    const CString text = CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") +
+                         element->label(model, group);
+#pragma omp critical(zk_element_error_messages)
+    e->ReportError(text.GetString(), MB_OK, 0);
+    e->Delete();
+    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
+#pragma omp atomic
+      ++ZKException::number_of_mthread_exceptions;
+    }
+  }
+  if (applied) set_finite_element(group, 0x200u, 1);
+}
+
+// ---- smoothing and integration-point coordinates ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(int group_index, int element_index,
+                                                                                ZKDataAttr* ip_data,
+                                                                                ZKDataAttr* node_data) {
+  using namespace zk_iso;
+  ZKFEModel* model = current_model();
+  ZKElementGroup* group = &model->element_groups(group_index);
+  ZKElement* element = &group->elements(element_index);
+  ZKGeometry* geometry = group_geometry(model, group);
+  ZKGroupTmpHeap& heap = thread_heap();
+  const unsigned D0 = Interp::get_decorated_type();
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
+
+  // Corner mask and the edge corners of the further nodes.
+  static constexpr int kEdges3[][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+  static constexpr int kEdges2[][2] = {{1, 2}, {2, 3}, {3, 1}};
+  unsigned C = D0;
+  const int(*edges)[2] = nullptr;
+  int edge_count = 0;
+  if constexpr (Shape == 3 || Shape == 11) {
+    C = 15u, edges = kEdges3, edge_count = 4;
+  } else if constexpr (Shape == 2 || Shape == 10) {
+    C = 7u, edges = kEdges2, edge_count = 3;
+  } else if constexpr (Shape == 1) {
+    C = 3u;
+  }
+  int n = std::min(number_of_nodes, Nodes);
+  const int d = number_of_set_bits(C);
+  const int q = sd.number_of_integ_points;
+  int mode = d < n ? 0 : element->stress_recovery_flag;
+  bool corners_only = false;
+  if (q >= n || D0 == 0) {
+    sd.set_ZKSpaceDerivatives(heap);
+  } else if (q < d) {
+    if (n != d) throw_zk(ZKException, 303, "0");
+    mode = 1;
+  } else {
+    corners_only = true;
+    sd.set_decorated_type(C);
+    sd.set_ZKSpaceDerivatives(heap);
+    n = d;
+  }
+  if (number_of_nodes < 2) mode = 1;
+
+  // Scratch of this call.
+  auto matrix = [&](int s, int rows, int columns) -> RMO& {
+    int32_t& remembered = scratch_slots[s];
+    int position = __atomic_load_n(&remembered, __ATOMIC_RELAXED);
+    RMO* m = nullptr;
+    allocate_resize_object_ptr(heap, ZK_ISO_ELEMENT_SCRATCH_NAMES[s], position, rows, columns, m, position);
+    if (__atomic_load_n(&remembered, __ATOMIC_RELAXED) != position)
+      __atomic_store_n(&remembered, position, __ATOMIC_RELAXED);
+    return *m;
+  };
+  RMO& X = matrix(ELEMENT_COORDS, coords, n);
+  RMO& T = matrix(COORDS_TRANSF, coords, coords);
+  RMO& DT = matrix(DOFS_TRANSF, Idealisation::dofs, Idealisation::dofs);
+  auto data_matrix = [&](int cell, const char* name, int rows, int columns) -> RMD& {
+    int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(cell);
+    int position = hint;
+    RMD* m = nullptr;
+    allocate_resize_object_ptr(heap, name, position, rows, columns, m, hint);
+    hint = position;
+    return *m;
+  };
+  RMD& lhs = data_matrix(70, "SmoothLHS", n, n);
+  ZKElementType::number_of_integ_points = get_total_number_of_integ_points(group, element);
+
+  AB_UM<int, int> ip_key, node_key;
+  ip_key.SetSize(3, -1);
+  node_key.SetSize(3, -1);
+  ip_key(1) = node_key(1) = group_index;
+  ip_key(2) = node_key(2) = element_index;
+  int first = 0;
+  for (int p = 1; p <= ZKElementType::number_of_integ_points; ++p) {
+    ip_key(3) = p;
+    unsigned depth = 0;
+    const unsigned status = ip_data->set_location(ip_key, depth);
+    if (status == 2) {
+      first = p;
+      break;
+    }
+    if (status != 1) throw_zk(ZKException, 303, "0");
+  }
+  const int items = ip_data->number_of_items();
+  if (first == 0 || items < 1) throw_zk(ZKException, 303, "0");
+  RMD& rhs = data_matrix(71, "SmoothRHS", n, items);
+  lhs.zero();
+  rhs.zero();
+  this->calculate_elem_local_coords_and_transf_matrices(element, n, X, T, DT);
+
+  RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
+  RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+  const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
+  double V = 0.0;
+  int counted = 0;
+  for (int i = 1; i <= q; ++i) {
+    sd.calculate_h(heap, rcoord, i);
+    sd.calculate_deriv_h(heap);
+    sd.calculate_space_derivatives(heap, X);
+    const double det = sd.det_jacobian;
+    check_jacobian(model, this, group, element, det);
+    const double r = geometry != nullptr ? geometry->reduction_factor(element, &h) : 1.0;
+    const double K = weights(i) * det * (r * t);
+    V += K;
+    ip_key(3) = i;
+    unsigned depth = 0;
+    if (ip_data->set_location(ip_key, depth) != 2) continue;
+    ++counted;
+    for (int a = 1; a <= n; ++a) {
+      const double M = K * h(a);
+      for (int j = 1; j <= items; ++j) {
+        const void* value = ip_data->item_ptr(j);
+        const int type = ip_data->item_type(j);
+        if (type == 5)
+          rhs(a, j) += M * (value != nullptr ? *static_cast<const double*>(value) : 0.0);
+        else if (type == 3)
+          rhs(a, j) += M * (value != nullptr ? *static_cast<const int*>(value) : 0);
+      }
+      if (mode == 1)
+        lhs(a, a) += M;
+      else if (mode == 0)
+        for (int b = 1; b <= n; ++b) lhs(b, a) += M * h(b);
+    }
+  }
+  element->volume = V;
+
+  auto restore = [&]() {
+    if (corners_only) {
+      sd.set_decorated_type(D0);
+      sd.set_ZKSpaceDerivatives(heap);
+    }
+  };
+  if (mode == 0) {
+    if (counted * 1.5 < n) {
+      restore();
+      calculate_element_smooth_nearest_ip(group_index, element_index, ip_data, node_data);
+      return;
+    }
+    solve_symmetric_matrix_eqns(lhs, rhs);
+  } else {
+    for (int a = 1; a <= n; ++a) {
+      const double diagonal = lhs(a, a);
+      // Without a diagonal (NO_CHANGE) the node keeps the point sums as they are.
+      if (diagonal != 0.0)
+        for (int j = 1; j <= items; ++j) rhs(a, j) /= diagonal;
+    }
+  }
+  auto store = [&](int node, auto value_of) {
+    node_key(3) = node;
+    unsigned depth = 0;
+    node_data->set_location(node_key, depth);
+    for (int j = 1; j <= items; ++j) {
+      void* target = node_data->item_ptr(j);
+      if (target == nullptr) continue;
+      const double x = value_of(j);
+      if (node_data->item_type(j) == 5)
+        *static_cast<double*>(target) = x;
+      else if (node_data->item_type(j) == 3)
+        *static_cast<int*>(target) = zkreal_to_zkint(x);
+    }
+  };
+  for (int a = 1; a <= n; ++a) store(a, [&](int j) { return rhs(a, j); });
+  if (corners_only && D0 != C) {
+    restore();
+    int highest_corner = 0;
+    for (int k = 1; k <= 32; ++k)
+      if ((C >> (k - 1)) & 1u) highest_corner = k;
+    int next = d;
+    for (int k = highest_corner + 1; k <= 32; ++k) {
+      if (((D0 >> (k - 1)) & 1u) == 0) continue;
+      ++next;
+      const int e = k - highest_corner - 1;
+      if (edges == nullptr || e >= edge_count) continue;
+      const int c1 = edges[e][0], c2 = edges[e][1];
+      store(next, [&](int j) { return (rhs(c1, j) + rhs(c2, j)) * 0.5; });
+    }
+  } else {
+    restore();
+  }
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_integ_point_coords(const RM& nodal,
+                                                                                    AOp_UM<Op_UM<ZKObject*>>& heap,
+                                                                                    RM& points, int flag, ZKElement*) {
+  // The shape functions keep the current point in the object: each call works on its own copy.
+  Derivatives sd(*this);
+  const int q = ZKElementType::get_total_number_of_integ_points(nullptr, nullptr);
+  const int r = nodal.rows();
+  if (flag != 0) {
+    sd.set_ZKSpaceIntegration(heap);
+    sd.set_ZKSpaceInterpolation(heap);
+  }
+  RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
+  RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+  points.zero();
+  for (int i = 1; i <= q; ++i) {
+    sd.calculate_h(heap, rcoord, i);
+    for (int j = 1; j <= std::min(r, dim); ++j) {
+      double s = 0.0;
+      for (int k = 1; k <= nodal.columns() && k <= h.rows(); ++k) s += nodal(j, k) * h(k);
+      points(j, i) = s;
+    }
+  }
+}
+
+ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class Interp, class Integ, int Ideal, int Nodes, int Shape>),
+                             (ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>), ZKIsoElement, ZKElementType,
+                             (Ideal == GAP_2D || Ideal == GAP_3D ? 3 : 2), "ZKIsoElement<>::classZKIsoElement")

@@ -1,0 +1,191 @@
+// The element loads of a step's load cases reach the elements as copies: each element of
+// a load's selection gets in its current list a copy scaled by the load-case coefficient
+// (equal copies are summed into one), and its total list accumulates the same copies
+// once per step.
+#include <cmath>
+
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKStructures/ZKStructures.h"
+#include "ZKUtils/ZKException.h"
+
+namespace {
+
+typedef AOp_UM<Op_UM<ZKObject*>> LoadList;
+
+template <class T>
+T* copy_of(const T& load) {
+  ZKObject* made = load.get_copy_constructor_ptr()(load);
+  auto* copy = dynamic_cast<T*>(made);
+  if (copy == nullptr) {
+    delete made;
+    throw_zk(ZKAllocExc, 401);
+  }
+  return copy;
+}
+
+void own_selection(ZKElementLoad& copy, int g, int e) {
+  copy.group_id_from.attach_id(g);
+  copy.group_id_to.attach_id(g);
+  copy.group_step = 1;
+  copy.element_id_from.attach_id(e, g);
+  copy.element_id_to.attach_id(e, g);
+  copy.element_step = 1;
+  copy.group_list_name.Empty();
+  copy.element_list_name.Empty();
+}
+
+void append(LoadList& list, ZKObject* object) { list.GetAtGrowF(list.GetSize() + 1) = object; }
+
+// Body load with coefficient c into the list: summed into an equal copy, else appended.
+void add_body(LoadList& list, const ZKElementBodyLoad& load, double c, int g, int e) {
+  for (int i = 1; i <= list.GetSize(); ++i) {
+    auto* held = dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list(i)));
+    if (held == nullptr || held->GetRuntimeClass() != ZKElementBodyLoad::GetThisClass()) continue;
+    if (held->has_same_suffices_and_elem_coeffs(load) == 0 || held->local != load.local) continue;
+    auto& src = const_cast<ZKElementBodyLoad&>(load);
+    zk_grow_zeroed(held->components, src.components.GetSize());
+    for (int k = 1; k <= src.components.GetSize(); ++k) held->components(k) += c * src.components(k);
+    held->mnode_coeff += c;
+    return;
+  }
+  ZKElementBodyLoad* copy = copy_of(load);
+  for (int k = 1; k <= copy->components.GetSize(); ++k) copy->components(k) *= c;
+  copy->mnode_coeff = c;
+  own_selection(*copy, g, e);
+  append(list, copy);
+}
+
+void add_boundary(LoadList& list, const ZKElementBoundaryLoad& load, double c, int g, int e, unsigned key) {
+  for (int i = 1; i <= list.GetSize(); ++i) {
+    auto* held = dynamic_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list(i)));
+    if (held == nullptr || held->local != load.local ||
+        held->has_same_suffices_and_elem_coeffs(load, 0, ZK_ELEM_LOAD_ABS_TOL, ZK_ELEM_LOAD_REL_TOL) == 0)
+      continue;
+    auto& src = const_cast<ZKElementBoundaryLoad&>(load);
+    zk_grow_zeroed(held->components, src.components.GetSize());
+    for (int k = 1; k <= src.components.GetSize(); ++k) held->components(k) += c * src.components(k);
+    held->mnode_coeff += c;
+    held->boundary_node_key |= key;
+    return;
+  }
+  ZKElementBoundaryLoad* copy = copy_of(load);
+  for (int k = 1; k <= copy->components.GetSize(); ++k) copy->components(k) *= c;
+  copy->mnode_coeff = c;
+  copy->boundary_node_key = key;
+  own_selection(*copy, g, e);
+  append(list, copy);
+}
+
+void add_initial(LoadList& list, const ZKElementInitialValuesLoad& load, double x, int g, int e) {
+  const int found = list.FindClassF(load.GetRuntimeClass(), 0, 0, 0);
+  if (found >= 1) {
+    static_cast<ZKElementInitialValuesLoad*>(static_cast<ZKObject*>(list.GetAtF(found)))->add(load, x);
+    return;
+  }
+  ZKElementInitialValuesLoad* copy = copy_of(load);
+  copy->multiply(x);
+  own_selection(*copy, g, e);
+  append(list, copy);
+}
+
+void set_gap(LoadList& list, const ZKElementInitialGapLoad& load, int g, int e) {
+  const int found = list.FindClassF(ZKElementInitialGapLoad::GetThisClass(), 0, 0, 0);
+  if (found >= 1) {
+    static_cast<ZKElementInitialGapLoad*>(static_cast<ZKObject*>(list.GetAtF(found)))->init_step_id = load.init_step_id;
+    return;
+  }
+  ZKElementInitialGapLoad* copy = copy_of(load);
+  own_selection(*copy, g, e);
+  append(list, copy);
+}
+
+// Bit j: element node j is on the list of user ids.
+unsigned boundary_key(ZKFEModel* model, const ZKElementBoundaryLoad& load, ZKElement& element) {
+  if (load.nodes_name.IsEmpty()) return 0;
+  int index = 0;
+  auto* nodes =
+      dynamic_cast<AB_UM<int, int>*>(get_object_ptr(model->constraint_heap, load.nodes_name.GetString(), index, -1, 0));
+  if (nodes == nullptr) return 0;
+  unsigned key = 0;
+  for (int j = 1; j <= element.incidences.GetSize() && j <= 32; ++j) {
+    const int ref = element.incidences(j).get_ref_id();
+    for (int k = 1; k <= nodes->GetSize(); ++k)
+      if ((*nodes)(k) == ref) {
+        key |= 1u << (j - 1);
+        break;
+      }
+  }
+  return key;
+}
+
+}  // namespace
+
+void ZKStructures::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_UM<double, double>& multipliers,
+                                 int mode, int rebuild) {
+  ZKFEModel::actualize_bcs(load_case_ids, multipliers, mode, rebuild);
+  if (rebuild != 0) actualize_element_loads(load_case_ids, multipliers);
+}
+
+void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_case_ids,
+                                           AB_UM<double, double>& multipliers) {
+  // A repeated call in one step rebuilds the current copies; the totals grow once a step.
+  const bool totals = element_loads_stamp_step != current_step_id || element_loads_stamp_time != current_time;
+  element_loads_stamp_step = current_step_id;
+  element_loads_stamp_time = current_time;
+  for (int g = 1; g <= element_groups.GetSize(); ++g)
+    for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) {
+      LoadList& list = element_groups(g).elements(e).data_list;
+      for (int i = list.GetSize(); i >= 1; --i)
+        if (dynamic_cast<ZKElementLoad*>(static_cast<ZKObject*>(list(i))) != nullptr) list.RemoveAtF(i, 1);
+    }
+  const double t0 = current_time - time_increment;
+  for (int i = 1; i <= load_case_ids.GetSize(); ++i) {
+    const double a = i <= multipliers.GetSize() ? multipliers(i) : 0.0;
+    const int lc = static_cast<int>(load_case_ids(i));
+    if (lc < 1 || lc > load_cases.GetSize()) continue;
+    const int fixed = is_fixed_lc_id(i);
+    ZKLoadCase& load_case = load_cases(lc);
+    for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
+      auto* load = dynamic_cast<ZKElementLoad*>(static_cast<ZKLoad*>(load_case.loads(k)));
+      if (load == nullptr) continue;
+      auto* body = dynamic_cast<ZKElementBodyLoad*>(load);
+      auto* boundary = dynamic_cast<ZKElementBoundaryLoad*>(load);
+      auto* initial = dynamic_cast<ZKElementInitialValuesLoad*>(load);
+      auto* gap = dynamic_cast<ZKElementInitialGapLoad*>(load);
+      if (body == nullptr && boundary == nullptr && initial == nullptr && gap == nullptr) continue;
+      AB_UM<int, int>*groups = nullptr, *elements = nullptr;
+      load->get_ref_group_element_list_ptrs(groups, elements, 0);
+      int g = 0, g_cursor = 0;
+      while (load->get_next_group_id(g, this, groups, g_cursor)) {
+        ZKElementGroup& group = element_groups(g);
+        int e = 0, e_cursor = groups != nullptr && elements != nullptr ? g_cursor - 1 : 0;
+        while (load->get_next_element_id(e, &group, elements, e_cursor)) {
+          ZKElement& element = group.elements(e);
+          if (load->inside_step_only != 0) {
+            const double built = group.construction_time + element.construction_time;
+            if (built < t0 - 1e-10 || built > current_time + 1e-10) continue;
+          }
+          const double c = load->load_lc_func_coeff(a, fixed, load->consider_construction_time, g, e);
+          if (body != nullptr) {
+            add_body(element.data_list, *body, c, g, e);
+            if (totals) add_body(element.total_data_list, *body, c, g, e);
+          } else if (boundary != nullptr) {
+            const unsigned key = boundary_key(this, *boundary, element);
+            add_boundary(element.data_list, *boundary, c, g, e, key);
+            if (totals) add_boundary(element.total_data_list, *boundary, c, g, e, key);
+          } else if (initial != nullptr) {
+            const double x = c * load->get_spatial_coeff(this, &element, nullptr, nullptr, 0);
+            add_initial(element.data_list, *initial, x, g, e);
+            if (totals) add_initial(element.total_data_list, *initial, x, g, e);
+          } else {
+            set_gap(element.data_list, *gap, g, e);
+            if (totals) set_gap(element.total_data_list, *gap, g, e);
+          }
+        }
+      }
+    }
+  }
+}
