@@ -69,11 +69,11 @@ OutputSlot current_output_slot() {
 }
 
 void close_output(OutputSlot& s) {
+  // The stream writes through the file buffer: flush it while the buffer still exists.
+  if (s.stream != nullptr) s.stream->flush();
   if (s.buffer != nullptr) {
-    if (s.buffer->is_open()) {
-      if (s.stream != nullptr) s.stream->flush();
-      s.buffer->close();
-    }
+    if (s.buffer->is_open()) s.buffer->close();
+    if (s.stream != nullptr && s.stream->rdbuf() == s.buffer) s.stream->rdbuf(nullptr);
     delete s.buffer;
     s.buffer = nullptr;
   }
@@ -81,7 +81,6 @@ void close_output(OutputSlot& s) {
     ZKZeltoStreams::disconnectStream(ZKOUT_STREAM, s.status);
   else
     s.status = ZK_STREAM_DISCONNECTED;
-  if (s.stream != nullptr) s.stream->flush();
   if (zk_engine_streams::disown(s.stream)) delete s.stream;
   s.stream = nullptr;
 }

@@ -1,8 +1,4 @@
-// The element loads of a step attempt on the elements: each load-case load that reaches
-// an element is merged, scaled by its coefficient of the step, into the element's
-// increment list (the step's loads, emptied by the driver before every attempt) and its
-// total list (the accumulated loads); the model core then rebuilds supports and node
-// loads. Under arc-length control the totals follow the load factor.
+// Under arc-length control the totals of the elements' body loads follow the load factor.
 #include <cmath>
 
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
@@ -70,68 +66,8 @@ int find_body_entry(ZKElementObjectList& list, const ZKElementBodyLoad& load, in
   return 0;
 }
 
-int append(ZKElementObjectList& list, ZKObject* object) {
-  list.SetSize(list.GetSize() + 1, -1);
-  list(list.GetSize()) = object;
-  return list.GetSize();
-}
-
-void merge_body_load(ZKElementBodyLoad& load, double c, int g, int e, ZKElement& element, int& increment_hint,
-                     int& total_hint) {
-  ZKElementObjectList& increments = element.data_list;
-  ZKElementObjectList& totals = element.internal_data_list;
-  ZKElementBodyLoad* entry = nullptr;
-  if (const int at = find_body_entry(increments, load, increment_hint, false)) {
-    entry = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(increments(at)));
-    for (int k = 1; k <= entry->components.GetSize() && k <= load.components.GetSize(); ++k)
-      entry->components(k) += c * load.components(k);
-    entry->accumulated_coeff += c;
-  } else {
-    entry = new ZKElementBodyLoad(load);
-    for (int k = 1; k <= entry->components.GetSize(); ++k) entry->components(k) *= c;
-    entry->accumulated_coeff = c;
-    entry->group_list_name.Empty();
-    entry->element_list_name.Empty();
-    entry->group_id_from.attach_id(g);
-    entry->group_id_to.attach_id(g);
-    entry->element_id_from.attach_id(e, g);
-    entry->element_id_to.attach_id(e, g);
-    increment_hint = append(increments, entry);
-  }
-  if (const int at = find_body_entry(totals, load, total_hint, false)) {
-    auto* total = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(totals(at)));
-    for (int k = 1; k <= total->components.GetSize() && k <= entry->components.GetSize() &&
-                    k <= load.components.GetSize();
-         ++k)
-      total->components(k) += c * load.components(k);
-    total->accumulated_coeff += c;
-  } else {
-    total_hint = append(totals, new ZKElementBodyLoad(*entry));
-  }
-}
 
 }  // namespace
-
-void ZKStructures::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& cases, AB_UM<double, double>& coeffs, int, int) {
-  CRuntimeClass* body = ZKElementBodyLoad::GetThisClass();
-  for (int i = cases.GetSize(); i >= 1; --i) {
-    ZKLoadCase* load_case = load_case_at(*this, cases, i);
-    if (load_case == nullptr) continue;
-    const double R = i <= coeffs.GetSize() ? coeffs(i) : 0.0;
-    const int fixed = is_fixed_lc_id(i);
-    int increment_hint = 0, total_hint = 0;
-    for (int l = 1; l <= load_case->loads.GetSize(); ++l) {
-      ZKObject* object = static_cast<ZKObject*>(load_case->loads(l));
-      if (!exactly(object, body)) continue;
-      auto& load = *static_cast<ZKElementBodyLoad*>(object);
-      for_each_element(*this, load, [&](int g, int e, ZKElementGroup&, ZKElement& element) {
-        const double c = load.load_lc_func_coeff(R, fixed, load.consider_construction_time, g, e);
-        merge_body_load(load, c, g, e, element, increment_hint, total_hint);
-      });
-    }
-  }
-  ZKFEModel::actualize_bcs(cases, coeffs, 0, 1);
-}
 
 void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>& cases, double lambda, double& stored) {
   if (is_equal(lambda, stored, 0.001, 0.001)) return;
@@ -148,10 +84,10 @@ void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>& cas
       auto& load = *static_cast<ZKElementBodyLoad*>(object);
       for_each_element(*this, load, [&](int, int, ZKElementGroup&, ZKElement& element) {
         const int a = find_body_entry(element.data_list, load, increment_hint, true);
-        const int b = find_body_entry(element.internal_data_list, load, total_hint, true);
+        const int b = find_body_entry(element.total_data_list, load, total_hint, true);
         if (a == 0 || b == 0) return;
         auto* increment = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element.data_list(a)));
-        auto* total = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element.internal_data_list(b)));
+        auto* total = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element.total_data_list(b)));
         for (int k = 1; k <= total->components.GetSize() && k <= increment->components.GetSize(); ++k)
           total->components(k) += dlambda * increment->components(k);
       });

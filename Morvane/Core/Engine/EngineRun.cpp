@@ -129,8 +129,12 @@ bool CDorsellApp::open_engine_files() {
 }
 
 void CDorsellApp::release_engine_model() {
-  if (engine_model != nullptr && FE_Model_Ptr.get() == engine_model.get()) FE_Model_Ptr.set(nullptr);
-  engine_model.reset();
+  if (engine_model != nullptr) {
+    // The model's objects find their id maps through the current model while they go.
+    FE_Model_Ptr.set(engine_model.get());
+    engine_model.reset();
+    FE_Model_Ptr.set(nullptr);
+  }
   if (zk_progress_message_sender() == &send_progress_message) zk_progress_message_sender() = nullptr;
 }
 
@@ -211,8 +215,10 @@ void CDorsellApp::run_engine_input() {
 void CDorsellApp::renew_engine_model(int no_run) {
   if (engine_model != nullptr) {
     CRuntimeClass* record = engine_model->GetRuntimeClass();
-    if (FE_Model_Ptr.get() == engine_model.get()) FE_Model_Ptr.set(nullptr);
+    // The model's objects find their id maps through the current model while they go.
+    FE_Model_Ptr.set(engine_model.get());
     engine_model.reset();
+    FE_Model_Ptr.set(nullptr);
     bool made = run_reported(
         [&] {
           ZKObject* object = ZKObject::create_object_of_kind(record, ZKFEModel::GetThisClass());

@@ -83,9 +83,6 @@ class ZKStructures : public ZKFEModel {
                                         AB_UM<double, double>& coeffs);
   int execute_model_load_step_AL_LS_method(const CString& name, AO<SId<int, int, ZKLoadCase>>& cases,
                                            AB_UM<double, double>& coeffs);
-  // The element loads of the step's load cases onto their elements (increment and total
-  // lists), then the model core's supports and node loads.
-  void actualize_bcs(AO<SId<int, int, ZKLoadCase>>& cases, AB_UM<double, double>& coeffs, int, int) override;
   // Warns of increments above max(extent * ITER_STOP_DISPLACEMENT, the absolute limit).
   void check_singularity(ZKObject* increment) override;
   int normalize_eigenvectors_setting() override { return sspace.normalize_eigenvectors; }
