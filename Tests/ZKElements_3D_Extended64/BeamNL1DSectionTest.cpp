@@ -88,3 +88,30 @@ TEST(BeamNL1DSection, UnequalStripsAndABar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A domain without a material makes its cells void; they keep their numbers, and the
+// cells after them that no domain holds are ordinary cells of the group's material.
+TEST(BeamNL1DSection, DomainWithoutMaterialMakesVoidCells) {
+  ZKBeam1DGeometry g;
+  strips(g.solid_heights, {1, 1});
+  strips(g.solid_widths, {1, 1});
+  g.domain_materials.SetSize(1, -1);  // a null material: 0
+  g.cell_intervals.SetSize(1, -1);
+  g.cell_intervals(1).from = 1;
+  g.cell_intervals(1).to = 3;
+  g.cell_intervals(1).by = 2;  // cells 1 and 3
+  ZKIsoBeamBar2_3D beam;
+  int ip = 0;
+  const auto points = station(beam, g, ip);
+  ASSERT_EQ(points.size(), 4u);
+  const int expected_void[] = {1, 0, 1, 0};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(points[i].ip, static_cast<int>(i) + 1);
+    EXPECT_EQ(points[i].is_void, expected_void[i]) << i;
+    EXPECT_EQ(points[i].material, 7) << "void cells keep the group's material";
+  }
+}
+
+}  // namespace

@@ -54,7 +54,8 @@ class BeamBarConsoleTest : public ConsoleJobTest {
 // (G 12000), tip load P along z.
 constexpr double L = 4.0, b = 0.3, h = 0.5, E = 30000.0, G = 12000.0, P = 0.01;
 
-std::string cantilever(int nodes, int elements, int layers, const char* height_eqn) {
+std::string cantilever(int nodes, int elements, int layers, const char* height_eqn, const char* linearity = "LINEAR",
+                       const char* solution = "SET LINEAR") {
   std::string heights;
   for (int i = 0; i < layers; ++i) heights += " 1";
   const int points = (nodes - 1) * elements + 1;
@@ -67,8 +68,8 @@ std::string cantilever(int nodes, int elements, int layers, const char* height_e
     x << L * i / (points - 1);
     text += " " + std::to_string(i + 1) + " " + x.str() + " 0 0";
   }
-  text += "\nELEMENT TYPE ID 1 NAME \"BARS\" TYPE \"ZKIsoBeamBar" + std::to_string(nodes) +
-          "\" LINEAR\n"
+  text += "\nELEMENT TYPE ID 1 NAME \"BARS\" TYPE \"ZKIsoBeamBar" + std::to_string(nodes) + "\" " +
+          linearity + "\n"
           "GEOMETRY ID 1 NAME \"bar\" TYPE \"Beam1D\" SOLID HEIGHTS NUMBER " +
           std::to_string(layers) + " VALUES" + heights +
           " WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 2 CS_WIDTH_EQN \"0.3\" " + height_eqn +
@@ -85,8 +86,8 @@ std::string cantilever(int nodes, int elements, int layers, const char* height_e
   text += "\nLOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE";
   for (int d = 1; d <= 6; ++d) text += " NODE 1 DOF " + std::to_string(d) + " VALUE 0";
   text += "\n  LOAD SIMPLE NODE " + std::to_string(points) +
-          " DOF 3 VALUE 0.01\n"
-          "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+          " DOF 3 VALUE 0.01\n" + solution +
+          "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
           "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
   return text;
 }
@@ -128,6 +129,24 @@ TEST_F(BeamBarConsoleTest, CantileverOfTwoNodeBeamBars) {
   const auto u = displacements(out);
   ASSERT_EQ(u.count(17), 1u) << out << msg;
   EXPECT_NEAR(u.at(17)[2], expected, 0.005 * expected);
+}
+
+// The geometrically nonlinear beam-bar under the same small tip load, solved by
+// Newton-Raphson: the rotation of 1e-3 changes the deflection by terms of its square, so
+// the result is the linear one within 0.5 %, reached in a few iterations, and the commit
+// of the step turns the directors and the material states.
+TEST_F(BeamBarConsoleTest, NonlinearBeamBarUnderSmallLoadIsTheLinearOne) {
+  const double I = b * h * h * h / 12.0, A = b * h;
+  const double In = I * (1.0 - 1.0 / 16.0);
+  const double layered = P * L * L * L / (3.0 * E * In) + P * L / (G * A);
+  ASSERT_EQ(run_job(cantilever(3, 4, 4, "CS_HEIGHT_EQN \"0.5\"", "NONLINEAR",
+                               "SET NEWTON-RAPHSON FULL_NR ITERATION 20")),
+            0)
+      << output << msg;
+  const auto u = displacements(out);
+  ASSERT_EQ(u.count(9), 1u) << out << msg;
+  EXPECT_NEAR(u.at(9)[2], layered, 0.005 * layered);
+  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
 }
 
 TEST_F(BeamBarConsoleTest, SectionWithoutHeightReportsMessage361) {

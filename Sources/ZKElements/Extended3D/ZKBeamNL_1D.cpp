@@ -29,6 +29,7 @@ ZK_IMPLEMENT_OBJECT(ZKIsoBeamBar2_3D, ZKBeamNL_1D, 2)
 namespace {
 
 constexpr double kRefTiny = 1e-10;
+constexpr int kReversedMark = 0x10;  // outside the activity and prepared bits
 
 ZKFEModel* current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
@@ -308,14 +309,15 @@ int ZKBeamNL_1D::prepare_calculation(ZKFEModel* model, int id) {
     if (!mine) continue;
     ZKBeam1DGeometry* g = beam_geometry(model, &group, group.label(model));
     if (g->reverse_r == 0) continue;
-    // The reversal mark keeps a repeated preparation from turning the element back.
+    // The reversal mark keeps a repeated preparation from turning the element back; bit 2
+    // of the element's state word is its prepared mark here, so the mark takes a free bit.
     for (int e = 1; e <= group.elements.GetSize(); ++e) {
       ZKElement& element = group.elements(e);
-      if ((element.trace_flag & 0x2) != 0) continue;
+      if ((element.state_word & kReversedMark) != 0) continue;
       const SId<int, int, ZKNode> first = element.incidences(1);
       element.incidences(1) = element.incidences(2);
       element.incidences(2) = first;
-      element.trace_flag |= 0x2;
+      element.state_word |= kReversedMark;
     }
   }
   return 0;
