@@ -1,13 +1,16 @@
 // The extended 3D element library's module: registry entry, string table, exception
-// class and the beam classes it registers by name.
+// class, the beam classes it registers by name and their archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "MFC/ZKModuleStateData.h"
 #include "ZKElements/ZKBeamNL_1D.h"
 #include "ZKElements/ZKElem3DExtendedExc.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
@@ -101,6 +104,34 @@ TEST(Elements3DExtendedModule, NodeIndicesOfTheBoxCorners) {
               std::string::npos);
     e->Delete();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The 38 archived scratch hints follow the bases; the hints of "DeformationGradient",
+// "LocalElemLoad", "ElementLoad", "VS_T_Vector" and "VT_T_Vector" are neither archived nor
+// copied, and the node count belongs to the class.
+TEST(Elements3DExtendedModule, ArchiveAndCopyKeepTheHints) {
+  ZKIsoBeamBar2_3D src;
+  for (int i = 0; i < ZKBeamNL_1D::HINT_COUNT; ++i) src.hints[i] = 2 * i + 3;
+  src.linearity = ZK_ELTYPE_LINEAR;
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { src.Serialize(ar); });
+  ZKIsoBeamBar2_3D loaded;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  const ZKIsoBeamBar2_3D copy(src);
+  const int transient[] = {ZKBeamNL_1D::DEFORMATION_GRADIENT, ZKBeamNL_1D::LOCAL_ELEM_LOAD,
+                           ZKBeamNL_1D::ELEMENT_LOAD, ZKBeamNL_1D::VS_T_VECTOR, ZKBeamNL_1D::VT_T_VECTOR};
+  for (int i = 0; i < ZKBeamNL_1D::HINT_COUNT; ++i) {
+    const bool kept = std::find(std::begin(transient), std::end(transient), i) == std::end(transient);
+    EXPECT_EQ(loaded.hints[i], kept ? 2 * i + 3 : -1) << ZK_BEAM_NL_1D_SCRATCH_NAMES[i];
+    EXPECT_EQ(copy.hints[i], kept ? 2 * i + 3 : -1) << ZK_BEAM_NL_1D_SCRATCH_NAMES[i];
+  }
+  EXPECT_EQ(loaded.linearity, ZK_ELTYPE_LINEAR);
+  EXPECT_EQ(loaded.nodes_n, 2);
+  EXPECT_EQ(loaded.element_dofs, 12);
+  EXPECT_EQ(copy.element_dofs_u, 12);
 }
 
 }  // namespace
