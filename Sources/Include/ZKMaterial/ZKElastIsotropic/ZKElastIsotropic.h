@@ -332,11 +332,14 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     State& state = state_of(point);
     place_frame(T, frame, m);
     const double det = determinant(frame);
+    Q.resize(N, N);  // the transformation fills the entries of its components only
     state.sigma().build_transformation(frame, Q);
     multiply(Q, state.sigma(), v);
     for (int i = 1; i <= N; ++i) state.sigma()(i) = v(i, 1) / det;
+    work.resize(m, m);
     if (invert_symmetric_matrix(m, T, work) == 0) throw_zk(ZKException, 303, "invert_symmetric_matrix");
     place_frame(work, inverse, m);
+    Q.resize(N, N);
     EpsT::build_transformation(inverse, Q);
     multiply(Q, state.eps(), v);
     for (int i = 1; i <= N; ++i) state.eps()(i) = v(i, 1);

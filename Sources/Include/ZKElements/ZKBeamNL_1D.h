@@ -1,0 +1,148 @@
+// ZKBeamNL_1D: the geometrically nonlinear beam on two or three axis nodes, a
+// degenerated solid whose section (cells of HEIGHTS x WIDTHS and bars of a "Beam1D"
+// geometry) is integrated point by point at NUMBER_OF_IPS_IN_R Gauss stations along the
+// axis. Six dofs per node; the section directors of every node turn with its rotations.
+// Each section point is a material point of idealisation BEAM_NL_1D: three stress
+// components (sigma_rr, tau_rs, tau_rt) in the local triad (r axis, s width, t height).
+//
+// Registered names: "ZKBeamNL_1D" (three nodes), "ZKIsoBeamBar2_3D" (two nodes) and
+// "ZKIsoBeamBar3_3D" (three nodes), the beam-bars adding nothing but their records.
+// Node 1 lies at r = +1, node 2 at r = -1, node 3 at r = 0.
+//
+// Per element: "VS_T_Vector", "VT_T_Vector" (committed directors, n x 3) and their first
+// committed copies "REF_VS_T_Vector", "REF_VT_T_Vector" in the element's internal list.
+#pragma once
+
+#include <cstdint>
+
+#include "ZKFEModel/ZKElementType.h"
+#include "ZKIsoIdealisation/ZKIsoIdealisation17.h"
+#include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKSpaceIntegration/ZKSpaceIntegration.h"
+#include "ZKSpaceInterpolation/ZKSpaceInterpolation.h"
+
+class ZKBeam1DGeometry;
+class ZKFEModel;
+
+// Names of the scratch objects, in the order of the element type's hints.
+inline constexpr const char* ZK_BEAM_NL_1D_SCRATCH_NAMES[] = {
+    "LocalElemStiffAtIP", "LocalElemStiff", "LocalElemMassAtIP", "LocalElemMass", "NodalVector",
+    "LocalElemForcesAtIP", "LocalElemForces", "ElemDispls", "epsVector", "deps_iniVector", "InitDsigDeps",
+    "tauVector", "ttauMatrix", "MatStiff", "b_lMatrix", "b_nlMatrix", "MatStiff*b_lMatrix", "MatStiff*b_nlMatrix",
+    "ElementCoords", "CoordsTransf", "DeformationGradient", "LocalElemLoad", "ElementLoad", "AVertCSSize",
+    "BVertCSSize", "rValueAtNode", "hValueAtNode", "VS_T_Vector", "VT_T_Vector", "VS_TDT_Vector", "VT_TDT_Vector",
+    "DuDx", "Du_tdtDx", "epsLocalVector", "depsLocal_iniVector", "tauLocalVector", "MatStiffSemiLocal",
+    "MatStiffLocal", "GlobalToLocalStressM", "GlobalToLocalStrainM", "JacobianMatrix", "InverseJacobianMatrix",
+    "Umatrix"};
+
+// One section point of a station, as the section iterator delivers it.
+struct ZKBeamNL_1DSectionPoint {
+  int ip = 0;          // running integration-point number over all stations
+  double s = 0.0;      // natural width coordinate S
+  double t = 0.0;      // natural height coordinate T
+  double weight = 0.0; // natural cell area, or the bar's area
+  int material = 0;    // material id of the point
+  int is_void = 0;     // a cell of a domain whose material is not positive
+  int bar = 0;         // bar number, 0 for a cell
+};
+
+class ZKBeamNL_1D : public ZKIsoIdealisation<BEAM_NL_1D>,
+                    public ZKSpaceInterpolation<7>,
+                    public ZKSpaceIntegration<1>,
+                    public ZKElementType {
+  ZK_DECLARE_OBJECT(ZKBeamNL_1D, ZKElementType)
+
+ public:
+  enum Hint {
+    LOCAL_ELEM_STIFF_AT_IP, LOCAL_ELEM_STIFF, LOCAL_ELEM_MASS_AT_IP, LOCAL_ELEM_MASS, NODAL_VECTOR,
+    LOCAL_ELEM_FORCES_AT_IP, LOCAL_ELEM_FORCES, ELEM_DISPLS, EPS_VECTOR, DEPS_INI_VECTOR, INIT_DSIG_DEPS,
+    TAU_VECTOR, TTAU_MATRIX, MAT_STIFF, B_L_MATRIX, B_NL_MATRIX, MAT_STIFF_B_L, MAT_STIFF_B_NL, ELEMENT_COORDS,
+    COORDS_TRANSF, DEFORMATION_GRADIENT, LOCAL_ELEM_LOAD, ELEMENT_LOAD, A_VERT_CS_SIZE, B_VERT_CS_SIZE,
+    R_VALUE_AT_NODE, H_VALUE_AT_NODE, VS_T_VECTOR, VT_T_VECTOR, VS_TDT_VECTOR, VT_TDT_VECTOR, DU_DX, DU_TDT_DX,
+    EPS_LOCAL_VECTOR, DEPS_LOCAL_INI_VECTOR, TAU_LOCAL_VECTOR, MAT_STIFF_SEMI_LOCAL, MAT_STIFF_LOCAL,
+    GLOBAL_TO_LOCAL_STRESS_M, GLOBAL_TO_LOCAL_STRAIN_M, JACOBIAN_MATRIX, INVERSE_JACOBIAN_MATRIX, U_MATRIX,
+    HINT_COUNT
+  };
+
+  int32_t hints[HINT_COUNT];
+  int32_t nodes_n = 3;         // element nodes, 2 or 3
+  int32_t element_dofs = 18;   // 6n: the element vectors and matrices
+  int32_t element_dofs_u = 18; // 6n: "Umatrix", "DuDx", "ElementLoad"
+
+  explicit ZKBeamNL_1D(int nodes);
+  ZKBeamNL_1D();
+  ZKBeamNL_1D(const ZKBeamNL_1D& src);
+  ~ZKBeamNL_1D() override = default;
+  ZKBeamNL_1D& operator=(const ZKBeamNL_1D& src);
+
+  void Serialize(CArchive& ar) override;
+  void AssertValid() const override {}
+  void Dump(CDumpContext&) const override {}
+
+  // ---- element type slots ----
+  int get_element_ideal_type() override { return 17; }
+  int get_element_local_dofs_cs() override { return 0; }
+  int get_total_number_of_integ_points(const ZKElementGroup* group, const ZKElement* element) override;
+  unsigned get_decorated_type(ZKElement*) override { return nodes_n == 3 ? 7u : 3u; }
+  int prepare_calculation(ZKFEModel* model, int id) override;
+  void preset_finite_element(unsigned mask) override;
+  void set_finite_element(ZKElementGroup* group, unsigned request, int reset) override;
+  void calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
+                         unsigned request) override;
+  void add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
+                                   double multiplier, int initial_strains, int body_loads, int a8, int a9) override;
+  int calculate_element_intergrate_smooth(int group, int element, ZKDataAttr* source, ZKDataAttr* target) override;
+  int calculate_thickness_at_enode(int node, ZKElement* element, double& height, double& width) override;
+  double integ_point_max_size(ZKElement* element, int ip, double limit) override;
+  void create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) override;
+  int get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) override;
+  int get_local_tau_dim() override { return 3; }
+  void find_limits(ZKElement* element, void* nodes, void* limits) override;
+  void node_indices_for_3D(int index, int flag, int& a, int& b, int& c, int& d) const override;
+
+  // ---- section ----
+  // The next section point of one station into p (0 after the last, indices reset).
+  // With shape values h and node coordinates X given, bars are rescaled to the section
+  // by REF_HEIGHT and REF_WIDTH.
+  int next_section_point(ZKBeam1DGeometry& geometry, int group_material, int& cursor, int& ip, const RCV* h,
+                         const RM* X, ZKBeamNL_1DSectionPoint& p);
+  // Number of section points nW nH + nB.
+  static int section_points(const ZKBeam1DGeometry& geometry);
+  // Line shape values and their r-derivatives of nodes at r = +1, -1 (and 0).
+  static void shape_values(int nodes, double r, RCV& h, RM& dhdr);
+  // Gauss points of the axial rule (n = 1 .. 6), 1-based arrays of n.
+  static void gauss_rule(int n, double* r, double* w);
+
+  // The group's geometry as a Beam1D geometry, else ZKFEModelExc 360 naming label.
+  static ZKBeam1DGeometry* beam_geometry(ZKFEModel* model, const ZKElementGroup* group, const CString& label);
+
+ private:
+  void copy_hints(const ZKBeamNL_1D& src);
+};
+
+class ZKIsoBeamBar2_3D : public ZKBeamNL_1D {
+  ZK_DECLARE_OBJECT(ZKIsoBeamBar2_3D, ZKBeamNL_1D)
+
+ public:
+  ZKIsoBeamBar2_3D() : ZKBeamNL_1D(2) {}
+  ZKIsoBeamBar2_3D(const ZKIsoBeamBar2_3D& src) = default;
+  ~ZKIsoBeamBar2_3D() override = default;
+  ZKIsoBeamBar2_3D& operator=(const ZKIsoBeamBar2_3D& src) {
+    ZKBeamNL_1D::operator=(src);
+    return *this;
+  }
+};
+
+class ZKIsoBeamBar3_3D : public ZKBeamNL_1D {
+  ZK_DECLARE_OBJECT(ZKIsoBeamBar3_3D, ZKBeamNL_1D)
+
+ public:
+  ZKIsoBeamBar3_3D() : ZKBeamNL_1D(3) {}
+  ZKIsoBeamBar3_3D(const ZKIsoBeamBar3_3D& src) = default;
+  ~ZKIsoBeamBar3_3D() override = default;
+  ZKIsoBeamBar3_3D& operator=(const ZKIsoBeamBar3_3D& src) {
+    ZKBeamNL_1D::operator=(src);
+    return *this;
+  }
+};

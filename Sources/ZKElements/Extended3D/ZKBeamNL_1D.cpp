@@ -1,0 +1,686 @@
+// The nonlinear 1D beam and the beam-bars: construction and archive, the section point
+// iterator, the element state, the per-group scratch set-up and the element computation
+// (internal forces, stiffness, mass and the commit of the directors).
+#include "ZKElements/ZKBeamNL_1D.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKBeam1DGeometry.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKMaterial/ZKMaterial.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
+
+ZK_IMPLEMENT_OBJECT(ZKBeamNL_1D, ZKElementType, 2)
+ZK_IMPLEMENT_OBJECT(ZKIsoBeamBar3_3D, ZKBeamNL_1D, 2)
+ZK_IMPLEMENT_OBJECT(ZKIsoBeamBar2_3D, ZKBeamNL_1D, 2)
+
+namespace {
+
+constexpr double kRefTiny = 1e-10;
+constexpr int kReversedMark = 0x10;  // outside the activity and prepared bits
+
+ZKFEModel* current_model() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  return model;
+}
+
+ZKGroupTmpHeap& thread_heap() {
+  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+}
+
+// The scratch object of a hint, found at the hinted position or by name, created and
+// sized when missing. A hint left by another thread only costs the search.
+template <class T>
+T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int columns) {
+  T* object = nullptr;
+  int at = -1;
+  get_object_ptr(heap, name, at, object, __atomic_load_n(&hint, __ATOMIC_RELAXED), 0);
+  if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
+  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
+  if (__atomic_load_n(&hint, __ATOMIC_RELAXED) != at) __atomic_store_n(&hint, at, __ATOMIC_RELAXED);
+  return *object;
+}
+
+// The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
+template <class T>
+T& group_result(ZKGroupTmpHeap& heap, int which) {
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
+  T* object = nullptr;
+  get_object_ptr(heap, (*indices)(which), object);
+  if (object == nullptr) throw_zk(ZKAllocExc, 401);
+  return *object;
+}
+
+// A director record of the element; created tells whether it was made now.
+RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created) {
+  RMO* record = nullptr;
+  int at = -1;
+  get_object_ptr(element->internal_data_list, name, at, record, -1, 0);
+  created = record == nullptr;
+  if (record == nullptr) allocate_object_ptr(element->internal_data_list, name, at, record, -1);
+  if (record->rows() != rows || record->columns() != 3) record->SetSize(rows, 3);
+  return record;
+}
+
+void cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void normalise(double v[3]) {
+  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (l > 0.0)
+    for (int c = 0; c < 3; ++c) v[c] /= l;
+}
+
+}  // namespace
+
+// ---- construction and archive ----
+
+ZKBeamNL_1D::ZKBeamNL_1D() : ZKBeamNL_1D(3) {}
+
+ZKBeamNL_1D::ZKBeamNL_1D(int nodes) {
+  for (int32_t& h : hints) h = -1;
+  nodes_n = nodes;
+  element_dofs = element_dofs_u = 6 * nodes;
+  number_of_nodes = nodes;
+  node_dofs.SetSize(nodes, -1);
+  node_local_dofs.SetSize(nodes, -1);
+  for (int k = 1; k <= nodes; ++k) node_dofs(k) = node_local_dofs(k) = 63u;
+  gamma_coeff = 1.2;
+  element_shape = 1;
+  element_flags |= 0x10;
+}
+
+ZKBeamNL_1D::ZKBeamNL_1D(const ZKBeamNL_1D& src)
+    : ZKIsoIdealisation<BEAM_NL_1D>(src),
+      ZKSpaceInterpolation<7>(src),
+      ZKSpaceIntegration<1>(src),
+      ZKElementType(src) {
+  for (int32_t& h : hints) h = -1;
+  copy_hints(src);
+  nodes_n = src.nodes_n;
+  element_dofs = element_dofs_u = 6 * nodes_n;
+}
+
+ZKBeamNL_1D& ZKBeamNL_1D::operator=(const ZKBeamNL_1D& src) {
+  if (this == &src) return *this;
+  ZKElementType::operator=(src);
+  ZKIsoIdealisation<BEAM_NL_1D>::operator=(src);
+  ZKSpaceInterpolation<7>::operator=(src);
+  ZKSpaceIntegration<1>::operator=(src);
+  copy_hints(src);
+  return *this;
+}
+
+namespace {
+// The hints that are neither copied nor archived.
+bool transient_hint(int i) {
+  return i == ZKBeamNL_1D::DEFORMATION_GRADIENT || i == ZKBeamNL_1D::LOCAL_ELEM_LOAD ||
+         i == ZKBeamNL_1D::ELEMENT_LOAD || i == ZKBeamNL_1D::VS_T_VECTOR || i == ZKBeamNL_1D::VT_T_VECTOR;
+}
+
+// The archive order of the 38 archived hints.
+constexpr ZKBeamNL_1D::Hint kArchiveOrder[] = {
+    ZKBeamNL_1D::LOCAL_ELEM_STIFF_AT_IP, ZKBeamNL_1D::LOCAL_ELEM_STIFF, ZKBeamNL_1D::LOCAL_ELEM_MASS_AT_IP,
+    ZKBeamNL_1D::LOCAL_ELEM_MASS, ZKBeamNL_1D::NODAL_VECTOR, ZKBeamNL_1D::LOCAL_ELEM_FORCES_AT_IP,
+    ZKBeamNL_1D::LOCAL_ELEM_FORCES, ZKBeamNL_1D::ELEM_DISPLS, ZKBeamNL_1D::A_VERT_CS_SIZE,
+    ZKBeamNL_1D::B_VERT_CS_SIZE, ZKBeamNL_1D::R_VALUE_AT_NODE, ZKBeamNL_1D::H_VALUE_AT_NODE,
+    ZKBeamNL_1D::VS_TDT_VECTOR, ZKBeamNL_1D::VT_TDT_VECTOR, ZKBeamNL_1D::DU_DX, ZKBeamNL_1D::DU_TDT_DX,
+    ZKBeamNL_1D::EPS_LOCAL_VECTOR, ZKBeamNL_1D::DEPS_LOCAL_INI_VECTOR, ZKBeamNL_1D::TAU_LOCAL_VECTOR,
+    ZKBeamNL_1D::GLOBAL_TO_LOCAL_STRESS_M, ZKBeamNL_1D::GLOBAL_TO_LOCAL_STRAIN_M, ZKBeamNL_1D::JACOBIAN_MATRIX,
+    ZKBeamNL_1D::INVERSE_JACOBIAN_MATRIX, ZKBeamNL_1D::U_MATRIX, ZKBeamNL_1D::MAT_STIFF,
+    ZKBeamNL_1D::MAT_STIFF_LOCAL, ZKBeamNL_1D::MAT_STIFF_SEMI_LOCAL, ZKBeamNL_1D::EPS_VECTOR,
+    ZKBeamNL_1D::DEPS_INI_VECTOR, ZKBeamNL_1D::INIT_DSIG_DEPS, ZKBeamNL_1D::TAU_VECTOR, ZKBeamNL_1D::TTAU_MATRIX,
+    ZKBeamNL_1D::B_L_MATRIX, ZKBeamNL_1D::B_NL_MATRIX, ZKBeamNL_1D::MAT_STIFF_B_L, ZKBeamNL_1D::MAT_STIFF_B_NL,
+    ZKBeamNL_1D::ELEMENT_COORDS, ZKBeamNL_1D::COORDS_TRANSF};
+static_assert(sizeof(kArchiveOrder) / sizeof(kArchiveOrder[0]) == 38, "38 archived hints");
+}  // namespace
+
+void ZKBeamNL_1D::copy_hints(const ZKBeamNL_1D& src) {
+  for (int i = 0; i < HINT_COUNT; ++i)
+    if (!transient_hint(i)) hints[i] = src.hints[i];
+}
+
+void ZKBeamNL_1D::Serialize(CArchive& ar) {
+  ZKElementType::Serialize(ar);
+  ZKIsoIdealisation<BEAM_NL_1D>::Serialize(ar);
+  ZKSpaceInterpolation<7>::Serialize(ar);
+  ZKSpaceIntegration<1>::Serialize(ar);
+  if (ar.IsStoring()) {
+    for (Hint h : kArchiveOrder) ar << static_cast<uint32_t>(hints[h]);
+    return;
+  }
+  const int archive_version_id = ZKObject::get_archive_version_id(ZKBeamNL_1D::GetThisClass());
+  if (archive_version_id < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  for (Hint h : kArchiveOrder) {
+    // Schema 1 kept neither the mass at a point nor the displacement interpolation.
+    if (archive_version_id < 2 && (h == LOCAL_ELEM_MASS_AT_IP || h == U_MATRIX)) {
+      hints[h] = -1;
+      continue;
+    }
+    uint32_t v = 0;
+    ar >> v;
+    hints[h] = static_cast<int32_t>(v);
+  }
+}
+
+// ---- section and rules ----
+
+int ZKBeamNL_1D::section_points(const ZKBeam1DGeometry& g) {
+  return g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
+}
+
+void ZKBeamNL_1D::shape_values(int nodes, double r, RCV& h, RM& dhdr) {
+  if (nodes == 2) {
+    h(1) = 0.5 * (1.0 + r), h(2) = 0.5 * (1.0 - r);
+    dhdr(1, 1) = 0.5, dhdr(2, 1) = -0.5;
+    return;
+  }
+  h(1) = 0.5 * r * (1.0 + r), h(2) = -0.5 * r * (1.0 - r), h(3) = 1.0 - r * r;
+  dhdr(1, 1) = r + 0.5, dhdr(2, 1) = r - 0.5, dhdr(3, 1) = -2.0 * r;
+}
+
+void ZKBeamNL_1D::gauss_rule(int n, double* r, double* w) {
+  static const double p[6][6] = {{0.0},
+                                 {-0.5773502691896257, 0.5773502691896257},
+                                 {-0.7745966692414834, 0.0, 0.7745966692414834},
+                                 {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526},
+                                 {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                  0.9061798459386640},
+                                 {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969, 0.2386191860831969,
+                                  0.6612093864662645, 0.9324695142031521}};
+  static const double q[6][6] = {{2.0},
+                                 {1.0, 1.0},
+                                 {0.5555555555555556, 0.8888888888888888, 0.5555555555555556},
+                                 {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538},
+                                 {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                                  0.2369268850561891},
+                                 {0.1713244923791704, 0.3607615730481386, 0.4679139345726910, 0.4679139345726910,
+                                  0.3607615730481386, 0.1713244923791704}};
+  if (n < 1 || n > 6) throw_zk(ZKException, 303, "number_of_integ_points>=1 && number_of_integ_points<=6");
+  for (int i = 0; i < n; ++i) r[i + 1] = p[n - 1][i], w[i + 1] = q[n - 1][i];
+}
+
+ZKBeam1DGeometry* ZKBeamNL_1D::beam_geometry(ZKFEModel* model, const ZKElementGroup* group, const CString& label) {
+  const int id = static_cast<int>(group->geometry);
+  ZKGeometry* geometry = id >= 1 ? model->get_geometry_ptr(id) : nullptr;
+  ZKBeam1DGeometry* beam = dynamic_cast<ZKBeam1DGeometry*>(geometry);
+  if (beam == nullptr)
+    throw_zk(ZKFEModelExc, 360, geometry != nullptr ? geometry->label(model) : CString("geometry"), label);
+  return beam;
+}
+
+int ZKBeamNL_1D::next_section_point(ZKBeam1DGeometry& g, int group_material, int& cursor, int& ip, const RCV* h,
+                                    const RM* X, ZKBeamNL_1DSectionPoint& p) {
+  const int nW = g.solid_widths.GetSize(), nH = g.solid_heights.GetSize(), cells = nW * nH;
+  const int nB = g.number_of_bars();
+  if (cursor >= cells + nB) {
+    cursor = 0;
+    return 0;
+  }
+  const int j = ++cursor;
+  p = ZKBeamNL_1DSectionPoint();
+  p.ip = ++ip;
+  if (j <= cells) {
+    const int layer = (j - 1) / nW + 1, cell = (j - 1) % nW + 1;
+    double s = -1.0, t = -1.0;
+    for (int i = 1; i < cell; ++i) s += g.solid_widths(i);
+    for (int i = 1; i < layer; ++i) t += g.solid_heights(i);
+    p.s = s + 0.5 * g.solid_widths(cell);
+    p.t = t + 0.5 * g.solid_heights(layer);
+    p.weight = g.solid_widths(cell) * g.solid_heights(layer);
+    p.material = group_material;
+    for (int d = 1; d <= g.domain_materials.GetSize() && d <= g.cell_intervals.GetSize(); ++d) {
+      const ZKInterval<int>& range = g.cell_intervals(d);
+      const int by = range.by == 0 ? 1 : range.by;
+      const bool inside = by > 0 ? (j >= range.from && j <= range.to) : (j <= range.from && j >= range.to);
+      if (!inside || (j - range.from) % by != 0) continue;
+      const int m = static_cast<int>(g.domain_materials(d));
+      if (m > 0)
+        p.material = m;
+      else
+        p.is_void = 1;
+      break;
+    }
+    return 1;
+  }
+  const int b = j - cells;
+  p.bar = b;
+  p.s = g.bar_coords(1)(b);
+  p.t = g.bar_coords(2)(b);
+  p.weight = g.bar_areas(b);
+  p.material = static_cast<int>(g.bar_materials(b));
+  const unsigned options = b <= g.bar_options.GetSize() ? g.bar_options(b) : 0u;
+  const bool keep_h = (options & ZK_BAR_IGNORE_REF_HEIGHT) != 0, keep_w = (options & ZK_BAR_IGNORE_REF_WIDTH) != 0;
+  if (h != nullptr && X != nullptr && !(keep_h && keep_w) &&
+      (std::fabs(g.ref_height) > kRefTiny || std::fabs(g.ref_width) > kRefTiny)) {
+    double x[3] = {0.0, 0.0, 0.0};
+    for (int i = 1; i <= h->rows() && i <= X->columns(); ++i)
+      for (int c = 0; c < 3; ++c) x[c] += (*h)(i) * (*X)(c + 1, i);
+    EvalParser& parser = thread_parser();
+    auto rescale = [&](double ref, const CString& eqn, double& coord) {
+      const double size = parser.evaluate(eqn.GetString(), 3, "x", x[0], "y", x[1], "z", x[2]);
+      const double k = ref / size;
+      p.weight *= k;
+      if (coord > kRefTiny)
+        coord = 1.0 - (1.0 - coord) * k;
+      else if (coord < kRefTiny)
+        coord = -1.0 + (1.0 + coord) * k;
+    };
+    if (std::fabs(g.ref_height) > kRefTiny && !keep_h) rescale(g.ref_height, g.cs_height_eqn, p.t);
+    if (std::fabs(g.ref_width) > kRefTiny && !keep_w) rescale(g.ref_width, g.cs_width_eqn, p.s);
+  }
+  return 1;
+}
+
+// ---- element type queries and set-up ----
+
+int ZKBeamNL_1D::get_total_number_of_integ_points(const ZKElementGroup* group, const ZKElement*) {
+  if (group == nullptr) return ZKElementType::number_of_integ_points;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  const int id = static_cast<int>(group->geometry);
+  ZKBeam1DGeometry* g =
+      model != nullptr && id >= 1 ? dynamic_cast<ZKBeam1DGeometry*>(model->get_geometry_ptr(id)) : nullptr;
+  if (g != nullptr) ZKElementType::number_of_integ_points = section_points(*g) * g->ips_in_r;
+  return ZKElementType::number_of_integ_points;
+}
+
+int ZKBeamNL_1D::prepare_calculation(ZKFEModel* model, int id) {
+  for (int gi = 1; gi <= model->element_groups.GetSize(); ++gi) {
+    ZKElementGroup& group = model->element_groups(gi);
+    const bool mine = id == 0 ? group.get_element_type(model) == this : static_cast<int>(group.element_type) == id;
+    if (!mine) continue;
+    ZKBeam1DGeometry* g = beam_geometry(model, &group, group.label(model));
+    if (g->reverse_r == 0) continue;
+    // The reversal mark keeps a repeated preparation from turning the element back; bit 2
+    // of the element's state word is its prepared mark here, so the mark takes a free bit.
+    for (int e = 1; e <= group.elements.GetSize(); ++e) {
+      ZKElement& element = group.elements(e);
+      if ((element.state_word & kReversedMark) != 0) continue;
+      const SId<int, int, ZKNode> first = element.incidences(1);
+      element.incidences(1) = element.incidences(2);
+      element.incidences(2) = first;
+      element.state_word |= kReversedMark;
+    }
+  }
+  return 0;
+}
+
+void ZKBeamNL_1D::preset_finite_element(unsigned) {
+  int counts[1] = {2};
+  ZKElementType::number_of_integ_points = preset_ZKSpaceIntegration(counts);
+}
+
+void ZKBeamNL_1D::set_finite_element(ZKElementGroup* group, unsigned request, int reset) {
+  ZKGroupTmpHeap& heap = thread_heap();
+  if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  ZKElementGroup::set_ZKElementGroup();
+  ZKElementGroup::get_number_of_element_dofs_heap(heap);
+  const int n = nodes_n, m = element_dofs;
+  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  auto matrix = [&](Hint h, int rows, int columns) {
+    scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], rows, columns);
+  };
+  auto vector = [&](Hint h, int rows) { scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], rows, 1); };
+  matrix(COORDS_TRANSF, 3, 3);
+  matrix(ELEMENT_COORDS, 3, n);
+  vector(NODAL_VECTOR, 6);
+  vector(ELEM_DISPLS, m);
+  if (any(0x2u | 0x8u)) {
+    matrix(LOCAL_ELEM_STIFF_AT_IP, m, m);
+    matrix(LOCAL_ELEM_STIFF, m, m);
+  }
+  if (any(0x4u | 0x8u)) {
+    matrix(U_MATRIX, 3, element_dofs_u);
+    matrix(LOCAL_ELEM_MASS, m, m);
+    matrix(LOCAL_ELEM_MASS_AT_IP, m, m);
+  }
+  if (any(0x1u | 0x200u)) {
+    vector(LOCAL_ELEM_FORCES_AT_IP, m);
+    vector(LOCAL_ELEM_FORCES, m);
+  }
+  if (any(0x42dbu)) {
+    vector(A_VERT_CS_SIZE, n);
+    vector(B_VERT_CS_SIZE, n);
+    matrix(VS_TDT_VECTOR, n, 3);
+    matrix(VT_TDT_VECTOR, n, 3);
+    matrix(JACOBIAN_MATRIX, 3, 3);
+    matrix(INVERSE_JACOBIAN_MATRIX, 3, 3);
+    matrix(DU_DX, 9, element_dofs_u);
+    vector(DU_TDT_DX, 9);
+    matrix(GLOBAL_TO_LOCAL_STRESS_M, 3, 6);
+    matrix(GLOBAL_TO_LOCAL_STRAIN_M, 3, 6);
+    matrix(R_VALUE_AT_NODE, 1, 1);
+    vector(H_VALUE_AT_NODE, n);
+  }
+  if (any(0x21bu)) {
+    vector(EPS_VECTOR, 6);
+    vector(DEPS_INI_VECTOR, 6);
+    vector(INIT_DSIG_DEPS, 6);
+    vector(TAU_VECTOR, 6);
+    matrix(TTAU_MATRIX, 9, 9);
+    matrix(B_L_MATRIX, 6, m);
+    if (linearity != ZK_ELTYPE_LINEAR) {
+      matrix(B_NL_MATRIX, 9, m);
+      matrix(MAT_STIFF_B_NL, 9, m);
+    }
+    matrix(MAT_STIFF, 6, 6);
+    matrix(MAT_STIFF_LOCAL, 3, 3);
+    matrix(MAT_STIFF_SEMI_LOCAL, 3, 6);
+    matrix(DEFORMATION_GRADIENT, 3, 3);
+    matrix(MAT_STIFF_B_L, 6, m);
+    vector(TAU_LOCAL_VECTOR, 3);
+    vector(EPS_LOCAL_VECTOR, 3);
+    vector(DEPS_LOCAL_INI_VECTOR, 3);
+  }
+  if (any(0x200u)) {
+    vector(LOCAL_ELEM_LOAD, m);
+    vector(ELEMENT_LOAD, element_dofs_u);
+  }
+}
+
+// ---- element state ----
+
+int ZKBeamNL_1D::get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) {
+  if (ZKElementType::get_mater_ip_prop_id(ip, group, element, material_id) != 0) return material_id;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  const int id = group != nullptr ? static_cast<int>(group->geometry) : 0;
+  ZKBeam1DGeometry* g =
+      model != nullptr && id >= 1 ? dynamic_cast<ZKBeam1DGeometry*>(model->get_geometry_ptr(id)) : nullptr;
+  if (g == nullptr) return 0;
+  const int cells = g->solid_widths.GetSize() * g->solid_heights.GetSize();
+  const int nCS = cells + g->number_of_bars();
+  if (nCS < 1) return 0;
+  const int j = (ip - 1) % nCS + 1;
+  if (j > cells) {
+    material_id = static_cast<int>(g->bar_materials(j - cells));
+    return 0;
+  }
+  int cursor = j - 1, running = 0;
+  ZKBeamNL_1DSectionPoint p;
+  next_section_point(*g, static_cast<int>(group->material), cursor, running, nullptr, nullptr, p);
+  material_id = p.is_void ? 0 : p.material;
+  return 0;
+}
+
+void ZKBeamNL_1D::create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) {
+  ZKFEModel* model = current_model();
+  if (static_cast<ZKObject*>(element->element_state) == nullptr) {
+    ZKElementState* state = new (std::nothrow) ZKElementState;
+    if (state == nullptr) throw_zk(ZKAllocExc, 401);
+    element->element_state = state;
+  }
+  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementState");
+  ZKBeam1DGeometry* g = beam_geometry(model, group, element->label(model, group));
+  ZKElementGroup* grp = const_cast<ZKElementGroup*>(group);
+  int ip = 0;
+  for (int k = 1; k <= g->ips_in_r; ++k) {
+    int cursor = 0;
+    ZKBeamNL_1DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, nullptr, nullptr, p) != 0) {
+      int own = 0;
+      const int m = get_mater_ip_prop_id(p.ip, grp, element, own) != 0 ? own : p.material;
+      if (m <= 0) continue;
+      ZKMaterial* material = model->get_material_ptr(m);
+      if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
+      ZKInterval<int> points;
+      points.from = points.to = p.ip;
+      points.by = 1;
+      state->create_mater_points(points, group, element, *material, flag);
+    }
+  }
+  get_total_number_of_integ_points(group, element);
+}
+
+// ---- the element computation ----
+
+void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
+                                    unsigned request) {
+  if ((request & 0x20u) != 0) return;
+  ZKFEModel* model = current_model();
+  const int n = nodes_n, m = element_dofs;
+  const CString label = element->label(model, group);
+  bool vs_new = false, vt_new = false;
+  RMO& Vs = *element_directors(element, "VS_T_Vector", n, vs_new);
+  RMO& Vt = *element_directors(element, "VT_T_Vector", n, vt_new);
+  if (vt_new && !vs_new) throw_zk(ZKException, 303, "calc_vs_vt_a_b_from_scratch");
+  if (vs_new && !vt_new) throw_zk(ZKException, 303, "!calc_vs_vt_a_b_from_scratch");
+  const int build = vs_new ? 1 : 0;
+  ZKBeam1DGeometry* g = beam_geometry(model, group, label);
+  if (g->cs_height_eqn.IsEmpty() || g->cs_width_eqn.IsEmpty()) throw_zk(ZKFEModelExc, 361, label);
+
+  ZKGroupTmpHeap& heap = thread_heap();
+  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  auto M3 = [&](Hint h, int r, int c) -> RMO& { return scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c); };
+  auto V3 = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1); };
+  RMO& X = M3(ELEMENT_COORDS, 3, n);
+  RMO& C = M3(COORDS_TRANSF, 3, 3);
+  RCVO& a = V3(A_VERT_CS_SIZE, n);
+  RCVO& b = V3(B_VERT_CS_SIZE, n);
+  RMO& Vs_cur = M3(VS_TDT_VECTOR, n, 3);
+  RMO& Vt_cur = M3(VT_TDT_VECTOR, n, 3);
+  RCVO& h = V3(H_VALUE_AT_NODE, n);
+  thread_local RMO dhdr;
+  if (dhdr.rows() != n || dhdr.columns() != 1) dhdr.SetSize(n, 1);
+  thread_local RMO dh_work;
+  thread_local RRV point_work;
+  RM none;
+
+  const int total = section_points(*g) * g->ips_in_r;
+  RMO* ip_coords = nullptr;
+  if (any(0x40u)) {
+    int at = -1;
+    allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
+    ip_coords->SetSize(3, total);
+    ip_coords->zero();
+  }
+  calculate_elem_local_coords_and_transf_matrices(element, n, X, none, none);
+  if (any(0x4000u)) {
+    calculate_aver_elem_G2L_node_transf_matrix(build, nullptr, X, g, dh_work, point_work, element, n, Vt, Vs, a, b);
+    return;
+  }
+
+  const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
+  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
+  const bool strains = any(0x1bu), response = any(0x1u | 0x10u) || nonlinear;
+  const bool work = any(0x1fu);
+  RCVO& nodal = V3(NODAL_VECTOR, 6);
+  RCVO& u = V3(ELEM_DISPLS, m);
+  u.zero();
+  const bool have_u = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
+  if (work && have_u) get_local_elem_variables(*displacements, element, none, this, nodal, u);
+  ZKElementState* state = nullptr;
+  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+  if (work) {
+    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
+  }
+
+  RMO *K = nullptr, *Kip = nullptr, *Mm = nullptr, *Mip = nullptr, *Um = nullptr;
+  RCVO *F = nullptr, *Fip = nullptr;
+  if (stiffness) {
+    K = &M3(LOCAL_ELEM_STIFF, m, m);
+    Kip = &M3(LOCAL_ELEM_STIFF_AT_IP, m, m);
+    K->zero();
+  }
+  if (mass) {
+    Mm = &M3(LOCAL_ELEM_MASS, m, m);
+    Mip = &M3(LOCAL_ELEM_MASS_AT_IP, m, m);
+    Um = &M3(U_MATRIX, 3, element_dofs_u);
+    Mm->zero();
+  }
+  if (forces) {
+    F = &V3(LOCAL_ELEM_FORCES, m);
+    Fip = &V3(LOCAL_ELEM_FORCES_AT_IP, m);
+    F->zero();
+  }
+  RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
+  RMO& Jinv = M3(INVERSE_JACOBIAN_MATRIX, 3, 3);
+  RMO& dGdq = M3(DU_DX, 9, element_dofs_u);
+  RCVO& G = V3(DU_TDT_DX, 9);
+  RMO& Teps = M3(GLOBAL_TO_LOCAL_STRAIN_M, 3, 6);
+  RCVO& eps = V3(EPS_VECTOR, 6);
+  RCVO& tau = V3(TAU_VECTOR, 6);
+  RMO& ttau = M3(TTAU_MATRIX, 9, 9);
+  RMO& B = M3(B_L_MATRIX, 6, m);
+  RMO* Bnl = nonlinear ? &M3(B_NL_MATRIX, 9, m) : nullptr;
+  RMO& D = M3(MAT_STIFF, 6, 6);
+  RMO& Dloc = M3(MAT_STIFF_LOCAL, 3, 3);
+  RMO& Dsemi = M3(MAT_STIFF_SEMI_LOCAL, 3, 6);
+  RMO& Fgrad = M3(DEFORMATION_GRADIENT, 3, 3);
+  RMO& DB = M3(MAT_STIFF_B_L, 6, m);
+  RMO* TB = nonlinear ? &M3(MAT_STIFF_B_NL, 9, m) : nullptr;
+  RCVO& eps_loc = V3(EPS_LOCAL_VECTOR, 3);
+  RCVO& deps_loc = V3(DEPS_LOCAL_INI_VECTOR, 3);
+  RCVO& sig_loc = V3(TAU_LOCAL_VECTOR, 3);
+
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  double r_k[7], w_k[7];
+  gauss_rule(g->ips_in_r, r_k, w_k);
+  int ip = 0;
+  double volume = 0.0;
+  for (int k = 1; k <= g->ips_in_r; ++k) {
+    shape_values(n, r_k[k], h, dhdr);
+    if (k == 1)
+      calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt,
+                      Vs, &Vt_cur, &Vs_cur, a, b);
+    if (work) {
+      // The local triad from the axis tangent and the current height directors.
+      double vr[3] = {0, 0, 0}, vt[3] = {0, 0, 0}, vs[3];
+      for (int i = 1; i <= n; ++i)
+        for (int c = 0; c < 3; ++c) vr[c] += dhdr(i, 1) * X(c + 1, i), vt[c] += h(i) * Vt_cur(i, c + 1);
+      cross(vt, vr, vs);
+      cross(vr, vs, vt);
+      normalise(vr), normalise(vs), normalise(vt);
+      for (int c = 0; c < 3; ++c) C(1, c + 1) = vr[c], C(2, c + 1) = vs[c], C(3, c + 1) = vt[c];
+      const double *R = vr, *S = vs, *T = vt;
+      const double rows[3][6] = {
+          {R[0] * R[0], R[1] * R[1], R[2] * R[2], R[0] * R[1], R[1] * R[2], R[0] * R[2]},
+          {2 * R[0] * S[0], 2 * R[1] * S[1], 2 * R[2] * S[2], R[0] * S[1] + R[1] * S[0], R[1] * S[2] + R[2] * S[1],
+           R[0] * S[2] + R[2] * S[0]},
+          {2 * R[0] * T[0], 2 * R[1] * T[1], 2 * R[2] * T[2], R[0] * T[1] + R[1] * T[0], R[1] * T[2] + R[2] * T[1],
+           R[0] * T[2] + R[2] * T[0]}};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 6; ++j) Teps(i + 1, j + 1) = rows[i][j];
+    }
+    int cursor = 0;
+    ZKBeamNL_1DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {
+      if (p.is_void) continue;
+      double weight = p.weight;
+      if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
+      ZKMaterial* material = group_material;
+      if (work) {
+        int own = 0;
+        const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+        if (mid <= 0) continue;
+        material = model->get_material_ptr(mid);
+        if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
+      }
+      if (strains && (any(0x1u | 0x10u) || nonlinear)) deps_loc.zero();
+      if (ip_coords != nullptr) {
+        for (int c = 1; c <= 3; ++c) {
+          double x = 0.0;
+          for (int i = 1; i <= n; ++i)
+            x += h(i) * (X(c, i) + 0.5 * p.s * b(i) * Vs(i, c) + 0.5 * p.t * a(i) * Vt(i, c));
+          (*ip_coords)(c, p.ip) += x;
+        }
+        if (request == 0x40u) continue;
+      }
+      double det = 0.0;
+      calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
+      if (det < e * e * e) {
+        const CString value = zkreal_to_zkstring(det, 0, 0);
+        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
+        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
+        x->ReportError();
+        x->Delete();
+      }
+      const double gw = det * w_k[k] * weight;
+      volume += gw;
+      if (strains) {
+        calculate_dudx(n, h, dhdr, p.s, p.t, a, b, Vt, Vs, Jinv, dGdq);
+        calculate_b(n, dGdq, B, Bnl);
+        if (response) {
+          multiplication(B, u, eps);
+          if (nonlinear) {
+            calculate_du_tdtdx(n, u, h, dhdr, p.s, p.t, a, b, Vt, Vs, Vt_cur, Vs_cur, Jinv, G);
+            add_nonlinear_strains(G, eps, Fgrad);
+            add_b_l1(n, dGdq, G, B);
+          }
+          multiplication(Teps, eps, eps_loc);
+          state->calculate_response(*material, p.ip, eps_loc, deps_loc, update, sig_loc, 1, 0);
+          if (g->reduce_tau_xy) sig_loc(2) *= 0.833;
+          if (g->reduce_tau_xz) sig_loc(3) *= 0.833;
+          transp_multiplication(Teps, sig_loc, tau);
+          calculate_ttau(tau, ttau);
+          if (any(0x10u) && nonlinear) state->transform_state(p.ip, *material, Fgrad);
+        } else {
+          ttau.zero();
+        }
+      }
+      if (forces) {
+        transp_multiplication(B, tau, *Fip);
+        for (int i = 1; i <= m; ++i) (*F)(i) += gw * (*Fip)(i);
+      }
+      if (stiffness) {
+        state->predictor_stiff(p.ip, *material, Dloc, static_cast<unsigned>(model->arc_length.options) & 0xC000u);
+        if (g->reduce_tau_xy)
+          for (int i = 1; i <= 3; ++i) Dloc(2, i) *= 0.91287, Dloc(i, 2) *= 0.91287;
+        if (g->reduce_tau_xz)
+          for (int i = 1; i <= 3; ++i) Dloc(3, i) *= 0.91287, Dloc(i, 3) *= 0.91287;
+        multiplication(Dloc, Teps, Dsemi);
+        transp_multiplication(Teps, Dsemi, D);
+        multiplication(D, B, DB);
+        transp_multiplication(B, DB, *Kip);
+        if (nonlinear) {
+          multiplication(ttau, *Bnl, *TB);
+          add_transp_multiplication(*Bnl, *TB, *Kip);
+        }
+        for (int c = 1; c <= m; ++c)
+          for (int i = 1; i <= m; ++i) (*K)(i, c) += gw * (*Kip)(i, c);
+      }
+      if (mass) {
+        thread_local ZKMaterPoint no_point;
+        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(p.ip) : nullptr;
+        const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
+        calculate_u(n, h, p.s, p.t, a, b, Vt_cur, Vs_cur, *Um);
+        Mip->zero();
+        calculate_elem_mass(*Um, rho * gw, *Mip, *Mm);
+      }
+    }
+  }
+  if (any(0x1fu)) element->volume = volume;
+  if (any(0x10u)) {
+    bool ref_s_new = false, ref_t_new = false;
+    RMO* ref_s = element_directors(element, "REF_VS_T_Vector", n, ref_s_new);
+    RMO* ref_t = element_directors(element, "REF_VT_T_Vector", n, ref_t_new);
+    if (ref_s_new) *ref_s = static_cast<const RM&>(Vs);
+    if (ref_t_new) *ref_t = static_cast<const RM&>(Vt);
+    Vt = static_cast<const RM&>(Vt_cur);
+    Vs = static_cast<const RM&>(Vs_cur);
+  }
+  if (any(0x2u)) group_result<RMO>(heap, 1) = static_cast<const RM&>(*K);
+  if (any(0x4u)) group_result<RMO>(heap, 2) = static_cast<const RM&>(*Mm);
+  if (any(0x1u)) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*F);
+}

@@ -1,0 +1,197 @@
+// Results and geometric queries of the nonlinear 1D beam: the section forces
+// "M_N_Q_BEAM" at the element nodes, the section size at a node, the sizes a material
+// asks of a point, the element's box and its corner numbering.
+#include <algorithm>
+#include <cmath>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKElements/ZKBeamNL_1D.h"
+#include "ZKFEModel/ZKBeam1DGeometry.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKNode.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+namespace {
+
+ZKBeam1DGeometry* group_beam_geometry(ZKFEModel* model, const ZKElementGroup* group) {
+  const int id = group != nullptr ? static_cast<int>(group->geometry) : 0;
+  return model != nullptr && id >= 1 ? dynamic_cast<ZKBeam1DGeometry*>(model->get_geometry_ptr(id)) : nullptr;
+}
+
+ZKElementGroup* group_of(ZKFEModel* model, ZKElement* element) {
+  const int g = static_cast<int>(element->element_id.group_id);
+  return g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
+}
+
+double evaluate_at(const CString& eqn, const RCV& x) {
+  EvalParser& parser = ZKIsoIdealisation<BEAM_NL_1D>::thread_parser();
+  return parser.evaluate(eqn.GetString(), 3, "x", x(1), "y", x(2), "z", x(3));
+}
+
+}  // namespace
+
+int ZKBeamNL_1D::calculate_element_intergrate_smooth(int group_index, int element_index, ZKDataAttr*,
+                                                     ZKDataAttr* target) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  ZKElementGroup* group = &model->element_groups(group_index);
+  ZKElement* element = &group->elements(element_index);
+  const int n = nodes_n;
+  const CString label = element->label(model, group);
+  ZKBeam1DGeometry* g = beam_geometry(model, group, label);
+  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+
+  RMO X(3, n), Vt(n, 3), Vs(n, 3), J(3, 3), Jinv(3, 3), dhdr(n, 1), dh_work;
+  RCVO a(n), b(n), h(n);
+  RRV point_work;
+  RM none;
+  RMO* vs = nullptr;
+  RMO* vt = nullptr;
+  int at = -1;
+  get_object_ptr(element->internal_data_list, "VS_T_Vector", at, vs, -1, 0);
+  get_object_ptr(element->internal_data_list, "VT_T_Vector", at, vt, -1, 0);
+  if ((vs == nullptr) != (vt == nullptr))
+    throw_zk(ZKException, 303, vs == nullptr ? "!calc_vs_vt_a_b_from_scratch" : "calc_vs_vt_a_b_from_scratch");
+  const int build = vs == nullptr ? 1 : 0;
+  if (!build) Vs = static_cast<const RM&>(*vs), Vt = static_cast<const RM&>(*vt);
+  calculate_elem_local_coords_and_transf_matrices(element, n, X, none, none);
+
+  double lhs[4] = {0, 0, 0, 0}, rhs[4][7] = {};
+  double r_k[7], w_k[7];
+  gauss_rule(g->ips_in_r, r_k, w_k);
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  double volume = 0.0;
+  int ip = 0;
+  RCV sigma(6);
+  for (int k = 1; k <= g->ips_in_r; ++k) {
+    shape_values(n, r_k[k], h, dhdr);
+    if (k == 1)
+      calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a,
+                      b);
+    double bw = 0.0, hh = 0.0;
+    for (int i = 1; i <= n; ++i) bw += h(i) * b(i), hh += h(i) * a(i);
+    int cursor = 0;
+    ZKBeamNL_1DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {
+      if (p.is_void) continue;
+      double weight = p.weight;
+      if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
+      double det = 0.0;
+      calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
+      if (det < e * e * e) {
+        const CString value = zkreal_to_zkstring(det, 0, 0);
+        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
+        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
+        x->ReportError();
+        x->Delete();
+      }
+      const double w = det * w_k[k] * weight;
+      volume += w;
+      int own = 0;
+      const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+      ZKMaterial* material = mid > 0 ? model->get_material_ptr(mid) : nullptr;
+      if (material == nullptr || state == nullptr) continue;
+      sigma.zero();
+      if (state->get_element_sigma(*material, p.ip, sigma, ZKStressIdealisationParams::THREE_D) == 0) continue;
+      const double s_rr = sigma(1), t_rs = sigma(4), t_rt = sigma(6);
+      for (int l = 1; l <= n; ++l) {
+        const double V = bw * hh * h(l) * w;
+        rhs[l][1] += V * s_rr;
+        rhs[l][5] += V * s_rr * p.t * hh / 2.0;
+        rhs[l][6] -= V * s_rr * p.s * bw / 2.0;
+        rhs[l][2] += V * t_rs;
+        rhs[l][4] -= V * t_rs * p.t * hh / 2.0;
+        rhs[l][3] += V * t_rt;
+        rhs[l][4] += V * t_rt * p.s * bw / 2.0;
+        lhs[l] += h(l) * w;
+      }
+    }
+  }
+  element->volume = volume;
+  AB_UM<int, int> ids;
+  ids.SetSize(3, -1);
+  ids(1) = group_index, ids(2) = element_index;
+  for (int l = 1; l <= n; ++l) {
+    ids(3) = l;
+    unsigned depth = 3;
+    target->set_location(ids, depth);
+    for (int j = 1; j <= 6; ++j) {
+      double* item = static_cast<double*>(target->item_ptr(j));
+      if (item != nullptr) *item = lhs[l] != 0.0 ? rhs[l][j] / lhs[l] : 0.0;
+    }
+  }
+  return 1;
+}
+
+int ZKBeamNL_1D::calculate_thickness_at_enode(int node, ZKElement* element, double& height, double& width) {
+  height = width = 0.0;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  ZKBeam1DGeometry* g = group_beam_geometry(model, group_of(model, element));
+  if (g == nullptr) return 0;
+  const RCV& x = model->nodes(static_cast<int>(element->incidences(node))).coords;
+  height = evaluate_at(g->cs_height_eqn, x);
+  width = evaluate_at(g->cs_width_eqn, x);
+  return 1;
+}
+
+double ZKBeamNL_1D::integ_point_max_size(ZKElement* element, int, double limit) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  double c = 0.0;
+  if (group_beam_geometry(model, group_of(model, element)) != nullptr) {
+    RCVO* a = nullptr;
+    RCVO* b = nullptr;
+    int at = -1;
+    get_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[A_VERT_CS_SIZE], at, a, hints[A_VERT_CS_SIZE], 0);
+    get_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[B_VERT_CS_SIZE], at, b, hints[B_VERT_CS_SIZE], 0);
+    if (a != nullptr && b != nullptr && a->rows() > 0 && a->rows() == b->rows()) {
+      for (int i = 1; i <= a->rows(); ++i) c += ((*a)(i) + (*b)(i)) / 2.0;
+      c /= a->rows();
+    }
+  }
+  RMO* X = nullptr;
+  int at = -1;
+  get_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[ELEMENT_COORDS], at, X, hints[ELEMENT_COORDS], 0);
+  double d = 0.0;
+  if (X != nullptr && X->columns() >= 2 && X->rows() >= 3) {
+    for (int k = 1; k <= 3; ++k) d += ((*X)(k, 1) - (*X)(k, 2)) * ((*X)(k, 1) - (*X)(k, 2));
+    d = std::sqrt(d);
+  }
+  const double size = std::max(c, d);
+  return std::max(gamma_coeff, gamma_ref) * (limit > 0.0 ? std::min(size, limit) : size);
+}
+
+void ZKBeamNL_1D::find_limits(ZKElement* element, void* nodes, void* limits) {
+  if (element == nullptr || nodes == nullptr || limits == nullptr) return;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  ZKBeam1DGeometry* g = model != nullptr ? group_beam_geometry(model, group_of(model, element)) : nullptr;
+  const AO<ZKNode>& points = *static_cast<const AO<ZKNode>*>(nodes);
+  double* box = static_cast<double*>(limits);
+  for (int i = 1; i <= element->incidences.GetSize(); ++i) {
+    const int k = static_cast<int>(element->incidences(i));
+    if (k < 1 || k > points.GetSize()) continue;
+    const RCV& x = points(k).coords;
+    const double half = g != nullptr ? (evaluate_at(g->cs_height_eqn, x) + evaluate_at(g->cs_width_eqn, x)) / 2.0 : 0.0;
+    for (int j = 1; j <= x.size() && j <= 3; ++j) {
+      box[2 * j - 2] = std::min(box[2 * j - 2], x(j) - half);
+      box[2 * j - 1] = std::max(box[2 * j - 1], x(j) + half);
+    }
+  }
+}
+
+void ZKBeamNL_1D::node_indices_for_3D(int index, int flag, int& a, int& b, int& c, int& d) const {
+  static const int with_flag[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+  static const int without[3][4] = {{1, 4, 8, 5}, {2, 3, 7, 6}, {9, 10, 12, 11}};
+  if (index < 1 || index > 3) throw_zk(ZKException, 303, "0");
+  const int* q = flag != 0 ? with_flag[index - 1] : without[index - 1];
+  a = q[0], b = q[1], c = q[2], d = q[3];
+}
