@@ -549,3 +549,61 @@ TEST_F(OutputRequestTest, EveryIndexMappingStrategyWritesTheSameTable) {
   EXPECT_EQ(run("OUTPUT INDEX_MAPPING 6\n").number, 501);
   ZKDataAttr::merge_continuous_domains_strategy = saved;
 }
+
+namespace {
+
+// Unsigned values at nodes 1..3: 5, 3000000000 and 7 (the middle one negative as a signed
+// integer).
+class ZKTestUnsignedNodalItem : public ZKNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKTestUnsignedNodalItem, ZKNodalDataAttr)
+
+ public:
+  ZKTestUnsignedNodalItem() : ZKNodalDataAttr("UINTS", 0, 0, 0, 1, 0) {}
+  ZKTestUnsignedNodalItem(const ZKTestUnsignedNodalItem&) = default;
+  uint32_t current = 0;
+  int type_of_items() const override { return 4; }
+  int item_type(int) const override { return 4; }
+  CString item_label(int) const override { return CString("Count"); }
+  CString item_units(int) const override { return CString("None"); }
+  int number_of_items() const override { return 1; }
+  void* item_ptr(int item) const override {
+    return data_ptr != nullptr && item == 1 ? const_cast<uint32_t*>(&current) : nullptr;
+  }
+  int data_ptr_is_plain_storage() const override { return 1; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override {
+    static const uint32_t values[] = {5u, 3000000000u, 7u};
+    depth = 1;
+    const int b = ids.GetSize() >= 1 ? ids(1) : 0;
+    status = b >= 1 && b <= 3 ? ZK_DATA_FOUND : ZK_NO_LOCATION;
+    if (status != ZK_DATA_FOUND) return nullptr;
+    current = values[b - 1];
+    return reinterpret_cast<ZKObject*>(&current);
+  }
+};
+
+}  // namespace
+
+ZK_IMPLEMENT_OBJECT(ZKTestUnsignedNodalItem, ZKNodalDataAttr, 1)
+
+// The largest unsigned value is 3000000000 at node 20, the smallest 5 at node 10.
+TEST_F(OutputRequestTest, LimitRowsOfUnsignedItems) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  int id = -1;
+  model->output_register.register_data(new ZKTestUnsignedNodalItem, id, nullptr, nullptr, 1);
+  struct Case {
+    const char* option;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"MAXIMUM", "  ... 3000000000 at ([location]-item):  ([20]-1)\n"},
+      {"MINIMUM", "  ...          5 at ([location]-item):  ([10]-1)\n"},
+  };
+  for (const Case& c : cases) {
+    out.str("");
+    ASSERT_EQ(run(std::string("OUTPUT ") + c.option + " LOCATION NODES DATA LIST \"UINTS\" END\n").number, -1);
+    const std::string text = table();
+    const size_t units = text.find("\nUnits ");
+    ASSERT_NE(units, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('\n', units + 1) + 1), c.row) << c.option << text;
+  }
+}
