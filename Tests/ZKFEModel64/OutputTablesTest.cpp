@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ElementTestHost.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
@@ -606,4 +607,33 @@ TEST_F(OutputRequestTest, LimitRowsOfUnsignedItems) {
     ASSERT_NE(units, std::string::npos) << text;
     EXPECT_EQ(text.substr(text.find('\n', units + 1) + 1), c.row) << c.option << text;
   }
+}
+
+// Two springs of group 7: one request per element, each over its group and element only.
+TEST_F(OutputRequestTest, AMonitorRequestAtElementsIsSplitIntoOnePerElement) {
+  register_element_test_host();
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
+                "ELEMENT TYPE ID 1 TYPE \"ZKTestNodalSpringXY_2D\"\n"
+                "ELEMENT GROUP 7 TYPE 1 INCIDENCES NNODES 2 1 1 2 2 2 3\n"
+                "OUTPUT NAME \"E\" MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION LOCATION ELEMENTS\n"
+                "  DATA LIST \"ELEMENT_INCIDENCES\" END\n")
+                .number,
+            -1);
+  EXPECT_LT(model->output_requests.FindNoteF("E"), 1);
+  for (int e = 1; e <= 2; ++e) {
+    const std::string split = "E_AT_GROUP_7_ELEMENT_" + std::to_string(e);
+    const int at = model->output_requests.FindNoteF(split.c_str());
+    ASSERT_GE(at, 1) << split;
+    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+    ASSERT_EQ(request->domains.GetSize(), 1) << split;
+    EXPECT_GE(model->monitor_2.find_data(split.c_str(), 0), 1) << split;
+    ZKArrayIntervalHeap<int> boxes;
+    boxes = request->domains;
+    ASSERT_EQ(boxes(1).GetSize(), 2) << split;
+    EXPECT_EQ(boxes(1)(1).from, 1);  // the group's internal number
+    EXPECT_EQ(boxes(1)(1).to, 1);
+    EXPECT_EQ(boxes(1)(2).from, e);
+    EXPECT_EQ(boxes(1)(2).to, e);
+  }
+  EXPECT_LT(model->output_requests.FindNoteF("E_AT_GROUP_7_ELEMENT_3"), 1);
 }
