@@ -1,6 +1,7 @@
 // The boundary-condition table items: the records of the model's left-hand-side table
 // (full and short forms, slaves by node and dof, masters by the size of their
 // coefficient) and of its right-hand-side table, one location per record.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -123,6 +124,110 @@ ZKObject* ZKData_LHS_BC::access_data(AB_UM<int, int>& ids, unsigned int& status,
   for (int p = 1; p <= nm; ++p) {
     const int m = master_order(p);
     if (full_form != 0) row.integer(numbered_label("MO", p), m);
+    row.integer(numbered_label("MN", p), shown_node(model, r.master_nodes(m)));
+    row.integer(numbered_label("MD", p), r.master_dofs(m));
+    row.real(numbered_label("MC", p), r.master_coefficients(m), UNIT_NONE);
+  }
+  row.integer("RELAX", r.relax);
+  status = ZK_DATA_FOUND;
+  return &r;
+}
+
+// ---- left-hand side, sorted by the first slave ----
+
+namespace {
+
+// The first slave of a record: smallest node reference id, then smallest dof; the first
+// of equal slaves wins.
+int first_slave(const ZKLhsBC& r, const std::vector<char>* used = nullptr) {
+  int best = 0;
+  for (int q = 1; q <= r.number_of_slaves(); ++q) {
+    if (used != nullptr && (*used)[q] != 0) continue;
+    if (best == 0) {
+      best = q;
+      continue;
+    }
+    const int a = r.slave_nodes(q).get_ref_id(), b = r.slave_nodes(best).get_ref_id();
+    if (a < b || (a == b && r.slave_dofs(q) < r.slave_dofs(best))) best = q;
+  }
+  return best;
+}
+
+}  // namespace
+
+CString ZKData_SORTED_LHS_BC::description() const { return CString("Current sorted Lhs boundary conditions"); }
+CString ZKData_SORTED_LHS_BC::item_label(int item) const { return row_label(row, item); }
+int ZKData_SORTED_LHS_BC::item_type(int item) const { return row_type(row, item); }
+CString ZKData_SORTED_LHS_BC::item_units(int item) const { return row_units(row, item); }
+
+ZKObject* ZKData_SORTED_LHS_BC::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  ZKFEModel* model = zk_current_fe_model();
+  depth = 1;
+  row.clear();
+  const int k = ids.GetSize() >= 1 ? ids(1) : 0;
+  current_sorted = k;
+  const int count = model->supports.GetSize();
+  if (k < 1 || k > count) {
+    status = ZK_NO_LOCATION;
+    return nullptr;
+  }
+  // Also when the table changed size within a step: the index must cover every record.
+  if (model->current_step_id != cached_step || sorted_index.size() != static_cast<std::size_t>(count)) {
+    sorted_index.clear();
+    for (int r = 1; r <= count; ++r) {
+      const ZKLhsBC& record = model->supports(r);
+      const int s = first_slave(record);
+      const unsigned key =
+          s >= 1 ? static_cast<unsigned>(static_cast<int>(record.slave_nodes(s)) * 10 + record.slave_dofs(s)) : 0u;
+      sorted_index.emplace_back(key, r);
+    }
+    std::sort(sorted_index.begin(), sorted_index.end());
+    cached_sorted = -1;
+    cached_step = model->current_step_id;
+  }
+  const int position = sorted_index[static_cast<std::size_t>(k - 1)].second;
+  ZKLhsBC& r = model->supports(position);
+  const int ns = r.number_of_slaves(), nm = r.number_of_masters();
+  if (k != cached_sorted) {
+    // Masters by falling size of coefficient, of equal ones the last first.
+    master_order.SetSize(nm, -1);
+    master_rank.SetSize(nm, -1);
+    std::vector<char> taken(static_cast<std::size_t>(nm) + 1, 0);
+    for (int p = 1; p <= nm; ++p) {
+      int best = 0;
+      double best_value = 0.0;
+      for (int m = 1; m <= nm; ++m)
+        if (taken[m] == 0 && (best == 0 || std::fabs(r.master_coefficients(m)) >= best_value))
+          best = m, best_value = std::fabs(r.master_coefficients(m));
+      taken[best] = 1;
+      master_order(p) = best;
+      master_rank(best) = p;
+    }
+    slave_order.SetSize(ns, -1);
+    slave_rank.SetSize(ns, -1);
+    std::vector<char> used(static_cast<std::size_t>(ns) + 1, 0);
+    for (int p = 1; p <= ns; ++p) {
+      const int best = first_slave(r, &used);
+      used[best] = 1;
+      slave_order(p) = best;
+      slave_rank(best) = p;
+    }
+    cached_sorted = k;
+  }
+  row.integer("BO", position);
+  row.integer("LC", load_case_ref_id(model, r.load_case));
+  row.integer("BC", r.id);
+  for (int p = 1; p <= ns; ++p) {
+    const int s = slave_order(p);
+    row.integer(numbered_label("SO", p), s);
+    row.integer(numbered_label("SN", p), shown_node(model, r.slave_nodes(s)));
+    row.integer(numbered_label("SD", p), r.slave_dofs(s));
+    row.integer(numbered_label("GD", p), s <= r.equation_numbers.GetSize() ? r.equation_numbers(s) : 0);
+  }
+  row.real("Value", r.value, UNIT_LENGTH);
+  for (int p = 1; p <= nm; ++p) {
+    const int m = master_order(p);
+    row.integer(numbered_label("MO", p), m);
     row.integer(numbered_label("MN", p), shown_node(model, r.master_nodes(m)));
     row.integer(numbered_label("MD", p), r.master_dofs(m));
     row.real(numbered_label("MC", p), r.master_coefficients(m), UNIT_NONE);

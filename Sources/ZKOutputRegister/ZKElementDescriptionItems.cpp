@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKOutputRegister/ZKResultDataItem.h"
+#include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 ZK_IMPLEMENT_OBJECT(ZKData_ELEMENT_INCIDENCES, ZKElemDataAttr, 1)
@@ -16,6 +20,9 @@ ZK_IMPLEMENT_OBJECT(ZKData_ELEMENT_MATERIAL_TYPES, ZKElemDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_ELEMENT_OUTPUT_OPTIONS, ZKElemDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_ELEMENT_CONSTR_TIME, ZKElemDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_REFERENCE_BORDER_COORDINATE, ZKNodalDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_LOCAL_COORDS_SYSTEM, ZKElemDataAttr, 2)
+ZK_IMPLEMENT_OBJECT(ZKData_ELEMENT_IP_MATERIALS, ZKElemDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_ELEMENT_CS_DIMENSIONS, ZKElemDataAttr, 1)
 
 namespace {
 
@@ -74,6 +81,9 @@ ZK_ELEMENT_DESCRIPTION_COPY(ZKData_ELEMENT_MATERIAL_TYPES, ZKElemDataAttr)
 ZK_ELEMENT_DESCRIPTION_COPY(ZKData_ELEMENT_OUTPUT_OPTIONS, ZKElemDataAttr)
 ZK_ELEMENT_DESCRIPTION_COPY(ZKData_ELEMENT_CONSTR_TIME, ZKElemDataAttr)
 ZK_ELEMENT_DESCRIPTION_COPY(ZKData_REFERENCE_BORDER_COORDINATE, ZKNodalDataAttr)
+ZK_ELEMENT_DESCRIPTION_COPY(ZKData_LOCAL_COORDS_SYSTEM, ZKElemDataAttr)
+ZK_ELEMENT_DESCRIPTION_COPY(ZKData_ELEMENT_IP_MATERIALS, ZKElemDataAttr)
+ZK_ELEMENT_DESCRIPTION_COPY(ZKData_ELEMENT_CS_DIMENSIONS, ZKElemDataAttr)
 
 // ---- incidences ----
 
@@ -264,6 +274,160 @@ ZKObject* ZKData_REFERENCE_BORDER_COORDINATE::access_data(AB_UM<int, int>& ids, 
   return &node;
 }
 
+// ---- local coordinate system ----
+
+namespace {
+
+int space_dimension() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  return model != nullptr ? model->get_dimension() : 0;
+}
+
+// Holds the item's lock while the program runs in parallel.
+class ParallelLock {
+ public:
+  explicit ParallelLock(ZKOpenMPNestLock& lock) : lock_(is_running_parallel != 0 ? &lock : nullptr) {
+    if (lock_ != nullptr) lock_->set();
+  }
+  ~ParallelLock() {
+    if (lock_ != nullptr) lock_->unset();
+  }
+  ParallelLock(const ParallelLock&) = delete;
+  ParallelLock& operator=(const ParallelLock&) = delete;
+
+ private:
+  ZKOpenMPNestLock* lock_;
+};
+
+}  // namespace
+
+ZKData_LOCAL_COORDS_SYSTEM::ZKData_LOCAL_COORDS_SYSTEM() : ZKElemDataAttr("LOCAL_COORDS_SYSTEM", 0, 1, 0, 1) {}
+CString ZKData_LOCAL_COORDS_SYSTEM::description() const {
+  return CString("Average element transformation G2L matrix");
+}
+CString ZKData_LOCAL_COORDS_SYSTEM::item_label(int item) const {
+  const int n = space_dimension();
+  if (data_ptr == nullptr || n < 2 || n > 3 || item < 1 || item > n * n) return CString("Unknown");
+  static const char letters[] = {'r', 's', 't'};
+  const int r = (item - 1) / n, c = (item - 1) % n;
+  char text[4] = {'V', letters[r], letters[c], '\0'};
+  return CString(text);
+}
+int ZKData_LOCAL_COORDS_SYSTEM::item_type(int) const { return 5; }
+CString ZKData_LOCAL_COORDS_SYSTEM::item_units(int) const { return CString("None"); }
+int ZKData_LOCAL_COORDS_SYSTEM::number_of_items() const {
+  const int n = space_dimension();
+  return n * n;
+}
+void* ZKData_LOCAL_COORDS_SYSTEM::item_ptr(int item) const {
+  if (data_ptr == nullptr || item < 1 || item > matrix.GetSize()) return nullptr;
+  return const_cast<double*>(&matrix(item));
+}
+
+ZKObject* ZKData_LOCAL_COORDS_SYSTEM::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKElementGroup* group = nullptr;
+  ZKElement* element = located_element(model, ids, status, depth, group);
+  if (element == nullptr) return nullptr;
+  if (element->is_active_element(model->current_time, group->construction_time, 0) == 0) return nullptr;
+  ZKElementType* type = group->get_element_type(model);
+  if (type == nullptr) return nullptr;
+  const int n = model->get_dimension();
+  ParallelLock guard(lock);
+  RMO* record = nullptr;
+  int index = 0;
+  allocate_object_ptr(element->internal_data_list, "AVER_G2L_TRANSF_MATRIX", index, record, matrix_hint);
+  matrix_hint = index;
+  record->SetSize(n, n);
+  record->zero();
+  ZKElementGroup::set_ZKElementGroup();
+  const int g = ids(1), e = ids(2);
+  ZKGlobalMatrix::set_up_element_dofs_mapping(g, e, nullptr);
+  type->set_finite_element(group, 16384u, 0);
+  // The element types that compute no averaged matrix leave the identity.
+  record->zero();
+  for (int i = 1; i <= n; ++i) (*record)(i, i) = 1.0;
+  type->calculate_element(group, element, nullptr, 16384u);
+  matrix.resize(n * n);
+  for (int r = 1; r <= n; ++r)
+    for (int c = 1; c <= n; ++c) matrix((r - 1) * n + c) = (*record)(r, c);
+  status = ZK_DATA_FOUND;
+  return reinterpret_cast<ZKObject*>(&matrix);
+}
+
+// ---- materials at integration points ----
+
+ZKData_ELEMENT_IP_MATERIALS::ZKData_ELEMENT_IP_MATERIALS() : ZKElemDataAttr("ELEMENT_IP_MATERIALS", 0, 0, 0, 1) {}
+CString ZKData_ELEMENT_IP_MATERIALS::description() const {
+  return CString("Materials defined at element integration points");
+}
+CString ZKData_ELEMENT_IP_MATERIALS::item_label(int item) const { return numbered("IP %2i", item); }
+int ZKData_ELEMENT_IP_MATERIALS::item_type(int) const { return 3; }
+CString ZKData_ELEMENT_IP_MATERIALS::item_units(int) const { return CString("None"); }
+void* ZKData_ELEMENT_IP_MATERIALS::item_ptr(int item) const { return int_entry(values, data_ptr, item); }
+int ZKData_ELEMENT_IP_MATERIALS::number_of_items() const { return data_ptr != nullptr ? values.GetSize() : 0; }
+
+ZKObject* ZKData_ELEMENT_IP_MATERIALS::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKElementGroup* group = nullptr;
+  ZKElement* element = located_element(model, ids, status, depth, group);
+  if (element == nullptr) return nullptr;
+  const int n = element->material_ids.GetSize();
+  if (n == 0) return nullptr;
+  values.SetSize(n, -1);
+  for (int i = 1; i <= n; ++i) values(i) = shown(model, element->material_ids(i));
+  status = ZK_DATA_FOUND;
+  return &values;
+}
+
+// ---- cross-section dimensions ----
+
+ZKData_ELEMENT_CS_DIMENSIONS::ZKData_ELEMENT_CS_DIMENSIONS()
+    : ZKElemDataAttr("ELEMENT_CS_DIMENSIONS", 0, 0, 0, 1) {}
+CString ZKData_ELEMENT_CS_DIMENSIONS::description() const {
+  return CString("Finite elements cross section dimensions");
+}
+CString ZKData_ELEMENT_CS_DIMENSIONS::item_label(int item) const {
+  const int n = depths.GetSize();
+  if (item >= 1 && item <= n) return CString("Depth(") + zkint_to_zkstring(item, 0) + ")";
+  if (item > n && item <= 2 * n) return CString("Height(") + zkint_to_zkstring(item - n, 0) + ")";
+  return CString("Unknown");
+}
+int ZKData_ELEMENT_CS_DIMENSIONS::item_type(int) const { return 5; }
+CString ZKData_ELEMENT_CS_DIMENSIONS::item_units(int item) const {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model != nullptr && item >= 1 && item <= 2 * depths.GetSize()) return model->units[ZK_UNITS_LENGTH].name;
+  return CString("None");
+}
+int ZKData_ELEMENT_CS_DIMENSIONS::number_of_items() const {
+  return data_ptr != nullptr ? 2 * depths.GetSize() : 0;
+}
+void* ZKData_ELEMENT_CS_DIMENSIONS::item_ptr(int item) const {
+  const int n = depths.GetSize();
+  if (data_ptr == nullptr || item < 1 || item > 2 * n) return nullptr;
+  return item <= n ? const_cast<double*>(&depths(item)) : const_cast<double*>(&heights(item - n));
+}
+
+ZKObject* ZKData_ELEMENT_CS_DIMENSIONS::access_data(AB_UM<int, int>& ids, unsigned int& status,
+                                                    unsigned int& depth) {
+  ZKFEModel* model = zk_current_fe_model();
+  ZKElementGroup* group = nullptr;
+  ZKElement* element = located_element(model, ids, status, depth, group);
+  if (element == nullptr) return nullptr;
+  const int n = element->incidences.GetSize();
+  depths.SetSize(n, -1);
+  heights.SetSize(n, -1);
+  for (int i = 1; i <= n; ++i) depths(i) = heights(i) = 0.0;
+  ZKElementType* type = group->get_element_type(model);
+  for (int i = 1; i <= n; ++i)
+    if (type == nullptr || type->calculate_thickness_at_enode(i, element, depths(i), heights(i)) == 0) {
+      depth = 1;
+      return nullptr;
+    }
+  status = ZK_DATA_FOUND;
+  return this;
+}
+
 // ---- registration ----
 
 void zk_register_element_description_items(ZKOutputRegister& output_register) {
@@ -273,6 +437,8 @@ void zk_register_element_description_items(ZKOutputRegister& output_register) {
   zk_register_result_item<ZKData_ELEMENT_MATERIAL_TYPES>(output_register, "ELEMENT_MATERIAL_TYPES", "ELEMENTS", id);
   id = -1;
   zk_register_result_item<ZKData_ELEMENT_OUTPUT_OPTIONS>(output_register, "ELEMENT_OUTPUT_OPTIONS", "ELEMENTS", id);
+  id = -1;
+  zk_register_result_item<ZKData_LOCAL_COORDS_SYSTEM>(output_register, "LOCAL_COORDS_SYSTEM", "ELEMENTS", id);
 }
 
 void zk_register_border_coordinate_item(ZKOutputRegister& output_register) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ZKFEModel/ZKDataAttrLocation.h"
+#include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -510,8 +512,12 @@ void ZKOutputRequest::set_stress_recovery(int) {
 void ZKOutputRequest::set_trace_mater_points(int on) { set_stress_recovery(on); }
 
 int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel* model, CString& name) {
-  // Locations of one component are split; the element kinds keep one request.
-  if (model == nullptr || ZKDataAttr::get_loc_dim(location_type) != 1) return 0;
+  // A location without components is not split; element locations split by element.
+  const int dimension = ZKDataAttr::get_loc_dim(location_type);
+  if (model == nullptr || dimension < 1) return 0;
+  ZKDataAttrLocation* location = nullptr;
+  if (location_type >= 1 && location_type <= ZKDataAttr::data_attr_locations.GetSize())
+    location = ZKDataAttr::data_attr_locations(static_cast<int>(location_type));
   ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
   walk_domains(walk);
   walk.reset();
@@ -533,12 +539,22 @@ int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel* model, CString& n
       // A single domain of exactly this location.
       request->domains.RemoveAll();
       ZKSmartIdIntervalHeap<int>& box = request->domains.GetAtAdd();
-      box.SetSize(1, -1);
+      auto* element = dimension >= 2 ? dynamic_cast<SId<int, int, ZKElement>*>(id) : nullptr;
+      const int c = element != nullptr && location != nullptr ? 2 : 1;
+      box.SetSize(c, -1);
+      if (c == 2) {
+        // The element only (group and element), whatever further components the location has.
+        box(1).from = location->create_default_smart_id(1);
+        box(1).to = location->create_default_smart_id(1);
+        box(1).from->attach_id(static_cast<int>(element->group_id));
+        box(1).to->attach_id(static_cast<int>(element->group_id));
+        box(1).by = 1;
+      }
       ZKObject* copy = id->get_copy_constructor_ptr()(*id);
       if (copy == nullptr) throw_zk(ZKAllocExc, 401);
-      box(1).from = id;
-      box(1).to = static_cast<ZKSmartIdBase<int, int>*>(copy);
-      box(1).by = 1;
+      box(c).from = id;
+      box(c).to = static_cast<ZKSmartIdBase<int, int>*>(copy);
+      box(c).by = 1;
       id = nullptr;
       request->flags = flags;
       ZKOutputMonitor& monitor = first_monitor ? model->monitor_1 : model->monitor_2;

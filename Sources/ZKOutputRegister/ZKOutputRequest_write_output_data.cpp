@@ -593,6 +593,13 @@ void ZKOutputRequest::find_limit_output_data_record(int from, int to, int step, 
       const int v = *static_cast<const int32_t*>(value);
       better = minimum ? v < limit_ints(c) : v > limit_ints(c);
       if (better) limit_ints(c) = v;
+    } else if (type == 4) {
+      // Unsigned values keep their bits in the integer extreme; the first value found
+      // starts the comparison, since no signed start value bounds every unsigned one.
+      const uint32_t v = *static_cast<const uint32_t*>(value);
+      const uint32_t held = static_cast<uint32_t>(limit_ints(c));
+      better = limit_items(c) == 0 || (minimum ? v < held : v > held);
+      if (better) limit_ints(c) = static_cast<int>(v);
     } else if (type == 5) {
       const double v = *static_cast<const double*>(value);
       better = minimum ? v < limit_reals(c) : v > limit_reals(c);

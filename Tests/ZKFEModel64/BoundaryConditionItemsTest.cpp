@@ -5,7 +5,11 @@
 
 #include "ProcessInputTestFixture.h"
 #include "ZKLhsBC/ZKLhsBC.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKOutputRegister/ZKImperfectionsItem.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
+#include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKRhsBC/ZKRhsBC.h"
 
 namespace {
@@ -127,6 +131,108 @@ TEST_F(BoundaryConditionItemsTest, LoadCaseContributionsInBothForms) {
   location(2) = 2;
   EXPECT_EQ(per_case.set_location(location, depth), ZK_NO_LOCATION);
   EXPECT_EQ(depth, 2u);
+}
+
+// Node internal numbers: 3 -> 1, 7 -> 2, 9 -> 3, 12 -> 4. Record 1 has its first slave at
+// (node 12, dof 1): key 41; record 2 at (node 7, dof 3): key 23. The sorted form shows
+// record 2 first; masters of equal size show the last first there, the first first in the
+// full form.
+TEST_F(BoundaryConditionItemsTest, SortedFormOrdersRecordsByTheirFirstSlave) {
+  ZKLhsBC first;
+  first.id = 1;
+  first.add_slave(node(12), 1);
+  first.value = -0.5;
+  first.add_master(node(3), 1, 0.5);
+  first.add_master(node(9), 2, -0.5);
+  model->supports.AddC(first);
+  ZKLhsBC second;
+  second.id = 2;
+  second.add_slave(node(9), 2);
+  second.add_slave(node(7), 3);
+  second.value = 0.125;
+  model->supports.AddC(second);
+
+  ZKDataAttr& sorted = item("CURRENT_LHS_BC_SORTED");
+  EXPECT_EQ(std::string(sorted.description()), "Current sorted Lhs boundary conditions");
+  ASSERT_EQ(at(sorted, 1), ZK_DATA_FOUND);
+  ASSERT_EQ(sorted.number_of_items(), 4 * 2 + 5);
+  EXPECT_EQ(std::string(sorted.item_label(1)), "BO");
+  EXPECT_EQ(integer(sorted, 1), 2);  // table position
+  EXPECT_EQ(integer(sorted, 3), 2);  // BC
+  EXPECT_EQ(std::string(sorted.item_label(4)), "SO1");
+  EXPECT_EQ(integer(sorted, 4), 2);  // SO1: the slave at node 7
+  EXPECT_EQ(integer(sorted, 5), 7);  // SN1
+  EXPECT_EQ(integer(sorted, 6), 3);  // SD1
+  EXPECT_EQ(integer(sorted, 9), 9);  // SN2
+  EXPECT_EQ(std::string(sorted.item_label(12)), "Value");
+  EXPECT_EQ(real(sorted, 12), 0.125);
+  EXPECT_EQ(std::string(sorted.item_units(12)), "m");
+  EXPECT_EQ(std::string(sorted.item_label(13)), "RELAX");
+
+  ASSERT_EQ(at(sorted, 2), ZK_DATA_FOUND);
+  ASSERT_EQ(sorted.number_of_items(), 4 + 8 + 5);
+  EXPECT_EQ(integer(sorted, 1), 1);
+  EXPECT_EQ(std::string(sorted.item_label(9)), "MO1");
+  EXPECT_EQ(integer(sorted, 9), 2);      // the last of the equal masters first
+  EXPECT_EQ(integer(sorted, 10), 9);     // MN1
+  EXPECT_EQ(real(sorted, 12), -0.5);     // MC1
+  EXPECT_EQ(integer(sorted, 13), 1);     // MO2
+  EXPECT_EQ(std::string(sorted.item_label(18)), "None");
+  EXPECT_EQ(at(sorted, 3), ZK_NO_LOCATION);
+  EXPECT_EQ(at(sorted, 0), ZK_NO_LOCATION);
+
+  ZKDataAttr& full = item("CURRENT_LHS_BC");
+  ASSERT_EQ(at(full, 1), ZK_DATA_FOUND);
+  EXPECT_EQ(integer(full, 8), 1);  // MO1: the first of the equal masters
+
+  // Internal identifiers: node 7 shows 2; "BO" stays the table position.
+  model->identifier_mode = 0;
+  ASSERT_EQ(at(sorted, 1), ZK_DATA_FOUND);
+  EXPECT_EQ(integer(sorted, 5), 2);
+  EXPECT_EQ(integer(sorted, 1), 2);
+}
+
+// Node 7 (internal 2) has 3 dofs and an imperfection vector of 6 entries: DOF(1)..DOF(6),
+// only the first three with values. Node 9 (internal 3) has no vector; node 12
+// (internal 4) lies beyond the stored array.
+TEST_F(BoundaryConditionItemsTest, ImperfectionsOfANodeUpToItsDofs) {
+  ZKData_IMPERFECTIONS item;
+  EXPECT_EQ(at(item, 2), ZK_NO_LOCATION);  // nothing stored yet
+  ZKRealColumnVectorArray* vectors = nullptr;
+  int index = 0;
+  allocate_object_ptr(*zk_named_selections(model.get()), "NODAL_IMPERFECTIONS", index, vectors, -1);
+  vectors->SetSize(3, -1);
+  RCV& v = (*vectors)(2);
+  v.resize(6);
+  for (int i = 1; i <= 6; ++i) v(i) = 0.001 * i;
+  ZKNode& n7 = model->nodes(node(7));
+  n7.dofs.SetSize(3, -1);
+  n7.active_dofs = 0x7u;
+
+  ASSERT_EQ(at(item, 2), ZK_DATA_FOUND);
+  ASSERT_EQ(item.number_of_items(), 6);
+  EXPECT_EQ(std::string(item.item_label(1)), "DOF(1)");
+  EXPECT_EQ(std::string(item.item_label(6)), "DOF(6)");
+  EXPECT_EQ(real(item, 3), 0.003);
+  EXPECT_EQ(item.item_ptr(4), nullptr);
+  EXPECT_EQ(std::string(item.item_units(1)), "m");
+  EXPECT_EQ(at(item, 3), ZK_NO_DATA);      // an empty vector
+  EXPECT_EQ(at(item, 4), ZK_NO_LOCATION);  // beyond the array
+  // A node without an allocated dof key but with a dof count shows nothing.
+  n7.active_dofs = 0u;
+  EXPECT_EQ(at(item, 2), ZK_NO_DATA);
+  // A node that takes no part in nodal results shows nothing.
+  n7.active_dofs = 0x7u;
+  n7.status = 1;
+  EXPECT_EQ(at(item, 2), ZK_NO_DATA);
+
+  zk_register_imperfections_item(model->output_register);
+  const int id = model->output_register.find_data_attr("IMPERFECTIONS", "NODES", -1, 0);
+  ASSERT_GE(id, 1);
+  zk_register_imperfections_item(model->output_register);
+  EXPECT_EQ(model->output_register.find_data_attr("IMPERFECTIONS", "NODES", -1, 0), id);
+  EXPECT_EQ(std::string(static_cast<ZKDataAttr*>(model->output_register(id))->description()),
+            "Incremental nodal imperfections");
 }
 
 }  // namespace

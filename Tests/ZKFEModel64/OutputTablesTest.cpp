@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ElementTestHost.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
@@ -548,4 +549,91 @@ TEST_F(OutputRequestTest, EveryIndexMappingStrategyWritesTheSameTable) {
       << first;
   EXPECT_EQ(run("OUTPUT INDEX_MAPPING 6\n").number, 501);
   ZKDataAttr::merge_continuous_domains_strategy = saved;
+}
+
+namespace {
+
+// Unsigned values at nodes 1..3: 5, 3000000000 and 7 (the middle one negative as a signed
+// integer).
+class ZKTestUnsignedNodalItem : public ZKNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKTestUnsignedNodalItem, ZKNodalDataAttr)
+
+ public:
+  ZKTestUnsignedNodalItem() : ZKNodalDataAttr("UINTS", 0, 0, 0, 1, 0) {}
+  ZKTestUnsignedNodalItem(const ZKTestUnsignedNodalItem&) = default;
+  uint32_t current = 0;
+  int type_of_items() const override { return 4; }
+  int item_type(int) const override { return 4; }
+  CString item_label(int) const override { return CString("Count"); }
+  CString item_units(int) const override { return CString("None"); }
+  int number_of_items() const override { return 1; }
+  void* item_ptr(int item) const override {
+    return data_ptr != nullptr && item == 1 ? const_cast<uint32_t*>(&current) : nullptr;
+  }
+  int data_ptr_is_plain_storage() const override { return 1; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override {
+    static const uint32_t values[] = {5u, 3000000000u, 7u};
+    depth = 1;
+    const int b = ids.GetSize() >= 1 ? ids(1) : 0;
+    status = b >= 1 && b <= 3 ? ZK_DATA_FOUND : ZK_NO_LOCATION;
+    if (status != ZK_DATA_FOUND) return nullptr;
+    current = values[b - 1];
+    return reinterpret_cast<ZKObject*>(&current);
+  }
+};
+
+}  // namespace
+
+ZK_IMPLEMENT_OBJECT(ZKTestUnsignedNodalItem, ZKNodalDataAttr, 1)
+
+// The largest unsigned value is 3000000000 at node 20, the smallest 5 at node 10.
+TEST_F(OutputRequestTest, LimitRowsOfUnsignedItems) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  int id = -1;
+  model->output_register.register_data(new ZKTestUnsignedNodalItem, id, nullptr, nullptr, 1);
+  struct Case {
+    const char* option;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"MAXIMUM", "  ... 3000000000 at ([location]-item):  ([20]-1)\n"},
+      {"MINIMUM", "  ...          5 at ([location]-item):  ([10]-1)\n"},
+  };
+  for (const Case& c : cases) {
+    out.str("");
+    ASSERT_EQ(run(std::string("OUTPUT ") + c.option + " LOCATION NODES DATA LIST \"UINTS\" END\n").number, -1);
+    const std::string text = table();
+    const size_t units = text.find("\nUnits ");
+    ASSERT_NE(units, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('\n', units + 1) + 1), c.row) << c.option << text;
+  }
+}
+
+// Two springs of group 7: one request per element, each over its group and element only.
+TEST_F(OutputRequestTest, AMonitorRequestAtElementsIsSplitIntoOnePerElement) {
+  register_element_test_host();
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
+                "ELEMENT TYPE ID 1 TYPE \"ZKTestNodalSpringXY_2D\"\n"
+                "ELEMENT GROUP 7 TYPE 1 INCIDENCES NNODES 2 1 1 2 2 2 3\n"
+                "OUTPUT NAME \"E\" MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION LOCATION ELEMENTS\n"
+                "  DATA LIST \"ELEMENT_INCIDENCES\" END\n")
+                .number,
+            -1);
+  EXPECT_LT(model->output_requests.FindNoteF("E"), 1);
+  for (int e = 1; e <= 2; ++e) {
+    const std::string split = "E_AT_GROUP_7_ELEMENT_" + std::to_string(e);
+    const int at = model->output_requests.FindNoteF(split.c_str());
+    ASSERT_GE(at, 1) << split;
+    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
+    ASSERT_EQ(request->domains.GetSize(), 1) << split;
+    EXPECT_GE(model->monitor_2.find_data(split.c_str(), 0), 1) << split;
+    ZKArrayIntervalHeap<int> boxes;
+    boxes = request->domains;
+    ASSERT_EQ(boxes(1).GetSize(), 2) << split;
+    EXPECT_EQ(boxes(1)(1).from, 1);  // the group's internal number
+    EXPECT_EQ(boxes(1)(1).to, 1);
+    EXPECT_EQ(boxes(1)(2).from, e);
+    EXPECT_EQ(boxes(1)(2).to, e);
+  }
+  EXPECT_LT(model->output_requests.FindNoteF("E_AT_GROUP_7_ELEMENT_3"), 1);
 }

@@ -8,6 +8,7 @@
 
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
+#include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 
 class ZKOutputRegister;
@@ -59,6 +60,33 @@ class ZKData_ELEMENT_CONSTR_TIME : public ZKElemDataAttr {
   double construction_time = 0.0;
 };
 
+// The element's averaged global-to-local transformation, n x n row by row (n the
+// model's space dimension); only for active elements.
+class ZKData_LOCAL_COORDS_SYSTEM : public ZKElemDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_LOCAL_COORDS_SYSTEM, ZKElemDataAttr)
+  ZK_ELEMENT_DESCRIPTION_MEMBERS(ZKData_LOCAL_COORDS_SYSTEM, ZKElemDataAttr)
+  int type_of_items() const override { return 5; }
+  RCV matrix;
+  int32_t matrix_hint = -1;
+};
+
+// The element's own material at each integration point (its IP material list).
+class ZKData_ELEMENT_IP_MATERIALS : public ZKElemDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_ELEMENT_IP_MATERIALS, ZKElemDataAttr)
+  ZK_ELEMENT_DESCRIPTION_MEMBERS(ZKData_ELEMENT_IP_MATERIALS, ZKElemDataAttr)
+  int type_of_items() const override { return 3; }
+  AB_UM<int, int> values;
+};
+
+// Depths, then heights of the cross section at the element's nodes.
+class ZKData_ELEMENT_CS_DIMENSIONS : public ZKElemDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_ELEMENT_CS_DIMENSIONS, ZKElemDataAttr)
+  ZK_ELEMENT_DESCRIPTION_MEMBERS(ZKData_ELEMENT_CS_DIMENSIONS, ZKElemDataAttr)
+  int type_of_items() const override { return 5; }
+  AB_UM<double, double> depths;
+  AB_UM<double, double> heights;
+};
+
 // The arc length along the nodes in the order they are accessed; restarts at 0 after a
 // location without data.
 class ZKData_REFERENCE_BORDER_COORDINATE : public ZKNodalDataAttr {
@@ -70,7 +98,8 @@ class ZKData_REFERENCE_BORDER_COORDINATE : public ZKNodalDataAttr {
   double running_coordinate = 0.0;
 };
 
-// The items the INCIDENCES command registers: incidences, material types, output options.
+// The items the INCIDENCES command registers: incidences, material types, output options
+// and the local coordinate system.
 void zk_register_element_description_items(ZKOutputRegister& output_register);
 // The border coordinate at "NODES" (registered with the nodes).
 void zk_register_border_coordinate_item(ZKOutputRegister& output_register);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
@@ -324,6 +326,20 @@ class ZKData_SORTED_LHS_BC : public ZKOutputDataAttr {
   explicit ZKData_SORTED_LHS_BC(int thread = 0);
   ZKData_SORTED_LHS_BC(const ZKData_SORTED_LHS_BC& src) = default;
   ZKData_SORTED_LHS_BC& operator=(const ZKData_SORTED_LHS_BC& src);
+  // (first slave's internal node number x 10 + its dof, table position), ascending;
+  // rebuilt at the first access of every step, never archived.
+  std::vector<std::pair<unsigned int, int>> sorted_index;
+  // The items of the record at the current location, rebuilt by every access.
+  ZKItemRow row;
+  CString description() const override;
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override { return data_ptr != nullptr ? row.ptr(item) : nullptr; }
+  int number_of_items() const override { return data_ptr != nullptr ? static_cast<int>(row.types.size()) : 0; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int data_ptr_is_plain_storage() const override { return 1; }
 };
 
 class ZKData_RHS_BC : public ZKOutputDataAttr {
