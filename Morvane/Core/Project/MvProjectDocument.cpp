@@ -54,10 +54,10 @@ void Mv_ProjectDocument::get_model_extent(double& xmin, double& ymin, double& zm
       double xg = 0.0, yg = 0.0, z0 = 0.0;
       if (!mv_get_plan_placement(object, xg, yg, z0)) continue;
       const double half = object->get_length() / 2.0;
-      if (xg < xmin) xmin = xg - half;
-      if (yg < ymin) ymin = yg - half;
-      if (xg > xmax) xmax = xg + half;
-      if (yg > ymax) ymax = yg + half;
+      if (xg - half < xmin) xmin = xg - half;
+      if (yg - half < ymin) ymin = yg - half;
+      if (xg + half > xmax) xmax = xg + half;
+      if (yg + half > ymax) ymax = yg + half;
       if (z0 < zmin) zmin = z0;
       if (z0 + object->get_height() > zmax) zmax = z0 + object->get_height();
     }

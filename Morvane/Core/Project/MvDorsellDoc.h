@@ -1,0 +1,225 @@
+// CDorsellDoc: the project document. It owns every object of the project (records,
+// the nine material lists, the building, the mesh lists, the analyses and their
+// results), hands out the ids, finds objects by id and name, guards every edit of the
+// building input, resets itself for a new project and opens and saves project files.
+// It has no display: what the desktop program shows (views, tree, charts, dialogs,
+// registry) goes through the virtual operations marked "service", whose defaults are
+// those of the batch runs; the desktop document overrides them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ClassLib/ClassLib.h"
+#include "Project/MvMaterials.h"
+#include "Project/MvProjectDocument.h"
+#include "Project/MvResults.h"
+
+class Mv_Results_Analysis;
+
+// The material dialog seen by the document: shown modally, true when it ends with OK.
+class Mv_MaterialDialog {
+ public:
+  virtual ~Mv_MaterialDialog() = default;
+  virtual bool do_modal(Mv_Material_Object* material) = 0;
+};
+
+class CDorsellDoc : public Mv_ProjectDocument {
+ public:
+  static constexpr int NODE_LOAD_LIST_COUNT = 10;
+  static constexpr int ANALYSIS_KIND_COUNT = 17;
+
+  CDorsellDoc();
+  ~CDorsellDoc() override;
+
+  // The current document as a project document, null when the current one is another kind.
+  static CDorsellDoc* get_document();
+
+  // The rest of the construction, which reads the settings and the installation's
+  // database through the services; returns false when the building standard could not
+  // be loaded (then the catalogues, language and font are not set).
+  bool initialize();
+
+  // ---- data ----
+  CString country;
+  Mv_ObjectList bricks, mortars, concretes, reinforcements, plain_masonry, reinforced_masonry,
+      reinforced_concrete, lintels, rc_rings;
+  Mv_ObjectList reserved_list;  // kept for the file layout only
+  Mv_ObjectList ceilings, ceiling_loads;  // parallel lists
+  Mv_ObjectList mesh_geometries, mesh_nodes, mesh_elements, mesh_rigid_links;
+  Mv_ObjectList node_loads[NODE_LOAD_LIST_COUNT];
+  Mv_ObjectList analysis_results;  // Mv_Results_Analysis, parallel to analyses
+  // The country's catalogues (filled by the catalogue reader).
+  Mv_ObjectList catalogue_bricks, catalogue_mortars;
+  int32_t next_object_id = 1;
+  int32_t next_material_id = 1;
+  int32_t next_ceiling_load_id = 1;
+  int32_t next_ceiling_number = 1;
+  double storey_height = 2.7;
+  int32_t current_analysis_kind = -1;
+  int32_t stop_reason = 0;
+  int32_t calculate_defaults_adjusted = 0;
+  // The mesh generator's result of the last derivation (0: no mesh) and its step settings.
+  int32_t mesh_result = 0;
+  int32_t mesh_object_id_counter = 1;
+  int32_t vertical_load_steps = 1;
+  double maximum_relative_step_length = 5.0;
+  double minimum_relative_step_length = 0.1;
+  uint16_t language = 2057;
+  CString interface_font;
+  CString installation_folder;
+  std::vector<CString> code_annex_names;
+  // The document's file ("" for an untitled project), its title and modified flag.
+  CString path_name;
+  CString title;
+  bool modified = false;
+
+  // ---- the document's life ----
+  // Resets the document to a new project.
+  virtual bool OnNewDocument();
+  // Replaces the project by the one in the file; a file that fails to load leaves an
+  // untitled empty project behind, so a later save cannot overwrite another file with it.
+  virtual bool OnOpenDocument(const CString& path);
+  // The save of the project's extension: without a path the name is asked for.
+  virtual bool DoSave(const CString& path, int replace);
+  // Writes the project to the path; with set_path it becomes the document's file.
+  virtual bool save_document(const CString& path, int set_path);
+  // The project file (the records in their file order).
+  virtual void Serialize(CArchive& ar);
+  // The File Save command.
+  virtual void save_command();
+  void set_modified(bool value = true) { modified = value; }
+
+  // ---- change log ----
+  // Logs "label: old -> new" (with "prefix: " before it) when the value changed.
+  CString log_value_change(const CString& label, double old_value, double new_value, const CString& prefix);
+
+  // ---- look-ups (null / -1 when not found) ----
+  Mv_Material_Object* find_material(int id) const;
+  Mv_Material_Brick* find_brick(int id) const;
+  Mv_Material_Mortar* find_mortar(int id) const;
+  Mv_Material_Concrete* find_concrete(int id) const;
+  Mv_Material_Reinforcement* find_reinforcement(int id) const;
+  Mv_Topology_Window* find_window(int id) const;
+  Mv_Material_Brick* find_brick_by_name(const CString& name) const;
+  Mv_Material_Mortar* find_mortar_by_name(const CString& name) const;
+  Mv_Material_Concrete* find_concrete_by_name(const CString& name) const;
+  Mv_Material_Reinforcement* find_reinforcement_by_name(const CString& name) const;
+  Mv_Material_Masonry_Plain* find_plain_masonry_by_name(const CString& name) const;
+  Mv_Material_Masonry_Reinf* find_reinforced_masonry_by_name(const CString& name) const;
+  Mv_Material_ReinforcedConcrete* find_reinforced_concrete_by_name(const CString& name) const;
+  Mv_Material_Lintel* find_lintel_by_name(const CString& name) const;
+  Mv_Material_RCRing* find_rc_ring_by_name(const CString& name) const;
+  Mv_Material_Object* find_material_by_name(const CString& name) const;
+  int get_material_id(const CString& name) const;
+  // The 1-based position of the first analysis with these fields, 0 when none.
+  int find_analysis_index(int direction, int eccentricity, int load_pattern, int is_static) const;
+  // The results of an analysis kind, null when there are none.
+  Mv_Results_Analysis* find_results(int kind) const;
+  Mv_Material_Reinforcement* find_reinforcement_material(int id) override { return find_reinforcement(id); }
+
+  // Where a material is used, one line per use; empty when it is unused.
+  CString describe_material_usage(int id) const;
+
+  // ---- edits ----
+  // Names the new material after its kind and the next id, shows the dialog and, on OK,
+  // adds it with that id; a cancelled material is deleted and uses no id.
+  Mv_Material_Object* add_material_by_dialog(Mv_MaterialDialog& dialog, Mv_Material_Object* material,
+                                             Mv_ObjectList& list, int kind_string_id);
+  // Asked before every edit of the building input: refuses during an analysis, asks
+  // before the mesh and the results go, and takes an undo snapshot.
+  bool confirm_input_change(int results_only);
+  void remove_uncomputed_results();
+  void erase_all_results();
+  bool discard_mesh();
+  // Copies the catalogue's mortars into a project without mortars, with new ids.
+  void add_catalogue_mortars();
+
+  // The z maximum of the model extent (get_model_extent).
+  double get_model_top();
+
+  // ---- analysis list and result collection ----
+  // The string id of a kind's name, -1 for another; files below version 15 name the
+  // pushover kinds 30332..30347.
+  int get_analysis_name_id(int kind) const;
+  // Appends the analysis and its empty results; false when a pushover analysis with these
+  // fields is listed already.
+  bool add_analysis(int direction, int eccentricity, int load_pattern, const char* key, int name_id);
+  // Adds every enabled analysis that is not listed yet, in kind order, the static last.
+  void build_analyses_list();
+  // Appends the monitor's series of a data item's component (1-based) to out, every step
+  // values apart (0: the frequency of saved steps) from index 1; without out returns the
+  // monitor's own series. Null when the monitor, item or component is missing.
+  Mv_RealSeries* read_monitor_series(int monitor, const char* name, int component, Mv_RealSeries* out, int step,
+                                     int zero_fill, int nan_to_zero);
+  // Reads the results of the analysis just run into its results object, which is emptied
+  // first.
+  void collect_analysis_results(const Mv_Analysis_Information& analysis);
+  Mv_Results_Analysis* get_current_results() const;
+  ZKOutputMonitor* get_engine_monitor(int monitor) override;
+
+  // ---- services (batch defaults) ----
+  virtual bool is_batch_mode() const { return true; }
+  virtual bool is_analysis_running() const { return false; }
+  virtual bool is_mesh_generation_running() const { return false; }
+  // The RC-ring material ids of the ceilings (the ceiling records rewrite them).
+  virtual void rewrite_rc_ring_references(int old_id, int new_id) {
+    (void)old_id;
+    (void)new_id;
+  }
+  virtual void take_undo_snapshot() {}
+  // A setting of the program (the registry); false when it does not exist.
+  virtual bool read_setting(const char* name, CString& value);
+  virtual bool read_setting(const char* name, int& value);
+  virtual void write_setting(const char* name, const CString& value);
+  virtual void write_setting(const char* name, int value);
+  // The building standard and the catalogues of a country from the installation's
+  // database; the default keeps the built-in standard.
+  virtual bool load_building_standard(const CString& folder, const CString& country_name);
+  virtual void load_catalogues(const CString& folder, const CString& country_name);
+  // The views, tree and charts of the desktop program.
+  virtual void clear_chart_series() {}
+  virtual void remove_analysis_item(int kind) { (void)kind; }
+  virtual void rebuild_analysis_items() {}
+  virtual void clear_analysis_text_documents() {}
+  virtual void on_project_replaced() {}
+  virtual void renew_engine_model() {}
+  // The analysis items of the navigation tree and the pages that show results.
+  virtual void insert_analysis_item(int kind, const CString& name) {
+    (void)kind;
+    (void)name;
+  }
+  virtual void set_analysis_item_state(int kind, int state) {
+    (void)kind;
+    (void)state;
+  }
+  virtual void refresh_result_pages() {}
+  // The mesh node / element at a position of the mesh lists; false past the end or for
+  // an object of another class.
+  virtual bool get_mesh_node_record(int index, int& id, int& support);
+  virtual bool get_mesh_element_record(int index, int& id, int& group, int& short_beam);
+  // The control node of new results (the mesh's top master node), -1 without a mesh.
+  virtual int get_control_node_id() { return -1; }
+  // The save dialog: the chosen name, false when cancelled.
+  virtual bool prompt_file_name(CString& name, int replace);
+  virtual CString program_folder() const;
+
+ protected:
+  // Empties the project's lists and resets the counters (new and open).
+  void clear_project();
+  // The new-project values of the settings shared by all analyses.
+  void set_solver_defaults();
+  void reset_to_new_project();
+};
+
+// The file name without folder and without its last extension; "" without any ".".
+CString get_file_title(const CString& path);
+// The column names of the installation's "Database/building_standards.csv" header, in
+// reverse order, without the key and description columns.
+std::vector<CString>& read_code_annex_names(CDorsellDoc& doc);
+// The runtime library's locale for an interface language; returns the locale name asked for.
+CString set_c_locale_for_language(int language);
+// The RTF character set of a language.
+int get_rtf_charset(int language);
+// The installer's language text as a language id (2057 for any other text).
+int map_installer_language(const CString& text);

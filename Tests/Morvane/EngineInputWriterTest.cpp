@@ -1,0 +1,473 @@
+// The engine input writer: the whole text of the one-storey wall fixture character for
+// character, the lines that depend on the analysis (master-node shift, step ranges,
+// rigid bodies, lateral loads), the storey masses of the pushover values, the pushover
+// analyses that are skipped because their values would be undefined, and a console run
+// of a written input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../ZeltoConsole/ConsoleTestSupport.h"
+#include "Analysis/MvEngineInputWriter.h"
+#include "DocumentTestSupport.h"
+#include "Engine/CZeltoWinDoc.h"
+
+namespace {
+
+using mv_test::TestDorsellDoc;
+
+std::string read_fixture(const char* name) {
+  std::ifstream in(std::string(ZK_TEST_INPUTS) + "/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+// The one-storey wall of Tests/Inputs/frame_pushover_wall.md: two piers, a spandrel,
+// a rigid floor tied to master node 5.
+struct WallProject {
+  TestDorsellDoc doc;
+  Mv_EngineInputSource source;
+  Mv_Analysis_Information analysis;
+
+  WallProject() {
+    doc.general_info.description = "Frame pushover wall";
+    doc.general_info.customer = "Test customer";
+    doc.general_info.designer = "Test designer";
+    doc.general_info.company = "Test company";
+    doc.next_material_id = 2;
+    doc.building_standard.name = "Austria";
+    auto* m = mv_test::add<Mv_Material_Masonry_Plain>(doc.plain_masonry, 1, "Masonry");
+    m->E = 1500.0;
+    m->G = 600.0;
+    m->weight = 1800.0;
+    m->fk = 4.0;
+    m->fkh = 2.0;
+    m->gamma_M = 2.2;
+    m->fvk0 = 0.2;
+    m->phi_fvk = 0.4;
+    m->ratio_r = 1.0;
+    m->fxk1 = 0.1;
+    m->fvlt = 1.2;
+    m->phi_fvlt = 0.0;
+    m->fk_fmean = 0.8;
+    m->eps_mu = -0.0035;
+    m->eps_m = -0.002;
+    m->eta = 0.85;
+    m->rho_t = 1.0;
+    m->rho_n = 1.0;
+    Mv_Analyses_Settings& st = doc.analyses_settings;
+    st.energy_tolerance = 0.001;
+    st.displacement_tolerance = 0.01;
+    st.equilibrium_tolerance = 0.01;
+    st.force_tolerance = 0.01;
+    st.maximum_iterations = 40;
+    st.required_iterations = 10;
+    st.use_best_iteration = 0;
+    st.stop_criterion = Mv_Analyses_Settings::STOP_ULS_AND_DLS;
+    st.failure_force_ratio = 0.8;
+    st.step_reduction_allowance = 0;
+    st.only_top_master_displacement = 1;
+    st.maximum_steps = 100;
+
+    source.document = &doc;
+    source.nodes = {{1, 0.75, 0, 0, 1}, {2, 4.25, 0, 0, 1}, {3, 0.75, 0, 3, 0}, {4, 4.25, 0, 3, 0}, {5, 2.5, 0, 3, 0}};
+    source.members = {{1, 1, 3, 1, 0}, {2, 2, 4, 1, 0}, {3, 3, 4, 2, 0}};
+    Mv_InputGeometry pier;
+    pier.id = 1;
+    pier.name = "Pier";
+    pier.width = 0.3;
+    pier.height = 1.5;
+    pier.material_id = 1;
+    Mv_InputGeometry spandrel = pier;
+    spandrel.id = 2;
+    spandrel.name = "Spandrel";
+    spandrel.height = 1.0;
+    spandrel.kind = 1;
+    source.geometries = {pier, spandrel};
+    Mv_InputRigidLink floor;
+    floor.nodes = {5, 3, 4};
+    source.rigid_links = {floor};
+    Mv_InputCeiling ceiling;
+    ceiling.level = 2.9;
+    ceiling.thickness = 0.2;
+    ceiling.outline_x = {0.0, 5.0, 5.0, 0.0};
+    ceiling.outline_y = {-0.15, -0.15, 0.15, 0.15};
+    source.ceilings = {ceiling};
+    source.master_nodes = {5};
+    source.node_loads[MV_LOADS_VERTICAL_PUSHOVER] = {{3, 3, -200.0}, {4, 3, -200.0}};
+    source.node_loads[MV_LOADS_LATERAL_PATTERN_2] = {{5, 1, 1.0}};
+    source.node_loads[MV_LOADS_LATERAL_PATTERN_1] = {{5, 1, 1.0}};
+    source.rigid_short_beams = 0;
+    source.change_rigid_link_to_element = 0;
+    source.step_length = 0.0005;
+    source.minimum_relative_step_length = 0.1;
+    source.maximum_relative_step_length = 10.0;
+    source.backup_inp_out_files = 1;
+    source.csv_file = "frame_pushover_wall.csv";
+    source.generated_at = "12/27/2026, 07:30:00";
+    Mv_EngineInputParameters& p = source.parameters;
+    p.bend_drift_plain = 0.008;
+    p.shear_drift_plain = 0.004;
+    p.damage_drift_plain = 0.003;
+    p.crack_coefficient = 0.5;
+    p.p_d = 1.0;
+    p.p_f = 1.0;
+    p.load_eccentricity = 0.0;
+    p.tb = 0.15;
+    p.tc = 0.5;
+    p.td = 2.0;
+    p.beta0 = 2.5;
+    p.soil_factor = 1.2;
+    p.ag = 2.5;
+    p.adg = 1.25;
+    p.damping = 5.0;
+    set_kind(MV_ANALYSIS_XPOS_EXCPOS_UNI);
+  }
+
+  void set_kind(int kind) {
+    const Mv_AnalysisKindInfo& k = MV_ANALYSIS_KINDS[kind - 1];
+    analysis.kind = kind;
+    analysis.direction = k.direction;
+    analysis.eccentricity = k.eccentricity;
+    analysis.load_pattern = k.load_pattern;
+    analysis.is_static = kind == MV_ANALYSIS_STATIC ? 1 : 0;
+  }
+
+  std::string write() {
+    CZeltoWinDoc input;
+    input.append_text("old text");
+    EXPECT_TRUE(write_analysis_input(source, analysis, input));
+    return input.get_text();
+  }
+};
+
+// The first line of the text that starts with the prefix, "" when none does.
+std::string line_starting(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, prefix.size(), prefix) == 0) return line;
+  return std::string();
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(MvEngineInputWriter, WallFixtureCharacterForCharacter) {
+  WallProject p;
+  const std::string text = p.write();
+  EXPECT_EQ(text, read_fixture("frame_pushover_wall.inp"));
+}
+
+// Master node 5 of a storey whose ceilings span x 0..20 and y 0..12 at eccentricity
+// 5 %: e = 12 / 100 x 5 = 0.6 across X, 20 / 100 x 5 = 1.0 across Y.
+TEST(MvEngineInputWriter, MasterNodeShiftForEccentricity) {
+  const struct {
+    int kind;
+    int change_link;
+    const char* line;
+  } cases[] = {
+      {MV_ANALYSIS_XPOS_EXCPOS_UNI, 1, "5 NCOORDS 6   2.500 4.600000 3.000 0. 0. 0. "},
+      {MV_ANALYSIS_XPOS_EXCNEG_TRI, 1, "5 NCOORDS 6   2.500 3.400000 3.000 0. 0. 0. "},
+      {MV_ANALYSIS_XNEG_EXCPOS_UNI, 0, "5 NCOORDS 6   2.500 4.600000 3.000 0. 0. 0. "},
+      {MV_ANALYSIS_YPOS_EXCPOS_UNI, 1, "5 NCOORDS 6   3.500000 4.000 3.000 0. 0. 0. "},
+      {MV_ANALYSIS_YNEG_EXCNEG_UNI, 1, "5 NCOORDS 6   1.500000 4.000 3.000 0. 0. 0. "},
+      {MV_ANALYSIS_STATIC, 0, "5 NCOORDS 6   2.500 4.000 3.000 0. 0. 0. "},
+      {MV_ANALYSIS_STATIC, 1, "5 NCOORDS 6   2.5005 4.000 3.000 0. 0. 0. "},
+  };
+  for (const auto& c : cases) {
+    WallProject p;
+    p.source.nodes[4].y = 4.0;
+    p.source.ceilings[0].outline_x = {0.0, 20.0, 20.0, 0.0};
+    p.source.ceilings[0].outline_y = {0.0, 0.0, 12.0, 12.0};
+    p.source.parameters.load_eccentricity = 5.0;
+    p.source.change_rigid_link_to_element = c.change_link;
+    p.set_kind(c.kind);
+    const std::string text = p.write();
+    EXPECT_EQ(line_starting(text, "5 NCOORDS"), c.line) << "kind " << c.kind;
+    // Nodes that are no master nodes keep three decimals.
+    EXPECT_EQ(line_starting(text, "3 NCOORDS"), "3 NCOORDS 6   0.750 0.000 3.000 0. 0. 0. ");
+  }
+}
+
+TEST(MvEngineInputWriter, StepRanges) {
+  const struct {
+    int kind, vertical_steps, maximum_steps;
+    const char* vertical;
+    const char* horizontal;
+  } cases[] = {
+      {MV_ANALYSIS_STATIC, 1, 2000,
+       "STEP ID 1 to 2 STATIC NAME \"Excessive Horizontal load\" LOAD CASE  1 * 1.0  2 * 1.0 3 * 0.500000 4 * "
+       "0.500000 5 * 0.500000 EXECUTE ",
+       nullptr},
+      {MV_ANALYSIS_STATIC, 4, 2000,
+       "STEP ID 1 to 4 STATIC NAME \"Excessive Horizontal load\" LOAD CASE  1 * 1.0  2 * 1.0 3 * 0.250000 4 * "
+       "0.250000 5 * 0.250000 EXECUTE ",
+       nullptr},
+      {MV_ANALYSIS_XPOS_EXCPOS_UNI, 1, 2000,
+       "STEP ID 1 to 1 STATIC NAME \"Vertical load\" LOAD CASE  1 * 1.0  2 * 1.0 3 * 1.000000 EXECUTE ",
+       "STEP ID 2 to 2000 STATIC NAME \"Horizontal load\" LOAD CASE  1 * 1.0  2 * 1.0 4 * 1.0 EXECUTE "},
+      {MV_ANALYSIS_XPOS_EXCPOS_UNI, 3, 3,
+       "STEP ID 1 to 3 STATIC NAME \"Vertical load\" LOAD CASE  1 * 1.0  2 * 1.0 3 * 0.333333 EXECUTE ",
+       "STEP ID 4 to 4 STATIC NAME \"Horizontal load\" LOAD CASE  1 * 1.0  2 * 1.0 4 * 1.0 EXECUTE "},
+  };
+  for (const auto& c : cases) {
+    WallProject p;
+    p.set_kind(c.kind);
+    p.source.vertical_load_steps = c.vertical_steps;
+    p.doc.analyses_settings.maximum_steps = c.maximum_steps;
+    const std::string text = p.write();
+    EXPECT_EQ(line_starting(text, "STEP ID 1 "), c.vertical);
+    if (c.horizontal != nullptr) EXPECT_EQ(line_starting(text, "STEP ID " + std::string(c.horizontal).substr(8, 1)), c.horizontal);
+    if (c.kind == MV_ANALYSIS_STATIC) {
+      EXPECT_FALSE(contains(text, "PUSHOVER_ANALYSIS IS_ACTIVE 1"));
+      EXPECT_FALSE(contains(text, "\nPUSHOVER_ANALYSIS\n"));
+    }
+  }
+}
+
+// FIX_DOFS sums 2^(k-1) over the tied dofs: all six 63; 1, 2 and 6 give 1 + 2 + 32 = 35.
+// The inverse weights take one blank and " %8.3f" each.
+TEST(MvEngineInputWriter, RigidBodiesAndFixDofs) {
+  WallProject p;
+  Mv_InputRigidLink partial;
+  partial.nodes = {4, 3};
+  partial.ties[2] = partial.ties[3] = partial.ties[4] = 0;
+  Mv_InputRigidLink inverse;
+  inverse.nodes = {3, 1, 2};
+  inverse.inverse = 1;
+  inverse.ties[2] = inverse.ties[3] = inverse.ties[4] = 0;
+  inverse.master_weights = {0.25, 0.75};
+  Mv_InputRigidLink single;
+  single.nodes = {2};
+  p.source.rigid_links = {p.source.rigid_links[0], single, partial, inverse};
+  std::string text = p.write();
+  EXPECT_TRUE(contains(text, "\nSELECTION \"BC_1_Master_5\" LIST 3 4  ; \nSELECTION \"BC_3_Master_4\" LIST 3  ; "
+                             "\nSELECTION \"BC_4_Slave_3\" LIST 1 2  ; \n"));
+  EXPECT_TRUE(contains(text,
+                       "\nLOAD CASE ID 2 NAME \"RIGID BODY BCS\""
+                       "\nRIGID_BODY MASTER_ID 5 SLAVE_SELECTION \"BC_1_Master_5\" FIX_DOFS 63"
+                       "\nRIGID_BODY MASTER_ID 4 SLAVE_SELECTION \"BC_3_Master_4\" FIX_DOFS 35"
+                       "\nINVERSE_RIGID_BODY SLAVE_ID 3 MASTER_SELECTION \"BC_4_Slave_3\" FIX_DOFS 35 MASTER_WEIGHT "
+                       "     0.250     0.750\n ; \n"));
+
+  // With links written as elements a link that ties dof 3 has neither selection nor body.
+  p.source.change_rigid_link_to_element = 1;
+  text = p.write();
+  EXPECT_FALSE(contains(text, "BC_1_Master_5"));
+  EXPECT_TRUE(contains(text, "BC_3_Master_4"));
+  EXPECT_TRUE(contains(text, "BC_4_Slave_3"));
+  // The elastic-link groups: link 1 (5 at x 2.5 to 3 and 4 at the same level) is
+  // horizontal with ties 3-5 -> group 1; link 3 (4 to 3, same level) ties none of 3-5;
+  // link 4 (3 at z 3 over 1 and 2 at z 0): 3-1 is plumb -> group 0, 3-2 -> group 3.
+  EXPECT_TRUE(contains(text,
+                       "\nELEMENT GROUP ID 1000000 NAME \"vertical\" TYPE 3 MATERIAL 1000000 GEOMETRY 1000001\nELEMENT "
+                       "INCIDENCES\n 1000000 3 1\n ; \n\n"
+                       "\nELEMENT GROUP ID 1000001 NAME \"horizontal\" TYPE 3 MATERIAL 1000000 GEOMETRY 1000000\nELEMENT "
+                       "INCIDENCES\n 1000001 5 3\n 1000002 5 4\n ; \n\n"
+                       "\nELEMENT GROUP ID 1000002 NAME \"horizontal ceiling\" TYPE 2 MATERIAL 1000000 GEOMETRY "
+                       "1000000\nELEMENT INCIDENCES\n ; \n\n"
+                       "\nELEMENT GROUP ID 1000003 NAME \"vertical\" TYPE 3 MATERIAL 1000000 GEOMETRY 1000001\nELEMENT "
+                       "INCIDENCES\n 1000003 3 2\n ; \n\n"));
+}
+
+TEST(MvEngineInputWriter, NegativeYWritesDofTwoNegated) {
+  WallProject p;
+  p.set_kind(MV_ANALYSIS_YNEG_EXCPOS_TRI);
+  p.source.node_loads[MV_LOADS_LATERAL_PATTERN_1] = {{5, 1, 0.75}};
+  const std::string text = p.write();
+  EXPECT_TRUE(contains(text, "\nLOAD CASE ID 4 NAME \"HORIZONTAL LOADS\"\nLOAD SIMPLE NODE 5 DOF 2 VALUE -0.75\n ; \n"));
+  EXPECT_TRUE(contains(text, "LOCATION NODES Node AT 5 DATA LIST \"DISPLACEMENTS\" END ITEM AT 2 TRACK ; "));
+  EXPECT_TRUE(contains(text, "DATA LIST \"REACTIONS\" ITEM AT 2 END TRACK ; "));
+  EXPECT_TRUE(contains(text, "\nHORIZONTAL_AXIS_ID 2\n"));
+  EXPECT_TRUE(contains(text, "NODE AT 5 DOF AT 2 COEFF 1.000 "));
+}
+
+TEST(MvEngineInputWriter, MaterialsByAnalysisAndStandard) {
+  WallProject p;
+  auto* concrete = mv_test::add<Mv_Material_Concrete>(p.doc.concretes, 3, "C25");
+  concrete->E = 31000.0;
+  concrete->weight = 2500.0;
+  concrete->fck = 25.0;
+  concrete->gamma_C = 1.5;
+  concrete->fcvk = 0.5;
+  concrete->fcvk_fcvm = 0.5;
+  concrete->eps_cu3 = -0.0035;
+  concrete->eps_c3 = -0.00175;
+  concrete->eta = 1.0;
+  auto* rm = mv_test::add<Mv_Material_Masonry_Reinf>(p.doc.reinforced_masonry, 4, "RM");
+  rm->is_confined = 1;
+  rm->v_rsc_mean = 7.0;
+  rm->v_rsc_design = 5.0;
+  rm->fb = 10.0;
+  rm->fk_fmean = 1.0;
+  p.doc.next_material_id = 5;
+  p.doc.building_standard.name = "Romania CR6+P100 2013";
+  // Pushover: F_CK = -(25 + 8) x 1000, F_CVK = 0.5 x 1000 / 0.5.
+  std::string text = p.write();
+  EXPECT_TRUE(contains(text, "// CONCRETE plain \nMATERIAL ID 3 NAME \"C25\" TYPE \"ZKBeamRCMaterial\"\n   E 3.1e+07 \n"
+                             "   MU 0.3 \n   RHO 2500 \n   F_CK -33000 \n   GAMMA_M 1 \n   F_CVK 1000 \n"));
+  EXPECT_TRUE(contains(text, "   F_B -10000 \n   IS_CONFINED 1 \n   V_RSC 7 \n   COEFF_LAMBDA_C 0.4 \n"));
+  EXPECT_TRUE(contains(text, "MATERIAL ID 14 NAME \"RM_H\""));
+  EXPECT_TRUE(contains(text, "SET BUILDING_CODE ROMANIAN_CR6_P100_2013 \n ;"));
+  p.set_kind(MV_ANALYSIS_STATIC);
+  p.doc.building_standard.name = "Austria";
+  text = p.write();
+  EXPECT_TRUE(contains(text, "   F_CK -25000 \n   GAMMA_M 1.5 \n   F_CVK 500 \n"));
+  EXPECT_FALSE(contains(text, "F_B "));
+  EXPECT_FALSE(contains(text, "IS_CONFINED"));
+}
+
+TEST(MvEngineInputWriter, HorizontalMaterialOffset) {
+  const struct {
+    int next, offset;
+  } cases[] = {{0, 1}, {1, 1}, {2, 10}, {7, 10}, {10, 10}, {11, 100}, {100, 100}, {101, 1000}};
+  for (const auto& c : cases) EXPECT_EQ(mv_horizontal_material_offset(c.next), c.offset) << c.next;
+}
+
+TEST(MvEngineInputWriter, BarsKeptDroppedAndSmart) {
+  WallProject p;
+  auto* bar = mv_test::add<Mv_Material_Reinforcement>(p.doc.reinforcements, 6, "B500");
+  auto* smart = mv_test::add<Mv_Material_Reinforcement>(p.doc.reinforcements, 7, "B500 smart");
+  smart->option_flag = 1;
+  smart->linked_id = 6;
+  (void)bar;
+  Mv_InputGeometry& pier = p.source.geometries[0];  // rotation 0: s = 0, c = 1
+  pier.bar_material_ids = {6.0, -1.0, 99.0, 7.0};
+  pier.bar_areas = {1e-4, 1e-4, 1e-4, 2e-4};
+  pier.bar_local_y = {0.1, 0.1, 0.1, 0.2};
+  pier.bar_local_z = {0.5, 0.5, 0.5, -0.5};
+  Mv_InputGeometry& spandrel = p.source.geometries[1];
+  spandrel.bar_material_ids = {-1.0};
+  spandrel.bar_areas = spandrel.bar_local_y = spandrel.bar_local_z = {0.0};
+  // +X: the smart bar of a member along x goes out as its linked bar with twice the area.
+  std::string text = p.write();
+  EXPECT_TRUE(contains(text, "\nBars number 2\nmaterial 6 bar_area 0.0001 bar_local_y 0.1 bar_local_z 0.5"
+                             "\nmaterial 6 bar_area 0.0004 bar_local_y 0.2 bar_local_z -0.5\n"));
+  EXPECT_TRUE(contains(text, "UPDATE_BEAM_DIR RO_N 1.000000 \n \nBars number 0\n"));
+  // +Y: the same bar is dropped; the static analysis keeps it as it is.
+  p.set_kind(MV_ANALYSIS_YPOS_EXCPOS_UNI);
+  text = p.write();
+  EXPECT_TRUE(contains(text, "\nBars number 1\nmaterial 6 bar_area 0.0001 bar_local_y 0.1 bar_local_z 0.5\n"));
+  p.set_kind(MV_ANALYSIS_STATIC);
+  text = p.write();
+  EXPECT_TRUE(contains(text, "\nBars number 2\nmaterial 6 bar_area 0.0001 bar_local_y 0.1 bar_local_z 0.5"
+                             "\nmaterial 7 bar_area 0.0002 bar_local_y 0.2 bar_local_z -0.5\n"));
+}
+
+// Storeys at 3 m and 6 m: bands 1.5 < z <= 4.5 and 4.5 < z <= 6; the foundation load
+// (z = 0) and the load at 1.5 m belong to none.
+//   m1 = (98.1 + 49.05) / 9.81 = 15, m2 = (19.62 + 29.43) / 9.81 = 5
+//   pattern (uniform) F1 = 0.5, F2 = 1:  M = 20, A = 15 x 0.5 + 5 = 12.5,
+//   B = 15 x 0.25 + 5 = 8.75; A / B = 1.428571..., mass norm 12.5
+//   Romanian: F = A^2 / (B M) = 156.25 / 175 = 0.892857..., mass norm = B = 8.75
+//   eta = sqrt(10 / (5 + 15)) = 0.7071067...
+TEST(MvEngineInputWriter, StoreyBandsGiveThePushoverValues) {
+  WallProject p;
+  p.source.nodes = {{1, 0, 0, 0, 1}, {2, 0, 0, 1.5, 0}, {3, 0, 0, 3, 0}, {4, 0, 0, 4.5, 0},
+                    {5, 0, 0, 5, 0}, {6, 0, 0, 6, 0}};
+  p.source.node_loads[MV_LOADS_VERTICAL_PUSHOVER] = {
+      {1, 3, -500.0}, {2, 3, -77.0}, {3, 3, -98.1}, {4, 3, -49.05}, {5, 3, -19.62}, {6, 3, -29.43}};
+  p.source.node_loads[MV_LOADS_LATERAL_PATTERN_2] = {{3, 1, 0.5}, {6, 1, 1.0}};
+  p.source.parameters.damping = 15.0;
+  for (const char* standard : {"Austria", "Romania CR6+P100 2006", "Romania CR6+P100 2013"}) {
+    p.doc.building_standard.name = standard;
+    compute_pushover_parameters(p.source, p.analysis);
+    const Mv_PushOver_Parameters& r = p.analysis.pushover_parameters;
+    const bool romanian = std::string(standard) != "Austria";
+    EXPECT_NEAR(r.total_mass, 20.0, 1e-12) << standard;
+    EXPECT_NEAR(r.displacement_factor, 12.5 / 8.75, 1e-12);
+    EXPECT_NEAR(r.force_factor, romanian ? 156.25 / 175.0 : 12.5 / 8.75, 1e-12);
+    EXPECT_NEAR(r.normalised_mass, romanian ? 8.75 : 12.5, 1e-12);
+    EXPECT_NEAR(r.damping_factor, std::sqrt(0.5), 1e-15);
+  }
+  // A negative direction negates F: A changes sign, the absolute values stay.
+  p.doc.building_standard.name = "Austria";
+  p.set_kind(MV_ANALYSIS_XNEG_EXCPOS_UNI);
+  compute_pushover_parameters(p.source, p.analysis);
+  EXPECT_NEAR(p.analysis.pushover_parameters.normalised_mass, 12.5, 1e-12);
+  // 5 % damping: eta 1.
+  p.source.parameters.damping = 5.0;
+  compute_pushover_parameters(p.source, p.analysis);
+  EXPECT_DOUBLE_EQ(p.analysis.pushover_parameters.damping_factor, 1.0);
+}
+
+TEST(MvEngineInputWriter, UndefinedPushoverIsReportedAndSkipped) {
+  const struct {
+    const char* name;
+    void (*spoil)(WallProject&);
+    const char* reason;
+  } cases[] = {
+      {"no pattern", [](WallProject& p) { p.source.node_loads[MV_LOADS_LATERAL_PATTERN_2].clear(); },
+       "no lateral load pattern"},
+      {"zero base", [](WallProject& p) { p.source.node_loads[MV_LOADS_VERTICAL_PUSHOVER].clear(); },
+       "no finite pushover factors"},
+      {"damping -5 %", [](WallProject& p) { p.source.parameters.damping = -5.0; }, "-5 % or less"},
+      {"master off level", [](WallProject& p) { p.source.ceilings[0].level = 5.0; }, "master node 5 lies at no ceiling"},
+  };
+  for (const auto& c : cases) {
+    WallProject p;
+    p.doc.batch = false;
+    c.spoil(p);
+    CZeltoWinDoc input;
+    input.append_text("old text");
+    EXPECT_FALSE(write_analysis_input(p.source, p.analysis, input)) << c.name;
+    EXPECT_EQ(input.get_text(), "") << c.name;
+    ASSERT_EQ(p.doc.messages.size(), 1u) << c.name;
+    EXPECT_TRUE(contains(p.doc.messages[0].first, c.reason)) << p.doc.messages[0].first;
+    EXPECT_TRUE(contains(p.doc.messages[0].first, "X+, exc. pos, uni")) << p.doc.messages[0].first;
+  }
+  // The static analysis has no pushover values and is always written.
+  WallProject p;
+  p.source.node_loads[MV_LOADS_LATERAL_PATTERN_2].clear();
+  p.set_kind(MV_ANALYSIS_STATIC);
+  EXPECT_FALSE(p.write().empty());
+}
+
+TEST(MvEngineInputWriter, MissingMaterialIsReportedAndWrittenAsMinusOne) {
+  WallProject p;
+  p.doc.batch = false;
+  p.source.geometries[1].material_id = -1;
+  const std::string text = p.write();
+  EXPECT_TRUE(contains(text, "\nELEMENT GROUP ID 2 NAME \"Spandrel\" TYPE 1 MATERIAL -1 GEOMETRY 2\n"));
+  ASSERT_EQ(p.doc.messages.size(), 1u);
+  EXPECT_EQ(p.doc.messages[0].first, "Some elements have no material assigned. Element group ID 2");
+}
+
+class MvEngineInputConsole : public zk_console_test::ConsoleJobTest {};
+
+// The written input of the wall, read by the engine through the console host with the
+// real libraries. The section materials of the engine do not read their input here yet,
+// so the whole text stops at the first MATERIAL; without the model sections (materials
+// to element groups) the engine reads every later command, supports to steps, and starts
+// the first load step, which then finds no degrees of freedom for the loads.
+TEST_F(MvEngineInputConsole, WrittenInputReadsWithoutSyntaxError) {
+  for (int kind : {MV_ANALYSIS_XPOS_EXCPOS_UNI, MV_ANALYSIS_YNEG_EXCNEG_TRI, MV_ANALYSIS_STATIC}) {
+    WallProject p;
+    p.set_kind(kind);
+    p.source.backup_inp_out_files = 0;
+    p.source.change_rigid_link_to_element = kind == MV_ANALYSIS_STATIC ? 1 : 0;
+    const std::string text = p.write();
+    run(text);
+    std::string messages = job_file("job.msg") + job_file("job.err");
+    EXPECT_EQ(messages.find("Syntax error"), std::string::npos) << messages;
+
+    const std::size_t model = text.find("\n// PLAIN MASONRY");
+    const std::size_t supports = text.find("\nLOAD CASE ID 1 NAME \"SUPPORTS\"");
+    ASSERT_NE(model, std::string::npos);
+    ASSERT_NE(supports, std::string::npos);
+    run(text.substr(0, model) + text.substr(supports));
+    messages = job_file("job.msg") + job_file("job.err");
+    EXPECT_EQ(messages.find("Syntax error"), std::string::npos) << messages;
+    EXPECT_NE(job_file("job.msg").find("Job: Step 1(1)"), std::string::npos) << messages;
+  }
+}
+
+}  // namespace
