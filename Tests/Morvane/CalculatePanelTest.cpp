@@ -271,6 +271,25 @@ TEST_F(CalculatePanel, PauseKeepsTheEngineWaitingInItsReportUntilResume) {
   EXPECT_EQ(engine.collected, (Collected{{2, 4}, {10, 4}}));
 }
 
+TEST_F(CalculatePanel, RelabellingDuringAPausedRunKeepsTheRunningState) {
+  Mv_Calculate_Controls during;
+  engine.at_report = [&](int run, int step) {
+    if (run != 1 || step != 1) return;
+    if (engine.get_pause_requested() == 0) {
+      panel.on_command(MV_CMD_TOGGLE_PAUSE);
+      return;
+    }
+    panel.update_texts();  // the interface language changes
+    during = panel.get_controls();
+    panel.on_command(MV_CMD_TOGGLE_PAUSE);
+  };
+  panel.run_analyses();
+  EXPECT_EQ(panel.text_of(during.pause), "Resume");
+  EXPECT_TRUE(during.pause.enabled && during.stop.enabled && during.stop_all.enabled);
+  EXPECT_FALSE(during.run.enabled || during.erase.enabled);
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {10, 4}}));
+}
+
 TEST_F(CalculatePanel, DisabledButtonsSendNoCommand) {
   EXPECT_TRUE(panel.on_command(MV_CMD_STOP_ANALYSIS));
   EXPECT_TRUE(panel.on_command(MV_CMD_STOP_ALL_ANALYSES));

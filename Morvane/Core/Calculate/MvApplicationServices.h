@@ -33,6 +33,8 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   bool is_analysis_running() const;
   // The engine's input document, null without an application.
   CZeltoWinDoc* input_document() const;
+  // Writes a line of the project's message log to the engine's message output.
+  void write_message(const std::string& text) const;
   // The application's CSV file name.
   std::string csv_file() const;
 

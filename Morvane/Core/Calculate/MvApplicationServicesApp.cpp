@@ -2,6 +2,7 @@
 #include "App/LocalizedStrings.h"
 #include "App/MessageBoxes.h"
 #include "Calculate/MvApplicationServices.h"
+#include "ZKUtils/ZKStream.h"
 
 void Mv_ApplicationServices::flush_engine_streams() {
   if (CDorsellApp* app = get_dorsell_app()) app->flush_engine_streams();
@@ -55,4 +56,12 @@ CZeltoWinDoc* Mv_ApplicationServices::input_document() const {
 std::string Mv_ApplicationServices::csv_file() const {
   const CDorsellApp* app = get_dorsell_app();
   return app != nullptr ? app->command_line.csv_file : std::string();
+}
+
+void Mv_ApplicationServices::write_message(const std::string& text) const {
+  if (std::ostream* out = ZKZeltoStreams::zkmsg_ptr) {
+    *out << text;
+    if (text.empty() || text.back() != '\n') *out << '\n';
+    out->flush();
+  }
 }

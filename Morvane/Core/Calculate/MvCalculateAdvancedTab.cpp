@@ -37,6 +37,20 @@ std::string number_text(double value) {
 
 Mv_Calculate_AdvancedTab::Mv_Calculate_AdvancedTab(CDorsellDoc& document_, Mv_CalculateServices& services_)
     : document(document_), services(services_) {
+  step.vertical_load_steps = &document.vertical_load_steps;
+  step.minimum_relative_step_length = &document.minimum_relative_step_length;
+  step.maximum_relative_step_length = &document.maximum_relative_step_length;
+  step.step_length = &step_lengths.step_length;
+  step.reference_step_length = &step_lengths.reference_step_length;
+  update_texts();
+}
+
+void Mv_Calculate_AdvancedTab::bind_step_settings(const Mv_StepSettingsBinding& binding) {
+  if (binding.vertical_load_steps == nullptr || binding.minimum_relative_step_length == nullptr ||
+      binding.maximum_relative_step_length == nullptr || binding.step_length == nullptr ||
+      binding.reference_step_length == nullptr)
+    return;
+  step = binding;
   update_texts();
 }
 
@@ -57,14 +71,14 @@ double Mv_Calculate_AdvancedTab::get_value(int control) const {
     case MV_SOLVER_MAXIMUM_STEPS: return s.maximum_steps;
     case MV_SOLVER_MAXIMUM_ITERATIONS: return s.maximum_iterations;
     case MV_SOLVER_REQUIRED_ITERATIONS: return s.required_iterations;
-    case MV_SOLVER_VERTICAL_LOAD_STEPS: return document.vertical_load_steps;
+    case MV_SOLVER_VERTICAL_LOAD_STEPS: return *step.vertical_load_steps;
     case MV_SOLVER_USE_MINIMUM_STEP: return s.use_minimum_relative_step_length;
-    case MV_SOLVER_MINIMUM_STEP: return document.minimum_relative_step_length;
+    case MV_SOLVER_MINIMUM_STEP: return *step.minimum_relative_step_length;
     case MV_SOLVER_USE_MAXIMUM_STEP: return s.use_maximum_relative_step_length;
-    case MV_SOLVER_MAXIMUM_STEP: return document.maximum_relative_step_length;
+    case MV_SOLVER_MAXIMUM_STEP: return *step.maximum_relative_step_length;
     case MV_SOLVER_USE_STEP_LENGTH: return s.use_step_length;
-    case MV_SOLVER_STEP_LENGTH: return step_lengths.step_length;
-    case MV_SOLVER_REFERENCE_STEP_LENGTH: return step_lengths.reference_step_length;
+    case MV_SOLVER_STEP_LENGTH: return *step.step_length;
+    case MV_SOLVER_REFERENCE_STEP_LENGTH: return *step.reference_step_length;
     case MV_SOLVER_P_F: return s.failure_force_ratio;
     case MV_SOLVER_STOP_AFTER: return s.stop_criterion;
     case MV_SOLVER_ONLY_TOP_MASTER: return s.only_top_master_displacement;
@@ -87,10 +101,10 @@ void Mv_Calculate_AdvancedTab::set_value(int control, double value) {
     case MV_SOLVER_MAXIMUM_STEPS: s.maximum_steps = n; break;
     case MV_SOLVER_MAXIMUM_ITERATIONS: s.maximum_iterations = n; break;
     case MV_SOLVER_REQUIRED_ITERATIONS: s.required_iterations = n; break;
-    case MV_SOLVER_VERTICAL_LOAD_STEPS: document.vertical_load_steps = n; break;
-    case MV_SOLVER_MINIMUM_STEP: document.minimum_relative_step_length = value; break;
-    case MV_SOLVER_MAXIMUM_STEP: document.maximum_relative_step_length = value; break;
-    case MV_SOLVER_STEP_LENGTH: step_lengths.step_length = value; break;
+    case MV_SOLVER_VERTICAL_LOAD_STEPS: *step.vertical_load_steps = n; break;
+    case MV_SOLVER_MINIMUM_STEP: *step.minimum_relative_step_length = value; break;
+    case MV_SOLVER_MAXIMUM_STEP: *step.maximum_relative_step_length = value; break;
+    case MV_SOLVER_STEP_LENGTH: *step.step_length = value; break;
     case MV_SOLVER_P_F: s.failure_force_ratio = value; break;
     default: break;
   }
@@ -127,19 +141,19 @@ void Mv_Calculate_AdvancedTab::click_check(int control) {
       if (!confirm(1)) return;
       flip(s.use_step_length);
       step_length_enabled = s.use_step_length != 0;
-      step_lengths.step_length = step_lengths.reference_step_length;
+      *step.step_length = *step.reference_step_length;
       return;
     case MV_SOLVER_USE_MINIMUM_STEP:
       if (!confirm(1)) return;
       flip(s.use_minimum_relative_step_length);
       minimum_step_enabled = s.use_minimum_relative_step_length != 0;
-      if (!minimum_step_enabled) document.minimum_relative_step_length = -1.0;
+      if (!minimum_step_enabled) *step.minimum_relative_step_length = -1.0;
       return;
     case MV_SOLVER_USE_MAXIMUM_STEP:
       if (!confirm(1)) return;
       flip(s.use_maximum_relative_step_length);
       maximum_step_enabled = s.use_maximum_relative_step_length != 0;
-      if (!maximum_step_enabled) document.maximum_relative_step_length = -1.0;
+      if (!maximum_step_enabled) *step.maximum_relative_step_length = -1.0;
       return;
     case MV_SOLVER_ONLY_TOP_MASTER:
       if (confirm(1)) flip(s.only_top_master_displacement);
@@ -165,9 +179,9 @@ void Mv_Calculate_AdvancedTab::default_values() {
   if (!confirm(0)) return;
   // The settings' own defaults are those of the tab; the generator's three step values too.
   document.analyses_settings.set_defaults();
-  document.vertical_load_steps = 1;
-  document.maximum_relative_step_length = 5.0;
-  document.minimum_relative_step_length = 0.1;
+  *step.vertical_load_steps = 1;
+  *step.maximum_relative_step_length = 5.0;
+  *step.minimum_relative_step_length = 0.1;
   if (!services.batch_execute_mode() && !services.execute_mode())
     services.show_message_box(DEFAULTS_ADJUSTED, MV_CALC_MB_OK);
 }
@@ -177,7 +191,7 @@ void Mv_Calculate_AdvancedTab::update_texts() {
   minimum_step_enabled = s.use_minimum_relative_step_length != 0;
   maximum_step_enabled = s.use_maximum_relative_step_length != 0;
   step_length_enabled = s.use_step_length != 0;
-  if (!step_length_enabled) step_lengths.step_length = step_lengths.reference_step_length;
+  if (!step_length_enabled) *step.step_length = *step.reference_step_length;
 }
 
 bool Mv_Calculate_AdvancedTab::field_enabled(int control) const {

@@ -5,6 +5,7 @@
 // first asks the document whether the analyses may go (the Default values the mesh too).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -48,10 +49,20 @@ struct Mv_SolverField {
   bool validated;
 };
 
-// The step length and the reference step length of the pushover (the mesh generator's).
+// The step length and the reference step length of the pushover.
 struct Mv_StepLengths {
   double step_length = 1.0;
   double reference_step_length = 1.0;
+};
+
+// Where the tab's step settings live: the mesh generator's members when the project has
+// a generator, else the document's three and the tab's own step lengths.
+struct Mv_StepSettingsBinding {
+  int32_t* vertical_load_steps = nullptr;
+  double* minimum_relative_step_length = nullptr;
+  double* maximum_relative_step_length = nullptr;
+  double* step_length = nullptr;
+  double* reference_step_length = nullptr;
 };
 
 // What storing a typed value did.
@@ -60,6 +71,8 @@ enum class Mv_StoreResult { stored, refused, out_of_range, no_field };
 class Mv_Calculate_AdvancedTab {
  public:
   Mv_Calculate_AdvancedTab(CDorsellDoc& document, Mv_CalculateServices& services);
+  Mv_Calculate_AdvancedTab(const Mv_Calculate_AdvancedTab&) = delete;
+  Mv_Calculate_AdvancedTab& operator=(const Mv_Calculate_AdvancedTab&) = delete;
 
   // The numeric fields in the order of the tab.
   static const Mv_SolverField* find_field(int control);
@@ -87,6 +100,10 @@ class Mv_Calculate_AdvancedTab {
   // The three items of the Stop after list.
   std::string stop_after_item(int index) const;
 
+  // Binds the step settings to other storage (all five pointers set).
+  void bind_step_settings(const Mv_StepSettingsBinding& binding);
+  const Mv_StepSettingsBinding& get_step_settings() const { return step; }
+
   Mv_StepLengths step_lengths;
 
  private:
@@ -95,5 +112,6 @@ class Mv_Calculate_AdvancedTab {
 
   CDorsellDoc& document;
   Mv_CalculateServices& services;
+  Mv_StepSettingsBinding step;
   bool minimum_step_enabled = true, maximum_step_enabled = true, step_length_enabled = false;
 };

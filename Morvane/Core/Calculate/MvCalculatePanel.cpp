@@ -55,6 +55,7 @@ int Mv_Calculate_Panel::count_computed_analyses() const {
 }
 
 void Mv_Calculate_Panel::set_buttons_running(bool running) {
+  analysis_in_progress = running;
   controls.run.enabled = !running;
   controls.stop.enabled = running;
   controls.stop_all.enabled = running;
@@ -63,9 +64,14 @@ void Mv_Calculate_Panel::set_buttons_running(bool running) {
 
 void Mv_Calculate_Panel::update_texts() {
   controls.run.text_id = RUN_ANALYSES;
-  controls.pause.text_id = PAUSE;
-  set_buttons_running(false);
-  controls.erase.enabled = true;
+  // A relabelling during a run (a change of language) keeps the running state.
+  if (analysis_in_progress) {
+    controls.pause.text_id = services.get_pause_requested() != 0 ? RESUME : PAUSE;
+  } else {
+    controls.pause.text_id = PAUSE;
+    set_buttons_running(false);
+    controls.erase.enabled = true;
+  }
   analyses_tab.update_texts();
   advanced_tab.update_texts();
   changed();

@@ -62,7 +62,8 @@ class Mv_Calculate_Panel {
   void toggle_pause();
   void erase_analyses();
 
-  // Relabels the panel: the idle state of the buttons, then both tabs.
+  // Relabels the panel: the idle state of the buttons (kept running while an analysis
+  // runs), then both tabs.
   void update_texts();
 
   const Mv_Calculate_Controls& get_controls() const { return controls; }
@@ -88,4 +89,5 @@ class Mv_Calculate_Panel {
   Mv_CalculateServices& services;
   Mv_Calculate_Controls controls;
   Mv_Calculate_PanelView* view = nullptr;
+  bool analysis_in_progress = false;
 };

@@ -17,6 +17,10 @@ class Mv_ProgramDocument : public CDorsellDoc {
     return services != nullptr ? services->show_message_box(text.GetString(), static_cast<unsigned>(style))
                                : MV_IDYES;
   }
+  // The message log is the engine's message output.
+  void report(const CString& text, int) override {
+    if (services != nullptr) services->write_message(text.GetString());
+  }
   bool is_batch_mode() const override {
     return services == nullptr || services->batch_execute_mode() || services->execute_mode();
   }
