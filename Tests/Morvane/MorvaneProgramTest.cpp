@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/RunProgram.h"
+#include "Project/MvDorsellDoc.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,14 @@ class MorvaneProgram : public ::testing::Test {
     std::ofstream(file) << "project";
     return file;
   }
+  // A new project saved as a project file.
+  fs::path saved_project(const char* name) {
+    const fs::path file = folder / "work" / name;
+    CDorsellDoc doc;
+    doc.OnNewDocument();
+    EXPECT_TRUE(doc.save_document(file.c_str(), 1));
+    return file;
+  }
 
   fs::path folder;
   std::string output;
@@ -86,7 +95,7 @@ TEST_F(MorvaneProgram, StartsAndEndsWithoutADisplay) {
 }
 
 TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
-  const fs::path house = project("house.mrv");
+  const fs::path house = saved_project("house.mrv");
   const fs::path text = project("house.txt");
   const fs::path missing = folder / "work" / "missing.mrv";
   struct Case {
@@ -115,8 +124,15 @@ TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
   }
 }
 
+TEST_F(MorvaneProgram, AFileThatIsNoProjectEndsTheBatchRun) {
+  const fs::path broken = project("broken.mrv");
+  EXPECT_EQ(run({broken.string(), "/batch_execute"}), 2) << output;
+  EXPECT_NE(output.find("cannot be opened"), std::string::npos) << output;
+  EXPECT_TRUE(temp_files().empty());
+}
+
 TEST_F(MorvaneProgram, AWorkingFolderThatCannotBeEnteredIsAWarning) {
-  const fs::path house = project("house.mrv");
+  const fs::path house = saved_project("house.mrv");
   EXPECT_EQ(run({house.string(), "-D", "/no/such/folder"}), 0) << output;
   EXPECT_NE(output.find("Warning: Unable to locate working directory: /no/such/folder, using current directory"),
             std::string::npos)

@@ -149,8 +149,15 @@ void CDorsellApp::open_project_argument() {
 }
 
 void CDorsellApp::run_batch_road() {
-  // The Mesh page (30017) and the Calculate page (30020) come with the main frame; while
-  // they are missing the mesh, calculate and exit steps are skipped.
+  // Every batch run starts with Erase mesh; the run derives the mesh again. A missing
+  // Mesh page skips that step, a missing Calculate page the run and the exit.
+  if (Mv_CommandTarget* mesh = find_page(30017)) mesh->on_command(1157);
+  Mv_CommandTarget* calculate = find_page(30020);
+  if (calculate == nullptr) return;
+  select_tree_page(30020);
+  calculate->on_command(1626);  // Erase analyses
+  calculate->on_command(1624);  // Run analyses, to their end
+  if (batch_execute_mode != 0) exit_command();
 }
 
 // ---- shut-down ----

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "App/CMyCommandLineInfo.h"
+#include "App/MvCommandTarget.h"
 #include "ClassLib/CWinApp.h"
 #include "Engine/CZeltoWinDoc.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -129,6 +130,21 @@ class CDorsellApp : public CWinApp {
   // Hands every argument, from the program path on, to the parser.
   static void parse_arguments(CMyCommandLineInfo& info, const std::vector<std::string>& args);
 
+  // ---- pages of the main frame ----
+  // The page of a tree id that takes commands (Mesh 30017, Calculate 30020), null while
+  // there is none.
+  virtual Mv_CommandTarget* find_page(int tree_id) {
+    (void)tree_id;
+    return nullptr;
+  }
+  // Chooses the tree item of a page as the caret item, which shows the page.
+  virtual void select_tree_page(int tree_id) { (void)tree_id; }
+  // File Exit (57665): a modified project is saved without asking, then the program closes.
+  virtual void exit_command() {}
+  // The batch road of "/execute" and "/batch_execute": Erase mesh on the Mesh page, then
+  // Erase analyses and Run analyses on the Calculate page, and with "/batch_execute" Exit.
+  void run_batch_road();
+
   // ---- project argument and batch road ----
   // Opens a project file; the project document of a later stage reads it. false when the
   // file cannot be read.
@@ -159,7 +175,6 @@ class CDorsellApp : public CWinApp {
   struct OutputBinding;
   bool open_engine_files();
   void open_project_argument();
-  void run_batch_road();
   void bind_output_like(OutputBinding& binding, CZeltoWinDoc& document);
   void release_output_like(OutputBinding& binding);
   void install_standard_input();

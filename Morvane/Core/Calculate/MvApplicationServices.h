@@ -1,0 +1,55 @@
+// The calculate panel's services as the program gives them: the application's engine
+// run, stop, pause, streams and messages, and the project document's saving, engine input
+// and result collection. The application's part and the document's part are compiled
+// apart (MvApplicationServicesApp.cpp, MvApplicationServicesDoc.cpp), since the
+// application's header and the project records share names.
+#pragma once
+
+#include <string>
+
+#include "Calculate/MvCalculateAdvancedTab.h"
+#include "Calculate/MvCalculateServices.h"
+
+class CDorsellDoc;
+class CZeltoWinDoc;
+struct Mv_EngineInputSource;
+
+class Mv_ApplicationServices : public Mv_CalculateServices {
+ public:
+  explicit Mv_ApplicationServices(CDorsellDoc& document) : document(document) {}
+
+  // ---- the application's part ----
+  void flush_engine_streams() override;
+  void run_analysis() override;
+  void stop_calculation(int reason) override;
+  int get_pause_requested() const override;
+  void set_pause_requested(int value) override;
+  int show_message_box(const std::string& text, unsigned style) override;
+  bool batch_execute_mode() const override;
+  bool execute_mode() const override;
+  bool backup_inp_out_files() const override;
+  std::string load_string(int id) override;
+  // 1 while the engine processes an input.
+  bool is_analysis_running() const;
+  // The engine's input document, null without an application.
+  CZeltoWinDoc* input_document() const;
+  // Writes a line of the project's message log to the engine's message output.
+  void write_message(const std::string& text) const;
+  // The application's CSV file name.
+  std::string csv_file() const;
+
+  // ---- the document's part ----
+  int save_project() override;
+  int generate_mesh() override;
+  bool write_analysis_input(Mv_Analysis_Information& analysis) override;
+  void collect_analysis_results(Mv_Analysis_Information& analysis) override;
+  // The writer's view of the project: the document, the generator's options and step
+  // settings and the switches. The mesh of the source is the mesh derivation's to give.
+  virtual void fill_input_source(Mv_EngineInputSource& source);
+
+  // The step length and its reference (the Advanced settings tab's), none for the defaults.
+  const Mv_StepLengths* step_lengths = nullptr;
+
+ protected:
+  CDorsellDoc& document;
+};

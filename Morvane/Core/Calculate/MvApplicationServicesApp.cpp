@@ -1,0 +1,67 @@
+#include "App/CDorsellApp.h"
+#include "App/LocalizedStrings.h"
+#include "App/MessageBoxes.h"
+#include "Calculate/MvApplicationServices.h"
+#include "ZKUtils/ZKStream.h"
+
+void Mv_ApplicationServices::flush_engine_streams() {
+  if (CDorsellApp* app = get_dorsell_app()) app->flush_engine_streams();
+}
+
+void Mv_ApplicationServices::run_analysis() {
+  if (CDorsellApp* app = get_dorsell_app()) app->run_analysis();
+}
+
+void Mv_ApplicationServices::stop_calculation(int reason) {
+  if (CDorsellApp* app = get_dorsell_app()) app->stop_calculation(reason);
+}
+
+int Mv_ApplicationServices::get_pause_requested() const {
+  const CDorsellApp* app = get_dorsell_app();
+  return app != nullptr ? app->pause_requested : 0;
+}
+
+void Mv_ApplicationServices::set_pause_requested(int value) {
+  if (CDorsellApp* app = get_dorsell_app()) app->pause_requested = value;
+}
+
+int Mv_ApplicationServices::show_message_box(const std::string& text, unsigned style) {
+  return ::show_message_box(text, style);
+}
+
+bool Mv_ApplicationServices::batch_execute_mode() const {
+  const CDorsellApp* app = get_dorsell_app();
+  return app != nullptr && app->batch_execute_mode != 0;
+}
+
+bool Mv_ApplicationServices::execute_mode() const {
+  const CDorsellApp* app = get_dorsell_app();
+  return app != nullptr && app->execute_mode != 0;
+}
+
+bool Mv_ApplicationServices::backup_inp_out_files() const {
+  const CDorsellApp* app = get_dorsell_app();
+  return app != nullptr && app->backup_inp_out_files != 0;
+}
+
+std::string Mv_ApplicationServices::load_string(int id) { return load_localized_string(static_cast<unsigned>(id)); }
+
+bool Mv_ApplicationServices::is_analysis_running() const { return analysis_running != 0; }
+
+CZeltoWinDoc* Mv_ApplicationServices::input_document() const {
+  CDorsellApp* app = get_dorsell_app();
+  return app != nullptr ? app->get_input_document() : nullptr;
+}
+
+std::string Mv_ApplicationServices::csv_file() const {
+  const CDorsellApp* app = get_dorsell_app();
+  return app != nullptr ? app->command_line.csv_file : std::string();
+}
+
+void Mv_ApplicationServices::write_message(const std::string& text) const {
+  if (std::ostream* out = ZKZeltoStreams::zkmsg_ptr) {
+    *out << text;
+    if (text.empty() || text.back() != '\n') *out << '\n';
+    out->flush();
+  }
+}

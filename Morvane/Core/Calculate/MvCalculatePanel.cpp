@@ -1,0 +1,226 @@
+#include "Calculate/MvCalculatePanel.h"
+
+#include <algorithm>
+
+#include "Project/MvDorsellDoc.h"
+
+namespace {
+
+constexpr int RUN_ANALYSES = 30176, CONTINUE = 30630, PAUSE = 30177, RESUME = 32847;
+constexpr int MESH_QUESTION = 30613, ALL_COMPUTED = 30743, INPUT_WRITTEN = 30742, STOP_QUESTION = 30870,
+              ALL_ERASED = 30705;
+
+}  // namespace
+
+Mv_Calculate_Panel::Mv_Calculate_Panel(CDorsellDoc& document_, Mv_CalculateServices& services_)
+    : analyses_tab(document_.analysis_types, [&services_](int id) { return services_.load_string(id); }),
+      advanced_tab(document_, services_),
+      document(document_),
+      services(services_) {}
+
+bool Mv_Calculate_Panel::on_command(int id) {
+  const Mv_Calculate_Button* button = nullptr;
+  switch (id) {
+    case MV_CMD_RUN_ANALYSES: button = &controls.run; break;
+    case MV_CMD_STOP_ANALYSIS: button = &controls.stop; break;
+    case MV_CMD_STOP_ALL_ANALYSES: button = &controls.stop_all; break;
+    case MV_CMD_TOGGLE_PAUSE: button = &controls.pause; break;
+    case MV_CMD_ERASE_ANALYSES: button = &controls.erase; break;
+    default: return false;
+  }
+  if (!button->enabled) return true;
+  switch (id) {
+    case MV_CMD_RUN_ANALYSES: run_analyses(); break;
+    case MV_CMD_STOP_ANALYSIS: stop_analysis(); break;
+    case MV_CMD_STOP_ALL_ANALYSES: stop_all_analyses(); break;
+    case MV_CMD_TOGGLE_PAUSE: toggle_pause(); break;
+    default: erase_analyses(); break;
+  }
+  return true;
+}
+
+void Mv_Calculate_Panel::changed() {
+  if (view != nullptr) view->controls_changed(controls);
+}
+
+bool Mv_Calculate_Panel::mesh_exists() const { return document.mesh_result != 0; }
+
+int Mv_Calculate_Panel::count_computed_analyses() const {
+  int k = 0;
+  for (int i = 0; i < document.analysis_results.GetSize(); ++i) {
+    const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(document.analysis_results, i);
+    if (r != nullptr && r->step_numbers.GetSize() != 0) ++k;
+  }
+  return k;
+}
+
+void Mv_Calculate_Panel::set_buttons_running(bool running) {
+  analysis_in_progress = running;
+  controls.run.enabled = !running;
+  controls.stop.enabled = running;
+  controls.stop_all.enabled = running;
+  controls.pause.enabled = running;
+}
+
+void Mv_Calculate_Panel::update_texts() {
+  controls.run.text_id = RUN_ANALYSES;
+  // A relabelling during a run (a change of language) keeps the running state.
+  if (analysis_in_progress) {
+    controls.pause.text_id = services.get_pause_requested() != 0 ? RESUME : PAUSE;
+  } else {
+    controls.pause.text_id = PAUSE;
+    set_buttons_running(false);
+    controls.erase.enabled = true;
+  }
+  analyses_tab.update_texts();
+  advanced_tab.update_texts();
+  changed();
+}
+
+void Mv_Calculate_Panel::run_analyses() {
+  services.flush_engine_streams();
+  if (services.backup_inp_out_files() && document.path_name.IsEmpty() && services.save_project() == 0) return;
+  document.set_modified();
+  document.stop_reason = 0;
+  const int k = count_computed_analyses();
+  if (document.analyses_settings.pause_analyses != 0)
+    run_stepping(k);
+  else
+    run_normal(k);
+}
+
+void Mv_Calculate_Panel::compute(int i, bool write_input) {
+  Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
+  if (analysis == nullptr) return;
+  // An analysis whose input could not be written is not run: it stays uncomputed.
+  if (write_input && !services.write_analysis_input(*analysis)) return;
+  services.run_analysis();
+  services.collect_analysis_results(*analysis);
+}
+
+void Mv_Calculate_Panel::run_stepping(int computed) {
+  Mv_Calculate_AnalysesTab& state = analyses_tab;
+  controls.run.text_id = CONTINUE;
+  controls.erase.enabled = false;
+  changed();
+  if (state.stepping_started == 0) {
+    if (mesh_exists()) {
+      document.build_analyses_list();
+      state.current_analysis_index = computed;
+      state.input_written = 0;
+    } else if (services.show_message_box(services.load_string(MESH_QUESTION),
+                                         MV_CALC_MB_YESNO | MV_CALC_MB_ICONEXCLAMATION) == MV_CALC_IDYES) {
+      document.erase_all_results();
+      if (services.generate_mesh() != 0) {
+        document.build_analyses_list();
+        state.current_analysis_index = 0;
+        state.input_written = 0;
+      }
+    }
+    state.stepping_started = 1;
+  }
+  const int i = state.current_analysis_index;
+  const int n = document.analyses.GetSize();
+  if (state.input_written == 0) {
+    if (i < 0 || i >= n) {
+      services.show_message_box(services.load_string(ALL_COMPUTED), MV_CALC_MB_OK);
+      controls.run.text_id = RUN_ANALYSES;
+      state.stepping_started = 0;
+      controls.erase.enabled = true;
+      changed();
+      return;
+    }
+    Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
+    if (analysis != nullptr) services.write_analysis_input(*analysis);
+    state.input_written = 1;
+    services.show_message_box(services.load_string(INPUT_WRITTEN), MV_CALC_MB_OK);
+    return;
+  }
+  set_buttons_running(true);
+  controls.progress = 99;
+  controls.progress_visible = true;
+  changed();
+  compute(i, false);
+  if (document.stop_reason != 0) document.remove_uncomputed_results();
+  state.input_written = 0;
+  state.current_analysis_index = i + 1;
+  set_buttons_running(false);
+  controls.progress_visible = false;
+  changed();
+}
+
+void Mv_Calculate_Panel::run_normal(int computed) {
+  Mv_Calculate_AnalysesTab& state = analyses_tab;
+  int first = computed;
+  if (mesh_exists()) {
+    document.build_analyses_list();
+    state.current_analysis_index = computed;
+    state.input_written = 0;
+  } else {
+    const bool yes = services.batch_execute_mode() ||
+                     services.show_message_box(services.load_string(MESH_QUESTION),
+                                               MV_CALC_MB_YESNO | MV_CALC_MB_ICONEXCLAMATION) == MV_CALC_IDYES;
+    if (yes) {
+      document.discard_mesh();
+      first = 0;
+      if (services.generate_mesh() != 0) {
+        document.build_analyses_list();
+        state.current_analysis_index = 0;
+        state.input_written = 0;
+      }
+    }
+  }
+  const int n = document.analyses.GetSize();
+  controls.progress_visible = true;
+  changed();
+  for (int i = first; i < n; ++i) {
+    // Stop all ends the run before the next analysis.
+    if (document.stop_reason != 0) {
+      document.remove_uncomputed_results();
+      break;
+    }
+    Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
+    if (analysis == nullptr) continue;
+    set_buttons_running(true);
+    controls.erase.enabled = false;
+    controls.progress = std::min(static_cast<int>((i + 0.5) * 100.0 / n), 100);
+    changed();
+    state.current_analysis_index = i;
+    document.current_analysis_kind = analysis->kind;
+    compute(i, true);
+    set_buttons_running(false);
+    controls.erase.enabled = true;
+    changed();
+  }
+  controls.progress_visible = false;
+  changed();
+}
+
+void Mv_Calculate_Panel::stop_analysis() {
+  if (services.show_message_box(services.load_string(STOP_QUESTION),
+                                MV_CALC_MB_YESNO | MV_CALC_MB_DEFBUTTON2) != MV_CALC_IDYES)
+    return;
+  services.stop_calculation(0);
+  document.stop_reason = 0;
+}
+
+void Mv_Calculate_Panel::stop_all_analyses() {
+  if (services.show_message_box(services.load_string(STOP_QUESTION),
+                                MV_CALC_MB_YESNO | MV_CALC_MB_DEFBUTTON2) != MV_CALC_IDYES)
+    return;
+  services.stop_calculation(1);
+  document.stop_reason = 1;
+}
+
+void Mv_Calculate_Panel::toggle_pause() {
+  const int paused = services.get_pause_requested();
+  controls.pause.text_id = paused != 0 ? PAUSE : RESUME;
+  services.set_pause_requested(paused != 0 ? 0 : 1);
+  changed();
+}
+
+void Mv_Calculate_Panel::erase_analyses() {
+  document.set_modified();
+  document.erase_all_results();
+  services.show_message_box(services.load_string(ALL_ERASED), MV_CALC_MB_OK | MV_CALC_MB_ICONINFORMATION);
+}

@@ -1,0 +1,51 @@
+// What the calculate panel asks of the rest of the program while it runs the analyses:
+// the application's engine (streams, run, stop, pause), the project's mesh generator
+// (generation, engine input of one analysis), the result collection, saving and the
+// message routine. The
+// desktop and the batch program give the application's own; a run without an engine
+// gives its own runner.
+#pragma once
+
+#include <string>
+
+class Mv_Analysis_Information;
+
+// Message-box buttons and icons of the panel's messages (the platform's values).
+inline constexpr unsigned MV_CALC_MB_OK = 0x0, MV_CALC_MB_YESNO = 0x4, MV_CALC_MB_ICONEXCLAMATION = 0x30,
+                          MV_CALC_MB_ICONINFORMATION = 0x40, MV_CALC_MB_DEFBUTTON2 = 0x100;
+inline constexpr int MV_CALC_IDYES = 6;
+
+class Mv_CalculateServices {
+ public:
+  virtual ~Mv_CalculateServices() = default;
+
+  // Moves what the engine wrote so far into the engine text documents.
+  virtual void flush_engine_streams() = 0;
+  // Saves the project, asking for a name when it has none; nonzero when it was saved.
+  virtual int save_project() = 0;
+  // Derives the equivalent-frame mesh into the project; nonzero when a mesh was made.
+  virtual int generate_mesh() = 0;
+  // Writes the engine input of the analysis into the engine's input document; false
+  // when it could not be written (the analysis is then run on an empty input).
+  virtual bool write_analysis_input(Mv_Analysis_Information& analysis) = 0;
+  // Runs the engine on the input document, synchronously; engine errors are reported
+  // inside and never reach the caller.
+  virtual void run_analysis() = 0;
+  // Reads the results of the analysis just run from the engine into its results record
+  // (the project document's collection); never fails the run.
+  virtual void collect_analysis_results(Mv_Analysis_Information& analysis) = 0;
+  // Asks the running engine model to end at its next progress report.
+  virtual void stop_calculation(int reason) = 0;
+  // The pause flag that keeps the engine waiting inside its progress report.
+  virtual int get_pause_requested() const = 0;
+  virtual void set_pause_requested(int value) = 0;
+  // Shows a message or question and returns the button pressed; the batch modes answer
+  // Yes without showing anything.
+  virtual int show_message_box(const std::string& text, unsigned style) = 0;
+  // The command-line switches "/batch_execute", "/execute" and "/backupinpoutfiles".
+  virtual bool batch_execute_mode() const = 0;
+  virtual bool execute_mode() const = 0;
+  virtual bool backup_inp_out_files() const = 0;
+  // A text of the string table in the interface language.
+  virtual std::string load_string(int id) = 0;
+};

@@ -1,0 +1,29 @@
+// The main program's application with its pages: the application object of the program,
+// which owns the project document and the pages that the batch modes drive (Mesh and
+// Calculate), opens the project argument into the document and saves it on exit.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "App/CDorsellApp.h"
+
+class Mv_ProgramPages;
+
+class Mv_MorvaneApp : public CDorsellApp {
+ public:
+  Mv_MorvaneApp();
+  ~Mv_MorvaneApp() override;
+
+  // Makes the project document before the start-up opens the project argument.
+  BOOL InitInstance() override;
+  Mv_CommandTarget* find_page(int tree_id) override;
+  // Saves a modified project without asking; a failed save makes the exit status 3.
+  void exit_command() override;
+  bool open_project_file(const std::string& path) override;
+
+  Mv_ProgramPages& get_pages() { return *pages; }
+
+ private:
+  std::unique_ptr<Mv_ProgramPages> pages;
+};

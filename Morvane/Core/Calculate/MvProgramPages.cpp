@@ -1,0 +1,82 @@
+#include "Calculate/MvProgramPages.h"
+
+#include "Calculate/MvApplicationServices.h"
+#include "Calculate/MvCalculatePanel.h"
+#include "Project/MvDorsellDoc.h"
+
+namespace {
+
+// The project document of the program: its questions and messages go through the
+// application's message routine (Yes without showing anything in the batch modes), and
+// edits are refused while the engine runs.
+class Mv_ProgramDocument : public CDorsellDoc {
+ public:
+  Mv_ApplicationServices* services = nullptr;
+
+  int show_message_box(const CString& text, int style) override {
+    return services != nullptr ? services->show_message_box(text.GetString(), static_cast<unsigned>(style))
+                               : MV_IDYES;
+  }
+  // The message log is the engine's message output.
+  void report(const CString& text, int) override {
+    if (services != nullptr) services->write_message(text.GetString());
+  }
+  bool is_batch_mode() const override {
+    return services == nullptr || services->batch_execute_mode() || services->execute_mode();
+  }
+  bool is_analysis_running() const override { return services != nullptr && services->is_analysis_running(); }
+};
+
+}  // namespace
+
+bool Mv_Mesh_Page::on_command(int id) {
+  switch (id) {
+    case MV_CMD_GENERATE_MESH:
+      if (document.mesh_result == 0) services.generate_mesh();
+      return true;
+    case MV_CMD_ERASE_MESH:
+      document.discard_mesh();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Mv_Calculate_Page::on_command(int id) { return panel.on_command(id); }
+
+Mv_ProgramPages::Mv_ProgramPages() {
+  auto doc = std::make_unique<Mv_ProgramDocument>();
+  services = std::make_unique<Mv_ApplicationServices>(*doc);
+  doc->services = services.get();
+  document = std::move(doc);
+  panel = std::make_unique<Mv_Calculate_Panel>(*document, *services);
+  services->step_lengths = &panel->advanced_tab.step_lengths;
+  mesh_page = std::make_unique<Mv_Mesh_Page>(*document, *services);
+  calculate_page = std::make_unique<Mv_Calculate_Page>(*panel);
+}
+
+Mv_ProgramPages::~Mv_ProgramPages() = default;
+
+Mv_CommandTarget* Mv_ProgramPages::find_page(int tree_id) {
+  if (tree_id == 30017) return mesh_page.get();
+  if (tree_id == 30020) return calculate_page.get();
+  return nullptr;
+}
+
+bool Mv_ProgramPages::initialize() {
+  const bool loaded = document->initialize();
+  document->OnNewDocument();
+  panel->update_texts();
+  return loaded;
+}
+
+bool Mv_ProgramPages::open_project(const std::string& path) {
+  const bool opened = document->OnOpenDocument(path.c_str());
+  panel->update_texts();
+  return opened;
+}
+
+bool Mv_ProgramPages::save_if_modified() {
+  if (!document->modified || document->path_name.IsEmpty()) return true;
+  return document->save_document(document->path_name, 1);
+}

@@ -1,0 +1,67 @@
+// The main frame's pages that take commands, as the program runs them without a display:
+// the project document, the Mesh page (Erase mesh, Generate mesh) and the Calculate page
+// (the calculate panel over the application's services). The batch modes drive them by
+// command ids; a display shows the same objects.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "App/MvCommandTarget.h"
+
+class CDorsellDoc;
+class Mv_ApplicationServices;
+class Mv_Calculate_Panel;
+class Mv_CalculateServices;
+
+// Command ids of the Mesh page.
+enum Mv_MeshCommand { MV_CMD_GENERATE_MESH = 1149, MV_CMD_ERASE_MESH = 1157 };
+
+// The Mesh page's commands.
+class Mv_Mesh_Page : public Mv_CommandTarget {
+ public:
+  Mv_Mesh_Page(CDorsellDoc& document, Mv_CalculateServices& services) : document(document), services(services) {}
+  // Generate mesh does nothing while a mesh exists; Erase mesh discards it without asking.
+  bool on_command(int id) override;
+
+ private:
+  CDorsellDoc& document;
+  Mv_CalculateServices& services;
+};
+
+// The Calculate page's commands: those of the panel's buttons.
+class Mv_Calculate_Page : public Mv_CommandTarget {
+ public:
+  explicit Mv_Calculate_Page(Mv_Calculate_Panel& panel) : panel(panel) {}
+  bool on_command(int id) override;
+
+ private:
+  Mv_Calculate_Panel& panel;
+};
+
+class Mv_ProgramPages {
+ public:
+  Mv_ProgramPages();
+  ~Mv_ProgramPages();
+  Mv_ProgramPages(const Mv_ProgramPages&) = delete;
+  Mv_ProgramPages& operator=(const Mv_ProgramPages&) = delete;
+
+  // The page of a tree id (Mesh 30017, Calculate 30020), null for another.
+  Mv_CommandTarget* find_page(int tree_id);
+  // Reads the settings and the installation's database and resets to a new project.
+  bool initialize();
+  // Opens a project file; false when it could not be read.
+  bool open_project(const std::string& path);
+  // File Exit: a modified project with a file name is saved without asking.
+  bool save_if_modified();
+
+  CDorsellDoc& get_document() { return *document; }
+  Mv_Calculate_Panel& get_panel() { return *panel; }
+
+ private:
+  std::unique_ptr<CDorsellDoc> document;
+  std::unique_ptr<Mv_ApplicationServices> services;
+  std::unique_ptr<Mv_Calculate_Panel> panel;
+  std::unique_ptr<Mv_Mesh_Page> mesh_page;
+  std::unique_ptr<Mv_Calculate_Page> calculate_page;
+};

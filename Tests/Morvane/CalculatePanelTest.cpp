@@ -1,0 +1,493 @@
+// The calculate panel's run logic without a display: the analyses run one after another
+// through an engine runner that reports progress the way the engine does, and the user's
+// clicks (Pause, Stop, Stop all) arrive inside those reports.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "App/LocalizedStrings.h"
+#include "Calculate/MvCalculatePanel.h"
+#include "Calculate/MvProgramPages.h"
+#include "CalculateTestSupport.h"
+#include "DocumentTestSupport.h"
+
+namespace {
+
+using mv_test::TestDorsellDoc;
+
+// An engine that computes a fixed number of steps per analysis and reports after every
+// step; at a report it lets the script click, waits there while a pause is requested and
+// ends the analysis when a stop was requested.
+class FakeEngine : public Mv_CalculateServices {
+ public:
+  explicit FakeEngine(CDorsellDoc& document) : doc(document) {}
+
+  void flush_engine_streams() override { ++flushes; }
+  int save_project() override {
+    ++saves;
+    return save_answer;
+  }
+  int generate_mesh() override {
+    ++generations;
+    if (mesh_succeeds) doc.mesh_result = 1;
+    return mesh_succeeds ? 1 : 0;
+  }
+  bool write_analysis_input(Mv_Analysis_Information& analysis) override {
+    written.push_back(analysis.kind);
+    return analysis.kind != unwritable_kind;
+  }
+  void run_analysis() override {
+    ++runs;
+    terminate = false;
+    steps_done = 0;
+    for (int step = 1; step <= steps_per_analysis; ++step) {
+      steps_done = step;
+      report(step);
+      while (pause != 0) {
+        ++paused_reports;
+        report(step);
+        if (paused_reports > 1000) return;  // a pause nobody ends
+      }
+      if (terminate) break;
+    }
+  }
+  void collect_analysis_results(Mv_Analysis_Information& analysis) override {
+    collected.push_back({analysis.kind, steps_done});
+    Mv_Results_Analysis* r = doc.find_results(analysis.kind);
+    if (r == nullptr) return;
+    r->step_numbers.RemoveAll();
+    for (int s = 1; s <= steps_done; ++s) r->step_numbers.Add(s);
+    r->current_step = steps_done - 1;
+  }
+  void stop_calculation(int reason) override {
+    terminate = true;
+    stop_reasons.push_back(reason);
+  }
+  int get_pause_requested() const override { return pause; }
+  void set_pause_requested(int value) override { pause = value; }
+  int show_message_box(const std::string& text, unsigned style) override {
+    messages.push_back({text, style});
+    if (answers.empty()) return MV_CALC_IDYES;
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  bool batch_execute_mode() const override { return batch; }
+  bool execute_mode() const override { return false; }
+  bool backup_inp_out_files() const override { return backup; }
+  std::string load_string(int id) override { return load_localized_string(static_cast<unsigned>(id)); }
+
+  void report(int step) {
+    if (at_report) at_report(runs, step);
+  }
+  bool asked(const std::string& text) const {
+    for (const auto& m : messages)
+      if (m.first == text) return true;
+    return false;
+  }
+
+  CDorsellDoc& doc;
+  int steps_per_analysis = 4;
+  int steps_done = 0;
+  bool terminate = false;
+  int pause = 0;
+  int paused_reports = 0;
+  int runs = 0, flushes = 0, saves = 0, generations = 0;
+  int save_answer = 1;
+  bool mesh_succeeds = true;
+  bool batch = false, backup = false;
+  int unwritable_kind = -1;
+  std::vector<int> written;
+  std::vector<std::pair<int, int>> collected;  // kind, steps computed
+  std::vector<int> stop_reasons;
+  std::vector<std::pair<std::string, unsigned>> messages;
+  std::vector<int> answers;
+  std::function<void(int run, int step)> at_report;
+};
+
+// Records the progress bar at every change while it is shown.
+class ProgressLog : public Mv_Calculate_PanelView {
+ public:
+  void controls_changed(const Mv_Calculate_Controls& c) override {
+    if (c.progress_visible && c.stop.enabled && (values.empty() || values.back() != c.progress))
+      values.push_back(c.progress);
+    states.push_back(c);
+  }
+  std::vector<int> values;
+  std::vector<Mv_Calculate_Controls> states;
+};
+
+// Kinds: +X positive eccentricity modal 2, +X negative modal 4, +Y positive modal 10,
+// +Y negative modal 12 (within an eccentricity the uniform analysis would come first).
+class CalculatePanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc.analysis_types.set_new_project_defaults();
+    doc.mesh_result = 1;  // a mesh exists
+  }
+  void switch_on_four() {
+    doc.analysis_types.flags[1] = 1;      // +X negative eccentricity
+    doc.analysis_types.flags[4 * 2 + 1] = 1;  // +Y negative eccentricity
+  }
+  std::vector<int> listed_kinds() const {
+    std::vector<int> kinds;
+    for (int i = 0; i < doc.analyses.GetSize(); ++i)
+      kinds.push_back(mv_list_at<Mv_Analysis_Information>(doc.analyses, i)->kind);
+    return kinds;
+  }
+  TestDorsellDoc doc;
+  FakeEngine engine{doc};
+  Mv_Calculate_Panel panel{doc, engine};
+};
+
+using Kinds = std::vector<int>;
+using Collected = std::vector<std::pair<int, int>>;
+
+TEST_F(CalculatePanel, RunComputesTheSwitchedOnAnalysesInOrderWithProgress) {
+  switch_on_four();
+  doc.analysis_types.flags[16] = 1;  // static, last
+  ProgressLog log;
+  panel.set_view(&log);
+  ASSERT_TRUE(panel.on_command(MV_CMD_RUN_ANALYSES));
+  EXPECT_EQ(engine.written, (Kinds{2, 4, 10, 12, 17}));
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {4, 4}, {10, 4}, {12, 4}, {17, 4}}));
+  EXPECT_EQ(listed_kinds(), (Kinds{2, 4, 10, 12, 17}));
+  EXPECT_EQ(panel.count_computed_analyses(), 5);
+  // floor((i + 0.5) * 100 / 5) for i = 0..4.
+  EXPECT_EQ(log.values, (std::vector<int>{10, 30, 50, 70, 90}));
+  EXPECT_EQ(doc.current_analysis_kind, 17);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_EQ(engine.flushes, 1);
+  // Idle again: Run and Erase enabled, the others disabled, the bar hidden.
+  const Mv_Calculate_Controls& c = panel.get_controls();
+  EXPECT_TRUE(c.run.enabled);
+  EXPECT_TRUE(c.erase.enabled);
+  EXPECT_FALSE(c.stop.enabled || c.stop_all.enabled || c.pause.enabled || c.progress_visible);
+  EXPECT_EQ(panel.text_of(c.run), "Run analyses");
+}
+
+TEST_F(CalculatePanel, ProgressOfFourAnalysesAndButtonsWhileRunning) {
+  switch_on_four();
+  ProgressLog log;
+  panel.set_view(&log);
+  std::vector<Mv_Calculate_Controls> seen;
+  engine.at_report = [&](int, int step) {
+    if (step == 1) seen.push_back(panel.get_controls());
+  };
+  panel.run_analyses();
+  EXPECT_EQ(log.values, (std::vector<int>{12, 37, 62, 87}));
+  ASSERT_EQ(seen.size(), 4u);
+  for (const Mv_Calculate_Controls& c : seen) {
+    EXPECT_FALSE(c.run.enabled);
+    EXPECT_FALSE(c.erase.enabled);
+    EXPECT_TRUE(c.stop.enabled && c.stop_all.enabled && c.pause.enabled);
+    EXPECT_TRUE(c.progress_visible);
+  }
+}
+
+TEST_F(CalculatePanel, StopEndsTheRunningAnalysisAndTheRunGoesOnWithTheNext) {
+  switch_on_four();
+  engine.at_report = [&](int run, int step) {
+    if (run == 2 && step == 2) panel.on_command(MV_CMD_STOP_ANALYSIS);
+  };
+  panel.run_analyses();
+  EXPECT_EQ(engine.stop_reasons, (std::vector<int>{0}));
+  ASSERT_EQ(engine.messages.size(), 1u);
+  EXPECT_EQ(engine.messages[0].first, "Do you really want to interrupt analysis?");
+  EXPECT_EQ(engine.messages[0].second, MV_CALC_MB_YESNO | MV_CALC_MB_DEFBUTTON2);
+  // The second analysis ends after its second step; the third and fourth run in full.
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {4, 2}, {10, 4}, {12, 4}}));
+  EXPECT_EQ(listed_kinds(), (Kinds{2, 4, 10, 12}));
+  EXPECT_EQ(doc.stop_reason, 0);
+}
+
+TEST_F(CalculatePanel, StopAllRemovesTheAnalysesNotYetComputedAndTheNextRunAppendsThem) {
+  switch_on_four();
+  engine.at_report = [&](int run, int step) {
+    if (run == 2 && step == 2) panel.on_command(MV_CMD_STOP_ALL_ANALYSES);
+  };
+  panel.run_analyses();
+  EXPECT_EQ(engine.stop_reasons, (std::vector<int>{1}));
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {4, 2}}));
+  EXPECT_EQ(listed_kinds(), (Kinds{2, 4}));
+  EXPECT_EQ(doc.analysis_results.GetSize(), 2);
+  EXPECT_EQ(doc.stop_reason, 1);
+  EXPECT_EQ(doc.current_analysis_kind, -1);
+
+  // The next run resets the stop reason and starts after the two computed analyses.
+  engine.at_report = nullptr;
+  engine.written.clear();
+  panel.run_analyses();
+  EXPECT_EQ(doc.stop_reason, 0);
+  EXPECT_EQ(engine.written, (Kinds{10, 12}));
+  EXPECT_EQ(listed_kinds(), (Kinds{2, 4, 10, 12}));
+  EXPECT_EQ(panel.count_computed_analyses(), 4);
+}
+
+TEST_F(CalculatePanel, StopAllDuringTheLastAnalysisRemovesNothing) {
+  engine.at_report = [&](int run, int step) {
+    if (run == 2 && step == 1) panel.on_command(MV_CMD_STOP_ALL_ANALYSES);
+  };
+  panel.run_analyses();
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {10, 1}}));
+  EXPECT_EQ(listed_kinds(), (Kinds{2, 10}));
+}
+
+TEST_F(CalculatePanel, AStopQuestionAnsweredNoChangesNothing) {
+  engine.answers = {7, 7};  // No, No
+  engine.at_report = [&](int run, int step) {
+    if (run == 1 && step == 1) {
+      panel.on_command(MV_CMD_STOP_ANALYSIS);
+      panel.on_command(MV_CMD_STOP_ALL_ANALYSES);
+    }
+  };
+  panel.run_analyses();
+  EXPECT_TRUE(engine.stop_reasons.empty());
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {10, 4}}));
+}
+
+TEST_F(CalculatePanel, PauseKeepsTheEngineWaitingInItsReportUntilResume) {
+  int pumps_while_paused = 0;
+  std::string text_while_paused;
+  engine.at_report = [&](int run, int step) {
+    if (run != 1 || step != 2) return;
+    if (engine.get_pause_requested() == 0 && pumps_while_paused == 0) {
+      panel.on_command(MV_CMD_TOGGLE_PAUSE);
+      text_while_paused = panel.text_of(panel.get_controls().pause);
+      return;
+    }
+    // Three reports pass while parked, then the user resumes.
+    if (++pumps_while_paused == 3) panel.on_command(MV_CMD_TOGGLE_PAUSE);
+  };
+  panel.run_analyses();
+  EXPECT_EQ(text_while_paused, "Resume");
+  EXPECT_EQ(pumps_while_paused, 3);
+  EXPECT_EQ(engine.paused_reports, 3);
+  EXPECT_EQ(engine.get_pause_requested(), 0);
+  EXPECT_EQ(panel.text_of(panel.get_controls().pause), "Pause");
+  // Nothing was lost: both analyses ran all their steps.
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {10, 4}}));
+}
+
+TEST_F(CalculatePanel, RelabellingDuringAPausedRunKeepsTheRunningState) {
+  Mv_Calculate_Controls during;
+  engine.at_report = [&](int run, int step) {
+    if (run != 1 || step != 1) return;
+    if (engine.get_pause_requested() == 0) {
+      panel.on_command(MV_CMD_TOGGLE_PAUSE);
+      return;
+    }
+    panel.update_texts();  // the interface language changes
+    during = panel.get_controls();
+    panel.on_command(MV_CMD_TOGGLE_PAUSE);
+  };
+  panel.run_analyses();
+  EXPECT_EQ(panel.text_of(during.pause), "Resume");
+  EXPECT_TRUE(during.pause.enabled && during.stop.enabled && during.stop_all.enabled);
+  EXPECT_FALSE(during.run.enabled || during.erase.enabled);
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {10, 4}}));
+}
+
+TEST_F(CalculatePanel, DisabledButtonsSendNoCommand) {
+  EXPECT_TRUE(panel.on_command(MV_CMD_STOP_ANALYSIS));
+  EXPECT_TRUE(panel.on_command(MV_CMD_STOP_ALL_ANALYSES));
+  EXPECT_TRUE(panel.on_command(MV_CMD_TOGGLE_PAUSE));
+  EXPECT_TRUE(engine.messages.empty());
+  EXPECT_TRUE(engine.stop_reasons.empty());
+  EXPECT_EQ(engine.get_pause_requested(), 0);
+  EXPECT_FALSE(panel.on_command(1149));
+}
+
+TEST_F(CalculatePanel, WithoutAMeshTheBatchRunDerivesItWithoutAsking) {
+  doc.mesh_result = 0;
+  engine.batch = true;
+  panel.run_analyses();
+  EXPECT_EQ(engine.generations, 1);
+  EXPECT_TRUE(engine.messages.empty());
+  EXPECT_EQ(engine.written, (Kinds{2, 10}));
+}
+
+TEST_F(CalculatePanel, WithoutAMeshAnsweredNoOnlyTheListedAnalysesRun) {
+  doc.mesh_result = 0;
+  engine.answers = {7};
+  panel.run_analyses();
+  EXPECT_TRUE(engine.asked("Mesh not generated! Generate the mesh now?"));
+  EXPECT_EQ(engine.generations, 0);
+  EXPECT_TRUE(engine.written.empty());
+  EXPECT_EQ(doc.analyses.GetSize(), 0);
+}
+
+TEST_F(CalculatePanel, AFailedMeshGenerationRunsNothing) {
+  doc.mesh_result = 0;
+  engine.batch = true;
+  engine.mesh_succeeds = false;
+  panel.run_analyses();
+  EXPECT_EQ(engine.generations, 1);
+  EXPECT_EQ(engine.runs, 0);
+  EXPECT_TRUE(panel.get_controls().run.enabled);
+}
+
+TEST_F(CalculatePanel, AnAnalysisWhoseInputCannotBeWrittenIsNotRunAndTheRunGoesOn) {
+  engine.unwritable_kind = 2;
+  panel.run_analyses();
+  EXPECT_EQ(engine.written, (Kinds{2, 10}));
+  EXPECT_EQ(engine.collected, (Collected{{10, 4}}));
+  EXPECT_EQ(panel.count_computed_analyses(), 1);
+}
+
+TEST_F(CalculatePanel, AllComputedRunsNothing) {
+  panel.run_analyses();
+  engine.written.clear();
+  panel.run_analyses();
+  EXPECT_TRUE(engine.written.empty());
+  EXPECT_EQ(engine.runs, 2);
+}
+
+TEST_F(CalculatePanel, BackupOfAnUntitledProjectSavesFirstAndAnUnsavedProjectRunsNothing) {
+  engine.backup = true;
+  engine.save_answer = 0;
+  panel.run_analyses();
+  EXPECT_EQ(engine.saves, 1);
+  EXPECT_EQ(engine.runs, 0);
+  EXPECT_FALSE(doc.modified);
+  doc.path_name = "/tmp/house.mrv";
+  panel.run_analyses();
+  EXPECT_EQ(engine.saves, 1);
+  EXPECT_EQ(engine.runs, 2);
+}
+
+TEST_F(CalculatePanel, EraseAnalysesRemovesEveryResultWithoutAsking) {
+  panel.run_analyses();
+  doc.modified = false;
+  ASSERT_TRUE(panel.on_command(MV_CMD_ERASE_ANALYSES));
+  EXPECT_EQ(doc.analyses.GetSize(), 0);
+  EXPECT_EQ(doc.analysis_results.GetSize(), 0);
+  EXPECT_TRUE(doc.modified);
+  ASSERT_EQ(engine.messages.size(), 1u);
+  EXPECT_EQ(engine.messages[0].first, "All analyses erased");
+  EXPECT_EQ(engine.messages[0].second, MV_CALC_MB_OK | MV_CALC_MB_ICONINFORMATION);
+}
+
+TEST_F(CalculatePanel, SteppingModeAlternatesBetweenWritingAndRunning) {
+  doc.analyses_settings.pause_analyses = 1;
+  struct Click {
+    const char* message;  // shown by the click, "" for none
+    Kinds written;
+    int runs;
+    const char* run_text;
+  };
+  const Click clicks[] = {
+      {"Input file generated", {2}, 0, "Continue"},
+      {"", {2}, 1, "Continue"},
+      {"Input file generated", {2, 10}, 1, "Continue"},
+      {"", {2, 10}, 2, "Continue"},
+      {"All analyses computed", {2, 10}, 2, "Run analyses"},
+  };
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.message);
+    engine.messages.clear();
+    panel.on_command(MV_CMD_RUN_ANALYSES);
+    if (*c.message != '\0') {
+      ASSERT_EQ(engine.messages.size(), 1u);
+      EXPECT_EQ(engine.messages[0].first, c.message);
+    } else {
+      EXPECT_TRUE(engine.messages.empty());
+    }
+    EXPECT_EQ(engine.written, c.written);
+    EXPECT_EQ(engine.runs, c.runs);
+    EXPECT_EQ(panel.text_of(panel.get_controls().run), c.run_text);
+  }
+  EXPECT_TRUE(panel.get_controls().erase.enabled);
+  EXPECT_EQ(panel.analyses_tab.stepping_started, 0);
+  EXPECT_EQ(panel.count_computed_analyses(), 2);
+}
+
+TEST_F(CalculatePanel, SteppingKeepsEraseDisabledUntilTheSequenceEnds) {
+  doc.analyses_settings.pause_analyses = 1;
+  panel.run_analyses();
+  EXPECT_FALSE(panel.get_controls().erase.enabled);
+  panel.run_analyses();
+  EXPECT_FALSE(panel.get_controls().erase.enabled);
+  EXPECT_TRUE(panel.get_controls().run.enabled);
+  EXPECT_FALSE(panel.get_controls().progress_visible);
+}
+
+TEST_F(CalculatePanel, SteppingStopAllRemovesTheRest) {
+  doc.analyses_settings.pause_analyses = 1;
+  engine.at_report = [&](int, int step) {
+    if (step == 3) panel.on_command(MV_CMD_STOP_ALL_ANALYSES);
+  };
+  panel.run_analyses();  // writes +X
+  panel.run_analyses();  // runs it, stopped after 3 steps
+  EXPECT_EQ(engine.collected, (Collected{{2, 3}}));
+  EXPECT_EQ(listed_kinds(), (Kinds{2}));
+  engine.messages.clear();
+  panel.run_analyses();
+  ASSERT_EQ(engine.messages.size(), 1u);
+  EXPECT_EQ(engine.messages[0].first, "All analyses computed");
+}
+
+TEST_F(CalculatePanel, SteppingWithEverythingComputedReportsAtTheFirstClick) {
+  panel.run_analyses();
+  doc.analyses_settings.pause_analyses = 1;
+  engine.messages.clear();
+  panel.run_analyses();
+  ASSERT_EQ(engine.messages.size(), 1u);
+  EXPECT_EQ(engine.messages[0].first, "All analyses computed");
+  EXPECT_EQ(panel.text_of(panel.get_controls().run), "Run analyses");
+}
+
+TEST_F(CalculatePanel, UncheckingPauseAnalysesInTheMiddleRunsTheRestNormally) {
+  doc.analyses_settings.pause_analyses = 1;
+  panel.run_analyses();  // writes +X
+  doc.analyses_settings.pause_analyses = 0;
+  panel.run_analyses();
+  EXPECT_EQ(engine.runs, 2);
+  // The button keeps "Continue" until the texts are updated.
+  EXPECT_EQ(panel.text_of(panel.get_controls().run), "Continue");
+  panel.update_texts();
+  EXPECT_EQ(panel.text_of(panel.get_controls().run), "Run analyses");
+}
+
+}  // namespace
+
+namespace mv_test {
+namespace {
+
+class PanelPages : public BatchPages {
+ public:
+  PanelPages() {
+    doc.analysis_types.set_new_project_defaults();
+    doc.mesh_result = 1;
+    engine.batch = true;
+    panel.run_analyses();  // an earlier run
+    doc.analysis_types.flags[16] = 1;
+    doc.modified = false;
+    engine.generations = 0;
+    engine.messages.clear();
+  }
+  Mv_CommandTarget* page(int tree_id) override {
+    if (tree_id == 30017) return &mesh_page;
+    if (tree_id == 30020) return &calculate_page;
+    return nullptr;
+  }
+  int computed_analyses() const override { return panel.count_computed_analyses(); }
+  int listed_analyses() const override { return doc.analyses.GetSize(); }
+  int mesh_derivations() const override { return engine.generations; }
+  int messages_shown() const override { return static_cast<int>(engine.messages.size()); }
+  bool modified() const override { return doc.modified; }
+
+  TestDorsellDoc doc;
+  FakeEngine engine{doc};
+  Mv_Calculate_Panel panel{doc, engine};
+  Mv_Mesh_Page mesh_page{doc, engine};
+  Mv_Calculate_Page calculate_page{panel};
+};
+
+}  // namespace
+
+std::unique_ptr<BatchPages> make_batch_pages() { return std::make_unique<PanelPages>(); }
+
+}  // namespace mv_test
