@@ -66,6 +66,7 @@ RoadProjectState project_state(CDorsellDoc& doc) {
   s.members = doc.mesh_elements.GetSize();
   s.links = doc.mesh_rigid_links.GetSize();
   s.analyses = doc.analyses.GetSize();
+  s.vertical_load_steps = doc.vertical_load_steps;
   s.counted_nodes = doc.generator_section.node_count;
   s.counted_members = doc.generator_section.member_count;
   s.counted_links = doc.generator_section.rigid_link_count;

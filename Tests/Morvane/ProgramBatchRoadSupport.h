@@ -12,6 +12,7 @@ struct RoadProjectState {
   int mesh_result = 0;
   int nodes = 0, members = 0, links = 0;
   int analyses = 0;
+  int vertical_load_steps = 0;
   // The generator's counters in the document's project-file section.
   int counted_nodes = 0, counted_members = 0, counted_links = 0;
 };

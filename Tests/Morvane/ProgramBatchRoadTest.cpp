@@ -5,7 +5,8 @@
 // It checks what the road does up to the engine: the mesh is derived (its hand-counted
 // size, as in the mesh generator's one-storey case), the engine input of an analysis is
 // written into the input document and the engine processes it (its message output is
-// filled), and the project saved on exit holds the mesh and the generator's counters.
+// filled), and the project saved on exit holds the mesh, the generator's counters and
+// the vertical load steps typed into the solver settings.
 // Whether the engine solves the input to its end depends on element classes the input
 // names, so results are not checked here.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Calculate/MvCalculatePanel.h"
 #include "Calculate/MvMorvaneApp.h"
 #include "Calculate/MvProgramPages.h"
 #include "Engine/CZeltoWinDoc.h"
@@ -39,6 +41,9 @@ TEST(ProgramBatchRoad, DerivesTheMeshWritesAndRunsTheInputAndSavesTheProject) {
     ASSERT_TRUE(opened);
     app.project_file = file;
     app.batch_execute_mode = 1;
+    // The solver settings' vertical load steps are the generator's and go into the file.
+    ASSERT_EQ(app.get_pages().get_panel().advanced_tab.store_value(MV_SOLVER_VERTICAL_LOAD_STEPS, 3),
+              Mv_StoreResult::stored);
     app.run_batch_road();
     const RoadProjectState s = project_state(app.get_pages().get_document());
     // 13 nodes, 5 members, 7 rigid links (the mesh generator's one-storey case).
@@ -58,6 +63,7 @@ TEST(ProgramBatchRoad, DerivesTheMeshWritesAndRunsTheInputAndSavesTheProject) {
   ASSERT_TRUE(read_project_state(file, saved));
   EXPECT_EQ(saved.mesh_result, 1);
   EXPECT_EQ(saved.nodes, 13);
+  EXPECT_EQ(saved.vertical_load_steps, 3);
   EXPECT_EQ(saved.counted_nodes, 13);
   EXPECT_EQ(saved.counted_members, 5);
   EXPECT_EQ(saved.counted_links, 7);
