@@ -5,6 +5,7 @@
 // application's header and the project records share names.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Calculate/MvCalculateAdvancedTab.h"
@@ -12,11 +13,13 @@
 
 class CDorsellDoc;
 class CZeltoWinDoc;
+class Mv_Mesh_Generator;
 struct Mv_EngineInputSource;
 
 class Mv_ApplicationServices : public Mv_CalculateServices {
  public:
-  explicit Mv_ApplicationServices(CDorsellDoc& document) : document(document) {}
+  explicit Mv_ApplicationServices(CDorsellDoc& document);
+  ~Mv_ApplicationServices() override;
 
   // ---- the application's part ----
   void flush_engine_streams() override;
@@ -50,6 +53,14 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // The step length and its reference (the Advanced settings tab's), none for the defaults.
   const Mv_StepLengths* step_lengths = nullptr;
 
+  // The project's mesh generator, which lives as long as the document.
+  Mv_Mesh_Generator& mesh_generator() { return *generator; }
+  // The generator's options, counters and step settings from the document's project-file
+  // fields (after a project is read or a new one starts), and back (before a save).
+  void load_generator_settings();
+  void store_generator_settings();
+
  protected:
   CDorsellDoc& document;
+  std::unique_ptr<Mv_Mesh_Generator> generator;
 };

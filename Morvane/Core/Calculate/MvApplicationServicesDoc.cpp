@@ -1,7 +1,80 @@
 #include "Analysis/MvEngineInputWriter.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Engine/CZeltoWinDoc.h"
+#include "Mesh/MvMeshGenerator.h"
 #include "Project/MvDorsellDoc.h"
+
+namespace {
+
+// The generator of the program, which re-creates its wall copies after a project is read.
+class Mv_ProgramMeshGenerator : public Mv_Mesh_Generator {
+ public:
+  using Mv_Mesh_Generator::copy_walls;
+  using Mv_Mesh_Generator::Mv_Mesh_Generator;
+};
+
+}  // namespace
+
+Mv_ApplicationServices::Mv_ApplicationServices(CDorsellDoc& document_)
+    : document(document_), generator(std::make_unique<Mv_ProgramMeshGenerator>(document_)) {
+  load_generator_settings();
+}
+
+Mv_ApplicationServices::~Mv_ApplicationServices() = default;
+
+void Mv_ApplicationServices::load_generator_settings() {
+  Mv_Mesh_Generator& g = *generator;
+  const Mv_MeshGeneratorSection& s = document.generator_section;
+  g.result = document.mesh_result;
+  g.node_count = s.node_count;
+  g.member_count = s.member_count;
+  g.link_count = s.rigid_link_count;
+  g.next_object_id = document.mesh_object_id_counter;
+  g.next_geometry_id = s.next_geometry_id;
+  g.minimum_relative_overlapping = s.minimum_overlapping;
+  g.inter_storey_connection = s.inter_storey_connection;
+  g.rigid_short_beams = s.rigid_short_beams;
+  g.ceiling_without_bending_stiffness = s.ceiling_without_bending_stiffness;
+  g.change_pm_rc_to_rm = s.change_pm_and_rc_to_rm;
+  g.change_rigid_link_to_element = s.change_rigid_link_to_element;
+  g.xy_smart_reinforcement = s.xy_smart_reinforcement;
+  g.default_step_length = s.default_step_length;
+  g.step_length = s.step_length;
+  g.le_lf = s.le_lf;
+  g.link_modulus = s.link_modulus;
+  g.vertical_load_steps = document.vertical_load_steps;
+  g.maximum_relative_step_length = document.maximum_relative_step_length;
+  g.minimum_relative_step_length = document.minimum_relative_step_length;
+  g.master_nodes.RemoveAll();
+  for (int32_t id : s.master_nodes) g.master_nodes.Add(id);
+  static_cast<Mv_ProgramMeshGenerator&>(g).copy_walls();
+}
+
+void Mv_ApplicationServices::store_generator_settings() {
+  const Mv_Mesh_Generator& g = *generator;
+  Mv_MeshGeneratorSection& s = document.generator_section;
+  s.node_count = g.node_count;
+  s.member_count = g.member_count;
+  s.rigid_link_count = g.link_count;
+  document.mesh_object_id_counter = g.next_object_id;
+  s.next_geometry_id = g.next_geometry_id;
+  s.minimum_overlapping = g.minimum_relative_overlapping;
+  s.inter_storey_connection = g.inter_storey_connection;
+  s.rigid_short_beams = g.rigid_short_beams;
+  s.ceiling_without_bending_stiffness = g.ceiling_without_bending_stiffness;
+  s.change_pm_and_rc_to_rm = g.change_pm_rc_to_rm;
+  s.change_rigid_link_to_element = g.change_rigid_link_to_element;
+  s.xy_smart_reinforcement = g.xy_smart_reinforcement;
+  s.default_step_length = g.default_step_length;
+  s.step_length = g.step_length;
+  s.le_lf = g.le_lf;
+  s.link_modulus = g.link_modulus;
+  document.vertical_load_steps = g.vertical_load_steps;
+  document.maximum_relative_step_length = g.maximum_relative_step_length;
+  document.minimum_relative_step_length = g.minimum_relative_step_length;
+  s.master_nodes.clear();
+  for (int i = 0; i < g.master_nodes.GetSize(); ++i) s.master_nodes.push_back(g.master_nodes[i]);
+}
 
 int Mv_ApplicationServices::save_project() {
   if (is_analysis_running()) {
@@ -12,21 +85,14 @@ int Mv_ApplicationServices::save_project() {
 }
 
 int Mv_ApplicationServices::generate_mesh() {
-  // The derivation of the equivalent frame belongs to the mesh generator; until the
-  // project has one, a run without a mesh finds none.
-  document.report("Errors were encountered during meshing! Mesh could not be generated. \n", MV_LOG_ERROR);
-  return 0;
+  const int result = generator->generate_mesh();
+  // The document's project-file fields follow the derivation (result, counters, step length).
+  store_generator_settings();
+  return result;
 }
 
 void Mv_ApplicationServices::fill_input_source(Mv_EngineInputSource& source) {
-  source.document = &document;
-  source.vertical_load_steps = document.vertical_load_steps;
-  source.minimum_relative_step_length = document.minimum_relative_step_length;
-  source.maximum_relative_step_length = document.maximum_relative_step_length;
-  if (step_lengths != nullptr) {
-    source.step_length = step_lengths->step_length;
-    source.default_step_length = step_lengths->reference_step_length;
-  }
+  mv_fill_engine_input_source(*generator, source);
   source.backup_inp_out_files = backup_inp_out_files() ? 1 : 0;
   source.csv_file = csv_file();
 }

@@ -2,6 +2,7 @@
 
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvCalculatePanel.h"
+#include "Mesh/MvMeshGenerator.h"
 #include "Project/MvDorsellDoc.h"
 
 namespace {
@@ -25,6 +26,18 @@ class Mv_ProgramDocument : public CDorsellDoc {
     return services == nullptr || services->batch_execute_mode() || services->execute_mode();
   }
   bool is_analysis_running() const override { return services != nullptr && services->is_analysis_running(); }
+  // The generator's settings are the project file's: written into its fields before a
+  // save, taken from them after a read or a new project.
+  void Serialize(CArchive& ar) override {
+    if (services != nullptr && ar.IsStoring()) services->store_generator_settings();
+    CDorsellDoc::Serialize(ar);
+    if (services != nullptr && !ar.IsStoring()) services->load_generator_settings();
+  }
+  bool OnNewDocument() override {
+    const bool done = CDorsellDoc::OnNewDocument();
+    if (services != nullptr) services->load_generator_settings();
+    return done;
+  }
 };
 
 }  // namespace
@@ -51,6 +64,15 @@ Mv_ProgramPages::Mv_ProgramPages() {
   document = std::move(doc);
   panel = std::make_unique<Mv_Calculate_Panel>(*document, *services);
   services->step_lengths = &panel->advanced_tab.step_lengths;
+  // The solver settings edit the generator's step settings, which the engine input uses.
+  Mv_Mesh_Generator& generator = services->mesh_generator();
+  Mv_StepSettingsBinding binding;
+  binding.vertical_load_steps = &generator.vertical_load_steps;
+  binding.minimum_relative_step_length = &generator.minimum_relative_step_length;
+  binding.maximum_relative_step_length = &generator.maximum_relative_step_length;
+  binding.step_length = &generator.step_length;
+  binding.reference_step_length = &generator.default_step_length;
+  panel->advanced_tab.bind_step_settings(binding);
   mesh_page = std::make_unique<Mv_Mesh_Page>(*document, *services);
   calculate_page = std::make_unique<Mv_Calculate_Page>(*panel);
 }

@@ -1,0 +1,26 @@
+// The one-storey project of the program's batch road test, made and read where the
+// project records are seen (they share names with the application's header).
+#pragma once
+
+#include <string>
+
+class CDorsellDoc;
+
+namespace mv_test {
+
+struct RoadProjectState {
+  int mesh_result = 0;
+  int nodes = 0, members = 0, links = 0;
+  int analyses = 0;
+  int vertical_load_steps = 0;
+  // The generator's counters in the document's project-file section.
+  int counted_nodes = 0, counted_members = 0, counted_links = 0;
+};
+
+// Saves the one-storey project as a project file.
+bool write_one_storey_project(const std::string& path);
+RoadProjectState project_state(CDorsellDoc& doc);
+// The state of a project file, false when it cannot be opened.
+bool read_project_state(const std::string& path, RoadProjectState& state);
+
+}  // namespace mv_test
