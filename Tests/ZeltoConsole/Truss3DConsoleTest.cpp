@@ -123,4 +123,19 @@ TEST_F(Truss3DConsoleTest, SingleBarHasTheAxialStiffness) {
   }
 }
 
+// A bar of zero length (nodes 1 and 2 at the origin) has the Jacobian L / 2 = 0: the run
+// reports 311 for element 1 and ends.
+TEST_F(Truss3DConsoleTest, ZeroLengthBarReports311) {
+  const std::string text = std::string(kHead) +
+                           "JOINT COORDINATES 1 0 0 0  2 0 0 0  3 1 1 1\n"
+                           "ELEMENT INCIDENCES NNODES 2 1 1 2  2 1 3\n"
+                           "LOAD CASE 1 NAME \"a\"\n  SUPPORT SIMPLE" +
+                           fixed(1) + fixed(2) + " NODE 3 DOF 2 VALUE 0 NODE 3 DOF 3 VALUE 0\n" +
+                           "  LOAD SIMPLE NODE 3 DOF 1 VALUE 1\n" + kStep;
+  EXPECT_EQ(run_job(text), 1) << output << msg;
+  EXPECT_NE(msg.find("Negative or zero value of element Jacobian: 0, in element id: 1, group id: 1"),
+            std::string::npos)
+      << msg;
+}
+
 }  // namespace
