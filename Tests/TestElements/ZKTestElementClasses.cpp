@@ -47,7 +47,7 @@ class ZKTestElementTypeBase : public ZKElementType {
   ZK_IMPLEMENT_OBJECT(name, ZKElementType, 1)
 
 ZK_TEST_PLUGIN_ELEMENT(ZKTestQuad4_2D)
-ZK_TEST_PLUGIN_ELEMENT(ZKIsoTruss2_3D)
+ZK_TEST_PLUGIN_ELEMENT(ZKTestTruss2_3D)
 ZK_TEST_PLUGIN_ELEMENT(ZKTestBeam_3D)
 
 namespace {

@@ -48,7 +48,8 @@ TEST(Elements3DBasicModule, RegisteredRecordsAreCreatedByName) {
   const Case cases[] = {{"ZKBeam_3D", 2},
                         {"ZKBeam_3DElementData", 3},
                         {"ZKBeam_3DElemNLParams", 4},
-                        {"ZKData_BEAM_ELEMENT_FORCES", 1}};
+                        {"ZKData_BEAM_ELEMENT_FORCES", 1},
+                        {"ZKIsoTruss2_3D", 2}};
   for (const Case& c : cases) {
     CRuntimeClass* record = CRuntimeClass::FromName(c.name);
     ASSERT_NE(record, nullptr) << c.name;

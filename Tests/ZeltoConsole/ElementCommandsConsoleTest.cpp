@@ -44,7 +44,7 @@ TEST_F(ElementCommandsConsoleTest, TypeNameTakesTheSuffixOfTheSpaceType) {
   };
   const Case cases[] = {
       {"2", "ZKTestQuad<xxxx>", "\nTest element ZKTestQuad4_2D: mask 0xF"},
-      {"3", "ZKIsoTruss<xx>", "\nTest element ZKIsoTruss2_3D: mask 0x3"},
+      {"3", "ZKTestTruss<xx>", "\nTest element ZKTestTruss2_3D: mask 0x3"},
       {"3", "ZKTestBeam", "\nTest element ZKTestBeam_3D: mask 0x0"},
   };
   for (const Case& c : cases) {

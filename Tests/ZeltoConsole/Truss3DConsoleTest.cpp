@@ -1,0 +1,141 @@
+// The 3D two-node truss of the basic 3D element library through the console host, with
+// the element type text the main program writes for its rigid links: a tripod under an
+// apex load against the closed-form bar forces and deflection, and a single bar's axial
+// stiffness E A / L along a skew direction.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+
+// Node id -> the values of the first table of a request after its "Units" line.
+std::map<int, std::vector<double>> node_table(const std::string& out, const std::string& request) {
+  std::map<int, std::vector<double>> rows;
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return rows;
+  size_t line = out.find("\nUnits", at);
+  if (line == std::string::npos) return rows;
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos) {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    int key = 0;
+    if (!(in >> key)) break;
+    std::vector<double> values;
+    for (double v; in >> v;) values.push_back(v);
+    if (values.size() < 3) break;
+    rows[key] = values;
+    line = next;
+  }
+  return rows;
+}
+
+class Truss3DConsoleTest : public ConsoleJobTest {
+ protected:
+  int run_job(const std::string& text) {
+    const int status = run(text);
+    out = job_file("job.out");
+    msg = job_file("job.msg") + job_file("job.err");
+    return status;
+  }
+  std::string out, msg;
+};
+
+// The element type line exactly as the main program writes it for its rigid links.
+const char* const kHead =
+    "TASK DIMENSION 3\n"
+    "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+    "\nELEMENT TYPE ID 2 NAME \"BEAMS\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+    "GEOMETRY ID 1 NAME \"bar\" TYPE \"Truss\" AREA 0.02\n"
+    "ELEMENT GROUP ID 1 TYPE 2 MATERIAL 1 GEOMETRY 1\n";
+
+const char* const kStep =
+    "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+    "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
+
+std::string fixed(int node) {
+  std::string s;
+  for (int d = 1; d <= 3; ++d) s += " NODE " + std::to_string(node) + " DOF " + std::to_string(d) + " VALUE 0";
+  return s;
+}
+
+// Tripod: apex 4 at (0, 0, 4), supports 1 (3, 0, 0), 2 (-3, 0, 0), 3 (0, 3, 0); every bar
+// L = 5, E A = 1000 x 0.02 = 20; apex load P = 1 downwards. With e_i = (S_i - apex) / L
+// and tension N_i, equilibrium sum N_i e_i = (0, 0, P) gives
+//   x: 3 N1 - 3 N2 = 0, y: 3 N3 = 0, z: -4 (N1 + N2) / 5 = 1  ->  N1 = N2 = -5/8, N3 = 0.
+// Elongation -u . e_i = N_i L / (E A) = -25/160 for bars 1 and 2, 0 for bar 3:
+//   u_x = 0, u_z = 5/4 x (-25/160) = -0.1953125, u_y = 4/3 u_z = -0.2604167.
+// Reactions N_i e_i: node 1 (-0.375, 0, 0.5), node 2 (0.375, 0, 0.5), node 3 zero.
+TEST_F(Truss3DConsoleTest, TripodMatchesTheClosedFormBarForcesAndDeflection) {
+  const std::string text = std::string(kHead) +
+                           "JOINT COORDINATES 1 3 0 0  2 -3 0 0  3 0 3 0  4 0 0 4\n"
+                           "ELEMENT INCIDENCES NNODES 2 1 1 4  2 2 4  3 3 4\n"
+                           "LOAD CASE 1 NAME \"apex\"\n  SUPPORT SIMPLE" +
+                           fixed(1) + fixed(2) + fixed(3) + "\n  LOAD SIMPLE NODE 4 DOF 3 VALUE -1\n" + kStep;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto u = node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(4), 1u) << out;
+  const double tol = 1e-6;
+  EXPECT_NEAR(u.at(4)[0], 0.0, tol) << out;
+  EXPECT_NEAR(u.at(4)[1], -0.26041666666666667, tol) << out;
+  EXPECT_NEAR(u.at(4)[2], -0.1953125, tol) << out;
+  const auto r = node_table(out, "REACTIONS");
+  const double expected[3][3] = {{-0.375, 0.0, 0.5}, {0.375, 0.0, 0.5}, {0.0, 0.0, 0.0}};
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+    for (int d = 0; d < 3; ++d)
+      EXPECT_NEAR(r.at(n)[d], expected[n - 1][d], tol) << "reaction at node " << n << " dof " << d + 1 << "\n" << out;
+  }
+}
+
+// One bar from (1, 2, 3) to (3, 5, 9): L = |(2, 3, 6)| = 7, e = (2, 3, 6) / 7, E A / L =
+// 20 / 7. Node 1 fixed, node 2 moved by d e (d = 0.07): the bar force is E A d / L = 0.2,
+// the reactions -0.2 e at node 1 and 0.2 e at node 2 (the table prints 7 digits).
+TEST_F(Truss3DConsoleTest, SingleBarHasTheAxialStiffness) {
+  const double d = 0.07, e[3] = {2.0 / 7, 3.0 / 7, 6.0 / 7};
+  std::string prescribed;
+  for (int k = 0; k < 3; ++k) {
+    std::ostringstream s;
+    s.precision(17);
+    s << " NODE 2 DOF " << k + 1 << " VALUE " << d * e[k];
+    prescribed += s.str();
+  }
+  const std::string text = std::string(kHead) +
+                           "JOINT COORDINATES 1 1 2 3  2 3 5 9\n"
+                           "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+                           "LOAD CASE 1 NAME \"stretch\"\n  SUPPORT SIMPLE" +
+                           fixed(1) + prescribed + "\n" + kStep;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto r = node_table(out, "REACTIONS");
+  ASSERT_EQ(r.count(1), 1u) << out;
+  ASSERT_EQ(r.count(2), 1u) << out;
+  const double force = 1000.0 * 0.02 * d / 7.0;  // E A d / L = 0.2
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(r.at(1)[k], -force * e[k], 1e-6) << "dof " << k + 1 << "\n" << out;
+    EXPECT_NEAR(r.at(2)[k], force * e[k], 1e-6) << "dof " << k + 1 << "\n" << out;
+  }
+}
+
+// A bar of zero length (nodes 1 and 2 at the origin) has the Jacobian L / 2 = 0: the run
+// reports 311 for element 1 and ends.
+TEST_F(Truss3DConsoleTest, ZeroLengthBarReports311) {
+  const std::string text = std::string(kHead) +
+                           "JOINT COORDINATES 1 0 0 0  2 0 0 0  3 1 1 1\n"
+                           "ELEMENT INCIDENCES NNODES 2 1 1 2  2 1 3\n"
+                           "LOAD CASE 1 NAME \"a\"\n  SUPPORT SIMPLE" +
+                           fixed(1) + fixed(2) + " NODE 3 DOF 2 VALUE 0 NODE 3 DOF 3 VALUE 0\n" +
+                           "  LOAD SIMPLE NODE 3 DOF 1 VALUE 1\n" + kStep;
+  EXPECT_EQ(run_job(text), 1) << output << msg;
+  EXPECT_NE(msg.find("Negative or zero value of element Jacobian: 0, in element id: 1, group id: 1"),
+            std::string::npos)
+      << msg;
+}
+
+}  // namespace
