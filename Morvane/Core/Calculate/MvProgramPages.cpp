@@ -33,6 +33,14 @@ class Mv_ProgramDocument : public CDorsellDoc {
     CDorsellDoc::Serialize(ar);
     if (services != nullptr && !ar.IsStoring()) services->load_generator_settings();
   }
+  // A later derivation numbers its nodes and geometries from 1 again.
+  void clear_mesh_generator() override {
+    if (services == nullptr) return;
+    Mv_Mesh_Generator& generator = services->mesh_generator();
+    generator.clear();
+    generator.result = 0;
+    services->store_generator_settings();
+  }
   bool OnNewDocument() override {
     const bool done = CDorsellDoc::OnNewDocument();
     if (services != nullptr) services->load_generator_settings();

@@ -122,6 +122,16 @@ void CDorsellDoc::set_solver_defaults() {
   minimum_relative_step_length = 0.1;
 }
 
+void CDorsellDoc::apply_standard_seismic_defaults() {
+  Mv_SeismicParameters& seismic = seismic_parameters;
+  if (const double* v = building_standard.find_value("ground_Acceleration")) seismic.agr = *v;
+  if (const double* v = building_standard.find_value("damping_EN8_1_Sec3_2_2_2_1")) seismic.damping = *v;
+  seismic.update_damage_acceleration();
+  seismic.update_design_acceleration();
+  seismic.update_spectrum_parameters();
+  analysis_parameters.reset_to_defaults();
+}
+
 void CDorsellDoc::clear_project() {
   walls.RemoveAll();
   windows.RemoveAll();
@@ -160,6 +170,7 @@ void CDorsellDoc::reset_to_new_project() {
   clear_chart_series();
   clear_project();
   storey_height = 2.7;
+  apply_standard_seismic_defaults();
   set_solver_defaults();
   erase_all_results();
   analysis_types.set_new_project_defaults();
@@ -574,6 +585,7 @@ bool CDorsellDoc::discard_mesh() {
       w->link_flag_1 = 0;
       w->link_flag_2 = 0;
     }
+  clear_mesh_generator();
   erase_all_results();
   return true;
 }

@@ -214,6 +214,9 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual void clear_analysis_text_documents() {}
   virtual void on_project_replaced() {}
   virtual void renew_engine_model() {}
+  // The mesh generator's own clearing (counters, id counters, generated materials) when
+  // the mesh is discarded; the document has no generator of its own.
+  virtual void clear_mesh_generator() {}
   // The analysis items of the navigation tree and the pages that show results.
   virtual void insert_analysis_item(int kind, const CString& name) {
     (void)kind;
@@ -248,6 +251,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   void clear_project();
   // The new-project values of the settings shared by all analyses.
   void set_solver_defaults();
+  // A new project's accelerations, spectrum and assessment parameters from the standard.
+  void apply_standard_seismic_defaults();
   void reset_to_new_project();
 };
 
