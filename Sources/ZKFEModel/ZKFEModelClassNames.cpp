@@ -3,12 +3,25 @@
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKDataAttrRecord.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementTypeDef.h"
 #include "ZKFEModel/ZKFEModelContainers.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFEModel/ZKSmartId.h"
+#include "ZKFunction/ZKFunction.h"
+#include "ZKFEModel/ZKGeometry.h"
+#include "ZKStep/ZKStep.h"
 
 IMPLEMENT_TEMPLATE_CLASS_NAME("class SId<int,int,class ZKObject>", SId<int, int, ZKObject>)
 IMPLEMENT_TEMPLATE_CLASS_NAME("class SId<int,int,class ZKNode>", SId<int, int, ZKNode>)
+// Intervals of output requests and selections hold these by pointer, so archives name them.
+IMPLEMENT_TEMPLATE_CLASS_NAME("class SId<int,int,class ZKStep>", SId<int, int, ZKStep>)
+IMPLEMENT_TEMPLATE_CLASS_NAME("class SId<int,int,class ZKGeometry>", SId<int, int, ZKGeometry>)
+IMPLEMENT_TEMPLATE_CLASS_NAME("class SId<int,int,class ZKFunction>", SId<int, int, ZKFunction>)
+IMPLEMENT_TEMPLATE_CLASS_NAME("class SId<int,int,class ZKElementTypeDef>", SId<int, int, ZKElementTypeDef>)
+IMPLEMENT_TEMPLATE_CLASS_NAME("class SId<int,int,class ZKElementGroup>", SId<int, int, ZKElementGroup>)
+IMPLEMENT_TEMPLATE_CLASS_NAME("class SId<int,int,class ZKElement>", SId<int, int, ZKElement>)
 IMPLEMENT_TEMPLATE_CLASS_NAME("class AO<class ZKNode,class ZKNode & __ptr64>", AO<ZKNode, ZKNode&>)
 IMPLEMENT_TEMPLATE_CLASS_NAME("class AO<class ZKDataAttrRecord,class ZKDataAttrRecord & __ptr64>",
                               AO<ZKDataAttrRecord, ZKDataAttrRecord&>)

@@ -1,0 +1,53 @@
+// Step-load reduction through the console: a step that does not converge is taken back
+// from the archive written before it and recomputed with a smaller load. The archive
+// holds the output requests, whose locations name groups, elements and nodes by smart
+// ids, so every kind must come back from the archive.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::read_text;
+
+std::string replaced(std::string text, const std::string& what, const std::string& by) {
+  const std::size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  if (at != std::string::npos) text.replace(at, what.size(), by);
+  return text;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class StepReductionConsole : public ConsoleJobTest {};
+
+// The single pier with one iteration per step: neither the gravity step nor any step of
+// the lateral load converges in one iteration, so each of steps 1 to 10 is reduced twice
+// (allowance 2) and then kept with the failure notice; the run still reaches its last step.
+TEST_F(StepReductionConsole, RestoresTheModelWithItsRequestsAndGoesOn) {
+  std::string text = read_text(ZK_TEST_INPUTS "/pier_pushover.inp");
+  text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 1 ;");
+  text = replaced(text, "SET Static ;\nSTEP ID 1",
+                  "SET STEP_LOAD_REDUCTION_ALLOWANCE 2\n"
+                  "SET REDUCE_STEP_LOAD_COEFF 0.5\n"
+                  "OUTPUT MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION NAME \"FORCES\" EACH STEP\n"
+                  "   LOCATION ELEMENT_NODES Group DATA LIST \"BEAM_FORCES\" END RECORD ;\n"
+                  "OUTPUT MONITOR_2 NAME \"ELEMENT\" EACH STEP\n"
+                  "   LOCATION ELEMENTS DATA LIST \"BEAM_NL_MIDPOINT_PARAMS\" END ITEM FROM 5 to 6 RECORD ;\n"
+                  "SET Static ;\nSTEP ID 1");
+  ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+  const std::string err = job_file("job.err");
+  EXPECT_EQ(count_of(err, "Reducing the original step load increment"), 20u) << err;
+  EXPECT_EQ(err.find("not IMPLEMENTed"), std::string::npos) << err;
+  EXPECT_EQ(err.find("serialization"), std::string::npos) << err;
+  EXPECT_NE(job_file("job.msg").find("Step: 10(10) completed"), std::string::npos);
+}
+
+}  // namespace
