@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
 # Fresh machine: install the packages, build, and run the main job on the bundled example:
-# the pushover analysis of a one-storey masonry wall (two piers, a spandrel, a rigid
-# floor) as the main program writes it for the engine.
+# the seismic assessment of a two-storey masonry house (Examples/TwoStoreyHouse.mrv) by
+# the main program in batch mode, all sixteen pushover analyses and the static analysis.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+rm -rf Examples/results
 mkdir -p Examples/results
-cp Examples/MasonryWall.inp Examples/results/
+cp Examples/TwoStoreyHouse.mrv Examples/results/
 cd Examples/results
-../../build/bin/ZeltoConsole MasonryWall.inp
-# The capacity curve from the load-displacement monitors and the limit-state words.
-awk '$2 == "Step:" && $3 >= 2 {
-       if ($1 == "LD_DIAGRAM_VALUE_X") d[$3] = $8
-       else if ($1 == "LD_DIAGRAM_VALUE_Y") v[$3] = -$8
-       else if ($1 == "PUSHOVER_ANALYSIS") { st[$3] = $8; uls[$3] = $9; dls[$3] = $12; n = $3 }
-     }
-     END {
-       printf "%5s %14s %16s  %-9s %-9s %-9s\n", "step", "top displ. [m]", "base shear [kN]", "analysis", "ULS", "DLS"
-       for (i = 2; i <= n; ++i) printf "%5d %14.6f %16.3f  %-9s %-9s %-9s\n", i, d[i], v[i], st[i], uls[i], dls[i]
-     }' MasonryWall.out
-echo "Results: $(pwd)/MasonryWall.out (tables), MasonryWall.csv (series), MasonryWall.err (iterations)"
+../../build/bin/Morvane TwoStoreyHouse.mrv /batch_execute /backupinpoutfiles
+# One line per analysis from the engine files the run keeps: the largest base shear, the
+# top displacement at the end and the limit states of the last step.
+printf "%-4s %-3s %-4s %-10s %5s %15s %14s  %-7s %-7s\n" kind dir ecc pattern steps "max force [kN]" "top disp. [m]" ULS DLS
+for out in TwoStoreyHouse/TwoStoreyHouse_*.out; do
+  kind=$(basename "$out" .out); kind=${kind##*_}
+  awk -v kind="$kind" '
+    $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_X" { d = $8; n = $3 }
+    $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_Y" { v = $8 < 0 ? -$8 : $8; if (v > vmax) vmax = v }
+    $2 == "Step:" && $1 == "PUSHOVER_ANALYSIS" { uls = $9; dls = $12 }
+    END {
+      k = kind + 0
+      if (k == 17) { dir = "-"; ecc = "-"; pat = "static"; uls = "-"; dls = "-" }
+      else {
+        split("+X -X +Y -Y", dirs, " ")
+        dir = dirs[int((k - 1) / 4) + 1]
+        ecc = (int((k - 1) / 2) % 2 == 0) ? "+" : "-"
+        pat = ((k - 1) % 2 == 1) ? "triangular" : "uniform"
+      }
+      printf "%-4s %-3s %-4s %-10s %5d %15.2f %14.6f  %-7s %-7s\n", kind, dir, ecc, pat, n, vmax, d, uls, dls
+    }' "$out"
+done
+echo "Results: $(pwd)/TwoStoreyHouse.mrv (the project with its results),"
+echo "         $(pwd)/TwoStoreyHouse/ (each analysis's engine input, output, messages, errors and series)"

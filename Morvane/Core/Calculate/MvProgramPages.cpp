@@ -1,11 +1,15 @@
 #include "Calculate/MvProgramPages.h"
 
+#include <fstream>
+
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvCalculatePanel.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvDorsellDoc.h"
 
 namespace {
+
+constexpr const char* kBaseAnnex = "Eurocode";
 
 // The project document of the program: its questions and messages go through the
 // application's message routine (Yes without showing anything in the batch modes), and
@@ -32,6 +36,20 @@ class Mv_ProgramDocument : public CDorsellDoc {
     if (services != nullptr && ar.IsStoring()) services->store_generator_settings();
     CDorsellDoc::Serialize(ar);
     if (services != nullptr && !ar.IsStoring()) services->load_generator_settings();
+  }
+  // The program folder's database holds one annex column, the base Eurocode values; an
+  // annex it does not hold (the default country, or the annex a project file names) takes
+  // those, and a project file then brings its own stored values on top.
+  bool load_building_standard(const CString& folder, const CString& annex) override {
+    if (building_standard.load_from_csv(folder, annex, 1) != 0) return true;
+    return annex != kBaseAnnex && building_standard.load_from_csv(folder, kBaseAnnex, 1) != 0;
+  }
+  void load_catalogues(const CString& folder, const CString& annex) override {
+    const CString bricks = Mv_Product_DataBase::bricks_path(folder, annex);
+    const bool own = std::ifstream(bricks.GetString()).good();
+    const CString chosen = own ? annex : CString(kBaseAnnex);
+    product_database.load_bricks(Mv_Product_DataBase::bricks_path(folder, chosen));
+    product_database.load_mortars(Mv_Product_DataBase::mortars_path(folder, chosen));
   }
   // A later derivation numbers its nodes and geometries from 1 again.
   void clear_mesh_generator() override {

@@ -1,0 +1,58 @@
+#include "BundledExampleSupport.h"
+#include "Project/MvCeilingLoad.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvResults.h"
+
+namespace mv_test {
+
+namespace {
+
+std::vector<double> values(const Mv_RealSeries& s) {
+  std::vector<double> v;
+  for (int i = 0; i < s.GetSize(); ++i) v.push_back(s[i]);
+  return v;
+}
+
+ExampleAnalysis analysis_of(const Mv_Results_Analysis& r) {
+  ExampleAnalysis a;
+  a.kind = r.kind;
+  a.saved_steps = r.step_numbers.GetSize();
+  a.uls_dls_status = r.uls_dls_status;
+  a.base_shear = values(r.ld_force);
+  for (int i = 0; i < r.reaction_results.GetSize(); ++i) {
+    const Mv_Results_Node* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i);
+    if (n == nullptr) continue;
+    const Mv_RealSeries& z = n->series[2];  // the reaction along z
+    if (a.vertical_reactions.size() < static_cast<std::size_t>(z.GetSize())) a.vertical_reactions.resize(z.GetSize());
+    for (int k = 0; k < z.GetSize(); ++k) a.vertical_reactions[k] += z[k];
+  }
+  return a;
+}
+
+}  // namespace
+
+ExampleProject read_example_project(const std::string& path) {
+  ExampleProject p;
+  CDorsellDoc doc;
+  if (!doc.OnOpenDocument(path.c_str())) return p;
+  p.opened = true;
+  p.analyses = doc.analyses.GetSize();
+  for (int i = 0; i < doc.analysis_results.GetSize(); ++i)
+    if (const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(doc.analysis_results, i))
+      p.results.push_back(analysis_of(*r));
+  if (const Mv_CeilingLoad* q = mv_list_at<Mv_CeilingLoad>(doc.Mv_ProjectDocument::ceiling_loads, 0)) {
+    p.dead = q->dead_load;
+    p.permanent = q->permanent_load;
+    p.live = q->live_load;
+    p.gamma_gp = q->gamma_gp;
+    p.phi_l = q->phi_l;
+    p.psi_2l = q->psi_2l;
+    p.gamma_gs = q->gamma_gs;
+    p.gamma_ql = q->gamma_ql;
+  }
+  return p;
+}
+
+bool save_project_copy(CDorsellDoc& doc, const std::string& to) { return doc.save_document(to.c_str(), 0); }
+
+}  // namespace mv_test

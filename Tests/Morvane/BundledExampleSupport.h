@@ -1,0 +1,34 @@
+// What the bundled example's tests read from a project file, gathered where the project
+// records are seen (they share names with the application's header).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CDorsellDoc;
+
+namespace mv_test {
+
+struct ExampleAnalysis {
+  int kind = -1;
+  int saved_steps = 0;
+  int uls_dls_status = 0;  // 1 pass, -1 fail, 0 undecided
+  std::vector<double> base_shear;  // the load-displacement force series
+  // Sum of the vertical reactions of all supports at each saved step.
+  std::vector<double> vertical_reactions;
+};
+
+struct ExampleProject {
+  bool opened = false;
+  int analyses = 0;
+  std::vector<ExampleAnalysis> results;
+  // The ceiling load of the example: its loads and pushover factors.
+  double dead = 0, permanent = 0, live = 0, gamma_gp = 0, phi_l = 0, psi_2l = 0;
+  double gamma_gs = 0, gamma_ql = 0;
+};
+
+ExampleProject read_example_project(const std::string& path);
+// Saves the project under another name without making it the document's file.
+bool save_project_copy(CDorsellDoc& doc, const std::string& to);
+
+}  // namespace mv_test

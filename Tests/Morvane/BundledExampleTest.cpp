@@ -1,0 +1,126 @@
+// The bundled example project, Examples/TwoStoreyHouse.mrv: a two-storey masonry house,
+// 8.0 x 6.0 m between the wall axes, storeys 3.0 m high (levels 0 and 3.2), walls
+// 0.3 m thick of masonry 1800 kg/m3; per storey 22.0 m of solid wall and 6.0 m of windows
+// (parapet 0.9, opening 1.5, lintel 0.2 x 0.3 of 2500 kg/m3 concrete, 0.4 m of masonry
+// above it); ceilings 0.2 thick over the outer faces, 8.3 x 6.3 = 52.29 m2, ceiling load
+// dead 3, permanent 1, live 2 kN/m2. All sixteen pushovers and the static analysis.
+//
+// Weight of one storey (g = 9.81):
+//   walls    22.0 x 0.3 x 3.0 x 17.658        = 349.6284 kN
+//   windows   6.0 x 1.3 x 0.3 x 17.658        =  41.31972
+//   lintels   6.0 x 0.3 x 0.2 x 24.525        =   8.829
+//   G                                         = 399.77712 kN
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "BundledExampleSupport.h"
+#include "Calculate/MvMorvaneApp.h"
+#include "Calculate/MvProgramPages.h"
+#include "Platform/RunProgram.h"
+#include "ZKUtils/ZKObject.h"
+
+namespace fs = std::filesystem;
+using namespace mv_test;
+
+namespace {
+
+const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+constexpr double kStoreyWeight = 399.77712;
+constexpr double kCeilingArea = 52.29;
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class BundledExample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("mv_example_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    project = folder / "TwoStoreyHouse.mrv";
+    fs::copy_file(kExample, project);
+  }
+  void TearDown() override { if (!std::getenv("MV_KEEP")) fs::remove_all(folder); }
+  fs::path folder, project;
+};
+
+// Opened by the program as its start-up opens a project argument, and saved as a copy.
+bool resave(const fs::path& from, const fs::path& to) {
+  Mv_MorvaneApp app;
+  if (!app.InitInstance()) return false;
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = app.open_project_file(from.string());
+  ZKObject::data_restoring_in_progress = 0;
+  const bool saved = opened && save_project_copy(app.get_pages().get_document(), to.string());
+  app.ExitInstance();
+  return saved;
+}
+
+TEST_F(BundledExample, SavedReopenedAndSavedAgainGivesTheSameBytes) {
+  const fs::path once = folder / "once.mrv", twice = folder / "twice.mrv";
+  ASSERT_TRUE(resave(project, once));
+  ASSERT_TRUE(resave(once, twice));
+  const std::string original = bytes_of(project);
+  ASSERT_FALSE(original.empty());
+  EXPECT_TRUE(bytes_of(once) == original);
+  EXPECT_TRUE(bytes_of(twice) == original);
+}
+
+// The batch assessment as the README runs it: every analysis runs and leaves results and
+// the input/output backups; the gravity of each analysis is carried by the supports.
+TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
+  std::string console;
+  const int status = zk::platform::run_program(ZK_BIN_DIR "/Morvane",
+                                               {project.string(), "/batch_execute", "/backupinpoutfiles"}, &console);
+  ASSERT_EQ(status, 0) << console;
+  for (int kind = 1; kind <= 17; ++kind) {
+    char base[64];
+    std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d", kind);
+    for (const char* ext : {".inp", ".out", ".msg", ".err", ".csv"})
+      EXPECT_TRUE(fs::exists(folder / "TwoStoreyHouse" / (std::string(base) + ext))) << base << ext;
+  }
+
+  const ExampleProject p = read_example_project(project.string());
+  ASSERT_TRUE(p.opened);
+  EXPECT_EQ(p.analyses, 17);
+  ASSERT_EQ(p.results.size(), 17u);
+  // Pushover gravity: G + (gamma_gp (dead + permanent) + phi_l psi_2l live) x area per storey;
+  // static: gamma_gs G + (gamma_gs (dead + permanent) + gamma_ql live) x area.
+  const double pushover_gravity =
+      2 * (kStoreyWeight + (p.gamma_gp * (p.dead + p.permanent) + p.phi_l * p.psi_2l * p.live) * kCeilingArea);
+  const double static_gravity =
+      2 * (p.gamma_gs * kStoreyWeight + (p.gamma_gs * (p.dead + p.permanent) + p.gamma_ql * p.live) * kCeilingArea);
+  EXPECT_DOUBLE_EQ(p.gamma_gs, 1.35);
+  EXPECT_DOUBLE_EQ(p.gamma_ql, 1.5);
+  for (const ExampleAnalysis& a : p.results) {
+    SCOPED_TRACE("kind " + std::to_string(a.kind));
+    ASSERT_GE(a.saved_steps, 2);
+    ASSERT_FALSE(a.vertical_reactions.empty());
+    if (a.kind == 17) {
+      // 2 x (539.699112 + 8.4 x 52.29) = 1957.870224 kN at the end of the static analysis.
+      EXPECT_NEAR(static_gravity, 1957.870224, 1e-6);
+      EXPECT_NEAR(a.vertical_reactions.back(), static_gravity, 1e-6 * static_gravity);
+      continue;
+    }
+    // The first saved step is the gravity step; the lateral steps keep the same weight.
+    EXPECT_NEAR(a.vertical_reactions.front(), pushover_gravity, 1e-6 * pushover_gravity);
+    // The last step may end unconverged within the residual error of 1 %.
+    EXPECT_NEAR(a.vertical_reactions.back(), pushover_gravity, 1e-3 * pushover_gravity);
+    EXPECT_NE(a.uls_dls_status, 0) << "every pushover reaches a verdict";
+    // The lateral load grows from nothing at the gravity step.
+    ASSERT_GE(a.base_shear.size(), 3u);
+    EXPECT_LT(std::abs(a.base_shear.front()), 1e-6 * pushover_gravity);
+    EXPECT_GT(std::abs(a.base_shear[2]), std::abs(a.base_shear[1]));
+  }
+}
+
+}  // namespace
