@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Project/MvArchiveFields.h"
 #include "Project/MvArchiveText.h"
 #include "Project/MvDorsellDoc.h"
 #include "ZKUtils/utility.h"
@@ -14,27 +15,6 @@ ZK_IMPLEMENT_OBJECT(Mv_Mesh_NodeLoad, Mv_Mesh_Object, 1)
 ZK_IMPLEMENT_OBJECT(Mv_Mesh_RigidLink, Mv_Mesh_Object, 2)
 
 namespace {
-
-template <class T>
-void serialize_value(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
-
-// The project-file version that gates a record: the newest when writing.
-int32_t file_version(const CArchive& ar) {
-  return ar.IsStoring() ? MV_PROJECT_FILE_VERSION : Mv_ProjectDocument::project_file_version();
-}
-
-// The schema number of a class in the archive: its own when writing.
-int class_schema(const CArchive& ar, const CRuntimeClass* record) {
-  if (ar.IsStoring()) return static_cast<int>(record->m_wSchema);
-  const int schema = ZKObject::get_archive_version_id(record);
-  if (schema < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
-  return schema;
-}
 
 Mv_Mesh_Node* find_node(Mv_Mesh_Node*& cache, int id) {
   if (cache != nullptr && cache->id == id) return cache;
@@ -93,7 +73,7 @@ void Mv_Mesh_Node::Serialize(CArchive& ar) {
   serialize_value(ar, x);
   serialize_value(ar, y);
   serialize_value(ar, z);
-  if (file_version(ar) > 10)
+  if (mv_gate_version(ar) > 10)
     serialize_value(ar, support);
   else
     support = 0;
@@ -114,7 +94,7 @@ Mv_Mesh_Element& Mv_Mesh_Element::operator=(const Mv_Mesh_Element& src) {
 
 void Mv_Mesh_Element::Serialize(CArchive& ar) {
   Mv_Mesh_Object::Serialize(ar);
-  const int v = class_schema(ar, GetThisClass());
+  const int v = mv_class_schema(ar, GetThisClass());
   serialize_value(ar, node_i);
   serialize_value(ar, node_j);
   serialize_value(ar, geometry_id);
@@ -149,7 +129,7 @@ Mv_Mesh_Geometry& Mv_Mesh_Geometry::operator=(const Mv_Mesh_Geometry& src) {
 
 void Mv_Mesh_Geometry::Serialize(CArchive& ar) {
   Mv_Mesh_Object::Serialize(ar);
-  const int32_t p = file_version(ar);
+  const int32_t p = mv_gate_version(ar);
   if (p > 66) {
     bar_areas.Serialize(ar);
     bar_material_ids.Serialize(ar);
@@ -200,7 +180,7 @@ Mv_Mesh_RigidLink& Mv_Mesh_RigidLink::operator=(const Mv_Mesh_RigidLink& src) {
 
 void Mv_Mesh_RigidLink::Serialize(CArchive& ar) {
   Mv_Mesh_Object::Serialize(ar);
-  const int v = class_schema(ar, GetThisClass());
+  const int v = mv_class_schema(ar, GetThisClass());
   nodes.Serialize(ar);
   for (int k = 0; k < 6; ++k) serialize_value(ar, tie[k]);
   if (v >= 2) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Project/MvArchiveFields.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
@@ -42,14 +43,6 @@ const MeshString MESH_STRINGS[] = {
     {31004, "Info: Material from wall id %d is used as main material for new Reinforced Masonry material id %d (%s)."},
     {32903, "Eror: Probably incorect orientation of a neighbouring wall. Missing a neighbour for window id: "},
 };
-
-template <class T>
-void serialize_value(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
 
 void clear_generated_ids(Mv_ObjectList& list, bool neighbours) {
   for (int i = 0; i < list.GetSize(); ++i) {
@@ -396,7 +389,7 @@ void Mv_Mesh_Generator::clear() {
 
 void Mv_Mesh_Generator::Serialize(CArchive& ar) {
   const bool storing = ar.IsStoring();
-  const int32_t v = storing ? MV_PROJECT_FILE_VERSION : Mv_ProjectDocument::project_file_version();
+  const int32_t v = mv_gate_version(ar);
   serialize_value(ar, result);
   serialize_value(ar, node_count);
   serialize_value(ar, member_count);

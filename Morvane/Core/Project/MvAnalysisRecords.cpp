@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Project/MvArchiveFields.h"
 #include "Project/MvArchiveText.h"
 #include "Project/MvProjectDocument.h"
 #include "ZKUtils/ZKException.h"
@@ -34,25 +35,6 @@ int32_t mv_translate_old_analysis_kind(int32_t kind) {
   return kind >= 30332 && kind <= 30347 ? kind - 30332 + 1 : kind;
 }
 
-namespace {
-
-// Schema of a class in the archive being read; a class without one is a broken file.
-int archive_schema(const CRuntimeClass* record) {
-  const int schema = ZKObject::get_archive_version_id(record);
-  if (schema < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
-  return schema;
-}
-
-template <class T>
-void serialize_value(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------
 // Mv_AnalysisGeneralInfo
 
@@ -76,7 +58,7 @@ void Mv_AnalysisGeneralInfo::Serialize(CArchive& ar) {
   if (ar.IsStoring())
     version = MV_PROJECT_FILE_VERSION;
   else
-    version = archive_schema(GetThisClass());
+    version = mv_read_schema(GetThisClass());
   mv_serialize_text(ar, description);
   mv_serialize_text(ar, customer);
   mv_serialize_text(ar, designer);
@@ -104,7 +86,7 @@ Mv_AnalysisTypes& Mv_AnalysisTypes::operator=(const Mv_AnalysisTypes& src) {
 
 void Mv_AnalysisTypes::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
-  const int schema = ar.IsStoring() ? static_cast<int>(GetThisClass()->m_wSchema) : archive_schema(GetThisClass());
+  const int schema = ar.IsStoring() ? static_cast<int>(GetThisClass()->m_wSchema) : mv_read_schema(GetThisClass());
   for (int i = 0; i < 16; ++i) serialize_value(ar, flags[i]);
   if (schema > 1)
     serialize_value(ar, flags[16]);
@@ -158,7 +140,7 @@ void Mv_Analyses_Settings::set_defaults() { *this = Mv_Analyses_Settings(); }
 void Mv_Analyses_Settings::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
   const bool storing = ar.IsStoring();
-  const int32_t v = storing ? MV_PROJECT_FILE_VERSION : Mv_ProjectDocument::project_file_version();
+  const int32_t v = mv_gate_version(ar);
   serialize_value(ar, saved_step_frequency);
   if (!storing) saved_step_frequency = 1;
   serialize_value(ar, maximum_steps);
@@ -269,8 +251,8 @@ Mv_Analysis_Information& Mv_Analysis_Information::operator=(const Mv_Analysis_In
 void Mv_Analysis_Information::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
   const bool storing = ar.IsStoring();
-  const int schema = storing ? static_cast<int>(GetThisClass()->m_wSchema) : archive_schema(GetThisClass());
-  const int32_t v = storing ? MV_PROJECT_FILE_VERSION : Mv_ProjectDocument::project_file_version();
+  const int schema = storing ? static_cast<int>(GetThisClass()->m_wSchema) : mv_read_schema(GetThisClass());
+  const int32_t v = mv_gate_version(ar);
   serialize_value(ar, kind);
   serialize_value(ar, load_pattern);
   serialize_value(ar, direction);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Project/MvArchiveFields.h"
 #include "Project/MvArchiveText.h"
 
 ZK_IMPLEMENT_OBJECT(Mv_Topology_Ceiling, Mv_Topology_Object, 1)
@@ -11,14 +12,6 @@ ZK_IMPLEMENT_OBJECT(Mv_Topology_Ceiling, Mv_Topology_Object, 1)
 namespace {
 
 constexpr double kEps = 1.1920928955078125e-07;  // 2^-23
-
-template <class T>
-void serialize_value(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
 
 template <class T>
 int32_t largest_id(const Mv_ObjectList& list) {
@@ -322,7 +315,7 @@ bool Mv_Topology_Ceiling::resolve_line_conflicts(bool correct) {
 void Mv_Topology_Ceiling::Serialize(CArchive& ar) {
   Mv_Topology_Object::Serialize(ar);
   const bool storing = ar.IsStoring();
-  const int32_t v = storing ? MV_PROJECT_FILE_VERSION : Mv_ProjectDocument::project_file_version();
+  const int32_t v = mv_gate_version(ar);
   serialize_value(ar, height);
   serialize_value(ar, legacy_load);
   serialize_value(ar, reserved_2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Project/MvArchiveFields.h"
 #include "Project/MvArchiveText.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvSeismicParameters.h"
@@ -11,14 +12,6 @@ ZK_IMPLEMENT_OBJECT(Mv_CeilingGeometryObject, ZKObject, 2)
 ZK_IMPLEMENT_OBJECT(Mv_CeilingLoad, ZKObject, 1)
 
 namespace {
-
-template <class T>
-void serialize_value(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
 
 double standard_value(const char* key, double fallback) {
   Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document();
@@ -201,7 +194,7 @@ double Mv_CeilingLoad::get_static_load() const {
 void Mv_CeilingLoad::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
   const bool storing = ar.IsStoring();
-  const int32_t v = storing ? MV_PROJECT_FILE_VERSION : Mv_ProjectDocument::project_file_version();
+  const int32_t v = mv_gate_version(ar);
   mv_serialize_text(ar, name);
   serialize_value(ar, id);
   serialize_value(ar, ceiling_id);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Project/MvArchiveFields.h"
 #include "ZKUtils/ZKException.h"
 
 ZK_IMPLEMENT_OBJECT(Mv_Point3D, ZKObject, 2)
@@ -31,14 +32,6 @@ IMPLEMENT_SERIAL(Mv_ObjectContainer, CObject, VERSIONABLE_SCHEMA | 1)
 namespace {
 
 constexpr double kEps = 1.1920928955078125e-07;  // 2^-23
-
-template <class T>
-void serialize_value(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Project/MvArchiveFields.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKUtils/ZKConvert.h"
@@ -17,21 +18,6 @@ ZK_IMPLEMENT_OBJECT(Mv_Results_Analysis, ZKObject, 12)
 namespace {
 
 constexpr double kEps = 1.1920928955078125e-07;  // 2^-23
-
-template <class T>
-void serialize_value(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
-
-int archive_schema(const CArchive& ar, const CRuntimeClass* record) {
-  if (ar.IsStoring()) return static_cast<int>(record->m_wSchema);
-  const int schema = ZKObject::get_archive_version_id(record);
-  if (schema < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
-  return schema;
-}
 
 void set_zeros(Mv_RealSeries& s, int n) {
   s.RemoveAll();
@@ -120,7 +106,7 @@ Mv_Results_Element& Mv_Results_Element::operator=(const Mv_Results_Element& src)
 
 void Mv_Results_Element::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
-  const int schema = archive_schema(ar, GetThisClass());
+  const int schema = mv_class_schema(ar, GetThisClass());
   for (int i = 0; i < 22; ++i) series[i].Serialize(ar);
   serialize_value(ar, element_id);
   if (schema >= 2) {
@@ -229,8 +215,8 @@ Mv_Results_Analysis& Mv_Results_Analysis::operator=(const Mv_Results_Analysis& s
 void Mv_Results_Analysis::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
   const bool storing = ar.IsStoring();
-  const int s = archive_schema(ar, GetThisClass());
-  const int32_t v = storing ? MV_PROJECT_FILE_VERSION : Mv_ProjectDocument::project_file_version();
+  const int s = mv_class_schema(ar, GetThisClass());
+  const int32_t v = mv_gate_version(ar);
   node_results.Serialize(ar);
   element_results.Serialize(ar);
   reaction_results.Serialize(ar);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Project/MvArchiveFields.h"
 #include "Project/MvArchiveText.h"
 
 ZK_IMPLEMENT_OBJECT(Mv_Topology_Object, ZKObject, 1)
@@ -13,19 +14,6 @@ ZK_IMPLEMENT_OBJECT(Mv_Reinforcements_Heap, Mv_ObjectList, 1)
 namespace {
 
 constexpr double kEps = 1.1920928955078125e-07;  // 2^-23
-
-template <class T>
-void serialize_value(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
-
-// The version that gates a record: the newest when writing.
-int32_t gate_version(const CArchive& ar) {
-  return ar.IsStoring() ? MV_PROJECT_FILE_VERSION : Mv_ProjectDocument::project_file_version();
-}
 
 bool within_dimension(double x) { return kEps < x && x < 1000.0 - kEps; }
 bool within_level(double z) { return -kEps <= z && z <= 1000.0 + kEps; }
@@ -62,7 +50,7 @@ Mv_Topology_Object& Mv_Topology_Object::operator=(const Mv_Topology_Object& src)
 
 void Mv_Topology_Object::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
-  const int32_t v = gate_version(ar);
+  const int32_t v = mv_gate_version(ar);
   mv_serialize_text(ar, name);
   serialize_value(ar, id);
   serialize_value(ar, material_id);
@@ -113,7 +101,7 @@ Mv_Topology_Wall& Mv_Topology_Wall::operator=(const Mv_Topology_Wall& src) {
 
 void Mv_Topology_Wall::Serialize(CArchive& ar) {
   Mv_Topology_Object::Serialize(ar);
-  const int32_t v = gate_version(ar);
+  const int32_t v = mv_gate_version(ar);
   serialize_value(ar, length);
   serialize_value(ar, height);
   serialize_value(ar, thickness);
