@@ -133,12 +133,7 @@ int Mv_Material_ReinforcedConcrete::set_default_ratios(int no_log) {
   return 1;
 }
 
-int Mv_Material_Lintel::get_bar_positions(Mv_ObjectList& points) const {
-  section_bar_positions(bars, h, b, points);
-  return 1;
-}
-
-int Mv_Material_RCRing::get_bar_positions(Mv_ObjectList& points) const {
+int Mv_BeamSection::get_bar_positions(Mv_ObjectList& points) const {
   section_bar_positions(bars, h, b, points);
   return 1;
 }

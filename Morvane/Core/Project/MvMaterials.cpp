@@ -307,8 +307,7 @@ double Mv_Material_Reinforcement::bar_area(int d) {
 
 double Mv_Material_Reinforcement::get_gamma_s(int design) { return design != 0 ? gamma_S : 1.0; }
 
-Mv_Material_Lintel::Mv_Material_Lintel() : cover(mv_standard_value("cover") * 1000.0) {}
-Mv_Material_RCRing::Mv_Material_RCRing() : cover(mv_standard_value("cover") * 1000.0) {}
+Mv_BeamSection::Mv_BeamSection() : cover(mv_standard_value("cover") * 1000.0) {}
 Mv_Material_ReinforcedConcrete::Mv_Material_ReinforcedConcrete()
     : rho_n(mv_standard_value("rho_n")),
       rho_t(mv_standard_value("rho_t")),

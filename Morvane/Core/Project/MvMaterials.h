@@ -280,11 +280,8 @@ class Mv_Material_Reinforcement : public Mv_Material_Object {
   static double bar_area(int diameter);
 };
 
-// The section of a lintel; an RC ring beam has the same fields and layouts.
-class Mv_Material_Lintel : public Mv_Material_Object {
-  ZK_DECLARE_OBJECT(Mv_Material_Lintel, Mv_Material_Object)
-
- public:
+// The section of a lintel or of an RC ring beam: the same fields and bar layouts.
+struct Mv_BeamSection {
   double h = 0.3;
   double b = 0.3;
   int32_t section_option = 0;
@@ -296,7 +293,16 @@ class Mv_Material_Lintel : public Mv_Material_Object {
   int32_t stirrup_material_id = -1;
   Mv_Reinforcements_Heap bars;
 
-  Mv_Material_Lintel();
+  Mv_BeamSection();
+  // The bars' layout over the section.
+  int get_bar_positions(Mv_ObjectList& points) const;
+};
+
+class Mv_Material_Lintel : public Mv_Material_Object, public Mv_BeamSection {
+  ZK_DECLARE_OBJECT(Mv_Material_Lintel, Mv_Material_Object)
+
+ public:
+  Mv_Material_Lintel() = default;
   Mv_Material_Lintel(const Mv_Material_Lintel& src) = default;
   ~Mv_Material_Lintel() override = default;
   Mv_Material_Lintel& operator=(const Mv_Material_Lintel& src) = default;
@@ -306,26 +312,14 @@ class Mv_Material_Lintel : public Mv_Material_Object {
   // The weight of the concrete in use; 0 with a warning without one.
   double get_weight() override;
 
-  int get_bar_positions(Mv_ObjectList& points) const;
   int validate(int show) const;
 };
 
-class Mv_Material_RCRing : public Mv_Material_Object {
+class Mv_Material_RCRing : public Mv_Material_Object, public Mv_BeamSection {
   ZK_DECLARE_OBJECT(Mv_Material_RCRing, Mv_Material_Object)
 
  public:
-  double h = 0.3;
-  double b = 0.3;
-  int32_t section_option = 0;
-  double cover;  // mm
-  double stirrup_spacing = 0.1;
-  double stirrup_area = 0.0;
-  int32_t stirrup_branches = 2;
-  int32_t concrete_id = -1;
-  int32_t stirrup_material_id = -1;
-  Mv_Reinforcements_Heap bars;
-
-  Mv_Material_RCRing();
+  Mv_Material_RCRing() = default;
   Mv_Material_RCRing(const Mv_Material_RCRing& src) = default;
   ~Mv_Material_RCRing() override = default;
   Mv_Material_RCRing& operator=(const Mv_Material_RCRing& src) = default;
@@ -333,9 +327,6 @@ class Mv_Material_RCRing : public Mv_Material_Object {
   void Serialize(CArchive& ar) override;
   int change_id(int new_id) override;
   double get_weight() override;
-
-  // The lintel's layout over the ring's section.
-  int get_bar_positions(Mv_ObjectList& points) const;
 };
 
 class Mv_Material_ReinforcedConcrete : public Mv_Material_Object {
