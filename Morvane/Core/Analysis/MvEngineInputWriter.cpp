@@ -158,13 +158,11 @@ class Writer {
     t += format("   ETA %g \n", eta);
   }
 
-  void plain_masonry(Mv_Material_Masonry_Plain& m, bool horizontal) {
-    const Mv_EngineInputParameters& p = src.parameters;
+  // Plain and reinforced masonry share these lines; the strengths are mean values in a
+  // pushover.
+  template <class M>
+  void masonry_strength_lines(std::string& t, M& m, bool horizontal) {
     const double r = m.fk_fmean;
-    std::string t = "\n";
-    t += "// PLAIN MASONRY \n";
-    t += format("MATERIAL ID %i NAME \"%s%s\" TYPE \"ZKBeamMasonryMaterial\" \n", horizontal ? m.id + L : m.id,
-                text_of(m.name), horizontal ? "_H" : "_V");
     t += format("   E %g \n", m.E * 1000.0);
     t += format("   MU %g \n", m.E / (2.0 * m.G) - 1.0);
     t += format("   RHO %g \n", m.get_weight());
@@ -176,6 +174,15 @@ class Writer {
     t += format("   F_XK %g \n", mean(m.fxk1 * 1000.0, r));
     t += format("   F_VLT_CONST %g \n", mean(m.fvlt * 1000.0, r));
     t += format("   F_VLT_COEFF %g \n", m.phi_fvlt);
+  }
+
+  void plain_masonry(Mv_Material_Masonry_Plain& m, bool horizontal) {
+    const Mv_EngineInputParameters& p = src.parameters;
+    std::string t = "\n";
+    t += "// PLAIN MASONRY \n";
+    t += format("MATERIAL ID %i NAME \"%s%s\" TYPE \"ZKBeamMasonryMaterial\" \n", horizontal ? m.id + L : m.id,
+                text_of(m.name), horizontal ? "_H" : "_V");
+    masonry_strength_lines(t, m, horizontal);
     drift_and_strain_lines(t, p.bend_drift_plain, p.shear_drift_plain, m.eps_mu, m.eps_m, m.eta);
     if (standard == ROMANIA_2013) t += format("   F_B %g \n", -(horizontal ? m.fbh : m.fb) * 1000.0);
     put(t);
@@ -184,22 +191,11 @@ class Writer {
 
   void reinforced_masonry(Mv_Material_Masonry_Reinf& m, bool horizontal) {
     const Mv_EngineInputParameters& p = src.parameters;
-    const double r = m.fk_fmean;
     std::string t = "\n";
     t += "// REINF MASONRY \n";
     t += format("MATERIAL ID %i NAME \"%s%s\" TYPE \"ZKBeamMasonryMaterial\"\n", horizontal ? m.id + L : m.id,
                 text_of(m.name), horizontal ? "_H" : "_V");
-    t += format("   E %g \n", m.E * 1000.0);
-    t += format("   MU %g \n", m.E / (2.0 * m.G) - 1.0);
-    t += format("   RHO %g \n", m.get_weight());
-    t += format("   F_K %g \n", mean(-(horizontal ? m.fkh : m.fk) * 1000.0, r));
-    t += format("   GAMMA_M %g \n", pushover ? 1.0 : m.gamma_M);
-    t += format("   F_VK0 %g \n", mean(m.fvk0 * 1000.0, r));
-    t += format("   COEFF_F_VK %g \n", mean(m.phi_fvk, r));
-    t += format("   R_RATIO %g  \n", m.ratio_r);
-    t += format("   F_XK %g \n", mean(m.fxk1 * 1000.0, r));
-    t += format("   F_VLT_CONST %g \n", mean(m.fvlt * 1000.0, r));
-    t += format("   F_VLT_COEFF %g \n", m.phi_fvlt);
+    masonry_strength_lines(t, m, horizontal);
     drift_and_strain_lines(t, p.bend_drift_reinforced, p.shear_drift_reinforced, m.eps_mu, m.eps_m, m.eta);
     if (standard == ROMANIA_2013) {
       t += format("   F_B %g \n", -(horizontal ? m.fbh : m.fb) * 1000.0);
