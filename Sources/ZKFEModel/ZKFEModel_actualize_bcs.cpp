@@ -4,6 +4,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLoad/ZKSimpleNodeLoad.h"
 #include "ZKSupport/ZKComplexNode.h"
+#include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKSupport/ZKRigidBody.h"
 #include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKSupport/ZKSimpleNodeSupport.h"
@@ -39,6 +40,10 @@ void ZKFEModel::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_U
     for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
       auto* s = dynamic_cast<ZKComplexNodeSupport*>(static_cast<ZKSupport*>(load_case.supports(k)));
       if (s != nullptr) s->assemble_lhs_bc(this, a, fixed, lhs_count);
+    }
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKMasterSlaveNodes*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(supports, 0);
     }
     // Rigid ties: every rigid body, then every inverse one.
     for (int k = 1; k <= load_case.supports.GetSize(); ++k) {

@@ -140,7 +140,7 @@ TEST_F(LoadCaseTest, SyntaxErrorsAre501) {
       "SUPPORT FUNCTION X SIMPLE NODE 5\n",           // no function id
       "LOAD SIMPLE NODE 5 DOF one\n",                 // no dof
       "SUPPORT SIMPLE NODE five DOF 1\n",             // no node id
-      "MASTER \"a\"\n",                               // a tie item this library does not read
+      "MASTER PAIRS 1\n",                              // a pair without its slave
   };
   for (const char* items : inputs) {
     SCOPED_TRACE(items);

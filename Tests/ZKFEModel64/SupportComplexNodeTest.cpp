@@ -193,10 +193,10 @@ TEST_F(ComplexNodeTest, MasterWithoutEntriesEndsTheSupport) {
   });
   EXPECT_EQ(s.id, -1);
   EXPECT_EQ(next, 0);
-  // Through the load case the word MASTER is read again as an item: its reader is not
-  // part of this library, so the item is a syntax error after the support is stored.
+  // Through the load case the word MASTER is read again as a master/slave item, which
+  // without node ids or lists adds nothing; the support is stored.
   Raised e = raised_by([&] { read("SUPPORT SLAVE 5 DOF 1 MASTER FOO"); });
-  EXPECT_EQ(e.number, 501);
+  EXPECT_EQ(e.number, -1);
   ASSERT_EQ(load_case().number_of_supports(), 1);
   EXPECT_EQ(support(1).id, 1);
   // A SUPPORT item of no kind whose first word belongs to no item adds nothing.

@@ -18,6 +18,7 @@
 #include "ZKUtils/ZKObject.h"
 
 class ZKFEModel;
+class ZKMasterSlaveNodes;
 class ZKSupport;
 class ZKLoad;
 
@@ -75,6 +76,8 @@ class ZKLoadCase : public ZKObject {
   // z (or the level equation in x, y, z) between the minimum and maximum level, with the
   // current coordinates when bit 1 of flags is set; level lists that exist already stay.
   // 1 when the list was split, 0 when there is no such integer list.
+  // The level copies of a master/slave list tie after SPLIT_LISTS.
+  void split_master_slave_lists(ZKFEModel* model, ZKMasterSlaveNodes& tie);
   int split_lists(const CString& list_name, double min_level, double max_level, int levels,
                   const CString& level_equation, unsigned int flags, ZKFEModel* model);
 
