@@ -165,30 +165,64 @@ void ssics(int n, int, const int* ia_, const int* ja_, const double* a_, int isy
   jel[1] = 1;
   el[1] = 1.0;
   d[1] = a[ja[1]];
-  for (int irow = 2; irow <= n; ++irow) {
-    progress(irow);
-    ++nel;
-    iel[irow] = nel;
-    jel[nel] = irow;
-    el[nel] = 1.0;
-    d[irow] = a[ja[irow]];
-    const int icbgn = isym == 0 ? ja[irow] : 1, icend = isym == 0 ? ja[irow + 1] - 1 : irow - 1;
-    for (int ic = icbgn; ic <= icend; ++ic) {
-      int icol = ic;
-      if (isym == 0) {
-        icol = ia[ic];
+  if (isym == 0) {
+    for (int irow = 2; irow <= n; ++irow) {
+      progress(irow);
+      ++nel;
+      iel[irow] = nel;
+      jel[nel] = irow;
+      el[nel] = 1.0;
+      d[irow] = a[ja[irow]];
+      // The rows above the diagonal in column irow name the columns to search.
+      for (int ic = ja[irow]; ic <= ja[irow + 1] - 1; ++ic) {
+        const int icol = ia[ic];
         if (icol >= irow) continue;
+        const int jbgn = ja[icol] + 1, jend = ja[icol + 1] - 1;
+        if (jbgn <= jend && ia[jend] >= irow)
+          for (int j = jbgn; j <= jend; ++j)
+            if (ia[j] == irow) {
+              ++nel;
+              jel[nel] = icol;
+              el[nel] = a[j];
+              break;
+            }
       }
-      const int jbgn = ja[icol] + 1, jend = ja[icol + 1] - 1;
-      if (jbgn <= jend && ia[jend] >= irow)
-        for (int j = jbgn; j <= jend; ++j)
-          if (ia[j] == irow) {
-            ++nel;
-            jel[nel] = icol;
-            el[nel] = a[j];
-            break;
-          }
     }
+  } else {
+    // Every column c < i holding row i gives row i the entry (c, A): the same rows as a
+    // search of all earlier columns, filled column by column in linear time.
+    for (int i = 1; i <= n; ++i) r[i] = 0.0;
+    int* count = iel;  // the row counts first, then the row starts
+    for (int i = 1; i <= n + 1; ++i) count[i] = 0;
+    for (int c = 1; c <= n; ++c)
+      for (int k = ja[c] + 1; k <= ja[c + 1] - 1; ++k)
+        if (ia[k] > c) ++count[ia[k]];
+    int start = 1;
+    for (int i = 1; i <= n; ++i) {
+      const int rows_i = count[i];
+      iel[i] = start;
+      start += rows_i + 1;
+    }
+    nel = start - 1;
+    // iel(i) runs as the fill position of row i and ends at the start of row i + 1.
+    for (int i = 1; i <= n; ++i) {
+      jel[iel[i]] = i;
+      el[iel[i]] = 1.0;
+      d[i] = a[ja[i]];
+      ++iel[i];
+    }
+    for (int c = 1; c <= n; ++c) {
+      progress(c);
+      for (int k = ja[c] + 1; k <= ja[c + 1] - 1; ++k) {
+        const int row = ia[k];
+        if (row <= c) continue;
+        const int at = iel[row]++;
+        jel[at] = c;
+        el[at] = a[k];
+      }
+    }
+    for (int i = n; i >= 2; --i) iel[i] = iel[i - 1];
+    iel[1] = 1;
   }
   iel[n + 1] = nel + 1;
   for (int irow = 2; irow <= n; ++irow) {
@@ -210,8 +244,9 @@ void ssics(int n, int, const int* ia_, const int* ja_, const double* a_, int isy
     const int i = iel[ir] + 1;
     el[i] /= d[1];
   }
+  // R holds zeros outside the entries of the current row: each row clears its own.
+  for (int i = 1; i <= n; ++i) r[i] = 0.0;
   for (int irow = 2; irow <= n; ++irow) {
-    for (int i = 1; i <= irow - 1; ++i) r[i] = 0.0;
     const int ibgn = iel[irow] + 1, iend = iel[irow + 1] - 1;
     if (ibgn <= iend) {
       for (int i = ibgn; i <= iend; ++i) {
@@ -240,6 +275,7 @@ void ssics(int n, int, const int* ia_, const int* ja_, const double* a_, int isy
         }
       if (!found) xerrwv("ssics -- a and el data structure mismatch in row (i1)", 53, 1, 2, 1, irow, 0, 0, 0.0, 0.0);
     }
+    for (int i = ibgn; i <= iend; ++i) r[jel[i]] = 0.0;
   }
   for (int i = 1; i <= n; ++i) d[i] = 1.0 / d[i];
 }
