@@ -298,3 +298,40 @@ TEST_F(SparseMatrixTest, TheConversionPrintsItsStatisticsOncePerStep) {
   EXPECT_EQ(text.find(head, text.find(head) + 1), std::string::npos) << text;
   EXPECT_EQ(m.get_statistics_prints(), 1);
 }
+
+// Before the conversion of a coordinate-list matrix, a cell reached by value_ptr (as the
+// lumped masses are added after the element loop) enters the lists, and a read sums them.
+TEST_F(SparseMatrixTest, CellsAddedBeforeTheConversionAreKept) {
+  ZKSparseMatrix m;
+  m.set_map_kinds(32);
+  m.build_structure(3, kChain, 0xFFFFFFFFu);
+  m.zero();
+  m.prepare_thread_columns(0);
+  assemble_chain(m);
+  int hint = 0;
+  *m.value_ptr(3, 3, hint) += 1.5;
+  m(2, 3, hint) += 0.25;  // stored as (3, 2) of the lower triangle
+  EXPECT_EQ(m.value(3, 3, hint), 6.5);
+  EXPECT_EQ(m.value(3, 2, hint), -4.75);
+  m.compact_consolidate_convert_coo_to_csc();
+  EXPECT_EQ(m.value(3, 3, hint), 6.5);
+  EXPECT_EQ(m.value(2, 3, hint), -4.75);
+  EXPECT_EQ(m.value(1, 1, hint), 2.0);
+}
+
+// A copy has the arrays but not the position maps of the hash-map kind: its entries are
+// found by searching the column (the mass matrix of an eigenvalue analysis is a copy of
+// the stiffness).
+TEST_F(SparseMatrixTest, ACopyFindsItsEntriesWithoutPositionMaps) {
+  ZKSparseMatrix k;
+  k.set_map_kinds(8);
+  k.build_structure(3, kChain, 0xFFFFFFFFu);
+  k.values().SetSize(k.number_of_entries(), -1);
+  k.zero();
+  ZKSparseMatrix m(k);
+  assemble_chain(m);
+  int hint = 0;
+  EXPECT_EQ(m.value(3, 2, hint), -5.0);
+  EXPECT_EQ(m.value(2, 2, hint), 7.0);
+  EXPECT_EQ(m.value_ptr(3, 1, hint), nullptr);
+}

@@ -4,6 +4,7 @@
 // hash-map and the coordinate-list assembly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -153,6 +154,45 @@ TEST_F(IterativeSolverConsoleTest, ChainIsTheSameWithOneAndEightThreads) {
       tables[k] = table_text(out);
     }
     EXPECT_EQ(tables[0], tables[1]) << "the thread count must not change the figures";
+  }
+}
+
+// EIGENVALUES on the iterative storage: two springs k = 2 from a fixed node 1, element
+// masses 1 and lumped masses 1 at nodes 2 and 3 (m = 2): lambda = (3 -+ sqrt 5) / 2 k / m,
+// 0.381966 and 2.618034. The coordinate-list kind keeps the lumped masses as well.
+std::string eigen_chain(const char* solver_words) {
+  return std::string(
+             "TASK DIMENSION 2\nDLL TYPE \"ZKTestElements\" LOAD\n"
+             "JOINT COORDINATES 1 0 0  2 1 0  3 2 0\nGEOMETRY ID 1 TYPE \"Spring\" AREA 2.0\n"
+             "MATERIAL ID 1 TYPE \"ZKPlaneStressElastIsotropic\" E 1.0 POISSON 0.2\n"
+             "ELEMENT TYPE ID 1 TYPE \"ZKTestSpringMass\"\n"
+             "ELEMENT GROUP ID 1 TYPE 1 GEOMETRY 1 MATERIAL 1 INCIDENCES NNODES 2 1 1 2  2 2 3\n"
+             "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0.0\n"
+             "  LOAD TYPE LUMPED_MASS SIMPLE NODE 2 DOF 1 VALUE 1.0 NODE 3 DOF 1 VALUE 1.0\n") +
+         solver_words +
+         "SET NUMBER_OF_EIGENVALS 2 MAX_EIGENVAL_ERROR 1e-10 ;\nEIGENVALUES LOAD CASE 1 * 1.0\n"
+         "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"EIGENVALUES\" END\n";
+}
+
+TEST_F(IterativeSolverConsoleTest, EigenvaluesWithTheIterativeStorage) {
+  for (const char* words : {"SET SOLVER DCG EXTEND_ACCURACY_FACTOR 1e8 ;\n",
+                            "SET SOLVER DCG EXTEND_ACCURACY_FACTOR 1e8 SPARSE_MAP_INDEXING 32 ;\n"}) {
+    SCOPED_TRACE(words);
+    ASSERT_EQ(run_job(eigen_chain(words)), 0) << output << msg;
+    const size_t at = out.find("Output data for request: EIGENVALUES");
+    ASSERT_NE(at, std::string::npos) << out;
+    std::istringstream lines(out.substr(at));
+    std::string line;
+    std::map<int, double> lambda;
+    while (std::getline(lines, line)) {
+      std::istringstream in(line);
+      int id = 0;
+      double v = 0;
+      if (in >> id >> v) lambda[id] = v;
+    }
+    ASSERT_EQ(lambda.size(), 2u) << out;
+    EXPECT_NEAR(lambda[1], (3.0 - std::sqrt(5.0)) / 2.0, 1e-6);
+    EXPECT_NEAR(lambda[2], (3.0 + std::sqrt(5.0)) / 2.0, 1e-6);
   }
 }
 

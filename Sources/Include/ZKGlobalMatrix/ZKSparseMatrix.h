@@ -99,6 +99,9 @@ class ZKSparseMatrix : public ZKGlobalMatrix {
   void convert_coo_to_csc();
   // Gives container t exactly n column lists (surplus lists freed).
   void prepare_thread_columns(size_t thread);
+  // Kind 32 alone before the conversion: entries are reached through the lists (a
+  // lookup for writing appends a zero entry the caller adds into; a read sums the list).
+  bool collecting_lists() const;
 
   // ---- iterative solution settings ----
   void set_tolerance(double tolerance, int itol, AB_UM<double, double>* soln);
@@ -134,6 +137,7 @@ class ZKSparseMatrix : public ZKGlobalMatrix {
   // The binary search for row within positions [first, last]; below 1 when absent.
   int search_row(int row, int first, int last) const;
   void insert_interval(ZKSparseIntervalList& list, int c);
+  double* pending_cell(int row, int column);
 
   AB_UM<double, double> a;
   AB_UM<int, int> ia;

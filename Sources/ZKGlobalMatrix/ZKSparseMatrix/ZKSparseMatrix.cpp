@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElement.h"
@@ -128,14 +129,18 @@ int ZKSparseMatrix::get_kprn(int r, int c, int& hint) {
   }
   const int lo = first + 1, hi = ia(col + 1) - 1;
   int p = 0;
+  // A copy has the arrays without the position maps: it searches its column.
+  const bool maps = static_cast<size_t>(number_of_dofs) == position_maps.size();
   if ((map_kinds & 8) != 0) {
     if ((map_kinds & 1024) != 0 && hint >= lo && hint <= hi && ja(hint) == row) {
       p = hint;
-    } else if (static_cast<size_t>(col) <= position_maps.size()) {
+    } else if (maps) {
       const auto& m = position_maps[static_cast<size_t>(col) - 1];
       const auto at = m.find(row);
       if (at == m.end()) return -2147483647;
       p = at->second;
+    } else {
+      p = search_row(row, lo, hi);
     }
   }
   // The off-diagonal rows of a column are ascending (the diagonal is in front).
@@ -144,7 +149,31 @@ int ZKSparseMatrix::get_kprn(int r, int c, int& hint) {
   return p;
 }
 
+bool ZKSparseMatrix::collecting_lists() const {
+  return (map_kinds & (1 | 2 | 4 | 8 | 16)) == 0 && (map_kinds & 32) != 0 && ia.GetSize() == 0 && number_of_dofs > 0;
+}
+
+double* ZKSparseMatrix::pending_cell(int row, int column) {
+  if (symmetry != 0 && row < column) std::swap(row, column);
+  if (row < 1 || column < 1 || row > number_of_dofs || column > number_of_dofs) return nullptr;
+  const size_t t = static_cast<size_t>(omp_get_thread_num());
+  prepare_thread_columns(t);
+  // A zero node of its own, not compacted before the caller has added into it.
+  std::forward_list<MatrixValueRowId>& list = thread_columns[t].columns[static_cast<size_t>(column) - 1];
+  list.push_front(MatrixValueRowId{0.0, row});
+  return &list.front().value;
+}
+
 double ZKSparseMatrix::value(int row, int column, int& hint) {
+  if (collecting_lists()) {
+    if (symmetry != 0 && row < column) std::swap(row, column);
+    double sum = 0.0;
+    for (const ThreadMatrixColumns& t : thread_columns)
+      if (column >= 1 && static_cast<size_t>(column) <= t.columns.size())
+        for (const MatrixValueRowId& v : t.columns[static_cast<size_t>(column) - 1])
+          if (v.row == row) sum += v.value;
+    return sum;
+  }
   const int p = get_kprn(row, column, hint);
   if (p < 1) return 0.0;
   hint = p + 1;
@@ -152,6 +181,7 @@ double ZKSparseMatrix::value(int row, int column, int& hint) {
 }
 
 double* ZKSparseMatrix::value_ptr(int row, int column, int& hint) {
+  if (collecting_lists()) return pending_cell(row, column);
   const int p = get_kprn(row, column, hint);
   if (p <= 0) return nullptr;
   hint = p + 1;
@@ -159,6 +189,8 @@ double* ZKSparseMatrix::value_ptr(int row, int column, int& hint) {
 }
 
 double& ZKSparseMatrix::operator()(int row, int column, int& hint) {
+  if (collecting_lists())
+    if (double* cell = pending_cell(row, column)) return *cell;
   const int p = get_kprn(row, column, hint);
   if (p > 0) {
     hint = p + 1;
