@@ -519,3 +519,28 @@ TEST_F(SlapSolverTest, MachineConstantsAndSort) {
   qs2i1r(&one, &one, &v, 0, 1);
   EXPECT_NE(err_text().find("qs2i1r- the number of values to be sorted was not positive."), std::string::npos);
 }
+
+// Jacobi gets twice the iteration limit: SLAP_ITERATION 50 reaches ssjac as 100, whose
+// "!" lines (ITMAX >= 100) then appear at every iteration; DCG keeps 50 and has none.
+TEST_F(SlapSolverTest, JacobiRunsTwiceTheIterationLimit) {
+  for (const int solver : {1, 4}) {
+    SCOPED_TRACE(kKeys[solver]);
+    err.str("");
+    model->solver = solver;
+    model->extend_accuracy_factor = 1e8;
+    model->slap_iterations = 50;
+    ZKSparseMatrix m;
+    load(m, system(true), true);
+    m.triangulize();
+    ZKGlobalVector x = vec(rhs(12));
+    double o = 0.0;
+    m.back_substitute(x, o, 0, 0, 1);
+    const std::string bang = solver == 1 ? "! (ISSIR)" : "! (ISSCG)";
+    if (solver == 1) {
+      EXPECT_NE(err.str().find("         1             "), std::string::npos) << err.str();
+      EXPECT_NE(err.str().find(bang), std::string::npos) << err.str();
+    } else {
+      EXPECT_EQ(err.str().find(bang), std::string::npos) << err.str();
+    }
+  }
+}

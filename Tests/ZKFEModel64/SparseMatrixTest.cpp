@@ -3,11 +3,13 @@
 // assembly with its merge and conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "LhsBCTestFixture.h"
+#include "ZKArchiveBytes.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSparseMatrix.h"
 #include "ZKUtils/ZKStream.h"
@@ -334,4 +336,41 @@ TEST_F(SparseMatrixTest, ACopyFindsItsEntriesWithoutPositionMaps) {
   EXPECT_EQ(m.value(3, 2, hint), -5.0);
   EXPECT_EQ(m.value(2, 2, hint), 7.0);
   EXPECT_EQ(m.value_ptr(3, 1, hint), nullptr);
+}
+
+// The archive keeps the settings and the arrays and drops the structure hash; schema 1
+// has no map kind (read as 1), schema 0 is refused.
+TEST_F(SparseMatrixTest, ArchiveFormBySchema) {
+  ZKSparseMatrix k;
+  k.set_map_kinds(0x5A5A5A5A & ~32);  // a field easy to find in the bytes
+  k.build_structure(3, kChain, 0xFFFFFFFFu);
+  k.values().SetSize(k.number_of_entries(), -1);
+  k.zero();
+  assemble_chain(k);
+  const zk_test::Bytes bytes = zk_test::store(k);
+  ZKSparseMatrix back;
+  zk_test::load(bytes, back);
+  EXPECT_EQ(back.get_map_kinds(), 0x5A5A5A5A & ~32);
+  EXPECT_EQ(back.get_structure_hash(), 0xFFFFFFFFu);
+  EXPECT_EQ(rows_of(back), rows_of(k));
+  EXPECT_EQ(starts_of(back), starts_of(k));
+  int hint = 0;
+  EXPECT_EQ(back.value(3, 2, hint), -5.0);
+  // The schema of the sparse matrix is the first number of the archive.
+  ASSERT_EQ(bytes[0], 2);
+  const zk_test::Bytes kinds = zk_test::u32(0x5A5A5A5A & ~32);
+  const auto at = std::search(bytes.begin(), bytes.end(), kinds.begin(), kinds.end());
+  ASSERT_NE(at, bytes.end());
+  zk_test::Bytes old(bytes.begin(), at);
+  old.insert(old.end(), at + 4, bytes.end());
+  old[0] = 1;
+  ZKSparseMatrix one;
+  zk_test::load(old, one);
+  EXPECT_EQ(one.get_map_kinds(), 1);
+  EXPECT_EQ(rows_of(one), rows_of(k));
+  old[0] = 0;
+  ZKSparseMatrix none;
+  const Raised r = raised_by([&] { zk_test::load(old, none); });
+  EXPECT_EQ(r.number, 303);
+  EXPECT_NE(r.text.find("archive_version_id > 0"), std::string::npos) << r.text;
 }
