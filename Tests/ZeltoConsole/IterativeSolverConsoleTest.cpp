@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <fstream>
 #include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,6 +197,50 @@ TEST_F(IterativeSolverConsoleTest, EigenvaluesWithTheIterativeStorage) {
     EXPECT_NEAR(lambda[1], (3.0 - std::sqrt(5.0)) / 2.0, 1e-6);
     EXPECT_NEAR(lambda[2], (3.0 + std::sqrt(5.0)) / 2.0, 1e-6);
   }
+}
+
+// The bundled masonry wall's pushover (gravity, then arc-length steps to the pushover
+// stop) gives the same capacity curve with the incomplete Cholesky CG as with the
+// skyline solver: the load-displacement monitors agree to 1e-6 relative.
+class MasonryWallIterativeTest : public ConsoleJobTest {
+ protected:
+  MasonryWallIterativeTest() : ConsoleJobTest(true) {}
+};
+
+// Monitor name and step -> value (the 8th word of "NAME ... Step: N ..." lines).
+std::map<std::pair<std::string, int>, double> monitors(const std::string& out) {
+  std::map<std::pair<std::string, int>, double> values;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    if (w.size() >= 8 && (w[0] == "LD_DIAGRAM_VALUE_X" || w[0] == "LD_DIAGRAM_VALUE_Y") && w[1] == "Step:")
+      values[{w[0], std::stoi(w[2])}] = std::stod(w[7]);
+  }
+  return values;
+}
+
+TEST_F(MasonryWallIterativeTest, CapacityCurveMatchesTheSkylineRun) {
+  std::ifstream file(std::string(ZK_TEST_INPUTS) + "/../../Examples/MasonryWall.inp");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string wall = text.str();
+  const size_t at = wall.find("SET Static ;");
+  ASSERT_NE(at, std::string::npos);
+  std::string iterative = wall;
+  iterative.insert(at, "SET SOLVER ICCG EXTEND_ACCURACY_FACTOR 1e6 ;\n");
+  ASSERT_EQ(run(wall), 0) << output;
+  const auto direct = monitors(job_file("job.out"));
+  ASSERT_GE(direct.size(), 10u) << job_file("job.out");
+  ASSERT_EQ(run(iterative), 0) << output;
+  const std::string out = job_file("job.out");
+  EXPECT_NE(out.find("((Pardiso)Sparse Matrix)"), std::string::npos);
+  const auto solved = monitors(out);
+  ASSERT_EQ(solved.size(), direct.size()) << out;
+  for (const auto& [key, value] : direct)
+    EXPECT_NEAR(solved.at(key), value, 1e-6 * std::max(1.0, std::fabs(value))) << key.first << " step " << key.second;
 }
 
 }  // namespace
