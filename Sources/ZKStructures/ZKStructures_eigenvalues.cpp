@@ -8,6 +8,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKGlobalMatrix/ZKSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKOutputRegister/ZKEigenDataItems.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
@@ -114,7 +115,10 @@ void ZKStructures::execute_eigenvalues_analysis(ZKLoadStep* step) {
   first->zero();
 
   calculate_global_data(K, M, nullptr, nullptr, first, 6);
-  // Only the skyline storage is built here; it needs no conversion after assembly.
+  // Sparse storages assembled into coordinate lists take their compressed form first.
+  for (ZKGlobalMatrix* A : {K, M})
+    if (auto* sparse = dynamic_cast<ZKSparseMatrix*>(A); sparse != nullptr && (sparse->get_map_kinds() & 32) != 0)
+      sparse->compact_consolidate_convert_coo_to_csc();
 
   if (std::fabs(sspace.eigenvalue_shift) > 1e-10) K->add_matrix(*M, sspace.eigenvalue_shift, 0);
 

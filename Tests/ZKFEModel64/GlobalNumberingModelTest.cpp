@@ -17,6 +17,7 @@
 #include "ZKGlobalMatrix/ZKGlobalNumbering.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKSparseMatrix.h"
 #include "ZKLhsBC/ZKLhsBC.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKSupport/ZKMasterSlaveDeps.h"
@@ -258,7 +259,16 @@ TEST_F(ModelNumberingTest, FactoryBySolverSetting) {
     int solver;
     const char* key;
   };
-  for (const Unbuilt& c : {Unbuilt{1, "JAC"}, Unbuilt{16, "DSS_LLT"}, Unbuilt{17, "DSS_LDLT"}, Unbuilt{18, "PARDISO"}}) {
+  // The iterative solvers share the sparse storage.
+  for (const int solver : {1, 4, 15}) {
+    model->solver = solver;
+    ZKGlobalMatrix* sparse = nullptr;
+    const std::string name = "GlobalIterative" + std::to_string(solver);
+    EXPECT_EQ(allocate_global_matrix_ptr(heap, name.c_str(), index, sparse, -1), 1);
+    EXPECT_NE(dynamic_cast<ZKSparseMatrix*>(sparse), nullptr) << solver;
+    heap.RemoveAtF(index);
+  }
+  for (const Unbuilt& c : {Unbuilt{16, "DSS_LLT"}, Unbuilt{17, "DSS_LDLT"}, Unbuilt{18, "PARDISO"}}) {
     model->solver = c.solver;
     ZKGlobalMatrix* none = nullptr;
     try {
