@@ -256,7 +256,7 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
   ZKMaterial* group_material = nullptr;
   if (any(0x401Fu)) {
     group_material = model->get_material_ptr(static_cast<int>(group->material));
-    if (group_material == nullptr) throw_zk(ZKException, 303, "material != NULL");
+    if (group_material == nullptr && any(0x1Fu)) throw_zk(ZKException, 303, "material != NULL");
     type.calculate_elem_local_coords_and_transf_matrices(element, Nodes, *X, *T, *DT);
     if (any(0x4000u)) {
       type.calculate_aver_elem_G2L_node_transf_matrix(element, Nodes, *X, *T);
@@ -493,7 +493,17 @@ void smooth(G& type, int group_index, int element_index, ZKDataAttr* ip_data, ZK
   RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   ZKGeometry* geometry = group_geometry(model, group);
   const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
-  const int mode = element->stress_recovery_flag;
+  int mode = element->stress_recovery_flag;
+  // Fewer points with data than line nodes leave the fitted system singular (the
+  // four-node gap has one point for two line nodes, the six-node gap two for three):
+  // their values are spread by the lumped rows instead.
+  int counted = 0;
+  for (int i = 1; i <= sd.number_of_integ_points; ++i) {
+    key(3) = i;
+    unsigned depth = 0;
+    if (ip_data->set_location(key, depth) == 2) ++counted;
+  }
+  if (mode == 0 && counted < P) mode = 1;
   double V = 0.0;
   for (int i = 1; i <= sd.number_of_integ_points; ++i) {
     sd.calculate_h(heap, rcoord, i);
