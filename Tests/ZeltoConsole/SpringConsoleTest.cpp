@@ -127,6 +127,30 @@ INSTANTIATE_TEST_SUITE_P(
                                        "DIRECTION 0 1 GLOBAL", 3, 0, 1, 2, 4000.0 * M_PI}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a spring-supported bar ----
+
+// A bar (0, 0)-(2, 0) with E A / L = 1000 x 0.01 / 2 = 5 whose end 1 rests on a point
+// spring along x of E A / |v| = 1000 x 0.005 / 1 = 5: a pull of 1 at end 2 stretches the
+// spring by 1/5 and the bar by 1/5, so u1 = 0.2 and u2 = 0.4.
+TEST_F(SpringConsoleTest, BarOnASpringHasTheSeriesStiffness) {
+  const std::string text =
+      std::string("TASK DIMENSION 2\n") +
+      "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR\n"
+      "ELEMENT TYPE ID 2 NAME \"springs\" TYPE \"ZKSpring\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"bar\" TYPE \"Truss\" AREA 0.01\n"
+      "GEOMETRY ID 2 NAME \"spring\" TYPE \"Spring\" DIRECTION 1 0 AREA 0.005\n"
+      "JOINT COORDINATES 1 0 0  2 2 0\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 2\nELEMENT INCIDENCES NNODES 1 2 1\n"
+      "LOAD CASE 1 NAME \"pull\"\n  SUPPORT SIMPLE" +
+      held(1, {2}) + held(2, {2}) + "\n  LOAD SIMPLE NODE 2 DOF 1 VALUE 1\n" + kStep;
+  const auto u = displacements(text, 2);
+  if (u.size() < 2) return;
+  EXPECT_NEAR(u.at(1)[0], 0.2, 1e-5) << out;
+  EXPECT_NEAR(u.at(2)[0], 0.4, 1e-5) << out;
+}
+
 // ---- 3D point springs ----
 
 // Three point springs on node 1 along the orthonormal directions e1 = (1, 2, 2)/3,
