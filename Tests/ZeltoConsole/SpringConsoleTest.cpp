@@ -5,6 +5,7 @@
 // length; a plane spring times the node's share of the patch area.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -278,5 +279,89 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaneSpringCase{"UprightLocalAlongTheNormal", "DIRECTION 0 0 1 LOCAL",
                                       {{0, 0, 0}, {2, 0, 0}, {2, 0, 3}, {0, 0, 3}}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The nodes' shares of a quadratic patch, seen in the reactions of a uniform settlement
+// of 0.001 along the GLOBAL direction (0, 0, 1) with E 1000 and area 1 (1000 per unit
+// area): a node with the share s of the patch area reacts with -1000 x s x 0.001 = -s.
+//   triangle (0, 0), (3, 0), (0, 2), area 3: scheme 1 corners a/9 = 1/3, mid-sides
+//   2a/9 = 2/3; scheme 2 corners 0, mid-sides a/3 = 1;
+//   quadrilateral 2 x 3, area 6: scheme 1 corners a/16 = 0.375, mid-sides 3a/16 = 1.125;
+//   scheme 2 corners -a/12 = -0.5 (the reaction pulls), mid-sides a/3 = 2.
+struct ShareCase {
+  const char* name;
+  const char* type;
+  int scheme;
+  std::vector<std::array<double, 2>> nodes;
+  std::vector<double> shares;
+};
+
+class PlaneSpringShareTest : public SpringConsoleTest, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(PlaneSpringShareTest, ReactionsOfASettlementAreTheNodesShares) {
+  const ShareCase& c = GetParam();
+  const int n = static_cast<int>(c.nodes.size());
+  std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"soil\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"bedding\" TYPE \"" +
+      std::string(c.type) +
+      "\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"bed\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1 SPRING_FORCE_DISTRIB_SCHEME " +
+      std::to_string(c.scheme) +
+      "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES";
+  for (int k = 0; k < n; ++k)
+    text += " " + std::to_string(k + 1) + " " + number(c.nodes[k][0]) + " " + number(c.nodes[k][1]) + " 0";
+  text += "\nELEMENT INCIDENCES NNODES " + std::to_string(n) + " 1";
+  for (int k = 1; k <= n; ++k) text += " " + std::to_string(k);
+  text += "\nLOAD CASE 1 NAME \"settle\"\n  SUPPORT SIMPLE";
+  for (int k = 1; k <= n; ++k) text += held(k, {1, 2}) + " NODE " + std::to_string(k) + " DOF 3 VALUE -0.001";
+  text +=
+      "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto r = node_table(out, "REACTIONS");
+  for (int k = 1; k <= n; ++k) {
+    ASSERT_EQ(r.count(k), 1u) << "node " << k << "\n" << out;
+    EXPECT_NEAR(r.at(k)[2], -c.shares[k - 1], 1e-5) << "node " << k << "\n" << out;
+  }
+}
+
+const std::vector<std::array<double, 2>> kTriangle6 = {{0, 0}, {3, 0}, {0, 2}, {1.5, 0}, {1.5, 1}, {0, 1}};
+const std::vector<std::array<double, 2>> kQuad8 = {{0, 0}, {2, 0}, {2, 3}, {0, 3}, {1, 0}, {2, 1.5}, {1, 3}, {0, 1.5}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shares, PlaneSpringShareTest,
+    ::testing::Values(
+        ShareCase{"Triangle6Scheme1", "ZKPlaneSpringTriangle6", 1, kTriangle6,
+                  {1.0 / 3, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, 2.0 / 3}},
+        ShareCase{"Triangle6Scheme2", "ZKPlaneSpringTriangle6", 2, kTriangle6, {0, 0, 0, 1, 1, 1}},
+        ShareCase{"Quad8Scheme1", "ZKPlaneSpringQuad8", 1, kQuad8,
+                  {0.375, 0.375, 0.375, 0.375, 1.125, 1.125, 1.125, 1.125}},
+        ShareCase{"Quad8Scheme2", "ZKPlaneSpringQuad8", 2, kQuad8, {-0.5, -0.5, -0.5, -0.5, 2, 2, 2, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A spring direction of length 0 gives the virtual bar a zero Jacobian: 311, and the run
+// ends. (The patch is tilted: the negligible size is taken from the model's smallest
+// extent, which a flat model does not have.)
+TEST_F(SpringConsoleTest, ZeroDirectionReports311) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"soil\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"bedding\" TYPE \"ZKPlaneSpringQuad4\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"bed\" TYPE \"Spring\" DIRECTION 0 0 0 AREA 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0 0  2 1 0 1  3 1 1 1  4 0 1 0\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+      "LOAD CASE 1 NAME \"push\"\n  SUPPORT SIMPLE" +
+      held(1, {1, 2, 3}) + held(2, {1, 2, 3}) + held(3, {1, 2, 3}) + held(4, {1, 2}) +
+      "\n  LOAD SIMPLE NODE 4 DOF 3 VALUE -1\n" + kStep;
+  EXPECT_EQ(run_job(text), 1) << output << msg;
+  EXPECT_NE(msg.find("Negative or zero value of element Jacobian: 0, in element id: 1, group id: 1"), std::string::npos)
+      << msg;
+}
 
 }  // namespace
