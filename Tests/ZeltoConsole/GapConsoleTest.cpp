@@ -141,3 +141,42 @@ TEST_F(GapResetTest, SecondFaceMovesOntoTheFirstAfterTheStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The six-node gap (middle nodes 5 on face 1 and 6 on face 2) pressed closed by 0.001:
+// the traction -1 spreads by the integrals of the quadratic shape functions over the
+// line of length 2, which its two points integrate exactly: L/6 = 1/3 to each corner,
+// 2L/3 = 4/3 to the middle node.
+class Gap6ConsoleTest : public ConsoleJobTest {};
+
+TEST_F(Gap6ConsoleTest, ClosingTractionSpreadsAsTheQuadraticShapeFunctions) {
+  std::string text =
+      "TASK DIMENSION 2\n"
+      "DLL TYPE \"ZKTestElements\" LOAD\n"
+      "MATERIAL ID 1 NAME \"contact\" TYPE \"ZKTestGapMaterial\" K_NN 1000 K_TT 200 K_NN_MIN 1\n"
+      "ELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"ZKIsoGap<xxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"gap\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 2 0  3 2 0  4 0 0  5 1 0  6 1 0\n"
+      "ELEMENT INCIDENCES NNODES 6 1 1 2 3 4 5 6\n"
+      "LOAD CASE 1 NAME \"press\"\n  SUPPORT SIMPLE";
+  for (int n : {1, 2, 5}) text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE 0";
+  for (int n : {3, 4, 6})
+    text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE -0.001";
+  text +=
+      "\nSET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg");
+  const std::string out = job_file("job.out");
+  const auto r = node_table(out, "REACTIONS");
+  const double expected[7] = {0.0, 1.0 / 3, 1.0 / 3, -1.0 / 3, -1.0 / 3, 4.0 / 3, -4.0 / 3};
+  for (int n = 1; n <= 6; ++n) {
+    ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[1], expected[n], 1e-4) << "node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[0], 0.0, 1e-9) << "node " << n << "\n" << out;
+  }
+}
+
+}  // namespace
