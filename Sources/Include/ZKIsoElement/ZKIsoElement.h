@@ -95,13 +95,17 @@ constexpr int category_bit(int ideal, int shape, int nodes) {
   return 0;
 }
 
+// Functions of the shape: the gaps interpolate over their mid-line or mid-surface, one
+// function per node pair.
+constexpr int derivative_nodes(int ideal, int nodes) { return ideal == GAP_2D || ideal == GAP_3D ? nodes / 2 : nodes; }
+
 }  // namespace zk_iso
 
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
                      public ZKElementType,
                      public ZKSpaceDerivatives<Interp, Integ, (Interp::natural_dimension == 3 || Ideal == TRUSS_3D) ? 3 : 2,
-                                               Nodes> {
+                                               zk_iso::derivative_nodes(Ideal, Nodes)> {
  public:
   static constexpr int dim = (Interp::natural_dimension == 3 || Ideal == TRUSS_3D) ? 3 : 2;
   static constexpr int S = zk_iso::tau_dim(Ideal);
@@ -111,7 +115,7 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
   static constexpr int gradients = truss ? ZKIsoIdealisation<Ideal>::dofs : dim * dim;
   static constexpr int stretch = truss ? 1 : dim;
   typedef ZKIsoIdealisation<Ideal> Idealisation;
-  typedef ZKSpaceDerivatives<Interp, Integ, dim, Nodes> Derivatives;
+  typedef ZKSpaceDerivatives<Interp, Integ, dim, zk_iso::derivative_nodes(Ideal, Nodes)> Derivatives;
 
   ZK_DECLARE_TEMPLATE_OBJECT(ZKIsoElement, ZKElementType)
 
@@ -153,6 +157,7 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
   void calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKObject*>>& heap, RM& points, int flag,
                                     ZKElement* element) override;
   unsigned get_elem_space_interpolation_type() override { return Interp::interpolation_type; }
+  int is_gap() override { return Ideal == GAP_2D || Ideal == GAP_3D ? 1 : 0; }
 
   // Dofs per node of the group's elements: local l and global g.
   void dofs_per_node(ZKObjectHeap& heap, int& l, int& g);

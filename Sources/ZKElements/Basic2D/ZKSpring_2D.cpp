@@ -1,6 +1,7 @@
 // The one-node spring: its virtual second end and the displacements it gathers.
 #include "ZKElements/ZKSpring_2D.h"
 
+#include "ZKElements/ZKNodeSprings.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKSpringGeometry.h"
@@ -26,7 +27,8 @@ void ZKSpring_2D::calculate_elem_local_coords_and_transf_matrices(ZKElement* ele
     const double x = zk_ideal::node_coord(model, element, 1, c);
     const double v = spring != nullptr && spring->direction.rows() >= c ? spring->direction(c) : 0.0;
     X(c, 1) = x;
-    X(c, 2) = x + v;
+    // The smoothing of a one-node element holds one column only.
+    if (X.columns() >= 2) X(c, 2) = x + v;
   }
 }
 
@@ -51,4 +53,20 @@ void ZKSpring_2D::get_local_elem_variables(ZKGlobalVector& gv, ZKElement* elemen
 void ZKSpring_2D::calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKObject*>>&, RM& points, int,
                                                ZKElement*) {
   points = nodal;
+}
+
+void ZKSpring_2D::calculate_element_smooth(int group_index, int element_index, ZKDataAttr* ip_data,
+                                           ZKDataAttr* node_data) {
+  ZKFEModel* model = zk_iso::current_model();
+  ZKElementGroup* group = &model->element_groups(group_index);
+  ZKElement* element = &group->elements(element_index);
+  zk_spring::copy_points_to_nodes(group_index, element_index, 1, ip_data, node_data);
+  // The bar's one point: weight 2 x det J = |v|, times the section.
+  ZKSpringGeometry* spring = zk_spring::spring_geometry(model, element);
+  const double vx = zk_spring::direction(spring, 1), vy = zk_spring::direction(spring, 2);
+  RCV h(2);
+  h(1) = h(2) = 0.5;
+  const double r = spring != nullptr ? spring->reduction_factor(element, &h) : 1.0;
+  const double t = spring != nullptr ? spring->get_thickness() : 1.0;
+  element->volume = std::sqrt(vx * vx + vy * vy) * r * t;
 }
