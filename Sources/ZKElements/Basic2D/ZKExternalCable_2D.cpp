@@ -1,0 +1,92 @@
+// The external cable and the bars with bond of 2D models: class records, archive forms
+// and the slip law each class solves.
+#include "ZKElements/ZKExternalCable_2D.h"
+
+#include "ZKElements/ZKExternalCableImpl.h"
+
+template class ZKExternalCableT<ZKIsoTruss2_2D, 2>;
+
+ZK_IMPLEMENT_OBJECT(ZKExternalCable_2D, ZKIsoTruss2_2D, 2)
+ZK_IMPLEMENT_OBJECT(ZKExternalCable_ASym, ZKExternalCable_2D, 2)
+ZK_IMPLEMENT_OBJECT(ZKBarWithBond_2D, ZKExternalCable_2D, 1)
+ZK_IMPLEMENT_OBJECT(ZKBarWithBond_ASym, ZKBarWithBond_2D, 1)
+ZK_IMPLEMENT_OBJECT(ZKBarWithAdvancedBond_2D, ZKBarWithBond_2D, 1)
+ZK_IMPLEMENT_OBJECT(ZKBarWithAdvancedBond_ASym, ZKBarWithAdvancedBond_2D, 1)
+ZK_IMPLEMENT_OBJECT(ZKBarWithMemoryBond_2D, ZKBarWithBond_2D, 1)
+ZK_IMPLEMENT_OBJECT(ZKBarWithMemoryBond_ASym, ZKBarWithMemoryBond_2D, 1)
+
+void ZKExternalCable_2D::Serialize(CArchive& ar) {
+  ZKIsoTruss2_2D::Serialize(ar);
+  // The bars archive under the cable's class number.
+  const int schema = ar.IsStoring() ? 2 : ZKObject::get_archive_version_id(ZKExternalCable_2D::GetThisClass());
+  serialize_positions(ar, schema);
+}
+
+// ---- bars ----
+
+void ZKBarWithBond_2D::set_finite_element(ZKElementGroup* group, unsigned request, int reset) {
+  ZKGroupTmpHeap& heap = zk_iso::thread_heap();
+  if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  ZKIsoTruss2_2D::set_finite_element(group, request, 1);
+  const int n = group != nullptr ? group->elements.GetSize() : 0;
+  set_up_cable(group, request, reset, n + 1, true);
+}
+
+void ZKBarWithBond_2D::calculate_slips(ZKElementGroup* group, ZKGlobalVector* gv, ZKExternalCableGeometry* geometry,
+                                       ZKMaterial* material, ZKFEModel* model, RMO*& data, int commit,
+                                       double factor) {
+  bar_slips(group, gv, geometry, material, model, data, commit, factor, ZK_BAR_BOND);
+}
+
+void ZKBarWithMemoryBond_2D::Serialize(CArchive& ar) {
+  ZKExternalCable_2D::Serialize(ar);
+  if (ar.IsStoring())
+    ar << cohesion_in_position << cohesion_out_position;
+  else
+    ar >> cohesion_in_position >> cohesion_out_position;
+}
+
+void ZKBarWithMemoryBond_2D::calculate_slips(ZKElementGroup* group, ZKGlobalVector* gv,
+                                             ZKExternalCableGeometry* geometry, ZKMaterial* material, ZKFEModel* model,
+                                             RMO*& data, int commit, double factor) {
+  bar_slips(group, gv, geometry, material, model, data, commit, factor, ZK_BAR_MEMORY_BOND);
+}
+
+void ZKBarWithAdvancedBond_2D::Serialize(CArchive& ar) {
+  ZKExternalCable_2D::Serialize(ar);
+  if (ar.IsStoring())
+    ar << cohesion_in_position << cohesion_out_position;
+  else
+    ar >> cohesion_in_position >> cohesion_out_position;
+}
+
+void ZKBarWithAdvancedBond_2D::set_finite_element(ZKElementGroup* group, unsigned request, int reset) {
+  ZKGroupTmpHeap& heap = zk_iso::thread_heap();
+  if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  ZKBarWithBond_2D::set_finite_element(group, request, 1);
+  if ((request & 0x1Bu) == 0) return;
+  zk_cable::thread_object<RCVO>(heap, "CohesionDataIn", cohesion_in_position, 5);
+  zk_cable::thread_object<RCVO>(heap, "CohesionDataOut", cohesion_out_position, 1);
+}
+
+void ZKBarWithAdvancedBond_2D::calculate_slips(ZKElementGroup* group, ZKGlobalVector* gv,
+                                               ZKExternalCableGeometry* geometry, ZKMaterial* material,
+                                               ZKFEModel* model, RMO*& data, int commit, double factor) {
+  zk_check_advanced_bond(group, geometry, model);
+  bar_slips(group, gv, geometry, material, model, data, commit, factor, ZK_BAR_ADVANCED_BOND);
+}
+
+void zk_check_advanced_bond(ZKElementGroup* group, ZKExternalCableGeometry* geometry, ZKFEModel* model) {
+  const CString label = group->label(model);
+  const int material = static_cast<int>(geometry->cohesion_material);
+  if (material < 1 || material > model->materials.GetSize() || model->get_material_ptr(material) == nullptr)
+    throw_zk(ZKStructuresExc, 301, "cohesion material_id",
+             zkint_to_zkstring(material != 0 ? geometry->cohesion_material.get_ref_id() : material, 0), label);
+  int index = 0;
+  ZKObject* note = get_object_ptr(group->data_list, ZK_ASSOCIATED_LC_ID, index, 0, 0);
+  auto* lc = dynamic_cast<SId<int, int, ZKLoadCase>*>(note);
+  if (lc == nullptr) throw_zk(ZKStructuresExc, 301, "associated load case_id", zkint_to_zkstring(index < 1 ? -1 : index, 0), label);
+  const int k = static_cast<int>(*lc);
+  if (k < 1 || k > model->load_cases.GetSize())
+    throw_zk(ZKStructuresExc, 301, "associated load case_id", zkint_to_zkstring(lc->get_ref_id(), 0), label);
+}
