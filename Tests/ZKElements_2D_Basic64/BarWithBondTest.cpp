@@ -14,6 +14,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKExternalCableGeometry.h"
 #include "ZKFunction/ZKFunction.h"
+#include "ZKArchiveBytes.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKTextInput.h"
@@ -186,30 +187,64 @@ TEST_F(BarModelTest, PrestressAtTheOtherEndLaterIsAnError) {
 TEST(ExternalCable2D, ClassesAreCreatedByName) {
   struct Case {
     const char* name;
+    const char* record;  // the _ASym names create the 2D class
     const char* base;
     unsigned schema;
     int flags;
   };
-  const Case cases[] = {{"ZKExternalCable_2D", "ZKIsoTruss2_2D", 2, 0x20},
-                        {"ZKExternalCable_ASym", "ZKExternalCable_2D", 2, 0x20},
-                        {"ZKBarWithBond_2D", "ZKExternalCable_2D", 1, 0x120},
-                        {"ZKBarWithBond_ASym", "ZKBarWithBond_2D", 1, 0x120},
-                        {"ZKBarWithAdvancedBond_2D", "ZKBarWithBond_2D", 1, 0x120},
-                        {"ZKBarWithAdvancedBond_ASym", "ZKBarWithAdvancedBond_2D", 1, 0x120},
-                        {"ZKBarWithMemoryBond_2D", "ZKBarWithBond_2D", 1, 0x120},
-                        {"ZKBarWithMemoryBond_ASym", "ZKBarWithMemoryBond_2D", 1, 0x120}};
+  const Case cases[] = {
+      {"ZKExternalCable_2D", "ZKExternalCable_2D", "ZKIsoTruss2_2D", 2, 0x20},
+      {"ZKExternalCable_ASym", "ZKExternalCable_2D", "ZKIsoTruss2_2D", 2, 0x20},
+      {"ZKBarWithBond_2D", "ZKBarWithBond_2D", "ZKExternalCable_2D", 1, 0x120},
+      {"ZKBarWithBond_ASym", "ZKBarWithBond_2D", "ZKExternalCable_2D", 1, 0x120},
+      {"ZKBarWithAdvancedBond_2D", "ZKBarWithAdvancedBond_2D", "ZKBarWithBond_2D", 1, 0x120},
+      {"ZKBarWithAdvancedBond_ASym", "ZKBarWithAdvancedBond_2D", "ZKBarWithBond_2D", 1, 0x120},
+      {"ZKBarWithMemoryBond_2D", "ZKBarWithMemoryBond_2D", "ZKBarWithBond_2D", 1, 0x120},
+      {"ZKBarWithMemoryBond_ASym", "ZKBarWithMemoryBond_2D", "ZKBarWithBond_2D", 1, 0x120}};
   for (const Case& c : cases) {
+    CRuntimeClass* named = CRuntimeClass::FromName(c.name);
+    ASSERT_NE(named, nullptr) << c.name;
+    EXPECT_EQ(named->m_wSchema, c.schema) << c.name;
+    EXPECT_STREQ(named->m_pfnGetBaseClass()->m_lpszClassName, c.base) << c.name;
     std::unique_ptr<ZKObject> object(ZKObject::create_object_of_kind(c.name, ZKElementType::GetThisClass(), 0));
     auto* type = dynamic_cast<ZKElementType*>(object.get());
     ASSERT_NE(type, nullptr) << c.name;
-    EXPECT_STREQ(type->GetRuntimeClass()->m_lpszClassName, c.name);
-    EXPECT_STREQ(type->GetRuntimeClass()->m_pfnGetBaseClass()->m_lpszClassName, c.base);
-    EXPECT_EQ(type->GetRuntimeClass()->m_wSchema, c.schema) << c.name;
+    EXPECT_STREQ(type->GetRuntimeClass()->m_lpszClassName, c.record);
     EXPECT_EQ(type->element_flags & 0x120, c.flags) << c.name;
     EXPECT_EQ(type->is_supporting_slips(), 1) << c.name;
     EXPECT_EQ(type->get_local_tau_dim(), 1) << c.name;
     EXPECT_EQ(type->number_of_integ_points, 1) << c.name;
   }
+}
+
+// The nine positions follow the truss part in the order diagonal, data, lengths, angles,
+// super-, sub-diagonal, slips and the two spares; the memory bond adds its two.
+TEST(ExternalCable2D, ArchiveKeepsThePositions) {
+  ZKBarWithMemoryBond_2D bar;
+  bar.diagonal_position = 1, bar.data_position = 2, bar.lengths_position = 3, bar.angles_position = 4;
+  bar.superdiagonal_position = 5, bar.subdiagonal_position = 6, bar.slips_position = 7;
+  bar.spare_position_1 = 8, bar.spare_position_2 = 9, bar.cohesion_in_position = 10, bar.cohesion_out_position = 11;
+  const zk_test::Bytes bytes = zk_test::store(bar);
+  ZKBarWithMemoryBond_2D back;
+  zk_test::load(bytes, back);
+  // The cable's nine positions in their archive order, then the bar's two.
+  const size_t tail = 11 * 4;
+  ASSERT_GE(bytes.size(), tail);
+  auto at = [&](int position) {
+    const size_t o = bytes.size() - tail + 4 * static_cast<size_t>(position - 1);
+    return bytes[o] | bytes[o + 1] << 8 | bytes[o + 2] << 16 | bytes[o + 3] << 24;
+  };
+  const int order[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const int32_t stored[11] = {bar.diagonal_position,      bar.data_position,          bar.lengths_position,
+                              bar.angles_position,        bar.superdiagonal_position, bar.subdiagonal_position,
+                              bar.slips_position,         bar.spare_position_1,       bar.spare_position_2,
+                              bar.cohesion_in_position,   bar.cohesion_out_position};
+  for (int k = 0; k < 11; ++k) EXPECT_EQ(at(order[k]), stored[k]) << "position " << k + 1;
+  const int32_t got[11] = {back.diagonal_position,  back.data_position,          back.lengths_position,
+                           back.angles_position,    back.superdiagonal_position, back.subdiagonal_position,
+                           back.slips_position,     back.spare_position_1,       back.spare_position_2,
+                           back.cohesion_in_position, back.cohesion_out_position};
+  for (int k = 0; k < 11; ++k) EXPECT_EQ(got[k], k + 1) << "field " << k + 1;
 }
 
 }  // namespace

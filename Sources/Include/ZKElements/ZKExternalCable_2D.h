@@ -1,5 +1,5 @@
-// The external cable and the bars with bond of 2D models (the _ASym names are the same
-// elements for axisymmetric models). ZKExternalCable_2D: friction at the deviators (the
+// The external cable and the bars with bond of 2D models; the _ASym names are second
+// class records of the same classes, for axisymmetric models. ZKExternalCable_2D: friction at the deviators (the
 // group's interior nodes), the ends anchored or jacked. ZKBarWithBond_2D: every node,
 // the ends included, carries bond; ZKBarWithMemoryBond_2D remembers the slip range of
 // each node; ZKBarWithAdvancedBond_2D scales the bond by a cohesion value and needs a
@@ -20,16 +20,6 @@ class ZKExternalCable_2D : public ZKExternalCableT<ZKIsoTruss2_2D, 2> {
   void Serialize(CArchive& ar) override;
 };
 
-class ZKExternalCable_ASym : public ZKExternalCable_2D {
-  ZK_DECLARE_OBJECT(ZKExternalCable_ASym, ZKExternalCable_2D)
-
- public:
-  ZKExternalCable_ASym() = default;
-  ZKExternalCable_ASym(const ZKExternalCable_ASym& src) = default;
-  ~ZKExternalCable_ASym() override = default;
-  ZKExternalCable_ASym& operator=(const ZKExternalCable_ASym& src) = default;
-};
-
 class ZKBarWithBond_2D : public ZKExternalCable_2D {
   ZK_DECLARE_OBJECT(ZKBarWithBond_2D, ZKExternalCable_2D)
 
@@ -42,16 +32,6 @@ class ZKBarWithBond_2D : public ZKExternalCable_2D {
   void calculate_slips(ZKElementGroup* group, ZKGlobalVector* displacements, ZKExternalCableGeometry* geometry,
                        ZKMaterial* material, ZKFEModel* model, RMO*& data, int commit, double factor) override;
   void set_finite_element(ZKElementGroup* group, unsigned request, int reset) override;
-};
-
-class ZKBarWithBond_ASym : public ZKBarWithBond_2D {
-  ZK_DECLARE_OBJECT(ZKBarWithBond_ASym, ZKBarWithBond_2D)
-
- public:
-  ZKBarWithBond_ASym() = default;
-  ZKBarWithBond_ASym(const ZKBarWithBond_ASym& src) = default;
-  ~ZKBarWithBond_ASym() override = default;
-  ZKBarWithBond_ASym& operator=(const ZKBarWithBond_ASym& src) = default;
 };
 
 class ZKBarWithAdvancedBond_2D : public ZKBarWithBond_2D {
@@ -72,16 +52,6 @@ class ZKBarWithAdvancedBond_2D : public ZKBarWithBond_2D {
   void set_finite_element(ZKElementGroup* group, unsigned request, int reset) override;
 };
 
-class ZKBarWithAdvancedBond_ASym : public ZKBarWithAdvancedBond_2D {
-  ZK_DECLARE_OBJECT(ZKBarWithAdvancedBond_ASym, ZKBarWithAdvancedBond_2D)
-
- public:
-  ZKBarWithAdvancedBond_ASym() = default;
-  ZKBarWithAdvancedBond_ASym(const ZKBarWithAdvancedBond_ASym& src) = default;
-  ~ZKBarWithAdvancedBond_ASym() override = default;
-  ZKBarWithAdvancedBond_ASym& operator=(const ZKBarWithAdvancedBond_ASym& src) = default;
-};
-
 class ZKBarWithMemoryBond_2D : public ZKBarWithBond_2D {
   ZK_DECLARE_OBJECT(ZKBarWithMemoryBond_2D, ZKBarWithBond_2D)
 
@@ -97,16 +67,6 @@ class ZKBarWithMemoryBond_2D : public ZKBarWithBond_2D {
 
   void calculate_slips(ZKElementGroup* group, ZKGlobalVector* displacements, ZKExternalCableGeometry* geometry,
                        ZKMaterial* material, ZKFEModel* model, RMO*& data, int commit, double factor) override;
-};
-
-class ZKBarWithMemoryBond_ASym : public ZKBarWithMemoryBond_2D {
-  ZK_DECLARE_OBJECT(ZKBarWithMemoryBond_ASym, ZKBarWithMemoryBond_2D)
-
- public:
-  ZKBarWithMemoryBond_ASym() = default;
-  ZKBarWithMemoryBond_ASym(const ZKBarWithMemoryBond_ASym& src) = default;
-  ~ZKBarWithMemoryBond_ASym() override = default;
-  ZKBarWithMemoryBond_ASym& operator=(const ZKBarWithMemoryBond_ASym& src) = default;
 };
 
 // The checks of the advanced bond before its slips: the cohesion material and the

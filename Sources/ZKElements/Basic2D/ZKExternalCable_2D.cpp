@@ -7,13 +7,29 @@
 template class ZKExternalCableT<ZKIsoTruss2_2D, 2>;
 
 ZK_IMPLEMENT_OBJECT(ZKExternalCable_2D, ZKIsoTruss2_2D, 2)
-ZK_IMPLEMENT_OBJECT(ZKExternalCable_ASym, ZKExternalCable_2D, 2)
 ZK_IMPLEMENT_OBJECT(ZKBarWithBond_2D, ZKExternalCable_2D, 1)
-ZK_IMPLEMENT_OBJECT(ZKBarWithBond_ASym, ZKBarWithBond_2D, 1)
 ZK_IMPLEMENT_OBJECT(ZKBarWithAdvancedBond_2D, ZKBarWithBond_2D, 1)
-ZK_IMPLEMENT_OBJECT(ZKBarWithAdvancedBond_ASym, ZKBarWithAdvancedBond_2D, 1)
 ZK_IMPLEMENT_OBJECT(ZKBarWithMemoryBond_2D, ZKBarWithBond_2D, 1)
-ZK_IMPLEMENT_OBJECT(ZKBarWithMemoryBond_ASym, ZKBarWithMemoryBond_2D, 1)
+
+// The axisymmetric names: a second record of each class, differing only in its name.
+namespace {
+CRuntimeClass* cable_base() { return ZKIsoTruss2_2D::GetThisClass(); }
+CRuntimeClass* bar_base() { return ZKExternalCable_2D::GetThisClass(); }
+CRuntimeClass* bond_base() { return ZKBarWithBond_2D::GetThisClass(); }
+CRuntimeClass alias_records[] = {
+    {"ZKExternalCable_ASym", (int)sizeof(ZKExternalCable_2D), 2, &ZKExternalCable_2D::CreateObject, &cable_base,
+     nullptr, nullptr},
+    {"ZKBarWithBond_ASym", (int)sizeof(ZKBarWithBond_2D), 1, &ZKBarWithBond_2D::CreateObject, &bar_base, nullptr,
+     nullptr},
+    {"ZKBarWithAdvancedBond_ASym", (int)sizeof(ZKBarWithAdvancedBond_2D), 1, &ZKBarWithAdvancedBond_2D::CreateObject,
+     &bond_base, nullptr, nullptr},
+    {"ZKBarWithMemoryBond_ASym", (int)sizeof(ZKBarWithMemoryBond_2D), 1, &ZKBarWithMemoryBond_2D::CreateObject,
+     &bond_base, nullptr, nullptr}};
+AFX_CLASSINIT alias_init_0(&alias_records[0]);
+AFX_CLASSINIT alias_init_1(&alias_records[1]);
+AFX_CLASSINIT alias_init_2(&alias_records[2]);
+AFX_CLASSINIT alias_init_3(&alias_records[3]);
+}  // namespace
 
 void ZKExternalCable_2D::Serialize(CArchive& ar) {
   ZKIsoTruss2_2D::Serialize(ar);
