@@ -1,0 +1,152 @@
+// External prestressing cables through the console host, in 2D and 3D models: a straight
+// cable jacked at one or both ends, a cable over one deviator against the capstan
+// relation, and the bounded slip iteration.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+
+// (group, element, point or node) -> the values of the first table of a request.
+std::map<std::vector<int>, std::vector<double>> element_table(const std::string& out, const std::string& request) {
+  std::map<std::vector<int>, std::vector<double>> rows;
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return rows;
+  size_t line = out.find("\nUnits", at);
+  if (line == std::string::npos) return rows;
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos) {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    std::vector<int> key(3);
+    if (!(in >> key[0] >> key[1] >> key[2])) break;
+    std::vector<double> values;
+    for (double v; in >> v;) values.push_back(v);
+    if (values.empty()) break;
+    rows[key] = values;
+    line = next;
+  }
+  return rows;
+}
+
+class ExternalCableConsoleTest : public ConsoleJobTest {
+ protected:
+  int run_job(const std::string& text) {
+    const int status = run(text);
+    out = job_file("job.out");
+    msg = job_file("job.msg") + job_file("job.err");
+    return status;
+  }
+  std::string out, msg;
+};
+
+std::string num(double v) {
+  std::ostringstream s;
+  s.precision(17);
+  s << v;
+  return s.str();
+}
+
+// A cable on the given nodes (x, y), every node held by supports, E = 1000, AREA 0.5;
+// the prestress load goes to the cable's last element.
+std::string cable_model(int dim, const std::vector<std::pair<double, double>>& nodes, const std::string& geometry,
+                        const std::string& load, const std::string& set = "") {
+  std::string z = dim == 3 ? " 0" : "";
+  std::string text = "TASK DIMENSION " + std::to_string(dim) +
+                     "\nMATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+                     "ELEMENT TYPE ID 1 NAME \"cable\" TYPE \"ZKExternalCable\" LINEAR\n"
+                     "GEOMETRY ID 1 NAME \"cable\" TYPE \"Cable\" AREA 0.5 " +
+                     geometry + "\nJOINT COORDINATES";
+  for (size_t i = 0; i < nodes.size(); ++i)
+    text += " " + std::to_string(i + 1) + " " + num(nodes[i].first) + " " + num(nodes[i].second) + z;
+  text += "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 2";
+  for (size_t e = 1; e < nodes.size(); ++e)
+    text += " " + std::to_string(e) + " " + std::to_string(e) + " " + std::to_string(e + 1);
+  text += "\nLOAD CASE 1 NAME \"prestress\"\n  SUPPORT SIMPLE";
+  for (size_t i = 1; i <= nodes.size(); ++i)
+    for (int d = 1; d <= dim; ++d) text += " NODE " + std::to_string(i) + " DOF " + std::to_string(d) + " VALUE 0";
+  text += "\n  LOAD PRESTRESSING GROUP 1 " + load + "\nSET LINEAR\n" + set +
+          "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+          "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n"
+          "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"CABLE_FORCE\" END\n"
+          "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"EXTERNAL_CABLE_SLIPS\" END\n";
+  return text;
+}
+
+// One segment of length 2 between two anchors, prestress 10: the jacked end slips by
+// d = sigma L / E = 10 x 2 / 1000 = 0.02 (half of it at each end when both are jacked,
+// in opposite directions), and the cable force is A sigma = 5 whatever the ends.
+TEST_F(ExternalCableConsoleTest, StraightCableTakesThePrestressAtItsJackedEnds) {
+  struct Case {
+    const char* name;
+    const char* geometry;
+    const char* load;
+    double s1, s2;
+  };
+  const Case cases[] = {{"end jacked", "FIXED START", "END_NODE 10", 0.0, 0.02},
+                        {"start jacked", "FIXED END", "START_NODE 10", -0.02, 0.0},
+                        {"both jacked", "FIXED BOTH", "START_AND_END_NODE 10", -0.01, 0.01}};
+  for (int dim : {2, 3})
+    for (const Case& c : cases) {
+      ASSERT_EQ(run_job(cable_model(dim, {{0.0, 0.0}, {2.0, 0.0}}, c.geometry, c.load)), 0)
+          << c.name << "\n" << output << msg;
+      const auto force = element_table(out, "CABLE_FORCE");
+      ASSERT_EQ(force.count({1, 1, 1}), 1u) << c.name << "\n" << out;
+      EXPECT_NEAR(force.at({1, 1, 1})[0], 5.0, 1e-6) << c.name << " " << dim << "D";
+      const auto slips = element_table(out, "EXTERNAL_CABLE_SLIPS");
+      ASSERT_EQ(slips.count({1, 1, 1}), 1u) << out;
+      ASSERT_EQ(slips.count({1, 1, 2}), 1u) << out;
+      EXPECT_NEAR(slips.at({1, 1, 1})[1], c.s1, 1e-9) << c.name << " " << dim << "D";
+      EXPECT_NEAR(slips.at({1, 1, 2})[1], c.s2, 1e-9) << c.name << " " << dim << "D";
+    }
+}
+
+// Two segments of length 4 meeting at node 2 under the deviation angle alpha = 0.5, the
+// start anchored, jacked at the end to A sigma = 5. Node 2 slides until the force behind
+// the deviator is psi times the force in front of it (capstan relation, PERIMETER 1):
+//   N1 = exp(-mu alpha) x 5 = exp(-0.1) x 5 = 4.5241871 for COEFFICIENT mu = 0.2,
+//   N1 = 0.9 x 5 = 4.5 for COEFFICIENT -0.9 (the factor given directly).
+// The deviator radius 1e-6 leaves the segment lengths at their chords. The 3D cable
+// converges to SET DISPLACEMENT without the PRECISION factor, so it is set tighter.
+TEST_F(ExternalCableConsoleTest, ForceBehindADeviatorFollowsTheCapstanRelation) {
+  const double alpha = 0.5;
+  const std::vector<std::pair<double, double>> nodes = {
+      {0.0, 0.0}, {4.0, 0.0}, {4.0 + 4.0 * std::cos(alpha), 4.0 * std::sin(alpha)}};
+  struct Case {
+    const char* coefficient;
+    double behind;
+  };
+  const Case cases[] = {{"0.2", 5.0 * std::exp(-0.2 * alpha)}, {"-0.9", 4.5}};
+  for (int dim : {2, 3})
+    for (const Case& c : cases) {
+      const std::string geometry = std::string("COEFFICIENT ") + c.coefficient + " RADIUS 1e-6 FIXED START";
+      const char* set = "SET ITERATION 100\nSET RELATIVE DISPLACEMENT ERROR 1e-9\n";
+      ASSERT_EQ(run_job(cable_model(dim, nodes, geometry, "END_NODE 10", set)), 0) << output << msg;
+      const auto force = element_table(out, "CABLE_FORCE");
+      ASSERT_EQ(force.count({1, 1, 1}), 1u) << out;
+      ASSERT_EQ(force.count({1, 2, 1}), 1u) << out;
+      EXPECT_NEAR(force.at({1, 2, 1})[0], 5.0, 1e-5) << dim << "D mu " << c.coefficient;
+      EXPECT_NEAR(force.at({1, 1, 1})[0], c.behind, 1e-5) << dim << "D mu " << c.coefficient;
+      EXPECT_EQ(msg.find("slips"), std::string::npos) << msg;
+    }
+}
+
+// An iteration limit of 0 solves nothing: warning 706 names the group, with pass 1 and
+// the starting error 1e20.
+TEST_F(ExternalCableConsoleTest, SlipIterationLimitIsReportedWithTheGroup) {
+  const std::vector<std::pair<double, double>> nodes = {{0.0, 0.0}, {4.0, 0.0}, {8.0, 1.0}};
+  ASSERT_EQ(run_job(cable_model(2, nodes, "FIXED START", "END_NODE 10", "SET ITERATION 0\n")), 0) << output << msg;
+  EXPECT_NE(msg.find("Convergence criteria not satisfied at iteration     1, error      1e+20"), std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("(slips in group id: 1"), std::string::npos) << msg;
+}
+
+}  // namespace
