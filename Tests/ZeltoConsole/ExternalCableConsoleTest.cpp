@@ -149,4 +149,20 @@ TEST_F(ExternalCableConsoleTest, SlipIterationLimitIsReportedWithTheGroup) {
   EXPECT_NE(msg.find("(slips in group id: 1"), std::string::npos) << msg;
 }
 
+// A slip iteration that runs out keeps the step from converging: with SET ITERATION 3
+// the deviator's slip (a pass reduces its error by about a half) never reaches the
+// tolerance, so every equilibrium iteration reports warning 706 and the step ends with
+// warning 701 although the held nodes leave no residual.
+TEST_F(ExternalCableConsoleTest, UnconvergedSlipsKeepTheStepFromConverging) {
+  const double alpha = 0.5;
+  const std::vector<std::pair<double, double>> nodes = {
+      {0.0, 0.0}, {4.0, 0.0}, {4.0 + 4.0 * std::cos(alpha), 4.0 * std::sin(alpha)}};
+  std::string text = cable_model(2, nodes, "COEFFICIENT 0.2 RADIUS 1e-6 FIXED START", "END_NODE 10");
+  const std::string linear = "SET LINEAR\n";
+  text.replace(text.find(linear), linear.size(), "SET ITERATION 3\n");
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_NE(msg.find("(slips in group id: 1"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Warning: Convergence criteria not satisfied."), std::string::npos) << msg;
+}
+
 }  // namespace

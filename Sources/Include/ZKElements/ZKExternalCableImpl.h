@@ -128,11 +128,20 @@ class GeometryRestore {
   double coefficient = 0.0, unload = 0.0, constant = 0.0, cohesion = 0.0, wobble = 0.0;
 };
 
+// Warning 706 for the group; the step's current iteration does not count as converged.
+inline void report_unconverged_slips(ZKFEModel* model, int pass, double err, const CString& in_group);
+
 // "iteration %5i, error %10.2g" of warning 706.
 inline CString iteration_text(int pass, double err) {
   char text[64];
   std::snprintf(text, sizeof text, "iteration %5i, error %10.2g", pass, err);
   return CString(text);
+}
+
+inline void report_unconverged_slips(ZKFEModel* model, int pass, double err, const CString& in_group) {
+  zk_issue_message("ZKStructures", 706, iteration_text(pass, err), in_group);
+  if (auto* structures = dynamic_cast<ZKStructures*>(model))
+    __atomic_store_n(&structures->slips_not_converged, 1, __ATOMIC_RELAXED);
 }
 
 // The prestress record of the group and the load of its last element (null without one).
@@ -554,7 +563,7 @@ void ZKExternalCableT<Truss, Dim>::cable_slips(ZKElementGroup* group, ZKGlobalVe
         C(1, c) += damping * u;
       }
     }
-    if (!converged) zk_issue_message("ZKStructures", 706, iteration_text(pass, err), in_group);
+    if (!converged) report_unconverged_slips(model, pass, err, in_group);
   }
   if (commit != 0) record.commit = 1;
 }
@@ -848,6 +857,6 @@ void ZKExternalCableT<Truss, Dim>::bar_slips(ZKElementGroup* group, ZKGlobalVect
     err = std::sqrt(sum);
     errmax = std::max(errmax, err);
   }
-  if (!converged) zk_issue_message("ZKStructures", 706, iteration_text(pass, err), in_group);
+  if (!converged) report_unconverged_slips(model, pass, err, in_group);
   if (commit != 0) record.commit = 1;
 }
