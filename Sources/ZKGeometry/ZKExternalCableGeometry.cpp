@@ -41,6 +41,15 @@ int read_end() {
   return k >= 0 && k < n ? k : -1;
 }
 
+// FRICTION, FACTOR and UNLOAD only make the input readable, also between a keyword and
+// its value (DAMPING FACTOR 0.5).
+constexpr const char* kFillWords[] = {"FRICTION", "FACTOR", "UNLOAD"};
+double read_value() {
+  while (zkinp.read_keyword(3, kFillWords) >= 0) {
+  }
+  return zk_geometry_read_real();
+}
+
 int read_id() {
   int value = 0;
   if ((zkinp >> value).fail()) throw_zk(ZKInpFExc, 501);
@@ -234,15 +243,15 @@ void ZKExternalCableGeometry::read() {
   for (;;) {
     const int k = zkinp.read_keyword(n, ZK_EXTERNAL_CABLE_GEOMETRY_KEYWORDS);
     switch (k) {
-      case 0: area = zk_geometry_read_real(); break;
-      case 1: perimeter = zk_geometry_read_real(); break;
-      case 2: deviator_friction = zk_geometry_read_real(); break;
-      case 3: constant_friction = zk_geometry_read_real(); break;
-      case 4: radius = zk_geometry_read_real(); break;
-      case 5: damping = zk_geometry_read_real(); break;
-      case 6: precision = zk_geometry_read_real(); break;
-      case 7: bond_cohesion = zk_geometry_read_real(); break;
-      case 8: wobble_coeff = zk_geometry_read_real(); break;
+      case 0: area = read_value(); break;
+      case 1: perimeter = read_value(); break;
+      case 2: deviator_friction = read_value(); break;
+      case 3: constant_friction = read_value(); break;
+      case 4: radius = read_value(); break;
+      case 5: damping = read_value(); break;
+      case 6: precision = read_value(); break;
+      case 7: bond_cohesion = read_value(); break;
+      case 8: wobble_coeff = read_value(); break;
       case 9:
         if ((zkinp >> slip_unload_coeff).fail()) throw_zk(ZKInpFExc, 501);
         break;
