@@ -158,6 +158,21 @@ TEST_F(BarModelTest, PullOutWithConstantBondSlidesOverTheLoadedLength) {
     EXPECT_NEAR((*data)(i, 2), exact, 1e-6) << "node " << i;
   }
   EXPECT_EQ(input.msg.str().find("slips"), std::string::npos) << "the iteration converged";
+  // BOND_STRESS at the node between two segments: (N_next - N) / (p (L + L_next) / 2),
+  // tau0 where the bar slides, 0 where no segment carries a force.
+  ZKData_COHESION_AT_ELEMENT_NODES bond;
+  struct Point {
+    int element;
+    double stress;
+  };
+  for (const Point& c : {Point{15, tau0}, Point{18, tau0}, Point{5, 0.0}}) {
+    AB_UM<int, int> key;
+    key.SetSize(3, -1);
+    key(1) = 1, key(2) = c.element, key(3) = 2;
+    unsigned status = 0, depth = 0;
+    ASSERT_NE(bond.access_data(key, status, depth), nullptr) << "element " << c.element;
+    EXPECT_NEAR(*static_cast<double*>(bond.item_ptr(2)), c.stress, 1e-4) << "element " << c.element;
+  }
 }
 
 // BOND_COHESION not given: the bar takes CONSTANT as its bond and the geometry keeps it.
