@@ -149,6 +149,32 @@ TEST_F(ExternalCableConsoleTest, SlipIterationLimitIsReportedWithTheGroup) {
   EXPECT_NE(msg.find("(slips in group id: 1"), std::string::npos) << msg;
 }
 
+// A 3D bar with the constant bond BOND_COHESION 5 (no slip function), its start held,
+// pulled at its end by F = A sigma = 0.5 x 10 = 5: the bar slides over a = F / (tau0 p) =
+// 1 next to its end, where s(x) = tau0 p (x - 1)^2 / (2 E A), and the end slips by
+// F^2 / (2 E A tau0 p) = 25 / 5000 = 0.005 (E A = 500, p = 1; 20 segments of 0.1 carry
+// the lumped bond exactly at the nodes).
+TEST_F(ExternalCableConsoleTest, BarWithConstantBondIn3DSlidesOverTheLoadedLength) {
+  std::vector<std::pair<double, double>> nodes;
+  for (int i = 0; i <= 20; ++i) nodes.push_back({0.1 * i, 0.0});
+  std::string text = cable_model(3, nodes, "BOND_COHESION 5 FIXED START", "END_NODE 10", "SET ITERATION 400\n");
+  const std::string type = "TYPE \"ZKExternalCable\"", slips = "\"EXTERNAL_CABLE_SLIPS\"";
+  text.replace(text.find(type), type.size(), "TYPE \"ZKBarWithBond\"");
+  text.replace(text.find(slips), slips.size(), "\"BOND_SLIP\"");
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto table = element_table(out, "BOND_SLIP");
+  struct Point {
+    int element, node;
+    double x;
+  };
+  for (const Point& p : {Point{20, 2, 2.0}, Point{15, 1, 1.4}, Point{11, 2, 1.1}, Point{5, 1, 0.4}}) {
+    ASSERT_EQ(table.count({1, p.element, p.node}), 1u) << out;
+    const double exact = p.x > 1.0 ? 5.0 * (p.x - 1.0) * (p.x - 1.0) / 1000.0 : 0.0;
+    EXPECT_NEAR(table.at({1, p.element, p.node})[1], exact, 1e-6) << "x = " << p.x;
+  }
+  EXPECT_EQ(msg.find("slips"), std::string::npos) << msg;
+}
+
 // A slip iteration that runs out keeps the step from converging: with SET ITERATION 3
 // the deviator's slip (a pass reduces its error by about a half) never reaches the
 // tolerance, so every equilibrium iteration reports warning 706 and the step ends with
