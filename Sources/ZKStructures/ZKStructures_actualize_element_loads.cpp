@@ -219,6 +219,44 @@ void add_cable_prestress(ZKStructures& model, ZKLoadCase& load_case, ZKExternalC
   }
 }
 
+// A fixed prestress or prestrain gives every element of each group of its range a
+// uniform initial stress or strain (xx) of the distribution's value at the element's
+// centre, walking the cable from the end the load counts from.
+void add_cable_fixed_load(ZKStructures& model, ZKExternalCableFixedLoad& load, bool stress, double a, int fixed,
+                          bool totals) {
+  const int from = static_cast<int>(load.group_id_from);
+  const int count = model.element_groups.GetSize();
+  const int first = from < 1 ? 1 : from;
+  int to = from < 1 ? count : std::max(static_cast<int>(load.group_id_to), first);
+  to = std::min(to, count);
+  const int step = load.group_step >= 1 ? load.group_step : 1;
+  for (int g = first; g <= to; g += step) {
+    ZKElementGroup& group = model.element_groups(g);
+    const int n = group.elements.GetSize();
+    if (n < 1) continue;
+    const double L = ZKExternalCableFixedLoad::cable_length(g, 0, &model);
+    if (std::fabs(L) <= 1e-10) throw_zk(ZKException, 303, "! is_nearly_zero(cable_length)");
+    double s = 0.0;
+    for (int k = 1; k <= n; ++k) {
+      const int e = load.direction == 2 ? n + 1 - k : k;
+      ZKElement& element = group.elements(e);
+      const double value = load.calculate_value(g, e, &model, L, s);
+      if (!inside_window(model, load, group, element)) continue;
+      const double c = load.load_lc_func_coeff(a, fixed, load.consider_construction_time, g, e);
+      const double x = c * load.get_spatial_coeff(&model, &element, nullptr, nullptr, 0);
+      ZKElementInitialStressLoad as_stress;
+      ZKElementInitialStrainLoad as_strain;
+      ZKElementInitialValuesLoad& initial = stress ? static_cast<ZKElementInitialValuesLoad&>(as_stress)
+                                                   : static_cast<ZKElementInitialValuesLoad&>(as_strain);
+      initial.allocate_values_in_IP(0, 1);
+      initial.uniform_values(1) = value;
+      own_selection(initial, g, e);
+      add_initial(element.data_list, initial, x, g, e);
+      if (totals) add_initial(element.total_data_list, initial, x, g, e);
+    }
+  }
+}
+
 }  // namespace
 
 void ZKStructures::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_UM<double, double>& multipliers,
@@ -250,6 +288,11 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
       if (load == nullptr) continue;
       if (auto* prestress = dynamic_cast<ZKExternalCablePrestress*>(load)) {
         add_cable_prestress(*this, load_case, *prestress, a, fixed);
+        continue;
+      }
+      if (auto* distribution = dynamic_cast<ZKExternalCableFixedLoad*>(load)) {
+        const bool stress = dynamic_cast<ZKExternalCableFixedPrestress*>(load) != nullptr;
+        add_cable_fixed_load(*this, *distribution, stress, a, fixed, totals);
         continue;
       }
       auto* body = dynamic_cast<ZKElementBodyLoad*>(load);
