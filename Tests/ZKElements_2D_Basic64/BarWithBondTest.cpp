@@ -175,6 +175,45 @@ TEST_F(BarModelTest, PullOutWithConstantBondSlidesOverTheLoadedLength) {
   }
 }
 
+// The advanced bond scales the bond by the cohesion value (BOND_COHESION): with
+// BOND_COHESION 5 the bond per unit length is 5 x 5 p = 25, the bar slides over
+// a = F / 25 = 0.2 next to its end, and the end slips by F^2 / (2 E A 25) = 0.001. It
+// needs a cohesion material and an associated load case (error 301 otherwise).
+TEST_F(BarModelTest, AdvancedBondScalesTheBondByTheCohesion) {
+  struct Case {
+    const char* what;
+    const char* geometry_extra;
+    const char* group_extra;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"complete", " COHESION_MATERIAL_ID 1", " ASSOC_LC_ID 1", nullptr},
+      {"no cohesion material", "", " ASSOC_LC_ID 1", "Invalid__ cohesion material_id: 0 specified, in group id: 1"},
+      {"no associated load case", " COHESION_MATERIAL_ID 1", "", "Invalid__ associated load case_id: -1 specified"}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    std::string text = pull_out_model("ZKBarWithAdvancedBond", 20, 2.0, 5.0, 10.0, false);
+    const std::string fixed = " FIXED START", group = "GEOMETRY 1\n";
+    text.replace(text.find(fixed), fixed.size(), std::string(c.geometry_extra) + fixed);
+    text.replace(text.find(group), group.size(), std::string("GEOMETRY 1") + c.group_extra + "\n");
+    const zk_test::Raised r = run(text);
+    const std::string all = r.text + input.err.str() + input.msg.str();
+    if (c.error != nullptr) {
+      EXPECT_NE(all.find(c.error), std::string::npos) << c.what << ": " << all;
+      continue;
+    }
+    ASSERT_LT(r.number, 0) << c.what << ": " << all;
+    RMO* data = cable_data(1);
+    ASSERT_NE(data, nullptr);
+    for (int i = 1; i <= 21; ++i) {
+      const double x = 0.1 * (i - 1);
+      const double exact = x > 1.8 ? 25.0 * (x - 1.8) * (x - 1.8) / 1000.0 : 0.0;
+      EXPECT_NEAR((*data)(i, 2), exact, 1e-6) << "node " << i;
+    }
+  }
+}
+
 // BOND_COHESION not given: the bar takes CONSTANT as its bond and the geometry keeps it.
 TEST_F(BarModelTest, ConstantBecomesTheBondCohesionWhenNoneIsGiven) {
   std::string text = pull_out_model("ZKBarWithBond", 2, 2.0, 1.0, 1.0, true);
