@@ -149,6 +149,36 @@ TEST_F(ExternalCableConsoleTest, SlipIterationLimitIsReportedWithTheGroup) {
   EXPECT_NE(msg.find("(slips in group id: 1"), std::string::npos) << msg;
 }
 
+// Eight segments of length 1 turning by 0.15 at each of the seven deviators, COEFFICIENT
+// 0.2 and CONSTANT 0.1 with RADIUS 0.01: from the jacked end (N8 = A sigma = 5) each
+// deviator passes N_{k-1} = psi N_k - c with psi = exp(-0.2 x 0.15) and c = 0.1 x 0.01 x
+// 0.15 = 1.5e-4. The forces are the same with one and with four threads.
+TEST_F(ExternalCableConsoleTest, ChainOfDeviatorsIsTheSameOnAnyThreadCount) {
+  std::vector<std::pair<double, double>> nodes = {{0.0, 0.0}};
+  for (int k = 1; k <= 8; ++k)
+    nodes.push_back({nodes.back().first + std::cos(0.15 * k), nodes.back().second + std::sin(0.15 * k)});
+  const double psi = std::exp(-0.2 * 0.15), c = 1.5e-4;
+  std::map<std::vector<int>, std::vector<double>> first;
+  for (int threads : {1, 4}) {
+    std::string text = cable_model(2, nodes, "COEFFICIENT 0.2 CONSTANT 0.1 RADIUS 0.01 FIXED START", "END_NODE 10",
+                                   "SET ITERATION 1000\n");
+    text = "NUM_THREADS " + std::to_string(threads) + "\n" + text;
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    EXPECT_EQ(msg.find("slips"), std::string::npos) << msg;
+    const auto force = element_table(out, "CABLE_FORCE");
+    double expected = 5.0;
+    for (int k = 8; k >= 1; --k) {
+      ASSERT_EQ(force.count({1, k, 1}), 1u) << out;
+      EXPECT_NEAR(force.at({1, k, 1})[0], expected, 1e-5) << "segment " << k << ", " << threads << " threads";
+      expected = psi * expected - c;
+    }
+    if (threads == 1)
+      first = force;
+    else
+      EXPECT_EQ(force, first) << "the printed forces differ between 1 and 4 threads";
+  }
+}
+
 // A 3D bar with the constant bond BOND_COHESION 5 (no slip function), its start held,
 // pulled at its end by F = A sigma = 0.5 x 10 = 5: the bar slides over a = F / (tau0 p) =
 // 1 next to its end, where s(x) = tau0 p (x - 1)^2 / (2 E A), and the end slips by
