@@ -14,6 +14,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKExternalCableGeometry.h"
 #include "ZKFunction/ZKFunction.h"
+#include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKArchiveBytes.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
@@ -204,6 +205,11 @@ TEST_F(BarModelTest, AdvancedBondScalesTheBondByTheCohesion) {
       continue;
     }
     ASSERT_LT(r.number, 0) << c.what << ": " << all;
+    int at = 0;
+    AOp<Op<ZKMaterPoint*>>* points = nullptr;
+    get_object_ptr(model->element_groups(1).data_list, "CohesionMaterialPoints", at, points, 0, 0);
+    ASSERT_NE(points, nullptr) << "one point of the cohesion material per bar node";
+    EXPECT_EQ(points->GetSize(), 21);
     RMO* data = cable_data(1);
     ASSERT_NE(data, nullptr);
     for (int i = 1; i <= 21; ++i) {

@@ -70,5 +70,7 @@ class ZKBarWithMemoryBond_2D : public ZKBarWithBond_2D {
 };
 
 // The checks of the advanced bond before its slips: the cohesion material and the
-// group's associated load case must exist (ZKStructuresExc 301 otherwise).
+// group's associated load case must exist (ZKStructuresExc 301 otherwise); the group's
+// "CohesionMaterialPoints" (one point of the cohesion material per bar node) is created
+// at the first call and must match the bar afterwards (303).
 void zk_check_advanced_bond(ZKElementGroup* group, ZKExternalCableGeometry* geometry, ZKFEModel* model);

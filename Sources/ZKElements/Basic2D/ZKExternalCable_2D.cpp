@@ -105,4 +105,25 @@ void zk_check_advanced_bond(ZKElementGroup* group, ZKExternalCableGeometry* geom
   const int k = static_cast<int>(*lc);
   if (k < 1 || k > model->load_cases.GetSize())
     throw_zk(ZKStructuresExc, 301, "associated load case_id", zkint_to_zkstring(lc->get_ref_id(), 0), label);
+  // One point of the cohesion material per bar node, kept with the group.
+  const int number_of_slips = group->elements.GetSize() + 1;
+  typedef AOp<Op<ZKMaterPoint*>> Points;
+  int at = 0;
+  Points* cohesion_mpoints_ptr = nullptr;
+  if (allocate_object_ptr(group->data_list, "CohesionMaterialPoints", at, cohesion_mpoints_ptr, 0) != 0) {
+    ZKMaterial* cohesion = model->get_material_ptr(material);
+    cohesion_mpoints_ptr->SetSize(number_of_slips, -1);
+    for (int slip_id = 1; slip_id <= number_of_slips; ++slip_id) {
+      ZKMaterPoint* point =
+          new (std::nothrow) ZKMaterPoint(*cohesion, group->group_id, group->elements(1).element_id, slip_id, 1);
+      if (point == nullptr) throw_zk(ZKAllocExc, 401);
+      (*cohesion_mpoints_ptr)(slip_id) = point;
+    }
+    return;
+  }
+  if (cohesion_mpoints_ptr->GetSize() != number_of_slips)
+    throw_zk(ZKException, 303, "cohesion_mpoints_ptr->GetSize()==number_of_slips");
+  for (int slip_id = 1; slip_id <= number_of_slips; ++slip_id)
+    if (static_cast<ZKMaterPoint*>((*cohesion_mpoints_ptr)(slip_id)) == nullptr)
+      throw_zk(ZKException, 303, "*((*cohesion_mpoints_ptr)(slip_id))");
 }
