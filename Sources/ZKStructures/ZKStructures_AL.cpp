@@ -371,6 +371,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
         lambda += dlam;
         update_total_element_loads(cases, lambda, stored);
       }
+      slips_not_converged = 0;
       if (each_iteration) {
         calculate_global_data(s.K, nullptr, nullptr, nullptr, &inc, full_nr ? 19 : 17);
         move_nodes_keeping(*this, inc);
@@ -447,7 +448,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       stopped = true;
       break;
     }
-    if (crit.converged(e)) {
+    if (crit.converged(e) && slips_not_converged == 0) {
       code = 0;
       break;
     }

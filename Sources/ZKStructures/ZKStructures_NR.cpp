@@ -124,6 +124,7 @@ int ZKStructures::execute_model_load_step_NR_method(const CString&, AO<SId<int, 
     calculate_global_data(nullptr, nullptr, nullptr, nullptr, &du, 32);
     arc_length.step_lambda_incr = 1.0;
     arc_length.iter_lambda_incr = 0.0;
+    slips_not_converged = 0;
     calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, mode);
     if (each_iteration) move_nodes_keeping(*this, u);
 
@@ -158,7 +159,7 @@ int ZKStructures::execute_model_load_step_NR_method(const CString&, AO<SId<int, 
       break;
     }
     if (current_iteration >= 2) {
-      if (crit.converged(e)) {
+      if (crit.converged(e) && slips_not_converged == 0) {
         code = 0;
         break;
       }

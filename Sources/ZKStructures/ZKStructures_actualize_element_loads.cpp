@@ -2,14 +2,17 @@
 // a load's selection gets in its current list a copy scaled by the load-case coefficient
 // (equal copies are summed into one), and its total list accumulates the same copies
 // once per step.
+#include <algorithm>
 #include <cmath>
 
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKExternalCable/ZKExternalCableLoads.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKStream.h"
 #include "ZKUtils/utility.h"
 
 namespace {
@@ -178,6 +181,82 @@ int find_body_entry(LoadList& list, const ZKElementBodyLoad& load, int& hint, bo
   return 0;
 }
 
+// A cable prestress reaches the last element of every cable group of its range: summed
+// into the copy there, whose ends become the load's, else appended as a scaled copy.
+void add_cable_prestress(ZKStructures& model, ZKLoadCase& load_case, ZKExternalCablePrestress& load, double a,
+                         int fixed) {
+  const int from = static_cast<int>(load.group_id_from);
+  const int count = model.element_groups.GetSize();
+  const int first = from < 1 ? 1 : from;
+  // Without a group the load reaches every group; with only a lower bound, that group.
+  int to = from < 1 ? count : std::max(static_cast<int>(load.group_id_to), first);
+  to = std::min(to, count);
+  const int step = load.group_step >= 1 ? load.group_step : 1;
+  for (int g = first; g <= to; g += step) {
+    ZKElementGroup& group = model.element_groups(g);
+    const int n = group.elements.GetSize();
+    if (n < 1) continue;
+    ZKElementType* type = group.get_element_type(&model);
+    if (type == nullptr || type->is_supporting_slips() == 0) {
+      zk_issue_message("ZKStructures", 817, load.label(&model, &load_case), group.label(&model));
+      continue;
+    }
+    ZKElement& element = group.elements(n);
+    if (!inside_window(model, load, group, element)) continue;
+    const double c = load.load_lc_func_coeff(a, fixed, load.consider_construction_time, g, n);
+    LoadList& list = element.data_list;
+    const int found = list.FindClassF(ZKExternalCablePrestress::GetThisClass(), 0, 0, 0);
+    if (found >= 1) {
+      auto* held = static_cast<ZKExternalCablePrestress*>(static_cast<ZKObject*>(list.GetAtF(found)));
+      held->prestress += c * load.prestress;
+      held->ends = load.ends;
+      continue;
+    }
+    ZKExternalCablePrestress* copy = copy_of(load);
+    copy->prestress *= c;
+    own_selection(*copy, g, n);
+    append(list, copy);
+  }
+}
+
+// A fixed prestress or prestrain gives every element of each group of its range a
+// uniform initial stress or strain (xx) of the distribution's value at the element's
+// centre, walking the cable from the end the load counts from.
+void add_cable_fixed_load(ZKStructures& model, ZKExternalCableFixedLoad& load, bool stress, double a, int fixed,
+                          bool totals) {
+  const int from = static_cast<int>(load.group_id_from);
+  const int count = model.element_groups.GetSize();
+  const int first = from < 1 ? 1 : from;
+  int to = from < 1 ? count : std::max(static_cast<int>(load.group_id_to), first);
+  to = std::min(to, count);
+  const int step = load.group_step >= 1 ? load.group_step : 1;
+  for (int g = first; g <= to; g += step) {
+    ZKElementGroup& group = model.element_groups(g);
+    const int n = group.elements.GetSize();
+    if (n < 1) continue;
+    const double L = ZKExternalCableFixedLoad::cable_length(g, 0, &model);
+    if (std::fabs(L) <= 1e-10) throw_zk(ZKException, 303, "! is_nearly_zero(cable_length)");
+    double s = 0.0;
+    for (int k = 1; k <= n; ++k) {
+      const int e = load.direction == 2 ? n + 1 - k : k;
+      ZKElement& element = group.elements(e);
+      const double value = load.calculate_value(g, e, &model, L, s);
+      if (!inside_window(model, load, group, element)) continue;
+      const double c = load.load_lc_func_coeff(a, fixed, load.consider_construction_time, g, e);
+      const double x = c * load.get_spatial_coeff(&model, &element, nullptr, nullptr, 0);
+      ZKElementInitialStressLoad as_stress;
+      ZKElementInitialStrainLoad as_strain;
+      ZKElementInitialValuesLoad& initial = stress ? static_cast<ZKElementInitialValuesLoad&>(as_stress)
+                                                   : static_cast<ZKElementInitialValuesLoad&>(as_strain);
+      initial.allocate_values_in_IP(0, 1);
+      initial.uniform_values(1) = value;
+      own_selection(initial, g, e);
+      add_initial(element.data_list, initial, x, g, e);
+      if (totals) add_initial(element.total_data_list, initial, x, g, e);
+    }
+  }
+}
+
 }  // namespace
 
 void ZKStructures::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_UM<double, double>& multipliers,
@@ -207,6 +286,15 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
     for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
       auto* load = dynamic_cast<ZKElementLoad*>(static_cast<ZKLoad*>(load_case.loads(k)));
       if (load == nullptr) continue;
+      if (auto* prestress = dynamic_cast<ZKExternalCablePrestress*>(load)) {
+        add_cable_prestress(*this, load_case, *prestress, a, fixed);
+        continue;
+      }
+      if (auto* distribution = dynamic_cast<ZKExternalCableFixedLoad*>(load)) {
+        const bool stress = dynamic_cast<ZKExternalCableFixedPrestress*>(load) != nullptr;
+        add_cable_fixed_load(*this, *distribution, stress, a, fixed, totals);
+        continue;
+      }
       auto* body = dynamic_cast<ZKElementBodyLoad*>(load);
       auto* boundary = dynamic_cast<ZKElementBoundaryLoad*>(load);
       auto* initial = dynamic_cast<ZKElementInitialValuesLoad*>(load);

@@ -9,6 +9,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
+#include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 
@@ -138,6 +139,55 @@ TEST_F(StructuresElementLoadTotalsTest, TotalsFollowTheLoadFactor) {
     EXPECT_DOUBLE_EQ(entry(1, false)->components(1), 3.0) << c.lambda;
   }
   EXPECT_DOUBLE_EQ(entry(1, true)->components(2), -4.5 - 0.5 * 4.5);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixed cable loads on group 1 (two elements of length 1, cable length 2): the pairs
+// (0, 100) and (2, 200) give at the element centres 0.5 and 1.5 the values 125 and 175,
+// counted from the start (START_TO_END) or from the end (END_TO_START); with the step
+// coefficient 1.5 each element holds 1.5 times its value as a uniform initial stress
+// (FIXED_PRESTRESSING) or strain (FIXED_PRESTRAINING), xx, in both lists.
+TEST_F(StructuresElementLoadTotalsTest, FixedCableLoadsBecomeInitialValuesAtTheElementCentres) {
+  struct Case {
+    const char* load;
+    bool stress;
+    double first, second;
+  };
+  const Case cases_[] = {{"FIXED_PRESTRESSING GROUP 1 START_TO_END 0 100 2 200", true, 125.0, 175.0},
+                         {"FIXED_PRESTRESSING GROUP 1 END_TO_START 0 100 2 200", true, 175.0, 125.0},
+                         {"FIXED_PRESTRAINING GROUP 1 0 1e-3 2 2e-3", false, 1.25e-3, 1.75e-3}};
+  for (const Case& c : cases_) {
+    TearDown();
+    SetUp();
+    ASSERT_EQ(run(std::string("LOAD CASE 1 LOAD ") + c.load + "\n").number, -1) << c.load << err.str();
+    step({{1, 1.5}});
+    const double expected[2] = {1.5 * c.first, 1.5 * c.second};
+    for (int e = 1; e <= 2; ++e)
+      for (bool total : {false, true}) {
+        ZKElement& element = model->element_groups(1).elements(e);
+        AOp_UM<Op_UM<ZKObject*>>& list = total ? element.total_data_list : element.data_list;
+        ASSERT_EQ(list.GetSize(), 1) << c.load;
+        ZKObject* held = list(1);
+        auto* values = dynamic_cast<ZKElementInitialValuesLoad*>(held);
+        ASSERT_NE(values, nullptr) << c.load;
+        EXPECT_EQ(dynamic_cast<ZKElementInitialStressLoad*>(held) != nullptr, c.stress) << c.load;
+        ASSERT_GE(values->uniform_values.GetSize(), 1);
+        EXPECT_NEAR(values->uniform_values(1), expected[e - 1], 1e-12 * expected[e - 1]) << c.load << " element " << e;
+      }
+  }
+}
+
+// PRESTRESSING reaches only groups whose element type supports slips: the carrier
+// element does not, so the load is ignored there with message 817.
+TEST_F(StructuresElementLoadTotalsTest, PrestressOnAGroupWithoutSlipsIsIgnored) {
+  ASSERT_EQ(run("LOAD CASE 1 LOAD PRESTRESSING GROUP 1 END_NODE 10\n").number, -1) << err.str();
+  step({{1, 1.0}});
+  for (int e = 1; e <= 2; ++e) EXPECT_EQ(model->element_groups(1).elements(e).data_list.GetSize(), 0);
+  const std::string all = msg.str() + err.str() + out.str();
+  EXPECT_NE(all.find("Incompatible element load"), std::string::npos) << all;
 }
 
 }  // namespace

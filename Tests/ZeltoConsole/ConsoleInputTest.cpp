@@ -70,8 +70,8 @@ TEST_F(ConsoleInputTest, UnregisteredClassesEndTheRunWithTheirPosition) {
   const Case cases[] = {
       {"material", "TASK DIMENSION 2\nMATERIAL ID 1 NAME \"m\" TYPE \"NoSuchMaterial\"\n",
        "Illegal (unregistered) entity: NoSuchMaterial, line: "},
-      {"geometry", "TASK DIMENSION 2\n\nGEOMETRY ID 1 TYPE \"Cable\"\n",
-       "Illegal (unregistered) entity: ZKExternalCableGeometry, line: "},
+      {"function", "TASK DIMENSION 2\n\nFUNCTION ID 1 TYPE \"NoSuchFunction\"\n",
+       "Illegal (unregistered) entity: NoSuchFunction, line: "},
   };
   for (const auto& c : cases) {
     const fs::path input = folder / "job.inp";

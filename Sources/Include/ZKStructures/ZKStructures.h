@@ -47,6 +47,9 @@ class ZKStructures : public ZKFEModel {
   // Step and time at which the element loads' totals last grew; not archived.
   int32_t element_loads_stamp_step = -1;
   double element_loads_stamp_time = -1e300;
+  // Set by a cable or bar group whose slip iteration ran out in the current pass; an
+  // iteration of the step does not count as converged then. Not archived.
+  int32_t slips_not_converged = 0;
 
   // Shared result attributes of the bond and external cable elements are registered once
   // per model; the constructor re-arms both.

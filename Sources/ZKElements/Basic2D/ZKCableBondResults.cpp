@@ -341,7 +341,7 @@ int ZKData_COHESION_AT_ELEMENT_NODES::calculate_bond(AB_UM<int, int>& ids, unsig
   const bool next = segment(e + 1, sn, Ln);
   const double A = geometry->get_thickness();
   const double r = geometry->reduction_factor(&group.elements(e), nullptr);
-  const double P = geometry_item(*geometry, "PERIMETER");
+  const double P = geometry_item(*geometry, "Perimeter");
   double F1 = 2.0 * (se - sp) * A * r / (Le + Lp), F2 = 2.0 * (sn - se) * A * r / (Le + Ln);
   double t1 = P != 0.0 ? F1 / P : 0.0, t2 = P != 0.0 ? F2 / P : 0.0;
   status = ZK_DATA_FOUND;
