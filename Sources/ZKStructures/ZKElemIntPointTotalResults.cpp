@@ -1,8 +1,13 @@
 // The total strain and stress results of integration points.
 #include "ZKStructures/ZKElemIntPointTotalResults.h"
 
+#include <typeinfo>
+
+#include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKUtils/ZKException.h"
 
 ZK_IMPLEMENT_OBJECT(ZKElemIntPointTotalStrain, ZKElemIntPointDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKElemIntPointTotalStress, ZKElemIntPointDataAttr, 1)
@@ -42,9 +47,51 @@ ZKObject* zk_ip_state_data(AB_UM<int, int>& ids, const char* name, unsigned int&
 
 namespace {
 
-// An owned copy of the state's vector; null (status 1) when it is none.
-ZKObject* copy_of_state_vector(AB_UM<int, int>& ids, const char* name, unsigned int& status, unsigned int& depth,
-                               Op_UM<ZKObject*>& value) {
+// Component k of a state vector of l rows takes component m of the six-component
+// (xx, yy, zz, xy, yz, xz) vector; 0 ends the row.
+constexpr int kComponentOf[7][6] = {{0},
+                                    {1},
+                                    {1, 2},
+                                    {1, 2, 4},
+                                    {1, 2, 3, 4},
+                                    {1, 2, 4, 5, 6},
+                                    {1, 2, 3, 4, 5, 6}};
+
+// The first total element load of exactly that class.
+template <class LOAD>
+const LOAD* first_total_load(const ZKElement& element) {
+  for (int i = 1; i <= element.total_data_list.GetSize(); ++i) {
+    const ZKObject* o = element.total_data_list(i);
+    if (o != nullptr && typeid(*o) == typeid(LOAD)) return static_cast<const LOAD*>(o);
+  }
+  return nullptr;
+}
+
+// The initial strain or stress that the element's total loads impose at the point.
+template <class LOAD>
+void add_initial_values(AB_UM<int, int>& ids, RCVD& v) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr || ids.GetSize() < 3) return;
+  const int g = ids(1), e = ids(2), p = ids(3);
+  const ZKElement& element = model->element_groups(g).elements(e);
+  const LOAD* load = first_total_load<LOAD>(element);
+  if (load == nullptr) return;
+  const int l = v.rows();
+  if (l < 1 || l > 6) throw_zk(ZKException, 303, "0");
+  AB_UM<double, double> six;
+  six.SetSizeAndZero(6, -1);
+  load->assem_values(six, p);
+  for (int k = 1; k <= l; ++k) {
+    const int m = kComponentOf[l][k - 1];
+    if (m >= 1 && m <= six.GetSize()) v(k) += six(m);
+  }
+}
+
+// An owned copy of the state's vector with the initial values of the element's total
+// loads added; null (status 1) when the state holds no vector of that name.
+template <class LOAD>
+ZKObject* total_state_vector(AB_UM<int, int>& ids, const char* name, unsigned int& status, unsigned int& depth,
+                             Op_UM<ZKObject*>& value) {
   ZKObject* data = zk_ip_state_data(ids, name, status, depth);
   if (data == nullptr) return nullptr;
   status = ZK_NO_DATA;
@@ -53,8 +100,8 @@ ZKObject* copy_of_state_vector(AB_UM<int, int>& ids, const char* name, unsigned 
     delete copy;
     return nullptr;
   }
-  // No element load classes are present in this build, so the state's vector is the total.
-  value = copy;
+  value = copy;  // owned before the loads are added, also when that fails
+  add_initial_values<LOAD>(ids, *dynamic_cast<RCVD*>(copy));
   status = ZK_DATA_FOUND;
   return copy;
 }
@@ -83,7 +130,7 @@ ZKElemIntPointTotalStrain& ZKElemIntPointTotalStrain::operator=(const ZKElemIntP
 void ZKElemIntPointTotalStrain::Serialize(CArchive& ar) { ZKElemIntPointDataAttr::Serialize(ar); }
 CString ZKElemIntPointTotalStrain::description() const { return "Total strains"; }
 ZKObject* ZKElemIntPointTotalStrain::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
-  return copy_of_state_vector(ids, "STRAIN", status, depth, value);
+  return total_state_vector<ZKElementInitialStrainLoad>(ids, "STRAIN", status, depth, value);
 }
 
 ZKElemIntPointTotalStress::ZKElemIntPointTotalStress()
@@ -103,5 +150,5 @@ ZKElemIntPointTotalStress& ZKElemIntPointTotalStress::operator=(const ZKElemIntP
 void ZKElemIntPointTotalStress::Serialize(CArchive& ar) { ZKElemIntPointDataAttr::Serialize(ar); }
 CString ZKElemIntPointTotalStress::description() const { return "Total stresses"; }
 ZKObject* ZKElemIntPointTotalStress::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
-  return copy_of_state_vector(ids, "STRESS", status, depth, value);
+  return total_state_vector<ZKElementInitialStressLoad>(ids, "STRESS", status, depth, value);
 }

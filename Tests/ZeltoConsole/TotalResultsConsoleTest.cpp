@@ -1,0 +1,92 @@
+// The total strain and stress of integration points: the material state's vectors plus
+// what the element's total initial strain and stress loads impose there.
+//
+// One plane-stress quadrilateral 2 x 1 (E 1000, nu 0) under an initial stress
+// sigma_yy = 2.5 and an initial strain eps_xx = 1e-3 (which this element takes as a
+// result only). Free in y, the element relaxes the initial stress: its state stress is
+// -2.5 and the total 0. Held in y at every node it keeps it: state 0, total 2.5.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+
+// The rows (group, element, point, three values) of a request's first table.
+std::vector<std::array<double, 3>> ip_table(const std::string& out, const std::string& request) {
+  std::vector<std::array<double, 3>> rows;
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return rows;
+  size_t line = out.find("\nUnits", at);
+  if (line == std::string::npos) return rows;
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos) {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    int g = 0, e = 0, p = 0;
+    std::array<double, 3> v{};
+    if (!(in >> g >> e >> p >> v[0] >> v[1] >> v[2])) break;
+    rows.push_back(v);
+    line = next;
+  }
+  return rows;
+}
+
+class TotalResultsConsole : public ConsoleJobTest {};
+
+TEST_F(TotalResultsConsole, InitialLoadsAddToTheStateAtEveryIntegrationPoint) {
+  struct Case {
+    const char* what;
+    const char* supports;
+    double state_yy, total_yy;
+  };
+  const Case cases[] = {
+      {"free in y", "NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 4 DOF 1 VALUE 0", -2.5, 0.0},
+      {"held in y",
+       "NODE 1 DOF 1 VALUE 0 NODE 4 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0 NODE 3 DOF 2 VALUE 0 "
+       "NODE 4 DOF 2 VALUE 0",
+       0.0, 2.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = std::string(
+                                 "TASK DIMENSION 2\n"
+                                 "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+                                 "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+                                 "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+                                 "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                                 "JOINT COORDINATES 1 0 0 2 2 0 3 2 1 4 0 1\n"
+                                 "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+                                 "LOAD CASE 1\nSUPPORT SIMPLE ") +
+                             c.supports +
+                             "\nLOAD INITIAL STRAIN GROUP 1 X 1e-3\nLOAD INITIAL STRESS GROUP 1 Y 2.5\n"
+                             "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"TOTAL_STRAIN\" \"TOTAL_STRESS\" \"STRAIN\" "
+                             "\"STRESS\" END\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto total_strain = ip_table(out, "TOTAL_STRAIN"), strain = ip_table(out, "STRAIN");
+    const auto total_stress = ip_table(out, "TOTAL_STRESS"), stress = ip_table(out, "STRESS");
+    ASSERT_EQ(total_strain.size(), 4u) << out;
+    ASSERT_EQ(total_stress.size(), 4u);
+    ASSERT_FALSE(strain.empty());
+    ASSERT_FALSE(stress.empty());
+    // The element's strain and stress are uniform, so every point's total is compared
+    // with the state's first point.
+    for (size_t p = 0; p < 4; ++p) {
+      EXPECT_NEAR(total_strain[p][0], strain[0][0] + 1e-3, 1e-12);
+      EXPECT_NEAR(total_strain[p][1], strain[0][1], 1e-12);
+      EXPECT_NEAR(total_stress[p][1], c.total_yy, 1e-9);
+      EXPECT_NEAR(total_stress[p][0], stress[0][0], 1e-12);
+    }
+    EXPECT_NEAR(stress[0][1], c.state_yy, 1e-9);
+  }
+}
+
+}  // namespace
