@@ -10,6 +10,7 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKIdsMap/ZKSmartIdsMap.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
 
 namespace {
 
@@ -155,6 +156,41 @@ int table_size(ZKObject* table) {
   return -1;
 }
 
+// The database of a nodal average of element-node data: the parent's global items (the
+// integers become reals, being averaged) in one record, at the nodes that an element node
+// with parent data reaches. 0 with an empty element-node map.
+int average_at_nodes_database(ZKDataAttr& attr, ZKDataAttr& parent, AB_UM<unsigned int, unsigned int>& used) {
+  ZKDataAttrValues& global = attr.global_values;
+  if (global.type_of_items == ZK_ITEM_INT_3) global.type_of_items = ZK_ITEM_REAL;
+  for (int i = 1; i <= global.item_types.GetSize(); ++i)
+    if (global.item_types(i) == ZK_ITEM_INT_3) global.item_types(i) = ZK_ITEM_REAL;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) return 0;
+  AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* map = ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::model_element_nodes_map(model);
+  if (map->GetSize() == 0) return 0;
+  attr.records.SetSize(1, -1);
+  ZKDataAttrRecord& record = attr.records(1);
+  attr.current_record = &record;
+  const int strategy = ZKDataAttr::merge_continuous_domains_strategy;
+  AB_UM<int, int> at, node;
+  at.SetSize(3, -1);
+  node.SetSize(1, -1);
+  int last_domain = 0;
+  for (int n = 1; n <= map->GetSize(); ++n) {
+    const AB_UM<int, int>& triples = (*map)(n);
+    if (triples.GetSize() < 3) continue;
+    at(1) = triples(1);
+    at(2) = triples(2);
+    at(3) = triples(3);
+    if (ZKDataAttrRecord::find_record_id(&parent, at) < 1) continue;
+    node(1) = n;
+    if (strategy != ZKDataAttrRecord::OPTIMIZE_IM_SPEED) record.add_continuous_domain(last_domain, node);
+    if (strategy >= 3 && strategy <= 5) ZKDataAttrRecord::set_current_data_attr_record_ids(&attr, node, 1);
+  }
+  record.map_items(global.item_labels, global.item_labels, used);
+  return 1;
+}
+
 }  // namespace
 
 int ZKDataAttr::is_created_data_attr_database() const {
@@ -223,6 +259,9 @@ int ZKDataAttr::create_data_attr_database() {
     if (registered_parent->map_location_id_from_child(this, followed) == 0) {
       map_data_attr_values_from_parent(registered_parent->global_values, global_values);
       current_record = nullptr;
+      if (dynamic_cast<ZKData_ELEMENT_NODES_TO_GLOBAL_NODES*>(this) != nullptr) {
+        if (average_at_nodes_database(*this, *registered_parent, used) == 0) return 0;
+      }
       ZKDataAttrRecord::advanced_merge_continuous_domains(this);
       database_stamps[0] = s1;
       database_stamps[1] = s2;
