@@ -117,22 +117,68 @@ const ZKDataAttrLocation* location_named(int loc_type) {
   return ZKDataAttr::data_attr_locations(loc_type);
 }
 
-// How far the siblings of the location reach (the iterator fix information).
+// How far the siblings of the location reach (the iterator fix information): noted in
+// the record's current domain and, for the table strategies, written into the record-id
+// table over the siblings, which the walk skips.
 void note_fix_extent(ZKDataAttr& attr, ZKDataAttrRecord& record, int& last_domain) {
-  if (ZKDataAttr::merge_continuous_domains_strategy == ZKDataAttrRecord::OPTIMIZE_IM_SPEED) return;
   const ZKDataAttrLocation* location = location_named(attr.get_loc_type());
-  if (location == nullptr || last_domain < 1 || last_domain > record.domains.GetSize()) return;
-  ZKIntervalHeap<int>& box = record.domains(last_domain);
+  if (location == nullptr) return;
   ZKFEModel* model = FE_Model_Ptr.get();
   ZKFEModelAccess& access = zk_fe_model_access();
   const int kind = attr.iterator_fix_mode;
+  const int strategy = ZKDataAttr::merge_continuous_domains_strategy;
+  const bool ips = location->name == "ELEMENT_IPS";
+  const bool enodes = location->name == "ELEMENT_NODES";
+  const int dim = attr.get_loc_dim();
+  const int g = dim >= 1 ? attr.location_id(1) : 0;
+  const int e = dim >= 2 ? attr.location_id(2) : 0;
+  // The points of an element at a 3-component location.
+  auto points = [&](int element) {
+    if (ips) return access.number_of_integ_points != nullptr ? access.number_of_integ_points(model, g, element) : 0;
+    return access.number_of_element_nodes != nullptr ? access.number_of_element_nodes(model, g, element) : 0;
+  };
+  const int elements =
+      (kind == 2 && access.number_of_elements != nullptr && model != nullptr) ? access.number_of_elements(model, g) : 0;
+
+  if (strategy >= ZKDataAttrRecord::TABLE_TESTED_OUTSIDE_FIRST && (kind == 2 || kind == 3) &&
+      (ips || enodes || location->name == "ELEMENTS")) {
+    int r = 0;
+    for (int i = 1; i <= attr.records.GetSize() && r == 0; ++i)
+      if (&attr.records(i) == &record) r = i;
+    AB_UM<int, int> at = attr.location_id;
+    if (kind == 2) {
+      if (dim != 2 && dim != 3) throw_zk(ZKException, 303, "0");
+      for (int k = 1; k <= elements; ++k) {
+        at(2) = k;
+        if (dim == 2) {
+          ZKDataAttrRecord::set_current_data_attr_record_ids(&attr, at, r);
+          continue;
+        }
+        for (int p = 1, n = points(k); p <= n; ++p) {
+          at(3) = p;
+          ZKDataAttrRecord::set_current_data_attr_record_ids(&attr, at, r);
+        }
+      }
+    } else if (strategy == ZKDataAttrRecord::OPTIMIZE_IM_SPEED) {
+      if (dim != 3) throw_zk(ZKException, 303, "0");
+      for (int p = 1, n = points(e); p <= n; ++p) {
+        at(3) = p;
+        ZKDataAttrRecord::set_current_data_attr_record_ids(&attr, at, r);
+      }
+    }
+  }
+
+  if (strategy == ZKDataAttrRecord::OPTIMIZE_IM_SPEED) return;
+  if (last_domain < 1 || last_domain > record.domains.GetSize()) return;
+  ZKIntervalHeap<int>& box = record.domains(last_domain);
   if (kind == 1 && location->name == "NODES" && box.GetSize() >= 1 && model != nullptr) {
     box(1).from = 1;
     box(1).to = std::max(box(1).to, model->nodes.GetSize());
-  } else if (kind == 2 && box.GetSize() >= 2 && access.number_of_elements != nullptr &&
-             (location->name == "ELEMENT_IPS" || location->name == "ELEMENT_NODES" ||
-              location->name == "ELEMENTS")) {
-    box(2).to = std::max(box(2).to, access.number_of_elements(model, attr.location_id(1)));
+  } else if (kind == 2 && box.GetSize() >= 2 && (ips || enodes || location->name == "ELEMENTS")) {
+    box(2).to = std::max(box(2).to, elements);
+    if (box.GetSize() >= 3 && (ips || enodes)) box(3).to = std::max(box(3).to, points(e));
+  } else if (kind == 3 && box.GetSize() >= 3 && (ips || enodes)) {
+    box(3).to = std::max(box(3).to, points(e));
   }
   record.simple_merge_continuous_domains(last_domain);
 }

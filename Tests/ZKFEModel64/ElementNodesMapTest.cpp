@@ -72,9 +72,11 @@ class ZKTestElementNodeValue : public ZKElemNodalDataAttr {
     if (ids(3) < 1 || ids(3) > 2) return nullptr;
     status = ZK_DATA_FOUND;
     ++computed;
+    value.resize_copy(items_per_group ? ids(1) : 1, 1);
     value(1) = 10.0 * ids(2) + ids(1) - 1;
     return &value;
   }
+  bool items_per_group = false;  // group g: g items
   unsigned int assess_data(AB_UM<int, int>& ids, unsigned int& depth) override {
     unsigned int status = 0;
     access_data(ids, status, depth);
@@ -82,7 +84,7 @@ class ZKTestElementNodeValue : public ZKElemNodalDataAttr {
   }
   void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override {
     keys.class_key = 1;
-    keys.count_key = 1;
+    keys.count_key = static_cast<uint64_t>(value.rows());
     keys.extra_key = extra;
   }
 };
@@ -201,6 +203,44 @@ TEST_F(ElementNodesMapTest, WeightFromTheBoundingBox) {
             303);
   model->element_groups(1).elements(1).volume = 2.5;
   EXPECT_DOUBLE_EQ(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::element_weight(model.get(), 1, 1), 2.5);
+}
+
+// An item whose data are complete for a whole group once one of its element nodes is
+// visited (fix kind 2) is walked at the first element node of each group only; the
+// record of that location still holds for every element node of the group, in the
+// record-id table (strategy 5) as in the continuous domains (strategy 1). Group g has g
+// items, so groups 1 and 2 make records 1 and 2.
+TEST_F(ElementNodesMapTest, FixedWalkCoversTheSkippedSiblings) {
+  define("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0 3 2 0 4 3 0\n"
+         "ELEMENT TYPE ID 1 TYPE \"ZKTestMapBar2_2D\"\n"
+         "ELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 2 1 1 2 2 2 3\n GROUP 2 TYPE 1 INCIDENCES NNODES 2 1 3 4 2 1 4\n");
+  auto* item = new ZKTestElementNodeValue;
+  item->items_per_group = true;
+  item->iterator_fix_flag = 2;
+  item->iterator_fix_mode = 2;
+  int id = -1;
+  model->output_register.register_data(item, id, nullptr, nullptr, 0);
+  const auto saved = ZKDataAttr::merge_continuous_domains_strategy;
+  for (const auto strategy : {ZKDataAttrRecord::OPTIMIZE_IM_SPEED, ZKDataAttrRecord::SIMPLE_MERGING}) {
+    ZKDataAttr::merge_continuous_domains_strategy = strategy;
+    item->clear_data_stamps_for_cached_data();
+    item->computed = 0;
+    ASSERT_EQ(item->create_data_attr_database(), 1);
+    EXPECT_EQ(item->records.GetSize(), 2);
+    EXPECT_EQ(item->computed, 2) << "one element node per group";
+    AB_UM<int, int> at;
+    at.SetSize(3, -1);
+    for (int g = 1; g <= 2; ++g)
+      for (int e = 1; e <= 2; ++e)
+        for (int k = 1; k <= 2; ++k) {
+          at(1) = g;
+          at(2) = e;
+          at(3) = k;
+          EXPECT_EQ(ZKDataAttrRecord::find_record_id(item, at), g)
+              << "strategy " << strategy << " at " << g << "," << e << "," << k;
+        }
+  }
+  ZKDataAttr::merge_continuous_domains_strategy = saved;
 }
 
 // Node 2 carries dofs 1 and 2 of a global-system element of group 1 and is the first node
