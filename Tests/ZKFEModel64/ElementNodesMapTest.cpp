@@ -159,7 +159,12 @@ TEST_F(ElementNodesMapTest, AverageWeightedByElementVolume) {
   for (const Case& c : cases) {
     double v = 0.0;
     EXPECT_EQ(average_at(item, c.node, v), c.status) << "node " << c.node;
-    if (c.status == ZK_DATA_FOUND) EXPECT_NEAR(v, c.value, 1e-12) << "node " << c.node;
+    if (c.status != ZK_DATA_FOUND) continue;
+    EXPECT_NEAR(v, c.value, 1e-12) << "node " << c.node;
+    // The output tables read the value through the global items.
+    const auto* p = static_cast<const double*>(item.global_item_ptr(1));
+    ASSERT_NE(p, nullptr) << "node " << c.node;
+    EXPECT_NEAR(*p, c.value, 1e-12) << "node " << c.node;
   }
   EXPECT_LT(model->nodes(4).data_objects.FindNoteF("TEST_ENODE_VALUE"), 1);
   EXPECT_EQ(item.global_number_of_items(), 1);
@@ -173,6 +178,15 @@ TEST_F(ElementNodesMapTest, AverageWeightedByElementVolume) {
   average_at(item, 2, v);
   EXPECT_GT(parent.computed, before);
   EXPECT_NEAR(v, 17.5, 1e-12);
+
+  // An output request prints the averages in a node table; node 4 has no row.
+  out.str("");
+  const Outcome r = run("OUTPUT LOCATION NODES DATA LIST \"TEST_ENODE_VALUE\" END\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const std::string table = out.str();
+  EXPECT_NE(table.find("Output data for request: TEST_ENODE_VALUE"), std::string::npos) << table;
+  EXPECT_NE(table.find("\n    2       17.5 \n"), std::string::npos) << table;
+  EXPECT_EQ(table.find("\n    4 "), std::string::npos) << table;
 }
 
 // Without a stored volume the weight comes from the element's bounding box: a
