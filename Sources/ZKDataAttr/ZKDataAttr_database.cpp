@@ -10,6 +10,7 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKIdsMap/ZKSmartIdsMap.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
 
 namespace {
 
@@ -116,22 +117,68 @@ const ZKDataAttrLocation* location_named(int loc_type) {
   return ZKDataAttr::data_attr_locations(loc_type);
 }
 
-// How far the siblings of the location reach (the iterator fix information).
+// How far the siblings of the location reach (the iterator fix information): noted in
+// the record's current domain and, for the table strategies, written into the record-id
+// table over the siblings, which the walk skips.
 void note_fix_extent(ZKDataAttr& attr, ZKDataAttrRecord& record, int& last_domain) {
-  if (ZKDataAttr::merge_continuous_domains_strategy == ZKDataAttrRecord::OPTIMIZE_IM_SPEED) return;
   const ZKDataAttrLocation* location = location_named(attr.get_loc_type());
-  if (location == nullptr || last_domain < 1 || last_domain > record.domains.GetSize()) return;
-  ZKIntervalHeap<int>& box = record.domains(last_domain);
+  if (location == nullptr) return;
   ZKFEModel* model = FE_Model_Ptr.get();
   ZKFEModelAccess& access = zk_fe_model_access();
   const int kind = attr.iterator_fix_mode;
+  const int strategy = ZKDataAttr::merge_continuous_domains_strategy;
+  const bool ips = location->name == "ELEMENT_IPS";
+  const bool enodes = location->name == "ELEMENT_NODES";
+  const int dim = attr.get_loc_dim();
+  const int g = dim >= 1 ? attr.location_id(1) : 0;
+  const int e = dim >= 2 ? attr.location_id(2) : 0;
+  // The points of an element at a 3-component location.
+  auto points = [&](int element) {
+    if (ips) return access.number_of_integ_points != nullptr ? access.number_of_integ_points(model, g, element) : 0;
+    return access.number_of_element_nodes != nullptr ? access.number_of_element_nodes(model, g, element) : 0;
+  };
+  const int elements =
+      (kind == 2 && access.number_of_elements != nullptr && model != nullptr) ? access.number_of_elements(model, g) : 0;
+
+  if (strategy >= ZKDataAttrRecord::TABLE_TESTED_OUTSIDE_FIRST && (kind == 2 || kind == 3) &&
+      (ips || enodes || location->name == "ELEMENTS")) {
+    int r = 0;
+    for (int i = 1; i <= attr.records.GetSize() && r == 0; ++i)
+      if (&attr.records(i) == &record) r = i;
+    AB_UM<int, int> at = attr.location_id;
+    if (kind == 2) {
+      if (dim != 2 && dim != 3) throw_zk(ZKException, 303, "0");
+      for (int k = 1; k <= elements; ++k) {
+        at(2) = k;
+        if (dim == 2) {
+          ZKDataAttrRecord::set_current_data_attr_record_ids(&attr, at, r);
+          continue;
+        }
+        for (int p = 1, n = points(k); p <= n; ++p) {
+          at(3) = p;
+          ZKDataAttrRecord::set_current_data_attr_record_ids(&attr, at, r);
+        }
+      }
+    } else if (strategy == ZKDataAttrRecord::OPTIMIZE_IM_SPEED) {
+      if (dim != 3) throw_zk(ZKException, 303, "0");
+      for (int p = 1, n = points(e); p <= n; ++p) {
+        at(3) = p;
+        ZKDataAttrRecord::set_current_data_attr_record_ids(&attr, at, r);
+      }
+    }
+  }
+
+  if (strategy == ZKDataAttrRecord::OPTIMIZE_IM_SPEED) return;
+  if (last_domain < 1 || last_domain > record.domains.GetSize()) return;
+  ZKIntervalHeap<int>& box = record.domains(last_domain);
   if (kind == 1 && location->name == "NODES" && box.GetSize() >= 1 && model != nullptr) {
     box(1).from = 1;
     box(1).to = std::max(box(1).to, model->nodes.GetSize());
-  } else if (kind == 2 && box.GetSize() >= 2 && access.number_of_elements != nullptr &&
-             (location->name == "ELEMENT_IPS" || location->name == "ELEMENT_NODES" ||
-              location->name == "ELEMENTS")) {
-    box(2).to = std::max(box(2).to, access.number_of_elements(model, attr.location_id(1)));
+  } else if (kind == 2 && box.GetSize() >= 2 && (ips || enodes || location->name == "ELEMENTS")) {
+    box(2).to = std::max(box(2).to, elements);
+    if (box.GetSize() >= 3 && (ips || enodes)) box(3).to = std::max(box(3).to, points(e));
+  } else if (kind == 3 && box.GetSize() >= 3 && (ips || enodes)) {
+    box(3).to = std::max(box(3).to, points(e));
   }
   record.simple_merge_continuous_domains(last_domain);
 }
@@ -153,6 +200,41 @@ int table_size(ZKObject* table) {
   if (auto* t = dynamic_cast<Table2*>(table)) return t->GetSize();
   if (auto* t = dynamic_cast<Table3*>(table)) return t->GetSize();
   return -1;
+}
+
+// The database of a nodal average of element-node data: the parent's global items (the
+// integers become reals, being averaged) in one record, at the nodes that an element node
+// with parent data reaches. 0 with an empty element-node map.
+int average_at_nodes_database(ZKDataAttr& attr, ZKDataAttr& parent, AB_UM<unsigned int, unsigned int>& used) {
+  ZKDataAttrValues& global = attr.global_values;
+  if (global.type_of_items == ZK_ITEM_INT_3) global.type_of_items = ZK_ITEM_REAL;
+  for (int i = 1; i <= global.item_types.GetSize(); ++i)
+    if (global.item_types(i) == ZK_ITEM_INT_3) global.item_types(i) = ZK_ITEM_REAL;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) return 0;
+  AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* map = ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::model_element_nodes_map(model);
+  if (map->GetSize() == 0) return 0;
+  attr.records.SetSize(1, -1);
+  ZKDataAttrRecord& record = attr.records(1);
+  attr.current_record = &record;
+  const int strategy = ZKDataAttr::merge_continuous_domains_strategy;
+  AB_UM<int, int> at, node;
+  at.SetSize(3, -1);
+  node.SetSize(1, -1);
+  int last_domain = 0;
+  for (int n = 1; n <= map->GetSize(); ++n) {
+    const AB_UM<int, int>& triples = (*map)(n);
+    if (triples.GetSize() < 3) continue;
+    at(1) = triples(1);
+    at(2) = triples(2);
+    at(3) = triples(3);
+    if (ZKDataAttrRecord::find_record_id(&parent, at) < 1) continue;
+    node(1) = n;
+    if (strategy != ZKDataAttrRecord::OPTIMIZE_IM_SPEED) record.add_continuous_domain(last_domain, node);
+    if (strategy >= 3 && strategy <= 5) ZKDataAttrRecord::set_current_data_attr_record_ids(&attr, node, 1);
+  }
+  record.map_items(global.item_labels, global.item_labels, used);
+  return 1;
 }
 
 }  // namespace
@@ -223,6 +305,9 @@ int ZKDataAttr::create_data_attr_database() {
     if (registered_parent->map_location_id_from_child(this, followed) == 0) {
       map_data_attr_values_from_parent(registered_parent->global_values, global_values);
       current_record = nullptr;
+      if (dynamic_cast<ZKData_ELEMENT_NODES_TO_GLOBAL_NODES*>(this) != nullptr) {
+        if (average_at_nodes_database(*this, *registered_parent, used) == 0) return 0;
+      }
       ZKDataAttrRecord::advanced_merge_continuous_domains(this);
       database_stamps[0] = s1;
       database_stamps[1] = s2;

@@ -3,7 +3,10 @@
 // a step; the nodal dofs the elements allocate; materials by class name.
 #include <omp.h>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <vector>
 #include <string>
 
 #include "ZKFEModel/ZKElementType.h"
@@ -14,6 +17,9 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIdsMap/ZKMasterSlavePair.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
+#include "ZKStep/ZKStep.h"
+#include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/utility.h"
@@ -42,6 +48,64 @@ double& node_entry(AO_RM<RCV, RCV&>& heap, int node, int dof) {
   RCV& column = heap(node);
   if (column.rows() < dof) column.resize_copy(dof, 1);
   return column(dof);
+}
+
+// Messages 362 for the nodes whose elements disagree on their dofs, then 363.
+[[noreturn]] void report_incompatible_dofs(ZKFEModel& model, const std::vector<int>& conflicts) {
+  AO_UM<AB_UM<int, int>, AB_UM<int, int>&>& map = *ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::model_element_nodes_map(&model);
+  for (const int m : conflicts) {
+    CString elements;
+    if (m <= map.GetSize()) {
+      const AB_UM<int, int>& triples = map(m);
+      for (int t = 1; t + 2 <= triples.GetSize(); t += 3) {
+        ZKElementGroup& group = model.element_groups(triples(t));
+        elements += t == 1 ? " " : ", ";
+        elements += group.elements(triples(t + 1)).label(&model, &group) + " at enode " +
+                    zkint_to_zkstring(triples(t + 2), 0) + " ";
+      }
+    }
+    zk_issue_message("ZKFEModel", 362, model.nodes(m).label(&model), elements);
+  }
+  const ZKStep* step = model.current_step_id >= 1 && model.current_step_id <= model.steps.GetSize()
+                           ? static_cast<const ZKStep*>(model.steps(model.current_step_id))
+                           : nullptr;
+  throw_zk(ZKFEModelExc, 363, step != nullptr ? step->label(&model) : CString());
+}
+
+// Bit maps of the element loads' sub-points: a bit per sub-point applied, the last word
+// the number of sub-points.
+typedef AB_UM<unsigned int, unsigned int> ZKLoadBitMap;
+constexpr const char* kBodyLoadMap = "ElemBodyLoadMNodeDofsMap_";
+constexpr const char* kBoundaryLoadMap = "ElemBoundaryLoadMNodeDofsMap_";
+
+int set_bits(unsigned int word) {
+  int n = 0;
+  for (; word != 0u; word &= word - 1u) ++n;
+  return n;
+}
+
+// Warning 824 for every body-load map, then every boundary-load map after it, whose
+// set bits fall short of its count; the count is consumed.
+void check_element_load_coverage(AOp_UM<Op_UM<ZKObject*>>& heap) {
+  int from = 1;
+  for (const char* prefix : {"ElemBodyLoadMNodeDofsMap", "ElemBoundaryLoadMNodeDofsMap"}) {
+    int last = 0;
+    for (int i = from; i <= heap.GetSize(); ++i) {
+      const CString& name = heap(i).data_note();
+      if (name.GetLength() < 7 || std::strncmp(name.GetString(), prefix, 7) != 0) continue;
+      auto* bits = dynamic_cast<ZKLoadBitMap*>(static_cast<ZKObject*>(heap(i)));
+      if (bits == nullptr || bits->GetSize() < 1) continue;
+      last = i;
+      const unsigned int expected = (*bits)(bits->GetSize());
+      (*bits)(bits->GetSize()) = 0u;
+      long long applied = 0;
+      for (int w = 1; w <= bits->GetSize(); ++w) applied += set_bits((*bits)(w));
+      if (applied < static_cast<long long>(expected))
+        zk_issue_message("ZKFEModel", 824, name,
+                         zkint_to_zkstring(static_cast<int>(applied * 100 / static_cast<long long>(expected)), 0));
+    }
+    if (last > 0) from = last + 1;
+  }
 }
 
 typedef ZKMasterSlavePair<int, unsigned> NodeDofsMask;
@@ -87,6 +151,7 @@ void ZKFEModel::add_rhs_bcs(int a, int b, int flag) {
     }
   }
   if (a != 0 || b != 0) add_global_element_load_to_rhs_bcs(1.0, nullptr, a, b, 0, 1);
+  check_element_load_coverage(step_heap);
 }
 
 void ZKFEModel::add_rhs_bcs(double x, int a, int b, int flag) {
@@ -206,6 +271,16 @@ void ZKFEModel::add_global_element_load_to_rhs_bcs(double x, ZKGlobalVector* v, 
       throw_zk(ZKFEModelExc, num_threads > 1 ? 345 : 357, zkint_to_zkstring(count, 0));
     }
   }
+  if (b != 0) {
+    for (const char* prefix : {kBodyLoadMap, kBoundaryLoadMap}) {
+      const std::size_t length = std::strlen(prefix);
+      for (int i = 1; i <= step_heap.GetSize(); ++i) {
+        const CString& name = step_heap(i).data_note();
+        if (name.GetLength() < static_cast<int>(length) || std::strncmp(name.GetString(), prefix, length) != 0) continue;
+        if (auto* bits = dynamic_cast<ZKLoadBitMap*>(static_cast<ZKObject*>(step_heap(i)))) bits->Zero();
+      }
+    }
+  }
 }
 
 // ---- moving values between vectors ----
@@ -282,22 +357,39 @@ void ZKFEModel::create_elements_state() {
 
 void ZKFEModel::find_nodal_dofs_allocated_by_elements() {
   for (int n = 1; n <= nodes.GetSize(); ++n) nodes(n).active_dofs = 0u;
+  std::vector<int> conflicts;
   for (int g = 1; g <= element_groups.GetSize(); ++g) {
     ZKElementGroup& group = element_groups(g);
     if (static_cast<int>(group.group_id) < 1 || group.is_active_elem_group(current_time, 0) == 0) continue;
     ZKElementType* type = group.get_element_type(this);
     if (type == nullptr) continue;
+    // The dofs the type takes in a local system; a node's local word collects them.
+    const unsigned type_key = static_cast<unsigned>(type->get_element_local_dofs_cs());
+    const int e = type->number_of_nodes;
     for (int i = 1; i <= group.elements.GetSize(); ++i) {
       ZKElement& element = group.elements(i);
       if (element.is_active_element(current_time, group.construction_time, 0) == 0) continue;
+      if (element.local_dofs.GetSize() != e) element.local_dofs.SetSizeAndZero(e, -1);
       for (int k = 1; k <= element.incidences.GetSize(); ++k) {
         const int m = static_cast<int>(element.incidences(k));
         if (m < 1 || m > nodes.GetSize() || k > type->node_dofs.GetSize() || k > type->node_local_dofs.GetSize())
           continue;
-        nodes(m).active_dofs |= ZKElementGroup::element_dofs_key(type, k, nodes(m).local_dofs);
+        ZKNode& node = nodes(m);
+        const unsigned u = ZKElementGroup::element_dofs_key(type, k, node.local_dofs);
+        if ((node.local_dofs & ~0xFFFFFFu) == 0) {
+          // Dofs allocated already must be local or global as this type takes them.
+          const unsigned shared = u & node.active_dofs;
+          if ((shared & node.local_dofs) == (shared & type_key))
+            node.local_dofs |= type_key;
+          else if (std::find(conflicts.begin(), conflicts.end(), m) == conflicts.end())
+            conflicts.push_back(m);
+        }
+        node.active_dofs |= ZKElementGroup::element_dofs_key(type, k, node.local_dofs);
+        if (k <= element.local_dofs.GetSize()) element.local_dofs(k) = u & node.local_dofs;
       }
     }
   }
+  if (!conflicts.empty()) report_incompatible_dofs(*this, conflicts);
   // Forced allocations: internal node indices, then the ALLOCATE_DOFS pairs by user id.
   AOp_UM<Op_UM<ZKObject*>>* lists = zk_named_selections(this);
   if (lists != nullptr) {

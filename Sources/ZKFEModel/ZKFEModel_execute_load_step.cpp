@@ -151,10 +151,16 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         if (step_item == nullptr) throw_zk(ZKException, 303, "0");
         step_item->setup(step->name.GetString(), interval.from, interval.to, by);
       }
-      // Per-step lists: the elements' step load objects (their data lists), the model's
-      // named step objects and the message repeat counts.
+      // Per-step lists: the elements' step load objects (their data lists), the nodes'
+      // step objects, the output register's step data objects, the model's named step
+      // objects and the message repeat counts.
       for (int g = 1; g <= groups && g <= element_groups.GetSize(); ++g)
         for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) element_groups(g).elements(e).data_list.RemoveAll();
+      for (int n = 1; n <= nodes.GetSize(); ++n) {
+        nodes(n).objects.RemoveAll();
+        nodes(n).data_objects.RemoveAll();
+      }
+      output_register.object_cache.RemoveAll();
       step_heap.RemoveAll();
       ZKZeltoStreams::msgs_count.RemoveAll();
 

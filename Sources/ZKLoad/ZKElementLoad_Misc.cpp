@@ -9,6 +9,7 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKLoad/ZKElementLoad.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKThreadContainer.h"
 #include "ZKUtils/utility.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // Elements of the thread's integer heap that remember the list positions.
-enum { HINT_ELEMENT_LIST = 64, HINT_GROUP_LIST = 65, HINT_ELEMENT_NODES_MAP = 189 };
+enum { HINT_ELEMENT_LIST = 64, HINT_GROUP_LIST = 65 };
 constexpr double kNoCoefficient = 1e-10;
 
 typedef AO_UM<AB_UM<int, int>, AB_UM<int, int>&> ZKElementNodesMap;
@@ -61,29 +62,6 @@ void reference_point(ZKFEModel* model, int node, int d, double x[3]) {
 }
 
 bool in_range(int v, int from, int to, int step) { return v >= from && v <= to && (v - from) % std::max(1, step) == 0; }
-
-// For each global node the triples (group, element, local node) of the elements at it;
-// active groups and elements at the model's time.
-void element_nodes_map(ZKFEModel* model, ZKElementNodesMap& map) {
-  map.SetSize(model->nodes.GetSize(), -1);
-  for (int n = 1; n <= map.GetSize(); ++n) map(n).SetSize(0, -1);
-  const double t = model->current_time;
-  for (int g = 1; g <= model->element_groups.GetSize(); ++g) {
-    ZKElementGroup& group = model->element_groups(g);
-    if (group.is_active_elem_group(t, 0) == 0) continue;
-    for (int e = 1; e <= group.elements.GetSize(); ++e) {
-      const ZKElement& element = group.elements(e);
-      if (element.is_active_element(t, group.construction_time, 0) == 0) continue;
-      for (int l = 1; l <= element.incidences.GetSize(); ++l) {
-        const int n = static_cast<int>(element.incidences(l));
-        if (n < 1 || n > map.GetSize()) continue;
-        map(n).Add(g);
-        map(n).Add(e);
-        map(n).Add(l);
-      }
-    }
-  }
-}
 
 }  // namespace
 
@@ -277,13 +255,7 @@ void ZKElementLoad::optimize_boundary_list(AB_UM<int, int>* groups, AB_UM<int, i
   std::unordered_multiset<int> group_set, element_set;
   assemble_ref_group_elem_uomsets(groups, elements, pairs, group_set, element_set);
 
-  int& h = hint(HINT_ELEMENT_NODES_MAP, 0);
-  int index = 0;
-  ZKElementNodesMap* at_nodes = nullptr;
-  const int created =
-      allocate_object_ptr(model->output_register.object_cache, "ElemNodesInGlobalNodesMap", index, at_nodes, h);
-  h = index;
-  if (created == 1 || at_nodes->GetSize() < model->nodes.GetSize()) element_nodes_map(model, *at_nodes);
+  ZKElementNodesMap* at_nodes = ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::model_element_nodes_map(model);
 
   const int from = static_cast<int>(group_id_from), to = static_cast<int>(group_id_to);
   const int e_from = static_cast<int>(element_id_from), e_to = static_cast<int>(element_id_to);

@@ -94,6 +94,24 @@ class ZKData_ELEMENT_NODES_TO_GLOBAL_NODES : public ZKNodalDataAttr {
 
   int parent_data_type() const override { return parent_id; }
   int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+
+  // The parent's values averaged over the element nodes at the node, weighted by the
+  // elements' sizes; kept in the node's list until the model time or iteration changes.
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  void* item_ptr(int item) const override;
+  int allocate_output_data(int delta, int set) override;
+  // The database of this item is built from the parent's global items.
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
+
+  // Entry n of map: the triples (group, element, local node) of every element node at
+  // global node n, for the groups and elements active at the model's time.
+  static void element_nodes_vs_global_nodes_map(ZKFEModel* model, AO_UM<AB_UM<int, int>, AB_UM<int, int>&>& map,
+                                                int activity_flag);
+  // The element-node map kept in the model's output register, built when new or shorter
+  // than the node count.
+  static AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* model_element_nodes_map(ZKFEModel* model);
+  // The weight of an element node: the element's volume, or a size from its bounding box.
+  static double element_weight(ZKFEModel* model, int group, int element);
 };
 
 // Principal values and directions of a symmetric tensor item, at the parent's location
