@@ -17,6 +17,7 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -353,19 +354,9 @@ int ZKMasterSlaveNodes::assemble_lhs_bc_slaves_list_by_masters_list(AO_UM<ZKLhsB
   const bool element_search = distance < 0.0;
   const double tau = std::max(std::fabs(distance), model->get_negligible_absolute_size_error(0.0));
   const double tau2 = tau * tau;
-  // Elements at each node, in group and element order.
-  std::vector<std::vector<std::pair<int, int>>> at_node;
-  if (element_search) {
-    at_node.assign(static_cast<size_t>(N) + 1, {});
-    for (int g = 1; g <= model->element_groups.GetSize(); ++g)
-      for (int el = 1; el <= model->element_groups(g).elements.GetSize(); ++el) {
-        const ZKElement& element = model->element_groups(g).elements(el);
-        for (int q = 1; q <= element.incidences.GetSize(); ++q) {
-          const int node = static_cast<int>(element.incidences(q));
-          if (node >= 1 && node <= N) at_node[static_cast<size_t>(node)].emplace_back(g, el);
-        }
-      }
-  }
+  // The elements at each node, kept in the output register between assemblies.
+  AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* at_nodes =
+      element_search ? ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::model_element_nodes_map(model) : nullptr;
   const bool same_list = master_list_name == slave_list_name;
   const uint32_t allow = allow_ldofs_mask;
   auto constrainable = [&](int node) {
@@ -461,7 +452,9 @@ int ZKMasterSlaveNodes::assemble_lhs_bc_slaves_list_by_masters_list(AO_UM<ZKLhsB
         ++statistics[MASTERS_FOR_INDIRECT];
         if (b >= 1 && b <= N && element_search) {
           AB_UM<TmpSolutionData, TmpSolutionData> solutions;
-          for (const auto& [g, el] : at_node[static_cast<size_t>(b)]) {
+          const int triples = at_nodes != nullptr && b <= at_nodes->GetSize() ? (*at_nodes)(b).GetSize() : 0;
+          for (int t = 1; t + 2 <= triples; t += 3) {
+            const int g = (*at_nodes)(b)(t), el = (*at_nodes)(b)(t + 1);
             TmpSolutionData sol;
             sol.from = sol.to = records.GetSize();
             ++statistics[TESTED_ELEMENTS];
@@ -495,10 +488,10 @@ int ZKMasterSlaveNodes::assemble_lhs_bc_slaves_list_by_masters_list(AO_UM<ZKLhsB
               continue;
             }
             const int sigma = element_type != nullptr ? element_type->element_shape : 0;
-            const int t = master_node_count(sigma, element.incidences.GetSize(), dimension);
-            if (t == 0) continue;
+            const int count = master_node_count(sigma, element.incidences.GetSize(), dimension);
+            if (count == 0) continue;
             master_nodes.RemoveAll();
-            for (int q = 1; q <= t; ++q) master_nodes.SetAtGrowF(q, element.incidences(q));
+            for (int q = 1; q <= count; ++q) master_nodes.SetAtGrowF(q, element.incidences(q));
             const unsigned kept_shape = shape;
             if (shape == 0) shape = static_cast<unsigned>(sigma);
             const int start = reject_outside_element == 1 ? n0 : records.GetSize();
