@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Platform/RunProgram.h"
 
@@ -27,6 +29,40 @@ inline std::string read_text(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The rows of the first table of a request after its "Units" line: `keys` leading
+// integers, then the values; the table ends at a row with fewer than `min_values` values.
+inline std::map<std::vector<int>, std::vector<double>> request_table(const std::string& out,
+                                                                    const std::string& request, int keys,
+                                                                    size_t min_values = 1) {
+  std::map<std::vector<int>, std::vector<double>> rows;
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return rows;
+  size_t line = out.find("\nUnits", at);
+  if (line == std::string::npos) return rows;
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos) {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    std::vector<int> key(static_cast<size_t>(keys));
+    for (int& k : key) in >> k;
+    if (!in) break;
+    std::vector<double> values;
+    for (double v; in >> v;) values.push_back(v);
+    if (values.size() < min_values) break;
+    rows[key] = values;
+    line = next;
+  }
+  return rows;
+}
+
+// Node id -> the values of the first table of a request.
+inline std::map<int, std::vector<double>> node_table(const std::string& out, const std::string& request,
+                                                     size_t min_values = 1) {
+  std::map<int, std::vector<double>> rows;
+  for (auto& [key, values] : request_table(out, request, 1, min_values)) rows[key[0]] = std::move(values);
+  return rows;
 }
 
 // A fresh folder for one test's job, removed afterwards. With enter_folder the test runs

@@ -14,29 +14,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
-
-// Rows of the first table of a request after its "Units" line: first column the key,
-// then the values.
-std::map<int, std::vector<double>> node_table(const std::string& out, const std::string& request) {
-  std::map<int, std::vector<double>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int key = 0;
-    if (!(in >> key)) break;
-    std::vector<double> values;
-    double v = 0.0;
-    while (in >> v) values.push_back(v);
-    rows[key] = values;
-    line = next;
-  }
-  return rows;
-}
+using zk_console_test::node_table;
 
 class ElementLoadsConsoleTest : public ConsoleJobTest {
  protected:
@@ -85,7 +63,7 @@ TEST_F(ElementLoadsConsoleTest, SelfWeightOfABeamFrameEqualsItsReactions) {
       "STEP ID 1 STATIC LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
   ASSERT_EQ(run_job(text), 0) << output << msg;
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 0);
   ASSERT_EQ(r.count(1), 1u) << out;
   ASSERT_EQ(r.count(4), 1u) << out;
   ASSERT_GE(r.at(1).size(), 3u) << out;
@@ -126,7 +104,7 @@ TEST_F(ElementLoadsConsoleTest, EdgeLoadOnTheBeamOfAFrame) {
       "STEP ID 1 STATIC LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
   ASSERT_EQ(run_job(text), 0) << output << msg;
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 0);
   ASSERT_EQ(r.count(1), 1u) << out;
   ASSERT_EQ(r.count(4), 1u) << out;
   ASSERT_GE(r.at(1).size(), 3u) << out;
@@ -169,8 +147,8 @@ TEST_F(ElementLoadsConsoleTest, InitialStrainOnAFreeAndOnAFixedBar) {
                              "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
                              "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
     ASSERT_EQ(run_job(text), 0) << output << msg;
-    const auto u = node_table(out, "DISPLACEMENTS");
-    const auto r = node_table(out, "REACTIONS");
+    const auto u = node_table(out, "DISPLACEMENTS", 0);
+    const auto r = node_table(out, "REACTIONS", 0);
     ASSERT_EQ(u.count(2), 1u) << out;
     ASSERT_FALSE(u.at(2).empty()) << out;
     EXPECT_NEAR(u.at(2)[0], c.u2, 1e-9) << out;
@@ -264,7 +242,7 @@ TEST_F(ElementLoadsConsoleTest, EdgeLoadOnPlaneElementsGivesTheConsistentNodalFo
             "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
             "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
     ASSERT_EQ(run_job(text), 0) << output << msg;
-    const auto u = node_table(out, "DISPLACEMENTS");
+    const auto u = node_table(out, "DISPLACEMENTS", 0);
     const double E = 1000.0, nu = 0.25;
     for (const Node& n : nodes) {
       ASSERT_EQ(u.count(n.id), 1u) << "node " << n.id << "\n" << out;

@@ -17,24 +17,7 @@ using zk_console_test::ConsoleJobTest;
 
 // (group, element, point or node) -> the values of the first table of a request.
 std::map<std::vector<int>, std::vector<double>> element_table(const std::string& out, const std::string& request) {
-  std::map<std::vector<int>, std::vector<double>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    std::vector<int> key(3);
-    if (!(in >> key[0] >> key[1] >> key[2])) break;
-    std::vector<double> values;
-    for (double v; in >> v;) values.push_back(v);
-    if (values.empty()) break;
-    rows[key] = values;
-    line = next;
-  }
-  return rows;
+  return zk_console_test::request_table(out, request, 3);
 }
 
 class ExternalCableConsoleTest : public ConsoleJobTest {

@@ -18,28 +18,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
-
-// Node id -> the values of the first table of a request after its "Units" line.
-std::map<int, std::vector<double>> node_table(const std::string& out, const std::string& request) {
-  std::map<int, std::vector<double>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int key = 0;
-    if (!(in >> key)) break;
-    std::vector<double> values;
-    for (double v; in >> v;) values.push_back(v);
-    if (values.size() < 2) break;
-    rows[key] = values;
-    line = next;
-  }
-  return rows;
-}
+using zk_console_test::node_table;
 
 std::string number(double x) {
   std::ostringstream s;
@@ -101,7 +80,7 @@ TEST_P(GapContactTest, ReactionsAreTheInterfaceTractions) {
   const GapCase& c = GetParam();
   ASSERT_EQ(run(gap_job(c, 0)), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string out = job_file("job.out");
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 2);
   for (int n = 1; n <= 4; ++n) {
     ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
     const double sign = n >= 3 ? 1.0 : -1.0;
@@ -129,8 +108,8 @@ TEST_F(GapResetTest, SecondFaceMovesOntoTheFirstAfterTheStep) {
   for (int reset : {0, 1}) {
     ASSERT_EQ(run(gap_job(lift, reset)), 0) << output << job_file("job.msg");
     const std::string out = job_file("job.out");
-    const auto u = node_table(out, "DISPLACEMENTS");
-    const auto r = node_table(out, "REACTIONS");
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    const auto r = node_table(out, "REACTIONS", 2);
     for (int n = 3; n <= 4; ++n) {
       ASSERT_EQ(u.count(n), 1u) << out;
       ASSERT_EQ(r.count(n), 1u) << out;
@@ -170,7 +149,7 @@ TEST_F(Gap6ConsoleTest, ClosingTractionSpreadsAsTheQuadraticShapeFunctions) {
       "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg");
   const std::string out = job_file("job.out");
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 2);
   const double expected[7] = {0.0, 1.0 / 3, 1.0 / 3, -1.0 / 3, -1.0 / 3, 4.0 / 3, -4.0 / 3};
   for (int n = 1; n <= 6; ++n) {
     ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;

@@ -17,26 +17,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
-
-// Node id -> the values of the first table of a request after its "Units" line.
-std::map<int, std::array<double, 2>> node_table(const std::string& out, const std::string& request) {
-  std::map<int, std::array<double, 2>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int key = 0;
-    std::array<double, 2> values{};
-    if (!(in >> key >> values[0] >> values[1])) break;
-    rows[key] = values;
-    line = next;
-  }
-  return rows;
-}
+using zk_console_test::node_table;
 
 class IsoElementConsoleTest : public ConsoleJobTest {
  protected:

@@ -38,38 +38,19 @@ const char* const kLoadsAndStep =
     "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
     "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
 
-std::map<int, std::pair<double, double>> displacements(const std::string& out) {
-  std::map<int, std::pair<double, double>> rows;
-  const size_t at = out.find("Output data for request: DISPLACEMENTS\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int key = 0;
-    double u = 0.0, v = 0.0;
-    if (!(in >> key >> u >> v)) break;
-    rows[key] = {u, v};
-    line = next;
-  }
-  return rows;
-}
-
 class MasterSlaveConsole : public ConsoleJobTest {
  protected:
   void expect_patch_field(const std::string& ties) {
     ASSERT_EQ(run(std::string(kBlocks) + "LOAD CASE 1 NAME \"pull\"\n" + ties + kLoadsAndStep), 0)
         << output << job_file("job.err");
-    const auto u = displacements(job_file("job.out"));
+    const auto u = zk_console_test::node_table(job_file("job.out"), "DISPLACEMENTS");
     const std::map<int, std::pair<double, double>> at = {{1, {0, 0}},  {2, {2, 0}},  {3, {2, 2}},  {4, {0, 2}},
                                                          {11, {2, 0}}, {12, {4, 0}}, {13, {4, 1}}, {14, {2, 1}},
                                                          {15, {2, 2}}, {16, {4, 2}}};
     for (const auto& [node, p] : at) {
       ASSERT_EQ(u.count(node), 1u) << node << job_file("job.out");
-      EXPECT_NEAR(u.at(node).first, p.first / 1000.0, 1e-12) << "node " << node;
-      EXPECT_NEAR(u.at(node).second, -0.25 * p.second / 1000.0, 1e-12) << "node " << node;
+      EXPECT_NEAR(u.at(node)[0], p.first / 1000.0, 1e-12) << "node " << node;
+      EXPECT_NEAR(u.at(node)[1], -0.25 * p.second / 1000.0, 1e-12) << "node " << node;
     }
   }
 };

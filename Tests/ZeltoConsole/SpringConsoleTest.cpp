@@ -17,28 +17,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
-
-// Node id -> the values of the first table of a request after its "Units" line.
-std::map<int, std::vector<double>> node_table(const std::string& out, const std::string& request) {
-  std::map<int, std::vector<double>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int key = 0;
-    if (!(in >> key)) break;
-    std::vector<double> values;
-    for (double v; in >> v;) values.push_back(v);
-    if (values.size() < 2) break;
-    rows[key] = values;
-    line = next;
-  }
-  return rows;
-}
+using zk_console_test::node_table;
 
 class SpringConsoleTest : public ConsoleJobTest {
  protected:
@@ -51,7 +30,7 @@ class SpringConsoleTest : public ConsoleJobTest {
   // The displacements of the run, every node present.
   std::map<int, std::vector<double>> displacements(const std::string& text, int nodes) {
     EXPECT_EQ(run_job(text), 0) << output << msg;
-    auto u = node_table(out, "DISPLACEMENTS");
+    auto u = node_table(out, "DISPLACEMENTS", 2);
     for (int n = 1; n <= nodes; ++n) EXPECT_EQ(u.count(n), 1u) << "node " << n << "\n" << out;
     return u;
   }
@@ -323,7 +302,7 @@ TEST_P(PlaneSpringShareTest, ReactionsOfASettlementAreTheNodesShares) {
       "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
   ASSERT_EQ(run_job(text), 0) << output << msg;
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 2);
   for (int k = 1; k <= n; ++k) {
     ASSERT_EQ(r.count(k), 1u) << "node " << k << "\n" << out;
     EXPECT_NEAR(r.at(k)[2], -c.shares[k - 1], 1e-5) << "node " << k << "\n" << out;

@@ -18,23 +18,10 @@ namespace {
 
 using zk_console_test::ConsoleJobTest;
 
-// The rows (group, element, point, three values) of a request's first table.
-std::vector<std::array<double, 3>> ip_table(const std::string& out, const std::string& request) {
-  std::vector<std::array<double, 3>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int g = 0, e = 0, p = 0;
-    std::array<double, 3> v{};
-    if (!(in >> g >> e >> p >> v[0] >> v[1] >> v[2])) break;
-    rows.push_back(v);
-    line = next;
-  }
+// The rows of an integration-point table in the printed order.
+std::vector<std::vector<double>> ip_table(const std::string& out, const std::string& request) {
+  std::vector<std::vector<double>> rows;
+  for (const auto& [key, values] : zk_console_test::request_table(out, request, 3)) rows.push_back(values);
   return rows;
 }
 

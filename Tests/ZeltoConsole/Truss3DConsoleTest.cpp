@@ -14,28 +14,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
-
-// Node id -> the values of the first table of a request after its "Units" line.
-std::map<int, std::vector<double>> node_table(const std::string& out, const std::string& request) {
-  std::map<int, std::vector<double>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int key = 0;
-    if (!(in >> key)) break;
-    std::vector<double> values;
-    for (double v; in >> v;) values.push_back(v);
-    if (values.size() < 3) break;
-    rows[key] = values;
-    line = next;
-  }
-  return rows;
-}
+using zk_console_test::node_table;
 
 class Truss3DConsoleTest : public ConsoleJobTest {
  protected:
@@ -80,13 +59,13 @@ TEST_F(Truss3DConsoleTest, TripodMatchesTheClosedFormBarForcesAndDeflection) {
                            "LOAD CASE 1 NAME \"apex\"\n  SUPPORT SIMPLE" +
                            fixed(1) + fixed(2) + fixed(3) + "\n  LOAD SIMPLE NODE 4 DOF 3 VALUE -1\n" + kStep;
   ASSERT_EQ(run_job(text), 0) << output << msg;
-  const auto u = node_table(out, "DISPLACEMENTS");
+  const auto u = node_table(out, "DISPLACEMENTS", 3);
   ASSERT_EQ(u.count(4), 1u) << out;
   const double tol = 1e-6;
   EXPECT_NEAR(u.at(4)[0], 0.0, tol) << out;
   EXPECT_NEAR(u.at(4)[1], -0.26041666666666667, tol) << out;
   EXPECT_NEAR(u.at(4)[2], -0.1953125, tol) << out;
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 3);
   const double expected[3][3] = {{-0.375, 0.0, 0.5}, {0.375, 0.0, 0.5}, {0.0, 0.0, 0.0}};
   for (int n = 1; n <= 3; ++n) {
     ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
@@ -113,7 +92,7 @@ TEST_F(Truss3DConsoleTest, SingleBarHasTheAxialStiffness) {
                            "LOAD CASE 1 NAME \"stretch\"\n  SUPPORT SIMPLE" +
                            fixed(1) + prescribed + "\n" + kStep;
   ASSERT_EQ(run_job(text), 0) << output << msg;
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 3);
   ASSERT_EQ(r.count(1), 1u) << out;
   ASSERT_EQ(r.count(2), 1u) << out;
   const double force = 1000.0 * 0.02 * d / 7.0;  // E A d / L = 0.2
