@@ -15,6 +15,7 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKPardisoSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKUtils/ZKException.h"
@@ -214,9 +215,14 @@ constexpr const char* kSolverKeys[] = {"LU",   "JAC",  "GS",   "ILUR", "DCG",  "
                                        "LUCN", "DBCG", "LUBC", "DCGS", "LUCS", "DOMN",    "LUOM",
                                        "DGMR", "LUGM", "DSS_LLT", "DSS_LDLT", "PARDISO"};
 
-// The storage SOLVER selects; only the skyline storage is built, so any other choice
-// stops with a message that names it rather than with an allocation failure.
+// The storage SOLVER selects: the skyline storage (LU) or the PARDISO storage; any
+// other choice stops with a message that names it rather than with an allocation failure.
 ZKGlobalMatrix* create_global_matrix(int solver) {
+  if (solver == 18) {
+    ZKGlobalMatrix* pardiso = new (std::nothrow) ZKPardisoSparseMatrix;
+    if (pardiso == nullptr) throw_zk(ZKAllocExc, 401);
+    return pardiso;
+  }
   if (solver != 0) {
     const bool known = solver >= 0 && solver < static_cast<int>(std::size(kSolverKeys));
     const std::string reason = std::string("the storage of SOLVER ") +

@@ -16,6 +16,7 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalNumbering.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKPardisoSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKLhsBC/ZKLhsBC.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -258,7 +259,7 @@ TEST_F(ModelNumberingTest, FactoryBySolverSetting) {
     int solver;
     const char* key;
   };
-  for (const Unbuilt& c : {Unbuilt{1, "JAC"}, Unbuilt{16, "DSS_LLT"}, Unbuilt{17, "DSS_LDLT"}, Unbuilt{18, "PARDISO"}}) {
+  for (const Unbuilt& c : {Unbuilt{1, "JAC"}, Unbuilt{16, "DSS_LLT"}, Unbuilt{17, "DSS_LDLT"}}) {
     model->solver = c.solver;
     ZKGlobalMatrix* none = nullptr;
     try {
@@ -273,6 +274,10 @@ TEST_F(ModelNumberingTest, FactoryBySolverSetting) {
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(heap.GetSize(), 1);  // nothing half-made stays behind
   }
+  model->solver = 18;
+  ZKGlobalMatrix* pardiso = nullptr;
+  EXPECT_EQ(allocate_global_matrix_ptr(heap, "GlobalMass", index, pardiso, -1), 1);
+  EXPECT_NE(dynamic_cast<ZKPardisoSparseMatrix*>(pardiso), nullptr);
 }
 
 // Record 1 (released, slave numbered 3) gives its residual 5 to the reactions with

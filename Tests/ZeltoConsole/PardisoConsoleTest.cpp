@@ -1,0 +1,123 @@
+// SET SOLVER PARDISO through the console host: a small space frame solved with the
+// PARDISO storage (symmetric indefinite and positive definite paths, assembly in place
+// and by coordinate lists) gives the closed-form deflection and the skyline run's
+// tables, with one and eight threads alike; a frame without supports reports the
+// singular matrix with the system's message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+
+// A beam of L = 4 clamped at both ends, two elements, P = 0.02 along z at mid-span:
+// deflection P L³/(192 E I) + P L/(4 κ G A) (Timoshenko). E 30000, ν 0.25 (G 12000),
+// section 0.3 x 0.5 (A 0.15, Iy 0.003125), κ 0.8.
+constexpr double L = 4.0, P = 0.02, E = 30000.0, G = 12000.0, A = 0.15, Iy = 0.003125, kappa = 0.8;
+
+std::string job_input(const std::string& settings, int threads, bool supported) {
+  std::ostringstream s;
+  s << "TASK DIMENSION 3\nDLL TYPE \"ZKTestElements\" LOAD\nJOINT COORDINATES 1 0 0 0  2 2 0 0  3 4 0 0\n"
+       "ELEMENT TYPE ID 1 NAME \"BEAMS\" TYPE \"ZKBeam\" LINEAR\n"
+       "GEOMETRY ID 1 NAME \"pier\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8 "
+       "TIMOSHENKO LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1\n"
+       "MATERIAL ID 1 NAME \"masonry\" TYPE \"ZKTestBeamMaterial\" E 30000 MU 0.25\n"
+       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 2 1 1 2  2 2 3\n"
+       "NUM_THREADS "
+    << threads << "\n"
+    << settings << "LOAD CASE 1\n";
+  if (supported)
+    for (int node : {1, 3}) {
+      s << "  SUPPORT SIMPLE";
+      for (int d = 1; d <= 6; ++d) s << " NODE " << node << " DOF " << d << " VALUE 0";
+      s << "\n";
+    }
+  s << "  LOAD SIMPLE NODE 2 DOF 3 VALUE 0.02\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+       "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"BEAM_FORCES\" END\n";
+  return s.str();
+}
+
+// The text of a request's table, from its title to its blank line.
+std::string table(const std::string& out, const std::string& request) {
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return {};
+  return out.substr(at, out.find("\n\n", at) - at);
+}
+
+// The z displacement of node 2 in the DISPLACEMENTS table.
+double mid_span_deflection(const std::string& displacements) {
+  std::istringstream lines(displacements);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    int id = 0;
+    double u = 0, v = 0, w = 0;
+    if (in >> id >> u >> v >> w && id == 2) return w;
+  }
+  return NAN;
+}
+
+class PardisoConsoleTest : public ConsoleJobTest {
+ protected:
+  struct Result {
+    std::string displacements, forces, out, messages;
+  };
+  Result solve(const std::string& settings, int threads) {
+    Result r;
+    EXPECT_EQ(run(job_input(settings, threads, true)), 0) << output;
+    r.out = job_file("job.out");
+    r.messages = job_file("job.msg") + job_file("job.err");
+    r.displacements = table(r.out, "DISPLACEMENTS");
+    r.forces = table(r.out, "BEAM_FORCES");
+    return r;
+  }
+};
+
+TEST_F(PardisoConsoleTest, FrameSolutionEqualsTheSkylineOneWhateverThePathAndThreads) {
+  const Result skyline = solve("", 1);
+  ASSERT_FALSE(skyline.displacements.empty()) << skyline.out;
+  const double w = P * L * L * L / (192 * E * Iy) + P * L / (4 * kappa * G * A);
+  EXPECT_NEAR(mid_span_deflection(skyline.displacements), w, 1e-4 * w);
+  struct Path {
+    const char* name;
+    const char* settings;
+  };
+  const Path paths[] = {
+      {"indefinite (LDL)", "SET SOLVER PARDISO\n"},
+      {"positive definite", "SET SOLVER PARDISO PARDISO_REQUEST_POS_DEF_SOLVER\n"},
+      {"coordinate lists", "SET SOLVER PARDISO SPARSE_MAP_INDEXING 32\n"},
+      {"ordered sets, scaled accuracy", "SET SOLVER PARDISO SPARSE_MAP_INDEXING 16 PARDISO_REQUIRED_ACCURACY 1e-9\n"},
+  };
+  for (const Path& path : paths) {
+    for (int threads : {1, 8}) {
+      SCOPED_TRACE(std::string(path.name) + ", threads " + std::to_string(threads));
+      const Result r = solve(path.settings, threads);
+      EXPECT_EQ(r.displacements, skyline.displacements) << r.out;
+      EXPECT_EQ(r.forces, skyline.forces);
+      EXPECT_NE(r.out.find("Global matrix profile statistics ((Pardiso)Sparse Matrix)"), std::string::npos);
+      EXPECT_NE(r.out.find("Nonzero elements in stiffness matrix: total incl. filling: "), std::string::npos);
+      EXPECT_EQ(r.messages.find("rror"), std::string::npos) << r.messages;
+    }
+  }
+}
+
+TEST_F(PardisoConsoleTest, UnsupportedFrameReportsTheZeroPivot) {
+  for (const char* settings : {"SET SOLVER PARDISO\n", "SET SOLVER PARDISO PARDISO_REQUEST_POS_DEF_SOLVER\n"}) {
+    SCOPED_TRACE(settings);
+    run(job_input(settings, 1, false));
+    const std::string text = job_file("job.out") + job_file("job.msg") + job_file("job.err");
+    EXPECT_NE(text.find("ZKPardiso solver error: zero pivot, numerical factorization or iterative refinement "
+                        "problem, (possibly in equation: "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" in phase 12."), std::string::npos) << text;
+  }
+}
+
+}  // namespace
