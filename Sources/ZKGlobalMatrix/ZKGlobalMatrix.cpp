@@ -15,6 +15,7 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKDirectSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKPardisoSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
@@ -215,9 +216,15 @@ constexpr const char* kSolverKeys[] = {"LU",   "JAC",  "GS",   "ILUR", "DCG",  "
                                        "LUCN", "DBCG", "LUBC", "DCGS", "LUCS", "DOMN",    "LUOM",
                                        "DGMR", "LUGM", "DSS_LLT", "DSS_LDLT", "PARDISO"};
 
-// The storage SOLVER selects: the skyline storage (LU) or the PARDISO storage; any
+// The storage SOLVER selects: the skyline storage (LU), the direct sparse storage
+// (DSS_LLT, DSS_LDLT) or the PARDISO storage; any
 // other choice stops with a message that names it rather than with an allocation failure.
 ZKGlobalMatrix* create_global_matrix(int solver) {
+  if (solver == 16 || solver == 17) {
+    ZKGlobalMatrix* direct = new (std::nothrow) ZKDirectSparseMatrix;
+    if (direct == nullptr) throw_zk(ZKAllocExc, 401);
+    return direct;
+  }
   if (solver == 18) {
     ZKGlobalMatrix* pardiso = new (std::nothrow) ZKPardisoSparseMatrix;
     if (pardiso == nullptr) throw_zk(ZKAllocExc, 401);

@@ -16,6 +16,7 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalNumbering.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKDirectSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKPardisoSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKLhsBC/ZKLhsBC.h"
@@ -259,7 +260,7 @@ TEST_F(ModelNumberingTest, FactoryBySolverSetting) {
     int solver;
     const char* key;
   };
-  for (const Unbuilt& c : {Unbuilt{1, "JAC"}, Unbuilt{16, "DSS_LLT"}, Unbuilt{17, "DSS_LDLT"}}) {
+  for (const Unbuilt& c : {Unbuilt{1, "JAC"}, Unbuilt{15, "LUGM"}}) {
     model->solver = c.solver;
     ZKGlobalMatrix* none = nullptr;
     try {
@@ -278,6 +279,12 @@ TEST_F(ModelNumberingTest, FactoryBySolverSetting) {
   ZKGlobalMatrix* pardiso = nullptr;
   EXPECT_EQ(allocate_global_matrix_ptr(heap, "GlobalMass", index, pardiso, -1), 1);
   EXPECT_NE(dynamic_cast<ZKPardisoSparseMatrix*>(pardiso), nullptr);
+  for (int solver : {16, 17}) {
+    model->solver = solver;
+    ZKGlobalMatrix* direct = nullptr;
+    EXPECT_EQ(allocate_global_matrix_ptr(heap, solver == 16 ? "GlobalLLT" : "GlobalLDLT", index, direct, -1), 1);
+    EXPECT_NE(dynamic_cast<ZKDirectSparseMatrix*>(direct), nullptr);
+  }
 }
 
 // Record 1 (released, slave numbered 3) gives its residual 5 to the reactions with

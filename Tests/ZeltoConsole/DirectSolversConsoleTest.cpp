@@ -1,8 +1,9 @@
-// SET SOLVER PARDISO through the console host: a small space frame solved with the
+// The sparse direct solvers through the console host: a small frame solved with the
 // PARDISO storage (symmetric indefinite and positive definite paths, assembly in place
-// and by coordinate lists) gives the closed-form deflection and the skyline run's
-// tables, with one and eight threads alike; a frame without supports reports the
-// singular matrix with the system's message.
+// and by coordinate lists) and with the block-sparse solver (DSS_LLT, DSS_LDLT, block
+// sizes) gives the closed-form deflection and the skyline run's tables, with one and
+// eight threads alike; a frame without supports reports the singular matrix with the
+// system's message under PARDISO and the zero-pivot warning under DSS.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,7 +64,7 @@ double mid_span_deflection(const std::string& displacements) {
   return NAN;
 }
 
-class PardisoConsoleTest : public ConsoleJobTest {
+class DirectSolversConsoleTest : public ConsoleJobTest {
  protected:
   struct Result {
     std::string displacements, forces, out, messages;
@@ -79,7 +80,7 @@ class PardisoConsoleTest : public ConsoleJobTest {
   }
 };
 
-TEST_F(PardisoConsoleTest, FrameSolutionEqualsTheSkylineOneWhateverThePathAndThreads) {
+TEST_F(DirectSolversConsoleTest, FrameSolutionEqualsTheSkylineOneWhateverThePathAndThreads) {
   const Result skyline = solve("", 1);
   ASSERT_FALSE(skyline.displacements.empty()) << skyline.out;
   const double w = P * L * L * L / (192 * E * Iy) + P * L / (4 * kappa * G * A);
@@ -87,12 +88,19 @@ TEST_F(PardisoConsoleTest, FrameSolutionEqualsTheSkylineOneWhateverThePathAndThr
   struct Path {
     const char* name;
     const char* settings;
+    const char* statistics;
   };
+  const char* const pardiso = "Global matrix profile statistics ((Pardiso)Sparse Matrix)";
+  const char* const direct = "Global matrix profile statistics (Direct Sparse Matrix)";
   const Path paths[] = {
-      {"indefinite (LDL)", "SET SOLVER PARDISO\n"},
-      {"positive definite", "SET SOLVER PARDISO PARDISO_REQUEST_POS_DEF_SOLVER\n"},
-      {"coordinate lists", "SET SOLVER PARDISO SPARSE_MAP_INDEXING 32\n"},
-      {"ordered sets, scaled accuracy", "SET SOLVER PARDISO SPARSE_MAP_INDEXING 16 PARDISO_REQUIRED_ACCURACY 1e-9\n"},
+      {"PARDISO indefinite (LDL)", "SET SOLVER PARDISO\n", pardiso},
+      {"PARDISO positive definite", "SET SOLVER PARDISO PARDISO_REQUEST_POS_DEF_SOLVER\n", pardiso},
+      {"PARDISO coordinate lists", "SET SOLVER PARDISO SPARSE_MAP_INDEXING 32\n", pardiso},
+      {"PARDISO ordered sets, accuracy", "SET SOLVER PARDISO SPARSE_MAP_INDEXING 16 PARDISO_REQUIRED_ACCURACY 1e-9\n",
+       pardiso},
+      {"DSS_LLT", "SET SOLVER DSS_LLT\n", direct},
+      {"DSS_LDLT", "SET SOLVER DSS_LDLT\n", direct},
+      {"DSS_LDLT blocks of 6", "SET SOLVER DSS_LDLT SOLVER_BLOCK_SIZE 6\n", direct},
   };
   for (const Path& path : paths) {
     for (int threads : {1, 8}) {
@@ -100,14 +108,13 @@ TEST_F(PardisoConsoleTest, FrameSolutionEqualsTheSkylineOneWhateverThePathAndThr
       const Result r = solve(path.settings, threads);
       EXPECT_EQ(r.displacements, skyline.displacements) << r.out;
       EXPECT_EQ(r.forces, skyline.forces);
-      EXPECT_NE(r.out.find("Global matrix profile statistics ((Pardiso)Sparse Matrix)"), std::string::npos);
-      EXPECT_NE(r.out.find("Nonzero elements in stiffness matrix: total incl. filling: "), std::string::npos);
+      EXPECT_NE(r.out.find(path.statistics), std::string::npos);
       EXPECT_EQ(r.messages.find("rror"), std::string::npos) << r.messages;
     }
   }
 }
 
-TEST_F(PardisoConsoleTest, UnsupportedFrameReportsTheZeroPivot) {
+TEST_F(DirectSolversConsoleTest, UnsupportedFrameUnderPardisoReportsTheZeroPivot) {
   for (const char* settings : {"SET SOLVER PARDISO\n", "SET SOLVER PARDISO PARDISO_REQUEST_POS_DEF_SOLVER\n"}) {
     SCOPED_TRACE(settings);
     run(job_input(settings, 1, false));
@@ -118,6 +125,15 @@ TEST_F(PardisoConsoleTest, UnsupportedFrameReportsTheZeroPivot) {
         << text;
     EXPECT_NE(text.find(" in phase 12."), std::string::npos) << text;
   }
+}
+
+// Without supports the six rigid-body modes leave zero pivots, which the block solver
+// replaces and reports as a warning.
+TEST_F(DirectSolversConsoleTest, UnsupportedFrameUnderDssWarnsOfZeroPivots) {
+  run(job_input("SET SOLVER DSS_LDLT\n", 1, false));
+  const std::string out = job_file("job.out");
+  EXPECT_NE(out.find("zero pivot"), std::string::npos) << out;
+  EXPECT_NE(out.find("have been found during the factorization !!!"), std::string::npos) << out;
 }
 
 }  // namespace
