@@ -15,9 +15,27 @@
 #include <new>
 #include <vector>
 
+extern "C" void openblas_set_num_threads(int) __attribute__((weak));
+extern "C" int openblas_get_num_threads() __attribute__((weak));
+
 namespace zk::platform {
 
 namespace {
+
+// The dense kernels' threads split their sums by the thread count: the solver holds
+// them to one thread, so that the factors do not depend on it.
+struct OneBlasThread {
+  int saved = 0;
+  OneBlasThread() {
+    if (openblas_get_num_threads != nullptr && openblas_set_num_threads != nullptr) {
+      saved = openblas_get_num_threads();
+      if (saved != 1) openblas_set_num_threads(1);
+    }
+  }
+  ~OneBlasThread() {
+    if (saved > 1) openblas_set_num_threads(saved);
+  }
+};
 
 enum : int { OK = 0, INCONSISTENT = -1, NO_MEMORY = -2, REORDERING = -3, ZERO_PIVOT = -4, INTERNAL = -5 };
 
@@ -373,6 +391,7 @@ void pardiso(void* pt[64], const int* maxfct, const int* mnum, const int* mtype,
     return;
   }
   try {
+    const OneBlasThread one;
     *error = run(pt, *mtype, *phase, *n, a, ia, ja, nrhs != nullptr ? *nrhs : 1, iparm, b, x);
   } catch (const std::bad_alloc&) {
     *error = NO_MEMORY;

@@ -8,6 +8,9 @@
 
 #include "Platform/Pardiso.h"
 
+extern "C" void openblas_set_num_threads(int) __attribute__((weak));
+extern "C" int openblas_get_num_threads() __attribute__((weak));
+
 namespace {
 
 // A system in 1-based compressed rows (symmetric types: the upper triangle) and its
@@ -157,6 +160,43 @@ TEST(PardisoLayerTest, ReleaseEmptiesTheHandleAndNewValuesRefactorise) {
   for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(b[i], s.x[i] / 2.0, 1e-13);
   ASSERT_EQ(session.call(2, -1, s, nullptr, nullptr), 0);
   for (void* p : session.pt) EXPECT_EQ(p, nullptr);
+}
+
+// A 3D seven-point Laplacian of 16^3 equations (shift 0.1 on the diagonal) is large
+// enough for the factorisations to use threaded dense kernels: one and eight threads
+// must give the same bits.
+TEST(PardisoLayerTest, OneAndEightThreadsGiveIdenticalSolutions) {
+  if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr) GTEST_SKIP();
+  const int m = 16, n = m * m * m;
+  SystemCase s{"Laplacian3D", 2, {1}, {}, {}, {}, {}};
+  for (int k = 0; k < m; ++k)
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) {
+        const int p = (k * m + j) * m + i;
+        s.ja.push_back(p + 1);
+        s.a.push_back(6.1);
+        if (i + 1 < m) s.ja.push_back(p + 2), s.a.push_back(-1.0);
+        if (j + 1 < m) s.ja.push_back(p + m + 1), s.a.push_back(-1.0);
+        if (k + 1 < m) s.ja.push_back(p + m * m + 1), s.a.push_back(-1.0);
+        s.ia.push_back(static_cast<int>(s.ja.size()) + 1);
+        s.b.push_back(1.0 + (p % 7));
+      }
+  const int saved = openblas_get_num_threads();
+  for (int mtype : {2, -2}) {
+    std::vector<double> x[2];
+    for (int run = 0; run < 2; ++run) {
+      openblas_set_num_threads(run == 0 ? 1 : 8);
+      Session session;
+      session.iparm[5] = 1;
+      session.iparm[7] = 2;
+      x[run] = s.b;
+      std::vector<double> scratch(static_cast<size_t>(n));
+      ASSERT_EQ(session.call(mtype, 12, s, nullptr, nullptr), 0);
+      ASSERT_EQ(session.call(mtype, 33, s, x[run].data(), scratch.data()), 0);
+    }
+    EXPECT_EQ(x[0], x[1]) << "matrix type " << mtype;
+  }
+  openblas_set_num_threads(saved);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 // definiteness). The iterative-solve request of iparm(4) is answered by the direct
 // solution, which meets any tolerance it asks for.
 //
+// The dense kernels run on one thread during a call, so that factors and solutions do
+// not depend on the thread count.
+//
 // Error codes: 0 done, -1 input inconsistent (bad phase, type, sizes, indices or a
 // solve before a factorisation), -2 not enough memory, -3 reordering problem, -4 zero
 // pivot (a singular matrix or, for type 2, one that is not positive definite).
