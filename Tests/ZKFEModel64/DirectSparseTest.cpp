@@ -4,6 +4,8 @@
 // re-assembly after zero and the kept structure of a second set-up.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +15,8 @@
 #include "ModelFixture.h"
 #include "ZKGlobalMatrix/ZKDirectSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKPardisoSparseMatrix.h"
+#include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace {
@@ -261,6 +265,68 @@ TEST_F(DirectSparseMatrixTest, UnsymmetricMatrixIsFactorisedByLuWithAndWithoutSc
     double energy = 0;
     K.back_substitute(b, energy, 0, 0, 0);
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(b(i), i, 1e-13);
+  }
+}
+
+// An indefinite symmetric system (tridiagonal, diagonal +4 and -4 in turn, couplings -1,
+// and a coupling 1 between equations 1 and 30) solved by the skyline, the PARDISO
+// (L D L^T path, type -2) and the block L D L^T storages: the three solutions agree to
+// round-off. Its leading minors do not vanish, so the skyline needs no pivoting.
+TEST_F(DirectSparseMatrixTest, IndefiniteSystemGivesTheSkylineSolution) {
+  const int n = 30;
+  ZKElementEquations el;
+  std::vector<std::array<int, 2>> pairs;
+  for (int i = 1; i < n; ++i) pairs.push_back({i, i + 1});
+  pairs.push_back({1, n});
+  for (const auto& p : pairs) el.add(p.data(), 2);
+  auto entry = [](int i, int j) {
+    if (i == j) return i % 2 == 1 ? 4.0 : -4.0;
+    if (std::abs(i - j) == 1) return -1.0;
+    return 1.0;  // (1, n)
+  };
+  auto fill = [&](ZKGlobalMatrix& K) {
+    int hint = 0;
+    for (int i = 1; i <= n; ++i) K(i, i, hint) += entry(i, i);
+    for (const auto& p : pairs) K(p[0], p[1], hint) += entry(p[0], p[1]);
+  };
+  auto rhs = [&] {
+    ZKGlobalVector b;
+    b.set_vector(n, n);
+    for (int i = 1; i <= n; ++i) b(i) = 1.0 + 0.1 * i;
+    return b;
+  };
+  double energy = 0;
+  ZKSkyLineMatrix S;
+  S.set_matrix_symmetry(1);
+  S.set_up_profile(n, n, el);
+  S.zero();
+  fill(S);
+  S.triangulize();
+  ZKGlobalVector xs = rhs();
+  S.back_substitute(xs, energy, 0, 0, 0);
+
+  ZKPardisoSparseMatrix P;
+  P.set_matrix_symmetry(1);
+  P.build_structure(n, el, 8, 1, 0xFFFFFFFFu);
+  P.zero();
+  fill(P);
+  P.triangulize();
+  EXPECT_EQ(P.get_mtype(), -2);
+  ZKGlobalVector xp = rhs();
+  P.back_substitute(xp, energy, 0, 0, 0);
+
+  ZKDirectSparseMatrix D;
+  D.set_matrix_symmetry(1);
+  D.set_up_structure(n, el, 17, 0);
+  D.zero();
+  fill(D);
+  D.triangulize();
+  ZKGlobalVector xd = rhs();
+  D.back_substitute(xd, energy, 0, 0, 0);
+
+  for (int i = 1; i <= n; ++i) {
+    EXPECT_NEAR(xp(i), xs(i), 1e-13 * (1 + std::fabs(xs(i)))) << "PARDISO, equation " << i;
+    EXPECT_NEAR(xd(i), xs(i), 1e-13 * (1 + std::fabs(xs(i)))) << "DSS_LDLT, equation " << i;
   }
 }
 

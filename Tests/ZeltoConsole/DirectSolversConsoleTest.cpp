@@ -101,6 +101,8 @@ TEST_F(DirectSolversConsoleTest, FrameSolutionEqualsTheSkylineOneWhateverThePath
       {"DSS_LLT", "SET SOLVER DSS_LLT\n", direct},
       {"DSS_LDLT", "SET SOLVER DSS_LDLT\n", direct},
       {"DSS_LDLT blocks of 6", "SET SOLVER DSS_LDLT SOLVER_BLOCK_SIZE 6\n", direct},
+      // Coordinate lists would never reach the block matrix: the entries go there directly.
+      {"DSS_LLT, coordinate lists set", "SET SOLVER DSS_LLT SPARSE_MAP_INDEXING 32\n", direct},
   };
   for (const Path& path : paths) {
     for (int threads : {1, 8}) {
