@@ -57,7 +57,31 @@ const char* MathTracer::date_text() {
 
 DenseMatrixArithmetics::DenseMatrixArithmetics(int n) : size(n), area(n * n) { zk_dss_zero_pivots = 0; }
 
+namespace {
+
+// C -= A^T B for a block size known at compile time: the same sums, unrolled.
+template <int n>
+void subtract_block_product_n(double* C, const double* A, const double* B) {
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double s = 0.0;
+      for (int k = 0; k < n; ++k) s += A[k + j * n] * B[k + i * n];
+      C[j + i * n] -= s;
+    }
+}
+
+}  // namespace
+
 void DenseMatrixArithmetics::subtract_block_product(double* C, const double* A, const double* B) const {
+  switch (size) {
+    case 1: return subtract_block_product_n<1>(C, A, B);
+    case 2: return subtract_block_product_n<2>(C, A, B);
+    case 3: return subtract_block_product_n<3>(C, A, B);
+    case 4: return subtract_block_product_n<4>(C, A, B);
+    case 5: return subtract_block_product_n<5>(C, A, B);
+    case 6: return subtract_block_product_n<6>(C, A, B);
+    default: break;
+  }
   const int n = size;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
