@@ -264,6 +264,20 @@ TEST_F(PardisoMatrixTest, ZeroRightHandSideStaysAndWarnsOnRequest) {
   }
 }
 
+TEST_F(PardisoMatrixTest, NoEquationsFactoriseAndSolveToNothing) {
+  ZKPardisoSparseMatrix K;
+  K.set_matrix_symmetry(1);
+  K.build_structure(0, ZKElementEquations(), 8, 1, 0xFFFFFFFFu);
+  K.zero();
+  EXPECT_EQ(raised_by([&] { K.triangulize(); }).number, -1);
+  EXPECT_FALSE(K.holds_factorisation());
+  ZKGlobalVector b;
+  b.set_vector(0, 2);
+  double energy = 1;
+  EXPECT_EQ(raised_by([&] { K.back_substitute(b, energy, 0, 0, 0); }).number, -1);
+  EXPECT_EQ(energy, 0.0);
+}
+
 TEST_F(PardisoMatrixTest, RepeatedFactorisationAndCopies) {
   ZKPardisoSparseMatrix K;
   build(K, {{4, 1, 0}, {1, 3, 1}, {0, 1, 2}}, 1, 8);

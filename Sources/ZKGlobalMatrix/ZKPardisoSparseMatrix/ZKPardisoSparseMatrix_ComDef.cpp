@@ -133,6 +133,11 @@ void ZKPardisoSparseMatrix::triangulize() {
   if ((map_kinds & 32) != 0) compact_consolidate_convert_coo_to_csr();
   if (matrix_unify != 0) unify_matrix();
   setup_PARDISO_parameters();
+  // A model without free equations has nothing to factorise.
+  if (n == 0) {
+    zk_gm_report_task(5, "Triangulization", 0, 0, 0);
+    return;
+  }
   phase = 12;
   zk::platform::pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, a_ptr, ia_ptr, ja_ptr, perm, &nrhs, iparm, &msglvl,
                         nullptr, nullptr, &error);
