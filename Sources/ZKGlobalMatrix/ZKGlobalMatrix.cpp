@@ -216,9 +216,9 @@ constexpr const char* kSolverKeys[] = {"LU",   "JAC",  "GS",   "ILUR", "DCG",  "
                                        "LUCN", "DBCG", "LUBC", "DCGS", "LUCS", "DOMN",    "LUOM",
                                        "DGMR", "LUGM", "DSS_LLT", "DSS_LDLT", "PARDISO"};
 
-// The storage SOLVER selects: the skyline storage (LU), the direct sparse storage
-// (DSS_LLT, DSS_LDLT) or the PARDISO storage; any
-// other choice stops with a message that names it rather than with an allocation failure.
+// The storage SOLVER selects: the skyline (LU), direct sparse (DSS_LLT, DSS_LDLT) or
+// PARDISO storage; any other choice stops with a message that names it rather than with
+// an allocation failure.
 ZKGlobalMatrix* create_global_matrix(int solver) {
   if (solver == 16 || solver == 17) {
     ZKGlobalMatrix* direct = new (std::nothrow) ZKDirectSparseMatrix;
