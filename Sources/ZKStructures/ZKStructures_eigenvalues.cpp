@@ -9,6 +9,7 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKPardisoSparseMatrix.h"
 #include "ZKOutputRegister/ZKEigenDataItems.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -114,7 +115,11 @@ void ZKStructures::execute_eigenvalues_analysis(ZKLoadStep* step) {
   first->zero();
 
   calculate_global_data(K, M, nullptr, nullptr, first, 6);
-  // Only the skyline storage is built here; it needs no conversion after assembly.
+  // PARDISO matrices assembled into coordinate lists take their compressed rows now:
+  // the iteration multiplies with them before any factorisation.
+  for (ZKGlobalMatrix* matrix : {K, M})
+    if (auto* pardiso = dynamic_cast<ZKPardisoSparseMatrix*>(matrix))
+      if ((pardiso->get_map_kinds() & 32) != 0) pardiso->compact_consolidate_convert_coo_to_csr();
 
   if (std::fabs(sspace.eigenvalue_shift) > 1e-10) K->add_matrix(*M, sspace.eigenvalue_shift, 0);
 

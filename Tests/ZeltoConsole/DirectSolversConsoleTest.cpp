@@ -129,6 +129,39 @@ TEST_F(DirectSolversConsoleTest, UnsupportedFrameUnderPardisoReportsTheZeroPivot
   }
 }
 
+// EIGENVALUES of a chain of two springs (k = 2, masses m = 2 from the elements and the
+// lumped masses; node 1 fixed): lambda = (3 -+ sqrt 5) / 2 k / m = 0.381966, 2.618034,
+// the same table as the skyline's under PARDISO, also with coordinate lists (which the
+// analysis converts before it multiplies); DSS refuses the analysis with its message.
+std::string chain_input(const std::string& solver_words) {
+  return "TASK DIMENSION 2\nDLL TYPE \"ZKTestElements\" LOAD\nJOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
+         "GEOMETRY ID 1 TYPE \"Spring\" AREA 2.0\n"
+         "MATERIAL ID 1 TYPE \"ZKPlaneStressElastIsotropic\" E 1.0 POISSON 0.2\n"
+         "ELEMENT TYPE ID 1 TYPE \"ZKTestSpringMass\"\n"
+         "ELEMENT GROUP ID 1 TYPE 1 GEOMETRY 1 MATERIAL 1 INCIDENCES NNODES 2 1 1 2  2 2 3\n"
+         "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0.0\n"
+         "  LOAD TYPE LUMPED_MASS SIMPLE NODE 2 DOF 1 VALUE 1.0 NODE 3 DOF 1 VALUE 1.0\n"
+         "SET NUMBER_OF_EIGENVALS 2 MAX_EIGENVAL_ERROR 1e-10 " +
+         solver_words +
+         " ;\nEIGENVALUES LOAD CASE 1 * 1.0\n"
+         "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"EIGENVALUES\" END\n";
+}
+
+TEST_F(DirectSolversConsoleTest, EigenvaluesUnderPardisoEqualTheSkylineOnes) {
+  ASSERT_EQ(run(chain_input("")), 0) << output;
+  const std::string skyline = table(job_file("job.out"), "EIGENVALUES");
+  ASSERT_NE(skyline.find("    1   0.381966"), std::string::npos) << skyline;
+  ASSERT_NE(skyline.find("    2   2.618034"), std::string::npos) << skyline;
+  for (const char* words : {"SOLVER PARDISO", "SOLVER PARDISO SPARSE_MAP_INDEXING 32"}) {
+    SCOPED_TRACE(words);
+    ASSERT_EQ(run(chain_input(words)), 0) << output << job_file("job.err");
+    EXPECT_EQ(table(job_file("job.out"), "EIGENVALUES"), skyline);
+  }
+  run(chain_input("SOLVER DSS_LDLT"));
+  EXPECT_NE(job_file("job.err").find("EIGENVALUES needs SET SOLVER LU or PARDISO"), std::string::npos)
+      << job_file("job.err");
+}
+
 // Without supports the six rigid-body modes leave zero pivots, which the block solver
 // replaces and reports as a warning.
 TEST_F(DirectSolversConsoleTest, UnsupportedFrameUnderDssWarnsOfZeroPivots) {

@@ -47,8 +47,8 @@ class ZKPardisoSparseMatrix : public ZKGlobalMatrix {
   // k <= 0: ia(-k + 1)... as a reference into ia at position -k; k > 0: ja(k).
   int& operator()(int k) override;
   double& operator()(int i, Location location) override;
-  // The stored cell (row, column); in coordinate-list mode a new entry of the calling
-  // thread's list, into which the caller adds.
+  // The stored cell (row, column); in coordinate-list mode, until the lists are
+  // converted, a new entry of the calling thread's list, into which the caller adds.
   double& operator()(int row, int column, int& hint) override;
   void set_up_global_dofs_mapping() override;
   void zero() override;

@@ -10,6 +10,7 @@
 #include "../ZKGlobalMatrixModel.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalNumbering.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKLhsBCView.h"
@@ -76,6 +77,9 @@ double ZKDirectSparseMatrix::value(int row, int column, int& hint) {
 }
 
 double& ZKDirectSparseMatrix::operator()(int row, int column, int& hint) {
+  // A copy (the eigenvalue analysis's mass matrix) has no solver of its own.
+  if (solver == nullptr)
+    throw_zk(ZKFEModelExc, 330, "the direct sparse matrix holds no structure; EIGENVALUES needs SET SOLVER LU or PARDISO");
   double* p = value_ptr(row, column, hint);
   if (p == nullptr) throw_zk(ZKException, 303, "element_ptr");
   return *p;

@@ -72,7 +72,36 @@ ZKPardisoSparseMatrix::~ZKPardisoSparseMatrix() {
   free_thread_rows(0);
 }
 
-void ZKPardisoSparseMatrix::Serialize(CArchive& ar) { ZKGlobalMatrix::Serialize(ar); }
+void ZKPardisoSparseMatrix::Serialize(CArchive& ar) {
+  // The sparse storage's archive form: the iterative solver's fields (unused here and
+  // stored as zeros), the map kinds, then ja, ia, a and the iteration vector (empty).
+  ZKGlobalMatrix::Serialize(ar);
+  AB_UM<int, int> columns, starts;
+  AB_UM<double, double> entries, iteration;
+  int32_t itol = 0, output_msg_level = 0, dir_vectors = 0;
+  double tolerance = 0.0, solution_norm = 0.0, rhs_norm = 0.0;
+  if (ar.IsStoring()) {
+    ar << itol << output_msg_level << tolerance << dir_vectors << solution_norm << rhs_norm << map_kinds;
+    columns.SetSize(static_cast<int>(ja.size()), -1);
+    for (size_t k = 0; k < ja.size(); ++k) columns(static_cast<int>(k) + 1) = ja[k];
+    starts.SetSize(static_cast<int>(ia.size()), -1);
+    for (size_t k = 0; k < ia.size(); ++k) starts(static_cast<int>(k) + 1) = ia[k];
+    entries.SetSize(static_cast<int>(a.size()), -1);
+    for (size_t k = 0; k < a.size(); ++k) entries(static_cast<int>(k) + 1) = a[k];
+  } else {
+    ar >> itol >> output_msg_level >> tolerance >> dir_vectors >> solution_norm >> rhs_norm >> map_kinds;
+  }
+  columns.Serialize(ar);
+  starts.Serialize(ar);
+  entries.Serialize(ar);
+  iteration.Serialize(ar);
+  if (!ar.IsStoring()) {
+    ja.assign(columns.GetData(), columns.GetData() + columns.GetSize());
+    ia.assign(starts.GetData(), starts.GetData() + starts.GetSize());
+    a.assign(entries.GetData(), entries.GetData() + entries.GetSize());
+    structure_hash = 0xFFFFFFFFu;
+  }
+}
 
 bool ZKPardisoSparseMatrix::holds_factorisation() const {
   return std::any_of(std::begin(pt), std::end(pt), [](void* p) { return p != nullptr; });
@@ -284,13 +313,16 @@ int ZKPardisoSparseMatrix::get_kprn(int row, int column, int& hint) {
 }
 
 double* ZKPardisoSparseMatrix::value_ptr(int row, int column, int& hint) {
+  // Unconverted lists: the cell a caller adds into is a new list entry.
+  const bool converted = ia.size() == static_cast<size_t>(number_of_dofs) + 1 && number_of_dofs > 0;
+  if ((map_kinds & kListKind) != 0 && !converted) return &(*this)(row, column, hint);
   const int p = get_kprn(row, column, hint);
   return p >= 1 ? &a[static_cast<size_t>(p - 1)] : nullptr;
 }
 
 double ZKPardisoSparseMatrix::value(int row, int column, int& hint) {
-  const double* v = value_ptr(row, column, hint);
-  return v != nullptr ? *v : 0.0;
+  const int p = get_kprn(row, column, hint);
+  return p >= 1 ? a[static_cast<size_t>(p - 1)] : 0.0;
 }
 
 int& ZKPardisoSparseMatrix::operator()(int k) {
@@ -308,8 +340,11 @@ double& ZKPardisoSparseMatrix::operator()(int i, Location) {
 }
 
 double& ZKPardisoSparseMatrix::operator()(int row, int column, int& hint) {
-  if ((map_kinds & kListKind) != 0) {
-    // The scatter adds into a new entry of the calling thread's list.
+  // Until the lists are converted the scatter adds into a new entry of the calling
+  // thread's list; afterwards (lookups, a re-assembly on the same structure) into the
+  // compressed rows.
+  const bool converted = ia.size() == static_cast<size_t>(number_of_dofs) + 1 && number_of_dofs > 0;
+  if ((map_kinds & kListKind) != 0 && !converted) {
     if (symmetry != 0 && column < row) std::swap(row, column);
     const size_t t = static_cast<size_t>(omp_get_thread_num());
     if (t >= thread_rows.size() || row < 1 || row > number_of_dofs || column < 1 || column > number_of_dofs)
