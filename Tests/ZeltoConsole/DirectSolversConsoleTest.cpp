@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ConsoleTestSupport.h"
 
@@ -64,8 +66,10 @@ double mid_span_deflection(const std::string& displacements) {
   return NAN;
 }
 
+// The job runs in its folder: the pushover input writes its CSV file there.
 class DirectSolversConsoleTest : public ConsoleJobTest {
  protected:
+  DirectSolversConsoleTest() : ConsoleJobTest(true) {}
   struct Result {
     std::string displacements, forces, out, messages;
   };
@@ -160,6 +164,56 @@ TEST_F(DirectSolversConsoleTest, EigenvaluesUnderPardisoEqualTheSkylineOnes) {
   run(chain_input("SOLVER DSS_LDLT"));
   EXPECT_NE(job_file("job.err").find("EIGENVALUES needs SET SOLVER LU or PARDISO"), std::string::npos)
       << job_file("job.err");
+}
+
+// The values of a monitor table of the .out file, row after row.
+std::vector<double> monitor_values(const std::string& out, const std::string& series) {
+  std::vector<double> values;
+  const size_t at = out.rfind("Output data for request: MONITOR_SET_2_" + series + "\n");
+  if (at == std::string::npos) return values;
+  size_t line = out.find("\nUnits", at);
+  if (line == std::string::npos) return values;
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos && line + 1 < out.size() && out[line + 1] != '\n') {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    for (std::string word; in >> word;) values.push_back(std::strtod(word.c_str(), nullptr));
+    line = next;
+  }
+  return values;
+}
+
+// The engine's main road, the equivalent-frame pushover of a wall (static step, then
+// arc-length steps to the stop of the evaluation), gives the skyline run's
+// load-displacement curve under PARDISO and DSS, to the printed digits.
+TEST_F(DirectSolversConsoleTest, WallPushoverCurveEqualsTheSkylineOne) {
+  const std::string wall = zk_console_test::read_text(std::filesystem::path(ZK_TEST_INPUTS) / "frame_pushover_wall.inp");
+  const size_t at = wall.find("SET Static ;");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(run(wall), 0) << output;
+  std::vector<double> curve[2];
+  for (int k = 0; k < 2; ++k) {
+    curve[k] = monitor_values(job_file("job.out"), k == 0 ? "LD_DIAGRAM_VALUE_X" : "LD_DIAGRAM_VALUE_Y");
+    ASSERT_GE(curve[k].size(), 8u * 4u) << job_file("job.out");
+  }
+  for (const char* solver : {"PARDISO", "DSS_LDLT", "DSS_LLT"}) {
+    SCOPED_TRACE(solver);
+    std::string text = wall;
+    text.insert(at, std::string("SET SOLVER ") + solver + "\n");
+    ASSERT_EQ(run(text), 0) << output;
+    const std::string out = job_file("job.out");
+    for (int k = 0; k < 2; ++k) {
+      const std::vector<double> v = monitor_values(out, k == 0 ? "LD_DIAGRAM_VALUE_X" : "LD_DIAGRAM_VALUE_Y");
+      ASSERT_EQ(v.size(), curve[k].size());
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (std::isnan(curve[k][i])) {
+          EXPECT_TRUE(std::isnan(v[i])) << i;
+          continue;
+        }
+        EXPECT_NEAR(v[i], curve[k][i], 1e-12 + 1e-6 * std::fabs(curve[k][i])) << (k == 0 ? "x " : "y ") << i;
+      }
+    }
+  }
 }
 
 // Without supports the six rigid-body modes leave zero pivots, which the block solver
