@@ -15,6 +15,8 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKDirectSparseMatrix.h"
+#include "ZKGlobalMatrix/ZKPardisoSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrix/ZKSparseMatrix.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
@@ -215,14 +217,24 @@ constexpr const char* kSolverKeys[] = {"LU",   "JAC",  "GS",   "ILUR", "DCG",  "
                                        "LUCN", "DBCG", "LUBC", "DCGS", "LUCS", "DOMN",    "LUOM",
                                        "DGMR", "LUGM", "DSS_LLT", "DSS_LDLT", "PARDISO"};
 
-// The storage SOLVER selects: the skyline (0) or the sparse storage of the iterative
-// solvers (1..15); any other choice stops with a message that names it rather than with
-// an allocation failure.
+// The storage SOLVER selects: the skyline (LU), the sparse storage of the iterative
+// solvers (1..15), direct sparse (DSS_LLT, DSS_LDLT) or PARDISO storage; any other choice
+// stops with a message that names it rather than with an allocation failure.
 ZKGlobalMatrix* create_global_matrix(int solver) {
   if (solver >= 1 && solver <= 15) {
     ZKGlobalMatrix* sparse = new (std::nothrow) ZKSparseMatrix;
     if (sparse == nullptr) throw_zk(ZKAllocExc, 401);
     return sparse;
+  }
+  if (solver == 16 || solver == 17) {
+    ZKGlobalMatrix* direct = new (std::nothrow) ZKDirectSparseMatrix;
+    if (direct == nullptr) throw_zk(ZKAllocExc, 401);
+    return direct;
+  }
+  if (solver == 18) {
+    ZKGlobalMatrix* pardiso = new (std::nothrow) ZKPardisoSparseMatrix;
+    if (pardiso == nullptr) throw_zk(ZKAllocExc, 401);
+    return pardiso;
   }
   if (solver != 0) {
     const bool known = solver >= 0 && solver < static_cast<int>(std::size(kSolverKeys));

@@ -10,6 +10,7 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKPardisoSparseMatrix.h"
 #include "ZKOutputRegister/ZKEigenDataItems.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -115,10 +116,14 @@ void ZKStructures::execute_eigenvalues_analysis(ZKLoadStep* step) {
   first->zero();
 
   calculate_global_data(K, M, nullptr, nullptr, first, 6);
-  // Sparse storages assembled into coordinate lists take their compressed form first.
-  for (ZKGlobalMatrix* A : {K, M})
+  // Sparse storages assembled into coordinate lists take their compressed form first:
+  // the iteration multiplies with them before any factorisation.
+  for (ZKGlobalMatrix* A : {K, M}) {
     if (auto* sparse = dynamic_cast<ZKSparseMatrix*>(A); sparse != nullptr && (sparse->get_map_kinds() & 32) != 0)
       sparse->compact_consolidate_convert_coo_to_csc();
+    if (auto* pardiso = dynamic_cast<ZKPardisoSparseMatrix*>(A); pardiso != nullptr && (pardiso->get_map_kinds() & 32) != 0)
+      pardiso->compact_consolidate_convert_coo_to_csr();
+  }
 
   if (std::fabs(sspace.eigenvalue_shift) > 1e-10) K->add_matrix(*M, sspace.eigenvalue_shift, 0);
 

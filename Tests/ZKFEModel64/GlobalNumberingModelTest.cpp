@@ -16,6 +16,8 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalNumbering.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKDirectSparseMatrix.h"
+#include "ZKGlobalMatrix/ZKPardisoSparseMatrix.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrix/ZKSparseMatrix.h"
 #include "ZKLhsBC/ZKLhsBC.h"
@@ -255,10 +257,6 @@ TEST_F(ModelNumberingTest, FactoryBySolverSetting) {
   EXPECT_EQ(again, matrix);
   EXPECT_EQ(heap.GetSize(), 1);
 
-  struct Unbuilt {
-    int solver;
-    const char* key;
-  };
   // The iterative solvers share the sparse storage.
   for (const int solver : {1, 4, 15}) {
     model->solver = solver;
@@ -268,20 +266,15 @@ TEST_F(ModelNumberingTest, FactoryBySolverSetting) {
     EXPECT_NE(dynamic_cast<ZKSparseMatrix*>(sparse), nullptr) << solver;
     heap.RemoveAtF(index);
   }
-  for (const Unbuilt& c : {Unbuilt{16, "DSS_LLT"}, Unbuilt{17, "DSS_LDLT"}, Unbuilt{18, "PARDISO"}}) {
-    model->solver = c.solver;
-    ZKGlobalMatrix* none = nullptr;
-    try {
-      allocate_global_matrix_ptr(heap, "GlobalMass", index, none, -1);
-      ADD_FAILURE() << c.key << " has no storage here";
-    } catch (ZKFEModelExc* e) {
-      EXPECT_EQ(e->get_exception_id(), 330);
-      EXPECT_NE(std::string(e->get_full_exception_msg().GetString()).find(c.key), std::string::npos)
-          << e->get_full_exception_msg().GetString();
-      e->Delete();
-    }
-    EXPECT_EQ(none, nullptr);
-    EXPECT_EQ(heap.GetSize(), 1);  // nothing half-made stays behind
+  model->solver = 18;
+  ZKGlobalMatrix* pardiso = nullptr;
+  EXPECT_EQ(allocate_global_matrix_ptr(heap, "GlobalMass", index, pardiso, -1), 1);
+  EXPECT_NE(dynamic_cast<ZKPardisoSparseMatrix*>(pardiso), nullptr);
+  for (int solver : {16, 17}) {
+    model->solver = solver;
+    ZKGlobalMatrix* direct = nullptr;
+    EXPECT_EQ(allocate_global_matrix_ptr(heap, solver == 16 ? "GlobalLLT" : "GlobalLDLT", index, direct, -1), 1);
+    EXPECT_NE(dynamic_cast<ZKDirectSparseMatrix*>(direct), nullptr);
   }
 }
 

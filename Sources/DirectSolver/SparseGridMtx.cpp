@@ -1,0 +1,228 @@
+// The block matrix of the direct solver: its cells, clearing, the left-looking block
+// factorisations by rows (L D L^T, L L^T, L U), the solution and the statistics.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "DirectSolver/DSSolver.h"
+
+SparseGridMtx::SparseGridMtx(const SparseColumnMtx& m, int bs, std::unique_ptr<Ordering> order, MathTracer* t,
+                             int mode)
+    : block_size(bs),
+      area(bs * bs),
+      block_rows(static_cast<int>(order->order.size())),
+      equations(static_cast<int>(m.n)),
+      ordering(std::move(order)),
+      arithmetics(bs),
+      tracer(t) {
+  arithmetics.mode = mode;
+  arithmetics.tracer = tracer;
+  size_t stored = static_cast<size_t>(block_rows) * static_cast<size_t>(area);
+  offsets.resize(static_cast<size_t>(block_rows) + 1);
+  block_count = block_rows;
+  for (int i = 0; i < block_rows; ++i) {
+    offsets[static_cast<size_t>(i)] = stored;
+    stored += ordering->structure[static_cast<size_t>(i)].size() * static_cast<size_t>(area);
+    block_count += static_cast<long>(ordering->structure[static_cast<size_t>(i)].size());
+  }
+  offsets[static_cast<size_t>(block_rows)] = stored;
+  values.assign(std::max<size_t>(stored, 1), 0.0);
+  if (mode == 2) lower_values.assign(values.size(), 0.0);
+}
+
+double* SparseGridMtx::element_ptr(int i, int j) {
+  if (i < 0 || j < 0 || i >= dimension() || j >= dimension()) return nullptr;
+  const int bs = block_size;
+  int bi = ordering->positions[static_cast<size_t>(i / bs)], bj = ordering->positions[static_cast<size_t>(j / bs)];
+  int ri = i % bs, rj = j % bs;
+  if (arithmetics.mode == 2) {
+    if (bi == bj) return diagonal_block(bi) + ri + rj * bs;
+    // Upper block (row block < column block) as it stands, lower block transposed.
+    const bool upper = bi < bj;
+    const int row = upper ? bj : bi, column = upper ? bi : bj;
+    const std::vector<int>& columns = ordering->structure[static_cast<size_t>(row)];
+    const auto at = std::lower_bound(columns.begin(), columns.end(), column);
+    if (at == columns.end() || *at != column) return nullptr;
+    const size_t block = offsets[static_cast<size_t>(row)] + static_cast<size_t>(at - columns.begin()) * area;
+    return upper ? values.data() + block + ri + static_cast<size_t>(rj) * bs
+                 : lower_values.data() + block + rj + static_cast<size_t>(ri) * bs;
+  }
+  if (bi == bj) return diagonal_block(bi) + std::min(ri, rj) + std::max(ri, rj) * bs;
+  // The block of row max(bi, bj) for column min(bi, bj): (row of the column block, column of the row block).
+  if (bi > bj) {
+    std::swap(bi, bj);
+    std::swap(ri, rj);
+  }
+  const std::vector<int>& columns = ordering->structure[static_cast<size_t>(bj)];
+  const auto at = std::lower_bound(columns.begin(), columns.end(), bi);
+  if (at == columns.end() || *at != bi) return nullptr;
+  return values.data() + offsets[static_cast<size_t>(bj)] + static_cast<size_t>(at - columns.begin()) * area + ri +
+         static_cast<size_t>(rj) * bs;
+}
+
+void SparseGridMtx::clear() {
+  std::fill(values.begin(), values.end(), 0.0);
+  std::fill(lower_values.begin(), lower_values.end(), 0.0);
+  // Positions without an equation keep a unit diagonal and factorise as identity.
+  for (int i = 0; i < block_rows; ++i)
+    for (int r = 0; r < block_size; ++r) diagonal_block(i)[r + r * block_size] = 1.0;
+  for (int e = 0; e < equations; ++e) *element_ptr(e, e) = 0.0;
+}
+
+void SparseGridMtx::factorize_lu() {
+  std::vector<int> marker(static_cast<size_t>(block_rows) + 1, 0);
+  zk_dss_zero_pivots = 0;
+  block_mults = 0;
+  tracer->factored_equations = 0;
+  for (int i = 0; i < block_rows; ++i) {
+    const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
+    const int c = static_cast<int>(columns.size());
+    double* U = values.data() + offsets[static_cast<size_t>(i)];
+    double* L = lower_values.data() + offsets[static_cast<size_t>(i)];
+    double* Di = diagonal_block(i);
+    for (int k = c - 1; k >= 0; --k) marker[static_cast<size_t>(columns[static_cast<size_t>(k)])] = k + 1;
+    for (int k = 0; k < c; ++k) {
+      const int J = columns[static_cast<size_t>(k)];
+      const std::vector<int>& above = ordering->structure[static_cast<size_t>(J)];
+      const double* UJ = values.data() + offsets[static_cast<size_t>(J)];
+      const double* LJ = lower_values.data() + offsets[static_cast<size_t>(J)];
+      double* Uk = U + static_cast<size_t>(k) * area;
+      double* Lk = L + static_cast<size_t>(k) * area;
+      for (size_t l = above.size(); l-- > 0;) {
+        const int at = marker[static_cast<size_t>(above[l])];
+        if (at == 0) continue;
+        arithmetics.subtract_block_product(Uk, LJ + l * area, U + static_cast<size_t>(at - 1) * area);
+        arithmetics.subtract_block_product(Lk, UJ + l * area, L + static_cast<size_t>(at - 1) * area);
+        block_mults += 2;
+      }
+      arithmetics.lu_solve_transposed_columns(diagonal_block(J), Lk);
+    }
+    for (int k = c - 1; k >= 0; --k) {
+      marker[static_cast<size_t>(columns[static_cast<size_t>(k)])] = 0;
+      arithmetics.subtract_block_product(Di, L + static_cast<size_t>(k) * area, U + static_cast<size_t>(k) * area);
+      ++block_mults;
+    }
+    arithmetics.lu_factorize(Di);
+    tracer->progress(0, i + 1);
+    tracer->factored_equations += block_size;
+    if (tracer->stop_request != 0) break;
+  }
+}
+
+void SparseGridMtx::factorize() {
+  if (arithmetics.mode == 2) {
+    factorize_lu();
+    return;
+  }
+  std::vector<double> scratch(static_cast<size_t>(area));
+  std::vector<int> marker(static_cast<size_t>(block_rows) + 1, 0);
+  zk_dss_zero_pivots = 0;
+  block_mults = 0;
+  tracer->factored_equations = 0;
+  for (int i = 0; i < block_rows; ++i) {
+    const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
+    const int c = static_cast<int>(columns.size());
+    double* X = values.data() + offsets[static_cast<size_t>(i)];
+    double* Di = diagonal_block(i);
+    for (int k = c - 1; k >= 0; --k) marker[static_cast<size_t>(columns[static_cast<size_t>(k)])] = k + 1;
+    // X_k -= U(L, J_k)^T X_L over the columns L that rows J_k and i share.
+    for (int k = 0; k < c; ++k) {
+      const int J = columns[static_cast<size_t>(k)];
+      const std::vector<int>& above = ordering->structure[static_cast<size_t>(J)];
+      const double* UJ = values.data() + offsets[static_cast<size_t>(J)];
+      double* Xk = X + static_cast<size_t>(k) * area;
+      for (size_t l = above.size(); l-- > 0;) {
+        const int at = marker[static_cast<size_t>(above[l])];
+        if (at == 0) continue;
+        arithmetics.subtract_block_product(Xk, UJ + l * area, X + static_cast<size_t>(at - 1) * area);
+        ++block_mults;
+      }
+      if (arithmetics.mode == 1) arithmetics.forward_cholesky_columns(diagonal_block(J), Xk);
+    }
+    for (int k = c - 1; k >= 0; --k) {
+      const int J = columns[static_cast<size_t>(k)];
+      marker[static_cast<size_t>(J)] = 0;
+      double* Xk = X + static_cast<size_t>(k) * area;
+      if (arithmetics.mode == 1) {
+        arithmetics.subtract_block_product(Di, Xk, Xk);
+      } else {
+        // D_i -= F^T D_J^-1 F with F the unscaled block, which becomes U(J, i).
+        std::memcpy(scratch.data(), Xk, sizeof(double) * static_cast<size_t>(area));
+        arithmetics.solve_factored_columns(diagonal_block(J), Xk);
+        arithmetics.subtract_block_product(Di, scratch.data(), Xk);
+      }
+      ++block_mults;
+    }
+    arithmetics.factorize_diagonal(Di);
+    tracer->progress(0, i + 1);
+    tracer->factored_equations += block_size;
+    if (tracer->stop_request != 0) break;
+  }
+}
+
+void SparseGridMtx::solve(const double* b, double* x) {
+  const int bs = block_size;
+  std::vector<double> y(static_cast<size_t>(dimension()));
+  for (int old = 0; old < block_rows; ++old)
+    for (int l = 0; l < bs; ++l)
+      y[static_cast<size_t>(ordering->positions[static_cast<size_t>(old)] * bs + l)] = b[old * bs + l];
+  std::vector<double> t(static_cast<size_t>(bs));
+  // Forward: U^T z = y (R^T z = y with the diagonal blocks' factors).
+  for (int i = 0; i < block_rows; ++i) {
+    const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
+    double* yi = y.data() + static_cast<size_t>(i) * bs;
+    // L U: the lower blocks L(i, J), kept transposed, read as U(J, i)^T is read.
+    const double* X = (arithmetics.mode == 2 ? lower_values.data() : values.data()) + offsets[static_cast<size_t>(i)];
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const double* U = X + k * area;
+      const double* zJ = y.data() + static_cast<size_t>(columns[k]) * bs;
+      for (int c = 0; c < bs; ++c) {
+        double s = 0.0;
+        for (int r = 0; r < bs; ++r) s += U[r + c * bs] * zJ[r];
+        yi[c] -= s;
+      }
+    }
+    if (arithmetics.mode == 1) arithmetics.forward_cholesky(diagonal_block(i), yi);
+  }
+  // L D L^T: z = D U x, then D's blocks.
+  if (arithmetics.mode == 0)
+    for (int i = 0; i < block_rows; ++i) arithmetics.ldl_solve(diagonal_block(i), y.data() + static_cast<size_t>(i) * bs, 0);
+  // Backward: U x = w, block rows from the last.
+  for (int i = block_rows - 1; i >= 0; --i) {
+    const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
+    double* xi = y.data() + static_cast<size_t>(i) * bs;
+    if (arithmetics.mode == 1) arithmetics.backward_cholesky(diagonal_block(i), xi);
+    if (arithmetics.mode == 2) arithmetics.lu_solve(diagonal_block(i), xi);
+    const double* X = values.data() + offsets[static_cast<size_t>(i)];
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const double* U = X + k * area;
+      double* xJ = y.data() + static_cast<size_t>(columns[k]) * bs;
+      for (int c = 0; c < bs; ++c)
+        for (int r = 0; r < bs; ++r) xJ[r] -= U[r + c * bs] * xi[c];
+    }
+  }
+  for (int old = 0; old < block_rows; ++old)
+    for (int l = 0; l < bs; ++l)
+      x[old * bs + l] = y[static_cast<size_t>(ordering->positions[static_cast<size_t>(old)] * bs + l)];
+}
+
+void SparseGridMtx::print_statistics(long blocks, long source_nonzeros) {
+  char line[256];
+  std::snprintf(line, sizeof line, " blocks size         : %dx%d", block_size, block_size);
+  tracer->print_line(line);
+  std::snprintf(line, sizeof line, " number of blocks    : %ld", block_count);
+  tracer->print_line(line);
+  std::snprintf(line, sizeof line, " number of nonzeros  : %ld", nonzero_count());
+  tracer->print_line(line);
+  const double waste = blocks > 0 ? (1.0 - static_cast<double>(source_nonzeros) / (static_cast<double>(area) * blocks)) * 100.0 : 0.0;
+  std::snprintf(line, sizeof line, " allocation waste    : %.2f", waste);
+  tracer->print_text(line);
+  tracer->print_line("% ");
+  const long data = 8 * nonzero_count();
+  const long all = 4 * ((dimension() + block_size - 1) / block_size + static_cast<long>(1.2 * block_count + 0.999999)) +
+                   data + 8L * dimension();
+  std::snprintf(line, sizeof line, "\n Total memory requirements for DSSolver  -  data / all (approx.)   : %i / %i \n",
+                static_cast<int>(data), static_cast<int>(all));
+  tracer->print_line(line);
+}
+
