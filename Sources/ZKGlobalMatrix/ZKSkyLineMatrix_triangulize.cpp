@@ -1,15 +1,18 @@
 // Active-column Crout factorisation of the skyline matrix (L D L^T symmetric, L D U
-// unsymmetric), with the pivot warnings 701-705, column by column or (symmetric) by
-// panels of columns, and the diagonal scaling.
+// unsymmetric), with the pivot warnings 701-705, column by column or by panels of
+// columns, and the diagonal scaling.
 #include <cblas.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrixModel.h"
+#include "ZKSkyLineTeam.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
@@ -139,12 +142,15 @@ void ZKSkyLineMatrix::unify_matrix() {
 // Columns c0 .. c1-1 form a panel; T is the topmost row of its columns. The panel is
 // copied into a dense buffer of the rows T .. c1-1 (zeros above each column's top), so
 // that the Crout sums split into dense products:
-//  - rows T .. c0-1 (finished equations): a forward solution with the unit upper
-//    factor of those rows, panel by earlier panel (GEMM, then TRSM on its diagonal
-//    block); finished panels are kept packed while later columns reach their rows;
+//  - rows T .. c0-1 (finished equations): a forward solution with the unit triangle of
+//    those rows, panel by earlier panel (GEMM, then TRSM on its diagonal block);
+//    finished panels are kept packed while later columns reach their rows;
 //  - rows and diagonal of the panel: minus (D^-1 G)^T G of the rows above (GEMM);
 //  - inside the panel: the same two steps by sub-blocks of 16 columns, then the
 //    scalar Crout of the sub-block with the pivot checks.
+// An unsymmetric matrix has two sides of the same shape: the columns of the upper
+// triangle and the rows of the lower one. Each side is solved with the other side's
+// factor: U = L^-1 A above the diagonal, L^T = U^-T A^T below it.
 // The panel's columns are split into chunks of 16 columns whose products are formed
 // by the same calls whatever thread forms them, so the factors do not depend on the
 // thread count.
@@ -187,12 +193,15 @@ inline void trsm_unit_upper_t(int m, int n, const double* U, size_t ldu, double*
               static_cast<int>(ldb));
 }
 
+// Products below this many multiplications stay on the calling thread.
+constexpr double kThreadedWork = 1.0e7;
+
 }  // namespace
 
 int ZKSkyLineMatrix::factorisation_panel_width() const {
   // Small or narrow profiles: the dense products cost more than they save.
   const int neq = number_of_dofs;
-  if (symmetry == 0 || neq < 256) return 0;
+  if (neq < 256) return 0;
   const double average = static_cast<double>(profile_size) / neq;
   if (average < 24.0) return 0;
   // A few tall columns would make every panel dense down from their tops: take the
@@ -212,31 +221,39 @@ int ZKSkyLineMatrix::factorisation_panel_width() const {
 
 void ZKSkyLineMatrix::factorise_by_panels(int W) {
   const int neq = number_of_dofs;
-  if (W < kChunk || W % kChunk != 0 || symmetry == 0) return factorise_by_columns();
-  double* U = zk_one_based(upper_profile.GetData());
+  if (W < kChunk || W % kChunk != 0) return factorise_by_columns();
+  const bool unsymmetric = symmetry == 0;
+  const int sides = unsymmetric ? 2 : 1;
+  // Side 0 the upper triangle by columns, side 1 the lower one by rows (the same array
+  // when symmetric); other(s) is the side whose factor solves side s.
+  double* P[2] = {zk_one_based(upper_profile.GetData()), zk_one_based(lower_profile_ptr->GetData())};
+  auto other = [&](int s) { return unsymmetric ? 1 - s : 0; };
   double* D = zk_one_based(diagonal.GetData());
   auto height = [&](int j) { return static_cast<int>(column_height(j)); };
   auto top = [&](int j) { return j - height(j); };
-  // Position of entry (k, j), k < j, in the upper profile.
+  // Position of entry (k, j), k < j, in the profile.
   auto at = [&](int k, int j) { return column_address(j) - static_cast<unsigned long long>(j - k) + 1; };
   // Finished panels stay packed while a later column reaches their rows: a window that
   // slides with the profile. min_top[c] = the topmost row of the columns c .. neq.
   struct Packed {
     int c0, c1, T;
     size_t ld;
-    std::vector<double> data;  // rows T .. c1-1 of columns c0 .. c1-1, U above the diagonal
+    std::vector<double> data[2];  // rows T .. c1-1 of columns c0 .. c1-1, the factor above the diagonal
   };
   std::vector<Packed> window;
   std::vector<std::vector<double>> spare;
   std::vector<int> min_top(neq + 2, neq + 1);
   for (int c = neq; c >= 1; --c) min_top[c] = std::min(min_top[c + 1], top(c));
   SingleThreadedBlas single;
-  std::vector<double> Ub, S, unreduced(W), zero_sum(W);
+  std::unique_ptr<ZKSkyLineTeam> team;
+  const int threads = std::max(1, omp_get_max_threads());
+  std::vector<double> G[2], Ub[2], S[2], unreduced(W), zero_sum(W);
   std::vector<int> chunk_top;
   for (int c0 = 1; c0 <= neq; c0 += W) {
     const int c1 = std::min(neq + 1, c0 + W), mp = c1 - c0, chunks = (mp + kChunk - 1) / kChunk;
     size_t gone = 0;
-    while (gone < window.size() && window[gone].c1 <= min_top[c0]) spare.push_back(std::move(window[gone++].data));
+    for (; gone < window.size() && window[gone].c1 <= min_top[c0]; ++gone)
+      for (int s = 0; s < sides; ++s) spare.push_back(std::move(window[gone].data[s]));
     window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(gone));
     int T = c0;
     for (int c = c0; c < c1; ++c) T = std::min(T, top(c));
@@ -245,108 +262,142 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
     for (int j = 0; j < mp; ++j) {
       const int c = c0 + j;
       unreduced[j] = D[c];
-      zero_sum[j] = height(c) >= 2 && std::fabs(D[c]) <= ZK_GM_TINY ? dasum(height(c) - 1, U + at(top(c), c), 1) : 0.0;
+      zero_sum[j] = height(c) >= 2 && std::fabs(D[c]) <= ZK_GM_TINY ? dasum(height(c) - 1, P[0] + at(top(c), c), 1) : 0.0;
     }
     chunk_top.assign(chunks, c0);
     for (int j = 0; j < mp; ++j) chunk_top[j / kChunk] = std::min(chunk_top[j / kChunk], std::max(top(c0 + j), T));
-    std::vector<double> G;
-    if (!spare.empty()) G = std::move(spare.back()), spare.pop_back();
-    G.resize(ld * mp);
-    if (Ub.size() < static_cast<size_t>(ma) * mp) Ub.resize(static_cast<size_t>(ma) * mp);
+    for (int s = 0; s < sides; ++s) {
+      G[s].clear();
+      if (!spare.empty()) G[s] = std::move(spare.back()), spare.pop_back();
+      G[s].resize(ld * mp);
+      if (Ub[s].size() < static_cast<size_t>(ma) * mp) Ub[s].resize(static_cast<size_t>(ma) * mp);
+    }
     // First stored panel that holds rows from T on.
     size_t first = 0;
     while (first < window.size() && window[first].c1 <= T) ++first;
-    const double work = static_cast<double>(ma) * ma * mp;
 
-#pragma omp parallel if (work > 1.0e7)
-    {
-      // Rows above the panel, chunk by chunk: forward solution with the stored panels
-      // (GEMM with the rows above each block, TRSM with its diagonal block), then D^-1 G
-      // into the profile.
-#pragma omp for schedule(dynamic, 1)
-      for (int k = 0; k < chunks; ++k) {
-        const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = chunk_top[k];
-        double* g = G.data() + static_cast<size_t>(j0) * ld;
+    // Rows above the panel, chunk by chunk: forward solution with the stored panels
+    // (GEMM with the rows above each block, TRSM with its diagonal block), then D^-1 G
+    // into the profile.
+    auto rows_above = [&](int k) {
+      const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = chunk_top[k];
+      for (int s = 0; s < sides; ++s) {
+        double* g = G[s].data() + static_cast<size_t>(j0) * ld;
         for (int j = j0; j < j0 + q; ++j) {
           const int c = c0 + j, t = top(c);
-          double* col = G.data() + static_cast<size_t>(j) * ld;
+          double* col = G[s].data() + static_cast<size_t>(j) * ld;
           std::fill(col, col + ld, 0.0);
-          if (c > t) std::copy(U + at(t, c), U + at(t, c) + (c - t), col + (t - T));
+          if (c > t) std::copy(P[s] + at(t, c), P[s] + at(t, c) + (c - t), col + (t - T));
           col[ma + j] = D[c];
         }
         for (size_t b = first; b < window.size(); ++b) {
           const Packed& pb = window[b];
-          const int s = std::max(pb.c0, T), e = pb.c1;
+          const int e = pb.c1;
           if (e <= tk) continue;
-          const int s1 = std::max(s, tk), k0 = std::max(tk, pb.T);
-          const double* p = pb.data.data() + static_cast<size_t>(s1 - pb.c0) * pb.ld;
+          const int s1 = std::max(std::max(pb.c0, T), tk), k0 = std::max(tk, pb.T);
+          const double* p = pb.data[other(s)].data() + static_cast<size_t>(s1 - pb.c0) * pb.ld;
           if (s1 > k0) gemm_tn_minus(e - s1, q, s1 - k0, p + (k0 - pb.T), pb.ld, g + (k0 - T), ld, g + (s1 - T), ld);
           trsm_unit_upper_t(e - s1, q, p + (s1 - pb.T), pb.ld, g + (s1 - T), ld);
         }
         for (int j = j0; j < j0 + q; ++j) {
           const int c = c0 + j, t = std::max(top(c), T);
-          const double* gc = G.data() + static_cast<size_t>(j) * ld;
-          double* uc = Ub.data() + static_cast<size_t>(j) * ma;
+          const double* gc = G[s].data() + static_cast<size_t>(j) * ld;
+          double* uc = Ub[s].data() + static_cast<size_t>(j) * ma;
           const int i0 = std::min(tk, c0) - T;
           std::fill(uc, uc + i0, 0.0);
           for (int i = i0; i < ma; ++i) uc[i] = D[T + i] * gc[i];
-          if (c0 > t) std::copy(uc + (t - T), uc + ma, U + at(t, c));
+          if (c0 > t) std::copy(uc + (t - T), uc + ma, P[s] + at(t, c));
         }
       }
-      // Panel rows and diagonal: minus (D^-1 G)^T G of the rows above; then the chunk's
-      // rows above hold D^-1 G, the stored form.
-#pragma omp for schedule(dynamic, 1)
-      for (int k = 0; k < chunks; ++k) {
-        const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = std::min(chunk_top[k], c0);
-        gemm_tn_minus(j0 + q, q, c0 - tk, Ub.data() + (tk - T), static_cast<size_t>(ma),
-                      G.data() + (tk - T) + static_cast<size_t>(j0) * ld, ld, G.data() + ma + static_cast<size_t>(j0) * ld,
-                      ld);
+    };
+    // Panel rows and diagonal: minus (D^-1 G)^T G of the rows above, with the other
+    // side's D^-1 G; then the chunk's rows above hold D^-1 G, the stored form.
+    auto panel_rows = [&](int k) {
+      const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = std::min(chunk_top[k], c0);
+      for (int s = 0; s < sides; ++s)
+        gemm_tn_minus(j0 + q, q, c0 - tk, Ub[other(s)].data() + (tk - T), static_cast<size_t>(ma),
+                      G[s].data() + (tk - T) + static_cast<size_t>(j0) * ld, ld,
+                      G[s].data() + ma + static_cast<size_t>(j0) * ld, ld);
+      for (int s = 0; s < sides; ++s)
         for (int j = j0; j < j0 + q; ++j)
-          std::copy(Ub.data() + static_cast<size_t>(j) * ma, Ub.data() + static_cast<size_t>(j + 1) * ma,
-                    G.data() + static_cast<size_t>(j) * ld);
-      }
+          std::copy(Ub[s].data() + static_cast<size_t>(j) * ma, Ub[s].data() + static_cast<size_t>(j + 1) * ma,
+                    G[s].data() + static_cast<size_t>(j) * ld);
+    };
+    if (threads > 1 && static_cast<double>(ma) * ma * mp * sides > kThreadedWork) {
+      if (!team) team = std::make_unique<ZKSkyLineTeam>(threads);
+      team->run(chunks, rows_above);
+      team->run(chunks, panel_rows);
+    } else {
+      for (int k = 0; k < chunks; ++k) rows_above(k);
+      for (int k = 0; k < chunks; ++k) panel_rows(k);
     }
 
     // Inside the panel, by sub-blocks of the chunk width, on the thread of the call.
-    double* Wp = G.data() + ma;  // entry (i, j) at Wp[i + j * ld], i, j panel indices
-    if (S.size() < static_cast<size_t>(mp) * kChunk) S.resize(static_cast<size_t>(mp) * kChunk);
+    // Entry (i, j) of side s at Wp[s][i + j * ld], i, j panel indices.
+    double* Wp[2] = {G[0].data() + ma, G[sides - 1].data() + ma};
+    for (int s = 0; s < sides; ++s)
+      if (S[s].size() < static_cast<size_t>(mp) * kChunk) S[s].resize(static_cast<size_t>(mp) * kChunk);
     for (int k = 0; k < chunks; ++k) {
       const int j0 = k * kChunk, q = std::min(kChunk, mp - j0);
-      double* w = Wp + static_cast<size_t>(j0) * ld;
       if (j0 > 0) {
-        trsm_unit_upper_t(j0, q, Wp, ld, w, ld);
-        for (int j = 0; j < q; ++j)
-          for (int i = 0; i < j0; ++i) S[i + static_cast<size_t>(j) * j0] = D[c0 + i] * w[i + j * ld];
-        gemm_tn_minus(q, q, j0, S.data(), static_cast<size_t>(j0), w, ld, w + j0, ld);
-        for (int j = 0; j < q; ++j)
-          for (int i = 0; i < j0; ++i) w[i + j * ld] = S[i + static_cast<size_t>(j) * j0];
+        for (int s = 0; s < sides; ++s) {
+          double* w = Wp[s] + static_cast<size_t>(j0) * ld;
+          trsm_unit_upper_t(j0, q, Wp[other(s)], ld, w, ld);
+          for (int j = 0; j < q; ++j)
+            for (int i = 0; i < j0; ++i) S[s][i + static_cast<size_t>(j) * j0] = D[c0 + i] * w[i + j * ld];
+        }
+        for (int s = 0; s < sides; ++s) {
+          double* w = Wp[s] + static_cast<size_t>(j0) * ld;
+          gemm_tn_minus(q, q, j0, S[other(s)].data(), static_cast<size_t>(j0), w, ld, w + j0, ld);
+        }
+        for (int s = 0; s < sides; ++s) {
+          double* w = Wp[s] + static_cast<size_t>(j0) * ld;
+          for (int j = 0; j < q; ++j)
+            for (int i = 0; i < j0; ++i) w[i + j * ld] = S[s][i + static_cast<size_t>(j) * j0];
+        }
       }
       for (int j = j0; j < j0 + q; ++j) {
         const int c = c0 + j, hc = height(c);
-        double* col = Wp + static_cast<size_t>(j) * ld;
-        double d = col[j];
+        double* cu = Wp[0] + static_cast<size_t>(j) * ld;
+        double* cl = Wp[sides - 1] + static_cast<size_t>(j) * ld;
+        double d = cu[j];
         if (hc >= 1) {
           for (int i = j0 + 1; i < j; ++i) {
-            const double* ci = Wp + static_cast<size_t>(i) * ld;
+            const double* iu = Wp[0] + static_cast<size_t>(i) * ld;
+            const double* il = Wp[sides - 1] + static_cast<size_t>(i) * ld;
             double sum = 0.0;
-            for (int r = j0; r < i; ++r) sum += ci[r] * col[r];
-            col[i] -= sum;
+            for (int r = j0; r < i; ++r) sum += il[r] * cu[r];
+            cu[i] -= sum;
+            if (unsymmetric) {
+              sum = 0.0;
+              for (int r = j0; r < i; ++r) sum += iu[r] * cl[r];
+              cl[i] -= sum;
+            }
           }
           for (int i = j0; i < j; ++i) {
-            const double x = D[c0 + i] * col[i];
-            d -= x * col[i];
-            col[i] = x;
+            const double x = D[c0 + i] * cu[i];
+            d -= x * cl[i];
+            cu[i] = x;
           }
+          if (unsymmetric)
+            for (int i = j0; i < j; ++i) cl[i] *= D[c0 + i];
           check_pivot(c, unreduced[j], d, zero_sum[j], static_cast<unsigned long long>(hc));
         } else {
           d = unreduced[j];
         }
         D[c] = std::fabs(d) > ZK_GM_TINY ? 1.0 / d : d;
         const int t = std::max(top(c), c0);
-        if (c > t) std::copy(col + (t - c0), col + j, U + at(t, c));
+        if (c > t)
+          for (int s = 0; s < sides; ++s) {
+            const double* col = Wp[s] + static_cast<size_t>(j) * ld;
+            std::copy(col + (t - c0), col + j, P[s] + at(t, c));
+          }
         report_location(5, c - 1);
       }
     }
-    if (c1 <= neq && min_top[c1] < c1) window.push_back(Packed{c0, c1, T, ld, std::move(G)});
+    if (c1 <= neq && min_top[c1] < c1) {
+      window.push_back(Packed{c0, c1, T, ld, {}});
+      for (int s = 0; s < sides; ++s) window.back().data[s] = std::move(G[s]);
+    }
   }
 }

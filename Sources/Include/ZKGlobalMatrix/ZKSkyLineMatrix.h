@@ -67,8 +67,8 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void reduce_column(double* lower, double* upper, const double* diag, unsigned long long n, double& d);
 
   // The factorisation step of triangulize, without its report and scaling: column by
-  // column, or (symmetric matrices) by panels of panel_width columns, a multiple of 16,
-  // whose updates are dense products, threaded over a partition fixed by the profile.
+  // column, or by panels of panel_width columns, a multiple of 16, whose updates are
+  // dense products, threaded over a partition fixed by the profile.
   // factorisation_panel_width gives the width triangulize uses, 0 for column by column.
   void factorise_by_columns();
   void factorise_by_panels(int panel_width);

@@ -1,0 +1,26 @@
+// A team of threads for the skyline solver's dense products and substitutions. An idle
+// thread spins a few microseconds and then blocks, so that it never keeps burning a core
+// that a working thread, another pool or another process needs: on a loaded machine a
+// team of spinning threads loses far more than it gains.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class ZKSkyLineTeam {
+ public:
+  // threads counts the calling thread; 1 or less runs every task on the caller.
+  explicit ZKSkyLineTeam(int threads);
+  ~ZKSkyLineTeam();
+  ZKSkyLineTeam(const ZKSkyLineTeam&) = delete;
+  ZKSkyLineTeam& operator=(const ZKSkyLineTeam&) = delete;
+
+  int size() const;
+  // task(0) .. task(count - 1), each once, on any thread of the team including the
+  // caller; returns when all have run. The first exception of a task is rethrown here.
+  void run(int count, const std::function<void(int)>& task);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
