@@ -246,7 +246,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
   for (int c = neq; c >= 1; --c) min_top[c] = std::min(min_top[c + 1], top(c));
   SingleThreadedBlas single;
   std::unique_ptr<ZKSkyLineTeam> team;
-  const int threads = std::max(1, omp_get_max_threads());
+  const int threads = omp_in_parallel() ? 1 : std::max(1, omp_get_max_threads());
   std::vector<double> G[2], Ub[2], S[2], unreduced(W), zero_sum(W);
   std::vector<int> chunk_top;
   for (int c0 = 1; c0 <= neq; c0 += W) {

@@ -170,6 +170,9 @@ const std::vector<PanelCase> kCases = {
     {"unsymmetric ragged profile", 900, 320, 0, 0.1, kDominant, 6, true},
     {"unsymmetric indefinite", 640, 260, 60, 0.02, kIndefinite, 7, true},
     {"unsymmetric singular", 560, 150, 20, 0.0, kZeroPivots, 8, true},
+    // Tall enough for the threads to share the products and the sweeps.
+    {"wide band", 1400, 420, 380, 0.0, kDominant, 9},
+    {"unsymmetric wide band", 1100, 420, 380, 0.0, kDominant, 10, true},
 };
 
 class SkylinePanels : public ::testing::TestWithParam<PanelCase> {};
@@ -208,6 +211,42 @@ TEST_P(SkylinePanels, OneAndEightThreadsGiveTheSameBits) {
     EXPECT_EQ(std::memcmp(one.solution.data(), eight.solution.data(), one.solution.size() * sizeof(double)), 0)
         << pc.name << " width " << w;
     EXPECT_EQ(one.warnings, eight.warnings);
+  }
+}
+
+// The sweeps by panels against the sweeps column by column on the same factors: equal
+// to round-off (the forward dot products are split at the panel's first row), and the
+// same bits with 1 and 8 threads.
+TEST_P(SkylinePanels, SubstitutionByPanelsAgreesAndKeepsItsBits) {
+  const PanelCase& pc = GetParam();
+  Streams s;
+  ZKSkyLineMatrix K;
+  make(K, pc);
+  K.factorise_by_panels(64);
+  const int n = static_cast<int>(K.get_number_of_dofs());
+  auto sweep = [&](int width, int threads, int first) {
+    std::vector<double> x(n, 0.0);
+    for (int i = first; i <= n; ++i) x[i - 1] = std::sin(0.37 * i) + 0.5;
+    double out = 0;
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    K.substitute(x.data() - 1, first, width, out);
+    omp_set_num_threads(saved);
+    x.push_back(out);
+    return x;
+  };
+  for (int first : {1, 77}) {
+    const std::vector<double> ref = sweep(0, 1, first);
+    double xmax = 0;
+    for (double v : ref) xmax = std::max(xmax, std::fabs(v));
+    for (int w : {64, 128}) {
+      const std::vector<double> one = sweep(w, 1, first), eight = sweep(w, 8, first);
+      double dx = 0;
+      for (size_t i = 0; i < ref.size(); ++i) dx = std::max(dx, std::fabs(one[i] - ref[i]));
+      EXPECT_LT(dx, 1e-12 * std::max(1.0, xmax)) << pc.name << " width " << w << " first " << first;
+      EXPECT_EQ(std::memcmp(one.data(), eight.data(), one.size() * sizeof(double)), 0)
+          << pc.name << " width " << w << " first " << first;
+    }
   }
 }
 

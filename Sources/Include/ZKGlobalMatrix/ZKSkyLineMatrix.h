@@ -73,6 +73,10 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void factorise_by_columns();
   void factorise_by_panels(int panel_width);
   int factorisation_panel_width() const;
+  // The sweeps of back_substitute on x (1-based, x[1] .. x[n]) from equation first, the
+  // first nonzero: column by column (panel_width 0) or by panels of panel_width columns
+  // (any width > 0; back_substitute takes the factorisation's). out += b^T A^-1 b.
+  void substitute(double* x, int first, int panel_width, double& out);
 
   unsigned long long get_profile_size() const { return profile_size; }
   unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }
