@@ -1,63 +1,87 @@
-// Team of threads of the skyline solver: tasks handed out by one counter, a short spin
-// and then a blocking wait on both sides of a run. The caller waits for the tasks, not
-// for the threads: a thread that wakes late finds nothing left and never holds it up.
+// Team of threads of the skyline solver. One atomic word holds the run's generation,
+// its task count and the next task: a thread claims a task by advancing the word, so a
+// claim can only succeed while that run is on, and no lock is taken while the threads
+// are awake. Idle threads spin a while and then block; the caller waits for the tasks,
+// not for the threads, so a thread that wakes late never holds it up.
 #include "ZKSkyLineTeam.h"
 
 #include <immintrin.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
-// Some tens of microseconds of pause instructions, then the thread blocks.
-constexpr int kSpins = 2000;
+
+// About 200 microseconds of pause instructions (longer than the serial step between
+// two runs of the factorisation), then the thread blocks.
+constexpr int kSpins = 8000;
+
+// generation (24 bits) | count (20 bits) | next task (20 bits)
+constexpr uint64_t kIndexBits = 20, kMask = (uint64_t{1} << kIndexBits) - 1;
+constexpr int kMaxTasks = static_cast<int>(kMask);
+inline uint64_t generation_of(uint64_t w) { return w >> (2 * kIndexBits); }
+inline int count_of(uint64_t w) { return static_cast<int>((w >> kIndexBits) & kMask); }
+inline int index_of(uint64_t w) { return static_cast<int>(w & kMask); }
+
 }  // namespace
 
 struct ZKSkyLineTeam::State {
+  std::atomic<uint64_t> word{0};
+  std::atomic<int> finished{0};
+  std::atomic<bool> quit{false};
+  const std::function<void(int)>* task = nullptr;  // set before its run is published
   std::mutex m;
   std::condition_variable wake, done;
-  std::atomic<unsigned> generation{0};
-  std::atomic<int> next{0}, finished{0};
-  int count = 0;
-  int inside = 0;  // workers taking tasks of the current run (guarded by m)
-  const std::function<void(int)>* task = nullptr;
-  bool quit = false;
+  int sleepers = 0;
+  bool caller_waiting = false;
+  int pending = 0;  // tasks of the run started last (the caller's own)
   std::exception_ptr error;
   std::vector<std::thread> workers;
 
-  void work() {
-    for (int t; (t = next.fetch_add(1, std::memory_order_acq_rel)) < count;) {
+  // Claims and runs tasks of generation g until none is left or another run began.
+  void work(uint64_t w, uint64_t g) {
+    while (generation_of(w) == g && index_of(w) < count_of(w)) {
+      if (!word.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+      const int count = count_of(w);
       try {
-        (*task)(t);
+        (*task)(index_of(w));
       } catch (...) {
         std::lock_guard<std::mutex> lock(m);
         if (!error) error = std::current_exception();
       }
       if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
         std::lock_guard<std::mutex> lock(m);
-        done.notify_all();
+        if (caller_waiting) done.notify_all();
       }
+      w = word.load(std::memory_order_acquire);
     }
   }
 
   void worker() {
-    unsigned seen = 0;
+    uint64_t seen = 0;
     for (;;) {
-      for (int i = 0; i < kSpins && generation.load(std::memory_order_acquire) == seen; ++i) _mm_pause();
-      {
+      uint64_t w = word.load(std::memory_order_acquire);
+      for (int spins = 0; generation_of(w) == seen; w = word.load(std::memory_order_acquire)) {
+        if (quit.load(std::memory_order_acquire)) return;
+        if (++spins < kSpins) {
+          _mm_pause();
+          continue;
+        }
         std::unique_lock<std::mutex> lock(m);
-        wake.wait(lock, [&] { return generation.load(std::memory_order_relaxed) != seen || quit; });
-        if (quit) return;
-        seen = generation.load(std::memory_order_relaxed);
-        ++inside;
+        ++sleepers;
+        wake.wait(lock, [&] {
+          return generation_of(word.load(std::memory_order_acquire)) != seen || quit.load(std::memory_order_acquire);
+        });
+        --sleepers;
+        spins = 0;
       }
-      work();
-      std::lock_guard<std::mutex> lock(m);
-      if (--inside == 0) done.notify_all();
+      seen = generation_of(w);
+      work(w, seen);
     }
   }
 };
@@ -69,7 +93,7 @@ ZKSkyLineTeam::ZKSkyLineTeam(int threads) : state(std::make_unique<State>()) {
 ZKSkyLineTeam::~ZKSkyLineTeam() {
   {
     std::lock_guard<std::mutex> lock(state->m);
-    state->quit = true;
+    state->quit.store(true, std::memory_order_release);
   }
   state->wake.notify_all();
   for (std::thread& t : state->workers) t.join();
@@ -78,27 +102,54 @@ ZKSkyLineTeam::~ZKSkyLineTeam() {
 int ZKSkyLineTeam::size() const { return static_cast<int>(state->workers.size()) + 1; }
 
 void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task) {
-  State& s = *state;
-  if (s.workers.empty() || count <= 1) {
+  if (state->workers.empty() || count <= 1) {
     for (int t = 0; t < count; ++t) task(t);
     return;
   }
-  {
-    std::unique_lock<std::mutex> lock(s.m);
-    // Late threads of the last run leave before its task and counters change.
-    s.done.wait(lock, [&] { return s.inside == 0; });
-    s.task = &task;
-    s.count = count;
-    s.error = nullptr;
-    s.next.store(0, std::memory_order_relaxed);
-    s.finished.store(0, std::memory_order_relaxed);
-    s.generation.fetch_add(1, std::memory_order_release);
+  for (int first = 0; first < count; first += kMaxTasks) {  // more tasks than a word counts: in parts
+    const int n = std::min(kMaxTasks, count - first);
+    const std::function<void(int)> part = [&](int t) { task(first + t); };
+    start(n, first == 0 && n == count ? task : part);
+    wait();
   }
-  s.wake.notify_all();
-  s.work();
-  for (int i = 0; i < kSpins && s.finished.load(std::memory_order_acquire) != count; ++i) _mm_pause();
+}
+
+void ZKSkyLineTeam::start(int count, const std::function<void(int)>& task) {
+  State& s = *state;
+  s.pending = count;
+  if (s.workers.empty() || count <= 0) {
+    s.task = &task;
+    return;
+  }
+  s.task = &task;
+  s.finished.store(0, std::memory_order_relaxed);
+  const uint64_t g = (generation_of(s.word.load(std::memory_order_relaxed)) + 1) & ((uint64_t{1} << 24) - 1);
+  const uint64_t w = (g << (2 * kIndexBits)) | (static_cast<uint64_t>(count) << kIndexBits);
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(s.m);
+    s.word.store(w, std::memory_order_release);
+    wake = s.sleepers > 0;
+  }
+  if (wake) s.wake.notify_all();
+}
+
+void ZKSkyLineTeam::wait() {
+  State& s = *state;
+  const int n = s.pending;
+  s.pending = 0;
+  if (n <= 0) return;
+  if (s.workers.empty()) {
+    for (int t = 0; t < n; ++t) (*s.task)(t);
+    return;
+  }
+  const uint64_t w = s.word.load(std::memory_order_acquire);
+  s.work(w, generation_of(w));
+  for (int i = 0; i < kSpins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
   std::unique_lock<std::mutex> lock(s.m);
-  s.done.wait(lock, [&] { return s.finished.load(std::memory_order_acquire) == count; });
+  s.caller_waiting = true;
+  s.done.wait(lock, [&] { return s.finished.load(std::memory_order_acquire) == n; });
+  s.caller_waiting = false;
   if (s.error) {
     std::exception_ptr e = s.error;
     s.error = nullptr;

@@ -19,6 +19,11 @@ class ZKSkyLineTeam {
   // task(0) .. task(count - 1), each once, on any thread of the team including the
   // caller; returns when all have run. The first exception of a task is rethrown here.
   void run(int count, const std::function<void(int)>& task);
+  // The same in two halves: start hands the tasks to the other threads and returns, so
+  // that the caller can do other work; wait takes the tasks still left and returns when
+  // all have run. task must live until wait returns; at most 2^20 - 1 tasks.
+  void start(int count, const std::function<void(int)>& task);
+  void wait();
 
  private:
   struct State;
