@@ -31,6 +31,7 @@
 
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKUtils/ZKStream.h"
 
@@ -274,6 +275,7 @@ struct SkylineResult {
   unsigned long long profile = 0;
   double flops = 0, residual = 0, max_diff = 0;
   int width = 0;
+  int usable = 1;         // the team's threads free on the machine when T threads started
   bool same_bits = true;  // factors and solution of 1 and T threads
 };
 
@@ -339,6 +341,7 @@ SkylineResult skyline(const Model& m, int threads) {
   for (int t : {1, threads}) {
     ZKSkyLineMatrix K;
     omp_set_num_threads(t);
+    if (t != 1) r.usable = ZKSkyLineTeam::usable_threads(t);
     (t == 1 ? r.factor1 : r.factorT) = best_of([&] {
       K = A;
       return timed([&] { K.triangulize(); });
@@ -507,8 +510,8 @@ int main(int argc, char** argv) {
         (s.factorT.wall + s.solveT.wall) / (c.factorT.wall + c.solve.wall));
     std::printf(
         "%-24s residual skyline %.1e, CHOLMOD %.1e; pivots by panels vs by columns, max rel. diff %.1e; "
-        "1 and T threads: %s\n",
-        "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS");
+        "1 and T threads: %s; threads free for T: %d\n",
+        "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.usable);
     std::fflush(stdout);
   }
   // The statistics stream dies with main: put the streams back before it goes.

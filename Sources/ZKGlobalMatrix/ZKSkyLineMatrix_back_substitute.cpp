@@ -18,7 +18,7 @@
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrixModel.h"
-#include "ZKSkyLineTeam.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace {
@@ -57,7 +57,7 @@ void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
   const int n = static_cast<int>(diagonal.GetSize());
   const double* U = zk_one_based(upper_profile.GetData());
   const double* Lw = zk_one_based(lower_profile_ptr->GetData());
-  const int threads = omp_in_parallel() ? 1 : std::max(1, omp_get_max_threads());
+  const int threads = omp_in_parallel() ? 1 : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   std::unique_ptr<ZKSkyLineTeam> team;
   auto top = [&](int c) { return c - static_cast<int>(column_height(c)); };
   // Profile entries of the columns c0 .. c1-1 in the rows above c0.

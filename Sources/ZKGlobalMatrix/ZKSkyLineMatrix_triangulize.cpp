@@ -10,12 +10,13 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrixModel.h"
-#include "ZKSkyLineTeam.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
@@ -249,7 +250,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
   for (int c = neq; c >= 1; --c) min_top[c] = std::min(min_top[c + 1], top(c));
   SingleThreadedBlas single;
   std::unique_ptr<ZKSkyLineTeam> team;
-  const int threads = omp_in_parallel() ? 1 : std::max(1, omp_get_max_threads());
+  const int threads = omp_in_parallel() ? 1 : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   std::vector<double> Ub[2], S[2];
   std::unique_ptr<std::atomic<int>[]> above_done(new std::atomic<int>[(W + kChunk - 1) / kChunk]);
 
@@ -442,8 +443,12 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
           return;
         }
         const int k = t - p.chunks;
-        for (int i = 0; i <= k; ++i)
-          while (above_done[i].load(std::memory_order_acquire) == 0) _mm_pause();
+        for (int i = 0, spins = 0; i <= k; ++i)
+          while (above_done[i].load(std::memory_order_acquire) == 0)
+            if (++spins < 4000)
+              _mm_pause();
+            else
+              std::this_thread::yield();  // its thread may be preempted
         panel_rows(p, k);
       });
     } else {

@@ -3,13 +3,16 @@
 // claim can only succeed while that run is on, and no lock is taken while the threads
 // are awake. Idle threads spin a while and then block; the caller waits for the tasks,
 // not for the threads, so a thread that wakes late never holds it up.
-#include "ZKSkyLineTeam.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 
 #include <immintrin.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -97,6 +100,21 @@ ZKSkyLineTeam::~ZKSkyLineTeam() {
   }
   state->wake.notify_all();
   for (std::thread& t : state->workers) t.join();
+}
+
+int ZKSkyLineTeam::usable_threads(int requested) {
+  if (requested <= 1) return 1;
+  cpu_set_t set;
+  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : requested;
+  // The fourth field of the load average: threads running or runnable now, this one too.
+  int running = 1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    double a = 0, b = 0, c = 0;
+    int r = 0, total = 0;
+    if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &r, &total) == 5) running = std::max(1, r);
+    std::fclose(f);
+  }
+  return std::max(1, std::min(requested, cpus - (running - 1)));
 }
 
 int ZKSkyLineTeam::size() const { return static_cast<int>(state->workers.size()) + 1; }
