@@ -382,7 +382,7 @@ SkylineResult skyline(const Model& m, int threads) {
 
 struct CholmodResult {
   Time setup, factor1, factorT, solve;
-  double residual = 0;
+  double residual = 0, flops = 0;  // flops of the factorisation, from the analysis
 };
 
 CholmodResult cholmod(const Model& m, int threads) {
@@ -427,7 +427,7 @@ CholmodResult cholmod(const Model& m, int threads) {
       return timed([&] { x = cholmod_solve(CHOLMOD_A, L, b, &c); });
     });
     if (t == 1) {
-      res.setup = setup, res.factor1 = f, res.solve = s;
+      res.setup = setup, res.factor1 = f, res.solve = s, res.flops = c.fl;
       // r = b - A x
       double one[2] = {1, 0}, minus[2] = {-1, 0};
       cholmod_dense* r = cholmod_copy_dense(b, &c);
@@ -510,8 +510,9 @@ int main(int argc, char** argv) {
         (s.factorT.wall + s.solveT.wall) / (c.factorT.wall + c.solve.wall));
     std::printf(
         "%-24s residual skyline %.1e, CHOLMOD %.1e; pivots by panels vs by columns, max rel. diff %.1e; "
-        "1 and T threads: %s; threads free for T: %d\n",
-        "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.usable);
+        "1 and T threads: %s; threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr)\n",
+        "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.usable, c.flops / 1e9,
+        c.flops / c.factor1.wall / 1e9);
     std::fflush(stdout);
   }
   // The statistics stream dies with main: put the streams back before it goes.
