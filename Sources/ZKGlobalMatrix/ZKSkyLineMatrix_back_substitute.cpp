@@ -57,7 +57,7 @@ void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
   const int n = static_cast<int>(diagonal.GetSize());
   const double* U = zk_one_based(upper_profile.GetData());
   const double* Lw = zk_one_based(lower_profile_ptr->GetData());
-  const int threads = omp_in_parallel() ? 1 : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
+  const int requested = omp_in_parallel() ? 1 : omp_get_max_threads();
   std::unique_ptr<ZKSkyLineTeam> team;
   auto top = [&](int c) { return c - static_cast<int>(column_height(c)); };
   // Profile entries of the columns c0 .. c1-1 in the rows above c0.
@@ -67,8 +67,8 @@ void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
     return e;
   };
   auto share = [&](int c0, int c1, int count, const std::function<void(int)>& task) {
-    if (threads > 1 && entries_above(c0, c1) >= kThreadedEntries) {
-      if (!team) team = std::make_unique<ZKSkyLineTeam>(threads);
+    if (requested > 1 && entries_above(c0, c1) >= kThreadedEntries) {
+      if (!team) team = std::make_unique<ZKSkyLineTeam>(ZKSkyLineTeam::usable_threads(requested));
       team->run(count, task);
     } else {
       for (int k = 0; k < count; ++k) task(k);

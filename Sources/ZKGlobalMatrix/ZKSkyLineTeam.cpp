@@ -5,6 +5,7 @@
 // not for the threads, so a thread that wakes late never holds it up.
 #include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 
+#include <dirent.h>
 #include <immintrin.h>
 #include <sched.h>
 
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -106,15 +108,32 @@ int ZKSkyLineTeam::usable_threads(int requested) {
   if (requested <= 1) return 1;
   cpu_set_t set;
   const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : requested;
-  // The fourth field of the load average: threads running or runnable now, this one too.
-  int running = 1;
+  // The fourth field of the load average: threads running or runnable now, ours too.
+  int running = 0;
   if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
     double a = 0, b = 0, c = 0;
     int r = 0, total = 0;
-    if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &r, &total) == 5) running = std::max(1, r);
+    if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &r, &total) == 5) running = r;
     std::fclose(f);
   }
-  return std::max(1, std::min(requested, cpus - (running - 1)));
+  // Less our own running threads (this one, the pools of OpenMP and of the mathematics
+  // library still spinning after their last region): they give way to the team.
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(dir)) {
+      if (e->d_name[0] == '.') continue;
+      char path[300], line[512];
+      std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
+      std::FILE* f = std::fopen(path, "r");
+      if (f == nullptr) continue;
+      const size_t n = std::fread(line, 1, sizeof line - 1, f);
+      std::fclose(f);
+      line[n] = 0;
+      const char* close = std::strrchr(line, ')');
+      if (close != nullptr && close[1] == ' ' && close[2] == 'R') --running;
+    }
+    closedir(dir);
+  }
+  return std::max(1, std::min(requested, cpus - std::max(0, running)));
 }
 
 int ZKSkyLineTeam::size() const { return static_cast<int>(state->workers.size()) + 1; }

@@ -17,9 +17,9 @@ class ZKSkyLineTeam {
 
   int size() const;
   // The threads worth starting for a request: no more than the processors the process
-  // may run on that no other running thread holds at this moment, at least 1. Like
-  // the dynamic thread count of OpenMP: on a loaded machine a team that waits for
-  // preempted threads runs slower than one thread.
+  // may run on that no running thread of another process holds at this moment, at
+  // least 1. Like the dynamic thread count of OpenMP: on a loaded machine a team that
+  // waits for preempted threads runs slower than one thread.
   static int usable_threads(int requested);
   // task(0) .. task(count - 1), each once, on any thread of the team including the
   // caller; returns when all have run. The first exception of a task is rethrown here.
