@@ -55,6 +55,7 @@ void ZKSkyLineMatrix::back_substitute(ZKGlobalVector& b, double& out, int compac
 
 void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
   const int n = static_cast<int>(diagonal.GetSize());
+  ZKSkyLineSerialBlas serial_blas;
   const double* U = zk_one_based(upper_profile.GetData());
   const double* Lw = zk_one_based(lower_profile_ptr->GetData());
   const int requested = omp_in_parallel() ? 1 : omp_get_max_threads();

@@ -77,6 +77,7 @@ void ZKSkyLineMatrix::triangulize() {
 
 void ZKSkyLineMatrix::factorise_by_columns() {
   const int neq = number_of_dofs;
+  ZKSkyLineSerialBlas serial_blas;  // a long dot product split by the library's threads would depend on their count
   double* U = zk_one_based(upper_profile.GetData());
   double* Lw = zk_one_based(lower_profile_ptr->GetData());
   double* D = zk_one_based(diagonal.GetData());
@@ -163,25 +164,6 @@ namespace {
 
 constexpr int kChunk = 16;
 
-extern "C" int openblas_get_num_threads() __attribute__((weak));
-extern "C" void openblas_set_num_threads(int) __attribute__((weak));
-
-// The mathematics library runs single-threaded while our threads share the products.
-struct SingleThreadedBlas {
-  int saved = 1;
-  SingleThreadedBlas() {
-    if (openblas_get_num_threads != nullptr && openblas_set_num_threads != nullptr) {
-      saved = openblas_get_num_threads();
-      if (saved > 1) openblas_set_num_threads(1);
-    }
-  }
-  ~SingleThreadedBlas() {
-    if (saved > 1) openblas_set_num_threads(saved);
-  }
-  SingleThreadedBlas(const SingleThreadedBlas&) = delete;
-  SingleThreadedBlas& operator=(const SingleThreadedBlas&) = delete;
-};
-
 // C(m x n) := C - A^T B, column-major, A k x m, B k x n.
 inline void gemm_tn_minus(int m, int n, int k, const double* A, size_t lda, const double* B, size_t ldb, double* C,
                           size_t ldc) {
@@ -248,7 +230,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
   std::vector<std::vector<double>> spare;
   std::vector<int> min_top(neq + 2, neq + 1);
   for (int c = neq; c >= 1; --c) min_top[c] = std::min(min_top[c + 1], top(c));
-  SingleThreadedBlas single;
+  ZKSkyLineSerialBlas serial_blas;
   std::unique_ptr<ZKSkyLineTeam> team;
   const int threads = omp_in_parallel() ? 1 : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   std::vector<double> Ub[2], S[2];

@@ -26,6 +26,9 @@ namespace {
 // two runs of the factorisation), then the thread blocks.
 constexpr int kSpins = 8000;
 
+extern "C" int openblas_get_num_threads() __attribute__((weak));
+extern "C" void openblas_set_num_threads(int) __attribute__((weak));
+
 // generation (24 bits) | count (20 bits) | next task (20 bits)
 constexpr uint64_t kIndexBits = 20, kMask = (uint64_t{1} << kIndexBits) - 1;
 constexpr int kMaxTasks = static_cast<int>(kMask);
@@ -193,4 +196,15 @@ void ZKSkyLineTeam::wait() {
     lock.unlock();
     std::rethrow_exception(e);
   }
+}
+
+ZKSkyLineSerialBlas::ZKSkyLineSerialBlas() {
+  if (openblas_get_num_threads != nullptr && openblas_set_num_threads != nullptr) {
+    saved = openblas_get_num_threads();
+    if (saved > 1) openblas_set_num_threads(1);
+  }
+}
+
+ZKSkyLineSerialBlas::~ZKSkyLineSerialBlas() {
+  if (saved > 1) openblas_set_num_threads(saved);
 }

@@ -18,6 +18,8 @@
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKUtils/ZKStream.h"
 
+extern "C" void openblas_set_num_threads(int);
+
 namespace {
 
 struct Streams {
@@ -317,6 +319,41 @@ TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
   const Factorised ref = run(kCases[1], 0, 1);
   ASSERT_EQ(f.size(), ref.factors.size());
   for (size_t i = 0; i < f.size(); ++i) ASSERT_NEAR(f[i], ref.factors[i], 1e-10 * std::max(1.0, std::fabs(f[i]))) << i;
+}
+
+// A profile of short columns with a few reaching row 1 goes column by column, where
+// the dot products of two tall columns run past 10000 terms: long enough for the
+// mathematics library to split them among its threads. Factors and solution keep
+// their bits whatever its thread count.
+TEST(SkylineLongColumns, BitsDoNotDependOnTheLibraryThreads) {
+  const int n = 14000;
+  auto factorised = [&](int blas_threads) {
+    Streams s;
+    ZKSkyLineMatrix K;
+    ZKElementEquations el;
+    for (int c = 2; c <= n; ++c) {
+      const int e[2] = {c % 2000 == 0 ? 1 : std::max(1, c - 20), c};
+      el.add(e, 2);
+    }
+    K.set_matrix_symmetry(1);
+    K.set_up_profile(n, n, el);
+    K.zero();
+    int hint = 0;
+    for (int c = 1; c <= n; ++c) {
+      K(c, c, hint) = 4.0;
+      for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) K(r, c, hint) = 1e-4 * std::sin(r + 0.1 * c);
+    }
+    EXPECT_EQ(K.factorisation_panel_width(), 0);
+    openblas_set_num_threads(blas_threads);
+    K.triangulize();
+    Factorised f{factors(K), solve(K), s.err.str()};
+    openblas_set_num_threads(1);
+    return f;
+  };
+  const Factorised one = factorised(1), eight = factorised(8);
+  ASSERT_EQ(one.factors.size(), eight.factors.size());
+  EXPECT_EQ(std::memcmp(one.factors.data(), eight.factors.data(), one.factors.size() * sizeof(double)), 0);
+  EXPECT_EQ(std::memcmp(one.solution.data(), eight.solution.data(), one.solution.size() * sizeof(double)), 0);
 }
 
 }  // namespace

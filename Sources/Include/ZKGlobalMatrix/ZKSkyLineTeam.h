@@ -34,3 +34,17 @@ class ZKSkyLineTeam {
   struct State;
   std::unique_ptr<State> state;
 };
+
+// The mathematics library runs single-threaded while it lives: the solver's threads
+// share the products themselves, and a long dot product that the library split among
+// its own threads would give sums that depend on their count.
+class ZKSkyLineSerialBlas {
+ public:
+  ZKSkyLineSerialBlas();
+  ~ZKSkyLineSerialBlas();
+  ZKSkyLineSerialBlas(const ZKSkyLineSerialBlas&) = delete;
+  ZKSkyLineSerialBlas& operator=(const ZKSkyLineSerialBlas&) = delete;
+
+ private:
+  int saved = 1;
+};
