@@ -158,7 +158,9 @@ void ZKSkyLineMatrix::unify_matrix() {
 // factor: U = L^-1 A above the diagonal, L^T = U^-T A^T below it.
 // The panel's columns are split into chunks of 16 columns whose products are formed
 // by the same calls whatever thread forms them, so the factors do not depend on the
-// thread count.
+// thread count. The solver's own team shares the chunks; while the calling thread
+// works inside one panel, the team already solves the next panel's rows with the
+// panels stored before it.
 
 namespace {
 
