@@ -4,7 +4,9 @@
 // assembly (skyline: profile and element assembly; CHOLMOD: triplet to column form and
 // the analysis with its ordering), factorisation, and one solution; wall and CPU time.
 // The skyline is factorised by columns (the reference) and by panels, with one thread
-// and with the engine's thread count; CHOLMOD with one BLAS thread and with that many.
+// and with the engine's thread count (no more than are free on the machine, as the
+// engine runs; "T forced": that many whatever the load); CHOLMOD with one BLAS thread
+// and with that many.
 // GFLOP/s of the skyline is the flop count of its profile over the wall time, shown
 // next to the rate of a single-thread DGEMM. Each time is the fastest of three runs.
 // The process restarts itself before the libraries initialise with OpenMP's threads
@@ -271,7 +273,7 @@ std::vector<double> rhs(int n) {
 // ---- skyline ----
 
 struct SkylineResult {
-  Time setup, factor_columns, factor1, factorT, solve, solveT;
+  Time setup, factor_columns, factor1, factorT, factorF, solve, solveT;  // F: T threads whatever the load
   unsigned long long profile = 0;
   double flops = 0, residual = 0, max_diff = 0;
   int width = 0;
@@ -365,6 +367,17 @@ SkylineResult skyline(const Model& m, int threads) {
     else
       r.same_bits = std::memcmp(bits.data(), bits1.data(), bits.size() * sizeof(double)) == 0;
     if (t != 1) continue;
+    // The team of T threads however loaded the machine: what T threads give where they
+    // have the processors.
+    if (r.width > 0) {
+      ZKSkyLineMatrix F;
+      r.factorF = best_of([&] {
+        F = A;
+        return timed([&] { F.factorise_by_panels(r.width, threads); });
+      });
+      for (int i = 1; i <= m.neq; ++i)
+        r.same_bits = r.same_bits && std::memcmp(&bits[2 * (i - 1)], &F.diagonal_entry(i), sizeof(double)) == 0;
+    }
     if (threads == 1) r.factorT = r.factor1, r.solveT = r.solve;
     // relative residual |b - A x| / |b|
     ZKGlobalVector y;
@@ -482,9 +495,10 @@ int main(int argc, char** argv) {
               " times in ms, wall (cpu)\n",
               gemm, threads, wait ? wait : "(unset)", limit ? limit : "(unset)");
   std::printf(
-      "%-24s %6s %9s %8s | %-5s %14s %14s %14s %14s %5s %7s %7s %5s %5s | %14s %14s %14s %14s | %6s %6s\n", "case", "neq",
-      "profile", "Gflop", "panel", "set-up+asm", "by columns", "panels 1 thr", "panels T thr", "x T", "solve 1",
-      "solve T", "GF/s1", "GF/sT", "chol set-up", "chol fact 1", "chol fact T", "chol solve", "f+s/1", "f+s/T");
+      "%-24s %6s %9s %8s | %-5s %14s %14s %14s %14s %5s %14s %5s %7s %7s %5s %5s | %14s %14s %14s %14s | %6s %6s\n",
+      "case", "neq", "profile", "Gflop", "panel", "set-up+asm", "by columns", "panels 1 thr", "panels T thr", "x T",
+      "T forced", "x F", "solve 1", "solve T", "GF/s1", "GF/sT", "chol set-up", "chol fact 1", "chol fact T",
+      "chol solve", "f+s/1", "f+s/T");
   std::vector<Model> models;
   for (auto bs : {std::pair{20, 50}, std::pair{30, 75}, std::pair{41, 100}}) models.push_back(plane_frame(bs.first, bs.second));
   for (auto s : {std::tuple{5, 5, 10}, std::tuple{8, 8, 20}, std::tuple{11, 11, 30}})
@@ -501,9 +515,11 @@ int main(int argc, char** argv) {
     const SkylineResult s = skyline(m, threads);
     const CholmodResult c = cholmod(m, threads);
     std::printf(
-        "%-24s %6d %9llu %8.2f | %5d %14s %14s %14s %14s %5.2f %7.1f %7.1f %5.1f %5.1f | %14s %14s %14s %14s | %6.2f %6.2f\n",
+        "%-24s %6d %9llu %8.2f | %5d %14s %14s %14s %14s %5.2f %14s %5.2f %7.1f %7.1f %5.1f %5.1f | %14s %14s %14s %14s | "
+        "%6.2f %6.2f\n",
         m.name.c_str(), m.neq, s.profile, s.flops / 1e9, s.width, ms(s.setup).c_str(), ms(s.factor_columns).c_str(),
-        ms(s.factor1).c_str(), ms(s.factorT).c_str(), s.factor1.wall / s.factorT.wall, 1e3 * s.solve.wall,
+        ms(s.factor1).c_str(), ms(s.factorT).c_str(), s.factor1.wall / s.factorT.wall, ms(s.factorF).c_str(),
+        s.factorF.wall > 0 ? s.factor1.wall / s.factorF.wall : 0.0, 1e3 * s.solve.wall,
         1e3 * s.solveT.wall, s.flops / s.factor1.wall / 1e9, s.flops / s.factorT.wall / 1e9, ms(c.setup).c_str(),
         ms(c.factor1).c_str(), ms(c.factorT).c_str(), ms(c.solve).c_str(),
         (s.factor1.wall + s.solve.wall) / (c.factor1.wall + c.solve.wall),

@@ -53,12 +53,12 @@ void ZKSkyLineMatrix::back_substitute(ZKGlobalVector& b, double& out, int compac
   zk_gm_report_task(6, "Back substitution", 0, 0, 0);
 }
 
-void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
+void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out, int forced_threads) {
   const int n = static_cast<int>(diagonal.GetSize());
   ZKSkyLineSerialBlas serial_blas;
   const double* U = zk_one_based(upper_profile.GetData());
   const double* Lw = zk_one_based(lower_profile_ptr->GetData());
-  const int requested = omp_in_parallel() ? 1 : omp_get_max_threads();
+  const int requested = forced_threads > 0 ? forced_threads : omp_in_parallel() ? 1 : omp_get_max_threads();
   std::unique_ptr<ZKSkyLineTeam> team;
   auto top = [&](int c) { return c - static_cast<int>(column_height(c)); };
   // Profile entries of the columns c0 .. c1-1 in the rows above c0.
@@ -69,7 +69,9 @@ void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
   };
   auto share = [&](int c0, int c1, int count, const std::function<void(int)>& task) {
     if (requested > 1 && entries_above(c0, c1) >= kThreadedEntries) {
-      if (!team) team = std::make_unique<ZKSkyLineTeam>(ZKSkyLineTeam::usable_threads(requested));
+      if (!team)
+        team = std::make_unique<ZKSkyLineTeam>(forced_threads > 0 ? forced_threads
+                                                                  : ZKSkyLineTeam::usable_threads(requested));
       team->run(count, task);
     } else {
       for (int k = 0; k < count; ++k) task(k);

@@ -207,7 +207,7 @@ int ZKSkyLineMatrix::factorisation_panel_width() const {
   return 0;
 }
 
-void ZKSkyLineMatrix::factorise_by_panels(int W) {
+void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
   const int neq = number_of_dofs;
   if (W < kChunk || W % kChunk != 0) return factorise_by_columns();
   const bool unsymmetric = symmetry == 0;
@@ -234,7 +234,9 @@ void ZKSkyLineMatrix::factorise_by_panels(int W) {
   for (int c = neq; c >= 1; --c) min_top[c] = std::min(min_top[c + 1], top(c));
   ZKSkyLineSerialBlas serial_blas;
   std::unique_ptr<ZKSkyLineTeam> team;
-  const int threads = omp_in_parallel() ? 1 : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
+  const int threads = forced_threads > 0 ? forced_threads
+                      : omp_in_parallel()  ? 1
+                                           : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   std::vector<double> Ub[2], S[2];
   std::unique_ptr<std::atomic<int>[]> above_done(new std::atomic<int>[(W + kChunk - 1) / kChunk]);
 

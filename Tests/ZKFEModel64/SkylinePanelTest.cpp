@@ -3,7 +3,6 @@
 // ragged profile with zero columns, short columns, indefinite, singular), symmetric and
 // unsymmetric; the factors do not depend on the thread count, bit for bit.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -152,13 +151,11 @@ Factorised run(const PanelCase& pc, int panel_width, int threads) {
   Streams s;
   ZKSkyLineMatrix K;
   make(K, pc);
-  const int saved = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  // The team gets the threads asked for, however loaded the machine.
   if (panel_width == 0)
     K.factorise_by_columns();
   else
-    K.factorise_by_panels(panel_width);
-  omp_set_num_threads(saved);
+    K.factorise_by_panels(panel_width, threads);
   Factorised r{factors(K), solve(K), s.err.str()};
   return r;
 }
@@ -230,10 +227,7 @@ TEST_P(SkylinePanels, SubstitutionByPanelsAgreesAndKeepsItsBits) {
     std::vector<double> x(n, 0.0);
     for (int i = first; i <= n; ++i) x[i - 1] = std::sin(0.37 * i) + 0.5;
     double out = 0;
-    const int saved = omp_get_max_threads();
-    omp_set_num_threads(threads);
-    K.substitute(x.data() - 1, first, width, out);
-    omp_set_num_threads(saved);
+    K.substitute(x.data() - 1, first, width, out, threads);
     x.push_back(out);
     return x;
   };
