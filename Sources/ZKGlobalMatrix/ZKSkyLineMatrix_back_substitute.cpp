@@ -17,8 +17,8 @@
 
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
-#include "ZKGlobalMatrixModel.h"
 #include "ZKGlobalMatrix/ZKSkyLineTeam.h"
+#include "ZKGlobalMatrixModel.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace {

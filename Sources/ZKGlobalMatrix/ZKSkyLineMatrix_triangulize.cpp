@@ -15,8 +15,8 @@
 
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
-#include "ZKGlobalMatrixModel.h"
 #include "ZKGlobalMatrix/ZKSkyLineTeam.h"
+#include "ZKGlobalMatrixModel.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
