@@ -4,15 +4,22 @@
 // assembly (skyline: profile and element assembly; CHOLMOD: triplet to column form and
 // the analysis with its ordering), factorisation, and one solution; wall and CPU time.
 // The skyline is factorised by columns (the reference) and by panels, with one thread
-// and with the engine's thread count; CHOLMOD with one BLAS thread and with that many.
+// and with the engine's thread count (no more than are free on the machine, as the
+// engine runs; "T forced": that many whatever the load); CHOLMOD with one BLAS thread
+// and with that many.
 // GFLOP/s of the skyline is the flop count of its profile over the wall time, shown
 // next to the rate of a single-thread DGEMM. Each time is the fastest of three runs.
+// The process restarts itself before the libraries initialise with OpenMP's threads
+// waiting passively and held to one (unless the environment sets them): CHOLMOD's own
+// OpenMP loops would otherwise spin against the BLAS threads on a loaded machine and
+// run with four threads in its one-thread column. The skyline's threads are its own.
 //
 // Usage: Bench_SkylineSolve [threads (default 8)] [case-name filter]
 #include <cblas.h>
 #include <omp.h>
 #include <suitesparse/cholmod.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +33,38 @@
 
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKUtils/ZKStream.h"
 
 extern "C" void openblas_set_num_threads(int);
+
+namespace {
+
+bool has_variable(char** envp, const char* name) {
+  const size_t n = std::strlen(name);
+  for (char** e = envp; e != nullptr && *e != nullptr; ++e)
+    if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return true;
+  return false;
+}
+
+void settle_openmp(int, char** argv, char** envp) {
+  static char passive[] = "OMP_WAIT_POLICY=passive", limit[] = "OMP_THREAD_LIMIT=1";
+  std::vector<char*> env;
+  for (char** e = envp; e != nullptr && *e != nullptr; ++e) env.push_back(*e);
+  const size_t count = env.size();
+  if (!has_variable(envp, "OMP_WAIT_POLICY")) env.push_back(passive);
+  if (!has_variable(envp, "OMP_THREAD_LIMIT")) env.push_back(limit);
+  if (argv == nullptr || env.size() == count) return;
+  env.push_back(nullptr);
+  execve("/proc/self/exe", argv, env.data());
+}
+
+}  // namespace
+
+// Runs before the initialisers of the shared libraries.
+__attribute__((section(".preinit_array"), used)) static void (*const settle_openmp_at_start)(int, char**, char**) =
+    settle_openmp;
 
 namespace {
 
@@ -238,10 +273,12 @@ std::vector<double> rhs(int n) {
 // ---- skyline ----
 
 struct SkylineResult {
-  Time setup, factor_columns, factor1, factorT, solve;
+  Time setup, factor_columns, factor1, factorT, factorF, solve, solveT;  // F: T threads whatever the load
   unsigned long long profile = 0;
   double flops = 0, residual = 0, max_diff = 0;
   int width = 0;
+  int usable = 1;         // the team's threads free on the machine when T threads started
+  bool same_bits = true;  // factors and solution of 1 and T threads
 };
 
 // Flops of the Crout sums over the profile: 2 per product of the column updates and
@@ -302,24 +339,46 @@ SkylineResult skyline(const Model& m, int threads) {
       for (int i = 1; i <= m.neq; ++i) ref_diag.push_back(K.diagonal_entry(i));
     return t;
   });
+  std::vector<double> bits1;
   for (int t : {1, threads}) {
     ZKSkyLineMatrix K;
     omp_set_num_threads(t);
+    if (t != 1) r.usable = ZKSkyLineTeam::usable_threads(t);
     (t == 1 ? r.factor1 : r.factorT) = best_of([&] {
       K = A;
       return timed([&] { K.triangulize(); });
     });
     for (int i = 1; i <= m.neq; ++i)
       r.max_diff = std::max(r.max_diff, std::fabs(K.diagonal_entry(i) - ref_diag[i - 1]) / std::fabs(ref_diag[i - 1]));
-    if (t != 1) continue;
-    if (threads == 1) r.factorT = r.factor1;
     ZKGlobalVector x;
-    r.solve = best_of([&] {
+    (t == 1 ? r.solve : r.solveT) = best_of([&] {
       x.set_vector(m.neq, m.neq);
       for (int i = 1; i <= m.neq; ++i) x(i) = b[i - 1];
       double out = 0;
       return timed([&] { K.back_substitute(x, out, 0, 0, 0); });
     });
+    std::vector<double> bits;
+    for (int i = 1; i <= m.neq; ++i) bits.push_back(K.diagonal_entry(i)), bits.push_back(x(i));
+    int hint = 0;
+    for (int c = 2; c <= m.neq; ++c)
+      for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) bits.push_back(K.value(r, c, hint));
+    if (t == 1)
+      bits1 = bits;
+    else
+      r.same_bits = std::memcmp(bits.data(), bits1.data(), bits.size() * sizeof(double)) == 0;
+    if (t != 1) continue;
+    // The team of T threads however loaded the machine: what T threads give where they
+    // have the processors.
+    if (r.width > 0) {
+      ZKSkyLineMatrix F;
+      r.factorF = best_of([&] {
+        F = A;
+        return timed([&] { F.factorise_by_panels(r.width, threads); });
+      });
+      for (int i = 1; i <= m.neq; ++i)
+        r.same_bits = r.same_bits && std::memcmp(&bits[2 * (i - 1)], &F.diagonal_entry(i), sizeof(double)) == 0;
+    }
+    if (threads == 1) r.factorT = r.factor1, r.solveT = r.solve;
     // relative residual |b - A x| / |b|
     ZKGlobalVector y;
     y.set_vector(m.neq, m.neq);
@@ -336,7 +395,7 @@ SkylineResult skyline(const Model& m, int threads) {
 
 struct CholmodResult {
   Time setup, factor1, factorT, solve;
-  double residual = 0;
+  double residual = 0, flops = 0;  // flops of the factorisation, from the analysis
 };
 
 CholmodResult cholmod(const Model& m, int threads) {
@@ -381,7 +440,7 @@ CholmodResult cholmod(const Model& m, int threads) {
       return timed([&] { x = cholmod_solve(CHOLMOD_A, L, b, &c); });
     });
     if (t == 1) {
-      res.setup = setup, res.factor1 = f, res.solve = s;
+      res.setup = setup, res.factor1 = f, res.solve = s, res.flops = c.fl;
       // r = b - A x
       double one[2] = {1, 0}, minus[2] = {-1, 0};
       cholmod_dense* r = cholmod_copy_dense(b, &c);
@@ -430,11 +489,16 @@ int main(int argc, char** argv) {
   ZKZeltoStreams::use_out2 = 0;
 
   const double gemm = dgemm_rate();
-  std::printf("single-thread DGEMM (n = 1024): %.1f GFLOP/s; T = %d threads; times in ms, wall (cpu)\n", gemm, threads);
+  const char* wait = std::getenv("OMP_WAIT_POLICY");
+  const char* limit = std::getenv("OMP_THREAD_LIMIT");
+  std::printf("single-thread DGEMM (n = 1024): %.1f GFLOP/s; T = %d threads; OMP_WAIT_POLICY=%s, OMP_THREAD_LIMIT=%s;"
+              " times in ms, wall (cpu)\n",
+              gemm, threads, wait ? wait : "(unset)", limit ? limit : "(unset)");
   std::printf(
-      "%-24s %6s %9s %8s | %-5s %14s %14s %14s %14s %8s %5s %5s | %14s %14s %14s %14s | %6s %6s\n", "case", "neq",
-      "profile", "Gflop", "panel", "set-up+asm", "by columns", "panels 1 thr", "panels T thr", "solve", "GF/s1",
-      "GF/sT", "chol set-up", "chol fact 1", "chol fact T", "chol solve", "f+s/1", "f+s/T");
+      "%-24s %6s %9s %8s | %-5s %14s %14s %14s %14s %5s %14s %5s %7s %7s %5s %5s | %14s %14s %14s %14s | %6s %6s\n",
+      "case", "neq", "profile", "Gflop", "panel", "set-up+asm", "by columns", "panels 1 thr", "panels T thr", "x T",
+      "T forced", "x F", "solve 1", "solve T", "GF/s1", "GF/sT", "chol set-up", "chol fact 1", "chol fact T",
+      "chol solve", "f+s/1", "f+s/T");
   std::vector<Model> models;
   for (auto bs : {std::pair{20, 50}, std::pair{30, 75}, std::pair{41, 100}}) models.push_back(plane_frame(bs.first, bs.second));
   for (auto s : {std::tuple{5, 5, 10}, std::tuple{8, 8, 20}, std::tuple{11, 11, 30}})
@@ -450,14 +514,21 @@ int main(int argc, char** argv) {
     number(m);
     const SkylineResult s = skyline(m, threads);
     const CholmodResult c = cholmod(m, threads);
-    std::printf("%-24s %6d %9llu %8.2f | %5d %14s %14s %14s %14s %8.1f %5.1f %5.1f | %14s %14s %14s %14s | %6.2f %6.2f\n",
-                m.name.c_str(), m.neq, s.profile, s.flops / 1e9, s.width, ms(s.setup).c_str(), ms(s.factor_columns).c_str(),
-                ms(s.factor1).c_str(), ms(s.factorT).c_str(), 1e3 * s.solve.wall, s.flops / s.factor1.wall / 1e9,
-                s.flops / s.factorT.wall / 1e9, ms(c.setup).c_str(), ms(c.factor1).c_str(), ms(c.factorT).c_str(),
-                ms(c.solve).c_str(), (s.factor1.wall + s.solve.wall) / (c.factor1.wall + c.solve.wall),
-                (s.factorT.wall + s.solve.wall) / (c.factorT.wall + c.solve.wall));
-    std::printf("%-24s residual skyline %.1e, CHOLMOD %.1e; pivots by panels vs by columns, max rel. diff %.1e\n", "",
-                s.residual, c.residual, s.max_diff);
+    std::printf(
+        "%-24s %6d %9llu %8.2f | %5d %14s %14s %14s %14s %5.2f %14s %5.2f %7.1f %7.1f %5.1f %5.1f | %14s %14s %14s %14s | "
+        "%6.2f %6.2f\n",
+        m.name.c_str(), m.neq, s.profile, s.flops / 1e9, s.width, ms(s.setup).c_str(), ms(s.factor_columns).c_str(),
+        ms(s.factor1).c_str(), ms(s.factorT).c_str(), s.factor1.wall / s.factorT.wall, ms(s.factorF).c_str(),
+        s.factorF.wall > 0 ? s.factor1.wall / s.factorF.wall : 0.0, 1e3 * s.solve.wall,
+        1e3 * s.solveT.wall, s.flops / s.factor1.wall / 1e9, s.flops / s.factorT.wall / 1e9, ms(c.setup).c_str(),
+        ms(c.factor1).c_str(), ms(c.factorT).c_str(), ms(c.solve).c_str(),
+        (s.factor1.wall + s.solve.wall) / (c.factor1.wall + c.solve.wall),
+        (s.factorT.wall + s.solveT.wall) / (c.factorT.wall + c.solve.wall));
+    std::printf(
+        "%-24s residual skyline %.1e, CHOLMOD %.1e; pivots by panels vs by columns, max rel. diff %.1e; "
+        "1 and T threads: %s; threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr)\n",
+        "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.usable, c.flops / 1e9,
+        c.flops / c.factor1.wall / 1e9);
     std::fflush(stdout);
   }
   // The statistics stream dies with main: put the streams back before it goes.

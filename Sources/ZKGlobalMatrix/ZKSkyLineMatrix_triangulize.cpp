@@ -1,14 +1,21 @@
 // Active-column Crout factorisation of the skyline matrix (L D L^T symmetric, L D U
-// unsymmetric), with the pivot warnings 701-705, column by column or (symmetric) by
-// panels of columns, and the diagonal scaling.
+// unsymmetric), with the pivot warnings 701-705, column by column or by panels of
+// columns, and the diagonal scaling.
 #include <cblas.h>
+#include <immintrin.h>
+#include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKGlobalMatrixModel.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -70,6 +77,7 @@ void ZKSkyLineMatrix::triangulize() {
 
 void ZKSkyLineMatrix::factorise_by_columns() {
   const int neq = number_of_dofs;
+  ZKSkyLineSerialBlas serial_blas;  // a long dot product split by the library's threads would depend on their count
   double* U = zk_one_based(upper_profile.GetData());
   double* Lw = zk_one_based(lower_profile_ptr->GetData());
   double* D = zk_one_based(diagonal.GetData());
@@ -139,38 +147,24 @@ void ZKSkyLineMatrix::unify_matrix() {
 // Columns c0 .. c1-1 form a panel; T is the topmost row of its columns. The panel is
 // copied into a dense buffer of the rows T .. c1-1 (zeros above each column's top), so
 // that the Crout sums split into dense products:
-//  - rows T .. c0-1 (finished equations): a forward solution with the unit upper
-//    factor of those rows, panel by earlier panel (GEMM, then TRSM on its diagonal
-//    block); finished panels are kept packed while later columns reach their rows;
+//  - rows T .. c0-1 (finished equations): a forward solution with the unit triangle of
+//    those rows, panel by earlier panel (GEMM, then TRSM on its diagonal block);
+//    finished panels are kept packed while later columns reach their rows;
 //  - rows and diagonal of the panel: minus (D^-1 G)^T G of the rows above (GEMM);
 //  - inside the panel: the same two steps by sub-blocks of 16 columns, then the
 //    scalar Crout of the sub-block with the pivot checks.
+// An unsymmetric matrix has two sides of the same shape: the columns of the upper
+// triangle and the rows of the lower one. Each side is solved with the other side's
+// factor: U = L^-1 A above the diagonal, L^T = U^-T A^T below it.
 // The panel's columns are split into chunks of 16 columns whose products are formed
 // by the same calls whatever thread forms them, so the factors do not depend on the
-// thread count.
+// thread count. The solver's own team shares the chunks; while the calling thread
+// works inside one panel, the team already solves the next panel's rows with the
+// panels stored before it.
 
 namespace {
 
 constexpr int kChunk = 16;
-
-extern "C" int openblas_get_num_threads() __attribute__((weak));
-extern "C" void openblas_set_num_threads(int) __attribute__((weak));
-
-// The mathematics library runs single-threaded while our threads share the products.
-struct SingleThreadedBlas {
-  int saved = 1;
-  SingleThreadedBlas() {
-    if (openblas_get_num_threads != nullptr && openblas_set_num_threads != nullptr) {
-      saved = openblas_get_num_threads();
-      if (saved > 1) openblas_set_num_threads(1);
-    }
-  }
-  ~SingleThreadedBlas() {
-    if (saved > 1) openblas_set_num_threads(saved);
-  }
-  SingleThreadedBlas(const SingleThreadedBlas&) = delete;
-  SingleThreadedBlas& operator=(const SingleThreadedBlas&) = delete;
-};
 
 // C(m x n) := C - A^T B, column-major, A k x m, B k x n.
 inline void gemm_tn_minus(int m, int n, int k, const double* A, size_t lda, const double* B, size_t ldb, double* C,
@@ -187,12 +181,15 @@ inline void trsm_unit_upper_t(int m, int n, const double* U, size_t ldu, double*
               static_cast<int>(ldb));
 }
 
+// Products below this many multiplications stay on the calling thread.
+constexpr double kThreadedWork = 1.0e6;
+
 }  // namespace
 
 int ZKSkyLineMatrix::factorisation_panel_width() const {
   // Small or narrow profiles: the dense products cost more than they save.
   const int neq = number_of_dofs;
-  if (symmetry == 0 || neq < 256) return 0;
+  if (neq < 256) return 0;
   const double average = static_cast<double>(profile_size) / neq;
   if (average < 24.0) return 0;
   // A few tall columns would make every panel dense down from their tops: take the
@@ -210,143 +207,268 @@ int ZKSkyLineMatrix::factorisation_panel_width() const {
   return 0;
 }
 
-void ZKSkyLineMatrix::factorise_by_panels(int W) {
+void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
   const int neq = number_of_dofs;
-  if (W < kChunk || W % kChunk != 0 || symmetry == 0) return factorise_by_columns();
-  double* U = zk_one_based(upper_profile.GetData());
+  if (W < kChunk || W % kChunk != 0) return factorise_by_columns();
+  const bool unsymmetric = symmetry == 0;
+  const int sides = unsymmetric ? 2 : 1;
+  // Side 0 the upper triangle by columns, side 1 the lower one by rows (the same array
+  // when symmetric); other(s) is the side whose factor solves side s.
+  double* P[2] = {zk_one_based(upper_profile.GetData()), zk_one_based(lower_profile_ptr->GetData())};
+  auto other = [&](int s) { return unsymmetric ? 1 - s : 0; };
   double* D = zk_one_based(diagonal.GetData());
   auto height = [&](int j) { return static_cast<int>(column_height(j)); };
   auto top = [&](int j) { return j - height(j); };
-  // Position of entry (k, j), k < j, in the upper profile.
+  // Position of entry (k, j), k < j, in the profile.
   auto at = [&](int k, int j) { return column_address(j) - static_cast<unsigned long long>(j - k) + 1; };
   // Finished panels stay packed while a later column reaches their rows: a window that
   // slides with the profile. min_top[c] = the topmost row of the columns c .. neq.
   struct Packed {
     int c0, c1, T;
     size_t ld;
-    std::vector<double> data;  // rows T .. c1-1 of columns c0 .. c1-1, U above the diagonal
+    std::vector<double> data[2];  // rows T .. c1-1 of columns c0 .. c1-1, the factor above the diagonal
   };
   std::vector<Packed> window;
   std::vector<std::vector<double>> spare;
   std::vector<int> min_top(neq + 2, neq + 1);
   for (int c = neq; c >= 1; --c) min_top[c] = std::min(min_top[c + 1], top(c));
-  SingleThreadedBlas single;
-  std::vector<double> Ub, S, unreduced(W), zero_sum(W);
-  std::vector<int> chunk_top;
-  for (int c0 = 1; c0 <= neq; c0 += W) {
-    const int c1 = std::min(neq + 1, c0 + W), mp = c1 - c0, chunks = (mp + kChunk - 1) / kChunk;
+  ZKSkyLineSerialBlas serial_blas;
+  std::unique_ptr<ZKSkyLineTeam> team;
+  const int threads = forced_threads > 0 ? forced_threads
+                      : omp_in_parallel()  ? 1
+                                           : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
+  std::vector<double> Ub[2], S[2];
+  std::unique_ptr<std::atomic<int>[]> above_done(new std::atomic<int>[(W + kChunk - 1) / kChunk]);
+
+  // A panel and its packed buffers. The forward solution of its rows above goes in two
+  // parts: with the stored panels before the one just before it (early: while that
+  // panel is factorised inside, the other threads already do this), then with that one.
+  struct Panel {
+    int c0 = 0, c1 = 0, mp = 0, chunks = 0, T = 0, ma = 0;
+    size_t ld = 0, first = 0, early_end = 0;  // window[first .. early_end) in the early part
+    bool threaded = false;
+    std::vector<int> chunk_top;
+    std::vector<double> G[2], unreduced, zero_sum;
+  };
+  auto prepare = [&](Panel& p, int c0) {
+    p.c0 = c0;
+    p.c1 = std::min(neq + 1, c0 + W);
+    p.mp = p.c1 - c0;
+    p.chunks = (p.mp + kChunk - 1) / kChunk;
     size_t gone = 0;
-    while (gone < window.size() && window[gone].c1 <= min_top[c0]) spare.push_back(std::move(window[gone++].data));
+    for (; gone < window.size() && window[gone].c1 <= min_top[c0]; ++gone)
+      for (int s = 0; s < sides; ++s) spare.push_back(std::move(window[gone].data[s]));
     window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(gone));
-    int T = c0;
-    for (int c = c0; c < c1; ++c) T = std::min(T, top(c));
-    const int ma = c0 - T;
-    const size_t ld = static_cast<size_t>(ma) + mp;
-    for (int j = 0; j < mp; ++j) {
+    p.T = c0;
+    for (int c = c0; c < p.c1; ++c) p.T = std::min(p.T, top(c));
+    p.ma = c0 - p.T;
+    p.ld = static_cast<size_t>(p.ma) + p.mp;
+    p.unreduced.resize(p.mp);
+    p.zero_sum.resize(p.mp);
+    for (int j = 0; j < p.mp; ++j) {
       const int c = c0 + j;
-      unreduced[j] = D[c];
-      zero_sum[j] = height(c) >= 2 && std::fabs(D[c]) <= ZK_GM_TINY ? dasum(height(c) - 1, U + at(top(c), c), 1) : 0.0;
+      p.unreduced[j] = D[c];
+      p.zero_sum[j] =
+          height(c) >= 2 && std::fabs(D[c]) <= ZK_GM_TINY ? dasum(height(c) - 1, P[0] + at(top(c), c), 1) : 0.0;
     }
-    chunk_top.assign(chunks, c0);
-    for (int j = 0; j < mp; ++j) chunk_top[j / kChunk] = std::min(chunk_top[j / kChunk], std::max(top(c0 + j), T));
-    std::vector<double> G;
-    if (!spare.empty()) G = std::move(spare.back()), spare.pop_back();
-    G.resize(ld * mp);
-    if (Ub.size() < static_cast<size_t>(ma) * mp) Ub.resize(static_cast<size_t>(ma) * mp);
-    // First stored panel that holds rows from T on.
-    size_t first = 0;
-    while (first < window.size() && window[first].c1 <= T) ++first;
-    const double work = static_cast<double>(ma) * ma * mp;
-
-#pragma omp parallel if (work > 1.0e7)
-    {
-      // Rows above the panel, chunk by chunk: forward solution with the stored panels
-      // (GEMM with the rows above each block, TRSM with its diagonal block), then D^-1 G
-      // into the profile.
-#pragma omp for schedule(dynamic, 1)
-      for (int k = 0; k < chunks; ++k) {
-        const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = chunk_top[k];
-        double* g = G.data() + static_cast<size_t>(j0) * ld;
-        for (int j = j0; j < j0 + q; ++j) {
-          const int c = c0 + j, t = top(c);
-          double* col = G.data() + static_cast<size_t>(j) * ld;
-          std::fill(col, col + ld, 0.0);
-          if (c > t) std::copy(U + at(t, c), U + at(t, c) + (c - t), col + (t - T));
-          col[ma + j] = D[c];
-        }
-        for (size_t b = first; b < window.size(); ++b) {
-          const Packed& pb = window[b];
-          const int s = std::max(pb.c0, T), e = pb.c1;
-          if (e <= tk) continue;
-          const int s1 = std::max(s, tk), k0 = std::max(tk, pb.T);
-          const double* p = pb.data.data() + static_cast<size_t>(s1 - pb.c0) * pb.ld;
-          if (s1 > k0) gemm_tn_minus(e - s1, q, s1 - k0, p + (k0 - pb.T), pb.ld, g + (k0 - T), ld, g + (s1 - T), ld);
-          trsm_unit_upper_t(e - s1, q, p + (s1 - pb.T), pb.ld, g + (s1 - T), ld);
-        }
-        for (int j = j0; j < j0 + q; ++j) {
-          const int c = c0 + j, t = std::max(top(c), T);
-          const double* gc = G.data() + static_cast<size_t>(j) * ld;
-          double* uc = Ub.data() + static_cast<size_t>(j) * ma;
-          const int i0 = std::min(tk, c0) - T;
-          std::fill(uc, uc + i0, 0.0);
-          for (int i = i0; i < ma; ++i) uc[i] = D[T + i] * gc[i];
-          if (c0 > t) std::copy(uc + (t - T), uc + ma, U + at(t, c));
-        }
-      }
-      // Panel rows and diagonal: minus (D^-1 G)^T G of the rows above; then the chunk's
-      // rows above hold D^-1 G, the stored form.
-#pragma omp for schedule(dynamic, 1)
-      for (int k = 0; k < chunks; ++k) {
-        const int j0 = k * kChunk, q = std::min(kChunk, mp - j0), tk = std::min(chunk_top[k], c0);
-        gemm_tn_minus(j0 + q, q, c0 - tk, Ub.data() + (tk - T), static_cast<size_t>(ma),
-                      G.data() + (tk - T) + static_cast<size_t>(j0) * ld, ld, G.data() + ma + static_cast<size_t>(j0) * ld,
-                      ld);
-        for (int j = j0; j < j0 + q; ++j)
-          std::copy(Ub.data() + static_cast<size_t>(j) * ma, Ub.data() + static_cast<size_t>(j + 1) * ma,
-                    G.data() + static_cast<size_t>(j) * ld);
+    p.chunk_top.assign(p.chunks, c0);
+    for (int j = 0; j < p.mp; ++j)
+      p.chunk_top[j / kChunk] = std::min(p.chunk_top[j / kChunk], std::max(top(c0 + j), p.T));
+    for (int s = 0; s < sides; ++s) {
+      if (p.G[s].empty() && !spare.empty()) p.G[s] = std::move(spare.back()), spare.pop_back();
+      if (p.G[s].size() < p.ld * p.mp) p.G[s].resize(p.ld * p.mp);
+    }
+    p.first = 0;
+    while (p.first < window.size() && window[p.first].c1 <= p.T) ++p.first;
+    p.early_end = std::max(p.first, window.size());
+    p.threaded = threads > 1 && static_cast<double>(p.ma) * p.ma * p.mp * sides > kThreadedWork;
+    if (p.threaded && !team) team = std::make_unique<ZKSkyLineTeam>(threads);
+  };
+  // The forward solution of chunk k with the stored panels window[b0 .. b1).
+  auto solve_with = [&](Panel& p, int k, size_t b0, size_t b1) {
+    const int j0 = k * kChunk, q = std::min(kChunk, p.mp - j0), tk = p.chunk_top[k];
+    for (int s = 0; s < sides; ++s) {
+      double* g = p.G[s].data() + static_cast<size_t>(j0) * p.ld;
+      for (size_t b = b0; b < b1; ++b) {
+        const Packed& pb = window[b];
+        const int e = pb.c1;
+        if (e <= tk) continue;
+        const int s1 = std::max(std::max(pb.c0, p.T), tk), k0 = std::max(tk, pb.T);
+        const double* d = pb.data[other(s)].data() + static_cast<size_t>(s1 - pb.c0) * pb.ld;
+        if (s1 > k0)
+          gemm_tn_minus(e - s1, q, s1 - k0, d + (k0 - pb.T), pb.ld, g + (k0 - p.T), p.ld, g + (s1 - p.T), p.ld);
+        trsm_unit_upper_t(e - s1, q, d + (s1 - pb.T), pb.ld, g + (s1 - p.T), p.ld);
       }
     }
-
-    // Inside the panel, by sub-blocks of the chunk width, on the thread of the call.
-    double* Wp = G.data() + ma;  // entry (i, j) at Wp[i + j * ld], i, j panel indices
-    if (S.size() < static_cast<size_t>(mp) * kChunk) S.resize(static_cast<size_t>(mp) * kChunk);
-    for (int k = 0; k < chunks; ++k) {
+  };
+  // Early part: the chunk's columns packed, then the stored panels but the last.
+  auto early = [&](Panel& p, int k) {
+    const int j0 = k * kChunk, q = std::min(kChunk, p.mp - j0);
+    for (int s = 0; s < sides; ++s)
+      for (int j = j0; j < j0 + q; ++j) {
+        const int c = p.c0 + j, t = top(c);
+        double* col = p.G[s].data() + static_cast<size_t>(j) * p.ld;
+        std::fill(col, col + p.ld, 0.0);
+        if (c > t) std::copy(P[s] + at(t, c), P[s] + at(t, c) + (c - t), col + (t - p.T));
+        col[p.ma + j] = D[c];
+      }
+    solve_with(p, k, p.first, p.early_end);
+  };
+  // Late part: the last stored panels, then D^-1 G into the profile.
+  auto late = [&](Panel& p, int k) {
+    const int j0 = k * kChunk, q = std::min(kChunk, p.mp - j0), tk = p.chunk_top[k];
+    solve_with(p, k, p.early_end, window.size());
+    for (int s = 0; s < sides; ++s)
+      for (int j = j0; j < j0 + q; ++j) {
+        const int c = p.c0 + j, t = std::max(top(c), p.T);
+        const double* gc = p.G[s].data() + static_cast<size_t>(j) * p.ld;
+        double* uc = Ub[s].data() + static_cast<size_t>(j) * p.ma;
+        const int i0 = std::min(tk, p.c0) - p.T;
+        std::fill(uc, uc + i0, 0.0);
+        for (int i = i0; i < p.ma; ++i) uc[i] = D[p.T + i] * gc[i];
+        if (p.c0 > t) std::copy(uc + (t - p.T), uc + p.ma, P[s] + at(t, c));
+      }
+  };
+  // Panel rows and diagonal: minus (D^-1 G)^T G of the rows above, with the other
+  // side's D^-1 G; then the chunk's rows above hold D^-1 G, the stored form.
+  auto panel_rows = [&](Panel& p, int k) {
+    const int j0 = k * kChunk, q = std::min(kChunk, p.mp - j0), tk = std::min(p.chunk_top[k], p.c0);
+    const size_t ld = p.ld;
+    for (int s = 0; s < sides; ++s)
+      gemm_tn_minus(j0 + q, q, p.c0 - tk, Ub[other(s)].data() + (tk - p.T), static_cast<size_t>(p.ma),
+                    p.G[s].data() + (tk - p.T) + static_cast<size_t>(j0) * ld, ld,
+                    p.G[s].data() + p.ma + static_cast<size_t>(j0) * ld, ld);
+    for (int s = 0; s < sides; ++s)
+      for (int j = j0; j < j0 + q; ++j)
+        std::copy(Ub[s].data() + static_cast<size_t>(j) * p.ma, Ub[s].data() + static_cast<size_t>(j + 1) * p.ma,
+                  p.G[s].data() + static_cast<size_t>(j) * ld);
+  };
+  // Inside the panel, by sub-blocks of the chunk width, on the thread of the call.
+  auto inside = [&](Panel& p) {
+    const int c0 = p.c0, mp = p.mp;
+    const size_t ld = p.ld;
+    // Entry (i, j) of side s at Wp[s][i + j * ld], i, j panel indices.
+    double* Wp[2] = {p.G[0].data() + p.ma, p.G[sides - 1].data() + p.ma};
+    for (int s = 0; s < sides; ++s)
+      if (S[s].size() < static_cast<size_t>(mp) * kChunk) S[s].resize(static_cast<size_t>(mp) * kChunk);
+    for (int k = 0; k < p.chunks; ++k) {
       const int j0 = k * kChunk, q = std::min(kChunk, mp - j0);
-      double* w = Wp + static_cast<size_t>(j0) * ld;
       if (j0 > 0) {
-        trsm_unit_upper_t(j0, q, Wp, ld, w, ld);
-        for (int j = 0; j < q; ++j)
-          for (int i = 0; i < j0; ++i) S[i + static_cast<size_t>(j) * j0] = D[c0 + i] * w[i + j * ld];
-        gemm_tn_minus(q, q, j0, S.data(), static_cast<size_t>(j0), w, ld, w + j0, ld);
-        for (int j = 0; j < q; ++j)
-          for (int i = 0; i < j0; ++i) w[i + j * ld] = S[i + static_cast<size_t>(j) * j0];
+        for (int s = 0; s < sides; ++s) {
+          double* w = Wp[s] + static_cast<size_t>(j0) * ld;
+          trsm_unit_upper_t(j0, q, Wp[other(s)], ld, w, ld);
+          for (int j = 0; j < q; ++j)
+            for (int i = 0; i < j0; ++i) S[s][i + static_cast<size_t>(j) * j0] = D[c0 + i] * w[i + j * ld];
+        }
+        for (int s = 0; s < sides; ++s) {
+          double* w = Wp[s] + static_cast<size_t>(j0) * ld;
+          gemm_tn_minus(q, q, j0, S[other(s)].data(), static_cast<size_t>(j0), w, ld, w + j0, ld);
+        }
+        for (int s = 0; s < sides; ++s) {
+          double* w = Wp[s] + static_cast<size_t>(j0) * ld;
+          for (int j = 0; j < q; ++j)
+            for (int i = 0; i < j0; ++i) w[i + j * ld] = S[s][i + static_cast<size_t>(j) * j0];
+        }
       }
       for (int j = j0; j < j0 + q; ++j) {
         const int c = c0 + j, hc = height(c);
-        double* col = Wp + static_cast<size_t>(j) * ld;
-        double d = col[j];
+        double* cu = Wp[0] + static_cast<size_t>(j) * ld;
+        double* cl = Wp[sides - 1] + static_cast<size_t>(j) * ld;
+        double d = cu[j];
         if (hc >= 1) {
           for (int i = j0 + 1; i < j; ++i) {
-            const double* ci = Wp + static_cast<size_t>(i) * ld;
+            const double* iu = Wp[0] + static_cast<size_t>(i) * ld;
+            const double* il = Wp[sides - 1] + static_cast<size_t>(i) * ld;
             double sum = 0.0;
-            for (int r = j0; r < i; ++r) sum += ci[r] * col[r];
-            col[i] -= sum;
+            for (int r = j0; r < i; ++r) sum += il[r] * cu[r];
+            cu[i] -= sum;
+            if (unsymmetric) {
+              sum = 0.0;
+              for (int r = j0; r < i; ++r) sum += iu[r] * cl[r];
+              cl[i] -= sum;
+            }
           }
           for (int i = j0; i < j; ++i) {
-            const double x = D[c0 + i] * col[i];
-            d -= x * col[i];
-            col[i] = x;
+            const double x = D[c0 + i] * cu[i];
+            d -= x * cl[i];
+            cu[i] = x;
           }
-          check_pivot(c, unreduced[j], d, zero_sum[j], static_cast<unsigned long long>(hc));
+          if (unsymmetric)
+            for (int i = j0; i < j; ++i) cl[i] *= D[c0 + i];
+          check_pivot(c, p.unreduced[j], d, p.zero_sum[j], static_cast<unsigned long long>(hc));
         } else {
-          d = unreduced[j];
+          d = p.unreduced[j];
         }
         D[c] = std::fabs(d) > ZK_GM_TINY ? 1.0 / d : d;
         const int t = std::max(top(c), c0);
-        if (c > t) std::copy(col + (t - c0), col + j, U + at(t, c));
+        if (c > t)
+          for (int s = 0; s < sides; ++s) {
+            const double* col = Wp[s] + static_cast<size_t>(j) * ld;
+            std::copy(col + (t - c0), col + j, P[s] + at(t, c));
+          }
         report_location(5, c - 1);
       }
     }
-    if (c1 <= neq && min_top[c1] < c1) window.push_back(Packed{c0, c1, T, ld, std::move(G)});
+  };
+
+  Panel cur, next;
+  prepare(cur, 1);
+  for (int k = 0; k < cur.chunks; ++k) early(cur, k);
+  for (;;) {
+    Panel& p = cur;
+    for (int s = 0; s < sides; ++s)
+      if (Ub[s].size() < static_cast<size_t>(p.ma) * p.mp) Ub[s].resize(static_cast<size_t>(p.ma) * p.mp);
+    if (p.threaded) {
+      // One run: the tasks are taken in order, so a chunk's panel rows wait only for
+      // rows above that running threads already hold.
+      for (int k = 0; k < p.chunks; ++k) above_done[k].store(0, std::memory_order_relaxed);
+      team->run(2 * p.chunks, [&](int t) {
+        if (t < p.chunks) {
+          late(p, t);
+          above_done[t].store(1, std::memory_order_release);
+          return;
+        }
+        const int k = t - p.chunks;
+        for (int i = 0, spins = 0; i <= k; ++i)
+          while (above_done[i].load(std::memory_order_acquire) == 0)
+            if (++spins < 4000)
+              _mm_pause();
+            else
+              std::this_thread::yield();  // its thread may be preempted
+        panel_rows(p, k);
+      });
+    } else {
+      for (int k = 0; k < p.chunks; ++k) late(p, k);
+      for (int k = 0; k < p.chunks; ++k) panel_rows(p, k);
+    }
+    // The next panel's early part runs on the other threads while this one is
+    // factorised inside; it reads nothing this panel writes.
+    const bool more = p.c1 <= neq;
+    const std::function<void(int)> next_early = [&](int k) { early(next, k); };
+    // A pivot message that throws leaves after the other threads are done.
+    struct Waiting {
+      ZKSkyLineTeam* team = nullptr;
+      ~Waiting() {
+        if (team != nullptr) try {
+            team->wait();
+          } catch (...) {
+          }
+      }
+    } waiting;
+    if (more) {
+      prepare(next, p.c1);
+      if (next.threaded)
+        team->start(next.chunks, next_early), waiting.team = team.get();
+      else
+        for (int k = 0; k < next.chunks; ++k) early(next, k);
+    }
+    inside(p);
+    if (waiting.team != nullptr) waiting.team = nullptr, team->wait();
+    if (more && min_top[p.c1] < p.c1) {
+      window.push_back(Packed{p.c0, p.c1, p.T, p.ld, {}});
+      for (int s = 0; s < sides; ++s) window.back().data[s] = std::move(p.G[s]);
+    }
+    if (!more) break;
+    std::swap(cur, next);
   }
 }

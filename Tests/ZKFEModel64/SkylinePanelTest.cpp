@@ -1,9 +1,8 @@
 // Skyline factorisation by panels against the column-by-column factorisation: factors,
 // solutions and pivot warnings agree to round-off on a table of profiles (uniform band,
-// ragged profile with zero columns, short columns, indefinite, singular); the factors do
-// not depend on the thread count, bit for bit.
+// ragged profile with zero columns, short columns, indefinite, singular), symmetric and
+// unsymmetric; the factors do not depend on the thread count, bit for bit.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +10,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKUtils/ZKStream.h"
+
+extern "C" void openblas_set_num_threads(int);
 
 namespace {
 
@@ -37,7 +39,7 @@ struct Streams {
   }
 };
 
-enum Kind { kSpd, kIndefinite, kZeroPivots };
+enum Kind { kDominant, kIndefinite, kZeroPivots };
 
 struct PanelCase {
   const char* name;
@@ -47,6 +49,7 @@ struct PanelCase {
   double zero_columns;  // share of columns of height 0
   Kind kind;
   unsigned seed;
+  bool unsymmetric = false;  // the lower triangle drawn on its own
 };
 
 // Equations of the planted pivots (1-based): the indefinite case gives the pivots of
@@ -56,7 +59,7 @@ struct PanelCase {
 constexpr int kNegative[] = {150, 333, 517, 600};
 constexpr int kSingular = 260;  // p
 
-// A random symmetric skyline matrix; diagonally dominant unless a pivot is planted.
+// A random skyline matrix; diagonally dominant unless a pivot is planted.
 void make(ZKSkyLineMatrix& K, const PanelCase& pc) {
   std::mt19937 rng(pc.seed);
   std::uniform_real_distribution<double> u(-1.0, 1.0), unit(0.0, 1.0);
@@ -80,17 +83,18 @@ void make(ZKSkyLineMatrix& K, const PanelCase& pc) {
       el.add(e, 2);
     }
   }
-  K.set_matrix_symmetry(1);
+  K.set_matrix_symmetry(pc.unsymmetric ? 0 : 1);
   K.set_up_profile(n, n, el);
   K.zero();
   int hint = 0;
   std::vector<double> row_sum(n + 1, 0.0);
   for (int c = 2; c <= n; ++c)
     for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) {
-      const double a = u(rng);
+      const double a = u(rng), b = pc.unsymmetric ? u(rng) : a;
       K(r, c, hint) = a;
-      row_sum[r] += std::fabs(a);
-      row_sum[c] += std::fabs(a);
+      if (pc.unsymmetric) K(c, r, hint) = b;
+      row_sum[r] += std::max(std::fabs(a), std::fabs(b));
+      row_sum[c] += std::max(std::fabs(a), std::fabs(b));
     }
   for (int c = 1; c <= n; ++c) K(c, c, hint) = 1.0 + row_sum[c];
   if (pc.kind == kIndefinite)
@@ -98,19 +102,20 @@ void make(ZKSkyLineMatrix& K, const PanelCase& pc) {
   if (pc.kind == kZeroPivots) {
     const int p = kSingular, q = p + 5;
     for (int c : {p, p + 1, q}) {
-      for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) K(r, c, hint) = 0.0;
+      for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) K(r, c, hint) = K(c, r, hint) = 0.0;
       for (int j = c + 1; j <= n; ++j)
-        if (c >= j - static_cast<int>(K.column_height(j))) K(c, j, hint) = 0.0;
+        if (c >= j - static_cast<int>(K.column_height(j))) K(c, j, hint) = K(j, c, hint) = 0.0;
     }
     K(p, p, hint) = 1.0;
     K(p + 1, p + 1, hint) = 1.0;
-    K(p, p + 1, hint) = 1.0;
+    K(p, p + 1, hint) = K(p + 1, p, hint) = 1.0;
     K(q, q, hint) = 0.0;
     K(p + 1, q, hint) = 5.0;
+    if (pc.unsymmetric) K(q, p + 1, hint) = 3.0;
   }
 }
 
-// Diagonal then the upper profile, column by column.
+// Diagonal, the upper profile column by column, then the lower one row by row.
 std::vector<double> factors(ZKSkyLineMatrix& K) {
   std::vector<double> f;
   int hint = 0;
@@ -118,6 +123,9 @@ std::vector<double> factors(ZKSkyLineMatrix& K) {
   for (int c = 1; c <= n; ++c) f.push_back(K.diagonal_entry(c));
   for (int c = 2; c <= n; ++c)
     for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) f.push_back(K.value(r, c, hint));
+  if (!K.is_symmetric())
+    for (int c = 2; c <= n; ++c)
+      for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) f.push_back(K.value(c, r, hint));
   return f;
 }
 
@@ -143,23 +151,27 @@ Factorised run(const PanelCase& pc, int panel_width, int threads) {
   Streams s;
   ZKSkyLineMatrix K;
   make(K, pc);
-  const int saved = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  // The team gets the threads asked for, however loaded the machine.
   if (panel_width == 0)
     K.factorise_by_columns();
   else
-    K.factorise_by_panels(panel_width);
-  omp_set_num_threads(saved);
+    K.factorise_by_panels(panel_width, threads);
   Factorised r{factors(K), solve(K), s.err.str()};
   return r;
 }
 
 const std::vector<PanelCase> kCases = {
-    {"uniform band", 700, 200, 200, 0.0, kSpd, 1},
-    {"ragged profile with zero columns", 900, 320, 0, 0.1, kSpd, 2},
-    {"short columns", 500, 30, 5, 0.0, kSpd, 3},
+    {"uniform band", 700, 200, 200, 0.0, kDominant, 1},
+    {"ragged profile with zero columns", 900, 320, 0, 0.1, kDominant, 2},
+    {"short columns", 500, 30, 5, 0.0, kDominant, 3},
     {"indefinite", 640, 260, 60, 0.02, kIndefinite, 4},
     {"singular", 560, 150, 20, 0.0, kZeroPivots, 5},
+    {"unsymmetric ragged profile", 900, 320, 0, 0.1, kDominant, 6, true},
+    {"unsymmetric indefinite", 640, 260, 60, 0.02, kIndefinite, 7, true},
+    {"unsymmetric singular", 560, 150, 20, 0.0, kZeroPivots, 8, true},
+    // Tall enough for the threads to share the products and the sweeps.
+    {"wide band", 1400, 420, 380, 0.0, kDominant, 9},
+    {"unsymmetric wide band", 1100, 420, 380, 0.0, kDominant, 10, true},
 };
 
 class SkylinePanels : public ::testing::TestWithParam<PanelCase> {};
@@ -185,7 +197,7 @@ TEST_P(SkylinePanels, AgreeWithColumnByColumnToRoundOff) {
     EXPECT_LT(dx, 1e-9 * std::max(1.0, xmax)) << pc.name << " width " << w;
     EXPECT_EQ(got.warnings, ref.warnings) << pc.name << " width " << w;
   }
-  if (pc.kind == kSpd) EXPECT_EQ(ref.warnings, "") << pc.name;
+  if (pc.kind == kDominant) EXPECT_EQ(ref.warnings, "") << pc.name;
 }
 
 TEST_P(SkylinePanels, OneAndEightThreadsGiveTheSameBits) {
@@ -201,6 +213,39 @@ TEST_P(SkylinePanels, OneAndEightThreadsGiveTheSameBits) {
   }
 }
 
+// The sweeps by panels against the sweeps column by column on the same factors: equal
+// to round-off (the forward dot products are split at the panel's first row), and the
+// same bits with 1 and 8 threads.
+TEST_P(SkylinePanels, SubstitutionByPanelsAgreesAndKeepsItsBits) {
+  const PanelCase& pc = GetParam();
+  Streams s;
+  ZKSkyLineMatrix K;
+  make(K, pc);
+  K.factorise_by_panels(64);
+  const int n = static_cast<int>(K.get_number_of_dofs());
+  auto sweep = [&](int width, int threads, int first) {
+    std::vector<double> x(n, 0.0);
+    for (int i = first; i <= n; ++i) x[i - 1] = std::sin(0.37 * i) + 0.5;
+    double out = 0;
+    K.substitute(x.data() - 1, first, width, out, threads);
+    x.push_back(out);
+    return x;
+  };
+  for (int first : {1, 77}) {
+    const std::vector<double> ref = sweep(0, 1, first);
+    double xmax = 0;
+    for (double v : ref) xmax = std::max(xmax, std::fabs(v));
+    for (int w : {64, 128}) {
+      const std::vector<double> one = sweep(w, 1, first), eight = sweep(w, 8, first);
+      double dx = 0;
+      for (size_t i = 0; i < ref.size(); ++i) dx = std::max(dx, std::fabs(one[i] - ref[i]));
+      EXPECT_LT(dx, 1e-12 * std::max(1.0, xmax)) << pc.name << " width " << w << " first " << first;
+      EXPECT_EQ(std::memcmp(one.data(), eight.data(), one.size() * sizeof(double)), 0)
+          << pc.name << " width " << w << " first " << first;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, SkylinePanels, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PanelCase>& info) {
                            std::string s = info.param.name;
@@ -208,9 +253,11 @@ INSTANTIATE_TEST_SUITE_P(Profiles, SkylinePanels, ::testing::ValuesIn(kCases),
                            return s;
                          });
 
-// The planted pivots give their warnings whichever way the matrix is factorised.
+// The planted pivots give their warnings whichever way the matrix is factorised; the
+// zero pivots symmetric or not (the signs of the unsymmetric reductions are not known
+// beforehand: they agree with the column by column ones, tested above).
 TEST(SkylinePanelWarnings, PlantedPivotsWarnInBothFactorisations) {
-  for (int w : {0, 64}) {
+  for (auto [w, singular] : {std::tuple{0, 4}, std::tuple{64, 4}, std::tuple{0, 7}, std::tuple{64, 7}}) {
     const Factorised neg = run(kCases[3], w, 2);
     // The first planted pivot: every earlier pivot is positive, so d = 1e-4 - sum g^2/d
     // is negative; all of them grow far beyond 100 times their 1e-4.
@@ -222,7 +269,7 @@ TEST(SkylinePanelWarnings, PlantedPivotsWarnInBothFactorisations) {
                 std::string::npos)
           << "width " << w << " equation " << c << "\n"
           << neg.warnings;
-    const Factorised sing = run(kCases[4], w, 2);
+    const Factorised sing = run(kCases[singular], w, 2);
     const std::string p1 = std::to_string(kSingular + 1), q = std::to_string(kSingular + 5);
     EXPECT_NE(sing.warnings.find("Reduced diagonal is zero for equation: " + p1 + ","), std::string::npos) << sing.warnings;
     EXPECT_NE(sing.warnings.find("Reduced diagonal is zero for equation: " + q + ","), std::string::npos) << sing.warnings;
@@ -234,14 +281,14 @@ TEST(SkylinePanelWarnings, PlantedPivotsWarnInBothFactorisations) {
   }
 }
 
-// triangulize takes panels for large symmetric profiles and columns otherwise, with
-// the same result.
+// triangulize takes panels for large profiles and columns otherwise, with the same
+// result.
 TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
   Streams s;
   ZKSkyLineMatrix big, small, narrow;
   make(big, kCases[0]);
-  make(small, {"small", 200, 100, 100, 0.0, kSpd, 9});
-  make(narrow, {"narrow", 2000, 10, 10, 0.0, kSpd, 9});
+  make(small, {"small", 200, 100, 100, 0.0, kDominant, 9});
+  make(narrow, {"narrow", 2000, 10, 10, 0.0, kDominant, 9});
   EXPECT_EQ(big.factorisation_panel_width(), 128);
   EXPECT_EQ(small.factorisation_panel_width(), 0);
   EXPECT_EQ(narrow.factorisation_panel_width(), 0);
@@ -258,7 +305,7 @@ TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
   }
   EXPECT_EQ(spikes.factorisation_panel_width(), 0);
   big.set_matrix_symmetry(0);
-  EXPECT_EQ(big.factorisation_panel_width(), 0) << "unsymmetric: column by column";
+  EXPECT_EQ(big.factorisation_panel_width(), 128) << "unsymmetric alike";
   ZKSkyLineMatrix K;
   make(K, kCases[1]);
   K.triangulize();
@@ -266,6 +313,41 @@ TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
   const Factorised ref = run(kCases[1], 0, 1);
   ASSERT_EQ(f.size(), ref.factors.size());
   for (size_t i = 0; i < f.size(); ++i) ASSERT_NEAR(f[i], ref.factors[i], 1e-10 * std::max(1.0, std::fabs(f[i]))) << i;
+}
+
+// A profile of short columns with a few reaching row 1 goes column by column, where
+// the dot products of two tall columns run past 10000 terms: long enough for the
+// mathematics library to split them among its threads. Factors and solution keep
+// their bits whatever its thread count.
+TEST(SkylineLongColumns, BitsDoNotDependOnTheLibraryThreads) {
+  const int n = 14000;
+  auto factorised = [&](int blas_threads) {
+    Streams s;
+    ZKSkyLineMatrix K;
+    ZKElementEquations el;
+    for (int c = 2; c <= n; ++c) {
+      const int e[2] = {c % 2000 == 0 ? 1 : std::max(1, c - 20), c};
+      el.add(e, 2);
+    }
+    K.set_matrix_symmetry(1);
+    K.set_up_profile(n, n, el);
+    K.zero();
+    int hint = 0;
+    for (int c = 1; c <= n; ++c) {
+      K(c, c, hint) = 4.0;
+      for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) K(r, c, hint) = 1e-4 * std::sin(r + 0.1 * c);
+    }
+    EXPECT_EQ(K.factorisation_panel_width(), 0);
+    openblas_set_num_threads(blas_threads);
+    K.triangulize();
+    Factorised f{factors(K), solve(K), s.err.str()};
+    openblas_set_num_threads(1);
+    return f;
+  };
+  const Factorised one = factorised(1), eight = factorised(8);
+  ASSERT_EQ(one.factors.size(), eight.factors.size());
+  EXPECT_EQ(std::memcmp(one.factors.data(), eight.factors.data(), one.factors.size() * sizeof(double)), 0);
+  EXPECT_EQ(std::memcmp(one.solution.data(), eight.solution.data(), one.solution.size() * sizeof(double)), 0);
 }
 
 }  // namespace

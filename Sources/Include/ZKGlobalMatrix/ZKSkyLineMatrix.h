@@ -67,12 +67,19 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void reduce_column(double* lower, double* upper, const double* diag, unsigned long long n, double& d);
 
   // The factorisation step of triangulize, without its report and scaling: column by
-  // column, or (symmetric matrices) by panels of panel_width columns, a multiple of 16,
-  // whose updates are dense products, threaded over a partition fixed by the profile.
+  // column, or by panels of panel_width columns, a multiple of 16, whose updates are
+  // dense products, threaded over a partition fixed by the profile.
   // factorisation_panel_width gives the width triangulize uses, 0 for column by column.
+  // threads 0: the engine's thread count, no more than are free on the machine; more:
+  // that many threads whatever the load (the factors are the same either way).
   void factorise_by_columns();
-  void factorise_by_panels(int panel_width);
+  void factorise_by_panels(int panel_width, int threads = 0);
   int factorisation_panel_width() const;
+  // The sweeps of back_substitute on x (1-based, x[1] .. x[n]) from equation first, the
+  // first nonzero: column by column (panel_width 0) or by panels of panel_width columns
+  // (any width > 0; back_substitute takes the factorisation's). out += b^T A^-1 b.
+  // threads as for factorise_by_panels.
+  void substitute(double* x, int first, int panel_width, double& out, int threads = 0);
 
   unsigned long long get_profile_size() const { return profile_size; }
   unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }

@@ -1,0 +1,50 @@
+// A team of threads for the skyline solver's dense products and substitutions. An idle
+// thread spins a few microseconds and then blocks, so that it never keeps burning a core
+// that a working thread, another pool or another process needs: on a loaded machine a
+// team of spinning threads loses far more than it gains.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class ZKSkyLineTeam {
+ public:
+  // threads counts the calling thread; 1 or less runs every task on the caller.
+  explicit ZKSkyLineTeam(int threads);
+  ~ZKSkyLineTeam();
+  ZKSkyLineTeam(const ZKSkyLineTeam&) = delete;
+  ZKSkyLineTeam& operator=(const ZKSkyLineTeam&) = delete;
+
+  int size() const;
+  // The threads worth starting for a request: no more than the processors the process
+  // may run on that no running thread of another process holds at this moment, at
+  // least 1. Like the dynamic thread count of OpenMP: on a loaded machine a team that
+  // waits for preempted threads runs slower than one thread.
+  static int usable_threads(int requested);
+  // task(0) .. task(count - 1), each once, on any thread of the team including the
+  // caller; returns when all have run. The first exception of a task is rethrown here.
+  void run(int count, const std::function<void(int)>& task);
+  // The same in two halves: start hands the tasks to the other threads and returns, so
+  // that the caller can do other work; wait takes the tasks still left and returns when
+  // all have run. task must live until wait returns; at most 2^20 - 1 tasks.
+  void start(int count, const std::function<void(int)>& task);
+  void wait();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
+
+// The mathematics library runs single-threaded while it lives: the solver's threads
+// share the products themselves, and a long dot product that the library split among
+// its own threads would give sums that depend on their count.
+class ZKSkyLineSerialBlas {
+ public:
+  ZKSkyLineSerialBlas();
+  ~ZKSkyLineSerialBlas();
+  ZKSkyLineSerialBlas(const ZKSkyLineSerialBlas&) = delete;
+  ZKSkyLineSerialBlas& operator=(const ZKSkyLineSerialBlas&) = delete;
+
+ private:
+  int saved = 1;
+};

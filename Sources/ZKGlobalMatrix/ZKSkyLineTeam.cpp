@@ -1,0 +1,210 @@
+// Team of threads of the skyline solver. One atomic word holds the run's generation,
+// its task count and the next task: a thread claims a task by advancing the word, so a
+// claim can only succeed while that run is on, and no lock is taken while the threads
+// are awake. Idle threads spin a while and then block; the caller waits for the tasks,
+// not for the threads, so a thread that wakes late never holds it up.
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
+
+#include <dirent.h>
+#include <immintrin.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// About 200 microseconds of pause instructions (longer than the serial step between
+// two runs of the factorisation), then the thread blocks.
+constexpr int kSpins = 8000;
+
+extern "C" int openblas_get_num_threads() __attribute__((weak));
+extern "C" void openblas_set_num_threads(int) __attribute__((weak));
+
+// generation (24 bits) | count (20 bits) | next task (20 bits)
+constexpr uint64_t kIndexBits = 20, kMask = (uint64_t{1} << kIndexBits) - 1;
+constexpr int kMaxTasks = static_cast<int>(kMask);
+inline uint64_t generation_of(uint64_t w) { return w >> (2 * kIndexBits); }
+inline int count_of(uint64_t w) { return static_cast<int>((w >> kIndexBits) & kMask); }
+inline int index_of(uint64_t w) { return static_cast<int>(w & kMask); }
+
+}  // namespace
+
+struct ZKSkyLineTeam::State {
+  std::atomic<uint64_t> word{0};
+  std::atomic<int> finished{0};
+  std::atomic<bool> quit{false};
+  const std::function<void(int)>* task = nullptr;  // set before its run is published
+  std::mutex m;
+  std::condition_variable wake, done;
+  int sleepers = 0;
+  bool caller_waiting = false;
+  int pending = 0;  // tasks of the run started last (the caller's own)
+  std::exception_ptr error;
+  std::vector<std::thread> workers;
+
+  // Claims and runs tasks of generation g until none is left or another run began.
+  void work(uint64_t w, uint64_t g) {
+    while (generation_of(w) == g && index_of(w) < count_of(w)) {
+      if (!word.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+      const int count = count_of(w);
+      try {
+        (*task)(index_of(w));
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(m);
+        if (!error) error = std::current_exception();
+      }
+      if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+        std::lock_guard<std::mutex> lock(m);
+        if (caller_waiting) done.notify_all();
+      }
+      w = word.load(std::memory_order_acquire);
+    }
+  }
+
+  void worker() {
+    uint64_t seen = 0;
+    for (;;) {
+      uint64_t w = word.load(std::memory_order_acquire);
+      for (int spins = 0; generation_of(w) == seen; w = word.load(std::memory_order_acquire)) {
+        if (quit.load(std::memory_order_acquire)) return;
+        if (++spins < kSpins) {
+          _mm_pause();
+          continue;
+        }
+        std::unique_lock<std::mutex> lock(m);
+        ++sleepers;
+        wake.wait(lock, [&] {
+          return generation_of(word.load(std::memory_order_acquire)) != seen || quit.load(std::memory_order_acquire);
+        });
+        --sleepers;
+        spins = 0;
+      }
+      seen = generation_of(w);
+      work(w, seen);
+    }
+  }
+};
+
+ZKSkyLineTeam::ZKSkyLineTeam(int threads) : state(std::make_unique<State>()) {
+  for (int i = 1; i < threads; ++i) state->workers.emplace_back([s = state.get()] { s->worker(); });
+}
+
+ZKSkyLineTeam::~ZKSkyLineTeam() {
+  {
+    std::lock_guard<std::mutex> lock(state->m);
+    state->quit.store(true, std::memory_order_release);
+  }
+  state->wake.notify_all();
+  for (std::thread& t : state->workers) t.join();
+}
+
+int ZKSkyLineTeam::usable_threads(int requested) {
+  if (requested <= 1) return 1;
+  cpu_set_t set;
+  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : requested;
+  // The fourth field of the load average: threads running or runnable now, ours too.
+  int running = 0;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    double a = 0, b = 0, c = 0;
+    int r = 0, total = 0;
+    if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &r, &total) == 5) running = r;
+    std::fclose(f);
+  }
+  // Less our own running threads (this one, the pools of OpenMP and of the mathematics
+  // library still spinning after their last region): they give way to the team.
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(dir)) {
+      if (e->d_name[0] == '.') continue;
+      char path[300], line[512];
+      std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
+      std::FILE* f = std::fopen(path, "r");
+      if (f == nullptr) continue;
+      const size_t n = std::fread(line, 1, sizeof line - 1, f);
+      std::fclose(f);
+      line[n] = 0;
+      const char* close = std::strrchr(line, ')');
+      if (close != nullptr && close[1] == ' ' && close[2] == 'R') --running;
+    }
+    closedir(dir);
+  }
+  return std::max(1, std::min(requested, cpus - std::max(0, running)));
+}
+
+int ZKSkyLineTeam::size() const { return static_cast<int>(state->workers.size()) + 1; }
+
+void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task) {
+  if (state->workers.empty() || count <= 1) {
+    for (int t = 0; t < count; ++t) task(t);
+    return;
+  }
+  for (int first = 0; first < count; first += kMaxTasks) {  // more tasks than a word counts: in parts
+    const int n = std::min(kMaxTasks, count - first);
+    const std::function<void(int)> part = [&](int t) { task(first + t); };
+    start(n, first == 0 && n == count ? task : part);
+    wait();
+  }
+}
+
+void ZKSkyLineTeam::start(int count, const std::function<void(int)>& task) {
+  State& s = *state;
+  s.pending = count;
+  if (s.workers.empty() || count <= 0) {
+    s.task = &task;
+    return;
+  }
+  s.task = &task;
+  s.finished.store(0, std::memory_order_relaxed);
+  const uint64_t g = (generation_of(s.word.load(std::memory_order_relaxed)) + 1) & ((uint64_t{1} << 24) - 1);
+  const uint64_t w = (g << (2 * kIndexBits)) | (static_cast<uint64_t>(count) << kIndexBits);
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(s.m);
+    s.word.store(w, std::memory_order_release);
+    wake = s.sleepers > 0;
+  }
+  if (wake) s.wake.notify_all();
+}
+
+void ZKSkyLineTeam::wait() {
+  State& s = *state;
+  const int n = s.pending;
+  s.pending = 0;
+  if (n <= 0) return;
+  if (s.workers.empty()) {
+    for (int t = 0; t < n; ++t) (*s.task)(t);
+    return;
+  }
+  const uint64_t w = s.word.load(std::memory_order_acquire);
+  s.work(w, generation_of(w));
+  for (int i = 0; i < kSpins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
+  std::unique_lock<std::mutex> lock(s.m);
+  s.caller_waiting = true;
+  s.done.wait(lock, [&] { return s.finished.load(std::memory_order_acquire) == n; });
+  s.caller_waiting = false;
+  if (s.error) {
+    std::exception_ptr e = s.error;
+    s.error = nullptr;
+    lock.unlock();
+    std::rethrow_exception(e);
+  }
+}
+
+ZKSkyLineSerialBlas::ZKSkyLineSerialBlas() {
+  if (openblas_get_num_threads != nullptr && openblas_set_num_threads != nullptr) {
+    saved = openblas_get_num_threads();
+    if (saved > 1) openblas_set_num_threads(1);
+  }
+}
+
+ZKSkyLineSerialBlas::~ZKSkyLineSerialBlas() {
+  if (saved > 1) openblas_set_num_threads(saved);
+}

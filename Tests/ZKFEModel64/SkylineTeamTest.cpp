@@ -1,0 +1,71 @@
+// The skyline solver's team of threads: every task runs once per run, over many runs
+// back to back and with work of the caller between start and wait; a task's exception
+// reaches the caller and the team goes on; the usable thread count stays within the
+// request.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
+
+namespace {
+
+TEST(SkylineTeam, EveryTaskRunsOncePerRun) {
+  for (int threads : {1, 3, 8}) {
+    ZKSkyLineTeam team(threads);
+    EXPECT_EQ(team.size(), threads);
+    std::vector<std::atomic<int>> hits(97);
+    for (int run = 0; run < 300; ++run) {
+      const int count = 1 + run % 97;
+      team.run(count, [&](int t) { hits[t].fetch_add(1); });
+      for (int t = 0; t < 97; ++t) {
+        ASSERT_EQ(hits[t].load(), t < count ? 1 : 0) << threads << " threads, run " << run << " task " << t;
+        hits[t].store(0);
+      }
+    }
+  }
+}
+
+TEST(SkylineTeam, StartLetsTheCallerWorkBeforeWait) {
+  ZKSkyLineTeam team(8);
+  std::vector<std::atomic<int>> hits(40);
+  for (int run = 0; run < 100; ++run) {
+    const std::function<void(int)> task = [&](int t) { hits[t].fetch_add(1); };
+    team.start(40, task);
+    volatile double x = 0;
+    for (int i = 0; i < 2000 * (run % 5); ++i) x = x + 1.0;  // the caller's own work
+    team.wait();
+    for (int t = 0; t < 40; ++t) {
+      ASSERT_EQ(hits[t].load(), 1) << "run " << run << " task " << t;
+      hits[t].store(0);
+    }
+  }
+  team.wait();  // nothing started: returns at once
+}
+
+TEST(SkylineTeam, TaskExceptionReachesTheCaller) {
+  ZKSkyLineTeam team(4);
+  std::atomic<int> ran{0};
+  EXPECT_THROW(team.run(50,
+                        [&](int t) {
+                          ran.fetch_add(1);
+                          if (t == 17) throw std::runtime_error("task 17");
+                        }),
+               std::runtime_error);
+  EXPECT_EQ(ran.load(), 50) << "the other tasks still run";
+  ran.store(0);
+  team.run(10, [&](int) { ran.fetch_add(1); });
+  EXPECT_EQ(ran.load(), 10);
+}
+
+TEST(SkylineTeam, UsableThreadsWithinTheRequest) {
+  EXPECT_EQ(ZKSkyLineTeam::usable_threads(1), 1);
+  EXPECT_EQ(ZKSkyLineTeam::usable_threads(0), 1);
+  const int n = ZKSkyLineTeam::usable_threads(8);
+  EXPECT_GE(n, 1);
+  EXPECT_LE(n, 8);
+}
+
+}  // namespace
