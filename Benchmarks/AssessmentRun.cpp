@@ -6,9 +6,11 @@
 // engine's "/print_time_shares" line), and whether the capacity curves (the monitor
 // lines "LD_DIAGRAM_VALUE_X" / "LD_DIAGRAM_VALUE_Y") of the two runs are identical.
 //
-//   Bench_AssessmentRun [--threads=N] [--keep] [--project=FILE.mrv] [--program=Morvane]
+//   Bench_AssessmentRun [--threads=N] [--passive] [--keep] [--project=FILE.mrv] [--program=Morvane]
 //
-// Each run works in a fresh temporary folder (removed afterwards unless --keep).
+// Each run works in a fresh temporary folder (removed afterwards unless --keep). --passive
+// runs the program with OMP_WAIT_POLICY=passive: on a machine loaded by other work, idle
+// threads spinning at the element loop's barriers take the processors from the busy ones.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,7 +168,9 @@ Run assess(const fs::path& program, const fs::path& project, int threads) {
 void print_run(const Run& run) {
   std::printf("\n%d thread%s: exit code %d, wall time %.2f s, folder %s\n", run.threads, run.threads == 1 ? "" : "s",
               run.exit_code, run.wall, run.folder.c_str());
-  std::printf("%8s %10s %10s %10s %10s %10s %8s\n", "analysis", "time [s]", "solver", "elements", "output", "job [s]",
+  // steps: the engine's elapsed time at its last step ("all:"); job: from the job's start
+  // to its end, input and the closing output included.
+  std::printf("%8s %10s %10s %10s %10s %10s %8s\n", "analysis", "steps [s]", "solver", "elements", "output", "job [s]",
               "points");
   Shares sum;
   double total = 0.0;
@@ -218,14 +222,17 @@ int main(int argc, char** argv) {
   fs::path project = fs::path(ZK_SOURCE_DIR) / "Examples" / "TwoStoreyHouse.mrv";
   int all = static_cast<int>(std::thread::hardware_concurrency());
   bool keep = false;
+  bool passive = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind("--threads=", 0) == 0) all = std::atoi(a.c_str() + 10);
     else if (a == "--keep") keep = true;
+    else if (a == "--passive") passive = true;
     else if (a.rfind("--project=", 0) == 0) project = fs::absolute(a.substr(10));
     else if (a.rfind("--program=", 0) == 0) program = fs::absolute(a.substr(10));
     else {
-      std::fprintf(stderr, "usage: %s [--threads=N] [--keep] [--project=FILE.mrv] [--program=Morvane]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--threads=N] [--passive] [--keep] [--project=FILE.mrv] [--program=Morvane]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -234,7 +241,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "missing %s or %s\n", program.c_str(), project.c_str());
     return 2;
   }
-  std::printf("assessment of %s by %s\n", project.c_str(), program.c_str());
+  if (passive) setenv("OMP_WAIT_POLICY", "passive", 1);
+  std::printf("assessment of %s by %s%s\n", project.c_str(), program.c_str(),
+              passive ? " (OMP_WAIT_POLICY=passive)" : "");
   std::vector<Run> runs;
   for (int threads : {1, all}) {
     runs.push_back(assess(program, project, threads));
