@@ -8,6 +8,7 @@
 
 #include "Platform/Process.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKTimeShares.h"
 #include "ZKOutputRegister/ZKResultDataItem.h"
 #include "ZKOutputRegister/ZKStepDataItems.h"
 #include "ZKUtils/ZKConvert.h"
@@ -85,10 +86,14 @@ CString ZKExecutionTime::time_text() {
 
 CString ZKExecutionTime::send_job_start_time_msg() {
   if (ignore_time == 0 && command_line_has_ignore_time()) ignore_time = 1;
+  ZKTimeShares::reset();
   return send_job_line(1010);
 }
 
-CString ZKExecutionTime::send_job_end_time_msg() { return send_job_line(1011); }
+CString ZKExecutionTime::send_job_end_time_msg() {
+  ZKTimeShares::write_if_requested();
+  return send_job_line(1011);
+}
 
 // ---- step timing ----
 

@@ -19,6 +19,7 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKTimeShares.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -190,6 +191,7 @@ bool group_is_active(const ZKElementGroup& group, double time) { return group.is
 
 void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix* mass, ZKGlobalVector* rhs,
                                       ZKGlobalVector* mass_rhs, ZKGlobalVector* element_input, unsigned mode) {
+  ZKTimeShareScope timed(ZKTimeShares::ELEMENTS);
   CString text = "Assembling:";
   unsigned kind = 0;
   if ((mode & 0xau) != 0) {
@@ -307,7 +309,9 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
         if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<size_t>(width));
         for (int k = 0; k < width; ++k) slots[static_cast<size_t>(k)].computed = false;
         is_running_parallel = 1;
-#pragma omp parallel num_threads(threads)
+        // No more threads than elements: a small group (often one element) would wake the
+        // whole team to wait at its barriers.
+#pragma omp parallel num_threads(std::min(threads, width))
         {
           try {
             FE_Model_Ptr.set(model);

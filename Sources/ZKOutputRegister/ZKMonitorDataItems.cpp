@@ -182,14 +182,13 @@ ZKObject* ZKData_MONITOR_SET::access_data(AB_UM<int, int>& ids, unsigned int& st
     series_index = 0;
     return nullptr;
   }
-  const bool fresh = stamped == 0;
-  if (fresh || !is_equal(stamp_time, model->current_time, kTimeAbsTol, kTimeRelTol) ||
+  // The lists follow the requests of the name: built once per time and iteration, not
+  // for every row a table prints.
+  if (stamped == 0 || !is_equal(stamp_time, model->current_time, kTimeAbsTol, kTimeRelTol) ||
       stamp_iteration != model->current_iteration) {
-    if (fresh) {
-      stamped = 1;
-      stamp_time = model->current_time;
-      stamp_iteration = model->current_iteration;
-    }
+    stamped = 1;
+    stamp_time = model->current_time;
+    stamp_iteration = model->current_iteration;
     rebuild_cached_lists();
   }
   ZKOutputMonitor::Component* times = nullptr;

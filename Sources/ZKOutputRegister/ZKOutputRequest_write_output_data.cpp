@@ -10,6 +10,7 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKTimeShares.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -130,6 +131,7 @@ CString ZKOutputRequest::sum_cell(double v, int width) {
 }
 
 void ZKOutputRequest::write_output_data(const char* name, int model_id) {
+  ZKTimeShareScope timed(ZKTimeShares::OUTPUT);
   const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
   if (monitor && (name == nullptr || name[0] == '\0')) throw_zk(ZKFEModelExc, 333);
   const int saved_switch = ZKZeltoStreams::use_out2;

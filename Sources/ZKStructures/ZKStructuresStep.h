@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKTimeShares.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKStructures/ZKStructures.h"

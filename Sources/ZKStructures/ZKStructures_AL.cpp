@@ -163,12 +163,12 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     for (int eq = nf + 1; eq <= n; ++eq) take_prescribed(eq);
   }
   calculate_global_data(s.K, nullptr, &uT, nullptr, &u, 2);
-  s.K->triangulize();
+  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
   add_rhs_bcs(uT, 1, 1, 1, 0, 1);
   uT.compact_vector();
   if (al) G = uT;
   double out = 0.0;
-  s.K->back_substitute(uT, out, 0, 1, 1);
+  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
   check_singularity(&uT);
   addition_gv(uT, u, uT);
   const double eta0 = al_state.displacement_factor;
@@ -186,7 +186,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   subtraction_gv(global_external_loads, global_forces, du);
   du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
   du.compact_vector();
-  s.K->back_substitute(du, out, 0, 1, 0);
+  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(du, out, 0, 1, 0); }
   check_singularity(&du);
 
   if (al_state.load_scale < 0.0) {
@@ -342,9 +342,9 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   while (!stopped && current_iteration < iterations) {
     ++current_iteration;
     report_task(8, task, 0, current_iteration, 1);
-    if (full_nr) s.K->triangulize();
+    if (full_nr) { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
     if (ls) du = G;
-    s.K->back_substitute(du, out, 0, 1, 0);
+    { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(du, out, 0, 1, 0); }
     check_singularity(&du);
     eta = al_state.displacement_factor;
     const double k = (1.0 - eta) / eta;

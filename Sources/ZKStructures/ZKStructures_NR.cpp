@@ -113,9 +113,9 @@ int ZKStructures::execute_model_load_step_NR_method(const CString&, AO<SId<int, 
   while (current_iteration < iterations) {
     ++current_iteration;
     report_task(8, task, 0, current_iteration, 1);
-    if (full_nr || current_iteration == 1) s.K->triangulize();
+    if (full_nr || current_iteration == 1) { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
     double out = 0.0;
-    s.K->back_substitute(du, out, 0, 1, 1);
+    { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(du, out, 0, 1, 1); }
     check_singularity(&du);
     if (!is_equal(eta, 1.0, kTiny, kEps)) du.multiply_by(eta);
     const double v = du.norm(du.get_number_of_dofs());

@@ -76,9 +76,9 @@ int ZKStructures::execute_model_load_step_linear_method(const CString&, AO<SId<i
   add_rhs_bcs(du, 1, 0, 0, 0, 1);
   du.compact_vector();
 
-  s.K->triangulize();
+  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
   double out = 0.0;
-  s.K->back_substitute(du, out, 0, 1, 1);
+  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(du, out, 0, 1, 1); }
   check_singularity(&du);
 
   for (int i = 1; i <= u.get_total_number_of_dofs(); ++i) u(i) += du(i);
