@@ -2,7 +2,9 @@
 // element kinds, the register, element-type, geometry and material attributes.
 #include <gtest/gtest.h>
 
+#include "ElementTestHost.h"
 #include "ModelTestFixture.h"
+#include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 
 namespace {
@@ -156,46 +158,6 @@ TEST_F(DataAttrBasesTest, MaterialFilterAndPlaceholder) {
   }
 }
 
-TEST_F(DataAttrBasesTest, ElementTypeAttributeHasFiveItems) {
-  static CString name = "BEAMS";
-  static double gamma_ref = 0.5, gamma_coeff = 2.0;
-  for (int i = 0; i < 3; ++i) model->element_types.GetAtAdd() = new ZKData;
-  zk_fe_model_access().element_type_def_items = [](ZKFEModel*, int) {
-    ZKElementTypeDefItems items;
-    items.name = &name;
-    items.type_name = "ZKBeam2D";
-    items.nonlinear_geometry = 2;
-    items.gamma_ref = &gamma_ref;
-    items.gamma_coeff = &gamma_coeff;
-    return items;
-  };
-  ZKElementTypeDataAttr attr;
-  EXPECT_EQ(attr.number_of_items(), 0);
-  AB_UM<int, int> at = ids({3});
-  unsigned int depth = 0;
-  ASSERT_EQ(attr.set_location(at, depth), 2u);
-  EXPECT_STREQ(attr.description().GetString(), "Element Type data");
-  EXPECT_EQ(attr.type_of_items(), 7);
-  ASSERT_EQ(attr.number_of_items(), 5);
-  const std::vector<std::string> labels = {"Name                          ", "Type                          ",
-                                           "NL Geometry", "Gamma Ref", "Gamma Coeff"};
-  const std::vector<int> types = {2, 1, 1, 5, 5};
-  for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(std::string(attr.item_label(i).GetString()), labels[i - 1]);
-    EXPECT_EQ(attr.item_type(i), types[i - 1]);
-    EXPECT_STREQ(attr.item_units(i).GetString(), "None");
-  }
-  EXPECT_EQ(static_cast<CString*>(attr.item_ptr(1)), &name);
-  EXPECT_STREQ(static_cast<const char*>(attr.item_ptr(2)), "ZKBeam2D");
-  EXPECT_STREQ(static_cast<const char*>(attr.item_ptr(3)), "SEMITRUE");
-  EXPECT_EQ(*static_cast<double*>(attr.item_ptr(5)), 2.0);
-  EXPECT_STREQ(attr.item_label(6).GetString(), "Unknown");
-  EXPECT_EQ(attr.item_type(6), 0);
-  EXPECT_EQ(attr.item_ptr(6), nullptr);
-  AB_UM<int, int> beyond = ids({4});
-  EXPECT_EQ(attr.set_location(beyond, depth), 0u);
-}
-
 TEST_F(DataAttrBasesTest, LayoutKeys) {
   model->load_cases = 1;
   ZKLoadCaseDataAttr load_case;
@@ -234,6 +196,63 @@ TEST_F(DataAttrBasesTest, MappingIsNeededWhenTheGroupOrLoadCaseChanges) {
     EXPECT_EQ(point.new_items_mapping_needed(next), c.point_needed);
     EXPECT_EQ(load_case.new_items_mapping_needed(next), c.load_case_needed);
   }
+}
+
+// The element-type attribute over the definitions of a model read from an input: the
+// item the ELEMENT TYPE command registers, positioned at the second definition.
+class ElementTypeItemsTest : public ProcessInputTest {
+ protected:
+  void SetUp() override {
+    register_element_test_host();
+    ProcessInputTest::SetUp();
+  }
+};
+
+TEST_F(ElementTypeItemsTest, ElementTypeAttributeHasFiveItems) {
+  ASSERT_EQ(run("TASK DIMENSION 2\n"
+                "ELEMENT TYPE ID 1 NAME \"springs\" TYPE \"ZKTestNodalSpringXY_2D\"\n"
+                "ELEMENT TYPE ID 2 NAME \"BEAMS\" TYPE \"ZKTestNodalSpringXY_2D\" SEMINONLINEAR GAMMA_REF 0.5 "
+                "GAMMA_COEFF 2\n")
+                .number,
+            -1);
+  FE_Model_Ptr.set(model.get());
+  const int id = model->output_register.find_data_attr("ELEMENT_TYPE", "ELEMENT_TYPES", -1, 0);
+  ASSERT_GE(id, 1);
+  auto* attr = dynamic_cast<ZKElementTypeDataAttr*>(model->output_register.data_attr(id));
+  ASSERT_NE(attr, nullptr);
+  AB_UM<int, int> at;
+  at.Add(2);
+  unsigned int depth = 0;
+  ASSERT_EQ(attr->set_location(at, depth), 2u);
+  EXPECT_EQ(depth, 1u);
+  EXPECT_STREQ(attr->description().GetString(), "Element Type data");
+  EXPECT_EQ(attr->type_of_items(), 7);
+  ASSERT_EQ(attr->number_of_items(), 5);
+  const std::vector<std::string> labels = {"Name                          ", "Type                          ",
+                                           "NL Geometry", "Gamma Ref", "Gamma Coeff"};
+  const std::vector<int> types = {2, 1, 1, 5, 5};
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(std::string(attr->item_label(i).GetString()), labels[i - 1]);
+    EXPECT_EQ(attr->item_type(i), types[i - 1]);
+    EXPECT_STREQ(attr->item_units(i).GetString(), "None");
+  }
+  EXPECT_STREQ(static_cast<CString*>(attr->item_ptr(1))->GetString(), "BEAMS");
+  EXPECT_STREQ(static_cast<const char*>(attr->item_ptr(2)), "ZKTestNodalSpringXY_2D");
+  EXPECT_STREQ(static_cast<const char*>(attr->item_ptr(3)), "SEMITRUE");
+  EXPECT_EQ(*static_cast<double*>(attr->item_ptr(4)), 0.5);
+  EXPECT_EQ(*static_cast<double*>(attr->item_ptr(5)), 2.0);
+  EXPECT_STREQ(attr->item_label(6).GetString(), "Unknown");
+  EXPECT_EQ(attr->item_type(6), 0);
+  EXPECT_EQ(attr->item_ptr(6), nullptr);
+  // The first definition keeps the defaults: nonlinear, both gammas 1.
+  at(1) = 1;
+  ASSERT_EQ(attr->set_location(at, depth), 2u);
+  EXPECT_STREQ(static_cast<CString*>(attr->item_ptr(1))->GetString(), "springs");
+  EXPECT_STREQ(static_cast<const char*>(attr->item_ptr(3)), "TRUE");
+  EXPECT_EQ(*static_cast<double*>(attr->item_ptr(4)), 1.0);
+  at(1) = 3;
+  EXPECT_EQ(attr->set_location(at, depth), 0u);
+  EXPECT_EQ(attr->number_of_items(), 0);
 }
 
 }  // namespace
