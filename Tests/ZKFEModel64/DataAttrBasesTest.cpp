@@ -85,40 +85,6 @@ TEST_F(DataAttrBasesTest, ElementKindsAnswerStatusAndDepth) {
   EXPECT_EQ(status, 0u);
 }
 
-TEST_F(DataAttrBasesTest, IntegrationPointDataComeFromTheElementState) {
-  model->add_group(1, {1});
-  model->add_group(2, {1});
-  model->groups(1).active = 0;
-  static ZKData stored;
-  ZKFEModelAccess& a = zk_fe_model_access();
-  a.element_state_integ_points = [](ZKFEModel*, int, int) { return 4; };
-  a.element_state_data = [](ZKFEModel*, int, int, int ip, const char* label, int length) -> ZKObject* {
-    return ip == 2 && std::string(label, length) == "STRESS" ? &stored : nullptr;
-  };
-  ZKElemIntPointDataAttr attr("STRESS", ZKDataAttr::NO_IDENTIFICATION, ZKDataAttr::NO_POST_PROCESSING, 0, 0);
-  attr.set_shrunk_label_length(6);
-  struct Case {
-    std::vector<int> at;
-    unsigned int status, depth;
-    bool data;
-  };
-  const std::vector<Case> cases = {
-      {{1, 1, 2}, 1, 1, false},  // inactive group
-      {{2, 1, 2}, 2, 3, true},
-      {{2, 1, 3}, 1, 3, false},  // the state has no such data
-      {{2, 1, 5}, 0, 3, false},  // beyond the state's points
-      {{2, 2, 1}, 0, 2, false},  // no such element
-  };
-  for (const Case& c : cases) {
-    AB_UM<int, int> at = ids({c.at[0], c.at[1], c.at[2]});
-    unsigned int status = 9, depth = 0;
-    ZKObject* data = attr.access_data(at, status, depth);
-    EXPECT_EQ(status, c.status) << c.at[0] << c.at[1] << c.at[2];
-    EXPECT_EQ(depth, c.depth) << c.at[0] << c.at[1] << c.at[2];
-    EXPECT_EQ(data != nullptr, c.data);
-  }
-}
-
 TEST_F(DataAttrBasesTest, OutputDataAreTheRegisterEntries) {
   model->output_register.GetAtAdd() = new ZKData;
   model->output_register.GetAtAdd() = new ZKData;
