@@ -1,7 +1,8 @@
 // The isoparametric element types of the basic 2D library: what each registered name
 // creates, the archive of the remembered scratch positions, the smoothing of
-// integration-point values onto the element's nodes, and an integration-point item read
-// from the element states after a step.
+// integration-point values onto the element's nodes and of nodal values onto its
+// integration points, and an integration-point item read from the element states after
+// a step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -424,6 +425,53 @@ TEST_F(IsoModelTest, IntegrationPointDataComeFromTheElementState) {
     EXPECT_EQ(depth, c.depth) << where;
     EXPECT_EQ(data != nullptr, c.data) << where;
   }
+}
+
+// The reference coordinates of the nodes of a unit square, mapped to its 2 x 2 Gauss
+// points: every point lies at (1/2 +- 1/(2 sqrt 3), 1/2 +- 1/(2 sqrt 3)), each
+// combination once.
+TEST_F(IsoModelTest, NodalValuesMappedToTheIntegrationPoints) {
+  ASSERT_LT(run("TASK DIMENSION 2\n"
+                "MATERIAL ID 1 TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+                "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+                "GEOMETRY ID 1 TYPE \"2D\" THICKNESS 1\n"
+                "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1\n"
+                "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n")
+                .number,
+            0);
+  FE_Model_Ptr.set(model.get());
+  const int id = model->output_register.find_data_attr("REFERENCE_NODAL_COORDINATES", "NODES", -1, 0);
+  ASSERT_GE(id, 1);
+  auto* coords = dynamic_cast<ZKNodalDataAttr*>(model->output_register.data_attr(id));
+  ASSERT_NE(coords, nullptr);
+  AB_UM<int, int> at;
+  at.Add(1);
+  at.Add(1);
+  RM nodal, ips;
+  EXPECT_EQ(coords->calculate_IP_values_from_nodes(at, nodal, ips), 1);
+  EXPECT_EQ(at.GetSize(), 2);
+  EXPECT_EQ(at(1), 1);
+  ASSERT_EQ(nodal.rows(), 2);
+  ASSERT_EQ(nodal.columns(), 4);
+  const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 1; k <= 4; ++k)
+    for (int j = 1; j <= 2; ++j) EXPECT_EQ(nodal(j, k), corners[k - 1][j - 1]) << j << "," << k;
+  ASSERT_EQ(ips.rows(), 2);
+  ASSERT_EQ(ips.columns(), 4);
+  const double lo = 0.5 - 0.5 / std::sqrt(3.0), hi = 0.5 + 0.5 / std::sqrt(3.0);
+  int seen[2][2] = {{0, 0}, {0, 0}};
+  for (int i = 1; i <= 4; ++i) {
+    int side[2] = {-1, -1};
+    for (int j = 1; j <= 2; ++j) {
+      if (std::fabs(ips(j, i) - lo) < 1e-12) side[j - 1] = 0;
+      if (std::fabs(ips(j, i) - hi) < 1e-12) side[j - 1] = 1;
+    }
+    ASSERT_TRUE(side[0] >= 0 && side[1] >= 0) << "point " << i << ": " << ips(1, i) << ", " << ips(2, i);
+    ++seen[side[0]][side[1]];
+  }
+  for (auto& row : seen)
+    for (int n : row) EXPECT_EQ(n, 1);
 }
 
 }  // namespace
