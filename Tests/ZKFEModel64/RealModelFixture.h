@@ -34,6 +34,12 @@ class RealModelTest : public ::testing::Test {
       model->nodes(static_cast<int>(s)).node_id.data_available();
     }
   }
+  // One of the locations the model registered, by name.
+  ZKDataAttrLocation& location(const char* name) {
+    const int i = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, name, 0);
+    EXPECT_GT(i, 0) << name;
+    return *static_cast<ZKDataAttrLocation*>(ZKDataAttr::data_attr_locations(i));
+  }
   std::vector<int> node_refs() {
     std::vector<int> out;
     SIdM<int, int>& map = model->nodes_smart_ids_map;
