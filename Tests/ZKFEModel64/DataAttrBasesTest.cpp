@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "ElementTestHost.h"
-#include "ModelTestFixture.h"
+#include "RealModelFixture.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 
 namespace {
 
-class DataAttrBasesTest : public ModelTest {
+// Over the model class created by its name (RealModelTest), or over the stand-in model
+// (ModelTest) where a test needs groups of given element counts or plain objects as
+// materials.
+template <class MODEL_TEST>
+class DataAttrBasesFixture : public MODEL_TEST {
  protected:
   static AB_UM<int, int> ids(std::initializer_list<int> l) {
     AB_UM<int, int> a;
@@ -17,6 +22,8 @@ class DataAttrBasesTest : public ModelTest {
     return a;
   }
 };
+using DataAttrBasesTest = DataAttrBasesFixture<RealModelTest>;
+using DataAttrBasesStandInTest = DataAttrBasesFixture<ModelTest>;
 
 TEST_F(DataAttrBasesTest, ColumnLabels) {
   ZKOutputDataAttr output;
@@ -46,7 +53,7 @@ TEST_F(DataAttrBasesTest, ColumnLabels) {
 }
 
 // Groups 1 (inactive) and 2; group 2 has elements 1 (2 nodes, 4 points) and 2 (placeholder).
-TEST_F(DataAttrBasesTest, ElementKindsAnswerStatusAndDepth) {
+TEST_F(DataAttrBasesStandInTest, ElementKindsAnswerStatusAndDepth) {
   model->add_group(1, {1});
   model->add_group(2, {1, 2});
   model->groups(2).elements(2).element_id.data_not_available();
@@ -85,22 +92,28 @@ TEST_F(DataAttrBasesTest, ElementKindsAnswerStatusAndDepth) {
   EXPECT_EQ(status, 0u);
 }
 
+// The model's register with two items of its own added: its entries 1 to n are there.
 TEST_F(DataAttrBasesTest, OutputDataAreTheRegisterEntries) {
-  model->output_register.GetAtAdd() = new ZKData;
-  model->output_register.GetAtAdd() = new ZKData;
+  ZKOutputRegister& reg = model->output_register;
+  for (const char* name : {"TEST_ITEM_A", "TEST_ITEM_B"}) {
+    int id = -1;
+    reg.register_data(new ZKNodalDataAttr(name, 0, 0, 0, 0, 0), id, nullptr, nullptr, 1);
+  }
+  const int n = reg.GetSize();
+  ASSERT_GE(n, 2);
   ZKOutputDataAttr attr("CURRENT_OUTPUT_DATA_ATTRIBUTES", 0, 0, 0, 0, nullptr, 0);
-  for (int i : {0, 1, 2, 3}) {
+  for (int i : {0, 1, n, n + 1}) {
     AB_UM<int, int> at = ids({i});
     unsigned int status = 9, depth = 0;
     ZKObject* entry = attr.access_data(at, status, depth);
-    const bool inside = i == 1 || i == 2;
+    const bool inside = i >= 1 && i <= n;
     EXPECT_EQ(status, inside ? 2u : 0u) << i;
-    EXPECT_EQ(entry, inside ? static_cast<ZKObject*>(model->output_register(i)) : nullptr) << i;
+    EXPECT_EQ(entry, inside ? static_cast<ZKObject*>(reg.data_attr(i)) : nullptr) << i;
     EXPECT_EQ(attr.assess_data(at, depth), inside ? 2u : 0u) << i;
   }
 }
 
-TEST_F(DataAttrBasesTest, MaterialFilterAndPlaceholder) {
+TEST_F(DataAttrBasesStandInTest, MaterialFilterAndPlaceholder) {
   model->materials.GetAtAdd() = new ZKData;
   model->materials.GetAtAdd() = new ZKDataAttrValues;
   model->materials.GetAtAdd();  // an empty slot
@@ -125,7 +138,6 @@ TEST_F(DataAttrBasesTest, MaterialFilterAndPlaceholder) {
 }
 
 TEST_F(DataAttrBasesTest, LayoutKeys) {
-  model->load_cases = 1;
   ZKLoadCaseDataAttr load_case;
   ZKGeometryDataAttr plain_geometry;
   ZKGeometryDataAttr filtered("GEOMETRY", ZKDataAttr::NO_IDENTIFICATION, ZKDataAttr::NO_POST_PROCESSING, 0, 1,
