@@ -233,4 +233,27 @@ TEST_F(ElementTypeItemsTest, ElementTypeAttributeHasFiveItems) {
   EXPECT_EQ(attr->number_of_items(), 0);
 }
 
+// The geometry attribute over a model read from an input: its geometry 1 is there, the
+// second is not; the model has no materials.
+TEST_F(ElementTypeItemsTest, GeometriesAndMaterialsOfTheModel) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nGEOMETRY ID 1 TYPE \"Truss\"\n").number, -1);
+  FE_Model_Ptr.set(model.get());
+  ZKGeometryDataAttr geometries;
+  ZKMaterialDataAttr materials;
+  struct Case {
+    int at;
+    unsigned int geometry_status, material_status;
+  };
+  for (const Case& c : std::vector<Case>{{1, 2, 0}, {2, 0, 0}}) {
+    AB_UM<int, int> at;
+    at.Add(c.at);
+    unsigned int status = 9, depth = 0;
+    ZKObject* geometry = geometries.access_data(at, status, depth);
+    EXPECT_EQ(status, c.geometry_status) << c.at;
+    EXPECT_EQ(geometry, c.at == 1 ? static_cast<ZKObject*>(model->get_geometry_ptr(1)) : nullptr);
+    materials.access_data(at, status, depth);
+    EXPECT_EQ(status, c.material_status) << c.at;
+  }
+}
+
 }  // namespace
