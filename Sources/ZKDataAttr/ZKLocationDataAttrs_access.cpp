@@ -3,6 +3,8 @@
 // values interpolated to integration points.
 #include <cstdlib>
 
+#include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKElementTypeDef.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKFEModel/ZKNode.h"
@@ -229,12 +231,17 @@ ZKObject* ZKElementTypeDataAttr::access_data(AB_UM<int, int>& ids, unsigned int&
 }
 
 ZKElementTypeDefItems ZKElementTypeDataAttr::current_items() const {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  if (data_ptr == nullptr || model == nullptr || access.element_type_def_items == nullptr ||
-      location_id.GetSize() < 1)
-    return ZKElementTypeDefItems();
-  return access.element_type_def_items(model, location_id(1));
+  ZKElementTypeDefItems items;
+  auto* def = dynamic_cast<ZKElementTypeDef*>(data_ptr);
+  if (def == nullptr) return items;
+  items.name = &def->name;
+  ZKElementType* type = def->element_type();
+  if (type == nullptr) return items;
+  items.type_name = type->GetRuntimeClass()->m_lpszClassName;
+  items.nonlinear_geometry = type->linearity;
+  items.gamma_ref = &type->gamma_ref;
+  items.gamma_coeff = &type->gamma_coeff;
+  return items;
 }
 
 CString ZKElementTypeDataAttr::description() const { return CString("Element Type data"); }

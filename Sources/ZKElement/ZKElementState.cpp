@@ -13,11 +13,6 @@
 
 ZK_IMPLEMENT_OBJECT(ZKElementState, ZKObject, 1)
 
-ZKElementStateHooks& zk_element_state_hooks() {
-  static ZKElementStateHooks hooks;
-  return hooks;
-}
-
 ZKElementState::ZKElementState() = default;
 ZKElementState::ZKElementState(const ZKElementState& src)
     : ZKObject(src), data_heap(src.data_heap), mater_points(src.mater_points) {}

@@ -35,18 +35,15 @@ int ZKElementState::get_element_sigma(ZKMaterial& material, ZKMaterPoint& point,
                                       ZKStressIdealisationParams::IdealParam ideal) {
   zero_sized(out, ideal);
   ZKMaterState* state = point.state;
-  const ZKElementStateHooks& hooks = zk_element_state_hooks();
 
   // A combined material: the sum of its components' stresses.
-  const int components = state != nullptr && hooks.combined_component_count != nullptr
-                             ? hooks.combined_component_count(material, *state)
-                             : -1;
+  const int components = state != nullptr ? state->combined_component_count() : -1;
   if (components >= 0) {
     ZKFEModel* model = zk_current_fe_model();
     for (int i = 1; i <= components; ++i) {
-      const int index = hooks.combined_component_material(material, i);
+      const int index = material.combined_component_material(i);
       ZKMaterial* component = model->get_material_ptr(index);
-      ZKMaterState* component_state = hooks.combined_component_state(*state, i);
+      ZKMaterState* component_state = state->combined_component_state(i);
       if (component == nullptr || component_state == nullptr) continue;
       // The component's state is borrowed by a temporary point, never owned by it.
       ZKMaterPoint borrowed;
@@ -75,8 +72,7 @@ int ZKElementState::get_element_sigma(ZKMaterial& material, ZKMaterPoint& point,
   const RCV& s = *sigma;
 
   // A smeared reinforcement: p = (d1 d1, d2 d2, d3 d3, d1 d2, d2 d3, d1 d3) times s(1).
-  const RM* direction =
-      state != nullptr && hooks.reinforcement_direction != nullptr ? hooks.reinforcement_direction(*state) : nullptr;
+  const RM* direction = state != nullptr ? state->reinforcement_direction() : nullptr;
   if (direction != nullptr) {
     double d[3] = {0.0, 0.0, 0.0};
     for (int k = 1; k <= 3 && k <= direction->rows(); ++k) d[k - 1] = (*direction)(k, 1);

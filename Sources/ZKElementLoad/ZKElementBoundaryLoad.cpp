@@ -7,6 +7,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElementLoad/ZKElementLoadAttrs.h"
+#include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
@@ -68,6 +69,22 @@ void append(AB_UM<int, int>* to, AB_UM<int, int>* from) {
   if (to == nullptr || from == nullptr) return;
   for (int i = 1; i <= from->GetSize(); ++i) to->GetAtGrowF(to->GetSize() + 1) = (*from)(i);
 }
+
+// The element-type base of the model library takes the kind and the projection of a
+// boundary load through its services.
+struct element_type_services_registration {
+  element_type_services_registration() {
+    ZKElementTypeServices& s = zk_element_type_services();
+    s.boundary_load_kind = [](const ZKElementLoad* load) {
+      auto* b = dynamic_cast<const ZKElementBoundaryLoad*>(load);
+      return b != nullptr ? static_cast<int>(b->boundary_type) : 0;
+    };
+    s.boundary_load_projection = [](const ZKElementLoad* load) -> const AB_UM<double, double>* {
+      auto* b = dynamic_cast<const ZKElementBoundaryLoad*>(load);
+      return b != nullptr ? &b->projection : nullptr;
+    };
+  }
+} the_element_type_services_registration;
 
 }  // namespace
 

@@ -11,11 +11,6 @@
 
 ZK_IMPLEMENT_OBJECT(ZKFunction, ZKObject, 2)
 
-ZKFunctionOutputHooks& zk_function_output_hooks() {
-  static ZKFunctionOutputHooks hooks;
-  return hooks;
-}
-
 ZKFunction::ZKFunction(const ZKFunction& src)
     : ZKObject(src),
       id(src.id),

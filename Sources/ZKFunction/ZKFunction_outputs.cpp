@@ -23,9 +23,7 @@ const char* item_pattern(unsigned kind) {
 }
 
 AB_UM<double, double>& output_item_values(const CString& name) {
-  const auto hook = zk_function_output_hooks().output_values;
-  if (hook == nullptr) throw_zk(ZKException, 303, "the FNC output items are available (their library is not loaded)");
-  AB_UM<double, double>* values = hook(name);
+  AB_UM<double, double>* values = zk_function_output_values(name);
   if (values == nullptr) throw_zk(ZKException, 303, "0");
   return *values;
 }

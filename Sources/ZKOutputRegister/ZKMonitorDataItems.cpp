@@ -249,11 +249,9 @@ ZKObject* ZKData_FNC_I_N::access_data(AB_UM<int, int>& ids, unsigned int& status
   return nullptr;
 }
 
-namespace {
-
 // The values of the function-output item of that name in the current model's register,
 // registered at its first output.
-AB_UM<double, double>* function_output_values(const CString& name) {
+AB_UM<double, double>* zk_function_output_values(const CString& name) {
   if (FE_Model_Ptr.get() == nullptr) return nullptr;
   ZKOutputRegister& reg = zk_current_output_register();
   CString label = name;
@@ -266,9 +264,3 @@ AB_UM<double, double>* function_output_values(const CString& name) {
   auto* item = dynamic_cast<ZKData_FNC_I_N*>(reg.data_attr(id));
   return item != nullptr ? &item->values : nullptr;
 }
-
-struct function_output_registration {
-  function_output_registration() { zk_function_output_hooks().output_values = &function_output_values; }
-} the_function_output_registration;
-
-}  // namespace

@@ -1,6 +1,8 @@
 // The isoparametric element types of the basic 2D library: what each registered name
-// creates, the archive of the remembered scratch positions, and the smoothing of
-// integration-point values onto the element's nodes.
+// creates, the archive of the remembered scratch positions, the smoothing of
+// integration-point values onto the element's nodes and of nodal values onto its
+// integration points, and an integration-point item read from the element states after
+// a step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,8 @@
 #include "ZKElements/ZKIsoElements_2D.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
@@ -367,6 +371,107 @@ TEST_F(IsoModelTest, NegativeJacobianRaises311UnlessIgnored) {
   const zk_test::Raised ignored = compute();
   EXPECT_LT(ignored.number, 0) << ignored.text;
   EXPECT_NEAR(element.volume, -2.0, 1e-12);
+}
+
+// The integration-point item "STRESS" of the elastic material over two groups of one
+// quadrilateral each after a step: the first group is built at time 5 and so inactive
+// at the step's time 1; the second group's element has a state of four points.
+TEST_F(IsoModelTest, IntegrationPointDataComeFromTheElementState) {
+  std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 TYPE \"2D\" THICKNESS 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1  5 2 0  6 2 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1 CONSTRUCT_TIME_DEPEND_ACTIVE GROUP_CONSTRUCT_TIME 5\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+      "ELEMENT GROUP ID 2 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 4 2 2 5 6 3\n"
+      "LOAD CASE 1\n  SUPPORT SIMPLE";
+  for (int n = 1; n <= 6; ++n)
+    text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE 0";
+  text += "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  const zk_test::Raised r = run(text);
+  ASSERT_LT(r.number, 0) << r.text;
+  FE_Model_Ptr.set(model.get());
+  const int id = model->output_register.find_data_attr("STRESS", "ELEMENT_IPS", -1, 0);
+  ASSERT_GE(id, 1);
+  auto* stress = dynamic_cast<ZKElemIntPointDataAttr*>(model->output_register.data_attr(id));
+  ASSERT_NE(stress, nullptr);
+  ZKElemIntPointDataAttr missing("NO_SUCH_ITEM", ZKDataAttr::NO_IDENTIFICATION, ZKDataAttr::NO_POST_PROCESSING, 0,
+                                 0);
+  struct Case {
+    ZKElemIntPointDataAttr* attr;
+    std::vector<int> at;
+    unsigned int status, depth;
+    bool data;
+  };
+  const std::vector<Case> cases = {
+      {stress, {1, 1, 2}, 1, 1, false},   // inactive group
+      {stress, {2, 1, 2}, 2, 3, true},
+      {stress, {2, 1, 4}, 2, 3, true},    // the last point
+      {stress, {2, 1, 5}, 0, 3, false},   // beyond the state's points
+      {stress, {2, 2, 1}, 0, 2, false},   // no such element
+      {stress, {3, 1, 1}, 0, 1, false},   // no such group
+      {&missing, {2, 1, 2}, 1, 3, false}, // the state has no such data
+  };
+  for (const Case& c : cases) {
+    AB_UM<int, int> at;
+    for (int k : c.at) at.Add(k);
+    unsigned int status = 9, depth = 0;
+    ZKObject* data = c.attr->access_data(at, status, depth);
+    const std::string where = std::to_string(c.at[0]) + "," + std::to_string(c.at[1]) + "," + std::to_string(c.at[2]);
+    EXPECT_EQ(status, c.status) << where;
+    EXPECT_EQ(depth, c.depth) << where;
+    EXPECT_EQ(data != nullptr, c.data) << where;
+  }
+}
+
+// The reference coordinates of the nodes of a unit square, mapped to its 2 x 2 Gauss
+// points: every point lies at (1/2 +- 1/(2 sqrt 3), 1/2 +- 1/(2 sqrt 3)), each
+// combination once.
+TEST_F(IsoModelTest, NodalValuesMappedToTheIntegrationPoints) {
+  ASSERT_LT(run("TASK DIMENSION 2\n"
+                "MATERIAL ID 1 TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+                "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+                "GEOMETRY ID 1 TYPE \"2D\" THICKNESS 1\n"
+                "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1\n"
+                "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n")
+                .number,
+            0);
+  FE_Model_Ptr.set(model.get());
+  const int id = model->output_register.find_data_attr("REFERENCE_NODAL_COORDINATES", "NODES", -1, 0);
+  ASSERT_GE(id, 1);
+  auto* coords = dynamic_cast<ZKNodalDataAttr*>(model->output_register.data_attr(id));
+  ASSERT_NE(coords, nullptr);
+  AB_UM<int, int> at;
+  at.Add(1);
+  at.Add(1);
+  RM nodal, ips;
+  EXPECT_EQ(coords->calculate_IP_values_from_nodes(at, nodal, ips), 1);
+  EXPECT_EQ(at.GetSize(), 2);
+  EXPECT_EQ(at(1), 1);
+  ASSERT_EQ(nodal.rows(), 2);
+  ASSERT_EQ(nodal.columns(), 4);
+  const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 1; k <= 4; ++k)
+    for (int j = 1; j <= 2; ++j) EXPECT_EQ(nodal(j, k), corners[k - 1][j - 1]) << j << "," << k;
+  ASSERT_EQ(ips.rows(), 2);
+  ASSERT_EQ(ips.columns(), 4);
+  const double lo = 0.5 - 0.5 / std::sqrt(3.0), hi = 0.5 + 0.5 / std::sqrt(3.0);
+  int seen[2][2] = {{0, 0}, {0, 0}};
+  for (int i = 1; i <= 4; ++i) {
+    int side[2] = {-1, -1};
+    for (int j = 1; j <= 2; ++j) {
+      if (std::fabs(ips(j, i) - lo) < 1e-12) side[j - 1] = 0;
+      if (std::fabs(ips(j, i) - hi) < 1e-12) side[j - 1] = 1;
+    }
+    ASSERT_TRUE(side[0] >= 0 && side[1] >= 0) << "point " << i << ": " << ips(1, i) << ", " << ips(2, i);
+    ++seen[side[0]][side[1]];
+  }
+  for (auto& row : seen)
+    for (int n : row) EXPECT_EQ(n, 1);
 }
 
 }  // namespace

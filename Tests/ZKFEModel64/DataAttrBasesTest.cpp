@@ -2,12 +2,19 @@
 // element kinds, the register, element-type, geometry and material attributes.
 #include <gtest/gtest.h>
 
-#include "ModelTestFixture.h"
+#include "ElementTestHost.h"
+#include "RealModelFixture.h"
+#include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 
 namespace {
 
-class DataAttrBasesTest : public ModelTest {
+// Over the model class created by its name (RealModelTest), or over the stand-in model
+// (ModelTest) where a test needs groups of given element counts or plain objects as
+// materials.
+template <class MODEL_TEST>
+class DataAttrBasesFixture : public MODEL_TEST {
  protected:
   static AB_UM<int, int> ids(std::initializer_list<int> l) {
     AB_UM<int, int> a;
@@ -15,6 +22,8 @@ class DataAttrBasesTest : public ModelTest {
     return a;
   }
 };
+using DataAttrBasesTest = DataAttrBasesFixture<RealModelTest>;
+using DataAttrBasesStandInTest = DataAttrBasesFixture<ModelTest>;
 
 TEST_F(DataAttrBasesTest, ColumnLabels) {
   ZKOutputDataAttr output;
@@ -44,7 +53,7 @@ TEST_F(DataAttrBasesTest, ColumnLabels) {
 }
 
 // Groups 1 (inactive) and 2; group 2 has elements 1 (2 nodes, 4 points) and 2 (placeholder).
-TEST_F(DataAttrBasesTest, ElementKindsAnswerStatusAndDepth) {
+TEST_F(DataAttrBasesStandInTest, ElementKindsAnswerStatusAndDepth) {
   model->add_group(1, {1});
   model->add_group(2, {1, 2});
   model->groups(2).elements(2).element_id.data_not_available();
@@ -83,56 +92,28 @@ TEST_F(DataAttrBasesTest, ElementKindsAnswerStatusAndDepth) {
   EXPECT_EQ(status, 0u);
 }
 
-TEST_F(DataAttrBasesTest, IntegrationPointDataComeFromTheElementState) {
-  model->add_group(1, {1});
-  model->add_group(2, {1});
-  model->groups(1).active = 0;
-  static ZKData stored;
-  ZKFEModelAccess& a = zk_fe_model_access();
-  a.element_state_integ_points = [](ZKFEModel*, int, int) { return 4; };
-  a.element_state_data = [](ZKFEModel*, int, int, int ip, const char* label, int length) -> ZKObject* {
-    return ip == 2 && std::string(label, length) == "STRESS" ? &stored : nullptr;
-  };
-  ZKElemIntPointDataAttr attr("STRESS", ZKDataAttr::NO_IDENTIFICATION, ZKDataAttr::NO_POST_PROCESSING, 0, 0);
-  attr.set_shrunk_label_length(6);
-  struct Case {
-    std::vector<int> at;
-    unsigned int status, depth;
-    bool data;
-  };
-  const std::vector<Case> cases = {
-      {{1, 1, 2}, 1, 1, false},  // inactive group
-      {{2, 1, 2}, 2, 3, true},
-      {{2, 1, 3}, 1, 3, false},  // the state has no such data
-      {{2, 1, 5}, 0, 3, false},  // beyond the state's points
-      {{2, 2, 1}, 0, 2, false},  // no such element
-  };
-  for (const Case& c : cases) {
-    AB_UM<int, int> at = ids({c.at[0], c.at[1], c.at[2]});
-    unsigned int status = 9, depth = 0;
-    ZKObject* data = attr.access_data(at, status, depth);
-    EXPECT_EQ(status, c.status) << c.at[0] << c.at[1] << c.at[2];
-    EXPECT_EQ(depth, c.depth) << c.at[0] << c.at[1] << c.at[2];
-    EXPECT_EQ(data != nullptr, c.data);
-  }
-}
-
+// The model's register with two items of its own added: its entries 1 to n are there.
 TEST_F(DataAttrBasesTest, OutputDataAreTheRegisterEntries) {
-  model->output_register.GetAtAdd() = new ZKData;
-  model->output_register.GetAtAdd() = new ZKData;
+  ZKOutputRegister& reg = model->output_register;
+  for (const char* name : {"TEST_ITEM_A", "TEST_ITEM_B"}) {
+    int id = -1;
+    reg.register_data(new ZKNodalDataAttr(name, 0, 0, 0, 0, 0), id, nullptr, nullptr, 1);
+  }
+  const int n = reg.GetSize();
+  ASSERT_GE(n, 2);
   ZKOutputDataAttr attr("CURRENT_OUTPUT_DATA_ATTRIBUTES", 0, 0, 0, 0, nullptr, 0);
-  for (int i : {0, 1, 2, 3}) {
+  for (int i : {0, 1, n, n + 1}) {
     AB_UM<int, int> at = ids({i});
     unsigned int status = 9, depth = 0;
     ZKObject* entry = attr.access_data(at, status, depth);
-    const bool inside = i == 1 || i == 2;
+    const bool inside = i >= 1 && i <= n;
     EXPECT_EQ(status, inside ? 2u : 0u) << i;
-    EXPECT_EQ(entry, inside ? static_cast<ZKObject*>(model->output_register(i)) : nullptr) << i;
+    EXPECT_EQ(entry, inside ? static_cast<ZKObject*>(reg.data_attr(i)) : nullptr) << i;
     EXPECT_EQ(attr.assess_data(at, depth), inside ? 2u : 0u) << i;
   }
 }
 
-TEST_F(DataAttrBasesTest, MaterialFilterAndPlaceholder) {
+TEST_F(DataAttrBasesStandInTest, MaterialFilterAndPlaceholder) {
   model->materials.GetAtAdd() = new ZKData;
   model->materials.GetAtAdd() = new ZKDataAttrValues;
   model->materials.GetAtAdd();  // an empty slot
@@ -156,48 +137,7 @@ TEST_F(DataAttrBasesTest, MaterialFilterAndPlaceholder) {
   }
 }
 
-TEST_F(DataAttrBasesTest, ElementTypeAttributeHasFiveItems) {
-  static CString name = "BEAMS";
-  static double gamma_ref = 0.5, gamma_coeff = 2.0;
-  for (int i = 0; i < 3; ++i) model->element_types.GetAtAdd() = new ZKData;
-  zk_fe_model_access().element_type_def_items = [](ZKFEModel*, int) {
-    ZKElementTypeDefItems items;
-    items.name = &name;
-    items.type_name = "ZKBeam2D";
-    items.nonlinear_geometry = 2;
-    items.gamma_ref = &gamma_ref;
-    items.gamma_coeff = &gamma_coeff;
-    return items;
-  };
-  ZKElementTypeDataAttr attr;
-  EXPECT_EQ(attr.number_of_items(), 0);
-  AB_UM<int, int> at = ids({3});
-  unsigned int depth = 0;
-  ASSERT_EQ(attr.set_location(at, depth), 2u);
-  EXPECT_STREQ(attr.description().GetString(), "Element Type data");
-  EXPECT_EQ(attr.type_of_items(), 7);
-  ASSERT_EQ(attr.number_of_items(), 5);
-  const std::vector<std::string> labels = {"Name                          ", "Type                          ",
-                                           "NL Geometry", "Gamma Ref", "Gamma Coeff"};
-  const std::vector<int> types = {2, 1, 1, 5, 5};
-  for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(std::string(attr.item_label(i).GetString()), labels[i - 1]);
-    EXPECT_EQ(attr.item_type(i), types[i - 1]);
-    EXPECT_STREQ(attr.item_units(i).GetString(), "None");
-  }
-  EXPECT_EQ(static_cast<CString*>(attr.item_ptr(1)), &name);
-  EXPECT_STREQ(static_cast<const char*>(attr.item_ptr(2)), "ZKBeam2D");
-  EXPECT_STREQ(static_cast<const char*>(attr.item_ptr(3)), "SEMITRUE");
-  EXPECT_EQ(*static_cast<double*>(attr.item_ptr(5)), 2.0);
-  EXPECT_STREQ(attr.item_label(6).GetString(), "Unknown");
-  EXPECT_EQ(attr.item_type(6), 0);
-  EXPECT_EQ(attr.item_ptr(6), nullptr);
-  AB_UM<int, int> beyond = ids({4});
-  EXPECT_EQ(attr.set_location(beyond, depth), 0u);
-}
-
 TEST_F(DataAttrBasesTest, LayoutKeys) {
-  model->load_cases = 1;
   ZKLoadCaseDataAttr load_case;
   ZKGeometryDataAttr plain_geometry;
   ZKGeometryDataAttr filtered("GEOMETRY", ZKDataAttr::NO_IDENTIFICATION, ZKDataAttr::NO_POST_PROCESSING, 0, 1,
@@ -233,6 +173,86 @@ TEST_F(DataAttrBasesTest, MappingIsNeededWhenTheGroupOrLoadCaseChanges) {
     AB_UM<int, int> next = ids({c.at[0], c.at[1], c.at[2]});
     EXPECT_EQ(point.new_items_mapping_needed(next), c.point_needed);
     EXPECT_EQ(load_case.new_items_mapping_needed(next), c.load_case_needed);
+  }
+}
+
+// The element-type attribute over the definitions of a model read from an input: the
+// item the ELEMENT TYPE command registers, positioned at the second definition.
+class ElementTypeItemsTest : public ProcessInputTest {
+ protected:
+  void SetUp() override {
+    register_element_test_host();
+    ProcessInputTest::SetUp();
+  }
+};
+
+TEST_F(ElementTypeItemsTest, ElementTypeAttributeHasFiveItems) {
+  ASSERT_EQ(run("TASK DIMENSION 2\n"
+                "ELEMENT TYPE ID 1 NAME \"springs\" TYPE \"ZKTestNodalSpringXY_2D\"\n"
+                "ELEMENT TYPE ID 2 NAME \"BEAMS\" TYPE \"ZKTestNodalSpringXY_2D\" SEMINONLINEAR GAMMA_REF 0.5 "
+                "GAMMA_COEFF 2\n")
+                .number,
+            -1);
+  FE_Model_Ptr.set(model.get());
+  const int id = model->output_register.find_data_attr("ELEMENT_TYPE", "ELEMENT_TYPES", -1, 0);
+  ASSERT_GE(id, 1);
+  auto* attr = dynamic_cast<ZKElementTypeDataAttr*>(model->output_register.data_attr(id));
+  ASSERT_NE(attr, nullptr);
+  AB_UM<int, int> at;
+  at.Add(2);
+  unsigned int depth = 0;
+  ASSERT_EQ(attr->set_location(at, depth), 2u);
+  EXPECT_EQ(depth, 1u);
+  EXPECT_STREQ(attr->description().GetString(), "Element Type data");
+  EXPECT_EQ(attr->type_of_items(), 7);
+  ASSERT_EQ(attr->number_of_items(), 5);
+  const std::vector<std::string> labels = {"Name                          ", "Type                          ",
+                                           "NL Geometry", "Gamma Ref", "Gamma Coeff"};
+  const std::vector<int> types = {2, 1, 1, 5, 5};
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(std::string(attr->item_label(i).GetString()), labels[i - 1]);
+    EXPECT_EQ(attr->item_type(i), types[i - 1]);
+    EXPECT_STREQ(attr->item_units(i).GetString(), "None");
+  }
+  EXPECT_STREQ(static_cast<CString*>(attr->item_ptr(1))->GetString(), "BEAMS");
+  EXPECT_STREQ(static_cast<const char*>(attr->item_ptr(2)), "ZKTestNodalSpringXY_2D");
+  EXPECT_STREQ(static_cast<const char*>(attr->item_ptr(3)), "SEMITRUE");
+  EXPECT_EQ(*static_cast<double*>(attr->item_ptr(4)), 0.5);
+  EXPECT_EQ(*static_cast<double*>(attr->item_ptr(5)), 2.0);
+  EXPECT_STREQ(attr->item_label(6).GetString(), "Unknown");
+  EXPECT_EQ(attr->item_type(6), 0);
+  EXPECT_EQ(attr->item_ptr(6), nullptr);
+  // The first definition keeps the defaults: nonlinear, both gammas 1.
+  at(1) = 1;
+  ASSERT_EQ(attr->set_location(at, depth), 2u);
+  EXPECT_STREQ(static_cast<CString*>(attr->item_ptr(1))->GetString(), "springs");
+  EXPECT_STREQ(static_cast<const char*>(attr->item_ptr(3)), "TRUE");
+  EXPECT_EQ(*static_cast<double*>(attr->item_ptr(4)), 1.0);
+  at(1) = 3;
+  EXPECT_EQ(attr->set_location(at, depth), 0u);
+  EXPECT_EQ(attr->number_of_items(), 0);
+}
+
+// The geometry attribute over a model read from an input: its geometry 1 is there, the
+// second is not; the model has no materials.
+TEST_F(ElementTypeItemsTest, GeometriesAndMaterialsOfTheModel) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nGEOMETRY ID 1 TYPE \"Truss\"\n").number, -1);
+  FE_Model_Ptr.set(model.get());
+  ZKGeometryDataAttr geometries;
+  ZKMaterialDataAttr materials;
+  struct Case {
+    int at;
+    unsigned int geometry_status, material_status;
+  };
+  for (const Case& c : std::vector<Case>{{1, 2, 0}, {2, 0, 0}}) {
+    AB_UM<int, int> at;
+    at.Add(c.at);
+    unsigned int status = 9, depth = 0;
+    ZKObject* geometry = geometries.access_data(at, status, depth);
+    EXPECT_EQ(status, c.geometry_status) << c.at;
+    EXPECT_EQ(geometry, c.at == 1 ? static_cast<ZKObject*>(model->get_geometry_ptr(1)) : nullptr);
+    materials.access_data(at, status, depth);
+    EXPECT_EQ(status, c.material_status) << c.at;
   }
 }
 

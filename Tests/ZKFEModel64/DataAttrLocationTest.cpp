@@ -2,7 +2,7 @@
 // ranges, ranges per element group and named selections).
 #include <gtest/gtest.h>
 
-#include "ModelTestFixture.h"
+#include "RealModelFixture.h"
 #include "ZKUtils/ZKThreadContainer.h"
 
 namespace {
@@ -10,7 +10,11 @@ namespace {
 // The calling thread's lookup hint of find_location (integer slot 12).
 int zk_location_hint() { return *get_TLS_Global_IntHeap().get_element(12, 0); }
 
-class DataAttrLocationTest : public ModelTest {
+// Over the model class created by its name (RealModelTest), or over the stand-in model
+// (ModelTest) where a test needs groups of given elements or the stand-in's plain
+// locations.
+template <class MODEL_TEST>
+class DataAttrLocationFixture : public MODEL_TEST {
  protected:
   ZKArraySmartIdIntervalHeap<int> rows;
   AB_UM<int, int> counts;
@@ -19,7 +23,7 @@ class DataAttrLocationTest : public ModelTest {
   void add_selection(const char* name, std::initializer_list<int> ids) {
     AB_UM<int, int>* list = new AB_UM<int, int>;
     for (int id : ids) list->Add(id);
-    Op_UM<ZKObject*>& slot = model->named_objects.GetAtAdd();
+    Op_UM<ZKObject*>& slot = zk_named_selections(FE_Model_Ptr.get())->GetAtAdd();
     slot = list;
     slot.data_note(name);
   }
@@ -34,8 +38,10 @@ class DataAttrLocationTest : public ModelTest {
            static_cast<ZKSmartIdBase<int, int>*>(rows(r)(c).from) != nullptr;
   }
 };
+using DataAttrLocationTest = DataAttrLocationFixture<RealModelTest>;
+using DataAttrLocationStandInTest = DataAttrLocationFixture<ModelTest>;
 
-TEST_F(DataAttrLocationTest, FindLocationAnswersIndexOrMinusSizePlusOne) {
+TEST_F(DataAttrLocationStandInTest, FindLocationAnswersIndexOrMinusSizePlusOne) {
   ZKDataAttrLocations& r = ZKDataAttr::data_attr_locations;
   ASSERT_EQ(r.GetSize(), 10);
   EXPECT_EQ(ZKDataAttrLocation::find_location(r, "NO_SUCH_LOCATION", 0), -11);
@@ -46,7 +52,7 @@ TEST_F(DataAttrLocationTest, FindLocationAnswersIndexOrMinusSizePlusOne) {
   EXPECT_EQ(ZKDataAttrLocation::find_location(r, "nodes", 0), -11);  // names are case-sensitive
 }
 
-TEST_F(DataAttrLocationTest, RegisteringAgainReplacesClassesAndMaps) {
+TEST_F(DataAttrLocationStandInTest, RegisteringAgainReplacesClassesAndMaps) {
   ZKDataAttrLocations& r = ZKDataAttr::data_attr_locations;
   AB_UM<CRuntimeClass*, CRuntimeClass*> classes;
   classes.Add(SId<int, int, ZKObject>::GetThisClass());
@@ -66,7 +72,7 @@ TEST_F(DataAttrLocationTest, RegisteringAgainReplacesClassesAndMaps) {
   EXPECT_NE(dynamic_cast<ZKElementDataAttrLocation*>(static_cast<ZKDataAttrLocation*>(fresh(2))), nullptr);
 }
 
-TEST_F(DataAttrLocationTest, ElementIdsAreTranslatedWithinTheirGroup) {
+TEST_F(DataAttrLocationStandInTest, ElementIdsAreTranslatedWithinTheirGroup) {
   model->add_group(1, {1, 2});
   model->add_group(3, {5, 17});
   ZKDataAttrLocation& ips = location("ELEMENT_IPS");
@@ -129,7 +135,7 @@ TEST_F(DataAttrLocationTest, SelectionResolvesOnceItExists) {
   EXPECT_EQ(range(1, 1), (std::vector<int>{3, 3, 1}));
 }
 
-TEST_F(DataAttrLocationTest, MultiComponentSelectionFillsRowsInGroups) {
+TEST_F(DataAttrLocationStandInTest, MultiComponentSelectionFillsRowsInGroups) {
   add_selection("LC", {1, 2, 3, 4, 5, 6, 7});
   EngineInput input("SELECTION \"LC\"");
   location("LOAD_CASES").read_location(rows, counts, -3, 0, nullptr);
@@ -159,7 +165,7 @@ TEST_F(DataAttrLocationTest, IntervalIsReadOrBuiltFromTheMap) {
 }
 
 // Groups 2 TO 6 BY 2: one element interval per group, each in a row of its own.
-TEST_F(DataAttrLocationTest, ElementRangesAreReadPerGroup) {
+TEST_F(DataAttrLocationStandInTest, ElementRangesAreReadPerGroup) {
   for (int g = 1; g <= 6; ++g) model->add_group(g, {1, 2, 3});
   EngineInput input("2 TO 6 BY 2  1 TO 2  1 TO 3  2 ;");
   ZKDataAttrLocation& elements = location("ELEMENTS");
@@ -182,7 +188,7 @@ TEST_F(DataAttrLocationTest, ElementRangesAreReadPerGroup) {
   EXPECT_EQ(input.next_word(), ";");
 }
 
-TEST_F(DataAttrLocationTest, SelectedElementsInheritThePreviousRowsGroup) {
+TEST_F(DataAttrLocationStandInTest, SelectedElementsInheritThePreviousRowsGroup) {
   model->add_group(1, {1, 2, 3});
   model->add_group(2, {4, 5});
   add_selection("E", {4, 5});
@@ -197,7 +203,7 @@ TEST_F(DataAttrLocationTest, SelectedElementsInheritThePreviousRowsGroup) {
   EXPECT_EQ(range(2, 2), (std::vector<int>{2, 2, 1}));
 }
 
-TEST_F(DataAttrLocationTest, SynchronizeTiesElementBoundsToTheRowsGroup) {
+TEST_F(DataAttrLocationStandInTest, SynchronizeTiesElementBoundsToTheRowsGroup) {
   model->add_group(1, {1, 2, 3, 4});
   model->add_group(2, {1, 2});
   EngineInput input("1  3 TO 4");

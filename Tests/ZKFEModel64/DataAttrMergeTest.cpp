@@ -2,19 +2,22 @@
 // strategies without boxes or without merging, and the advanced merging afterwards.
 #include <gtest/gtest.h>
 
-#include "ModelTestFixture.h"
+#include "RealModelFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 
 namespace {
 
 typedef std::vector<std::vector<int>> Box;  // per component (from, to)
 
-class DataAttrMergeTest : public ModelTest {
+// Over the model class created by its name (RealModelTest), or over the stand-in model
+// (ModelTest) where a test needs groups of given element counts.
+template <class MODEL_TEST>
+class DataAttrMergeFixture : public MODEL_TEST {
  protected:
   ZKDataAttrRecord::MergeContinuousDomainsStrategy saved = ZKDataAttr::merge_continuous_domains_strategy;
   void TearDown() override {
     ZKDataAttr::merge_continuous_domains_strategy = saved;
-    ModelTest::TearDown();
+    MODEL_TEST::TearDown();
   }
   static void use(ZKDataAttrRecord::MergeContinuousDomainsStrategy s) { ZKDataAttr::merge_continuous_domains_strategy = s; }
   // Adds the locations in order to the record's domains.
@@ -36,6 +39,8 @@ class DataAttrMergeTest : public ModelTest {
     return out;
   }
 };
+using DataAttrMergeTest = DataAttrMergeFixture<RealModelTest>;
+using DataAttrMergeStandInTest = DataAttrMergeFixture<ModelTest>;
 
 TEST_F(DataAttrMergeTest, SimpleMergingGrowsRunsOfIds) {
   use(ZKDataAttrRecord::SIMPLE_MERGING);
@@ -90,7 +95,7 @@ TEST_F(DataAttrMergeTest, SignedInDomainsAreRebuiltWhenTheStampsChange) {
   attr.sign_in_data_attr_at_location(at, 3);  // mode 3 does not sign in
   ASSERT_EQ(attr.signed_in_domains.GetSize(), 1);
   EXPECT_EQ(attr.signed_in_domains(1)(1).to, 5);
-  model->stamp_2 = 2;
+  model->current_iteration = 2;  // the model's second data stamp
   attr.sign_in_data_attr_at_location(at, 1);
   ASSERT_EQ(attr.signed_in_domains.GetSize(), 1);
   EXPECT_EQ(attr.signed_in_domains(1)(1).from, 9);
@@ -115,7 +120,7 @@ TEST_F(DataAttrMergeTest, ModelAwareMergingBridgesNodesWithoutDofs) {
   }
 }
 
-TEST_F(DataAttrMergeTest, ModelAwareMergingJoinsConsecutiveGroups) {
+TEST_F(DataAttrMergeStandInTest, ModelAwareMergingJoinsConsecutiveGroups) {
   use(ZKDataAttrRecord::OPTIMIZE_IM_SIZE);
   model->add_group(1, {1, 2, 3});
   model->add_group(2, {1, 2, 3, 4});

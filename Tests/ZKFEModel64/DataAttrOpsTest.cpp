@@ -3,7 +3,7 @@
 // default item answers by kind of data object, and the output usage count.
 #include <gtest/gtest.h>
 
-#include "ModelTestFixture.h"
+#include "RealModelFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -89,12 +89,15 @@ class DerivedAttr : public ZKNodalDataAttr {
   int* parent_data_id_ptr() const override { return const_cast<int*>(&parent_id); }
 };
 
-class DataAttrOpsTest : public ModelTest {
+// Over the model class created by its name (RealModelTest), or over the stand-in model
+// (ModelTest) where a test needs groups of given element counts or a register of its own.
+template <class MODEL_TEST>
+class DataAttrOpsFixture : public MODEL_TEST {
  protected:
   // Node i's data object under the label.
   template <class T>
   T* give_node(int node, const char* label, T* data) {
-    Op_UM<ZKObject*>& slot = model->nodes(node).data_objects.GetAtAdd();
+    Op_UM<ZKObject*>& slot = this->model->nodes(node).data_objects.GetAtAdd();
     slot = data;
     slot.data_note(label);
     return data;
@@ -105,6 +108,8 @@ class DataAttrOpsTest : public ModelTest {
     return give_node(node, label, a);
   }
 };
+using DataAttrOpsTest = DataAttrOpsFixture<RealModelTest>;
+using DataAttrOpsStandInTest = DataAttrOpsFixture<ModelTest>;
 
 // Nodes 1 (no data), 2 and 3 (data); one record for nodes 1 to 3.
 TEST_F(DataAttrOpsTest, SetLocationMovesOnlyWhereDataAreFound) {
@@ -233,7 +238,7 @@ TEST_F(DataAttrOpsTest, UpdateCurrentRecordAnswersWhetherItWasReset) {
 
 // Record 1 covers group 1, record 2 group 2. The record made current by hand for group 1
 // is record 2: it stays while the group stays, which shows that no look-up happened.
-TEST_F(DataAttrOpsTest, ElementLocationsLookUpTheRecordOnlyWhenTheGroupChanges) {
+TEST_F(DataAttrOpsStandInTest, ElementLocationsLookUpTheRecordOnlyWhenTheGroupChanges) {
   model->add_group(1, {1, 2});
   model->add_group(2, {1});
   ZKElemIntPointDataAttr points;
@@ -461,7 +466,7 @@ TEST_F(DataAttrOpsTest, MixedAttributeAndPlainStorage) {
 
 // The count lives on the registered attribute (data id 1); a derived item counts on its
 // parent (data id 2) first.
-TEST_F(DataAttrOpsTest, OutputUsageCount) {
+TEST_F(DataAttrOpsStandInTest, OutputUsageCount) {
   ZKNodalDataAttr* registered = new ZKNodalDataAttr("X", 0, 0, 0, 0, 0);
   registered->set_data_id(1);
   model->output_register.GetAtAdd() = registered;
@@ -494,7 +499,7 @@ TEST_F(DataAttrOpsTest, OutputUsageCount) {
 // Nodes 1 and 2 keep caches of "X" and of its parent "P"; clearing "X" (through a copy of
 // the registered item) throws away the stamps of both, keeps the caches and empties the
 // databases. At a location without caches only the database is emptied.
-TEST_F(DataAttrOpsTest, ClearingTheStampsOfCachedData) {
+TEST_F(DataAttrOpsStandInTest, ClearingTheStampsOfCachedData) {
   add_nodes({1, 2});
   for (int node : {1, 2})
     for (const char* name : {"X", "XTSTAMP", "P", "PTSTAMP", "Q"}) give_reals(node, name, {1.0});

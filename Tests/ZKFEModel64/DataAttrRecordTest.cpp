@@ -2,17 +2,20 @@
 // the table of current records, item matching, reordering, lookup and comparison.
 #include <gtest/gtest.h>
 
-#include "ModelTestFixture.h"
+#include "RealModelFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 
 namespace {
 
-class DataAttrRecordTest : public ModelTest {
+// Over the model class created by its name (RealModelTest), or over the stand-in model
+// (ModelTest) where a test needs groups of given element, node and point counts.
+template <class MODEL_TEST>
+class DataAttrRecordFixture : public MODEL_TEST {
  protected:
   ZKDataAttrRecord::MergeContinuousDomainsStrategy saved_strategy = ZKDataAttr::merge_continuous_domains_strategy;
   void TearDown() override {
     ZKDataAttr::merge_continuous_domains_strategy = saved_strategy;
-    ModelTest::TearDown();
+    MODEL_TEST::TearDown();
   }
   static AO_UM<CString, CString&> labels(std::initializer_list<const char*> l) {
     AO_UM<CString, CString&> a;
@@ -30,6 +33,8 @@ class DataAttrRecordTest : public ModelTest {
     return out;
   }
 };
+using DataAttrRecordTest = DataAttrRecordFixture<RealModelTest>;
+using DataAttrRecordStandInTest = DataAttrRecordFixture<ModelTest>;
 
 // Nodes 1 to 3 carry two values, node 4 three: two layouts.
 TEST_F(DataAttrRecordTest, EqualKeysShareARecordAndTheTableNamesIt) {
@@ -180,7 +185,7 @@ TEST_F(DataAttrRecordTest, ArchivedRecordLosesKeysAndInverse) {
   EXPECT_EQ(loaded.domains.GetSize(), 1);
 }
 
-TEST_F(DataAttrRecordTest, TablesFollowTheLocationShape) {
+TEST_F(DataAttrRecordStandInTest, TablesFollowTheLocationShape) {
   model->add_group(1, {1, 2});
   model->add_group(2, {1});
   model->groups(1).elements(2).ips = 8;

@@ -2,14 +2,14 @@
 // status, shrunk labels, copies and the archive with its old-schema defaults.
 #include <gtest/gtest.h>
 
-#include "ModelTestFixture.h"
+#include "RealModelFixture.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 
 namespace {
 
-class DataAttrTest : public ModelTest {
+class DataAttrTest : public RealModelTest {
  protected:
   // A node's data object of the given label holding these reals.
   void give_node_data(int internal_id, const char* label, std::initializer_list<double> values) {

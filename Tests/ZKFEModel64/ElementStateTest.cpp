@@ -171,21 +171,47 @@ TEST_F(ElementStateTest, SigmaOfMaterialWithoutStressIsZero) {
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(out(i), 0.0);
 }
 
-// A smeared reinforcement spreads its one stress along its direction (1, 1, 0)/sqrt(2).
+// A smeared reinforcement state: one stress along its direction (1, 1, 0), unnormalised.
+class DirectedState : public CountingState {
+ public:
+  DirectedState() : CountingState(1), direction(3, 1) { direction(1, 1) = direction(2, 1) = 1.0; }
+  const RM* reinforcement_direction() const override { return &direction; }
+  RM direction;
+};
+class DirectedMaterial : public CountingMaterial {
+ public:
+  DirectedMaterial() : CountingMaterial(1, 0) {}
+  ZKMaterState* create_state() const override { return new DirectedState; }
+};
+
+// A combined state holds its components' states; the combined material names their
+// materials (the model's materials 2 and 3).
+class TwoComponentState : public CountingState {
+ public:
+  TwoComponentState(ZKMaterState* a, ZKMaterState* b) : CountingState(3), parts{a, b} {}
+  int combined_component_count() const override { return 2; }
+  ZKMaterState* combined_component_state(int i) override { return i >= 1 && i <= 2 ? parts[i - 1] : nullptr; }
+  ZKMaterState* parts[2];
+};
+class TwoComponentMaterial : public CountingMaterial {
+ public:
+  TwoComponentMaterial(ZKMaterState* a, ZKMaterState* b) : CountingMaterial(3, 1), a(a), b(b) {}
+  ZKMaterState* create_state() const override { return new TwoComponentState(a, b); }
+  int combined_component_material(int i) const override { return i + 1; }
+  ZKMaterState *a, *b;
+};
+
+// p = (d1 d1, d2 d2, d3 d3, d1 d2, d2 d3, d1 d3) s with d = (1, 1, 0)/sqrt(2), s = 2.
 TEST_F(ElementStateTest, SmearedReinforcementStressAlongItsDirection) {
-  ZKElementStateHooks saved = zk_element_state_hooks();
-  static RM direction(3, 1);
-  direction(1, 1) = 1.0, direction(2, 1) = 1.0;
-  zk_element_state_hooks().reinforcement_direction = [](const ZKMaterState&) -> const RM* { return &direction; };
-  CountingMaterial m(1, 0);
+  DirectedMaterial m;
   ZKMaterPoint p(m, g().group_id, element(1).element_id, 1, 1);
   state_of(&p).stress()(1) = 2.0;
   ZKElementState s;
   RCV out;
-  s.get_element_sigma(m, p, out, ZKIdealisationTypes::THREE_D);
+  EXPECT_EQ(s.get_element_sigma(m, p, out, ZKIdealisationTypes::THREE_D), 1);
+  ASSERT_EQ(out.rows(), 6);
   const double expected[6] = {1, 1, 0, 1, 0, 0};
   for (int i = 1; i <= 6; ++i) EXPECT_NEAR(out(i), expected[i - 1], 1e-15) << i;
-  zk_element_state_hooks() = saved;
 }
 
 // A combined material adds up the stresses of its components' states.
@@ -196,13 +222,7 @@ TEST_F(ElementStateTest, CombinedMaterialAddsComponentStresses) {
   sb.stress() = vec({10, 20, 30});
   model->add_material(&a);  // materials 2 and 3, after the fixture's
   model->add_material(&b);
-  ZKElementStateHooks saved = zk_element_state_hooks();
-  ZKElementStateHooks& h = zk_element_state_hooks();
-  h.combined_component_count = [](const ZKMaterial& m, const ZKMaterState&) { return m.properties == 77 ? 2 : -1; };
-  h.combined_component_material = [](const ZKMaterial&, int i) { return i + 1; };
-  h.combined_component_state = [](ZKMaterState&, int i) -> ZKMaterState* { return i == 1 ? &sa : &sb; };
-  CountingMaterial combined(3, 1);
-  combined.properties = 77;
+  TwoComponentMaterial combined(&sa, &sb);
   ZKMaterPoint p(combined, g().group_id, element(1).element_id, 1, 1);
   ZKElementState s;
   RCV out;
@@ -211,7 +231,6 @@ TEST_F(ElementStateTest, CombinedMaterialAddsComponentStresses) {
   EXPECT_EQ(out(2), 22.0);
   EXPECT_EQ(out(3), 33.0);
   EXPECT_EQ(sa.stress()(1), 1.0);  // the borrowed states are still there
-  zk_element_state_hooks() = saved;
 }
 
 TEST_F(ElementStateTest, InitialStrainIncrementAndItsSum) {

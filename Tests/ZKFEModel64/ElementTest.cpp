@@ -5,65 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "ModelByClassName.h"
 #include "ModelTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 
 namespace {
 
-// The containers an element group refers to, bound the way the model binds them.
-struct GroupModel {
-  int dimension = 2;
-  double time = 0.0;
-  SIdM<int, int> nodes_map, defs_map, materials_map, geometries_map, groups_map;
-  AO<ZKNode> nodes;
-  AO<ZKElementTypeDef> defs;
-  AO<Op<ZKMaterial*>> materials;
-  AO<Op<ZKGeometry*>> geometries;
-  AO<ZKElementGroup> groups;
-
-  ZKObject* nodes_ptr() { return &nodes; }
-  SIdM<int, int>* nodes_map_ptr() { return &nodes_map; }
-  ZKObject* defs_ptr() { return &defs; }
-  SIdM<int, int>* defs_map_ptr() { return &defs_map; }
-  ZKObject* materials_ptr() { return &materials; }
-  SIdM<int, int>* materials_map_ptr() { return &materials_map; }
-  ZKObject* geometries_ptr() { return &geometries; }
-  SIdM<int, int>* geometries_map_ptr() { return &geometries_map; }
-  ZKObject* groups_ptr() { return &groups; }
-  SIdM<int, int>* groups_map_ptr() { return &groups_map; }
-  void extra(int) {}
-  static GroupModel& of(ZKFEModel* m) { return *reinterpret_cast<GroupModel*>(m); }
-  ZKFEModel* as_model() { return reinterpret_cast<ZKFEModel*>(this); }
-};
-
+// The model as a running program has it (created by its class name), in 2D.
 class ElementGroupTest : public ::testing::Test {
  protected:
-  std::unique_ptr<GroupModel> model;
-  ZKFEModelAccess saved_access;  // the model library's own, given back afterwards
+  std::unique_ptr<ZKFEModel> model;
 
   void SetUp() override {
     destructing_zelto = 0;
-    saved_access = zk_fe_model_access();
-    model = std::make_unique<GroupModel>();
-    FE_Model_Ptr.set(model->as_model());
-    zk_test_unbind_model_kinds();
-    ZK_SMART_ID_SETUP(ZKNode, GroupModel, nodes_ptr, nodes_map_ptr, extra);
-    ZK_SMART_ID_SETUP(ZKElementTypeDef, GroupModel, defs_ptr, defs_map_ptr, extra);
-    ZK_SMART_ID_SETUP(ZKMaterial, GroupModel, materials_ptr, materials_map_ptr, extra);
-    ZK_SMART_ID_SETUP(ZKGeometry, GroupModel, geometries_ptr, geometries_map_ptr, extra);
-    ZK_SMART_ID_SETUP(ZKElementGroup, GroupModel, groups_ptr, groups_map_ptr, extra);
-    ZK_SMART_ID_SETUP(ZKElement, GroupModel, groups_ptr, groups_map_ptr, extra);
-    ZKFEModelAccess& a = zk_fe_model_access();
-    a = ZKFEModelAccess();
-    a.dimension = [](ZKFEModel* m) { return GroupModel::of(m).dimension; };
-    a.current_time = [](ZKFEModel* m) { return GroupModel::of(m).time; };
+    model = zk_test_model_by_class_name();
+    model->dimension = 2;
   }
   void TearDown() override {
-    model.reset();
-    zk_test_unbind_model_kinds();
+    model.reset();  // while it is still the current model
     FE_Model_Ptr.set(nullptr);
-    zk_fe_model_access() = saved_access;
   }
 
   // A defined object of each kind, by user id; answers its internal index.
@@ -80,23 +41,23 @@ class ElementGroupTest : public ::testing::Test {
   }
   int add_material(int ref) {
     const int p = define<ZKMaterial>(ref);
-    static_cast<ZKMaterial*>(model->materials(p))->id.data_available();
+    model->get_material_ptr(p)->id.data_available();
     return p;
   }
   int add_geometry(int ref) {
     const int p = define<ZKGeometry>(ref);
-    static_cast<ZKGeometry*>(model->geometries(p))->id.data_available();
+    model->get_geometry_ptr(p)->id.data_available();
     return p;
   }
   int add_def(int ref) {
     const int p = define<ZKElementTypeDef>(ref);
-    model->defs(p).id.data_available();
+    model->element_types(p).id.data_available();
     return p;
   }
   ZKElementGroup& add_group(int ref) {
     const int p = define<ZKElementGroup>(ref);
-    model->groups(p).group_id.data_available();
-    return model->groups(p);
+    model->element_groups(p).group_id.data_available();
+    return model->element_groups(p);
   }
   // Elements of a group read from incidence lines.
   void read_elements(int group, int nodes, const std::string& text) {
@@ -108,7 +69,7 @@ class ElementGroupTest : public ::testing::Test {
       ZKElement::read(group, id, incidences);
       const int e = static_cast<int>(id);
       if (e == 0) break;
-      ZKElement& element = model->groups(group).elements(e < 0 ? -e : e);
+      ZKElement& element = model->element_groups(group).elements(e < 0 ? -e : e);
       element.element_id.data_available();
       element.incidences = incidences;
     }
@@ -116,7 +77,7 @@ class ElementGroupTest : public ::testing::Test {
   // The message of the check, "" when it passes.
   std::string check_message(ZKElementGroup& group) {
     try {
-      group.check(model->as_model());
+      group.check(model.get());
     } catch (ZKFEModelExc* e) {
       std::string text = std::to_string(e->get_exception_id()) + " " + e->get_full_exception_msg().GetString();
       text = text.substr(0, text.find('\n'));  // the source block follows
@@ -261,7 +222,7 @@ TEST_F(ElementGroupTest, CheckReportsTheFirstFailureInItsOrder) {
   EXPECT_EQ(check_message(g), "301 ZKFEModelExc: Invalid element_type_id: 0 specified, in group id: 1, name: walls");
   g.element_type.set_ref_id(3, -1);  // referred to, never defined
   EXPECT_EQ(check_message(g), "301 ZKFEModelExc: Invalid element_type_id: 3 specified, in group id: 1, name: walls");
-  model->defs(add_def(3)).id.data_available();
+  model->element_types(add_def(3)).id.data_available();
   EXPECT_EQ(check_message(g), "301 ZKFEModelExc: Invalid geometry_prop_id: 0 specified, in group id: 1, name: walls");
   add_geometry(8);
   g.geometry.set_ref_id(8, -1);
@@ -283,7 +244,7 @@ TEST_F(ElementGroupTest, CheckOfElementNodesAndMap) {
   add_node(1);
   add_node(2);
   read_elements(gi, 2, "5 1 2 6 2 9");  // node 9 is never defined
-  ZKElementGroup& group = model->groups(gi);
+  ZKElementGroup& group = model->element_groups(gi);
   const std::string message = check_message(group);
   EXPECT_EQ(message, "301 ZKFEModelExc: Invalid element_node_id: 9 specified, in element id: 6, group id: 1, name:  ");
   EXPECT_EQ(group.elements(2).state_word, 0);

@@ -2,7 +2,9 @@
 // array with its map and its three parallel arrays, an element-group array of test
 // groups (each with its element array and map), load cases and the access table, bound
 // the way the model class binds itself. The test model stands behind the opaque
-// ZKFEModel pointer of FE_Model_Ptr.
+// ZKFEModel pointer of FE_Model_Ptr. Only tests that need groups of given element, node
+// and point counts, plain objects as materials or grouped test kinds use it; the others
+// run on the model class itself (RealModelFixture.h).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 
 #include <cstdlib>
 
-#include "ModelTestFixture.h"
+#include "RealModelFixture.h"
 #include "ZKUtils/ZKData.h"
 
 namespace {
 
-class NodeTest : public ModelTest {
+class NodeTest : public RealModelTest {
  protected:
   // The JOINT COORDINATES reader's loop: one work node per node; a failed stream after a
   // node id is the reader's syntax error (answered here as syntax_error).
@@ -145,9 +145,14 @@ TEST_F(NodeTest, RedefinitionStartsFromTheOldNode) {
 
 TEST_F(NodeTest, LabelGivesTheReferenceIdOrTheInternalId) {
   add_nodes({7});
-  EXPECT_STREQ(model->nodes(1).label(model->as_model()).GetString(), "node id: 7");
-  TestModel other;  // its node map is empty: id 1 lies outside it
-  EXPECT_STREQ(model->nodes(1).label(other.as_model()).GetString(), "node id: (internal) 1");
+  EXPECT_STREQ(model->nodes(1).label(model.get()).GetString(), "node id: 7");
+  // Another model's node map is empty: id 1 lies outside it.
+  std::unique_ptr<ZKFEModel> other = zk_test_model_by_class_name();
+  FE_Model_Ptr.set(model.get());
+  EXPECT_STREQ(model->nodes(1).label(other.get()).GetString(), "node id: (internal) 1");
+  FE_Model_Ptr.set(other.get());
+  other.reset();
+  FE_Model_Ptr.set(model.get());
 }
 
 struct MaskCase {
@@ -190,7 +195,7 @@ TEST_F(NodeTest, DeleteContentsKeepsTheCoordinateCount) {
 TEST_F(NodeTest, NoCurrentModelIsAnAllocationError) {
   FE_Model_Ptr.set(nullptr);
   RaisedError e = raised([] { ZKNode n; });
-  FE_Model_Ptr.set(model->as_model());
+  FE_Model_Ptr.set(model.get());
   EXPECT_EQ(e.number, 401);
 }
 

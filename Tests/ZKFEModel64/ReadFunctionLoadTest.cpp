@@ -8,6 +8,8 @@
 #include "MFC/ZKModuleStateData.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFunction/ZKFunction.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 
 namespace {
 
@@ -137,23 +139,27 @@ TEST_F(ReadFunctionTest, Errors) {
   }
 }
 
+// The outputs land in the model's register as an output item named after the function.
 TEST_F(ReadFunctionTest, OutputRequestReachesTheFunctionsOutputs) {
-  static AB_UM<double, double> values;
-  static CString requested;
-  const ZKFunctionOutputHooks saved = zk_function_output_hooks();
-  zk_function_output_hooks().output_values = [](const CString& name) {
-    requested = name;
-    return &values;
-  };
   const Outcome r = run(
       "FUNCTION ID 9 TYPE \"TestRampFunction\" SLOPE 2 OUTPUT_MIN_X 0 OUTPUT_MAX_X 2 OUTPUT_INCR_X 0.5 "
       "OUTPUT_SUFFIX \"_s\" OUTPUT_Y\n");
-  zk_function_output_hooks() = saved;
   ASSERT_EQ(r.number, -1) << r.text;
-  EXPECT_STREQ(requested.GetString(), "FNC_9_Y_s");
+  ZKOutputRegister& reg = model->output_register;
+  const int id = reg.find_data_attr("FNC_9_Y_S", "OUTPUT_DATA", -1, 0);
+  ASSERT_GE(id, 1);
+  auto* item = dynamic_cast<ZKData_FNC_I_N*>(reg.data_attr(id));
+  ASSERT_NE(item, nullptr);
+  EXPECT_STREQ(item->name.GetString(), "FNC_9_Y_s");
   // 2x at 0, 0.5, 1, 1.5, 2.
+  const AB_UM<double, double>& values = item->values;
   ASSERT_EQ(values.GetSize(), 5);
   for (int i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(values(i), (i - 1) * 1.0) << i;
+  // A second output of the same name refills the one item.
+  ASSERT_EQ(run("FUNCTION ID 9 OUTPUT_MIN_X 0 OUTPUT_MAX_X 1 OUTPUT_INCR_X 0.5 OUTPUT_SUFFIX \"_s\" OUTPUT_Y\n").number,
+            -1);
+  EXPECT_EQ(reg.find_data_attr("FNC_9_Y_S", "OUTPUT_DATA", -1, 0), id);
+  EXPECT_EQ(item->values.GetSize(), 3);
 }
 
 using ReadLoadTest = ProcessInputTest;

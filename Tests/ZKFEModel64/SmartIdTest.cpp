@@ -1,11 +1,13 @@
 // Model smart ids: placeholders, renumbering, own ids, comparison, unbound kinds, archive.
 #include <gtest/gtest.h>
 
-#include "ModelTestFixture.h"
+#include "RealModelFixture.h"
 
 namespace {
 
-class SmartIdTest : public ModelTest {};
+// The model class's nodes: a new or removed node id keeps the node-parallel arrays
+// (reference nodes, global forces and external loads) in step.
+class SmartIdTest : public RealModelTest {};
 
 // Map {3, 9}; set_ref_id(7) puts 7 between them and renumbers every smart id of 9.
 TEST_F(SmartIdTest, NewReferenceIdInsertsCellAndPlaceholderAndRenumbers) {
@@ -14,7 +16,6 @@ TEST_F(SmartIdTest, NewReferenceIdInsertsCellAndPlaceholderAndRenumbers) {
   SId<int, int, ZKNode> names_9;
   names_9.set_ref_id(9, -1);
   ASSERT_EQ(static_cast<int>(names_9), 2);
-  model->node_extra_calls.clear();
 
   SId<int, int, ZKNode> s;
   s.set_ref_id(7, -1);
@@ -30,7 +31,6 @@ TEST_F(SmartIdTest, NewReferenceIdInsertsCellAndPlaceholderAndRenumbers) {
   EXPECT_EQ(model->reference_nodes(2).coords(1), 0.0);
   EXPECT_EQ(model->global_forces.GetSize(), 3);
   EXPECT_EQ(model->global_external_loads.GetSize(), 3);
-  EXPECT_EQ(model->node_extra_calls, (std::vector<int>{2}));
 }
 
 // Removing the node at position 2 nulls the two smart ids naming it and moves node 9 down.
@@ -41,7 +41,7 @@ TEST_F(SmartIdTest, DestroyingAnObjectNullsItsSmartIdsAndRenumbersTheRest) {
   b = a;
   c.set_ref_id(9, -1);
   ASSERT_EQ(static_cast<int>(c), 3);
-  model->node_extra_calls.clear();
+  model->reference_nodes(3).coords(1) = 99.0;  // marks the entry of node 9
 
   model->nodes.RemoveAtF(2, 1);
 
@@ -50,8 +50,10 @@ TEST_F(SmartIdTest, DestroyingAnObjectNullsItsSmartIdsAndRenumbersTheRest) {
   EXPECT_EQ(static_cast<int>(c), 2);
   EXPECT_EQ(static_cast<int>(model->nodes(2).node_id), 2);
   EXPECT_EQ(node_refs(), (std::vector<int>{3, 9}));
-  EXPECT_EQ(model->reference_nodes.GetSize(), 2);
-  EXPECT_EQ(model->node_extra_calls, (std::vector<int>{-2}));
+  ASSERT_EQ(model->reference_nodes.GetSize(), 2);
+  EXPECT_EQ(model->reference_nodes(2).coords(1), 99.0);  // node 9's entry moved down
+  EXPECT_EQ(model->global_forces.GetSize(), 2);
+  EXPECT_EQ(model->global_external_loads.GetSize(), 2);
 }
 
 TEST_F(SmartIdTest, PlaceholderOwnIdHasNoReferenceIdButItsNamesHave) {
@@ -147,9 +149,9 @@ TEST_F(SmartIdTest, ArchiveOfNullAndOfPositionThree) {
   SId<int, int, ZKNode> loaded;
   load_bytes(cat({kSmartIdSchemas, u32(3)}), [&](CArchive& ar) { loaded.Serialize(ar); });
   EXPECT_EQ(static_cast<int>(loaded), 3);
-  ASSERT_EQ(model->nodes_map.GetSize(), 3);
-  EXPECT_EQ(model->nodes_map(3).number_of_id_ptrs(), 1);
-  EXPECT_EQ(model->nodes_map(3).get_id_ptr(loaded.get_data_id_ptr(), -1), 1);
+  ASSERT_EQ(model->nodes_smart_ids_map.GetSize(), 3);
+  EXPECT_EQ(model->nodes_smart_ids_map(3).number_of_id_ptrs(), 1);
+  EXPECT_EQ(model->nodes_smart_ids_map(3).get_id_ptr(loaded.get_data_id_ptr(), -1), 1);
 }
 
 TEST_F(SmartIdTest, ArchiveKeepsThePlaceholderSign) {

@@ -9,28 +9,21 @@
 #include "ZKRealMatrix/ZKRMExc.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKStream.h"
 
-// Collects what is written to the engine's error stream while it lives.
+// Collects what is written to the engine's error stream while it lives: the stream is
+// bound to a string, as a host binds it to a file.
 class CapturedErrors {
 public:
-    CapturedErrors() : saved_(zk_exception_services().error_stream)
-    {
-        buffer().str("");
-        zk_exception_services().error_stream = &stream;
-    }
-    ~CapturedErrors() { zk_exception_services().error_stream = saved_; }
+    CapturedErrors() : saved_(ZKZeltoStreams::zkerr_ptr) { ZKZeltoStreams::zkerr_ptr = &stream_; }
+    ~CapturedErrors() { ZKZeltoStreams::zkerr_ptr = saved_; }
     CapturedErrors(const CapturedErrors&) = delete;
     CapturedErrors& operator=(const CapturedErrors&) = delete;
-    std::string text() const { return buffer().str(); }
+    std::string text() const { return stream_.str(); }
 
 private:
-    static std::ostringstream& buffer()
-    {
-        static std::ostringstream os;
-        return os;
-    }
-    static std::ostream* stream() { return &buffer(); }
-    std::ostream* (*saved_)();
+    std::ostringstream stream_;
+    std::ostream* saved_;
 };
 
 struct RaisedError {

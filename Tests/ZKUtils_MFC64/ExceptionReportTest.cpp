@@ -7,13 +7,11 @@
 
 #include "Platform/Process.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace {
 
 std::ostringstream message_out, error_out;
-std::ostream* test_message_stream() { return &message_out; }
-std::ostream* test_error_stream() { return &error_out; }
-std::ostream* shared_stream() { return &error_out; }
 
 std::vector<std::string> boxes;
 int recording_box(LPCTSTR text, UINT type) {
@@ -22,15 +20,18 @@ int recording_box(LPCTSTR text, UINT type) {
   return IDOK;
 }
 
-// Engine streams on string streams, boxes recorded, a given command line.
+// The engine's message and error streams bound to strings (as a host binds them to
+// files), boxes recorded, a given command line.
 class ExceptionReport : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_line_ = zk::platform::command_line();
-    saved_services_ = zk_exception_services();
-    zk_exception_services() = zk_default_exception_services();
-    zk_exception_services().message_stream = test_message_stream;
-    zk_exception_services().error_stream = test_error_stream;
+    saved_message_ = ZKZeltoStreams::zkmsg_ptr;
+    saved_error_ = ZKZeltoStreams::zkerr_ptr;
+    saved_report_ = ZKZeltoStreams::report_message_ptr;
+    ZKZeltoStreams::zkmsg_ptr = &message_out;
+    ZKZeltoStreams::zkerr_ptr = &error_out;
+    ZKZeltoStreams::report_message_ptr = nullptr;
     message_out.str("");
     error_out.str("");
     boxes.clear();
@@ -40,7 +41,9 @@ class ExceptionReport : public ::testing::Test {
   void TearDown() override {
     AfxSetMessageBoxHook(saved_hook_);
     ZKException::number_of_mthread_exceptions = 0;
-    zk_exception_services() = saved_services_;
+    ZKZeltoStreams::zkmsg_ptr = saved_message_;
+    ZKZeltoStreams::zkerr_ptr = saved_error_;
+    ZKZeltoStreams::report_message_ptr = saved_report_;
     zk::platform::set_command_line(saved_line_);
   }
   static void use_command_line(bool silent) {
@@ -51,7 +54,9 @@ class ExceptionReport : public ::testing::Test {
 
  private:
   std::vector<std::string> saved_line_;
-  ZKExceptionServices saved_services_{};
+  std::ostream* saved_message_ = nullptr;
+  std::ostream* saved_error_ = nullptr;
+  zk_report_message_fn saved_report_ = nullptr;
   AFX_MESSAGE_BOX_HOOK saved_hook_ = nullptr;
 };
 
@@ -103,13 +108,13 @@ TEST_F(ExceptionReport, SilentReportsGoToTheErrorStream) {
 
   // Message and error stream the same: written once.
   error_out.str("");
-  zk_exception_services().message_stream = shared_stream;
+  ZKZeltoStreams::zkmsg_ptr = &error_out;
   ZKException f(1, nullptr, nullptr, "ZKUtils_MFC", 511, 0);
   f.ReportError();
   EXPECT_EQ(error_out.str(), block);
 
   // The static forms write the error stream only.
-  zk_exception_services().message_stream = test_message_stream;
+  ZKZeltoStreams::zkmsg_ptr = &message_out;
   message_out.str("");
   error_out.str("");
   ZKException::ReportError("text");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ConsoleTestSupport.h"
 
@@ -73,6 +74,29 @@ TEST_F(ElementCommandsConsoleTest, GroupKeepsOneAssociatedLoadCaseWithTheLastId)
   EXPECT_EQ(count_of(out, "\nTest element group entry ASSOCIATED_LC_ID: "), 1u) << out;
   EXPECT_NE(out.find("\nTest element group entry ASSOCIATED_LC_ID: 7"), std::string::npos) << out;
   EXPECT_NE(out.find("\nTest element group entries ASSOCIATED_LC_ID: 1"), std::string::npos) << out;
+}
+
+// The element-type output item shows each definition: its name, the created class, the
+// nonlinear-geometry setting and the two gammas (the defaults TRUE, 1 and 1).
+TEST_F(ElementCommandsConsoleTest, ElementTypeItemShowsTheDefinitions) {
+  const std::string input = std::string("TASK DIMENSION 2\n") + kLoadPlugin +
+                            "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKTestQuad<xxxx>\"\n"
+                            "ELEMENT TYPE ID 4 NAME \"slabs\" TYPE \"ZKTestQuad<xxxx>\" SEMINONLINEAR GAMMA_REF 0.5 "
+                            "GAMMA_COEFF 2\n"
+                            "OUTPUT LOCATION ELEMENT_TYPES DATA LIST \"ELEMENT_TYPE\" END\n";
+  ASSERT_EQ(run(input), 0) << output << msg;
+  const std::size_t at = out.find("Output data for request: ELEMENT_TYPE\nDescription: Element Type data\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  auto row = [&](const std::string& id) {
+    const std::size_t line = out.find("\n" + std::string(5 - id.size(), ' ') + id + " ", at);
+    if (line == std::string::npos) return std::vector<std::string>();
+    std::istringstream in(out.substr(line + 1, out.find('\n', line + 1) - line - 1));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+  };
+  EXPECT_EQ(row("1"), (std::vector<std::string>{"1", "walls", "ZKTestQuad4_2D", "TRUE", "1.", "1."})) << out;
+  EXPECT_EQ(row("4"), (std::vector<std::string>{"4", "slabs", "ZKTestQuad4_2D", "SEMITRUE", "0.5", "2."})) << out;
 }
 
 }  // namespace

@@ -205,6 +205,41 @@ TEST_F(IsoElementConsoleTest, EdgePressureGivesTheConsistentNodalLoads) {
   }
 }
 
+// The same edge load with PROJECTION p: the element-type base scales it by |n . p|, n the
+// edge's unit normal (0, 1); p = (0.6, 0.8) keeps 0.8 of it, p along the edge nothing.
+TEST_F(IsoElementConsoleTest, EdgeLoadWithProjectionIsScaledByTheNormalComponent) {
+  struct Case {
+    const char* projection;
+    double factor;
+  };
+  for (const Case& c : {Case{"0.6 0.8", 0.8}, Case{"1 0", 0.0}, Case{"0 1", 1.0}}) {
+    SCOPED_TRACE(c.projection);
+    std::string text =
+        "TASK DIMENSION 2\n"
+        "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+        "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+        "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.5\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "JOINT COORDINATES 1 0 0  2 1 0  3 2 0  4 0 1  5 1 1  6 2 1\n"
+        "ELEMENT INCIDENCES NNODES 4 1 1 2 5 4  2 2 3 6 5\n"
+        "SELECTION \"top\" LIST 4 5 6 ;\n"
+        "LOAD CASE 1 NAME \"pressure\"\n  SUPPORT SIMPLE";
+    for (int n = 1; n <= 6; ++n)
+      text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE 0";
+    text += std::string("\n  LOAD BOUNDARY GROUP 1 NODES \"top\" EDGE Y -1 PROJECTION ") + c.projection +
+            "\n"
+            "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+            "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto r = node_table(out, "REACTIONS");
+    const double expected[6] = {0.0, 0.0, 0.0, 0.5, 1.0, 0.5};
+    for (int n = 1; n <= 6; ++n) {
+      ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+      EXPECT_NEAR(r.at(n)[1], c.factor * expected[n - 1], 1e-4) << "vertical reaction at node " << n << "\n" << out;
+    }
+  }
+}
+
 // An edge load on the nodes 1, 2, 3 of one unit quadrilateral covers the two edges 1-2
 // and 2-3: without MULTIPLE the element reports 342 and the run ends; with MULTIPLE YES
 // both edges are loaded, 1/2 at nodes 1 and 3 and 1/2 + 1/2 at node 2 (all nodes held).

@@ -17,7 +17,8 @@ class RM;
 template <class TYPE, class ARG_TYPE>
 class SIdM;
 
-// The items of an element type definition as the element-type data attribute shows them.
+// The items of an element type definition as the element-type data attribute shows them
+// (read from the definition it is positioned at).
 struct ZKElementTypeDefItems {
   CString* name = nullptr;             // the definition's name
   const char* type_name = nullptr;     // registered class name of its element type
@@ -73,7 +74,6 @@ struct ZKFEModelAccess {
   ZKObject* (*output_register_entry)(ZKFEModel* model, int i) = nullptr;
   int (*number_of_element_types)(ZKFEModel* model) = nullptr;
   ZKObject* (*element_type_def)(ZKFEModel* model, int i) = nullptr;
-  ZKElementTypeDefItems (*element_type_def_items)(ZKFEModel* model, int i) = nullptr;
   int (*number_of_geometries)(ZKFEModel* model) = nullptr;
   ZKObject* (*geometry)(ZKFEModel* model, int i) = nullptr;
   int (*number_of_materials)(ZKFEModel* model) = nullptr;

@@ -63,13 +63,9 @@ inline constexpr double ZK_FUNCTION_MAX_OUTPUT_SAMPLES = 1e6;
 
 // Where the function outputs go: the value array (1-based) of the output item of the
 // given name at "OUTPUT_DATA" in the calling thread's current model, made and
-// registered when missing; null when no item can be had. Filled by the library that
-// provides the output items (ZKData_FNC_I_N) when it loads; still unset when a function
-// writes its outputs, it raises 303 naming what is missing.
-struct ZKFunctionOutputHooks {
-  AB_UM<double, double>* (*output_values)(const CString& name) = nullptr;
-};
-ZKFunctionOutputHooks& zk_function_output_hooks();
+// registered when missing; null when no item can be had (no current model). The
+// output register defines it.
+AB_UM<double, double>* zk_function_output_values(const CString& name);
 
 class ZKFunction : public ZKObject {
   ZK_DECLARE_OBJECT(ZKFunction, ZKObject)

@@ -36,23 +36,6 @@ inline constexpr const char* ZK_DEPS_INI_HEAP_NAME = "DEpsIniHeap";       // lat
 inline constexpr const char* ZK_D_EPS_INI_NAME = "dEPS_INI";              // imposed initial strain increment
 inline constexpr const char* ZK_EPS_INI_NAME = "EPS_INI";                 // sum of the accepted imposed increments
 
-// What the element state needs of material classes of other libraries (the combined
-// material and the smeared reinforcement states); those libraries fill the entries
-// when they load. An entry left null means the kind is not there.
-struct ZKElementStateHooks {
-  // The number of components when the state is a combined state (of a combined
-  // material), else -1.
-  int (*combined_component_count)(const ZKMaterial& material, const ZKMaterState& state) = nullptr;
-  // The internal material number of component i (1-based), 0 when there is none.
-  int (*combined_component_material)(const ZKMaterial& material, int i) = nullptr;
-  // The state of component i, held by the combined state.
-  ZKMaterState* (*combined_component_state)(ZKMaterState& state, int i) = nullptr;
-  // The reinforcement direction (three components) of a smeared reinforcement state,
-  // null for any other state.
-  const RM* (*reinforcement_direction)(const ZKMaterState& state) = nullptr;
-};
-ZKElementStateHooks& zk_element_state_hooks();
-
 class ZKElementState : public ZKObject {
   ZK_DECLARE_OBJECT(ZKElementState, ZKObject)
 

@@ -16,6 +16,8 @@
 #include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKUtils/ZKObject.h"
 
+class RM;
+
 class ZKMaterState : public ZKObject {
   ZK_DECLARE_OBJECT(ZKMaterState, ZKObject)
 
@@ -42,4 +44,14 @@ class ZKMaterState : public ZKObject {
   virtual ZKObject* get_data(const char* name, int n);
   virtual int get_num_data() const;
   virtual CString get_data_label(int i) const;
+
+  // What the element state asks of the combined and the smeared reinforcement states of
+  // the material libraries; the base is neither.
+  // The number of component states of a combined state, -1 for any other state.
+  virtual int combined_component_count() const { return -1; }
+  // The state of component i (1-based), held by a combined state.
+  virtual ZKMaterState* combined_component_state(int) { return nullptr; }
+  // The reinforcement direction (three components) of a smeared reinforcement state,
+  // null for any other state.
+  virtual const RM* reinforcement_direction() const { return nullptr; }
 };

@@ -119,6 +119,9 @@ class ZKMaterial : public ZKData {
   // The idealisation of the point's element type; 5 (BRICK) for a point of no group.
   virtual int get_elem_ideal_type(ZKMaterPoint& point);
   virtual int get_material_ideal_type() const { return ZKIdealisationTypes::THREE_D; }
+  // The internal material number of component i (1-based) of a combined material; 0
+  // for any other material.
+  virtual int combined_component_material(int) const { return 0; }
   // Beam section checks: only the beam cross-section materials answer them.
   virtual unsigned int check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry,
                                         RCVO* forces, RCVO& displacements_1, RCVO& displacements_2,
