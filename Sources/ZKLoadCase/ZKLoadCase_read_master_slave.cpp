@@ -4,6 +4,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKIStream.h"
@@ -76,10 +77,11 @@ void ZKLoadCase::split_master_slave_lists(ZKFEModel* model, ZKMasterSlaveNodes& 
 void ZKLoadCase::read_master_slave(ZKFEModel* model, SId<int, int, ZKLoadCase>&) {
   constexpr const char* kSplit[] = {"SPLIT_LISTS"};
   int more = 1;
-  for (;;) {
+  for (bool first = true;; first = false) {
     auto tie = std::make_unique<ZKMasterSlaveNodes>(0u, 0u, 1, 1e20, 0, 0);
     tie->read(more);
     if (tie->master_nodes.GetSize() == 0 && tie->master_list_name.IsEmpty()) return;
+    if (first && model != nullptr) zk_register_load_case_node_item(model->output_register, "MASTER_SLAVE_NODES");
     if (zkinp.read_keyword(1, kSplit) == 0)
       split_master_slave_lists(model, *tie);
     else

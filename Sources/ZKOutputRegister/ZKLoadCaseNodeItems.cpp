@@ -7,9 +7,12 @@
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKSupport/ZKComplexNode.h"
+#include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKSupport/ZKRigidBody.h"
 #include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKSupport/ZKSimpleNodeSupport.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 ZK_IMPLEMENT_OBJECT(ZKData_LOAD_SLAVE_NODES, ZKLoadCaseDataAttr, 1)
@@ -17,6 +20,7 @@ ZK_IMPLEMENT_OBJECT(ZKData_SUPPORT_SLAVE_NODES, ZKLoadCaseDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_SUPPORT_MASTER_NODES, ZKLoadCaseDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_RIGID_BODY, ZKLoadCaseDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_INVERSE_RIGID_BODY, ZKLoadCaseDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_MASTER_SLAVE_NODES, ZKLoadCaseDataAttr, 1)
 
 enum { UNIT_NONE = 0, UNIT_FORCE = 1, UNIT_LENGTH = 2 };
 
@@ -306,6 +310,57 @@ ZKObject* ZKData_INVERSE_RIGID_BODY::access_data(AB_UM<int, int>& ids, unsigned 
   return found(row, status, tie);
 }
 
+ZKData_MASTER_SLAVE_NODES::ZKData_MASTER_SLAVE_NODES()
+    : ZKLoadCaseDataAttr("MASTER_SLAVE_NODES", NO_IDENTIFICATION, NO_POST_PROCESSING, 0, 0) {}
+CString ZKData_MASTER_SLAVE_NODES::description() const { return CString("Master - slaves constrains"); }
+CString ZKData_MASTER_SLAVE_NODES::item_label(int item) const {
+  if (data_ptr == nullptr) return CString("UNKNOWN");
+  if (item < 1 || item > static_cast<int>(row.labels.size())) throw_zk(ZKException, 303, "0");
+  return CString(row.labels[item - 1]);
+}
+int ZKData_MASTER_SLAVE_NODES::item_type(int item) const {
+  return item >= 1 && item <= static_cast<int>(row.types.size()) ? row.types[item - 1] : 0;
+}
+CString ZKData_MASTER_SLAVE_NODES::item_units(int) const { return unit_name(UNIT_NONE); }
+int ZKData_MASTER_SLAVE_NODES::number_of_items() const {
+  return data_ptr != nullptr ? static_cast<int>(row.types.size()) : 0;
+}
+
+ZKObject* ZKData_MASTER_SLAVE_NODES::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  ZKFEModel* model = zk_current_fe_model();
+  row.clear();
+  numbered_labels.clear();
+  ZKLoadCase* lc = nullptr;
+  ZKMasterSlaveNodes* tie = located_tie<ZKMasterSlaveNodes>(model, ids, status, depth, lc);
+  if (tie == nullptr) return nullptr;
+  const int masters = tie->master_nodes.GetSize();
+  const int second = tie->cached_master_nodes.GetSize();
+  const int coefficients = tie->cached_coeffs.rows();
+  // The labels live as long as the row: made first, so their texts do not move.
+  numbered_labels.reserve(static_cast<size_t>(masters + second + coefficients));
+  for (int i = 1; i <= masters; ++i) numbered_labels.push_back("M" + zkint_to_zkstring(i, 0));
+  for (int i = 1; i <= second; ++i) numbered_labels.push_back("RM" + zkint_to_zkstring(i, 0));
+  for (int i = 1; i <= coefficients; ++i) numbered_labels.push_back("RC" + zkint_to_zkstring(i, 0));
+  row.text("Load Name", lc->name);
+  row.text("List of masters", tie->master_list_name);
+  row.text("List of slaves", tie->slave_list_name);
+  row.real("Max Dist.", tie->distance, UNIT_NONE);
+  const int slave = static_cast<int>(tie->slave_node) != 0 ? shown_node(model, tie->slave_node) : 0;
+  row.integer("Slave", slave, slave >= 1);
+  size_t label = 0;
+  for (int i = 1; i <= masters; ++i) {
+    const int node = shown_node(model, tie->master_nodes(i));
+    row.integer(numbered_labels[label++].GetString(), node, node >= 1);
+  }
+  for (int i = 1; i <= second; ++i) {
+    const int node = shown_node(model, tie->cached_master_nodes(i));
+    row.integer(numbered_labels[label++].GetString(), node, node >= 1);
+  }
+  for (int i = 1; i <= coefficients; ++i) row.real(numbered_labels[label++].GetString(), tie->cached_coeffs(i), UNIT_NONE);
+  coefficient_items = coefficients;
+  return found(row, status, tie);
+}
+
 void zk_register_load_case_node_item(ZKOutputRegister& output_register, const char* label) {
   int id = output_register.find_data_attr(label, "LOAD_CASES", -1, 0);
   if (id >= 1) return;
@@ -321,5 +376,7 @@ void zk_register_load_case_node_item(ZKOutputRegister& output_register, const ch
     item = new ZKData_RIGID_BODY;
   else if (name == "INVERSE_RIGID_BODY")
     item = new ZKData_INVERSE_RIGID_BODY;
+  else if (name == "MASTER_SLAVE_NODES")
+    item = new ZKData_MASTER_SLAVE_NODES;
   if (item != nullptr) output_register.register_data(item, id, nullptr, nullptr, 1);
 }

@@ -36,7 +36,8 @@ const char* const kLoadsAndStep =
     "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 4 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0\n"
     "  LOAD SIMPLE NODE 12 DOF 1 VALUE 0.5 NODE 13 DOF 1 VALUE 1 NODE 16 DOF 1 VALUE 0.5\n"
     "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-    "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+    "OUTPUT LOCATION LOAD_CASES DATA LIST \"MASTER_SLAVE_NODES\" END\n";
 
 class MasterSlaveConsole : public ConsoleJobTest {
  protected:
@@ -57,6 +58,15 @@ class MasterSlaveConsole : public ConsoleJobTest {
 
 TEST_F(MasterSlaveConsole, PairsAndAGroupCarryTheUniformStretch) {
   expect_patch_field("  MASTER PAIRS 2 11 3 REPLACES 15\n  MASTER GROUPS 2 3 REPLACES 14\n");
+  // The ties as read and their cached coefficients: the group's slave 14 halfway between
+  // its masters 2 and 3.
+  EXPECT_NE(job_file("job.out").find("Load Name List of masters List of slaves  Max Dist. Slave    M1    M2   RM1   "
+                                     "RM2        RC1        RC2 \n"),
+            std::string::npos)
+      << job_file("job.out");
+  EXPECT_NE(job_file("job.out").find("pull                                    1.e-10    14     2     3     2     3"
+                                     "        0.5        0.5 \n"),
+            std::string::npos);
 }
 
 // The edge nodes found in the coarse list: two coincide with masters and are tied

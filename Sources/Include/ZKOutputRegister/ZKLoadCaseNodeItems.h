@@ -79,6 +79,15 @@ class ZKData_INVERSE_RIGID_BODY : public ZKLoadCaseDataAttr {
   ZK_LOAD_CASE_NODE_ITEM_MEMBERS(ZKData_INVERSE_RIGID_BODY)
 };
 
+// The master/slave ties: the lists, the distance, the slave and its masters, and the
+// cached masters with their coefficients.
+class ZKData_MASTER_SLAVE_NODES : public ZKLoadCaseDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_MASTER_SLAVE_NODES, ZKLoadCaseDataAttr)
+  ZK_LOAD_CASE_NODE_ITEM_MEMBERS(ZKData_MASTER_SLAVE_NODES)
+  std::vector<CString> numbered_labels;  // "M1", "RM1", "RC1" ... of the current row
+  int coefficient_items = 0;             // the cached coefficient vector's length
+};
+
 // Registers the item of that label at "LOAD_CASES" unless it is there (the load-case
 // readers call it when they read the first object of its kind).
 void zk_register_load_case_node_item(ZKOutputRegister& output_register, const char* label);
