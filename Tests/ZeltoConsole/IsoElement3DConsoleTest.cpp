@@ -1,7 +1,7 @@
 // The solid and surface elements of the basic 3D element library through the console
 // host, with the elastic materials of the basic material library, both loaded by the
-// structural library at start-up: patches of distorted bricks, of tetrahedra and of
-// wedges under uniform tension reproduce the constant strain exactly, a slender
+// structural library at start-up: patches of distorted bricks, of tetrahedra, of wedges
+// and of pyramids under uniform tension reproduce the constant strain exactly, a slender
 // cantilever of bricks deflects as the closed-form beam, membranes of quadrilaterals and
 // triangles placed in space carry a uniform stretch in their own plane, and a coarse and
 // a fine brick block tied by SOLID_TO_SOLID carry the uniform stretch across the tie.
@@ -251,6 +251,42 @@ TEST_F(IsoElement3DConsoleTest, WedgePatchUnderTensionReproducesTheConstantStrai
   const double face[3] = {0.1, 0.25, 0.15};
   for (int k = 0; k <= 2; ++k)
     for (int j = 0; j <= 1; ++j) text += load(id(1, j, k), 1, face[k]);
+  text += std::string("\n") + kStep;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_EQ(msg.find("Negative or zero value of element Jacobian"), std::string::npos) << msg;
+  expect_uniform_stretch(nodes, node_table(out, "DISPLACEMENTS"));
+}
+
+// The unit cube in six pyramids, one on each face with the apex at the inner node 9
+// moved to (0.45, 0.55, 0.6); each base ordered counterclockwise seen from the apex. The
+// face x = 1 is one pyramid's bilinear base: a quarter of the load at each corner.
+TEST_F(IsoElement3DConsoleTest, PyramidPatchUnderTensionReproducesTheConstantStrain) {
+  std::vector<Node> nodes = cube_nodes();
+  nodes.push_back({9, 0.45, 0.55, 0.6});
+  auto at = [&](int id) { return nodes[id - 1]; };
+  // Faces by their corners in cyclic order.
+  const int faces[6][4] = {{cube_id(0, 0, 0), cube_id(0, 1, 0), cube_id(0, 1, 1), cube_id(0, 0, 1)},
+                           {cube_id(1, 0, 0), cube_id(1, 1, 0), cube_id(1, 1, 1), cube_id(1, 0, 1)},
+                           {cube_id(0, 0, 0), cube_id(1, 0, 0), cube_id(1, 0, 1), cube_id(0, 0, 1)},
+                           {cube_id(0, 1, 0), cube_id(1, 1, 0), cube_id(1, 1, 1), cube_id(0, 1, 1)},
+                           {cube_id(0, 0, 0), cube_id(1, 0, 0), cube_id(1, 1, 0), cube_id(0, 1, 0)},
+                           {cube_id(0, 0, 1), cube_id(1, 0, 1), cube_id(1, 1, 1), cube_id(0, 1, 1)}};
+  std::vector<std::vector<int>> elements;
+  for (const auto& f : faces) {
+    const Node a = at(f[0]), b = at(f[1]), d = at(f[3]), apex = at(9);
+    const double e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, e2[3] = {d.x - a.x, d.y - a.y, d.z - a.z};
+    const double e3[3] = {apex.x - a.x, apex.y - a.y, apex.z - a.z};
+    const double det = e1[0] * (e2[1] * e3[2] - e2[2] * e3[1]) - e1[1] * (e2[0] * e3[2] - e2[2] * e3[0]) +
+                       e1[2] * (e2[0] * e3[1] - e2[1] * e3[0]);
+    if (det > 0)
+      elements.push_back({f[0], f[1], f[2], f[3], 9});
+    else
+      elements.push_back({f[0], f[3], f[2], f[1], 9});
+  }
+  std::string text = solid_head("ZKIsoPyramid<xxxxx>") + coordinates(nodes) + incidences(5, elements) +
+                     "LOAD CASE 1 NAME \"tension\"\n" + cube_supports() + "  LOAD SIMPLE";
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 0; j <= 1; ++j) text += load(cube_id(1, j, k), 1, 0.25);
   text += std::string("\n") + kStep;
   ASSERT_EQ(run_job(text), 0) << output << msg;
   EXPECT_EQ(msg.find("Negative or zero value of element Jacobian"), std::string::npos) << msg;
