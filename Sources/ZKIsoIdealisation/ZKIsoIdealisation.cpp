@@ -288,7 +288,9 @@ void ZKIsoIdealisation<N>::plane_in_space_frame(ZKFEModel* model, ZKElement* ele
           case ZKGeometry::USER_REF_V1_EQNS: {
             // One evaluator per thread, a copy of the input's so that its variables are known.
             static thread_local EvalParser parser;
-            if (ZKZeltoStreams::zkinp_ptr() != nullptr && zkinp.eval_parser_ptr != nullptr)
+            const int level = ZKZeltoStreams::use_zkinp_id;
+            if (level >= 1 && level <= ZKZeltoStreams::zkinp_ptr_heap.GetSize() &&
+                ZKZeltoStreams::zkinp_ptr() != nullptr && zkinp.eval_parser_ptr != nullptr)
               parser = *zkinp.eval_parser_ptr;
             const CString* eqns[3] = {x_eqn, y_eqn, z_eqn};
             for (int k = 0; k < 3; ++k)
