@@ -469,3 +469,38 @@ TEST_F(IsoElement3DConsoleTest, SolidToSolidTieCarriesTheUniformStretchBetweenBl
 }
 
 }  // namespace
+
+namespace {
+
+// A warped quadrilateral of the unit square, its third corner lifted by 1: the frame
+// vectors (-0.5, 0, -0.25) and (0, -0.5, -0.25) give the size 0.559 and the normal
+// (-1, -1, 2) / sqrt(6), and every corner lies 0.204 off the mid-plane through the centre
+// (0.5, 0.5, 0.25). Every node held: the 3D plane warns with message 730 (0.204 is
+// above a tenth of the size) and goes on; the 2.5D plane, whose test allows a third of
+// the size (0.186), stops with the assertion.
+TEST_F(IsoElement3DConsoleTest, WarpedPlaneElementsAreReported) {
+  auto job = [](const char* type) {
+    std::string text = std::string(
+                           "TASK DIMENSION 3\n"
+                           "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+                           "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"") +
+                       type +
+                       "\" LINEAR\n"
+                       "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.5\n"
+                       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                       "JOINT COORDINATES 1 0 0 0  2 1 0 0  3 1 1 1  4 0 1 0\n"
+                       "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+                       "LOAD CASE 1 NAME \"held\"\n  SUPPORT SIMPLE";
+    for (int n = 1; n <= 4; ++n)
+      for (int d = 1; d <= 3; ++d) text += support(n, d);
+    return text + "\n  LOAD SIMPLE" + load(3, 1, 1.0) + "\n" + kStep;
+  };
+  ASSERT_EQ(run_job(job("ZKIsoQuad<xxxx>")), 0) << output << msg;
+  const size_t warning = msg.find("fails to pass test of planarity: required ");
+  ASSERT_NE(warning, std::string::npos) << msg;
+  EXPECT_NE(msg.find("required 0.0559017, actual 0.204124", warning), std::string::npos) << msg;
+  EXPECT_NE(run_job(job("ZKIsoQuad2_5D<xxxx>")), 0) << out;
+  EXPECT_NE(msg.find("fabs(elem_centre_x-elem_centre_z)<(element_size/3.)"), std::string::npos) << msg;
+}
+
+}  // namespace
