@@ -468,10 +468,6 @@ TEST_F(IsoElement3DConsoleTest, SolidToSolidTieCarriesTheUniformStretchBetweenBl
   EXPECT_EQ(points, 5 * 8) << out.substr(at);
 }
 
-}  // namespace
-
-namespace {
-
 // A warped quadrilateral of the unit square, its third corner lifted by 1: the frame
 // vectors (-0.5, 0, -0.25) and (0, -0.5, -0.25) give the size 0.559 and the normal
 // (-1, -1, 2) / sqrt(6), and every corner lies 0.204 off the mid-plane through the centre
