@@ -11,6 +11,11 @@
 #include "ZKFEModel/ZKSpringGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementTransform/ZKElementTransform.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKTLSGlobalObjectPtr.h"
@@ -231,7 +236,137 @@ int ZKIsoIdealisation<N>::truss_3d_aver_record(ZKElement* element, int) {
   }
 }
 
+template <int N>
+void ZKIsoIdealisation<N>::plane_in_space_frame(ZKFEModel* model, ZKElement* element, int nodes, RM& X, RM& T,
+                                                RM& dof_T) {
+  if constexpr (in_space) {
+    const int n = nodes < 0 ? -nodes : nodes;
+    const int available = element->incidences.GetSize();
+    auto P = [&](int j, double p[3]) {
+      for (int k = 0; k < 3; ++k) p[k] = zk_ideal::node_coord(model, element, j, k + 1);
+    };
+    // The centre of the first three or four nodes (four also for the longer triangles).
+    const int m = std::min(n < 4 ? 3 : 4, available);
+    double c[3] = {0.0, 0.0, 0.0}, p1[3], p2[3], p3[3];
+    for (int j = 1; j <= m; ++j) {
+      double p[3];
+      P(j, p);
+      for (int k = 0; k < 3; ++k) c[k] += p[k] / m;
+    }
+    P(1, p1), P(2, p2), P(3, p3);
+    T.zero();
+    for (int k = 0; k < 3; ++k) {
+      T(1, k + 1) = c[k] - 0.5 * (p2[k] + p3[k]);
+      T(2, k + 1) = 0.5 * (p1[k] + p2[k]) - c[k];
+    }
+    // The reference for the x axis: a temporary one of the element type (3D plane only),
+    // else the user's of the group's geometry.
+    double r[3] = {0.0, 0.0, 0.0};
+    ZKElementType* type = dynamic_cast<ZKElementType*>(this);
+    if (N == PLANE_3D && type != nullptr && type->tmp_ref_v1_vector.GetSize() == 3) {
+      for (int k = 0; k < 3; ++k) r[k] = type->tmp_ref_v1_vector(k + 1);
+    } else {
+      const int g = static_cast<int>(element->element_id.group_id);
+      ZKElementGroup* group = g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
+      const int gi = group != nullptr ? static_cast<int>(group->geometry) : 0;
+      ZKGeometry* geometry = gi > 0 ? model->get_geometry_ptr(gi) : nullptr;
+      if (geometry != nullptr) {
+        int head = 0, tail = 0;
+        AB_UM<double, double>* vector = nullptr;
+        CString *x_eqn = nullptr, *y_eqn = nullptr, *z_eqn = nullptr;
+        switch (geometry->use_user_ref_v1(head, tail, vector, x_eqn, y_eqn, z_eqn)) {
+          case ZKGeometry::USER_REF_V1_NODES:
+            for (int k = 0; k < 3; ++k) {
+              const RCV& a = model->nodes(head).coords;
+              const RCV& b = model->nodes(tail).coords;
+              r[k] = (k < a.rows() ? a(k + 1) : 0.0) - (k < b.rows() ? b(k + 1) : 0.0);
+            }
+            break;
+          case ZKGeometry::USER_REF_V1_VECTOR:
+            for (int k = 0; k < 3; ++k) r[k] = (*vector)(k + 1);
+            break;
+          case ZKGeometry::USER_REF_V1_EQNS: {
+            // One evaluator per thread, a copy of the input's so that its variables are known.
+            static thread_local EvalParser parser;
+            const int level = ZKZeltoStreams::use_zkinp_id;
+            if (level >= 1 && level <= ZKZeltoStreams::zkinp_ptr_heap.GetSize() &&
+                ZKZeltoStreams::zkinp_ptr() != nullptr && zkinp.eval_parser_ptr != nullptr)
+              parser = *zkinp.eval_parser_ptr;
+            const CString* eqns[3] = {x_eqn, y_eqn, z_eqn};
+            for (int k = 0; k < 3; ++k)
+              r[k] = parser.evaluate(eqns[k]->GetString(), 3, "x", c[0], "y", c[1], "z", c[2]);
+            break;
+          }
+          default:
+            break;
+        }
+      }
+    }
+    for (int k = 0; k < 3; ++k) T(3, k + 1) = r[k];
+    const double size = ZKElementTransform<3, 3, 3, 3>::calculate_coords_transf_matrix(T);
+    X.zero();
+    for (int j = 1; j <= n && j <= X.columns() && j <= available; ++j) {
+      double p[3];
+      P(j, p);
+      for (int i = 1; i <= 2 && i <= X.rows(); ++i) X(i, j) = T(i, 1) * p[0] + T(i, 2) * p[1] + T(i, 3) * p[2];
+    }
+    if (nodes >= 0) {
+      const double centre = T(3, 1) * c[0] + T(3, 2) * c[1] + T(3, 3) * c[2];
+      for (int j = 1; j <= n && j <= available; ++j) {
+        double p[3];
+        P(j, p);
+        const double d = std::fabs(T(3, 1) * p[0] + T(3, 2) * p[1] + T(3, 3) * p[2] - centre);
+        if constexpr (N == PLANE_2_5D) {
+          if (d >= size / 3.0)
+            zk_ideal::raise_assertion(
+                __LINE__, "Sources/Include/ZKIsoIdealisation/calculate_elem_local_coords_and_transf_matrices(PLANE_2_5D)",
+                "fabs(elem_centre_x-elem_centre_z)<(element_size/3.)");
+        } else if (d >= 0.1 * size) {
+          const int g = static_cast<int>(element->element_id.group_id);
+          ZKElementGroup* group =
+              g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
+          ZKFEModelExc* e = new_zk(ZKFEModelExc, 730, element->label(model, group),
+                                   zkreal_to_zkstring(std::fabs(0.1 * size), 0, 0), zkreal_to_zkstring(d, 0, 0));
+          e->ReportError();
+          e->Delete();
+          break;
+        }
+      }
+    }
+    constexpr int rows = N == PLANE_2_5D ? 2 : 3;
+    for (int i = 1; i <= rows && i <= dof_T.rows(); ++i)
+      for (int k = 1; k <= 3 && k <= dof_T.columns(); ++k) dof_T(i, k) = T(i, k);
+  } else {
+    (void)model, (void)element, (void)nodes, (void)X, (void)T, (void)dof_T;
+  }
+}
+
+template <int N>
+void ZKIsoIdealisation<N>::gather_in_frame(ZKGlobalVector& gv, ZKElement* element, RM& dof_T, RCV& node_work, RCV& u) {
+  if constexpr (in_space) {
+    u.zero();
+    for (int j = 1; j <= element->incidences.GetSize() && dofs * j <= u.rows(); ++j) {
+      const int node = static_cast<int>(element->incidences(j));
+      gv.get_values_at_node(node, node_work, 1, 1, 0xFFFFFFFFu);
+      double v[3];
+      for (int k = 0; k < 3; ++k) v[k] = k < node_work.rows() ? node_work(k + 1) : 0.0;
+      for (int i = 1; i <= dofs; ++i) {
+        double s = v[i - 1];
+        if (element->get_local_dofs(j) == 0) {
+          s = 0.0;
+          for (int k = 1; k <= 3 && k <= dof_T.columns(); ++k) s += dof_T(i, k) * v[k - 1];
+        }
+        u(dofs * (j - 1) + i) = s;
+      }
+    }
+  } else {
+    (void)gv, (void)element, (void)dof_T, (void)node_work, (void)u;
+  }
+}
+
 template class ZKIsoIdealisation<PLANE_2D>;
+template class ZKIsoIdealisation<PLANE_2_5D>;
+template class ZKIsoIdealisation<PLANE_3D>;
 template class ZKIsoIdealisation<BRICK>;
 template class ZKIsoIdealisation<TRUSS_2D>;
 template class ZKIsoIdealisation<TRUSS_3D>;

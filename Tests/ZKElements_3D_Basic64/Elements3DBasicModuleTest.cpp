@@ -49,7 +49,15 @@ TEST(Elements3DBasicModule, RegisteredRecordsAreCreatedByName) {
                         {"ZKBeam_3DElementData", 3},
                         {"ZKBeam_3DElemNLParams", 4},
                         {"ZKData_BEAM_ELEMENT_FORCES", 1},
-                        {"ZKIsoTruss2_3D", 2}};
+                        {"ZKIsoTruss2_3D", 2},
+                        {"ZKIsoPyramid5_3D", 2},
+                        {"ZKIsoBrick8_3D", 2},
+                        {"ZKIsoQuad2_5D4_3D", 2},
+                        {"ZKIsoQuad4_3D", 2},
+                        {"ZKIsoTetra4_3D", 2},
+                        {"ZKIsoTriangle2_5D3_3D", 2},
+                        {"ZKIsoTriangle3_3D", 2},
+                        {"ZKIsoWedge6_3D", 2}};
   for (const Case& c : cases) {
     CRuntimeClass* record = CRuntimeClass::FromName(c.name);
     ASSERT_NE(record, nullptr) << c.name;

@@ -59,9 +59,9 @@ TEST_F(ElementCommandsConsoleTest, TypeNameTakesTheSuffixOfTheSpaceType) {
 
 // Without the class the expanded name is reported and the run ends with 506.
 TEST_F(ElementCommandsConsoleTest, UnregisteredExpandedNameEndsTheRun) {
-  EXPECT_EQ(run(std::string("TASK DIMENSION 3\n") + kLoadPlugin + "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\"\n"), 1)
+  EXPECT_EQ(run(std::string("TASK DIMENSION 3\n") + kLoadPlugin + "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxxxxxxxx>\"\n"), 1)
       << output;
-  EXPECT_NE(msg.find("Illegal (unregistered) entity: ZKIsoQuad4_3D"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Illegal (unregistered) entity: ZKIsoQuad10_3D"), std::string::npos) << msg;
 }
 
 // Two ASSOC_LC_ID keywords leave one entry, holding the second id.

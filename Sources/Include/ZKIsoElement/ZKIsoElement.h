@@ -112,7 +112,11 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
   static constexpr int coords = dim;
   // The trusses: a 2 x 2 stress matrix per translation count and a 1 x 1 stretch.
   static constexpr bool truss = ZKIsoIdealisation<Ideal>::is_truss;
-  static constexpr int gradients = truss ? ZKIsoIdealisation<Ideal>::dofs : dim * dim;
+  // The plane elements placed in space compute in their frame (3 x 3) and turn their
+  // results into the nodes' dofs; the 3D plane's normal w has its own gradients.
+  static constexpr bool in_space = Ideal == PLANE_2_5D || Ideal == PLANE_3D;
+  static constexpr int frame = in_space ? 3 : coords;
+  static constexpr int gradients = truss ? ZKIsoIdealisation<Ideal>::dofs : Ideal == PLANE_3D ? 6 : dim * dim;
   static constexpr int stretch = truss ? 1 : dim;
   typedef ZKIsoIdealisation<Ideal> Idealisation;
   typedef ZKSpaceDerivatives<Interp, Integ, dim, zk_iso::derivative_nodes(Ideal, Nodes)> Derivatives;

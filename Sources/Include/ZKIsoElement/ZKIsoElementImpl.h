@@ -116,7 +116,12 @@ ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoElement() {
   if (Shape == 3 || Shape == 4) gamma_coeff = 1.5;
   node_dofs.SetSize(Nodes, -1);
   node_local_dofs.SetSize(Nodes, -1);
-  for (int k = 1; k <= Nodes; ++k) node_dofs(k) = node_local_dofs(k) = Idealisation::default_key;
+  // The 2.5D plane's nodes carry the three translations its two element dofs come from.
+  constexpr unsigned global_key = Ideal == PLANE_2_5D ? 7u : Idealisation::default_key;
+  for (int k = 1; k <= Nodes; ++k) {
+    node_dofs(k) = global_key;
+    node_local_dofs(k) = Idealisation::default_key;
+  }
   const int bit = zk_iso::category_bit(Ideal, Shape, Nodes);
   if (bit < 0) throw_zk(ZKException, 303, "0");
   element_flags += bit;
@@ -267,7 +272,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
   make(NODAL_VECTOR, g, 1);
   make(ELEM_DISPLS, e, 1);
   make(ELEMENT_COORDS, coords, N);
-  make(COORDS_TRANSF, coords, coords);
+  make(COORDS_TRANSF, frame, frame);
   make(DOFS_TRANSF, l, g);
   if (only_always) return;
   if (any(0x2u | 0x8u)) {
@@ -386,7 +391,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   if (any(0x40u)) {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
     int position = hint;
-    allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, coords,
+    allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, frame,
                                sd.number_of_integ_points, ip_coords, hint);
     hint = position;
     ip_coords->zero();
@@ -419,6 +424,22 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
         };
         for (int k : {1, 2, 5}) move(k, 1.0);
         for (int k : {3, 4, 7}) move(k, -1.0);
+      }
+    } else if (extra > 1e-10 && dim == 3 && (Shape == 4 || Shape == 6)) {
+      // The faces 1-2-3(-4) and the opposite one move apart by half the extra thickness each.
+      double a[3], b[3], c[3];
+      for (int k = 0; k < 3; ++k) a[k] = X(k + 1, 2) - X(k + 1, 1), b[k] = X(k + 1, 3) - X(k + 1, 1);
+      zk_ideal::cross3(a, b, c);
+      const double length = zk_ideal::norm3(c);
+      if (length > 0.0) {
+        const unsigned present = Interp::get_decorated_type();
+        auto move = [&](int k, double sign) {
+          if (k > Nodes || ((present >> (k - 1)) & 1u) == 0) return;
+          for (int i = 0; i < 3; ++i) X(i + 1, k) += sign * 0.5 * extra * c[i] / length;
+        };
+        const int half = Shape == 4 ? 4 : 3;
+        for (int k = 1; k <= half; ++k) move(k, 1.0), move(k + half, -1.0);
+        for (int k = 2 * half + 1; k <= 2 * half + half; ++k) move(k, 1.0), move(k + half, -1.0);
       }
     }
     if (displacements != nullptr && displacements->get_total_number_of_dofs() > 0)
@@ -453,7 +474,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       }
     }
     if (any(0x40u)) {
-      for (int j = 1; j <= coords; ++j) {
+      for (int j = 1; j <= frame; ++j) {
         double s = 0.0;
         for (int k = 1; k <= Nodes && k <= h.rows(); ++k) {
           // Positions beyond the element's nodes (the spring's virtual end) repeat them.
@@ -547,6 +568,32 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       }
       return;
     }
+  }
+  if constexpr (in_space) {
+    // Results in the element's frame into the nodes' dofs (mixed: a node whose dofs are
+    // the element's keeps its block).
+    typedef ZKElementTransform<3, 3, Idealisation::dofs, 3> Transform;
+    RMO& DT = slot<RMO>(heap, DOFS_TRANSF);
+    int mixed = 0;
+    for (int k = 1; k <= Nodes; ++k) mixed += element->get_local_dofs(k) != 0 ? Idealisation::dofs : 3;
+    auto turn_matrix = [&](int which, RMO& source) {
+      RMO& target = group_result<RMO>(heap, which);
+      target.resize(mixed, mixed);
+      target.zero();
+      Transform::matrix_at_node(Nodes, element, target, source, slot<RMO>(heap, SUB_MATRIX_LL),
+                                slot<RMO>(heap, SUB_MATRIX_LG), slot<RMO>(heap, SUB_MATRIX_GL),
+                                slot<RMO>(heap, SUB_MATRIX_GG), &DT);
+    };
+    if (any(0x2u)) turn_matrix(1, *K);
+    if (any(0x4u)) turn_matrix(2, *M);
+    if (any(0x1u)) {
+      RCVO& target = group_result<RCVO>(heap, 3);
+      target.resize(mixed, 1);
+      target.zero();
+      Transform::vector_at_node(Nodes, element, target, *F, slot<RCVO>(heap, SUB_VECTOR_L),
+                                slot<RCVO>(heap, SUB_VECTOR_G), &DT, 0);
+    }
+    return;
   }
   if (any(0x2u)) group_result<RMO>(heap, 1) = static_cast<const RM&>(*K);
   if (any(0x4u)) group_result<RMO>(heap, 2) = static_cast<const RM&>(*M);
@@ -642,6 +689,14 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
           for (int i = 1; i <= n && i <= DT.rows(); ++i) s += DT(i, j) * Fl(n * k + i);
           load(n * k + j) += s;
         }
+    } else if constexpr (in_space) {
+      // Loads in the element's frame into the nodes' global dofs.
+      for (int k = 0; k < Nodes; ++k)
+        for (int j = 1; j <= 3 && j <= DT.columns(); ++j) {
+          double s = 0.0;
+          for (int i = 1; i <= Idealisation::dofs && i <= DT.rows(); ++i) s += DT(i, j) * Fl(Idealisation::dofs * k + i);
+          if (3 * k + j <= load.rows()) load(3 * k + j) += s;
+        }
     } else {
       for (int i = 1; i <= Fl.rows() && i <= load.rows(); ++i) load(i) += Fl(i);
     }
@@ -665,6 +720,68 @@ struct BoundaryPart {
   int corners[4];
   int nodes[9];  // element node numbers in the boundary element's order, 0 ends
 };
+
+// Faces and edges of the solids: hexahedron 4, tetrahedron 5 (two mid-edge orders by
+// interpolation 5 or 12), wedge 6, pyramid 12.
+inline int solid_boundary_parts(int shape, unsigned interpolation, int kind, const BoundaryPart*& parts,
+                                const char*& base) {
+  static constexpr BoundaryPart kBrickFaces[] = {
+      {{1, 2, 3, 4}, {1, 2, 3, 4, 9, 10, 11, 12, 21}},   {{5, 6, 7, 8}, {5, 8, 7, 6, 16, 15, 14, 13, 22}},
+      {{1, 4, 5, 8}, {1, 4, 8, 5, 12, 20, 16, 17, 26}},  {{2, 3, 6, 7}, {2, 6, 7, 3, 18, 14, 19, 10, 24}},
+      {{1, 2, 5, 6}, {1, 5, 6, 2, 17, 13, 18, 9, 23}},   {{3, 4, 7, 8}, {4, 3, 7, 8, 11, 19, 15, 20, 25}}};
+  static constexpr BoundaryPart kTetraFaces[] = {{{1, 2, 3, 0}, {1, 3, 2, 7, 6, 5, 0}},
+                                                 {{1, 2, 4, 0}, {1, 2, 4, 5, 8, 10, 0}},
+                                                 {{1, 3, 4, 0}, {1, 4, 3, 10, 9, 7, 0}},
+                                                 {{2, 3, 4, 0}, {2, 3, 4, 6, 9, 8, 0}}};
+  static constexpr BoundaryPart kTetra12Faces[] = {{{1, 2, 3, 0}, {1, 3, 2, 7, 6, 5, 0}},
+                                                   {{1, 2, 4, 0}, {1, 2, 4, 5, 9, 8, 0}},
+                                                   {{1, 3, 4, 0}, {3, 1, 4, 7, 8, 10, 0}},
+                                                   {{2, 3, 4, 0}, {2, 3, 4, 6, 10, 9, 0}}};
+  static constexpr BoundaryPart kWedgeFaces[] = {{{1, 2, 3, 0}, {1, 2, 3, 7, 8, 9, 0}},
+                                                 {{4, 5, 6, 0}, {4, 6, 5, 12, 11, 10, 0}},
+                                                 {{1, 2, 4, 5}, {1, 4, 5, 2, 13, 10, 14, 7, 0}},
+                                                 {{2, 3, 5, 6}, {6, 3, 2, 5, 15, 8, 14, 11, 0}},
+                                                 {{1, 3, 4, 6}, {4, 1, 3, 6, 13, 9, 15, 12, 0}}};
+  static constexpr BoundaryPart kPyramidFaces[] = {{{1, 2, 3, 4}, {1, 4, 3, 2, 9, 8, 7, 6, 0}},
+                                                   {{1, 2, 5, 0}, {1, 2, 5, 6, 11, 10, 0}},
+                                                   {{2, 3, 5, 0}, {2, 3, 5, 7, 12, 11, 0}},
+                                                   {{3, 4, 5, 0}, {3, 4, 5, 8, 13, 12, 0}},
+                                                   {{1, 4, 5, 0}, {4, 1, 5, 9, 10, 13, 0}}};
+#define ZK_EDGE(a, b, m) {{a, b, 0, 0}, {a, b, m, 0}}
+  static constexpr BoundaryPart kBrickEdges[] = {ZK_EDGE(1, 2, 9),  ZK_EDGE(2, 3, 10), ZK_EDGE(3, 4, 11),
+                                                 ZK_EDGE(4, 1, 12), ZK_EDGE(5, 6, 13), ZK_EDGE(6, 7, 14),
+                                                 ZK_EDGE(7, 8, 15), ZK_EDGE(8, 5, 16), ZK_EDGE(1, 5, 17),
+                                                 ZK_EDGE(2, 6, 18), ZK_EDGE(3, 7, 19), ZK_EDGE(4, 8, 20)};
+  static constexpr BoundaryPart kTetraEdges[] = {ZK_EDGE(1, 2, 5), ZK_EDGE(2, 3, 6), ZK_EDGE(3, 1, 7),
+                                                 ZK_EDGE(1, 4, 8), ZK_EDGE(2, 4, 9), ZK_EDGE(3, 4, 10)};
+  static constexpr BoundaryPart kWedgeEdges[] = {ZK_EDGE(1, 2, 7),  ZK_EDGE(2, 3, 8),  ZK_EDGE(3, 1, 9),
+                                                 ZK_EDGE(4, 5, 10), ZK_EDGE(5, 6, 11), ZK_EDGE(6, 4, 12),
+                                                 ZK_EDGE(1, 4, 13), ZK_EDGE(2, 5, 14), ZK_EDGE(3, 6, 15)};
+  static constexpr BoundaryPart kPyramidEdges[] = {ZK_EDGE(1, 2, 6),  ZK_EDGE(2, 3, 7),  ZK_EDGE(3, 4, 8),
+                                                   ZK_EDGE(4, 1, 9),  ZK_EDGE(1, 5, 10), ZK_EDGE(2, 5, 11),
+                                                   ZK_EDGE(3, 5, 12), ZK_EDGE(4, 5, 13)};
+#undef ZK_EDGE
+  if (kind == 1) {
+    base = "ZKIsoTruss";
+    if (shape == 4) return parts = kBrickEdges, 12;
+    if (shape == 5) return parts = kTetraEdges, 6;
+    if (shape == 6) return parts = kWedgeEdges, 9;
+    if (shape == 12) return parts = kPyramidEdges, 8;
+    return 0;
+  }
+  // The base name of a face goes with its corner count.
+  if (shape == 4) return base = "ZKIsoQuad", parts = kBrickFaces, 6;
+  if (shape == 5) {
+    if (interpolation != 5 && interpolation != 12) throw_zk(ZKException, 303, "0");
+    return base = "ZKIsoTriangle", parts = interpolation == 12 ? kTetra12Faces : kTetraFaces, 4;
+  }
+  if (shape == 6) return parts = kWedgeFaces, 5;
+  if (shape == 12) return parts = kPyramidFaces, 5;
+  return 0;
+}
+
+// The base of a face of several bases: by its corner count.
+inline const char* face_base(const BoundaryPart& part) { return part.corners[3] > 0 ? "ZKIsoQuad" : "ZKIsoTriangle"; }
 
 // Faces and edges of the plane shapes (line 1, triangle 2, quadrilateral 3).
 inline int boundary_parts(int shape, int kind, const BoundaryPart*& parts, const char*& base) {
@@ -727,7 +844,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
       const int kind = load->boundary_type != 0 ? load->boundary_type : (model->get_dimension() == 3 ? 2 : 1);
       const BoundaryPart* parts = nullptr;
       const char* base = "";
-      const int count = boundary_parts(Shape, kind, parts, base);
+      const int count = Interp::natural_dimension == 3 ? solid_boundary_parts(Shape, Interp::interpolation_type, kind, parts, base)
+                                 : boundary_parts(Shape, kind, parts, base);
       const unsigned present = Interp::get_decorated_type();
       bool marks[32] = {};
       for (;;) {
@@ -764,6 +882,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
         const int dimension = model->get_dimension();
         if (dimension == 1) return;
         if (dimension < 2 || dimension > 4) throw_zk(ZKException, 303, "0");
+        if (kind != 1 && (Shape == 6 || Shape == 12)) base = face_base(parts[part]);
         const CString name = CString(base) + std::to_string(n).c_str() + (dimension == 3 ? "_3D" : "_2D");
         if (boundary_type == nullptr || name != boundary_name) {
           boundary_type.reset(dynamic_cast<ZKElementType*>(
@@ -903,8 +1022,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
     return *m;
   };
   RMO& X = matrix(ELEMENT_COORDS, coords, n);
-  RMO& T = matrix(COORDS_TRANSF, coords, coords);
-  RMO& DT = matrix(DOFS_TRANSF, Idealisation::dofs, Idealisation::dofs);
+  RMO& T = matrix(COORDS_TRANSF, frame, frame);
+  RMO& DT = matrix(DOFS_TRANSF, Idealisation::dofs, in_space ? 3 : Idealisation::dofs);
   auto data_matrix = [&](int cell, const char* name, int rows, int columns) -> RMD& {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(cell);
     int position = hint;

@@ -4,8 +4,10 @@
 // point. The element type owns the loop over integration points and calls these members
 // once per element or per point; every element class inherits one instance first.
 //
-// Built here: 1 PLANE_2D, 5 BRICK, 6 TRUSS_2D, 7 TRUSS_3D, 9 BEAM_3D, 15 TRUSS_ASYM and 17
-// BEAM_NL_1D (ZKIsoIdealisation17.h).
+// Built here: 1 PLANE_2D, 2 PLANE_2_5D, 3 PLANE_3D, 5 BRICK, 6 TRUSS_2D, 7 TRUSS_3D, 9
+// BEAM_3D, 15 TRUSS_ASYM and 17 BEAM_NL_1D (ZKIsoIdealisation17.h). The plane elements
+// placed in space (2 and 3) work in their own frame: in-plane u, v and, for 3, the normal
+// w (no linear stiffness; it enters the nonlinear strains, the stress stiffness and the mass).
 #pragma once
 
 #include <cmath>
@@ -118,14 +120,20 @@ class ZKIsoIdealisationParams {
 
 template <int N>
 class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
-  static_assert(N == PLANE_2D || N == BRICK || N == TRUSS_2D || N == TRUSS_3D || N == BEAM_3D || N == TRUSS_ASYM,
+  static_assert(N == PLANE_2D || N == PLANE_2_5D || N == PLANE_3D || N == BRICK || N == TRUSS_2D || N == TRUSS_3D ||
+                    N == BEAM_3D || N == TRUSS_ASYM,
                 "idealisation not built");
 
  public:
   static constexpr bool is_truss = N == TRUSS_2D || N == TRUSS_3D || N == TRUSS_ASYM;
+  // Plane elements placed in space: element frame, element dofs turned from the nodes'.
+  static constexpr bool in_space = N == PLANE_2_5D || N == PLANE_3D;
+  static constexpr bool is_plane = N == PLANE_2D || in_space;
   // Dofs per node of the element variables (translations; 6 for the beam).
-  static constexpr int dofs = N == BRICK || N == TRUSS_3D ? 3 : N == BEAM_3D ? 6 : 2;
+  static constexpr int dofs = N == BRICK || N == TRUSS_3D || N == PLANE_3D ? 3 : N == BEAM_3D ? 6 : 2;
   static constexpr unsigned default_key = dofs == 2 ? 3u : dofs == 3 ? 7u : 63u;
+  // The nodes' key: the 2.5D element's two dofs come from the three global translations.
+  static constexpr unsigned default_global_key = N == PLANE_2_5D ? 7u : default_key;
 
   int32_t g2l_record_position = -1;
   EvalParser axis_parser;
@@ -143,6 +151,10 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   virtual void calculate_elem_local_coords_and_transf_matrices(ZKElement* element, int nodes, RM& X, RM& T,
                                                                RM& dof_T) {
     ZKFEModel* model = zk_ideal::current_model();
+    if constexpr (in_space) {
+      plane_in_space_frame(model, element, nodes, X, T, dof_T);
+      return;
+    }
     const int n = nodes < 0 ? -nodes : nodes;
     const int rows = N == PLANE_2D || N == TRUSS_2D || N == TRUSS_ASYM ? 2 : 3;
     for (int i = 1; i <= n; ++i)
@@ -155,7 +167,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   }
 
   virtual int calculate_aver_elem_G2L_node_transf_matrix(ZKElement* element, int nodes, RM& X, RM& T) {
-    if constexpr (N == BEAM_3D) {
+    if constexpr (N == BEAM_3D || in_space) {
       RM& record = zk_ideal::aver_g2l_record(element, g2l_record_position, T.rows(), T.columns());
       record = T;
       return 1;
@@ -175,12 +187,19 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     }
   }
 
-  virtual void get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RM&, RCV& node_work, RCV& u,
+  virtual void get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RM& dof_T, RCV& node_work, RCV& u,
                                         ZKElementType* type) {
+    if constexpr (in_space) {
+      gather_in_frame(gv, element, dof_T, node_work, u);
+      return;
+    }
+    (void)dof_T;
     zk_ideal::gather_elem_variables(gv, element, type, node_work, u, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
   }
   virtual void get_masked_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, unsigned, unsigned mask, RM&,
                                                RCV& node_work, RCV& u, ZKElementType* type) {
+    if constexpr (in_space)
+      zk_ideal::raise_assertion(__LINE__, "Sources/Include/ZKIsoIdealisation/get_masked_local_elem_variables", "0");
     zk_ideal::gather_elem_variables(gv, element, type, node_work, u, 1, mask, 0xFFFFFFFFu);
   }
 
@@ -189,7 +208,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     // The beam (9) has no strain-displacement matrix of its own.
     B.zero();
     if (G) G->zero();
-    if constexpr (N == PLANE_2D) {
+    if constexpr (N == PLANE_2D || N == PLANE_2_5D) {
       // Rows e_xx, e_yy, g_xy; G rows u,x u,y v,x v,y.
       for (int j = 1; j <= nodes; ++j) {
         const double nx = dhdx(j, 1), ny = dhdx(j, 2);
@@ -200,6 +219,20 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
         if (G) {
           (*G)(1, u) = nx, (*G)(2, u) = ny;
           (*G)(3, v) = nx, (*G)(4, v) = ny;
+        }
+      }
+    } else if constexpr (N == PLANE_3D) {
+      // As PLANE_2D with a w column per node; G rows u,x u,y v,x v,y w,x w,y.
+      for (int j = 1; j <= nodes; ++j) {
+        const double nx = dhdx(j, 1), ny = dhdx(j, 2);
+        const int u = 3 * (j - 1) + 1, v = u + 1, w = u + 2;
+        B(1, u) = nx;
+        B(2, v) = ny;
+        B(3, u) = ny, B(3, v) = nx;
+        if (G) {
+          (*G)(1, u) = nx, (*G)(2, u) = ny;
+          (*G)(3, v) = nx, (*G)(4, v) = ny;
+          (*G)(5, w) = nx, (*G)(6, w) = ny;
         }
       }
     } else if constexpr (N == BRICK) {
@@ -246,7 +279,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
 
   // Green-Lagrange strains from the linear ones (the trusses take dh/dx as first argument).
   void add_nonlinear_strains(RM& B_or_dhdx, RCV& u, RCV& eps, RM& F) {
-    if constexpr (N == PLANE_2D) {
+    if constexpr (N == PLANE_2D || N == PLANE_2_5D) {
       RM& B = B_or_dhdx;
       const int n = u.size() / 2;
       double uy = 0.0;
@@ -255,6 +288,23 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
       eps(1) += 0.5 * (ux * ux + vx * vx);
       eps(2) += 0.5 * (uy * uy + vy * vy);
       eps(3) += ux * uy + vx * vy;
+      F.zero();
+      F(1, 1) = 1.0 + ux, F(1, 2) = uy;
+      F(2, 1) = vx, F(2, 2) = 1.0 + vy;
+    } else if constexpr (N == PLANE_3D) {
+      RM& B = B_or_dhdx;
+      const int n = u.size() / 3;
+      double uy = 0.0, wx = 0.0, wy = 0.0;
+      for (int j = 1; j <= n; ++j) {
+        const int c = 3 * (j - 1);
+        uy += B(2, c + 2) * u(c + 1);
+        wx += B(1, c + 1) * u(c + 3);
+        wy += B(2, c + 2) * u(c + 3);
+      }
+      const double ux = eps(1), vy = eps(2), vx = eps(3) - uy;
+      eps(1) += 0.5 * (ux * ux + vx * vx + wx * wx);
+      eps(2) += 0.5 * (uy * uy + vy * vy + wy * wy);
+      eps(3) += ux * uy + vx * vy + wx * wy;
       F.zero();
       F(1, 1) = 1.0 + ux, F(1, 2) = uy;
       F(2, 1) = vx, F(2, 2) = 1.0 + vy;
@@ -300,7 +350,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
 
   // Adds the initial-displacement matrix B_L1 to B; the trusses write the stretch to F.
   void add_b_l1(RCV*, RM& dhdx, RM& B, int nodes, RM& X, RCV& u, RM& F) {
-    if constexpr (N == PLANE_2D) {
+    if constexpr (N == PLANE_2D || N == PLANE_2_5D) {
       (void)X, (void)F;
       double ux = 0.0, uy = 0.0, vx = 0.0, vy = 0.0;
       for (int j = 1; j <= nodes; ++j) {
@@ -313,6 +363,21 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
         B(1, cu) += nx * ux, B(1, cv) += nx * vx;
         B(2, cu) += ny * uy, B(2, cv) += ny * vy;
         B(3, cu) += ny * ux + nx * uy, B(3, cv) += ny * vx + nx * vy;
+      }
+    } else if constexpr (N == PLANE_3D) {
+      (void)X, (void)F;
+      double g[3][2] = {};  // g[a][k]: d (u, v, w)_a / d (x, y)_k
+      for (int j = 1; j <= nodes; ++j)
+        for (int a = 0; a < 3; ++a)
+          for (int k = 0; k < 2; ++k) g[a][k] += dhdx(j, k + 1) * u(3 * (j - 1) + a + 1);
+      for (int j = 1; j <= nodes; ++j) {
+        const double nx = dhdx(j, 1), ny = dhdx(j, 2);
+        for (int a = 0; a < 3; ++a) {
+          const int c = 3 * (j - 1) + a + 1;
+          B(1, c) += nx * g[a][0];
+          B(2, c) += ny * g[a][1];
+          B(3, c) += ny * g[a][0] + nx * g[a][1];
+        }
       }
     } else if constexpr (N == BRICK) {
       (void)X, (void)F;
@@ -367,8 +432,8 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     add_to_ttau(sigma, S);
   }
   void add_to_ttau(RCV& sigma, RM& S) {
-    if constexpr (N == PLANE_2D) {
-      for (int b = 0; b < 2; ++b) {
+    if constexpr (is_plane) {
+      for (int b = 0; b < (N == PLANE_3D ? 3 : 2); ++b) {
         const int i = 2 * b + 1;
         S(i, i) += sigma(1);
         S(i + 1, i + 1) += sigma(2);
@@ -397,8 +462,8 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   // ---- initial strains and stresses ----
   // The components of the idealisation's strain and stress vectors, by their numbers in
   // the six-entry arrays of the initial loads.
-  static constexpr int initial_map_length = is_truss ? 1 : N == BEAM_3D || N == PLANE_2D ? 3 : 6;
-  static constexpr int initial_map[6] = {1, is_truss ? 0 : N == BEAM_3D ? 4 : 2, N == BEAM_3D ? 6 : N == PLANE_2D ? 4 : 3,
+  static constexpr int initial_map_length = is_truss ? 1 : N == BEAM_3D || is_plane ? 3 : 6;
+  static constexpr int initial_map[6] = {1, is_truss ? 0 : N == BEAM_3D ? 4 : 2, N == BEAM_3D ? 6 : is_plane ? 4 : 3,
                                          4, 5, 6};
 
   // f times the current initial strain of point ip into strain (its idealisation's
@@ -416,7 +481,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   int add_elem_body_load(ZKElement* element, int nodes, RCV& h, double volume, ZKElementObjectList& list,
                          double multiplier, RCV& global, RCV& local, int& local_flag, ZKElementType* type) {
     return zk_ideal::add_body_loads(element, nodes, h, volume, list, multiplier, global, local, local_flag, type,
-                                    default_key, default_key);
+                                    default_key, default_global_key);
   }
 
  private:
@@ -428,6 +493,11 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   static double plane_frame(RM& T);
   void truss_2d_frame(RM& X, RM& T, RM& dof_T);
   void truss_3d_frame(ZKFEModel* model, RM& X, RM& T, RM& dof_T);
+  // The element frame of the plane elements placed in space: T (3 x 3), the nodes'
+  // in-plane coordinates into X, the planarity test, T's rows into the dof transformation.
+  void plane_in_space_frame(ZKFEModel* model, ZKElement* element, int nodes, RM& X, RM& T, RM& dof_T);
+  // Element dofs per node: the node's own when its dofs are the element's, else turned.
+  void gather_in_frame(ZKGlobalVector& gv, ZKElement* element, RM& dof_T, RCV& node_work, RCV& u);
   int truss_3d_aver_record(ZKElement* element, int nodes);
 };
 
@@ -458,6 +528,8 @@ void ZKIsoIdealisation<N>::truss_2d_frame(RM& X, RM& T, RM& dof_T) {
 }
 
 extern template class ZKIsoIdealisation<PLANE_2D>;
+extern template class ZKIsoIdealisation<PLANE_2_5D>;
+extern template class ZKIsoIdealisation<PLANE_3D>;
 extern template class ZKIsoIdealisation<BRICK>;
 extern template class ZKIsoIdealisation<TRUSS_2D>;
 extern template class ZKIsoIdealisation<TRUSS_3D>;
