@@ -14,6 +14,7 @@
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKRaised.h"
@@ -385,6 +386,104 @@ TEST_F(Q10ModelTest, VariantStateHasOneRealAndSixVirtualPoints) {
   EXPECT_EQ(state->get_num_mpoints(), 1);
   type()->create_element_state(&group, &element(), 0);
   EXPECT_EQ(static_cast<ZKObject*>(element().element_state), static_cast<ZKObject*>(state));
+}
+
+// Initial stress and initial strain loads on the unit square (E 1, ν 0.2, thickness 1)
+// with the load multiplier m = 2. A uniform stress field s has the equivalent nodal
+// forces ∫ Bᵀ s dA = the edge integrals of s·n times the linear edge functions: ± s/2
+// at the nodes of the edges x = 0, 1 (x component) and y = 0, 1 (y component); the
+// internal point gets ∮ N5 n ds = 0. An initial stress σ0 = (1, 0, 0) enters as -m σ0;
+// an initial strain ε0 = (0.001, 0, 0) as m D ε0 = m (1, 0.2, 0) 0.001 / 0.96. Without
+// such loads nothing is added and the flag stays unset.
+TEST_F(Q10ModelTest, InitialStressAndStrainGiveTheEquivalentNodalForces) {
+  struct Case {
+    const char* name;
+    int kind;  // 0 none, 1 initial stress, 2 initial strain
+    double sx, sy;  // the uniform stress that enters
+  };
+  const double m = 2.0, e = m * 0.001 / 0.96;
+  const Case cases[] = {{"no load", 0, 0.0, 0.0}, {"initial stress", 1, -m, 0.0}, {"initial strain", 2, e, 0.2 * e}};
+  const double xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
+  for (const Case& c : cases) {
+    model = std::make_unique<ZKStructures>();
+    FE_Model_Ptr.set(model.get());
+    read("1 0 0  2 1 0  3 1 1  4 0 1");
+    ZKElement& el = element();
+    int at = -1;
+    if (c.kind == 1) {
+      ZKElementInitialStressLoad* load = nullptr;
+      allocate_object_ptr(el.data_list, "stress", at, load, -1);
+      load->uniform_values.SetSize(6, -1);
+      for (int k = 1; k <= 6; ++k) load->uniform_values(k) = k == 1 ? 1.0 : 0.0;
+    } else if (c.kind == 2) {
+      ZKElementInitialStrainLoad* load = nullptr;
+      allocate_object_ptr(el.data_list, "strain", at, load, -1);
+      load->uniform_values.SetSize(6, -1);
+      for (int k = 1; k <= 6; ++k) load->uniform_values(k) = k == 1 ? 0.001 : 0.0;
+    }
+    RCV R(8);
+    int found = 0;
+    const zk_test::Raised r = zk_test::raised_by([&] {
+      ZKElementGroup& group = model->element_groups(1);
+      ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+      ZKElementGroup::set_ZKElementGroup();
+      type()->set_finite_element(&group, 0x2, 1);
+      type()->calculate_element(&group, &el, nullptr, 0x2);
+      type()->set_finite_element(&group, 0x200, 1);
+      RMO coords(2, 4);
+      ZKQ104_2D::get_elem_node_coords(&el, 4, coords);
+      type()->calculate_elem_forces1(&group, &el, 1.0, coords, 1, 1, m, R, found);
+    });
+    ASSERT_LT(r.number, 0) << c.name << ": " << r.text;
+    EXPECT_EQ(found, c.kind != 0 ? 1 : 0) << c.name;
+    for (int n = 0; n < 4; ++n) {
+      EXPECT_NEAR(R(2 * n + 1), (xs[n] - 0.5) * c.sx, 1e-12) << c.name << " node " << n + 1;
+      EXPECT_NEAR(R(2 * n + 2), (ys[n] - 0.5) * c.sy, 1e-12) << c.name << " node " << n + 1;
+    }
+  }
+}
+
+// What a request touches: exactly 0x20 changes only the internal displacement; 0x4 and
+// 0x8 leave the mass zero; 0x4000 does nothing; the committing pass keeps the internal
+// displacement under SET LINEAR and resets it otherwise, except for the variant.
+TEST_F(Q10ModelTest, RequestsTouchOnlyWhatTheyAsk) {
+  struct Case {
+    const char* type;
+    unsigned request;
+    int solution_method;
+    bool forces_touched, displacement_kept;
+  };
+  const Case cases[] = {{"ZKQ104", 0x20, 0, false, false},    {"ZKQ104", 0x4000, 1, false, true},
+                        {"ZKQ104", 0x11, 0, true, true},      {"ZKQ104", 0x11, 1, true, false},
+                        {"ZKQ10Tarno4", 0x11, 1, true, true}, {"ZKQ104", 0x8, 1, false, true}};
+  for (const Case& c : cases) {
+    model = std::make_unique<ZKStructures>();
+    FE_Model_Ptr.set(model.get());
+    read("1 0 0  2 1 0  3 1 1  4 0 1", c.type);
+    model->solution_method = c.solution_method;
+    ASSERT_LT(compute(0x2).number, 0) << c.type;
+    ZKQ10_Data& data = ZKQ104_2D::element_data(&element());
+    data.internal_displacement(1) = 0.125;
+    RCVO& F = result<RCVO>(3);
+    F.resize(8, 1);
+    F = 7.0;
+    RMO& M = result<RMO>(2);
+    M.resize(8, 8);
+    M = 3.0;
+    // A displacement vector of the model's dofs, all zero.
+    ZKGlobalVector v;
+    const zk_test::Raised r = compute(c.request, &v);
+    ASSERT_LT(r.number, 0) << c.type << " " << c.request << ": " << r.text;
+    EXPECT_EQ(F(1) != 7.0, c.forces_touched) << c.type << " " << c.request;
+    if (c.request == 0x20)
+      EXPECT_EQ(data.internal_displacement(1), 0.125) << "zero increment";  // -M k_ei' 0
+    else
+      EXPECT_EQ(data.internal_displacement(1) == 0.125, c.displacement_kept) << c.type << " " << c.request;
+    if ((c.request & 0xC) != 0)
+      for (int i = 1; i <= 8; ++i) EXPECT_EQ(M(i, i), 0.0);
+    else
+      EXPECT_EQ(M(1, 1), 3.0);
+  }
 }
 
 }  // namespace
