@@ -156,6 +156,15 @@ TEST_F(Q10ConsoleTest, CantileverApproachesTheBeamDeflection) {
     const auto u = node_table(out, "DISPLACEMENTS");
     ASSERT_EQ(u.count(id(columns, rows / 2)), 1u) << out;
     tips[m] = -u.at(id(columns, rows / 2))[1];
+    if (m == 1) {
+      // Four threads of the element loop print the same table as one.
+      std::string threaded;
+      ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/num_threads=4", input.string()},
+                                          &threaded),
+                0)
+          << threaded;
+      EXPECT_EQ(node_table(job_file("job.out"), "DISPLACEMENTS"), u);
+    }
     EXPECT_LT(tips[m], exact * 1.001) << columns << " x " << rows;
     EXPECT_GT(tips[m], 0.0);
   }
@@ -200,6 +209,36 @@ TEST_F(Q10ConsoleTest, ClockwiseElementIsRefusedWith312) {
                            std::string(kStep);
   EXPECT_NE(run_job(text), 0) << out;
   EXPECT_NE(msg.find("Negative or zero value of element volume"), std::string::npos) << msg << output;
+}
+
+// An edge load on the nodes 1, 2, 3 of one unit Q10 element covers the edges 1-2 and
+// 2-3: without MULTIPLE the element reports 342 and the run ends; with MULTIPLE YES both
+// edges are loaded, 1/2 at nodes 1 and 3 and 1/2 + 1/2 at node 2 (all nodes held).
+TEST_F(Q10ConsoleTest, EdgeLoadOverTwoEdgesNeedsMultiple) {
+  auto job = [](const char* option) {
+    std::string text = head("ZKQ104", 0.25, 1.0) +
+                       "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1\n"
+                       "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+                       "SELECTION \"corner\" LIST 1 2 3 ;\n"
+                       "LOAD CASE 1 NAME \"corner\"\n  SUPPORT SIMPLE";
+    for (int n = 1; n <= 4; ++n)
+      text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE 0";
+    return text + "\n  LOAD BOUNDARY GROUP 1 NODES \"corner\" EDGE " + option +
+           "Y -1\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+           "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  };
+  EXPECT_NE(run_job(job("")), 0) << out;
+  EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges within single Load Boundary command"),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("while computing add_element_boundary_load_to_rhs_bcs for : "), std::string::npos) << msg;
+  ASSERT_EQ(run_job(job("MULTIPLE YES ")), 0) << output << msg;
+  const auto r = node_table(out, "REACTIONS");
+  const double expected[4] = {0.5, 1.0, 0.5, 0.0};
+  for (int n = 1; n <= 4; ++n) {
+    ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[1], expected[n - 1], 1e-4) << "vertical reaction at node " << n << "\n" << out;
+  }
 }
 
 }  // namespace
