@@ -241,4 +241,30 @@ TEST_F(Q10ConsoleTest, EdgeLoadOverTwoEdgesNeedsMultiple) {
   }
 }
 
+// The tension patch in two Newton-Raphson steps of the load 1 each: the committing pass
+// resets the internal displacement of ZKQ104_2D, the variant keeps its own and gathers
+// the nodes' coordinate changes; both end at the linear field of the load 2 within the
+// default convergence tolerance of 1 %.
+TEST_F(Q10ConsoleTest, NewtonRaphsonStepsReachTheLinearField) {
+  for (const char* type : {"ZKQ104", "ZKQ10Tarno4"}) {
+    const std::string text = head(type, 0.25, 0.5) +
+                             "JOINT COORDINATES 1 0 0  2 1 0  3 2 0  4 0 1  5 0.9 1.15  6 2 1  7 0 2  8 1 2  9 2 2\n"
+                             "ELEMENT INCIDENCES NNODES 4 1 1 2 5 4  2 2 3 6 5  3 4 5 8 7  4 5 6 9 8\n"
+                             "LOAD CASE 1 NAME \"tension\"\n"
+                             "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 4 DOF 1 VALUE 0 NODE 7 DOF 1 VALUE 0 "
+                             "NODE 1 DOF 2 VALUE 0\n"
+                             "  LOAD SIMPLE NODE 3 DOF 1 VALUE 0.25 NODE 6 DOF 1 VALUE 0.5 NODE 9 DOF 1 VALUE 0.25\n"
+                             "SET NEWTON-RAPHSON\n"
+                             "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << type << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS");
+    ASSERT_EQ(u.count(9), 1u) << type << "\n" << out;
+    // u = 2 σ x / E, v = -2 ν σ y / E at the corner (2, 2).
+    EXPECT_NEAR(u.at(9)[0], 0.004, 0.01 * 0.004) << type;
+    EXPECT_NEAR(u.at(9)[1], -0.001, 0.01 * 0.001) << type;
+  }
+}
+
 }  // namespace
