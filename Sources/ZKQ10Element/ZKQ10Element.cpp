@@ -123,7 +123,7 @@ void zk_q10::get_triangle_indices(int diagonal, int triangle, int nodes[4], int 
 
 ZKQ10_Data& ZKQ104_2D::element_data(ZKElement* element) {
   if (element == nullptr) throw_zk(ZKException, 303, "zk_q10_data_ptr");
-  int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(72);
+  int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(240);
   int position = 0;
   ZKQ10_Data* data = nullptr;
   allocate_object_ptr(element->internal_data_list, "ZKQ10_Data", position, data, hint);

@@ -40,7 +40,7 @@ void ZKQ104_2D::add_element_load_to_rhs_bcs(int keep, ZKElementGroup* group, ZKE
                                             double factor, int initial_strains, int loads, int, int) {
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
   if (list.GetSize() < 1) return;
-  int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(74);
+  int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(242);
   const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
   if (first < 1) return;
   load_hint = first;

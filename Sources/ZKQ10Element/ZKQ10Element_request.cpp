@@ -84,7 +84,7 @@ void ZKQ104_2D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   auto any = [request](unsigned bits) { return (request & bits) != 0; };
   RMO& coords = scratch<RMO>(ELEMENT_COORDS);
   if (any(0x40u)) {
-    int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(73);
+    int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(241);
     int position = hint;
     RMO* ip = nullptr;
     allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, 2, number_of_integ_points, ip,
