@@ -156,4 +156,30 @@ TEST_F(TemperatureSpringConsoleTest, SpringWithATabulatedLaw) {
   }
 }
 
+// A one-node spring along DIRECTION 1 0 (unit area and length) whose material combines
+// two springs K 1000 and K 3000 by 0.3 and 0.7: the stiffness 300 + 2100 = 2400, so a
+// unit force moves the node by 1 / 2400.
+TEST_F(TemperatureSpringConsoleTest, CombinedSpringsGiveTheWeightedStiffness) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 TYPE \"ZKSpringMaterial\" K 1000\n"
+      "MATERIAL ID 2 TYPE \"ZKSpringMaterial\" K 3000\n"
+      "MATERIAL ID 3 NAME \"mix\" TYPE \"ZKCombinedMaterial\" COMPONENT 1 RATIO 0.3 COMPONENT 2 RATIO 0.7\n"
+      "ELEMENT TYPE ID 1 NAME \"springs\" TYPE \"ZKSpring\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"spring\" TYPE \"Spring\" DIRECTION 1 0 AREA 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 3 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 3 1\n"
+      "ELEMENT INCIDENCES NNODES 1 1 1\n"
+      "LOAD CASE 1 NAME \"pull\"\n"
+      "  SUPPORT SIMPLE NODE 1 DOF 2 VALUE 0\n"
+      "  LOAD SIMPLE NODE 1 DOF 1 VALUE 1\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto u = table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(1), 1u) << out;
+  ASSERT_FALSE(u.at(1).empty()) << out;
+  EXPECT_NEAR(std::fabs(u.at(1)[0]), 1.0 / 2400.0, 1e-4 / 2400.0) << out;
+}
+
 }  // namespace
