@@ -313,4 +313,18 @@ void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>& cas
       });
     }
   }
+  // The element's temperature copy sums every temperature load of the step.
+  CRuntimeClass* temperature = ZKElementTemperatureLoad::GetThisClass();
+  for (int g = 1; g <= element_groups.GetSize(); ++g)
+    for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) {
+      ZKElement& element = element_groups(g).elements(e);
+      const int a = element.data_list.FindClassF(temperature, 0, 0, 0);
+      const int b = element.total_data_list.FindClassF(temperature, 0, 0, 0);
+      if (a < 1 || b < 1) continue;
+      auto* increment = static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(element.data_list(a)));
+      auto* total = static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(element.total_data_list(b)));
+      total->value += dlambda * increment->value;
+      for (int k = 1; k <= total->node_values.GetSize() && k <= increment->node_values.GetSize(); ++k)
+        total->node_values(k) += dlambda * increment->node_values(k);
+    }
 }
