@@ -394,6 +394,45 @@ TEST_F(TemperatureLoadTest, PointMappingAndDimensionCheck) {
   EXPECT_NE(r.text.find("import_dim==problem_dim"), std::string::npos) << r.text;
 }
 
+// Points only: node 2 at (1, 0) lies in the triangle (0.5, -1), (1.5, -1), (1, 1) and
+// takes its barycentric weights, 1/2 for the apex and 1/4 for each base point (the
+// nearest point first, equal distances in file order); nodes 1 and 3 lie outside the
+// points' box and take their nearest point alone.
+TEST_F(TemperatureLoadTest, PointMappingTakesTheEnclosingTriangle) {
+  write_geometry(file("t.bin"), 2, {{31, {0.5, -1}}, {32, {1.5, -1}}, {33, {1, 1}}}, {});
+  ASSERT_EQ(run(kModel).number, -1);
+  Coeffs coeffs;
+  CString name = file("t.bin").c_str();
+  ASSERT_EQ(zk_test::raised_by([&] { model->calculate_imported_geometry_coeffs(name, coeffs); }).number, -1);
+  ASSERT_EQ(coeffs.size(), 3u);
+  ASSERT_EQ(coeffs[1].size(), 3u);
+  const std::pair<int, double> expected[3] = {{33, 0.5}, {31, 0.25}, {32, 0.25}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(coeffs[1][i].first, expected[i].first) << i;
+    EXPECT_NEAR(coeffs[1][i].second, expected[i].second, 1e-12) << i;
+  }
+  ASSERT_EQ(coeffs[0].size(), 1u);
+  EXPECT_EQ(coeffs[0][0].first, 31);
+  ASSERT_EQ(coeffs[2].size(), 1u);
+  EXPECT_EQ(coeffs[2][0].first, 32);
+}
+
+// In space: the one node (1/4, 1/4, 1/4) (a node box that is a single point) inside the
+// unit tetrahedron of the points takes 1/4 from each corner.
+TEST_F(TemperatureLoadTest, PointMappingTakesTheEnclosingTetrahedron) {
+  write_geometry(file("q.bin"), 3, {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {0, 0, 1}}}, {});
+  ASSERT_EQ(run("TASK DIMENSION 3\nJOINT COORDINATES 1 0.25 0.25 0.25\n").number, -1);
+  Coeffs coeffs;
+  CString name = file("q.bin").c_str();
+  ASSERT_EQ(zk_test::raised_by([&] { model->calculate_imported_geometry_coeffs(name, coeffs); }).number, -1);
+  ASSERT_EQ(coeffs.size(), 1u);
+  ASSERT_EQ(coeffs[0].size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(coeffs[0][i].first, i + 1);
+    EXPECT_NEAR(coeffs[0][i].second, 0.25, 1e-12) << i;
+  }
+}
+
 // A history of the imported points mapped through the geometry: node 2 (the centre)
 // takes (10 + 20 + 30 + 40) / 4 = 25 as its change, node 1 3/8 (10 + 40) + 1/8 (20 + 30)
 // = 25 too; the start is 0.
