@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "StructuresTestFixture.h"
 #include "ZKArchiveBytes.h"
+#include "ZKElementLoad/ZKElemMPHumidTemper.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 
@@ -261,6 +263,25 @@ TEST_F(TemperatureLoadTest, ArchiveRoundTrip) {
   EXPECT_EQ(node_values(back, true), (std::vector<double>{3}));
   EXPECT_EQ(back.time_units, 1);
   EXPECT_EQ(back.automatic, 0);
+}
+
+// The creep materials' humidity and temperature result: made by its class name, two
+// items; without a creep material a point answers none.
+TEST_F(TemperatureLoadTest, HumidityAndTemperatureAtPoints) {
+  std::unique_ptr<ZKObject> made(
+      ZKObject::create_object_of_kind("ZKData_CURRENT_ELEM_MP_HUMID_TEMPER", ZKDataAttr::GetThisClass(), 1));
+  auto* attribute = dynamic_cast<ZKData_CURRENT_ELEM_MP_HUMID_TEMPER*>(made.get());
+  ASSERT_NE(attribute, nullptr);
+  EXPECT_EQ(std::string(attribute->label().GetString()), "ELEM_MP_HUMID_TEMPER");
+  EXPECT_EQ(attribute->number_of_items(), 2);
+  EXPECT_EQ(std::string(attribute->item_label(1).GetString()), "Humidity");
+  EXPECT_EQ(std::string(attribute->item_label(2).GetString()), "Temper.");
+  AB_UM<int, int> ids;
+  ids.AddF(5);
+  unsigned status = 9, depth = 0;
+  EXPECT_EQ(attribute->access_data(ids, status, depth), nullptr);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(depth, 1u);
 }
 
 // ---- NODAL TEMPERATURE and NODAL HUMIDITY ----
