@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -94,6 +96,54 @@ TEST_F(TemperatureSpringConsoleTest, HeatedBarFreeAndFixed) {
     EXPECT_NEAR(u.at(2)[0], c.u2, 1e-9) << out;
     ASSERT_EQ(r.count(1), 1u) << out;
     EXPECT_NEAR(r.at(1)[0], c.r1, 1e-9) << out;
+  }
+}
+
+// An AUTOMATIC history (temperatures 0, 20, 50 at t = 0, 1, 2 at both nodes) re-read at
+// every step of the free bar: step 1 (0, 1] heats it by 20, step 2 (1, 2] by 30 more,
+// so the bar has elongated by alpha 20 L = 4e-4 after step 1 and alpha 50 L = 1e-3 after
+// step 2.
+TEST_F(TemperatureSpringConsoleTest, AutomaticHistoryHeatsTheBarStepByStep) {
+  std::string bytes;
+  auto put = [&](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
+  const double times[3] = {0.0, 1.0, 2.0}, temperatures[3] = {0.0, 20.0, 50.0};
+  for (int r = 0; r < 3; ++r) {
+    const int32_t n = 2;
+    put(&times[r], 8);
+    put(&n, 4);
+    for (int32_t id = 1; id <= 2; ++id) {
+      const double humidity = 0.5;
+      put(&id, 4);
+      put(&humidity, 8);
+      put(&temperatures[r], 8);
+    }
+  }
+  const std::string history = (folder / "history.bin").string();
+  std::ofstream(history, std::ios::binary) << bytes;
+  const std::string model =
+      "TASK DIMENSION 2\n"
+      "DLL TYPE \"ZKTestElements\" LOAD\n"
+      "JOINT COORDINATES 1 0 0  2 2 0\n"
+      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000 ALPHA 1e-5\n"
+      "GEOMETRY ID 1 TYPE \"Truss\"\n"
+      "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      "SET LINEAR\n"
+      "LOAD CASE 1\n"
+      "SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
+      "LOAD TEMPERATURE GROUP 1 IMPORT RESULTS \"" +
+      history + "\" AUTOMATIC\n";
+  for (const auto& c : {std::pair<int, double>{1, 4e-4}, {2, 1e-3}}) {
+    SCOPED_TRACE(c.first);
+    std::string text = model;
+    for (int s = 1; s <= c.first; ++s) text += "STEP ID " + std::to_string(s) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    text += "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = table(out, "DISPLACEMENTS");
+    ASSERT_EQ(u.count(2), 1u) << out;
+    ASSERT_FALSE(u.at(2).empty()) << out;
+    EXPECT_NEAR(u.at(2)[0], c.second, 1e-9) << out;
   }
 }
 
