@@ -153,6 +153,25 @@ TEST_F(SpringMaterialTest, ArchiveRoundTrip) {
   EXPECT_EQ(D(1, 1), 300.0);
 }
 
+// A schema 1 image holds K and the function only: the rest takes the defaults in the
+// model's units (those of a new spring), not the stored density and damping.
+TEST_F(SpringMaterialTest, SchemaOneArchiveTakesTheDefaults) {
+  ZKSpringMaterial* spring = read_spring("K 300 RHO 7 DAMPING_MASS 0.1");
+  ASSERT_NE(spring, nullptr) << raised.text;
+  zk_test::Bytes bytes = zk_test::store(*spring);
+  // The class's schema is the image's first 32-bit word; the later fields stay unread.
+  ASSERT_GE(bytes.size(), 4u);
+  bytes[0] = 1, bytes[1] = bytes[2] = bytes[3] = 0;
+  ZKSpringMaterial loaded;
+  zk_test::load(bytes, loaded);
+  const ZKSpringMaterial fresh;
+  EXPECT_EQ(loaded.K, 300.0);
+  EXPECT_NE(loaded.rho, 7.0);
+  EXPECT_DOUBLE_EQ(loaded.rho, fresh.rho);
+  EXPECT_DOUBLE_EQ(loaded.alpha, fresh.alpha);
+  EXPECT_EQ(loaded.damping_mass, 0.0);
+}
+
 // The two results are registered at the integration points, with the suffix.
 TEST_F(SpringMaterialTest, RegistersItsTwoResults) {
   ZKSpringMaterial* spring = read_spring("K 1");
