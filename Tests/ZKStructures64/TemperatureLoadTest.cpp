@@ -229,6 +229,14 @@ TEST_F(TemperatureLoadTest, TruncatedHistoryFile) {
   EXPECT_NE(r.text.find("record 2"), std::string::npos) << r.text;
   EXPECT_NE(r.text.find("t.bin"), std::string::npos) << r.text;
   EXPECT_EQ(load(), nullptr);
+  // A value that is no number is refused the same way.
+  TearDown();
+  SetUp();
+  write_history(file("n.bin"), {{0.0, {{1, 0.0, std::nan("")}}}});
+  const zk_test::Raised n = read("IMPORT RESULTS \"" + file("n.bin") + "\" REFERENCE 0 TARGET 1");
+  EXPECT_EQ(n.number, 303);
+  EXPECT_NE(n.text.find("record 1"), std::string::npos) << n.text;
+  EXPECT_EQ(load(), nullptr);
 }
 
 // Recording the thermal strain twice at one point within a step leaves the current row
