@@ -172,6 +172,25 @@ TEST_F(SpringMaterialTest, SchemaOneArchiveTakesTheDefaults) {
   EXPECT_EQ(loaded.damping_mass, 0.0);
 }
 
+// The echo names K and the function's number; the seven data items in their order.
+TEST_F(SpringMaterialTest, EchoAndDataItems) {
+  ZKSpringMaterial* spring = read_spring("K 200 FUNCTION 3");
+  ASSERT_NE(spring, nullptr) << raised.text;
+  out.str("");
+  spring->write();
+  EXPECT_EQ(out.str(), "K 10000 FUNCTION \n *data_id_ptr: 1 ");
+  EXPECT_EQ(spring->number_of_items(), 7);
+  const char* labels[] = {"Name           ", "K", "Function", "RHO", "ALPHA", "DAMP M", "DAMP K"};
+  const int types[] = {2, 5, 3, 5, 5, 5, 5};
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_EQ(std::string(spring->item_label(i).GetString()), labels[i - 1]);
+    EXPECT_EQ(spring->item_type(i), types[i - 1]);
+  }
+  EXPECT_EQ(*static_cast<int32_t*>(spring->item_ptr(3)), 3);  // the function's input id
+  EXPECT_EQ(std::string(spring->item_label(8).GetString()), "UNKNOWN");
+  EXPECT_EQ(spring->item_ptr(8), nullptr);
+}
+
 // The two results are registered at the integration points, with the suffix.
 TEST_F(SpringMaterialTest, RegistersItsTwoResults) {
   ZKSpringMaterial* spring = read_spring("K 1");
