@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../ZKStructures64/StructuresTestFixture.h"
+#include "ZKArchiveBytes.h"
 #include "ZKMaterial/ZKCombinedMaterial/ZKCombinedMaterial.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -57,6 +58,27 @@ TEST_F(CombinedMaterialTest, WeightedResponseOfTwoElasticComponents) {
   // The state's items are the components' one after the other.
   EXPECT_EQ(state.get_num_data(), state.component(1)->get_num_data() + state.component(2)->get_num_data());
   EXPECT_EQ(state.get_data(state.component(1)->get_num_data() + 1), state.component(2)->get_data(1));
+}
+
+// The combined state's archive brings back every component state.
+TEST_F(CombinedMaterialTest, StateArchiveRoundTrip) {
+  ZKCombinedMaterial* mix = read_material("MATERIAL ID 3 TYPE \"ZKCombinedMaterial\" COMPONENT 1 RATIO 0.3 COMP 2 RATIO 0.7\n");
+  ASSERT_NE(mix, nullptr) << raised.text;
+  ZKSimpleMaterPoint point(*mix, 1.0);
+  RCV de(1), s;
+  de(1) = 1e-3;
+  mix->calculate_response(de, ZKMaterial::UPDATE_STATE, point, s);
+  auto& state = dynamic_cast<ZKCombinedMaterState&>(*static_cast<ZKMaterState*>(point.state));
+  ZKCombinedMaterState back;
+  zk_test::load(zk_test::store(state), back);
+  ASSERT_EQ(back.components.GetSize(), 2);
+  ASSERT_NE(back.component(2), nullptr);
+  EXPECT_NEAR(stress_of(back.component(1)), 1.0, 1e-12);
+  EXPECT_NEAR(stress_of(back.component(2)), 3.0, 1e-12);
+  // A copy owns copies of the component states.
+  ZKCombinedMaterState copy(state);
+  EXPECT_NE(copy.component(1), state.component(1));
+  EXPECT_NEAR(stress_of(copy.component(2)), 3.0, 1e-12);
 }
 
 // One component with ratio 1 answers as the component itself.
