@@ -11,6 +11,7 @@
 #include "ZKFEModel/ZKSpringGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKUtils/ZKConvert.h"
@@ -143,6 +144,19 @@ int add_initial_values(ZKElementObjectList& list, int kind, double f, int ip, AB
   scratch.SetSize(6, -1);
   load->assem_values(scratch, ip);
   for (int i = 0; i < n && i < v.rows(); ++i) v(i + 1) += f * scratch(map[i]);
+  return 1;
+}
+
+int add_temperature_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV& h, double alpha,
+                            double f, int ip, RCV& v, int n) {
+  if (std::fabs(f) <= kNegligibleFactor) return 0;
+  const int found = current.FindClassF(ZKElementTemperatureLoad::GetThisClass(), 0, 0, 0);
+  if (found < 1) return 0;
+  auto* load = static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(current.GetAtF(found)));
+  const double x = alpha * load->temperature_at(h) * f;
+  const int m = n < v.rows() ? n : v.rows();
+  for (int i = 1; i <= m; ++i) v(i) += x;
+  load->record_eps_T_ini(ip, x, m, current, total, found);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKExternalCable/ZKExternalCableLoads.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKStructures/ZKStructures.h"
@@ -103,6 +104,42 @@ void set_gap(LoadList& list, const ZKElementInitialGapLoad& load, int g, int e) 
   }
   ZKElementInitialGapLoad* copy = copy_of(load);
   own_selection(*copy, g, e);
+  append(list, copy);
+}
+
+// The element's copy of a temperature or humidity load: the value scaled by c and the
+// spatial coefficient, one node entry per element node (scaled by c and the node's
+// coefficient; reference values from the load, its uniform reference for nodes it does
+// not list), the reference value 0. Summed into the list's first load of its class.
+template <class L>
+void add_field(LoadList& list, ZKFEModel* model, L& load, double c, int g, int e, ZKElement& element) {
+  AB_UM<double, double> node_coeffs;
+  const double x = c * load.get_spatial_coeff(model, &element, &element.incidences, &node_coeffs, 0);
+  L* copy = L::part_copy_constr(load, 0);
+  own_selection(*copy, g, e);
+  copy->value *= x;
+  AB_UM<double, double> ones;
+  ones.SetSize(element.incidences.GetSize(), -1);
+  for (int j = 1; j <= element.incidences.GetSize(); ++j) {
+    const int r = static_cast<int>(element.incidences(j));
+    double v = 0.0, ref = load.ref_value;
+    for (int i = 1; i <= load.node_ids.GetSize(); ++i)
+      if (static_cast<int>(load.node_ids(i)) == r) {
+        v = load.node_values(i);
+        ref = load.ref_node_values(i);
+        break;
+      }
+    const double k = j <= node_coeffs.GetSize() ? node_coeffs(j) : 1.0;
+    copy->append_node(r, c * k * v, ref);
+    ones(j) = 1.0;
+  }
+  copy->ref_value = 0.0;
+  const int found = list.FindClassF(L::GetThisClass(), 0, 0, 0);
+  if (found >= 1) {
+    static_cast<L*>(static_cast<ZKObject*>(list.GetAtF(found)))->add(*copy, 1.0, &ones);
+    delete copy;
+    return;
+  }
   append(list, copy);
 }
 
@@ -299,6 +336,24 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
       auto* boundary = dynamic_cast<ZKElementBoundaryLoad*>(load);
       auto* initial = dynamic_cast<ZKElementInitialValuesLoad*>(load);
       auto* gap = dynamic_cast<ZKElementInitialGapLoad*>(load);
+      if (auto* field = dynamic_cast<ZKElementNodalFieldLoad*>(load)) {
+        // An automatic history is re-read for the interval that ends at this step.
+        if (field->automatic != 0 && !field->results_file.IsEmpty())
+          field->add_history_load(this, ZK_HISTORY_TIME_NOT_GIVEN, ZK_HISTORY_TIME_NOT_GIVEN);
+        auto* temperature = dynamic_cast<ZKElementTemperatureLoad*>(field);
+        auto* humidity = dynamic_cast<ZKElementHumidityLoad*>(field);
+        for_each_element(*this, *load, [&](int g, int e, ZKElementGroup&, ZKElement& element) {
+          const double c = load->load_lc_func_coeff(a, fixed, load->consider_construction_time, g, e);
+          if (temperature != nullptr) {
+            add_field(element.data_list, this, *temperature, c, g, e, element);
+            if (totals) add_field(element.total_data_list, this, *temperature, c, g, e, element);
+          } else if (humidity != nullptr) {
+            add_field(element.data_list, this, *humidity, c, g, e, element);
+            if (totals) add_field(element.total_data_list, this, *humidity, c, g, e, element);
+          }
+        });
+        continue;
+      }
       if (body == nullptr && boundary == nullptr && initial == nullptr && gap == nullptr) continue;
       for_each_element(*this, *load, [&](int g, int e, ZKElementGroup&, ZKElement& element) {
         const double c = load->load_lc_func_coeff(a, fixed, load->consider_construction_time, g, e);
@@ -346,4 +401,18 @@ void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>& cas
       });
     }
   }
+  // The element's temperature copy sums every temperature load of the step.
+  CRuntimeClass* temperature = ZKElementTemperatureLoad::GetThisClass();
+  for (int g = 1; g <= element_groups.GetSize(); ++g)
+    for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) {
+      ZKElement& element = element_groups(g).elements(e);
+      const int a = element.data_list.FindClassF(temperature, 0, 0, 0);
+      const int b = element.total_data_list.FindClassF(temperature, 0, 0, 0);
+      if (a < 1 || b < 1) continue;
+      auto* increment = static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(element.data_list(a)));
+      auto* total = static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(element.total_data_list(b)));
+      total->value += dlambda * increment->value;
+      for (int k = 1; k <= total->node_values.GetSize() && k <= increment->node_values.GetSize(); ++k)
+        total->node_values(k) += dlambda * increment->node_values(k);
+    }
 }

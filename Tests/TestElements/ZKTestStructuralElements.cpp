@@ -16,6 +16,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+#include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKException.h"
@@ -184,8 +185,8 @@ class ZKTestNLTruss_2D : public ZKTestStructuralElement {
 ZK_IMPLEMENT_OBJECT(ZKTestNLTruss_2D, ZKElementType, 1)
 
 // A plane two-node bar of unit area with one integration point and small strains. The
-// bar's initial strain e0 (the element's current initial strain load, taken through the
-// truss idealisation) reaches the load vector as the forces EA e0 (-n, n); the internal
+// bar's initial strain e0 (the element's current initial strain and temperature loads,
+// taken through the truss idealisation, alpha from the group's material) reaches the load vector as the forces EA e0 (-n, n); the internal
 // forces are EA e (-n, n) of the total strain e, so that the bar's stress is
 // E (e - e0). Tangent EA / L0 n n^T (n the reference direction).
 class ZKTestInitStrainTruss_2D : public ZKTestStructuralElement {
@@ -212,7 +213,12 @@ class ZKTestInitStrainTruss_2D : public ZKTestStructuralElement {
     eps(1) = 0.0;
     AB_UM<double, double> six;
     ZKIsoIdealisation<TRUSS_2D> ideal;
-    if (ideal.add_initial_strains(element->data_list, element->total_data_list, RCV(), 0.0, factor, 1, six, eps) == 0 ||
+    // The one point lies midway: both shape values 1/2.
+    RCV h(2);
+    h(1) = h(2) = 0.5;
+    ZKMaterPoint point;
+    const double alpha = model->get_material_ptr(static_cast<int>(group->material))->get_expansion_coeff(point);
+    if (ideal.add_initial_strains(element->data_list, element->total_data_list, h, alpha, factor, 1, six, eps) == 0 ||
         compute_only != 0)
       return;
     RCV F(4);

@@ -10,6 +10,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 
@@ -139,6 +140,58 @@ TEST_F(StructuresElementLoadTotalsTest, TotalsFollowTheLoadFactor) {
     EXPECT_DOUBLE_EQ(entry(1, false)->components(1), 3.0) << c.lambda;
   }
   EXPECT_DOUBLE_EQ(entry(1, true)->components(2), -4.5 - 0.5 * 4.5);
+}
+
+// A temperature load of value 4 with node 2 at 10 (reference 5) and reference value 1 on
+// both elements: with coefficient 2 each element's copy has value 8 and one entry per
+// element node, 20 at node 2 and 0 elsewhere, reference values 5 at node 2 and the
+// load's 1 elsewhere, its own reference 0. Two load cases add up in one copy; the arc-length
+// update adds (lambda - stored) times the copy to the totals.
+TEST_F(StructuresElementLoadTotalsTest, TemperatureCopiesPerElement) {
+  for (int lc : {1, 2}) {
+    auto* load = new ZKElementTemperatureLoad;
+    load->value = 4.0;
+    load->ref_value = 1.0;
+    load->append_node(2, 10.0, 5.0);
+    load->group_id_from.attach_id(1);
+    load->group_id_to.attach_id(1);
+    AOp<Op<ZKLoad*>>& loads = model->load_cases(lc).loads;
+    loads.SetSize(loads.GetSize() + 1, -1);
+    loads(loads.GetSize()) = load;
+  }
+  step({{1, 2.0}});
+  auto copy = [&](int element, bool total) -> ZKElementTemperatureLoad* {
+    ZKElement& e = model->element_groups(1).elements(element);
+    AOp_UM<Op_UM<ZKObject*>>& list = total ? e.total_data_list : e.data_list;
+    const int k = list.FindClassF(ZKElementTemperatureLoad::GetThisClass(), 0, 0, 0);
+    return k >= 1 ? static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(list(k))) : nullptr;
+  };
+  ZKElementTemperatureLoad* first = copy(1, false);
+  ZKElementTemperatureLoad* second = copy(2, false);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_DOUBLE_EQ(first->value, 8.0);
+  EXPECT_DOUBLE_EQ(first->ref_value, 0.0);
+  ASSERT_EQ(first->node_values.GetSize(), 2);  // element 1 on nodes 1, 2
+  EXPECT_DOUBLE_EQ(first->node_values(1), 0.0);
+  EXPECT_DOUBLE_EQ(first->node_values(2), 20.0);
+  EXPECT_DOUBLE_EQ(first->ref_node_values(1), 1.0);
+  EXPECT_DOUBLE_EQ(first->ref_node_values(2), 5.0);
+  ASSERT_EQ(second->node_values.GetSize(), 2);  // element 2 on nodes 2, 3
+  EXPECT_DOUBLE_EQ(second->node_values(1), 20.0);
+  EXPECT_DOUBLE_EQ(second->node_values(2), 0.0);
+  model->current_time += 1.0;  // the next step: the totals grow again
+  step({{1, 1.0}, {2, 1.0}});
+  ASSERT_NE(copy(1, false), nullptr);
+  EXPECT_DOUBLE_EQ(copy(1, false)->value, 8.0);
+  EXPECT_DOUBLE_EQ(copy(1, false)->node_values(2), 20.0);
+  // Totals: 8 from the first step and 8 from the second, then 0.5 x 8 more.
+  ASSERT_NE(copy(1, true), nullptr);
+  EXPECT_DOUBLE_EQ(copy(1, true)->value, 16.0);
+  double stored = 1.0;
+  static_cast<ZKTestTotalsModel&>(*model).update_total_element_loads(cases, 1.5, stored);
+  EXPECT_DOUBLE_EQ(copy(1, true)->value, 20.0);
+  EXPECT_DOUBLE_EQ(copy(1, true)->node_values(2), 40.0 + 10.0);
 }
 
 }  // namespace

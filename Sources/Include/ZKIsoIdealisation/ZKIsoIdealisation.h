@@ -84,6 +84,12 @@ int add_body_loads(ZKElement* element, int nodes, const RCV& h, double volume, Z
 int add_initial_values(ZKElementObjectList& list, int kind, double f, int ip, AB_UM<double, double>& scratch, RCV& v,
                        const int* map, int n);
 
+// The thermal strain of the first temperature load of the current list at point ip:
+// x = alpha T f (T from the shape values h) added to v(1..n), the normal components,
+// and recorded in the load; 1 when a load was found, 0 when |f| is not above 1e-10.
+int add_temperature_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV& h, double alpha,
+                            double f, int ip, RCV& v, int n);
+
 // The element's "AVER_G2L_TRANSF_MATRIX" record, found (hint updated) or created, sized
 // rows x columns.
 RM& aver_g2l_record(ZKElement* element, int32_t& hint, int rows, int columns);
@@ -466,12 +472,17 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   static constexpr int initial_map[6] = {1, is_truss ? 0 : N == BEAM_3D ? 4 : 2, N == BEAM_3D ? 6 : is_plane ? 4 : 3,
                                          4, 5, 6};
 
+  // Normal strain components, which take the thermal strain.
+  static constexpr int normal_components = N == BRICK ? 3 : N == PLANE_2D ? 2 : 1;
+
   // f times the current initial strain of point ip into strain (its idealisation's
-  // components); alpha and the shape values serve the temperature load, absent here.
+  // components), and f alpha T of a temperature load on the normal components.
   int add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV& h, double alpha,
                           double f, int ip, AB_UM<double, double>& scratch, RCV& strain) {
-    (void)total, (void)h, (void)alpha;
-    return zk_ideal::add_initial_values(current, 0, f, ip, scratch, strain, initial_map, initial_map_length);
+    const int initial =
+        zk_ideal::add_initial_values(current, 0, f, ip, scratch, strain, initial_map, initial_map_length);
+    const int thermal = zk_ideal::add_temperature_strains(current, total, h, alpha, f, ip, strain, normal_components);
+    return initial != 0 || thermal != 0 ? 1 : 0;
   }
   int add_initial_stresses(ZKElementObjectList& current, double f, int ip, AB_UM<double, double>& scratch,
                            RCV& stress) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "MFC/ZKArrayBasicUM_Impl.h"
 #include "MFC/ZKObjectPtrUM_ComDef.h"
@@ -106,12 +108,15 @@ class ZKStructures : public ZKFEModel {
                                    int& best_iteration);
   // Brings back the stored iteration (1 when restored); e receives the best errors.
   virtual int best_iteration_restore(AB_UM<double, double>& e, AB_UM<double, double>& best_e, int iteration);
-  // NODAL TEMPERATURE / HUMIDITY; their readers come with the nodal fields.
-  virtual void read_nodal_temperatures() {}
-  virtual void read_nodal_humidities() {}
+  // NODAL TEMPERATURE / HUMIDITY: values per node and the base value.
+  virtual void read_nodal_temperatures();
+  virtual void read_nodal_humidities();
   // The last act of a load step: an active pushover object judges the step and may add
   // 0x20 to its code; otherwise the code is returned as it is.
   unsigned int pushover_after_load_step(ZKStep& step, unsigned int code);
+  // For every node (internal number 1..N) the (imported point id, weight) pairs that
+  // interpolate it from the points of the geometry file; the name is completed in place.
+  void calculate_imported_geometry_coeffs(CString& file, std::vector<std::vector<std::pair<int, double>>>& coeffs);
 
  protected:
   // Totals of the step's element loads follow the load factor: each total grows by
