@@ -1,9 +1,11 @@
 // The total strain and stress results of integration points.
 #include "ZKStructures/ZKElemIntPointTotalResults.h"
 
+#include <type_traits>
 #include <typeinfo>
 
 #include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -87,6 +89,25 @@ void add_initial_values(AB_UM<int, int>& ids, RCVD& v) {
   }
 }
 
+// The thermal strain that the element's total temperature load recorded at the point;
+// component k takes record component m only while the record has it.
+void add_thermal_strain(AB_UM<int, int>& ids, RCVD& v) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr || ids.GetSize() < 3) return;
+  const ZKElement& element = model->element_groups(ids(1)).elements(ids(2));
+  const ZKElementTemperatureLoad* load = first_total_load<ZKElementTemperatureLoad>(element);
+  const int p = ids(3);
+  if (load == nullptr || p < 1 || p > load->eps_T_ini.GetSize()) return;
+  const AB_UM<double, double>& record = load->eps_T_ini(p);
+  const int l = v.rows();
+  if (l < 1 || l > 6) throw_zk(ZKException, 303, "0");
+  for (int k = 1; k <= l; ++k) {
+    const int m = kComponentOf[l][k - 1];
+    if (m > record.GetSize()) break;
+    v(k) += record(m);
+  }
+}
+
 // An owned copy of the state's vector with the initial values of the element's total
 // loads added; null (status 1) when the state holds no vector of that name.
 template <class LOAD>
@@ -102,6 +123,7 @@ ZKObject* total_state_vector(AB_UM<int, int>& ids, const char* name, unsigned in
   }
   value = copy;  // owned before the loads are added, also when that fails
   add_initial_values<LOAD>(ids, *dynamic_cast<RCVD*>(copy));
+  if constexpr (std::is_same_v<LOAD, ZKElementInitialStrainLoad>) add_thermal_strain(ids, *dynamic_cast<RCVD*>(copy));
   status = ZK_DATA_FOUND;
   return copy;
 }

@@ -77,3 +77,35 @@ TEST_F(TotalResultsConsole, InitialLoadsAddToTheStateAtEveryIntegrationPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bar of the test plug-in heated by dT = 20 (alpha 1e-5) records at its point the thermal
+// strain as the temperature load keeps it, negated: -alpha dT = -2e-4, which the total
+// strain adds to the state's strain as stored.
+TEST_F(TotalResultsConsole, ThermalStrainRecordIsAdded) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "DLL TYPE \"ZKTestElements\" LOAD\n"
+      "JOINT COORDINATES 1 0 0  2 2 0\n"
+      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000 ALPHA 1e-5\n"
+      "GEOMETRY ID 1 TYPE \"Truss\"\n"
+      "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      "SET LINEAR\n"
+      "LOAD CASE 1\n"
+      "SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
+      "LOAD TEMPERATURE GROUP 1 VALUE 20\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"TOTAL_STRAIN\" \"STRAIN\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto total = zk_console_test::request_table(out, "TOTAL_STRAIN", 3);
+  const auto state = zk_console_test::request_table(out, "STRAIN", 3);
+  ASSERT_EQ(total.size(), 1u) << out;
+  ASSERT_EQ(state.size(), 1u) << out;
+  EXPECT_NEAR(total.begin()->second[0], state.begin()->second[0] - 2e-4, 1e-15);
+}
+
+}  // namespace
