@@ -7,6 +7,7 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel_streams.h"
+#include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFileNames.h"
@@ -246,6 +247,8 @@ void ZKFEModel::read_output() {
         transfer(*this, false, a);
         return;
       case O_TEST:
+        ZKOutputMonitor::execute_test_data(a, name);
+        break;
       case O_SUPLEMENT:
         // Monitor tests and supplementary output are not part of this engine.
         throw_zk(ZKException, 303, k == O_TEST ? "OUTPUT TEST is available" : "OUTPUT SUPLEMENT is available");

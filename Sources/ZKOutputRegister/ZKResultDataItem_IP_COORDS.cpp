@@ -107,6 +107,13 @@ ZKObject* ZKData_IP_COORDS::access_data(AB_UM<int, int>& ids, unsigned int& stat
   }
   // The element type may have replaced the cache; a type that stored too little gives no data.
   RMO* coords = ZKResultDataCache::find_or_create<RMO>(list, ZK_IP_COORDS_CACHE, created);
+  // Element types that keep the coordinates among their own named objects leave them there.
+  if (coords->columns() < p) {
+    const int own = element.internal_data_list.FindNoteF(ZK_IP_COORDS_CACHE);
+    if (const auto* kept = own >= 1 ? dynamic_cast<const RMO*>(static_cast<ZKObject*>(element.internal_data_list(own)))
+                                    : nullptr)
+      static_cast<RM&>(*coords) = static_cast<const RM&>(*kept);
+  }
   if (coords->columns() < p || coords->rows() < number_of_items()) {
     ZKResultDataCache::remove(list, ZKResultDataCache::stamp_name(ZK_IP_COORDS_CACHE));
     status = ZK_NO_DATA;

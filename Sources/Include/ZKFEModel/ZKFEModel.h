@@ -300,7 +300,7 @@ class ZKFEModel : public ZKObject {
 
   // The command loop and its readers.
   virtual int process_zelto_format();
-  virtual void read_delete() {}
+  virtual void read_delete();
   virtual void read_nodal_imperfections() {}
   virtual void read_element();
   virtual void read_function();
@@ -316,7 +316,7 @@ class ZKFEModel : public ZKObject {
   virtual void read_restore_from();
   // SET: the number of keywords handled; the word that ends the command stays.
   virtual int read_set();
-  virtual void read_set_transient() {}
+  virtual void read_set_transient();
   virtual void read_step();
   virtual void read_task();
   virtual void read_units();

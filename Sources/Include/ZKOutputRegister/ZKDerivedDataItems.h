@@ -14,6 +14,8 @@
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 
+class ZKElement;
+
 // An interpolateable integration-point item carried to the element nodes by the
 // element's stress-recovery method; label and codes are the parent's.
 class ZKData_IP_TO_NODES : public ZKElemNodalDataAttr {
@@ -33,6 +35,13 @@ class ZKData_IP_TO_NODES : public ZKElemNodalDataAttr {
 
   int parent_data_type() const override { return parent_id; }
   int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+
+  // The parent's values smoothed to the element nodes by the element's recovery method;
+  // one smoothing serves every node of the element until its stamp goes stale.
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int allocate_output_data(int delta, int set) override;
+  // The database of this item is built from the node value objects.
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
 };
 
 // Cross-sectional forces and moments of beams and layered shells at the element nodes,
@@ -112,6 +121,35 @@ class ZKData_ELEMENT_NODES_TO_GLOBAL_NODES : public ZKNodalDataAttr {
   static AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* model_element_nodes_map(ZKFEModel* model);
   // The weight of an element node: the element's volume, or a size from its bounding box.
   static double element_weight(ZKFEModel* model, int group, int element);
+
+  // ---- cell maps of elements over a box (one uniform grid level) ----
+  typedef AO_UM<AO_UM<AO_UM<AB_UM<int, int>, AB_UM<int, int>&>, AO_UM<AB_UM<int, int>, AB_UM<int, int>&>&>,
+                AO_UM<AO_UM<AB_UM<int, int>, AB_UM<int, int>&>, AO_UM<AB_UM<int, int>, AB_UM<int, int>&>&>&>
+      CellMap;
+  // The cell (1-based, clamped to the box) of a point.
+  static void global_nodes_octree_coords_3D(double x, double y, double z, double xmin, double xmax, double ymin,
+                                            double ymax, double zmin, double zmax, int nx, int ny, int nz, int& i,
+                                            int& j, int& k);
+  static void global_nodes_octree_coords_2D(double x, double y, double xmin, double xmax, double ymin, double ymax,
+                                            int nx, int ny, int& i, int& j);
+  // The cell range of an element's nodes (reference coordinates), widened by margin.
+  static void find_element_octree_min_max_ids(ZKElement* element, ZKFEModel* model, double xmin, double xmax,
+                                              double ymin, double ymax, double zmin, double zmax, int nx, int ny,
+                                              int nz, int& imin, int& imax, int& jmin, int& jmax, int& kmin,
+                                              int& kmax, double margin);
+  // Every element entered in each cell of its node range: its group in group_map, its
+  // number in element_map.
+  static void elements_vs_octree_map(ZKFEModel* model, double xmin, double xmax, double ymin, double ymax,
+                                     double zmin, double zmax, int nx, int ny, int nz, int three_d,
+                                     CellMap& group_map, CellMap& element_map);
+  // The same for imported elements: node n at coords(n) (x, y, z), element e of group g
+  // with the node indices incidences(g)(e).
+  static void import_elements_vs_octree_map(AO_UM<AB_UM<double, double>, AB_UM<double, double>&>& coords,
+                                            AO_UM<AO_UM<AB_UM<int, int>, AB_UM<int, int>&>,
+                                                  AO_UM<AB_UM<int, int>, AB_UM<int, int>&>&>& incidences,
+                                            double xmin, double xmax, double ymin, double ymax, double zmin,
+                                            double zmax, int nx, int ny, int nz, int three_d, CellMap& group_map,
+                                            CellMap& element_map);
 };
 
 // Principal values and directions of a symmetric tensor item, at the parent's location
@@ -138,4 +176,30 @@ class ZKData_PRINCIPAL_VALUES : public ZKDataAttr {
   CString label() const override { return label_text; }
   int parent_data_type() const override { return parent_id; }
   int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+
+  // The parent's data at the same location; the values are computed at the first item read.
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  unsigned int assess_data(AB_UM<int, int>& ids, unsigned int& depth) override;
+  CString get_loc_label(int component) const override;
+  CString description() const override;
+  int type_of_items() const override;
+  int item_type(int) const override { return 5; }
+  int number_of_items() const override { return tensor_dimension * (tensor_dimension + 1); }
+  CString item_label(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  void map_data_attr_values_from_parent(const ZKDataAttrValues& parent_values, ZKDataAttrValues& values) override;
+  CRuntimeClass* map_data_attr_values_from_parent_rtclass() const override {
+    return ZKData_PRINCIPAL_VALUES::GetThisClass();
+  }
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
+
+  // Values in descending order, directions as the matching unit columns; strains
+  // (identification 6 or 17) with halved shear components.
+  void calculate_principal_values_vectors();
+  // Tensor dimension of a tensor of that many components: 1, 2 (3), 3 (4 or 6), else 0.
+  static int dimension_of_components(int components);
+
+ private:
+  ZKDataAttr* parent_attr() const;
 };

@@ -93,6 +93,11 @@ class ZKOutputMonitor : public ZKObject {
   // The missing value of the series: all 64 bits set.
   static double missing_value();
 
+  // OUTPUT TEST: records chosen series of the model's monitors into a test file, or
+  // compares them with one written earlier. Reads its keywords from zkinp until a word
+  // that is not one of them, or CLOSE. The number of names that failed.
+  static int execute_test_data(unsigned int flags, const char* request_name);
+
  private:
   void copy_recorded(const ZKOutputMonitor& src);
   // The name map again from `names` (its keys point into this monitor's strings).
