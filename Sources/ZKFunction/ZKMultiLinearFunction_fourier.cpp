@@ -282,9 +282,7 @@ void ZKMultiLinearFunction::outputs(double output_min_x, double output_max_x, do
     std::snprintf(text, sizeof(text), patterns[kind - 12], id.get_ref_id());
     CString item_name = text;
     if (output_suffix != nullptr) item_name += *output_suffix;
-    const auto hook = zk_function_output_hooks().output_values;
-    if (hook == nullptr) throw_zk(ZKException, 303, "the FNC output items are available (their library is not loaded)");
-    AB_UM<double, double>* target = hook(item_name);
+    AB_UM<double, double>* target = zk_function_output_values(item_name);
     if (target == nullptr) throw_zk(ZKException, 303, "0");
     AB_UM<double, double>& values = *target;
     // A result that was never computed reads as missing values.
