@@ -395,4 +395,102 @@ TEST_F(IsoMacroElementTest, LinearizationPoliciesCutTieOrEraseTheMidsideNodes) {
   }
 }
 
+TEST_F(IsoMacroElementTest, CommonKeywordsSetDecorationNamesAndCounters) {
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") +
+                "MACRO_JOINT COORDINATES 1 1 1 2 0 1 3 0 0\n"
+                "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xx_x>\" NODES 1 2 3 NAME \"w\" "
+                "NODEPROP \"b\" ID 2 NODEPROP \"a\" ID 1 GROUP 1 COUNTER BASE 100 NODAL_BASE 5000\n"
+                "MACRO_ELEMENT 2 GENERATE \"ZKIsoMacroElement<xx\" NODES GROUP 1\n")
+                .number,
+            -1);
+  ZKIsoMacroElement* first = macro(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->decoration, 0xBu);  // bits 1, 2 and 4
+  EXPECT_EQ(ZKMacroElement::decoration_string(first->decoration), CString("xx_x"));
+  EXPECT_EQ(first->principal_nodes.GetSize(), 3);
+  EXPECT_EQ(first->name, CString("w"));
+  ASSERT_EQ(first->node_prop_names.GetSize(), 2);
+  EXPECT_EQ(first->node_prop_names(1), CString("a"));
+  EXPECT_EQ(first->node_prop_names(2), CString("b"));
+  ASSERT_EQ(first->node_props.GetSize(), 2);
+  EXPECT_EQ(first->node_props(1), 1);
+  EXPECT_EQ(first->node_props(2), 2);  // b's entry raised when a was inserted before it
+  EXPECT_EQ(generator().element_counters[1], 100);
+  EXPECT_EQ(generator().node_counter, 5000);
+  ZKIsoMacroElement* second = macro(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->decoration, 3u);  // "<" without ">" reads to the end
+  EXPECT_EQ(second->principal_nodes.GetSize(), 0);
+}
+
+TEST_F(IsoMacroElementTest, ReferencedMacroElementIsEmptiedUnlessEnforced) {
+  const std::string joints = head(2, "ZKGenTestQuad4") + "MACRO_JOINT COORDINATES 1 1 1 2 0 1 3 0 0 4 1 0\n";
+  ASSERT_EQ(run(joints + "MACRO_ELEMENT 2 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD GROUP 1 EXECUTE\n")
+                .number,
+            -1);
+  ZKFEModelGenerate& g = generator();
+  {
+    // Another smart id bound to the macro-element keeps it from being removed.
+    ZKMacroElementSmartId holder;
+    holder.set_ref_id(2, -1);
+    ASSERT_EQ(run("MACRO_DELETE MACRO_ELEMENT 2\n").number, -1);
+    ASSERT_EQ(g.macro_elements.GetSize(), 1);
+    // Emptying removed the mesh.
+    EXPECT_EQ(count_nodes(), 0);
+    ASSERT_EQ(run("MACRO_ELEMENT 2 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD GROUP 1 EXECUTE\n").number,
+              -1);
+    ASSERT_EQ(run("MACRO_DELETE ENFORCED MACRO_ELEMENT 2\n").number, -1);
+    EXPECT_EQ(g.macro_elements.GetSize(), 0);
+    EXPECT_EQ(static_cast<int>(holder), 0);
+  }
+  // Removal without emptying leaves the generated mesh in the model.
+  EXPECT_EQ(count_nodes(), 4);
+}
+
+TEST_F(IsoMacroElementTest, ServicesHandOutMacroObjectsAndCheckPositions) {
+  ZKFEModelGenerate& g = generator();
+  int count = -1;
+  g.execute_generator_service(20, 1, &count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(g.execute_generator_service(12, 1, 1), nullptr);
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") +
+                "MACRO_JOINT COORDINATES 5 1 1 6 0 1 7 0 0 8 1 0\n"
+                "MACRO_ELEMENT 3 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 5 6 7 8 QUAD GROUP 1\n")
+                .number,
+            -1);
+  g.execute_generator_service(19, 1, &count);
+  EXPECT_EQ(count, 4);
+  ZKMacroNode* node = nullptr;
+  g.execute_generator_service(11, 2, 2, &node);
+  ASSERT_NE(node, nullptr);
+  EXPECT_DOUBLE_EQ(node->coords(1), 0.0);
+  EXPECT_DOUBLE_EQ(node->coords(2), 1.0);
+  // By input id: position 0 and the id 8.
+  g.execute_generator_service(11, 3, 0, 8, &node);
+  ASSERT_EQ(node, &g.macro_nodes(4));
+  // A position outside the array gives no node.
+  node = &g.macro_nodes(1);
+  g.execute_generator_service(11, 2, 9, &node);
+  EXPECT_EQ(node, nullptr);
+  auto* me = static_cast<ZKMacroElement*>(g.execute_generator_service(12, 2, 0, 3));
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(g.execute_generator_service(12, 1, 2), nullptr);
+  int value = -1;
+  g.execute_generator_service(23, 3, me, 2, &value);
+  EXPECT_EQ(value, 6);
+  g.execute_generator_service(24, 3, me, 2, &value);
+  EXPECT_EQ(value, 2);
+  g.execute_generator_service(23, 3, me, 5, &value);
+  EXPECT_EQ(value, 0);
+  g.execute_generator_service(25, 2, 3, &value);
+  EXPECT_EQ(value, 7);
+  g.execute_generator_service(27, 2, me, &value);
+  EXPECT_EQ(value, 3);
+  g.execute_generator_service(28, 2, &g.macro_nodes(3), &value);
+  EXPECT_EQ(value, 3);
+  value = 42;
+  EXPECT_EQ(g.execute_generator_service(32, 1, &value), nullptr);
+  EXPECT_EQ(value, 42);
+}
+
 }  // namespace
