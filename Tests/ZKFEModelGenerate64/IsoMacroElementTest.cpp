@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GeneratorTestFixture.h"
+#include "ZKArchiveBytes.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
@@ -491,6 +492,38 @@ TEST_F(IsoMacroElementTest, ServicesHandOutMacroObjectsAndCheckPositions) {
   value = 42;
   EXPECT_EQ(g.execute_generator_service(32, 1, &value), nullptr);
   EXPECT_EQ(value, 42);
+}
+
+TEST_F(IsoMacroElementTest, ArchiveKeepsTheDivisionSettings) {
+  // The per-direction arrays take the model's dimension.
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4")).number, -1);
+  ZKIsoMacroElement stored;
+  stored.name = "wall";
+  stored.shape = 3;
+  stored.decoration = 0xF;
+  stored.elem_prop = "masonry";
+  stored.quadratic = 1;
+  stored.divisions(1) = 4;
+  stored.divisions(2) = 2;
+  stored.division_ratios(2).AddF(1.0);
+  stored.division_ratios(2).AddF(3.0);
+  stored.default_sizes(1) = 0.25;
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { stored.Serialize(ar); });
+  ZKIsoMacroElement loaded;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  EXPECT_EQ(loaded.name, CString("wall"));
+  EXPECT_EQ(loaded.shape, 3);
+  EXPECT_EQ(loaded.decoration, 0xFu);
+  EXPECT_EQ(loaded.elem_prop, CString("masonry"));
+  EXPECT_EQ(loaded.quadratic, 1);
+  ASSERT_EQ(loaded.divisions.GetSize(), 2);
+  EXPECT_EQ(loaded.divisions(1), 4);
+  EXPECT_EQ(loaded.divisions(2), 2);
+  ASSERT_EQ(loaded.division_ratios(2).GetSize(), 2);
+  EXPECT_DOUBLE_EQ(loaded.division_ratios(2)(2), 3.0);
+  EXPECT_EQ(loaded.division_ratios(1).GetSize(), 0);
+  EXPECT_DOUBLE_EQ(loaded.default_sizes(1), 0.25);
+  EXPECT_DOUBLE_EQ(loaded.default_sizes(2), -1.0);
 }
 
 }  // namespace
