@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -151,6 +152,75 @@ void ZKIsoMacroElement::Serialize(CArchive& ar) {
     default_sizes.Serialize(ar);
   } else {
     for (int i = 1; i <= default_sizes.GetSize(); ++i) default_sizes(i) = -1.0;
+  }
+}
+
+namespace {
+
+// Which block an item falls in: 0 base, 1 order flag, 2 divisions, 3 default sizes, 4
+// ratios (direction d, entry k), -1 beyond.
+int item_block(const ZKIsoMacroElement& me, int item, int& d, int& k) {
+  const int D = me.divisions.GetSize();
+  d = k = 0;
+  if (item >= 1 && item <= 4) return 0;
+  if (item == 5) return 1;
+  if (item > 5 && item <= 5 + D) return d = item - 5, 2;
+  if (item > 5 + D && item <= 5 + 2 * D) return d = item - 5 - D, 3;
+  int at = item - 5 - 2 * D;
+  for (int dir = 1; dir <= me.division_ratios.GetSize() && at >= 1; ++dir) {
+    const int n = const_cast<ZKIsoMacroElement&>(me).division_ratios(dir).GetSize();
+    if (at <= n) return d = dir, k = at, 4;
+    at -= n;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int ZKIsoMacroElement::number_of_items() const {
+  int n = 5 + 2 * divisions.GetSize();
+  for (int d = 1; d <= division_ratios.GetSize(); ++d) n += const_cast<ZKIsoMacroElement*>(this)->division_ratios(d).GetSize();
+  return n;
+}
+
+CString ZKIsoMacroElement::item_label(int item) const {
+  int d = 0, k = 0;
+  static const char* const div[] = {"", "NDivR", "NDivS", "NDivT"};
+  static const char* const def[] = {"", "DefDX", "DefDY", "DefDZ"};
+  static const char* const ratio[] = {"", "DivR(%i)", "DivS(%i)", "DivT(%i)"};
+  switch (item_block(*this, item, d, k)) {
+    case 0: return ZKMacroElement::item_label(item);
+    case 1: return CString("2nd \xB0");
+    case 2: return CString(div[d]);
+    case 3: return CString(def[d]);
+    case 4: {
+      char text[32];
+      std::snprintf(text, sizeof text, ratio[d], k);
+      return CString(text);
+    }
+    default: return CString("Unknown");
+  }
+}
+
+int ZKIsoMacroElement::item_type(int item) const {
+  int d = 0, k = 0;
+  switch (item_block(*this, item, d, k)) {
+    case 0: return ZKMacroElement::item_type(item);
+    case 1: case 2: return 3;
+    default: return 5;
+  }
+}
+
+void* ZKIsoMacroElement::item_ptr(int item) const {
+  int d = 0, k = 0;
+  auto& me = const_cast<ZKIsoMacroElement&>(*this);
+  switch (item_block(*this, item, d, k)) {
+    case 0: return ZKMacroElement::item_ptr(item);
+    case 1: return &me.quadratic;
+    case 2: return &me.divisions(d);
+    case 3: return &me.default_sizes(d);
+    case 4: return &me.division_ratios(d)(k);
+    default: return nullptr;
   }
 }
 

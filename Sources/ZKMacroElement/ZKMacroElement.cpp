@@ -23,7 +23,7 @@
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
 
-ZK_IMPLEMENT_OBJECT(ZKMacroElement, ZKObject, 1)
+ZK_IMPLEMENT_OBJECT(ZKMacroElement, ZKData, 1)
 
 namespace {
 
@@ -87,11 +87,11 @@ int zk_macro_add_to_named_list(ZKFEModel& model, const char* name, int id, int u
   return 1;
 }
 
-ZKMacroElement::ZKMacroElement(const ZKMacroElement& src) : ZKObject(src) { *this = src; }
+ZKMacroElement::ZKMacroElement(const ZKMacroElement& src) : ZKData(src) { *this = src; }
 
 ZKMacroElement& ZKMacroElement::operator=(const ZKMacroElement& src) {
   if (this == &src) return *this;
-  ZKObject::operator=(src);
+  ZKData::operator=(src);
   group_id = src.group_id;
   id = src.id;
   name = src.name;
@@ -108,7 +108,7 @@ ZKMacroElement& ZKMacroElement::operator=(const ZKMacroElement& src) {
 }
 
 void ZKMacroElement::Serialize(CArchive& ar) {
-  ZKObject::Serialize(ar);
+  ZKData::Serialize(ar);
   id.Serialize(ar);
   if (ar.IsStoring())
     ar << name << shape << decoration << elem_prop;
@@ -121,6 +121,31 @@ void ZKMacroElement::Serialize(CArchive& ar) {
   node_flags.Serialize(ar);
   generated_nodes.Serialize(ar);
   generated_elements.Serialize(ar);
+}
+
+CString ZKMacroElement::item_label(int item) const {
+  switch (item) {
+    case 1: return CString("Name           ");
+    case 2: return CString("Type                       ");
+    case 3: return CString("Decor");
+    case 4: return CString("Shape    ");
+    default: return CString("Unknown");
+  }
+}
+
+int ZKMacroElement::item_type(int item) const {
+  static const int types[] = {0, 2, 1, 3, 1};
+  return item >= 1 && item <= 4 ? types[item] : 0;
+}
+
+void* ZKMacroElement::item_ptr(int item) const {
+  switch (item) {
+    case 1: return const_cast<CString*>(&name);
+    case 2: return const_cast<char*>(GetRuntimeClass()->m_lpszClassName);
+    case 3: return const_cast<uint32_t*>(&decoration);
+    case 4: return const_cast<char*>(shape_name(shape));
+    default: return const_cast<char*>("Unknown");
+  }
 }
 
 int ZKMacroElement::user_id() const {

@@ -526,4 +526,30 @@ TEST_F(IsoMacroElementTest, ArchiveKeepsTheDivisionSettings) {
   EXPECT_DOUBLE_EQ(loaded.default_sizes(2), -1.0);
 }
 
+TEST_F(IsoMacroElementTest, OutputItemsListTheSettingsOfEachDirection) {
+  ASSERT_EQ(run("TASK DIMENSION 3\n").number, -1);
+  ZKIsoMacroElement me;
+  // A new object of a 3D model: 4 + 1 + 3 + 3 items and no ratios.
+  EXPECT_EQ(me.number_of_items(), 11);
+  me.division_ratios(1).AddF(1.0);
+  me.division_ratios(1).AddF(2.0);
+  for (int k = 0; k < 3; ++k) me.division_ratios(2).AddF(1.0);
+  me.shape = 4;
+  me.name = "wall";
+  ASSERT_EQ(me.number_of_items(), 16);
+  EXPECT_EQ(me.item_label(1), CString("Name           "));
+  EXPECT_EQ(*static_cast<CString*>(me.item_ptr(1)), CString("wall"));
+  EXPECT_STREQ(static_cast<const char*>(me.item_ptr(2)), "ZKIsoMacroElement");
+  EXPECT_STREQ(static_cast<const char*>(me.item_ptr(4)), "BRICK");
+  EXPECT_EQ(me.item_label(5), CString("2nd \xB0"));
+  EXPECT_EQ(me.item_label(8), CString("NDivT"));
+  EXPECT_EQ(me.item_label(11), CString("DefDZ"));
+  EXPECT_DOUBLE_EQ(*static_cast<double*>(me.item_ptr(11)), -1.0);
+  const char* const labels[] = {"DivR(1)", "DivR(2)", "DivS(1)", "DivS(2)", "DivS(3)"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(me.item_label(12 + i), CString(labels[i]));
+  EXPECT_DOUBLE_EQ(*static_cast<double*>(me.item_ptr(13)), 2.0);
+  EXPECT_EQ(me.item_label(17), CString("Unknown"));
+  EXPECT_EQ(me.item_ptr(17), nullptr);
+}
+
 }  // namespace

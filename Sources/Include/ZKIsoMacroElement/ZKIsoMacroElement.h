@@ -30,6 +30,13 @@ class ZKIsoMacroElement : public ZKMacroElement {
   ZKIsoMacroElement& operator=(const ZKIsoMacroElement& src);
   void Serialize(CArchive& ar) override;
 
+  // Output items after the four of the base: the order flag, the divisions, the default
+  // sizes and the ratios of each direction.
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override;
+
   int read() override;
   void check() override;
   int generate_elements(ZKFEModel* model) override;

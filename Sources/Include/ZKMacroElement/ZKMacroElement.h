@@ -13,6 +13,7 @@
 #include "ZKFEModel/ZKFEModelContainers.h"
 #include "ZKFEModel/ZKSmartId.h"
 #include "ZKFEModelGenerate/ZKMacroSmartIds.h"
+#include "ZKUtils/ZKData.h"
 #include "ZKUtils/ZKObject.h"
 
 class ZKFEModel;
@@ -21,8 +22,8 @@ class ZKElement;
 class ZKElementGroup;
 class ZKNode;
 
-class ZKMacroElement : public ZKObject {
-  ZK_DECLARE_OBJECT(ZKMacroElement, ZKObject)
+class ZKMacroElement : public ZKData {
+  ZK_DECLARE_OBJECT(ZKMacroElement, ZKData)
 
  public:
   SId<int, int, ZKElementGroup> group_id;
@@ -43,6 +44,14 @@ class ZKMacroElement : public ZKObject {
   ~ZKMacroElement() override = default;
   ZKMacroElement& operator=(const ZKMacroElement& src);
   void Serialize(CArchive& ar) override;
+
+  // Output items: name, class name, decoration and shape name.
+  CString description() const override { return CString("Macro element data"); }
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override { return 4; }
 
   // The common keywords from zkinp: the number consumed.
   virtual int read();
