@@ -9,6 +9,8 @@
 
 #include "GeneratorTestFixture.h"
 #include "ZKArchiveBytes.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
@@ -550,6 +552,51 @@ TEST_F(IsoMacroElementTest, OutputItemsListTheSettingsOfEachDirection) {
   EXPECT_DOUBLE_EQ(*static_cast<double*>(me.item_ptr(13)), 2.0);
   EXPECT_EQ(me.item_label(17), CString("Unknown"));
   EXPECT_EQ(me.item_ptr(17), nullptr);
+}
+
+// The generator's loop registers the macro-element views when it ends; each reads the
+// macro-element at the position it is given.
+TEST_F(IsoMacroElementTest, ResultViewsReadTheMacroElementAtTheirPosition) {
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") +
+                "MACRO_JOINT COORDINATES 11 1 1 12 0 1 13 0 0 14 1 0\n"
+                "MACRO_ELEMENT 7 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 11 12 13 14 QUAD NAME \"wall\" "
+                "ELEMPROP \"m\" NODEPROP \"c\" ID 2 GROUP 1 COUNTER NODAL_BASE 40 EXECUTE\n")
+                .number,
+            -1);
+  auto view = [&](const char* name) -> ZKDataAttr* {
+    const int id = model->output_register.find_data_attr(name, "MACRO_ELEMENTS", -1, 0);
+    if (id < 1) return nullptr;
+    ZKDataAttr* attr = model->output_register.data_attr(id);
+    AB_UM<int, int> at;
+    at.SetSize(1, -1);
+    at(1) = 1;
+    unsigned depth = 0;
+    return attr != nullptr && attr->set_location(at, depth) == ZK_DATA_FOUND ? attr : nullptr;
+  };
+  ZKDataAttr* incidences = view("MACRO_ELEMENT_INCIDENCES");
+  ASSERT_NE(incidences, nullptr);
+  ASSERT_EQ(incidences->number_of_items(), 7);
+  EXPECT_EQ(*static_cast<CString*>(incidences->item_ptr(1)), CString("ZKIsoMacroElement"));
+  EXPECT_EQ(*static_cast<int*>(incidences->item_ptr(3)), 3);
+  EXPECT_EQ(*static_cast<int*>(incidences->item_ptr(5)), 12);
+  EXPECT_EQ(incidences->item_label(5), CString("MN. 2"));
+  ZKDataAttr* nodes = view("MACRO_ELEMENT_GENERATED_NODES");
+  ASSERT_NE(nodes, nullptr);
+  ASSERT_EQ(nodes->number_of_items(), 6);
+  EXPECT_EQ(*static_cast<int*>(nodes->item_ptr(3)), 41);
+  ZKDataAttr* elements = view("MACRO_ELEMENT_GENERATED_ELEMENTS");
+  ASSERT_NE(elements, nullptr);
+  EXPECT_EQ(elements->number_of_items(), 3);
+  EXPECT_EQ(*static_cast<int*>(elements->item_ptr(2)), 1);
+  ZKDataAttr* properties = view("MACRO_ELEMENT_PROPERTIES");
+  ASSERT_NE(properties, nullptr);
+  EXPECT_EQ(*static_cast<CString*>(properties->item_ptr(2)), CString("m"));
+  EXPECT_EQ(properties->item_ptr(3), nullptr);
+  EXPECT_EQ(*static_cast<CString*>(properties->item_ptr(4)), CString("c"));
+  ZKDataAttr* data = view("MACRO_ELEMENT_DATA");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->number_of_items(), 9);  // 4 + 1 + 2 + 2, no ratios
+  EXPECT_EQ(*static_cast<CString*>(data->item_ptr(1)), CString("wall"));
 }
 
 }  // namespace
