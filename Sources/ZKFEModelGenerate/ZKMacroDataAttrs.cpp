@@ -15,6 +15,7 @@ ZK_IMPLEMENT_OBJECT(ZKData_MACRO_ELEMENT_GENERATED_NODES, ZKDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_MACRO_ELEMENT_INCIDENCES, ZKDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_MACRO_ELEMENT_PROPERTIES, ZKDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKMacroElementDataAttr, ZKDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_MACRO_NODAL_COORDINATES, ZKNodalDataAttr, 1)
 
 namespace {
 
@@ -177,4 +178,41 @@ void* ZKMacroElementDataAttr::item_ptr(int item) const {
 int ZKMacroElementDataAttr::number_of_items() const {
   ZKMacroElement* me = element();
   return me != nullptr ? me->number_of_items() : 0;
+}
+
+// ---- macro nodal coordinates ----
+
+ZKData_MACRO_NODAL_COORDINATES::ZKData_MACRO_NODAL_COORDINATES()
+    : ZKNodalDataAttr(CString("MACRO_NODAL_COORDINATES"), 0, 0, 0, 2, 0) {
+  setup_location("MACRO_NODES");
+}
+
+CString ZKData_MACRO_NODAL_COORDINATES::item_label(int item) const { return numbered("X(%i)", item); }
+
+int ZKData_MACRO_NODAL_COORDINATES::number_of_items() const {
+  auto* node = dynamic_cast<ZKMacroNode*>(data_ptr);
+  return node != nullptr ? node->coords.rows() : 0;
+}
+
+void* ZKData_MACRO_NODAL_COORDINATES::item_ptr(int item) const {
+  auto* node = dynamic_cast<ZKMacroNode*>(data_ptr);
+  if (node == nullptr || item < 1 || item > node->coords.rows()) return nullptr;
+  return &node->coords(item);
+}
+
+ZKObject* ZKData_MACRO_NODAL_COORDINATES::access_data(AB_UM<int, int>& ids, unsigned int& status,
+                                                      unsigned int& depth) {
+  depth = 1;
+  status = ZK_NO_LOCATION;
+  ZKFEModelGenerate* g = current_generator();
+  const int k = ids.GetSize() >= 1 ? ids(1) : 0;
+  if (g == nullptr || k < 1 || k > g->macro_nodes.GetSize()) return nullptr;
+  status = ZK_DATA_FOUND;
+  return &g->macro_nodes(k);
+}
+
+unsigned int ZKData_MACRO_NODAL_COORDINATES::assess_data(AB_UM<int, int>& ids, unsigned int& depth) {
+  unsigned int status = ZK_NO_LOCATION;
+  access_data(ids, status, depth);
+  return status;
 }

@@ -597,6 +597,22 @@ TEST_F(IsoMacroElementTest, ResultViewsReadTheMacroElementAtTheirPosition) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->number_of_items(), 9);  // 4 + 1 + 2 + 2, no ratios
   EXPECT_EQ(*static_cast<CString*>(data->item_ptr(1)), CString("wall"));
+  // The coordinates of macro node 13 (position 3).
+  const int coords_id = model->output_register.find_data_attr("MACRO_NODAL_COORDINATES", "MACRO_NODES", -1, 0);
+  ASSERT_GE(coords_id, 1);
+  ZKDataAttr* coords = model->output_register.data_attr(coords_id);
+  AB_UM<int, int> at;
+  at.SetSize(1, -1);
+  at(1) = 3;
+  unsigned depth = 0;
+  ASSERT_EQ(coords->set_location(at, depth), static_cast<unsigned>(ZK_DATA_FOUND));
+  ASSERT_EQ(coords->number_of_items(), 2);
+  EXPECT_EQ(coords->item_label(2), CString("X(2)"));
+  EXPECT_DOUBLE_EQ(*static_cast<double*>(coords->item_ptr(1)), 0.0);
+  EXPECT_DOUBLE_EQ(*static_cast<double*>(coords->item_ptr(2)), 0.0);
+  at(1) = 1;
+  ASSERT_EQ(coords->set_location(at, depth), static_cast<unsigned>(ZK_DATA_FOUND));
+  EXPECT_DOUBLE_EQ(*static_cast<double*>(coords->item_ptr(2)), 1.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ClassLib/ClassLib.h"
 #include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
 
 class ZKMacroElement;
 
@@ -67,4 +68,28 @@ class ZKMacroElementDataAttr : public ZKMacroElementView {
   int item_type(int item) const override;
   void* item_ptr(int item) const override;
   int number_of_items() const override;
+};
+
+// The coordinates of the macro node at a "MACRO_NODES" position, in the model's length unit.
+class ZKData_MACRO_NODAL_COORDINATES : public ZKNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_MACRO_NODAL_COORDINATES, ZKNodalDataAttr)
+
+ public:
+  ZKData_MACRO_NODAL_COORDINATES();
+  ZKData_MACRO_NODAL_COORDINATES(const ZKData_MACRO_NODAL_COORDINATES& src) : ZKNodalDataAttr(src) {
+    data_ptr = nullptr;
+  }
+  ZKData_MACRO_NODAL_COORDINATES& operator=(const ZKData_MACRO_NODAL_COORDINATES& src) {
+    ZKNodalDataAttr::operator=(src);
+    data_ptr = nullptr;
+    return *this;
+  }
+  CString description() const override { return CString("Macro nodal coordinates"); }
+  int type_of_items() const override { return 5; }
+  CString item_label(int item) const override;
+  int item_type(int) const override { return 5; }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  unsigned int assess_data(AB_UM<int, int>& ids, unsigned int& depth) override;
 };
