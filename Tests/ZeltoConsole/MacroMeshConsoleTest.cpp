@@ -53,3 +53,33 @@ TEST_F(MacroMeshConsoleTest, GeneratedQuadrilateralCantileverMatchesTheBeamDefle
 }
 
 }  // namespace
+
+namespace {
+
+// The macro objects are listed by OUTPUT at their own locations: the macro-element's
+// principal nodes and the macro nodes' coordinates as read.
+TEST_F(MacroMeshConsoleTest, MacroObjectsAreListedAtTheirLocations) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "MACRO_JOINT COORDINATES 1 10 1 2 0 1 3 0 0 4 10 0\n"
+      "MACRO_ELEMENT 5 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD DIVISION 4 GROUP 1 EXECUTE\n"
+      "OUTPUT LOCATION MACRO_ELEMENTS DATA LIST \"MACRO_ELEMENT_INCIDENCES\" END\n"
+      "OUTPUT LOCATION MACRO_NODES DATA LIST \"MACRO_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  EXPECT_NE(out.find("MElem"), std::string::npos) << out;
+  EXPECT_NE(out.find("ZKIsoMacroElement          1          3          1          2          3          4"),
+            std::string::npos)
+      << out;
+  const auto coords = node_table(out, "MACRO_NODAL_COORDINATES");
+  ASSERT_EQ(coords.size(), 4u) << out;
+  EXPECT_DOUBLE_EQ(coords.at(1)[0], 10.0);
+  EXPECT_DOUBLE_EQ(coords.at(1)[1], 1.0);
+  EXPECT_DOUBLE_EQ(coords.at(3)[0], 0.0);
+}
+
+}  // namespace

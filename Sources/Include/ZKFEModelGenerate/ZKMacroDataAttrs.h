@@ -17,6 +17,7 @@ class ZKMacroElementView : public ZKDataAttr {
   ZKMacroElementView(const ZKMacroElementView& src) : ZKDataAttr(src) { data_ptr = nullptr; }
   int type_of_items() const override { return 7; }
   CString item_units(int) const override { return CString("None"); }
+  CString get_loc_label(int) const override { return CString("MElem"); }
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
 
  protected:
@@ -85,6 +86,7 @@ class ZKData_MACRO_NODAL_COORDINATES : public ZKNodalDataAttr {
     return *this;
   }
   CString description() const override { return CString("Macro nodal coordinates"); }
+  CString get_loc_label(int) const override { return CString("MNode"); }
   int type_of_items() const override { return 5; }
   CString item_label(int item) const override;
   int item_type(int) const override { return 5; }
