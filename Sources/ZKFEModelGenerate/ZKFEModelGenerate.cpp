@@ -69,6 +69,8 @@ void ZKFEModelGenerate::copy_fields(const ZKFEModelGenerate& src) {
   for (int k = 0; k < 6; ++k) data_attr_ids[k] = src.data_attr_ids[k];
   linearization_load_case = src.linearization_load_case;
   linearization_policy = src.linearization_policy;
+  node_counter = src.node_counter;
+  element_counters = src.element_counters;
 }
 
 void ZKFEModelGenerate::Serialize(CArchive& ar) {

@@ -108,11 +108,6 @@ void ZKFEModelGenerate::read_vmesh_expand_selections() {
   }
 }
 
-void ZKFEModelGenerate::linearize_element_incidences(int policy) {
-  // Only the policy that keeps quadratic elements as they are is available.
-  if (policy != 0) not_available("REMOVE_NLIN_NODES_POLICY");
-}
-
 int ZKFEModelGenerate::process_zelto_format() {
   // One location array for the progress reports of the whole module.
   static AB_UM<int, int> location;
@@ -134,6 +129,9 @@ int ZKFEModelGenerate::process_zelto_format() {
       }
       case CMD_VMESH_EXPAND_SELECTIONS: read_vmesh_expand_selections(); break;
       case CMD_POSTPROCESS: break;
+      case CMD_MACRO_JOINT: read_macro_joint(); break;
+      case CMD_MACRO_ELEMENT: read_macro_element(); break;
+      case CMD_MACRO_DELETE: read_macro_delete(); break;
       case CMD_SELECTION: read_list(); break;
       case CMD_SELECTION_REAL: read_list_real(); break;
       case CMD_REMOVE_NLIN_NODES_POLICY: {

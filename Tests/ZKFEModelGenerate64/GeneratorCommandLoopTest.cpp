@@ -95,10 +95,8 @@ TEST_F(GeneratorCommandLoopTest, BadWordsAndMissingMachineryAreErrors) {
       {"VMESH_EXPAND_SELECTIONS CURVE c", 501, "Syntax error reading ZELTO input"},
       {"VMESH_GENERATE options", 501, "Syntax error reading ZELTO input"},
       {"REMOVE_NLIN_NODES_POLICY NONE", 501, "Syntax error reading ZELTO input"},
-      {"MACRO_JOINT 1", 506, "Illegal (unregistered) entity: MACRO_JOINT"},
+      {"VMESH_FIT_NURBS", 506, "Illegal (unregistered) entity: VMESH_FIT_NURBS"},
       {"VMESH_GENERATE \"-q\"", 506, "Illegal (unregistered) entity: VMESH_GENERATE"},
-      {"REMOVE_NLIN_NODES_POLICY ONLY_DISCONNECT_NLIN_NODES", 506,
-       "Illegal (unregistered) entity: REMOVE_NLIN_NODES_POLICY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

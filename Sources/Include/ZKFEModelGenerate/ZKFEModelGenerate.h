@@ -22,6 +22,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <map>
 
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
@@ -118,8 +119,9 @@ class ZKFEModelGenerate : public ZKObject {
   // SELECTION and SELECTION_REAL after their keyword.
   virtual void read_list();
   virtual void read_list_real();
-  // Makes quadratic elements linear under the policy (0 does nothing).
-  virtual void linearize_element_incidences(int policy);
+  // Makes quadratic elements linear under the policy (0 does nothing): 1 when cut-off
+  // nodes were recorded (policies 2 and 3).
+  virtual int linearize_element_incidences(int policy);
 
   // ---- fields, in the order of the generator's data ----
   static int32_t vmesh_total_use_counter;  // sum of the mesher use counts of living generators
@@ -140,6 +142,21 @@ class ZKFEModelGenerate : public ZKObject {
   int32_t linearization_policy = 0;
 
   static const char* const default_name_formats[ZK_NUM_NAME_FORMATS];
+
+  // Numbering bases of generated meshes (GROUP ... COUNTER): the node counter and the
+  // element counter of each element group by its user id. Not archived.
+  int32_t node_counter = 0;
+  std::map<int, int> element_counters;
+
+  // MACRO_JOINT, its COORDINATES list, MACRO_DELETE and MACRO_ELEMENT after their keyword.
+  void read_macro_joint();
+  void read_macro_coordinates();
+  virtual void read_macro_delete();
+  void read_macro_element();
+  // The services for other libraries by code (macro nodes and macro-elements, their
+  // counts and ids); n is the number of arguments that follow. Results go through
+  // pointer arguments; code 12 returns its macro-element. Unknown codes return null.
+  virtual void* execute_generator_service(int code, int n, ...);
 
  protected:
   // The step-hook work on the step's two arrays (either may be null).

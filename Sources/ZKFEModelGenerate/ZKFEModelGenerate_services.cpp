@@ -1,0 +1,94 @@
+// The generator's services for other libraries: macro nodes and macro-elements by
+// position or input id, their counts and reference ids. The mesher's records and
+// functions are not part of this generator, so their codes hand out nothing.
+#include <cstdarg>
+#include <cstdlib>
+#include <new>
+
+#include "ZKFEModelGenerate/ZKFEModelGenerate.h"
+
+void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
+  va_list args;
+  va_start(args, n);
+  void* result = nullptr;
+  switch (code) {
+    case 11: {
+      int i = va_arg(args, int);
+      if (i <= 0 && n >= 3) {
+        const int input_id = va_arg(args, int);
+        ZKMacroNodeSmartId temporary;
+        temporary.set_ref_id(input_id, -i);
+        i = std::abs(static_cast<int>(temporary));
+      }
+      auto** out = va_arg(args, ZKMacroNode**);
+      // A position outside the array gives no node rather than an out-of-range address.
+      if (out != nullptr) *out = i >= 1 && i <= macro_nodes.GetSize() ? &macro_nodes(i) : nullptr;
+      break;
+    }
+    case 12: {
+      int i = va_arg(args, int);
+      if (i < 1 && n >= 2) {
+        const int input_id = va_arg(args, int);
+        ZKMacroElementSmartId temporary;
+        temporary.set_ref_id(input_id, -i);
+        i = std::abs(static_cast<int>(temporary));
+      }
+      if (i >= 1 && i <= macro_elements.GetSize()) result = static_cast<ZKMacroElement*>(macro_elements(i));
+      break;
+    }
+    case 19: *va_arg(args, int*) = macro_nodes.GetSize(); break;
+    case 20: *va_arg(args, int*) = macro_elements.GetSize(); break;
+    case 21: {
+      const int i = va_arg(args, int);
+      auto** out = va_arg(args, ZKMacroNodeSmartId**);
+      *out = i >= 1 && i <= macro_nodes.GetSize() ? new (std::nothrow) ZKMacroNodeSmartId(macro_nodes(i).id) : nullptr;
+      break;
+    }
+    case 22: {
+      const int i = va_arg(args, int);
+      auto** out = va_arg(args, ZKMacroElementSmartId**);
+      ZKMacroElement* me = i >= 1 && i <= macro_elements.GetSize() ? static_cast<ZKMacroElement*>(macro_elements(i))
+                                                                   : nullptr;
+      *out = me != nullptr ? new (std::nothrow) ZKMacroElementSmartId(me->id) : nullptr;
+      break;
+    }
+    case 23:
+    case 24: {
+      auto* me = va_arg(args, ZKMacroElement*);
+      const int index = va_arg(args, int);
+      int* out = va_arg(args, int*);
+      *out = 0;
+      if (me != nullptr && index >= 1 && index <= me->principal_nodes.GetSize()) {
+        const int k = std::abs(static_cast<int>(me->principal_nodes(index)));
+        *out = code == 23 ? (k >= 1 ? macro_nodes_smart_ids_map.get_ref_id(k) : 0) : k;
+      }
+      break;
+    }
+    case 25: {
+      const int i = va_arg(args, int);
+      *va_arg(args, int*) = i >= 1 && i <= macro_nodes_smart_ids_map.GetSize() ? macro_nodes_smart_ids_map.get_ref_id(i) : 0;
+      break;
+    }
+    case 26: {
+      const int i = va_arg(args, int);
+      *va_arg(args, int*) =
+          i >= 1 && i <= macro_elements_smart_ids_map.GetSize() ? macro_elements_smart_ids_map.get_ref_id(i) : 0;
+      break;
+    }
+    case 27: {
+      auto* me = va_arg(args, ZKMacroElement*);
+      int* out = va_arg(args, int*);
+      const int k = me != nullptr ? std::abs(static_cast<int>(me->id)) : 0;
+      *out = k >= 1 ? macro_elements_smart_ids_map.get_ref_id(k) : 0;
+      break;
+    }
+    case 28: {
+      auto* node = va_arg(args, ZKMacroNode*);
+      *va_arg(args, int*) = node != nullptr ? std::abs(static_cast<int>(node->id)) : 0;
+      break;
+    }
+    default: break;  // the mesher's codes and unknown codes
+  }
+  va_end(args);
+  return result;
+}

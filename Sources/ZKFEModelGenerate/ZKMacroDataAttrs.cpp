@@ -1,0 +1,218 @@
+// The macro-element views of the output register.
+#include "ZKFEModelGenerate/ZKMacroDataAttrs.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKNode.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerate.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+ZK_IMPLEMENT_OBJECT(ZKData_MACRO_ELEMENT_GENERATED_ELEMENTS, ZKDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_MACRO_ELEMENT_GENERATED_NODES, ZKDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_MACRO_ELEMENT_INCIDENCES, ZKDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_MACRO_ELEMENT_PROPERTIES, ZKDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKMacroElementDataAttr, ZKDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_MACRO_NODAL_COORDINATES, ZKNodalDataAttr, 1)
+
+namespace {
+
+constexpr const char* kTypeLabel = "Macro element type          ";
+
+ZKFEModelGenerate* current_generator() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  return model != nullptr ? dynamic_cast<ZKFEModelGenerate*>(model->get_generator_ptr(1)) : nullptr;
+}
+
+CString numbered(const char* format, int k) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, format, k);
+  return CString(buffer);
+}
+
+}  // namespace
+
+ZKMacroElementView::ZKMacroElementView() : ZKDataAttr("MACRO_ELEMENTS", 0, 0, 0, 1, 0) {}
+
+ZKObject* ZKMacroElementView::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  depth = 1;
+  status = ZK_NO_LOCATION;
+  ZKFEModelGenerate* g = current_generator();
+  const int k = ids.GetSize() >= 1 ? ids(1) : 0;
+  if (g == nullptr || k < 1 || k > g->macro_elements.GetSize()) return nullptr;
+  ZKMacroElement* me = g->macro_elements(k);
+  if (me == nullptr) return nullptr;
+  status = ZK_DATA_FOUND;
+  return me;
+}
+
+ZKMacroElement* ZKMacroElementView::element() const { return dynamic_cast<ZKMacroElement*>(data_ptr); }
+
+int ZKMacroElementView::shown_id(int internal, int user) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  return model != nullptr && model->identifier_mode == 1 ? user : internal;
+}
+
+// ---- generated elements and nodes ----
+
+#define ZK_GENERATED_VIEW(cls, list, title)                                                        \
+  CString cls::label() const { return CString(#cls + 7); }                                         \
+  CString cls::description() const { return CString("Macro elements generated FE nodes"); }       \
+  CString cls::item_label(int item) const {                                                        \
+    if (item == 1) return CString(kTypeLabel);                                                     \
+    if (item == 2) return CString("Group");                                                        \
+    return numbered("No.%2i", item - 2);                                                           \
+  }                                                                                                \
+  int cls::item_type(int item) const { return item == 1 ? 2 : 3; }                                 \
+  int cls::number_of_items() const {                                                               \
+    ZKMacroElement* me = element();                                                                \
+    return me != nullptr ? me->list.GetSize() + 2 : 0;                                             \
+  }                                                                                                \
+  void* cls::item_ptr(int item) const {                                                            \
+    ZKMacroElement* me = element();                                                                \
+    if (me == nullptr || item < 1 || item > me->list.GetSize() + 2) return nullptr;                \
+    if (item == 1) return &(text = me->GetRuntimeClass()->m_lpszClassName);                        \
+    if (item == 2) {                                                                               \
+      const int g = std::abs(static_cast<int>(me->group_id));                                      \
+      value = shown_id(g, g >= 1 ? me->group_id.get_ref_id(g) : 0);                                \
+      return &value;                                                                               \
+    }                                                                                              \
+    auto& id = me->list(item - 2);                                                                 \
+    value = shown_id(std::abs(static_cast<int>(id)), id.get_ref_id());                             \
+    return &value;                                                                                 \
+  }
+
+ZK_GENERATED_VIEW(ZKData_MACRO_ELEMENT_GENERATED_ELEMENTS, generated_elements, "")
+ZK_GENERATED_VIEW(ZKData_MACRO_ELEMENT_GENERATED_NODES, generated_nodes, "")
+
+// ---- incidences ----
+
+CString ZKData_MACRO_ELEMENT_INCIDENCES::label() const { return CString("MACRO_ELEMENT_INCIDENCES"); }
+CString ZKData_MACRO_ELEMENT_INCIDENCES::description() const { return CString("Macro elements incidences"); }
+CString ZKData_MACRO_ELEMENT_INCIDENCES::item_label(int item) const {
+  if (item == 1) return CString(kTypeLabel);
+  if (item == 2) return CString("Group");
+  if (item == 3) return CString("Shape");
+  return numbered("MN.%2i", item - 3);
+}
+int ZKData_MACRO_ELEMENT_INCIDENCES::item_type(int item) const { return item == 1 ? 2 : 3; }
+int ZKData_MACRO_ELEMENT_INCIDENCES::number_of_items() const {
+  ZKMacroElement* me = element();
+  return me != nullptr ? me->principal_nodes.GetSize() + 3 : 0;
+}
+void* ZKData_MACRO_ELEMENT_INCIDENCES::item_ptr(int item) const {
+  ZKMacroElement* me = element();
+  if (me == nullptr || item < 1 || item > me->principal_nodes.GetSize() + 3) return nullptr;
+  if (item == 1) return &(text = me->GetRuntimeClass()->m_lpszClassName);
+  if (item == 2) {
+    const int g = std::abs(static_cast<int>(me->group_id));
+    value = shown_id(g, g >= 1 ? me->group_id.get_ref_id(g) : 0);
+    return &value;
+  }
+  if (item == 3) return &me->shape;
+  ZKMacroNodeSmartId& node = me->principal_nodes(item - 3);
+  const int k = std::abs(static_cast<int>(node));
+  ZKFEModelGenerate* g = current_generator();
+  value = shown_id(k, g != nullptr && k >= 1 ? g->macro_nodes_smart_ids_map.get_ref_id(k) : 0);
+  return &value;
+}
+
+// ---- properties ----
+
+CString ZKData_MACRO_ELEMENT_PROPERTIES::label() const { return CString("MACRO_ELEMENT_PROPERTIES"); }
+CString ZKData_MACRO_ELEMENT_PROPERTIES::description() const {
+  return CString("Properties of macro elements and their principal nodes");
+}
+CString ZKData_MACRO_ELEMENT_PROPERTIES::item_label(int item) const {
+  if (item == 1) return CString(kTypeLabel);
+  if (item == 2) return CString("Elem.prop.");
+  return numbered("MN.%2i prop.", item - 2);
+}
+int ZKData_MACRO_ELEMENT_PROPERTIES::item_type(int item) const { return item == 1 ? 1 : 2; }
+int ZKData_MACRO_ELEMENT_PROPERTIES::number_of_items() const {
+  ZKMacroElement* me = element();
+  return me != nullptr ? me->principal_nodes.GetSize() + 2 : 0;
+}
+void* ZKData_MACRO_ELEMENT_PROPERTIES::item_ptr(int item) const {
+  ZKMacroElement* me = element();
+  if (me == nullptr || item < 1 || item > me->principal_nodes.GetSize() + 2) return nullptr;
+  if (item == 1) return const_cast<char*>(me->GetRuntimeClass()->m_lpszClassName);
+  if (item == 2) return me->elem_prop.IsEmpty() ? nullptr : &me->elem_prop;
+  const int p = item - 2;
+  if (p > me->node_props.GetSize() || me->node_props(p) < 1 || me->node_props(p) > me->node_prop_names.GetSize())
+    return nullptr;
+  return &me->node_prop_names(me->node_props(p));
+}
+
+// ---- the macro-element's own items ----
+
+ZKMacroElementDataAttr& ZKMacroElementDataAttr::operator=(const ZKMacroElementDataAttr& src) {
+  ZKDataAttr::operator=(src);
+  name = src.name;
+  data_ptr = nullptr;
+  return *this;
+}
+
+void ZKMacroElementDataAttr::Serialize(CArchive& ar) {
+  ZKDataAttr::Serialize(ar);
+  if (ar.IsStoring())
+    ar << name;
+  else
+    ar >> name;
+}
+
+CString ZKMacroElementDataAttr::item_label(int item) const {
+  ZKMacroElement* me = element();
+  return me != nullptr ? me->item_label(item) : CString("Unknown");
+}
+int ZKMacroElementDataAttr::item_type(int item) const {
+  ZKMacroElement* me = element();
+  return me != nullptr ? me->item_type(item) : 0;
+}
+void* ZKMacroElementDataAttr::item_ptr(int item) const {
+  ZKMacroElement* me = element();
+  return me != nullptr ? me->item_ptr(item) : nullptr;
+}
+int ZKMacroElementDataAttr::number_of_items() const {
+  ZKMacroElement* me = element();
+  return me != nullptr ? me->number_of_items() : 0;
+}
+
+// ---- macro nodal coordinates ----
+
+ZKData_MACRO_NODAL_COORDINATES::ZKData_MACRO_NODAL_COORDINATES()
+    : ZKNodalDataAttr(CString("MACRO_NODAL_COORDINATES"), 0, 0, 0, 2, 0) {
+  setup_location("MACRO_NODES");
+}
+
+CString ZKData_MACRO_NODAL_COORDINATES::item_label(int item) const { return numbered("X(%i)", item); }
+
+int ZKData_MACRO_NODAL_COORDINATES::number_of_items() const {
+  auto* node = dynamic_cast<ZKMacroNode*>(data_ptr);
+  return node != nullptr ? node->coords.rows() : 0;
+}
+
+void* ZKData_MACRO_NODAL_COORDINATES::item_ptr(int item) const {
+  auto* node = dynamic_cast<ZKMacroNode*>(data_ptr);
+  if (node == nullptr || item < 1 || item > node->coords.rows()) return nullptr;
+  return &node->coords(item);
+}
+
+ZKObject* ZKData_MACRO_NODAL_COORDINATES::access_data(AB_UM<int, int>& ids, unsigned int& status,
+                                                      unsigned int& depth) {
+  depth = 1;
+  status = ZK_NO_LOCATION;
+  ZKFEModelGenerate* g = current_generator();
+  const int k = ids.GetSize() >= 1 ? ids(1) : 0;
+  if (g == nullptr || k < 1 || k > g->macro_nodes.GetSize()) return nullptr;
+  status = ZK_DATA_FOUND;
+  return &g->macro_nodes(k);
+}
+
+unsigned int ZKData_MACRO_NODAL_COORDINATES::assess_data(AB_UM<int, int>& ids, unsigned int& depth) {
+  unsigned int status = ZK_NO_LOCATION;
+  access_data(ids, status, depth);
+  return status;
+}
