@@ -16,26 +16,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
-
-// Node id -> the values of the first table of a request after its "Units" line.
-std::map<int, std::array<double, 2>> node_table(const std::string& out, const std::string& request) {
-  std::map<int, std::array<double, 2>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int key = 0;
-    std::array<double, 2> values{};
-    if (!(in >> key >> values[0] >> values[1])) break;
-    rows[key] = values;
-    line = next;
-  }
-  return rows;
-}
+using zk_console_test::node_table;
 
 class Q10ConsoleTest : public ConsoleJobTest {
  protected:
@@ -85,7 +66,7 @@ TEST_F(Q10ConsoleTest, DistortedPatchUnderTensionReproducesTheConstantStrain) {
         "  LOAD SIMPLE NODE 3 DOF 1 VALUE 0.25 NODE 6 DOF 1 VALUE 0.5 NODE 9 DOF 1 VALUE 0.25\n";
     text += kStep;
     ASSERT_EQ(run_job(text), 0) << type << output << msg;
-    const auto u = node_table(out, "DISPLACEMENTS");
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
     const double E = 1000.0, nu = 0.25;
     for (const Node& n : nodes) {
       ASSERT_EQ(u.count(n.id), 1u) << type << " node " << n.id << "\n" << out;
@@ -109,7 +90,7 @@ TEST_F(Q10ConsoleTest, RigidBodyMotionGivesNoReactions) {
       "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
   ASSERT_EQ(run_job(text), 0) << output << msg;
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 2);
   for (int n = 1; n <= 9; ++n) {
     ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
     EXPECT_NEAR(r.at(n)[0], 0.0, 1e-9) << "node " << n;
@@ -153,7 +134,7 @@ TEST_F(Q10ConsoleTest, CantileverApproachesTheBeamDeflection) {
       tip << " NODE " << id(columns, j) << " DOF 2 VALUE " << -P / rows * (j == 0 || j == rows ? 0.5 : 1.0);
     text += tip.str() + "\n" + kStep;
     ASSERT_EQ(run_job(text), 0) << output << msg;
-    const auto u = node_table(out, "DISPLACEMENTS");
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
     ASSERT_EQ(u.count(id(columns, rows / 2)), 1u) << out;
     tips[m] = -u.at(id(columns, rows / 2))[1];
     if (m == 1) {
@@ -163,7 +144,7 @@ TEST_F(Q10ConsoleTest, CantileverApproachesTheBeamDeflection) {
                                           &threaded),
                 0)
           << threaded;
-      EXPECT_EQ(node_table(job_file("job.out"), "DISPLACEMENTS"), u);
+      EXPECT_EQ(node_table(job_file("job.out"), "DISPLACEMENTS", 2), u);
     }
     EXPECT_LT(tips[m], exact * 1.001) << columns << " x " << rows;
     EXPECT_GT(tips[m], 0.0);
@@ -189,7 +170,7 @@ TEST_F(Q10ConsoleTest, EdgePressureGivesTheConsistentNodalLoads) {
       "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
   ASSERT_EQ(run_job(text), 0) << output << msg;
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 2);
   const double expected[6] = {0.0, 0.0, 0.0, 0.5, 1.0, 0.5};
   for (int n = 1; n <= 6; ++n) {
     ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
@@ -233,7 +214,7 @@ TEST_F(Q10ConsoleTest, EdgeLoadOverTwoEdgesNeedsMultiple) {
       << msg;
   EXPECT_NE(msg.find("while computing add_element_boundary_load_to_rhs_bcs for : "), std::string::npos) << msg;
   ASSERT_EQ(run_job(job("MULTIPLE YES ")), 0) << output << msg;
-  const auto r = node_table(out, "REACTIONS");
+  const auto r = node_table(out, "REACTIONS", 2);
   const double expected[4] = {0.5, 1.0, 0.5, 0.0};
   for (int n = 1; n <= 4; ++n) {
     ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
@@ -259,7 +240,7 @@ TEST_F(Q10ConsoleTest, NewtonRaphsonStepsReachTheLinearField) {
                              "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
                              "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
     ASSERT_EQ(run_job(text), 0) << type << output << msg;
-    const auto u = node_table(out, "DISPLACEMENTS");
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
     ASSERT_EQ(u.count(9), 1u) << type << "\n" << out;
     // u = 2 σ x / E, v = -2 ν σ y / E at the corner (2, 2).
     EXPECT_NEAR(u.at(9)[0], 0.004, 0.01 * 0.004) << type;

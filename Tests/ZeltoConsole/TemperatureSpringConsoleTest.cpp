@@ -17,28 +17,6 @@ namespace {
 
 using zk_console_test::ConsoleJobTest;
 
-// Rows of the first table of a request after its "Units" line, by their first column.
-std::map<int, std::vector<double>> table(const std::string& out, const std::string& request) {
-  std::map<int, std::vector<double>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int key = 0;
-    if (!(in >> key)) break;
-    std::vector<double> values;
-    double v = 0.0;
-    while (in >> v) values.push_back(v);
-    rows[key] = values;
-    line = next;
-  }
-  return rows;
-}
-
 class TemperatureSpringConsoleTest : public ConsoleJobTest {
  protected:
   int run_job(const std::string& text) {
@@ -89,8 +67,8 @@ TEST_F(TemperatureSpringConsoleTest, HeatedBarFreeAndFixed) {
                              "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
                              "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
     ASSERT_EQ(run_job(text), 0) << output << msg;
-    const auto u = table(out, "DISPLACEMENTS");
-    const auto r = table(out, "REACTIONS");
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS", 0);
+    const auto r = zk_console_test::node_table(out, "REACTIONS", 0);
     ASSERT_EQ(u.count(2), 1u) << out;
     ASSERT_FALSE(u.at(2).empty()) << out;
     EXPECT_NEAR(u.at(2)[0], c.u2, 1e-9) << out;
@@ -140,7 +118,7 @@ TEST_F(TemperatureSpringConsoleTest, AutomaticHistoryHeatsTheBarStepByStep) {
     for (int s = 1; s <= c.first; ++s) text += "STEP ID " + std::to_string(s) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
     text += "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
     ASSERT_EQ(run_job(text), 0) << output << msg;
-    const auto u = table(out, "DISPLACEMENTS");
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS", 0);
     ASSERT_EQ(u.count(2), 1u) << out;
     ASSERT_FALSE(u.at(2).empty()) << out;
     EXPECT_NEAR(u.at(2)[0], c.second, 1e-9) << out;
@@ -199,7 +177,7 @@ TEST_F(TemperatureSpringConsoleTest, SpringWithATabulatedLaw) {
                              "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
                              "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
     ASSERT_EQ(run_job(text), 0) << output << msg;
-    const auto r = table(out, "REACTIONS");
+    const auto r = zk_console_test::node_table(out, "REACTIONS", 0);
     ASSERT_EQ(r.count(1), 1u) << out;
     ASSERT_FALSE(r.at(1).empty()) << out;
     EXPECT_NEAR(std::fabs(r.at(1)[0]), c.second, 1e-6) << out;
@@ -226,7 +204,7 @@ TEST_F(TemperatureSpringConsoleTest, CombinedSpringsGiveTheWeightedStiffness) {
       "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
   ASSERT_EQ(run_job(text), 0) << output << msg;
-  const auto u = table(out, "DISPLACEMENTS");
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS", 0);
   ASSERT_EQ(u.count(1), 1u) << out;
   ASSERT_FALSE(u.at(1).empty()) << out;
   EXPECT_NEAR(std::fabs(u.at(1)[0]), 1.0 / 2400.0, 1e-4 / 2400.0) << out;
