@@ -137,6 +137,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       current_time += time_increment;
 
       ZKStep* step = step_at(*this, current_step_id);
+      element_load_factor = 0.0;
       const int step_number = static_cast<int>(step->id);
       report_task(7, CString("Step"), 0, step_number, 1);
       if (fatigue_task != 0) {

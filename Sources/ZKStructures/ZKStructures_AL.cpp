@@ -310,6 +310,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // Predictor.
   for (int k = 1; k <= n; ++k) u(k) = (dlambda * uT(k) + du(k)) * eta0;
   for (int j = 1; j <= pe.GetSize(); ++j) u(pe(j)) += (1.0 - eta0) * dlambda * pc(j);
+  element_load_factor = 1.0;  // the reference load carried the initial strains so far
   calculate_global_data(nullptr, nullptr, nullptr, nullptr, &u, 32);
   lambda += dlambda;
   update_total_element_loads(cases, lambda, stored);

@@ -121,6 +121,7 @@ int ZKStructures::execute_model_load_step_NR_method(const CString&, AO<SId<int, 
     const double v = du.norm(du.get_number_of_dofs());
     for (int i = 1; i <= u.get_total_number_of_dofs(); ++i) u(i) += du(i);
     if (current_iteration == 1) put_prescribed(*this, du);
+    element_load_factor = 1.0;  // the first right-hand side carried the initial strains
     calculate_global_data(nullptr, nullptr, nullptr, nullptr, &du, 32);
     arc_length.step_lambda_incr = 1.0;
     arc_length.iter_lambda_incr = 0.0;

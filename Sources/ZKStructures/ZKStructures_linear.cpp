@@ -83,6 +83,7 @@ int ZKStructures::execute_model_load_step_linear_method(const CString&, AO<SId<i
 
   for (int i = 1; i <= u.get_total_number_of_dofs(); ++i) u(i) += du(i);
   put_prescribed(*this, du);
+  element_load_factor = 1.0;  // the right-hand side carried the initial strains so far
   calculate_global_data(nullptr, nullptr, nullptr, nullptr, &du, 32);
 
   du = u;

@@ -178,6 +178,10 @@ class ZKFEModel : public ZKObject {
   // step state
   int32_t current_step_id = 0;
   int32_t current_iteration = 0;
+  // The share of the step's element loads (initial strains, temperatures) that the
+  // elements' internal forces take: 0 when a load step starts, 1 in the passes that follow
+  // its first solution.
+  double element_load_factor = 0.0;
   double current_time = 0.0, time_increment = 1.0, previous_time_increment = -1.0,
          second_previous_time_increment = -1.0;
   SId<int, int, ZKFunction> step_time_function;

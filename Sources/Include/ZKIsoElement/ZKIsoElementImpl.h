@@ -466,8 +466,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       if (!each_iteration || model->current_iteration == 1) {
         thread_local ZKMaterPoint no_point;
         ZKMaterPoint* point = state != nullptr ? state->get_mater_point(i) : nullptr;
-        // The model keeps no initial-strain factor yet: its value 0 adds nothing.
-        constexpr double initial_strain_factor = 0.0;
+        const double initial_strain_factor = model->element_load_factor;
         Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
                                           material->get_expansion_coeff(point != nullptr ? *point : no_point),
                                           -initial_strain_factor, i, *dsig, *deps);
@@ -631,7 +630,6 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
   RCVO& eps = slot<RCVO>(heap, EPS_VECTOR);
   RMO& D = slot<RMO>(heap, MAT_STIFF);
   AB_UM<double, double>& dsig = slot<AB_UM<double, double>>(heap, INIT_DSIG_DEPS);
-  (void)eps, (void)D;
   Fl.zero();
   load.zero();
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
@@ -662,8 +660,23 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
       if (Idealisation::add_elem_body_load(element, Nodes, h, E, list, factor, load, Fl, local_flag, this) != 0)
         loaded = true;
     }
-    if (initial_strains != 0) {
-      // No initial-strain or temperature loads exist in the engine yet.
+    // Initial strains and temperatures act as the stress D eps0 they would release.
+    if (initial_strains != 0 && group_material != nullptr) {
+      ZKMaterial* material = point_material(model, this, group, element, k, group_material);
+      ZKMaterPoint* own = element_state(this, group, element)->get_mater_point(k);
+      thread_local ZKMaterPoint no_point;
+      ZKMaterPoint& point = own != nullptr ? *own : no_point;
+      eps.zero();
+      if (Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
+                                            material->get_expansion_coeff(point), factor, k, dsig, eps) != 0) {
+        material->elast_stiff(point, D);
+        for (int r = 1; r <= tau.rows() && r <= D.rows(); ++r) {
+          double s = 0.0;
+          for (int c = 1; c <= eps.rows() && c <= D.columns(); ++c) s += D(r, c) * eps(c);
+          tau(r) += s;
+        }
+        point_marked = true;
+      }
     }
     if (loads != 0 && Idealisation::add_initial_stresses(list, -factor, k, dsig, tau) != 0) point_marked = true;
     if (point_marked) {
