@@ -2,13 +2,16 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Platform/Process.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFPExc.h"
+#include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace {
 
@@ -18,24 +21,16 @@ std::string tail(unsigned int line, const char* file, const char* stamp = kStamp
   return "\nSource line: " + std::to_string(line) + ", file: " + file + ", last modified at: " + stamp;
 }
 
-// A stand-in for the input stream: the position provider reads it back.
-struct FakeInput {
-  int line;
-  const char* name;
-  const char* pending;
+// An input stream over a text, standing at the given line with the text pending.
+struct TextInput {
+  std::stringbuf buffer;
+  ZKIStream stream;
+  TextInput(int line, const char* name, const char* text) : buffer(text), stream(&buffer, name) {
+    stream.line_number(line);
+  }
 };
 
-ZKIStream* as_stream(FakeInput& input) { return reinterpret_cast<ZKIStream*>(&input); }
-
-void fake_position(ZKIStream& stream, int& line, CString& name, CString& pending) {
-  const FakeInput& input = reinterpret_cast<const FakeInput&>(stream);
-  line = input.line;
-  name = input.name;
-  pending = input.pending;
-}
-
-FakeInput current_fake{12, "model.inp", "rest of the line"};
-ZKIStream* fake_current_input() { return as_stream(current_fake); }
+ZKIStream* as_stream(TextInput& input) { return &input.stream; }
 
 // Plain command line, default services; both put back afterwards.
 class ExceptionFixture : public ::testing::Test {
@@ -43,18 +38,11 @@ class ExceptionFixture : public ::testing::Test {
   void SetUp() override {
     saved_line_ = zk::platform::command_line();
     zk::platform::set_command_line({"Test_ZKUtils_MFC64"});
-    saved_services_ = zk_exception_services();
-    zk_exception_services() = zk_default_exception_services();
-    zk_exception_services().input_position = fake_position;
   }
-  void TearDown() override {
-    zk_exception_services() = saved_services_;
-    zk::platform::set_command_line(saved_line_);
-  }
+  void TearDown() override { zk::platform::set_command_line(saved_line_); }
 
  private:
   std::vector<std::string> saved_line_;
-  ZKExceptionServices saved_services_{};
 };
 
 using ExceptionText = ExceptionFixture;
@@ -66,7 +54,7 @@ struct TextCase {
 };
 
 TEST_F(ExceptionText, AssembledTextsOfTheFamily) {
-  FakeInput input{7, "ZKIN", "1.2.3 2.0 3.0 ; NODE 5"};
+  TextInput input{7, "ZKIN", "1.2.3 2.0 3.0 ; NODE"};
   const char* file = "Sources/Mfc/load_zelto_dll";
   std::vector<TextCase> cases;
   cases.push_back({"302 with the module's file as argument",
@@ -113,7 +101,7 @@ TEST_F(ExceptionText, AssembledTextsOfTheFamily) {
                    std::make_unique<ZKInpFExc>(31, "Sources/ZKUtils/ZKInpFExc_ComDef", kStamp, as_stream(input),
                                                "ZKUtils_MFC", 503, 1, "1.2.3"),
                    "ZKInpFExc: Illegal real number: 1.2.3, line: 7, file: ZKIN, data being processed:\n"
-                   "1.2.3 2.0 3.0 ; NODE 5" +
+                   "1.2.3 2.0 3.0 ; NODE" +
                        tail(31, "Sources/ZKUtils/ZKInpFExc_ComDef")});
   const char* args[] = {"12x"};
   cases.push_back({"input error without a stream, array form, trailing blank kept",
@@ -131,7 +119,7 @@ TEST_F(ExceptionText, WhatGivesTheRawModuleText) {
   EXPECT_EQ(e.get_exception_id(), 302);
   EXPECT_STREQ(e.get_module_name(), "ZKUtils_MFC");
 
-  FakeInput input{2, "in.txt", "abc"};
+  TextInput input{2, "in.txt", "abc"};
   ZKInpFExc i(1, "f", kStamp, as_stream(input), "ZKUtils_MFC", 502, 0);
   EXPECT_STREQ(i.what(), "Reached end of file, line: 2, file: in.txt, data being processed:\nabc");
 }
@@ -139,6 +127,9 @@ TEST_F(ExceptionText, WhatGivesTheRawModuleText) {
 TEST_F(ExceptionText, RaiseHelperNamesTheRaiseSite) {
   const std::string word = "1,5";
   int line = 0;
+  // The engine's input selection: none, then a stream of its own at line 12.
+  const int selected = ZKZeltoStreams::use_zkinp_id;
+  ZKZeltoStreams::use_zkinp_id = 0;
   try {
     line = __LINE__ + 1;
     throw_zk(ZKInpFExc, 503, word);
@@ -150,7 +141,10 @@ TEST_F(ExceptionText, RaiseHelperNamesTheRaiseSite) {
     e->Delete();
   }
 
-  zk_exception_services().current_input = fake_current_input;
+  ZKZeltoStreams::use_zkinp_id = selected;
+  TextInput model{12, "model.inp", "rest of the line"};
+  ZKIStream* const engine_input = ZKZeltoStreams::zkinp_ptr();
+  ZKZeltoStreams::zkinp_ptr() = &model.stream;
   try {
     line = __LINE__ + 1;
     throw_zk(ZKInpFExc, 503, word);
@@ -161,8 +155,9 @@ TEST_F(ExceptionText, RaiseHelperNamesTheRaiseSite) {
                   tail(static_cast<unsigned>(line), "Tests/ZKUtils_MFC64/ExceptionTextTest", __TIMESTAMP__));
     e->Delete();
   }
+  ZKZeltoStreams::zkinp_ptr() = engine_input;
 
-  FakeInput other{3, "other.inp", "x y"};
+  TextInput other{3, "other.inp", "x y"};
   try {
     throw_zk_in(as_stream(other), ZKInpFExc, 501);
   } catch (ZKInpFExc* e) {
@@ -218,11 +213,11 @@ int recording_hook(int kind, const char* module, int number, const char* text, c
   for (int i = 0; i < n; ++i) hook_call.args += std::string(args[i]) + ";";
   return 0;
 }
-zk_report_message_fn recording_hook_source() { return recording_hook; }
 
 TEST_F(ExceptionText, ReportHookSeesTheTemplateAndSetsTheReportFlag) {
   hook_call = HookCall{};
-  zk_exception_services().report_hook = recording_hook_source;
+  // The message routine a host binds.
+  ZKZeltoStreams::report_message_ptr = recording_hook;
   ZKException e(1, "f", kStamp, "ZKUtils_MFC", 305, 2, "libA64.so", "fn");
   EXPECT_EQ(hook_call.calls, 1);
   EXPECT_EQ(hook_call.kind, 2);
@@ -233,7 +228,7 @@ TEST_F(ExceptionText, ReportHookSeesTheTemplateAndSetsTheReportFlag) {
   EXPECT_EQ(hook_call.n, 2);
   EXPECT_EQ(e.get_report_flag(), 0);
 
-  zk_exception_services().report_hook = zk_default_exception_services().report_hook;
+  ZKZeltoStreams::report_message_ptr = nullptr;
   ZKException plain(1, "f", kStamp, "ZKUtils_MFC", 305, 2, "libA64.so", "fn");
   EXPECT_EQ(plain.get_report_flag(), 1);
 }
@@ -249,7 +244,7 @@ TEST_F(ExceptionText, CopiesAndAssignment) {
   assigned = src;
   EXPECT_EQ(assigned.get_full_exception_msg(), src.get_full_exception_msg());
 
-  FakeInput a{1, "a", ""}, b{1, "b", ""};
+  TextInput a{1, "a", ""}, b{1, "b", ""};
   ZKInpFExc on_a(1, "f", kStamp, as_stream(a), "ZKUtils_MFC", 501, 0);
   ZKInpFExc also_on_a(1, "f", kStamp, as_stream(a), "ZKUtils_MFC", 502, 0);
   ZKInpFExc on_b(1, "f", kStamp, as_stream(b), "ZKUtils_MFC", 502, 0);
