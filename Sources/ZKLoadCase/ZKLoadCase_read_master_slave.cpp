@@ -6,6 +6,7 @@
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
+#include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -23,10 +24,7 @@ T number() {
 }
 
 bool non_empty_list(ZKFEModel* model, const CString& name) {
-  AOp_UM<Op_UM<ZKObject*>>* store = zk_named_selections(model);
-  if (store == nullptr) return false;
-  int index = 0;
-  auto* list = dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*store, name.GetString(), index, -1, 0));
+  const AB_UM<int, int>* list = zk_list_node::find_list(model, name);
   return list != nullptr && list->GetSize() > 0;
 }
 

@@ -7,6 +7,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
@@ -278,16 +279,9 @@ void ZKMasterSlaveNodes::read(int& more) {
 
 namespace {
 
-AB_UM<int, int>* named_node_list(ZKFEModel* model, const CString& name) {
-  AOp_UM<Op_UM<ZKObject*>>* store = zk_named_selections(model);
-  if (store == nullptr || name.IsEmpty()) return nullptr;
-  int index = 0;
-  return dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*store, name.GetString(), index, -1, 0));
-}
-
 // A list's entries must lie within the model's node ids.
 void check_list(ZKFEModel* model, const CString& name, const char* what, const CString& label) {
-  AB_UM<int, int>* list = named_node_list(model, name);
+  AB_UM<int, int>* list = zk_list_node::find_list(model, name);
   if (list == nullptr) throw_zk(ZKFEModelExc, 325, name, label);
   if (list->GetSize() == 0) return;
   int lo = (*list)(1), hi = lo;

@@ -19,6 +19,7 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
+#include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -76,13 +77,6 @@ AO<ZKNode>& coordinate_set(ZKFEModel* model, int flags) {
 double coordinate(const AO<ZKNode>& set, int node, int axis) {
   const RCV& c = set(node).coords;
   return axis <= c.rows() ? c(axis) : 0.0;
-}
-
-AB_UM<int, int>* named_list(ZKFEModel* model, const CString& name) {
-  AOp_UM<Op_UM<ZKObject*>>* store = zk_named_selections(model);
-  if (store == nullptr || name.IsEmpty()) return nullptr;
-  int index = 0;
-  return dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*store, name.GetString(), index, -1, 0));
 }
 
 uint32_t bit(int dof) { return 1u << (dof - 1); }
@@ -308,12 +302,12 @@ int ZKMasterSlaveNodes::assemble_lhs_bc_slaves_list_by_masters_list(AO_UM<ZKLhsB
   const int N = model->nodes.GetSize();
   const int dimension = model->get_dimension();
   const auto started = std::chrono::steady_clock::now();
-  AB_UM<int, int>* master_list = named_list(model, master_list_name);
-  AB_UM<int, int>* slave_list = named_list(model, slave_list_name);
+  AB_UM<int, int>* master_list = zk_list_node::find_list(model, master_list_name);
+  AB_UM<int, int>* slave_list = zk_list_node::find_list(model, slave_list_name);
   if (master_list == nullptr || slave_list == nullptr) return 0;
   const int M = master_list->GetSize(), S = slave_list->GetSize();
   std::set<int> allowed_groups;
-  if (AB_UM<int, int>* groups = named_list(model, search_master_groups_id_list))
+  if (AB_UM<int, int>* groups = zk_list_node::find_list(model, search_master_groups_id_list))
     for (int i = 1; i <= groups->GetSize(); ++i) {
       const int g = model->element_groups_smart_ids_map.get_id((*groups)(i), -1, 1);
       if (g > 0) allowed_groups.insert(g);
