@@ -6,13 +6,28 @@
 #include "RealModelFixture.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKMaterial/ZKMaterial.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
+
+// Two material classes of the test program, registered in its module.
+class ZKTestMaterialA : public ZKMaterial {
+  ZK_DECLARE_OBJECT(ZKTestMaterialA, ZKMaterial)
+ public:
+  ZKTestMaterialA() = default;
+  ZKTestMaterialA(const ZKTestMaterialA&) = default;
+};
+ZK_IMPLEMENT_OBJECT(ZKTestMaterialA, ZKMaterial, 1)
+class ZKTestMaterialB : public ZKMaterial {
+  ZK_DECLARE_OBJECT(ZKTestMaterialB, ZKMaterial)
+ public:
+  ZKTestMaterialB() = default;
+  ZKTestMaterialB(const ZKTestMaterialB&) = default;
+};
+ZK_IMPLEMENT_OBJECT(ZKTestMaterialB, ZKMaterial, 1)
 
 namespace {
 
-// Over the model class created by its name (RealModelTest), or over the stand-in model
-// (ModelTest) where a test needs groups of given element counts or plain objects as
-// materials.
+// Over the model class created by its name (RealModelTest).
 template <class MODEL_TEST>
 class DataAttrBasesFixture : public MODEL_TEST {
  protected:
@@ -23,7 +38,6 @@ class DataAttrBasesFixture : public MODEL_TEST {
   }
 };
 using DataAttrBasesTest = DataAttrBasesFixture<RealModelTest>;
-using DataAttrBasesStandInTest = DataAttrBasesFixture<ModelTest>;
 
 TEST_F(DataAttrBasesTest, ColumnLabels) {
   ZKOutputDataAttr output;
@@ -53,11 +67,11 @@ TEST_F(DataAttrBasesTest, ColumnLabels) {
 }
 
 // Groups 1 (inactive) and 2; group 2 has elements 1 (2 nodes, 4 points) and 2 (placeholder).
-TEST_F(DataAttrBasesStandInTest, ElementKindsAnswerStatusAndDepth) {
-  model->add_group(1, {1});
-  model->add_group(2, {1, 2});
-  model->groups(2).elements(2).element_id.data_not_available();
-  model->groups(1).active = 0;
+TEST_F(DataAttrBasesTest, ElementKindsAnswerStatusAndDepth) {
+  add_group(1, {1});
+  add_group(2, {1, 2});
+  element(2, 2).element_id.data_not_available();
+  groups(1).activity = ZK_INACTIVE;
   struct Case {
     std::vector<int> at;
     unsigned int element_status, element_depth;
@@ -113,19 +127,27 @@ TEST_F(DataAttrBasesTest, OutputDataAreTheRegisterEntries) {
   }
 }
 
-TEST_F(DataAttrBasesStandInTest, MaterialFilterAndPlaceholder) {
-  model->materials.GetAtAdd() = new ZKData;
-  model->materials.GetAtAdd() = new ZKDataAttrValues;
-  model->materials.GetAtAdd();  // an empty slot
+// Materials 1 and 2 of two classes, 3 the model's placeholder, 4 an emptied slot.
+TEST_F(DataAttrBasesTest, MaterialFilterAndPlaceholder) {
+  register_element_test_host();
+  for (int ref = 1; ref <= 4; ++ref) {
+    SId<int, int, ZKMaterial> id;
+    id.set_ref_id(ref, -1);
+    const int at = static_cast<int>(id);
+    ASSERT_EQ(at < 0 ? -at : at, ref);
+  }
+  delete model->materials(1).attach(new ZKTestMaterialA);
+  delete model->materials(2).attach(new ZKTestMaterialB);
+  delete model->materials(4).attach(nullptr);
   ZKMaterialDataAttr any;
   ZKMaterialDataAttr filtered("MATERIAL", ZKDataAttr::NO_IDENTIFICATION, ZKDataAttr::NO_POST_PROCESSING, 0, 1,
-                              ZKDataAttrValues::GetThisClass());
+                              ZKTestMaterialB::GetThisClass());
   ZKGeometryDataAttr geometries;
   struct Case {
     int i;
     unsigned int any_status, filtered_status;
   };
-  for (const Case& c : std::vector<Case>{{1, 2, 1}, {2, 2, 2}, {3, 1, 1}, {4, 0, 0}}) {
+  for (const Case& c : std::vector<Case>{{1, 2, 1}, {2, 2, 2}, {3, 1, 1}, {4, 1, 1}, {5, 0, 0}}) {
     AB_UM<int, int> at = ids({c.i});
     unsigned int status = 9, depth = 0;
     any.access_data(at, status, depth);

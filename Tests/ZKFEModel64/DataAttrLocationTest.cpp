@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RealModelFixture.h"
+#include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKUtils/ZKThreadContainer.h"
 
 namespace {
@@ -10,9 +11,7 @@ namespace {
 // The calling thread's lookup hint of find_location (integer slot 12).
 int zk_location_hint() { return *get_TLS_Global_IntHeap().get_element(12, 0); }
 
-// Over the model class created by its name (RealModelTest), or over the stand-in model
-// (ModelTest) where a test needs groups of given elements or the stand-in's plain
-// locations.
+// Over the model class created by its name (RealModelTest).
 template <class MODEL_TEST>
 class DataAttrLocationFixture : public MODEL_TEST {
  protected:
@@ -39,9 +38,8 @@ class DataAttrLocationFixture : public MODEL_TEST {
   }
 };
 using DataAttrLocationTest = DataAttrLocationFixture<RealModelTest>;
-using DataAttrLocationStandInTest = DataAttrLocationFixture<ModelTest>;
 
-TEST_F(DataAttrLocationStandInTest, FindLocationAnswersIndexOrMinusSizePlusOne) {
+TEST_F(DataAttrLocationTest, FindLocationAnswersIndexOrMinusSizePlusOne) {
   ZKDataAttrLocations& r = ZKDataAttr::data_attr_locations;
   ASSERT_EQ(r.GetSize(), 10);
   EXPECT_EQ(ZKDataAttrLocation::find_location(r, "NO_SUCH_LOCATION", 0), -11);
@@ -52,7 +50,7 @@ TEST_F(DataAttrLocationStandInTest, FindLocationAnswersIndexOrMinusSizePlusOne) 
   EXPECT_EQ(ZKDataAttrLocation::find_location(r, "nodes", 0), -11);  // names are case-sensitive
 }
 
-TEST_F(DataAttrLocationStandInTest, RegisteringAgainReplacesClassesAndMaps) {
+TEST_F(DataAttrLocationTest, RegisteringAgainReplacesClassesAndMaps) {
   ZKDataAttrLocations& r = ZKDataAttr::data_attr_locations;
   AB_UM<CRuntimeClass*, CRuntimeClass*> classes;
   classes.Add(SId<int, int, ZKObject>::GetThisClass());
@@ -72,9 +70,9 @@ TEST_F(DataAttrLocationStandInTest, RegisteringAgainReplacesClassesAndMaps) {
   EXPECT_NE(dynamic_cast<ZKElementDataAttrLocation*>(static_cast<ZKDataAttrLocation*>(fresh(2))), nullptr);
 }
 
-TEST_F(DataAttrLocationStandInTest, ElementIdsAreTranslatedWithinTheirGroup) {
-  model->add_group(1, {1, 2});
-  model->add_group(3, {5, 17});
+TEST_F(DataAttrLocationTest, ElementIdsAreTranslatedWithinTheirGroup) {
+  add_group(1, {1, 2});
+  add_group(3, {5, 17});
   ZKDataAttrLocation& ips = location("ELEMENT_IPS");
   AB_UM<int, int> ids;
   ids.Add(3);
@@ -135,7 +133,15 @@ TEST_F(DataAttrLocationTest, SelectionResolvesOnceItExists) {
   EXPECT_EQ(range(1, 1), (std::vector<int>{3, 3, 1}));
 }
 
-TEST_F(DataAttrLocationStandInTest, MultiComponentSelectionFillsRowsInGroups) {
+// Load cases 1 to 7 are defined in order, so that their internal ids are their ids; the
+// other two components are plain numbers.
+TEST_F(DataAttrLocationTest, MultiComponentSelectionFillsRowsInGroups) {
+  for (int ref = 1; ref <= 7; ++ref) {
+    SId<int, int, ZKLoadCase> id;
+    id.set_ref_id(ref, -1);
+    ASSERT_EQ(std::abs(static_cast<int>(id)), ref);
+    model->load_cases(ref).load_case_id.data_available();
+  }
   add_selection("LC", {1, 2, 3, 4, 5, 6, 7});
   EngineInput input("SELECTION \"LC\"");
   location("LOAD_CASES").read_location(rows, counts, -3, 0, nullptr);
@@ -165,8 +171,8 @@ TEST_F(DataAttrLocationTest, IntervalIsReadOrBuiltFromTheMap) {
 }
 
 // Groups 2 TO 6 BY 2: one element interval per group, each in a row of its own.
-TEST_F(DataAttrLocationStandInTest, ElementRangesAreReadPerGroup) {
-  for (int g = 1; g <= 6; ++g) model->add_group(g, {1, 2, 3});
+TEST_F(DataAttrLocationTest, ElementRangesAreReadPerGroup) {
+  for (int g = 1; g <= 6; ++g) add_group(g, {1, 2, 3});
   EngineInput input("2 TO 6 BY 2  1 TO 2  1 TO 3  2 ;");
   ZKDataAttrLocation& elements = location("ELEMENTS");
   elements.read_location(rows, counts, 1, 0, nullptr);
@@ -183,14 +189,14 @@ TEST_F(DataAttrLocationStandInTest, ElementRangesAreReadPerGroup) {
   // Each element bound belongs to its row's group.
   for (int r = 1; r <= 3; ++r) {
     ZKSmartIdBase<int, int>* from = rows(r)(2).from;
-    EXPECT_EQ(from->smart_ids_map_ptr(), &model->groups(2 * r).elements_map) << r;
+    EXPECT_EQ(from->smart_ids_map_ptr(), &groups(2 * r).elements_map) << r;
   }
   EXPECT_EQ(input.next_word(), ";");
 }
 
-TEST_F(DataAttrLocationStandInTest, SelectedElementsInheritThePreviousRowsGroup) {
-  model->add_group(1, {1, 2, 3});
-  model->add_group(2, {4, 5});
+TEST_F(DataAttrLocationTest, SelectedElementsInheritThePreviousRowsGroup) {
+  add_group(1, {1, 2, 3});
+  add_group(2, {4, 5});
   add_selection("E", {4, 5});
   EngineInput input("2  SELECTION \"E\"");
   ZKDataAttrLocation& elements = location("ELEMENTS");
@@ -203,9 +209,9 @@ TEST_F(DataAttrLocationStandInTest, SelectedElementsInheritThePreviousRowsGroup)
   EXPECT_EQ(range(2, 2), (std::vector<int>{2, 2, 1}));
 }
 
-TEST_F(DataAttrLocationStandInTest, SynchronizeTiesElementBoundsToTheRowsGroup) {
-  model->add_group(1, {1, 2, 3, 4});
-  model->add_group(2, {1, 2});
+TEST_F(DataAttrLocationTest, SynchronizeTiesElementBoundsToTheRowsGroup) {
+  add_group(1, {1, 2, 3, 4});
+  add_group(2, {1, 2});
   EngineInput input("1  3 TO 4");
   ZKDataAttrLocation& elements = location("ELEMENTS");
   elements.read_location(rows, counts, 1, 0, nullptr);
@@ -216,7 +222,7 @@ TEST_F(DataAttrLocationStandInTest, SynchronizeTiesElementBoundsToTheRowsGroup) 
   elements.synchronize_location(2, rows(1));
   EXPECT_EQ(range(1, 2), (std::vector<int>{2, 2, 1}));
   ZKSmartIdBase<int, int>* from = rows(1)(2).from;
-  EXPECT_EQ(from->smart_ids_map_ptr(), &model->groups(2).elements_map);
+  EXPECT_EQ(from->smart_ids_map_ptr(), &groups(2).elements_map);
 }
 
 }  // namespace

@@ -9,8 +9,7 @@ namespace {
 
 typedef std::vector<std::vector<int>> Box;  // per component (from, to)
 
-// Over the model class created by its name (RealModelTest), or over the stand-in model
-// (ModelTest) where a test needs groups of given element counts.
+// Over the model class created by its name (RealModelTest).
 template <class MODEL_TEST>
 class DataAttrMergeFixture : public MODEL_TEST {
  protected:
@@ -40,7 +39,6 @@ class DataAttrMergeFixture : public MODEL_TEST {
   }
 };
 using DataAttrMergeTest = DataAttrMergeFixture<RealModelTest>;
-using DataAttrMergeStandInTest = DataAttrMergeFixture<ModelTest>;
 
 TEST_F(DataAttrMergeTest, SimpleMergingGrowsRunsOfIds) {
   use(ZKDataAttrRecord::SIMPLE_MERGING);
@@ -120,11 +118,11 @@ TEST_F(DataAttrMergeTest, ModelAwareMergingBridgesNodesWithoutDofs) {
   }
 }
 
-TEST_F(DataAttrMergeStandInTest, ModelAwareMergingJoinsConsecutiveGroups) {
+TEST_F(DataAttrMergeTest, ModelAwareMergingJoinsConsecutiveGroups) {
   use(ZKDataAttrRecord::OPTIMIZE_IM_SIZE);
-  model->add_group(1, {1, 2, 3});
-  model->add_group(2, {1, 2, 3, 4});
-  model->add_group(3, {1});
+  add_group(1, {1, 2, 3});
+  add_group(2, {1, 2, 3, 4});
+  add_group(3, {1});
   ZKElemDataAttr attr;
   attr.records.SetSize(1, -1);
   ZKDataAttrRecord& r = attr.records(1);

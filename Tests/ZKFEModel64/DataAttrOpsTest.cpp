@@ -5,6 +5,7 @@
 
 #include "RealModelFixture.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 
@@ -89,8 +90,7 @@ class DerivedAttr : public ZKNodalDataAttr {
   int* parent_data_id_ptr() const override { return const_cast<int*>(&parent_id); }
 };
 
-// Over the model class created by its name (RealModelTest), or over the stand-in model
-// (ModelTest) where a test needs groups of given element counts or a register of its own.
+// Over the model class created by its name (RealModelTest).
 template <class MODEL_TEST>
 class DataAttrOpsFixture : public MODEL_TEST {
  protected:
@@ -109,7 +109,6 @@ class DataAttrOpsFixture : public MODEL_TEST {
   }
 };
 using DataAttrOpsTest = DataAttrOpsFixture<RealModelTest>;
-using DataAttrOpsStandInTest = DataAttrOpsFixture<ModelTest>;
 
 // Nodes 1 (no data), 2 and 3 (data); one record for nodes 1 to 3.
 TEST_F(DataAttrOpsTest, SetLocationMovesOnlyWhereDataAreFound) {
@@ -238,9 +237,9 @@ TEST_F(DataAttrOpsTest, UpdateCurrentRecordAnswersWhetherItWasReset) {
 
 // Record 1 covers group 1, record 2 group 2. The record made current by hand for group 1
 // is record 2: it stays while the group stays, which shows that no look-up happened.
-TEST_F(DataAttrOpsStandInTest, ElementLocationsLookUpTheRecordOnlyWhenTheGroupChanges) {
-  model->add_group(1, {1, 2});
-  model->add_group(2, {1});
+TEST_F(DataAttrOpsTest, ElementLocationsLookUpTheRecordOnlyWhenTheGroupChanges) {
+  add_group(1, {1, 2});
+  add_group(2, {1});
   ZKElemIntPointDataAttr points;
   ZKElemDataAttr elements;
   points.records.SetSize(2, -1);
@@ -464,15 +463,16 @@ TEST_F(DataAttrOpsTest, MixedAttributeAndPlainStorage) {
   EXPECT_EQ(plain.type_of_items(), 0);
 }
 
-// The count lives on the registered attribute (data id 1); a derived item counts on its
-// parent (data id 2) first.
-TEST_F(DataAttrOpsStandInTest, OutputUsageCount) {
+// The count lives on the registered attribute (the model's register entry x); a derived
+// item counts on its parent (entry p) first.
+TEST_F(DataAttrOpsTest, OutputUsageCount) {
   ZKNodalDataAttr* registered = new ZKNodalDataAttr("X", 0, 0, 0, 0, 0);
-  registered->set_data_id(1);
   model->output_register.GetAtAdd() = registered;
+  registered->set_data_id(model->output_register.GetSize());
   ZKNodalDataAttr* parent = new ZKNodalDataAttr("P", 0, 0, 0, 0, 0);
-  parent->set_data_id(2);
   model->output_register.GetAtAdd() = parent;
+  const int p = model->output_register.GetSize();
+  parent->set_data_id(p);
 
   ZKNodalDataAttr copy(*registered);
   struct Step {
@@ -488,7 +488,7 @@ TEST_F(DataAttrOpsStandInTest, OutputUsageCount) {
   }
 
   DerivedAttr child;
-  child.parent_id = 2;
+  child.parent_id = p;
   EXPECT_EQ(child.allocate_output_data(1, 0), 1);  // unregistered: its own count
   EXPECT_EQ(child.allocate_output_data(1, 0), 2);
   EXPECT_EQ(parent->output_data_allocation_count, 2u);
@@ -499,21 +499,23 @@ TEST_F(DataAttrOpsStandInTest, OutputUsageCount) {
 // Nodes 1 and 2 keep caches of "X" and of its parent "P"; clearing "X" (through a copy of
 // the registered item) throws away the stamps of both, keeps the caches and empties the
 // databases. At a location without caches only the database is emptied.
-TEST_F(DataAttrOpsStandInTest, ClearingTheStampsOfCachedData) {
+TEST_F(DataAttrOpsTest, ClearingTheStampsOfCachedData) {
   add_nodes({1, 2});
   for (int node : {1, 2})
     for (const char* name : {"X", "XTSTAMP", "P", "PTSTAMP", "Q"}) give_reals(node, name, {1.0});
+  ZKOutputRegister& reg = model->output_register;
+  const int x = reg.GetSize() + 1, p = reg.GetSize() + 2;
   DerivedAttr* registered = new DerivedAttr;
   registered->label_text = "X";
-  registered->set_data_id(1);
-  registered->parent_id = 2;
+  registered->set_data_id(x);
+  registered->parent_id = p;
   registered->database_stamps[0] = registered->database_stamps[1] = 1;
-  model->output_register.GetAtAdd() = registered;
+  reg.GetAtAdd() = registered;
   ZKNodalDataAttr* parent = new ZKNodalDataAttr("P", 0, 0, 0, 0, 0);
-  parent->set_data_id(2);
+  parent->set_data_id(p);
   parent->records.SetSize(1, -1);
   parent->database_stamps[0] = 1;
-  model->output_register.GetAtAdd() = parent;
+  reg.GetAtAdd() = parent;
 
   DerivedAttr copy(*registered);
   copy.records.SetSize(2, -1);
@@ -543,10 +545,11 @@ TEST_F(DataAttrOpsStandInTest, ClearingTheStampsOfCachedData) {
   give_reals(1, "PTSTAMP", {1.0});
   class OutputChild : public ZKOutputDataAttr {
    public:
-    int parent_id = 2;
+    int parent_id = 0;
     int parent_data_type() const override { return 1; }
     int* parent_data_id_ptr() const override { return const_cast<int*>(&parent_id); }
   } output;
+  output.parent_id = p;
   output.records.SetSize(1, -1);
   output.clear_data_stamps_for_cached_data();
   EXPECT_EQ(output.records.GetSize(), 0);

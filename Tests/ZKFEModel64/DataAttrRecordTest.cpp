@@ -7,8 +7,7 @@
 
 namespace {
 
-// Over the model class created by its name (RealModelTest), or over the stand-in model
-// (ModelTest) where a test needs groups of given element, node and point counts.
+// Over the model class created by its name (RealModelTest).
 template <class MODEL_TEST>
 class DataAttrRecordFixture : public MODEL_TEST {
  protected:
@@ -34,7 +33,6 @@ class DataAttrRecordFixture : public MODEL_TEST {
   }
 };
 using DataAttrRecordTest = DataAttrRecordFixture<RealModelTest>;
-using DataAttrRecordStandInTest = DataAttrRecordFixture<ModelTest>;
 
 // Nodes 1 to 3 carry two values, node 4 three: two layouts.
 TEST_F(DataAttrRecordTest, EqualKeysShareARecordAndTheTableNamesIt) {
@@ -185,11 +183,11 @@ TEST_F(DataAttrRecordTest, ArchivedRecordLosesKeysAndInverse) {
   EXPECT_EQ(loaded.domains.GetSize(), 1);
 }
 
-TEST_F(DataAttrRecordStandInTest, TablesFollowTheLocationShape) {
-  model->add_group(1, {1, 2});
-  model->add_group(2, {1});
-  model->groups(1).elements(2).ips = 8;
-  model->groups(2).elements(1).nodes = 4;
+TEST_F(DataAttrRecordTest, TablesFollowTheLocationShape) {
+  add_group(1, {1, 2});
+  add_group(2, {1});
+  set_points(1, 2, 8);
+  set_nodes(2, 1, 4);
   struct Case {
     const char* location;
     std::vector<int> at;    // a location inside the table

@@ -41,15 +41,15 @@ class TestElementTypeBase : public ZKElementType {
     name& operator=(const name&) = default;            \
   };
 
-ZK_TEST_ELEMENT_TYPE(ZKIsoQuad4_2D)
-ZK_TEST_ELEMENT_TYPE(ZKIsoQuad4_3D)
-ZK_TEST_ELEMENT_TYPE(ZKIsoTruss2_2D)
-ZK_TEST_ELEMENT_TYPE(ZKIsoTruss2_3D)
-ZK_TEST_ELEMENT_TYPE(ZKBeam_2D)
-ZK_TEST_ELEMENT_TYPE(ZKBeam_3D)
-ZK_TEST_ELEMENT_TYPE(ZKIsoBrick20_3D)
-ZK_TEST_ELEMENT_TYPE(ZKIsoQuad3_2D)
-ZK_TEST_ELEMENT_TYPE(ZKIsoQuad2_2D)
+ZK_TEST_ELEMENT_TYPE(ZKTestHostIsoQuad4_2D)
+ZK_TEST_ELEMENT_TYPE(ZKTestHostIsoQuad4_3D)
+ZK_TEST_ELEMENT_TYPE(ZKTestHostIsoTruss2_2D)
+ZK_TEST_ELEMENT_TYPE(ZKTestHostIsoTruss2_3D)
+ZK_TEST_ELEMENT_TYPE(ZKTestHostBeam_2D)
+ZK_TEST_ELEMENT_TYPE(ZKTestHostBeam_3D)
+ZK_TEST_ELEMENT_TYPE(ZKTestHostIsoBrick20_3D)
+ZK_TEST_ELEMENT_TYPE(ZKTestHostIsoQuad3_2D)
+ZK_TEST_ELEMENT_TYPE(ZKTestHostIsoQuad2_2D)
 
 // The model class created by its registered name, current on this thread; ELEMENT TYPE
 // is read by the model's own reader.

@@ -4,15 +4,15 @@
 
 #include "ElementTestFixture.h"
 
-ZK_IMPLEMENT_OBJECT(ZKIsoQuad4_2D, TestElementTypeBase, 1)
-ZK_IMPLEMENT_OBJECT(ZKIsoQuad4_3D, TestElementTypeBase, 1)
-ZK_IMPLEMENT_OBJECT(ZKIsoTruss2_2D, TestElementTypeBase, 1)
-ZK_IMPLEMENT_OBJECT(ZKIsoTruss2_3D, TestElementTypeBase, 1)
-ZK_IMPLEMENT_OBJECT(ZKBeam_2D, TestElementTypeBase, 1)
-ZK_IMPLEMENT_OBJECT(ZKBeam_3D, TestElementTypeBase, 1)
-ZK_IMPLEMENT_OBJECT(ZKIsoBrick20_3D, TestElementTypeBase, 1)
-ZK_IMPLEMENT_OBJECT(ZKIsoQuad3_2D, TestElementTypeBase, 1)
-ZK_IMPLEMENT_OBJECT(ZKIsoQuad2_2D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestHostIsoQuad4_2D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestHostIsoQuad4_3D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestHostIsoTruss2_2D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestHostIsoTruss2_3D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestHostBeam_2D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestHostBeam_3D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestHostIsoBrick20_3D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestHostIsoQuad3_2D, TestElementTypeBase, 1)
+ZK_IMPLEMENT_OBJECT(ZKTestHostIsoQuad2_2D, TestElementTypeBase, 1)
 
 namespace {
 
@@ -26,20 +26,20 @@ struct ExpansionCase {
 
 // Mask bit k (value 1 << (k-1)) for an X at position k after "<".
 const ExpansionCase kExpansion[] = {
-    {"quad_2d", "ZKIsoQuad<xxxx>", 2, "ZKIsoQuad4_2D", 0xF},
-    {"quad_3d", "ZKIsoQuad<xxxx>", 3, "ZKIsoQuad4_3D", 0xF},
-    {"quad_explicit_suffix", "ZKIsoQuad<xxxx>_2D", 3, "ZKIsoQuad4_2D", 0xF},
-    {"truss_2d", "ZKIsoTruss<xx>", 2, "ZKIsoTruss2_2D", 0x3},
-    {"truss_3d", "ZKIsoTruss<xx>", 3, "ZKIsoTruss2_3D", 0x3},
-    {"beam_2d", "ZKBeam", 2, "ZKBeam_2D", 0},
-    {"beam_3d", "ZKBeam", 3, "ZKBeam_3D", 0},
-    {"no_placeholder_suffix_kept", "ZKIsoBrick20_3D", 2, "ZKIsoBrick20_3D", 0},
-    {"brick_by_space", "ZKIsoBrick20", 3, "ZKIsoBrick20_3D", 0},
-    {"mixed_case_marks", "ZKIsoQuad<xXx>", 2, "ZKIsoQuad3_2D", 0x7},
-    {"gap_in_marks", "ZKIsoQuad<x0x>", 2, "ZKIsoQuad2_2D", 0x5},
-    {"no_closing_bracket", "ZKIsoQuad<x0x", 2, "ZKIsoQuad2_2D", 0x5},
-    {"suffix_no_case", "ZKIsoQuad<xx>_asym", 2, "ZKIsoQuad2_asym", 0x3},
-    {"other_space_no_suffix", "ZKBeam", 7, "ZKBeam", 0},
+    {"quad_2d", "ZKTestHostIsoQuad<xxxx>", 2, "ZKTestHostIsoQuad4_2D", 0xF},
+    {"quad_3d", "ZKTestHostIsoQuad<xxxx>", 3, "ZKTestHostIsoQuad4_3D", 0xF},
+    {"quad_explicit_suffix", "ZKTestHostIsoQuad<xxxx>_2D", 3, "ZKTestHostIsoQuad4_2D", 0xF},
+    {"truss_2d", "ZKTestHostIsoTruss<xx>", 2, "ZKTestHostIsoTruss2_2D", 0x3},
+    {"truss_3d", "ZKTestHostIsoTruss<xx>", 3, "ZKTestHostIsoTruss2_3D", 0x3},
+    {"beam_2d", "ZKTestHostBeam", 2, "ZKTestHostBeam_2D", 0},
+    {"beam_3d", "ZKTestHostBeam", 3, "ZKTestHostBeam_3D", 0},
+    {"no_placeholder_suffix_kept", "ZKTestHostIsoBrick20_3D", 2, "ZKTestHostIsoBrick20_3D", 0},
+    {"brick_by_space", "ZKTestHostIsoBrick20", 3, "ZKTestHostIsoBrick20_3D", 0},
+    {"mixed_case_marks", "ZKTestHostIsoQuad<xXx>", 2, "ZKTestHostIsoQuad3_2D", 0x7},
+    {"gap_in_marks", "ZKTestHostIsoQuad<x0x>", 2, "ZKTestHostIsoQuad2_2D", 0x5},
+    {"no_closing_bracket", "ZKTestHostIsoQuad<x0x", 2, "ZKTestHostIsoQuad2_2D", 0x5},
+    {"suffix_no_case", "ZKTestHostIsoQuad<xx>_asym", 2, "ZKTestHostIsoQuad2_asym", 0x3},
+    {"other_space_no_suffix", "ZKTestHostBeam", 7, "ZKTestHostBeam", 0},
 };
 
 TEST(ElementTypeDefExpansion, NamesAndMasks) {
@@ -61,9 +61,12 @@ TEST_F(ElementTypeDefTest, CreatesExpandedClassWithMaskAndName) {
     const char* class_name;
     unsigned mask;
   };
-  const Case cases[] = {{2, "ZKIsoQuad<xxxx>", "ZKIsoQuad4_2D", 0xF}, {3, "ZKIsoQuad<xxxx>", "ZKIsoQuad4_3D", 0xF},
-                        {2, "ZKIsoTruss<xx>", "ZKIsoTruss2_2D", 0x3}, {3, "ZKIsoTruss<xx>", "ZKIsoTruss2_3D", 0x3},
-                        {2, "ZKBeam", "ZKBeam_2D", 0},                {3, "ZKBeam", "ZKBeam_3D", 0}};
+  const Case cases[] = {{2, "ZKTestHostIsoQuad<xxxx>", "ZKTestHostIsoQuad4_2D", 0xF},
+                        {3, "ZKTestHostIsoQuad<xxxx>", "ZKTestHostIsoQuad4_3D", 0xF},
+                        {2, "ZKTestHostIsoTruss<xx>", "ZKTestHostIsoTruss2_2D", 0x3},
+                        {3, "ZKTestHostIsoTruss<xx>", "ZKTestHostIsoTruss2_3D", 0x3},
+                        {2, "ZKTestHostBeam", "ZKTestHostBeam_2D", 0},
+                        {3, "ZKTestHostBeam", "ZKTestHostBeam_3D", 0}};
   int id = 1;
   for (const Case& c : cases) {
     model->space_type = c.space;
@@ -82,7 +85,7 @@ TEST_F(ElementTypeDefTest, CreatesExpandedClassWithMaskAndName) {
 TEST_F(ElementTypeDefTest, NewDefinitionTakesCollectedValues) {
   read_element_type(
       "ID 7 GAMMA_REF 2.5 PREPARE_CALCULATION SEMINONLINEAR INITIAL_STRESS_ONLY_INTO_SOLID "
-      "IGNORE_ELEMENT_TYPE_EXCEPTION TYPE \"ZKIsoQuad<xxxx>\" GAMMA_COEFF 3");
+      "IGNORE_ELEMENT_TYPE_EXCEPTION TYPE \"ZKTestHostIsoQuad<xxxx>\" GAMMA_COEFF 3");
   auto* type = static_cast<TestElementTypeBase*>(def(1).element_type());
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(def(1).id.get_ref_id(), 7);
@@ -95,7 +98,8 @@ TEST_F(ElementTypeDefTest, NewDefinitionTakesCollectedValues) {
 
 // Commands with the same ID modify the stored definition.
 TEST_F(ElementTypeDefTest, LaterCommandsModifyTheExistingDefinition) {
-  read_element_type("ID 1 TYPE \"ZKIsoQuad<xxxx>\" INITIAL_STRAIN_ONLY_INTO_SOLID INITIAL_STRAIN_ONLY_INTO_REINF");
+  read_element_type(
+      "ID 1 TYPE \"ZKTestHostIsoQuad<xxxx>\" INITIAL_STRAIN_ONLY_INTO_SOLID INITIAL_STRAIN_ONLY_INTO_REINF");
   ZKElementType* type = def(1).element_type();
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->processing_flags, 0x5);
@@ -116,14 +120,14 @@ TEST_F(ElementTypeDefTest, LaterCommandsModifyTheExistingDefinition) {
 }
 
 TEST_F(ElementTypeDefTest, CommandEndsAtFirstOtherWordWhichStays) {
-  EngineInput input("ID 3 TYPE \"ZKBeam\" ELEMENT GROUP");
+  EngineInput input("ID 3 TYPE \"ZKTestHostBeam\" ELEMENT GROUP");
   ZKElementTypeDef d;
   d.read();
   EXPECT_EQ(input.next_word(), "ELEMENT");
 }
 
 TEST_F(ElementTypeDefTest, UnregisteredNameReports506AndLeavesDefinitionsUnchanged) {
-  read_element_type("ID 1 NAME \"first\" TYPE \"ZKIsoQuad<xxxx>\"");
+  read_element_type("ID 1 NAME \"first\" TYPE \"ZKTestHostIsoQuad<xxxx>\"");
   ZKElementType* before = def(1).element_type();
   RaisedError r = raised([&] { read_element_type("ID 1 NAME \"second\" TYPE \"ZKNoSuch<xx>\""); });
   EXPECT_EQ(r.number, 506);
@@ -132,13 +136,13 @@ TEST_F(ElementTypeDefTest, UnregisteredNameReports506AndLeavesDefinitionsUnchang
   EXPECT_EQ(number_of_definitions(), 1);
   EXPECT_EQ(def(1).element_type(), before);
   EXPECT_STREQ(def(1).element_type_def_name().GetString(), "first");
-  EXPECT_STREQ(def(1).element_type()->ClassName(), "ZKIsoQuad4_2D");
+  EXPECT_STREQ(def(1).element_type()->ClassName(), "ZKTestHostIsoQuad4_2D");
 }
 
 // A failed command with a new ID leaves neither a definition nor an id cell behind; the
 // same ID is free for the next command.
 TEST_F(ElementTypeDefTest, FailedNewDefinitionLeavesTheModelAsItWas) {
-  read_element_type("ID 1 TYPE \"ZKBeam\"");
+  read_element_type("ID 1 TYPE \"ZKTestHostBeam\"");
   ASSERT_EQ(number_of_definitions(), 1);
   ASSERT_EQ(number_of_id_cells(), 1);
   for (const char* text : {"ID 2 NAME \"x\" TYPE \"ZKNoSuch\"", "ID 2 GAMMA_REF abc", "ID 2 NAME abc"}) {
@@ -149,10 +153,10 @@ TEST_F(ElementTypeDefTest, FailedNewDefinitionLeavesTheModelAsItWas) {
     SId<int, int, ZKElementTypeDef> probe;
     EXPECT_LE(probe.get_id(2, 0), 0) << text;
   }
-  read_element_type("ID 2 TYPE \"ZKBeam\"");
+  read_element_type("ID 2 TYPE \"ZKTestHostBeam\"");
   EXPECT_EQ(number_of_definitions(), 2);
   EXPECT_EQ(def(2).id.get_ref_id(), 2);
-  EXPECT_STREQ(def(2).element_type()->ClassName(), "ZKBeam_2D");
+  EXPECT_STREQ(def(2).element_type()->ClassName(), "ZKTestHostBeam_2D");
 }
 
 struct InputErrorCase {
@@ -174,21 +178,21 @@ TEST_F(ElementTypeDefTest, InputErrors) {
 }
 
 TEST_F(ElementTypeDefTest, CopyAssignsOrReplacesTheTypeObject) {
-  read_element_type("ID 1 NAME \"a\" TYPE \"ZKBeam\" GAMMA_REF 2");
+  read_element_type("ID 1 NAME \"a\" TYPE \"ZKTestHostBeam\" GAMMA_REF 2");
   ZKElementTypeDef copy(def(1));
   ASSERT_NE(copy.element_type(), nullptr);
   EXPECT_NE(copy.element_type(), def(1).element_type());
-  EXPECT_STREQ(copy.element_type()->ClassName(), "ZKBeam_2D");
+  EXPECT_STREQ(copy.element_type()->ClassName(), "ZKTestHostBeam_2D");
   EXPECT_DOUBLE_EQ(copy.element_type()->gamma_ref, 2.0);
   EXPECT_EQ(copy.id.get_ref_id(), 1);
 }
 
 TEST_F(ElementTypeDefTest, LabelAndEcho) {
-  read_element_type("ID 12 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\"");
+  read_element_type("ID 12 NAME \"walls\" TYPE \"ZKTestHostIsoQuad<xxxx>\"");
   EXPECT_STREQ(def(1).label(model.get()).GetString(), "element type id: 12, name: walls");
   CapturedOutput out;
   def(1).write();
-  EXPECT_EQ(out.text(), "\nELEMENT TYPE  ID \n *data_id_ptr: 1  NAME walls  TYPE ZKIsoQuad<xxxx>");
+  EXPECT_EQ(out.text(), "\nELEMENT TYPE  ID \n *data_id_ptr: 1  NAME walls  TYPE ZKTestHostIsoQuad<xxxx>");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class ReadIpMaterialsTest : public ProcessInputTest {
   // elements 5 and 6.
   void build_group(int points) {
     ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0 3 2 0\n"
-                  "ELEMENT TYPE ID 1 NAME \"truss\" TYPE \"ZKIsoTruss2_2D\"\n")
+                  "ELEMENT TYPE ID 1 NAME \"truss\" TYPE \"ZKTestHostIsoTruss2_2D\"\n")
                   .number,
               -1);
     ASSERT_EQ(model->element_types.GetSize(), 1);
