@@ -115,6 +115,7 @@ void Mv_Calculate_AnalysesTab_FormView::make_grid() {
 }
 
 void Mv_Calculate_AnalysesTab_FormView::OnInitialUpdate() {
+  Mv_FormView::OnInitialUpdate();
   // Initialised again: the grid of the earlier call makes way for a new one.
   if (grid_->parent() != nullptr) {
     delete grid_;
@@ -123,7 +124,6 @@ void Mv_Calculate_AnalysesTab_FormView::OnInitialUpdate() {
   grid_->AttachGrid(this, GetDlgItem(MV_CTRL_ANALYSES_GRID));
   set_control_text(MV_CTRL_CHECK_ALL, load_text(30723));
   set_control_text(MV_CTRL_STATIC, load_text(30327));
-  UpdateData(false);
   OnSize(0, width(), height());
 }
 
@@ -359,6 +359,7 @@ Mv_Calculate_AdvancedTab_FormView* Mv_Calculate_FormView::advanced_page() const 
 }
 
 void Mv_Calculate_FormView::OnInitialUpdate() {
+  Mv_FormView::OnInitialUpdate();
   delete tabs;
   tabs = add_control(MV_CTRL_CALCULATE_TABS, new Mv_Calculate_TabCtrl(this));
   tabs->setGeometry(10, 10, 90, 90);

@@ -146,7 +146,8 @@ int Mv_FormView::message_box(const std::string& text, int style) {
   return document->show_message_box(text.c_str(), style);
 }
 
-void Mv_FormView::OnInitialUpdate() { update_texts(); }
+// The controls show the project's values.
+void Mv_FormView::OnInitialUpdate() { UpdateData(false); }
 
 void Mv_FormView::OnSize(int type, int cx, int cy) { (void)type, (void)cx, (void)cy; }
 
@@ -226,7 +227,10 @@ bool Mv_TabPage_FormView::create_page_window(QWidget* parent) {
   return true;
 }
 
-void Mv_TabPage_FormView::OnInitialUpdate() { update_texts(); }
+void Mv_TabPage_FormView::OnInitialUpdate() {
+  Mv_FormView::OnInitialUpdate();
+  update_texts();
+}
 
 // ---- page tab control ----
 

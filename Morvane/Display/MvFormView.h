@@ -65,6 +65,7 @@ class Mv_FormView : public QWidget {
   std::string load_text(int id) const;
   void set_control_text(int id, const std::string& text);
 
+  // Loads the controls from the project; a page adds its own steps.
   virtual void OnInitialUpdate();
   // Lays the controls out; the window's resize calls it.
   virtual void OnSize(int type, int cx, int cy);

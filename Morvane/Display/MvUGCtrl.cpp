@@ -86,7 +86,7 @@ class Mv_UGModel : public QAbstractTableModel {
     cell.set_text(text.toStdString());
     const bool stored = grid.SetCell(index.column(), index.row(), &cell) == UG_SUCCESS;
     // A refused edit shows the stored value again.
-    emit dataChanged(index, index);
+    Q_EMIT dataChanged(index, index);
     return stored;
   }
 
@@ -96,9 +96,9 @@ class Mv_UGModel : public QAbstractTableModel {
   }
   void refresh() {
     if (rowCount(QModelIndex()) > 0 && columnCount(QModelIndex()) > 0)
-      emit dataChanged(index(0, 0), index(rowCount(QModelIndex()) - 1, columnCount(QModelIndex()) - 1));
-    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, grid.number_cols - 1));
-    emit headerDataChanged(Qt::Vertical, 0, std::max(0L, grid.number_rows - 1));
+      Q_EMIT dataChanged(index(0, 0), index(rowCount(QModelIndex()) - 1, columnCount(QModelIndex()) - 1));
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, grid.number_cols - 1));
+    Q_EMIT headerDataChanged(Qt::Vertical, 0, std::max(0L, grid.number_rows - 1));
   }
 
  private:

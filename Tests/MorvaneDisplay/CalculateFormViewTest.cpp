@@ -104,12 +104,21 @@ TEST_F(CalculatePage, LaysOutTheButtonsAndTabsAndShowsTheIdleState) {
 }
 
 TEST_F(CalculatePage, InitialisedAgainTheTabsAndTheGridAreNew) {
-  Mv_Grid_Calculate* first = grid();
+  page.OnInitialUpdate();  // a project is opened
   page.OnInitialUpdate();
+  // The pages of the earlier calls are gone with their tab control.
+  int pages = 0, tab_controls = 0;
+  for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    pages += dynamic_cast<Mv_TabPage_FormView*>(w) != nullptr;
+    tab_controls += dynamic_cast<Mv_Calculate_TabCtrl*>(w) != nullptr;
+  }
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(tab_controls, 1);
   ASSERT_NE(grid(), nullptr);
   EXPECT_EQ(grid()->GetDataSourceCount(), 1);
   EXPECT_EQ(grid()->QuickGetText(0, 0), CHECK);
-  (void)first;
+  EXPECT_EQ(page.tab_ctrl()->GetItemCount(), 2);
+  EXPECT_TRUE(page.analyses_page()->isVisible());
 }
 
 TEST_F(CalculatePage, RunComputesTheChosenAnalysesWithProgressAndTheGridShowsThem) {
@@ -364,7 +373,7 @@ TEST_F(AdvancedSettingsPage, StepSwitchesEnableTheirFieldsAndDefaultValuesResets
   EXPECT_EQ(edit(MV_SOLVER_STEP_LENGTH)->text().toStdString(), "1");
   // Stop after: the chosen item is stored.
   tab->stop_after()->setCurrentIndex(2);
-  emit tab->stop_after()->activated(2);
+  Q_EMIT tab->stop_after()->activated(2);
   EXPECT_EQ(doc.analyses_settings.stop_criterion, 2);
   // Default values: the defaults come back, Pause analyses is cleared.
   tab->item<QCheckBox>(MV_SOLVER_PAUSE_ANALYSES)->click();
