@@ -103,6 +103,23 @@ TEST_F(CalculatePage, LaysOutTheButtonsAndTabsAndShowsTheIdleState) {
   EXPECT_FALSE(tabs->isVisible());
 }
 
+TEST_F(CalculatePage, ALanguageChangeRelabelsTheButtonsAndTabs) {
+  // The 1092 table holds a few texts of its own; the others come from English-UK.
+  set_interface_language(1092, false);
+  page.update_texts();
+  const std::string tab0 = page.tab_ctrl()->GetItemText(0);
+  const std::string run = button(MV_CMD_RUN_ANALYSES)->text().toStdString();
+  const std::string stop = button(MV_CMD_STOP_ANALYSIS)->text().toStdString();
+  set_interface_language(MV_LANGUAGE_ENGLISH_UK, false);
+  EXPECT_EQ(tab0, "(30022)Analyses");
+  EXPECT_EQ(run, "(30176)Run analyses");
+  EXPECT_EQ(stop, "Stop");
+  page.update_texts();
+  EXPECT_EQ(page.tab_ctrl()->GetItemText(0), "Analyses");
+  EXPECT_EQ(button(MV_CMD_RUN_ANALYSES)->text().toStdString(), "Run analyses");
+  EXPECT_EQ(buttons(), IDLE);
+}
+
 TEST_F(CalculatePage, InitialisedAgainTheTabsAndTheGridAreNew) {
   page.OnInitialUpdate();  // a project is opened
   page.OnInitialUpdate();
