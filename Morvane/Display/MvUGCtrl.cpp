@@ -1,6 +1,9 @@
 #include "MvUGCtrl.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QColor>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -124,6 +127,28 @@ CUGCtrl::CUGCtrl(QWidget* parent) : QTableView(parent) {
   connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int r) { OnSH_LClicked(-1, r, UG_BUTTON_DOWN); });
   connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int r) { OnSH_LClicked(-1, r, UG_BUTTON_UP); });
   connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int r) { OnSH_DClicked(-1, r); });
+  // The view's corner button is its only direct button child.
+  for (QAbstractButton* b : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+    corner = b;
+    b->disconnect(this);
+    b->installEventFilter(this);
+    connect(b, &QAbstractButton::pressed, this, [this] { OnCB_LClicked(UG_BUTTON_DOWN); });
+    connect(b, &QAbstractButton::released, this, [this] { OnCB_LClicked(UG_BUTTON_UP); });
+  }
+}
+
+bool CUGCtrl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != corner || event->type() != QEvent::Paint) return QTableView::eventFilter(watched, event);
+  QPainter painter(corner);
+  QStyleOptionHeader option;
+  option.initFrom(corner);
+  option.rect = corner->rect();
+  option.position = QStyleOptionHeader::OnlyOneSection;
+  option.text = QuickGetText(-1, -1);
+  option.textAlignment = to_qt_alignment(heading_default.alignment);
+  if (heading_default.font_index >= 0) painter.setFont(font_of(heading_default.font_index));
+  style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+  return true;
 }
 
 CUGCtrl::~CUGCtrl() = default;
@@ -288,7 +313,9 @@ void CUGCtrl::FitToWindow(int first_col, int last_col) {
   int others = 0;
   for (int c = 0; c < number_cols; ++c)
     if (c < first_col || c > last_col) others += columnWidth(c);
-  const int space = viewport()->width() - others;
+  // The client width less the row headings; the viewport's own width lags behind a resize.
+  const int client = width() - 2 * frameWidth() - (side_heading_width > 0 ? side_heading_width : 0);
+  const int space = client - others;
   int total = 0;
   for (int c = first_col; c <= last_col; ++c) total += columnWidth(c);
   if (space <= 0 || total <= 0) return;

@@ -127,6 +127,8 @@ class CUGCtrl : public QTableView {
   virtual void OnDClicked(int col, long row) { (void)col, (void)row; }
   virtual void OnTH_LClicked(int col, long row, int updn) { (void)col, (void)row, (void)updn; }
   virtual void OnSH_LClicked(int col, long row, int updn) { (void)col, (void)row, (void)updn; }
+  // The corner button (above the row headings, left of the column headings).
+  virtual void OnCB_LClicked(int updn) { (void)updn; }
   // The row heading is read from the source and written back through it.
   virtual void OnSH_DClicked(int col, long row);
   // TRUE lets the edit be stored.
@@ -147,6 +149,8 @@ class CUGCtrl : public QTableView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Paints the corner button with the corner heading's text.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class Mv_UGModel;
@@ -154,6 +158,7 @@ class CUGCtrl : public QTableView {
   void apply_font();
 
   Mv_UGModel* model_ = nullptr;
+  QWidget* corner = nullptr;
   std::vector<CUGDataSource*> sources;
   std::vector<Mv_UGFont> fonts;
   int default_source = -1;

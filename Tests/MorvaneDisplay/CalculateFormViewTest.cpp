@@ -246,6 +246,10 @@ TEST_F(CalculatePage, SelectionGridHeadingsColoursAndHeadingClicks) {
   EXPECT_EQ(grid()->GetNumberRows(), 4);
   EXPECT_EQ(grid()->GetNumberCols(), 4);
   EXPECT_EQ(grid()->QuickGetText(-1, -1).toStdString(), "Direction");
+  // The columns share the client width beside the row headings.
+  int columns = 0;
+  for (int c = 0; c < 4; ++c) columns += grid()->columnWidth(c);
+  EXPECT_EQ(columns, grid()->width() - 2 * grid()->frameWidth() - 80);
   EXPECT_EQ(grid()->QuickGetText(-1, 3).toStdString(), "-Y");
   EXPECT_EQ(grid()->model()->headerData(3, Qt::Horizontal).toString().toStdString(),
             "Uniform distribution\n of seismic force");
