@@ -84,4 +84,24 @@ TEST_F(ProgramCalculatePage, StopAllClickedDuringTheEngineRunEndsTheRun) {
   EXPECT_EQ(again.listed, 2);
 }
 
+TEST_F(ProgramCalculatePage, StopClickedDuringTheEngineRunGoesOnWithTheNextAnalysis) {
+  QPushButton* stop = page->button(MV_CMD_STOP_ANALYSIS);
+  int stops = 0;
+  // Clicked at the first progress report of the first analysis only.
+  QTimer::singleShot(0, stop, [&] {
+    ++stops;
+    stop->click();
+  });
+  page->button(MV_CMD_RUN_ANALYSES)->click();
+  const mv_display_test::RunState s = state();
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(s.stop_reason, 0);
+  // Both analyses of the new project stay listed: the stop ended the first before its
+  // first step, and the second ran and recorded steps.
+  EXPECT_EQ(s.listed, 2);
+  EXPECT_EQ(s.computed, 1);
+  EXPECT_TRUE(page->button(MV_CMD_RUN_ANALYSES)->isEnabled());
+  EXPECT_FALSE(stop->isEnabled());
+}
+
 }  // namespace
