@@ -104,4 +104,28 @@ TEST_F(ProgramCalculatePage, StopClickedDuringTheEngineRunGoesOnWithTheNextAnaly
   EXPECT_FALSE(stop->isEnabled());
 }
 
+TEST_F(ProgramCalculatePage, PauseKeepsTheEngineWaitingInItsReportUntilResume) {
+  QPushButton* pause = page->button(MV_CMD_TOGGLE_PAUSE);
+  std::string while_paused;
+  int computed_while_paused = -1;
+  // Pause at the first progress report; Resume a little later, from the pump of the
+  // same parked report.
+  QTimer::singleShot(0, pause, [&] {
+    pause->click();
+    QTimer::singleShot(60, pause, [&] {
+      while_paused = pause->text().toStdString();
+      computed_while_paused = state().computed;
+      pause->click();
+    });
+  });
+  page->button(MV_CMD_RUN_ANALYSES)->click();
+  EXPECT_EQ(while_paused, "Resume");
+  EXPECT_EQ(computed_while_paused, 0);  // nothing was computed while parked
+  EXPECT_EQ(pause->text().toStdString(), "Pause");
+  // Nothing was stopped: both analyses ran.
+  const mv_display_test::RunState s = state();
+  EXPECT_EQ(s.listed, 2);
+  EXPECT_EQ(s.computed, 2);
+}
+
 }  // namespace
