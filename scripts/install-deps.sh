@@ -7,6 +7,7 @@ packages=(
   libopenblas-dev liblapacke-dev
   python3-dev libnanoflann-dev libsuitesparse-dev libceres-dev
   7zip zip unzip
+  qt6-base-dev
 )
 missing=()
 for p in "${packages[@]}"; do
