@@ -9,6 +9,8 @@
 #include "GeneratorTestFixture.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKArchiveBytes.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModelGenerate/ZKMacroDataAttrs.h"
 #include "ZKSelection/ZKSelection.h"
 
 namespace {
@@ -236,6 +238,38 @@ TEST_F(SelectionGenerateTest, ArchiveKeepsEveryFieldAndOlderSchemasGetDefaults) 
   EXPECT_TRUE(older.source_node_selection.IsEmpty());
   EXPECT_EQ(static_cast<int>(older.group_to), 0);
   EXPECT_EQ(older.macro_node_ids.GetSize(), 2);
+}
+
+TEST_F(SelectionGenerateTest, TheDefinitionsAreShownByTheirDataAttribute) {
+  ASSERT_EQ(run(std::string(kMesh) + "SELECTION \"s\" GENERATE GROUP 1 DISTANCE 0.5 FROM LINE 11 12\n"
+                                     "SELECTION \"n\" GENERATE NEAREST 15\n")
+                .number,
+            -1);
+  ZKData_LIST_GEN attr;
+  EXPECT_STREQ(attr.label().GetString(), "SELECTION_GEN");
+  AB_UM<int, int> at;
+  at.AddF(1);
+  unsigned status = 0, depth = 0;
+  attr.data_ptr = attr.access_data(at, status, depth);
+  ASSERT_EQ(status, static_cast<unsigned>(ZK_DATA_FOUND));
+  EXPECT_STREQ(attr.description().GetString(), "Entity template: s ");
+  ASSERT_EQ(attr.number_of_items(), 7);
+  EXPECT_STREQ(attr.item_label(1).GetString(), "Name         ");
+  EXPECT_STREQ(static_cast<CString*>(attr.item_ptr(1))->GetString(), "s");
+  EXPECT_STREQ(static_cast<const char*>(attr.item_ptr(2)), "Elements");
+  EXPECT_EQ(*static_cast<int*>(attr.item_ptr(3)), 1);
+  EXPECT_TRUE(attr.item_ptr(4) == nullptr);  // no GROUP_TO
+  EXPECT_DOUBLE_EQ(*static_cast<double*>(attr.item_ptr(5)), 0.5);
+  EXPECT_STREQ(attr.item_label(7).GetString(), "MN2");
+  EXPECT_EQ(*static_cast<int*>(attr.item_ptr(7)), 12);
+  at(1) = 2;
+  attr.data_ptr = attr.access_data(at, status, depth);
+  ASSERT_EQ(status, static_cast<unsigned>(ZK_DATA_FOUND));
+  EXPECT_STREQ(static_cast<const char*>(attr.item_ptr(2)), "Nodes");
+  EXPECT_TRUE(attr.item_ptr(5) == nullptr);  // a nearest selection shows no distance
+  at(1) = 3;
+  attr.access_data(at, status, depth);
+  EXPECT_EQ(status, static_cast<unsigned>(ZK_NO_LOCATION));
 }
 
 }  // namespace
