@@ -123,7 +123,7 @@ void* ZKCopyElementSelection::item_ptr(int item) const {
     return &scratch;
   }
   if (item <= 6 + k) {
-    scratch = const_cast<ZKMacroNodeSmartId&>(source_nodes(item - 6)).get_ref_id();
+    scratch = zk_selection_shown_id(source_nodes(item - 6));
     return &scratch;
   }
   if (item <= 6 + k + m) return const_cast<CString*>(&source_nodeprops(item - 6 - k));

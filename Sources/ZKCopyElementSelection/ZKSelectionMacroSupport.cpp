@@ -15,6 +15,7 @@
 #include "ZKIsoMacroElement/ZKIsoMacroElement.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
 
 AB_UM<int, int>* zk_selection_named_list(ZKFEModel& model, const CString& name) {
   AOp_UM<Op_UM<ZKObject*>>* heap = zk_named_selections(&model);
@@ -112,4 +113,10 @@ void zk_selection_warn_invalid(const char* what, int id, const char* where) {
 CString zk_selection_next_name(const CString& name, int number) {
   if (number == 1) return name + "$1";
   return name.Left(name.ReverseFind('$') + 1) + zkint_to_zkstring(number, 0);
+}
+
+int zk_selection_shown_id(const ZKMacroNodeSmartId& id) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  auto& sid = const_cast<ZKMacroNodeSmartId&>(id);
+  return model != nullptr && model->identifier_mode == 1 ? sid.get_ref_id() : std::abs(static_cast<int>(sid));
 }

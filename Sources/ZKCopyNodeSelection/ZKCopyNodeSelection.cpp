@@ -102,7 +102,7 @@ void* ZKCopyNodeSelection::item_ptr(int item) const {
     return &scratch;
   }
   if (i <= 2 + k) {
-    scratch = const_cast<ZKMacroNodeSmartId&>(source_node_ids(i - 2)).get_ref_id();
+    scratch = zk_selection_shown_id(source_node_ids(i - 2));
     return &scratch;
   }
   if (i <= 2 + k + m) return const_cast<CString*>(&source_nodeprops(i - 2 - k));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKCopyElementSelection/ZKSelectionMacroSupport.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
@@ -224,7 +225,7 @@ void* ZKExtrudeElementSelection::item_ptr(int item) const {
   if (item == 5) return const_cast<CString*>(&source_elemprop);
   if (item <= 5 + k) {
     auto& id = const_cast<ZKMacroNodeSmartId&>(source_nodes(item - 5));
-    scratch = id.get_ref_id();
+    scratch = zk_selection_shown_id(id);
     return &scratch;
   }
   if (item <= 5 + k + m) return const_cast<CString*>(&source_nodeprops(item - 5 - k));

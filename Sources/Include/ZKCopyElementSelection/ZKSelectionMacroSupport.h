@@ -50,3 +50,7 @@ void zk_selection_warn_invalid(const char* what, int id, const char* where);
 // The derived list name of the next copy or layer: name + "$1" after the first, else
 // the name cut after its last "$" followed by the number.
 CString zk_selection_next_name(const CString& name, int number);
+
+// The id a data item shows for a macro node: its input id when the model shows input
+// ids, else its internal position.
+int zk_selection_shown_id(const ZKMacroNodeSmartId& id);
