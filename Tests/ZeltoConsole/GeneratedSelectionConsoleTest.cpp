@@ -214,4 +214,56 @@ TEST_F(GeneratedSelectionConsoleTest, GeneratedBrickCantileverMatchesTheBeamDefl
   EXPECT_LT(deflection, exact * 1.001);
 }
 
+// One unit brick (nodes 1-4 on its upper face from (1, 1) turning counter-clockwise seen
+// from above, 5-8 below) copied by the translation (2, 0, 0) into a second body (new
+// nodes A + 1 .. A + 8 in the order of nodes 1-8, A = 1000000) and overlaid by a duplicate
+// element in group 2 on its own nodes. Each top face carries 1 downwards per corner
+// (stress 4). The overlaid brick is twice as stiff: u = (0.0005 x, 0.0005 y, -0.002 z);
+// the copy alone: u = (0.001 (x - 2), 0.001 y, -0.004 z) (E 1000, ν 0.25).
+TEST_F(GeneratedSelectionConsoleTest, CopiedAndOverlaidBricksCarryTheirOwnCompression) {
+  constexpr int A = 1000000;
+  const double corner[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+  std::ostringstream text;
+  text << kSolid << "JOINT COORDINATES";
+  for (int n = 0; n < 8; ++n) text << " " << n + 1 << " " << corner[n][0] << " " << corner[n][1] << " " << corner[n][2];
+  text << "\nELEMENT INCIDENCES NNODES 8 1 1 2 3 4 5 6 7 8\n"
+          "ELEMENT GROUP ID 2 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+          "MACRO_JOINT COORDINATES 10 0 0 0 11 1 0 0 12 0 1 0 13 0 0 1 14 2 0 0 15 3 0 0 16 2 1 0 17 2 0 1\n"
+          "SELECTION \"one\" LIST 1\n"
+          "MACRO_ELEMENT 1 GENERATE \"ZKCopyElementSelection\" NODES 14 15 16 17 SOURCE_NODES 10 11 12 13\n"
+          "  SOURCE_ELEMPROP \"one\" GROUP 1 ELEMPROP \"C\" EXECUTE\n"
+          "MACRO_ELEMENT 2 GENERATE \"ZKOverlayElementSelection\" SOURCE_ELEMPROP \"one\" SOURCE_GROUP 1 GROUP 2\n"
+          "  ELEMPROP \"O\" EXECUTE\n"
+          "LOAD CASE 1 NAME \"press\"\n  SUPPORT SIMPLE";
+  for (int base : {0, A}) {
+    for (int n = 5; n <= 8; ++n) text << " NODE " << base + n << " DOF 3 VALUE 0";
+    text << " NODE " << base + 7 << " DOF 1 VALUE 0 NODE " << base + 7 << " DOF 2 VALUE 0 NODE " << base + 8
+         << " DOF 2 VALUE 0";
+  }
+  text << "\n  LOAD SIMPLE";
+  for (int base : {0, A})
+    for (int n = 1; n <= 4; ++n) text << " NODE " << base + n << " DOF 3 VALUE -1";
+  text << "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+          "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+       << output_request("C") << output_request("O");
+  ASSERT_EQ(run(text.str()), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  EXPECT_EQ(printed_list(out, "SELECTION_IDS_C"), std::vector<double>({A + 1.0})) << out;
+  EXPECT_EQ(printed_list(out, "SELECTION_IDS_O"), std::vector<double>({A + 1.0}));
+  const auto u = node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.size(), 16u) << out;
+  for (int n = 0; n < 8; ++n) {
+    const double* x = corner[n];
+    SCOPED_TRACE(n + 1);
+    ASSERT_EQ(u.count(n + 1), 1u);
+    ASSERT_EQ(u.count(A + n + 1), 1u);
+    EXPECT_NEAR(u.at(n + 1)[0], 0.0005 * x[0], 1e-9);
+    EXPECT_NEAR(u.at(n + 1)[1], 0.0005 * x[1], 1e-9);
+    EXPECT_NEAR(u.at(n + 1)[2], -0.002 * x[2], 1e-9);
+    EXPECT_NEAR(u.at(A + n + 1)[0], 0.001 * x[0], 1e-9);
+    EXPECT_NEAR(u.at(A + n + 1)[1], 0.001 * x[1], 1e-9);
+    EXPECT_NEAR(u.at(A + n + 1)[2], -0.004 * x[2], 1e-9);
+  }
+}
+
 }  // namespace
