@@ -107,7 +107,7 @@ int ZKFEModelGenerate::run_model_load_step(ZKStep*, ZKStepLoadCases* cases,
   for (int i = 1; i <= macro_elements.GetSize(); ++i)
     if (ZKMacroElement* me = macro_elements(i)) me->generate_elements(model);
   for (int i = 1; i <= selections.GetSize(); ++i)
-    if (selections(i).list_ref < 1) selections(i).generate_list(model, this);
+    if (selections(i).list_index < 1) selections(i).generate_list(model, this);
   model->check_throw_debug_exception(2, ZKFEModelGenerate::GetThisClass(), label.GetString());
   linearize_element_incidences(linearization_policy);
   if (static_cast<int>(linearization_load_case) != 0 && cases != nullptr && coeffs != nullptr) {

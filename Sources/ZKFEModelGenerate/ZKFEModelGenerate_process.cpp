@@ -141,6 +141,7 @@ int ZKFEModelGenerate::process_zelto_format() {
         linearize_element_incidences(linearization_policy);
         break;
       }
+      case CMD_FIX_ELEMS_DISTORTION: fix_distorted_element_shape(nullptr); break;
       case CMD_VMESH_DESTROY_MODEL: break;  // the mesher keeps no model here
       case CMD_VMESH_LINEARIZE_ELEMENT: linearize_element_incidences(linearization_policy); break;
       case CMD_END:

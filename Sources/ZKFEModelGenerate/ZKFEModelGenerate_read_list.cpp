@@ -406,21 +406,15 @@ void ZKFEModelGenerate::read_list() {
         int at = 0;
         for (int i = 1; i <= selections.GetSize() && at == 0; ++i)
           if (selections(i).name == c.last_name) at = i;
-        const bool appended = at == 0;
-        if (appended) {
+        if (at == 0) {
           ZKSelection fresh;
           fresh.name = c.last_name;
           selections.SetAtGrowC(selections.GetSize(), fresh);
           at = selections.GetSize();
         }
-        selections(at).list_ref = -c.index;
-        try {
-          selections(at).read();
-        } catch (...) {
-          // A definition that could not be read is not kept.
-          if (appended) selections.RemoveAtC(at - 1, 1);
-          throw;
-        }
+        selections(at).list_index = -c.index;
+        // A clause that fails leaves what the clauses before it set.
+        selections(at).read();
         break;
       }
       case IT_REVERSE: {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
@@ -212,6 +213,79 @@ ZKObject* ZKData_MACRO_NODAL_COORDINATES::access_data(AB_UM<int, int>& ids, unsi
 }
 
 unsigned int ZKData_MACRO_NODAL_COORDINATES::assess_data(AB_UM<int, int>& ids, unsigned int& depth) {
+  unsigned int status = ZK_NO_LOCATION;
+  access_data(ids, status, depth);
+  return status;
+}
+
+// ---- selection definitions ----
+
+ZK_IMPLEMENT_OBJECT(ZKData_LIST_GEN, ZKOutputDataAttr, 1)
+
+ZKData_LIST_GEN::ZKData_LIST_GEN() : ZKOutputDataAttr("SELECTION_GEN", 0, 0, 0, 1, nullptr, 0) {}
+
+CString ZKData_LIST_GEN::description() const {
+  auto* s = dynamic_cast<ZKSelection*>(data_ptr);
+  return CString("Entity template: ") + (s != nullptr ? s->name : CString()) + " ";
+}
+
+CString ZKData_LIST_GEN::item_label(int item) const {
+  switch (item) {
+    case 1: return CString("Name         ");
+    case 2: return CString("Generate");
+    case 3: return CString("GrFrom");
+    case 4: return CString("GrTo");
+    case 5: return CString("Distance");
+    default: return numbered("MN%i", item - 5);
+  }
+}
+
+int ZKData_LIST_GEN::item_type(int item) const {
+  static const int types[] = {0, 2, 1, 3, 3, 5};
+  return item >= 1 && item <= 5 ? types[item] : 3;
+}
+
+int ZKData_LIST_GEN::number_of_items() const {
+  auto* s = dynamic_cast<ZKSelection*>(data_ptr);
+  return s != nullptr ? s->macro_node_ids.GetSize() + 5 : 5;
+}
+
+void* ZKData_LIST_GEN::item_ptr(int item) const {
+  auto* s = dynamic_cast<ZKSelection*>(data_ptr);
+  if (s == nullptr) return nullptr;
+  switch (item) {
+    case 1: return &s->name;
+    case 2: return const_cast<char*>(static_cast<int>(s->group_from) > 0 ? "Elements" : "Nodes");
+    case 3:
+    case 4: {
+      SId<int, int, ZKElementGroup>& g = item == 3 ? s->group_from : s->group_to;
+      if (static_cast<int>(g) < 1) return nullptr;
+      value = g.get_ref_id();
+      return &value;
+    }
+    case 5:
+      if (!(s->distance > 1e-10)) return nullptr;
+      real = s->distance;
+      return &real;
+    default:
+      if (item - 5 > s->macro_node_ids.GetSize()) return nullptr;
+      value = s->macro_node_ids(item - 5).get_ref_id();
+      return &value;
+  }
+}
+
+ZKObject* ZKData_LIST_GEN::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  depth = 1;
+  status = ZK_NO_LOCATION;
+  if (FE_Model_Ptr.get() == nullptr) throw_zk(ZKAllocExc, 401);
+  auto* g = dynamic_cast<ZKFEModelGenerate*>(FE_Model_Ptr.get()->get_generator_ptr(0));
+  const int k = ids.GetSize() >= 1 ? ids(1) : 0;
+  if (g == nullptr || k < 1 || k > g->selections.GetSize()) return nullptr;
+  status = ZK_DATA_FOUND;
+  return &g->selections(k);
+}
+
+unsigned int ZKData_LIST_GEN::assess_data(AB_UM<int, int>& ids, unsigned int& depth) {
   unsigned int status = ZK_NO_LOCATION;
   access_data(ids, status, depth);
   return status;

@@ -117,7 +117,7 @@ TEST_F(GeneratorCommandLoopTest, ArchiveKeepsTheSettingsAndSelections) {
   g.name_formats[FMT_INTERFACE_ELEMENTS] = "i%i";
   ZKSelection s;
   s.name = "walls";
-  s.list_ref = -2;
+  s.list_index = -2;
   g.selections.SetAtGrowC(0, s);
   const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { g.Serialize(ar); });
   ZKFEModelGenerate loaded;
@@ -128,7 +128,7 @@ TEST_F(GeneratorCommandLoopTest, ArchiveKeepsTheSettingsAndSelections) {
   EXPECT_STREQ(loaded.name_formats[FMT_INTERFACE_ELEMENTS].GetString(), "i%i");
   ASSERT_EQ(loaded.selections.GetSize(), 1);
   EXPECT_STREQ(loaded.selections(1).name.GetString(), "walls");
-  EXPECT_EQ(loaded.selections(1).list_ref, -2);
+  EXPECT_EQ(loaded.selections(1).list_index, -2);
 }
 
 // An archive of an older schema, written field by field as that schema had them: every

@@ -181,13 +181,13 @@ TEST_F(SelectionListTest, ErrorsEndTheCommandWithTheirNumberAndText) {
   }
 }
 
-// The definitions of generated selections are not available: GENERATE is refused and
-// leaves no definition behind.
-TEST_F(SelectionListTest, GenerateIsRefusedWithoutADefinitionLeft) {
-  const auto r = run("SELECTION \"A\" LIST 1 GENERATE FROM 1");
-  EXPECT_EQ(r.number, 506) << r.text;
-  EXPECT_NE(r.text.find("Illegal (unregistered) entity: SELECTION GENERATE"), std::string::npos) << r.text;
-  EXPECT_EQ(generator().selections.GetSize(), 0);
+// A GENERATE whose clauses fail keeps its record with what the clauses before the
+// error set, and the list as it was.
+TEST_F(SelectionListTest, AFailingGenerateKeepsItsRecordAndTheList) {
+  const auto r = run("SELECTION \"A\" LIST 1 GENERATE IPS DISTANCE -1");
+  EXPECT_EQ(r.number, 501) << r.text;
+  ASSERT_EQ(generator().selections.GetSize(), 1);
+  EXPECT_EQ(generator().selections(1).location_kind, 1);
   EXPECT_EQ(ids("A"), std::vector<int>({1}));
 }
 

@@ -95,3 +95,31 @@ class ZKData_MACRO_NODAL_COORDINATES : public ZKNodalDataAttr {
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
   unsigned int assess_data(AB_UM<int, int>& ids, unsigned int& depth) override;
 };
+
+// The generator's selection definitions at "OUTPUT_DATA" positions: name, what they
+// list, their group range, distance and macro nodes.
+class ZKData_LIST_GEN : public ZKOutputDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_LIST_GEN, ZKOutputDataAttr)
+
+ public:
+  ZKData_LIST_GEN();
+  ZKData_LIST_GEN(const ZKData_LIST_GEN& src) : ZKOutputDataAttr(src) { data_ptr = nullptr; }
+  ZKData_LIST_GEN& operator=(const ZKData_LIST_GEN& src) {
+    ZKOutputDataAttr::operator=(src);
+    data_ptr = nullptr;
+    return *this;
+  }
+  CString description() const override;
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int) const override { return CString("None"); }
+  void* item_ptr(int item) const override;
+  int number_of_items() const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  unsigned int assess_data(AB_UM<int, int>& ids, unsigned int& depth) override;
+
+ private:
+  mutable int32_t value = 0;
+  mutable double real = 0.0;
+};
