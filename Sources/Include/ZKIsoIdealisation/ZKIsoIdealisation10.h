@@ -20,11 +20,11 @@ class ZKIsoIdealisation<GAP_2D> : public ZKIsoIdealisationParams<GAP_2D> {
   static int face1(int pair) { return pair_table[pair]; }
   static int face2(int pair) { return pair_table[pair + 3]; }
 
-  int32_t g2l_record_position = -1;
+  std::atomic<int32_t> g2l_record_position{-1};
 
   ZKIsoIdealisation() = default;
   ZKIsoIdealisation(const ZKIsoIdealisation& src)
-      : ZKIsoIdealisationParams<GAP_2D>(src), g2l_record_position(src.g2l_record_position) {}
+      : ZKIsoIdealisationParams<GAP_2D>(src), g2l_record_position(src.g2l_record_position.load(std::memory_order_relaxed)) {}
   ZKIsoIdealisation& operator=(const ZKIsoIdealisation&) { return *this; }
   virtual ~ZKIsoIdealisation() = default;
   virtual void Serialize(CArchive&) {}
