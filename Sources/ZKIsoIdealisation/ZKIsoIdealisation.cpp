@@ -401,6 +401,7 @@ template class ZKIsoIdealisation<PLANE_2_5D>;
 template class ZKIsoIdealisation<PLANE_3D>;
 template class ZKIsoIdealisation<AXISYMMETRIC>;
 template class ZKIsoIdealisation<BRICK>;
+template class ZKIsoIdealisation<LAYERED_SHELL_3D>;
 template class ZKIsoIdealisation<TRUSS_2D>;
 template class ZKIsoIdealisation<TRUSS_3D>;
 template class ZKIsoIdealisation<BEAM_3D>;

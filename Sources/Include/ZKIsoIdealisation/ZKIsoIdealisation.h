@@ -5,7 +5,8 @@
 // once per element or per point; every element class inherits one instance first.
 //
 // Built here: 1 PLANE_2D, 2 PLANE_2_5D, 3 PLANE_3D, 4 AXISYMMETRIC, 5 BRICK, 6 TRUSS_2D,
-// 7 TRUSS_3D, 9 BEAM_3D and 15 TRUSS_ASYM; the gaps 10 and 11, the circumferential trusses
+// 7 TRUSS_3D, 9 BEAM_3D, 15 TRUSS_ASYM and 16 LAYERED_SHELL_3D (the brick's kinematics
+// under its own number); the gaps 10 and 11, the circumferential trusses
 // 8 and 14 and 17 BEAM_NL_1D have headers of their own. The plane elements
 // placed in space (2 and 3) work in their own frame: in-plane u, v and, for 3, the normal
 // w (no linear stiffness; it enters the nonlinear strains, the stress stiffness and the mass).
@@ -140,18 +141,20 @@ class ZKIsoIdealisationParams {
 template <int N>
 class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   static_assert(N == PLANE_2D || N == PLANE_2_5D || N == PLANE_3D || N == AXISYMMETRIC || N == BRICK ||
-                    N == TRUSS_2D || N == TRUSS_3D || N == BEAM_3D || N == TRUSS_ASYM,
+                    N == TRUSS_2D || N == TRUSS_3D || N == BEAM_3D || N == TRUSS_ASYM || N == LAYERED_SHELL_3D,
                 "idealisation not built");
 
  public:
   static constexpr bool is_truss = N == TRUSS_2D || N == TRUSS_3D || N == TRUSS_ASYM;
+  // The solids: the brick and the shells built as solids.
+  static constexpr bool is_brick = N == BRICK || N == LAYERED_SHELL_3D;
   // Plane elements placed in space: element frame, element dofs turned from the nodes'.
   static constexpr bool in_space = N == PLANE_2_5D || N == PLANE_3D;
   static constexpr bool is_plane = N == PLANE_2D || in_space;
   // The meridian plane (x radius, y axis) with the hoop strain u / r as third component.
   static constexpr bool is_axisymmetric = N == AXISYMMETRIC;
   // Dofs per node of the element variables (translations; 6 for the beam).
-  static constexpr int dofs = N == BRICK || N == TRUSS_3D || N == PLANE_3D ? 3 : N == BEAM_3D ? 6 : 2;
+  static constexpr int dofs = is_brick || N == TRUSS_3D || N == PLANE_3D ? 3 : N == BEAM_3D ? 6 : 2;
   static constexpr unsigned default_key = dofs == 2 ? 3u : dofs == 3 ? 7u : 63u;
   // The nodes' key: the 2.5D element's two dofs come from the three global translations.
   static constexpr unsigned default_global_key = N == PLANE_2_5D ? 7u : default_key;
@@ -272,7 +275,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
           (*G)(5, w) = nx, (*G)(6, w) = ny;
         }
       }
-    } else if constexpr (N == BRICK) {
+    } else if constexpr (is_brick) {
       for (int j = 1; j <= nodes; ++j) {
         const double nx = dhdx(j, 1), ny = dhdx(j, 2), nz = dhdx(j, 3);
         const int u = 3 * (j - 1) + 1, v = u + 1, w = u + 2;
@@ -359,7 +362,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
       F.zero();
       F(1, 1) = 1.0 + ux, F(1, 2) = uy;
       F(2, 1) = vx, F(2, 2) = 1.0 + vy;
-    } else if constexpr (N == BRICK) {
+    } else if constexpr (is_brick) {
       RM& B = B_or_dhdx;
       const int n = u.size() / 3;
       double g[3][3] = {};  // g[a][k] = d u_a / d x_k
@@ -447,7 +450,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
           B(3, c) += ny * g[a][0] + nx * g[a][1];
         }
       }
-    } else if constexpr (N == BRICK) {
+    } else if constexpr (is_brick) {
       (void)X, (void)F;
       double g[3][3] = {};
       for (int j = 1; j <= nodes; ++j)
@@ -517,7 +520,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
         S(i + 1, i) += sigma(3);
         S(i, i + 1) = S(i + 1, i);
       }
-    } else if constexpr (N == BRICK) {
+    } else if constexpr (is_brick) {
       double t[3][3] = {{S(1, 1) + sigma(1), S(1, 2) + sigma(4), S(1, 3) + sigma(6)},
                         {0.0, S(2, 2) + sigma(2), S(2, 3) + sigma(5)},
                         {0.0, 0.0, S(3, 3) + sigma(3)}};
@@ -544,7 +547,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
                                          4, 5, 6};
 
   // Normal strain components, which take the thermal strain.
-  static constexpr int normal_components = N == BRICK || N == AXISYMMETRIC ? 3 : is_plane ? 2 : 1;
+  static constexpr int normal_components = is_brick || N == AXISYMMETRIC ? 3 : is_plane ? 2 : 1;
 
   // f times the current initial strain of point ip into strain (its idealisation's
   // components), and f alpha T of a temperature load on the normal components.
@@ -620,6 +623,7 @@ extern template class ZKIsoIdealisation<PLANE_2_5D>;
 extern template class ZKIsoIdealisation<PLANE_3D>;
 extern template class ZKIsoIdealisation<AXISYMMETRIC>;
 extern template class ZKIsoIdealisation<BRICK>;
+extern template class ZKIsoIdealisation<LAYERED_SHELL_3D>;
 extern template class ZKIsoIdealisation<TRUSS_2D>;
 extern template class ZKIsoIdealisation<TRUSS_3D>;
 extern template class ZKIsoIdealisation<BEAM_3D>;
