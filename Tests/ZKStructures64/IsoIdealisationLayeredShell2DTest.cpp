@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation18.h"
 #include "ZKRaised.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -249,6 +251,103 @@ TEST_F(PlateShell, ThicknessAndItsFormula) {
   EXPECT_EQ(zk_test::raised_by([&] { shell.get_masked_local_elem_variables(*none, &element, 0u, 0u, T, w, u, nullptr); })
                 .number,
             303);
+}
+
+// ---------------------------------------------------------------- director frames
+
+// Four-node quadrilaterals with the nodes at the natural points (1, 1), (-1, 1), (-1, -1),
+// (1, -1), placed by a map (r, s) -> X.
+class ShellFrames : public ::testing::Test {
+ protected:
+  std::unique_ptr<ZKFEModel> model;
+  ZKElement element;
+  ZKSpaceInterpolation<3> quad;
+  RM X{3, 4}, v1{4, 3}, v2{4, 3}, vn{4, 3};
+  RMO dh{4, 2};
+  RRV point{2};
+  Shell shell;
+  void SetUp() override {
+    model = std::make_unique<ZKFEModel>();
+    FE_Model_Ptr.set(model.get());
+    quad.set_decorated_type(0xf);
+    element.incidences.SetSize(4, -1);
+    for (int j = 1; j <= 4; ++j) {
+      SId<int, int, ZKNode> id;
+      id.set_ref_id(j, -1);
+      ZKNode& n = model->nodes(static_cast<int>(id));
+      n.node_id.data_available();
+      n.coords.SetSize(3, 1);
+      n.coords.zero();
+      element.incidences(j) = id;
+    }
+  }
+  void TearDown() override {
+    model.reset();
+    FE_Model_Ptr.set(nullptr);
+  }
+  void place(const double map[3][2]) {
+    const double rs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int j = 1; j <= 4; ++j)
+      for (int c = 1; c <= 3; ++c) X(c, j) = map[c - 1][0] * rs[j - 1][0] + map[c - 1][1] * rs[j - 1][1];
+  }
+  void expect_frame(const RM& v, const double e[3], const char* what) {
+    for (int j = 1; j <= 4; ++j)
+      for (int c = 1; c <= 3; ++c) EXPECT_NEAR(v(j, c), e[c - 1], kTol) << what << " node " << j;
+  }
+};
+
+// In the x-z plane with the normal along +y (x = r, z = -s) and no geometry: the default
+// reference (-N_y, 0, 0) gives v1 = -x, v2 = N x a = z, vn = y. The average frame is the
+// same, as rows.
+TEST_F(ShellFrames, DefaultReferenceOfANormalAlongY) {
+  const double map[3][2] = {{1, 0}, {0, 0}, {0, -1}};
+  place(map);
+  shell.calculate_v1_v2(1, &quad, X, nullptr, dh, point, 4, &element, nullptr, v1, v2, vn, nullptr, nullptr, nullptr);
+  const double x[3] = {-1, 0, 0}, y[3] = {0, 0, 1}, z[3] = {0, 1, 0};
+  expect_frame(v1, x, "v1");
+  expect_frame(v2, y, "v2");
+  expect_frame(vn, z, "vn");
+  EXPECT_EQ(shell.calculate_aver_elem_G2L_node_transf_matrix(X, nullptr, dh, point, &element, 4, &quad, v1, v2, vn), 1);
+  RMO* record = nullptr;
+  int at = -1;
+  get_object_ptr(element.internal_data_list, "AVER_G2L_TRANSF_MATRIX", at, record, -1, 0);
+  ASSERT_NE(record, nullptr);
+  for (int c = 1; c <= 3; ++c) {
+    EXPECT_NEAR((*record)(1, c), x[c - 1], kTol);
+    EXPECT_NEAR((*record)(2, c), y[c - 1], kTol);
+    EXPECT_NEAR((*record)(3, c), z[c - 1], kTol);
+  }
+  // Mode 0 derives vn = v1 x v2 from given tangents; without a global vector the updated
+  // frames are copies.
+  RM vn0(4, 3), a(4, 3), b(4, 3), n(4, 3);
+  shell.calculate_v1_v2(0, &quad, X, nullptr, dh, point, 4, &element, nullptr, v1, v2, vn0, &a, &b, &n);
+  expect_frame(vn0, z, "vn from the tangents");
+  expect_frame(a, x, "v1 kept"), expect_frame(b, y, "v2 kept"), expect_frame(n, z, "vn kept");
+}
+
+// A user reference vector (1, 1, 0) in the plane of an x-y plate: v1 is that vector
+// normalised; a reference along the normal leaves v2 = 0: message 312 with its text.
+TEST_F(ShellFrames, UserReferenceVector) {
+  const double map[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+  place(map);
+  ZKLayeredShellGeometry geometry;
+  geometry.ref_vector.SetSize(3, -1);
+  geometry.ref_vector(1) = 1.0, geometry.ref_vector(2) = 1.0, geometry.ref_vector(3) = 0.0;
+  shell.calculate_v1_v2(1, &quad, X, &geometry, dh, point, 4, &element, nullptr, v1, v2, vn, nullptr, nullptr,
+                        nullptr);
+  const double q = 1.0 / std::sqrt(2.0);
+  const double e1[3] = {q, q, 0}, e2[3] = {-q, q, 0}, e3[3] = {0, 0, 1};
+  expect_frame(v1, e1, "v1");
+  expect_frame(v2, e2, "v2");
+  expect_frame(vn, e3, "vn");
+  geometry.ref_vector(1) = 0.0, geometry.ref_vector(2) = 0.0, geometry.ref_vector(3) = 2.0;
+  const zk_test::Raised bad = zk_test::raised_by([&] {
+    shell.calculate_v1_v2(1, &quad, X, &geometry, dh, point, 4, &element, nullptr, v1, v2, vn, nullptr, nullptr,
+                          nullptr);
+  });
+  EXPECT_EQ(bad.number, 312);
+  EXPECT_NE(bad.text.find("Probably bad shell shape or local coordinate system orientation in"), std::string::npos)
+      << bad.text;
 }
 
 }  // namespace

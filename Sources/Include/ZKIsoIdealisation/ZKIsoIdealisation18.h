@@ -9,6 +9,9 @@
 
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKSpaceInterpolation/ZKSpaceInterpolation.h"
+
+class ZKLayeredShellGeometry;
 
 template <>
 class ZKIsoIdealisation<LAYERED_SHELL_2D> : public ZKIsoIdealisationParams<LAYERED_SHELL_2D> {
@@ -30,8 +33,39 @@ class ZKIsoIdealisation<LAYERED_SHELL_2D> : public ZKIsoIdealisationParams<LAYER
   // Not available: 303.
   virtual void get_masked_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, unsigned, unsigned mask,
                                                RM& dof_T, RCV& node_work, RCV& u, ZKElementType* type);
+  // Element variables u_x, u_y, u_z, alpha, beta per node; a node with the three global
+  // rotations gives v1 . theta and v2 . theta for its last two.
+  virtual void get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RMO* v1, RMO* v2, ZKElementType* type,
+                                        RCV& node_work, RCV& u);
+  // The director frames at the nodes (mode non-zero: from the geometry and the reference;
+  // 0: vn from the given v1 and v2) and, when asked, the frames turned by the nodes'
+  // rotations alpha and beta of the global vector. 312 (or, on triangles, 303) for a
+  // degenerate frame.
+  virtual void calculate_v1_v2(int mode, ZKSpaceInterpolation<2>* interpolation, RM& X, ZKLayeredShellGeometry* geometry,
+                               RMO& dh, RRV& point, int n, ZKElement* element, ZKGlobalVector* gv, RM& v1, RM& v2,
+                               RM& vn, RM* v1_tdt, RM* v2_tdt, RM* vn_tdt);
+  virtual void calculate_v1_v2(int mode, ZKSpaceInterpolation<3>* interpolation, RM& X, ZKLayeredShellGeometry* geometry,
+                               RMO& dh, RRV& point, int n, ZKElement* element, ZKGlobalVector* gv, RM& v1, RM& v2,
+                               RM& vn, RM* v1_tdt, RM* v2_tdt, RM* vn_tdt);
   // result(i) := the expression at the i-th point (column) of the points.
   virtual void calculate_a_value(const char* expression, RM& points, RCV& result);
+
+  // "AVER_G2L_TRANSF_MATRIX" := the unit means of the nodal v1, v2 and vn as rows.
+  int calculate_aver_elem_G2L_node_transf_matrix(RM& X, ZKLayeredShellGeometry* geometry, RMO& dh, RRV& point,
+                                                 ZKElement* element, int n, ZKSpaceInterpolation<2>* interpolation,
+                                                 RM& v1, RM& v2, RM& vn);
+  int calculate_aver_elem_G2L_node_transf_matrix(RM& X, ZKLayeredShellGeometry* geometry, RMO& dh, RRV& point,
+                                                 ZKElement* element, int n, ZKSpaceInterpolation<3>* interpolation,
+                                                 RM& v1, RM& v2, RM& vn);
+  // Body loads by fixed strides: local 5 per node, global 6 per node.
+  int add_elem_body_load(ZKElement* element, int n, RCV& h, double volume, ZKElementObjectList& list,
+                         double multiplier, RCV& global, RCV& local, int& local_flag);
+  // Initial strains and stresses through the shell map; the thermal strain on the two
+  // normal shell components.
+  int add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV& h, double alpha,
+                          double f, int ip, AB_UM<double, double>& scratch, RCV& strain);
+  int add_initial_stresses(ZKElementObjectList& current, double f, int ip, AB_UM<double, double>& scratch,
+                           RCV& stress);
 
   // sum h_i t_i.
   double calculate_thickness_at_ip(RCV& thickness, RCV& h);
