@@ -12,6 +12,9 @@
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
+#include "ZKExternalCable/ZKExternalCableLoads.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKUtils/ZKConvert.h"
@@ -174,6 +177,38 @@ RM& aver_g2l_record(ZKElement* element, std::atomic<int32_t>& hint, int rows, in
   RM& record = aver_g2l_record(element, position, rows, columns);
   if (hint.load(std::memory_order_relaxed) != position) hint.store(position, std::memory_order_relaxed);
   return record;
+}
+
+int add_stresses_of_initial_strains(ZKMaterial& material, ZKMaterPoint& point, ZKElementObjectList& list, RM& D,
+                                    const RCV& initial, RCV& stress, int n, int contributed, bool cable) {
+  if (contributed != 0) {
+    ZKFEModel* model = current_model();
+    const int g = static_cast<int>(point.group_id), e = static_cast<int>(point.element_id);
+    if (g < 1 || g > model->element_groups.GetSize() || e < 1 || e > model->element_groups(g).elements.GetSize())
+      raise_assertion(__LINE__, "Sources/Include/ZKIsoIdealisation/add_stresses_from_initial_strains_and_temperature_load",
+                      "element != NULL");
+    ZKElement& element = model->element_groups(g).elements(e);
+    auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element.element_state));
+    if (state == nullptr)
+      raise_assertion(__LINE__, "Sources/Include/ZKIsoIdealisation/add_stresses_from_initial_strains_and_temperature_load",
+                      "element_state != NULL");
+    state->predictor_stiff(point.integ_point, material, D, static_cast<unsigned>(model->arc_length.options) & 0xC000u);
+    for (int i = 1; i <= n && i <= stress.rows() && i <= D.rows(); ++i) {
+      double s = 0.0;
+      for (int j = 1; j <= n && j <= initial.rows() && j <= D.columns(); ++j) s += D(i, j) * initial(j);
+      stress(i) += s;
+    }
+  }
+  if (cable) {
+    int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(213);
+    const int found = list.FindClassF(ZKExternalCablePrestress::GetThisClass(), 0, 0, 0);
+    if (found >= 1) {
+      hint = found;
+      stress(1) -= static_cast<ZKExternalCablePrestress*>(static_cast<ZKObject*>(list.GetAtF(found)))->prestress;
+      return 1;
+    }
+  }
+  return contributed != 0 ? 1 : 0;
 }
 
 EvalParser& thread_axis_parser() {

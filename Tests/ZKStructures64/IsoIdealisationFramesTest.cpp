@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ZKExternalCable/ZKExternalCableLoads.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKMaterial/ZKMaterial.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation10.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation11.h"
@@ -265,6 +268,44 @@ TEST(Gap3DLoads, LoadsAreIgnored) {
   EXPECT_EQ(gap.add_initial_strains(list, list, h, 1e-5, 1.0, 1, scratch, v), 0);
   EXPECT_EQ(gap.add_initial_stresses(list, 1.0, 1, scratch, v), 0);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(v(i), 0.0);
+}
+
+// The stresses of initial strains: a gap has none; a cable prestress of 5 is taken off
+// stress 1 (unscaled) when the factor counts, and the initial strains are zeroed; a factor
+// not above 1e-10 leaves everything as it was.
+TEST(GapLoads, CablePrestressIsTakenOffTheFirstStress) {
+  ZKIsoIdealisation<GAP_3D> gap3;
+  ZKIsoIdealisation<GAP_2D> gap2;
+  ZKElementObjectList list;
+  auto* cable = new ZKExternalCablePrestress;
+  cable->prestress = 5.0;
+  list.SetSize(1, -1);
+  list.GetAtF(1) = cable;
+  ZKMaterial material;
+  ZKMaterPoint point;
+  AB_UM<double, double> scratch;
+  RM D(3, 3);
+  RCV h(4), initial(3), stress(3);
+  for (int i = 1; i <= 3; ++i) initial(i) = 7.0, stress(i) = 1.0;
+  EXPECT_EQ(gap3.add_stresses_from_initial_strains_and_temperature_load(material, point, list, list, h, 1e-5, D, initial,
+                                                                        1e-11, 1, scratch, stress),
+            0);
+  EXPECT_EQ(initial(1), 7.0);
+  EXPECT_EQ(stress(1), 1.0);
+  EXPECT_EQ(gap3.add_stresses_from_initial_strains_and_temperature_load(material, point, list, list, h, 1e-5, D, initial,
+                                                                        0.5, 1, scratch, stress),
+            1);
+  EXPECT_EQ(initial(1), 0.0);
+  EXPECT_EQ(stress(1), -4.0);
+  EXPECT_EQ(stress(2), 1.0);
+  EXPECT_EQ(gap2.add_stresses_from_initial_strains_and_temperature_load(material, point, list, list, h, 1e-5, D, initial,
+                                                                        1.0, 1, scratch, stress),
+            1);
+  EXPECT_EQ(stress(1), -9.0);
+  ZKElementObjectList empty;
+  EXPECT_EQ(gap3.add_stresses_from_initial_strains_and_temperature_load(material, point, empty, empty, h, 1e-5, D,
+                                                                        initial, 1.0, 1, scratch, stress),
+            0);
 }
 
 }  // namespace

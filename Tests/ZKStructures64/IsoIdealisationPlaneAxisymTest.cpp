@@ -10,7 +10,10 @@
 
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation8.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKRaised.h"
+#include "ZKStructures/ZKStructures.h"
+#include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
 
@@ -360,6 +363,37 @@ TEST(CircumferentialTruss, MassOnTheRadialDofs) {
     for (int k = 1; k <= 2; ++k) EXPECT_EQ(M1(i, k), i == 1 && k == 1 ? 3.0 : 0.0);
   for (int i = 1; i <= 4; ++i)
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(M2(i, k), i == k && (i == 1 || i == 3) ? 1.5 : 0.0);
+}
+
+// A body load of component 9.81 (radial), coefficient 1, volume factor 2, multiplier 1:
+// the ring adds 19.62 to entry 1, the band 9.81 to entries 1 and 3; the axial component
+// never acts; a multiplier not above 1e-10 adds nothing.
+TEST(CircumferentialTruss, BodyLoadOnTheRadialDofs) {
+  ZKStructures model;  // a body load takes its size from the current model
+  FE_Model_Ptr.set(&model);
+  ZKElement element;
+  element.incidences.SetSize(2, -1);
+  ZKElementObjectList list;
+  auto* load = new ZKElementBodyLoad;
+  load->constant = 1.0;
+  load->components.SetSize(2, -1);
+  load->components(1) = 9.81, load->components(2) = -3.0;
+  list.SetSize(1, -1);
+  list.GetAtF(1) = load;
+  RCV h(2), global1(2), local1(2), global2(4), local2(4);
+  h(1) = h(2) = 0.5;
+  global1.zero(), local1.zero(), global2.zero(), local2.zero();
+  int flag = -1;
+  EXPECT_EQ(Ring().add_elem_body_load(&element, 1, h, 2.0, list, 1.0, global1, local1, flag, nullptr), 1);
+  EXPECT_EQ(flag, 0);
+  EXPECT_NEAR(global1(1), 19.62, kTol);
+  EXPECT_EQ(global1(2), 0.0);
+  EXPECT_EQ(Band().add_elem_body_load(&element, 2, h, 2.0, list, 1.0, global2, local2, flag, nullptr), 1);
+  const double expected[4] = {9.81, 0.0, 9.81, 0.0};
+  for (int k = 1; k <= 4; ++k) EXPECT_NEAR(global2(k), expected[k - 1], kTol) << k;
+  EXPECT_EQ(Ring().add_elem_body_load(&element, 1, h, 2.0, list, 1e-11, global1, local1, flag, nullptr), 0);
+  EXPECT_NEAR(global1(1), 19.62, kTol);
+  FE_Model_Ptr.set(nullptr);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 class ZKElementType;
 class ZKGlobalVector;
 class ZKFEModel;
+class ZKMaterial;
+class ZKMaterPoint;
 
 enum ZKIdealisationType {
   PLANE_2D = 1,
@@ -107,6 +109,13 @@ RM& aver_g2l_record(ZKElement* element, std::atomic<int32_t>& hint, int rows, in
 int user_reference(ZKFEModel* model, ZKElement* element, const double at[3], double r[3]);
 // The calling thread's evaluator of reference formulas.
 EvalParser& thread_axis_parser();
+
+// The end of the common stresses from initial strains: when strains contributed, the
+// predictor stiffness of the point's element state into D and D times the first n initial
+// strains added to the stress; with cable, the prestress of the list's first
+// ZKExternalCablePrestress subtracted from stress 1. Whether anything was added.
+int add_stresses_of_initial_strains(ZKMaterial& material, ZKMaterPoint& point, ZKElementObjectList& list, RM& D,
+                                    const RCV& initial, RCV& stress, int n, int contributed, bool cable);
 
 // Consistent mass with dofs translational (or all) dofs per node of stride per node.
 inline void add_consistent_mass(int nodes, const RCV& h, double factor, RM& mass, int dofs, int stride) {
@@ -567,6 +576,18 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
                          double multiplier, RCV& global, RCV& local, int& local_flag, ZKElementType* type) {
     return zk_ideal::add_body_loads(element, nodes, h, volume, list, multiplier, global, local, local_flag, type,
                                     default_key, default_global_key);
+  }
+  // The stress of the initial strains and temperature (D times them) less a cable prestress.
+  int add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                             ZKElementObjectList& current, ZKElementObjectList& total,
+                                                             const RCV& h, double alpha, RM& D, RCV& initial,
+                                                             double f, int ip, AB_UM<double, double>& scratch,
+                                                             RCV& stress) {
+    if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+    initial.zero();
+    const int contributed = add_initial_strains(current, total, h, alpha, f, ip, scratch, initial);
+    return zk_ideal::add_stresses_of_initial_strains(material, point, current, D, initial, stress, initial_map_length,
+                                                     contributed, true);
   }
 
  private:

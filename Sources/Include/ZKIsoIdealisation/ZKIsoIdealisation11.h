@@ -76,6 +76,15 @@ class ZKIsoIdealisation<GAP_3D> : public ZKIsoIdealisationParams<GAP_3D> {
     return 0;
   }
   int add_initial_stresses(ZKElementObjectList&, double, int, AB_UM<double, double>&, RCV&) { return 0; }
+  // Gaps take no initial strains: only a cable prestress acts (on stress 1).
+  int add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                             ZKElementObjectList& current, ZKElementObjectList&,
+                                                             const RCV&, double, RM& D, RCV& initial, double f, int,
+                                                             AB_UM<double, double>&, RCV& stress) {
+    if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+    initial.zero();
+    return zk_ideal::add_stresses_of_initial_strains(material, point, current, D, initial, stress, 0, 0, true);
+  }
   int add_elem_body_load(ZKElement*, int, RCV&, double, ZKElementObjectList&, double, RCV&, RCV&, int&,
                          ZKElementType*) {
     return 0;

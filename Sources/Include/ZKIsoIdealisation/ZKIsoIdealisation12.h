@@ -70,6 +70,18 @@ class ZKIsoIdealisation<LAYERED_SHELL> : public ZKIsoIdealisationParams<LAYERED_
                            RCV& stress) {
     return zk_ideal::add_initial_values(current, 1, f, ip, scratch, stress, shell_map, 5);
   }
+  // The stress of the initial strains and temperature (D times them) less a cable prestress.
+  int add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                             ZKElementObjectList& current, ZKElementObjectList& total,
+                                                             RM* H, double zeta, double alpha, RM& D, RCV& initial,
+                                                             double f, int ip, AB_UM<double, double>& scratch,
+                                                             RCV& stress) {
+    if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+    initial.zero();
+    const int contributed = add_initial_strains(current, total, H, zeta, alpha, f, ip, scratch, initial);
+    return zk_ideal::add_stresses_of_initial_strains(material, point, current, D, initial, stress, 5, contributed,
+                                                     true);
+  }
   // mass += factor N^T N (work := factor N^T N).
   void calculate_elem_mass(RM& N, double factor, RM& work, RM& mass);
 

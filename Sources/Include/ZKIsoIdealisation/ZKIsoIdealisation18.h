@@ -89,6 +89,18 @@ class ZKIsoIdealisation<LAYERED_SHELL_2D> : public ZKIsoIdealisationParams<LAYER
   void add_to_ttau(RCV& sigma, RM& S);
   // The displacement interpolation N (3 x 5n) of the point.
   void calculate_u(int n, RCVO& h, double zeta, RCVO& thickness, RMO& v1, RMO& v2, RMO& N);
+  // The stress of the initial strains and temperature (D times them) less a cable prestress.
+  int add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                             ZKElementObjectList& current, ZKElementObjectList& total,
+                                                             const RCV& h, double alpha, RM& D, RCV& initial,
+                                                             double f, int ip, AB_UM<double, double>& scratch,
+                                                             RCV& stress) {
+    if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+    initial.zero();
+    const int contributed = add_initial_strains(current, total, h, alpha, f, ip, scratch, initial);
+    return zk_ideal::add_stresses_of_initial_strains(material, point, current, D, initial, stress, 5, contributed,
+                                                     true);
+  }
   // mass += factor N^T N (work := factor N^T N).
   void calculate_elem_mass(RM& N, double factor, RM& work, RM& mass);
 };

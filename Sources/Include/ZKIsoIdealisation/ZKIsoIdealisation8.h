@@ -97,6 +97,18 @@ class ZKIsoIdealisation<N> : public ZKIsoIdealisationParams<N> {
     static constexpr int map[1] = {1};
     return zk_ideal::add_initial_values(current, 1, f, ip, scratch, stress, map, 1);
   }
+  // D(1, 1) times the initial hoop strain; no cable prestress.
+  int add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                             ZKElementObjectList& current, ZKElementObjectList& total,
+                                                             const RCV& h, double alpha, RM& D, RCV& initial,
+                                                             double f, int ip, AB_UM<double, double>& scratch,
+                                                             RCV& stress) {
+    if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+    initial.zero();
+    const int contributed = add_initial_strains(current, total, h, alpha, f, ip, scratch, initial);
+    return zk_ideal::add_stresses_of_initial_strains(material, point, current, D, initial, stress, 1, contributed,
+                                                     false);
+  }
 
  private:
   // The band's radii: both replaced by their mean when one is not above 1e-10; 303 when
