@@ -12,6 +12,9 @@
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
+#include "ZKExternalCable/ZKExternalCableLoads.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKUtils/ZKConvert.h"
@@ -169,6 +172,90 @@ RM& aver_g2l_record(ZKElement* element, int32_t& hint, int rows, int columns) {
   return *record;
 }
 
+RM& aver_g2l_record(ZKElement* element, std::atomic<int32_t>& hint, int rows, int columns) {
+  int32_t position = hint.load(std::memory_order_relaxed);
+  RM& record = aver_g2l_record(element, position, rows, columns);
+  if (hint.load(std::memory_order_relaxed) != position) hint.store(position, std::memory_order_relaxed);
+  return record;
+}
+
+int add_stresses_of_initial_strains(ZKMaterial& material, ZKMaterPoint& point, ZKElementObjectList& list, RM& D,
+                                    const RCV& initial, RCV& stress, int n, int contributed, bool cable) {
+  if (contributed != 0) {
+    ZKFEModel* model = current_model();
+    const int g = static_cast<int>(point.group_id), e = static_cast<int>(point.element_id);
+    if (g < 1 || g > model->element_groups.GetSize() || e < 1 || e > model->element_groups(g).elements.GetSize())
+      raise_assertion(__LINE__, "Sources/Include/ZKIsoIdealisation/add_stresses_from_initial_strains_and_temperature_load",
+                      "element != NULL");
+    ZKElement& element = model->element_groups(g).elements(e);
+    auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element.element_state));
+    if (state == nullptr)
+      raise_assertion(__LINE__, "Sources/Include/ZKIsoIdealisation/add_stresses_from_initial_strains_and_temperature_load",
+                      "element_state != NULL");
+    state->predictor_stiff(point.integ_point, material, D, static_cast<unsigned>(model->arc_length.options) & 0xC000u);
+    for (int i = 1; i <= n && i <= stress.rows() && i <= D.rows(); ++i) {
+      double s = 0.0;
+      for (int j = 1; j <= n && j <= initial.rows() && j <= D.columns(); ++j) s += D(i, j) * initial(j);
+      stress(i) += s;
+    }
+  }
+  if (cable) {
+    int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(213);
+    const int found = list.FindClassF(ZKExternalCablePrestress::GetThisClass(), 0, 0, 0);
+    if (found >= 1) {
+      hint = found;
+      stress(1) -= static_cast<ZKExternalCablePrestress*>(static_cast<ZKObject*>(list.GetAtF(found)))->prestress;
+      return 1;
+    }
+  }
+  return contributed != 0 ? 1 : 0;
+}
+
+EvalParser& thread_axis_parser() {
+  // An evaluation changes the evaluator's state: each thread has its own.
+  static thread_local EvalParser parser;
+  return parser;
+}
+
+int user_reference(ZKFEModel* model, ZKElement* element, const double at[3], double r[3]) {
+  r[0] = r[1] = r[2] = 0.0;
+  const int g = static_cast<int>(element->element_id.group_id);
+  ZKElementGroup* group = g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
+  const int gi = group != nullptr ? static_cast<int>(group->geometry) : 0;
+  ZKGeometry* geometry = gi > 0 ? model->get_geometry_ptr(gi) : nullptr;
+  if (geometry == nullptr) return 0;
+  int head = 0, tail = 0;
+  AB_UM<double, double>* vector = nullptr;
+  CString *x_eqn = nullptr, *y_eqn = nullptr, *z_eqn = nullptr;
+  const int kind = geometry->use_user_ref_v1(head, tail, vector, x_eqn, y_eqn, z_eqn);
+  switch (kind) {
+    case ZKGeometry::USER_REF_V1_NODES:
+      for (int k = 0; k < 3; ++k) {
+        const RCV& a = model->nodes(head).coords;
+        const RCV& b = model->nodes(tail).coords;
+        r[k] = (k < a.rows() ? a(k + 1) : 0.0) - (k < b.rows() ? b(k + 1) : 0.0);
+      }
+      break;
+    case ZKGeometry::USER_REF_V1_VECTOR:
+      for (int k = 0; k < 3; ++k) r[k] = (*vector)(k + 1);
+      break;
+    case ZKGeometry::USER_REF_V1_EQNS: {
+      // A copy of the input's evaluator, so that the variables defined in the input are known.
+      EvalParser& parser = thread_axis_parser();
+      const int level = ZKZeltoStreams::use_zkinp_id;
+      if (level >= 1 && level <= ZKZeltoStreams::zkinp_ptr_heap.GetSize() && ZKZeltoStreams::zkinp_ptr() != nullptr &&
+          zkinp.eval_parser_ptr != nullptr)
+        parser = *zkinp.eval_parser_ptr;
+      const CString* eqns[3] = {x_eqn, y_eqn, z_eqn};
+      for (int k = 0; k < 3; ++k) r[k] = parser.evaluate(eqns[k]->GetString(), 3, "x", at[0], "y", at[1], "z", at[2]);
+      break;
+    }
+    default:
+      break;
+  }
+  return kind;
+}
+
 }  // namespace zk_ideal
 
 template <int N>
@@ -280,41 +367,7 @@ void ZKIsoIdealisation<N>::plane_in_space_frame(ZKFEModel* model, ZKElement* ele
     if (N == PLANE_3D && type != nullptr && type->tmp_ref_v1_vector.GetSize() == 3) {
       for (int k = 0; k < 3; ++k) r[k] = type->tmp_ref_v1_vector(k + 1);
     } else {
-      const int g = static_cast<int>(element->element_id.group_id);
-      ZKElementGroup* group = g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
-      const int gi = group != nullptr ? static_cast<int>(group->geometry) : 0;
-      ZKGeometry* geometry = gi > 0 ? model->get_geometry_ptr(gi) : nullptr;
-      if (geometry != nullptr) {
-        int head = 0, tail = 0;
-        AB_UM<double, double>* vector = nullptr;
-        CString *x_eqn = nullptr, *y_eqn = nullptr, *z_eqn = nullptr;
-        switch (geometry->use_user_ref_v1(head, tail, vector, x_eqn, y_eqn, z_eqn)) {
-          case ZKGeometry::USER_REF_V1_NODES:
-            for (int k = 0; k < 3; ++k) {
-              const RCV& a = model->nodes(head).coords;
-              const RCV& b = model->nodes(tail).coords;
-              r[k] = (k < a.rows() ? a(k + 1) : 0.0) - (k < b.rows() ? b(k + 1) : 0.0);
-            }
-            break;
-          case ZKGeometry::USER_REF_V1_VECTOR:
-            for (int k = 0; k < 3; ++k) r[k] = (*vector)(k + 1);
-            break;
-          case ZKGeometry::USER_REF_V1_EQNS: {
-            // One evaluator per thread, a copy of the input's so that its variables are known.
-            static thread_local EvalParser parser;
-            const int level = ZKZeltoStreams::use_zkinp_id;
-            if (level >= 1 && level <= ZKZeltoStreams::zkinp_ptr_heap.GetSize() &&
-                ZKZeltoStreams::zkinp_ptr() != nullptr && zkinp.eval_parser_ptr != nullptr)
-              parser = *zkinp.eval_parser_ptr;
-            const CString* eqns[3] = {x_eqn, y_eqn, z_eqn};
-            for (int k = 0; k < 3; ++k)
-              r[k] = parser.evaluate(eqns[k]->GetString(), 3, "x", c[0], "y", c[1], "z", c[2]);
-            break;
-          }
-          default:
-            break;
-        }
-      }
+      zk_ideal::user_reference(model, element, c, r);
     }
     for (int k = 0; k < 3; ++k) T(3, k + 1) = r[k];
     const double size = ZKElementTransform<3, 3, 3, 3>::calculate_coords_transf_matrix(T);
@@ -381,7 +434,9 @@ void ZKIsoIdealisation<N>::gather_in_frame(ZKGlobalVector& gv, ZKElement* elemen
 template class ZKIsoIdealisation<PLANE_2D>;
 template class ZKIsoIdealisation<PLANE_2_5D>;
 template class ZKIsoIdealisation<PLANE_3D>;
+template class ZKIsoIdealisation<AXISYMMETRIC>;
 template class ZKIsoIdealisation<BRICK>;
+template class ZKIsoIdealisation<LAYERED_SHELL_3D>;
 template class ZKIsoIdealisation<TRUSS_2D>;
 template class ZKIsoIdealisation<TRUSS_3D>;
 template class ZKIsoIdealisation<BEAM_3D>;

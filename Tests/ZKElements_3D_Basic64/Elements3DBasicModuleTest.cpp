@@ -52,6 +52,8 @@ TEST(Elements3DBasicModule, RegisteredRecordsAreCreatedByName) {
                         {"ZKIsoTruss2_3D", 2},
                         {"ZKIsoPyramid5_3D", 2},
                         {"ZKIsoBrick8_3D", 2},
+                        {"ZKIsoGap6_3D", 3},
+                        {"ZKIsoGap8_3D", 3},
                         {"ZKIsoQuad2_5D4_3D", 2},
                         {"ZKIsoQuad4_3D", 2},
                         {"ZKIsoTetra4_3D", 2},

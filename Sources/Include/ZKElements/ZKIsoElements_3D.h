@@ -6,10 +6,12 @@
 //     membranes in their own frame: PLANE_3D (u, v and the normal w, three element dofs
 //     per node) and PLANE_2_5D (u, v from the nodes' three translations);
 //   - the two-node truss (TRUSS_3D), also the base of the 3D springs, cables and bars
-//     with bond.
+//     with bond;
+//   - the gaps between two triangles or two quadrilaterals (GAP_3D, ZKIsoGap3D.h).
 #pragma once
 
 #include "ZKIsoElement/ZKIsoElement.h"
+#include "ZKIsoElement/ZKIsoGap3D.h"
 
 typedef ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, TRUSS_3D, 2, 1> ZKIsoTruss2_3D;
 typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 8, 4> ZKIsoBrick8_3D;
@@ -30,3 +32,5 @@ extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3
 extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_3D, 3, 2>;
 extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 4, 3>;
 extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_2_5D, 3, 2>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, GAP_3D, 6, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, GAP_3D, 8, 4>;

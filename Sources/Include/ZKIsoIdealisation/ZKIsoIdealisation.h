@@ -4,12 +4,15 @@
 // point. The element type owns the loop over integration points and calls these members
 // once per element or per point; every element class inherits one instance first.
 //
-// Built here: 1 PLANE_2D, 2 PLANE_2_5D, 3 PLANE_3D, 5 BRICK, 6 TRUSS_2D, 7 TRUSS_3D, 9
-// BEAM_3D, 15 TRUSS_ASYM and 17 BEAM_NL_1D (ZKIsoIdealisation17.h). The plane elements
+// Built here: 1 PLANE_2D, 2 PLANE_2_5D, 3 PLANE_3D, 4 AXISYMMETRIC, 5 BRICK, 6 TRUSS_2D,
+// 7 TRUSS_3D, 9 BEAM_3D, 15 TRUSS_ASYM and 16 LAYERED_SHELL_3D (the brick's kinematics
+// under its own number); the gaps 10 and 11, the circumferential trusses
+// 8 and 14 and 17 BEAM_NL_1D have headers of their own. The plane elements
 // placed in space (2 and 3) work in their own frame: in-plane u, v and, for 3, the normal
 // w (no linear stiffness; it enters the nonlinear strains, the stress stiffness and the mass).
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -23,6 +26,8 @@
 class ZKElementType;
 class ZKGlobalVector;
 class ZKFEModel;
+class ZKMaterial;
+class ZKMaterPoint;
 
 enum ZKIdealisationType {
   PLANE_2D = 1,
@@ -93,6 +98,24 @@ int add_temperature_strains(ZKElementObjectList& current, ZKElementObjectList& t
 // The element's "AVER_G2L_TRANSF_MATRIX" record, found (hint updated) or created, sized
 // rows x columns.
 RM& aver_g2l_record(ZKElement* element, int32_t& hint, int rows, int columns);
+// The same with the hint an idealisation keeps: the elements of one type are computed on
+// several threads at once, so the hint is read and written as a relaxed atomic.
+RM& aver_g2l_record(ZKElement* element, std::atomic<int32_t>& hint, int rows, int columns);
+
+// The user reference direction of the element group's geometry (kind 1 two nodes, 2 a
+// vector, 3 three formulas in x, y, z evaluated at the point at): its kind, r filled (zero
+// for any other kind or without a geometry). The formulas are evaluated on the calling
+// thread's own evaluator, refreshed from the input stream's, never on a shared one.
+int user_reference(ZKFEModel* model, ZKElement* element, const double at[3], double r[3]);
+// The calling thread's evaluator of reference formulas.
+EvalParser& thread_axis_parser();
+
+// The end of the common stresses from initial strains: when strains contributed, the
+// predictor stiffness of the point's element state into D and D times the first n initial
+// strains added to the stress; with cable, the prestress of the list's first
+// ZKExternalCablePrestress subtracted from stress 1. Whether anything was added.
+int add_stresses_of_initial_strains(ZKMaterial& material, ZKMaterPoint& point, ZKElementObjectList& list, RM& D,
+                                    const RCV& initial, RCV& stress, int n, int contributed, bool cable);
 
 // Consistent mass with dofs translational (or all) dofs per node of stride per node.
 inline void add_consistent_mass(int nodes, const RCV& h, double factor, RM& mass, int dofs, int stride) {
@@ -126,28 +149,32 @@ class ZKIsoIdealisationParams {
 
 template <int N>
 class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
-  static_assert(N == PLANE_2D || N == PLANE_2_5D || N == PLANE_3D || N == BRICK || N == TRUSS_2D || N == TRUSS_3D ||
-                    N == BEAM_3D || N == TRUSS_ASYM,
+  static_assert(N == PLANE_2D || N == PLANE_2_5D || N == PLANE_3D || N == AXISYMMETRIC || N == BRICK ||
+                    N == TRUSS_2D || N == TRUSS_3D || N == BEAM_3D || N == TRUSS_ASYM || N == LAYERED_SHELL_3D,
                 "idealisation not built");
 
  public:
   static constexpr bool is_truss = N == TRUSS_2D || N == TRUSS_3D || N == TRUSS_ASYM;
+  // The solids: the brick and the shells built as solids.
+  static constexpr bool is_brick = N == BRICK || N == LAYERED_SHELL_3D;
   // Plane elements placed in space: element frame, element dofs turned from the nodes'.
   static constexpr bool in_space = N == PLANE_2_5D || N == PLANE_3D;
   static constexpr bool is_plane = N == PLANE_2D || in_space;
+  // The meridian plane (x radius, y axis) with the hoop strain u / r as third component.
+  static constexpr bool is_axisymmetric = N == AXISYMMETRIC;
   // Dofs per node of the element variables (translations; 6 for the beam).
-  static constexpr int dofs = N == BRICK || N == TRUSS_3D || N == PLANE_3D ? 3 : N == BEAM_3D ? 6 : 2;
+  static constexpr int dofs = is_brick || N == TRUSS_3D || N == PLANE_3D ? 3 : N == BEAM_3D ? 6 : 2;
   static constexpr unsigned default_key = dofs == 2 ? 3u : dofs == 3 ? 7u : 63u;
   // The nodes' key: the 2.5D element's two dofs come from the three global translations.
   static constexpr unsigned default_global_key = N == PLANE_2_5D ? 7u : default_key;
 
-  int32_t g2l_record_position = -1;
-  EvalParser axis_parser;
+  std::atomic<int32_t> g2l_record_position{-1};
+  EvalParser axis_parser;  // kept for the layout; evaluations use the thread's own
 
   ZKIsoIdealisation() = default;
   // The parser's state is never copied.
   ZKIsoIdealisation(const ZKIsoIdealisation& src)
-      : ZKIsoIdealisationParams<N>(src), g2l_record_position(src.g2l_record_position) {}
+      : ZKIsoIdealisationParams<N>(src), g2l_record_position(src.g2l_record_position.load(std::memory_order_relaxed)) {}
   ZKIsoIdealisation& operator=(const ZKIsoIdealisation&) { return *this; }
   virtual ~ZKIsoIdealisation() = default;
   // An idealisation carries no persistent state.
@@ -162,7 +189,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
       return;
     }
     const int n = nodes < 0 ? -nodes : nodes;
-    const int rows = N == PLANE_2D || N == TRUSS_2D || N == TRUSS_ASYM ? 2 : 3;
+    const int rows = N == PLANE_2D || N == AXISYMMETRIC || N == TRUSS_2D || N == TRUSS_ASYM ? 2 : 3;
     for (int i = 1; i <= n; ++i)
       for (int c = 1; c <= rows; ++c) X(c, i) = zk_ideal::node_coord(model, element, i, c);
     if constexpr (N == TRUSS_2D) {
@@ -210,11 +237,27 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   }
 
   // ---- strain-displacement ----
-  void calculate_b(RCV*, RM*, RM& dhdx, RM& B, RM* G, int nodes, RM& X, RCV*) {
+  void calculate_b(RCV* h, RM*, RM& dhdx, RM& B, RM* G, int nodes, RM& X, RCV*) {
     // The beam (9) has no strain-displacement matrix of its own.
     B.zero();
     if (G) G->zero();
-    if constexpr (N == PLANE_2D || N == PLANE_2_5D) {
+    if constexpr (N == AXISYMMETRIC) {
+      // Rows e_rr, e_zz, e_theta, g_rz; G rows u,r u,z v,r v,z u/r.
+      const double r = radius(*h, X, nodes);
+      for (int j = 1; j <= nodes; ++j) {
+        const double nx = dhdx(j, 1), ny = dhdx(j, 2), hr = (*h)(j) / r;
+        const int u = 2 * j - 1, v = 2 * j;
+        B(1, u) = nx;
+        B(2, v) = ny;
+        B(3, u) = hr;
+        B(4, u) = ny, B(4, v) = nx;
+        if (G) {
+          (*G)(1, u) = nx, (*G)(2, u) = ny;
+          (*G)(3, v) = nx, (*G)(4, v) = ny;
+          (*G)(5, u) = hr;
+        }
+      }
+    } else if constexpr (N == PLANE_2D || N == PLANE_2_5D) {
       // Rows e_xx, e_yy, g_xy; G rows u,x u,y v,x v,y.
       for (int j = 1; j <= nodes; ++j) {
         const double nx = dhdx(j, 1), ny = dhdx(j, 2);
@@ -241,7 +284,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
           (*G)(5, w) = nx, (*G)(6, w) = ny;
         }
       }
-    } else if constexpr (N == BRICK) {
+    } else if constexpr (is_brick) {
       for (int j = 1; j <= nodes; ++j) {
         const double nx = dhdx(j, 1), ny = dhdx(j, 2), nz = dhdx(j, 3);
         const int u = 3 * (j - 1) + 1, v = u + 1, w = u + 2;
@@ -285,7 +328,21 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
 
   // Green-Lagrange strains from the linear ones (the trusses take dh/dx as first argument).
   void add_nonlinear_strains(RM& B_or_dhdx, RCV& u, RCV& eps, RM& F) {
-    if constexpr (N == PLANE_2D || N == PLANE_2_5D) {
+    if constexpr (N == AXISYMMETRIC) {
+      RM& B = B_or_dhdx;
+      const int n = u.size() / 2;
+      double uz = 0.0;
+      for (int j = 1; j <= n; ++j) uz += B(2, 2 * j) * u(2 * j - 1);
+      const double ur = eps(1), vz = eps(2), hoop = eps(3), vr = eps(4) - uz;
+      eps(1) += 0.5 * (ur * ur + vr * vr);
+      eps(2) += 0.5 * (uz * uz + vz * vz);
+      eps(3) += 0.5 * hoop * hoop;
+      eps(4) += ur * uz + vr * vz;
+      F.zero();
+      F(1, 1) = 1.0 + ur, F(1, 2) = uz;
+      F(2, 1) = vr, F(2, 2) = 1.0 + vz;
+      F(3, 3) = 1.0 + hoop;
+    } else if constexpr (N == PLANE_2D || N == PLANE_2_5D) {
       RM& B = B_or_dhdx;
       const int n = u.size() / 2;
       double uy = 0.0;
@@ -314,7 +371,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
       F.zero();
       F(1, 1) = 1.0 + ux, F(1, 2) = uy;
       F(2, 1) = vx, F(2, 2) = 1.0 + vy;
-    } else if constexpr (N == BRICK) {
+    } else if constexpr (is_brick) {
       RM& B = B_or_dhdx;
       const int n = u.size() / 3;
       double g[3][3] = {};  // g[a][k] = d u_a / d x_k
@@ -355,8 +412,25 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   }
 
   // Adds the initial-displacement matrix B_L1 to B; the trusses write the stretch to F.
-  void add_b_l1(RCV*, RM& dhdx, RM& B, int nodes, RM& X, RCV& u, RM& F) {
-    if constexpr (N == PLANE_2D || N == PLANE_2_5D) {
+  void add_b_l1(RCV* h, RM& dhdx, RM& B, int nodes, RM& X, RCV& u, RM& F) {
+    if constexpr (N == AXISYMMETRIC) {
+      (void)F;
+      const double r = radius(*h, X, nodes);
+      double ur = 0.0, uz = 0.0, vr = 0.0, vz = 0.0, radial = 0.0;
+      for (int j = 1; j <= nodes; ++j) {
+        ur += dhdx(j, 1) * u(2 * j - 1), uz += dhdx(j, 2) * u(2 * j - 1);
+        vr += dhdx(j, 1) * u(2 * j), vz += dhdx(j, 2) * u(2 * j);
+        radial += (*h)(j) * u(2 * j - 1);
+      }
+      for (int j = 1; j <= nodes; ++j) {
+        const double nx = dhdx(j, 1), ny = dhdx(j, 2);
+        const int cu = 2 * j - 1, cv = 2 * j;
+        B(1, cu) += nx * ur, B(1, cv) += nx * vr;
+        B(2, cu) += ny * uz, B(2, cv) += ny * vz;
+        B(3, cu) += (radial / r) * (*h)(j) / r;
+        B(4, cu) += ny * ur + nx * uz, B(4, cv) += ny * vr + nx * vz;
+      }
+    } else if constexpr (N == PLANE_2D || N == PLANE_2_5D) {
       (void)X, (void)F;
       double ux = 0.0, uy = 0.0, vx = 0.0, vy = 0.0;
       for (int j = 1; j <= nodes; ++j) {
@@ -385,7 +459,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
           B(3, c) += ny * g[a][0] + nx * g[a][1];
         }
       }
-    } else if constexpr (N == BRICK) {
+    } else if constexpr (is_brick) {
       (void)X, (void)F;
       double g[3][3] = {};
       for (int j = 1; j <= nodes; ++j)
@@ -438,7 +512,16 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     add_to_ttau(sigma, S);
   }
   void add_to_ttau(RCV& sigma, RM& S) {
-    if constexpr (is_plane) {
+    if constexpr (N == AXISYMMETRIC) {
+      // Stresses s_rr, s_zz, s_theta, s_rz.
+      for (int i = 1; i <= 3; i += 2) {
+        S(i, i) += sigma(1);
+        S(i + 1, i + 1) += sigma(2);
+        S(i + 1, i) += sigma(4);
+        S(i, i + 1) = S(i + 1, i);
+      }
+      S(5, 5) += sigma(3);
+    } else if constexpr (is_plane) {
       for (int b = 0; b < (N == PLANE_3D ? 3 : 2); ++b) {
         const int i = 2 * b + 1;
         S(i, i) += sigma(1);
@@ -446,7 +529,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
         S(i + 1, i) += sigma(3);
         S(i, i + 1) = S(i + 1, i);
       }
-    } else if constexpr (N == BRICK) {
+    } else if constexpr (is_brick) {
       double t[3][3] = {{S(1, 1) + sigma(1), S(1, 2) + sigma(4), S(1, 3) + sigma(6)},
                         {0.0, S(2, 2) + sigma(2), S(2, 3) + sigma(5)},
                         {0.0, 0.0, S(3, 3) + sigma(3)}};
@@ -468,12 +551,12 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
   // ---- initial strains and stresses ----
   // The components of the idealisation's strain and stress vectors, by their numbers in
   // the six-entry arrays of the initial loads.
-  static constexpr int initial_map_length = is_truss ? 1 : N == BEAM_3D || is_plane ? 3 : 6;
+  static constexpr int initial_map_length = is_truss ? 1 : N == BEAM_3D || is_plane ? 3 : N == AXISYMMETRIC ? 4 : 6;
   static constexpr int initial_map[6] = {1, is_truss ? 0 : N == BEAM_3D ? 4 : 2, N == BEAM_3D ? 6 : is_plane ? 4 : 3,
                                          4, 5, 6};
 
   // Normal strain components, which take the thermal strain.
-  static constexpr int normal_components = N == BRICK ? 3 : N == PLANE_2D ? 2 : 1;
+  static constexpr int normal_components = is_brick || N == AXISYMMETRIC ? 3 : is_plane ? 2 : 1;
 
   // f times the current initial strain of point ip into strain (its idealisation's
   // components), and f alpha T of a temperature load on the normal components.
@@ -494,8 +577,26 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     return zk_ideal::add_body_loads(element, nodes, h, volume, list, multiplier, global, local, local_flag, type,
                                     default_key, default_global_key);
   }
+  // The stress of the initial strains and temperature (D times them) less a cable prestress.
+  int add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                             ZKElementObjectList& current, ZKElementObjectList& total,
+                                                             const RCV& h, double alpha, RM& D, RCV& initial,
+                                                             double f, int ip, AB_UM<double, double>& scratch,
+                                                             RCV& stress) {
+    if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+    initial.zero();
+    const int contributed = add_initial_strains(current, total, h, alpha, f, ip, scratch, initial);
+    return zk_ideal::add_stresses_of_initial_strains(material, point, current, D, initial, stress, initial_map_length,
+                                                     contributed, true);
+  }
 
  private:
+  // The radius at the point: the shape values times the nodes' x.
+  static double radius(const RCV& h, const RM& X, int nodes) {
+    double r = 0.0;
+    for (int j = 1; j <= nodes; ++j) r += h(j) * X(1, j);
+    return r;
+  }
   static double axis_length2(const RM& X) {
     double l2 = 0.0;
     for (int k = 1; k <= dofs; ++k) l2 += (X(k, 2) - X(k, 1)) * (X(k, 2) - X(k, 1));
@@ -541,7 +642,9 @@ void ZKIsoIdealisation<N>::truss_2d_frame(RM& X, RM& T, RM& dof_T) {
 extern template class ZKIsoIdealisation<PLANE_2D>;
 extern template class ZKIsoIdealisation<PLANE_2_5D>;
 extern template class ZKIsoIdealisation<PLANE_3D>;
+extern template class ZKIsoIdealisation<AXISYMMETRIC>;
 extern template class ZKIsoIdealisation<BRICK>;
+extern template class ZKIsoIdealisation<LAYERED_SHELL_3D>;
 extern template class ZKIsoIdealisation<TRUSS_2D>;
 extern template class ZKIsoIdealisation<TRUSS_3D>;
 extern template class ZKIsoIdealisation<BEAM_3D>;

@@ -20,11 +20,11 @@ class ZKIsoIdealisation<GAP_2D> : public ZKIsoIdealisationParams<GAP_2D> {
   static int face1(int pair) { return pair_table[pair]; }
   static int face2(int pair) { return pair_table[pair + 3]; }
 
-  int32_t g2l_record_position = -1;
+  std::atomic<int32_t> g2l_record_position{-1};
 
   ZKIsoIdealisation() = default;
   ZKIsoIdealisation(const ZKIsoIdealisation& src)
-      : ZKIsoIdealisationParams<GAP_2D>(src), g2l_record_position(src.g2l_record_position) {}
+      : ZKIsoIdealisationParams<GAP_2D>(src), g2l_record_position(src.g2l_record_position.load(std::memory_order_relaxed)) {}
   ZKIsoIdealisation& operator=(const ZKIsoIdealisation&) { return *this; }
   virtual ~ZKIsoIdealisation() = default;
   virtual void Serialize(CArchive&) {}
@@ -64,6 +64,15 @@ class ZKIsoIdealisation<GAP_2D> : public ZKIsoIdealisationParams<GAP_2D> {
     return 0;
   }
   int add_initial_stresses(ZKElementObjectList&, double, int, AB_UM<double, double>&, RCV&) { return 0; }
+  // Gaps take no initial strains: only a cable prestress acts (on stress 1).
+  int add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                             ZKElementObjectList& current, ZKElementObjectList&,
+                                                             const RCV&, double, RM& D, RCV& initial, double f, int,
+                                                             AB_UM<double, double>&, RCV& stress) {
+    if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+    initial.zero();
+    return zk_ideal::add_stresses_of_initial_strains(material, point, current, D, initial, stress, 0, 0, true);
+  }
   int add_elem_body_load(ZKElement*, int, RCV&, double, ZKElementObjectList&, double, RCV&, RCV&, int&,
                          ZKElementType*) {
     return 0;

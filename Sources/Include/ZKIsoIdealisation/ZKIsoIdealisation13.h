@@ -11,11 +11,11 @@ template <>
 class ZKIsoIdealisation<BEAM_NL_3D> : public ZKIsoIdealisationParams<BEAM_NL_3D> {
  public:
   static constexpr int element_nodes = 15;
-  int32_t g2l_record_position = -1;
+  std::atomic<int32_t> g2l_record_position{-1};
 
   ZKIsoIdealisation() = default;
   ZKIsoIdealisation(const ZKIsoIdealisation& src)
-      : ZKIsoIdealisationParams<BEAM_NL_3D>(src), g2l_record_position(src.g2l_record_position) {}
+      : ZKIsoIdealisationParams<BEAM_NL_3D>(src), g2l_record_position(src.g2l_record_position.load(std::memory_order_relaxed)) {}
   ZKIsoIdealisation& operator=(const ZKIsoIdealisation&) { return *this; }
   virtual ~ZKIsoIdealisation() = default;
   virtual void Serialize(CArchive&) {}

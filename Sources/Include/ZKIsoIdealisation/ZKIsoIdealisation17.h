@@ -35,12 +35,12 @@ void calculate_elem_mass(RM& H, double factor, RM& work, RM& mass);
 template <>
 class ZKIsoIdealisation<BEAM_NL_1D> : public ZKIsoIdealisationParams<BEAM_NL_1D> {
  public:
-  int32_t g2l_record_position = -1;
+  std::atomic<int32_t> g2l_record_position{-1};
   EvalParser axis_parser;  // kept for the layout; evaluations use the thread's own
 
   ZKIsoIdealisation() = default;
   ZKIsoIdealisation(const ZKIsoIdealisation& src)
-      : ZKIsoIdealisationParams<BEAM_NL_1D>(src), g2l_record_position(src.g2l_record_position) {}
+      : ZKIsoIdealisationParams<BEAM_NL_1D>(src), g2l_record_position(src.g2l_record_position.load(std::memory_order_relaxed)) {}
   ZKIsoIdealisation& operator=(const ZKIsoIdealisation&) { return *this; }
   virtual ~ZKIsoIdealisation() = default;
   virtual void Serialize(CArchive&) {}

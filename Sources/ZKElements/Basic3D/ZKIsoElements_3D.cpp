@@ -12,9 +12,13 @@ template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLAN
 template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_3D, 3, 2>;
 template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 4, 3>;
 template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_2_5D, 3, 2>;
+template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, GAP_3D, 6, 6>;
+template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, GAP_3D, 8, 4>;
 
 IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoPyramid5_3D", ZKIsoPyramid5_3D)
 IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoBrick8_3D", ZKIsoBrick8_3D)
+IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoGap6_3D", ZKIsoGap6_3D)
+IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoGap8_3D", ZKIsoGap8_3D)
 IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoQuad2_5D4_3D", ZKIsoQuad2_5D4_3D)
 IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoQuad4_3D", ZKIsoQuad4_3D)
 IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoTetra4_3D", ZKIsoTetra4_3D)
