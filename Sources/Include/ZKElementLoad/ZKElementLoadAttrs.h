@@ -127,6 +127,30 @@ class ZKData_CURRENT_ELEM_TEMPERATURE_INCR$ : public ZKElemNodalDataAttr {
   static unsigned identification_of(int kind);
 };
 
+// Presents another attribute with its item numbers shifted: item k is item k + shift of
+// the presented one. Made on the stack for one smoothing run; not registered.
+class ZKShiftedDataAttr : public ZKDataAttr {
+ public:
+  ZKShiftedDataAttr(ZKDataAttr* presented, int shift) : presented(presented), shift(shift) {}
+  CString description() const override { return presented->description(); }
+  int type_of_items() const override { return presented->type_of_items(); }
+  unsigned int data_format() const override { return presented->data_format(); }
+  CString label() const override { return presented->label(); }
+  unsigned int set_location(AB_UM<int, int>& ids, unsigned int& depth) override;
+  void set_unchanged_location_id(AB_UM<int, int>* ids) override { presented->set_unchanged_location_id(ids); }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  CString item_label(int item) const override { return presented->item_label(item + shift); }
+  int item_type(int item) const override { return presented->item_type(item + shift); }
+  CString item_units(int item) const override { return presented->item_units(item + shift); }
+  void* item_ptr(int item) const override { return presented->item_ptr(item + shift); }
+  int number_of_items() const override { return presented->number_of_items() - shift; }
+
+ private:
+  ZKDataAttr* presented;
+  int32_t shift;
+  ZKObject* last = nullptr;
+};
+
 // "ELEMENT_ORIENTATION" at "ELEMENT_NODES": the relative depth and width of an element
 // node in the section of shell, beam and beam-brick elements.
 class ZKData_ELEMENT_ORIENTATION : public ZKElemNodalDataAttr {

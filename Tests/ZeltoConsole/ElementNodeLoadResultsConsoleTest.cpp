@@ -1,0 +1,103 @@
+// Element-load results at element nodes through the console host: initial strains given
+// per integration point carried to the nodes by the element's smoothing, and the
+// temperature of a temperature load with the thermal strains recorded at the points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::request_table;
+
+class ElementNodeLoadResultsConsoleTest : public ConsoleJobTest {
+ protected:
+  int run_job(const std::string& text) {
+    const int status = run(text);
+    out = job_file("job.out");
+    msg = job_file("job.msg") + job_file("job.err");
+    return status;
+  }
+  std::string out, msg;
+};
+
+// One plane-stress quadrilateral of [0, 2] x [0, 1]: node 1 (2, 1) at the natural corner
+// (+1, +1), 2 (0, 1), 3 (0, 0), 4 (2, 0); every node held.
+const char* const kQuad =
+    "TASK DIMENSION 2\n"
+    "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0 ALPHA 1e-5\n"
+    "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+    "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+    "JOINT COORDINATES 1 2 1 2 0 1 3 0 0 4 2 0\n"
+    "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+    "LOAD CASE 1\nSUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 1 VALUE 0"
+    " NODE 2 DOF 2 VALUE 0 NODE 3 DOF 1 VALUE 0 NODE 3 DOF 2 VALUE 0 NODE 4 DOF 1 VALUE 0 NODE 4 DOF 2 VALUE 0\n";
+
+// The 2 x 2 Gauss points lie at (r, s) = (a, a), (a, -a), (-a, a), (-a, -a), a = 1/sqrt(3);
+// x = 1 + r, so eps_xx = 1e-3 x is 1e-3 (1 + a) at points 1 and 2 and 1e-3 (1 - a) at 3 and
+// 4. The element's default smoothing weighs the points by the node's shape function
+// (sum h_a f / sum h_a, the sum of h_a over the points being 1): the nodes at x = 2 get
+// 1e-3 ((1 + a)^3 + (1 - a)^3 + 2 (1 - a^2)) / 4 = 1e-3 (1 + a^2) = 4/3 e-3, those at
+// x = 0 get 1e-3 (1 - a^2) = 2/3 e-3 (a mean over the points would give 1e-3 everywhere).
+TEST_F(ElementNodeLoadResultsConsoleTest, InitialStrainPerPointIsSmoothedToTheNodes) {
+  const double a = 1.0 / std::sqrt(3.0);
+  char load[200];
+  std::snprintf(load, sizeof load, "LOAD INITIAL STRAIN GROUP 1 IP 1 X %.17g IP 2 X %.17g IP 3 X %.17g IP 4 X %.17g\n",
+                1e-3 * (1 + a), 1e-3 * (1 + a), 1e-3 * (1 - a), 1e-3 * (1 - a));
+  const std::string text = std::string(kQuad) + load +
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_INIT_STRAIN_INCR\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const size_t at = out.find("Description: Current element incremental initial strain\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NE(out.find("Group Elem. ENode     Var.XX \nUnits                   None \n", at), std::string::npos)
+      << out.substr(at);
+  const auto rows = request_table(out, "ELEM_INIT_STRAIN_INCR", 3);
+  ASSERT_EQ(rows.size(), 4u) << out;
+  const double expected[] = {4e-3 / 3, 2e-3 / 3, 2e-3 / 3, 4e-3 / 3};
+  for (int n = 1; n <= 4; ++n) {
+    const auto row = rows.find({1, 1, n});
+    ASSERT_NE(row, rows.end()) << "node " << n << "\n" << out;
+    // Five significant digits are printed.
+    EXPECT_NEAR(row->second[0], expected[n - 1], 1e-4 * expected[n - 1]) << "node " << n;
+  }
+}
+
+// A temperature change of 20 (alpha 1e-5): every element node shows the increment 20 and
+// the total 20 (base temperature 0), followed by the thermal strain that the element
+// recorded at its points, the same at all of them and so at every node: alpha dT = 2e-4
+// in magnitude on xx and yy, with their labels.
+TEST_F(ElementNodeLoadResultsConsoleTest, TemperatureAndItsThermalStrainAtTheNodes) {
+  const std::string text = std::string("UNITS TEMPERATURE \"C\" ;\n") + kQuad +
+                           "LOAD TEMPERATURE GROUP 1 VALUE 20\n"
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_TEMPERATURE_INCR\" END\n"
+                           "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_TOTAL_TEMPERATURE\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  struct Table {
+    const char* request;
+    const char* label;
+  };
+  for (const Table& t : {Table{"ELEM_TEMPERATURE_INCR", "Temp.Incr."}, Table{"ELEM_TOTAL_TEMPERATURE", "TotalTemp."}}) {
+    SCOPED_TRACE(t.request);
+    const size_t at = out.find(std::string("Output data for request: ") + t.request + "\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(t.label) + "   eps_T_XX   eps_T_YY", at), std::string::npos) << out.substr(at);
+    const auto rows = request_table(out.substr(at), t.request, 3);
+    ASSERT_EQ(rows.size(), 4u) << out.substr(at);
+    for (const auto& [key, values] : rows) {
+      ASSERT_GE(values.size(), 3u) << out.substr(at);
+      EXPECT_NEAR(values[0], 20.0, 1e-9) << "node " << key[2];
+      // Its sign follows the load factor with which the element recorded it.
+      EXPECT_NEAR(std::fabs(values[1]), 2e-4, 1e-9) << "node " << key[2];
+      EXPECT_NEAR(values[2], values[1], 1e-12) << "node " << key[2];
+      EXPECT_NEAR(values[1], rows.begin()->second[1], 1e-12) << "node " << key[2];
+    }
+  }
+}
+
+}  // namespace
