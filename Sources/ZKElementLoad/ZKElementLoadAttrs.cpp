@@ -744,8 +744,7 @@ ZKObject* ZKData_ELEMENT_ORIENTATION::access_data(AB_UM<int, int>& ids, unsigned
     ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group.geometry));
     beam_brick = geometry != nullptr && geometry->IsKindOf(ZKObject::get_CRuntimeClass_ptr("ZKBeam3DGeometry", 1));
   }
-  // The isoparametric shape number is not known to the element-type interface here.
-  depth_and_width(ideal, n, i, beam_brick, 0, relative_depth, relative_width);
+  depth_and_width(ideal, n, i, beam_brick, type->element_shape, relative_depth, relative_width);
   status = ZK_DATA_FOUND;
   return this;
 }

@@ -2,6 +2,7 @@
 // referred ones unless ENFORCED, material points, and the command's errors.
 #include <gtest/gtest.h>
 
+#include "ElementTestHost.h"
 #include "ProcessInputTestFixture.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -81,6 +82,8 @@ TEST_F(DeleteCommandTest, Errors) {
 // over), and so do the listed nodes that exist (9 names none). A name without quotes is
 // a syntax error.
 TEST_F(DeleteCommandTest, ListFormsDisposeOfTheListedObjects) {
+  // The test element types of this program are created by name through its module.
+  register_element_test_host();
   ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0 3 2 0 4 3 0 5 4 0\n"
                 "ELEMENT TYPE ID 1 TYPE \"ZKTestPlate2_2D\"\n"
                 "ELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 2 1 1 2 2 2 3 3 3 4\n")

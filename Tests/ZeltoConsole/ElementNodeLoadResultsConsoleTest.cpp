@@ -1,6 +1,7 @@
 // Element-load results at element nodes through the console host: initial strains given
 // per integration point carried to the nodes by the element's smoothing, and the
-// temperature of a temperature load with the thermal strains recorded at the points.
+// temperature of a temperature load with the thermal strains recorded at the points, and
+// the relative depth of solid nodes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +98,34 @@ TEST_F(ElementNodeLoadResultsConsoleTest, TemperatureAndItsThermalStrainAtTheNod
       EXPECT_NEAR(values[2], values[1], 1e-12) << "node " << key[2];
       EXPECT_NEAR(values[1], rows.begin()->second[1], 1e-12) << "node " << key[2];
     }
+  }
+}
+
+// One eight-node brick of the unit cube: nodes 1 to 4 on its upper face (natural
+// coordinate +1 of the brick's third direction) lie at the relative depth 1, nodes 5 to 8
+// on the lower face at -1; the relative width is 0 for the solid.
+TEST_F(ElementNodeLoadResultsConsoleTest, BrickNodesHaveTheirRelativeDepth) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 1 1 1 2 0 1 1 3 0 0 1 4 1 0 1 5 1 1 0 6 0 1 0 7 0 0 0 8 1 0 0\n"
+      "ELEMENT INCIDENCES NNODES 8 1 1 2 3 4 5 6 7 8\n"
+      "LOAD CASE 1\nSUPPORT SIMPLE NODE 5 DOF 1 VALUE 0 NODE 5 DOF 2 VALUE 0 NODE 5 DOF 3 VALUE 0"
+      " NODE 6 DOF 2 VALUE 0 NODE 6 DOF 3 VALUE 0 NODE 7 DOF 3 VALUE 0\n"
+      "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEMENT_ORIENTATION\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_NE(out.find("RelatDepth RelatWidth"), std::string::npos) << out;
+  const auto rows = request_table(out, "ELEMENT_ORIENTATION", 3, 2);
+  ASSERT_EQ(rows.size(), 8u) << out;
+  for (int n = 1; n <= 8; ++n) {
+    const auto row = rows.find({1, 1, n});
+    ASSERT_NE(row, rows.end()) << "node " << n << "\n" << out;
+    EXPECT_EQ(row->second[0], n <= 4 ? 1.0 : -1.0) << "node " << n;
+    EXPECT_EQ(row->second[1], 0.0) << "node " << n;
   }
 }
 

@@ -858,7 +858,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
         body.mnode_dim1 = load->mnode_dim1;
         body.mnode_dim2 = load->mnode_dim2;
         body.mnode_dim3 = 1;
-        RCV mnode_load(Nodes * Idealisation::dofs);
+        // In the nodes' global dofs (three per node for plane elements in space).
+        RCV mnode_load(Nodes * (in_space ? 3 : Idealisation::dofs));
         mnode_load.zero();
         if (body.add_element_mnode_body_load_to_rhs_bcs(this, element, mnode_load, mnode_load, factor, a, b) != 0) {
           const int gi = static_cast<int>(group->group_id), ei = element_index(group, element);
