@@ -30,10 +30,12 @@ class MacroNodeLoadsConsoleTest : public ConsoleJobTest {
 // The square [0, 2] x [0, 2] in four plane-stress quadrilaterals, nodes 1 to 9 row by
 // row (node 5 at the centre), every node held in both directions, so that each node's
 // reaction is minus the load it receives.
-std::string plate(const std::string& loads) {
-  return "TASK DIMENSION 2\n"
-         "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
-         "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+std::string plate(const std::string& loads, const char* type = "ZKIsoQuad<xxxx>") {
+  return std::string("TASK DIMENSION 2\n"
+                     "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+                     "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"") +
+         type +
+         "\" LINEAR\n"
          "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.5\n"
          "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
          "JOINT COORDINATES 1 0 0 2 1 0 3 2 0 4 0 1 5 1 1 6 2 1 7 0 2 8 1 2 9 2 2\n"
@@ -59,6 +61,7 @@ std::string plate(const std::string& loads) {
 // centre and the edge midpoints lie on several elements and are applied once.
 // The field q = x + y (4, 2, 0, 2 at the macro nodes) gives q(node) x share, summing to
 // the integral of x + y over the square, 8 (the trapezoidal shares are exact for it).
+// The isoparametric and the Q10 quadrilaterals take the loads alike.
 TEST_F(MacroNodeLoadsConsoleTest, BodyLoadAtMacroNodesReachesTheElementsOnceAtItsSubPoints) {
   struct Case {
     const char* name;
@@ -67,15 +70,16 @@ TEST_F(MacroNodeLoadsConsoleTest, BodyLoadAtMacroNodesReachesTheElementsOnceAtIt
   };
   const Case cases[] = {{"uniform", "3 3 3 3", {3, 3, 3, 3}}, {"linear", "4 2 0 2", {4, 2, 0, 2}}};
   const double xs[] = {0, 1, 2, 0, 1, 2, 0, 1, 2}, ys[] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+  for (const char* type : {"ZKIsoQuad<xxxx>", "ZKQ104"})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(type) + ", " + c.name);
     const std::string lists = std::string("SELECTION \"cells\" LIST 1 2 3 4 ;\nSELECTION_REAL \"q\" LIST ") +
                               c.loads +
                               " ;\n"
                               "LOAD CASE 2 NAME \"pressure\"\n"
                               "  LOAD BODY GROUP 1 MNODE_IDS \"cells\" MNODE_LOADS \"q\" MNODE_DOFS_MASK 2"
                               " MNODE_DIM1 3 MNODE_DIM2 3\n";
-    std::string text = plate(lists);
+    std::string text = plate(lists, type);
     text.replace(text.find("LOAD CASE 1 * 1.0"), 17, "LOAD CASE 1 * 1.0 2 * 1.0");
     ASSERT_EQ(run_job(text), 0) << output << msg;
     const auto r = node_table(out, "REACTIONS", 0);
