@@ -2,6 +2,7 @@
 #include "ZKElementLoad/ZKElementLoadAttrs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -34,6 +35,15 @@ ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_TOTAL_ELEM_INIT_STRAIN, ZKElemIntPointDataAtt
 ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_ELEM_INIT_STRESS, ZKElemIntPointDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_TOTAL_ELEM_INIT_STRESS, ZKElemIntPointDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_ELEM_TEMPERATURE_INCR$, ZKElemNodalDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_ELEM_TEMPERATURE_INCR, ZKElemIntPointDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_ELEM_TOTAL_TEMPERATURE, ZKElemIntPointDataAttr, 1)
+
+CRuntimeClass* ZKData_CURRENT_ELEM_TEMPERATURE_INCR::load_class() const {
+  return ZKElementTemperatureLoad::GetThisClass();
+}
+CRuntimeClass* ZKData_CURRENT_ELEM_TOTAL_TEMPERATURE::load_class() const {
+  return ZKElementTemperatureLoad::GetThisClass();
+}
 
 CRuntimeClass* ZKData_CURRENT_ELEM_BODY_LOAD_INCR::load_class() const { return ZKElementBodyLoad::GetThisClass(); }
 CRuntimeClass* ZKData_CURRENT_TOTAL_ELEM_BODY_LOAD::load_class() const { return ZKElementBodyLoad::GetThisClass(); }
@@ -237,6 +247,135 @@ void ZKElemLoadIntPointAttr::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t 
     count = initial->uniform_values.GetSize() + 100 * count;
   keys.count_key = count;
   keys.extra_key = extra;
+}
+
+// ---- temperatures at integration points ----
+
+namespace {
+
+constexpr int kListedNodesShown = 50;
+
+// The last 20 characters of a file name.
+CString last_characters(const CString& text) {
+  const int n = text.GetLength();
+  return n <= 20 ? text : CString(text.GetString() + (n - 20));
+}
+
+}  // namespace
+
+int ZKElemTemperatureIntPointAttr::extended_item(int item, int& k) const {
+  k = 0;
+  const auto* L = dynamic_cast<const ZKElementTemperatureLoad*>(data_ptr);
+  if (L == nullptr) return 0;
+  int i = item - L->number_of_items();
+  if (i < 1) return 0;
+  const int nN = std::min(L->node_ids.GetSize(), kListedNodesShown);
+  const int nD = std::min(L->node_values.GetSize(), kListedNodesShown);
+  const int nT = std::min(L->ref_node_values.GetSize(), kListedNodesShown);
+  if (i <= 2) return i;
+  i -= 2;
+  if (i <= nN) return k = i, 3;
+  i -= nN;
+  if (i <= nD) return k = i, 4;
+  i -= nD;
+  if (i == 1) return 5;
+  i -= 1;
+  if (i <= nT) return k = i, 6;
+  i -= nT;
+  if (i <= 4) return 6 + i;
+  i -= 4;
+  const int ip = location_id.GetSize() >= 3 ? location_id(3) : 0;
+  auto& rows = const_cast<ZKElementTemperatureLoad*>(L)->eps_T_ini;
+  if (ip >= 1 && ip <= rows.GetSize() && i <= rows(ip).GetSize()) return k = i, 11;
+  return 0;
+}
+
+CString ZKElemTemperatureIntPointAttr::description() const {
+  const auto* L = dynamic_cast<const ZKData*>(data_ptr);
+  return L != nullptr ? L->description() : ZKElemLoadIntPointAttr::description();
+}
+
+int ZKElemTemperatureIntPointAttr::number_of_items() const {
+  const auto* L = dynamic_cast<const ZKElementTemperatureLoad*>(data_ptr);
+  if (L == nullptr) return 0;
+  const int ip = location_id.GetSize() >= 3 ? location_id(3) : 0;
+  auto& rows = const_cast<ZKElementTemperatureLoad*>(L)->eps_T_ini;
+  const int strains = ip >= 1 && ip <= rows.GetSize() ? rows(ip).GetSize() : 0;
+  return L->number_of_items() + 7 + std::min(L->node_ids.GetSize(), kListedNodesShown) +
+         std::min(L->node_values.GetSize(), kListedNodesShown) +
+         std::min(L->ref_node_values.GetSize(), kListedNodesShown) + strains;
+}
+
+CString ZKElemTemperatureIntPointAttr::item_label(int item) const {
+  const auto* L = dynamic_cast<const ZKData*>(data_ptr);
+  if (L != nullptr && item >= 1 && item <= L->number_of_items()) return L->item_label(item);
+  int k = 0;
+  char text[32];
+  switch (extended_item(item, k)) {
+    case 1: return "Element load type";
+    case 2: return "Temp.incr.";
+    case 3: std::snprintf(text, sizeof text, "N%i", k); return text;
+    case 4: std::snprintf(text, sizeof text, "dT%i", k); return text;
+    case 5: return "T ref";
+    case 6: std::snprintf(text, sizeof text, "T%i", k); return text;
+    case 7: return "Geometry file       ";
+    case 8: return "History file        ";
+    case 9: return "Auto";
+    case 10: return "Unit";
+    case 11: std::snprintf(text, sizeof text, "eps_T(%i)", k); return text;
+    default: return "Unknown";
+  }
+}
+
+int ZKElemTemperatureIntPointAttr::item_type(int item) const {
+  const auto* L = dynamic_cast<const ZKData*>(data_ptr);
+  if (L != nullptr && item >= 1 && item <= L->number_of_items()) return L->item_type(item);
+  int k = 0;
+  switch (extended_item(item, k)) {
+    case 1: return 1;
+    case 3:
+    case 9:
+    case 10: return 3;
+    case 7:
+    case 8: return 2;
+    case 0: return 0;
+    default: return 5;
+  }
+}
+
+CString ZKElemTemperatureIntPointAttr::item_units(int item) const {
+  const auto* L = dynamic_cast<const ZKData*>(data_ptr);
+  if (L != nullptr && item >= 1 && item <= L->number_of_items()) return L->item_units(item);
+  int k = 0;
+  switch (extended_item(item, k)) {
+    case 2:
+    case 4:
+    case 5:
+    case 6: return unit_name(ZK_UNITS_TEMPERATURE);
+    case 0: return "Unknown";
+    default: return "None";
+  }
+}
+
+void* ZKElemTemperatureIntPointAttr::item_ptr(int item) const {
+  auto* L = dynamic_cast<ZKElementTemperatureLoad*>(data_ptr);
+  if (L == nullptr) return nullptr;
+  if (item >= 1 && item <= L->number_of_items()) return L->item_ptr(item);
+  int k = 0;
+  switch (extended_item(item, k)) {
+    case 1: return const_cast<char*>("Temperature");
+    case 2: return &L->value;
+    case 3: node_reference = L->node_ids(k).get_ref_id(); return &node_reference;
+    case 4: return &L->node_values(k);
+    case 5: return &L->ref_value;
+    case 6: return &L->ref_node_values(k);
+    case 7: text_value = last_characters(L->geometry_file); return &text_value;
+    case 8: text_value = last_characters(L->results_file); return &text_value;
+    case 9: return &L->automatic;
+    case 10: return &L->time_units;
+    case 11: return &L->eps_T_ini(location_id(3))(k);
+    default: return nullptr;
+  }
 }
 
 // ---- element nodes ----

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "ConsoleTestSupport.h"
@@ -99,6 +100,50 @@ TEST_F(ElementNodeLoadResultsConsoleTest, TemperatureAndItsThermalStrainAtTheNod
       EXPECT_NEAR(values[1], rows.begin()->second[1], 1e-12) << "node " << key[2];
     }
   }
+}
+
+// A temperature change of 20 with 4 more at node 2 (natural corner (-1, +1)): at the
+// integration points the load's items follow the 16 of every element load with the type,
+// the increment 20, the element's nodes N1 to N4 (1 to 4) with their values dT (4 at
+// node 2), the reference values and the thermal strains of the point: at point 1
+// (a, a), a = 1/sqrt(3), node 2's shape value is (1 - a)(1 + a)/4 = 1/6, so the
+// temperature is 20 + 4/6 and the strain alpha times it, 2.0667e-4 in magnitude. At the
+// element nodes the temperature is 20, and 24 at node 2.
+TEST_F(ElementNodeLoadResultsConsoleTest, TemperatureItemsAtIntegrationPointsAndNodes) {
+  const std::string text = std::string("UNITS TEMPERATURE \"C\" ;\n") + kQuad +
+                           "LOAD TEMPERATURE GROUP 1 VALUE 20 NODE_ID 2 NODE_VALUE 4\n"
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"ELEM_TEMPERATURE_INCR\" END\n"
+                           "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_TEMPERATURE_INCR\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const size_t ips = out.find("Output data for request: ELEM_TEMPERATURE_INCR\n");
+  ASSERT_NE(ips, std::string::npos) << out;
+  const size_t nodes = out.find("Output data for request: ELEM_TEMPERATURE_INCR\n", ips + 1);
+  ASSERT_NE(nodes, std::string::npos) << out;
+  const std::string ip_table = out.substr(ips, nodes - ips);
+  for (const char* label : {"Element load type Temp.incr.    N1    N2    N3    N4        dT1        dT2",
+                            "T ref         T1", "Geometry file         History file  Auto  Unit   eps_T(1)   eps_T(2)"})
+    EXPECT_NE(ip_table.find(label), std::string::npos) << label << "\n" << ip_table;
+  // The rows: 16 load items (9 of them numbers here), then the type text, then numbers.
+  const size_t row = ip_table.find("\n    1     1     1 ");
+  ASSERT_NE(row, std::string::npos) << ip_table;
+  const size_t type = ip_table.find("Temperature", row);
+  ASSERT_NE(type, std::string::npos) << ip_table;
+  std::istringstream in(ip_table.substr(type + 11));
+  double v[14];
+  for (double& x : v) ASSERT_TRUE(static_cast<bool>(in >> x)) << ip_table;
+  EXPECT_EQ(v[0], 20.0);  // Temp.incr.
+  EXPECT_EQ(v[1], 1.0);   // N1
+  EXPECT_EQ(v[4], 4.0);   // N4
+  EXPECT_EQ(v[6], 4.0);   // dT2
+  double auto_flag = 0, unit = 0, eps1 = 0, eps2 = 0;
+  ASSERT_TRUE(static_cast<bool>(in >> auto_flag >> unit >> eps1 >> eps2)) << ip_table;
+  // Four significant digits are printed.
+  EXPECT_NEAR(std::fabs(eps1), 1e-5 * (20.0 + 4.0 / 6.0), 5e-8) << ip_table;
+  EXPECT_EQ(eps2, eps1);
+  const auto rows = request_table(out.substr(nodes), "ELEM_TEMPERATURE_INCR", 3);
+  ASSERT_EQ(rows.size(), 4u) << out.substr(nodes);
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(rows.at({1, 1, n})[0], n == 2 ? 24.0 : 20.0) << "node " << n;
 }
 
 // One eight-node brick of the unit cube: nodes 1 to 4 on its upper face (natural
