@@ -146,6 +146,29 @@ TEST_F(ElementNodeLoadResultsConsoleTest, TemperatureItemsAtIntegrationPointsAnd
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(rows.at({1, 1, n})[0], n == 2 ? 24.0 : 20.0) << "node " << n;
 }
 
+// A humidity change of 0.25 with 0.5 more at node 3: the increment at every element node
+// is the load's value plus the node's own, 0.75 at node 3 and 0.25 elsewhere, and so is
+// the total (base humidity 0).
+TEST_F(ElementNodeLoadResultsConsoleTest, HumidityAtTheNodes) {
+  const std::string text = std::string(kQuad) +
+                           "LOAD HUMIDITY GROUP 1 VALUE 0.25 NODE_ID 3 NODE_VALUE 0.5\n"
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_HUMIDITY_INCR\" END\n"
+                           "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_TOTAL_HUMIDITY\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  for (const char* request : {"ELEM_HUMIDITY_INCR", "ELEM_TOTAL_HUMIDITY"}) {
+    SCOPED_TRACE(request);
+    const size_t at = out.find(std::string("Output data for request: ") + request + "\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(request) == "ELEM_HUMIDITY_INCR" ? "Humid.Incr" : "TotalHumid", at),
+              std::string::npos)
+        << out.substr(at);
+    const auto rows = request_table(out.substr(at), request, 3);
+    ASSERT_EQ(rows.size(), 4u) << out.substr(at);
+    for (int n = 1; n <= 4; ++n) EXPECT_DOUBLE_EQ(rows.at({1, 1, n})[0], n == 3 ? 0.75 : 0.25) << "node " << n;
+  }
+}
+
 // One eight-node brick of the unit cube: nodes 1 to 4 on its upper face (natural
 // coordinate +1 of the brick's third direction) lie at the relative depth 1, nodes 5 to 8
 // on the lower face at -1; the relative width is 0 for the solid.
