@@ -1,12 +1,15 @@
 // Element-load result attributes at integration points and at element nodes.
 #include "ZKElementLoad/ZKElementLoadAttrs.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
@@ -14,7 +17,10 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKOutputRegister/ZKResultDataItem.h"
+#include "ZKUtils/ZKTLSPointer.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKThreadContainer.h"
@@ -29,6 +35,15 @@ ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_TOTAL_ELEM_INIT_STRAIN, ZKElemIntPointDataAtt
 ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_ELEM_INIT_STRESS, ZKElemIntPointDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_TOTAL_ELEM_INIT_STRESS, ZKElemIntPointDataAttr, 1)
 ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_ELEM_TEMPERATURE_INCR$, ZKElemNodalDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_ELEM_TEMPERATURE_INCR, ZKElemIntPointDataAttr, 1)
+ZK_IMPLEMENT_OBJECT(ZKData_CURRENT_ELEM_TOTAL_TEMPERATURE, ZKElemIntPointDataAttr, 1)
+
+CRuntimeClass* ZKData_CURRENT_ELEM_TEMPERATURE_INCR::load_class() const {
+  return ZKElementTemperatureLoad::GetThisClass();
+}
+CRuntimeClass* ZKData_CURRENT_ELEM_TOTAL_TEMPERATURE::load_class() const {
+  return ZKElementTemperatureLoad::GetThisClass();
+}
 
 CRuntimeClass* ZKData_CURRENT_ELEM_BODY_LOAD_INCR::load_class() const { return ZKElementBodyLoad::GetThisClass(); }
 CRuntimeClass* ZKData_CURRENT_TOTAL_ELEM_BODY_LOAD::load_class() const { return ZKElementBodyLoad::GetThisClass(); }
@@ -234,6 +249,135 @@ void ZKElemLoadIntPointAttr::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t 
   keys.extra_key = extra;
 }
 
+// ---- temperatures at integration points ----
+
+namespace {
+
+constexpr int kListedNodesShown = 50;
+
+// The last 20 characters of a file name.
+CString last_characters(const CString& text) {
+  const int n = text.GetLength();
+  return n <= 20 ? text : CString(text.GetString() + (n - 20));
+}
+
+}  // namespace
+
+int ZKElemTemperatureIntPointAttr::extended_item(int item, int& k) const {
+  k = 0;
+  const auto* L = dynamic_cast<const ZKElementTemperatureLoad*>(data_ptr);
+  if (L == nullptr) return 0;
+  int i = item - L->number_of_items();
+  if (i < 1) return 0;
+  const int nN = std::min(L->node_ids.GetSize(), kListedNodesShown);
+  const int nD = std::min(L->node_values.GetSize(), kListedNodesShown);
+  const int nT = std::min(L->ref_node_values.GetSize(), kListedNodesShown);
+  if (i <= 2) return i;
+  i -= 2;
+  if (i <= nN) return k = i, 3;
+  i -= nN;
+  if (i <= nD) return k = i, 4;
+  i -= nD;
+  if (i == 1) return 5;
+  i -= 1;
+  if (i <= nT) return k = i, 6;
+  i -= nT;
+  if (i <= 4) return 6 + i;
+  i -= 4;
+  const int ip = location_id.GetSize() >= 3 ? location_id(3) : 0;
+  auto& rows = const_cast<ZKElementTemperatureLoad*>(L)->eps_T_ini;
+  if (ip >= 1 && ip <= rows.GetSize() && i <= rows(ip).GetSize()) return k = i, 11;
+  return 0;
+}
+
+CString ZKElemTemperatureIntPointAttr::description() const {
+  const auto* L = dynamic_cast<const ZKData*>(data_ptr);
+  return L != nullptr ? L->description() : ZKElemLoadIntPointAttr::description();
+}
+
+int ZKElemTemperatureIntPointAttr::number_of_items() const {
+  const auto* L = dynamic_cast<const ZKElementTemperatureLoad*>(data_ptr);
+  if (L == nullptr) return 0;
+  const int ip = location_id.GetSize() >= 3 ? location_id(3) : 0;
+  auto& rows = const_cast<ZKElementTemperatureLoad*>(L)->eps_T_ini;
+  const int strains = ip >= 1 && ip <= rows.GetSize() ? rows(ip).GetSize() : 0;
+  return L->number_of_items() + 7 + std::min(L->node_ids.GetSize(), kListedNodesShown) +
+         std::min(L->node_values.GetSize(), kListedNodesShown) +
+         std::min(L->ref_node_values.GetSize(), kListedNodesShown) + strains;
+}
+
+CString ZKElemTemperatureIntPointAttr::item_label(int item) const {
+  const auto* L = dynamic_cast<const ZKData*>(data_ptr);
+  if (L != nullptr && item >= 1 && item <= L->number_of_items()) return L->item_label(item);
+  int k = 0;
+  char text[32];
+  switch (extended_item(item, k)) {
+    case 1: return "Element load type";
+    case 2: return "Temp.incr.";
+    case 3: std::snprintf(text, sizeof text, "N%i", k); return text;
+    case 4: std::snprintf(text, sizeof text, "dT%i", k); return text;
+    case 5: return "T ref";
+    case 6: std::snprintf(text, sizeof text, "T%i", k); return text;
+    case 7: return "Geometry file       ";
+    case 8: return "History file        ";
+    case 9: return "Auto";
+    case 10: return "Unit";
+    case 11: std::snprintf(text, sizeof text, "eps_T(%i)", k); return text;
+    default: return "Unknown";
+  }
+}
+
+int ZKElemTemperatureIntPointAttr::item_type(int item) const {
+  const auto* L = dynamic_cast<const ZKData*>(data_ptr);
+  if (L != nullptr && item >= 1 && item <= L->number_of_items()) return L->item_type(item);
+  int k = 0;
+  switch (extended_item(item, k)) {
+    case 1: return 1;
+    case 3:
+    case 9:
+    case 10: return 3;
+    case 7:
+    case 8: return 2;
+    case 0: return 0;
+    default: return 5;
+  }
+}
+
+CString ZKElemTemperatureIntPointAttr::item_units(int item) const {
+  const auto* L = dynamic_cast<const ZKData*>(data_ptr);
+  if (L != nullptr && item >= 1 && item <= L->number_of_items()) return L->item_units(item);
+  int k = 0;
+  switch (extended_item(item, k)) {
+    case 2:
+    case 4:
+    case 5:
+    case 6: return unit_name(ZK_UNITS_TEMPERATURE);
+    case 0: return "Unknown";
+    default: return "None";
+  }
+}
+
+void* ZKElemTemperatureIntPointAttr::item_ptr(int item) const {
+  auto* L = dynamic_cast<ZKElementTemperatureLoad*>(data_ptr);
+  if (L == nullptr) return nullptr;
+  if (item >= 1 && item <= L->number_of_items()) return L->item_ptr(item);
+  int k = 0;
+  switch (extended_item(item, k)) {
+    case 1: return const_cast<char*>("Temperature");
+    case 2: return &L->value;
+    case 3: node_reference = L->node_ids(k).get_ref_id(); return &node_reference;
+    case 4: return &L->node_values(k);
+    case 5: return &L->ref_value;
+    case 6: return &L->ref_node_values(k);
+    case 7: text_value = last_characters(L->geometry_file); return &text_value;
+    case 8: text_value = last_characters(L->results_file); return &text_value;
+    case 9: return &L->automatic;
+    case 10: return &L->time_units;
+    case 11: return &L->eps_T_ini(location_id(3))(k);
+    default: return nullptr;
+  }
+}
+
 // ---- element nodes ----
 
 namespace {
@@ -303,7 +447,9 @@ CString ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::description() const {
 int ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::number_of_items() const {
   if (database_in_creation != 0) return item_count;
   if (data_ptr == this || data_ptr == &node_value) return 1;
-  return record_value.rows();
+  const int k = kind_of(label_text.GetString());
+  const RCVD* v = dynamic_cast<const RCVD*>(data_ptr);
+  return (v != nullptr ? v->rows() : 0) + (k == 1 || k == 2 ? 1 : 0);
 }
 
 int ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::item_type(int item) const {
@@ -349,7 +495,15 @@ CString ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::item_units(int item) const {
 void* ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::item_ptr(int item) const {
   auto* self = const_cast<ZKData_CURRENT_ELEM_TEMPERATURE_INCR$*>(this);
   if (data_ptr == this || data_ptr == &node_value) return item == 1 && node_value.rows() >= 1 ? &self->node_value(1) : nullptr;
-  return item >= 1 && item <= record_value.rows() ? &self->record_value(item) : nullptr;
+  const int k = kind_of(label_text.GetString());
+  // The node's record: a cached smoothed vector or the attribute's own.
+  auto* v = dynamic_cast<RCVD*>(data_ptr);
+  if (k == 1 || k == 2) {
+    // The node's temperature first, then the thermal strain components.
+    if (item == 1) return node_value.rows() >= 1 ? &self->node_value(1) : nullptr;
+    return v != nullptr && item >= 2 && item - 1 <= v->rows() ? &(*v)(item - 1) : nullptr;
+  }
+  return v != nullptr && item >= 1 && item <= v->rows() ? &(*v)(item) : nullptr;
 }
 
 void ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const {
@@ -390,6 +544,126 @@ int load_components(ZKElementLoad* load, int kind, int ip, RCV& out, int& unifor
 
 }  // namespace
 
+namespace {
+
+// The first temperature (humidity) load of the element's current or total list, its
+// position remembered in the calling thread's heap cell; usable when it is this
+// element's own copy (group and element positions g, e).
+ZKElementNodalFieldLoad* first_field_load(ZKElement& element, bool total, bool temperature, int cell, int g, int e,
+                                          bool& usable) {
+  AOp_UM<Op_UM<ZKObject*>>& list = total ? element.total_data_list : element.data_list;
+  CRuntimeClass* record =
+      temperature ? ZKElementTemperatureLoad::GetThisClass() : ZKElementHumidityLoad::GetThisClass();
+  int& hint = int_heap_cell(cell);
+  const int found = list.FindClassF(record, 1, 0, hint > 0 ? hint : 1);
+  usable = false;
+  if (found < 1) return nullptr;
+  hint = found;
+  auto* load = static_cast<ZKElementNodalFieldLoad*>(static_cast<ZKElementLoad*>(
+      static_cast<ZKObject*>(list.GetAtF(found))));
+  usable = static_cast<int>(load->group_id_from) == g && static_cast<int>(load->element_id_from) == e;
+  return load;
+}
+
+// The load's value at element node n: its uniform value plus the node's own entry.
+double field_value_at_node(ZKElementNodalFieldLoad& load, int n) {
+  return load.value + (n >= 1 && n <= load.node_values.GetSize() ? load.node_values(n) : 0.0);
+}
+
+}  // namespace
+
+unsigned int ZKShiftedDataAttr::set_location(AB_UM<int, int>& ids, unsigned int& depth) {
+  const unsigned int status = presented->set_location(ids, depth);
+  last = presented->get_data_ptr();
+  data_ptr = last;
+  return status;
+}
+
+ZKObject* ZKShiftedDataAttr::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
+  last = presented->access_data(ids, status, depth);
+  return last;
+}
+
+namespace {
+
+// Holds the attribute's nestable lock while the engine runs in parallel.
+class ParallelHold {
+ public:
+  explicit ParallelHold(ZKOpenMPNestLock& lock) : lock_(lock), held_(is_running_parallel != 0) {
+    if (held_) lock_.set();
+  }
+  ~ParallelHold() {
+    if (held_) lock_.unset();
+  }
+  ParallelHold(const ParallelHold&) = delete;
+  ParallelHold& operator=(const ParallelHold&) = delete;
+
+ private:
+  ZKOpenMPNestLock& lock_;
+  bool held_;
+};
+
+// The D components of element node n smoothed from the integration-point attribute's
+// items after its first S, kept for all nodes of the element in the load list (current
+// or total) under the attribute's label with a stamp of the model's time and iteration:
+// the element is smoothed once per iteration. Null when the element type cannot smooth.
+RCVD* smoothed_record(ZKData_CURRENT_ELEM_TEMPERATURE_INCR$& self, ZKFEModel* model, ZKElementGroup* group,
+                      ZKElement* element, int g, int e, int n, bool total, ZKDataAttr* ip_attr, int S, int D,
+                      bool temperature) {
+  AOp_UM<Op_UM<ZKObject*>>& list = total ? element->total_data_list : element->data_list;
+  const CString name = self.label_text;
+  const double time = model->current_time;
+  const int iteration = model->current_iteration;
+  const int nn = element->incidences.GetSize();
+  const int stale = ZKResultDataCache::needs_update(list, name, time, iteration);
+  int created = 0;
+  auto* records = ZKResultDataCache::find_or_create<ZKNamedObjectList>(list, name, created);
+  auto node_record = [&]() -> RCVD* {
+    return n >= 1 && n <= records->GetSize() ? dynamic_cast<RCVD*>(static_cast<ZKObject*>((*records)(n))) : nullptr;
+  };
+  if (created == 0 && stale == 0 && records->GetSize() == nn) return node_record();
+  ZKResultDataCache::set_stamp(list, name, time, iteration);
+  ParallelHold hold(self.lock);
+  records->SetSize(0, -1);
+  records->SetSize(nn, -1);
+  for (int j = 1; j <= nn; ++j) {
+    auto* v = new RCVD(D);
+    for (int k = 1; k <= D; ++k) (*v)(k) = 0.0;
+    (*records)(j) = v;
+  }
+  ZKElementType* type = group->get_element_type(model);
+  ZKShiftedDataAttr source(ip_attr, S);
+  // The temperature kinds keep the node's temperature as their first item.
+  ZKShiftedDataAttr shifted_self(&self, 1);
+  ZKDataAttr* target = temperature ? static_cast<ZKDataAttr*>(&shifted_self) : &self;
+  const RCVD saved = self.node_value;
+  bool smoothed = type != nullptr;
+  if (smoothed) {
+    try {
+      if (element->stress_recovery_flag == 3) {
+        type->calculate_element_smooth_nearest_ip(g, e, &source, target);
+      } else {
+        ZKElementGroup::set_ZKElementGroup();
+        ZKGlobalMatrix::set_up_element_dofs_mapping(g, e, nullptr);
+        type->set_finite_element(group, 128, 0);
+        type->calculate_element_smooth(g, e, &source, target);
+      }
+    } catch (ZKException* x) {
+      x->Delete();
+      smoothed = false;
+    }
+  }
+  self.node_value = saved;
+  if (!smoothed) {
+    ZKResultDataCache::remove_cache(list, name);
+    return nullptr;
+  }
+  records = ZKResultDataCache::find_or_create<ZKNamedObjectList>(list, name, created);
+  return node_record();
+}
+
+}  // namespace
+
 static double node_base_value(ZKFEModel* model, int node, bool temperature) {
   double t = 0.0, h = 0.0;
   model->base_temperature_humidity(t, h);
@@ -413,18 +687,55 @@ ZKObject* ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::access_data(AB_UM<int, int>& id
   const int n = ids.GetSize() >= 3 ? ids(3) : 0;
   if (n < 1 || n > element->incidences.GetSize() || kind < 1 || kind > 14) return nullptr;
   if (kind <= 2 || kind >= 13) {
-    // No temperature or humidity loads exist in this build: the increments have no value
-    // and the totals are the model's base values at the node.
+    // The load's value at the node plus, for the totals, the model's base values there.
+    const bool temperature = kind <= 2, total = kind == 2 || kind == 14;
+    bool usable = false;
+    ZKElementNodalFieldLoad* L =
+        first_field_load(*element, total, temperature, temperature ? 36 : 41, ids(1), ids(2), usable);
     status = ZK_NO_DATA;
-    if (kind == 1 || kind == 13) return nullptr;
+    if (L != nullptr && !usable) return nullptr;
+    if (L == nullptr && (kind == 1 || kind == 13)) return nullptr;
     status = ZK_DATA_FOUND;
     item_count = 1;
     if (database_in_creation == 0) {
       node_value.resize(1);
-      node_value(1) = node_base_value(model, static_cast<int>(element->incidences(n)), kind == 2);
+      node_value(1) = L != nullptr ? field_value_at_node(*L, n) : 0.0;
+      if (total) node_value(1) += node_base_value(model, static_cast<int>(element->incidences(n)), temperature);
     }
-    if (kind == 2) return this;
-    return &node_value;
+    if (!temperature) return &node_value;
+    auto* T = static_cast<ZKElementTemperatureLoad*>(L);
+    // The thermal strains recorded at the integration points carried to the node.
+    int D = 0;
+    if (T != nullptr)
+      for (int r = 1; r <= T->eps_T_ini.GetSize(); ++r) D = std::max(D, T->eps_T_ini(r).GetSize());
+    if (D < 1) {
+      if (kind == 2) return this;
+      status = ZK_NO_DATA;
+      return nullptr;
+    }
+    uniform_count = 0;
+    if (database_in_creation != 0) {
+      item_count += D;
+      return this;
+    }
+    // The integration-point items before the "eps_T(" ones.
+    const int S = 16 + 7 + std::min(T->node_ids.GetSize(), 50) + std::min(T->node_values.GetSize(), 50) +
+                  std::min(T->ref_node_values.GetSize(), 50);
+    const int at = model->output_register.find_data_attr(label_text.GetString(), "ELEMENT_IPS", -1, 0);
+    ZKDataAttr* ip_attr = at >= 1 ? model->output_register.data_attr(at) : nullptr;
+    RCVD* record = ip_attr != nullptr ? smoothed_record(*this, model, group, element, ids(1), ids(2), n, total, ip_attr, S, D, true)
+                                      : nullptr;
+    if (record != nullptr) return record;
+    // Without smoothing the mean over the element's integration points stands for the node.
+    ZKElementType* type = group->get_element_type(model);
+    const int points = type != nullptr ? type->get_total_number_of_integ_points(group, element) : 0;
+    record_value.resize(D);
+    for (int k = 1; k <= D; ++k) record_value(k) = 0.0;
+    for (int p = 1; p <= points && p <= T->eps_T_ini.GetSize(); ++p) {
+      AB_UM<double, double>& row = T->eps_T_ini(p);
+      for (int k = 1; k <= D && k <= row.GetSize(); ++k) record_value(k) += row(k) / points;
+    }
+    return &record_value;
   }
   if (kind > 10) return nullptr;
   // The integration-point attribute of the same label hands out the element's load.
@@ -452,7 +763,14 @@ ZKObject* ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::access_data(AB_UM<int, int>& id
     // Constant over the element: every node carries the integration-point values.
     for (int k = 1; k <= D; ++k) record_value(k) = at_ip(k);
   } else {
-    // Variable rows: the mean over the element's integration points stands for the node.
+    // Variable rows: smoothed from the integration points to the nodes.
+    const int S = kind <= 6 ? 16 + 1 : kind <= 8 ? 16 + 6 : 16 + 19;
+    const bool total = kind == 4 || kind == 6 || kind == 8 || kind == 10;
+    if (RCVD* record = smoothed_record(*this, model, group, element, ids(1), ids(2), n, total, ip_attr, S, D, false)) {
+      status = ZK_DATA_FOUND;
+      return record;
+    }
+    // Without smoothing the mean over the element's integration points stands for the node.
     ZKElementType* type = group->get_element_type(model);
     const int points = type != nullptr ? type->get_total_number_of_integ_points(group, element) : 0;
     for (int k = 1; k <= D; ++k) record_value(k) = 0.0;
@@ -565,8 +883,7 @@ ZKObject* ZKData_ELEMENT_ORIENTATION::access_data(AB_UM<int, int>& ids, unsigned
     ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group.geometry));
     beam_brick = geometry != nullptr && geometry->IsKindOf(ZKObject::get_CRuntimeClass_ptr("ZKBeam3DGeometry", 1));
   }
-  // The isoparametric shape number is not known to the element-type interface here.
-  depth_and_width(ideal, n, i, beam_brick, 0, relative_depth, relative_width);
+  depth_and_width(ideal, n, i, beam_brick, type->element_shape, relative_depth, relative_width);
   status = ZK_DATA_FOUND;
   return this;
 }
@@ -598,14 +915,45 @@ double node_base(int g, int e, int j, bool temperature) {
 
 }  // namespace
 
-// Without temperature and humidity loads the increments are 0 and the totals the base values.
-double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_temp_incr(int, int) { return 0.0; }
-double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_tot_temp(int g, int e) { return mean_base(g, e, true); }
-double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_tot_temp_at_node(int g, int e, int j) {
-  return node_base(g, e, j, true);
+namespace {
+
+// The first temperature (humidity) load of an element's list, without the location check.
+ZKElementNodalFieldLoad* element_field_load(int g, int e, bool total, bool temperature, int cell) {
+  ZKElement* element = element_at(model_or_401(), g, e);
+  if (element == nullptr) return nullptr;
+  bool usable = false;
+  return first_field_load(*element, total, temperature, cell, g, e, usable);
 }
-double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_humid_incr(int, int) { return 0.0; }
-double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_tot_humid(int g, int e) { return mean_base(g, e, false); }
+
+// Mean over the element's nodes of the load's node values (0 without a load).
+double mean_load_value(int g, int e, ZKElementNodalFieldLoad* load) {
+  ZKElement* element = element_at(model_or_401(), g, e);
+  const int n = element != nullptr ? element->incidences.GetSize() : 0;
+  if (load == nullptr || n < 1) return 0.0;
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) sum += field_value_at_node(*load, i);
+  return sum / n;
+}
+
+}  // namespace
+
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_temp_incr(int g, int e) {
+  return mean_load_value(g, e, element_field_load(g, e, false, true, 38));
+}
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_tot_temp(int g, int e) {
+  return mean_load_value(g, e, element_field_load(g, e, true, true, 39)) + mean_base(g, e, true);
+}
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_tot_temp_at_node(int g, int e, int j) {
+  ZKElementNodalFieldLoad* load = element_field_load(g, e, true, true, 39);
+  return (load != nullptr ? field_value_at_node(*load, j) : 0.0) + node_base(g, e, j, true);
+}
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_humid_incr(int g, int e) {
+  return mean_load_value(g, e, element_field_load(g, e, false, false, 42));
+}
+double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_mean_tot_humid(int g, int e) {
+  return mean_load_value(g, e, element_field_load(g, e, true, false, 43)) + mean_base(g, e, false);
+}
 double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_tot_humid_at_node(int g, int e, int j) {
-  return node_base(g, e, j, false);
+  ZKElementNodalFieldLoad* load = element_field_load(g, e, true, false, 43);
+  return (load != nullptr ? field_value_at_node(*load, j) : 0.0) + node_base(g, e, j, false);
 }

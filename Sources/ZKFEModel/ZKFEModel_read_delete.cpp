@@ -1,12 +1,16 @@
 // DELETE: objects of the model removed by their input ids. An object that another one
 // still refers to is only emptied (its id and the references stay valid) unless the
 // command says ENFORCED; MATERIAL_POINTS drops the material-point states of elements.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFunction/ZKFunction.h"
@@ -72,11 +76,17 @@ void dispose(AO<Op<X*>>& container, int p, bool enforced) {
     object->delete_contents();
 }
 
-// LIST "name": the model keeps no named lists of ids, so every name names none.
-[[noreturn]] void read_list() {
+// LIST "name": the model's named id list of that name; 501 without a quoted name or
+// when the model has no such list.
+AB_UM<int, int>& read_list(ZKFEModel* model) {
   CString name;
-  zkinp.read_quotation(name);
-  syntax_error();
+  if (zkinp.read_quotation(name) < 0 || name.IsEmpty()) syntax_error();
+  AOp_UM<Op_UM<ZKObject*>>* named = zk_named_selections(model);
+  int index = -1;
+  ZKObject* found = named != nullptr ? get_object_ptr(*named, name.GetString(), index, -1, 0) : nullptr;
+  auto* ids = dynamic_cast<AB_UM<int, int>*>(found);
+  if (ids == nullptr) syntax_error();
+  return *ids;
 }
 
 void drop_state(ZKElement& element) { element.element_state = static_cast<ZKObject*>(nullptr); }
@@ -88,7 +98,20 @@ void ZKFEModel::read_delete() {
   for (int k; (k = zkinp.read_keyword(9, kEntities)) >= 0;) {
     switch (k) {
       case D_JOINT: {
-        if (zkinp.read_keyword(2, kJointWords) == 1) read_list();
+        if (zkinp.read_keyword(2, kJointWords) == 1) {
+          // Listed nodes that exist, from the highest position down, so that a removal
+          // does not move a position still to come.
+          AB_UM<int, int>& ids = read_list(this);
+          std::vector<int> found;
+          for (int i = 1; i <= ids.GetSize(); ++i) {
+            const int p = nodes_smart_ids_map.get_id(ids(i), -1, 1);
+            if (p >= 1 && p <= nodes.GetSize()) found.push_back(p);
+          }
+          std::sort(found.begin(), found.end());
+          found.erase(std::unique(found.begin(), found.end()), found.end());
+          for (auto p = found.rbegin(); p != found.rend(); ++p) dispose(nodes, *p, enforced);
+          break;
+        }
         int id = 0;
         zkinp >> id;
         if (zkinp.fail()) syntax_error();
@@ -117,7 +140,16 @@ void ZKFEModel::read_delete() {
             dispose(element_groups, g, enforced);
           }
         } else if (w == 2) {
-          read_list();
+          // Pairs (group id, element id) in the list's order; pairs naming nothing are passed over.
+          AB_UM<int, int>& ids = read_list(this);
+          for (int i = 1; i + 1 <= ids.GetSize(); i += 2) {
+            const int g = element_groups_smart_ids_map.get_id(ids(i), -1, 1);
+            if (g < 1 || g > element_groups.GetSize()) continue;
+            ZKElementGroup& group = element_groups(g);
+            const int e = group.elements_map.get_id(ids(i + 1), -1, 1);
+            if (e < 1 || e > group.elements.GetSize()) continue;
+            dispose(group.elements, e, enforced);
+          }
         }
         break;
       }

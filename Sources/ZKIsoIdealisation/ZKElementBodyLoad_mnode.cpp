@@ -1,14 +1,20 @@
 // The macro-node form of the body load: cells of 2^t macro nodes sampled at sub-points,
 // each sub-point carrying the interpolated intensity times the measure of its share.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKStructures/ZKStructuresExc.h"
+#include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/utility.h"
 
@@ -102,8 +108,9 @@ int ZKElementBodyLoad::calculate_subpoint_data_2(int first, const AB_UM<double, 
   return 1;
 }
 
-int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType*, ZKElement*, RCV&, RCV&, double, int,
-                                                              int) {
+int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* type, ZKElement* element,
+                                                              RCV& local_vector, RCV& global_vector, double factor,
+                                                              int, int) {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   // The plain form: nothing here (the element integrates the value vector).
@@ -122,10 +129,116 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType*, ZK
   reorder_dims(mnode_dim1, mnode_dim2, mnode_dim3);
   const int t = (mnode_dim1 > 1) + (mnode_dim2 > 1) + (mnode_dim3 > 1);
   const int c = 1 << t;
+  const int N = ids->GetSize();
   // An incomplete last cell would read entries beyond the id list.
-  if (ids->GetSize() % c != 0) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-  // The generator's macro nodes carry no coordinates in this engine (no MACRO_JOINT), so
-  // no corner can be placed: the load's macro nodes are inadequate.
-  model->get_generator_ptr(0);
-  throw_zk(ZKFEModelExc, 356, label(model, nullptr));
+  if (N % c != 0) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
+  ZKObject* generator_object = model->get_generator_ptr(0);
+  CRuntimeClass* generator_class = CRuntimeClass::FromName("ZKFEModelGenerate");
+  if (generator_object == nullptr || generator_class == nullptr || !generator_object->IsKindOf(generator_class))
+    throw_zk(ZKFEModelExc, 323);
+  auto* generator = static_cast<ZKFEModelGenerate*>(generator_object);
+  SIdM<int, int>& mnode_map = *generator->get_macro_nodes_smart_ids_map_ptr();
+  const double negligible = model->get_negligible_absolute_size_error(0.0);
+  const double tol = std::fabs(mnode_max_distance) > negligible ? std::fabs(mnode_max_distance) : negligible;
+
+  AB_UM<int, int>* internal = nullptr;
+  const std::string internal_name = std::string(mnode_ids.GetString()) + "_internal";
+  if (allocate_object_ptr(named, internal_name.c_str(), at, internal, internal_position) != 0) *internal = *ids;
+  internal_position = at;
+  if (internal->GetSize() < N) internal->SetSize(N, -1);
+
+  const int cells = N / c;
+  const int D = model->get_dimension();
+  const int D1 = mnode_dim1, D2 = mnode_dim2, D3 = mnode_dim3;
+  const long long points = D1 >= 1 && D2 >= 1 && D3 >= 1 ? static_cast<long long>(cells) * D1 * D2 * D3 : 0;
+  AB_UM<unsigned int, unsigned int>* map = nullptr;
+  const std::string map_name = std::string("ElemBodyLoadMNodeDofsMap_") + mnode_ids.GetString() + "_" +
+                               mnode_loads.GetString() + "_" + std::to_string(mnode_dofs_mask);
+  if (allocate_object_ptr(model->step_heap, map_name.c_str(), at, map, map_position) != 0) {
+    const int words = static_cast<int>((points - 1) / 32 + 2);
+    map->SetSize(words, -1);
+    for (int w = 1; w <= words; ++w) (*map)(w) = 0u;
+  }
+  map_position = at;
+  (*map)(map->GetSize()) = static_cast<unsigned int>(points);
+
+  const int nn = element->incidences.GetSize();
+  if (nn < 1) return 0;
+  RCV X(nn), Y(nn), Z(nn), coeffs(nn);
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  for (int j = 1; j <= nn; ++j) {
+    const int node = element->incidences(j).get_ref_id();
+    X(j) = model->get_node_ref_coords(node, 1);
+    Y(j) = model->get_node_ref_coords(node, 2);
+    Z(j) = D == 3 ? model->get_node_ref_coords(node, 3) : 0.0;
+    const double p[3] = {X(j), Y(j), Z(j)};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = j == 1 ? p[k] : std::min(lo[k], p[k]);
+      hi[k] = j == 1 ? p[k] : std::max(hi[k], p[k]);
+    }
+  }
+  const int bL = local_vector.rows() / nn, bG = global_vector.rows() / nn;
+  RCV& target = local != 0 ? local_vector : global_vector;
+  const int block = local != 0 ? bL : bG;
+  const unsigned interpolation = type != nullptr ? type->get_elem_space_interpolation_type() : 0u;
+  const int macro_nodes = mnode_map.GetSize();
+  std::vector<double> corners(3 * static_cast<size_t>(c));
+  AB_UM<double, double> values;
+  int result = 0;
+  int n = 0;
+  for (int K = 1; K <= N; K += c) {
+    for (int i = 0; i < c; ++i) {
+      const int e = K + i;
+      if (e < 1 || e > macro_nodes) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
+      const int p = mnode_map.get_id((*ids)(e), (*internal)(e), 1);
+      if (p < 1 || p > macro_nodes) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
+      (*internal)(e) = p;
+      ZKMacroNode* mnode = nullptr;
+      generator->execute_generator_service(11, 2, p, &mnode);
+      if (mnode == nullptr) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
+      for (int k = 0; k < 3; ++k) corners[3 * i + k] = k < mnode->coords.rows() ? mnode->coords(k + 1) : 0.0;
+    }
+    for (int i1 = 1; i1 <= D1; ++i1)
+      for (int i2 = 1; i2 <= D2; ++i2)
+        for (int i3 = 1; i3 <= D3; ++i3) {
+          ++n;
+          // A map made for fewer sub-points (another load of the same names) has no bit here.
+          if (n > 32 * (map->GetSize() - 1) || is_set_bit_wide(*map, n) != 0) continue;
+          const double xi = D1 > 1 ? -1.0 + (i1 - 1) * 2.0 / (D1 - 1) : 0.0;
+          const double eta = D2 > 1 ? -1.0 + (i2 - 1) * 2.0 / (D2 - 1) : 0.0;
+          const double zeta = D3 > 1 ? -1.0 + (i3 - 1) * 2.0 / (D3 - 1) : 0.0;
+          double x = 0, y = 0, z = 0, w = 0;
+          calculate_subpoint_data_1(K, t, c, xi, eta, zeta, x, y, z, w, corners.data());
+          if (x < lo[0] - tol || x > hi[0] + tol || y < lo[1] - tol || y > hi[1] + tol) continue;
+          if (D == 3 && (z < lo[2] - tol || z > hi[2] + tol)) continue;
+          double accuracy = 1e20;
+          int count = nn;
+          const int inside =
+              D == 3 ? ZKMasterSlaveNodes::calculate_master_node_coefficients_3D(
+                           nullptr, nullptr, interpolation, X, Y, Z, count, x, y, z, coeffs, 1, 0.0, tol, accuracy,
+                           nullptr)
+                     : ZKMasterSlaveNodes::calculate_master_node_coefficients_2D(interpolation, X, Y, nn, x, y, coeffs,
+                                                                                1, 0.0, tol, accuracy);
+          if (inside == 0) continue;
+          calculate_subpoint_data_2(K, *loads, t, c, xi, eta, zeta, values, corners.data());
+          double s = constant + coeff_x * x + coeff_y * y;
+          if (D == 3) s += coeff_z * z;
+          for (int j = 1; j <= nn && j <= coeffs.rows(); ++j) {
+            const unsigned key = type != nullptr ? ZKElementGroup::element_dofs_key(
+                                                       type, j, j <= element->local_dofs.GetSize() ? element->local_dofs(j) : 0u)
+                                                 : mnode_dofs_mask;
+            int l = 1;
+            for (int k = 1; k <= key_length(key); ++k) {
+              if (is_set_bit(key, k) == 0 || is_set_bit(mnode_dofs_mask, k) == 0) continue;
+              const int entry = (j - 1) * block + k;
+              if (l <= values.GetSize() && k <= block && entry <= target.rows())
+                target(entry) += coeffs(j) * mnode_coeff * factor * s * values(l);
+              ++l;
+            }
+          }
+          result = 1;
+          set_bit_wide(*map, n);
+        }
+  }
+  return result;
 }

@@ -104,7 +104,9 @@ Op<ZKDataAttr*>& ZKOutputDataIterator::get_next(int& found, ZKDataAttr* parent) 
   ZKDataAttr* attr = data_attribute;
   if (selected_data_id == 0 || attr == nullptr) return data_attribute;
   unsigned int m = 0, level = 99999;
-  if (attr->iterator_fix_flag != 0) {
+  // The fix information serves the database build: a record covers the siblings of the
+  // first location with data. Walks that hand out the data visit every location.
+  if (attr->iterator_fix_flag != 0 && attr->database_in_creation != 0) {
     m = static_cast<unsigned int>(attr->iterator_fix_flag);
     level = static_cast<unsigned int>(attr->iterator_fix_mode);
   }

@@ -80,6 +80,8 @@ int ZKQ104_2D::add_elem_body_load(ZKElementGroup* group, ZKElement* element, dou
     for (int k = 1; k <= components; ++k)
       for (int n = 1; n <= 4; ++n) load(2 * (n - 1) + k) += q * body->components(k) * spatial;
     added = 1;
+    // The macro-node form: point forces at the load's sub-points in this element.
+    body->add_element_mnode_body_load_to_rhs_bcs(this, element, load, load, factor, 0, 0);
   }
   return added;
 }

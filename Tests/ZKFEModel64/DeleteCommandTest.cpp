@@ -2,7 +2,11 @@
 // referred ones unless ENFORCED, material points, and the command's errors.
 #include <gtest/gtest.h>
 
+#include "ElementTestHost.h"
 #include "ProcessInputTestFixture.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFunction/ZKMultiLinearFunction.h"
 
@@ -71,6 +75,40 @@ TEST_F(DeleteCommandTest, Errors) {
   }
   EXPECT_EQ(model->nodes.GetSize(), 1);
   EXPECT_EQ(model->functions.GetSize(), 2);
+}
+
+// ELEMENT LIST and JOINT LIST take the ids of a named list of the model: the listed
+// (group, element) pairs go in the list's order (group 7 names nothing and is passed
+// over), and so do the listed nodes that exist (9 names none). A name without quotes is
+// a syntax error.
+TEST_F(DeleteCommandTest, ListFormsDisposeOfTheListedObjects) {
+  // The test element types of this program are created by name through its module.
+  register_element_test_host();
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0 3 2 0 4 3 0 5 4 0\n"
+                "ELEMENT TYPE ID 1 TYPE \"ZKTestPlate2_2D\"\n"
+                "ELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 2 1 1 2 2 2 3 3 3 4\n")
+                .number,
+            -1);
+  auto named_list = [&](const char* name, std::initializer_list<int> ids) {
+    AB_UM<int, int>* list = nullptr;
+    int index = -1;
+    allocate_object_ptr(*zk_named_selections(model.get()), name, index, list, -1);
+    list->SetSize(static_cast<int>(ids.size()), -1);
+    int i = 0;
+    for (int id : ids) (*list)(++i) = id;
+  };
+  named_list("gone", {5, 1, 9});
+  named_list("pairs", {1, 3, 7, 1, 1, 1});
+  const Outcome r = run("DELETE ENFORCED ELEMENT LIST \"pairs\" JOINT LIST \"gone\"\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(model->nodes.GetSize(), 3);
+  EXPECT_LT(model->nodes_smart_ids_map.get_id(1, -1, 1), 1);
+  EXPECT_LT(model->nodes_smart_ids_map.get_id(5, -1, 1), 1);
+  EXPECT_EQ(model->nodes_smart_ids_map.get_id(2, -1, 1), 1);
+  ZKElementGroup& group = model->element_groups(1);
+  ASSERT_EQ(group.elements.GetSize(), 1);
+  EXPECT_EQ(group.elements_map.get_id(2, -1, 1), 1);
+  EXPECT_EQ(run("DELETE JOINT LIST nodes\n").number, 501);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "ZKElementLoad/ZKElementLoadAttrs.h"
 #include "ZKExternalCable/ZKExternalCableLoads.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 
@@ -459,6 +461,47 @@ TEST_F(BodyLoadMacroNodesTest, AssemblyChecks) {
   EXPECT_EQ(r.number, 356) << r.text;
   EXPECT_EQ(odd.mnode_dim1, 2);
   EXPECT_EQ(odd.mnode_dim2, 1);
+}
+
+// The boundary load's own assembler over a line cell of the macro nodes 2 (0, 2) and 1
+// (2, 2) on the top edge of the quadrilateral [0, 2] x [0, 2] (nodes 1 (2, 2), 2 (0, 2),
+// 3 (0, 0), 4 (2, 0), two dofs each): q = 5 along y (mask 2) at the three sub-points x =
+// 0, 1, 2 with the shares 0.5, 1, 0.5 of the edge's length gives 2.5, 5, 2.5, so 5 at dof 2
+// of nodes 1 and 2 in the element's work vector (entries 2 and 4), 10 in all. The counts
+// (1, 3) are reordered to (3, 1); a second call in the same pass applies nothing more (its
+// sub-points are marked in the load's map).
+TEST_F(BodyLoadMacroNodesTest, BoundaryLoadAssemblerPacksTheElementDofs) {
+  ASSERT_EQ(run("TASK DIMENSION 2\n"
+                "MATERIAL ID 1 TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+                "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+                "GEOMETRY ID 1 TYPE \"2D\" THICKNESS 1\n"
+                "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                "JOINT COORDINATES 1 2 2 2 0 2 3 0 0 4 2 0\n"
+                "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+                "MACRO_JOINT COORDINATES 1 2 2 2 0 2\n"
+                "SELECTION \"edge\" LIST 2 1 ;\nSELECTION_REAL \"qe\" LIST 5 5 ;\n")
+                .number,
+            -1)
+      << err.str();
+  ZKElementGroup& group = model->element_groups(1);
+  ZKElementType* type = group.get_element_type(model.get());
+  ASSERT_NE(type, nullptr);
+  ZKElementBoundaryLoad load;
+  load.mnode_ids = "edge";
+  load.mnode_loads = "qe";
+  load.mnode_dofs_mask = 2u;
+  load.mnode_dim2 = 3;
+  EXPECT_EQ(load.add_element_mnode_boundary_load_to_rhs_bcs(type, &group.elements(1), nullptr, 1.0, 0, 0), 1);
+  EXPECT_EQ(load.mnode_dim1, 3);
+  EXPECT_EQ(load.mnode_dim2, 1);
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+  int at = -1;
+  RCVO* work = nullptr;
+  ASSERT_NE(get_object_ptr(heap, "ElementLoad", at, work, -1, 0), nullptr);
+  ASSERT_EQ(work->rows(), 8);
+  const double expected[] = {0, 5, 0, 5, 0, 0, 0, 0};
+  for (int r = 1; r <= 8; ++r) EXPECT_NEAR((*work)(r), expected[r - 1], 1e-12) << "entry " << r;
+  EXPECT_EQ(load.add_element_mnode_boundary_load_to_rhs_bcs(type, &group.elements(1), nullptr, 1.0, 0, 0), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementLoad/ZKElementLoadAttrs.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
@@ -192,6 +193,33 @@ TEST_F(StructuresElementLoadTotalsTest, TemperatureCopiesPerElement) {
   static_cast<ZKTestTotalsModel&>(*model).update_total_element_loads(cases, 1.5, stored);
   EXPECT_DOUBLE_EQ(copy(1, true)->value, 20.0);
   EXPECT_DOUBLE_EQ(copy(1, true)->node_values(2), 40.0 + 10.0);
+}
+
+// The element means and nodal totals that materials and durability loads ask the
+// element-node attribute for: a temperature load of value 4 with node 2 at 10 under
+// coefficient 2 gives element 1 (nodes 1, 2) the copy value 8 with node values 0 and 20,
+// so 8 and 28 at its nodes: mean increment (8 + 28) / 2 = 18, the same total after one
+// step (base temperature 0), 28 at node 2. Without a humidity load the humidity means
+// are 0.
+TEST_F(StructuresElementLoadTotalsTest, ElementMeansOfTheTemperatureCopies) {
+  auto* load = new ZKElementTemperatureLoad;
+  load->value = 4.0;
+  load->append_node(2, 10.0, 0.0);
+  load->group_id_from.attach_id(1);
+  load->group_id_to.attach_id(1);
+  AOp<Op<ZKLoad*>>& loads = model->load_cases(1).loads;
+  loads.SetSize(loads.GetSize() + 1, -1);
+  loads(loads.GetSize()) = load;
+  ZKData_CURRENT_ELEM_TEMPERATURE_INCR$ attr("ELEM_TOTAL_TEMPERATURE");
+  EXPECT_DOUBLE_EQ(attr.get_mean_temp_incr(1, 1), 0.0);  // no copy yet
+  step({{1, 2.0}});
+  EXPECT_DOUBLE_EQ(attr.get_mean_temp_incr(1, 1), 18.0);
+  EXPECT_DOUBLE_EQ(attr.get_mean_tot_temp(1, 1), 18.0);
+  EXPECT_DOUBLE_EQ(attr.get_tot_temp_at_node(1, 1, 1), 8.0);
+  EXPECT_DOUBLE_EQ(attr.get_tot_temp_at_node(1, 1, 2), 28.0);
+  EXPECT_DOUBLE_EQ(attr.get_tot_temp_at_node(1, 2, 1), 28.0);  // element 2 starts at node 2
+  EXPECT_DOUBLE_EQ(attr.get_mean_humid_incr(1, 1), 0.0);
+  EXPECT_DOUBLE_EQ(attr.get_mean_tot_humid(1, 1), 0.0);
 }
 
 }  // namespace

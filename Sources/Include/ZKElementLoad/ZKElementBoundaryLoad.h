@@ -11,6 +11,9 @@
 //        REF_V1_VECTOR vx vy [vz] REF_V1_X_EQN "e" ... PROJECTION px py [pz] COMPATIBLE_3D
 #pragma once
 
+class ZKElementType;
+class ZKGlobalVector;
+
 #include <cstdint>
 #include <string>
 
@@ -102,4 +105,16 @@ class ZKElementBoundaryLoad : public ZKElementLoad {
   // 1 head/tail nodes, 2 a three-component vector, 3 three expressions, 0 none.
   int use_user_ref_v1(int& head, int& tail, AB_UM<double, double>& vector, CString expressions[3]) const;
   int calculate_tmp_ref_v1_vector(ZKElement* element, ZKFEModel* model, AB_UM<double, double>& v);
+
+  // The macro-node form over cells of at most two directions into the element's dofs,
+  // packed node after node, added once to the global vector given (or the model's
+  // external loads); 1 when a sub-point was applied by this call.
+  int add_element_mnode_boundary_load_to_rhs_bcs(ZKElementType* type, ZKElement* element, ZKGlobalVector* global,
+                                                 double factor, int, int);
+  // Sub-point position and load values of a cell of at most two directions, as for the
+  // body load (corner coordinates 3 x c, corners[3 * i + k]).
+  int calculate_subpoint_data_1(int first, int t, int c, double xi, double eta, double zeta, double& x, double& y,
+                                double& z, double& w, const double* corners) const;
+  int calculate_subpoint_data_2(int first, const AB_UM<double, double>& loads, int t, int c, double xi, double eta,
+                                double zeta, AB_UM<double, double>& values, const double* corners) const;
 };

@@ -85,6 +85,55 @@ ZK_ELEM_LOAD_IP_ATTR(ZKData_CURRENT_ELEM_INIT_STRESS, "ELEM_INIT_STRESS_INCR", 0
 ZK_ELEM_LOAD_IP_ATTR(ZKData_CURRENT_TOTAL_ELEM_INIT_STRESS, "TOTAL_ELEM_INIT_STRESS", 18, 1, 1, 1, 29, FIRST_OF_CLASS,
                      0)
 
+// The temperature attributes at integration points: the load's own items, then its
+// type, increment, listed nodes (at most 50) with their values and reference values, the
+// history files and flags, and the thermal strains recorded at the location's point.
+class ZKElemTemperatureIntPointAttr : public ZKElemLoadIntPointAttr {
+ public:
+  using ZKElemLoadIntPointAttr::ZKElemLoadIntPointAttr;
+  ZKElemTemperatureIntPointAttr(const ZKElemTemperatureIntPointAttr& src) = default;
+  ZKElemTemperatureIntPointAttr& operator=(const ZKElemTemperatureIntPointAttr& src) = default;
+
+  CString description() const override;
+  int type_of_items() const override { return 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override;
+
+ protected:
+  // Scratch values of the node reference and file texts last asked for.
+  mutable int32_t node_reference = 0;
+  mutable CString text_value;
+
+ private:
+  // The extended item (1-based after the load's own) of the value last handed out:
+  // 1 type, 2 increment, 3 node references, 4 node values, 5 reference value, 6 node
+  // reference values, 7 geometry file, 8 history file, 9 automatic, 10 time units,
+  // 11 thermal strains; k is the index within a group. 0 when there is none.
+  int extended_item(int item, int& k) const;
+};
+
+#define ZK_ELEM_TEMPERATURE_IP_ATTR(name, default_label, ident, post, total, cell)               \
+  class name : public ZKElemTemperatureIntPointAttr {                                          \
+    ZK_DECLARE_OBJECT(name, ZKElemIntPointDataAttr)                                            \
+   public:                                                                                     \
+    name() : ZKElemTemperatureIntPointAttr(default_label, ident, post, 1) {}                   \
+    explicit name(const char* label) : ZKElemTemperatureIntPointAttr(label, ident, post, 1) {} \
+    name(const name& src) = default;                                                           \
+    ~name() override = default;                                                                \
+    name& operator=(const name& src) = default;                                                \
+                                                                                               \
+   protected:                                                                                  \
+    int total_list() const override { return total; }                                          \
+    CRuntimeClass* load_class() const override;                                                \
+    int heap_cell() const override { return cell; }                                            \
+  };
+
+ZK_ELEM_TEMPERATURE_IP_ATTR(ZKData_CURRENT_ELEM_TEMPERATURE_INCR, "ELEM_TEMPERATURE_INCR", 0, 2, 0, 35)
+ZK_ELEM_TEMPERATURE_IP_ATTR(ZKData_CURRENT_ELEM_TOTAL_TEMPERATURE, "ELEM_TOTAL_TEMPERATURE", 19, 1, 1, 34)
+
 // The element-node attribute of the element-load results; the kind follows the label.
 class ZKData_CURRENT_ELEM_TEMPERATURE_INCR$ : public ZKElemNodalDataAttr {
   ZK_DECLARE_OBJECT(ZKData_CURRENT_ELEM_TEMPERATURE_INCR$, ZKElemNodalDataAttr)
@@ -125,6 +174,30 @@ class ZKData_CURRENT_ELEM_TEMPERATURE_INCR$ : public ZKElemNodalDataAttr {
   // Kind of a name: 1 to 14, 0 for none.
   static int kind_of(const char* name);
   static unsigned identification_of(int kind);
+};
+
+// Presents another attribute with its item numbers shifted: item k is item k + shift of
+// the presented one. Made on the stack for one smoothing run; not registered.
+class ZKShiftedDataAttr : public ZKDataAttr {
+ public:
+  ZKShiftedDataAttr(ZKDataAttr* presented, int shift) : presented(presented), shift(shift) {}
+  CString description() const override { return presented->description(); }
+  int type_of_items() const override { return presented->type_of_items(); }
+  unsigned int data_format() const override { return presented->data_format(); }
+  CString label() const override { return presented->label(); }
+  unsigned int set_location(AB_UM<int, int>& ids, unsigned int& depth) override;
+  void set_unchanged_location_id(AB_UM<int, int>* ids) override { presented->set_unchanged_location_id(ids); }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  CString item_label(int item) const override { return presented->item_label(item + shift); }
+  int item_type(int item) const override { return presented->item_type(item + shift); }
+  CString item_units(int item) const override { return presented->item_units(item + shift); }
+  void* item_ptr(int item) const override { return presented->item_ptr(item + shift); }
+  int number_of_items() const override { return presented->number_of_items() - shift; }
+
+ private:
+  ZKDataAttr* presented;
+  int32_t shift;
+  ZKObject* last = nullptr;
 };
 
 // "ELEMENT_ORIENTATION" at "ELEMENT_NODES": the relative depth and width of an element

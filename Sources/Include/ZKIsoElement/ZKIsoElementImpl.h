@@ -690,8 +690,17 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
       loaded = true;
     }
   }
-  // Body loads of several nodes are not in the engine yet: a and b have no receiver.
-  (void)a, (void)b;
+  // The macro-node form of the body loads: point forces at the sub-points in this element.
+  if (loads != 0) {
+    CRuntimeClass* body_record = ZKElementBodyLoad::GetThisClass();
+    for (int position = 0; position < list.GetSize();) {
+      const int found = list.FindKindOfClassF(body_record, position + 1, 0, position + 1);
+      if (found < 1) break;
+      position = found;
+      auto* body = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+      if (body->add_element_mnode_body_load_to_rhs_bcs(this, element, Fl, load, factor, a, b) != 0) loaded = true;
+    }
+  }
   if (keep_local == 0) {
     if constexpr (truss) {
       // Loads in the bar's axes into global axes, node by node.
@@ -837,6 +846,30 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
       if (found < 1) break;
       position = found;
       auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+      if (!load->mnode_ids.IsEmpty() && !load->mnode_loads.IsEmpty()) {
+        // The macro-node form goes through a body load of the same macro-node fields.
+        ZKElementBodyLoad body;
+        static_cast<ZKElementLoad&>(body) = static_cast<const ZKElementLoad&>(*load);
+        body.mnode_ids = load->mnode_ids;
+        body.mnode_loads = load->mnode_loads;
+        body.mnode_dofs_mask = load->mnode_dofs_mask;
+        body.mnode_max_distance = load->mnode_max_distance;
+        body.mnode_coeff = load->mnode_coeff;
+        body.mnode_dim1 = load->mnode_dim1;
+        body.mnode_dim2 = load->mnode_dim2;
+        body.mnode_dim3 = 1;
+        // In the nodes' global dofs (three per node for plane elements in space).
+        RCV mnode_load(Nodes * (in_space ? 3 : Idealisation::dofs));
+        mnode_load.zero();
+        if (body.add_element_mnode_body_load_to_rhs_bcs(this, element, mnode_load, mnode_load, factor, a, b) != 0) {
+          const int gi = static_cast<int>(group->group_id), ei = element_index(group, element);
+          if (rhs != nullptr)
+            rhs->add_element_vector(gi, ei, mnode_load);
+          else
+            ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, mnode_load);
+          applied = true;
+        }
+      }
       if (load->nodes_name.IsEmpty()) continue;
       const int nodes = element->incidences.GetSize();
       if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");

@@ -66,6 +66,17 @@ class ZKData_INTEG_IP_TO_NODES : public ZKElemNodalDataAttr {
 
   int parent_data_type() const override { return parent_id; }
   int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+
+  // The resultants at the element nodes, integrated by the element type from the parent's
+  // stresses; one integration serves every node of the element until its stamp goes stale.
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  CString description() const override;
+  CString item_label(int item) const override;
+  CString item_units(int item) const override;
+  int allocate_output_data(int delta, int set) override;
+  // Built as an item without parent: the resultants are not the parent's items.
+  int create_data_attr_database() override;
+  void map_data_attr_values_from_parent(const ZKDataAttrValues& parent_values, ZKDataAttrValues& values) override;
 };
 
 // Strains of layered shells at the element nodes, averaged through the thickness.
