@@ -66,6 +66,12 @@ class ZKData_INTEG_IP_TO_NODES : public ZKElemNodalDataAttr {
 
   int parent_data_type() const override { return parent_id; }
   int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+
+  // The section resultants of the element at its nodes (6 for beams, 9 for layered
+  // shells), integrated by the element type; one integration serves every node of the
+  // element until its stamp goes stale.
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  int allocate_output_data(int delta, int set) override;
 };
 
 // Strains of layered shells at the element nodes, averaged through the thickness.
