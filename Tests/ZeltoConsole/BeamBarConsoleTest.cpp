@@ -294,8 +294,11 @@ struct BrickMesh {
   int tip_first = 0;  // the tip section's eight nodes
 };
 
-// load replaces the tip load when given; selection goes before the load case.
-BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", const std::string& selection = "") {
+// Node ids: station i (x = i L / n) has 12 i + 1 .. + 4 (corners) and + 5 .. + 8
+// (mid-sides, 20 nodes only); the middle of element i + 1 has 12 i + 9 .. + 12 (12 and 20
+// nodes). load replaces the tip load when given; selection goes before the load case.
+BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", const std::string& selection = "",
+                                int nodes = 20) {
   constexpr double L = 4.0, b = 0.3, h = 0.5;
   const double corner[4][2] = {{b / 2, h / 2}, {-b / 2, h / 2}, {-b / 2, -h / 2}, {b / 2, -h / 2}};
   const double side[4][2] = {{0.0, h / 2}, {-b / 2, 0.0}, {0.0, -h / 2}, {b / 2, 0.0}};
@@ -306,36 +309,38 @@ BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", cons
     s << " " << id << " " << x << " " << y << " " << z;
     joints += s.str();
   };
-  // Station i (x = i L / n): nodes 12 i + 1 .. + 8 (corners, mid-sides); the middle of
-  // element i + 1: nodes 12 i + 9 .. + 12.
   for (int i = 0; i <= elements; ++i) {
     const double x = L * i / elements;
     for (int c = 0; c < 4; ++c) node(12 * i + 1 + c, x, corner[c][0], corner[c][1]);
-    for (int c = 0; c < 4; ++c) node(12 * i + 5 + c, x, side[c][0], side[c][1]);
-    if (i < elements)
+    if (nodes == 20)
+      for (int c = 0; c < 4; ++c) node(12 * i + 5 + c, x, side[c][0], side[c][1]);
+    if (i < elements && nodes > 8)
       for (int c = 0; c < 4; ++c) node(12 * i + 9 + c, x + 0.5 * L / elements, corner[c][0], corner[c][1]);
   }
-  std::string incidences = "ELEMENT INCIDENCES NNODES 20";
+  std::string incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(nodes);
   for (int e = 1; e <= elements; ++e) {
     const int near = 12 * (e - 1), far = 12 * e;
     incidences += " " + std::to_string(e);
     for (int c = 1; c <= 4; ++c) incidences += " " + std::to_string(far + c);
     for (int c = 1; c <= 4; ++c) incidences += " " + std::to_string(near + c);
-    for (int c = 5; c <= 8; ++c) incidences += " " + std::to_string(far + c);
-    for (int c = 5; c <= 8; ++c) incidences += " " + std::to_string(near + c);
-    for (int c = 9; c <= 12; ++c) incidences += " " + std::to_string(near + c);
+    if (nodes == 20) {
+      for (int c = 5; c <= 8; ++c) incidences += " " + std::to_string(far + c);
+      for (int c = 5; c <= 8; ++c) incidences += " " + std::to_string(near + c);
+    }
+    if (nodes > 8)
+      for (int c = 9; c <= 12; ++c) incidences += " " + std::to_string(near + c);
   }
   BrickMesh mesh;
   mesh.tip_first = 12 * elements + 1;
   std::string text =
       "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" + joints +
-      "\nELEMENT TYPE ID 1 NAME \"BRICKS\" TYPE \"ZKIsoBeamBrick20\" LINEAR\n"
+      "\nELEMENT TYPE ID 1 NAME \"BRICKS\" TYPE \"ZKIsoBeamBrick" + std::to_string(nodes) + "\" LINEAR\n"
       "GEOMETRY ID 1 NAME \"bricks\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 8 VALUES 1 1 1 1 1 1 1 1 "
       "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 3 ;\n"
       "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0\n"
       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
       incidences + selection + "\nLOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE";
-  for (int k = 1; k <= 8; ++k)
+  for (int k = 1; k <= (nodes == 20 ? 8 : 4); ++k)
     for (int d = 1; d <= 3; ++d) text += " NODE " + std::to_string(k) + " DOF " + std::to_string(d) + " VALUE 0";
   if (!load.empty()) {
     text += "\n" + load;
@@ -411,27 +416,47 @@ TEST_F(BeamBrickConsoleTest, CantileverOfTwentyNodeBeamBricks) {
 TEST_F(BeamBrickConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
   constexpr double L = 4.0, A = 0.15, E = 30000.0, p = 0.2;
   const int elements = 2, tip = 12 * elements + 1;
-  std::string selection = "\nSELECTION \"tip\" LIST";
-  for (int k = 0; k < 8; ++k) selection += " " + std::to_string(tip + k);
-  const BrickMesh mesh = beam_brick_cantilever(elements, "  LOAD BOUNDARY GROUP 1 NODES \"tip\" SURFACE X 0.2",
-                                               selection + " ;");
-  ASSERT_EQ(run_job(mesh.text), 0) << output << msg;
-  const auto r = zk_console_test::node_table(out, "REACTIONS");
-  double sum = 0.0;
-  for (int k = 1; k <= 8; ++k) {
-    ASSERT_EQ(r.count(k), 1u) << out;
-    sum += r.at(k)[0];
+  for (int nodes : {8, 12, 20}) {
+    SCOPED_TRACE(nodes);
+    const int face = nodes == 20 ? 8 : 4;  // the tip face's nodes, the clamp's likewise
+    std::string selection = "\nSELECTION \"tip\" LIST";
+    for (int k = 0; k < face; ++k) selection += " " + std::to_string(tip + k);
+    const BrickMesh mesh = beam_brick_cantilever(elements, "  LOAD BOUNDARY GROUP 1 NODES \"tip\" SURFACE X 0.2",
+                                                 selection + " ;", nodes);
+    ASSERT_EQ(run_job(mesh.text), 0) << output << msg;
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    double sum = 0.0;
+    for (int k = 1; k <= face; ++k) {
+      ASSERT_EQ(r.count(k), 1u) << out;
+      sum += r.at(k)[0];
+    }
+    EXPECT_NEAR(sum, -p * A, 1e-5 * p * A) << "the printed reactions keep five digits";
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    for (int k = 0; k < face; ++k) {
+      ASSERT_EQ(u.count(tip + k), 1u) << out;
+      EXPECT_NEAR(u.at(tip + k)[0], p * L / E, 1e-2 * p * L / E) << tip + k;
+    }
+    const auto forces = element_node_table(out, "M_N_Q_BEAM");
+    ASSERT_EQ(forces.count({1, 5}), 1u) << out;
+    EXPECT_NEAR(forces.at({1, 5})[0], p * A, 1e-4 * p * A);
+    EXPECT_EQ(msg.find("add_element_boundary_load_to_rhs_bcs"), std::string::npos) << msg;
   }
-  EXPECT_NEAR(sum, -p * A, 1e-5 * p * A) << "the printed reactions keep five digits";
+}
+
+// Four threads print the same tables as one.
+TEST_F(BeamBrickConsoleTest, ResultsDoNotDependOnTheThreadCount) {
+  ASSERT_EQ(run_job(beam_brick_cantilever(4).text), 0) << output << msg;
   const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
-  for (int k = 0; k < 8; ++k) {
-    ASSERT_EQ(u.count(tip + k), 1u) << out;
-    EXPECT_NEAR(u.at(tip + k)[0], p * L / E, 1e-2 * p * L / E) << tip + k;
-  }
   const auto forces = element_node_table(out, "M_N_Q_BEAM");
-  ASSERT_EQ(forces.count({1, 5}), 1u) << out;
-  EXPECT_NEAR(forces.at({1, 5})[0], p * A, 1e-4 * p * A);
-  EXPECT_EQ(msg.find("add_element_boundary_load_to_rhs_bcs"), std::string::npos) << msg;
+  ASSERT_FALSE(forces.empty()) << out;
+  std::string threaded;
+  ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/num_threads=4", input.string()},
+                                      &threaded),
+            0)
+      << threaded;
+  const std::string out4 = job_file("job.out");
+  EXPECT_EQ(zk_console_test::node_table(out4, "DISPLACEMENTS"), u);
+  EXPECT_EQ(element_node_table(out4, "M_N_Q_BEAM"), forces);
 }
 
 }  // namespace
