@@ -298,7 +298,7 @@ struct BrickMesh {
 // (mid-sides, 20 nodes only); the middle of element i + 1 has 12 i + 9 .. + 12 (12 and 20
 // nodes). load replaces the tip load when given; selection goes before the load case.
 BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", const std::string& selection = "",
-                                int nodes = 20) {
+                                int nodes = 20, const std::string& solution = "SET LINEAR") {
   constexpr double L = 4.0, b = 0.3, h = 0.5;
   const double corner[4][2] = {{b / 2, h / 2}, {-b / 2, h / 2}, {-b / 2, -h / 2}, {b / 2, -h / 2}};
   const double side[4][2] = {{0.0, h / 2}, {-b / 2, 0.0}, {0.0, -h / 2}, {b / 2, 0.0}};
@@ -337,7 +337,7 @@ BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", cons
       "\nELEMENT TYPE ID 1 NAME \"BRICKS\" TYPE \"ZKIsoBeamBrick" + std::to_string(nodes) + "\" LINEAR\n"
       "GEOMETRY ID 1 NAME \"bricks\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 8 VALUES 1 1 1 1 1 1 1 1 "
       "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 3 ;\n"
-      "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0\n"
+      "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0 ALPHA 1e-5\n"
       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
       incidences + selection + "\nLOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE";
   for (int k = 1; k <= (nodes == 20 ? 8 : 4); ++k)
@@ -354,7 +354,7 @@ BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", cons
     }
   }
   text +=
-      "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "\n" + solution + "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
       "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_BEAM\" END\n"
       "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
@@ -440,6 +440,33 @@ TEST_F(BeamBrickConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
     ASSERT_EQ(forces.count({1, 5}), 1u) << out;
     EXPECT_NEAR(forces.at({1, 5})[0], p * A, 1e-4 * p * A);
     EXPECT_EQ(msg.find("add_element_boundary_load_to_rhs_bcs"), std::string::npos) << msg;
+  }
+}
+
+// A temperature rise dT = 20 (alpha 1e-5) lengthens the clamped cantilever of 20-node
+// beam-bricks by alpha dT L = 8e-4 at the tip (nu 0: the clamp's hold on the lateral
+// expansion leaves the axial strain alone; 1 %), without deflection and with a normal
+// force at the free end under 1 % of E A alpha dT; linear and Newton-Raphson alike.
+TEST_F(BeamBrickConsoleTest, TemperatureLengthensTheBeamBricks) {
+  constexpr double L = 4.0, A = 0.15, E = 30000.0, strain = 1e-5 * 20.0;
+  const int elements = 2, tip = 12 * elements + 1;
+  for (const char* solution : {"SET LINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20"}) {
+    SCOPED_TRACE(solution);
+    ASSERT_EQ(run_job(beam_brick_cantilever(elements, "  LOAD TEMPERATURE GROUP 1 VALUE 20", "", 20, solution).text),
+              0)
+        << output << msg;
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    for (int k = 0; k < 8; ++k) {
+      ASSERT_EQ(u.count(tip + k), 1u) << out << msg;
+      EXPECT_NEAR(u.at(tip + k)[0], strain * L, 0.01 * strain * L) << tip + k;
+    }
+    double w = 0.0;
+    for (int k = 0; k < 8; ++k) w += u.at(tip + k)[2] / 8.0;
+    EXPECT_NEAR(w, 0.0, 1e-3 * strain * L) << "no deflection";
+    const auto forces = element_node_table(out, "M_N_Q_BEAM");
+    ASSERT_EQ(forces.count({elements, 1}), 1u) << out;
+    EXPECT_NEAR(forces.at({elements, 1})[0], 0.0, 0.01 * E * A * strain) << "no normal force at the tip";
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   }
 }
 

@@ -759,8 +759,8 @@ int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergra
 
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_bcs(
-    int no_assembly, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double multiplier, int,
-    int body_loads, int, int) {
+    int no_assembly, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double multiplier,
+    int initial_strains, int body_loads, int, int) {
   ZKFEModel* model = current_model();
   ZKBeam3DGeometry& g = checked_geometry(model, group);
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
@@ -784,11 +784,29 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
   RMO rc(1, 1);
   const int P = g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
   int added = 0, local_flag = 0;
-  if (body_loads != 0)
+  bool stressed = false;
+  ZKElementState* state = nullptr;
+  if (initial_strains != 0 || body_loads != 0) {
+    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  }
+  RMO& C = scratch<RMO>(heap, COORDS_TRANSF, 3, 3);
+  RMO& Gm = scratch<RMO>(heap, GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
+  RMO& Dl = scratch<RMO>(heap, MAT_STIFF_LOCAL, 6, 6);
+  RMO& B = scratch<RMO>(heap, B_L_MATRIX, 6, m);
+  RCVO& eps0 = scratch<RCVO>(heap, EPS_VECTOR, 6, 1);
+  RCVO& sig_l = scratch<RCVO>(heap, TAU_LOCAL_VECTOR, 6, 1);
+  RCVO& tau = scratch<RCVO>(heap, TAU_VECTOR, 6, 1);
+  RCVO& Fip = scratch<RCVO>(heap, LOCAL_ELEM_FORCES_AT_IP, m, 1);
+  AB_UM<double, double> dsig;
+  static constexpr int kMap[6] = {1, 2, 3, 4, 5, 6};
+  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+  if (body_loads != 0 || initial_strains != 0)
     for (int a = 1; a <= nR; ++a) {
       rc(1, 1) = r_k[a];
       sd.calculate_h(heap, rc, 1, h0, nullptr, nullptr);
       sd.calculate_deriv_h(heap, h0, dh0, nullptr, nullptr);
+      calculate_beam_frame(X, nullptr, h0, *zk_scratch_object<RMO>(heap, sd.dh_dr_value_index, "dh/drValue"), C, Gm);
       int cursor = P * (a - 1);
       ZKIsoBeam_3DSectionPoint p;
       while (next_section_point(g, static_cast<int>(group->material), a, cursor, p) != 0) {
@@ -804,8 +822,39 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
         check_jacobian(model, this, group, element, sd.det_jacobian);
         RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
         const double N = w_k[a] * sd.det_jacobian * c;
-        added |= Idealisation::add_elem_body_load(element, Nodes, h, N, list, multiplier, global, local, local_flag,
-                                                 this);
+        if (body_loads != 0)
+          added |= Idealisation::add_elem_body_load(element, Nodes, h, N, list, multiplier, global, local,
+                                                   local_flag, this);
+        sig_l.zero();
+        ZKMaterial* material = mid == static_cast<int>(group->material) ? group_material : model->get_material_ptr(mid);
+        if (initial_strains != 0 && material != nullptr && state != nullptr) {
+          // The stress D eps0 that the initial strain and the temperature would release; the
+          // strain goes to the material as it stands, as in the element calculation.
+          thread_local ZKMaterPoint no_point;
+          ZKMaterPoint* point = state->get_mater_point(p.ip);
+          const double alpha = material->get_expansion_coeff(point != nullptr ? *point : no_point);
+          eps0.zero();
+          const int initial = zk_ideal::add_initial_values(element->data_list, 0, multiplier, p.ip, dsig, eps0, kMap, 6);
+          const int thermal = zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
+                                                                alpha, multiplier, p.ip, eps0, 3);
+          if (initial != 0 || thermal != 0) {
+            state->predictor_stiff(p.ip, *material, Dl, 0u);
+            for (int r = 1; r <= 6; ++r)
+              for (int q = 1; q <= 6; ++q) sig_l(r) += Dl(r, q) * eps0(q);
+            stressed = true;
+          }
+        }
+        if (body_loads != 0 && zk_ideal::add_initial_values(list, 1, -multiplier, p.ip, dsig, sig_l, kMap, 6) != 0)
+          stressed = true;
+        if (stressed) {
+          RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
+          Idealisation::calculate_b(&h, nullptr, dhdx, B, nullptr, Nodes, X, nullptr);
+          transp_multiplication(Gm, sig_l, tau);
+          transp_multiplication(B, tau, Fip);
+          // B works on the global translations: these forces need no turning.
+          for (int i = 1; i <= m; ++i) global(i) += N * Fip(i);
+          added = 1;
+        }
       }
     }
   if (no_assembly == 0 && added != 0) {
