@@ -238,7 +238,8 @@ TEST_F(BeamBarConsoleTest, BoundaryLoadOffTheAxisReportsMessage342) {
 
 // A temperature rise dT = 20 with alpha 1e-5 lengthens the free cantilever by
 // alpha dT L = 8e-4 without deflection or stress (linear and Newton-Raphson alike); held
-// axially at the tip as well, it carries N = -E A alpha dT = -0.9, the clamp's reaction.
+// axially at the tip as well, it carries N = -E A alpha dT = -0.9, the clamp's reaction,
+// and the stress -E alpha dT = -6 at every node (element nodes averaged).
 TEST_F(BeamBarConsoleTest, TemperatureLengthensOrStressesTheBeamBars) {
   struct Case {
     const char* solution;
@@ -250,7 +251,8 @@ TEST_F(BeamBarConsoleTest, TemperatureLengthensOrStressesTheBeamBars) {
     SCOPED_TRACE(std::string(c.solution) + (c.held ? " held" : " free"));
     ASSERT_EQ(run_job(cantilever(3, 2, 2, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", c.solution,
                                  "  LOAD TEMPERATURE GROUP 1 VALUE 20", " ALPHA 1e-5",
-                                 "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n",
+                                 "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n"
+                                 "OUTPUT LOCATION NODES DATA LIST \"STRESS\" END\n",
                                  c.held ? " NODE 5 DOF 1 VALUE 0" : "")),
               0)
         << output << msg;
@@ -261,6 +263,10 @@ TEST_F(BeamBarConsoleTest, TemperatureLengthensOrStressesTheBeamBars) {
     const auto r = zk_console_test::node_table(out, "REACTIONS");
     ASSERT_EQ(r.count(1), 1u) << out;
     EXPECT_NEAR(r.at(1)[0], c.held ? 0.9 : 0.0, 1e-6);
+    // The point stresses carried to the nodes: sigma_rr = -E alpha dT = -6 held, 0 free.
+    const auto stress = zk_console_test::node_table(out, "STRESS");
+    ASSERT_EQ(stress.size(), 5u) << out;
+    for (const auto& [node, values] : stress) EXPECT_NEAR(values[0], c.held ? -6.0 : 0.0, 1e-6) << node;
     EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   }
 }
@@ -357,7 +363,8 @@ BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", cons
       "\n" + solution + "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
       "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_BEAM\" END\n"
-      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n"
+      "OUTPUT LOCATION NODES DATA LIST \"STRESS\" END\n";
   mesh.text = text;
   return mesh;
 }
@@ -412,7 +419,8 @@ TEST_F(BeamBrickConsoleTest, CantileverOfTwentyNodeBeamBricks) {
 // consistent loads of a uniform traction, so with nu 0 the bar stretches uniformly:
 // u = p L / E at the tip within 1 % (the cell-centre rule of the section integrates the
 // quadratic section functions with an error of order 1/n^2, 1/64 here), N = p A at the
-// root (equilibrium of the section stresses).
+// root (equilibrium of the section stresses), and sigma_xx = p at every node (element
+// nodes smoothed and averaged) within 2 %.
 TEST_F(BeamBrickConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
   constexpr double L = 4.0, A = 0.15, E = 30000.0, p = 0.2;
   const int elements = 2, tip = 12 * elements + 1;
@@ -439,6 +447,9 @@ TEST_F(BeamBrickConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
     const auto forces = element_node_table(out, "M_N_Q_BEAM");
     ASSERT_EQ(forces.count({1, 5}), 1u) << out;
     EXPECT_NEAR(forces.at({1, 5})[0], p * A, 1e-4 * p * A);
+    const auto stress = zk_console_test::node_table(out, "STRESS");
+    ASSERT_EQ(stress.size(), static_cast<size_t>(nodes == 8 ? 12 : nodes == 12 ? 20 : 32)) << out;
+    for (const auto& [node, values] : stress) EXPECT_NEAR(values[0], p, 0.02 * p) << node;
     EXPECT_EQ(msg.find("add_element_boundary_load_to_rhs_bcs"), std::string::npos) << msg;
   }
 }

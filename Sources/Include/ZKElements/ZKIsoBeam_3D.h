@@ -83,6 +83,7 @@ class ZKIsoBeam_3D : public ZKIsoIdealisation<Ideal>,
   void calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                          unsigned request) override;
   int calculate_element_intergrate_smooth(int group, int element, ZKDataAttr* source, ZKDataAttr* target) override;
+  void calculate_element_smooth(int group, int element, ZKDataAttr* source, ZKDataAttr* target) override;
   void add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
                                    double multiplier, int initial_strains, int body_loads, int a8, int a9) override;
   // Pressures and line loads on node lists acting on the faces and edges of the element.

@@ -755,6 +755,127 @@ int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergra
   return 1;
 }
 
+// ---- smoothing ----
+
+// Integration-point values to the nodes: least squares over the eight corner functions
+// (linear along the axis, bilinear across), further nodes the means of their edge's
+// corners; with fewer than six points holding data, the nearest point's values.
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(int group_index, int element_index,
+                                                                               ZKDataAttr* source,
+                                                                               ZKDataAttr* target) {
+  ZKFEModel* model = current_model();
+  ZKElementGroup* group = &model->element_groups(group_index);
+  ZKElement* element = &group->elements(element_index);
+  ZKBeam3DGeometry& g = checked_geometry(model, group);
+  const int total = get_total_number_of_integ_points(group, element);
+  ZKGroupTmpHeap& heap = thread_heap();
+  AB_UM<int, int> ids;
+  ids.SetSize(3, -1);
+  ids(1) = group_index, ids(2) = element_index;
+  int first = 0;
+  for (int p = 1; p <= total && first == 0; ++p) {
+    ids(3) = p;
+    unsigned depth = 0;
+    const unsigned status = source->set_location(ids, depth);
+    if (status == 2) first = p;
+    else if (status != 1) throw_zk(ZKException, 303, "0");
+  }
+  const int items = first > 0 ? source->number_of_items() : 0;
+  if (first == 0 || items < 1) throw_zk(ZKException, 303, "0");
+
+  const unsigned own = Interp::get_decorated_type();
+  Derivatives sd(*this);
+  sd.set_decorated_type(0xFFu);
+  sd.set_ZKSpaceDerivatives(heap);
+  auto restore = [&]() {
+    sd.set_decorated_type(own);
+    sd.set_ZKSpaceDerivatives(heap);
+  };
+  RMO X(3, Nodes), lhs(8, 8), rhs(8, items), dh0(3, 1);
+  RCVO h0(3);
+  RM none;
+  lhs.zero();
+  rhs.zero();
+  this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
+  const int nR = axial_count(g);
+  double r_k[7], w_k[7];
+  gauss_rule(nR, r_k, w_k);
+  RMO rc(1, 1);
+  const int P = g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
+  double volume = 0.0;
+  int counted = 0;
+  for (int a = 1; a <= nR; ++a) {
+    rc(1, 1) = r_k[a];
+    sd.calculate_h(heap, rc, 1, h0, nullptr, nullptr);
+    sd.calculate_deriv_h(heap, h0, dh0, nullptr, nullptr);
+    int cursor = P * (a - 1);
+    ZKIsoBeam_3DSectionPoint p;
+    while (next_section_point(g, static_cast<int>(group->material), a, cursor, p) != 0) {
+      if (p.skip) continue;
+      double c = p.weight;
+      if (p.bar > 0) c *= g.reduction_factor(p.bar, element, &h0);
+      sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
+      sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
+      sd.calculate_space_derivatives(heap, X);
+      check_jacobian(model, this, group, element, sd.det_jacobian);
+      const double w = w_k[a] * sd.det_jacobian * c;
+      volume += w;
+      ids(3) = p.ip;
+      unsigned depth = 0;
+      if (source->set_location(ids, depth) != 2) continue;
+      ++counted;
+      RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+      for (int l = 1; l <= 8; ++l) {
+        const double I = w * h(l);
+        for (int j = 1; j <= items; ++j) {
+          const void* value = source->item_ptr(j);
+          const int type = source->item_type(j);
+          if (type == 5)
+            rhs(l, j) += I * (value != nullptr ? *static_cast<const double*>(value) : 0.0);
+          else if (type == 3)
+            rhs(l, j) += I * (value != nullptr ? *static_cast<const int*>(value) : 0);
+        }
+        for (int i = 1; i <= 8; ++i) lhs(l, i) += I * h(i);
+      }
+    }
+  }
+  if (1.5 * counted < 8.0) {
+    restore();
+    calculate_element_smooth_nearest_ip(group_index, element_index, source, target);
+    return;
+  }
+  solve_symmetric_matrix_eqns(lhs, rhs);
+  element->volume = volume;
+  auto store = [&](int node, auto value_of) {
+    ids(3) = node;
+    unsigned depth = 0;
+    target->set_location(ids, depth);
+    for (int j = 1; j <= items; ++j) {
+      void* item = target->item_ptr(j);
+      if (item == nullptr) continue;
+      const double x = value_of(j);
+      if (target->item_type(j) == 5)
+        *static_cast<double*>(item) = x;
+      else if (target->item_type(j) == 3)
+        *static_cast<int*>(item) = zkreal_to_zkint(x);
+    }
+  };
+  for (int l = 1; l <= 8; ++l) store(l, [&](int j) { return rhs(l, j); });
+  restore();
+  // Further nodes, by brick position, from the corners of their edge.
+  static constexpr int kEdge[21][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+                                       {0, 0}, {0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6},
+                                       {6, 7}, {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+  int local = 8;
+  for (int b = 9; b <= 20; ++b) {
+    if (((own >> (b - 1)) & 1u) == 0) continue;
+    ++local;
+    const int c1 = kEdge[b][0], c2 = kEdge[b][1];
+    store(local, [&](int j) { return 0.5 * (rhs(c1, j) + rhs(c2, j)); });
+  }
+}
+
 // ---- loads ----
 
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
