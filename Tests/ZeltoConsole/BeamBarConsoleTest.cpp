@@ -303,8 +303,11 @@ struct BrickMesh {
 // Node ids: station i (x = i L / n) has 12 i + 1 .. + 4 (corners) and + 5 .. + 8
 // (mid-sides, 20 nodes only); the middle of element i + 1 has 12 i + 9 .. + 12 (12 and 20
 // nodes). load replaces the tip load when given; selection goes before the load case.
+// order, when given, lists the 20 nodes of each element as old node order[j] (1-based)
+// and geometry_options go to the geometry.
 BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", const std::string& selection = "",
-                                int nodes = 20, const std::string& solution = "SET LINEAR") {
+                                int nodes = 20, const std::string& solution = "SET LINEAR",
+                                const std::vector<int>& order = {}, const std::string& geometry_options = "") {
   constexpr double L = 4.0, b = 0.3, h = 0.5;
   const double corner[4][2] = {{b / 2, h / 2}, {-b / 2, h / 2}, {-b / 2, -h / 2}, {b / 2, -h / 2}};
   const double side[4][2] = {{0.0, h / 2}, {-b / 2, 0.0}, {0.0, -h / 2}, {b / 2, 0.0}};
@@ -326,15 +329,18 @@ BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", cons
   std::string incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(nodes);
   for (int e = 1; e <= elements; ++e) {
     const int near = 12 * (e - 1), far = 12 * e;
-    incidences += " " + std::to_string(e);
-    for (int c = 1; c <= 4; ++c) incidences += " " + std::to_string(far + c);
-    for (int c = 1; c <= 4; ++c) incidences += " " + std::to_string(near + c);
+    std::vector<int> ids;
+    for (int c = 1; c <= 4; ++c) ids.push_back(far + c);
+    for (int c = 1; c <= 4; ++c) ids.push_back(near + c);
     if (nodes == 20) {
-      for (int c = 5; c <= 8; ++c) incidences += " " + std::to_string(far + c);
-      for (int c = 5; c <= 8; ++c) incidences += " " + std::to_string(near + c);
+      for (int c = 5; c <= 8; ++c) ids.push_back(far + c);
+      for (int c = 5; c <= 8; ++c) ids.push_back(near + c);
     }
     if (nodes > 8)
-      for (int c = 9; c <= 12; ++c) incidences += " " + std::to_string(near + c);
+      for (int c = 9; c <= 12; ++c) ids.push_back(near + c);
+    incidences += " " + std::to_string(e);
+    for (size_t j = 0; j < ids.size(); ++j)
+      incidences += " " + std::to_string(order.empty() ? ids[j] : ids[order[j] - 1]);
   }
   BrickMesh mesh;
   mesh.tip_first = 12 * elements + 1;
@@ -342,7 +348,7 @@ BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", cons
       "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" + joints +
       "\nELEMENT TYPE ID 1 NAME \"BRICKS\" TYPE \"ZKIsoBeamBrick" + std::to_string(nodes) + "\" LINEAR\n"
       "GEOMETRY ID 1 NAME \"bricks\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 8 VALUES 1 1 1 1 1 1 1 1 "
-      "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 3 ;\n"
+      "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 3" + geometry_options + " ;\n"
       "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0 ALPHA 1e-5\n"
       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
       incidences + selection + "\nLOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE";
@@ -479,6 +485,36 @@ TEST_F(BeamBrickConsoleTest, TemperatureLengthensTheBeamBricks) {
     EXPECT_NEAR(forces.at({elements, 1})[0], 0.0, 0.01 * E * A * strain) << "no normal force at the tip";
     EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   }
+}
+
+// Elements input with their sections swapped (axis row 4: node j is old node 8 7 6 5 4 3 2
+// 1 15 14 13 16 11 10 9 12 20 19 18 17) or turned by half a turn in the section (height
+// row 3: each four turned by two) are renumbered back by SET_AXIS_REVERSED_T or
+// SET_HEIGHT_REVERSED_T: the tables are those of the elements input in order. Both
+// orders are their own inverses. Without the option the swapped elements have their
+// section 1 at the root, where M_s changes sign with the turned frame.
+TEST_F(BeamBrickConsoleTest, GivenAxisAndHeightRenumberTheElements) {
+  ASSERT_EQ(run_job(beam_brick_cantilever(2).text), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  const auto forces = element_node_table(out, "M_N_Q_BEAM");
+  ASSERT_FALSE(forces.empty()) << out;
+  const std::vector<int> swapped = {8, 7, 6, 5, 4, 3, 2, 1, 15, 14, 13, 16, 11, 10, 9, 12, 20, 19, 18, 17};
+  const std::vector<int> turned = {3, 4, 1, 2, 7, 8, 5, 6, 11, 12, 9, 10, 15, 16, 13, 14, 19, 20, 17, 18};
+  struct Case {
+    const std::vector<int>* order;
+    const char* option;
+  };
+  for (const Case& c : {Case{&swapped, " SET_AXIS_REVERSED_T"}, Case{&turned, " SET_HEIGHT_REVERSED_T"}}) {
+    SCOPED_TRACE(c.option);
+    ASSERT_EQ(run_job(beam_brick_cantilever(2, "", "", 20, "SET LINEAR", *c.order, c.option).text), 0)
+        << output << msg;
+    EXPECT_EQ(zk_console_test::node_table(out, "DISPLACEMENTS"), u);
+    EXPECT_EQ(element_node_table(out, "M_N_Q_BEAM"), forces);
+  }
+  ASSERT_EQ(run_job(beam_brick_cantilever(2, "", "", 20, "SET LINEAR", swapped).text), 0) << output << msg;
+  const auto plain = element_node_table(out, "M_N_Q_BEAM");
+  ASSERT_EQ(plain.count({1, 1}), 1u) << out;
+  EXPECT_GT(plain.at({1, 1})[4], 0.0) << "section 1 at the root, frame turned";
 }
 
 // Four threads print the same tables as one.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKBeam3DGeometry.h"
@@ -389,17 +390,58 @@ int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::get_total_number_of_integ_
   return ZKElementType::number_of_integ_points;
 }
 
+namespace {
+
+// Renumbering rows in the 20-node pattern: node j of the renumbered element is old node
+// P[j]. Axis rows 1-6 (t, r, s, reversed t, r, s), height rows 1-4 (turns of each four).
+constexpr int kAxisRows[7][20] = {
+    {},
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+    {1, 4, 8, 5, 2, 3, 7, 6, 12, 20, 16, 17, 10, 19, 14, 18, 9, 11, 15, 13},
+    {1, 5, 6, 2, 4, 8, 7, 3, 17, 13, 18, 9, 20, 15, 19, 11, 12, 16, 14, 10},
+    {8, 7, 6, 5, 4, 3, 2, 1, 15, 14, 13, 16, 11, 10, 9, 12, 20, 19, 18, 17},
+    {7, 3, 2, 6, 8, 4, 1, 5, 19, 10, 18, 14, 20, 12, 17, 16, 15, 11, 9, 13},
+    {7, 8, 4, 3, 6, 5, 1, 2, 15, 20, 11, 19, 13, 17, 9, 18, 14, 16, 12, 10}};
+
+// The element renumbered by row P (20 entries, brick numbers), over the brick positions
+// that the element has (mask); a row that leads outside those positions leaves it as it is.
+void renumber(ZKElement& element, unsigned mask, const int* P) {
+  int local_of[21] = {}, k = 0;
+  for (int b = 1; b <= 20; ++b)
+    if ((mask >> (b - 1)) & 1u) local_of[b] = ++k;
+  const int n = element.incidences.GetSize();
+  if (n != k) return;
+  for (int b = 1; b <= 20; ++b)
+    if (local_of[b] != 0 && local_of[P[b - 1]] == 0) return;
+  std::vector<SId<int, int, ZKNode>> old;
+  old.reserve(n);
+  for (int j = 1; j <= n; ++j) old.push_back(element.incidences(j));
+  for (int b = 1; b <= 20; ++b)
+    if (local_of[b] != 0) element.incidences(local_of[b]) = old[local_of[P[b - 1]] - 1];
+}
+
+}  // namespace
+
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::prepare_calculation(ZKFEModel* model, int id) {
   for (int gi = 1; gi <= model->element_groups.GetSize(); ++gi) {
     ZKElementGroup& group = model->element_groups(gi);
     const bool mine = id == 0 ? group.get_element_type(model) == this : static_cast<int>(group.element_type) == id;
     if (!mine) continue;
-    geometry_for(model, &group, group.label(model));
+    ZKBeam3DGeometry& g = geometry_for(model, &group, group.label(model));
+    // The given axis and height (detection from the coordinates or from selections is not
+    // done here: such elements keep their numbering).
+    const int axis = g.axis_detection <= -1 && g.axis_detection >= -6 ? -g.axis_detection : 0;
+    const int height = g.height_detection <= -1 && g.height_detection >= -4 ? -g.height_detection : 0;
+    int height_row[20];
+    for (int j = 0; j < 20; ++j) height_row[j] = 4 * (j / 4) + (j % 4 + (height > 0 ? height - 1 : 0)) % 4 + 1;
+    const unsigned mask = Interp::get_decorated_type() & 0xFFFFFu;
     for (int e = 1; e <= group.elements.GetSize(); ++e) {
       ZKElement& element = group.elements(e);
       if (element.is_unprepared() == 0) continue;
       if (element.incidences.GetSize() > 20) element.incidences.SetSize(20, -1);
+      if (axis > 1) renumber(element, mask, kAxisRows[axis]);
+      if (height > 1) renumber(element, mask, height_row);
       const int n = element.incidences.GetSize();
       if (n != 20 && n != 12 && n != 8)
         throw_zk(ZKException, 303, "number_of_elem_nodes==20 || number_of_elem_nodes==12 || number_of_elem_nodes==8");
