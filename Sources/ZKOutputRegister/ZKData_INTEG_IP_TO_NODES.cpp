@@ -149,3 +149,37 @@ int ZKData_INTEG_IP_TO_NODES::allocate_output_data(int delta, int set) {
   if (ZKFEModel* model = FE_Model_Ptr.get()) ZKResultDataCache::remove_cache_from_elements(*model, label());
   return 0;
 }
+
+namespace {
+
+// Resultants per node of the item's current node object, else by its kind.
+int current_resultants(const ZKData_INTEG_IP_TO_NODES& item) {
+  if (const auto* values = dynamic_cast<const RCVD*>(item.get_data_ptr())) return values->rows();
+  return item.resultant_kind == ZKData_INTEG_IP_TO_NODES::RESULTANTS_BEAM    ? 6
+         : item.resultant_kind == ZKData_INTEG_IP_TO_NODES::RESULTANTS_SHELL ? 9
+                                                                            : 0;
+}
+
+}  // namespace
+
+CString ZKData_INTEG_IP_TO_NODES::description() const {
+  return CString("Integrated element stresses, i.e. cross sectional forces and moments");
+}
+
+CString ZKData_INTEG_IP_TO_NODES::item_label(int item) const {
+  static const char* const kBeam[6] = {"Nx", "Qxy", "Qxz", "Tyz", "My", "Mz"};
+  static const char* const kShell[9] = {"nx", "ny", "nz", "qxz", "qxy", "qyz", "my", "mx", "txy"};
+  const int n = current_resultants(*this);
+  if (n == 6 && item >= 1 && item <= 6) return CString(kBeam[item - 1]);
+  if (n == 9 && item >= 1 && item <= 9) return CString(kShell[item - 1]);
+  return CString("Unknown");
+}
+
+CString ZKData_INTEG_IP_TO_NODES::item_units(int item) const {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  const int n = current_resultants(*this);
+  if (model == nullptr || (n != 6 && n != 9) || item < 1 || item > n) return CString("None");
+  const CString F = model->units[ZK_UNITS_FORCE].name, L = model->units[ZK_UNITS_LENGTH].name;
+  if (n == 6) return item <= 3 ? F : F + L;
+  return item <= 6 ? F + "/" + L : F + L + "/" + L;
+}

@@ -179,7 +179,8 @@ std::string axis_selection(int points) {
 // Q_t = P and M_s = -P L (upward deflection puts the top fibres in compression, M_s being
 // the integral of t sigma_rr); the rest 0. At an end node the lumped shape-function weights
 // of the two stations give the end value of a linearly varying resultant exactly, so the
-// tolerance is 0.5 % of P L. The root is node 2 of element 1 (r = -1).
+// tolerance is 0.5 % of P L. The root is node 2 of element 1 (r = -1). The table carries
+// the item's description and the labels Nx, Qxy, Qxz, Tyz, My, Mz.
 TEST_F(BeamBarConsoleTest, SectionForcesAtTheRootOfTheCantilever) {
   ASSERT_EQ(run_job(cantilever(3, 4, 4, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET LINEAR", "", "",
                                "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_BEAM\" END\n")),
@@ -191,6 +192,13 @@ TEST_F(BeamBarConsoleTest, SectionForcesAtTheRootOfTheCantilever) {
   ASSERT_GE(root.size(), 6u);
   const double expected[6] = {0.0, 0.0, P, 0.0, -P * L, 0.0};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(root[i], expected[i], 0.005 * P * L) << i;
+  // The item's own description and labels head the table.
+  const size_t table = out.find("Output data for request: M_N_Q_BEAM");
+  ASSERT_NE(table, std::string::npos);
+  const std::string head = out.substr(table, 600);
+  EXPECT_NE(head.find("Integrated element stresses, i.e. cross sectional forces and moments"), std::string::npos)
+      << head;
+  for (const char* label : {"Nx", "Qxy", "Qxz", "Tyz", "My", "Mz"}) EXPECT_NE(head.find(label), std::string::npos) << head;
   // Half way (node 1 of element 2 at x = 2): M_s = -P L / 2.
   ASSERT_EQ(forces.count({2, 1}), 1u) << out;
   EXPECT_NEAR(forces.at({2, 1})[4], -P * L / 2.0, 0.005 * P * L);

@@ -72,6 +72,9 @@ class ZKData_INTEG_IP_TO_NODES : public ZKElemNodalDataAttr {
   // element until its stamp goes stale.
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
   int allocate_output_data(int delta, int set) override;
+  CString description() const override;
+  CString item_label(int item) const override;
+  CString item_units(int item) const override;
 };
 
 // Strains of layered shells at the element nodes, averaged through the thickness.
