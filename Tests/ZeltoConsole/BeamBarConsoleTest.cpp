@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ConsoleTestSupport.h"
 
@@ -54,8 +55,11 @@ class BeamBarConsoleTest : public ConsoleJobTest {
 // (G 12000), tip load P along z.
 constexpr double L = 4.0, b = 0.3, h = 0.5, E = 30000.0, G = 12000.0, P = 0.01;
 
+// load replaces the tip load when given ("" keeps it); supports are added to the clamp.
 std::string cantilever(int nodes, int elements, int layers, const char* height_eqn, const char* linearity = "LINEAR",
-                       const char* solution = "SET LINEAR") {
+                       const char* solution = "SET LINEAR", const std::string& load = "",
+                       const std::string& material = "", const std::string& output = "",
+                       const std::string& supports = "", const std::string& selection = "") {
   std::string heights;
   for (int i = 0; i < layers; ++i) heights += " 1";
   const int points = (nodes - 1) * elements + 1;
@@ -74,7 +78,7 @@ std::string cantilever(int nodes, int elements, int layers, const char* height_e
           std::to_string(layers) + " VALUES" + heights +
           " WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 2 CS_WIDTH_EQN \"0.3\" " + height_eqn +
           " VT_X_EQN \"0\" VT_Y_EQN \"0\" VT_Z_EQN \"1\" ;\n"
-          "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.25\n"
+          "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.25" + material + "\n"
           "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES " +
           std::to_string(nodes);
   // Node 1 of an element at r = +1, node 2 at r = -1, node 3 in the middle.
@@ -83,12 +87,16 @@ std::string cantilever(int nodes, int elements, int layers, const char* height_e
     text += " " + std::to_string(e) + " " + std::to_string(last) + " " + std::to_string(first);
     if (nodes == 3) text += " " + std::to_string(first + 1);
   }
-  text += "\nLOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE";
+  text += selection + "\nLOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE";
   for (int d = 1; d <= 6; ++d) text += " NODE 1 DOF " + std::to_string(d) + " VALUE 0";
-  text += "\n  LOAD SIMPLE NODE " + std::to_string(points) +
-          " DOF 3 VALUE 0.01\n" + solution +
+  text += supports;
+  if (load.empty())
+    text += "\n  LOAD SIMPLE NODE " + std::to_string(points) + " DOF 3 VALUE 0.01\n";
+  else
+    text += "\n" + load + "\n";
+  text += std::string(solution) +
           "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-          "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+          "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n" + output;
   return text;
 }
 
@@ -152,6 +160,385 @@ TEST_F(BeamBarConsoleTest, NonlinearBeamBarUnderSmallLoadIsTheLinearOne) {
 TEST_F(BeamBarConsoleTest, SectionWithoutHeightReportsMessage361) {
   run_job(cantilever(2, 1, 2, ""));
   EXPECT_NE(msg.find("Zero thickness, width or depth in: "), std::string::npos) << msg << output;
+}
+
+// Rows of an "ELEMENT_NODES" table of group 1: (element, node) and the values.
+std::map<std::vector<int>, std::vector<double>> element_node_table(const std::string& out, const std::string& name) {
+  std::map<std::vector<int>, std::vector<double>> rows;
+  for (auto& [key, values] : zk_console_test::request_table(out, name, 3)) rows[{key[1], key[2]}] = values;
+  return rows;
+}
+
+std::string axis_selection(int points) {
+  std::string text = "\nSELECTION \"axis\" LIST";
+  for (int i = 1; i <= points; ++i) text += " " + std::to_string(i);
+  return text + " ;";
+}
+
+// The section forces at the root of the tip-loaded cantilever (N, Q_s, Q_t, M_r, M_s, M_t):
+// Q_t = P and M_s = -P L (upward deflection puts the top fibres in compression, M_s being
+// the integral of t sigma_rr); the rest 0. At an end node the lumped shape-function weights
+// of the two stations give the end value of a linearly varying resultant exactly, so the
+// tolerance is 0.5 % of P L. The root is node 2 of element 1 (r = -1). The table carries
+// the item's description and the labels Nx, Qxy, Qxz, Tyz, My, Mz.
+TEST_F(BeamBarConsoleTest, SectionForcesAtTheRootOfTheCantilever) {
+  ASSERT_EQ(run_job(cantilever(3, 4, 4, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET LINEAR", "", "",
+                               "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_BEAM\" END\n")),
+            0)
+      << output << msg;
+  const auto forces = element_node_table(out, "M_N_Q_BEAM");
+  ASSERT_EQ(forces.count({1, 2}), 1u) << out;
+  const std::vector<double>& root = forces.at({1, 2});
+  ASSERT_GE(root.size(), 6u);
+  const double expected[6] = {0.0, 0.0, P, 0.0, -P * L, 0.0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(root[i], expected[i], 0.005 * P * L) << i;
+  // The item's own description and labels head the table.
+  const size_t table = out.find("Output data for request: M_N_Q_BEAM");
+  ASSERT_NE(table, std::string::npos);
+  const std::string head = out.substr(table, 600);
+  EXPECT_NE(head.find("Integrated element stresses, i.e. cross sectional forces and moments"), std::string::npos)
+      << head;
+  for (const char* label : {"Nx", "Qxy", "Qxz", "Tyz", "My", "Mz"}) EXPECT_NE(head.find(label), std::string::npos) << head;
+  // Half way (node 1 of element 2 at x = 2): M_s = -P L / 2.
+  ASSERT_EQ(forces.count({2, 1}), 1u) << out;
+  EXPECT_NEAR(forces.at({2, 1})[4], -P * L / 2.0, 0.005 * P * L);
+}
+
+// A boundary load on the node list of the axis is a line load q along z: the reaction at
+// the clamp is q L whatever the element, and the tip deflects by the layered cantilever's
+// q L^4 / (8 E I_n) + q L^2 / (2 G A). Four three-node beam-bars (through the three-node
+// truss) and sixteen two-node ones (through the two-node truss, with the two-node
+// element's extra bending stiffness G A l_e^2 / 12 of the point-load test) within 1 %.
+TEST_F(BeamBarConsoleTest, LineLoadOnTheAxisNodes) {
+  const double q = 0.002, I = b * h * h * h / 12.0, A = b * h, In = I * (1.0 - 1.0 / 16.0);
+  struct Case {
+    int nodes, elements;
+    double stiffening;
+  };
+  const Case cases[] = {{3, 4, 0.0}, {2, 16, G * A * (L / 16.0) * (L / 16.0) / 12.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nodes);
+    const int points = (c.nodes - 1) * c.elements + 1;
+    ASSERT_EQ(run_job(cantilever(c.nodes, c.elements, 4, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET LINEAR",
+                                 "  LOAD BOUNDARY GROUP 1 NODES \"axis\" EDGE Z 0.002", "",
+                                 "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n", "", axis_selection(points))),
+              0)
+        << output << msg;
+    const auto u = displacements(out);
+    ASSERT_EQ(u.count(points), 1u) << out << msg;
+    const double w = q * L * L * L * L / (8.0 * (E * In + c.stiffening)) + q * L * L / (2.0 * G * A);
+    EXPECT_NEAR(u.at(points)[2], w, 0.01 * w);
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    ASSERT_EQ(r.count(1), 1u) << out;
+    ASSERT_GE(r.at(1).size(), 3u);
+    EXPECT_NEAR(r.at(1)[2], -q * L, 1e-9) << "the clamp carries the whole line load";
+    EXPECT_EQ(msg.find("add_element_boundary_load_to_rhs_bcs"), std::string::npos) << msg;
+  }
+}
+
+// A boundary load on a node list that holds only the root node loads no edge of the beam:
+// message 342 names the element.
+TEST_F(BeamBarConsoleTest, BoundaryLoadOffTheAxisReportsMessage342) {
+  run_job(cantilever(2, 2, 2, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET LINEAR",
+                     "  LOAD BOUNDARY GROUP 1 NODES \"root\" EDGE Z 1", "", "", "", "\nSELECTION \"root\" LIST 1 ;"));
+  EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges"), std::string::npos) << msg << output;
+}
+
+// A temperature rise dT = 20 with alpha 1e-5 lengthens the free cantilever by
+// alpha dT L = 8e-4 without deflection or stress (linear and Newton-Raphson alike); held
+// axially at the tip as well, it carries N = -E A alpha dT = -0.9, the clamp's reaction,
+// and the stress -E alpha dT = -6 at every node (element nodes averaged).
+TEST_F(BeamBarConsoleTest, TemperatureLengthensOrStressesTheBeamBars) {
+  struct Case {
+    const char* solution;
+    bool held;
+  };
+  const Case cases[] = {{"SET LINEAR", false}, {"SET NEWTON-RAPHSON FULL_NR ITERATION 20", false},
+                        {"SET LINEAR", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.solution) + (c.held ? " held" : " free"));
+    ASSERT_EQ(run_job(cantilever(3, 2, 2, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", c.solution,
+                                 "  LOAD TEMPERATURE GROUP 1 VALUE 20", " ALPHA 1e-5",
+                                 "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n"
+                                 "OUTPUT LOCATION NODES DATA LIST \"STRESS\" END\n",
+                                 c.held ? " NODE 5 DOF 1 VALUE 0" : "")),
+              0)
+        << output << msg;
+    const auto u = displacements(out);
+    ASSERT_EQ(u.count(5), 1u) << out << msg;
+    EXPECT_NEAR(u.at(5)[0], c.held ? 0.0 : 8e-4, 1e-9);
+    EXPECT_NEAR(u.at(5)[2], 0.0, 1e-9);
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    ASSERT_EQ(r.count(1), 1u) << out;
+    EXPECT_NEAR(r.at(1)[0], c.held ? 0.9 : 0.0, 1e-6);
+    // The point stresses carried to the nodes: sigma_rr = -E alpha dT = -6 held, 0 free.
+    const auto stress = zk_console_test::node_table(out, "STRESS");
+    ASSERT_EQ(stress.size(), 5u) << out;
+    for (const auto& [node, values] : stress) EXPECT_NEAR(values[0], c.held ? -6.0 : 0.0, 1e-6) << node;
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+
+// Cantilevers of 20-node beam-bricks through the console host.
+class BeamBrickConsoleTest : public ConsoleJobTest {
+ protected:
+  int run_job(const std::string& text) {
+    const int status = run(text);
+    out = job_file("job.out");
+    msg = job_file("job.msg") + job_file("job.err");
+    return status;
+  }
+  std::string out, msg;
+};
+
+// L = 4 along x in four 20-node beam-bricks, section b 0.3 (y, the width e) x h 0.5 (z, the
+// height f) in two width cells and eight height cells, three Gauss points along the axis,
+// E 30000, nu 0 (G 15000), clamped at x = 0, tip load P = 0.01 along z spread over the tip
+// section by the consistent loads of a uniform traction on an eight-node face (corners
+// -P/12, mid-sides P/3). Section 1 of an element (nodes 1-4, r = +1) is its end at the
+// larger x; corner 1 at (y, z) = (+b/2, +h/2), 2 (-b/2, +h/2), 3 (-b/2, -h/2), 4 (+b/2, -h/2).
+struct BrickMesh {
+  std::string text;
+  int tip_first = 0;  // the tip section's eight nodes
+};
+
+// Node ids: station i (x = i L / n) has 12 i + 1 .. + 4 (corners) and + 5 .. + 8
+// (mid-sides, 20 nodes only); the middle of element i + 1 has 12 i + 9 .. + 12 (12 and 20
+// nodes). load replaces the tip load when given; selection goes before the load case.
+// order, when given, lists the 20 nodes of each element as old node order[j] (1-based)
+// and geometry_options go to the geometry.
+BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", const std::string& selection = "",
+                                int nodes = 20, const std::string& solution = "SET LINEAR",
+                                const std::vector<int>& order = {}, const std::string& geometry_options = "") {
+  constexpr double L = 4.0, b = 0.3, h = 0.5;
+  const double corner[4][2] = {{b / 2, h / 2}, {-b / 2, h / 2}, {-b / 2, -h / 2}, {b / 2, -h / 2}};
+  const double side[4][2] = {{0.0, h / 2}, {-b / 2, 0.0}, {0.0, -h / 2}, {b / 2, 0.0}};
+  std::string joints = "JOINT COORDINATES";
+  auto node = [&](int id, double x, double y, double z) {
+    std::ostringstream s;
+    s.precision(17);
+    s << " " << id << " " << x << " " << y << " " << z;
+    joints += s.str();
+  };
+  for (int i = 0; i <= elements; ++i) {
+    const double x = L * i / elements;
+    for (int c = 0; c < 4; ++c) node(12 * i + 1 + c, x, corner[c][0], corner[c][1]);
+    if (nodes == 20)
+      for (int c = 0; c < 4; ++c) node(12 * i + 5 + c, x, side[c][0], side[c][1]);
+    if (i < elements && nodes > 8)
+      for (int c = 0; c < 4; ++c) node(12 * i + 9 + c, x + 0.5 * L / elements, corner[c][0], corner[c][1]);
+  }
+  std::string incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(nodes);
+  for (int e = 1; e <= elements; ++e) {
+    const int near = 12 * (e - 1), far = 12 * e;
+    std::vector<int> ids;
+    for (int c = 1; c <= 4; ++c) ids.push_back(far + c);
+    for (int c = 1; c <= 4; ++c) ids.push_back(near + c);
+    if (nodes == 20) {
+      for (int c = 5; c <= 8; ++c) ids.push_back(far + c);
+      for (int c = 5; c <= 8; ++c) ids.push_back(near + c);
+    }
+    if (nodes > 8)
+      for (int c = 9; c <= 12; ++c) ids.push_back(near + c);
+    incidences += " " + std::to_string(e);
+    for (size_t j = 0; j < ids.size(); ++j)
+      incidences += " " + std::to_string(order.empty() ? ids[j] : ids[order[j] - 1]);
+  }
+  BrickMesh mesh;
+  mesh.tip_first = 12 * elements + 1;
+  std::string text =
+      "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" + joints +
+      "\nELEMENT TYPE ID 1 NAME \"BRICKS\" TYPE \"ZKIsoBeamBrick" + std::to_string(nodes) + "\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"bricks\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 8 VALUES 1 1 1 1 1 1 1 1 "
+      "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 3" + geometry_options + " ;\n"
+      "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0 ALPHA 1e-5\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
+      incidences + selection + "\nLOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE";
+  for (int k = 1; k <= (nodes == 20 ? 8 : 4); ++k)
+    for (int d = 1; d <= 3; ++d) text += " NODE " + std::to_string(k) + " DOF " + std::to_string(d) + " VALUE 0";
+  if (!load.empty()) {
+    text += "\n" + load;
+  } else {
+    text += "\n  LOAD SIMPLE";
+    for (int k = 0; k < 8; ++k) {
+      std::ostringstream v;
+      v.precision(17);
+      v << (k < 4 ? -0.01 / 12.0 : 0.01 / 3.0);
+      text += " NODE " + std::to_string(mesh.tip_first + k) + " DOF 3 VALUE " + v.str();
+    }
+  }
+  text +=
+      "\n" + solution + "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_BEAM\" END\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n"
+      "OUTPUT LOCATION NODES DATA LIST \"STRESS\" END\n";
+  mesh.text = text;
+  return mesh;
+}
+
+// The tip deflects by the layered section's P L^3 / (3 E I_n) + P L / (G A), I_n =
+// (b h^3 / 12) (1 - 1/64) for eight cells integrated at their centres: quadratic
+// elements carry the linear moment exactly, and the shear term (under 1 % of the total)
+// is bounded by the constant-shear and the 5/6 shear-area forms; 2 %. The mean over the
+// tip section of the deflection is taken.
+// Section forces of the root element (l_e = 1): each section's values are its lumped
+// share of the element's integral, so the three sections combined with the weights of
+// their shares (1/6 root, 2/3 middle, 1/6 far end, the integrals of the quadratic axial
+// functions) give the element's mean: Q_t = P and M_s = -P (L - l_e / 2) (the top fibres
+// in compression), the rest 0, within 1 % of P and of P L. The middle section alone has
+// the moment at its station, -P (L - l_e / 2), within 1 %; the end sections carry the
+// quadratic element's shear variation and are not compared one by one.
+TEST_F(BeamBrickConsoleTest, CantileverOfTwentyNodeBeamBricks) {
+  constexpr double L = 4.0, b = 0.3, h = 0.5, E = 30000.0, G = 15000.0, P = 0.01;
+  const BrickMesh mesh = beam_brick_cantilever(4);
+  ASSERT_EQ(run_job(mesh.text), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  double w = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    ASSERT_EQ(u.count(mesh.tip_first + k), 1u) << out << msg;
+    w += u.at(mesh.tip_first + k)[2] / 8.0;
+  }
+  const double In = b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0);
+  const double expected = P * L * L * L / (3.0 * E * In) + P * L / (G * b * h);
+  EXPECT_NEAR(w, expected, 0.02 * expected);
+  EXPECT_NEAR(u.at(mesh.tip_first)[1], 0.0, 1e-3 * expected) << "no deflection across the width";
+
+  const auto forces = element_node_table(out, "M_N_Q_BEAM");
+  for (int node : {1, 5, 17}) ASSERT_EQ(forces.count({1, node}), 1u) << out;
+  const std::vector<double>&root = forces.at({1, 5}), &middle = forces.at({1, 17}), &far = forces.at({1, 1});
+  ASSERT_GE(root.size(), 6u);
+  const double le = 1.0;
+  const double expected_mean[6] = {0.0, 0.0, P, 0.0, -P * (L - le / 2.0), 0.0};
+  for (int i = 0; i < 6; ++i) {
+    const double mean = (root[i] + far[i]) / 6.0 + 2.0 * middle[i] / 3.0;
+    EXPECT_NEAR(mean, expected_mean[i], (i < 3 ? 0.01 * P : 0.01 * P * L)) << i;
+  }
+  EXPECT_NEAR(middle[4], -P * (L - le / 2.0), 0.01 * P * L);
+  for (int node : {6, 7, 8, 13, 14, 15, 16}) {
+    ASSERT_EQ(forces.count({1, node}), 1u) << out;
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(forces.at({1, node})[i], root[i], 1e-6) << "one value per section";
+  }
+  EXPECT_EQ(msg.find("Loss of at least"), std::string::npos) << msg;
+}
+
+// A uniform pressure p = 0.2 along x on the tip face (node list of its eight nodes) sums
+// to p A = 0.03 (A = b h = 0.15), which the clamp takes back; the quadratic face gives the
+// consistent loads of a uniform traction, so with nu 0 the bar stretches uniformly:
+// u = p L / E at the tip within 1 % (the cell-centre rule of the section integrates the
+// quadratic section functions with an error of order 1/n^2, 1/64 here), N = p A at the
+// root (equilibrium of the section stresses), and sigma_xx = p at every node (element
+// nodes smoothed and averaged) within 2 %.
+TEST_F(BeamBrickConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
+  constexpr double L = 4.0, A = 0.15, E = 30000.0, p = 0.2;
+  const int elements = 2, tip = 12 * elements + 1;
+  for (int nodes : {8, 12, 20}) {
+    SCOPED_TRACE(nodes);
+    const int face = nodes == 20 ? 8 : 4;  // the tip face's nodes, the clamp's likewise
+    std::string selection = "\nSELECTION \"tip\" LIST";
+    for (int k = 0; k < face; ++k) selection += " " + std::to_string(tip + k);
+    const BrickMesh mesh = beam_brick_cantilever(elements, "  LOAD BOUNDARY GROUP 1 NODES \"tip\" SURFACE X 0.2",
+                                                 selection + " ;", nodes);
+    ASSERT_EQ(run_job(mesh.text), 0) << output << msg;
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    double sum = 0.0;
+    for (int k = 1; k <= face; ++k) {
+      ASSERT_EQ(r.count(k), 1u) << out;
+      sum += r.at(k)[0];
+    }
+    EXPECT_NEAR(sum, -p * A, 1e-5 * p * A) << "the printed reactions keep five digits";
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    for (int k = 0; k < face; ++k) {
+      ASSERT_EQ(u.count(tip + k), 1u) << out;
+      EXPECT_NEAR(u.at(tip + k)[0], p * L / E, 1e-2 * p * L / E) << tip + k;
+    }
+    const auto forces = element_node_table(out, "M_N_Q_BEAM");
+    ASSERT_EQ(forces.count({1, 5}), 1u) << out;
+    EXPECT_NEAR(forces.at({1, 5})[0], p * A, 1e-4 * p * A);
+    const auto stress = zk_console_test::node_table(out, "STRESS");
+    ASSERT_EQ(stress.size(), static_cast<size_t>(nodes == 8 ? 12 : nodes == 12 ? 20 : 32)) << out;
+    for (const auto& [node, values] : stress) EXPECT_NEAR(values[0], p, 0.02 * p) << node;
+    EXPECT_EQ(msg.find("add_element_boundary_load_to_rhs_bcs"), std::string::npos) << msg;
+  }
+}
+
+// A temperature rise dT = 20 (alpha 1e-5) lengthens the clamped cantilever of 20-node
+// beam-bricks by alpha dT L = 8e-4 at the tip (nu 0: the clamp's hold on the lateral
+// expansion leaves the axial strain alone; 1 %), without deflection and with a normal
+// force at the free end under 1 % of E A alpha dT; linear and Newton-Raphson alike.
+TEST_F(BeamBrickConsoleTest, TemperatureLengthensTheBeamBricks) {
+  constexpr double L = 4.0, A = 0.15, E = 30000.0, strain = 1e-5 * 20.0;
+  const int elements = 2, tip = 12 * elements + 1;
+  for (const char* solution : {"SET LINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20"}) {
+    SCOPED_TRACE(solution);
+    ASSERT_EQ(run_job(beam_brick_cantilever(elements, "  LOAD TEMPERATURE GROUP 1 VALUE 20", "", 20, solution).text),
+              0)
+        << output << msg;
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    for (int k = 0; k < 8; ++k) {
+      ASSERT_EQ(u.count(tip + k), 1u) << out << msg;
+      EXPECT_NEAR(u.at(tip + k)[0], strain * L, 0.01 * strain * L) << tip + k;
+    }
+    double w = 0.0;
+    for (int k = 0; k < 8; ++k) w += u.at(tip + k)[2] / 8.0;
+    EXPECT_NEAR(w, 0.0, 1e-3 * strain * L) << "no deflection";
+    const auto forces = element_node_table(out, "M_N_Q_BEAM");
+    ASSERT_EQ(forces.count({elements, 1}), 1u) << out;
+    EXPECT_NEAR(forces.at({elements, 1})[0], 0.0, 0.01 * E * A * strain) << "no normal force at the tip";
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  }
+}
+
+// Elements input with their sections swapped (axis row 4: node j is old node 8 7 6 5 4 3 2
+// 1 15 14 13 16 11 10 9 12 20 19 18 17) or turned by half a turn in the section (height
+// row 3: each four turned by two) are renumbered back by SET_AXIS_REVERSED_T or
+// SET_HEIGHT_REVERSED_T: the tables are those of the elements input in order. Both
+// orders are their own inverses. Without the option the swapped elements have their
+// section 1 at the root, where M_s changes sign with the turned frame.
+TEST_F(BeamBrickConsoleTest, GivenAxisAndHeightRenumberTheElements) {
+  ASSERT_EQ(run_job(beam_brick_cantilever(2).text), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  const auto forces = element_node_table(out, "M_N_Q_BEAM");
+  ASSERT_FALSE(forces.empty()) << out;
+  const std::vector<int> swapped = {8, 7, 6, 5, 4, 3, 2, 1, 15, 14, 13, 16, 11, 10, 9, 12, 20, 19, 18, 17};
+  const std::vector<int> turned = {3, 4, 1, 2, 7, 8, 5, 6, 11, 12, 9, 10, 15, 16, 13, 14, 19, 20, 17, 18};
+  struct Case {
+    const std::vector<int>* order;
+    const char* option;
+  };
+  for (const Case& c : {Case{&swapped, " SET_AXIS_REVERSED_T"}, Case{&turned, " SET_HEIGHT_REVERSED_T"}}) {
+    SCOPED_TRACE(c.option);
+    ASSERT_EQ(run_job(beam_brick_cantilever(2, "", "", 20, "SET LINEAR", *c.order, c.option).text), 0)
+        << output << msg;
+    EXPECT_EQ(zk_console_test::node_table(out, "DISPLACEMENTS"), u);
+    EXPECT_EQ(element_node_table(out, "M_N_Q_BEAM"), forces);
+  }
+  ASSERT_EQ(run_job(beam_brick_cantilever(2, "", "", 20, "SET LINEAR", swapped).text), 0) << output << msg;
+  const auto plain = element_node_table(out, "M_N_Q_BEAM");
+  ASSERT_EQ(plain.count({1, 1}), 1u) << out;
+  EXPECT_GT(plain.at({1, 1})[4], 0.0) << "section 1 at the root, frame turned";
+}
+
+// Four threads print the same tables as one.
+TEST_F(BeamBrickConsoleTest, ResultsDoNotDependOnTheThreadCount) {
+  ASSERT_EQ(run_job(beam_brick_cantilever(4).text), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  const auto forces = element_node_table(out, "M_N_Q_BEAM");
+  ASSERT_FALSE(forces.empty()) << out;
+  std::string threaded;
+  ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/num_threads=4", input.string()},
+                                      &threaded),
+            0)
+      << threaded;
+  const std::string out4 = job_file("job.out");
+  EXPECT_EQ(zk_console_test::node_table(out4, "DISPLACEMENTS"), u);
+  EXPECT_EQ(element_node_table(out4, "M_N_Q_BEAM"), forces);
 }
 
 }  // namespace

@@ -92,7 +92,11 @@ class ZKBeamNL_1D : public ZKIsoIdealisation<BEAM_NL_1D>,
                          unsigned request) override;
   void add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
                                    double multiplier, int initial_strains, int body_loads, int a8, int a9) override;
+  // Boundary loads on node lists that hold the axis nodes: line loads along the axis.
+  virtual void add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
+                                                    double multiplier, int i1, int i2);
   int calculate_element_intergrate_smooth(int group, int element, ZKDataAttr* source, ZKDataAttr* target) override;
+  void calculate_element_smooth(int group, int element, ZKDataAttr* source, ZKDataAttr* target) override;
   int calculate_thickness_at_enode(int node, ZKElement* element, double& height, double& width) override;
   double integ_point_max_size(ZKElement* element, int ip, double limit) override;
   void create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) override;

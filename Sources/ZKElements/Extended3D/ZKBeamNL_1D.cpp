@@ -13,6 +13,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -373,7 +374,14 @@ void ZKBeamNL_1D::set_finite_element(ZKElementGroup* group, unsigned request, in
   if (any(0x21bu)) {
     vector(EPS_VECTOR, 6);
     vector(DEPS_INI_VECTOR, 6);
-    vector(INIT_DSIG_DEPS, 6);
+    {
+      // The six-entry array of the initial loads, of the same class as the other elements' one.
+      AB_UM<double, double>* array = nullptr;
+      int at = -1;
+      allocate_resize_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, array,
+                                 __atomic_load_n(&hints[INIT_DSIG_DEPS], __ATOMIC_RELAXED));
+      __atomic_store_n(&hints[INIT_DSIG_DEPS], at, __ATOMIC_RELAXED);
+    }
     vector(TAU_VECTOR, 6);
     matrix(TTAU_MATRIX, 9, 9);
     matrix(B_L_MATRIX, 6, m);
@@ -597,7 +605,22 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         material = model->get_material_ptr(mid);
         if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
       }
-      if (strains && (any(0x1u | 0x10u) || nonlinear)) deps_loc.zero();
+      if (strains && (any(0x1u | 0x10u) || nonlinear)) {
+        deps_loc.zero();
+        // Initial strains and temperatures enter the response by the model's element-load factor.
+        const bool each_iteration = (static_cast<unsigned>(model->arc_length.options) & 0x2000u) != 0;
+        if (work && (!each_iteration || model->current_iteration == 1) && model->element_load_factor != 0.0) {
+          static constexpr int kInitialMap[3] = {1, 4, 6};
+          thread_local AB_UM<double, double> dsig;
+          thread_local ZKMaterPoint no_point;
+          ZKMaterPoint* point = state->get_mater_point(p.ip);
+          const double f = -model->element_load_factor;
+          zk_ideal::add_initial_values(element->data_list, 0, f, p.ip, dsig, deps_loc, kInitialMap, 3);
+          zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
+                                            material->get_expansion_coeff(point != nullptr ? *point : no_point), f,
+                                            p.ip, deps_loc, 1);
+        }
+      }
       if (ip_coords != nullptr) {
         for (int c = 1; c <= 3; ++c) {
           double x = 0.0;

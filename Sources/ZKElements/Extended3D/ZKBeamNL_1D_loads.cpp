@@ -1,6 +1,10 @@
-// Element loads of the nonlinear 1D beam: body loads integrated over the section points
-// with the committed directors, added at the element's dofs.
+// Element loads of the nonlinear 1D beam: body loads, initial strains, temperatures and
+// initial stresses integrated over the section points with the committed directors, added
+// at the element's dofs; boundary loads on node lists act as line loads along the axis
+// through a temporary truss element of the axis nodes.
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKBeamNL_1D.h"
@@ -9,7 +13,14 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKLoad/ZKElementLoad.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKMaterial/ZKMaterial.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -27,22 +38,56 @@ int element_index_of(ZKElementGroup* group, const ZKElement* element) {
   return 0;
 }
 
+void cross3(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void unit3(double v[3]) {
+  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (l > 0.0)
+    for (int c = 0; c < 3; ++c) v[c] /= l;
+}
+
+// The strain rows (eps_rr, gamma_rs, gamma_rt) of the global strain vector in the triad of
+// the axis tangent and the interpolated height director.
+void local_strain_rows(int n, const RM& X, const RM& dhdr, const RCV& h, const RM& Vt, RM& Teps) {
+  double R[3] = {0, 0, 0}, T[3] = {0, 0, 0}, S[3];
+  for (int i = 1; i <= n; ++i)
+    for (int c = 0; c < 3; ++c) R[c] += dhdr(i, 1) * X(c + 1, i), T[c] += h(i) * Vt(i, c + 1);
+  cross3(T, R, S);
+  cross3(R, S, T);
+  unit3(R), unit3(S), unit3(T);
+  const double rows[3][6] = {
+      {R[0] * R[0], R[1] * R[1], R[2] * R[2], R[0] * R[1], R[1] * R[2], R[0] * R[2]},
+      {2 * R[0] * S[0], 2 * R[1] * S[1], 2 * R[2] * S[2], R[0] * S[1] + R[1] * S[0], R[1] * S[2] + R[2] * S[1],
+       R[0] * S[2] + R[2] * S[0]},
+      {2 * R[0] * T[0], 2 * R[1] * T[1], 2 * R[2] * T[2], R[0] * T[1] + R[1] * T[0], R[1] * T[2] + R[2] * T[1],
+       R[0] * T[2] + R[2] * T[0]}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 6; ++j) Teps(i + 1, j + 1) = rows[i][j];
+}
+
+// The beam's local components (sigma_rr, tau_rs, tau_rt) in the six-entry load arrays.
+constexpr int kInitialMap[3] = {1, 4, 6};
+
 }  // namespace
 
 void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element,
-                                              ZKGlobalVector* rhs, double multiplier, int, int body_loads, int,
-                                              int) {
+                                              ZKGlobalVector* rhs, double multiplier, int initial_strains,
+                                              int body_loads, int a8, int a9) {
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
-  if (list.GetSize() < 1 || list.FindClassF(ZKElementBodyLoad::GetThisClass(), 1, 0, 1) < 1) return;
-  if (body_loads == 0) return;
+  if (list.GetSize() < 1 || list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, 1) < 1) return;
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   const int n = nodes_n, m = element_dofs;
   const CString label = element->label(model, group);
   ZKBeam1DGeometry* g = beam_geometry(model, group, label);
 
-  RMO X(3, n), J(3, 3), Jinv(3, 3), dhdr(n, 1), dh_work;
-  RCVO a(n), b(n), h(n), global(m), local(m);
+  RMO X(3, n), J(3, 3), Jinv(3, 3), dhdr(n, 1), dh_work, Teps(3, 6), dGdq(9, element_dofs_u), B(6, m), Dloc(3, 3);
+  RCVO a(n), b(n), h(n), global(m), local(m), eps0(3), sig_loc(3), tau(6), Fip(m);
+  AB_UM<double, double> dsig;
   RRV point_work;
   RM none;
   bool vs_new = false, vt_new = false;
@@ -60,22 +105,31 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
   if (vt_new && !vs_new) throw_zk(ZKException, 303, "calc_vs_vt_a_b_from_scratch");
   if (vs_new && !vt_new) throw_zk(ZKException, 303, "!calc_vs_vt_a_b_from_scratch");
   calculate_elem_local_coords_and_transf_matrices(element, n, X, none, none);
+  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+  ZKElementState* state = nullptr;
+  if (initial_strains != 0 || body_loads != 0) {
+    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  }
 
   double r_k[7], w_k[7];
   gauss_rule(g->ips_in_r, r_k, w_k);
   const double e = model->get_negligible_absolute_size_error(0.0);
   int ip = 0, added = 0, local_flag = 0;
+  bool stressed = false;
   for (int k = 1; k <= g->ips_in_r; ++k) {
     shape_values(n, r_k[k], h, dhdr);
     if (k == 1)
       calculate_vs_vt(vs_new ? 1 : 0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr,
                       nullptr, a, b);
+    local_strain_rows(n, X, dhdr, h, Vt, Teps);
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;
     while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {
       if (p.is_void) continue;
       double weight = p.weight;
       if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
+      sig_loc.zero();
       int own = 0;
       const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
       if (mid <= 0) continue;
@@ -89,22 +143,186 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
         x->Delete();
       }
       const double d = det * w_k[k] * weight;
-      added |= add_elem_body_load(element, n, h, d, list, multiplier, global, local, local_flag);
+      if (body_loads != 0) added |= add_elem_body_load(element, n, h, d, list, multiplier, global, local, local_flag);
+      ZKMaterial* material = mid == static_cast<int>(group->material) ? group_material : model->get_material_ptr(mid);
+      if (initial_strains != 0 && material != nullptr && state != nullptr) {
+        // The stress D eps0 that the initial strain and the temperature would release.
+        thread_local ZKMaterPoint no_point;
+        ZKMaterPoint* point = state->get_mater_point(p.ip);
+        const double alpha = material->get_expansion_coeff(point != nullptr ? *point : no_point);
+        eps0.zero();
+        const int initial = zk_ideal::add_initial_values(element->data_list, 0, multiplier, p.ip, dsig, eps0,
+                                                         kInitialMap, 3);
+        const int thermal = zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h, alpha,
+                                                              multiplier, p.ip, eps0, 1);
+        if (initial != 0 || thermal != 0) {
+          state->predictor_stiff(p.ip, *material, Dloc, 0u);
+          for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c) sig_loc(r) += Dloc(r, c) * eps0(c);
+          stressed = true;
+        }
+      }
+      if (body_loads != 0 && zk_ideal::add_initial_values(list, 1, -multiplier, p.ip, dsig, sig_loc, kInitialMap, 3) != 0)
+        stressed = true;
+      if (stressed) {
+        // B works on the element's global dofs: these forces need no turning.
+        calculate_dudx(n, h, dhdr, p.s, p.t, a, b, Vt, Vs, Jinv, dGdq);
+        calculate_b(n, dGdq, B, nullptr);
+        transp_multiplication(Teps, sig_loc, tau);
+        transp_multiplication(B, tau, Fip);
+        for (int i = 1; i <= m; ++i) global(i) += d * Fip(i);
+        added = 1;
+      }
     }
   }
-  if (no_assembly != 0 || added == 0) return;
-  // Loads given in the element's local frame act along the committed directors of their node.
-  for (int i = 1; i <= n; ++i) {
-    const int o = 6 * (i - 1);
-    double vr[3];
-    for (int c = 0; c < 3; ++c) vr[c] = Vs(i, 1 + (c + 1) % 3) * Vt(i, 1 + (c + 2) % 3) -
-                                        Vs(i, 1 + (c + 2) % 3) * Vt(i, 1 + (c + 1) % 3);
-    for (int c = 1; c <= 3; ++c)
-      global(o + c) += local(o + 1) * vr[c - 1] + local(o + 2) * Vs(i, c) + local(o + 3) * Vt(i, c);
+  if (body_loads != 0)
+    for (int i = 0; i < list.GetSize(); ++i) {
+      auto* body = dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(i + 1)));
+      if (body != nullptr && body->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, multiplier,
+                                                                          a8, a9) != 0)
+        added = 1;
+    }
+  if (no_assembly == 0 && added != 0) {
+    // Loads given in the element's local frame act along the committed directors of their node.
+    for (int i = 1; i <= n; ++i) {
+      const int o = 6 * (i - 1);
+      double vr[3];
+      for (int c = 0; c < 3; ++c) vr[c] = Vs(i, 1 + (c + 1) % 3) * Vt(i, 1 + (c + 2) % 3) -
+                                          Vs(i, 1 + (c + 2) % 3) * Vt(i, 1 + (c + 1) % 3);
+      for (int c = 1; c <= 3; ++c)
+        global(o + c) += local(o + 1) * vr[c - 1] + local(o + 2) * Vs(i, c) + local(o + 3) * Vt(i, c);
+    }
+    if (rhs != nullptr)
+      rhs->add_element_vector(static_cast<int>(group->group_id), element_index_of(group, element), global);
+    else
+      ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id),
+                                          element_index_of(group, element), global);
   }
-  if (rhs != nullptr)
-    rhs->add_element_vector(static_cast<int>(group->group_id), element_index_of(group, element), global);
-  else
-    ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id),
-                                        element_index_of(group, element), global);
+  if (body_loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, multiplier, 0, 1);
+}
+
+// A boundary load whose node list holds the axis nodes of the element is a line load along
+// the axis: a truss of those nodes, created by class name, integrates it as a body load,
+// and its nodal forces go to the translations of the beam's nodes.
+void ZKBeamNL_1D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKElement* element,
+                                                       ZKGlobalVector* rhs, double multiplier, int i1, int i2) {
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  std::unique_ptr<ZKElementType> truss;
+  CString truss_name;
+  bool applied = false;
+  const unsigned present = get_decorated_type(element);
+  try {
+    for (int position = 0; position < list.GetSize();) {
+      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), position + 1, 0, position + 1);
+      if (found < 1) break;
+      position = found;
+      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+      if (load->nodes_name.IsEmpty()) continue;
+      const int nodes = element->incidences.GetSize();
+      if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
+      unsigned mask = load->boundary_node_key;
+      if (mask == 0) {
+        int index = 0;
+        auto* ids = dynamic_cast<AB_UM<int, int>*>(
+            get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
+        if (ids == nullptr || ids->GetSize() < 1) continue;
+        for (int j = 1; j <= nodes; ++j) {
+          const int ref = element->incidences(j).get_ref_id();
+          for (int k = 1; k <= ids->GetSize(); ++k)
+            if ((*ids)(k) == ref) mask |= 1u << (j - 1);
+        }
+        load->boundary_node_key = mask;
+      }
+      if (mask == 0) continue;
+      // The one edge of the beam: nodes 1, 2 and, for three nodes, 3.
+      if ((mask & 3u) != 3u) {
+        if (load->multiple == 0)
+          throw_zk(ZKFEModelExc, 342, element->label(model, group), load->label(model, nullptr),
+                   std::to_string(mask).c_str());
+        continue;
+      }
+      int P[3], k = 0;
+      unsigned edge = 0;
+      for (int node : {1, 2, 3})
+        if (node <= nodes && ((present >> (node - 1)) & 1u) != 0) {
+          edge |= 1u << (node - 1);
+          if (((mask >> (node - 1)) & 1u) != 0) P[k++] = node;
+        }
+      if ((mask & ~edge) != 0 && load->multiple == 0)
+        throw_zk(ZKFEModelExc, 342, element->label(model, group), load->label(model, nullptr),
+                 std::to_string(mask).c_str());
+      if (k <= 1) continue;
+      const CString name = CString("ZKIsoTruss") + std::to_string(k).c_str() + "_3D";
+      if (truss == nullptr || name != truss_name) {
+        truss.reset(dynamic_cast<ZKElementType*>(
+            ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
+        if (truss == nullptr) throw_zk(ZKAllocExc, 401);
+        truss_name = name;
+        CString stored = name;
+        truss->store_eltype_name(stored);
+        truss->linearity = ZK_ELTYPE_LINEAR;
+      }
+      // The truss's node order: its end nodes first, the middle node last, as the beam's.
+      ZKElement edge_element;
+      edge_element.element_id = element->element_id;
+      edge_element.incidences.SetSize(k, -1);
+      edge_element.local_dofs.SetSize(k, -1);
+      for (int j = 0; j < k; ++j) {
+        edge_element.incidences(j + 1) = element->incidences(P[j]);
+        edge_element.local_dofs(j + 1) = P[j] <= element->local_dofs.GetSize() ? element->local_dofs(P[j]) : 0u;
+      }
+      truss->preset_finite_element((1u << k) - 1u);
+      auto* body = new ZKElementBodyLoad;
+      static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
+      body->components = load->components;
+      if (load->projection.GetSize() > 0) {
+        const double projection = truss->calculate_boundary_load_projection_coeff(&edge_element, load);
+        for (int c = 1; c <= body->components.GetSize(); ++c) body->components(c) *= projection;
+      }
+      Op_UM<ZKObject*>& entry = edge_element.data_list.GetAtGrowF(1);
+      entry = static_cast<ZKObject*>(body);
+      truss->set_finite_element(group, 0x200u, 1);
+      ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
+      const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
+      truss->add_element_load_to_rhs_bcs(1, group, &edge_element, nullptr, multiplier / t, 0, 1, i1, i2);
+      // The truss's nodal loads, global and those along its axis turned back.
+      ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+      int at = -1;
+      RCVO* g_load = nullptr;
+      RCVO* l_load = nullptr;
+      RMO* turn = nullptr;
+      get_object_ptr(heap, "ElementLoad", at, g_load, -1, 0);
+      get_object_ptr(heap, "LocalElemForces", at, l_load, -1, 0);
+      get_object_ptr(heap, "DofsTransf", at, turn, -1, 0);
+      RCVO beam_load(element_dofs);
+      beam_load.zero();
+      for (int j = 0; j < k; ++j)
+        for (int c = 1; c <= 3; ++c) {
+          double v = g_load != nullptr && 3 * j + c <= g_load->rows() ? (*g_load)(3 * j + c) : 0.0;
+          if (body->local != 0 && l_load != nullptr && turn != nullptr)
+            for (int i = 1; i <= 3 && i <= turn->rows() && c <= turn->columns(); ++i)
+              v += 3 * j + i <= l_load->rows() ? (*turn)(i, c) * (*l_load)(3 * j + i) : 0.0;
+          beam_load(6 * (P[j] - 1) + c) += v;
+        }
+      const int gi = static_cast<int>(group->group_id), ei = element_index_of(group, element);
+      if (rhs != nullptr)
+        rhs->add_element_vector(gi, ei, beam_load);
+      else
+        ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, beam_load);
+      applied = true;
+    }
+  } catch (ZKException* x) {
+    const CString text =
+        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
+#pragma omp critical(zk_element_error_messages)
+    x->ReportError(text.GetString(), MB_OK, 0);
+    x->Delete();
+    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
+#pragma omp atomic
+      ++ZKException::number_of_mthread_exceptions;
+    }
+  }
+  if (applied) set_finite_element(group, 0x200u, 1);
 }

@@ -130,6 +130,109 @@ int ZKBeamNL_1D::calculate_element_intergrate_smooth(int group_index, int elemen
   return 1;
 }
 
+// Integration-point values to the element nodes: the shape-weighted means over the
+// section points (lumped weights).
+void ZKBeamNL_1D::calculate_element_smooth(int group_index, int element_index, ZKDataAttr* source,
+                                           ZKDataAttr* target) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  ZKElementGroup* group = &model->element_groups(group_index);
+  ZKElement* element = &group->elements(element_index);
+  const int n = nodes_n;
+  const CString label = element->label(model, group);
+  ZKBeam1DGeometry* g = beam_geometry(model, group, label);
+  AB_UM<int, int> ids;
+  ids.SetSize(3, -1);
+  ids(1) = group_index, ids(2) = element_index;
+  const int total = get_total_number_of_integ_points(group, element);
+  int first = 0;
+  for (int p = 1; p <= total && first == 0; ++p) {
+    ids(3) = p;
+    unsigned depth = 0;
+    const unsigned status = source->set_location(ids, depth);
+    if (status == 2) first = p;
+    else if (status != 1) throw_zk(ZKException, 303, "0");
+  }
+  const int items = first > 0 ? source->number_of_items() : 0;
+  if (first == 0 || items < 1) throw_zk(ZKException, 303, "0");
+
+  RMO X(3, n), Vt(n, 3), Vs(n, 3), J(3, 3), Jinv(3, 3), dhdr(n, 1), dh_work, rhs(n, items);
+  RCVO a(n), b(n), h(n), lhs(n);
+  RRV point_work;
+  RM none;
+  rhs.zero();
+  lhs.zero();
+  RMO* vs = nullptr;
+  RMO* vt = nullptr;
+  int at = -1;
+  get_object_ptr(element->internal_data_list, "VS_T_Vector", at, vs, -1, 0);
+  get_object_ptr(element->internal_data_list, "VT_T_Vector", at, vt, -1, 0);
+  if ((vs == nullptr) != (vt == nullptr))
+    throw_zk(ZKException, 303, vs == nullptr ? "!calc_vs_vt_a_b_from_scratch" : "calc_vs_vt_a_b_from_scratch");
+  const int build = vs == nullptr ? 1 : 0;
+  if (!build) Vs = static_cast<const RM&>(*vs), Vt = static_cast<const RM&>(*vt);
+  calculate_elem_local_coords_and_transf_matrices(element, n, X, none, none);
+  double r_k[7], w_k[7];
+  gauss_rule(g->ips_in_r, r_k, w_k);
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  double volume = 0.0;
+  int ip = 0;
+  for (int k = 1; k <= g->ips_in_r; ++k) {
+    shape_values(n, r_k[k], h, dhdr);
+    if (k == 1)
+      calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a,
+                      b);
+    int cursor = 0;
+    ZKBeamNL_1DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {
+      if (p.is_void) continue;
+      double weight = p.weight;
+      if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
+      double det = 0.0;
+      calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
+      if (det < e * e * e) {
+        const CString value = zkreal_to_zkstring(det, 0, 0);
+        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
+        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
+        x->ReportError();
+        x->Delete();
+      }
+      const double w = det * w_k[k] * weight;
+      volume += w;
+      ids(3) = p.ip;
+      unsigned depth = 0;
+      if (source->set_location(ids, depth) != 2) continue;
+      for (int i = 1; i <= n; ++i) {
+        const double m = w * h(i);
+        for (int j = 1; j <= items; ++j) {
+          const void* value = source->item_ptr(j);
+          const int type = source->item_type(j);
+          if (type == 5)
+            rhs(i, j) += m * (value != nullptr ? *static_cast<const double*>(value) : 0.0);
+          else if (type == 3)
+            rhs(i, j) += m * (value != nullptr ? *static_cast<const int*>(value) : 0);
+        }
+        lhs(i) += m;
+      }
+    }
+  }
+  element->volume = volume;
+  for (int i = 1; i <= n; ++i) {
+    ids(3) = i;
+    unsigned depth = 0;
+    target->set_location(ids, depth);
+    for (int j = 1; j <= items; ++j) {
+      void* item = target->item_ptr(j);
+      if (item == nullptr) continue;
+      const double x = lhs(i) != 0.0 ? rhs(i, j) / lhs(i) : 0.0;
+      if (target->item_type(j) == 5)
+        *static_cast<double*>(item) = x;
+      else if (target->item_type(j) == 3)
+        *static_cast<int*>(item) = zkreal_to_zkint(x);
+    }
+  }
+}
+
 int ZKBeamNL_1D::calculate_thickness_at_enode(int node, ZKElement* element, double& height, double& width) {
   height = width = 0.0;
   ZKFEModel* model = FE_Model_Ptr.get();

@@ -1,0 +1,114 @@
+// The isoparametric element types of the extended 3D element library: the solids of
+// higher order (pyramid of 13 nodes, bricks of 9 to 20, tetrahedra of 5 to 10 in both
+// families of mid-edge order, wedges of 7 to 15), the quadratic plane elements placed in
+// space and the three-node truss, which are also the face and edge elements of the
+// boundary loads. Instances of ZKIsoElement<> under their registered names.
+#pragma once
+
+#include "ZKIsoElement/ZKIsoElement.h"
+
+typedef ZKIsoElement<ZKSpaceInterpolation<11>, ZKSpaceIntegration<4>, BRICK, 13, 12> ZKIsoPyramid13_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 10, 5> ZKIsoTetra_10_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 4, 5> ZKIsoTetra_4_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 5, 5> ZKIsoTetra_5_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 6, 5> ZKIsoTetra_6_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 7, 5> ZKIsoTetra_7_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 8, 5> ZKIsoTetra_8_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 9, 5> ZKIsoTetra_9_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 10, 4> ZKIsoBrick10_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 11, 4> ZKIsoBrick11_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 12, 4> ZKIsoBrick12_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 13, 4> ZKIsoBrick13_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 14, 4> ZKIsoBrick14_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 15, 4> ZKIsoBrick15_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 16, 4> ZKIsoBrick16_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 17, 4> ZKIsoBrick17_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 18, 4> ZKIsoBrick18_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 19, 4> ZKIsoBrick19_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 20, 4> ZKIsoBrick20_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 9, 4> ZKIsoBrick9_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 10, 5> ZKIsoTetra10_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 5, 5> ZKIsoTetra5_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 6, 5> ZKIsoTetra6_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 7, 5> ZKIsoTetra7_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 8, 5> ZKIsoTetra8_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 9, 5> ZKIsoTetra9_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 10, 6> ZKIsoWedge10_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 11, 6> ZKIsoWedge11_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 12, 6> ZKIsoWedge12_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 13, 6> ZKIsoWedge13_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 14, 6> ZKIsoWedge14_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 15, 6> ZKIsoWedge15_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 7, 6> ZKIsoWedge7_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 8, 6> ZKIsoWedge8_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 9, 6> ZKIsoWedge9_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 5, 3> ZKIsoQuad2_5D5_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 6, 3> ZKIsoQuad2_5D6_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 7, 3> ZKIsoQuad2_5D7_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 8, 3> ZKIsoQuad2_5D8_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 9, 3> ZKIsoQuad2_5D9_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 5, 3> ZKIsoQuad5_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 6, 3> ZKIsoQuad6_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 7, 3> ZKIsoQuad7_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 8, 3> ZKIsoQuad8_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 9, 3> ZKIsoQuad9_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_2_5D, 4, 2> ZKIsoTriangle2_5D4_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_2_5D, 5, 2> ZKIsoTriangle2_5D5_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_2_5D, 6, 2> ZKIsoTriangle2_5D6_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_3D, 4, 2> ZKIsoTriangle4_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_3D, 5, 2> ZKIsoTriangle5_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_3D, 6, 2> ZKIsoTriangle6_3D;
+typedef ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, TRUSS_3D, 3, 1> ZKIsoTruss3_3D;
+
+extern template class ZKIsoElement<ZKSpaceInterpolation<11>, ZKSpaceIntegration<4>, BRICK, 13, 12>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 10, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 4, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 5, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 6, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 7, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 8, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<12>, ZKSpaceIntegration<9>, BRICK, 9, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 10, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 11, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 12, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 13, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 14, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 15, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 16, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 17, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 18, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 19, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 20, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<4>, ZKSpaceIntegration<4>, BRICK, 9, 4>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 10, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 5, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 6, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 7, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 8, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<5>, ZKSpaceIntegration<9>, BRICK, 9, 5>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 10, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 11, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 12, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 13, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 14, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 15, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 7, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 8, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<6>, ZKSpaceIntegration<10>, BRICK, 9, 6>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 5, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 6, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 7, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 8, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2_5D, 9, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 5, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 6, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 7, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 8, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_3D, 9, 3>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_2_5D, 4, 2>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_2_5D, 5, 2>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_2_5D, 6, 2>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_3D, 4, 2>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_3D, 5, 2>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLANE_3D, 6, 2>;
+extern template class ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, TRUSS_3D, 3, 1>;

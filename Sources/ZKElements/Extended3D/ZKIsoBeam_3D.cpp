@@ -1,0 +1,1198 @@
+// The beam-bricks: construction and archive, the section point iterator, the element
+// state, the per-thread scratch, the element computation (internal forces, stiffness,
+// mass, integration-point coordinates) and the section forces "M_N_Q_BEAM" at the nodes.
+#include "ZKElements/ZKIsoBeam_3D.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKBeam3DGeometry.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKIsoElementImpl.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKLoad/ZKElementLoad.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKMaterial/ZKMaterial.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+#include "ZKSpaceIntegration/ZKScratchObject.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
+
+namespace {
+
+ZKFEModel* current_model() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  return model;
+}
+
+ZKGroupTmpHeap& thread_heap() {
+  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+}
+
+// The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
+template <class T>
+T& group_result(ZKGroupTmpHeap& heap, int which) {
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
+  T* object = nullptr;
+  get_object_ptr(heap, (*indices)(which), object);
+  if (object == nullptr) throw_zk(ZKAllocExc, 401);
+  return *object;
+}
+
+ZKBeam3DGeometry* group_geometry(ZKFEModel* model, const ZKElementGroup* group) {
+  const int id = group != nullptr ? static_cast<int>(group->geometry) : 0;
+  return id >= 1 ? dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(id)) : nullptr;
+}
+
+ZKBeam3DGeometry& checked_geometry(ZKFEModel* model, const ZKElementGroup* group) {
+  ZKBeam3DGeometry* g = group_geometry(model, group);
+  if (g == nullptr) throw_zk(ZKException, 303, "geometry_ptr");
+  return *g;
+}
+
+// ZKFEModelExc 360 naming the geometry and the element or group.
+ZKBeam3DGeometry& geometry_for(ZKFEModel* model, const ZKElementGroup* group, const CString& label) {
+  ZKBeam3DGeometry* g = group_geometry(model, group);
+  if (g == nullptr) {
+    const int id = group != nullptr ? static_cast<int>(group->geometry) : 0;
+    ZKGeometry* any = id >= 1 ? model->get_geometry_ptr(id) : nullptr;
+    throw_zk(ZKFEModelExc, 360, any != nullptr ? any->label(model) : CString("geometry"), label);
+  }
+  return *g;
+}
+
+int axial_count(const ZKBeam3DGeometry& g) { return g.ips_in_r < 2 ? 2 : g.ips_in_r > 6 ? 6 : g.ips_in_r; }
+
+// Gauss points and weights of n points (2 .. 6), 1-based, from r = +1 down.
+void gauss_rule(int n, double* r, double* w) {
+  static const double p[7][6] = {{}, {}, {0.5773502691896258, -0.5773502691896258},
+      {0.7745966692414834, 0.0, -0.7745966692414834},
+      {0.8611363115940526, 0.3399810435848563, -0.3399810435848563, -0.8611363115940526},
+      {0.9061798459386640, 0.5384693101056831, 0.0, -0.5384693101056831, -0.9061798459386640},
+      {0.9324695142031521, 0.6612093864662645, 0.2386191860831969, -0.2386191860831969, -0.6612093864662645,
+       -0.9324695142031521}};
+  static const double q[7][6] = {{}, {}, {1.0, 1.0},
+      {0.5555555555555556, 0.8888888888888888, 0.5555555555555556},
+      {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538},
+      {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665, 0.2369268850561891},
+      {0.1713244923791704, 0.3607615730481386, 0.4679139345726910, 0.4679139345726910, 0.3607615730481386,
+       0.1713244923791704}};
+  for (int k = 1; k <= n; ++k) r[k] = p[n][k - 1], w[k] = q[n][k - 1];
+}
+
+void cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void normalise(double v[3]) {
+  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (l > 0.0)
+    for (int c = 0; c < 3; ++c) v[c] /= l;
+}
+
+// The corners of the three sections (the middle one: positions 17-20, local 9-12 for 12 nodes).
+template <int Nodes>
+void section_corners(int k, int c[4]) {
+  const int first = k == 1 ? 1 : k == 2 ? 5 : Nodes == 20 ? 17 : 9;
+  for (int i = 0; i < 4; ++i) c[i] = first + i;
+}
+
+void check_jacobian(ZKFEModel* model, ZKElementType* type, ZKElementGroup* group, ZKElement* element, double det) {
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  if (!(det < e * e * e)) return;
+  const CString value = zkreal_to_zkstring(det, 0, 0);
+  const CString label = element->label(model, group);
+  if ((type->processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
+  ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
+  x->ReportError();
+  x->Delete();
+}
+
+}  // namespace
+
+// ---- construction and archive ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoBeam_3D() {
+  for (int32_t& h : hints) h = -1;
+  number_of_nodes = Nodes;
+  element_shape = Shape;
+  gamma_coeff = 1.2;
+  element_flags |= 0x10;
+  node_dofs.SetSize(Nodes, -1);
+  node_local_dofs.SetSize(Nodes, -1);
+  for (int k = 1; k <= Nodes; ++k) node_dofs(k) = node_local_dofs(k) = 7u;
+  preset_finite_element(0);
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoBeam_3D(const ZKIsoBeam_3D& src)
+    : Idealisation(src), ZKElementType(src), Derivatives(src) {
+  for (int i = 0; i < HINT_COUNT; ++i) hints[i] = src.hints[i];
+  hints[DEFORMATION_GRADIENT] = hints[LOCAL_ELEM_LOAD] = hints[ELEMENT_LOAD] = -1;
+  axial_points = src.axial_points;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>& ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::operator=(
+    const ZKIsoBeam_3D& src) {
+  if (this == &src) return *this;
+  Idealisation::operator=(src);
+  ZKElementType::operator=(src);
+  Derivatives::operator=(src);
+  for (int i = 0; i < HINT_COUNT; ++i)
+    if (i != DEFORMATION_GRADIENT && i != LOCAL_ELEM_LOAD && i != ELEMENT_LOAD) hints[i] = src.hints[i];
+  axial_points = src.axial_points;
+  return *this;
+}
+
+namespace {
+// The archive order of the 25 archived identifiers (schema 1 lacks the two of index 6 and 7).
+template <class T>
+constexpr int kBeamBrickArchive[25] = {
+    T::LOCAL_ELEM_STIFF_AT_IP, T::NODAL_VECTOR,        T::LOCAL_ELEM_FORCES_AT_IP, T::LOCAL_ELEM_FORCES,
+    T::ELEM_DISPLS,            T::MAT_STIFF,           T::MAT_STIFF_LOCAL,         T::MAT_STIFF_SEMI_LOCAL,
+    T::EPS_VECTOR,             T::DEPS_INI_VECTOR,     T::INIT_DSIG_DEPS,          T::TAU_VECTOR,
+    T::TTAU_MATRIX,            T::EPS_LOCAL_VECTOR,    T::DEPS_LOCAL_INI_VECTOR,   T::TAU_LOCAL_VECTOR,
+    T::B_L_MATRIX,             T::B_NL_MATRIX,         T::MAT_STIFF_B_L,           T::MAT_STIFF_B_NL,
+    T::ELEMENT_COORDS,         T::COORDS_TRANSF,       T::GLOBAL_TO_LOCAL_STRAIN_M, T::H0_VALUE,
+    T::DH0_DR_VALUE};
+}  // namespace
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::Serialize(CArchive& ar) {
+  ZKElementType::Serialize(ar);
+  Derivatives::Serialize(ar);
+  Idealisation::Serialize(ar);
+  if (ar.IsStoring()) {
+    for (int i : kBeamBrickArchive<ZKIsoBeam_3D>) ar << hints[i];
+    return;
+  }
+  const int schema = static_cast<int>(ar.GetObjectSchema());
+  if (schema < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  for (int k = 0; k < 25; ++k) {
+    const int i = kBeamBrickArchive<ZKIsoBeam_3D>[k];
+    if (schema < 2 && (i == MAT_STIFF_LOCAL || i == MAT_STIFF_SEMI_LOCAL)) {
+      hints[i] = -1;
+      continue;
+    }
+    ar >> hints[i];
+  }
+}
+
+// ---- scratch ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+template <class T>
+T& ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::scratch(ZKObjectHeap& heap, Hint h, int rows, int columns) {
+  T* object = nullptr;
+  int at = -1;
+  get_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[h], at, object, __atomic_load_n(&hints[h], __ATOMIC_RELAXED), 0);
+  if (object == nullptr) allocate_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[h], at, object, -1);
+  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
+  if (__atomic_load_n(&hints[h], __ATOMIC_RELAXED) != at) __atomic_store_n(&hints[h], at, __ATOMIC_RELAXED);
+  return *object;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::preset_finite_element(unsigned decorated_type) {
+  const unsigned t = decorated_type != 0 ? decorated_type : Nodes == 8 ? 0xFFu : Nodes == 12 ? 0xF00FFu : 0xFFFFFu;
+  int32_t orders[4] = {0, 0, 0, 0};
+  Interp::preset_finite_element(t, orders);
+  int counts[4] = {orders[0], orders[1], orders[2], orders[3]};
+  ZKElementType::number_of_integ_points = Integ::preset_ZKSpaceIntegration(counts);
+  Interp::preset_ZKSpaceInterpolation(t);
+  Interp::set_number_of_interp_functions(Nodes);
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElementGroup* group, unsigned request,
+                                                                          int reset) {
+  ZKGroupTmpHeap& heap = thread_heap();
+  if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  ZKElementGroup::set_ZKElementGroup();
+  {
+    Derivatives sd(*this);
+    sd.set_ZKSpaceDerivatives(heap);
+    auto keep = [](int32_t& shared, int32_t found) {
+      if (__atomic_load_n(&shared, __ATOMIC_RELAXED) != found) __atomic_store_n(&shared, found, __ATOMIC_RELAXED);
+    };
+    keep(this->h_value_index, sd.h_value_index);
+    keep(this->dh_dr_value_index, sd.dh_dr_value_index);
+    keep(this->jacobian_matrix_index, sd.jacobian_matrix_index);
+    keep(this->inverse_jacobian_matrix_index, sd.inverse_jacobian_matrix_index);
+    keep(this->dh_dx_index, sd.dh_dx_index);
+  }
+  constexpr int m = 3 * Nodes;
+  auto M = [&](Hint h, int r, int c) { scratch<RMO>(heap, h, r, c); };
+  auto V = [&](Hint h, int r) { scratch<RCVO>(heap, h, r, 1); };
+  V(H0_VALUE, 3);
+  M(DH0_DR_VALUE, 3, 1);
+  M(ELEMENT_COORDS, 3, Nodes);
+  if (request == 0x40u) return;
+  M(COORDS_TRANSF, 3, 3);
+  if (request == 0x80u) return;
+  V(NODAL_VECTOR, 3);
+  V(ELEM_DISPLS, m);
+  if (request == 0x4000u) return;
+  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  if (any(0x2u | 0x8u)) M(LOCAL_ELEM_STIFF_AT_IP, m, m);
+  if (any(0x1u | 0x200u)) {
+    V(LOCAL_ELEM_FORCES_AT_IP, m);
+    V(LOCAL_ELEM_FORCES, m);
+  }
+  if (any(0x21bu)) {
+    V(EPS_VECTOR, 6);
+    V(DEPS_INI_VECTOR, 6);
+    {
+      // The six-entry array of the initial loads, of the same class as the other elements' one.
+      AB_UM<double, double>* array = nullptr;
+      int at = -1;
+      allocate_resize_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, array,
+                                 __atomic_load_n(&hints[INIT_DSIG_DEPS], __ATOMIC_RELAXED));
+      __atomic_store_n(&hints[INIT_DSIG_DEPS], at, __ATOMIC_RELAXED);
+    }
+    V(TAU_VECTOR, 6);
+    M(TTAU_MATRIX, 9, 9);
+    M(MAT_STIFF, 6, 6);
+    M(MAT_STIFF_LOCAL, 6, 6);
+    M(MAT_STIFF_SEMI_LOCAL, 6, 6);
+    M(B_L_MATRIX, 6, m);
+    M(MAT_STIFF_B_L, 6, m);
+    if (linearity != ZK_ELTYPE_LINEAR) {
+      M(B_NL_MATRIX, 9, m);
+      M(MAT_STIFF_B_NL, 9, m);
+    }
+    M(DEFORMATION_GRADIENT, 3, 3);
+    V(EPS_LOCAL_VECTOR, 6);
+    V(DEPS_LOCAL_INI_VECTOR, 6);
+    V(TAU_LOCAL_VECTOR, 6);
+    M(GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
+  }
+  if (any(0x200u)) {
+    V(LOCAL_ELEM_LOAD, m);
+    V(ELEMENT_LOAD, m);
+  }
+}
+
+// ---- section and frame ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::next_section_point(const ZKBeam3DGeometry& g,
+                                                                         int group_material, int axial, int& cursor,
+                                                                         ZKIsoBeam_3DSectionPoint& p) {
+  const int nW = g.solid_widths.GetSize(), nH = g.solid_heights.GetSize(), cells = nW * nH;
+  const int P = cells + g.number_of_bars();
+  if (cursor >= P * axial) {
+    cursor = P * (axial - 1);
+    p = ZKIsoBeam_3DSectionPoint();
+    return 0;
+  }
+  const int c = ++cursor;
+  const int i = (c - 1) % P + 1;
+  p = ZKIsoBeam_3DSectionPoint();
+  p.ip = c;
+  if (i <= cells) {
+    const int r = (i - 1) / nW + 1, q = (i - 1) % nW + 1;
+    double e = -1.0, f = -1.0;
+    for (int k = 1; k < q; ++k) e += g.solid_widths(k);
+    for (int k = 1; k < r; ++k) f += g.solid_heights(k);
+    p.e = e + 0.5 * g.solid_widths(q);
+    p.f = f + 0.5 * g.solid_heights(r);
+    p.weight = g.solid_widths(q) * g.solid_heights(r);
+    p.material = group_material;
+    for (int d = 1; d <= g.domain_materials.GetSize() && d <= g.cell_intervals.GetSize(); ++d) {
+      const ZKInterval<int>& range = g.cell_intervals(d);
+      const int by = range.by == 0 ? 1 : range.by;
+      const bool inside = by > 0 ? (i >= range.from && i <= range.to) : (i <= range.from && i >= range.to);
+      if (!inside || (i - range.from) % by != 0) continue;
+      const int m = static_cast<int>(g.domain_materials(d));
+      if (m > 0)
+        p.material = m;
+      else
+        p.skip = 1;
+      break;
+    }
+    return 1;
+  }
+  const int b = i - cells;
+  p.bar = b;
+  p.e = g.bar_coords(1)(b);
+  p.f = g.bar_coords(2)(b);
+  p.weight = g.bar_areas(b);
+  p.material = static_cast<int>(g.bar_materials(b));
+  return 1;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_beam_frame(const RM& X, const RCV* u, const RCV& h0,
+                                                                            const RM& dhdr, RM& C, RM& G) {
+  auto x = [&](int c, int node) { return X(c + 1, node) + (u != nullptr ? (*u)(3 * (node - 1) + c + 1) : 0.0); };
+  double R[3] = {0, 0, 0}, Z[3] = {0, 0, 0}, S[3], T[3];
+  for (int i = 1; i <= Nodes; ++i)
+    for (int c = 0; c < 3; ++c) R[c] += x(c, i) * dhdr(i, 1);
+  for (int k = 1; k <= sections; ++k) {
+    int a[4];
+    section_corners<Nodes>(k, a);
+    for (int c = 0; c < 3; ++c) Z[c] += h0(k) * ((x(c, a[0]) + x(c, a[1])) - (x(c, a[3]) + x(c, a[2])));
+  }
+  cross(Z, R, S);
+  cross(R, S, T);
+  normalise(R), normalise(S), normalise(T);
+  for (int c = 0; c < 3; ++c) C(1, c + 1) = R[c], C(2, c + 1) = S[c], C(3, c + 1) = T[c];
+  const double* axes[3] = {R, S, T};
+  auto normal = [&](int row, const double* a) {
+    const double v[6] = {a[0] * a[0], a[1] * a[1], a[2] * a[2], a[0] * a[1], a[1] * a[2], a[0] * a[2]};
+    for (int j = 0; j < 6; ++j) G(row, j + 1) = v[j];
+  };
+  auto shear = [&](int row, const double* a, const double* b) {
+    const double v[6] = {2 * a[0] * b[0],         2 * a[1] * b[1],         2 * a[2] * b[2],
+                         a[0] * b[1] + a[1] * b[0], a[1] * b[2] + a[2] * b[1], a[0] * b[2] + a[2] * b[0]};
+    for (int j = 0; j < 6; ++j) G(row, j + 1) = v[j];
+  };
+  normal(1, axes[0]);
+  normal(2, axes[1]);
+  normal(3, axes[2]);
+  shear(4, axes[0], axes[1]);
+  shear(5, axes[1], axes[2]);
+  shear(6, axes[0], axes[2]);
+}
+
+// ---- element type queries and state ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::get_total_number_of_integ_points(const ZKElementGroup* group,
+                                                                                      const ZKElement*) {
+  if (group == nullptr) return ZKElementType::number_of_integ_points;
+  ZKFEModel* model = current_model();
+  ZKBeam3DGeometry& g = checked_geometry(model, group);
+  ZKElementType::number_of_integ_points =
+      (g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars()) * axial_count(g);
+  return ZKElementType::number_of_integ_points;
+}
+
+namespace {
+
+// Renumbering rows in the 20-node pattern: node j of the renumbered element is old node
+// P[j]. Axis rows 1-6 (t, r, s, reversed t, r, s), height rows 1-4 (turns of each four).
+constexpr int kAxisRows[7][20] = {
+    {},
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+    {1, 4, 8, 5, 2, 3, 7, 6, 12, 20, 16, 17, 10, 19, 14, 18, 9, 11, 15, 13},
+    {1, 5, 6, 2, 4, 8, 7, 3, 17, 13, 18, 9, 20, 15, 19, 11, 12, 16, 14, 10},
+    {8, 7, 6, 5, 4, 3, 2, 1, 15, 14, 13, 16, 11, 10, 9, 12, 20, 19, 18, 17},
+    {7, 3, 2, 6, 8, 4, 1, 5, 19, 10, 18, 14, 20, 12, 17, 16, 15, 11, 9, 13},
+    {7, 8, 4, 3, 6, 5, 1, 2, 15, 20, 11, 19, 13, 17, 9, 18, 14, 16, 12, 10}};
+
+// The element renumbered by row P (20 entries, brick numbers), over the brick positions
+// that the element has (mask); a row that leads outside those positions leaves it as it is.
+void renumber(ZKElement& element, unsigned mask, const int* P) {
+  int local_of[21] = {}, k = 0;
+  for (int b = 1; b <= 20; ++b)
+    if ((mask >> (b - 1)) & 1u) local_of[b] = ++k;
+  const int n = element.incidences.GetSize();
+  if (n != k) return;
+  for (int b = 1; b <= 20; ++b)
+    if (local_of[b] != 0 && local_of[P[b - 1]] == 0) return;
+  std::vector<SId<int, int, ZKNode>> old;
+  old.reserve(n);
+  for (int j = 1; j <= n; ++j) old.push_back(element.incidences(j));
+  for (int b = 1; b <= 20; ++b)
+    if (local_of[b] != 0) element.incidences(local_of[b]) = old[local_of[P[b - 1]] - 1];
+}
+
+}  // namespace
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::prepare_calculation(ZKFEModel* model, int id) {
+  for (int gi = 1; gi <= model->element_groups.GetSize(); ++gi) {
+    ZKElementGroup& group = model->element_groups(gi);
+    const bool mine = id == 0 ? group.get_element_type(model) == this : static_cast<int>(group.element_type) == id;
+    if (!mine) continue;
+    ZKBeam3DGeometry& g = geometry_for(model, &group, group.label(model));
+    // The given axis and height (detection from the coordinates or from selections is not
+    // done here: such elements keep their numbering).
+    const int axis = g.axis_detection <= -1 && g.axis_detection >= -6 ? -g.axis_detection : 0;
+    const int height = g.height_detection <= -1 && g.height_detection >= -4 ? -g.height_detection : 0;
+    int height_row[20];
+    for (int j = 0; j < 20; ++j) height_row[j] = 4 * (j / 4) + (j % 4 + (height > 0 ? height - 1 : 0)) % 4 + 1;
+    const unsigned mask = Interp::get_decorated_type() & 0xFFFFFu;
+    for (int e = 1; e <= group.elements.GetSize(); ++e) {
+      ZKElement& element = group.elements(e);
+      if (element.is_unprepared() == 0) continue;
+      if (element.incidences.GetSize() > 20) element.incidences.SetSize(20, -1);
+      if (axis > 1) renumber(element, mask, kAxisRows[axis]);
+      if (height > 1) renumber(element, mask, height_row);
+      const int n = element.incidences.GetSize();
+      if (n != 20 && n != 12 && n != 8)
+        throw_zk(ZKException, 303, "number_of_elem_nodes==20 || number_of_elem_nodes==12 || number_of_elem_nodes==8");
+      element.set_is_prepared();
+    }
+  }
+  return 0;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::get_mater_ip_prop_id(int ip, ZKElementGroup* group,
+                                                                           ZKElement* element, int& material_id) {
+  if (ZKElementType::get_mater_ip_prop_id(ip, group, element, material_id) != 0) return 1;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  ZKBeam3DGeometry* g = model != nullptr ? group_geometry(model, group) : nullptr;
+  if (g == nullptr) return 0;
+  const int cells = g->solid_widths.GetSize() * g->solid_heights.GetSize();
+  const int P = cells + g->number_of_bars();
+  if (P < 1) return 0;
+  const int i = (ip - 1) % P + 1;
+  int cursor = i - 1;
+  ZKIsoBeam_3DSectionPoint p;
+  next_section_point(*g, static_cast<int>(group->material), 1, cursor, p);
+  material_id = p.skip != 0 || p.material < 0 ? 0 : p.material;
+  return 0;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::create_element_state(const ZKElementGroup* group,
+                                                                            ZKElement* element, int flag) {
+  ZKFEModel* model = current_model();
+  ZKBeam3DGeometry& g = geometry_for(model, group, element->label(model, group));
+  axial_points = axial_count(g);
+  get_total_number_of_integ_points(group, element);
+  ZKElementType::create_element_state(group, element, flag);
+}
+
+// ---- the element computation ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElementGroup* group, ZKElement* element,
+                                                                         ZKGlobalVector* displacements,
+                                                                         unsigned request) {
+  if ((request & 0x20u) != 0) return;
+  ZKFEModel* model = current_model();
+  ZKBeam3DGeometry& g = checked_geometry(model, group);
+  ZKGroupTmpHeap& heap = thread_heap();
+  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  constexpr int m = 3 * Nodes;
+  Derivatives sd(*this);
+  RMO& X = scratch<RMO>(heap, ELEMENT_COORDS, 3, Nodes);
+  RMO& C = scratch<RMO>(heap, COORDS_TRANSF, 3, 3);
+  RCVO& h0 = scratch<RCVO>(heap, H0_VALUE, 3, 1);
+  RMO& dh0 = scratch<RMO>(heap, DH0_DR_VALUE, 3, 1);
+  RCVO& nodal = scratch<RCVO>(heap, NODAL_VECTOR, 3, 1);
+  RCVO& u = scratch<RCVO>(heap, ELEM_DISPLS, m, 1);
+  RM none;
+  u.zero();
+  const bool work = any(0x1fu);
+  if (work || any(0x4000u)) this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
+  if (any(0x4000u)) {
+    // The averaged frame of the element's corners.
+    double x[3], w[3], z[3], y[3];
+    for (int c = 0; c < 3; ++c) {
+      x[c] = (X(c + 1, 1) + X(c + 1, 2) + X(c + 1, 3) + X(c + 1, 4)) - (X(c + 1, 5) + X(c + 1, 6) + X(c + 1, 7) + X(c + 1, 8));
+      w[c] = (X(c + 1, 1) + X(c + 1, 4) + X(c + 1, 5) + X(c + 1, 8)) - (X(c + 1, 2) + X(c + 1, 3) + X(c + 1, 6) + X(c + 1, 7));
+    }
+    normalise(x);
+    cross(x, w, z);
+    normalise(z);
+    cross(z, x, y);
+    normalise(y);
+    RMO* record = nullptr;
+    int at = -1;
+    get_object_ptr(element->internal_data_list, "AVER_G2L_TRANSF_MATRIX", at, record, -1, 0);
+    if (record == nullptr) allocate_object_ptr(element->internal_data_list, "AVER_G2L_TRANSF_MATRIX", at, record, -1);
+    record->SetSize(3, 3);
+    for (int c = 0; c < 3; ++c) (*record)(1, c + 1) = x[c], (*record)(2, c + 1) = y[c], (*record)(3, c + 1) = z[c];
+    return;
+  }
+  const bool have_u = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
+  if (work && have_u) this->get_local_elem_variables(*displacements, element, none, nodal, u, this);
+
+  const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
+  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
+  const bool kinematics = any(0x1bu), response = any(0x11u) || nonlinear;
+  ZKElementState* state = nullptr;
+  if (work) {
+    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
+  }
+  RMO* K = stiffness ? &group_result<RMO>(heap, 1) : nullptr;
+  RMO* Mm = mass ? &group_result<RMO>(heap, 2) : nullptr;
+  RCVO* F = forces ? &group_result<RCVO>(heap, 3) : nullptr;
+  if (K != nullptr) K->resize(m, m), K->zero();
+  if (Mm != nullptr) Mm->resize(m, m), Mm->zero();
+  if (F != nullptr) F->resize(m, 1), F->zero();
+  RMO* ip_coords = nullptr;
+  const int total = get_total_number_of_integ_points(group, element);
+  if (any(0x40u)) {
+    int at = -1;
+    allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
+    ip_coords->SetSize(3, total);
+    ip_coords->zero();
+    if (!work) this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
+  }
+  RMO *B = nullptr, *Bnl = nullptr, *G = nullptr, *ttau = nullptr, *D = nullptr, *Dl = nullptr, *Ds = nullptr,
+      *DB = nullptr, *TB = nullptr, *Fgrad = nullptr, *Kip = nullptr;
+  RCVO *eps = nullptr, *eps_l = nullptr, *deps_l = nullptr, *sig_l = nullptr, *tau = nullptr, *Fip = nullptr;
+  AB_UM<double, double>* dsig = nullptr;
+  if (kinematics) {
+    B = &scratch<RMO>(heap, B_L_MATRIX, 6, m);
+    if (nonlinear) {
+      Bnl = &scratch<RMO>(heap, B_NL_MATRIX, 9, m);
+      TB = &scratch<RMO>(heap, MAT_STIFF_B_NL, 9, m);
+    }
+    G = &scratch<RMO>(heap, GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
+    ttau = &scratch<RMO>(heap, TTAU_MATRIX, 9, 9);
+    D = &scratch<RMO>(heap, MAT_STIFF, 6, 6);
+    Dl = &scratch<RMO>(heap, MAT_STIFF_LOCAL, 6, 6);
+    Ds = &scratch<RMO>(heap, MAT_STIFF_SEMI_LOCAL, 6, 6);
+    DB = &scratch<RMO>(heap, MAT_STIFF_B_L, 6, m);
+    Fgrad = &scratch<RMO>(heap, DEFORMATION_GRADIENT, 3, 3);
+    eps = &scratch<RCVO>(heap, EPS_VECTOR, 6, 1);
+    eps_l = &scratch<RCVO>(heap, EPS_LOCAL_VECTOR, 6, 1);
+    deps_l = &scratch<RCVO>(heap, DEPS_LOCAL_INI_VECTOR, 6, 1);
+    sig_l = &scratch<RCVO>(heap, TAU_LOCAL_VECTOR, 6, 1);
+    tau = &scratch<RCVO>(heap, TAU_VECTOR, 6, 1);
+    int at = -1;
+    get_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, dsig, hints[INIT_DSIG_DEPS], 0);
+    if (dsig == nullptr) allocate_resize_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, dsig, -1);
+  }
+  if (forces) Fip = &scratch<RCVO>(heap, LOCAL_ELEM_FORCES_AT_IP, m, 1);
+  if (stiffness) Kip = &scratch<RMO>(heap, LOCAL_ELEM_STIFF_AT_IP, m, m);
+
+  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const unsigned flags = static_cast<unsigned>(model->arc_length.options);
+  const int nR = axial_count(g);
+  double r_k[7], w_k[7];
+  gauss_rule(nR, r_k, w_k);
+  RMO rc(1, 1);
+  double volume = 0.0;
+  for (int a = 1; a <= nR; ++a) {
+    rc(1, 1) = r_k[a];
+    // Axial weights and the shape functions at the section centre.
+    sd.calculate_h(heap, rc, 1, h0, nullptr, nullptr);
+    sd.calculate_deriv_h(heap, h0, dh0, nullptr, nullptr);
+    RMO& dhdr = *zk_scratch_object<RMO>(heap, sd.dh_dr_value_index, "dh/drValue");
+    if (kinematics) calculate_beam_frame(X, have_u ? &u : nullptr, h0, dhdr, C, *G);
+    const int P = g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
+    int cursor = P * (a - 1);
+    ZKIsoBeam_3DSectionPoint p;
+    while (next_section_point(g, static_cast<int>(group->material), a, cursor, p) != 0) {
+      if (p.skip) continue;
+      RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+      double c = p.weight;
+      ZKMaterial* material = group_material;
+      if (work) {
+        int own = 0;
+        const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+        if (mid <= 0) continue;
+        material = model->get_material_ptr(mid);
+        if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
+      }
+      sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
+      if (p.bar > 0) c *= g.reduction_factor(p.bar, element, &h0);
+      if (kinematics && response) {
+        deps_l->zero();
+        const bool each_iteration = (flags & 0x2000u) != 0;
+        if ((!each_iteration || model->current_iteration == 1) && model->element_load_factor != 0.0) {
+          thread_local ZKMaterPoint no_point;
+          ZKMaterPoint* point = state->get_mater_point(p.ip);
+          static constexpr int kMap[6] = {1, 2, 3, 4, 5, 6};
+          const double f = -model->element_load_factor;
+          zk_ideal::add_initial_values(element->data_list, 0, f, p.ip, *dsig, *deps_l, kMap, 6);
+          zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
+                                            material->get_expansion_coeff(point != nullptr ? *point : no_point), f,
+                                            p.ip, *deps_l, 3);
+        }
+      }
+      if (ip_coords != nullptr) {
+        for (int i = 1; i <= 3; ++i) {
+          double s = 0.0;
+          for (int j = 1; j <= Nodes; ++j) s += h(j) * X(i, j);
+          (*ip_coords)(i, p.ip) += s;
+        }
+        if (request == 0x40u) continue;
+      }
+      sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
+      sd.calculate_space_derivatives(heap, X);
+      const double det = sd.det_jacobian;
+      check_jacobian(model, this, group, element, det);
+      const double w = w_k[a] * det * c;
+      RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
+      if (kinematics) {
+        Idealisation::calculate_b(&h, nullptr, dhdx, *B, nonlinear ? Bnl : nullptr, Nodes, X, &u);
+        if (response) {
+          multiplication(*B, u, *eps);
+          if (nonlinear) {
+            Idealisation::add_nonlinear_strains(*B, u, *eps, *Fgrad);
+            Idealisation::add_b_l1(&h, dhdx, *B, Nodes, X, u, *Fgrad);
+          }
+          multiplication(*G, *eps, *eps_l);
+          state->calculate_response(*material, p.ip, *eps_l, *deps_l, update, *sig_l, 1, 0);
+          transp_multiplication(*G, *sig_l, *tau);
+          Idealisation::calculate_ttau(*tau, *ttau);
+          if (any(0x10u) && nonlinear) state->transform_state(p.ip, *material, *Fgrad);
+        } else {
+          ttau->zero();
+        }
+      }
+      if (forces) {
+        transp_multiplication(*B, *tau, *Fip);
+        for (int i = 1; i <= m; ++i) (*F)(i) += w * (*Fip)(i);
+      }
+      if (stiffness) {
+        state->predictor_stiff(p.ip, *material, *Dl, flags & 0xC000u);
+        multiplication(*Dl, *G, *Ds);
+        transp_multiplication(*G, *Ds, *D);
+        multiplication(*D, *B, *DB);
+        transp_multiplication(*B, *DB, *Kip);
+        if (nonlinear) {
+          multiplication(*ttau, *Bnl, *TB);
+          add_transp_multiplication(*Bnl, *TB, *Kip);
+        }
+        for (int cc = 1; cc <= m; ++cc)
+          for (int i = 1; i <= m; ++i) (*K)(i, cc) += w * (*Kip)(i, cc);
+      }
+      if (mass) {
+        thread_local ZKMaterPoint no_point;
+        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(p.ip) : nullptr;
+        const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
+        Idealisation::calculate_elem_mass(Nodes, h, rho * w, *Mm);
+      }
+      volume += w;
+    }
+  }
+  if (work) element->volume = volume;
+}
+
+// ---- section forces ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergrate_smooth(int group_index,
+                                                                                         int element_index,
+                                                                                         ZKDataAttr*,
+                                                                                         ZKDataAttr* target) {
+  ZKFEModel* model = current_model();
+  ZKElementGroup* group = &model->element_groups(group_index);
+  ZKElement* element = &group->elements(element_index);
+  ZKBeam3DGeometry& g = checked_geometry(model, group);
+  get_total_number_of_integ_points(group, element);
+  ZKGroupTmpHeap& heap = thread_heap();
+  Derivatives sd(*this);
+  RMO& X = scratch<RMO>(heap, ELEMENT_COORDS, 3, Nodes);
+  RCVO& h0 = scratch<RCVO>(heap, H0_VALUE, 3, 1);
+  RMO& dh0 = scratch<RMO>(heap, DH0_DR_VALUE, 3, 1);
+  RM none;
+  this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
+  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  double lhs[4] = {0, 0, 0, 0}, rhs[4][7] = {};
+  // Height and width vectors of the sections.
+  double H[4] = {0, 0, 0, 0}, W[4] = {0, 0, 0, 0};
+  auto length = [&](const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+  for (int k = 1; k <= sections; ++k) {
+    double hv[3], wv[3];
+    for (int c = 1; c <= 3; ++c) {
+      if (Nodes == 20 && k <= 2) {
+        const int o = k == 1 ? 0 : 4, mo = k == 1 ? 8 : 12;
+        hv[c - 1] = (X(c, 1 + o) + X(c, 2 + o) + X(c, 1 + mo) - X(c, 4 + o) - X(c, 3 + o) - X(c, 3 + mo)) / 3.0;
+        wv[c - 1] = (X(c, 1 + o) + X(c, 4 + o) + X(c, 4 + mo) - X(c, 2 + o) - X(c, 3 + o) - X(c, 2 + mo)) / 3.0;
+      } else {
+        int a[4];
+        section_corners<Nodes>(k, a);
+        hv[c - 1] = (X(c, a[0]) + X(c, a[1]) - X(c, a[3]) - X(c, a[2])) / 2.0;
+        wv[c - 1] = (X(c, a[0]) + X(c, a[3]) - X(c, a[1]) - X(c, a[2])) / 2.0;
+      }
+    }
+    H[k] = length(hv);
+    W[k] = length(wv);
+  }
+  const int nR = axial_count(g);
+  double r_k[7], w_k[7];
+  gauss_rule(nR, r_k, w_k);
+  RMO rc(1, 1);
+  RCVO sigma(6);
+  const int P = g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
+  double volume = 0.0;
+  for (int a = 1; a <= nR; ++a) {
+    rc(1, 1) = r_k[a];
+    sd.calculate_h(heap, rc, 1, h0, nullptr, nullptr);
+    sd.calculate_deriv_h(heap, h0, dh0, nullptr, nullptr);
+    double height = 0.0, width = 0.0;
+    for (int k = 1; k <= sections; ++k) height += h0(k) * H[k], width += h0(k) * W[k];
+    int cursor = P * (a - 1);
+    ZKIsoBeam_3DSectionPoint p;
+    while (next_section_point(g, static_cast<int>(group->material), a, cursor, p) != 0) {
+      if (p.skip) continue;
+      double c = p.weight;
+      if (p.bar > 0) c *= g.reduction_factor(p.bar, element, &h0);
+      sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
+      sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
+      sd.calculate_space_derivatives(heap, X);
+      check_jacobian(model, this, group, element, sd.det_jacobian);
+      const double G = w_k[a] * sd.det_jacobian * c;
+      volume += G;
+      int own = 0;
+      const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+      if (mid <= 0 || state == nullptr) continue;
+      ZKMaterial* material = model->get_material_ptr(mid);
+      if (material == nullptr) continue;
+      sigma.zero();
+      if (state->get_element_sigma(*material, p.ip, sigma, ZKStressIdealisationParams::THREE_D) == 0) continue;
+      const double y = p.e * width / 2.0, z = p.f * height / 2.0;
+      for (int k = 1; k <= sections; ++k) {
+        lhs[k] += G * h0(k);
+        const double L = width * height * G * h0(k);
+        rhs[k][1] += L * sigma(1);
+        rhs[k][5] += L * sigma(1) * z;
+        rhs[k][6] -= L * sigma(1) * y;
+        rhs[k][2] += L * sigma(4);
+        rhs[k][4] -= L * sigma(4) * z;
+        rhs[k][3] += L * sigma(6);
+        rhs[k][4] += L * sigma(6) * y;
+      }
+    }
+  }
+  element->volume = volume;
+  static constexpr int kNodes20[3][8] = {{1, 2, 3, 4, 9, 10, 11, 12}, {5, 6, 7, 8, 13, 14, 15, 16}, {17, 18, 19, 20}};
+  AB_UM<int, int> ids;
+  ids.SetSize(3, -1);
+  ids(1) = group_index, ids(2) = element_index;
+  for (int k = 1; k <= sections; ++k) {
+    int nodes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    if (Nodes == 20) {
+      for (int i = 0; i < 8; ++i) nodes[i] = kNodes20[k - 1][i];
+    } else {
+      section_corners<Nodes>(k, nodes);
+    }
+    for (int node : nodes) {
+      if (node <= 0) continue;
+      ids(3) = node;
+      unsigned depth = 3;
+      target->set_location(ids, depth);
+      for (int j = 1; j <= 6; ++j) {
+        double* item = static_cast<double*>(target->item_ptr(j));
+        if (item != nullptr) *item = lhs[k] != 0.0 ? rhs[k][j] / lhs[k] : 0.0;
+      }
+    }
+  }
+  return 1;
+}
+
+// ---- smoothing ----
+
+// Integration-point values to the nodes: least squares over the eight corner functions
+// (linear along the axis, bilinear across), further nodes the means of their edge's
+// corners; with fewer than six points holding data, the nearest point's values.
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(int group_index, int element_index,
+                                                                               ZKDataAttr* source,
+                                                                               ZKDataAttr* target) {
+  ZKFEModel* model = current_model();
+  ZKElementGroup* group = &model->element_groups(group_index);
+  ZKElement* element = &group->elements(element_index);
+  ZKBeam3DGeometry& g = checked_geometry(model, group);
+  const int total = get_total_number_of_integ_points(group, element);
+  ZKGroupTmpHeap& heap = thread_heap();
+  AB_UM<int, int> ids;
+  ids.SetSize(3, -1);
+  ids(1) = group_index, ids(2) = element_index;
+  int first = 0;
+  for (int p = 1; p <= total && first == 0; ++p) {
+    ids(3) = p;
+    unsigned depth = 0;
+    const unsigned status = source->set_location(ids, depth);
+    if (status == 2) first = p;
+    else if (status != 1) throw_zk(ZKException, 303, "0");
+  }
+  const int items = first > 0 ? source->number_of_items() : 0;
+  if (first == 0 || items < 1) throw_zk(ZKException, 303, "0");
+
+  const unsigned own = Interp::get_decorated_type();
+  Derivatives sd(*this);
+  sd.set_decorated_type(0xFFu);
+  sd.set_ZKSpaceDerivatives(heap);
+  auto restore = [&]() {
+    sd.set_decorated_type(own);
+    sd.set_ZKSpaceDerivatives(heap);
+  };
+  RMO X(3, Nodes), lhs(8, 8), rhs(8, items), dh0(3, 1);
+  RCVO h0(3);
+  RM none;
+  lhs.zero();
+  rhs.zero();
+  this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
+  const int nR = axial_count(g);
+  double r_k[7], w_k[7];
+  gauss_rule(nR, r_k, w_k);
+  RMO rc(1, 1);
+  const int P = g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
+  double volume = 0.0;
+  int counted = 0;
+  for (int a = 1; a <= nR; ++a) {
+    rc(1, 1) = r_k[a];
+    sd.calculate_h(heap, rc, 1, h0, nullptr, nullptr);
+    sd.calculate_deriv_h(heap, h0, dh0, nullptr, nullptr);
+    int cursor = P * (a - 1);
+    ZKIsoBeam_3DSectionPoint p;
+    while (next_section_point(g, static_cast<int>(group->material), a, cursor, p) != 0) {
+      if (p.skip) continue;
+      double c = p.weight;
+      if (p.bar > 0) c *= g.reduction_factor(p.bar, element, &h0);
+      sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
+      sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
+      sd.calculate_space_derivatives(heap, X);
+      check_jacobian(model, this, group, element, sd.det_jacobian);
+      const double w = w_k[a] * sd.det_jacobian * c;
+      volume += w;
+      ids(3) = p.ip;
+      unsigned depth = 0;
+      if (source->set_location(ids, depth) != 2) continue;
+      ++counted;
+      RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+      for (int l = 1; l <= 8; ++l) {
+        const double I = w * h(l);
+        for (int j = 1; j <= items; ++j) {
+          const void* value = source->item_ptr(j);
+          const int type = source->item_type(j);
+          if (type == 5)
+            rhs(l, j) += I * (value != nullptr ? *static_cast<const double*>(value) : 0.0);
+          else if (type == 3)
+            rhs(l, j) += I * (value != nullptr ? *static_cast<const int*>(value) : 0);
+        }
+        for (int i = 1; i <= 8; ++i) lhs(l, i) += I * h(i);
+      }
+    }
+  }
+  if (1.5 * counted < 8.0) {
+    restore();
+    calculate_element_smooth_nearest_ip(group_index, element_index, source, target);
+    return;
+  }
+  solve_symmetric_matrix_eqns(lhs, rhs);
+  element->volume = volume;
+  auto store = [&](int node, auto value_of) {
+    ids(3) = node;
+    unsigned depth = 0;
+    target->set_location(ids, depth);
+    for (int j = 1; j <= items; ++j) {
+      void* item = target->item_ptr(j);
+      if (item == nullptr) continue;
+      const double x = value_of(j);
+      if (target->item_type(j) == 5)
+        *static_cast<double*>(item) = x;
+      else if (target->item_type(j) == 3)
+        *static_cast<int*>(item) = zkreal_to_zkint(x);
+    }
+  };
+  for (int l = 1; l <= 8; ++l) store(l, [&](int j) { return rhs(l, j); });
+  restore();
+  // Further nodes, by brick position, from the corners of their edge.
+  static constexpr int kEdge[21][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+                                       {0, 0}, {0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6},
+                                       {6, 7}, {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+  int local = 8;
+  for (int b = 9; b <= 20; ++b) {
+    if (((own >> (b - 1)) & 1u) == 0) continue;
+    ++local;
+    const int c1 = kEdge[b][0], c2 = kEdge[b][1];
+    store(local, [&](int j) { return 0.5 * (rhs(c1, j) + rhs(c2, j)); });
+  }
+}
+
+// ---- loads ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_bcs(
+    int no_assembly, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double multiplier,
+    int initial_strains, int body_loads, int, int) {
+  ZKFEModel* model = current_model();
+  ZKBeam3DGeometry& g = checked_geometry(model, group);
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  if (list.GetSize() < 1 || list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, 1) < 1) return;
+  set_finite_element(group, 0x200u, 0);
+  ZKGroupTmpHeap& heap = thread_heap();
+  Derivatives sd(*this);
+  constexpr int m = 3 * Nodes;
+  RMO& X = scratch<RMO>(heap, ELEMENT_COORDS, 3, Nodes);
+  RCVO& h0 = scratch<RCVO>(heap, H0_VALUE, 3, 1);
+  RMO& dh0 = scratch<RMO>(heap, DH0_DR_VALUE, 3, 1);
+  RCVO& global = scratch<RCVO>(heap, ELEMENT_LOAD, m, 1);
+  RCVO& local = scratch<RCVO>(heap, LOCAL_ELEM_FORCES, m, 1);
+  global.zero();
+  local.zero();
+  RM none;
+  this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
+  const int nR = axial_count(g);
+  double r_k[7], w_k[7];
+  gauss_rule(nR, r_k, w_k);
+  RMO rc(1, 1);
+  const int P = g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
+  int added = 0, local_flag = 0;
+  bool stressed = false;
+  ZKElementState* state = nullptr;
+  if (initial_strains != 0 || body_loads != 0) {
+    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  }
+  RMO& C = scratch<RMO>(heap, COORDS_TRANSF, 3, 3);
+  RMO& Gm = scratch<RMO>(heap, GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
+  RMO& Dl = scratch<RMO>(heap, MAT_STIFF_LOCAL, 6, 6);
+  RMO& B = scratch<RMO>(heap, B_L_MATRIX, 6, m);
+  RCVO& eps0 = scratch<RCVO>(heap, EPS_VECTOR, 6, 1);
+  RCVO& sig_l = scratch<RCVO>(heap, TAU_LOCAL_VECTOR, 6, 1);
+  RCVO& tau = scratch<RCVO>(heap, TAU_VECTOR, 6, 1);
+  RCVO& Fip = scratch<RCVO>(heap, LOCAL_ELEM_FORCES_AT_IP, m, 1);
+  AB_UM<double, double> dsig;
+  static constexpr int kMap[6] = {1, 2, 3, 4, 5, 6};
+  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+  if (body_loads != 0 || initial_strains != 0)
+    for (int a = 1; a <= nR; ++a) {
+      rc(1, 1) = r_k[a];
+      sd.calculate_h(heap, rc, 1, h0, nullptr, nullptr);
+      sd.calculate_deriv_h(heap, h0, dh0, nullptr, nullptr);
+      calculate_beam_frame(X, nullptr, h0, *zk_scratch_object<RMO>(heap, sd.dh_dr_value_index, "dh/drValue"), C, Gm);
+      int cursor = P * (a - 1);
+      ZKIsoBeam_3DSectionPoint p;
+      while (next_section_point(g, static_cast<int>(group->material), a, cursor, p) != 0) {
+        if (p.skip) continue;
+        int own = 0;
+        const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+        if (mid <= 0) continue;
+        double c = p.weight;
+        if (p.bar > 0) c *= g.reduction_factor(p.bar, element, &h0);
+        sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
+        sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
+        sd.calculate_space_derivatives(heap, X);
+        check_jacobian(model, this, group, element, sd.det_jacobian);
+        RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+        const double N = w_k[a] * sd.det_jacobian * c;
+        if (body_loads != 0)
+          added |= Idealisation::add_elem_body_load(element, Nodes, h, N, list, multiplier, global, local,
+                                                   local_flag, this);
+        sig_l.zero();
+        ZKMaterial* material = mid == static_cast<int>(group->material) ? group_material : model->get_material_ptr(mid);
+        if (initial_strains != 0 && material != nullptr && state != nullptr) {
+          // The stress D eps0 that the initial strain and the temperature would release; the
+          // strain goes to the material as it stands, as in the element calculation.
+          thread_local ZKMaterPoint no_point;
+          ZKMaterPoint* point = state->get_mater_point(p.ip);
+          const double alpha = material->get_expansion_coeff(point != nullptr ? *point : no_point);
+          eps0.zero();
+          const int initial = zk_ideal::add_initial_values(element->data_list, 0, multiplier, p.ip, dsig, eps0, kMap, 6);
+          const int thermal = zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
+                                                                alpha, multiplier, p.ip, eps0, 3);
+          if (initial != 0 || thermal != 0) {
+            state->predictor_stiff(p.ip, *material, Dl, 0u);
+            for (int r = 1; r <= 6; ++r)
+              for (int q = 1; q <= 6; ++q) sig_l(r) += Dl(r, q) * eps0(q);
+            stressed = true;
+          }
+        }
+        if (body_loads != 0 && zk_ideal::add_initial_values(list, 1, -multiplier, p.ip, dsig, sig_l, kMap, 6) != 0)
+          stressed = true;
+        if (stressed) {
+          RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
+          Idealisation::calculate_b(&h, nullptr, dhdx, B, nullptr, Nodes, X, nullptr);
+          transp_multiplication(Gm, sig_l, tau);
+          transp_multiplication(B, tau, Fip);
+          // B works on the global translations: these forces need no turning.
+          for (int i = 1; i <= m; ++i) global(i) += N * Fip(i);
+          added = 1;
+        }
+      }
+    }
+  if (no_assembly == 0 && added != 0) {
+    // Body loads in the element's own axes are given along the global ones here.
+    for (int i = 1; i <= m; ++i) global(i) += local(i);
+    const int gi = static_cast<int>(group->group_id), ei = zk_iso::element_index(group, element);
+    if (rhs != nullptr)
+      rhs->add_element_vector(gi, ei, global);
+    else
+      ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, global);
+  }
+  if (body_loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, multiplier, 0, 1);
+}
+
+// Each loaded face or edge becomes a body load of a quadrilateral or truss of its nodes,
+// created by class name, whose nodal loads go to this element's nodes of that face or edge.
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load_to_rhs_bcs(
+    ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double multiplier, int i1, int i2) {
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  ZKFEModel* model = current_model();
+  ZKGroupTmpHeap& heap = thread_heap();
+  std::unique_ptr<ZKElementType> boundary_type;
+  CString boundary_name;
+  bool applied = false;
+  // Element position of a brick node (0 when the element has none there).
+  const unsigned present = Interp::get_decorated_type() & 0xFFFFFu;
+  auto position = [present](int brick) {
+    if (brick < 1 || brick > 20 || ((present >> (brick - 1)) & 1u) == 0) return 0;
+    int k = 0;
+    for (int b = 1; b <= brick; ++b) k += (present >> (b - 1)) & 1u;
+    return k;
+  };
+  try {
+    for (int at = 0; at < list.GetSize();) {
+      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), at + 1, 0, at + 1);
+      if (found < 1) break;
+      at = found;
+      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+      if (load->nodes_name.IsEmpty()) continue;
+      const int nodes = element->incidences.GetSize();
+      if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
+      unsigned mask = load->boundary_node_key;
+      if (mask == 0) {
+        int index = 0;
+        auto* ids = dynamic_cast<AB_UM<int, int>*>(
+            get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
+        if (ids == nullptr || ids->GetSize() < 1) continue;
+        for (int b = 1; b <= 20; ++b) {
+          const int j = position(b);
+          if (j < 1 || j > nodes) continue;
+          const int ref = element->incidences(j).get_ref_id();
+          for (int k = 1; k <= ids->GetSize(); ++k)
+            if ((*ids)(k) == ref) mask |= 1u << (b - 1);
+        }
+        load->boundary_node_key = mask;
+      }
+      if (mask == 0) continue;
+      const int kind = load->boundary_type != 0 ? load->boundary_type : 2;
+      const zk_iso::BoundaryPart* parts = nullptr;
+      const char* base = "";
+      const int count = zk_iso::solid_boundary_parts(4, 4, kind, parts, base);
+      bool marks[32] = {};
+      for (;;) {
+        int part = -1;
+        for (int f = 0; f < count && part < 0; ++f) {
+          if (marks[f]) continue;
+          bool all = true;
+          for (int c : parts[f].corners)
+            if (c > 0 && ((mask >> (c - 1)) & 1u) == 0) all = false;
+          if (all) part = f;
+        }
+        if (part < 0) break;
+        marks[part] = true;
+        // The part's nodes present in the element, by brick number; loaded nodes outside it.
+        int B[9], n = 0;
+        unsigned in_part = 0;
+        bool unloaded = false;
+        for (int b : parts[part].nodes) {
+          if (position(b) == 0) continue;
+          B[n++] = b;
+          in_part |= 1u << (b - 1);
+          if (((mask >> (b - 1)) & 1u) == 0) unloaded = true;
+        }
+        if (n == 0 || unloaded) {
+          if (load->multiple != 0) continue;
+          break;
+        }
+        if ((mask & ~in_part) != 0 && load->multiple == 0)
+          throw_zk(ZKFEModelExc, 342, element->label(model, group), load->label(model, nullptr),
+                   std::to_string(mask).c_str());
+        if (n == 1 || (kind == 2 && n == 2)) break;
+        const CString name = CString(base) + std::to_string(n).c_str() + "_3D";
+        if (boundary_type == nullptr || name != boundary_name) {
+          boundary_type.reset(dynamic_cast<ZKElementType*>(
+              ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
+          if (boundary_type == nullptr) throw_zk(ZKAllocExc, 401);
+          boundary_name = name;
+          CString stored = name;
+          boundary_type->store_eltype_name(stored);
+          boundary_type->linearity = ZK_ELTYPE_LINEAR;
+        }
+        ZKElement part_element;
+        part_element.element_id = element->element_id;
+        part_element.incidences.SetSize(n, -1);
+        part_element.local_dofs.SetSize(n, -1);
+        for (int k = 0; k < n; ++k) {
+          const int j = position(B[k]);
+          part_element.incidences(k + 1) = element->incidences(j);
+          part_element.local_dofs(k + 1) = j <= element->local_dofs.GetSize() ? element->local_dofs(j) : 0u;
+        }
+        boundary_type->preset_finite_element((1u << n) - 1u);
+        auto* body = new ZKElementBodyLoad;
+        static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
+        body->components = load->components;
+        if (load->projection.GetSize() > 0) {
+          const double projection = boundary_type->calculate_boundary_load_projection_coeff(&part_element, load);
+          for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= projection;
+        }
+        Op_UM<ZKObject*>& entry = part_element.data_list.GetAtGrowF(1);
+        entry = static_cast<ZKObject*>(body);
+        boundary_type->set_finite_element(group, 0x200u, 1);
+        load->calculate_tmp_ref_v1_vector(element, model, boundary_type->tmp_ref_v1_vector);
+        ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
+        const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
+        boundary_type->add_element_load_to_rhs_bcs(1, group, &part_element, nullptr, multiplier / t, 0, 1, i1, i2);
+        boundary_type->tmp_ref_v1_vector.RemoveAll();
+        RCVO* g_load = nullptr;
+        RCVO* l_load = nullptr;
+        RMO* turn = nullptr;
+        int pos = -1;
+        get_object_ptr(heap, "ElementLoad", pos, g_load, -1, 0);
+        get_object_ptr(heap, "LocalElemForces", pos, l_load, -1, 0);
+        get_object_ptr(heap, "DofsTransf", pos, turn, -1, 0);
+        RCVO part_load(3 * Nodes);
+        part_load.zero();
+        for (int k = 0; k < n; ++k)
+          for (int j = 1; j <= 3; ++j) {
+            double v = g_load != nullptr && 3 * k + j <= g_load->rows() ? (*g_load)(3 * k + j) : 0.0;
+            if (body->local != 0 && l_load != nullptr && turn != nullptr)
+              for (int i = 1; i <= 3 && i <= turn->rows() && j <= turn->columns(); ++i)
+                v += 3 * k + i <= l_load->rows() ? (*turn)(i, j) * (*l_load)(3 * k + i) : 0.0;
+            part_load(3 * (position(B[k]) - 1) + j) += v;
+          }
+        const int gi = static_cast<int>(group->group_id), ei = zk_iso::element_index(group, element);
+        if (rhs != nullptr)
+          rhs->add_element_vector(gi, ei, part_load);
+        else
+          ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, part_load);
+        applied = true;
+        if (load->multiple == 0) break;
+      }
+    }
+  } catch (ZKException* x) {
+    const CString text =
+        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
+#pragma omp critical(zk_element_error_messages)
+    x->ReportError(text.GetString(), MB_OK, 0);
+    x->Delete();
+    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
+#pragma omp atomic
+      ++ZKException::number_of_mthread_exceptions;
+    }
+  }
+  if (applied) set_finite_element(group, 0x200u, 1);
+}
+
+ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class Interp, class Integ, int Ideal, int Nodes, int Shape>),
+                             (ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>), ZKIsoBeam_3D, ZKElementType, 2,
+                             "ZKIsoBeam_3D< INST_PARAMS_LIST_ZKIsoBeam_3D  >::classZKIsoBeam_3D")
+
+template class ZKIsoBeam_3D<ZKSpaceInterpolation<9>, ZKSpaceIntegration<1>, BRICK, 8, 4>;
+template class ZKIsoBeam_3D<ZKSpaceInterpolation<9>, ZKSpaceIntegration<1>, BRICK, 12, 4>;
+template class ZKIsoBeam_3D<ZKSpaceInterpolation<9>, ZKSpaceIntegration<1>, BRICK, 20, 4>;
+
+IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoBeamBrick12_3D", ZKIsoBeamBrick12_3D)
+IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoBeamBrick20_3D", ZKIsoBeamBrick20_3D)
+IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoBeamBrick8_3D", ZKIsoBeamBrick8_3D)
