@@ -3,6 +3,8 @@
 // each item's load-case coefficient. Load cases are taken from the last to the first.
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLoad/ZKSimpleNodeLoad.h"
+#include "ZKSupport/ZKBeam1DToSolid.h"
+#include "ZKSupport/ZKBeamNLConnection.h"
 #include "ZKSupport/ZKComplexNode.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKSupport/ZKRigidBody.h"
@@ -45,6 +47,15 @@ void ZKFEModel::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_U
       auto* s = dynamic_cast<ZKMasterSlaveNodes*>(static_cast<ZKSupport*>(load_case.supports(k)));
       if (s != nullptr) s->assemble_lhs_bc(supports, 0);
     }
+    // Shells, then beams, embedded in solids.
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKShell2DToSolid*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(supports, 0);
+    }
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKBeam1DToSolid*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(supports, 0);
+    }
     // Rigid ties: every rigid body, then every inverse one.
     for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
       auto* s = dynamic_cast<ZKRigidBody*>(static_cast<ZKSupport*>(load_case.supports(k)));
@@ -52,6 +63,10 @@ void ZKFEModel::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_U
     }
     for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
       auto* s = dynamic_cast<ZKInverseRigidBody*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(this, supports, 0);
+    }
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKBeamNLConnection*>(static_cast<ZKSupport*>(load_case.supports(k)));
       if (s != nullptr) s->assemble_lhs_bc(this, supports, 0);
     }
     lhs_count = supports.GetSize();
