@@ -143,6 +143,7 @@ int ZKFEModelGenerate::process_zelto_format() {
       }
       case CMD_VMESH_DESTROY_MODEL: break;  // the mesher keeps no model here
       case CMD_VMESH_LINEARIZE_ELEMENT: linearize_element_incidences(linearization_policy); break;
+      case CMD_FIX_ELEMS_DISTORTION: fix_distorted_element_shape(nullptr); break;
       case CMD_END:
         if (ZKFEModel::top_level_process_zelto_format != ZKFEModelGenerate::GetThisClass()) {
           zkinp.putback(CString("; "));

@@ -122,6 +122,10 @@ class ZKFEModelGenerate : public ZKObject {
   // Makes quadratic elements linear under the policy (0 does nothing): 1 when cut-off
   // nodes were recorded (policies 2 and 3).
   virtual int linearize_element_incidences(int policy);
+  // Repairs twisted elements: all of the quadrilateral and hexahedral groups (null), or
+  // those around the nodes of a node map (ZKIdsObjectMap of node smart ids), which is
+  // emptied afterwards.
+  virtual void fix_distorted_element_shape(ZKObject* nodes);
 
   // ---- fields, in the order of the generator's data ----
   static int32_t vmesh_total_use_counter;  // sum of the mesher use counts of living generators
