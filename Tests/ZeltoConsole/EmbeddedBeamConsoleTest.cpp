@@ -152,6 +152,18 @@ TEST_F(EmbeddedBeamConsoleTest, BeamNodeOutsideEverySolidIsReportedById) {
   EXPECT_NE(msg.find("50% slave nodes could not be constrained"), std::string::npos) << msg;
 }
 
+// A shell list whose first node lies in no layered shell ends the shell tie at once:
+// the header only, no statistics lines, no messages of the tie. (The beam-bar is then
+// held by nothing; what the solver makes of that is not looked at here.)
+TEST_F(EmbeddedBeamConsoleTest, ShellListWithoutShellsEndsAtOnce) {
+  const std::vector<std::array<double, 4>> beam = {{101, 0.5, 0, 0}, {102, 1.5, 0, 0}};
+  run_job(model_text(beam, "SHELL_2D_TO_SOLID LIST_SHELL_NODES \"beam\" LIST_SOLID_NODES \"solid\""));
+  const size_t at = out.find("Shell2D-Solid BC statistic: Slave list: beam, dim: 2, Master list: solid, dim: 12");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find("slaves directly fixed", at), std::string::npos) << out.substr(at);
+  EXPECT_EQ(msg.find("Invalid master-slave BC"), std::string::npos) << msg;
+}
+
 TEST_F(EmbeddedBeamConsoleTest, ItemErrorsAreReported) {
   const std::vector<std::array<double, 4>> beam = {{101, 0.5, 0, 0}, {102, 1.5, 0, 0}};
   struct Case {
