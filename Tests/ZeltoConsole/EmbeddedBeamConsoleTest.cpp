@@ -76,6 +76,49 @@ std::string model_text(const std::vector<std::array<double, 4>>& beam_nodes, con
   return t.str();
 }
 
+// The same prism in eight bricks of half the section (nodes 1 + i + 3 j + 9 k, y and z
+// at -0.5, 0, 0.5), so that its axis nodes 1 + i + 12 are solid nodes; the beam-bar runs
+// from node 101 (0.5, 0, 0) to the solid node 14 (1, 0, 0), which it shares.
+std::string shared_node_text() {
+  auto id = [](int i, int j, int k) { return 1 + i + 3 * j + 9 * k; };
+  std::ostringstream t;
+  t.precision(17);
+  t << "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n"
+       "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+       "MATERIAL ID 2 NAME \"bar\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.25\n"
+       "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+       "ELEMENT TYPE ID 2 NAME \"bars\" TYPE \"ZKIsoBeamBar2\" LINEAR\n"
+       "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+       "GEOMETRY ID 2 NAME \"bar\" TYPE \"Beam1D\" SOLID HEIGHTS NUMBER 2 VALUES 1 1 WIDTHS NUMBER 2 VALUES 1 1 "
+       "NUMBER_OF_IPS_IN_R 2 CS_WIDTH_EQN \"0.4\" CS_HEIGHT_EQN \"0.4\" VT_X_EQN \"0\" VT_Y_EQN \"0\" VT_Z_EQN \"1\" ;\n"
+       "JOINT COORDINATES";
+  for (int k = 0; k <= 2; ++k)
+    for (int j = 0; j <= 2; ++j)
+      for (int i = 0; i <= 2; ++i) t << " " << id(i, j, k) << " " << i << " " << 0.5 * (j - 1) << " " << 0.5 * (k - 1);
+  t << " 101 0.5 0 0\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 8";
+  int e = 0;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i)
+        t << " " << ++e << " " << id(i + 1, j + 1, k + 1) << " " << id(i, j + 1, k + 1) << " " << id(i, j, k + 1)
+          << " " << id(i + 1, j, k + 1) << " " << id(i + 1, j + 1, k) << " " << id(i, j + 1, k) << " " << id(i, j, k)
+          << " " << id(i + 1, j, k);
+  t << "\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 2 GEOMETRY 2\nELEMENT INCIDENCES NNODES 2 1 14 101\n"
+       "SELECTION \"solid\" LIST";
+  for (int n = 1; n <= 27; ++n) t << " " << n;
+  t << " ;\nSELECTION \"beam\" LIST 101 14 ;\nLOAD CASE 1 NAME \"turn\"\n"
+       "  BEAM_1D_TO_SOLID LIST_BEAM_NODES \"beam\" LIST_SOLID_NODES \"solid\"\n  SUPPORT SIMPLE";
+  for (int k = 0; k <= 2; ++k)
+    for (int j = 0; j <= 2; ++j)
+      for (int i : {0, 2}) {
+        const auto u = rigid(i, 0.5 * (j - 1), 0.5 * (k - 1));
+        for (int d = 1; d <= 3; ++d) t << " NODE " << id(i, j, k) << " DOF " << d << " VALUE " << u[d - 1];
+      }
+  t << "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  return t.str();
+}
+
 class EmbeddedBeamConsoleTest : public ConsoleJobTest {
  protected:
   int run_job(const std::string& text) {
@@ -135,6 +178,25 @@ TEST_F(EmbeddedBeamConsoleTest, BeamAlongThePrismAxisFollowsARigidRotationUnstra
   for (const auto& [key, values] : stresses)
     for (double v : values) EXPECT_NEAR(v, 0.0, 1e-6) << key[0] << " " << key[1] << " " << key[2];
  }
+}
+
+// The shared node keeps its translations as the solid's (no translation ties) and gets
+// its rotations from the arm points like the beam's own node.
+TEST_F(EmbeddedBeamConsoleTest, NodeSharedWithTheSolidGetsOnlyItsRotationsFixed) {
+  ASSERT_EQ(run_job(shared_node_text()), 0) << output << msg;
+  EXPECT_NE(out.find("slaves directly fixed: 0, indirectly fixed: 10, failed: 0, nonexistent or nonactive 0"),
+            std::string::npos)
+      << out;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS", 3);
+  for (const auto& [node, x] : {std::pair<int, double>{101, 0.5}, {14, 1.0}}) {
+    ASSERT_EQ(u.count(node), 1u) << out;
+    ASSERT_GE(u.at(node).size(), 6u) << out;
+    const auto expected = rigid(x, 0.0, 0.0);
+    for (int d = 0; d < 3; ++d) {
+      EXPECT_NEAR(u.at(node)[d], expected[d], 1e-9) << "node " << node << " dof " << d + 1;
+      EXPECT_NEAR(u.at(node)[d + 3], kOmega[d], 1e-9) << "node " << node << " rotation " << d + 1;
+    }
+  }
 }
 
 // A beam node outside the prism lies in no solid element: the tie fails for it alone and
