@@ -141,7 +141,10 @@ TEST_F(EmbeddedBeamConsoleTest, BeamAlongThePrismAxisFollowsARigidRotationUnstra
  // "indirectly fixed" also counts the arm points found: two nodes with four or two each.
  const Case cases[] = {
      {"", "slaves directly fixed: 0, indirectly fixed: 10, failed: 0, nonexistent or nonactive 0"},
-     {" FIX_ROTATION_BM FIX_ROTATION_MR", "slaves directly fixed: 0, indirectly fixed: 6, failed: 0, nonexistent or nonactive 0"}};
+     {" FIX_ROTATION_BM FIX_ROTATION_MR", "slaves directly fixed: 0, indirectly fixed: 6, failed: 0, nonexistent or nonactive 0"},
+     // Two arms: one more record per rotation, at half the arm, which the rigid motion
+     // satisfies as well: the numbering counts the six as consonant.
+     {" ROTATION_ARMS 2", "slaves directly fixed: 0, indirectly fixed: 18, failed: 0, nonexistent or nonactive 0"}};
  for (const Case& c : cases) {
   SCOPED_TRACE(c.options);
   const std::vector<std::array<double, 4>> beam = {{101, 0.5, 0, 0}, {102, 1.5, 0, 0}};
@@ -153,6 +156,10 @@ TEST_F(EmbeddedBeamConsoleTest, BeamAlongThePrismAxisFollowsARigidRotationUnstra
             std::string::npos)
       << out;
   EXPECT_NE(out.find(c.statistics), std::string::npos) << out;
+  EXPECT_NE(out.find(std::string("Number of consonant (ignored) BCs : ") +
+                     (std::string(c.options).find("ARMS") != std::string::npos ? "6" : "0")),
+            std::string::npos)
+      << out;
   const auto u = zk_console_test::node_table(out, "DISPLACEMENTS", 3);
   for (int k = 0; k <= 1; ++k)
     for (int j = 0; j <= 1; ++j)
