@@ -1,8 +1,11 @@
 // actualize_bcs: the supports and loads of a step's load cases become the model's
 // left-hand-side (constraint) and right-hand-side (nodal load) tables, values scaled by
 // each item's load-case coefficient. Load cases are taken from the last to the first.
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLoad/ZKSimpleNodeLoad.h"
+#include "ZKSupport/ZKBeam1DToSolid.h"
+#include "ZKSupport/ZKBeamNLConnection.h"
 #include "ZKSupport/ZKComplexNode.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKSupport/ZKRigidBody.h"
@@ -45,6 +48,23 @@ void ZKFEModel::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_U
       auto* s = dynamic_cast<ZKMasterSlaveNodes*>(static_cast<ZKSupport*>(load_case.supports(k)));
       if (s != nullptr) s->assemble_lhs_bc(supports, 0);
     }
+    // Slaves moved onto their elements may have twisted the elements around them.
+    {
+      int at = 0;
+      ZKObject* smoothed = get_object_ptr(global_data_heap, "MASTER_SLAVE_SMOOTH_NODES", at, -1, 0);
+      ZKObject* g = smoothed != nullptr ? get_generator_ptr(1) : nullptr;
+      if (g != nullptr && zk_fe_model_generator_hooks().fix_distorted_element_shape != nullptr)
+        zk_fe_model_generator_hooks().fix_distorted_element_shape(g, smoothed);
+    }
+    // Shells, then beams, embedded in solids.
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKShell2DToSolid*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(supports, 0);
+    }
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKBeam1DToSolid*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(supports, 0);
+    }
     // Rigid ties: every rigid body, then every inverse one.
     for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
       auto* s = dynamic_cast<ZKRigidBody*>(static_cast<ZKSupport*>(load_case.supports(k)));
@@ -52,6 +72,10 @@ void ZKFEModel::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_U
     }
     for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
       auto* s = dynamic_cast<ZKInverseRigidBody*>(static_cast<ZKSupport*>(load_case.supports(k)));
+      if (s != nullptr) s->assemble_lhs_bc(this, supports, 0);
+    }
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      auto* s = dynamic_cast<ZKBeamNLConnection*>(static_cast<ZKSupport*>(load_case.supports(k)));
       if (s != nullptr) s->assemble_lhs_bc(this, supports, 0);
     }
     lhs_count = supports.GetSize();

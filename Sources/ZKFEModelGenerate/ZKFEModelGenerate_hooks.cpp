@@ -146,6 +146,10 @@ int hook_execute_model_load_step(ZKObject* g, ZKStep* step, AO<SId<int, int, ZKL
   return gen != nullptr ? gen->execute_model_load_step(step, 2, &cases, &coeffs) : 0;
 }
 
+void hook_fix_distorted_element_shape(ZKObject* g, ZKObject* nodes) {
+  if (ZKFEModelGenerate* gen = as_generator(g)) gen->fix_distorted_element_shape(nodes);
+}
+
 }  // namespace
 
 void zk_fill_fe_model_generator_hooks() {
@@ -156,6 +160,7 @@ void zk_fill_fe_model_generator_hooks() {
   h.process_zelto_format = &hook_process_zelto_format;
   h.macro_smart_ids_map = &hook_macro_smart_ids_map;
   h.execute_model_load_step = &hook_execute_model_load_step;
+  h.fix_distorted_element_shape = &hook_fix_distorted_element_shape;
 }
 
 void zk_clear_fe_model_generator_hooks() { zk_fe_model_generator_hooks() = ZKFEModelGeneratorHooks(); }

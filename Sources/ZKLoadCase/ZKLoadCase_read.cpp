@@ -262,7 +262,3 @@ void ZKLoadCase::read_support(ZKFEModel*, SId<int, int, ZKLoadCase>&) {
   }
 }
 
-// The tie items name support kinds this library does not hold.
-void ZKLoadCase::read_beam_nl_connection(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
-void ZKLoadCase::read_shell_2D_to_solid(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }
-void ZKLoadCase::read_beam_1D_to_solid(ZKFEModel*, SId<int, int, ZKLoadCase>&) { syntax_error(); }

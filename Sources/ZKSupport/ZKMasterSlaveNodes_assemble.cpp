@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKIdsObjectMap.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -290,6 +292,18 @@ int ZKMasterSlaveNodes::find_best_solution(AB_UM<TmpSolutionData, TmpSolutionDat
       const int slave = static_cast<int>(bc.slave_nodes(1));
       for (AO<ZKNode>* nodes : {&model->nodes, &model->reference_nodes})
         if (slave <= nodes->GetSize() && dof <= (*nodes)(slave).coords.rows()) (*nodes)(slave).coords(dof) += move;
+    }
+    // The moved slaves, for the repair of the elements around them.
+    typedef ZKIdsObjectMap<SId<int, int, ZKNode>> SmoothNodes;
+    SmoothNodes* moved = nullptr;
+    int at = 0;
+    allocate_object_ptr(model->global_data_heap, "MASTER_SLAVE_SMOOTH_NODES", at, moved, -1);
+    for (int r = first.from + 1; r <= records.GetSize(); ++r) {
+      const ZKLhsBC& bc = records(r);
+      if (bc.number_of_slaves() < 1) continue;
+      SId<int, int, ZKNode> node;
+      node.attach_id(static_cast<int>(bc.slave_nodes(1)));
+      moved->allocate_id(node);
     }
   }
   return 1;

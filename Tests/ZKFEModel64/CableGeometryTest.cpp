@@ -117,6 +117,35 @@ TEST_F(CableGeometryTest, PathOverADeviator) {
   }
 }
 
+// The right angle of the example in space (segments along z, then x), where the z
+// differences count: the same lengths 1 - 0.5 + pi/8; and a cable folding back on
+// itself (theta = pi), which gets no arc: its chords 1 and 0.5.
+TEST_F(CableGeometryTest, PathInSpaceAndFoldedBack) {
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    const char* text;
+    double angle, first, second;
+  };
+  const Case cases[] = {
+      {"TASK DIMENSION 3\nJOINT COORDINATES 1 0 0 0 2 0 0 1 3 1 0 1\n", pi / 2.0, 1.0 - 0.5 + pi / 8.0,
+       1.0 - 0.5 + pi / 8.0},
+      {"TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0 3 0.5 0\n", pi, 1.0, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ZKExternalCableGeometry* g = read_fresh(std::string(c.text) +
+                                            "ELEMENT GROUP 1 GEOMETRY 1 INCIDENCES NNODES 2 1 1 2 2 2 3\n"
+                                            "GEOMETRY ID 1 TYPE \"Cable\" RADIUS 0.5\n");
+    ASSERT_NE(g, nullptr);
+    RCVO angles, lengths;
+    const double total = g->calculate_cable_geometry(&model->element_groups(1), angles, lengths);
+    EXPECT_NEAR(angles(2), c.angle, 1e-12);
+    EXPECT_NEAR(lengths(1), c.first, 1e-12);
+    EXPECT_NEAR(lengths(2), c.second, 1e-12);
+    EXPECT_NEAR(total, c.first + c.second, 1e-12);
+    EXPECT_DOUBLE_EQ(g->radius, 0.5);
+  }
+}
+
 // A straight cable keeps its chords; a segment of no length is raised to 1e-10.
 TEST_F(CableGeometryTest, StraightAndDegenerateSegments) {
   ZKExternalCableGeometry* g = read_fresh("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0 3 3 0 4 6 0 5 6 0\n"

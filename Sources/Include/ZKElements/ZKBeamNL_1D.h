@@ -102,6 +102,10 @@ class ZKBeamNL_1D : public ZKIsoIdealisation<BEAM_NL_1D>,
   void create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) override;
   int get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) override;
   int get_local_tau_dim() override { return 3; }
+  // Rotations of a node embedded in solids (ZKBeam1DToSolid), in its own source file.
+  int fix_rotations(ZKObject* support, ZKElementGroup* group, ZKElement* element, int local_node, unsigned shape,
+                    RCV& xs, RCV& ys, RCV& zs, int n, double x, double y, double z, double tolerance,
+                    int translations_free, ZKLhsBC* r4, ZKLhsBC* r5, ZKLhsBC* r6) override;
   void find_limits(ZKElement* element, void* nodes, void* limits) override;
   void node_indices_for_3D(int index, int flag, int& a, int& b, int& c, int& d) const override;
 

@@ -75,6 +75,8 @@ struct ZKFEModelGeneratorHooks {
   // step's load cases and coefficients (it may append to both); 0 when done.
   int (*execute_model_load_step)(ZKObject* generator, ZKStep* step, AO<SId<int, int, ZKLoadCase>>& cases,
                                  AB_UM<double, double>& coeffs) = nullptr;
+  // The generator's repair of twisted elements around the nodes of the map (all when null).
+  void (*fix_distorted_element_shape)(ZKObject* generator, ZKObject* nodes) = nullptr;
 };
 ZKFEModelGeneratorHooks& zk_fe_model_generator_hooks();
 

@@ -49,6 +49,13 @@ T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int 
   T* object = nullptr;
   int at = -1;
   get_object_ptr(heap, name, at, object, __atomic_load_n(&hint, __ATOMIC_RELAXED), 0);
+  // Element types of other libraries may keep an object of another class under the
+  // same name in this heap: the beam then keeps its own under a name of its own.
+  if (object != nullptr && dynamic_cast<T*>(static_cast<ZKObject*>(heap.GetAtF(at))) == nullptr) {
+    const CString own = CString(name) + "@BeamNL_1D";
+    object = nullptr;
+    allocate_object_ptr(heap, own.GetString(), at, object, -1);
+  }
   if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
   if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
   if (__atomic_load_n(&hint, __ATOMIC_RELAXED) != at) __atomic_store_n(&hint, at, __ATOMIC_RELAXED);
