@@ -69,6 +69,16 @@ void SparseGridMtx::clear() {
   for (int e = 0; e < equations; ++e) *element_ptr(e, e) = 0.0;
 }
 
+void SparseGridMtx::load_values(const SparseColumnMtx& m) {
+  clear();
+  if (m.values == nullptr) return;
+  for (int j = 0; j < static_cast<int>(m.n); ++j)
+    for (int p = m.col_ptr[j] - m.col_base; p < m.col_ptr[j + 1] - m.col_base; ++p) {
+      double* cell = element_ptr(m.row_index[p] - m.row_base, j);
+      if (cell != nullptr) *cell = m.values[p];
+    }
+}
+
 void SparseGridMtx::factorize_lu() {
   std::vector<int> marker(static_cast<size_t>(block_rows) + 1, 0);
   zk_dss_zero_pivots = 0;
