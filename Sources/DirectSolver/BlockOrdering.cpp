@@ -99,16 +99,22 @@ std::vector<int> minimum_degree_order(const SparseConectivityMtxII& graph, const
 
 }  // namespace
 
-std::unique_ptr<SparseConectivityMtxII> make_block_graph(const SparseColumnMtx& m, int bs) {
+std::unique_ptr<SparseConectivityMtxII> make_block_graph(const SparseColumnMtx& m, int bs,
+                                                         const std::vector<int>* positions, int nodes) {
   const int n = static_cast<int>(m.n);
-  const int nb = (n + bs - 1) / bs;
+  const int nb = positions != nullptr ? nodes : (n + bs - 1) / bs;
+  const auto block = [&](int e) {
+    if (positions == nullptr) return e / bs;
+    const int p = e < static_cast<int>(positions->size()) ? (*positions)[static_cast<size_t>(e)] : -1;
+    return p < 0 ? -1 : p / bs;
+  };
   std::vector<std::vector<int>> adjacency(static_cast<size_t>(nb));
   for (int j = 0; j < n; ++j)
     for (int p = m.col_ptr[j] - m.col_base; p < m.col_ptr[j + 1] - m.col_base; ++p) {
       const int i = m.row_index[p] - m.row_base;
       if (i < 0 || i >= n) continue;
-      const int bi = i / bs, bj = j / bs;
-      if (bi == bj) continue;
+      const int bi = block(i), bj = block(j);
+      if (bi == bj || bi < 0 || bj < 0 || bi >= nb || bj >= nb) continue;
       adjacency[static_cast<size_t>(bi)].push_back(bj);
       adjacency[static_cast<size_t>(bj)].push_back(bi);
     }

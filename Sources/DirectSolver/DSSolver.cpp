@@ -36,6 +36,12 @@ DSSolver::~DSSolver() { release(); }
 
 void DSSolver::release() {
   factor.reset();
+  condensed.reset();
+  condensed_blocks = 0;
+  condensed_order.clear();
+  dof_map.reset();
+  kept_blocks.clear();
+  kept_equations.clear();
   work.clear();
   skyline_allocated = false;
 }
@@ -105,6 +111,39 @@ int DSSolver::load_matrix_arrays(int n, int bs, const double* values, const int*
   return load_matrix_copy(m, bs);
 }
 
+int DSSolver::load_code_numbers(int nodes, uint8_t dofs, const int* codes) {
+  const int m = nodes * dofs;
+  auto map = std::make_unique<Ordering>();
+  map->order.assign(codes, codes + m);
+  map->positions.assign(static_cast<size_t>(std::max(m, neq)), -1);
+  block_rows = nodes;
+  int k = 0;
+  for (int p = 0; p < m; ++p) {
+    const int c = codes[p];
+    if (c >= 0 && c < static_cast<int>(map->positions.size())) map->positions[static_cast<size_t>(c)] = p;
+    if (c <= -2) {
+      ++k;
+      if (-c - 2 < static_cast<int>(map->positions.size())) map->positions[static_cast<size_t>(-c - 2)] = p;
+    }
+  }
+  dof_map = std::move(map);
+  kept_blocks.clear();
+  kept_equations.assign(static_cast<size_t>(k), 0);
+  for (int p = 0; p < m; ++p) {
+    const int c = codes[p];
+    if (c > -2) continue;
+    kept_blocks.push_back(p / block_size);
+    const int e = -c - 2;
+    if (e >= neq)
+      tracer->print_line("Warning: Array of non-condensed nodes contains index higher than neq!!");
+    else if (e < neq - k)
+      tracer->print_line("Warning: Array of non-condensed nodes contains index lower than (neq-no_condensed) !!");
+    else
+      kept_equations[static_cast<size_t>(e + k - neq)] = e;
+  }
+  return 1;
+}
+
 int DSSolver::allocate() {
   if (neq == 0 || matrix.col_ptr == nullptr) {
     tracer->print_line("Can't factorize empty matrix!");
@@ -126,7 +165,9 @@ int DSSolver::allocate() {
   }
   const long d = matrix.nonzero_count();
   tracer->start_clock();
-  const std::unique_ptr<SparseConectivityMtxII> graph = make_block_graph(matrix, block_size);
+  const std::unique_ptr<SparseConectivityMtxII> graph =
+      dof_map != nullptr ? make_block_graph(matrix, block_size, &dof_map->positions, block_rows)
+                         : make_block_graph(matrix, block_size);
   long entries = 0;
   for (int r = 0; r < graph->get_number_of_rows(); ++r) entries += graph->row(r).count();
   block_rows = graph->get_number_of_rows();
@@ -140,7 +181,8 @@ int DSSolver::allocate() {
     return 0;
   }
   if (ordering == nullptr) return 0;
-  factor = std::make_unique<SparseGridMtx>(matrix, block_size, std::move(ordering), tracer, mode);
+  factor = std::make_unique<SparseGridMtx>(matrix, block_size, std::move(ordering), tracer, mode,
+                                           dof_map != nullptr ? &dof_map->positions : nullptr);
   if (matrix.values != nullptr) factor->load_values(matrix);
   factor->print_statistics(block_rows + entries / 2, d);
   work.assign(static_cast<size_t>(block_size) * static_cast<size_t>(block_rows), 0.0);
@@ -158,6 +200,64 @@ int DSSolver::load_values(const SparseColumnMtx& m) {
   factor->load_values(m);
   tracer->print_line(tracer->elapsed_text());
   return 1;
+}
+
+void DSSolver::condense(double* out, double* x, double* b, int step) {
+  const int K = static_cast<int>(kept_equations.size());
+  if (step == 1 && condensed == nullptr && keep_condensed == 0) {
+    if (neq == 0 || matrix.col_ptr == nullptr || dof_map == nullptr) {
+      tracer->print_line("Can't factorize empty matrix!");
+      return;
+    }
+    const long d = matrix.nonzero_count();
+    tracer->start_clock();
+    const std::unique_ptr<SparseConectivityMtxII> graph =
+        make_block_graph(matrix, block_size, &dof_map->positions, block_rows);
+    long entries = 0;
+    for (int r = 0; r < graph->get_number_of_rows(); ++r) entries += graph->row(r).count();
+    condensed_order.clear();
+    std::vector<char> kept(static_cast<size_t>(neq), 0);
+    for (int e : kept_equations) kept[static_cast<size_t>(e)] = 1;
+    for (int e = 0; e < neq; ++e)
+      if (kept[static_cast<size_t>(e)] == 0) condensed_order.push_back(e);
+    condensed_order.insert(condensed_order.end(), kept_equations.begin(), kept_equations.end());
+    work.assign(static_cast<size_t>(block_size) * static_cast<size_t>(block_rows), 0.0);
+    // A node block appears once per retained dof among the kept blocks: the trailing
+    // block rows are the distinct ones.
+    std::vector<int> blocks = kept_blocks;
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    condensed_blocks = static_cast<int>(blocks.size());
+    const IntArrayList last(blocks);
+    std::unique_ptr<Ordering> ordering = make_ordering(*graph, ordering_code, &last, *tracer);
+    tracer->print_line(tracer->elapsed_text());
+    if (ordering == nullptr) return;
+    condensed = std::make_unique<SparseGridMtx>(matrix, block_size, std::move(ordering), tracer, 0, &dof_map->positions);
+    if (matrix.values != nullptr) condensed->load_values(matrix);
+    condensed->print_statistics(block_rows + entries / 2, d);
+    tracer->start_clock();
+    tracer->print_text("Numerical LDL factorization : ");
+    condensed->partial_factorize(condensed_blocks);
+    if (out != nullptr) condensed->extract_dense(out, kept_equations);
+    tracer->print_line(tracer->elapsed_text());
+  }
+  if (condensed == nullptr || dof_map == nullptr) return;
+  const std::vector<int>& pos = dof_map->positions;
+  const auto at = [&](int e) -> double& { return work[static_cast<size_t>(pos[static_cast<size_t>(e)])]; };
+  std::fill(work.begin(), work.end(), 0.0);
+  if (step == 1) {
+    for (int i = 0; i < neq; ++i) at(i) = b[i];
+    condensed->condense_rhs(work.data(), condensed_blocks);
+    for (int i = 0; i < neq; ++i) b[i] = at(condensed_order[static_cast<size_t>(i)]);
+  } else if (step == 2) {
+    for (int i = 0; i < neq; ++i) at(condensed_order[static_cast<size_t>(i)]) = i < neq - K ? b[i] : x[i];
+    condensed->back_substitute_leading(work.data(), condensed_blocks);
+    for (int j = 0; j < neq; ++j) x[j] = at(j);
+  } else if (step == 3) {
+    for (int i = 0; i < neq - K; ++i) at(i) = b[i];
+    condensed->solve_leading(work.data(), condensed_blocks);
+    for (int i = 0; i < neq - K; ++i) x[i] = at(i);
+  }
 }
 
 void DSSolver::clear_values() {
@@ -233,7 +333,12 @@ int DSSolver::solve(double* x, const double* b) {
       std::copy(b, b + neq, x);
     return skyline_allocated ? 1 : 0;
   }
-  if (neq % block_size != 0) {
+  if (dof_map != nullptr) {
+    std::fill(work.begin(), work.end(), 0.0);
+    for (int i = 0; i < neq; ++i) work[static_cast<size_t>(dof_map->positions[static_cast<size_t>(i)])] = b[i];
+    factor->solve(work.data(), work.data());
+    for (int i = 0; i < neq; ++i) x[i] = work[static_cast<size_t>(dof_map->positions[static_cast<size_t>(i)])];
+  } else if (neq % block_size != 0) {
     // The padding positions carry unit diagonals.
     std::fill(work.begin(), work.end(), 0.0);
     std::copy(b, b + neq, work.begin());

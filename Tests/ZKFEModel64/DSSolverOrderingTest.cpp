@@ -351,4 +351,94 @@ TEST(DSSolverFrontTest, SkylineStorageAndUnfactorisedTypeLeaveTheRightHandSide) 
   EXPECT_FALSE(solver->has_block_matrix());
 }
 
+// ---- node code numbers and static condensation ----
+
+// Three nodes of two dofs; node 0 carries equations 2, 3 and node 1 equations 0, 1, so
+// that positions differ from equations; node 2 carries 4, 5, retained when asked.
+struct NodeSystem {
+  Dense A;
+  std::vector<double> x = ramp(6), b;
+  NodeSystem() : A(6, std::vector<double>(6, 0.0)) {
+    for (int i = 0; i < 6; ++i) {
+      A[i][i] = 4.0;
+      if (i + 1 < 6) A[i][i + 1] = A[i + 1][i] = -1.0;
+    }
+    A[0][4] = A[4][0] = -1.0;
+    A[2][5] = A[5][2] = -1.0;
+    b = times(A, x);
+  }
+};
+
+TEST(DSSolverCondensationTest, CodeNumbersPlaceEquationsAtTheirNodes) {
+  const NodeSystem s;
+  const LowerWithValues lower(s.A);
+  const int codes[] = {2, 3, 0, 1, 4, 5};
+  for (int type : {0, 1}) {
+    TextTracer tracer;
+    DSSolver solver(&tracer);
+    solver.initialize(0, type, 0);
+    solver.load_matrix(lower.descriptor(true), 2);
+    solver.load_code_numbers(3, 2, codes);
+    ASSERT_EQ(solver.allocate(), 1) << tracer.text;
+    solver.factorize();
+    std::vector<double> x = s.b;
+    solver.solve(x.data(), x.data());
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(x[i], i + 1.0, 1e-13) << type << " x(" << i + 1 << ")";
+  }
+}
+
+TEST(DSSolverCondensationTest, RetainedNodeGivesTheSchurComplementAndTheFullSolution) {
+  const NodeSystem s;
+  const LowerWithValues lower(s.A);
+  // Node 2's dofs retained: codes -(4) - 2 and -(5) - 2.
+  const int codes[] = {2, 3, 0, 1, -6, -7};
+  TextTracer tracer;
+  DSSolver solver(&tracer);
+  solver.initialize(0, 0, 0);
+  solver.load_matrix(lower.descriptor(true), 2);
+  solver.load_code_numbers(3, 2, codes);
+  EXPECT_EQ(tracer.text.find("Warning: Array of non-condensed"), std::string::npos);
+  std::vector<double> S(4, 0.0), b = s.b, x(6, 0.0);
+  solver.condense(S.data(), nullptr, b.data(), 1);
+  EXPECT_DOUBLE_EQ(S[1], S[2]) << "symmetric";
+  // S x2 = b2' by Cramer's rule; x2 must be (5, 6).
+  const double det = S[0] * S[3] - S[2] * S[1];
+  ASSERT_GT(std::fabs(det), 1e-12);
+  x[4] = (b[4] * S[3] - S[2] * b[5]) / det;
+  x[5] = (S[0] * b[5] - b[4] * S[1]) / det;
+  EXPECT_NEAR(x[4], 5.0, 1e-12);
+  EXPECT_NEAR(x[5], 6.0, 1e-12);
+  // The diagonal of S is below A's: A22 - A21 A11^-1 A12 with A11 positive definite.
+  EXPECT_LT(S[0], 4.0);
+  EXPECT_LT(S[3], 4.0);
+  solver.condense(nullptr, x.data(), b.data(), 2);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(x[i], i + 1.0, 1e-12) << "x(" << i + 1 << ")";
+  // Step 3: the leading system A11 x1 = b1 alone.
+  std::vector<double> b1(6, 0.0), x1(6, 0.0);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) b1[i] += s.A[i][j] * s.x[j];
+  solver.condense(nullptr, x1.data(), b1.data(), 3);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(x1[i], i + 1.0, 1e-12) << "x1(" << i + 1 << ")";
+}
+
+TEST(DSSolverCondensationTest, RetainedEquationsOutsideTheLastOnesAreReported) {
+  const NodeSystem s;
+  const LowerWithValues lower(s.A);
+  TextTracer tracer;
+  DSSolver solver(&tracer);
+  solver.initialize(0, 0, 0);
+  solver.load_matrix(lower.descriptor(true), 2);
+  // Equation 1 retained (not among the last two), and equation 9 beyond neq.
+  const int codes[] = {0, -3, 2, 3, 4, -11};
+  solver.load_code_numbers(3, 2, codes);
+  EXPECT_NE(tracer.text.find("Warning: Array of non-condensed nodes contains index lower than (neq-no_condensed) !!"),
+            std::string::npos);
+  EXPECT_NE(tracer.text.find("Warning: Array of non-condensed nodes contains index higher than neq!!"), std::string::npos);
+  TextTracer other;
+  DSSolver empty(&other);
+  std::vector<double> b(6, 1.0);
+  empty.condense(nullptr, nullptr, b.data(), 1);
+  EXPECT_NE(other.text.find("Can't factorize empty matrix!"), std::string::npos);
+}
+
 }  // namespace

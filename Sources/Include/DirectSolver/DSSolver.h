@@ -33,7 +33,9 @@ struct Ordering {
 
 // The block graph of a descriptor (bs consecutive equations per block, both triangles,
 // no diagonal) and its approximate-minimum-degree ordering with the symbolic factorisation.
-std::unique_ptr<SparseConectivityMtxII> make_block_graph(const SparseColumnMtx& m, int bs);
+// With positions (equation -> node-dof position, nodes blocks) the blocks are the nodes.
+std::unique_ptr<SparseConectivityMtxII> make_block_graph(const SparseColumnMtx& m, int bs,
+                                                         const std::vector<int>* positions = nullptr, int nodes = 0);
 std::unique_ptr<Ordering> make_block_ordering(const SparseColumnMtx& m, int bs, MathTracer& tracer);
 
 // Levels from the node of smallest row size of each component, neighbours in descending
@@ -53,8 +55,10 @@ std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code,
 // blocks A(i, J), transposed.
 class SparseGridMtx {
  public:
+  // dof_positions (when given) maps each equation to its node-dof position; otherwise
+  // equation e sits at position e.
   SparseGridMtx(const SparseColumnMtx& m, int bs, std::unique_ptr<Ordering> ordering, MathTracer* tracer,
-                int mode);
+                int mode, const std::vector<int>* dof_positions = nullptr);
   int dimension() const { return block_rows * block_size; }
   long nonzero_count() const { return static_cast<long>(values.size()); }
   long block_multiplications() const { return block_mults; }
@@ -66,14 +70,32 @@ class SparseGridMtx {
   void load_values(const SparseColumnMtx& m);
   void factorize();
   void factorize_lu();
-  // x := A^-1 b, vectors over equations (padding positions included); b and x may be one.
+  // x := A^-1 b, vectors over positions (padding positions included); b and x may be one.
   void solve(const double* b, double* x);
+  // Static condensation of the last k block rows (L D L^T): the leading rows are
+  // factorised, the trailing ones keep the Schur complement, unscaled. The vectors are
+  // over positions, in place.
+  void partial_factorize(int k);
+  void solve_leading(double* x, int k);
+  void condense_rhs(double* x, int k);
+  void back_substitute_leading(double* x, int k);
+  // out (m x m, column-major) := the stored values of the pairs of the m equations.
+  void extract_dense(double* out, const std::vector<int>& equations);
   void print_statistics(long blocks, long source_nonzeros);
   int get_block_rows() const { return block_rows; }
   int get_equations() const { return equations; }
 
  private:
   double* diagonal_block(int i) { return values.data() + static_cast<size_t>(i) * area; }
+  double* cell(int p, int q);
+  void factorize_leading(int lead, bool report);
+  // The sweeps over block rows [r0, r1) of a vector in factor order.
+  void forward_rows(double* y, int r0, int r1);
+  void diagonal_rows(double* y, int r0, int r1);
+  void backward_rows(double* y, int r0, int r1);
+  void to_factor_order(const double* x, std::vector<double>& y) const;
+  void from_factor_order(const std::vector<double>& y, double* x) const;
+  const std::vector<int>* dof_positions;
   int block_size, area, block_rows, equations;
   std::unique_ptr<Ordering> ordering;
   std::vector<size_t> offsets;  // first off-diagonal block of each row
@@ -103,6 +125,9 @@ class DSSolver {
   int load_matrix_arrays(int n, int block_size, const double* values, const int* row_index, const int* col_starts);
   // Keeps owned copies of the descriptor's arrays (values too when it has them).
   int load_matrix(const SparseColumnMtx& m, int block_size);
+  // Node code numbers (nodes x dofs): c >= 0 an equation, -1 none, c <= -2 the retained
+  // equation -c - 2 (the retained ones must be the last equations).
+  int load_code_numbers(int nodes, uint8_t dofs_per_node, const int* codes);
   int allocate();
   int load_values(const SparseColumnMtx& m);
   int factorize();
@@ -122,6 +147,10 @@ class DSSolver {
   int solve_cg(const double* b, double* x, double epsilon, int max_iterations) {
     return conjugate_gradients(b, x, epsilon, max_iterations, false);
   }
+  // Static condensation of the retained equations: step 1 the Schur complement into out
+  // (K x K) and b condensed (in condensed order), step 2 the leading solution from the
+  // retained part x, step 3 the leading system alone.
+  void condense(double* out, double* x, double* b, int step);
   void clear_values();
   double* element_ptr(int i, int j);
   void release();
@@ -143,6 +172,10 @@ class DSSolver {
   std::vector<int> matrix_rows, matrix_starts;
   std::vector<double> matrix_values;
   std::unique_ptr<SparseGridMtx> factor;
+  std::unique_ptr<SparseGridMtx> condensed;
+  int condensed_blocks = 0;
+  std::unique_ptr<Ordering> dof_map;
+  std::vector<int> kept_blocks, kept_equations, condensed_order;
   int solver_type = 0, storage_type = 0;
   std::vector<double> work;
   int keep_condensed = 0;
