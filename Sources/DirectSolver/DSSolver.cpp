@@ -260,6 +260,18 @@ void DSSolver::condense(double* out, double* x, double* b, int step) {
   }
 }
 
+void DSSolver::get_coupling(double* out) const {
+  const int k = static_cast<int>(kept_equations.size()), n = neq;
+  if (k == 0 || n <= k) return;
+  std::fill(out, out + static_cast<size_t>(n - k) * k, 0.0);
+  if (matrix.values == nullptr) return;
+  for (int c = n - k; c < n; ++c)
+    for (int p = matrix.col_ptr[c]; p < matrix.col_ptr[c + 1]; ++p) {
+      const int r = matrix.row_index[p];
+      if (r >= 0 && r < n - k) out[static_cast<size_t>(r) * k + (c - (n - k))] = matrix.values[p];
+    }
+}
+
 void DSSolver::clear_values() {
   if (factor == nullptr) {
     tracer->print_line("\nFirst allocate the matrix!");

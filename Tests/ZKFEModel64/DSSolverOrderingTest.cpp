@@ -421,6 +421,22 @@ TEST(DSSolverCondensationTest, RetainedNodeGivesTheSchurComplementAndTheFullSolu
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(x1[i], i + 1.0, 1e-12) << "x1(" << i + 1 << ")";
 }
 
+TEST(DSSolverCondensationTest, CouplingBlockReadsTheLastColumnsOfTheDescriptor) {
+  // The whole matrix by columns: A(0, 4) = A(3, 4) = -1 and A(2, 5) = -1 are the
+  // couplings of the leading four equations with the retained two.
+  const NodeSystem s;
+  const LowerWithValues whole(s.A, true);
+  TextTracer tracer;
+  DSSolver solver(&tracer);
+  solver.initialize(0, 0, 0);
+  solver.load_matrix(whole.descriptor(true), 2);
+  const int codes[] = {2, 3, 0, 1, -6, -7};
+  solver.load_code_numbers(3, 2, codes);
+  std::vector<double> out(8, 7.0);
+  solver.get_coupling(out.data());
+  EXPECT_EQ(out, (std::vector<double>{-1, 0, 0, 0, 0, -1, -1, 0}));
+}
+
 TEST(DSSolverCondensationTest, RetainedEquationsOutsideTheLastOnesAreReported) {
   const NodeSystem s;
   const LowerWithValues lower(s.A);

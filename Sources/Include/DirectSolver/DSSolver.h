@@ -151,6 +151,9 @@ class DSSolver {
   // (K x K) and b condensed (in condensed order), step 2 the leading solution from the
   // retained part x, step 3 the leading system alone.
   void condense(double* out, double* x, double* b, int step);
+  // out ((neq - K) x K, by rows) := the descriptor's entries of the last K columns in
+  // the leading rows (K the retained equations), 0 elsewhere.
+  void get_coupling(double* out) const;
   void clear_values();
   double* element_ptr(int i, int j);
   void release();
