@@ -246,7 +246,13 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
                       : omp_in_parallel()  ? 1
                                            : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   std::vector<double> Ub[2], S[2];
-  std::unique_ptr<std::atomic<int>[]> above_done(new std::atomic<int>[(W + chunk - 1) / chunk]);
+  // One line per flag: a chunk's flag is written while other threads spin on the others.
+  struct alignas(64) Flag {
+    std::atomic<int> v{0};
+    void store(int x, std::memory_order o) { v.store(x, o); }
+    int load(std::memory_order o) const { return v.load(o); }
+  };
+  std::unique_ptr<Flag[]> above_done(new Flag[(W + chunk - 1) / chunk]);
 
   // A panel and its packed buffers. The forward solution of its rows above goes in two
   // parts: with the stored panels before the one just before it (early: while that
