@@ -112,6 +112,8 @@ int DSSolver::load_matrix_arrays(int n, int bs, const double* values, const int*
 }
 
 int DSSolver::load_code_numbers(int nodes, uint8_t dofs, const int* codes) {
+  // A node is one block: its dofs are the block's positions.
+  if (dofs > 0) block_size = dofs;
   const int m = nodes * dofs;
   auto map = std::make_unique<Ordering>();
   map->order.assign(codes, codes + m);
@@ -243,7 +245,11 @@ void DSSolver::condense(double* out, double* x, double* b, int step) {
   }
   if (condensed == nullptr || dof_map == nullptr) return;
   const std::vector<int>& pos = dof_map->positions;
-  const auto at = [&](int e) -> double& { return work[static_cast<size_t>(pos[static_cast<size_t>(e)])]; };
+  double unplaced = 0.0;
+  const auto at = [&](int e) -> double& {
+    const int p = pos[static_cast<size_t>(e)];
+    return p >= 0 ? work[static_cast<size_t>(p)] : (unplaced = 0.0);
+  };
   std::fill(work.begin(), work.end(), 0.0);
   if (step == 1) {
     for (int i = 0; i < neq; ++i) at(i) = b[i];
@@ -346,10 +352,13 @@ int DSSolver::solve(double* x, const double* b) {
     return skyline_allocated ? 1 : 0;
   }
   if (dof_map != nullptr) {
+    // An equation without a node-dof position has no value in the factor: it gets 0.
     std::fill(work.begin(), work.end(), 0.0);
-    for (int i = 0; i < neq; ++i) work[static_cast<size_t>(dof_map->positions[static_cast<size_t>(i)])] = b[i];
+    const std::vector<int>& pos = dof_map->positions;
+    for (int i = 0; i < neq; ++i)
+      if (pos[static_cast<size_t>(i)] >= 0) work[static_cast<size_t>(pos[static_cast<size_t>(i)])] = b[i];
     factor->solve(work.data(), work.data());
-    for (int i = 0; i < neq; ++i) x[i] = work[static_cast<size_t>(dof_map->positions[static_cast<size_t>(i)])];
+    for (int i = 0; i < neq; ++i) x[i] = pos[static_cast<size_t>(i)] >= 0 ? work[static_cast<size_t>(pos[static_cast<size_t>(i)])] : 0.0;
   } else if (neq % block_size != 0) {
     // The padding positions carry unit diagonals.
     std::fill(work.begin(), work.end(), 0.0);

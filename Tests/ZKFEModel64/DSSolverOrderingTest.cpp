@@ -373,11 +373,12 @@ TEST(DSSolverCondensationTest, CodeNumbersPlaceEquationsAtTheirNodes) {
   const NodeSystem s;
   const LowerWithValues lower(s.A);
   const int codes[] = {2, 3, 0, 1, 4, 5};
-  for (int type : {0, 1}) {
+  // The node's dofs make the block, whatever block size the structure came with.
+  for (int type : {0, 1, 0}) {
     TextTracer tracer;
     DSSolver solver(&tracer);
     solver.initialize(0, type, 0);
-    solver.load_matrix(lower.descriptor(true), 2);
+    solver.load_matrix(lower.descriptor(true), type == 1 ? 3 : 2);
     solver.load_code_numbers(3, 2, codes);
     ASSERT_EQ(solver.allocate(), 1) << tracer.text;
     solver.factorize();
@@ -435,6 +436,23 @@ TEST(DSSolverCondensationTest, CouplingBlockReadsTheLastColumnsOfTheDescriptor) 
   std::vector<double> out(8, 7.0);
   solver.get_coupling(out.data());
   EXPECT_EQ(out, (std::vector<double>{-1, 0, 0, 0, 0, -1, -1, 0}));
+}
+
+TEST(DSSolverCondensationTest, EquationWithoutANodeDofGetsZero) {
+  // diag(2, 3, 4): equation 2 has no node-dof position (codes -1), the others solve.
+  const Dense A = {{2, 0, 0}, {0, 3, 0}, {0, 0, 4}};
+  const LowerWithValues lower(A);
+  TextTracer tracer;
+  DSSolver solver(&tracer);
+  solver.initialize(0, 0, 0);
+  solver.load_matrix(lower.descriptor(true), 2);
+  const int codes[] = {0, -1, 1, -1};
+  solver.load_code_numbers(2, 2, codes);
+  ASSERT_EQ(solver.allocate(), 1);
+  solver.factorize();
+  std::vector<double> x = {4, 9, 8};
+  solver.solve(x.data(), x.data());
+  EXPECT_EQ(x, (std::vector<double>{2, 3, 0}));
 }
 
 TEST(DSSolverCondensationTest, RetainedEquationsOutsideTheLastOnesAreReported) {
