@@ -1,56 +1,47 @@
-// The block graph of a matrix, its approximate-minimum-degree ordering (AMD) and the
-// factor structure of that ordering from the elimination tree.
+// The block graph of a matrix, the orderings selected by their codes (none, Cuthill-McKee
+// and its reverse, minimum degree, recursive bisection) and the factor structure of an
+// ordering: with fill from the elimination tree, or the permuted graph alone.
 #include <suitesparse/amd.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "DirectSolver/DSSolver.h"
+#include "ZKFEModel/PartitionOrdering.h"
 
-std::unique_ptr<Ordering> make_block_ordering(const SparseColumnMtx& m, int bs, MathTracer& tracer) {
-  const int n = static_cast<int>(m.n);
-  const int nb = (n + bs - 1) / bs;
-  auto ordering = std::make_unique<Ordering>();
-  // The block graph without its diagonal, both triangles.
-  std::vector<std::vector<int>> adjacency(static_cast<size_t>(nb));
-  for (int j = 0; j < n; ++j)
-    for (int p = m.col_ptr[j] - m.col_base; p < m.col_ptr[j + 1] - m.col_base; ++p) {
-      const int i = m.row_index[p] - m.row_base;
-      const int bi = i / bs, bj = j / bs;
-      if (bi == bj || i < 0 || i >= n) continue;
-      adjacency[static_cast<size_t>(bi)].push_back(bj);
-      adjacency[static_cast<size_t>(bj)].push_back(bi);
-    }
-  std::vector<int> Ap(1, 0), Ai;
-  for (std::vector<int>& row : adjacency) {
-    std::sort(row.begin(), row.end());
-    row.erase(std::unique(row.begin(), row.end()), row.end());
-    Ai.insert(Ai.end(), row.begin(), row.end());
-    Ap.push_back(static_cast<int>(Ai.size()));
-  }
-  tracer.print_line("Approximate minimum degree ordering");
-  tracer.print_text("Symbolic QG factorization   : ");
-  ordering->order.assign(static_cast<size_t>(nb), 0);
-  if (nb > 0) {
-    double control[AMD_CONTROL], info[AMD_INFO];
-    amd_defaults(control);
-    if (amd_order(nb, Ap.data(), Ai.empty() ? nullptr : Ai.data(), ordering->order.data(), control, info) < 0)
-      for (int k = 0; k < nb; ++k) ordering->order[static_cast<size_t>(k)] = k;
-  }
-  ordering->positions.assign(static_cast<size_t>(nb), 0);
-  for (int k = 0; k < nb; ++k) ordering->positions[static_cast<size_t>(ordering->order[static_cast<size_t>(k)])] = k;
+namespace {
 
-  // Elimination tree of the permuted graph, then each block row's pattern: the nodes
-  // reached from its lower neighbours up the tree.
-  std::vector<int> parent(static_cast<size_t>(nb), -1), ancestor(static_cast<size_t>(nb), -1),
-      mark(static_cast<size_t>(nb), -1);
+void set_positions(Ordering& o) {
+  o.positions.assign(o.order.size(), 0);
+  for (size_t k = 0; k < o.order.size(); ++k) o.positions[static_cast<size_t>(o.order[k])] = static_cast<int>(k);
+}
+
+// Rows of the permuted graph: for each new position the earlier neighbours.
+std::vector<std::vector<int>> lower_rows(const SparseConectivityMtxII& graph, const Ordering& o) {
+  const int nb = graph.get_number_of_rows();
   std::vector<std::vector<int>> lower(static_cast<size_t>(nb));
   for (int old = 0; old < nb; ++old) {
-    const int i = ordering->positions[static_cast<size_t>(old)];
-    for (int nbh : adjacency[static_cast<size_t>(old)]) {
-      const int k = ordering->positions[static_cast<size_t>(nbh)];
+    const int i = o.positions[static_cast<size_t>(old)];
+    const IntArrayList& row = graph.row(old);
+    for (int q = 0; q < row.count(); ++q) {
+      const int k = o.positions[static_cast<size_t>(row[q])];
       if (k < i) lower[static_cast<size_t>(i)].push_back(k);
     }
   }
+  for (std::vector<int>& row : lower) {
+    std::sort(row.begin(), row.end());
+    row.erase(std::unique(row.begin(), row.end()), row.end());
+  }
+  return lower;
+}
+
+// The factor pattern of each row: the nodes reached from its lower neighbours up the
+// elimination tree.
+void symbolic_factorization(const SparseConectivityMtxII& graph, Ordering& o) {
+  const int nb = graph.get_number_of_rows();
+  const std::vector<std::vector<int>> lower = lower_rows(graph, o);
+  std::vector<int> parent(static_cast<size_t>(nb), -1), ancestor(static_cast<size_t>(nb), -1),
+      mark(static_cast<size_t>(nb), -1);
   for (int i = 0; i < nb; ++i)
     for (int k : lower[static_cast<size_t>(i)]) {
       int r = k;
@@ -64,9 +55,9 @@ std::unique_ptr<Ordering> make_block_ordering(const SparseColumnMtx& m, int bs, 
         parent[static_cast<size_t>(r)] = i;
       }
     }
-  ordering->structure.assign(static_cast<size_t>(nb), {});
+  o.structure.assign(static_cast<size_t>(nb), {});
   for (int i = 0; i < nb; ++i) {
-    std::vector<int>& row = ordering->structure[static_cast<size_t>(i)];
+    std::vector<int>& row = o.structure[static_cast<size_t>(i)];
     mark[static_cast<size_t>(i)] = i;
     for (int k : lower[static_cast<size_t>(i)])
       for (int r = k; r != -1 && mark[static_cast<size_t>(r)] != i; r = parent[static_cast<size_t>(r)]) {
@@ -75,6 +66,171 @@ std::unique_ptr<Ordering> make_block_ordering(const SparseColumnMtx& m, int bs, 
       }
     std::sort(row.begin(), row.end());
   }
-  return ordering;
 }
 
+// Approximate minimum degree; the nodes of `last` move behind all others in the order
+// found.
+std::vector<int> minimum_degree_order(const SparseConectivityMtxII& graph, const IntArrayList* last, bool aggressive) {
+  const int nb = graph.get_number_of_rows();
+  std::vector<int> Ap(1, 0), Ai, order(static_cast<size_t>(nb), 0);
+  for (int r = 0; r < nb; ++r) {
+    std::vector<int> row(graph.row(r).data(), graph.row(r).data() + graph.row(r).count());
+    std::sort(row.begin(), row.end());
+    row.erase(std::unique(row.begin(), row.end()), row.end());
+    row.erase(std::remove(row.begin(), row.end(), r), row.end());
+    Ai.insert(Ai.end(), row.begin(), row.end());
+    Ap.push_back(static_cast<int>(Ai.size()));
+  }
+  if (nb > 0) {
+    double control[AMD_CONTROL], info[AMD_INFO];
+    amd_defaults(control);
+    control[AMD_AGGRESSIVE] = aggressive ? 1 : 0;
+    if (amd_order(nb, Ap.data(), Ai.empty() ? nullptr : Ai.data(), order.data(), control, info) < 0)
+      for (int k = 0; k < nb; ++k) order[static_cast<size_t>(k)] = k;
+  }
+  if (last != nullptr && last->count() > 0) {
+    std::vector<char> is_last(static_cast<size_t>(nb), 0);
+    for (int q = 0; q < last->count(); ++q)
+      if ((*last)[q] >= 0 && (*last)[q] < nb) is_last[static_cast<size_t>((*last)[q])] = 1;
+    std::stable_partition(order.begin(), order.end(), [&](int v) { return is_last[static_cast<size_t>(v)] == 0; });
+  }
+  return order;
+}
+
+}  // namespace
+
+std::unique_ptr<SparseConectivityMtxII> make_block_graph(const SparseColumnMtx& m, int bs,
+                                                         const std::vector<int>* positions, int nodes) {
+  const int n = static_cast<int>(m.n);
+  const int nb = positions != nullptr ? nodes : (n + bs - 1) / bs;
+  const auto block = [&](int e) {
+    if (positions == nullptr) return e / bs;
+    const int p = e < static_cast<int>(positions->size()) ? (*positions)[static_cast<size_t>(e)] : -1;
+    return p < 0 ? -1 : p / bs;
+  };
+  std::vector<std::vector<int>> adjacency(static_cast<size_t>(nb));
+  for (int j = 0; j < n; ++j)
+    for (int p = m.col_ptr[j] - m.col_base; p < m.col_ptr[j + 1] - m.col_base; ++p) {
+      const int i = m.row_index[p] - m.row_base;
+      if (i < 0 || i >= n) continue;
+      const int bi = block(i), bj = block(j);
+      if (bi == bj || bi < 0 || bj < 0 || bi >= nb || bj >= nb) continue;
+      adjacency[static_cast<size_t>(bi)].push_back(bj);
+      adjacency[static_cast<size_t>(bj)].push_back(bi);
+    }
+  auto graph = std::make_unique<SparseConectivityMtxII>(nb);
+  for (int r = 0; r < nb; ++r) {
+    std::vector<int>& row = adjacency[static_cast<size_t>(r)];
+    std::sort(row.begin(), row.end());
+    row.erase(std::unique(row.begin(), row.end()), row.end());
+    graph->row(r) = IntArrayList(std::move(row));
+  }
+  return graph;
+}
+
+IntArrayList cuthill_mckee_list(const SparseConectivityMtxII& graph) {
+  const int nb = graph.get_number_of_rows();
+  std::vector<int> list;
+  list.reserve(static_cast<size_t>(nb));
+  std::vector<char> visited(static_cast<size_t>(nb), 0);
+  size_t level_begin = 0, level_end = 0;
+  while (static_cast<int>(list.size()) < nb) {
+    if (level_begin == level_end) {
+      // A new component starts at its node of smallest row size, the lowest index on ties.
+      int start = -1;
+      for (int r = 0; r < nb; ++r)
+        if (visited[static_cast<size_t>(r)] == 0 && (start < 0 || graph.row(r).count() < graph.row(start).count()))
+          start = r;
+      if (start < 0) break;
+      visited[static_cast<size_t>(start)] = 1;
+      level_begin = list.size();
+      list.push_back(start);
+      level_end = list.size();
+    }
+    for (size_t q = level_begin; q < level_end; ++q) {
+      const IntArrayList& row = graph.row(list[q]);
+      for (int t = row.count() - 1; t >= 0; --t)
+        if (visited[static_cast<size_t>(row[t])] == 0) {
+          visited[static_cast<size_t>(row[t])] = 1;
+          list.push_back(row[t]);
+        }
+    }
+    level_begin = level_end;
+    level_end = list.size();
+  }
+  return IntArrayList(std::move(list));
+}
+
+std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code, const IntArrayList* last,
+                                        MathTracer& tracer) {
+  static const char* const lines[] = {" ordering            : None",
+                                      " ordering            : Reverse Cuthill-McKee",
+                                      " ordering            : Cuthill-McKee",
+                                      " ordering            : MinimumDegree",
+                                      " ordering            : ApproxMinimumDegree",
+                                      " ordering            : ApproxMinimumDegreeIncomplete",
+                                      " ordering            : RecursiveBiSection",
+                                      " ordering            : Metis (multilevel nested dissection)",
+                                      " ordering            : ColAMD (column approximate minimum degree)",
+                                      " ordering            : ApproxMinimumDegree (aggressive absorbtion)"};
+  if (code < 0 || code > 9) {
+    tracer.print_line("!!!! Incorrect ordering selected !!!!");
+    return nullptr;
+  }
+  tracer.print_line(lines[code]);
+  tracer.print_text(code == 7 || code == 8 ? "Graph ordering optimization : " : "Symbolic QG factorization   : ");
+  if (code == 7) {
+    tracer.print_line(" The program was not linked with METIS library, use _LINK_METIS_ directive!");
+    return nullptr;
+  }
+  if (code == 8) {
+    tracer.print_line(" The program was not linked with COLAMD sources, use _LINK_COLAMD_ directive!");
+    return nullptr;
+  }
+  const int nb = graph.get_number_of_rows();
+  const std::clock_t start = std::clock();
+  auto o = std::make_unique<Ordering>();
+  switch (code) {
+    case 0:
+      o->order.resize(static_cast<size_t>(nb));
+      for (int k = 0; k < nb; ++k) o->order[static_cast<size_t>(k)] = k;
+      break;
+    case 1:
+    case 2: {
+      IntArrayList list = cuthill_mckee_list(graph);
+      o->order.assign(list.data(), list.data() + list.count());
+      if (code == 1) std::reverse(o->order.begin(), o->order.end());
+      break;
+    }
+    case 6: {
+      std::vector<int> identity(static_cast<size_t>(nb));
+      for (int k = 0; k < nb; ++k) identity[static_cast<size_t>(k)] = k;
+      IntArrayList list(std::move(identity));
+      PartitionOrdering partition;
+      partition.init(graph);
+      partition.order_list(list);
+      o->order.assign(list.data(), list.data() + list.count());
+      break;
+    }
+    default:
+      o->order = minimum_degree_order(graph, last, code == 9);
+      break;
+  }
+  set_positions(*o);
+  if (code == 1 || code == 2 || code == 3 || code == 6) {
+    tracer.print_text(tracer.elapsed_since_text(start));
+    if (code != 3) tracer.print_text("...");
+  }
+  if (code == 5) {
+    // Incomplete: the pattern of the graph itself, no fill.
+    o->structure = lower_rows(graph, *o);
+  } else {
+    symbolic_factorization(graph, *o);
+  }
+  return o;
+}
+
+std::unique_ptr<Ordering> make_block_ordering(const SparseColumnMtx& m, int bs, MathTracer& tracer) {
+  const std::unique_ptr<SparseConectivityMtxII> graph = make_block_graph(m, bs);
+  return make_ordering(*graph, 4, nullptr, tracer);
+}

@@ -7,8 +7,9 @@
 #include "DirectSolver/DSSolver.h"
 
 SparseGridMtx::SparseGridMtx(const SparseColumnMtx& m, int bs, std::unique_ptr<Ordering> order, MathTracer* t,
-                             int mode)
-    : block_size(bs),
+                             int mode, const std::vector<int>* dof_map)
+    : dof_positions(dof_map),
+      block_size(bs),
       area(bs * bs),
       block_rows(static_cast<int>(order->order.size())),
       equations(static_cast<int>(m.n)),
@@ -31,6 +32,13 @@ SparseGridMtx::SparseGridMtx(const SparseColumnMtx& m, int bs, std::unique_ptr<O
 }
 
 double* SparseGridMtx::element_ptr(int i, int j) {
+  if (dof_positions == nullptr) return cell(i, j);
+  const int n = static_cast<int>(dof_positions->size());
+  if (i < 0 || j < 0 || i >= n || j >= n) return nullptr;
+  return cell((*dof_positions)[static_cast<size_t>(i)], (*dof_positions)[static_cast<size_t>(j)]);
+}
+
+double* SparseGridMtx::cell(int i, int j) {
   if (i < 0 || j < 0 || i >= dimension() || j >= dimension()) return nullptr;
   const int bs = block_size;
   int bi = ordering->positions[static_cast<size_t>(i / bs)], bj = ordering->positions[static_cast<size_t>(j / bs)];
@@ -66,7 +74,18 @@ void SparseGridMtx::clear() {
   // Positions without an equation keep a unit diagonal and factorise as identity.
   for (int i = 0; i < block_rows; ++i)
     for (int r = 0; r < block_size; ++r) diagonal_block(i)[r + r * block_size] = 1.0;
-  for (int e = 0; e < equations; ++e) *element_ptr(e, e) = 0.0;
+  for (int e = 0; e < equations; ++e)
+    if (double* d = element_ptr(e, e); d != nullptr) *d = 0.0;
+}
+
+void SparseGridMtx::load_values(const SparseColumnMtx& m) {
+  clear();
+  if (m.values == nullptr) return;
+  for (int j = 0; j < static_cast<int>(m.n); ++j)
+    for (int p = m.col_ptr[j] - m.col_base; p < m.col_ptr[j + 1] - m.col_base; ++p) {
+      double* cell = element_ptr(m.row_index[p] - m.row_base, j);
+      if (cell != nullptr) *cell = m.values[p];
+    }
 }
 
 void SparseGridMtx::factorize_lu() {
@@ -110,10 +129,20 @@ void SparseGridMtx::factorize_lu() {
 }
 
 void SparseGridMtx::factorize() {
-  if (arithmetics.mode == 2) {
+  if (arithmetics.mode == 2)
     factorize_lu();
-    return;
-  }
+  else
+    factorize_leading(block_rows, true);
+}
+
+void SparseGridMtx::partial_factorize(int k) {
+  if (arithmetics.mode != 0) return;
+  factorize_leading(std::clamp(block_rows - k, 0, block_rows), false);
+}
+
+// Rows i >= lead take the updates of the leading columns only and keep their values
+// unscaled: the Schur complement of the leading rows.
+void SparseGridMtx::factorize_leading(int lead, bool report) {
   std::vector<double> scratch(static_cast<size_t>(area));
   std::vector<int> marker(static_cast<size_t>(block_rows) + 1, 0);
   zk_dss_zero_pivots = 0;
@@ -124,7 +153,8 @@ void SparseGridMtx::factorize() {
     const int c = static_cast<int>(columns.size());
     double* X = values.data() + offsets[static_cast<size_t>(i)];
     double* Di = diagonal_block(i);
-    for (int k = c - 1; k >= 0; --k) marker[static_cast<size_t>(columns[static_cast<size_t>(k)])] = k + 1;
+    for (int k = c - 1; k >= 0; --k)
+      if (i < lead || columns[static_cast<size_t>(k)] < lead) marker[static_cast<size_t>(columns[static_cast<size_t>(k)])] = k + 1;
     // X_k -= U(L, J_k)^T X_L over the columns L that rows J_k and i share.
     for (int k = 0; k < c; ++k) {
       const int J = columns[static_cast<size_t>(k)];
@@ -137,11 +167,12 @@ void SparseGridMtx::factorize() {
         arithmetics.subtract_block_product(Xk, UJ + l * area, X + static_cast<size_t>(at - 1) * area);
         ++block_mults;
       }
-      if (arithmetics.mode == 1) arithmetics.forward_cholesky_columns(diagonal_block(J), Xk);
+      if (arithmetics.mode == 1 && J < lead) arithmetics.forward_cholesky_columns(diagonal_block(J), Xk);
     }
     for (int k = c - 1; k >= 0; --k) {
       const int J = columns[static_cast<size_t>(k)];
       marker[static_cast<size_t>(J)] = 0;
+      if (J >= lead) continue;
       double* Xk = X + static_cast<size_t>(k) * area;
       if (arithmetics.mode == 1) {
         arithmetics.subtract_block_product(Di, Xk, Xk);
@@ -153,29 +184,42 @@ void SparseGridMtx::factorize() {
       }
       ++block_mults;
     }
+    if (i >= lead) continue;
     arithmetics.factorize_diagonal(Di);
+    if (!report) continue;
     tracer->progress(0, i + 1);
     tracer->factored_equations += block_size;
     if (tracer->stop_request != 0) break;
   }
 }
 
-void SparseGridMtx::solve(const double* b, double* x) {
+void SparseGridMtx::to_factor_order(const double* x, std::vector<double>& y) const {
   const int bs = block_size;
-  std::vector<double> y(static_cast<size_t>(dimension()));
+  y.resize(static_cast<size_t>(dimension()));
   for (int old = 0; old < block_rows; ++old)
     for (int l = 0; l < bs; ++l)
-      y[static_cast<size_t>(ordering->positions[static_cast<size_t>(old)] * bs + l)] = b[old * bs + l];
-  std::vector<double> t(static_cast<size_t>(bs));
-  // Forward: U^T z = y (R^T z = y with the diagonal blocks' factors).
-  for (int i = 0; i < block_rows; ++i) {
+      y[static_cast<size_t>(ordering->positions[static_cast<size_t>(old)] * bs + l)] = x[old * bs + l];
+}
+
+void SparseGridMtx::from_factor_order(const std::vector<double>& y, double* x) const {
+  const int bs = block_size;
+  for (int old = 0; old < block_rows; ++old)
+    for (int l = 0; l < bs; ++l)
+      x[old * bs + l] = y[static_cast<size_t>(ordering->positions[static_cast<size_t>(old)] * bs + l)];
+}
+
+// Forward: U^T z = y (R^T z = y with the diagonal blocks' factors).
+void SparseGridMtx::forward_rows(double* y, int r0, int r1) {
+  const int bs = block_size;
+  for (int i = r0; i < r1; ++i) {
     const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
-    double* yi = y.data() + static_cast<size_t>(i) * bs;
+    double* yi = y + static_cast<size_t>(i) * bs;
     // L U: the lower blocks L(i, J), kept transposed, read as U(J, i)^T is read.
     const double* X = (arithmetics.mode == 2 ? lower_values.data() : values.data()) + offsets[static_cast<size_t>(i)];
     for (size_t k = 0; k < columns.size(); ++k) {
+      if (columns[k] >= r1) break;
       const double* U = X + k * area;
-      const double* zJ = y.data() + static_cast<size_t>(columns[k]) * bs;
+      const double* zJ = y + static_cast<size_t>(columns[k]) * bs;
       for (int c = 0; c < bs; ++c) {
         double s = 0.0;
         for (int r = 0; r < bs; ++r) s += U[r + c * bs] * zJ[r];
@@ -184,26 +228,105 @@ void SparseGridMtx::solve(const double* b, double* x) {
     }
     if (arithmetics.mode == 1) arithmetics.forward_cholesky(diagonal_block(i), yi);
   }
-  // L D L^T: z = D U x, then D's blocks.
+}
+
+// L D L^T: z = D U x, then D's blocks.
+void SparseGridMtx::diagonal_rows(double* y, int r0, int r1) {
   if (arithmetics.mode == 0)
-    for (int i = 0; i < block_rows; ++i) arithmetics.ldl_solve(diagonal_block(i), y.data() + static_cast<size_t>(i) * bs, 0);
-  // Backward: U x = w, block rows from the last.
-  for (int i = block_rows - 1; i >= 0; --i) {
+    for (int i = r0; i < r1; ++i) arithmetics.ldl_solve(diagonal_block(i), y + static_cast<size_t>(i) * block_size, 0);
+}
+
+// Backward: U x = w, block rows from the last.
+void SparseGridMtx::backward_rows(double* y, int r0, int r1) {
+  const int bs = block_size;
+  for (int i = r1 - 1; i >= r0; --i) {
     const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
-    double* xi = y.data() + static_cast<size_t>(i) * bs;
+    double* xi = y + static_cast<size_t>(i) * bs;
     if (arithmetics.mode == 1) arithmetics.backward_cholesky(diagonal_block(i), xi);
     if (arithmetics.mode == 2) arithmetics.lu_solve(diagonal_block(i), xi);
     const double* X = values.data() + offsets[static_cast<size_t>(i)];
     for (size_t k = 0; k < columns.size(); ++k) {
       const double* U = X + k * area;
-      double* xJ = y.data() + static_cast<size_t>(columns[k]) * bs;
+      double* xJ = y + static_cast<size_t>(columns[k]) * bs;
       for (int c = 0; c < bs; ++c)
         for (int r = 0; r < bs; ++r) xJ[r] -= U[r + c * bs] * xi[c];
     }
   }
-  for (int old = 0; old < block_rows; ++old)
-    for (int l = 0; l < bs; ++l)
-      x[old * bs + l] = y[static_cast<size_t>(ordering->positions[static_cast<size_t>(old)] * bs + l)];
+}
+
+void SparseGridMtx::solve(const double* b, double* x) {
+  std::vector<double> y;
+  to_factor_order(b, y);
+  forward_rows(y.data(), 0, block_rows);
+  diagonal_rows(y.data(), 0, block_rows);
+  backward_rows(y.data(), 0, block_rows);
+  from_factor_order(y, x);
+}
+
+void SparseGridMtx::solve_leading(double* x, int k) {
+  if (dimension() == 0 || arithmetics.mode != 0) return;
+  const int lead = std::clamp(block_rows - k, 0, block_rows);
+  std::vector<double> y;
+  to_factor_order(x, y);
+  forward_rows(y.data(), 0, lead);
+  diagonal_rows(y.data(), 0, lead);
+  backward_rows(y.data(), 0, lead);
+  from_factor_order(y, x);
+}
+
+void SparseGridMtx::condense_rhs(double* x, int k) {
+  if (dimension() == 0 || arithmetics.mode != 0) return;
+  const int lead = std::clamp(block_rows - k, 0, block_rows), bs = block_size;
+  std::vector<double> y;
+  to_factor_order(x, y);
+  forward_rows(y.data(), 0, lead);
+  // x_i -= X^T x_J for the trailing rows' blocks at leading columns.
+  for (int i = lead; i < block_rows; ++i) {
+    const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
+    double* yi = y.data() + static_cast<size_t>(i) * bs;
+    const double* X = values.data() + offsets[static_cast<size_t>(i)];
+    for (size_t q = 0; q < columns.size() && columns[q] < lead; ++q) {
+      const double* U = X + q * area;
+      const double* zJ = y.data() + static_cast<size_t>(columns[q]) * bs;
+      for (int c = 0; c < bs; ++c) {
+        double s = 0.0;
+        for (int r = 0; r < bs; ++r) s += U[r + c * bs] * zJ[r];
+        yi[c] -= s;
+      }
+    }
+  }
+  diagonal_rows(y.data(), 0, lead);
+  from_factor_order(y, x);
+}
+
+void SparseGridMtx::back_substitute_leading(double* x, int k) {
+  if (dimension() == 0 || arithmetics.mode != 0) return;
+  const int lead = std::clamp(block_rows - k, 0, block_rows), bs = block_size;
+  std::vector<double> y;
+  to_factor_order(x, y);
+  // x_J -= X x_i for the trailing rows' blocks at leading columns.
+  for (int i = lead; i < block_rows; ++i) {
+    const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
+    const double* xi = y.data() + static_cast<size_t>(i) * bs;
+    const double* X = values.data() + offsets[static_cast<size_t>(i)];
+    for (size_t q = 0; q < columns.size() && columns[q] < lead; ++q) {
+      const double* U = X + q * area;
+      double* xJ = y.data() + static_cast<size_t>(columns[q]) * bs;
+      for (int c = 0; c < bs; ++c)
+        for (int r = 0; r < bs; ++r) xJ[r] -= U[r + c * bs] * xi[c];
+    }
+  }
+  backward_rows(y.data(), 0, lead);
+  from_factor_order(y, x);
+}
+
+void SparseGridMtx::extract_dense(double* out, const std::vector<int>& eqs) {
+  const size_t m = eqs.size();
+  for (size_t j = 0; j < m; ++j)
+    for (size_t i = 0; i < m; ++i) {
+      const double* v = element_ptr(eqs[i], eqs[j]);
+      out[i + m * j] = v != nullptr ? *v : 0.0;
+    }
 }
 
 void SparseGridMtx::print_statistics(long blocks, long source_nonzeros) {

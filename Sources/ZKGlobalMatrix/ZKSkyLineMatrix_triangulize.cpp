@@ -156,7 +156,8 @@ void ZKSkyLineMatrix::unify_matrix() {
 // An unsymmetric matrix has two sides of the same shape: the columns of the upper
 // triangle and the rows of the lower one. Each side is solved with the other side's
 // factor: U = L^-1 A above the diagonal, L^T = U^-T A^T below it.
-// The panel's columns are split into chunks of 16 columns whose products are formed
+// The panel's columns are split into chunks of 16 columns (32 on tall profiles, fixed by
+// the matrix) whose products are formed
 // by the same calls whatever thread forms them, so the factors do not depend on the
 // thread count. The solver's own team shares the chunks; while the calling thread
 // works inside one panel, the team already solves the next panel's rows with the
@@ -164,7 +165,11 @@ void ZKSkyLineMatrix::unify_matrix() {
 
 namespace {
 
-constexpr int kChunk = 16;
+// Chunk widths: OpenBLAS packs the stored panel again for every chunk, which on tall
+// profiles costs a tenth of the factorisation at 16 columns; 32 halves that but leaves
+// half the tasks per panel, so it is taken only where the columns are long.
+constexpr int kChunk = 16, kWideChunk = 32;
+constexpr double kWideChunkHeight = 256.0;
 
 // C(m x n) := C - A^T B, column-major, A k x m, B k x n.
 inline void gemm_tn_minus(int m, int n, int k, const double* A, size_t lda, const double* B, size_t ldb, double* C,
@@ -210,6 +215,9 @@ int ZKSkyLineMatrix::factorisation_panel_width() const {
 void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
   const int neq = number_of_dofs;
   if (W < kChunk || W % kChunk != 0) return factorise_by_columns();
+  // The partition depends on the matrix alone, so the factors do not depend on the threads.
+  const int chunk =
+      W % kWideChunk == 0 && static_cast<double>(profile_size) >= kWideChunkHeight * neq ? kWideChunk : kChunk;
   const bool unsymmetric = symmetry == 0;
   const int sides = unsymmetric ? 2 : 1;
   // Side 0 the upper triangle by columns, side 1 the lower one by rows (the same array
@@ -238,7 +246,13 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
                       : omp_in_parallel()  ? 1
                                            : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   std::vector<double> Ub[2], S[2];
-  std::unique_ptr<std::atomic<int>[]> above_done(new std::atomic<int>[(W + kChunk - 1) / kChunk]);
+  // One line per flag: a chunk's flag is written while other threads spin on the others.
+  struct alignas(64) Flag {
+    std::atomic<int> v{0};
+    void store(int x, std::memory_order o) { v.store(x, o); }
+    int load(std::memory_order o) const { return v.load(o); }
+  };
+  std::unique_ptr<Flag[]> above_done(new Flag[(W + chunk - 1) / chunk]);
 
   // A panel and its packed buffers. The forward solution of its rows above goes in two
   // parts: with the stored panels before the one just before it (early: while that
@@ -254,7 +268,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
     p.c0 = c0;
     p.c1 = std::min(neq + 1, c0 + W);
     p.mp = p.c1 - c0;
-    p.chunks = (p.mp + kChunk - 1) / kChunk;
+    p.chunks = (p.mp + chunk - 1) / chunk;
     size_t gone = 0;
     for (; gone < window.size() && window[gone].c1 <= min_top[c0]; ++gone)
       for (int s = 0; s < sides; ++s) spare.push_back(std::move(window[gone].data[s]));
@@ -273,7 +287,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
     }
     p.chunk_top.assign(p.chunks, c0);
     for (int j = 0; j < p.mp; ++j)
-      p.chunk_top[j / kChunk] = std::min(p.chunk_top[j / kChunk], std::max(top(c0 + j), p.T));
+      p.chunk_top[j / chunk] = std::min(p.chunk_top[j / chunk], std::max(top(c0 + j), p.T));
     for (int s = 0; s < sides; ++s) {
       if (p.G[s].empty() && !spare.empty()) p.G[s] = std::move(spare.back()), spare.pop_back();
       if (p.G[s].size() < p.ld * p.mp) p.G[s].resize(p.ld * p.mp);
@@ -286,7 +300,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
   };
   // The forward solution of chunk k with the stored panels window[b0 .. b1).
   auto solve_with = [&](Panel& p, int k, size_t b0, size_t b1) {
-    const int j0 = k * kChunk, q = std::min(kChunk, p.mp - j0), tk = p.chunk_top[k];
+    const int j0 = k * chunk, q = std::min(chunk, p.mp - j0), tk = p.chunk_top[k];
     for (int s = 0; s < sides; ++s) {
       double* g = p.G[s].data() + static_cast<size_t>(j0) * p.ld;
       for (size_t b = b0; b < b1; ++b) {
@@ -303,7 +317,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
   };
   // Early part: the chunk's columns packed, then the stored panels but the last.
   auto early = [&](Panel& p, int k) {
-    const int j0 = k * kChunk, q = std::min(kChunk, p.mp - j0);
+    const int j0 = k * chunk, q = std::min(chunk, p.mp - j0);
     for (int s = 0; s < sides; ++s)
       for (int j = j0; j < j0 + q; ++j) {
         const int c = p.c0 + j, t = top(c);
@@ -316,7 +330,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
   };
   // Late part: the last stored panels, then D^-1 G into the profile.
   auto late = [&](Panel& p, int k) {
-    const int j0 = k * kChunk, q = std::min(kChunk, p.mp - j0), tk = p.chunk_top[k];
+    const int j0 = k * chunk, q = std::min(chunk, p.mp - j0), tk = p.chunk_top[k];
     solve_with(p, k, p.early_end, window.size());
     for (int s = 0; s < sides; ++s)
       for (int j = j0; j < j0 + q; ++j) {
@@ -332,7 +346,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
   // Panel rows and diagonal: minus (D^-1 G)^T G of the rows above, with the other
   // side's D^-1 G; then the chunk's rows above hold D^-1 G, the stored form.
   auto panel_rows = [&](Panel& p, int k) {
-    const int j0 = k * kChunk, q = std::min(kChunk, p.mp - j0), tk = std::min(p.chunk_top[k], p.c0);
+    const int j0 = k * chunk, q = std::min(chunk, p.mp - j0), tk = std::min(p.chunk_top[k], p.c0);
     const size_t ld = p.ld;
     for (int s = 0; s < sides; ++s)
       gemm_tn_minus(j0 + q, q, p.c0 - tk, Ub[other(s)].data() + (tk - p.T), static_cast<size_t>(p.ma),
@@ -350,9 +364,9 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
     // Entry (i, j) of side s at Wp[s][i + j * ld], i, j panel indices.
     double* Wp[2] = {p.G[0].data() + p.ma, p.G[sides - 1].data() + p.ma};
     for (int s = 0; s < sides; ++s)
-      if (S[s].size() < static_cast<size_t>(mp) * kChunk) S[s].resize(static_cast<size_t>(mp) * kChunk);
+      if (S[s].size() < static_cast<size_t>(mp) * chunk) S[s].resize(static_cast<size_t>(mp) * chunk);
     for (int k = 0; k < p.chunks; ++k) {
-      const int j0 = k * kChunk, q = std::min(kChunk, mp - j0);
+      const int j0 = k * chunk, q = std::min(chunk, mp - j0);
       if (j0 > 0) {
         for (int s = 0; s < sides; ++s) {
           double* w = Wp[s] + static_cast<size_t>(j0) * ld;

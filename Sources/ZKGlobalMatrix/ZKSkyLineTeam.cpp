@@ -39,9 +39,11 @@ inline int index_of(uint64_t w) { return static_cast<int>(w & kMask); }
 }  // namespace
 
 struct ZKSkyLineTeam::State {
-  std::atomic<uint64_t> word{0};
-  std::atomic<int> finished{0};
-  std::atomic<bool> quit{false};
+  // The word that spinning threads read and the count that every finished task writes
+  // on lines of their own.
+  alignas(64) std::atomic<uint64_t> word{0};
+  alignas(64) std::atomic<int> finished{0};
+  alignas(64) std::atomic<bool> quit{false};
   const std::function<void(int)>* task = nullptr;  // set before its run is published
   std::mutex m;
   std::condition_variable wake, done;

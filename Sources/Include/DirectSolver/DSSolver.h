@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DirectSolver/MathTracer.h"
+#include "ZKGlobalMatrix/SparseConectivityMtx.h"
 
 // Compressed columns: column j holds row_index[col_ptr[j] - col_base ...
 // col_ptr[j+1] - col_base) minus row_base; values may be absent (structure only).
@@ -30,9 +31,23 @@ struct Ordering {
   std::vector<std::vector<int>> structure;
 };
 
-// The block graph of a descriptor (bs consecutive equations per block) and its
-// approximate-minimum-degree ordering with the symbolic factorisation.
+// The block graph of a descriptor (bs consecutive equations per block, both triangles,
+// no diagonal) and its approximate-minimum-degree ordering with the symbolic factorisation.
+// With positions (equation -> node-dof position, nodes blocks) the blocks are the nodes.
+std::unique_ptr<SparseConectivityMtxII> make_block_graph(const SparseColumnMtx& m, int bs,
+                                                         const std::vector<int>* positions = nullptr, int nodes = 0);
 std::unique_ptr<Ordering> make_block_ordering(const SparseColumnMtx& m, int bs, MathTracer& tracer);
+
+// Levels from the node of smallest row size of each component, neighbours in descending
+// row order.
+IntArrayList cuthill_mckee_list(const SparseConectivityMtxII& graph);
+
+// Ordering codes: 0 none, 1 reverse Cuthill-McKee, 2 Cuthill-McKee, 3 minimum degree,
+// 4 approximate minimum degree, 5 the same without fill (incomplete factorisations),
+// 6 recursive bisection, 9 approximate minimum degree with aggressive absorption; 7, 8
+// and others give none. The nodes of `last` (minimum-degree codes) are ordered last.
+std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code, const IntArrayList* last,
+                                        MathTracer& tracer);
 
 // Block L D L^T (mode 0) or L L^T (mode 1) of a symmetric matrix, or block L U (mode 2)
 // of a structurally symmetric one. A block row i keeps its diagonal block and the upper
@@ -40,8 +55,10 @@ std::unique_ptr<Ordering> make_block_ordering(const SparseColumnMtx& m, int bs, 
 // blocks A(i, J), transposed.
 class SparseGridMtx {
  public:
+  // dof_positions (when given) maps each equation to its node-dof position; otherwise
+  // equation e sits at position e.
   SparseGridMtx(const SparseColumnMtx& m, int bs, std::unique_ptr<Ordering> ordering, MathTracer* tracer,
-                int mode);
+                int mode, const std::vector<int>* dof_positions = nullptr);
   int dimension() const { return block_rows * block_size; }
   long nonzero_count() const { return static_cast<long>(values.size()); }
   long block_multiplications() const { return block_mults; }
@@ -49,16 +66,36 @@ class SparseGridMtx {
   // one); null when the pair is outside the structure.
   double* element_ptr(int i, int j);
   void clear();
+  // clear, then every stored entry of the descriptor assigned to its cell.
+  void load_values(const SparseColumnMtx& m);
   void factorize();
   void factorize_lu();
-  // x := A^-1 b, vectors over equations (padding positions included); b and x may be one.
+  // x := A^-1 b, vectors over positions (padding positions included); b and x may be one.
   void solve(const double* b, double* x);
+  // Static condensation of the last k block rows (L D L^T): the leading rows are
+  // factorised, the trailing ones keep the Schur complement, unscaled. The vectors are
+  // over positions, in place.
+  void partial_factorize(int k);
+  void solve_leading(double* x, int k);
+  void condense_rhs(double* x, int k);
+  void back_substitute_leading(double* x, int k);
+  // out (m x m, column-major) := the stored values of the pairs of the m equations.
+  void extract_dense(double* out, const std::vector<int>& equations);
   void print_statistics(long blocks, long source_nonzeros);
   int get_block_rows() const { return block_rows; }
   int get_equations() const { return equations; }
 
  private:
   double* diagonal_block(int i) { return values.data() + static_cast<size_t>(i) * area; }
+  double* cell(int p, int q);
+  void factorize_leading(int lead, bool report);
+  // The sweeps over block rows [r0, r1) of a vector in factor order.
+  void forward_rows(double* y, int r0, int r1);
+  void diagonal_rows(double* y, int r0, int r1);
+  void backward_rows(double* y, int r0, int r1);
+  void to_factor_order(const double* x, std::vector<double>& y) const;
+  void from_factor_order(const std::vector<double>& y, double* x) const;
+  const std::vector<int>* dof_positions;
   int block_size, area, block_rows, equations;
   std::unique_ptr<Ordering> ordering;
   std::vector<size_t> offsets;  // first off-diagonal block of each row
@@ -70,16 +107,53 @@ class SparseGridMtx {
   long block_count = 0;
 };
 
-// The front: solver types 0 (L D L^T), 1 (L L^T) and 2 (L U) of the block-sparse storage.
+// y += A x over the descriptor's entries; the symmetric form mirrors those off the diagonal.
+void multiply_add_unsymmetric(const SparseColumnMtx& m, const double* x, double* y);
+void multiply_add_symmetric(const SparseColumnMtx& m, const double* x, double* y);
+
+// The front. Solver types: 0 L D L^T, 1 L L^T, 2 L U, 3 and 4 the incomplete L D L^T
+// and L L^T (structure without fill), 5 diagonal scaling only, 6 the L D L^T matrix
+// without factorisation. Storage 0 is block sparse; storage 1 (skyline) accepts type 0
+// and leaves right-hand sides as they are.
 class DSSolver {
  public:
   explicit DSSolver(MathTracer* tracer = nullptr);
   ~DSSolver();
   int initialize(int flag, int solver_type, int storage_type);
+  int set_ordering(int code);
+  int load_matrix_copy(const SparseColumnMtx& m, int block_size) { return load_matrix(m, block_size); }
+  int load_matrix_arrays(int n, int block_size, const double* values, const int* row_index, const int* col_starts);
+  // Keeps owned copies of the descriptor's arrays (values too when it has them).
   int load_matrix(const SparseColumnMtx& m, int block_size);
+  // Node code numbers (nodes x dofs): c >= 0 an equation, -1 none, c <= -2 the retained
+  // equation -c - 2 (the retained ones must be the last equations).
+  int load_code_numbers(int nodes, uint8_t dofs_per_node, const int* codes);
   int allocate();
+  int load_values(const SparseColumnMtx& m);
   int factorize();
+  int allocate_and_factorize();
   int solve(double* x, const double* b);
+  double check_accuracy();
+  int reset() {
+    release();
+    return 0;
+  }
+  int get_keep_condensed() const { return keep_condensed; }
+  int toggle_keep_condensed() { return keep_condensed = 1 - keep_condensed; }
+  void multiply_add(const double* x, double* y) const;
+  int solve_pcg(const double* b, double* x, double epsilon, int max_iterations) {
+    return conjugate_gradients(b, x, epsilon, max_iterations, true);
+  }
+  int solve_cg(const double* b, double* x, double epsilon, int max_iterations) {
+    return conjugate_gradients(b, x, epsilon, max_iterations, false);
+  }
+  // Static condensation of the retained equations: step 1 the Schur complement into out
+  // (K x K) and b condensed (in condensed order), step 2 the leading solution from the
+  // retained part x, step 3 the leading system alone.
+  void condense(double* out, double* x, double* b, int step);
+  // out ((neq - K) x K, by rows) := the descriptor's entries of the last K columns in
+  // the leading rows (K the retained equations), 0 elsewhere.
+  void get_coupling(double* out) const;
   void clear_values();
   double* element_ptr(int i, int j);
   void release();
@@ -89,14 +163,27 @@ class DSSolver {
   int get_neq() const { return neq; }
   int get_solver_type() const { return solver_type; }
   bool has_block_matrix() const { return factor != nullptr; }
+  int get_ordering_code() const { return ordering_code; }
 
  private:
+  int conjugate_gradients(const double* b, double* x, double epsilon, int max_iterations, bool preconditioned);
+  void take_copy(const SparseColumnMtx& m);
+
   MathTracer own_tracer;
   MathTracer* tracer = &own_tracer;
   SparseColumnMtx matrix;
   std::vector<int> matrix_rows, matrix_starts;
+  std::vector<double> matrix_values;
   std::unique_ptr<SparseGridMtx> factor;
+  std::unique_ptr<SparseGridMtx> condensed;
+  int condensed_blocks = 0;
+  std::unique_ptr<Ordering> dof_map;
+  std::vector<int> kept_blocks, kept_equations, condensed_order;
   int solver_type = 0, storage_type = 0;
   std::vector<double> work;
+  int keep_condensed = 0;
   int block_size = 3, block_rows = 0, neq = 0;
+  std::vector<double> diagonal;  // type 5
+  int ordering_code = 4;
+  bool skyline_allocated = false;
 };
