@@ -12,11 +12,10 @@
 #include <cstdint>
 
 #include "MFC/ZKArrayObjectUM_Impl.h"
+#include "ZKFunction/ZKFunction.h"
 #include "ZKMaterial/ZKMaterState.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
-
-class ZKFunction;
 
 // The highest temperature a point has reached.
 class ZKPhysicalParameters : public RCVD {
@@ -38,7 +37,7 @@ class ZKParameterWrapperSupport {
  public:
   // T and dT of the point's element (0 without a temperature load).
   static void element_temperature(ZKMaterPoint& point, double& T, double& dT);
-  // F(x) of the model's function with this smart id; x when there is no such function.
+  // The model's function with this smart id; null when there is none.
   static const ZKFunction* function(const SId<int, int, ZKFunction>& f);
   static ZKMaterial& resolve(const SId<int, int, ZKMaterial>& base, const ZKMaterial* self);
 };

@@ -152,7 +152,6 @@ void* ZKMaterialWithRandomFields::item_ptr(int item) const {
 }
 
 void ZKMaterialWithRandomFields::write() const {
-  ZKMaterial::write();
   std::ostream& out = zkout;
   out << "BASE" << " " << base.get_ref_id();
   for (int i = 1; i <= names.GetSize(); ++i) out << " " << const_cast<ZKMaterialWithRandomFields*>(this)->names(i);

@@ -224,7 +224,6 @@ void* ZKMaterialWithTempDepProperties::item_ptr(int item) const {
 }
 
 void ZKMaterialWithTempDepProperties::write() const {
-  ZKMaterial::write();
   std::ostream& out = zkout;
   auto* self = const_cast<ZKMaterialWithTempDepProperties*>(this);
   out << "BASE" << " " << base.get_ref_id() << "PAR_A" << " " << par_a;
@@ -488,7 +487,6 @@ void* ZKMaterialWithVariableProperties::item_ptr(int item) const {
 }
 
 void ZKMaterialWithVariableProperties::write() const {
-  ZKMaterial::write();
   std::ostream& out = zkout;
   auto* self = const_cast<ZKMaterialWithVariableProperties*>(this);
   out << "BASE" << " " << base.get_ref_id();
