@@ -307,7 +307,7 @@ class ZKFEModel : public ZKObject {
   // The command loop and its readers.
   virtual int process_zelto_format();
   virtual void read_delete();
-  virtual void read_nodal_imperfections() {}
+  virtual void read_nodal_imperfections();
   virtual void read_element();
   virtual void read_function();
   virtual void read_geometry();

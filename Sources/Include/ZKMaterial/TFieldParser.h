@@ -45,6 +45,12 @@ class TFieldParser {
     CArray<double, double> values;
     CArray<double, double> weights;
     CArray<int32_t, int32_t> columns;
+    char* name = nullptr;  // the field's name and unit (owned)
+    char* unit = nullptr;
+    tagField() = default;
+    tagField(const tagField&) = delete;
+    tagField& operator=(const tagField&) = delete;
+    ~tagField();
   };
 
   struct tagCategory {
@@ -83,6 +89,25 @@ class TFieldParser {
   CString version;
   int32_t status = 0;
   int32_t widths[6] = {20, 20, 20, 20, 20, 20};
+  int32_t first_skipped_line = 0;  // 1-based line of the first data line skipped, 0 when none
+
+  // Status of a load.
+  enum { READ_OK = 0, WRONG_SUBTYPE = 1, LINES_SKIPPED = 2, BAD_HEADER = 10, BAD_FILE_TYPE = 11, CANNOT_OPEN = 12 };
+
+  // Reads the file for a model of dimension 2 or 3; the status above.
+  int load(const char* file_name, int dimension);
+  int get_field_count(const char* category) const;
+  // Copies the name of field index (0-based) into name; 0 when there is none.
+  int get_field_name(const char* category, int index, CString& name) const;
+  // Copies the field's value at every point into values (room for one per point).
+  int get_field_values(const char* category, const char* field, double* values) const;
+  // x, y, z of every point in turn, built on the first call; null after a failed load.
+  const double* get_coordinates();
+  bool has_category(const char* category) const;
+  int number_of_points() const { return static_cast<int>(coordinates.GetSize()); }
+
+ private:
+  const tagCategory* find_category(const char* category) const;
 };
 
 // Splits one line into tokens at blanks and tabs outside double quotes.
