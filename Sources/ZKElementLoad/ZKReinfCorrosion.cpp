@@ -405,7 +405,13 @@ bool prepare_step(Load& load, ZKFEModel* model, ZKBoundaryDecorationMap& map, co
     sort_unique(ids);
   }
   if (ids.GetSize() < 1) {
-    zk_issue_message("ZKStructures", 707, static_cast<int>(load.load_case), load.id, load.nodes_name);
+    const ZKLoadCase* lc = static_cast<int>(load.load_case) >= 1 &&
+                                   static_cast<int>(load.load_case) <= model->load_cases.GetSize()
+                               ? &model->load_cases(static_cast<int>(load.load_case))
+                               : nullptr;
+    const int case_id = lc != nullptr ? lc->load_case_id.get_ref_id() : 0;
+    zk_issue_message("ZKStructures", 707, CString(std::to_string(case_id).c_str()),
+                     CString(std::to_string(load.id).c_str()), load.nodes_name);
     return false;
   }
   if (static_cast<int>(load.increment_function) > 0) throw_zk(ZKStructuresExc, 310, load.label(model, nullptr));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StructuresTestFixture.h"
+#include "ZKArchiveBytes.h"
 #include "ZKElementLoad/ZKElementDurabilityLoads.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKLoadCase/ZKLoadCase.h"
@@ -337,6 +338,75 @@ TEST_F(DurabilityInputTest, LoadsAreReadWithTheirAttributesAndGuardedParameters)
     SetUp();
     EXPECT_EQ(run(head + "LOAD CASE 1 LOAD " + item + "\n").number, 501);
   }
+}
+
+// Every stored field comes back; the history values are not archived.
+TEST_F(DurabilityInputTest, ArchiveRoundTripsOfBothLoads) {
+  const std::string head = "TASK DIMENSION 2\nUNITS LENGTH \"m\" MASS \"kg\" ;\nJOINT COORDINATES 1 0 0  2 1 0\nSELECTION \"top\" LIST 1 2 ;\n";
+  ASSERT_EQ(run(head + "LOAD CASE 1 LOAD CARBONATION GROUP 1 NODES \"top\" WATER_MASS 180 RH 0.6 "
+                       "MERGE_STRING \"m\" TYPE_STRING \"t\" RH_AVER 0.7 A1 1e-4 W_D 0.5 MAX_REINF_DEPTH 0.04 "
+                       "MAX_CORR_DT 0.1 PSI 2 TIME_FNC_ID 3 IMMEDIATE_UPDATE_CORROSION_ON\n"
+                       "LOAD CHLORIDES GROUP 1 NODES \"top\" D_REF 20 TIME_D_REF 5 M_COEFF 0.5 TIME_M_COEFF 40 "
+                       "CS 0.2 CL_CRIT 0.02 CONCRETE_COVER 35 CEMENT_MASS 300 T_AVER_OFFSET 15 R_CORR 2\n")
+                .number,
+            -1)
+      << err.str();
+  auto* c = dynamic_cast<ZKElementCarbonationLoad*>(static_cast<ZKLoad*>(model->load_cases(1).loads(1)));
+  auto* l = dynamic_cast<ZKElementChloridesLoad*>(static_cast<ZKLoad*>(model->load_cases(1).loads(2)));
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(l, nullptr);
+  c->depth_h = 5.0;
+  ZKElementCarbonationLoad cb;
+  zk_test::load(zk_test::store(*c), cb);
+  EXPECT_EQ(cb.water, 180.0);
+  EXPECT_EQ(cb.rh, 0.6);
+  EXPECT_EQ(std::string(cb.merge_string.GetString()), "m");
+  EXPECT_EQ(std::string(cb.type_string.GetString()), "t");
+  EXPECT_EQ(cb.nodes_name, c->nodes_name);
+  EXPECT_DOUBLE_EQ(cb.K, c->K);
+  EXPECT_EQ(cb.rh_aver, 0.7);
+  EXPECT_EQ(cb.corrosion.A1, 1e-4);  // metres in a metre model
+  EXPECT_EQ(cb.corrosion.W_D, 500.0);  // 0.5 m in mm
+  EXPECT_EQ(cb.corrosion.MAX_REINF_DEPTH, 0.04);
+  EXPECT_EQ(cb.corrosion.MAX_CORR_DT, 0.1);
+  EXPECT_EQ(cb.corrosion.PSI, 2.0);
+  EXPECT_EQ(cb.corrosion.time_function.get_ref_id(), 3);
+  EXPECT_EQ(cb.corrosion.immediate_update, 1);
+  EXPECT_EQ(cb.depth_h, 0.0);
+  ZKElementChloridesLoad lb;
+  zk_test::load(zk_test::store(*l), lb);
+  EXPECT_EQ(lb.D_ref, l->D_ref);
+  EXPECT_EQ(lb.t_ref, l->t_ref);
+  EXPECT_EQ(lb.m, 0.5);
+  EXPECT_EQ(lb.t_c, l->t_c);
+  EXPECT_EQ(lb.C_s, 0.2);
+  EXPECT_EQ(lb.C_crit, 0.02);
+  EXPECT_EQ(lb.cover, 35000.0);  // 35 m in mm
+  EXPECT_EQ(lb.cement, 300.0);
+  EXPECT_EQ(lb.T_offset, 15.0);
+  EXPECT_EQ(lb.corrosion.R_CORR, 2.0);
+  EXPECT_EQ(ZKElementChloridesLoad().corrosion.R_CORR, 3.0);
+  EXPECT_EQ(ZKElementCarbonationLoad().corrosion.R_CORR, 1.0);
+}
+
+// A missing boundary selection: warning 707 and no per-node results; the step goes on.
+TEST_F(DurabilityInputTest, AMissingSelectionIsWarnedAndIgnored) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0\n"
+                "LOAD CASE 1 LOAD CARBONATION GROUP 1 NODES \"nowhere\"\n")
+                .number,
+            -1);
+  AO<SId<int, int, ZKLoadCase>> cases;
+  cases.SetSize(1, -1);
+  cases(1).attach_id(1);
+  AB_UM<double, double> coeffs;
+  coeffs.SetSize(1, -1);
+  coeffs(1) = 1.0;
+  zk_update_durability_loads(model.get(), cases, coeffs);
+  const std::string all = msg.str() + err.str() + out.str();
+  EXPECT_NE(all.find("Warning: Boundary element load for load_case 1, load 1 has unspecified or empty selection "
+                     "\"nowhere\""),
+            std::string::npos)
+      << all;
 }
 
 }  // namespace

@@ -70,4 +70,50 @@ TEST_F(DurabilityLoadsConsoleTest, CarbonationDepthAtTheExposedNodesOverSteps) {
   }
 }
 
+// Chloride content at the nominal cover 20 mm, C_s (1 - erf(20 / (2 sqrt(D_a t)))) with
+// D_a = 31.53 (10/t)^0.66 / 0.34 mm^2/year (defaults), at the exposed nodes after 1 and 2
+// years; at the printed induction time the same profile reaches C_crit = 0.014.
+TEST_F(DurabilityLoadsConsoleTest, ChlorideContentAtTheCoverOverSteps) {
+  const std::string step_output = "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"CHLORIDES\" END\n";
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "UNITS LENGTH \"m\" TIME \"year\" ;\n"
+      "MATERIAL ID 1 NAME \"concrete\" TYPE \"ZKPlaneStressElastIsotropic\" E 30000 MU 0.2\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.2\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 0 1  4 1 1\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 4 3\n"
+      "SELECTION \"top\" LIST 3 4 ;\n"
+      "LOAD CASE 1 NAME \"exposure\"\n"
+      "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
+      "  LOAD CHLORIDES GROUP 1 NODES \"top\"\n"
+      "SET LINEAR\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" +
+      step_output + "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + step_output;
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const size_t first = out.find("Output data for request: CHLORIDES\n");
+  ASSERT_NE(first, std::string::npos) << out;
+  const size_t second = out.find("Output data for request: CHLORIDES\n", first + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  auto content = [](double t, double d) {
+    const double Da = 31.53 * std::pow(10.0 / t, 0.66) / 0.34;
+    return 0.103 * (1.0 - std::erf(d / (2.0 * std::sqrt(Da * t))));
+  };
+  const double times[2] = {1.0, 2.0};
+  const size_t at[2] = {first, second};
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s + 1);
+    const auto rows = request_table(out.substr(at[s]), "CHLORIDES", 3, 2);
+    ASSERT_EQ(rows.size(), 2u) << out.substr(at[s]);
+    for (const auto& key : {std::vector<int>{1, 1, 3}, {1, 1, 4}}) {
+      ASSERT_EQ(rows.count(key), 1u) << out.substr(at[s]);
+      const std::vector<double>& v = rows.at(key);
+      EXPECT_NEAR(v[0], content(times[s], 20.0), 1e-4 * content(times[s], 20.0));
+      EXPECT_NEAR(content(v[1], 20.0), 0.014, 1e-3 * 0.014) << v[1];
+    }
+  }
+}
+
 }  // namespace
