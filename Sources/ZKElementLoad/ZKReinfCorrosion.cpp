@@ -154,7 +154,8 @@ int zk_update_reinf_point_corrosion(ZKCorrosionModel& model, const char* array_n
       const double x_sp = model.spalling_penetration(F_L * w, x_cr);
       double x = (d0 - 2.0 * F_L * std::sqrt(r2 * std::max(N_frac, 0.0))) / 2.0 / p.PSI;
       const double tau0 = std::max(t_prev - T_ind, 0.0);
-      const double delta = std::max(t - T_ind, 0.0) - tau0;
+      // A time that runs backwards corrodes nothing (and never restores area).
+      const double delta = std::max(std::max(t - T_ind, 0.0) - tau0, 0.0);
       int n = static_cast<int>(std::floor(delta / p.MAX_CORR_DT + 0.5));
       if (n < 2) n = 1;
       const double dt = delta / n;
@@ -176,6 +177,43 @@ int zk_update_reinf_point_corrosion(ZKCorrosionModel& model, const char* array_n
     }
   }
   return hits;
+}
+
+std::vector<ZKExposedFace> zk_exposed_faces(ZKFEModel* model, ZKElement& element, int shape, unsigned mask) {
+  static const std::vector<std::vector<int>> kEdge = {{1, 2}}, kTri = {{1, 2, 3}}, kQuad = {{1, 2, 3, 4}};
+  static const std::vector<std::vector<int>> kHexa = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 4, 8, 5},
+                                                      {2, 6, 7, 3}, {1, 5, 6, 2}, {4, 3, 7, 8}};
+  static const std::vector<std::vector<int>> kTetra = {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}};
+  static const std::vector<std::vector<int>> kWedge = {{1, 2, 3}, {4, 6, 5}, {1, 4, 5, 2}, {6, 3, 2, 5}, {4, 1, 3, 6}};
+  const std::vector<std::vector<int>>* table = nullptr;
+  switch (shape) {
+    case 1: table = &kEdge; break;
+    case 2:
+    case 10: table = &kTri; break;
+    case 3:
+    case 11: table = &kQuad; break;
+    case 4:
+    case 8: table = &kHexa; break;
+    case 5: table = &kTetra; break;
+    case 6:
+    case 9: table = &kWedge; break;
+    default: return {};
+  }
+  const int n = element.incidences.GetSize();
+  const int D = std::min(model->get_dimension(), 3);
+  std::vector<ZKExposedFace> faces;
+  for (const std::vector<int>& nodes : *table) {
+    bool on = true;
+    for (int j : nodes) on = on && j <= n && j <= 32 && is_set_bit(mask, j) != 0;
+    if (!on) continue;
+    ZKExposedFace face;
+    face.count = static_cast<int>(nodes.size());
+    for (int k = 0; k < face.count; ++k)
+      for (int c = 1; c <= D; ++c)
+        face.x[k][c - 1] = model->get_node_coords(element.incidences(nodes[k]).get_ref_id(), c);
+    faces.push_back(face);
+  }
+  return faces;
 }
 
 void zk_write_corrosion_map(ZKFEModel* model, const ZKCorrosionMap& map, const char* array_name) {

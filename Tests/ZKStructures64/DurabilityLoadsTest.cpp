@@ -281,6 +281,13 @@ TEST_F(ReinfCorrosionTest, PointsBeforeInductionOutsideOrWithoutAreaAreNotCorrod
   EXPECT_TRUE(map.empty());
 }
 
+// A time function that runs backwards (t below t_prev) corrodes nothing and restores nothing.
+TEST_F(ReinfCorrosionTest, ABackwardStepLeavesTheFraction) {
+  update(9.5, 19.0);
+  ASSERT_EQ(map.size(), 1u);
+  EXPECT_NEAR(map.at({1, 2, 1}), 1.0, 1e-12);
+}
+
 TEST_F(ReinfCorrosionTest, ACorrodedThroughBarKeepsAPositiveFraction) {
   load.corrosion.DX_CORR_DT_SPALLING = 1e6;  // spalled at once: 1000 mm/year
   load.corrosion.W_D = 0.0;
@@ -407,6 +414,44 @@ TEST_F(DurabilityInputTest, AMissingSelectionIsWarnedAndIgnored) {
                      "\"nowhere\""),
             std::string::npos)
       << all;
+}
+
+// The unit cube (shape 4): a face counts when all its nodes are exposed; a point 30 mm
+// above the bottom face (model length m) corrodes through it alone.
+TEST_F(DurabilityInputTest, ExposedFacesOfAHexahedron) {
+  ASSERT_EQ(run("TASK DIMENSION 3\nJOINT COORDINATES 1 0 0 0  2 1 0 0  3 1 1 0  4 0 1 0  5 0 0 1  6 1 0 1  7 1 1 1 "
+                " 8 0 1 1\n")
+                .number,
+            -1);
+  ZKElement cube;
+  cube.incidences.SetSize(8, -1);
+  for (int j = 1; j <= 8; ++j) cube.incidences(j).set_ref_id(j, -1);
+  unsigned bottom = 0, all = 0;
+  for (int j = 1; j <= 5; ++j) bottom |= 1u << (j - 1);  // nodes 1-4 and 5
+  for (int j = 1; j <= 8; ++j) all |= 1u << (j - 1);
+  const std::vector<ZKExposedFace> faces = zk_exposed_faces(model.get(), cube, 4, bottom);
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces[0].count, 4);
+  EXPECT_EQ(faces[0].x[2][0], 1.0);
+  EXPECT_EQ(faces[0].x[2][1], 1.0);
+  EXPECT_EQ(zk_exposed_faces(model.get(), cube, 4, all).size(), 6u);
+  EXPECT_EQ(zk_exposed_faces(model.get(), cube, 7, all).size(), 0u);  // a shape without faces
+  ZKElementCarbonationLoad load;
+  load.K = 10.0;
+  load.corrosion.MAX_REINF_DEPTH = 0.05;
+  ZKElement bar;
+  ZKReinfPoint point;
+  point.group = 1, point.element_index = 1, point.index = 1, point.node_id = 9;
+  point.x[0] = 0.3, point.x[1] = 0.6, point.x[2] = 0.03;
+  point.A0 = kPi * 0.008 * 0.008;
+  point.element = &bar;
+  point.points = 1;
+  ZKCorrosionMap map;
+  EXPECT_EQ(zk_update_reinf_point_corrosion(load, ZK_CARBONATION_CORROSION_NAME,
+                                            zk_exposed_faces(model.get(), cube, 4, all), point, 1000.0, 0.0, 19.0,
+                                            9.0, 0.001, map, nullptr),
+            1);
+  EXPECT_EQ(map.size(), 1u);
 }
 
 }  // namespace

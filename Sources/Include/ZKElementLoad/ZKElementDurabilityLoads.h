@@ -83,6 +83,9 @@ int zk_update_reinf_point_corrosion(ZKCorrosionModel& model, const char* array_n
                                     const std::vector<ZKExposedFace>& faces, const ZKReinfPoint& point, double F_L,
                                     double w, double t, double t_prev, double face_tol, ZKCorrosionMap& map,
                                     AB_UM<int, int>* nodes);
+// The exposed faces of an element by its shape number: the faces of the shape's table
+// whose nodes all have their bit (1-based element node) set in mask, in table order.
+std::vector<ZKExposedFace> zk_exposed_faces(ZKFEModel* model, ZKElement& element, int shape, unsigned mask);
 // Writes map entries into the named array sets of the model's elements.
 void zk_write_corrosion_map(ZKFEModel* model, const ZKCorrosionMap& map, const char* array_name);
 // The element's named array set, created (one empty array per entry) or resized to n.
