@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKElementLoad/ZKElementDurabilityLoads.h"
 #include "ZKExternalCable/ZKExternalCableLoads.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
@@ -375,6 +376,8 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
       });
     }
   }
+  // The durability loads advance once a step, after the humidity copies they read.
+  if (totals) zk_update_durability_loads(this, load_case_ids, multipliers);
 }
 
 void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>& cases, double lambda, double& stored) {

@@ -1,0 +1,457 @@
+// Carbonation and chloride ingress loads: carbonation depth, chloride content and
+// induction time against their closed forms, crack factors, current densities, the
+// corrosion of one reinforcement point, the corrosion result and input errors.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "StructuresTestFixture.h"
+#include "ZKArchiveBytes.h"
+#include "ZKElementLoad/ZKElementDurabilityLoads.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Depth of the 0.05-year stepping from zero to t (a multiple of 0.05): K f sqrt(0.05)
+// for the first step, then 0.5 / sqrt(t_n) K f 0.05 for each later step ending at t_n.
+double stepped_depth(double K, double f, double t) {
+  const int steps = static_cast<int>(std::lround(t / 0.05));
+  double x = K * f * std::sqrt(0.05);
+  for (int n = 2; n <= steps; ++n) x += 0.5 / std::sqrt(0.05 * n) * K * f * 0.05;
+  return x;
+}
+
+TEST(CarbonationModelTest, DepthOverTimeFollowsTheSteppedSquareRootLaw) {
+  struct Case {
+    double K, w, t;
+  };
+  // f = 1 + 2.816 sqrt(w); the end-of-step rate keeps the stepping a few per cent below
+  // the closed form K f sqrt(t) (4 % after one year, less later).
+  const Case cases[] = {{1.0, 0.0, 1.0}, {1.0, 0.0, 4.0}, {2.5, 0.25, 2.0}, {0.7, 0.04, 10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    ZKElementCarbonationLoad load;
+    load.K = c.K;
+    const double f = 1.0 + 2.816 * std::sqrt(c.w);
+    const double x = load.giveCarbonationDepth(c.t, c.w);
+    EXPECT_NEAR(x, stepped_depth(c.K, f, c.t), 1e-9 * x);
+    EXPECT_LT(x, c.K * f * std::sqrt(c.t));
+    EXPECT_GT(x, 0.95 * c.K * f * std::sqrt(c.t));
+    // The history continues: an earlier or equal time leaves it; a later one extends it.
+    EXPECT_DOUBLE_EQ(load.giveCarbonationDepth(c.t, c.w), x);
+    EXPECT_DOUBLE_EQ(load.giveCarbonationDepth(c.t / 2, c.w), x);
+    EXPECT_NEAR(load.giveCarbonationDepth(2 * c.t, c.w), stepped_depth(c.K, f, 2 * c.t), 1e-9 * x);
+  }
+  // After 1 year from zero with w = 0 and K = 1: sqrt(0.05) + 0.025 (1/sqrt(0.1) + ... + 1/sqrt(1)).
+  ZKElementCarbonationLoad one;
+  one.K = 1.0;
+  double expected = std::sqrt(0.05);
+  for (int n = 2; n <= 20; ++n) expected += 0.025 / std::sqrt(0.05 * n);
+  EXPECT_NEAR(one.giveCarbonationDepth(1.0, 0.0), expected, 1e-12);
+}
+
+TEST(CarbonationModelTest, CoefficientFromTheMixAndZeroCoefficientCases) {
+  // Defaults: C_eff = 425, eps = 0.086525 / (425/3150 + 0.2) = 0.25834479, D = 1.923696e8
+  // eps^3 0.5^2.2 = 721887.56, K = sqrt(D 2 (4.5871560/425) 0.00036) = 2.3685269.
+  ZKElementCarbonationLoad load;
+  load.setup(1.0);
+  EXPECT_NEAR(load.K, 2.368526866307806, 1e-9);
+  load.setup(2.0);
+  EXPECT_NEAR(load.K, 2 * 2.368526866307806, 1e-9);
+  // K = 0 from CO2 = 0, RH = 1, a negative porosity term, or no binder at all.
+  struct Case {
+    const char* name;
+    double co2, rh, water, cement, scm;
+  };
+  const Case zero[] = {{"CO2 0", 0.0, 0.5, 200, 400, 50},
+                       {"RH 1", 0.00036, 1.0, 200, 400, 50},
+                       {"RH above 1", 0.00036, 1.2, 200, 400, 50},
+                       {"negative porosity", 0.00036, 0.5, 50, 400, 50},
+                       {"no binder", 0.00036, 0.5, 200, 0, 0}};
+  for (const Case& c : zero) {
+    SCOPED_TRACE(c.name);
+    ZKElementCarbonationLoad z;
+    z.co2 = c.co2, z.rh = c.rh, z.water = c.water, z.cement = c.cement, z.scm = c.scm;
+    z.setup(1.0);
+    EXPECT_EQ(z.K, 0.0);
+    EXPECT_EQ(z.giveCarbonationDepth(3.0, 0.2), 0.0);
+    EXPECT_EQ(z.giveInductionTime_(0.0, -1.0), 1e20);
+    EXPECT_EQ(z.giveInductionTime_(0.3, -1.0), 1e20);
+  }
+}
+
+TEST(CarbonationModelTest, InductionTimeOfSoundAndCrackedCover) {
+  // Sound cover: T = c^2 / K^2; the first crack step from 0 is exact, later steps
+  // integrate c^2 / (K^2 (1 + 2.816 sqrt(w))^2) by midpoint slopes, about 3 % above it
+  // at w = 0.3 (the slope is steep near the first step).
+  ZKElementCarbonationLoad load;
+  load.K = 2.0;
+  EXPECT_DOUBLE_EQ(load.giveInductionTime_(0.0, -1.0), 400.0 / 4.0);  // nominal cover 20 mm
+  const double g1 = 1.0 + 2.816 * 0.1;
+  EXPECT_NEAR(load.giveInductionTime_(0.01, -1.0), 400.0 / (4.0 * g1 * g1), 1e-12);
+  const double g3 = 1.0 + 2.816 * std::sqrt(0.3);
+  const double cracked = load.giveInductionTime_(0.3, -1.0);
+  EXPECT_GT(cracked, 400.0 / (4.0 * g3 * g3));
+  EXPECT_LT(cracked, 1.04 * 400.0 / (4.0 * g3 * g3));
+  // A crack that closes again keeps the induction time of the widest crack.
+  EXPECT_DOUBLE_EQ(load.giveInductionTime_(0.1, -1.0), cracked);
+  // An explicit cover of 30 mm on a fresh history.
+  ZKElementCarbonationLoad other;
+  other.K = 3.0;
+  EXPECT_DOUBLE_EQ(other.giveInductionTime_(0.0, 30.0), 100.0);
+}
+
+TEST(CarbonationModelTest, CurrentDensityCrackingAndSpallingPenetration) {
+  ZKElementCarbonationLoad load;
+  struct Case {
+    double rh, i;
+  };
+  // Piecewise linear through (0.5,1) (0.6,2) (0.8,10) (0.95,50) (0.98,200) (1,50); 10 at or
+  // below 0.5 and 50 above 1.
+  const Case cases[] = {{0.3, 10},   {0.5, 10},    {0.5001, 1.001}, {0.6, 2},  {0.7, 6},
+                        {0.875, 30}, {0.965, 125}, {0.99, 125},     {1.0, 50}, {1.2, 50}};
+  for (const Case& c : cases) EXPECT_NEAR(load.i_corr_fnc_(c.rh), c.i, 1e-9) << c.rh;
+  // x_cr in metres: 7.44e-5 + 7.3e-6 30/16 - 1.74e-5 3.5.
+  EXPECT_NEAR(load.x_corr_cr_fnc_(16.0, 30.0), 7.44e-05 + 7.3e-06 * 30.0 / 16.0 - 1.74e-05 * 3.5, 1e-15);
+  EXPECT_NEAR(load.x_corr_sp_fnc_(0.2, 0.01), 0.8 / 9.5 + 0.01, 1e-15);
+  EXPECT_NEAR(load.x_corr_sp_fnc_(1.5, 0.01), -0.5 / 9.5 + 0.01, 1e-15);  // wider than W_D
+  EXPECT_NEAR(load.dx_corr_dt_fnc_(2.0, 0), 2.0 * 0.0116, 1e-15);
+  EXPECT_NEAR(load.dx_corr_dt_fnc_(2.0, 1), 0.03, 1e-15);
+}
+
+// Chloride content of the error-function profile: C = a C_s (1 - erf(d / (2 sqrt(D_a F t))))
+// with D_a = D_ref (t_ref/t)^m / (1 - m) before t_c and D_ref (t_ref/t_c)^m (1 + t_c/t m/(1-m))
+// after; erf here is the standard library's.
+TEST(ChlorideModelTest, ContentAtTheCoverAgainstTheErrorFunctionSolution) {
+  struct Case {
+    double a, t, w, d;
+  };
+  const Case cases[] = {{1.0, 5.0, 0.0, 20.0}, {1.0, 30.0, 0.0, 20.0}, {0.8, 50.0, 0.0, 35.0},
+                        {1.0, 2.0, 0.1, 20.0}, {1.0, 12.0, 0.0, -1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    ZKElementChloridesLoad load;
+    const double Dr = 31.53, tr = 10.0, m = 0.66, tc = 30.0;
+    const double Da = c.t < tc ? Dr * std::pow(tr / c.t, m) / (1 - m)
+                               : Dr * std::pow(tr / tc, m) * (1 + (tc / c.t) * m / (1 - m));
+    const double F = 1.0 + 4.73 * c.w + 31.61 * c.w * c.w;
+    const double d = c.d < 0 ? 20.0 : c.d;
+    const double expected = c.a * 0.103 * (1.0 - std::erf(d / (2.0 * std::sqrt(Da * F * c.t))));
+    // my_erf is a rational approximation good to about 1e-7.
+    EXPECT_NEAR(load.giveConcentrationAtReinforcement(c.a, c.t, c.w, c.d), expected, 3e-7 * 0.103);
+  }
+  // At t_c both forms of D_a agree: D_ref (t_ref/t_c)^m / (1 - m).
+  ZKElementChloridesLoad load;
+  EXPECT_NEAR(load.apparent_diffusion(30.0), 31.53 * std::pow(10.0 / 30.0, 0.66) / 0.34, 1e-10);
+  EXPECT_NEAR(load.apparent_diffusion(30.0 - 1e-9), load.apparent_diffusion(30.0), 1e-6);
+  EXPECT_EQ(load.giveConcentrationAtReinforcement(1.0, 0.0, 0.0, 20.0), 0.0);
+}
+
+TEST(ChlorideModelTest, CrackFactorAndRecalculatedDepth) {
+  double w = 0.0, F = 1.0;
+  EXPECT_NEAR(ZKElementChloridesLoad::crack_factor(w, F, 0.1), 1.7891, 1e-12);
+  EXPECT_NEAR(ZKElementChloridesLoad::crack_factor(w, F, 0.05), 1.7891, 1e-12);  // never narrower
+  EXPECT_NEAR(ZKElementChloridesLoad::crack_factor(w, F, 0.255), 1 + 4.73 * 0.255 + 31.61 * 0.255 * 0.255, 1e-12);
+  // The profile through (d_r, C_r) gives C_r back at d_r and a C_s (1 - erf(d/L)) elsewhere.
+  ZKElementChloridesLoad load;
+  const double C_r = load.giveConcentrationAtReinforcement(1.0, 10.0, 0.0, 20.0);
+  EXPECT_NEAR(load.recalcConcentrationAtReinforcement(1.0, C_r, 20.0, -1.0), C_r, 1e-9);
+  const double expected30 = load.giveConcentrationAtReinforcement(1.0, 10.0, 0.0, 30.0);
+  EXPECT_NEAR(load.recalcConcentrationAtReinforcement(1.0, C_r, 30.0, -1.0), expected30, 1e-6 * 0.103);
+  EXPECT_DOUBLE_EQ(load.recalcConcentrationAtReinforcement(1.0, 0.05, 7.0, 0.0), 0.05);
+}
+
+TEST(ChlorideModelTest, InductionTimeIsWhenTheContentAtTheCoverReachesTheCriticalOne) {
+  struct Case {
+    double cover, C_crit;
+  };
+  // Short induction (before t_c) and long induction (after t_c).
+  const Case cases[] = {{20.0, 0.014}, {60.0, 0.03}, {45.0, 0.014}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cover);
+    ZKElementChloridesLoad load;
+    load.C_crit = c.C_crit;
+    const double T = load.giveInductionTime_(1.0, 0.0, c.cover);
+    ASSERT_GT(T, 0.0);
+    ASSERT_LT(T, 1e6);
+    EXPECT_NEAR(load.giveConcentrationAtReinforcement(1.0, T, 0.0, c.cover), c.C_crit, 1e-6 * c.C_crit) << T;
+  }
+  ZKElementChloridesLoad load;
+  EXPECT_EQ(load.giveInductionTime_(0.1, 0.0, -1.0), 1e20);  // a C_s below C_crit
+  ZKElementChloridesLoad equal;  // a C_s equal to C_crit: erfinv(0) = 0
+  equal.C_s = 0.014;
+  EXPECT_GT(equal.giveInductionTime_(1.0, 0.0, -1.0), 1e18);  // h = 1e20: beyond any analysis
+  // No diffusion: no chlorides ever and no induction.
+  ZKElementChloridesLoad sealed;
+  sealed.D_ref = 0.0;
+  EXPECT_EQ(sealed.giveConcentrationAtReinforcement(1.0, 10.0, 0.0, 20.0), 0.0);
+  EXPECT_EQ(sealed.giveInductionTime_(1.0, 0.0, 20.0), 1e20);
+}
+
+TEST(ChlorideModelTest, CurrentDensityOfLiuAndWeyers) {
+  ZKElementChloridesLoad load;  // cement 250
+  const double T = 298.15;
+  EXPECT_EQ(load.i_corr_fnc_(0.36 / 250.0 * (1 - 1e-9), T, 1.0), 0.0);
+  // a = 0.36: a' = 0.6084, R_c = exp(8.03 - 0.549 ln 1.6084).
+  const double a1 = 1.69 * 0.36, Rc = std::exp(8.03 - 0.549 * std::log(1 + a1));
+  const double i1 =
+      0.926 * std::exp(7.98 + 0.7771 * std::log(a1) - 3006 / T - 0.000116 * Rc + 2.24 * std::pow(1.0, -0.215));
+  EXPECT_NEAR(load.i_corr_fnc_(0.36 / 250.0, T, 1.0), i1, 1e-9 * i1);
+  EXPECT_DOUBLE_EQ(load.i_corr_fnc_(0.004, T, 0.01), load.i_corr_fnc_(0.004, T, 0.1));
+  EXPECT_EQ(load.i_corr_fnc_(0.004, 0.0, 1.0), 0.0);  // no absolute temperature, no current
+  EXPECT_NEAR(load.x_corr_cr_fnc_(16.0, 30.0), 1000 * (7.44e-05 + 7.3e-06 * 30.0 / 16.0 - 1.74e-05 * 3.5), 1e-12);
+  EXPECT_NEAR(load.x_corr_sp_fnc_(1.5, 0.02), 0.02, 1e-15);  // wider than W_D
+  EXPECT_NEAR(load.dx_corr_dt_fnc_(1.0, 0), 3.0 * 0.0116, 1e-15);
+}
+
+// A 16 mm bar (model length m, F_L = 1000) 30 mm below the face z = 0 of a unit square,
+// MAX_REINF_DEPTH 0.05; K = 10 gives T_ind = 900 / 100 = 9 years. From t_prev = 9 to t = 19
+// at RH_AVER 0.6 (i = 2) the penetration grows by 2 x 0.0116 x 10 = 0.232 mm (W_D 10 keeps
+// the cover from spalling: x_sp = 10/9.5 + x_cr), so d = 16 - 0.464 mm and the remaining
+// fraction (15.536/16)^2.
+class ReinfCorrosionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    load.K = 10.0;
+    load.corrosion.MAX_REINF_DEPTH = 0.05;
+    load.corrosion.W_D = 10.0;
+    ZKExposedFace face;
+    face.count = 4;
+    const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int k = 0; k < 4; ++k)
+      for (int c = 0; c < 3; ++c) face.x[k][c] = corners[k][c];
+    faces.push_back(face);
+    point.group = 1, point.element_index = 2, point.index = 1, point.node_id = 7;
+    point.x[0] = 0.5, point.x[1] = 0.5, point.x[2] = 0.03;
+    point.A0 = kPi * 0.008 * 0.008;
+    point.element = &bar;
+    point.points = 2;
+  }
+  int update(double t, double t_prev) {
+    load.crack_h = load.induction_h = 0.0;
+    return zk_update_reinf_point_corrosion(load, ZK_CARBONATION_CORROSION_NAME, faces, point, 1000.0, 0.0, t, t_prev,
+                                           0.001, map, &nodes);
+  }
+  ZKElementCarbonationLoad load;
+  std::vector<ZKExposedFace> faces;
+  ZKReinfPoint point;
+  ZKElement bar;
+  ZKCorrosionMap map;
+  AB_UM<int, int> nodes;
+};
+
+TEST_F(ReinfCorrosionTest, BarAreaLossAfterTenYearsOfCorrosion) {
+  EXPECT_EQ(update(19.0, 9.0), 1);
+  ASSERT_EQ(map.size(), 1u);
+  const double f = std::pow(15.536 / 16.0, 2.0);
+  EXPECT_NEAR(map.at({1, 2, 1}), f, 1e-9);
+  ASSERT_EQ(nodes.GetSize(), 1);
+  EXPECT_EQ(nodes(1), 7);
+  // The element's array set was created with its 2 points uncorroded.
+  int index = 0;
+  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(bar.data_list, "CCorrosion", index, -1, 0));
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->GetSize(), 2);
+  EXPECT_EQ((*set)(1)(1), 1.0);
+  // Only the corroded time of the step counts: from 4 to 14 is 5 years after T_ind.
+  map.clear();
+  update(14.0, 4.0);
+  EXPECT_NEAR(map.at({1, 2, 1}), std::pow((16.0 - 2 * 0.116) / 16.0, 2.0), 1e-9);
+}
+
+TEST_F(ReinfCorrosionTest, PointsBeforeInductionOutsideOrWithoutAreaAreNotCorroded) {
+  // Before the induction time: listed, unchanged.
+  EXPECT_EQ(update(8.0, 7.0), 1);
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(nodes.GetSize(), 1);
+  // Deeper than MAX_REINF_DEPTH, or beside the face: not found.
+  point.x[2] = 0.06;
+  EXPECT_EQ(update(19.0, 9.0), 0);
+  point.x[2] = 0.03;
+  point.x[0] = 1.5;
+  EXPECT_EQ(update(19.0, 9.0), 0);
+  // A bar without area has no fraction (no 0/0).
+  point.x[0] = 0.5;
+  point.A0 = 0.0;
+  EXPECT_EQ(update(19.0, 9.0), 0);
+  EXPECT_TRUE(map.empty());
+}
+
+// A time function that runs backwards (t below t_prev) corrodes nothing and restores nothing.
+TEST_F(ReinfCorrosionTest, ABackwardStepLeavesTheFraction) {
+  update(9.5, 19.0);
+  ASSERT_EQ(map.size(), 1u);
+  EXPECT_NEAR(map.at({1, 2, 1}), 1.0, 1e-12);
+}
+
+TEST_F(ReinfCorrosionTest, ACorrodedThroughBarKeepsAPositiveFraction) {
+  load.corrosion.DX_CORR_DT_SPALLING = 1e6;  // spalled at once: 1000 mm/year
+  load.corrosion.W_D = 0.0;
+  update(19.0, 9.0);
+  const double f = map.at({1, 2, 1});
+  EXPECT_GE(f, 0.0);
+  EXPECT_LE(f, std::pow(1e-10 / 1000.0, 2.0) * kPi / 4.0 / point.A0 * (1 + 1e-9));
+}
+
+TEST(ReinfCorrosionResultTest, AreaLossItems) {
+  ZKData_REINF_CORROSION attr;
+  EXPECT_EQ(std::string(attr.label().GetString()), "REINF_CORROSION");
+  AB_UM<double, double> cl, c;
+  cl.SetSize(1, -1);
+  c.SetSize(1, -1);
+  cl(1) = 0.9;
+  c(1) = 0.8;
+  attr.chlorides = &cl;
+  attr.carbonation = &c;
+  EXPECT_NEAR(*static_cast<double*>(attr.item_ptr(1)), 1 - 0.72, 1e-15);
+  EXPECT_NEAR(*static_cast<double*>(attr.item_ptr(2)), 0.1, 1e-15);
+  EXPECT_NEAR(*static_cast<double*>(attr.item_ptr(3)), 0.2, 1e-15);
+  EXPECT_EQ(attr.item_ptr(4), nullptr);
+  attr.chlorides = nullptr;  // an absent kind counts as uncorroded
+  EXPECT_NEAR(*static_cast<double*>(attr.item_ptr(1)), 0.2, 1e-15);
+  EXPECT_EQ(std::string(attr.item_label(2).GetString()), "Chlorides");
+}
+
+class DurabilityInputTest : public StructuresInputTest {};
+
+TEST_F(DurabilityInputTest, LoadsAreReadWithTheirAttributesAndGuardedParameters) {
+  const std::string head = "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0\nSELECTION \"top\" LIST 1 2 ;\n";
+  ASSERT_EQ(run(head + "LOAD CASE 1 LOAD CARBONATION GROUP 1 NODES \"top\" CO2 0.0004 TYPE_STRING \"a\" "
+                       "RH_AVER 0.8 MAX_REINF_DEPTH 0.05\n")
+                .number,
+            -1)
+      << err.str();
+  auto* c = dynamic_cast<ZKElementCarbonationLoad*>(static_cast<ZKLoad*>(model->load_cases(1).loads(1)));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->co2, 0.0004);
+  EXPECT_EQ(c->rh_aver, 0.8);
+  EXPECT_EQ(c->corrosion.MAX_REINF_DEPTH, 0.05);
+  EXPECT_GT(c->K, 0.0);
+  EXPECT_GE(model->output_register.find_data_attr("CARBONATION_A", "ELEMENT_NODES", -1, 0), 1);
+  EXPECT_GE(model->output_register.find_data_attr("REINF_CORROSION", "ELEMENT_NODES", -1, 0), 1);
+  EXPECT_EQ(std::string(static_cast<const char*>(c->item_ptr(17))), "Carbonation");
+  EXPECT_EQ(c->number_of_items(), 29);
+
+  // Values that would divide by zero or break the ageing law are input errors.
+  const char* bad[] = {"CHLORIDES M_COEFF 1.0", "CHLORIDES TIME_M_COEFF 0", "CHLORIDES TIME_D_REF 0",
+                       "CHLORIDES D_REF -1", "CARBONATION B 0", "CARBONATION MAX_CORR_DT 0", "CHLORIDES PSI 0"};
+  for (const char* item : bad) {
+    SCOPED_TRACE(item);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(run(head + "LOAD CASE 1 LOAD " + item + "\n").number, 501);
+  }
+}
+
+// Every stored field comes back; the history values are not archived.
+TEST_F(DurabilityInputTest, ArchiveRoundTripsOfBothLoads) {
+  const std::string head = "TASK DIMENSION 2\nUNITS LENGTH \"m\" MASS \"kg\" ;\nJOINT COORDINATES 1 0 0  2 1 0\nSELECTION \"top\" LIST 1 2 ;\n";
+  ASSERT_EQ(run(head + "LOAD CASE 1 LOAD CARBONATION GROUP 1 NODES \"top\" WATER_MASS 180 RH 0.6 "
+                       "MERGE_STRING \"m\" TYPE_STRING \"t\" RH_AVER 0.7 A1 1e-4 W_D 0.5 MAX_REINF_DEPTH 0.04 "
+                       "MAX_CORR_DT 0.1 PSI 2 TIME_FNC_ID 3 IMMEDIATE_UPDATE_CORROSION_ON\n"
+                       "LOAD CHLORIDES GROUP 1 NODES \"top\" D_REF 20 TIME_D_REF 5 M_COEFF 0.5 TIME_M_COEFF 40 "
+                       "CS 0.2 CL_CRIT 0.02 CONCRETE_COVER 35 CEMENT_MASS 300 T_AVER_OFFSET 15 R_CORR 2\n")
+                .number,
+            -1)
+      << err.str();
+  auto* c = dynamic_cast<ZKElementCarbonationLoad*>(static_cast<ZKLoad*>(model->load_cases(1).loads(1)));
+  auto* l = dynamic_cast<ZKElementChloridesLoad*>(static_cast<ZKLoad*>(model->load_cases(1).loads(2)));
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(l, nullptr);
+  c->depth_h = 5.0;
+  ZKElementCarbonationLoad cb;
+  zk_test::load(zk_test::store(*c), cb);
+  EXPECT_EQ(cb.water, 180.0);
+  EXPECT_EQ(cb.rh, 0.6);
+  EXPECT_EQ(std::string(cb.merge_string.GetString()), "m");
+  EXPECT_EQ(std::string(cb.type_string.GetString()), "t");
+  EXPECT_EQ(cb.nodes_name, c->nodes_name);
+  EXPECT_DOUBLE_EQ(cb.K, c->K);
+  EXPECT_EQ(cb.rh_aver, 0.7);
+  EXPECT_EQ(cb.corrosion.A1, 1e-4);  // metres in a metre model
+  EXPECT_EQ(cb.corrosion.W_D, 500.0);  // 0.5 m in mm
+  EXPECT_EQ(cb.corrosion.MAX_REINF_DEPTH, 0.04);
+  EXPECT_EQ(cb.corrosion.MAX_CORR_DT, 0.1);
+  EXPECT_EQ(cb.corrosion.PSI, 2.0);
+  EXPECT_EQ(cb.corrosion.time_function.get_ref_id(), 3);
+  EXPECT_EQ(cb.corrosion.immediate_update, 1);
+  EXPECT_EQ(cb.depth_h, 0.0);
+  ZKElementChloridesLoad lb;
+  zk_test::load(zk_test::store(*l), lb);
+  EXPECT_EQ(lb.D_ref, l->D_ref);
+  EXPECT_EQ(lb.t_ref, l->t_ref);
+  EXPECT_EQ(lb.m, 0.5);
+  EXPECT_EQ(lb.t_c, l->t_c);
+  EXPECT_EQ(lb.C_s, 0.2);
+  EXPECT_EQ(lb.C_crit, 0.02);
+  EXPECT_EQ(lb.cover, 35000.0);  // 35 m in mm
+  EXPECT_EQ(lb.cement, 300.0);
+  EXPECT_EQ(lb.T_offset, 15.0);
+  EXPECT_EQ(lb.corrosion.R_CORR, 2.0);
+  EXPECT_EQ(ZKElementChloridesLoad().corrosion.R_CORR, 3.0);
+  EXPECT_EQ(ZKElementCarbonationLoad().corrosion.R_CORR, 1.0);
+}
+
+// A missing boundary selection: warning 707 and no per-node results; the step goes on.
+TEST_F(DurabilityInputTest, AMissingSelectionIsWarnedAndIgnored) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0\n"
+                "LOAD CASE 1 LOAD CARBONATION GROUP 1 NODES \"nowhere\"\n")
+                .number,
+            -1);
+  AO<SId<int, int, ZKLoadCase>> cases;
+  cases.SetSize(1, -1);
+  cases(1).attach_id(1);
+  AB_UM<double, double> coeffs;
+  coeffs.SetSize(1, -1);
+  coeffs(1) = 1.0;
+  zk_update_durability_loads(model.get(), cases, coeffs);
+  const std::string all = msg.str() + err.str() + out.str();
+  EXPECT_NE(all.find("Warning: Boundary element load for load_case 1, load 1 has unspecified or empty selection "
+                     "\"nowhere\""),
+            std::string::npos)
+      << all;
+}
+
+// The unit cube (shape 4): a face counts when all its nodes are exposed; a point 30 mm
+// above the bottom face (model length m) corrodes through it alone.
+TEST_F(DurabilityInputTest, ExposedFacesOfAHexahedron) {
+  ASSERT_EQ(run("TASK DIMENSION 3\nJOINT COORDINATES 1 0 0 0  2 1 0 0  3 1 1 0  4 0 1 0  5 0 0 1  6 1 0 1  7 1 1 1 "
+                " 8 0 1 1\n")
+                .number,
+            -1);
+  ZKElement cube;
+  cube.incidences.SetSize(8, -1);
+  for (int j = 1; j <= 8; ++j) cube.incidences(j).set_ref_id(j, -1);
+  unsigned bottom = 0, all = 0;
+  for (int j = 1; j <= 5; ++j) bottom |= 1u << (j - 1);  // nodes 1-4 and 5
+  for (int j = 1; j <= 8; ++j) all |= 1u << (j - 1);
+  const std::vector<ZKExposedFace> faces = zk_exposed_faces(model.get(), cube, 4, bottom);
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces[0].count, 4);
+  EXPECT_EQ(faces[0].x[2][0], 1.0);
+  EXPECT_EQ(faces[0].x[2][1], 1.0);
+  EXPECT_EQ(zk_exposed_faces(model.get(), cube, 4, all).size(), 6u);
+  EXPECT_EQ(zk_exposed_faces(model.get(), cube, 7, all).size(), 0u);  // a shape without faces
+  ZKElementCarbonationLoad load;
+  load.K = 10.0;
+  load.corrosion.MAX_REINF_DEPTH = 0.05;
+  ZKElement bar;
+  ZKReinfPoint point;
+  point.group = 1, point.element_index = 1, point.index = 1, point.node_id = 9;
+  point.x[0] = 0.3, point.x[1] = 0.6, point.x[2] = 0.03;
+  point.A0 = kPi * 0.008 * 0.008;
+  point.element = &bar;
+  point.points = 1;
+  ZKCorrosionMap map;
+  EXPECT_EQ(zk_update_reinf_point_corrosion(load, ZK_CARBONATION_CORROSION_NAME,
+                                            zk_exposed_faces(model.get(), cube, 4, all), point, 1000.0, 0.0, 19.0,
+                                            9.0, 0.001, map, nullptr),
+            1);
+  EXPECT_EQ(map.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Durability loads through the console host: a carbonation load on the top edge of two
+// plane quadrilaterals, its per-node carbonation depth and induction time over two
+// one-year steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::request_table;
+
+class DurabilityLoadsConsoleTest : public ConsoleJobTest {};
+
+// Depth of the 0.05-year stepping from 0 to t: K sqrt(0.05), then 0.5/sqrt(t_n) K 0.05 per step.
+double stepped_depth(double K, double t) {
+  const int steps = static_cast<int>(std::lround(t / 0.05));
+  double x = K * std::sqrt(0.05);
+  for (int n = 2; n <= steps; ++n) x += 0.5 / std::sqrt(0.05 * n) * K * 0.05;
+  return x;
+}
+
+// The default mix (W 200, C 400, S 50, k 0.5, CO2 0.00036, RH 0.5) has K = 2.3685269
+// mm/sqrt(year); the nominal cover 20 mm gives the induction time 400 / K^2 = 71.302 years.
+// Nodes 4, 5, 6 form the exposed edge y = 1: element nodes 3 and 4 of both elements.
+TEST_F(DurabilityLoadsConsoleTest, CarbonationDepthAtTheExposedNodesOverSteps) {
+  const std::string step_output = "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"CARBONATION\" END\n";
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "UNITS LENGTH \"m\" TIME \"year\" ;\n"
+      "MATERIAL ID 1 NAME \"concrete\" TYPE \"ZKPlaneStressElastIsotropic\" E 30000 MU 0.2\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.2\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 2 0  4 0 1  5 1 1  6 2 1\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 5 4  2 2 3 6 5\n"
+      "SELECTION \"top\" LIST 4 5 6 ;\n"
+      "LOAD CASE 1 NAME \"exposure\"\n"
+      "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0 NODE 3 DOF 2 VALUE 0\n"
+      "  LOAD CARBONATION GROUP 1 NODES \"top\"\n"
+      "SET LINEAR\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" +
+      step_output + "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + step_output;
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const size_t first = out.find("Output data for request: CARBONATION\n");
+  ASSERT_NE(first, std::string::npos) << out;
+  const size_t second = out.find("Output data for request: CARBONATION\n", first + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_NE(out.find("CarbDepth", first), std::string::npos) << out;
+  EXPECT_NE(out.find("InductTime", first), std::string::npos) << out;
+  const double K = 2.368526866307806;
+  const double depths[2] = {stepped_depth(K, 1.0), stepped_depth(K, 2.0)};
+  const size_t at[2] = {first, second};
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s + 1);
+    const auto rows = request_table(out.substr(at[s]), "CARBONATION", 3, 2);
+    // Only the nodes on the exposed edge carry values.
+    ASSERT_EQ(rows.size(), 4u) << out.substr(at[s]);
+    for (const auto& key : {std::vector<int>{1, 1, 3}, {1, 1, 4}, {1, 2, 3}, {1, 2, 4}}) {
+      ASSERT_EQ(rows.count(key), 1u) << out.substr(at[s]);
+      const std::vector<double>& v = rows.at(key);
+      // Five significant digits are printed.
+      EXPECT_NEAR(v[0], depths[s], 1e-4 * depths[s]);
+      EXPECT_NEAR(v[1], 400.0 / (K * K), 1e-4 * 71.3);
+    }
+  }
+}
+
+// Chloride content at the nominal cover 20 mm, C_s (1 - erf(20 / (2 sqrt(D_a t)))) with
+// D_a = 31.53 (10/t)^0.66 / 0.34 mm^2/year (defaults), at the exposed nodes after 1 and 2
+// years; at the printed induction time the same profile reaches C_crit = 0.014.
+TEST_F(DurabilityLoadsConsoleTest, ChlorideContentAtTheCoverOverSteps) {
+  const std::string step_output = "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"CHLORIDES\" END\n";
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "UNITS LENGTH \"m\" TIME \"year\" ;\n"
+      "MATERIAL ID 1 NAME \"concrete\" TYPE \"ZKPlaneStressElastIsotropic\" E 30000 MU 0.2\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.2\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 0 1  4 1 1\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 4 3\n"
+      "SELECTION \"top\" LIST 3 4 ;\n"
+      "LOAD CASE 1 NAME \"exposure\"\n"
+      "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
+      "  LOAD CHLORIDES GROUP 1 NODES \"top\"\n"
+      "SET LINEAR\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" +
+      step_output + "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + step_output;
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const size_t first = out.find("Output data for request: CHLORIDES\n");
+  ASSERT_NE(first, std::string::npos) << out;
+  const size_t second = out.find("Output data for request: CHLORIDES\n", first + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  auto content = [](double t, double d) {
+    const double Da = 31.53 * std::pow(10.0 / t, 0.66) / 0.34;
+    return 0.103 * (1.0 - std::erf(d / (2.0 * std::sqrt(Da * t))));
+  };
+  const double times[2] = {1.0, 2.0};
+  const size_t at[2] = {first, second};
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s + 1);
+    const auto rows = request_table(out.substr(at[s]), "CHLORIDES", 3, 2);
+    ASSERT_EQ(rows.size(), 2u) << out.substr(at[s]);
+    for (const auto& key : {std::vector<int>{1, 1, 3}, {1, 1, 4}}) {
+      ASSERT_EQ(rows.count(key), 1u) << out.substr(at[s]);
+      const std::vector<double>& v = rows.at(key);
+      EXPECT_NEAR(v[0], content(times[s], 20.0), 1e-4 * content(times[s], 20.0));
+      EXPECT_NEAR(content(v[1], 20.0), 0.014, 1e-3 * 0.014) << v[1];
+    }
+  }
+}
+
+}  // namespace
