@@ -162,6 +162,8 @@ class ZKFEModelGenerate : public ZKObject {
   // counts and ids); n is the number of arguments that follow. Results go through
   // pointer arguments; code 12 returns its macro-element. Unknown codes return null.
   virtual void* execute_generator_service(int code, int n, ...);
+  // VMESH_FIT_NURBS after its keyword: 1 when the fit improved the curve or surface.
+  int fit_NURBS();
 
   // ---- measures (no state; patched forms move every vertex by half the tolerance away
   // from the centroid, mode != 0, or towards it, mode 0) ----
