@@ -164,6 +164,10 @@ class ZKFEModelGenerate : public ZKObject {
   virtual void* execute_generator_service(int code, int n, ...);
   // VMESH_FIT_NURBS after its keyword: 1 when the fit improved the curve or surface.
   int fit_NURBS();
+  // TRANSFORM_COORDS after its keyword; the Python function of one coordinate, called with
+  // the old coordinates (527 on a Python failure).
+  void read_transform_coords();
+  static double python_coordinate_function(const char* module, const char* function, const RCV& coords);
 
   // ---- measures (no state; patched forms move every vertex by half the tolerance away
   // from the centroid, mode != 0, or towards it, mode 0) ----
