@@ -134,6 +134,8 @@ int ZKFEModelGenerate::process_zelto_format() {
       case CMD_MACRO_DELETE: read_macro_delete(); break;
       case CMD_SELECTION: read_list(); break;
       case CMD_SELECTION_REAL: read_list_real(); break;
+      case CMD_VMESH_FIT_NURBS: fit_NURBS(); break;
+      case CMD_TRANSFORM_COORDS: read_transform_coords(); break;
       case CMD_REMOVE_NLIN_NODES_POLICY: {
         const int policy = zkinp.read_keyword(4, ZK_NLIN_NODES_POLICY_KEYWORDS);
         if (policy < 0) syntax_error();

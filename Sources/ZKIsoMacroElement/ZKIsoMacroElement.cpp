@@ -453,7 +453,9 @@ void evaluate(ZKObjectHeap& heap, Interp& f, const double* local, int dims, ZKFE
 
 }  // namespace
 
-int ZKIsoMacroElement::generate_elements(ZKFEModel* model) {
+int ZKIsoMacroElement::generate_elements(ZKFEModel* model) { return generate_grid(model, nullptr); }
+
+int ZKIsoMacroElement::generate_grid(ZKFEModel* model, const NodePlacer* place) {
   if (model == nullptr) return 0;
   const int D = model_dimension();
   if (generated_nodes.GetSize() > 0) return 0;
@@ -505,9 +507,11 @@ int ZKIsoMacroElement::generate_elements(ZKFEModel* model) {
   bar.preset_ZKSpaceInterpolation(decoration);
   quad.preset_ZKSpaceInterpolation(decoration);
   hexa.preset_ZKSpaceInterpolation(decoration);
-  if (shape == 1) bar.set_ZKSpaceInterpolation(heap);
-  if (shape == 3 || shape == 11) quad.set_ZKSpaceInterpolation(heap);
-  if (shape == 4) hexa.set_ZKSpaceInterpolation(heap);
+  if (place == nullptr) {
+    if (shape == 1) bar.set_ZKSpaceInterpolation(heap);
+    if (shape == 3 || shape == 11) quad.set_ZKSpaceInterpolation(heap);
+    if (shape == 4) hexa.set_ZKSpaceInterpolation(heap);
+  }
 
   auto node_no = [&](int i, int j, int k) { return w + get_elem_node_id(i, j, k, order, ser); };
   auto keep = [&](int i, int j, int k) {
@@ -524,7 +528,9 @@ int ZKIsoMacroElement::generate_elements(ZKFEModel* model) {
           if (!keep(i, j, k)) continue;
           const double local[3] = {c[0](i), dims >= 2 ? c[1](j) : 0.0, dims >= 3 ? c[2](k) : 0.0};
           double xyz[3];
-          if (shape == 1)
+          if (place != nullptr)
+            (*place)(local, xyz);
+          else if (shape == 1)
             evaluate(heap, bar, local, 1, gen, *this, D, xyz);
           else if (shape == 4)
             evaluate(heap, hexa, local, 3, gen, *this, D, xyz);

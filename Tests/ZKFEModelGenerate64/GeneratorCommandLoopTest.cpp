@@ -95,7 +95,7 @@ TEST_F(GeneratorCommandLoopTest, BadWordsAndMissingMachineryAreErrors) {
       {"VMESH_EXPAND_SELECTIONS CURVE c", 501, "Syntax error reading ZELTO input"},
       {"VMESH_GENERATE options", 501, "Syntax error reading ZELTO input"},
       {"REMOVE_NLIN_NODES_POLICY NONE", 501, "Syntax error reading ZELTO input"},
-      {"VMESH_FIT_NURBS", 506, "Illegal (unregistered) entity: VMESH_FIT_NURBS"},
+      {"VMESH_FIT_NURBS CURVE x", 501, "Syntax error reading ZELTO input"},
       {"VMESH_GENERATE \"-q\"", 506, "Illegal (unregistered) entity: VMESH_GENERATE"},
   };
   for (const Case& c : cases) {

@@ -616,3 +616,252 @@ TEST_F(IsoMacroElementTest, ResultViewsReadTheMacroElementAtTheirPosition) {
 }
 
 }  // namespace
+
+// ---- macro-elements bounded by edge point lists ----
+
+#include <algorithm>
+#include <cmath>
+
+#include "ZKIsoMacroElement/ZKEnhancedIsoMacroElement.h"
+
+namespace {
+
+class EnhancedMacroElementTest : public IsoMacroElementTest {
+ protected:
+  ZKEnhancedIsoMacroElement* enhanced(int p) {
+    return dynamic_cast<ZKEnhancedIsoMacroElement*>(static_cast<ZKMacroElement*>(generator().macro_elements(p)));
+  }
+};
+
+TEST_F(EnhancedMacroElementTest, ReaderStoresSmoothingEdgeCountsAndMask) {
+  const std::string joints = "MACRO_JOINT COORDINATES 11 0 0 12 1 0 13 2 0 14 0 1 15 2 1\n";
+  struct Case {
+    const char* what;
+    const char* keywords;
+    int smooth_r, smooth_s, quadratic;
+    std::vector<int> r_edges;
+  };
+  const std::vector<Case> cases = {
+      {"defaults", "QUAD", 1, 1, 0, {}},
+      {"ON is piecewise cubic", "QUAD SMOOTH_R ON", 4, 1, 0, {}},
+      {"PIECEWISE_CUBIC", "QUAD SMOOTH_R PIECEWISE_CUBIC SMOOTH_S OFF", 4, 1, 0, {}},
+      {"QUADRATIC after a smoothing word is the element order", "QUAD SMOOTH_S CUBIC QUADRATIC", 1, 3, 1, {}},
+      {"QUADRATIC as smoothing word", "QUAD SMOOTH_R QUADRATIC", 2, 1, 0, {}},
+      {"edge counts append", "QUAD NUMBER_OF_R_EDGE_POINTS 3 2 SMOOTH_R CUBIC NUMBER_OF_R_EDGE_POINTS 4", 3, 1, 0,
+       {3, 2, 4}},
+  };
+  for (const auto& c : cases) {
+    fresh_model();
+    const zk_test::Raised r = run(head(2, "ZKGenTestQuad4") + joints +
+                                  "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" NODES 11 12 13 14 15 " +
+                                  c.keywords + " GROUP 1\n");
+    ASSERT_EQ(r.number, -1) << c.what << r.text;
+    ZKEnhancedIsoMacroElement* me = enhanced(1);
+    ASSERT_NE(me, nullptr) << c.what;
+    EXPECT_EQ(me->smooth_r, c.smooth_r) << c.what;
+    EXPECT_EQ(me->smooth_s, c.smooth_s) << c.what;
+    EXPECT_EQ(me->quadratic, c.quadratic) << c.what;
+    std::vector<int> edges;
+    for (int i = 1; i <= me->r_edge_points.GetSize(); ++i) edges.push_back(me->r_edge_points(i));
+    EXPECT_EQ(edges, c.r_edges) << c.what;
+    EXPECT_EQ(me->shape, 3) << c.what;
+  }
+  // The mask: "x__x" + "1" after five principal nodes sets bits 1, 4 and 5.
+  fresh_model();
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") + joints +
+                "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" NODES 11 12 13 14 15 "
+                "SMOOTH_MASK \"x__x\" \"1\" QUAD\n")
+                .number,
+            -1);
+  ASSERT_EQ(enhanced(1)->smooth_mask.GetSize(), 1);
+  EXPECT_EQ(enhanced(1)->smooth_mask(1), 0x19u);
+  const char* bad[] = {
+      "NODES 11 12 13 14 SMOOTH_MASK \"x__x\" \"1\"",  // longer than the four nodes
+      "NODES 11 12 13 14 15 SMOOTH_MASK \"x-x\"",      // a hyphen
+      "NODES 11 12 13 14 15 SMOOTH_R LINEAR",          // not a smoothing word
+  };
+  for (const char* b : bad) {
+    fresh_model();
+    EXPECT_EQ(run(head(2, "ZKGenTestQuad4") + joints + "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" " + b +
+                  " QUAD\n")
+                  .number,
+              501)
+        << b;
+  }
+}
+
+TEST_F(EnhancedMacroElementTest, CheckMatchesEdgeCornersShapesAndTypes) {
+  const std::string joints = "MACRO_JOINT COORDINATES 11 0 1 12 1 1.2 13 2 1 14 0 0 15 2 0\n";
+  struct Case {
+    const char* what;
+    const char* type;
+    const char* element;
+    int raised;
+  };
+  const std::vector<Case> cases = {
+      {"corners meet", "ZKGenTestQuad4",
+       "NODES 11 12 13 14 15 15 13 14 11 QUAD NUMBER_OF_R_EDGE_POINTS 3 2 NUMBER_OF_S_EDGE_POINTS 2 2", -1},
+      {"S-edge 2 reversed", "ZKGenTestQuad4",
+       "NODES 11 12 13 14 15 15 13 11 14 QUAD NUMBER_OF_R_EDGE_POINTS 3 2 NUMBER_OF_S_EDGE_POINTS 2 2", 319},
+      {"one R-edge", "ZKGenTestQuad4", "NODES 11 12 13 14 QUAD NUMBER_OF_R_EDGE_POINTS 4", 319},
+      {"two R-edges only", "ZKGenTestQuad4", "NODES 11 12 13 14 15 QUAD NUMBER_OF_R_EDGE_POINTS 3 2", -1},
+      {"two R-edges on a bar", "ZKGenTestBar2", "NODES 11 12 13 14 BAR NUMBER_OF_R_EDGE_POINTS 2 2", 319},
+      {"more edge points than nodes", "ZKGenTestQuad4", "NODES 11 12 13 14 QUAD NUMBER_OF_R_EDGE_POINTS 3 2", 311},
+      {"no principal nodes", "ZKGenTestQuad4", "QUAD", 311},
+      {"linear quad on an 8-node type", "ZKGenTestQuad8", "NODES 11 13 14 15 QUAD", 313},
+  };
+  for (const auto& c : cases) {
+    fresh_model();
+    const zk_test::Raised r = run(head(2, c.type) + joints + "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" " +
+                                  c.element + " GROUP 1 EXECUTE\n");
+    EXPECT_EQ(r.number, c.raised) << c.what << " " << r.text;
+  }
+  // 311 names the element type's node count.
+  fresh_model();
+  const zk_test::Raised r = run(head(2, "ZKGenTestQuad4") + joints +
+                                "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" QUAD GROUP 1 EXECUTE\n");
+  EXPECT_NE(r.text.find("principal nodes 4 and"), std::string::npos) << r.text;
+}
+
+// Quarter annulus, inner radius 1 and outer radius 2, in the first quadrant: R-edge 1 the
+// outer arc and R-edge 2 the inner arc, each of seven points 15 degrees apart from 90 down
+// to 0 degrees (joints 1-7 and 11-17); the S-edges are the straight radial sides. Equal
+// spacing makes the chord-length parameters -1, -2/3, ..., +1.
+std::string annulus(const char* extra, int r_divisions) {
+  std::string joints = "MACRO_JOINT COORDINATES";
+  const double pi = std::acos(-1.0);
+  char text[96];
+  for (int k = 0; k < 7; ++k) {
+    const double a = pi / 2 - k * pi / 12;
+    std::snprintf(text, sizeof text, " %d %.17g %.17g %d %.17g %.17g", k + 1, 2 * std::cos(a), 2 * std::sin(a), k + 11,
+                  std::cos(a), std::sin(a));
+    joints += text;
+  }
+  return head(2, "ZKGenTestQuad4") + joints +
+         "\nMACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" NODES 1 2 3 4 5 6 7 11 12 13 14 15 16 17 17 7 11 1 "
+         "QUAD NUMBER_OF_R_EDGE_POINTS 7 7 NUMBER_OF_S_EDGE_POINTS 2 2 " +
+         extra + " DIVISION " + std::to_string(r_divisions) + " DIR 2 DIVISION 2 GROUP 1 EXECUTE\n";
+}
+
+TEST_F(EnhancedMacroElementTest, QuarterAnnulusEdgeNodesLieOnTheArcs) {
+  // 6 divisions in r meet every arc point: the 7 nodes of each arc lie on it to round-off;
+  // 3 x 7 nodes in all, the middle row at radius about 1.5.
+  ASSERT_EQ(run(annulus("", 6)).number, -1);
+  ASSERT_EQ(count_nodes(), 21);
+  int outer = 0, inner = 0;
+  for (int i = 1; i <= model->nodes.GetSize(); ++i) {
+    const RCV& x = model->nodes(i).coords;
+    const double rho = std::hypot(x(1), x(2));
+    EXPECT_GE(x(1), -1e-12);
+    EXPECT_GE(x(2), -1e-12);
+    if (std::fabs(rho - 2) < 0.2) {
+      ++outer;
+      EXPECT_NEAR(rho, 2.0, 1e-14);
+    }
+    if (std::fabs(rho - 1) < 0.2) {
+      ++inner;
+      EXPECT_NEAR(rho, 1.0, 1e-14);
+    }
+  }
+  EXPECT_EQ(outer, 7);
+  EXPECT_EQ(inner, 7);
+}
+
+TEST_F(EnhancedMacroElementTest, SmoothedArcsFollowTheCircleBetweenThePoints) {
+  // 12 divisions put every other edge node half-way between two arc points. Straight
+  // pieces leave those on the chord, at R cos(7.5 degrees), 0.017 inside the circle. The
+  // polynomial pieces through the neighbouring points err radially by order R h^4 / 40
+  // (h = pi / 12: 2e-4; the third-derivative error of a circle is tangential); the
+  // Hermite pieces with chord slopes by order R h^3 / 16 (2e-3).
+  const double chord = std::cos(std::acos(-1.0) / 24);
+  struct Case {
+    const char* smoothing;
+    bool on_chord;
+    double tolerance;
+  };
+  for (const Case c : {Case{"SMOOTH_R OFF", true, 0}, Case{"SMOOTH_R CUBIC", false, 1e-3},
+                       Case{"SMOOTH_R QUADRATIC", false, 1e-3}, Case{"SMOOTH_R ON", false, 5e-3}}) {
+    fresh_model();
+    ASSERT_EQ(run(annulus(c.smoothing, 12)).number, -1) << c.smoothing;
+    ASSERT_EQ(count_nodes(), 39) << c.smoothing;
+    int outer = 0;
+    for (int i = 1; i <= model->nodes.GetSize(); ++i) {
+      const RCV& x = model->nodes(i).coords;
+      const double rho = std::hypot(x(1), x(2));
+      if (std::fabs(rho - 2) > 0.2) continue;
+      ++outer;
+      const double a = std::atan2(x(2), x(1)) / (std::acos(-1.0) / 12);
+      const bool at_point = std::fabs(a - std::round(a)) < 1e-9;
+      if (at_point)
+        EXPECT_NEAR(rho, 2.0, 1e-14) << c.smoothing;
+      else if (c.on_chord)
+        EXPECT_NEAR(rho, 2.0 * chord, 1e-13) << c.smoothing;
+      else
+        EXPECT_NEAR(rho, 2.0, c.tolerance) << c.smoothing;
+    }
+    EXPECT_EQ(outer, 13) << c.smoothing;
+  }
+}
+
+TEST_F(EnhancedMacroElementTest, StraightEdgesGiveTheBilinearMeshAndSizesSetDivisions) {
+  // Two straight R-edges of three unevenly spaced points (0, 1, 3 along x): parameters -1,
+  // -1/3, +1, so the node at r = -1/3 is the middle point exactly.
+  const std::string joints = "MACRO_JOINT COORDINATES 1 0 1 2 1 1 3 3 1 4 0 0 5 1 0 6 3 0\n";
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") + joints +
+                "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" NODES 1 2 3 4 5 6 QUAD "
+                "NUMBER_OF_R_EDGE_POINTS 3 3 DIVISION 3 DIR 2 DIVISION 1 GROUP 1 EXECUTE\n")
+                .number,
+            -1);
+  ASSERT_EQ(count_nodes(), 8);
+  // r = 1, 1/3, -1/3, -1: x = 3, 2 (between -1/3 and +1: (2/3 * 3 + 2/3 * 1) / (4/3)), 1, 0.
+  std::vector<double> xs;
+  for (int i = 1; i <= model->nodes.GetSize(); ++i) xs.push_back(model->nodes(i).coords(1));
+  std::sort(xs.begin(), xs.end());
+  const double expect[8] = {0, 0, 1, 1, 2, 2, 3, 3};
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(xs[i], expect[i], 1e-14);
+
+  // DEFAULT_DX 0.5 on R-edges of lengths 3 and 5: mean 4, 8 divisions, for this run only.
+  fresh_model();
+  const std::string j2 = "MACRO_JOINT COORDINATES 1 0 1 2 3 1 3 0 0 4 5 0\n";
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") + j2 +
+                "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" NODES 1 2 3 4 QUAD "
+                "NUMBER_OF_R_EDGE_POINTS 2 2 DEFAULT_DX 0.5 DIVISION 2 DR 1 3 GROUP 1 EXECUTE\n")
+                .number,
+            -1);
+  EXPECT_EQ(count_nodes(), 9 * 2);
+  EXPECT_EQ(enhanced(1)->divisions(1), 2);
+  EXPECT_EQ(enhanced(1)->division_ratios(1).GetSize(), 2);
+}
+
+TEST_F(EnhancedMacroElementTest, ArchiveKeepsEdgesSmoothingAndMask) {
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4")).number, -1);
+  ZKEnhancedIsoMacroElement stored;
+  stored.shape = 3;
+  stored.smooth_r = 3;
+  stored.smooth_s = 4;
+  stored.r_edge_points.AddF(3);
+  stored.r_edge_points.AddF(2);
+  stored.s_edge_points.AddF(2);
+  stored.smooth_mask.AddF(0x19u);
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { stored.Serialize(ar); });
+  ZKEnhancedIsoMacroElement loaded;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  EXPECT_EQ(loaded.smooth_r, 3);
+  EXPECT_EQ(loaded.smooth_s, 4);
+  ASSERT_EQ(loaded.r_edge_points.GetSize(), 2);
+  EXPECT_EQ(loaded.r_edge_points(2), 2);
+  ASSERT_EQ(loaded.s_edge_points.GetSize(), 1);
+  ASSERT_EQ(loaded.smooth_mask.GetSize(), 1);
+  EXPECT_EQ(loaded.smooth_mask(1), 0x19u);
+  // Items after the base's: SMTHR, SMTHS, SMASK, R(1), R(2), S(1), then NONE.
+  const int base = loaded.ZKIsoMacroElement::number_of_items();
+  EXPECT_EQ(loaded.number_of_items(), base + 6);
+  EXPECT_EQ(loaded.item_label(base + 1), CString("SMTHR"));
+  EXPECT_EQ(loaded.item_label(base + 5), CString("R(2)"));
+  EXPECT_EQ(loaded.item_label(base + 6), CString("S(1)"));
+  EXPECT_EQ(loaded.item_label(base + 7), CString("NONE"));
+  EXPECT_EQ(*static_cast<int*>(loaded.item_ptr(base + 5)), 2);
+  EXPECT_EQ(loaded.item_type(base + 3), 3);
+}
+
+}  // namespace

@@ -33,6 +33,7 @@
 #include "ZKFEModel/ZKSmartId.h"
 #include "ZKFEModelGenerate/ZKMacroNode.h"
 #include "ZKIdsMap/ZKSmartIdsMap.h"
+#include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKMacroElement/ZKMacroElement.h"
 #include "ZKSelection/ZKSelection.h"
 #include "ZKUtils/ZKObject.h"
@@ -161,6 +162,52 @@ class ZKFEModelGenerate : public ZKObject {
   // counts and ids); n is the number of arguments that follow. Results go through
   // pointer arguments; code 12 returns its macro-element. Unknown codes return null.
   virtual void* execute_generator_service(int code, int n, ...);
+  // VMESH_FIT_NURBS after its keyword: 1 when the fit improved the curve or surface.
+  int fit_NURBS();
+  // TRANSFORM_COORDS after its keyword; the Python function of one coordinate, called with
+  // the old coordinates (527 on a Python failure).
+  void read_transform_coords();
+  static double python_coordinate_function(const char* module, const char* function, const RCV& coords);
+
+  // ---- measures (no state; patched forms move every vertex by half the tolerance away
+  // from the centroid, mode != 0, or towards it, mode 0) ----
+  static double surface_area(const RCV& p1, const RCV& p2, const RCV& p3);
+  static double surface_area(const RCV& p1, const RCV& p2, const RCV& p3, const RCV& p4);
+  static double surface_area(int dim, const AB_UM<int, int>& nodes, int n, ZKObject* node_array);
+  static double patched_surface_area(int mode, const RCV& p1, const RCV& p2, const RCV& p3, double tol);
+  static double patched_surface_area(int mode, const RCV& p1, const RCV& p2, const RCV& p3, const RCV& p4,
+                                     double tol);
+  static double patched_surface_area(int mode, int dim, const AB_UM<int, int>& nodes, int n,
+                                     ZKObject* node_array, double tol);
+  static double solid_volume(const AB_UM<int, int>& nodes, ZKObject* node_array);
+  static double composed_solid_volume(AB_UM<int, int>& nodes, ZKObject* node_array, int fifth);
+  virtual double virtual_linked_surface_area(const RCV& p1, const RCV& p2, const RCV& p3, const RCV& p4) {
+    return surface_area(p1, p2, p3, p4);
+  }
+  virtual double virtual_linked_surface_area(const RCV& p1, const RCV& p2, const RCV& p3) {
+    return surface_area(p1, p2, p3);
+  }
+  virtual double virtual_linked_surface_area(int dim, const AB_UM<int, int>& nodes, int n, ZKObject* node_array) {
+    return surface_area(dim, nodes, n, node_array);
+  }
+
+  // ---- intersections: 1 when the figures meet within the tolerance t, else 0 ----
+  static int line_3_nodes_triangular_plane_intersection_3D(const RCV& p1, const RCV& p2, const RCV& p3,
+                                                           const RCV& a, const RCV& b, RCV& x, RCV& l, double t);
+  static int line_4_nodes_quad_plane_intersection_3D(const RCV& p1, const RCV& p2, const RCV& p3, const RCV& p4,
+                                                     const RCV& a, const RCV& b, RCV& x, RCV* n, double t);
+  static int line_plane_intersection_3D(unsigned shape, const RCV& a, const RCV& b, RCV& x, RCV* n, double t,
+                                        int count, ...);
+  static int curve_3_nodes_triangular_plane_intersection_3D(const RCV& t1, const RCV& t2, const RCV& t3,
+                                                            const RCV& c1, const RCV& c2, const RCV& c3, RCV& x,
+                                                            RCV* tri_weights, RCV* curve_weights, double t);
+  static int curve_4_nodes_quad_plane_intersection_3D(const RCV& q1, const RCV& q2, const RCV& q3, const RCV& q4,
+                                                      const RCV& c1, const RCV& c2, const RCV& c3, RCV& x,
+                                                      RCV* quad_weights, RCV* curve_weights, double t);
+  static int line_line_intersection_2D(const RCV& a1, const RCV& a2, const RCV& b1, const RCV& b2, double& x,
+                                       double& y, double& s1, double& s2, double t);
+  static int curve_line_intersection_2D(const RCV& c1, const RCV& c2, const RCV& c3, const RCV& a, const RCV& b,
+                                        double& x, double& y, double& w1, double& w2, double& w3, double t);
 
  protected:
   // The step-hook work on the step's two arrays (either may be null).

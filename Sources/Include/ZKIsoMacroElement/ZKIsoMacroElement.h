@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "MFC/ZKArrayBasicUM_Impl.h"
 #include "MFC/ZKArrayObjectUM_Impl.h"
@@ -51,6 +52,13 @@ class ZKIsoMacroElement : public ZKMacroElement {
   // The division coordinates of direction d, from +1 down to -1 (with mid-points when
   // quadratic); empty when the ratios give no usable sizes.
   void division_coordinates(int d, AB_UM<double, double>& c);
+
+ protected:
+  // Where a grid point at local coordinates (r, s, t) lies: xyz receives x, y and z.
+  using NodePlacer = std::function<void(const double* local, double* xyz)>;
+  // The generation run; without a placer the nodes lie where the shape functions of the
+  // principal nodes put them.
+  int generate_grid(ZKFEModel* model, const NodePlacer* place);
 };
 
 // Creates (or redefines) model node `ref` at (x, y, z): its internal index.
