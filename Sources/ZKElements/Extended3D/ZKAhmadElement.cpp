@@ -550,13 +550,9 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
   const int lc = std::abs(static_cast<int>(constraint_load_case));
   ZKLoadCase* load_case = lc >= 1 && lc <= model->load_cases.GetSize() ? &model->load_cases(lc) : nullptr;
   if (load_case != nullptr) {
-    // Only the supports go: the name and smart id of the case stay.
-    const CString name = load_case->name;
-    const SId<int, int, ZKLoadCase> own = load_case->load_case_id;
-    load_case->delete_contents();
-    load_case->name = name;
-    load_case->load_case_id = own;
-    load_case->load_case_id.data_available();
+    // Only the supports and loads go: the name and the id of the case stay.
+    load_case->supports.RemoveAll();
+    load_case->loads.RemoveAll();
   }
   // Pairs already tied, by the internal index of their face-B node.
   std::vector<char> fixed(static_cast<size_t>(model->nodes.GetSize()) + 1, 0);
