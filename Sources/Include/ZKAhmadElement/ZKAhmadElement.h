@@ -74,6 +74,9 @@ class ZKAhmadElement : public ZKIsoIdealisation<LAYERED_SHELL>, public ZKElement
   void set_finite_element(ZKElementGroup* group, unsigned request, int reset) override;
   void calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                          unsigned request) override;
+  // Body loads and initial stresses integrated layer by layer into the element's vector.
+  void add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
+                                   double factor, int initial_strains, int body_loads, int a8, int a9) override;
   void create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) override;
   int get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) override;
   ZKObject* get_idealisation_ptr() override { return this; }
@@ -87,4 +90,5 @@ class ZKAhmadElement : public ZKIsoIdealisation<LAYERED_SHELL>, public ZKElement
 
  private:
   void copy_hints(const ZKAhmadElement& src);
+  void add_centre_nodes(ZKFEModel* model, ZKElement& element);
 };

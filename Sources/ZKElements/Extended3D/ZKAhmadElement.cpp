@@ -10,6 +10,7 @@
 #include "ZKAhmadElement/ZKAhmadBrickLayout.h"
 #include "ZKAhmadElement/ZKAhmadKernels.h"
 #include "ZKIsoIdealisation/ZKCppAhmadElementIdeal.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKSupport/ZKComplexNode.h"
 #include "ZKElementTransform/ZKElementTransform.h"
@@ -448,6 +449,8 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
         volume += dV;
         zk_ahmad::AhmadLayerPoint p;
         p.type = this, p.element = element, p.group = group, p.model = model, p.ip = ip, p.layers = &layers;
+        p.layer_selection = static_cast<unsigned>(processing_flags) &
+                            (ZK_INITIAL_STRAIN_ONLY_INTO_SOLID | ZK_INITIAL_STRAIN_ONLY_INTO_REINF);
         // The material calls change B with the deflection terms; each contribution starts
         // from the strain rows of the point.
         double Bsave[5 * zk_ahmad::kMaxDofs];
@@ -545,6 +548,46 @@ void ZKAhmadElement<Ideal, A, B, V>::preset_finite_element(unsigned) {
   load_case.name = kConstraintCaseName;
 }
 
+// The two face centres of a nine-node element: new nodes at the means of the eight nodes
+// of each face, kept out of the nodal results like the cut mid-thickness nodes.
+template <int Ideal, int A, int B, int V>
+void ZKAhmadElement<Ideal, A, B, V>::add_centre_nodes(ZKFEModel* model, ZKElement& element) {
+  if (number_of_nodes != 18) {
+    number_of_nodes = 18;
+    node_dofs.SetSize(18, -1);
+    node_local_dofs.SetSize(18, -1);
+    node_dofs(17) = node_dofs(18) = 7u;
+    node_local_dofs(17) = 7u;
+    node_local_dofs(18) = 3u;
+  }
+  static const int kFaces[2][8] = {{1, 2, 3, 4, 9, 10, 11, 12}, {5, 6, 7, 8, 13, 14, 15, 16}};
+  int created[2] = {0, 0};
+  for (int f = 0; f < 2; ++f) {
+    double x[3] = {0.0, 0.0, 0.0};
+    for (int k : kFaces[f])
+      for (int c = 1; c <= 3; ++c) x[c - 1] += zk_ideal::node_coord(model, &element, k, c) / 8.0;
+    const int ref = model->nodes_smart_ids_map.generate_next_ref_id(0, 1);
+    ZKNode work;
+    const int found = work.node_id.get_id(ref, -1);
+    work.node_id.set_ref_id(ref, found < 1 ? -found : found);
+    const int d = std::max(3, work.coords.rows());
+    work.coords.resize(d);
+    work.coords.zero();
+    for (int c = 1; c <= 3; ++c) work.coords(c) = x[c - 1];
+    work.status = 2;
+    work.node_id.data_available();
+    const int p = std::abs(static_cast<int>(work.node_id));
+    if (p > model->nodes.GetSize()) model->nodes.SetSize(p, -1);
+    model->nodes(p) = work;
+    if (p > model->reference_nodes.GetSize()) model->reference_nodes.SetSize(p, -1);
+    model->reference_nodes(p) = work;
+    created[f] = p;
+  }
+  element.incidences.SetSize(18, -1);
+  element.incidences(17).attach_id(created[0]);
+  element.incidences(18).attach_id(created[1]);
+}
+
 template <int Ideal, int A, int B, int V>
 int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id) {
   const int lc = std::abs(static_cast<int>(constraint_load_case));
@@ -592,9 +635,15 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
       element.incidences.SetSize(16, -1);
     }
     if (kShellNodes == 9)
-      for (int e = 1; e <= group.elements.GetSize(); ++e)
-        if (group.elements(e).incidences.GetSize() != 18 && number_of_nodes != 18)
-          throw_zk(ZKException, 303, "0");
+      for (int e = 1; e <= group.elements.GetSize(); ++e) {
+        ZKElement& element = group.elements(e);
+        if (element.incidences.GetSize() == 18) continue;
+        if (element.incidences.GetSize() != 16) {
+          if (number_of_nodes != 18) throw_zk(ZKException, 303, "0");
+          continue;
+        }
+        add_centre_nodes(model, element);
+      }
     int head = 0, tail = 0;
     AB_UM<double, double>* vector = nullptr;
     CString *xe = nullptr, *ye = nullptr, *ze = nullptr;
@@ -607,7 +656,9 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
       for (int k = 1; k <= pairs; ++k) {
         const int F = static_cast<int>(element.incidences(first_face_nodes(k)));
         const int G = static_cast<int>(element.incidences(second_face_nodes(k)));
-        if (G < 1 || G > model->nodes.GetSize() || fixed[static_cast<size_t>(G)] != 0) continue;
+        if (G < 1 || G > model->nodes.GetSize()) continue;
+        if (fixed.size() <= static_cast<size_t>(G)) fixed.resize(static_cast<size_t>(model->nodes.GetSize()) + 1, 0);
+        if (fixed[static_cast<size_t>(G)] != 0) continue;
         if ((model->nodes(G).local_dofs & 0xFFFFFFu) != 0) throw_zk(ZKException, 303, "0");
         double X[8] = {}, R[8] = {};
         for (int c = 1; c <= 3; ++c) {
@@ -673,6 +724,128 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
     }
   }
   return static_cast<int>(constraint_load_case);
+}
+
+// ---- element loads ----
+
+namespace {
+
+int element_index_of(ZKElementGroup* group, const ZKElement* element) {
+  const int n = group->elements.GetSize();
+  if (n < 1) return 0;
+  const std::ptrdiff_t guess = element - &group->elements(1) + 1;
+  if (guess >= 1 && guess <= n && &group->elements(static_cast<int>(guess)) == element) return static_cast<int>(guess);
+  for (int i = 1; i <= n; ++i)
+    if (&group->elements(i) == element) return i;
+  return 0;
+}
+
+}  // namespace
+
+template <int Ideal, int A, int B, int V>
+void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group,
+                                                                 ZKElement* element, ZKGlobalVector* rhs,
+                                                                 double factor, int initial_strains, int body_loads,
+                                                                 int a8, int a9) {
+  if (element->data_list.GetSize() < 1) return;
+  ZKFEModel* model = current_model();
+  ZKLayeredShellGeometry* g = shell_geometry(model, group);
+  const CString label = element->label(model, group);
+  const int d = kDofs, n = kShellNodes, L = layer_count(*g);
+  if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  thread_local RMO X, R, frames, work, coords, axes, n2l, n2g, l2n, g2n, shape, Bm, Gm, S, D;
+  thread_local RCV thickness, tau, eps, local, global, b5, b6;
+  thread_local RM G56;
+  thread_local AB_UM<double, double> dsig;
+  thread_local AO_RM<RM> local_to_global, global_to_local;
+  auto size = [](RM& m, int r, int c) {
+    if (m.rows() != r || m.columns() != c) m.SetSize(r, c);
+  };
+  size(X, 9, 8), size(R, 9, 8), size(frames, 3, 27), size(work, 3, kWork), size(coords, 3, 8), size(axes, 3, 3);
+  size(shape, 3, 9), size(Bm, 5, 45), size(Gm, 2, 45), size(S, 8, d), size(D, 5, 5), size(G56, 5, 6);
+  size(thickness, 9, 1), size(tau, 5, 1), size(eps, 5, 1), size(local, d, 1), size(b5, 5, 1), size(b6, 6, 1);
+  double pos[5], w[5];
+  set_ahmad_gauss_points(A, pos, w);
+  calculate_elem_local_coords_and_transf_matrices(element, g, n, X, R, frames, work, thickness, axes, n2l, n2g, l2n,
+                                                  g2n, local_to_global, global_to_local, coords);
+  double thick[9];
+  for (int k = 1; k <= 9; ++k) thick[k - 1] = thickness(k);
+  zk_ahmad::AhmadLayers layers;
+  layers.nl = g->solid_thicknesses.GetSize();
+  layers.t = layers.nl > 0 ? &g->solid_thicknesses(1) : nullptr;
+  layers.ns = g->rfc_thicknesses.GetSize();
+  layers.further_t = layers.ns > 0 ? &g->rfc_thicknesses(1) : nullptr;
+  layers.further_pos = layers.ns > 0 ? &g->rfc_positions(1) : nullptr;
+  int head = 0, tail = 0;
+  AB_UM<double, double>* vector = nullptr;
+  CString *xe = nullptr, *ye = nullptr, *ze = nullptr;
+  const int use_ref = static_cast<int>(g->use_user_ref_v1(head, tail, vector, xe, ye, ze));
+  local.zero();
+  // A layer takes initial strains (stresses) unless only the other kind of layer is flagged.
+  auto admitted = [&](int h, unsigned solid_flag, unsigned reinf_flag) {
+    const bool solid_only = (processing_flags & solid_flag) != 0, reinf_only = (processing_flags & reinf_flag) != 0;
+    if (!solid_only && !reinf_only) return true;
+    return h <= layers.nl ? solid_only : reinf_only;
+  };
+  bool added = false, stresses = false;
+  for (int i = 1; i <= A; ++i)
+    for (int j = 1; j <= A; ++j)
+      for (int h = 1; h <= L; ++h) {
+        const int ip = ((i - 1) * A + (j - 1)) * L + h;
+        tau.zero();
+        int m = 0;
+        get_mater_ip_prop_id(ip, group, element, m);
+        ZKMaterial* material = m != 0 ? model->get_material_ptr(m) : nullptr;
+        if (material == nullptr) continue;
+        double di = 0.0, det = 0.0, dV = 0.0;
+        calculate_ahmad_b_matrix(&shape(1, 1), &X(1, 1), &R(1, 1), use_ref, &frames(1, 1), 9, d, A, B, n, pos, w,
+                                 layers, thick, &work(1, 1), di, det, &Bm(1, 1), &Gm(1, 1), dV, i, j, h, &S(1, 1),
+                                 label.GetString());
+        double zeta = 0.0, t = 0.0;
+        layers.layer(h, zeta, t);
+        if (body_loads != 0) {
+          double f[3] = {0.0, 0.0, 0.0};
+          if (add_elem_body_load(element, element->data_list, factor, f) != 0) {
+            add_ahmad_body_load_at_point(&local(1), f, &frames(1, 1), thick, n, pos, layers, i, j, h, dV);
+            added = true;
+          }
+        }
+        thread_local ZKMaterPoint no_point;
+        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(ip) : nullptr;
+        if (initial_strains != 0 && admitted(h, ZK_INITIAL_STRAIN_ONLY_INTO_SOLID, ZK_INITIAL_STRAIN_ONLY_INTO_REINF) && point != nullptr) {
+          RM H(1, 8);
+          for (int k = 1; k <= 8; ++k) H(1, k) = shape(1, k);
+          if (add_stresses_from_initial_strains_and_temperature_load(
+                  *material, *point, element->data_list, element->total_data_list, &H, zeta,
+                  material->get_expansion_coeff(*point), D, eps, factor, ip, dsig, tau) != 0)
+            stresses = true;
+        }
+        if (body_loads != 0 && admitted(h, ZK_INITIAL_STRESS_ONLY_INTO_SOLID, ZK_INITIAL_STRESS_ONLY_INTO_REINF) &&
+            add_initial_stresses(element->data_list, -factor, ip, dsig, tau) != 0)
+          stresses = true;
+        if (stresses) {
+          double sigma[5];
+          for (int c = 1; c <= 5; ++c) sigma[c - 1] = tau(c);
+          add_ahmad_initial_stress_forces(&local(1), 5, d, sigma, dV, &Bm(1, 1));
+          added = true;
+        }
+      }
+  if (!added) return;
+  ZKElementTransform<3, 3, 5, 6>::vector_at_node(number_of_nodes, element, global, local, b5, b6, G56,
+                                                 &global_to_local, first_face_nodes, second_face_nodes,
+                                                 node_pair_signs);
+  if (body_loads != 0)
+    for (int k = 1; k <= element->data_list.GetSize(); ++k) {
+      auto* load = dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element->data_list.GetAtF(k)));
+      if (load != nullptr) load->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, factor, a8, a9);
+    }
+  if (no_assembly != 0) return;
+  if (rhs != nullptr)
+    rhs->add_element_vector(static_cast<int>(group->group_id), element_index_of(group, element), global);
+  else
+    ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id),
+                                        element_index_of(group, element), global);
 }
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <int Ideal, int A, int B, int V>), (ZKAhmadElement<Ideal, A, B, V>),
