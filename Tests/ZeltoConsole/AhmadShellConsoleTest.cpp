@@ -95,6 +95,40 @@ struct ShellMesh {
     text += "\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
     return text;
   }
+
+  // The same shell given as twenty-node bricks whose natural r axis is the thickness:
+  // brick node (r, s, t) of the table lies at x = x_c + s dx/2, y = y_c + t dy/2,
+  // z = r h/2. The mid-thickness nodes at the element corners get the ids 2 na + their
+  // face-A id.
+  std::string brick_model(const char* type, double E, double nu, int layers, const char* depth) const {
+    static const int kNatural[20][3] = {{1, 1, 1},   {-1, 1, 1},  {-1, -1, 1}, {1, -1, 1},  {1, 1, -1},
+                                        {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}, {0, 1, 1},   {-1, 0, 1},
+                                        {0, -1, 1},  {1, 0, 1},   {0, 1, -1},  {-1, 0, -1}, {0, -1, -1},
+                                        {1, 0, -1},  {1, 1, 0},   {-1, 1, 0},  {-1, -1, 0}, {1, -1, 0}};
+    std::string text = model(type, E, nu, layers);
+    text = text.substr(0, text.find("ELEMENT INCIDENCES"));
+    const std::string head = "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\"";
+    text.replace(text.find(head), head.size(), head + " " + depth);
+    std::string joints = "JOINT COORDINATES";
+    for (int j = 0; j <= 2 * ny; j += 2)
+      for (int i = 0; i <= 2 * nx; i += 2)
+        joints += " " + std::to_string(2 * na + top(i, j)) + " " + number(lx * i / (2 * nx)) + " " +
+                  number(ly * j / (2 * ny)) + " 0";
+    text.insert(text.find("ELEMENT TYPE ID 1"), joints + "\n");
+    text += "ELEMENT INCIDENCES NNODES 20";
+    int e = 0;
+    for (int ey = 0; ey < ny; ++ey)
+      for (int ex = 0; ex < nx; ++ex) {
+        text += " " + std::to_string(++e);
+        for (const auto& k : kNatural) {
+          const int i = 2 * ex + 1 + k[1], j = 2 * ey + 1 + k[2];
+          const int node = k[0] > 0 ? top(i, j) : k[0] < 0 ? bottom(i, j) : 2 * na + top(i, j);
+          text += " " + std::to_string(node);
+        }
+      }
+    text += "\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
+    return text;
+  }
 };
 
 class AhmadShellConsoleTest : public ConsoleJobTest {
@@ -105,6 +139,7 @@ class AhmadShellConsoleTest : public ConsoleJobTest {
     msg = job_file("job.msg") + job_file("job.err");
     return status;
   }
+  void run_cantilever(std::string text, const ShellMesh& mesh, double h, double M, double L, double EI);
   std::string out, msg;
 };
 
@@ -117,7 +152,9 @@ class AhmadShellConsoleTest : public ConsoleJobTest {
 // plate's membrane does not couple. The pressure enters as the consistent nodal loads of
 // the eight-node element, -1/12 q A_e at a corner and 1/3 q A_e at a mid-side node. The
 // serendipity field lacks the x^2 y^2 term, so 4 x 4 elements are within 1.5 %, 8 x 8
-// within 0.3 %.
+// within 0.3 %. The same pressure as a body force q / h over the thickness gives the same
+// consistent loads. The nine-node Lagrange layout (the two face centres added by the
+// preparation) holds that term: 4 x 4 elements within 0.5 %.
 TEST_F(AhmadShellConsoleTest, SimplySupportedPlateUnderPressure) {
   const double E = 1e7, nu = 0.3, h = 0.01, q = 1.0;
   const int layers = 10;
@@ -126,11 +163,16 @@ TEST_F(AhmadShellConsoleTest, SimplySupportedPlateUnderPressure) {
   struct Case {
     int n;
     double tolerance;  // relative, tightening with the mesh
+    bool body;         // the pressure as a body force q / h through the thickness
+    const char* type = "ZKAhmadElement32S8";
   };
-  for (const Case c : {Case{4, 0.015}, Case{8, 0.003}}) {
+  for (const Case c : {Case{4, 0.015, false}, Case{8, 0.003, false}, Case{4, 0.015, true},
+                       Case{4, 0.005, true, "ZKAhmadElement32L9"}}) {
+    SCOPED_TRACE(c.type);
     SCOPED_TRACE(c.n);
+    SCOPED_TRACE(c.body ? "body force" : "nodal loads");
     ShellMesh mesh(c.n, c.n, 1.0, 1.0, h);
-    std::string text = mesh.model("ZKAhmadElement32S8", E, nu, layers);
+    std::string text = mesh.model(c.type, E, nu, layers);
     text += "LOAD CASE 2 NAME \"plate\"\n  SUPPORT SIMPLE";
     const int g = 2 * c.n;
     for (int j = 0; j <= g; ++j)
@@ -153,8 +195,12 @@ TEST_F(AhmadShellConsoleTest, SimplySupportedPlateUnderPressure) {
             load[mesh.top(i + di, j + dj)] += (corner ? 1.0 / 12.0 : -1.0 / 3.0) * q * area;
           }
       }
-    text += "\n  LOAD SIMPLE";
-    for (const auto& [node, value] : load) text += " NODE " + std::to_string(node) + " DOF 3 VALUE " + number(value);
+    if (c.body) {
+      text += "\n  LOAD BODY GROUP 1 Z " + number(-q / h) + "\n ;";
+    } else {
+      text += "\n  LOAD SIMPLE";
+      for (const auto& [node, value] : load) text += " NODE " + std::to_string(node) + " DOF 3 VALUE " + number(value);
+    }
     text +=
         "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 10001 * 1.0 2 * 1.0 EXECUTE\n"
         "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
@@ -180,7 +226,19 @@ TEST_F(AhmadShellConsoleTest, CantileverStripUnderTipMoment) {
   const int layers = 8;
   const double EI = E * width * h * h * h / 12.0 * (1.0 - 1.0 / (layers * layers));
   ShellMesh mesh(4, 1, L, width, h);
-  std::string text = mesh.model("ZKAhmadElement33S8", E, 0.0, layers);
+  // The sixteen-node input, and bricks whose thickness runs along their r axis, turned by
+  // a fixed orientation or by detection along the vertical.
+  const char* forms[] = {nullptr, "SET_DEPTH_R", "DETECT_DEPTH DETECT_VECTOR 0 0 1"};
+  for (const char* form : forms) {
+    SCOPED_TRACE(form != nullptr ? form : "sixteen nodes");
+    run_cantilever(form == nullptr ? mesh.model("ZKAhmadElement33S8", E, 0.0, layers)
+                                   : mesh.brick_model("ZKAhmadElement33S8", E, 0.0, layers, form),
+                   mesh, h, M, L, EI);
+  }
+}
+
+void AhmadShellConsoleTest::run_cantilever(std::string text, const ShellMesh& mesh, double h, double M, double L,
+                                           double EI) {
   text += "LOAD CASE 2 NAME \"moment\"\n  SUPPORT SIMPLE";
   for (int j = 0; j <= 2; ++j) {
     const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
