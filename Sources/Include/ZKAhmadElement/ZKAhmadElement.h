@@ -91,4 +91,5 @@ class ZKAhmadElement : public ZKIsoIdealisation<LAYERED_SHELL>, public ZKElement
  private:
   void copy_hints(const ZKAhmadElement& src);
   void add_centre_nodes(ZKFEModel* model, ZKElement& element);
+  void add_heterosis_centre_supports(ZKLoadCase& load_case, int lc, int F, int G, int d, const double* VN);
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -588,6 +589,68 @@ void ZKAhmadElement<Ideal, A, B, V>::add_centre_nodes(ZKFEModel* model, ZKElemen
   element.incidences(18).attach_id(created[1]);
 }
 
+// The heterosis centre carries rotations only: its mean translation P (u_F + u_G) / 2 = 0
+// (P = V1 V1^T + V2 V2^T + V3 V3^T) and no stretch, (u_F - u_G) . V3 / V3_d = 0, solved
+// for x = (u_F,d, u_G,1, u_G,2, u_G,3) in terms of the two other dofs of F.
+template <int Ideal, int A, int B, int V>
+void ZKAhmadElement<Ideal, A, B, V>::add_heterosis_centre_supports(ZKLoadCase& load_case, int lc, int F, int G, int d,
+                                                                   const double* VN) {
+  const double* v[3] = {VN, VN + 3, VN + 6};
+  double P[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) P[i][j] = v[0][i] * v[0][j] + v[1][i] * v[1][j] + v[2][i] * v[2][j];
+  // Rows: the four equations; columns: u_F,1..3, u_G,1..3.
+  double E[4][6] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) E[i][j] = E[i][j + 3] = 0.5 * P[i][j];
+  for (int j = 0; j < 3; ++j) E[3][j] = v[2][j] / v[2][d - 1], E[3][j + 3] = -v[2][j] / v[2][d - 1];
+  const int xcol[4] = {d - 1, 3, 4, 5};
+  int ycol[2], m = 0;
+  for (int j = 0; j < 3; ++j)
+    if (j != d - 1) ycol[m++] = j;
+  // [M | R] reduced to [I | M^-1 R] by elimination with partial pivoting.
+  double W[4][6];
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) W[r][c] = E[r][xcol[c]];
+    W[r][4] = E[r][ycol[0]], W[r][5] = E[r][ycol[1]];
+  }
+  for (int c = 0; c < 4; ++c) {
+    int p = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(W[r][c]) > std::fabs(W[p][c])) p = r;
+    if (!(std::fabs(W[p][c]) > 1e-12)) throw_zk(ZKException, 303, "0");
+    for (int q = 0; q < 6; ++q) std::swap(W[c][q], W[p][q]);
+    const double pivot = W[c][c];
+    for (int q = 0; q < 6; ++q) W[c][q] /= pivot;
+    for (int r = 0; r < 4; ++r) {
+      if (r == c || W[r][c] == 0.0) continue;
+      const double f = W[r][c];
+      for (int q = 0; q < 6; ++q) W[r][q] -= f * W[c][q];
+    }
+  }
+  const int slave_node[4] = {F, G, G, G}, slave_dof[4] = {d, 1, 2, 3};
+  for (int r = 0; r < 4; ++r) {
+    auto* support = new ZKComplexNodeSupport();
+    ZKLhsBC& bc = support->constraint;
+    bc.load_case = lc;
+    bc.value = 0.0;
+    bc.slave_nodes.SetSize(1, -1);
+    bc.slave_nodes(1).attach_id(slave_node[r]);
+    bc.slave_dofs.SetSize(1, -1);
+    bc.slave_dofs(1) = slave_dof[r];
+    bc.master_nodes.SetSize(2, -1);
+    bc.master_dofs.SetSize(2, -1);
+    bc.master_coefficients.SetSize(2, -1);
+    for (int q = 0; q < 2; ++q) {
+      bc.master_nodes(q + 1).attach_id(F);
+      bc.master_dofs(q + 1) = ycol[q] + 1;
+      bc.master_coefficients(q + 1) = -W[r][4 + q];
+    }
+    load_case.append_support(support);
+    bc.id = support->id;
+  }
+}
+
 template <int Ideal, int A, int B, int V>
 int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id) {
   const int lc = std::abs(static_cast<int>(constraint_load_case));
@@ -691,6 +754,11 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
                    label);
         const double* V3 = VN + 6;
         if (load_case == nullptr) continue;
+        if (V == 2 && k == 9) {
+          add_heterosis_centre_supports(*load_case, lc, F, G, d, VN);
+          fixed[static_cast<size_t>(G)] = 1;
+          continue;
+        }
         // V3 . (u_G - u_F) = 0 solved for the dominant component of u_G.
         auto* support = new ZKComplexNodeSupport();
         ZKLhsBC& bc = support->constraint;
