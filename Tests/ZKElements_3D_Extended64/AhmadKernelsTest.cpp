@@ -136,7 +136,8 @@ TEST(AhmadKernels, ZeroAreaElementStopsWithBadShellShape) {
 // interpolation of the four mid-surface samples; with a = b they are computed at the point.
 TEST(AhmadKernels, AssumedShearRowsInterpolateTheTwoByTwoSamples) {
   double skewed[9][2];
-  for (int k = 0; k < 9; ++k) skewed[k][0] = kUnitSquare[k][0] + 0.2 * kUnitSquare[k][1], skewed[k][1] = kUnitSquare[k][1];
+  for (int k = 0; k < 9; ++k)
+    skewed[k][0] = kUnitSquare[k][0] + 0.2 * kUnitSquare[k][1], skewed[k][1] = kUnitSquare[k][1];
   skewed[1][1] = 0.1;  // a curved edge
   const double p[3] = {1, 0, 0}, q[3] = {0, 1, 0};
   FlatElement e(skewed, 0.1, p, q);
@@ -172,12 +173,32 @@ TEST(AhmadKernels, AssumedShearRowsInterpolateTheTwoByTwoSamples) {
   // a = b: the rows at the point itself.
   set_ahmad_gauss_points(2, pos, w);
   calculate_ahmad_b_matrix(shape.data(), e.coord.data(), e.coord.data(), 0, e.dicos.data(), 9, 40, 2, 2, 8, pos, w,
-                           layers, e.thick.data(), work.data(), di, det, B.data(), G.data(), dV, 2, 1, 2, S.data(), "E2");
+                           layers, e.thick.data(), work.data(), di, det, B.data(), G.data(), dV, 2, 1, 2, S.data(),
+                           "E2");
   calculate_ahmad_shape_functions(shape.data(), pos[1], pos[0]);
   calculate_ahmad_jacobian(Bp.data(), shape.data(), e.thick.data(), 1, 8, 40, 0.5, e.coord.data(), e.coord.data(), 0,
                            e.dicos.data(), 9, Gs.data(), work.data(), di, det, "E2");
   for (int c = 1; c <= 40; ++c)
     for (int m = 1; m <= 5; ++m) EXPECT_NEAR(at(B, 5, m, c), at(Bp, 5, m, c), 1e-12);
+}
+
+// A steel layer given for REF_THICK keeps its distance from the nearer face in length
+// units: in an element twice as thick, r = 1/2, the relative thickness halves and the
+// position 0.5 becomes 1 - 0.5 r = 0.75 (-0.5 becomes -0.75); the mid-surface stays put.
+TEST(AhmadKernels, SteelLayersKeepTheirCoverWhenTheShellIsThicker) {
+  struct Case {
+    double ref, t, thick, pos, expect_thick, expect_pos;
+  };
+  const Case cases[] = {{0.2, 0.4, 0.01, 0.5, 0.005, 0.75},
+                        {0.2, 0.4, 0.01, -0.5, 0.005, -0.75},
+                        {0.2, 0.4, 0.01, 0.0, 0.005, 0.0},
+                        {0.2, 0.1, 0.01, 0.8, 0.02, 0.6}};
+  for (const Case& c : cases) {
+    double thick = 0.0, pos = 0.0;
+    scale_ahmad_steel_layer(c.ref, c.t, c.thick, c.pos, thick, pos);
+    EXPECT_NEAR(thick, c.expect_thick, 1e-15) << c.pos;
+    EXPECT_NEAR(pos, c.expect_pos, 1e-15) << c.pos;
+  }
 }
 
 // ---- flat layered shells assembled from the routines ----

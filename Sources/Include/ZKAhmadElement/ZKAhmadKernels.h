@@ -150,3 +150,9 @@ void add_ahmad_internal_forces_at_point(const zk_ahmad::AhmadLayerPoint& p, doub
                                         const double* G, RCV& strain, RCV& initial, RCV& stress, const double* u,
                                         int ndof, double dV, int nonlinear, int update, int add, RM* transformation,
                                         double* F);
+
+// A reinforcement layer given for a shell of thickness ref_thick, in a shell of thickness
+// t: its relative thickness times r = ref_thick / t, and a position p off the mid-surface
+// moved so that its distance from the nearer face stays the same in length units.
+void scale_ahmad_steel_layer(double ref_thick, double t, double saved_thick, double saved_pos, double& thick,
+                             double& pos);

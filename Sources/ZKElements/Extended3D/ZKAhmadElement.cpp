@@ -66,10 +66,47 @@ T& group_result(ZKGroupTmpHeap& heap, int which) {
   return *object;
 }
 
+// The reinforcement layers of the geometry rescaled point by point to the element's
+// thickness when the geometry gives REF_THICK, and put back when the element is done.
+class SteelLayers {
+ public:
+  explicit SteelLayers(ZKLayeredShellGeometry& g) : g_(g) {
+    active_ = std::fabs(g.ref_thickness) > 1e-10 && g.rfc_thicknesses.GetSize() > 0;
+    if (!active_) return;
+    for (int k = 1; k <= g.rfc_thicknesses.GetSize(); ++k)
+      thick_.push_back(g.rfc_thicknesses(k)), pos_.push_back(g.rfc_positions(k));
+  }
+  ~SteelLayers() {
+    if (!active_) return;
+    for (int k = 1; k <= g_.rfc_thicknesses.GetSize() && k <= static_cast<int>(thick_.size()); ++k)
+      g_.rfc_thicknesses(k) = thick_[k - 1], g_.rfc_positions(k) = pos_[k - 1];
+  }
+  SteelLayers(const SteelLayers&) = delete;
+  SteelLayers& operator=(const SteelLayers&) = delete;
+  // At in-plane point (xi, eta) of an element with the nodal thicknesses t[0..7].
+  void scale(double xi, double eta, const double* t) {
+    if (!active_) return;
+    double shape[27];
+    calculate_ahmad_shape_functions(shape, xi, eta);
+    double h = 0.0;
+    for (int k = 0; k < 8; ++k) h += shape[3 * k] * t[k];
+    if (!(std::fabs(h) > 0.0)) return;
+    for (int k = 1; k <= g_.rfc_thicknesses.GetSize() && k <= static_cast<int>(thick_.size()); ++k)
+      scale_ahmad_steel_layer(g_.ref_thickness, h, thick_[k - 1], pos_[k - 1], g_.rfc_thicknesses(k),
+                              g_.rfc_positions(k));
+  }
+
+ private:
+  ZKLayeredShellGeometry& g_;
+  bool active_ = false;
+  std::vector<double> thick_, pos_;
+};
+
 // The order of the archived hints.
-constexpr int kArchiveHead[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};            // DICOS .. BMATX
-constexpr int kArchiveMiddle[] = {15, 16, 17, 18, 19, 20, 21, 22, 23, 24};            // GMATX .. LOCAL_FORCES
-constexpr int kArchiveTail[] = {28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};          // SubVectorN .. DeformationGradient
+constexpr int kArchiveHead[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};  // DICOS .. BMATX
+constexpr int kArchiveMiddle[] = {15, 16, 17, 18, 19, 20, 21, 22, 23, 24};  // GMATX .. LOCAL_FORCES
+// SubVectorN .. DeformationGradient
+constexpr int kArchiveTail[] = {28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
 
 }  // namespace
 
@@ -211,7 +248,8 @@ int ZKAhmadElement<Ideal, A, B, V>::get_mater_ip_prop_id(int ip, ZKElementGroup*
   const int L = layer_count(*g);
   if (L < 1) return 0;
   const int c = (ip - 1) % L, nc = g->solid_materials.GetSize();
-  const int layer = c < nc ? static_cast<int>(g->solid_materials(c + 1)) : static_cast<int>(g->rfc_materials(c - nc + 1));
+  const int layer =
+      c < nc ? static_cast<int>(g->solid_materials(c + 1)) : static_cast<int>(g->rfc_materials(c - nc + 1));
   if (layer > 0) material_id = layer;
   return 0;
 }
@@ -253,7 +291,8 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_thickness_at_enode(int node, ZKEle
     ZKFEModel* model = current_model();
     double s = 0.0;
     for (int c = 1; c <= 3; ++c) {
-      const double d = zk_ideal::node_coord(model, element, kPairs[p][0], c) - zk_ideal::node_coord(model, element, kPairs[p][1], c);
+      const double d = zk_ideal::node_coord(model, element, kPairs[p][0], c) -
+                       zk_ideal::node_coord(model, element, kPairs[p][1], c);
       s += d * d;
     }
     thickness = std::sqrt(s);
@@ -432,8 +471,12 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
   const unsigned kind = static_cast<unsigned>(model->arc_length.options) & 0xC000u;
   const int nonlinear = linearity != ZK_ELTYPE_LINEAR ? linearity : 0;
   double volume = 0.0;
+  SteelLayers steel(*g);
+  double nodal_thick[8];
+  for (int k = 1; k <= 8; ++k) nodal_thick[k - 1] = thick(k, 1);
   for (int i = 1; i <= A; ++i)
-    for (int j = 1; j <= A; ++j)
+    for (int j = 1; j <= A; ++j) {
+      steel.scale(pos(i, 1), pos(j, 1), nodal_thick);
       for (int h = 1; h <= L; ++h) {
         const int ip = ((i - 1) * A + (j - 1)) * L + h;
         double di = 0.0, det = 0.0, dV = 0.0;
@@ -488,6 +531,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
           calculate_elem_mass(*U, rho * dV, *Mip, *Mm);
         }
       }
+    }
   if (any(0x1fu)) element->volume = volume;
   const int nodes = number_of_nodes;
   if (any(0x2u)) {
@@ -750,8 +794,8 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
                                       static_cast<uint64_t>(label.GetLength()));
         const int d = zk_ahmad::dominant_director_axis(VN, VN + 3);
         if (d == 0)
-          throw_zk(ZKFEModelExc, 301, "orientation in shell element ", zkint_to_zkstring(element.element_id.get_ref_id(), 0),
-                   label);
+          throw_zk(ZKFEModelExc, 301, "orientation in shell element ",
+                   zkint_to_zkstring(element.element_id.get_ref_id(), 0), label);
         const double* V3 = VN + 6;
         if (load_case == nullptr) continue;
         if (V == 2 && k == 9) {
@@ -857,8 +901,10 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly
     return h <= layers.nl ? solid_only : reinf_only;
   };
   bool added = false, stresses = false;
+  SteelLayers steel(*g);
   for (int i = 1; i <= A; ++i)
-    for (int j = 1; j <= A; ++j)
+    for (int j = 1; j <= A; ++j) {
+      steel.scale(pos[i - 1], pos[j - 1], thick);
       for (int h = 1; h <= L; ++h) {
         const int ip = ((i - 1) * A + (j - 1)) * L + h;
         tau.zero();
@@ -881,7 +927,8 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly
         }
         thread_local ZKMaterPoint no_point;
         ZKMaterPoint* point = state != nullptr ? state->get_mater_point(ip) : nullptr;
-        if (initial_strains != 0 && admitted(h, ZK_INITIAL_STRAIN_ONLY_INTO_SOLID, ZK_INITIAL_STRAIN_ONLY_INTO_REINF) && point != nullptr) {
+        if (initial_strains != 0 && point != nullptr &&
+            admitted(h, ZK_INITIAL_STRAIN_ONLY_INTO_SOLID, ZK_INITIAL_STRAIN_ONLY_INTO_REINF)) {
           RM H(1, 8);
           for (int k = 1; k <= 8; ++k) H(1, k) = shape(1, k);
           if (add_stresses_from_initial_strains_and_temperature_load(
@@ -899,6 +946,7 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly
           added = true;
         }
       }
+    }
   if (!added) return;
   ZKElementTransform<3, 3, 5, 6>::vector_at_node(number_of_nodes, element, global, local, b5, b6, G56,
                                                  &global_to_local, first_face_nodes, second_face_nodes,

@@ -279,3 +279,14 @@ void add_ahmad_body_load_at_point(double* F, const double f[3], const double* di
 void scale_ahmad_layer_stiffness(double* D) {
   for (int r = 1; r <= 5; ++r) at(D, 5, r, 4) *= zk_ahmad::kShearFactor, at(D, 5, r, 5) *= zk_ahmad::kShearFactor;
 }
+
+void scale_ahmad_steel_layer(double ref_thick, double t, double saved_thick, double saved_pos, double& thick,
+                             double& pos) {
+  const double r = ref_thick / t;
+  thick = r * saved_thick;
+  pos = saved_pos;
+  if (std::fabs(saved_pos) > 1e-10) {
+    const double s = saved_pos > 0.0 ? 1.0 : -1.0;
+    pos = s - (s - saved_pos) * r;
+  }
+}
