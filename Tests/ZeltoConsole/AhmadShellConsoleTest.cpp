@@ -1,0 +1,271 @@
+// The layered Ahmad shells through the console host: a simply supported square plate under
+// uniform pressure against the plate solution, and a cantilever strip under a tip moment
+// against the beam solution. The shells are given as sixteen-node bricks (two faces of
+// eight nodes); the element type's own load case ties every face pair along its director.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+
+// Node rows of the first "DISPLACEMENTS" table: node id, then its values.
+std::map<int, std::vector<double>> displacements(const std::string& out) {
+  std::map<int, std::vector<double>> rows;
+  const size_t at = out.find("Output data for request: DISPLACEMENTS\n");
+  if (at == std::string::npos) return rows;
+  size_t line = out.find("\nUnits", at);
+  if (line == std::string::npos) return rows;
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos) {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    int node = 0;
+    if (!(in >> node)) break;
+    std::vector<double> values;
+    for (double v; in >> v;) values.push_back(v);
+    if (values.empty()) break;
+    rows[node] = values;
+    line = next;
+  }
+  return rows;
+}
+
+std::string number(double x) {
+  std::ostringstream s;
+  s.precision(17);
+  s << x;
+  return s.str();
+}
+
+// A flat shell on [0, lx] x [0, ly] in the XY plane, nx x ny eight-node elements given
+// as sixteen-node bricks: face A (top, z = +h/2) nodes 1 .. na, face B the same + na.
+// Brick node order: corners (+,+), (-,+), (-,-), (+,-) of face A, then of face B, then
+// the face-A edges 1-2, 2-3, 3-4, 4-1 and those of face B.
+struct ShellMesh {
+  int nx, ny;
+  double lx, ly, h;
+  std::vector<int> id;  // grid point -> face-A node (0 none)
+  int na = 0;
+  ShellMesh(int nx_, int ny_, double lx_, double ly_, double h_) : nx(nx_), ny(ny_), lx(lx_), ly(ly_), h(h_) {
+    id.assign((2 * nx + 1) * (2 * ny + 1), 0);
+    for (int j = 0; j <= 2 * ny; ++j)
+      for (int i = 0; i <= 2 * nx; ++i)
+        if (i % 2 == 0 || j % 2 == 0) id[j * (2 * nx + 1) + i] = ++na;
+  }
+  int top(int i, int j) const { return id[j * (2 * nx + 1) + i]; }
+  int bottom(int i, int j) const { return top(i, j) + na; }
+
+  std::string model(const char* type, double E, double nu, int layers) const {
+    std::string text =
+        "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n"
+        "JOINT COORDINATES";
+    for (int face = 0; face < 2; ++face)
+      for (int j = 0; j <= 2 * ny; ++j)
+        for (int i = 0; i <= 2 * nx; ++i) {
+          if (top(i, j) == 0) continue;
+          text += " " + std::to_string(face == 0 ? top(i, j) : bottom(i, j)) + " " + number(lx * i / (2 * nx)) + " " +
+                  number(ly * j / (2 * ny)) + " " + number(face == 0 ? 0.5 * h : -0.5 * h);
+        }
+    text += "\nELEMENT TYPE ID 1 NAME \"SHELL\" TYPE \"" + std::string(type) + "\" LINEAR\n";
+    text += "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\"";
+    for (int l = 1; l <= layers; ++l)
+      text += " SOLID LAYER " + std::to_string(l) + " MATERIAL 1 THICKNESS " + number(2.0 / layers);
+    text += " ;\nMATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E " + number(E) + " MU " + number(nu) + "\n";
+    text += "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16";
+    int e = 0;
+    for (int ey = 0; ey < ny; ++ey)
+      for (int ex = 0; ex < nx; ++ex) {
+        const int i = 2 * ex, j = 2 * ey;
+        const int corners[4][2] = {{i + 2, j + 2}, {i, j + 2}, {i, j}, {i + 2, j}};
+        const int edges[4][2] = {{i + 1, j + 2}, {i, j + 1}, {i + 1, j}, {i + 2, j + 1}};
+        text += " " + std::to_string(++e);
+        for (const auto& c : corners) text += " " + std::to_string(top(c[0], c[1]));
+        for (const auto& c : corners) text += " " + std::to_string(bottom(c[0], c[1]));
+        for (const auto& c : edges) text += " " + std::to_string(top(c[0], c[1]));
+        for (const auto& c : edges) text += " " + std::to_string(bottom(c[0], c[1]));
+      }
+    text += "\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
+    return text;
+  }
+
+  // The same shell given as twenty-node bricks whose natural r axis is the thickness:
+  // brick node (r, s, t) of the table lies at x = x_c + s dx/2, y = y_c + t dy/2,
+  // z = r h/2. The mid-thickness nodes at the element corners get the ids 2 na + their
+  // face-A id.
+  std::string brick_model(const char* type, double E, double nu, int layers, const char* depth) const {
+    static const int kNatural[20][3] = {{1, 1, 1},   {-1, 1, 1},  {-1, -1, 1}, {1, -1, 1},  {1, 1, -1},
+                                        {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}, {0, 1, 1},   {-1, 0, 1},
+                                        {0, -1, 1},  {1, 0, 1},   {0, 1, -1},  {-1, 0, -1}, {0, -1, -1},
+                                        {1, 0, -1},  {1, 1, 0},   {-1, 1, 0},  {-1, -1, 0}, {1, -1, 0}};
+    std::string text = model(type, E, nu, layers);
+    text = text.substr(0, text.find("ELEMENT INCIDENCES"));
+    const std::string head = "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\"";
+    text.replace(text.find(head), head.size(), head + " " + depth);
+    std::string joints = "JOINT COORDINATES";
+    for (int j = 0; j <= 2 * ny; j += 2)
+      for (int i = 0; i <= 2 * nx; i += 2)
+        joints += " " + std::to_string(2 * na + top(i, j)) + " " + number(lx * i / (2 * nx)) + " " +
+                  number(ly * j / (2 * ny)) + " 0";
+    text.insert(text.find("ELEMENT TYPE ID 1"), joints + "\n");
+    text += "ELEMENT INCIDENCES NNODES 20";
+    int e = 0;
+    for (int ey = 0; ey < ny; ++ey)
+      for (int ex = 0; ex < nx; ++ex) {
+        text += " " + std::to_string(++e);
+        for (const auto& k : kNatural) {
+          const int i = 2 * ex + 1 + k[1], j = 2 * ey + 1 + k[2];
+          const int node = k[0] > 0 ? top(i, j) : k[0] < 0 ? bottom(i, j) : 2 * na + top(i, j);
+          text += " " + std::to_string(node);
+        }
+      }
+    text += "\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
+    return text;
+  }
+};
+
+class AhmadShellConsoleTest : public ConsoleJobTest {
+ protected:
+  int run_job(const std::string& text) {
+    const int status = run(text);
+    out = job_file("job.out");
+    msg = job_file("job.msg") + job_file("job.err");
+    return status;
+  }
+  void run_cantilever(std::string text, const ShellMesh& mesh, double h, double M, double L, double EI);
+  std::string out, msg;
+};
+
+// Simply supported square plate, side 1, h = 0.01, E = 1e7, nu = 0.3, uniform pressure
+// q = 1 downwards: Kirchhoff centre deflection w = 0.00406 q a^4 / D (Timoshenko),
+// D = E h^3 / (12 (1 - nu^2)). The ten equal layers integrate zeta^2 at their centres,
+// 2/3 (1 - 1/100), which softens the plate by that factor. Hard support on the edges:
+// w = 0 on face A (face B follows by the pair constraint); on x = 0, 1 both faces keep
+// v (no rotation about the edge normal's partner), on y = 0, 1 both keep u; the flat
+// plate's membrane does not couple. The pressure enters as the consistent nodal loads of
+// the eight-node element, -1/12 q A_e at a corner and 1/3 q A_e at a mid-side node. The
+// serendipity field lacks the x^2 y^2 term, so 4 x 4 elements are within 1.5 %, 8 x 8
+// within 0.3 %. The same pressure as a body force q / h over the thickness gives the same
+// consistent loads. The nine-node Lagrange layout (the two face centres added by the
+// preparation) holds that term: 4 x 4 elements within 0.6 %; so does the heterosis layout,
+// whose centre keeps its rotations only.
+TEST_F(AhmadShellConsoleTest, SimplySupportedPlateUnderPressure) {
+  const double E = 1e7, nu = 0.3, h = 0.01, q = 1.0;
+  const int layers = 10;
+  const double D = E * h * h * h / (12 * (1 - nu * nu)) * (1.0 - 1.0 / (layers * layers));
+  const double w_plate = 0.00406 * q / D;
+  struct Case {
+    int n;
+    double tolerance;  // relative, tightening with the mesh
+    bool body;         // the pressure as a body force q / h through the thickness
+    const char* type = "ZKAhmadElement32S8";
+  };
+  for (const Case c : {Case{4, 0.015, false}, Case{8, 0.003, false}, Case{4, 0.015, true},
+                       Case{4, 0.006, true, "ZKAhmadElement32L9"}, Case{4, 0.006, true, "ZKAhmadElement32H9"}}) {
+    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(c.n);
+    SCOPED_TRACE(c.body ? "body force" : "nodal loads");
+    ShellMesh mesh(c.n, c.n, 1.0, 1.0, h);
+    std::string text = mesh.model(c.type, E, nu, layers);
+    text += "LOAD CASE 2 NAME \"plate\"\n  SUPPORT SIMPLE";
+    const int g = 2 * c.n;
+    for (int j = 0; j <= g; ++j)
+      for (int i = 0; i <= g; ++i) {
+        if (mesh.top(i, j) == 0 || (i != 0 && i != g && j != 0 && j != g)) continue;
+        const std::string a = std::to_string(mesh.top(i, j)), b = std::to_string(mesh.bottom(i, j));
+        text += " NODE " + a + " DOF 3 VALUE 0";
+        if (i == 0 || i == g) text += " NODE " + a + " DOF 2 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
+        if (j == 0 || j == g) text += " NODE " + a + " DOF 1 VALUE 0 NODE " + b + " DOF 1 VALUE 0";
+      }
+    std::map<int, double> load;
+    const double area = 1.0 / (c.n * c.n);
+    for (int ey = 0; ey < c.n; ++ey)
+      for (int ex = 0; ex < c.n; ++ex) {
+        const int i = 2 * ex, j = 2 * ey;
+        for (int di = 0; di <= 2; ++di)
+          for (int dj = 0; dj <= 2; ++dj) {
+            if (di == 1 && dj == 1) continue;
+            const bool corner = di != 1 && dj != 1;
+            load[mesh.top(i + di, j + dj)] += (corner ? 1.0 / 12.0 : -1.0 / 3.0) * q * area;
+          }
+      }
+    if (c.body) {
+      text += "\n  LOAD BODY GROUP 1 Z " + number(-q / h) + "\n ;";
+    } else {
+      text += "\n  LOAD SIMPLE";
+      for (const auto& [node, value] : load) text += " NODE " + std::to_string(node) + " DOF 3 VALUE " + number(value);
+    }
+    text +=
+        "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 10001 * 1.0 2 * 1.0 EXECUTE\n"
+        "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = displacements(out);
+    const int centre = mesh.top(c.n, c.n);
+    ASSERT_EQ(u.count(centre), 1u) << out << msg;
+    ASSERT_GE(u.at(centre).size(), 3u);
+    const double w = -u.at(centre)[2];
+    EXPECT_NEAR(w / w_plate, 1.0, c.tolerance) << "w = " << w << ", plate " << w_plate;
+    // The face-B node follows the face-A node along the director.
+    EXPECT_NEAR(u.at(mesh.bottom(c.n, c.n))[2], u.at(centre)[2], 1e-9 * w_plate);
+  }
+}
+
+// Cantilever strip, length 1, width 0.2, h = 0.02, E = 3e7, nu = 0, four elements along
+// x, clamped at x = 0 (both faces keep u, v; face A keeps w), tip moment M = 2 as a
+// couple of face forces +-M/h along x, shared (1/6, 4/6, 1/6) over the three tip pairs.
+// Beam solution: w = -M L^2 / (2 E I), slope M L / (E I), with I = b h^3 / 12 times the
+// layer factor 1 - 1/64 of eight layers; the quadratic element holds pure bending exactly.
+TEST_F(AhmadShellConsoleTest, CantileverStripUnderTipMoment) {
+  const double E = 3e7, L = 1.0, width = 0.2, h = 0.02, M = 2.0;
+  const int layers = 8;
+  const double EI = E * width * h * h * h / 12.0 * (1.0 - 1.0 / (layers * layers));
+  ShellMesh mesh(4, 1, L, width, h);
+  // The sixteen-node input, and bricks whose thickness runs along their r axis, turned by
+  // a fixed orientation or by detection along the vertical.
+  const char* forms[] = {nullptr, "SET_DEPTH_R", "DETECT_DEPTH DETECT_VECTOR 0 0 1"};
+  for (const char* form : forms) {
+    SCOPED_TRACE(form != nullptr ? form : "sixteen nodes");
+    run_cantilever(form == nullptr ? mesh.model("ZKAhmadElement33S8", E, 0.0, layers)
+                                   : mesh.brick_model("ZKAhmadElement33S8", E, 0.0, layers, form),
+                   mesh, h, M, L, EI);
+  }
+}
+
+void AhmadShellConsoleTest::run_cantilever(std::string text, const ShellMesh& mesh, double h, double M, double L,
+                                           double EI) {
+  text += "LOAD CASE 2 NAME \"moment\"\n  SUPPORT SIMPLE";
+  for (int j = 0; j <= 2; ++j) {
+    const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
+    text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " + a + " DOF 3 VALUE 0";
+    text += " NODE " + b + " DOF 1 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
+  }
+  text += "\n  LOAD SIMPLE";
+  const double share[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
+  for (int j = 0; j <= 2; ++j) {
+    const double f = M * share[j] / h;
+    text += " NODE " + std::to_string(mesh.top(8, j)) + " DOF 1 VALUE " + number(f);
+    text += " NODE " + std::to_string(mesh.bottom(8, j)) + " DOF 1 VALUE " + number(-f);
+  }
+  text +=
+      "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 10001 * 1.0 2 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto u = displacements(out);
+  const double w_beam = -M * L * L / (2 * EI), slope = M * L / EI;
+  for (int j = 0; j <= 2; ++j) {
+    const int a = mesh.top(8, j), b = mesh.bottom(8, j);
+    ASSERT_EQ(u.count(a), 1u) << out << msg;
+    ASSERT_EQ(u.count(b), 1u) << out << msg;
+    EXPECT_NEAR(0.5 * (u.at(a)[2] + u.at(b)[2]) / w_beam, 1.0, 1e-3) << "tip pair " << j;
+    EXPECT_NEAR((u.at(a)[0] - u.at(b)[0]) / h / slope, 1.0, 1e-3) << "tip pair " << j;
+  }
+}
+
+}  // namespace
