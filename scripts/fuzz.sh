@@ -30,12 +30,13 @@ CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "Fuzz_$target"
-corpus="build-fuzz/corpus/$target"
-findings="build-fuzz/findings/$target"
+# Absolute: the targets that run the engine work in a scratch folder of their own.
+corpus="$PWD/build-fuzz/corpus/$target"
+findings="$PWD/build-fuzz/findings/$target"
 mkdir -p "$corpus" "$findings"
 cp -n Fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
 dict=()
-[ -f "Fuzz/$target.dict" ] && dict=(-dict="Fuzz/$target.dict")
+[ -f "Fuzz/$target.dict" ] && dict=(-dict="$PWD/Fuzz/$target.dict")
 # The engine's plug-ins are found next to the target.
 export ASAN_OPTIONS="allocator_may_return_null=1:${ASAN_OPTIONS:-}"
 export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)}"
