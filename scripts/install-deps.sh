@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the main job need.
+# Installs every Debian package the build, the tests and the main job need, and the
+# packages named as arguments.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
@@ -9,6 +10,8 @@ packages=(
   7zip zip unzip
   qt6-base-dev
 )
+# Further packages a caller needs (the fuzz script's compiler).
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -163,6 +163,43 @@ void transfer(ZKFEModel& model, bool store, unsigned int a) {
 
 }  // namespace
 
+namespace zk_engine_streams {
+
+OutputBindings bound_outputs() {
+  OutputBindings bound;
+  const int keep = ZKZeltoStreams::use_out2;
+  for (int i = 0; i < 2; ++i) {
+    ZKZeltoStreams::use_out2 = i;
+    const OutputSlot s = current_output_slot();
+    bound[i] = {s.stream, s.buffer, s.status, s.name};
+  }
+  ZKZeltoStreams::use_out2 = keep;
+  return bound;
+}
+
+void rebind_outputs(const OutputBindings& bound) {
+  const int keep = ZKZeltoStreams::use_out2;
+  for (int i = 0; i < 2; ++i) {
+    ZKZeltoStreams::use_out2 = i;
+    OutputSlot s = current_output_slot();
+    if (s.stream != bound[i].stream || s.buffer != bound[i].buffer) {
+      try {
+        close_output(s);
+      } catch (CException* e) {
+        e->Delete();
+      } catch (...) {
+      }
+      s.stream = bound[i].stream;
+      s.buffer = bound[i].buffer;
+      s.status = bound[i].status;
+      s.name = bound[i].name;
+    }
+  }
+  ZKZeltoStreams::use_out2 = keep;
+}
+
+}  // namespace zk_engine_streams
+
 void ZKFEModel::read_output() {
   unsigned int a = ZKZeltoStreams::use_out2 != 0 ? ZK_OUT_SECOND_OUTPUT : 0u;
   CString name;

@@ -1,5 +1,6 @@
 // STEP: load steps defined under a range of ids and, with EXECUTE, a range of steps run
 // through the load-step driver.
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -75,6 +76,9 @@ void ZKFEModel::read_step() {
       case STEP_ID: {
         require_more_input();
         range.read();
+        // Step ids count from 1: a range that reaches below would store a step at no index.
+        if (range.from < 1 || range.to < 1)
+          throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(std::min(range.from, range.to), 0));
         // A downward step over an upward range never reaches its bound.
         if (range.by < 0 && range.from < range.to) throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(range.by, 0));
         break;

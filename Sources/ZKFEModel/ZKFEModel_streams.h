@@ -3,6 +3,9 @@
 // stays the host's: a redirection replaces it without destroying it.
 #pragma once
 
+#include <array>
+#include <fstream>
+#include <ostream>
 #include <streambuf>
 
 #include "ClassLib/ClassLib.h"
@@ -18,6 +21,19 @@ bool disown(const void* stream);
 // status by disconnectStream (a level that never got a status owns nothing), and its
 // stream object when the engine made it. The level's entries are cleared.
 void release_input_level();
+
+// The output and print streams as bound (stream, file buffer, status, name), and their
+// return to that binding: a job closes the redirections of its FILE_OPEN when it ends, so
+// that the host finds the streams it gave the job.
+struct OutputBinding {
+  std::ostream* stream = nullptr;
+  std::filebuf* buffer = nullptr;
+  int status = 0;
+  CString name;
+};
+using OutputBindings = std::array<OutputBinding, 2>;
+OutputBindings bound_outputs();
+void rebind_outputs(const OutputBindings& bound);
 
 // Deepest input level an include file may open.
 constexpr int MAX_INPUT_LEVELS = 64;

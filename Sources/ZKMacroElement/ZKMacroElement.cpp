@@ -282,9 +282,14 @@ void ZKMacroElement::check() {
   for (int i = 1; i <= principal_nodes.GetSize(); ++i) {
     const int k = static_cast<int>(principal_nodes(i));
     // A placeholder (referred to, never given coordinates) cannot place the mesh either.
-    if (k < 1 || k > gen.macro_nodes.GetSize() || static_cast<int>(gen.macro_nodes(k).id) < 0)
-      throw_zk(ZKFEModelExc, 301, "macro_element_node_id",
-               zkint_to_zkstring(gen.macro_nodes_smart_ids_map.get_ref_id(std::abs(k)), 0), label(&gen));
+    if (k < 1 || k > gen.macro_nodes.GetSize() || static_cast<int>(gen.macro_nodes(k).id) < 0) {
+      // An id that names no cell of the map (0 in the input) is shown as 0.
+      const int cell = std::abs(k);
+      const int ref = cell >= 1 && cell <= gen.macro_nodes_smart_ids_map.GetSize()
+                          ? gen.macro_nodes_smart_ids_map.get_ref_id(cell)
+                          : 0;
+      throw_zk(ZKFEModelExc, 301, "macro_element_node_id", zkint_to_zkstring(ref, 0), label(&gen));
+    }
   }
   const int g = static_cast<int>(group_id);
   if (g < 1 || g > model.element_groups.GetSize())

@@ -176,7 +176,8 @@ ZKObject* ZKData_LOAD_SLAVE_NODES::access_data(AB_UM<int, int>& ids, unsigned in
   if (auto* l = dynamic_cast<ZKSimpleListNodeLoad*>(entry)) {
     entry_kind = 3, depth = 3;
     AB_UM<int, int>* list = zk_list_node::find_list(model, l->list_name);
-    if (list != nullptr && (i < 1 || i > list->GetSize())) return nullptr;
+    // A list that is not there gives one row without a node.
+    if (list == nullptr ? i != 1 : (i < 1 || i > list->GetSize())) return nullptr;
     const int node = list != nullptr ? (*list)(i) : 0;
     const double coeffs[3] = {l->coeff_x, l->coeff_y, l->coeff_z};
     slave_row(row, model, lc->name, "S. List", node, list != nullptr && node >= 1, l->dof, *l, nullptr,
@@ -217,7 +218,8 @@ ZKObject* ZKData_SUPPORT_SLAVE_NODES::access_data(AB_UM<int, int>& ids, unsigned
   if (auto* l = dynamic_cast<ZKSimpleListNodeSupport*>(entry)) {
     entry_kind = 3, depth = 3;
     AB_UM<int, int>* list = zk_list_node::find_list(model, l->list_name);
-    if (list != nullptr && (i < 1 || i > list->GetSize())) return nullptr;
+    // A list that is not there gives one row without a node.
+    if (list == nullptr ? i != 1 : (i < 1 || i > list->GetSize())) return nullptr;
     const int node = list != nullptr ? (*list)(i) : 0;
     const double coeffs[3] = {l->coeff_x, l->coeff_y, l->coeff_z};
     slave_row(row, model, lc->name, "S. List", node, list != nullptr && node >= 1, l->dof, *l, &l->reaction_output,

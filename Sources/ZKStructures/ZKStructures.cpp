@@ -198,6 +198,20 @@ ZKStructures& ZKStructures::operator=(const ZKStructures& src) {
 
 ZKObject& ZKStructures::operator=(const ZKObject& src) { return operator=(as_structures(src)); }
 
+namespace {
+
+// The run ends through the command loop; the archive is given up.
+void give_up_archive(CArchive& ar) {
+  ZKException* report =
+      zk_make_exception<ZKException>(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 309, "ZKStructures");
+  report->ReportError();
+  report->Delete();
+  if (ZKZeltoStreams::zkinp_ptr() != nullptr) zkinp.putback(CString(" SYSTEM_TERMINATE ; "));
+  ar.Abort();
+}
+
+}  // namespace
+
 void ZKStructures::Serialize(CArchive& ar) {
   try {
     ZKFEModel::Serialize(ar);
@@ -244,14 +258,11 @@ void ZKStructures::Serialize(CArchive& ar) {
       base_humidity = 0.0;
     }
     make_current(this);
+  } catch (CException* e) {
+    e->Delete();  // the report of the given-up archive stands for it
+    give_up_archive(ar);
   } catch (...) {
-    // The run ends through the command loop; the archive is given up.
-    ZKException* report =
-        zk_make_exception<ZKException>(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 309, "ZKStructures");
-    report->ReportError();
-    report->Delete();
-    if (ZKZeltoStreams::zkinp_ptr() != nullptr) zkinp.putback(CString(" SYSTEM_TERMINATE ; "));
-    ar.Abort();
+    give_up_archive(ar);
   }
 }
 

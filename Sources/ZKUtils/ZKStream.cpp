@@ -2,7 +2,9 @@
 // torn down when it unloads; release of a stream's buffer; input levels.
 #include "ZKUtils/ZKStream.h"
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <new>
 
 #include "ZKUtils/ZKIStream.h"
@@ -58,6 +60,10 @@ ZKIStream* current_input() {
   return ZKZeltoStreams::zkinp_ptr();
 }
 
+// The stream objects the set makes for the standard streams. A redirection replaces them
+// without destroying them (they are not the engine's own), so the set keeps them itself.
+std::ostream* standard_streams[4] = {};
+
 void set_up() {
   ZKZeltoStreams::use_out2 = 0;
   ZKZeltoStreams::use_zkinp_id = 1;
@@ -69,10 +75,10 @@ void set_up() {
   ZKZeltoStreams::zkinp_ptr() = make<ZKIStream>(std::cin.rdbuf(), "ZKIN");
   ZKZeltoStreams::zkin_status() = ZK_STREAM_STANDARD;
 
-  ZKZeltoStreams::zkout1_ptr = make<std::ostream>(std::cout.rdbuf());
-  ZKZeltoStreams::zkout2_ptr = make<std::ostream>(std::cout.rdbuf());
-  ZKZeltoStreams::zkmsg_ptr = make<std::ostream>(std::clog.rdbuf());
-  ZKZeltoStreams::zkerr_ptr = make<std::ostream>(std::cerr.rdbuf());
+  ZKZeltoStreams::zkout1_ptr = standard_streams[0] = make<std::ostream>(std::cout.rdbuf());
+  ZKZeltoStreams::zkout2_ptr = standard_streams[1] = make<std::ostream>(std::cout.rdbuf());
+  ZKZeltoStreams::zkmsg_ptr = standard_streams[2] = make<std::ostream>(std::clog.rdbuf());
+  ZKZeltoStreams::zkerr_ptr = standard_streams[3] = make<std::ostream>(std::cerr.rdbuf());
   ZKZeltoStreams::zkout1_status = ZKZeltoStreams::zkout2_status = ZK_STREAM_STANDARD;
   ZKZeltoStreams::zkmsg_status = ZKZeltoStreams::zkerr_status = ZK_STREAM_STANDARD;
 
@@ -109,10 +115,18 @@ void tear_down() {
   ZKZeltoStreams::zkinp_ptr_heap.RemoveAll();
   ZKZeltoStreams::zkin_status_heap.RemoveAll();
   ZKZeltoStreams::zkin_filename_heap.RemoveAll();
-  for (std::ostream** stream : {&ZKZeltoStreams::zkout1_ptr, &ZKZeltoStreams::zkout2_ptr,
-                                &ZKZeltoStreams::zkmsg_ptr, &ZKZeltoStreams::zkerr_ptr}) {
-    delete *stream;
-    *stream = nullptr;
+  std::ostream** const slots[4] = {&ZKZeltoStreams::zkout1_ptr, &ZKZeltoStreams::zkout2_ptr,
+                                   &ZKZeltoStreams::zkmsg_ptr, &ZKZeltoStreams::zkerr_ptr};
+  for (std::ostream** slot : slots) {
+    // A stream the engine made for a redirection goes with the set as well.
+    if (*slot != nullptr && std::find(std::begin(standard_streams), std::end(standard_streams), *slot) ==
+                                std::end(standard_streams))
+      delete *slot;
+    *slot = nullptr;
+  }
+  for (std::ostream*& stream : standard_streams) {
+    delete stream;
+    stream = nullptr;
   }
 }
 

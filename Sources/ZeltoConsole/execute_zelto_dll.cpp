@@ -9,6 +9,7 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFPExc.h"
 #include "ZKUtils/ZKTLSPointer.h"
+#include "ZKFEModel_streams.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void execute_zelto_dll(CString& module_name) {
   // No module-state switch is needed: every library's code binds to its own class-library
   // module state (its class list and string table) when it is compiled.
   ZKFaultTranslatorScope translator;
+  const zk_engine_streams::OutputBindings host_outputs = zk_engine_streams::bound_outputs();
   last_job_failed = true;
   try {
     run_job(module_name);
@@ -77,6 +79,7 @@ void execute_zelto_dll(CString& module_name) {
   }
   if (ZKFEModel::fe_model_ptrs.GetSize() >= 1) ZKFEModel::fe_model_ptr(0) = static_cast<ZKFEModel*>(nullptr);
   ZKFEModel::clean_fe_models_ptrs(0, nullptr);
+  zk_engine_streams::rebind_outputs(host_outputs);
 }
 
 bool execute_zelto_dll_failed() { return last_job_failed; }

@@ -433,4 +433,18 @@ TEST(MvProjectFile, MaterialIdsOfOldFilesAreRepaired) {
   EXPECT_EQ(mv_list_at<Mv_Material_Concrete>(doc.concretes, 0)->id, 5);
 }
 
+// A file's next id may be anywhere up to the largest integer: the repair still only
+// looks at the ids in use and hands out the next ones.
+TEST(MvProjectFile, AHugeNextMaterialIdIsRepairedWithoutWalkingToIt) {
+  FileDoc doc;
+  doc.general_info.version = 116;
+  add<Mv_Material_Masonry_Plain>(doc.plain_masonry, 3, "PM3");
+  add<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry, 3, "RM3");
+  doc.next_material_id = 2000000000;
+  EXPECT_EQ(doc.repair_material_ids(), 1);
+  EXPECT_EQ(mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, 0)->id, 3);
+  EXPECT_EQ(mv_list_at<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry, 0)->id, 2000000000);
+  EXPECT_EQ(doc.next_material_id, 2000000001);
+}
+
 }  // namespace

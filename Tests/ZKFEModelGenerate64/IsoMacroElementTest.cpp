@@ -257,6 +257,8 @@ const ErrorCase kErrors[] = {
     {"no shape", "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 GROUP 1 EXECUTE", 312},
     {"unknown principal node",
      "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 9 QUAD GROUP 1 EXECUTE", 301},
+    {"principal node 0",
+     "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 0 2 3 4 QUAD GROUP 1 EXECUTE", 301},
     {"negative ratio", "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xxxx>\" DIVISION 2 DR 1 -1", 501},
     {"ratios summing to zero",
      "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD DIVISION 2 DR 0 0 GROUP 1 EXECUTE", 501},

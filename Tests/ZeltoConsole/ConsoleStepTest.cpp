@@ -64,6 +64,19 @@ TEST_F(ConsoleStepTest, StepChecksItsLoadCases) {
       << output << read_text(folder / "job.msg");
 }
 
+// Step ids count from 1: a range that reaches 0 or below is refused before any step is
+// stored.
+TEST_F(ConsoleStepTest, StepIdRangeBelowOneIsRefused) {
+  for (const char* range : {"0 TO 2", "-1"}) {
+    const std::string text = std::string(kModel) + "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0.0\n" +
+                             "STEP ID " + range + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    EXPECT_EQ(run(text), 1) << range << output;
+    const std::string err = read_text(folder / "job.err");
+    EXPECT_NE(err.find("Illegal integer number: " + std::string(range[0] == '0' ? "0" : "-1")), std::string::npos)
+        << range << err;
+  }
+}
+
 // Two steps: the named request prints the model time after each (1, then 2); STEP_ID
 // answers the interval just run and ELAPSED_CPU_TIME has a row per step.
 TEST_F(ConsoleStepTest, NamedRequestsAfterEveryStep) {

@@ -120,6 +120,24 @@ TEST_F(SelectionConsoleTest, SupportsLoadsRigidBodiesAndOutputFindListsByName) {
       << out;
 }
 
+// Supports and loads on a list that is not there show one row each, without a node: the
+// output ends instead of asking for rows without end.
+TEST_F(SelectionConsoleTest, EntriesOnAMissingListShowOneRowEach) {
+  const char* text =
+      "TASK DIMENSION 2\n"
+      "JOINT COORDINATES 1 0 0  2 2 1\n"
+      "LOAD CASE 1 NAME \"BASE\"\n"
+      "  SUPPORT SIMPLE SELECTION \"NOWHERE\" DOF 1 VALUE 0.0\n"
+      "  LOAD SIMPLE SELECTION \"NOWHERE\" DOF 2 VALUE 2.5\n"
+      "OUTPUT LOCATION LOAD_CASES DATA LIST \"SUPPORT_SLAVE_NODES\" END\n"
+      "OUTPUT LOCATION LOAD_CASES DATA LIST \"LOAD_SLAVE_NODES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << read_text(folder / "job.msg");
+  const std::string out = read_text(folder / "job.out");
+  size_t rows = 0;
+  for (size_t at = out.find("BASE S. List"); at != std::string::npos; at = out.find("BASE S. List", at + 1)) ++rows;
+  EXPECT_EQ(rows, 2u) << out;
+}
+
 TEST_F(SelectionConsoleTest, MissingListsAndGroupsEndTheRunWithTheirMessages) {
   struct Case {
     const char* command;

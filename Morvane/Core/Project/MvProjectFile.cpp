@@ -378,15 +378,14 @@ int CDorsellDoc::repair_material_ids() {
   Mv_ObjectList* const order[9] = {&bricks,        &mortars,           &concretes,
                                    &reinforcements, &plain_masonry,    &reinforced_masonry,
                                    &reinforced_concrete, &lintels,     &rc_rings};
-  bool held = false;
-  for (int i = 0; i < next_material_id; ++i) {
+  // Only ids up to the largest one can be shared: the ids handed out here lie above it, one
+  // material each (a file's next id can be huge, the loop stays as long as the lists).
+  for (int i = 0; i <= m; ++i) {
     bool taken = false, plain = false, reinforced = false;
-    held = false;
     for (Mv_ObjectList* list : order)
       for (int k = 0; k < list->GetSize(); ++k) {
         auto* material = mv_list_at<Mv_Material_Object>(*list, k);
         if (material == nullptr || material->id != i) continue;
-        held = true;
         const bool is_plain = list == &plain_masonry, is_rm = list == &reinforced_masonry,
                    is_rc = list == &reinforced_concrete;
         // References to i keep meaning the plain masonry, else the reinforced masonry.
@@ -403,5 +402,10 @@ int CDorsellDoc::repair_material_ids() {
         material->change_id(next_material_id++);
       }
   }
-  return held ? 1 : 0;
+  // Whether the last id in use below the next one is held.
+  for (Mv_ObjectList* list : order)
+    for (int k = 0; k < list->GetSize(); ++k)
+      if (const auto* material = mv_list_at<Mv_Material_Object>(*list, k); material != nullptr && material->id == next_material_id - 1)
+        return 1;
+  return 0;
 }

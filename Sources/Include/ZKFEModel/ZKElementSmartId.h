@@ -8,11 +8,43 @@
 
 #include "ZKFEModel/ZKSmartId.h"
 
+namespace zk_smart_id_detail {
+// The class record of an element smart id instance: the placeholder name until the
+// instance is named.
+template <class C>
+struct ElementSIdRecord {
+  static CRuntimeClass record;
+};
+template <class C>
+CRuntimeClass ElementSIdRecord<C>::record = {"SId<TYPE, ARG_TYPE, ZKElement>::classSId",
+                                             (int)sizeof(C),
+                                             1,
+                                             &C::CreateObject,
+                                             &C::_GetBaseClass,
+                                             nullptr,
+                                             nullptr};
+}  // namespace zk_smart_id_detail
+
 template <class TYPE, class ARG_TYPE, class X>
   requires ZKGroupedSmartIdKind<X>
 class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   typedef ZKSmartIdBase<TYPE, ARG_TYPE> base_id;
-  ZK_DECLARE_TEMPLATE_OBJECT(SId, base_id)
+  // The record lives outside the class: the members of this constrained specialization
+  // are all defined in its body, which every compiler matches to it.
+  template <class C>
+  friend struct zk_smart_id_detail::ElementSIdRecord;
+
+ protected:
+  static CRuntimeClass* _GetBaseClass() { return base_id::GetThisClass(); }
+
+ public:
+  static CRuntimeClass* GetThisClass() { return &zk_smart_id_detail::ElementSIdRecord<SId>::record; }
+  CRuntimeClass* GetRuntimeClass() const override { return GetThisClass(); }
+  static CObject* CreateObject() { return new (std::nothrow) SId; }
+  explicit SId(const ZKObject& src) : SId(static_cast<const SId&>(src)) {}
+  ZKObject& operator=(const ZKObject& src) override { return *this = dynamic_cast<const SId&>(src); }
+  static ZKObject* copy_constructor(const ZKObject& src) { return new (std::nothrow) SId(src); }
+  ZKCopyConstructorPtr get_copy_constructor_ptr() const override { return &SId::copy_constructor; }
 
  public:
   typedef X object_type;
@@ -31,12 +63,54 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
     *data_id_ptr = *src.data_id_ptr;
     if (*data_id_ptr != 0) join_cell(std::abs(*data_id_ptr));
   }
-  ~SId() override;
+  ~SId() override {
+    const int v = std::abs(*data_id_ptr);
+    if (destructing_zelto == 0 && v != 0) {
+      try {
+        SIdM<int, int>* map = group_map();
+        if (map != nullptr && v <= map->GetSize()) {
+          const bool own = is_from_data_heap();
+          const int r = leave_cell();
+          if (own && r <= 0) {
+            zk_smart_id_detail::drop_cell(*map, v);
+            data_setup(-v);
+          }
+        }
+      } catch (ZKException* e) {
+        e->Delete();  // a destructor cannot report: the map's own checks failed
+      } catch (...) {
+      }
+    }
+    delete data_id_ptr;
+  }
 
   // ---- the slots of ZKSmartIdBase ----
   using base_id::operator=;
   operator TYPE() const override { return *data_id_ptr; }
-  void set_ref_id(const TYPE& ref_id, int id) override;
+  void set_ref_id(const TYPE& ref_id_arg, int id) override {
+    const int ref_id = ref_id_arg;
+    if (static_cast<int>(group_id) <= 0) raise(__LINE__, "group_id>0");
+    if (ref_id == 0) {
+      attach_id(0, static_cast<int>(group_id));
+      return;
+    }
+    if (id < 0) id = ref_id;
+    SIdM<int, int>* map = group_map();
+    if (map == nullptr) raise(__LINE__, "group_id>0");
+    if (is_from_data_heap()) {
+      const int v = std::abs(*data_id_ptr);
+      if (v > map->GetSize() || map->get_ref_id(v, 1) != ref_id) raise(__LINE__, zk_smart_id_detail::kRenameOwnId);
+      return;
+    }
+    if (*data_id_ptr != 0) leave_cell();
+    map = group_map();
+    const int r = map->allocate_id_ptr(ref_id, data_id_ptr, id, 1);
+    *data_id_ptr = std::abs(r);
+    if (r > 0) {
+      data_setup(r);
+      insert_placeholder(r);
+    }
+  }
   void data_available() override { *data_id_ptr = std::abs(*data_id_ptr); }
   void data_not_available() override { *data_id_ptr = -std::abs(*data_id_ptr); }
   TYPE get_ref_id() const override {
@@ -54,8 +128,54 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
     if (map == nullptr || v == 0 || v > map->GetSize()) return 0;
     return (*map)(v).number_of_id_ptrs() > 1 ? 1 : 0;
   }
-  void attach_id(int id, int group_position) override;
-  void attach_id(int id) override;
+  void attach_id(int id, int group_position) override {
+    if (is_from_data_heap()) {
+      const int v = std::abs(*data_id_ptr);
+      if (id == 0) {
+        leave_cell();
+        *data_id_ptr = 0;
+        if (group_position == 0) group_id.attach_id(0);
+        return;
+      }
+      if (id == v) return;
+      raise(__LINE__, "0");
+    }
+    if (id == *data_id_ptr && group_position == static_cast<int>(group_id)) return;
+    if (*data_id_ptr != 0) {
+      leave_cell();
+      *data_id_ptr = 0;
+    }
+    if (group_position == 0) {
+      group_id.attach_id(0);
+      return;
+    }
+    group_id.attach_id(group_position);
+    if (id != 0) {
+      if (group_map() == nullptr) raise(__LINE__, "group_id>0");
+      join_cell(id);
+      *data_id_ptr = id;
+    }
+  }
+  void attach_id(int id) override {
+    if (id == *data_id_ptr) return;
+    if (is_from_data_heap()) {
+      const int v = std::abs(*data_id_ptr);
+      if (id == v) return;
+      if (id != 0) raise(__LINE__, "0");
+      leave_cell();
+      *data_id_ptr = 0;
+      return;
+    }
+    if (*data_id_ptr != 0) {
+      leave_cell();
+      *data_id_ptr = 0;
+    }
+    if (id != 0) {
+      if (group_map() == nullptr) raise(__LINE__, "group_id>0");
+      join_cell(id);
+      *data_id_ptr = id;
+    }
+  }
   int get_id_ptr(TYPE ref_id, int hint) override {
     SIdM<int, int>* map = group_map();
     return map == nullptr ? -1 : map->get_id_ptr(ref_id, data_id_ptr, hint, 1);
@@ -66,9 +186,34 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   }
   SIdM<int, int>* smart_ids_map_ptr() const override { return group_map(); }
   ZKObject* data_heap_ptr() const override { return group_elements(); }
-  virtual SId& operator=(const SId& src);
+  virtual SId& operator=(const SId& src) {
+    if (&src == this) return *this;
+    base_id::operator=(src);
+    if (is_from_data_heap()) {
+      const int o = *src.data_id_ptr;
+      if (o < 0)
+        data_not_available();
+      else if (o > 0)
+        data_available();
+      return *this;
+    }
+    if (*data_id_ptr != 0) leave_cell();
+    group_id = src.group_id;
+    *data_id_ptr = *src.data_id_ptr;
+    if (*data_id_ptr != 0) join_cell(std::abs(*data_id_ptr));
+    return *this;
+  }
   // The slot the element smart id adds: the element ref_id of that group.
-  virtual void set_ref_id(const TYPE& ref_id, group_id_type& group, int id);
+  virtual void set_ref_id(const TYPE& ref_id, group_id_type& g, int id) {
+    if (!is_from_data_heap()) {
+      if (*data_id_ptr != 0) {
+        leave_cell();
+        *data_id_ptr = 0;
+      }
+      group_id = g;
+    }
+    set_ref_id(ref_id, id);
+  }
 
   int get_data_id_value() const { return *data_id_ptr; }
   int* get_data_id_ptr() const { return data_id_ptr; }
@@ -98,7 +243,56 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
     if (extra_data_setup != nullptr && model != nullptr) extra_data_setup(model, a);
   }
 
-  void Serialize(CArchive& ar) override;
+  void Serialize(CArchive& ar) override {
+    base_id::Serialize(ar);
+    ZKFEModel* model = FE_Model_Ptr.get();
+    SIdM<int, int>* groups_map = (model != nullptr && map_accessor != nullptr) ? map_accessor(model) : nullptr;
+    if (groups_map != nullptr && groups_map->ref_id_serialization != 0) {
+      if (ar.IsStoring()) {
+        ar << static_cast<int32_t>(group_id.get_ref_id()) << static_cast<int32_t>(get_ref_id());
+        return;
+      }
+      int32_t g = 0, e = 0;
+      ar >> g >> e;
+      const int n = groups_map->get_id(g, -1, 1);
+      if (n > 0) {
+        group_id.set_ref_id(g, n);
+        SIdM<int, int>* map = group_map();
+        const int m = map != nullptr ? map->get_id(e, -1, 1) : -1;
+        if (m > 0)
+          set_ref_id(e, m);
+        else
+          attach_id(0);
+      } else {
+        attach_id(0, 0);
+      }
+      return;
+    }
+    if (ar.IsStoring()) {
+      group_id.Serialize(ar);
+      ar << static_cast<int32_t>(*data_id_ptr);
+      return;
+    }
+    group_id.Serialize(ar);
+    int32_t v = 0;
+    ar >> v;
+    *data_id_ptr = v;
+    if (v == 0) return;
+    AO_UM<group_type, group_type&>* all = groups();
+    const int p = std::abs(static_cast<int>(group_id));
+    if (all == nullptr || p < 1) return;
+    if (all->GetSize() < p) {
+      // The group must exist to hold the element map; while groups are read, growing the
+      // array would move the group being read.
+      if (zk_smart_id_detail::element_groups_being_read() > 0)
+        zk_smart_id_detail::raise_assertion(__LINE__, zk_smart_id_detail::kImplSource, "group_id <= element_groups_size");
+      all->SetSize(p, -1);
+    }
+    SIdM<int, int>* map = group_map();
+    if (map == nullptr) return;
+    zk_smart_id_detail::check_archived_id(ar, *map, v);
+    zk_smart_id_detail::register_in_grown_cell(*map, std::abs(v), data_id_ptr);
+  }
 
  protected:
   bool is_from_data_heap() const {
@@ -111,9 +305,9 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
  private:
   int* data_id_ptr;
 
-  static data_heap_accessor heap_accessor;
-  static smart_ids_map_accessor map_accessor;
-  static extra_data_setup_fn extra_data_setup;
+  static inline data_heap_accessor heap_accessor = nullptr;
+  static inline smart_ids_map_accessor map_accessor = nullptr;
+  static inline extra_data_setup_fn extra_data_setup = nullptr;
 
   AO_UM<group_type, group_type&>* groups() const {
     ZKFEModel* model = FE_Model_Ptr.get();
@@ -159,208 +353,3 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
     own.data_not_available();
   }
 };
-
-ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE, class X>
-                                requires ZKGroupedSmartIdKind<X>),
-                             (SId<TYPE, ARG_TYPE, X>), SId, (ZKSmartIdBase<TYPE, ARG_TYPE>), 1,
-                             "SId<TYPE, ARG_TYPE, ZKElement>::classSId")
-
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-typename SId<TYPE, ARG_TYPE, X>::data_heap_accessor SId<TYPE, ARG_TYPE, X>::heap_accessor = nullptr;
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-typename SId<TYPE, ARG_TYPE, X>::smart_ids_map_accessor SId<TYPE, ARG_TYPE, X>::map_accessor = nullptr;
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-typename SId<TYPE, ARG_TYPE, X>::extra_data_setup_fn SId<TYPE, ARG_TYPE, X>::extra_data_setup = nullptr;
-
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-void SId<TYPE, ARG_TYPE, X>::set_ref_id(const TYPE& ref_id, group_id_type& g, int id) {
-  if (!is_from_data_heap()) {
-    if (*data_id_ptr != 0) {
-      leave_cell();
-      *data_id_ptr = 0;
-    }
-    group_id = g;
-  }
-  set_ref_id(ref_id, id);
-}
-
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-void SId<TYPE, ARG_TYPE, X>::set_ref_id(const TYPE& ref_id_arg, int id) {
-  const int ref_id = ref_id_arg;
-  if (static_cast<int>(group_id) <= 0) raise(__LINE__, "group_id>0");
-  if (ref_id == 0) {
-    attach_id(0, static_cast<int>(group_id));
-    return;
-  }
-  if (id < 0) id = ref_id;
-  SIdM<int, int>* map = group_map();
-  if (map == nullptr) raise(__LINE__, "group_id>0");
-  if (is_from_data_heap()) {
-    const int v = std::abs(*data_id_ptr);
-    if (v > map->GetSize() || map->get_ref_id(v, 1) != ref_id) raise(__LINE__, zk_smart_id_detail::kRenameOwnId);
-    return;
-  }
-  if (*data_id_ptr != 0) leave_cell();
-  map = group_map();
-  const int r = map->allocate_id_ptr(ref_id, data_id_ptr, id, 1);
-  *data_id_ptr = std::abs(r);
-  if (r > 0) {
-    data_setup(r);
-    insert_placeholder(r);
-  }
-}
-
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-void SId<TYPE, ARG_TYPE, X>::attach_id(int id) {
-  if (id == *data_id_ptr) return;
-  if (is_from_data_heap()) {
-    const int v = std::abs(*data_id_ptr);
-    if (id == v) return;
-    if (id != 0) raise(__LINE__, "0");
-    leave_cell();
-    *data_id_ptr = 0;
-    return;
-  }
-  if (*data_id_ptr != 0) {
-    leave_cell();
-    *data_id_ptr = 0;
-  }
-  if (id != 0) {
-    if (group_map() == nullptr) raise(__LINE__, "group_id>0");
-    join_cell(id);
-    *data_id_ptr = id;
-  }
-}
-
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-void SId<TYPE, ARG_TYPE, X>::attach_id(int id, int group_position) {
-  if (is_from_data_heap()) {
-    const int v = std::abs(*data_id_ptr);
-    if (id == 0) {
-      leave_cell();
-      *data_id_ptr = 0;
-      if (group_position == 0) group_id.attach_id(0);
-      return;
-    }
-    if (id == v) return;
-    raise(__LINE__, "0");
-  }
-  if (id == *data_id_ptr && group_position == static_cast<int>(group_id)) return;
-  if (*data_id_ptr != 0) {
-    leave_cell();
-    *data_id_ptr = 0;
-  }
-  if (group_position == 0) {
-    group_id.attach_id(0);
-    return;
-  }
-  group_id.attach_id(group_position);
-  if (id != 0) {
-    if (group_map() == nullptr) raise(__LINE__, "group_id>0");
-    join_cell(id);
-    *data_id_ptr = id;
-  }
-}
-
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-SId<TYPE, ARG_TYPE, X>& SId<TYPE, ARG_TYPE, X>::operator=(const SId& src) {
-  if (&src == this) return *this;
-  base_id::operator=(src);
-  if (is_from_data_heap()) {
-    const int o = *src.data_id_ptr;
-    if (o < 0)
-      data_not_available();
-    else if (o > 0)
-      data_available();
-    return *this;
-  }
-  if (*data_id_ptr != 0) leave_cell();
-  group_id = src.group_id;
-  *data_id_ptr = *src.data_id_ptr;
-  if (*data_id_ptr != 0) join_cell(std::abs(*data_id_ptr));
-  return *this;
-}
-
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-SId<TYPE, ARG_TYPE, X>::~SId() {
-  const int v = std::abs(*data_id_ptr);
-  if (destructing_zelto == 0 && v != 0) {
-    try {
-      SIdM<int, int>* map = group_map();
-      if (map != nullptr && v <= map->GetSize()) {
-        const bool own = is_from_data_heap();
-        const int r = leave_cell();
-        if (own && r <= 0) {
-          zk_smart_id_detail::drop_cell(*map, v);
-          data_setup(-v);
-        }
-      }
-    } catch (ZKException* e) {
-      e->Delete();  // a destructor cannot report: the map's own checks failed
-    } catch (...) {
-    }
-  }
-  delete data_id_ptr;
-}
-
-template <class TYPE, class ARG_TYPE, class X>
-  requires ZKGroupedSmartIdKind<X>
-void SId<TYPE, ARG_TYPE, X>::Serialize(CArchive& ar) {
-  base_id::Serialize(ar);
-  ZKFEModel* model = FE_Model_Ptr.get();
-  SIdM<int, int>* groups_map = (model != nullptr && map_accessor != nullptr) ? map_accessor(model) : nullptr;
-  if (groups_map != nullptr && groups_map->ref_id_serialization != 0) {
-    if (ar.IsStoring()) {
-      ar << static_cast<int32_t>(group_id.get_ref_id()) << static_cast<int32_t>(get_ref_id());
-      return;
-    }
-    int32_t g = 0, e = 0;
-    ar >> g >> e;
-    const int n = groups_map->get_id(g, -1, 1);
-    if (n > 0) {
-      group_id.set_ref_id(g, n);
-      SIdM<int, int>* map = group_map();
-      const int m = map != nullptr ? map->get_id(e, -1, 1) : -1;
-      if (m > 0)
-        set_ref_id(e, m);
-      else
-        attach_id(0);
-    } else {
-      attach_id(0, 0);
-    }
-    return;
-  }
-  if (ar.IsStoring()) {
-    group_id.Serialize(ar);
-    ar << static_cast<int32_t>(*data_id_ptr);
-    return;
-  }
-  group_id.Serialize(ar);
-  int32_t v = 0;
-  ar >> v;
-  *data_id_ptr = v;
-  if (v == 0) return;
-  AO_UM<group_type, group_type&>* all = groups();
-  const int p = std::abs(static_cast<int>(group_id));
-  if (all == nullptr || p < 1) return;
-  if (all->GetSize() < p) {
-    // The group must exist to hold the element map; while groups are read, growing the
-    // array would move the group being read.
-    if (zk_smart_id_detail::element_groups_being_read() > 0)
-      zk_smart_id_detail::raise_assertion(__LINE__, zk_smart_id_detail::kImplSource, "group_id <= element_groups_size");
-    all->SetSize(p, -1);
-  }
-  SIdM<int, int>* map = group_map();
-  if (map == nullptr) return;
-  zk_smart_id_detail::check_archived_id(ar, *map, v);
-  zk_smart_id_detail::register_in_grown_cell(*map, std::abs(v), data_id_ptr);
-}

@@ -64,6 +64,19 @@ enum Slot {
   SLOT_COUNT
 };
 
+// Slots that hold column vectors; the others hold matrices even with one column (a
+// spring's one-by-one material stiffness), as the computation reads them.
+constexpr bool is_vector_slot(int s) {
+  switch (s) {
+    case NODAL_VECTOR: case ELEM_DISPLS: case LOCAL_ELEM_FORCES_AT_IP: case LOCAL_ELEM_FORCES:
+    case SUB_VECTOR_L: case SUB_VECTOR_G: case EPS_VECTOR: case DEPS_INI_VECTOR: case TAU_VECTOR:
+    case LOCAL_ELEM_LOAD: case ELEMENT_LOAD:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Archive order of the slots: 1 to 13, then "MatStiff", then 14 to 18, then 20 to 29.
 inline constexpr int kArchiveOrder[SLOT_COUNT] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 18, 13,
                                                   14, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};

@@ -256,7 +256,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
     if (s == INIT_DSIG_DEPS) {
       AB_UM<double, double>* array = nullptr;
       allocate_resize_object_ptr(heap, ZK_ISO_ELEMENT_SCRATCH_NAMES[s], position, rows, 1, array, position);
-    } else if (columns == 1) {
+    } else if (is_vector_slot(s)) {
       RCVO* vector = nullptr;
       allocate_resize_object_ptr(heap, ZK_ISO_ELEMENT_SCRATCH_NAMES[s], position, rows, 1, vector, position);
     } else {
