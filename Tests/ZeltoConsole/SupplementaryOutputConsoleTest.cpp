@@ -94,6 +94,37 @@ TEST_F(SupplementaryOutputConsoleTest, ArchivedStatesGetTheRowsOfADirectRequest)
     EXPECT_NE(entry.path().filename().string().rfind("ZeltoTmpFile", 0), 0u) << entry.path();
 }
 
+// The tables of an output request (from its head to the next blank line), in the order written.
+std::vector<std::string> tables(const std::string& out, const std::string& request) {
+  std::vector<std::string> found;
+  const std::string head = "Output data for request: " + request + "\n";
+  for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1))
+    found.push_back(out.substr(at, out.find("\n\n", at) - at));
+  return found;
+}
+
+// A table request added after the run: its table for the state of step 1 is the one the
+// request written during the run gives; the element output options kept from the
+// current model change nothing here.
+TEST_F(SupplementaryOutputConsoleTest, ArchivedStatesGetTheTablesOfADirectRequest) {
+  const std::string request = "OUTPUT NAME \"T\" LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run(std::string(kModel) + request + kStep1 + kStep2), 0) << output << messages();
+  const std::vector<std::string> direct = tables(job_file("job.out"), "DISPLACEMENTS");
+  ASSERT_EQ(direct.size(), 3u) << job_file("job.out");
+
+  ASSERT_EQ(run(std::string(kModel) + kStep1 + "STORE TO \"s1.arch\"\nSET LINEAR\n" + kStep2 +
+                "STORE TO \"s2.arch\"\n" + request + "OUTPUT SUPLEMENT 2 \"s1.arch\" \"s2.arch\" PRESERVE_OUTPUT_OPTIONS\n"),
+            0)
+      << output << messages();
+  const std::vector<std::string> later = tables(job_file("job.out"), "DISPLACEMENTS");
+  ASSERT_EQ(later.size(), 2u) << job_file("job.out");
+  EXPECT_EQ(later[0], direct[2]);
+  EXPECT_EQ(later[1], direct[1]);
+  // u2x = 0.002 after step 1.
+  EXPECT_NE(later[1].find("T  Step: 1  Iteration: 1 at Time: 1\n"), std::string::npos) << later[1];
+  EXPECT_NE(later[1].find("\n    2      0.002         0. "), std::string::npos) << later[1];
+}
+
 struct BadSuplementCase {
   const char* name;
   const char* command;
