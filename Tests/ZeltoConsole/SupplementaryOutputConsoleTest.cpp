@@ -63,9 +63,9 @@ TEST_F(SupplementaryOutputConsoleTest, ArchivedStatesGetTheRowsOfADirectRequest)
   const std::string direct_monitor = listing(direct_out, "MONITOR_SET_1_U");
   ASSERT_FALSE(direct_monitor.empty()) << direct_out;
 
-  // Afterwards: the states are stored, the request comes after the run. (A STEP right
-  // after STORE TO would be read as the STORE word STEP.)
-  ASSERT_EQ(run(std::string(kModel) + kStep1 + "STORE TO \"s1.arch\"\nSET LINEAR\n" + kStep2 +
+  // Afterwards: the states are stored, the request comes after the run; the STEP right
+  // after STORE TO is the next command.
+  ASSERT_EQ(run(std::string(kModel) + kStep1 + "STORE TO \"s1.arch\"\n" + kStep2 +
                 "STORE TO \"s2.arch\"\n" + kRequest + "OUTPUT SUPLEMENT FROM 2 ARCHIVES \"s1.arch\" \"s2.arch\"\n" +
                 kListMonitor),
             0)
@@ -112,7 +112,7 @@ TEST_F(SupplementaryOutputConsoleTest, ArchivedStatesGetTheTablesOfADirectReques
   const std::vector<std::string> direct = tables(job_file("job.out"), "DISPLACEMENTS");
   ASSERT_EQ(direct.size(), 3u) << job_file("job.out");
 
-  ASSERT_EQ(run(std::string(kModel) + kStep1 + "STORE TO \"s1.arch\"\nSET LINEAR\n" + kStep2 +
+  ASSERT_EQ(run(std::string(kModel) + kStep1 + "STORE TO \"s1.arch\"\n" + kStep2 +
                 "STORE TO \"s2.arch\"\n" + request + "OUTPUT SUPLEMENT 2 \"s1.arch\" \"s2.arch\" PRESERVE_OUTPUT_OPTIONS\n"),
             0)
       << output << messages();
