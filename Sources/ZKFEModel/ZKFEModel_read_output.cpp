@@ -9,6 +9,7 @@
 #include "ZKFEModel_streams.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKOutputRegister/ZKOutputSuplement.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFileNames.h"
 #include "ZKUtils/ZKIStream.h"
@@ -287,8 +288,8 @@ void ZKFEModel::read_output() {
         ZKOutputMonitor::execute_test_data(a, name);
         break;
       case O_SUPLEMENT:
-        // Monitor tests and supplementary output are not part of this engine.
-        throw_zk(ZKException, 303, k == O_TEST ? "OUTPUT TEST is available" : "OUTPUT SUPLEMENT is available");
+        zk_output_suplement(this);
+        return;
       case O_INTERPOLATE:
         interpolate = true;
         break;

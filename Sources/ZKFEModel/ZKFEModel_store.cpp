@@ -313,6 +313,11 @@ void ZKFEModel::read_store_to() {
     case -1:
       store_model_to_archive(name);
       return;
+    case STORE_STEP:
+      // The STEP command that follows the archive name, not a word of this one.
+      zkinp.putback(CString("STEP "));
+      store_model_to_archive(name);
+      return;
     case STORE_EACH: {
       int each = 0;
       zkinp >> each;
