@@ -1,0 +1,188 @@
+// Embedded reinforcement bars through the console host: a straight bar in a 3 x 3 x 3
+// brick mesh is cut at every element face it crosses, its nodes are tied to the bricks
+// around them, and the step adds the ties' load case; reinforcement that found no host
+// is reported and dropped at the step.
+//
+// Mesh: node 1 + i + 4 j + 16 k at (i, j, k), i, j, k = 0..3; brick 1 + a + 3 b + 9 c
+// with nodes 1-4 on its upper face from (+, +) turning counter-clockwise seen from above
+// and 5-8 below them. The bar runs from A = (0.25, 0.4, 0.5) to B = (2.75, 2.6, 2.5),
+// d = B - A = (2.5, 2.2, 2.0), and meets the planes z = 1, y = 1, x = 1, x = 2, y = 2,
+// z = 2 at t = 0.5/2, 0.6/2.2, 0.75/2.5, 1.75/2.5, 1.6/2.2, 1.5/2 (in this order), so
+// its nodes lie at A + t d for t = 0, 1/4, 3/11, 3/10, 7/10, 8/11, 3/4, 1.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::node_table;
+
+class ReinforcementConsoleTest : public ConsoleJobTest {};
+
+constexpr double kA[3] = {0.25, 0.4, 0.5};
+constexpr double kD[3] = {2.5, 2.2, 2.0};
+
+int node_id(int i, int j, int k) { return 1 + i + 4 * j + 16 * k; }
+
+// The brick mesh (group 1) and the truss group 2 that receives the bar elements.
+std::string mesh_text() {
+  std::ostringstream t;
+  t << "TASK DIMENSION 3\n"
+       "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+       "MATERIAL ID 2 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 200000 MU 0\n"
+       "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+       "ELEMENT TYPE ID 2 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+       "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+       "GEOMETRY ID 2 NAME \"bar\" TYPE \"Truss\" AREA 0.01\n"
+       "JOINT COORDINATES";
+  for (int k = 0; k <= 3; ++k)
+    for (int j = 0; j <= 3; ++j)
+      for (int i = 0; i <= 3; ++i) t << " " << node_id(i, j, k) << " " << i << " " << j << " " << k;
+  t << "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 8";
+  for (int c = 0; c < 3; ++c)
+    for (int b = 0; b < 3; ++b)
+      for (int a = 0; a < 3; ++a)
+        t << " " << 1 + a + 3 * b + 9 * c << " " << node_id(a + 1, b + 1, c + 1) << " " << node_id(a, b + 1, c + 1)
+          << " " << node_id(a, b, c + 1) << " " << node_id(a + 1, b, c + 1) << " " << node_id(a + 1, b + 1, c) << " "
+          << node_id(a, b + 1, c) << " " << node_id(a, b, c) << " " << node_id(a + 1, b, c);
+  t << "\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 2 GEOMETRY 2\n";
+  return t.str();
+}
+
+std::string bar_text(const char* from, const char* to) {
+  return std::string("MACRO_JOINT COORDINATES 1 ") + from + " 2 " + to +
+         "\nZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" EXECUTE ;\n;\n";
+}
+
+std::vector<int> printed_ids(const std::string& out, const std::string& request) {
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return {};
+  const size_t units = out.find("\nUnits", at);
+  const size_t row = out.find('\n', units + 1);
+  const size_t end = out.find('\n', row + 1);
+  std::istringstream line(out.substr(row + 1, end - row - 1));
+  std::vector<int> values;
+  double v = 0.0;
+  line >> v;
+  while (line >> v) values.push_back(static_cast<int>(std::lround(v)));
+  return values;
+}
+
+std::vector<double> summation_row(const std::string& out, const std::string& title) {
+  std::vector<double> values;
+  const size_t at = out.find("Output data for request: " + title + "\n");
+  if (at == std::string::npos) return values;
+  const size_t row = out.find("\n  ... ", at);
+  if (row == std::string::npos) return values;
+  std::istringstream in(out.substr(row + 7, out.find('\n', row + 1) - row - 7));
+  for (double v; in >> v;) values.push_back(v);
+  return values;
+}
+
+// The support of the face x = 0 in every direction.
+std::string fixed_face() {
+  std::string s = "  SUPPORT SIMPLE";
+  for (int k = 0; k <= 3; ++k)
+    for (int j = 0; j <= 3; ++j)
+      for (int d = 1; d <= 3; ++d)
+        s += " NODE " + std::to_string(node_id(0, j, k)) + " DOF " + std::to_string(d) + " VALUE 0";
+  return s + "\n";
+}
+
+TEST_F(ReinforcementConsoleTest, StraightBarIsCutAtEveryCrossedFaceInBarOrder) {
+  const std::string text = mesh_text() + bar_text("0.25 0.4 0.5", "2.75 2.6 2.5") +
+                           "LOAD CASE 1 NAME \"hold\"\n" + fixed_face() +
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_RBAR_ALLNODES\" END\n"
+                           "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const std::vector<int> ids = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
+  const double t[] = {0.0, 0.25, 3.0 / 11.0, 0.3, 0.7, 8.0 / 11.0, 0.75, 1.0};
+  ASSERT_EQ(ids.size(), std::size(t)) << out;
+  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  for (size_t n = 0; n < ids.size(); ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(coords.count(ids[n]), 1u) << ids[n];
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(coords.at(ids[n])[c], kA[c] + t[n] * kD[c], 1e-6);
+  }
+  const std::string msg = job_file("job.msg");
+  EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("has no intersection"), std::string::npos) << msg;
+}
+
+// A pull P along the bar at its far end B (inside brick 27) leaves the bar only through
+// the ties into the bricks, held at x = 0: the reactions there sum to -P.
+TEST_F(ReinforcementConsoleTest, AxialPullOnTheTiedBarReachesTheHostSupports) {
+  const double length = std::sqrt(kD[0] * kD[0] + kD[1] * kD[1] + kD[2] * kD[2]);
+  const double force = 2.0;
+  std::ostringstream load;
+  load.precision(17);
+  load << "  LOAD SIMPLE";
+  // The bar's second principal node is the second node the generation makes.
+  for (int d = 0; d < 3; ++d) load << " NODE 1000002 DOF " << d + 1 << " VALUE " << force * kD[d] / length;
+  const std::string text = mesh_text() + bar_text("0.25 0.4 0.5", "2.75 2.6 2.5") + "LOAD CASE 1 NAME \"pull\"\n" +
+                           fixed_face() + load.str() +
+                           "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT SUMMATION LOCATION NODES NODE FROM 1 TO 64 DATA LIST \"REACTIONS\" END\n"
+                           "OUTPUT LOCATION NODES NODE FROM 1000002 TO 1000002 DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const std::vector<double> sum = summation_row(out, "REACTIONS - SUMMATION");
+  ASSERT_EQ(sum.size(), 3u) << out;
+  for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], -force * kD[d] / length, 1e-6) << "dof " << d + 1 << "\n" << out;
+}
+
+// Reinforcement with no host at all: the bar's principal nodes are reported, the bar and
+// a plane (whose meshing never found a host) are dropped at the step with their messages.
+TEST_F(ReinforcementConsoleTest, ReinforcementWithoutHostIsReportedAndDropped) {
+  const std::string text =
+      mesh_text() + bar_text("5 5 5", "6 6 6") +
+      "REINFORCEMENT GENERATE PLANE 2 NODES 1 2 GROUP 2 ;\n;\n"
+      "LOAD CASE 1 NAME \"hold\"\n" +
+      fixed_face() + "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Warning: Principal node 1 has not been fixed while generating  macro element id: 0"),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("Warning: Principal node 2 has not been fixed while generating  "), std::string::npos) << msg;
+  EXPECT_NE(msg.find(" Non-embedded macro_element_id"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Error: Reinforcement bar macro element id: 1"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("has no intersection with the specified embedding solids. The bar is removed."),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("Error: Reinforcement planes macro element id: 2"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("The planes are removed."), std::string::npos) << msg;
+}
+
+struct BadCommand {
+  const char* text;
+  const char* message;
+};
+
+TEST_F(ReinforcementConsoleTest, BadReinforcementItemsAreInputErrors) {
+  const BadCommand cases[] = {
+      {"REINFORCEMENT GENERATE BAR 0 ;\n", "Syntax error reading ZELTO input"},
+      {"REINFORCEMENT GENERATE BAR -3 ;\n", "Syntax error reading ZELTO input"},
+      {"REINFORCEMENT DELETE BAR x ;\n", "Syntax error reading ZELTO input"},
+      {"REINFORCEMENT DELETE PLANE 7 ;\n",
+       "Attempt to delete or activate or inactivate non-existent entity: DISCRETE REINFORCEMENT 7"},
+  };
+  for (const BadCommand& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_NE(run(std::string("TASK DIMENSION 3\n") + c.text), 0);
+    const std::string msg = job_file("job.msg") + job_file("job.err");
+    EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+  }
+}
+
+}  // namespace
