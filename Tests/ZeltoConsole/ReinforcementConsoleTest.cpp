@@ -57,9 +57,10 @@ std::string mesh_text() {
   return t.str();
 }
 
-std::string bar_text(const char* from, const char* to) {
+std::string bar_text(const char* from, const char* to, const char* clauses = "") {
   return std::string("MACRO_JOINT COORDINATES 1 ") + from + " 2 " + to +
-         "\nZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" EXECUTE ;\n;\n";
+         "\nZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" " + clauses +
+         " EXECUTE ;\n;\n";
 }
 
 std::vector<int> printed_ids(const std::string& out, const std::string& request) {
@@ -97,26 +98,47 @@ std::string fixed_face() {
   return s + "\n";
 }
 
+struct BarCase {
+  const char* what;
+  const char* from;
+  const char* to;
+  const char* clauses;
+  double a[3], d[3];         // the bar's start and direction
+  std::vector<double> t;     // its nodes at a + t d, in bar order
+};
+
+// The diagonal bar of the header; and a bar along x in brick 1 and 2 (length 1.2) with
+// MAX_SEGMENT_SIZE 0.5, which gets ceil(1.2 / 0.5) - 1 = 2 principal nodes at 1/3 and 2/3
+// (x = 0.6 and 1.0); the one at x = 1.0 lies on the face there, whose cut it is.
+const BarCase kBars[] = {
+    {"diagonal", "0.25 0.4 0.5", "2.75 2.6 2.5", "", {0.25, 0.4, 0.5}, {2.5, 2.2, 2.0},
+     {0.0, 0.25, 3.0 / 11.0, 0.3, 0.7, 8.0 / 11.0, 0.75, 1.0}},
+    {"refined", "0.2 0.5 0.5", "1.4 0.5 0.5", "MAX_SEGMENT_SIZE 0.5", {0.2, 0.5, 0.5}, {1.2, 0.0, 0.0},
+     {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}},
+};
+
 TEST_F(ReinforcementConsoleTest, StraightBarIsCutAtEveryCrossedFaceInBarOrder) {
-  const std::string text = mesh_text() + bar_text("0.25 0.4 0.5", "2.75 2.6 2.5") +
-                           "LOAD CASE 1 NAME \"hold\"\n" + fixed_face() +
-                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-                           "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_RBAR_ALLNODES\" END\n"
-                           "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
-  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
-  const std::string out = job_file("job.out");
-  const std::vector<int> ids = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
-  const double t[] = {0.0, 0.25, 3.0 / 11.0, 0.3, 0.7, 8.0 / 11.0, 0.75, 1.0};
-  ASSERT_EQ(ids.size(), std::size(t)) << out;
-  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
-  for (size_t n = 0; n < ids.size(); ++n) {
-    SCOPED_TRACE(n);
-    ASSERT_EQ(coords.count(ids[n]), 1u) << ids[n];
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(coords.at(ids[n])[c], kA[c] + t[n] * kD[c], 1e-6);
+  for (const BarCase& c : kBars) {
+    SCOPED_TRACE(c.what);
+    const std::string text = mesh_text() + bar_text(c.from, c.to, c.clauses) + "LOAD CASE 1 NAME \"hold\"\n" +
+                             fixed_face() +
+                             "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_RBAR_ALLNODES\" END\n"
+                             "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const std::vector<int> ids = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
+    ASSERT_EQ(ids.size(), c.t.size()) << out;
+    const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    for (size_t n = 0; n < ids.size(); ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_EQ(coords.count(ids[n]), 1u) << ids[n];
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(coords.at(ids[n])[k], c.a[k] + c.t[n] * c.d[k], 1e-6);
+    }
+    const std::string msg = job_file("job.msg");
+    EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("has no intersection"), std::string::npos) << msg;
   }
-  const std::string msg = job_file("job.msg");
-  EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
-  EXPECT_EQ(msg.find("has no intersection"), std::string::npos) << msg;
 }
 
 // A pull P along the bar at its far end B (inside brick 27) leaves the bar only through
