@@ -412,11 +412,3 @@ void ZKDiscreteReinforcementME::delete_contents() {
   ZKMacroElement::delete_contents();
 }
 
-int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
-  if (reading != 0) {
-    generation_requested = 1;
-    return 0;
-  }
-  if (model != nullptr) ZKMacroElement::generate_elements(model);
-  return 0;
-}

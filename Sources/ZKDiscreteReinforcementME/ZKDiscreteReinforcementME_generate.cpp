@@ -397,16 +397,10 @@ int ZKDiscreteReinforcementME::generate_elements(ZKFEModel* model) {
 
   const CString me = label(gen);
   for (int k = 1; k <= m; ++k)
-    if ((node_flags(k) & kTied) == 0u && ZKZeltoStreams::zkmsg_ptr != nullptr)
-      zkmsg << "\n"
-            << zk_issue_message("ZKStructuresGenerate", 802,
-                                zkint_to_zkstring(principal_nodes(k).get_ref_id(), 0), me)
-            << std::flush;
-  if (generated_elements.GetSize() == 0 && ZKZeltoStreams::zkmsg_ptr != nullptr)
-    zkmsg << "\n"
-          << zk_issue_message("ZKFEModelGenerate", 304, " Non-embedded macro_element_id",
-                              zkint_to_zkstring(user_id(), 0), me)
-          << std::flush;
+    if ((node_flags(k) & kTied) == 0u)
+      zk_issue_message("ZKStructuresGenerate", 802, zkint_to_zkstring(principal_nodes(k).get_ref_id(), 0), me);
+  if (generated_elements.GetSize() == 0)
+    zk_issue_message("ZKFEModelGenerate", 304, " Non-embedded macro_element_id", zkint_to_zkstring(user_id(), 0), me);
   return found_anywhere && generated_elements.GetSize() > 0 ? 1 : 0;
 }
 

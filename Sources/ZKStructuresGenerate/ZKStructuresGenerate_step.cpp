@@ -51,8 +51,7 @@ void ZKStructuresGenerate::add_step_load_cases(AO<SId<int, int, ZKLoadCase>>& ca
       ++p;
       continue;
     }
-    if (ZKZeltoStreams::zkmsg_ptr != nullptr)
-      zkmsg << "\n" << zk_issue_message("ZKStructuresGenerate", plane ? 803 : 801, bar->label(this)) << std::flush;
+    zk_issue_message("ZKStructuresGenerate", plane ? 803 : 801, bar->label(this));
     bar->delete_contents();
     // Its own id leaves the map first, so that the ids after it keep their cells.
     bar->id.attach_id(0);

@@ -163,13 +163,11 @@ TEST_F(ReinforcementConsoleTest, AxialPullOnTheTiedBarReachesTheHostSupports) {
   for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], -force * kD[d] / length, 1e-6) << "dof " << d + 1 << "\n" << out;
 }
 
-// Reinforcement with no host at all: the bar's principal nodes are reported, the bar and
-// a plane (whose meshing never found a host) are dropped at the step with their messages.
+// A bar with no host at all: its principal nodes are reported, and the bar is dropped at
+// the step with its message.
 TEST_F(ReinforcementConsoleTest, ReinforcementWithoutHostIsReportedAndDropped) {
   const std::string text =
-      mesh_text() + bar_text("5 5 5", "6 6 6") +
-      "REINFORCEMENT GENERATE PLANE 2 NODES 1 2 GROUP 2 ;\n;\n"
-      "LOAD CASE 1 NAME \"hold\"\n" +
+      mesh_text() + bar_text("5 5 5", "6 6 6") + "LOAD CASE 1 NAME \"hold\"\n" +
       fixed_face() + "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string msg = job_file("job.msg");
@@ -177,13 +175,85 @@ TEST_F(ReinforcementConsoleTest, ReinforcementWithoutHostIsReportedAndDropped) {
             std::string::npos)
       << msg;
   EXPECT_NE(msg.find("Warning: Principal node 2 has not been fixed while generating  "), std::string::npos) << msg;
-  EXPECT_NE(msg.find(" Non-embedded macro_element_id"), std::string::npos) << msg;
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Invalid  Non-embedded macro_element_id: 0 specified, in macro element id: 0"), std::string::npos)
+      << err;
   EXPECT_NE(msg.find("Error: Reinforcement bar macro element id: 1"), std::string::npos) << msg;
   EXPECT_NE(msg.find("has no intersection with the specified embedding solids. The bar is removed."),
             std::string::npos)
       << msg;
-  EXPECT_NE(msg.find("Error: Reinforcement planes macro element id: 2"), std::string::npos) << msg;
-  EXPECT_NE(msg.find("The planes are removed."), std::string::npos) << msg;
+}
+
+// Planes are meshed only in space: in a plane model a reinforcement plane is never
+// generated, so the step reports it (803) and drops it.
+TEST_F(ReinforcementConsoleTest, PlaneNeverGeneratedIsReportedAndDropped) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 200000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+      "GEOMETRY ID 1 NAME \"bar\" TYPE \"Truss\" AREA 0.01\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0 ;\n"
+      "MACRO_JOINT COORDINATES 1 0 0 2 1 0 3 1 1\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 2 PLANE 1 NODES 1 2 3 GROUP 1 ;\n;\n"
+      "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0.0\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  const std::string report =
+      "Error: Reinforcement planes macro element id: 2, name:  type: ZKDiscretePlaneReinforcementME has no "
+      "intersection with the specified embedding solids. The planes are removed.";
+  const size_t first = msg.find(report);
+  ASSERT_NE(first, std::string::npos) << msg;
+  // Dropped at the first step, it is not reported again.
+  EXPECT_EQ(msg.find(report, first + 1), std::string::npos) << msg;
+}
+
+// A plane at z = 1.5 over x = 0.5..4, y = 0.25..2.25 (corners 1-4), of which the part
+// x <= 3 lies in the mesh: 2.5 x 2 = 5. Its triangles (group 3) cover exactly that part;
+// the two corners beyond the mesh stay untied.
+TEST_F(ReinforcementConsoleTest, PlaneIsMeshedIntoTrianglesCoveringItsPartInsideTheHost) {
+  const std::string text =
+      mesh_text() +
+      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
+      "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  std::istringstream rows(out.substr(out.find("\nUnits", at) + 1));
+  std::string line;
+  std::getline(rows, line);
+  double area = 0.0;
+  int triangles = 0;
+  while (std::getline(rows, line) && !line.empty()) {
+    std::istringstream in(line);
+    std::vector<long> v;
+    for (long x; in >> x;) v.push_back(x);
+    if (v.size() != 9 || v[0] != 3) continue;  // group, element, type, geometry, material, group, 3 nodes
+    double p[3][3];
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(coords.count(static_cast<int>(v[6 + k])), 1u) << line;
+      for (int c = 0; c < 3; ++c) p[k][c] = coords.at(static_cast<int>(v[6 + k]))[c];
+      EXPECT_NEAR(p[k][2], 1.5, 1e-9) << line;
+    }
+    const double ux = p[1][0] - p[0][0], uy = p[1][1] - p[0][1], vx = p[2][0] - p[0][0], vy = p[2][1] - p[0][1];
+    area += 0.5 * std::fabs(ux * vy - uy * vx);
+    ++triangles;
+  }
+  EXPECT_GT(triangles, 0) << out;
+  EXPECT_NEAR(area, 5.0, 1e-9) << out;
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Warning: Principal node 2 has not been fixed while generating  "), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Warning: Principal node 3 has not been fixed while generating  "), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Warning: Principal node 1 has not been fixed"), std::string::npos) << msg;
 }
 
 struct BadCommand {

@@ -4,8 +4,8 @@
 // points and ties every bar node to the host element around it by a master/slave
 // constraint, all of them in one load case of the bar's own.
 //
-// ZKDiscretePlaneReinforcementME reuses the fields, reader and archive record; its own
-// meshing is not part of this library yet, so a plane never finds a host.
+// ZKDiscretePlaneReinforcementME reuses the fields, reader and archive record; it cuts
+// flat polygons with the host elements and fills each cut with triangles.
 //
 // Generation uses the library-wide statics of ZKNodeId and holds the module's critical
 // section (ZKReinforcementCriticalSection) from its start to its end; the section is
@@ -103,13 +103,23 @@ class ZKDiscretePlaneReinforcementME : public ZKDiscreteReinforcementME {
   ZK_DECLARE_OBJECT(ZKDiscretePlaneReinforcementME, ZKDiscreteReinforcementME)
 
  public:
-  ZKDiscretePlaneReinforcementME() = default;
-  ZKDiscretePlaneReinforcementME(const ZKDiscretePlaneReinforcementME& src) : ZKDiscreteReinforcementME(src) {}
+  // Per plane: the 1-based positions of its corners in the macro-element's node list, in
+  // polygon order.
+  AO_UM<AB_UM<int, int>, AB_UM<int, int>&> plane_node_positions;
+
+  ZKDiscretePlaneReinforcementME() { shape = 0; }
+  ZKDiscretePlaneReinforcementME(const ZKDiscretePlaneReinforcementME& src)
+      : ZKDiscreteReinforcementME(src), plane_node_positions(src.plane_node_positions) {}
   ~ZKDiscretePlaneReinforcementME() override = default;
   ZKDiscretePlaneReinforcementME& operator=(const ZKDiscretePlaneReinforcementME& src) {
     ZKDiscreteReinforcementME::operator=(src);
+    plane_node_positions = src.plane_node_positions;
     return *this;
   }
-  // The plane's meshing is not built: nothing is generated and no host is found.
+  void Serialize(CArchive& ar) override;
+  // PLANE n, THROUGH and NODES/NODE lists; every other word goes to the bar reader.
+  int read() override;
+  void delete_contents() override;
+  // Meshes every plane of 3 or 4 corners into triangles inside linear solid hosts.
   int generate_elements(ZKFEModel* model) override;
 };
