@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "StructuresGenerateFixture.h"
 #include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
@@ -66,6 +67,30 @@ TEST_F(StructuresGenerateTest, BarReaderRefusesMissingNumbers) {
     const zk_test::Raised r = zk_test::raised_by([&] { g->read_reinforcement(); });
     EXPECT_EQ(r.number, 501) << r.text;
   }
+}
+
+// Plane corners go into the macro-element's node list once; each plane keeps their
+// positions in polygon order; a plane number beyond the list adds empty planes.
+TEST_F(StructuresGenerateTest, PlaneReaderKeepsEachCornerOnceWithItsPositions) {
+  ZKStructuresGenerate* g = generator();
+  ASSERT_NE(g, nullptr);
+  set_input("REINFORCEMENT GENERATE PLANE 6 PLANE 3 NODES 11 12 13 PLANE 1 THROUGH NODES 12 14 ; OTHER");
+  model->debug_mode = 1;
+  EXPECT_EQ(g->process_zelto_format(), 1);
+  const int p = g->macro_elements_smart_ids_map.get_id(6, -1, 1);
+  ASSERT_GE(p, 1);
+  auto* plane = dynamic_cast<ZKDiscretePlaneReinforcementME*>(static_cast<ZKMacroElement*>(g->macro_elements(p)));
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->shape, 0);
+  EXPECT_EQ(plane->principal_nodes.GetSize(), 4);
+  ASSERT_EQ(plane->plane_node_positions.GetSize(), 3);
+  const std::vector<std::vector<int>> expected = {{2, 4}, {}, {1, 2, 3}};
+  for (int k = 1; k <= 3; ++k) {
+    const AB_UM<int, int>& positions = plane->plane_node_positions(k);
+    ASSERT_EQ(positions.GetSize(), static_cast<int>(expected[k - 1].size())) << k;
+    for (int i = 1; i <= positions.GetSize(); ++i) EXPECT_EQ(positions(i), expected[k - 1][i - 1]) << k;
+  }
+  EXPECT_EQ(rest(), ";");
 }
 
 struct CutCase {
