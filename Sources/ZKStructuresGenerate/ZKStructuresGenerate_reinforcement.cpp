@@ -1,8 +1,11 @@
-// The REINFORCEMENT command. Its list ends at the first word that is neither GENERATE nor
-// DELETE, which stays in the input. The bar and plane macro-elements that its items
-// make and delete are not in this library yet: an item is refused as an entity that is
-// not registered.
+// The REINFORCEMENT command: GENERATE [BAR | PLANE] id <input> and DELETE [BAR | PLANE] id,
+// repeated; the list ends at the first word that is neither GENERATE nor DELETE, which
+// stays in the input.
+#include <cstdlib>
+
+#include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
 #include "ZKStructuresGenerate/ZKStructuresGenerate.h"
+#include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
@@ -10,12 +13,43 @@
 namespace {
 
 constexpr const char* ZK_REINFORCEMENT_ITEMS[] = {"GENERATE", "DELETE"};
+constexpr const char* ZK_REINFORCEMENT_KINDS[] = {"BAR", "PLANE"};
 
 }  // namespace
 
 void ZKStructuresGenerate::read_reinforcement() {
-  const int item = zkinp.read_keyword(2, ZK_REINFORCEMENT_ITEMS);
-  if (item < 0) return;
-  const CString what = CString("REINFORCEMENT ") + ZK_REINFORCEMENT_ITEMS[item];
-  throw_zk_in(zkinp, ZKInpFExc, 506, what.GetString());
+  for (;;) {
+    const int item = zkinp.read_keyword(2, ZK_REINFORCEMENT_ITEMS);
+    if (item < 0) return;
+    const int kind = zkinp.read_keyword(2, ZK_REINFORCEMENT_KINDS);
+    int ref = 0;
+    if ((zkinp >> ref).fail()) throw_zk_in(zkinp, ZKInpFExc, 501);
+    if (item == 0) {
+      if (ref < 1) throw_zk_in(zkinp, ZKInpFExc, 501);
+      ZKMacroElementSmartId local;
+      local.set_ref_id(ref, -1);
+      const int p = std::abs(static_cast<int>(local));
+      ZKDiscreteReinforcementME* made =
+          kind == 1 ? new ZKDiscretePlaneReinforcementME : new ZKDiscreteReinforcementME;
+      if (p > macro_elements.GetSize()) macro_elements.SetSize(p, -1);
+      // The one held there before goes; its id leaves the cell first so that the local
+      // id keeps the cell.
+      if (ZKMacroElement* old = macro_elements(p)) old->id.attach_id(0);
+      macro_elements(p) = made;
+      made->read();
+      made->id = local;
+      continue;
+    }
+    const int p = macro_elements_smart_ids_map.get_id(ref, -1, 1);
+    ZKMacroElement* me = p >= 1 && p <= macro_elements.GetSize() ? static_cast<ZKMacroElement*>(macro_elements(p))
+                                                                  : nullptr;
+    if (me == nullptr)
+      throw_zk_in(zkinp, ZKInpFExc, 512, "DISCRETE REINFORCEMENT", zkint_to_zkstring(ref, 0));
+    me->delete_contents();
+    if (!me->id.is_referenced()) {
+      // Its own id leaves the map first, so that the ids after it keep their cells.
+      me->id.attach_id(0);
+      macro_elements.RemoveAtC(p - 1, 1);
+    }
+  }
 }

@@ -7,6 +7,8 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKStep/ZKStep.h"
+#include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
+#include "ZKUtils/ZKStream.h"
 #include "ZKStructuresGenerate/ZKStructuresGenerate.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -33,6 +35,28 @@ int ZKStructuresGenerate::execute_model_load_step(ZKStep* step, int n, ...) {
 
 void ZKStructuresGenerate::add_step_load_cases(AO<SId<int, int, ZKLoadCase>>& cases, AB_UM<double, double>& coeffs) {
   ZKFEModel* model = FE_Model_Ptr.get();
+  // Reinforcement adds the load case of its ties; one that found no host is dropped.
+  for (int p = 1; p <= macro_elements.GetSize();) {
+    ZKMacroElement* me = macro_elements(p);
+    CRuntimeClass* cls = me != nullptr ? me->GetRuntimeClass() : nullptr;
+    const bool plane = cls == RUNTIME_CLASS(ZKDiscretePlaneReinforcementME);
+    if (!plane && cls != RUNTIME_CLASS(ZKDiscreteReinforcementME)) {
+      ++p;
+      continue;
+    }
+    auto* bar = static_cast<ZKDiscreteReinforcementME*>(me);
+    if (static_cast<int>(bar->load_case_id) >= 1) {
+      cases.GetAtAdd() = bar->load_case_id;
+      coeffs.Add(1.0);
+      ++p;
+      continue;
+    }
+    zk_issue_message("ZKStructuresGenerate", plane ? 803 : 801, bar->label(this));
+    bar->delete_contents();
+    // Its own id leaves the map first, so that the ids after it keep their cells.
+    bar->id.attach_id(0);
+    macro_elements.RemoveAtC(p - 1, 1);
+  }
   const int types = model->element_types.GetSize();
   for (int i = 1; i <= types; ++i) {
     ZKElementType* type = model->get_element_type_ptr(i);

@@ -2,9 +2,12 @@
 // of the model generator's, its step hook and its archive.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "StructuresGenerateFixture.h"
+#include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
 #include "ZKArchiveBytes.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKStep/ZKStep.h"
@@ -75,13 +78,49 @@ TEST_F(StructuresGenerateTest, ModelLoopReachesTheGenerator) {
   EXPECT_EQ(ZKFEModel::top_level_process_zelto_format, ZKStructuresGenerate::GetThisClass());
 }
 
-TEST_F(StructuresGenerateTest, ReinforcementItemsNeedTheReinforcementElements) {
+// GENERATE without a kind makes a bar, PLANE a plane, a known id is replaced in its
+// place; DELETE takes any kind away; the word after the last item stays in the input.
+TEST_F(StructuresGenerateTest, ReinforcementCommandMakesReplacesAndDeletesMacroElements) {
   ZKStructuresGenerate* g = generator();
   ASSERT_NE(g, nullptr);
-  set_input("REINFORCEMENT GENERATE BAR 5");
+  model->debug_mode = 1;
+  auto kind_at = [&](int ref) -> CRuntimeClass* {
+    const int p = g->macro_elements_smart_ids_map.get_id(ref, -1, 1);
+    if (p < 1 || p > g->macro_elements.GetSize()) return nullptr;
+    ZKMacroElement* me = g->macro_elements(p);
+    return me != nullptr ? me->GetRuntimeClass() : nullptr;
+  };
+  set_input("REINFORCEMENT GENERATE 5 GENERATE PLANE 7 ; OTHER");
+  EXPECT_EQ(g->process_zelto_format(), 1);
+  EXPECT_EQ(kind_at(5), ZKDiscreteReinforcementME::GetThisClass());
+  EXPECT_EQ(kind_at(7), ZKDiscretePlaneReinforcementME::GetThisClass());
+  EXPECT_EQ(rest(), ";");
+  set_input("REINFORCEMENT GENERATE BAR 7 DELETE PLANE 5 ; OTHER");
+  EXPECT_EQ(g->process_zelto_format(), 1);
+  EXPECT_EQ(kind_at(7), ZKDiscreteReinforcementME::GetThisClass());
+  EXPECT_EQ(kind_at(5), nullptr);
+  EXPECT_EQ(g->macro_elements.GetSize(), 1);
+  set_input("REINFORCEMENT DELETE 5");
   const zk_test::Raised r = zk_test::raised_by([&] { g->process_zelto_format(); });
-  EXPECT_EQ(r.number, 506);
-  EXPECT_NE(r.text.find("Illegal (unregistered) entity: REINFORCEMENT GENERATE"), std::string::npos) << r.text;
+  EXPECT_EQ(r.number, 512);
+  EXPECT_NE(r.text.find("DISCRETE REINFORCEMENT 5"), std::string::npos) << r.text;
+}
+
+// The generation's critical section is left when an exception passes its scope, so
+// another thread can take it at once.
+TEST_F(StructuresGenerateTest, ReinforcementCriticalSectionIsReleasedByAnException) {
+  try {
+    ZKReinforcementCriticalSection section;
+    throw std::runtime_error("inside");
+  } catch (const std::runtime_error&) {
+  }
+  bool taken = false;
+  std::thread other([&] {
+    taken = ZKReinforcementCriticalSection::mutex().try_lock();
+    if (taken) ZKReinforcementCriticalSection::mutex().unlock();
+  });
+  other.join();
+  EXPECT_TRUE(taken);
 }
 
 // Without reinforcement and with element types that need no load case of their own the

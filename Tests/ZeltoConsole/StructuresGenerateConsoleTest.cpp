@@ -57,10 +57,4 @@ TEST_F(StructuresGenerateConsole, StructuralStepRunsTheGeneratorsStepHook) {
   }
 }
 
-TEST_F(StructuresGenerateConsole, ReinforcementItemIsRefusedClearly) {
-  EXPECT_NE(run("TASK DIMENSION 3\nREINFORCEMENT GENERATE BAR 5 ;\n"), 0);
-  const std::string msg = job_file("job.msg") + job_file("job.err");
-  EXPECT_NE(msg.find("Illegal (unregistered) entity: REINFORCEMENT GENERATE"), std::string::npos) << msg;
-}
-
 }  // namespace

@@ -1,0 +1,396 @@
+// Reinforcement planes: flat polygons of 3 or 4 macro nodes, cut with every host solid
+// they cross; each cut polygon is filled with triangles and its nodes are tied to the
+// host element.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "ZKCopyElementSelection/ZKSelectionMacroSupport.h"
+#include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerate.h"
+#include "ZKIsoMacroElement/ZKIsoMacroElement.h"
+#include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
+#include "ZKSupport/ZKMasterSlaveNodes.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+namespace {
+
+typedef std::array<double, 3> Point;
+
+constexpr const char* kPlaneKeywords[] = {"PLANE", "THROUGH", "NODES", "NODE"};
+
+constexpr int kHexEdges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                                  {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+constexpr int kTetEdges[6][2] = {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}};
+constexpr int kWedgeEdges[9][2] = {{1, 2}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6, 4}, {1, 4}, {2, 5}, {3, 6}};
+constexpr int kHexFaces[6][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 5, 6, 2}, {4, 8, 7, 3}, {1, 4, 8, 5}, {2, 3, 7, 6}};
+constexpr int kTetFaces[4][4] = {{1, 2, 3, 0}, {2, 3, 4, 0}, {1, 2, 4, 0}, {3, 1, 4, 0}};
+constexpr int kWedgeFaces[5][4] = {{1, 2, 3, 0}, {4, 5, 6, 0}, {1, 3, 6, 4}, {2, 3, 6, 5}, {1, 2, 5, 4}};
+
+int linear_solid_shape(int shape, int nodes) {
+  if ((shape == 4 || shape == 8) && nodes == 8) return 4;
+  if (shape == 5 && nodes == 4) return 5;
+  if ((shape == 6 || shape == 9) && nodes == 6) return 6;
+  return 0;
+}
+
+Point sub(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Point cross(const Point& a, const Point& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double norm(const Point& a) { return std::sqrt(dot(a, a)); }
+
+}  // namespace
+
+void ZKDiscretePlaneReinforcementME::Serialize(CArchive& ar) {
+  ZKDiscreteReinforcementME::Serialize(ar);
+  plane_node_positions.Serialize(ar);
+}
+
+int ZKDiscretePlaneReinforcementME::read() {
+  int plane = 1;
+  int clauses = 0;
+  for (;;) {
+    const int k = zkinp.read_keyword(4, kPlaneKeywords);
+    if (k == 0) {
+      if ((zkinp >> plane).fail() || plane < 1) throw_zk_in(zkinp, ZKInpFExc, 501);
+      ++clauses;
+      continue;
+    }
+    if (k == 1) {
+      ++clauses;
+      continue;
+    }
+    if (k >= 2) {
+      for (int ref = 0; !(zkinp >> ref).fail();) {
+        ZKMacroNodeSmartId sid;
+        sid.set_ref_id(ref, -1);
+        if (plane_node_positions.GetSize() < plane) plane_node_positions.SetSize(plane, -1);
+        int at = 0;
+        for (int i = 1; i <= principal_nodes.GetSize() && at == 0; ++i)
+          if (static_cast<int>(principal_nodes(i)) == static_cast<int>(sid)) at = i;
+        if (at == 0) {
+          principal_nodes.AddF(sid);
+          node_flags.Add(0u);
+          at = principal_nodes.GetSize();
+        }
+        plane_node_positions(plane).Add(at);
+      }
+      if ((zkinp.rdstate() & std::ios::eofbit) == 0) zkinp.clear();
+      ++clauses;
+      continue;
+    }
+    if (ZKDiscreteReinforcementME::read() == 0) break;
+    ++clauses;
+  }
+  shape = 0;
+  return clauses;
+}
+
+void ZKDiscretePlaneReinforcementME::delete_contents() {
+  plane_node_positions.RemoveAll();
+  ZKDiscreteReinforcementME::delete_contents();
+}
+
+int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
+  if (model == nullptr || bar_nodes.GetSize() > 0 || model->get_dimension() < 3) return 0;
+  auto* gen = dynamic_cast<ZKFEModelGenerate*>(model->get_generator_ptr(0));
+  if (gen == nullptr) return 0;
+  ZKReinforcementCriticalSection section;
+  AO<ZKNode>& nodes = use_current_coords() != 0 ? model->nodes : model->reference_nodes;
+  ZKNodeId::princ_dir.SetSize(0, -1);
+  ZKNodeId::set_nodes_ptr_and_coords_dim(use_current_coords());
+  const double abs_err = get_abs_err(model);
+  const double ext = get_ext_abs_err(abs_err);
+  const int saved_mode = gen->prop_generation;
+  if (saved_mode == 2) gen->prop_generation = 0;
+  std::vector<std::unique_ptr<ZKMasterSlaveNodes>> ties;
+
+  // Every node of this macro-element with its position, to find shared cut points.
+  std::vector<std::pair<Point, int>> made;
+  auto find_node = [&](const Point& x) {
+    for (const auto& [p, at] : made) {
+      const double tol = std::max(ext, std::fabs(minimum_node_distance) > 1e-10 ? minimum_node_distance : 0.0);
+      if (std::fabs(p[0] - x[0]) <= tol && std::fabs(p[1] - x[1]) <= tol && std::fabs(p[2] - x[2]) <= tol)
+        return at;
+    }
+    return 0;
+  };
+
+  const int m = principal_nodes.GetSize();
+  std::vector<Point> P(m + 1, Point{0.0, 0.0, 0.0});
+  if (node_flags.GetSize() < m) node_flags.SetSize(m, -1);
+  for (int k = 1; k <= m; ++k) {
+    const int q = std::abs(static_cast<int>(principal_nodes(k)));
+    const RCV& c = gen->macro_nodes(q).coords;
+    for (int i = 1; i <= std::min(c.size(), 3); ++i) P[k][i - 1] = c(i);
+    if (gen->macro_nodes_model_nodes.GetSize() < q) gen->macro_nodes_model_nodes.SetSize(q, -1);
+    SId<int, int, ZKNode>& mapped = gen->macro_nodes_model_nodes(q);
+    int at = static_cast<int>(mapped);
+    if (at > 0 && at <= model->nodes.GetSize() && static_cast<int>(model->nodes(at).node_id) > 0) {
+      node_flags(k) |= 1u;
+    } else {
+      const int ref = model->nodes_smart_ids_map.generate_next_ref_id(0, 1);
+      at = zk_macro_output_node(*model, ref, P[k][0], P[k][1], P[k][2]);
+      mapped.attach_id(at);
+      node_flags(k) &= ~1u;
+    }
+    if (find_node(P[k]) == 0) made.push_back({P[k], at});
+  }
+
+  const int plane_group = std::abs(static_cast<int>(group_id));
+  const int groups = model->element_groups.GetSize();
+  ZKElementType* own_type =
+      plane_group >= 1 && plane_group <= groups ? model->element_groups(plane_group).get_element_type(model) : nullptr;
+  if (own_type == nullptr || (own_type->element_shape != 2 && own_type->element_shape != 10))
+    throw_zk(ZKException, 303,
+             "gener_eltype_ptr->shape== ZKElementType::SHAPE_TRIANGLE || gener_eltype_ptr->shape== "
+             "ZKElementType::SHAPE_SHELL_TRIANGLE");
+
+  std::vector<int> hosts;
+  if (!embedding_selection.IsEmpty()) {
+    if (AB_UM<int, int>* list = zk_selection_named_list(*model, embedding_selection))
+      for (int i = 1; i <= list->GetSize(); ++i) {
+        SId<int, int, ZKElementGroup> g;
+        const int p = g.get_id((*list)(i), 0);
+        if (p > 0 && p <= groups) hosts.push_back(p);
+      }
+  } else if (embedding_intervals.GetSize() >= 3) {
+    for (int i = 1; i + 2 <= embedding_intervals.GetSize(); i += 3)
+      for (int ref = embedding_intervals(i); ref <= embedding_intervals(i + 1);
+           ref += std::max(1, embedding_intervals(i + 2))) {
+        SId<int, int, ZKElementGroup> g;
+        const int p = g.get_id(ref, 0);
+        if (p > groups) break;
+        if (p > 0) hosts.push_back(p);
+      }
+  } else {
+    for (int g = 1; g <= groups; ++g) hosts.push_back(g);
+  }
+
+  for (int plane = 1; plane <= plane_node_positions.GetSize(); ++plane) {
+    const AB_UM<int, int>& corners_at = plane_node_positions(plane);
+    const int corners = corners_at.GetSize();
+    if (corners == 0) continue;
+    double lo[3] = {1e20, 1e20, 1e20}, hi[3] = {-1e20, -1e20, -1e20};
+    double polygon[4][3];
+    for (int c = 1; c <= corners; ++c)
+      for (int i = 0; i < 3; ++i) {
+        const double v = P[corners_at(c)][i];
+        lo[i] = std::min(lo[i], v), hi[i] = std::max(hi[i], v);
+        if (c <= 4) polygon[c - 1][i] = v;
+      }
+    for (int g : hosts) {
+      if (g == plane_group) continue;
+      ZKElementGroup& group = model->element_groups(g);
+      ZKElementType* type = group.get_element_type(model);
+      if (type == nullptr || type->is_gap() != 0) continue;
+      for (int e = 1; e <= group.elements.GetSize(); ++e) {
+        ZKElement& element = group.elements(e);
+        if (static_cast<int>(element.element_id) < 1) continue;
+        const int n = element.incidences.GetSize();
+        const int solid = linear_solid_shape(type->element_shape, n);
+        if (solid == 0) continue;
+        std::vector<Point> X(n + 1);
+        std::vector<int> at(n + 1);
+        double elo[3] = {1e20, 1e20, 1e20}, ehi[3] = {-1e20, -1e20, -1e20};
+        for (int j = 1; j <= n; ++j) {
+          at[j] = static_cast<int>(element.incidences(j));
+          for (int i = 0; i < 3; ++i) {
+            X[j][i] = i < nodes(at[j]).coords.size() ? nodes(at[j]).coords(i + 1) : 0.0;
+            elo[i] = std::min(elo[i], X[j][i]), ehi[i] = std::max(ehi[i], X[j][i]);
+          }
+        }
+        bool overlap = true;
+        for (int i = 0; i < 3; ++i)
+          if (elo[i] - ext > hi[i] || lo[i] > ehi[i] + ext) overlap = false;
+        if (!overlap) continue;
+        if (corners != 3 && corners != 4)
+          throw_zk(ZKException, 303, "number_of_plane_principal_nodes==3 || number_of_plane_principal_nodes==4");
+        RCV xs(n), ys(n), zs(n);
+        for (int j = 1; j <= n; ++j) xs(j) = X[j][0], ys(j) = X[j][1], zs(j) = X[j][2];
+        // Ties a point inside this element: 1 on success.
+        auto tie_point = [&](int node, const Point& x) {
+          auto tie = std::make_unique<ZKMasterSlaveNodes>(skip_dofs_mask, allow_ldofs_mask, reject_outside_element,
+                                                          outside_tolerance, accept_outside_first_element,
+                                                          accept_outside_and_smooth);
+          RCV coefficients(n);
+          int count = n;
+          double accuracy = 1e20;
+          if (ZKMasterSlaveNodes::calculate_master_node_coefficients_3D(
+                  &element, &tie->dofs_map, static_cast<unsigned>(solid), xs, ys, zs, count, x[0], x[1], x[2],
+                  coefficients, reject_outside_element, ext - abs_err, abs_err, accuracy, nullptr) == 0)
+            return 0;
+          tie->slave_node.attach_id(node);
+          tie->shape = static_cast<unsigned>(solid);
+          tie->master_nodes.SetSize(n, -1);
+          for (int j = 1; j <= n; ++j) tie->master_nodes(j).attach_id(at[j]);
+          tie->cached_master_nodes = tie->master_nodes;
+          tie->cached_coeffs = coefficients;
+          ties.push_back(std::move(tie));
+          return 1;
+        };
+        std::vector<int> cut;
+        std::vector<Point> cut_points;
+        auto place = [&](const Point& x) {
+          int node = find_node(x);
+          if (node == 0) {
+            const int ref = model->nodes_smart_ids_map.generate_next_ref_id(0, 1);
+            node = zk_macro_output_node(*model, ref, x[0], x[1], x[2]);
+            made.push_back({x, node});
+            tie_point(node, x);
+          }
+          if (std::find(cut.begin(), cut.end(), node) == cut.end()) {
+            cut.push_back(node);
+            cut_points.push_back(x);
+          }
+        };
+        // Element edges against the plane polygon.
+        const int edges = solid == 4 ? 12 : solid == 5 ? 6 : 9;
+        for (int k = 0; k < edges; ++k) {
+          const int* ed = solid == 4 ? kHexEdges[k] : solid == 5 ? kTetEdges[k] : kWedgeEdges[k];
+          Point x;
+          double t = 0.0, w[4];
+          if (segment_face_intersection(polygon, corners, X[ed[0]].data(), X[ed[1]].data(), ext, x.data(), t, w) != 0)
+            place(x);
+        }
+        // Plane edges against the element faces.
+        const int faces = solid == 4 ? 6 : solid == 5 ? 4 : 5;
+        for (int f = 0; f < faces; ++f) {
+          const int* fn = solid == 4 ? kHexFaces[f] : solid == 5 ? kTetFaces[f] : kWedgeFaces[f];
+          const int fc = fn[3] == 0 ? 3 : 4;
+          double face[4][3];
+          for (int c = 0; c < fc; ++c)
+            for (int i = 0; i < 3; ++i) face[c][i] = X[fn[c]][i];
+          for (int c = 1; c <= corners; ++c) {
+            const Point& a = P[corners_at(c)];
+            const Point& b = P[corners_at(c % corners + 1)];
+            Point x;
+            double t = 0.0, w[4];
+            if (segment_face_intersection(face, fc, a.data(), b.data(), ext, x.data(), t, w) != 0) place(x);
+          }
+        }
+        // Corners inside the element.
+        if (!cut.empty() || tiny != 0)
+          for (int c = 1; c <= corners; ++c) {
+            const int k = corners_at(c);
+            if ((node_flags(k) & 1u) != 0u) continue;
+            const int node = static_cast<int>(gen->macro_nodes_model_nodes(std::abs(static_cast<int>(principal_nodes(k)))));
+            if (tie_point(node, P[k]) == 0) continue;
+            node_flags(k) |= 1u;
+            if (std::find(cut.begin(), cut.end(), node) == cut.end()) {
+              cut.push_back(node);
+              cut_points.push_back(P[k]);
+            }
+          }
+        const int q = static_cast<int>(cut.size());
+        if (q < 3) continue;
+        // Order around the centroid, turning positively about the normal.
+        Point C{0.0, 0.0, 0.0};
+        for (const Point& x : cut_points)
+          for (int i = 0; i < 3; ++i) C[i] += x[i] / q;
+        Point u = sub(cut_points[0], C);
+        int ti = 1;
+        double best = 1e300;
+        for (int k = 1; k < q; ++k) {
+          const double v = std::fabs(dot(sub(cut_points[k], C), u));
+          if (v < best) best = v, ti = k;
+        }
+        Point N = cross(u, sub(cut_points[ti], C));
+        const double nn = norm(N), nu = norm(u);
+        if (nn <= 0.0 || nu <= 0.0) continue;
+        for (int i = 0; i < 3; ++i) N[i] /= nn, u[i] /= nu;
+        std::vector<std::pair<double, int>> order;
+        for (int k = 0; k < q; ++k) {
+          double angle = 0.0;
+          if (k > 0) {
+            Point d = sub(cut_points[k], C);
+            const double nd = norm(d);
+            for (int i = 0; i < 3; ++i) d[i] /= nd;
+            angle = std::acos(std::clamp(dot(d, u), -1.0, 1.0));
+            const double s = dot(cross(d, N), u);
+            if (!(std::fabs(s) <= 1e-10 || s > 0)) angle = 6.283185308 - angle;
+          }
+          order.push_back({angle, k});
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto triangle = [&](int a, int b, int c, const Point& pa, const Point& pb, const Point& pc) {
+          if (0.5 * norm(cross(sub(pb, pa), sub(pc, pa))) < ext * ext) return;
+          const int ref = model->element_groups(plane_group).elements_map.generate_next_ref_id(0, 1);
+          const int ids[3] = {model->nodes(a).node_id.get_ref_id(), model->nodes(b).node_id.get_ref_id(),
+                              model->nodes(c).node_id.get_ref_id()};
+          const int p = zk_macro_output_element(*model, plane_group, ref, ids, 3);
+          SId<int, int, ZKElement> sid;
+          sid.group_id.attach_id(plane_group);
+          sid.attach_id(p);
+          generated_elements.AddF(sid);
+          if (elem_prop.GetLength() > 0) output_elemprop(ref, elem_prop.GetString());
+        };
+        if (q == 3) {
+          triangle(cut[order[0].second], cut[order[1].second], cut[order[2].second], cut_points[order[0].second],
+                   cut_points[order[1].second], cut_points[order[2].second]);
+          continue;
+        }
+        int centre = find_node(C);
+        if (centre == 0) {
+          const int ref = model->nodes_smart_ids_map.generate_next_ref_id(0, 1);
+          centre = zk_macro_output_node(*model, ref, C[0], C[1], C[2]);
+          if (tie_point(centre, C) == 0) throw_zk(ZKException, 303, "0");
+          made.push_back({C, centre});
+        }
+        for (int k = 0; k < q; ++k) {
+          const int a = order[k].second, b = order[(k + 1) % q].second;
+          triangle(centre, cut[a], cut[b], C, cut_points[a], cut_points[b]);
+        }
+      }
+    }
+  }
+
+  // The load case of the ties, also when nothing was generated.
+  const int ref = model->load_cases_smart_ids_map.generate_next_ref_id(0, 1);
+  SId<int, int, ZKLoadCase> lid;
+  const int found = lid.get_id(ref, 0);
+  if (found > 0)
+    lid.attach_id(found);
+  else
+    lid.set_ref_id(ref, -found);
+  const int p = std::abs(static_cast<int>(lid));
+  if (p > model->load_cases.GetSize()) model->load_cases.SetSize(p, -1);
+  ZKLoadCase& load_case = model->load_cases(p);
+  load_case.load_case_id = lid;
+  load_case.name = name;
+  for (auto& tie : ties) load_case.append_support(tie.release());
+  ties.clear();
+  copy_process_flag_to_load_case(load_case);
+  load_case_id = lid;
+
+  zk_register_load_case_node_item(model->output_register, "MASTER_SLAVE_NODES");
+  bar_nodes.SetSize(static_cast<int>(made.size()), -1);
+  generated_nodes.SetSize(static_cast<int>(made.size()), -1);
+  for (size_t i = 0; i < made.size(); ++i) {
+    bar_nodes(static_cast<int>(i) + 1).node_id.attach_id(made[i].second);
+    generated_nodes(static_cast<int>(i) + 1).attach_id(made[i].second);
+  }
+  gen->prop_generation = saved_mode;
+  ZKMacroElement::generate_elements(model);
+  const CString me = label(gen);
+  for (int k = 1; k <= m; ++k)
+    if ((node_flags(k) & 1u) == 0u)
+      zk_issue_message("ZKStructuresGenerate", 802, zkint_to_zkstring(principal_nodes(k).get_ref_id(), 0), me);
+  if (generated_elements.GetSize() == 0)
+    zk_issue_message("ZKFEModelGenerate", 304, " Non-embedded macro_element_id", zkint_to_zkstring(user_id(), 0), me);
+  return generated_elements.GetSize() > 0 ? 1 : 0;
+}

@@ -1,0 +1,414 @@
+// The reinforcement bar: fields, input, checks and archive record.
+#include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerate.h"
+#include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKStructuresGenerate/ZKStructuresGenerateExc.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+ZK_IMPLEMENT_OBJECT(ZKDiscreteReinforcementME, ZKMacroElement, 9)
+ZK_IMPLEMENT_OBJECT(ZKDiscretePlaneReinforcementME, ZKDiscreteReinforcementME, 1)
+
+std::recursive_mutex& ZKReinforcementCriticalSection::mutex() {
+  static std::recursive_mutex section;
+  return section;
+}
+
+namespace {
+
+constexpr const char* kBarKeywords[] = {
+    "EMBEDDED", "IN", "SOLIDS", "SOLID", "FROM", "AT", "SELECTION", "TINY", "NORMAL", "SIZE", "MINIMUM",
+    "PROCESS_FLAG", "SKIP_DOFS_MASK", "ALLOW_LDOFS_MASK", "REPEAT", "DX", "DY", "DZ", "RESET_EMBEDDED",
+    "RECONNECT_NODES", "SMOOTH", "SMOOTH_MASK", "OFF", "ON", "QUADRATIC", "CUBIC", "PIECEWISE_CUBIC",
+    "MAX_SEGMENT_SIZE", "ACCEPT_OUTSIDE_ELEMENT", "ACCEPT_OUTSIDE_1ST_ELEMENT", "ACCEPT_OUTSIDE_ELEMENT_AND_SMOOTH",
+    "REJECT_OUTSIDE_ELEMENT", "NEGLIGIBLE_SIZE"};
+enum {
+  K_EMBEDDED = 0, K_IN, K_SOLIDS, K_SOLID, K_FROM, K_AT, K_SELECTION, K_TINY, K_NORMAL, K_SIZE, K_MINIMUM,
+  K_PROCESS_FLAG, K_SKIP_DOFS_MASK, K_ALLOW_LDOFS_MASK, K_REPEAT, K_DX, K_DY, K_DZ, K_RESET_EMBEDDED,
+  K_RECONNECT_NODES, K_SMOOTH, K_SMOOTH_MASK, K_OFF, K_ON, K_QUADRATIC, K_CUBIC, K_PIECEWISE_CUBIC,
+  K_MAX_SEGMENT_SIZE, K_ACCEPT_OUTSIDE_ELEMENT, K_ACCEPT_OUTSIDE_1ST_ELEMENT, K_ACCEPT_OUTSIDE_ELEMENT_AND_SMOOTH,
+  K_REJECT_OUTSIDE_ELEMENT, K_NEGLIGIBLE_SIZE, K_COUNT
+};
+static_assert(K_COUNT == 33);
+
+constexpr const char* kProcessKeywords[] = {"USE_REFERENCE_COORDS", "USE_CURRENT_COORDS", "COPY_DEFORMATION",
+                                            "COPY_DEFORMATION_ONCE", "COPY_NO_DEFORMATION"};
+constexpr const char* kIntervalKeywords[] = {"TO", "BY"};
+
+[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
+
+double read_real() {
+  double x = 0.0;
+  if ((zkinp >> x).fail()) syntax_error();
+  return x;
+}
+
+// Appends numbers while the next word reads as one; the word that ends the list stays.
+void read_numbers(AB_UM<double, double>& values) {
+  for (;;) {
+    double x = 0.0;
+    if ((zkinp >> x).fail()) {
+      if ((zkinp.rdstate() & std::ios::eofbit) == 0) zkinp.clear();
+      return;
+    }
+    values.Add(x);
+  }
+}
+
+// The optional tolerance of the ACCEPT_OUTSIDE_* keywords.
+void read_optional_real(double& value) {
+  double x = 0.0;
+  if ((zkinp >> x).fail()) {
+    if ((zkinp.rdstate() & std::ios::eofbit) == 0) zkinp.clear();
+    return;
+  }
+  value = x;
+}
+
+ZKFEModel& current_model() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  return *model;
+}
+
+ZKFEModelGenerate& generator_of(ZKFEModel& model) {
+  auto* g = dynamic_cast<ZKFEModelGenerate*>(model.get_generator_ptr(0));
+  if (g == nullptr) throw_zk(ZKAllocExc, 401);
+  return *g;
+}
+
+}  // namespace
+
+ZKDiscreteReinforcementME::ZKDiscreteReinforcementME() {
+  shape = 7;
+  bar_nodes.sorting_asserted = 0;
+}
+
+ZKDiscreteReinforcementME::ZKDiscreteReinforcementME(const ZKDiscreteReinforcementME& src) : ZKMacroElement(src) {
+  copy_fields(src);
+  negligible_size = 0.0;
+}
+
+ZKDiscreteReinforcementME& ZKDiscreteReinforcementME::operator=(const ZKDiscreteReinforcementME& src) {
+  if (this == &src) return *this;
+  ZKMacroElement::operator=(src);
+  const double kept = negligible_size;
+  copy_fields(src);
+  negligible_size = kept;
+  return *this;
+}
+
+void ZKDiscreteReinforcementME::copy_fields(const ZKDiscreteReinforcementME& src) {
+  approximation = src.approximation;
+  smooth_mask = src.smooth_mask;
+  minimum_node_distance = src.minimum_node_distance;
+  node_counts = src.node_counts;
+  bar_nodes = src.bar_nodes;
+  load_case_id = src.load_case_id;
+  embedding_intervals = src.embedding_intervals;
+  embedding_selection = src.embedding_selection;
+  tiny = src.tiny;
+  max_segment_size = src.max_segment_size;
+  processing_flags = src.processing_flags;
+  negligible_size = src.negligible_size;
+  generation_requested = src.generation_requested;
+  reading = src.reading;
+  skip_dofs_mask = src.skip_dofs_mask;
+  allow_ldofs_mask = src.allow_ldofs_mask;
+  reject_outside_element = src.reject_outside_element;
+  outside_tolerance = src.outside_tolerance;
+  accept_outside_first_element = src.accept_outside_first_element;
+  accept_outside_and_smooth = src.accept_outside_and_smooth;
+}
+
+void ZKDiscreteReinforcementME::Serialize(CArchive& ar) {
+  ZKMacroElement::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << minimum_node_distance;
+    load_case_id.Serialize(ar);
+    ar << tiny << processing_flags << static_cast<int32_t>(skip_dofs_mask) << static_cast<int32_t>(allow_ldofs_mask)
+       << reject_outside_element << outside_tolerance << accept_outside_first_element << accept_outside_and_smooth
+       << approximation;
+    smooth_mask.Serialize(ar);
+    ar << max_segment_size << negligible_size;
+    bar_nodes.Serialize(ar);
+    node_counts.Serialize(ar);
+    embedding_intervals.Serialize(ar);
+    ar << embedding_selection;
+    return;
+  }
+  const int v = ZKObject::get_archive_version_id(GetThisClass());
+  minimum_node_distance = 0.0;
+  if (v >= 2) ar >> minimum_node_distance;
+  load_case_id.Serialize(ar);
+  ar >> tiny;
+  processing_flags = 1;
+  if (v >= 4) ar >> processing_flags;
+  int32_t mask = 0;
+  skip_dofs_mask = allow_ldofs_mask = 0;
+  if (v >= 7) {
+    ar >> mask;
+    skip_dofs_mask = static_cast<uint32_t>(mask);
+    ar >> mask;
+    allow_ldofs_mask = static_cast<uint32_t>(mask);
+  }
+  reject_outside_element = 1, outside_tolerance = 1e20, accept_outside_first_element = 0,
+  accept_outside_and_smooth = 0;
+  if (v >= 8) ar >> reject_outside_element >> outside_tolerance >> accept_outside_first_element >> accept_outside_and_smooth;
+  approximation = 1;
+  max_segment_size = 1e20;
+  if (v >= 6) {
+    ar >> approximation;
+    smooth_mask.Serialize(ar);
+    ar >> max_segment_size;
+  } else {
+    for (int i = 1; i <= smooth_mask.GetSize(); ++i) smooth_mask(i) = 0;
+  }
+  negligible_size = 0.0;
+  if (v >= 9) ar >> negligible_size;
+  bar_nodes.Serialize(ar);
+  node_counts.Serialize(ar);
+  embedding_intervals.Serialize(ar);
+  embedding_selection.Empty();
+  if (v >= 5) ar >> embedding_selection;
+}
+
+void ZKDiscreteReinforcementME::read_processing_flag() {
+  for (;;) {
+    switch (zkinp.read_keyword(5, kProcessKeywords)) {
+      case 0: processing_flags &= ~1; break;
+      case 1: processing_flags |= 1; break;
+      case 2: processing_flags = (processing_flags | 2) & ~4; break;
+      case 3: processing_flags = (processing_flags | 4) & ~2; break;
+      case 4: processing_flags &= ~6; break;
+      default: return;
+    }
+  }
+}
+
+int ZKDiscreteReinforcementME::read() {
+  ZKFEModel& model = current_model();
+  shape = 7;
+  generation_requested = 0;
+  reading = 1;
+  int copies = 0;
+  AB_UM<double, double> shifts[3];
+  int clauses = 0;
+  for (;;) {
+    int k = zkinp.read_keyword(K_COUNT, kBarKeywords);
+    if (k < 0) {
+      if (ZKMacroElement::read() == 0) break;
+      ++clauses;
+      continue;
+    }
+    ++clauses;
+    switch (k) {
+      case K_FROM:
+      case K_AT: {
+        const int next = zkinp.read_keyword(K_COUNT, kBarKeywords);
+        if (next == K_SELECTION) {
+          CString text;
+          if (zkinp.read_quotation(text) < 0) syntax_error();
+          embedding_selection = text;
+          break;
+        }
+        // An id interval: first [TO last] [BY step].
+        int first = 0;
+        if ((zkinp >> first).fail()) syntax_error();
+        int last = first, step = 1;
+        for (;;) {
+          const int w = zkinp.read_keyword(2, kIntervalKeywords);
+          if (w < 0) break;
+          int x = 0;
+          if ((zkinp >> x).fail()) syntax_error();
+          (w == 0 ? last : step) = x;
+        }
+        embedding_intervals.Add(first);
+        embedding_intervals.Add(last);
+        embedding_intervals.Add(step);
+        break;
+      }
+      case K_SELECTION:
+        // Alone it belongs to the macro-element reader.
+        zkinp.putback(CString("SELECTION"));
+        if (ZKMacroElement::read() == 0) syntax_error();
+        break;
+      case K_TINY: tiny = 1; break;
+      case K_NORMAL: tiny = 0; break;
+      case K_MINIMUM: minimum_node_distance = read_real(); break;
+      case K_PROCESS_FLAG: read_processing_flag(); break;
+      case K_SKIP_DOFS_MASK:
+      case K_ALLOW_LDOFS_MASK: {
+        unsigned mask = 0;
+        if ((zkinp >> mask).fail()) syntax_error();
+        (k == K_SKIP_DOFS_MASK ? skip_dofs_mask : allow_ldofs_mask) = mask;
+        break;
+      }
+      case K_REPEAT:
+        if ((zkinp >> copies).fail() || copies < 0) syntax_error();
+        break;
+      case K_DX:
+      case K_DY:
+      case K_DZ: read_numbers(shifts[k - K_DX]); break;
+      case K_RESET_EMBEDDED: embedding_intervals.RemoveAll(); break;
+      case K_RECONNECT_NODES: {
+        check();
+        reconnect_nodes(&model);
+        ZKFEModelGenerate& gen = generator_of(model);
+        const int me = std::abs(static_cast<int>(id));
+        for (int i = 1; i <= copies && me + i <= gen.macro_elements.GetSize(); ++i) {
+          ZKMacroElement* next = gen.macro_elements(me + i);
+          if (next == nullptr) continue;
+          next->check();
+          next->reconnect_nodes(&model);
+        }
+        break;
+      }
+      case K_SMOOTH_MASK: {
+        CString text, part;
+        while (zkinp.read_quotation(part) >= 0) text += part;
+        if (text.IsEmpty()) break;
+        if (text.GetLength() > principal_nodes.GetSize()) syntax_error();
+        const int words = text.GetLength() / 32 + 1;
+        const int old = smooth_mask.GetSize();
+        smooth_mask.SetSize(words, -1);
+        for (int i = old + 1; i <= words; ++i) smooth_mask(i) = 0;
+        for (int i = 1; i <= text.GetLength(); ++i) {
+          const char c = text[i - 1];
+          const unsigned bit = 1u << (i % 32);
+          unsigned& word = smooth_mask(i / 32 + 1);
+          if (c == 'x' || c == 'X' || c == '1')
+            word |= bit;
+          else if (c == ' ' || c == '0' || c == '_')
+            word &= ~bit;
+          else
+            syntax_error();
+        }
+        break;
+      }
+      case K_OFF: approximation = 1; break;
+      case K_ON: approximation = 4; break;
+      case K_QUADRATIC: approximation = 2; break;
+      case K_CUBIC: approximation = 3; break;
+      case K_PIECEWISE_CUBIC: approximation = 4; break;
+      case K_MAX_SEGMENT_SIZE: max_segment_size = read_real(); break;
+      case K_ACCEPT_OUTSIDE_ELEMENT:
+      case K_ACCEPT_OUTSIDE_1ST_ELEMENT:
+      case K_ACCEPT_OUTSIDE_ELEMENT_AND_SMOOTH:
+        reject_outside_element = 0;
+        accept_outside_first_element = k == K_ACCEPT_OUTSIDE_1ST_ELEMENT ? 1 : 0;
+        accept_outside_and_smooth = k == K_ACCEPT_OUTSIDE_ELEMENT_AND_SMOOTH ? 1 : 0;
+        read_optional_real(outside_tolerance);
+        break;
+      case K_REJECT_OUTSIDE_ELEMENT: reject_outside_element = 1; break;
+      case K_NEGLIGIBLE_SIZE: negligible_size = read_real(); break;
+      default: break;  // filler words
+    }
+  }
+  if (copies > 0) make_copies(copies, shifts);
+  if (generation_requested != 0) {
+    generation_requested = 0;
+    reading = 0;
+    generate_elements(&model);
+  }
+  generation_requested = 0;
+  reading = 0;
+  return clauses;
+}
+
+void ZKDiscreteReinforcementME::make_copies(int count, const AB_UM<double, double>* shifts) {
+  ZKFEModel& model = current_model();
+  ZKFEModelGenerate& gen = generator_of(model);
+  double sum[3] = {0.0, 0.0, 0.0};
+  for (int i = 1; i <= count; ++i) {
+    for (int d = 0; d < 3; ++d) {
+      const int n = shifts[d].GetSize();
+      sum[d] += n == 0 ? 0.0 : shifts[d](std::min(i, n));
+    }
+    const int ref = gen.macro_elements_smart_ids_map.generate_next_ref_id(0, 1);
+    ZKMacroElementSmartId sid;
+    sid.set_ref_id(ref, -1);
+    const int p = std::abs(static_cast<int>(sid));
+    auto* copy = static_cast<ZKDiscreteReinforcementME*>(GetRuntimeClass()->CreateObject());
+    *copy = *this;
+    copy->negligible_size = 0.0;
+    if (p > gen.macro_elements.GetSize()) gen.macro_elements.SetSize(p, -1);
+    gen.macro_elements(p) = copy;
+    copy->id = sid;
+    for (int k = 1; k <= principal_nodes.GetSize(); ++k) {
+      const int q = std::abs(static_cast<int>(principal_nodes(k)));
+      const int node_ref = gen.macro_nodes_smart_ids_map.generate_next_ref_id(0, 1);
+      ZKMacroNodeSmartId nid;
+      nid.set_ref_id(node_ref, -1);
+      const int at = std::abs(static_cast<int>(nid));
+      ZKMacroNode node(gen.macro_nodes(q));
+      for (int d = 1; d <= std::min(node.coords.size(), 3); ++d) node.coords(d) += sum[d - 1];
+      node.id = nid;
+      if (at > gen.macro_nodes.GetSize()) gen.macro_nodes.SetSize(at, -1);
+      gen.macro_nodes(at) = node;
+      gen.macro_nodes(at).id.data_available();
+      copy->principal_nodes(k) = gen.macro_nodes(at).id;
+    }
+    copy->generation_requested = 0;
+    copy->reading = 0;
+    if (generation_requested != 0) copy->generate_elements(&model);
+  }
+}
+
+void ZKDiscreteReinforcementME::check() {
+  ZKMacroElement::check();
+  ZKFEModel& model = current_model();
+  ZKFEModelGenerate& gen = generator_of(model);
+  for (int i = 1; i + 2 <= embedding_intervals.GetSize(); i += 3) {
+    const char* item = nullptr;
+    SId<int, int, ZKElementGroup> first, last;
+    if (first.get_id(embedding_intervals(i), 0) < 1)
+      item = "interval_from";
+    else if (last.get_id(embedding_intervals(i + 1), 0) < 1)
+      item = "interval_to";
+    else if (embedding_intervals(i + 2) < 1)
+      item = "interval_by";
+    if (item != nullptr) throw_zk(ZKStructuresGenerateExc, 302, label(&gen).GetString(), item);
+  }
+}
+
+void ZKDiscreteReinforcementME::copy_process_flag_to_load_case(ZKLoadCase& load_case) const {
+  for (int i = 1; i <= load_case.supports.GetSize(); ++i)
+    if (ZKSupport* s = load_case.supports(i)) s->flags = processing_flags;
+}
+
+double ZKDiscreteReinforcementME::get_abs_err(ZKFEModel* model) const {
+  return std::max(negligible_size, model->get_negligible_absolute_size_error(0.0));
+}
+
+void ZKDiscreteReinforcementME::calculate_limit_segment_ids(int i, int& first, int& last) const {
+  const int n = node_counts.GetSize();
+  first = 0;
+  for (int k = 1; k <= std::min(i, n); ++k) first += node_counts(k);
+  last = i < n ? first + node_counts(i + 1) : first;
+}
+
+void ZKDiscreteReinforcementME::delete_contents() {
+  {
+    ZKReinforcementCriticalSection section;
+    bar_nodes.SetSize(0, -1);
+  }
+  ZKFEModel& model = current_model();
+  const int lc = static_cast<int>(load_case_id);
+  load_case_id.attach_id(0);
+  if (lc > 0 && lc <= model.load_cases.GetSize()) model.load_cases.RemoveAtC(lc - 1, 1);
+  embedding_intervals.RemoveAll();
+  tiny = 0;
+  minimum_node_distance = 0.0;
+  node_counts.RemoveAll();
+  node_flags.RemoveAll();
+  ZKMacroElement::delete_contents();
+}
+

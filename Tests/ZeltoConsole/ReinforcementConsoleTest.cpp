@@ -1,0 +1,280 @@
+// Embedded reinforcement bars through the console host: a straight bar in a 3 x 3 x 3
+// brick mesh is cut at every element face it crosses, its nodes are tied to the bricks
+// around them, and the step adds the ties' load case; reinforcement that found no host
+// is reported and dropped at the step.
+//
+// Mesh: node 1 + i + 4 j + 16 k at (i, j, k), i, j, k = 0..3; brick 1 + a + 3 b + 9 c
+// with nodes 1-4 on its upper face from (+, +) turning counter-clockwise seen from above
+// and 5-8 below them. The bar runs from A = (0.25, 0.4, 0.5) to B = (2.75, 2.6, 2.5),
+// d = B - A = (2.5, 2.2, 2.0), and meets the planes z = 1, y = 1, x = 1, x = 2, y = 2,
+// z = 2 at t = 0.5/2, 0.6/2.2, 0.75/2.5, 1.75/2.5, 1.6/2.2, 1.5/2 (in this order), so
+// its nodes lie at A + t d for t = 0, 1/4, 3/11, 3/10, 7/10, 8/11, 3/4, 1.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::node_table;
+
+class ReinforcementConsoleTest : public ConsoleJobTest {};
+
+constexpr double kA[3] = {0.25, 0.4, 0.5};
+constexpr double kD[3] = {2.5, 2.2, 2.0};
+
+int node_id(int i, int j, int k) { return 1 + i + 4 * j + 16 * k; }
+
+// The brick mesh (group 1) and the truss group 2 that receives the bar elements.
+std::string mesh_text() {
+  std::ostringstream t;
+  t << "TASK DIMENSION 3\n"
+       "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+       "MATERIAL ID 2 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 200000 MU 0\n"
+       "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+       "ELEMENT TYPE ID 2 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+       "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+       "GEOMETRY ID 2 NAME \"bar\" TYPE \"Truss\" AREA 0.01\n"
+       "JOINT COORDINATES";
+  for (int k = 0; k <= 3; ++k)
+    for (int j = 0; j <= 3; ++j)
+      for (int i = 0; i <= 3; ++i) t << " " << node_id(i, j, k) << " " << i << " " << j << " " << k;
+  t << "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 8";
+  for (int c = 0; c < 3; ++c)
+    for (int b = 0; b < 3; ++b)
+      for (int a = 0; a < 3; ++a)
+        t << " " << 1 + a + 3 * b + 9 * c << " " << node_id(a + 1, b + 1, c + 1) << " " << node_id(a, b + 1, c + 1)
+          << " " << node_id(a, b, c + 1) << " " << node_id(a + 1, b, c + 1) << " " << node_id(a + 1, b + 1, c) << " "
+          << node_id(a, b + 1, c) << " " << node_id(a, b, c) << " " << node_id(a + 1, b, c);
+  t << "\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 2 GEOMETRY 2\n";
+  return t.str();
+}
+
+std::string bar_text(const char* from, const char* to, const char* clauses = "") {
+  return std::string("MACRO_JOINT COORDINATES 1 ") + from + " 2 " + to +
+         "\nZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" " + clauses +
+         " EXECUTE ;\n;\n";
+}
+
+std::vector<int> printed_ids(const std::string& out, const std::string& request) {
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return {};
+  const size_t units = out.find("\nUnits", at);
+  const size_t row = out.find('\n', units + 1);
+  const size_t end = out.find('\n', row + 1);
+  std::istringstream line(out.substr(row + 1, end - row - 1));
+  std::vector<int> values;
+  double v = 0.0;
+  line >> v;
+  while (line >> v) values.push_back(static_cast<int>(std::lround(v)));
+  return values;
+}
+
+std::vector<double> summation_row(const std::string& out, const std::string& title) {
+  std::vector<double> values;
+  const size_t at = out.find("Output data for request: " + title + "\n");
+  if (at == std::string::npos) return values;
+  const size_t row = out.find("\n  ... ", at);
+  if (row == std::string::npos) return values;
+  std::istringstream in(out.substr(row + 7, out.find('\n', row + 1) - row - 7));
+  for (double v; in >> v;) values.push_back(v);
+  return values;
+}
+
+// The support of the face x = 0 in every direction.
+std::string fixed_face() {
+  std::string s = "  SUPPORT SIMPLE";
+  for (int k = 0; k <= 3; ++k)
+    for (int j = 0; j <= 3; ++j)
+      for (int d = 1; d <= 3; ++d)
+        s += " NODE " + std::to_string(node_id(0, j, k)) + " DOF " + std::to_string(d) + " VALUE 0";
+  return s + "\n";
+}
+
+struct BarCase {
+  const char* what;
+  const char* from;
+  const char* to;
+  const char* clauses;
+  double a[3], d[3];         // the bar's start and direction
+  std::vector<double> t;     // its nodes at a + t d, in bar order
+};
+
+// The diagonal bar of the header; and a bar along x in brick 1 and 2 (length 1.2) with
+// MAX_SEGMENT_SIZE 0.5, which gets ceil(1.2 / 0.5) - 1 = 2 principal nodes at 1/3 and 2/3
+// (x = 0.6 and 1.0); the one at x = 1.0 lies on the face there, whose cut it is.
+const BarCase kBars[] = {
+    {"diagonal", "0.25 0.4 0.5", "2.75 2.6 2.5", "", {0.25, 0.4, 0.5}, {2.5, 2.2, 2.0},
+     {0.0, 0.25, 3.0 / 11.0, 0.3, 0.7, 8.0 / 11.0, 0.75, 1.0}},
+    {"refined", "0.2 0.5 0.5", "1.4 0.5 0.5", "MAX_SEGMENT_SIZE 0.5", {0.2, 0.5, 0.5}, {1.2, 0.0, 0.0},
+     {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}},
+};
+
+TEST_F(ReinforcementConsoleTest, StraightBarIsCutAtEveryCrossedFaceInBarOrder) {
+  for (const BarCase& c : kBars) {
+    SCOPED_TRACE(c.what);
+    const std::string text = mesh_text() + bar_text(c.from, c.to, c.clauses) + "LOAD CASE 1 NAME \"hold\"\n" +
+                             fixed_face() +
+                             "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_RBAR_ALLNODES\" END\n"
+                             "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const std::vector<int> ids = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
+    ASSERT_EQ(ids.size(), c.t.size()) << out;
+    const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    for (size_t n = 0; n < ids.size(); ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_EQ(coords.count(ids[n]), 1u) << ids[n];
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(coords.at(ids[n])[k], c.a[k] + c.t[n] * c.d[k], 1e-6);
+    }
+    const std::string msg = job_file("job.msg");
+    EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("has no intersection"), std::string::npos) << msg;
+  }
+}
+
+// A pull P along the bar at its far end B (inside brick 27) leaves the bar only through
+// the ties into the bricks, held at x = 0: the reactions there sum to -P.
+TEST_F(ReinforcementConsoleTest, AxialPullOnTheTiedBarReachesTheHostSupports) {
+  const double length = std::sqrt(kD[0] * kD[0] + kD[1] * kD[1] + kD[2] * kD[2]);
+  const double force = 2.0;
+  std::ostringstream load;
+  load.precision(17);
+  load << "  LOAD SIMPLE";
+  // The bar's second principal node is the second node the generation makes.
+  for (int d = 0; d < 3; ++d) load << " NODE 1000002 DOF " << d + 1 << " VALUE " << force * kD[d] / length;
+  const std::string text = mesh_text() + bar_text("0.25 0.4 0.5", "2.75 2.6 2.5") + "LOAD CASE 1 NAME \"pull\"\n" +
+                           fixed_face() + load.str() +
+                           "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT SUMMATION LOCATION NODES NODE FROM 1 TO 64 DATA LIST \"REACTIONS\" END\n"
+                           "OUTPUT LOCATION NODES NODE FROM 1000002 TO 1000002 DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const std::vector<double> sum = summation_row(out, "REACTIONS - SUMMATION");
+  ASSERT_EQ(sum.size(), 3u) << out;
+  for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], -force * kD[d] / length, 1e-6) << "dof " << d + 1 << "\n" << out;
+}
+
+// A bar with no host at all: its principal nodes are reported, and the bar is dropped at
+// the step with its message.
+TEST_F(ReinforcementConsoleTest, ReinforcementWithoutHostIsReportedAndDropped) {
+  const std::string text =
+      mesh_text() + bar_text("5 5 5", "6 6 6") + "LOAD CASE 1 NAME \"hold\"\n" +
+      fixed_face() + "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Warning: Principal node 1 has not been fixed while generating  macro element id: 0"),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("Warning: Principal node 2 has not been fixed while generating  "), std::string::npos) << msg;
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Invalid  Non-embedded macro_element_id: 0 specified, in macro element id: 0"), std::string::npos)
+      << err;
+  EXPECT_NE(msg.find("Error: Reinforcement bar macro element id: 1"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("has no intersection with the specified embedding solids. The bar is removed."),
+            std::string::npos)
+      << msg;
+}
+
+// Planes are meshed only in space: in a plane model a reinforcement plane is never
+// generated, so the step reports it (803) and drops it.
+TEST_F(ReinforcementConsoleTest, PlaneNeverGeneratedIsReportedAndDropped) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 200000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+      "GEOMETRY ID 1 NAME \"bar\" TYPE \"Truss\" AREA 0.01\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0 ;\n"
+      "MACRO_JOINT COORDINATES 1 0 0 2 1 0 3 1 1\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 2 PLANE 1 NODES 1 2 3 GROUP 1 ;\n;\n"
+      "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0.0\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  const std::string report =
+      "Error: Reinforcement planes macro element id: 2, name:  type: ZKDiscretePlaneReinforcementME has no "
+      "intersection with the specified embedding solids. The planes are removed.";
+  const size_t first = msg.find(report);
+  ASSERT_NE(first, std::string::npos) << msg;
+  // Dropped at the first step, it is not reported again.
+  EXPECT_EQ(msg.find(report, first + 1), std::string::npos) << msg;
+}
+
+// A plane at z = 1.5 over x = 0.5..4, y = 0.25..2.25 (corners 1-4), of which the part
+// x <= 3 lies in the mesh: 2.5 x 2 = 5. Its triangles (group 3) cover exactly that part;
+// the two corners beyond the mesh stay untied.
+TEST_F(ReinforcementConsoleTest, PlaneIsMeshedIntoTrianglesCoveringItsPartInsideTheHost) {
+  const std::string text =
+      mesh_text() +
+      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
+      "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  std::istringstream rows(out.substr(out.find("\nUnits", at) + 1));
+  std::string line;
+  std::getline(rows, line);
+  double area = 0.0;
+  int triangles = 0;
+  while (std::getline(rows, line) && !line.empty()) {
+    std::istringstream in(line);
+    std::vector<long> v;
+    for (long x; in >> x;) v.push_back(x);
+    if (v.size() != 9 || v[0] != 3) continue;  // group, element, type, geometry, material, group, 3 nodes
+    double p[3][3];
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(coords.count(static_cast<int>(v[6 + k])), 1u) << line;
+      for (int c = 0; c < 3; ++c) p[k][c] = coords.at(static_cast<int>(v[6 + k]))[c];
+      EXPECT_NEAR(p[k][2], 1.5, 1e-9) << line;
+    }
+    const double ux = p[1][0] - p[0][0], uy = p[1][1] - p[0][1], vx = p[2][0] - p[0][0], vy = p[2][1] - p[0][1];
+    area += 0.5 * std::fabs(ux * vy - uy * vx);
+    ++triangles;
+  }
+  EXPECT_GT(triangles, 0) << out;
+  EXPECT_NEAR(area, 5.0, 1e-9) << out;
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Warning: Principal node 2 has not been fixed while generating  "), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Warning: Principal node 3 has not been fixed while generating  "), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Warning: Principal node 1 has not been fixed"), std::string::npos) << msg;
+}
+
+struct BadCommand {
+  const char* text;
+  const char* message;
+};
+
+TEST_F(ReinforcementConsoleTest, BadReinforcementItemsAreInputErrors) {
+  const BadCommand cases[] = {
+      {"REINFORCEMENT GENERATE BAR 0 ;\n", "Syntax error reading ZELTO input"},
+      {"REINFORCEMENT GENERATE BAR -3 ;\n", "Syntax error reading ZELTO input"},
+      {"REINFORCEMENT DELETE BAR x ;\n", "Syntax error reading ZELTO input"},
+      {"REINFORCEMENT DELETE PLANE 7 ;\n",
+       "Attempt to delete or activate or inactivate non-existent entity: DISCRETE REINFORCEMENT 7"},
+  };
+  for (const BadCommand& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_NE(run(std::string("TASK DIMENSION 3\n") + c.text), 0);
+    const std::string msg = job_file("job.msg") + job_file("job.err");
+    EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+  }
+}
+
+}  // namespace
