@@ -45,6 +45,9 @@ struct Mesh {
   std::string linearity = "LINEAR";
   std::string solution = "SET LINEAR";
   int root = 5, tip = 85;       // the clamped and the loaded beam node
+  std::string load;             // replaces the tip load when given
+  std::string material;         // added to the material
+  std::string supports;         // added to the clamp
 };
 
 std::string number(double x) {
@@ -84,14 +87,18 @@ std::string cantilever(const Mesh& m) {
       "\nELEMENT TYPE ID 1 NAME \"BEAMS\" PREPARE_CALCULATION TYPE \"ZKBeamNL\" " + m.linearity +
       "\nGEOMETRY ID 1 NAME \"beam\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 8 VALUES 1 1 1 1 1 1 1 1 "
       "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 2 ;\n"
-      "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.25\n"
+      "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.25" + m.material + "\n"
       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
       incidences + "\n";
   // The 12-node elements get their beam nodes once they are all in.
   if (!m.beam_nodes) text += "ELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
   text += "LOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE";
   for (int d = 1; d <= 6; ++d) text += " NODE " + std::to_string(m.root) + " DOF " + std::to_string(d) + " VALUE 0";
-  text += "\n  LOAD SIMPLE NODE " + std::to_string(m.tip) + " DOF 3 VALUE 0.01\n";
+  text += m.supports;
+  if (m.load.empty())
+    text += "\n  LOAD SIMPLE NODE " + std::to_string(m.tip) + " DOF 3 VALUE 0.01\n";
+  else
+    text += "\n  " + m.load + "\n";
   if (!m.connection.empty()) text += "  " + m.connection + "\n";
   text += m.solution +
           "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
@@ -220,6 +227,61 @@ TEST_F(BeamNL3DConsoleTest, ConnectionJoinsCoincidentBeamEnds) {
   run_job(cantilever(m));
   const auto loose = zk_console_test::node_table(out, "DISPLACEMENTS");
   EXPECT_TRUE(loose.count(85) == 0 || !(std::fabs(loose.at(85)[2] - w) < 0.005 * w)) << out;
+}
+
+// A temperature rise dT = 20 with alpha 1e-5 lengthens the free cantilever by
+// alpha dT L = 8e-4 without deflection (linear and Newton-Raphson alike); held axially
+// at the tip as well, it carries N = -E A alpha dT = -0.9 (A = b h = 0.15), which the
+// clamp takes back, and the section forces hold N = -0.9 and no moment.
+TEST_F(BeamNL3DConsoleTest, TemperatureLengthensOrCompressesTheBeam) {
+  struct Case {
+    const char* solution;
+    bool held;
+  };
+  const Case cases[] = {{"SET LINEAR", false}, {"SET NEWTON-RAPHSON FULL_NR ITERATION 20", false},
+                        {"SET LINEAR", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.solution) + (c.held ? " held" : " free"));
+    Mesh m;
+    m.elements = 2;
+    m.tip = 45;
+    m.solution = c.solution;
+    m.load = "LOAD TEMPERATURE GROUP 1 VALUE 20";
+    m.material = " ALPHA 1e-5";
+    if (c.held) m.supports = " NODE 45 DOF 1 VALUE 0";
+    ASSERT_EQ(run_job(cantilever(m)), 0) << output << msg;
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    ASSERT_EQ(u.count(45), 1u) << out << msg;
+    EXPECT_NEAR(u.at(45)[0], c.held ? 0.0 : 8e-4, 1e-9);
+    EXPECT_NEAR(u.at(45)[2], 0.0, 1e-9);
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    ASSERT_EQ(r.count(5), 1u) << out;
+    EXPECT_NEAR(r.at(5)[0], c.held ? 0.9 : 0.0, 1e-6);
+    const auto forces = element_node_table(out, "M_N_Q_BEAM");
+    ASSERT_EQ(forces.count({1, 14}), 1u) << out;
+    EXPECT_NEAR(forces.at({1, 14})[0], c.held ? -0.9 : 0.0, 1e-6);
+    EXPECT_NEAR(forces.at({1, 14})[4], 0.0, 1e-6);
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  }
+}
+
+// Four threads print the same tables as one (the geometrically nonlinear cantilever).
+TEST_F(BeamNL3DConsoleTest, ResultsDoNotDependOnTheThreadCount) {
+  Mesh m;
+  m.linearity = "NONLINEAR";
+  m.solution = "SET NEWTON-RAPHSON FULL_NR ITERATION 20";
+  ASSERT_EQ(run_job(cantilever(m)), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  const auto forces = element_node_table(out, "M_N_Q_BEAM");
+  ASSERT_FALSE(forces.empty()) << out;
+  std::string threaded;
+  ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/num_threads=4", input.string()},
+                                      &threaded),
+            0)
+      << threaded;
+  const std::string out4 = job_file("job.out");
+  EXPECT_EQ(zk_console_test::node_table(out4, "DISPLACEMENTS"), u);
+  EXPECT_EQ(element_node_table(out4, "M_N_Q_BEAM"), forces);
 }
 
 }  // namespace

@@ -94,6 +94,10 @@ class ZKBeamNL_3D : public ZKIsoIdealisation<BEAM_NL_3D>,
   void calculate_element_smooth(int group, int element, ZKDataAttr* source, ZKDataAttr* target) override;
   int calculate_thickness_at_enode(int node, ZKElement* element, double& height, double& width) override;
   double integ_point_max_size(ZKElement* element, int ip, double limit) override;
+  // The extent of the element's end sections along a direction turned into the local
+  // frame of the thread's last point; needs the thread's "ElementCoords".
+  double integ_point_size_basic(ZKElement* element, int ip, const RCV& direction, double limit) override;
+  double integ_point_size(ZKElement* element, int ip, const RCV& direction, double limit) override;
   void create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) override;
   int get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) override;
 

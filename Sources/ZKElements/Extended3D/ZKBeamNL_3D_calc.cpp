@@ -718,3 +718,56 @@ double ZKBeamNL_3D::integ_point_max_size(ZKElement* element, int, double limit) 
   const double size = std::max(c, d);
   return std::max(gamma_coeff, gamma_ref) * (limit > 0.0 ? std::min(size, limit) : size);
 }
+
+double ZKBeamNL_3D::integ_point_size_basic(ZKElement* element, int, const RCV& direction, double limit) {
+  ZKFEModel* model = current_model();
+  ZKGroupTmpHeap& heap = thread_heap();
+  RMO* X = nullptr;
+  RMO* C = nullptr;
+  int at = -1;
+  get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[ELEMENT_COORDS], at, X, hints[ELEMENT_COORDS], 0);
+  if (X == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
+  get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[COORDS_TRANSF], at, C, hints[COORDS_TRANSF], 0);
+  const int rows = std::min(3, direction.rows());
+  double d[3] = {0.0, 0.0, 0.0};
+  for (int c = 0; c < rows; ++c) d[c] = direction(c + 1);
+  auto unit = [](double v[3]) {
+    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 2.220446049250313e-13)
+      for (int c = 0; c < 3; ++c) v[c] /= l;
+  };
+  unit(d);
+  const double q = d[1] + d[2];
+  if (C != nullptr && C->rows() == 3 && C->columns() == 3) {
+    double t[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) t[i] += (*C)(j + 1, i + 1) * d[j];
+    for (int c = 0; c < 3; ++c) d[c] = t[c];
+    unit(d);
+  }
+  double a = 1.0;
+  ZKElementGroup* group = group_of(model, element);
+  const int gid = group != nullptr ? static_cast<int>(group->geometry) : 0;
+  if (gid >= 1 && dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(gid)) != nullptr) {
+    double sum = 0.0;
+    for (int node = 13; node <= 15; ++node) {
+      double height = 0.0, width = 0.0;
+      calculate_thickness_at_enode(node, element, height, width);
+      sum += height + width;
+    }
+    a = sum / 6.0;
+  }
+  double lo = 1e300, hi = -1e300;
+  for (int node : {13, 14}) {
+    double p = 0.0;
+    for (int c = 1; c <= std::min(X->rows(), rows) && node <= X->columns(); ++c) p += (*X)(c, node) * d[c - 1];
+    for (double v : {p + q * a / 4.0, p - q * a / 4.0}) lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  const double size = hi - lo;
+  return limit > 0.0 && limit <= size ? limit * gamma_ref : size * gamma_ref;
+}
+
+double ZKBeamNL_3D::integ_point_size(ZKElement* element, int ip, const RCV& direction, double limit) {
+  const double basic = integ_point_size_basic(element, ip, direction, limit);
+  return element->incidences.GetSize() <= 10 ? basic : 0.6 * basic;
+}
