@@ -48,6 +48,7 @@ struct Mesh {
   std::string load;             // replaces the tip load when given
   std::string material;         // added to the material
   std::string supports;         // added to the clamp
+  std::string output;           // further output requests
 };
 
 std::string number(double x) {
@@ -104,7 +105,7 @@ std::string cantilever(const Mesh& m) {
           "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
           "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
           "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_BEAM\" END\n"
-          "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+          "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n" + m.output;
   return text;
 }
 
@@ -232,7 +233,9 @@ TEST_F(BeamNL3DConsoleTest, ConnectionJoinsCoincidentBeamEnds) {
 // A temperature rise dT = 20 with alpha 1e-5 lengthens the free cantilever by
 // alpha dT L = 8e-4 without deflection (linear and Newton-Raphson alike); held axially
 // at the tip as well, it carries N = -E A alpha dT = -0.9 (A = b h = 0.15), which the
-// clamp takes back, and the section forces hold N = -0.9 and no moment.
+// clamp takes back, and the section forces hold N = -0.9 and no moment. The point
+// stresses carried to the element nodes: sigma_x = -E alpha dT = -6 held, 0 free, at all
+// fifteen nodes of every element.
 TEST_F(BeamNL3DConsoleTest, TemperatureLengthensOrCompressesTheBeam) {
   struct Case {
     const char* solution;
@@ -249,6 +252,7 @@ TEST_F(BeamNL3DConsoleTest, TemperatureLengthensOrCompressesTheBeam) {
     m.load = "LOAD TEMPERATURE GROUP 1 VALUE 20";
     m.material = " ALPHA 1e-5";
     if (c.held) m.supports = " NODE 45 DOF 1 VALUE 0";
+    m.output = "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n";
     ASSERT_EQ(run_job(cantilever(m)), 0) << output << msg;
     const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
     ASSERT_EQ(u.count(45), 1u) << out << msg;
@@ -261,6 +265,12 @@ TEST_F(BeamNL3DConsoleTest, TemperatureLengthensOrCompressesTheBeam) {
     ASSERT_EQ(forces.count({1, 14}), 1u) << out;
     EXPECT_NEAR(forces.at({1, 14})[0], c.held ? -0.9 : 0.0, 1e-6);
     EXPECT_NEAR(forces.at({1, 14})[4], 0.0, 1e-6);
+    const auto stress = element_node_table(out, "STRESS");
+    ASSERT_EQ(stress.size(), 2u * 15u) << out;
+    for (const auto& [key, values] : stress) {
+      ASSERT_FALSE(values.empty()) << key[0] << " " << key[1];
+      EXPECT_NEAR(values[0], c.held ? -6.0 : 0.0, 1e-6) << key[0] << " " << key[1];
+    }
     EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   }
 }
