@@ -98,6 +98,10 @@ class ZKBeamNL_3D : public ZKIsoIdealisation<BEAM_NL_3D>,
   // frame of the thread's last point; needs the thread's "ElementCoords".
   double integ_point_size_basic(ZKElement* element, int ip, const RCV& direction, double limit) override;
   double integ_point_size(ZKElement* element, int ip, const RCV& direction, double limit) override;
+  // The points' coordinates from the corners in the columns of nodal; warning 712
+  // without an element.
+  void calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKObject*>>& heap, RM& coords, int prepare,
+                                    ZKElement* element) override;
   void create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) override;
   int get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) override;
 

@@ -771,3 +771,43 @@ double ZKBeamNL_3D::integ_point_size(ZKElement* element, int ip, const RCV& dire
   const double basic = integ_point_size_basic(element, ip, direction, limit);
   return element->incidences.GetSize() <= 10 ? basic : 0.6 * basic;
 }
+
+void ZKBeamNL_3D::calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKObject*>>&, RM& coords, int,
+                                               ZKElement* element) {
+  if (element == nullptr) {
+    ZKFEModelExc* x = new_zk(ZKFEModelExc, 712, CString("ZKBeamNL_3D"), eltype_name);
+    x->ReportError();
+    x->Delete();
+    return;
+  }
+  ZKFEModel* model = current_model();
+  ZKElementGroup* group = group_of(model, element);
+  if (group == nullptr) throw_zk(ZKException, 303, "0");
+  ZKBeam3DGeometry* g = beam_geometry(model, group, element->label(model, group));
+  coords.zero();
+  const int n = axial_points(*g), rows = std::min({nodal.rows(), coords.rows(), 3});
+  if (nodal.columns() < 12) throw_zk(ZKException, 303, "0");
+  RCVO h(3), a(3), b(3);
+  RMO dhdr(3, 1);
+  // The sections' sizes, for bars given at a reference size.
+  for (int k = 1; k <= 3; ++k) calculate_thickness_at_enode(12 + k, element, a(k), b(k));
+  double r_k[7], w_k[7];
+  gauss_rule(n, r_k, w_k);
+  static constexpr double cs[4] = {1.0, -1.0, -1.0, 1.0}, ct[4] = {1.0, 1.0, -1.0, -1.0};
+  int ip = 0;
+  for (int k = 1; k <= n; ++k) {
+    shape_values(3, r_k[k], h, dhdr);
+    int cursor = 0;
+    ZKBeamNL_3DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+      if (p.is_void || p.ip > coords.columns()) continue;
+      for (int c = 1; c <= rows; ++c) {
+        double x = 0.0;
+        for (int i = 1; i <= 3; ++i)
+          for (int q = 0; q < 4; ++q)
+            x += h(i) * 0.25 * (1.0 + p.s * cs[q]) * (1.0 + p.t * ct[q]) * nodal(c, 4 * (i - 1) + q + 1);
+        coords(c, p.ip) += x;
+      }
+    }
+  }
+}
