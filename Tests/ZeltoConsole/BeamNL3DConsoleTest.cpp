@@ -294,4 +294,18 @@ TEST_F(BeamNL3DConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   EXPECT_EQ(element_node_table(out4, "M_N_Q_BEAM"), forces);
 }
 
+// A face load on the tip corners would act on translations that carry no dofs: the load
+// step reports the assertion instead of losing the load.
+TEST_F(BeamNL3DConsoleTest, FaceLoadIsRefused) {
+  Mesh m;
+  m.load = "LOAD BOUNDARY GROUP 1 NODES \"tip\" SURFACE X 0.2";
+  std::string text = cantilever(m);
+  const size_t at = text.find("LOAD CASE 1");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, "SELECTION \"tip\" LIST 81 82 83 84 ;\n");
+  run_job(text);
+  EXPECT_NE(msg.find("Assertion error in expression: boundary loads of ZKBeamNL_3D unsupported"), std::string::npos)
+      << msg << output;
+}
+
 }  // namespace

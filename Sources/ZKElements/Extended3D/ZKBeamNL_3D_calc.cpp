@@ -16,6 +16,7 @@
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKLoad/ZKElementLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -353,6 +354,12 @@ void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
   const CString label = element->label(model, group);
   ZKBeam3DGeometry* g = beam_geometry(model, group, label);
   check_beam_nodes(element);
+  // Face and edge loads act on the corners' translations, which carry no dofs here: an
+  // error, not a load silently lost.
+  if (body_loads != 0)
+    for (int i = 1; i <= list.GetSize(); ++i)
+      if (dynamic_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(i))) != nullptr)
+        throw_zk(ZKException, 303, "boundary loads of ZKBeamNL_3D unsupported");
 
   RMO X(3, kNodes), J(3, 3), Jinv(3, 3), dhdr(3, 1), C(3, 3), Teps(3, 6), dGdq(9, m), B(6, m), Dloc(3, 3);
   RMO Vs(3, 3), Vt(3, 3);
