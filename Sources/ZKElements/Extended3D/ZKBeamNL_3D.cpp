@@ -1,0 +1,537 @@
+// The nonlinear 3D beam on circumferential nodes: construction and archive, the section
+// point iterator, the beam nodes of 12-node elements, the element state, the per-group
+// scratch set-up and the element computation (internal forces, stiffness, mass).
+#include "ZKElements/ZKBeamNL_3D.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKBeam3DGeometry.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKNode.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKMaterial/ZKMaterial.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
+
+ZK_IMPLEMENT_OBJECT(ZKBeamNL_3D, ZKElementType, 3)
+
+namespace {
+
+constexpr double kRefTiny = 1e-10;
+
+ZKFEModel* current_model() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  return model;
+}
+
+ZKGroupTmpHeap& thread_heap() {
+  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+}
+
+// The scratch object of a hint, found at the hinted position or by name, created and
+// sized when missing; another library's object of another class under the same name
+// leaves the beam its own under a name of its own.
+template <class T>
+T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int columns) {
+  T* object = nullptr;
+  int at = -1;
+  get_object_ptr(heap, name, at, object, __atomic_load_n(&hint, __ATOMIC_RELAXED), 0);
+  if (object != nullptr && dynamic_cast<T*>(static_cast<ZKObject*>(heap.GetAtF(at))) == nullptr) {
+    const CString own = CString(name) + "@BeamNL_3D";
+    object = nullptr;
+    allocate_object_ptr(heap, own.GetString(), at, object, -1);
+  }
+  if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
+  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
+  if (__atomic_load_n(&hint, __ATOMIC_RELAXED) != at) __atomic_store_n(&hint, at, __ATOMIC_RELAXED);
+  return *object;
+}
+
+// The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
+template <class T>
+T& group_result(ZKGroupTmpHeap& heap, int which) {
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
+  T* object = nullptr;
+  get_object_ptr(heap, (*indices)(which), object);
+  if (object == nullptr) throw_zk(ZKAllocExc, 401);
+  return *object;
+}
+
+void cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void normalise(double v[3]) {
+  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (l > 0.0)
+    for (int c = 0; c < 3; ++c) v[c] /= l;
+}
+
+// The hints that are neither copied nor archived.
+bool transient_hint(int i) {
+  return i == ZKBeamNL_3D::DEFORMATION_GRADIENT || i == ZKBeamNL_3D::LOCAL_ELEM_LOAD ||
+         i == ZKBeamNL_3D::ELEMENT_LOAD;
+}
+
+typedef ZKBeamNL_3D B3;
+constexpr B3::Hint kArchiveOrder[] = {
+    B3::LOCAL_ELEM_STIFF_AT_IP, B3::LOCAL_ELEM_STIFF, B3::LOCAL_ELEM_MASS_AT_IP, B3::LOCAL_ELEM_MASS,
+    B3::NODAL_VECTOR, B3::LOCAL_ELEM_FORCES_AT_IP, B3::LOCAL_ELEM_FORCES, B3::ELEM_DISPLS, B3::A_VERT_CS_SIZE,
+    B3::B_VERT_CS_SIZE, B3::VS_T_VECTOR, B3::VT_T_VECTOR, B3::VS_TDT_VECTOR, B3::VT_TDT_VECTOR, B3::DU_DX,
+    B3::DU_TDT_DX, B3::EPS_LOCAL_VECTOR, B3::DEPS_LOCAL_INI_VECTOR, B3::TAU_LOCAL_VECTOR,
+    B3::GLOBAL_TO_LOCAL_STRESS_M, B3::GLOBAL_TO_LOCAL_STRAIN_M, B3::JACOBIAN_MATRIX, B3::INVERSE_JACOBIAN_MATRIX,
+    B3::U_MATRIX, B3::MAT_STIFF, B3::MAT_STIFF_LOCAL, B3::MAT_STIFF_SEMI_LOCAL, B3::EPS_VECTOR,
+    B3::DEPS_INI_VECTOR, B3::INIT_DSIG_DEPS, B3::TAU_VECTOR, B3::TTAU_MATRIX, B3::B_L_MATRIX, B3::B_NL_MATRIX,
+    B3::MAT_STIFF_B_L, B3::MAT_STIFF_B_NL, B3::ELEMENT_COORDS, B3::COORDS_TRANSF};
+static_assert(sizeof(kArchiveOrder) / sizeof(kArchiveOrder[0]) == 38, "38 archived hints");
+
+}  // namespace
+
+// ---- construction and archive ----
+
+ZKBeamNL_3D::ZKBeamNL_3D() {
+  for (int32_t& h : hints) h = -1;
+  number_of_nodes = 12;
+  node_dofs.SetSize(15, -1);
+  node_local_dofs.SetSize(15, -1);
+  for (int k = 1; k <= 15; ++k) node_dofs(k) = node_local_dofs(k) = k <= 12 ? 0u : 63u;
+  gamma_coeff = 1.2;
+  element_shape = 4;
+  element_flags |= 0x10;
+}
+
+ZKBeamNL_3D::ZKBeamNL_3D(const ZKBeamNL_3D& src)
+    : ZKIsoIdealisation<BEAM_NL_3D>(src),
+      ZKSpaceInterpolation<7>(src),
+      ZKSpaceIntegration<1>(src),
+      ZKElementType(src),
+      constraints_load_case(src.constraints_load_case) {
+  for (int32_t& h : hints) h = -1;
+  copy_hints(src);
+}
+
+ZKBeamNL_3D& ZKBeamNL_3D::operator=(const ZKBeamNL_3D& src) {
+  if (this == &src) return *this;
+  ZKElementType::operator=(src);
+  ZKIsoIdealisation<BEAM_NL_3D>::operator=(src);
+  ZKSpaceInterpolation<7>::operator=(src);
+  ZKSpaceIntegration<1>::operator=(src);
+  copy_hints(src);
+  constraints_load_case = src.constraints_load_case;
+  return *this;
+}
+
+void ZKBeamNL_3D::copy_hints(const ZKBeamNL_3D& src) {
+  for (int i = 0; i < HINT_COUNT; ++i)
+    if (!transient_hint(i)) hints[i] = src.hints[i];
+}
+
+void ZKBeamNL_3D::Serialize(CArchive& ar) {
+  ZKElementType::Serialize(ar);
+  ZKIsoIdealisation<BEAM_NL_3D>::Serialize(ar);
+  ZKSpaceInterpolation<7>::Serialize(ar);
+  ZKSpaceIntegration<1>::Serialize(ar);
+  if (ar.IsStoring()) {
+    for (Hint h : kArchiveOrder) ar << static_cast<uint32_t>(hints[h]);
+    constraints_load_case.Serialize(ar);
+    return;
+  }
+  const int archive_version_id = ZKObject::get_archive_version_id(ZKBeamNL_3D::GetThisClass());
+  if (archive_version_id < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  for (Hint h : kArchiveOrder) {
+    // Schema 1 kept neither the mass at a point nor the displacement interpolation;
+    // schemas 1 and 2 not the local frame.
+    if ((archive_version_id < 2 && (h == LOCAL_ELEM_MASS_AT_IP || h == U_MATRIX)) ||
+        (archive_version_id < 3 && h == COORDS_TRANSF)) {
+      hints[h] = -1;
+      continue;
+    }
+    uint32_t v = 0;
+    ar >> v;
+    hints[h] = static_cast<int32_t>(v);
+  }
+  constraints_load_case.Serialize(ar);
+}
+
+// ---- section and rules ----
+
+int ZKBeamNL_3D::section_points(const ZKBeam3DGeometry& g) {
+  return g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
+}
+
+void ZKBeamNL_3D::shape_values(int nodes, double r, RCV& h, RM& dhdr) {
+  if (nodes == 2) {
+    h(1) = 0.5 * (1.0 + r), h(2) = 0.5 * (1.0 - r), h(3) = 0.0;
+    dhdr(1, 1) = 0.5, dhdr(2, 1) = -0.5, dhdr(3, 1) = 0.0;
+    return;
+  }
+  h(1) = 0.5 * r * (1.0 + r), h(2) = -0.5 * r * (1.0 - r), h(3) = 1.0 - r * r;
+  dhdr(1, 1) = r + 0.5, dhdr(2, 1) = r - 0.5, dhdr(3, 1) = -2.0 * r;
+}
+
+namespace {
+void gauss_rule(int n, double* r, double* w) {
+  static const double p[6][6] = {{0.0},
+                                 {-0.5773502691896257, 0.5773502691896257},
+                                 {-0.7745966692414834, 0.0, 0.7745966692414834},
+                                 {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526},
+                                 {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                  0.9061798459386640},
+                                 {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969, 0.2386191860831969,
+                                  0.6612093864662645, 0.9324695142031521}};
+  static const double q[6][6] = {{2.0},
+                                 {1.0, 1.0},
+                                 {0.5555555555555556, 0.8888888888888888, 0.5555555555555556},
+                                 {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538},
+                                 {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                                  0.2369268850561891},
+                                 {0.1713244923791704, 0.3607615730481386, 0.4679139345726910, 0.4679139345726910,
+                                  0.3607615730481386, 0.1713244923791704}};
+  if (n < 1 || n > 6) throw_zk(ZKException, 303, "number_of_integ_points>=1 && number_of_integ_points<=6");
+  for (int i = 0; i < n; ++i) r[i + 1] = p[n - 1][i], w[i + 1] = q[n - 1][i];
+}
+
+// Gauss points along the axis: the geometry's count, kept within 2 .. 6.
+int axial_points(const ZKBeam3DGeometry& g) { return g.ips_in_r < 2 ? 2 : g.ips_in_r > 6 ? 6 : g.ips_in_r; }
+}  // namespace
+
+ZKBeam3DGeometry* ZKBeamNL_3D::beam_geometry(ZKFEModel* model, const ZKElementGroup* group, const CString& label) {
+  const int id = static_cast<int>(group->geometry);
+  ZKGeometry* geometry = id >= 1 ? model->get_geometry_ptr(id) : nullptr;
+  ZKBeam3DGeometry* beam = dynamic_cast<ZKBeam3DGeometry*>(geometry);
+  if (beam == nullptr)
+    throw_zk(ZKFEModelExc, 360, geometry != nullptr ? geometry->label(model) : CString("geometry"), label);
+  return beam;
+}
+
+int ZKBeamNL_3D::next_section_point(const ZKBeam3DGeometry& g, int group_material, int& cursor, int& ip,
+                                    const RCV* h, const RCV* a, const RCV* b, ZKBeamNL_3DSectionPoint& p) const {
+  const int nW = g.solid_widths.GetSize(), nH = g.solid_heights.GetSize(), cells = nW * nH;
+  const int nB = g.number_of_bars();
+  if (cursor >= cells + nB) {
+    cursor = 0;
+    return 0;
+  }
+  const int j = ++cursor;
+  p = ZKBeamNL_3DSectionPoint();
+  p.ip = ++ip;
+  if (j <= cells) {
+    const int layer = (j - 1) / nW + 1, cell = (j - 1) % nW + 1;
+    double s = -1.0, t = -1.0;
+    for (int i = 1; i < cell; ++i) s += g.solid_widths(i);
+    for (int i = 1; i < layer; ++i) t += g.solid_heights(i);
+    p.s = s + 0.5 * g.solid_widths(cell);
+    p.t = t + 0.5 * g.solid_heights(layer);
+    p.weight = g.solid_widths(cell) * g.solid_heights(layer);
+    p.material = group_material;
+    for (int d = 1; d <= g.domain_materials.GetSize() && d <= g.cell_intervals.GetSize(); ++d) {
+      const ZKInterval<int>& range = g.cell_intervals(d);
+      const int by = range.by == 0 ? 1 : range.by;
+      const bool inside = by > 0 ? (j >= range.from && j <= range.to) : (j <= range.from && j >= range.to);
+      if (!inside || (j - range.from) % by != 0) continue;
+      const int m = static_cast<int>(g.domain_materials(d));
+      if (m > 0)
+        p.material = m;
+      else
+        p.is_void = 1;
+      break;
+    }
+    return 1;
+  }
+  const int k = j - cells;
+  p.bar = k;
+  p.s = g.bar_coords(1)(k);
+  p.t = g.bar_coords(2)(k);
+  p.weight = g.bar_areas(k);
+  p.material = static_cast<int>(g.bar_materials(k));
+  const unsigned options = k <= g.bar_options.GetSize() ? g.bar_options(k) : 0u;
+  const bool keep_h = (options & ZK_BAR_IGNORE_REF_HEIGHT) != 0, keep_w = (options & ZK_BAR_IGNORE_REF_WIDTH) != 0;
+  if (h != nullptr && a != nullptr && b != nullptr) {
+    // The section's actual size at the station scales a bar given for the reference size.
+    auto rescale = [&](double ref, const RCV& sizes, double& coord) {
+      double size = 0.0;
+      for (int i = 1; i <= 3; ++i) size += (*h)(i) * sizes(i);
+      if (std::fabs(size) <= kRefTiny) return;
+      const double f = ref / size;
+      p.weight *= f;
+      if (coord > kRefTiny)
+        coord = 1.0 - (1.0 - coord) * f;
+      else if (coord < kRefTiny)
+        coord = -1.0 + (1.0 + coord) * f;
+    };
+    if (std::fabs(g.ref_height) > kRefTiny && !keep_h) rescale(g.ref_height, *a, p.t);
+    if (std::fabs(g.ref_width) > kRefTiny && !keep_w) rescale(g.ref_width, *b, p.s);
+  }
+  return 1;
+}
+
+void ZKBeamNL_3D::calculate_ip_local_frame(const RCV& h, const RM& dhdr, const RM& X, const RM& Vt, RM& C, RM& Teps,
+                                           RM* Tsig) {
+  double e1[3] = {0, 0, 0}, v[3] = {0, 0, 0}, e2[3], e3[3];
+  for (int i = 1; i <= 3; ++i)
+    for (int c = 0; c < 3; ++c) e1[c] += dhdr(i, 1) * X(c + 1, 12 + i), v[c] += h(i) * Vt(i, c + 1);
+  cross(v, e1, e2);
+  cross(e1, e2, e3);
+  normalise(e1), normalise(e2), normalise(e3);
+  for (int c = 0; c < 3; ++c) C(1, c + 1) = e1[c], C(2, c + 1) = e2[c], C(3, c + 1) = e3[c];
+  const double *R = e1, *S = e2, *T = e3;
+  const double strain[3][6] = {
+      {R[0] * R[0], R[1] * R[1], R[2] * R[2], R[0] * R[1], R[1] * R[2], R[0] * R[2]},
+      {2 * R[0] * S[0], 2 * R[1] * S[1], 2 * R[2] * S[2], R[0] * S[1] + R[1] * S[0], R[1] * S[2] + R[2] * S[1],
+       R[0] * S[2] + R[2] * S[0]},
+      {2 * R[0] * T[0], 2 * R[1] * T[1], 2 * R[2] * T[2], R[0] * T[1] + R[1] * T[0], R[1] * T[2] + R[2] * T[1],
+       R[0] * T[2] + R[2] * T[0]}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 6; ++j) Teps(i + 1, j + 1) = strain[i][j];
+  if (Tsig == nullptr) return;
+  const double stress[3][6] = {
+      {R[0] * R[0], R[1] * R[1], R[2] * R[2], 2 * R[0] * R[1], 2 * R[1] * R[2], 2 * R[0] * R[2]},
+      {R[0] * S[0], R[1] * S[1], R[2] * S[2], R[0] * S[1] + R[1] * S[0], R[1] * S[2] + R[2] * S[1],
+       R[0] * S[2] + R[2] * S[0]},
+      {R[0] * T[0], R[1] * T[1], R[2] * T[2], R[0] * T[1] + R[1] * T[0], R[1] * T[2] + R[2] * T[1],
+       R[0] * T[2] + R[2] * T[0]}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 6; ++j) (*Tsig)(i + 1, j + 1) = stress[i][j];
+}
+
+// ---- element type queries and set-up ----
+
+int ZKBeamNL_3D::get_total_number_of_integ_points(const ZKElementGroup* group, const ZKElement*) {
+  if (group == nullptr) return ZKElementType::number_of_integ_points;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  const int id = static_cast<int>(group->geometry);
+  ZKBeam3DGeometry* g =
+      model != nullptr && id >= 1 ? dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(id)) : nullptr;
+  if (g != nullptr) ZKElementType::number_of_integ_points = section_points(*g) * axial_points(*g);
+  return ZKElementType::number_of_integ_points;
+}
+
+void ZKBeamNL_3D::preset_finite_element(unsigned) {
+  int counts[1] = {2};
+  ZKElementType::number_of_integ_points = preset_ZKSpaceIntegration(counts);
+}
+
+namespace {
+
+typedef std::array<int, 4> CornerKey;
+
+// The section's four corner nodes (internal ids) in increasing order.
+CornerKey corner_key(const ZKElement& element, int section) {
+  CornerKey key;
+  for (int q = 0; q < 4; ++q) key[q] = static_cast<int>(element.incidences(4 * section - 3 + q));
+  std::sort(key.begin(), key.end());
+  return key;
+}
+
+// A new node with the next free user id at x (internal id returned).
+int new_beam_node(ZKFEModel* model, const double x[3]) {
+  int ref = 0;
+  for (int p = 1; p <= model->nodes.GetSize(); ++p)
+    if (static_cast<int>(model->nodes(p).node_id) != 0) ref = std::max(ref, std::abs(model->nodes(p).node_id.get_ref_id()));
+  ZKNode work;
+  const int found = work.node_id.get_id(ref + 1, -1);
+  work.node_id.set_ref_id(ref + 1, -found);
+  work.coords.SetSize(3, 1);
+  for (int c = 1; c <= 3; ++c) work.coords(c) = x[c - 1];
+  work.node_id.data_available();
+  const int p = std::abs(static_cast<int>(work.node_id));
+  if (p > model->nodes.GetSize()) model->nodes.SetSize(p, -1);
+  model->nodes(p) = work;
+  if (p > model->reference_nodes.GetSize()) model->reference_nodes.SetSize(p, -1);
+  model->reference_nodes(p) = work;
+  return p;
+}
+
+}  // namespace
+
+int ZKBeamNL_3D::prepare_calculation(ZKFEModel* model, int id) {
+  // Beam nodes already in place, found by their section's corners: neighbours share them.
+  std::map<CornerKey, SId<int, int, ZKNode>> beam_nodes;
+  std::vector<ZKElementGroup*> groups;
+  for (int gi = 1; gi <= model->element_groups.GetSize(); ++gi) {
+    ZKElementGroup& group = model->element_groups(gi);
+    const bool mine = id == 0 ? group.get_element_type(model) == this : static_cast<int>(group.element_type) == id;
+    if (mine) groups.push_back(&group);
+  }
+  for (ZKElementGroup* group : groups)
+    for (int e = 1; e <= group->elements.GetSize(); ++e) {
+      const ZKElement& element = group->elements(e);
+      if (element.incidences.GetSize() != 15) continue;
+      for (int k = 1; k <= 3; ++k) beam_nodes.emplace(corner_key(element, k), element.incidences(12 + k));
+    }
+  for (ZKElementGroup* group : groups)
+    for (int e = 1; e <= group->elements.GetSize(); ++e) {
+      ZKElement& element = group->elements(e);
+      const int n = element.incidences.GetSize();
+      if (n == 15 || n == 0) continue;
+      if (n != 12) throw_zk(ZKException, 303, "0");
+      AO<SId<int, int, ZKNode>> nodes;
+      nodes.SetSize(15, -1);
+      for (int j = 1; j <= 12; ++j) nodes(j) = element.incidences(j);
+      for (int k = 1; k <= 3; ++k) {
+        const CornerKey key = corner_key(element, k);
+        auto at = beam_nodes.find(key);
+        if (at == beam_nodes.end()) {
+          double x[3] = {0.0, 0.0, 0.0};
+          for (int q = 0; q < 4; ++q) {
+            const RCV& c = model->nodes(static_cast<int>(element.incidences(4 * k - 3 + q))).coords;
+            for (int d = 1; d <= 3 && d <= c.size(); ++d) x[d - 1] += 0.25 * c(d);
+          }
+          SId<int, int, ZKNode> sid;
+          sid.attach_id(new_beam_node(model, x));
+          at = beam_nodes.emplace(key, sid).first;
+        }
+        nodes(12 + k) = at->second;
+      }
+      element.incidences = nodes;
+    }
+  number_of_nodes = 15;
+  return 0;
+}
+
+void ZKBeamNL_3D::set_finite_element(ZKElementGroup* group, unsigned request, int reset) {
+  ZKGroupTmpHeap& heap = thread_heap();
+  if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  ZKElementGroup::set_ZKElementGroup();
+  ZKElementGroup::get_number_of_element_dofs_heap(heap);
+  const int m = kDofs;
+  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  auto matrix = [&](Hint h, int rows, int columns) {
+    scratch<RMO>(heap, hints[h], ZK_BEAM_NL_3D_SCRATCH_NAMES[h], rows, columns);
+  };
+  auto vector = [&](Hint h, int rows) { scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_3D_SCRATCH_NAMES[h], rows, 1); };
+  matrix(COORDS_TRANSF, 3, 3);
+  matrix(ELEMENT_COORDS, 3, 15);
+  vector(NODAL_VECTOR, 6);
+  vector(ELEM_DISPLS, m);
+  if (any(0x2u | 0x8u)) {
+    matrix(LOCAL_ELEM_STIFF_AT_IP, m, m);
+    matrix(LOCAL_ELEM_STIFF, m, m);
+  }
+  if (any(0x4u | 0x8u)) {
+    matrix(U_MATRIX, 3, m);
+    matrix(LOCAL_ELEM_MASS, m, m);
+    matrix(LOCAL_ELEM_MASS_AT_IP, m, m);
+  }
+  if (any(0x1u | 0x200u)) {
+    vector(LOCAL_ELEM_FORCES_AT_IP, m);
+    vector(LOCAL_ELEM_FORCES, m);
+  }
+  vector(A_VERT_CS_SIZE, 3);
+  vector(B_VERT_CS_SIZE, 3);
+  matrix(VS_T_VECTOR, 3, 3);
+  matrix(VT_T_VECTOR, 3, 3);
+  matrix(VS_TDT_VECTOR, 3, 3);
+  matrix(VT_TDT_VECTOR, 3, 3);
+  matrix(JACOBIAN_MATRIX, 3, 3);
+  matrix(INVERSE_JACOBIAN_MATRIX, 3, 3);
+  matrix(DU_DX, 9, m);
+  vector(DU_TDT_DX, 9);
+  matrix(GLOBAL_TO_LOCAL_STRESS_M, 3, 6);
+  matrix(GLOBAL_TO_LOCAL_STRAIN_M, 3, 6);
+  if (any(0x21bu)) {
+    vector(EPS_VECTOR, 6);
+    vector(DEPS_INI_VECTOR, 6);
+    {
+      AB_UM<double, double>* array = nullptr;
+      int at = -1;
+      allocate_resize_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, array,
+                                 __atomic_load_n(&hints[INIT_DSIG_DEPS], __ATOMIC_RELAXED));
+      __atomic_store_n(&hints[INIT_DSIG_DEPS], at, __ATOMIC_RELAXED);
+    }
+    vector(TAU_VECTOR, 6);
+    matrix(TTAU_MATRIX, 9, 9);
+    matrix(B_L_MATRIX, 6, m);
+    if (linearity != ZK_ELTYPE_LINEAR) {
+      matrix(B_NL_MATRIX, 9, m);
+      matrix(MAT_STIFF_B_NL, 9, m);
+    }
+    matrix(MAT_STIFF, 6, 6);
+    matrix(MAT_STIFF_LOCAL, 3, 3);
+    matrix(MAT_STIFF_SEMI_LOCAL, 3, 6);
+    matrix(DEFORMATION_GRADIENT, 3, 3);
+    matrix(MAT_STIFF_B_L, 6, m);
+    vector(TAU_LOCAL_VECTOR, 3);
+    vector(EPS_LOCAL_VECTOR, 3);
+    vector(DEPS_LOCAL_INI_VECTOR, 3);
+  }
+  if (any(0x200u)) {
+    vector(LOCAL_ELEM_LOAD, m);
+    vector(ELEMENT_LOAD, m);
+  }
+}
+
+// ---- element state ----
+
+int ZKBeamNL_3D::get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) {
+  if (ZKElementType::get_mater_ip_prop_id(ip, group, element, material_id) != 0) return material_id;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  const int id = group != nullptr ? static_cast<int>(group->geometry) : 0;
+  ZKBeam3DGeometry* g =
+      model != nullptr && id >= 1 ? dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(id)) : nullptr;
+  if (g == nullptr) return 0;
+  const int cells = g->solid_widths.GetSize() * g->solid_heights.GetSize();
+  const int nCS = cells + g->number_of_bars();
+  if (nCS < 1) return 0;
+  const int j = (ip - 1) % nCS + 1;
+  if (j > cells) {
+    material_id = static_cast<int>(g->bar_materials(j - cells));
+    return 0;
+  }
+  int cursor = j - 1, running = 0;
+  ZKBeamNL_3DSectionPoint p;
+  next_section_point(*g, static_cast<int>(group->material), cursor, running, nullptr, nullptr, nullptr, p);
+  material_id = p.is_void ? 0 : p.material;
+  return 0;
+}
+
+void ZKBeamNL_3D::create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) {
+  ZKFEModel* model = current_model();
+  if (static_cast<ZKObject*>(element->element_state) == nullptr) {
+    ZKElementState* state = new (std::nothrow) ZKElementState;
+    if (state == nullptr) throw_zk(ZKAllocExc, 401);
+    element->element_state = state;
+  }
+  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementState");
+  ZKBeam3DGeometry* g = beam_geometry(model, group, element->label(model, group));
+  ZKElementGroup* grp = const_cast<ZKElementGroup*>(group);
+  int ip = 0;
+  for (int k = 1; k <= axial_points(*g); ++k) {
+    int cursor = 0;
+    ZKBeamNL_3DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, nullptr, nullptr, nullptr, p) !=
+           0) {
+      int own = 0;
+      const int m = get_mater_ip_prop_id(p.ip, grp, element, own) != 0 ? own : p.material;
+      if (m <= 0 || p.is_void) continue;
+      ZKMaterial* material = model->get_material_ptr(m);
+      if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
+      ZKInterval<int> points;
+      points.from = points.to = p.ip;
+      points.by = 1;
+      state->create_mater_points(points, group, element, *material, flag);
+    }
+  }
+  get_total_number_of_integ_points(group, element);
+}

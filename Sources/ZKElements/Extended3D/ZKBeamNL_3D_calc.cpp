@@ -1,0 +1,820 @@
+// The nonlinear 3D beam's element computation (internal forces, stiffness, mass and the
+// material update), its element loads, the section forces "M_N_Q_BEAM" at its nodes, the
+// smoothing of point values to its nodes and its size queries.
+#include <algorithm>
+#include <cmath>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKElements/ZKBeamNL_3D.h"
+#include "ZKFEModel/ZKBeam3DGeometry.h"
+#include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKNode.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKLoad/ZKElementLoad.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKMaterial/ZKMaterial.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/utility.h"
+
+namespace {
+
+constexpr int kNodes = 15;  // the element's nodes as the idealisation counts them
+constexpr int kInitialMap[3] = {1, 4, 6};
+
+ZKFEModel* current_model() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  return model;
+}
+
+ZKGroupTmpHeap& thread_heap() {
+  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+}
+
+template <class T>
+T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int columns) {
+  T* object = nullptr;
+  int at = -1;
+  get_object_ptr(heap, name, at, object, __atomic_load_n(&hint, __ATOMIC_RELAXED), 0);
+  if (object != nullptr && dynamic_cast<T*>(static_cast<ZKObject*>(heap.GetAtF(at))) == nullptr) {
+    const CString own = CString(name) + "@BeamNL_3D";
+    object = nullptr;
+    allocate_object_ptr(heap, own.GetString(), at, object, -1);
+  }
+  if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
+  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
+  if (__atomic_load_n(&hint, __ATOMIC_RELAXED) != at) __atomic_store_n(&hint, at, __ATOMIC_RELAXED);
+  return *object;
+}
+
+template <class T>
+T& group_result(ZKGroupTmpHeap& heap, int which) {
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
+  T* object = nullptr;
+  get_object_ptr(heap, (*indices)(which), object);
+  if (object == nullptr) throw_zk(ZKAllocExc, 401);
+  return *object;
+}
+
+void gauss_rule(int n, double* r, double* w) {
+  static const double p[6][6] = {{0.0},
+                                 {-0.5773502691896257, 0.5773502691896257},
+                                 {-0.7745966692414834, 0.0, 0.7745966692414834},
+                                 {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526},
+                                 {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                  0.9061798459386640},
+                                 {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969, 0.2386191860831969,
+                                  0.6612093864662645, 0.9324695142031521}};
+  static const double q[6][6] = {{2.0},
+                                 {1.0, 1.0},
+                                 {0.5555555555555556, 0.8888888888888888, 0.5555555555555556},
+                                 {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538},
+                                 {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                                  0.2369268850561891},
+                                 {0.1713244923791704, 0.3607615730481386, 0.4679139345726910, 0.4679139345726910,
+                                  0.3607615730481386, 0.1713244923791704}};
+  if (n < 1 || n > 6) throw_zk(ZKException, 303, "number_of_integ_points>=1 && number_of_integ_points<=6");
+  for (int i = 0; i < n; ++i) r[i + 1] = p[n - 1][i], w[i + 1] = q[n - 1][i];
+}
+
+int axial_points(const ZKBeam3DGeometry& g) { return g.ips_in_r < 2 ? 2 : g.ips_in_r > 6 ? 6 : g.ips_in_r; }
+
+int element_index_of(ZKElementGroup* group, const ZKElement* element) {
+  const int n = group->elements.GetSize();
+  if (n < 1) return 0;
+  const std::ptrdiff_t guess = element - &group->elements(1) + 1;
+  if (guess >= 1 && guess <= n && &group->elements(static_cast<int>(guess)) == element) return static_cast<int>(guess);
+  for (int i = 1; i <= n; ++i)
+    if (&group->elements(i) == element) return i;
+  return 0;
+}
+
+// The element must carry its three beam nodes.
+void check_beam_nodes(ZKElement* element) {
+  if (element->incidences.GetSize() != kNodes) throw_zk(ZKException, 303, "number_of_nodes==15");
+}
+
+// Error 311 for a Jacobian determinant below the cube of the negligible size, or its
+// warning when the type ignores negative Jacobians.
+void check_jacobian(double det, double e, unsigned flags, const CString& label) {
+  if (det >= e * e * e) return;
+  const CString value = zkreal_to_zkstring(det, 0, 0);
+  if ((flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
+  ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
+  x->ReportError();
+  x->Delete();
+}
+
+ZKElementGroup* group_of(ZKFEModel* model, ZKElement* element) {
+  const int g = static_cast<int>(element->element_id.group_id);
+  return g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
+}
+
+}  // namespace
+
+// ---- the element computation ----
+
+void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
+                                    unsigned request) {
+  if ((request & 0x20u) != 0) return;
+  ZKFEModel* model = current_model();
+  const int m = kDofs;
+  const CString label = element->label(model, group);
+  ZKBeam3DGeometry* g = beam_geometry(model, group, label);
+  check_beam_nodes(element);
+
+  ZKGroupTmpHeap& heap = thread_heap();
+  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  auto M3 = [&](Hint h, int r, int c) -> RMO& {
+    return scratch<RMO>(heap, hints[h], ZK_BEAM_NL_3D_SCRATCH_NAMES[h], r, c);
+  };
+  auto V3 = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_3D_SCRATCH_NAMES[h], r, 1); };
+  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
+  RMO *K = nullptr, *Mm = nullptr, *Mip = nullptr, *Um = nullptr, *Kip = nullptr;
+  RCVO *F = nullptr, *Fip = nullptr;
+  if (stiffness) {
+    K = &M3(LOCAL_ELEM_STIFF, m, m);
+    Kip = &M3(LOCAL_ELEM_STIFF_AT_IP, m, m);
+    K->zero();
+  }
+  if (mass) {
+    Mm = &M3(LOCAL_ELEM_MASS, m, m);
+    Mip = &M3(LOCAL_ELEM_MASS_AT_IP, m, m);
+    Um = &M3(U_MATRIX, 3, m);
+    Mm->zero();
+  }
+  if (forces) {
+    F = &V3(LOCAL_ELEM_FORCES, m);
+    Fip = &V3(LOCAL_ELEM_FORCES_AT_IP, m);
+    F->zero();
+  }
+  RMO& X = M3(ELEMENT_COORDS, 3, kNodes);
+  RMO& C = M3(COORDS_TRANSF, 3, 3);
+  RCVO& a = V3(A_VERT_CS_SIZE, 3);
+  RCVO& b = V3(B_VERT_CS_SIZE, 3);
+  RMO& Vs = M3(VS_T_VECTOR, 3, 3);
+  RMO& Vt = M3(VT_T_VECTOR, 3, 3);
+  RMO& Vs_cur = M3(VS_TDT_VECTOR, 3, 3);
+  RMO& Vt_cur = M3(VT_TDT_VECTOR, 3, 3);
+  thread_local RCVO h;
+  thread_local RMO dhdr;
+  if (h.rows() != 3) h.SetSize(3, 1);
+  if (dhdr.rows() != 3 || dhdr.columns() != 1) dhdr.SetSize(3, 1);
+  RM none;
+
+  const int total = section_points(*g) * axial_points(*g);
+  RMO* ip_coords = nullptr;
+  if (any(0x40u)) {
+    int at = -1;
+    allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
+    ip_coords->SetSize(3, total);
+    ip_coords->zero();
+  }
+  if (any(0x4000u)) {
+    calculate_aver_elem_G2L_node_transf_matrix(element, kNodes, Vt, Vs, a, b);
+    return;
+  }
+  const bool work = any(0x1fu);
+  if (!work && ip_coords == nullptr) return;
+  calculate_elem_local_coords_and_transf_matrices(element, kNodes, X, none, none);
+
+  const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
+  const bool strains = any(0x1bu), response = any(0x1u | 0x10u) || nonlinear;
+  RCVO& nodal = V3(NODAL_VECTOR, 6);
+  RCVO& u = V3(ELEM_DISPLS, m);
+  u.zero();
+  const bool have_u = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
+  if (work && have_u) get_local_elem_variables(*displacements, element, none, this, nodal, u);
+  ZKElementState* state = nullptr;
+  if (work) {
+    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
+  }
+  RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
+  RMO& Jinv = M3(INVERSE_JACOBIAN_MATRIX, 3, 3);
+  RMO& dGdq = M3(DU_DX, 9, m);
+  RCVO& G = V3(DU_TDT_DX, 9);
+  RMO& Teps = M3(GLOBAL_TO_LOCAL_STRAIN_M, 3, 6);
+  RCVO& eps = V3(EPS_VECTOR, 6);
+  RCVO& tau = V3(TAU_VECTOR, 6);
+  RMO& ttau = M3(TTAU_MATRIX, 9, 9);
+  RMO& B = M3(B_L_MATRIX, 6, m);
+  RMO* Bnl = nonlinear ? &M3(B_NL_MATRIX, 9, m) : nullptr;
+  RMO& D = M3(MAT_STIFF, 6, 6);
+  RMO& Dloc = M3(MAT_STIFF_LOCAL, 3, 3);
+  RMO& Dsemi = M3(MAT_STIFF_SEMI_LOCAL, 3, 6);
+  RMO& Fgrad = M3(DEFORMATION_GRADIENT, 3, 3);
+  RMO& DB = M3(MAT_STIFF_B_L, 6, m);
+  RMO* TB = nonlinear ? &M3(MAT_STIFF_B_NL, 9, m) : nullptr;
+  RCVO& eps_loc = V3(EPS_LOCAL_VECTOR, 3);
+  RCVO& deps_loc = V3(DEPS_LOCAL_INI_VECTOR, 3);
+  RCVO& sig_loc = V3(TAU_LOCAL_VECTOR, 3);
+  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const int n = axial_points(*g);
+  double r_k[7], w_k[7];
+  gauss_rule(n, r_k, w_k);
+  int ip = 0;
+  double volume = 0.0;
+  for (int k = 1; k <= n; ++k) {
+    shape_values(3, r_k[k], h, dhdr);
+    if (k == 1)
+      calculate_vs_vt(kNodes, element, have_u ? displacements : nullptr, Vt, Vs, &Vt_cur, &Vs_cur, a, b);
+    if (work) calculate_ip_local_frame(h, dhdr, X, Vt_cur, C, Teps, nullptr);
+    int cursor = 0;
+    ZKBeamNL_3DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+      if (p.is_void) continue;
+      double weight = p.weight;
+      if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
+      ZKMaterial* material = group_material;
+      if (work) {
+        int own = 0;
+        const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+        if (mid <= 0) continue;
+        material = model->get_material_ptr(mid);
+        if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
+      }
+      if (strains && response) {
+        deps_loc.zero();
+        // Initial strains and temperatures enter the response by the model's element-load factor.
+        const bool each_iteration = (static_cast<unsigned>(model->arc_length.options) & 0x2000u) != 0;
+        if ((!each_iteration || model->current_iteration == 1) && model->element_load_factor != 0.0) {
+          thread_local AB_UM<double, double> dsig;
+          thread_local ZKMaterPoint no_point;
+          ZKMaterPoint* point = state->get_mater_point(p.ip);
+          const double f = -model->element_load_factor;
+          zk_ideal::add_initial_values(element->data_list, 0, f, p.ip, dsig, deps_loc, kInitialMap, 3);
+          zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
+                                            material->get_expansion_coeff(point != nullptr ? *point : no_point), f,
+                                            p.ip, deps_loc, 1);
+        }
+      }
+      if (ip_coords != nullptr) {
+        for (int c = 1; c <= 3; ++c) {
+          double x = 0.0;
+          for (int i = 1; i <= 3; ++i)
+            for (int q = 1; q <= 4; ++q) {
+              static constexpr double cs[4] = {1.0, -1.0, -1.0, 1.0}, ct[4] = {1.0, 1.0, -1.0, -1.0};
+              const double N = 0.25 * (1.0 + p.s * cs[q - 1]) * (1.0 + p.t * ct[q - 1]);
+              x += h(i) * N * zk_ideal::node_coord(model, element, 4 * (i - 1) + q, c);
+            }
+          (*ip_coords)(c, p.ip) += x;
+        }
+        if (request == 0x40u) continue;
+      }
+      double det = 0.0;
+      calculate_dxdr(kNodes, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
+      check_jacobian(det, e, processing_flags, label);
+      const double gw = det * w_k[k] * weight;
+      if (strains) {
+        calculate_dudx(kNodes, h, dhdr, p.s, p.t, a, b, Vt_cur, Vs_cur, Jinv, dGdq);
+        calculate_b(kNodes, dGdq, B, Bnl);
+        if (response) {
+          multiplication(B, u, eps);
+          if (nonlinear) {
+            calculate_du_tdtdx(kNodes, u, h, dhdr, p.s, p.t, a, b, Vt, Vs, Vt_cur, Vs_cur, Jinv, G);
+            add_nonlinear_strains(G, eps, Fgrad);
+            add_b_l1(kNodes, dGdq, G, B);
+          }
+          multiplication(Teps, eps, eps_loc);
+          state->calculate_response(*material, p.ip, eps_loc, deps_loc, update, sig_loc, 1, 0);
+          if (g->reduce_tau_xy) sig_loc(2) *= 0.833;
+          if (g->reduce_tau_xz) sig_loc(3) *= 0.833;
+          transp_multiplication(Teps, sig_loc, tau);
+          calculate_ttau(tau, ttau);
+          if (any(0x10u) && nonlinear) state->transform_state(p.ip, *material, Fgrad);
+        } else {
+          ttau.zero();
+        }
+      }
+      if (forces) {
+        transp_multiplication(B, tau, *Fip);
+        for (int i = 1; i <= m; ++i) (*F)(i) += gw * (*Fip)(i);
+      }
+      if (stiffness) {
+        state->predictor_stiff(p.ip, *material, Dloc, static_cast<unsigned>(model->arc_length.options) & 0xC000u);
+        if (g->reduce_tau_xy)
+          for (int i = 1; i <= 3; ++i) Dloc(2, i) *= 0.91287, Dloc(i, 2) *= 0.91287;
+        if (g->reduce_tau_xz)
+          for (int i = 1; i <= 3; ++i) Dloc(3, i) *= 0.91287, Dloc(i, 3) *= 0.91287;
+        multiplication(Dloc, Teps, Dsemi);
+        transp_multiplication(Teps, Dsemi, D);
+        multiplication(D, B, DB);
+        transp_multiplication(B, DB, *Kip);
+        if (nonlinear) {
+          multiplication(ttau, *Bnl, *TB);
+          add_transp_multiplication(*Bnl, *TB, *Kip);
+        }
+        for (int c = 1; c <= m; ++c)
+          for (int i = 1; i <= m; ++i) (*K)(i, c) += gw * (*Kip)(i, c);
+      }
+      if (mass) {
+        thread_local ZKMaterPoint no_point;
+        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(p.ip) : nullptr;
+        const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
+        calculate_u(kNodes, h, p.s, p.t, a, b, Vt_cur, Vs_cur, *Um);
+        Mip->zero();
+        calculate_elem_mass(*Um, rho * gw, *Mip, *Mm);
+      }
+      volume += gw;
+    }
+  }
+  if (work) element->volume = volume;
+  if (any(0x2u)) group_result<RMO>(heap, 1) = static_cast<const RM&>(*K);
+  if (any(0x4u)) group_result<RMO>(heap, 2) = static_cast<const RM&>(*Mm);
+  if (any(0x1u)) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*F);
+}
+
+// ---- element loads ----
+
+void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element,
+                                              ZKGlobalVector* rhs, double multiplier, int initial_strains,
+                                              int body_loads, int a8, int a9) {
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  if (list.GetSize() < 1 || list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, 1) < 1) return;
+  ZKFEModel* model = current_model();
+  const int m = kDofs;
+  const CString label = element->label(model, group);
+  ZKBeam3DGeometry* g = beam_geometry(model, group, label);
+  check_beam_nodes(element);
+  // Face and edge loads act on the corners' translations, which carry no dofs here: an
+  // error, not a load silently lost.
+  if (body_loads != 0)
+    for (int i = 1; i <= list.GetSize(); ++i)
+      if (dynamic_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(i))) != nullptr)
+        throw_zk(ZKException, 303, "boundary loads of ZKBeamNL_3D unsupported");
+
+  RMO X(3, kNodes), J(3, 3), Jinv(3, 3), dhdr(3, 1), C(3, 3), Teps(3, 6), dGdq(9, m), B(6, m), Dloc(3, 3);
+  RMO Vs(3, 3), Vt(3, 3);
+  RCVO a(3), b(3), h(3), global(m), local(m), eps0(3), sig_loc(3), tau(6), Fip(m);
+  AB_UM<double, double> dsig;
+  RM none;
+  calculate_elem_local_coords_and_transf_matrices(element, kNodes, X, none, none);
+  ZKElementState* state = nullptr;
+  if (initial_strains != 0 || body_loads != 0) {
+    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  }
+  const int n = axial_points(*g);
+  double r_k[7], w_k[7];
+  gauss_rule(n, r_k, w_k);
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  int ip = 0, added = 0, local_flag = 0;
+  bool stressed = false;
+  for (int k = 1; k <= n; ++k) {
+    shape_values(3, r_k[k], h, dhdr);
+    if (k == 1) calculate_vs_vt(kNodes, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
+    calculate_ip_local_frame(h, dhdr, X, Vt, C, Teps, nullptr);
+    int cursor = 0;
+    ZKBeamNL_3DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+      if (p.is_void) continue;
+      double weight = p.weight;
+      if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
+      sig_loc.zero();
+      int own = 0;
+      const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+      if (mid <= 0) continue;
+      double det = 0.0;
+      calculate_dxdr(kNodes, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
+      check_jacobian(det, e, processing_flags, label);
+      const double d = det * w_k[k] * weight;
+      if (body_loads != 0)
+        added |= add_elem_body_load(element, kNodes, h, d, list, multiplier, global, local, local_flag);
+      ZKMaterial* material = model->get_material_ptr(mid);
+      if (initial_strains != 0 && material != nullptr && state != nullptr) {
+        // The stress D eps0 that the initial strain and the temperature would release.
+        thread_local ZKMaterPoint no_point;
+        ZKMaterPoint* point = state->get_mater_point(p.ip);
+        const double alpha = material->get_expansion_coeff(point != nullptr ? *point : no_point);
+        eps0.zero();
+        const int initial =
+            zk_ideal::add_initial_values(element->data_list, 0, multiplier, p.ip, dsig, eps0, kInitialMap, 3);
+        const int thermal = zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h, alpha,
+                                                              multiplier, p.ip, eps0, 1);
+        if (initial != 0 || thermal != 0) {
+          state->predictor_stiff(p.ip, *material, Dloc, 0u);
+          for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c) sig_loc(r) += Dloc(r, c) * eps0(c);
+          stressed = true;
+        }
+      }
+      if (body_loads != 0 &&
+          zk_ideal::add_initial_values(list, 1, -multiplier, p.ip, dsig, sig_loc, kInitialMap, 3) != 0)
+        stressed = true;
+      if (stressed) {
+        calculate_dudx(kNodes, h, dhdr, p.s, p.t, a, b, Vt, Vs, Jinv, dGdq);
+        calculate_b(kNodes, dGdq, B, nullptr);
+        transp_multiplication(Teps, sig_loc, tau);
+        transp_multiplication(B, tau, Fip);
+        for (int i = 1; i <= m; ++i) global(i) += d * Fip(i);
+        added = 1;
+      }
+    }
+  }
+  if (body_loads != 0)
+    for (int i = 0; i < list.GetSize(); ++i) {
+      auto* body = dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(i + 1)));
+      if (body != nullptr &&
+          body->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, multiplier, a8, a9) != 0)
+        added = 1;
+    }
+  if (no_assembly == 0 && added != 0) {
+    for (int i = 1; i <= m; ++i) global(i) += local(i);
+    if (rhs != nullptr)
+      rhs->add_element_vector(static_cast<int>(group->group_id), element_index_of(group, element), global);
+    else
+      ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id),
+                                          element_index_of(group, element), global);
+  }
+}
+
+// ---- section forces and smoothing ----
+
+int ZKBeamNL_3D::calculate_element_intergrate_smooth(int group_index, int element_index, ZKDataAttr*,
+                                                     ZKDataAttr* target) {
+  ZKFEModel* model = current_model();
+  ZKElementGroup* group = &model->element_groups(group_index);
+  ZKElement* element = &group->elements(element_index);
+  const CString label = element->label(model, group);
+  ZKBeam3DGeometry* g = beam_geometry(model, group, label);
+  check_beam_nodes(element);
+  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+
+  RMO X(3, kNodes), Vt(3, 3), Vs(3, 3), J(3, 3), Jinv(3, 3), dhdr(3, 1);
+  RCVO a(3), b(3), h(3);
+  RM none;
+  calculate_elem_local_coords_and_transf_matrices(element, kNodes, X, none, none);
+  // One value per section, N, V_y, V_z, M_x, M_y, M_z: a lumped fit, or with recovery
+  // type 0 a consistent one, linear along the axis for fewer than three Gauss points.
+  const int n = axial_points(*g);
+  const bool consistent = element->stress_recovery_flag == 0;
+  const int c = consistent && n < 3 ? 2 : 3;
+  RMO lhs(c, c), rhs(c, 6), hf_dh(3, 1);
+  RCVO hf(3);
+  lhs.zero();
+  rhs.zero();
+  double r_k[7], w_k[7];
+  gauss_rule(n, r_k, w_k);
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  double volume = 0.0;
+  int ip = 0, counted = 0;
+  RCV sigma(6);
+  for (int k = 1; k <= n; ++k) {
+    shape_values(3, r_k[k], h, dhdr);
+    shape_values(c, r_k[k], hf, hf_dh);
+    if (k == 1) calculate_vs_vt(kNodes, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
+    double bw = 0.0, hh = 0.0;
+    for (int i = 1; i <= c; ++i) bw += hf(i) * b(i), hh += hf(i) * a(i);
+    int cursor = 0;
+    ZKBeamNL_3DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+      if (p.is_void) continue;
+      double weight = p.weight;
+      if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
+      double det = 0.0;
+      calculate_dxdr(kNodes, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
+      check_jacobian(det, e, processing_flags, label);
+      const double w = det * w_k[k] * weight;
+      volume += w;
+      int own = 0;
+      const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+      ZKMaterial* material = mid > 0 ? model->get_material_ptr(mid) : nullptr;
+      if (material == nullptr || state == nullptr) continue;
+      sigma.zero();
+      if (state->get_element_sigma(*material, p.ip, sigma, ZKStressIdealisationParams::THREE_D) == 0) continue;
+      if (sigma.size() > 6) throw_zk(ZKException, 303, "0");
+      ++counted;
+      for (int l = 1; l <= c; ++l) {
+        const double X_ = w * hf(l), Y = bw * hh * X_;
+        rhs(l, 1) += Y * sigma(1);
+        rhs(l, 5) += Y * sigma(1) * p.t * hh / 2.0;
+        rhs(l, 6) -= Y * sigma(1) * p.s * bw / 2.0;
+        rhs(l, 2) += Y * sigma(4);
+        rhs(l, 4) -= Y * sigma(4) * p.t * hh / 2.0;
+        rhs(l, 3) += Y * sigma(6);
+        rhs(l, 4) += Y * sigma(6) * p.s * bw / 2.0;
+        if (consistent)
+          for (int q = 1; q <= c; ++q) lhs(q, l) += X_ * hf(q);
+        else
+          lhs(l, l) += X_;
+      }
+    }
+  }
+  element->volume = volume;
+  if (consistent) {
+    if (counted < c) return 0;
+    solve_symmetric_matrix_eqns(lhs, rhs);
+  } else {
+    for (int l = 1; l <= c; ++l)
+      for (int j = 1; j <= 6; ++j) rhs(l, j) = lhs(l, l) != 0.0 ? rhs(l, j) / lhs(l, l) : 0.0;
+  }
+  AB_UM<int, int> ids;
+  ids.SetSize(3, -1);
+  ids(1) = group_index, ids(2) = element_index;
+  static constexpr int section_nodes[3][5] = {{1, 2, 3, 4, 13}, {5, 6, 7, 8, 14}, {9, 10, 11, 12, 15}};
+  for (int l = 1; l <= 3; ++l)
+    for (int node : section_nodes[l - 1]) {
+      ids(3) = node;
+      unsigned depth = 3;
+      target->set_location(ids, depth);
+      for (int j = 1; j <= 6; ++j) {
+        double* item = static_cast<double*>(target->item_ptr(j));
+        if (item == nullptr) continue;
+        // In the linear fit the middle section takes the mean of the end sections.
+        *item = l <= c ? rhs(l, j) : 0.5 * (rhs(1, j) + rhs(2, j));
+      }
+    }
+  return 1;
+}
+
+// Integration-point values to the nodes: a least-squares fit over the corners with the
+// element's functions, lumped, or with recovery type 0 consistent (linear along the axis
+// over the eight end corners for fewer than three Gauss points); the beam nodes take the
+// means of their sections' corners, the middle one of the eight end corners.
+void ZKBeamNL_3D::calculate_element_smooth(int group_index, int element_index, ZKDataAttr* source,
+                                           ZKDataAttr* target) {
+  ZKFEModel* model = current_model();
+  ZKElementGroup* group = &model->element_groups(group_index);
+  ZKElement* element = &group->elements(element_index);
+  const CString label = element->label(model, group);
+  ZKBeam3DGeometry* g = beam_geometry(model, group, label);
+  check_beam_nodes(element);
+  AB_UM<int, int> ids;
+  ids.SetSize(3, -1);
+  ids(1) = group_index, ids(2) = element_index;
+  const int total = get_total_number_of_integ_points(group, element);
+  int first = 0;
+  for (int p = 1; p <= total && first == 0; ++p) {
+    ids(3) = p;
+    unsigned depth = 0;
+    const unsigned status = source->set_location(ids, depth);
+    if (status == 2)
+      first = p;
+    else if (status != 1)
+      throw_zk(ZKException, 303, "0");
+  }
+  const int items = first > 0 ? source->number_of_items() : 0;
+  if (first == 0 || items < 1) throw_zk(ZKException, 303, "0");
+
+  const int n = axial_points(*g);
+  const bool consistent = element->stress_recovery_flag == 0;
+  const int sections = consistent && n < 3 ? 2 : 3, m = 4 * sections;
+  RMO X(3, kNodes), Vt(3, 3), Vs(3, 3), J(3, 3), Jinv(3, 3), dhdr(3, 1), hf_dh(3, 1), lhs(m, m), rhs(m, items);
+  RCVO a(3), b(3), h(3), hf(3), N(m);
+  RM none;
+  rhs.zero();
+  lhs.zero();
+  calculate_elem_local_coords_and_transf_matrices(element, kNodes, X, none, none);
+  double r_k[7], w_k[7];
+  gauss_rule(n, r_k, w_k);
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  double volume = 0.0;
+  int ip = 0, with_data = 0;
+  double only_s = 0.0, only_t = 0.0;
+  for (int k = 1; k <= n; ++k) {
+    shape_values(3, r_k[k], h, dhdr);
+    shape_values(sections, r_k[k], hf, hf_dh);
+    if (k == 1) calculate_vs_vt(kNodes, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
+    int cursor = 0;
+    ZKBeamNL_3DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+      if (p.is_void) continue;
+      double weight = p.weight;
+      if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
+      double det = 0.0;
+      calculate_dxdr(kNodes, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
+      check_jacobian(det, e, processing_flags, label);
+      const double w = det * w_k[k] * weight;
+      volume += w;
+      ids(3) = p.ip;
+      unsigned depth = 0;
+      if (source->set_location(ids, depth) != 2) continue;
+      if (++with_data == 1) only_s = p.s, only_t = p.t;
+      for (int j = 1; j <= m; ++j) N(j) = nodal_h_value(kNodes, j, hf, p.s, p.t);
+      for (int j = 1; j <= m; ++j) {
+        for (int i = 1; i <= items; ++i) {
+          const void* value = source->item_ptr(i);
+          const int type = source->item_type(i);
+          if (type == 5)
+            rhs(j, i) += N(j) * w * (value != nullptr ? *static_cast<const double*>(value) : 0.0);
+          else if (type == 3)
+            rhs(j, i) += N(j) * w * (value != nullptr ? *static_cast<const int*>(value) : 0);
+        }
+        if (consistent)
+          for (int l = 1; l <= m; ++l) lhs(l, j) += N(l) * N(j) * w;
+        else
+          lhs(j, j) += N(j) * w;
+      }
+    }
+  }
+  if (consistent) {
+    if (1.5 * with_data < m) {
+      calculate_element_smooth_nearest_ip(group_index, element_index, source, target);
+      return;
+    }
+    solve_symmetric_matrix_eqns(lhs, rhs);
+  } else {
+    for (int j = 1; j <= m; ++j)
+      for (int i = 1; i <= items; ++i) rhs(j, i) = lhs(j, j) != 0.0 ? rhs(j, i) / lhs(j, j) : 0.0;
+  }
+  element->volume = volume;
+  // The values at the fifteen nodes, item by item.
+  RMO values(kNodes, items);
+  for (int i = 1; i <= items; ++i) {
+    for (int j = 1; j <= 12; ++j) values(j, i) = j <= m ? rhs(j, i) : 0.5 * (rhs(j - 8, i) + rhs(j - 4, i));
+    values(13, i) = 0.25 * (values(1, i) + values(2, i) + values(3, i) + values(4, i));
+    values(14, i) = 0.25 * (values(5, i) + values(6, i) + values(7, i) + values(8, i));
+    values(15, i) = 0.0;
+    for (int q = 1; q <= 8; ++q) values(15, i) += 0.125 * values(q, i);
+    if (with_data != 1) continue;
+    // One point only: each section takes its corners' interpolation at that point.
+    static constexpr double cs[4] = {1.0, -1.0, -1.0, 1.0}, ct[4] = {1.0, 1.0, -1.0, -1.0};
+    for (int k = 0; k < 3; ++k) {
+      double v = 0.0;
+      for (int q = 0; q < 4; ++q)
+        v += 0.25 * (1.0 + only_s * cs[q]) * (1.0 + only_t * ct[q]) * values(4 * k + q + 1, i);
+      for (int q = 1; q <= 4; ++q) values(4 * k + q, i) = v;
+      values(13 + k, i) = v;
+    }
+  }
+  for (int j = 1; j <= kNodes; ++j) {
+    ids(3) = j;
+    unsigned depth = 0;
+    target->set_location(ids, depth);
+    for (int i = 1; i <= items; ++i) {
+      void* item = target->item_ptr(i);
+      if (item == nullptr) continue;
+      if (target->item_type(i) == 5)
+        *static_cast<double*>(item) = values(j, i);
+      else if (target->item_type(i) == 3)
+        *static_cast<int*>(item) = zkreal_to_zkint(values(j, i));
+    }
+  }
+}
+
+// ---- size queries ----
+
+int ZKBeamNL_3D::calculate_thickness_at_enode(int node, ZKElement* element, double& height, double& width) {
+  height = width = 0.0;
+  if (node < 1 || node > 15 || element->incidences.GetSize() < 12) return 0;
+  ZKFEModel* model = current_model();
+  auto distance = [&](int i, int j) {
+    double d = 0.0;
+    for (int c = 1; c <= 3; ++c) {
+      const double x = zk_ideal::node_coord(model, element, i, c) - zk_ideal::node_coord(model, element, j, c);
+      d += x * x;
+    }
+    return std::sqrt(d);
+  };
+  // Height edges 1-4 and 2-3, width edges 1-2 and 3-4 of each section (offset o).
+  if (node >= 13) {
+    const int o = 4 * (node - 13);
+    height = 0.5 * (distance(o + 1, o + 4) + distance(o + 2, o + 3));
+    width = 0.5 * (distance(o + 1, o + 2) + distance(o + 3, o + 4));
+    return 1;
+  }
+  const int o = 4 * ((node - 1) / 4), c = (node - 1) % 4 + 1;
+  height = (c == 1 || c == 4) ? distance(o + 1, o + 4) : distance(o + 2, o + 3);
+  width = (c == 1 || c == 2) ? distance(o + 1, o + 2) : distance(o + 3, o + 4);
+  return 1;
+}
+
+double ZKBeamNL_3D::integ_point_max_size(ZKElement* element, int, double limit) {
+  ZKFEModel* model = current_model();
+  ZKGroupTmpHeap& heap = thread_heap();
+  double c = 0.0;
+  ZKElementGroup* group = group_of(model, element);
+  const int gid = group != nullptr ? static_cast<int>(group->geometry) : 0;
+  if (gid >= 1 && dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(gid)) != nullptr) {
+    RCVO* a = nullptr;
+    RCVO* b = nullptr;
+    int at = -1;
+    get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[A_VERT_CS_SIZE], at, a, hints[A_VERT_CS_SIZE], 0);
+    get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[B_VERT_CS_SIZE], at, b, hints[B_VERT_CS_SIZE], 0);
+    if (a != nullptr && b != nullptr && a->rows() > 0 && a->rows() == b->rows()) {
+      for (int i = 1; i <= a->rows(); ++i) c += ((*a)(i) + (*b)(i)) / 2.0;
+      c /= a->rows();
+    }
+  }
+  RMO* X = nullptr;
+  int at = -1;
+  get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[ELEMENT_COORDS], at, X, hints[ELEMENT_COORDS], 0);
+  double d = 0.0;
+  if (X != nullptr && X->columns() >= 14 && X->rows() >= 3) {
+    for (int k = 1; k <= 3; ++k) d += ((*X)(k, 13) - (*X)(k, 14)) * ((*X)(k, 13) - (*X)(k, 14));
+    d = std::sqrt(d);
+  }
+  const double size = std::max(c, d);
+  return std::max(gamma_coeff, gamma_ref) * (limit > 0.0 ? std::min(size, limit) : size);
+}
+
+double ZKBeamNL_3D::integ_point_size_basic(ZKElement* element, int, const RCV& direction, double limit) {
+  ZKFEModel* model = current_model();
+  ZKGroupTmpHeap& heap = thread_heap();
+  RMO* X = nullptr;
+  RMO* C = nullptr;
+  int at = -1;
+  get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[ELEMENT_COORDS], at, X, hints[ELEMENT_COORDS], 0);
+  if (X == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
+  get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[COORDS_TRANSF], at, C, hints[COORDS_TRANSF], 0);
+  const int rows = std::min(3, direction.rows());
+  double d[3] = {0.0, 0.0, 0.0};
+  for (int c = 0; c < rows; ++c) d[c] = direction(c + 1);
+  auto unit = [](double v[3]) {
+    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 2.220446049250313e-13)
+      for (int c = 0; c < 3; ++c) v[c] /= l;
+  };
+  unit(d);
+  const double q = d[1] + d[2];
+  if (C != nullptr && C->rows() == 3 && C->columns() == 3) {
+    double t[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) t[i] += (*C)(j + 1, i + 1) * d[j];
+    for (int c = 0; c < 3; ++c) d[c] = t[c];
+    unit(d);
+  }
+  double a = 1.0;
+  ZKElementGroup* group = group_of(model, element);
+  const int gid = group != nullptr ? static_cast<int>(group->geometry) : 0;
+  if (gid >= 1 && dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(gid)) != nullptr) {
+    double sum = 0.0;
+    for (int node = 13; node <= 15; ++node) {
+      double height = 0.0, width = 0.0;
+      calculate_thickness_at_enode(node, element, height, width);
+      sum += height + width;
+    }
+    a = sum / 6.0;
+  }
+  double lo = 1e300, hi = -1e300;
+  for (int node : {13, 14}) {
+    double p = 0.0;
+    for (int c = 1; c <= std::min(X->rows(), rows) && node <= X->columns(); ++c) p += (*X)(c, node) * d[c - 1];
+    for (double v : {p + q * a / 4.0, p - q * a / 4.0}) lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  const double size = hi - lo;
+  return limit > 0.0 && limit <= size ? limit * gamma_ref : size * gamma_ref;
+}
+
+double ZKBeamNL_3D::integ_point_size(ZKElement* element, int ip, const RCV& direction, double limit) {
+  const double basic = integ_point_size_basic(element, ip, direction, limit);
+  return element->incidences.GetSize() <= 10 ? basic : 0.6 * basic;
+}
+
+void ZKBeamNL_3D::calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKObject*>>&, RM& coords, int,
+                                               ZKElement* element) {
+  if (element == nullptr) {
+    ZKFEModelExc* x = new_zk(ZKFEModelExc, 712, CString("ZKBeamNL_3D"), eltype_name);
+    x->ReportError();
+    x->Delete();
+    return;
+  }
+  ZKFEModel* model = current_model();
+  ZKElementGroup* group = group_of(model, element);
+  if (group == nullptr) throw_zk(ZKException, 303, "0");
+  ZKBeam3DGeometry* g = beam_geometry(model, group, element->label(model, group));
+  coords.zero();
+  const int n = axial_points(*g), rows = std::min({nodal.rows(), coords.rows(), 3});
+  if (nodal.columns() < 12) throw_zk(ZKException, 303, "0");
+  RCVO h(3), a(3), b(3);
+  RMO dhdr(3, 1);
+  // The sections' sizes, for bars given at a reference size.
+  for (int k = 1; k <= 3; ++k) calculate_thickness_at_enode(12 + k, element, a(k), b(k));
+  double r_k[7], w_k[7];
+  gauss_rule(n, r_k, w_k);
+  static constexpr double cs[4] = {1.0, -1.0, -1.0, 1.0}, ct[4] = {1.0, 1.0, -1.0, -1.0};
+  int ip = 0;
+  for (int k = 1; k <= n; ++k) {
+    shape_values(3, r_k[k], h, dhdr);
+    int cursor = 0;
+    ZKBeamNL_3DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+      if (p.is_void || p.ip > coords.columns()) continue;
+      for (int c = 1; c <= rows; ++c) {
+        double x = 0.0;
+        for (int i = 1; i <= 3; ++i)
+          for (int q = 0; q < 4; ++q)
+            x += h(i) * 0.25 * (1.0 + p.s * cs[q]) * (1.0 + p.t * ct[q]) * nodal(c, 4 * (i - 1) + q + 1);
+        coords(c, p.ip) += x;
+      }
+    }
+  }
+}
