@@ -13,8 +13,7 @@
 #include "ZKUtils/ZKTLSPointer.h"
 
 template <int N>
-  requires(N == CIRCUMFERENTIAL_TRUSS_ASYM || N == CIRCUMFERENTIAL_TRUSS2_ASYM)
-void ZKIsoIdealisation<N>::calculate_elem_local_coords_and_transf_matrices(ZKElement* element, int nodes, RM& X, RM&,
+void ZKCircumferentialTrussIdealisation<N>::calculate_elem_local_coords_and_transf_matrices(ZKElement* element, int nodes, RM& X, RM&,
                                                                              RM&) {
   ZKFEModel* model = zk_ideal::current_model();
   const int n = nodes < 0 ? -nodes : nodes;
@@ -22,8 +21,7 @@ void ZKIsoIdealisation<N>::calculate_elem_local_coords_and_transf_matrices(ZKEle
 }
 
 template <int N>
-  requires(N == CIRCUMFERENTIAL_TRUSS_ASYM || N == CIRCUMFERENTIAL_TRUSS2_ASYM)
-int ZKIsoIdealisation<N>::calculate_aver_elem_G2L_node_transf_matrix(ZKElement* element, int, RM& X, RM&) {
+int ZKCircumferentialTrussIdealisation<N>::calculate_aver_elem_G2L_node_transf_matrix(ZKElement* element, int, RM& X, RM&) {
   if constexpr (band) {
     RM& record = zk_ideal::aver_g2l_record(element, g2l_record_position, 2, 2);
     record.zero();
@@ -43,8 +41,7 @@ int ZKIsoIdealisation<N>::calculate_aver_elem_G2L_node_transf_matrix(ZKElement* 
 }
 
 template <int N>
-  requires(N == CIRCUMFERENTIAL_TRUSS_ASYM || N == CIRCUMFERENTIAL_TRUSS2_ASYM)
-void ZKIsoIdealisation<N>::get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RM&, RCV& node_work,
+void ZKCircumferentialTrussIdealisation<N>::get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RM&, RCV& node_work,
                                                     RCV& u, ZKElementType* type) {
   if constexpr (band) {
     zk_ideal::gather_elem_variables(gv, element, type, node_work, u, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
@@ -57,8 +54,7 @@ void ZKIsoIdealisation<N>::get_local_elem_variables(ZKGlobalVector& gv, ZKElemen
 }
 
 template <int N>
-  requires(N == CIRCUMFERENTIAL_TRUSS_ASYM || N == CIRCUMFERENTIAL_TRUSS2_ASYM)
-void ZKIsoIdealisation<N>::get_masked_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, unsigned,
+void ZKCircumferentialTrussIdealisation<N>::get_masked_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, unsigned,
                                                            unsigned mask, RM&, RCV& node_work, RCV& u,
                                                            ZKElementType* type) {
   if constexpr (band) {
@@ -71,8 +67,7 @@ void ZKIsoIdealisation<N>::get_masked_local_elem_variables(ZKGlobalVector& gv, Z
 }
 
 template <int N>
-  requires(N == CIRCUMFERENTIAL_TRUSS_ASYM || N == CIRCUMFERENTIAL_TRUSS2_ASYM)
-int ZKIsoIdealisation<N>::add_elem_body_load(ZKElement* element, int, RCV&, double volume, ZKElementObjectList& list,
+int ZKCircumferentialTrussIdealisation<N>::add_elem_body_load(ZKElement* element, int, RCV&, double volume, ZKElementObjectList& list,
                                              double multiplier, RCV& global, RCV& local, int& local_flag,
                                              ZKElementType*) {
   if (std::fabs(multiplier) <= zk_ideal::kNegligibleFactor) return 0;
@@ -103,8 +98,7 @@ int ZKIsoIdealisation<N>::add_elem_body_load(ZKElement* element, int, RCV&, doub
 }
 
 template <int N>
-  requires(N == CIRCUMFERENTIAL_TRUSS_ASYM || N == CIRCUMFERENTIAL_TRUSS2_ASYM)
-int ZKIsoIdealisation<N>::add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV&,
+int ZKCircumferentialTrussIdealisation<N>::add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV&,
                                               double alpha, double f, int ip, AB_UM<double, double>& scratch,
                                               RCV& strain) {
   if (std::fabs(f) <= zk_ideal::kNegligibleFactor) return 0;
@@ -125,5 +119,5 @@ int ZKIsoIdealisation<N>::add_initial_strains(ZKElementObjectList& current, ZKEl
   return initial != 0 || thermal != 0 ? 1 : 0;
 }
 
-template class ZKIsoIdealisation<CIRCUMFERENTIAL_TRUSS_ASYM>;
-template class ZKIsoIdealisation<CIRCUMFERENTIAL_TRUSS2_ASYM>;
+template class ZKCircumferentialTrussIdealisation<CIRCUMFERENTIAL_TRUSS_ASYM>;
+template class ZKCircumferentialTrussIdealisation<CIRCUMFERENTIAL_TRUSS2_ASYM>;

@@ -7,9 +7,10 @@
 
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 
+// Both idealisations share one template (an unconstrained one, so that every compiler
+// matches its out-of-line members); each is its explicit specialisation below.
 template <int N>
-  requires(N == CIRCUMFERENTIAL_TRUSS_ASYM || N == CIRCUMFERENTIAL_TRUSS2_ASYM)
-class ZKIsoIdealisation<N> : public ZKIsoIdealisationParams<N> {
+class ZKCircumferentialTrussIdealisation : public ZKIsoIdealisationParams<N> {
  public:
   static constexpr bool is_truss = false;
   static constexpr bool band = N == CIRCUMFERENTIAL_TRUSS2_ASYM;
@@ -19,11 +20,11 @@ class ZKIsoIdealisation<N> : public ZKIsoIdealisationParams<N> {
   std::atomic<int32_t> g2l_record_position{-1};
   EvalParser axis_parser;  // kept for the layout; no reference formulas here
 
-  ZKIsoIdealisation() = default;
-  ZKIsoIdealisation(const ZKIsoIdealisation& src)
+  ZKCircumferentialTrussIdealisation() = default;
+  ZKCircumferentialTrussIdealisation(const ZKCircumferentialTrussIdealisation& src)
       : ZKIsoIdealisationParams<N>(src), g2l_record_position(src.g2l_record_position.load(std::memory_order_relaxed)) {}
-  ZKIsoIdealisation& operator=(const ZKIsoIdealisation&) { return *this; }
-  virtual ~ZKIsoIdealisation() = default;
+  ZKCircumferentialTrussIdealisation& operator=(const ZKCircumferentialTrussIdealisation&) { return *this; }
+  virtual ~ZKCircumferentialTrussIdealisation() = default;
   virtual void Serialize(CArchive&) {}
 
   // X(1, i) := the radius (x) of node i; the transformations stay as given.
@@ -122,5 +123,12 @@ class ZKIsoIdealisation<N> : public ZKIsoIdealisationParams<N> {
   }
 };
 
-extern template class ZKIsoIdealisation<CIRCUMFERENTIAL_TRUSS_ASYM>;
-extern template class ZKIsoIdealisation<CIRCUMFERENTIAL_TRUSS2_ASYM>;
+extern template class ZKCircumferentialTrussIdealisation<CIRCUMFERENTIAL_TRUSS_ASYM>;
+extern template class ZKCircumferentialTrussIdealisation<CIRCUMFERENTIAL_TRUSS2_ASYM>;
+
+template <>
+class ZKIsoIdealisation<CIRCUMFERENTIAL_TRUSS_ASYM>
+    : public ZKCircumferentialTrussIdealisation<CIRCUMFERENTIAL_TRUSS_ASYM> {};
+template <>
+class ZKIsoIdealisation<CIRCUMFERENTIAL_TRUSS2_ASYM>
+    : public ZKCircumferentialTrussIdealisation<CIRCUMFERENTIAL_TRUSS2_ASYM> {};
