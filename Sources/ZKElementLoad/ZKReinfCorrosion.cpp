@@ -90,6 +90,34 @@ bool inside_test(const V3& P, const V3* N, int count, double tol) {
   return l1 + l2 + l3 <= 1.0 + tol;
 }
 
+// The element of a (group, element, element node) request and the node index, with the
+// status and depth the element-node attributes answer; null unless the element is
+// defined and active at the current time.
+ZKElement* located_active_element(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth, int& node) {
+  ZKFEModel* model = model_or_401();
+  depth = 1;
+  status = ZK_NO_LOCATION;
+  const int g = ids.GetSize() >= 1 ? ids(1) : 0;
+  if (g < 1 || g > model->element_groups.GetSize()) return nullptr;
+  ZKElementGroup& group = model->element_groups(g);
+  depth = 2;
+  const int e = ids.GetSize() >= 2 ? ids(2) : 0;
+  if (group.elements.GetSize() < 1) {
+    status = ZK_NO_DATA;
+    return nullptr;
+  }
+  if (e < 1 || e > group.elements.GetSize()) return nullptr;
+  ZKElement& element = group.elements(e);
+  depth = 3;
+  node = ids.GetSize() >= 3 ? ids(3) : 0;
+  if (node < 1 || node > element.incidences.GetSize()) return nullptr;
+  status = ZK_NO_DATA;
+  if (static_cast<int>(element.element_id) < 1 ||
+      element.is_active_element(model->current_time, group.construction_time, 0) == 0)
+    return nullptr;
+  return &element;
+}
+
 }  // namespace
 
 ZKDurabilityArraySet* zk_element_array_set(ZKElement& element, const char* name, int n) {
@@ -249,27 +277,10 @@ void ZKDurabilityNodeAttr::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t) c
 }
 
 ZKObject* ZKDurabilityNodeAttr::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
-  ZKFEModel* model = model_or_401();
-  depth = 1;
-  status = ZK_NO_LOCATION;
-  const int g = ids.GetSize() >= 1 ? ids(1) : 0;
-  if (g < 1 || g > model->element_groups.GetSize()) return nullptr;
-  ZKElementGroup& group = model->element_groups(g);
-  depth = 2;
-  const int e = ids.GetSize() >= 2 ? ids(2) : 0;
-  if (group.elements.GetSize() < 1) {
-    status = ZK_NO_DATA;
-    return nullptr;
-  }
-  if (e < 1 || e > group.elements.GetSize()) return nullptr;
-  ZKElement& element = group.elements(e);
-  depth = 3;
-  const int n = ids.GetSize() >= 3 ? ids(3) : 0;
-  if (n < 1 || n > element.incidences.GetSize()) return nullptr;
-  status = ZK_NO_DATA;
-  if (static_cast<int>(element.element_id) < 1 ||
-      element.is_active_element(model->current_time, group.construction_time, 0) == 0)
-    return nullptr;
+  int n = 0;
+  ZKElement* located = located_active_element(ids, status, depth, n);
+  if (located == nullptr) return nullptr;
+  ZKElement& element = *located;
   int index = 0;
   auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.data_list, label_text.GetString(), index, -1, 0));
   if (set == nullptr || n > set->GetSize() || (*set)(n).GetSize() < 6) return nullptr;
@@ -334,27 +345,10 @@ void ZKData_REINF_CORROSION::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t 
 // The point of element node c is entry c (geometries of discrete reinforcement).
 ZKObject* ZKData_REINF_CORROSION::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   chlorides = carbonation = nullptr;
-  ZKFEModel* model = model_or_401();
-  depth = 1;
-  status = ZK_NO_LOCATION;
-  const int g = ids.GetSize() >= 1 ? ids(1) : 0;
-  if (g < 1 || g > model->element_groups.GetSize()) return nullptr;
-  ZKElementGroup& group = model->element_groups(g);
-  depth = 2;
-  const int e = ids.GetSize() >= 2 ? ids(2) : 0;
-  if (group.elements.GetSize() < 1) {
-    status = ZK_NO_DATA;
-    return nullptr;
-  }
-  if (e < 1 || e > group.elements.GetSize()) return nullptr;
-  ZKElement& element = group.elements(e);
-  depth = 3;
-  const int c = ids.GetSize() >= 3 ? ids(3) : 0;
-  if (c < 1 || c > element.incidences.GetSize()) return nullptr;
-  status = ZK_NO_DATA;
-  if (static_cast<int>(element.element_id) < 1 ||
-      element.is_active_element(model->current_time, group.construction_time, 0) == 0)
-    return nullptr;
+  int c = 0;
+  ZKElement* located = located_active_element(ids, status, depth, c);
+  if (located == nullptr) return nullptr;
+  ZKElement& element = *located;
   auto entry = [&](const char* name) -> const Reals* {
     int index = 0;
     auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.data_list, name, index, -1, 0));
