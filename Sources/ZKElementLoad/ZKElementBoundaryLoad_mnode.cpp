@@ -72,11 +72,7 @@ int ZKElementBoundaryLoad::add_element_mnode_boundary_load_to_rhs_bcs(ZKElementT
   const int N = ids->GetSize();
   // An incomplete last cell would read entries beyond the id list.
   if (N % c != 0) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-  ZKObject* generator_object = model->get_generator_ptr(0);
-  CRuntimeClass* generator_class = CRuntimeClass::FromName("ZKFEModelGenerate");
-  if (generator_object == nullptr || generator_class == nullptr || !generator_object->IsKindOf(generator_class))
-    throw_zk(ZKFEModelExc, 323);
-  auto* generator = static_cast<ZKFEModelGenerate*>(generator_object);
+  ZKFEModelGenerate* generator = &zk_model_generator(model);
   SIdM<int, int>& mnode_map = *generator->get_macro_nodes_smart_ids_map_ptr();
   const double negligible = model->get_negligible_absolute_size_error(0.0);
   const double tol = std::fabs(mnode_max_distance) > negligible ? std::fabs(mnode_max_distance) : negligible;

@@ -108,6 +108,15 @@ int ZKElementBodyLoad::calculate_subpoint_data_2(int first, const AB_UM<double, 
   return 1;
 }
 
+ZKFEModelGenerate& zk_model_generator(ZKFEModel* model) {
+  ZKObject* generator_object = model->get_generator_ptr(0);
+  CRuntimeClass* generator_class = CRuntimeClass::FromName("ZKFEModelGenerate");
+  if (generator_object == nullptr || generator_class == nullptr || !generator_object->IsKindOf(generator_class))
+    throw_zk(ZKFEModelExc, 323);
+  auto* generator = static_cast<ZKFEModelGenerate*>(generator_object);
+  return *generator;
+}
+
 int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* type, ZKElement* element,
                                                               RCV& local_vector, RCV& global_vector, double factor,
                                                               int, int) {
@@ -132,11 +141,7 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* typ
   const int N = ids->GetSize();
   // An incomplete last cell would read entries beyond the id list.
   if (N % c != 0) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-  ZKObject* generator_object = model->get_generator_ptr(0);
-  CRuntimeClass* generator_class = CRuntimeClass::FromName("ZKFEModelGenerate");
-  if (generator_object == nullptr || generator_class == nullptr || !generator_object->IsKindOf(generator_class))
-    throw_zk(ZKFEModelExc, 323);
-  auto* generator = static_cast<ZKFEModelGenerate*>(generator_object);
+  ZKFEModelGenerate* generator = &zk_model_generator(model);
   SIdM<int, int>& mnode_map = *generator->get_macro_nodes_smart_ids_map_ptr();
   const double negligible = model->get_negligible_absolute_size_error(0.0);
   const double tol = std::fabs(mnode_max_distance) > negligible ? std::fabs(mnode_max_distance) : negligible;

@@ -16,6 +16,7 @@
 #include "ZKRealMatrix/ZKRealVector.h"
 
 class ZKElementType;
+class ZKFEModelGenerate;
 
 inline constexpr const char* ZK_BODY_LOAD_KEYWORDS[] = {
     "VALUE", "X", "Y", "Z", "ROT_X", "ROT_Y", "ROT_Z", "DOF", "MNODE_IDS", "MNODE_LOADS", "MNODE_DOFS_MASK",
@@ -27,6 +28,9 @@ inline constexpr double ZK_ELEM_LOAD_REL_TOL = 2.220446049250313e-13;
 
 // Grows v to at least n entries, new ones 0.
 void zk_grow_zeroed(AB_UM<double, double>& v, int n);
+// The model's generator, whose macro nodes the loads given at macro nodes name; 323 when
+// the model has none.
+ZKFEModelGenerate& zk_model_generator(ZKFEModel* model);
 
 class ZKElementBodyLoad : public ZKElementLoad {
   ZK_DECLARE_OBJECT(ZKElementBodyLoad, ZKElementLoad)
