@@ -1,9 +1,10 @@
 // Test plug-in "ZKTestElements": a no-tension interface law for console runs of the gap
-// elements. Its strain is the relative displacement (tangential, normal) of a gap point,
-// the normal one positive when the faces separate: closed (normal <= 0) the tractions
-// are K_TT and K_NN times the strain, open the normal stiffness falls to K_NN_MIN. It
-// answers "RESET_DISPLS" as the interface materials do. It reads K_NN, K_TT, K_NN_MIN
-// and RESET_DISPLS after its TYPE.
+// elements, in the plane (ZKTestGapMaterial) and in space (ZKTestGap3DMaterial). Its strain
+// is the relative displacement of a gap point, the in-face components first and the normal
+// one last, positive when the faces separate: closed (normal <= 0) the tractions are K_TT
+// and K_NN times the strain, open the normal stiffness falls to K_NN_MIN. It answers
+// "RESET_DISPLS" as the interface materials do. It reads K_NN, K_TT, K_NN_MIN and
+// RESET_DISPLS after its TYPE.
 #include "ZKMaterial/ZKIdealisationParams.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterState.h"
@@ -12,32 +13,28 @@
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
 
-class ZKTestGapState : public ZKMaterState {
-  ZK_DECLARE_OBJECT(ZKTestGapState, ZKMaterState)
+namespace {
 
+// Stress, strain and trial strain of N components.
+template <int N>
+class ZKTestGapStateOf : public ZKMaterState {
  public:
-  ZKTestGapState() {
-    add_state_data(new RCVD(2), "STRESS");
-    add_state_data(new RCVD(2), "STRAIN");
-    add_state_data(new RCVD(2), "TRIAL_STRAIN");
+  ZKTestGapStateOf() {
+    add_state_data(new RCVD(N), "STRESS");
+    add_state_data(new RCVD(N), "STRAIN");
+    add_state_data(new RCVD(N), "TRIAL_STRAIN");
   }
-  ZKTestGapState(const ZKTestGapState& src) = default;
-  ZKTestGapState& operator=(const ZKTestGapState& src) {
+  ZKTestGapStateOf(const ZKTestGapStateOf&) = default;
+  ZKTestGapStateOf& operator=(const ZKTestGapStateOf& src) {
     ZKMaterState::operator=(src);
     return *this;
   }
   RCVD& item(int i) { return *static_cast<RCVD*>(get_data(i)); }
 };
-ZK_IMPLEMENT_OBJECT(ZKTestGapState, ZKMaterState, 1)
 
-class ZKTestGapMaterial : public ZKMaterial {
-  ZK_DECLARE_OBJECT(ZKTestGapMaterial, ZKMaterial)
-
+template <int N, int Ideal, class State>
+class ZKTestGapLaw : public ZKMaterial {
  public:
-  ZKTestGapMaterial() = default;
-  ZKTestGapMaterial(const ZKTestGapMaterial&) = default;
-  ZKTestGapMaterial& operator=(const ZKTestGapMaterial&) = default;
-
   int read() override {
     int count = 0;
     for (;;) {
@@ -47,9 +44,9 @@ class ZKTestGapMaterial : public ZKMaterial {
         zkinp.clear();
         break;
       }
-      double* target = name == "K_NN"       ? &k_nn
-                       : name == "K_TT"     ? &k_tt
-                       : name == "K_NN_MIN" ? &k_nn_min
+      double* target = name == "K_NN"           ? &k_nn
+                       : name == "K_TT"         ? &k_tt
+                       : name == "K_NN_MIN"     ? &k_nn_min
                        : name == "RESET_DISPLS" ? &reset_displs
                                                 : nullptr;
       if (target == nullptr) {
@@ -65,22 +62,22 @@ class ZKTestGapMaterial : public ZKMaterial {
   void register_output_data(const CString&) const override {}
   void calculate_elast_stiff() override {}
   void calculate_elast_compl() override {}
-  int get_material_ideal_type() const override { return ZKIdealisationTypes::GAP_2D; }
+  int get_material_ideal_type() const override { return Ideal; }
   int get_parameter(const CString& parameter, double& value) override {
     if (parameter != "RESET_DISPLS") return 0;
     value = reset_displs;
     return 1;
   }
-  ZKMaterState* create_state() const override { return new ZKTestGapState; }
+  ZKMaterState* create_state() const override { return new State; }
   void reset_state(ZKMaterState& state) const override {
-    auto& s = static_cast<ZKTestGapState&>(state);
+    auto& s = static_cast<State&>(state);
     for (int i = 1; i <= 3; ++i) s.item(i).zero();
   }
   double calculate_response(const RCV& strain, UpdateFlag flag, ZKMaterPoint& point, RCV& stress) const override {
-    auto& s = static_cast<ZKTestGapState&>(*static_cast<ZKMaterState*>(point.state));
-    stress.resize(2);
-    stress(1) = k_tt * strain(1);
-    stress(2) = normal_stiffness(strain(2)) * strain(2);
+    auto& s = state_of(point);
+    stress.resize(N);
+    for (int i = 1; i < N; ++i) stress(i) = k_tt * strain(i);
+    stress(N) = normal_stiffness(strain(N)) * strain(N);
     s.item(3) = strain;
     if (flag == UPDATE_STATE) {
       s.item(1) = stress;
@@ -96,14 +93,55 @@ class ZKTestGapMaterial : public ZKMaterial {
   double k_nn = 0.0, k_tt = 0.0, k_nn_min = 0.0, reset_displs = 0.0;
 
  private:
+  static State& state_of(ZKMaterPoint& point) { return static_cast<State&>(*static_cast<ZKMaterState*>(point.state)); }
   double normal_stiffness(double opening) const { return opening > 0.0 ? k_nn_min : k_nn; }
   // At the point's last strain, the trial one.
   void stiffness(ZKMaterPoint& point, RM& D) const {
-    auto& s = static_cast<ZKTestGapState&>(*static_cast<ZKMaterState*>(point.state));
-    D.resize(2, 2);
+    D.resize(N, N);
     D.zero();
-    D(1, 1) = k_tt;
-    D(2, 2) = normal_stiffness(s.item(3)(2));
+    for (int i = 1; i < N; ++i) D(i, i) = k_tt;
+    D(N, N) = normal_stiffness(state_of(point).item(3)(N));
   }
 };
+
+}  // namespace
+
+class ZKTestGapState : public ZKTestGapStateOf<2> {
+  ZK_DECLARE_OBJECT(ZKTestGapState, ZKMaterState)
+
+ public:
+  ZKTestGapState() = default;
+  ZKTestGapState(const ZKTestGapState&) = default;
+  ZKTestGapState& operator=(const ZKTestGapState&) = default;
+};
+ZK_IMPLEMENT_OBJECT(ZKTestGapState, ZKMaterState, 1)
+
+class ZKTestGap3DState : public ZKTestGapStateOf<3> {
+  ZK_DECLARE_OBJECT(ZKTestGap3DState, ZKMaterState)
+
+ public:
+  ZKTestGap3DState() = default;
+  ZKTestGap3DState(const ZKTestGap3DState&) = default;
+  ZKTestGap3DState& operator=(const ZKTestGap3DState&) = default;
+};
+ZK_IMPLEMENT_OBJECT(ZKTestGap3DState, ZKMaterState, 1)
+
+class ZKTestGapMaterial : public ZKTestGapLaw<2, ZKIdealisationTypes::GAP_2D, ZKTestGapState> {
+  ZK_DECLARE_OBJECT(ZKTestGapMaterial, ZKMaterial)
+
+ public:
+  ZKTestGapMaterial() = default;
+  ZKTestGapMaterial(const ZKTestGapMaterial&) = default;
+  ZKTestGapMaterial& operator=(const ZKTestGapMaterial&) = default;
+};
 ZK_IMPLEMENT_OBJECT(ZKTestGapMaterial, ZKMaterial, 1)
+
+class ZKTestGap3DMaterial : public ZKTestGapLaw<3, ZKIdealisationTypes::GAP_3D, ZKTestGap3DState> {
+  ZK_DECLARE_OBJECT(ZKTestGap3DMaterial, ZKMaterial)
+
+ public:
+  ZKTestGap3DMaterial() = default;
+  ZKTestGap3DMaterial(const ZKTestGap3DMaterial&) = default;
+  ZKTestGap3DMaterial& operator=(const ZKTestGap3DMaterial&) = default;
+};
+ZK_IMPLEMENT_OBJECT(ZKTestGap3DMaterial, ZKMaterial, 1)
