@@ -1,6 +1,7 @@
 // Copies of listed elements on new nodes moved by an affine map, repeatedly.
 #include "ZKCopyElementSelection/ZKCopyElementSelection.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -29,7 +30,6 @@ namespace {
 constexpr const char* kKeywords[] = {"SOURCE_NODES", "SOURCE_ELEMPROP", "SOURCE_NODEPROP", "ACCOMPLISH",
                                      "TIMES",        "SOURCE_GROUP",    "KEEP_ELEM_IDS"};
 
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
@@ -137,50 +137,19 @@ int ZKCopyElementSelection::number_of_items() const {
 }
 
 int ZKCopyElementSelection::read() {
-  int rounds = 0;
-  for (;;) {
-    const int k = zkinp.read_keyword(7, kKeywords);
-    if (k < 0) {
-      if (ZKMacroElement::read() == 0) break;
-      ++rounds;
-      continue;
-    }
-    ++rounds;
+  return zk_selection_read(*this, 7, kKeywords, [this](int k) {
     switch (k) {
       case 0:
-        for (int i = 1; i <= source_nodes.GetSize(); ++i) {
-          int ref = 0;
-          if ((zkinp >> ref).fail() || ref < 1) syntax_error();
-          source_nodes(i).set_ref_id(ref, -1);
-        }
+        for (int i = 1; i <= source_nodes.GetSize(); ++i) source_nodes(i).set_ref_id(zk_selection_read_int(1), -1);
         break;
-      case 1:
-        source_elemprop = "";
-        if (zkinp.read_quotation(source_elemprop) < 0) syntax_error();
-        break;
-      case 2: {
-        CString name;
-        while (zkinp.read_quotation(name) >= 0) source_nodeprops.AddF(name);
-        break;
-      }
-      case 3: {
-        int n = 0;
-        if ((zkinp >> n).fail() || n < 1) syntax_error();
-        copy_count = n;
-        break;
-      }
+      case 1: zk_selection_read_name(source_elemprop); break;
+      case 2: zk_selection_read_names(source_nodeprops); break;
+      case 3: copy_count = zk_selection_read_int(1); break;
       case 4: break;
-      case 5: {
-        int g = 0;
-        if ((zkinp >> g).fail()) syntax_error();
-        source_group.set_ref_id(g, -1);
-        break;
-      }
+      case 5: source_group.set_ref_id(zk_selection_read_int(INT_MIN), -1); break;
       case 6: keep_elem_ids = 1; break;
     }
-  }
-  if (rounds > 0) id.data_available();
-  return rounds;
+  });
 }
 
 void ZKCopyElementSelection::check() {

@@ -13,7 +13,9 @@
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
 #include "ZKIsoMacroElement/ZKIsoMacroElement.h"
+#include "ZKMacroElement/ZKMacroElement.h"
 #include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -119,4 +121,36 @@ int zk_selection_shown_id(const ZKMacroNodeSmartId& id) {
   ZKFEModel* model = FE_Model_Ptr.get();
   auto& sid = const_cast<ZKMacroNodeSmartId&>(id);
   return model != nullptr && model->identifier_mode == 1 ? sid.get_ref_id() : std::abs(static_cast<int>(sid));
+}
+
+int zk_selection_read(ZKMacroElement& macro, int count, const char* const* keywords,
+                      const std::function<void(int)>& on_keyword) {
+  int rounds = 0;
+  for (;;) {
+    const int k = zkinp.read_keyword(count, keywords);
+    if (k >= 0) {
+      on_keyword(k);
+    } else if (macro.ZKMacroElement::read() == 0) {
+      break;
+    }
+    ++rounds;
+  }
+  if (rounds > 0) macro.id.data_available();
+  return rounds;
+}
+
+void zk_selection_read_name(CString& name) {
+  name = "";
+  if (zkinp.read_quotation(name) < 0) throw_zk_in(zkinp, ZKInpFExc, 501);
+}
+
+void zk_selection_read_names(AO_UM<CString, CString&>& names) {
+  CString name;
+  while (zkinp.read_quotation(name) >= 0) names.AddF(name);
+}
+
+int zk_selection_read_int(int minimum) {
+  int value = 0;
+  if ((zkinp >> value).fail() || value < minimum) throw_zk_in(zkinp, ZKInpFExc, 501);
+  return value;
 }

@@ -1,6 +1,7 @@
 // Affine copies of listed nodes, repeatedly.
 #include "ZKCopyNodeSelection/ZKCopyNodeSelection.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -26,7 +27,6 @@ namespace {
 constexpr const char* kKeywords[] = {"SOURCE_NODES", "INPUT_NODEPROP", "SOURCE_NODEPROP", "ACCOMPLISH",
                                      "TIMES",        "SOURCE_GROUP",   "OUTPUT_NODEPROP"};
 
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
@@ -115,56 +115,22 @@ int ZKCopyNodeSelection::number_of_items() const {
 }
 
 int ZKCopyNodeSelection::read() {
-  int rounds = 0;
-  for (;;) {
-    const int k = zkinp.read_keyword(7, kKeywords);
-    if (k < 0) {
-      if (ZKMacroElement::read() == 0) break;
-      ++rounds;
-      continue;
-    }
-    ++rounds;
+  return zk_selection_read(*this, 7, kKeywords, [this](int k) {
     switch (k) {
       case 0: {
         const int n = (current_model().get_dimension() == 3 ? 3 : 2) + 1;
         source_node_ids.SetSize(n, -1);
-        for (int i = 1; i <= n; ++i) {
-          int ref = 0;
-          if ((zkinp >> ref).fail() || ref < 1) syntax_error();
-          source_node_ids(i).set_ref_id(ref, -1);
-        }
+        for (int i = 1; i <= n; ++i) source_node_ids(i).set_ref_id(zk_selection_read_int(1), -1);
         break;
       }
-      case 1:
-        input_nodeprop = "";
-        if (zkinp.read_quotation(input_nodeprop) < 0) syntax_error();
-        break;
-      case 2: {
-        CString name;
-        while (zkinp.read_quotation(name) >= 0) source_nodeprops.AddF(name);
-        break;
-      }
-      case 3: {
-        int n = 0;
-        if ((zkinp >> n).fail() || n < 1) syntax_error();
-        copy_count = n;
-        break;
-      }
+      case 1: zk_selection_read_name(input_nodeprop); break;
+      case 2: zk_selection_read_names(source_nodeprops); break;
+      case 3: copy_count = zk_selection_read_int(1); break;
       case 4: break;
-      case 5: {
-        int g = 0;
-        if ((zkinp >> g).fail()) syntax_error();
-        source_group.set_ref_id(g, -1);
-        break;
-      }
-      case 6:
-        elem_prop = "";
-        if (zkinp.read_quotation(elem_prop) < 0) syntax_error();
-        break;
+      case 5: source_group.set_ref_id(zk_selection_read_int(INT_MIN), -1); break;
+      case 6: zk_selection_read_name(elem_prop); break;
     }
-  }
-  if (rounds > 0) id.data_available();
-  return rounds;
+  });
 }
 
 void ZKCopyNodeSelection::check() {

@@ -1,6 +1,7 @@
 // Extrusion of the edges and faces of listed elements into new elements, layer by layer.
 #include "ZKExtrudeElementSelection/ZKExtrudeElementSelection.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -38,7 +39,6 @@ typedef AB_UM<int, int> IdList;
 constexpr const char* kKeywords[] = {"SOURCE_NODE", "SOURCE_ELEMPROP", "SOURCE_NODEPROP", "SOURCE_GROUP",
                                      "ACCOMPLISH",  "TIMES",           "DIRECT_FIX",      "INDIRECT_FIX"};
 
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
@@ -243,51 +243,23 @@ int ZKExtrudeElementSelection::number_of_items() const {
 }
 
 int ZKExtrudeElementSelection::read() {
-  int rounds = 0;
-  for (;;) {
-    const int k = zkinp.read_keyword(8, kKeywords);
-    if (k < 0) {
-      if (ZKMacroElement::read() == 0) break;
-      ++rounds;
-      continue;
-    }
-    ++rounds;
+  return zk_selection_read(*this, 8, kKeywords, [this](int k) {
     switch (k) {
       case 0: {
-        int ref = 0;
-        if ((zkinp >> ref).fail() || ref < 1) syntax_error();
+        const int ref = zk_selection_read_int(1);
         if (source_nodes.GetSize() < 1) source_nodes.SetSize(1, -1);
         source_nodes(1).set_ref_id(ref, -1);
         break;
       }
-      case 1:
-        source_elemprop = "";
-        if (zkinp.read_quotation(source_elemprop) < 0) syntax_error();
-        break;
-      case 2: {
-        CString name;
-        while (zkinp.read_quotation(name) >= 0) source_nodeprops.AddF(name);
-        break;
-      }
-      case 3: {
-        int g = 0;
-        if ((zkinp >> g).fail()) syntax_error();
-        source_group.set_ref_id(g, -1);
-        break;
-      }
-      case 4: {
-        int n = 0;
-        if ((zkinp >> n).fail() || n < 1) syntax_error();
-        layer_count = n;
-        break;
-      }
+      case 1: zk_selection_read_name(source_elemprop); break;
+      case 2: zk_selection_read_names(source_nodeprops); break;
+      case 3: source_group.set_ref_id(zk_selection_read_int(INT_MIN), -1); break;
+      case 4: layer_count = zk_selection_read_int(1); break;
       case 5: break;
       case 6: direct_fix = 1; break;
       case 7: direct_fix = 0; break;
     }
-  }
-  if (rounds > 0) id.data_available();
-  return rounds;
+  });
 }
 
 void ZKExtrudeElementSelection::check() {

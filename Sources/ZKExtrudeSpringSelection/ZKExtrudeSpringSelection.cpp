@@ -2,6 +2,7 @@
 #include "ZKExtrudeSpringSelection/ZKExtrudeSpringSelection.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,7 +32,6 @@ namespace {
 
 constexpr const char* kKeywords[] = {"SOURCE_GROUPPROP", "SOURCE_ELEMPROP", "SOURCE_NODEPROP", "SOURCE_GROUP"};
 
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
@@ -145,39 +145,14 @@ void* ZKExtrudeSpringSelection::item_ptr(int item) const {
 }
 
 int ZKExtrudeSpringSelection::read() {
-  int rounds = 0;
-  for (;;) {
-    const int k = zkinp.read_keyword(4, kKeywords);
-    if (k < 0) {
-      if (ZKMacroElement::read() == 0) break;
-      ++rounds;
-      continue;
-    }
-    ++rounds;
+  return zk_selection_read(*this, 4, kKeywords, [this](int k) {
     switch (k) {
-      case 0:
-        source_groupprop = "";
-        if (zkinp.read_quotation(source_groupprop) < 0) syntax_error();
-        break;
-      case 1:
-        source_elemprop = "";
-        if (zkinp.read_quotation(source_elemprop) < 0) syntax_error();
-        break;
-      case 2: {
-        CString name;
-        while (zkinp.read_quotation(name) >= 0) source_nodeprops.AddF(name);
-        break;
-      }
-      case 3: {
-        int g = 0;
-        if ((zkinp >> g).fail()) syntax_error();
-        source_group.set_ref_id(g, -1);
-        break;
-      }
+      case 0: zk_selection_read_name(source_groupprop); break;
+      case 1: zk_selection_read_name(source_elemprop); break;
+      case 2: zk_selection_read_names(source_nodeprops); break;
+      case 3: source_group.set_ref_id(zk_selection_read_int(INT_MIN), -1); break;
     }
-  }
-  if (rounds > 0) id.data_available();
-  return rounds;
+  });
 }
 
 void ZKExtrudeSpringSelection::check() {

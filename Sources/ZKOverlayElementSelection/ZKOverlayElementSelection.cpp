@@ -1,6 +1,7 @@
 // Duplicates of listed elements on their own nodes, repeatedly.
 #include "ZKOverlayElementSelection/ZKOverlayElementSelection.h"
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char* kKeywords[] = {"SOURCE_ELEMPROP", "ACCOMPLISH", "TIMES", "SOURCE_GROUP", "KEEP_ELEM_IDS"};
 
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
 }  // namespace
 
@@ -90,38 +90,15 @@ void* ZKOverlayElementSelection::item_ptr(int item) const {
 }
 
 int ZKOverlayElementSelection::read() {
-  int rounds = 0;
-  for (;;) {
-    const int k = zkinp.read_keyword(5, kKeywords);
-    if (k < 0) {
-      if (ZKMacroElement::read() == 0) break;
-      ++rounds;
-      continue;
-    }
-    ++rounds;
+  return zk_selection_read(*this, 5, kKeywords, [this](int k) {
     switch (k) {
-      case 0:
-        source_elemprop = "";
-        if (zkinp.read_quotation(source_elemprop) < 0) syntax_error();
-        break;
-      case 1: {
-        int n = 0;
-        if ((zkinp >> n).fail() || n < 1) syntax_error();
-        copy_count = n;
-        break;
-      }
+      case 0: zk_selection_read_name(source_elemprop); break;
+      case 1: copy_count = zk_selection_read_int(1); break;
       case 2: break;
-      case 3: {
-        int g = 0;
-        if ((zkinp >> g).fail()) syntax_error();
-        source_group.set_ref_id(g, -1);
-        break;
-      }
+      case 3: source_group.set_ref_id(zk_selection_read_int(INT_MIN), -1); break;
       case 4: keep_elem_ids = 1; break;
     }
-  }
-  if (rounds > 0) id.data_available();
-  return rounds;
+  });
 }
 
 int ZKOverlayElementSelection::generate_elements(ZKFEModel* model) {

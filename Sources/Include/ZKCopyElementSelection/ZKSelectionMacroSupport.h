@@ -4,6 +4,8 @@
 // duplication of an element and the warnings of unresolved ids.
 #pragma once
 
+#include <functional>
+
 #include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKFEModelGenerate/ZKMacroSmartIds.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
@@ -12,6 +14,7 @@
 class ZKElement;
 class ZKFEModel;
 class ZKFEModelGenerate;
+class ZKMacroElement;
 
 // The model's named id list of that name, or null.
 AB_UM<int, int>* zk_selection_named_list(ZKFEModel& model, const CString& name);
@@ -54,3 +57,15 @@ CString zk_selection_next_name(const CString& name, int number);
 // The id a data item shows for a macro node: its input id when the model shows input
 // ids, else its internal position.
 int zk_selection_shown_id(const ZKMacroNodeSmartId& id);
+
+// The keyword loop of a selection's read: keyword k of the table goes to on_keyword(k),
+// any other word to the macro-element's own read, until neither knows the word. The
+// number of rounds; after one the macro-element's id is marked available.
+int zk_selection_read(ZKMacroElement& macro, int count, const char* const* keywords,
+                      const std::function<void(int)>& on_keyword);
+// A quoted name into `name` (501 without one).
+void zk_selection_read_name(CString& name);
+// Every quoted name that follows, appended.
+void zk_selection_read_names(AO_UM<CString, CString&>& names);
+// An integer of at least `minimum` (501 otherwise).
+int zk_selection_read_int(int minimum);
