@@ -30,7 +30,6 @@ namespace {
 constexpr const char* kKeywords[] = {"SOURCE_NODES", "SOURCE_ELEMPROP", "SOURCE_NODEPROP", "ACCOMPLISH",
                                      "TIMES",        "SOURCE_GROUP",    "KEEP_ELEM_IDS"};
 
-
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);

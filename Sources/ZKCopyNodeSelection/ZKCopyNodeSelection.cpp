@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kKeywords[] = {"SOURCE_NODES", "INPUT_NODEPROP", "SOURCE_NODEPROP", "ACCOMPLISH",
                                      "TIMES",        "SOURCE_GROUP",   "OUTPUT_NODEPROP"};
 
-
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);

@@ -39,7 +39,6 @@ typedef AB_UM<int, int> IdList;
 constexpr const char* kKeywords[] = {"SOURCE_NODE", "SOURCE_ELEMPROP", "SOURCE_NODEPROP", "SOURCE_GROUP",
                                      "ACCOMPLISH",  "TIMES",           "DIRECT_FIX",      "INDIRECT_FIX"};
 
-
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);

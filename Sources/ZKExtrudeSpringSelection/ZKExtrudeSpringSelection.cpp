@@ -32,7 +32,6 @@ namespace {
 
 constexpr const char* kKeywords[] = {"SOURCE_GROUPPROP", "SOURCE_ELEMPROP", "SOURCE_NODEPROP", "SOURCE_GROUP"};
 
-
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);

@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kKeywords[] = {"SOURCE_ELEMPROP", "ACCOMPLISH", "TIMES", "SOURCE_GROUP", "KEEP_ELEM_IDS"};
 
-
 }  // namespace
 
 ZKOverlayElementSelection::ZKOverlayElementSelection(const ZKOverlayElementSelection& src) : ZKMacroElement(src) {
