@@ -586,22 +586,6 @@ ZKObject* ZKShiftedDataAttr::access_data(AB_UM<int, int>& ids, unsigned int& sta
 
 namespace {
 
-// Holds the attribute's nestable lock while the engine runs in parallel.
-class ParallelHold {
- public:
-  explicit ParallelHold(ZKOpenMPNestLock& lock) : lock_(lock), held_(is_running_parallel != 0) {
-    if (held_) lock_.set();
-  }
-  ~ParallelHold() {
-    if (held_) lock_.unset();
-  }
-  ParallelHold(const ParallelHold&) = delete;
-  ParallelHold& operator=(const ParallelHold&) = delete;
-
- private:
-  ZKOpenMPNestLock& lock_;
-  bool held_;
-};
 
 // The D components of element node n smoothed from the integration-point attribute's
 // items after its first S, kept for all nodes of the element in the load list (current
@@ -623,7 +607,7 @@ RCVD* smoothed_record(ZKData_CURRENT_ELEM_TEMPERATURE_INCR$& self, ZKFEModel* mo
   };
   if (created == 0 && stale == 0 && records->GetSize() == nn) return node_record();
   ZKResultDataCache::set_stamp(list, name, time, iteration);
-  ParallelHold hold(self.lock);
+  ZKOpenMPCritSection<ZKOpenMPNestLock> hold(is_running_parallel != 0 ? &self.lock : nullptr);
   records->SetSize(0, -1);
   records->SetSize(nn, -1);
   for (int j = 1; j <= nn; ++j) {

@@ -34,22 +34,6 @@ int& map_hint() {
   return *heap.get_element(189, 0);
 }
 
-// Holds the item's nestable lock while the program runs in parallel.
-class ParallelLock {
- public:
-  explicit ParallelLock(ZKOpenMPNestLock& lock) : lock_(lock), held_(is_running_parallel != 0) {
-    if (held_) lock_.set();
-  }
-  ~ParallelLock() {
-    if (held_) lock_.unset();
-  }
-  ParallelLock(const ParallelLock&) = delete;
-  ParallelLock& operator=(const ParallelLock&) = delete;
-
- private:
-  ZKOpenMPNestLock& lock_;
-  bool held_;
-};
 
 ZKDataAttr* register_entry(ZKFEModel* model, int id) {
   if (model == nullptr || id < 1 || id > model->output_register.GetSize()) return nullptr;
@@ -216,7 +200,7 @@ ZKObject* ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::access_data(AB_UM<int, int>& ids
 
   values->resize_copy(0, 1);
   if (database_in_creation == 0) ZKResultDataCache::set_stamp(list, name, time, iteration);
-  ParallelLock hold(lock);
+  ZKOpenMPCritSection<ZKOpenMPNestLock> hold(is_running_parallel != 0 ? &lock : nullptr);
 
   ZKElemNodesMap* map = model_element_nodes_map(model);
   create_data_attr_database();

@@ -3,6 +3,7 @@
 // data object, kept in the element's list under the item's label beside their stamp.
 #include <memory>
 
+#include "ZKIpNodeLocation.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -16,22 +17,6 @@ namespace {
 
 constexpr int kNearestIpRecovery = 3;
 
-// Holds the item's nestable lock while the program runs in parallel.
-class ParallelLock {
- public:
-  explicit ParallelLock(ZKOpenMPNestLock& lock) : lock_(lock), held_(is_running_parallel != 0) {
-    if (held_) lock_.set();
-  }
-  ~ParallelLock() {
-    if (held_) lock_.unset();
-  }
-  ParallelLock(const ParallelLock&) = delete;
-  ParallelLock& operator=(const ParallelLock&) = delete;
-
- private:
-  ZKOpenMPNestLock& lock_;
-  bool held_;
-};
 
 ZKObject* node_entry(ZKNamedObjectList& nodes, int k, unsigned int& status) {
   ZKObject* value = k >= 1 && k <= nodes.GetSize() ? static_cast<ZKObject*>(nodes(k)) : nullptr;
@@ -42,40 +27,14 @@ ZKObject* node_entry(ZKNamedObjectList& nodes, int k, unsigned int& status) {
 }  // namespace
 
 ZKObject* ZKData_IP_TO_NODES::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
-  depth = 1;
-  status = ZK_NO_LOCATION;
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) return nullptr;
-  ZKOutputRegister& reg = model->output_register;
-  if (parent_id < 0) {
-    const int found = reg.find_data_attr("STRESS", "ELEMENT_IPS", -1, 0);
-    if (found < 1) return nullptr;
-    parent_id = found;
-  }
-  ZKDataAttr* parent = parent_id <= reg.GetSize() ? reg.data_attr(parent_id) : nullptr;
-  if (parent == nullptr) return nullptr;
-  const int g = ids.GetSize() >= 1 ? ids(1) : 0;
-  if (g < 1 || g > model->element_groups.GetSize()) return nullptr;
-  ZKElementGroup& group = model->element_groups(g);
-  status = ZK_NO_DATA;
-  if (static_cast<int>(group.group_id) < 1) return nullptr;
-  depth = 2;
-  const int e = ids.GetSize() >= 2 ? ids(2) : 0;
-  if (e < 1 || e > group.elements.GetSize()) {
-    status = ZK_NO_LOCATION;
-    return nullptr;
-  }
-  ZKElement& element = group.elements(e);
+  ZKIpNodeLocation where;
+  if (!zk_locate_ip_node(parent_id, ids, status, depth, where)) return nullptr;
+  ZKFEModel* model = where.model;
+  ZKDataAttr* parent = where.parent;
+  ZKElementGroup& group = *where.group;
+  ZKElement& element = *where.element;
+  const int g = where.group_index, e = where.element_index, k = where.node;
   const double time = model->current_time;
-  if (static_cast<int>(element.element_id) < 1 || element.is_active_element(time, group.construction_time, 0) == 0)
-    return nullptr;
-  depth = 3;
-  const int k = ids.GetSize() >= 3 ? ids(3) : 0;
-  if (k < 1 || k > element.incidences.GetSize()) {
-    status = ZK_NO_LOCATION;
-    return nullptr;
-  }
-  status = ZK_DATA_FOUND;
 
   const CString name = label();
   const int iteration = model->current_iteration;
@@ -87,7 +46,7 @@ ZKObject* ZKData_IP_TO_NODES::access_data(AB_UM<int, int>& ids, unsigned int& st
 
   const bool assess_only = database_in_creation != 0;
   if (!assess_only) ZKResultDataCache::set_stamp(list, name, time, iteration);
-  ParallelLock hold(lock);
+  ZKOpenMPCritSection<ZKOpenMPNestLock> hold(is_running_parallel != 0 ? &lock : nullptr);
   ZKElementType* type = group.get_element_type(model);
   const int points = type != nullptr ? type->get_total_number_of_integ_points(&group, &element) : 0;
   AB_UM<int, int> at;
