@@ -104,6 +104,8 @@ struct FreeCase {
   double base;
   const char* load;
   double tau_c, tau_l, eps_inf;
+  const char* commands = "";  // after TASK
+  double time_scale = 1.0;    // reaction time per analysis time
 };
 
 TEST_F(ASRLoadConsoleTest, FreeCubeExpandsByTheFreeStrainOfTheReaction) {
@@ -116,13 +118,18 @@ TEST_F(ASRLoadConsoleTest, FreeCubeExpandsByTheFreeStrainOfTheReaction) {
        "TAU_C_0 60 TAU_L_0 90 ASR_MEASSURED_ASR_STRAIN 2e-4 REQUIRED_ALKALI_PER_REACTIVE_SILICA 0.2 "
        "TOTAL_ALKALI_IN_MORTAR 7.7 STEP_TIME_INCR 0.1",
        60.0, 90.0, 4e-3},
+      // TIME_FNC_ID: the reaction runs on the function's time, here twice the analysis time.
+      {"time function", "C", 38.0, "MEASSURED_ASR_STRAIN 1e-4 STEP_TIME_INCR 0.1 TIME_FNC_ID 1", 80.0, 145.0,
+       default_eps, "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1000 YVALUES 0 2000\n", 2.0},
   };
   for (const FreeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(run_job(cube_model(c.unit, c.base, kFree, c.load, 50.0) + step(1) + step(2)), 0) << output << msg;
+    std::string text = cube_model(c.unit, c.base, kFree, c.load, 50.0) + step(1) + step(2);
+    text.insert(text.find('\n') + 1, c.commands);
+    ASSERT_EQ(run_job(text), 0) << output << msg;
     for (int s = 0; s < 2; ++s) {
       SCOPED_TRACE(s + 1);
-      const double t = 50.0 * (s + 1);
+      const double t = 50.0 * (s + 1) * c.time_scale;
       const double ksi = larive_ksi(t, c.tau_c, c.tau_l);
       const double eps = ksi * c.eps_inf / 3.0;
       const auto u = node_table(request("DISPLACEMENTS", s), "DISPLACEMENTS", 3);
@@ -138,7 +145,7 @@ TEST_F(ASRLoadConsoleTest, FreeCubeExpandsByTheFreeStrainOfTheReaction) {
       ASSERT_EQ(r.size(), 10u) << out;
       EXPECT_NEAR(r[0], ksi, 1e-3 * ksi);
       // E factors before and after the step at the step's mean extent: 1 - 0.9 xi_mid.
-      const double ksi_prev = s == 0 ? 0.0 : larive_ksi(t - 50.0, c.tau_c, c.tau_l);
+      const double ksi_prev = s == 0 ? 0.0 : larive_ksi(t - 50.0 * c.time_scale, c.tau_c, c.tau_l);
       EXPECT_NEAR(r[2], 1.0 - 0.9 * (ksi_prev + ksi) / 2.0, 1e-3);
       // The mean volumetric strain accumulated over the points: xi eps_inf.
       EXPECT_NEAR(r[9], ksi * c.eps_inf, 1e-3 * ksi * c.eps_inf);
@@ -232,6 +239,39 @@ TEST_F(ASRLoadConsoleTest, PlaneSquareSharesTheExpansionBetweenItsTwoDirections)
   EXPECT_NEAR(u.at(3)[0], eps, 1e-3 * eps);
   EXPECT_NEAR(u.at(3)[1], eps, 1e-3 * eps);
   EXPECT_NEAR(u.at(2)[1], 0.0, 1e-6 * eps);
+}
+
+// One backward-Euler sub-step of dt from xi_n at theta_0 in closed form: the root in
+// [0, 1] of dt xi^2 + (tau_c (e + 1) - dt (1 - e)) xi - tau_c (e + 1) xi_n - dt e = 0.
+double backward_euler(double ksi_n, double dt, double tau_c, double tau_l) {
+  const double e = std::exp(-tau_l / tau_c);
+  const double a = dt, b = tau_c * (e + 1.0) - dt * (1.0 - e), c = -tau_c * (e + 1.0) * ksi_n - dt * e;
+  return (-b + std::sqrt(b * b - 4.0 * a * c)) / (2.0 * a);
+}
+
+// The step is cut into round(B / w) sub-steps (at least one), w the STEP_TIME_INCR or
+// tau_c / 100 when that is not larger: with tau_c 400 days 10 days by 3 days run 3
+// sub-steps; with the default tau_c 80 the sub-step is 0.8 day, so 1 day runs one and 10
+// days thirteen (12.5 rounds up). The extents after 3 and 4, or 12 and 13 sub-steps differ
+// by 1.8e-6 and 5e-6; the residual tolerance 1e-5 of each sub-step keeps the extent
+// within 2e-7 of the closed form, and seven digits are printed.
+TEST_F(ASRLoadConsoleTest, StepsAreCutIntoTheRoundedNumberOfSubSteps) {
+  struct Case {
+    const char* load;
+    double days, tau_c;
+    int sub_steps;
+  };
+  const Case cases[] = {
+      {"TAU_C_0 400 STEP_TIME_INCR 3", 10.0, 400.0, 3}, {"", 1.0, 80.0, 1}, {"STEP_TIME_INCR 3", 10.0, 80.0, 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sub_steps);
+    ASSERT_EQ(run_job(cube_model("C", 38.0, kFree, c.load, c.days) + step(1)), 0) << output << msg;
+    double ksi = 0.0;
+    for (int k = 0; k < c.sub_steps; ++k) ksi = backward_euler(ksi, c.days / c.sub_steps, c.tau_c, 145.0);
+    const auto r = request_table(request("ASR_KSI", 0), "ASR_KSI", 2);
+    ASSERT_EQ(r.size(), 1u) << out;
+    EXPECT_NEAR(r.begin()->second[0], ksi, 4e-7);
+  }
 }
 
 // A step without length has no reaction rate: error 315 with both times in days.
