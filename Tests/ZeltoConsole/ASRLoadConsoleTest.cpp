@@ -171,6 +171,37 @@ TEST_F(ASRLoadConsoleTest, RestrainedCubeCarriesTheStressOfThePreventedExpansion
   }
 }
 
+// Without the fracture-energy reduction the elastic material takes Young's modulus
+// scaled by the step's mean E factor, F_k = 1 - 0.9 xi_mid at the step's mean extent
+// (F_0 = 1); APPLY_INIT_STRESSES_DIRECT adds at step 2 the initial stress (F_2/F_1 - 1)
+// times the stress at its start. Held at every node: sigma_1 = -E (1 + F_1)/2 eps_1,
+// sigma_2 = sigma_1 - E (F_1 + F_2)/2 (eps_2 - eps_1), and the total stress is sigma_2 +
+// (F_2/F_1 - 1) sigma_1 (eps_k the free strain of step k).
+TEST_F(ASRLoadConsoleTest, RestrainedCubeWithTheLostModulusAsDirectStresses) {
+  const std::string text =
+      cube_model("C", 38.0, held_at_every_node(),
+                 "MEASSURED_ASR_STRAIN 1e-4 STEP_TIME_INCR 0.1 MODE APPLY_INIT_STRAINS APPLY_INIT_STRESSES_DIRECT "
+                 "APPLY_REDUCTION_E",
+                 50.0) +
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\nSTEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" \"TOTAL_STRESS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const double E = 1000.0, eps_inf = 2.5e-4 / 0.154;
+  const double ksi_1 = larive_ksi(50.0, 80.0, 145.0), ksi_2 = larive_ksi(100.0, 80.0, 145.0);
+  const double eps_1 = ksi_1 * eps_inf / 3.0, eps_2 = ksi_2 * eps_inf / 3.0;
+  const double F_1 = 1.0 - 0.9 * ksi_1 / 2.0, F_2 = 1.0 - 0.9 * (ksi_1 + ksi_2) / 2.0;
+  const double sigma_1 = -E * (1.0 + F_1) / 2.0 * eps_1;
+  const double sigma_2 = sigma_1 - E * (F_1 + F_2) / 2.0 * (eps_2 - eps_1);
+  const double total = sigma_2 + (F_2 / F_1 - 1.0) * sigma_1;
+  const auto state = request_table(out, "STRESS", 3), totals = request_table(out, "TOTAL_STRESS", 3);
+  ASSERT_EQ(state.size(), 8u) << out;
+  ASSERT_EQ(totals.size(), 8u) << out;
+  for (const auto& [key, s] : state)
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(s[i], sigma_2, 1e-3 * std::fabs(sigma_2)) << key[2];
+  for (const auto& [key, s] : totals)
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(s[i], total, 1e-3 * std::fabs(total)) << key[2];
+}
+
 // Stored after the first step and restored, the model keeps the load with its own
 // parameters and each element its reaction extent: the second step reaches the closed
 // form at 100 days.
