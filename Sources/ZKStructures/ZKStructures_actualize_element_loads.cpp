@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ZKElementLoad/ZKElementASRLoad.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKElementLoad/ZKElementDurabilityLoads.h"
 #include "ZKExternalCable/ZKExternalCableLoads.h"
@@ -324,6 +325,7 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
     for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
       auto* load = dynamic_cast<ZKElementLoad*>(static_cast<ZKLoad*>(load_case.loads(k)));
       if (load == nullptr) continue;
+      if (dynamic_cast<ZKElementASRLoad*>(load) != nullptr) continue;  // its own step, below
       if (auto* prestress = dynamic_cast<ZKExternalCablePrestress*>(load)) {
         add_cable_prestress(*this, load_case, *prestress, a, fixed);
         continue;
@@ -378,6 +380,17 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
   }
   // The durability loads advance once a step, after the humidity copies they read.
   if (totals) zk_update_durability_loads(this, load_case_ids, multipliers);
+  // The reaction advances once a step: a repeated call must not advance it again.
+  if (totals)
+    for (int i = 1; i <= load_case_ids.GetSize(); ++i) {
+      const int lc = static_cast<int>(load_case_ids(i));
+      if (lc < 1 || lc > load_cases.GetSize()) continue;
+      const double a = i <= multipliers.GetSize() ? multipliers(i) : 0.0;
+      ZKLoadCase& load_case = load_cases(lc);
+      for (int k = 1; k <= load_case.loads.GetSize(); ++k)
+        if (auto* asr = dynamic_cast<ZKElementASRLoad*>(static_cast<ZKLoad*>(load_case.loads(k))))
+          asr->assemble_rhs_bc(a, is_fixed_lc_id(i));
+    }
 }
 
 void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>& cases, double lambda, double& stored) {
