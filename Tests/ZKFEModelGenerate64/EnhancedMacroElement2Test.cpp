@@ -658,6 +658,19 @@ TEST_F(EnhancedMacroElement2Test, LabelAtTheCentroidAndDrawFlag) {
   EXPECT_TRUE(drawer.segments.empty());
 }
 
+// An edge needs two points: a count below that (a negative one would reach before the
+// list) is refused by the check of both enhanced kinds.
+TEST_F(EnhancedMacroElement2Test, EdgeCountsBelowTwoAreRefused) {
+  for (const char* kind : {"ZKEnhancedIsoMacroElement", "ZKEnhancedIsoMacroElement2"})
+    for (const char* counts : {"NUMBER_OF_R_EDGE_POINTS -1 5", "NUMBER_OF_R_EDGE_POINTS 2 2 NUMBER_OF_S_EDGE_POINTS 0 2"}) {
+      fresh_model();
+      const zk_test::Raised r = run(head(2, "ZKGenTestQuad4") + kQuadJoints + "MACRO_ELEMENT 1 GENERATE \"" + kind +
+                                    "\" NODES 11 13 14 15 QUAD " + counts + " GROUP 1 EXECUTE\n");
+      EXPECT_EQ(r.number, 319) << kind << " " << counts << " " << r.text;
+      EXPECT_EQ(count_nodes(), 0);
+    }
+}
+
 // ---- corner names ----
 
 TEST_F(EnhancedMacroElement2Test, CornerNamesComeFromTheCornerPrincipalNodes) {
