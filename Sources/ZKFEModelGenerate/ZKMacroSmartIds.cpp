@@ -162,9 +162,11 @@ void release(int* value) {
   const int k = std::abs(*value);
   SIdM<int, int>& map = *Kind::map(*g);
   if (k > map.GetSize()) return;
-  map.remove_id_ptr_from_cell(k, value, 1);
+  // When the own id was the cell's last, the cell is gone and k is the next cell now,
+  // which keeps its ids.
+  const int removed = map.remove_id_ptr_from_cell(k, value, 1);
   *value = 0;
-  if (k <= map.GetSize() && map(k).number_of_id_ptrs() > 0) {
+  if (removed < 0 && k <= map.GetSize() && map(k).number_of_id_ptrs() > 0) {
     SIdC<int, int>& cell = map(k);
     for (int* p : *cell.id_ptrs) *p = 0;
     cell.id_ptrs->clear();

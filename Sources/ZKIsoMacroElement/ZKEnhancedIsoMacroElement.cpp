@@ -182,6 +182,12 @@ void ZKEnhancedIsoMacroElement::check() {
   const int P = sum(r_edge_points) + sum(s_edge_points);
   auto fail311 = [&] { throw_zk(ZKFEModelGenerateExc, 311, zkint_to_zkstring(g, 0), label(gen)); };
   auto fail319 = [&] { throw_zk(ZKFEModelGenerateExc, 319, label(gen)); };
+  // An edge of fewer than two points has no direction, and a count below 1 would point
+  // outside the list.
+  for (int e = 1; e <= nr; ++e)
+    if (r_edge_points(e) < 2) fail319();
+  for (int e = 1; e <= ns; ++e)
+    if (s_edge_points(e) < 2) fail319();
   if (P > n) fail311();
   const int N = P != 0 ? P : n;
   auto node = [&](int p) { return std::abs(static_cast<int>(principal_nodes(p))); };

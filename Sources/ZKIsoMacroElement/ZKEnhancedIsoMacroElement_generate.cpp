@@ -46,9 +46,9 @@ double distance(const RCV& a, const RCV& b, int D) {
   return std::sqrt(s);
 }
 
-// Position (1-based) of x among the sorted parameters within the default tolerances, 0
-// when none is equal; lower receives the count of parameters below x.
-int find_parameter(double x, const AB_UM<double, double>& t, int& lower) {
+}  // namespace
+
+int zk_find_edge_parameter(double x, const AB_UM<double, double>& t, int& lower) {
   int lo = 0, hi = t.GetSize();  // t[lo..hi-1] undecided
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
@@ -61,8 +61,6 @@ int find_parameter(double x, const AB_UM<double, double>& t, int& lower) {
   lower = lo;
   return 0;
 }
-
-}  // namespace
 
 void ZKEnhancedIsoMacroElement::edge_parameters(int offset, int n, AB_UM<double, double>& t) {
   ZKFEModelGenerate& gen = generator();
@@ -91,7 +89,7 @@ void ZKEnhancedIsoMacroElement::interpolate_edge_coords(double x, int a, const A
     for (int c = 1; c <= D; ++c) out(c) = coord(p, c);
   };
   int lower = 0;
-  if (const int hit = find_parameter(x, t, lower)) return put(X(hit));
+  if (const int hit = zk_find_edge_parameter(x, t, lower)) return put(X(hit));
   if (lower == 0) return put(X(1));
   if (lower == n) return put(X(n));
   const int m = lower + 1;  // t(m-1) < x < t(m)
@@ -148,34 +146,68 @@ void ZKEnhancedIsoMacroElement::interpolate_edge_coords(double x, int a, const A
 
 namespace {
 
-// Corner positions of the QUAD (4) or HEXA (8) in the order of their local coordinates
-// below.
-void corner_positions(const ZKEnhancedIsoMacroElement& me, int* c) {
-  const auto& r = me.r_edge_points;
-  const int nr = r.GetSize();
-  if (me.shape == 4) {
-    if (nr == 4) {
-      const int r1 = r[0], r2 = r[1], r3 = r[2], R = r[0] + r[1] + r[2] + r[3];
-      const int p[8] = {1, r1, r1 + 1, r1 + r2, r1 + r2 + 1, r1 + r2 + r3, r1 + r2 + r3 + 1, R};
-      for (int i = 0; i < 8; ++i) c[i] = p[i];
-    } else {
-      for (int i = 0; i < 8; ++i) c[i] = i + 1;
-    }
-    return;
-  }
-  if (nr == 2) {
-    c[0] = 1, c[1] = r[0], c[2] = r[0] + 1, c[3] = r[0] + r[1];
-  } else {
-    for (int i = 0; i < 4; ++i) c[i] = i + 1;
-  }
-}
-
 // Local coordinates of those corners.
 constexpr int kQuadCornerRS[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
 constexpr int kHexaCornerRST[8][3] = {{-1, 1, 1}, {1, 1, 1}, {-1, -1, 1}, {1, -1, 1},
                                       {-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}};
 
 }  // namespace
+
+void ZKEnhancedIsoMacroElement::corner_principal_positions(int* c) const {
+  const auto& r = r_edge_points;
+  const auto& s = s_edge_points;
+  const int nr = r.GetSize(), ns = s.GetSize();
+  if (shape == 1) {
+    c[0] = 1, c[1] = nr >= 1 ? r[0] : 2;
+    return;
+  }
+  if (shape == 4) {
+    if (nr >= 4) {
+      const int r1 = r[0], r2 = r[1], r3 = r[2], r4 = r[3];
+      const int p[8] = {1, r1, r1 + 1, r1 + r2, r1 + r2 + 1, r1 + r2 + r3, r1 + r2 + r3 + 1, r1 + r2 + r3 + r4};
+      for (int i = 0; i < 8; ++i) c[i] = p[i];
+    } else if (ns >= 4) {
+      // S-edge 1 at (+1, t+1) and 2 at (-1, t+1) run from s = -1 to +1, S-edge 3 at
+      // (-1, t-1) and 4 at (+1, t-1) likewise.
+      int o = 0;  // the S-edges follow the R-edges in the list
+      for (int i = 0; i < nr; ++i) o += r[i];
+      const int s1 = s[0], s2 = s[1], s3 = s[2], s4 = s[3];
+      const int p[8] = {o + s1 + s2, o + s1, o + s1 + 1, o + 1, o + s1 + s2 + 1, o + s1 + s2 + s3 + 1,
+                        o + s1 + s2 + s3, o + s1 + s2 + s3 + s4};
+      for (int i = 0; i < 8; ++i) c[i] = p[i];
+    } else {
+      for (int i = 0; i < 8; ++i) c[i] = i + 1;
+    }
+    return;
+  }
+  if (nr >= 2) {
+    c[0] = 1, c[1] = r[0], c[2] = r[0] + 1, c[3] = r[0] + r[1];
+  } else if (ns >= 2) {
+    // S-edge 1 (r = +1) and S-edge 2 (r = -1), each from s = -1 to s = +1, after the
+    // R-edges in the list.
+    int o = 0;
+    for (int i = 0; i < nr; ++i) o += r[i];
+    c[0] = o + s[0] + s[1], c[1] = o + s[0], c[2] = o + s[0] + 1, c[3] = o + 1;
+  } else {
+    for (int i = 0; i < 4; ++i) c[i] = i + 1;
+  }
+}
+
+int ZKEnhancedIsoMacroElement::generate_enhanced_grid(ZKFEModel* model, const NodePlacer* place) {
+  // The corner table of the run (bar r = -1, +1; QUAD (+1, +1), (-1, +1), (-1, -1),
+  // (+1, -1); HEXA the same at t = +1 and then at t = -1) by the positions above.
+  int c[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  corner_principal_positions(c);
+  int corners[8] = {c[0], c[1], 3, 4, 5, 6, 7, 8};
+  if (shape == 4) {
+    const int order[8] = {1, 0, 2, 3, 7, 6, 4, 5};
+    for (int i = 0; i < 8; ++i) corners[i] = c[order[i]];
+  } else if (shape != 1) {
+    const int order[4] = {1, 0, 2, 3};
+    for (int i = 0; i < 4; ++i) corners[i] = c[order[i]];
+  }
+  return generate_grid(model, place, corners);
+}
 
 int ZKEnhancedIsoMacroElement::generate_elements(ZKFEModel* model) {
   if (model == nullptr || generated_nodes.GetSize() > 0) return 0;
@@ -194,7 +226,7 @@ int ZKEnhancedIsoMacroElement::generate_elements(ZKFEModel* model) {
     a += n;
   }
   int corners[8];
-  corner_positions(*this, corners);
+  corner_principal_positions(corners);
   RCV edge(D), rterm(D), sterm(D), corner(D);
   auto R = [&](int k, double x) { interpolate_edge_coords(x, offsets[k - 1], params(k), edge, smooth_r); };
   auto S = [&](int k, double x) {
@@ -267,7 +299,7 @@ int ZKEnhancedIsoMacroElement::generate_elements(ZKFEModel* model) {
     }
     for (int c = 0; c < 3; ++c) xyz[c] = c < D ? (*result)(c + 1) : 0.0;
   };
-  return generate_grid(model, &place);
+  return generate_enhanced_grid(model, &place);
 }
 
 int ZKEnhancedIsoMacroElement::try_apply_dxyz(ZKFEModel* model) {
@@ -276,7 +308,7 @@ int ZKEnhancedIsoMacroElement::try_apply_dxyz(ZKFEModel* model) {
   const int D = model_dimension();
   const int nr = r_edge_points.GetSize(), ns = s_edge_points.GetSize();
   int corners[8];
-  corner_positions(*this, corners);
+  corner_principal_positions(corners);
   auto given = [&](int d) { return d <= default_sizes.GetSize() && default_sizes(d) >= 1e-10; };
   auto apply = [&](int d, double length) {
     division_ratios(d).RemoveAll();

@@ -455,7 +455,7 @@ void evaluate(ZKObjectHeap& heap, Interp& f, const double* local, int dims, ZKFE
 
 int ZKIsoMacroElement::generate_elements(ZKFEModel* model) { return generate_grid(model, nullptr); }
 
-int ZKIsoMacroElement::generate_grid(ZKFEModel* model, const NodePlacer* place) {
+int ZKIsoMacroElement::generate_grid(ZKFEModel* model, const NodePlacer* place, const int* corners_at) {
   if (model == nullptr) return 0;
   const int D = model_dimension();
   if (generated_nodes.GetSize() > 0) return 0;
@@ -468,8 +468,9 @@ int ZKIsoMacroElement::generate_grid(ZKFEModel* model, const NodePlacer* place) 
   const int w = gen.node_counter;
 
   // Corner names by position (empty: not named).
-  auto corner_name = [&](int p) -> CString {
-    if (p > node_props.GetSize() || node_props(p) < 1 || node_props(p) > node_prop_names.GetSize()) return CString();
+  auto corner_name = [&](int q) -> CString {
+    const int p = corners_at != nullptr ? corners_at[q - 1] : q;
+    if (p < 1 || p > node_props.GetSize() || node_props(p) < 1 || node_props(p) > node_prop_names.GetSize()) return CString();
     return node_prop_names(node_props(p));
   };
 
@@ -563,15 +564,21 @@ int ZKIsoMacroElement::generate_grid(ZKFEModel* model, const NodePlacer* place) 
               for (int d = 0; d < dims; ++d)
                 if ((mask >> d & 1) && ends[d] < 0) on = false;
               if (!on) continue;
-              CString list;
-              bool named = true;
-              for (int q = 0; q < corners && named; ++q) {
+              // The corners of the edge or face, named in increasing list position.
+              int on_corners[8], m = 0;
+              for (int q = 0; q < corners; ++q) {
                 const int* ce = dims == 2 ? kQuadCorners[q] : kHexaCorners[q];
                 bool match = true;
                 for (int d = 0; d < dims; ++d)
                   if ((mask >> d & 1) && ce[d] != ends[d]) match = false;
-                if (!match) continue;
-                const CString nm = corner_name(q + 1);
+                if (match) on_corners[m++] = q + 1;
+              }
+              auto position = [&](int q) { return corners_at != nullptr ? corners_at[q - 1] : q; };
+              std::stable_sort(on_corners, on_corners + m, [&](int a, int b) { return position(a) < position(b); });
+              CString list;
+              bool named = true;
+              for (int i = 0; i < m && named; ++i) {
+                const CString nm = corner_name(on_corners[i]);
                 if (nm.GetLength() == 0) named = false;
                 list += nm;
               }

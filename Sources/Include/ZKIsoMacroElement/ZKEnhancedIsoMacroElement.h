@@ -13,6 +13,8 @@
 #include "ZKIsoMacroElement/ZKIsoMacroElement.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 
+class ZKVMESHPostProcess;
+
 // The keywords of this class, in the order its reader looks for them.
 inline constexpr const char* ZK_ENHANCED_MACRO_KEYWORDS[] = {"NUMBER_OF_R_EDGE_POINTS", "NUMBER_OF_S_EDGE_POINTS",
                                                              "SMOOTH_R", "SMOOTH_S", "SMOOTH_MASK"};
@@ -49,6 +51,8 @@ class ZKEnhancedIsoMacroElement : public ZKIsoMacroElement {
   int read() override;
   int generate_elements(ZKFEModel* model) override;
   void check() override;
+  int draw_macro_element(int index, ZKVMESHPostProcess* drawer, ZKFEModel* model, double (*points)[4],
+                         int flags) override;
   int try_apply_dxyz(ZKFEModel* model) override;
 
   // The point at parameter x of the edge whose points follow list position `offset`,
@@ -56,4 +60,27 @@ class ZKEnhancedIsoMacroElement : public ZKIsoMacroElement {
   void interpolate_edge_coords(double x, int offset, const AB_UM<double, double>& t, RCV& out, int kind);
   // Chord-length parameters of the edge of n points after list position `offset`.
   void edge_parameters(int offset, int n, AB_UM<double, double>& t);
+
+  // List positions of the corner principal nodes, by local coordinates: QUAD (-1, +1),
+  // (+1, +1), (-1, -1), (+1, -1); HEXA (-1, +1, +1), (+1, +1, +1), (-1, -1, +1),
+  // (+1, -1, +1), (-1, -1, -1), (+1, -1, -1), (-1, +1, -1), (+1, +1, -1); BAR r = -1, +1.
+  // Taken from the R-edges when there are enough of them (2 for a QUAD, 4 for a HEXA),
+  // else from the S-edges, else the principal nodes in that order.
+  void corner_principal_positions(int* c) const;
+
+ protected:
+  // The segment between the macro nodes at list positions p and q through the drawer's
+  // line routine (flags value 1 lets it draw).
+  void draw_principal_segment(ZKVMESHPostProcess* drawer, ZKFEModel* model, double (*points)[4], int flags,
+                              int p, int q);
+  // The label and outline both enhanced kinds share; `min_r` and `min_s` are the edge
+  // counts from which a family is drawn as polylines (all its edges).
+  int draw_enhanced(int index, ZKVMESHPostProcess* drawer, ZKFEModel* model, double (*points)[4], int flags,
+                    int min_r, int min_s);
+  // The generation run with the corner names of the corner principal nodes.
+  int generate_enhanced_grid(ZKFEModel* model, const NodePlacer* place);
 };
+
+// Position (1-based) of x among sorted parameters, equal within the default tolerances,
+// 0 when none is; lower receives the number of parameters below x.
+int zk_find_edge_parameter(double x, const AB_UM<double, double>& t, int& lower);

@@ -57,8 +57,9 @@ class ZKIsoMacroElement : public ZKMacroElement {
   // Where a grid point at local coordinates (r, s, t) lies: xyz receives x, y and z.
   using NodePlacer = std::function<void(const double* local, double* xyz)>;
   // The generation run; without a placer the nodes lie where the shape functions of the
-  // principal nodes put them.
-  int generate_grid(ZKFEModel* model, const NodePlacer* place);
+  // principal nodes put them. corners, when given, holds the list position of each corner
+  // (in the order of the corner table) whose NODEPROP name the corner carries.
+  int generate_grid(ZKFEModel* model, const NodePlacer* place, const int* corners = nullptr);
 };
 
 // Creates (or redefines) model node `ref` at (x, y, z): its internal index.

@@ -21,6 +21,7 @@ class ZKFEModelGenerate;
 class ZKElement;
 class ZKElementGroup;
 class ZKNode;
+class ZKVMESHPostProcess;
 
 class ZKMacroElement : public ZKData {
   ZK_DECLARE_OBJECT(ZKMacroElement, ZKData)
@@ -60,6 +61,12 @@ class ZKMacroElement : public ZKData {
   virtual int generate_elements(ZKFEModel* model);
   virtual int reconnect_nodes(ZKFEModel* /*model*/) { return 0; }
   virtual void check();
+  // Drawing hook of the post-processor: index is the macro-element's index in the
+  // generator's container, points a scratch array of two points. The base draws nothing.
+  virtual int draw_macro_element(int /*index*/, ZKVMESHPostProcess* /*drawer*/, ZKFEModel* /*model*/,
+                                 double (*/*points*/)[4], int /*flags*/) {
+    return 0;
+  }
 
   CString label(ZKFEModelGenerate* generator);
   void output_nodeprop(int node_id, const char* list_name);
