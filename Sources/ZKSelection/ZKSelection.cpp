@@ -231,8 +231,6 @@ RCV rcv_of(const Pt& p, int D) {
   return v;
 }
 
-int group_ref(ZKFEModel* model, int g) { return model->element_groups(g).group_id.get_ref_id(); }
-
 // The internal position of node i of the element (0 when it names no node).
 int element_node(ZKFEModel* model, ZKElement& el, int i) {
   int p = std::abs(static_cast<int>(el.incidences(i)));
