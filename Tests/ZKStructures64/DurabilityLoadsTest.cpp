@@ -8,7 +8,11 @@
 #include "StructuresTestFixture.h"
 #include "ZKArchiveBytes.h"
 #include "ZKElementLoad/ZKElementDurabilityLoads.h"
+#include "ZKFEModel/ZKBeam3DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 
@@ -253,7 +257,7 @@ TEST_F(ReinfCorrosionTest, BarAreaLossAfterTenYearsOfCorrosion) {
   EXPECT_EQ(nodes(1), 7);
   // The element's array set was created with its 2 points uncorroded.
   int index = 0;
-  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(bar.data_list, "CCorrosion", index, -1, 0));
+  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(bar.total_data_list, "CCorrosion", index, -1, 0));
   ASSERT_NE(set, nullptr);
   ASSERT_EQ(set->GetSize(), 2);
   EXPECT_EQ((*set)(1)(1), 1.0);
@@ -295,6 +299,22 @@ TEST_F(ReinfCorrosionTest, ACorrodedThroughBarKeepsAPositiveFraction) {
   const double f = map.at({1, 2, 1});
   EXPECT_GE(f, 0.0);
   EXPECT_LE(f, std::pow(1e-10 / 1000.0, 2.0) * kPi / 4.0 / point.A0 * (1 + 1e-9));
+}
+
+// With a creep history the current density of each sub-step follows the history's
+// humidity at its absolute time (corrosion age + T_ind = 9 years, model time in years):
+// humidity 0.6 at 9 rising linearly to 0.8 at 19 gives i = 2 + 0.8 (t - 9), whose integral
+// over the ten years, 20 + 40 = 60, the sub-steps' midpoints take exactly; x = 60 x 0.0116.
+TEST_F(ReinfCorrosionTest, ACreepHistoryGivesTheHumidityOfEachSubStep) {
+  ZKTimeTempHumidHistory history;
+  history.allocate_id(ZKTimeTempHumid(9.0, 20.0, 0.6));
+  history.allocate_id(ZKTimeTempHumid(19.0, 20.0, 0.8));
+  load.creep_history = &history;
+  load.years_per_time = 1.0;
+  update(19.0, 9.0);
+  const double x = 60.0 * 0.0116;
+  EXPECT_NEAR(map.at({1, 2, 1}), std::pow((16.0 - 2.0 * x) / 16.0, 2.0), 1e-9);
+  load.creep_history = nullptr;
 }
 
 TEST(ReinfCorrosionResultTest, AreaLossItems) {
@@ -452,6 +472,84 @@ TEST_F(DurabilityInputTest, ExposedFacesOfAHexahedron) {
                                             9.0, 0.001, map, nullptr),
             1);
   EXPECT_EQ(map.size(), 1u);
+}
+
+// The chloride point: the content at the nominal cover interpolated at the projection
+// with the face weights and carried to the point's cover; the temperature is the offset
+// (25) plus the model's base temperature (0 degC), or with a creep history the offset plus
+// the history's temperature at the sub-step's absolute time, in kelvin.
+TEST_F(DurabilityInputTest, ChloridePointContentAndTemperature) {
+  ASSERT_EQ(run("TASK DIMENSION 3\n").number, -1) << err.str();
+  ZKElementChloridesLoad load;
+  ZKDurabilityArraySet arrays;
+  arrays.SetSize(4, -1);
+  const double contents[4] = {0.02, 0.04, 0.03, 0.01};
+  for (int j = 1; j <= 4; ++j) {
+    arrays(j).SetSize(6, -1);
+    for (int k = 1; k <= 6; ++k) arrays(j)(k) = 0.0;
+    arrays(j)(5) = contents[j - 1];
+  }
+  ZKExposedFace face;
+  face.count = 4;
+  for (int k = 0; k < 4; ++k) face.nodes[k] = k + 1;
+  const double weights[4] = {0.25, 0.5, 0.25, 0.0};
+  load.face_arrays = &arrays;
+  load.point_in_face(face, weights, 30.0);
+  const double at_cover = 0.25 * 0.02 + 0.5 * 0.04 + 0.25 * 0.03;
+  EXPECT_NEAR(load.point_content, load.recalcConcentrationAtReinforcement(1.0, at_cover, 30.0, -1.0), 1e-15);
+  EXPECT_LT(load.point_content, at_cover);  // deeper than the nominal cover
+  EXPECT_NEAR(load.point_temperature, 298.15, 1e-9);
+  EXPECT_NEAR(load.current_density(1.0, 2.0), load.i_corr_fnc_(load.point_content, 298.15, 1.0), 1e-12);
+  ZKTimeTempHumidHistory history;
+  history.allocate_id(ZKTimeTempHumid(0.0, 0.0, 0.6));
+  history.allocate_id(ZKTimeTempHumid(10.0, 10.0, 0.6));
+  load.creep_history = &history;
+  load.years_per_time = 1.0;
+  // Age 1 year after an induction time of 2 years: the history's 3 degC.
+  EXPECT_NEAR(load.current_density(1.0, 2.0), load.i_corr_fnc_(load.point_content, 273.15 + 28.0, 1.0), 1e-9);
+  load.creep_history = nullptr;
+  load.face_arrays = nullptr;
+}
+
+// Points of an embedded 3D beam: an 8-node element of two sections (x = 0 and 1) whose
+// corners k1 .. k4 lie at (y, z) = (0.15, 0.25), (0.15, -0.25), (-0.15, -0.25), (-0.15, 0.25),
+// so w = 0.3 (along y, u = +1 at k1, k2) and h = 0.5 (along z, s = +1 at k1, k4); a bar at
+// (u, s) lies at y = 0.15 u, z = 0.25 s with the area a w h / 4, its index (P - 1) n + i.
+TEST_F(DurabilityInputTest, PointsOfAnEmbeddedBeamSection) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.2\n"
+      "ELEMENT TYPE ID 1 NAME \"b\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"beam\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 2 VALUES 1 1 WIDTHS NUMBER 2 VALUES 1 1 "
+      "BARS NUMBER 2 MATERIAL 1 ST_AREA 0.1 S_COORD 0.5 T_COORD -0.5 MATERIAL 1 ST_AREA 0.2 S_COORD -0.8 T_COORD 0.6 ;\n"
+      "JOINT COORDINATES 1 0 0.15 0.25  2 0 0.15 -0.25  3 0 -0.15 -0.25  4 0 -0.15 0.25"
+      "  5 1 0.15 0.25  6 1 0.15 -0.25  7 1 -0.15 -0.25  8 1 -0.15 0.25\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 8 1 1 2 3 4 5 6 7 8\n";
+  ASSERT_EQ(run(text).number, -1) << err.str();
+  auto* beam = dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(static_cast<int>(model->element_groups(1).geometry)));
+  ASSERT_NE(beam, nullptr);
+  ASSERT_EQ(beam->number_of_bars(), 2);
+  EXPECT_EQ(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::embedded_reinforcement_kind(model.get(), 1), 3);
+  std::vector<ZKReinfPoint> points;
+  zk_reinf_element_points(model.get(), 2, 1, 1, points);
+  ASSERT_EQ(points.size(), 4u);
+  for (int P = 1; P <= 2; ++P)
+    for (int i = 1; i <= 2; ++i) {
+      SCOPED_TRACE(P * 10 + i);
+      const ZKReinfPoint& p = points[(P - 1) * 2 + (i - 1)];
+      const double u = beam->bar_coords(1)(i), sc = beam->bar_coords(2)(i);
+      EXPECT_EQ(p.index, (P - 1) * 2 + i);
+      EXPECT_EQ(p.points, 4);
+      EXPECT_EQ(p.node_id, 4 * P - 3);
+      EXPECT_NEAR(p.x[0], P - 1.0, 1e-12);
+      EXPECT_NEAR(p.x[1], 0.15 * u, 1e-12);
+      EXPECT_NEAR(p.x[2], 0.25 * sc, 1e-12);
+      EXPECT_NEAR(p.A0, beam->bar_areas(i) * 0.3 * 0.5 / 4.0, 1e-12);
+      EXPECT_EQ(p.h_s, 0.0);
+    }
+  // A plain solid group holds no reinforcement.
+  EXPECT_EQ(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::embedded_reinforcement_kind(model.get(), 2), 0);
 }
 
 }  // namespace
