@@ -552,4 +552,56 @@ TEST_F(DurabilityInputTest, PointsOfAnEmbeddedBeamSection) {
   EXPECT_EQ(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::embedded_reinforcement_kind(model.get(), 2), 0);
 }
 
+// MERGE: a carbonation load on the next element with the same mix merges into the earlier
+// one, which then reaches both elements and the union of the two boundary lists; a load
+// of another mix, or without MERGE, stands alone. Chlorides merge on cover, C_s and C_crit.
+TEST_F(DurabilityInputTest, LoadsOfOneMixMergeIntoTheEarlierLoad) {
+  const std::string head =
+      "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
+      "SELECTION \"a\" LIST 1 2 ;\nSELECTION \"b\" LIST 2 3 ;\nLOAD CASE 1\n";
+  struct Case {
+    const char* what;
+    std::string loads;
+    int kept;
+  } cases[] = {
+      {"same mix", "LOAD CARBONATION GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
+                   "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\" MERGE\n", 1},
+      {"other CO2", "LOAD CARBONATION GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
+                    "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\" CO2 0.001 MERGE\n", 2},
+      {"no MERGE", "LOAD CARBONATION GROUP 1 ELEMENT 1 NODES \"a\"\n"
+                   "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\"\n", 2},
+      {"other merge string", "LOAD CARBONATION GROUP 1 ELEMENT 1 NODES \"a\" MERGE_STRING \"x\"\n"
+                             "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\" MERGE_STRING \"y\"\n", 2},
+      {"chlorides", "LOAD CHLORIDES GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
+                    "LOAD CHLORIDES GROUP 1 ELEMENT 2 NODES \"b\" MERGE\n", 1},
+      {"chlorides of another threshold", "LOAD CHLORIDES GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
+                                         "LOAD CHLORIDES GROUP 1 ELEMENT 2 NODES \"b\" CL_CRIT 0.03 MERGE\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(run(head + c.loads).number, -1) << err.str();
+    ZKLoadCase& lc = model->load_cases(1);
+    ASSERT_EQ(lc.loads.GetSize(), c.kept);
+    if (c.kept != 1) continue;
+    auto* load = dynamic_cast<ZKElementLoad*>(static_cast<ZKLoad*>(lc.loads(1)));
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->element_id_to.get_ref_id(), 2);
+    const CString& name = dynamic_cast<ZKElementCarbonationLoad*>(load) != nullptr
+                              ? dynamic_cast<ZKElementCarbonationLoad*>(load)->nodes_name
+                              : dynamic_cast<ZKElementChloridesLoad*>(load)->nodes_name;
+    EXPECT_EQ(std::string(name.GetString()),
+              std::string("a") + (dynamic_cast<ZKElementCarbonationLoad*>(load) != nullptr ? "&$CARBONATIONLMERGED$&"
+                                                                                           : "&$CHLORIDELMERGED$&"));
+    int index = 0;
+    auto* merged = dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*zk_named_selections(model.get()), name.GetString(),
+                                                                 index, -1, 0));
+    ASSERT_NE(merged, nullptr);
+    std::vector<int> ids;
+    for (int i = 1; i <= merged->GetSize(); ++i) ids.push_back((*merged)(i));
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+  }
+}
+
 }  // namespace

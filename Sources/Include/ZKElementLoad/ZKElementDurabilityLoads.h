@@ -326,6 +326,13 @@ class ZKData_REINF_CORROSION : public ZKElemNodalDataAttr {
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
 };
 
+// Merges a load just read (merge mode 1 MERGE, 2 MERGE_ADVANCED) into an earlier load of
+// its kind in its load case with the same MERGE_STRING, coefficients and mix (carbonation:
+// W, C, S, k, CO2, RH, cover; chlorides: cover, C_s, C_crit): the earlier load takes its
+// elements and a merged list of boundary nodes. 0 when merged (the caller drops the load).
+int zk_merge_durability_load(ZKElementCarbonationLoad& load, int mode);
+int zk_merge_durability_load(ZKElementChloridesLoad& load, int mode);
+
 // The structural model's step of the durability loads of the step's load cases: the
 // largest MAX_REINF_DEPTH to all, then the carbonation loads with their map written into
 // "CCorrosion", then the chloride loads with "ClCorrosion".
