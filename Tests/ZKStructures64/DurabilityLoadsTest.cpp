@@ -604,4 +604,68 @@ TEST_F(DurabilityInputTest, LoadsOfOneMixMergeIntoTheEarlierLoad) {
   }
 }
 
+// Points of an embedded layered shell: a degenerated shell of 16 nodes (its top corners
+// 1-4 at z = 0.1, bottom corners 5-8 at z = -0.1, top and bottom mid-sides 9-12 and 13-16)
+// pairs (l, l + 4) for l = 1 .. 4 and (l + 4, l + 8) for l = 5 .. 8, thickness c = 0.2. A
+// reinforcement layer at position p lies at z = 0.1 p, with the area min(pi d^2 / 4, t c / 2)
+// and the index (l - 1) n + j; the point takes the pair's bottom node.
+TEST_F(DurabilityInputTest, PointsOfAnEmbeddedLayeredShell) {
+  const double xy[8][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}, {0.5, 1}, {0, 0.5}, {0.5, 0}, {1, 0.5}};
+  std::string joints = "JOINT COORDINATES";
+  auto node = [&](int id, const double* p, double z) {
+    joints += " " + std::to_string(id) + " " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
+              std::to_string(z);
+  };
+  for (int k = 0; k < 4; ++k) node(1 + k, xy[k], 0.1), node(5 + k, xy[k], -0.1);
+  for (int k = 0; k < 4; ++k) node(9 + k, xy[4 + k], 0.1), node(13 + k, xy[4 + k], -0.1);
+  const std::string text =
+      "TASK DIMENSION 3\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" + joints +
+      "\nMATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.2\n"
+      "ELEMENT TYPE ID 1 NAME \"s\" TYPE \"ZKAhmadElement32S8\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\" SOLID LAYER 1 MATERIAL 1 THICKNESS 2 "
+      "REINFORCEMENT LAYER 1 MATERIAL 1 THICKNESS 0.004 POSITION 0.6 DIAMETER 0.012 "
+      "REINFORCEMENT LAYER 2 MATERIAL 1 THICKNESS 0.1 POSITION -0.6 DIAMETER 0.012 ;\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 16 1 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n";
+  ASSERT_EQ(run(text).number, -1) << err.str();
+  EXPECT_EQ(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::embedded_reinforcement_kind(model.get(), 1), 2);
+  std::vector<ZKReinfPoint> points;
+  zk_reinf_element_points(model.get(), 1, 1, 1, points);
+  ASSERT_EQ(points.size(), 16u);
+  const double bar = kPi * 0.006 * 0.006;
+  const double areas[2] = {std::min(bar, 0.004 * 0.2 / 2.0), std::min(bar, 0.1 * 0.2 / 2.0)};
+  const double z[2] = {0.06, -0.06};
+  for (int l = 1; l <= 8; ++l)
+    for (int j = 1; j <= 2; ++j) {
+      SCOPED_TRACE(l * 10 + j);
+      const ZKReinfPoint& p = points[(l - 1) * 2 + (j - 1)];
+      EXPECT_EQ(p.index, (l - 1) * 2 + j);
+      EXPECT_EQ(p.points, 16);
+      EXPECT_EQ(p.node_id, l <= 4 ? l + 4 : l + 8);
+      EXPECT_NEAR(p.x[0], xy[l - 1][0], 1e-6);
+      EXPECT_NEAR(p.x[1], xy[l - 1][1], 1e-6);
+      EXPECT_NEAR(p.x[2], z[j - 1], 1e-9);
+      EXPECT_NEAR(p.A0, areas[j - 1], 1e-15);
+      EXPECT_EQ(p.h_s, 0.0);
+    }
+  // The corrosion result at element node c shows the layer nearest to c's face: the top
+  // corners 1-4 the top layer (j = 1) of shell nodes 1-4, the bottom corners 5-8 the bottom
+  // layer of the same shell nodes, the top and bottom mid-sides those of shell nodes 5-8.
+  ZKElement& shell = model->element_groups(1).elements(1);
+  ZKDurabilityArraySet* set = zk_corrosion_array_set(shell, ZK_CARBONATION_CORROSION_NAME, 16);
+  for (int i = 1; i <= 16; ++i) (*set)(i)(1) = 1.0 - 0.01 * i;
+  ZKData_REINF_CORROSION attr;
+  const int expected[16] = {1, 3, 5, 7, 2, 4, 6, 8, 9, 11, 13, 15, 10, 12, 14, 16};
+  for (int c = 1; c <= 16; ++c) {
+    SCOPED_TRACE(c);
+    AB_UM<int, int> ids;
+    ids.SetSize(3, -1);
+    ids(1) = 1, ids(2) = 1, ids(3) = c;
+    unsigned status = 0, depth = 0;
+    ASSERT_EQ(attr.access_data(ids, status, depth), &attr);
+    EXPECT_EQ(status, 2u);
+    EXPECT_NEAR(*static_cast<double*>(attr.item_ptr(3)), 0.01 * expected[c - 1], 1e-12);
+  }
+}
+
 }  // namespace
