@@ -572,6 +572,10 @@ TEST_F(DurabilityInputTest, LoadsOfOneMixMergeIntoTheEarlierLoad) {
                    "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\"\n", 2},
       {"other merge string", "LOAD CARBONATION GROUP 1 ELEMENT 1 NODES \"a\" MERGE_STRING \"x\"\n"
                              "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\" MERGE_STRING \"y\"\n", 2},
+      // A range of elements after a single one: the earlier load could not take the
+      // range, so the two stand side by side instead of losing the range's elements.
+      {"a range after one element", "LOAD CARBONATION GROUP 1 ELEMENT 3 NODES \"a\" MERGE\n"
+                                    "LOAD CARBONATION GROUP 1 ELEMENT 1 TO 2 NODES \"b\" MERGE\n", 2},
       {"chlorides", "LOAD CHLORIDES GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
                     "LOAD CHLORIDES GROUP 1 ELEMENT 2 NODES \"b\" MERGE\n", 1},
       {"chlorides of another threshold", "LOAD CHLORIDES GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
