@@ -298,7 +298,7 @@ int ZKElementCarbonationLoad::read() {
   }
   if (water - 0.267 * (cement + k_co2 * scm) < 0.0) zk_issue_message("ZKStructures", 708, label(m, nullptr));
   setup(1.0);
-  (void)merge_mode;  // merging of durability loads is not available: each load stands alone
+  if (merge_mode != 0 && zk_merge_durability_load(*this, merge_mode) == 0) return 0;
   if (no_elem_output == 0) register_outputs(attribute_name(), "ZKData_CARBONATION");
   return 1;
 }
@@ -583,7 +583,7 @@ int ZKElementChloridesLoad::read() {
     }
   }
   setup();
-  (void)merge_mode;
+  if (merge_mode != 0 && zk_merge_durability_load(*this, merge_mode) == 0) return 0;
   if (no_elem_output == 0) register_outputs(attribute_name(), "ZKData_CHLORIDES");
   return 1;
 }

@@ -8,10 +8,15 @@
 #include "ZKElementLoad/ZKElementDurabilityLoads.h"
 #include "ZKElementLoad/ZKElementLoadAttrs.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
+#include "ZKFEModel/ZKBeam1DGeometry.h"
+#include "ZKFEModel/ZKBeam3DGeometry.h"
 #include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKMaterial/ZKCreepMaterial.h"
+#include "ZKOutputRegister/ZKListDataItems.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKStructures/ZKStructuresExc.h"
 #include "ZKUtils/ZKException.h"
@@ -53,7 +58,7 @@ double norm(V3 a) { return std::sqrt(dot(a, a)); }
 double tri_area(V3 a, V3 b, V3 c) { return 0.5 * norm(cross(b - a, c - a)); }
 
 // Distance of the point to one triangle or edge and whether its projection lies inside.
-bool inside_part(const V3& P, const V3* N, int count, double tol, double& l) {
+bool inside_part(const V3& P, const V3* N, int count, double, double& l) {
   if (count == 2) {
     const V3 d = N[1] - N[0];
     const double len = norm(d);
@@ -71,12 +76,14 @@ bool inside_part(const V3& P, const V3* N, int count, double tol, double& l) {
   return true;
 }
 
-bool inside_test(const V3& P, const V3* N, int count, double tol) {
+// lambda receives the weights of the part's nodes at the point's projection.
+bool inside_test(const V3& P, const V3* N, int count, double tol, double* lambda) {
   if (count == 2) {
     const V3 d = N[1] - N[0];
     const double len = norm(d);
     const V3 e = (1.0 / len) * d;
     const double s = dot(P - N[0], e) / len;
+    lambda[0] = 1.0 - s, lambda[1] = s;
     return is_equal(s, 0.0, 1e-05, 1e-4) || is_equal(s, 1.0, 1e-05, 1e-4) || (s > 0.0 && s < 1.0);
   }
   V3 nu = cross(N[0] - N[2], N[1] - N[0]);
@@ -87,6 +94,7 @@ bool inside_test(const V3& P, const V3* N, int count, double tol) {
       (tri_area(N[0], N[1], N[2]) + tri_area(N[1], N[2], N[0]) + tri_area(N[2], N[0], N[1])) / 3.0;
   if (!(At > kTiny)) return false;
   const double l3 = tri_area(N[0], N[1], I) / At, l1 = tri_area(N[1], N[2], I) / At, l2 = tri_area(N[2], N[0], I) / At;
+  lambda[0] = l1, lambda[1] = l2, lambda[2] = l3;
   return l1 + l2 + l3 <= 1.0 + tol;
 }
 
@@ -120,10 +128,17 @@ ZKElement* located_active_element(AB_UM<int, int>& ids, unsigned int& status, un
 
 }  // namespace
 
+void zk_register_list_result(ZKFEModel* model, const char* name) {
+  const std::string label = "SELECTION_IDS_" + upper(name);
+  if (model->output_register.find_data_attr(label.c_str(), "OUTPUT_DATA", -1, 0) >= 1) return;
+  int id = -1;
+  model->output_register.register_data(new ZKData_LIST_IDS(name), id, nullptr, nullptr, 1);
+}
+
 ZKDurabilityArraySet* zk_element_array_set(ZKElement& element, const char* name, int n) {
   ZKDurabilityArraySet* set = nullptr;
   int index = 0;
-  allocate_object_ptr(element.data_list, name, index, set, -1);
+  allocate_object_ptr(element.total_data_list, name, index, set, -1);
   if (set->GetSize() != n) set->SetSize(n, -1);
   return set;
 }
@@ -131,7 +146,7 @@ ZKDurabilityArraySet* zk_element_array_set(ZKElement& element, const char* name,
 ZKDurabilityArraySet* zk_corrosion_array_set(ZKElement& element, const char* name, int n) {
   int index = 0;
   ZKDurabilityArraySet* set = nullptr;
-  if (allocate_object_ptr(element.data_list, name, index, set, -1) != 0) {
+  if (allocate_object_ptr(element.total_data_list, name, index, set, -1) != 0) {
     set->SetSize(n, -1);
     for (int i = 1; i <= n; ++i) {
       (*set)(i).SetSize(1, -1);
@@ -156,6 +171,8 @@ int zk_update_reinf_point_corrosion(ZKCorrosionModel& model, const char* array_n
     for (int k = 0; k < face.count && k < 4; ++k) N[k] = vec(face.x[k]);
     V3 parts[2][3];
     int counts[2] = {0, 0}, n_parts = 0;
+    // The face positions of each part's nodes.
+    static const int kAt[2][3] = {{0, 1, 2}, {0, 2, 3}};
     if (face.count == 2) {
       parts[0][0] = N[0], parts[0][1] = N[1], counts[0] = 2, n_parts = 1;
     } else if (face.count == 3) {
@@ -169,10 +186,13 @@ int zk_update_reinf_point_corrosion(ZKCorrosionModel& model, const char* array_n
       if (!inside_part(P, parts[q], counts[q], face_tol, l)) continue;
       if (std::fabs(pt.h_s) > 1e-5 && l <= pt.h_s + 1e-5) l = pt.h_s - l;
       if (l > p.MAX_REINF_DEPTH) continue;
-      if (!inside_test(P, parts[q], counts[q], face_tol)) continue;
+      double lambda[3] = {0.0, 0.0, 0.0}, weights[4] = {0.0, 0.0, 0.0, 0.0};
+      if (!inside_test(P, parts[q], counts[q], face_tol, lambda)) continue;
+      for (int k = 0; k < counts[q]; ++k) weights[kAt[q][k]] = lambda[k];
       ++hits;
       ZKDurabilityArraySet* set = zk_corrosion_array_set(*pt.element, array_name, pt.points);
       if (nodes != nullptr) nodes->GetAtGrowF(nodes->GetSize() + 1) = pt.node_id;
+      model.point_in_face(face, weights, F_L * l);
       const double T_ind = model.induction_time(F_L * w, F_L * l);
       if (T_ind >= t) break;
       double N_frac = 1.0;
@@ -189,7 +209,7 @@ int zk_update_reinf_point_corrosion(ZKCorrosionModel& model, const char* array_n
       const double dt = delta / n;
       double tau = tau0 + dt / 2.0;
       for (int s = 0; s < n; ++s) {
-        const double i = x_sp <= x ? 0.0 : model.current_density(tau);
+        const double i = x_sp <= x ? 0.0 : model.current_density(tau, T_ind);
         x += model.penetration_rate(i, x_sp < x ? 1 : 0) * dt;
         tau += dt;
       }
@@ -236,6 +256,7 @@ std::vector<ZKExposedFace> zk_exposed_faces(ZKFEModel* model, ZKElement& element
     if (!on) continue;
     ZKExposedFace face;
     face.count = static_cast<int>(nodes.size());
+    for (int k = 0; k < face.count; ++k) face.nodes[k] = nodes[k];
     for (int k = 0; k < face.count; ++k)
       for (int c = 1; c <= D; ++c)
         face.x[k][c - 1] = model->get_node_coords(element.incidences(nodes[k]).get_ref_id(), c);
@@ -251,7 +272,7 @@ void zk_write_corrosion_map(ZKFEModel* model, const ZKCorrosionMap& map, const c
     ZKElementGroup& group = model->element_groups(g);
     if (e < 1 || e > group.elements.GetSize()) continue;
     int index = 0;
-    auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(group.elements(e).data_list, array_name, index, -1, 0));
+    auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(group.elements(e).total_data_list, array_name, index, -1, 0));
     if (set == nullptr || p < 1 || p > set->GetSize()) continue;
     Reals& entry = (*set)(p);
     if (entry.GetSize() < 1) entry.SetSize(1, -1);
@@ -282,7 +303,7 @@ ZKObject* ZKDurabilityNodeAttr::access_data(AB_UM<int, int>& ids, unsigned int& 
   if (located == nullptr) return nullptr;
   ZKElement& element = *located;
   int index = 0;
-  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.data_list, label_text.GetString(), index, -1, 0));
+  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.total_data_list, label_text.GetString(), index, -1, 0));
   if (set == nullptr || n > set->GetSize() || (*set)(n).GetSize() < 6) return nullptr;
   values.SetSize(2, -1);
   values(1) = (*set)(n)(5);
@@ -342,16 +363,86 @@ void ZKData_REINF_CORROSION::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t 
   keys.extra_key = extra;
 }
 
-// The point of element node c is entry c (geometries of discrete reinforcement).
+namespace {
+
+// The corrosion point that element node c of a reinforcement element shows: by the
+// element's geometry (layered shells: the layer nearest to the node's face; beams: the
+// bar nearest to the section corner or centre); other geometries show point c. 0 when
+// the node shows none.
+int point_of_element_node(ZKFEModel* model, ZKElementGroup& group, int c) {
+  const int id = static_cast<int>(group.geometry);
+  ZKGeometry* geometry = id >= 1 ? model->get_geometry_ptr(id) : nullptr;
+  if (auto* shell = dynamic_cast<ZKLayeredShellGeometry*>(geometry)) {
+    ZKElementType* type = group.get_element_type(model);
+    const int shape = type != nullptr ? type->element_shape : 0;
+    int node = 0;
+    double face = 0.0;
+    if (shape == 4 || shape == 8) {
+      if (c >= 1 && c <= 4) node = c, face = 1.0;
+      else if (c >= 5 && c <= 8) node = c - 4, face = -1.0;
+      else if (c >= 9 && c <= 12) node = c - 4, face = 1.0;
+      else if (c >= 13 && c <= 16) node = c - 8, face = -1.0;
+      else if (c == 17) node = 9, face = 1.0;
+      else if (c == 18) node = 9, face = -1.0;
+      else throw_zk(ZKException, 303, "0");
+    } else if (shape == 6 || shape == 9) {
+      if (c >= 1 && c <= 3) node = c, face = 1.0;
+      else if (c >= 4 && c <= 6) node = c - 3, face = -1.0;
+      else if (c >= 7 && c <= 9) node = c - 3, face = 1.0;
+      else if (c >= 10 && c <= 12) node = c - 6, face = -1.0;
+      else throw_zk(ZKException, 303, "0");
+    } else if (shape == 10 || shape == 11) {
+      node = c;
+    }
+    const int layers = shell->number_of_rfc_layers();
+    int layer = 0;
+    double best = 0.0;
+    for (int j = 1; j <= layers && j <= shell->rfc_positions.GetSize(); ++j) {
+      const double d = std::fabs(shell->rfc_positions(j) - face);
+      if (layer == 0 || d < best) layer = j, best = d;
+    }
+    const int index = layers * (node - 1) + layer;
+    return index > 0 ? index : 0;
+  }
+  const ZKBeamCellSection* section = nullptr;
+  const bool three_d = dynamic_cast<ZKBeam3DGeometry*>(geometry) != nullptr;
+  if (three_d)
+    section = static_cast<ZKBeam3DGeometry*>(geometry);
+  else if (auto* beam = dynamic_cast<ZKBeam1DGeometry*>(geometry))
+    section = beam;
+  if (section == nullptr) return c;
+  if (c > (three_d ? 12 : 3)) return 0;
+  double u0 = 0.0, s0 = 0.0;
+  if (three_d) {
+    static const double kCorner[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    u0 = kCorner[(c - 1) % 4][0], s0 = kCorner[(c - 1) % 4][1];
+  }
+  const int bars = section->number_of_bars();
+  int bar = 0;
+  double best = 0.0;
+  for (int i = 1; i <= bars; ++i) {
+    const double du = section->bar_coords(1)(i) - u0, ds = section->bar_coords(2)(i) - s0;
+    const double d = du * du + ds * ds;
+    if (bar == 0 || d < best) bar = i, best = d;
+  }
+  if (bar == 0) return 0;
+  return three_d ? ((c - 1) / 4) * bars + bar : (c - 1) * bars + bar;
+}
+
+}  // namespace
+
 ZKObject* ZKData_REINF_CORROSION::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   chlorides = carbonation = nullptr;
-  int c = 0;
-  ZKElement* located = located_active_element(ids, status, depth, c);
+  int node = 0;
+  ZKElement* located = located_active_element(ids, status, depth, node);
   if (located == nullptr) return nullptr;
   ZKElement& element = *located;
+  ZKFEModel* model = model_or_401();
+  const int c = point_of_element_node(model, model->element_groups(ids(1)), node);
+  if (c < 1) return nullptr;
   auto entry = [&](const char* name) -> const Reals* {
     int index = 0;
-    auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.data_list, name, index, -1, 0));
+    auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.total_data_list, name, index, -1, 0));
     return set != nullptr && c <= set->GetSize() ? &(*set)(c) : nullptr;
   };
   chlorides = entry(ZK_CHLORIDE_CORROSION_NAME);
@@ -375,8 +466,7 @@ AB_UM<int, int>* named_int_list(ZKFEModel* model, const CString& name) {
 AB_UM<int, int>* prepare_node_list(ZKFEModel* model, const char* name) {
   AB_UM<int, int>* list = nullptr;
   int index = 0;
-  if (allocate_object_ptr(*zk_named_selections(model), name, index, list, -1) != 0)
-    zk_register_load_attribute((std::string("SELECTION_IDS_") + name).c_str(), "OUTPUT_DATA", "ZKData_LIST_IDS");
+  if (allocate_object_ptr(*zk_named_selections(model), name, index, list, -1) != 0) zk_register_list_result(model, name);
   list->SetSize(0, -1);
   return list;
 }
@@ -501,7 +591,61 @@ double element_humidity(ZKElement& element, double fallback) {
   return fallback;
 }
 
+// The time-temperature-humidity history of the element's creep material, or none.
+ZKTimeTempHumidHistory* element_creep_history(ZKFEModel* model, ZKElementGroup& group, ZKElement& element) {
+  ZKElementType* type = group.get_element_type(model);
+  if (type == nullptr) return nullptr;
+  int id = 0;
+  type->get_mater_ip_prop_id(1, &group, &element, id);
+  auto* material = dynamic_cast<ZKCreepMaterial*>(id >= 1 ? model->get_material_ptr(id) : nullptr);
+  return material != nullptr ? material->time_temp_humid_history() : nullptr;
+}
+
+// The exposed faces of an element of the load.
+std::vector<ZKExposedFace> element_faces(ZKFEModel* model, ZKElementGroup& group, ZKElement& element, unsigned mask) {
+  ZKElementType* type = group.get_element_type(model);
+  return zk_exposed_faces(model, element, type != nullptr ? type->element_shape : 0, mask);
+}
+
 }  // namespace
+
+double ZKElementCarbonationLoad::current_density(double tau, double T_ind) const {
+  if (creep_history == nullptr) return i_corr_fnc_(rh_aver);
+  ZKTimeTempHumid at;
+  at.humidity = rh_aver;
+  at.interpolate_heap((tau + T_ind) / years_per_time, *creep_history, -1);
+  return i_corr_fnc_(at.humidity);
+}
+
+double ZKElementChloridesLoad::kelvin(double T) const {
+  ZKFEModel* model = model_or_401();
+  return model->convert_to_units(T, 1, ZK_UNITS_TEMPERATURE, 0);
+}
+
+void ZKElementChloridesLoad::point_in_face(const ZKExposedFace& face, const double* weights, double cover_mm) {
+  // The content at the nominal cover interpolated at the point's projection, carried to its cover.
+  double content = 0.0, temperature = 0.0;
+  for (int k = 0; k < face.count && k < 4; ++k) {
+    const int j = face.nodes[k];
+    if (face_arrays != nullptr && j >= 1 && j <= face_arrays->GetSize() && (*face_arrays)(j).GetSize() >= 6)
+      content += weights[k] * (*face_arrays)(j)(5);
+    if (temperature_attr != nullptr)
+      temperature += weights[k] * temperature_attr->get_tot_temp_at_node(exposed_group, exposed_element, j);
+  }
+  point_content = recalcConcentrationAtReinforcement(multiplier, content, cover_mm, -1.0);
+  point_temperature = kelvin(T_offset + (temperature_attr != nullptr ? temperature : base_temperature));
+}
+
+double ZKElementChloridesLoad::current_density(double tau, double T_ind) const {
+  double T = point_temperature;
+  if (creep_history != nullptr) {
+    ZKTimeTempHumid at;
+    at.temperature = base_temperature;
+    at.interpolate_heap((tau + T_ind) / years_per_time, *creep_history, -1);
+    T = kelvin(T_offset + at.temperature);
+  }
+  return i_corr_fnc_(point_content, T, tau);
+}
 
 void ZKElementCarbonationLoad::assemble_rhs_bc(double lc_coeff, int, ZKBoundaryDecorationMap& map,
                                                ZKCorrosionMap& corrosion_map) {
@@ -512,6 +656,10 @@ void ZKElementCarbonationLoad::assemble_rhs_bc(double lc_coeff, int, ZKBoundaryD
   std::vector<Exposed> exposed;
   double t = 0.0, t_prev = 0.0;
   if (prepare_step(*this, model, map, ZK_CARBON_REINF_NODES, reinf_nodes, exposed, t, t_prev)) {
+    ZKReinfSearchGrid grid;
+    const bool corrode = corrosion.MAX_REINF_DEPTH > 0.0;
+    if (corrode) zk_setup_reinf_search_grid(model, corrosion.MAX_REINF_DEPTH, grid);
+    years_per_time = model->convert_to_units(1.0, 4, ZK_UNITS_TIME, 1);
     for (const Exposed& x : exposed) {
       ZKElementGroup& group = model->element_groups(x.g);
       ZKElement& element = group.elements(x.e);
@@ -532,6 +680,13 @@ void ZKElementCarbonationLoad::assemble_rhs_bc(double lc_coeff, int, ZKBoundaryD
         a(5) = depth;
         a(6) = induction;
       }
+      if (corrode) {
+        creep_history = element_creep_history(model, group, element);
+        zk_corrode_reinf_near_element(model, grid, element, element_faces(model, group, element, x.mask), *this,
+                                      ZK_CARBONATION_CORROSION_NAME, F_L, w, t, t_prev, face_tol, corrosion_map,
+                                      reinf_nodes);
+        creep_history = nullptr;
+      }
       rh_aver = saved_rh;
     }
   }
@@ -547,6 +702,15 @@ void ZKElementChloridesLoad::assemble_rhs_bc(double lc_coeff, int, ZKBoundaryDec
   std::vector<Exposed> exposed;
   double t = 0.0, t_prev = 0.0;
   if (prepare_step(*this, model, map, ZK_CHLOR_REINF_NODES, reinf_nodes, exposed, t, t_prev)) {
+    ZKReinfSearchGrid grid;
+    const bool corrode = corrosion.MAX_REINF_DEPTH > 0.0;
+    if (corrode) zk_setup_reinf_search_grid(model, corrosion.MAX_REINF_DEPTH, grid);
+    years_per_time = model->convert_to_units(1.0, 4, ZK_UNITS_TIME, 1);
+    double base_humidity = 0.0;
+    model->base_temperature_humidity(base_temperature, base_humidity);
+    const int at = model->output_register.find_data_attr("ELEM_TOTAL_TEMPERATURE", "ELEMENT_NODES", -1, 0);
+    temperature_attr =
+        at >= 1 ? dynamic_cast<ZKData_CURRENT_ELEM_TEMPERATURE_INCR$*>(model->output_register.data_attr(at)) : nullptr;
     for (const Exposed& x : exposed) {
       ZKElementGroup& group = model->element_groups(x.g);
       ZKElement& element = group.elements(x.e);
@@ -563,7 +727,22 @@ void ZKElementChloridesLoad::assemble_rhs_bc(double lc_coeff, int, ZKBoundaryDec
         a(6) = giveInductionTime_(multiplier, w * F_L, -1.0);
         a(1) = conc_crack_h, a(2) = ind_crack_h, a(3) = conc_factor_h, a(4) = ind_factor_h;
       }
+      if (corrode) {
+        face_arrays = set;
+        exposed_group = x.g, exposed_element = x.e;
+        creep_history = element_creep_history(model, group, element);
+        // A creep history gives the temperature; the temperature attribute is read without one.
+        ZKData_CURRENT_ELEM_TEMPERATURE_INCR$* attr = temperature_attr;
+        if (creep_history != nullptr) temperature_attr = nullptr;
+        zk_corrode_reinf_near_element(model, grid, element, element_faces(model, group, element, x.mask), *this,
+                                      ZK_CHLORIDE_CORROSION_NAME, F_L, w, t, t_prev, face_tol, corrosion_map,
+                                      reinf_nodes);
+        temperature_attr = attr;
+        creep_history = nullptr;
+        face_arrays = nullptr;
+      }
     }
+    temperature_attr = nullptr;
   }
   finish_step(model, reinf_nodes, corrosion, corrosion_map, ZK_CHLORIDE_CORROSION_NAME);
 }

@@ -9,6 +9,9 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
+#include "ZKMacroElement/ZKMacroElement.h"
+#include "MFC/ZKArrayBasicAccess.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKFEModelGenerateHooks.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -150,6 +153,21 @@ void hook_fix_distorted_element_shape(ZKObject* g, ZKObject* nodes) {
   if (ZKFEModelGenerate* gen = as_generator(g)) gen->fix_distorted_element_shape(nodes);
 }
 
+void hook_discrete_reinforcement_elements(ZKObject* g, AB_UM<int, int>& groups, AB_UM<int, int>& elements) {
+  ZKFEModelGenerate* gen = as_generator(g);
+  if (gen == nullptr) return;
+  for (int i = 1; i <= gen->macro_elements.GetSize(); ++i) {
+    ZKMacroElement* me = gen->macro_elements(i);
+    // The bar and plane reinforcement live in the structural generator's library: known here by name.
+    if (me == nullptr || me->comprises_class("ZKDiscreteReinforcementME") == 0) continue;
+    for (int k = 1; k <= me->generated_elements.GetSize(); ++k) {
+      const SId<int, int, ZKElement>& sid = me->generated_elements(k);
+      groups.GetAtGrowF(groups.GetSize() + 1) = std::abs(static_cast<int>(sid.group_id));
+      elements.GetAtGrowF(elements.GetSize() + 1) = static_cast<int>(sid);
+    }
+  }
+}
+
 }  // namespace
 
 void zk_fill_fe_model_generator_hooks() {
@@ -161,6 +179,10 @@ void zk_fill_fe_model_generator_hooks() {
   h.macro_smart_ids_map = &hook_macro_smart_ids_map;
   h.execute_model_load_step = &hook_execute_model_load_step;
   h.fix_distorted_element_shape = &hook_fix_distorted_element_shape;
+  zk_reinforcement_generator_hooks().discrete_reinforcement_elements = &hook_discrete_reinforcement_elements;
 }
 
-void zk_clear_fe_model_generator_hooks() { zk_fe_model_generator_hooks() = ZKFEModelGeneratorHooks(); }
+void zk_clear_fe_model_generator_hooks() {
+  zk_fe_model_generator_hooks() = ZKFEModelGeneratorHooks();
+  zk_reinforcement_generator_hooks() = ZKReinforcementGeneratorHooks();
+}

@@ -6,11 +6,15 @@
 #include <cmath>
 
 #include "MFC/ZKArrayObjectUM_Impl.h"
+#include "ZKFEModel/ZKBeam1DGeometry.h"
+#include "ZKFEModel/ZKBeam3DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
+#include "ZKUtils/ZKException.h"
 
 typedef ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::CellMap ZKCellMap;
 
@@ -135,6 +139,66 @@ void ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::elements_vs_octree_map(ZKFEModel* mod
       }
       enter(r, g, e, nx, ny, three_d != 0 ? nz : 1, group_map, element_map);
     }
+  }
+}
+
+ZKReinforcementGeneratorHooks& zk_reinforcement_generator_hooks() {
+  static ZKReinforcementGeneratorHooks hooks;
+  return hooks;
+}
+
+int ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::embedded_reinforcement_kind(ZKFEModel* model, int g) {
+  if (g < 1 || g > model->element_groups.GetSize()) return 0;
+  const int id = static_cast<int>(model->element_groups(g).geometry);
+  ZKGeometry* geometry = id >= 1 ? model->get_geometry_ptr(id) : nullptr;
+  if (auto* shell = dynamic_cast<ZKLayeredShellGeometry*>(geometry))
+    return shell->number_of_rfc_layers() > 0 ? 2 : 0;
+  if (auto* beam = dynamic_cast<ZKBeam3DGeometry*>(geometry)) return beam->number_of_bars() > 0 ? 3 : 0;
+  if (auto* beam = dynamic_cast<ZKBeam1DGeometry*>(geometry)) return beam->number_of_bars() > 0 ? 3 : 0;
+  return 0;
+}
+
+void ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::reinf_elements_vs_octree_map(ZKFEModel* model, double xmin, double xmax,
+                                                                        double ymin, double ymax, double zmin,
+                                                                        double zmax, int nx, int ny, int nz,
+                                                                        int three_d, CellMap* const* maps) {
+  for (int m = 0; m < 6; ++m) size_map(*maps[m], nx, ny, nz);
+  const AO<ZKNode>& nodes = model->reference_nodes.GetSize() >= model->nodes.GetSize() && model->reference_nodes.GetSize() > 0
+                                ? model->reference_nodes
+                                : model->nodes;
+  auto add = [&](int kind, int g, int e) {
+    if (g < 1 || g > model->element_groups.GetSize()) return;
+    ZKElementGroup& group = model->element_groups(g);
+    if (e < 1 || e > group.elements.GetSize()) return;
+    const ZKElement& element = group.elements(e);
+    Range r;
+    for (int a = 1; a <= element.incidences.GetSize(); ++a) {
+      const int n = static_cast<int>(element.incidences(a));
+      if (n < 1 || n > nodes.GetSize()) continue;
+      int i = 1, j = 1, k = 1;
+      if (three_d != 0)
+        global_nodes_octree_coords_3D(coordinate(nodes(n), 1), coordinate(nodes(n), 2), coordinate(nodes(n), 3), xmin,
+                                      xmax, ymin, ymax, zmin, zmax, nx, ny, nz, i, j, k);
+      else
+        global_nodes_octree_coords_2D(coordinate(nodes(n), 1), coordinate(nodes(n), 2), xmin, xmax, ymin, ymax, nx,
+                                      ny, i, j);
+      r.widen(i, j, k);
+    }
+    enter(r, g, e, nx, ny, three_d != 0 ? nz : 1, *maps[2 * kind], *maps[2 * kind + 1]);
+  };
+  // Discrete reinforcement: the elements the generator's reinforcement macro-elements made.
+  ZKObject* generator = model->generator;
+  if (generator != nullptr) {
+    auto hook = zk_reinforcement_generator_hooks().discrete_reinforcement_elements;
+    if (hook == nullptr) throw_zk(ZKException, 303, "discrete_reinforcement_elements hook of the model generator != NULL");
+    AB_UM<int, int> groups, elements;
+    hook(generator, groups, elements);
+    for (int i = 1; i <= groups.GetSize() && i <= elements.GetSize(); ++i) add(0, groups(i), elements(i));
+  }
+  for (int g = 1; g <= model->element_groups.GetSize(); ++g) {
+    const int kind = embedded_reinforcement_kind(model, g);
+    if (kind == 0) continue;
+    for (int e = 1; e <= model->element_groups(g).elements.GetSize(); ++e) add(kind - 1, g, e);
   }
 }
 

@@ -8,7 +8,11 @@
 #include "StructuresTestFixture.h"
 #include "ZKArchiveBytes.h"
 #include "ZKElementLoad/ZKElementDurabilityLoads.h"
+#include "ZKFEModel/ZKBeam3DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 
@@ -253,7 +257,7 @@ TEST_F(ReinfCorrosionTest, BarAreaLossAfterTenYearsOfCorrosion) {
   EXPECT_EQ(nodes(1), 7);
   // The element's array set was created with its 2 points uncorroded.
   int index = 0;
-  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(bar.data_list, "CCorrosion", index, -1, 0));
+  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(bar.total_data_list, "CCorrosion", index, -1, 0));
   ASSERT_NE(set, nullptr);
   ASSERT_EQ(set->GetSize(), 2);
   EXPECT_EQ((*set)(1)(1), 1.0);
@@ -295,6 +299,22 @@ TEST_F(ReinfCorrosionTest, ACorrodedThroughBarKeepsAPositiveFraction) {
   const double f = map.at({1, 2, 1});
   EXPECT_GE(f, 0.0);
   EXPECT_LE(f, std::pow(1e-10 / 1000.0, 2.0) * kPi / 4.0 / point.A0 * (1 + 1e-9));
+}
+
+// With a creep history the current density of each sub-step follows the history's
+// humidity at its absolute time (corrosion age + T_ind = 9 years, model time in years):
+// humidity 0.6 at 9 rising linearly to 0.8 at 19 gives i = 2 + 0.8 (t - 9), whose integral
+// over the ten years, 20 + 40 = 60, the sub-steps' midpoints take exactly; x = 60 x 0.0116.
+TEST_F(ReinfCorrosionTest, ACreepHistoryGivesTheHumidityOfEachSubStep) {
+  ZKTimeTempHumidHistory history;
+  history.allocate_id(ZKTimeTempHumid(9.0, 20.0, 0.6));
+  history.allocate_id(ZKTimeTempHumid(19.0, 20.0, 0.8));
+  load.creep_history = &history;
+  load.years_per_time = 1.0;
+  update(19.0, 9.0);
+  const double x = 60.0 * 0.0116;
+  EXPECT_NEAR(map.at({1, 2, 1}), std::pow((16.0 - 2.0 * x) / 16.0, 2.0), 1e-9);
+  load.creep_history = nullptr;
 }
 
 TEST(ReinfCorrosionResultTest, AreaLossItems) {
@@ -452,6 +472,204 @@ TEST_F(DurabilityInputTest, ExposedFacesOfAHexahedron) {
                                             9.0, 0.001, map, nullptr),
             1);
   EXPECT_EQ(map.size(), 1u);
+}
+
+// The chloride point: the content at the nominal cover interpolated at the projection
+// with the face weights and carried to the point's cover; the temperature is the offset
+// (25) plus the model's base temperature (0 degC), or with a creep history the offset plus
+// the history's temperature at the sub-step's absolute time, in kelvin.
+TEST_F(DurabilityInputTest, ChloridePointContentAndTemperature) {
+  ASSERT_EQ(run("TASK DIMENSION 3\n").number, -1) << err.str();
+  ZKElementChloridesLoad load;
+  ZKDurabilityArraySet arrays;
+  arrays.SetSize(4, -1);
+  const double contents[4] = {0.02, 0.04, 0.03, 0.01};
+  for (int j = 1; j <= 4; ++j) {
+    arrays(j).SetSize(6, -1);
+    for (int k = 1; k <= 6; ++k) arrays(j)(k) = 0.0;
+    arrays(j)(5) = contents[j - 1];
+  }
+  ZKExposedFace face;
+  face.count = 4;
+  for (int k = 0; k < 4; ++k) face.nodes[k] = k + 1;
+  const double weights[4] = {0.25, 0.5, 0.25, 0.0};
+  load.face_arrays = &arrays;
+  load.point_in_face(face, weights, 30.0);
+  const double at_cover = 0.25 * 0.02 + 0.5 * 0.04 + 0.25 * 0.03;
+  EXPECT_NEAR(load.point_content, load.recalcConcentrationAtReinforcement(1.0, at_cover, 30.0, -1.0), 1e-15);
+  EXPECT_LT(load.point_content, at_cover);  // deeper than the nominal cover
+  EXPECT_NEAR(load.point_temperature, 298.15, 1e-9);
+  EXPECT_NEAR(load.current_density(1.0, 2.0), load.i_corr_fnc_(load.point_content, 298.15, 1.0), 1e-12);
+  ZKTimeTempHumidHistory history;
+  history.allocate_id(ZKTimeTempHumid(0.0, 0.0, 0.6));
+  history.allocate_id(ZKTimeTempHumid(10.0, 10.0, 0.6));
+  load.creep_history = &history;
+  load.years_per_time = 1.0;
+  // Age 1 year after an induction time of 2 years: the history's 3 degC.
+  EXPECT_NEAR(load.current_density(1.0, 2.0), load.i_corr_fnc_(load.point_content, 273.15 + 28.0, 1.0), 1e-9);
+  load.creep_history = nullptr;
+  load.face_arrays = nullptr;
+}
+
+// Points of an embedded 3D beam: an 8-node element of two sections (x = 0 and 1) whose
+// corners k1 .. k4 lie at (y, z) = (0.15, 0.25), (0.15, -0.25), (-0.15, -0.25), (-0.15, 0.25),
+// so w = 0.3 (along y, u = +1 at k1, k2) and h = 0.5 (along z, s = +1 at k1, k4); a bar at
+// (u, s) lies at y = 0.15 u, z = 0.25 s with the area a w h / 4, its index (P - 1) n + i.
+TEST_F(DurabilityInputTest, PointsOfAnEmbeddedBeamSection) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.2\n"
+      "ELEMENT TYPE ID 1 NAME \"b\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"beam\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 2 VALUES 1 1 WIDTHS NUMBER 2 VALUES 1 1 "
+      "BARS NUMBER 2 MATERIAL 1 ST_AREA 0.1 S_COORD 0.5 T_COORD -0.5 MATERIAL 1 ST_AREA 0.2 S_COORD -0.8 T_COORD 0.6 ;\n"
+      "JOINT COORDINATES 1 0 0.15 0.25  2 0 0.15 -0.25  3 0 -0.15 -0.25  4 0 -0.15 0.25"
+      "  5 1 0.15 0.25  6 1 0.15 -0.25  7 1 -0.15 -0.25  8 1 -0.15 0.25\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 8 1 1 2 3 4 5 6 7 8\n";
+  ASSERT_EQ(run(text).number, -1) << err.str();
+  auto* beam = dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(static_cast<int>(model->element_groups(1).geometry)));
+  ASSERT_NE(beam, nullptr);
+  ASSERT_EQ(beam->number_of_bars(), 2);
+  EXPECT_EQ(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::embedded_reinforcement_kind(model.get(), 1), 3);
+  std::vector<ZKReinfPoint> points;
+  zk_reinf_element_points(model.get(), 2, 1, 1, points);
+  ASSERT_EQ(points.size(), 4u);
+  for (int P = 1; P <= 2; ++P)
+    for (int i = 1; i <= 2; ++i) {
+      SCOPED_TRACE(P * 10 + i);
+      const ZKReinfPoint& p = points[(P - 1) * 2 + (i - 1)];
+      const double u = beam->bar_coords(1)(i), sc = beam->bar_coords(2)(i);
+      EXPECT_EQ(p.index, (P - 1) * 2 + i);
+      EXPECT_EQ(p.points, 4);
+      EXPECT_EQ(p.node_id, 4 * P - 3);
+      EXPECT_NEAR(p.x[0], P - 1.0, 1e-12);
+      EXPECT_NEAR(p.x[1], 0.15 * u, 1e-12);
+      EXPECT_NEAR(p.x[2], 0.25 * sc, 1e-12);
+      EXPECT_NEAR(p.A0, beam->bar_areas(i) * 0.3 * 0.5 / 4.0, 1e-12);
+      EXPECT_EQ(p.h_s, 0.0);
+    }
+  // A plain solid group holds no reinforcement.
+  EXPECT_EQ(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::embedded_reinforcement_kind(model.get(), 2), 0);
+}
+
+// MERGE: a carbonation load on the next element with the same mix merges into the earlier
+// one, which then reaches both elements and the union of the two boundary lists; a load
+// of another mix, or without MERGE, stands alone. Chlorides merge on cover, C_s and C_crit.
+TEST_F(DurabilityInputTest, LoadsOfOneMixMergeIntoTheEarlierLoad) {
+  const std::string head =
+      "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
+      "SELECTION \"a\" LIST 1 2 ;\nSELECTION \"b\" LIST 2 3 ;\nLOAD CASE 1\n";
+  struct Case {
+    const char* what;
+    std::string loads;
+    int kept;
+  } cases[] = {
+      {"same mix", "LOAD CARBONATION GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
+                   "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\" MERGE\n", 1},
+      {"other CO2", "LOAD CARBONATION GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
+                    "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\" CO2 0.001 MERGE\n", 2},
+      {"no MERGE", "LOAD CARBONATION GROUP 1 ELEMENT 1 NODES \"a\"\n"
+                   "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\"\n", 2},
+      {"other merge string", "LOAD CARBONATION GROUP 1 ELEMENT 1 NODES \"a\" MERGE_STRING \"x\"\n"
+                             "LOAD CARBONATION GROUP 1 ELEMENT 2 NODES \"b\" MERGE_STRING \"y\"\n", 2},
+      // A range of elements after a single one: the earlier load could not take the
+      // range, so the two stand side by side instead of losing the range's elements.
+      {"a range after one element", "LOAD CARBONATION GROUP 1 ELEMENT 3 NODES \"a\" MERGE\n"
+                                    "LOAD CARBONATION GROUP 1 ELEMENT 1 TO 2 NODES \"b\" MERGE\n", 2},
+      {"chlorides", "LOAD CHLORIDES GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
+                    "LOAD CHLORIDES GROUP 1 ELEMENT 2 NODES \"b\" MERGE\n", 1},
+      {"chlorides of another threshold", "LOAD CHLORIDES GROUP 1 ELEMENT 1 NODES \"a\" MERGE\n"
+                                         "LOAD CHLORIDES GROUP 1 ELEMENT 2 NODES \"b\" CL_CRIT 0.03 MERGE\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(run(head + c.loads).number, -1) << err.str();
+    ZKLoadCase& lc = model->load_cases(1);
+    ASSERT_EQ(lc.loads.GetSize(), c.kept);
+    if (c.kept != 1) continue;
+    auto* load = dynamic_cast<ZKElementLoad*>(static_cast<ZKLoad*>(lc.loads(1)));
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->element_id_to.get_ref_id(), 2);
+    const CString& name = dynamic_cast<ZKElementCarbonationLoad*>(load) != nullptr
+                              ? dynamic_cast<ZKElementCarbonationLoad*>(load)->nodes_name
+                              : dynamic_cast<ZKElementChloridesLoad*>(load)->nodes_name;
+    EXPECT_EQ(std::string(name.GetString()),
+              std::string("a") + (dynamic_cast<ZKElementCarbonationLoad*>(load) != nullptr ? "&$CARBONATIONLMERGED$&"
+                                                                                           : "&$CHLORIDELMERGED$&"));
+    int index = 0;
+    auto* merged = dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*zk_named_selections(model.get()), name.GetString(),
+                                                                 index, -1, 0));
+    ASSERT_NE(merged, nullptr);
+    std::vector<int> ids;
+    for (int i = 1; i <= merged->GetSize(); ++i) ids.push_back((*merged)(i));
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+  }
+}
+
+// Points of an embedded layered shell: a degenerated shell of 16 nodes (its top corners
+// 1-4 at z = 0.1, bottom corners 5-8 at z = -0.1, top and bottom mid-sides 9-12 and 13-16)
+// pairs (l, l + 4) for l = 1 .. 4 and (l + 4, l + 8) for l = 5 .. 8, thickness c = 0.2. A
+// reinforcement layer at position p lies at z = 0.1 p, with the area min(pi d^2 / 4, t c / 2)
+// and the index (l - 1) n + j; the point takes the pair's bottom node.
+TEST_F(DurabilityInputTest, PointsOfAnEmbeddedLayeredShell) {
+  const double xy[8][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}, {0.5, 1}, {0, 0.5}, {0.5, 0}, {1, 0.5}};
+  std::string joints = "JOINT COORDINATES";
+  auto node = [&](int id, const double* p, double z) {
+    joints += " " + std::to_string(id) + " " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
+              std::to_string(z);
+  };
+  for (int k = 0; k < 4; ++k) node(1 + k, xy[k], 0.1), node(5 + k, xy[k], -0.1);
+  for (int k = 0; k < 4; ++k) node(9 + k, xy[4 + k], 0.1), node(13 + k, xy[4 + k], -0.1);
+  const std::string text =
+      "TASK DIMENSION 3\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" + joints +
+      "\nMATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.2\n"
+      "ELEMENT TYPE ID 1 NAME \"s\" TYPE \"ZKAhmadElement32S8\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\" SOLID LAYER 1 MATERIAL 1 THICKNESS 2 "
+      "REINFORCEMENT LAYER 1 MATERIAL 1 THICKNESS 0.004 POSITION 0.6 DIAMETER 0.012 "
+      "REINFORCEMENT LAYER 2 MATERIAL 1 THICKNESS 0.1 POSITION -0.6 DIAMETER 0.012 ;\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 16 1 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n";
+  ASSERT_EQ(run(text).number, -1) << err.str();
+  EXPECT_EQ(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::embedded_reinforcement_kind(model.get(), 1), 2);
+  std::vector<ZKReinfPoint> points;
+  zk_reinf_element_points(model.get(), 1, 1, 1, points);
+  ASSERT_EQ(points.size(), 16u);
+  const double bar = kPi * 0.006 * 0.006;
+  const double areas[2] = {std::min(bar, 0.004 * 0.2 / 2.0), std::min(bar, 0.1 * 0.2 / 2.0)};
+  const double z[2] = {0.06, -0.06};
+  for (int l = 1; l <= 8; ++l)
+    for (int j = 1; j <= 2; ++j) {
+      SCOPED_TRACE(l * 10 + j);
+      const ZKReinfPoint& p = points[(l - 1) * 2 + (j - 1)];
+      EXPECT_EQ(p.index, (l - 1) * 2 + j);
+      EXPECT_EQ(p.points, 16);
+      EXPECT_EQ(p.node_id, l <= 4 ? l + 4 : l + 8);
+      EXPECT_NEAR(p.x[0], xy[l - 1][0], 1e-6);
+      EXPECT_NEAR(p.x[1], xy[l - 1][1], 1e-6);
+      EXPECT_NEAR(p.x[2], z[j - 1], 1e-9);
+      EXPECT_NEAR(p.A0, areas[j - 1], 1e-15);
+      EXPECT_EQ(p.h_s, 0.0);
+    }
+  // The corrosion result at element node c shows the layer nearest to c's face: the top
+  // corners 1-4 the top layer (j = 1) of shell nodes 1-4, the bottom corners 5-8 the bottom
+  // layer of the same shell nodes, the top and bottom mid-sides those of shell nodes 5-8.
+  ZKElement& shell = model->element_groups(1).elements(1);
+  ZKDurabilityArraySet* set = zk_corrosion_array_set(shell, ZK_CARBONATION_CORROSION_NAME, 16);
+  for (int i = 1; i <= 16; ++i) (*set)(i)(1) = 1.0 - 0.01 * i;
+  ZKData_REINF_CORROSION attr;
+  const int expected[16] = {1, 3, 5, 7, 2, 4, 6, 8, 9, 11, 13, 15, 10, 12, 14, 16};
+  for (int c = 1; c <= 16; ++c) {
+    SCOPED_TRACE(c);
+    AB_UM<int, int> ids;
+    ids.SetSize(3, -1);
+    ids(1) = 1, ids(2) = 1, ids(3) = c;
+    unsigned status = 0, depth = 0;
+    ASSERT_EQ(attr.access_data(ids, status, depth), &attr);
+    EXPECT_EQ(status, 2u);
+    EXPECT_NEAR(*static_cast<double*>(attr.item_ptr(3)), 0.01 * expected[c - 1], 1e-12);
+  }
 }
 
 }  // namespace

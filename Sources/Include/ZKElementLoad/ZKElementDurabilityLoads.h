@@ -2,7 +2,9 @@
 // the corrosion of the reinforcement near their exposed faces that follows. Neither
 // adds to the right-hand side; each step advances per-node histories kept in the
 // elements ("CARBONATION", "CHLORIDES" array sets) and lowers the remaining area
-// fractions of reinforcement points ("CCorrosion", "ClCorrosion" array sets).
+// fractions of reinforcement points ("CCorrosion", "ClCorrosion" array sets). The sets
+// live in the elements' total lists, which keep them through the analysis (the current
+// lists are emptied before every step).
 // Inside these loads times are in years, lengths in mm, contents in kg/m^3, stresses in MPa.
 //
 //   LOAD CARBONATION <element-load keywords> WATER_MASS w CEMENT_MASS c SCM_MASS s K_CO2 k
@@ -21,9 +23,11 @@
 
 #include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKFEModel/ZKTimeTempHumid.h"
 #include "ZKLoad/ZKElementLoad.h"
 
 class ZKFEModel;
+class ZKData_CURRENT_ELEM_TEMPERATURE_INCR$;
 
 // (element group, element, point index) -> smallest remaining area fraction of the step.
 typedef std::map<std::tuple<int, int, int>, double> ZKCorrosionMap;
@@ -45,6 +49,8 @@ struct ZKCorrosionParams {
   int32_t immediate_update = 0;
 };
 
+struct ZKExposedFace;
+
 // The load-specific parts of the corrosion of one point.
 class ZKCorrosionModel {
  public:
@@ -52,8 +58,10 @@ class ZKCorrosionModel {
   virtual double induction_time(double w_mm, double cover_mm) = 0;
   virtual double cracking_penetration(double d_mm, double cover_mm) const = 0;
   virtual double spalling_penetration(double w_mm, double x_cr) const = 0;
-  // Current density of a sub-step at corrosion age tau (years).
-  virtual double current_density(double tau) const = 0;
+  // The point lies in the face with the weights of the face's nodes, at the cover (mm).
+  virtual void point_in_face(const ZKExposedFace&, const double* /*weights*/, double /*cover_mm*/) {}
+  // Current density of a sub-step at corrosion age tau (years) after the induction time T_ind.
+  virtual double current_density(double tau, double T_ind) const = 0;
   virtual double penetration_rate(double i, int spalled) const = 0;
   virtual const ZKCorrosionParams& corrosion_params() const = 0;
 };
@@ -69,10 +77,24 @@ struct ZKReinfPoint {
   int points = 0;
 };
 
-// An exposed face: 2 (edge), 3 or 4 corner coordinates.
+// An exposed face: 2 (edge), 3 or 4 corner coordinates and their element node numbers.
 struct ZKExposedFace {
   int count = 0;
   double x[4][3] = {};
+  int nodes[4] = {0, 0, 0, 0};
+};
+
+// The search grid of a load's step: the widened box of the model's nodes, the cell
+// counts and the cell maps of the reinforcement (pairs of group and element maps of
+// discrete reinforcement, embedded shells and embedded beams).
+typedef AO_UM<AO_UM<AO_UM<AB_UM<int, int>, AB_UM<int, int>&>, AO_UM<AB_UM<int, int>, AB_UM<int, int>&>&>,
+              AO_UM<AO_UM<AB_UM<int, int>, AB_UM<int, int>&>, AO_UM<AB_UM<int, int>, AB_UM<int, int>&>&>&>
+    ZKCellMap;
+struct ZKReinfSearchGrid {
+  double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+  int n[3] = {1, 1, 1};
+  int three_d = 1;
+  ZKCellMap* maps[6] = {};
 };
 
 // One reinforcement point against the exposed faces of one element (see the load
@@ -86,6 +108,20 @@ int zk_update_reinf_point_corrosion(ZKCorrosionModel& model, const char* array_n
 // The exposed faces of an element by its shape number: the faces of the shape's table
 // whose nodes all have their bit (1-based element node) set in mask, in table order.
 std::vector<ZKExposedFace> zk_exposed_faces(ZKFEModel* model, ZKElement& element, int shape, unsigned mask);
+// The grid of cells of size 1.05 depth over the model, with its cell maps (kept in the
+// model's step objects; built when missing or of another grid).
+void zk_setup_reinf_search_grid(ZKFEModel* model, double depth, ZKReinfSearchGrid& grid);
+// The corrosion points of one reinforcement element: kind 0 discrete reinforcement,
+// 1 embedded layered shell, 2 embedded beam.
+void zk_reinf_element_points(ZKFEModel* model, int kind, int g, int e, std::vector<ZKReinfPoint>& points);
+// Every reinforcement point of the cells around the exposed element (widened by the
+// load's MAX_REINF_DEPTH) against the element's exposed faces.
+void zk_corrode_reinf_near_element(ZKFEModel* model, ZKReinfSearchGrid& grid, ZKElement& exposed,
+                                   const std::vector<ZKExposedFace>& faces, ZKCorrosionModel& load,
+                                   const char* array_name, double F_L, double w, double t, double t_prev,
+                                   double face_tol, ZKCorrosionMap& map, AB_UM<int, int>* nodes);
+// Registers the result "SELECTION_IDS_" + name of the model's named list (once).
+void zk_register_list_result(ZKFEModel* model, const char* name);
 // Writes map entries into the named array sets of the model's elements.
 void zk_write_corrosion_map(ZKFEModel* model, const ZKCorrosionMap& map, const char* array_name);
 // The element's named array set, created (one empty array per entry) or resized to n.
@@ -107,6 +143,10 @@ class ZKElementCarbonationLoad : public ZKElementLoad, public ZKCorrosionModel {
   double rh_aver = 0.6;
   double face_tol = 0.001;
   int32_t no_elem_output = 0;  // not archived
+  // Scratch of the corrosion of an element: its creep history (or none) and the years
+  // per model time unit.
+  ZKTimeTempHumidHistory* creep_history = nullptr;
+  double years_per_time = 1.0;
 
   ZKElementCarbonationLoad() = default;
   ZKElementCarbonationLoad(const ZKElementCarbonationLoad& src);
@@ -140,7 +180,8 @@ class ZKElementCarbonationLoad : public ZKElementLoad, public ZKCorrosionModel {
   double induction_time(double w_mm, double cover_mm) override { return giveInductionTime_(w_mm, cover_mm); }
   double cracking_penetration(double d, double c) const override { return x_corr_cr_fnc_(d, c); }
   double spalling_penetration(double w, double x_cr) const override { return x_corr_sp_fnc_(w, x_cr); }
-  double current_density(double) const override { return i_corr_fnc_(rh_aver); }
+  // With a creep history the humidity of the history at the sub-step's absolute time.
+  double current_density(double tau, double T_ind) const override;
   double penetration_rate(double i, int spalled) const override { return dx_corr_dt_fnc_(i, spalled); }
   const ZKCorrosionParams& corrosion_params() const override { return corrosion; }
 };
@@ -161,6 +202,14 @@ class ZKElementChloridesLoad : public ZKElementLoad, public ZKCorrosionModel {
   int32_t no_elem_output = 0;  // not archived
   // Scratch of the corrosion of one point: content at the point and temperature (K).
   double point_content = 0.0, point_temperature = 298.15, multiplier = 1.0;
+  // Scratch of the corrosion of an element: its node arrays, its group and element, the
+  // total-temperature attribute (or none), its creep history (or none), the years per
+  // model time unit and the model's base temperature.
+  ZKDurabilityArraySet* face_arrays = nullptr;
+  int exposed_group = 0, exposed_element = 0;
+  ZKData_CURRENT_ELEM_TEMPERATURE_INCR$* temperature_attr = nullptr;
+  ZKTimeTempHumidHistory* creep_history = nullptr;
+  double years_per_time = 1.0, base_temperature = 0.0;
 
   ZKElementChloridesLoad();
   ZKElementChloridesLoad(const ZKElementChloridesLoad& src);
@@ -196,7 +245,10 @@ class ZKElementChloridesLoad : public ZKElementLoad, public ZKCorrosionModel {
   double induction_time(double w_mm, double cover_mm) override { return giveInductionTime_(multiplier, w_mm, cover_mm); }
   double cracking_penetration(double d, double c) const override { return x_corr_cr_fnc_(d, c); }
   double spalling_penetration(double w, double x_cr) const override { return x_corr_sp_fnc_(w, x_cr); }
-  double current_density(double tau) const override { return i_corr_fnc_(point_content, point_temperature, tau); }
+  void point_in_face(const ZKExposedFace& face, const double* weights, double cover_mm) override;
+  double current_density(double tau, double T_ind) const override;
+  // The temperature (model unit) in kelvin.
+  double kelvin(double T) const;
   double penetration_rate(double i, int spalled) const override { return dx_corr_dt_fnc_(i, spalled); }
   const ZKCorrosionParams& corrosion_params() const override { return corrosion; }
 };
@@ -273,6 +325,13 @@ class ZKData_REINF_CORROSION : public ZKElemNodalDataAttr {
   void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
 };
+
+// Merges a load just read (merge mode 1 MERGE, 2 MERGE_ADVANCED) into an earlier load of
+// its kind in its load case with the same MERGE_STRING, coefficients and mix (carbonation:
+// W, C, S, k, CO2, RH, cover; chlorides: cover, C_s, C_crit): the earlier load takes its
+// elements and a merged list of boundary nodes. 0 when merged (the caller drops the load).
+int zk_merge_durability_load(ZKElementCarbonationLoad& load, int mode);
+int zk_merge_durability_load(ZKElementChloridesLoad& load, int mode);
 
 // The structural model's step of the durability loads of the step's load cases: the
 // largest MAX_REINF_DEPTH to all, then the carbonation loads with their map written into

@@ -153,6 +153,16 @@ class ZKData_ELEMENT_NODES_TO_GLOBAL_NODES : public ZKNodalDataAttr {
   static void elements_vs_octree_map(ZKFEModel* model, double xmin, double xmax, double ymin, double ymax,
                                      double zmin, double zmax, int nx, int ny, int nz, int three_d,
                                      CellMap& group_map, CellMap& element_map);
+  // The reinforcement kind of a group's elements for the corrosion search: 2 embedded
+  // layered shells (a layered-shell geometry with reinforcement layers), 3 embedded beams
+  // (a 3D or 1D beam geometry with bars), 0 otherwise.
+  static int embedded_reinforcement_kind(ZKFEModel* model, int group);
+  // The reinforcement of the model in the cells of its node range: maps[0], maps[1] the
+  // groups and elements of discrete reinforcement (the generator's bars and planes),
+  // maps[2], maps[3] of embedded shells, maps[4], maps[5] of embedded beams.
+  static void reinf_elements_vs_octree_map(ZKFEModel* model, double xmin, double xmax, double ymin, double ymax,
+                                           double zmin, double zmax, int nx, int ny, int nz, int three_d,
+                                           CellMap* const* maps);
   // The same for imported elements: node n at coords(n) (x, y, z), element e of group g
   // with the node indices incidences(g)(e).
   static void import_elements_vs_octree_map(AO_UM<AB_UM<double, double>, AB_UM<double, double>&>& coords,
@@ -214,3 +224,13 @@ class ZKData_PRINCIPAL_VALUES : public ZKDataAttr {
  private:
   ZKDataAttr* parent_attr() const;
 };
+
+// What the reinforcement cell maps call on the model's generator (a class of the
+// generator library, held as an object of unknown class here): the (group, element)
+// positions of the elements that its discrete-reinforcement macro-elements generated.
+// The generator library fills the table when it loads.
+struct ZKReinforcementGeneratorHooks {
+  void (*discrete_reinforcement_elements)(ZKObject* generator, AB_UM<int, int>& groups,
+                                          AB_UM<int, int>& elements) = nullptr;
+};
+ZKReinforcementGeneratorHooks& zk_reinforcement_generator_hooks();
