@@ -56,11 +56,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-CString unit_name(int type) {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  return model != nullptr ? model->units[type].name : CString();
-}
-
 // Factors from the model's units: length -> mm, time -> years, length -> m, stress -> MPa.
 double to_mm(ZKFEModel* m) { return m->convert_to_units(1.0, kMM, ZK_UNITS_LENGTH, 1); }
 double to_years(ZKFEModel* m) { return m->convert_to_units(1.0, kYear, ZK_UNITS_TIME, 1); }
