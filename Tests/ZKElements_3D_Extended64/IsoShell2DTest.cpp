@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ZKArchiveBytes.h"
 #include "ZKElements/ZKIsoShell_2D.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKUtils/ZKException.h"
@@ -177,6 +178,26 @@ TEST(IsoShell2D, StrainMapOfALayerPointFrame) {
                                {0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, -1}};
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < 6; ++c) EXPECT_NEAR(G(r + 1, c + 1), turned[r][c], 1e-15) << r << " " << c;
+}
+
+// The 47 archived hints follow the bases in their order; the further scratch hints
+// ("DeformationGradient", "LocalElemLoad", "ElementLoad" and the smoothing matrices) are
+// not archived; a copy keeps them all. The decoration and rule travel with the bases.
+TEST(IsoShell2D, ArchiveAndCopyKeepTheHints) {
+  ZKIsoShellQuad8_3D src;
+  src.preset_finite_element(255u);
+  for (int i = 0; i < zk_shell2d::SLOT_COUNT; ++i) src.hints[i] = 3 * i + 1;
+  src.linearity = ZK_ELTYPE_LINEAR;
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { src.Serialize(ar); });
+  ZKIsoShellQuad8_3D loaded;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  const ZKIsoShellQuad8_3D copy(src);
+  for (int i = 0; i < zk_shell2d::SLOT_COUNT; ++i) {
+    EXPECT_EQ(loaded.hints[i], i < zk_shell2d::ARCHIVED_COUNT ? 3 * i + 1 : -1) << zk_shell2d::kScratchNames[i];
+    EXPECT_EQ(copy.hints[i], 3 * i + 1) << zk_shell2d::kScratchNames[i];
+  }
+  EXPECT_EQ(loaded.linearity, ZK_ELTYPE_LINEAR);
+  EXPECT_EQ(loaded.get_decorated_type(nullptr), 255u);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ std::string model(const Mesh& mesh, double h, const std::vector<std::pair<int, d
   return text;
 }
 
-const char* kStep =
+const char* const kStep =
     "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
     "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
 
@@ -195,6 +195,7 @@ TEST_F(LayeredShellConsoleTest, CantileverStripUnderTipMoment) {
     std::vector<std::pair<double, double>> materials;
     double EI;
     double tolerance;
+    const char* extra = "";
   };
   std::vector<std::pair<int, double>> halves;
   for (int k = 0; k < 20; ++k) halves.push_back({k < 10 ? 1 : 2, 0.1});
@@ -206,11 +207,16 @@ TEST_F(LayeredShellConsoleTest, CantileverStripUnderTipMoment) {
        3e7 * b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0), 1e-3},
       {"one material, nine nodes", 9, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{3e7, 0.0}},
        3e7 * b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0), 1e-3},
-      {"two materials", 8, halves, {{E1, 0.0}, {E2, 0.0}}, EI_two, 1e-3}};
+      {"two materials", 8, halves, {{E1, 0.0}, {E2, 0.0}}, EI_two, 1e-3},
+      {"normal turned over", 8, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{3e7, 0.0}},
+       3e7 * b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0), 1e-3, "REVERSE_DEPTH"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Mesh mesh{4, 1, L, b, c.nodes};
-    std::string text = model(mesh, h, c.layers, c.materials, "");
+    std::string text = model(mesh, h, c.layers, c.materials, c.extra);
+    // REVERSE_DEPTH reorders the nodes once at the preparation; v2 stays y, so dof 5 keeps
+    // its sense and the strip bends as before.
+    text += "ELEMENT TYPE ID 1 PREPARE_CALCULATION\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
     text += "LOAD CASE 2 NAME \"moment\"\n  SUPPORT SIMPLE";
     for (int j = 0; j <= 2; ++j)
       if (mesh.used(0, j))
@@ -360,6 +366,72 @@ TEST_F(LayeredShellConsoleTest, TwoMaterialStackBendsUnderTemperature) {
     const double y = b * j / 2 - b / 2;
     EXPECT_NEAR(u.at(node)[2] / (-k * (L * L + y * y) / 2), 1.0, 1e-3) << "tip node " << node;
     EXPECT_NEAR(u.at(node)[4] / (k * L), 1.0, 1e-3) << "tip node " << node;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A four-node layered shell of thickness 0.2 in the mid-plane z = 0 of a prism of two
+// bricks [0, 2] x [-0.5, 0.5] x [-0.5, 0.5], tied by SHELL_2D_TO_SOLID; the end faces of
+// the prism get the small rigid rotation u = w x X, w = (1, 2, 3) x 1e-3, which the
+// trilinear bricks carry exactly. The shell nodes take the solid's displacement and
+// their rotations from the solid's displacements on the normal at +-y t / 2: about
+// v1 = x the rotation w_x, about v2 = y w_y, whether both points, only the top (MT) or only
+// the bottom (BM) are used, and with two arms.
+TEST_F(LayeredShellConsoleTest, ShellRotationsFollowTheSolid) {
+  const double w[3] = {1e-3, 2e-3, 3e-3};
+  auto rigid = [&w](double x, double y, double z) {
+    return std::vector<double>{w[1] * z - w[2] * y, w[2] * x - w[0] * z, w[0] * y - w[1] * x};
+  };
+  auto sid = [](int i, int j, int k) { return 1 + i + 3 * j + 6 * k; };
+  const double shell[4][3] = {{1.5, 0.25, 0}, {0.5, 0.25, 0}, {0.5, -0.25, 0}, {1.5, -0.25, 0}};
+  for (const char* option : {"", " FIX_ROTATION_MT", " FIX_ROTATION_BM", " ROTATION_ARMS 2"}) {
+    SCOPED_TRACE(option);
+    std::string t =
+        "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n"
+        "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+        "MATERIAL ID 2 NAME \"plate\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.25\n"
+        "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+        "ELEMENT TYPE ID 2 NAME \"shells\" TYPE \"ZKIsoShellQuad<xxxx>\" LINEAR\n"
+        "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+        "GEOMETRY ID 2 NAME \"layers\" TYPE \"LayeredShell\" SOLID LAYER 1 MATERIAL 2 THICKNESS 1 SOLID LAYER 2 "
+        "MATERIAL 2 THICKNESS 1 THICKNESS_EQN \"0.2\" ;\nJOINT COORDINATES";
+    for (int k = 0; k <= 1; ++k)
+      for (int j = 0; j <= 1; ++j)
+        for (int i = 0; i <= 2; ++i)
+          t += " " + std::to_string(sid(i, j, k)) + " " + number(i) + " " + number(j - 0.5) + " " + number(k - 0.5);
+    for (int n = 0; n < 4; ++n)
+      t += " " + std::to_string(101 + n) + " " + number(shell[n][0]) + " " + number(shell[n][1]) + " 0";
+    t += "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 8";
+    for (int e = 0; e < 2; ++e)
+      for (int n : {0, sid(e + 1, 1, 1), sid(e, 1, 1), sid(e, 0, 1), sid(e + 1, 0, 1), sid(e + 1, 1, 0), sid(e, 1, 0),
+                    sid(e, 0, 0), sid(e + 1, 0, 0)})
+        t += " " + std::to_string(n == 0 ? e + 1 : n);
+    t += "\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 2 GEOMETRY 2\nELEMENT INCIDENCES NNODES 4 1 101 102 103 104\n"
+         "SELECTION \"solid\" LIST 1 2 3 4 5 6 7 8 9 10 11 12 ;\nSELECTION \"shell\" LIST 101 102 103 104 ;\n"
+         "LOAD CASE 2 NAME \"turn\"\n  SHELL_2D_TO_SOLID LIST_SHELL_NODES \"shell\" LIST_SOLID_NODES \"solid\"" +
+         std::string(option) + "\n  SUPPORT SIMPLE";
+    for (int k = 0; k <= 1; ++k)
+      for (int j = 0; j <= 1; ++j)
+        for (int i : {0, 2}) {
+          const auto u = rigid(i, j - 0.5, k - 0.5);
+          for (int d = 1; d <= 3; ++d)
+            t += " NODE " + std::to_string(sid(i, j, k)) + " DOF " + std::to_string(d) + " VALUE " + number(u[d - 1]);
+        }
+    t += "\n" + std::string(kStep);
+    ASSERT_EQ(run_job(t), 0) << output << msg;
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    for (int n = 0; n < 4; ++n) {
+      const int node = 101 + n;
+      ASSERT_EQ(u.count(node), 1u) << out;
+      ASSERT_GE(u.at(node).size(), 5u);
+      const auto expected = rigid(shell[n][0], shell[n][1], 0.0);
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(u.at(node)[d], expected[d], 1e-7) << "node " << node << " dof " << d + 1;
+      EXPECT_NEAR(u.at(node)[3], w[0], 1e-7) << "node " << node;
+      EXPECT_NEAR(u.at(node)[4], w[1], 1e-7) << "node " << node;
+    }
   }
 }
 

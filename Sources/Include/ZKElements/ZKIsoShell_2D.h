@@ -149,7 +149,8 @@ class ZKIsoShell_2D : public ZKIsoIdealisation<LAYERED_SHELL_2D>, public Interp,
   int fix_rotations(ZKObject* support, ZKElementGroup* group, ZKElement* element, int k, unsigned decoration,
                     RCV& xs, RCV& ys, RCV& zs, int count, double x, double y, double z, double scale, int flag,
                     ZKLhsBC* bc_a, ZKLhsBC* bc_b, ZKLhsBC* bc_c) override;
-  void find_limits(ZKElement* element, void* minimum, void* maximum) override;
+  // The box of the nodes widened by half the thickness along every axis.
+  void find_limits(ZKElement* element, void* nodes, void* limits) override;
   using ZKElementType::node_indices_for_3D;
   void node_indices_for_3D(int shape, unsigned decoration, int k, int& bottom, int& top) const override;
 
