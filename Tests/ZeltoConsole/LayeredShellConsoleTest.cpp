@@ -436,3 +436,36 @@ TEST_F(LayeredShellConsoleTest, ShellRotationsFollowTheSolid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strip of the cantilever test (E = 3e7, nu = 0, eight layers, REDUCE_TAU_XZ_YZ) in
+// eight eight-node elements under a line load p = 0.5 downwards on its tip edge, applied
+// by a temporary three-node line element: P = p b = 0.1. Timoshenko beam:
+// w = -(P L^3 / (3 EI) + P L / (k G A)), EI = E b h^3 / 12 (1 - 1/64), k G A = 0.91287^2
+// E / 2 b h; the slope P L^2 / (2 EI) is held exactly (the linear moment), the cubic
+// deflection by the quadratic elements within 0.5 %.
+TEST_F(LayeredShellConsoleTest, CantileverStripUnderTipEdgeLoad) {
+  const double E = 3e7, L = 1.0, b = 0.2, h = 0.02, p = 0.5;
+  const Mesh mesh{8, 1, L, b, 8};
+  std::string text =
+      model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{E, 0.0}}, "REDUCE_TAU_XZ_YZ");
+  text += "SELECTION \"tip\" LIST " + std::to_string(mesh.id(16, 0)) + " " + std::to_string(mesh.id(16, 1)) + " " +
+          std::to_string(mesh.id(16, 2)) + " ;\nLOAD CASE 2 NAME \"shear\"\n  SUPPORT SIMPLE";
+  for (int j = 0; j <= 2; ++j)
+    for (int d = 1; d <= 5; ++d)
+      text += " NODE " + std::to_string(mesh.id(0, j)) + " DOF " + std::to_string(d) + " VALUE 0";
+  text += "\n  LOAD BOUNDARY GROUP 1 NODES \"tip\" EDGE Z " + number(-p) + "\n ;\n" + kStep;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  const double P = p * b, EI = E * b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0);
+  const double kGA = 0.91287 * 0.91287 * E / 2.0 * b * h;
+  for (int j = 0; j <= 2; ++j) {
+    const int node = mesh.id(16, j);
+    ASSERT_EQ(u.count(node), 1u) << out << msg;
+    EXPECT_NEAR(u.at(node)[2] / -(P * L * L * L / (3 * EI) + P * L / kGA), 1.0, 5e-3) << "tip node " << node;
+    EXPECT_NEAR(u.at(node)[4] / (P * L * L / (2 * EI)), 1.0, 1e-3) << "tip node " << node;
+  }
+}
+
+}  // namespace
