@@ -469,3 +469,33 @@ TEST_F(LayeredShellConsoleTest, CantileverStripUnderTipEdgeLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mass through the layers: the first eigenvalue of the clamped strip (eight eight-node
+// elements, E = 3e7, nu = 0, RHO 2.5, eight layers) against the Euler-Bernoulli cantilever,
+// omega^2 = 1.8751^4 EI / (rho b h L^4) with EI = E b h^3 / 12 (1 - 1/64): within 1 % (the
+// rotary inertia and the shear lower it by about 0.1 %, the coarse quadratic mesh raises it).
+TEST_F(LayeredShellConsoleTest, FirstEigenvalueOfTheStripIsTheBeams) {
+  const double E = 3e7, L = 1.0, b = 0.2, h = 0.02, rho = 2.5;
+  const Mesh mesh{8, 1, L, b, 8};
+  std::string text = model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{E, 0.0}}, "");
+  const size_t material = text.find("NAME \"m1\"");
+  ASSERT_NE(material, std::string::npos);
+  text.insert(text.find('\n', material), " RHO " + number(rho));
+  text += "LOAD CASE 2 NAME \"clamp\"\n  SUPPORT SIMPLE";
+  for (int j = 0; j <= 2; ++j)
+    for (int d = 1; d <= 5; ++d)
+      text += " NODE " + std::to_string(mesh.id(0, j)) + " DOF " + std::to_string(d) + " VALUE 0";
+  text +=
+      "\n ;\nSET NUMBER_OF_EIGENVALS 2 MAX_EIGENVAL_ERROR 1e-10 ;\nEIGENVALUES LOAD CASE 2 * 1.0\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"EIGENVALUES\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto values = zk_console_test::node_table(out, "EIGENVALUES", 3);
+  ASSERT_EQ(values.count(1), 1u) << out;
+  const double EI = E * b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0);
+  const double beam = std::pow(1.8751, 4) * EI / (rho * b * h * std::pow(L, 4));
+  EXPECT_NEAR(values.at(1)[0] / beam, 1.0, 0.01) << out;
+}
+
+}  // namespace
