@@ -293,9 +293,6 @@ TEST_F(LayeredShellConsoleTest, BoundaryLoadOnNoFaceReportsMessage342AndEndsTheS
   EXPECT_NE(msg.find("while computing add_element_boundary_load_to_rhs_bcs for : "), std::string::npos) << msg;
 }
 
-}  // namespace
-
-namespace {
 
 // The eight-node strip of the cantilever test under its tip moment M = 2: the
 // resultants at every element node are the pure moment my = M / b = 10 (the integral of
@@ -329,9 +326,6 @@ TEST_F(LayeredShellConsoleTest, ResultantsOfTheStripAreTheTipMoment) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // A bimetal strip: the strip of the other tests (h = 0.02, E = 3e7, nu = 0) of two halves
 // of ten layers each, the bottom half with alpha 1e-5, the top half 2e-5, warmed by 10.
@@ -369,9 +363,6 @@ TEST_F(LayeredShellConsoleTest, TwoMaterialStackBendsUnderTemperature) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // A four-node layered shell of thickness 0.2 in the mid-plane z = 0 of a prism of two
 // bricks [0, 2] x [-0.5, 0.5] x [-0.5, 0.5], tied by SHELL_2D_TO_SOLID; the end faces of
@@ -435,9 +426,6 @@ TEST_F(LayeredShellConsoleTest, ShellRotationsFollowTheSolid) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // The strip of the cantilever test (E = 3e7, nu = 0, eight layers, REDUCE_TAU_XZ_YZ) in
 // eight eight-node elements under a line load p = 0.5 downwards on its tip edge, applied
@@ -468,9 +456,6 @@ TEST_F(LayeredShellConsoleTest, CantileverStripUnderTipEdgeLoad) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // The mass through the layers: the first eigenvalue of the clamped strip (eight eight-node
 // elements, E = 3e7, nu = 0, RHO 2.5, eight layers) against the Euler-Bernoulli cantilever,
@@ -496,6 +481,40 @@ TEST_F(LayeredShellConsoleTest, FirstEigenvalueOfTheStripIsTheBeams) {
   const double EI = E * b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0);
   const double beam = std::pow(1.8751, 4) * EI / (rho * b * h * std::pow(L, 4));
   EXPECT_NEAR(values.at(1)[0] / beam, 1.0, 0.01) << out;
+}
+
+
+// The strip of the cantilever test pulled by F = 2 along x at its tip (nodal forces 1/6,
+// 4/6, 1/6 of F): the stress smoothed to every element node is sigma_xx = F / (b h) = 500
+// and nothing else, and the resultant nx = F / b = 10.
+TEST_F(LayeredShellConsoleTest, PulledStripHasUniformSmoothedStressAndNormalForce) {
+  const double L = 1.0, b = 0.2, h = 0.02, F = 2.0;
+  const Mesh mesh{4, 1, L, b, 8};
+  std::string text = model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{3e7, 0.0}}, "");
+  text += "LOAD CASE 2 NAME \"pull\"\n  SUPPORT SIMPLE";
+  for (int j = 0; j <= 2; ++j)
+    for (int d = 1; d <= 5; ++d)
+      text += " NODE " + std::to_string(mesh.id(0, j)) + " DOF " + std::to_string(d) + " VALUE 0";
+  text += "\n  LOAD SIMPLE";
+  const double share[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
+  for (int j = 0; j <= 2; ++j)
+    text += " NODE " + std::to_string(mesh.id(8, j)) + " DOF 1 VALUE " + number(F * share[j]);
+  text +=
+      "\n ;\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n"
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_SHELL\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto stress = zk_console_test::request_table(out, "STRESS", 3, 6);
+  ASSERT_EQ(stress.size(), 32u) << out;
+  const double s = F / (b * h);
+  for (const auto& [key, values] : stress) {
+    SCOPED_TRACE("element " + std::to_string(key[1]) + " node " + std::to_string(key[2]));
+    EXPECT_NEAR(values[0], s, 1e-6 * s);
+    for (int k = 1; k < 6; ++k) EXPECT_NEAR(values[k], 0.0, 1e-6 * s) << "component " << k + 1;
+  }
+  const auto forces = zk_console_test::request_table(out, "M_N_Q_SHELL", 3, 9);
+  ASSERT_EQ(forces.size(), 32u) << out;
+  for (const auto& [key, values] : forces) EXPECT_NEAR(values[0], F / b, 1e-6 * F / b);
 }
 
 }  // namespace
