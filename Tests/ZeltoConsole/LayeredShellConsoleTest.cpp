@@ -241,8 +241,9 @@ TEST_F(LayeredShellConsoleTest, CantileverStripUnderTipMoment) {
   }
 }
 
-// The plate of the first test with the pressure as a surface load on the node list of the
-// whole plate: each element integrates it on a temporary face element. The centre
+// The plate of the first test, its elements in two groups, with the pressure as a surface
+// load on the node list of the whole plate: each element integrates it on a temporary face
+// element of its own copy of the group. The centre
 // deflection meets the series as with the body force (4 x 4 elements: within 2 %), and 1
 // and 8 threads print the same
 // displacements.
@@ -254,12 +255,32 @@ TEST_F(LayeredShellConsoleTest, SurfaceLoadGivesThePlateDeflectionWithAnyThreadC
   const Mesh mesh{4, 4, 1.0, 1.0, 9};
   std::string text =
       model(mesh, h, std::vector<std::pair<int, double>>(L, {1, 2.0 / L}), {{E, nu}}, "REDUCE_TAU_XZ_YZ");
+  // The elements in two groups of eight, so that two threads may load elements at once.
+  {
+    const std::string head = "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream tokens(mesh.incidences());
+    std::string word, groups;
+    for (int k = 0; k < 3; ++k) tokens >> word;  // ELEMENT INCIDENCES NNODES
+    tokens >> word;                              // 9
+    for (int g = 1; g <= 2; ++g) {
+      groups += "ELEMENT GROUP ID " + std::to_string(g) + " TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 9";
+      for (int e = 1; e <= 8; ++e) {
+        tokens >> word;
+        groups += " " + std::to_string(e);
+        for (int n = 0; n < 9; ++n) tokens >> word, groups += " " + word;
+      }
+      groups += "\n";
+    }
+    text = text.substr(0, at) + groups;
+  }
   std::string all = "SELECTION \"plate\" LIST";
   for (int j = 0; j <= 8; ++j)
     for (int i = 0; i <= 8; ++i) all += " " + std::to_string(mesh.id(i, j));
   text += all + " ;\n";
   text += "LOAD CASE 2 NAME \"plate\"\n" + plate_supports(mesh) +
-          "  LOAD BOUNDARY GROUP 1 NODES \"plate\" SURFACE Z -1\n ;\n" + kStep;
+          "  LOAD BOUNDARY GROUP 1 TO 2 NODES \"plate\" SURFACE Z -1\n ;\n" + kStep;
   std::ofstream(input) << text;
   std::map<int, std::map<int, std::vector<double>>> tables;
   for (int threads : {1, 8}) {
