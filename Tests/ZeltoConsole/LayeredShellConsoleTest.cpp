@@ -146,7 +146,7 @@ double plate_series(double D, double kGh) {
 // fully integrated quadratic elements are slightly stiff on coarse meshes (transverse
 // shear) and converge from above: n x n quadrilaterals within 2 % for n = 4 and 0.3 % for
 // n = 8; 8 x 8 cells of two six-node triangles within 2 %. The pressure acts as a body
-// force q / h through the thickness.
+// force q / h through the thickness, and on the triangles also as a surface load.
 TEST_F(LayeredShellConsoleTest, SimplySupportedPlateUnderPressure) {
   const double E = 1e7, nu = 0.3, h = 0.05, q = 1.0;
   const int L = 10;
@@ -156,15 +156,25 @@ TEST_F(LayeredShellConsoleTest, SimplySupportedPlateUnderPressure) {
   struct Case {
     int nodes, n;
     double tolerance;
+    bool surface = false;  // the pressure as a surface load on the triangles' faces
   };
-  for (const Case c : {Case{8, 4, 0.02}, Case{9, 4, 0.02}, Case{9, 8, 0.003}, Case{6, 8, 0.02}}) {
+  for (const Case c : {Case{8, 4, 0.02}, Case{9, 4, 0.02}, Case{9, 8, 0.003}, Case{6, 8, 0.02},
+                       Case{6, 8, 0.02, true}}) {
     SCOPED_TRACE(c.nodes);
     SCOPED_TRACE(c.n);
+    SCOPED_TRACE(c.surface ? "surface load" : "body force");
     const Mesh mesh{c.n, c.n, 1.0, 1.0, c.nodes};
     std::string text = model(mesh, h, std::vector<std::pair<int, double>>(L, {1, 2.0 / L}), {{E, nu}},
                              "REDUCE_TAU_XZ_YZ");
-    text += "LOAD CASE 2 NAME \"plate\"\n" + plate_supports(mesh) + "  LOAD BODY GROUP 1 Z " + number(-q / h) +
-            "\n ;\n" + kStep;
+    std::string load = "  LOAD BODY GROUP 1 Z " + number(-q / h);
+    if (c.surface) {
+      text += "SELECTION \"plate\" LIST";
+      for (int j = 0; j <= 2 * c.n; ++j)
+        for (int i = 0; i <= 2 * c.n; ++i) text += " " + std::to_string(mesh.id(i, j));
+      text += " ;\n";
+      load = "  LOAD BOUNDARY GROUP 1 NODES \"plate\" SURFACE Z " + number(-q);
+    }
+    text += "LOAD CASE 2 NAME \"plate\"\n" + plate_supports(mesh) + load + "\n ;\n" + kStep;
     ASSERT_EQ(run_job(text), 0) << output << msg;
     const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
     const int centre = mesh.id(c.n, c.n);
