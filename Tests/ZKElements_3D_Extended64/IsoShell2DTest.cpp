@@ -3,12 +3,16 @@
 // the matching solid shell and the strain map of a layer point's frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ZKArchiveBytes.h"
 #include "ZKElements/ZKIsoShell_2D.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKUtils/ZKTLSPointer.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKUtils/ZKException.h"
 
@@ -198,6 +202,34 @@ TEST(IsoShell2D, ArchiveAndCopyKeepTheHints) {
   }
   EXPECT_EQ(loaded.linearity, ZK_ELTYPE_LINEAR);
   EXPECT_EQ(loaded.get_decorated_type(nullptr), 255u);
+}
+
+// The director frames of a six-node quadrilateral whose mid-side nodes sit at positions 5
+// and 7 (decoration 1-5, 7): node 6 is evaluated at position 7, (r, s) = (0, -1). With the
+// corners at (+-1, +-1, 0), node 5 at (0, 1, 0) and node 6 raised to (0, -1, 0.2), the
+// surface is x = r, y = s, z = 0.1 (1 - r^2) (1 - s); at (0, -1) the tangents are (1, 0, 0)
+// and (0, 1, -0.1), so the normal of node 6 is (0, 0.1, 1) / sqrt(1.01) (at position 6,
+// (-1, 0), it would lean along x instead).
+TEST(IsoShell2D, DirectorsOfAPartialDecorationAtThePresentPositions) {
+  ZKFEModel model;
+  FE_Model_Ptr.set(&model);
+  ZKIsoShellQuad6_3D type;
+  type.preset_finite_element(95u);
+  const double x[6][3] = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}, {0, 1, 0}, {0, -1, 0.2}};
+  RM X(3, 6), v1(6, 3), v2(6, 3), vn(6, 3);
+  for (int j = 0; j < 6; ++j)
+    for (int c = 0; c < 3; ++c) X(c + 1, j + 1) = x[j][c];
+  RMO dh;
+  dh.SetSize(6, 2);
+  RRV point;
+  ZKElement element;
+  type.calculate_v1_v2(1, static_cast<ZKSpaceInterpolation<3>*>(&type), X, nullptr, dh, point, 6, &element, nullptr,
+                       v1, v2, vn, nullptr, nullptr, nullptr);
+  const double l = std::sqrt(1.01);
+  EXPECT_NEAR(vn(6, 1), 0.0, 1e-12);
+  EXPECT_NEAR(vn(6, 2), 0.1 / l, 1e-12);
+  EXPECT_NEAR(vn(6, 3), 1.0 / l, 1e-12);
+  FE_Model_Ptr.set(nullptr);
 }
 
 }  // namespace
