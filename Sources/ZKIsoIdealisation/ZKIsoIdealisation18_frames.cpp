@@ -34,6 +34,15 @@ double length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] +
 constexpr double kQuad[9][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}, {0, 0}};
 constexpr double kTriangle[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}};
 
+// The j-th position present in the decoration (j itself without one).
+int present_position(unsigned decoration, int j) {
+  if (decoration == 0) return j;
+  int seen = 0;
+  for (int k = 1; k <= 32; ++k)
+    if (((decoration >> (k - 1)) & 1u) != 0 && ++seen == j) return k;
+  return 33;
+}
+
 ZKElementGroup* group_of(ZKFEModel* model, ZKElement* element) {
   const int g = static_cast<int>(element->element_id.group_id);
   return g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
@@ -102,11 +111,13 @@ void frames(Shell2D&, int mode, ZKSpaceInterpolation<K>* interpolation, RM& X, Z
       for (int c = 0; c < 3; ++c) user[c] = parser.evaluate(eqns[c]->GetString(), 3, "x", at[0], "y", at[1], "z", at[2]);
     }
     for (int j = 1; j <= n; ++j) {
-      if (j > (triangle ? 6 : 9))
+      // Node j sits at the j-th position present in the decoration.
+      const int at = present_position(interpolation->get_decorated_type(), j);
+      if (at > (triangle ? 6 : 9))
         zk_ideal::raise_assertion(__LINE__, "Sources/Include/ZKIsoIdealisation/calculate_v1_v2(LAYERED_SHELL_2D)", "0");
       if (point.columns() != 2) point.resize(1, 2);
-      point(1) = triangle ? kTriangle[j - 1][0] : kQuad[j - 1][0];
-      point(2) = triangle ? kTriangle[j - 1][1] : kQuad[j - 1][1];
+      point(1) = triangle ? kTriangle[at - 1][0] : kQuad[at - 1][0];
+      point(2) = triangle ? kTriangle[at - 1][1] : kQuad[at - 1][1];
       interpolation->calculate_deriv_h(dh, point);
       double tr[3] = {0.0, 0.0, 0.0}, ts[3] = {0.0, 0.0, 0.0}, N[3], a[3], b[3];
       for (int k = 1; k <= n; ++k)

@@ -1,0 +1,450 @@
+// Element loads of the layered shell: body loads, initial strains, temperatures and
+// initial stresses integrated through the layers; loads on a face or an edge integrated
+// by a temporary surface or line element of the isoparametric family on a private copy
+// of the element group, so that the shared group is only read while other threads
+// compute its elements.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKElements/ZKIsoShell_2D.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKLayeredShellGeometry.h"
+#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKIsoShell_2D_inline.h"
+#include "ZKLoad/ZKElementLoad.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKMaterial/ZKMaterial.h"
+#include "ZKSpaceIntegration/ZKScratchObject.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+using namespace zk_shell2d;
+
+namespace {
+
+int element_index_of(ZKElementGroup* group, const ZKElement* element) {
+  const int n = group->elements.GetSize();
+  if (n < 1) return 0;
+  const std::ptrdiff_t guess = element - &group->elements(1) + 1;
+  if (guess >= 1 && guess <= n && &group->elements(static_cast<int>(guess)) == element) return static_cast<int>(guess);
+  for (int i = 1; i <= n; ++i)
+    if (&group->elements(i) == element) return i;
+  return 0;
+}
+
+// Start of node k's block in the element vector: five entries for a node whose rotations
+// stay in the director frame, six otherwise.
+int block_start(const ZKElement* element, int k) {
+  int at = 1;
+  for (int j = 1; j < k; ++j) at += element->get_local_dofs(j) != 0 ? 5 : 6;
+  return at;
+}
+
+int mixed_size(const ZKElement* element, int nodes) { return block_start(element, nodes + 1) - 1; }
+
+// The element's load parts in its nodes' dofs, summed into out (the mixed layout): the
+// forces in element dofs (u, v, w, alpha, beta), the loads given in the director frame of
+// each node (v1, v2, vn; moments about v1, v2) and the loads in global axes.
+void transform_and_assemble_shell_load(const ZKElement* element, int nodes, const RM& V1, const RM& V2, const RM& VN,
+                                       bool with_forces, bool with_local, bool with_global, const RCV& forces,
+                                       const RCV& local, const RCV& global, RCV& out) {
+  out.resize(mixed_size(element, nodes));
+  out.zero();
+  for (int k = 1; k <= nodes; ++k) {
+    const int o = block_start(element, k), l = 5 * (k - 1), gl = 6 * (k - 1);
+    const bool keeps = element->get_local_dofs(k) != 0;
+    double f[3] = {0, 0, 0}, ab[2] = {0, 0}, m[3] = {0, 0, 0};
+    if (with_forces) {
+      for (int c = 0; c < 3; ++c) f[c] += forces(l + c + 1);
+      ab[0] += forces(l + 4), ab[1] += forces(l + 5);
+    }
+    if (with_local) {
+      for (int c = 0; c < 3; ++c)
+        f[c] += local(l + 1) * V1(k, c + 1) + local(l + 2) * V2(k, c + 1) + local(l + 3) * VN(k, c + 1);
+      ab[0] += local(l + 4), ab[1] += local(l + 5);
+    }
+    if (with_global) {
+      for (int c = 0; c < 3; ++c) f[c] += global(gl + c + 1), m[c] += global(gl + c + 4);
+    }
+    for (int c = 0; c < 3; ++c) out(o + c) += f[c];
+    if (keeps) {
+      out(o + 3) += ab[0] + V1(k, 1) * m[0] + V1(k, 2) * m[1] + V1(k, 3) * m[2];
+      out(o + 4) += ab[1] + V2(k, 1) * m[0] + V2(k, 2) * m[1] + V2(k, 3) * m[2];
+    } else {
+      for (int c = 0; c < 3; ++c) out(o + 3 + c) += ab[0] * V1(k, c + 1) + ab[1] * V2(k, c + 1) + m[c];
+    }
+  }
+}
+
+void assemble(ZKFEModel* model, ZKGlobalVector* rhs, ZKElementGroup* group, ZKElement* element, RCV& v) {
+  const int gi = static_cast<int>(group->group_id), ei = element_index_of(group, element);
+  if (rhs != nullptr)
+    rhs->add_element_vector(gi, ei, v);
+  else
+    ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, v);
+}
+
+// A copy of an element group that carries only what a face or edge element reads of its
+// group (ids of the group, geometry, material and type definition, name, activity): the
+// ids are set without entering the model's id maps and cleared before it goes.
+class PrivateGroup {
+ public:
+  explicit PrivateGroup(const ZKElementGroup& shared) {
+    set(group.group_id, shared.group_id.get_data_id_value());
+    set(group.geometry, shared.geometry.get_data_id_value());
+    set(group.material, shared.material.get_data_id_value());
+    set(group.element_type, shared.element_type.get_data_id_value());
+    group.name = shared.name;
+    group.activity = shared.activity;
+    group.construction_time = shared.construction_time;
+  }
+  ~PrivateGroup() {
+    *group.group_id.get_data_id_ptr() = 0;
+    *group.geometry.get_data_id_ptr() = 0;
+    *group.material.get_data_id_ptr() = 0;
+    *group.element_type.get_data_id_ptr() = 0;
+  }
+  PrivateGroup(const PrivateGroup&) = delete;
+  PrivateGroup& operator=(const PrivateGroup&) = delete;
+  ZKElementGroup group;
+
+ private:
+  template <class Id>
+  static void set(Id& id, int value) {
+    *id.get_data_id_ptr() = value;
+  }
+};
+
+}  // namespace
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_bcs(int mode, ZKElementGroup* group,
+                                                                                    ZKElement* element,
+                                                                                    ZKGlobalVector* rhs, double c,
+                                                                                    int temperature, int body, int a,
+                                                                                    int b) {
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  if (list.GetSize() < 1) return;
+  int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(67);
+  const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
+  if (first < 1) return;
+  load_hint = first;
+  ZKFEModel* model = zk_ideal::current_model();
+  ZKLayeredShellGeometry* g = shell_geometry(model, group, element->label(model, group));
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  // Loads may be assembled before any element computation of the group on this thread.
+  set_finite_element(group, 0x200u, 0);
+  constexpr int N = Nodes, e = element_dofs;
+  RCVO& forces = slot<RCVO>(heap, LOCAL_ELEM_FORCES, e, 1);
+  RCVO& local = slot<RCVO>(heap, LOCAL_ELEM_LOAD, e, 1);
+  RCVO& global = slot<RCVO>(heap, ELEMENT_LOAD, global_dofs, 1);
+  forces.zero();
+  local.zero();
+  global.zero();
+  RMO *V1t = nullptr, *V2t = nullptr;
+  const bool from_scratch = frames_at_t(element, V1t, V2t);
+  if (g->thickness_eqn.IsEmpty()) throw_zk(ZKFEModelExc, 361, element->label(model, group));
+  RMO& X = slot<RMO>(heap, ELEMENT_COORDS, 3, N);
+  RMO& T = slot<RMO>(heap, COORDS_TRANSF, 3, 3);
+  RMO& dh_nodes = slot<RMO>(heap, H_VALUE_AT_NODE, N, 2);
+  RRVO& r_nodes = slot<RRVO>(heap, R_VALUE_AT_NODE, 1, 2);
+  RMO& VNt = slot<RMO>(heap, VN_T, N, 3);
+  RMO& V1 = slot<RMO>(heap, V1_TDT, N, 3);
+  RMO& V2 = slot<RMO>(heap, V2_TDT, N, 3);
+  RMO& VN = slot<RMO>(heap, VN_TDT, N, 3);
+  RCVO& thickness = slot<RCVO>(heap, THICK_SIZE, N, 1);
+  RMO& G = slot<RMO>(heap, G2L_STRAIN, 5, 6);
+  RMO& J = slot<RMO>(heap, JACOBIAN, 3, 3);
+  RMO& Jinv = slot<RMO>(heap, INVERSE_JACOBIAN, 3, 3);
+  RMO& D9 = slot<RMO>(heap, DU_DX, 9, e);
+  RMO& BL = slot<RMO>(heap, B_L, 6, e);
+  RMO& Dl = slot<RMO>(heap, MAT_STIFF_LOCAL, 5, 5);
+  RCVO& tauL = slot<RCVO>(heap, TAU_LOCAL, 5, 1);
+  RCVO& tau = slot<RCVO>(heap, TAU, 6, 1);
+  RCVO& epsL = slot<RCVO>(heap, DEPS_LOCAL_INI, 5, 1);
+  AB_UM<double, double>& dsig = slot<AB_UM<double, double>>(heap, INIT_DSIG_DEPS, 6, 1);
+  Interp interpolation(*this);
+  Idealisation::calculate_elem_local_coords_and_transf_matrices(element, N, X, T, T);
+  calculate_a_value(g->thickness_eqn.GetString(), X, thickness);
+  calculate_v1_v2(from_scratch ? 1 : 0, &interpolation, X, g, dh_nodes, r_nodes, N, element, nullptr, *V1t, *V2t, VNt,
+                  &V1, &V2, &VN);
+  ZKElementState* state = nullptr;
+  if (temperature != 0) {
+    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  }
+  Integ integration(*this);
+  RMO& rcoord = *zk_scratch_object<RMO>(heap, integration.rcoord_index, "RCoord");
+  RCVO& weights = *zk_scratch_object<RCVO>(heap, integration.weight_factor_index, "WeightFactor");
+  const double s = model->get_negligible_absolute_size_error(0.0);
+  thread_local ZKMaterPoint no_point;
+  bool force_mark = false, local_mark = false, global_mark = false;
+  double volume = 0.0;
+  LayerPoint p;
+  for (int q = 1; q <= Integ::number_of_integ_points; ++q) {
+    interpolation.calculate_h(heap, rcoord, q);
+    interpolation.calculate_deriv_h(heap);
+    RCVO& h = *zk_scratch_object<RCVO>(heap, interpolation.h_value_index, "hValue");
+    RMO& dh = *zk_scratch_object<RMO>(heap, interpolation.dh_dr_value_index, "dh/drValue");
+    const double t = calculate_thickness_at_ip(thickness, h);
+    layer_frame(h, V1, V2, T, G);
+    while (next_layer_point(q, *g, t, p)) {
+      const double w = p.weight * g->reduction_factor(p.rfc, element, &h);
+      int id = 0;
+      get_mater_ip_prop_id(p.P, group, element, id);
+      ZKMaterial* material = id > 0 ? model->get_material_ptr(id) : nullptr;
+      if (material == nullptr) continue;
+      double det = 0.0;
+      calculate_dxdr(N, element, p.zeta, thickness, h, dh, VNt, J, Jinv, det);
+      if (det < s * s * s) {
+        const CString value = zkreal_to_zkstring(det, 0, 0);
+        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0)
+          throw_zk(ZKFEModelExc, 311, value, element->label(model, group));
+        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, element->label(model, group));
+        x->ReportError();
+        x->Delete();
+      }
+      const double L = det * weights(q) * w;
+      if (body != 0) {
+        int which = 0;
+        if (add_elem_body_load(element, N, h, L, list, c, global, local, which) != 0)
+          (which != 0 ? local_mark : global_mark) = true;
+      }
+      tauL.zero();
+      bool stressed = false;
+      if (temperature != 0 && state != nullptr) {
+        ZKMaterPoint* own = state->get_mater_point(p.P);
+        ZKMaterPoint& mp = own != nullptr ? *own : no_point;
+        if (add_stresses_from_initial_strains_and_temperature_load(*material, mp, list, element->total_data_list, h,
+                                                                   material->get_expansion_coeff(mp), Dl, epsL, c,
+                                                                   p.P, dsig, tauL) != 0)
+          stressed = true;
+      }
+      if (body != 0 && add_initial_stresses(list, -c, p.P, dsig, tauL) != 0) stressed = true;
+      if (stressed) {
+        calculate_dudx(N, h, dh, p.zeta, thickness, V1, V2, Jinv, D9);
+        calculate_b(N, D9, BL, nullptr);
+        for (int k = 1; k <= 6; ++k) {
+          double sum = 0.0;
+          for (int r = 1; r <= 5; ++r) sum += G(r, k) * tauL(r);
+          tau(k) = sum;
+        }
+        for (int k = 1; k <= e; ++k) {
+          double sum = 0.0;
+          for (int r = 1; r <= 6; ++r) sum += BL(r, k) * tau(r);
+          forces(k) += L * sum;
+        }
+        force_mark = true;
+      }
+      volume += L;
+    }
+  }
+  element->volume = volume;
+  if (body != 0)
+    for (int position = 0; position < list.GetSize();) {
+      const int found = list.FindKindOfClassF(ZKElementBodyLoad::GetThisClass(), position + 1, 0, position + 1);
+      if (found < 1) break;
+      position = found;
+      auto* load = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+      if (load->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, c, a, b) != 0)
+        (load->local != 0 ? local_mark : global_mark) = true;
+    }
+  if (mode == 0 && (force_mark || local_mark || global_mark)) {
+    RCV total;
+    transform_and_assemble_shell_load(element, N, V1, V2, VN, force_mark, local_mark, global_mark, forces, local,
+                                      global, total);
+    assemble(model, rhs, group, element, total);
+  }
+  if (body != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, c, 1, 0);
+}
+
+// Each loaded face or edge becomes a temporary element of the isoparametric family
+// created by class name; it integrates the boundary load as a body load and its nodal
+// forces go to the translations of this element's nodes on that face or edge.
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load_to_rhs_bcs(
+    ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor, int a, int b) {
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  if (list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), 1, 0, 1) < 1) return;
+  ZKFEModel* model = zk_ideal::current_model();
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  constexpr int N = Nodes;
+  const unsigned present = Interp::get_decorated_type() & (triangle ? 0x3Fu : 0x1FFu);
+  static constexpr int kFaces[2][9] = {{1, 2, 3, 4, 5, 6, 0, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9}};
+  static constexpr int kTriangleEdges[3][3] = {{1, 2, 4}, {2, 3, 5}, {3, 1, 6}};
+  static constexpr int kQuadEdges[4][3] = {{1, 2, 5}, {2, 3, 6}, {3, 4, 7}, {4, 1, 8}};
+  std::unique_ptr<ZKElementType> part_type;
+  std::unique_ptr<PrivateGroup> private_group;
+  CString part_name;
+  RCV result;
+  result.resize(mixed_size(element, N));
+  result.zero();
+  bool computed = false;
+  try {
+    for (int position = 0; position < list.GetSize();) {
+      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), position + 1, 0, position + 1);
+      if (found < 1) break;
+      position = found;
+      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+      if (load->nodes_name.IsEmpty()) continue;
+      int index = 0;
+      auto* ids =
+          dynamic_cast<AB_UM<int, int>*>(get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
+      if (ids == nullptr || ids->GetSize() < 1) continue;
+      const int nodes = element->incidences.GetSize();
+      if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
+      unsigned mask = load->boundary_node_key;
+      if (mask == 0) {
+        for (int j = 1; j <= nodes; ++j) {
+          const int ref = element->incidences(j).get_ref_id();
+          for (int k = 1; k <= ids->GetSize(); ++k)
+            if ((*ids)(k) == ref) mask |= 1u << (j - 1);
+        }
+        load->boundary_node_key = mask;
+      }
+      if (mask == 0) continue;
+      const int kind = load->boundary_type != 0 ? load->boundary_type : 2;
+      const int edges = triangle ? 3 : 4;
+      bool taken[5] = {};
+      for (;;) {
+        // The face, or the first edge not yet taken, whose corners are all loaded.
+        int part = -1;
+        const int* part_nodes = nullptr;
+        int part_count = 0;
+        if (kind == 2) {
+          const unsigned corners = triangle ? 7u : 15u;
+          if (!taken[0] && (mask & corners) == corners) {
+            part = 0;
+            part_nodes = kFaces[triangle ? 0 : 1];
+            part_count = triangle ? 6 : 9;
+          }
+        } else {
+          for (int k = 0; k < edges && part < 0; ++k) {
+            const int* edge = triangle ? kTriangleEdges[k] : kQuadEdges[k];
+            if (taken[k] || ((mask >> (edge[0] - 1)) & 1u) == 0 || ((mask >> (edge[1] - 1)) & 1u) == 0) continue;
+            part = k;
+            part_nodes = edge;
+            part_count = 3;
+          }
+        }
+        if (part >= 0) taken[part] = true;
+        int S[9], k = 0;
+        unsigned selected = 0;
+        for (int i = 0; i < part_count; ++i) {
+          const int node = part_nodes[i];
+          if (node < 1 || ((present >> (node - 1)) & 1u) == 0) continue;
+          S[k++] = node;
+          selected |= 1u << (node - 1);
+        }
+        if ((selected & ~mask) == 0) {
+          if ((mask & ~selected) != 0 && load->multiple == 0)
+            throw_zk(ZKFEModelExc, 342, element->label(model, group), load->label(model, nullptr),
+                     std::to_string(mask).c_str());
+          if (k <= 1 || (kind == 2 && k <= 2)) break;
+          const CString name = CString(kind == 2 ? (triangle ? "ZKIsoTriangle" : "ZKIsoQuad") : "ZKIsoTruss") +
+                               std::to_string(k).c_str() + "_3D";
+          if (part_type == nullptr || name != part_name) {
+            part_type.reset(dynamic_cast<ZKElementType*>(
+                ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
+            if (part_type == nullptr) throw_zk(ZKAllocExc, 401);
+            part_name = name;
+            CString stored = name;
+            part_type->store_eltype_name(stored);
+            part_type->linearity = ZK_ELTYPE_LINEAR;
+          }
+          if (private_group == nullptr) private_group = std::make_unique<PrivateGroup>(*group);
+          ZKElement part_element;
+          part_element.element_id = element->element_id;
+          part_element.incidences.SetSize(k, -1);
+          part_element.local_dofs.SetSize(k, -1);
+          int distinct = 0;
+          for (int j = 0; j < k; ++j) {
+            part_element.incidences(j + 1) = element->incidences(S[j]);
+            part_element.local_dofs(j + 1) = S[j] <= element->local_dofs.GetSize() ? element->local_dofs(S[j]) : 0u;
+            bool twice = false;
+            for (int i = 0; i < j; ++i)
+              if (static_cast<int>(element->incidences(S[i])) == static_cast<int>(element->incidences(S[j])))
+                twice = true;
+            if (!twice) ++distinct;
+          }
+          if (distinct >= (kind == 2 ? 3 : 2)) {
+            // An edge numbers its nodes 1..k; a face keeps the places of the element's face.
+            part_type->preset_finite_element(kind == 2 ? selected : (1u << k) - 1u);
+            auto* load_copy = new ZKElementBodyLoad;
+            static_cast<ZKElementLoad&>(*load_copy) = static_cast<const ZKElementLoad&>(*load);
+            load_copy->components = load->components;
+            if (load->projection.GetSize() > 0) {
+              const double projection = calculate_boundary_load_projection_coeff(&part_element, load);
+              for (int i = 1; i <= load_copy->components.GetSize(); ++i) load_copy->components(i) *= projection;
+            }
+            Op_UM<ZKObject*>& entry = part_element.data_list.GetAtGrowF(1);
+            entry = static_cast<ZKObject*>(load_copy);
+            ZKElementGroup* own = &private_group->group;
+            part_type->set_finite_element(own, 0x200u, 1);
+            load->calculate_tmp_ref_v1_vector(element, model, part_type->tmp_ref_v1_vector);
+            ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
+            const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
+            computed = true;
+            part_type->add_element_load_to_rhs_bcs(1, own, &part_element, nullptr, factor / t, 0, 1, a, b);
+            part_type->tmp_ref_v1_vector.RemoveAll();
+            // The part's nodal loads: global, and those in its own axes turned back.
+            RCVO& part_global = *zk_scratch_object<RCVO>(heap, -1, "ElementLoad");
+            RCVO& part_local = *zk_scratch_object<RCVO>(heap, -1, "LocalElemForces");
+            RMO& turn = *zk_scratch_object<RMO>(heap, -1, "DofsTransf");
+            for (int j = 0; j < k; ++j) {
+              const int o = block_start(element, S[j]);
+              for (int d = 1; d <= 3; ++d) {
+                double v = 3 * j + d <= part_global.rows() ? part_global(3 * j + d) : 0.0;
+                if (load_copy->local != 0)
+                  for (int i = 1; i <= 3 && i <= turn.rows() && d <= turn.columns(); ++i)
+                    v += 3 * j + i <= part_local.rows() ? turn(i, d) * part_local(3 * j + i) : 0.0;
+                result(o + d - 1) += v;
+              }
+            }
+          }
+        }
+        if (!(k > 0 && load->multiple != 0 && part >= 0)) break;
+      }
+    }
+  } catch (ZKException* x) {
+    const CString text =
+        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
+#pragma omp critical(zk_element_error_messages)
+    x->ReportError(text.GetString(), MB_OK, 0);
+    x->Delete();
+    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
+#pragma omp atomic
+      ++ZKException::number_of_mthread_exceptions;
+    }
+  } catch (...) {
+    const CString text = CString("Unhandled exception while computing add_element_boundary_load_to_rhs_bcs for : ") +
+                         element->label(model, group);
+#pragma omp critical(zk_element_error_messages)
+    ZKException::ReportError(text.GetString());
+    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
+#pragma omp atomic
+      ++ZKException::number_of_mthread_exceptions;
+    }
+  }
+  if (!computed) return;
+  // The part elements used this thread's scratch: the element's dofs map and this type's
+  // scratch are set up again before the loads go in.
+  ZKGlobalMatrix::set_up_element_dofs_mapping(static_cast<int>(group->group_id), element_index_of(group, element),
+                                              nullptr);
+  set_finite_element(group, 0x200u, 1);
+  assemble(model, rhs, group, element, result);
+}
+
+ZK_ISO_SHELL_2D_INSTANCES(ZK_ISO_SHELL_2D_INSTANTIATE)
