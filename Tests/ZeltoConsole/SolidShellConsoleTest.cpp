@@ -367,6 +367,19 @@ TEST_F(SolidShellConsoleTest, WedgeStripUnderTipMoment) {
   }
 }
 
+// A group of solid shells needs a layered geometry: a plain solid one is refused by the
+// preparation with message 360 naming the geometry and the group.
+TEST_F(SolidShellConsoleTest, PlainGeometryIsRefused) {
+  ShellMesh mesh(1, 1, 1.0, 1.0, 0.1);
+  std::string text = mesh.model("ZKIsoShellBrick16", equal_layers(2), elastic(1, 1e7, 0.0));
+  const size_t at = text.find("GEOMETRY ID 1");
+  text.replace(at, text.find('\n', at) - at, "GEOMETRY ID 1 NAME \"solid\" TYPE \"3D\"");
+  run_job(text);
+  const size_t found = msg.find("Invalid ");
+  ASSERT_NE(found, std::string::npos) << msg << output;
+  EXPECT_NE(msg.find(" used for ", found), std::string::npos) << msg;
+}
+
 // The plate with its surface load on one and on eight threads prints the same table.
 TEST_F(SolidShellConsoleTest, OneAndEightThreadsGiveTheSameResults) {
   ShellMesh mesh(4, 4, 1.0, 1.0, 0.01);
