@@ -231,6 +231,7 @@ struct StripCase {
   std::vector<std::pair<int, double>> layers;  // bottom up
   double E1, E2;                               // moduli of materials 1 and 2
   const char* depth = nullptr;  // given as twenty-node bricks turned by this depth setting
+  bool nonlinear = false;       // geometrically nonlinear, solved by Newton-Raphson
 };
 
 class SolidShellStripTest : public SolidShellConsoleTest, public ::testing::WithParamInterface<StripCase> {};
@@ -262,8 +263,10 @@ TEST_P(SolidShellStripTest, CantileverUnderTipMoment) {
     text += " NODE " + std::to_string(mesh.top(8, j)) + " DOF 1 VALUE " + number(f);
     text += " NODE " + std::to_string(mesh.bottom(8, j)) + " DOF 1 VALUE " + number(-f);
   }
+  if (c.nonlinear) text.replace(text.find("\" LINEAR\n"), 9, "\" NONLINEAR\n");
+  text += c.nonlinear ? "\nSET NEWTON-RAPHSON FULL_NR ITERATION 20" : "\nSET LINEAR";
   text +=
-      "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
+      "\nSTEP ID 1 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
       "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_SHELL\" END\n";
   ASSERT_EQ(run_job(text), 0) << output << msg;
@@ -292,7 +295,9 @@ TEST_P(SolidShellStripTest, CantileverUnderTipMoment) {
 // half), each in four layers, whose neutral axis lies 3h/20 above the middle; the same two
 // halves as two layers of one point each; one material with the strip given as
 // twenty-node bricks whose thickness runs along their r axis, turned by a fixed
-// orientation or by detection along the vertical, then cut to sixteen nodes.
+// orientation or by detection along the vertical, then cut to sixteen nodes; one material
+// with the nonlinear strains, whose tip rotation of 5e-4 leaves the linear solution within
+// the tolerance.
 INSTANTIATE_TEST_SUITE_P(
     Layers, SolidShellStripTest,
     ::testing::Values(StripCase{"OneMaterial", equal_layers(8), 3e7, 3e7},
@@ -303,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"TwoLayers", {{1, 1.0}, {2, 1.0}}, 1e7, 4e7},
                       StripCase{"BricksTurnedByR", equal_layers(8), 3e7, 3e7, "SET_DEPTH_R"},
                       StripCase{"BricksTurnedByDetection", equal_layers(8), 3e7, 3e7,
-                                "DETECT_DEPTH DETECT_VECTOR 0 0 1"}),
+                                "DETECT_DEPTH DETECT_VECTOR 0 0 1"},
+                      StripCase{"GeometricallyNonlinear", equal_layers(8), 3e7, 3e7, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The strip of one material in eight layers as twelve-node wedges, each element cell cut
