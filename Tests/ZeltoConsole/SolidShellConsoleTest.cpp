@@ -312,6 +312,53 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"GeometricallyNonlinear", equal_layers(8), 3e7, 3e7, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A bimetal strip under a uniform temperature T = 20: the bottom half of modulus 1e7 and
+// expansion 1e-5, the top half of 4e7 and 2e-5, four layers each, nu = 0, held only against
+// rigid motion at its root (the top middle node in x, y, z, the bottom one below it in x
+// and y, the top corner at y = 0 in x). Each layer point takes its own material's
+// expansion: with N_T = b sum E_k d alpha_k T and M_T = b sum E_k d alpha_k T z_k, the free
+// strip takes the mid-plane strain e0 and the curvature kappa of A e0 + B kappa = N_T,
+// B e0 + D kappa = M_T (A, B, D as for the moment). Along the middle line (y = b/2) the top
+// face sinks by kappa x^2 / 2, and the faces' u differ by kappa h x.
+TEST_F(SolidShellConsoleTest, BimetalStripUnderTemperature) {
+  const double L = 1.0, width = 0.2, h = 0.02, T = 20.0;
+  const double E[3] = {0.0, 1e7, 4e7}, alpha[3] = {0.0, 1e-5, 2e-5};
+  std::vector<std::pair<int, double>> layers;
+  for (int k = 0; k < 8; ++k) layers.push_back({k < 4 ? 1 : 2, 0.25});
+  double A = 0.0, B = 0.0, D = 0.0, NT = 0.0, MT = 0.0, below = -h / 2;
+  for (const auto& [material, relative] : layers) {
+    const double d = relative * h / 2, z = below + d / 2, Ek = E[material];
+    A += width * Ek * d, B += width * Ek * d * z, D += width * Ek * d * z * z;
+    NT += width * Ek * d * alpha[material] * T, MT += width * Ek * d * alpha[material] * T * z;
+    below += d;
+  }
+  const double kappa = (A * MT - B * NT) / (A * D - B * B);
+  ShellMesh mesh(4, 1, L, width, h);
+  std::string materials;
+  for (int m = 1; m <= 2; ++m)
+    materials += "MATERIAL ID " + std::to_string(m) + " NAME \"m" + std::to_string(m) +
+                 "\" TYPE \"ZK3DElastIsotropic\" E " + number(E[m]) + " MU 0 ALPHA " + number(alpha[m]) + "\n";
+  std::string text = mesh.model("ZKIsoShellBrick16", layers, materials);
+  const std::string a = std::to_string(mesh.top(0, 1)), b = std::to_string(mesh.bottom(0, 1)),
+                    c = std::to_string(mesh.top(0, 0));
+  text += "LOAD CASE 2 NAME \"heat\"\n  SUPPORT SIMPLE NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " +
+          a + " DOF 3 VALUE 0 NODE " + b + " DOF 1 VALUE 0 NODE " + b + " DOF 2 VALUE 0 NODE " + c +
+          " DOF 1 VALUE 0\n  LOAD TEMPERATURE GROUP 1 VALUE " + number(T) + "\n ;";
+  text +=
+      "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto u = node_table(out, "DISPLACEMENTS");
+  for (int i = 2; i <= 8; i += 2) {
+    const double x = L * i / 8;
+    const int top = mesh.top(i, 1), bottom = mesh.bottom(i, 1);
+    ASSERT_EQ(u.count(top), 1u) << out << msg;
+    ASSERT_EQ(u.count(bottom), 1u) << out << msg;
+    EXPECT_NEAR(u.at(top)[2] / (-kappa * x * x / 2), 1.0, 1e-3) << "x = " << x;
+    EXPECT_NEAR((u.at(top)[0] - u.at(bottom)[0]) / (kappa * h * x), 1.0, 1e-3) << "x = " << x;
+  }
+}
+
 // The strip of one material in eight layers as twelve-node wedges, each element cell cut
 // along its diagonal into two triangles (corners counter-clockwise seen from above, then
 // the mid-edge nodes 1-2, 2-3, 3-1): the six-node faces hold uniform bending exactly too.
