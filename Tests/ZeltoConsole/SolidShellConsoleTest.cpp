@@ -420,6 +420,40 @@ TEST_F(SolidShellConsoleTest, WedgeStripUnderTipMoment) {
   }
 }
 
+// A pressure q = 1 along -z on the nodes of the top face and of the side face x = 1 of one
+// element (side 1, h = 0.1) whose bottom face is held: one boundary load covering two faces
+// is refused with message 342, unless it allows several surfaces; then both faces carry it
+// and the reactions balance q (1 + h) along z.
+TEST_F(SolidShellConsoleTest, SurfaceLoadOnTwoFaces) {
+  ShellMesh mesh(1, 1, 1.0, 1.0, 0.1);
+  for (const bool multiple : {false, true}) {
+    SCOPED_TRACE(multiple ? "several surfaces" : "one surface");
+    std::string text = mesh.model("ZKIsoShellBrick16", equal_layers(2), elastic(1, 1e7, 0.0));
+    text += "SELECTION \"faces\" LIST";
+    for (int k = 1; k <= mesh.na; ++k) text += " " + std::to_string(k);
+    for (int j = 0; j <= 2; ++j) text += " " + std::to_string(mesh.bottom(2, j));
+    text += " ;\nLOAD CASE 1 NAME \"pressure\"\n  SUPPORT SIMPLE";
+    for (int k = mesh.na + 1; k <= 2 * mesh.na; ++k)
+      for (int d = 1; d <= 3; ++d) text += " NODE " + std::to_string(k) + " DOF " + std::to_string(d) + " VALUE 0";
+    text += std::string("\n  LOAD BOUNDARY GROUP 1 NODES \"faces\" SURFACE Z -1") + (multiple ? " MULTIPLE YES" : "") +
+            "\n ;\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+            "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+    const int status = run_job(text);
+    const bool refused =
+        msg.find("Boundary element load applied to more surfaces or edges within single Load Boundary command") !=
+        std::string::npos;
+    if (!multiple) {
+      EXPECT_TRUE(refused) << msg << output;
+      continue;
+    }
+    ASSERT_EQ(status, 0) << output << msg;
+    EXPECT_FALSE(refused) << msg;
+    double sum = 0.0;
+    for (const auto& [node, values] : node_table(out, "REACTIONS", 3)) sum += values[2];
+    EXPECT_NEAR(sum, 1.1, 1e-6) << out;  // the table prints seven digits
+  }
+}
+
 // A group of solid shells needs a layered geometry: a plain solid one is refused by the
 // preparation with message 360 naming the geometry and the group.
 TEST_F(SolidShellConsoleTest, PlainGeometryIsRefused) {
