@@ -232,6 +232,8 @@ struct StripCase {
   double E1, E2;                               // moduli of materials 1 and 2
   const char* depth = nullptr;  // given as twenty-node bricks turned by this depth setting
   bool nonlinear = false;       // geometrically nonlinear, solved by Newton-Raphson
+  const char* type = "ZKIsoShellBrick16";
+  int nodes = 16;  // of an element after the preparation
 };
 
 class SolidShellStripTest : public SolidShellConsoleTest, public ::testing::WithParamInterface<StripCase> {};
@@ -248,8 +250,8 @@ TEST_P(SolidShellStripTest, CantileverUnderTipMoment) {
   const double kappa = M * A / (A * D - B * B);
   ShellMesh mesh(4, 1, L, width, h);
   const std::string materials = elastic(1, c.E1, 0.0) + elastic(2, c.E2, 0.0);
-  std::string text = c.depth == nullptr ? mesh.model("ZKIsoShellBrick16", c.layers, materials)
-                                        : mesh.brick_model("ZKIsoShellBrick16", c.layers, materials, c.depth);
+  std::string text = c.depth == nullptr ? mesh.model(c.type, c.layers, materials)
+                                        : mesh.brick_model(c.type, c.layers, materials, c.depth);
   text += "LOAD CASE 2 NAME \"moment\"\n  SUPPORT SIMPLE";
   for (int j = 0; j <= 2; ++j) {
     const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
@@ -277,7 +279,7 @@ TEST_P(SolidShellStripTest, CantileverUnderTipMoment) {
   // the moment per unit width M / b (the stresses of the layer points weighted as the
   // stiffness weights them).
   const auto resultants = zk_console_test::request_table(out, "M_N_Q_SHELL", 3, 9);
-  ASSERT_EQ(resultants.size(), 4u * 16u) << out;
+  ASSERT_EQ(resultants.size(), 4u * static_cast<size_t>(c.nodes)) << out;
   for (const auto& [key, values] : resultants) {
     EXPECT_NEAR(values[0], 0.0, 1e-3 * 6 * M / (width * h)) << "element " << key[1] << " node " << key[2];
     EXPECT_NEAR(values[6] / (M / width), 1.0, 1e-3) << "element " << key[1] << " node " << key[2];
@@ -297,7 +299,8 @@ TEST_P(SolidShellStripTest, CantileverUnderTipMoment) {
 // twenty-node bricks whose thickness runs along their r axis, turned by a fixed
 // orientation or by detection along the vertical, then cut to sixteen nodes; one material
 // with the nonlinear strains, whose tip rotation of 5e-4 leaves the linear solution within
-// the tolerance.
+// the tolerance; the turned bricks given to the eighteen-node type, cut to sixteen nodes
+// and completed by the two generated face centres.
 INSTANTIATE_TEST_SUITE_P(
     Layers, SolidShellStripTest,
     ::testing::Values(StripCase{"OneMaterial", equal_layers(8), 3e7, 3e7},
@@ -309,7 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"BricksTurnedByR", equal_layers(8), 3e7, 3e7, "SET_DEPTH_R"},
                       StripCase{"BricksTurnedByDetection", equal_layers(8), 3e7, 3e7,
                                 "DETECT_DEPTH DETECT_VECTOR 0 0 1"},
-                      StripCase{"GeometricallyNonlinear", equal_layers(8), 3e7, 3e7, nullptr, true}),
+                      StripCase{"GeometricallyNonlinear", equal_layers(8), 3e7, 3e7, nullptr, true},
+                      StripCase{"EighteenNodesFromBricks", equal_layers(8), 3e7, 3e7, "SET_DEPTH_R", false,
+                                "ZKIsoShellBrick18", 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A bimetal strip under a uniform temperature T = 20: the bottom half of modulus 1e7 and
