@@ -114,6 +114,45 @@ struct ShellMesh {
     return text;
   }
 
+  // The same shell given as twenty-seven-node bricks of the brick numbering (thickness
+  // along t): the sixteen face nodes, then the mid-thickness corner nodes 17-20, the top
+  // and the bottom face centres 21 and 22, the side-face centres 23-26 and the body
+  // centre 27, all new nodes numbered from 2 na + 1 on.
+  std::string full_brick_model(const char* type, const std::vector<std::pair<int, double>>& layers,
+                               const std::string& materials) const {
+    std::string text = model(type, layers, materials);
+    const size_t start = text.find("ELEMENT INCIDENCES NNODES 16");
+    const size_t end = text.find('\n', start);
+    std::string joints = "JOINT COORDINATES", incidences = "ELEMENT INCIDENCES NNODES 27";
+    const std::string given = text.substr(start + 28, end - start - 28);
+    std::istringstream in(given);
+    int next = 2 * na;
+    for (int ey = 0; ey < ny; ++ey)
+      for (int ex = 0; ex < nx; ++ex) {
+        int id = 0;
+        in >> id;
+        incidences += " " + std::to_string(id);
+        for (int k = 0; k < 16; ++k) {
+          in >> id;
+          incidences += " " + std::to_string(id);
+        }
+        const double x0 = lx * ex / nx, x1 = lx * (ex + 1) / nx, y0 = ly * ey / ny, y1 = ly * (ey + 1) / ny;
+        const double xm = 0.5 * (x0 + x1), ym = 0.5 * (y0 + y1);
+        // 17-20 under the corners (+,+), (-,+), (-,-), (+,-); 21, 22 the face centres; 23-26
+        // the side centres; 27 the middle.
+        const double points[11][3] = {{x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}, {x1, y0, 0}, {xm, ym, 0.5 * h},
+                                      {xm, ym, -0.5 * h}, {x1, ym, 0}, {xm, y1, 0}, {x0, ym, 0}, {xm, y0, 0},
+                                      {xm, ym, 0}};
+        for (const auto& p : points) {
+          joints += " " + std::to_string(++next) + " " + number(p[0]) + " " + number(p[1]) + " " + number(p[2]);
+          incidences += " " + std::to_string(next);
+        }
+      }
+    text.replace(start, end - start, incidences);
+    text.insert(text.find("ELEMENT TYPE ID 1"), joints + "\n");
+    return text;
+  }
+
   // The top-face nodes as the selection "top".
   std::string top_selection() const {
     std::string text = "SELECTION \"top\" LIST";
@@ -233,7 +272,8 @@ struct StripCase {
   const char* depth = nullptr;  // given as twenty-node bricks turned by this depth setting
   bool nonlinear = false;       // geometrically nonlinear, solved by Newton-Raphson
   const char* type = "ZKIsoShellBrick16";
-  int nodes = 16;  // of an element after the preparation
+  int nodes = 16;          // of an element after the preparation
+  bool full_brick = false;  // given as twenty-seven-node bricks
 };
 
 class SolidShellStripTest : public SolidShellConsoleTest, public ::testing::WithParamInterface<StripCase> {};
@@ -250,8 +290,9 @@ TEST_P(SolidShellStripTest, CantileverUnderTipMoment) {
   const double kappa = M * A / (A * D - B * B);
   ShellMesh mesh(4, 1, L, width, h);
   const std::string materials = elastic(1, c.E1, 0.0) + elastic(2, c.E2, 0.0);
-  std::string text = c.depth == nullptr ? mesh.model(c.type, c.layers, materials)
-                                        : mesh.brick_model(c.type, c.layers, materials, c.depth);
+  std::string text = c.full_brick        ? mesh.full_brick_model(c.type, c.layers, materials)
+                     : c.depth == nullptr ? mesh.model(c.type, c.layers, materials)
+                                          : mesh.brick_model(c.type, c.layers, materials, c.depth);
   text += "LOAD CASE 2 NAME \"moment\"\n  SUPPORT SIMPLE";
   for (int j = 0; j <= 2; ++j) {
     const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
@@ -300,7 +341,8 @@ TEST_P(SolidShellStripTest, CantileverUnderTipMoment) {
 // orientation or by detection along the vertical, then cut to sixteen nodes; one material
 // with the nonlinear strains, whose tip rotation of 5e-4 leaves the linear solution within
 // the tolerance; the turned bricks given to the eighteen-node type, cut to sixteen nodes
-// and completed by the two generated face centres.
+// and completed by the two generated face centres; twenty-seven-node bricks given to it,
+// which keep their own face centres.
 INSTANTIATE_TEST_SUITE_P(
     Layers, SolidShellStripTest,
     ::testing::Values(StripCase{"OneMaterial", equal_layers(8), 3e7, 3e7},
@@ -314,7 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "DETECT_DEPTH DETECT_VECTOR 0 0 1"},
                       StripCase{"GeometricallyNonlinear", equal_layers(8), 3e7, 3e7, nullptr, true},
                       StripCase{"EighteenNodesFromBricks", equal_layers(8), 3e7, 3e7, "SET_DEPTH_R", false,
-                                "ZKIsoShellBrick18", 18}),
+                                "ZKIsoShellBrick18", 18},
+                      StripCase{"EighteenNodesFromFullBricks", equal_layers(8), 3e7, 3e7, nullptr, false,
+                                "ZKIsoShellBrick18", 18, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A bimetal strip under a uniform temperature T = 20: the bottom half of modulus 1e7 and
