@@ -39,4 +39,3 @@ typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, GAP_3D, 8, 
 
 ZK_ISO_GAP_3D_MEMBERS(ZKIsoGap6_3D)
 ZK_ISO_GAP_3D_MEMBERS(ZKIsoGap8_3D)
-#undef ZK_ISO_GAP_3D_MEMBERS
