@@ -36,11 +36,18 @@ std::string number(double x) {
 
 int corner(int station, int c) { return 20 * station + c; }
 
+// Axis row 3: the brick reversed along its first direction (its own inverse).
+constexpr int kAxisRow3[20] = {8, 7, 6, 5, 4, 3, 2, 1, 15, 14, 13, 16, 11, 10, 9, 12, 20, 19, 18, 17};
+
+enum class Order { AS_BEAM, TURNED, REVERSED, WITH_CENTRES };
+
 struct Job {
   std::string supports;  // load-case items
   std::string loads;
   std::string selections;
-  bool turned = true;    // bricks input along their second direction
+  Order order = Order::TURNED;  // by default the bricks are input along their second direction
+  std::string geometry = " DETECT_AXIS DETECT_HEIGHT";
+  int prepare = 1;  // PREPARE_CALCULATION commands after the elements
 };
 
 std::string bricks(const Job& job) {
@@ -68,19 +75,31 @@ std::string bricks(const Job& job) {
       C[12 + k] = 20 * (e - 1) + 5 + k;
       C[16 + k] = 20 * (e - 1) + 11 + k;
     }
+    // I renumbered by the row is C: I[T[k]] = C[k] (the reversal is its own inverse).
     int I[20];
-    for (int k = 0; k < 20; ++k) I[job.turned ? kAxisRow1[k] - 1 : k] = C[k];
+    for (int k = 0; k < 20; ++k)
+      I[job.order == Order::TURNED ? kAxisRow1[k] - 1 : job.order == Order::REVERSED ? kAxisRow3[k] - 1 : k] = C[k];
     incidences += " " + std::to_string(e);
     for (int k = 0; k < 20; ++k) incidences += " " + std::to_string(I[k]);
+    // Face and body centres (never used: the beam keeps the corners only).
+    if (job.order == Order::WITH_CENTRES)
+      for (int k = 1; k <= 7; ++k) incidences += " " + std::to_string(1000 + 10 * e + k);
   }
+  if (job.order == Order::WITH_CENTRES) {
+    for (int e = 1; e <= kElements; ++e)
+      for (int k = 1; k <= 7; ++k) node(1000 + 10 * e + k, L * (e - 0.5) / kElements, 0.01 * k, 0.0);
+    incidences.replace(incidences.find("NNODES 20"), 9, "NNODES 27");
+  }
+  std::string prepares;
+  for (int k = 0; k < job.prepare; ++k) prepares += "ELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
   return "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" +
          joints +
          "\nELEMENT TYPE ID 1 NAME \"BEAMS\" PREPARE_CALCULATION TYPE \"ZKBeamNL\" LINEAR\n"
          "GEOMETRY ID 1 NAME \"beam\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 8 VALUES 1 1 1 1 1 1 1 1 "
-         "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 2 DETECT_AXIS DETECT_HEIGHT ;\n"
+         "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 2" + job.geometry + " ;\n"
          "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.25\n"
          "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
-         incidences + "\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n" + job.selections +
+         incidences + "\n" + job.selections + prepares +
          "LOAD CASE 1 NAME \"load\"\n" + job.supports + "\n" + job.loads +
          "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
          "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
@@ -176,10 +195,64 @@ TEST_F(BeamNL3DBricksConsoleTest, CantileverOfBricksAgainstBeamTheory) {
   EXPECT_EQ(msg.find("Loss of at least"), std::string::npos) << msg;
 }
 
+// The same beam input in other brick numberings, found by the other ways of the
+// preparation, gives the very tables of the turned bricks found by DETECT_AXIS: bricks as
+// the beam takes them without any detection, reversed along the axis with
+// SET_AXIS_REVERSED_T, turned with a given axis vector against the beam direction (far to
+// near, -x: the positive projection keeps the order), turned with the top front edge
+// given as a node selection (its two corners of a face give the axis), prepared twice
+// (the second pass leaves the beam elements and their beam nodes alone), and 27-node
+// bricks whose face and body centres are dropped. The tip corner loads, the clamp of the
+// root corners.
+TEST_F(BeamNL3DBricksConsoleTest, BrickNumberingsGiveTheSameBeam) {
+  Job reference;
+  reference.supports = root_clamp();
+  reference.loads = tip_corner_loads(3, P) + "\n" + tip_corner_loads(2, 0.5 * P);
+  ASSERT_EQ(run_job(bricks(reference)), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  const auto f = forces();
+  ASSERT_FALSE(f.empty()) << out;
+  std::string edge = "SELECTION \"edge\" LIST";
+  for (int i = 0; i <= kElements; ++i) {
+    edge += " " + std::to_string(corner(i, 1));
+    if (i < kElements) edge += " " + std::to_string(20 * i + 11);
+  }
+  struct Case {
+    const char* name;
+    Order order;
+    std::string geometry;
+    std::string selections;
+    int prepare;
+  };
+  const Case cases[] = {
+      {"as the beam", Order::AS_BEAM, "", "", 1},
+      {"reversed", Order::REVERSED, " SET_AXIS_REVERSED_T", "", 1},
+      {"axis vector", Order::TURNED, " DETECT_AXIS_VECTOR -1 0 0 DETECT_AXIS", "", 1},
+      {"edge selection", Order::TURNED, " R_EDGE_NODES_SELECTION \"edge\"", edge + " ;\n", 1},
+      {"prepared twice", Order::TURNED, " DETECT_AXIS DETECT_HEIGHT", "", 2},
+      {"27 nodes", Order::WITH_CENTRES, "", "", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Job job = reference;
+    job.order = c.order;
+    job.geometry = c.geometry;
+    job.selections = c.selections;
+    job.prepare = c.prepare;
+    ASSERT_EQ(run_job(bricks(job)), 0) << output << msg;
+    auto v = zk_console_test::node_table(out, "DISPLACEMENTS");
+    for (int k = 1; k <= 7; ++k)
+      for (int e = 1; e <= kElements; ++e) v.erase(1000 + 10 * e + k);
+    EXPECT_EQ(v, u);
+    EXPECT_EQ(forces(), f);
+  }
+}
+
 // Uniform pressures on the beam's faces given as node lists of corners: p = 0.2 along x on
 // the tip face (four corners: one "ZKIsoQuad4_3D" per loaded element) sums to p b h, and
 // q = 0.05 down on the top face along the whole beam (the corners with z = +h/2 of every
-// station and middle: six-node "ZKIsoQuad6_3D" side faces) to q b L. The clamp of the root
+// station and middle: six-node "ZKIsoQuad6_3D" side faces) to q b L, and the line load q
+// along x on the top front edge (corner 1 of every station and middle: three-node
+// "ZKIsoTruss3_3D" edges) to q L. The clamp of the root
 // beam node takes each back (the reactions print five digits). The tip face stretches the
 // rigid-section bar by p L / E.
 TEST_F(BeamNL3DBricksConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
@@ -190,6 +263,7 @@ TEST_F(BeamNL3DBricksConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
     std::string load;
     int dof;
     double total;
+    bool tip = false;  // the tip face: the bar stretches
   };
   std::string top = "SELECTION \"top\" LIST";
   for (int i = 0; i <= kElements; ++i) {
@@ -198,8 +272,14 @@ TEST_F(BeamNL3DBricksConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
   }
   std::string tip = "SELECTION \"tip\" LIST";
   for (int k = 1; k <= 4; ++k) tip += " " + std::to_string(corner(kElements, k));
+  std::string edge = "SELECTION \"edge\" LIST";
+  for (int i = 0; i <= kElements; ++i) {
+    edge += " " + std::to_string(corner(i, 1));
+    if (i < kElements) edge += " " + std::to_string(20 * i + 11);
+  }
   const Case cases[] = {
-      {"tip face", tip + " ;\n", "  LOAD BOUNDARY GROUP 1 NODES \"tip\" SURFACE X " + number(p), 0, p * b * h},
+      {"top front edge", edge + " ;\n", "  LOAD BOUNDARY GROUP 1 NODES \"edge\" EDGE X " + number(q), 0, q * L},
+      {"tip face", tip + " ;\n", "  LOAD BOUNDARY GROUP 1 NODES \"tip\" SURFACE X " + number(p), 0, p * b * h, true},
       {"top face", top + " ;\n", "  LOAD BOUNDARY GROUP 1 NODES \"top\" SURFACE Z " + number(-q), 2, -q * b * L}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,7 +294,7 @@ TEST_F(BeamNL3DBricksConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
     for (int d = 0; d < 3; ++d)
       EXPECT_NEAR(r.at(kRootBeamNode)[static_cast<size_t>(d)], d == c.dof ? -c.total : 0.0, 1e-5 * std::fabs(c.total))
           << d;
-    if (c.dof == 0) {
+    if (c.tip) {
       const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
       EXPECT_NEAR(corner_mean(u, kElements, 0), p * L / E, 1e-3 * p * L / E);
     }
