@@ -314,6 +314,20 @@ TEST_F(BeamNL3DBricksConsoleTest, FaceLoadOnNoFaceReportsMessage342) {
   EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges"), std::string::npos) << msg << output;
 }
 
+// Bricks of a group whose geometry is no "Beam3D" section cannot become beams: message 360
+// names the geometry and the group.
+TEST_F(BeamNL3DBricksConsoleTest, GeometryOtherThanABeamSectionReportsMessage360) {
+  Job job;
+  job.supports = root_clamp();
+  job.loads = tip_corner_loads(3, P);
+  std::string text = bricks(job);
+  const size_t from = text.find("GEOMETRY ID 1"), to = text.find('\n', from);
+  ASSERT_NE(from, std::string::npos);
+  text.replace(from, to - from, "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"");
+  run_job(text);
+  EXPECT_NE(msg.find("Invalid geometry id: 1, name: block used for group id: 1"), std::string::npos) << msg << output;
+}
+
 // Eight threads print the same tables as one (tip corner loads and the top-face pressure).
 TEST_F(BeamNL3DBricksConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   Job job;

@@ -401,7 +401,8 @@ void ZKBeamNL_3D::set_finite_element(ZKElementGroup* group, unsigned request, in
 // ---- element state ----
 
 int ZKBeamNL_3D::get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) {
-  if (ZKElementType::get_mater_ip_prop_id(ip, group, element, material_id) != 0) return material_id;
+  const int own = ZKElementType::get_mater_ip_prop_id(ip, group, element, material_id);
+  if (own != 0) return own;
   ZKFEModel* model = FE_Model_Ptr.get();
   const int id = group != nullptr ? static_cast<int>(group->geometry) : 0;
   ZKBeam3DGeometry* g =
