@@ -2,6 +2,7 @@
 // becomes a body load of a temporary quadrilateral or truss on those corners; its nodal
 // forces act on the corners' translations, which the ties carry to the beam nodes.
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -184,12 +185,28 @@ void ZKBeamNL_3D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
         if (load->multiple == 0) break;
       }
     }
-  } catch (ZKException* x) {
-    const CString text =
-        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
+  } catch (...) {
+    // Reported with the element and counted: the step ends instead of losing the load.
+    const CString label = element->label(model, group);
+    const CString text = CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + label;
 #pragma omp critical(zk_element_error_messages)
-    x->ReportError(text.GetString(), MB_OK, 0);
-    x->Delete();
+    {
+      try {
+        throw;
+      } catch (ZKException* x) {
+        x->ReportError(text.GetString(), MB_OK, 0);
+        x->Delete();
+      } catch (CException* x) {
+        ZKException::ReportError(x, text.GetString());
+        x->Delete();
+      } catch (std::exception& x) {
+        ZKException::ReportError(x, text.GetString());
+      } catch (...) {
+        ZKException::ReportError(
+            (CString("Unhandled exception while computing add_element_boundary_load_to_rhs_bcs for : ") + label)
+                .GetString());
+      }
+    }
     if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
 #pragma omp atomic
       ++ZKException::number_of_mthread_exceptions;
