@@ -134,6 +134,18 @@ std::string tip_corner_loads(int dof, double total) {
   return s;
 }
 
+// The corners of the top face (1, 2) and of the front face (1, 4) of every station and
+// middle.
+std::string top_and_front_selection() {
+  std::string s = "SELECTION \"tf\" LIST";
+  for (int i = 0; i <= kElements; ++i)
+    for (int k : {1, 2, 4}) {
+      s += " " + std::to_string(corner(i, k));
+      if (i < kElements) s += " " + std::to_string(20 * i + 10 + k);
+    }
+  return s + " ;\n";
+}
+
 class BeamNL3DBricksConsoleTest : public ConsoleJobTest {
  protected:
   int run_job(const std::string& text) {
@@ -254,7 +266,8 @@ TEST_F(BeamNL3DBricksConsoleTest, BrickNumberingsGiveTheSameBeam) {
 // along x on the top front edge (corner 1 of every station and middle: three-node
 // "ZKIsoTruss3_3D" edges) to q L. The clamp of the root
 // beam node takes each back (the reactions print five digits). The tip face stretches the
-// rigid-section bar by p L / E.
+// rigid-section bar by p L / E. A load along x allowed on several faces of an element
+// that covers the top and the front face loads both, q (b + h) L.
 TEST_F(BeamNL3DBricksConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
   constexpr double p = 0.2, q = 0.05;
   struct Case {
@@ -278,6 +291,8 @@ TEST_F(BeamNL3DBricksConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
     if (i < kElements) edge += " " + std::to_string(20 * i + 11);
   }
   const Case cases[] = {
+      {"top and front faces", top_and_front_selection(),
+       "  LOAD BOUNDARY GROUP 1 NODES \"tf\" SURFACE X " + number(q) + " MULTIPLE YES", 0, q * (b + h) * L},
       {"top front edge", edge + " ;\n", "  LOAD BOUNDARY GROUP 1 NODES \"edge\" EDGE X " + number(q), 0, q * L},
       {"tip face", tip + " ;\n", "  LOAD BOUNDARY GROUP 1 NODES \"tip\" SURFACE X " + number(p), 0, p * b * h, true},
       {"top face", top + " ;\n", "  LOAD BOUNDARY GROUP 1 NODES \"top\" SURFACE Z " + number(-q), 2, -q * b * L}};
@@ -302,16 +317,36 @@ TEST_F(BeamNL3DBricksConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
   }
 }
 
-// A single-face load whose corners span no face of the beam (two corners of the tip)
-// reports message 342 and ends the step.
-TEST_F(BeamNL3DBricksConsoleTest, FaceLoadOnNoFaceReportsMessage342) {
-  Job job;
-  job.supports = root_clamp();
-  job.selections = "SELECTION \"two\" LIST " + std::to_string(corner(kElements, 1)) + " " +
-                   std::to_string(corner(kElements, 3)) + " ;\n";
-  job.loads = "  LOAD BOUNDARY GROUP 1 NODES \"two\" SURFACE X 0.2";
-  run_job(bricks(job));
-  EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges"), std::string::npos) << msg << output;
+// A single-face load whose corners span no face of the beam (two opposite corners of the
+// tip), or more than one face (the top and the front face), reports message 342 and ends
+// the step; the first allowed on several faces loads nothing and the step goes on.
+TEST_F(BeamNL3DBricksConsoleTest, FaceLoadOnNoFaceOrTwoFacesReportsMessage342) {
+  const std::string two = "SELECTION \"two\" LIST " + std::to_string(corner(kElements, 1)) + " " +
+                          std::to_string(corner(kElements, 3)) + " ;\n";
+  struct Case {
+    const char* name;
+    std::string selection, load;
+    bool reported;
+  };
+  const Case cases[] = {{"no face", two, "  LOAD BOUNDARY GROUP 1 NODES \"two\" SURFACE X 0.2", true},
+                        {"two faces", top_and_front_selection(), "  LOAD BOUNDARY GROUP 1 NODES \"tf\" SURFACE X 0.2", true},
+                        {"no face, several allowed", two,
+                         "  LOAD BOUNDARY GROUP 1 NODES \"two\" SURFACE X 0.2 MULTIPLE YES", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Job job;
+    job.supports = beam_node_clamp();
+    job.selections = c.selection;
+    job.loads = c.load;
+    const int status = run_job(bricks(job));
+    const bool reported = msg.find("Boundary element load applied to more surfaces or edges") != std::string::npos;
+    EXPECT_EQ(reported, c.reported) << msg << output;
+    if (c.reported) continue;
+    EXPECT_EQ(status, 0) << msg;
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    ASSERT_EQ(r.count(kRootBeamNode), 1u) << out;
+    for (double v : r.at(kRootBeamNode)) EXPECT_EQ(v, 0.0);
+  }
 }
 
 // Bricks of a group whose geometry is no "Beam3D" section cannot become beams: message 360
