@@ -112,7 +112,8 @@ std::string bricks(const Job& job) {
 std::string root_clamp() {
   std::string s = "  SUPPORT SIMPLE";
   for (int k = 1; k <= 4; ++k)
-    for (int d = 1; d <= 3; ++d) s += " NODE " + std::to_string(corner(0, k)) + " DOF " + std::to_string(d) + " VALUE 0";
+    for (int d = 1; d <= 3; ++d)
+      s += " NODE " + std::to_string(corner(0, k)) + " DOF " + std::to_string(d) + " VALUE 0";
   return s;
 }
 
@@ -329,7 +330,8 @@ TEST_F(BeamNL3DBricksConsoleTest, FaceLoadOnNoFaceOrTwoFacesReportsMessage342) {
     bool reported;
   };
   const Case cases[] = {{"no face", two, "  LOAD BOUNDARY GROUP 1 NODES \"two\" SURFACE X 0.2", true},
-                        {"two faces", top_and_front_selection(), "  LOAD BOUNDARY GROUP 1 NODES \"tf\" SURFACE X 0.2", true},
+                        {"two faces", top_and_front_selection(),
+                         "  LOAD BOUNDARY GROUP 1 NODES \"tf\" SURFACE X 0.2", true},
                         {"no face, several allowed", two,
                          "  LOAD BOUNDARY GROUP 1 NODES \"two\" SURFACE X 0.2 MULTIPLE YES", false}};
   for (const Case& c : cases) {
