@@ -48,6 +48,8 @@ struct Job {
   Order order = Order::TURNED;  // by default the bricks are input along their second direction
   std::string geometry = " DETECT_AXIS DETECT_HEIGHT";
   int prepare = 1;  // PREPARE_CALCULATION commands after the elements
+  std::string linearity = "LINEAR";
+  std::string solution = "SET LINEAR";
 };
 
 std::string bricks(const Job& job) {
@@ -94,14 +96,14 @@ std::string bricks(const Job& job) {
   for (int k = 0; k < job.prepare; ++k) prepares += "ELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
   return "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" +
          joints +
-         "\nELEMENT TYPE ID 1 NAME \"BEAMS\" PREPARE_CALCULATION TYPE \"ZKBeamNL\" LINEAR\n"
+         "\nELEMENT TYPE ID 1 NAME \"BEAMS\" PREPARE_CALCULATION TYPE \"ZKBeamNL\" " + job.linearity + "\n"
          "GEOMETRY ID 1 NAME \"beam\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 8 VALUES 1 1 1 1 1 1 1 1 "
          "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 2" + job.geometry + " ;\n"
          "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.25\n"
          "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
          incidences + "\n" + job.selections + prepares +
          "LOAD CASE 1 NAME \"load\"\n" + job.supports + "\n" + job.loads +
-         "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+         "\n" + job.solution + "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
          "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
          "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_BEAM\" END\n"
          "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
@@ -365,9 +367,12 @@ TEST_F(BeamNL3DBricksConsoleTest, GeometryOtherThanABeamSectionReportsMessage360
   EXPECT_NE(msg.find("Invalid geometry id: 1, name: block used for group id: 1"), std::string::npos) << msg << output;
 }
 
-// Eight threads print the same tables as one (tip corner loads and the top-face pressure).
+// Eight threads print the same tables as one (tip corner loads and the top-face pressure
+// on the geometrically nonlinear beam, two Newton-Raphson steps).
 TEST_F(BeamNL3DBricksConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   Job job;
+  job.linearity = "NONLINEAR";
+  job.solution = "SET NEWTON-RAPHSON FULL_NR ITERATION 20";
   job.supports = root_clamp();
   std::string top = "SELECTION \"top\" LIST";
   for (int i = 0; i <= kElements; ++i) {
@@ -376,7 +381,12 @@ TEST_F(BeamNL3DBricksConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   }
   job.selections = top + " ;\n";
   job.loads = tip_corner_loads(3, P) + "\n  LOAD BOUNDARY GROUP 1 NODES \"top\" SURFACE Z -0.05";
-  ASSERT_EQ(run_job(bricks(job)), 0) << output << msg;
+  std::string text = bricks(job);
+  const size_t step = text.find("STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
+  ASSERT_NE(step, std::string::npos);
+  text.insert(step + 43, "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
   const auto f = forces();
   const auto r = zk_console_test::node_table(out, "REACTIONS");
