@@ -49,6 +49,25 @@ TEST(BeamNL3D, CreatedByNameWithItsConstantAnswers) {
   EXPECT_STREQ(copy->GetRuntimeClass()->m_lpszClassName, "ZKBeamNL_3D");
 }
 
+// The next corner of an end section, cyclic within 1-4 and within 5-8 in either sense;
+// a position past the end sections is the assertion 303.
+TEST(BeamNL3D, SectionCornerStepsWithinItsSection) {
+  struct Case {
+    int corner, step, next;
+  };
+  const Case cases[] = {{1, 1, 2}, {3, 1, 4}, {4, 1, 1}, {1, -1, 4}, {2, -1, 1},
+                        {5, 1, 6}, {8, 1, 5}, {5, -1, 8}, {7, -1, 6}};
+  for (const Case& c : cases) EXPECT_EQ(ZKBeamNL_3D::step_section_corner(c.corner, c.step), c.next) << c.corner;
+  try {
+    ZKBeamNL_3D::step_section_corner(9, 1);
+    ADD_FAILURE() << "no assertion for corner 9";
+  } catch (ZKException* e) {
+    EXPECT_NE(std::string(e->get_full_exception_msg().GetString()).find("Assertion error in expression: 0"),
+              std::string::npos);
+    e->Delete();
+  }
+}
+
 // The 38 archived hints follow the bases; "DeformationGradient", "LocalElemLoad" and
 // "ElementLoad" are neither archived nor copied.
 TEST(BeamNL3D, ArchiveAndCopyKeepTheHints) {

@@ -187,26 +187,27 @@ TEST_F(BeamNL3DConsoleTest, NonlinearBeamUnderSmallLoadIsTheLinearOne) {
 
 // Elements input on their twelve circumferential nodes get their beam nodes from the
 // element type: one new node per section at its centroid, shared by neighbours, with the
-// next free ids after the largest (84), in element order and, per element, far, near and
-// middle section: element 1 makes 85 (x = 1), 86 (the root) and 87, element 2 88 (x = 2)
-// and 89 and finds 85 again, ..., element 4 makes 92 (the tip) and 93. Clamped at 86 and
-// loaded at 92 the cantilever is the one of the 15-node input; a node made twice for a
-// shared section would leave the beam in pieces.
+// model's next generated ids (1000001 on), in element order and, per element, far, near
+// and middle section: element 1 makes 1000001 (x = 1), 1000002 (the root) and 1000003,
+// element 2 1000004 (x = 2) and 1000005 and finds 1000001 again, ..., element 4 makes
+// 1000008 (the tip) and 1000009. Clamped at 1000002 and loaded at 1000008 the cantilever
+// is the one of the 15-node input; a node made twice for a shared section would leave the
+// beam in pieces.
 TEST_F(BeamNL3DConsoleTest, TwelveNodeElementsGetTheirBeamNodes) {
   ASSERT_EQ(run_job(cantilever(Mesh{})), 0) << output << msg;
   const auto given = zk_console_test::node_table(out, "DISPLACEMENTS");
   Mesh m;
   m.beam_nodes = false;
-  m.root = 86;
-  m.tip = 92;
+  m.root = 1000002;
+  m.tip = 1000008;
   ASSERT_EQ(run_job(cantilever(m)), 0) << output << msg;
   const auto made = zk_console_test::node_table(out, "DISPLACEMENTS");
-  ASSERT_EQ(made.count(92), 1u) << out << msg;
+  ASSERT_EQ(made.count(1000008), 1u) << out << msg;
   ASSERT_EQ(given.count(85), 1u);
-  for (int d = 0; d < 6; ++d) EXPECT_NEAR(made.at(92)[d], given.at(85)[d], 1e-9) << d;
-  ASSERT_EQ(made.count(88), 1u) << out;
+  for (int d = 0; d < 6; ++d) EXPECT_NEAR(made.at(1000008)[d], given.at(85)[d], 1e-9) << d;
+  ASSERT_EQ(made.count(1000004), 1u) << out;
   ASSERT_EQ(given.count(45), 1u);
-  EXPECT_NEAR(made.at(88)[2], given.at(45)[2], 1e-9) << "x = 2";
+  EXPECT_NEAR(made.at(1000004)[2], given.at(45)[2], 1e-9) << "x = 2";
 }
 
 // The cantilever in two halves whose beam ends at x = 2 are separate nodes (45 and 1045,
@@ -292,20 +293,6 @@ TEST_F(BeamNL3DConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   const std::string out4 = job_file("job.out");
   EXPECT_EQ(zk_console_test::node_table(out4, "DISPLACEMENTS"), u);
   EXPECT_EQ(element_node_table(out4, "M_N_Q_BEAM"), forces);
-}
-
-// A face load on the tip corners would act on translations that carry no dofs: the load
-// step reports the assertion instead of losing the load.
-TEST_F(BeamNL3DConsoleTest, FaceLoadIsRefused) {
-  Mesh m;
-  m.load = "LOAD BOUNDARY GROUP 1 NODES \"tip\" SURFACE X 0.2";
-  std::string text = cantilever(m);
-  const size_t at = text.find("LOAD CASE 1");
-  ASSERT_NE(at, std::string::npos);
-  text.insert(at, "SELECTION \"tip\" LIST 81 82 83 84 ;\n");
-  run_job(text);
-  EXPECT_NE(msg.find("Assertion error in expression: boundary loads of ZKBeamNL_3D unsupported"), std::string::npos)
-      << msg << output;
 }
 
 }  // namespace

@@ -120,6 +120,12 @@ class ZKBeamNL_3D : public ZKIsoIdealisation<BEAM_NL_3D>,
                                        RM* Tsig);
   // The group's geometry as a Beam3D geometry, else ZKFEModelExc 360 naming label.
   static ZKBeam3DGeometry* beam_geometry(ZKFEModel* model, const ZKElementGroup* group, const CString& label);
+  // The next corner of the same end section (positions 1-4 or 5-8), cyclic in the sense step.
+  static int step_section_corner(int corner, int step);
+  // Face and edge loads: temporary quadrilaterals and trusses on the loaded corners, whose
+  // loads act on the corners' translations and reach the beam nodes through the ties.
+  void add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
+                                            double multiplier, int a8, int a9);
 
  private:
   void copy_hints(const ZKBeamNL_3D& src);

@@ -190,27 +190,6 @@ void ZKBeamNL_3D::shape_values(int nodes, double r, RCV& h, RM& dhdr) {
 }
 
 namespace {
-void gauss_rule(int n, double* r, double* w) {
-  static const double p[6][6] = {{0.0},
-                                 {-0.5773502691896257, 0.5773502691896257},
-                                 {-0.7745966692414834, 0.0, 0.7745966692414834},
-                                 {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526},
-                                 {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
-                                  0.9061798459386640},
-                                 {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969, 0.2386191860831969,
-                                  0.6612093864662645, 0.9324695142031521}};
-  static const double q[6][6] = {{2.0},
-                                 {1.0, 1.0},
-                                 {0.5555555555555556, 0.8888888888888888, 0.5555555555555556},
-                                 {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538},
-                                 {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
-                                  0.2369268850561891},
-                                 {0.1713244923791704, 0.3607615730481386, 0.4679139345726910, 0.4679139345726910,
-                                  0.3607615730481386, 0.1713244923791704}};
-  if (n < 1 || n > 6) throw_zk(ZKException, 303, "number_of_integ_points>=1 && number_of_integ_points<=6");
-  for (int i = 0; i < n; ++i) r[i + 1] = p[n - 1][i], w[i + 1] = q[n - 1][i];
-}
-
 // Gauss points along the axis: the geometry's count, kept within 2 .. 6.
 int axial_points(const ZKBeam3DGeometry& g) { return g.ips_in_r < 2 ? 2 : g.ips_in_r > 6 ? 6 : g.ips_in_r; }
 }  // namespace
@@ -326,89 +305,6 @@ int ZKBeamNL_3D::get_total_number_of_integ_points(const ZKElementGroup* group, c
   return ZKElementType::number_of_integ_points;
 }
 
-void ZKBeamNL_3D::preset_finite_element(unsigned) {
-  int counts[1] = {2};
-  ZKElementType::number_of_integ_points = preset_ZKSpaceIntegration(counts);
-}
-
-namespace {
-
-typedef std::array<int, 4> CornerKey;
-
-// The section's four corner nodes (internal ids) in increasing order.
-CornerKey corner_key(const ZKElement& element, int section) {
-  CornerKey key;
-  for (int q = 0; q < 4; ++q) key[q] = static_cast<int>(element.incidences(4 * section - 3 + q));
-  std::sort(key.begin(), key.end());
-  return key;
-}
-
-// A new node with the next free user id at x (internal id returned).
-int new_beam_node(ZKFEModel* model, const double x[3]) {
-  int ref = 0;
-  for (int p = 1; p <= model->nodes.GetSize(); ++p)
-    if (static_cast<int>(model->nodes(p).node_id) != 0) ref = std::max(ref, std::abs(model->nodes(p).node_id.get_ref_id()));
-  ZKNode work;
-  const int found = work.node_id.get_id(ref + 1, -1);
-  work.node_id.set_ref_id(ref + 1, -found);
-  work.coords.SetSize(3, 1);
-  for (int c = 1; c <= 3; ++c) work.coords(c) = x[c - 1];
-  work.node_id.data_available();
-  const int p = std::abs(static_cast<int>(work.node_id));
-  if (p > model->nodes.GetSize()) model->nodes.SetSize(p, -1);
-  model->nodes(p) = work;
-  if (p > model->reference_nodes.GetSize()) model->reference_nodes.SetSize(p, -1);
-  model->reference_nodes(p) = work;
-  return p;
-}
-
-}  // namespace
-
-int ZKBeamNL_3D::prepare_calculation(ZKFEModel* model, int id) {
-  // Beam nodes already in place, found by their section's corners: neighbours share them.
-  std::map<CornerKey, SId<int, int, ZKNode>> beam_nodes;
-  std::vector<ZKElementGroup*> groups;
-  for (int gi = 1; gi <= model->element_groups.GetSize(); ++gi) {
-    ZKElementGroup& group = model->element_groups(gi);
-    const bool mine = id == 0 ? group.get_element_type(model) == this : static_cast<int>(group.element_type) == id;
-    if (mine) groups.push_back(&group);
-  }
-  for (ZKElementGroup* group : groups)
-    for (int e = 1; e <= group->elements.GetSize(); ++e) {
-      const ZKElement& element = group->elements(e);
-      if (element.incidences.GetSize() != 15) continue;
-      for (int k = 1; k <= 3; ++k) beam_nodes.emplace(corner_key(element, k), element.incidences(12 + k));
-    }
-  for (ZKElementGroup* group : groups)
-    for (int e = 1; e <= group->elements.GetSize(); ++e) {
-      ZKElement& element = group->elements(e);
-      const int n = element.incidences.GetSize();
-      if (n == 15 || n == 0) continue;
-      if (n != 12) throw_zk(ZKException, 303, "0");
-      AO<SId<int, int, ZKNode>> nodes;
-      nodes.SetSize(15, -1);
-      for (int j = 1; j <= 12; ++j) nodes(j) = element.incidences(j);
-      for (int k = 1; k <= 3; ++k) {
-        const CornerKey key = corner_key(element, k);
-        auto at = beam_nodes.find(key);
-        if (at == beam_nodes.end()) {
-          double x[3] = {0.0, 0.0, 0.0};
-          for (int q = 0; q < 4; ++q) {
-            const RCV& c = model->nodes(static_cast<int>(element.incidences(4 * k - 3 + q))).coords;
-            for (int d = 1; d <= 3 && d <= c.size(); ++d) x[d - 1] += 0.25 * c(d);
-          }
-          SId<int, int, ZKNode> sid;
-          sid.attach_id(new_beam_node(model, x));
-          at = beam_nodes.emplace(key, sid).first;
-        }
-        nodes(12 + k) = at->second;
-      }
-      element.incidences = nodes;
-    }
-  number_of_nodes = 15;
-  return 0;
-}
-
 void ZKBeamNL_3D::set_finite_element(ZKElementGroup* group, unsigned request, int reset) {
   ZKGroupTmpHeap& heap = thread_heap();
   if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
@@ -484,7 +380,8 @@ void ZKBeamNL_3D::set_finite_element(ZKElementGroup* group, unsigned request, in
 // ---- element state ----
 
 int ZKBeamNL_3D::get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) {
-  if (ZKElementType::get_mater_ip_prop_id(ip, group, element, material_id) != 0) return material_id;
+  const int own = ZKElementType::get_mater_ip_prop_id(ip, group, element, material_id);
+  if (own != 0) return own;
   ZKFEModel* model = FE_Model_Ptr.get();
   const int id = group != nullptr ? static_cast<int>(group->geometry) : 0;
   ZKBeam3DGeometry* g =

@@ -354,12 +354,6 @@ void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
   const CString label = element->label(model, group);
   ZKBeam3DGeometry* g = beam_geometry(model, group, label);
   check_beam_nodes(element);
-  // Face and edge loads act on the corners' translations, which carry no dofs here: an
-  // error, not a load silently lost.
-  if (body_loads != 0)
-    for (int i = 1; i <= list.GetSize(); ++i)
-      if (dynamic_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(i))) != nullptr)
-        throw_zk(ZKException, 303, "boundary loads of ZKBeamNL_3D unsupported");
 
   RMO X(3, kNodes), J(3, 3), Jinv(3, 3), dhdr(3, 1), C(3, 3), Teps(3, 6), dGdq(9, m), B(6, m), Dloc(3, 3);
   RMO Vs(3, 3), Vt(3, 3);
@@ -444,6 +438,7 @@ void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
       ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id),
                                           element_index_of(group, element), global);
   }
+  if (body_loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, multiplier, a8, a9);
 }
 
 // ---- section forces and smoothing ----
