@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
 #include "ZKUtils/zkimsl.h"
 
@@ -160,6 +162,12 @@ void set_mask_bit(AB_UM<unsigned, unsigned>& mask, int k, bool on) {
     mask(w) |= 1u << (k % 32);
   else
     mask(w) &= ~(1u << (k % 32));
+}
+
+CString formatted(const CString& format, int a, int b) {
+  char text[512];
+  std::snprintf(text, sizeof text, format.GetString(), a, b);
+  return CString(text);
 }
 
 // One tie candidate: a point, the model node it stands for and its flag word.
@@ -827,6 +835,10 @@ int ZKDiscreteReinforcementME::generate_elements(ZKFEModel* model) {
     ZKElementGroup& group = model->element_groups(bar_group);
     ZKElementType* bar_type = group.get_element_type(model);
     three_node = bar_type != nullptr && bar_type->get_total_number_of_nodes() >= 3 && nb > 1;
+    // Position of principal node k among the bar nodes.
+    std::vector<int> principal_at(m + 1, 0);
+    for (int k = 1; k <= m; ++k) principal_at[k] = principal_at[k - 1] + node_counts(k);
+    int segment = 1;
     for (int e = 1; e <= e_count; ++e) {
       const int ref = group.elements_map.generate_next_ref_id(0, 1);
       int ids[3] = {bar_nodes(e).node_id.get_ref_id(), nb > 1 ? bar_nodes(e + 1).node_id.get_ref_id() : 0, 0};
@@ -837,7 +849,23 @@ int ZKDiscreteReinforcementME::generate_elements(ZKFEModel* model) {
       sid.attach_id(p);
       generated_elements.AddF(sid);
       if (elem_prop.GetLength() > 0) output_elemprop(ref, elem_prop.GetString());
+      if (saved_mode == 2) {
+        while (segment < m - 1 && e >= principal_at[segment + 1]) ++segment;
+        gen->prop_generation = 2;
+        output_elemprop(ref, nullptr, segment);
+        output_nodeprop(ids[0], nullptr, segment);
+        if (segment > 1 && e == principal_at[segment]) output_nodeprop(ids[0], nullptr, segment - 1);
+        if (e == e_count && nb > 1) output_nodeprop(ids[1], nullptr, segment);
+        gen->prop_generation = 0;
+      }
     }
+    if (saved_mode == 1 || saved_mode == 2)
+      for (int k = 1; k <= m; ++k) {
+        const int node = static_cast<int>(gen->macro_nodes_model_nodes(std::abs(static_cast<int>(principal_nodes(k)))));
+        const CString list =
+            formatted(gen->name_formats[FMT_BAR_REINF_PRINCIPAL_NODES], user_id(), principal_nodes(k).get_ref_id());
+        ZKMacroElement::output_nodeprop(model->nodes(node).node_id.get_ref_id(), list.GetString());
+      }
     // The bar's own load case.
     const int ref = model->load_cases_smart_ids_map.generate_next_ref_id(0, 1);
     SId<int, int, ZKLoadCase> lid;
@@ -962,4 +990,32 @@ int ZKDiscreteReinforcementME::reconnect_nodes(ZKFEModel* model) {
       zk_issue_message("ZKStructuresGenerate", 804, zkint_to_zkstring(model->nodes(k.node).node_id.get_ref_id(), 0),
                        me);
   return 0;
+}
+
+void ZKDiscreteReinforcementME::output_elemprop(int element_id, const char* text, int index) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  auto* gen = model != nullptr ? dynamic_cast<ZKFEModelGenerate*>(model->get_generator_ptr(0)) : nullptr;
+  if (gen != nullptr && gen->prop_generation == 2) {
+    const CString list = formatted(gen->name_formats[FMT_BAR_REINF_ELEMENTS], user_id(), index);
+    gen->prop_generation = 0;
+    ZKMacroElement::output_elemprop(element_id, list.GetString());
+    gen->prop_generation = 2;
+    return;
+  }
+  ZKMacroElement::output_elemprop(element_id, text);
+}
+
+void ZKDiscreteReinforcementME::output_nodeprop(int node_id, const char* text, int index) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  auto* gen = model != nullptr ? dynamic_cast<ZKFEModelGenerate*>(model->get_generator_ptr(0)) : nullptr;
+  const bool named = text != nullptr && *text != '\0';
+  if (gen != nullptr && (gen->prop_generation == 2 || (gen->prop_generation == 1 && !named))) {
+    const int mode = gen->prop_generation;
+    const CString list = formatted(gen->name_formats[FMT_BAR_REINF_NODES], user_id(), index);
+    gen->prop_generation = 0;
+    ZKMacroElement::output_nodeprop(node_id, list.GetString());
+    gen->prop_generation = mode;
+    return;
+  }
+  ZKMacroElement::output_nodeprop(node_id, text);
 }

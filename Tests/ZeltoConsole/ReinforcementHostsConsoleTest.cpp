@@ -365,4 +365,34 @@ TEST_F(ReinforcementHostsConsoleTest, PlaneInQuadraticBricksCoversItsPartInsideT
   EXPECT_NE(msg.find("Warning: Principal node 2 has not been fixed"), std::string::npos) << msg;
 }
 
+// Automatic property output: the bar's elements and nodes go to lists per principal
+// segment (the bar formats, here "EBR%iL%i" and "NBR%iL%i" filled with the bar's id and
+// the segment), its principal nodes to "PBR%iL%i" (bar id, macro node id). Generated at
+// the step, the bar has its id 1. The bar A (0, 0.3), P (1.5, 1.2), B (2, 1.5) in the
+// eight-node quadrilaterals is cut on A-P at x = 1 and y = 1 and not on P-B: nodes A =
+// 1000001, P = 1000002, B = 1000003 and the cuts 1000004, 1000005; elements A-c1, c1-c2,
+// c2-P on segment 1, P-B on segment 2.
+TEST_F(ReinforcementHostsConsoleTest, AutomaticPropertiesListTheBarBySegment) {
+  const std::string text =
+      host_text(kCases[1].host, 2) +
+      "VMESH_EXPAND_SELECTIONS PROP_GENERATION AUTOMATIC DEF_BAR_REINFORCEMENT_FMT_FOR_NODES \"NBR%iL%i\"\n"
+      "  DEF_BAR_REINFORCEMENT_FMT_FOR_PRINCIPAL_NODES \"PBR%iL%i\" DEF_BAR_REINFORCEMENT_FMT_FOR_ELEMENTS "
+      "\"EBR%iL%i\"\n"
+      "MACRO_JOINT COORDINATES 1 0 0.3 2 1.5 1.2 3 2 1.5\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 2 3 GROUP 2 ;\n;\n"
+      "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_EBR1L1\" END\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_EBR1L2\" END\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_NBR1L1\" END\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_NBR1L2\" END\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_PBR1L2\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  EXPECT_EQ(printed_ids(out, "SELECTION_IDS_EBR1L1").size(), 3u) << out;
+  EXPECT_EQ(printed_ids(out, "SELECTION_IDS_EBR1L2").size(), 1u) << out;
+  EXPECT_EQ(printed_ids(out, "SELECTION_IDS_NBR1L1"), (std::vector<int>{1000001, 1000004, 1000005, 1000002})) << out;
+  EXPECT_EQ(printed_ids(out, "SELECTION_IDS_NBR1L2"), (std::vector<int>{1000002, 1000003})) << out;
+  EXPECT_EQ(printed_ids(out, "SELECTION_IDS_PBR1L2"), (std::vector<int>{1000002})) << out;
+}
+
 }  // namespace

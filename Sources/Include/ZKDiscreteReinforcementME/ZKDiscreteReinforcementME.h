@@ -101,6 +101,14 @@ class ZKDiscreteReinforcementME : public ZKMacroElement {
   static void interpolate_coords(double t, int count, const double* const* points, int m,
                                  const AB_UM<unsigned, unsigned>& mask, int approximation, const double* s,
                                  double* out);
+  // Property output under the bar's own list names: in the automatic mode the element
+  // goes to "$E$BR%iL%i" and the node to "$N$BR%iL%i" (also in the semiautomatic mode
+  // without a text), filled with the bar's id and the index; otherwise to the text.
+  using ZKMacroElement::output_elemprop;
+  using ZKMacroElement::output_nodeprop;
+  void output_elemprop(int element_id, const char* text, int index);
+  void output_nodeprop(int node_id, const char* text, int index);
+
   // The position of a model node (internal number) in bar_nodes, 0 when absent.
   int bar_nodes_position(int node);
 
