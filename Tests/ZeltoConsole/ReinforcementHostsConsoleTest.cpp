@@ -272,7 +272,9 @@ TEST_F(ReinforcementHostsConsoleTest, ThreeNodeBarMidNodesLieOnTheBar) {
 // its load case and its first and last bar node and element.
 TEST_F(ReinforcementHostsConsoleTest, ResultItemsShowTheGeneratedBar) {
   const BarCase& c = kCases[1];
+  // A plane beside the bar is not a bar: the item has no row for it.
   const std::string text = host_text(c.host, 2) + bar_text(c) +
+                           "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 2 PLANE 1 NODES 1 2 GROUP 2 ;\n;\n"
                            "OUTPUT LOCATION MACRO_ELEMENTS DATA LIST \"DISCRETE_REINFORCEMENT\" END\n"
                            "OUTPUT LOCATION MACRO_ELEMENTS DATA LIST \"MACRO_ELEMENT_DATA\" END\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
@@ -302,23 +304,26 @@ TEST_F(ReinforcementHostsConsoleTest, ResultItemsShowTheGeneratedBar) {
 // generated three-node bar is tied again, its mid nodes too, and carries the host strain
 // as before. The empty reader bar and its copy find no host and are dropped at the step.
 TEST_F(ReinforcementHostsConsoleTest, ReconnectedBarIsTiedAgain) {
-  const BarCase& c = kCases[1];
-  const std::string text = host_text(c.host, 3) + bar_text(c) +
-                           "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 2 GROUP 2 REPEAT 1 RECONNECT_NODES ;\n;\n"
-                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-                           "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n";
-  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
-  const std::string out = job_file("job.out"), msg = job_file("job.msg");
-  EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
-  EXPECT_NE(msg.find("has no intersection with the specified embedding solids"), std::string::npos) << msg;
-  const double cos2 = c.d[0] * c.d[0] / (c.d[0] * c.d[0] + c.d[1] * c.d[1]);
-  int bar_points = 0;
-  for (const auto& [key, values] : request_table(request_text(out, "STRESS"), "STRESS", 3, 1))
-    if (key[0] == 2) {
-      ++bar_points;
-      EXPECT_NEAR(values[0], kEBar * kEps * cos2, 1e-6 * kEBar * kEps) << key[1];
-    }
-  EXPECT_GE(bar_points, 3) << out;
+  // The eight-node host ties by master coefficients, the four-node one by the area test.
+  for (const BarCase* c : {&kCases[1], &kCases[2]}) {
+    SCOPED_TRACE(c->host.what);
+    const std::string text = host_text(c->host, 3) + bar_text(*c) +
+                             "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 2 GROUP 2 REPEAT 1 RECONNECT_NODES ;\n;\n"
+                             "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out"), msg = job_file("job.msg");
+    EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("has no intersection with the specified embedding solids"), std::string::npos) << msg;
+    const double cos2 = c->d[0] * c->d[0] / (c->d[0] * c->d[0] + c->d[1] * c->d[1]);
+    int bar_points = 0;
+    for (const auto& [key, values] : request_table(request_text(out, "STRESS"), "STRESS", 3, 1))
+      if (key[0] == 2) {
+        ++bar_points;
+        EXPECT_NEAR(values[0], kEBar * kEps * cos2, 1e-6 * kEBar * kEps) << key[1];
+      }
+    EXPECT_GE(bar_points, 3) << out;
+  }
 }
 
 // A plane at z = 1.25 over x = 0.5..2.5, y = 0.25..1.75 in the twenty-node bricks: its
