@@ -45,6 +45,14 @@ const ShapeCase kCases[] = {
      3,
      0.2,
      {0.2, 0.008}},
+    // The piecewise cubic reproduces a straight line through uneven nodes.
+    {"piecewise cubic on a line",
+     {-1, -0.5, 0.5, 1},
+     {{-1, -2}, {-0.5, -1}, {0.5, 1}, {1, 2}},
+     {},
+     4,
+     0.2,
+     {0.2, 0.4}},
     // Node 2's mask bit clear: the segments beside it stay straight.
     {"mask clears smoothing", {-1, 0, 1}, {{-1, 1}, {0, 0}, {1, 1}}, {1, 3}, 3, 0.5, {0.5, 0.5}},
     {"mask keeps smoothing", {-1, 0, 1}, {{-1, 1}, {0, 0}, {1, 1}}, {1, 2, 3}, 3, 0.5, {0.5, 0.25}},

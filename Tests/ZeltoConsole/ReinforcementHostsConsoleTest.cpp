@@ -400,4 +400,23 @@ TEST_F(ReinforcementHostsConsoleTest, AutomaticPropertiesListTheBarBySegment) {
   EXPECT_EQ(printed_ids(out, "SELECTION_IDS_PBR1L2"), (std::vector<int>{1000002})) << out;
 }
 
+// A bar inside one four-node quadrilateral, crossing no edge, is tied only with TINY;
+// without it its principal nodes stay free (802), it gets no element (304) and the step
+// drops it (801).
+TEST_F(ReinforcementHostsConsoleTest, BarInsideOneElementIsTiedOnlyWithTiny) {
+  const BarCase inside{{"quad4", 2, 4}, {0.2, 0.2, 0.0}, {0.6, 0.4, 0.0}, {0.0, 1.0}};
+  for (const bool tiny : {false, true}) {
+    SCOPED_TRACE(tiny ? "TINY" : "NORMAL");
+    const std::string text = host_text(inside.host, 2) + bar_text(inside, tiny ? "TINY" : "") +
+                             "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string msg = job_file("job.msg"), err = job_file("job.err");
+    const bool free_nodes = msg.find("Warning: Principal node 1 has not been fixed") != std::string::npos;
+    const bool dropped = msg.find("has no intersection with the specified embedding solids") != std::string::npos;
+    EXPECT_EQ(free_nodes, !tiny) << msg;
+    EXPECT_EQ(dropped, !tiny) << msg;
+    EXPECT_EQ(err.find("Non-embedded macro_element_id") != std::string::npos, !tiny) << err;
+  }
+}
+
 }  // namespace
