@@ -38,11 +38,54 @@ constexpr int kHexFaces[6][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 5, 6, 2}, {4, 8
 constexpr int kTetFaces[4][4] = {{1, 2, 3, 0}, {2, 3, 4, 0}, {1, 2, 4, 0}, {3, 1, 4, 0}};
 constexpr int kWedgeFaces[5][4] = {{1, 2, 3, 0}, {4, 5, 6, 0}, {1, 3, 6, 4}, {2, 3, 6, 5}, {1, 2, 5, 4}};
 
-int linear_solid_shape(int shape, int nodes) {
-  if ((shape == 4 || shape == 8) && nodes == 8) return 4;
-  if (shape == 5 && nodes == 4) return 5;
-  if ((shape == 6 || shape == 9) && nodes == 6) return 6;
-  return 0;
+// Mid nodes of the edges of quadratic solids, edge by edge as above (0: a straight edge).
+constexpr int kHex20EdgeMids[12] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+constexpr int kHex16EdgeMids[12] = {9, 10, 11, 12, 13, 14, 15, 16, 0, 0, 0, 0};
+constexpr int kTet10EdgeMids[6] = {5, 6, 7, 10, 8, 9};
+constexpr int kWedge15EdgeMids[9] = {7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// Curved faces of quadratic solids: kind 2 triangle or 3 quadrilateral, node count, nodes.
+struct QuadraticFace {
+  unsigned kind;
+  int count;
+  int nodes[8];
+};
+constexpr QuadraticFace kHex20Faces[6] = {
+    {3, 8, {1, 2, 3, 4, 9, 10, 11, 12}}, {3, 8, {5, 6, 7, 8, 13, 14, 15, 16}}, {3, 8, {2, 1, 5, 6, 9, 17, 13, 18}},
+    {3, 8, {3, 4, 8, 7, 11, 20, 15, 19}}, {3, 8, {1, 4, 8, 5, 12, 20, 16, 17}}, {3, 8, {2, 3, 7, 6, 10, 19, 14, 18}}};
+constexpr QuadraticFace kHex16Faces[6] = {{3, 8, {1, 2, 3, 4, 9, 10, 11, 12}}, {3, 8, {5, 6, 7, 8, 13, 14, 15, 16}},
+                                          {3, 6, {2, 1, 5, 6, 9, 13}},         {3, 6, {3, 4, 8, 7, 11, 15}},
+                                          {3, 6, {1, 4, 8, 5, 12, 16}},        {3, 6, {2, 3, 7, 6, 10, 14}}};
+constexpr QuadraticFace kTet10Faces[4] = {{2, 6, {1, 2, 3, 5, 6, 7}}, {2, 6, {2, 3, 4, 6, 9, 8}},
+                                          {2, 6, {1, 2, 4, 5, 8, 10}}, {2, 6, {3, 1, 4, 7, 10, 9}}};
+constexpr QuadraticFace kWedge15Faces[5] = {{2, 6, {1, 2, 3, 7, 8, 9}},
+                                            {2, 6, {4, 5, 6, 10, 11, 12}},
+                                            {3, 8, {1, 3, 6, 4, 9, 15, 12, 13}},
+                                            {3, 8, {2, 3, 6, 5, 8, 15, 11, 14}},
+                                            {3, 8, {1, 2, 5, 4, 7, 14, 10, 13}}};
+
+// Solid host shape: 4 hexahedron, 5 tetrahedron, 6 wedge (0: not a host), with the node
+// count its ties use (all nodes of a quadratic solid, an 18-node brick as 16).
+int solid_shape(int shape, int nodes, bool& quadratic, int& count) {
+  quadratic = false;
+  count = 0;
+  int kind = 0, corners = 0;
+  if (shape == 4 || shape == 8) {
+    kind = 4, corners = 8, quadratic = nodes == 16 || nodes == 18 || nodes == 20;
+  } else if (shape == 5) {
+    kind = 5, corners = 4, quadratic = nodes == 10;
+  } else if (shape == 6 || shape == 9) {
+    kind = 6, corners = 6, quadratic = nodes == 15;
+  }
+  if (kind == 0 || nodes < corners) return 0;
+  count = quadratic ? (nodes == 18 ? 16 : nodes) : corners;
+  return kind;
+}
+
+RCV column(const Point& p) {
+  RCV v(3);
+  for (int i = 1; i <= 3; ++i) v(i) = p[i - 1];
+  return v;
 }
 
 Point sub(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -201,7 +244,9 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         ZKElement& element = group.elements(e);
         if (static_cast<int>(element.element_id) < 1) continue;
         const int n = element.incidences.GetSize();
-        const int solid = linear_solid_shape(type->element_shape, n);
+        bool quadratic = false;
+        int count_used = 0;
+        const int solid = solid_shape(type->element_shape, n, quadratic, count_used);
         if (solid == 0) continue;
         std::vector<Point> X(n + 1);
         std::vector<int> at(n + 1);
@@ -219,26 +264,28 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         if (!overlap) continue;
         if (corners != 3 && corners != 4)
           throw_zk(ZKException, 303, "number_of_plane_principal_nodes==3 || number_of_plane_principal_nodes==4");
-        RCV xs(n), ys(n), zs(n);
-        for (int j = 1; j <= n; ++j) xs(j) = X[j][0], ys(j) = X[j][1], zs(j) = X[j][2];
+        RCV xs(count_used), ys(count_used), zs(count_used);
+        for (int j = 1; j <= count_used; ++j) xs(j) = X[j][0], ys(j) = X[j][1], zs(j) = X[j][2];
         // Ties a point inside this element: 1 on success.
         auto tie_point = [&](int node, const Point& x) {
           auto tie = std::make_unique<ZKMasterSlaveNodes>(skip_dofs_mask, allow_ldofs_mask, reject_outside_element,
                                                           outside_tolerance, accept_outside_first_element,
                                                           accept_outside_and_smooth);
-          RCV coefficients(n);
-          int count = n;
+          RCV coefficients(count_used);
+          int count = count_used;
           double accuracy = 1e20;
           if (ZKMasterSlaveNodes::calculate_master_node_coefficients_3D(
                   &element, &tie->dofs_map, static_cast<unsigned>(solid), xs, ys, zs, count, x[0], x[1], x[2],
                   coefficients, reject_outside_element, ext - abs_err, abs_err, accuracy, nullptr) == 0)
             return 0;
+          count = std::max(1, std::min(count, count_used));
           tie->slave_node.attach_id(node);
           tie->shape = static_cast<unsigned>(solid);
-          tie->master_nodes.SetSize(n, -1);
-          for (int j = 1; j <= n; ++j) tie->master_nodes(j).attach_id(at[j]);
+          tie->master_nodes.SetSize(count, -1);
+          for (int j = 1; j <= count; ++j) tie->master_nodes(j).attach_id(at[j]);
           tie->cached_master_nodes = tie->master_nodes;
-          tie->cached_coeffs = coefficients;
+          tie->cached_coeffs.resize(count);
+          for (int j = 1; j <= count; ++j) tie->cached_coeffs(j) = coefficients(j);
           ties.push_back(std::move(tie));
           return 1;
         };
@@ -257,10 +304,34 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
             cut_points.push_back(x);
           }
         };
-        // Element edges against the plane polygon.
+        // Element edges against the plane polygon; a curved edge by its three nodes.
+        const RCV plane_corner[4] = {column(Point{polygon[0][0], polygon[0][1], polygon[0][2]}),
+                                     column(Point{polygon[1][0], polygon[1][1], polygon[1][2]}),
+                                     column(Point{polygon[2][0], polygon[2][1], polygon[2][2]}),
+                                     column(corners == 4 ? Point{polygon[3][0], polygon[3][1], polygon[3][2]}
+                                                         : Point{0.0, 0.0, 0.0})};
         const int edges = solid == 4 ? 12 : solid == 5 ? 6 : 9;
+        const int* mids = !quadratic ? nullptr
+                          : solid == 4 ? (n == 20 ? kHex20EdgeMids : kHex16EdgeMids)
+                          : solid == 5 ? kTet10EdgeMids
+                                       : kWedge15EdgeMids;
         for (int k = 0; k < edges; ++k) {
           const int* ed = solid == 4 ? kHexEdges[k] : solid == 5 ? kTetEdges[k] : kWedgeEdges[k];
+          const int mid = mids != nullptr ? mids[k] : 0;
+          if (mid > 0 && mid <= n) {
+            RCV x(3), face_weights(4), curve_weights(3);
+            const RCV c1 = column(X[ed[0]]), c2 = column(X[ed[1]]), c3 = column(X[mid]);
+            const int hit =
+                corners == 3
+                    ? ZKFEModelGenerate::curve_3_nodes_triangular_plane_intersection_3D(
+                          plane_corner[0], plane_corner[1], plane_corner[2], c1, c2, c3, x, &face_weights,
+                          &curve_weights, ext)
+                    : ZKFEModelGenerate::curve_4_nodes_quad_plane_intersection_3D(
+                          plane_corner[0], plane_corner[1], plane_corner[2], plane_corner[3], c1, c2, c3, x,
+                          &face_weights, &curve_weights, ext);
+            if (hit != 0) place(Point{x(1), x(2), x(3)});
+            continue;
+          }
           Point x;
           double t = 0.0, w[4];
           if (segment_face_intersection(polygon, corners, X[ed[0]].data(), X[ed[1]].data(), ext, x.data(), t, w) != 0)
@@ -269,6 +340,23 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         // Plane edges against the element faces.
         const int faces = solid == 4 ? 6 : solid == 5 ? 4 : 5;
         for (int f = 0; f < faces; ++f) {
+          if (quadratic) {
+            const QuadraticFace& qf = solid == 4 ? (n == 20 ? kHex20Faces[f] : kHex16Faces[f])
+                                      : solid == 5 ? kTet10Faces[f]
+                                                   : kWedge15Faces[f];
+            std::vector<RCV> face_nodes;
+            for (int c = 0; c < qf.count; ++c) face_nodes.push_back(column(X[qf.nodes[c]]));
+            const RCV* fp[8] = {};
+            for (int c = 0; c < qf.count; ++c) fp[c] = &face_nodes[c];
+            for (int c = 1; c <= corners; ++c) {
+              const RCV a = column(P[corners_at(c)]), b = column(P[corners_at(c % corners + 1)]);
+              RCV x(3), w(qf.count);
+              if (ZKFEModelGenerate::line_plane_intersection_3D(qf.kind, a, b, x, &w, ext, qf.count, fp[0], fp[1],
+                                                                fp[2], fp[3], fp[4], fp[5], fp[6], fp[7]) != 0)
+                place(Point{x(1), x(2), x(3)});
+            }
+            continue;
+          }
           const int* fn = solid == 4 ? kHexFaces[f] : solid == 5 ? kTetFaces[f] : kWedgeFaces[f];
           const int fc = fn[3] == 0 ? 3 : 4;
           double face[4][3];

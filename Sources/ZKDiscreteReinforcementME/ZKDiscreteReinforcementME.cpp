@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKLoadCase/ZKLoadCase.h"
@@ -412,3 +414,101 @@ void ZKDiscreteReinforcementME::delete_contents() {
   ZKMacroElement::delete_contents();
 }
 
+
+// ---- output items ----
+
+namespace {
+
+// Items after the base's four: TINY, EmbedSelect, three per FROM/AT clause, then these.
+constexpr const char* kTailItems[] = {"Load",   "NdMin",      "NdMax",  "ElMin",     "ElMax",
+                                      "Appro",  "MaxSegSize", "InElem", "InElemErr", "PNMap"};
+constexpr int kTailTypes[] = {3, 3, 3, 3, 3, 3, 5, 3, 5, 4};
+constexpr int kTailCount = 10;
+
+// Ids are user ids while the model reports them, else internal numbers.
+int shown(int internal, int user) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  return model != nullptr && model->identifier_mode == 1 ? user : internal;
+}
+
+}  // namespace
+
+int ZKDiscreteReinforcementME::number_of_items() const {
+  return ZKMacroElement::number_of_items() + 3 * (embedding_intervals.GetSize() / 3) + 12;
+}
+
+CString ZKDiscreteReinforcementME::item_label(int item) const {
+  const int base = ZKMacroElement::number_of_items();
+  if (item <= base) return ZKMacroElement::item_label(item);
+  const int k = item - base, clauses = embedding_intervals.GetSize() / 3;
+  if (k == 1) return CString("TINY");
+  if (k == 2) return CString("EmbedSelect");
+  if (k >= 3 && k < 3 + 3 * clauses) {
+    static const char* const names[] = {"GrF", "GrT", "GrB"};
+    CString text(names[(k - 3) % 3]);
+    text += zkint_to_zkstring((k - 3) / 3 + 1, 0);
+    return text;
+  }
+  const int tail = k - 3 - 3 * clauses;
+  if (tail >= 0 && tail < kTailCount) return CString(kTailItems[tail]);
+  return CString("Unknown");
+}
+
+int ZKDiscreteReinforcementME::item_type(int item) const {
+  const int base = ZKMacroElement::number_of_items();
+  if (item <= base) return ZKMacroElement::item_type(item);
+  const int k = item - base, clauses = embedding_intervals.GetSize() / 3;
+  if (k == 1) return 3;
+  if (k == 2) return 2;
+  if (k >= 3 && k < 3 + 3 * clauses) return 3;
+  const int tail = k - 3 - 3 * clauses;
+  return tail >= 0 && tail < kTailCount ? kTailTypes[tail] : 0;
+}
+
+void* ZKDiscreteReinforcementME::item_ptr(int item) const {
+  const int base = ZKMacroElement::number_of_items();
+  if (item <= base) return ZKMacroElement::item_ptr(item);
+  const int k = item - base, clauses = embedding_intervals.GetSize() / 3;
+  if (k == 1) return const_cast<int32_t*>(&tiny);
+  if (k == 2) return const_cast<CString*>(&embedding_selection);
+  if (k >= 3 && k < 3 + 3 * clauses) {
+    const int first = 3 * ((k - 3) / 3) + 1;
+    const int which = (k - 3) % 3;
+    if (which == 2) return const_cast<int*>(&embedding_intervals(first + 2));
+    const int ref = embedding_intervals(first + which);
+    SId<int, int, ZKElementGroup> g;
+    const int p = g.get_id(ref, 0);
+    item_value = shown(p, ref);
+    return &item_value;
+  }
+  const int tail = k - 3 - 3 * clauses;
+  auto node_item = [&](int position) -> void* {
+    if (bar_nodes.GetSize() == 0) return nullptr;
+    const SId<int, int, ZKNode>& id = bar_nodes(position).node_id;
+    item_value = shown(static_cast<int>(id), id.get_ref_id());
+    return &item_value;
+  };
+  auto element_item = [&](int position) -> void* {
+    if (generated_elements.GetSize() == 0) return nullptr;
+    const SId<int, int, ZKElement>& id = generated_elements(position);
+    item_value = shown(std::abs(static_cast<int>(id)), id.get_ref_id());
+    return &item_value;
+  };
+  switch (tail) {
+    case 0: {
+      const int lc = static_cast<int>(load_case_id);
+      item_value = shown(lc, lc >= 1 ? load_case_id.get_ref_id() : 0);
+      return &item_value;
+    }
+    case 1: return node_item(1);
+    case 2: return node_item(bar_nodes.GetSize());
+    case 3: return element_item(1);
+    case 4: return element_item(generated_elements.GetSize());
+    case 5: return const_cast<int32_t*>(&approximation);
+    case 6: return const_cast<double*>(&max_segment_size);
+    case 7: return const_cast<int32_t*>(&reject_outside_element);
+    case 8: return const_cast<double*>(&outside_tolerance);
+    case 9: return smooth_mask.GetSize() > 0 ? const_cast<unsigned*>(&smooth_mask(1)) : nullptr;
+    default: return nullptr;
+  }
+}

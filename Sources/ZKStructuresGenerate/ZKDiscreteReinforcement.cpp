@@ -1,6 +1,7 @@
 // The discrete reinforcement record of older archives: construction, copy and archive.
 #include "ZKStructuresGenerate/ZKDiscreteReinforcement.h"
 
+#include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKLoadCase/ZKLoadCase.h"
@@ -81,4 +82,42 @@ void ZKDiscreteReinforcement::Serialize(CArchive& ar) {
   node_counts.Serialize(ar);
   embedding_intervals.Serialize(ar);
   elements.Serialize(ar);
+}
+
+void ZKDiscreteReinforcement::move_to_ZKDiscreteReinforcementME(ZKDiscreteReinforcementME* bar) {
+  bar->principal_nodes = macro_nodes;
+  bar->node_flags = node_flags;
+  bar->bar_nodes = bar_nodes;
+  bar->node_counts = node_counts;
+  bar->name = name;
+  bar->minimum_node_distance = minimum_node_distance;
+  bar->group_id = element_group;
+  bar->load_case_id = load_case_id;
+  bar->tiny = tiny;
+  // The bar keeps its host groups as (first, last, step) user ids, one triple per clause
+  // taken from the clause's first interval.
+  bar->embedding_intervals.RemoveAll();
+  for (int i = 1; i <= embedding_intervals.GetSize(); ++i) {
+    ZKSmartIdIntervalHeap<int>& clause = embedding_intervals(i);
+    if (clause.GetSize() < 1) continue;
+    ZKSmartIdInterval<int>& interval = clause(1);
+    const ZKSmartIdBase<int, int>* from = interval.from;
+    const ZKSmartIdBase<int, int>* to = interval.to;
+    if (from == nullptr || to == nullptr) continue;
+    bar->embedding_intervals.Add(from->get_ref_id());
+    bar->embedding_intervals.Add(to->get_ref_id());
+    bar->embedding_intervals.Add(interval.by);
+  }
+  bar->generated_elements = elements;
+  macro_nodes.SetSize(0, -1);
+  bar_nodes.SetSize(0, -1);
+  node_flags.RemoveAll();
+  node_counts.RemoveAll();
+  embedding_intervals.RemoveAll();
+  elements.RemoveAll();
+  element_group.attach_id(0);
+  load_case_id.attach_id(0);
+  bar->generated_nodes.SetSize(bar->bar_nodes.GetSize(), -1);
+  for (int i = 1; i <= bar->bar_nodes.GetSize(); ++i)
+    if (bar->generated_nodes(i) != bar->bar_nodes(i).node_id) bar->generated_nodes(i) = bar->bar_nodes(i).node_id;
 }

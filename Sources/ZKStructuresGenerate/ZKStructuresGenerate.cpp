@@ -1,6 +1,9 @@
 // The structural generator: construction, copies, id binding, check and archive.
 #include "ZKStructuresGenerate/ZKStructuresGenerate.h"
 
+#include <cstdlib>
+
+#include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
 #include "ZKUtils/ZKException.h"
 
 ZK_IMPLEMENT_OBJECT(ZKStructuresGenerate, ZKFEModelGenerate, 1)
@@ -46,10 +49,23 @@ void ZKStructuresGenerate::Serialize(CArchive& ar) {
   // An older generation keeps its discrete reinforcement records here.
   discrete_reinforcements.Serialize(ar);
   discrete_reinforcements_smart_ids_map.Serialize(ar);
-  if (discrete_reinforcements.GetSize() == 0) return;
-  // The records live on only as bar macro-elements; without that class they would be
-  // dropped unseen by the next store, so the archive is refused instead.
+  // The records live on as bar macro-elements under their user ids.
+  for (int i = 1; i <= discrete_reinforcements.GetSize(); ++i) {
+    ZKDiscreteReinforcement& record = discrete_reinforcements(i);
+    int ref = i <= discrete_reinforcements_smart_ids_map.GetSize() ? discrete_reinforcements_smart_ids_map.get_ref_id(i)
+                                                                    : 0;
+    if (ref < 1) ref = record.id.get_ref_id();
+    if (ref < 1) ref = macro_elements_smart_ids_map.generate_next_ref_id(0, 1);
+    ZKMacroElementSmartId local;
+    local.set_ref_id(ref, i);
+    const int p = std::abs(static_cast<int>(local));
+    auto* bar = new ZKDiscreteReinforcementME;
+    if (p > macro_elements.GetSize()) macro_elements.SetSize(p, -1);
+    if (ZKMacroElement* old = macro_elements(p)) old->id.attach_id(0);
+    macro_elements(p) = bar;
+    record.move_to_ZKDiscreteReinforcementME(bar);
+    bar->id = local;
+  }
   discrete_reinforcements.RemoveAll();
   discrete_reinforcements_smart_ids_map.RemoveAll();
-  throw_zk(ZKException, 506, "ZKDiscreteReinforcementME");
 }

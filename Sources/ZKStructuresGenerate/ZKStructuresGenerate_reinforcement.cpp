@@ -4,20 +4,38 @@
 #include <cstdlib>
 
 #include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKStructuresGenerate/ZKData_DISCRETE_REINFORCEMENT.h"
 #include "ZKStructuresGenerate/ZKStructuresGenerate.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
 
 constexpr const char* ZK_REINFORCEMENT_ITEMS[] = {"GENERATE", "DELETE"};
 constexpr const char* ZK_REINFORCEMENT_KINDS[] = {"BAR", "PLANE"};
 
+// The output register id of "DISCRETE_REINFORCEMENT": only a lookup hint.
+int zk_discrete_reinforcement_data_id = -1;
+
+void register_discrete_reinforcement_data() {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) return;
+  zk_discrete_reinforcement_data_id = model->output_register.find_data_attr(
+      "DISCRETE_REINFORCEMENT", "MACRO_ELEMENTS", zk_discrete_reinforcement_data_id, 0);
+  if (zk_discrete_reinforcement_data_id >= 0) return;
+  model->output_register.register_data(new ZKData_DISCRETE_REINFORCEMENT, zk_discrete_reinforcement_data_id,
+                                       nullptr, nullptr, 1);
+}
+
 }  // namespace
 
 void ZKStructuresGenerate::read_reinforcement() {
+  bool first_generate = true;
   for (;;) {
     const int item = zkinp.read_keyword(2, ZK_REINFORCEMENT_ITEMS);
     if (item < 0) return;
@@ -38,6 +56,10 @@ void ZKStructuresGenerate::read_reinforcement() {
       macro_elements(p) = made;
       made->read();
       made->id = local;
+      if (first_generate) {
+        first_generate = false;
+        register_discrete_reinforcement_data();
+      }
       continue;
     }
     const int p = macro_elements_smart_ids_map.get_id(ref, -1, 1);

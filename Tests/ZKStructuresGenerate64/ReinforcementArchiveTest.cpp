@@ -7,6 +7,7 @@
 #include <string>
 
 #include "StructuresGenerateFixture.h"
+#include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
 #include "ZKArchiveBytes.h"
 
 namespace {
@@ -105,22 +106,44 @@ TEST_F(ReinforcementArchiveTest, OlderGeneratorWithoutRecordsLoads) {
   EXPECT_EQ(g->discrete_reinforcements.GetSize(), 0);
 }
 
-// Records of an older archive would be lost by the next store while the bar
-// macro-elements that take them over are missing: the archive is refused.
-TEST_F(ReinforcementArchiveTest, OlderGeneratorWithRecordsIsRefused) {
+// The records of an older archive become bar macro-elements with their data; the
+// generator keeps no record, so a later store writes none.
+TEST_F(ReinforcementArchiveTest, OlderGeneratorRecordsBecomeBarMacroElements) {
   ZKStructuresGenerate* g = generator();
   ASSERT_NE(g, nullptr);
   AO_SG<ZKDiscreteReinforcement, ZKDiscreteReinforcement&> records;
-  records.SetSize(1, -1);
+  records.SetSize(2, -1);
   records(1).name = "old bar";
+  records(1).minimum_node_distance = 0.25;
+  records(1).tiny = 1;
+  records(1).node_counts.Add(1);
+  records(1).node_counts.Add(3);
+  records(2).name = "second";
   const zk_test::Bytes bytes = generator_of_schema_2(*g, records);
   const zk_test::Raised r = zk_test::raised_by([&] {
-    zk_test::load_bytes(bytes, [&](CArchive& ar) { g->Serialize(ar); });
+    zk_test::load_bytes(bytes, [&](CArchive& ar) {
+      g->Serialize(ar);
+      EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
+    });
   });
-  EXPECT_EQ(r.number, 506);
-  EXPECT_NE(r.text.find("Illegal (unregistered) entity: ZKDiscreteReinforcementME"), std::string::npos) << r.text;
+  EXPECT_EQ(r.number, -1) << r.text;
   EXPECT_EQ(g->discrete_reinforcements.GetSize(), 0);
   EXPECT_EQ(g->discrete_reinforcements_smart_ids_map.GetSize(), 0);
+  ASSERT_EQ(g->macro_elements.GetSize(), 2);
+  const char* names[] = {"old bar", "second"};
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* bar = dynamic_cast<ZKDiscreteReinforcementME*>(static_cast<ZKMacroElement*>(g->macro_elements(i)));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetRuntimeClass(), ZKDiscreteReinforcementME::GetThisClass());
+    EXPECT_STREQ(bar->name.GetString(), names[i - 1]);
+    EXPECT_GE(bar->id.get_ref_id(), 1);
+  }
+  auto* first = static_cast<ZKDiscreteReinforcementME*>(static_cast<ZKMacroElement*>(g->macro_elements(1)));
+  EXPECT_EQ(first->minimum_node_distance, 0.25);
+  EXPECT_EQ(first->tiny, 1);
+  ASSERT_EQ(first->node_counts.GetSize(), 2);
+  EXPECT_EQ(first->node_counts[1], 3);
 }
 
 }  // namespace

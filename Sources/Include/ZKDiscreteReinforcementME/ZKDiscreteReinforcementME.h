@@ -94,9 +94,35 @@ class ZKDiscreteReinforcementME : public ZKMacroElement {
   static int segment_face_intersection(const double (*face)[3], int corners, const double* a, const double* b,
                                        double tol, double* point, double& t, double* coefficients);
 
+  // The point of the bar's shape at parameter t through m nodes (count coordinates each)
+  // with the ascending parameters s[0..m-1]: polyline (approximation 1) or, between two
+  // nodes whose mask bits are set (an empty mask: everywhere), quadratic, cubic or
+  // piecewise cubic (2, 3, 4) through up to four neighbouring nodes.
+  static void interpolate_coords(double t, int count, const double* const* points, int m,
+                                 const AB_UM<unsigned, unsigned>& mask, int approximation, const double* s,
+                                 double* out);
+  // Property output under the bar's own list names: in the automatic mode the element
+  // goes to "$E$BR%iL%i" and the node to "$N$BR%iL%i" (also in the semiautomatic mode
+  // without a text), filled with the bar's id and the index; otherwise to the text.
+  using ZKMacroElement::output_elemprop;
+  using ZKMacroElement::output_nodeprop;
+  void output_elemprop(int element_id, const char* text, int index);
+  void output_nodeprop(int node_id, const char* text, int index);
+
+  // The position of a model node (internal number) in bar_nodes, 0 when absent.
+  int bar_nodes_position(int node);
+
+  // Output items: the base's four, then TINY, the host selection, the host intervals,
+  // the load case, the first and last bar node and element, the shape and tolerances.
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  void* item_ptr(int item) const override;
+  int number_of_items() const override;
+
  private:
   void copy_fields(const ZKDiscreteReinforcementME& src);
   void make_copies(int count, const AB_UM<double, double>* shifts);
+  mutable int32_t item_value = 0;
 };
 
 class ZKDiscretePlaneReinforcementME : public ZKDiscreteReinforcementME {
@@ -120,6 +146,7 @@ class ZKDiscretePlaneReinforcementME : public ZKDiscreteReinforcementME {
   // PLANE n, THROUGH and NODES/NODE lists; every other word goes to the bar reader.
   int read() override;
   void delete_contents() override;
-  // Meshes every plane of 3 or 4 corners into triangles inside linear solid hosts.
+  // Meshes every plane of 3 or 4 corners into triangles inside solid hosts, linear or
+  // quadratic.
   int generate_elements(ZKFEModel* model) override;
 };

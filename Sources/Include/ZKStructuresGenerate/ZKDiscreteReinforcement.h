@@ -47,4 +47,7 @@ class ZKDiscreteReinforcement : public ZKObject {
 
   // Schema 3; schema 1 has no minimum node distance, schema 2 no node flags.
   void Serialize(CArchive& ar) override;
+  // Hands everything over to a new bar macro-element and empties the record; the bar's
+  // own id is set by the caller.
+  void move_to_ZKDiscreteReinforcementME(ZKDiscreteReinforcementME* bar);
 };
