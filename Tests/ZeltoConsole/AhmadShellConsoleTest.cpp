@@ -372,52 +372,132 @@ TEST_F(AhmadShellConsoleTest, PressureOnAFaceGivesThePlateDeflectionAndReactions
 // everywhere, exactly, with u = p x / E and v = -nu p y / E. The nodal fit through the
 // thickness reproduces a constant (its functions add up to one), so every node of every
 // element gets sigma_xx = p and no other component, and the resultants n_x = p h and
-// nothing else.
+// nothing else. The four points of the 2 x 2 rule cannot fix the eight in-plane functions
+// of a face: there the fit takes the four corners' bilinear functions (eight points of two
+// layers, at least 8 / 1.5) and a mid-edge node the mean of its edge's corners. The face
+// centres of the nine-node layout take the value at the centre of the fit.
 TEST_F(AhmadShellConsoleTest, ConstantStressPatchIsSmoothedToTheConstant) {
   const double E = 1000.0, nu = 0.25, h = 0.1, p = 2.0, lx = 2.0, ly = 1.0;
-  ShellMesh mesh(2, 2, lx, ly, h);
-  std::string text = mesh.model("ZKAhmadElement33S8", E, nu, 2);
-  std::string edge = "SELECTION \"edge\" LIST";
-  for (int j = 0; j <= 4; ++j)
-    edge += " " + std::to_string(mesh.top(4, j)) + " " + std::to_string(mesh.bottom(4, j));
-  text += edge + " ;\nLOAD CASE 2 NAME \"pull\"\n  SUPPORT SIMPLE";
-  for (int j = 0; j <= 4; ++j)
-    for (int i = 0; i <= 4; ++i) {
-      if (mesh.top(i, j) == 0) continue;
-      const std::string a = std::to_string(mesh.top(i, j)), b = std::to_string(mesh.bottom(i, j));
-      text += " NODE " + a + " DOF 3 VALUE 0";
-      if (i == 0) text += " NODE " + a + " DOF 1 VALUE 0 NODE " + b + " DOF 1 VALUE 0";
-      if (i == 0 && j == 0) text += " NODE " + a + " DOF 2 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
+  struct Case {
+    const char* type;
+    int layers;
+    size_t nodes;  // per element
+  };
+  for (const Case c : {Case{"ZKAhmadElement33S8", 2, 16}, Case{"ZKAhmadElement22S8", 2, 16},
+                       Case{"ZKAhmadElement33L9", 2, 18}}) {
+    SCOPED_TRACE(c.type);
+    ShellMesh mesh(2, 2, lx, ly, h);
+    std::string text = mesh.model(c.type, E, nu, c.layers);
+    std::string edge = "SELECTION \"edge\" LIST";
+    for (int j = 0; j <= 4; ++j)
+      edge += " " + std::to_string(mesh.top(4, j)) + " " + std::to_string(mesh.bottom(4, j));
+    text += edge + " ;\nLOAD CASE 2 NAME \"pull\"\n  SUPPORT SIMPLE";
+    for (int j = 0; j <= 4; ++j)
+      for (int i = 0; i <= 4; ++i) {
+        if (mesh.top(i, j) == 0) continue;
+        const std::string a = std::to_string(mesh.top(i, j)), b = std::to_string(mesh.bottom(i, j));
+        text += " NODE " + a + " DOF 3 VALUE 0";
+        if (i == 0) text += " NODE " + a + " DOF 1 VALUE 0 NODE " + b + " DOF 1 VALUE 0";
+        if (i == 0 && j == 0) text += " NODE " + a + " DOF 2 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
+      }
+    text += "\n  LOAD BOUNDARY GROUP 1 NODES \"edge\" SURFACE X " + number(p) + "\n" + kLinearStep +
+            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+            "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n"
+            "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_SHELL\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = displacements(out);
+    for (int j = 0; j <= 4; ++j)
+      for (int i = 0; i <= 4; ++i) {
+        if (mesh.top(i, j) == 0) continue;
+        ASSERT_EQ(u.count(mesh.top(i, j)), 1u) << out;
+        EXPECT_NEAR(u.at(mesh.top(i, j))[0], p * (lx * i / 4) / E, 1e-6 * p * lx / E) << i << " " << j;
+        EXPECT_NEAR(u.at(mesh.top(i, j))[1], -nu * p * (ly * j / 4) / E, 1e-6 * p * lx / E) << i << " " << j;
+      }
+    const auto stress = request_table(out, "STRESS", 3);
+    ASSERT_EQ(stress.size(), 4 * c.nodes) << out;
+    for (const auto& [key, values] : stress) {
+      ASSERT_GE(values.size(), 3u) << out;
+      EXPECT_NEAR(values[0], p, 1e-6 * p) << "element " << key[1] << " node " << key[2];
+      for (size_t k = 1; k < values.size(); ++k)
+        EXPECT_NEAR(values[k], 0.0, 1e-6 * p) << "element " << key[1] << " node " << key[2] << " item " << k + 1;
     }
-  text += "\n  LOAD BOUNDARY GROUP 1 NODES \"edge\" SURFACE X " + number(p) + "\n" + kLinearStep +
-          "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
-          "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n"
-          "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_SHELL\" END\n";
-  ASSERT_EQ(run_job(text), 0) << output << msg;
-  const auto u = displacements(out);
-  for (int j = 0; j <= 4; ++j)
-    for (int i = 0; i <= 4; ++i) {
-      if (mesh.top(i, j) == 0) continue;
-      ASSERT_EQ(u.count(mesh.top(i, j)), 1u) << out;
-      EXPECT_NEAR(u.at(mesh.top(i, j))[0], p * (lx * i / 4) / E, 1e-6 * p * lx / E) << i << " " << j;
-      EXPECT_NEAR(u.at(mesh.top(i, j))[1], -nu * p * (ly * j / 4) / E, 1e-6 * p * lx / E) << i << " " << j;
+    const auto resultants = request_table(out, "M_N_Q_SHELL", 3);
+    ASSERT_EQ(resultants.size(), 4 * c.nodes) << out;
+    for (const auto& [key, values] : resultants) {
+      ASSERT_EQ(values.size(), 9u) << out;
+      EXPECT_NEAR(values[0], p * h, 1e-6 * p * h) << "element " << key[1] << " node " << key[2];
+      for (size_t k = 1; k < 9; ++k)
+        EXPECT_NEAR(values[k], 0.0, 1e-6 * p * h) << "element " << key[1] << " node " << key[2] << " item " << k + 1;
     }
-  const auto stress = request_table(out, "STRESS", 3);
-  // Four elements of sixteen nodes.
-  ASSERT_EQ(stress.size(), 64u) << out;
-  for (const auto& [key, values] : stress) {
-    ASSERT_GE(values.size(), 3u) << out;
-    EXPECT_NEAR(values[0], p, 1e-6 * p) << "element " << key[1] << " node " << key[2];
-    for (size_t k = 1; k < values.size(); ++k)
-      EXPECT_NEAR(values[k], 0.0, 1e-6 * p) << "element " << key[1] << " node " << key[2] << " item " << k + 1;
   }
-  const auto resultants = request_table(out, "M_N_Q_SHELL", 3);
-  ASSERT_EQ(resultants.size(), 64u) << out;
-  for (const auto& [key, values] : resultants) {
-    ASSERT_EQ(values.size(), 9u) << out;
-    EXPECT_NEAR(values[0], p * h, 1e-6 * p * h) << "element " << key[1] << " node " << key[2];
-    for (size_t k = 1; k < 9; ++k)
-      EXPECT_NEAR(values[k], 0.0, 1e-6 * p * h) << "element " << key[1] << " node " << key[2] << " item " << k + 1;
+}
+
+// Line loads on the strip of the tip-moment test (clamped at x = 0, 4 x 1 elements): a
+// load P = 3 per unit length down the tip edge of face A (three nodes, a three-node line
+// element of the last element) and a load p = 5 per unit length along x up the tip corner
+// pair (x = 1, y = 0; a two-node line element through the thickness, whose class comes
+// with the basic 3D element library). The clamp carries each whole: the vertical
+// reactions sum to P times the width 0.2, the axial ones to minus p times h = 0.02.
+TEST_F(AhmadShellConsoleTest, LineLoadsOnEdgesAreCarriedByTheSupports) {
+  const double E = 3e7, width = 0.2, h = 0.02, P = 3.0, p = 5.0;
+  ShellMesh mesh(4, 1, 1.0, width, h);
+  std::string text = mesh.model("ZKAhmadElement32S8", E, 0.0, 8);
+  text.insert(text.find("DLL TYPE \"ZKElements_3D_Extended\""), "DLL TYPE \"ZKElements_3D_Basic\" LOAD\n");
+  text += "SELECTION \"tip\" LIST " + std::to_string(mesh.top(8, 0)) + " " + std::to_string(mesh.top(8, 1)) + " " +
+          std::to_string(mesh.top(8, 2)) + " ;\nSELECTION \"pair\" LIST " + std::to_string(mesh.top(8, 0)) + " " +
+          std::to_string(mesh.bottom(8, 0)) + " ;\nLOAD CASE 2 NAME \"lines\"\n  SUPPORT SIMPLE";
+  for (int j = 0; j <= 2; ++j) {
+    const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
+    text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " + a + " DOF 3 VALUE 0";
+    text += " NODE " + b + " DOF 1 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
+  }
+  text += "\n  LOAD BOUNDARY GROUP 1 NODES \"tip\" EDGE Z " + number(-P) +
+          "\n  LOAD BOUNDARY GROUP 1 NODES \"pair\" EDGE X " + number(p) + "\n" + kLinearStep +
+          "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  double sum[3] = {0.0, 0.0, 0.0};
+  for (int c = 1; c <= 3; ++c)
+    for (const auto& [node, value] : reactions(out, c)) sum[c - 1] += value;
+  EXPECT_NEAR(sum[2], P * width, 1e-4 * P * width) << out;
+  EXPECT_NEAR(sum[0], -p * h, 1e-4 * p * h) << out;
+  EXPECT_NEAR(sum[1], 0.0, 1e-4 * p * h) << out;
+}
+
+// A surface load on the eight face-A nodes of the tip element of the strip and one of its
+// face-B corners: the loaded face leaves a loaded node outside, which a load on one face
+// only refuses with message 342 (the step reports the element and applies nothing of
+// it); a load allowed on several faces loads face A and leaves the lone node, which
+// forms no face: the vertical reactions sum to q times the element's area 0.25 x 0.2.
+TEST_F(AhmadShellConsoleTest, SurfaceLoadBeyondOneFaceNeedsMultiple) {
+  const double q = 2.0;
+  ShellMesh mesh(4, 1, 1.0, 0.2, 0.02);
+  std::string list = "SELECTION \"face\" LIST";
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 6; i <= 8; ++i)
+      if (mesh.top(i, j) != 0) list += " " + std::to_string(mesh.top(i, j));
+  list += " " + std::to_string(mesh.bottom(8, 0)) + " ;\n";
+  for (const bool multiple : {false, true}) {
+    SCOPED_TRACE(multiple ? "MULTIPLE YES" : "one face");
+    std::string text = mesh.model("ZKAhmadElement32S8", 3e7, 0.0, 8) + list + "LOAD CASE 2 NAME \"q\"\n  SUPPORT SIMPLE";
+    for (int j = 0; j <= 2; ++j) {
+      const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
+      text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " + a + " DOF 3 VALUE 0";
+      text += " NODE " + b + " DOF 1 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
+    }
+    text += "\n  LOAD BOUNDARY GROUP 1 NODES \"face\" SURFACE Z " + number(-q) + (multiple ? " MULTIPLE YES" : "") +
+            "\n" + kLinearStep + "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+    const int status = run_job(text);
+    if (!multiple) {
+      EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges within single Load Boundary"),
+                std::string::npos)
+          << msg << output;
+      continue;
+    }
+    ASSERT_EQ(status, 0) << output << msg;
+    EXPECT_EQ(msg.find("Boundary element load applied"), std::string::npos) << msg;
+    double sum = 0.0;
+    for (const auto& [node, value] : reactions(out, 3)) sum += value;
+    EXPECT_NEAR(sum, q * 0.25 * 0.2, 1e-4 * q * 0.05) << out;
   }
 }
 
@@ -428,23 +508,28 @@ TEST_F(AhmadShellConsoleTest, ConstantStressPatchIsSmoothedToTheConstant) {
 // membrane force n_x, is zero, and so are the other resultants. Results are taken on the
 // current geometry, which the step has moved by its displacements: the strip is made stiff
 // (E = 3e10, strains below 5e-6) so that the change of shape stays far below the tolerances.
+// The 2 x 2 rule fits the resultants over the corner functions, the mid-edge nodes taking
+// the means of their corners.
 TEST_F(AhmadShellConsoleTest, BendingResultantsOfTheCantileverStrip) {
   const double E = 3e10, L = 1.0, width = 0.2, h = 0.02, M = 2.0;
   const int layers = 8;
   const double EI = E * width * h * h * h / 12.0 * (1.0 - 1.0 / (layers * layers));
-  ShellMesh mesh(4, 1, L, width, h);
-  run_cantilever(mesh.model("ZKAhmadElement33S8", E, 0.0, layers), mesh, h, M, L, EI,
-                 "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_SHELL\" END\n");
-  const auto resultants = request_table(out, "M_N_Q_SHELL", 3);
-  ASSERT_EQ(resultants.size(), 64u) << out;
-  const double sigma_top = M / (width * h * h / 6.0);
-  for (const auto& [key, values] : resultants) {
-    ASSERT_EQ(values.size(), 9u) << out;
-    EXPECT_NEAR(values[6], M / width, 1e-3 * M / width) << "element " << key[1] << " node " << key[2];
-    for (size_t k = 0; k < 9; ++k)
-      if (k != 6)
-        EXPECT_NEAR(values[k], 0.0, 1e-4 * sigma_top * h)
-            << "element " << key[1] << " node " << key[2] << " item " << k + 1;
+  for (const char* type : {"ZKAhmadElement33S8", "ZKAhmadElement22S8"}) {
+    SCOPED_TRACE(type);
+    ShellMesh mesh(4, 1, L, width, h);
+    run_cantilever(mesh.model(type, E, 0.0, layers), mesh, h, M, L, EI,
+                   "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_SHELL\" END\n");
+    const auto resultants = request_table(out, "M_N_Q_SHELL", 3);
+    ASSERT_EQ(resultants.size(), 64u) << out;
+    const double sigma_top = M / (width * h * h / 6.0);
+    for (const auto& [key, values] : resultants) {
+      ASSERT_EQ(values.size(), 9u) << out;
+      EXPECT_NEAR(values[6], M / width, 1e-3 * M / width) << "element " << key[1] << " node " << key[2];
+      for (size_t k = 0; k < 9; ++k)
+        if (k != 6)
+          EXPECT_NEAR(values[k], 0.0, 1e-4 * sigma_top * h)
+              << "element " << key[1] << " node " << key[2] << " item " << k + 1;
+    }
   }
 }
 

@@ -88,6 +88,25 @@ void store_face_centres(ZKDataAttr& target, int group, int element, int nodes, i
     });
 }
 
+// The in-plane functions of the nodal fits: with the 3 x 3 rule the eight serendipity
+// functions of shell nodes 1-8 (shape column k); the four points of the 2 x 2 rule cannot
+// fix eight, so there the four bilinear functions of the corner shell nodes 1, 3, 5, 7.
+// phi[s] is the function of shell node s (0 for a mid-edge node with the 2 x 2 rule).
+void fit_functions(int a, double xi, double eta, const double* shape, double phi[9]) {
+  static constexpr double kXi[9] = {0, -1, 0, 1, 1, 1, 0, -1, -1}, kEta[9] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
+  for (int s = 1; s <= 8; ++s)
+    phi[s] = a >= 3 ? shape[3 * (s - 1)]
+             : s % 2 == 1 ? 0.25 * (1.0 + xi * kXi[s]) * (1.0 + eta * kEta[s])
+                          : 0.0;
+}
+
+// The value at shell node s of a field known at the fitted shell nodes: a mid-edge node
+// of the 2 x 2 fit takes the mean of its edge's corners.
+double shell_node_value(int a, int s, const std::function<double(int)>& fitted) {
+  if (a >= 3 || s % 2 == 1) return fitted(s);
+  return 0.5 * (fitted(s - 1) + fitted(s == 8 ? 1 : s + 1));
+}
+
 }  // namespace
 
 // ---- boundary loads ----
@@ -253,7 +272,8 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_boundary_load_to_rhs_bcs(ZKElem
 // ---- smoothing to the nodes ----
 
 // Least squares over the sixteen face nodes: face node k of shell node s weighs
-// N_s (1 + zeta) / 2 on face A and N_s (1 - zeta) / 2 on face B.
+// N_s (1 + zeta) / 2 on face A and N_s (1 - zeta) / 2 on face B (over the eight corners
+// with the bilinear functions for the 2 x 2 rule).
 template <int Ideal, int A, int B, int V>
 void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, int element_index,
                                                               ZKDataAttr* source, ZKDataAttr* target) {
@@ -278,13 +298,13 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
   const CString label = element->label(model, group);
   ZKGroupTmpHeap& heap = thread_heap();
   const int nodes = element->incidences.GetSize();
-  const int n = std::min(nodes / 2, 9), c = std::min(n, 8), d = kDofs;
+  const int n = std::min(nodes / 2, 9), d = kDofs;
   int32_t lhs_hint = -1, rhs_hint = -1;
   RMO& lhs = scratch<RMO>(heap, lhs_hint, "SmoothLHS", 16, 16);
   RMO& rhs = scratch<RMO>(heap, rhs_hint, "SmoothRHS", 16, items);
   lhs.zero();
   rhs.zero();
-  // The in-plane fit of a single layer: shell nodes 1-8.
+  // The in-plane fit of a single layer: shell nodes 1-8 (the corners with the 2 x 2 rule).
   RMO plane_lhs(8, 8), plane_rhs(8, items);
   plane_lhs.zero();
   plane_rhs.zero();
@@ -318,6 +338,17 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
   std::vector<char> with_data(static_cast<size_t>(L) + 1, 0);
   double volume = 0.0;
   int counted = 0;
+  // The face nodes that are unknowns of the fit: all sixteen, or the eight corners with the
+  // 2 x 2 rule; an unused row and column keep a unit diagonal.
+  auto fitted = [&](int k) {
+    const int m = node_pair_signs(k) > 0 ? node_pair_signs(k) : -node_pair_signs(k);
+    return A >= 3 || m % 2 == 1;
+  };
+  const int unknowns = A >= 3 ? 16 : 8;
+  for (int k = 1; k <= 16; ++k)
+    if (!fitted(k)) lhs(k, k) = 1.0;
+  for (int k = 1; k <= 8; ++k)
+    if (A < 3 && k % 2 == 0) plane_lhs(k, k) = 1.0;
   {
     SteelLayers steel(*g);
     const zk_ahmad::AhmadLayers layers = shell_layers(*g);
@@ -343,25 +374,30 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
           ++counted;
           with_data[static_cast<size_t>(h)] = 1;
           for (int l = 1; l <= items; ++l) values[static_cast<size_t>(l - 1)] = real_item(*source, l);
+          double phi[9];
+          fit_functions(A, pos(i, 1), pos(j, 1), &shape(1, 1), phi);
           for (int k = 1; k <= 16; ++k) {
             const int s = node_pair_signs(k), m = s > 0 ? s : -s;
-            value[k] = m >= 1 && m <= 8 ? shape(1, m) * 0.5 * (s > 0 ? 1.0 + zeta : 1.0 - zeta) : 0.0;
+            value[k] = m >= 1 && m <= 8 ? phi[m] * 0.5 * (s > 0 ? 1.0 + zeta : 1.0 - zeta) : 0.0;
           }
           for (int k = 1; k <= 16; ++k) {
+            if (!fitted(k)) continue;
             const double w = value[k] * dV;
             for (int l = 1; l <= items; ++l) rhs(k, l) += w * values[static_cast<size_t>(l - 1)];
-            for (int q = 1; q <= 16; ++q) lhs(k, q) += w * value[q];
+            for (int q = 1; q <= 16; ++q)
+              if (fitted(q)) lhs(k, q) += w * value[q];
           }
           for (int k = 1; k <= 8; ++k) {
-            const double w = shape(1, k) * dV;
+            if (phi[k] == 0.0 && A < 3) continue;
+            const double w = phi[k] * dV;
             for (int l = 1; l <= items; ++l) plane_rhs(k, l) += w * values[static_cast<size_t>(l - 1)];
-            for (int q = 1; q <= 8; ++q) plane_lhs(k, q) += w * shape(1, q);
+            for (int q = 1; q <= 8; ++q) plane_lhs(k, q) += w * phi[q];
           }
         }
       }
   }
   element->volume = volume;
-  if (1.5 * counted < 16.0) {
+  if (1.5 * counted < unknowns) {
     calculate_element_smooth_nearest_ip(group_index, element_index, source, target);
     return;
   }
@@ -371,22 +407,27 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
     // All data in one layer: its in-plane fit, the same at both nodes of every pair (the
     // two faces cannot be told apart from one position through the thickness).
     solve_symmetric_matrix_eqns(plane_lhs, plane_rhs);
-    for (int k = 1; k <= c; ++k) {
-      auto at = [&](int l) { return plane_rhs(k, l); };
-      store_items(*target, group_index, element_index, first_face_nodes(k), items, at);
-      store_items(*target, group_index, element_index, second_face_nodes(k), items, at);
-    }
-    store_face_centres(*target, group_index, element_index, nodes, items, [&](int node, int l) {
+    auto at_node = [&](int node, int l) {
       const int s = node_pair_signs(node);
-      return plane_rhs(s > 0 ? s : -s, l);
-    });
+      return shell_node_value(A, s > 0 ? s : -s, [&](int m) { return plane_rhs(m, l); });
+    };
+    for (int k = 1; k <= 16 && k <= nodes; ++k)
+      store_items(*target, group_index, element_index, k, items, [&](int l) { return at_node(k, l); });
+    store_face_centres(*target, group_index, element_index, nodes, items, at_node);
     return;
   }
   solve_symmetric_matrix_eqns(lhs, rhs);
+  // A node that is no unknown lies on a face edge: the mean of that edge's two corners.
+  auto at_node = [&](int node, int l) {
+    if (fitted(node)) return rhs(node, l);
+    const int s = node_pair_signs(node), m = s > 0 ? s : -s;
+    const int next = m == 8 ? 1 : m + 1;
+    auto face_node = [&](int q) { return s > 0 ? first_face_nodes(q) : second_face_nodes(q); };
+    return 0.5 * (rhs(face_node(m - 1), l) + rhs(face_node(next), l));
+  };
   for (int k = 1; k <= 16 && k <= nodes; ++k)
-    store_items(*target, group_index, element_index, k, items, [&](int l) { return rhs(k, l); });
-  store_face_centres(*target, group_index, element_index, nodes, items,
-                     [&](int node, int l) { return rhs(node, l); });
+    store_items(*target, group_index, element_index, k, items, [&](int l) { return at_node(k, l); });
+  store_face_centres(*target, group_index, element_index, nodes, items, at_node);
 }
 
 // The nine resultants of the layer stresses sigma (xx, yy, zz, xy, yz, xz) through the
@@ -442,6 +483,14 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
   const int L = layer_count(*g);
   double volume = 0.0;
   int used = 0;
+  // The shell nodes that are unknowns of the fit (the corners with the 2 x 2 rule); an
+  // unused row and column keep a unit diagonal.
+  auto fitted = [&](int l) { return A >= 3 || l % 2 == 1; };
+  int unknowns = 0;
+  for (int l = 1; l <= c; ++l) {
+    if (fitted(l)) ++unknowns;
+    else lhs(l, l) = 1.0;
+  }
   {
     SteelLayers steel(*g);
     const zk_ahmad::AhmadLayers layers = shell_layers(*g);
@@ -477,26 +526,33 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
                                     s[5] * t,     s[1] * t * z, -s[2] * t * z, -s[4] * t * z};
           // Every layer point weighs its volume: the resultants are the means of the
           // integrands through the thickness.
+          double phi[9];
+          fit_functions(A, pos(i, 1), pos(j, 1), &shape(1, 1), phi);
           for (int l = 1; l <= c; ++l) {
-            const double w = dV * shape(1, l);
-            for (int q = 1; q <= c; ++q) lhs(l, q) += w * shape(1, q);
+            if (!fitted(l)) continue;
+            const double w = dV * phi[l];
+            for (int q = 1; q <= c; ++q)
+              if (fitted(q)) lhs(l, q) += w * phi[q];
             for (int col = 1; col <= 9; ++col) rhs(l, col) += w * column[col - 1];
           }
           ++used;
         }
       }
   }
-  if (used < c) return 0;
+  if (used < unknowns) return 0;
   solve_symmetric_matrix_eqns(lhs, rhs);
   element->volume = volume;
+  auto at_shell_node = [&](int m, int col) {
+    return shell_node_value(A, m, [&](int q) { return q <= c ? rhs(q, col) : 0.0; });
+  };
   for (int k = 1; k <= c; ++k) {
-    auto at = [&](int col) { return rhs(k, col); };
+    auto at = [&](int col) { return at_shell_node(k, col); };
     store_items(*target, group_index, element_index, first_face_nodes(k), 9, at);
     store_items(*target, group_index, element_index, second_face_nodes(k), 9, at);
   }
   store_face_centres(*target, group_index, element_index, nodes, 9, [&](int node, int col) {
     const int s = node_pair_signs(node);
-    return rhs(s > 0 ? s : -s, col);
+    return at_shell_node(s > 0 ? s : -s, col);
   });
   return 1;
 }
