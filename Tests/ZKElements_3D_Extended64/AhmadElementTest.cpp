@@ -8,6 +8,8 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKAhmadElement/ZKAhmadElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -119,6 +121,55 @@ TEST(AhmadElement, IntegrationPointSizesFollowTheCornersAlongTheDirection) {
     EXPECT_NEAR(type.integ_point_max_size(&element, 1, 0.0), std::sqrt(5.01) * 1.5, 1e-12);
     EXPECT_NEAR(type.integ_point_max_size(&element, 1, 1.0), 1.0 * 1.5, 1e-12);
   }
+}
+
+// The integration points of a 3 x 3 element on the box [0, 2] x [0, 1] x [-0.05, 0.05] with
+// two solid layers of relative thickness 0.5 and 1.5 and one reinforcement layer at 0.6:
+// layer centres zeta = -0.75, 0.25 and 0.6. Shell node 1 is element node 3 at (0, 0) and
+// xi runs along x, eta along y, so the point (xi_i, eta_j, zeta_h) lies at
+// (1 + xi_i, (1 + eta_j) / 2, 0.05 zeta_h), numbered ((i - 1) 3 + j - 1) 3 + h.
+TEST(AhmadElement, IntegrationPointCoordinatesLieAtTheLayerCentres) {
+  auto model = std::make_unique<ZKFEModel>();
+  FE_Model_Ptr.set(model.get());
+  auto* g = new ZKLayeredShellGeometry;
+  g->solid_thicknesses.SetSize(2, -1);
+  g->solid_thicknesses(1) = 0.5, g->solid_thicknesses(2) = 1.5;
+  g->solid_materials.SetSize(2, -1);
+  g->rfc_thicknesses.SetSize(1, -1);
+  g->rfc_thicknesses(1) = 0.01;
+  g->rfc_positions.SetSize(1, -1);
+  g->rfc_positions(1) = 0.6;
+  g->rfc_materials.SetSize(1, -1);
+  model->element_groups.SetSize(1, -1);
+  ZKElementGroup& group = model->element_groups(1);
+  group.geometry.set_ref_id(1, -1);
+  const int at = static_cast<int>(group.geometry);
+  ASSERT_GE(at, 1);
+  model->geometries.SetSize(at, -1);
+  model->geometries(at) = g;
+  group.elements.SetSize(1, -1);
+  const double xy[8][2] = {{2, 1}, {0, 1}, {0, 0}, {2, 0}, {1, 1}, {0, 0.5}, {1, 0}, {2, 0.5}};
+  RM nodal(3, 16);
+  for (int k = 0; k < 8; ++k)
+    for (int face = 0; face < 2; ++face) {
+      const int node = k < 4 ? k + 1 + 4 * face : k + 5 + 4 * face;
+      nodal(1, node) = xy[k][0], nodal(2, node) = xy[k][1], nodal(3, node) = face == 0 ? 0.05 : -0.05;
+    }
+  RM coords(3, 27);
+  ZKAhmadElement<12, 3, 3, 1> type;
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  type.calculate_integ_point_coords(nodal, heap, coords, 1, &group.elements(1));
+  const double xi[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)}, zeta[3] = {-0.75, 0.25, 0.6};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      for (int h = 1; h <= 3; ++h) {
+        const int ip = ((i - 1) * 3 + j - 1) * 3 + h;
+        EXPECT_NEAR(coords(1, ip), 1.0 + xi[i - 1], 1e-12) << ip;
+        EXPECT_NEAR(coords(2, ip), 0.5 * (1.0 + xi[j - 1]), 1e-12) << ip;
+        EXPECT_NEAR(coords(3, ip), 0.05 * zeta[h - 1], 1e-12) << ip;
+      }
+  model.reset();
+  FE_Model_Ptr.set(nullptr);
 }
 
 }  // namespace
