@@ -374,8 +374,10 @@ TEST_F(AhmadShellConsoleTest, PressureOnAFaceGivesThePlateDeflectionAndReactions
 // element gets sigma_xx = p and no other component, and the resultants n_x = p h and
 // nothing else. The four points of the 2 x 2 rule cannot fix the eight in-plane functions
 // of a face: there the fit takes the four corners' bilinear functions (eight points of two
-// layers, at least 8 / 1.5) and a mid-edge node the mean of its edge's corners. The face
-// centres of the nine-node layout take the value at the centre of the fit.
+// layers, at least 8 / 1.5) and a mid-edge node the mean of its edge's corners. With a
+// single layer the two faces cannot be told apart: its in-plane fit goes to both nodes of
+// each pair. The face centres of the nine-node layout take the value at the centre of the
+// fit.
 TEST_F(AhmadShellConsoleTest, ConstantStressPatchIsSmoothedToTheConstant) {
   const double E = 1000.0, nu = 0.25, h = 0.1, p = 2.0, lx = 2.0, ly = 1.0;
   struct Case {
@@ -384,7 +386,7 @@ TEST_F(AhmadShellConsoleTest, ConstantStressPatchIsSmoothedToTheConstant) {
     size_t nodes;  // per element
   };
   for (const Case c : {Case{"ZKAhmadElement33S8", 2, 16}, Case{"ZKAhmadElement22S8", 2, 16},
-                       Case{"ZKAhmadElement33L9", 2, 18}}) {
+                       Case{"ZKAhmadElement33S8", 1, 16}, Case{"ZKAhmadElement33L9", 2, 18}}) {
     SCOPED_TRACE(c.type);
     ShellMesh mesh(2, 2, lx, ly, h);
     std::string text = mesh.model(c.type, E, nu, c.layers);

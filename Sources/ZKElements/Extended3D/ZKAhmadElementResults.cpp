@@ -397,13 +397,9 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
       }
   }
   element->volume = volume;
-  if (1.5 * counted < unknowns) {
-    calculate_element_smooth_nearest_ip(group_index, element_index, source, target);
-    return;
-  }
   int layers_with_data = 0;
   for (int h = 1; h <= L; ++h) layers_with_data += with_data[static_cast<size_t>(h)];
-  if (layers_with_data == 1) {
+  if (layers_with_data == 1 && 1.5 * counted >= unknowns / 2) {
     // All data in one layer: its in-plane fit, the same at both nodes of every pair (the
     // two faces cannot be told apart from one position through the thickness).
     solve_symmetric_matrix_eqns(plane_lhs, plane_rhs);
@@ -414,6 +410,10 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
     for (int k = 1; k <= 16 && k <= nodes; ++k)
       store_items(*target, group_index, element_index, k, items, [&](int l) { return at_node(k, l); });
     store_face_centres(*target, group_index, element_index, nodes, items, at_node);
+    return;
+  }
+  if (layers_with_data == 1 || 1.5 * counted < unknowns) {
+    calculate_element_smooth_nearest_ip(group_index, element_index, source, target);
     return;
   }
   solve_symmetric_matrix_eqns(lhs, rhs);
