@@ -480,7 +480,8 @@ TEST_F(AhmadShellConsoleTest, SurfaceLoadBeyondOneFaceNeedsMultiple) {
   list += " " + std::to_string(mesh.bottom(8, 0)) + " ;\n";
   for (const bool multiple : {false, true}) {
     SCOPED_TRACE(multiple ? "MULTIPLE YES" : "one face");
-    std::string text = mesh.model("ZKAhmadElement32S8", 3e7, 0.0, 8) + list + "LOAD CASE 2 NAME \"q\"\n  SUPPORT SIMPLE";
+    std::string text =
+        mesh.model("ZKAhmadElement32S8", 3e7, 0.0, 8) + list + "LOAD CASE 2 NAME \"q\"\n  SUPPORT SIMPLE";
     for (int j = 0; j <= 2; ++j) {
       const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
       text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " + a + " DOF 3 VALUE 0";

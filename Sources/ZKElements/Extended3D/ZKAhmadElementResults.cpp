@@ -95,9 +95,7 @@ void store_face_centres(ZKDataAttr& target, int group, int element, int nodes, i
 void fit_functions(int a, double xi, double eta, const double* shape, double phi[9]) {
   static constexpr double kXi[9] = {0, -1, 0, 1, 1, 1, 0, -1, -1}, kEta[9] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
   for (int s = 1; s <= 8; ++s)
-    phi[s] = a >= 3 ? shape[3 * (s - 1)]
-             : s % 2 == 1 ? 0.25 * (1.0 + xi * kXi[s]) * (1.0 + eta * kEta[s])
-                          : 0.0;
+    phi[s] = a >= 3 ? shape[3 * (s - 1)] : s % 2 == 1 ? 0.25 * (1.0 + xi * kXi[s]) * (1.0 + eta * kEta[s]) : 0.0;
 }
 
 // The value at shell node s of a field known at the fitted shell nodes: a mid-edge node
@@ -275,8 +273,8 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_boundary_load_to_rhs_bcs(ZKElem
 // N_s (1 + zeta) / 2 on face A and N_s (1 - zeta) / 2 on face B (over the eight corners
 // with the bilinear functions for the 2 x 2 rule).
 template <int Ideal, int A, int B, int V>
-void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, int element_index,
-                                                              ZKDataAttr* source, ZKDataAttr* target) {
+void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, int element_index, ZKDataAttr* source,
+                                                              ZKDataAttr* target) {
   if (source == nullptr || target == nullptr) throw_zk(ZKException, 303, "ip_data!=NULL && node_data!=NULL");
   ZKFEModel* model = current_model();
   ZKElementGroup* group = &model->element_groups(group_index);
@@ -323,9 +321,9 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
   thread_local RCV thickness;
   if (thickness.rows() != 9) thickness.SetSize(9, 1);
   thread_local AO_RM<RM> local_to_global, global_to_local;
-  calculate_elem_local_coords_and_transf_matrices(element, g, n, X, R, frames, work, thickness, M(COORDS_TRANSF_L2G, 3, 3),
-                                                  M(DOFS_N2L, 5, 5), M(DOFS_N2G, 6, 5), M(DOFS_L2N, 5, 5),
-                                                  M(DOFS_G2N, 5, 6), local_to_global, global_to_local, *coords);
+  calculate_elem_local_coords_and_transf_matrices(
+      element, g, n, X, R, frames, work, thickness, M(COORDS_TRANSF_L2G, 3, 3), M(DOFS_N2L, 5, 5), M(DOFS_N2G, 6, 5),
+      M(DOFS_L2N, 5, 5), M(DOFS_G2N, 5, 6), local_to_global, global_to_local, *coords);
   double thick[9];
   for (int k = 1; k <= 9; ++k) thick[k - 1] = thickness(k);
   set_ahmad_gauss_points(A, &pos(1, 1), &weights(1, 1));
@@ -435,8 +433,8 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
 // sigma_1 t z, -sigma_2 t z, -sigma_4 t z, fitted to the shell nodes by least squares
 // over the element's volume.
 template <int Ideal, int A, int B, int V>
-int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int group_index, int element_index,
-                                                                        ZKDataAttr*, ZKDataAttr* target) {
+int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int group_index, int element_index, ZKDataAttr*,
+                                                                        ZKDataAttr* target) {
   if (target == nullptr) throw_zk(ZKException, 303, "node_data!=NULL");
   ZKFEModel* model = current_model();
   ZKElementGroup* group = &model->element_groups(group_index);
@@ -468,9 +466,9 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
   thread_local RCV thickness;
   if (thickness.rows() != 9) thickness.SetSize(9, 1);
   thread_local AO_RM<RM> local_to_global, global_to_local;
-  calculate_elem_local_coords_and_transf_matrices(element, g, n, X, R, frames, work, thickness, M(COORDS_TRANSF_L2G, 3, 3),
-                                                  M(DOFS_N2L, 5, 5), M(DOFS_N2G, 6, 5), M(DOFS_L2N, 5, 5),
-                                                  M(DOFS_G2N, 5, 6), local_to_global, global_to_local, *coords);
+  calculate_elem_local_coords_and_transf_matrices(
+      element, g, n, X, R, frames, work, thickness, M(COORDS_TRANSF_L2G, 3, 3), M(DOFS_N2L, 5, 5), M(DOFS_N2G, 6, 5),
+      M(DOFS_L2N, 5, 5), M(DOFS_G2N, 5, 6), local_to_global, global_to_local, *coords);
   double thick[9];
   for (int k = 1; k <= 9; ++k) thick[k - 1] = thickness(k);
   set_ahmad_gauss_points(A, &pos(1, 1), &weights(1, 1));
@@ -488,8 +486,10 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
   auto fitted = [&](int l) { return A >= 3 || l % 2 == 1; };
   int unknowns = 0;
   for (int l = 1; l <= c; ++l) {
-    if (fitted(l)) ++unknowns;
-    else lhs(l, l) = 1.0;
+    if (fitted(l))
+      ++unknowns;
+    else
+      lhs(l, l) = 1.0;
   }
   {
     SteelLayers steel(*g);
@@ -522,8 +522,8 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
           double s[7] = {0, 0, 0, 0, 0, 0, 0};
           for (int k = 1; k <= sigma.rows(); ++k) s[k] = sigma(k);
           const double z = 0.5 * zeta * t;
-          const double column[9] = {s[1] * t,     s[2] * t,      0.0,          s[6] * t, s[4] * t,
-                                    s[5] * t,     s[1] * t * z, -s[2] * t * z, -s[4] * t * z};
+          const double column[9] = {s[1] * t, s[2] * t,     0.0,           s[6] * t,     s[4] * t,
+                                    s[5] * t, s[1] * t * z, -s[2] * t * z, -s[4] * t * z};
           // Every layer point weighs its volume: the resultants are the means of the
           // integrands through the thickness.
           double phi[9];
@@ -667,7 +667,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_integ_point_coords(const RM& noda
 }
 
 #define ZK_AHMAD_RESULTS(a, b, v)                                                                                     \
-  template void ZKAhmadElement<12, a, b, v>::add_element_boundary_load_to_rhs_bcs(ZKElementGroup*, ZKElement*,       \
+  template void ZKAhmadElement<12, a, b, v>::add_element_boundary_load_to_rhs_bcs(ZKElementGroup*, ZKElement*,        \
                                                                                   ZKGlobalVector*, double, int, int); \
   template void ZKAhmadElement<12, a, b, v>::calculate_element_smooth(int, int, ZKDataAttr*, ZKDataAttr*);            \
   template int ZKAhmadElement<12, a, b, v>::calculate_element_intergrate_smooth(int, int, ZKDataAttr*, ZKDataAttr*);  \
