@@ -465,42 +465,52 @@ TEST_F(AhmadShellConsoleTest, LineLoadsOnEdgesAreCarriedByTheSupports) {
   EXPECT_NEAR(sum[1], 0.0, 1e-4 * p * h) << out;
 }
 
-// A surface load on the eight face-A nodes of the tip element of the strip and one of its
-// face-B corners: the loaded face leaves a loaded node outside, which a load on one face
-// only refuses with message 342 (the step reports the element and applies nothing of
-// it); a load allowed on several faces loads face A and leaves the lone node, which
-// forms no face: the vertical reactions sum to q times the element's area 0.25 x 0.2.
+// A surface load on the eight face-A nodes of the tip element of the strip and one node
+// more: one of its face-B corners, or for the nine-node Lagrange layout the face-A centre
+// that the preparation added (the node id map gives the centres the ids from 1000001 on,
+// element by element, face A first: 1000007 for the fourth element). The loaded
+// face leaves a loaded node outside, which a load on one face only refuses with message
+// 342 (the step reports the element and applies nothing of it); a load allowed on several
+// faces loads face A by its eight nodes and leaves the lone node, which forms no face: the
+// vertical reactions sum to q times the element's area 0.25 x 0.2.
 TEST_F(AhmadShellConsoleTest, SurfaceLoadBeyondOneFaceNeedsMultiple) {
   const double q = 2.0;
   ShellMesh mesh(4, 1, 1.0, 0.2, 0.02);
-  std::string list = "SELECTION \"face\" LIST";
-  for (int j = 0; j <= 2; ++j)
-    for (int i = 6; i <= 8; ++i)
-      if (mesh.top(i, j) != 0) list += " " + std::to_string(mesh.top(i, j));
-  list += " " + std::to_string(mesh.bottom(8, 0)) + " ;\n";
-  for (const bool multiple : {false, true}) {
-    SCOPED_TRACE(multiple ? "MULTIPLE YES" : "one face");
-    std::string text =
-        mesh.model("ZKAhmadElement32S8", 3e7, 0.0, 8) + list + "LOAD CASE 2 NAME \"q\"\n  SUPPORT SIMPLE";
-    for (int j = 0; j <= 2; ++j) {
-      const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
-      text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " + a + " DOF 3 VALUE 0";
-      text += " NODE " + b + " DOF 1 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
+  struct Case {
+    const char* type;
+    int extra;
+  };
+  for (const Case c : {Case{"ZKAhmadElement32S8", mesh.bottom(8, 0)}, Case{"ZKAhmadElement32L9", 1000007}}) {
+    SCOPED_TRACE(c.type);
+    std::string list = "SELECTION \"face\" LIST";
+    for (int j = 0; j <= 2; ++j)
+      for (int i = 6; i <= 8; ++i)
+        if (mesh.top(i, j) != 0) list += " " + std::to_string(mesh.top(i, j));
+    list += " " + std::to_string(c.extra) + " ;\n";
+    for (const bool multiple : {false, true}) {
+      SCOPED_TRACE(multiple ? "MULTIPLE YES" : "one face");
+      std::string text = mesh.model(c.type, 3e7, 0.0, 8) + list + "LOAD CASE 2 NAME \"q\"\n  SUPPORT SIMPLE";
+      for (int j = 0; j <= 2; ++j) {
+        const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
+        text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " + a + " DOF 3 VALUE 0";
+        text += " NODE " + b + " DOF 1 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
+      }
+      text += "\n  LOAD BOUNDARY GROUP 1 NODES \"face\" SURFACE Z " + number(-q) +
+              (multiple ? " MULTIPLE YES" : "") + "\n" + kLinearStep +
+              "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+      const int status = run_job(text);
+      if (!multiple) {
+        EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges within single Load Boundary"),
+                  std::string::npos)
+            << msg << output;
+        continue;
+      }
+      ASSERT_EQ(status, 0) << output << msg;
+      EXPECT_EQ(msg.find("Boundary element load applied"), std::string::npos) << msg;
+      double sum = 0.0;
+      for (const auto& [node, value] : reactions(out, 3)) sum += value;
+      EXPECT_NEAR(sum, q * 0.25 * 0.2, 1e-4 * q * 0.05) << out;
     }
-    text += "\n  LOAD BOUNDARY GROUP 1 NODES \"face\" SURFACE Z " + number(-q) + (multiple ? " MULTIPLE YES" : "") +
-            "\n" + kLinearStep + "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
-    const int status = run_job(text);
-    if (!multiple) {
-      EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges within single Load Boundary"),
-                std::string::npos)
-          << msg << output;
-      continue;
-    }
-    ASSERT_EQ(status, 0) << output << msg;
-    EXPECT_EQ(msg.find("Boundary element load applied"), std::string::npos) << msg;
-    double sum = 0.0;
-    for (const auto& [node, value] : reactions(out, 3)) sum += value;
-    EXPECT_NEAR(sum, q * 0.25 * 0.2, 1e-4 * q * 0.05) << out;
   }
 }
 
