@@ -67,7 +67,9 @@ struct ShellMesh {
   int top(int i, int j) const { return id[j * (2 * nx + 1) + i]; }
   int bottom(int i, int j) const { return top(i, j) + na; }
 
-  std::string model(const char* type, double E, double nu, int layers) const {
+  // With split >= 0 the elements from column split on form a second group of a second
+  // element type of the same class.
+  std::string model(const char* type, double E, double nu, int layers, int split = -1) const {
     std::string text =
         "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n"
         "JOINT COORDINATES";
@@ -79,24 +81,30 @@ struct ShellMesh {
                   number(ly * j / (2 * ny)) + " " + number(face == 0 ? 0.5 * h : -0.5 * h);
         }
     text += "\nELEMENT TYPE ID 1 NAME \"SHELL\" TYPE \"" + std::string(type) + "\" LINEAR\n";
+    if (split >= 0) text += "ELEMENT TYPE ID 2 NAME \"SHELL2\" TYPE \"" + std::string(type) + "\" LINEAR\n";
     text += "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\"";
     for (int l = 1; l <= layers; ++l)
       text += " SOLID LAYER " + std::to_string(l) + " MATERIAL 1 THICKNESS " + number(2.0 / layers);
     text += " ;\nMATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E " + number(E) + " MU " + number(nu) + "\n";
-    text += "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16";
+    std::string groups[2] = {"ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16",
+                             "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16"};
     int e = 0;
     for (int ey = 0; ey < ny; ++ey)
       for (int ex = 0; ex < nx; ++ex) {
+        std::string& g = groups[split >= 0 && ex >= split ? 1 : 0];
         const int i = 2 * ex, j = 2 * ey;
         const int corners[4][2] = {{i + 2, j + 2}, {i, j + 2}, {i, j}, {i + 2, j}};
         const int edges[4][2] = {{i + 1, j + 2}, {i, j + 1}, {i + 1, j}, {i + 2, j + 1}};
-        text += " " + std::to_string(++e);
-        for (const auto& c : corners) text += " " + std::to_string(top(c[0], c[1]));
-        for (const auto& c : corners) text += " " + std::to_string(bottom(c[0], c[1]));
-        for (const auto& c : edges) text += " " + std::to_string(top(c[0], c[1]));
-        for (const auto& c : edges) text += " " + std::to_string(bottom(c[0], c[1]));
+        g += " " + std::to_string(++e);
+        for (const auto& c : corners) g += " " + std::to_string(top(c[0], c[1]));
+        for (const auto& c : corners) g += " " + std::to_string(bottom(c[0], c[1]));
+        for (const auto& c : edges) g += " " + std::to_string(top(c[0], c[1]));
+        for (const auto& c : edges) g += " " + std::to_string(bottom(c[0], c[1]));
       }
-    text += "\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
+    text += groups[0] + "\n";
+    if (split >= 0) text += groups[1] + "\n";
+    text += "ELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
+    if (split >= 0) text += "ELEMENT TYPE ID 2 PREPARE_CALCULATION\n";
     return text;
   }
 
@@ -570,6 +578,50 @@ TEST_F(AhmadShellConsoleTest, OneAndEightThreadsGiveTheSameResults) {
     for (const auto& table : tables[run_index]) EXPECT_FALSE(table.empty()) << out;
   }
   EXPECT_EQ(tables[0], tables[1]);
+}
+
+// The pair constraints of a shell node are made once in a model: when the elements of the
+// right half of the pressed plate belong to a second element type of the same class (its
+// own constraint load case, 10002) that shares the middle line of pairs, or when the
+// preparation is asked twice (each run ties its pairs anew), the plate deflects as with
+// one preparation of one type.
+TEST_F(AhmadShellConsoleTest, PairsAreTiedOnceAcrossTypesAndPreparations) {
+  ShellMesh mesh(4, 4, 1.0, 1.0, 0.01);
+  auto loads = [&](int groups) {
+    std::string text = face_selection(mesh, "face", true) + "LOAD CASE 2 NAME \"plate\"\n  SUPPORT SIMPLE" +
+                       simple_supports(mesh) + "\n";
+    for (int g = 1; g <= groups; ++g)
+      text += "  LOAD BOUNDARY GROUP " + std::to_string(g) + " NODES \"face\" SURFACE Z -1\n";
+    return text + "SET LINEAR\n";
+  };
+  const std::string output_request = "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"one type", mesh.model("ZKAhmadElement32S8", 1e7, 0.3, 4) + loads(1) +
+                       "STEP ID 1 STATIC LOAD CASE 10001 * 1.0 2 * 1.0 EXECUTE\n" + output_request},
+      {"two types", mesh.model("ZKAhmadElement32S8", 1e7, 0.3, 4, 2) + loads(2) +
+                        "STEP ID 1 STATIC LOAD CASE 10001 * 1.0 10002 * 1.0 2 * 1.0 EXECUTE\n" + output_request},
+      {"prepared twice", mesh.model("ZKAhmadElement32S8", 1e7, 0.3, 4) + "ELEMENT TYPE ID 1 PREPARE_CALCULATION\n" +
+                             loads(1) + "STEP ID 1 STATIC LOAD CASE 10001 * 1.0 2 * 1.0 EXECUTE\n" + output_request}};
+  std::map<int, std::vector<double>> reference;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(run_job(c.text), 0) << output << msg;
+    const auto u = displacements(out);
+    ASSERT_EQ(u.size(), static_cast<size_t>(2 * mesh.na)) << out;
+    if (reference.empty()) {
+      reference = u;
+      continue;
+    }
+    const double w = std::fabs(reference.at(mesh.top(4, 4))[2]);
+    for (const auto& [node, values] : u) {
+      ASSERT_EQ(values.size(), reference.at(node).size()) << node;
+      for (size_t k = 0; k < values.size(); ++k) EXPECT_NEAR(values[k], reference.at(node)[k], 1e-5 * w) << node;
+    }
+  }
 }
 
 }  // namespace

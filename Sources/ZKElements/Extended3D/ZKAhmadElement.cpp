@@ -517,6 +517,8 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
 
 namespace {
 
+constexpr const char* kFixedMapName = "FIXED_AHMAD_6TH_DOF_NODE_MAP";
+
 constexpr const char* kConstraintCaseName =
     "Ahmad shell nodal complex constraints: 6th global dofs (+ for Heterosis elem. u,v,w in the centre)";
 
@@ -653,13 +655,43 @@ template <int Ideal, int A, int B, int V>
 int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id) {
   const int lc = std::abs(static_cast<int>(constraint_load_case));
   ZKLoadCase* load_case = lc >= 1 && lc <= model->load_cases.GetSize() ? &model->load_cases(lc) : nullptr;
+  // Pairs already tied by the shell types of the model, one bit per node (internal index
+  // of the face-B node), kept with the model; it only ever grows.
+  AB_UM<int, int>* map = nullptr;
+  int map_at = -1;
+  get_object_ptr(model->global_data_heap, kFixedMapName, map_at, map, -1, 0);
+  if (map == nullptr) allocate_object_ptr(model->global_data_heap, kFixedMapName, map_at, map, -1);
+  auto fit_map = [&]() {
+    const int words = model->nodes.GetSize() / 32 + 1, old = map->GetSize();
+    if (old >= words) return;
+    map->SetSize(words, -1);
+    for (int w = old + 1; w <= words; ++w) (*map)(w) = 0;
+  };
+  fit_map();
+  auto bit = [&](int node, bool set) {
+    if (node < 1 || node > model->nodes.GetSize()) return false;
+    fit_map();
+    int& word = (*map)(node / 32 + 1);
+    const unsigned mask = 1u << (node % 32);
+    const bool was = (static_cast<unsigned>(word) & mask) != 0;
+    if (set) word = static_cast<int>(static_cast<unsigned>(word) | mask);
+    return was;
+  };
   if (load_case != nullptr) {
+    // A new preparation ties this type's pairs again: their marks go with their supports.
+    for (int k = 1; k <= load_case->supports.GetSize(); ++k) {
+      auto* support = dynamic_cast<ZKComplexNodeSupport*>(static_cast<ZKSupport*>(load_case->supports(k)));
+      if (support == nullptr || support->constraint.slave_nodes.GetSize() < 1) continue;
+      const int node = static_cast<int>(support->constraint.slave_nodes(1));
+      if (node < 1 || node > model->nodes.GetSize()) continue;
+      fit_map();
+      int& word = (*map)(node / 32 + 1);
+      word = static_cast<int>(static_cast<unsigned>(word) & ~(1u << (node % 32)));
+    }
     // Only the supports and loads go: the name and the id of the case stay.
     load_case->supports.RemoveAll();
     load_case->loads.RemoveAll();
   }
-  // Pairs already tied, by the internal index of their face-B node.
-  std::vector<char> fixed(static_cast<size_t>(model->nodes.GetSize()) + 1, 0);
   const bool reference = linearity == ZK_ELTYPE_LINEAR;
   for (int gi = 1; gi <= model->element_groups.GetSize(); ++gi) {
     ZKElementGroup& group = model->element_groups(gi);
@@ -729,8 +761,7 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
         const int F = static_cast<int>(element.incidences(first_face_nodes(k)));
         const int G = static_cast<int>(element.incidences(second_face_nodes(k)));
         if (G < 1 || G > model->nodes.GetSize()) continue;
-        if (fixed.size() <= static_cast<size_t>(G)) fixed.resize(static_cast<size_t>(model->nodes.GetSize()) + 1, 0);
-        if (fixed[static_cast<size_t>(G)] != 0) continue;
+        if (bit(G, false)) continue;
         if (std::find(interface_nodes.begin(), interface_nodes.end(), G) != interface_nodes.end()) continue;
         if ((model->nodes(G).local_dofs & 0xFFFFFFu) != 0) throw_zk(ZKException, 303, "0");
         double X[8] = {}, R[8] = {};
@@ -766,7 +797,7 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
         if (load_case == nullptr) continue;
         if (V == 2 && k == 9) {
           add_heterosis_centre_supports(*load_case, lc, F, G, d, VN);
-          fixed[static_cast<size_t>(G)] = 1;
+          bit(G, true);
           continue;
         }
         // V3 . (u_G - u_F) = 0 solved for the dominant component of u_G.
@@ -797,7 +828,7 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
         }
         load_case->append_support(support);
         bc.id = support->id;
-        fixed[static_cast<size_t>(G)] = 1;
+        bit(G, true);
       }
     }
   }
