@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
@@ -21,6 +22,20 @@ struct Numbering {
   ZKDofNumbers& nodes;
   ZKNumberingSettings& settings;
   int A = 0;  // active dofs
+  std::vector<char> support_origin;  // by origin: a model record without masters (a support)
+
+  // A support that the elimination wrote over other dofs: when all of them are fixed,
+  // its slave is a fixed dof of its own and carries its reaction itself.
+  bool eliminated_support(const ZKLhsBCRecord& r) const {
+    return r.origin >= 1 && static_cast<size_t>(r.origin) < support_origin.size() && support_origin[r.origin] != 0;
+  }
+  void note_supports() {
+    for (const ZKLhsBCRecord& r : records) {
+      if (r.origin < 1) continue;
+      if (support_origin.size() <= static_cast<size_t>(r.origin)) support_origin.resize(r.origin + 1, 0);
+      support_origin[r.origin] = r.masters.empty() ? 1 : 0;
+    }
+  }
 
   int user_node(int node) const {
     return settings.elimination.user_node_id != nullptr ? settings.elimination.user_node_id(node) : node;
@@ -139,6 +154,13 @@ struct Numbering {
     ZKLhsBCRecord& bc = record(r);
     const ZKLhsBCSlave slave = bc.slaves[0];
     std::vector<char> dropped(bc.masters.size(), 0);
+    // Fixed masters of an eliminated support are noted only when it keeps other masters.
+    const bool support = eliminated_support(bc);
+    std::vector<std::pair<ZKLhsBCRecord, int>> pending;
+    auto note_pending = [&] {
+      if (settings.add_fixed_dependence)
+        for (const auto& [copy, term] : pending) settings.add_fixed_dependence(copy, term);
+    };
     // A chain has at most one link per record; more substitutions mean a cycle.
     size_t substitutions = 0;
     const size_t limit = 4 * records.size() + 4;
@@ -159,7 +181,10 @@ struct Numbering {
       const ZKLhsBCRecord W = record(-e);
       bc.rhs += m.coeff * W.rhs;
       if (W.masters.empty()) {
-        if (settings.add_fixed_dependence) settings.add_fixed_dependence(bc, static_cast<int>(t) + 1);
+        if (support)
+          pending.emplace_back(bc, static_cast<int>(t) + 1);
+        else if (settings.add_fixed_dependence)
+          settings.add_fixed_dependence(bc, static_cast<int>(t) + 1);
         dropped[t] = 1;
         continue;
       }
@@ -167,6 +192,7 @@ struct Numbering {
           W.masters[0].dof == slave.dof) {
         master_message(714, bc, m, r);
         free_slave(bc);
+        note_pending();
         return;
       }
       if (++substitutions > limit) {
@@ -192,15 +218,19 @@ struct Numbering {
     }
     for (size_t t = bc.masters.size(); t-- > 0;)
       if (dropped[t] != 0) bc.masters.erase(bc.masters.begin() + static_cast<long>(t));
+    if (!bc.masters.empty()) note_pending();
   }
 
   void substitute_all_masters() {
     if (settings.clear_fixed_dependences) settings.clear_fixed_dependences();
-    for (int r = size(); r >= 1; --r) {
-      const ZKLhsBCRecord& bc = record(r);
-      if (bc.masters.empty() || bc.slaves.empty() || bc.slaves[0].global_dof == 0) continue;
-      substitute_masters(r);
-    }
+    // Eliminated supports first, so that the ties on their slaves see them fixed.
+    for (int pass = 0; pass < 2; ++pass)
+      for (int r = size(); r >= 1; --r) {
+        const ZKLhsBCRecord& bc = record(r);
+        if (bc.masters.empty() || bc.slaves.empty() || bc.slaves[0].global_dof == 0) continue;
+        if (eliminated_support(bc) != (pass == 0)) continue;
+        substitute_masters(r);
+      }
   }
 
   // N12: the node order; N13: the equation numbers in that order.
@@ -236,11 +266,14 @@ struct Numbering {
 ZKNumberingResult number_global_dofs(ZKLhsBCList& records, ZKDofNumbers& nodes,
                                      const std::vector<ZKNumberingElement>& elements, ZKGlobalMatrix& matrix,
                                      ZKNumberingSettings& settings) {
-  Numbering numbering{records, nodes, settings};
+  Numbering numbering{records, nodes, settings, 0, {}};
   if (!records.empty()) numbering.tidy();
   numbering.split();
   if (settings.after_split) settings.after_split(records);
-  if (settings.elimination.solve_word != 0) solve_lhs_bcs(records, settings.elimination);
+  if (settings.elimination.solve_word != 0) {
+    numbering.note_supports();
+    solve_lhs_bcs(records, settings.elimination);
+  }
   numbering.mark_active_dofs();
   numbering.number_slaves();
   numbering.substitute_all_masters();

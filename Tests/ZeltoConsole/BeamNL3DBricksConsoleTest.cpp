@@ -3,7 +3,9 @@
 // new beam nodes; supports, nodal loads and face loads on the corners act through the ties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -208,6 +210,84 @@ TEST_F(BeamNL3DBricksConsoleTest, CantileverOfBricksAgainstBeamTheory) {
   const double expected[6] = {0.0, 0.0, P, 0.0, -P * L, 0.0};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(root[i], expected[i], i < 3 ? 0.005 * P : 0.005 * P * L) << i;
   EXPECT_EQ(msg.find("Loss of at least"), std::string::npos) << msg;
+}
+
+// The rows of a nodal table as printed, an item without a value ("---") read as 0.
+std::map<int, std::vector<double>> nodal_rows(const std::string& out, const std::string& request) {
+  std::map<int, std::vector<double>> rows;
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return rows;
+  size_t line = out.find("\nUnits", at);
+  if (line == std::string::npos) return rows;
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos) {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    int node = 0;
+    if (!(in >> node)) break;
+    std::vector<double> values;
+    for (std::string word; in >> word;) values.push_back(word == "---" ? 0.0 : std::stod(word));
+    rows[node] = values;
+    line = next;
+  }
+  return rows;
+}
+
+// Supports on the tied corners: the root corners held in their translations, the tip
+// corners loaded with an axial pull N = 0.2, a transverse P_y = 0.005 and the vertical
+// loads +q at y = +b/2 and -q at y = -b/2 (q = 0.01), a torque T = 2 b q about the axis.
+// The supports and the ties fix the root corners and the root beam node together, so the
+// reactions print at the dofs that the elimination of the constraints leaves fixed, each
+// with the reactions of the dofs tied to it; a dof the elimination expressed through other
+// fixed dofs is fixed itself and keeps its own reaction. Wherever they print, the
+// resultant of the printed reactions about the root centre (corner forces at their
+// offsets) balances the loads: forces -(N, P_y, 0), moments -(T, 0, L P_y); as the root
+// clamp of the beam node itself, which prints them at the root beam node. Round-off: 1e-9
+// of the largest load term (the wide tables print twelve digits).
+TEST_F(BeamNL3DBricksConsoleTest, ReactionsOfCornerSupportsBalanceTheLoads) {
+  constexpr double N = 0.2, Py = 0.005, q = 0.01, T = 2.0 * b * q;
+  std::string loads = "  LOAD SIMPLE";
+  for (int k = 1; k <= 4; ++k) {
+    const int node = corner(kElements, k);
+    const double y = (k == 1 || k == 4) ? b / 2 : -b / 2;
+    loads += " NODE " + std::to_string(node) + " DOF 1 VALUE " + number(N / 4.0) + " NODE " + std::to_string(node) +
+             " DOF 2 VALUE " + number(Py / 4.0) + " NODE " + std::to_string(node) + " DOF 3 VALUE " +
+             number(y > 0.0 ? q : -q);
+  }
+  const double expected[6] = {-N, -Py, 0.0, -T, 0.0, -L * Py};
+  const double scale = std::max({N, Py, T, L * Py});
+  const double c[4][2] = {{b / 2, h / 2}, {-b / 2, h / 2}, {-b / 2, -h / 2}, {b / 2, -h / 2}};
+  for (const char* support : {"corners", "beam node"}) {
+    SCOPED_TRACE(support);
+    Job job;
+    job.supports = std::string(support) == "corners" ? root_clamp() : beam_node_clamp();
+    job.loads = loads;
+    std::ofstream(input) << bricks(job);
+    ASSERT_EQ(zk::platform::run_program(zk_console_test::console(),
+                                        {"/silent", "/extend_real_output_width", input.string()}, &output),
+              0)
+        << output;
+    out = job_file("job.out");
+    const auto r = nodal_rows(out, "REACTIONS");
+    ASSERT_FALSE(r.empty()) << out;
+    double total[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    for (const auto& [node, values] : r) {
+      double x[3] = {0.0, 0.0, 0.0};
+      if (node >= 1 && node <= 4) {
+        x[1] = c[node - 1][0];
+        x[2] = c[node - 1][1];
+      } else {
+        ASSERT_EQ(node, kRootBeamNode) << "a reaction away from the root\n" << out;
+      }
+      double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+      for (size_t i = 0; i < 6 && i < values.size(); ++i) v[i] = values[i];
+      for (int i = 0; i < 3; ++i) total[i] += v[i];
+      total[3] += v[3] + x[1] * v[2] - x[2] * v[1];
+      total[4] += v[4] + x[2] * v[0] - x[0] * v[2];
+      total[5] += v[5] + x[0] * v[1] - x[1] * v[0];
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(total[i], expected[i], 1e-9 * scale) << i << "\n" << out;
+  }
 }
 
 // The same beam input in other brick numberings, found by the other ways of the

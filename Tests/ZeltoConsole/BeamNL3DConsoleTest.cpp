@@ -4,7 +4,9 @@
 // the cantilever joined at coincident beam ends by BEAM_NL_CONNECTION.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,6 +22,16 @@ class BeamNL3DConsoleTest : public ConsoleJobTest {
  protected:
   int run_job(const std::string& text) {
     const int status = run(text);
+    out = job_file("job.out");
+    msg = job_file("job.msg") + job_file("job.err");
+    return status;
+  }
+  // The same with the wide real columns (twelve digits) in the tables.
+  int run_wide(const std::string& text) {
+    std::ofstream(input) << text;
+    const int status =
+        zk::platform::run_program(zk_console_test::console(), {"/silent", "/extend_real_output_width", input.string()},
+                                  &output);
     out = job_file("job.out");
     msg = job_file("job.msg") + job_file("job.err");
     return status;
@@ -168,6 +180,47 @@ TEST_F(BeamNL3DConsoleTest, CantileverUnderATipLoad) {
   ASSERT_EQ(forces.count({1, 15}), 1u) << out;
   EXPECT_NEAR(forces.at({1, 15})[4], -P * (L - 0.5), 0.005 * P * L);
   EXPECT_EQ(msg.find("Loss of at least"), std::string::npos) << msg;
+}
+
+// A tip torque T = 0.01 about the axis, alone and with a tip force F = (N, P_y, P_z) on the
+// linear beam. The plane rigid section twists by theta = T L / (G J) with J the polar
+// moment of the cell centres, sum (y^2 + z^2) dA = b h (h^2 (1 - 1/64) + b^2 (1 - 1/4)) / 12
+// for eight height and two width cells, exact for the linear twist of the quadratic beam
+// (1e-9). The clamp takes back -F and the moment -(T e_x + L e_x x F) = (-T, L P_z, -L P_y):
+// the linear beam's internal forces are K u, so the reactions balance the loads to
+// round-off, 1e-9 of the largest load term (the wide tables print twelve digits). The root
+// section carries M_x = T (the section forces print fewer digits: 1e-6).
+TEST_F(BeamNL3DConsoleTest, TipTorqueTwistsByTLOverGJAndTheClampBalancesIt) {
+  constexpr double T = 0.01;
+  const double J = b * h * (h * h * (1.0 - 1.0 / 64.0) + b * b * 0.75) / 12.0, theta = T * L / (G * J);
+  struct Case {
+    const char* name;
+    double N, Py, Pz;
+  };
+  const Case cases[] = {{"torque", 0.0, 0.0, 0.0}, {"torque and tip force", 0.2, 0.005, -0.01}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh m;
+    m.load = "LOAD SIMPLE NODE 85 DOF 4 VALUE " + number(T);
+    const double F[3] = {c.N, c.Py, c.Pz};
+    for (int d = 0; d < 3; ++d)
+      if (F[d] != 0.0) m.load += " NODE 85 DOF " + std::to_string(d + 1) + " VALUE " + number(F[d]);
+    ASSERT_EQ(run_wide(cantilever(m)), 0) << output << msg;
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    ASSERT_EQ(u.count(85), 1u) << out << msg;
+    ASSERT_GE(u.at(85).size(), 6u) << out;
+    EXPECT_NEAR(u.at(85)[3], theta, 1e-9 * theta);
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    ASSERT_EQ(r.count(5), 1u) << out;
+    ASSERT_GE(r.at(5).size(), 6u) << out;
+    const double expected[6] = {-c.N, -c.Py, -c.Pz, -T, L * c.Pz, -L * c.Py};
+    double scale = 0.0;
+    for (double v : expected) scale = std::max(scale, std::fabs(v));
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(r.at(5)[static_cast<size_t>(i)], expected[i], 1e-9 * scale) << i;
+    const auto forces = element_node_table(out, "M_N_Q_BEAM");
+    ASSERT_EQ(forces.count({1, 14}), 1u) << out;
+    EXPECT_NEAR(forces.at({1, 14})[3], T, 1e-6 * T);
+  }
 }
 
 // The geometrically nonlinear beam under the same small load, solved by Newton-Raphson:

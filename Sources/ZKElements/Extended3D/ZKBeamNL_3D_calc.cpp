@@ -234,8 +234,11 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   double volume = 0.0;
   for (int k = 1; k <= n; ++k) {
     shape_values(3, r_k[k], h, dhdr);
+    // A linear beam keeps the sections of time t: its strains stay linear in the
+    // displacements, so its internal forces are K u and balance the loads.
     if (k == 1)
-      calculate_vs_vt(kNodes, element, have_u ? displacements : nullptr, Vt, Vs, &Vt_cur, &Vs_cur, a, b);
+      calculate_vs_vt(kNodes, element, have_u && nonlinear ? displacements : nullptr, Vt, Vs, &Vt_cur, &Vs_cur, a,
+                      b);
     if (work) calculate_ip_local_frame(h, dhdr, X, Vt_cur, C, Teps, nullptr);
     int cursor = 0;
     ZKBeamNL_3DSectionPoint p;
