@@ -1,7 +1,9 @@
 // Application object of the ZKStructures module: registers the module "ZKStructures" with
 // its string table and loads the element and material modules, in a fixed order, when
-// the library starts.
+// the library starts; it gives the model core the frames of its layered-shell and beam
+// master elements.
 #include "MFC/ZKModuleStateData.h"
+#include "ZKIsoIdealisation/ZKMasterElementFrames.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKStructures/ZKStructuresStrings.h"
 #include "ZKUtils/ZKStream.h"
@@ -38,10 +40,14 @@ class CZKStructuresApp : public CWinApp {
   BOOL InitInstance() override {
     const BOOL started = CWinApp::InitInstance();
     ZKStructures_register_module_state();
+    zk_fill_master_slave_hooks();
     load_plug_ins();
     return started;
   }
-  int ExitInstance() override { return CWinApp::ExitInstance(); }
+  int ExitInstance() override {
+    zk_clear_master_slave_hooks();
+    return CWinApp::ExitInstance();
+  }
 };
 
 static CZKStructuresApp theZKStructuresApp;

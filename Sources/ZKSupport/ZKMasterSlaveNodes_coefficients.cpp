@@ -8,9 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKSpaceInterpolation/ZKSpaceInterpolation.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
+#include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
 
@@ -539,13 +543,13 @@ int ZKMasterSlaveNodes::calculate_master_node_coefficients_2D(unsigned shape, RC
   return failed(s);
 }
 
-int ZKMasterSlaveNodes::calculate_master_node_coefficients_3D(ZKElement* element, DofMap* dof_map, unsigned shape,
-                                                             RCV& xs, RCV& ys, RCV& zs, int& n, double x, double y,
-                                                             double z, RCV& coeffs, int reject_outside,
-                                                             double outside_tolerance, double tolerance,
-                                                             double& accuracy, RCV* coeffs2) {
-  (void)element;
-  if (dof_map != nullptr) dof_map->RemoveAll();
+namespace {
+
+// The search in a solid (or line or surface) given by its node coordinates; twelve_mask
+// imposes the twelve-node hexahedron mask (0: chosen by where node 9 lies).
+int solid_coefficients_3D(unsigned shape, RCV& xs, RCV& ys, RCV& zs, int& n, double x, double y, double z,
+                          RCV& coeffs, int reject_outside, double outside_tolerance, double tolerance,
+                          double& accuracy, RCV* coeffs2, unsigned twelve_mask) {
   Search s;
   s.dim = 3;
   s.c[0] = &xs, s.c[1] = &ys, s.c[2] = &zs;
@@ -618,7 +622,10 @@ int ZKMasterSlaveNodes::calculate_master_node_coefficients_3D(ZKElement* element
     result = newton_3D(s, newton_shape(6, 0xfffu), 6, coeffs, coeffs2);
   } else if ((b == 0 || b == 4) && (n == 8 || n == 12 || n == 16 || n == 18 || n == 20)) {
     if (n == 18) n = s.n = 16;
-    const unsigned mask = n == 8 ? 0xffu : n == 12 ? twelve_node_mask(s) : n == 16 ? 0xffffu : 0xfffffu;
+    const unsigned mask = n == 8 ? 0xffu
+                          : n == 12 ? (twelve_mask != 0u ? twelve_mask : twelve_node_mask(s))
+                          : n == 16 ? 0xffffu
+                                    : 0xfffffu;
     result = newton_3D(s, newton_shape(4, mask), 4, coeffs, coeffs2);
   } else {
     result = failed(s);
@@ -629,4 +636,135 @@ int ZKMasterSlaveNodes::calculate_master_node_coefficients_3D(ZKElement* element
     for (int i = old + 1; i <= xs.rows(); ++i) coeffs(i) = 0.0;
   }
   return result;
+}
+
+// The element's group, type and geometry; the frames filled for a layered-shell or beam
+// type. Null when the element belongs to no group of the current model.
+ZKElementType* master_frames(ZKElement* element, const RCV& xs, const RCV& ys, const RCV& zs, int n,
+                             ZKEquivalentSolidFrames& frames) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) return nullptr;
+  const int gi = static_cast<int>(element->element_id.group_id);
+  if (gi < 1 || gi > model->element_groups.GetSize()) return nullptr;
+  ZKElementGroup& group = model->element_groups(gi);
+  ZKElementType* type = group.get_element_type(model);
+  if (type == nullptr) return nullptr;
+  const int ideal = type->get_element_ideal_type();
+  if (ideal != ZK_LAYERED_SHELL_2D && ideal != ZK_BEAM_NL_1D) return type;
+  auto hook = zk_master_slave_hooks().equivalent_solid_frames;
+  if (hook == nullptr) throw_zk(ZKException, 303, "layered-shell and beam masters need the library ZKStructures");
+  const int gid = static_cast<int>(group.geometry);
+  ZKGeometry* geometry = gid >= 1 && gid <= model->geometries.GetSize() ? model->get_geometry_ptr(gid) : nullptr;
+  hook(element, type, geometry, xs, ys, zs, n, frames);
+  return type;
+}
+
+}  // namespace
+
+ZKMasterSlaveHooks& zk_master_slave_hooks() {
+  static ZKMasterSlaveHooks hooks;
+  return hooks;
+}
+
+int ZKMasterSlaveNodes::calculate_master_node_coefficients_3D(ZKElement* element, DofMap* dof_map, unsigned shape,
+                                                             RCV& xs, RCV& ys, RCV& zs, int& n, double x, double y,
+                                                             double z, RCV& coeffs, int reject_outside,
+                                                             double outside_tolerance, double tolerance,
+                                                             double& accuracy, RCV* coeffs2) {
+  if (dof_map != nullptr) dof_map->RemoveAll();
+  ZKEquivalentSolidFrames frames;
+  ZKElementType* type = element != nullptr ? master_frames(element, xs, ys, zs, n, frames) : nullptr;
+  if (frames.ideal == 0 || frames.c < 1)
+    return solid_coefficients_3D(shape, xs, ys, zs, n, x, y, z, coeffs, reject_outside, outside_tolerance,
+                                 tolerance, accuracy, coeffs2, 0u);
+  // The equivalent solid: each shell node twice, on its two faces; each beam node four
+  // times, at the corners of its section.
+  const int c = frames.c;
+  const bool shell = frames.ideal == ZK_LAYERED_SHELL_2D;
+  int ns = shell ? 2 * c : 4 * c;
+  RCV SX(ns), SY(ns), SZ(ns);
+  auto place = [&](int i, int k, double fa, const RM& A, double fb, const RM* B) {
+    const RCV* P[3] = {&xs, &ys, &zs};
+    RCV* S[3] = {&SX, &SY, &SZ};
+    for (int a = 0; a < 3; ++a) {
+      double v = (*P[a])(k) + fa * A(k, a + 1);
+      if (B != nullptr) v += fb * (*B)(k, a + 1);
+      (*S[a])(i) = v;
+    }
+  };
+  for (int k = 1; k <= c; ++k) {
+    if (shell) {
+      int p = 0, q = 0;
+      type->node_indices_for_3D(frames.shape, frames.mask, k, p, q);
+      place(p, k, frames.a(k) / 2, frames.vn, 0.0, nullptr);
+      place(q, k, -frames.a(k) / 2, frames.vn, 0.0, nullptr);
+    } else {
+      int i1 = 0, i2 = 0, i3 = 0, i4 = 0;
+      type->node_indices_for_3D(k, 0, i1, i2, i3, i4);
+      const double ha = frames.a(k) / 2, hb = frames.b(k) / 2;
+      place(i1, k, ha, frames.v1, hb, &frames.v2);
+      place(i2, k, ha, frames.v1, -hb, &frames.v2);
+      place(i3, k, -ha, frames.v1, -hb, &frames.v2);
+      place(i4, k, -ha, frames.v1, hb, &frames.v2);
+    }
+  }
+  const unsigned solid_shape = shell && frames.shape == 10 ? 6u : 4u;
+  RCV T(ns), T2(ns);
+  const bool second = coeffs2 != nullptr && coeffs2->rows() >= 1;
+  const int found = solid_coefficients_3D(solid_shape, SX, SY, SZ, ns, x, y, z, T, reject_outside, outside_tolerance,
+                                          tolerance, accuracy, second ? &T2 : nullptr, 0x55ffu);
+  if (found != 1) return found;
+  convert_equivalent_solid_coefficients(type, frames, T, coeffs, dof_map);
+  if (second) convert_equivalent_solid_coefficients(type, frames, T2, *coeffs2, nullptr);
+  n = c;
+  return 1;
+}
+
+void ZKMasterSlaveNodes::convert_equivalent_solid_coefficients(ZKElementType* type,
+                                                              const ZKEquivalentSolidFrames& frames, const RCV& T,
+                                                              RCV& target, DofMap* dof_map) {
+  const int c = frames.c;
+  const bool shell = frames.ideal == ZK_LAYERED_SHELL_2D;
+  target.resize(shell ? 7 * c : 10 * c);
+  for (int i = 1; i <= target.rows(); ++i) target(i) = 0.0;
+  for (int l = 1; l <= c; ++l) {
+    if (shell) {
+      int p = 0, q = 0;
+      type->node_indices_for_3D(frames.shape, frames.mask, l, p, q);
+      target(l) = T(p) + T(q);
+      const double d = (T(p) - T(q)) * frames.a(l) / 2;
+      for (int a = 1; a <= 3; ++a) {
+        target(a * c + l) = -frames.v2(l, a) * d;
+        target((3 + a) * c + l) = frames.v1(l, a) * d;
+      }
+    } else {
+      int i1 = 0, i2 = 0, i3 = 0, i4 = 0;
+      type->node_indices_for_3D(l, 0, i1, i2, i3, i4);
+      const double S = T(i1) + T(i2) + T(i3) + T(i4);
+      const double Bs = T(i1) + T(i2) - T(i3) - T(i4);
+      const double Bt = T(i1) + T(i4) - T(i2) - T(i3);
+      double r[3];
+      for (int a = 0; a < 3; ++a)
+        r[a] = 0.5 * (frames.a(l) * Bs * frames.v1(l, a + 1) + frames.b(l) * Bt * frames.v2(l, a + 1));
+      target(l) = S;
+      // theta x r: the slave's displacement of a rigid section turn about x, y, z.
+      target(2 * c + l) = -r[2], target(3 * c + l) = r[1];
+      target(4 * c + l) = r[2], target(6 * c + l) = -r[0];
+      target(7 * c + l) = -r[1], target(8 * c + l) = r[0];
+    }
+  }
+  if (dof_map == nullptr) return;
+  static const int kShell[9][3] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {1, 4, 1}, {2, 4, 2},
+                                   {3, 4, 3}, {1, 5, 4}, {2, 5, 5}, {3, 5, 6}};
+  static const int kBeam[12][3] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {1, 4, 1}, {2, 4, 2}, {3, 4, 3},
+                                   {1, 5, 4}, {2, 5, 5}, {3, 5, 6}, {1, 6, 7}, {2, 6, 8}, {3, 6, 9}};
+  const int count = shell ? 9 : 12;
+  dof_map->RemoveAll();
+  for (int e = 1; e <= count; ++e) {
+    const int* t = shell ? kShell[e - 1] : kBeam[e - 1];
+    AB_UM<int, int> entry;
+    entry.SetSize(3, -1);
+    entry(1) = t[0], entry(2) = t[1], entry(3) = t[2] * c;
+    dof_map->SetAtGrowF(e, entry);
+  }
 }

@@ -26,12 +26,34 @@
 #include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFEModel/ZKSmartId.h"
+#include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKSupport/ZKSupport.h"
 
 class ZKElement;
 class ZKElementGroup;
+class ZKElementType;
+class ZKGeometry;
 struct ZKMasterNodeSearch;
+
+// The node vectors of a layered-shell or nonlinear-beam master element at its first c
+// nodes, from which its equivalent solid is built. The idealisations that know them live
+// in the structures library, which fills the hook below when it loads.
+struct ZKEquivalentSolidFrames {
+  int ideal = 0;      // 18 layered shell, 17 nonlinear beam, 0 any other element
+  int shape = 0;      // the element type's shape number
+  unsigned mask = 0;  // shell: the decoration whose numbering node_indices_for_3D follows
+  int c = 0;          // nodes used
+  RM v1, v2, vn;      // c x 3; shell: v1, v2, normal; beam: vs in v1, vt in v2
+  RCV a, b;           // shell: thickness in a; beam: dimensions along vs (a) and vt (b)
+};
+struct ZKMasterSlaveHooks {
+  // Fills the frames of the element's first nodes (coordinates xs, ys, zs; at most n of
+  // them) when its type is a layered shell or a nonlinear beam; leaves ideal 0 otherwise.
+  void (*equivalent_solid_frames)(ZKElement* element, ZKElementType* type, ZKGeometry* geometry, const RCV& xs,
+                                  const RCV& ys, const RCV& zs, int n, ZKEquivalentSolidFrames& frames) = nullptr;
+};
+ZKMasterSlaveHooks& zk_master_slave_hooks();
 
 class ZKMasterSlaveNodes : public ZKSupport {
   ZK_DECLARE_OBJECT(ZKMasterSlaveNodes, ZKSupport)
@@ -115,6 +137,11 @@ class ZKMasterSlaveNodes : public ZKSupport {
                                                    RCV& ys, RCV& zs, int& n, double x, double y, double z,
                                                    RCV& coeffs, int reject_outside, double outside_tolerance,
                                                    double tolerance, double& accuracy, RCV* coeffs2);
+  // The coefficients T of the equivalent solid of a layered-shell or beam master as
+  // coefficients of the element nodes' translations and rotations (7c or 10c rows), and
+  // the dof map that tells which block belongs to which master dof.
+  static void convert_equivalent_solid_coefficients(ZKElementType* type, const ZKEquivalentSolidFrames& frames,
+                                                    const RCV& T, RCV& target, DofMap* dof_map);
 
  private:
   void copy_fields(const ZKMasterSlaveNodes& src);
