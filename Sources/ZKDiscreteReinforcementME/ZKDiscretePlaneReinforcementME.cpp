@@ -210,15 +210,8 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         const int p = g.get_id((*list)(i), 0);
         if (p > 0 && p <= groups) hosts.push_back(p);
       }
-  } else if (embedding_intervals.GetSize() >= 3) {
-    for (int i = 1; i + 2 <= embedding_intervals.GetSize(); i += 3)
-      for (int ref = embedding_intervals(i); ref <= embedding_intervals(i + 1);
-           ref += std::max(1, embedding_intervals(i + 2))) {
-        SId<int, int, ZKElementGroup> g;
-        const int p = g.get_id(ref, 0);
-        if (p > groups) break;
-        if (p > 0) hosts.push_back(p);
-      }
+  } else if (embedding_intervals.GetSize() > 0) {
+    hosts = interval_host_groups(groups);
   } else {
     for (int g = 1; g <= groups; ++g) hosts.push_back(g);
   }

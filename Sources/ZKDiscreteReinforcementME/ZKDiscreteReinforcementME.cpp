@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -42,7 +43,6 @@ static_assert(K_COUNT == 33);
 
 constexpr const char* kProcessKeywords[] = {"USE_REFERENCE_COORDS", "USE_CURRENT_COORDS", "COPY_DEFORMATION",
                                             "COPY_DEFORMATION_ONCE", "COPY_NO_DEFORMATION"};
-constexpr const char* kIntervalKeywords[] = {"TO", "BY"};
 
 [[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
@@ -221,20 +221,23 @@ int ZKDiscreteReinforcementME::read() {
           embedding_selection = text;
           break;
         }
-        // An id interval: first [TO last] [BY step].
-        int first = 0;
-        if ((zkinp >> first).fail()) syntax_error();
-        int last = first, step = 1;
-        for (;;) {
-          const int w = zkinp.read_keyword(2, kIntervalKeywords);
-          if (w < 0) break;
-          int x = 0;
-          if ((zkinp >> x).fail()) syntax_error();
-          (w == 0 ? last : step) = x;
+        // An id interval of element groups, one interval set per clause.
+        ZKSmartIdIntervalHeap<int> clause;
+        clause.SetSize(1, -1);
+        ZKSmartIdInterval<int>& interval = clause(1);
+        auto* from = new (std::nothrow) SId<int, int, ZKElementGroup>();
+        auto* to = new (std::nothrow) SId<int, int, ZKElementGroup>();
+        if (from == nullptr || to == nullptr) {
+          delete from;
+          delete to;
+          throw_zk(ZKException, 303, "0");
         }
-        embedding_intervals.Add(first);
-        embedding_intervals.Add(last);
-        embedding_intervals.Add(step);
+        interval.from = from;
+        interval.to = to;
+        interval.read();
+        const int n = embedding_intervals.GetSize() + 1;
+        embedding_intervals.SetSize(n, -1);
+        embedding_intervals(n) = clause;
         break;
       }
       case K_SELECTION:
@@ -368,17 +371,44 @@ void ZKDiscreteReinforcementME::check() {
   ZKMacroElement::check();
   ZKFEModel& model = current_model();
   ZKFEModelGenerate& gen = generator_of(model);
-  for (int i = 1; i + 2 <= embedding_intervals.GetSize(); i += 3) {
-    const char* item = nullptr;
-    SId<int, int, ZKElementGroup> first, last;
-    if (first.get_id(embedding_intervals(i), 0) < 1)
-      item = "interval_from";
-    else if (last.get_id(embedding_intervals(i + 1), 0) < 1)
-      item = "interval_to";
-    else if (embedding_intervals(i + 2) < 1)
-      item = "interval_by";
-    if (item != nullptr) throw_zk(ZKStructuresGenerateExc, 302, label(&gen).GetString(), item);
+  for (int i = 1; i <= embedding_intervals.GetSize(); ++i) {
+    const ZKSmartIdIntervalHeap<int>& clause = embedding_intervals(i);
+    for (int k = 1; k <= clause.GetSize(); ++k) {
+      const ZKSmartIdInterval<int>& interval = clause(k);
+      const ZKSmartIdBase<int, int>* first = interval.from;
+      const ZKSmartIdBase<int, int>* last = interval.to;
+      const char* item = nullptr;
+      if (first == nullptr || static_cast<int>(*first) < 1)
+        item = "interval_from";
+      else if (last == nullptr || static_cast<int>(*last) < 1)
+        item = "interval_to";
+      else if (interval.by < 1)
+        item = "interval_by";
+      if (item != nullptr) throw_zk(ZKStructuresGenerateExc, 302, label(&gen).GetString(), item);
+    }
   }
+}
+
+const ZKSmartIdInterval<int>* ZKDiscreteReinforcementME::clause_interval(int clause) const {
+  if (clause < 1 || clause > embedding_intervals.GetSize() || embedding_intervals(clause).GetSize() < 1) return nullptr;
+  const ZKSmartIdInterval<int>& interval = embedding_intervals(clause)(1);
+  const ZKSmartIdBase<int, int>* from = interval.from;
+  const ZKSmartIdBase<int, int>* to = interval.to;
+  return from != nullptr && to != nullptr ? &interval : nullptr;
+}
+
+std::vector<int> ZKDiscreteReinforcementME::interval_host_groups(int groups) const {
+  std::vector<int> hosts;
+  // The walk moves the intervals' cursors: it runs on a copy.
+  ZKArraySmartIdIntervalHeap<int> walk(embedding_intervals);
+  walk.reset();
+  AB_UM<int, int> ids;
+  while (walk.get_next(ids) != 0) {
+    const int g = ids.GetSize() >= 1 ? ids(1) : 0;
+    if (g > groups) break;
+    if (g > 0) hosts.push_back(g);
+  }
+  return hosts;
 }
 
 void ZKDiscreteReinforcementME::copy_process_flag_to_load_case(ZKLoadCase& load_case) const {
@@ -434,13 +464,13 @@ int shown(int internal, int user) {
 }  // namespace
 
 int ZKDiscreteReinforcementME::number_of_items() const {
-  return ZKMacroElement::number_of_items() + 3 * (embedding_intervals.GetSize() / 3) + 12;
+  return ZKMacroElement::number_of_items() + 3 * embedding_intervals.GetSize() + 12;
 }
 
 CString ZKDiscreteReinforcementME::item_label(int item) const {
   const int base = ZKMacroElement::number_of_items();
   if (item <= base) return ZKMacroElement::item_label(item);
-  const int k = item - base, clauses = embedding_intervals.GetSize() / 3;
+  const int k = item - base, clauses = embedding_intervals.GetSize();
   if (k == 1) return CString("TINY");
   if (k == 2) return CString("EmbedSelect");
   if (k >= 3 && k < 3 + 3 * clauses) {
@@ -457,7 +487,7 @@ CString ZKDiscreteReinforcementME::item_label(int item) const {
 int ZKDiscreteReinforcementME::item_type(int item) const {
   const int base = ZKMacroElement::number_of_items();
   if (item <= base) return ZKMacroElement::item_type(item);
-  const int k = item - base, clauses = embedding_intervals.GetSize() / 3;
+  const int k = item - base, clauses = embedding_intervals.GetSize();
   if (k == 1) return 3;
   if (k == 2) return 2;
   if (k >= 3 && k < 3 + 3 * clauses) return 3;
@@ -468,17 +498,17 @@ int ZKDiscreteReinforcementME::item_type(int item) const {
 void* ZKDiscreteReinforcementME::item_ptr(int item) const {
   const int base = ZKMacroElement::number_of_items();
   if (item <= base) return ZKMacroElement::item_ptr(item);
-  const int k = item - base, clauses = embedding_intervals.GetSize() / 3;
+  const int k = item - base, clauses = embedding_intervals.GetSize();
   if (k == 1) return const_cast<int32_t*>(&tiny);
   if (k == 2) return const_cast<CString*>(&embedding_selection);
   if (k >= 3 && k < 3 + 3 * clauses) {
-    const int first = 3 * ((k - 3) / 3) + 1;
+    const ZKSmartIdInterval<int>* interval = clause_interval((k - 3) / 3 + 1);
+    if (interval == nullptr) return nullptr;
     const int which = (k - 3) % 3;
-    if (which == 2) return const_cast<int*>(&embedding_intervals(first + 2));
-    const int ref = embedding_intervals(first + which);
-    SId<int, int, ZKElementGroup> g;
-    const int p = g.get_id(ref, 0);
-    item_value = shown(p, ref);
+    if (which == 2) return const_cast<int*>(&interval->by);
+    const ZKSmartIdBase<int, int>* bound = which == 0 ? interval->from : interval->to;
+    const int p = static_cast<int>(*bound);
+    item_value = shown(p, bound->get_ref_id());
     return &item_value;
   }
   const int tail = k - 3 - 3 * clauses;

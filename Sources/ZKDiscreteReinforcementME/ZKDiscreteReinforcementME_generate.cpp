@@ -230,16 +230,8 @@ class HostScan {
           const int p = g.get_id((*list)(i), 0);
           if (p > 0 && p <= groups) hosts.push_back(p);
         }
-    } else if (bar.embedding_intervals.GetSize() >= 3) {
-      for (int i = 1; i + 2 <= bar.embedding_intervals.GetSize(); i += 3) {
-        const int step = std::max(1, bar.embedding_intervals(i + 2));
-        for (int ref = bar.embedding_intervals(i); ref <= bar.embedding_intervals(i + 1); ref += step) {
-          SId<int, int, ZKElementGroup> g;
-          const int p = g.get_id(ref, 0);
-          if (p > groups) return hosts;
-          if (p > 0) hosts.push_back(p);
-        }
-      }
+    } else if (bar.embedding_intervals.GetSize() > 0) {
+      hosts = bar.interval_host_groups(groups);
     } else {
       for (int g = 1; g <= groups; ++g) hosts.push_back(g);
     }

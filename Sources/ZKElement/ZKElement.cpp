@@ -129,7 +129,9 @@ void ZKElement::Serialize(CArchive& ar) {
     local_dofs.Serialize(ar);
     element_state.Serialize(ar);
     internal_data_list.Serialize(ar);
-    data_list.Serialize(ar);
+    // The closing list is the accumulated one: the step loads are emptied before every
+    // attempt, while the totals (corrosion records, durability histories) carry the state.
+    total_data_list.Serialize(ar);
     return;
   }
   const int archive_version_id = ZKObject::get_archive_version_id(GetThisClass());
@@ -158,7 +160,10 @@ void ZKElement::Serialize(CArchive& ar) {
   }
   element_state.Serialize(ar);
   internal_data_list.Serialize(ar);
-  if (archive_version_id >= 5) data_list.Serialize(ar);
+  if (archive_version_id >= 5)
+    total_data_list.Serialize(ar);
+  else
+    total_data_list.RemoveAll();
 }
 
 // ---------------------------------------------------------------------------------

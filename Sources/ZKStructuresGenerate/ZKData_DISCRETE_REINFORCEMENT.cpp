@@ -27,13 +27,13 @@ ZKDiscreteReinforcementME* ZKData_DISCRETE_REINFORCEMENT::bar() const {
 
 int ZKData_DISCRETE_REINFORCEMENT::number_of_items() const {
   ZKDiscreteReinforcementME* b = bar();
-  return b != nullptr ? b->principal_nodes.GetSize() + 3 * (b->embedding_intervals.GetSize() / 3) + 8 : 0;
+  return b != nullptr ? b->principal_nodes.GetSize() + 3 * b->embedding_intervals.GetSize() + 8 : 0;
 }
 
 CString ZKData_DISCRETE_REINFORCEMENT::item_label(int item) const {
   ZKDiscreteReinforcementME* b = bar();
   if (b == nullptr || item < 1 || item > number_of_items()) return CString("Unknown");
-  const int N = b->principal_nodes.GetSize(), G = b->embedding_intervals.GetSize() / 3;
+  const int N = b->principal_nodes.GetSize(), G = b->embedding_intervals.GetSize();
   if (item == 1) return CString("Name              ");
   if (item == 2) return CString("Group");
   if (item <= N + 2) return CString("PN") + zkint_to_zkstring(item - 2, 0);
@@ -55,7 +55,7 @@ int ZKData_DISCRETE_REINFORCEMENT::item_type(int item) const {
 void* ZKData_DISCRETE_REINFORCEMENT::item_ptr(int item) const {
   ZKDiscreteReinforcementME* b = bar();
   if (b == nullptr || item < 1 || item > number_of_items()) return nullptr;
-  const int N = b->principal_nodes.GetSize(), G = b->embedding_intervals.GetSize() / 3;
+  const int N = b->principal_nodes.GetSize(), G = b->embedding_intervals.GetSize();
   if (item == 1) return &b->name;
   if (item == 2) {
     const int g = std::abs(static_cast<int>(b->group_id));
@@ -69,11 +69,11 @@ void* ZKData_DISCRETE_REINFORCEMENT::item_ptr(int item) const {
   if (item == N + 3) return &b->tiny;
   if (item <= N + 3 * G + 3) {
     const int j = item - N - 4;
-    const int first = 3 * (j / 3) + 1;
-    if (j % 3 == 2) return &b->embedding_intervals(first + 2);
-    const int ref = b->embedding_intervals(first + j % 3);
-    SId<int, int, ZKElementGroup> g;
-    value = shown_id(g.get_id(ref, 0), ref);
+    const ZKSmartIdInterval<int>* interval = b->clause_interval(j / 3 + 1);
+    if (interval == nullptr) return nullptr;
+    if (j % 3 == 2) return const_cast<int*>(&interval->by);
+    const ZKSmartIdBase<int, int>* bound = j % 3 == 0 ? interval->from : interval->to;
+    value = shown_id(static_cast<int>(*bound), bound->get_ref_id());
     return &value;
   }
   switch (item - N - 3 * G - 4) {

@@ -94,20 +94,7 @@ void ZKDiscreteReinforcement::move_to_ZKDiscreteReinforcementME(ZKDiscreteReinfo
   bar->group_id = element_group;
   bar->load_case_id = load_case_id;
   bar->tiny = tiny;
-  // The bar keeps its host groups as (first, last, step) user ids, one triple per clause
-  // taken from the clause's first interval.
-  bar->embedding_intervals.RemoveAll();
-  for (int i = 1; i <= embedding_intervals.GetSize(); ++i) {
-    ZKSmartIdIntervalHeap<int>& clause = embedding_intervals(i);
-    if (clause.GetSize() < 1) continue;
-    ZKSmartIdInterval<int>& interval = clause(1);
-    const ZKSmartIdBase<int, int>* from = interval.from;
-    const ZKSmartIdBase<int, int>* to = interval.to;
-    if (from == nullptr || to == nullptr) continue;
-    bar->embedding_intervals.Add(from->get_ref_id());
-    bar->embedding_intervals.Add(to->get_ref_id());
-    bar->embedding_intervals.Add(interval.by);
-  }
+  bar->embedding_intervals = embedding_intervals;
   bar->generated_elements = elements;
   macro_nodes.SetSize(0, -1);
   bar_nodes.SetSize(0, -1);

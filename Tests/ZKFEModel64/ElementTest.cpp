@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ModelByClassName.h"
 #include "ModelTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
@@ -276,6 +278,42 @@ TEST_F(ElementGroupTest, ElementGroupKeywords) {
   EXPECT_EQ(g.construction_time, 5.0);
   EXPECT_EQ(g.element_type.get_ref_id(), 2);
   EXPECT_EQ(input.next_word(), "NEXT");
+}
+
+// The accumulated list (corrosion records, durability histories) is archived with the
+// element; the step list only in deep mode, so a standard archive brings it back empty.
+TEST_F(ElementGroupTest, ElementArchiveKeepsTheAccumulatedListAndDropsTheStepList) {
+  add_group(1);
+  ZKElementGroup& group = model->element_groups(1);
+  group.elements.SetSize(1, -1);
+  ZKElement& element = group.elements(1);
+  typedef AB_UM<double, double> Reals;
+  AO_UM<Reals, Reals&>* corrosion = nullptr;
+  Reals* step = nullptr;
+  int index = 0;
+  allocate_object_ptr(element.total_data_list, "CCorrosion", index, corrosion, 0);
+  for (double f : {0.8, 0.6}) {
+    Reals entry;
+    entry.SetSize(1, -1);
+    entry(1) = f;
+    corrosion->SetAtGrowC(corrosion->GetSize(), entry);
+  }
+  allocate_object_ptr(element.data_list, "STEP_LOAD", index, step, 0);
+  step->Add(1.5);
+  ASSERT_EQ(ZKObject::info_for_object & 1, 0);
+  const zk_test::Bytes stored = zk_test::store(element);
+  ZKElement loaded;
+  zk_test::load_bytes(stored, [&](CArchive& ar) {
+    loaded.Serialize(ar);
+    EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
+  });
+  EXPECT_EQ(loaded.data_list.GetSize(), 0);
+  AO_UM<Reals, Reals&>* back = nullptr;
+  index = 0;
+  ASSERT_NE(get_object_ptr(loaded.total_data_list, "CCorrosion", index, back, -1, 0), nullptr);
+  ASSERT_EQ(back->GetSize(), 2);
+  EXPECT_EQ((*back)(1)(1), 0.8);
+  EXPECT_EQ((*back)(2)(1), 0.6);
 }
 
 }  // namespace

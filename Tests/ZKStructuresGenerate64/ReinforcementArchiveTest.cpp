@@ -3,8 +3,10 @@
 // records after it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "StructuresGenerateFixture.h"
 #include "ZKDiscreteReinforcementME/ZKDiscreteReinforcementME.h"
@@ -144,6 +146,95 @@ TEST_F(ReinforcementArchiveTest, OlderGeneratorRecordsBecomeBarMacroElements) {
   EXPECT_EQ(first->tiny, 1);
   ASSERT_EQ(first->node_counts.GetSize(), 2);
   EXPECT_EQ(first->node_counts[1], 3);
+}
+
+// The bar's record field by field in the order of its archive layout; the host intervals
+// (field 17) are the archive form of an array of interval sets, built here by hand from
+// the (first, last, step) group ids of each clause.
+ZKArraySmartIdIntervalHeap<int> intervals_of(const std::vector<std::array<int, 3>>& clauses) {
+  ZKArraySmartIdIntervalHeap<int> heap;
+  heap.SetSize(static_cast<int>(clauses.size()), -1);
+  for (size_t c = 0; c < clauses.size(); ++c) {
+    ZKSmartIdIntervalHeap<int>& set = heap(static_cast<int>(c) + 1);
+    set.SetSize(1, -1);
+    ZKSmartIdInterval<int>& interval = set(1);
+    auto* from = new SId<int, int, ZKElementGroup>();
+    auto* to = new SId<int, int, ZKElementGroup>();
+    to->set_ref_id(clauses[c][1], -1);
+    from->set_ref_id(clauses[c][0], -1);
+    interval.from = from;
+    interval.to = to;
+    interval.by = clauses[c][2];
+  }
+  return heap;
+}
+
+zk_test::Bytes bar_record(ZKDiscreteReinforcementME& b, ZKArraySmartIdIntervalHeap<int>& intervals) {
+  return zk_test::store_bytes([&](CArchive& ar) {
+    b.ZKMacroElement::Serialize(ar);
+    ar << b.minimum_node_distance;
+    b.load_case_id.Serialize(ar);
+    ar << b.tiny << b.processing_flags << static_cast<int32_t>(b.skip_dofs_mask)
+       << static_cast<int32_t>(b.allow_ldofs_mask) << b.reject_outside_element << b.outside_tolerance
+       << b.accept_outside_first_element << b.accept_outside_and_smooth << b.approximation;
+    b.smooth_mask.Serialize(ar);
+    ar << b.max_segment_size << b.negligible_size;
+    b.bar_nodes.Serialize(ar);
+    b.node_counts.Serialize(ar);
+    intervals.Serialize(ar);
+    ar << b.embedding_selection;
+  });
+}
+
+ZKDiscreteReinforcementME* bar_at(ZKStructuresGenerate* g, int ref) {
+  const int p = g->macro_elements_smart_ids_map.get_id(ref, -1, 1);
+  if (p < 1 || p > g->macro_elements.GetSize()) return nullptr;
+  return dynamic_cast<ZKDiscreteReinforcementME*>(static_cast<ZKMacroElement*>(g->macro_elements(p)));
+}
+
+void expect_intervals(const ZKDiscreteReinforcementME& bar, const std::vector<std::array<int, 3>>& clauses) {
+  ASSERT_EQ(bar.embedding_intervals.GetSize(), static_cast<int>(clauses.size()));
+  for (size_t c = 0; c < clauses.size(); ++c) {
+    SCOPED_TRACE(c + 1);
+    const ZKSmartIdInterval<int>* interval = bar.clause_interval(static_cast<int>(c) + 1);
+    ASSERT_NE(interval, nullptr);
+    const ZKSmartIdBase<int, int>* from = interval->from;
+    const ZKSmartIdBase<int, int>* to = interval->to;
+    EXPECT_EQ(from->get_ref_id(), clauses[c][0]);
+    EXPECT_EQ(to->get_ref_id(), clauses[c][1]);
+    EXPECT_EQ(interval->by, clauses[c][2]);
+  }
+}
+
+// The FROM/AT clauses are stored as interval sets of group smart ids, and they come back
+// from the archive as the host groups of the bar.
+TEST_F(ReinforcementArchiveTest, BarRecordKeepsItsHostIntervalsAsIntervalSets) {
+  ZKStructuresGenerate* g = generator();
+  ASSERT_NE(g, nullptr);
+  model->debug_mode = 1;
+  set_input("REINFORCEMENT GENERATE BAR 4 FROM 1 TO 3 AT 7 FROM SELECTION \"hosts\" TINY ; OTHER");
+  EXPECT_EQ(g->process_zelto_format(), 1);
+  ZKDiscreteReinforcementME* bar = bar_at(g, 4);
+  ASSERT_NE(bar, nullptr);
+  const std::vector<std::array<int, 3>> clauses = {{1, 3, 1}, {7, 7, 1}};
+  expect_intervals(*bar, clauses);
+  ZKArraySmartIdIntervalHeap<int> by_hand = intervals_of(clauses);
+  const zk_test::Bytes stored = zk_test::store(*bar);
+  EXPECT_EQ(stored, bar_record(*bar, by_hand));
+
+  ZKDiscreteReinforcementME loaded;
+  zk_test::load_bytes(stored, [&](CArchive& ar) {
+    loaded.Serialize(ar);
+    EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
+  });
+  expect_intervals(loaded, clauses);
+  EXPECT_EQ(loaded.tiny, 1);
+  EXPECT_STREQ(loaded.embedding_selection.GetString(), "hosts");
+  EXPECT_EQ(zk_test::store(loaded), stored);
+  // Group user ids 1, 3 and 7 hold the internal numbers 1, 2 and 3: the intervals give
+  // 1..2 and 3, and a scan over two groups ends at 3.
+  EXPECT_EQ(loaded.interval_host_groups(3), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(loaded.interval_host_groups(2), (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -45,9 +45,20 @@ TEST_F(StructuresGenerateTest, BarReaderSetsItsFieldsAndDefaults) {
   EXPECT_DOUBLE_EQ(bar->outside_tolerance, 0.5);
   EXPECT_EQ(bar->approximation, 2);
   EXPECT_DOUBLE_EQ(bar->max_segment_size, 0.5);
-  ASSERT_EQ(bar->embedding_intervals.GetSize(), 6);
-  const int intervals[6] = {1, 3, 2, 7, 7, 1};
-  for (int i = 1; i <= 6; ++i) EXPECT_EQ(bar->embedding_intervals(i), intervals[i - 1]) << i;
+  // One interval set per FROM/AT clause: (first, last, step) of group user ids.
+  ASSERT_EQ(bar->embedding_intervals.GetSize(), 2);
+  const int intervals[2][3] = {{1, 3, 2}, {7, 7, 1}};
+  for (int c = 1; c <= 2; ++c) {
+    SCOPED_TRACE(c);
+    ASSERT_EQ(bar->embedding_intervals(c).GetSize(), 1);
+    const ZKSmartIdInterval<int>* interval = bar->clause_interval(c);
+    ASSERT_NE(interval, nullptr);
+    const ZKSmartIdBase<int, int>* from = interval->from;
+    const ZKSmartIdBase<int, int>* to = interval->to;
+    EXPECT_EQ(from->get_ref_id(), intervals[c - 1][0]);
+    EXPECT_EQ(to->get_ref_id(), intervals[c - 1][1]);
+    EXPECT_EQ(interval->by, intervals[c - 1][2]);
+  }
   EXPECT_EQ(std::string(bar->embedding_selection.GetString()), "hosts");
   EXPECT_DOUBLE_EQ(bar->negligible_size, 1e-6);
   EXPECT_EQ(rest(), ";");

@@ -14,11 +14,13 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
 #include "ZKFEModel/ZKFEModelContainers.h"
 #include "ZKFEModel/ZKSmartId.h"
+#include "ZKInterval/ZKIntervalHeap.h"
 #include "ZKMacroElement/ZKMacroElement.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKStructuresGenerate/ZKNodeId.h"
@@ -50,8 +52,8 @@ class ZKDiscreteReinforcementME : public ZKMacroElement {
   AB_UM<int, int> node_counts;  // per principal node: cut points before it, then itself
   ZKIdsObjectMapSG<ZKNodeId, ZKNodeId&> bar_nodes;
   SId<int, int, ZKLoadCase> load_case_id;
-  // Host groups of FROM/AT: (first, last, step) of user ids, three entries per clause.
-  AB_UM<int, int> embedding_intervals;
+  // Host groups of FROM/AT: one interval set of element-group smart ids per clause.
+  ZKArraySmartIdIntervalHeap<int> embedding_intervals;
   CString embedding_selection;
   int32_t tiny = 0;
   double max_segment_size = -1e20;
@@ -108,6 +110,12 @@ class ZKDiscreteReinforcementME : public ZKMacroElement {
   using ZKMacroElement::output_nodeprop;
   void output_elemprop(int element_id, const char* text, int index);
   void output_nodeprop(int node_id, const char* text, int index);
+
+  // The first interval of FROM/AT clause i (1-based) when both its bounds are set, else null.
+  const ZKSmartIdInterval<int>* clause_interval(int clause) const;
+  // The internal group numbers the FROM/AT intervals give in order, up to the first one
+  // above groups; numbers below 1 are left out.
+  std::vector<int> interval_host_groups(int groups) const;
 
   // The position of a model node (internal number) in bar_nodes, 0 when absent.
   int bar_nodes_position(int node);

@@ -57,7 +57,7 @@ class ZKElement : public ZKObject {
   AO<SId<int, int, ZKMaterial>> material_ids;  // per integration point; unset: the group's
   double construction_time = 0.0;
   int32_t state_word = 1;
-  AOp_UM<Op_UM<ZKObject*>> total_data_list;  // element loads accumulated over the analysis; not archived
+  AOp_UM<Op_UM<ZKObject*>> total_data_list;  // element loads accumulated over the analysis; archived last
 
   ZKElement() = default;
   ZKElement(const ZKElement& src);
