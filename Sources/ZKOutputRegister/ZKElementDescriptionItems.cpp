@@ -10,6 +10,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKOutputRegister/ZKIntPointItems.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKOutputRegister/ZKResultDataItem.h"
 #include "ZKUtils/ZKConvert.h"
@@ -435,6 +436,12 @@ void zk_register_element_description_items(ZKOutputRegister& output_register) {
   zk_register_result_item<ZKData_ELEMENT_INCIDENCES>(output_register, "ELEMENT_INCIDENCES", "ELEMENTS", id);
   id = -1;
   zk_register_result_item<ZKData_ELEMENT_MATERIAL_TYPES>(output_register, "ELEMENT_MATERIAL_TYPES", "ELEMENTS", id);
+  id = -1;
+  zk_register_result_item<ZKData_IP_COORDS>(output_register, "IP_COORDINATES", "ELEMENT_IPS", id);
+  id = -1;
+  zk_register_result_item<ZKData_REFERENCE_IP_COORDS>(output_register, "REFERENCE_IP_COORDINATES", "ELEMENT_IPS", id);
+  id = -1;
+  zk_register_result_item<ZKData_DISPLACEMENTS_AT_IPS>(output_register, "DISPLACEMENTS_AT_IPS", "ELEMENT_IPS", id);
   id = -1;
   zk_register_result_item<ZKData_ELEMENT_OUTPUT_OPTIONS>(output_register, "ELEMENT_OUTPUT_OPTIONS", "ELEMENTS", id);
   id = -1;

@@ -24,6 +24,13 @@ ZK_IMPLEMENT_OBJECT(ZKData_IPS_VALUES, ZKElemIntPointDataAttr, 1)
 
 namespace {
 
+// Records of items whose values are no data object: by class and item count.
+void class_and_count_keys(const ZKDataAttr& attr, ZKDataAttrKeys& keys, uint64_t extra) {
+  keys.class_key = reinterpret_cast<uint64_t>(attr.GetRuntimeClass());
+  keys.count_key = static_cast<uint64_t>(static_cast<int64_t>(attr.number_of_items()));
+  keys.extra_key = extra;
+}
+
 CString length_unit() {
   ZKFEModel* model = FE_Model_Ptr.get();
   return model != nullptr ? model->units[ZK_UNITS_LENGTH].name : CString("m");
@@ -119,6 +126,10 @@ int ZKData_REFERENCE_IP_COORDS::number_of_items() const {
   return model != nullptr ? model->get_dimension() : 0;
 }
 
+void ZKData_REFERENCE_IP_COORDS::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const {
+  class_and_count_keys(*this, keys, extra);
+}
+
 int ZKData_REFERENCE_IP_COORDS::allocate_output_data(int delta, int set) {
   const int count = ZKElemIntPointDataAttr::allocate_output_data(delta, set);
   if (count != 0) return count;
@@ -196,6 +207,10 @@ CString ZKData_DISPLACEMENTS_AT_IPS::item_units(int item) const {
   return item >= 1 && item <= 3 ? length_unit() : CString("");
 }
 
+void ZKData_DISPLACEMENTS_AT_IPS::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const {
+  class_and_count_keys(*this, keys, extra);
+}
+
 void* ZKData_DISPLACEMENTS_AT_IPS::item_ptr(int item) const {
   if (item < 1 || item > items || point < 1 || point > reference_points.columns() ||
       item > reference_points.rows() || point > displaced_points.columns())
@@ -237,13 +252,13 @@ ZKObject* ZKData_DISPLACEMENTS_AT_IPS::access_data(AB_UM<int, int>& ids, unsigne
   reference_points.resize(m, points);
   reference_points.zero();
   type->calculate_integ_point_coords(nodal, thread_heap(), reference_points, 1, element);
-  nodal.zero();
+  // The displacement vector is the total one and the current coordinates carry it once a
+  // step has moved the nodes, so the displaced points start from the reference ones.
   for (int a = 1; a <= n; ++a) {
     const int b = static_cast<int>(element->incidences(a));
     if (b < 1 || b > model.nodes.GetSize()) continue;
     const ZKNode& node = model.nodes(b);
     for (int c = 1; c <= m; ++c) {
-      if (c <= node.coords.rows()) nodal(c, a) = node.coords(c);
       if (u == nullptr || is_set_bit(node.active_dofs, c) == 0) continue;
       const int dof = ZKGlobalMatrix::get_global_dof(b, c, 1);
       if (dof >= 1 && dof <= u->get_total_number_of_dofs()) nodal(c, a) += (*u)(dof);

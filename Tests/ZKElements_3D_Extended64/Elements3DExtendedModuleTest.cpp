@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MFC/ZKModuleStateData.h"
 #include "ZKElements/ZKBeamNL_1D.h"
@@ -132,6 +133,64 @@ TEST(Elements3DExtendedModule, ArchiveAndCopyKeepTheHints) {
   EXPECT_EQ(loaded.nodes_n, 2);
   EXPECT_EQ(loaded.element_dofs, 12);
   EXPECT_EQ(copy.element_dofs_u, 12);
+}
+
+}  // namespace
+
+namespace {
+
+// Every class the library registers, by the registration table: the record of that name
+// exists, carries the name itself and its schema, and creates an element type of that class.
+TEST(Elements3DExtendedModule, EveryRegisteredClassHasItsRecord) {
+  struct Family {
+    std::vector<std::string> names;
+    unsigned schema;
+  };
+  auto numbered = [](const std::string& head, std::initializer_list<int> ns, const std::string& tail) {
+    std::vector<std::string> out;
+    for (int n : ns) out.push_back(head + std::to_string(n) + tail);
+    return out;
+  };
+  const Family families[] = {
+      {{"ZKBeamNL_1D", "ZKIsoBeamBar3_3D", "ZKIsoBeamBar2_3D"}, 2},
+      {{"ZKAhmadElement22H9_3D", "ZKAhmadElement22L9_3D", "ZKAhmadElement22S8_3D", "ZKAhmadElement32H9_3D",
+        "ZKAhmadElement32L9_3D", "ZKAhmadElement32S8_3D", "ZKAhmadElement33H9_3D", "ZKAhmadElement33L9_3D",
+        "ZKAhmadElement33S8_3D"},
+       5},
+      {{"ZKBeamNL_3D"}, 3},
+      {numbered("ZKIsoBeamBrick", {12, 20, 8}, "_3D"), 2},
+      {{"ZKIsoPyramid13_3D"}, 2},
+      {numbered("ZKIsoTetra_", {10, 4, 5, 6, 7, 8, 9}, "_3D"), 2},
+      {numbered("ZKIsoShellQuad", {4, 5, 6, 7, 8, 9}, "_3D"), 3},
+      {numbered("ZKIsoShellTriangle", {3, 4, 5, 6}, "_3D"), 3},
+      {numbered("ZKIsoShellBrick", {10, 12, 14, 16, 18, 8}, "_3D"), 1},
+      {numbered("ZKIsoShellWedge", {10, 12, 6, 8}, "_3D"), 1},
+      {numbered("ZKIsoBrick", {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 9}, "_3D"), 2},
+      {numbered("ZKIsoGap", {12, 16}, "_3D"), 3},
+      {numbered("ZKIsoQuad2_5D", {5, 6, 7, 8, 9}, "_3D"), 2},
+      {numbered("ZKIsoQuad", {5, 6, 7, 8, 9}, "_3D"), 2},
+      {numbered("ZKIsoTetra", {10, 5, 6, 7, 8, 9}, "_3D"), 2},
+      {numbered("ZKIsoTriangle2_5D", {4, 5, 6}, "_3D"), 2},
+      {numbered("ZKIsoTriangle", {4, 5, 6}, "_3D"), 2},
+      {{"ZKIsoTruss3_3D"}, 2},
+      {numbered("ZKIsoWedge", {10, 11, 12, 13, 14, 15, 7, 8, 9}, "_3D"), 2},
+  };
+  size_t count = 0;
+  for (const Family& f : families) {
+    for (const std::string& name : f.names) {
+      SCOPED_TRACE(name);
+      ++count;
+      CRuntimeClass* record = CRuntimeClass::FromName(name.c_str());
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(std::string(record->m_lpszClassName), name);
+      EXPECT_EQ(record->m_wSchema, f.schema);
+      std::unique_ptr<CObject> object(record->CreateObject());
+      auto* type = dynamic_cast<ZKElementType*>(object.get());
+      ASSERT_NE(type, nullptr);
+      EXPECT_EQ(std::string(type->GetRuntimeClass()->m_lpszClassName), name);
+    }
+  }
+  EXPECT_EQ(count, 90u);
 }
 
 }  // namespace

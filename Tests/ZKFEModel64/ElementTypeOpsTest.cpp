@@ -263,8 +263,15 @@ class NearestPointTest : public ElementTypeOpsTest {
     // Node items: real, integer, real (the second integer arrives converted).
     for (int i = 1; i <= 4; ++i) nodes.rows.push_back({real(-1), integer(-1), real(-1)});
   }
-  // The points' coordinates as the model's output register holds them.
+  // The model's own coordinates item (the elements registered it) leaves the register.
+  void drop_model_coords() {
+    const int loc_type = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "ELEMENT_IPS", 0);
+    model->output_register.remove_data("IP_COORDINATES", loc_type, 0);
+  }
+  // The points' coordinates as the model's output register holds them, in place of the
+  // model's own item.
   void register_coords() {
+    drop_model_coords();
     const int loc_type = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "ELEMENT_IPS", 0);
     ASSERT_GE(loc_type, 1);
     coords = new RegisteredCoords;
@@ -343,6 +350,7 @@ TEST_F(NearestPointTest, WithoutCoordinateAttributeRaises303) {
   // The same model without the coordinates in its output register.
   model_from("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 2 0 3 2 2 4 0 2\n"
              "ELEMENT GROUP 1 INCIDENCES NNODES 4 1 1 2 3 4\n");
+  drop_model_coords();
   int number = -1;
   std::string text;
   try {

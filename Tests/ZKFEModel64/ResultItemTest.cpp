@@ -289,6 +289,8 @@ TEST_F(ResultItemTest, CreatedByNameAndArchived) {
 // The registration idiom: look up by label and location, register only when absent.
 TEST_F(ResultItemTest, RegisteredOncePerModel) {
   ZKOutputRegister& reg = model->output_register;
+  // The elements registered the item already; the idiom is shown on a register without it.
+  reg.remove_data("IP_COORDINATES", ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, "ELEMENT_IPS", 0), 0);
   const int before = reg.GetSize();
   int id = -1;
   ASSERT_GE(zk_register_result_item<ZKData_IP_COORDS>(reg, "IP_COORDINATES", "ELEMENT_IPS", id), 1);

@@ -198,3 +198,50 @@ TEST_F(ElementNodeLoadResultsConsoleTest, BrickNodesHaveTheirRelativeDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+// The elements register their integration-point items: the coordinates x = 1 + r,
+// y = (1 + s) / 2 at the 2 x 2 Gauss points (r, s) = (a, a), (a, -a), (-a, a), (-a, -a),
+// a = 1/sqrt(3), and the displacements there: nodes 1 and 4 (x = 2) are moved by 2e-3 in x,
+// so u = 1e-3 x, v = 0. The current coordinates are the displaced ones.
+TEST_F(ElementNodeLoadResultsConsoleTest, IntegrationPointItemsOfTheElements) {
+  std::string quad = kQuad;
+  for (const char* held : {"NODE 1 DOF 1 VALUE 0", "NODE 4 DOF 1 VALUE 0"}) {
+    const size_t at = quad.find(held);
+    ASSERT_NE(at, std::string::npos);
+    quad.replace(at + std::string(held).size() - 1, 1, "0.002");
+  }
+  const std::string text = quad +
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"IP_COORDINATES\" END\n"
+                           "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"REFERENCE_IP_COORDINATES\" END\n"
+                           "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"DISPLACEMENTS_AT_IPS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const double a = 1.0 / std::sqrt(3.0);
+  const double r[4] = {a, a, -a, -a}, s[4] = {a, -a, a, -a};
+  struct Item {
+    const char* request;
+    double stretch;  // of x by 1 + stretch
+    bool displacement;
+  };
+  for (const Item& item : {Item{"IP_COORDINATES", 1e-3, false}, Item{"REFERENCE_IP_COORDINATES", 0.0, false},
+                           Item{"DISPLACEMENTS_AT_IPS", 1e-3, true}}) {
+    SCOPED_TRACE(item.request);
+    const size_t at = out.find(std::string("Output data for request: ") + item.request + "\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    const auto rows = request_table(out.substr(at), item.request, 3);
+    ASSERT_EQ(rows.size(), 4u) << out.substr(at);
+    for (int k = 1; k <= 4; ++k) {
+      const auto& values = rows.at({1, 1, k});
+      ASSERT_GE(values.size(), 2u);
+      const double x = 1.0 + r[k - 1], y = (1.0 + s[k - 1]) / 2.0;
+      // The table prints eight significant digits.
+      const double expected_x = item.displacement ? item.stretch * x : (1.0 + item.stretch) * x;
+      EXPECT_NEAR(values[0], expected_x, 1e-7) << "point " << k;
+      EXPECT_NEAR(values[1], item.displacement ? 0.0 : y, 1e-7) << "point " << k;
+    }
+  }
+}
+
+}  // namespace

@@ -33,8 +33,10 @@ struct ShellMesh {
   int bottom(int i, int j) const { return top(i, j) + na; }
 
   // layers: (material, relative thickness) from the bottom up.
+  // With split >= 0 the elements from column split on form a second group of a second
+  // element type of the same class.
   std::string model(const char* type, const std::vector<std::pair<int, double>>& layers,
-                    const std::string& materials) const {
+                    const std::string& materials, int split = -1) const {
     std::string text =
         "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n"
         "JOINT COORDINATES";
@@ -46,25 +48,31 @@ struct ShellMesh {
                   number(ly * j / (2 * ny)) + " " + number(face == 0 ? 0.5 * h : -0.5 * h);
         }
     text += "\nELEMENT TYPE ID 1 NAME \"SHELL\" TYPE \"" + std::string(type) + "\" LINEAR\n";
+    if (split >= 0) text += "ELEMENT TYPE ID 2 NAME \"SHELL2\" TYPE \"" + std::string(type) + "\" LINEAR\n";
     text += "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\"";
     for (size_t l = 0; l < layers.size(); ++l)
       text += " SOLID LAYER " + std::to_string(l + 1) + " MATERIAL " + std::to_string(layers[l].first) +
               " THICKNESS " + number(layers[l].second);
     text += " ;\n" + materials;
-    text += "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16";
+    std::string groups[2] = {"ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16",
+                             "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16"};
     int e = 0;
     for (int ey = 0; ey < ny; ++ey)
       for (int ex = 0; ex < nx; ++ex) {
+        std::string& g = groups[split >= 0 && ex >= split ? 1 : 0];
         const int i = 2 * ex, j = 2 * ey;
         const int corners[4][2] = {{i + 2, j + 2}, {i, j + 2}, {i, j}, {i + 2, j}};
         const int edges[4][2] = {{i + 1, j + 2}, {i, j + 1}, {i + 1, j}, {i + 2, j + 1}};
-        text += " " + std::to_string(++e);
-        for (const auto& c : corners) text += " " + std::to_string(top(c[0], c[1]));
-        for (const auto& c : corners) text += " " + std::to_string(bottom(c[0], c[1]));
-        for (const auto& c : edges) text += " " + std::to_string(top(c[0], c[1]));
-        for (const auto& c : edges) text += " " + std::to_string(bottom(c[0], c[1]));
+        g += " " + std::to_string(++e);
+        for (const auto& c : corners) g += " " + std::to_string(top(c[0], c[1]));
+        for (const auto& c : corners) g += " " + std::to_string(bottom(c[0], c[1]));
+        for (const auto& c : edges) g += " " + std::to_string(top(c[0], c[1]));
+        for (const auto& c : edges) g += " " + std::to_string(bottom(c[0], c[1]));
       }
-    text += "\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
+    text += groups[0] + "\n";
+    if (split >= 0) text += groups[1] + "\n";
+    text += "ELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
+    if (split >= 0) text += "ELEMENT TYPE ID 2 PREPARE_CALCULATION\n";
     return text;
   }
 

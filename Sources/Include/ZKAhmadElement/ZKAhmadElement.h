@@ -77,11 +77,26 @@ class ZKAhmadElement : public ZKIsoIdealisation<LAYERED_SHELL>, public ZKElement
   // Body loads and initial stresses integrated layer by layer into the element's vector.
   void add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
                                    double factor, int initial_strains, int body_loads, int a8, int a9) override;
+  // A data item of the integration points fitted to the sixteen face nodes by least
+  // squares through the thickness.
+  void calculate_element_smooth(int group, int element, ZKDataAttr* ip_data, ZKDataAttr* node_data) override;
+  // The layer stresses integrated through the thickness into the nine shell resultants at
+  // the shell nodes; 1 when nodal values were written.
+  int calculate_element_intergrate_smooth(int group, int element, ZKDataAttr* ip_data, ZKDataAttr* node_data) override;
+  double integ_point_size_basic(ZKElement* element, int ip, const RCV& direction, double max_size) override;
+  double integ_point_max_size(ZKElement* element, int ip, double max_size) override;
   void create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) override;
   int get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) override;
   ZKObject* get_idealisation_ptr() override { return this; }
   int get_local_tau_dim() override { return 5; }
   int calculate_thickness_at_enode(int node, ZKElement* element, double& thickness, double& factor) override;
+  void calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKObject*>>& heap, RM& coords, int flag,
+                                    ZKElement* element) override;
+
+  // Boundary loads on node lists: each loaded face or edge integrated by a temporary
+  // quadrilateral or truss of its nodes, the result added at this element's nodes.
+  virtual void add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
+                                                    double factor, int a, int b);
 
   // Layers of the geometry: solid-layer materials plus reinforcement-layer materials.
   static int layer_count(const ZKLayeredShellGeometry& geometry);

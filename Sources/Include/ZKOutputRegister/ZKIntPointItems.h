@@ -32,6 +32,8 @@ class ZKData_REFERENCE_IP_COORDS : public ZKElemIntPointDataAttr {
   int allocate_output_data(int delta, int set) override;
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
   int data_ptr_is_plain_storage() const override { return 1; }
+  // The data are plain numbers: the records follow the class and the item count.
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
 };
 
 // Displacements of element integration points: displaced minus reference point
@@ -59,6 +61,8 @@ class ZKData_DISPLACEMENTS_AT_IPS : public ZKElemIntPointDataAttr {
   void* item_ptr(int item) const override;
   int number_of_items() const override { return items; }
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  // The values are computed per point: the records follow the class and the item count.
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
 };
 
 // Per-point value vectors that element or material code stores in an element's list

@@ -2,6 +2,7 @@
 // the per-thread scratch set-up and the stiffness, mass and internal forces of an element.
 #include "ZKAhmadElement/ZKAhmadElement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKAhmadElement/ZKAhmadBrickLayout.h"
 #include "ZKAhmadElement/ZKAhmadKernels.h"
+#include "ZKAhmadElementScratch.h"
 #include "ZKIsoIdealisation/ZKCppAhmadElementIdeal.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
@@ -31,76 +33,7 @@
 
 namespace {
 
-ZKFEModel* current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return model;
-}
-
-ZKGroupTmpHeap& thread_heap() {
-  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-}
-
-// The scratch object of a hint, found at the hinted position or by name, created and sized
-// when missing; a stale hint only costs the search.
-template <class T>
-T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int columns) {
-  T* object = nullptr;
-  int at = -1;
-  get_object_ptr(heap, name, at, object, __atomic_load_n(&hint, __ATOMIC_RELAXED), 0);
-  if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
-  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
-  if (__atomic_load_n(&hint, __ATOMIC_RELAXED) != at) __atomic_store_n(&hint, at, __ATOMIC_RELAXED);
-  return *object;
-}
-
-// The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
-template <class T>
-T& group_result(ZKGroupTmpHeap& heap, int which) {
-  AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
-  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
-  T* object = nullptr;
-  get_object_ptr(heap, (*indices)(which), object);
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
-  return *object;
-}
-
-// The reinforcement layers of the geometry rescaled point by point to the element's
-// thickness when the geometry gives REF_THICK, and put back when the element is done.
-class SteelLayers {
- public:
-  explicit SteelLayers(ZKLayeredShellGeometry& g) : g_(g) {
-    active_ = std::fabs(g.ref_thickness) > 1e-10 && g.rfc_thicknesses.GetSize() > 0;
-    if (!active_) return;
-    for (int k = 1; k <= g.rfc_thicknesses.GetSize(); ++k)
-      thick_.push_back(g.rfc_thicknesses(k)), pos_.push_back(g.rfc_positions(k));
-  }
-  ~SteelLayers() {
-    if (!active_) return;
-    for (int k = 1; k <= g_.rfc_thicknesses.GetSize() && k <= static_cast<int>(thick_.size()); ++k)
-      g_.rfc_thicknesses(k) = thick_[k - 1], g_.rfc_positions(k) = pos_[k - 1];
-  }
-  SteelLayers(const SteelLayers&) = delete;
-  SteelLayers& operator=(const SteelLayers&) = delete;
-  // At in-plane point (xi, eta) of an element with the nodal thicknesses t[0..7].
-  void scale(double xi, double eta, const double* t) {
-    if (!active_) return;
-    double shape[27];
-    calculate_ahmad_shape_functions(shape, xi, eta);
-    double h = 0.0;
-    for (int k = 0; k < 8; ++k) h += shape[3 * k] * t[k];
-    if (!(std::fabs(h) > 0.0)) return;
-    for (int k = 1; k <= g_.rfc_thicknesses.GetSize() && k <= static_cast<int>(thick_.size()); ++k)
-      scale_ahmad_steel_layer(g_.ref_thickness, h, thick_[k - 1], pos_[k - 1], g_.rfc_thicknesses(k),
-                              g_.rfc_positions(k));
-  }
-
- private:
-  ZKLayeredShellGeometry& g_;
-  bool active_ = false;
-  std::vector<double> thick_, pos_;
-};
+using namespace zk_ahmad_scratch;
 
 // The order of the archived hints.
 constexpr int kArchiveHead[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};  // DICOS .. BMATX
@@ -313,6 +246,8 @@ void ZKAhmadElement<Ideal, A, B, V>::set_finite_element(ZKElementGroup* group, u
   const int d = kDofs;
   auto any = [request](unsigned bits) { return (request & bits) != 0; };
   auto M = [&](Hint h, int r, int c) { scratch<RMO>(heap, hints[h], ZK_AHMAD_SCRATCH_NAMES[h], r, c); };
+  // Names that the other element classes of the heap use for vectors are vectors here too.
+  auto Vc = [&](Hint h, int r) { scratch<RCVO>(heap, hints[h], ZK_AHMAD_SCRATCH_NAMES[h], r, 1); };
   M(ELEMENT_COORDS, 3, 8);
   M(IP_SHAPE, 3, 9);
   M(POSGP, 5, 1);
@@ -328,9 +263,9 @@ void ZKAhmadElement<Ideal, A, B, V>::set_finite_element(ZKElementGroup* group, u
   M(DOFS_N2G, 6, 5);
   M(DOFS_L2N, 5, 5);
   M(DOFS_G2N, 5, 6);
-  M(SUB_VECTOR_N, 5, 1);
-  M(SUB_VECTOR_L, 5, 1);
-  M(SUB_VECTOR_G, 6, 1);
+  Vc(SUB_VECTOR_N, 5);
+  Vc(SUB_VECTOR_L, 5);
+  Vc(SUB_VECTOR_G, 6);
   M(ELEM_DISPLS, d, 1);
   M(NODAL_VECTOR, 6, 1);
   M(BMATX, 5, 45);
@@ -343,7 +278,7 @@ void ZKAhmadElement<Ideal, A, B, V>::set_finite_element(ZKElementGroup* group, u
     M(LOCAL_MASS_AT_IP, d, d);
     M(U_MATRIX, 3, d);
   }
-  if (any(0x1u | 0x200u)) M(LOCAL_FORCES, d, 1);
+  if (any(0x1u | 0x200u)) Vc(LOCAL_FORCES, d);
   if (any(0x2u | 0x4u | 0x8u)) {
     M(SUB_LL, 5, 5);
     M(SUB_GL, 6, 5);
@@ -354,10 +289,28 @@ void ZKAhmadElement<Ideal, A, B, V>::set_finite_element(ZKElementGroup* group, u
     M(SUB_NG, 5, 6);
   }
   if (!any(0x1u | 0x2u | 0x8u | 0x10u | 0x200u)) return;
-  M(EPS, 5, 1);
-  M(DEPS_INI, 5, 1);
-  M(INIT_DSIG_DEPS, 6, 1);
-  M(TAU, 5, 1);
+  Vc(EPS, 5);
+  Vc(DEPS_INI, 5);
+  {
+    // The initial stress derivative: the larger item count of the group material's kind.
+    int items = 6;
+    ZKFEModel* model = FE_Model_Ptr.get();
+    ZKMaterial* material = model != nullptr && group != nullptr
+                               ? model->get_material_ptr(static_cast<int>(group->material))
+                               : nullptr;
+    if (material != nullptr) {
+      const int type = material->get_material_ideal_type();
+      items = std::max(ZKStressIdealisationParams::number_of_generic_3D_relevant_items(type),
+                       ZKStrainIdealisationParams::number_of_generic_3D_relevant_items(type));
+      if (items < 1) items = 1;
+    }
+    AB_UM<double, double>* array = nullptr;
+    int at = __atomic_load_n(&hints[INIT_DSIG_DEPS], __ATOMIC_RELAXED);
+    allocate_resize_object_ptr(heap, ZK_AHMAD_SCRATCH_NAMES[INIT_DSIG_DEPS], at, items, 1, array, at);
+    if (__atomic_load_n(&hints[INIT_DSIG_DEPS], __ATOMIC_RELAXED) != at)
+      __atomic_store_n(&hints[INIT_DSIG_DEPS], at, __ATOMIC_RELAXED);
+  }
+  Vc(TAU, 5);
   M(MAT_STIFF, 5, 5);
   RMO& F = scratch<RMO>(heap, hints[DEFORMATION_GRADIENT], ZK_AHMAD_SCRATCH_NAMES[DEFORMATION_GRADIENT], 3, 3);
   F.zero();
@@ -449,7 +402,8 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
   RMO* Mm = mass ? &M(LOCAL_MASS, d, d) : nullptr;
   RMO* Mip = mass ? &M(LOCAL_MASS_AT_IP, d, d) : nullptr;
   RMO* U = mass ? &M(U_MATRIX, 3, d) : nullptr;
-  RMO* F = any(0x1u) ? &M(LOCAL_FORCES, d, 1) : nullptr;
+  RCVO* F = any(0x1u) ? &scratch<RCVO>(heap, hints[LOCAL_FORCES], ZK_AHMAD_SCRATCH_NAMES[LOCAL_FORCES], d, 1)
+                      : nullptr;
   if (K != nullptr) K->zero();
   if (Mm != nullptr) Mm->zero();
   if (F != nullptr) F->zero();
@@ -562,6 +516,8 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
 // ---- preparation: node layout and the pair constraints ----
 
 namespace {
+
+constexpr const char* kFixedMapName = "FIXED_AHMAD_6TH_DOF_NODE_MAP";
 
 constexpr const char* kConstraintCaseName =
     "Ahmad shell nodal complex constraints: 6th global dofs (+ for Heterosis elem. u,v,w in the centre)";
@@ -699,19 +655,60 @@ template <int Ideal, int A, int B, int V>
 int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id) {
   const int lc = std::abs(static_cast<int>(constraint_load_case));
   ZKLoadCase* load_case = lc >= 1 && lc <= model->load_cases.GetSize() ? &model->load_cases(lc) : nullptr;
+  // Pairs already tied by the shell types of the model, one bit per node (internal index
+  // of the face-B node), kept with the model; it only ever grows.
+  AB_UM<int, int>* map = nullptr;
+  int map_at = -1;
+  get_object_ptr(model->global_data_heap, kFixedMapName, map_at, map, -1, 0);
+  if (map == nullptr) allocate_object_ptr(model->global_data_heap, kFixedMapName, map_at, map, -1);
+  auto fit_map = [&]() {
+    const int words = model->nodes.GetSize() / 32 + 1, old = map->GetSize();
+    if (old >= words) return;
+    map->SetSize(words, -1);
+    for (int w = old + 1; w <= words; ++w) (*map)(w) = 0;
+  };
+  fit_map();
+  auto bit = [&](int node, bool set) {
+    if (node < 1 || node > model->nodes.GetSize()) return false;
+    fit_map();
+    int& word = (*map)(node / 32 + 1);
+    const unsigned mask = 1u << (node % 32);
+    const bool was = (static_cast<unsigned>(word) & mask) != 0;
+    if (set) word = static_cast<int>(static_cast<unsigned>(word) | mask);
+    return was;
+  };
   if (load_case != nullptr) {
+    // A new preparation ties this type's pairs again: their marks go with their supports.
+    for (int k = 1; k <= load_case->supports.GetSize(); ++k) {
+      auto* support = dynamic_cast<ZKComplexNodeSupport*>(static_cast<ZKSupport*>(load_case->supports(k)));
+      if (support == nullptr || support->constraint.slave_nodes.GetSize() < 1) continue;
+      const int node = static_cast<int>(support->constraint.slave_nodes(1));
+      if (node < 1 || node > model->nodes.GetSize()) continue;
+      fit_map();
+      int& word = (*map)(node / 32 + 1);
+      word = static_cast<int>(static_cast<unsigned>(word) & ~(1u << (node % 32)));
+    }
     // Only the supports and loads go: the name and the id of the case stay.
     load_case->supports.RemoveAll();
     load_case->loads.RemoveAll();
   }
-  // Pairs already tied, by the internal index of their face-B node.
-  std::vector<char> fixed(static_cast<size_t>(model->nodes.GetSize()) + 1, 0);
   const bool reference = linearity == ZK_ELTYPE_LINEAR;
   for (int gi = 1; gi <= model->element_groups.GetSize(); ++gi) {
     ZKElementGroup& group = model->element_groups(gi);
     const bool mine = id == 0 ? group.get_element_type(model) == this : static_cast<int>(group.element_type) == id;
     if (!mine) continue;
     ZKLayeredShellGeometry* g = shell_geometry(model, &group);
+    // The nodes of the geometry's INTERFACE list: their pairs are tied by others.
+    std::vector<int> interface_nodes;
+    if (!g->interface_nodes.IsEmpty()) {
+      int index = 0;
+      auto* ids = dynamic_cast<AB_UM<int, int>*>(
+          get_object_ptr(model->constraint_heap, g->interface_nodes.GetString(), index, -1, 0));
+      for (int k = 1; ids != nullptr && k <= ids->GetSize(); ++k) {
+        const int p = model->nodes_smart_ids_map.get_id((*ids)(k), -1, 1);
+        if (p > 0) interface_nodes.push_back(p);
+      }
+    }
     for (int e = 1; e <= group.elements.GetSize(); ++e) {
       ZKElement& element = group.elements(e);
       if (element.incidences.GetSize() != 20) continue;
@@ -764,8 +761,8 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
         const int F = static_cast<int>(element.incidences(first_face_nodes(k)));
         const int G = static_cast<int>(element.incidences(second_face_nodes(k)));
         if (G < 1 || G > model->nodes.GetSize()) continue;
-        if (fixed.size() <= static_cast<size_t>(G)) fixed.resize(static_cast<size_t>(model->nodes.GetSize()) + 1, 0);
-        if (fixed[static_cast<size_t>(G)] != 0) continue;
+        if (bit(G, false)) continue;
+        if (std::find(interface_nodes.begin(), interface_nodes.end(), G) != interface_nodes.end()) continue;
         if ((model->nodes(G).local_dofs & 0xFFFFFFu) != 0) throw_zk(ZKException, 303, "0");
         double X[8] = {}, R[8] = {};
         for (int c = 1; c <= 3; ++c) {
@@ -800,7 +797,7 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
         if (load_case == nullptr) continue;
         if (V == 2 && k == 9) {
           add_heterosis_centre_supports(*load_case, lc, F, G, d, VN);
-          fixed[static_cast<size_t>(G)] = 1;
+          bit(G, true);
           continue;
         }
         // V3 . (u_G - u_F) = 0 solved for the dominant component of u_G.
@@ -831,7 +828,7 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
         }
         load_case->append_support(support);
         bc.id = support->id;
-        fixed[static_cast<size_t>(G)] = 1;
+        bit(G, true);
       }
     }
   }
@@ -840,19 +837,6 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
 
 // ---- element loads ----
 
-namespace {
-
-int element_index_of(ZKElementGroup* group, const ZKElement* element) {
-  const int n = group->elements.GetSize();
-  if (n < 1) return 0;
-  const std::ptrdiff_t guess = element - &group->elements(1) + 1;
-  if (guess >= 1 && guess <= n && &group->elements(static_cast<int>(guess)) == element) return static_cast<int>(guess);
-  for (int i = 1; i <= n; ++i)
-    if (&group->elements(i) == element) return i;
-  return 0;
-}
-
-}  // namespace
 
 template <int Ideal, int A, int B, int V>
 void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group,
@@ -947,21 +931,27 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly
         }
       }
     }
-  if (!added) return;
-  ZKElementTransform<3, 3, 5, 6>::vector_at_node(number_of_nodes, element, global, local, b5, b6, G56,
-                                                 &global_to_local, first_face_nodes, second_face_nodes,
-                                                 node_pair_signs);
-  if (body_loads != 0)
-    for (int k = 1; k <= element->data_list.GetSize(); ++k) {
-      auto* load = dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element->data_list.GetAtF(k)));
-      if (load != nullptr) load->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, factor, a8, a9);
+  if (added) {
+    ZKElementTransform<3, 3, 5, 6>::vector_at_node(number_of_nodes, element, global, local, b5, b6, G56,
+                                                   &global_to_local, first_face_nodes, second_face_nodes,
+                                                   node_pair_signs);
+    if (body_loads != 0)
+      for (int k = 1; k <= element->data_list.GetSize(); ++k) {
+        auto* load = dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element->data_list.GetAtF(k)));
+        if (load != nullptr)
+          load->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, factor, a8, a9);
+      }
+    if (no_assembly == 0) {
+      if (rhs != nullptr)
+        rhs->add_element_vector(static_cast<int>(group->group_id), element_index_of(group, element), global);
+      else
+        ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id),
+                                            element_index_of(group, element), global);
     }
-  if (no_assembly != 0) return;
-  if (rhs != nullptr)
-    rhs->add_element_vector(static_cast<int>(group->group_id), element_index_of(group, element), global);
-  else
-    ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id),
-                                        element_index_of(group, element), global);
+  } else {
+    global.zero();
+  }
+  if (body_loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, factor, 0, 1);
 }
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <int Ideal, int A, int B, int V>), (ZKAhmadElement<Ideal, A, B, V>),
