@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ZKIsoMacroSupport.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
@@ -20,22 +21,10 @@ ZK_IMPLEMENT_OBJECT(ZKEnhancedIsoMacroElement, ZKIsoMacroElement, 1)
 
 namespace {
 
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
-
-ZKFEModel& current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return *model;
-}
-
-int type_nodes(ZKFEModel& model, int g, CString* type_label) {
-  if (g < 1 || g > model.element_groups.GetSize()) return 0;
-  const int t = static_cast<int>(model.element_groups(g).element_type);
-  if (t < 1 || t > model.element_types.GetSize()) return 0;
-  if (type_label != nullptr) *type_label = model.element_types(t).label(&model);
-  ZKElementType* type = model.element_types(t).element_type();
-  return type != nullptr ? type->get_total_number_of_nodes() : 0;
-}
+using zk_iso_macro::current_model;
+using zk_iso_macro::sum;
+using zk_iso_macro::syntax_error;
+using zk_iso_macro::type_nodes;
 
 void read_counts(AB_UM<int, int>& list) {
   int n = 0;
@@ -47,12 +36,6 @@ int read_smoothing() {
   const int w = zkinp.read_keyword(5, ZK_SMOOTHING_WORDS);
   if (w < 0) syntax_error();
   return ZK_SMOOTHING_KINDS[w];
-}
-
-int sum(const AB_UM<int, int>& list) {
-  int s = 0;
-  for (int i = 1; i <= list.GetSize(); ++i) s += list[i - 1];
-  return s;
 }
 
 }  // namespace
@@ -82,6 +65,10 @@ void ZKEnhancedIsoMacroElement::Serialize(CArchive& ar) {
     ar << smooth_r << smooth_s;
   else
     ar >> smooth_r >> smooth_s;
+  serialize_edge_lists(ar);
+}
+
+void ZKEnhancedIsoMacroElement::serialize_edge_lists(CArchive& ar) {
   r_edge_points.Serialize(ar);
   s_edge_points.Serialize(ar);
   smooth_mask.Serialize(ar);
@@ -131,15 +118,7 @@ void* ZKEnhancedIsoMacroElement::item_ptr(int item) const {
 }
 
 int ZKEnhancedIsoMacroElement::read() {
-  int rounds = 0;
-  for (;;) {
-    const int k = zkinp.read_keyword(5, ZK_ENHANCED_MACRO_KEYWORDS);
-    if (k < 0) {
-      if (ZKIsoMacroElement::read() == 0) break;
-      ++rounds;
-      continue;
-    }
-    ++rounds;
+  auto own = [this](int k) {
     switch (k) {
       case 0: read_counts(r_edge_points); break;
       case 1: read_counts(s_edge_points); break;
@@ -166,41 +145,61 @@ int ZKEnhancedIsoMacroElement::read() {
         break;
       }
     }
+  };
+  return zk_iso_macro::read_passes(*this, 5, ZK_ENHANCED_MACRO_KEYWORDS, own,
+                                   [this] { return ZKIsoMacroElement::read(); });
+}
+
+int ZKEnhancedIsoMacroElement::check_edge_points() {
+  ZKMacroElement::check();
+  ZKFEModel& model = current_model();
+  ZKFEModelGenerate* gen = zk_iso_macro::generator_ptr(model);
+  const int g = type_nodes(model, std::abs(static_cast<int>(group_id)), nullptr);
+  const int n = principal_nodes.GetSize();
+  // An edge of fewer than two points has no direction, and a count below 1 would point
+  // outside the list.
+  for (const AB_UM<int, int>* family : {&r_edge_points, &s_edge_points})
+    for (int e = 1; e <= family->GetSize(); ++e)
+      if ((*family)[e - 1] < 2) throw_zk(ZKFEModelGenerateExc, 319, label(gen));
+  const int P = sum(r_edge_points) + sum(s_edge_points);
+  if (P > n) throw_zk(ZKFEModelGenerateExc, 311, zkint_to_zkstring(g, 0), label(gen));
+  return P != 0 ? P : n;
+}
+
+void ZKEnhancedIsoMacroElement::check_shape_points(int N) {
+  ZKFEModel& model = current_model();
+  ZKFEModelGenerate* gen = zk_iso_macro::generator_ptr(model);
+  CString type_label;
+  const int g = type_nodes(model, std::abs(static_cast<int>(group_id)), &type_label);
+  auto fail311 = [&] { throw_zk(ZKFEModelGenerateExc, 311, zkint_to_zkstring(g, 0), label(gen)); };
+  auto fail313 = [&] { throw_zk(ZKFEModelGenerateExc, 313, type_label, label(gen)); };
+  if (shape == 1) {
+    if (N < 2) fail311();
+    if (quadratic ? g != 3 : g != 2) fail313();
+  } else if (shape == 3 || shape == 11) {
+    if (N < 4) fail311();
+    if (quadratic ? (g != 8 && g != 9) : g != 4) fail313();
+  } else if (shape == 4) {
+    if (N < 8) fail311();
+    if (quadratic ? (g != 12 && g != 15 && g != 16 && g != 18 && g != 20) : g != 8) fail313();
+  } else {
+    throw_zk(ZKFEModelGenerateExc, 312, zkint_to_zkstring(shape, 0), label(gen));
   }
-  if (rounds > 0) id.data_available();
-  return rounds;
 }
 
 void ZKEnhancedIsoMacroElement::check() {
-  ZKMacroElement::check();
-  ZKFEModel& model = current_model();
-  auto* gen = dynamic_cast<ZKFEModelGenerate*>(model.get_generator_ptr(0));
-  CString type_label;
-  const int g = type_nodes(model, std::abs(static_cast<int>(group_id)), &type_label);
-  const int n = principal_nodes.GetSize();
+  const int N = check_edge_points();
+  check_shape_points(N);
+  ZKFEModelGenerate* gen = zk_iso_macro::generator_ptr(current_model());
   const int nr = r_edge_points.GetSize(), ns = s_edge_points.GetSize();
-  const int P = sum(r_edge_points) + sum(s_edge_points);
-  auto fail311 = [&] { throw_zk(ZKFEModelGenerateExc, 311, zkint_to_zkstring(g, 0), label(gen)); };
   auto fail319 = [&] { throw_zk(ZKFEModelGenerateExc, 319, label(gen)); };
-  // An edge of fewer than two points has no direction, and a count below 1 would point
-  // outside the list.
-  for (int e = 1; e <= nr; ++e)
-    if (r_edge_points(e) < 2) fail319();
-  for (int e = 1; e <= ns; ++e)
-    if (s_edge_points(e) < 2) fail319();
-  if (P > n) fail311();
-  const int N = P != 0 ? P : n;
   auto node = [&](int p) { return std::abs(static_cast<int>(principal_nodes(p))); };
   auto same = [&](int p, int q) { return node(p) == node(q); };
   auto r = [&](int k) { return r_edge_points(k); };
   auto s = [&](int k) { return s_edge_points(k); };
   if (shape == 1) {
-    if (N < 2) fail311();
-    if (quadratic ? g != 3 : g != 2) throw_zk(ZKFEModelGenerateExc, 313, type_label, label(gen));
     if (nr > 1) fail319();
   } else if (shape == 3 || shape == 11) {
-    if (N < 4) fail311();
-    if (quadratic ? (g != 8 && g != 9) : g != 4) throw_zk(ZKFEModelGenerateExc, 313, type_label, label(gen));
     if ((nr != 0 && nr != 2) || (ns != 0 && ns != 2)) fail319();
     if (nr == 2 && ns == 2) {
       const int R = r(1) + r(2);
@@ -209,9 +208,6 @@ void ZKEnhancedIsoMacroElement::check() {
         fail319();
     }
   } else if (shape == 4) {
-    if (N < 8) fail311();
-    if (quadratic ? (g != 12 && g != 15 && g != 16 && g != 18 && g != 20) : g != 8)
-      throw_zk(ZKFEModelGenerateExc, 313, type_label, label(gen));
     if ((nr != 0 && nr != 4) || (ns != 0 && ns != 4)) fail319();
     if (nr == 4 && ns == 4) {
       const int R = r(1) + r(2) + r(3) + r(4);
@@ -222,7 +218,5 @@ void ZKEnhancedIsoMacroElement::check() {
           !same(R + s1 + s2 + s3, r1 + r2 + r3 + 1) || !same(r1 + r2 + r3, R + s1 + s2 + s3 + 1))
         fail319();
     }
-  } else {
-    throw_zk(ZKFEModelGenerateExc, 312, zkint_to_zkstring(shape, 0), label(gen));
   }
 }

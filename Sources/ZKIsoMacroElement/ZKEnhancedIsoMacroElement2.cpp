@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "ZKIsoMacroSupport.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
@@ -21,29 +22,9 @@ ZK_IMPLEMENT_OBJECT(ZKEnhancedIsoMacroElement2, ZKEnhancedIsoMacroElement, 2)
 
 namespace {
 
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
-
-ZKFEModel& current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return *model;
-}
-
-int type_nodes(ZKFEModel& model, int g, CString* type_label) {
-  if (g < 1 || g > model.element_groups.GetSize()) return 0;
-  const int t = static_cast<int>(model.element_groups(g).element_type);
-  if (t < 1 || t > model.element_types.GetSize()) return 0;
-  if (type_label != nullptr) *type_label = model.element_types(t).label(&model);
-  ZKElementType* type = model.element_types(t).element_type();
-  return type != nullptr ? type->get_total_number_of_nodes() : 0;
-}
-
-int sum(const AB_UM<int, int>& list, int first = 1, int last = -1) {
-  if (last < 0) last = list.GetSize();
-  int s = 0;
-  for (int i = first; i <= last; ++i) s += list[i - 1];
-  return s;
-}
+using zk_iso_macro::current_model;
+using zk_iso_macro::sum;
+using zk_iso_macro::syntax_error;
 
 }  // namespace
 
@@ -73,9 +54,7 @@ void ZKEnhancedIsoMacroElement2::Serialize(CArchive& ar) {
   // The first schema kept the smoothing and the edge lists at this level as well; the
   // values read here replace those of the base.
   ar >> smooth_r >> smooth_s >> struct_edge_r >> struct_edge_s;
-  r_edge_points.Serialize(ar);
-  s_edge_points.Serialize(ar);
-  smooth_mask.Serialize(ar);
+  serialize_edge_lists(ar);
 }
 
 int ZKEnhancedIsoMacroElement2::number_of_items() const { return ZKEnhancedIsoMacroElement::number_of_items() + 2; }
@@ -103,41 +82,21 @@ void* ZKEnhancedIsoMacroElement2::item_ptr(int item) const {
 }
 
 int ZKEnhancedIsoMacroElement2::read() {
-  int rounds = 0;
-  for (;;) {
-    const int k = zkinp.read_keyword(2, ZK_ENHANCED2_MACRO_KEYWORDS);
-    if (k < 0) {
-      if (ZKEnhancedIsoMacroElement::read() == 0) break;
-      ++rounds;
-      continue;
-    }
-    ++rounds;
+  auto own = [this](int k) {
     int value = 0;
     if ((zkinp >> value).fail()) syntax_error();
     (k == 0 ? struct_edge_r : struct_edge_s) = value;
-  }
-  if (rounds > 0) id.data_available();
-  return rounds;
+  };
+  return zk_iso_macro::read_passes(*this, 2, ZK_ENHANCED2_MACRO_KEYWORDS, own,
+                                   [this] { return ZKEnhancedIsoMacroElement::read(); });
 }
 
 void ZKEnhancedIsoMacroElement2::check() {
-  ZKMacroElement::check();
-  ZKFEModel& model = current_model();
-  auto* gen = dynamic_cast<ZKFEModelGenerate*>(model.get_generator_ptr(0));
-  CString type_label;
-  const int g = type_nodes(model, std::abs(static_cast<int>(group_id)), &type_label);
-  const int n = principal_nodes.GetSize();
+  const int N = check_edge_points();
+  ZKFEModelGenerate* gen = zk_iso_macro::generator_ptr(current_model());
   const int nr = r_edge_points.GetSize(), ns = s_edge_points.GetSize();
-  auto fail311 = [&] { throw_zk(ZKFEModelGenerateExc, 311, zkint_to_zkstring(g, 0), label(gen)); };
   auto fail319 = [&] { throw_zk(ZKFEModelGenerateExc, 319, label(gen)); };
-  // An edge needs two points to have a direction.
-  for (int e = 1; e <= nr; ++e)
-    if (r_edge_points(e) < 2) fail319();
-  for (int e = 1; e <= ns; ++e)
-    if (s_edge_points(e) < 2) fail319();
   const int R = sum(r_edge_points), P = R + sum(s_edge_points);
-  if (P > n) fail311();
-  const int N = P != 0 ? P : n;
   auto node = [&](int p) { return std::abs(static_cast<int>(principal_nodes(p))); };
   // No macro node twice within one family.
   auto unique = [&](int first, int last, const char* family) {
@@ -149,16 +108,13 @@ void ZKEnhancedIsoMacroElement2::check() {
   };
   unique(1, R, "r");
   unique(R + 1, P, "s");
+  check_shape_points(N);
   auto same = [&](int p, int q) { return node(p) == node(q); };
   auto r = [&](int k) { return r_edge_points(k); };
   auto s = [&](int k) { return s_edge_points(k); };
   if (shape == 1) {
-    if (N < 2) fail311();
-    if (quadratic ? g != 3 : g != 2) throw_zk(ZKFEModelGenerateExc, 313, type_label, label(gen));
     if (nr > 1) fail319();
   } else if (shape == 3 || shape == 11) {
-    if (N < 4) fail311();
-    if (quadratic ? (g != 8 && g != 9) : g != 4) throw_zk(ZKFEModelGenerateExc, 313, type_label, label(gen));
     if (nr == 1 || ns == 1) fail319();
     if (nr == 2 && ns == 2) {
       // End of S1 = end of R1, start of S2 = start of R2, end of S2 = start of R1, end of
@@ -168,9 +124,6 @@ void ZKEnhancedIsoMacroElement2::check() {
         fail319();
     }
   } else if (shape == 4) {
-    if (N < 8) fail311();
-    if (quadratic ? (g != 12 && g != 15 && g != 16 && g != 18 && g != 20) : g != 8)
-      throw_zk(ZKFEModelGenerateExc, 313, type_label, label(gen));
     if ((nr >= 1 && nr <= 3) || (ns >= 1 && ns <= 3)) fail319();
     if (nr >= 4 && ns >= 4) {
       const int r1 = r(1), r2 = r(2), r3 = r(3), r4 = r(4);
@@ -182,8 +135,6 @@ void ZKEnhancedIsoMacroElement2::check() {
           !same(R + s1 + s2 + s3 + 1, r1 + r2 + r3) || !same(R + s1 + s2 + s3 + s4, r1 + r2 + r3 + r4))
         fail319();
     }
-  } else {
-    throw_zk(ZKFEModelGenerateExc, 312, zkint_to_zkstring(shape, 0), label(gen));
   }
 }
 

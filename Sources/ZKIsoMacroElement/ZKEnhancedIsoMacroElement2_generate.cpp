@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ZKIsoMacroSupport.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
@@ -21,29 +22,10 @@ namespace {
 
 constexpr double kFar = 1e20;
 
-ZKFEModel& current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return *model;
-}
-
-int model_dimension() {
-  const int d = current_model().get_dimension();
-  return d < 1 ? 1 : d > 3 ? 3 : d;
-}
-
-double coord(const RCV& x, int c) { return c <= x.rows() ? x(c) : 0.0; }
-
-const RCV& node_at(ZKEnhancedIsoMacroElement2::MacroNodes& nodes, ZKEnhancedIsoMacroElement2::PrincipalNodes& ids,
-                   int p) {
-  return nodes(std::abs(static_cast<int>(ids(p)))).coords;
-}
-
-double distance(const RCV& a, const RCV& b, int D) {
-  double s = 0.0;
-  for (int c = 1; c <= D; ++c) s += (coord(b, c) - coord(a, c)) * (coord(b, c) - coord(a, c));
-  return std::sqrt(s);
-}
+using zk_iso_macro::coord;
+using zk_iso_macro::distance;
+using zk_iso_macro::model_dimension;
+using zk_iso_macro::node_at;
 
 bool equal(double a, double b) { return is_equal(a, b, ZK_TINY_VALUE, ZK_RELATIVE_FLOOR); }
 
@@ -163,62 +145,10 @@ void ZKEnhancedIsoMacroElement2::find_surrounding_sr_edges_for_rs_coord(double x
 
 void ZKEnhancedIsoMacroElement2::interpolate_coords(double x, int dim, MacroNodes& nodes, unsigned kind, int offset,
                                                     const Values& p, RCV& out, Values& xs, Values& ys) {
-  const int n = p.GetSize();
-  auto X = [&](int j) -> const RCV& { return node_at(nodes, principal_nodes, offset + j); };
-  auto put = [&](const RCV& q) {
-    for (int c = 1; c <= dim; ++c) out(c) = coord(q, c);
-  };
-  if (n < 1) return;
-  int lower = 0;
-  if (const int hit = zk_find_edge_parameter(x, p, lower)) return put(X(hit));
-  if (lower == 0) return put(X(1));
-  if (lower == n) return put(X(n));
-  const int m = lower + 1;  // p(m-1) < x < p(m)
-
-  bool smooth = smooth_mask.GetSize() == 0;
-  if (!smooth) {
-    auto marked = [&](int q) { return q <= 32 * smooth_mask.GetSize() && is_set_bit_wide(smooth_mask, q); };
-    smooth = marked(offset + m - 1) && marked(offset + m);
-  }
-  if (smooth && kind != SMOOTH_OFF && n > 2) {
-    if (kind < SMOOTH_QUADRATIC || kind > SMOOTH_PIECEWISE_CUBIC) throw_zk(ZKException, 303, "0");
-    bool closed = true;
-    for (int c = 1; c <= dim; ++c)
-      if (!is_equal(coord(X(1), c), coord(X(n), c), 1e-5, 0.001)) closed = false;
-    int idx[4], w = 0;
-    double par[4];
-    if (m - 2 >= 1) {
-      idx[w] = m - 2, par[w++] = p[m - 3];
-    } else if (closed) {
-      idx[w] = n - 1, par[w++] = p[n - 2] - 2.0;
-    }
-    idx[w] = m - 1, par[w++] = p[m - 2];
-    idx[w] = m, par[w++] = p[m - 1];
-    if (m + 1 <= n) {
-      idx[w] = m + 1, par[w++] = p[m];
-    } else if (closed) {
-      idx[w] = 2, par[w++] = p[1] + 2.0;
-    }
-    for (int k = 0; k < w; ++k) xs[k] = par[k];
-    for (int c = 1; c <= dim; ++c) {
-      for (int k = 0; k < w; ++k) ys[k] = coord(X(idx[k]), c);
-      double v = 0.0;
-      if (w < 4 || kind == SMOOTH_CUBIC)
-        v = interpolate_lagrange(x, w, &xs[0], &ys[0]);
-      else if (kind == SMOOTH_PIECEWISE_CUBIC)
-        v = interpolate_piecewise_cubic(x, 4, &xs, &ys);
-      else
-        v = (interpolate_lagrange(x, 3, &xs[0], &ys[0]) + interpolate_lagrange(x, 3, &xs[1], &ys[1])) / 2.0;
-      out(c) = v;
-    }
-    return;
-  }
-  const double t0 = p[m - 2], t1 = p[m - 1];
-  const RCV& A = X(m - 1);
-  const RCV& B = X(m);
-  for (int c = 1; c <= dim; ++c)
-    out(c) = std::fabs(t1 - t0) > 1e-10 ? ((x - t0) * coord(B, c) + (t1 - x) * coord(A, c)) / (t1 - t0)
-                                        : (coord(A, c) + coord(B, c)) / 2.0;
+  if (p.GetSize() < 1) return;
+  // This kind smooths a segment only when the mask marks both its points.
+  zk_iso_macro::edge_point(x, dim, nodes, principal_nodes, offset, p, static_cast<int>(kind), smooth_mask, true,
+                                out, xs, ys);
 }
 
 namespace {

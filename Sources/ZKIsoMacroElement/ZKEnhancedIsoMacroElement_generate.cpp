@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZKIsoMacroSupport.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFixedSize.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
@@ -20,30 +21,16 @@
 
 namespace {
 
-ZKFEModel& current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return *model;
-}
+using zk_iso_macro::coord;
+using zk_iso_macro::current_model;
+using zk_iso_macro::distance;
+using zk_iso_macro::model_dimension;
 
-int model_dimension() {
-  const int d = current_model().get_dimension();
-  return d < 1 ? 1 : d > 3 ? 3 : d;
-}
-
-ZKFEModelGenerate& generator() { return *dynamic_cast<ZKFEModelGenerate*>(current_model().get_generator_ptr(0)); }
+ZKFEModelGenerate& generator() { return *zk_iso_macro::generator_ptr(current_model()); }
 
 // Coordinates of the macro node at list position p.
 const RCV& point_at(ZKFEModelGenerate& gen, ZKMacroElement& me, int p) {
-  return gen.macro_nodes(std::abs(static_cast<int>(me.principal_nodes(p)))).coords;
-}
-
-double coord(const RCV& x, int c) { return c <= x.rows() ? x(c) : 0.0; }
-
-double distance(const RCV& a, const RCV& b, int D) {
-  double s = 0.0;
-  for (int c = 1; c <= D; ++c) s += (coord(b, c) - coord(a, c)) * (coord(b, c) - coord(a, c));
-  return std::sqrt(s);
+  return zk_iso_macro::node_at(gen.macro_nodes, me.principal_nodes, p);
 }
 
 }  // namespace
@@ -79,12 +66,12 @@ void ZKEnhancedIsoMacroElement::edge_parameters(int offset, int n, AB_UM<double,
   }
 }
 
-void ZKEnhancedIsoMacroElement::interpolate_edge_coords(double x, int a, const AB_UM<double, double>& t, RCV& out,
-                                                        int kind) {
-  ZKFEModelGenerate& gen = generator();
-  const int D = out.rows();
+void zk_iso_macro::edge_point(double x, int D, MacroNodes& nodes, const PrincipalNodes& ids, int a,
+                                   const Values& t, int kind, const AB_UM<unsigned, unsigned>& mask,
+                                   bool both_marked, RCV& out, Values& xs, Values& ys) {
+  using Smoothing = ZKEnhancedIsoMacroElement::Smoothing;
   const int n = t.GetSize();
-  auto X = [&](int j) -> const RCV& { return point_at(gen, *this, a + j); };
+  auto X = [&](int j) -> const RCV& { return node_at(nodes, ids, a + j); };
   auto put = [&](const RCV& p) {
     for (int c = 1; c <= D; ++c) out(c) = coord(p, c);
   };
@@ -94,11 +81,15 @@ void ZKEnhancedIsoMacroElement::interpolate_edge_coords(double x, int a, const A
   if (lower == n) return put(X(n));
   const int m = lower + 1;  // t(m-1) < x < t(m)
 
-  bool smooth = smooth_mask.GetSize() == 0;
-  auto marked = [&](int p) { return p <= 32 * smooth_mask.GetSize() && is_set_bit_wide(smooth_mask, p); };
-  if (!smooth) smooth = marked(a + m - 1) || marked(a + m);
-  if (smooth && kind != SMOOTH_OFF && n > 2) {
-    if (kind < SMOOTH_QUADRATIC || kind > SMOOTH_PIECEWISE_CUBIC) throw_zk(ZKException, 303, "0");
+  bool smooth = mask.GetSize() == 0;
+  if (!smooth) {
+    auto& bits = const_cast<AB_UM<unsigned, unsigned>&>(mask);
+    auto marked = [&](int p) { return p <= 32 * bits.GetSize() && is_set_bit_wide(bits, p); };
+    smooth = both_marked ? marked(a + m - 1) && marked(a + m) : marked(a + m - 1) || marked(a + m);
+  }
+  if (smooth && kind != Smoothing::SMOOTH_OFF && n > 2) {
+    if (kind < Smoothing::SMOOTH_QUADRATIC || kind > Smoothing::SMOOTH_PIECEWISE_CUBIC)
+      throw_zk(ZKException, 303, "0");
     bool closed = true;
     for (int c = 1; c <= D; ++c)
       if (!is_equal(coord(X(1), c), coord(X(n), c), 1e-5, 0.001)) closed = false;
@@ -106,29 +97,24 @@ void ZKEnhancedIsoMacroElement::interpolate_edge_coords(double x, int a, const A
     int idx[4], w = 0;
     double par[4];
     if (m - 2 >= 1) {
-      idx[w] = m - 2, par[w++] = t(m - 2);
+      idx[w] = m - 2, par[w++] = t[m - 3];
     } else if (closed) {
-      idx[w] = n - 1, par[w++] = t(n - 1) - (t(n) - t(1));
+      idx[w] = n - 1, par[w++] = t[n - 2] - (t[n - 1] - t[0]);
     }
-    idx[w] = m - 1, par[w++] = t(m - 1);
-    idx[w] = m, par[w++] = t(m);
+    idx[w] = m - 1, par[w++] = t[m - 2];
+    idx[w] = m, par[w++] = t[m - 1];
     if (m + 1 <= n) {
-      idx[w] = m + 1, par[w++] = t(m + 1);
+      idx[w] = m + 1, par[w++] = t[m];
     } else if (closed) {
-      idx[w] = 2, par[w++] = t(2) + (t(n) - t(1));
+      idx[w] = 2, par[w++] = t[1] + (t[n - 1] - t[0]);
     }
-    ZKFixedSize<AB_UM<double, double>, 4> xs, ys;
-    xs.SetSize(w, -1);
-    ys.SetSize(w, -1);
     for (int k = 0; k < w; ++k) xs[k] = par[k];
     for (int c = 1; c <= D; ++c) {
       for (int k = 0; k < w; ++k) ys[k] = coord(X(idx[k]), c);
       double v = 0.0;
-      if (w < 4)
+      if (w < 4 || kind == Smoothing::SMOOTH_CUBIC)
         v = interpolate_lagrange(x, w, &xs[0], &ys[0]);
-      else if (kind == SMOOTH_CUBIC)
-        v = interpolate_lagrange(x, 4, &xs[0], &ys[0]);
-      else if (kind == SMOOTH_PIECEWISE_CUBIC)
+      else if (kind == Smoothing::SMOOTH_PIECEWISE_CUBIC)
         v = interpolate_piecewise_cubic(x, 4, &xs, &ys);
       else
         v = (interpolate_lagrange(x, 3, &xs[0], &ys[0]) + interpolate_lagrange(x, 3, &xs[1], &ys[1])) / 2.0;
@@ -136,12 +122,22 @@ void ZKEnhancedIsoMacroElement::interpolate_edge_coords(double x, int a, const A
     }
     return;
   }
-  const double t0 = t(m - 1), t1 = t(m);
+  const double t0 = t[m - 2], t1 = t[m - 1];
   const RCV& A = X(m - 1);
   const RCV& B = X(m);
   for (int c = 1; c <= D; ++c)
     out(c) = std::fabs(t1 - t0) > 1e-10 ? ((x - t0) * coord(B, c) + (t1 - x) * coord(A, c)) / (t1 - t0)
                                         : (coord(A, c) + coord(B, c)) / 2.0;
+}
+
+void ZKEnhancedIsoMacroElement::interpolate_edge_coords(double x, int a, const AB_UM<double, double>& t, RCV& out,
+                                                        int kind) {
+  ZKFEModelGenerate& gen = generator();
+  ZKFixedSize<AB_UM<double, double>, 4> xs, ys;
+  xs.SetSize(4, -1);
+  ys.SetSize(4, -1);
+  zk_iso_macro::edge_point(x, out.rows(), gen.macro_nodes, principal_nodes, a, t, kind, smooth_mask, false, out,
+                                xs, ys);
 }
 
 namespace {

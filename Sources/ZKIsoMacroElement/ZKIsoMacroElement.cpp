@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKIsoMacroSupport.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
@@ -34,29 +35,10 @@ namespace {
 constexpr const char* kKeywords[] = {"DIVISION", "DIR", "DR", "LINEAR", "QUADRATIC", "BAR",
                                      "DEFAULT_DX", "DEFAULT_DY", "DEFAULT_DZ"};
 
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
-
-ZKFEModel& current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return *model;
-}
-
-int model_dimension() {
-  const int d = current_model().get_dimension();
-  return d < 1 ? 1 : d > 3 ? 3 : d;
-}
-
-// The total node count of the element type of the group at internal index g (0 unknown),
-// and the type definition's label.
-int group_type_nodes(ZKFEModel& model, int g, CString* type_label) {
-  if (g < 1 || g > model.element_groups.GetSize()) return 0;
-  const int t = static_cast<int>(model.element_groups(g).element_type);
-  if (t < 1 || t > model.element_types.GetSize()) return 0;
-  if (type_label != nullptr) *type_label = model.element_types(t).label(&model);
-  ZKElementType* type = model.element_types(t).element_type();
-  return type != nullptr ? type->get_total_number_of_nodes() : 0;
-}
+using zk_iso_macro::current_model;
+using zk_iso_macro::model_dimension;
+using zk_iso_macro::syntax_error;
+using zk_iso_macro::type_nodes;
 
 // Grid end of an index: 0 first, 1 last, -1 interior.
 int end_of(int index, int points) { return index == 1 ? 0 : index == points ? 1 : -1; }
@@ -228,15 +210,7 @@ int ZKIsoMacroElement::read() {
   const int d = model_dimension();
   int direction = 1;
   AB_UM<double, double>* ratios = nullptr;
-  int rounds = 0;
-  for (;;) {
-    const int k = zkinp.read_keyword(9, kKeywords);
-    if (k < 0) {
-      if (ZKMacroElement::read() == 0) break;
-      ++rounds;
-      continue;
-    }
-    ++rounds;
+  auto own = [&](int k) {
     switch (k) {
       case 0: {
         int n = 0;
@@ -275,9 +249,8 @@ int ZKIsoMacroElement::read() {
         break;
       }
     }
-  }
-  if (rounds > 0) id.data_available();
-  return rounds;
+  };
+  return zk_iso_macro::read_passes(*this, 9, kKeywords, own, [this] { return ZKMacroElement::read(); });
 }
 
 void ZKIsoMacroElement::check() {
@@ -288,7 +261,7 @@ void ZKIsoMacroElement::check() {
   if (count_bits(decoration) != n)
     throw_zk(ZKFEModelGenerateExc, 310, zkint_to_zkstring(n, 0), decoration_string(decoration), label(gen));
   CString type_label;
-  const int g = group_type_nodes(model, std::abs(static_cast<int>(group_id)), &type_label);
+  const int g = type_nodes(model, std::abs(static_cast<int>(group_id)), &type_label);
   int lo = 0, hi = 0;
   bool type_ok = false;
   if (shape == 1) {
@@ -491,7 +464,7 @@ int ZKIsoMacroElement::generate_grid(ZKFEModel* model, const NodePlacer* place, 
   int order = ORDER_R, ser = 0;
   if (shape == 3 || shape == 11) {
     order = lin[0] > lin[1] ? ORDER_SR : ORDER_RS;
-    ser = quadratic && group_type_nodes(*model, g, nullptr) != 9 ? 1 : 0;
+    ser = quadratic && type_nodes(*model, g, nullptr) != 9 ? 1 : 0;
   } else if (shape == 4) {
     const int n1 = lin[0], n2 = lin[1], n3 = lin[2];
     if (n1 > n2)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ConsoleTestSupport.h"
+#include "ShellConsoleTestSupport.h"
 
 namespace {
 
@@ -22,124 +23,23 @@ using zk_console_test::request_table;
 
 // Node rows of the first "DISPLACEMENTS" table: node id, then its values.
 std::map<int, std::vector<double>> displacements(const std::string& out) {
-  std::map<int, std::vector<double>> rows;
-  const size_t at = out.find("Output data for request: DISPLACEMENTS\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos) {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    int node = 0;
-    if (!(in >> node)) break;
-    std::vector<double> values;
-    for (double v; in >> v;) values.push_back(v);
-    if (values.empty()) break;
-    rows[node] = values;
-    line = next;
-  }
-  return rows;
+  return zk_console_test::node_table(out, "DISPLACEMENTS");
 }
 
-std::string number(double x) {
-  std::ostringstream s;
-  s.precision(17);
-  s << x;
-  return s.str();
-}
+using zk_console_test::number;
 
-// A flat shell on [0, lx] x [0, ly] in the XY plane, nx x ny eight-node elements given
-// as sixteen-node bricks: face A (top, z = +h/2) nodes 1 .. na, face B the same + na.
-// Brick node order: corners (+,+), (-,+), (-,-), (+,-) of face A, then of face B, then
-// the face-A edges 1-2, 2-3, 3-4, 4-1 and those of face B.
-struct ShellMesh {
-  int nx, ny;
-  double lx, ly, h;
-  std::vector<int> id;  // grid point -> face-A node (0 none)
-  int na = 0;
-  ShellMesh(int nx_, int ny_, double lx_, double ly_, double h_) : nx(nx_), ny(ny_), lx(lx_), ly(ly_), h(h_) {
-    id.assign((2 * nx + 1) * (2 * ny + 1), 0);
-    for (int j = 0; j <= 2 * ny; ++j)
-      for (int i = 0; i <= 2 * nx; ++i)
-        if (i % 2 == 0 || j % 2 == 0) id[j * (2 * nx + 1) + i] = ++na;
+// The shared shell mesh (face A the top face, face B the bottom) in equal layers of one
+// elastic material "m".
+struct ShellMesh : zk_shell_test::ShellMesh {
+  using zk_shell_test::ShellMesh::ShellMesh;
+  static std::string material(double E, double nu) {
+    return "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E " + number(E) + " MU " + number(nu) + "\n";
   }
-  int top(int i, int j) const { return id[j * (2 * nx + 1) + i]; }
-  int bottom(int i, int j) const { return top(i, j) + na; }
-
-  // With split >= 0 the elements from column split on form a second group of a second
-  // element type of the same class.
   std::string model(const char* type, double E, double nu, int layers, int split = -1) const {
-    std::string text =
-        "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n"
-        "JOINT COORDINATES";
-    for (int face = 0; face < 2; ++face)
-      for (int j = 0; j <= 2 * ny; ++j)
-        for (int i = 0; i <= 2 * nx; ++i) {
-          if (top(i, j) == 0) continue;
-          text += " " + std::to_string(face == 0 ? top(i, j) : bottom(i, j)) + " " + number(lx * i / (2 * nx)) + " " +
-                  number(ly * j / (2 * ny)) + " " + number(face == 0 ? 0.5 * h : -0.5 * h);
-        }
-    text += "\nELEMENT TYPE ID 1 NAME \"SHELL\" TYPE \"" + std::string(type) + "\" LINEAR\n";
-    if (split >= 0) text += "ELEMENT TYPE ID 2 NAME \"SHELL2\" TYPE \"" + std::string(type) + "\" LINEAR\n";
-    text += "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\"";
-    for (int l = 1; l <= layers; ++l)
-      text += " SOLID LAYER " + std::to_string(l) + " MATERIAL 1 THICKNESS " + number(2.0 / layers);
-    text += " ;\nMATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E " + number(E) + " MU " + number(nu) + "\n";
-    std::string groups[2] = {"ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16",
-                             "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16"};
-    int e = 0;
-    for (int ey = 0; ey < ny; ++ey)
-      for (int ex = 0; ex < nx; ++ex) {
-        std::string& g = groups[split >= 0 && ex >= split ? 1 : 0];
-        const int i = 2 * ex, j = 2 * ey;
-        const int corners[4][2] = {{i + 2, j + 2}, {i, j + 2}, {i, j}, {i + 2, j}};
-        const int edges[4][2] = {{i + 1, j + 2}, {i, j + 1}, {i + 1, j}, {i + 2, j + 1}};
-        g += " " + std::to_string(++e);
-        for (const auto& c : corners) g += " " + std::to_string(top(c[0], c[1]));
-        for (const auto& c : corners) g += " " + std::to_string(bottom(c[0], c[1]));
-        for (const auto& c : edges) g += " " + std::to_string(top(c[0], c[1]));
-        for (const auto& c : edges) g += " " + std::to_string(bottom(c[0], c[1]));
-      }
-    text += groups[0] + "\n";
-    if (split >= 0) text += groups[1] + "\n";
-    text += "ELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
-    if (split >= 0) text += "ELEMENT TYPE ID 2 PREPARE_CALCULATION\n";
-    return text;
+    return zk_shell_test::ShellMesh::model(type, zk_shell_test::equal_layers(layers), material(E, nu), split);
   }
-
-  // The same shell given as twenty-node bricks whose natural r axis is the thickness:
-  // brick node (r, s, t) of the table lies at x = x_c + s dx/2, y = y_c + t dy/2,
-  // z = r h/2. The mid-thickness nodes at the element corners get the ids 2 na + their
-  // face-A id.
   std::string brick_model(const char* type, double E, double nu, int layers, const char* depth) const {
-    static const int kNatural[20][3] = {{1, 1, 1},   {-1, 1, 1},  {-1, -1, 1}, {1, -1, 1},  {1, 1, -1},
-                                        {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}, {0, 1, 1},   {-1, 0, 1},
-                                        {0, -1, 1},  {1, 0, 1},   {0, 1, -1},  {-1, 0, -1}, {0, -1, -1},
-                                        {1, 0, -1},  {1, 1, 0},   {-1, 1, 0},  {-1, -1, 0}, {1, -1, 0}};
-    std::string text = model(type, E, nu, layers);
-    text = text.substr(0, text.find("ELEMENT INCIDENCES"));
-    const std::string head = "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\"";
-    text.replace(text.find(head), head.size(), head + " " + depth);
-    std::string joints = "JOINT COORDINATES";
-    for (int j = 0; j <= 2 * ny; j += 2)
-      for (int i = 0; i <= 2 * nx; i += 2)
-        joints += " " + std::to_string(2 * na + top(i, j)) + " " + number(lx * i / (2 * nx)) + " " +
-                  number(ly * j / (2 * ny)) + " 0";
-    text.insert(text.find("ELEMENT TYPE ID 1"), joints + "\n");
-    text += "ELEMENT INCIDENCES NNODES 20";
-    int e = 0;
-    for (int ey = 0; ey < ny; ++ey)
-      for (int ex = 0; ex < nx; ++ex) {
-        text += " " + std::to_string(++e);
-        for (const auto& k : kNatural) {
-          const int i = 2 * ex + 1 + k[1], j = 2 * ey + 1 + k[2];
-          const int node = k[0] > 0 ? top(i, j) : k[0] < 0 ? bottom(i, j) : 2 * na + top(i, j);
-          text += " " + std::to_string(node);
-        }
-      }
-    text += "\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
-    return text;
+    return zk_shell_test::ShellMesh::brick_model(type, zk_shell_test::equal_layers(layers), material(E, nu), depth);
   }
 };
 
@@ -253,19 +153,7 @@ TEST_F(AhmadShellConsoleTest, CantileverStripUnderTipMoment) {
 
 void AhmadShellConsoleTest::run_cantilever(std::string text, const ShellMesh& mesh, double h, double M, double L,
                                            double EI, const std::string& more_output) {
-  text += "LOAD CASE 2 NAME \"moment\"\n  SUPPORT SIMPLE";
-  for (int j = 0; j <= 2; ++j) {
-    const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
-    text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " + a + " DOF 3 VALUE 0";
-    text += " NODE " + b + " DOF 1 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
-  }
-  text += "\n  LOAD SIMPLE";
-  const double share[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
-  for (int j = 0; j <= 2; ++j) {
-    const double f = M * share[j] / h;
-    text += " NODE " + std::to_string(mesh.top(8, j)) + " DOF 1 VALUE " + number(f);
-    text += " NODE " + std::to_string(mesh.bottom(8, j)) + " DOF 1 VALUE " + number(-f);
-  }
+  text += mesh.tip_moment_case(M);
   text +=
       "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 10001 * 1.0 2 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n" +

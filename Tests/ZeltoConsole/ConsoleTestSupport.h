@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +30,37 @@ inline std::string read_text(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A number as an input text holds it, to the last digit.
+inline std::string number(double x) {
+  std::ostringstream s;
+  s.precision(17);
+  s << x;
+  return s.str();
+}
+
+// The values of the one data row printed for the request (its row id left out); empty
+// when the request printed nothing.
+inline std::vector<double> printed_list(const std::string& out, const std::string& request) {
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return {};
+  const size_t units = out.find("\nUnits", at);
+  const size_t row = out.find('\n', units + 1);
+  const size_t end = out.find('\n', row + 1);
+  std::istringstream line(out.substr(row + 1, end - row - 1));
+  std::vector<double> values;
+  double v = 0.0;
+  line >> v;
+  while (line >> v) values.push_back(v);
+  return values;
+}
+
+// The same row rounded to ids.
+inline std::vector<int> printed_ids(const std::string& out, const std::string& request) {
+  std::vector<int> ids;
+  for (double v : printed_list(out, request)) ids.push_back(static_cast<int>(std::lround(v)));
+  return ids;
 }
 
 // The rows of the first table of a request after its "Units" line: `keys` leading
@@ -63,6 +95,45 @@ inline std::map<int, std::vector<double>> node_table(const std::string& out, con
   std::map<int, std::vector<double>> rows;
   for (auto& [key, values] : request_table(out, request, 1, min_values)) rows[key[0]] = std::move(values);
   return rows;
+}
+
+// The three-node elements of element group 3 in an ELEMENT_INCIDENCES table (the text from
+// the request's header on; rows: group, element, type, geometry, material, group, three
+// nodes) as a plane at height z: their number and their area added up in the xy plane.
+// coords are the nodes' reference coordinates. Run it under ASSERT_NO_FATAL_FAILURE.
+inline void plane_triangles(const std::string& table, const std::map<int, std::vector<double>>& coords, double z,
+                            int& triangles, double& area) {
+  triangles = 0;
+  area = 0.0;
+  std::istringstream rows(table.substr(table.find("\nUnits") + 1));
+  std::string line;
+  std::getline(rows, line);
+  while (std::getline(rows, line) && !line.empty()) {
+    std::istringstream in(line);
+    std::vector<long> v;
+    for (long x; in >> x;) v.push_back(x);
+    if (v.size() != 9 || v[0] != 3) continue;
+    double p[3][3];
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(coords.count(static_cast<int>(v[6 + k])), 1u) << line;
+      for (int c = 0; c < 3; ++c) p[k][c] = coords.at(static_cast<int>(v[6 + k]))[c];
+      EXPECT_NEAR(p[k][2], z, 1e-9) << line;
+    }
+    const double ux = p[1][0] - p[0][0], uy = p[1][1] - p[0][1], vx = p[2][0] - p[0][0], vy = p[2][1] - p[0][1];
+    area += 0.5 * std::fabs(ux * vy - uy * vx);
+    ++triangles;
+  }
+}
+
+// Nodes given by their ids at the places a + t[n] d, the first dim coordinates within
+// 1e-6; coords are the nodes' reference coordinates. Run it under ASSERT_NO_FATAL_FAILURE.
+inline void expect_nodes_along(const std::vector<int>& ids, const std::map<int, std::vector<double>>& coords, int dim,
+                               const double* a, const double* d, const std::vector<double>& t) {
+  for (size_t n = 0; n < ids.size(); ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(coords.count(ids[n]), 1u) << ids[n];
+    for (int k = 0; k < dim; ++k) EXPECT_NEAR(coords.at(ids[n])[k], a[k] + t[n] * d[k], 1e-6);
+  }
 }
 
 // A fresh folder for one test's job, removed afterwards. With enter_folder the test runs

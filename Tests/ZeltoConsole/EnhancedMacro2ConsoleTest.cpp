@@ -15,23 +15,9 @@ namespace {
 
 using zk_console_test::ConsoleJobTest;
 using zk_console_test::node_table;
+using zk_console_test::printed_list;
 
 class EnhancedMacro2ConsoleTest : public ConsoleJobTest {};
-
-// The values of the one data row printed for the request (its row id left out).
-std::vector<double> printed_list(const std::string& out, const std::string& request) {
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return {};
-  const size_t units = out.find("\nUnits", at);
-  const size_t row = out.find('\n', units + 1);
-  const size_t end = out.find('\n', row + 1);
-  std::istringstream line(out.substr(row + 1, end - row - 1));
-  std::vector<double> values;
-  double v = 0.0;
-  line >> v;
-  while (line >> v) values.push_back(v);
-  return values;
-}
 
 // The rows of the macro-element incidence table: id -> class name and the integers after
 // it (group, shape, principal nodes).

@@ -13,18 +13,13 @@
 #include <vector>
 
 #include "ConsoleTestSupport.h"
+#include "GapConsoleTestSupport.h"
 
 namespace {
 
 using zk_console_test::ConsoleJobTest;
 using zk_console_test::node_table;
-
-std::string number(double x) {
-  std::ostringstream s;
-  s.precision(17);
-  s << x;
-  return s.str();
-}
+using zk_console_test::number;
 
 struct Gap3DCase {
   const char* name;
@@ -60,30 +55,9 @@ std::string gap_3d_job(const Gap3DCase& c) {
     joints = "1 0 0 0  2 0 1 0  3 1 0 0  4 0 0 " + z + "  5 0 1 " + z + "  6 1 0 " + z;
     incidences = "1 2 3 4 5 6";
   }
-  std::string text =
-      "TASK DIMENSION 3\n"
-      "DLL TYPE \"ZKTestElements\" LOAD\n"
-      "MATERIAL ID 1 NAME \"contact\" TYPE \"ZKTestGap3DMaterial\" K_NN 1000 K_TT 200 K_NN_MIN 1\n"
-      "ELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"" +
-      type +
-      "\" LINEAR\n"
-      "GEOMETRY ID 1 NAME \"gap\" TYPE \"3D\"\n"
-      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-      "JOINT COORDINATES " +
-      joints + "\nELEMENT INCIDENCES NNODES " + std::to_string(c.nodes) + " 1 " + incidences +
-      "\nLOAD CASE 1 NAME \"contact\"\n  SUPPORT SIMPLE";
   const double u[3] = {c.ux, c.uy, c.uz};
-  for (int n = 1; n <= c.nodes; ++n)
-    for (int d = 1; d <= 3; ++d)
-      text += " NODE " + std::to_string(n) + " DOF " + std::to_string(d) + " VALUE " +
-              number(n > face_nodes ? u[d - 1] : 0.0);
-  text +=
-      "\nSET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
-      "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e9 ITER_STOP_RESIDUAL ERROR FACTOR 1e9\n"
-      "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e9 ITER_STOP_ENERGY ERROR FACTOR 1e9\n"
-      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
-  return text;
+  return zk_console_test::gap_contact_job("DLL TYPE \"ZKTestElements\" LOAD\n", type, c.nodes, face_nodes, " " + joints,
+                                          " " + incidences, u);
 }
 
 TEST_P(Gap3DContactTest, ReactionsAreTheInterfaceForces) {

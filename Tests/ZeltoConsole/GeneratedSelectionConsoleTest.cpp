@@ -23,17 +23,7 @@ class GeneratedSelectionConsoleTest : public ConsoleJobTest {};
 // out; the output shows the name in upper case); empty when the request printed nothing.
 std::vector<double> printed_list(const std::string& out, std::string request) {
   for (char& c : request) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return {};
-  const size_t units = out.find("\nUnits", at);
-  const size_t row = out.find('\n', units + 1);
-  const size_t end = out.find('\n', row + 1);
-  std::istringstream line(out.substr(row + 1, end - row - 1));
-  std::vector<double> values;
-  double v = 0.0;
-  line >> v;
-  while (line >> v) values.push_back(v);
-  return values;
+  return zk_console_test::printed_list(out, request);
 }
 
 std::string output_request(const std::string& name) {

@@ -16,13 +16,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
-
-std::string number(double x) {
-  std::ostringstream s;
-  s.precision(17);
-  s << x;
-  return s.str();
-}
+using zk_console_test::number;
 
 // A flat shell on [0, lx] x [0, ly] at z = 0 on a grid of (2 nx + 1) x (2 ny + 1) points:
 // eight- or nine-node quadrilaterals (corners (+,+), (-,+), (-,-), (+,-) in x, y, then the
@@ -121,6 +115,26 @@ std::string plate_supports(const Mesh& mesh) {
       if (j == 0 || j == gy) text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 5 VALUE 0";
     }
   return text + "\n";
+}
+
+// The clamp of a strip of one element row at x = 0: all five dofs of its end nodes.
+std::string clamped_end(const Mesh& mesh) {
+  std::string text = "  SUPPORT SIMPLE";
+  for (int j = 0; j <= 2; ++j)
+    if (mesh.used(0, j))
+      for (int d = 1; d <= 5; ++d)
+        text += " NODE " + std::to_string(mesh.id(0, j)) + " DOF " + std::to_string(d) + " VALUE 0";
+  return text;
+}
+
+// The tip loads of such a strip at grid column i: the total along dof d shared 1/6, 4/6,
+// 1/6 among the three nodes of the column.
+std::string tip_loads(const Mesh& mesh, int i, int d, double total) {
+  std::string text = "\n  LOAD SIMPLE";
+  const double share[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
+  for (int j = 0; j <= 2; ++j)
+    text += " NODE " + std::to_string(mesh.id(i, j)) + " DOF " + std::to_string(d) + " VALUE " + number(total * share[j]);
+  return text;
 }
 
 // Centre deflection of the simply supported square plate (side 1) under q = 1 by the
@@ -227,15 +241,7 @@ TEST_F(LayeredShellConsoleTest, CantileverStripUnderTipMoment) {
     // REVERSE_DEPTH reorders the nodes once at the preparation; v2 stays y, so dof 5 keeps
     // its sense and the strip bends as before.
     text += "ELEMENT TYPE ID 1 PREPARE_CALCULATION\nELEMENT TYPE ID 1 PREPARE_CALCULATION\n";
-    text += "LOAD CASE 2 NAME \"moment\"\n  SUPPORT SIMPLE";
-    for (int j = 0; j <= 2; ++j)
-      if (mesh.used(0, j))
-        for (int d = 1; d <= 5; ++d)
-          text += " NODE " + std::to_string(mesh.id(0, j)) + " DOF " + std::to_string(d) + " VALUE 0";
-    text += "\n  LOAD SIMPLE";
-    const double share[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
-    for (int j = 0; j <= 2; ++j)
-      text += " NODE " + std::to_string(mesh.id(8, j)) + " DOF 5 VALUE " + number(M * share[j]);
+    text += "LOAD CASE 2 NAME \"moment\"\n" + clamped_end(mesh) + tip_loads(mesh, 8, 5, M);
     text += "\n ;\n";
     text += kStep;
     ASSERT_EQ(run_job(text), 0) << output << msg;
@@ -333,14 +339,7 @@ TEST_F(LayeredShellConsoleTest, ResultantsOfTheStripAreTheTipMoment) {
   const double L = 1.0, b = 0.2, h = 0.02, M = 2.0;
   const Mesh mesh{4, 1, L, b, 8};
   std::string text = model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{3e7, 0.0}}, "");
-  text += "LOAD CASE 2 NAME \"moment\"\n  SUPPORT SIMPLE";
-  for (int j = 0; j <= 2; ++j)
-    for (int d = 1; d <= 5; ++d)
-      text += " NODE " + std::to_string(mesh.id(0, j)) + " DOF " + std::to_string(d) + " VALUE 0";
-  text += "\n  LOAD SIMPLE";
-  const double share[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
-  for (int j = 0; j <= 2; ++j)
-    text += " NODE " + std::to_string(mesh.id(8, j)) + " DOF 5 VALUE " + number(M * share[j]);
+  text += "LOAD CASE 2 NAME \"moment\"\n" + clamped_end(mesh) + tip_loads(mesh, 8, 5, M);
   text +=
       "\n ;\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_SHELL\" END\n";
@@ -470,10 +469,7 @@ TEST_F(LayeredShellConsoleTest, CantileverStripUnderTipEdgeLoad) {
   std::string text =
       model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{E, 0.0}}, "REDUCE_TAU_XZ_YZ");
   text += "SELECTION \"tip\" LIST " + std::to_string(mesh.id(16, 0)) + " " + std::to_string(mesh.id(16, 1)) + " " +
-          std::to_string(mesh.id(16, 2)) + " ;\nLOAD CASE 2 NAME \"shear\"\n  SUPPORT SIMPLE";
-  for (int j = 0; j <= 2; ++j)
-    for (int d = 1; d <= 5; ++d)
-      text += " NODE " + std::to_string(mesh.id(0, j)) + " DOF " + std::to_string(d) + " VALUE 0";
+          std::to_string(mesh.id(16, 2)) + " ;\nLOAD CASE 2 NAME \"shear\"\n" + clamped_end(mesh);
   text += "\n  LOAD BOUNDARY GROUP 1 NODES \"tip\" EDGE Z " + number(-p) + "\n ;\n" + kStep;
   ASSERT_EQ(run_job(text), 0) << output << msg;
   const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
@@ -499,10 +495,7 @@ TEST_F(LayeredShellConsoleTest, FirstEigenvalueOfTheStripIsTheBeams) {
   const size_t material = text.find("NAME \"m1\"");
   ASSERT_NE(material, std::string::npos);
   text.insert(text.find('\n', material), " RHO " + number(rho));
-  text += "LOAD CASE 2 NAME \"clamp\"\n  SUPPORT SIMPLE";
-  for (int j = 0; j <= 2; ++j)
-    for (int d = 1; d <= 5; ++d)
-      text += " NODE " + std::to_string(mesh.id(0, j)) + " DOF " + std::to_string(d) + " VALUE 0";
+  text += "LOAD CASE 2 NAME \"clamp\"\n" + clamped_end(mesh);
   text +=
       "\n ;\nSET NUMBER_OF_EIGENVALS 2 MAX_EIGENVAL_ERROR 1e-10 ;\nEIGENVALUES LOAD CASE 2 * 1.0\n"
       "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"EIGENVALUES\" END\n";
@@ -522,14 +515,7 @@ TEST_F(LayeredShellConsoleTest, PulledStripHasUniformSmoothedStressAndNormalForc
   const double L = 1.0, b = 0.2, h = 0.02, F = 2.0;
   const Mesh mesh{4, 1, L, b, 8};
   std::string text = model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{3e7, 0.0}}, "");
-  text += "LOAD CASE 2 NAME \"pull\"\n  SUPPORT SIMPLE";
-  for (int j = 0; j <= 2; ++j)
-    for (int d = 1; d <= 5; ++d)
-      text += " NODE " + std::to_string(mesh.id(0, j)) + " DOF " + std::to_string(d) + " VALUE 0";
-  text += "\n  LOAD SIMPLE";
-  const double share[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
-  for (int j = 0; j <= 2; ++j)
-    text += " NODE " + std::to_string(mesh.id(8, j)) + " DOF 1 VALUE " + number(F * share[j]);
+  text += "LOAD CASE 2 NAME \"pull\"\n" + clamped_end(mesh) + tip_loads(mesh, 8, 1, F);
   text +=
       "\n ;\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n"

@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "ConsoleTestSupport.h"
+#include "GapConsoleTestSupport.h"
 
 namespace {
 
 using zk_console_test::ConsoleJobTest;
 using zk_console_test::node_table;
-
-std::string number(double x) {
-  std::ostringstream s;
-  s.precision(17);
-  s << x;
-  return s.str();
-}
+using zk_console_test::number;
 
 struct QuadraticGapCase {
   const char* name;
@@ -67,29 +62,10 @@ TEST_P(QuadraticGap3DTest, ReactionsAreTheIntegratedTractions) {
                 number(points[k - 1][1]) + " " + number(face == 0 ? 0.0 : lift);
   std::string incidences;
   for (int node : order) incidences += " " + std::to_string(node);
-  std::string text =
-      "TASK DIMENSION 3\n"
-      "DLL TYPE \"ZKTestElements\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n"
-      "MATERIAL ID 1 NAME \"contact\" TYPE \"ZKTestGap3DMaterial\" K_NN 1000 K_TT 200 K_NN_MIN 1\n"
-      "ELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"ZKIsoGap" +
-      std::to_string(c.nodes) +
-      "\" LINEAR\n"
-      "GEOMETRY ID 1 NAME \"gap\" TYPE \"3D\"\n"
-      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-      "JOINT COORDINATES" +
-      joints + "\nELEMENT INCIDENCES NNODES " + std::to_string(c.nodes) + " 1" + incidences +
-      "\nLOAD CASE 1 NAME \"contact\"\n  SUPPORT SIMPLE";
   const double u[3] = {c.ux, c.uy, c.uz};
-  for (int n = 1; n <= c.nodes; ++n)
-    for (int d = 1; d <= 3; ++d)
-      text += " NODE " + std::to_string(n) + " DOF " + std::to_string(d) + " VALUE " +
-              number(n > per_face ? u[d - 1] : 0.0);
-  text +=
-      "\nSET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
-      "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e9 ITER_STOP_RESIDUAL ERROR FACTOR 1e9\n"
-      "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e9 ITER_STOP_ENERGY ERROR FACTOR 1e9\n"
-      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  const std::string text = zk_console_test::gap_contact_job(
+      "DLL TYPE \"ZKTestElements\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n",
+      "ZKIsoGap" + std::to_string(c.nodes), c.nodes, per_face, joints, incidences, u);
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string out = job_file("job.out");
   const auto r = node_table(out, "REACTIONS", 3);

@@ -23,6 +23,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::printed_ids;
 using zk_console_test::node_table;
 
 class ReinforcementConsoleTest : public ConsoleJobTest {};
@@ -61,20 +62,6 @@ std::string bar_text(const char* from, const char* to, const char* clauses = "")
   return std::string("MACRO_JOINT COORDINATES 1 ") + from + " 2 " + to +
          "\nZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" " + clauses +
          " EXECUTE ;\n;\n";
-}
-
-std::vector<int> printed_ids(const std::string& out, const std::string& request) {
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return {};
-  const size_t units = out.find("\nUnits", at);
-  const size_t row = out.find('\n', units + 1);
-  const size_t end = out.find('\n', row + 1);
-  std::istringstream line(out.substr(row + 1, end - row - 1));
-  std::vector<int> values;
-  double v = 0.0;
-  line >> v;
-  while (line >> v) values.push_back(static_cast<int>(std::lround(v)));
-  return values;
 }
 
 std::vector<double> summation_row(const std::string& out, const std::string& title) {
@@ -130,11 +117,7 @@ TEST_F(ReinforcementConsoleTest, StraightBarIsCutAtEveryCrossedFaceInBarOrder) {
     const std::vector<int> ids = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
     ASSERT_EQ(ids.size(), c.t.size()) << out;
     const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
-    for (size_t n = 0; n < ids.size(); ++n) {
-      SCOPED_TRACE(n);
-      ASSERT_EQ(coords.count(ids[n]), 1u) << ids[n];
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(coords.at(ids[n])[k], c.a[k] + c.t[n] * c.d[k], 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_nodes_along(ids, coords, 3, c.a, c.d, c.t));
     const std::string msg = job_file("job.msg");
     EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
     EXPECT_EQ(msg.find("has no intersection"), std::string::npos) << msg;
@@ -228,26 +211,9 @@ TEST_F(ReinforcementConsoleTest, PlaneIsMeshedIntoTrianglesCoveringItsPartInside
   const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
   const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
   ASSERT_NE(at, std::string::npos) << out;
-  std::istringstream rows(out.substr(out.find("\nUnits", at) + 1));
-  std::string line;
-  std::getline(rows, line);
   double area = 0.0;
   int triangles = 0;
-  while (std::getline(rows, line) && !line.empty()) {
-    std::istringstream in(line);
-    std::vector<long> v;
-    for (long x; in >> x;) v.push_back(x);
-    if (v.size() != 9 || v[0] != 3) continue;  // group, element, type, geometry, material, group, 3 nodes
-    double p[3][3];
-    for (int k = 0; k < 3; ++k) {
-      ASSERT_EQ(coords.count(static_cast<int>(v[6 + k])), 1u) << line;
-      for (int c = 0; c < 3; ++c) p[k][c] = coords.at(static_cast<int>(v[6 + k]))[c];
-      EXPECT_NEAR(p[k][2], 1.5, 1e-9) << line;
-    }
-    const double ux = p[1][0] - p[0][0], uy = p[1][1] - p[0][1], vx = p[2][0] - p[0][0], vy = p[2][1] - p[0][1];
-    area += 0.5 * std::fabs(ux * vy - uy * vx);
-    ++triangles;
-  }
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::plane_triangles(out.substr(at), coords, 1.5, triangles, area));
   EXPECT_GT(triangles, 0) << out;
   EXPECT_NEAR(area, 5.0, 1e-9) << out;
   const std::string msg = job_file("job.msg");

@@ -21,6 +21,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::printed_ids;
 using zk_console_test::request_table;
 
 class ReinforcementCorrosionConsoleTest : public ConsoleJobTest {};
@@ -71,20 +72,6 @@ std::string bars_text(const std::vector<std::pair<std::string, std::string>>& en
             std::to_string(2 * b + 2) + " GROUP 2 ELEMPROP \"R" + std::to_string(b + 1) + "\" EXECUTE ;\n";
   }
   return joints + "\nZKSTRUCTURES_GENERATE\n" + bars + ";\n";
-}
-
-std::vector<int> printed_ids(const std::string& out, const std::string& request) {
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return {};
-  const size_t units = out.find("\nUnits", at);
-  const size_t row = out.find('\n', units + 1);
-  const size_t end = out.find('\n', row + 1);
-  std::istringstream line(out.substr(row + 1, end - row - 1));
-  std::vector<int> values;
-  double v = 0.0;
-  line >> v;
-  while (line >> v) values.push_back(static_cast<int>(std::lround(v)));
-  return values;
 }
 
 // The text after the n-th (1-based) occurrence of the request's header.

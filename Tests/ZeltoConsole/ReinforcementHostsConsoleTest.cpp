@@ -19,6 +19,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::printed_ids;
 using zk_console_test::node_table;
 using zk_console_test::request_table;
 
@@ -95,20 +96,6 @@ std::string host_text(const Host& h, int bar_nodes) {
   return t.str();
 }
 
-std::vector<int> printed_ids(const std::string& out, const std::string& request) {
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return {};
-  const size_t units = out.find("\nUnits", at);
-  const size_t row = out.find('\n', units + 1);
-  const size_t end = out.find('\n', row + 1);
-  std::istringstream line(out.substr(row + 1, end - row - 1));
-  std::vector<int> values;
-  double v = 0.0;
-  line >> v;
-  while (line >> v) values.push_back(static_cast<int>(std::lround(v)));
-  return values;
-}
-
 // Node id -> the first value of each row of a nodal table; "---" (a free dof) is 0.
 std::map<int, double> first_column(const std::string& out, const std::string& request) {
   std::map<int, double> rows;
@@ -181,11 +168,7 @@ TEST_F(ReinforcementHostsConsoleTest, BarIsCutAtTheHostBoundariesAndCarriesTheHo
     const std::vector<int> ids = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
     ASSERT_EQ(ids.size(), c.t.size()) << out;
     const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", dim);
-    for (size_t n = 0; n < ids.size(); ++n) {
-      SCOPED_TRACE(n);
-      ASSERT_EQ(coords.count(ids[n]), 1u) << ids[n];
-      for (int k = 0; k < dim; ++k) EXPECT_NEAR(coords.at(ids[n])[k], c.a[k] + c.t[n] * c.d[k], 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_nodes_along(ids, coords, dim, c.a, c.d, c.t));
     const std::string msg = job_file("job.msg");
     EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
 
@@ -343,26 +326,9 @@ TEST_F(ReinforcementHostsConsoleTest, PlaneInQuadraticBricksCoversItsPartInsideT
   const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
   const std::string table = request_text(out, "ELEMENT_INCIDENCES");
   ASSERT_FALSE(table.empty()) << out;
-  std::istringstream rows(table.substr(table.find("\nUnits") + 1));
-  std::string line;
-  std::getline(rows, line);
   double area = 0.0;
   int triangles = 0;
-  while (std::getline(rows, line) && !line.empty()) {
-    std::istringstream in(line);
-    std::vector<long> v;
-    for (long x; in >> x;) v.push_back(x);
-    if (v.size() != 9 || v[0] != 3) continue;
-    double p[3][3];
-    for (int k = 0; k < 3; ++k) {
-      ASSERT_EQ(coords.count(static_cast<int>(v[6 + k])), 1u) << line;
-      for (int c = 0; c < 3; ++c) p[k][c] = coords.at(static_cast<int>(v[6 + k]))[c];
-      EXPECT_NEAR(p[k][2], 1.25, 1e-9) << line;
-    }
-    const double ux = p[1][0] - p[0][0], uy = p[1][1] - p[0][1], vx = p[2][0] - p[0][0], vy = p[2][1] - p[0][1];
-    area += 0.5 * std::fabs(ux * vy - uy * vx);
-    ++triangles;
-  }
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::plane_triangles(table, coords, 1.25, triangles, area));
   EXPECT_GT(triangles, 0) << out;
   EXPECT_NEAR(area, 2.25, 1e-9) << out;
   const std::string msg = job_file("job.msg");

@@ -12,25 +12,10 @@
 
 namespace {
 
+using zk_console_test::printed_list;
 using zk_console_test::read_text;
 
 using SelectionConsoleTest = zk_console_test::ConsoleJobTest;
-
-// The values of the one data row printed for the request of that name ("Id" column
-// left out); empty when the request printed nothing.
-std::vector<double> printed_list(const std::string& out, const std::string& request) {
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return {};
-  const size_t units = out.find("\nUnits", at);
-  const size_t row = out.find('\n', units + 1);
-  const size_t end = out.find('\n', row + 1);
-  std::istringstream line(out.substr(row + 1, end - row - 1));
-  std::vector<double> values;
-  double v = 0.0;
-  line >> v;  // the row's id
-  while (line >> v) values.push_back(v);
-  return values;
-}
 
 struct ListCase {
   const char* commands;  // SELECTION commands building the list

@@ -69,6 +69,15 @@ class ZKEnhancedIsoMacroElement : public ZKIsoMacroElement {
   void corner_principal_positions(int* c) const;
 
  protected:
+  // The rules of check both enhanced kinds share. The first runs the macro-element's own
+  // check, then wants edges of two points or more and no more edge points than principal
+  // nodes; it returns the number of principal nodes in use.
+  int check_edge_points();
+  // By shape: enough principal nodes in use (N) and an element type of fitting node count;
+  // any other shape is refused.
+  void check_shape_points(int N);
+  // The R-edge and S-edge point counts and the smoothing mask, each with its own archive form.
+  void serialize_edge_lists(CArchive& ar);
   // The segment between the macro nodes at list positions p and q through the drawer's
   // line routine (flags value 1 lets it draw).
   void draw_principal_segment(ZKVMESHPostProcess* drawer, ZKFEModel* model, double (*points)[4], int flags,
