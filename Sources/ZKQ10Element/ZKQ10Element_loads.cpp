@@ -11,6 +11,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKQ10Element_local.h"
 #include "ZKUtils/ZKConvert.h"
@@ -27,11 +28,7 @@ int element_index(ZKElementGroup* group, const ZKElement* element) {
 }
 
 void add_to_rhs(ZKFEModel* model, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, RCV& v) {
-  const int g = static_cast<int>(group->group_id), e = element_index(group, element);
-  if (rhs != nullptr)
-    rhs->add_element_vector(g, e, v);
-  else
-    ZKGlobalVector().add_element_vector(model->global_external_loads, g, e, v);
+  zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), element_index(group, element), v);
 }
 
 }  // namespace
@@ -94,24 +91,14 @@ void ZKQ104_2D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKEl
   static constexpr int kEdges[4][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
   bool applied = false;
   try {
-    for (int position = 0; position < list.GetSize();) {
-      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), position + 1, 0, position + 1);
-      if (found < 1) break;
-      position = found;
-      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    for (int position = 0; ZKElementBoundaryLoad* load = zk_face_load::next_boundary_load(list, position);) {
       if (load->nodes_name.IsEmpty()) continue;
       if (element->incidences.GetSize() > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
       unsigned W = load->boundary_node_key;
       if (W == 0) {
-        int index = 0;
-        auto* ids = dynamic_cast<AB_UM<int, int>*>(
-            get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
-        if (ids == nullptr || ids->GetSize() < 1) continue;
-        for (int j = 1; j <= element->incidences.GetSize() && j <= 4; ++j) {
-          const int ref = element->incidences(j).get_ref_id();
-          for (int k = 1; k <= ids->GetSize(); ++k)
-            if ((*ids)(k) == ref) W |= 1u << (j - 1);
-        }
+        AB_UM<int, int>* ids = zk_face_load::node_list(model, load);
+        if (ids == nullptr) continue;
+        W = zk_face_load::loaded_nodes(*ids, element, std::min(element->incidences.GetSize(), 4));
         load->boundary_node_key = W;
       }
       if (W == 0) continue;
@@ -156,37 +143,18 @@ void ZKQ104_2D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKEl
           edge->store_eltype_name(name);
           edge->linearity = ZK_ELTYPE_LINEAR;
           ZKElement piece_element;
-          piece_element.element_id = element->element_id;
-          piece_element.incidences.SetSize(2, -1);
-          piece_element.local_dofs.SetSize(2, -1);
-          for (int k = 0; k < 2; ++k) {
-            piece_element.incidences(k + 1) = element->incidences(piece[k]);
-            piece_element.local_dofs(k + 1) = 0u;
-          }
+          zk_face_load::set_part_nodes(piece_element, element, piece, 2, false);
           if (static_cast<int>(piece_element.incidences(1)) == static_cast<int>(piece_element.incidences(2))) break;
           edge->preset_finite_element(3u);
-          auto* body = new ZKElementBodyLoad;
-          static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
-          body->components = load->components;
-          if (load->projection.GetSize() > 0) {
-            const double c = calculate_boundary_load_projection_coeff(&piece_element, load);
-            for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= c;
-          }
-          piece_element.data_list.GetAtGrowF(1) = static_cast<ZKObject*>(body);
+          ZKElementBodyLoad* body = zk_face_load::attach_body_load(piece_element, load, this, &piece_element);
           edge->set_finite_element(group, 0x200u, 1);
           edge->add_element_load_to_rhs_bcs(1, group, &piece_element, nullptr, factor / t, 0, 1, a, b);
           // The edge's global loads, and those in its axes turned back.
-          RCVO& global = *zk_scratch_object<RCVO>(heap, -1, "ElementLoad");
-          RCVO& local = *zk_scratch_object<RCVO>(heap, -1, "LocalElemForces");
-          RMO& turn = *zk_scratch_object<RMO>(heap, -1, "DofsTransf");
+          const zk_face_load::PartLoads forces = {zk_scratch_object<RCVO>(heap, -1, "ElementLoad"),
+                                                  zk_scratch_object<RCVO>(heap, -1, "LocalElemForces"),
+                                                  zk_scratch_object<RMO>(heap, -1, "DofsTransf")};
           for (int k = 0; k < 2; ++k)
-            for (int j = 1; j <= 2; ++j) {
-              double v = 2 * k + j <= global.rows() ? global(2 * k + j) : 0.0;
-              if (body->local != 0)
-                for (int i = 1; i <= 2 && i <= turn.rows() && j <= turn.columns(); ++i)
-                  v += 2 * k + i <= local.rows() ? turn(i, j) * local(2 * k + i) : 0.0;
-              part(2 * (piece[k] - 1) + j) += v;
-            }
+            for (int j = 1; j <= 2; ++j) part(2 * (piece[k] - 1) + j) += forces.at(k, j, body->local != 0, 2);
           applied = true;
         }
         add_to_rhs(model, group, element, rhs, part);
@@ -194,15 +162,7 @@ void ZKQ104_2D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKEl
       }
     }
   } catch (ZKException* e) {
-    const CString text =
-        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
-#pragma omp critical(zk_element_error_messages)
-    e->ReportError(text.GetString(), MB_OK, 0);
-    e->Delete();
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
-    }
+    zk_face_load::report_exception(this, e, element->label(model, group));
   }
   // The model's load assembly turns the count of reported exceptions into 357 or 345.
   // The edge's set-up replaced the scratch of this thread: set up the Q10 objects again.

@@ -17,6 +17,7 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKIsoElement/ZKIsoElement.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
@@ -841,11 +842,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
   CString boundary_name;
   bool applied = false;
   try {
-    for (int position = 0; position < list.GetSize();) {
-      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), position + 1, 0, position + 1);
-      if (found < 1) break;
-      position = found;
-      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    for (int position = 0; ZKElementBoundaryLoad* load = zk_face_load::next_boundary_load(list, position);) {
       if (!load->mnode_ids.IsEmpty() && !load->mnode_loads.IsEmpty()) {
         // The macro-node form goes through a body load of the same macro-node fields.
         ZKElementBodyLoad body;
@@ -895,14 +892,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
       const unsigned present = Interp::get_decorated_type();
       bool marks[32] = {};
       for (;;) {
-        int part = -1;
-        for (int f = 0; f < count && part < 0; ++f) {
-          if (marks[f]) continue;
-          bool all = true;
-          for (int c : parts[f].corners)
-            if (c > 0 && ((mask >> (c - 1)) & 1u) == 0) all = false;
-          if (all) part = f;
-        }
+        const int part = zk_face_load::next_loaded_part(parts, count, marks, mask);
         if (part < 0) break;
         marks[part] = true;
         // P: the part's nodes present in the element; O: loaded nodes outside P.
@@ -930,15 +920,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
         if (dimension < 2 || dimension > 4) throw_zk(ZKException, 303, "0");
         if (kind != 1 && (Shape == 6 || Shape == 12)) base = face_base(parts[part]);
         const CString name = CString(base) + std::to_string(n).c_str() + (dimension == 3 ? "_3D" : "_2D");
-        if (boundary_type == nullptr || name != boundary_name) {
-          boundary_type.reset(dynamic_cast<ZKElementType*>(
-              ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
-          if (boundary_type == nullptr) throw_zk(ZKAllocExc, 401);
-          boundary_name = name;
-          CString stored = name;
-          boundary_type->store_eltype_name(stored);
-          boundary_type->linearity = ZK_ELTYPE_LINEAR;
-        }
+        zk_face_load::part_type(boundary_type, boundary_name, name);
         // The boundary element: the part's nodes of this element, with a body load of the
         // boundary load's values.
         ZKElement part_element;
@@ -952,17 +934,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
           radius += zk_ideal::node_coord(model, element, P[k], 1) / n;
         }
         boundary_type->preset_finite_element(n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u);
-        auto* body = new ZKElementBodyLoad;
-        static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
-        body->components = load->components;
-        if (load->projection.GetSize() > 0) {
-          const double projection = boundary_type->calculate_boundary_load_projection_coeff(&part_element, load);
-          for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= projection;
-        }
-        int at = -1;
-        Op_UM<ZKObject*>& entry = part_element.data_list.GetAtGrowF(1);
-        entry = static_cast<ZKObject*>(body);
-        (void)at;
+        ZKElementBodyLoad* body =
+            zk_face_load::attach_body_load(part_element, load, boundary_type.get(), &part_element);
         boundary_type->set_finite_element(group, 0x200u, 1);
         load->calculate_tmp_ref_v1_vector(element, model, boundary_type->tmp_ref_v1_vector);
         ZKGeometry* geometry = group_geometry(model, group);
@@ -972,20 +945,14 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
         boundary_type->tmp_ref_v1_vector.RemoveAll();
         // The boundary element's nodal loads (global, and those in its axes turned back)
         // at this element's nodes of the part.
-        RCVO& global = *zk_scratch_object<RCVO>(heap, -1, "ElementLoad");
-        RCVO& local = *zk_scratch_object<RCVO>(heap, -1, "LocalElemForces");
-        RMO& turn = *zk_scratch_object<RMO>(heap, -1, "DofsTransf");
+        const zk_face_load::PartLoads forces = {zk_scratch_object<RCVO>(heap, -1, "ElementLoad"),
+                                                zk_scratch_object<RCVO>(heap, -1, "LocalElemForces"),
+                                                zk_scratch_object<RMO>(heap, -1, "DofsTransf")};
         constexpr int g = Idealisation::dofs;
         RCV part_load(Nodes * g);
         part_load.zero();
         for (int k = 0; k < n; ++k)
-          for (int j = 1; j <= g; ++j) {
-            double v = g * k + j <= global.rows() ? global(g * k + j) : 0.0;
-            if (body->local != 0)
-              for (int i = 1; i <= g && i <= turn.rows() && j <= turn.columns(); ++i)
-                v += g * k + i <= local.rows() ? turn(i, j) * local(g * k + i) : 0.0;
-            part_load(g * (P[k] - 1) + j) += v;
-          }
+          for (int j = 1; j <= g; ++j) part_load(g * (P[k] - 1) + j) += forces.at(k, j, body->local != 0, g);
         set_finite_element(group, 0x200u, 1);
         const int gi = static_cast<int>(group->group_id), ei = element_index(group, element);
         if (rhs != nullptr)
@@ -997,15 +964,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
       }
     }
   } catch (ZKException* e) {
-    const CString text = CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") +
-                         element->label(model, group);
-#pragma omp critical(zk_element_error_messages)
-    e->ReportError(text.GetString(), MB_OK, 0);
-    e->Delete();
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
-    }
+    zk_face_load::report_exception(this, e, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

@@ -2,6 +2,7 @@
 // iterator, the element state, the per-group scratch set-up and the element computation
 // (internal forces, stiffness, mass and the commit of the directors).
 #include "ZKElements/ZKBeamNL_1D.h"
+#include "ZKJacobianCheck.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -32,15 +34,8 @@ namespace {
 constexpr double kRefTiny = 1e-10;
 constexpr int kReversedMark = 0x10;  // outside the activity and prepared bits
 
-ZKFEModel* current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return model;
-}
-
-ZKGroupTmpHeap& thread_heap() {
-  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-}
+using zk_iso::current_model;
+using zk_iso::thread_heap;
 
 // The scratch object of a hint, found at the hinted position or by name, created and
 // sized when missing. A hint left by another thread only costs the search.
@@ -62,17 +57,7 @@ T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int 
   return *object;
 }
 
-// The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
-template <class T>
-T& group_result(ZKGroupTmpHeap& heap, int which) {
-  AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
-  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
-  T* object = nullptr;
-  get_object_ptr(heap, (*indices)(which), object);
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
-  return *object;
-}
+using zk_iso::group_result;
 
 // A director record of the element; created tells whether it was made now.
 RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created) {
@@ -639,13 +624,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       }
       double det = 0.0;
       calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
-      if (det < e * e * e) {
-        const CString value = zkreal_to_zkstring(det, 0, 0);
-        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
-        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
-        x->ReportError();
-        x->Delete();
-      }
+      zk_jacobian::check_cube(det, e, processing_flags, label);
       const double gw = det * w_k[k] * weight;
       volume += gw;
       if (strains) {

@@ -18,49 +18,13 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLhsBC/ZKLhsBC.h"
+#include "ZKRotationTies.h"
 #include "ZKSupport/ZKBeam1DToSolid.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
-namespace {
-
-struct Term {
-  int node;
-  int dof;
-  double c;
-};
-
-// Position of the record in the model's table, 0 when it is not there.
-int position_of(AO_UM<ZKLhsBC, ZKLhsBC&>& table, const ZKLhsBC* record) {
-  if (record == nullptr) return 0;
-  for (int r = table.GetSize(); r >= 1; --r)
-    if (&table(r) == record) return r;
-  return 0;
-}
-
-// The terms of one rotation into its record, equal masters summed.
-void write_terms(ZKLhsBC& record, const std::vector<Term>& terms) {
-  record.master_nodes.RemoveAll();
-  record.master_dofs.RemoveAll();
-  record.master_coefficients.RemoveAll();
-  record.second_coefficients.RemoveAll();
-  record.value = 0.0;
-  std::vector<Term> merged;
-  for (const Term& t : terms) {
-    bool added = false;
-    for (Term& m : merged)
-      if (m.node == t.node && m.dof == t.dof) {
-        m.c += t.c;
-        added = true;
-        break;
-      }
-    if (!added) merged.push_back(t);
-  }
-  for (const Term& m : merged) record.add_master(m.node, m.dof, m.c);
-}
-
-}  // namespace
+using namespace zk_rotation_ties;
 
 int ZKBeamNL_1D::fix_rotations(ZKObject* support_object, ZKElementGroup* group, ZKElement* element, int local_node,
                                unsigned, RCV&, RCV&, RCV&, int, double x, double y, double z, double,
@@ -172,17 +136,7 @@ int ZKBeamNL_1D::fix_rotations(ZKObject* support_object, ZKElementGroup* group, 
       for (int k = 0; k < 3; ++k) terms[k].insert(terms[k].end(), pair_terms[k].begin(), pair_terms[k].end());
     }
     for (int k = 0; k < 3; ++k) {
-      if (given[k] == nullptr) continue;
-      if (arm == 1) {
-        write_terms(position[k] > 0 ? table(position[k]) : *given[k], terms[k]);
-        continue;
-      }
-      // A further arm gives a further record for the same rotation.
-      ZKLhsBC record;
-      record.incomplete_copy(position[k] > 0 ? table(position[k]) : *given[k]);
-      record.add_slave(slave, 4 + k);
-      write_terms(record, terms[k]);
-      table.SetAtGrowF(table.GetSize() + 1, record);
+      if (given[k] != nullptr) write_arm(table, given[k], position[k], arm, slave, 4 + k, terms[k]);
     }
   }
   return 1;

@@ -8,6 +8,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKBeamNL_1D.h"
+#include "ZKJacobianCheck.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -16,6 +17,8 @@
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKLoad/ZKElementLoad.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKFaceElementLoad.h"
+#include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -27,16 +30,6 @@
 #include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
-
-int element_index_of(ZKElementGroup* group, const ZKElement* element) {
-  const int n = group->elements.GetSize();
-  if (n < 1) return 0;
-  const std::ptrdiff_t guess = element - &group->elements(1) + 1;
-  if (guess >= 1 && guess <= n && &group->elements(static_cast<int>(guess)) == element) return static_cast<int>(guess);
-  for (int i = 1; i <= n; ++i)
-    if (&group->elements(i) == element) return i;
-  return 0;
-}
 
 void cross3(const double a[3], const double b[3], double c[3]) {
   c[0] = a[1] * b[2] - a[2] * b[1];
@@ -135,13 +128,7 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
       if (mid <= 0) continue;
       double det = 0.0;
       calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
-      if (det < e * e * e) {
-        const CString value = zkreal_to_zkstring(det, 0, 0);
-        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
-        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
-        x->ReportError();
-        x->Delete();
-      }
+      zk_jacobian::check_cube(det, e, processing_flags, label);
       const double d = det * w_k[k] * weight;
       if (body_loads != 0) added |= add_elem_body_load(element, n, h, d, list, multiplier, global, local, local_flag);
       ZKMaterial* material = mid == static_cast<int>(group->material) ? group_material : model->get_material_ptr(mid);
@@ -192,11 +179,8 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
       for (int c = 1; c <= 3; ++c)
         global(o + c) += local(o + 1) * vr[c - 1] + local(o + 2) * Vs(i, c) + local(o + 3) * Vt(i, c);
     }
-    if (rhs != nullptr)
-      rhs->add_element_vector(static_cast<int>(group->group_id), element_index_of(group, element), global);
-    else
-      ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id),
-                                          element_index_of(group, element), global);
+    zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element),
+                           global);
   }
   if (body_loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, multiplier, 0, 1);
 }
@@ -214,25 +198,15 @@ void ZKBeamNL_1D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
   bool applied = false;
   const unsigned present = get_decorated_type(element);
   try {
-    for (int position = 0; position < list.GetSize();) {
-      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), position + 1, 0, position + 1);
-      if (found < 1) break;
-      position = found;
-      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    for (int position = 0; ZKElementBoundaryLoad* load = zk_face_load::next_boundary_load(list, position);) {
       if (load->nodes_name.IsEmpty()) continue;
       const int nodes = element->incidences.GetSize();
       if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
       unsigned mask = load->boundary_node_key;
       if (mask == 0) {
-        int index = 0;
-        auto* ids = dynamic_cast<AB_UM<int, int>*>(
-            get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
-        if (ids == nullptr || ids->GetSize() < 1) continue;
-        for (int j = 1; j <= nodes; ++j) {
-          const int ref = element->incidences(j).get_ref_id();
-          for (int k = 1; k <= ids->GetSize(); ++k)
-            if ((*ids)(k) == ref) mask |= 1u << (j - 1);
-        }
+        AB_UM<int, int>* ids = zk_face_load::node_list(model, load);
+        if (ids == nullptr) continue;
+        mask = zk_face_load::loaded_nodes(*ids, element, nodes);
         load->boundary_node_key = mask;
       }
       if (mask == 0) continue;
@@ -255,74 +229,25 @@ void ZKBeamNL_1D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
                  std::to_string(mask).c_str());
       if (k <= 1) continue;
       const CString name = CString("ZKIsoTruss") + std::to_string(k).c_str() + "_3D";
-      if (truss == nullptr || name != truss_name) {
-        truss.reset(dynamic_cast<ZKElementType*>(
-            ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
-        if (truss == nullptr) throw_zk(ZKAllocExc, 401);
-        truss_name = name;
-        CString stored = name;
-        truss->store_eltype_name(stored);
-        truss->linearity = ZK_ELTYPE_LINEAR;
-      }
+      zk_face_load::part_type(truss, truss_name, name);
       // The truss's node order: its end nodes first, the middle node last, as the beam's.
       ZKElement edge_element;
-      edge_element.element_id = element->element_id;
-      edge_element.incidences.SetSize(k, -1);
-      edge_element.local_dofs.SetSize(k, -1);
-      for (int j = 0; j < k; ++j) {
-        edge_element.incidences(j + 1) = element->incidences(P[j]);
-        edge_element.local_dofs(j + 1) = P[j] <= element->local_dofs.GetSize() ? element->local_dofs(P[j]) : 0u;
-      }
+      zk_face_load::set_part_nodes(edge_element, element, P, k, true);
       truss->preset_finite_element((1u << k) - 1u);
-      auto* body = new ZKElementBodyLoad;
-      static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
-      body->components = load->components;
-      if (load->projection.GetSize() > 0) {
-        const double projection = truss->calculate_boundary_load_projection_coeff(&edge_element, load);
-        for (int c = 1; c <= body->components.GetSize(); ++c) body->components(c) *= projection;
-      }
-      Op_UM<ZKObject*>& entry = edge_element.data_list.GetAtGrowF(1);
-      entry = static_cast<ZKObject*>(body);
-      truss->set_finite_element(group, 0x200u, 1);
-      ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
-      const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
-      truss->add_element_load_to_rhs_bcs(1, group, &edge_element, nullptr, multiplier / t, 0, 1, i1, i2);
+      ZKElementBodyLoad* body = zk_face_load::attach_body_load(edge_element, load, truss.get(), &edge_element);
+      zk_face_load::add_part_load(model, group, group, truss.get(), element, edge_element, nullptr, multiplier, i1, i2);
       // The truss's nodal loads, global and those along its axis turned back.
-      ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-      int at = -1;
-      RCVO* g_load = nullptr;
-      RCVO* l_load = nullptr;
-      RMO* turn = nullptr;
-      get_object_ptr(heap, "ElementLoad", at, g_load, -1, 0);
-      get_object_ptr(heap, "LocalElemForces", at, l_load, -1, 0);
-      get_object_ptr(heap, "DofsTransf", at, turn, -1, 0);
+      const zk_face_load::PartLoads forces = zk_face_load::find_part_loads(zk_iso::thread_heap());
       RCVO beam_load(element_dofs);
       beam_load.zero();
       for (int j = 0; j < k; ++j)
-        for (int c = 1; c <= 3; ++c) {
-          double v = g_load != nullptr && 3 * j + c <= g_load->rows() ? (*g_load)(3 * j + c) : 0.0;
-          if (body->local != 0 && l_load != nullptr && turn != nullptr)
-            for (int i = 1; i <= 3 && i <= turn->rows() && c <= turn->columns(); ++i)
-              v += 3 * j + i <= l_load->rows() ? (*turn)(i, c) * (*l_load)(3 * j + i) : 0.0;
-          beam_load(6 * (P[j] - 1) + c) += v;
-        }
-      const int gi = static_cast<int>(group->group_id), ei = element_index_of(group, element);
-      if (rhs != nullptr)
-        rhs->add_element_vector(gi, ei, beam_load);
-      else
-        ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, beam_load);
+        for (int c = 1; c <= 3; ++c) beam_load(6 * (P[j] - 1) + c) += forces.at(j, c, body->local != 0);
+      zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element),
+                             beam_load);
       applied = true;
     }
   } catch (ZKException* x) {
-    const CString text =
-        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
-#pragma omp critical(zk_element_error_messages)
-    x->ReportError(text.GetString(), MB_OK, 0);
-    x->Delete();
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
-    }
+    zk_face_load::report_exception(this, x, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

@@ -6,6 +6,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKBeamNL_1D.h"
+#include "ZKJacobianCheck.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElement.h"
@@ -85,13 +86,7 @@ int ZKBeamNL_1D::calculate_element_intergrate_smooth(int group_index, int elemen
       if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
       double det = 0.0;
       calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
-      if (det < e * e * e) {
-        const CString value = zkreal_to_zkstring(det, 0, 0);
-        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
-        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
-        x->ReportError();
-        x->Delete();
-      }
+      zk_jacobian::check_cube(det, e, processing_flags, label);
       const double w = det * w_k[k] * weight;
       volume += w;
       int own = 0;
@@ -190,13 +185,7 @@ void ZKBeamNL_1D::calculate_element_smooth(int group_index, int element_index, Z
       if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
       double det = 0.0;
       calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
-      if (det < e * e * e) {
-        const CString value = zkreal_to_zkstring(det, 0, 0);
-        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
-        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
-        x->ReportError();
-        x->Delete();
-      }
+      zk_jacobian::check_cube(det, e, processing_flags, label);
       const double w = det * w_k[k] * weight;
       volume += w;
       ids(3) = p.ip;

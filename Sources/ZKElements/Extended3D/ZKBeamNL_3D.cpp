@@ -18,6 +18,7 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -34,15 +35,8 @@ namespace {
 
 constexpr double kRefTiny = 1e-10;
 
-ZKFEModel* current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return model;
-}
-
-ZKGroupTmpHeap& thread_heap() {
-  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-}
+using zk_iso::current_model;
+using zk_iso::thread_heap;
 
 // The scratch object of a hint, found at the hinted position or by name, created and
 // sized when missing; another library's object of another class under the same name
@@ -63,17 +57,7 @@ T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int 
   return *object;
 }
 
-// The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
-template <class T>
-T& group_result(ZKGroupTmpHeap& heap, int which) {
-  AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
-  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
-  T* object = nullptr;
-  get_object_ptr(heap, (*indices)(which), object);
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
-  return *object;
-}
+using zk_iso::group_result;
 
 void cross(const double a[3], const double b[3], double c[3]) {
   c[0] = a[1] * b[2] - a[2] * b[1];

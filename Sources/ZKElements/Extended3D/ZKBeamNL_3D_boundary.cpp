@@ -17,6 +17,7 @@
 #include "ZKFEModel/ZKNode.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKUtils/ZKException.h"
@@ -59,26 +60,16 @@ void ZKBeamNL_3D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
   CString boundary_name;
   bool applied = false;
   try {
-    for (int at = 0; at < list.GetSize();) {
-      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), at + 1, 0, at + 1);
-      if (found < 1) break;
-      at = found;
-      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    for (int at = 0; ZKElementBoundaryLoad* load = zk_face_load::next_boundary_load(list, at);) {
       if (load->nodes_name.IsEmpty()) continue;
       const int nodes = element->incidences.GetSize();
       if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
       // The load keeps its nodes by element position; the faces go by brick number.
       unsigned key = load->boundary_node_key;
       if (key == 0) {
-        int index = 0;
-        auto* ids = dynamic_cast<AB_UM<int, int>*>(
-            get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
-        if (ids == nullptr || ids->GetSize() < 1) continue;
-        for (int j = 1; j <= nodes && j <= 12; ++j) {
-          const int ref = element->incidences(j).get_ref_id();
-          for (int k = 1; k <= ids->GetSize(); ++k)
-            if ((*ids)(k) == ref) key |= 1u << (j - 1);
-        }
+        AB_UM<int, int>* ids = zk_face_load::node_list(model, load);
+        if (ids == nullptr) continue;
+        key = zk_face_load::loaded_nodes(*ids, element, nodes < 12 ? nodes : 12);
         load->boundary_node_key = key;
       }
       unsigned mask = 0;
@@ -93,14 +84,7 @@ void ZKBeamNL_3D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
       const int count = zk_iso::solid_boundary_parts(4, 4, kind, parts, base);
       bool marks[32] = {};
       for (;;) {
-        int part = -1;
-        for (int f = 0; f < count && part < 0; ++f) {
-          if (marks[f]) continue;
-          bool all = true;
-          for (int c : parts[f].corners)
-            if (c > 0 && ((mask >> (c - 1)) & 1u) == 0) all = false;
-          if (all) part = f;
-        }
+        const int part = zk_face_load::next_loaded_part(parts, count, marks, mask);
         // The part's nodes that the beam has, by brick number, with their table positions.
         int B[9], used[9], n = 0;
         unsigned in_part = 0;
@@ -125,23 +109,11 @@ void ZKBeamNL_3D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
                    std::to_string(mask).c_str());
         if (part < 0 || n <= 1 || (kind == 2 && n <= 2)) break;
         const CString name = CString(base) + std::to_string(n).c_str() + "_3D";
-        if (boundary_type == nullptr || name != boundary_name) {
-          boundary_type.reset(dynamic_cast<ZKElementType*>(
-              ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
-          if (boundary_type == nullptr) throw_zk(ZKAllocExc, 401);
-          boundary_name = name;
-          CString stored = name;
-          boundary_type->store_eltype_name(stored);
-          boundary_type->linearity = ZK_ELTYPE_LINEAR;
-        }
+        zk_face_load::part_type(boundary_type, boundary_name, name);
+        int E[9];
+        for (int k = 0; k < n; ++k) E[k] = position_of(B[k]);
         ZKElement part_element;
-        part_element.element_id = element->element_id;
-        part_element.incidences.SetSize(n, -1);
-        part_element.local_dofs.SetSize(n, -1);
-        for (int k = 0; k < n; ++k) {
-          part_element.incidences(k + 1) = element->incidences(position_of(B[k]));
-          part_element.local_dofs(k + 1) = 0u;
-        }
+        zk_face_load::set_part_nodes(part_element, element, E, n, false);
         unsigned decorated = 0;
         if (kind == 1)
           decorated = (1u << n) - 1u;
@@ -151,37 +123,17 @@ void ZKBeamNL_3D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
         // The corners carry their translations only.
         for (int k = 1; k <= boundary_type->node_dofs.GetSize(); ++k) boundary_type->node_dofs(k) = 7u;
         for (int k = 1; k <= boundary_type->node_local_dofs.GetSize(); ++k) boundary_type->node_local_dofs(k) = 7u;
-        auto* body = new ZKElementBodyLoad;
-        static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
-        body->components = load->components;
-        if (load->projection.GetSize() > 0) {
-          const double projection = boundary_type->calculate_boundary_load_projection_coeff(&part_element, load);
-          for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= projection;
-        }
-        Op_UM<ZKObject*>& entry = part_element.data_list.GetAtGrowF(1);
-        entry = static_cast<ZKObject*>(body);
-        boundary_type->set_finite_element(group, 0x200u, 1);
+        ZKElementBodyLoad* body =
+            zk_face_load::attach_body_load(part_element, load, boundary_type.get(), &part_element);
+        // Applied from here on: even a failure below leaves this type's scratch to set up again.
         applied = true;
-        load->calculate_tmp_ref_v1_vector(element, model, boundary_type->tmp_ref_v1_vector);
-        ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
-        const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
-        boundary_type->add_element_load_to_rhs_bcs(1, group, &part_element, nullptr, multiplier / t, 0, 1, a8, a9);
-        boundary_type->tmp_ref_v1_vector.RemoveAll();
-        RCVO* g_load = nullptr;
-        RCVO* l_load = nullptr;
-        RMO* turn = nullptr;
-        int pos = -1;
-        get_object_ptr(heap, "ElementLoad", pos, g_load, -1, 0);
-        get_object_ptr(heap, "LocalElemForces", pos, l_load, -1, 0);
-        get_object_ptr(heap, "DofsTransf", pos, turn, -1, 0);
+        zk_face_load::add_part_load(model, group, group, boundary_type.get(), element, part_element, load, multiplier,
+                                    a8, a9);
+        const zk_face_load::PartLoads forces = zk_face_load::find_part_loads(heap);
         for (int k = 0; k < n; ++k)
-          for (int j = 1; j <= 3; ++j) {
-            double v = g_load != nullptr && 3 * k + j <= g_load->rows() ? (*g_load)(3 * k + j) : 0.0;
-            if (body->local != 0 && l_load != nullptr && turn != nullptr)
-              for (int i = 1; i <= 3 && i <= turn->rows() && j <= turn->columns(); ++i)
-                v += 3 * k + i <= l_load->rows() ? (*turn)(i, j) * (*l_load)(3 * k + i) : 0.0;
-            add_corner_force(model, rhs, static_cast<int>(part_element.incidences(k + 1)), j, v);
-          }
+          for (int j = 1; j <= 3; ++j)
+            add_corner_force(model, rhs, static_cast<int>(part_element.incidences(k + 1)), j,
+                             forces.at(k, j, body->local != 0));
         if (load->multiple == 0) break;
       }
     }
@@ -189,27 +141,21 @@ void ZKBeamNL_3D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
     // Reported with the element and counted: the step ends instead of losing the load.
     const CString label = element->label(model, group);
     const CString text = CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + label;
+    try {
+      throw;
+    } catch (ZKException* x) {
+      zk_face_load::report_exception(this, x, label);
+    } catch (CException* x) {
 #pragma omp critical(zk_element_error_messages)
-    {
-      try {
-        throw;
-      } catch (ZKException* x) {
-        x->ReportError(text.GetString(), MB_OK, 0);
-        x->Delete();
-      } catch (CException* x) {
-        ZKException::ReportError(x, text.GetString());
-        x->Delete();
-      } catch (std::exception& x) {
-        ZKException::ReportError(x, text.GetString());
-      } catch (...) {
-        ZKException::ReportError(
-            (CString("Unhandled exception while computing add_element_boundary_load_to_rhs_bcs for : ") + label)
-                .GetString());
-      }
-    }
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
+      ZKException::ReportError(x, text.GetString());
+      x->Delete();
+      zk_face_load::count_exception(this);
+    } catch (std::exception& x) {
+#pragma omp critical(zk_element_error_messages)
+      ZKException::ReportError(x, text.GetString());
+      zk_face_load::count_exception(this);
+    } catch (...) {
+      zk_face_load::report_unhandled_exception(this, label);
     }
   }
   if (applied) set_finite_element(group, 0x200u, 1);

@@ -6,6 +6,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKBeamNL_3D.h"
+#include "ZKJacobianCheck.h"
 #include "ZKFEModel/ZKBeam3DGeometry.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElement.h"
@@ -14,6 +15,8 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKFaceElementLoad.h"
+#include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
@@ -32,15 +35,8 @@ namespace {
 constexpr int kNodes = 15;  // the element's nodes as the idealisation counts them
 constexpr int kInitialMap[3] = {1, 4, 6};
 
-ZKFEModel* current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return model;
-}
-
-ZKGroupTmpHeap& thread_heap() {
-  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-}
+using zk_iso::current_model;
+using zk_iso::thread_heap;
 
 template <class T>
 T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int columns) {
@@ -58,16 +54,7 @@ T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int 
   return *object;
 }
 
-template <class T>
-T& group_result(ZKGroupTmpHeap& heap, int which) {
-  AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
-  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
-  T* object = nullptr;
-  get_object_ptr(heap, (*indices)(which), object);
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
-  return *object;
-}
+using zk_iso::group_result;
 
 void gauss_rule(int n, double* r, double* w) {
   static const double p[6][6] = {{0.0},
@@ -92,16 +79,6 @@ void gauss_rule(int n, double* r, double* w) {
 
 int axial_points(const ZKBeam3DGeometry& g) { return g.ips_in_r < 2 ? 2 : g.ips_in_r > 6 ? 6 : g.ips_in_r; }
 
-int element_index_of(ZKElementGroup* group, const ZKElement* element) {
-  const int n = group->elements.GetSize();
-  if (n < 1) return 0;
-  const std::ptrdiff_t guess = element - &group->elements(1) + 1;
-  if (guess >= 1 && guess <= n && &group->elements(static_cast<int>(guess)) == element) return static_cast<int>(guess);
-  for (int i = 1; i <= n; ++i)
-    if (&group->elements(i) == element) return i;
-  return 0;
-}
-
 // The element must carry its three beam nodes.
 void check_beam_nodes(ZKElement* element) {
   if (element->incidences.GetSize() != kNodes) throw_zk(ZKException, 303, "number_of_nodes==15");
@@ -111,11 +88,7 @@ void check_beam_nodes(ZKElement* element) {
 // warning when the type ignores negative Jacobians.
 void check_jacobian(double det, double e, unsigned flags, const CString& label) {
   if (det >= e * e * e) return;
-  const CString value = zkreal_to_zkstring(det, 0, 0);
-  if ((flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
-  ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
-  x->ReportError();
-  x->Delete();
+  zk_jacobian::small_jacobian(det, static_cast<int>(flags), label);
 }
 
 ZKElementGroup* group_of(ZKFEModel* model, ZKElement* element) {
@@ -435,11 +408,8 @@ void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
     }
   if (no_assembly == 0 && added != 0) {
     for (int i = 1; i <= m; ++i) global(i) += local(i);
-    if (rhs != nullptr)
-      rhs->add_element_vector(static_cast<int>(group->group_id), element_index_of(group, element), global);
-    else
-      ZKGlobalVector().add_element_vector(model->global_external_loads, static_cast<int>(group->group_id),
-                                          element_index_of(group, element), global);
+    zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element),
+                           global);
   }
   if (body_loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, multiplier, a8, a9);
 }

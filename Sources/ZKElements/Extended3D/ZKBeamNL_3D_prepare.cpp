@@ -7,6 +7,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKBeamNL_3D.h"
+#include "ZKElements/ZKIsoShell_3D.h"
 #include "ZKFEModel/ZKBeam3DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -35,14 +36,9 @@ typedef AB_UM<NodeDofsMask, NodeDofsMask> NodeDofsMasks;
 typedef AB_UM<unsigned, unsigned> NodeBits;
 typedef AB_UM<int, int> IntList;
 
-// Row r makes brick direction r the beam axis (3-5: the same reversed).
-constexpr int kAxisRows[6][27] = {
-    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27},
-    {1, 4, 8, 5, 2, 3, 7, 6, 12, 20, 16, 17, 10, 19, 14, 18, 9, 11, 15, 13, 26, 24, 21, 25, 22, 23, 27},
-    {1, 5, 6, 2, 4, 8, 7, 3, 17, 13, 18, 9, 20, 15, 19, 11, 12, 16, 14, 10, 23, 25, 26, 22, 24, 21, 27},
-    {8, 7, 6, 5, 4, 3, 2, 1, 15, 14, 13, 16, 11, 10, 9, 12, 20, 19, 18, 17, 22, 21, 25, 24, 23, 26, 27},
-    {7, 3, 2, 6, 8, 4, 1, 5, 19, 10, 18, 14, 20, 12, 17, 16, 15, 11, 9, 13, 24, 26, 25, 21, 23, 22, 27},
-    {7, 8, 4, 3, 6, 5, 1, 2, 15, 20, 11, 19, 13, 17, 9, 18, 14, 16, 12, 10, 25, 23, 22, 26, 21, 24, 27}};
+// Row r makes brick direction r the beam axis (3-5: the same reversed): the solid shells'
+// orientation rows.
+constexpr const auto& kAxisRows = zk_iso_shell_3d::kOrientations;
 
 // The section's turns that put the two edge selections at the top front and bottom front.
 constexpr int kOrientRows[8][27] = {

@@ -18,7 +18,9 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
+#include "ZKJacobianCheck.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoad/ZKElementLoad.h"
 #include "ZKMaterial/ZKElementState.h"
@@ -34,27 +36,10 @@
 
 namespace {
 
-ZKFEModel* current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return model;
-}
+using zk_iso::current_model;
+using zk_iso::thread_heap;
 
-ZKGroupTmpHeap& thread_heap() {
-  return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-}
-
-// The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
-template <class T>
-T& group_result(ZKGroupTmpHeap& heap, int which) {
-  AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
-  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
-  T* object = nullptr;
-  get_object_ptr(heap, (*indices)(which), object);
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
-  return *object;
-}
+using zk_iso::group_result;
 
 ZKBeam3DGeometry* group_geometry(ZKFEModel* model, const ZKElementGroup* group) {
   const int id = group != nullptr ? static_cast<int>(group->geometry) : 0;
@@ -114,17 +99,6 @@ template <int Nodes>
 void section_corners(int k, int c[4]) {
   const int first = k == 1 ? 1 : k == 2 ? 5 : Nodes == 20 ? 17 : 9;
   for (int i = 0; i < 4; ++i) c[i] = first + i;
-}
-
-void check_jacobian(ZKFEModel* model, ZKElementType* type, ZKElementGroup* group, ZKElement* element, double det) {
-  const double e = model->get_negligible_absolute_size_error(0.0);
-  if (!(det < e * e * e)) return;
-  const CString value = zkreal_to_zkstring(det, 0, 0);
-  const CString label = element->label(model, group);
-  if ((type->processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0) throw_zk(ZKFEModelExc, 311, value, label);
-  ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, label);
-  x->ReportError();
-  x->Delete();
 }
 
 }  // namespace
@@ -635,7 +609,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
       sd.calculate_space_derivatives(heap, X);
       const double det = sd.det_jacobian;
-      check_jacobian(model, this, group, element, det);
+      zk_jacobian::check_cube(model, this, group, element, det);
       const double w = w_k[a] * det * c;
       RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
       if (kinematics) {
@@ -747,7 +721,7 @@ int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergra
       sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
       sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
       sd.calculate_space_derivatives(heap, X);
-      check_jacobian(model, this, group, element, sd.det_jacobian);
+      zk_jacobian::check_cube(model, this, group, element, sd.det_jacobian);
       const double G = w_k[a] * sd.det_jacobian * c;
       volume += G;
       int own = 0;
@@ -860,7 +834,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
       sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
       sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
       sd.calculate_space_derivatives(heap, X);
-      check_jacobian(model, this, group, element, sd.det_jacobian);
+      zk_jacobian::check_cube(model, this, group, element, sd.det_jacobian);
       const double w = w_k[a] * sd.det_jacobian * c;
       volume += w;
       ids(3) = p.ip;
@@ -982,7 +956,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
         sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
         sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
         sd.calculate_space_derivatives(heap, X);
-        check_jacobian(model, this, group, element, sd.det_jacobian);
+        zk_jacobian::check_cube(model, this, group, element, sd.det_jacobian);
         RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
         const double N = w_k[a] * sd.det_jacobian * c;
         if (body_loads != 0)
@@ -1023,11 +997,8 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
   if (no_assembly == 0 && added != 0) {
     // Body loads in the element's own axes are given along the global ones here.
     for (int i = 1; i <= m; ++i) global(i) += local(i);
-    const int gi = static_cast<int>(group->group_id), ei = zk_iso::element_index(group, element);
-    if (rhs != nullptr)
-      rhs->add_element_vector(gi, ei, global);
-    else
-      ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, global);
+    zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element),
+                           global);
   }
   if (body_loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, multiplier, 0, 1);
 }
@@ -1052,20 +1023,14 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
     return k;
   };
   try {
-    for (int at = 0; at < list.GetSize();) {
-      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), at + 1, 0, at + 1);
-      if (found < 1) break;
-      at = found;
-      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    for (int at = 0; ZKElementBoundaryLoad* load = zk_face_load::next_boundary_load(list, at);) {
       if (load->nodes_name.IsEmpty()) continue;
       const int nodes = element->incidences.GetSize();
       if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
       unsigned mask = load->boundary_node_key;
       if (mask == 0) {
-        int index = 0;
-        auto* ids = dynamic_cast<AB_UM<int, int>*>(
-            get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
-        if (ids == nullptr || ids->GetSize() < 1) continue;
+        AB_UM<int, int>* ids = zk_face_load::node_list(model, load);
+        if (ids == nullptr) continue;
         for (int b = 1; b <= 20; ++b) {
           const int j = position(b);
           if (j < 1 || j > nodes) continue;
@@ -1082,14 +1047,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
       const int count = zk_iso::solid_boundary_parts(4, 4, kind, parts, base);
       bool marks[32] = {};
       for (;;) {
-        int part = -1;
-        for (int f = 0; f < count && part < 0; ++f) {
-          if (marks[f]) continue;
-          bool all = true;
-          for (int c : parts[f].corners)
-            if (c > 0 && ((mask >> (c - 1)) & 1u) == 0) all = false;
-          if (all) part = f;
-        }
+        const int part = zk_face_load::next_loaded_part(parts, count, marks, mask);
         if (part < 0) break;
         marks[part] = true;
         // The part's nodes present in the element, by brick number; loaded nodes outside it.
@@ -1111,76 +1069,29 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
                    std::to_string(mask).c_str());
         if (n == 1 || (kind == 2 && n == 2)) break;
         const CString name = CString(base) + std::to_string(n).c_str() + "_3D";
-        if (boundary_type == nullptr || name != boundary_name) {
-          boundary_type.reset(dynamic_cast<ZKElementType*>(
-              ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
-          if (boundary_type == nullptr) throw_zk(ZKAllocExc, 401);
-          boundary_name = name;
-          CString stored = name;
-          boundary_type->store_eltype_name(stored);
-          boundary_type->linearity = ZK_ELTYPE_LINEAR;
-        }
+        zk_face_load::part_type(boundary_type, boundary_name, name);
+        int E[9];
+        for (int k = 0; k < n; ++k) E[k] = position(B[k]);
         ZKElement part_element;
-        part_element.element_id = element->element_id;
-        part_element.incidences.SetSize(n, -1);
-        part_element.local_dofs.SetSize(n, -1);
-        for (int k = 0; k < n; ++k) {
-          const int j = position(B[k]);
-          part_element.incidences(k + 1) = element->incidences(j);
-          part_element.local_dofs(k + 1) = j <= element->local_dofs.GetSize() ? element->local_dofs(j) : 0u;
-        }
+        zk_face_load::set_part_nodes(part_element, element, E, n, true);
         boundary_type->preset_finite_element((1u << n) - 1u);
-        auto* body = new ZKElementBodyLoad;
-        static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
-        body->components = load->components;
-        if (load->projection.GetSize() > 0) {
-          const double projection = boundary_type->calculate_boundary_load_projection_coeff(&part_element, load);
-          for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= projection;
-        }
-        Op_UM<ZKObject*>& entry = part_element.data_list.GetAtGrowF(1);
-        entry = static_cast<ZKObject*>(body);
-        boundary_type->set_finite_element(group, 0x200u, 1);
-        load->calculate_tmp_ref_v1_vector(element, model, boundary_type->tmp_ref_v1_vector);
-        ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
-        const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
-        boundary_type->add_element_load_to_rhs_bcs(1, group, &part_element, nullptr, multiplier / t, 0, 1, i1, i2);
-        boundary_type->tmp_ref_v1_vector.RemoveAll();
-        RCVO* g_load = nullptr;
-        RCVO* l_load = nullptr;
-        RMO* turn = nullptr;
-        int pos = -1;
-        get_object_ptr(heap, "ElementLoad", pos, g_load, -1, 0);
-        get_object_ptr(heap, "LocalElemForces", pos, l_load, -1, 0);
-        get_object_ptr(heap, "DofsTransf", pos, turn, -1, 0);
+        ZKElementBodyLoad* body =
+            zk_face_load::attach_body_load(part_element, load, boundary_type.get(), &part_element);
+        zk_face_load::add_part_load(model, group, group, boundary_type.get(), element, part_element, load, multiplier,
+                                    i1, i2);
+        const zk_face_load::PartLoads forces = zk_face_load::find_part_loads(heap);
         RCVO part_load(3 * Nodes);
         part_load.zero();
         for (int k = 0; k < n; ++k)
-          for (int j = 1; j <= 3; ++j) {
-            double v = g_load != nullptr && 3 * k + j <= g_load->rows() ? (*g_load)(3 * k + j) : 0.0;
-            if (body->local != 0 && l_load != nullptr && turn != nullptr)
-              for (int i = 1; i <= 3 && i <= turn->rows() && j <= turn->columns(); ++i)
-                v += 3 * k + i <= l_load->rows() ? (*turn)(i, j) * (*l_load)(3 * k + i) : 0.0;
-            part_load(3 * (position(B[k]) - 1) + j) += v;
-          }
-        const int gi = static_cast<int>(group->group_id), ei = zk_iso::element_index(group, element);
-        if (rhs != nullptr)
-          rhs->add_element_vector(gi, ei, part_load);
-        else
-          ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, part_load);
+          for (int j = 1; j <= 3; ++j) part_load(3 * (E[k] - 1) + j) += forces.at(k, j, body->local != 0);
+        zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element),
+                               part_load);
         applied = true;
         if (load->multiple == 0) break;
       }
     }
   } catch (ZKException* x) {
-    const CString text =
-        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
-#pragma omp critical(zk_element_error_messages)
-    x->ReportError(text.GetString(), MB_OK, 0);
-    x->Delete();
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
-    }
+    zk_face_load::report_exception(this, x, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

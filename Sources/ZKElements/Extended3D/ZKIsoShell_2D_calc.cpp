@@ -8,12 +8,14 @@
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKElements/ZKIsoShell_2D.h"
 #include "ZKIsoShell_2D_inline.h"
+#include "ZKJacobianCheck.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -26,17 +28,7 @@ using namespace zk_shell2d;
 
 namespace {
 
-// The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
-template <class T>
-T& group_result(ZKGroupTmpHeap& heap, int which) {
-  AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
-  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
-  T* object = nullptr;
-  get_object_ptr(heap, (*indices)(which), object);
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
-  return *object;
-}
+using zk_iso::group_result;
 
 // Shear reduction of the layered geometry: stresses by 0.833, stiffness rows and columns by
 // its square root 0.91287.
@@ -199,14 +191,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
       }
       double det = 0.0;
       calculate_dxdr(N, element, p.zeta, thickness, h, *dh, VNt, J, Jinv, det);
-      if (det < s * s * s) {
-        const CString value = zkreal_to_zkstring(det, 0, 0);
-        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0)
-          throw_zk(ZKFEModelExc, 311, value, element->label(model, group));
-        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, element->label(model, group));
-        x->ReportError();
-        x->Delete();
-      }
+      zk_jacobian::check_cube(model, this, group, element, det, s);
       if (strains) {
         calculate_dudx(N, h, *dh, p.zeta, thickness, V1, V2, Jinv, *D9);
         calculate_b(N, *D9, *BL, BNL);

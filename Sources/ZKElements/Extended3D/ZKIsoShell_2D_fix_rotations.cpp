@@ -18,6 +18,7 @@
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKIsoShell_2D_inline.h"
 #include "ZKLhsBC/ZKLhsBC.h"
+#include "ZKRotationTies.h"
 #include "ZKSupport/ZKBeam1DToSolid.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKUtils/ZKException.h"
@@ -25,43 +26,7 @@
 
 using namespace zk_shell2d;
 
-namespace {
-
-struct Term {
-  int node;
-  int dof;
-  double c;
-};
-
-int position_of(AO_UM<ZKLhsBC, ZKLhsBC&>& table, const ZKLhsBC* record) {
-  if (record == nullptr) return 0;
-  for (int r = table.GetSize(); r >= 1; --r)
-    if (&table(r) == record) return r;
-  return 0;
-}
-
-// The terms of one rotation into its record, equal masters summed.
-void write_terms(ZKLhsBC& record, const std::vector<Term>& terms) {
-  record.master_nodes.RemoveAll();
-  record.master_dofs.RemoveAll();
-  record.master_coefficients.RemoveAll();
-  record.second_coefficients.RemoveAll();
-  record.value = 0.0;
-  std::vector<Term> merged;
-  for (const Term& t : terms) {
-    bool added = false;
-    for (Term& m : merged)
-      if (m.node == t.node && m.dof == t.dof) {
-        m.c += t.c;
-        added = true;
-        break;
-      }
-    if (!added) merged.push_back(t);
-  }
-  for (const Term& m : merged) record.add_master(m.node, m.dof, m.c);
-}
-
-}  // namespace
+using namespace zk_rotation_ties;
 
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 int ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::fix_rotations(ZKObject* support_object, ZKElementGroup* group,
@@ -153,17 +118,7 @@ int ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::fix_rotations(ZKObject* s
       }
     }
     for (int r = 0; r < 2; ++r) {
-      if (given[r] == nullptr) continue;
-      if (arm == 1) {
-        write_terms(position[r] > 0 ? table(position[r]) : *given[r], terms[r]);
-        continue;
-      }
-      // A further arm gives a further record for the same rotation.
-      ZKLhsBC record;
-      record.incomplete_copy(position[r] > 0 ? table(position[r]) : *given[r]);
-      record.add_slave(slave, 4 + r);
-      write_terms(record, terms[r]);
-      table.SetAtGrowF(table.GetSize() + 1, record);
+      if (given[r] != nullptr) write_arm(table, given[r], position[r], arm, slave, 4 + r, terms[r]);
     }
   }
   return last_found ? 1 : 0;

@@ -19,8 +19,11 @@
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoElement/ZKFaceElementLoad.h"
+#include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKIsoShell_2D_inline.h"
+#include "ZKJacobianCheck.h"
 #include "ZKLoad/ZKElementLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -33,16 +36,6 @@
 using namespace zk_shell2d;
 
 namespace {
-
-int element_index_of(ZKElementGroup* group, const ZKElement* element) {
-  const int n = group->elements.GetSize();
-  if (n < 1) return 0;
-  const std::ptrdiff_t guess = element - &group->elements(1) + 1;
-  if (guess >= 1 && guess <= n && &group->elements(static_cast<int>(guess)) == element) return static_cast<int>(guess);
-  for (int i = 1; i <= n; ++i)
-    if (&group->elements(i) == element) return i;
-  return 0;
-}
 
 // Start of node k's block in the element vector: five entries for a node whose rotations
 // stay in the director frame, six otherwise.
@@ -89,11 +82,7 @@ void transform_and_assemble_shell_load(const ZKElement* element, int nodes, cons
 }
 
 void assemble(ZKFEModel* model, ZKGlobalVector* rhs, ZKElementGroup* group, ZKElement* element, RCV& v) {
-  const int gi = static_cast<int>(group->group_id), ei = element_index_of(group, element);
-  if (rhs != nullptr)
-    rhs->add_element_vector(gi, ei, v);
-  else
-    ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, v);
+  zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element), v);
 }
 
 // A copy of an element group that carries only what a face or edge element reads of its
@@ -208,14 +197,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
       if (material == nullptr) continue;
       double det = 0.0;
       calculate_dxdr(N, element, p.zeta, thickness, h, dh, VNt, J, Jinv, det);
-      if (det < s * s * s) {
-        const CString value = zkreal_to_zkstring(det, 0, 0);
-        if ((processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0)
-          throw_zk(ZKFEModelExc, 311, value, element->label(model, group));
-        ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, element->label(model, group));
-        x->ReportError();
-        x->Delete();
-      }
+      zk_jacobian::check_cube(model, this, group, element, det, s);
       const double L = det * weights(q) * w;
       if (body != 0) {
         int which = 0;
@@ -252,15 +234,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
     }
   }
   element->volume = volume;
-  if (body != 0)
-    for (int position = 0; position < list.GetSize();) {
-      const int found = list.FindKindOfClassF(ZKElementBodyLoad::GetThisClass(), position + 1, 0, position + 1);
-      if (found < 1) break;
-      position = found;
-      auto* load = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
-      if (load->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, c, a, b) != 0)
-        (load->local != 0 ? local_mark : global_mark) = true;
-    }
+  if (body != 0) zk_face_load::add_mnode_body_loads(this, element, local, global, c, a, b, local_mark, global_mark);
   if (mode == 0 && (force_mark || local_mark || global_mark)) {
     RCV total;
     transform_and_assemble_shell_load(element, N, V1, V2, VN, force_mark, local_mark, global_mark, forces, local,
@@ -293,25 +267,15 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
   result.zero();
   bool computed = false;
   try {
-    for (int position = 0; position < list.GetSize();) {
-      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), position + 1, 0, position + 1);
-      if (found < 1) break;
-      position = found;
-      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    for (int position = 0; ZKElementBoundaryLoad* load = zk_face_load::next_boundary_load(list, position);) {
       if (load->nodes_name.IsEmpty()) continue;
-      int index = 0;
-      auto* ids =
-          dynamic_cast<AB_UM<int, int>*>(get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
-      if (ids == nullptr || ids->GetSize() < 1) continue;
+      AB_UM<int, int>* ids = zk_face_load::node_list(model, load);
+      if (ids == nullptr) continue;
       const int nodes = element->incidences.GetSize();
       if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
       unsigned mask = load->boundary_node_key;
       if (mask == 0) {
-        for (int j = 1; j <= nodes; ++j) {
-          const int ref = element->incidences(j).get_ref_id();
-          for (int k = 1; k <= ids->GetSize(); ++k)
-            if ((*ids)(k) == ref) mask |= 1u << (j - 1);
-        }
+        mask = zk_face_load::loaded_nodes(*ids, element, nodes);
         load->boundary_node_key = mask;
       }
       if (mask == 0) continue;
@@ -355,63 +319,23 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
           if (k <= 1 || (kind == 2 && k <= 2)) break;
           const CString name = CString(kind == 2 ? (triangle ? "ZKIsoTriangle" : "ZKIsoQuad") : "ZKIsoTruss") +
                                std::to_string(k).c_str() + "_3D";
-          if (part_type == nullptr || name != part_name) {
-            part_type.reset(dynamic_cast<ZKElementType*>(
-                ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
-            if (part_type == nullptr) throw_zk(ZKAllocExc, 401);
-            part_name = name;
-            CString stored = name;
-            part_type->store_eltype_name(stored);
-            part_type->linearity = ZK_ELTYPE_LINEAR;
-          }
+          zk_face_load::part_type(part_type, part_name, name);
           if (private_group == nullptr) private_group = std::make_unique<PrivateGroup>(*group);
           ZKElement part_element;
-          part_element.element_id = element->element_id;
-          part_element.incidences.SetSize(k, -1);
-          part_element.local_dofs.SetSize(k, -1);
-          int distinct = 0;
-          for (int j = 0; j < k; ++j) {
-            part_element.incidences(j + 1) = element->incidences(S[j]);
-            part_element.local_dofs(j + 1) = S[j] <= element->local_dofs.GetSize() ? element->local_dofs(S[j]) : 0u;
-            bool twice = false;
-            for (int i = 0; i < j; ++i)
-              if (static_cast<int>(element->incidences(S[i])) == static_cast<int>(element->incidences(S[j])))
-                twice = true;
-            if (!twice) ++distinct;
-          }
-          if (distinct >= (kind == 2 ? 3 : 2)) {
+          zk_face_load::set_part_nodes(part_element, element, S, k, true);
+          if (zk_face_load::distinct_nodes(element, S, k) >= (kind == 2 ? 3 : 2)) {
             // An edge numbers its nodes 1..k; a face keeps the places of the element's face.
             part_type->preset_finite_element(kind == 2 ? selected : (1u << k) - 1u);
-            auto* load_copy = new ZKElementBodyLoad;
-            static_cast<ZKElementLoad&>(*load_copy) = static_cast<const ZKElementLoad&>(*load);
-            load_copy->components = load->components;
-            if (load->projection.GetSize() > 0) {
-              const double projection = calculate_boundary_load_projection_coeff(&part_element, load);
-              for (int i = 1; i <= load_copy->components.GetSize(); ++i) load_copy->components(i) *= projection;
-            }
-            Op_UM<ZKObject*>& entry = part_element.data_list.GetAtGrowF(1);
-            entry = static_cast<ZKObject*>(load_copy);
-            ZKElementGroup* own = &private_group->group;
-            part_type->set_finite_element(own, 0x200u, 1);
-            load->calculate_tmp_ref_v1_vector(element, model, part_type->tmp_ref_v1_vector);
-            ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
-            const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
-            computed = true;
-            part_type->add_element_load_to_rhs_bcs(1, own, &part_element, nullptr, factor / t, 0, 1, a, b);
-            part_type->tmp_ref_v1_vector.RemoveAll();
+            ZKElementBodyLoad* load_copy = zk_face_load::attach_body_load(part_element, load, this, &part_element);
+            zk_face_load::add_part_load(model, group, &private_group->group, part_type.get(), element, part_element,
+                                        load, factor, a, b, &computed);
             // The part's nodal loads: global, and those in its own axes turned back.
-            RCVO& part_global = *zk_scratch_object<RCVO>(heap, -1, "ElementLoad");
-            RCVO& part_local = *zk_scratch_object<RCVO>(heap, -1, "LocalElemForces");
-            RMO& turn = *zk_scratch_object<RMO>(heap, -1, "DofsTransf");
+            const zk_face_load::PartLoads forces = {zk_scratch_object<RCVO>(heap, -1, "ElementLoad"),
+                                                    zk_scratch_object<RCVO>(heap, -1, "LocalElemForces"),
+                                                    zk_scratch_object<RMO>(heap, -1, "DofsTransf")};
             for (int j = 0; j < k; ++j) {
               const int o = block_start(element, S[j]);
-              for (int d = 1; d <= 3; ++d) {
-                double v = 3 * j + d <= part_global.rows() ? part_global(3 * j + d) : 0.0;
-                if (load_copy->local != 0)
-                  for (int i = 1; i <= 3 && i <= turn.rows() && d <= turn.columns(); ++i)
-                    v += 3 * j + i <= part_local.rows() ? turn(i, d) * part_local(3 * j + i) : 0.0;
-                result(o + d - 1) += v;
-              }
+              for (int d = 1; d <= 3; ++d) result(o + d - 1) += forces.at(j, d, load_copy->local != 0);
             }
           }
         }
@@ -419,29 +343,14 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
       }
     }
   } catch (ZKException* x) {
-    const CString text =
-        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
-#pragma omp critical(zk_element_error_messages)
-    x->ReportError(text.GetString(), MB_OK, 0);
-    x->Delete();
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
-    }
+    zk_face_load::report_exception(this, x, element->label(model, group));
   } catch (...) {
-    const CString text = CString("Unhandled exception while computing add_element_boundary_load_to_rhs_bcs for : ") +
-                         element->label(model, group);
-#pragma omp critical(zk_element_error_messages)
-    ZKException::ReportError(text.GetString());
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
-    }
+    zk_face_load::report_unhandled_exception(this, element->label(model, group));
   }
   if (!computed) return;
   // The part elements used this thread's scratch: the element's dofs map and this type's
   // scratch are set up again before the loads go in.
-  ZKGlobalMatrix::set_up_element_dofs_mapping(static_cast<int>(group->group_id), element_index_of(group, element),
+  ZKGlobalMatrix::set_up_element_dofs_mapping(static_cast<int>(group->group_id), zk_iso::element_index(group, element),
                                               nullptr);
   set_finite_element(group, 0x200u, 1);
   assemble(model, rhs, group, element, result);

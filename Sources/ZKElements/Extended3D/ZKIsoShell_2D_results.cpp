@@ -13,6 +13,7 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKIsoShell_2D_inline.h"
+#include "ZKJacobianCheck.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -25,17 +26,6 @@
 using namespace zk_shell2d;
 
 namespace {
-
-void check_jacobian(ZKFEModel* model, ZKElementType* type, ZKElementGroup* group, ZKElement* element, double det) {
-  const double s = model->get_negligible_absolute_size_error(0.0);
-  if (!(det < s * s * s)) return;
-  const CString value = zkreal_to_zkstring(det, 0, 0);
-  if ((type->processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) == 0)
-    throw_zk(ZKFEModelExc, 311, value, element->label(model, group));
-  ZKFEModelExc* x = new_zk(ZKFEModelExc, 311, value, element->label(model, group));
-  x->ReportError();
-  x->Delete();
-}
 
 double round_half_away(double x) { return x < 0.0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
 
@@ -118,7 +108,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth
     while (next_layer_point(q, *g, t, p)) {
       double det = 0.0;
       calculate_dxdr(N, element, p.zeta, thickness, h, dh, VNt, J, Jinv, det);
-      check_jacobian(model, this, group, element, det);
+      zk_jacobian::check_cube(model, this, group, element, det);
       const double omega = det * weights(q) * p.weight * g->reduction_factor(p.rfc, element, &h);
       volume += omega;
       ip_key(3) = p.P;
@@ -194,7 +184,7 @@ int ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergr
     while (next_layer_point(q, *g, t, p)) {
       double det = 0.0;
       calculate_dxdr(N, element, p.zeta, thickness, h, dh, VNt, J, Jinv, det);
-      check_jacobian(model, this, group, element, det);
+      zk_jacobian::check_cube(model, this, group, element, det);
       const double omega = det * weights(q) * p.weight * g->reduction_factor(p.rfc, element, &h);
       volume += omega;
       int id = 0;

@@ -184,7 +184,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
       sd.calculate_deriv_h(heap, h0, dh0, &t, nullptr);
       sd.calculate_space_derivatives(heap, X);
       const double det = sd.det_jacobian;
-      shell_check_jacobian(model, this, group, element, det, g_size);
+      zk_jacobian::check_cube(model, this, group, element, det, g_size);
       const double f = weights(i) * det * w;
       RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
       if (kinematics) {

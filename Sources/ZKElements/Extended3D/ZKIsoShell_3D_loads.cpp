@@ -7,6 +7,7 @@
 
 #include "ZKIsoShell_3DSupport.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -131,7 +132,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
       sd.calculate_h(heap, rcoord, i, h0, &t, nullptr);
       sd.calculate_deriv_h(heap, h0, dh0, &t, nullptr);
       sd.calculate_space_derivatives(heap, X);
-      shell_check_jacobian(model, this, group, element, sd.det_jacobian, g_size);
+      zk_jacobian::check_cube(model, this, group, element, sd.det_jacobian, g_size);
       const double f = weights(i) * sd.det_jacobian * w;
       RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
       if (body_loads != 0) {
@@ -160,17 +161,9 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
       }
     }
   }
-  if (body_loads != 0) {
-    CRuntimeClass* body_record = ZKElementBodyLoad::GetThisClass();
-    for (int position = 0; position < list.GetSize();) {
-      const int found = list.FindKindOfClassF(body_record, position + 1, 0, position + 1);
-      if (found < 1) break;
-      position = found;
-      auto* body = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
-      if (body->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, multiplier, a8, a9) != 0)
-        (body->local != 0 ? marked_local : marked_global) = true;
-    }
-  }
+  if (body_loads != 0)
+    zk_face_load::add_mnode_body_loads(this, element, local, global, multiplier, a8, a9, marked_local,
+                                       marked_global);
   if (no_assembly == 0 && (marked_local || marked_global)) {
     // Loads in the element's averaged frame (columns e1, e2, e3) into global components.
     if (marked_local && wsum > 0.0) {
@@ -183,11 +176,8 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
           global(3 * k + r + 1) += s;
         }
     }
-    const int gi = static_cast<int>(group->group_id), ei = zk_iso::element_index(group, element);
-    if (rhs != nullptr)
-      rhs->add_element_vector(gi, ei, global);
-    else
-      ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, global);
+    zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element),
+                           global);
   }
   if (body_loads != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, multiplier, a8, a9);
 }
@@ -203,26 +193,15 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
   CString face_name;
   bool applied = false;
   try {
-    for (int at = 0; at < list.GetSize();) {
-      const int found = list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), at + 1, 0, at + 1);
-      if (found < 1) break;
-      at = found;
-      auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+    for (int at = 0; ZKElementBoundaryLoad* load = zk_face_load::next_boundary_load(list, at);) {
       if (load->nodes_name.IsEmpty()) continue;
-      int index = 0;
-      auto* ids = dynamic_cast<AB_UM<int, int>*>(
-          get_object_ptr(model->constraint_heap, load->nodes_name.GetString(), index, -1, 0));
-      if (ids == nullptr || ids->GetSize() < 1) continue;
+      AB_UM<int, int>* ids = zk_face_load::node_list(model, load);
+      if (ids == nullptr) continue;
       const int nodes = element->incidences.GetSize();
       if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
       // The loaded nodes by element node (the load's own decoration when it has one).
       unsigned loaded_nodes = load->boundary_node_key;
-      if (loaded_nodes == 0)
-        for (int e = 1; e <= nodes; ++e) {
-          const int ref = element->incidences(e).get_ref_id();
-          for (int k = 1; k <= ids->GetSize(); ++k)
-            if ((*ids)(k) == ref) loaded_nodes |= 1u << (e - 1);
-        }
+      if (loaded_nodes == 0) loaded_nodes = zk_face_load::loaded_nodes(*ids, element, nodes);
       // The same by position of the full numbering.
       unsigned mask = 0;
       for (int p = 1; p <= 18; ++p) {
@@ -258,14 +237,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
       const char* base = surface ? nullptr : "ZKIsoTruss";
       bool used[12] = {};
       for (;;) {
-        int row = -1;
-        for (int r = 0; r < count && row < 0; ++r) {
-          if (used[r]) continue;
-          bool all = true;
-          for (int c : rows[r].corners)
-            if (c > 0 && !has(mask, c)) all = false;
-          if (all) row = r;
-        }
+        const int row = zk_face_load::next_loaded_part(rows, count, used, mask);
         if (row < 0) break;
         used[row] = true;
         // The row's positions the element has, their places in the row, and the loaded
@@ -287,79 +259,29 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
           if (n <= 1 || (surface && n <= 2)) break;
           const char* prefix = base != nullptr ? base : rows[row].corners[3] > 0 ? "ZKIsoQuad" : "ZKIsoTriangle";
           const CString name = CString(prefix) + std::to_string(n).c_str() + "_3D";
-          if (face_type == nullptr || name != face_name) {
-            face_type.reset(dynamic_cast<ZKElementType*>(
-                ZKObject::create_object_of_kind(name.GetString(), ZKElementType::GetThisClass(), 1)));
-            if (face_type == nullptr) throw_zk(ZKAllocExc, 401);
-            face_name = name;
-            CString stored = name;
-            face_type->store_eltype_name(stored);
-            face_type->linearity = ZK_ELTYPE_LINEAR;
-          }
-          // Distinct nodes of the face.
-          int distinct = 0;
-          for (int a = 0; a < n; ++a) {
-            bool seen = false;
-            for (int b = 0; b < a; ++b)
-              if (static_cast<int>(element->incidences(node_at(present, F[b]))) ==
-                  static_cast<int>(element->incidences(node_at(present, F[a]))))
-                seen = true;
-            if (!seen) ++distinct;
-          }
-          if (distinct >= (surface ? 3 : 2)) {
+          zk_face_load::part_type(face_type, face_name, name);
+          // The face's element nodes.
+          int E[9];
+          for (int a = 0; a < n; ++a) E[a] = node_at(present, F[a]);
+          if (zk_face_load::distinct_nodes(element, E, n) >= (surface ? 3 : 2)) {
             PrivateGroup own(*group);
             ZKElement face;
-            face.element_id = element->element_id;
-            face.incidences.SetSize(n, -1);
-            face.local_dofs.SetSize(n, -1);
+            zk_face_load::set_part_nodes(face, element, E, n, true);
             unsigned face_mask = 0;
-            for (int a = 0; a < n; ++a) {
-              const int e = node_at(present, F[a]);
-              face.incidences(a + 1) = element->incidences(e);
-              face.local_dofs(a + 1) = e <= element->local_dofs.GetSize() ? element->local_dofs(e) : 0u;
-              face_mask |= 1u << ((surface ? places[a] : a + 1) - 1);
-            }
+            for (int a = 0; a < n; ++a) face_mask |= 1u << ((surface ? places[a] : a + 1) - 1);
             face_type->preset_finite_element(face_mask);
-            auto* body = new ZKElementBodyLoad;
-            static_cast<ZKElementLoad&>(*body) = static_cast<const ZKElementLoad&>(*load);
-            body->components = load->components;
-            if (load->projection.GetSize() > 0) {
-              const double projection = calculate_boundary_load_projection_coeff(element, load);
-              for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= projection;
-            }
-            Op_UM<ZKObject*>& entry = face.data_list.GetAtGrowF(1);
-            entry = static_cast<ZKObject*>(body);
-            face_type->set_finite_element(&own.group, 0x200u, 1);
-            load->calculate_tmp_ref_v1_vector(element, model, face_type->tmp_ref_v1_vector);
-            ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
-            const double thickness = geometry != nullptr ? geometry->get_thickness() : 1.0;
-            face_type->add_element_load_to_rhs_bcs(1, &own.group, &face, nullptr, multiplier / thickness, 0, 1, i1,
-                                                   i2);
-            face_type->tmp_ref_v1_vector.RemoveAll();
+            ZKElementBodyLoad* body = zk_face_load::attach_body_load(face, load, this, element);
+            zk_face_load::add_part_load(model, group, &own.group, face_type.get(), element, face, load, multiplier, i1,
+                                        i2);
             // The face element's nodal loads (global, and those in its axes turned back)
             // at this element's nodes.
-            RCVO* g_load = nullptr;
-            RCVO* l_load = nullptr;
-            RMO* turn = nullptr;
-            int pos = -1;
-            get_object_ptr(heap, "ElementLoad", pos, g_load, -1, 0);
-            get_object_ptr(heap, "LocalElemForces", pos, l_load, -1, 0);
-            get_object_ptr(heap, "DofsTransf", pos, turn, -1, 0);
+            const zk_face_load::PartLoads forces = zk_face_load::find_part_loads(heap);
             RCVO part(3 * number_of_nodes);
             part.zero();
             for (int a = 0; a < n; ++a)
-              for (int d = 1; d <= 3; ++d) {
-                double v = g_load != nullptr && 3 * a + d <= g_load->rows() ? (*g_load)(3 * a + d) : 0.0;
-                if (body->local != 0 && l_load != nullptr && turn != nullptr)
-                  for (int r = 1; r <= 3 && r <= turn->rows() && d <= turn->columns(); ++r)
-                    v += 3 * a + r <= l_load->rows() ? (*turn)(r, d) * (*l_load)(3 * a + r) : 0.0;
-                part(3 * (node_at(present, F[a]) - 1) + d) += v;
-              }
-            const int gi = static_cast<int>(group->group_id), ei = zk_iso::element_index(group, element);
-            if (rhs != nullptr)
-              rhs->add_element_vector(gi, ei, part);
-            else
-              ZKGlobalVector().add_element_vector(model->global_external_loads, gi, ei, part);
+              for (int d = 1; d <= 3; ++d) part(3 * (E[a] - 1) + d) += forces.at(a, d, body->local != 0);
+            zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id),
+                                   zk_iso::element_index(group, element), part);
             applied = true;
           }
         }
@@ -367,25 +289,9 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
       }
     }
   } catch (ZKException* x) {
-    const CString text =
-        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
-#pragma omp critical(zk_element_error_messages)
-    x->ReportError(text.GetString(), MB_OK, 0);
-    x->Delete();
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
-    }
+    zk_face_load::report_exception(this, x, element->label(model, group));
   } catch (...) {
-    const CString text =
-        CString("Unhandled exception while computing add_element_boundary_load_to_rhs_bcs for : ") +
-        element->label(model, group);
-#pragma omp critical(zk_element_error_messages)
-    ZKException::ReportError(text.GetString());
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
-    }
+    zk_face_load::report_unhandled_exception(this, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

@@ -125,7 +125,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth
       sd.calculate_h(heap, rcoord, i, h0, &t, nullptr);
       sd.calculate_deriv_h(heap, h0, dh0, &t, nullptr);
       sd.calculate_space_derivatives(heap, X);
-      shell_check_jacobian(model, this, group, element, sd.det_jacobian, g_size);
+      zk_jacobian::check_cube(model, this, group, element, sd.det_jacobian, g_size);
       const double W = weights(i) * sd.det_jacobian * w;
       volume += W;
       ids(3) = j;
@@ -233,7 +233,7 @@ int ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergr
       sd.calculate_h(heap, rcoord, i, h0, &t, nullptr);
       sd.calculate_deriv_h(heap, h0, dh0, &t, nullptr);
       sd.calculate_space_derivatives(heap, X);
-      shell_check_jacobian(model, this, group, element, sd.det_jacobian, g_size);
+      zk_jacobian::check_cube(model, this, group, element, sd.det_jacobian, g_size);
       const double W = weights(i) * sd.det_jacobian * w;
       volume += W;
       int id = 0;
