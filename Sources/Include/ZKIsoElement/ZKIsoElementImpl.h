@@ -601,17 +601,27 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
 
 // ---- element loads ----
 
+namespace zk_iso {
+
+// Whether the element's data hold an element load, looked for from the thread's hint on.
+inline bool has_element_load(AOp_UM<Op_UM<ZKObject*>>& list) {
+  if (list.GetSize() < 1) return false;
+  int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(67);
+  const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
+  if (first < 1) return false;
+  load_hint = first;
+  return true;
+}
+
+}  // namespace zk_iso
+
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_bcs(
     int keep_local, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor,
     int initial_strains, int loads, int a, int b) {
   using namespace zk_iso;
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
-  if (list.GetSize() < 1) return;
-  int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(67);
-  const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
-  if (first < 1) return;
-  load_hint = first;
+  if (!has_element_load(list)) return;
 
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();

@@ -402,11 +402,7 @@ void element_loads(G& type, int keep_local, ZKElementGroup* group, ZKElement* el
                    double factor, int loads, int a, int b) {
   constexpr int Nodes = S::nodes, D = S::dofs;
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
-  if (list.GetSize() < 1) return;
-  int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(67);
-  const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
-  if (first < 1) return;
-  load_hint = first;
+  if (!has_element_load(list)) return;
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();
   type.set_finite_element(group, 0x200u, 0);
