@@ -9,8 +9,8 @@
 typedef ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, GAP_3D, 12, 6> ZKIsoGap12_3D;
 typedef ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, GAP_3D, 16, 4> ZKIsoGap16_3D;
 
-ZK_ISO_GAP_3D_MEMBERS(ZKIsoGap12_3D)
-ZK_ISO_GAP_3D_MEMBERS(ZKIsoGap16_3D)
+ZK_ISO_GAP_MEMBERS(ZKIsoGap12_3D)
+ZK_ISO_GAP_MEMBERS(ZKIsoGap16_3D)
 
 extern template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, GAP_3D, 12, 6>;
 extern template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, GAP_3D, 16, 4>;

@@ -602,17 +602,27 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
 
 // ---- element loads ----
 
+namespace zk_iso {
+
+// Whether the element's data hold an element load, looked for from the thread's hint on.
+inline bool has_element_load(AOp_UM<Op_UM<ZKObject*>>& list) {
+  if (list.GetSize() < 1) return false;
+  int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(67);
+  const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
+  if (first < 1) return false;
+  load_hint = first;
+  return true;
+}
+
+}  // namespace zk_iso
+
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_bcs(
     int keep_local, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor,
     int initial_strains, int loads, int a, int b) {
   using namespace zk_iso;
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
-  if (list.GetSize() < 1) return;
-  int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(67);
-  const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
-  if (first < 1) return;
-  load_hint = first;
+  if (!has_element_load(list)) return;
 
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();
@@ -971,6 +981,57 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
 
 // ---- smoothing and integration-point coordinates ----
 
+namespace zk_iso {
+
+// A matrix of the smoothing in the thread's heap, its position remembered in a cell of
+// the thread's integer heap.
+inline RMD& smoothing_matrix(ZKGroupTmpHeap& heap, int cell, const char* name, int rows, int columns) {
+  int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(cell);
+  int position = hint;
+  RMD* m = nullptr;
+  allocate_resize_object_ptr(heap, name, position, rows, columns, m, hint);
+  hint = position;
+  return *m;
+}
+
+// The number of items the element's integration points hold (key: group, element, point),
+// 303 with "0" when no point of the first `points` has data or there are no items.
+inline int smoothed_items(ZKDataAttr* ip_data, AB_UM<int, int>& key, int points) {
+  int first = 0;
+  for (int p = 1; p <= points; ++p) {
+    key(3) = p;
+    unsigned depth = 0;
+    const unsigned status = ip_data->set_location(key, depth);
+    if (status == 2) {
+      first = p;
+      break;
+    }
+    if (status != 1) throw_zk(ZKException, 303, "0");
+  }
+  const int items = ip_data->number_of_items();
+  if (first == 0 || items < 1) throw_zk(ZKException, 303, "0");
+  return items;
+}
+
+// The smoothed values value_of(1..items) into the node's data (key: group, element, node).
+template <class Values>
+void store_node_values(ZKDataAttr* node_data, AB_UM<int, int>& key, int node, int items, Values value_of) {
+  key(3) = node;
+  unsigned depth = 0;
+  node_data->set_location(key, depth);
+  for (int j = 1; j <= items; ++j) {
+    void* target = node_data->item_ptr(j);
+    if (target == nullptr) continue;
+    const double x = value_of(j);
+    if (node_data->item_type(j) == 5)
+      *static_cast<double*>(target) = x;
+    else if (node_data->item_type(j) == 3)
+      *static_cast<int*>(target) = zkreal_to_zkint(x);
+  }
+}
+
+}  // namespace zk_iso
+
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(int group_index, int element_index,
                                                                                 ZKDataAttr* ip_data,
@@ -1029,15 +1090,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
   RMO& X = matrix(ELEMENT_COORDS, coords, n);
   RMO& T = matrix(COORDS_TRANSF, frame, frame);
   RMO& DT = matrix(DOFS_TRANSF, Idealisation::dofs, in_space ? 3 : Idealisation::dofs);
-  auto data_matrix = [&](int cell, const char* name, int rows, int columns) -> RMD& {
-    int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(cell);
-    int position = hint;
-    RMD* m = nullptr;
-    allocate_resize_object_ptr(heap, name, position, rows, columns, m, hint);
-    hint = position;
-    return *m;
-  };
-  RMD& lhs = data_matrix(70, "SmoothLHS", n, n);
+  RMD& lhs = smoothing_matrix(heap, 70, "SmoothLHS", n, n);
   ZKElementType::number_of_integ_points = get_total_number_of_integ_points(group, element);
 
   AB_UM<int, int> ip_key, node_key;
@@ -1045,20 +1098,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
   node_key.SetSize(3, -1);
   ip_key(1) = node_key(1) = group_index;
   ip_key(2) = node_key(2) = element_index;
-  int first = 0;
-  for (int p = 1; p <= ZKElementType::number_of_integ_points; ++p) {
-    ip_key(3) = p;
-    unsigned depth = 0;
-    const unsigned status = ip_data->set_location(ip_key, depth);
-    if (status == 2) {
-      first = p;
-      break;
-    }
-    if (status != 1) throw_zk(ZKException, 303, "0");
-  }
-  const int items = ip_data->number_of_items();
-  if (first == 0 || items < 1) throw_zk(ZKException, 303, "0");
-  RMD& rhs = data_matrix(71, "SmoothRHS", n, items);
+  const int items = smoothed_items(ip_data, ip_key, ZKElementType::number_of_integ_points);
+  RMD& rhs = smoothing_matrix(heap, 71, "SmoothRHS", n, items);
   lhs.zero();
   rhs.zero();
   this->calculate_elem_local_coords_and_transf_matrices(element, n, X, T, DT);
@@ -1121,20 +1162,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
         for (int j = 1; j <= items; ++j) rhs(a, j) /= diagonal;
     }
   }
-  auto store = [&](int node, auto value_of) {
-    node_key(3) = node;
-    unsigned depth = 0;
-    node_data->set_location(node_key, depth);
-    for (int j = 1; j <= items; ++j) {
-      void* target = node_data->item_ptr(j);
-      if (target == nullptr) continue;
-      const double x = value_of(j);
-      if (node_data->item_type(j) == 5)
-        *static_cast<double*>(target) = x;
-      else if (node_data->item_type(j) == 3)
-        *static_cast<int*>(target) = zkreal_to_zkint(x);
-    }
-  };
+  auto store = [&](int node, auto value_of) { store_node_values(node_data, node_key, node, items, value_of); };
   for (int a = 1; a <= n; ++a) store(a, [&](int j) { return rhs(a, j); });
   if (corners_only && D0 != C) {
     restore();

@@ -13,34 +13,11 @@
 #pragma once
 
 #include "ZKIsoElement/ZKIsoElement.h"
+#include "ZKIsoElement/ZKIsoGapMembers.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation10.h"
 
 typedef ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, GAP_2D, 4, 3> ZKIsoGap4_2D;
 typedef ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, GAP_2D, 6, 3> ZKIsoGap6_2D;
 
-#define ZK_ISO_GAP_2D_MEMBERS(G)                                                                                     \
-  template <>                                                                                                        \
-  G::ZKIsoElement();                                                                                                 \
-  template <>                                                                                                        \
-  void G::Serialize(CArchive& ar);                                                                                   \
-  template <>                                                                                                        \
-  void G::preset_finite_element(unsigned decorated_type);                                                            \
-  template <>                                                                                                        \
-  void G::set_finite_element(ZKElementGroup* group, unsigned request, int reset);                                   \
-  template <>                                                                                                        \
-  void G::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,               \
-                            unsigned request);                                                                       \
-  template <>                                                                                                        \
-  void G::add_element_load_to_rhs_bcs(int keep_local, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, \
-                                      double factor, int initial_strains, int loads, int a, int b);                 \
-  template <>                                                                                                        \
-  void G::calculate_element_smooth(int group, int element, ZKDataAttr* ip_data, ZKDataAttr* node_data);            \
-  template <>                                                                                                        \
-  void G::calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKObject*>>& heap, RM& points, int flag,       \
-                                       ZKElement* element);                                                          \
-  template <>                                                                                                        \
-  unsigned G::get_elem_space_interpolation_type();
-
-ZK_ISO_GAP_2D_MEMBERS(ZKIsoGap4_2D)
-ZK_ISO_GAP_2D_MEMBERS(ZKIsoGap6_2D)
-#undef ZK_ISO_GAP_2D_MEMBERS
+ZK_ISO_GAP_MEMBERS(ZKIsoGap4_2D)
+ZK_ISO_GAP_MEMBERS(ZKIsoGap6_2D)

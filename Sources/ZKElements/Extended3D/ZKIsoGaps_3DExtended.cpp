@@ -3,9 +3,8 @@
 
 #include "ZKIsoElement/ZKIsoGap3DImpl.h"
 
-ZK_ISO_GAP_3D_DEFINE(ZKIsoGap12_3D, 12, 6)
-ZK_ISO_GAP_3D_DEFINE(ZKIsoGap16_3D, 16, 4)
-#undef ZK_ISO_GAP_3D_DEFINE
+ZK_ISO_GAP_DEFINE(ZKIsoGap12_3D, zk_gap::SpatialGap<12, 6>)
+ZK_ISO_GAP_DEFINE(ZKIsoGap16_3D, zk_gap::SpatialGap<16, 4>)
 
 template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, GAP_3D, 12, 6>;
 template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, GAP_3D, 16, 4>;
