@@ -39,14 +39,16 @@ struct Strip {
   int top(int i, int j) const { return id[static_cast<size_t>(j * (2 * nx + 1) + i)]; }
   int bottom(int i, int j) const { return top(i, j) + na; }
 
-  std::string model(const char* type, int layers, double E, double nu) const {
+  // ten: ten-node shells, the eight corners and the mid-edge nodes of edge 1-2 on the
+  // top (node 9) and the bottom face (node 10); the grid's other mid-side nodes stay out.
+  std::string model(const char* type, int layers, double E, double nu, bool ten = false) const {
     std::string text =
         "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n"
         "JOINT COORDINATES";
     for (int face = 0; face < 2; ++face)
       for (int j = 0; j <= 2; ++j)
         for (int i = 0; i <= 2 * nx; ++i) {
-          if (top(i, j) == 0) continue;
+          if (top(i, j) == 0 || (ten && (i % 2 == 1 ? j != 2 : j == 1))) continue;
           text += " " + std::to_string(face == 0 ? top(i, j) : bottom(i, j)) + " " + number(L * i / (2 * nx)) + " " +
                   number(b * j / 2) + " " + number(face == 0 ? 0.5 * h : -0.5 * h);
         }
@@ -55,7 +57,7 @@ struct Strip {
     for (int l = 1; l <= layers; ++l)
       text += " SOLID LAYER " + std::to_string(l) + " MATERIAL 1 THICKNESS " + number(2.0 / layers);
     text += " ;\nMATERIAL ID 1 NAME \"m1\" TYPE \"ZK3DElastIsotropic\" E " + number(E) + " MU " + number(nu) + "\n";
-    text += "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 16";
+    text += std::string("ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES ") + (ten ? "10" : "16");
     for (int ex = 0; ex < nx; ++ex) {
       const int i = 2 * ex;
       const int corners[4][2] = {{i + 2, 2}, {i, 2}, {i, 0}, {i + 2, 0}};
@@ -63,6 +65,10 @@ struct Strip {
       text += " " + std::to_string(ex + 1);
       for (const auto& c : corners) text += " " + std::to_string(top(c[0], c[1]));
       for (const auto& c : corners) text += " " + std::to_string(bottom(c[0], c[1]));
+      if (ten) {
+        text += " " + std::to_string(top(i + 1, 2)) + " " + std::to_string(bottom(i + 1, 2));
+        continue;
+      }
       for (const auto& c : edges) text += " " + std::to_string(top(c[0], c[1]));
       for (const auto& c : edges) text += " " + std::to_string(bottom(c[0], c[1]));
     }
@@ -105,21 +111,33 @@ class ShellMembraneStrainConsoleTest : public ConsoleJobTest {
 // The exact field is linear, eps = (sigma / E, -nu sigma / E, -nu sigma / E, 0, 0, 0)
 // everywhere, which the elements hold: at every element node of both the sixteen- and
 // the eighteen-node shells (face centres paired 17 with 18) the membrane strain is that
-// strain, to the seven printed digits.
+// strain, to the seven printed digits. The ten-node shells number their face pairs by the
+// nodes present: node 9 (top, edge 1-2) pairs with node 10 below it, and the strain is
+// there too at all ten nodes (the full-brick pairs 9-13 would leave both without value).
 TEST_F(ShellMembraneStrainConsoleTest, UniformStretchGivesTheStrainAtEveryNode) {
   const double E = 1e7, nu = 0.25, sigma = 100.0, eps = sigma / E;
   const double expected[6] = {eps, -nu * eps, -nu * eps, 0.0, 0.0, 0.0};
-  for (const auto& [type, nodes] : {std::pair{"ZKIsoShellBrick16", 16}, std::pair{"ZKIsoShellBrick18", 18}}) {
+  for (const auto& [type, nodes] : {std::pair{"ZKIsoShellBrick16", 16}, std::pair{"ZKIsoShellBrick18", 18},
+                                     std::pair{"ZKIsoShellBrick10", 10}}) {
     SCOPED_TRACE(type);
+    const bool ten = nodes == 10;
     Strip strip(2, 1.0, 0.2, 0.02);
-    std::string text = strip.model(type, 4, E, nu) + "LOAD CASE 2 NAME \"stretch\"\n  SUPPORT SIMPLE";
-    for (int j = 0; j <= 2; ++j)
+    std::string text = strip.model(type, 4, E, nu, ten) + "LOAD CASE 2 NAME \"stretch\"\n  SUPPORT SIMPLE";
+    for (int j = 0; j <= 2; j += ten ? 2 : 1)
       for (int node : {strip.top(0, j), strip.bottom(0, j)}) text += " NODE " + std::to_string(node) + " DOF 1 VALUE 0";
     text += " NODE " + std::to_string(strip.top(0, 0)) + " DOF 2 VALUE 0 NODE " + std::to_string(strip.bottom(0, 0)) +
             " DOF 2 VALUE 0 NODE " + std::to_string(strip.top(0, 0)) + " DOF 3 VALUE 0 NODE " +
             std::to_string(strip.top(0, 2)) + " DOF 3 VALUE 0";
     const double f = 0.5 * sigma * strip.b * strip.h;
-    text += strip.tip_forces(f, f) + kRun;
+    if (ten) {
+      // A bilinear end face: a quarter of the force at each of its corners.
+      text += "\n  LOAD SIMPLE";
+      for (int node : {strip.top(4, 0), strip.top(4, 2), strip.bottom(4, 0), strip.bottom(4, 2)})
+        text += " NODE " + std::to_string(node) + " DOF 1 VALUE " + number(0.5 * f);
+      text += kRun;
+    } else {
+      text += strip.tip_forces(f, f) + kRun;
+    }
     ASSERT_EQ(run_job(text), 0) << output << msg;
     const auto membrane = request_table(out, "SHELL_MEMBRANE_STRAIN", 3, 6);
     ASSERT_EQ(membrane.size(), 2u * static_cast<size_t>(nodes)) << out << msg;
