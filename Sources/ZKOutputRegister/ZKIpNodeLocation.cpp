@@ -5,14 +5,14 @@
 #include "ZKUtils/ZKTLSPointer.h"
 
 bool zk_locate_ip_node(int32_t& parent_id, AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth,
-                       ZKIpNodeLocation& at) {
+                       ZKIpNodeLocation& at, const char* default_parent) {
   depth = 1;
   status = ZK_NO_LOCATION;
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return false;
   ZKOutputRegister& reg = model->output_register;
   if (parent_id < 0) {
-    const int found = reg.find_data_attr("STRESS", "ELEMENT_IPS", -1, 0);
+    const int found = reg.find_data_attr(default_parent, "ELEMENT_IPS", -1, 0);
     if (found < 1) return false;
     parent_id = found;
   }

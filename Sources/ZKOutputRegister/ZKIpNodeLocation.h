@@ -18,7 +18,7 @@ struct ZKIpNodeLocation {
 };
 
 // Resolves ids (group, element, node) of the current model; a parent id below 0 is set
-// to "STRESS" at "ELEMENT_IPS" first. Sets status and depth as access_data reports them:
-// false for a missing or inactive location (status says which).
+// to the item default_parent ("STRESS") at "ELEMENT_IPS" first. Sets status and depth as
+// access_data reports them: false for a missing or inactive location (status says which).
 bool zk_locate_ip_node(int32_t& parent_id, AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth,
-                       ZKIpNodeLocation& at);
+                       ZKIpNodeLocation& at, const char* default_parent = "STRESS");

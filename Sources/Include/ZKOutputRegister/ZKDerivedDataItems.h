@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ClassLib/ClassLib.h"
+#include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
@@ -86,6 +89,10 @@ class ZKData_SHELL_MEMBRANE_STRAIN : public ZKElemNodalDataAttr {
  public:
   int32_t parent_id = -1;  // "STRAIN" at "ELEMENT_IPS" when registered at construction
   int32_t computing = 0;
+  // The node values of the element last accessed (held, not owned) and, per element
+  // node, the node on the other face of the shell (0 none).
+  AOp_UM<Op_UM<ZKObject*>>* node_values = nullptr;
+  std::vector<int> paired_nodes;
 
   ZKData_SHELL_MEMBRANE_STRAIN();
   ZKData_SHELL_MEMBRANE_STRAIN(const ZKData_SHELL_MEMBRANE_STRAIN& src) = default;
@@ -95,6 +102,21 @@ class ZKData_SHELL_MEMBRANE_STRAIN : public ZKElemNodalDataAttr {
 
   int parent_data_type() const override { return parent_id; }
   int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+
+  // The parent's strains smoothed to the element nodes of a layered shell whose element
+  // type interpolates over shell bricks (types 8 and 9); other groups have no data.
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  // The mean of the node's value and that of the node on the other face: the strain of
+  // the mid-surface. While the element type writes the node values, the node's own item.
+  void* item_ptr(int item) const override;
+  int allocate_output_data(int delta, int set) override;
+  // Built over the parent, looked up first when it was not registered at construction.
+  int create_data_attr_database() override;
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
+
+  // The node on the other face of node k of an element of n nodes, by the face pairs of
+  // the twenty-node brick (1-4 with 5-8, 9-12 with 13-16, 17 with 18); 0 for none.
+  static int paired_shell_node(int k, int n);
 };
 
 // An element-node item averaged at the global nodes; label and codes are the parent's.
