@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kNearestIpRecovery = 3;
 
 
 ZKObject* node_entry(ZKNamedObjectList& nodes, int k, unsigned int& status) {
@@ -30,10 +29,9 @@ ZKObject* ZKData_IP_TO_NODES::access_data(AB_UM<int, int>& ids, unsigned int& st
   ZKIpNodeLocation where;
   if (!zk_locate_ip_node(parent_id, ids, status, depth, where)) return nullptr;
   ZKFEModel* model = where.model;
-  ZKDataAttr* parent = where.parent;
   ZKElementGroup& group = *where.group;
   ZKElement& element = *where.element;
-  const int g = where.group_index, e = where.element_index, k = where.node;
+  const int k = where.node;
   const double time = model->current_time;
 
   const CString name = label();
@@ -48,34 +46,7 @@ ZKObject* ZKData_IP_TO_NODES::access_data(AB_UM<int, int>& ids, unsigned int& st
   if (!assess_only) ZKResultDataCache::set_stamp(list, name, time, iteration);
   ZKOpenMPCritSection<ZKOpenMPNestLock> hold(is_running_parallel != 0 ? &lock : nullptr);
   ZKElementType* type = group.get_element_type(model);
-  const int points = type != nullptr ? type->get_total_number_of_integ_points(&group, &element) : 0;
-  AB_UM<int, int> at;
-  at.SetSize(3, -1);
-  at(1) = g;
-  at(2) = e;
-  for (int i = 1; i <= points; ++i) {
-    at(3) = i;
-    unsigned int level = 0;
-    if (parent->set_location(at, level) != ZK_DATA_FOUND || parent->get_data_ptr() == nullptr) continue;
-    const ZKObject& source = *parent->get_data_ptr();
-    const int n = element.incidences.GetSize();
-    nodes->SetSize(0, -1);
-    nodes->SetSize(n, -1);
-    for (int j = 1; j <= n; ++j) {
-      ZKObject* copy = source.get_copy_constructor_ptr()(source);
-      if (copy == nullptr) throw_zk(ZKAllocExc, 401);
-      (*nodes)(j) = copy;
-    }
-    if (!assess_only) {
-      if (element.stress_recovery_flag == kNearestIpRecovery) {
-        type->calculate_element_smooth_nearest_ip(g, e, parent, this);
-      } else {
-        ZKElementGroup::set_ZKElementGroup();
-        ZKGlobalMatrix::set_up_element_dofs_mapping(g, e, nullptr);
-        type->set_finite_element(&group, 128, 0);
-        type->calculate_element_smooth(g, e, parent, this);
-      }
-    }
+  if (zk_smooth_ip_values_to_nodes(where, type, *this, *nodes, assess_only)) {
     // The element type located this item at the nodes it wrote; the cache may not have moved.
     nodes = ZKResultDataCache::find_or_create<ZKNamedObjectList>(list, name, created);
     return node_entry(*nodes, k, status);

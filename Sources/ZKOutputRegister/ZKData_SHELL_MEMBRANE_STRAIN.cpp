@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* kCacheName = "SHELL_MEMBRANE_STRAIN";
-constexpr int kNearestIpRecovery = 3;
 
 // Element types interpolated over shell bricks (shell and beam bricks) carry the item.
 bool interpolates_shell_bricks(ZKElementType* type) {
@@ -91,10 +90,9 @@ ZKObject* ZKData_SHELL_MEMBRANE_STRAIN::access_data(AB_UM<int, int>& ids, unsign
   }
   ZKIpNodeLocation where;
   if (!zk_locate_ip_node(parent_id, ids, status, depth, where, "STRAIN")) return nullptr;
-  ZKDataAttr* parent = where.parent;
   ZKElementGroup& group = *where.group;
   ZKElement& element = *where.element;
-  const int e = where.element_index, k = where.node;
+  const int k = where.node;
   const double time = model->current_time;
   const int iteration = model->current_iteration;
   ZKElementType* type = group.get_element_type(model);
@@ -114,34 +112,7 @@ ZKObject* ZKData_SHELL_MEMBRANE_STRAIN::access_data(AB_UM<int, int>& ids, unsign
   ComputingFlag computing_now(computing);
   if (!assess_only) ZKResultDataCache::set_stamp(list, kCacheName, time, iteration);
   ZKOpenMPCritSection<ZKOpenMPNestLock> hold(is_running_parallel != 0 ? &lock : nullptr);
-  const int points = type->get_total_number_of_integ_points(&group, &element);
-  AB_UM<int, int> at;
-  at.SetSize(3, -1);
-  at(1) = g;
-  at(2) = e;
-  for (int i = 1; i <= points; ++i) {
-    at(3) = i;
-    unsigned int level = 0;
-    if (parent->set_location(at, level) != ZK_DATA_FOUND || parent->get_data_ptr() == nullptr) continue;
-    const ZKObject& source = *parent->get_data_ptr();
-    const int n = element.incidences.GetSize();
-    nodes->SetSize(0, -1);
-    nodes->SetSize(n, -1);
-    for (int j = 1; j <= n; ++j) {
-      ZKObject* copy = source.get_copy_constructor_ptr()(source);
-      if (copy == nullptr) throw_zk(ZKAllocExc, 401);
-      (*nodes)(j) = copy;
-    }
-    if (!assess_only) {
-      if (element.stress_recovery_flag == kNearestIpRecovery) {
-        type->calculate_element_smooth_nearest_ip(g, e, parent, this);
-      } else {
-        ZKElementGroup::set_ZKElementGroup();
-        ZKGlobalMatrix::set_up_element_dofs_mapping(g, e, nullptr);
-        type->set_finite_element(&group, 128, 0);
-        type->calculate_element_smooth(g, e, parent, this);
-      }
-    }
+  if (zk_smooth_ip_values_to_nodes(where, type, *this, *nodes, assess_only)) {
     // The element type located this item at the nodes it wrote; the cache may not have moved.
     nodes = ZKResultDataCache::find_or_create<ZKNamedObjectList>(list, kCacheName, created);
     return answer();

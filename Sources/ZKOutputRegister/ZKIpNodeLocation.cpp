@@ -1,7 +1,10 @@
 #include "ZKIpNodeLocation.h"
 
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 bool zk_locate_ip_node(int32_t& parent_id, AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth,
@@ -42,4 +45,43 @@ bool zk_locate_ip_node(int32_t& parent_id, AB_UM<int, int>& ids, unsigned int& s
   status = ZK_DATA_FOUND;
   at = ZKIpNodeLocation{model, parent, &group, &element, g, e, k};
   return true;
+}
+
+bool zk_smooth_ip_values_to_nodes(const ZKIpNodeLocation& at, ZKElementType* type, ZKDataAttr& item,
+                                  ZKNamedObjectList& nodes, bool assess_only) {
+  constexpr int kNearestIpRecovery = 3;
+  ZKElementGroup& group = *at.group;
+  ZKElement& element = *at.element;
+  const int g = at.group_index, e = at.element_index;
+  const int points = type != nullptr ? type->get_total_number_of_integ_points(&group, &element) : 0;
+  AB_UM<int, int> ids;
+  ids.SetSize(3, -1);
+  ids(1) = g;
+  ids(2) = e;
+  for (int i = 1; i <= points; ++i) {
+    ids(3) = i;
+    unsigned int level = 0;
+    if (at.parent->set_location(ids, level) != ZK_DATA_FOUND || at.parent->get_data_ptr() == nullptr) continue;
+    const ZKObject& source = *at.parent->get_data_ptr();
+    const int n = element.incidences.GetSize();
+    nodes.SetSize(0, -1);
+    nodes.SetSize(n, -1);
+    for (int j = 1; j <= n; ++j) {
+      ZKObject* copy = source.get_copy_constructor_ptr()(source);
+      if (copy == nullptr) throw_zk(ZKAllocExc, 401);
+      nodes(j) = copy;
+    }
+    if (!assess_only) {
+      if (element.stress_recovery_flag == kNearestIpRecovery) {
+        type->calculate_element_smooth_nearest_ip(g, e, at.parent, &item);
+      } else {
+        ZKElementGroup::set_ZKElementGroup();
+        ZKGlobalMatrix::set_up_element_dofs_mapping(g, e, nullptr);
+        type->set_finite_element(&group, 128, 0);
+        type->calculate_element_smooth(g, e, at.parent, &item);
+      }
+    }
+    return true;
+  }
+  return false;
 }
