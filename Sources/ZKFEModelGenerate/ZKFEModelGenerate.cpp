@@ -89,6 +89,8 @@ void ZKFEModelGenerate::Serialize(CArchive& ar) {
   // The mesher's model would follow; the mesher is not available, so no generator can
   // have used it and an archive that holds one cannot be read.
   if (vmesh_use_count > 0) throw_zk(ZKException, 303, "vmesh_use_count == 0");
+  // A generator being restored is not yet the model's: its smart ids bind to its own maps.
+  ZKArchivedGeneratorScope scope(this);
   if (storing || v > 1) selections.Serialize(ar);
   if (storing || v > 5) {
     linearization_load_case.Serialize(ar);

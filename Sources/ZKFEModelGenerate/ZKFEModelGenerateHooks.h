@@ -9,3 +9,16 @@ class ZKFEModelGenerate;
 
 // A generator that goes takes its maps out of the macro locations it registered.
 void zk_release_macro_locations(ZKFEModelGenerate* generator);
+
+// While a generator's archive is read or written, the macro smart ids it holds find
+// their maps in that generator: a restored generator is not yet the model's own.
+class ZKArchivedGeneratorScope {
+ public:
+  explicit ZKArchivedGeneratorScope(ZKFEModelGenerate* generator);
+  ~ZKArchivedGeneratorScope();
+  ZKArchivedGeneratorScope(const ZKArchivedGeneratorScope&) = delete;
+  ZKArchivedGeneratorScope& operator=(const ZKArchivedGeneratorScope&) = delete;
+
+ private:
+  ZKFEModelGenerate* previous;
+};

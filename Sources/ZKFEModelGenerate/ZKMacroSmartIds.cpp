@@ -8,6 +8,7 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
+#include "ZKFEModelGenerateHooks.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -24,8 +25,13 @@ int* new_value() {
   return v;
 }
 
-// The generator of the thread's current model, or null (no model, none created yet).
+// The generator whose archive this thread reads or writes, if any.
+thread_local ZKFEModelGenerate* archived_generator = nullptr;
+
+// The generator being archived, else that of the thread's current model, or null (no
+// model, none created yet).
 ZKFEModelGenerate* current_generator() {
+  if (archived_generator != nullptr) return archived_generator;
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return nullptr;
   return dynamic_cast<ZKFEModelGenerate*>(static_cast<ZKObject*>(model->generator));
@@ -268,6 +274,13 @@ void serialize_value(Id& self, CArchive& ar, int* value) {
     ZKFEModelGenerate* g = current_generator();                                                  \
     return g != nullptr ? heap_expr : nullptr;                                                   \
   }
+
+ZKArchivedGeneratorScope::ZKArchivedGeneratorScope(ZKFEModelGenerate* generator)
+    : previous(archived_generator) {
+  archived_generator = generator;
+}
+
+ZKArchivedGeneratorScope::~ZKArchivedGeneratorScope() { archived_generator = previous; }
 
 ZK_MACRO_SMART_ID_BODY(ZKMacroNodeSmartId, NodeKind, g->get_macro_nodes_ptr())
 ZK_MACRO_SMART_ID_BODY(ZKMacroElementSmartId, ElementKind, g->get_macro_elements_ptr())
