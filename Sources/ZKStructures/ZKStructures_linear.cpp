@@ -87,7 +87,9 @@ int ZKStructures::execute_model_load_step_linear_method(const CString&, AO<SId<i
   calculate_global_data(nullptr, nullptr, nullptr, nullptr, &du, 32);
 
   du = u;
-  add_displs_current_minus_reference_coords(u);
+  // The elements take the step's displacements on top of the state and coordinates of
+  // the earlier steps, as in the iterative solutions: adding the displacements the
+  // coordinates already carry would count them twice.
   arc_length.step_lambda_incr = 1.0;
   arc_length.iter_lambda_incr = 0.0;
   calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, 17);

@@ -46,8 +46,9 @@ double material_stiffness(ZKFEModel* model, ZKElementGroup* group) {
   return E;
 }
 
-// Node i's position components 1..dims: reference + input (linear) or current + input.
-void positions(ZKFEModel* model, ZKElement* element, ZKGlobalVector* u, bool linear, int dims, double x[2][2],
+// Node i's position components 1..dims: current + input, the input being the displacement
+// since the coordinates were last moved (linear and nonlinear alike).
+void positions(ZKFEModel* model, ZKElement* element, ZKGlobalVector* u, int dims, double x[2][2],
                double X[2][2]) {
   for (int i = 1; i <= 2; ++i) {
     const int node = static_cast<int>(element->incidences(i));
@@ -59,7 +60,7 @@ void positions(ZKFEModel* model, ZKElement* element, ZKGlobalVector* u, bool lin
     for (int j = 1; j <= dims; ++j) {
       const double d = j <= at.rows() ? at(j) : 0.0;
       X[i - 1][j - 1] = ref(j);
-      x[i - 1][j - 1] = (linear ? ref(j) : cur(j)) + d;
+      x[i - 1][j - 1] = cur(j) + d;
     }
   }
 }
@@ -101,7 +102,7 @@ class ZKTestLinearSpring_2D : public ZKTestStructuralElement {
     ZKFEModel* model = FE_Model_Ptr.get();
     const double k = material_stiffness(model, group);
     double x[2][2], X[2][2];
-    positions(model, element, u, linearity == ZK_ELTYPE_LINEAR, 1, x, X);
+    positions(model, element, u, 1, x, X);
     const double d = (x[1][0] - x[0][0]) - (X[1][0] - X[0][0]);
     const double c = k * cubic_factor();
     if (mode & 2u) {
@@ -155,7 +156,7 @@ class ZKTestNLTruss_2D : public ZKTestStructuralElement {
     ZKFEModel* model = FE_Model_Ptr.get();
     const double EA = material_stiffness(model, group);
     double x[2][2], X[2][2];
-    positions(model, element, u, linearity == ZK_ELTYPE_LINEAR, 2, x, X);
+    positions(model, element, u, 2, x, X);
     const double v[2] = {x[1][0] - x[0][0], x[1][1] - x[0][1]};
     const double V[2] = {X[1][0] - X[0][0], X[1][1] - X[0][1]};
     const double L0sq = V[0] * V[0] + V[1] * V[1];
@@ -239,7 +240,7 @@ class ZKTestInitStrainTruss_2D : public ZKTestStructuralElement {
     ZKFEModel* model = FE_Model_Ptr.get();
     const double EA = material_stiffness(model, group);
     double x[2][2], X[2][2];
-    positions(model, element, u, linearity == ZK_ELTYPE_LINEAR, 2, x, X);
+    positions(model, element, u, 2, x, X);
     double n[2], L0 = 0.0;
     direction(model, element, n, L0);
     const double d[2] = {x[1][0] - x[0][0] - (X[1][0] - X[0][0]), x[1][1] - x[0][1] - (X[1][1] - X[0][1])};
@@ -267,7 +268,7 @@ class ZKTestInitStrainTruss_2D : public ZKTestStructuralElement {
  private:
   static void direction(ZKFEModel* model, ZKElement* element, double n[2], double& L0) {
     double x[2][2], X[2][2];
-    positions(model, element, nullptr, true, 2, x, X);
+    positions(model, element, nullptr, 2, x, X);
     const double V[2] = {X[1][0] - X[0][0], X[1][1] - X[0][1]};
     L0 = std::sqrt(V[0] * V[0] + V[1] * V[1]);
     if (!(L0 > 0.0)) throw_zk(ZKException, 303, "L0 > 0");

@@ -151,6 +151,41 @@ TEST_F(StructuralStepConsoleTest, LinearStepsAddTheirLoads) {
   EXPECT_NEAR(r[0].at(1)[0], -12.0, 1e-9);
 }
 
+// The same with the engine's own trusses: two linear steps of the load 0.006 carry 0.012
+// and the reaction is -0.012 (a chain is in equilibrium whatever its lengths). Before,
+// the second step counted the first step's displacement twice in the internal forces
+// (reaction -0.018). The displacements grow by 0.006 / 2 and 0.006 / 3 per step on the
+// lengths of the step's start, 1 + u2 and 1 + u3 - u2 in the second.
+TEST_F(StructuralStepConsoleTest, LinearStepsOfTrussesKeepEquilibrium) {
+  ASSERT_EQ(run_job("TASK DIMENSION 2\n"
+                    "JOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
+                    "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 2\n"
+                    "MATERIAL ID 2 TYPE \"ZK1DElastIsotropic\" E 3\n"
+                    "GEOMETRY ID 1 TYPE \"Truss\" AREA 1\n"
+                    "ELEMENT TYPE ID 1 TYPE \"ZKIsoTruss<xx>\" LINEAR\n"
+                    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                    "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+                    "ELEMENT GROUP ID 2 TYPE 1 MATERIAL 2 GEOMETRY 1\n"
+                    "ELEMENT INCIDENCES NNODES 2 1 2 3\n"
+                    "SET LINEAR\n"
+                    "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0"
+                    " NODE 3 DOF 2 VALUE 0\n  LOAD SIMPLE NODE 3 DOF 1 VALUE 0.006\n"
+                    "STEP ID 1 TO 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                    "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n"),
+            0)
+      << output << msg;
+  const auto u = node_tables(out, "DISPLACEMENTS");
+  const auto r = node_tables(out, "REACTIONS");
+  ASSERT_EQ(u.size(), 1u) << out;
+  ASSERT_EQ(r.size(), 1u) << out;
+  const double u2_1 = 0.003, u3_1 = u2_1 + 0.002;
+  const double u2 = u2_1 + 0.003 * (1.0 + u2_1), u3 = u2 + (u3_1 - u2_1) + 0.002 * (1.0 + u3_1 - u2_1);
+  // Seven significant digits are printed.
+  EXPECT_NEAR(u[0].at(2)[0], u2, 1e-8);
+  EXPECT_NEAR(u[0].at(3)[0], u3, 1e-8);
+  EXPECT_NEAR(r[0].at(1)[0], -0.012, 1e-9);
+}
+
 const char* const kHardeningSpring =
     "TASK DIMENSION 2\n"
     "DLL TYPE \"ZKTestElements\" LOAD\n"
