@@ -2,6 +2,7 @@
 // iterator, the element state, the per-group scratch set-up and the element computation
 // (internal forces, stiffness, mass and the commit of the directors).
 #include "ZKElements/ZKBeamNL_1D.h"
+#include "ZKBeamSectionCell.h"
 #include "ZKJacobianCheck.h"
 
 #include <cmath>
@@ -232,26 +233,12 @@ int ZKBeamNL_1D::next_section_point(ZKBeam1DGeometry& g, int group_material, int
   p = ZKBeamNL_1DSectionPoint();
   p.ip = ++ip;
   if (j <= cells) {
-    const int layer = (j - 1) / nW + 1, cell = (j - 1) % nW + 1;
-    double s = -1.0, t = -1.0;
-    for (int i = 1; i < cell; ++i) s += g.solid_widths(i);
-    for (int i = 1; i < layer; ++i) t += g.solid_heights(i);
-    p.s = s + 0.5 * g.solid_widths(cell);
-    p.t = t + 0.5 * g.solid_heights(layer);
-    p.weight = g.solid_widths(cell) * g.solid_heights(layer);
-    p.material = group_material;
-    for (int d = 1; d <= g.domain_materials.GetSize() && d <= g.cell_intervals.GetSize(); ++d) {
-      const ZKInterval<int>& range = g.cell_intervals(d);
-      const int by = range.by == 0 ? 1 : range.by;
-      const bool inside = by > 0 ? (j >= range.from && j <= range.to) : (j <= range.from && j >= range.to);
-      if (!inside || (j - range.from) % by != 0) continue;
-      const int m = static_cast<int>(g.domain_materials(d));
-      if (m > 0)
-        p.material = m;
-      else
-        p.is_void = 1;
-      break;
-    }
+    const ZKBeamSectionCell c = zk_beam_section_cell(g, j, group_material);
+    p.s = c.s;
+    p.t = c.t;
+    p.weight = c.weight;
+    p.material = c.material;
+    p.is_void = c.is_void ? 1 : 0;
     return 1;
   }
   const int b = j - cells;

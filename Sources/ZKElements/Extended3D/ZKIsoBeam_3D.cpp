@@ -2,6 +2,7 @@
 // state, the per-thread scratch, the element computation (internal forces, stiffness,
 // mass, integration-point coordinates) and the section forces "M_N_Q_BEAM" at the nodes.
 #include "ZKElements/ZKIsoBeam_3D.h"
+#include "ZKBeamSectionCell.h"
 
 #include <cmath>
 #include <memory>
@@ -286,26 +287,12 @@ int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::next_section_point(const Z
   p = ZKIsoBeam_3DSectionPoint();
   p.ip = c;
   if (i <= cells) {
-    const int r = (i - 1) / nW + 1, q = (i - 1) % nW + 1;
-    double e = -1.0, f = -1.0;
-    for (int k = 1; k < q; ++k) e += g.solid_widths(k);
-    for (int k = 1; k < r; ++k) f += g.solid_heights(k);
-    p.e = e + 0.5 * g.solid_widths(q);
-    p.f = f + 0.5 * g.solid_heights(r);
-    p.weight = g.solid_widths(q) * g.solid_heights(r);
-    p.material = group_material;
-    for (int d = 1; d <= g.domain_materials.GetSize() && d <= g.cell_intervals.GetSize(); ++d) {
-      const ZKInterval<int>& range = g.cell_intervals(d);
-      const int by = range.by == 0 ? 1 : range.by;
-      const bool inside = by > 0 ? (i >= range.from && i <= range.to) : (i <= range.from && i >= range.to);
-      if (!inside || (i - range.from) % by != 0) continue;
-      const int m = static_cast<int>(g.domain_materials(d));
-      if (m > 0)
-        p.material = m;
-      else
-        p.skip = 1;
-      break;
-    }
+    const ZKBeamSectionCell cell = zk_beam_section_cell(g, i, group_material);
+    p.e = cell.s;
+    p.f = cell.t;
+    p.weight = cell.weight;
+    p.material = cell.material;
+    p.skip = cell.is_void ? 1 : 0;
     return 1;
   }
   const int b = i - cells;

@@ -1,0 +1,41 @@
+// The solid cell j of a beam cross-section (widths across, heights up, numbered row by
+// row), shared by the beams and beam-bricks whose geometries lay out their cells alike.
+#pragma once
+
+#include "ZKInterval/ZKInterval.h"
+
+struct ZKBeamSectionCell {
+  double s = 0.0, t = 0.0;  // the cell's centre in the section's natural coordinates
+  double weight = 0.0;      // its share of the section (natural area)
+  int material = 0;
+  bool is_void = false;     // a domain without material
+};
+
+// The material is the group's unless a domain interval names cell j: its material, or a
+// void for a material id below 1.
+template <class Geometry>
+ZKBeamSectionCell zk_beam_section_cell(const Geometry& g, int j, int group_material) {
+  const int nW = g.solid_widths.GetSize();
+  const int layer = (j - 1) / nW + 1, cell = (j - 1) % nW + 1;
+  ZKBeamSectionCell c;
+  double s = -1.0, t = -1.0;
+  for (int i = 1; i < cell; ++i) s += g.solid_widths(i);
+  for (int i = 1; i < layer; ++i) t += g.solid_heights(i);
+  c.s = s + 0.5 * g.solid_widths(cell);
+  c.t = t + 0.5 * g.solid_heights(layer);
+  c.weight = g.solid_widths(cell) * g.solid_heights(layer);
+  c.material = group_material;
+  for (int d = 1; d <= g.domain_materials.GetSize() && d <= g.cell_intervals.GetSize(); ++d) {
+    const ZKInterval<int>& range = g.cell_intervals(d);
+    const int by = range.by == 0 ? 1 : range.by;
+    const bool inside = by > 0 ? (j >= range.from && j <= range.to) : (j <= range.from && j >= range.to);
+    if (!inside || (j - range.from) % by != 0) continue;
+    const int m = static_cast<int>(g.domain_materials(d));
+    if (m > 0)
+      c.material = m;
+    else
+      c.is_void = true;
+    break;
+  }
+  return c;
+}
