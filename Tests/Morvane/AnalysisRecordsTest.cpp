@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "Project/MvAnalysisRecords.h"
-#include "ProjectTestSupport.h"
+#include "ProjectRecordBytes.h"
 
 using namespace mv_test;
 
@@ -161,20 +161,6 @@ TEST(MvAnalysesSettings, RoundTripKeepsEverythingButTheSavedStepFrequency) {
   back.set_defaults();
   Mv_Analyses_Settings defaults;
   EXPECT_EQ(zk_test::store(back), zk_test::store(defaults));
-}
-
-// Fields in file order with their values in the files below.
-Bytes settings_bytes(int v, int stop_int) {
-  Bytes b = cat({u32(2), i32(5), i32(300), i32(70), i32(30), f64(0.02), f64(0.03)});
-  if (v > 1) b = cat({b, i32(1)});
-  if (v > 5) b = cat({b, f64(0.0002), f64(0.04), i32(9)});
-  if (v > 59) b = cat({b, f64(0.45)});
-  if (v > 80) b = cat({b, i32(1), i32(0), i32(0)});
-  if (v > 81) b = cat({b, i32(0)});
-  if (v > 98) b = cat({b, i32(2), i32(0)});
-  if (v > 83 && v <= 98) b = cat({b, i32(stop_int)});
-  if (v > 100) b = cat({b, i32(0)});
-  return b;
 }
 
 TEST(MvAnalysesSettings, OldVersionsReadTheirGatedFields) {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Project/MvBuildingStandard.h"
-#include "ProjectTestSupport.h"
+#include "ProjectRecordBytes.h"
 
 using namespace mv_test;
 
@@ -102,47 +102,6 @@ TEST(MvBuildingStandard, ReinforcementCoefficient) {
   *s.find_value("lambda_c") = 0.3;
   EXPECT_EQ(s.get_reinforcement_coefficient(&l14, &t8), 0.3);
   EXPECT_EQ(s.get_reinforcement_coefficient(&l13, &t8), 0.3);
-}
-
-// The stored standard of a file of version v, rows in file order; every double of row r
-// holds 1000 + r.
-Bytes standard_bytes(int v, const std::string& name) {
-  auto row = [](int r, int n) { return f64n(n, 1000.0 + r); };
-  Bytes b = wtext(name);
-  b = cat({b, row(2, 58)});
-  if (v > 51) b = cat({b, row(3, 14)});
-  if (v > 52) b = cat({b, row(4, 14)});
-  b = cat({b, row(5, 2)});
-  if (v > 60) b = cat({b, row(6, 1)});
-  if (v > 21) b = cat({b, row(7, 1)});
-  b = cat({b, row(8, 11)});
-  if (v > 39) b = cat({b, row(9, 3)});
-  b = cat({b, row(10, 14)});
-  b = cat({b, row(11, v >= 28 ? 22 : (v >= 25 ? 17 : 5))});
-  if (v >= 45)
-    b = cat({b, row(12, 6), wtext("S1"), wtext("S2"), wtext("S3"), wtext("S4"), wtext("S5"), row(12, 2)});
-  else if (v >= 24)
-    b = cat({b, row(12, 1)});
-  b = cat({b, row(13, 40)});
-  if (v > 48) b = cat({b, row(14, 1)});
-  b = cat({b, row(15, 7)});
-  if (v > 53) b = cat({b, row(16, 4)});
-  b = cat({b, row(17, 12), row(18, 5)});
-  if (v > 21) b = cat({b, row(19, 1)});
-  b = cat({b, row(20, 3)});
-  if (v > 21) b = cat({b, row(21, 1)});
-  b = cat({b, row(22, 1)});
-  if (v > 21) b = cat({b, row(23, 1)});
-  if (v > 19) b = cat({b, row(24, 1), row(25, 5)});
-  if (v > 20) b = cat({b, row(26, 2)});
-  if (v > 31) b = cat({b, row(27, 3)});
-  if (v > 37) b = cat({b, row(28, 1)});
-  if (v > 45) b = cat({b, row(29, 1)});
-  if (v > 39) b = cat({b, row(30, 24)});
-  if (v > 104) b = cat({b, row(31, 3)});
-  if (v > 105) b = cat({b, row(32, 1)});
-  if (v > 109) b = cat({b, wtext("IV")});
-  return b;
 }
 
 struct MvBuildingStandardFile : ::testing::Test {

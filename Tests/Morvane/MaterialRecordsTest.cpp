@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "DocumentTestSupport.h"
 #include "Project/MvMaterials.h"
@@ -41,16 +42,21 @@ T* round_trip(TestDorsellDoc& doc, T& object, Mv_ObjectList& back) {
   return mv_list_at<T>(back, 0);
 }
 
-// The bytes of an owning bar list as it follows other records of a file.
-Bytes bar_list_bytes(TestDorsellDoc& doc, std::initializer_list<std::pair<double, double>> positions, int material) {
-  Mv_Reinforcements_Heap heap;
-  for (const auto& p : positions) mv_list_append(heap, new Mv_Topology_Reinforcement(p.first, p.second, material, nullptr));
-  const Bytes info = zk_test::store_bytes([&](CArchive& ar) { doc.general_info.Serialize(ar); });
-  const Bytes both = zk_test::store_bytes([&](CArchive& ar) {
-    doc.general_info.Serialize(ar);
-    heap.Serialize(ar);
-  });
-  return Bytes(both.begin() + static_cast<long>(info.size()), both.end());
+// A bar list as the first list of an archive, from its layout: the list's class levels,
+// the count, then per bar its holder (schema at the first), the empty note, the class
+// tag and the bar's record with an empty mesh-id list. The list has no class level of
+// its own.
+Bytes bar_list_bytes(std::initializer_list<std::pair<double, double>> positions, int material) {
+  const std::string name = "Mv_Topology_Reinforcement";
+  Bytes b = cat({u32(1), u32(1), u16(static_cast<unsigned>(positions.size()))});
+  bool first = true;
+  for (const auto& p : positions) {
+    const Bytes tag = first ? cat({i32(1), i32(static_cast<int>(name.size())), Bytes(name.begin(), name.end())}) : i32(-1);
+    b = cat({b, first ? u32(2) : Bytes{}, Bytes{0}, tag, first ? cat({u32(1), u32(1)}) : Bytes{}, wtext(""), i32(0),
+             i32(material), first ? u32(1) : Bytes{}, u16(0), f64(p.first), f64(p.second)});
+    first = false;
+  }
+  return b;
 }
 
 }  // namespace
@@ -206,7 +212,7 @@ TEST(MvMaterialRecord, LintelAndRingStoreTheirLastFieldsInDifferentOrders) {
     doc.general_info.Serialize(ar);
     ring.Serialize(ar);
   });
-  const Bytes bars = bar_list_bytes(doc, {}, 0);
+  const Bytes bars = bar_list_bytes({}, 0);
   const Bytes info = zk_test::store_bytes([&](CArchive& ar) { doc.general_info.Serialize(ar); });
   // h, b, option, cover, spacing, concrete, stirrup material, then area and branches.
   EXPECT_EQ(lintel_bytes, cat({info, schemas(1), object, f64s({0.3, 0.3}), i32(0), f64s({25.0, 0.1}),
@@ -379,7 +385,7 @@ TEST(MvMaterialRecord, OldSectionsBuildTheirBarsFromTheArrays) {
     const Bytes record =
         cat({schemas(1), object_part(69, "RC", 3, 0, 0.0, 1), old_arrays({0.1, 0.2}, {0.05, 0.05}),
              f64s({0.6, 0.25}), i32(0), f64(0.12), i32(2), i32(5), i32(6), f64s({0.9, 0.8}), i32(2),
-             bar_list_bytes(doc, {{0.3, 0.1}}, 4)});
+             bar_list_bytes({{0.3, 0.1}}, 4)});
     EXPECT_EQ(load_after_general_info(doc, 69, record, [&](CArchive& ar) { rc.Serialize(ar); }), kSentinel);
     EXPECT_EQ(rc.length, 0.6);
     EXPECT_EQ(rc.option_flag, 1);

@@ -7,7 +7,7 @@
 
 #include "../ZeltoConsole/ConsoleTestSupport.h"
 #include "Project/MvSeismicParameters.h"
-#include "ProjectTestSupport.h"
+#include "ProjectRecordBytes.h"
 
 using namespace mv_test;
 
@@ -141,17 +141,6 @@ TEST_F(MvSeismic, ResetToDefaults) {
   EXPECT_EQ(ap.use_mean_values, 0);
   EXPECT_EQ(sp.S, 1.35);
   EXPECT_EQ(sp.TC, 0.8);
-}
-
-// The analysis parameters of a file of version v, each double of the record 1000 + its
-// field number.
-Bytes analysis_parameters_bytes(int v) {
-  Bytes b = cat({wtext("Romania CR6+P100"), wtext("III"), i32(0), f64s({1004, 1005, 1006, 1007, 1008, 1009})});
-  if (v > 11) b = cat({b, f64s({1010, 1011, 1012}), i32(0)});
-  b = cat({b, f64s({1014, 1015})});
-  if (v > 48) b = cat({b, f64s({1016, 1017})});
-  if (v > 90) b = cat({b, f64(1018)});
-  return b;
 }
 
 TEST_F(MvSeismic, AnalysisParametersFileVersions) {

@@ -9,7 +9,6 @@ ZK_IMPLEMENT_OBJECT(Mv_Topology_Object, ZKObject, 1)
 ZK_IMPLEMENT_OBJECT(Mv_Topology_Wall, Mv_Topology_Object, 1)
 ZK_IMPLEMENT_OBJECT(Mv_Topology_Window, Mv_Topology_Object, 1)
 ZK_IMPLEMENT_OBJECT(Mv_Topology_Reinforcement, Mv_Topology_Object, 1)
-ZK_IMPLEMENT_OBJECT(Mv_Reinforcements_Heap, Mv_ObjectList, 1)
 
 namespace {
 

@@ -168,10 +168,10 @@ class Mv_Topology_Reinforcement : public Mv_Topology_Object {
   void Serialize(CArchive& ar) override;
 };
 
-// The bars of a reinforced section, addressed by their 0-based position.
+// The bars of a reinforced section, addressed by their 0-based position. It keeps the
+// owning list's class record: its record in a project file is the list's own, with the
+// list's schema numbers and no level of its own.
 class Mv_Reinforcements_Heap : public Mv_ObjectList {
-  ZK_DECLARE_OBJECT(Mv_Reinforcements_Heap, Mv_ObjectList)
-
  public:
   Mv_Reinforcements_Heap() = default;
   Mv_Reinforcements_Heap(const Mv_Reinforcements_Heap& src) : Mv_ObjectList(src) {}
