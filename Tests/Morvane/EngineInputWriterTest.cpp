@@ -178,6 +178,11 @@ std::string line_starting(const std::string& text, const std::string& prefix) {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 TEST(MvEngineInputWriter, WallFixtureCharacterForCharacter) {
   WallProject p;
@@ -433,8 +438,9 @@ TEST(MvEngineInputWriter, MaterialsByAnalysisAndStandard) {
   concrete->fcvk = 0.5;
   concrete->fcvk_fcvm = 0.5;
   concrete->eps_cu3 = -0.0035;
-  concrete->eps_c3 = -0.00175;
+  concrete->eps_c3 = -1.75;  // per mille, as the building standard gives it
   concrete->eta = 1.0;
+  mv_test::add<Mv_Material_Lintel>(p.doc.lintels, 2, "L")->concrete_id = 3;
   auto* rm = mv_test::add<Mv_Material_Masonry_Reinf>(p.doc.reinforced_masonry, 4, "RM");
   rm->is_confined = 1;
   rm->v_rsc_mean = 7.0;
@@ -447,6 +453,9 @@ TEST(MvEngineInputWriter, MaterialsByAnalysisAndStandard) {
   std::string text = p.write();
   EXPECT_TRUE(contains(text, "// CONCRETE plain \nMATERIAL ID 3 NAME \"C25\" TYPE \"ZKBeamRCMaterial\"\n   E 3.1e+07 \n"
                              "   MU 0.3 \n   RHO 2500 \n   F_CK -33000 \n   GAMMA_M 1 \n   F_CVK 1000 \n"));
+  // The engine takes strains: the lintel's concrete as well as the plain one.
+  EXPECT_TRUE(contains(text, "// LINTELS \nMATERIAL ID 2 NAME \"L\" TYPE \"ZKBeamRCMaterial\"\n   E 3.1e+07 \n"));
+  EXPECT_EQ(count(text, "   EPS_CU -0.0035 \n   EPS_C -0.00175 \n   ETA 1 \n"), 2u);
   EXPECT_TRUE(contains(text, "   F_B -10000 \n   IS_CONFINED 1 \n   V_RSC 7 \n   COEFF_LAMBDA_C 0.4 \n"));
   EXPECT_TRUE(contains(text, "MATERIAL ID 14 NAME \"RM_H\""));
   EXPECT_TRUE(contains(text, "SET BUILDING_CODE ROMANIAN_CR6_P100_2013 \n ;"));

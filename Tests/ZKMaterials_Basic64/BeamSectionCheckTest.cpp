@@ -46,9 +46,9 @@ class BeamSectionCheckTest : public GeometryKindsTest {
     d1.zero();
     d2.zero();
   }
-  void model_text(const std::string& more) {
+  void model_text(const std::string& more, const std::string& width = "1.0") {
     const Outcome r = run("TASK DIMENSION 3\nJOINT COORDINATES 1 0 0 0 2 0 0 3\n" + more +
-                          "GEOMETRY ID 1 TYPE \"Beam\" WIDTH 1.0 HEIGHT 0.3 DIR_Z 1 " + bars_text +
+                          "GEOMETRY ID 1 TYPE \"Beam\" WIDTH " + width + " HEIGHT 0.3 DIR_Z 1 " + bars_text +
                           "\nELEMENT GROUP 1 INCIDENCES NNODES 2 1 1 2\n");
     ASSERT_EQ(r.number, -1) << r.text;
     g = geometry<ZKBeamGeometry>(1);
@@ -606,6 +606,43 @@ TEST_F(BeamSectionCheckTest, ReinforcedConcreteAxialLimit) {
   }
   EXPECT_EQ(rc.F_CTD_INPLANE, 0.0);
   EXPECT_EQ(rc.STIRRUPS_C_RD_C, 0.0);
+}
+
+// A lintel of C25/30 (f_cd = -25000 / 1.5 kN/m2) 0.25 wide and 0.3 high with four bars
+// of 12 mm (A_s = 113.097 mm2 each) of B500 (f_yd = 500000 / 1.15, E_s = 2e8) at 0.08 m
+// from both centre lines, with the strains the main program writes: EPS_CU -0.0035 and
+// EPS_C -0.00175 (the standard's -1.75 per mille). eta 1, lambda 0.8.
+// Point 0, uniform strain eps_c: the bars stay elastic, sigma = E_s 0.00175 = 350000:
+//   N0 = f_cd b h + 4 A_s (-350000) = -1250 - 158.336 = -1408.336, M0 = 0.
+// Point 1, eps_cu at the top and 0 at the bottom: block a = 0.8 h = 0.24, N_c = -1000 at
+// 0.03 from the centre; the top bars (strain -0.0026833) yield, the bottom bars (strain
+// -0.00081667) carry -163333: N1 = -1000 - 2 x 49.173 - 2 x 18.473 = -1135.292,
+// |M1| = 30 + 2 x 49.173 x 0.08 - 2 x 18.473 x 0.08 = 34.912.
+TEST_F(BeamSectionCheckTest, ReinforcedConcreteLintelDiagramByHand) {
+  // The geometry takes bar positions relative to the half width and half height and bar
+  // areas relative to a quarter of the section: 0.08 / 0.125, 0.08 / 0.15 and
+  // 113.097e-6 / 0.01875.
+  bars_text = "\nBars number 4\nmaterial 1 bar_area 0.00603184 bar_local_y 0.64 bar_local_z 0.533333333333333"
+              "\nmaterial 1 bar_area 0.00603184 bar_local_y -0.64 bar_local_z 0.533333333333333"
+              "\nmaterial 1 bar_area 0.00603184 bar_local_y 0.64 bar_local_z -0.533333333333333"
+              "\nmaterial 1 bar_area 0.00603184 bar_local_y -0.64 bar_local_z -0.533333333333333\n";
+  model_text("MATERIAL ID 1 NAME \"B500\" TYPE \"ZKBeamReinfBarMaterial\" E 2e+08 MU 0.3 RHO 7850 F_YK 500000 "
+             "GAMMA_M 1.15 ;\n",
+             "0.25");
+  ZKBeamRCMaterial rc;
+  rc.EPS_CU = -0.0035;
+  rc.EPS_C = -0.00175;
+  const double f_cd = -25000.0 / 1.5, eta = 1.0, lambda = 0.8;
+  ZKBeamBaseMaterial::Diagram d;
+  ZKBeamBaseMaterial::BarData bars;
+  CString failed;
+  rc.compute_diagram(model.get(), g, 0.0, 1.0, f_cd, eta, lambda, rc.EPS_C, rc.EPS_CU, d, bars, failed);
+  EXPECT_TRUE(failed.IsEmpty()) << failed.GetString();
+  ASSERT_GE(d.N.size(), 2u);
+  EXPECT_NEAR(d.N[0], -1408.336, 0.01);
+  EXPECT_NEAR(d.M[0], 0.0, 0.01);
+  EXPECT_NEAR(d.N[1], -1135.292, 0.01);
+  EXPECT_NEAR(std::fabs(d.M[1]), 34.912, 0.01);
 }
 
 }  // namespace

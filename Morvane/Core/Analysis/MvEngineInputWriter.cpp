@@ -241,7 +241,9 @@ class Writer {
     t += format("   FLEX_DRIFT_COEFF %g \n", p.bend_drift_concrete);
     t += format("   SHEAR_DRIFT_COEFF %g \n", p.shear_drift_concrete);
     t += format("   EPS_CU %g \n", c.eps_cu3);
-    t += format("   EPS_C %g \n", c.eps_c3);
+    // The concrete keeps its strain at peak stress in per mille, as the building
+    // standard gives it; the engine takes a strain.
+    t += format("   EPS_C %g \n", c.eps_c3 / 1000.0);
     t += format("   ETA %g \n", c.eta);
     put(t);
     if (stirrup_material != nullptr) stirrups(spacing, area, *stirrup_material);
