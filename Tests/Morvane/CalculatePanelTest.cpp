@@ -337,6 +337,38 @@ TEST_F(CalculatePanel, AnAnalysisWhoseInputCannotBeWrittenIsNotRunAndTheRunGoesO
   EXPECT_EQ(panel.count_computed_analyses(), 1);
 }
 
+// An analysis left without results in the middle of a run is the one the next run takes,
+// in normal mode and in stepping mode (not the ones after the count of computed ones).
+TEST_F(CalculatePanel, ARunAfterASkippedAnalysisRunsExactlyThatOne) {
+  for (const bool stepping : {false, true}) {
+    SCOPED_TRACE(stepping ? "stepping" : "normal");
+    TestDorsellDoc d;
+    d.analysis_types.set_new_project_defaults();
+    d.mesh_result = 1;
+    FakeEngine e{d};
+    Mv_Calculate_Panel p{d, e};
+    d.analysis_types.flags[1] = 1;
+    d.analysis_types.flags[4 * 2 + 1] = 1;
+    e.unwritable_kind = 4;  // the second of 2, 4, 10, 12
+    p.run_analyses();
+    ASSERT_EQ(e.collected, (Collected{{2, 4}, {10, 4}, {12, 4}}));
+    ASSERT_EQ(p.count_computed_analyses(), 3);
+    e.unwritable_kind = -1;
+    e.written.clear();
+    e.collected.clear();
+    if (stepping) {
+      d.analyses_settings.pause_analyses = 1;
+      for (int click = 0; click < 3; ++click) p.run_analyses();  // input, run, all computed
+      EXPECT_EQ(e.messages.back().first, "All analyses computed");
+    } else {
+      p.run_analyses();
+    }
+    EXPECT_EQ(e.written, (Kinds{4}));
+    EXPECT_EQ(e.collected, (Collected{{4, 4}}));
+    EXPECT_EQ(p.count_computed_analyses(), 4);
+  }
+}
+
 TEST_F(CalculatePanel, AllComputedRunsNothing) {
   panel.run_analyses();
   engine.written.clear();

@@ -60,15 +60,23 @@ void CDorsellDoc::build_analyses_list() {
   }
 }
 
+int CDorsellDoc::next_pending_analysis(int from) const {
+  int i = from < 0 ? 0 : from;
+  for (; i < analyses.GetSize(); ++i) {
+    const auto* analysis = mv_list_at<Mv_Analysis_Information>(analyses, i);
+    if (analysis == nullptr) continue;
+    const Mv_Results_Analysis* results = find_results(analysis->kind);
+    if (results == nullptr || results->current_step == -1) break;
+  }
+  return i;
+}
+
 int CDorsellDoc::run_pending_analyses(const Mv_EngineInputSource& source) {
   CZeltoWinDoc* input = mv_application_input_document();
   if (input == nullptr) return 0;
   int run = 0;
-  for (int i = 0; i < analyses.GetSize(); ++i) {
+  for (int i = next_pending_analysis(0); i < analyses.GetSize(); i = next_pending_analysis(i + 1)) {
     auto* analysis = mv_list_at<Mv_Analysis_Information>(analyses, i);
-    if (analysis == nullptr) continue;
-    const Mv_Results_Analysis* results = find_results(analysis->kind);
-    if (results != nullptr && results->current_step != -1) continue;
     if (!write_analysis_input(source, *analysis, *input)) continue;
     if (!mv_run_application_analysis()) break;
     collect_analysis_results(*analysis);

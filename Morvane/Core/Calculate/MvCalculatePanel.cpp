@@ -82,11 +82,10 @@ void Mv_Calculate_Panel::run_analyses() {
   if (services.backup_inp_out_files() && document.path_name.IsEmpty() && services.save_project() == 0) return;
   document.set_modified();
   document.stop_reason = 0;
-  const int k = count_computed_analyses();
   if (document.analyses_settings.pause_analyses != 0)
-    run_stepping(k);
+    run_stepping();
   else
-    run_normal(k);
+    run_normal();
 }
 
 void Mv_Calculate_Panel::compute(int i, bool write_input) {
@@ -98,7 +97,9 @@ void Mv_Calculate_Panel::compute(int i, bool write_input) {
   services.collect_analysis_results(*analysis);
 }
 
-void Mv_Calculate_Panel::run_stepping(int computed) {
+// A run takes every listed analysis without results, also one left out in the middle of
+// an earlier run, not only those after the count of computed ones.
+void Mv_Calculate_Panel::run_stepping() {
   Mv_Calculate_AnalysesTab& state = analyses_tab;
   controls.run.text_id = CONTINUE;
   controls.erase.enabled = false;
@@ -106,7 +107,7 @@ void Mv_Calculate_Panel::run_stepping(int computed) {
   if (state.stepping_started == 0) {
     if (mesh_exists()) {
       document.build_analyses_list();
-      state.current_analysis_index = computed;
+      state.current_analysis_index = document.next_pending_analysis(0);
       state.input_written = 0;
     } else if (services.show_message_box(services.load_string(MESH_QUESTION),
                                          MV_CALC_MB_YESNO | MV_CALC_MB_ICONEXCLAMATION) == MV_CALC_IDYES) {
@@ -143,18 +144,17 @@ void Mv_Calculate_Panel::run_stepping(int computed) {
   compute(i, false);
   if (document.stop_reason != 0) document.remove_uncomputed_results();
   state.input_written = 0;
-  state.current_analysis_index = i + 1;
+  state.current_analysis_index = document.next_pending_analysis(i + 1);
   set_buttons_running(false);
   controls.progress_visible = false;
   changed();
 }
 
-void Mv_Calculate_Panel::run_normal(int computed) {
+void Mv_Calculate_Panel::run_normal() {
   Mv_Calculate_AnalysesTab& state = analyses_tab;
-  int first = computed;
   if (mesh_exists()) {
     document.build_analyses_list();
-    state.current_analysis_index = computed;
+    state.current_analysis_index = document.next_pending_analysis(0);
     state.input_written = 0;
   } else {
     const bool yes = services.batch_execute_mode() ||
@@ -162,7 +162,6 @@ void Mv_Calculate_Panel::run_normal(int computed) {
                                                MV_CALC_MB_YESNO | MV_CALC_MB_ICONEXCLAMATION) == MV_CALC_IDYES;
     if (yes) {
       document.discard_mesh();
-      first = 0;
       if (services.generate_mesh() != 0) {
         document.build_analyses_list();
         state.current_analysis_index = 0;
@@ -173,7 +172,7 @@ void Mv_Calculate_Panel::run_normal(int computed) {
   const int n = document.analyses.GetSize();
   controls.progress_visible = true;
   changed();
-  for (int i = first; i < n; ++i) {
+  for (int i = document.next_pending_analysis(0); i < n; i = document.next_pending_analysis(i + 1)) {
     // Stop all ends the run before the next analysis.
     if (document.stop_reason != 0) {
       document.remove_uncomputed_results();

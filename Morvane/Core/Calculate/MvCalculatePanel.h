@@ -77,8 +77,8 @@ class Mv_Calculate_Panel {
   Mv_Calculate_AdvancedTab advanced_tab;
 
  private:
-  void run_stepping(int computed);
-  void run_normal(int computed);
+  void run_stepping();
+  void run_normal();
   bool mesh_exists() const;
   // Runs the engine over analysis i and collects its results.
   void compute(int i, bool write_input);

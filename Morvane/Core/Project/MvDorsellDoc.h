@@ -185,6 +185,9 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // (never run, or failed), in list order; a pushover whose values would be undefined is
   // reported and skipped. Returns the number of analyses run.
   int run_pending_analyses(const Mv_EngineInputSource& source);
+  // The position of the first listed analysis from position from on whose results hold
+  // no evaluated step; the number of analyses when there is none.
+  int next_pending_analysis(int from) const;
 
   ZKOutputMonitor* get_engine_monitor(int monitor) override;
 
