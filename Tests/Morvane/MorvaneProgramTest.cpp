@@ -124,6 +124,19 @@ TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
   }
 }
 
+// The values the new project derives at start-up go to the engine's message text, not
+// to the console of the run.
+TEST_F(MorvaneProgram, TheConsoleCarriesNoDerivationMessages) {
+  const fs::path house = saved_project("house.mrv");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{}, {house.string(), "/batch_execute"}}) {
+    SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
+    EXPECT_EQ(run(args), 0) << output;
+    EXPECT_EQ(output.find("Seismic parameters"), std::string::npos) << output;
+    EXPECT_EQ(output.find(" -> "), std::string::npos) << output;
+  }
+}
+
 TEST_F(MorvaneProgram, AFileThatIsNoProjectEndsTheBatchRun) {
   const fs::path broken = project("broken.mrv");
   EXPECT_EQ(run({broken.string(), "/batch_execute"}), 2) << output;

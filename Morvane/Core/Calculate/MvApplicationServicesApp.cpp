@@ -59,6 +59,16 @@ std::string Mv_ApplicationServices::csv_file() const {
 }
 
 void Mv_ApplicationServices::write_message(const std::string& text) const {
+  // Before the engine's message stream is bound to its document (the project document
+  // derives its values while the program starts), the text goes into that document
+  // directly: the console of a batch run is not the message log.
+  CDorsellApp* app = get_dorsell_app();
+  if (app != nullptr && app->message_stream_document() == nullptr) {
+    CZeltoWinDoc* messages = app->get_message_document();
+    messages->append_text(text);
+    if (text.empty() || text.back() != '\n') messages->append_text("\n");
+    return;
+  }
   if (std::ostream* out = ZKZeltoStreams::zkmsg_ptr) {
     *out << text;
     if (text.empty() || text.back() != '\n') *out << '\n';
