@@ -1,9 +1,11 @@
 // The bundled example project, Examples/TwoStoreyHouse.mrv: a two-storey masonry house,
 // 8.0 x 6.0 m between the wall axes, storeys 3.0 m high (levels 0 and 3.2), walls
 // 0.3 m thick of masonry 1800 kg/m3; per storey 22.0 m of solid wall and 6.0 m of windows
-// (parapet 0.9, opening 1.5, lintel 0.2 x 0.3 of 2500 kg/m3 concrete, 0.4 m of masonry
-// above it); ceilings 0.2 thick over the outer faces, 8.3 x 6.3 = 52.29 m2, ceiling load
-// dead 3, permanent 1, live 2 kN/m2. All sixteen pushovers and the static analysis.
+// (parapet 0.9, opening 1.5, lintel 0.2 x 0.3 of C25/30 concrete of 2500 kg/m3 with four
+// bars of 12 mm B500B, 0.4 m of masonry above it); ceilings 0.2 thick over the outer
+// faces, 8.3 x 6.3 = 52.29 m2, ceiling load dead 3, permanent 1, live 2 kN/m2. All
+// sixteen pushovers and the static analysis. The bars do not weigh: the lintel's weight
+// is its concrete's.
 //
 // Weight of one storey (g = 9.81):
 //   walls    22.0 x 0.3 x 3.0 x 17.658        = 349.6284 kN
