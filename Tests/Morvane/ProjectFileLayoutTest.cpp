@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "DocumentTestSupport.h"
+#include "Mesh/MvMesh.h"
+#include "Project/MvCeilingLoad.h"
 #include "Project/MvMaterials.h"
 #include "ProjectRecordBytes.h"
 
@@ -82,6 +84,17 @@ class FileBytes {
     add(f64(weight));
     if (v > 64) add(i32(0));  // option_flag
   }
+  // A wall or window element: holder, schemas, the Mv_Topology_Object part of version v
+  // (mesh ids from version 18), then the seven placement doubles.
+  void topology(int v, const char* class_name, const std::string& name, int id, int material_id) {
+    element(class_name);
+    schemas({{class_name, 1}, {"Mv_Topology_Object", 1}, {"ZKObject", 2}});
+    add(wtext(name));
+    add(i32(id));
+    add(i32(material_id));
+    if (v > 17) int_array({7, 8});
+    add(f64s({4.0, 3.0, 0.3, 2.0, 0.0, 0.0, 90.0}));  // length, height, thickness, xg, yg, z0, rotation
+  }
   // The placed bars of a section (items of Mv_Reinforcements_Heap): the count, then per
   // bar a holder and a Mv_Topology_Reinforcement with an empty mesh-id list.
   void bars(std::initializer_list<std::pair<double, double>> positions, int material_id) {
@@ -106,7 +119,8 @@ class FileBytes {
 // Ids of the fixture's materials.
 enum { BRICK = 1, MORTAR, STEEL, CONCRETE, MASONRY, REINF_MASONRY, REINF_CONCRETE, LINTEL, RING, NEXT_ID };
 
-// The file of the current version: items 1 to 46 in file order.
+// The file of the current version: items 1 to 46 in file order, with a wall, a window, a
+// ceiling load and two mesh nodes joined by a member.
 Bytes current_file() {
   const int v = 119;
   FileBytes f;
@@ -154,10 +168,38 @@ Bytes current_file() {
   f.material(v, "Mv_Material_RCRing", 1, "Ring", RING, 0.0);
   f.add(cat({f64s({0.25, 0.3}), i32(0), f64s({0.03, 0.2}), i32(CONCRETE), i32(STEEL), i32(3), f64(28.3)}));
   f.bars({{0.04, 0.04}, {0.26, 0.21}}, STEEL);
-  for (int list = 0; list < 5; ++list) f.list(0);  // reserved list, walls, windows, ceilings, ceiling loads
-  f.add(i32(1));                                   // next ceiling number
+  f.list(0);  // the reserved list
+  f.list(1);
+  f.topology(v, "Mv_Topology_Wall", "W1", 1, MASONRY);
+  // eccentricities, end column, panel wall, start column, part walls, composite walls
+  f.add(cat({f64s({0.05, -0.02}), i32(-1), i32(-1), i32(-1)}));
+  f.int_array({});
+  f.int_array({});
+  f.list(1);
+  f.topology(v, "Mv_Topology_Window", "Win1", 2, MASONRY);
+  f.add(cat({f64s({0.9, 1.5}), i32(LINTEL)}));  // parapet, opening, lintel material
+  f.list(0);  // ceilings
+  f.list(1);
+  f.element("Mv_CeilingLoad");
+  f.schemas({{"Mv_CeilingLoad", 1}});
+  // name, id, ceiling, spare, dead, permanent, live, snow, gamma_gp, phi_l, phi_s,
+  // gamma_gs, gamma_ql, gamma_qs, psi_2l, psi_2s, psi_0s, spare
+  f.add(cat({wtext("Floor"), i32(1), i32(3), f64s({0.0, 3.0, 1.0, 2.0, 0.0, 1.0, 0.5, 1.0, 1.35, 1.5, 1.5}),
+             f64s({0.3, 0.2, 0.7, 0.0})}));
+  f.add(i32(1));  // next ceiling number
   f.add(settings_bytes(v, 0, 1));
-  for (int list = 0; list < 10; ++list) f.list(0);  // mesh geometries, nodes, elements, links, six load lists
+  f.list(0);  // mesh geometries
+  f.list(2);  // mesh nodes: name, id, reference, x, y, z, support
+  for (int node = 1; node <= 2; ++node) {
+    f.element("Mv_Mesh_Node");
+    f.schemas({{"Mv_Mesh_Node", 1}, {"Mv_Mesh_Object", 2}});
+    f.add(cat({wtext(""), i32(node), i32(-1), f64s({2.0, 0.0, node == 1 ? 0.0 : 3.0}), i32(node == 1 ? 1 : 0)}));
+  }
+  f.list(1);  // mesh elements: name, id, reference, nodes, geometry, source, short beam
+  f.element("Mv_Mesh_Element");
+  f.schemas({{"Mv_Mesh_Element", 3}, {"Mv_Mesh_Object", 2}});
+  f.add(cat({wtext(""), i32(3), i32(-1), i32(1), i32(2), i32(-1), i32(1), i32(0)}));
+  for (int list = 0; list < 7; ++list) f.list(0);  // rigid links, six load lists
   // The mesh generator's section: no mesh.
   f.add(cat({i32(0), i32(0), i32(0), i32(0), i32(1), i32(1), f64(0.8), i32(0), i32(1), f64s({5.0, 0.1}), i32(1),
              i32(1), i32(1), i32(0), i32(0), f64s({0.01, 0.01}), f64(0.2), f64(1000000.0)}));
@@ -177,8 +219,9 @@ Bytes current_file() {
   return f.out;
 }
 
-// The file of version 1: the general information, the material and topology lists, the
-// solver settings and the three id counters; sections keep their bars in two arrays.
+// The file of version 1: the general information, the material and topology lists (a
+// wall and a window), the solver settings and the three id counters; sections keep their
+// bars in two arrays.
 Bytes lowest_file() {
   const int v = 1;
   FileBytes f;
@@ -218,7 +261,13 @@ Bytes lowest_file() {
   f.real_array({0.1});
   f.real_array({0.2});
   f.add(cat({f64s({0.25, 0.3}), i32(0), f64(0.2), i32(CONCRETE), i32(STEEL), i32(STEEL)}));
-  for (int list = 0; list < 4; ++list) f.list(0);  // walls, windows, ceilings, ceiling loads
+  f.list(1);
+  f.topology(v, "Mv_Topology_Wall", "W1", 1, MASONRY);
+  f.list(1);
+  f.topology(v, "Mv_Topology_Window", "Win1", 2, MASONRY);
+  f.add(cat({f64s({0.9, 1.5}), i32(LINTEL)}));
+  f.list(0);  // ceilings
+  f.list(0);  // ceiling loads
   f.add(settings_bytes(v, 0));
   f.add(cat({i32(4), i32(NEXT_ID), i32(1)}));
   return f.out;
@@ -254,8 +303,9 @@ class FileDoc : public TestDorsellDoc {
   }
 };
 
+// The one element of a list.
 template <class T>
-const T* material(const Mv_ObjectList& list) {
+const T* only(const Mv_ObjectList& list) {
   return list.GetSize() == 1 ? mv_list_at<T>(list, 0) : nullptr;
 }
 
@@ -278,8 +328,30 @@ TEST(MvProjectFileLayout, CurrentVersionOpensAndSavesToTheSameBytes) {
   EXPECT_EQ(doc.general_info.version, 119);
   EXPECT_EQ(doc.next_material_id, NEXT_ID);
   EXPECT_EQ(doc.storey_height, 2.9);
+  const auto* wall = only<Mv_Topology_Wall>(doc.walls);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->material_id, MASONRY);
+  EXPECT_EQ(wall->mesh_ids.GetSize(), 2);
+  EXPECT_EQ(wall->rotation, 90.0);
+  EXPECT_EQ(wall->out_of_plane_eccentricity, -0.02);
+  const auto* window = only<Mv_Topology_Window>(doc.windows);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->opening_height, 1.5);
+  EXPECT_EQ(window->lintel_material_id, LINTEL);
+  const auto* load = only<Mv_CeilingLoad>(doc.ceiling_loads);
+  ASSERT_NE(load, nullptr);
+  EXPECT_EQ(load->dead_load, 3.0);
+  EXPECT_EQ(load->gamma_gs, 1.35);
+  EXPECT_EQ(load->psi_2l, 0.3);
+  ASSERT_EQ(doc.mesh_nodes.GetSize(), 2);
+  EXPECT_EQ(mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, 1)->z, 3.0);
+  EXPECT_EQ(mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, 0)->support, 1);
+  const auto* member = only<Mv_Mesh_Element>(doc.mesh_elements);
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(member->node_j, 2);
+  EXPECT_EQ(member->source_id, 1);
 
-  const auto* lintel = material<Mv_Material_Lintel>(doc.lintels);
+  const auto* lintel = only<Mv_Material_Lintel>(doc.lintels);
   ASSERT_NE(lintel, nullptr);
   EXPECT_EQ(lintel->h, 0.3);
   EXPECT_EQ(lintel->cover, 0.03);
@@ -290,34 +362,34 @@ TEST(MvProjectFileLayout, CurrentVersionOpensAndSavesToTheSameBytes) {
   EXPECT_EQ(lintel->bars.bar(3)->u, 0.21);
   EXPECT_EQ(lintel->bars.bar(3)->v, 0.26);
   EXPECT_EQ(lintel->bars.bar(3)->material_id, STEEL);
-  const auto* ring = material<Mv_Material_RCRing>(doc.rc_rings);
+  const auto* ring = only<Mv_Material_RCRing>(doc.rc_rings);
   ASSERT_NE(ring, nullptr);
   EXPECT_EQ(ring->stirrup_branches, 3);
   EXPECT_EQ(ring->stirrup_area, 28.3);
   ASSERT_EQ(ring->bars.GetSize(), 2);
   EXPECT_EQ(ring->bars.bar(1)->u, 0.26);
-  const auto* rc = material<Mv_Material_ReinforcedConcrete>(doc.reinforced_concrete);
+  const auto* rc = only<Mv_Material_ReinforcedConcrete>(doc.reinforced_concrete);
   ASSERT_NE(rc, nullptr);
   EXPECT_EQ(rc->cover, 30.0);
   EXPECT_EQ(rc->stirrup_area, 50.3);
   ASSERT_EQ(rc->bars.GetSize(), 1);
-  const auto* rm = material<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry);
+  const auto* rm = only<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry);
   ASSERT_NE(rm, nullptr);
   EXPECT_EQ(rm->fbh, 4.0);
   ASSERT_EQ(rm->bars.GetSize(), 2);
   EXPECT_EQ(rm->bars.bar(1)->u, 1.45);
-  const auto* concrete = material<Mv_Material_Concrete>(doc.concretes);
+  const auto* concrete = only<Mv_Material_Concrete>(doc.concretes);
   ASSERT_NE(concrete, nullptr);
   EXPECT_STREQ(concrete->concrete_class, "C25/30");
   EXPECT_EQ(concrete->eta, 0.85);
-  const auto* mortar = material<Mv_Material_Mortar>(doc.mortars);
+  const auto* mortar = only<Mv_Material_Mortar>(doc.mortars);
   ASSERT_NE(mortar, nullptr);
   EXPECT_TRUE(mortar->mortar_switch_1);
   EXPECT_EQ(mortar->mortar_value_4, 4.5);
-  const auto* brick = material<Mv_Material_Brick>(doc.bricks);
+  const auto* brick = only<Mv_Material_Brick>(doc.bricks);
   ASSERT_NE(brick, nullptr);
   EXPECT_EQ(brick->fvk0_thin_layer, 0.31);
-  const auto* masonry = material<Mv_Material_Masonry_Plain>(doc.plain_masonry);
+  const auto* masonry = only<Mv_Material_Masonry_Plain>(doc.plain_masonry);
   ASSERT_NE(masonry, nullptr);
   EXPECT_EQ(masonry->fbh, 4.0);
 
@@ -335,20 +407,28 @@ TEST(MvProjectFileLayout, LowestVersionOpensWithTheOldLayoutsValues) {
   EXPECT_EQ(doc.general_info.version, 1);
   EXPECT_EQ(doc.next_material_id, NEXT_ID);
   EXPECT_EQ(doc.next_ceiling_number, 1);  // no ceilings
+  const auto* wall = only<Mv_Topology_Wall>(doc.walls);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->length, 4.0);
+  EXPECT_EQ(wall->mesh_ids.GetSize(), 0);
+  EXPECT_EQ(wall->in_plane_eccentricity, 0.0);
+  const auto* window = only<Mv_Topology_Window>(doc.windows);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->lintel_material_id, LINTEL);
 
-  const auto* steel = material<Mv_Material_Reinforcement>(doc.reinforcements);
+  const auto* steel = only<Mv_Material_Reinforcement>(doc.reinforcements);
   ASSERT_NE(steel, nullptr);
   EXPECT_DOUBLE_EQ(steel->area, 113.097);  // round3(12^2 pi / 4)
-  const auto* concrete = material<Mv_Material_Concrete>(doc.concretes);
+  const auto* concrete = only<Mv_Material_Concrete>(doc.concretes);
   ASSERT_NE(concrete, nullptr);
   EXPECT_EQ(concrete->weight, 2500.0);
   EXPECT_EQ(concrete->gamma_C, 1.5);
-  const auto* rm = material<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry);
+  const auto* rm = only<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry);
   ASSERT_NE(rm, nullptr);
   EXPECT_EQ(rm->vertical_on, 1);
   EXPECT_EQ(rm->reserved_values[4], 9.0);
   EXPECT_EQ(rm->fb, 12.0);  // from its brick: the old layout has no fb
-  const auto* lintel = material<Mv_Material_Lintel>(doc.lintels);
+  const auto* lintel = only<Mv_Material_Lintel>(doc.lintels);
   ASSERT_NE(lintel, nullptr);
   EXPECT_EQ(lintel->b, 0.25);
   EXPECT_EQ(lintel->stirrup_spacing, 0.15);
@@ -357,11 +437,11 @@ TEST(MvProjectFileLayout, LowestVersionOpensWithTheOldLayoutsValues) {
   EXPECT_EQ(lintel->bars.bar(1)->u, 0.21);
   EXPECT_EQ(lintel->bars.bar(1)->v, 0.06);
   EXPECT_EQ(lintel->bars.bar(1)->material_id, STEEL);
-  const auto* ring = material<Mv_Material_RCRing>(doc.rc_rings);
+  const auto* ring = only<Mv_Material_RCRing>(doc.rc_rings);
   ASSERT_NE(ring, nullptr);
   ASSERT_EQ(ring->bars.GetSize(), 1);
   EXPECT_EQ(ring->bars.bar(0)->v, 0.2);
-  const auto* rc = material<Mv_Material_ReinforcedConcrete>(doc.reinforced_concrete);
+  const auto* rc = only<Mv_Material_ReinforcedConcrete>(doc.reinforced_concrete);
   ASSERT_NE(rc, nullptr);
   EXPECT_EQ(rc->thickness, 0.25);
   EXPECT_EQ(rc->length, 0.6);
@@ -372,7 +452,7 @@ TEST(MvProjectFileLayout, LowestVersionOpensWithTheOldLayoutsValues) {
   ASSERT_TRUE(doc.save_document(first.path.c_str(), 1));
   FileDoc reopened;
   ASSERT_TRUE(reopened.OnOpenDocument(first.path.c_str()));
-  ASSERT_EQ(material<Mv_Material_Lintel>(reopened.lintels)->bars.GetSize(), 2);
+  ASSERT_EQ(only<Mv_Material_Lintel>(reopened.lintels)->bars.GetSize(), 2);
   ASSERT_TRUE(reopened.save_document(second.path.c_str(), 1));
   EXPECT_TRUE(read_file(first.path) == read_file(second.path));
 }
