@@ -70,7 +70,8 @@ void symbolic_factorization(const SparseConectivityMtxII& graph, Ordering& o) {
 
 // Approximate minimum degree; the nodes of `last` move behind all others in the order
 // found.
-std::vector<int> minimum_degree_order(const SparseConectivityMtxII& graph, const IntArrayList* last, bool aggressive) {
+std::vector<int> approximate_minimum_degree_order(const SparseConectivityMtxII& graph, const IntArrayList* last,
+                                                 bool aggressive) {
   const int nb = graph.get_number_of_rows();
   std::vector<int> Ap(1, 0), Ai, order(static_cast<size_t>(nb), 0);
   for (int r = 0; r < nb; ++r) {
@@ -212,8 +213,11 @@ std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code,
       o->order.assign(list.data(), list.data() + list.count());
       break;
     }
+    case 3:
+      o->order = minimum_degree_ordering(graph, last);
+      break;
     default:
-      o->order = minimum_degree_order(graph, last, code == 9);
+      o->order = approximate_minimum_degree_order(graph, last, code == 9);
       break;
   }
   set_positions(*o);

@@ -3,6 +3,7 @@
 // the front's refusals. Known systems: the 5-point Laplacian of a grid with x(i) = i.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -149,6 +150,100 @@ TEST(DSSolverOrderingTest, IncompleteStructureHasNoFillAndLastNodesGoLast) {
   ASSERT_EQ(o->order.size(), 25u);
   EXPECT_EQ(o->positions[12] >= 23 && o->positions[3] >= 23, true);
   EXPECT_NE(tracer.text.find(" ordering            : ApproxMinimumDegreeIncomplete"), std::string::npos);
+}
+
+SparseConectivityMtxII graph_of_edges(int n, const std::vector<std::pair<int, int>>& edges) {
+  SparseConectivityMtxII graph(n);
+  for (const auto& [a, b] : edges) {
+    graph.row(a).add(b);
+    graph.row(b).add(a);
+  }
+  return graph;
+}
+
+TEST(DSSolverOrderingTest, MinimumDegreeFollowsExactDegreesAndMergesIndistinguishableNodes) {
+  struct Case {
+    const char* name;
+    int n;
+    std::vector<std::pair<int, int>> edges;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      // Leaves of degree 1 go first in index order; the centre, left with degree 0, last.
+      {"star", 5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}, {1, 2, 3, 4, 0}},
+      // The cycle 0-1-3-2: eliminating 0 leaves 1 and 2 with the same neighbours, they merge
+      // into one supervariable of degree 1, ordered next with the higher index first.
+      {"four-cycle", 4, {{0, 1}, {0, 2}, {1, 3}, {2, 3}}, {0, 2, 1, 3}},
+      {"path", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}, {0, 1, 2, 3, 4}},
+      {"one node", 1, {}, {0}},
+      {"no nodes", 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SparseConectivityMtxII graph = graph_of_edges(c.n, c.edges);
+    EXPECT_EQ(minimum_degree_ordering(graph, nullptr), c.order) << c.name;
+  }
+}
+
+TEST(DSSolverOrderingTest, MinimumDegreeFillsAGridFarBelowTheBandAndAsLittleAsTheApproximateOne) {
+  // A 12 x 12 grid: in natural order the factor fills the whole band, 12 entries in every
+  // row above the first grid row and 11 in that row, 1,595 in all; minimum degree needs little more than half of that, and exact and
+  // approximate degrees end within a few per cent of each other.
+  const LowerWithValues lower(grid_laplacian(12, 12));
+  const int codes[3] = {0, 3, 4};
+  long fill[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    TextTracer tracer;
+    const std::unique_ptr<SparseConectivityMtxII> graph = make_block_graph(lower.descriptor(false), 1);
+    const std::unique_ptr<Ordering> o = make_ordering(*graph, codes[k], nullptr, tracer);
+    std::vector<int> sorted = o->order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 144; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i)], i);
+    for (const auto& row : o->structure) fill[k] += static_cast<long>(row.size());
+  }
+  EXPECT_EQ(fill[0], 1595);
+  EXPECT_LT(fill[1], fill[0] * 6 / 10) << fill[1];
+  EXPECT_LT(std::abs(fill[1] - fill[2]), fill[2] / 20) << fill[1] << " " << fill[2];
+}
+
+TEST(DSSolverOrderingTest, MinimumDegreeOrdersTheLastListLast) {
+  const LowerWithValues lower(grid_laplacian(5, 5));
+  const std::unique_ptr<SparseConectivityMtxII> graph = make_block_graph(lower.descriptor(false), 1);
+  IntArrayList last;
+  for (int v : {12, 0, 12, 99}) last.add(v);  // a repeat and an index outside the graph are passed over
+  const std::vector<int> order = minimum_degree_ordering(*graph, &last);
+  ASSERT_EQ(order.size(), 25u);
+  EXPECT_EQ(std::vector<int>(order.end() - 2, order.end()) == (std::vector<int>{0, 12}) ||
+                std::vector<int>(order.end() - 2, order.end()) == (std::vector<int>{12, 0}),
+            true);
+}
+
+TEST(DSSolverOrderingTest, MinimumDegreeOrdersEveryNodeOnceOnIrregularGraphs) {
+  // Random graphs with repeated edges, isolated nodes and several components, with and
+  // without a last list: every node is ordered exactly once and the last list ends it.
+  unsigned state = 12345u;
+  const auto draw = [&](int n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<unsigned>(n));
+  };
+  for (int n : {2, 3, 17, 60, 200}) {
+    std::vector<std::pair<int, int>> edges;
+    for (int k = 0; k < 2 * n; ++k) {
+      const int a = draw(n), b = draw(n);
+      if (a != b) edges.emplace_back(a, b);
+    }
+    SparseConectivityMtxII graph = graph_of_edges(n, edges);
+    IntArrayList last;
+    last.add(n - 1);
+    const IntArrayList* lists[2] = {nullptr, &last};
+    for (const IntArrayList* l : lists) {
+      const std::vector<int> order = minimum_degree_ordering(graph, l);
+      std::vector<int> sorted = order;
+      std::sort(sorted.begin(), sorted.end());
+      ASSERT_EQ(static_cast<int>(sorted.size()), n);
+      for (int i = 0; i < n; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i)], i) << n;
+      if (l != nullptr) EXPECT_EQ(order.back(), n - 1) << n;
+    }
+  }
 }
 
 TEST(DSSolverOrderingTest, CodesWithoutAnAlgorithmGiveNoOrdering) {

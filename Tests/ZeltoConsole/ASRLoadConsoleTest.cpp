@@ -272,6 +272,89 @@ TEST_F(ASRLoadConsoleTest, PlaneSquareSharesTheExpansionBetweenItsTwoDirections)
   EXPECT_NEAR(u.at(2)[1], 0.0, 1e-6 * eps);
 }
 
+// A layered shell of one nine-node element, 1 m square and 0.2 m thick, in the xy or the
+// yz plane (`plane` maps its in-plane x, y and normal to the global axes 1-3). Only the
+// points of its solid layers react: with two solid layers and one reinforcement layer
+// the mean volumetric strain is 2/3 xi eps_inf. Free, each direction takes a third, so
+// the edge x = 1 moves by xi eps_inf / 3. Held along x at both edges, E 1e5 MPa and
+// nu 0, the first step leaves sigma_x = -E xi_1 eps_inf / 3 (-5.88 MPa), whose weight
+// W = 1 - log10(sigma_x / S_L) / log10(S_U / S_L) lowers the share of x at the second
+// step: the in-plane y then takes (xi_2 - xi_1) eps_inf / (2 + W).
+struct ShellPlane {
+  const char* name;
+  int axis[3];  // global axis (1-3) of the in-plane x, in-plane y and the normal
+};
+
+std::string layered_plate(const ShellPlane& plane, bool held, bool reinforced) {
+  const auto coordinates = [&](double x, double y) {
+    double g[3] = {0.0, 0.0, 0.0};
+    g[plane.axis[0] - 1] = x;
+    g[plane.axis[1] - 1] = y;
+    return zk_console_test::number(g[0]) + " " + zk_console_test::number(g[1]) + " " + zk_console_test::number(g[2]);
+  };
+  std::string joints = "JOINT COORDINATES";
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 0; i <= 2; ++i) joints += " " + std::to_string(3 * j + i + 1) + " " + coordinates(0.5 * i, 0.5 * j);
+  const auto hold = [&](int node, int local_dof) {
+    return " NODE " + std::to_string(node) + " DOF " + std::to_string(plane.axis[local_dof - 1]) + " VALUE 0";
+  };
+  std::string supports = "SUPPORT SIMPLE" + hold(1, 1) + hold(1, 2) + hold(1, 3) + hold(7, 1) + hold(7, 3) +
+                         hold(3, 3) + hold(9, 3) + hold(4, 1);
+  if (held) supports += hold(3, 1) + hold(6, 1) + hold(9, 1);
+  return "TASK DIMENSION 3\n"
+         "UNITS FORCE \"MN\" LENGTH \"m\" TIME \"day\" MASS \"kg\" TEMPERATURE \"C\" ;\n"
+         "DLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" +
+         joints +
+         "\nELEMENT TYPE ID 1 NAME \"shell\" TYPE \"ZKIsoShellQuad<xxxxxxxxx>\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\" SOLID LAYER 1 MATERIAL 1 THICKNESS 1 "
+         "SOLID LAYER 2 MATERIAL 1 THICKNESS 1" +
+         std::string(reinforced ? " REINFORCEMENT LAYER 1 MATERIAL 1 THICKNESS 0.01 POSITION 0 DIAMETER 0.01" : "") +
+         " THICKNESS_EQN \"0.2\" ;\n"
+         "MATERIAL ID 1 NAME \"concrete\" TYPE \"ZK3DElastIsotropic\" E " +
+         std::string(held ? "100000" : "1000") +
+         " MU 0\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+         "ELEMENT INCIDENCES NNODES 9 1 9 7 1 3 8 4 2 6 5\n"
+         "NODAL TEMPERATURE BASE_TEMPERATURE 38\nNODAL HUMIDITY BASE_HUMIDITY 1\n"
+         "LOAD CASE 1 NAME \"reaction\"\n" +
+         supports +
+         "\nLOAD ASR GROUP 1 LOCAL MEASSURED_ASR_STRAIN 1e-4 STEP_TIME_INCR 0.1\n"
+         "SET LINEAR\nSET TRANSIENT TIME INCREMENT 50\n" +
+         step(1) + step(2);
+}
+
+TEST_F(ASRLoadConsoleTest, LayeredShellExpandsInItsSolidLayersAndFollowsItsStresses) {
+  const double eps_inf = 2.5e-4 / 0.154;
+  const double ksi_1 = larive_ksi(50.0, 80.0, 145.0), ksi_2 = larive_ksi(100.0, 80.0, 145.0);
+  const ShellPlane planes[] = {{"xy plane", {1, 2, 3}}, {"yz plane", {2, 3, 1}}};
+  for (const ShellPlane& plane : planes) {
+    SCOPED_TRACE(plane.name);
+    const int x = plane.axis[0] - 1, y = plane.axis[1] - 1;
+    ASSERT_EQ(run_job(layered_plate(plane, false, true)), 0) << output << msg;
+    const auto k = request_table(request("ASR_KSI", 0), "ASR_KSI", 2);
+    ASSERT_EQ(k.size(), 1u) << out;
+    EXPECT_NEAR(k.begin()->second[9], 2.0 / 3.0 * ksi_1 * eps_inf, 1e-3 * ksi_1 * eps_inf);
+
+    ASSERT_EQ(run_job(layered_plate(plane, false, false)), 0) << output << msg;
+    const auto free_u = node_table(request("DISPLACEMENTS", 0), "DISPLACEMENTS", 3);
+    ASSERT_EQ(free_u.count(3), 1u) << out;
+    EXPECT_NEAR(free_u.at(3)[x], ksi_1 * eps_inf / 3.0, 1e-3 * ksi_1 * eps_inf / 3.0);
+    EXPECT_NEAR(free_u.at(3)[y], 0.0, 1e-9);
+
+    ASSERT_EQ(run_job(layered_plate(plane, true, false)), 0) << output << msg;
+    const double sigma = -1e5 * ksi_1 * eps_inf / 3.0;
+    const double W = 1.0 - std::log10(sigma / -0.3) / std::log10(-10.0 / -0.3);
+    const double step_1 = ksi_1 * eps_inf / 3.0, step_2 = (ksi_2 - ksi_1) * eps_inf / (2.0 + W);
+    const auto u_1 = node_table(request("DISPLACEMENTS", 0), "DISPLACEMENTS", 3);
+    const auto u_2 = node_table(request("DISPLACEMENTS", 1), "DISPLACEMENTS", 3);
+    ASSERT_EQ(u_1.count(7), 1u) << out;
+    ASSERT_EQ(u_2.count(7), 1u) << out;
+    EXPECT_NEAR(u_1.at(7)[y], step_1, 1e-3 * step_1);
+    EXPECT_NEAR(u_2.at(7)[y] - u_1.at(7)[y], step_2, 2e-3 * step_2);
+    EXPECT_NEAR(u_2.at(9)[x], 0.0, 1e-12);
+  }
+}
+
 // One backward-Euler sub-step of dt from xi_n at theta_0 in closed form: the root in
 // [0, 1] of dt xi^2 + (tau_c (e + 1) - dt (1 - e)) xi - tau_c (e + 1) xi_n - dt e = 0.
 double backward_euler(double ksi_n, double dt, double tau_c, double tau_l) {

@@ -42,6 +42,10 @@ std::unique_ptr<Ordering> make_block_ordering(const SparseColumnMtx& m, int bs, 
 // row order.
 IntArrayList cuthill_mckee_list(const SparseConectivityMtxII& graph);
 
+// Minimum degree with exact degrees on the quotient graph, supervariables merged; the
+// nodes of `last` are eliminated after all others.
+std::vector<int> minimum_degree_ordering(const SparseConectivityMtxII& graph, const IntArrayList* last);
+
 // Ordering codes: 0 none, 1 reverse Cuthill-McKee, 2 Cuthill-McKee, 3 minimum degree,
 // 4 approximate minimum degree, 5 the same without fill (incomplete factorisations),
 // 6 recursive bisection, 9 approximate minimum degree with aggressive absorption; 7, 8
