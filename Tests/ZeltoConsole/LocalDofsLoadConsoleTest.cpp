@@ -1,10 +1,11 @@
 // Element loads at nodes whose dofs are in the element's axes (LOCAL DOFS), through the
-// console host: bars under self-weight, plane and spatial, upright and skew, against the
-// closed-form elongation of a bar under its own weight.
+// console host: bars under self-weight, plane and spatial, upright and skew, and a
+// membrane in space, against the closed-form movement of a column under its own weight.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ConsoleTestSupport.h"
 
@@ -68,6 +69,41 @@ TEST_F(LocalDofsLoadConsoleTest, BarUnderSelfWeightMovesAlongItsAxis) {
     double moved = 0.0;
     for (int k = 0; k < d; ++k) moved += u.at(2)[static_cast<size_t>(k)] * (c.local_joints != nullptr ? k == 0 : c.e[k]);
     EXPECT_NEAR(moved, -g * vertical * L * L / (2 * E), 1e-7) << out;
+  }
+}
+
+// A square membrane in space, side 1 in the xz plane, thickness 0.1, E = 1000, nu = 0,
+// its bottom edge (nodes 1, 2) held, under the body force 10 per volume along -z: the
+// column's top moves g L^2 / (2 E) = 0.005 down, which the bilinear element gives at
+// its nodes. With LOCAL DOFS at the top nodes 3 and 4 their two dofs are the element's
+// in-plane axes (x along edge 1-2, y up the face): the movement is in dof 2; without,
+// it is u_z and the top nodes are held across the face.
+TEST_F(LocalDofsLoadConsoleTest, MembraneInSpaceTakesItsLoadInTheElementsAxes) {
+  for (bool local : {true, false}) {
+    SCOPED_TRACE(local ? "local dofs at the top" : "global dofs");
+    std::string text =
+        "TASK DIMENSION 3\nMATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0\n"
+        "ELEMENT TYPE ID 1 NAME \"membrane\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR ;\n"
+        "GEOMETRY ID 1 NAME \"g\" TYPE \"2D\" THICKNESS 0.1\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "JOINT COORDINATES 1 0 0 0 2 1 0 0 3 1 0 1 4 0 0 1\nELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n";
+    if (local) text += "LOCAL DOFS MASK 7 JOINT 3 4\n";
+    text += "LOAD CASE 1 NAME \"weight\"\n  SUPPORT SIMPLE";
+    for (int node : {1, 2})
+      for (int d = 1; d <= 3; ++d) text += " NODE " + std::to_string(node) + " DOF " + std::to_string(d) + " VALUE 0";
+    for (int node : {3, 4}) {
+      text += " NODE " + std::to_string(node) + " DOF 1 VALUE 0";
+      if (!local) text += " NODE " + std::to_string(node) + " DOF 2 VALUE 0";
+    }
+    text +=
+        "\n  LOAD BODY GROUP 1 Z -10\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+        "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 3);
+    for (int node : {3, 4}) {
+      ASSERT_EQ(u.count(node), 1u) << out;
+      const std::vector<double> expected = local ? std::vector<double>{0, -0.005, 0} : std::vector<double>{0, 0, -0.005};
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(u.at(node)[k], expected[k], 1e-9) << "node " << node << "\n" << out;
+    }
   }
 }
 
