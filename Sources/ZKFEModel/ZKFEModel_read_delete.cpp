@@ -90,7 +90,8 @@ int foreign_references(SIdM<int, int>& map, int p, std::initializer_list<const i
 
 // A node's copy among the reference nodes names its cell too; it is no reference.
 void dispose_node(ZKFEModel& model, int p, bool enforced) {
-  const int* copy = p <= model.reference_nodes.GetSize() ? model.reference_nodes(p).node_id.get_data_id_ptr() : nullptr;
+  const int* copy =
+      p <= model.reference_nodes.GetSize() ? model.reference_nodes(p).node_id.get_data_id_ptr() : nullptr;
   if (enforced || foreign_references(model.nodes_smart_ids_map, p, {copy}) <= 0)
     model.nodes.RemoveAtC(p - 1, 1);
   else

@@ -67,7 +67,8 @@ TEST_F(LocalDofsLoadConsoleTest, BarUnderSelfWeightMovesAlongItsAxis) {
     ASSERT_EQ(u.count(2), 1u) << out;
     // A node with local dofs prints its movement in them: dof 1 is along the bar.
     double moved = 0.0;
-    for (int k = 0; k < d; ++k) moved += u.at(2)[static_cast<size_t>(k)] * (c.local_joints != nullptr ? k == 0 : c.e[k]);
+    for (int k = 0; k < d; ++k)
+      moved += u.at(2)[static_cast<size_t>(k)] * (c.local_joints != nullptr ? (k == 0 ? 1.0 : 0.0) : c.e[k]);
     EXPECT_NEAR(moved, -g * vertical * L * L / (2 * E), 1e-7) << out;
   }
 }
@@ -101,7 +102,8 @@ TEST_F(LocalDofsLoadConsoleTest, MembraneInSpaceTakesItsLoadInTheElementsAxes) {
     const auto u = node_table(out, "DISPLACEMENTS", 3);
     for (int node : {3, 4}) {
       ASSERT_EQ(u.count(node), 1u) << out;
-      const std::vector<double> expected = local ? std::vector<double>{0, -0.005, 0} : std::vector<double>{0, 0, -0.005};
+      const std::vector<double> expected =
+          local ? std::vector<double>{0, -0.005, 0} : std::vector<double>{0, 0, -0.005};
       for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(u.at(node)[k], expected[k], 1e-9) << "node " << node << "\n" << out;
     }
   }

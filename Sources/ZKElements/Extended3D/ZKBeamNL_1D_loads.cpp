@@ -172,7 +172,8 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
   if (no_assembly == 0 && added != 0) {
     // Loads given in the element's local frame act along the committed directors of their
     // node (frames one column per node).
-    RM V(3, n), D(3, n);
+    thread_local RM V, D;
+    V.resize(3, n), D.resize(3, n);
     for (int i = 1; i <= n; ++i)
       for (int c = 1; c <= 3; ++c) V(c, i) = Vt(i, c), D(c, i) = Vs(i, c);
     ZKElementLoad::transform_and_assemble_element_load_beam_1D(group, element, &V, &D, 1, 1, &local, &global);

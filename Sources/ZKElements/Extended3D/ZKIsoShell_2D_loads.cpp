@@ -204,7 +204,8 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
   if (mode == 0 && (force_mark || local_mark || global_mark)) {
     // The forces in element dofs, the loads in the director frames and the global loads
     // in the nodes' dofs (the mixed layout); the frames one column per node.
-    RM P(3, N), Q(3, N), R(3, N);
+    thread_local RM P, Q, R;
+    P.resize(3, N), Q.resize(3, N), R.resize(3, N);
     for (int k = 1; k <= N; ++k)
       for (int c = 1; c <= 3; ++c) P(c, k) = V1(k, c), Q(c, k) = V2(k, c), R(c, k) = VN(k, c);
     ZKElementLoad::transform_and_assemble_element_load_shell_2D(group, element, &P, &Q, &R, force_mark, local_mark,
