@@ -2,6 +2,7 @@
 // still refers to is only emptied (its id and the references stay valid) unless the
 // command says ENFORCED; MATERIAL_POINTS drops the material-point states of elements.
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,39 @@ void dispose(AO<Op<X*>>& container, int p, bool enforced) {
     object->delete_contents();
 }
 
+// Whether a smart id other than the object's own and the model's own bookkeeping copies
+// (`own_copies`, each counted when it is registered in the cell) refers to the cell.
+int foreign_references(SIdM<int, int>& map, int p, std::initializer_list<const int*> own_copies) {
+  if (p < 1 || p > map.GetSize()) return 0;
+  SIdC<int, int>& cell = map(p);
+  int n = cell.number_of_id_ptrs() - 1;
+  for (const int* copy : own_copies)
+    if (copy != nullptr && cell.get_id_ptr(const_cast<int*>(copy), -1) > 0) --n;
+  return n;
+}
+
+// A node's copy among the reference nodes names its cell too; it is no reference.
+void dispose_node(ZKFEModel& model, int p, bool enforced) {
+  const int* copy =
+      p <= model.reference_nodes.GetSize() ? model.reference_nodes(p).node_id.get_data_id_ptr() : nullptr;
+  if (enforced || foreign_references(model.nodes_smart_ids_map, p, {copy}) <= 0)
+    model.nodes.RemoveAtC(p - 1, 1);
+  else
+    model.nodes(p).delete_contents();
+}
+
+// A group is named by its own elements and their states and by the reader's current
+// group; none of them keeps it. Its elements go in either case.
+void dispose_group(ZKFEModel& model, int g, bool enforced) {
+  ZKElementGroup& group = model.element_groups(g);
+  group.elements.RemoveAll();
+  if (enforced || foreign_references(model.element_groups_smart_ids_map, g,
+                                     {model.current_element_group.get_data_id_ptr()}) <= 0)
+    model.element_groups.RemoveAtC(g - 1, 1);
+  else
+    group.delete_contents();
+}
+
 // LIST "name": the model's named id list of that name; 501 without a quoted name or
 // when the model has no such list.
 AB_UM<int, int>& read_list(ZKFEModel* model) {
@@ -109,13 +143,13 @@ void ZKFEModel::read_delete() {
           }
           std::sort(found.begin(), found.end());
           found.erase(std::unique(found.begin(), found.end()), found.end());
-          for (auto p = found.rbegin(); p != found.rend(); ++p) dispose(nodes, *p, enforced);
+          for (auto p = found.rbegin(); p != found.rend(); ++p) dispose_node(*this, *p, enforced);
           break;
         }
         int id = 0;
         zkinp >> id;
         if (zkinp.fail()) syntax_error();
-        dispose(nodes, position(nodes_smart_ids_map, nodes.GetSize(), id, "JOINT"), enforced);
+        dispose_node(*this, position(nodes_smart_ids_map, nodes.GetSize(), id, "JOINT"), enforced);
         break;
       }
       case D_ELEMENT: {
@@ -137,7 +171,7 @@ void ZKFEModel::read_delete() {
             dispose(group.elements, position(group.elements_map, group.elements.GetSize(), e_id, "ELEMENT"),
                     enforced);
           } else {
-            dispose(element_groups, g, enforced);
+            dispose_group(*this, g, enforced);
           }
         } else if (w == 2) {
           // Pairs (group id, element id) in the list's order; pairs naming nothing are passed over.

@@ -71,7 +71,6 @@ int ZKFEModel::read_module() {
       case MOD_LOAD: {
         if (find_module_entry(name) > 0) throw_zk_in(zkinp, ZKInpFExc, 312, name);
         ZKModuleStateData::load_zelto_dll(type, "", 1, 0);
-        // The new model leaves this one current: the command loop goes on with it.
         ZKObject* object = ZKObject::create_object_of_kind(type, ZKFEModel::GetThisClass(), 1);
         if (object == nullptr) throw_zk(ZKException, 301, type);
         ZKFEModel* model = dynamic_cast<ZKFEModel*>(object);
@@ -84,6 +83,12 @@ int ZKFEModel::read_module() {
         fe_model_ptrs(n) = model;
         if (name.IsEmpty()) name = model_class_name(model);
         fe_model_ptrs(n).data_note(name.GetString());
+        // A new model takes the thread and the output locations: both come back here.
+        FE_Model_Ptr.set(this);
+        set_data_attr_locations(0);
+        ZKObject* own_generator = generator;
+        if (own_generator != nullptr && zk_fe_model_generator_hooks().set_data_attr_locations != nullptr)
+          zk_fe_model_generator_hooks().set_data_attr_locations(own_generator);
         if (progress_report != nullptr) {
           hand_over_progress_report(model);
           model->report_task(2001, type, 0, 0, 1);

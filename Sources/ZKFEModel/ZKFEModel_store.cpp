@@ -179,8 +179,10 @@ class RestoringFlag {
 
 void read_archive_file(ZKFEModel& model, const CString& name) {
   CFile file;
-  // A file that cannot be opened is the run's own numbered error, in its error stream.
-  if (!file.Open(name, CFile::modeRead | CFile::shareDenyWrite)) throw_zk(ZKException, 402, name);
+  // A file that cannot be opened is the run's own numbered error, with the input line
+  // that named it.
+  if (!file.Open(name, CFile::modeRead | CFile::shareDenyWrite))
+    throw_zk_in(ZKZeltoStreams::zkinp_ptr(), ZKInpFExc, 402, name);
   CArchive ar(&file, CArchive::load, 4096);
   try {
     clear_archive_maps();

@@ -2,6 +2,8 @@
 #include "ZKFEModel/ZKNode.h"
 
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
 
@@ -32,11 +34,7 @@ void ZKNode::read() {
   int n = 0;
   if (in.read_keyword(1, ZK_NODE_NCOORDS_KEYWORD) == 0) {
     if ((in >> n).fail()) return;
-    if (n < 0 || n > ZK_MAX_NODE_COORDS) {
-      // A count that cannot size the coordinates: fail as for a missing count.
-      in.clear(in.rdstate() | std::ios::failbit);
-      return;
-    }
+    if (n < 0 || n > ZK_MAX_NODE_COORDS) throw_zk_in(in, ZKInpFExc, 504, zkint_to_zkstring(n, 0));
   } else {
     ZKFEModelAccess& access = zk_fe_model_access();
     n = access.dimension != nullptr ? access.dimension(model) : 0;

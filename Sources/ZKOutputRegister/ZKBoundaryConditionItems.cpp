@@ -287,6 +287,12 @@ int ZKData_LOAD_CASES_CONTRIBUTION::item_type(int item) const {
   return item >= 1 && k <= 3 ? types[k - 1] : 0;
 }
 
+void ZKData_LOAD_CASES_CONTRIBUTION::assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const {
+  keys.class_key = reinterpret_cast<uint64_t>(GetRuntimeClass());
+  keys.count_key = static_cast<uint64_t>(user_cases + number_of_items());
+  keys.extra_key = extra;
+}
+
 ZKObject* ZKData_LOAD_CASES_CONTRIBUTION::access_data(AB_UM<int, int>& ids, unsigned int& status,
                                                       unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();

@@ -110,12 +110,17 @@ TEST_F(NodeTest, NoIdDetachesAndLeavesTheWord) {
   EXPECT_EQ(input.next_word(), ";");
 }
 
-TEST_F(NodeTest, NegativeCoordinateCountFailsLikeAMissingCount) {
-  EngineInput input("3 NCOORDS -2 1 2");
-  ZKNode work;
-  work.read();
-  EXPECT_TRUE(input.in().fail());
-  EXPECT_EQ(work.coords.rows(), 3);
+// A count that cannot size the coordinates is an illegal integer; the node keeps its size.
+TEST_F(NodeTest, CoordinateCountOutOfRangeIs504) {
+  for (const char* count : {"-2", "17"}) {
+    SCOPED_TRACE(count);
+    EngineInput input(std::string("3 NCOORDS ") + count + " 1 2");
+    ZKNode work;
+    const RaisedError e = raised([&] { work.read(); });
+    EXPECT_EQ(e.number, 504);
+    EXPECT_NE(e.text.find(std::string("Illegal integer number: ") + count), std::string::npos) << e.text;
+    EXPECT_EQ(work.coords.rows(), 3);
+  }
 }
 
 TEST_F(NodeTest, RedefinitionStartsFromTheOldNode) {

@@ -512,4 +512,33 @@ TEST_F(AhmadShellConsoleTest, PairsAreTiedOnceAcrossTypesAndPreparations) {
   }
 }
 
+// The cantilever strip of the tip-moment test stretched instead: the tip forces F / 2 on
+// each face (shared 1/6, 4/6, 1/6 along the edge), nu = 0. The strain is uniform,
+// eps_x = F / (E b h); the membrane strain, the mean of the paired face nodes' smoothed
+// strains, is that strain at all 16 nodes of the four elements, to the printed digits.
+TEST_F(AhmadShellConsoleTest, StretchedStripHasItsMembraneStrainAtEveryNode) {
+  const double E = 3e7, L = 1.0, width = 0.2, h = 0.02, F = 6.0, eps = F / (E * width * h);
+  ShellMesh mesh(4, 1, L, width, h);
+  std::string text = mesh.model("ZKAhmadElement33S8", E, 0.0, 4) + "LOAD CASE 2 NAME \"stretch\"\n  SUPPORT SIMPLE";
+  for (int j = 0; j <= 2; ++j) {
+    const std::string a = std::to_string(mesh.top(0, j)), b = std::to_string(mesh.bottom(0, j));
+    text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " + a + " DOF 3 VALUE 0";
+    text += " NODE " + b + " DOF 1 VALUE 0 NODE " + b + " DOF 2 VALUE 0";
+  }
+  text += "\n  LOAD SIMPLE";
+  const double share[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
+  for (int j = 0; j <= 2; ++j)
+    for (int node : {mesh.top(8, j), mesh.bottom(8, j)})
+      text += " NODE " + std::to_string(node) + " DOF 1 VALUE " + number(0.5 * F * share[j]);
+  text += "\n" + std::string(kLinearStep) + "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"SHELL_MEMBRANE_STRAIN\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto membrane = request_table(out, "SHELL_MEMBRANE_STRAIN", 3, 6);
+  ASSERT_EQ(membrane.size(), 64u) << out << msg;
+  for (const auto& [key, values] : membrane) {
+    EXPECT_NEAR(values[0], eps, 1e-6 * eps) << "element " << key[1] << " node " << key[2];
+    for (size_t c = 1; c < values.size(); ++c)
+      EXPECT_NEAR(values[c], 0.0, 1e-6 * eps) << "element " << key[1] << " node " << key[2] << " component " << c + 1;
+  }
+}
+
 }  // namespace

@@ -111,7 +111,10 @@ const BadInput kBadInputs[] = {
      {"ZKInpFExc: Illegal integer number: 100000000 , line: 3"}},
     {"HugeCoordinateCount",
      {{"job.inp", "TASK DIMENSION 2\nJOINT COORDINATES 1 NCOORDS 2147483647\n"}},
-     {"ZKInpFExc: Syntax error reading ZELTO input, line: 2"}},
+     {"ZKInpFExc: Illegal integer number: 2147483647 , line: 2"}},
+    {"NegativeCoordinateCount",
+     {{"job.inp", "TASK DIMENSION 2\nJOINT COORDINATES 1 NCOORDS -1 0 0\n"}},
+     {"ZKInpFExc: Illegal integer number: -1 , line: 2"}},
     {"HugeDimension",
      {{"job.inp", "TASK DIMENSION 100000000\nJOINT COORDINATES 1 0 0\n"}},
      {"ZKInpFExc: Illegal integer number: 100000000 , line: 1"}},
@@ -127,7 +130,7 @@ const BadInput kBadInputs[] = {
      {"ZKInpFExc: Illegal integer number: -2147483648 , line: 1"}},
     {"RestoreOfAMissingArchive",
      {{"job.inp", "RESTORE FROM \"no-such-archive.arch\"\n"}},
-     {"Operation with file %D/no-such-archive.arch failed."}},
+     {"ZKInpFExc: Operation with file %D/no-such-archive.arch failed., line: 1"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(kBadInputs),

@@ -172,4 +172,17 @@ class ConsoleJobTest : public ::testing::Test {
   std::string output;
 };
 
+// A job whose output and messages (the .msg and .err files together) are read back
+// after each run.
+class ConsoleRunTest : public ConsoleJobTest {
+ protected:
+  int run_job(const std::string& text) {
+    const int status = run(text);
+    out = job_file("job.out");
+    msg = job_file("job.msg") + job_file("job.err");
+    return status;
+  }
+  std::string out, msg;
+};
+
 }  // namespace zk_console_test

@@ -79,6 +79,23 @@ TEST_F(GeneratedSelectionConsoleTest, GenerateClausesMakeTheListsOfABrickMesh) {
       << c.name << "\n" << out;
 }
 
+// A list named as the automatic names are, with "$", is requested by its name as it
+// stands, and with REGEX_ON by a pattern that escapes the "$": both print its ids.
+TEST_F(GeneratedSelectionConsoleTest, ListNamesWithADollarAreRequestedAsTheyStand) {
+  const std::string text = std::string(kSolid) +
+                           "JOINT COORDINATES 1 0 0 0 2 1 0 0 3 2 0 0\nMACRO_JOINT COORDINATES 11 0 0 0\n"
+                           "SELECTION \"near$1\" GENERATE DISTANCE 1.01 FROM POINT 11 EXECUTE\n" +
+                           output_request("near$1") +
+                           "OUTPUT REGEX_ON LOCATION OUTPUT_DATA DATA LIST \"^SELECTION_IDS_NEAR\\$1$\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const std::string request = "Output data for request: SELECTION_IDS_NEAR$1\n";
+  const size_t first = out.find(request);
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(request, first + 1), std::string::npos) << out;
+  EXPECT_EQ(printed_list(out, "SELECTION_IDS_NEAR$1"), (std::vector<double>{1, 2})) << out;
+}
+
 // A 2 x 2 layer of unit bricks (node 1 + i + 3 j + 9 k at (i, j, k), k = 0..1; each brick
 // with nodes 1-4 on its upper face from (+, +) turning counter-clockwise seen from above,
 // 5-8 below them) whose top face nodes 10-18 are extruded three layers up, the new bricks

@@ -66,6 +66,8 @@ class ZKAhmadElement : public ZKIsoIdealisation<LAYERED_SHELL>, public ZKElement
   int get_number_of_nodes_for_draw() override { return 16; }
   int get_number_of_artificial_nodes() override { return 4; }
   unsigned get_decorated_type(ZKElement*) override { return 65535u; }
+  // Interpolated over the outer nodes of a brick: a shell brick.
+  unsigned get_elem_space_interpolation_type() override { return 8; }
   // Creates the constraint load case once.
   void preset_finite_element(unsigned mask) override;
   // Brick-shaped input reoriented and cut to sixteen nodes, then one pair constraint per

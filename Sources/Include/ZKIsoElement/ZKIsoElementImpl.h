@@ -713,24 +713,20 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
     }
   }
   if (keep_local == 0) {
-    if constexpr (truss) {
-      // Loads in the bar's axes into global axes, node by node.
-      constexpr int n = Idealisation::dofs;
-      for (int k = 0; k < Nodes; ++k)
-        for (int j = 1; j <= n && j <= DT.columns(); ++j) {
-          double s = 0.0;
-          for (int i = 1; i <= n && i <= DT.rows(); ++i) s += DT(i, j) * Fl(n * k + i);
-          load(n * k + j) += s;
-        }
-    } else if constexpr (in_space) {
-      // Loads in the element's frame into the nodes' global dofs.
-      for (int k = 0; k < Nodes; ++k)
-        for (int j = 1; j <= 3 && j <= DT.columns(); ++j) {
-          double s = 0.0;
-          for (int i = 1; i <= Idealisation::dofs && i <= DT.rows(); ++i) s += DT(i, j) * Fl(Idealisation::dofs * k + i);
-          if (3 * k + j <= load.rows()) load(3 * k + j) += s;
-        }
+    if constexpr (truss || in_space) {
+      // The loads in the element's axes (the bar's, the membrane's frame) and the global
+      // ones into each node's dofs: a node whose dofs are the element's keeps its block in
+      // them, as the stiffness does.
+      thread_local RMO Tl;
+      Tl.resize(DT.columns(), DT.rows());
+      for (int k = 1; k <= DT.columns(); ++k)
+        for (int j = 1; j <= DT.rows(); ++j) Tl(k, j) = DT(j, k);
+      if (model->get_dimension() < 3)
+        ZKElementLoad::transform_and_assemble_element_load_2D(group, element, &Tl, 1, 1, &Fl, &load, 1);
+      else
+        ZKElementLoad::transform_and_assemble_element_load_3D(group, element, &Tl, 1, 1, &Fl, &load, 1);
     } else {
+      // Plane and solid elements work in global axes at every node.
       for (int i = 1; i <= Fl.rows() && i <= load.rows(); ++i) load(i) += Fl(i);
     }
     if (loaded) {

@@ -101,4 +101,33 @@ class ZKElementLoad : public ZKLoad {
   static void disassemble_group_elem_id_key(uint64_t key, int& group, int& element);
 
   int number_of_elem_load_items() const { return 16; }
+
+  // An element's summed loads in its local directions (L) and in global directions (G)
+  // combined into G, node block by node block, each in the directions of the node's dofs:
+  // global, or the element's at a node with local dofs. Blocks are packed: a node with
+  // local dofs keeps as many entries as its local block. The presence flags say which
+  // parts count; all 0 leaves G as it is.
+  // Isoparametric elements in plane models: T (element to global) gives its upper-left
+  // 2 x 2 block; use_node_local_dofs 0 keeps every node global.
+  static void transform_and_assemble_element_load_2D(ZKElementGroup* group, ZKElement* element, RM* T,
+                                                     int local_part, int global_part, RCV* L, RCV* G,
+                                                     int use_node_local_dofs);
+  // Spatial elements: T is 3 x 3 or 6 x 6. With use_node_local_dofs 0 (beams and shells)
+  // translations stay global and a node's rotations are local when it has local rotation
+  // dofs; with 1 a node with local displacement dofs takes local translations and every
+  // node local rotations.
+  static void transform_and_assemble_element_load_3D(ZKElementGroup* group, ZKElement* element, RM* T,
+                                                     int local_part, int global_part, RCV* L, RCV* G,
+                                                     int use_node_local_dofs);
+  // The nonlinear 1D beam: six components per node in both vectors; V and D hold per node
+  // (column) the two direction vectors of its frame X = D x V, Y = D, Z = V.
+  static void transform_and_assemble_element_load_beam_1D(ZKElementGroup* group, ZKElement* element, RM* V, RM* D,
+                                                          int local_part, int global_part, RCV* L, RCV* G);
+  // The 2D layered shell: local vectors of five components per node (L1 translations in
+  // global axes, L2 in the node frame V1, V2, V3; two rotations about V1 and V2), G of six;
+  // a node with local rotation dofs keeps five. node_map gives the nodes, 0 ending them.
+  static void transform_and_assemble_element_load_shell_2D(ZKElementGroup* group, ZKElement* element, RM* V1,
+                                                           RM* V2, RM* V3, int first_local, int second_local,
+                                                           int global_part, RCV* L1, RCV* L2, RCV* G,
+                                                           AB_UM<int, int>* node_map = nullptr);
 };

@@ -388,6 +388,8 @@ class ZKData_LOAD_CASES_CONTRIBUTION : public ZKDataAttr {
   void* item_ptr(int item) const override { return data_ptr != nullptr ? row.ptr(item) : nullptr; }
   int number_of_items() const override { return data_ptr != nullptr ? static_cast<int>(row.types.size()) : 0; }
   CString get_loc_label(int component) const override { return CString(component == 1 ? "Id" : "Useless"); }
+  // The entry is a plain pair, not a data object: the keys come from this item.
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
   int data_ptr_is_plain_storage() const override { return 1; }
 };

@@ -170,15 +170,13 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
         added = 1;
     }
   if (no_assembly == 0 && added != 0) {
-    // Loads given in the element's local frame act along the committed directors of their node.
-    for (int i = 1; i <= n; ++i) {
-      const int o = 6 * (i - 1);
-      double vr[3];
-      for (int c = 0; c < 3; ++c) vr[c] = Vs(i, 1 + (c + 1) % 3) * Vt(i, 1 + (c + 2) % 3) -
-                                          Vs(i, 1 + (c + 2) % 3) * Vt(i, 1 + (c + 1) % 3);
-      for (int c = 1; c <= 3; ++c)
-        global(o + c) += local(o + 1) * vr[c - 1] + local(o + 2) * Vs(i, c) + local(o + 3) * Vt(i, c);
-    }
+    // Loads given in the element's local frame act along the committed directors of their
+    // node (frames one column per node).
+    thread_local RM V, D;
+    V.resize(3, n), D.resize(3, n);
+    for (int i = 1; i <= n; ++i)
+      for (int c = 1; c <= 3; ++c) V(c, i) = Vt(i, c), D(c, i) = Vs(i, c);
+    ZKElementLoad::transform_and_assemble_element_load_beam_1D(group, element, &V, &D, 1, 1, &local, &global);
     zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element),
                            global);
   }

@@ -47,40 +47,6 @@ int block_start(const ZKElement* element, int k) {
 
 int mixed_size(const ZKElement* element, int nodes) { return block_start(element, nodes + 1) - 1; }
 
-// The element's load parts in its nodes' dofs, summed into out (the mixed layout): the
-// forces in element dofs (u, v, w, alpha, beta), the loads given in the director frame of
-// each node (v1, v2, vn; moments about v1, v2) and the loads in global axes.
-void transform_and_assemble_shell_load(const ZKElement* element, int nodes, const RM& V1, const RM& V2, const RM& VN,
-                                       bool with_forces, bool with_local, bool with_global, const RCV& forces,
-                                       const RCV& local, const RCV& global, RCV& out) {
-  out.resize(mixed_size(element, nodes));
-  out.zero();
-  for (int k = 1; k <= nodes; ++k) {
-    const int o = block_start(element, k), l = 5 * (k - 1), gl = 6 * (k - 1);
-    const bool keeps = element->get_local_dofs(k) != 0;
-    double f[3] = {0, 0, 0}, ab[2] = {0, 0}, m[3] = {0, 0, 0};
-    if (with_forces) {
-      for (int c = 0; c < 3; ++c) f[c] += forces(l + c + 1);
-      ab[0] += forces(l + 4), ab[1] += forces(l + 5);
-    }
-    if (with_local) {
-      for (int c = 0; c < 3; ++c)
-        f[c] += local(l + 1) * V1(k, c + 1) + local(l + 2) * V2(k, c + 1) + local(l + 3) * VN(k, c + 1);
-      ab[0] += local(l + 4), ab[1] += local(l + 5);
-    }
-    if (with_global) {
-      for (int c = 0; c < 3; ++c) f[c] += global(gl + c + 1), m[c] += global(gl + c + 4);
-    }
-    for (int c = 0; c < 3; ++c) out(o + c) += f[c];
-    if (keeps) {
-      out(o + 3) += ab[0] + V1(k, 1) * m[0] + V1(k, 2) * m[1] + V1(k, 3) * m[2];
-      out(o + 4) += ab[1] + V2(k, 1) * m[0] + V2(k, 2) * m[1] + V2(k, 3) * m[2];
-    } else {
-      for (int c = 0; c < 3; ++c) out(o + 3 + c) += ab[0] * V1(k, c + 1) + ab[1] * V2(k, c + 1) + m[c];
-    }
-  }
-}
-
 void assemble(ZKFEModel* model, ZKGlobalVector* rhs, ZKElementGroup* group, ZKElement* element, RCV& v) {
   zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element), v);
 }
@@ -236,9 +202,16 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
   element->volume = volume;
   if (body != 0) zk_face_load::add_mnode_body_loads(this, element, local, global, c, a, b, local_mark, global_mark);
   if (mode == 0 && (force_mark || local_mark || global_mark)) {
-    RCV total;
-    transform_and_assemble_shell_load(element, N, V1, V2, VN, force_mark, local_mark, global_mark, forces, local,
-                                      global, total);
+    // The forces in element dofs, the loads in the director frames and the global loads
+    // in the nodes' dofs (the mixed layout); the frames one column per node.
+    thread_local RM P, Q, R;
+    P.resize(3, N), Q.resize(3, N), R.resize(3, N);
+    for (int k = 1; k <= N; ++k)
+      for (int c = 1; c <= 3; ++c) P(c, k) = V1(k, c), Q(c, k) = V2(k, c), R(c, k) = VN(k, c);
+    ZKElementLoad::transform_and_assemble_element_load_shell_2D(group, element, &P, &Q, &R, force_mark, local_mark,
+                                                                global_mark, &forces, &local, &global);
+    RCV total(mixed_size(element, N));
+    for (int i = 1; i <= total.rows(); ++i) total(i) = global(i);
     assemble(model, rhs, group, element, total);
   }
   if (body != 0) add_element_boundary_load_to_rhs_bcs(group, element, rhs, c, 1, 0);
