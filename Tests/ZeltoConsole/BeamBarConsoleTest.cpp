@@ -533,9 +533,10 @@ TEST_F(BeamBrickConsoleTest, GivenAxisAndHeightRenumberTheElements) {
 // which the vector along +x undoes (row 4: it points from section 1 to 2); height row 4
 // (a quarter turn), which DETECT_HEIGHT undoes by making the longer section side (h) the
 // height; height row 3 (half a turn), which only the vector +z tells from the input order;
-// axis row 3 and height row 2, which the top-front (corners 1, x = far: y = +b/2, z = +h/2)
-// and bottom-front (corner 4) edge selections undo. The mis-ordered elements without the
-// options deflect far from the beam.
+// axis row 3 again, which the edge selection of the corners 1 (y = +b/2, z = +h/2) undoes
+// (its edge on the first face runs along r, from the far section to the near one: mode 2);
+// axis row 3 and height row 2, which that top-front and the bottom-front (corners 4) edge
+// selections undo. The mis-ordered elements without the options deflect far from the beam.
 TEST_F(BeamBrickConsoleTest, DetectedAxisAndHeightRenumberTheElements) {
   constexpr double L = 4.0, b = 0.3, h = 0.5, E = 30000.0, G = 15000.0, P = 0.01;
   constexpr int elements = 4;
@@ -565,6 +566,7 @@ TEST_F(BeamBrickConsoleTest, DetectedAxisAndHeightRenumberTheElements) {
                         {&swapped, " DETECT_AXIS DETECT_AXIS_VECTOR 1 0 0", ""},
                         {&quarter, " DETECT_HEIGHT", ""},
                         {&half, " DETECT_HEIGHT DETECT_HEIGHT_VECTOR 0 0 1", ""},
+                        {&axis_r, " R_EDGE_NODES_SELECTION \"top\"", fronts + " ;"},
                         {&axis_r_turned,
                          " R_EDGE_TOP_FRONT_NODES_SELECTION \"top\" R_EDGE_BOT_FRONT_NODES_SELECTION \"bottom\"",
                          fronts + " ;" + bottoms + " ;"}};
