@@ -525,6 +525,74 @@ TEST_F(BeamBrickConsoleTest, GivenAxisAndHeightRenumberTheElements) {
   EXPECT_GT(plain.at({1, 1})[4], 0.0) << "section 1 at the root, frame turned";
 }
 
+// Elements input in another order are found again from their coordinates or from the
+// edge selections: the tables are those of the elements input in order, whose tip follows
+// the beam (CantileverOfTwentyNodeBeamBricks). Orders (node j is old node order[j]):
+// axis row 3, where the beam runs along the element's r edges, which DETECT_AXIS makes the
+// axis by row 2 (the longest mean edge), and the reverse; axis row 4 (sections swapped),
+// which the vector along +x undoes (row 4: it points from section 1 to 2); height row 4
+// (a quarter turn), which DETECT_HEIGHT undoes by making the longer section side (h) the
+// height; height row 3 (half a turn), which only the vector +z tells from the input order;
+// axis row 3 again, which the edge selection of the corners 1 (y = +b/2, z = +h/2) undoes
+// (its edge on the first face runs along r, from the far section to the near one: mode 2);
+// axis row 3 and height row 2, which that top-front and the bottom-front (corners 4) edge
+// selections undo. The mis-ordered elements without the options deflect far from the beam.
+TEST_F(BeamBrickConsoleTest, DetectedAxisAndHeightRenumberTheElements) {
+  constexpr double L = 4.0, b = 0.3, h = 0.5, E = 30000.0, G = 15000.0, P = 0.01;
+  constexpr int elements = 4;
+  ASSERT_EQ(run_job(beam_brick_cantilever(elements).text), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  const auto forces = element_node_table(out, "M_N_Q_BEAM");
+  ASSERT_FALSE(forces.empty()) << out;
+  const std::vector<int> axis_r = {1, 5, 6, 2, 4, 8, 7, 3, 17, 13, 18, 9, 20, 15, 19, 11, 12, 16, 14, 10};
+  const std::vector<int> axis_s = {1, 4, 8, 5, 2, 3, 7, 6, 12, 20, 16, 17, 10, 19, 14, 18, 9, 11, 15, 13};
+  const std::vector<int> swapped = {8, 7, 6, 5, 4, 3, 2, 1, 15, 14, 13, 16, 11, 10, 9, 12, 20, 19, 18, 17};
+  const std::vector<int> quarter = {4, 1, 2, 3, 8, 5, 6, 7, 12, 9, 10, 11, 16, 13, 14, 15, 20, 17, 18, 19};
+  const std::vector<int> half = {3, 4, 1, 2, 7, 8, 5, 6, 11, 12, 9, 10, 15, 16, 13, 14, 19, 20, 17, 18};
+  std::vector<int> axis_r_turned(20);
+  for (int j = 0; j < 20; ++j) axis_r_turned[j] = axis_r[4 * (j / 4) + (j % 4 + 1) % 4];
+  std::string fronts = "\nSELECTION \"top\" LIST", bottoms = "\nSELECTION \"bottom\" LIST";
+  for (int i = 0; i <= elements; ++i) {
+    fronts += " " + std::to_string(12 * i + 1);
+    bottoms += " " + std::to_string(12 * i + 4);
+  }
+  struct Case {
+    const std::vector<int>* order;
+    const char* options;
+    std::string selections;
+  };
+  const Case cases[] = {{&axis_r, " DETECT_AXIS", ""},
+                        {&axis_s, " DETECT_AXIS", ""},
+                        {&swapped, " DETECT_AXIS DETECT_AXIS_VECTOR 1 0 0", ""},
+                        {&quarter, " DETECT_HEIGHT", ""},
+                        {&half, " DETECT_HEIGHT DETECT_HEIGHT_VECTOR 0 0 1", ""},
+                        {&axis_r, " R_EDGE_NODES_SELECTION \"top\"", fronts + " ;"},
+                        {&axis_r_turned,
+                         " R_EDGE_TOP_FRONT_NODES_SELECTION \"top\" R_EDGE_BOT_FRONT_NODES_SELECTION \"bottom\"",
+                         fronts + " ;" + bottoms + " ;"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ASSERT_EQ(run_job(beam_brick_cantilever(elements, "", c.selections, 20, "SET LINEAR", *c.order, c.options).text), 0)
+        << output << msg;
+    EXPECT_EQ(zk_console_test::node_table(out, "DISPLACEMENTS"), u);
+    EXPECT_EQ(element_node_table(out, "M_N_Q_BEAM"), forces);
+  }
+  // The beam's tip deflection (as CantileverOfTwentyNodeBeamBricks, 2 %) and the mis-ordered
+  // elements' without detection.
+  const double In = b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0);
+  const double beam = P * L * L * L / (3.0 * E * In) + P * L / (G * b * h);
+  auto tip = [&](const std::map<int, std::vector<double>>& d) {
+    double w = 0.0;
+    for (int k = 0; k < 8; ++k) w += d.at(12 * elements + 1 + k)[2] / 8.0;
+    return w;
+  };
+  EXPECT_NEAR(tip(u), beam, 0.02 * beam);
+  ASSERT_EQ(run_job(beam_brick_cantilever(elements, "", "", 20, "SET LINEAR", axis_r).text), 0) << output << msg;
+  const auto plain = zk_console_test::node_table(out, "DISPLACEMENTS");
+  for (int k = 0; k < 8; ++k) ASSERT_EQ(plain.count(12 * elements + 1 + k), 1u) << out;
+  EXPECT_GT(std::fabs(tip(plain) - beam), 0.1 * beam) << "without detection the section runs along the beam";
+}
+
 // Four threads print the same tables as one.
 TEST_F(BeamBrickConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   ASSERT_EQ(run_job(beam_brick_cantilever(4).text), 0) << output << msg;

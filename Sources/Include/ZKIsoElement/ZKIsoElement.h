@@ -129,8 +129,12 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
   // results into the nodes' dofs; the 3D plane's normal w has its own gradients.
   static constexpr bool in_space = Ideal == PLANE_2_5D || Ideal == PLANE_3D;
   static constexpr int frame = in_space ? 3 : coords;
-  static constexpr int gradients = truss ? ZKIsoIdealisation<Ideal>::dofs : Ideal == PLANE_3D ? 6 : dim * dim;
-  static constexpr int stretch = truss ? 1 : dim;
+  // The axisymmetric types add the hoop term u / r to the gradients and the hoop stretch.
+  static constexpr int gradients = truss                   ? ZKIsoIdealisation<Ideal>::dofs
+                                   : Ideal == PLANE_3D     ? 6
+                                   : Ideal == AXISYMMETRIC ? 5
+                                                           : dim * dim;
+  static constexpr int stretch = truss ? 1 : Ideal == AXISYMMETRIC ? 3 : dim;
   typedef ZKIsoIdealisation<Ideal> Idealisation;
   typedef ZKSpaceDerivatives<Interp, Integ, dim, zk_iso::derivative_nodes(Ideal, Nodes)> Derivatives;
 
@@ -178,6 +182,19 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
 
   // Dofs per node of the group's elements: local l and global g.
   void dofs_per_node(ZKObjectHeap& heap, int& l, int& g);
+
+  // The measure across the plane at a point: the group's thickness t, or for the
+  // axisymmetric types the ring 2 pi r, r interpolated from the nodes' x in X.
+  static double across_plane(const RCV& h, const RM& X, double t) {
+    if constexpr (Ideal == AXISYMMETRIC) {
+      double r = 0.0;
+      for (int k = 1; k <= X.columns() && k <= h.rows(); ++k) r += h(k) * X(1, k);
+      return 6.283185307179586 * r;
+    } else {
+      (void)h, (void)X;
+      return t;
+    }
+  }
 
  private:
   template <class T>

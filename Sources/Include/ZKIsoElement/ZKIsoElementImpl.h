@@ -491,7 +491,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     const double det = sd.det_jacobian;
     check_jacobian(model, this, group, element, det);
     const double r = geometry != nullptr ? geometry->reduction_factor(element, &h) : 1.0;
-    const double m = weights(i) * det * (r * t);
+    const double m = weights(i) * det * (r * across_plane(h, X, t));
     RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
     if (kinematics) {
       RCVO& u = *up;
@@ -664,7 +664,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
     sd.calculate_space_derivatives(heap, X);
     const double det = sd.det_jacobian;
     check_jacobian(model, this, group, element, det);
-    const double E = weights(k) * det * t;
+    const double E = weights(k) * det * across_plane(h, X, t);
     bool point_marked = false;
     if (loads != 0) {
       int local_flag = 0;
@@ -946,7 +946,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
         load->calculate_tmp_ref_v1_vector(element, model, boundary_type->tmp_ref_v1_vector);
         ZKGeometry* geometry = group_geometry(model, group);
         const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
-        const double c = (dimension == 4 ? 6.283185307179586 * radius : 1.0) * factor / t;
+        // An axisymmetric model (its dimension 2, space type 4) loads the ring of the edge.
+        const double c = (model->get_space_type() == 4 ? 6.283185307179586 * radius : 1.0) * factor / t;
         boundary_type->add_element_load_to_rhs_bcs(1, group, &part_element, nullptr, c, 0, 1, a, b);
         boundary_type->tmp_ref_v1_vector.RemoveAll();
         // The boundary element's nodal loads (global, and those in its axes turned back)
@@ -1113,7 +1114,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
     const double det = sd.det_jacobian;
     check_jacobian(model, this, group, element, det);
     const double r = geometry != nullptr ? geometry->reduction_factor(element, &h) : 1.0;
-    const double K = weights(i) * det * (r * t);
+    const double K = weights(i) * det * (r * across_plane(h, X, t));
     V += K;
     ip_key(3) = i;
     unsigned depth = 0;

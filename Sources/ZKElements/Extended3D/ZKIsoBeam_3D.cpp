@@ -4,6 +4,7 @@
 #include "ZKElements/ZKIsoBeam_3D.h"
 #include "ZKBeamSectionCell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -16,6 +17,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -381,6 +383,145 @@ void renumber(ZKElement& element, unsigned mask, const int* P) {
     if (local_of[b] != 0) element.incidences(local_of[b]) = old[local_of[P[b - 1]] - 1];
 }
 
+// Front rows: the section turned or mirrored so that the top-front and bottom-front edges
+// become the axial edges 1-5 and 4-8; chosen by the pair (top edge, bottom edge).
+constexpr int kFrontRows[8][20] = {
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+    {5, 8, 7, 6, 1, 4, 3, 2, 16, 15, 14, 13, 12, 11, 10, 9, 17, 20, 19, 18},
+    {2, 3, 4, 1, 6, 7, 8, 5, 10, 11, 12, 9, 14, 15, 16, 13, 18, 19, 20, 17},
+    {6, 5, 8, 7, 2, 1, 4, 3, 13, 16, 15, 14, 9, 12, 11, 10, 18, 17, 20, 19},
+    {3, 4, 1, 2, 7, 8, 5, 6, 11, 12, 9, 10, 15, 16, 13, 14, 19, 20, 17, 18},
+    {7, 6, 5, 8, 3, 2, 1, 4, 14, 13, 16, 15, 10, 9, 12, 11, 19, 18, 17, 20},
+    {4, 1, 2, 3, 8, 5, 6, 7, 12, 9, 10, 11, 16, 13, 14, 15, 20, 17, 18, 19},
+    {8, 7, 6, 5, 4, 3, 2, 1, 15, 14, 13, 16, 11, 10, 9, 12, 20, 19, 18, 17}};
+
+// Height row u (1..4): each group of four turned by u - 1.
+void height_row(int u, int P[20]) {
+  for (int j = 0; j < 20; ++j) P[j] = 4 * (j / 4) + (j % 4 + u - 1) % 4 + 1;
+}
+
+constexpr double kDetectionTolerance = 1e-10;
+
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The model's current coordinates of the element's eight corners (positions 1-8).
+void corner_coords(ZKFEModel* model, const ZKElement& element, double X[8][3]) {
+  for (int k = 0; k < 8; ++k) {
+    const int n = k < element.incidences.GetSize() ? static_cast<int>(element.incidences(k + 1)) : 0;
+    const RCV* x = n >= 1 && n <= model->nodes.GetSize() ? &model->nodes(n).coords : nullptr;
+    for (int c = 0; c < 3; ++c) X[k][c] = x != nullptr && c < x->rows() ? (*x)(c + 1) : 0.0;
+  }
+}
+
+// The mean of four corner differences X[a] - X[b] (corner numbers from 1).
+void mean_edge(const double X[8][3], const int (&pairs)[4][2], double out[3]) {
+  for (int c = 0; c < 3; ++c) {
+    out[c] = 0.0;
+    for (const auto& p : pairs) out[c] += 0.25 * (X[p[0] - 1][c] - X[p[1] - 1][c]);
+  }
+}
+
+// A named node list of the model as sorted input ids; false when there is none by that name.
+bool sorted_selection(ZKFEModel* model, const CString& name, std::vector<int>& ids) {
+  ids.clear();
+  if (name.IsEmpty()) return false;
+  AOp_UM<Op_UM<ZKObject*>>* lists = zk_named_selections(model);
+  if (lists == nullptr) return false;
+  int at = 0;
+  auto* list = dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*lists, name.GetString(), at, -1, 0));
+  if (list == nullptr) return false;
+  for (int k = 1; k <= list->GetSize(); ++k) ids.push_back((*list)(k));
+  std::sort(ids.begin(), ids.end());
+  return true;
+}
+
+bool in_selection(const std::vector<int>& ids, const ZKElement& element, int position) {
+  return position <= element.incidences.GetSize() &&
+         std::binary_search(ids.begin(), ids.end(), element.incidences(position).get_ref_id());
+}
+
+// The axis row (1..6) that detection chooses for the element: by the vector of the
+// selection's first face edge (mode 2 on faces 1-3, 1 on faces 4-6), else by the given
+// vector (mode 0), else by the longest mean edge (the r edges make r the axis).
+int detected_axis_row(const double X[8][3], const ZKElement& element, const std::vector<int>* edge,
+                      const AB_UM<double, double>& given) {
+  static constexpr int kT[4][2] = {{1, 5}, {2, 6}, {3, 7}, {4, 8}};
+  static constexpr int kR[4][2] = {{1, 2}, {4, 3}, {8, 7}, {5, 6}};
+  static constexpr int kS[4][2] = {{1, 4}, {5, 8}, {6, 7}, {2, 3}};
+  double a[3][3];
+  mean_edge(X, kT, a[0]);
+  mean_edge(X, kR, a[1]);
+  mean_edge(X, kS, a[2]);
+  double v[3] = {0.0, 0.0, 0.0};
+  int mode = -1;
+  if (edge != nullptr)
+    for (int face = 1; face <= 6 && mode < 0; ++face) {
+      int found[2], count = 0;
+      for (int j = 0; j < 4 && count < 2; ++j)
+        if (in_selection(*edge, element, kAxisRows[face][j])) found[count++] = kAxisRows[face][j];
+      if (count < 2) continue;
+      for (int c = 0; c < 3; ++c) v[c] = X[found[1] - 1][c] - X[found[0] - 1][c];
+      mode = face <= 3 ? 2 : 1;
+    }
+  if (mode < 0 && given.GetSize() >= 3) {
+    for (int c = 0; c < 3; ++c) v[c] = given(c + 1);
+    mode = 0;
+  }
+  if (mode < 0) {
+    const double t = dot3(a[0], a[0]), r = dot3(a[1], a[1]), s = dot3(a[2], a[2]);
+    if (t >= r && t >= s) return 1;
+    return s > r ? 3 : 2;
+  }
+  double c[3];
+  for (int i = 0; i < 3; ++i) {
+    const double l = std::sqrt(dot3(a[i], a[i]));
+    c[i] = l > 0.0 ? dot3(a[i], v) / l : 0.0;
+  }
+  const double t = std::fabs(c[0]), r = std::fabs(c[1]), s = std::fabs(c[2]);
+  if (t >= r && t >= s) return mode == 0 ? (c[0] > -kDetectionTolerance ? 1 : 4) : mode == 1 ? 1 : 4;
+  if (r >= s) return mode == 0 ? (c[1] > -kDetectionTolerance ? 2 : 5) : mode == 2 ? 2 : 5;
+  if (t >= r || mode == 0) return c[2] > -kDetectionTolerance ? 3 : 6;
+  return mode == 2 ? 3 : 6;
+}
+
+// The height row (1..4) that detection chooses: the section direction closest to the given
+// vector, else the longer one becomes the height f.
+int detected_height_row(const double X[8][3], const AB_UM<double, double>& given) {
+  static constexpr int kF[4][2] = {{1, 4}, {2, 3}, {5, 8}, {6, 7}};
+  static constexpr int kE[4][2] = {{2, 1}, {3, 4}, {6, 5}, {7, 8}};
+  double d1[3], d2[3];
+  mean_edge(X, kF, d1);
+  mean_edge(X, kE, d2);
+  if (given.GetSize() < 3) return dot3(d1, d1) < dot3(d2, d2) ? 2 : 1;
+  const double w[3] = {given(1), given(2), given(3)};
+  const double l1 = std::sqrt(dot3(d1, d1)), l2 = std::sqrt(dot3(d2, d2));
+  const double c1 = l1 > 0.0 ? dot3(d1, w) / l1 : 0.0, c2 = l2 > 0.0 ? dot3(d2, w) / l2 : 0.0;
+  if (std::fabs(c1) >= std::fabs(c2)) return c1 > -kDetectionTolerance ? 1 : 3;
+  return c2 > -kDetectionTolerance ? 2 : 4;
+}
+
+// Renumbered so that the axial edge in both lists of the top front becomes 1-5 and the one
+// in the bottom-front list 4-8; the element is left as it is when no axial edge lies in the
+// top-front list or the two edges are not neighbours.
+void orient_by_front_edges(ZKElement& element, unsigned mask, const std::vector<int>& top,
+                           const std::vector<int>& bottom) {
+  static constexpr int kPairs[8][2] = {{1, 4}, {1, 2}, {2, 1}, {2, 3}, {3, 2}, {3, 4}, {4, 3}, {4, 1}};
+  for (int row = 1; row <= 3; ++row)
+    for (int k = 1; k <= 4; ++k) {
+      if (!in_selection(top, element, kAxisRows[row][k - 1]) || !in_selection(top, element, kAxisRows[row][k + 3]))
+        continue;
+      renumber(element, mask, kAxisRows[row]);
+      int U = 0, S = 0;
+      for (int j = 1; j <= 4; ++j) {
+        if (in_selection(top, element, j) && in_selection(top, element, j + 4)) U = j;
+        if (in_selection(bottom, element, j) && in_selection(bottom, element, j + 4)) S = j;
+      }
+      for (int f = 0; f < 8; ++f)
+        if (kPairs[f][0] == U && kPairs[f][1] == S) renumber(element, mask, kFrontRows[f]);
+      return;
+    }
+}
+
 }  // namespace
 
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
@@ -390,19 +531,37 @@ int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::prepare_calculation(ZKFEMo
     const bool mine = id == 0 ? group.get_element_type(model) == this : static_cast<int>(group.element_type) == id;
     if (!mine) continue;
     ZKBeam3DGeometry& g = geometry_for(model, &group, group.label(model));
-    // The given axis and height (detection from the coordinates or from selections is not
-    // done here: such elements keep their numbering).
-    const int axis = g.axis_detection <= -1 && g.axis_detection >= -6 ? -g.axis_detection : 0;
-    const int height = g.height_detection <= -1 && g.height_detection >= -4 ? -g.height_detection : 0;
-    int height_row[20];
-    for (int j = 0; j < 20; ++j) height_row[j] = 4 * (j / 4) + (j % 4 + (height > 0 ? height - 1 : 0)) % 4 + 1;
     const unsigned mask = Interp::get_decorated_type() & 0xFFFFFu;
+    // Front edges: both selections must exist, else the axis options orient nothing.
+    std::vector<int> top, bottom;
+    const bool has_top = sorted_selection(model, g.r_edge_top_front_selection, top);
+    const bool by_front = !g.r_edge_bot_front_selection.IsEmpty();
+    const bool fronts = by_front && has_top && sorted_selection(model, g.r_edge_bot_front_selection, bottom);
+    const int given_height = g.height_detection <= -1 && g.height_detection >= -4 ? -g.height_detection : 0;
     for (int e = 1; e <= group.elements.GetSize(); ++e) {
       ZKElement& element = group.elements(e);
       if (element.is_unprepared() == 0) continue;
       if (element.incidences.GetSize() > 20) element.incidences.SetSize(20, -1);
-      if (axis > 1) renumber(element, mask, kAxisRows[axis]);
-      if (height > 1) renumber(element, mask, height_row);
+      double X[8][3];
+      if (g.axis_detection <= -1 && g.axis_detection >= -6) {
+        renumber(element, mask, kAxisRows[-g.axis_detection]);
+      } else if (g.axis_detection == 1 && fronts) {
+        orient_by_front_edges(element, mask, top, bottom);
+      } else if (g.axis_detection == 1 && !by_front) {
+        corner_coords(model, element, X);
+        const int row = detected_axis_row(X, element, has_top ? &top : nullptr, g.axis_vector);
+        if (row > 1) renumber(element, mask, kAxisRows[row]);
+      }
+      int height = given_height;
+      if (g.height_detection == 1) {
+        corner_coords(model, element, X);
+        height = detected_height_row(X, g.height_vector);
+      }
+      if (height > 1) {
+        int P[20];
+        height_row(height, P);
+        renumber(element, mask, P);
+      }
       const int n = element.incidences.GetSize();
       if (n != 20 && n != 12 && n != 8)
         throw_zk(ZKException, 303, "number_of_elem_nodes==20 || number_of_elem_nodes==12 || number_of_elem_nodes==8");
