@@ -88,12 +88,6 @@ Mv_OpenGL_DrawObjects::Mv_OpenGL_DrawObjects() {
   gluTessCallback(tessellator, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(tess_vertex));
   gluTessCallback(tessellator, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(tess_end));
   set_default_colors();
-  const double stops[5][3] = {{51, 51, 254}, {51, 186, 193}, {12, 197, 7}, {238, 250, 9}, {237, 15, 3}};
-  for (int k = 0; k < 5; ++k) {
-    color_scale_red[k] = stops[k][0] / 256.0;
-    color_scale_green[k] = stops[k][1] / 256.0;
-    color_scale_blue[k] = stops[k][2] / 256.0;
-  }
 }
 
 Mv_OpenGL_DrawObjects::~Mv_OpenGL_DrawObjects() {
@@ -229,31 +223,6 @@ void Mv_OpenGL_DrawObjects::draw_pointer_lines(int flag) {
     glVertex3d(0, 0, 0);
   }
   glEnd();
-}
-
-void Mv_OpenGL_DrawObjects::set_scale_color(double x) {
-  const double* v = color_scale_values;
-  auto near = [](double a, double b) {
-    return std::fabs(a - b) <= 0.001 * std::max(std::fabs(a), std::fabs(b)) ||
-           (std::fabs(a) <= 0.001 && std::fabs(b) <= 0.001);
-  };
-  if (near(v[0], v[4])) {
-    glColor3f(0, 0, 0);
-    return;
-  }
-  int k = 3;
-  for (int s = 0; s < 3; ++s) {
-    const double low = v[4 - s], high = v[3 - s];
-    if (near(x, low) || near(x, high) || (low < x && x < high)) {
-      k = s;
-      break;
-    }
-  }
-  const double low = v[4 - k], high = v[3 - k];
-  const double w = near(low, high) ? 0.5 : (x - low) / (high - low);
-  glColor3f(static_cast<float>((1 - w) * color_scale_red[k] + w * color_scale_red[k + 1]),
-            static_cast<float>((1 - w) * color_scale_green[k] + w * color_scale_green[k + 1]),
-            static_cast<float>((1 - w) * color_scale_blue[k] + w * color_scale_blue[k + 1]));
 }
 
 void Mv_OpenGL_DrawObjects::draw_bars(const Mv_ObjectList& positions, double length, double thickness,

@@ -1,5 +1,5 @@
 // The drawing of the building's objects in the building view: the colours and sizes of
-// walls, windows, ceilings and the mesh, the four textures, the colour-scale stops, and
+// walls, windows, ceilings and the mesh, the four textures, and
 // the OpenGL geometry of walls (boxes), windows (parapet, wall above and lintel around
 // the opening) and ceilings (prisms over their loading areas, tessellated). Mode 0 draws,
 // mode 1 draws every object in its pick colour. Everything runs with a current
@@ -20,7 +20,6 @@ class Mv_Topology_Window;
 class Mv_Topology_Ceiling;
 class Mv_Material_ReinforcedConcrete;
 class Mv_Material_Masonry_Reinf;
-class Mv_Results_Element;
 
 struct Mv_Color3 {
   float r, g, b;
@@ -59,8 +58,6 @@ class Mv_OpenGL_DrawObjects {
   void draw_eccentricity_arrows(double in_plane, double out_of_plane);
   // Four lines from the window's corners to the current origin; nothing when flag is 0.
   void draw_pointer_lines(int flag);
-  // The colour of a value on the colour scale.
-  void set_scale_color(double x);
   // The pick colour of an object id: red id / 255, green id % 255, blue 255.
   static void set_pick_color(int id);
 
@@ -87,8 +84,6 @@ class Mv_OpenGL_DrawObjects {
   Mv_Color3 undeformed_color;
   double element_radius = 0.03, selected_element_radius = 0.03, node_radius = 0.04, selected_node_radius = 0.06;
   float rigid_link_width = 1.0f;
-  double color_scale_values[5] = {0, 0, 0, 0, 0};
-  double color_scale_red[5], color_scale_green[5], color_scale_blue[5];
 
  private:
   void bind_texture(int index);

@@ -41,7 +41,6 @@ class Mv_OpenGL_Scene {
   bool has_context() const { return gl_context != nullptr; }
   const QOpenGLContext* context() const { return gl_context; }
 
-  int pick_x = 0, pick_y = 0;
   double deformation_scale = 250.0;
   int show_undeformed = 0;
   int user_deformation_scale = 0;
@@ -55,10 +54,8 @@ class Mv_OpenGL_Scene {
       show_element_labels = 1, show_color_scale = 0, color_scale_visible = 1, show_info_table = 1, show_axes = 1;
   int info_rows[19];
   int color_scale_quantity = 10;
-  uint8_t damage_filter = 0;
   int orientation_pending = 1;
   QRect viewport;
-  double color_scale_min = 0.0, color_scale_max = 0.0;
 
  private:
   void draw_mesh();

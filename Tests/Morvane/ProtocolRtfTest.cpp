@@ -340,7 +340,8 @@ TEST(MvRtfTable, WithoutAViewNoRowIsLost) {
 
 TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   TestDorsellDoc doc;
-  doc.title = "Haus {1}.mrv";
+  doc.title = "y.mrv";
+  doc.path_name = "/p/Haus {1} \\y.mrv";
   doc.general_info.description = "Wohnhaus \\ M\xC3\xBCller";
   add<Mv_Material_Masonry_Plain>(doc.plain_masonry, 100, "M {a}")->weight = 1800.0;
   Mv_Topology_Wall* wall = add<Mv_Topology_Wall>(doc.walls, 1);
@@ -360,7 +361,7 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   EXPECT_EQ(text.find("an older protocol"), std::string::npos);
   for (const char* expected : {"1. Analysis information", "2. Analysis parameters", "3. Materials", "4. Topology",
                                "4.1. Walls", "4.4. Equivalent frame", "5. Seismic parameters", "6. Results",
-                               "Project\tHaus {1}.mrv", "Description\tWohnhaus \\ M\xC3\xBCller",
+                               "Project\tHaus {1} \\y.mrv", "Description\tWohnhaus \\ M\xC3\xBCller",
                                "100\tM {a}\tMasonry\t1800.000",
                                "1\t0.000\t0.000\t0.000\t4.000\t3.000\t0.300\t0.000\tM {a}"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;

@@ -90,7 +90,10 @@ void write_information(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_
   const std::time_t t = static_cast<std::time_t>(info.date);
   std::tm tm{};
   if (info.date != 0 && gmtime_r(&t, &tm) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
-  pair_table(table, "Project", text_of(doc.title),
+  // The file's own name: a backslash is a character of it here, not a folder.
+  const std::string path = text_of(doc.path_name);
+  const std::string name = path.empty() ? text_of(doc.title) : path.substr(path.rfind('/') + 1);
+  pair_table(table, "Project", name,
              {{"Description", text_of(info.description)},
               {"Customer", text_of(info.customer)},
               {"Designer", text_of(info.designer)},
