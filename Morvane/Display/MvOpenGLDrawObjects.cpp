@@ -124,6 +124,16 @@ void Mv_OpenGL_DrawObjects::set_pick_color(int id) {
   glColor3ub(static_cast<GLubyte>(id / 255), static_cast<GLubyte>(id % 255), 255);
 }
 
+bool Mv_OpenGL_DrawObjects::begin_object(int mode, int id) {
+  if (mode == 1) {
+    glDisable(GL_LIGHTING);
+    set_pick_color(id);
+    return true;
+  }
+  glEnable(GL_LIGHTING);
+  return false;
+}
+
 void Mv_OpenGL_DrawObjects::bind_texture(int index) {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture_names[index]);
@@ -241,11 +251,7 @@ int Mv_OpenGL_DrawObjects::draw_wall(const Mv_Topology_Wall& wall, int mode, int
                                      const Mv_Material_Masonry_Reinf* masonry) {
   if (!is_drawn(wall)) return 0;
   const int textured = textures_on != 0 && wireframe == 0 && mode == 0;
-  if (mode == 1) {
-    glDisable(GL_LIGHTING);
-    set_pick_color(wall.id);
-  } else {
-    glEnable(GL_LIGHTING);
+  if (!begin_object(mode, wall.id)) {
     if (wall.selected != 0)
       mv_gl_color(selected_color);
     else if (masonry != nullptr)
@@ -306,11 +312,7 @@ int Mv_OpenGL_DrawObjects::draw_window(const Mv_Topology_Window& window, int mod
   if (!is_drawn(window)) return 0;
   const int textured = textures_on != 0 && wireframe == 0 && mode == 0;
   const GLenum primitive = wireframe != 0 ? GL_LINE_LOOP : GL_QUADS;
-  if (mode == 1) {
-    glDisable(GL_LIGHTING);
-    set_pick_color(window.id);
-  } else {
-    glEnable(GL_LIGHTING);
+  if (!begin_object(mode, window.id)) {
     if (window.selected != 0)
       mv_gl_color(selected_color);
     else
@@ -368,19 +370,11 @@ int Mv_OpenGL_DrawObjects::draw_ceiling(const Mv_Topology_Ceiling& ceiling, int 
   if (!is_drawn(ceiling)) return 0;
   const int textured = textures_on != 0 && wireframe == 0 && mode == 0;
   const GLenum primitive = wireframe != 0 ? GL_LINE_LOOP : GL_QUADS;
-  if (mode == 1) glDisable(GL_LIGHTING);
-  else glEnable(GL_LIGHTING);
+  const bool picking = begin_object(mode, ceiling.id);
   glPushMatrix();
-  if (mode == 1) {
-    set_pick_color(ceiling.id);
-  } else if (ceiling.selected != 0) {
-    mv_gl_color(selected_color);
+  if (!picking) {
+    mv_gl_color(ceiling.selected != 0 ? selected_color : textured != 0 ? ceiling_textured_color : ceiling_color);
     if (textured != 0) bind_texture(1);
-  } else if (textured != 0) {
-    mv_gl_color(ceiling_textured_color);
-    bind_texture(1);
-  } else {
-    mv_gl_color(ceiling_color);
   }
   const double t = ceiling.height, zb = ceiling.level;
   for (int a = 0; a < ceiling.loading_areas.GetSize(); ++a) {

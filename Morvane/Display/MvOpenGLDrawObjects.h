@@ -86,6 +86,8 @@ class Mv_OpenGL_DrawObjects {
   float rigid_link_width = 1.0f;
 
  private:
+  // Pick mode (1) draws unlit in the object's pick colour (true); drawing is lit.
+  bool begin_object(int mode, int id);
   void bind_texture(int index);
   void draw_bars(const Mv_ObjectList& positions, double length, double thickness, double height);
 
