@@ -39,14 +39,15 @@ std::string bytes_of(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Sets an environment variable for the processes the test starts, and puts it back.
+// Sets (or, with no value, removes) an environment variable for the processes the test
+// starts, and puts it back.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name(name) {
     const char* old = std::getenv(name);
     had = old != nullptr;
     if (had) previous = old;
-    ::setenv(name, value, 1);
+    value != nullptr ? (void)::setenv(name, value, 1) : (void)::unsetenv(name);
   }
   ~ScopedEnv() { had ? (void)::setenv(name.c_str(), previous.c_str(), 1) : (void)::unsetenv(name.c_str()); }
 
@@ -55,14 +56,18 @@ class ScopedEnv {
   bool had = false;
 };
 
-// Morvane in batch mode under a virtual X server, in the project's folder.
-int run_batch_under_xvfb(const fs::path& project, std::vector<std::string> switches, std::string& console) {
-  ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+// Morvane in batch mode in the project's folder, under a virtual X server or, with
+// xvfb false, without any display.
+int run_batch(const fs::path& project, std::vector<std::string> switches, std::string& console, bool xvfb = true) {
+  ScopedEnv platform("QT_QPA_PLATFORM", xvfb ? "xcb" : nullptr);
+  // xvfb-run gives its program the display of its own server.
+  ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
   std::vector<std::string> args = {"-a", "-s", "-screen 0 1280x1024x24", ZK_BIN_DIR "/Morvane", project.string()};
+  if (!xvfb) args.erase(args.begin(), args.begin() + 4);
   args.insert(args.end(), switches.begin(), switches.end());
   const fs::path here = fs::current_path();
   fs::current_path(project.parent_path());
-  const int status = zk::platform::run_program("xvfb-run", args, &console);
+  const int status = zk::platform::run_program(xvfb ? "xvfb-run" : ZK_BIN_DIR "/Morvane", args, &console);
   fs::current_path(here);
   return status;
 }
@@ -150,7 +155,7 @@ TEST_F(ProtocolProgram, BatchRunWritesTheProtocolOfEveryAnalysis) {
   const fs::path project = folder / "TwoStoreyHouse.mrv";
   fs::copy_file(kExample, project);
   std::string console;
-  ASSERT_EQ(run_batch_under_xvfb(project, {"/batch_execute", "/rtf", "/backupinpoutfiles"}, console), 0) << console;
+  ASSERT_EQ(run_batch(project, {"/batch_execute", "/rtf", "/backupinpoutfiles"}, console), 0) << console;
   const fs::path protocol = folder / "TwoStoreyHouse.rtf";
   ASSERT_TRUE(fs::exists(protocol)) << console;
   EXPECT_NE(console.find(protocol.string()), std::string::npos) << "the run names its protocol";
@@ -202,7 +207,7 @@ TEST_F(ProtocolProgram, ProjectNameWithBracesBackslashesAndUmlautsSurvives) {
   // A user's own file of the old temporary name stays as it is.
   { std::ofstream(folder / "temp.bmp") << "the user's picture"; }
   std::string console;
-  ASSERT_EQ(run_batch_under_xvfb(project, {"/batch_execute", "/rtf"}, console), 0) << console;
+  ASSERT_EQ(run_batch(project, {"/batch_execute", "/rtf"}, console), 0) << console;
   EXPECT_EQ(bytes_of(folder / "temp.bmp"), "the user's picture");
   const fs::path protocol = folder / (name + ".rtf");
   ASSERT_TRUE(fs::exists(protocol)) << console;
@@ -214,6 +219,21 @@ TEST_F(ProtocolProgram, ProjectNameWithBracesBackslashesAndUmlautsSurvives) {
   const auto info = pair_tables(content, "Project");
   EXPECT_EQ(info.count(name + ".mrv"), 1u) << content.plain_text().substr(0, 400);
   EXPECT_EQ(pictures_of(content).size(), 1u);
+}
+
+// Without a display OpenGL cannot draw: the protocol is written all the same, without
+// its picture, and the run says why.
+TEST_F(ProtocolProgram, WithoutADisplayTheProtocolHasNoPicture) {
+  const fs::path project = folder / "House.mrv";
+  ASSERT_TRUE(mv_test::write_one_storey_project(project.string()));
+  std::string console;
+  ASSERT_EQ(run_batch(project, {"/batch_execute", "/rtf"}, console, false), 0) << console;
+  EXPECT_NE(console.find("the building picture of the protocol could not be drawn"), std::string::npos) << console;
+  Mv_RtfContent content;
+  std::string error;
+  ASSERT_TRUE(mv_read_rtf(bytes_of(folder / "House.rtf"), content, &error)) << error;
+  EXPECT_TRUE(pictures_of(content).empty());
+  EXPECT_EQ(pair_tables(content, "Project").count("House.mrv"), 1u);
 }
 
 }  // namespace
