@@ -16,8 +16,6 @@ class Mv_Protocol_RichEditView {
   int32_t chapter_number = 0;
   int32_t section_number = 0;
   int32_t heading_level = 0;
-  // The user cannot type into the view; the writer still changes it.
-  int32_t read_only = 0;
 
   Mv_RtfContent content;
   Mv_RtfCharFormat insertion_format;

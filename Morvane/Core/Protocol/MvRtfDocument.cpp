@@ -77,8 +77,6 @@ void Mv_RtfContent::clear() {
   blocks.emplace_back();
 }
 
-bool Mv_RtfContent::empty() const { return blocks.size() == 1 && blocks.back().runs.empty(); }
-
 void Mv_RtfContent::append_text(const std::string& text, const Mv_RtfCharFormat& format) {
   std::size_t start = 0;
   for (;;) {

@@ -58,14 +58,12 @@ class Mv_RtfContent {
  public:
   Mv_RtfContent() { clear(); }
   void clear();
-  bool empty() const;
   const std::vector<Mv_RtfBlock>& get_blocks() const { return blocks; }
 
   // Appends text with the format; a line feed ends the paragraph.
   void append_text(const std::string& text, const Mv_RtfCharFormat& format);
   void append_picture(const Mv_RtfPicture& picture);
   void set_alignment(int alignment) { blocks.back().alignment = alignment; }
-  int get_alignment() const { return blocks.back().alignment; }
   // The parsed fragment's first paragraph continues the open one; its open last
   // paragraph becomes the new open one.
   void insert(const Mv_RtfContent& fragment);
