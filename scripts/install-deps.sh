@@ -8,7 +8,8 @@ packages=(
   libopenblas-dev liblapacke-dev
   python3-dev libnanoflann-dev libsuitesparse-dev libceres-dev
   7zip zip unzip
-  qt6-base-dev
+  qt6-base-dev libqt6opengl6-dev libglu1-mesa-dev
+  xvfb xauth
 )
 # Further packages a caller needs (the fuzz script's compiler).
 packages+=("$@")

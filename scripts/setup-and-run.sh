@@ -10,7 +10,13 @@ rm -rf Examples/results
 mkdir -p Examples/results
 cp Examples/TwoStoreyHouse.mrv Examples/results/
 cd Examples/results
-../../build/bin/Morvane TwoStoreyHouse.mrv /batch_execute /backupinpoutfiles
+# "/rtf" writes the assessment protocol, TwoStoreyHouse.rtf, beside the project; its
+# building picture is drawn by OpenGL, on a virtual X server when there is no display.
+run=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+"${run[@]}" ../../build/bin/Morvane TwoStoreyHouse.mrv /batch_execute /backupinpoutfiles /rtf
 # One line per analysis from the engine files the run keeps: the largest base shear, the
 # top displacement at the end and the limit states of the last step.
 printf "%-4s %-3s %-4s %-10s %5s %15s %14s  %-7s %-7s\n" kind dir ecc pattern steps "max force [kN]" "top disp. [m]" ULS DLS
@@ -33,4 +39,5 @@ for out in TwoStoreyHouse/TwoStoreyHouse_*.out; do
     }' "$out"
 done
 echo "Results: $(pwd)/TwoStoreyHouse.mrv (the project with its results),"
+echo "         $(pwd)/TwoStoreyHouse.rtf (the assessment protocol),"
 echo "         $(pwd)/TwoStoreyHouse/ (each analysis's engine input, output, messages, errors and series)"

@@ -81,6 +81,7 @@ void CDorsellApp::scan_switches(const std::vector<std::string>& args) {
   if (line.find("/execute") != std::string::npos) execute_mode = 1;
   if (line.find("/backupinpoutfiles") != std::string::npos) backup_inp_out_files = 1;
   if (line.find("/notextures") != std::string::npos) no_textures = 1;
+  if (line.find("/rtf") != std::string::npos) rtf_mode = 1;
 }
 
 void CDorsellApp::parse_arguments(CMyCommandLineInfo& info, const std::vector<std::string>& args) {
@@ -157,6 +158,7 @@ void CDorsellApp::run_batch_road() {
   select_tree_page(30020);
   calculate->on_command(1626);  // Erase analyses
   calculate->on_command(1624);  // Run analyses, to their end
+  if (rtf_mode != 0) write_batch_protocol();
   if (batch_execute_mode != 0) exit_command();
 }
 

@@ -144,6 +144,8 @@ class CDorsellApp : public CWinApp {
   // The batch road of "/execute" and "/batch_execute": Erase mesh on the Mesh page, then
   // Erase analyses and Run analyses on the Calculate page, and with "/batch_execute" Exit.
   void run_batch_road();
+  // With "/rtf": the assessment protocol of the batch run, written beside the project.
+  virtual void write_batch_protocol() {}
 
   // ---- project argument and batch road ----
   // Opens a project file; the project document of a later stage reads it. false when the
@@ -155,7 +157,7 @@ class CDorsellApp : public CWinApp {
   std::string temp_folder;
   std::string temp_base_name;
   CMyCommandLineInfo command_line;
-  int batch_execute_mode = 0, execute_mode = 0, backup_inp_out_files = 0, no_textures = 0;
+  int batch_execute_mode = 0, execute_mode = 0, backup_inp_out_files = 0, no_textures = 0, rtf_mode = 0;
   int pause_requested = 0;
   CZeltoWinDocTemplate text_template;
   std::unique_ptr<ZKFEModel> engine_model;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "Calculate/MvProgramPages.h"
+#include "Protocol/MvProtocolBuilder.h"
 
 Mv_MorvaneApp::Mv_MorvaneApp() : pages(std::make_unique<Mv_ProgramPages>()) {}
 
@@ -23,3 +24,17 @@ void Mv_MorvaneApp::exit_command() {
 }
 
 bool Mv_MorvaneApp::open_project_file(const std::string& path) { return pages->open_project(path); }
+
+void Mv_MorvaneApp::write_batch_protocol() {
+  if (project_file.empty()) return;
+  Mv_Print_Settings settings;
+  settings.set_complete();
+  print_protocol(pages->get_document(), protocol_view, settings, protocol_pictures);
+  const std::string path = protocol_path_of(project_file);
+  if (save_protocol_as_rtf(protocol_view, path)) {
+    std::cout << "Morvane: the assessment protocol is \"" << path << "\".\n";
+    return;
+  }
+  std::cerr << "Morvane: the assessment protocol \"" << path << "\" could not be written.\n";
+  exit_code = 4;
+}

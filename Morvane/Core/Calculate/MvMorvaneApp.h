@@ -7,8 +7,10 @@
 #include <string>
 
 #include "App/CDorsellApp.h"
+#include "Protocol/MvProtocolView.h"
 
 class Mv_ProgramPages;
+class Mv_Protocol_Pictures;
 
 class Mv_MorvaneApp : public CDorsellApp {
  public:
@@ -21,8 +23,16 @@ class Mv_MorvaneApp : public CDorsellApp {
   // Saves a modified project without asking; a failed save makes the exit status 3.
   void exit_command() override;
   bool open_project_file(const std::string& path) override;
+  // The whole protocol into the protocol view and from there into "<project>.rtf";
+  // a file that cannot be written makes the exit status 4.
+  void write_batch_protocol() override;
 
   Mv_ProgramPages& get_pages() { return *pages; }
+
+  // The protocol's text, as the protocol view of the main frame holds it.
+  Mv_Protocol_RichEditView protocol_view;
+  // The display's pictures of the protocol (not owned); none without a display.
+  Mv_Protocol_Pictures* protocol_pictures = nullptr;
 
  private:
   std::unique_ptr<Mv_ProgramPages> pages;

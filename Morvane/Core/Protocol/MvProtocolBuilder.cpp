@@ -1,0 +1,324 @@
+#include "Protocol/MvProtocolBuilder.h"
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+
+#include "Mesh/MvMesh.h"
+#include "Project/MvAnalysisRecords.h"
+#include "Project/MvCeiling.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvTextFormat.h"
+#include "Project/MvTopology.h"
+
+void Mv_Print_Settings::set_brief() {
+  for (int32_t& flag : flags) flag = 0;
+  for (int f : {MV_PRINT_ANALYSIS_INFORMATION, MV_PRINT_SEISMIC_PARAMETERS, MV_PRINT_SUMMARY,
+                MV_PRINT_STATIC_SECTION_CHECK, MV_PRINT_VERTICAL_LOAD_CHECK})
+    flags[f] = 1;
+}
+
+void Mv_Print_Settings::set_complete() {
+  for (int32_t& flag : flags) flag = 1;
+}
+
+namespace {
+
+std::string text_of(const CString& s) { return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength())); }
+std::string localized(int id) { return text_of(mv_localized_string(id)); }
+std::string number(double x) { return text_of(format_number(x, 3, 1)); }
+std::string whole(int n) { return std::to_string(n); }
+
+// The writer's usual order: the numbered heading, two line breaks, the body format.
+void open_heading(Mv_Protocol_RichEditView& view, bool chapter, const std::string& title) {
+  if (chapter)
+    begin_chapter(view);
+  else
+    begin_section(view);
+  std::string number_text = std::to_string(view.chapter_number) + ".";
+  if (!chapter) number_text += std::to_string(view.section_number) + ".";
+  insert_heading(view, number_text + " " + title);
+  append_text(view, "\n");
+  append_text(view, "\n");
+  set_body_format(view);
+}
+
+void put_picture(Mv_Protocol_RichEditView& view, const Mv_RtfPicture& picture) {
+  append_text(view, "\n");
+  set_paragraph_alignment(view, MV_RTF_CENTER);
+  insert_bitmap(view, picture);
+  append_text(view, "\n");
+  set_paragraph_alignment(view, MV_RTF_LEFT);
+}
+
+// A table of labelled values.
+void pair_table(Mv_Rtf_Table& table, const std::string& head_label, const std::string& head_value,
+                const std::vector<std::pair<std::string, std::string>>& rows) {
+  table.begin_document();
+  table.add_pair_row(head_label, head_value);
+  for (const auto& [label, value] : rows) table.add_pair_row(label, value);
+  table.finish();
+}
+
+// A table with a header row and body rows of the same columns.
+void grid_table(Mv_Rtf_Table& table, const std::vector<std::string>& header,
+                const std::vector<std::vector<std::string>>& rows) {
+  const int n = static_cast<int>(header.size());
+  table.begin_document();
+  table.add_even_row(n, header);
+  for (const auto& row : rows) table.add_even_row(n, row);
+  table.finish();
+}
+
+const char* material_kind(const Mv_ObjectList& list, const CDorsellDoc& doc) {
+  if (&list == &doc.bricks) return "Brick";
+  if (&list == &doc.mortars) return "Mortar";
+  if (&list == &doc.concretes) return "Concrete";
+  if (&list == &doc.reinforcements) return "Reinforcement";
+  if (&list == &doc.plain_masonry) return "Masonry";
+  if (&list == &doc.reinforced_masonry) return "Reinforced masonry";
+  if (&list == &doc.reinforced_concrete) return "Reinforced concrete";
+  if (&list == &doc.lintels) return "Lintel";
+  return "RC ring";
+}
+
+void write_information(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table,
+                       Mv_Protocol_Pictures* pictures) {
+  open_heading(view, true, "Analysis information");
+  const Mv_AnalysisGeneralInfo& info = doc.general_info;
+  char date[32] = "";
+  const std::time_t t = static_cast<std::time_t>(info.date);
+  std::tm tm{};
+  if (info.date != 0 && gmtime_r(&t, &tm) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
+  // The file's own name: a backslash is a character of it here, not a folder.
+  const std::string path = text_of(doc.path_name);
+  const std::string name = path.empty() ? text_of(doc.title) : path.substr(path.rfind('/') + 1);
+  pair_table(table, "Project", name,
+             {{"Description", text_of(info.description)},
+              {"Customer", text_of(info.customer)},
+              {"Designer", text_of(info.designer)},
+              {"Company", text_of(info.company)},
+              {"Date", date},
+              {"Analyses", whole(doc.analyses.GetSize())}});
+  Mv_RtfPicture picture;
+  if (pictures != nullptr && pictures->building_picture(picture)) put_picture(view, picture);
+}
+
+void write_parameters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
+  open_heading(view, true, "Analysis parameters");
+  const Mv_Analyses_Settings& s = doc.analyses_settings;
+  pair_table(table, "Solver value", "",
+             {{"Max. number of steps", whole(s.maximum_steps)},
+              {"Max. number of iterations", whole(s.maximum_iterations)},
+              {"Required number of iterations", whole(s.required_iterations)},
+              {"Frequency of saved steps", whole(s.saved_step_frequency)},
+              {"Energy tolerance", number(s.energy_tolerance)},
+              {"Equilibrium tolerance", number(s.equilibrium_tolerance)},
+              {"Displacement tolerance", number(s.displacement_tolerance)},
+              {"Max. force tolerance", number(s.force_tolerance)},
+              {"Steps of the vertical load", whole(doc.vertical_load_steps)}});
+}
+
+void write_materials(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
+  open_heading(view, true, "Materials");
+  std::vector<std::vector<std::string>> rows;
+  for (const Mv_ObjectList* list : {&doc.plain_masonry, &doc.reinforced_masonry, &doc.reinforced_concrete,
+                                    &doc.concretes, &doc.reinforcements, &doc.lintels, &doc.rc_rings, &doc.bricks,
+                                    &doc.mortars})
+    for (int i = 0; i < list->GetSize(); ++i)
+      if (const auto* m = mv_list_at<Mv_Material_Object>(*list, i))
+        rows.push_back({whole(m->id), text_of(m->name), material_kind(*list, doc), number(m->weight)});
+  grid_table(table, {"ID", "Name", "Kind", "Weight [kg/m3]"}, rows);
+}
+
+void write_topology(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
+  open_heading(view, true, "Topology");
+  auto material_name = [&](int id) {
+    const Mv_Material_Object* m = doc.find_material(id);
+    return m != nullptr ? text_of(m->name) : std::string("-");
+  };
+  open_heading(view, false, "Walls");
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (const auto* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i))
+      rows.push_back({whole(w->id), number(w->xg), number(w->yg), number(w->z0), number(w->length),
+                      number(w->height), number(w->thickness), number(w->rotation), material_name(w->material_id)});
+  grid_table(table, {"ID", "x [m]", "y [m]", "z [m]", "Length [m]", "Height [m]", "Thickness [m]", "Rotation [deg]",
+                     "Material"},
+             rows);
+  open_heading(view, false, "Windows");
+  rows.clear();
+  for (int i = 0; i < doc.windows.GetSize(); ++i)
+    if (const auto* w = mv_list_at<Mv_Topology_Window>(doc.windows, i))
+      rows.push_back({whole(w->id), number(w->xg), number(w->yg), number(w->z0), number(w->length),
+                      number(w->height), number(w->parapet_height), number(w->opening_height),
+                      material_name(w->lintel_material_id)});
+  grid_table(table, {"ID", "x [m]", "y [m]", "z [m]", "Length [m]", "Height [m]", "Parapet [m]", "Opening [m]",
+                     "Lintel"},
+             rows);
+  open_heading(view, false, "Ceilings");
+  rows.clear();
+  for (int i = 0; i < doc.ceilings.GetSize(); ++i)
+    if (const auto* c = mv_list_at<Mv_Topology_Ceiling>(doc.ceilings, i))
+      rows.push_back({whole(c->id), text_of(c->name), number(c->level), number(c->height), number(c->area)});
+  grid_table(table, {"ID", "Name", "Level [m]", "Thickness [m]", "Area [m2]"}, rows);
+
+  // The equivalent frame derived from the building.
+  open_heading(view, false, "Equivalent frame");
+  int supports = 0;
+  for (int i = 0; i < doc.mesh_nodes.GetSize(); ++i)
+    if (const auto* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, i)) supports += n->support != 0 ? 1 : 0;
+  pair_table(table, "Frame", "",
+             {{"Nodes", whole(doc.mesh_nodes.GetSize())},
+              {"Supported nodes", whole(supports)},
+              {"Members", whole(doc.mesh_elements.GetSize())},
+              {"Rigid links", whole(doc.mesh_rigid_links.GetSize())}});
+  rows.clear();
+  for (int i = 0; i < doc.mesh_elements.GetSize(); ++i) {
+    const auto* e = mv_list_at<Mv_Mesh_Element>(doc.mesh_elements, i);
+    if (e == nullptr) continue;
+    std::string length = "-";
+    const Mv_Mesh_Node *a = nullptr, *b = nullptr;
+    for (int k = 0; k < doc.mesh_nodes.GetSize(); ++k)
+      if (const auto* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, k)) {
+        if (n->id == e->node_i) a = n;
+        if (n->id == e->node_j) b = n;
+      }
+    if (a != nullptr && b != nullptr) length = number(std::hypot(b->x - a->x, b->y - a->y, b->z - a->z));
+    rows.push_back({whole(e->id), whole(e->node_i), whole(e->node_j), length, whole(e->source_id),
+                    material_name(e->reference)});
+  }
+  grid_table(table, {"Member", "Node i", "Node j", "Length [m]", "From object", "Material"}, rows);
+}
+
+void write_seismic(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
+  open_heading(view, true, "Seismic parameters");
+  const Mv_AnalysisParameters& a = doc.analysis_parameters;
+  const Mv_SeismicParameters& s = doc.seismic_parameters;
+  pair_table(table, "Parameter", "Value",
+             {{"Standard", text_of(a.standard_name)},
+              {"Importance class", text_of(a.importance_class)},
+              {"Importance factor", number(a.importance_factor)},
+              {"P_d", number(a.p_d)},
+              {"P_f", number(a.p_f)},
+              {"Soil class", text_of(s.soil_class)},
+              {"Reference ground acceleration a_gR [m/s2]", number(s.agr)},
+              {"Design ground acceleration a_g [m/s2]", number(s.ag)},
+              {"Damage ground acceleration a_dg [m/s2]", number(s.adg)},
+              {"Damping [%]", number(s.damping)},
+              {"S", number(s.S)},
+              {"T_B [s]", number(s.TB)},
+              {"T_C [s]", number(s.TC)},
+              {"T_D [s]", number(s.TD)}});
+}
+
+// The value of a series at k, or none.
+std::string at(const Mv_RealSeries& series, int k, double factor = 1.0) {
+  return k >= 0 && k < series.GetSize() ? number(series[k] * factor) : std::string("-");
+}
+
+double margin(double capacity, double target) { return capacity != 0.0 ? (capacity - target) / capacity * 100.0 : 0.0; }
+
+void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, const Mv_Results_Analysis& r,
+                    Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table, Mv_Protocol_Pictures* pictures) {
+  open_heading(view, false, localized(doc.get_analysis_name_id(analysis.kind)));
+  double max_force = 0.0;
+  for (int i = 0; i < r.ld_force.GetSize(); ++i) max_force = std::max(max_force, std::fabs(r.ld_force[i]));
+  const int steps = r.ld_force.GetSize();
+  const double end_displacement = r.ld_displacement.GetSize() > 0 ? r.ld_displacement[r.ld_displacement.GetSize() - 1] : 0.0;
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"Saved steps", whole(steps)},
+      {"Max. base force [kN]", number(max_force)},
+      {"Control displacement at the end [m]", number(end_displacement)}};
+  if (analysis.is_static != 0) {
+    const int failed = r.count_failed_piers();
+    rows.push_back({"Failed piers", whole(std::max(failed, 0))});
+    rows.push_back({localized(30651), localized(failed > 0 ? 30644 : 30645)});
+  } else {
+    // The verification at the last evaluated step.
+    const int k = r.d_t.GetSize() - 1;
+    const double p_d = doc.analysis_parameters.p_d;
+    auto value = [&](const Mv_RealSeries& s) { return k >= 0 && k < s.GetSize() ? s[k] : 0.0; };
+    rows.push_back({"DLS target d_td [m]", at(r.d_td, k)});
+    rows.push_back({"DLS capacity [m]", at(r.dls_capacity, k)});
+    rows.push_back({"ULS target d_t x P_d [m]", at(r.d_t, k, p_d)});
+    rows.push_back({"ULS capacity [m]", at(r.uls_capacity, k)});
+    rows.push_back({"Safety margin DLS [%]", number(margin(value(r.dls_capacity), value(r.d_td)))});
+    rows.push_back({"Safety margin ULS [%]", number(margin(value(r.uls_capacity), value(r.d_t) * p_d))});
+    rows.push_back({localized(30646), text_of(r.get_uls_status_text())});
+    rows.push_back({localized(30643), text_of(r.get_dls_status_text())});
+    rows.push_back({localized(30651), text_of(r.get_status_text())});
+    rows.push_back({"Overstrength factor", number(r.overstrength_factor)});
+  }
+  pair_table(table, "Verification", localized(doc.get_analysis_name_id(analysis.kind)), rows);
+  // The capacity curves and spectra, as the results' chart views draw them.
+  if (pictures != nullptr)
+    for (const Mv_RtfPicture& chart : pictures->analysis_charts(r)) put_picture(view, chart);
+}
+
+void write_results(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings,
+                   Mv_Protocol_Pictures* pictures) {
+  open_heading(view, true, "Results");
+  std::vector<std::pair<const Mv_Analysis_Information*, const Mv_Results_Analysis*>> printed;
+  for (int i = 0; i < doc.analyses.GetSize(); ++i) {
+    const auto* a = mv_list_at<Mv_Analysis_Information>(doc.analyses, i);
+    const Mv_Results_Analysis* r = a != nullptr ? doc.find_results(a->kind) : nullptr;
+    // An analysis that was never computed has nothing to print.
+    if (a != nullptr && a->selected != 0 && r != nullptr && r->ld_force.GetSize() > 0) printed.push_back({a, r});
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& [a, r] : printed)
+    rows.push_back({localized(doc.get_analysis_name_id(a->kind)), a->is_static != 0 ? "-" : text_of(r->get_uls_status_text()),
+                    a->is_static != 0 ? "-" : text_of(r->get_dls_status_text()),
+                    a->is_static != 0 ? localized(r->count_failed_piers() > 0 ? 30644 : 30645) : text_of(r->get_status_text())});
+  grid_table(settings.tables[0], {localized(30022), localized(30646), localized(30643), localized(30651)}, rows);
+  for (const auto& [a, r] : printed) write_analysis(doc, *a, *r, view, settings.tables[1], pictures);
+}
+
+}  // namespace
+
+void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings,
+                    Mv_Protocol_Pictures* pictures) {
+  view.chapter_number = 0;
+  view.section_number = 0;
+  view.clear();
+  Mv_Rtf_TableStyle style;
+  style.table_alignment = 2;
+  style.header_size = 10;
+  style.body_size = 10;
+  style.header_back_color = 0x969696;
+  style.header_text_color = 0;
+  style.body_back_color = 0xFFFFFF;
+  style.body_text_color = 0;
+  style.header_alignment = 2;
+  style.body_alignment = 2;
+  for (Mv_Rtf_Table& table : settings.tables) {
+    table.set_style(style);
+    table.view = &view;
+  }
+  const int* flags = settings.flags;
+  if (flags[MV_PRINT_ANALYSIS_INFORMATION] != 0) write_information(doc, view, settings.tables[0], pictures);
+  if (flags[MV_PRINT_ANALYSIS_PARAMETERS] != 0) write_parameters(doc, view, settings.tables[0]);
+  if (flags[MV_PRINT_MATERIALS] != 0) write_materials(doc, view, settings.tables[0]);
+  if (flags[MV_PRINT_TOPOLOGY] != 0) write_topology(doc, view, settings.tables[0]);
+  if (flags[MV_PRINT_SEISMIC_PARAMETERS] != 0) write_seismic(doc, view, settings.tables[0]);
+  if (flags[MV_PRINT_SUMMARY] != 0) write_results(doc, view, settings, pictures);
+  settings.protocol = &view;
+  settings.finished = 1;
+}
+
+bool save_protocol_as_rtf(const Mv_Protocol_RichEditView& view, const std::string& path) {
+  const std::string rtf = view.content.to_rtf(protocol_charset());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(rtf.data(), static_cast<std::streamsize>(rtf.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::string protocol_path_of(const std::string& project_path) {
+  const std::size_t slash = project_path.rfind('/');
+  const std::size_t dot = project_path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return project_path.substr(0, dot) + ".rtf";
+  return project_path + ".rtf";
+}

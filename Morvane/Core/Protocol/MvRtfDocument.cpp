@@ -1,0 +1,560 @@
+#include "Protocol/MvRtfDocument.h"
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+#include "Project/MvArchiveText.h"
+#include "Project/MvCsvText.h"
+
+namespace {
+
+std::string runs_text(const std::vector<Mv_RtfRun>& runs) {
+  std::string text;
+  for (const Mv_RtfRun& run : runs)
+    if (!run.is_picture) text += run.text;
+  return text;
+}
+
+void append_run(std::vector<Mv_RtfRun>& runs, const std::string& text, const Mv_RtfCharFormat& format) {
+  if (text.empty()) return;
+  if (!runs.empty() && !runs.back().is_picture && runs.back().format == format)
+    runs.back().text += text;
+  else
+    runs.push_back(Mv_RtfRun{text, format, false, {}});
+}
+
+const char* alignment_word(int alignment) {
+  return alignment == MV_RTF_RIGHT ? "\\qr" : alignment == MV_RTF_CENTER ? "\\qc" : "\\ql";
+}
+
+}  // namespace
+
+std::string mv_rtf_escape(const std::string& text) {
+  std::basic_string<unsigned short> units;
+  mv_utf8_to_utf16(CString(text.data(), static_cast<int>(text.size())), units);
+  std::string out;
+  for (const unsigned short u : units) {
+    if (u == '\\' || u == '{' || u == '}') {
+      out += '\\';
+      out += static_cast<char>(u);
+    } else if (u == '\n') {
+      out += "\\line ";
+    } else if (u == '\t') {
+      out += "\\tab ";
+    } else if (u == '\r') {
+    } else if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else {
+      // RTF writes a UTF-16 unit as a signed 16-bit number, a pair as two.
+      out += "\\u" + std::to_string(static_cast<int16_t>(u)) + "?";
+    }
+  }
+  return out;
+}
+
+std::string mv_rtf_color_entry(uint32_t c) {
+  return "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
+         std::to_string((c >> 16) & 0xFF) + ";";
+}
+
+std::string mv_rtf_font_entry(int index, int charset, const std::string& face) {
+  return "{\\f" + std::to_string(index) + "\\fswiss\\fcharset" + std::to_string(charset) + "\\fprq2 " +
+         mv_rtf_escape(face) + ";}";
+}
+
+std::string Mv_RtfCell::text() const { return runs_text(runs); }
+
+std::string Mv_RtfBlock::text() const {
+  if (kind == PARAGRAPH) return runs_text(runs);
+  std::string out;
+  for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? "\t" : "") + cells[i].text();
+  return out;
+}
+
+void Mv_RtfContent::clear() {
+  blocks.clear();
+  blocks.emplace_back();
+}
+
+void Mv_RtfContent::append_text(const std::string& text, const Mv_RtfCharFormat& format) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    append_run(blocks.back().runs, text.substr(start, end == std::string::npos ? std::string::npos : end - start),
+               format);
+    if (end == std::string::npos) break;
+    Mv_RtfBlock next;
+    next.alignment = blocks.back().alignment;
+    blocks.push_back(next);
+    start = end + 1;
+  }
+}
+
+void Mv_RtfContent::append_picture(const Mv_RtfPicture& picture) {
+  Mv_RtfRun run;
+  run.is_picture = true;
+  run.picture = picture;
+  blocks.back().runs.push_back(run);
+}
+
+void Mv_RtfContent::insert(const Mv_RtfContent& fragment) {
+  const std::vector<Mv_RtfBlock>& in = fragment.blocks;
+  if (in.empty()) return;
+  Mv_RtfBlock& open = blocks.back();
+  std::size_t first = 0;
+  if (in[0].kind == Mv_RtfBlock::PARAGRAPH) {
+    if (open.runs.empty()) {
+      open.alignment = in[0].alignment;
+      open.style = in[0].style;
+    }
+    open.runs.insert(open.runs.end(), in[0].runs.begin(), in[0].runs.end());
+    first = 1;
+  }
+  if (first == in.size()) return;
+  // A fragment that starts with a table leaves an empty open paragraph in front of it.
+  if (first == 0 && open.runs.empty()) blocks.pop_back();
+  blocks.insert(blocks.end(), in.begin() + static_cast<long>(first), in.end());
+  if (blocks.back().kind != Mv_RtfBlock::PARAGRAPH) blocks.emplace_back();
+}
+
+std::string Mv_RtfContent::plain_text() const {
+  std::string out;
+  for (const Mv_RtfBlock& block : blocks) out += block.text() + "\n";
+  return out;
+}
+
+std::string Mv_RtfContent::to_rtf(int charset) const {
+  std::vector<std::string> fonts;
+  std::vector<uint32_t> colors;
+  int max_style = 0;
+  auto font_index = [&](const std::string& face) {
+    const std::string name = face.empty() ? std::string("Times New Roman") : face;
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+      if (fonts[i] == name) return static_cast<int>(i);
+    fonts.push_back(name);
+    return static_cast<int>(fonts.size() - 1);
+  };
+  auto color_index = [&](uint32_t color) {
+    for (std::size_t i = 0; i < colors.size(); ++i)
+      if (colors[i] == color) return static_cast<int>(i + 1);
+    colors.push_back(color);
+    return static_cast<int>(colors.size());
+  };
+  auto write_runs = [&](const std::vector<Mv_RtfRun>& runs) {
+    std::string out;
+    for (const Mv_RtfRun& run : runs) {
+      if (run.is_picture) {
+        char head[160];
+        std::snprintf(head, sizeof head, "{\\pict\\pngblip\\picw%d\\pich%d\\picwgoal%d\\pichgoal%d\n",
+                      run.picture.width, run.picture.height, run.picture.width * 15, run.picture.height * 15);
+        out += head;
+        static const char hex[] = "0123456789abcdef";
+        for (std::size_t i = 0; i < run.picture.png.size(); ++i) {
+          const auto b = static_cast<unsigned char>(run.picture.png[i]);
+          out += hex[b >> 4];
+          out += hex[b & 15];
+          if (i % 64 == 63) out += '\n';
+        }
+        out += "}\n";
+        continue;
+      }
+      const Mv_RtfCharFormat& f = run.format;
+      out += "{\\f" + std::to_string(font_index(f.face)) + "\\fs" + std::to_string(f.size / 10);
+      out += f.bold ? "\\b" : "";
+      out += f.italic ? "\\i" : "";
+      out += f.underline ? "\\ul" : "";
+      out += "\\cf" + std::to_string(color_index(f.color)) + " " + mv_rtf_escape(run.text) + "}";
+    }
+    return out;
+  };
+
+  std::string body;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const Mv_RtfBlock& block = blocks[b];
+    const bool last = b + 1 == blocks.size();
+    if (block.kind == Mv_RtfBlock::PARAGRAPH) {
+      if (last && block.runs.empty()) break;
+      body += "\\pard\\plain";
+      if (block.style > 0) {
+        body += "\\s" + std::to_string(block.style);
+        max_style = std::max(max_style, block.style);
+      }
+      body += alignment_word(block.alignment);
+      body += " " + write_runs(block.runs) + (last ? "\n" : "\\par\n");
+      continue;
+    }
+    body += "\\pard\\plain\\trowd\\trgaph71\\trleft-71";
+    body += block.alignment == MV_RTF_RIGHT ? "\\trqr" : block.alignment == MV_RTF_CENTER ? "\\trqc" : "\\trql";
+    for (const Mv_RtfCell& cell : block.cells) {
+      const std::string width = "\\brdrs\\brdrw" + std::to_string(cell.border_width);
+      if (cell.borders & MV_RTF_BORDER_TOP) body += "\\clbrdrt" + width;
+      if (cell.borders & MV_RTF_BORDER_BOTTOM) body += "\\clbrdrb" + width;
+      if (cell.borders & MV_RTF_BORDER_RIGHT) body += "\\clbrdrr" + width;
+      if (cell.borders & MV_RTF_BORDER_LEFT) body += "\\clbrdrl" + width;
+      if (cell.shading >= 0) body += "\\clcbpat" + std::to_string(color_index(static_cast<uint32_t>(cell.shading)));
+      body += "\\cellx" + std::to_string(cell.right_edge) + "\n";
+    }
+    for (const Mv_RtfCell& cell : block.cells)
+      body += std::string("\\pard\\plain\\intbl") + alignment_word(cell.alignment) + " " + write_runs(cell.runs) +
+              "\\cell\n";
+    body += "\\row\n";
+  }
+
+  if (fonts.empty()) font_index("");
+  std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+  for (std::size_t i = 0; i < fonts.size(); ++i) rtf += mv_rtf_font_entry(static_cast<int>(i), charset, fonts[i]);
+  rtf += "}\n{\\colortbl ;";
+  for (uint32_t c : colors) rtf += mv_rtf_color_entry(c);
+  rtf += "}\n{\\stylesheet{\\s0 Normal;}";
+  for (int s = 1; s <= max_style; ++s)
+    rtf += "{\\s" + std::to_string(s) + "\\b heading " + std::to_string(s) + ";}";
+  rtf += "}\n" + body + "}\n";
+  return rtf;
+}
+
+// ---- reader ----
+
+class Mv_RtfReader {
+ public:
+  Mv_RtfReader(const std::string& rtf, Mv_RtfContent& out) : rtf(rtf), out(out) {}
+  bool read(std::string& error);
+
+ private:
+  enum Destination { TEXT, SKIP, FONT_TABLE, COLOR_TABLE, PICTURE };
+  struct State {
+    Mv_RtfCharFormat format;
+    Destination destination = TEXT;
+    int uc = 1;
+  };
+
+  void control_word(const std::string& word, bool has_value, int value);
+  // UTF-8 text (ASCII in the tables and the picture data).
+  void text(const std::string& utf8);
+  void ascii(char c) { text(std::string(1, c)); }
+  // A "\\u" unit; a pair's halves are joined.
+  void unicode_unit(unsigned unit);
+  void end_group(const State& closed);
+  std::vector<Mv_RtfRun>& target_runs() { return in_table ? cell_runs : out.blocks.back().runs; }
+  void close_paragraph();
+
+  const std::string& rtf;
+  Mv_RtfContent& out;
+  std::vector<State> stack;
+  State state;
+  std::map<int, std::string> fonts;
+  int font_being_read = 0;
+  std::string font_name;
+  std::vector<uint32_t> colors;
+  uint32_t color = 0;
+  int alignment = MV_RTF_LEFT;
+  bool in_table = false;
+  std::vector<Mv_RtfCell> row_cells;  // definitions of the current row
+  Mv_RtfCell pending_cell;
+  int pending_border = 0;
+  std::vector<Mv_RtfCell> filled_cells;
+  std::vector<Mv_RtfRun> cell_runs;
+  int row_alignment = MV_RTF_LEFT;
+  int skip = 0;  // fallback characters still to drop after a "\u"
+  unsigned high_surrogate = 0;
+  Mv_RtfPicture picture;
+  bool picture_png = false;
+  int picture_nibble = -1;
+  bool document_started = false;
+};
+
+void Mv_RtfReader::close_paragraph() {
+  if (in_table) {
+    append_run(cell_runs, "\n", state.format);
+    return;
+  }
+  Mv_RtfBlock next;
+  next.alignment = alignment;
+  out.blocks.push_back(next);
+}
+
+void Mv_RtfReader::unicode_unit(unsigned unit) {
+  if (unit >= 0xD800 && unit < 0xDC00) {
+    high_surrogate = unit;
+    return;
+  }
+  unsigned short units[2] = {static_cast<unsigned short>(high_surrogate), static_cast<unsigned short>(unit)};
+  const bool pair = high_surrogate != 0 && unit >= 0xDC00 && unit < 0xE000;
+  high_surrogate = 0;
+  const CString s = mv_utf16_to_utf8(pair ? units : units + 1, pair ? 2 : 1);
+  text(std::string(s.GetString(), static_cast<std::size_t>(s.GetLength())));
+}
+
+void Mv_RtfReader::text(const std::string& utf8) {
+  if (skip > 0) {
+    --skip;
+    return;
+  }
+  const char code = utf8.empty() ? '\0' : utf8[0];
+  switch (state.destination) {
+    case SKIP:
+      return;
+    case FONT_TABLE:
+      if (code == ';') {
+        fonts[font_being_read] = font_name;
+        font_name.clear();
+      } else {
+        font_name += utf8;
+      }
+      return;
+    case COLOR_TABLE:
+      if (code == ';') {
+        colors.push_back(color);
+        color = 0;
+      }
+      return;
+    case PICTURE: {
+      const int v = std::isxdigit(static_cast<unsigned char>(code)) ? (code <= '9' ? code - '0' : (code | 0x20) - 'a' + 10) : -1;
+      if (v < 0) return;
+      if (picture_nibble < 0) {
+        picture_nibble = v;
+      } else {
+        picture.png += static_cast<char>(picture_nibble * 16 + v);
+        picture_nibble = -1;
+      }
+      return;
+    }
+    case TEXT:
+      break;
+  }
+  append_run(target_runs(), utf8, state.format);
+}
+
+void Mv_RtfReader::control_word(const std::string& w, bool has_value, int value) {
+  const int n = has_value ? value : 1;
+  if (state.destination == COLOR_TABLE) {
+    if (w == "red") color = (color & 0xFFFF00u) | (static_cast<uint32_t>(n) & 0xFF);
+    if (w == "green") color = (color & 0xFF00FFu) | ((static_cast<uint32_t>(n) & 0xFF) << 8);
+    if (w == "blue") color = (color & 0x00FFFFu) | ((static_cast<uint32_t>(n) & 0xFF) << 16);
+    return;
+  }
+  if (state.destination == FONT_TABLE) {
+    if (w == "f") font_being_read = n;
+    return;
+  }
+  if (state.destination == PICTURE) {
+    if (w == "pngblip") picture_png = true;
+    if (w == "picw") picture.width = n;
+    if (w == "pich") picture.height = n;
+    return;
+  }
+  if (w == "u") {
+    unicode_unit(static_cast<unsigned>(value < 0 ? value + 65536 : value) & 0xFFFF);
+    skip = state.uc;
+    return;
+  }
+  if (state.destination == SKIP) return;
+  if (w == "fonttbl") {
+    state.destination = FONT_TABLE;
+  } else if (w == "colortbl") {
+    state.destination = COLOR_TABLE;
+    colors.clear();
+  } else if (w == "stylesheet" || w == "info" || w == "header" || w == "footer") {
+    state.destination = SKIP;
+  } else if (w == "pict") {
+    state.destination = PICTURE;
+    picture = Mv_RtfPicture();
+    picture_png = false;
+    picture_nibble = -1;
+  } else if (w == "uc") {
+    state.uc = n;
+  } else if (w == "par") {
+    close_paragraph();
+  } else if (w == "line") {
+    append_run(target_runs(), "\n", state.format);
+  } else if (w == "tab") {
+    ascii('\t');
+  } else if (w == "pard") {
+    alignment = MV_RTF_LEFT;
+    in_table = false;
+    if (out.blocks.back().runs.empty()) {
+      out.blocks.back().style = 0;
+      out.blocks.back().alignment = MV_RTF_LEFT;
+    }
+  } else if (w == "plain") {
+    state.format = Mv_RtfCharFormat();
+  } else if (w == "b") {
+    state.format.bold = n != 0;
+  } else if (w == "i") {
+    state.format.italic = n != 0;
+  } else if (w == "ul") {
+    state.format.underline = n != 0;
+  } else if (w == "ulnone") {
+    state.format.underline = false;
+  } else if (w == "fs") {
+    state.format.size = n * 10;
+  } else if (w == "f") {
+    const auto found = fonts.find(n);
+    state.format.face = found != fonts.end() ? found->second : std::string();
+  } else if (w == "cf") {
+    // Entry 0 is the automatic colour, black here.
+    state.format.color = n > 0 && n < static_cast<int>(colors.size()) ? colors[static_cast<std::size_t>(n)] : 0;
+  } else if (w == "ql" || w == "qr" || w == "qc" || w == "qj") {
+    alignment = w == "qr" ? MV_RTF_RIGHT : w == "qc" ? MV_RTF_CENTER : MV_RTF_LEFT;
+    if (!in_table) out.blocks.back().alignment = alignment;
+  } else if (w == "s") {
+    if (!in_table) out.blocks.back().style = n;
+  } else if (w == "trowd") {
+    row_cells.clear();
+    filled_cells.clear();
+    cell_runs.clear();
+    pending_cell = Mv_RtfCell();
+    row_alignment = MV_RTF_LEFT;
+  } else if (w == "trql" || w == "trqr" || w == "trqc") {
+    row_alignment = w == "trqr" ? MV_RTF_RIGHT : w == "trqc" ? MV_RTF_CENTER : MV_RTF_LEFT;
+  } else if (w == "clbrdrt" || w == "clbrdrb" || w == "clbrdrr" || w == "clbrdrl") {
+    pending_border = w == "clbrdrt" ? MV_RTF_BORDER_TOP
+                     : w == "clbrdrb" ? MV_RTF_BORDER_BOTTOM
+                     : w == "clbrdrr" ? MV_RTF_BORDER_RIGHT
+                                      : MV_RTF_BORDER_LEFT;
+    pending_cell.borders |= pending_border;
+  } else if (w == "brdrw") {
+    if (pending_border != 0) pending_cell.border_width = n;
+  } else if (w == "clcbpat") {
+    pending_cell.shading = n > 0 && n < static_cast<int>(colors.size()) ? colors[static_cast<std::size_t>(n)] : -1;
+  } else if (w == "cellx") {
+    pending_cell.right_edge = n;
+    row_cells.push_back(pending_cell);
+    pending_cell = Mv_RtfCell();
+    pending_border = 0;
+  } else if (w == "intbl") {
+    in_table = true;
+  } else if (w == "cell") {
+    Mv_RtfCell cell;
+    cell.runs = cell_runs;
+    cell.alignment = alignment;
+    filled_cells.push_back(cell);
+    cell_runs.clear();
+  } else if (w == "row") {
+    Mv_RtfBlock row;
+    row.kind = Mv_RtfBlock::TABLE_ROW;
+    row.alignment = row_alignment;
+    for (std::size_t i = 0; i < filled_cells.size(); ++i) {
+      Mv_RtfCell cell = i < row_cells.size() ? row_cells[i] : Mv_RtfCell();
+      cell.runs = filled_cells[i].runs;
+      cell.alignment = filled_cells[i].alignment;
+      row.cells.push_back(cell);
+    }
+    filled_cells.clear();
+    Mv_RtfBlock open = out.blocks.back();
+    if (open.runs.empty()) out.blocks.pop_back();
+    out.blocks.push_back(row);
+    Mv_RtfBlock next;
+    next.alignment = MV_RTF_LEFT;
+    out.blocks.push_back(next);
+  }
+}
+
+void Mv_RtfReader::end_group(const State& closed) {
+  if (closed.destination == FONT_TABLE && state.destination != FONT_TABLE && !font_name.empty()) {
+    fonts[font_being_read] = font_name;
+    font_name.clear();
+  }
+  if (closed.destination == PICTURE && state.destination != PICTURE && picture_png) {
+    Mv_RtfRun run;
+    run.is_picture = true;
+    run.picture = picture;
+    target_runs().push_back(run);
+  }
+}
+
+bool Mv_RtfReader::read(std::string& error) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < rtf.size() && std::isspace(static_cast<unsigned char>(rtf[i]))) ++i;
+  if (rtf.compare(i, 6, "{\\rtf1") != 0) {
+    error = "the text does not begin with {\\rtf1";
+    return false;
+  }
+  while (i < rtf.size()) {
+    const char c = rtf[i];
+    if (c == '{') {
+      stack.push_back(state);
+      ++i;
+      if (rtf.compare(i, 2, "\\*") == 0) {
+        state.destination = SKIP;
+        i += 2;
+      }
+      continue;
+    }
+    if (c == '}') {
+      if (stack.empty()) {
+        error = "a closing brace without its opening brace at offset " + std::to_string(i);
+        return false;
+      }
+      const State closed = state;
+      state = stack.back();
+      stack.pop_back();
+      end_group(closed);
+      ++i;
+      if (stack.empty()) document_started = true;
+      continue;
+    }
+    if (stack.empty()) {
+      if (!std::isspace(static_cast<unsigned char>(c)) && c != '\0') {
+        error = "text after the document's closing brace at offset " + std::to_string(i);
+        return false;
+      }
+      ++i;
+      continue;
+    }
+    if (c == '\\') {
+      ++i;
+      if (i >= rtf.size()) break;
+      const char d = rtf[i];
+      if (std::isalpha(static_cast<unsigned char>(d))) {
+        std::size_t j = i;
+        while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
+        const std::string word = rtf.substr(i, j - i);
+        bool has_value = false, negative = false;
+        long value = 0;
+        if (j < rtf.size() && rtf[j] == '-') {
+          negative = true;
+          ++j;
+        }
+        while (j < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[j]))) {
+          has_value = true;
+          value = std::min(value * 10 + (rtf[j] - '0'), 1L << 31);
+          ++j;
+        }
+        if (j < rtf.size() && rtf[j] == ' ') ++j;
+        i = j;
+        control_word(word, has_value, static_cast<int>(negative ? -value : value));
+      } else if (d == '\'') {
+        const std::string hex = rtf.substr(i + 1, 2);
+        i += 3;
+        // A byte of the Western code page (the writer itself never emits one).
+        const CString s = mv_cp1252_to_utf8(std::string(1, static_cast<char>(std::strtoul(hex.c_str(), nullptr, 16))));
+        text(std::string(s.GetString(), static_cast<std::size_t>(s.GetLength())));
+      } else {
+        ++i;
+        if (d == '\\' || d == '{' || d == '}') ascii(d);
+        else if (d == '~') unicode_unit(0xA0);
+        else if (d == '\n' || d == '\r') close_paragraph();
+      }
+      continue;
+    }
+    ++i;
+    if (c == '\r' || c == '\n') continue;
+    // Bytes beyond ASCII are taken as they come: the protocol's files are ASCII.
+    ascii(c);
+  }
+  if (!stack.empty()) {
+    error = "the document ends with " + std::to_string(stack.size()) + " group(s) open";
+    return false;
+  }
+  return document_started;
+}
+
+bool mv_read_rtf(const std::string& rtf, Mv_RtfContent& out, std::string* error) {
+  std::string reason;
+  Mv_RtfReader reader(rtf, out);
+  const bool ok = reader.read(reason);
+  if (!ok && error != nullptr) *error = reason;
+  return ok;
+}

@@ -1,0 +1,95 @@
+// The protocol's rich text as the protocol view holds it: paragraphs of formatted runs
+// and pictures, and table rows. It is read from the RTF subset that the protocol writer
+// streams in (headings, tables, pictures) and written out as one RTF document, with one
+// font table and one colour table for the whole text. Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum Mv_RtfAlignment { MV_RTF_LEFT = 0, MV_RTF_RIGHT = 1, MV_RTF_CENTER = 2 };
+
+struct Mv_RtfCharFormat {
+  std::string face;  // empty: the document's first font
+  int size = 240;    // twips
+  bool bold = false, italic = false, underline = false;
+  uint32_t color = 0;  // COLORREF 0x00BBGGRR
+  bool operator==(const Mv_RtfCharFormat&) const = default;
+};
+
+// A picture as the protocol keeps it: its pixel size and its PNG bytes.
+struct Mv_RtfPicture {
+  int width = 0, height = 0;
+  std::string png;
+};
+
+// Text with one format, or a picture.
+struct Mv_RtfRun {
+  std::string text;
+  Mv_RtfCharFormat format;
+  bool is_picture = false;
+  Mv_RtfPicture picture;
+};
+
+struct Mv_RtfCell {
+  std::vector<Mv_RtfRun> runs;
+  int right_edge = 0;      // twips from the row's left
+  int64_t shading = -1;    // COLORREF, -1 for none
+  int borders = 0;         // MV_RTF_BORDER_* bits
+  int border_width = 0;    // twips
+  int alignment = MV_RTF_LEFT;
+  std::string text() const;
+};
+
+enum { MV_RTF_BORDER_TOP = 1, MV_RTF_BORDER_BOTTOM = 2, MV_RTF_BORDER_RIGHT = 4, MV_RTF_BORDER_LEFT = 8 };
+
+struct Mv_RtfBlock {
+  enum Kind { PARAGRAPH, TABLE_ROW } kind = PARAGRAPH;
+  int alignment = MV_RTF_LEFT;  // paragraph; the row's alignment on the page for a row
+  int style = 0;                // heading level of a heading paragraph, else 0
+  std::vector<Mv_RtfRun> runs;  // paragraph
+  std::vector<Mv_RtfCell> cells;
+  std::string text() const;
+};
+
+// The whole text: its blocks, the last of which is the open paragraph at the end.
+class Mv_RtfContent {
+ public:
+  Mv_RtfContent() { clear(); }
+  void clear();
+  const std::vector<Mv_RtfBlock>& get_blocks() const { return blocks; }
+
+  // Appends text with the format; a line feed ends the paragraph.
+  void append_text(const std::string& text, const Mv_RtfCharFormat& format);
+  void append_picture(const Mv_RtfPicture& picture);
+  void set_alignment(int alignment) { blocks.back().alignment = alignment; }
+  // The parsed fragment's first paragraph continues the open one; its open last
+  // paragraph becomes the new open one.
+  void insert(const Mv_RtfContent& fragment);
+
+  // One RTF document; the character set is written into the font table.
+  std::string to_rtf(int charset) const;
+
+  // The text of every block, paragraphs and rows each on a line, cells apart by tabs.
+  std::string plain_text() const;
+
+ private:
+  friend class Mv_RtfReader;
+  std::vector<Mv_RtfBlock> blocks;
+};
+
+// Reads the RTF subset of the protocol: groups, font and colour tables (style sheets,
+// "\*" destinations and the information group are skipped), character and paragraph
+// formats, tables, "\u" and "\'" characters and PNG pictures. Unknown words are ignored.
+// false with a reason for unbalanced braces or a text that is no RTF document.
+bool mv_read_rtf(const std::string& rtf, Mv_RtfContent& out, std::string* error = nullptr);
+
+// A colour-table entry of a COLORREF: "\\redR\\greenG\\blueB;".
+std::string mv_rtf_color_entry(uint32_t color);
+// A font-table entry: "{\\fN\\fswiss\\fcharsetC\\fprq2 face;}", the face escaped.
+std::string mv_rtf_font_entry(int index, int charset, const std::string& face);
+
+// A UTF-8 text for RTF: backslashes and braces escaped, line feeds as "\line", tabs as
+// "\tab" and characters beyond ASCII as "\u" escapes with a "?" fallback.
+std::string mv_rtf_escape(const std::string& text);

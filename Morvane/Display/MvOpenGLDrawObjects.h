@@ -1,0 +1,98 @@
+// The drawing of the building's objects in the building view: the colours and sizes of
+// walls, windows, ceilings and the mesh, the four textures, and
+// the OpenGL geometry of walls (boxes), windows (parapet, wall above and lintel around
+// the opening) and ceilings (prisms over their loading areas, tessellated). Mode 0 draws,
+// mode 1 draws every object in its pick colour. Everything runs with a current
+// compatibility-profile context.
+#pragma once
+
+// Qt's OpenGL header first: it includes the system one in the order its extensions need.
+#include <qopengl.h>
+#include <GL/glu.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Project/MvProjectDocument.h"
+
+class Mv_Topology_Wall;
+class Mv_Topology_Window;
+class Mv_Topology_Ceiling;
+class Mv_Material_ReinforcedConcrete;
+class Mv_Material_Masonry_Reinf;
+
+struct Mv_Color3 {
+  float r, g, b;
+};
+
+// A texture image: RGBA bytes, rows from the top.
+struct Mv_TextureImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+class Mv_OpenGL_DrawObjects {
+ public:
+  Mv_OpenGL_DrawObjects();
+  ~Mv_OpenGL_DrawObjects();
+  Mv_OpenGL_DrawObjects(const Mv_OpenGL_DrawObjects&) = delete;
+  Mv_OpenGL_DrawObjects& operator=(const Mv_OpenGL_DrawObjects&) = delete;
+
+  // The user's colours, radii and width back to their defaults.
+  void set_default_colors();
+  // The four texture pictures: brick bond, concrete, glass, dark brick bond.
+  void make_texture_images();
+
+  // Draws every object of the list that is a wall, window or ceiling.
+  void draw_objects(const Mv_ObjectList& list, int mode, int textures, int reinforcement, int mesh_shown,
+                    int topology_shown, int wireframe);
+  int draw_wall(const Mv_Topology_Wall& wall, int mode, int wireframe, int textures, int reinforcement, int pointer,
+                const Mv_Material_ReinforcedConcrete* concrete, const Mv_Material_Masonry_Reinf* masonry);
+  int draw_wall_part(const Mv_Topology_Wall& wall, const double base[3], double hx, double hy, double height,
+                     int mode, int wireframe, int textures, int reinforcement, int pointer,
+                     const Mv_Material_ReinforcedConcrete* concrete, const Mv_Material_Masonry_Reinf* masonry);
+  int draw_window(const Mv_Topology_Window& window, int mode, int wireframe, int textures, int reinforcement,
+                  int pointer);
+  int draw_ceiling(const Mv_Topology_Ceiling& ceiling, int mode, int wireframe, int textures, int pointer);
+  static void draw_box(GLenum primitive, double hx, double hy, double z1, double z0);
+  void draw_eccentricity_arrows(double in_plane, double out_of_plane);
+  // Four lines from the window's corners to the current origin; nothing when flag is 0.
+  void draw_pointer_lines(int flag);
+  // The pick colour of an object id: red id / 255, green id % 255, blue 255.
+  static void set_pick_color(int id);
+
+  int show_deformed = 0;
+  int show_undeformed = 0;
+  int show_pointer = 0;
+  int show_results = 0;
+  int result_quantity = 10;
+  uint8_t damage_filter = 0;
+  Mv_TextureImage textures[4];
+  // Texture names of the current context, from glGenTextures; 0 while none are made.
+  GLuint texture_names[4] = {0, 0, 0, 0};
+  int no_textures = 0;  // the program runs with "/notextures"
+
+  Mv_Color3 wall_color, window_color, ceiling_color;
+  Mv_Color3 reinforcement_color{0.0f, 0.0f, 1.0f};
+  Mv_Color3 wall_textured_color{0.6f, 0.6f, 0.6f};
+  Mv_Color3 reinforced_textured_color{1.0f, 1.0f, 1.0f};
+  Mv_Color3 window_textured_color{0.8f, 0.8f, 0.8f};
+  Mv_Color3 ceiling_textured_color{1.0f, 1.0f, 1.0f};
+  Mv_Color3 selected_color;
+  Mv_Color3 node_color, element_color, rigid_link_color, selected_mesh_color;
+  Mv_Color3 supported_node_color{211.0f / 255, 69.0f / 255, 198.0f / 255};
+  Mv_Color3 undeformed_color;
+  double element_radius = 0.03, selected_element_radius = 0.03, node_radius = 0.04, selected_node_radius = 0.06;
+  float rigid_link_width = 1.0f;
+
+ private:
+  // Pick mode (1) draws unlit in the object's pick colour (true); drawing is lit.
+  bool begin_object(int mode, int id);
+  void bind_texture(int index);
+  void draw_bars(const Mv_ObjectList& positions, double length, double thickness, double height);
+
+  GLUtesselator* tessellator = nullptr;
+  GLUquadric* quadric = nullptr;
+};
+
+void mv_gl_color(const Mv_Color3& c);

@@ -1,0 +1,200 @@
+#include "MvOpenGLView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "Project/MvDorsellDoc.h"
+
+QSurfaceFormat mv_building_view_format() {
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setVersion(2, 1);
+  format.setDepthBufferSize(24);
+  format.setStencilBufferSize(8);
+  return format;
+}
+
+Mv_OpenGL_View::Mv_OpenGL_View(QWidget* parent) : QOpenGLWidget(parent) {
+  setFormat(mv_building_view_format());
+  setMouseTracking(true);
+}
+
+Mv_OpenGL_View::~Mv_OpenGL_View() {
+  // The texture names belong to whichever context made them; both go with the view.
+  scene.release_gl();
+}
+
+void Mv_OpenGL_View::initializeGL() { scene.init_gl(context()); }
+
+void Mv_OpenGL_View::paintGL() {
+  const qreal ratio = devicePixelRatioF();
+  draw(QRect(0, 0, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio)));
+}
+
+void Mv_OpenGL_View::draw(const QRect& rect) {
+  scene.textures_on = textures_on;
+  scene.show_reinforcement = show_reinforcement;
+  scene.show_mesh = show_mesh;
+  scene.show_topology = show_topology;
+  scene.wireframe = wireframe;
+  scene.show_ceiling_layers = show_ceiling_layers;
+  scene.show_deformed = scene.draw_objects.show_deformed = show_deformed;
+  scene.show_labels = show_labels;
+  scene.show_pointer = show_pointer;
+  scene.show_color_scale = scene.draw_objects.show_results = show_color_scale;
+  scene.color_scale_visible = color_scale_visible;
+  scene.show_info_table = show_info_table;
+  scene.show_axes = show_axes;
+  scene.render(rect);
+}
+
+void Mv_OpenGL_View::reset_view() {
+  rotation_enabled = 1;
+  mouse_moved = panning = rotating = 0;
+  show_mesh = show_deformed = show_labels = 0;
+  show_pointer = 1;
+  show_color_scale = 0;
+  color_scale_visible = 1;
+  show_info_table = 0;
+  show_topology = 1;
+  wireframe = 0;
+  show_ceiling_layers = 1;
+  show_axes = 1;
+  textures_on = 1;
+  show_reinforcement = 1;
+  view_direction = 7;
+  scene.set_default_settings();
+  scene.fit_to_model();
+  scene.set_default_orientation();
+  scene.orientation_pending = 0;
+  scene.show_color_scale = scene.draw_objects.show_results = 0;
+  scene.color_scale_quantity = scene.draw_objects.result_quantity = 10;
+  redraw();
+}
+
+void Mv_OpenGL_View::on_document_opened(int show_topology_value) {
+  show_topology = show_topology_value;
+  wireframe = 0;
+  if (show_mesh != 0 && show_topology_value != 0) show_mesh = 0;
+  redraw();
+}
+
+bool Mv_OpenGL_View::make_picture_context_current(bool& own) {
+  own = false;
+  if (isValid() && context() != nullptr) {
+    makeCurrent();
+    return true;
+  }
+  if (picture_context == nullptr) {
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(mv_building_view_format());
+    surface->create();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(mv_building_view_format());
+    if (!surface->isValid() || !context->create()) return false;
+    picture_surface = std::move(surface);
+    picture_context = std::move(context);
+  }
+  if (!picture_context->makeCurrent(picture_surface.get())) return false;
+  own = true;
+  if (scene.context() != picture_context.get()) scene.init_gl(picture_context.get());
+  return true;
+}
+
+QImage Mv_OpenGL_View::copy_to_bitmap() {
+  QImage image;
+  bool own = false;
+  if (make_picture_context_current(own)) {
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::Depth);
+    {
+      // A framebuffer in memory: the window and the working folder stay as they are.
+      QOpenGLFramebufferObject buffer(PICTURE_WIDTH, PICTURE_HEIGHT, format);
+      if (buffer.isValid() && buffer.bind()) {
+        draw(QRect(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT));
+        image = buffer.toImage().convertToFormat(QImage::Format_RGB888);
+        buffer.bindDefault();
+      }
+    }
+    if (own)
+      picture_context->doneCurrent();
+    else
+      doneCurrent();
+  }
+  if (image.isNull())
+    if (Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document()) doc->show_message_box("Could not load image.", 0);
+  return image;
+}
+
+void Mv_OpenGL_View::copy_to_clipboard() {
+  const QImage image = grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+  if (!image.isNull()) QGuiApplication::clipboard()->setImage(image);
+}
+
+// ---- mouse ----
+
+void Mv_OpenGL_View::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+    panning = 1;
+    last_mouse_point = p;
+    if (event->button() == Qt::RightButton) mouse_moved = 0;
+  } else if (event->button() == Qt::LeftButton) {
+    if (rotation_enabled != 0) {
+      rotating = 1;
+      last_mouse_point = p;
+    }
+    mouse_moved = 0;
+  }
+}
+
+void Mv_OpenGL_View::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+    panning = 0;
+    mouse_moved = 0;
+  } else if (event->button() == Qt::LeftButton) {
+    if (rotation_enabled != 0) rotating = 0;
+    mouse_moved = 0;
+  }
+}
+
+void Mv_OpenGL_View::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  const double h = height() > 0 ? height() : 1;
+  if (panning != 0) {
+    // The projection spans 2 units over the height: the model follows the pointer.
+    scene.pan_by(2.0 * (p.x() - last_mouse_point.x()) / h, 2.0 * (last_mouse_point.y() - p.y()) / h);
+    redraw();
+    last_mouse_point = p;
+  } else if (rotating != 0) {
+    scene.rotate_by(std::fmod(double(p.y() - last_mouse_point.y()), 360.0),
+                    std::fmod(double(p.x() - last_mouse_point.x()), 360.0));
+    redraw();
+    view_direction = 0;
+    last_mouse_point = p;
+  }
+  mouse_moved = 1;
+}
+
+void Mv_OpenGL_View::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && scene.fit_to_model()) redraw();
+}
+
+void Mv_OpenGL_View::wheelEvent(QWheelEvent* event) {
+  const float notches = static_cast<float>(event->angleDelta().y()) / 120.0f;
+  scene.zoom *= std::exp(0.08 * notches);
+  redraw();
+}
+
+void Mv_OpenGL_View::leaveEvent(QEvent* event) {
+  panning = 0;
+  QOpenGLWidget::leaveEvent(event);
+}

@@ -1,0 +1,386 @@
+// The protocol's rich text: escaping, the reader of the RTF subset and the document
+// written from it, the writer's formats and numbering, the tables with their flushes
+// into the view, and the protocol built from a small project.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ClassLib/CException.h"
+#include "DocumentTestSupport.h"
+#include "Protocol/MvProtocolBuilder.h"
+#include "Protocol/MvProtocolView.h"
+#include "Protocol/MvRtfDocument.h"
+#include "Protocol/MvRtfTable.h"
+
+using namespace mv_test;
+
+namespace {
+
+std::vector<const Mv_RtfBlock*> rows_of(const Mv_RtfContent& content) {
+  std::vector<const Mv_RtfBlock*> rows;
+  for (const Mv_RtfBlock& b : content.get_blocks())
+    if (b.kind == Mv_RtfBlock::TABLE_ROW) rows.push_back(&b);
+  return rows;
+}
+
+Mv_RtfContent parsed(const std::string& rtf) {
+  Mv_RtfContent content;
+  std::string error;
+  EXPECT_TRUE(mv_read_rtf(rtf, content, &error)) << error;
+  return content;
+}
+
+std::string count_text(int n) { return std::to_string(n); }
+
+// The builder's style: sizes in points, grey header.
+Mv_Rtf_TableStyle protocol_style() {
+  Mv_Rtf_TableStyle s;
+  s.header_size = 10;
+  s.body_size = 12;
+  s.header_back_color = 0x969696;
+  return s;
+}
+
+}  // namespace
+
+TEST(MvRtfEscape, SpecialAndNonAsciiCharacters) {
+  const struct {
+    const char* text;
+    const char* rtf;
+  } cases[] = {
+      {"plain", "plain"},
+      {"a{b}c\\d", "a\\{b\\}c\\\\d"},
+      {"M\xC3\xBCller", "M\\u252?ller"},                         // u umlaut
+      {"\xE2\x82\xAC", "\\u8364?"},                              // euro sign
+      {"\xE6\x97\xA5", "\\u26085?"},                             // above 0x7FFF: negative in 16 bits
+      {"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"},               // beyond the plane: a UTF-16 pair
+      {"x\ny\tz", "x\\line y\\tab z"},
+      {"\xFF", "\\u-3?"},                                        // not UTF-8: the replacement character
+  };
+  for (const auto& c : cases) EXPECT_EQ(mv_rtf_escape(c.text), c.rtf) << c.text;
+}
+
+TEST(MvRtfReader, TextWithEscapesSurvivesWritingAndReading) {
+  const std::string name = "Haus {\xC3\x84} \\ \xC3\xB6\xE2\x82\xAC \xF0\x9F\x98\x80";
+  Mv_RtfContent content;
+  Mv_RtfCharFormat bold;
+  bold.bold = true;
+  bold.face = "Tahoma";
+  bold.size = 300;
+  content.append_text(name + "\n", bold);
+  content.append_text("second", Mv_RtfCharFormat());
+  const Mv_RtfContent back = parsed(content.to_rtf(0));
+  ASSERT_EQ(back.get_blocks().size(), 2u);
+  EXPECT_EQ(back.get_blocks()[0].text(), name);
+  ASSERT_EQ(back.get_blocks()[0].runs.size(), 1u);
+  EXPECT_TRUE(back.get_blocks()[0].runs[0].format == bold);
+  EXPECT_EQ(back.get_blocks()[1].text(), "second");
+}
+
+TEST(MvRtfReader, TablesAndPicturesSurviveWritingAndReading) {
+  Mv_RtfContent content;
+  Mv_RtfContent row_fragment;
+  const std::string table =
+      "{\\rtf1{\\colortbl ;\\red0\\green0\\blue0;\\red150\\green150\\blue150;}"
+      "\\trowd\\trqc\\clbrdrt\\brdrs\\brdrw20\\clcbpat2\\cellx4500\\clcbpat1\\cellx9000"
+      "\\pard\\intbl{\\qc a\\{\\cell b\\u228?\\cell}\\row\\pard}";
+  content.insert(parsed(table));
+  Mv_RtfPicture picture{600, 400, std::string("\x89PNG\r\n\x1a\n\0\xff", 10)};
+  content.append_picture(picture);
+  const Mv_RtfContent back = parsed(content.to_rtf(238));
+  const auto rows = rows_of(back);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0]->cells.size(), 2u);
+  EXPECT_EQ(rows[0]->alignment, MV_RTF_CENTER);
+  EXPECT_EQ(rows[0]->cells[0].text(), "a{");
+  EXPECT_EQ(rows[0]->cells[1].text(), "b\xC3\xA4");
+  EXPECT_EQ(rows[0]->cells[0].right_edge, 4500);
+  EXPECT_EQ(rows[0]->cells[1].right_edge, 9000);
+  EXPECT_EQ(rows[0]->cells[0].shading, 0x969696);
+  EXPECT_EQ(rows[0]->cells[1].shading, 0);
+  EXPECT_EQ(rows[0]->cells[0].borders, MV_RTF_BORDER_TOP);
+  EXPECT_EQ(rows[0]->cells[0].border_width, 20);
+  EXPECT_EQ(rows[0]->cells[0].alignment, MV_RTF_CENTER);
+  const Mv_RtfBlock& last = back.get_blocks().back();
+  ASSERT_EQ(last.runs.size(), 1u);
+  ASSERT_TRUE(last.runs[0].is_picture);
+  EXPECT_EQ(last.runs[0].picture.width, 600);
+  EXPECT_EQ(last.runs[0].picture.height, 400);
+  EXPECT_EQ(last.runs[0].picture.png, picture.png);
+}
+
+TEST(MvRtfReader, RefusesWhatIsNoRtfDocument) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"plain text", "does not begin"},
+      {"{\\rtf1 open {group}", "open"},
+      {"{\\rtf1 a}}", "closing brace"},
+      {"{\\rtf1 a} b", "after the document"},
+  };
+  for (const auto& c : cases) {
+    Mv_RtfContent content;
+    std::string error;
+    EXPECT_FALSE(mv_read_rtf(c.text, content, &error)) << c.text;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+TEST(MvProtocolWriter, ChapterAndSectionNumbering) {
+  Mv_Protocol_RichEditView view;
+  EXPECT_EQ(view.chapter_number, 0);
+  EXPECT_EQ(view.section_number, 0);
+  EXPECT_EQ(view.heading_level, 0);
+  const struct {
+    char step;  // c chapter, s section
+    int chapter, section, level;
+  } steps[] = {{'s', 0, 1, 2}, {'c', 1, 0, 1}, {'c', 2, 0, 1}, {'s', 2, 1, 2}, {'s', 2, 2, 2}, {'c', 3, 0, 1}};
+  for (const auto& s : steps) {
+    s.step == 'c' ? begin_chapter(view) : begin_section(view);
+    EXPECT_EQ(view.chapter_number, s.chapter);
+    EXPECT_EQ(view.section_number, s.section);
+    EXPECT_EQ(view.heading_level, s.level);
+  }
+}
+
+TEST(MvProtocolWriter, FormatsOfTheInsertionPoint) {
+  TestDorsellDoc doc;
+  doc.interface_font = "Tahoma CE";
+  Mv_Protocol_RichEditView view;
+  view.insertion_format.italic = view.insertion_format.underline = true;
+  view.insertion_format.color = 0x0000FF;
+  const struct {
+    void (*apply)(Mv_Protocol_RichEditView&);
+    int size;
+    bool bold;
+  } cases[] = {{begin_chapter, 300, true}, {set_body_format, 240, false}, {begin_section, 260, true},
+               {set_bold_format, 240, true}, {set_body_format, 240, false}};
+  for (const auto& c : cases) {
+    c.apply(view);
+    EXPECT_EQ(view.insertion_format.face, "Tahoma CE");
+    EXPECT_EQ(view.insertion_format.size, c.size);
+    EXPECT_EQ(view.insertion_format.bold, c.bold);
+    EXPECT_FALSE(view.insertion_format.italic);
+    EXPECT_FALSE(view.insertion_format.underline);
+    EXPECT_EQ(view.insertion_format.color, 0u);
+  }
+  toggle_bold(view);
+  EXPECT_TRUE(view.insertion_format.bold);
+  toggle_bold(view);
+  EXPECT_FALSE(view.insertion_format.bold);
+  set_font_face(view, "A face name much longer than thirty-one characters");
+  EXPECT_EQ(view.insertion_format.face, "A face name much longer than th");
+}
+
+TEST(MvProtocolWriter, HeadingInTheProtocolFontAndCharacterSet) {
+  TestDorsellDoc doc;
+  doc.language = 1029;  // Czech
+  doc.interface_font = "Tahoma CE";
+  Mv_Protocol_RichEditView view;
+  begin_chapter(view);
+  insert_heading(view, "1. \xC3\x9Avod {x}");
+  append_text(view, "\n");
+  set_body_format(view);
+  append_text(view, "Body");
+  const auto& blocks = view.content.get_blocks();
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(blocks[0].style, 1);
+  EXPECT_EQ(blocks[0].text(), "1. \xC3\x9Avod {x}");
+  ASSERT_EQ(blocks[0].runs.size(), 1u);
+  EXPECT_TRUE(blocks[0].runs[0].format.bold);
+  EXPECT_EQ(blocks[0].runs[0].format.face, "Tahoma CE");
+  EXPECT_EQ(blocks[0].runs[0].format.size, 300);
+  EXPECT_EQ(blocks[1].text(), "");
+  EXPECT_EQ(blocks[2].text(), "Body");
+  EXPECT_FALSE(blocks[2].runs[0].format.bold);
+  const std::string rtf = view.content.to_rtf(protocol_charset());
+  EXPECT_NE(rtf.find("\\fcharset238\\fprq2 Tahoma CE;"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\s1\\b heading 1;}"), std::string::npos);
+  // The saved text reads back as it was.
+  EXPECT_EQ(parsed(rtf).plain_text(), view.content.plain_text());
+}
+
+TEST(MvProtocolWriter, FragmentsEmptyBrokenAndLong) {
+  Mv_Protocol_RichEditView view;
+  append_text(view, "kept");
+  insert_rtf(view, "");
+  insert_rtf(view, "{\\rtf1 unbalanced {");
+  EXPECT_EQ(view.content.plain_text(), "kept\n");
+  // A fragment far beyond 100000 characters arrives whole, its rows after its header.
+  Mv_Rtf_Table table;
+  table.set_style(protocol_style());
+  table.begin_document();
+  table.add_even_row(2, {"head", "er"});
+  for (int i = 0; i < 2000; ++i) table.add_even_row(2, {"row " + count_text(i), std::string(40, 'x')});
+  table.finish();
+  ASSERT_GT(table.get_rtf().size(), 100000u);
+  insert_rtf(view, table.get_rtf());
+  const auto rows = rows_of(view.content);
+  ASSERT_EQ(rows.size(), 2001u);
+  EXPECT_EQ(rows[2000]->cells[0].text(), "row 1999");
+  EXPECT_EQ(rows[2000]->cells[0].runs[0].format.face, "Times new roman");
+}
+
+TEST(MvRtfTable, ColumnWidthsShadingAndStyleWords) {
+  Mv_Rtf_Table table;
+  table.set_style(protocol_style());
+  table.begin_document();
+  table.add_even_row(7, {"a", "b", "c", "d", "e", "f", "g"});
+  table.add_pair_row("label", "value");
+  const std::string rtf = table.get_rtf();
+  EXPECT_NE(rtf.find("{\\colortbl ;\\red0\\green0\\blue0;\\red150\\green150\\blue150;\\red0\\green0\\blue0;"
+                     "\\red255\\green255\\blue255;}"),
+            std::string::npos);
+  EXPECT_NE(rtf.find("\\f0\\b\\fs20\\i0\\ul0\\trowd\\trgaph71\\trleft-71\\trqc"), std::string::npos);
+  EXPECT_NE(rtf.find("\\f1\\b0\\fs24\\i0\\ul0"), std::string::npos);
+  table.finish();
+  const Mv_RtfContent content = parsed(table.get_rtf());
+  const auto rows = rows_of(content);
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows[0]->cells.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(rows[0]->cells[i].right_edge, 1285 * (i + 1));
+    EXPECT_EQ(rows[0]->cells[i].shading, 0x969696);
+    EXPECT_EQ(rows[0]->cells[i].borders, 15);
+  }
+  EXPECT_EQ(rows[1]->cells[1].right_edge, 9000);
+  EXPECT_EQ(rows[1]->cells[1].shading, 0xFFFFFF);
+  EXPECT_TRUE(rows[0]->cells[0].runs[0].format.bold);
+  EXPECT_FALSE(rows[1]->cells[0].runs[0].format.bold);
+
+  Mv_Rtf_TableStyle no_borders = protocol_style();
+  no_borders.border_top = no_borders.border_bottom = no_borders.border_left = no_borders.border_right = 0;
+  Mv_Rtf_Table plain;
+  plain.set_style(no_borders);
+  plain.begin_document();
+  plain.add_even_row(2, {"a", "b"});
+  EXPECT_EQ(plain.get_rtf().find("\\clbrdr"), std::string::npos);
+  EXPECT_NE(plain.get_rtf().find("\\clcbpat2\\cellx4500"), std::string::npos);
+}
+
+TEST(MvRtfTable, ValueRowsAndTooFewCells) {
+  Mv_Rtf_Table table;
+  table.set_style(protocol_style());
+  table.begin_document();
+  table.add_value_row(30645, 0.0123);
+  table.add_count_row(30644, 42);
+  EXPECT_NE(table.get_rtf().find("\\cell 0.0123\\cell"), std::string::npos);
+  EXPECT_NE(table.get_rtf().find("\\cell 42\\cell"), std::string::npos);
+  const std::string before = table.get_rtf();
+  CInvalidArgException* thrown = nullptr;
+  try {
+    table.add_even_row(3, {"only", "two"});
+  } catch (CInvalidArgException* e) {
+    thrown = e;
+  }
+  ASSERT_NE(thrown, nullptr);
+  thrown->Delete();
+  EXPECT_EQ(table.get_rtf(), before);
+}
+
+TEST(MvRtfTable, FlushesEveryFiftyRowsIntoTheView) {
+  Mv_Protocol_RichEditView view;
+  Mv_Rtf_Table table;
+  table.set_style(protocol_style());
+  table.view = &view;
+  table.begin_document();
+  table.add_even_row(2, {"header", "h"});
+  for (int i = 1; i <= 120; ++i) table.add_even_row(2, {"body " + count_text(i), "b"});
+  // Two documents of 50 rows reached the view; the last 21 rows wait for the builder.
+  EXPECT_EQ(rows_of(view.content).size(), 100u);
+  EXPECT_EQ(rows_of(parsed(table.get_rtf() + "}")).size(), 21u);
+  table.finish();
+  const auto rows = rows_of(view.content);
+  ASSERT_EQ(rows.size(), 121u);
+  EXPECT_EQ(rows[0]->cells[0].text(), "header");
+  EXPECT_EQ(rows[0]->cells[0].shading, 0x969696);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i]->cells[0].text(), "body " + count_text(static_cast<int>(i)));
+    EXPECT_EQ(rows[i]->cells[0].shading, 0xFFFFFF) << "row " << i << " is a body row";
+    EXPECT_FALSE(rows[i]->cells[0].runs[0].format.bold);
+  }
+}
+
+TEST(MvRtfTable, TwoTablesFilledInTurnReachTheViewInFlushOrder) {
+  Mv_Protocol_RichEditView view;
+  Mv_Rtf_Table first, second;
+  for (Mv_Rtf_Table* t : {&first, &second}) {
+    t->set_style(protocol_style());
+    t->view = &view;
+    t->begin_document();
+  }
+  for (int i = 1; i <= 60; ++i) {
+    first.add_even_row(1, {"A" + count_text(i)});
+    second.add_even_row(1, {"B" + count_text(i)});
+  }
+  first.finish();
+  second.finish();
+  std::vector<std::string> expected;
+  for (const auto& [table, from, to] : {std::tuple{"A", 1, 50}, {"B", 1, 50}, {"A", 51, 60}, {"B", 51, 60}})
+    for (int i = from; i <= to; ++i) expected.push_back(table + count_text(i));
+  std::vector<std::string> got;
+  for (const Mv_RtfBlock* row : rows_of(view.content)) got.push_back(row->cells[0].text());
+  EXPECT_EQ(got, expected);
+}
+
+TEST(MvRtfTable, WithoutAViewNoRowIsLost) {
+  Mv_Rtf_Table table;
+  table.set_style(protocol_style());
+  table.begin_document();
+  table.add_even_row(1, {"header"});
+  for (int i = 1; i <= 120; ++i) table.add_even_row(1, {"body " + count_text(i)});
+  table.finish();
+  const Mv_RtfContent content = parsed(table.get_rtf());
+  const auto rows = rows_of(content);
+  ASSERT_EQ(rows.size(), 121u);
+  EXPECT_EQ(rows.back()->cells[0].text(), "body 120");
+}
+
+TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
+  TestDorsellDoc doc;
+  doc.title = "y.mrv";
+  doc.path_name = "/p/Haus {1} \\y.mrv";
+  doc.general_info.description = "Wohnhaus \\ M\xC3\xBCller";
+  add<Mv_Material_Masonry_Plain>(doc.plain_masonry, 100, "M {a}")->weight = 1800.0;
+  Mv_Topology_Wall* wall = add<Mv_Topology_Wall>(doc.walls, 1);
+  wall->length = 4.0;
+  wall->thickness = 0.3;
+  wall->height = 3.0;
+  wall->material_id = 100;
+  Mv_Protocol_RichEditView view;
+  append_text(view, "an older protocol");
+  Mv_Print_Settings settings;
+  settings.set_complete();
+  print_protocol(doc, view, settings, nullptr);
+  EXPECT_EQ(settings.finished, 1);
+  EXPECT_EQ(settings.protocol, &view);
+  const Mv_RtfContent back = parsed(view.content.to_rtf(0));
+  const std::string text = back.plain_text();
+  EXPECT_EQ(text.find("an older protocol"), std::string::npos);
+  for (const char* expected : {"1. Analysis information", "2. Analysis parameters", "3. Materials", "4. Topology",
+                               "4.1. Walls", "4.4. Equivalent frame", "5. Seismic parameters", "6. Results",
+                               "Project\tHaus {1} \\y.mrv", "Description\tWohnhaus \\ M\xC3\xBCller",
+                               "100\tM {a}\tMasonry\t1800.000",
+                               "1\t0.000\t0.000\t0.000\t4.000\t3.000\t0.300\t0.000\tM {a}"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  // The brief protocol leaves the input chapters out.
+  Mv_Print_Settings brief;
+  print_protocol(doc, view, brief, nullptr);
+  const std::string brief_text = view.content.plain_text();
+  EXPECT_NE(brief_text.find("1. Analysis information"), std::string::npos);
+  EXPECT_NE(brief_text.find("2. Seismic parameters"), std::string::npos);
+  EXPECT_EQ(brief_text.find("Materials"), std::string::npos);
+}
+
+TEST(MvProtocolBuilder, ProtocolFileBesideTheProject) {
+  const struct {
+    const char* project;
+    const char* protocol;
+  } cases[] = {{"/a/b/House.mrv", "/a/b/House.rtf"},
+               {"House.mrv", "House.rtf"},
+               {"/a.b/House", "/a.b/House.rtf"},
+               {"/a/Haus {1} \\x.mrv", "/a/Haus {1} \\x.rtf"}};
+  for (const auto& c : cases) EXPECT_EQ(protocol_path_of(c.project), c.protocol);
+}

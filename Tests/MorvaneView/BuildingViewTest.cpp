@@ -1,0 +1,138 @@
+// The building view on the X11 platform under Xvfb: it draws the bundled project in a
+// window (the screenshot goes to the build folder), and its 600 x 400 picture for the
+// protocol is the same whatever the window's size, also from a view that was never
+// shown, and leaves the window and the working folder as they were.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "MvOpenGLView.h"
+#include "Project/MvDorsellDoc.h"
+#include "ZKUtils/ZKObject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+
+double share_where(const QImage& image, bool (*test)(QRgb)) {
+  long n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (test(image.pixel(x, y))) ++n;
+  return double(n) / (double(image.width()) * image.height());
+}
+bool not_background(QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }
+// The brick texture of the plain masonry walls is red.
+bool brick_red(QRgb p) { return qRed(p) > qGreen(p) + 50 && qRed(p) > qBlue(p) + 50; }
+
+void save_screenshot(const QImage& image, const char* name) {
+  fs::create_directories(MV_SCREENSHOT_DIR);
+  image.save(QString::fromStdString(std::string(MV_SCREENSHOT_DIR) + "/" + name));
+}
+
+class BuildingView : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    document = new CDorsellDoc;
+    ZKObject::data_restoring_in_progress = 1;
+    opened = document->OnOpenDocument(kExample.string().c_str());
+    ZKObject::data_restoring_in_progress = 0;
+  }
+  static void TearDownTestSuite() {
+    delete document;
+    document = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(opened); }
+
+  // A view of the given size on the screen, reset and fitted as a new project shows it.
+  std::unique_ptr<Mv_OpenGL_View> shown_view(int width, int height) {
+    auto view = std::make_unique<Mv_OpenGL_View>();
+    view->resize(width, height);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->reset_view();
+    return view;
+  }
+
+  static CDorsellDoc* document;
+  static bool opened;
+};
+CDorsellDoc* BuildingView::document = nullptr;
+bool BuildingView::opened = false;
+
+TEST_F(BuildingView, DrawsTheBundledProjectOnTheScreen) {
+  auto view = shown_view(800, 500);
+  const QImage shot = view->grabFramebuffer();
+  save_screenshot(shot, "building_view.png");
+  EXPECT_EQ(shot.size(), QSize(800, 500) * view->devicePixelRatio());
+  EXPECT_GT(share_where(shot, not_background), 0.05);
+  EXPECT_GT(share_where(shot, brick_red), 0.01) << "the walls are drawn with their brick texture";
+  // The textures' names are the context's own, one per texture.
+  const GLuint* names = view->scene.draw_objects.texture_names;
+  const std::set<GLuint> distinct(names, names + 4);
+  EXPECT_EQ(distinct.size(), 4u);
+  EXPECT_EQ(distinct.count(0), 0u);
+  // Without textures the walls take their plain colour.
+  view->textures_on = 0;
+  const QImage plain = view->grabFramebuffer();
+  EXPECT_GT(share_where(plain, not_background), 0.05);
+  EXPECT_NE(plain, shot);
+}
+
+TEST_F(BuildingView, PictureIs600x400WhateverTheWindowAndTouchesNoFile) {
+  const fs::path folder = fs::temp_directory_path() / ("mv_view_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  { std::ofstream(folder / "temp.bmp") << "the user's picture"; }
+  const fs::path here = fs::current_path();
+  fs::current_path(folder);
+
+  auto small = shown_view(320, 200);
+  const QImage before = small->grabFramebuffer();
+  const QImage picture = small->copy_to_bitmap();
+  const QImage after = small->grabFramebuffer();
+  auto large = shown_view(1000, 700);
+  const QImage large_picture = large->copy_to_bitmap();
+
+  fs::current_path(here);
+  std::ifstream in(folder / "temp.bmp");
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "the user's picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no file was made";
+  fs::remove_all(folder);
+
+  save_screenshot(picture, "building_picture_600x400.png");
+  EXPECT_EQ(picture.size(), QSize(600, 400));
+  EXPECT_EQ(large_picture.size(), QSize(600, 400));
+  EXPECT_GT(share_where(picture, not_background), 0.05);
+  EXPECT_TRUE(picture == large_picture) << "the window's size does not change the picture";
+  EXPECT_TRUE(before == after) << "the window still shows what it showed";
+}
+
+TEST_F(BuildingView, NeverShownViewGivesTheSamePicture) {
+  auto shown = shown_view(640, 480);
+  const QImage expected = shown->copy_to_bitmap();
+  Mv_OpenGL_View hidden;
+  hidden.reset_view();
+  const QImage picture = hidden.copy_to_bitmap();
+  ASSERT_EQ(picture.size(), QSize(600, 400));
+  EXPECT_FALSE(hidden.isVisible());
+  EXPECT_TRUE(picture == expected);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
