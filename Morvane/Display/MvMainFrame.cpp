@@ -319,7 +319,9 @@ void CMainFrame::update_menus() {
   for (const auto& [label, position] : entries) {
     const std::string path = recent[position];
     QAction* action = recent_menu->addAction(QString::fromStdString(label));
-    connect(action, &QAction::triggered, this, [this, path] { files.OpenDocumentFile(path); });
+    // Opened after the menu is done with the action: the open rebuilds this menu.
+    connect(action, &QAction::triggered, this,
+            [this, path] { QTimer::singleShot(0, this, [this, path] { files.OpenDocumentFile(path); }); });
   }
   recent_menu->setEnabled(!entries.empty());
   OnUpdateFrameTitle();

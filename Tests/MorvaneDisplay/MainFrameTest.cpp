@@ -209,6 +209,23 @@ TEST_F(MainFrame, SaveAsNamesTheProjectAndReopensIt) {
   EXPECT_GT(state().walls, 0);
 }
 
+TEST_F(MainFrame, TheExamplesOpenFromTheProgramFolder) {
+  Mv_FileCommands& files = *app.file_commands();
+  std::string title, shown;
+  files.open_file_name = [&](const std::string& t, const std::string& folder) {
+    title = t;
+    shown = folder;
+    return folder + "/TwoStoreyHouse";
+  };
+  files.open_examples();
+  EXPECT_EQ(title, "Open file");
+  EXPECT_EQ(fs::path(shown).filename(), "Examples");
+  // The typed name gets its extension.
+  EXPECT_EQ(state().path, shown + "/TwoStoreyHouse.mrv");
+  EXPECT_EQ(frame->windowTitle().toStdString(), "TwoStoreyHouse - Morvane");
+  EXPECT_GT(state().walls, 0);
+}
+
 TEST(FileCommandNames, OnlyALastComponentWithoutADotGetsTheExtension) {
   struct Case {
     const char* typed;
