@@ -9,7 +9,7 @@ packages=(
   python3-dev libnanoflann-dev libsuitesparse-dev libceres-dev
   7zip zip unzip
   qt6-base-dev libqt6opengl6-dev libglu1-mesa-dev
-  xvfb xauth
+  xvfb xauth libx11-dev libxtst-dev
 )
 # Further packages a caller needs (the fuzz script's compiler).
 packages+=("$@")

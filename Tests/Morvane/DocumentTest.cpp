@@ -365,7 +365,7 @@ TEST(MvDocumentLife, SaveNamesKeepOneExtension) {
   const struct {
     const char* given;
     const char* written;
-  } cases[] = {{"House", "House.mrv"}, {"House.mrv", "House.mrv"}, {"House.MRV", "House.MRV.mrv"}};
+  } cases[] = {{"House", "House.mrv"}, {"House.mrv", "House.mrv"}, {"House.MRV", "House.MRV"}};
   for (const auto& c : cases) {
     TestDorsellDoc doc;
     ASSERT_TRUE(doc.DoSave(folder.file(c.given).c_str(), 1)) << c.given;

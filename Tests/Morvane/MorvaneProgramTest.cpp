@@ -43,6 +43,11 @@ class MorvaneProgram : public ::testing::Test {
     fs::create_directories(folder / "work");
     save("XDG_CONFIG_HOME", (folder / "config").string());
     save("TMPDIR", (folder / "tmp").string());
+    // No display: the program is run as a batch program or prints its usage.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      save(name, "");
+      ::unsetenv(name);
+    }
   }
   void TearDown() override {
     for (const auto& [name, value] : saved) {
@@ -83,8 +88,35 @@ class MorvaneProgram : public ::testing::Test {
   std::vector<std::pair<std::string, std::pair<std::string, bool>>> saved;
 };
 
+TEST_F(MorvaneProgram, WithoutADisplayOrABatchSwitchItPrintsItsUsage) {
+  const fs::path house = saved_project("house.mrv");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 2},
+      {"a project", {house.string()}, 2},
+      {"--help", {"--help"}, 0},
+      {"--help after a project", {house.string(), "--help"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run(c.args), c.status) << output;
+    EXPECT_NE(output.find("Usage: Morvane [PROJECT.mrv] [/batch_execute | /execute]"), std::string::npos) << output;
+    EXPECT_NE(output.find("/backupinpoutfiles"), std::string::npos) << output;
+    // Nothing was started: no temporary files, no settings.
+    EXPECT_TRUE(temp_files().empty());
+    EXPECT_FALSE(fs::exists(folder / "config" / "Morvane" / "settings.ini"));
+  }
+}
+
 TEST_F(MorvaneProgram, StartsAndEndsWithoutADisplay) {
-  EXPECT_EQ(run({}), 0) << output;
+  const fs::path house = saved_project("house.mrv");
+  fs::remove_all(folder / "config");
+  fs::create_directories(folder / "config");
+  EXPECT_EQ(run({house.string(), "/execute"}), 0) << output;
   // The engine files and the base file are gone at exit.
   EXPECT_TRUE(temp_files().empty());
   // A first start writes the program key's defaults.
@@ -146,10 +178,10 @@ TEST_F(MorvaneProgram, AFileThatIsNoProjectEndsTheBatchRun) {
 
 TEST_F(MorvaneProgram, AWorkingFolderThatCannotBeEnteredIsAWarning) {
   const fs::path house = saved_project("house.mrv");
-  EXPECT_EQ(run({house.string(), "-D", "/no/such/folder"}), 0) << output;
-  EXPECT_NE(output.find("Warning: Unable to locate working directory: /no/such/folder, using current directory"),
-            std::string::npos)
-      << output;
+  // Shown as a warning on the desktop (Test_MorvaneDesktop); without a display and a
+  // batch switch nothing starts, so there is nothing to warn about.
+  EXPECT_EQ(run({house.string(), "-D", "/no/such/folder"}), 2) << output;
+  EXPECT_EQ(output.find("Unable to locate"), std::string::npos) << output;
   // In batch mode the warning answers itself and shows nothing.
   EXPECT_EQ(run({house.string(), "-D", "/no/such/folder", "/batch_execute"}), 0) << output;
   EXPECT_EQ(output.find("Unable to locate"), std::string::npos) << output;
@@ -167,7 +199,7 @@ TEST_F(MorvaneProgram, ExitDeletesStaleTemporaryFilesOnly) {
   ASSERT_EQ(::utime(old_file.c_str(), &old_times), 0);
   ASSERT_EQ(::utime(new_file.c_str(), &new_times), 0);
   ASSERT_EQ(::utime(other.c_str(), &old_times), 0);
-  EXPECT_EQ(run({}), 0) << output;
+  EXPECT_EQ(run({saved_project("house.mrv").string(), "/execute"}), 0) << output;
   EXPECT_FALSE(fs::exists(old_file));
   EXPECT_TRUE(fs::exists(new_file));
   EXPECT_TRUE(fs::exists(other));

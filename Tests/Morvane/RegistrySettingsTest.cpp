@@ -11,6 +11,8 @@
 #include <string>
 
 #include "App/RegistryKey.h"
+#include "Calculate/MvProgramPages.h"
+#include "Project/MvDorsellDoc.h"
 
 namespace fs = std::filesystem;
 
@@ -174,6 +176,25 @@ TEST_F(Settings, DesktopLayoutDropsToolbarsAndKeepsAStoredPlacement) {
   // 64, 64, 480, 592 as little-endian 32-bit integers.
   const std::vector<unsigned char> expected = {64, 0, 0, 0, 64, 0, 0, 0, 0xE0, 1, 0, 0, 0x50, 2, 0, 0};
   EXPECT_EQ(rect, expected);
+}
+
+TEST_F(Settings, TheProgramsDocumentKeepsItsCountryInTheSettings) {
+  {
+    Mv_RegistryKey key;
+    ASSERT_EQ(key.open_path(mv_program_key_path, MV_KEY_WRITE, MV_HKEY_CURRENT_USER, 1), MV_ERROR_SUCCESS);
+    ASSERT_EQ(key.write_string("MorvaneCountry", "Eurocode"), MV_ERROR_SUCCESS);
+    ASSERT_EQ(key.write_dword("MorvaneLanguage", 1092), MV_ERROR_SUCCESS);
+  }
+  Mv_ProgramPages pages;
+  pages.initialize();
+  CDorsellDoc& doc = pages.get_document();
+  // The user's choice, not the default annex and language.
+  EXPECT_STREQ(doc.country, "Eurocode");
+  EXPECT_EQ(doc.language, 1092);
+  // A save writes the project's country back.
+  doc.country = "Germany";
+  ASSERT_TRUE(doc.save_document((folder / "house.mrv").c_str(), 1));
+  EXPECT_NE(file_text().find("MorvaneCountry=sz:Germany\n"), std::string::npos) << file_text();
 }
 
 }  // namespace

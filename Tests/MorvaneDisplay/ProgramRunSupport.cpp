@@ -1,6 +1,8 @@
 #include "ProgramRunSupport.h"
 
+#include "MvInputPages.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvTopology.h"
 
 namespace mv_display_test {
 
@@ -14,6 +16,21 @@ RunState run_state(CDorsellDoc& doc) {
   }
   s.stop_reason = doc.stop_reason;
   return s;
+}
+
+DocumentState document_state(CDorsellDoc& doc) {
+  DocumentState s;
+  s.title = doc.title.GetString();
+  s.path = doc.path_name.GetString();
+  s.modified = doc.modified;
+  s.walls = doc.walls.GetSize();
+  s.analyses = doc.analyses.GetSize();
+  return s;
+}
+
+double wall_thickness(CDorsellDoc& doc, int storey, int row) {
+  const std::vector<Mv_Topology_Wall*> walls = mv_storey_walls(doc, storey);
+  return row >= 0 && row < static_cast<int>(walls.size()) ? walls[row]->thickness : -1.0;
 }
 
 }  // namespace mv_display_test

@@ -2,6 +2,8 @@
 // apart from the application's header (the two share names).
 #pragma once
 
+#include <string>
+
 class CDorsellDoc;
 
 namespace mv_display_test {
@@ -14,5 +16,17 @@ struct RunState {
 };
 
 RunState run_state(CDorsellDoc& doc);
+
+// What the frame's tests read of the document.
+struct DocumentState {
+  std::string title;
+  std::string path;
+  bool modified = false;
+  int walls = 0;
+  int analyses = 0;
+};
+DocumentState document_state(CDorsellDoc& doc);
+// The thickness of a wall of a storey (rows as the Walls/Columns page lists them).
+double wall_thickness(CDorsellDoc& doc, int storey, int row);
 
 }  // namespace mv_display_test

@@ -126,7 +126,8 @@ bool CDorsellApp::open_project_file(const std::string& path) {
 void CDorsellApp::open_project_argument() {
   const std::string& path = command_line.project_path;
   const bool batch = batch_execute_mode != 0 || execute_mode != 0;
-  if (!path.empty() && path_extension(path) == "mrv") {
+  // "HOUSE.MRV" is a project file too.
+  if (!path.empty() && lower_case(path_extension(path)) == "mrv") {
     ZKObject::data_restoring_in_progress = 1;
     const bool opened = open_project_file(path);
     ZKObject::data_restoring_in_progress = 0;

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "App/MvUndoManager.h"
+#include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvCalculatePanel.h"
 #include "Mesh/MvMeshGenerator.h"
@@ -17,6 +19,55 @@ constexpr const char* kBaseAnnex = "Eurocode";
 class Mv_ProgramDocument : public CDorsellDoc {
  public:
   Mv_ApplicationServices* services = nullptr;
+  Mv_UndoManager* undo = nullptr;
+  Mv_DocumentDisplay* display = nullptr;
+
+  void insert_analysis_item(int kind, const CString& name) override {
+    if (display != nullptr) display->insert_analysis_item(kind, name.GetString());
+  }
+  void remove_analysis_item(int kind) override {
+    if (display != nullptr) display->remove_analysis_item(kind);
+  }
+  void set_analysis_item_state(int kind, int state) override {
+    if (display != nullptr) display->set_analysis_item_state(kind, state);
+  }
+  bool has_building_view() const override { return display != nullptr && display->has_building_view(); }
+  void on_project_replaced() override {
+    if (display != nullptr) display->project_replaced();
+  }
+
+  // The settings are the program key's values of the settings store.
+  bool read_setting(const char* name, CString& value) override {
+    Mv_RegistryKey key;
+    std::string text;
+    if (key.open_path(mv_program_key_path, MV_KEY_READ, MV_HKEY_CURRENT_USER, 0) != MV_ERROR_SUCCESS ||
+        key.read_string(name, text) != MV_ERROR_SUCCESS)
+      return false;
+    value = text.c_str();
+    return true;
+  }
+  bool read_setting(const char* name, int& value) override {
+    Mv_RegistryKey key;
+    uint32_t number = 0;
+    if (key.open_path(mv_program_key_path, MV_KEY_READ, MV_HKEY_CURRENT_USER, 0) != MV_ERROR_SUCCESS ||
+        key.read_dword(name, number) != MV_ERROR_SUCCESS)
+      return false;
+    value = static_cast<int>(number);
+    return true;
+  }
+  void write_setting(const char* name, const CString& value) override {
+    Mv_RegistryKey key;
+    if (key.open_path(mv_program_key_path, MV_KEY_WRITE, MV_HKEY_CURRENT_USER, 1) == MV_ERROR_SUCCESS)
+      key.write_string(name, value.GetString());
+  }
+  void write_setting(const char* name, int value) override {
+    Mv_RegistryKey key;
+    if (key.open_path(mv_program_key_path, MV_KEY_WRITE, MV_HKEY_CURRENT_USER, 1) == MV_ERROR_SUCCESS)
+      key.write_dword(name, static_cast<uint32_t>(value));
+  }
+  void take_undo_snapshot() override {
+    if (undo != nullptr) undo->save_snapshot(1);
+  }
 
   int show_message_box(const CString& text, int style) override {
     return services != nullptr ? services->show_message_box(text.GetString(), static_cast<unsigned>(style))
@@ -101,9 +152,19 @@ Mv_ProgramPages::Mv_ProgramPages() {
   panel->advanced_tab.bind_step_settings(binding);
   mesh_page = std::make_unique<Mv_Mesh_Page>(*document, *services);
   calculate_page = std::make_unique<Mv_Calculate_Page>(*panel);
+  undo = std::make_unique<Mv_UndoManager>(*document);
+  static_cast<Mv_ProgramDocument&>(*document).undo = undo.get();
 }
 
-Mv_ProgramPages::~Mv_ProgramPages() = default;
+Mv_ProgramPages::~Mv_ProgramPages() {
+  // The snapshots go before the document they were taken of.
+  static_cast<Mv_ProgramDocument&>(*document).undo = nullptr;
+  undo.reset();
+}
+
+void Mv_ProgramPages::set_display(Mv_DocumentDisplay* display) {
+  static_cast<Mv_ProgramDocument&>(*document).display = display;
+}
 
 Mv_CommandTarget* Mv_ProgramPages::find_page(int tree_id) {
   if (tree_id == 30017) return mesh_page.get();

@@ -13,6 +13,20 @@ class CDorsellDoc;
 class Mv_ApplicationServices;
 class Mv_Calculate_Panel;
 class Mv_CalculateServices;
+class Mv_UndoManager;
+
+// What a display shows of the project document: the analysis items of the navigation
+// tree and the views of a project that was replaced. The batch modes have none.
+class Mv_DocumentDisplay {
+ public:
+  virtual ~Mv_DocumentDisplay() = default;
+  virtual void insert_analysis_item(int kind, const std::string& name) = 0;
+  virtual void remove_analysis_item(int kind) = 0;
+  virtual void set_analysis_item_state(int kind, int state) = 0;
+  virtual bool has_building_view() const = 0;
+  // A project file was read into the document.
+  virtual void project_replaced() = 0;
+};
 
 // Command ids of the Mesh page.
 enum Mv_MeshCommand { MV_CMD_GENERATE_MESH = 1149, MV_CMD_ERASE_MESH = 1157 };
@@ -57,6 +71,10 @@ class Mv_ProgramPages {
 
   CDorsellDoc& get_document() { return *document; }
   Mv_Calculate_Panel& get_panel() { return *panel; }
+  Mv_UndoManager& get_undo() { return *undo; }
+  Mv_ApplicationServices& get_services() { return *services; }
+  // The display of the document, null to take it away.
+  void set_display(Mv_DocumentDisplay* display);
 
  private:
   std::unique_ptr<CDorsellDoc> document;
@@ -64,4 +82,5 @@ class Mv_ProgramPages {
   std::unique_ptr<Mv_Calculate_Panel> panel;
   std::unique_ptr<Mv_Mesh_Page> mesh_page;
   std::unique_ptr<Mv_Calculate_Page> calculate_page;
+  std::unique_ptr<Mv_UndoManager> undo;
 };

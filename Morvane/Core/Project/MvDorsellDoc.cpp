@@ -285,8 +285,10 @@ bool CDorsellDoc::DoSave(const CString& path, int replace) {
     if (cut >= 0) name = name.Left(cut);
   }
   if (path.IsEmpty() && !prompt_file_name(name, replace)) return false;
-  name += ".mrv";
-  name.Replace(".mrv.mrv", ".mrv");
+  // "House.MRV" is a project file already; it does not become "House.MRV.mrv".
+  CString extension = name.Right(4);
+  extension.MakeLower();
+  if (extension != ".mrv") name += ".mrv";
   if (save_document(name, replace)) return true;
   if (path.IsEmpty()) std::remove(name.GetString());
   return false;

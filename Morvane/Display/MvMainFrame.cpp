@@ -1,0 +1,445 @@
+#include "MvMainFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "App/LocalizedStrings.h"
+#include "App/MvUndoManager.h"
+#include "App/RegistryKey.h"
+#include "Calculate/MvApplicationServices.h"
+#include "Calculate/MvCalculatePanel.h"
+#include "Calculate/MvProgramPages.h"
+#include "MvCalculateFormView.h"
+#include "MvFileCommands.h"
+#include "MvInputPages.h"
+#include "MvTreeView.h"
+#include "Project/MvAnalysisRecords.h"
+#include "Project/MvDorsellDoc.h"
+#include "ZKUtils/ZKFPExc.h"
+
+// 1 while the engine is parked in a task report and its data may be read.
+extern int engine_report_active;
+// 1 while the engine processes an input.
+extern int64_t analysis_running;
+
+namespace {
+
+// Button sets and answers of the message routine.
+constexpr unsigned kOk = 0x0, kYesNoSecondDefault = 0x104;
+
+// The string tables have no text for the files dropped beyond the first (string 30706).
+std::string dropped_files_text() {
+  const std::string text = ::load_localized_string(30706);
+  return text != "???" ? text : "Only one file is opened at a time; these were not opened:\n";
+}
+
+QWidget* placeholder(CMainFrame& frame, int template_id, int label_id) {
+  return new Mv_Empty_FormView(template_id, label_id, &frame.document());
+}
+
+// The page views of the lower right pane in their creation order. The pages that other
+// parts of the program build replace their stand-ins here.
+std::vector<Mv_PageEntry> page_table() {
+  auto stand_in = [](int template_id, int label_id) {
+    return [=](CMainFrame& frame) { return placeholder(frame, template_id, label_id); };
+  };
+  return {
+      {30002, stand_in(339, 30002)},  // analysis information
+      {30003, stand_in(0, 30003)},    // analysis parameters
+      {30393, stand_in(357, 30393)},  // bricks
+      {30394, stand_in(358, 30394)},  // mortar
+      {30006, stand_in(327, 30006)},  // concrete
+      {30007, stand_in(359, 30007)},  // reinforcement
+      {30395, stand_in(330, 30395)},  // masonry
+      {30396, stand_in(360, 30396)},  // reinforced masonry
+      {30397, stand_in(361, 30397)},  // reinforced concrete
+      {30398, stand_in(362, 30398)},  // lintels
+      {30506, stand_in(386, 30506)},  // RC ring
+      {30010, stand_in(0, 30010)},    // DXF import
+      {30011, [](CMainFrame& frame) -> QWidget* {
+         auto* page = new Mv_Walls_FormView(&frame.document());
+         page->edited = [&frame] {
+           frame.OnUpdateFrameTitle();
+           if (QWidget* plan = frame.get_page_view(40002)) plan->update();
+         };
+         return page;
+       }},
+      {30012, stand_in(318, 30012)},  // windows and doors
+      {30013, stand_in(319, 30013)},  // ceilings
+      {30015, stand_in(0, 30015)},    // seismic parameters
+      {30016, stand_in(325, 30016)},  // ceiling load
+      {30017, stand_in(0, 30017)},    // mesh
+      {30018, stand_in(320, 30018)},  // nodes
+      {30025, stand_in(321, 30025)},  // elements
+      {30019, stand_in(322, 30019)},  // rigid links
+      {30020, [](CMainFrame& frame) -> QWidget* {
+         return new Mv_Calculate_FormView(frame.pages().get_panel(), &frame.document());
+       }},
+      {30022, stand_in(0, 30022)},  // the analyses' results (charts)
+      {30023, stand_in(0, 30023)},  // the results of one analysis
+      {30024, stand_in(0, 30024)},  // print statement (protocol)
+      {40000, stand_in(0, 0)},      // the empty page
+  };
+}
+
+// Form ids of the input and material pages and their tree ids.
+int tree_id_of_form(int id) {
+  static const std::pair<int, int> forms[] = {{315, 30011}, {318, 30012}, {319, 30013}, {320, 30018}, {321, 30025},
+                                              {322, 30019}, {325, 30016}, {327, 30006}, {330, 30395}, {357, 30393},
+                                              {358, 30394}, {359, 30007}, {360, 30396}, {361, 30397}, {362, 30398},
+                                              {386, 30506}};
+  for (const auto& [form, tree] : forms)
+    if (form == id) return tree;
+  return id;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* parent)
+    : QMainWindow(parent), pages_(pages), files(files) {
+  engine_report_active = 1;
+  setObjectName("mv_main_frame");
+  prepare_desktop_layout();
+  user_mode = read_program_user_mode();
+  create_menus();
+  create_toolbar();
+  task_ = new QLabel(this);
+  location_ = new QLabel(this);
+  statusBar()->addWidget(task_, 1);
+  statusBar()->addPermanentWidget(location_);
+  create_client();
+  setAcceptDrops(true);
+  setMinimumSize(600, 400);
+  resize(1100, 760);
+  files.project_replaced = [this] { project_replaced(); };
+  files.project_renamed = [this] { update_menus(); };
+  pages.get_undo().update_menus = [this] { update_menus(); };
+  pages.get_undo().show_page = [this](int page) {
+    if (tree_->activate_page(page) == 0) show_page_view(page);
+  };
+  pages.set_display(this);
+  project_replaced();
+}
+
+CMainFrame::~CMainFrame() {
+  pages_.set_display(nullptr);
+  files.project_replaced = nullptr;
+  files.project_renamed = nullptr;
+  pages_.get_undo().update_menus = nullptr;
+  pages_.get_undo().show_page = nullptr;
+}
+
+CDorsellDoc& CMainFrame::document() const { return pages_.get_document(); }
+
+QAction* CMainFrame::add_command(QMenu* menu, const QString& text, int id, const QKeySequence& keys) {
+  QAction* action = menu->addAction(text);
+  if (!keys.isEmpty()) action->setShortcut(keys);
+  connect(action, &QAction::triggered, this, [this, id] { on_command(id); });
+  return action;
+}
+
+void CMainFrame::create_menus() {
+  file_menu = menuBar()->addMenu("&File");
+  add_command(file_menu, "&New", MV_CMD_FILE_NEW, QKeySequence("Ctrl+N"));
+  add_command(file_menu, "&Open...", MV_CMD_FILE_OPEN, QKeySequence("Ctrl+O"));
+  add_command(file_menu, "&Examples...", MV_CMD_OPEN_EXAMPLES);
+  add_command(file_menu, "&Save", MV_CMD_FILE_SAVE, QKeySequence("Ctrl+S"));
+  add_command(file_menu, "Save &As...", MV_CMD_FILE_SAVE_AS);
+  file_menu->addSeparator();
+  recent_menu = file_menu->addMenu("Recent &Files");
+  file_menu->addSeparator();
+  add_command(file_menu, "E&xit", MV_CMD_APP_EXIT);
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  undo_action = add_command(edit, "&Undo", MV_CMD_EDIT_UNDO, QKeySequence("Ctrl+Z"));
+  undo_action->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
+  redo_action = add_command(edit, "&Redo", MV_CMD_EDIT_REDO, QKeySequence("Ctrl+Y"));
+}
+
+void CMainFrame::create_toolbar() {
+  QToolBar* bar = addToolBar("OpenGLtoolbar");
+  bar->setObjectName("OpenGLtoolbar");
+  bar->setMovable(false);
+  layers_ = new QComboBox(bar);
+  layers_->setObjectName("mv_ceiling_layers");
+  layers_->setMinimumWidth(235);
+  bar->addWidget(layers_);
+  connect(layers_, &QComboBox::activated, this, [this](int index) {
+    building_view->storey = index - 1;
+    building_view->update();
+  });
+}
+
+void CMainFrame::fill_ceiling_layers() {
+  layers_->clear();
+  layers_->addItem("All storeys");
+  const std::vector<double> levels = mv_storey_levels(document());
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    layers_->addItem(QString::asprintf("Storey %d (z = %.2f m)", static_cast<int>(i) + 1, levels[i]));
+  layers_->setCurrentIndex(0);
+  building_view->storey = -1;
+}
+
+void CMainFrame::create_client() {
+  main_splitter = new Mv_MyUpdatedSplitter(1, 2, this);
+  tree_ = new Mv_TreeView(*this, document());
+  tree_->setObjectName("mv_tree");
+  tree_->user_mode = user_mode;
+  main_splitter->add_view(0, 0, tree_);
+  right_splitter = new Mv_MyUpdatedSplitter(2, 1);
+  main_splitter->add_view(0, 1, right_splitter);
+  for (const Mv_PageEntry& entry : page_table()) {
+    QWidget* view = entry.create(*this);
+    page_list.emplace_back(entry.tree_id, right_splitter->add_view(1, 0, view));
+    if (auto* page = dynamic_cast<Mv_FormView*>(view)) page->OnInitialUpdate();
+  }
+  view_splitter = new Mv_MyUpdatedSplitter(1, 2);
+  right_splitter->add_view(0, 0, view_splitter);
+  // The results' tab view and the Calculate page's text tabs come with the result pages.
+  results_view_id = view_splitter->add_view(0, 1, new QTabWidget);
+  calculate_text_view_id = view_splitter->add_view(0, 0, new QTabWidget);
+  building_view = new Mv_BuildingPlan_View(document());
+  building_view->setObjectName("mv_building_view");
+  building_view_id = view_splitter->add_view(0, 0, building_view);
+  auto* protocol = new QTextEdit;
+  protocol->setReadOnly(true);
+  protocol_view_id = view_splitter->add_view(0, 0, protocol);
+  main_splitter->SetColumnInfo(0, 205, 205);
+  main_splitter->SetColumnInfo(1, 150, 150);
+  right_splitter->SetRowInfo(0, 500, 400);
+  right_splitter->SetRowInfo(1, 190, 190);
+  view_splitter->SetColumnInfo(0, 0, 0);
+  view_splitter->SetColumnInfo(1, 100, 1);
+  setCentralWidget(main_splitter);
+  main_splitter->RecalcLayout();
+}
+
+int CMainFrame::find_page_entry(int tree_id) const {
+  int found = -1;
+  for (std::size_t i = 0; i < page_list.size(); ++i)
+    if (page_list[i].first == tree_id) found = static_cast<int>(i);
+  return found;
+}
+
+QWidget* CMainFrame::get_page_view(int id) const {
+  switch (id) {
+    case 40002: return view_splitter->get_view(building_view_id);
+    case 40003: return tree_;
+    case 40004: return view_splitter->get_view(results_view_id);
+    case 40005: return view_splitter->get_view(calculate_text_view_id);
+    case 40006: return view_splitter->get_view(protocol_view_id);
+    default: break;
+  }
+  const int entry = find_page_entry(tree_id_of_form(id));
+  return entry < 0 ? nullptr : right_splitter->get_view(page_list[entry].second);
+}
+
+void CMainFrame::show_page_view(int id) {
+  const bool hide_tabs = id < 0;
+  id = std::abs(id);
+  const int page = id == 30001 ? 40000 : id;
+  int entry = -1;
+  for (std::size_t i = 0; i < page_list.size() && entry < 0; ++i)
+    if (page_list[i].first == page) entry = static_cast<int>(i);
+  if (entry >= 0) {
+    right_splitter->show_view(page_list[entry].second);
+    // Every page change first gives the building view the whole upper area.
+    view_splitter->SetColumnInfo(0, right_splitter->width(), right_splitter->width());
+    view_splitter->SetColumnInfo(1, 1, 1);
+    view_splitter->show_view(results_view_id);
+    view_splitter->show_view(building_view_id);
+    view_splitter->RecalcLayout();
+    if (page == 30023) {
+      if (auto* tabs = dynamic_cast<QTabWidget*>(get_page_view(40004)))
+        for (int t = 1; t < std::min(3, tabs->count()); ++t) tabs->setTabVisible(t, !hide_tabs);
+      view_splitter->SetColumnInfo(0, view_splitter->width() / 2, 200);
+      view_splitter->SetColumnInfo(1, 200, 200);
+      view_splitter->RecalcLayout();
+    } else if (page == 30020) {
+      view_splitter->show_view(calculate_text_view_id);
+    } else if (page == 30024) {
+      view_splitter->show_view(protocol_view_id);
+      view_splitter->hide_pane_view(0, 1);
+      view_splitter->SetColumnInfo(0, 640, 640);
+      view_splitter->SetColumnInfo(1, 600, 600);
+      view_splitter->RecalcLayout();
+    }
+    if (page == 30011)
+      if (auto* walls = dynamic_cast<Mv_FormView*>(get_page_view(30011))) walls->OnInitialUpdate();
+  }
+  current_page_ = page;
+  pages_.get_undo().page_id = page;
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+  std::string title = document().title.GetString();
+  const std::size_t cut = title.find_last_of("/:\\.");
+  if (cut != std::string::npos && title[cut] == '.') title.erase(cut, 4);
+  setWindowTitle(QString::fromStdString(title + " - Morvane"));
+}
+
+void CMainFrame::project_replaced() {
+  fill_ceiling_layers();
+  // The rebuilt tree shows "Analysis information".
+  tree_->build_tree();
+  // A rebuild drops the analysis items; the list puts them back.
+  for (int i = 0; i < document().analyses.GetSize(); ++i)
+    if (const auto* analysis = mv_list_at<Mv_Analysis_Information>(document().analyses, i))
+      tree_->insert_analysis_item(analysis->kind,
+                                  document().load_localized_string(document().get_analysis_name_id(analysis->kind))
+                                      .GetString());
+  for (const auto& [tree_id, view_id] : page_list)
+    if (auto* view = dynamic_cast<Mv_FormView*>(right_splitter->get_view(view_id))) view->OnInitialUpdate();
+  building_view->update();
+  // The page that had the keyboard may be hidden now; the tree takes it.
+  tree_->setFocus();
+  update_menus();
+}
+
+void CMainFrame::update_menus() {
+  const Mv_UndoManager& undo = pages_.get_undo();
+  undo_action->setEnabled(undo.can_undo());
+  redo_action->setEnabled(undo.can_redo());
+  recent_menu->clear();
+  const std::vector<std::string> recent = files.recent_files();
+  const auto entries = Mv_FileCommands::recent_file_menu(recent);
+  for (const auto& [label, position] : entries) {
+    const std::string path = recent[position];
+    QAction* action = recent_menu->addAction(QString::fromStdString(label));
+    // Opened after the menu is done with the action: the open rebuilds this menu.
+    connect(action, &QAction::triggered, this,
+            [this, path] { QTimer::singleShot(0, this, [this, path] { files.OpenDocumentFile(path); }); });
+  }
+  recent_menu->setEnabled(!entries.empty());
+  OnUpdateFrameTitle();
+}
+
+bool CMainFrame::on_command(int id) {
+  switch (id) {
+    case MV_CMD_FILE_NEW: files.OnFileNew(); return true;
+    case MV_CMD_FILE_OPEN: files.OnFileOpen(); return true;
+    case MV_CMD_OPEN_EXAMPLES: files.open_examples(); return true;
+    case MV_CMD_FILE_SAVE: files.save_project(); return true;
+    case MV_CMD_FILE_SAVE_AS: files.save_project_as(); return true;
+    case MV_CMD_EDIT_UNDO: files.OnEditUndo(); return true;
+    case MV_CMD_EDIT_REDO: files.OnEditRedo(); return true;
+    case MV_CMD_APP_EXIT: close(); return true;
+    default: return false;
+  }
+}
+
+void CMainFrame::insert_analysis_item(int kind, const std::string& name) { tree_->insert_analysis_item(kind, name); }
+void CMainFrame::remove_analysis_item(int kind) { tree_->remove_analysis_item(kind); }
+void CMainFrame::set_analysis_item_state(int kind, int state) { tree_->set_analysis_item_state(kind, state); }
+
+// ---- engine progress ----
+
+int CMainFrame::pump_messages(int idle_passes) {
+  (void)idle_passes;  // Qt runs its idle work inside processEvents
+  Mv_ApplicationServices& services = pages_.get_services();
+  QApplication::processEvents(QEventLoop::AllEvents);
+  while (services.get_pause_requested() != 0 && !quit_requested) {
+    QApplication::processEvents(QEventLoop::AllEvents);
+    QThread::msleep(50);
+  }
+  return quit_requested ? 0 : 1;
+}
+
+int CMainFrame::on_engine_task(const ZKReportTaskRecord& report) {
+  SetMaskFpInstructs traps;
+  traps.activate_catch_fp_instructs_settings(0, 0);
+  ++task_reports;
+  if (pages_.get_services().get_pause_requested() != 0) ++paused_reports;
+  engine_report_active = 1;
+  if (report.text != nullptr && report.phase == 1)
+    task_->setText(QString::fromLocal8Bit(report.text->GetString()));
+  if (report.level == 8 && report.phase == 0) {
+    task_->setText(QString("Iteration %1").arg(report.value));
+    for (const auto& refresh : iteration_views) refresh();
+  }
+  pump_messages(report.level == 1 && report.phase == 1 ? 10 : -1);
+  engine_report_active = 0;
+  traps.activate_catch_fp_instructs_settings(1, 0);
+  return 1;
+}
+
+int CMainFrame::on_engine_location(const ZKReportLocationRecord& report) {
+  SetMaskFpInstructs traps;
+  traps.activate_catch_fp_instructs_settings(0, 0);
+  ++location_reports;
+  if (pages_.get_services().get_pause_requested() != 0) ++paused_reports;
+  if (report.location != nullptr && report.location->GetSize() > 0) {
+    QString where = report.level == 1 ? "Line" : QString("Step %1:").arg(report.level);
+    for (int i = 1; i <= report.location->GetSize(); ++i) where += QString(" %1").arg((*report.location)(i));
+    location_->setText(where);
+  }
+  pump_messages(-1);
+  traps.activate_catch_fp_instructs_settings(1, 0);
+  return 1;
+}
+
+// ---- closing and dropped files ----
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  Mv_ApplicationServices& services = pages_.get_services();
+  {
+    Mv_RegistryKey key;
+    if (key.open_path(mv_program_key_path, MV_KEY_WRITE, MV_HKEY_CURRENT_USER, 1) == MV_ERROR_SUCCESS)
+      key.write_dword("MorvaneUserMode", static_cast<uint32_t>(user_mode));
+  }
+  if (services.is_analysis_running()) {
+    event->ignore();
+    if (quit_requested) return;
+    if (services.show_message_box(::load_localized_string(30694), kYesNoSecondDefault) !=
+        MV_IDYES)
+      return;
+    // The run is stopped at the engine's next report; the window closes once the engine
+    // has returned, and the project keeps its state of before the run.
+    quit_requested = true;
+    services.set_pause_requested(0);
+    pages_.get_panel().on_command(MV_CMD_STOP_ALL_ANALYSES);
+    auto* wait = new QTimer(this);
+    connect(wait, &QTimer::timeout, this, [this, wait] {
+      if (pages_.get_services().is_analysis_running()) return;
+      wait->stop();
+      close();
+    });
+    wait->start(50);
+    return;
+  }
+  // A modified project is saved or discarded as the user answers; Cancel keeps the window.
+  if (!files.OnAppExit()) {
+    quit_requested = false;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty()) return;
+  files.OpenDocumentFile(urls.front().toLocalFile().toStdString());
+  std::string others;
+  for (int i = 1; i < urls.size(); ++i) others += (others.empty() ? "" : "\n") + urls[i].toLocalFile().toStdString();
+  if (!others.empty())
+    pages_.get_services().show_message_box(dropped_files_text() + others, kOk);
+  event->acceptProposedAction();
+}

@@ -1,0 +1,129 @@
+// The main window of the program: the menu bar, the building-view toolbar with its
+// ceiling-layers box, the status bar with the engine's progress, and three nested
+// splitters: the navigation tree on the left, the page views of the tree in the lower
+// right pane, the building plan, the Calculate texts, the protocol and the results in
+// the upper right area. Pages are switched by tree id; the engine's task and location
+// reports arrive here while an analysis runs.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Calculate/MvProgramPages.h"
+#include "MvMyUpdatedSplitter.h"
+#include "ZKFEModel/ZKFEMProgressReport.h"
+
+class CDorsellDoc;
+class CMainFrame;
+class Mv_ApplicationServices;
+class Mv_BuildingPlan_View;
+class Mv_FileCommands;
+class Mv_FormView;
+class Mv_TreeView;
+class QComboBox;
+class QMenu;
+
+// Command ids of the frame's menus.
+enum Mv_FrameCommand {
+  MV_CMD_FILE_NEW = 57600,
+  MV_CMD_FILE_OPEN = 57601,
+  MV_CMD_FILE_SAVE = 57603,
+  MV_CMD_FILE_SAVE_AS = 57604,
+  MV_CMD_RECENT_FILE_FIRST = 57616,
+  MV_CMD_EDIT_UNDO = 57643,
+  MV_CMD_EDIT_REDO = 57644,
+  MV_CMD_APP_EXIT = 57665,
+  MV_CMD_OPEN_EXAMPLES = 32904
+};
+
+// One page of the lower right pane: its tree id and how its view is made. The pages of
+// other parts of the program (results, charts, protocol) take their entries here.
+struct Mv_PageEntry {
+  int tree_id;
+  std::function<QWidget*(CMainFrame& frame)> create;
+};
+
+class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
+ public:
+  CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Shows the page of a tree id (a negative id hides the extra tabs of the results page).
+  void show_page_view(int id);
+  // The view of a page id, a form id or one of the special ids (40002 building view,
+  // 40003 tree, 40004 results, 40005 Calculate texts, 40006 protocol); null when none.
+  QWidget* get_page_view(int id) const;
+  // The position of the page's entry in the page list, -1 when none.
+  int find_page_entry(int tree_id) const;
+  // Runs a menu command; false for an id that is no command of the frame.
+  bool on_command(int id);
+  // The title: the project's file title (without ".mrv") and the program's name.
+  void OnUpdateFrameTitle();
+  // The project was replaced: tree, storeys, pages and title again.
+  void project_replaced() override;
+  // The Undo and Redo items and the recent files.
+  void update_menus();
+
+  // ---- the document's display ----
+  void insert_analysis_item(int kind, const std::string& name) override;
+  void remove_analysis_item(int kind) override;
+  void set_analysis_item_state(int kind, int state) override;
+  bool has_building_view() const override { return building_view != nullptr; }
+
+  // ---- engine progress ----
+  int on_engine_task(const ZKReportTaskRecord& report);
+  int on_engine_location(const ZKReportLocationRecord& report);
+  // Handles the queued events, waits out a pause, then at most idle_passes idle passes
+  // (-1 none); 0 when the program was asked to quit meanwhile.
+  int pump_messages(int idle_passes);
+  // Called at the end of each iteration (the result views of the Calculate page).
+  std::vector<std::function<void()>> iteration_views;
+
+  Mv_TreeView* tree() const { return tree_; }
+  CDorsellDoc& document() const;
+  Mv_ProgramPages& pages() const { return pages_; }
+  QLabel* task_label() const { return task_; }
+  QLabel* location_label() const { return location_; }
+  QComboBox* ceiling_layers() const { return layers_; }
+  int current_page() const { return current_page_; }
+  // Counts of the reports handled, and of those that found the pause set.
+  long task_reports = 0, location_reports = 0, paused_reports = 0;
+  // The user mode: 0 Simple, 1 Standard.
+  int user_mode = 1;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void create_menus();
+  void create_toolbar();
+  void create_client();
+  void fill_ceiling_layers();
+  QAction* add_command(QMenu* menu, const QString& text, int id, const QKeySequence& keys = QKeySequence());
+
+  Mv_ProgramPages& pages_;
+  Mv_FileCommands& files;
+  Mv_MyUpdatedSplitter* main_splitter = nullptr;
+  Mv_MyUpdatedSplitter* right_splitter = nullptr;
+  Mv_MyUpdatedSplitter* view_splitter = nullptr;
+  Mv_TreeView* tree_ = nullptr;
+  Mv_BuildingPlan_View* building_view = nullptr;
+  std::vector<std::pair<int, int>> page_list;  // (tree id, view id in the right splitter)
+  int building_view_id = -1, calculate_text_view_id = -1, protocol_view_id = -1, results_view_id = -1;
+  QComboBox* layers_ = nullptr;
+  QLabel* task_ = nullptr;
+  QLabel* location_ = nullptr;
+  QMenu* file_menu = nullptr;
+  QMenu* recent_menu = nullptr;
+  QAction* undo_action = nullptr;
+  QAction* redo_action = nullptr;
+  int current_page_ = 40000;
+  bool quit_requested = false;
+};

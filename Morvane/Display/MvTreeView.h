@@ -1,0 +1,50 @@
+// The navigation tree in the left pane of the main frame: the project's pages (general
+// data, materials, topology, loading, mesh, calculation, results) and one item per
+// analysis. Items are known by their text, the string-table text of their page id in
+// the interface language; selecting an item shows its page.
+#pragma once
+
+#include <QTreeWidget>
+
+#include <string>
+
+class CMainFrame;
+class CDorsellDoc;
+
+class Mv_TreeView : public QTreeWidget {
+ public:
+  Mv_TreeView(CMainFrame& frame, CDorsellDoc& document, QWidget* parent = nullptr);
+
+  // Rebuilds every item; "Analysis information" is selected afterwards.
+  void build_tree();
+  // Selects the page's item and shows the page; the id, or 0 for an id of no page or
+  // while the frame has no building view.
+  int activate_page(int page_id);
+  // The first page id whose text equals, in the tree's search order; 0 when none.
+  int page_id_from_text(const std::string& text) const;
+  // The selected item's page id; any analysis item gives 30023.
+  int get_selected_page_id() const;
+  // Depth-first from each root item in order.
+  QTreeWidgetItem* find_item(const std::string& text) const;
+  // Shows the results of the analysis with the key; false when the results page is missing.
+  bool show_analysis(const std::string& key);
+  // The analysis items under "Analyses" (added by the analysis list, state image 1 to 5).
+  void insert_analysis_item(int kind, const std::string& name);
+  void remove_analysis_item(int kind);
+  void set_analysis_item_state(int kind, int state);
+
+  // The user mode: 0 Simple (no mesh sub-pages), 1 Standard.
+  int user_mode = 1;
+
+ private:
+  std::string text_of(int id) const;
+  QTreeWidgetItem* add(QTreeWidgetItem* parent, int id);
+  void selection_changed();
+
+  CMainFrame& frame;
+  CDorsellDoc& document;
+  bool building = false;
+};
+
+// The analysis key of a tree text id (30334, 30376-30391), empty for another id.
+std::string mv_analysis_key_of_text_id(int id);

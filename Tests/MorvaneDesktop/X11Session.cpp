@@ -1,0 +1,257 @@
+#include "X11Session.h"
+
+// Qt before Xlib, whose macros (Status, Bool) clash with Qt's names.
+#include <QColor>
+#include <QImage>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+namespace mv_desktop_test {
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// Closes every descriptor above stderr but the one kept, in a child before exec.
+void close_descriptors(int keep) {
+  const long last = ::sysconf(_SC_OPEN_MAX);
+  for (int fd = 3; fd < last && fd < 1024; ++fd)
+    if (fd != keep) ::close(fd);
+}
+
+}  // namespace
+
+XServer::XServer() {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return;
+  server = ::fork();
+  if (server == 0) {
+    ::close(pipe_fds[0]);
+    close_descriptors(pipe_fds[1]);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    const std::string fd = std::to_string(pipe_fds[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  if (server < 0) {
+    ::close(pipe_fds[0]);
+    return;
+  }
+  // The server writes its display number once it accepts connections.
+  std::string number;
+  char c = 0;
+  while (::read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(pipe_fds[0]);
+  if (number.empty()) return;
+  display_name = ":" + number;
+  display = XOpenDisplay(display_name.c_str());
+}
+
+XServer::~XServer() {
+  if (display != nullptr) XCloseDisplay(display);
+  if (server > 0) {
+    ::kill(server, SIGTERM);
+    int status = 0;
+    ::waitpid(server, &status, 0);
+  }
+}
+
+Program::Program(const XServer& server, const std::string& executable, const std::vector<std::string>& args,
+                 const std::vector<std::pair<std::string, std::string>>& environment, const std::string& folder) {
+  pid = ::fork();
+  if (pid != 0) return;
+  close_descriptors(-1);
+  if (::chdir(folder.c_str()) != 0) ::_exit(126);
+  ::setenv("DISPLAY", server.name().c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(executable.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(executable.c_str(), argv.data());
+  ::_exit(127);
+}
+
+Program::~Program() {
+  if (alive()) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+}
+
+bool Program::alive() {
+  if (pid <= 0) return false;
+  int s = 0;
+  const pid_t done = ::waitpid(pid, &s, WNOHANG);
+  if (done == pid) {
+    status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+    pid = -1;
+    return false;
+  }
+  return true;
+}
+
+int Program::wait_for_exit(std::chrono::milliseconds limit) {
+  const auto end = clock_type::now() + limit;
+  while (alive() && clock_type::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return alive() ? -1 : status;
+}
+
+std::string User::title_of(Window window) {
+  for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+    const Atom property = XInternAtom(display, name, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+      std::string title(reinterpret_cast<char*>(data), count);
+      XFree(data);
+      if (!title.empty()) return title;
+    }
+  }
+  return std::string();
+}
+
+Window User::find_window(const std::string& title, std::chrono::milliseconds limit) {
+  const auto end = clock_type::now() + limit;
+  do {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+      for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+          continue;
+        if (title_of(children[i]) == title) {
+          const Window found = children[i];
+          XFree(children);
+          return found;
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (clock_type::now() < end);
+  return 0;
+}
+
+bool User::wait_for_title(Window window, const std::string& title, std::chrono::milliseconds limit) {
+  const auto end = clock_type::now() + limit;
+  while (clock_type::now() < end) {
+    if (title_of(window) == title) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return title_of(window) == title;
+}
+
+void User::focus(Window window) {
+  XRaiseWindow(display, window);
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  pause(std::chrono::milliseconds(200));
+}
+
+void User::press(unsigned keycode, bool down) {
+  XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
+void User::key(const std::string& keysym, const std::vector<std::string>& modifiers) {
+  std::vector<unsigned> held;
+  for (const std::string& m : modifiers) held.push_back(XKeysymToKeycode(display, XStringToKeysym(m.c_str())));
+  const unsigned code = XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));
+  for (unsigned m : held) press(m, true);
+  press(code, true);
+  press(code, false);
+  for (auto m = held.rbegin(); m != held.rend(); ++m) press(*m, false);
+  pause(std::chrono::milliseconds(60));
+}
+
+void User::keys(const std::string& keysym, int times) {
+  for (int i = 0; i < times; ++i) {
+    key(keysym);
+    pause(std::chrono::milliseconds(150));
+  }
+}
+
+void User::type(const std::string& text) {
+  for (char c : text) {
+    KeySym sym = NoSymbol;
+    switch (c) {
+      case '/': sym = XK_slash; break;
+      case '.': sym = XK_period; break;
+      case '_': sym = XK_underscore; break;
+      case '-': sym = XK_minus; break;
+      default: {
+        const char name[2] = {c, '\0'};
+        sym = XStringToKeysym(name);
+      }
+    }
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    // A symbol on the key's shifted level needs Shift.
+    const bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != sym;
+    const KeyCode shift_code = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift) press(shift_code, true);
+    press(code, true);
+    press(code, false);
+    if (shift) press(shift_code, false);
+    pause(std::chrono::milliseconds(20));
+  }
+}
+
+void User::close(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
+bool User::screenshot(Window window, const std::string& png_file) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+  XImage* picture =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (picture == nullptr) return false;
+  QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
+  std::set<unsigned long> colours;
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(picture, x, y);
+      image.setPixel(x, y, static_cast<QRgb>(0xFF000000u | (pixel & 0xFFFFFFu)));
+      if (colours.size() < 16) colours.insert(pixel & 0xFFFFFFu);
+    }
+  XDestroyImage(picture);
+  return colours.size() > 1 && image.save(QString::fromStdString(png_file), "PNG");
+}
+
+void User::pause(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+
+}  // namespace mv_desktop_test

@@ -1,0 +1,79 @@
+// A display of its own for the desktop program's tests: a private Xvfb server on the
+// X11 platform, the program started on it as a user starts it, and a user's hands on it:
+// windows found by their title, keys typed through the XTEST extension, screenshots of
+// a window saved as PNG.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
+
+namespace mv_desktop_test {
+
+class XServer {
+ public:
+  XServer();
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  bool running() const { return display != nullptr; }
+  // ":N"
+  const std::string& name() const { return display_name; }
+  Display* get() const { return display; }
+
+ private:
+  pid_t server = -1;
+  std::string display_name;
+  Display* display = nullptr;
+};
+
+// A program started on the server with its own environment and working folder.
+class Program {
+ public:
+  Program(const XServer& server, const std::string& executable, const std::vector<std::string>& args,
+          const std::vector<std::pair<std::string, std::string>>& environment, const std::string& folder);
+  ~Program();
+  // The exit status once it has ended within the time, -1 otherwise.
+  int wait_for_exit(std::chrono::milliseconds limit);
+  bool alive();
+
+ private:
+  pid_t pid = -1;
+  int status = -1;
+};
+
+class User {
+ public:
+  explicit User(const XServer& server) : display(server.get()) {}
+
+  // A viewable top-level window whose title is exactly the text, 0 when none appears
+  // within the time.
+  Window find_window(const std::string& title, std::chrono::milliseconds limit);
+  std::string title_of(Window window);
+  // Waits until the window's title is the text.
+  bool wait_for_title(Window window, const std::string& title, std::chrono::milliseconds limit);
+  void focus(Window window);
+  // One key with modifiers ("Control_L", "Alt_L", "Shift_L") held down.
+  void key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+  void keys(const std::string& keysym, int times);
+  // Types printable characters (letters, digits, "/", ".", "_", "-").
+  void type(const std::string& text);
+  // Asks the window to close, as a window manager's close button does.
+  void close(Window window);
+  // Saves the window's picture; false when it cannot be read or is of one colour only.
+  bool screenshot(Window window, const std::string& png_file);
+  void pause(std::chrono::milliseconds time);
+
+ private:
+  void press(unsigned keycode, bool down);
+  Display* display;
+};
+
+}  // namespace mv_desktop_test

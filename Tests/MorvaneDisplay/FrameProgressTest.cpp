@@ -1,0 +1,126 @@
+// The engine's progress as the main frame shows it while an analysis runs from the
+// Calculate page (offscreen): the task and location reports refresh the status bar,
+// Pause holds the engine at its next report, and closing the window during the run
+// stops it and leaves the project file as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Calculate/MvCalculatePanel.h"
+#include "MvDisplayApp.h"
+#include "MvMainFrame.h"
+#include "MvTreeView.h"
+#include "Platform/MessageBox.h"
+#include "ProgramBatchRoadSupport.h"
+#include "ProgramRunSupport.h"
+#include "ZKFileBytes.h"
+#include "ZKUtils/ZKObject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> asked;
+// Yes to the question whether to abort the run, No to saving the changes.
+int answer_box(const char* text, const char*, unsigned type) {
+  asked.emplace_back(text != nullptr ? text : "");
+  return (type & zk::platform::mb_typemask) == zk::platform::mb_yesnocancel ? zk::platform::id_no
+                                                                            : zk::platform::id_yes;
+}
+
+class FrameProgress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("mv_frame_run_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    file = folder / "house.mrv";
+    ASSERT_TRUE(mv_test::write_one_storey_project(file.string()));
+    saved = zk_test::file_bytes(file);
+    ASSERT_TRUE(app.InitInstance());
+    ZKObject::data_restoring_in_progress = 1;
+    ASSERT_TRUE(app.open_project_file(file.string()));
+    ZKObject::data_restoring_in_progress = 0;
+    app.project_file = file.string();
+    app.get_pages().get_panel().advanced_tab.store_value(MV_SOLVER_MAXIMUM_STEPS, 3);
+    frame = app.open_main_frame();
+    zk::platform::set_message_box_hook(answer_box);
+    asked.clear();
+    frame->tree()->activate_page(30020);
+  }
+  void TearDown() override {
+    app.close_main_frame();
+    app.ExitInstance();
+    fs::remove_all(folder);
+  }
+  Mv_Calculate_Panel& panel() { return app.get_pages().get_panel(); }
+
+  fs::path folder, file;
+  std::string saved;
+  Mv_MorvaneDisplayApp app;
+  CMainFrame* frame = nullptr;
+};
+
+TEST_F(FrameProgress, TheStatusBarFollowsTheRunAndPauseHoldsTheEngine) {
+  long reports_at_pause = -1, reports_after_wait = -1, iterations = 0;
+  std::string task_while_paused;
+  frame->iteration_views.push_back([&] {
+    if (++iterations != 2) return;
+    // Paused at the end of the second iteration: the engine stays in this report while
+    // the window keeps handling its events.
+    panel().on_command(MV_CMD_TOGGLE_PAUSE);
+    reports_at_pause = frame->task_reports + frame->location_reports;
+    QTimer::singleShot(300, frame, [&] {
+      reports_after_wait = frame->task_reports + frame->location_reports;
+      task_while_paused = frame->task_label()->text().toStdString();
+      panel().on_command(MV_CMD_TOGGLE_PAUSE);
+    });
+  });
+  panel().on_command(MV_CMD_RUN_ANALYSES);
+  EXPECT_GE(iterations, 2);
+  EXPECT_GT(frame->task_reports, 0);
+  EXPECT_GT(frame->location_reports, 0);
+  EXPECT_EQ(reports_after_wait, reports_at_pause);
+  EXPECT_EQ(task_while_paused.rfind("Iteration ", 0), 0u) << task_while_paused;
+  EXPECT_FALSE(frame->location_label()->text().isEmpty());
+  // Nothing was stopped: both analyses of the project ran.
+  const mv_display_test::RunState s = mv_display_test::run_state(app.get_pages().get_document());
+  EXPECT_EQ(s.listed, 2);
+  EXPECT_EQ(s.computed, 2);
+}
+
+TEST_F(FrameProgress, ClosingTheWindowDuringTheRunStopsItAndKeepsTheProjectFile) {
+  long iterations = 0;
+  frame->iteration_views.push_back([&] {
+    if (++iterations == 1) frame->close();
+  });
+  panel().on_command(MV_CMD_RUN_ANALYSES);
+  // The engine returned at its next report; the window closes once it has.
+  QElapsedTimer waited;
+  waited.start();
+  while (frame->isVisible() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(frame->isVisible());
+  // The run first asks to derive the mesh; the close asks whether to abort the run.
+  EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                          [](const std::string& text) {
+                            return text.find("Do you really want to abort Morvane analysis and exit?") !=
+                                   std::string::npos;
+                          }),
+            1);
+  const mv_display_test::RunState s = mv_display_test::run_state(app.get_pages().get_document());
+  EXPECT_EQ(s.stop_reason, 1);
+  EXPECT_EQ(s.computed, 0);
+  EXPECT_EQ(zk_test::file_bytes(file), saved);
+}
+
+}  // namespace
