@@ -9,6 +9,7 @@ packages=(
   python3-dev libnanoflann-dev libsuitesparse-dev libceres-dev
   7zip zip unzip
   qt6-base-dev
+  xvfb xauth
 )
 # Further packages a caller needs (the fuzz script's compiler).
 packages+=("$@")
