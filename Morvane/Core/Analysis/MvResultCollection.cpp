@@ -165,6 +165,28 @@ bool CDorsellDoc::get_mesh_node_record(int index, int& id, int& support) {
   return true;
 }
 
+bool CDorsellDoc::get_mesh_node_level(int id, double& z) {
+  for (int i = 0; i < mesh_nodes.GetSize(); ++i) {
+    const auto* n = mv_list_at<Mv_Mesh_Node>(mesh_nodes, i);
+    if (n == nullptr || n->id != id) continue;
+    z = n->z;
+    return true;
+  }
+  return false;
+}
+
+bool CDorsellDoc::get_mesh_element_nodes(int id, int& node_i, int& node_j, int& short_beam) {
+  for (int i = 0; i < mesh_elements.GetSize(); ++i) {
+    const auto* e = mv_list_at<Mv_Mesh_Element>(mesh_elements, i);
+    if (e == nullptr || e->id != id) continue;
+    node_i = e->node_i;
+    node_j = e->node_j;
+    short_beam = e->short_beam;
+    return true;
+  }
+  return false;
+}
+
 bool CDorsellDoc::get_mesh_element_record(int index, int& id, int& group, int& short_beam) {
   const auto* e = mv_list_at<Mv_Mesh_Element>(mesh_elements, index);
   if (e == nullptr) return false;

@@ -81,6 +81,8 @@ class Mv_ProgramDocument : public CDorsellDoc {
     return services == nullptr || services->batch_execute_mode() || services->execute_mode();
   }
   bool is_analysis_running() const override { return services != nullptr && services->is_analysis_running(); }
+  // The pushover follows the mesh's top master node.
+  int get_control_node_id() override { return services != nullptr ? services->mesh_generator().get_top_master_node() : -1; }
   // The generator's settings are the project file's: written into its fields before a
   // save, taken from them after a read or a new project.
   void Serialize(CArchive& ar) override {

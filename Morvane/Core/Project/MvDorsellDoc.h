@@ -234,6 +234,9 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // an object of another class.
   virtual bool get_mesh_node_record(int index, int& id, int& support);
   virtual bool get_mesh_element_record(int index, int& id, int& group, int& short_beam);
+  // The level of a mesh node and the end nodes of a mesh element, from the mesh lists.
+  bool get_mesh_node_level(int id, double& z) override;
+  bool get_mesh_element_nodes(int id, int& node_i, int& node_j, int& short_beam) override;
   // The control node of new results (the mesh's top master node), -1 without a mesh.
   virtual int get_control_node_id() { return -1; }
   virtual bool has_building_view() const { return false; }

@@ -1,0 +1,380 @@
+// The result pages over the real assessment of the bundled example (the program's batch
+// mode ran all sixteen pushovers and the static analysis, see RunBundledAssessment.cmake):
+// the program opens the assessed project, and the pages are shown in windows on the X11
+// platform as the user meets them. The charts are checked against the saved curves, the
+// verification page against the engine's own evaluation table in its output, and the
+// screenshots are kept in the build folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AssessedProject.h"
+#include "MvAnalysesFormView.h"
+#include "MvCalculateTextTabView.h"
+#include "MvResultsFormView.h"
+#include "MvResultsTabView.h"
+#include "Project/MvDorsellDoc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFolder = MV_ASSESSMENT_FOLDER;
+const fs::path kScreenshots = MV_SCREENSHOT_FOLDER;
+
+// The last row of the engine's evaluation table "MONITOR_SET_2_PUSHOVER_ANALYSIS" in an
+// analysis' output: the column heading -> value.
+std::map<std::string, double> engine_evaluation(int kind) {
+  char name[64];
+  std::snprintf(name, sizeof name, "TwoStoreyHouse_%02d.out", kind);
+  std::ifstream in(kFolder / "TwoStoreyHouse" / name);
+  std::string line;
+  bool in_table = false;
+  std::vector<double> last;
+  while (std::getline(in, line)) {
+    if (line.find("Output data for request: MONITOR_SET_2_PUSHOVER_ANALYSIS") != std::string::npos) in_table = true;
+    if (!in_table) continue;
+    std::istringstream words(line);
+    std::vector<double> row;
+    std::string w;
+    while (words >> w) {
+      char* end = nullptr;
+      const double v = std::strtod(w.c_str(), &end);
+      if (end == w.c_str()) break;
+      row.push_back(*end == '\0' ? v : std::numeric_limits<double>::quiet_NaN());
+    }
+    if (row.size() >= 10) last = row;
+    if (line.find("Log end") != std::string::npos) break;
+  }
+  // Id, Time, Step, ANAL. STAT, ULS STATUS, ULS_CAPAC., D_T, DLS STATUS, DLS_CAPAC., D_TD.
+  const char* names[] = {"Id", "Time", "Step", "ANAL_STAT", "ULS_STATUS", "ULS_CAPAC", "D_T", "DLS_STATUS",
+                         "DLS_CAPAC", "D_TD"};
+  std::map<std::string, double> values;
+  for (size_t i = 0; i < last.size() && i < 10; ++i) values[names[i]] = last[i];
+  return values;
+}
+
+std::string verdict_of(double status) { return status > 0.5 ? "Pass" : (status < -0.5 ? "Fail" : "Unknown"); }
+
+// Where the chart put a point (the plot fields of its last drawing).
+QPoint pixel_of(const CGraph& c, double x, double y) {
+  return QPoint(static_cast<int>(c.plot_left + (x - c.x_min) * c.plot_width / (c.x_max - c.x_min)),
+                static_cast<int>(c.plot_bottom - (y - c.y_min) * c.plot_height / (c.y_max - c.y_min)));
+}
+
+bool has_colour_near(const QImage& image, QPoint p, QColor colour, int reach) {
+  for (int dx = -reach; dx <= reach; ++dx)
+    for (int dy = -reach; dy <= reach; ++dy)
+      if (image.rect().contains(p + QPoint(dx, dy)) && image.pixelColor(p + QPoint(dx, dy)) == colour) return true;
+  return false;
+}
+
+int count_colour(const QImage& image, QColor colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == colour) ++n;
+  return n;
+}
+
+// What the screen shows of a window, as the X server holds it.
+QImage screenshot(QWidget& window, const std::string& name) {
+  QCoreApplication::processEvents();
+  QTest::qWait(50);
+  const QImage image = window.screen()->grabWindow(window.winId()).toImage();
+  fs::create_directories(kScreenshots);
+  image.save(QString::fromStdString((kScreenshots / name).string()), "PNG");
+  return image;
+}
+
+class BundledResultPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "the pages are shown on the X11 platform";
+    document = mv_results_test::open_assessed_project((kFolder / "TwoStoreyHouse.mrv").string());
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(doc().analyses.GetSize(), 17);
+    ASSERT_EQ(doc().analysis_results.GetSize(), 17);
+  }
+  void TearDown() override { mv_results_test::close_program(); }
+
+  CDorsellDoc& doc() { return *document; }
+  Mv_Results_Analysis& results(int kind) {
+    Mv_Results_Analysis* r = doc().find_results(kind);
+    EXPECT_NE(r, nullptr) << kind;
+    return *r;
+  }
+
+  CDorsellDoc* document = nullptr;
+};
+
+// The values a chart series draws, with its factors.
+struct Drawn {
+  std::vector<double> x, y;
+};
+Drawn drawn(const Mv_RealSeries& xs, const Mv_RealSeries& ys, double fx, double fy) {
+  Drawn d;
+  for (int i = 0; i < std::min(xs.GetSize(), ys.GetSize()); ++i) {
+    d.x.push_back(xs[i] * fx);
+    d.y.push_back(ys[i] * fy);
+  }
+  return d;
+}
+
+TEST_F(BundledResultPages, CapacityCurvesWithIdealisationAndTargetsAreDrawnFromTheSavedResults) {
+  Mv_Results_TabView tabs(&doc());
+  tabs.resize(900, 600);
+  tabs.OnInitialUpdate();
+  const double p_d = doc().analysis_parameters.p_d;
+  for (int kind = 1; kind <= 16; ++kind) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    Mv_Results_Analysis& r = results(kind);
+    doc().current_analysis_kind = kind;
+    tabs.show_analysis(r);
+    // The protocol's picture of the chart.
+    const QImage image = tabs.chart_view(0)->render_bitmap(600, 400);
+    CGraph& chart = tabs.ld_chart();
+    ASSERT_EQ(chart.series.size(), 6u);
+
+    // The curve as saved (m, kN), the positive directions with the force turned, the
+    // negative ones with the displacement; the idealisation and the marks in mm.
+    const bool negative = (kind >= 5 && kind <= 8) || kind >= 13;
+    const Drawn curve = drawn(r.ld_displacement, r.ld_force, negative ? -1000.0 : 1000.0, negative ? 1.0 : -1.0);
+    const Drawn ideal = drawn(r.chart_series[6], r.chart_series[7], 1000.0, 1.0);
+    const Drawn uls_target = drawn(r.chart_series[12], r.chart_series[13], 1000.0 * p_d, 1.0);
+    const Drawn dls_target = drawn(r.chart_series[14], r.chart_series[15], 1000.0, 1.0);
+    ASSERT_GE(curve.x.size(), 3u);
+    ASSERT_EQ(ideal.x.size(), 3u) << "the bilinear idealisation: origin, yield, ultimate";
+    ASSERT_EQ(uls_target.x.size(), 2u);
+    ASSERT_EQ(dls_target.x.size(), 2u);
+
+    // The axis ranges are exactly those of the drawn data (the y axis from 0).
+    double x_min = 1e20, x_max = -1e20, y_max = -1e20;
+    for (const Drawn* d : {&curve, &ideal, &uls_target, &dls_target})
+      for (size_t i = 0; i < d->x.size(); ++i) {
+        if (std::isnan(d->x[i]) || std::isnan(d->y[i])) continue;
+        x_min = std::min(x_min, d->x[i]);
+        x_max = std::max(x_max, d->x[i]);
+        y_max = std::max(y_max, d->y[i]);
+      }
+    for (int s : {2, 3}) {  // d_y and d_t lines
+      const Drawn d = drawn(r.chart_series[8 + 2 * (s - 2)], r.chart_series[9 + 2 * (s - 2)], 1000.0, 1.0);
+      for (size_t i = 0; i < d.x.size(); ++i) {
+        x_min = std::min(x_min, d.x[i]);
+        x_max = std::max(x_max, d.x[i]);
+        y_max = std::max(y_max, d.y[i]);
+      }
+    }
+    EXPECT_DOUBLE_EQ(chart.x_min, x_min);
+    EXPECT_DOUBLE_EQ(chart.x_max, x_max);
+    EXPECT_DOUBLE_EQ(chart.y_min, 0.0);
+    EXPECT_DOUBLE_EQ(chart.y_max, y_max);
+    EXPECT_GT(chart.y_max, 100.0) << "a base shear of some hundred kN";
+
+    // A sample of the curve's points (those no later series' marker covers), the two
+    // segments of the idealisation and the tops of the two target marks are drawn in
+    // their series' colours where the scales put them.
+    std::vector<QPoint> later;
+    for (int s = 1; s < 6; ++s) {
+      CGraphSerie& serie = *chart.series[s];
+      const int count = serie.update_data(chart.monitor_set);
+      for (int k = 1; k <= count; ++k) {
+        double x = 0.0, y = 0.0;
+        serie.get_x(k, x);
+        serie.get_y(k, y);
+        later.push_back(pixel_of(chart, x, y));
+      }
+    }
+    auto covered = [&](QPoint p) {
+      for (const QPoint& q : later)
+        if ((p - q).manhattanLength() < 12) return true;
+      return false;
+    };
+    const size_t n = curve.x.size();
+    int sampled = 0;
+    for (size_t i : {size_t{2}, n / 4, n / 3, n / 2, 2 * n / 3, n - 2, n - 1}) {
+      if (std::isnan(curve.x[i]) || std::isnan(curve.y[i])) continue;
+      const QPoint p = pixel_of(chart, curve.x[i], curve.y[i]);
+      if (covered(p)) continue;
+      ++sampled;
+      EXPECT_TRUE(has_colour_near(image, p, QColor(0, 255, 0), 3)) << i;
+    }
+    EXPECT_GE(sampled, 3);
+    for (size_t i : {size_t{0}, size_t{1}}) {
+      const QPoint mid = (pixel_of(chart, ideal.x[i], ideal.y[i]) + pixel_of(chart, ideal.x[i + 1], ideal.y[i + 1])) / 2;
+      EXPECT_TRUE(has_colour_near(image, mid, QColor(0, 0, 255), 1)) << "segment " << i;
+    }
+    EXPECT_TRUE(has_colour_near(image, pixel_of(chart, dls_target.x[1], dls_target.y[1]), QColor(255, 153, 51), 3));
+    EXPECT_TRUE(has_colour_near(image, pixel_of(chart, uls_target.x[1], uls_target.y[1]), QColor(255, 51, 153), 3));
+
+    // The target displacements are the engine's own: D_TD and D_T of its evaluation.
+    const auto engine = engine_evaluation(kind);
+    ASSERT_TRUE(engine.count("D_T")) << "the engine's evaluation table";
+    EXPECT_NEAR(dls_target.x[1], engine.at("D_TD") * 1000.0, 1e-3);
+    EXPECT_NEAR(uls_target.x[1], engine.at("D_T") * 1000.0 * p_d, 1e-3);
+
+    // The capacity/target chart draws the three criteria per step with the pass line.
+    const QImage criteria = tabs.chart_view(1)->render_bitmap(600, 400);
+    EXPECT_DOUBLE_EQ(tabs.capacity_chart().x_max, static_cast<double>(r.step_indices.GetSize()));
+    EXPECT_GT(count_colour(criteria, QColor(255, 255, 0)), 100) << "the line at ratio 1";
+  }
+}
+
+TEST_F(BundledResultPages, VerificationPageShowsTheEnginesEvaluation) {
+  Mv_Results_FormView page(&doc());
+  page.resize(1000, 500);
+  page.OnInitialUpdate();
+  const double p_d = doc().analysis_parameters.p_d;
+  auto number = [&](int id) { return page.item<QLineEdit>(id)->text().toDouble(); };
+  auto label = [&](int id) { return page.item<QLabel>(id)->text().toStdString(); };
+  for (int kind = 1; kind <= 16; ++kind) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    doc().current_analysis_kind = kind;
+    page.OnUpdate();
+    const auto engine = engine_evaluation(kind);
+    ASSERT_TRUE(engine.count("D_TD"));
+    // Three decimals of millimetres.
+    EXPECT_NEAR(number(MV_CTRL_DLS_TARGET), engine.at("D_TD") * 1000.0, 1.5e-3);
+    EXPECT_NEAR(number(MV_CTRL_DLS_CAPACITY), engine.at("DLS_CAPAC") * 1000.0, 1.5e-3);
+    EXPECT_NEAR(number(MV_CTRL_ULS_TARGET), engine.at("D_T") * 1000.0 * p_d, 1.5e-3 * p_d);
+    EXPECT_NEAR(number(MV_CTRL_ULS_CAPACITY), engine.at("ULS_CAPAC") * 1000.0, 1.5e-3);
+    EXPECT_EQ(label(MV_CTRL_DLS_VERDICT), verdict_of(engine.at("DLS_STATUS")));
+    EXPECT_EQ(label(MV_CTRL_ULS_VERDICT), verdict_of(engine.at("ULS_STATUS")));
+
+    // One row per saved step; column 0 follows the control node, which is the node of
+    // the load-displacement curve.
+    Mv_Results_Analysis& r = results(kind);
+    Mv_Grid_AnalysisResult* grid = page.grid();
+    ASSERT_EQ(grid->GetNumberRows(), r.step_numbers.GetSize());
+    for (long row = 0; row < grid->GetNumberRows(); ++row) {
+      const double shown = grid->QuickGetText(0, row).toDouble();
+      ASSERT_LT(row, r.ld_displacement.GetSize());
+      EXPECT_NEAR(std::fabs(shown), std::fabs(r.ld_displacement[row]) * 1000.0, 1.5e-3) << row;
+    }
+  }
+}
+
+TEST_F(BundledResultPages, SummaryGridListsTheAnalysesWithTheirVerdicts) {
+  Mv_Analyses_FormView page(&doc());
+  page.resize(1400, 600);
+  page.OnInitialUpdate();
+  Mv_Grid_AnalysisAnalyses* grid = page.grid();
+  ASSERT_EQ(grid->GetNumberRows(), 16);
+  ASSERT_EQ(grid->GetNumberCols(), 19);
+  const double p_d = doc().analysis_parameters.p_d;
+  for (long row = 0; row < 16; ++row) {
+    const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(doc().analysis_results, static_cast<int>(row));
+    ASSERT_NE(r, nullptr);
+    SCOPED_TRACE("kind " + std::to_string(r->kind));
+    EXPECT_EQ(grid->QuickGetText(-1, row).toStdString(),
+              std::string(mv_localized_string(doc().get_analysis_name_id(r->kind)).GetString()));
+    const auto engine = engine_evaluation(r->kind);
+    const std::string uls = verdict_of(engine.at("ULS_STATUS")), dls = verdict_of(engine.at("DLS_STATUS"));
+    const std::string combined = uls == "Pass" && dls == "Pass" ? "Pass" : (uls == "Fail" || dls == "Fail" ? "Fail" : "Unknown");
+    EXPECT_EQ(grid->QuickGetText(0, row).toStdString(), combined);
+    EXPECT_NEAR(grid->QuickGetText(1, row).toDouble(), engine.at("D_TD") * 1000.0, 1.5e-3);
+    EXPECT_NEAR(grid->QuickGetText(3, row).toDouble(), engine.at("D_T") * 1000.0 * p_d, 1.5e-3 * p_d);
+    EXPECT_NEAR(grid->QuickGetText(4, row).toDouble(), engine.at("ULS_CAPAC") * 1000.0, 1.5e-3);
+  }
+  // The seventeenth analysis, the static one, is not a row of the summary.
+  EXPECT_EQ(mv_list_at<Mv_Analysis_Information>(doc().analyses, 16)->kind, MV_ANALYSIS_STATIC);
+}
+
+TEST_F(BundledResultPages, ResultsPagesOnScreenFollowAClickedStep) {
+  // The results item as the frame shows it: the verification page beside the tabs.
+  QWidget window;
+  window.setWindowTitle("Morvane - results");
+  auto* page = new Mv_Results_FormView(&doc());
+  auto* tabs = new Mv_Results_TabView(&doc());
+  auto* layout = new QHBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(page, 1);
+  layout->addWidget(tabs, 1);
+  window.resize(1500, 700);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  page->OnInitialUpdate();
+  tabs->OnInitialUpdate();
+  const int kind = 2;
+  doc().current_analysis_kind = kind;
+  doc().select_result_step(0);
+  page->step_changed = [&] { tabs->OnUpdate(); };
+  page->OnUpdate();
+  tabs->OnUpdate();
+
+  const QImage ld = screenshot(window, "results_ld_diagram.png");
+  EXPECT_GT(count_colour(ld, QColor(0, 255, 0)), 200) << "the green load-displacement curve is on screen";
+  tabs->setCurrentIndex(1);
+  const QImage criteria = screenshot(window, "results_capacity_target.png");
+  EXPECT_GT(count_colour(criteria, QColor(255, 255, 0)), 100);
+  tabs->setCurrentIndex(2);
+  const QImage spectrum = screenshot(window, "results_spectrum.png");
+  EXPECT_GT(count_colour(spectrum, QColor(0, 255, 0)), 50) << "the elastic spectrum";
+
+  // The user clicks the row of the fifth step in the verification table.
+  Mv_Grid_AnalysisResult* grid = page->grid();
+  const QRect cell = grid->visualRect(grid->model()->index(4, 0));
+  ASSERT_TRUE(cell.isValid());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(results(kind).current_step, 4);
+  tabs->setCurrentIndex(3);
+  screenshot(window, "results_forces.png");
+  // The forces table shows the clicked step: element forces of step 5.
+  Mv_Grid_Results* forces = tabs->table_page(0)->grid();
+  const Mv_Results_Element* first = mv_list_at<Mv_Results_Element>(results(kind).element_results, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_GT(first->series[0].GetSize(), 4);
+  EXPECT_NEAR(forces->QuickGetText(0, 0).toDouble(), first->series[0][4], 1e-3);
+  screenshot(window, "results_verification.png");
+  EXPECT_EQ(page->item<QLabel>(MV_CTRL_RESULTS_TITLE)->text().toStdString(), "(2) X+, exc. pos, tri");
+}
+
+TEST_F(BundledResultPages, AnalysesPageAndCalculationTabsOnScreen) {
+  QWidget window;
+  window.setWindowTitle("Morvane - analyses");
+  auto* summary = new Mv_Analyses_FormView(&doc());
+  auto* layout = new QHBoxLayout(&window);
+  layout->addWidget(summary);
+  window.resize(1500, 650);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  summary->OnInitialUpdate();
+  summary->OnSize(0, summary->width(), summary->height());
+  const QImage image = screenshot(window, "analyses_summary.png");
+  EXPECT_FALSE(image.isNull());
+  EXPECT_EQ(summary->grid()->QuickGetText(-1, 0).toStdString().substr(0, 2), "X+");
+
+  // The calculation tabs after the run: the last model's monitors feed the live charts.
+  QWidget calc_window;
+  auto* calc = new Mv_CalculateText_TabView(&doc(), [](int) { return std::string(); });
+  auto* calc_layout = new QHBoxLayout(&calc_window);
+  calc_layout->addWidget(calc);
+  calc_window.resize(900, 600);
+  calc_window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&calc_window));
+  calc->OnInitialUpdate();
+  calc->OnInitialUpdate();
+  EXPECT_EQ(calc->count(), 8);
+  EXPECT_EQ(calc->convergence_chart().series.size(), 4u) << "a second initial update adds nothing";
+  calc->setCurrentIndex(Mv_CalculateText_TabView::CRITERIA_TAB);
+  screenshot(calc_window, "calculation_criteria.png");
+}
+
+}  // namespace
