@@ -21,6 +21,9 @@ class Mv_MorvaneApp : public CDorsellApp {
   // Saves a modified project without asking; a failed save makes the exit status 3.
   void exit_command() override;
   bool open_project_file(const std::string& path) override;
+  // Names the analyses that failed; exit status 4 when one failed, 5 when none ran (the
+  // project file is then kept as it was).
+  void check_batch_analyses() override;
 
   Mv_ProgramPages& get_pages() { return *pages; }
 
