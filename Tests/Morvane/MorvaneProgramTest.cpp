@@ -2,20 +2,30 @@
 // the batch modes' exit status, the settings file and the temporary files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "App/AtomicFile.h"
 #include "Platform/RunProgram.h"
+#include "ProgramBatchRoadSupport.h"
+#include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +93,24 @@ class MorvaneProgram : public ::testing::Test {
     return file;
   }
 
+  // The one-storey project of the batch road, which runs two pushover analyses; the
+  // change, when given, is made to it before it is saved again.
+  template <class Change>
+  fs::path one_storey_project(const char* name, Change change) {
+    const fs::path file = folder / "work" / name;
+    EXPECT_TRUE(mv_test::write_one_storey_project(file.string()));
+    CDorsellDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(file.c_str()));
+    change(doc);
+    EXPECT_TRUE(doc.save_document(file.c_str(), 1));
+    return file;
+  }
+  fs::path one_storey_project(const char* name) {
+    const fs::path file = folder / "work" / name;
+    EXPECT_TRUE(mv_test::write_one_storey_project(file.string()));
+    return file;
+  }
+
   fs::path folder;
   std::string output;
   std::vector<std::pair<std::string, std::pair<std::string, bool>>> saved;
@@ -127,7 +155,7 @@ TEST_F(MorvaneProgram, StartsAndEndsWithoutADisplay) {
 }
 
 TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
-  const fs::path house = saved_project("house.mrv");
+  const fs::path house = one_storey_project("house.mrv");
   const fs::path text = project("house.txt");
   const fs::path missing = folder / "work" / "missing.mrv";
   struct Case {
@@ -142,7 +170,7 @@ TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
       {"engine switches", {"/silent", house.string(), "/num_threads=2", "/batch_execute"}, 0, nullptr},
       {"untitled", {"/batch_execute"}, 2, "the project is untitled"},
       {"untitled, execute", {"/execute"}, 2, "the project is untitled"},
-      {"missing project", {missing.string(), "/batch_execute"}, 2, "cannot be opened"},
+      {"missing project", {missing.string(), "/batch_execute"}, 2, "cannot be opened (No such file or directory)"},
       {"no project file", {text.string(), "/batch_execute"}, 2, "is no project file"},
   };
   for (const Case& c : cases) {
@@ -172,12 +200,15 @@ TEST_F(MorvaneProgram, TheConsoleCarriesNoDerivationMessages) {
 TEST_F(MorvaneProgram, AFileThatIsNoProjectEndsTheBatchRun) {
   const fs::path broken = project("broken.mrv");
   EXPECT_EQ(run({broken.string(), "/batch_execute"}), 2) << output;
-  EXPECT_NE(output.find("cannot be opened"), std::string::npos) << output;
+  // The reader's reason is said.
+  EXPECT_NE(output.find("cannot be opened (An attempt was made to access " + broken.string() + " past its end)"),
+            std::string::npos)
+      << output;
   EXPECT_TRUE(temp_files().empty());
 }
 
 TEST_F(MorvaneProgram, AWorkingFolderThatCannotBeEnteredIsAWarning) {
-  const fs::path house = saved_project("house.mrv");
+  const fs::path house = one_storey_project("house.mrv");
   // Shown as a warning on the desktop (Test_MorvaneDesktop); without a display and a
   // batch switch nothing starts, so there is nothing to warn about.
   EXPECT_EQ(run({house.string(), "-D", "/no/such/folder"}), 2) << output;
@@ -203,6 +234,117 @@ TEST_F(MorvaneProgram, ExitDeletesStaleTemporaryFilesOnly) {
   EXPECT_FALSE(fs::exists(old_file));
   EXPECT_TRUE(fs::exists(new_file));
   EXPECT_TRUE(fs::exists(other));
+}
+
+struct FileIdentity {
+  ino_t inode = 0;
+  std::string bytes;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(const fs::path& file) {
+  struct stat info {};
+  ::stat(file.c_str(), &info);
+  return {info.st_ino, read_text(file)};
+}
+
+// Mend: a batch run ended with status 0 when every analysis failed with an engine error,
+// and when a project that loads ran no analysis at all (and was saved over). Now each
+// failed analysis is named, the status tells a partial failure (4) from a run without
+// any results (5), and a run without results leaves the project file as it was.
+TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
+  const struct Case {
+    const char* name;
+    fs::path project;
+    int status;
+    std::vector<std::string> said;  // the program's own lines (the engine's errors come before them)
+    bool saved;
+  } cases[] = {
+      {"both pushovers run", one_storey_project("good.mrv"), 0, {}, true},
+      {"the static analysis fails",
+       one_storey_project("static.mrv",
+                          [](CDorsellDoc& doc) {
+                            doc.analysis_types.flags[16] = 1;
+                            mv_list_at<Mv_CeilingLoad>(doc.Mv_ProjectDocument::ceiling_loads, 0)->gamma_gs = NAN;
+                          }),
+       4,
+       {"Morvane: analysis 17 \"Static\" ended with an engine error.\n", "Morvane: 1 of 3 analyses failed.\n"},
+       true},
+      {"every analysis fails",
+       one_storey_project("soft.mrv",
+                          [](CDorsellDoc& doc) { mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, 0)->E = 0; }),
+       5,
+       {"Morvane: analysis 2 \"X+, exc. pos, tri\" ended with an engine error.\n",
+        "Morvane: analysis 10 \"Y+, exc. pos, tri\" ended with an engine error.\n",
+        "Morvane: every analysis failed; the project file is not saved.\n"},
+       false},
+      {"no analysis listed", saved_project("empty.mrv"), 5,
+       {"Morvane: no analysis ran: the project lists none (no mesh could be derived, or every analysis is switched "
+        "off); the project file is not saved.\n"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileIdentity before = identity_of(c.project);
+    EXPECT_EQ(run({c.project.string(), "/batch_execute"}), c.status) << output;
+    std::string said;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("Morvane: ", 0) == 0 && line.rfind("Morvane: (", 0) != 0) said += line + "\n";
+    std::string expected;
+    for (const std::string& line : c.said) expected += line;
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(identity_of(c.project) == before, !c.saved);
+    mv_test::RoadProjectState state;
+    EXPECT_TRUE(mv_test::read_project_state(c.project.string(), state)) << "the file is whole";
+    EXPECT_TRUE(temp_files().empty());
+  }
+}
+
+// Mend: a run that was killed left its base file and engine files ("mrv*.tmp.*") in the
+// temporary folder, and the exit's sweep takes only files a day old. The next start
+// deletes the files of runs that no longer live; a live run's files stay, and so do files
+// that carry no run's mark.
+TEST_F(MorvaneProgram, AStartDeletesTheFilesOfKilledRunsOnly) {
+  const fs::path house = folder / "work" / "house.mrv";
+  ASSERT_TRUE(mv_test::write_one_storey_project(house.string()));
+  const fs::path tmp = folder / "tmp";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(program.c_str(), program.c_str(), house.c_str(), "/batch_execute", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Killed once its engine files are there.
+  std::vector<std::string> killed;
+  for (int i = 0; i < 30000 && killed.empty(); ++i) {
+    for (const std::string& name : temp_files())
+      if (name.size() > 8 && name.compare(name.size() - 8, 8, ".tmp.inp") == 0) killed = temp_files();
+    if (killed.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(killed.empty()) << "the run made no engine files";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+  for (const std::string& name : killed) EXPECT_TRUE(fs::exists(tmp / name)) << name;
+
+  // A live run's base file (this process holds it) and an unmarked one, with an engine file each.
+  const int live = mv_create_locked_file((tmp / "mrvBEEF.tmp").string(), 0600);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::write(live, "1\n", 2), 2);
+  const std::vector<fs::path> kept = {tmp / "mrvBEEF.tmp", tmp / "mrvBEEF.tmp.out", tmp / "mrv1234.tmp",
+                                      tmp / "mrv1234.tmp.out", tmp / "other.tmp.out"};
+  for (const fs::path& f : kept)
+    if (!fs::exists(f)) std::ofstream(f) << (f.filename() == "mrv1234.tmp" ? "" : "x");
+
+  EXPECT_EQ(run({}), 0) << output;
+  for (const std::string& name : killed) EXPECT_FALSE(fs::exists(tmp / name)) << name;
+  for (const fs::path& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+  ::close(live);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "App/AtomicFile.h"
 #include "App/CDorsellApp.h"
 #include "Engine/CZeltoWinDoc.h"
 
@@ -43,8 +44,7 @@ void mv_keep_analysis_texts(int kind, const std::string& project_path, const std
     if (t.document->OnSaveDocument(base + suffix)) t.document->SetPathName(base + suffix);
   }
   std::snprintf(suffix, sizeof suffix, "_%02d.csv", kind);
-  std::filesystem::copy_file(app->temp_base_name + ".csv", base + suffix,
-                             std::filesystem::copy_options::overwrite_existing, error);
+  mv_copy_file_atomically(app->temp_base_name + ".csv", base + suffix);
 }
 
 bool mv_application_backup(std::string& csv_file) {

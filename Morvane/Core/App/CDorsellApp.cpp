@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -57,6 +59,7 @@ CDorsellApp::~CDorsellApp() {
   // The model goes before the streams it may still write to.
   release_engine_model();
   restore_engine_streams();
+  release_temp_files();
   if (the_app == this) the_app = nullptr;
 }
 
@@ -104,6 +107,7 @@ BOOL CDorsellApp::InitInstance() {
     return FALSE;
   }
   get_temp_folder();
+  sweep_abandoned_runs();
   open_project_argument();
   if (batch_execute_mode != 0 || execute_mode != 0) {
     // A batch run has no one to answer a dialog: without a project it ends at once.
@@ -120,6 +124,7 @@ std::string CDorsellApp::path_extension(const std::string& path) {
 
 bool CDorsellApp::open_project_file(const std::string& path) {
   std::ifstream probe(path, std::ios::binary);
+  if (!probe.good()) project_error = std::strerror(errno);
   return probe.good();
 }
 
@@ -136,7 +141,8 @@ void CDorsellApp::open_project_argument() {
       return;
     }
     if (batch) {
-      std::cerr << "Morvane: the project file \"" << path << "\" cannot be opened; the batch run ends.\n";
+      std::cerr << "Morvane: the project file \"" << path << "\" cannot be opened"
+                << (project_error.empty() ? "" : " (" + project_error + ")") << "; the batch run ends.\n";
       exit_code = 2;
     }
     return;
@@ -159,6 +165,7 @@ void CDorsellApp::run_batch_road() {
   select_tree_page(30020);
   calculate->on_command(1626);  // Erase analyses
   calculate->on_command(1624);  // Run analyses, to their end
+  check_batch_analyses();
   if (rtf_mode != 0) write_batch_protocol();
   if (batch_execute_mode != 0) exit_command();
 }
@@ -175,6 +182,7 @@ int CDorsellApp::ExitInstance() {
   // The base file is the input file's name without its ".inp".
   if (command_line.input_file.size() > 4)
     std::remove(command_line.input_file.substr(0, command_line.input_file.size() - 4).c_str());
+  release_temp_files();
   purge_temp_files();
   CWinApp::ExitInstance();
   return exit_code;

@@ -67,11 +67,15 @@ class CDorsellApp : public CWinApp {
 
   // ---- temporary files ----
   const std::string& get_temp_folder();
-  // A new, empty, uniquely named file in the temporary folder ("mrv" + hex + ".tmp");
-  // empty when none can be made.
+  // A new, uniquely named file in the temporary folder ("mrv" + hex + ".tmp"); empty when
+  // none can be made. It holds the process id, and the run keeps it locked until it ends,
+  // so that a later start tells the files of a killed run from those of a live one.
   std::string get_temp_file_name(const char* prefix);
   int purge_temp_files();
   int delete_stale_files(const std::string& pattern);
+  // Deletes what runs that were killed left in the temporary folder: each base file that
+  // no live run holds, with the files named after it; returns the number deleted.
+  int sweep_abandoned_runs();
 
   // ---- engine ----
   bool start_engine(CMyCommandLineInfo& info);
@@ -144,6 +148,8 @@ class CDorsellApp : public CWinApp {
   // The batch road of "/execute" and "/batch_execute": Erase mesh on the Mesh page, then
   // Erase analyses and Run analyses on the Calculate page, and with "/batch_execute" Exit.
   void run_batch_road();
+  // After the run of the batch road: says which analyses failed and sets the exit status.
+  virtual void check_batch_analyses() {}
   // With "/rtf": the assessment protocol of the batch run, written beside the project.
   virtual void write_batch_protocol() {}
 
@@ -156,6 +162,9 @@ class CDorsellApp : public CWinApp {
 
   std::string temp_folder;
   std::string temp_base_name;
+  // The descriptors that hold the locks of this run's temporary files; made before the
+  // command line, which takes the base file.
+  std::vector<int> held_temp_files;
   CMyCommandLineInfo command_line;
   int batch_execute_mode = 0, execute_mode = 0, backup_inp_out_files = 0, no_textures = 0, rtf_mode = 0;
   int pause_requested = 0;
@@ -172,6 +181,10 @@ class CDorsellApp : public CWinApp {
   std::string project_file;
   // Exit status of the process: non-zero when start-up or a batch run failed.
   int exit_code = 0;
+  // Why the project argument could not be opened ("" when it was).
+  std::string project_error;
+  // The last engine run ended with an error.
+  bool engine_run_failed = false;
 
  private:
   struct OutputBinding;
@@ -186,6 +199,7 @@ class CDorsellApp : public CWinApp {
   void restore_engine_streams();
 
   Mv_EngineDocuments engine_documents;
+  void release_temp_files();
 
   // Streams and buffers that the application made and owns; the engine's slots point at
   // them while they are bound.

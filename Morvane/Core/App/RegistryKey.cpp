@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+
+#include "App/AtomicFile.h"
 
 namespace {
 
@@ -122,28 +125,16 @@ long save(const Store& store) {
   const std::string folder = file.substr(0, file.rfind('/'));
   ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
   ::mkdir(folder.c_str(), 0700);
-  // Written beside the file and renamed over it, so that a failed write loses nothing.
-  const std::string temporary = file + ".new";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    if (!out) return MV_ERROR_ACCESS_DENIED;
-    for (const Section& section : store) {
-      // A key without values that has subkeys is implied by them.
-      if (section.values.empty() && has_subkeys(store, section.key)) continue;
-      out << '[' << section.key << "]\n";
-      for (const Value& value : section.values)
-        out << value.name << '=' << type_tag(value.type) << ':' << escape(value.data) << '\n';
-    }
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return MV_ERROR_ACCESS_DENIED;
-    }
+  // Replaced as a whole, so that a failed or killed write loses nothing.
+  std::ostringstream out;
+  for (const Section& section : store) {
+    // A key without values that has subkeys is implied by them.
+    if (section.values.empty() && has_subkeys(store, section.key)) continue;
+    out << '[' << section.key << "]\n";
+    for (const Value& value : section.values)
+      out << value.name << '=' << type_tag(value.type) << ':' << escape(value.data) << '\n';
   }
-  if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return MV_ERROR_ACCESS_DENIED;
-  }
+  if (!mv_write_file_atomically(file, out.str())) return MV_ERROR_ACCESS_DENIED;
   return MV_ERROR_SUCCESS;
 }
 

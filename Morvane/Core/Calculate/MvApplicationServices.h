@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Calculate/MvCalculateAdvancedTab.h"
@@ -50,6 +51,9 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // settings and the switches. The mesh of the source is the mesh derivation's to give.
   virtual void fill_input_source(Mv_EngineInputSource& source);
 
+  // The analysis kinds whose last engine run ended with an error.
+  std::set<int> engine_failed_kinds;
+
   // The step length and its reference (the Advanced settings tab's), none for the defaults.
   const Mv_StepLengths* step_lengths = nullptr;
 
@@ -62,5 +66,6 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
 
  protected:
   CDorsellDoc& document;
+  bool last_run_failed = false;
   std::unique_ptr<Mv_Mesh_Generator> generator;
 };

@@ -9,7 +9,9 @@ void Mv_ApplicationServices::flush_engine_streams() {
 }
 
 void Mv_ApplicationServices::run_analysis() {
-  if (CDorsellApp* app = get_dorsell_app()) app->run_analysis();
+  CDorsellApp* app = get_dorsell_app();
+  if (app != nullptr) app->run_analysis();
+  last_run_failed = app == nullptr || app->engine_run_failed;
 }
 
 void Mv_ApplicationServices::stop_calculation(int reason) {

@@ -106,5 +106,9 @@ bool Mv_ApplicationServices::write_analysis_input(Mv_Analysis_Information& analy
 }
 
 void Mv_ApplicationServices::collect_analysis_results(Mv_Analysis_Information& analysis) {
+  if (last_run_failed)
+    engine_failed_kinds.insert(analysis.kind);
+  else
+    engine_failed_kinds.erase(analysis.kind);
   document.collect_analysis_results(analysis);
 }

@@ -19,11 +19,34 @@ Mv_CommandTarget* Mv_MorvaneApp::find_page(int tree_id) { return pages->find_pag
 
 void Mv_MorvaneApp::exit_command() {
   if (pages->save_if_modified()) return;
-  std::cerr << "Morvane: the project \"" << project_file << "\" could not be saved.\n";
+  std::cerr << "Morvane: the project \"" << project_file << "\" could not be saved (" << pages->file_error()
+            << "); the file keeps what it held before.\n";
   exit_code = 3;
 }
 
-bool Mv_MorvaneApp::open_project_file(const std::string& path) { return pages->open_project(path); }
+bool Mv_MorvaneApp::open_project_file(const std::string& path) {
+  const bool opened = pages->open_project(path);
+  if (!opened) project_error = pages->file_error();
+  return opened;
+}
+
+void Mv_MorvaneApp::check_batch_analyses() {
+  const Mv_BatchOutcome outcome = pages->batch_outcome();
+  for (const std::string& failure : outcome.failures) std::cerr << "Morvane: " << failure << ".\n";
+  if (outcome.computed == 0) {
+    if (outcome.listed == 0)
+      std::cerr << "Morvane: no analysis ran: the project lists none (no mesh could be derived, or every analysis "
+                   "is switched off)";
+    else
+      std::cerr << "Morvane: every analysis failed";
+    std::cerr << "; the project file is not saved.\n";
+    pages->keep_project_file();
+    exit_code = 5;
+  } else if (!outcome.failures.empty()) {
+    std::cerr << "Morvane: " << outcome.failures.size() << " of " << outcome.listed << " analyses failed.\n";
+    exit_code = 4;
+  }
+}
 
 void Mv_MorvaneApp::write_batch_protocol() {
   if (project_file.empty()) return;

@@ -23,6 +23,9 @@ class Mv_MorvaneApp : public CDorsellApp {
   // Saves a modified project without asking; a failed save makes the exit status 3.
   void exit_command() override;
   bool open_project_file(const std::string& path) override;
+  // Names the analyses that failed; exit status 4 when one failed, 5 when none ran (the
+  // project file is then kept as it was).
+  void check_batch_analyses() override;
   // The whole protocol into the protocol view and from there into "<project>.rtf";
   // a file that cannot be written makes the exit status 4.
   void write_batch_protocol() override;

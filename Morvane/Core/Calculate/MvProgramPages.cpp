@@ -187,7 +187,32 @@ bool Mv_ProgramPages::open_project(const std::string& path) {
   return opened;
 }
 
+std::string Mv_ProgramPages::file_error() const { return document->file_error.GetString(); }
+
 bool Mv_ProgramPages::save_if_modified() {
   if (!document->modified || document->path_name.IsEmpty()) return true;
   return document->save_document(document->path_name, 1);
 }
+
+Mv_BatchOutcome Mv_ProgramPages::batch_outcome() const {
+  Mv_BatchOutcome outcome;
+  for (int i = 0; i < document->analyses.GetSize(); ++i) {
+    const Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document->analyses, i);
+    if (analysis == nullptr) continue;
+    ++outcome.listed;
+    const Mv_Results_Analysis* results = document->find_results(analysis->kind);
+    const bool engine_failed = services->engine_failed_kinds.count(analysis->kind) != 0;
+    const bool has_results = results != nullptr && results->step_numbers.GetSize() != 0;
+    if (!engine_failed && has_results) {
+      ++outcome.computed;
+      continue;
+    }
+    const int name_id = document->get_analysis_name_id(analysis->kind);
+    const CString name = name_id > 0 ? document->load_localized_string(name_id) : CString();
+    outcome.failures.push_back("analysis " + std::to_string(analysis->kind) + " \"" + name.GetString() + "\" " +
+                               (engine_failed ? "ended with an engine error" : "gave no results"));
+  }
+  return outcome;
+}
+
+void Mv_ProgramPages::keep_project_file() { document->set_modified(false); }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/MvCommandTarget.h"
 
@@ -53,6 +54,14 @@ class Mv_Calculate_Page : public Mv_CommandTarget {
   Mv_Calculate_Panel& panel;
 };
 
+// What a run of the listed analyses came to.
+struct Mv_BatchOutcome {
+  int listed = 0;
+  int computed = 0;  // ran to results without an engine error
+  // One line for each analysis that failed: its kind, its name and why.
+  std::vector<std::string> failures;
+};
+
 class Mv_ProgramPages {
  public:
   Mv_ProgramPages();
@@ -66,8 +75,15 @@ class Mv_ProgramPages {
   bool initialize();
   // Opens a project file; false when it could not be read.
   bool open_project(const std::string& path);
+  // Why the last open or save of the project file failed.
+  std::string file_error() const;
   // File Exit: a modified project with a file name is saved without asking.
   bool save_if_modified();
+  // The analyses listed after a run: an analysis failed when its engine run ended with an
+  // error or when it left no results.
+  Mv_BatchOutcome batch_outcome() const;
+  // A run that computed nothing leaves the project file as it was.
+  void keep_project_file();
 
   CDorsellDoc& get_document() { return *document; }
   Mv_Calculate_Panel& get_panel() { return *panel; }

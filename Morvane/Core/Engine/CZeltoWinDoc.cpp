@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "App/AtomicFile.h"
 #include "App/CDorsellApp.h"
 #include "App/MessageBoxes.h"
 #include "Platform/Process.h"
@@ -130,12 +131,7 @@ bool CZeltoWinDoc::OnOpenDocument(const std::string& file) {
 }
 
 bool CZeltoWinDoc::OnSaveDocument(const std::string& file) {
-  const std::string stored = engine_document_storage_text(*this);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << stored;
-  out.close();
-  if (!out) return false;
+  if (!mv_write_file_atomically(file, engine_document_storage_text(*this))) return false;
   modified = false;
   return true;
 }

@@ -157,6 +157,8 @@ void CDorsellApp::run_analysis() {
 }
 
 void CDorsellApp::run_engine_input() {
+  // Until the engine has processed the input to its end.
+  engine_run_failed = true;
   if (batch_execute_mode == 0 && execute_mode == 0) {
     static const char* const questions[] = {
         "Zelto input file is not connected to a file or window. Unless piping via the command line is used,\n"
@@ -202,6 +204,7 @@ void CDorsellApp::run_engine_input() {
         },
         true);
   }
+  engine_run_failed = !completed;
   if (!completed) {
     // Traps off after a failure, as the console does.
     engine_model->fp_instructs_settings.activate_catch_fp_instructs_settings(0, 0);

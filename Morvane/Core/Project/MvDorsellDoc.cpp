@@ -6,12 +6,26 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <fstream>
 
+#include "App/AtomicFile.h"
 #include "Platform/Process.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
 #include "Project/MvResults.h"
 
 namespace {
+
+// The system's own words where it gave an error number ("No such file or directory").
+CString exception_text(CException* e) {
+  const auto* file = dynamic_cast<CFileException*>(e);
+  if (file != nullptr && file->m_lOsError > 0) return std::strerror(static_cast<int>(file->m_lOsError));
+  char text[512] = "";
+  if (!e->GetErrorMessage(text, sizeof text) || text[0] == '\0') return "unknown error";
+  CString message = text;
+  message.TrimRight(".");
+  return message;
+}
 
 template <class T>
 T* find_by_id(const Mv_ObjectList& list, int id) {
@@ -207,6 +221,7 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
   calculate_defaults_adjusted = 0;
 
   bool loaded = false;
+  file_error.Empty();
   try {
     CFile file;
     CFileException error;
@@ -217,10 +232,16 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
       Serialize(ar);
       ar.Close();
       loaded = true;
+    } else {
+      file_error = exception_text(&error);
     }
   } catch (CException* e) {
+    file_error = exception_text(e);
     e->Delete();
+  } catch (const std::exception& e) {
+    file_error = e.what();
   } catch (...) {
+    file_error = "unknown error";
   }
   if (!loaded) {
     // What was read belongs to no file: an untitled empty project, whose later save
@@ -232,7 +253,7 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
     path_name.Empty();
     title = "Untitled";
     modified = false;
-    show_message_box("Error: Cannot open the project file " + path + ".", MV_MB_ERROR);
+    show_message_box("Error: Cannot open the project file " + path + ": " + file_error, MV_MB_ERROR);
     return false;
   }
   add_catalogue_mortars();
@@ -246,25 +267,36 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
 }
 
 bool CDorsellDoc::save_document(const CString& path, int set_path) {
+  // Written beside the file and renamed over it: a save that fails or is killed keeps
+  // the previous file whole.
+  Mv_AtomicFile out(path.GetString());
   bool saved = false;
+  file_error.Empty();
   try {
-    CFile file;
-    CFileException error;
-    if (file.Open(path.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &error)) {
+    if (out.open()) {
+      CFile file(out.descriptor());
+      file.SetFilePath(path);
       CArchive ar(&file, CArchive::store);
       ar.m_strFileName = path;
       start_archive();
       Serialize(ar);
       ar.Close();
-      file.Close();
-      saved = true;
+      saved = out.commit();
     }
   } catch (CException* e) {
+    file_error = exception_text(e);
     e->Delete();
+  } catch (const std::exception& e) {
+    file_error = e.what();
   } catch (...) {
+    file_error = "unknown error";
   }
   if (!saved) {
-    show_message_box("Error: Cannot save the project file " + path + ".", MV_MB_ERROR);
+    out.discard();
+    if (file_error.IsEmpty()) file_error = out.error().c_str();
+    CString text = "Error: Cannot save the project file " + path + ": " + file_error + ".";
+    if (std::ifstream(path.GetString()).good()) text += " The previous file is kept.";
+    show_message_box(text, MV_MB_ERROR);
     return false;
   }
   if (set_path != 0) {
@@ -289,9 +321,8 @@ bool CDorsellDoc::DoSave(const CString& path, int replace) {
   CString extension = name.Right(4);
   extension.MakeLower();
   if (extension != ".mrv") name += ".mrv";
-  if (save_document(name, replace)) return true;
-  if (path.IsEmpty()) std::remove(name.GetString());
-  return false;
+  // A failed save leaves no file of its own behind, and an older file of that name whole.
+  return save_document(name, replace);
 }
 
 void CDorsellDoc::save_command() {

@@ -74,6 +74,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   CString path_name;
   CString title;
   bool modified = false;
+  // Why the last open or save of a project file failed ("" after one that succeeded).
+  CString file_error;
 
   // ---- the document's life ----
   // Resets the document to a new project.
@@ -83,7 +85,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual bool OnOpenDocument(const CString& path);
   // The save of the project's extension: without a path the name is asked for.
   virtual bool DoSave(const CString& path, int replace);
-  // Writes the project to the path; with set_path it becomes the document's file.
+  // Writes the project to the path as a whole (a failure keeps the file that was there);
+  // with set_path it becomes the document's file.
   virtual bool save_document(const CString& path, int set_path);
   // The project file (the records in their file order).
   virtual void Serialize(CArchive& ar);

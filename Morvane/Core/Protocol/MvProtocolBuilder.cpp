@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <ctime>
-#include <fstream>
 
+#include "App/AtomicFile.h"
 #include "Mesh/MvMesh.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvCeiling.h"
@@ -308,12 +308,8 @@ void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_S
 }
 
 bool save_protocol_as_rtf(const Mv_Protocol_RichEditView& view, const std::string& path) {
-  const std::string rtf = view.content.to_rtf(protocol_charset());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(rtf.data(), static_cast<std::streamsize>(rtf.size()));
-  out.close();
-  return static_cast<bool>(out);
+  // A run stopped while it writes leaves the earlier protocol whole.
+  return mv_write_file_atomically(path, view.content.to_rtf(protocol_charset()));
 }
 
 std::string protocol_path_of(const std::string& project_path) {
