@@ -18,15 +18,17 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 fi
 "${run[@]}" ../../build/bin/Morvane TwoStoreyHouse.mrv /batch_execute /backupinpoutfiles /rtf
 # One line per analysis from the engine files the run keeps: the largest base shear, the
-# top displacement at the end and the limit states of the last step.
+# top displacement at the end and the limit states of the last step. A step the engine
+# tried again after reducing its load is printed once per try: its last try counts.
 printf "%-4s %-3s %-4s %-10s %5s %15s %14s  %-7s %-7s\n" kind dir ecc pattern steps "max force [kN]" "top disp. [m]" ULS DLS
 for out in TwoStoreyHouse/TwoStoreyHouse_*.out; do
   kind=$(basename "$out" .out); kind=${kind##*_}
   awk -v kind="$kind" '
     $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_X" { d = $8; n = $3 }
-    $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_Y" { v = $8 < 0 ? -$8 : $8; if (v > vmax) vmax = v }
+    $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_Y" { force[$3] = $8 < 0 ? -$8 : $8 }
     $2 == "Step:" && $1 == "PUSHOVER_ANALYSIS" { uls = $9; dls = $12 }
     END {
+      for (step in force) if (force[step] > vmax) vmax = force[step]
       k = kind + 0
       if (k == 17) { dir = "-"; ecc = "-"; pat = "static"; uls = "-"; dls = "-" }
       else {

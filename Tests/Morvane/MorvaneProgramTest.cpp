@@ -144,7 +144,8 @@ TEST_F(MorvaneProgram, StartsAndEndsWithoutADisplay) {
   const fs::path house = saved_project("house.mrv");
   fs::remove_all(folder / "config");
   fs::create_directories(folder / "config");
-  EXPECT_EQ(run({house.string(), "/execute"}), 0) << output;
+  // The project lists no analysis: the run ends with 5, after the whole start-up.
+  EXPECT_EQ(run({house.string(), "/execute"}), 5) << output;
   // The engine files and the base file are gone at exit.
   EXPECT_TRUE(temp_files().empty());
   // A first start writes the program key's defaults.
@@ -188,10 +189,13 @@ TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
 // to the console of the run.
 TEST_F(MorvaneProgram, TheConsoleCarriesNoDerivationMessages) {
   const fs::path house = saved_project("house.mrv");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, std::vector<std::string>{}, {house.string(), "/batch_execute"}}) {
+  const struct {
+    std::vector<std::string> args;
+    int status;  // the usage without a display ends with 2; a project without analyses with 5
+  } cases[] = {{{"--help"}, 0}, {{}, 2}, {{house.string(), "/batch_execute"}, 5}};
+  for (const auto& [args, status] : cases) {
     SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
-    EXPECT_EQ(run(args), 0) << output;
+    EXPECT_EQ(run(args), status) << output;
     EXPECT_EQ(output.find("Seismic parameters"), std::string::npos) << output;
     EXPECT_EQ(output.find(" -> "), std::string::npos) << output;
   }
@@ -230,7 +234,7 @@ TEST_F(MorvaneProgram, ExitDeletesStaleTemporaryFilesOnly) {
   ASSERT_EQ(::utime(old_file.c_str(), &old_times), 0);
   ASSERT_EQ(::utime(new_file.c_str(), &new_times), 0);
   ASSERT_EQ(::utime(other.c_str(), &old_times), 0);
-  EXPECT_EQ(run({saved_project("house.mrv").string(), "/execute"}), 0) << output;
+  EXPECT_EQ(run({saved_project("house.mrv").string(), "/execute"}), 5) << output;
   EXPECT_FALSE(fs::exists(old_file));
   EXPECT_TRUE(fs::exists(new_file));
   EXPECT_TRUE(fs::exists(other));
@@ -341,7 +345,8 @@ TEST_F(MorvaneProgram, AStartDeletesTheFilesOfKilledRunsOnly) {
   for (const fs::path& f : kept)
     if (!fs::exists(f)) std::ofstream(f) << (f.filename() == "mrv1234.tmp" ? "" : "x");
 
-  EXPECT_EQ(run({}), 0) << output;
+  // A project without analyses (status 5): the start-up's sweep runs all the same.
+  EXPECT_EQ(run({saved_project("empty.mrv").string(), "/execute"}), 5) << output;
   for (const std::string& name : killed) EXPECT_FALSE(fs::exists(tmp / name)) << name;
   for (const fs::path& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
   ::close(live);

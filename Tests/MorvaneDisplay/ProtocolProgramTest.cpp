@@ -108,13 +108,14 @@ double drawn_share(const QImage& image) {
 }
 
 // The largest |value| and the last value of an engine output series, as the README's
-// main job reads them ("NAME Step: n ..." lines, eighth field).
+// main job reads them ("NAME Step: n ..." lines, eighth field). A step the engine tried
+// again after reducing its load is printed once per try: only its last try counts.
 struct Series {
   double largest = 0.0, last = 0.0;
   int count = 0;
 };
 Series read_series(const fs::path& out, const std::string& name) {
-  Series s;
+  std::map<int, double> by_step;
   std::ifstream in(out);
   std::string line;
   while (std::getline(in, line)) {
@@ -122,7 +123,10 @@ Series read_series(const fs::path& out, const std::string& name) {
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
     if (w.size() < 8 || w[0] != name || w[1] != "Step:") continue;
-    const double v = std::strtod(w[7].c_str(), nullptr);
+    by_step[std::atoi(w[2].c_str())] = std::strtod(w[7].c_str(), nullptr);
+  }
+  Series s;
+  for (const auto& [step, v] : by_step) {
     s.largest = std::max(s.largest, std::fabs(v));
     s.last = v;
     ++s.count;

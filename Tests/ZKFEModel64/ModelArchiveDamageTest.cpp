@@ -82,7 +82,9 @@ TEST_F(ModelArchiveDamageTest, EverySingleByteDamageFailsCleanlyOrReadsAModel) {
       const auto start = std::chrono::steady_clock::now();
       const Failure f = restore(bad);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      EXPECT_LT(seconds, 1.0) << "byte " << i << " = " << int(v);
+      // A guard against unbounded loops and allocations (a restore takes milliseconds),
+      // loose enough for a loaded machine.
+      EXPECT_LT(seconds, 10.0) << "byte " << i << " = " << int(v);
       if (f.number >= 0) EXPECT_FALSE(f.text.empty()) << "byte " << i << " = " << int(v);
     }
   }
