@@ -428,7 +428,8 @@ TEST_F(BundledResultPages, TheMainWindowShowsTheResultPagesOfTheTree) {
   ASSERT_NE(summary, nullptr);
   EXPECT_TRUE(summary->isVisible());
   EXPECT_EQ(summary->grid()->GetNumberRows(), 16);
-  EXPECT_FALSE(tabs->isVisible());
+  EXPECT_LT(tabs->width(), 10) << "the results column is collapsed";
+  EXPECT_GT(building->width(), 1000);
   screenshot(*frame, "main_window_analyses.png");
 
   // The print statement: the protocol view with the building beside it; a model page
