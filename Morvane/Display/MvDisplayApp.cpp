@@ -78,6 +78,7 @@ CMainFrame* Mv_MorvaneDisplayApp::open_main_frame() {
   files = std::make_unique<Mv_FileCommands>(program.get_document(), program.get_services(), program.get_undo());
   if (!project_file.empty()) files->add_recent_file(project_file);
   frame = std::make_unique<CMainFrame>(program, *files);
+  frame->protocol = &protocol_view;
   frame->show();
   frame->activateWindow();
   frame->tree()->setFocus();

@@ -8,8 +8,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -23,9 +21,16 @@
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvCalculatePanel.h"
 #include "Calculate/MvProgramPages.h"
+#include "Analysis/MvAnalysisEngineAccess.h"
+#include "MvAnalysesFormView.h"
 #include "MvCalculateFormView.h"
+#include "MvCalculateTextTabView.h"
 #include "MvFileCommands.h"
 #include "MvInputPages.h"
+#include "MvOpenGLView.h"
+#include "MvProtocolTextView.h"
+#include "MvResultsFormView.h"
+#include "MvResultsTabView.h"
 #include "MvTreeView.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
@@ -89,8 +94,12 @@ std::vector<Mv_PageEntry> page_table() {
       {30020, [](CMainFrame& frame) -> QWidget* {
          return new Mv_Calculate_FormView(frame.pages().get_panel(), &frame.document());
        }},
-      {30022, stand_in(0, 30022)},  // the analyses' results (charts)
-      {30023, stand_in(0, 30023)},  // the results of one analysis
+      {30022, [](CMainFrame& frame) -> QWidget* { return new Mv_Analyses_FormView(&frame.document()); }},
+      {30023, [](CMainFrame& frame) -> QWidget* {
+         auto* page = new Mv_Results_FormView(&frame.document());
+         page->step_changed = [&frame] { frame.update_all_views(); };
+         return page;
+       }},
       {30024, stand_in(0, 30024)},  // print statement (protocol)
       {40000, stand_in(0, 0)},      // the empty page
   };
@@ -177,10 +186,7 @@ void CMainFrame::create_toolbar() {
   layers_->setObjectName("mv_ceiling_layers");
   layers_->setMinimumWidth(235);
   bar->addWidget(layers_);
-  connect(layers_, &QComboBox::activated, this, [this](int index) {
-    building_view->storey = index - 1;
-    building_view->update();
-  });
+  connect(layers_, &QComboBox::activated, this, [this](int index) { show_storey(index - 1); });
 }
 
 void CMainFrame::fill_ceiling_layers() {
@@ -190,7 +196,20 @@ void CMainFrame::fill_ceiling_layers() {
   for (std::size_t i = 0; i < levels.size(); ++i)
     layers_->addItem(QString::asprintf("Storey %d (z = %.2f m)", static_cast<int>(i) + 1, levels[i]));
   layers_->setCurrentIndex(0);
-  building_view->storey = -1;
+  show_storey(-1);
+}
+
+void CMainFrame::show_storey(int storey) {
+  const std::vector<double> levels = mv_storey_levels(document());
+  Mv_OpenGL_DrawObjects& objects = building_view->scene.draw_objects;
+  objects.shown_from = -1e30;
+  objects.shown_to = 1e30;
+  // Levels within 0.1 m make one storey.
+  if (storey >= 0 && storey < static_cast<int>(levels.size())) {
+    objects.shown_from = levels[storey] - 0.1;
+    if (storey + 1 < static_cast<int>(levels.size())) objects.shown_to = levels[storey + 1] - 0.1;
+  }
+  building_view->redraw();
 }
 
 void CMainFrame::create_client() {
@@ -208,15 +227,27 @@ void CMainFrame::create_client() {
   }
   view_splitter = new Mv_MyUpdatedSplitter(1, 2);
   right_splitter->add_view(0, 0, view_splitter);
-  // The results' tab view and the Calculate page's text tabs come with the result pages.
-  results_view_id = view_splitter->add_view(0, 1, new QTabWidget);
-  calculate_text_view_id = view_splitter->add_view(0, 0, new QTabWidget);
-  building_view = new Mv_BuildingPlan_View(document());
+  auto* results = new Mv_Results_TabView(&document());
+  results->setObjectName("mv_results_tabs");
+  results->OnInitialUpdate();
+  results_view_id = view_splitter->add_view(0, 1, results);
+  // The engine texts of the run: input, output, messages and errors.
+  auto* texts = new Mv_CalculateText_TabView(&document(), mv_application_text);
+  texts->setObjectName("mv_calculate_texts");
+  texts->OnInitialUpdate();
+  calculate_text_view_id = view_splitter->add_view(0, 0, texts);
+  iteration_views.push_back([texts] { texts->refresh(); });
+  // A platform without OpenGL (the off-screen one of the widget tests) cannot show the
+  // building: its window would fail to compose the view; a blank pane stands in.
+  building_view = new Mv_OpenGL_View;
   building_view->setObjectName("mv_building_view");
-  building_view_id = view_splitter->add_view(0, 0, building_view);
-  auto* protocol = new QTextEdit;
-  protocol->setReadOnly(true);
-  protocol_view_id = view_splitter->add_view(0, 0, protocol);
+  if (mv_opengl_available()) {
+    building_view_id = view_splitter->add_view(0, 0, building_view);
+  } else {
+    detached_building_view.reset(building_view);
+    building_view_id = view_splitter->add_view(0, 0, new QWidget);
+  }
+  protocol_view_id = view_splitter->add_view(0, 0, new Mv_Protocol_TextView);
   main_splitter->SetColumnInfo(0, 205, 205);
   main_splitter->SetColumnInfo(1, 150, 150);
   right_splitter->SetRowInfo(0, 500, 400);
@@ -265,23 +296,50 @@ void CMainFrame::show_page_view(int id) {
     if (page == 30023) {
       if (auto* tabs = dynamic_cast<QTabWidget*>(get_page_view(40004)))
         for (int t = 1; t < std::min(3, tabs->count()); ++t) tabs->setTabVisible(t, !hide_tabs);
+      view_splitter->show_view(results_view_id);
       view_splitter->SetColumnInfo(0, view_splitter->width() / 2, 200);
       view_splitter->SetColumnInfo(1, 200, 200);
       view_splitter->RecalcLayout();
     } else if (page == 30020) {
       view_splitter->show_view(calculate_text_view_id);
     } else if (page == 30024) {
+      if (auto* text = dynamic_cast<Mv_Protocol_TextView*>(get_page_view(40006))) text->show_protocol(protocol);
       view_splitter->show_view(protocol_view_id);
+      // The building beside the protocol.
       view_splitter->hide_pane_view(0, 1);
+      view_splitter->show_in_pane(0, 1, building_view_id);
       view_splitter->SetColumnInfo(0, 640, 640);
       view_splitter->SetColumnInfo(1, 600, 600);
       view_splitter->RecalcLayout();
     }
     if (page == 30011)
       if (auto* walls = dynamic_cast<Mv_FormView*>(get_page_view(30011))) walls->OnInitialUpdate();
+    // The result pages read the results of the last run.
+    if (page == 30022 || page == 30023) update_all_views();
   }
   current_page_ = page;
   pages_.get_undo().page_id = page;
+}
+
+void CMainFrame::set_mesh_display(bool mesh) {
+  if (mesh) {
+    building_view->show_mesh = 1;
+    if (building_view->show_topology != 0 && building_view->wireframe == 0) building_view->show_topology = 0;
+  } else {
+    building_view->show_topology = 1;
+    building_view->wireframe = 0;
+    building_view->show_mesh = 0;
+  }
+  building_view->redraw();
+}
+
+void CMainFrame::update_all_views() {
+  if (auto* tabs = dynamic_cast<Mv_Results_TabView*>(get_page_view(40004))) tabs->OnUpdate();
+  if (auto* page = dynamic_cast<Mv_Results_FormView*>(get_page_view(30023))) page->OnUpdate();
+  if (auto* summary = dynamic_cast<Mv_Analyses_FormView*>(get_page_view(30022)))
+    summary->OnSize(0, summary->width(), summary->height());
+  if (auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005))) texts->refresh();
+  building_view->redraw();
 }
 
 void CMainFrame::OnUpdateFrameTitle() {
@@ -303,7 +361,9 @@ void CMainFrame::project_replaced() {
                                       .GetString());
   for (const auto& [tree_id, view_id] : page_list)
     if (auto* view = dynamic_cast<Mv_FormView*>(right_splitter->get_view(view_id))) view->OnInitialUpdate();
-  building_view->update();
+  building_view->reset_view();
+  building_view->on_document_opened(1);
+  update_all_views();
   // The page that had the keyboard may be hidden now; the tree takes it.
   tree_->setFocus();
   update_menus();
@@ -408,9 +468,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
       return;
     // The run is stopped at the engine's next report; the window closes once the engine
     // has returned, and the project keeps its state of before the run.
+    // The user has answered already: no second question of the Stop all button.
     quit_requested = true;
     services.set_pause_requested(0);
-    pages_.get_panel().on_command(MV_CMD_STOP_ALL_ANALYSES);
+    services.stop_calculation(1);
+    document().stop_reason = 1;
     auto* wait = new QTimer(this);
     connect(wait, &QTimer::timeout, this, [this, wait] {
       if (pages_.get_services().is_analysis_running()) return;

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,10 @@
 class CDorsellDoc;
 class CMainFrame;
 class Mv_ApplicationServices;
-class Mv_BuildingPlan_View;
+class Mv_OpenGL_View;
 class Mv_FileCommands;
 class Mv_FormView;
+class Mv_Protocol_RichEditView;
 class Mv_TreeView;
 class QComboBox;
 class QMenu;
@@ -83,8 +85,15 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   int pump_messages(int idle_passes);
   // Called at the end of each iteration (the result views of the Calculate page).
   std::vector<std::function<void()>> iteration_views;
+  // Every view that shows the project or its results reads it again (the document's
+  // update of all its views).
+  void update_all_views();
+  // The building view shows the mesh (the model is hidden unless drawn as wires), or
+  // the model alone.
+  void set_mesh_display(bool mesh);
 
   Mv_TreeView* tree() const { return tree_; }
+  Mv_OpenGL_View* get_building_view() const { return building_view; }
   CDorsellDoc& document() const;
   Mv_ProgramPages& pages() const { return pages_; }
   QLabel* task_label() const { return task_; }
@@ -95,6 +104,8 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   long task_reports = 0, location_reports = 0, paused_reports = 0;
   // The user mode: 0 Simple, 1 Standard.
   int user_mode = 1;
+  // The protocol that the protocol view shows (the application's; not owned).
+  const Mv_Protocol_RichEditView* protocol = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -106,6 +117,8 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   void create_toolbar();
   void create_client();
   void fill_ceiling_layers();
+  // The building view shows the storey of the ceiling-layers box (-1 all).
+  void show_storey(int storey);
   QAction* add_command(QMenu* menu, const QString& text, int id, const QKeySequence& keys = QKeySequence());
 
   Mv_ProgramPages& pages_;
@@ -114,7 +127,8 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   Mv_MyUpdatedSplitter* right_splitter = nullptr;
   Mv_MyUpdatedSplitter* view_splitter = nullptr;
   Mv_TreeView* tree_ = nullptr;
-  Mv_BuildingPlan_View* building_view = nullptr;
+  Mv_OpenGL_View* building_view = nullptr;
+  std::unique_ptr<Mv_OpenGL_View> detached_building_view;  // without OpenGL: never shown
   std::vector<std::pair<int, int>> page_list;  // (tree id, view id in the right splitter)
   int building_view_id = -1, calculate_text_view_id = -1, protocol_view_id = -1, results_view_id = -1;
   QComboBox* layers_ = nullptr;

@@ -97,6 +97,13 @@ int Mv_MyUpdatedSplitter::add_view(int row, int column, QWidget* view) {
 void Mv_MyUpdatedSplitter::show_in_pane(int row, int column, int id) {
   const auto found = views.find(id);
   if (found == views.end() || found->second == nullptr) return;
+  // A view shown in another pane than its own moves there (the print page's building
+  // view beside the protocol); showing it by id brings it home again.
+  QWidget* pane = GetPane(row, column);
+  if (pane != nullptr && found->second->parentWidget() != pane) {
+    found->second->setParent(pane);
+    pane->layout()->addWidget(found->second);
+  }
   pane_views[pane_key(row, column)] = id;
   found->second->show();
 }

@@ -22,6 +22,15 @@ QSurfaceFormat mv_building_view_format() {
   return format;
 }
 
+bool mv_opengl_available() {
+  static const bool available = [] {
+    QOpenGLContext context;
+    context.setFormat(mv_building_view_format());
+    return context.create();
+  }();
+  return available;
+}
+
 Mv_OpenGL_View::Mv_OpenGL_View(QWidget* parent) : QOpenGLWidget(parent) {
   setFormat(mv_building_view_format());
   setMouseTracking(true);

@@ -67,3 +67,5 @@ class Mv_OpenGL_View : public QOpenGLWidget {
 // The surface format of the building view's contexts: OpenGL 2.1 with the fixed
 // functions (compatibility profile), a depth buffer.
 QSurfaceFormat mv_building_view_format();
+// true when the platform can make a context of that format.
+bool mv_opengl_available();

@@ -1,16 +1,32 @@
 // The protocol's pictures as the display draws them: the building view's 600 x 400
-// picture of the model. The batch run starts the display only when the protocol asks
-// for its first picture, so a batch run without "/rtf" never needs one.
+// picture of the model and the charts of each pushover as the results tabs draw them.
+// The batch run starts the display only when the protocol asks for its first picture,
+// so a batch run without "/rtf" never needs one.
 #pragma once
 
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 #include "Protocol/MvProtocolBuilder.h"
 
 class QApplication;
 class Mv_OpenGL_View;
+class Mv_Results_TabView;
+
+// The three charts of an analysis drawn by a results tab view of its own, which is
+// never shown.
+class Mv_ProtocolCharts {
+ public:
+  Mv_ProtocolCharts();
+  ~Mv_ProtocolCharts();
+  std::vector<Mv_RtfPicture> charts(CDorsellDoc& doc, const Mv_Results_Analysis& results);
+
+ private:
+  CDorsellDoc* document = nullptr;
+  std::unique_ptr<Mv_Results_TabView> tabs;
+};
 
 class Mv_View_ProtocolPictures : public Mv_Protocol_Pictures {
  public:
@@ -18,9 +34,13 @@ class Mv_View_ProtocolPictures : public Mv_Protocol_Pictures {
   // The model alone (no mesh, labels, pointer lines, deformation or result colours) with
   // textures; the view is reset before and after.
   bool building_picture(Mv_RtfPicture& picture) override;
+  std::vector<Mv_RtfPicture> analysis_charts(CDorsellDoc& doc, const Mv_Results_Analysis& results) override {
+    return charts.charts(doc, results);
+  }
 
  private:
   Mv_OpenGL_View& view;
+  Mv_ProtocolCharts charts;
 };
 
 class Mv_BatchPictures : public Mv_Protocol_Pictures {
@@ -29,13 +49,18 @@ class Mv_BatchPictures : public Mv_Protocol_Pictures {
   Mv_BatchPictures(int argc, char** argv, const int* no_textures);
   ~Mv_BatchPictures() override;
   bool building_picture(Mv_RtfPicture& picture) override;
+  std::vector<Mv_RtfPicture> analysis_charts(CDorsellDoc& doc, const Mv_Results_Analysis& results) override;
 
  private:
+  // The application of the widgets, on the off-screen platform without a window system.
+  void start_display();
+
   int argc;
   char** argv;
   const int* no_textures;
   std::unique_ptr<QApplication> application;
   std::unique_ptr<Mv_OpenGL_View> view;
+  std::unique_ptr<Mv_ProtocolCharts> charts;
 };
 
 // The image as the protocol keeps a picture (PNG); empty for a null image.

@@ -35,6 +35,11 @@ int first_child_page(int id) {
 
 constexpr int kAnalysisKindRole = Qt::UserRole + 1;
 
+bool is_model_page(int id) {
+  static const int pages[] = {30393, 30394, 30006, 30007, 30395, 30396, 30397, 30398, 30506, 30010, 30011, 30012, 30013};
+  return std::find(std::begin(pages), std::end(pages), id) != std::end(pages);
+}
+
 }  // namespace
 
 std::string mv_analysis_key_of_text_id(int id) {
@@ -162,6 +167,9 @@ int Mv_TreeView::activate_page(int page_id) {
   }
   // Pages that show no analysis clear the selected one.
   if (page_id != 30020 && page_id != 30022 && page_id != 30024) document.select_analysis(-1);
+  // The material and topology pages show the model, the mesh pages the mesh.
+  if (is_model_page(page_id)) frame.set_mesh_display(false);
+  if (page_id == 30017 || page_id == 30018 || page_id == 30025 || page_id == 30019) frame.set_mesh_display(true);
   frame.show_page_view(page_id);
   return page_id;
 }
@@ -171,6 +179,7 @@ bool Mv_TreeView::show_analysis(const std::string& key) {
   document.select_analysis(get_analysis_kind(key.c_str()));
   const Mv_Results_Analysis* results = document.get_current_results();
   document.select_result_step(results != nullptr ? std::max(0, static_cast<int>(results->current_step)) : 0);
+  frame.set_mesh_display(true);
   frame.show_page_view(key == MV_ANALYSIS_KINDS[MV_ANALYSIS_STATIC - 1].key ? -30023 : 30023);
   return true;
 }

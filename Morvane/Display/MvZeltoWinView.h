@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <functional>
 #include <string>
@@ -15,12 +16,22 @@ class CZeltoWinView : public QPlainTextEdit {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
   }
-  // Shows the text again when it changed.
+  // Shows the text again when it changed; a text that grew at its end (the engine's
+  // output during a run) gets only its new part, so a refresh at every iteration stays cheap.
   void OnUpdate() {
-    const QString text = source ? QString::fromStdString(source()) : QString();
-    if (text != toPlainText()) setPlainText(text);
+    std::string text = source ? source() : std::string();
+    if (text == shown) return;
+    if (!shown.empty() && text.size() > shown.size() && text.compare(0, shown.size(), shown) == 0) {
+      QTextCursor end(document());
+      end.movePosition(QTextCursor::End);
+      end.insertText(QString::fromStdString(text.substr(shown.size())));
+    } else {
+      setPlainText(QString::fromStdString(text));
+    }
+    shown = std::move(text);
   }
 
  private:
   std::function<std::string()> source;
+  std::string shown;
 };

@@ -3,6 +3,7 @@
 // Qt before Xlib, whose macros (Status, Bool) clash with Qt's names.
 #include <QColor>
 #include <QImage>
+#include <QSize>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -234,23 +235,54 @@ void User::close(Window window) {
   XSync(display, False);
 }
 
-bool User::screenshot(Window window, const std::string& png_file) {
+QImage User::capture(Window window) {
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return QImage();
   XImage* picture =
       XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (picture == nullptr) return false;
+  if (picture == nullptr) return QImage();
   QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
-  std::set<unsigned long> colours;
   for (int y = 0; y < attributes.height; ++y)
-    for (int x = 0; x < attributes.width; ++x) {
-      const unsigned long pixel = XGetPixel(picture, x, y);
-      image.setPixel(x, y, static_cast<QRgb>(0xFF000000u | (pixel & 0xFFFFFFu)));
-      if (colours.size() < 16) colours.insert(pixel & 0xFFFFFFu);
-    }
+    for (int x = 0; x < attributes.width; ++x)
+      image.setPixel(x, y, static_cast<QRgb>(0xFF000000u | (XGetPixel(picture, x, y) & 0xFFFFFFu)));
   XDestroyImage(picture);
+  return image;
+}
+
+bool User::screenshot(Window window, const std::string& png_file) {
+  const QImage image = capture(window);
+  if (image.isNull()) return false;
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height() && colours.size() < 2; ++y)
+    for (int x = 0; x < image.width() && colours.size() < 2; ++x) colours.insert(image.pixel(x, y));
   return colours.size() > 1 && image.save(QString::fromStdString(png_file), "PNG");
 }
+
+QSize User::size_of(Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return QSize();
+  return QSize(attributes.width, attributes.height);
+}
+
+void User::button(Window window, int x, int y, unsigned number) {
+  int root_x = 0, root_y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y, &child);
+  XTestFakeMotionEvent(display, DefaultScreen(display), root_x, root_y, CurrentTime);
+  XSync(display, False);
+  pause(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(display, number, True, CurrentTime);
+  XSync(display, False);
+  pause(std::chrono::milliseconds(60));
+  XTestFakeButtonEvent(display, number, False, CurrentTime);
+  XSync(display, False);
+  pause(std::chrono::milliseconds(100));
+}
+
+void User::click(Window window, int x, int y) { button(window, x, y, 1); }
+
+// X buttons 4 and 5 are the wheel's notches away from the user and towards.
+void User::wheel(Window window, int x, int y, bool towards) { button(window, x, y, towards ? 5 : 4); }
 
 void User::pause(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
 

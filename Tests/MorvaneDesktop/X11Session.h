@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+class QSize;
 struct _XDisplay;
 typedef struct _XDisplay Display;
 typedef unsigned long Window;
@@ -69,10 +71,19 @@ class User {
   void close(Window window);
   // Saves the window's picture; false when it cannot be read or is of one colour only.
   bool screenshot(Window window, const std::string& png_file);
+  // The window's picture as the X server holds it (null when it cannot be read).
+  QImage capture(Window window);
+  // A click of the left button at a point of the window.
+  void click(Window window, int x, int y);
+  // One notch of the mouse wheel at a point of the window, away from the user or towards.
+  void wheel(Window window, int x, int y, bool towards);
+  // The window's size.
+  QSize size_of(Window window);
   void pause(std::chrono::milliseconds time);
 
  private:
   void press(unsigned keycode, bool down);
+  void button(Window window, int x, int y, unsigned number);
   Display* display;
 };
 

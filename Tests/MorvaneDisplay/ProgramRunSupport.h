@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CDorsellDoc;
+class CMainFrame;
+class QWidget;
 
 namespace mv_display_test {
 
@@ -28,5 +31,16 @@ struct DocumentState {
 DocumentState document_state(CDorsellDoc& doc);
 // The thickness of a wall of a storey (rows as the Walls/Columns page lists them).
 double wall_thickness(CDorsellDoc& doc, int storey, int row);
+
+// What the building view of the frame shows: the mesh or the model, and the band of
+// base levels of the storey shown alone.
+struct BuildingDisplay {
+  int show_mesh = 0, show_topology = 0;
+  double shown_from = 0.0, shown_to = 0.0;
+};
+BuildingDisplay building_display(CMainFrame& frame);
+std::vector<double> storey_levels(CDorsellDoc& doc);
+// The verification page's title (the analysis shown).
+std::string results_title(QWidget* results_page);
 
 }  // namespace mv_display_test

@@ -90,12 +90,54 @@ std::map<std::string, PairTable> pair_tables(const Mv_RtfContent& content, const
   return tables;
 }
 
-std::vector<Mv_RtfPicture> pictures_of(const Mv_RtfContent& content) {
-  std::vector<Mv_RtfPicture> pictures;
-  for (const Mv_RtfBlock& b : content.get_blocks())
+// The pictures in the order the protocol holds them: those before the first
+// verification table (the building), and those after each analysis's table (its charts).
+struct ProtocolPictures {
+  std::vector<Mv_RtfPicture> building;
+  std::map<std::string, std::vector<Mv_RtfPicture>> charts;
+};
+ProtocolPictures pictures_by_analysis(const Mv_RtfContent& content) {
+  ProtocolPictures found;
+  std::vector<Mv_RtfPicture>* current = &found.building;
+  for (const Mv_RtfBlock& b : content.get_blocks()) {
+    if (b.kind == Mv_RtfBlock::TABLE_ROW && b.cells.size() == 2 && b.cells[0].text() == "Verification")
+      current = &found.charts[b.cells[1].text()];
     for (const Mv_RtfRun& r : b.runs)
-      if (r.is_picture) pictures.push_back(r.picture);
-  return pictures;
+      if (r.is_picture) current->push_back(r.picture);
+  }
+  return found;
+}
+
+QImage image_of(const Mv_RtfPicture& picture) {
+  QImage image;
+  image.loadFromData(reinterpret_cast<const uchar*>(picture.png.data()), static_cast<int>(picture.png.size()), "PNG");
+  return image;
+}
+
+long count_colour(const QImage& image, QRgb colour) {
+  long n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) ++n;
+  return n;
+}
+
+// Each pushover's three charts, 600 x 400: the green load-displacement curve, the
+// yellow DLS criterion of the capacity/target chart and the green elastic spectrum.
+void expect_charts_of_pushover(const std::vector<Mv_RtfPicture>& charts, const std::string& name) {
+  ASSERT_EQ(charts.size(), 3u) << "load-displacement, capacity/target and spectrum charts";
+  const QRgb kinds[3] = {qRgb(0, 255, 0), qRgb(255, 255, 0), qRgb(0, 255, 0)};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("chart " + std::to_string(i));
+    EXPECT_EQ(charts[i].width, 600);
+    EXPECT_EQ(charts[i].height, 400);
+    const QImage image = image_of(charts[i]);
+    ASSERT_EQ(image.size(), QSize(600, 400));
+    EXPECT_GT(count_colour(image, kinds[i]), 50) << "the analysis's curve is drawn";
+    if (name == "X+, exc. pos, uni")
+      image.save(QString::fromStdString(std::string(MV_SCREENSHOT_DIR) + "/protocol_chart_" + std::to_string(i) +
+                                        ".png"));
+  }
 }
 
 // The share of pixels that are not the white background.
@@ -192,7 +234,17 @@ TEST_F(ProtocolProgram, BatchRunWritesTheProtocolOfEveryAnalysis) {
     }
   }
 
-  const std::vector<Mv_RtfPicture> pictures = pictures_of(content);
+  // The building picture, then three charts after each pushover's table; none after
+  // the static analysis's.
+  const ProtocolPictures by_analysis = pictures_by_analysis(content);
+  for (int kind = 1; kind <= 16; ++kind) {
+    SCOPED_TRACE(kAnalysisNames[kind - 1]);
+    const auto charts = by_analysis.charts.find(kAnalysisNames[kind - 1]);
+    ASSERT_NE(charts, by_analysis.charts.end());
+    expect_charts_of_pushover(charts->second, kAnalysisNames[kind - 1]);
+  }
+  EXPECT_TRUE(by_analysis.charts.at("Static").empty());
+  const std::vector<Mv_RtfPicture>& pictures = by_analysis.building;
   ASSERT_EQ(pictures.size(), 1u) << "the building picture";
   EXPECT_EQ(pictures[0].width, 600);
   EXPECT_EQ(pictures[0].height, 400);
@@ -222,11 +274,11 @@ TEST_F(ProtocolProgram, ProjectNameWithBracesBackslashesAndUmlautsSurvives) {
   ASSERT_TRUE(mv_read_rtf(rtf, content, &error)) << error;
   const auto info = pair_tables(content, "Project");
   EXPECT_EQ(info.count(name + ".mrv"), 1u) << content.plain_text().substr(0, 400);
-  EXPECT_EQ(pictures_of(content).size(), 1u);
+  EXPECT_EQ(pictures_by_analysis(content).building.size(), 1u);
 }
 
 // Without a display OpenGL cannot draw: the protocol is written all the same, without
-// its picture, and the run says why.
+// its building picture, and the run says why; the charts need no OpenGL and are there.
 TEST_F(ProtocolProgram, WithoutADisplayTheProtocolHasNoPicture) {
   const fs::path project = folder / "House.mrv";
   ASSERT_TRUE(mv_test::write_one_storey_project(project.string()));
@@ -236,7 +288,18 @@ TEST_F(ProtocolProgram, WithoutADisplayTheProtocolHasNoPicture) {
   Mv_RtfContent content;
   std::string error;
   ASSERT_TRUE(mv_read_rtf(bytes_of(folder / "House.rtf"), content, &error)) << error;
-  EXPECT_TRUE(pictures_of(content).empty());
+  const ProtocolPictures found = pictures_by_analysis(content);
+  EXPECT_TRUE(found.building.empty());
+  int pushovers = 0;
+  for (const auto& [analysis, charts] : found.charts) {
+    if (analysis == "Static") {
+      EXPECT_TRUE(charts.empty());
+      continue;
+    }
+    ++pushovers;
+    EXPECT_EQ(charts.size(), 3u) << analysis;
+  }
+  EXPECT_GT(pushovers, 0) << content.plain_text().substr(0, 400);
   EXPECT_EQ(pair_tables(content, "Project").count("House.mrv"), 1u);
 }
 

@@ -21,8 +21,11 @@ CDorsellDoc* open_assessed_project(const std::string& path) {
   return opened ? &program->get_pages().get_document() : nullptr;
 }
 
+CMainFrame* open_main_frame() { return program != nullptr ? program->open_main_frame() : nullptr; }
+
 void close_program() {
   if (program == nullptr) return;
+  program->close_main_frame();
   program->ExitInstance();
   program.reset();
 }

@@ -6,11 +6,14 @@
 #include <string>
 
 class CDorsellDoc;
+class CMainFrame;
 
 namespace mv_results_test {
 
 // The program's project document, null when the program or the project did not open.
 CDorsellDoc* open_assessed_project(const std::string& path);
+// The program's main frame over the opened project, shown.
+CMainFrame* open_main_frame();
 void close_program();
 
 }  // namespace mv_results_test

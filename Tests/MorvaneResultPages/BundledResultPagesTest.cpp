@@ -28,8 +28,11 @@
 #include "AssessedProject.h"
 #include "MvAnalysesFormView.h"
 #include "MvCalculateTextTabView.h"
+#include "MvMainFrame.h"
+#include "MvOpenGLView.h"
 #include "MvResultsFormView.h"
 #include "MvResultsTabView.h"
+#include "MvTreeView.h"
 #include "Project/MvDorsellDoc.h"
 
 namespace fs = std::filesystem;
@@ -375,6 +378,74 @@ TEST_F(BundledResultPages, AnalysesPageAndCalculationTabsOnScreen) {
   EXPECT_EQ(calc->convergence_chart().series.size(), 4u) << "a second initial update adds nothing";
   calc->setCurrentIndex(Mv_CalculateText_TabView::CRITERIA_TAB);
   screenshot(calc_window, "calculation_criteria.png");
+}
+
+// The results as the main window shows them: the tree's analysis items, the Analyses
+// summary and the print statement, each beside the building.
+TEST_F(BundledResultPages, TheMainWindowShowsTheResultPagesOfTheTree) {
+  CMainFrame* frame = mv_results_test::open_main_frame();
+  ASSERT_NE(frame, nullptr);
+  frame->resize(1400, 900);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  QWidget* building = frame->get_page_view(40002);
+  auto* tabs = dynamic_cast<Mv_Results_TabView*>(frame->get_page_view(40004));
+  ASSERT_NE(building, nullptr);
+  ASSERT_NE(tabs, nullptr);
+  // Every analysis has its item under "Analyses".
+  QTreeWidgetItem* analyses = frame->tree()->find_item("Analyses");
+  ASSERT_NE(analyses, nullptr);
+  ASSERT_EQ(analyses->childCount(), 17);
+
+  // A click on a pushover's item: its verification page below, its charts beside the
+  // building, on the mesh.
+  frame->tree()->setCurrentItem(analyses->child(1));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->current_page(), 30023);
+  auto* page = dynamic_cast<Mv_Results_FormView*>(frame->get_page_view(30023));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_EQ(page->item<QLabel>(MV_CTRL_RESULTS_TITLE)->text().toStdString(), "(2) X+, exc. pos, tri");
+  EXPECT_NEAR(page->item<QLineEdit>(MV_CTRL_ULS_CAPACITY)->text().toDouble(),
+              results(2).uls_capacity[results(2).last_capacity_index] * 1000.0, 1.5e-3);
+  EXPECT_TRUE(tabs->isVisible());
+  EXPECT_TRUE(building->isVisible());
+  EXPECT_TRUE(tabs->isTabVisible(1) && tabs->isTabVisible(2));
+  EXPECT_EQ(frame->get_building_view()->show_mesh, 1);
+  EXPECT_GT(tabs->width(), 200);
+  const QImage window = screenshot(*frame, "main_window_results.png");
+  EXPECT_GT(count_colour(window, QColor(0, 255, 0)), 200) << "the load-displacement curve is on screen";
+  // The static analysis has no capacity and spectrum charts.
+  frame->tree()->setCurrentItem(analyses->child(16));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->item<QLabel>(MV_CTRL_RESULTS_TITLE)->text().toStdString(), "(17) Static");
+  EXPECT_FALSE(tabs->isTabVisible(1));
+  EXPECT_FALSE(tabs->isTabVisible(2));
+
+  // The Analyses summary of the sixteen pushovers, with the building over the whole
+  // upper area again.
+  ASSERT_EQ(frame->tree()->activate_page(30022), 30022);
+  auto* summary = dynamic_cast<Mv_Analyses_FormView*>(frame->get_page_view(30022));
+  ASSERT_NE(summary, nullptr);
+  EXPECT_TRUE(summary->isVisible());
+  EXPECT_EQ(summary->grid()->GetNumberRows(), 16);
+  EXPECT_LT(tabs->width(), 10) << "the results column is collapsed";
+  EXPECT_GT(building->width(), 1000);
+  screenshot(*frame, "main_window_analyses.png");
+
+  // The print statement: the protocol view with the building beside it; a model page
+  // takes the building back and shows the model.
+  ASSERT_EQ(frame->tree()->activate_page(30024), 30024);
+  QWidget* protocol = frame->get_page_view(40006);
+  ASSERT_NE(protocol, nullptr);
+  EXPECT_TRUE(protocol->isVisible());
+  EXPECT_TRUE(building->isVisible());
+  EXPECT_NE(protocol->parentWidget(), building->parentWidget());
+  ASSERT_EQ(frame->tree()->activate_page(30011), 30011);
+  EXPECT_FALSE(protocol->isVisible());
+  EXPECT_TRUE(building->isVisible());
+  EXPECT_EQ(protocol->parentWidget(), building->parentWidget());
+  EXPECT_EQ(frame->get_building_view()->show_mesh, 0);
+  EXPECT_EQ(frame->get_building_view()->show_topology, 1);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ bool mv_application_backup(std::string& csv_file);
 // 3 error; kind 1..17); empty without an application.
 std::string mv_analysis_text(int kind, int which);
 void mv_set_analysis_text(int kind, int which, const std::string& text);
+// The text of one of the application's engine documents (which: 0 input, 1 output,
+// 2 message, 3 error); empty without an application.
+std::string mv_application_text(int which);
 // The application's engine input document, null without an application.
 class CZeltoWinDoc;
 CZeltoWinDoc* mv_application_input_document();

@@ -251,9 +251,9 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
     rows.push_back({"Overstrength factor", number(r.overstrength_factor)});
   }
   pair_table(table, "Verification", localized(doc.get_analysis_name_id(analysis.kind)), rows);
-  // The capacity curves and spectra, as the results' chart views draw them.
-  if (pictures != nullptr)
-    for (const Mv_RtfPicture& chart : pictures->analysis_charts(r)) put_picture(view, chart);
+  // The capacity curves and spectra of a pushover, as the results' chart views draw them.
+  if (pictures != nullptr && analysis.is_static == 0)
+    for (const Mv_RtfPicture& chart : pictures->analysis_charts(doc, r)) put_picture(view, chart);
 }
 
 void write_results(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings,

@@ -59,9 +59,10 @@ class Mv_Protocol_Pictures {
   // The building model as the building view shows it, 600 x 400; false when it cannot
   // be drawn.
   virtual bool building_picture(Mv_RtfPicture& picture) = 0;
-  // The charts of one analysis, each 600 x 400 (load-displacement, capacity and target,
-  // spectrum), in this order; none while the display has no charts.
-  virtual std::vector<Mv_RtfPicture> analysis_charts(const Mv_Results_Analysis& results) {
+  // The charts of one pushover analysis, each 600 x 400 (load-displacement, capacity
+  // and target, spectrum), in this order; none without a display.
+  virtual std::vector<Mv_RtfPicture> analysis_charts(CDorsellDoc& doc, const Mv_Results_Analysis& results) {
+    (void)doc;
     (void)results;
     return {};
   }

@@ -1,0 +1,102 @@
+#include "MvProtocolTextView.h"
+
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include "Protocol/MvProtocolView.h"
+
+namespace {
+
+QTextCharFormat char_format(const Mv_RtfCharFormat& f) {
+  QTextCharFormat format;
+  if (!f.face.empty()) format.setFontFamilies({QString::fromStdString(f.face)});
+  format.setFontPointSize(f.size > 0 ? f.size / 20.0 : 12.0);
+  format.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+  format.setFontItalic(f.italic);
+  format.setFontUnderline(f.underline);
+  // COLORREF: 0x00BBGGRR
+  format.setForeground(QColor(f.color & 0xFF, (f.color >> 8) & 0xFF, (f.color >> 16) & 0xFF));
+  return format;
+}
+
+Qt::Alignment alignment_of(int alignment) {
+  return alignment == MV_RTF_RIGHT ? Qt::AlignRight : alignment == MV_RTF_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+void insert_runs(QTextDocument& document, QTextCursor& cursor, const std::vector<Mv_RtfRun>& runs) {
+  for (const Mv_RtfRun& run : runs) {
+    if (!run.is_picture) {
+      cursor.insertText(QString::fromStdString(run.text), char_format(run.format));
+      continue;
+    }
+    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(run.picture.png.data()),
+                                          static_cast<int>(run.picture.png.size()), "PNG");
+    if (image.isNull()) continue;
+    // Each picture under a name of its own: the document keeps its image resources by name.
+    const QString name = QString("mv-picture-%1").arg(document.characterCount());
+    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat picture;
+    picture.setName(name);
+    picture.setWidth(image.width());
+    picture.setHeight(image.height());
+    cursor.insertImage(picture);
+  }
+}
+
+}  // namespace
+
+Mv_Protocol_TextView::Mv_Protocol_TextView(QWidget* parent) : QTextEdit(parent) {
+  setReadOnly(true);
+  setObjectName("mv_protocol_view");
+}
+
+void Mv_Protocol_TextView::show_protocol(const Mv_Protocol_RichEditView* protocol) {
+  clear();
+  if (protocol == nullptr) return;
+  QTextDocument& doc = *document();
+  QTextCursor cursor(&doc);
+  bool first = true;
+  const std::vector<Mv_RtfBlock>& blocks = protocol->content.get_blocks();
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const Mv_RtfBlock& block = blocks[i];
+    if (block.kind == Mv_RtfBlock::PARAGRAPH) {
+      if (!first) cursor.insertBlock();
+      first = false;
+      QTextBlockFormat paragraph;
+      paragraph.setAlignment(alignment_of(block.alignment));
+      if (block.style > 0) paragraph.setHeadingLevel(block.style);
+      cursor.setBlockFormat(paragraph);
+      insert_runs(doc, cursor, block.runs);
+      continue;
+    }
+    // Consecutive rows of the same number of cells make one table.
+    std::size_t last = i;
+    while (last + 1 < blocks.size() && blocks[last + 1].kind == Mv_RtfBlock::TABLE_ROW &&
+           blocks[last + 1].cells.size() == block.cells.size())
+      ++last;
+    const int rows = static_cast<int>(last - i + 1);
+    const int columns = std::max<int>(1, static_cast<int>(block.cells.size()));
+    if (!first) cursor.insertBlock();
+    first = false;
+    QTextTableFormat format;
+    format.setCellPadding(2);
+    format.setCellSpacing(0);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    QTextTable* table = cursor.insertTable(rows, columns, format);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns && c < static_cast<int>(blocks[i + r].cells.size()); ++c) {
+        const Mv_RtfCell& cell = blocks[i + r].cells[c];
+        QTextCursor in_cell = table->cellAt(r, c).firstCursorPosition();
+        QTextBlockFormat aligned;
+        aligned.setAlignment(alignment_of(cell.alignment));
+        in_cell.setBlockFormat(aligned);
+        insert_runs(doc, in_cell, cell.runs);
+      }
+    cursor.movePosition(QTextCursor::End);
+    i = last;
+  }
+  moveCursor(QTextCursor::Start);
+}
