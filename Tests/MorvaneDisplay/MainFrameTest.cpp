@@ -16,6 +16,7 @@
 #include "MvDisplayApp.h"
 #include "MvFileCommands.h"
 #include "MvInputPages.h"
+#include "MvTopologyPages.h"
 #include "MvMainFrame.h"
 #include "MvTreeView.h"
 #include "Platform/MessageBox.h"
@@ -151,14 +152,15 @@ TEST_F(MainFrame, AWallEditedOnItsStoreyIsUndoneAndRedone) {
   ASSERT_TRUE(frame->tree()->activate_page(30011));
   Mv_Walls_FormView* page = walls_page();
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->storey_box()->count(), 2);
-  page->select_storey(1);
   const double before = mv_display_test::wall_thickness(doc(), 1, 2);
   ASSERT_GT(before, 0.0);
+  // The table lists every wall of the project in its list order.
+  const int row = mv_display_test::wall_position(doc(), 1, 2);
+  ASSERT_GE(row, 0);
   QAbstractItemModel* model = page->grid()->model();
-  ASSERT_EQ(model->rowCount(), static_cast<int>(page->grid()->GetNumberRows()));
+  ASSERT_EQ(model->rowCount(), state().walls);
   // The project holds results: the change guard asks before it discards them.
-  EXPECT_TRUE(model->setData(model->index(2, 2), "0.51", Qt::EditRole));
+  EXPECT_TRUE(model->setData(model->index(row, 1), "0.51", Qt::EditRole));
   EXPECT_DOUBLE_EQ(mv_display_test::wall_thickness(doc(), 1, 2), 0.51);
   EXPECT_TRUE(state().modified);
   EXPECT_EQ(undo.snapshots.size(), 1u);
