@@ -354,6 +354,7 @@ Mv_Grid_Topology::Mv_Grid_Topology(int page_id_, CDorsellDoc* document, Mv_FormV
 
 void Mv_Grid_Topology::OnSetup() {
   mv_setup_result_grid(*this, source.document, page_id == MV_TOPOLOGY_WALLS ? 52 : 35);
+  SetSH_Width(40);
   if (source.rows == nullptr && source.document != nullptr) {
     source.mode = page_id;
     source.page_id = page_id;

@@ -139,7 +139,7 @@ class BuildingEntry : public ::testing::Test {
   }
 
   // Where the first ceiling's number of points lies in the main window.
-  static constexpr int kCeilingPointsCellX = 0, kCeilingPointsCellY = 0;
+  static constexpr int kCeilingPointsCellX = 547, kCeilingPointsCellY = 532;
 
   fs::path folder, start_file;
   mv_desktop_test::XServer server;

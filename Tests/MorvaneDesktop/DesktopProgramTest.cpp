@@ -26,17 +26,27 @@ const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / 
 const std::string kProgram = ZK_BIN_DIR "/Morvane";
 const fs::path kBuildFolder = fs::path(ZK_BIN_DIR) / "..";
 
-// The thickness of a wall of a storey as the Walls/Columns page lists them.
-double thickness_in(const fs::path& file, int storey, int row) {
+// A wall of a storey (its row among the storey's walls): its thickness and its row on
+// the Walls/Columns page, which lists all walls in the project's order.
+struct StoreyWall {
+  double thickness = -1.0;
+  int page_row = -1;
+};
+StoreyWall wall_in(const fs::path& file, int storey, int row) {
   CDorsellDoc doc;
   doc.OnNewDocument();
   ZKObject::data_restoring_in_progress = 1;
   const bool opened = doc.OnOpenDocument(file.c_str());
   ZKObject::data_restoring_in_progress = 0;
-  if (!opened) return -1.0;
   const std::vector<Mv_Topology_Wall*> walls = mv_storey_walls(doc, storey);
-  return row < static_cast<int>(walls.size()) ? walls[row]->thickness : -1.0;
+  if (!opened || row >= static_cast<int>(walls.size())) return {};
+  StoreyWall w;
+  w.thickness = walls[row]->thickness;
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (mv_list_at<Mv_Topology_Wall>(doc.walls, i) == walls[row]) w.page_row = i;
+  return w;
 }
+double thickness_in(const fs::path& file, int storey, int row) { return wall_in(file, storey, row).thickness; }
 
 class DesktopProgram : public ::testing::Test {
  protected:
@@ -104,23 +114,24 @@ TEST_F(DesktopProgram, OpensTheExampleEditsUndoesSavesAndReopens) {
   // Down the tree from "Analysis information": the group items hand their selection to
   // their first page, so the twelfth step reaches "Walls/Columns" under "Topology".
   user.keys("Down", 12);
-  // The storey box (storey 1), the table, its first wall's thickness.
-  user.key("Tab");
+  // The table, the first storey's first wall's width (its thickness).
+  const StoreyWall first = wall_in(project, 0, 0), third = wall_in(project, 1, 2);
+  ASSERT_GE(first.page_row, 0);
+  ASSERT_GE(third.page_row, 0);
   user.key("Tab");
   user.key("Home", {"Control_L"});
-  user.keys("Right", 2);
+  user.keys("Down", first.page_row);
+  user.key("Right");
   enter_value("0.41");
   save_as(main, "before.mrv");
 
   // A second later the second storey's third wall.
   user.pause(1200ms);
+  // The keyboard is back in the table.
   user.focus(main);
-  user.key("Tab", {"Shift_L"});
-  user.key("Down");
-  user.key("Tab");
   user.key("Home", {"Control_L"});
-  user.keys("Down", 2);
-  user.keys("Right", 2);
+  user.keys("Down", third.page_row);
+  user.key("Right");
   enter_value("0.52");
   user.pause(1200ms);
   user.key("z", {"Control_L"});
