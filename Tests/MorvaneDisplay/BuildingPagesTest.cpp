@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAbstractItemModel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <deque>
@@ -380,6 +381,34 @@ TEST_F(CeilingEditor, OkAcceptsOnlyAClosedPolygonThatDoesNotCrossItself) {
       EXPECT_EQ(asked.back(), "Warning: Selected lines are invalid.\n");
     }
   }
+}
+
+TEST_F(CeilingEditor, TheToleranceIsNormalisedAndStoredThroughTheChangeGuard) {
+  Mv_Topology_Ceiling square = polygon({{0, 0}, {4, 0}, {4, 3}, {0, 3}});
+  Mv_Ceilings_Points_Dialog& d = open(square);
+  struct Case {
+    const char* typed;
+    const char* shown;
+    double stored;
+  };
+  const Case cases[] = {{"0,05", "0.05", 0.05}, {"", "0", 0.0}, {"0.02", "0.02", 0.02}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    d.tolerance_edit->setText(c.typed);
+    d.on_tolerance_edited();
+    EXPECT_EQ(d.tolerance_edit->text().toStdString(), c.shown);
+    EXPECT_DOUBLE_EQ(square.conflict_tolerance, c.stored);
+  }
+  // With a mesh the guard asks first; No keeps the tolerance.
+  doc().mesh_result = 1;
+  asked.clear();
+  answers = {zk::platform::id_no};
+  d.tolerance_edit->setText("0.3");
+  d.on_tolerance_edited();
+  doc().mesh_result = 0;
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_DOUBLE_EQ(square.conflict_tolerance, 0.02);
+  EXPECT_EQ(d.tolerance_edit->text().toStdString(), "0.02");
 }
 
 }  // namespace
