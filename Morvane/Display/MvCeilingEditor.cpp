@@ -58,6 +58,21 @@ bool mark_crossing_lines(Mv_Topology_Ceiling& c) {
   return any;
 }
 
+// The ids of the marked objects of a list (points, lines or opening points).
+template <class T>
+std::vector<int> marked_ids(const Mv_ObjectList& list) {
+  std::vector<int> ids;
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (const T* o = mv_list_at<T>(list, i); o != nullptr && o->marked != 0) ids.push_back(o->id);
+  return ids;
+}
+
+template <class T>
+void remove_marked(Mv_ObjectList& list) {
+  for (int i = list.GetSize() - 1; i >= 0; --i)
+    if (const T* o = mv_list_at<T>(list, i); o != nullptr && o->marked != 0) list.RemoveAtC(i);
+}
+
 void clear_marks(Mv_Topology_Ceiling& c) {
   for (int i = 0; i < c.points.GetSize(); ++i)
     if (Mv_Point2D* p = c.point_at(i)) p->marked = 0;
@@ -505,10 +520,7 @@ void Mv_Ceilings_Points_Dialog::add_point() {
 }
 
 void Mv_Ceilings_Points_Dialog::remove_points() {
-  std::vector<int> ids;
-  for (int i = 0; i < ceiling->points.GetSize(); ++i)
-    if (const Mv_Point2D* p = ceiling->point_at(i); p != nullptr && p->marked != 0) ids.push_back(p->id);
-  if (ask_removal(ids)) {
+  if (ask_removal(marked_ids<Mv_Point2D>(ceiling->points))) {
     for (int i = 0; i < ceiling->points.GetSize();) {
       const Mv_Point2D* p = ceiling->point_at(i);
       if (p == nullptr || p->marked == 0) {
@@ -531,12 +543,7 @@ void Mv_Ceilings_Points_Dialog::add_line() {
 }
 
 void Mv_Ceilings_Points_Dialog::remove_lines() {
-  std::vector<int> ids;
-  for (int i = 0; i < ceiling->lines.GetSize(); ++i)
-    if (const Mv_Line2D* l = ceiling->line_at(i); l != nullptr && l->marked != 0) ids.push_back(l->id);
-  if (ask_removal(ids))
-    for (int i = ceiling->lines.GetSize() - 1; i >= 0; --i)
-      if (const Mv_Line2D* l = ceiling->line_at(i); l != nullptr && l->marked != 0) ceiling->lines.RemoveAtC(i);
+  if (ask_removal(marked_ids<Mv_Line2D>(ceiling->lines))) remove_marked<Mv_Line2D>(ceiling->lines);
   enable_by_conflict_check();
   refresh_tables();
 }
@@ -550,12 +557,7 @@ void Mv_Ceilings_Points_Dialog::add_opening_point() {
 }
 
 void Mv_Ceilings_Points_Dialog::remove_opening_points() {
-  std::vector<int> ids;
-  for (int i = 0; i < ceiling->holes.GetSize(); ++i)
-    if (const Mv_Point2D* p = ceiling->hole_at(i); p != nullptr && p->marked != 0) ids.push_back(p->id);
-  if (ask_removal(ids))
-    for (int i = ceiling->holes.GetSize() - 1; i >= 0; --i)
-      if (const Mv_Point2D* p = ceiling->hole_at(i); p != nullptr && p->marked != 0) ceiling->holes.RemoveAtC(i);
+  if (ask_removal(marked_ids<Mv_Point2D>(ceiling->holes))) remove_marked<Mv_Point2D>(ceiling->holes);
   refresh_holes();
   refresh_preview();
 }

@@ -19,6 +19,7 @@
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
 #include "Project/MvTopology.h"
+#include "DesktopSession.h"
 #include "X11Session.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -65,39 +66,24 @@ const WallRow kWalls[] = {
     {4.0, 0.3, 2.7, 3.0, 0.15, 0.0, 90.0, {"4", "0.3", "2.7", "3", "0.15", "0", "90"}},
 };
 
-class BuildingEntry : public ::testing::Test {
+class BuildingEntry : public mv_desktop_test::DesktopTest {
  protected:
   void SetUp() override {
-    // Lower case only: the test types these paths.
-    folder = fs::temp_directory_path() / ("mv_building_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "config");
-    fs::create_directories(folder / "tmp");
+    make_folder("mv_building_");
     start_file = folder / "materials.mrv";
     ASSERT_TRUE(write_materials_only(start_file));
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
   }
-  void TearDown() override { fs::remove_all(folder); }
-
-  std::unique_ptr<mv_desktop_test::Program> start(const std::vector<std::string>& args) {
-    return std::make_unique<mv_desktop_test::Program>(
-        server, kProgram, args,
-        std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", (folder / "config").string()},
-                                                         {"TMPDIR", (folder / "tmp").string()}},
-        folder.string());
-  }
-  void save_as(Window main, const std::string& name) {
-    user.focus(main);
-    user.key("f", {"Alt_L"});
-    user.key("a");
-    const Window dialog = user.find_window("Save file", 10s);
-    ASSERT_NE(dialog, 0u) << "no Save file dialog";
-    user.focus(dialog);
-    user.key("a", {"Control_L"});
-    user.type((folder / name).string());
-    user.key("Return");
-    ASSERT_TRUE(user.wait_for_title(main, fs::path(name).stem().string() + " - Morvane", 10s)) << user.title_of(main);
-    user.focus(main);
+  // From a page's table to the next page of the tree, its Add pressed, back in its table
+  // at the first cell.
+  void next_page_and_add() {
+    user.key("Tab", {"Shift_L"});
+    user.key("Down");
+    user.key("Tab");
+    user.key("Tab");
+    user.key("space");
+    user.key("Tab", {"Shift_L"});
+    user.key("Home", {"Control_L"});
   }
   // A value into the current cell, then on to the next column.
   void enter(const std::string& value) {
@@ -141,9 +127,7 @@ class BuildingEntry : public ::testing::Test {
   // Where the first ceiling's number of points lies in the main window.
   static constexpr int kCeilingPointsCellX = 547, kCeilingPointsCellY = 532;
 
-  fs::path folder, start_file;
-  mv_desktop_test::XServer server;
-  mv_desktop_test::User user{server};
+  fs::path start_file;
 };
 
 TEST_F(BuildingEntry, ANewOneStoreyBuildingIsEnteredSavedAssessedAndReadBack) {
@@ -168,26 +152,14 @@ TEST_F(BuildingEntry, ANewOneStoreyBuildingIsEnteredSavedAssessedAndReadBack) {
   }
 
   // Windows/Doors: one window between the two front walls.
-  user.key("Tab", {"Shift_L"});
-  user.key("Down");
-  user.key("Tab");
-  user.key("Tab");
-  user.key("space");
-  user.key("Tab", {"Shift_L"});
-  user.key("Home", {"Control_L"});
+  next_page_and_add();
   for (const char* v : {"1.2", "0.3", "2.7", "0", "-2", "0", "0", "0.9", "1.2"}) enter(v);
   choose_first();  // the parapet's masonry
   user.key("Right");
   choose_first();  // the lintel
 
   // Ceilings: one ceiling 0.2 thick on top of the walls.
-  user.key("Tab", {"Shift_L"});
-  user.key("Down");
-  user.key("Tab");
-  user.key("Tab");
-  user.key("space");
-  user.key("Tab", {"Shift_L"});
-  user.key("Home", {"Control_L"});
+  next_page_and_add();
   user.keys("Right", 2);
   enter("0.2");
   user.keys("Right", 2);

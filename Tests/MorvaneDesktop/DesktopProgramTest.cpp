@@ -13,6 +13,7 @@
 #include "MvInputPages.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
+#include "DesktopSession.h"
 #include "X11Session.h"
 #include "ZKFileBytes.h"
 #include "ZKUtils/ZKObject.h"
@@ -23,7 +24,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
-const std::string kProgram = ZK_BIN_DIR "/Morvane";
 const fs::path kBuildFolder = fs::path(ZK_BIN_DIR) / "..";
 
 // A wall of a storey (its row among the storey's walls): its thickness and its row on
@@ -48,44 +48,15 @@ StoreyWall wall_in(const fs::path& file, int storey, int row) {
 }
 double thickness_in(const fs::path& file, int storey, int row) { return wall_in(file, storey, row).thickness; }
 
-class DesktopProgram : public ::testing::Test {
+class DesktopProgram : public mv_desktop_test::DesktopTest {
  protected:
   void SetUp() override {
-    // Lower case only: the test types these paths.
-    folder = fs::temp_directory_path() / ("mv_desktop_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "config");
-    fs::create_directories(folder / "tmp");
+    make_folder("mv_desktop_");
     project = folder / "TwoStoreyHouse.mrv";
     fs::copy_file(kExample, project);
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
   }
-  void TearDown() override { fs::remove_all(folder); }
 
-  std::unique_ptr<mv_desktop_test::Program> start(const std::vector<std::string>& args) {
-    return std::make_unique<mv_desktop_test::Program>(
-        server, kProgram, args,
-        std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", (folder / "config").string()},
-                                                         {"TMPDIR", (folder / "tmp").string()}},
-        folder.string());
-  }
-  // Save As through the menu (Alt+F, A) and the file dialog.
-  void save_as(Window main, const std::string& name) {
-    user.focus(main);
-    user.key("f", {"Alt_L"});
-    user.key("a");
-    const Window dialog = user.find_window("Save file", 10s);
-    ASSERT_NE(dialog, 0u) << "no Save file dialog";
-    user.focus(dialog);
-    user.key("a", {"Control_L"});
-    user.type((folder / name).string());
-    user.key("Return");
-    const std::string stem = fs::path(name).stem().string();
-    ASSERT_TRUE(user.wait_for_title(main, stem + " - Morvane", 10s)) << user.title_of(main);
-    ASSERT_TRUE(fs::exists(folder / name));
-    // The dialog's window is gone; the keyboard goes back to the main window.
-    user.focus(main);
-  }
   // Types a value into the focused table cell; the change guard's question, when the
   // project holds a mesh or results, is answered Yes.
   void enter_value(const std::string& value) {
@@ -98,9 +69,7 @@ class DesktopProgram : public ::testing::Test {
     user.pause(300ms);
   }
 
-  fs::path folder, project;
-  mv_desktop_test::XServer server;
-  mv_desktop_test::User user{server};
+  fs::path project;
 };
 
 TEST_F(DesktopProgram, OpensTheExampleEditsUndoesSavesAndReopens) {

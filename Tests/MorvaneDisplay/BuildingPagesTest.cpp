@@ -27,15 +27,9 @@
 
 namespace {
 
-std::deque<int> answers;
-std::vector<std::string> asked;
-int answer_box(const char* text, const char*, unsigned) {
-  asked.emplace_back(text != nullptr ? text : "");
-  if (answers.empty()) return zk::platform::id_yes;
-  const int a = answers.front();
-  answers.pop_front();
-  return a;
-}
+using mv_display_test::answer_box;
+using mv_display_test::answers;
+using mv_display_test::asked;
 
 class BuildingPages : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 
 #include "App/MvUndoManager.h"
 #include "MvDisplayApp.h"
+#include "FrameSession.h"
 #include "MvFileCommands.h"
 #include "MvInputPages.h"
 #include "MvTopologyPages.h"
@@ -30,16 +31,9 @@ namespace {
 
 const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
 
-// The answers of the program's message boxes, in turn; Yes when none is queued.
-std::deque<int> answers;
-std::vector<std::string> asked;
-int answer_box(const char* text, const char*, unsigned) {
-  asked.emplace_back(text != nullptr ? text : "");
-  if (answers.empty()) return zk::platform::id_yes;
-  const int a = answers.front();
-  answers.pop_front();
-  return a;
-}
+using mv_display_test::answer_box;
+using mv_display_test::answers;
+using mv_display_test::asked;
 
 std::vector<std::string> child_texts(const QTreeWidgetItem* item) {
   std::vector<std::string> texts;
