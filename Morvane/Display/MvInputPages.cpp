@@ -1,13 +1,11 @@
 #include "MvInputPages.h"
 
-#include <QHeaderView>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
-#include "MvGridEdit.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
 
@@ -15,18 +13,6 @@ namespace {
 
 // Levels closer than this are one storey.
 constexpr double kLevelTolerance = 0.1;
-
-struct WallColumn {
-  const char* heading;
-  int decimals;
-  double Mv_Topology_Wall::*field;
-};
-
-const WallColumn kWallColumns[] = {
-    {"Length [m]", 3, &Mv_Topology_Wall::length}, {"Height [m]", 3, &Mv_Topology_Wall::height},
-    {"Thickness [m]", 3, &Mv_Topology_Wall::thickness}, {"x [m]", 3, &Mv_Topology_Wall::xg},
-    {"y [m]", 3, &Mv_Topology_Wall::yg}, {"Rotation [deg]", 2, &Mv_Topology_Wall::rotation},
-};
 
 }  // namespace
 
@@ -68,87 +54,6 @@ Mv_Empty_FormView::Mv_Empty_FormView(int template_id, int label_id, CDorsellDoc*
 void Mv_Empty_FormView::update_texts() {
   label->setText(label_id == 0 ? QString() : QString::fromStdString(load_text(label_id)));
 }
-
-// ---- the Walls/Columns page ----
-
-long Mv_Grid_Walls_DataSource::GetNumRows() { return static_cast<long>(mv_storey_walls(document, storey).size()); }
-
-int Mv_Grid_Walls_DataSource::GetCell(int col, long row, CUGCell* cell) {
-  if (col < -1 || col >= GetNumCols()) return UG_NA;
-  if (row == -1) {
-    if (col >= 0) cell->set_text(kWallColumns[col].heading);
-    return UG_SUCCESS;
-  }
-  const std::vector<Mv_Topology_Wall*> walls = mv_storey_walls(document, storey);
-  if (row < 0 || row >= static_cast<long>(walls.size())) return UG_NA;
-  if (col == -1) {
-    cell->set_text(std::to_string(row + 1));
-    return UG_SUCCESS;
-  }
-  cell->set_number(walls[row]->*kWallColumns[col].field, kWallColumns[col].decimals);
-  return UG_SUCCESS;
-}
-
-int Mv_Grid_Walls_DataSource::SetCell(int col, long row, CUGCell* cell) {
-  const std::vector<Mv_Topology_Wall*> walls = mv_storey_walls(document, storey);
-  if (col < 0 || col >= GetNumCols() || row < 0 || row >= static_cast<long>(walls.size())) return UG_ERROR;
-  // The mesh and the results are derived from the walls: the guard's scope is both.
-  const int result =
-      mv_grid_store_edit(document, 0, *cell, kWallColumns[col].decimals, walls[row]->*kWallColumns[col].field);
-  if (result == UG_SUCCESS) {
-    document.set_modified();
-    if (stored) stored();
-  }
-  return result;
-}
-
-Mv_Walls_FormView::Mv_Walls_FormView(CDorsellDoc* document, QWidget* parent)
-    : Mv_FormView(315, document, parent), source(*document) {
-  edit_scope = 0;
-  QComboBox* box = add_control(MV_CTRL_WALLS_STOREY, new QComboBox);
-  box->setObjectName("mv_storey_box");
-  grid_ = add_control(MV_CTRL_WALLS_GRID, new CUGCtrl);
-  grid_->setObjectName("mv_walls_grid");
-  grid_->AddDataSource(&source);
-  grid_->SetDefDataSource(0);
-  grid_->SetGridUsingDataSource(0);
-  grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-                         QAbstractItemView::DoubleClicked);
-  // Tab goes on to the page's next control, as in a dialog.
-  grid_->setTabKeyNavigation(false);
-  // Chosen with the mouse or the arrow keys.
-  connect(box, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) select_storey(index);
-  });
-  source.stored = [this] {
-    if (edited) edited();
-  };
-}
-
-void Mv_Walls_FormView::OnInitialUpdate() {
-  QComboBox* box = storey_box();
-  // Refilling the box selects its first storey; the page keeps the one it showed.
-  const int shown = source.storey;
-  box->clear();
-  const std::vector<double> levels = mv_storey_levels(*document);
-  for (std::size_t i = 0; i < levels.size(); ++i)
-    box->addItem(QString::asprintf("Storey %d (z = %.2f m)", static_cast<int>(i) + 1, levels[i]));
-  select_storey(levels.empty() ? 0 : std::clamp(shown, 0, static_cast<int>(levels.size()) - 1));
-}
-
-void Mv_Walls_FormView::select_storey(int storey) {
-  source.storey = storey;
-  if (storey_box()->currentIndex() != storey) storey_box()->setCurrentIndex(storey);
-  grid_->SetGridUsingDataSource(0);
-  grid_->RedrawAll();
-}
-
-void Mv_Walls_FormView::OnSize(int, int cx, int cy) {
-  storey_box()->setGeometry(8, 8, std::min(260, std::max(cx - 16, 0)), 24);
-  grid_->setGeometry(8, 40, std::max(cx - 16, 0), std::max(cy - 48, 0));
-}
-
-void Mv_Walls_FormView::update_texts() { grid_->RedrawAll(); }
 
 // ---- the building plan ----
 

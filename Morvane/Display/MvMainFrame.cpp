@@ -31,6 +31,7 @@
 #include "MvProtocolTextView.h"
 #include "MvResultsFormView.h"
 #include "MvResultsTabView.h"
+#include "MvTopologyPages.h"
 #include "MvTreeView.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
@@ -62,6 +63,9 @@ std::vector<Mv_PageEntry> page_table() {
   auto stand_in = [](int template_id, int label_id) {
     return [=](CMainFrame& frame) { return placeholder(frame, template_id, label_id); };
   };
+  auto building_page = [](int tree_id) {
+    return [=](CMainFrame& frame) { return mv_create_building_page(tree_id, frame.document()); };
+  };
   return {
       {30002, stand_in(339, 30002)},  // analysis information
       {30003, stand_in(0, 30003)},    // analysis parameters
@@ -75,18 +79,11 @@ std::vector<Mv_PageEntry> page_table() {
       {30398, stand_in(362, 30398)},  // lintels
       {30506, stand_in(386, 30506)},  // RC ring
       {30010, stand_in(0, 30010)},    // DXF import
-      {30011, [](CMainFrame& frame) -> QWidget* {
-         auto* page = new Mv_Walls_FormView(&frame.document());
-         page->edited = [&frame] {
-           frame.OnUpdateFrameTitle();
-           if (QWidget* plan = frame.get_page_view(40002)) plan->update();
-         };
-         return page;
-       }},
-      {30012, stand_in(318, 30012)},  // windows and doors
-      {30013, stand_in(319, 30013)},  // ceilings
+      {30011, building_page(30011)},  // walls and columns
+      {30012, building_page(30012)},  // windows and doors
+      {30013, building_page(30013)},  // ceilings
       {30015, stand_in(0, 30015)},    // seismic parameters
-      {30016, stand_in(325, 30016)},  // ceiling load
+      {30016, building_page(30016)},  // ceiling load
       {30017, stand_in(0, 30017)},    // mesh
       {30018, stand_in(320, 30018)},  // nodes
       {30025, stand_in(321, 30025)},  // elements
@@ -141,11 +138,22 @@ CMainFrame::CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* 
     if (tree_->activate_page(page) == 0) show_page_view(page);
   };
   pages.set_display(this);
+  Mv_InputPageLinks& links = mv_input_page_links();
+  links.redraw_view = [this] {
+    building_view->update();
+    OnUpdateFrameTitle();
+  };
+  links.update_all_views = [](QWidget* sender) { mv_update_building_pages(sender); };
+  links.fill_layers = [this] { fill_ceiling_layers(); };
   project_replaced();
 }
 
 CMainFrame::~CMainFrame() {
   pages_.set_display(nullptr);
+  Mv_InputPageLinks& links = mv_input_page_links();
+  links.redraw_view = nullptr;
+  links.update_all_views = nullptr;
+  links.fill_layers = nullptr;
   files.project_replaced = nullptr;
   files.project_renamed = nullptr;
   pages_.get_undo().update_menus = nullptr;

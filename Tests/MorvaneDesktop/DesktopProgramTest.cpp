@@ -17,6 +17,7 @@
 #include "MvInputPages.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
+#include "DesktopSession.h"
 #include "X11Session.h"
 #include "ZKFileBytes.h"
 #include "ZKUtils/ZKObject.h"
@@ -27,20 +28,29 @@ using namespace std::chrono_literals;
 namespace {
 
 const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
-const std::string kProgram = ZK_BIN_DIR "/Morvane";
 const fs::path kBuildFolder = fs::path(ZK_BIN_DIR) / "..";
 
-// The thickness of a wall of a storey as the Walls/Columns page lists them.
-double thickness_in(const fs::path& file, int storey, int row) {
+// A wall of a storey (its row among the storey's walls): its thickness and its row on
+// the Walls/Columns page, which lists all walls in the project's order.
+struct StoreyWall {
+  double thickness = -1.0;
+  int page_row = -1;
+};
+StoreyWall wall_in(const fs::path& file, int storey, int row) {
   CDorsellDoc doc;
   doc.OnNewDocument();
   ZKObject::data_restoring_in_progress = 1;
   const bool opened = doc.OnOpenDocument(file.c_str());
   ZKObject::data_restoring_in_progress = 0;
-  if (!opened) return -1.0;
   const std::vector<Mv_Topology_Wall*> walls = mv_storey_walls(doc, storey);
-  return row < static_cast<int>(walls.size()) ? walls[row]->thickness : -1.0;
+  if (!opened || row >= static_cast<int>(walls.size())) return {};
+  StoreyWall w;
+  w.thickness = walls[row]->thickness;
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (mv_list_at<Mv_Topology_Wall>(doc.walls, i) == walls[row]) w.page_row = i;
+  return w;
 }
+double thickness_in(const fs::path& file, int storey, int row) { return wall_in(file, storey, row).thickness; }
 
 // Where the main window (1100 x 760 at its first start) has the Calculate page's Pause
 // button, from its bottom right corner, and the height of its status bar.
@@ -52,44 +62,15 @@ QImage strip(const QImage& image, int from_bottom, int height) {
   return image.copy(0, image.height() - from_bottom, image.width(), height);
 }
 
-class DesktopProgram : public ::testing::Test {
+class DesktopProgram : public mv_desktop_test::DesktopTest {
  protected:
   void SetUp() override {
-    // Lower case only: the test types these paths.
-    folder = fs::temp_directory_path() / ("mv_desktop_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "config");
-    fs::create_directories(folder / "tmp");
+    make_folder("mv_desktop_");
     project = folder / "TwoStoreyHouse.mrv";
     fs::copy_file(kExample, project);
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
   }
-  void TearDown() override { fs::remove_all(folder); }
 
-  std::unique_ptr<mv_desktop_test::Program> start(const std::vector<std::string>& args) {
-    return std::make_unique<mv_desktop_test::Program>(
-        server, kProgram, args,
-        std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", (folder / "config").string()},
-                                                         {"TMPDIR", (folder / "tmp").string()}},
-        folder.string());
-  }
-  // Save As through the menu (Alt+F, A) and the file dialog.
-  void save_as(Window main, const std::string& name) {
-    user.focus(main);
-    user.key("f", {"Alt_L"});
-    user.key("a");
-    const Window dialog = user.find_window("Save file", 10s);
-    ASSERT_NE(dialog, 0u) << "no Save file dialog";
-    user.focus(dialog);
-    user.key("a", {"Control_L"});
-    user.type((folder / name).string());
-    user.key("Return");
-    const std::string stem = fs::path(name).stem().string();
-    ASSERT_TRUE(user.wait_for_title(main, stem + " - Morvane", 10s)) << user.title_of(main);
-    ASSERT_TRUE(fs::exists(folder / name));
-    // The dialog's window is gone; the keyboard goes back to the main window.
-    user.focus(main);
-  }
   // Types a value into the focused table cell; the change guard's question, when the
   // project holds a mesh or results, is answered Yes.
   void enter_value(const std::string& value) {
@@ -130,9 +111,7 @@ class DesktopProgram : public ::testing::Test {
     user.click(main, size.width() - kPauseFromRight, size.height() - kPauseFromBottom);
   }
 
-  fs::path folder, project;
-  mv_desktop_test::XServer server;
-  mv_desktop_test::User user{server};
+  fs::path project;
 };
 
 TEST_F(DesktopProgram, OpensTheExampleEditsUndoesSavesAndReopens) {
@@ -146,23 +125,24 @@ TEST_F(DesktopProgram, OpensTheExampleEditsUndoesSavesAndReopens) {
   // Down the tree from "Analysis information": the group items hand their selection to
   // their first page, so the twelfth step reaches "Walls/Columns" under "Topology".
   user.keys("Down", 12);
-  // The storey box (storey 1), the table, its first wall's thickness.
-  user.key("Tab");
+  // The table, the first storey's first wall's width (its thickness).
+  const StoreyWall first = wall_in(project, 0, 0), third = wall_in(project, 1, 2);
+  ASSERT_GE(first.page_row, 0);
+  ASSERT_GE(third.page_row, 0);
   user.key("Tab");
   user.key("Home", {"Control_L"});
-  user.keys("Right", 2);
+  user.keys("Down", first.page_row);
+  user.key("Right");
   enter_value("0.41");
   save_as(main, "before.mrv");
 
   // A second later the second storey's third wall.
   user.pause(1200ms);
+  // The keyboard is back in the table.
   user.focus(main);
-  user.key("Tab", {"Shift_L"});
-  user.key("Down");
-  user.key("Tab");
   user.key("Home", {"Control_L"});
-  user.keys("Down", 2);
-  user.keys("Right", 2);
+  user.keys("Down", third.page_row);
+  user.key("Right");
   enter_value("0.52");
   user.pause(1200ms);
   user.key("z", {"Control_L"});

@@ -223,6 +223,22 @@ void User::type(const std::string& text) {
   }
 }
 
+void User::click(Window window, int x, int y, bool twice) {
+  int sx = 0, sy = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &sx, &sy, &child);
+  XTestFakeMotionEvent(display, -1, sx, sy, CurrentTime);
+  XSync(display, False);
+  pause(std::chrono::milliseconds(80));
+  for (int n = 0; n < (twice ? 2 : 1); ++n) {
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    pause(std::chrono::milliseconds(twice ? 40 : 80));
+  }
+  pause(std::chrono::milliseconds(250));
+}
+
 void User::close(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -67,6 +67,9 @@ class User {
   void keys(const std::string& keysym, int times);
   // Types printable characters (letters, digits, "/", ".", "_", "-").
   void type(const std::string& text);
+  // A click of the left button at a point of the window (pixels from its top left);
+  // twice in quick succession for a double click.
+  void click(Window window, int x, int y, bool twice = false);
   // Asks the window to close, as a window manager's close button does.
   void close(Window window);
   // Saves the window's picture; false when it cannot be read or is of one colour only.

@@ -14,8 +14,10 @@
 
 #include "App/MvUndoManager.h"
 #include "MvDisplayApp.h"
+#include "FrameSession.h"
 #include "MvFileCommands.h"
 #include "MvInputPages.h"
+#include "MvTopologyPages.h"
 #include "MvMainFrame.h"
 #include "MvTreeView.h"
 #include "Platform/MessageBox.h"
@@ -29,16 +31,9 @@ namespace {
 
 const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
 
-// The answers of the program's message boxes, in turn; Yes when none is queued.
-std::deque<int> answers;
-std::vector<std::string> asked;
-int answer_box(const char* text, const char*, unsigned) {
-  asked.emplace_back(text != nullptr ? text : "");
-  if (answers.empty()) return zk::platform::id_yes;
-  const int a = answers.front();
-  answers.pop_front();
-  return a;
-}
+using mv_display_test::answer_box;
+using mv_display_test::answers;
+using mv_display_test::asked;
 
 std::vector<std::string> child_texts(const QTreeWidgetItem* item) {
   std::vector<std::string> texts;
@@ -151,14 +146,15 @@ TEST_F(MainFrame, AWallEditedOnItsStoreyIsUndoneAndRedone) {
   ASSERT_TRUE(frame->tree()->activate_page(30011));
   Mv_Walls_FormView* page = walls_page();
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->storey_box()->count(), 2);
-  page->select_storey(1);
   const double before = mv_display_test::wall_thickness(doc(), 1, 2);
   ASSERT_GT(before, 0.0);
+  // The table lists every wall of the project in its list order.
+  const int row = mv_display_test::wall_position(doc(), 1, 2);
+  ASSERT_GE(row, 0);
   QAbstractItemModel* model = page->grid()->model();
-  ASSERT_EQ(model->rowCount(), static_cast<int>(page->grid()->GetNumberRows()));
+  ASSERT_EQ(model->rowCount(), state().walls);
   // The project holds results: the change guard asks before it discards them.
-  EXPECT_TRUE(model->setData(model->index(2, 2), "0.51", Qt::EditRole));
+  EXPECT_TRUE(model->setData(model->index(row, 1), "0.51", Qt::EditRole));
   EXPECT_DOUBLE_EQ(mv_display_test::wall_thickness(doc(), 1, 2), 0.51);
   EXPECT_TRUE(state().modified);
   EXPECT_EQ(undo.snapshots.size(), 1u);

@@ -56,4 +56,12 @@ std::string results_title(QWidget* results_page) {
   return page != nullptr ? page->item<QLabel>(MV_CTRL_RESULTS_TITLE)->text().toStdString() : std::string();
 }
 
+int wall_position(CDorsellDoc& doc, int storey, int row) {
+  const std::vector<Mv_Topology_Wall*> walls = mv_storey_walls(doc, storey);
+  if (row < 0 || row >= static_cast<int>(walls.size())) return -1;
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (mv_list_at<Mv_Topology_Wall>(doc.walls, i) == walls[row]) return i;
+  return -1;
+}
+
 }  // namespace mv_display_test

@@ -29,8 +29,10 @@ struct DocumentState {
   int analyses = 0;
 };
 DocumentState document_state(CDorsellDoc& doc);
-// The thickness of a wall of a storey (rows as the Walls/Columns page lists them).
+// The thickness of a wall of a storey (its row among the storey's walls).
 double wall_thickness(CDorsellDoc& doc, int storey, int row);
+// The position in the project's wall list of that wall, -1 when there is none.
+int wall_position(CDorsellDoc& doc, int storey, int row);
 
 // What the building view of the frame shows: the mesh or the model, and the band of
 // base levels of the storey shown alone.

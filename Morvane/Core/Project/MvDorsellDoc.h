@@ -146,6 +146,9 @@ class CDorsellDoc : public Mv_ProjectDocument {
   bool discard_mesh();
   // Copies the catalogue's mortars into a project without mortars, with new ids.
   void add_catalogue_mortars();
+  // Orders the ceilings by level, lowest first; each position keeps its ceiling id, and
+  // the ceiling load moves with its ceiling. True when anything moved.
+  bool sort_ceilings_by_level();
 
   // Selects an analysis for the building view; 0 without a view, else the kind.
   int select_analysis(int kind);

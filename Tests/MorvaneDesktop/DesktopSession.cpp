@@ -1,0 +1,46 @@
+#include "DesktopSession.h"
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace mv_desktop_test {
+
+void DesktopTest::make_folder(const std::string& stem) {
+  folder = fs::temp_directory_path() / (stem + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "config");
+  fs::create_directories(folder / "tmp");
+}
+
+void DesktopTest::TearDown() {
+  if (!folder.empty()) fs::remove_all(folder);
+}
+
+std::unique_ptr<Program> DesktopTest::start(const std::vector<std::string>& args) {
+  return std::make_unique<Program>(
+      server, ZK_BIN_DIR "/Morvane", args,
+      std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", (folder / "config").string()},
+                                                       {"TMPDIR", (folder / "tmp").string()}},
+      folder.string());
+}
+
+void DesktopTest::save_as(Window main, const std::string& name) {
+  user.focus(main);
+  user.key("f", {"Alt_L"});
+  user.key("a");
+  const Window dialog = user.find_window("Save file", 10s);
+  ASSERT_NE(dialog, 0u) << "no Save file dialog";
+  user.focus(dialog);
+  user.key("a", {"Control_L"});
+  user.type((folder / name).string());
+  user.key("Return");
+  const std::string stem = fs::path(name).stem().string();
+  ASSERT_TRUE(user.wait_for_title(main, stem + " - Morvane", 10s)) << user.title_of(main);
+  ASSERT_TRUE(fs::exists(folder / name));
+  // The dialog's window is gone; the keyboard goes back to the main window.
+  user.focus(main);
+}
+
+}  // namespace mv_desktop_test

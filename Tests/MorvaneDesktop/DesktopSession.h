@@ -1,0 +1,31 @@
+// What the desktop program's tests share: a folder of the test's own with the program's
+// settings and temporary files, the program started there on the private X server, and
+// the Save As of its File menu.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "X11Session.h"
+
+namespace mv_desktop_test {
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  // The folder under the temporary folder, lower case only (the tests type its paths).
+  void make_folder(const std::string& stem);
+  void TearDown() override;
+  std::unique_ptr<Program> start(const std::vector<std::string>& args);
+  // Save As through the menu (Alt+F, A) and the file dialog; the title then names the file.
+  void save_as(Window main, const std::string& name);
+
+  std::filesystem::path folder;
+  XServer server;
+  User user{server};
+};
+
+}  // namespace mv_desktop_test

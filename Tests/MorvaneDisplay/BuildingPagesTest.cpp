@@ -1,0 +1,408 @@
+// The pages on which a building is entered, in the main frame of a new project: the
+// Walls/Columns, Windows/Doors and Ceilings pages with the topology table, the Ceiling
+// load page and the ceiling geometry editor; commands and typed cells as the user gives
+// them, the program's questions answered from a queue.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "App/MvUndoManager.h"
+#include "MvCeilingEditor.h"
+#include "MvCeilingLoadPage.h"
+#include "FrameSession.h"
+#include "MvMainFrame.h"
+#include "MvTopologyPages.h"
+#include "MvTreeView.h"
+#include "Platform/MessageBox.h"
+#include "Project/MvCeiling.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvTopology.h"
+
+namespace {
+
+using mv_display_test::answer_box;
+using mv_display_test::answers;
+using mv_display_test::asked;
+
+class BuildingPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session.open());
+    frame = session.frame();
+    zk::platform::set_message_box_hook(answer_box);
+    answers.clear();
+    asked.clear();
+  }
+  CDorsellDoc& doc() { return session.document(); }
+  template <class Page>
+  Page* page(int tree_id) {
+    EXPECT_EQ(frame->tree()->activate_page(tree_id), tree_id);
+    return dynamic_cast<Page*>(frame->get_page_view(tree_id));
+  }
+  // Types a cell of a page's table as the user ends an edit.
+  static bool type(CUGCtrl* grid, int row, int col, const char* text) {
+    return grid->model()->setData(grid->model()->index(row, col), text, Qt::EditRole);
+  }
+  static QString shown(CUGCtrl* grid, int row, int col) { return grid->QuickGetText(col, row); }
+  static bool red(CUGCtrl* grid, int row, int col) {
+    CUGCell cell;
+    return grid->cell_of(col, row, cell) == UG_SUCCESS && cell.has_text_color &&
+           cell.text_color == MV_GRID_WARNING_TEXT;
+  }
+  Mv_Topology_Wall* wall(int i) { return mv_list_at<Mv_Topology_Wall>(doc().walls, i); }
+  Mv_Topology_Window* opening(int i) { return mv_list_at<Mv_Topology_Window>(doc().windows, i); }
+  Mv_Topology_Ceiling* ceiling(int i) { return mv_list_at<Mv_Topology_Ceiling>(doc().ceilings, i); }
+
+  mv_display_test::FrameSession session;
+  CMainFrame* frame = nullptr;
+};
+
+TEST_F(BuildingPages, AddCopiesTheSelectedWallsOrMakesANewOne) {
+  auto* walls = page<Mv_Walls_FormView>(30011);
+  ASSERT_NE(walls, nullptr);
+  for (int i = 0; i < 3; ++i) walls->button(1009)->click();
+  ASSERT_EQ(doc().walls.GetSize(), 3);
+  // Nothing was selected: no question, default walls with the next ids.
+  EXPECT_TRUE(asked.empty());
+  EXPECT_DOUBLE_EQ(wall(0)->length, 1.0);
+  EXPECT_DOUBLE_EQ(wall(0)->height, 2.0);
+  EXPECT_EQ(wall(1)->id, wall(0)->id + 1);
+  EXPECT_FALSE(walls->button(1011)->isEnabled());
+  ASSERT_TRUE(type(walls->grid(), 0, 0, "5"));
+  wall(0)->selected = wall(2)->selected = 1;
+  walls->grid()->update_buttons();
+  EXPECT_TRUE(walls->button(1011)->isEnabled());
+  EXPECT_TRUE(walls->button(1013)->isEnabled());
+
+  struct Case {
+    const char* name;
+    int answer;
+    int walls;
+    bool sources_selected;
+  };
+  const Case cases[] = {
+      {"cancel changes nothing", zk::platform::id_cancel, 3, true},
+      {"no adds one new wall", zk::platform::id_no, 4, true},
+      {"yes copies both", zk::platform::id_yes, 6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int next = doc().next_object_id;
+    asked.clear();
+    answers = {c.answer};
+    walls->OnAdd();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "2 wall(s) are selected, do you want to copy them?");
+    EXPECT_EQ(doc().walls.GetSize(), c.walls);
+    EXPECT_EQ(wall(0)->selected != 0, c.sources_selected);
+    if (c.walls == 6) {
+      EXPECT_DOUBLE_EQ(wall(4)->length, 5.0);
+      EXPECT_EQ(wall(4)->id, next);
+      EXPECT_EQ(wall(5)->id, next + 1);
+      EXPECT_EQ(wall(4)->selected, 0);
+    }
+  }
+}
+
+TEST_F(BuildingPages, ChangeOrientationTurnsTheSelectedWalls) {
+  auto* walls = page<Mv_Walls_FormView>(30011);
+  struct Case {
+    double length, thickness, rotation;
+    double turned_rotation;
+  };
+  const Case cases[] = {{5.0, 0.3, 300.0, 30.0}, {4.0, 0.25, 270.0, 0.0}, {2.0, 0.2, 10.0, 100.0}};
+  for (int i = 0; i < 4; ++i) walls->OnAdd();
+  for (int i = 0; i < 3; ++i) {
+    Mv_Topology_Wall* w = wall(i);
+    w->length = cases[i].length, w->thickness = cases[i].thickness, w->rotation = cases[i].rotation;
+    w->selected = 1;
+  }
+  // The fourth is not selected and stays as it is.
+  walls->OnChangeOrientation();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(wall(i)->length, cases[i].thickness);
+    EXPECT_DOUBLE_EQ(wall(i)->thickness, cases[i].length);
+    EXPECT_DOUBLE_EQ(wall(i)->rotation, cases[i].turned_rotation);
+    EXPECT_EQ(wall(i)->selected, 1);
+  }
+  EXPECT_DOUBLE_EQ(wall(3)->rotation, 0.0);
+}
+
+TEST_F(BuildingPages, TypedWallAndWindowCellsAreRoundedAndOutOfBoundValuesShownRed) {
+  auto* walls = page<Mv_Walls_FormView>(30011);
+  walls->OnAdd();
+  CUGCtrl* grid = walls->grid();
+  ASSERT_EQ(grid->GetNumberRows(), 1);
+  EXPECT_EQ(shown(grid, -1, 0).toStdString(), "Length \n[m]");
+  EXPECT_EQ(shown(grid, -1, 7).toStdString(), "In plane eccentricity\n[m]");
+  EXPECT_EQ(shown(grid, -1, -1).toStdString(), "All\n#");
+  ASSERT_TRUE(type(grid, 0, 0, "4.123456"));
+  EXPECT_DOUBLE_EQ(wall(0)->length, 4.1235);
+  ASSERT_TRUE(type(grid, 0, 6, "-"));
+  EXPECT_DOUBLE_EQ(wall(0)->rotation, 0.0);
+  EXPECT_FALSE(red(grid, 0, 0));
+  // A wall of no length is kept as typed and marked.
+  ASSERT_TRUE(type(grid, 0, 0, "0"));
+  EXPECT_DOUBLE_EQ(wall(0)->length, 0.0);
+  EXPECT_TRUE(red(grid, 0, 0));
+  EXPECT_TRUE(red(grid, 0, 1));  // a new wall has no thickness yet
+
+  auto* windows = page<Mv_Windows_FormView>(30012);
+  windows->OnAdd();
+  CUGCtrl* table = windows->grid();
+  ASSERT_TRUE(type(table, 0, 2, "3"));
+  ASSERT_TRUE(type(table, 0, 7, "0.9"));
+  ASSERT_TRUE(type(table, 0, 8, "1.5"));
+  // A new parapet height keeps the top of the opening.
+  ASSERT_TRUE(type(table, 0, 7, "1.2"));
+  EXPECT_DOUBLE_EQ(opening(0)->parapet_height, 1.2);
+  EXPECT_DOUBLE_EQ(opening(0)->opening_height, 1.2);
+  EXPECT_FALSE(red(table, 0, 2));
+  ASSERT_TRUE(type(table, 0, 7, "3.0"));
+  EXPECT_DOUBLE_EQ(opening(0)->opening_height, 0.0);
+  // Parapet and opening higher than the window: all three are marked.
+  ASSERT_TRUE(type(table, 0, 8, "0.5"));
+  for (int col : {2, 7, 8}) EXPECT_TRUE(red(table, 0, col)) << col;
+  // The corner selects all, then none.
+  table->OnCB_LClicked(UG_BUTTON_DOWN);
+  EXPECT_EQ(opening(0)->selected, 1);
+  EXPECT_EQ(shown(table, -1, -1).toStdString(), "None\n#");
+  EXPECT_TRUE(windows->button(1034)->isEnabled());
+  table->OnCB_LClicked(UG_BUTTON_DOWN);
+  EXPECT_EQ(opening(0)->selected, 0);
+  // Every stored edit took its undo snapshot through the change guard.
+  EXPECT_TRUE(doc().modified);
+}
+
+TEST_F(BuildingPages, RemoveAsksWithTenIdsAtMost) {
+  auto* windows = page<Mv_Windows_FormView>(30012);
+  for (int i = 0; i < 12; ++i) windows->OnAdd();
+  for (int i = 0; i < 11; ++i) opening(i)->selected = 1;
+  std::string ids;
+  for (int i = 0; i < 10; ++i) ids += std::to_string(opening(i)->id) + ", ";
+  answers = {zk::platform::id_no};
+  windows->OnRemove();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Do you really want to delete selected items? Selected: " + ids + ",... ");
+  EXPECT_EQ(doc().windows.GetSize(), 12);
+  windows->OnRemove();
+  ASSERT_EQ(doc().windows.GetSize(), 1);
+  EXPECT_EQ(opening(0)->selected, 0);
+  // Nothing selected: nothing asked.
+  asked.clear();
+  windows->OnRemove();
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(BuildingPages, CeilingsAreAddedFloorByFloorWithTheirLoads) {
+  auto* ceilings = page<Mv_Ceilings_FormView>(30013);
+  ASSERT_NE(ceilings, nullptr);
+  const int object_id = doc().next_object_id, load_id = doc().next_ceiling_load_id, floor = doc().next_ceiling_number;
+  ceilings->OnAdd();
+  ASSERT_EQ(doc().ceilings.GetSize(), 1);
+  const Mv_Topology_Ceiling* first = ceiling(0);
+  EXPECT_EQ(std::string(first->name.GetString()), "Floor " + std::to_string(floor));
+  EXPECT_EQ(first->id, object_id);
+  EXPECT_DOUBLE_EQ(first->level, 0.0);
+  EXPECT_DOUBLE_EQ(first->height, 0.15);
+  EXPECT_DOUBLE_EQ(first->area, 4.0);  // 2 m x 2 m about the origin
+  EXPECT_EQ(first->points.GetSize(), 4);
+  EXPECT_EQ(doc().next_object_id, object_id + 1);
+  EXPECT_EQ(doc().next_ceiling_number, floor + 1);
+  ASSERT_EQ(doc().ceiling_loads.GetSize(), 1);
+  const auto* load = mv_list_at<Mv_CeilingLoad>(doc().ceiling_loads, 0);
+  EXPECT_EQ(load->id, load_id);
+  EXPECT_EQ(load->ceiling_id, first->id);
+  EXPECT_EQ(first->ceiling_load_id, load->id);
+
+  // Nothing selected: the highest is copied one floor up.
+  ceilings->OnAdd();
+  ASSERT_EQ(doc().ceilings.GetSize(), 2);
+  EXPECT_DOUBLE_EQ(ceiling(1)->level, doc().storey_height + 0.15);
+  EXPECT_EQ(doc().ceiling_loads.GetSize(), 2);
+
+  // A level that collides with the other ceiling is refused.
+  CUGCtrl* grid = ceilings->grid();
+  asked.clear();
+  EXPECT_FALSE(type(grid, 0, 5, std::to_string(ceiling(1)->level - 0.05).c_str()));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Warning: Collision of two ceilings");
+  EXPECT_DOUBLE_EQ(ceiling(0)->level, 0.0);
+  // A level above the other one moves the ceiling up the list; ids stay with positions.
+  const int id0 = ceiling(0)->id, id1 = ceiling(1)->id;
+  ASSERT_TRUE(type(grid, 0, 5, "9"));
+  EXPECT_DOUBLE_EQ(ceiling(1)->level, 9.0);
+  EXPECT_EQ(ceiling(0)->id, id0);
+  EXPECT_EQ(ceiling(1)->id, id1);
+  EXPECT_EQ(mv_list_at<Mv_CeilingLoad>(doc().ceiling_loads, 1)->ceiling_id, id1);
+  // The point counts are no edit.
+  EXPECT_FALSE(type(grid, 0, 3, "7"));
+
+  // Remove takes the load along.
+  ceiling(0)->selected = 1;
+  ceilings->OnRemove();
+  EXPECT_EQ(doc().ceilings.GetSize(), 1);
+  EXPECT_EQ(doc().ceiling_loads.GetSize(), 1);
+  EXPECT_DOUBLE_EQ(ceiling(0)->level, 9.0);
+}
+
+TEST_F(BuildingPages, CeilingLoadsAreTypedToThreeDecimals) {
+  page<Mv_Ceilings_FormView>(30013)->OnAdd();
+  auto* loads = page<Mv_CeilingsLoad_FormView>(30016);
+  ASSERT_NE(loads, nullptr);
+  CUGCtrl* grid = loads->grid();
+  ASSERT_EQ(grid->GetNumberRows(), 1);
+  EXPECT_EQ(grid->GetNumberCols(), 14);
+  EXPECT_EQ(shown(grid, -1, 1).toStdString(), "Dead load\n[kN/m2]");
+  const auto* load = mv_list_at<Mv_CeilingLoad>(doc().ceiling_loads, 0);
+  struct Case {
+    const char* typed;
+    double stored;
+  };
+  const Case cases[] = {{"1.23456", 1.235}, {"0.0005", 0.001}, {"-1.2345", -1.234}, {"", 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(type(grid, 0, 1, c.typed));
+    EXPECT_DOUBLE_EQ(load->dead_load, c.stored);
+  }
+  ASSERT_TRUE(type(grid, 0, 13, "0.7"));
+  EXPECT_DOUBLE_EQ(load->psi_0s, 0.7);
+  // The floor's name is not edited here.
+  const std::string name = ceiling(0)->name.GetString();
+  EXPECT_FALSE(type(grid, 0, 0, "Attic"));
+  EXPECT_EQ(std::string(ceiling(0)->name.GetString()), name);
+  // The row heading selects the ceiling.
+  grid->OnSH_LClicked(-1, 0, UG_BUTTON_UP);
+  EXPECT_EQ(ceiling(0)->selected, 1);
+  EXPECT_EQ(doc().selected_topology_id, ceiling(0)->id);
+}
+
+class CeilingEditor : public BuildingPages {
+ protected:
+  Mv_Ceilings_Points_Dialog& open(Mv_Topology_Ceiling& c) {
+    dialog = std::make_unique<Mv_Ceilings_Points_Dialog>(doc(), c, MV_TOPOLOGY_CEILINGS, doc().walls);
+    return *dialog;
+  }
+  static Mv_Topology_Ceiling polygon(std::initializer_list<std::pair<double, double>> corners) {
+    Mv_Topology_Ceiling c(2.7, 0.2);
+    std::vector<Mv_Point2D> points;
+    for (const auto& [x, y] : corners) points.emplace_back(x, y);
+    for (std::size_t i = 0; i < points.size(); ++i) c.add_line_between(points[i], points[(i + 1) % points.size()]);
+    return c;
+  }
+  std::unique_ptr<Mv_Ceilings_Points_Dialog> dialog;
+};
+
+TEST_F(CeilingEditor, NewPointsTakeTheNextIdsAndAreMarkedUntilLinesEndAtThem) {
+  Mv_Topology_Ceiling empty(0.0, 0.15);
+  Mv_Ceilings_Points_Dialog& d = open(empty);
+  EXPECT_EQ(d.windowTitle().toStdString(), "Ceiling geometry");
+  EXPECT_EQ(d.points_table->QuickGetText(-1, -1).toStdString(), "None");
+  d.add_point();
+  d.add_point();
+  ASSERT_EQ(empty.points.GetSize(), 2);
+  EXPECT_EQ(empty.point_at(0)->id, 0);
+  EXPECT_EQ(empty.point_at(1)->id, 1);
+  EXPECT_NE(empty.point_at(0)->marked, 0);
+  EXPECT_NE(empty.point_at(1)->marked, 0);
+  EXPECT_TRUE(d.correct_button->isEnabled());
+  // Typed coordinates, "-" as 0; then a line between the two.
+  ASSERT_TRUE(type(d.points_table, 1, 0, "3.5"));
+  ASSERT_TRUE(type(d.points_table, 1, 1, "-"));
+  EXPECT_DOUBLE_EQ(empty.point_at(1)->x, 3.5);
+  EXPECT_DOUBLE_EQ(empty.point_at(1)->y, 0.0);
+  d.add_line();
+  ASSERT_EQ(empty.lines.GetSize(), 1);
+  // Every pair is joined now.
+  asked.clear();
+  d.add_line();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Warning: All possible lines had been inserted.\n");
+  // Moving a point moves the end of its line.
+  ASSERT_TRUE(type(d.points_table, 1, 1, "2"));
+  EXPECT_DOUBLE_EQ(empty.line_at(0)->end.y, 2.0);
+}
+
+TEST_F(CeilingEditor, LineEndsAreTypedAsPointIds) {
+  Mv_Topology_Ceiling square = polygon({{0, 0}, {4, 0}, {4, 3}, {0, 3}});
+  Mv_Ceilings_Points_Dialog& d = open(square);
+  const Mv_Line2D& first = *square.line_at(0);
+  const int from = first.start.id, to = first.end.id;
+  // The id of the other end turns the line round.
+  ASSERT_TRUE(type(d.lines_table, 0, 0, std::to_string(to).c_str()));
+  EXPECT_EQ(square.line_at(0)->start.id, to);
+  EXPECT_EQ(square.line_at(0)->end.id, from);
+  // A point that does not exist is named and the line keeps its end.
+  asked.clear();
+  EXPECT_FALSE(type(d.lines_table, 0, 1, "42"));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Point doesn't exist42");
+  EXPECT_EQ(square.line_at(0)->end.id, from);
+}
+
+TEST_F(CeilingEditor, OkAcceptsOnlyAClosedPolygonThatDoesNotCrossItself) {
+  struct Case {
+    const char* name;
+    Mv_Topology_Ceiling ceiling;
+    bool remove_a_line;
+    bool accepted;
+  };
+  Case cases[] = {
+      {"a closed rectangle", polygon({{0, 0}, {6, 0}, {6, 4}, {0, 4}}), false, true},
+      {"an open outline", polygon({{0, 0}, {6, 0}, {6, 4}, {0, 4}}), true, false},
+      {"a polygon that crosses itself", polygon({{0, 0}, {6, 4}, {6, 0}, {0, 4}}), false, false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.remove_a_line) c.ceiling.lines.RemoveAtC(3);
+    Mv_Ceilings_Points_Dialog& d = open(c.ceiling);
+    asked.clear();
+    d.on_ok();
+    EXPECT_EQ(d.result() == QDialog::Accepted, c.accepted);
+    if (c.accepted) {
+      EXPECT_TRUE(asked.empty());
+      EXPECT_DOUBLE_EQ(c.ceiling.area, 24.0);
+    } else {
+      ASSERT_FALSE(asked.empty());
+      EXPECT_EQ(asked.back(), "Warning: Selected lines are invalid.\n");
+    }
+  }
+}
+
+TEST_F(CeilingEditor, TheToleranceIsNormalisedAndStoredThroughTheChangeGuard) {
+  Mv_Topology_Ceiling square = polygon({{0, 0}, {4, 0}, {4, 3}, {0, 3}});
+  Mv_Ceilings_Points_Dialog& d = open(square);
+  struct Case {
+    const char* typed;
+    const char* shown;
+    double stored;
+  };
+  const Case cases[] = {{"0,05", "0.05", 0.05}, {"", "0", 0.0}, {"0.02", "0.02", 0.02}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    d.tolerance_edit->setText(c.typed);
+    d.on_tolerance_edited();
+    EXPECT_EQ(d.tolerance_edit->text().toStdString(), c.shown);
+    EXPECT_DOUBLE_EQ(square.conflict_tolerance, c.stored);
+  }
+  // With a mesh the guard asks first; No keeps the tolerance.
+  doc().mesh_result = 1;
+  asked.clear();
+  answers = {zk::platform::id_no};
+  d.tolerance_edit->setText("0.3");
+  d.on_tolerance_edited();
+  doc().mesh_result = 0;
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_DOUBLE_EQ(square.conflict_tolerance, 0.02);
+  EXPECT_EQ(d.tolerance_edit->text().toStdString(), "0.02");
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "FrameSession.h"
+
+#include "Calculate/MvProgramPages.h"
+#include "MvDisplayApp.h"
+
+#include "Platform/MessageBox.h"
+
+namespace mv_display_test {
+
+std::deque<int> answers;
+std::vector<std::string> asked;
+
+int answer_box(const char* text, const char*, unsigned) {
+  asked.emplace_back(text != nullptr ? text : "");
+  if (answers.empty()) return zk::platform::id_yes;
+  const int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+FrameSession::FrameSession() : app(std::make_unique<Mv_MorvaneDisplayApp>()) {}
+
+FrameSession::~FrameSession() {
+  if (frame_ != nullptr) app->close_main_frame();
+  app->ExitInstance();
+}
+
+bool FrameSession::open() {
+  if (!app->InitInstance()) return false;
+  frame_ = app->open_main_frame();
+  return frame_ != nullptr;
+}
+
+CDorsellDoc& FrameSession::document() { return app->get_pages().get_document(); }
+
+}  // namespace mv_display_test
