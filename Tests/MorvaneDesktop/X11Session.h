@@ -76,8 +76,6 @@ class User {
   bool screenshot(Window window, const std::string& png_file);
   // The window's picture as the X server holds it (null when it cannot be read).
   QImage capture(Window window);
-  // A click of the left button at a point of the window.
-  void click(Window window, int x, int y);
   // One notch of the mouse wheel at a point of the window, away from the user or towards.
   void wheel(Window window, int x, int y, bool towards);
   // The window's size.
