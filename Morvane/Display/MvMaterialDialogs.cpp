@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,6 +12,7 @@
 
 #include "App/LocalizedStrings.h"
 #include "MvReinforcementGrid.h"
+#include "Platform/MessageBox.h"
 
 namespace {
 
@@ -33,14 +33,10 @@ QString value_text(double value, int decimals) {
 
 }  // namespace
 
-int mv_window_message_box(QWidget* parent, const std::string& message, const std::string& caption, int style) {
-  QMessageBox box(parent);
-  box.setWindowTitle(QString::fromStdString(caption));
-  box.setText(QString::fromStdString(message));
-  box.setIcon((style & 0xF0) == MV_MB_ERROR ? QMessageBox::Critical : QMessageBox::Warning);
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
-  return 1;
+int mv_window_message_box(QWidget*, const std::string& message, const std::string& caption, int style) {
+  // The program's message routine shows it over the active window, always (also in the
+  // batch modes, as the window's own box).
+  return zk::platform::message_box(message.c_str(), caption.c_str(), static_cast<unsigned>(style));
 }
 
 void mv_copy_catalogue_brick(const Mv_CatalogueBrick& c, Mv_Material_Brick& b) {
@@ -263,9 +259,9 @@ void Mv_Material_Concrete_Dialog::build() {
   b.add_number("fcvk [MPa]:", concrete.fcvk, 1e-6, kHuge);
   b.add_number("E [MPa]:", concrete.E, 1e-3, kHuge);
   b.add_number("G [MPa]:", concrete.G, 1e-3, kHuge);
-  b.add_number("Gamma C:", concrete.gamma_C, 1.0, 100.0);
-  b.add_number("eps_cu3:", concrete.eps_cu3, -1.0, 0.0);
-  b.add_number("eps_c3:", concrete.eps_c3, -1.0, 0.0);
+  b.add_number("Gamma C:", concrete.gamma_C, 1e-3, 100.0);
+  b.add_number("eps_cu3:", concrete.eps_cu3, -1000.0, 0.0);
+  b.add_number("eps_c3:", concrete.eps_c3, -1000.0, 0.0);
   b.add_number("fcvk / fcvm:", concrete.fcvk_fcvm, 1e-6, 10.0);
   b.add_number("eta:", concrete.eta, 0.0, 10.0);
   b.add_number("Weight [kg/m3]:", concrete.weight, 0.0, 1.0e5);
@@ -282,7 +278,7 @@ void Mv_Material_Reinforcement_Dialog::build() {
   b.add_integer("Diameter [mm]:", reinforcement.diameter, -1, 1000);
   b.add_number("E [MPa]:", reinforcement.E, 1e-3, kHuge);
   b.add_number("fyk / fym:", reinforcement.fyk_fym, 1e-6, 10.0);
-  b.add_number("Gamma S:", reinforcement.gamma_S, 1.0, 100.0);
+  b.add_number("Gamma S:", reinforcement.gamma_S, 1e-3, 100.0);
   b.add_number("Area [mm2]:", reinforcement.area, 1e-6, kHuge);
   if (edit == 0) reinforcement.set_default_factors(1);
 }

@@ -1,6 +1,7 @@
 #include "MvMaterialPages.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -164,6 +165,23 @@ void Mv_Grid_Material::OnDClicked(int, long row) {
   if (frame != nullptr) frame->edit_selected_item(page_id);
   evaluate_buttons();
   RedrawAll();
+}
+
+void Mv_Grid_Material::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+    CUGCtrl::keyPressEvent(event);
+    return;
+  }
+  const long row = GetCurrentRow() >= 0 ? GetCurrentRow() : 0;
+  if (row >= GetNumberRows()) return;
+  if (key == Qt::Key_Space) {
+    OnSH_LClicked(-1, row, UG_BUTTON_DOWN);
+    OnSH_LClicked(-1, row, UG_BUTTON_UP);
+  } else {
+    OnDClicked(std::max(GetCurrentCol(), 0), row);
+  }
+  event->accept();
 }
 
 void Mv_Grid_Material::OnSH_LClicked(int, long row, int updn) {

@@ -42,6 +42,10 @@ class Mv_Grid_Material : public CUGCtrl {
   Mv_Grid_Material_DataSource source;
   int source_index = -1;
 
+ protected:
+  // The keyboard's clicks: Space is the row heading's click, Return the double click.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   Mv_Material_Object* material_at(long row) const;
   void redraw_building_view();
