@@ -39,37 +39,6 @@ int mv_window_message_box(QWidget*, const std::string& message, const std::strin
   return zk::platform::message_box(message.c_str(), caption.c_str(), static_cast<unsigned>(style));
 }
 
-void mv_copy_catalogue_brick(const Mv_CatalogueBrick& c, Mv_Material_Brick& b) {
-  b.name = c.name;
-  b.group = c.group;
-  b.fb = c.fb;
-  b.fbh = c.fbh;
-  b.fk_dry_fix = c.fk_dry_fix;
-  b.phi_fvk_dry_fix = c.phi_fvk_dry_fix;
-  b.E_dry_fix = c.E_dry_fix;
-  b.fvk0_dry_fix = c.fvk0_dry_fix;
-  b.eps_mu = c.eps_mu;
-  b.fk_m5 = c.fk_m5;
-  b.fkh_m5 = c.fkh_m5;
-  b.fvk0_m5 = c.fvk0_m5;
-  b.fk_thin_layer = c.fk_thin_layer;
-  b.phi_fvk_thin_layer = c.phi_fvk_thin_layer;
-  b.fvk0_thin_layer = c.fvk0_thin_layer;
-  b.E = c.E;
-  b.G = c.G;
-  b.length = c.length;
-  b.depth = c.depth;
-  b.height = c.height;
-  b.precision = c.precision;
-  b.groove = c.groove;
-  b.infilled = c.infilled;
-  b.reinforcement = c.reinforcement;
-  b.confined = c.confined;
-  b.picture = c.picture;
-  b.product_sheet = c.product_sheet;
-  b.set_weight(c.weight);
-}
-
 // ---- the body ----
 
 Mv_MaterialDialog_Body::Mv_MaterialDialog_Body(int template_id, CDorsellDoc* document, QWidget* parent)
@@ -249,7 +218,6 @@ void Mv_Material_EditDialog::accept() {
 }
 
 void Mv_Material_Concrete_Dialog::build() {
-  working = &concrete;
   // Values typed over the class's stay until another class is chosen.
   derive_at_open = false;
   Mv_MaterialDialog_Body& b = *body();
@@ -271,7 +239,6 @@ void Mv_Material_Concrete_Dialog::build() {
 void Mv_Material_Concrete_Dialog::derive() { concrete.update_from_class(1); }
 
 void Mv_Material_Reinforcement_Dialog::build() {
-  working = &reinforcement;
   Mv_MaterialDialog_Body& b = *body();
   b.add_name(reinforcement.name);
   b.add_number("fyk [MPa]:", reinforcement.fyk, 1e-3, kHuge);
@@ -449,7 +416,8 @@ void add_section_fields(Mv_MaterialDialog_Body& b, CDorsellDoc& document, Mv_Mat
 }  // namespace
 
 void Mv_Material_Lintel_Dialog::build() {
-  if (auto* m = dynamic_cast<Mv_Material_Lintel*>(working)) add_section_fields(*body(), document, *m, *m, MV_PAGE_LINTEL_BARS);
+  if (auto* m = dynamic_cast<Mv_Material_Lintel*>(working))
+    add_section_fields(*body(), document, *m, *m, MV_PAGE_LINTEL_BARS);
 }
 
 bool Mv_Material_Lintel_Dialog::validate_material() {
@@ -458,7 +426,8 @@ bool Mv_Material_Lintel_Dialog::validate_material() {
 }
 
 void Mv_Material_RCRing_Dialog::build() {
-  if (auto* m = dynamic_cast<Mv_Material_RCRing*>(working)) add_section_fields(*body(), document, *m, *m, MV_PAGE_RCRING_BARS);
+  if (auto* m = dynamic_cast<Mv_Material_RCRing*>(working))
+    add_section_fields(*body(), document, *m, *m, MV_PAGE_RCRING_BARS);
 }
 
 // ---- the brick catalogue ----
@@ -468,7 +437,8 @@ Mv_Material_Brick_Dialog::Mv_Material_Brick_Dialog(CDorsellDoc& document_, QWidg
   setWindowTitle(QString::fromStdString(text(30393)));
   setObjectName("mv_material_dialog_368");
   list_->setObjectName("catalogue");
-  for (const Mv_CatalogueBrick& b : document.product_database.bricks) list_->addItem(QString::fromUtf8(b.name.GetString()));
+  for (const Mv_CatalogueBrick& b : document.product_database.bricks)
+    list_->addItem(QString::fromUtf8(b.name.GetString()));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);

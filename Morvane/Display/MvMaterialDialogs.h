@@ -119,7 +119,9 @@ class Mv_Material_EditDialog : public QDialog, public Mv_MaterialDialog {
 class Mv_Material_Concrete_Dialog : public Mv_Material_EditDialog {
  public:
   Mv_Material_Concrete_Dialog(CDorsellDoc& document, QWidget* parent)
-      : Mv_Material_EditDialog(326, 30006, document, parent) {}
+      : Mv_Material_EditDialog(326, 30006, document, parent) {
+    working = &concrete;
+  }
   Mv_Material_Concrete concrete;  // the working concrete
 
  protected:
@@ -130,7 +132,9 @@ class Mv_Material_Concrete_Dialog : public Mv_Material_EditDialog {
 class Mv_Material_Reinforcement_Dialog : public Mv_Material_EditDialog {
  public:
   Mv_Material_Reinforcement_Dialog(CDorsellDoc& document, QWidget* parent)
-      : Mv_Material_EditDialog(331, 30007, document, parent) {}
+      : Mv_Material_EditDialog(331, 30007, document, parent) {
+    working = &reinforcement;
+  }
   Mv_Material_Reinforcement reinforcement;  // the name, the six values and the id
 
  protected:
@@ -210,7 +214,5 @@ class Mv_Material_Brick_Dialog : public QDialog {
   QLabel* values;
 };
 
-// A catalogue brick as a project brick.
-void mv_copy_catalogue_brick(const Mv_CatalogueBrick& source, Mv_Material_Brick& brick);
 // The refusals of a page (MessageBox of the window, always shown).
 int mv_window_message_box(QWidget* parent, const std::string& text, const std::string& caption, int style);

@@ -294,6 +294,11 @@ void Mv_Material_FormView::paintEvent(QPaintEvent* event) {
     button(ids.edit)->setEnabled(false);
 }
 
+void Mv_Material_FormView::showEvent(QShowEvent* event) {
+  Mv_FormView::showEvent(event);
+  OnUpdate();
+}
+
 bool Mv_Material_FormView::confirm_change() {
   return document == nullptr || document->confirm_input_change(edit_scope);
 }

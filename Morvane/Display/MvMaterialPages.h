@@ -80,6 +80,8 @@ class Mv_Material_FormView : public Mv_FormView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Another page or dialog may have changed the list meanwhile.
+  void showEvent(QShowEvent* event) override;
   // Rows from the list, then a repaint.
   void refresh_table();
   // The refusal of two selected materials; null when one or none is selected.

@@ -168,7 +168,8 @@ std::vector<std::string> Mv_Grid_Reinforcement::steel_choices() const {
   std::vector<std::string> names{import_new_text()};
   if (CDorsellDoc* doc = source.document)
     for (int i = 0; i < doc->reinforcements.GetSize(); ++i)
-      if (const auto* r = mv_list_at<Mv_Material_Reinforcement>(doc->reinforcements, i)) names.emplace_back(r->name.GetString());
+      if (const auto* r = mv_list_at<Mv_Material_Reinforcement>(doc->reinforcements, i))
+        names.emplace_back(r->name.GetString());
   return names;
 }
 

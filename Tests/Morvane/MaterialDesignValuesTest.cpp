@@ -213,3 +213,33 @@ TEST(MvMaterialDesignValues, SectionChecksBeforeAcceptance) {
     }
   }
 }
+
+TEST(MvMaterialDesignValues, BadThinLayerValuesAreRestoredFromTheCountrysCatalogue) {
+  TestDorsellDoc doc;
+  auto* brick = mv_list_append(doc.bricks, new Mv_Material_Brick);
+  brick->id = 7;
+  brick->name = "Clay unit";
+  brick->precision = 1;
+  brick->fb = 10.0;
+  brick->fk_thin_layer = 60.0;  // above 50: bad
+  auto* mortar = mv_list_append(doc.mortars, new Mv_Material_Mortar);
+  mortar->id = 8;
+  mortar->kind = Mv_Material_Mortar::THIN_LAYER;
+  mortar->fm = 10.0;
+  Mv_CatalogueBrick good;
+  good.name = "Clay unit";
+  good.fb = 12.0;
+  good.fk_thin_layer = 6.5;
+  good.precision = 1;
+  doc.product_database.bricks.push_back(good);
+  Mv_Material_Masonry_Plain m;
+  m.brick_id = 7;
+  m.mortar_id = 8;
+  // The batch run restores the catalogue's values without asking; the brick keeps its id.
+  ASSERT_EQ(m.compute_design_values(1), 1);
+  EXPECT_EQ(brick->id, 7);
+  EXPECT_EQ(brick->fk_thin_layer, 6.5);
+  EXPECT_EQ(brick->fb, 12.0);
+  EXPECT_EQ(m.fk, 6.5);  // the brick's thin-layer value replaces the computed one
+  EXPECT_TRUE(doc.log.empty());
+}

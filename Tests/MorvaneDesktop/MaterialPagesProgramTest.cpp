@@ -97,18 +97,12 @@ TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
   // brick that the project does not have yet.
   int masonry_row = -1, catalogue_row = -1;
   int bricks = 0, lintels = 0, steels = 0, next_id = 0;
-  double fm = 0.0;
-  int mortar_kind = 0;
   Mv_CatalogueBrick chosen;
   {
     Project example(project);
     ASSERT_TRUE(example.opened);
     const Mv_Material_Masonry_Plain* m = example.wall_masonry(masonry_row);
     ASSERT_NE(m, nullptr);
-    const Mv_Material_Mortar* mortar = example.doc.find_mortar(m->mortar_id);
-    ASSERT_NE(mortar, nullptr);
-    fm = mortar->fm;
-    mortar_kind = mortar->kind;
     bricks = example.doc.bricks.GetSize();
     lintels = example.doc.lintels.GetSize();
     steels = example.doc.reinforcements.GetSize();
@@ -125,7 +119,6 @@ TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
       }
     ASSERT_GE(catalogue_row, 0);
   }
-  ASSERT_EQ(mortar_kind, Mv_Material_Mortar::GENERAL_PURPOSE);
 
   auto program = start({project.string()});
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
@@ -182,6 +175,9 @@ TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
   ASSERT_NE(dialog("Masonry"), 0u) << "no masonry dialog";
   user.key("Tab");  // the brick
   user.key("End");  // the new brick is the last
+  user.key("Tab");  // the mortar: the catalogue's second, M10 of general purpose
+  user.key("Home");
+  user.keys("Down", 2);
   user.pause(300ms);
   EXPECT_TRUE(user.screenshot(user.find_window("Masonry", 1s), (kBuildFolder / "morvane_masonry_dialog.png").string()));
   user.key("Return");
@@ -230,11 +226,13 @@ TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
   {
     Project saved(folder / "entered.mrv");
     ASSERT_TRUE(saved.opened);
-    // The brick came from the catalogue with the next id; the refused steels are not there.
+    // The brick came from the catalogue with a new id (the catalogue's mortars, which the
+    // opened project lacked, took the ids before it); the refused steels are not there.
     EXPECT_EQ(saved.doc.bricks.GetSize(), bricks + 1);
     const Mv_Material_Brick* brick = saved.doc.find_brick_by_name(chosen.name);
     ASSERT_NE(brick, nullptr);
-    EXPECT_EQ(brick->id, next_id);
+    EXPECT_GE(brick->id, next_id);
+    EXPECT_GT(saved.doc.mortars.GetSize(), 0);
     EXPECT_EQ(saved.doc.reinforcements.GetSize(), steels);
     // The walls' masonry: group 1 with general-purpose mortar, fk = 0.55 fb^0.7 fm^0.3,
     // E = 1000 fk, G = 0.4 E.
@@ -242,6 +240,11 @@ TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
     const Mv_Material_Masonry_Plain* m = saved.wall_masonry(row);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->brick_id, brick->id);
+    const Mv_Material_Mortar* mortar = saved.doc.find_mortar(m->mortar_id);
+    ASSERT_NE(mortar, nullptr);
+    ASSERT_EQ(mortar->kind, Mv_Material_Mortar::GENERAL_PURPOSE);
+    const double fm = mortar->fm;
+    EXPECT_EQ(fm, 10.0);
     const double fk = round3(0.55 * std::pow(chosen.fb, 0.7) * std::pow(fm, 0.3));
     EXPECT_DOUBLE_EQ(m->fk, fk);
     EXPECT_DOUBLE_EQ(m->E, 1000.0 * fk);
@@ -250,7 +253,7 @@ TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
     // The lintel and its bar.
     ASSERT_EQ(saved.doc.lintels.GetSize(), lintels + 1);
     const auto* l = mv_list_at<Mv_Material_Lintel>(saved.doc.lintels, lintels);
-    EXPECT_EQ(l->id, next_id + 1);
+    EXPECT_EQ(l->id, brick->id + 1);
     EXPECT_EQ(l->concrete_id, mv_list_at<Mv_Material_Concrete>(saved.doc.concretes, 0)->id);
     ASSERT_EQ(l->bars.GetSize(), 1);
     EXPECT_DOUBLE_EQ(l->bars.bar(0)->u, 0.05);

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -107,12 +108,11 @@ class MaterialPages : public ::testing::Test {
       if (b.text == text) return true;
     return false;
   }
-  // The id of the first mortar of that kind and strength.
-  int mortar_id(int kind, double fm) {
+  // The first mortar of that kind.
+  const Mv_Material_Mortar* first_mortar(int kind) {
     for (int i = 0; i < doc().mortars.GetSize(); ++i)
-      if (const auto* m = mv_list_at<Mv_Material_Mortar>(doc().mortars, i); m->kind == kind && m->fm == fm)
-        return m->id;
-    return -1;
+      if (const auto* m = mv_list_at<Mv_Material_Mortar>(doc().mortars, i); m->kind == kind) return m;
+    return nullptr;
   }
 
   fs::path folder;
@@ -151,7 +151,10 @@ TEST_F(MaterialPages, TheTableSelectsByRowsAndCornerAndSetsTheButtons) {
   EXPECT_FALSE(edit->isEnabled());
   EXPECT_TRUE(remove->isEnabled());
 
-  // The corner selects all, then none.
+  // With one of them selected the corner selects all, then none.
+  grid->OnSH_LClicked(-1, 1, UG_BUTTON_UP);
+  EXPECT_TRUE(edit->isEnabled());
+  EXPECT_EQ(grid->QuickGetText(-1, -1).toStdString(), "All\n#");
   grid->OnCB_LClicked(UG_BUTTON_UP);
   EXPECT_EQ(grid->QuickGetText(-1, -1).toStdString(), "None\n#");
   grid->OnCB_LClicked(UG_BUTTON_UP);
@@ -201,8 +204,11 @@ TEST_F(MaterialPages, AMasonryOfACatalogueBrickTakesItsDesignValues) {
   EXPECT_EQ(doc().next_material_id, brick_id + 1);
   EXPECT_EQ(page(357)->grid()->GetNumberRows(), doc().bricks.GetSize());
 
-  const int mortar = mortar_id(Mv_Material_Mortar::GENERAL_PURPOSE, 10.0);
-  ASSERT_GE(mortar, 0);
+  const Mv_Material_Mortar* general = first_mortar(Mv_Material_Mortar::GENERAL_PURPOSE);
+  ASSERT_NE(general, nullptr);
+  const int mortar = general->id;
+  const double fm = general->fm;
+  ASSERT_GT(fm, 0.0);
   const int count = doc().plain_masonry.GetSize();
   std::string shown_fk;
   with_dialog([&](QDialog& d) {
@@ -216,21 +222,23 @@ TEST_F(MaterialPages, AMasonryOfACatalogueBrickTakesItsDesignValues) {
   const auto* m = mv_list_at<Mv_Material_Masonry_Plain>(doc().plain_masonry, count);
   EXPECT_EQ(m->id, brick_id + 1);
   EXPECT_EQ(m->name, CString(("Masonry " + std::to_string(brick_id + 1)).c_str()));
-  // Group 2 with general-purpose mortar M10: fk = 0.45 * 12^0.7 * 10^0.3 = 5.113;
-  // fbh = 2.0 (the group's default), fkh = 0.45 * 0.5 * 2^0.7 * 10^0.3 = 0.729; tongue
-  // and groove: fvlt = 12 * 0.045 = 0.54, r = 0.5; fvk0 = 0.3 (fm is not 5);
+  // Group 2 with general-purpose mortar: fk = 0.45 * 12^0.7 * fm^0.3 (5.113 for M10);
+  // fbh = 2.0 (the group's default), fkh = 0.45 * 0.5 * 2^0.7 * fm^0.3; tongue and
+  // groove: fvlt = 12 * 0.045 = 0.54, r = 0.5; fvk0 = 0.2 for M5, else 0.3;
   // E = 1000 fk, G = 0.4 E, eps_m = -fk / E; weight 212 / 250 mm = 848 kg/m3.
-  const double fk = round3(0.45 * std::pow(12.0, 0.7) * std::pow(10.0, 0.3));
-  EXPECT_DOUBLE_EQ(fk, 5.113);
+  const double fk = round3(0.45 * std::pow(12.0, 0.7) * std::pow(fm, 0.3));
+  EXPECT_DOUBLE_EQ(round3(0.45 * std::pow(12.0, 0.7) * std::pow(10.0, 0.3)), 5.113);
   EXPECT_DOUBLE_EQ(m->fk, fk);
-  EXPECT_EQ(shown_fk, "5.113");
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.3f", fk);
+  EXPECT_EQ(shown_fk, shown);
   EXPECT_DOUBLE_EQ(m->fbh, 2.0);
-  EXPECT_DOUBLE_EQ(m->fkh, round3(0.45 * 0.5 * std::pow(2.0, 0.7) * std::pow(10.0, 0.3)));
+  EXPECT_DOUBLE_EQ(m->fkh, round3(0.45 * 0.5 * std::pow(2.0, 0.7) * std::pow(fm, 0.3)));
   EXPECT_DOUBLE_EQ(m->fvlt, 0.54);
   EXPECT_DOUBLE_EQ(m->ratio_r, 0.5);
-  EXPECT_DOUBLE_EQ(m->fvk0, 0.3);
-  EXPECT_DOUBLE_EQ(m->E, 5113.0);
-  EXPECT_DOUBLE_EQ(m->G, 2045.2);
+  EXPECT_DOUBLE_EQ(m->fvk0, fm == 5.0 ? 0.2 : 0.3);
+  EXPECT_DOUBLE_EQ(m->E, 1000.0 * fk);
+  EXPECT_DOUBLE_EQ(m->G, 400.0 * fk);
   EXPECT_DOUBLE_EQ(m->eps_m, -0.001);
   EXPECT_DOUBLE_EQ(m->weight, 848.0);
   EXPECT_DOUBLE_EQ(m->gamma_M, 2.2);
