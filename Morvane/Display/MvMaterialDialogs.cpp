@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -121,6 +122,10 @@ void Mv_MaterialDialog_Body::add_shown(const std::string& label, const double& v
   form_->addRow(QString::fromStdString(label), shown_label);
 }
 
+void Mv_MaterialDialog_Body::focus_first() {
+  if (name_edit_ != nullptr) name_edit_->setFocus();
+}
+
 void Mv_MaterialDialog_Body::add_widget(QWidget* widget) { form_->addRow(widget); }
 
 void Mv_MaterialDialog_Body::DoDataExchange(Mv_DataExchange& dx) {
@@ -163,6 +168,7 @@ Mv_Material_EditDialog::Mv_Material_EditDialog(int template_id, int title_id_, C
       buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel)) {
   setWindowTitle(QString::fromStdString(text(title_id)));
   setObjectName(QString("mv_material_dialog_%1").arg(template_id));
+  setMinimumWidth(380);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(body_);
   layout->addWidget(buttons);
@@ -187,6 +193,7 @@ int Mv_Material_EditDialog::DoModal() {
   if (derive_at_open) derive();
   body_->load();
   ok_button()->setDefault(true);
+  body_->focus_first();
   return exec();
 }
 
@@ -274,6 +281,7 @@ Mv_Grid_Reinforcement* add_bar_table(Mv_MaterialDialog_Body& body, int page_id, 
   auto* grid = new Mv_Grid_Reinforcement(page_id, &document, box);
   grid->material = material;
   grid->setMinimumHeight(140);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   auto* row = new QHBoxLayout;
   auto* add = new QPushButton(QString::fromStdString(text(30026)));
   add->setObjectName("add_bar");

@@ -45,6 +45,8 @@ class Mv_MaterialDialog_Body : public Mv_FormView {
   void DoDataExchange(Mv_DataExchange& dx) override;
   // Shows the working material's values in every control.
   void load();
+  // The keyboard starts in the name.
+  void focus_first();
   QFormLayout* form() const { return form_; }
 
   // After a choice changed: derive, then show the values again.
