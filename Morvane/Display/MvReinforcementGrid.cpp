@@ -128,7 +128,7 @@ int Mv_Grid_Reinforcement_DataSource::SetCell(int col, long row, CUGCell* cell) 
 }
 
 bool Mv_Grid_Reinforcement_DataSource::assign_material(const std::string& name, Mv_Topology_Reinforcement& bar) {
-  if (page == nullptr || page->window() == nullptr || document == nullptr) return false;
+  if (page == nullptr || page->parentWidget() == nullptr || document == nullptr) return false;
   if (name != import_new_text()) {
     bar.material = document->find_reinforcement_by_name(name.c_str());
     if (bar.material == nullptr) return false;
@@ -137,7 +137,7 @@ bool Mv_Grid_Reinforcement_DataSource::assign_material(const std::string& name, 
   }
   auto* steel = new Mv_Material_Reinforcement;
   steel->name.Format("%s %d", load_localized_string(30007).c_str(), document->next_material_id);
-  Mv_Material_Reinforcement_Dialog dialog(*document, page->window());
+  Mv_Material_Reinforcement_Dialog dialog(*document, page->parentWidget());
   dialog.reinforcement = *steel;
   if (dialog.DoModal() == QDialog::Accepted) {
     *steel = dialog.reinforcement;
@@ -193,11 +193,16 @@ void Mv_Grid_Reinforcement::OnSetup() {
 
 void Mv_Grid_Reinforcement::OnDClicked(int, long) { StartEdit(); }
 
+bool mv_is_bar_page(int page_id) {
+  return page_id == MV_PAGE_LINTEL_BARS || page_id == MV_PAGE_RCRING_BARS || page_id == MV_PAGE_RC_BARS ||
+         page_id == MV_PAGE_REINFMAS_BARS;
+}
+
 void Mv_Grid_Reinforcement::OnSH_LClicked(int, long row, int updn) {
   if (updn != UG_BUTTON_DOWN) return;
   Mv_Reinforcements_Heap* bars = nullptr;
   double u = 0.0, v = 0.0;
-  if (material != nullptr && mv_section_bars(material, bars, u, v))
+  if (material != nullptr && mv_is_bar_page(page_id) && mv_section_bars(material, bars, u, v))
     if (Mv_Topology_Reinforcement* bar = bars->bar(static_cast<int>(row))) {
       bar->selected = bar->selected != 0 ? 0 : 1;
       if (source.invalidate_picture) source.invalidate_picture();
@@ -209,7 +214,7 @@ void Mv_Grid_Reinforcement::OnCB_LClicked(int updn) {
   if (updn != UG_BUTTON_DOWN) return;
   Mv_Reinforcements_Heap* bars = nullptr;
   double u = 0.0, v = 0.0;
-  if (material == nullptr || !mv_section_bars(material, bars, u, v)) return;
+  if (material == nullptr || !mv_is_bar_page(page_id) || !mv_section_bars(material, bars, u, v)) return;
   bool all = true;
   for (int i = 0; i < bars->GetSize(); ++i)
     if (const Mv_Topology_Reinforcement* bar = bars->bar(i); bar != nullptr && bar->selected == 0) all = false;

@@ -18,6 +18,8 @@ class Mv_Topology_Reinforcement;
 enum Mv_ReinforcementPage { MV_PAGE_LINTEL_BARS = 382, MV_PAGE_RCRING_BARS = 384, MV_PAGE_RC_BARS = 393,
                             MV_PAGE_REINFMAS_BARS = 427 };
 
+// Whether a page id is one of the four hosting pages.
+bool mv_is_bar_page(int page_id);
 // The bar list of a sectioned material and the extents u and v must lie in; false for a
 // material of another class.
 bool mv_section_bars(Mv_Material_Object* material, Mv_Reinforcements_Heap*& bars, double& u_limit, double& v_limit);

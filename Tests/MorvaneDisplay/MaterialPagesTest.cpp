@@ -354,8 +354,10 @@ TEST_F(MaterialPages, TheBarTableShowsBarsOutsideTheSectionInRedAndTakesTheirSte
   lintel.b = 0.25;
   lintel.h = 0.30;
   for (double u : {0.25, 0.1, 0.2}) mv_list_append(lintel.bars, new Mv_Topology_Reinforcement(u, 0.05, -1, nullptr));
+  // The table on its page inside the dialog.
   QDialog host;
-  Mv_Grid_Reinforcement grid(MV_PAGE_LINTEL_BARS, &doc(), &host);
+  QWidget bar_page(&host);
+  Mv_Grid_Reinforcement grid(MV_PAGE_LINTEL_BARS, &doc(), &bar_page);
   grid.material = &lintel;
   grid.OnSetup();
   ASSERT_EQ(grid.GetNumberRows(), 3);
@@ -385,8 +387,13 @@ TEST_F(MaterialPages, TheBarTableShowsBarsOutsideTheSectionInRedAndTakesTheirSte
   // A new steel cancelled: the bar keeps its steel and no id is used.
   const int next = doc().next_material_id;
   const int steels = doc().reinforcements.GetSize();
-  with_dialog([](QDialog& d) { d.reject(); });
+  bool offered = false;
+  with_dialog([&](QDialog& d) {
+    offered = d.objectName() == "mv_material_dialog_331";
+    d.reject();
+  });
   model->setData(model->index(0, 2), "Import new...", Qt::EditRole);
+  EXPECT_TRUE(offered);
   EXPECT_EQ(lintel.bars.bar(0)->material, steel);
   EXPECT_EQ(doc().next_material_id, next);
   EXPECT_EQ(doc().reinforcements.GetSize(), steels);
