@@ -13,6 +13,7 @@
 #include "MvInputPages.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
+#include "DesktopFolderTest.h"
 #include "X11Session.h"
 #include "ZKFileBytes.h"
 #include "ZKUtils/ZKObject.h"
@@ -22,9 +23,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
-const std::string kProgram = ZK_BIN_DIR "/Morvane";
-const fs::path kBuildFolder = fs::path(ZK_BIN_DIR) / "..";
+using mv_desktop_test::kBuildFolder;
+using mv_desktop_test::kExample;
 
 // The thickness of a wall of a storey as the Walls/Columns page lists them.
 double thickness_in(const fs::path& file, int storey, int row) {
@@ -38,27 +38,10 @@ double thickness_in(const fs::path& file, int storey, int row) {
   return row < static_cast<int>(walls.size()) ? walls[row]->thickness : -1.0;
 }
 
-class DesktopProgram : public ::testing::Test {
+class DesktopProgram : public mv_desktop_test::DesktopFolderTest {
  protected:
-  void SetUp() override {
-    // Lower case only: the test types these paths.
-    folder = fs::temp_directory_path() / ("mv_desktop_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "config");
-    fs::create_directories(folder / "tmp");
-    project = folder / "TwoStoreyHouse.mrv";
-    fs::copy_file(kExample, project);
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-  }
-  void TearDown() override { fs::remove_all(folder); }
+  DesktopProgram() : DesktopFolderTest("mv_desktop_") {}
 
-  std::unique_ptr<mv_desktop_test::Program> start(const std::vector<std::string>& args) {
-    return std::make_unique<mv_desktop_test::Program>(
-        server, kProgram, args,
-        std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", (folder / "config").string()},
-                                                         {"TMPDIR", (folder / "tmp").string()}},
-        folder.string());
-  }
   // Save As through the menu (Alt+F, A) and the file dialog.
   void save_as(Window main, const std::string& name) {
     user.focus(main);
@@ -88,9 +71,6 @@ class DesktopProgram : public ::testing::Test {
     user.pause(300ms);
   }
 
-  fs::path folder, project;
-  mv_desktop_test::XServer server;
-  mv_desktop_test::User user{server};
 };
 
 TEST_F(DesktopProgram, OpensTheExampleEditsUndoesSavesAndReopens) {

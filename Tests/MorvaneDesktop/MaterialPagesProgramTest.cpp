@@ -5,7 +5,6 @@
 // follow), a lintel with one bar is added on the Lintels page; the project is saved,
 // read back and assessed in the batch mode, which gives results.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
+#include "DesktopFolderTest.h"
 #include "X11Session.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -21,9 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
-const std::string kProgram = ZK_BIN_DIR "/Morvane";
-const fs::path kBuildFolder = fs::path(ZK_BIN_DIR) / "..";
+using mv_desktop_test::kBuildFolder;
 
 double round3(double x) { return std::floor(1000.0 * x + 0.5) / 1000.0; }
 
@@ -46,26 +44,10 @@ struct Project {
   }
 };
 
-class DesktopMaterials : public ::testing::Test {
+class DesktopMaterials : public mv_desktop_test::DesktopFolderTest {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("mv_desktop_materials_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "config");
-    fs::create_directories(folder / "tmp");
-    project = folder / "TwoStoreyHouse.mrv";
-    fs::copy_file(kExample, project);
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-  }
-  void TearDown() override { fs::remove_all(folder); }
+  DesktopMaterials() : DesktopFolderTest("mv_desktop_materials_") {}
 
-  std::unique_ptr<mv_desktop_test::Program> start(const std::vector<std::string>& args) {
-    return std::make_unique<mv_desktop_test::Program>(
-        server, kProgram, args,
-        std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", (folder / "config").string()},
-                                                         {"TMPDIR", (folder / "tmp").string()}},
-        folder.string());
-  }
   // The dialog of that title, focused.
   Window dialog(const std::string& title) {
     const Window w = user.find_window(title, 10s);
@@ -87,9 +69,6 @@ class DesktopMaterials : public ::testing::Test {
     user.focus(main);
   }
 
-  fs::path folder, project;
-  mv_desktop_test::XServer server;
-  mv_desktop_test::User user{server};
 };
 
 TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
@@ -179,7 +158,8 @@ TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
   user.key("Home");
   user.keys("Down", 2);
   user.pause(300ms);
-  EXPECT_TRUE(user.screenshot(user.find_window("Masonry", 1s), (kBuildFolder / "morvane_masonry_dialog.png").string()));
+  EXPECT_TRUE(
+      user.screenshot(user.find_window("Masonry", 1s), (kBuildFolder / "morvane_masonry_dialog.png").string()));
   user.key("Return");
   back_to(main);
 
