@@ -32,6 +32,7 @@
 #include "MvResultsFormView.h"
 #include "MvResultsTabView.h"
 #include "MvTopologyPages.h"
+#include "MvMaterialPages.h"
 #include "MvTreeView.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
@@ -66,18 +67,21 @@ std::vector<Mv_PageEntry> page_table() {
   auto building_page = [](int tree_id) {
     return [=](CMainFrame& frame) { return mv_create_building_page(tree_id, frame.document()); };
   };
+  auto material_page = [](int tree_id) {
+    return [=](CMainFrame& frame) -> QWidget* { return mv_create_material_page(tree_id, &frame.document(), &frame); };
+  };
   return {
       {30002, stand_in(339, 30002)},  // analysis information
       {30003, stand_in(0, 30003)},    // analysis parameters
-      {30393, stand_in(357, 30393)},  // bricks
-      {30394, stand_in(358, 30394)},  // mortar
-      {30006, stand_in(327, 30006)},  // concrete
-      {30007, stand_in(359, 30007)},  // reinforcement
-      {30395, stand_in(330, 30395)},  // masonry
-      {30396, stand_in(360, 30396)},  // reinforced masonry
-      {30397, stand_in(361, 30397)},  // reinforced concrete
-      {30398, stand_in(362, 30398)},  // lintels
-      {30506, stand_in(386, 30506)},  // RC ring
+      {30393, material_page(30393)},  // bricks
+      {30394, material_page(30394)},  // mortar
+      {30006, material_page(30006)},  // concrete
+      {30007, material_page(30007)},  // reinforcement
+      {30395, material_page(30395)},  // masonry
+      {30396, material_page(30396)},  // reinforced masonry
+      {30397, material_page(30397)},  // reinforced concrete
+      {30398, material_page(30398)},  // lintels
+      {30506, material_page(30506)},  // RC ring
       {30010, stand_in(0, 30010)},    // DXF import
       {30011, building_page(30011)},  // walls and columns
       {30012, building_page(30012)},  // windows and doors
@@ -284,6 +288,33 @@ QWidget* CMainFrame::get_page_view(int id) const {
   }
   const int entry = find_page_entry(tree_id_of_form(id));
   return entry < 0 ? nullptr : right_splitter->get_view(page_list[entry].second);
+}
+
+QWidget* CMainFrame::get_page_edit_button(int form_id) const {
+  static const std::pair<int, int> buttons[] = {{319, 1039}, {327, 1058}, {330, 1074}, {357, 1277}, {358, 1281},
+                                                {359, 1286}, {360, 1291}, {361, 1296}, {362, 1301}, {386, 1486}};
+  for (const auto& [form, button] : buttons)
+    if (form == form_id)
+      if (auto* page = dynamic_cast<Mv_FormView*>(get_page_view(form_id))) return page->GetDlgItem(button);
+  return nullptr;
+}
+
+QWidget* CMainFrame::get_page_remove_button(int form_id) const {
+  static const std::pair<int, int> buttons[] = {{315, 1011}, {318, 1034}, {319, 1036}, {320, 1595}, {321, 1597},
+                                                {322, 1598}, {327, 1059}, {330, 1075}, {357, 1278}, {358, 1282},
+                                                {359, 1287}, {360, 1292}, {361, 1297}, {362, 1302}, {386, 1487}};
+  for (const auto& [form, button] : buttons)
+    if (form == form_id)
+      if (auto* page = dynamic_cast<Mv_FormView*>(get_page_view(form_id))) return page->GetDlgItem(button);
+  return nullptr;
+}
+
+bool CMainFrame::edit_selected_item(int form_id) {
+  if (form_id == 358) return false;
+  auto* page = dynamic_cast<Mv_Material_FormView*>(get_page_view(form_id));
+  if (page == nullptr) return false;
+  page->OnEdit();
+  return true;
 }
 
 void CMainFrame::show_page_view(int id) {

@@ -60,6 +60,11 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   // The view of a page id, a form id or one of the special ids (40002 building view,
   // 40003 tree, 40004 results, 40005 Calculate texts, 40006 protocol); null when none.
   QWidget* get_page_view(int id) const;
+  // The Edit (View) and Remove buttons of a page by its form id; null for another id.
+  QWidget* get_page_edit_button(int form_id) const;
+  QWidget* get_page_remove_button(int form_id) const;
+  // Runs the Edit (View) command of a material page; false for another id.
+  bool edit_selected_item(int form_id);
   // The position of the page's entry in the page list, -1 when none.
   int find_page_entry(int tree_id) const;
   // Runs a menu command; false for an id that is no command of the frame.

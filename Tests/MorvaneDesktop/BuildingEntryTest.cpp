@@ -28,9 +28,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+using mv_desktop_test::kBuildFolder;
+using mv_desktop_test::kExample;
 const std::string kProgram = ZK_BIN_DIR "/Morvane";
-const fs::path kBuildFolder = fs::path(ZK_BIN_DIR) / "..";
 
 bool open_project(CDorsellDoc& doc, const fs::path& file) {
   doc.OnNewDocument();

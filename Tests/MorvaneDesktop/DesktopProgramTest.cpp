@@ -17,7 +17,7 @@
 #include "MvInputPages.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
-#include "DesktopSession.h"
+#include "DesktopFolderTest.h"
 #include "X11Session.h"
 #include "ZKFileBytes.h"
 #include "ZKUtils/ZKObject.h"
@@ -27,8 +27,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
-const fs::path kBuildFolder = fs::path(ZK_BIN_DIR) / "..";
+using mv_desktop_test::kBuildFolder;
+using mv_desktop_test::kExample;
 
 // A wall of a storey (its row among the storey's walls): its thickness and its row on
 // the Walls/Columns page, which lists all walls in the project's order.
@@ -62,14 +62,9 @@ QImage strip(const QImage& image, int from_bottom, int height) {
   return image.copy(0, image.height() - from_bottom, image.width(), height);
 }
 
-class DesktopProgram : public mv_desktop_test::DesktopTest {
+class DesktopProgram : public mv_desktop_test::DesktopFolderTest {
  protected:
-  void SetUp() override {
-    make_folder("mv_desktop_");
-    project = folder / "TwoStoreyHouse.mrv";
-    fs::copy_file(kExample, project);
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-  }
+  DesktopProgram() : DesktopFolderTest("mv_desktop_") {}
 
   // Types a value into the focused table cell; the change guard's question, when the
   // project holds a mesh or results, is answered Yes.
@@ -111,7 +106,6 @@ class DesktopProgram : public mv_desktop_test::DesktopTest {
     user.click(main, size.width() - kPauseFromRight, size.height() - kPauseFromBottom);
   }
 
-  fs::path project;
 };
 
 TEST_F(DesktopProgram, OpensTheExampleEditsUndoesSavesAndReopens) {

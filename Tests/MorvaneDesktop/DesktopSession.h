@@ -14,6 +14,10 @@
 
 namespace mv_desktop_test {
 
+inline const std::filesystem::path kExample =
+    std::filesystem::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+inline const std::filesystem::path kBuildFolder = std::filesystem::path(ZK_BIN_DIR) / "..";
+
 class DesktopTest : public ::testing::Test {
  protected:
   // The folder under the temporary folder, lower case only (the tests type its paths).

@@ -178,6 +178,13 @@ void CDorsellDoc::add_catalogue_mortars() {
     Mv_Material_Mortar* copy = mv_list_append(mortars, new Mv_Material_Mortar(*source));
     copy->id = next_material_id++;
   }
+  if (catalogue_mortars.GetSize() != 0) return;
+  // The program reads the country's mortars into its product database.
+  for (const Mv_CatalogueMortar& source : product_database.mortars) {
+    Mv_Material_Mortar* copy = mv_list_append(mortars, new Mv_Material_Mortar);
+    mv_copy_catalogue_mortar(source, *copy);
+    copy->id = next_material_id++;
+  }
 }
 
 void CDorsellDoc::reset_to_new_project() {

@@ -98,6 +98,13 @@ void check_thin_layer(CDorsellDoc& doc, Mv_Material_Brick& brick) {
     const Mv_Material_Brick* b = mv_list_at<Mv_Material_Brick>(doc.catalogue_bricks, i);
     if (b != nullptr && b->name == brick.name) source = b;
   }
+  // The program reads the country's catalogue into its product database.
+  Mv_Material_Brick from_database;
+  for (const Mv_CatalogueBrick& c : doc.product_database.bricks)
+    if (source == nullptr && c.name == brick.name) {
+      mv_copy_catalogue_brick(c, from_database);
+      source = &from_database;
+    }
   if (source != nullptr) {
     const CString question =
         "Error: Brick in this material has unfortunately bad values for the thin layer. Do you want to restore "

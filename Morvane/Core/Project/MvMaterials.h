@@ -86,6 +86,12 @@ class Mv_Material_Brick : public Mv_Material_Object {
   int change_id(int new_id) override;
 };
 
+// A brick of the country's catalogue as a project brick (its id stays).
+void mv_copy_catalogue_brick(const Mv_CatalogueBrick& source, Mv_Material_Brick& brick);
+class Mv_Material_Mortar;
+// A mortar of the country's catalogue as a project mortar (its id stays).
+void mv_copy_catalogue_mortar(const Mv_CatalogueMortar& source, Mv_Material_Mortar& mortar);
+
 class Mv_Material_Mortar : public Mv_Material_Object {
   ZK_DECLARE_OBJECT(Mv_Material_Mortar, Mv_Material_Object)
 

@@ -163,44 +163,10 @@ void store_catalogue(CArchive& ar, CDorsellDoc& doc) {
   const Mv_Product_DataBase& db = doc.product_database;
   ar << db.bricks_loaded << db.mortars_loaded;
   Mv_ObjectList bricks, mortars;
-  for (const Mv_CatalogueBrick& c : db.bricks) {
-    auto* b = mv_list_append(bricks, new Mv_Material_Brick);
-    b->name = c.name;
-    b->group = c.group;
-    b->fb = c.fb;
-    b->fbh = c.fbh;
-    b->fk_dry_fix = c.fk_dry_fix;
-    b->phi_fvk_dry_fix = c.phi_fvk_dry_fix;
-    b->E_dry_fix = c.E_dry_fix;
-    b->fvk0_dry_fix = c.fvk0_dry_fix;
-    b->eps_mu = c.eps_mu;
-    b->fk_m5 = c.fk_m5;
-    b->fkh_m5 = c.fkh_m5;
-    b->fvk0_m5 = c.fvk0_m5;
-    b->fk_thin_layer = c.fk_thin_layer;
-    b->phi_fvk_thin_layer = c.phi_fvk_thin_layer;
-    b->fvk0_thin_layer = c.fvk0_thin_layer;
-    b->E = c.E;
-    b->G = c.G;
-    b->length = c.length;
-    b->depth = c.depth;
-    b->height = c.height;
-    b->precision = c.precision;
-    b->groove = c.groove;
-    b->infilled = c.infilled;
-    b->reinforcement = c.reinforcement;
-    b->confined = c.confined;
-    b->picture = c.picture;
-    b->product_sheet = c.product_sheet;
-    b->set_weight(c.weight);
-  }
-  for (const Mv_CatalogueMortar& c : db.mortars) {
-    auto* m = mv_list_append(mortars, new Mv_Material_Mortar);
-    m->name = c.name;
-    m->kind = c.kind;
-    m->fm = c.fm;
-    m->set_weight(c.weight);
-  }
+  for (const Mv_CatalogueBrick& c : db.bricks)
+    mv_copy_catalogue_brick(c, *mv_list_append(bricks, new Mv_Material_Brick));
+  for (const Mv_CatalogueMortar& c : db.mortars)
+    mv_copy_catalogue_mortar(c, *mv_list_append(mortars, new Mv_Material_Mortar));
   bricks.Serialize(ar);
   mortars.Serialize(ar);
 }

@@ -1,0 +1,410 @@
+// The material pages over the program's own frame and the bundled example (offscreen):
+// the material table's selection and the page buttons it sets, a masonry made from a
+// catalogue brick with its design values, a concrete of another class, the refusals of
+// bad entries, the removal of materials in use, and the bar table of a lintel. The
+// modal dialogs are driven from the event queue as a user's keys reach them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "App/LocalizedStrings.h"
+#include "App/MvUndoManager.h"
+#include "MaterialPagesProgram.h"
+#include "MvMainFrame.h"
+#include "MvMaterialDialogs.h"
+#include "MvMaterialPages.h"
+#include "MvReinforcementGrid.h"
+#include "MvTreeView.h"
+#include "Platform/MessageBox.h"
+#include "Project/MvDorsellDoc.h"
+
+namespace fs = std::filesystem;
+using mv_material_test::program_document;
+
+namespace {
+
+const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+
+double round3(double x) { return std::floor(1000.0 * x + 0.5) / 1000.0; }
+
+struct Box {
+  std::string text, caption;
+};
+std::vector<Box> boxes;
+int record_box(const char* text, const char* caption, unsigned) {
+  boxes.push_back({text != nullptr ? text : "", caption != nullptr ? caption : ""});
+  return zk::platform::id_yes;
+}
+
+// Runs f on the modal dialog that the next command opens, once its loop runs.
+void with_dialog(std::function<void(QDialog&)> f) {
+  QTimer::singleShot(0, [f] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) f(*dialog);
+  });
+}
+
+template <class T>
+T* child(QDialog& dialog, const std::string& name) {
+  return dialog.findChild<T*>(QString::fromStdString(name));
+}
+
+void choose(QDialog& dialog, const std::string& combo, int id) {
+  QComboBox* box = child<QComboBox>(dialog, combo);
+  ASSERT_NE(box, nullptr) << combo;
+  const int index = box->findData(id);
+  ASSERT_GE(index, 0) << combo << " " << id;
+  box->setCurrentIndex(index);
+}
+
+void type_into(QDialog& dialog, const std::string& edit, const std::string& text) {
+  QLineEdit* line = child<QLineEdit>(dialog, edit);
+  ASSERT_NE(line, nullptr) << edit;
+  line->setText(QString::fromStdString(text));
+}
+
+class MaterialPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("mv_materials_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(kExample, folder / "house.mrv");
+    frame = mv_material_test::open_program((folder / "house.mrv").string());
+    ASSERT_NE(frame, nullptr);
+    // Every change a few seconds after the last: each takes its own snapshot.
+    mv_material_test::program_undo().clock = [n = 1000000L]() mutable { return n += 5000; };
+    previous_hook = zk::platform::set_message_box_hook(record_box);
+    boxes.clear();
+  }
+  void TearDown() override {
+    zk::platform::set_message_box_hook(previous_hook);
+    mv_material_test::close_program();
+    fs::remove_all(folder);
+  }
+  CDorsellDoc& doc() { return program_document(); }
+  Mv_Material_FormView* page(int form_id) {
+    auto* p = dynamic_cast<Mv_Material_FormView*>(frame->get_page_view(form_id));
+    EXPECT_NE(p, nullptr) << form_id;
+    return p;
+  }
+  bool asked(const std::string& text) const {
+    for (const Box& b : boxes)
+      if (b.text == text) return true;
+    return false;
+  }
+  // The first mortar of that kind.
+  const Mv_Material_Mortar* first_mortar(int kind) {
+    for (int i = 0; i < doc().mortars.GetSize(); ++i)
+      if (const auto* m = mv_list_at<Mv_Material_Mortar>(doc().mortars, i); m->kind == kind) return m;
+    return nullptr;
+  }
+
+  fs::path folder;
+  CMainFrame* frame = nullptr;
+  zk::platform::message_box_hook previous_hook = nullptr;
+};
+
+TEST_F(MaterialPages, TheTableSelectsByRowsAndCornerAndSetsTheButtons) {
+  ASSERT_TRUE(frame->tree()->activate_page(30395));
+  Mv_Material_FormView* masonry = page(330);
+  Mv_ObjectList& list = doc().plain_masonry;
+  // A second masonry beside those of the example.
+  mv_list_append(list, new Mv_Material_Masonry_Plain)->id = doc().next_material_id++;
+  for (int i = 0; i < list.GetSize(); ++i) mv_list_at<Mv_Material_Object>(list, i)->selected = 0;
+  masonry->OnUpdate();
+  Mv_Grid_Material* grid = masonry->grid();
+  ASSERT_EQ(grid->GetNumberRows(), list.GetSize());
+  QPushButton* edit = masonry->button(1074);
+  QPushButton* remove = masonry->button(1075);
+  EXPECT_EQ(grid->QuickGetText(-1, -1).toStdString(), "All\n#");
+  EXPECT_FALSE(edit->isEnabled());
+  EXPECT_FALSE(remove->isEnabled());
+
+  // A click on the top heading selects nothing; the release over a row toggles it.
+  grid->OnLClicked(0, -1, UG_BUTTON_UP);
+  grid->OnLClicked(0, 0, UG_BUTTON_DOWN);
+  EXPECT_EQ(mv_list_at<Mv_Material_Object>(list, 0)->selected, 0);
+  grid->OnLClicked(0, 0, UG_BUTTON_UP);
+  EXPECT_EQ(mv_list_at<Mv_Material_Object>(list, 0)->selected, 1);
+  EXPECT_TRUE(edit->isEnabled());
+  EXPECT_TRUE(remove->isEnabled());
+  CUGCell cell;
+  ASSERT_EQ(grid->cell_of(0, 0, cell), UG_SUCCESS);
+  EXPECT_EQ(cell.back_color, MV_GRID_SELECTED_BACK);
+  grid->OnSH_LClicked(-1, 1, UG_BUTTON_UP);
+  EXPECT_FALSE(edit->isEnabled());
+  EXPECT_TRUE(remove->isEnabled());
+
+  // With one of them selected the corner selects all, then none.
+  grid->OnSH_LClicked(-1, 1, UG_BUTTON_UP);
+  EXPECT_TRUE(edit->isEnabled());
+  EXPECT_EQ(grid->QuickGetText(-1, -1).toStdString(), "All\n#");
+  grid->OnCB_LClicked(UG_BUTTON_UP);
+  EXPECT_EQ(grid->QuickGetText(-1, -1).toStdString(), "None\n#");
+  grid->OnCB_LClicked(UG_BUTTON_UP);
+  for (int i = 0; i < list.GetSize(); ++i) EXPECT_EQ(mv_list_at<Mv_Material_Object>(list, i)->selected, 0);
+  EXPECT_FALSE(remove->isEnabled());
+
+  // Two selected: Edit refuses with the page's message and opens nothing.
+  grid->OnCB_LClicked(UG_BUTTON_UP);
+  masonry->OnEdit();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, load_localized_string(30457));
+  EXPECT_EQ(boxes[0].caption, "Morvane error");
+
+  // An empty list reads "None" and leaves the corner alone.
+  Mv_Material_FormView* rings = page(386);
+  doc().rc_rings.RemoveAll();
+  rings->OnUpdate();
+  EXPECT_EQ(rings->grid()->QuickGetText(-1, -1).toStdString(), "None\n#");
+  rings->grid()->OnCB_LClicked(UG_BUTTON_UP);
+  EXPECT_FALSE(rings->button(1486)->isEnabled());
+  EXPECT_FALSE(rings->button(1487)->isEnabled());
+  // The mortar page shows no command.
+  EXPECT_FALSE(page(358)->button(1280)->isVisible());
+  EXPECT_FALSE(page(358)->button(1282)->isVisible());
+}
+
+TEST_F(MaterialPages, AMasonryOfACatalogueBrickTakesItsDesignValues) {
+  ASSERT_FALSE(doc().product_database.bricks.empty());
+  const Mv_CatalogueBrick& source = doc().product_database.bricks[0];
+  // The first catalogue unit: clay, group 2, fb 12 MPa, no fbh, tongue and groove,
+  // 212 kg/m2 over a depth of 250 mm.
+  ASSERT_EQ(source.group, 2);
+  ASSERT_EQ(source.fb, 12.0);
+  ASSERT_EQ(source.fbh, 0.0);
+  ASSERT_EQ(source.groove, 1);
+  const int brick_id = doc().next_material_id;
+  const std::size_t snapshots = mv_material_test::program_undo().snapshots.size();
+
+  with_dialog([](QDialog& d) {
+    child<QListWidget>(d, "catalogue")->setCurrentRow(0);
+    d.accept();
+  });
+  page(357)->OnAdd();
+  const Mv_Material_Brick* brick = doc().find_brick(brick_id);
+  ASSERT_NE(brick, nullptr);
+  EXPECT_EQ(brick->name, source.name);
+  EXPECT_EQ(doc().next_material_id, brick_id + 1);
+  EXPECT_EQ(page(357)->grid()->GetNumberRows(), doc().bricks.GetSize());
+
+  const Mv_Material_Mortar* general = first_mortar(Mv_Material_Mortar::GENERAL_PURPOSE);
+  ASSERT_NE(general, nullptr);
+  const int mortar = general->id;
+  const double fm = general->fm;
+  ASSERT_GT(fm, 0.0);
+  const int count = doc().plain_masonry.GetSize();
+  std::string shown_fk;
+  with_dialog([&](QDialog& d) {
+    choose(d, "Bricks:", brick_id);
+    choose(d, "Mortar:", mortar);
+    shown_fk = child<QLabel>(d, "fk [MPa]:")->text().toStdString();
+    d.accept();
+  });
+  page(330)->OnAdd();
+  ASSERT_EQ(doc().plain_masonry.GetSize(), count + 1);
+  const auto* m = mv_list_at<Mv_Material_Masonry_Plain>(doc().plain_masonry, count);
+  EXPECT_EQ(m->id, brick_id + 1);
+  EXPECT_EQ(m->name, CString(("Masonry " + std::to_string(brick_id + 1)).c_str()));
+  // Group 2 with general-purpose mortar: fk = 0.45 * 12^0.7 * fm^0.3 (5.113 for M10);
+  // fbh = 2.0 (the group's default), fkh = 0.45 * 0.5 * 2^0.7 * fm^0.3; tongue and
+  // groove: fvlt = 12 * 0.045 = 0.54, r = 0.5; fvk0 = 0.2 for M5, else 0.3;
+  // E = 1000 fk, G = 0.4 E, eps_m = -fk / E; weight 212 / 250 mm = 848 kg/m3.
+  const double fk = round3(0.45 * std::pow(12.0, 0.7) * std::pow(fm, 0.3));
+  EXPECT_DOUBLE_EQ(round3(0.45 * std::pow(12.0, 0.7) * std::pow(10.0, 0.3)), 5.113);
+  EXPECT_DOUBLE_EQ(m->fk, fk);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.3f", fk);
+  EXPECT_EQ(shown_fk, shown);
+  EXPECT_DOUBLE_EQ(m->fbh, 2.0);
+  EXPECT_DOUBLE_EQ(m->fkh, round3(0.45 * 0.5 * std::pow(2.0, 0.7) * std::pow(fm, 0.3)));
+  EXPECT_DOUBLE_EQ(m->fvlt, 0.54);
+  EXPECT_DOUBLE_EQ(m->ratio_r, 0.5);
+  EXPECT_DOUBLE_EQ(m->fvk0, fm == 5.0 ? 0.2 : 0.3);
+  EXPECT_DOUBLE_EQ(m->E, 1000.0 * fk);
+  EXPECT_DOUBLE_EQ(m->G, 400.0 * fk);
+  EXPECT_DOUBLE_EQ(m->eps_m, -0.001);
+  EXPECT_DOUBLE_EQ(m->weight, 848.0);
+  EXPECT_DOUBLE_EQ(m->gamma_M, 2.2);
+  EXPECT_TRUE(doc().modified);
+  // Each of the two changes was recorded for the undo first.
+  EXPECT_EQ(mv_material_test::program_undo().snapshots.size(), snapshots + 2);
+}
+
+TEST_F(MaterialPages, AConcreteOfAnotherClassTakesTheClassValues) {
+  Mv_Material_Concrete* concrete = mv_list_at<Mv_Material_Concrete>(doc().concretes, 0);
+  ASSERT_NE(concrete, nullptr);
+  const int id = concrete->id;
+  concrete->selected = 1;
+  with_dialog([](QDialog& d) {
+    QComboBox* box = child<QComboBox>(d, "Class:");
+    box->setCurrentIndex(box->findText("C30/37"));
+    d.accept();
+  });
+  page(327)->OnEdit();
+  // EN 1992-1-1 Table 3.1: C30/37 has fck 30, Ecm 33 GPa; G = E / (2 (1 + 0.2)).
+  EXPECT_EQ(concrete->concrete_class, "C30/37");
+  EXPECT_EQ(concrete->fck, 30.0);
+  EXPECT_EQ(concrete->E, 33000.0);
+  EXPECT_EQ(concrete->G, 13750.0);
+  EXPECT_EQ(concrete->eps_cu3, -0.0035);
+  EXPECT_EQ(concrete->gamma_C, 1.5);
+  EXPECT_EQ(concrete->id, id);
+  EXPECT_EQ(concrete->selected, 0);
+}
+
+TEST_F(MaterialPages, BadEntriesAreRefusedWithTheirMessagesAndChangeNothing) {
+  const Mv_Material_Reinforcement* existing = mv_list_at<Mv_Material_Reinforcement>(doc().reinforcements, 0);
+  ASSERT_NE(existing, nullptr);
+  const struct {
+    const char* field;
+    std::string value;
+    std::string message;
+  } cases[] = {
+      {"fyk [MPa]:", "-5", mv_range_message(false, 1e-3, 1e9)},
+      {"E [MPa]:", "abc", "Please enter a number."},
+      {"Diameter [mm]:", "2.5", "Please enter an integer."},
+      {"name", "", MV_EMPTY_NAME_MESSAGE},
+      {"name", existing->name.GetString(), load_localized_string(30453)},
+  };
+  for (const auto& c : cases) {
+    const int count = doc().reinforcements.GetSize();
+    const int next = doc().next_material_id;
+    const std::size_t snapshots = mv_material_test::program_undo().snapshots.size();
+    boxes.clear();
+    bool stayed_open = false;
+    with_dialog([&](QDialog& d) {
+      type_into(d, c.field, c.value);
+      d.accept();
+      stayed_open = d.isVisible();
+      d.reject();
+    });
+    page(359)->OnAdd();
+    EXPECT_TRUE(stayed_open) << c.field << " " << c.value;
+    ASSERT_EQ(boxes.size(), 1u) << c.field << " " << c.value;
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(doc().reinforcements.GetSize(), count);
+    EXPECT_EQ(doc().next_material_id, next);
+    EXPECT_EQ(mv_material_test::program_undo().snapshots.size(), snapshots);
+  }
+
+  // Sections and masonry without the materials they need.
+  const struct {
+    int form;
+    std::string message;
+  } missing[] = {{362, load_localized_string(30927)}, {330, load_localized_string(30957)},
+                 {360, load_localized_string(30957)}, {361, load_localized_string(30927)}};
+  for (const auto& c : missing) {
+    const int next = doc().next_material_id;
+    boxes.clear();
+    with_dialog([](QDialog& d) {
+      d.accept();
+      d.reject();
+    });
+    page(c.form)->OnAdd();
+    ASSERT_FALSE(boxes.empty()) << c.form;
+    EXPECT_EQ(boxes[0].text, c.message) << c.form;
+    EXPECT_EQ(doc().next_material_id, next);
+  }
+}
+
+TEST_F(MaterialPages, RemovingSelectedMaterialsKeepsThoseInUse) {
+  Mv_ObjectList& list = doc().plain_masonry;
+  auto* unused = mv_list_append(list, new Mv_Material_Masonry_Plain);
+  unused->id = doc().next_material_id++;
+  const int unused_id = unused->id;
+  int in_use = 0;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    auto* m = mv_list_at<Mv_Material_Object>(list, i);
+    m->selected = 1;
+    if (!doc().describe_material_usage(m->id).IsEmpty()) ++in_use;
+  }
+  ASSERT_GT(in_use, 0);
+  const int count = list.GetSize();
+  page(330)->OnRemove();
+  // The question lists the ids; each material in use gets its warning.
+  ASSERT_GE(boxes.size(), 1u + in_use);
+  EXPECT_EQ(boxes[0].text.rfind(load_localized_string(30895) + " ", 0), 0u);
+  EXPECT_NE(boxes[0].text.find(std::to_string(unused_id) + ", "), std::string::npos);
+  int warnings = 0;
+  for (const Box& b : boxes) warnings += b.text.rfind("Warning: \nMaterial ID #", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(warnings, in_use);
+  EXPECT_EQ(list.GetSize(), count - 1);
+  EXPECT_EQ(doc().find_material(unused_id), nullptr);
+}
+
+TEST_F(MaterialPages, TheBarTableShowsBarsOutsideTheSectionInRedAndTakesTheirSteel) {
+  Mv_Material_Lintel lintel;
+  lintel.b = 0.25;
+  lintel.h = 0.30;
+  for (double u : {0.25, 0.1, 0.2}) mv_list_append(lintel.bars, new Mv_Topology_Reinforcement(u, 0.05, -1, nullptr));
+  // The table on its page inside the dialog.
+  QDialog host;
+  QWidget bar_page(&host);
+  Mv_Grid_Reinforcement grid(MV_PAGE_LINTEL_BARS, &doc(), &bar_page);
+  grid.material = &lintel;
+  grid.OnSetup();
+  ASSERT_EQ(grid.GetNumberRows(), 3);
+  CUGCell u, v;
+  ASSERT_EQ(grid.cell_of(0, 0, u), UG_SUCCESS);
+  ASSERT_EQ(grid.cell_of(1, 0, v), UG_SUCCESS);
+  // u equals b: on the face, red; v = 0.05 lies inside.
+  EXPECT_TRUE(u.has_text_color);
+  EXPECT_EQ(u.text_color, MV_GRID_WARNING_TEXT);
+  EXPECT_FALSE(v.has_text_color);
+  EXPECT_EQ(grid.QuickGetText(0, 1).toStdString(), "0.100");
+  QAbstractItemModel* model = grid.model();
+  EXPECT_TRUE(model->setData(model->index(1, 0), "-", Qt::EditRole));
+  EXPECT_EQ(lintel.bars.bar(1)->u, 0.0);
+  ASSERT_EQ(grid.cell_of(0, 1, u), UG_SUCCESS);
+  EXPECT_TRUE(u.has_text_color);
+
+  // The steel by name from the drop list, which begins with "Import new...".
+  const auto* steel = mv_list_at<Mv_Material_Reinforcement>(doc().reinforcements, 0);
+  ASSERT_NE(steel, nullptr);
+  const std::vector<std::string> choices = grid.steel_choices();
+  ASSERT_EQ(choices.size(), static_cast<std::size_t>(doc().reinforcements.GetSize()) + 1);
+  EXPECT_EQ(choices[0], "Import new...");
+  EXPECT_TRUE(model->setData(model->index(0, 2), steel->name.GetString(), Qt::EditRole));
+  EXPECT_EQ(lintel.bars.bar(0)->material, steel);
+  EXPECT_EQ(lintel.bars.bar(0)->material_id, steel->id);
+  // A new steel cancelled: the bar keeps its steel and no id is used.
+  const int next = doc().next_material_id;
+  const int steels = doc().reinforcements.GetSize();
+  bool offered = false;
+  with_dialog([&](QDialog& d) {
+    offered = d.objectName() == "mv_material_dialog_331";
+    d.reject();
+  });
+  model->setData(model->index(0, 2), "Import new...", Qt::EditRole);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(lintel.bars.bar(0)->material, steel);
+  EXPECT_EQ(doc().next_material_id, next);
+  EXPECT_EQ(doc().reinforcements.GetSize(), steels);
+
+  // Two of three selected: the corner selects the third, then clears all three.
+  grid.OnSH_LClicked(-1, 0, UG_BUTTON_DOWN);
+  grid.OnSH_LClicked(-1, 2, UG_BUTTON_DOWN);
+  grid.OnCB_LClicked(UG_BUTTON_DOWN);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lintel.bars.bar(i)->selected, 1);
+  grid.OnCB_LClicked(UG_BUTTON_DOWN);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lintel.bars.bar(i)->selected, 0);
+}
+
+}  // namespace
