@@ -124,7 +124,8 @@ class BuildingEntry : public mv_desktop_test::DesktopTest {
     return user.find_window("Ceiling geometry", 5s);
   }
 
-  // Where the first ceiling's number of points lies in the main window.
+  // Where the first ceiling's number of points lies in the main window: the frame's
+  // 1100 x 760 pixels with its splitters' first sizes, the table fitted to its first row.
   static constexpr int kCeilingPointsCellX = 547, kCeilingPointsCellY = 532;
 
   fs::path start_file;
