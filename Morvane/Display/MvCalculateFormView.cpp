@@ -397,6 +397,8 @@ void Mv_Calculate_FormView::OnSize(int type, int cx, int cy) {
     button(b.id)->setGeometry(cx - 127, b.y, 120, b.height);
     button(b.id)->show();
   }
+  // The run's progress under the buttons, clear of the tab control.
+  progress_bar()->setGeometry(cx - 127, 197, 120, 18);
 }
 
 void Mv_Calculate_FormView::update_texts() {
