@@ -350,17 +350,25 @@ TEST_F(GlobalDataTest, ElementExceptionEndsTheRun) {
   EXPECT_NE(p.text.find("Multiple thread exception occurred"), std::string::npos) << p.text;
 }
 
-// A fault in an element (as the console runs, with the fault translator) is caught on the
-// thread that computes it, inside the parallel region, and ends the run with the fault's
-// message and the element after the loop, as an exception does; 0, 1 and 4 threads.
+// A fault in an element (as the console runs, with the fault translator) or its memory
+// running out is caught on the thread that computes it, inside the parallel region, and
+// ends the run after the loop with its message and the element, as any exception does;
+// 0, 1 and 4 threads.
 TEST_F(GlobalDataTest, ElementFaultEndsTheRunWithItsMessage) {
-  if (!zk::platform::handles_fault_signal(SIGSEGV)) GTEST_SKIP() << "memory faults are the sanitizers'";
   ZKFaultTranslatorScope translator;
   struct Case {
     const char* name;
     void (*fault)();
+    const char* message;
+    bool memory_fault;  // the sanitizers' to report in their builds
   };
-  for (const Case& c : {Case{"read through null", read_null}, Case{"call into data", call_into_data}}) {
+  const Case cases[] = {
+      {"read through null", read_null, "System exception: Access violation", true},
+      {"call into data", call_into_data, "System exception: Access violation", true},
+      {"memory exhausted", [] { throw_zk(ZKAllocExc, 401); }, "Allocation of internal variable(s) failed.", false},
+  };
+  for (const Case& c : cases) {
+    if (c.memory_fault && !zk::platform::handles_fault_signal(SIGSEGV)) continue;
     for (const int count : {0, 1, 4}) {
       SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(count));
       ASSERT_NO_FATAL_FAILURE(build(60));
@@ -370,7 +378,7 @@ TEST_F(GlobalDataTest, ElementFaultEndsTheRunWithItsMessage) {
       err.str("");
       const zk_test::Raised r = pass(2);
       EXPECT_EQ(r.number, count < 2 ? 357 : 345) << r.text;
-      EXPECT_NE(err.str().find("System exception: Access violation"), std::string::npos) << err.str();
+      EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
       EXPECT_NE(err.str().find("element id: 30, group id: 1"), std::string::npos) << err.str();
       EXPECT_EQ(ZKException::number_of_mthread_exceptions, 0);
       // The next pass over sound elements runs as before.

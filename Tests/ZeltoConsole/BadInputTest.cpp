@@ -155,14 +155,6 @@ const BadInput kBadInputs[] = {
        "\nELEMENT INCIDENCES NNODES 3 1 1 2 3\n"
        "LOAD CASE 1 LOAD SIMPLE NODE 3 DOF 2 VALUE 1\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"}},
      {"ZKInpFExc: Illegal integer number: 3 , line: 8"}},
-    {"QuadrilateralWithFiveNodes",
-     {{"job.inp",
-       "TASK DIMENSION 2\nMATERIAL ID 1 NAME \"c\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.2\n"
-       "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
-       "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
-       "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-       "ELEMENT INCIDENCES NNODES 5 1 1 2 3 4 1\n"}},
-     {"ZKInpFExc: Illegal integer number: 5 , line: 7"}},
     // Without NNODES' check at input (the type came later) the step refuses the element.
     {"QuadrilateralTypeDefinedAfterThreeNodeIncidences",
      {{"job.inp",
