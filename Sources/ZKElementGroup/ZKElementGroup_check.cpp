@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementTypeNodes.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKUtils/ZKConvert.h"
@@ -63,6 +64,8 @@ void ZKElementGroup::check(ZKFEModel* model) {
   ZKFEModelAccess& access = zk_fe_model_access();
   const double time = access.current_time != nullptr ? access.current_time(model) : 0.0;
   CString misplaced;
+  // A restored element may hold fewer nodes than its type reads.
+  ZKElementType* type = get_element_type(model);
   for (int i = 1; i <= elements.GetSize(); ++i) {
     ZKElement& element = elements(i);
     if (!element.is_active_element(time, construction_time, 0)) continue;
@@ -80,6 +83,10 @@ void ZKElementGroup::check(ZKFEModel* model) {
       const SId<int, int, ZKMaterial>& m = element.material_ids(p);
       if (static_cast<int>(m) == 0) continue;  // the group's material
       if (!refers_to_object(model, m)) invalid("mater_prop_id", referenced_id(model, m), label(model));
+    }
+    if (type != nullptr && !zk_type_takes_number_of_nodes(*type, element.incidences.GetSize())) {
+      element.state_word = 0;
+      invalid("number_of_nodes", element.incidences.GetSize(), element.label(model, this));
     }
     element.check(model, this);
   }

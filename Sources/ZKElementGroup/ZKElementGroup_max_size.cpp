@@ -7,6 +7,7 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKInterval/ZKIntervalHeap.h"
+#include "ZKInterval/ZKIntervalWithin.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -62,8 +63,10 @@ double ZKElementGroup::get_max_element_size2(int current, ZKArraySmartIdInterval
       const ZKSmartIdInterval<int>& interval = product(k);
       const int from = ZKSmartIdInterval<int>::bound_value(interval.from);
       const int to = ZKSmartIdInterval<int>::bound_value(interval.to);
-      const int by = interval.by != 0 ? interval.by : 1;  // a zero step would never end
-      for (int g = from; by > 0 ? g <= to : g >= to; g += by) largest = std::max(largest, size_of(g));
+      // Only the groups there are: a range out to the integer limits still ends.
+      int first = 1, last = 0, by = 1;
+      zk_interval_within(from, to, interval.by != 0 ? interval.by : 1, sizes.GetSize(), first, last, by);
+      for (int g = first; by > 0 ? g <= last : g >= last; g += by) largest = std::max(largest, size_of(g));
     }
   }
   return largest;

@@ -173,6 +173,22 @@ void serialize_units(ZKFEModel& m, CArchive& ar, int n) {
     io(ar, u[ZK_UNITS_TIME].name);
     for (int t : {ZK_UNITS_FORCE, ZK_UNITS_LENGTH, ZK_UNITS_TEMPERATURE, ZK_UNITS_MASS, ZK_UNITS_TIME, ZK_UNITS_STRESS})
       io(ar, u[t].id);
+    if (ar.IsStoring()) return;
+    // The ids index the unit tables.
+    const struct {
+      int type, count;
+      const char* expression;
+    } tables[] = {
+        {ZK_UNITS_FORCE, ZKFEModel::NUM_FORCE_UNITS, "units.force_units_id<NUMBER_OF_FORCE_UNITS"},
+        {ZK_UNITS_LENGTH, ZKFEModel::NUM_LENGTH_UNITS, "units.length_units_id<NUMBER_OF_LENGTH_UNITS"},
+        {ZK_UNITS_TEMPERATURE, ZKFEModel::NUM_TEMPERATURE_UNITS,
+         "units.temperature_units_id<NUMBER_OF_TEMPERATURE_UNITS"},
+        {ZK_UNITS_MASS, ZKFEModel::NUM_MASS_UNITS, "units.mass_units_id<NUMBER_OF_MASS_UNITS"},
+        {ZK_UNITS_TIME, ZKFEModel::NUM_TIME_UNITS, "units.time_units_id<NUMBER_OF_TIME_UNITS"},
+        {ZK_UNITS_STRESS, ZKFEModel::NUM_STRESS_UNITS, "units.stress_units_id<NUMBER_OF_STRESS_UNITS"},
+    };
+    for (const auto& table : tables)
+      if (u[table.type].id < 0 || u[table.type].id >= table.count) throw_zk(ZKException, 303, table.expression);
     return;
   }
   // Archives before schema 9 name four units only: the ids come from the names.

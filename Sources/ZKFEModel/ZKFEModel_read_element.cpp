@@ -4,6 +4,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementTypeDef.h"
+#include "ZKFEModel/ZKElementTypeNodes.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKOutputRegister/ZKElementDescriptionItems.h"
 #include "ZKFEModel/ZKFEModelExc.h"
@@ -90,6 +91,11 @@ void ZKFEModel::read_incidences() {
   if (zkinp.read_keyword(1, ZK_INCIDENCES_KEYWORD) == 0) {
     zkinp >> n;
     if (zkinp.fail()) throw_zk_in(zkinp, ZKInpFExc, 501);
+    // An element with fewer nodes than its type's corners can never be computed.
+    const int t = static_cast<int>(group.element_type);
+    ZKElementType* type = t >= 1 && t <= element_types.GetSize() ? element_types(t).element_type() : nullptr;
+    if (type != nullptr && !zk_type_may_read_number_of_nodes(*type, n))
+      throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(n, 0));
   } else {
     const int t = static_cast<int>(group.element_type);
     if (t < 1 || t > element_types.GetSize() || element_types(t).element_type() == nullptr)

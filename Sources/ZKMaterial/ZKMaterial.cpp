@@ -78,6 +78,13 @@ void ZKMaterial::Serialize(CArchive& ar) {
     ar >> elast_stiff_id >> elast_compl_id >> properties;
   }
   data_heap.Serialize(ar);
+  if (ar.IsStoring()) return;
+  // The matrices are read through their slots as soon as a material is whole.
+  for (const int slot : {elast_stiff_id, elast_compl_id}) {
+    if (slot == 0) continue;
+    ZKObject* matrix = slot >= 1 && slot <= data_heap.GetSize() ? get_object_ptr(data_heap, slot) : nullptr;
+    if (dynamic_cast<RMO*>(matrix) == nullptr) throw_zk(ZKException, 303, "elast_matrix_id <= data_heap.GetSize()");
+  }
 }
 
 CString ZKMaterial::label(ZKFEModel* model) const {

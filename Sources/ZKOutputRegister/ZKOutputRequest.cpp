@@ -10,6 +10,7 @@
 #include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKInterval/ZKIntervalWithin.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
@@ -292,13 +293,16 @@ void ZKOutputRequest::get_items_from_to_by(int k, int n, int& from, int& to, int
     return;
   }
   const ZKInterval<int>& in = item_intervals(k);
-  from = in.from;
-  to = in.to;
-  step = in.by;
-  if (from == 0 && to == 0) {
-    from = 1;
-    to = n;
-  }
+  // 0 TO 0 stands for all the items.
+  if (in.from == 0 && in.to == 0)
+    clamp_item_range(1, n, in.by, n, from, to, step);
+  else
+    clamp_item_range(in.from, in.to, in.by, n, from, to, step);
+}
+
+void ZKOutputRequest::clamp_item_range(int a, int b, int by, int n, int& from, int& to, int& step) {
+  // The loops over the result then stay within the item numbers, whatever the input gave.
+  zk_interval_within(a, b, by, n, from, to, step);
 }
 
 bool ZKOutputRequest::position_cache(int id) {

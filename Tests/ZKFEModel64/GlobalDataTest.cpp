@@ -7,12 +7,15 @@
 #include <omp.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "ElementTestHost.h"
+#include "Platform/FaultTranslator.h"
 #include "Platform/Process.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -22,6 +25,7 @@
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKUtils/ZKFPExc.h"
 
 namespace {
 
@@ -31,14 +35,31 @@ struct Seen {
   std::vector<int> calls, threads;
   std::vector<int> linearity;
   std::vector<int> failing;  // element indices that throw
+  std::vector<int> faulting;  // element indices that fault
+  void (*fault)() = nullptr;
   void reset(int n) {
     calls.assign(static_cast<size_t>(n) + 1, 0);
     threads.assign(static_cast<size_t>(n) + 1, -1);
     linearity.clear();
     failing.clear();
+    faulting.clear();
   }
 };
 Seen seen;
+
+// Faults of a damaged element: a read through a null pointer, a call through a pointer
+// at data (a damaged virtual table).
+volatile int fault_sink = 0;
+void read_null() {
+  int* volatile p = nullptr;
+  fault_sink = *p;
+}
+const unsigned char not_code[16] = {};
+void call_into_data() {
+  void (*volatile target)() = reinterpret_cast<void (*)()>(reinterpret_cast<std::uintptr_t>(not_code));
+  target();
+  fault_sink = 1;
+}
 
 // Spring e between its two nodes, one dof each: k_e = 1 / (e + 2), mass 1 / (e + 5) on
 // each node, internal forces (0.1 e k_e, -0.3 e k_e): values whose sums round
@@ -87,6 +108,8 @@ class ZKTestSpring2_2D : public ZKElementType {
       for (int f : seen.failing)
         if (f == e) throw_zk(ZKException, 303, "spring_is_sound");
     }
+    for (int f : seen.faulting)
+      if (f == e) seen.fault();
     const double k = k_of(e);
     if (mode & 2u) {
       RMO& K = scratch<RMO>(1);
@@ -325,6 +348,44 @@ TEST_F(GlobalDataTest, ElementExceptionEndsTheRun) {
   const zk_test::Raised p = pass(2);
   EXPECT_EQ(p.number, 345);
   EXPECT_NE(p.text.find("Multiple thread exception occurred"), std::string::npos) << p.text;
+}
+
+// A fault in an element (as the console runs, with the fault translator) or its memory
+// running out is caught on the thread that computes it, inside the parallel region, and
+// ends the run after the loop with its message and the element, as any exception does;
+// 0, 1 and 4 threads.
+TEST_F(GlobalDataTest, ElementFaultEndsTheRunWithItsMessage) {
+  ZKFaultTranslatorScope translator;
+  struct Case {
+    const char* name;
+    void (*fault)();
+    const char* message;
+    bool memory_fault;  // the sanitizers' to report in their builds
+  };
+  const Case cases[] = {
+      {"read through null", read_null, "System exception: Access violation", true},
+      {"call into data", call_into_data, "System exception: Access violation", true},
+      {"memory exhausted", [] { throw_zk(ZKAllocExc, 401); }, "Allocation of internal variable(s) failed.", false},
+  };
+  for (const Case& c : cases) {
+    if (c.memory_fault && !zk::platform::handles_fault_signal(SIGSEGV)) continue;
+    for (const int count : {0, 1, 4}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(count));
+      ASSERT_NO_FATAL_FAILURE(build(60));
+      threads(count, 0);
+      seen.faulting = {30};
+      seen.fault = c.fault;
+      err.str("");
+      const zk_test::Raised r = pass(2);
+      EXPECT_EQ(r.number, count < 2 ? 357 : 345) << r.text;
+      EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+      EXPECT_NE(err.str().find("element id: 30, group id: 1"), std::string::npos) << err.str();
+      EXPECT_EQ(ZKException::number_of_mthread_exceptions, 0);
+      // The next pass over sound elements runs as before.
+      seen.faulting.clear();
+      EXPECT_EQ(pass(2).number, -1);
+    }
+  }
 }
 
 // A type with IGNORE_ELEMENT_TYPE_EXCEPTION reports the failure and goes on.

@@ -423,6 +423,59 @@ TEST_F(NoModel, ArchiveRoundTripKeepsTheParameters) {
   EXPECT_NEAR(loaded.get_elast_stiff()(6, 6), 12500.0, 1e-9);
 }
 
+// The stress and strain of a state are archived and copied as the template instances of
+// their vectors; the state they come back into holds them as its own vector classes again
+// (its sigma() and eps() read them as those), and refuses items of other classes.
+template <class Material, class S, class E>
+void expect_state_vectors_keep_their_classes(Material& material) {
+  using State = ZKElastState<S, E>;
+  std::unique_ptr<ZKMaterState> made(material.create_state());
+  State& state = dynamic_cast<State&>(*made);
+  state.sigma()(1) = 7.0;
+  state.eps()(1) = 0.5;
+  auto expect_own_classes = [](State& s, const char* how) {
+    EXPECT_NE(dynamic_cast<S*>(s.get_data(s.stress_index)), nullptr) << how;
+    EXPECT_NE(dynamic_cast<E*>(s.get_data(s.strain_index)), nullptr) << how;
+    EXPECT_EQ(s.get_data_label(s.stress_index), CString("STRESS")) << how;
+    EXPECT_EQ(s.sigma()(1), 7.0) << how;
+    EXPECT_EQ(s.eps()(1), 0.5) << how;
+  };
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { state.Serialize(ar); });
+  State loaded;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
+  expect_own_classes(loaded, "restored");
+  std::unique_ptr<ZKObject> copy(state.get_copy_constructor_ptr()(state));
+  expect_own_classes(dynamic_cast<State&>(*copy), "copied");
+  State assigned;
+  assigned = loaded;
+  expect_own_classes(assigned, "assigned");
+
+  // A damaged archive with the strain where the stress belongs.
+  state.items.GetAtF(state.stress_index).swap_ptrs(state.items.GetAtF(state.strain_index));
+  const zk_test::Bytes swapped = zk_test::store_bytes([&](CArchive& ar) { state.Serialize(ar); });
+  State refused;
+  EXPECT_EQ(raised_by([&] { zk_test::load_bytes(swapped, [&](CArchive& ar) { refused.Serialize(ar); }); }).number,
+            303);
+}
+
+TEST_F(NoModel, StateVectorsComeBackAsTheirOwnClasses) {
+  {
+    SCOPED_TRACE("3D");
+    ZK3DElastIsotropic material(30000.0, 0.2, 0.0, 0.0);
+    expect_state_vectors_keep_their_classes<ZK3DElastIsotropic, Sig3D, EEps3D>(material);
+  }
+  {
+    SCOPED_TRACE("plane stress");
+    ZKPlaneStressElastIsotropic material(30000.0, 0.2, 0.0, 0.0);
+    expect_state_vectors_keep_their_classes<ZKPlaneStressElastIsotropic, SigPSS, EEpsPSS>(material);
+  }
+  {
+    SCOPED_TRACE("1D");
+    ZK1DElastIsotropic material(200.0, 0.3, 0.0, 0.0);
+    expect_state_vectors_keep_their_classes<ZK1DElastIsotropic, Sig1D, EEps1D>(material);
+  }
+}
+
 struct IdealCase {
   int components;
   int current;

@@ -124,6 +124,7 @@ TEST_F(TrapSwitch, FaultsBecomeZKFPExcForACppCatch) {
   };
   ZKFaultTranslatorScope scope;
   for (const Case& c : cases) {
+    if (c.fault == read_null && !zp::handles_fault_signal(SIGSEGV)) continue;  // the sanitizer's to report
     SetMaskFpInstructs mask;
     const unsigned int word = mask.activate_catch_fp_instructs_settings(1, 0);
     int caught = 0;

@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 namespace zp = zk::platform;
@@ -36,6 +37,13 @@ void integer_divide_by_zero() { int_sink = int_one / int_zero; }
 void read_unmapped() {
   int* volatile p = reinterpret_cast<int*>(16);
   int_sink = *p;
+}
+// A call through a pointer that points at data, not code (a damaged virtual table).
+const unsigned char not_code[16] = {};
+void call_into_data() {
+  void (*volatile target)() = reinterpret_cast<void (*)()>(reinterpret_cast<std::uintptr_t>(not_code));
+  target();
+  int_sink = 1;  // keeps the call from being the last instruction
 }
 
 class TrapMaskTest : public ::testing::Test {
@@ -128,8 +136,11 @@ TEST_F(FaultTranslatorTest, FaultsReachTheCatchHandlerTwiceInARow) {
        nullptr},
       {"read of an unmapped address", read_unmapped, zp::fp_divide_by_zero, SIGSEGV,
        zp::fault_segv_maperr, true, reinterpret_cast<void*>(16)},
+      {"call into data", call_into_data, 0, SIGSEGV, zp::fault_segv_accerr, true,
+       const_cast<unsigned char*>(not_code)},
   };
   for (const auto& c : cases) {
+    if (!zp::handles_fault_signal(c.signal)) continue;  // left to the sanitizers
     zp::set_fp_traps(c.traps);
     for (int round = 1; round <= 2; ++round) {
       bool caught = false;
@@ -162,6 +173,26 @@ TEST_F(FaultTranslatorTest, FaultOnAnotherThreadIsCaughtThere) {
   });
   worker.join();
   EXPECT_EQ(code, zp::fault_fpe_fltdiv);
+}
+
+// Each thread of a parallel region catches its own faults inside the region (an exception
+// leaving it would end the process).
+TEST_F(FaultTranslatorTest, FaultsInAParallelRegionAreCaughtByTheirThreads) {
+  if (!zp::handles_fault_signal(SIGSEGV)) GTEST_SKIP() << "memory faults are the sanitizers'";
+  int caught = 0, threads = 0;
+#pragma omp parallel num_threads(4) reduction(+ : caught, threads)
+  {
+    ++threads;
+    for (void (*fault)() : {call_into_data, read_unmapped}) {
+      try {
+        fault();
+      } catch (const test_fault& f) {
+        if (f.signal == SIGSEGV) ++caught;
+      }
+    }
+  }
+  EXPECT_GE(threads, 1);
+  EXPECT_EQ(caught, 2 * threads);
 }
 
 TEST_F(FaultTranslatorTest, InstallReturnsThePreviousTranslator) {
@@ -209,14 +240,44 @@ TEST_F(FaultTranslatorTest, RemoveRestoresTheSignalActionsFoundAtInstall) {
     sigaction(signal, nullptr, &installed);
     zp::remove_fault_translator();
     sigaction(signal, nullptr, &after);
-    EXPECT_NE(installed.sa_flags & SA_SIGINFO, 0) << signal;
-    EXPECT_NE(installed.sa_flags & SA_NODEFER, 0) << signal;
-    EXPECT_NE(reinterpret_cast<void*>(installed.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction))
-        << signal;
+    if (zp::handles_fault_signal(signal)) {
+      EXPECT_NE(installed.sa_flags & SA_SIGINFO, 0) << signal;
+      EXPECT_NE(installed.sa_flags & SA_NODEFER, 0) << signal;
+      EXPECT_NE(reinterpret_cast<void*>(installed.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction))
+          << signal;
+    } else {
+      EXPECT_EQ(reinterpret_cast<void*>(installed.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction))
+          << signal;
+    }
     EXPECT_EQ(reinterpret_cast<void*>(after.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction))
         << signal;
     EXPECT_EQ(after.sa_flags, before.sa_flags) << signal;
   }
+}
+
+volatile sig_atomic_t earlier_handler_calls = 0;
+volatile sig_atomic_t earlier_handler_code = 0;
+void earlier_handler(int, siginfo_t* info, void*) {
+  earlier_handler_calls = earlier_handler_calls + 1;
+  earlier_handler_code = info != nullptr ? info->si_code : 0;
+}
+
+// What a sanitizer or fuzzer installs before the engine still sees what the engine does
+// not translate.
+TEST_F(FaultTranslatorTest, UntranslatedSignalsGoToTheHandlerFoundAtInstall) {
+  zp::remove_fault_translator();
+  struct sigaction original {}, earlier {};
+  earlier.sa_sigaction = earlier_handler;
+  earlier.sa_flags = SA_SIGINFO;
+  sigemptyset(&earlier.sa_mask);
+  ASSERT_EQ(sigaction(SIGFPE, &earlier, &original), 0);
+  earlier_handler_calls = 0;
+  zp::install_fault_translator(throwing_translator);
+  raise(SIGFPE);  // sent, not raised by an instruction: never translated
+  EXPECT_EQ(earlier_handler_calls, 1);
+  EXPECT_LE(earlier_handler_code, 0);
+  zp::remove_fault_translator();
+  sigaction(SIGFPE, &original, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,8 @@ struct BadInput {
   std::vector<const char*> expected;  // texts the error file holds, %D the folder
 };
 
-class BadInputTest : public ::testing::TestWithParam<BadInput> {
+// Each run in a folder of its own, the working folder while it runs.
+class JobFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = fs::temp_directory_path() / ("zk_bad_input_" + std::to_string(::getpid()) + "_" +
@@ -60,22 +62,28 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     fs::current_path(saved_folder);
     fs::remove_all(folder);
   }
+  // Runs the input, which must end with exit status 1 and quickly (generous for a loaded
+  // machine and the sanitizers: a hang or a huge allocation takes far longer); the text
+  // of its error file.
+  std::string run_failing(const fs::path& input) {
+    std::string output;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string errors = read_text(fs::path(input).replace_extension(".err"));
+    EXPECT_EQ(status, 1) << output << errors;
+    EXPECT_LT(seconds, 20.0);
+    return errors;
+  }
   fs::path folder, saved_folder;
 };
+
+class BadInputTest : public JobFolder, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(BadInputTest, EndsWithItsNumberedErrorInTheErrorFile) {
   const BadInput& c = GetParam();
   for (const File& f : c.files) std::ofstream(folder / f.name) << f.text;
-  const fs::path input = folder / c.files.front().name;
-  std::string output;
-  const auto start = std::chrono::steady_clock::now();
-  const int status = zk::platform::run_program(console, {"/silent", input.string()}, &output);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const fs::path err = fs::path(input).replace_extension(".err");
-  const std::string errors = read_text(err);
-  EXPECT_EQ(status, 1) << output << errors;
-  // Generous for a loaded machine and the sanitizers: a hang or a huge allocation takes far longer.
-  EXPECT_LT(seconds, 20.0);
+  const std::string errors = run_failing(folder / c.files.front().name);
   for (const char* text : c.expected)
     EXPECT_NE(errors.find(in_folder(text, folder)), std::string::npos) << in_folder(text, folder) << "\n" << errors;
 }
@@ -128,6 +136,38 @@ const BadInput kBadInputs[] = {
     {"StoreIntervalWithoutNegation",
      {{"job.inp", "STORE TO \"x.arch\" EACH -2147483648 STEPS\n"}},
      {"ZKInpFExc: Illegal integer number: -2147483648 , line: 1"}},
+    // The element computations read as many nodes as the type has: fewer overran the list.
+    {"LineSpringWithOneNode",
+     {{"job.inp",
+       "TASK DIMENSION 2\nMATERIAL ID 1 NAME \"soil\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+       "ELEMENT TYPE ID 1 NAME \"bedding\" TYPE \"ZKLineSpring\" LINEAR\n"
+       "GEOMETRY ID 1 NAME \"bed\" TYPE \"Spring\" DIRECTION 0 1 GLOBAL THICKNESS 1\n"
+       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES 1 0 0  2 2 0\n"
+       "ELEMENT INCIDENCES NNODES 1 1 1\n"
+       "LOAD CASE 1 LOAD SIMPLE NODE 1 DOF 2 VALUE 1\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"}},
+     {"ZKInpFExc: Illegal integer number: 1 , line: 7"}},
+    {"QuadrilateralWithThreeNodes",
+     {{"job.inp",
+       "TASK DIMENSION 2\nMATERIAL ID 1 NAME \"c\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.2\n"
+       "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+       "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+       "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+       "\nELEMENT INCIDENCES NNODES 3 1 1 2 3\n"
+       "LOAD CASE 1 LOAD SIMPLE NODE 3 DOF 2 VALUE 1\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"}},
+     {"ZKInpFExc: Illegal integer number: 3 , line: 8"}},
+    // Without NNODES' check at input (the type came later) the step refuses the element.
+    {"QuadrilateralTypeDefinedAfterThreeNodeIncidences",
+     {{"job.inp",
+       "TASK DIMENSION 2\nMATERIAL ID 1 NAME \"c\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.2\n"
+       "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+       "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+       "ELEMENT INCIDENCES NNODES 3 1 1 2 3\nELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+       "LOAD CASE 1 LOAD SIMPLE NODE 3 DOF 2 VALUE 1\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"}},
+     {"ZKFEModelExc: Invalid number_of_nodes: 3 specified, in"}},
+    // The place before the first item, -2147483648 - 1, is no integer.
+    {"ItemRangeFromTheSmallestInteger",
+     {{"job.inp", "TASK DIMENSION 2\nOUTPUT LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM -2147483648 TO 2 END\n"}},
+     {"ZKInpFExc: Illegal integer number: -2147483648 , line: 2"}},
     {"RestoreOfAMissingArchive",
      {{"job.inp", "RESTORE FROM \"no-such-archive.arch\"\n"}},
      {"ZKInpFExc: Operation with file %D/no-such-archive.arch failed., line: 1"}},
@@ -135,6 +175,46 @@ const BadInput kBadInputs[] = {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(kBadInputs),
                          [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.what; });
+
+// Model archives damaged in one place (kept with the archive fuzzer's findings): the
+// restore is refused as a failed serialization, the next step never runs on the half-read
+// model, and the run ends quickly with its error.
+struct DamagedArchive {
+  const char* file;
+  const char* expected;  // what the error file holds
+};
+
+class DamagedArchiveTest : public JobFolder, public ::testing::WithParamInterface<DamagedArchive> {};
+
+const char* const kRefusedRestore = "ZKException: An error during serialization of the model ZKStructures";
+
+TEST_P(DamagedArchiveTest, RestoreOrItsStepIsRefused) {
+  const fs::path archive = fs::path(ZK_TEST_INPUTS) / "../../Fuzz/regressions/model_archive" / GetParam().file;
+  ASSERT_TRUE(fs::exists(archive)) << archive;
+  fs::copy_file(archive, folder / "damaged.arch");
+  std::ofstream(folder / "job.inp") << "RESTORE FROM \"damaged.arch\"\nSTEP ID 99 STATIC LOAD CASE 1 * 0.1 EXECUTE\n";
+  const std::string errors = run_failing(folder / "job.inp");
+  EXPECT_NE(errors.find(GetParam().expected), std::string::npos) << errors;
+  // Refused before the step's solution: nothing was solved.
+  EXPECT_EQ(read_text(folder / "job.out").find("Iteration"), std::string::npos);
+}
+
+const DamagedArchive kDamagedArchives[] = {
+    {"unit-index-beyond-its-table.arch", kRefusedRestore},
+    {"interval-count-beyond-archive.arch", kRefusedRestore},
+    {"material-matrix-slot-of-another-class.arch", kRefusedRestore},
+    {"spring-state-item-of-another-class.arch", kRefusedRestore},
+    // A whole archive whose quadrilateral holds three nodes: the step's check refuses it.
+    {"element-with-fewer-nodes-than-its-type.arch", "ZKFEModelExc: Invalid number_of_nodes: 3 specified, in"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Archives, DamagedArchiveTest, ::testing::ValuesIn(kDamagedArchives),
+                         [](const ::testing::TestParamInfo<DamagedArchive>& info) {
+                           std::string name = info.param.file;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 // A chain of include files without a loop, deeper than the input levels allow.
 TEST(IncludeDepthTest, AChainDeeperThanTheLimitEndsWithItsError) {

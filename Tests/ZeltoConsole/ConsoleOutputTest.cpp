@@ -70,6 +70,37 @@ TEST_F(ConsoleOutputTest, OutputFileOpenRedirectsTheTables) {
   EXPECT_EQ(read_text(folder / "tables.txt"), expected);
 }
 
+// An item range reaching past the item's items prints the items it covers, as quickly as
+// the range of those items does; one with none of them prints no column.
+TEST_F(ConsoleOutputTest, ItemRangesAreCutToTheItemsThereAre) {
+  struct Case {
+    const char* range;
+    const char* same_as;
+  };
+  const Case cases[] = {
+      {"1 TO 2147483647", "ALL"},  // the item has 13 items
+      {"4 TO 1000000", "4 TO 13"},
+      {"-2147483647 TO 2", "1 TO 2"},
+      {"0 TO 2147483647 BY 2", "2 TO 12 BY 2"},
+      {"2147483640 TO -5 BY -3", "12 TO 3 BY -3"},
+      {"3 TO 2147483647 BY 2147483647", "3 TO 3"},
+      {"14 TO 2147483647", "1 TO 0"},
+  };
+  auto printed = [&](const std::string& range) {
+    fs::remove(folder / "items.txt");
+    const std::string items = range == "ALL" ? "" : " ITEM " + range;
+    const std::string input = "TASK NAME \"t\" DIMENSION 2\nOUTPUT FILE_OPEN \"items.txt\" LOCATION GLOBAL DATA LIST "
+                              "\"STEP_CONVERGENCE\"" + items + " END\nOUTPUT FILE_CLOSE\n";
+    EXPECT_EQ(run(input), 0) << range << "\n" << output << read_text(folder / "job.err");
+    return read_text(folder / "items.txt");
+  };
+  for (const Case& c : cases) {
+    const std::string expected = printed(c.same_as);
+    EXPECT_NE(expected.find("Output data for request: STEP_CONVERGENCE"), std::string::npos) << c.same_as;
+    EXPECT_EQ(printed(c.range), expected) << c.range;
+  }
+}
+
 TEST_F(ConsoleOutputTest, OutputAndPrintKeepTheirOwnFiles) {
   const char* input =
       "TASK NAME \"t\" DIMENSION 2\n"

@@ -111,4 +111,32 @@ TEST_F(ConsoleStepTest, NamedRequestsAfterEveryStep) {
   EXPECT_NE(out.find("\n    2          2 ", cpu), std::string::npos) << out;
 }
 
+// Step ids up to the largest integer: the range ends at its bound (a cursor that stepped
+// past it would wrap around and never end).
+TEST_F(ConsoleStepTest, StepIdsAtTheIntegerLimitEnd) {
+  struct Case {
+    const char* range;
+    const char* interval;  // the STEP_ID row
+    int steps;
+  };
+  const Case cases[] = {
+      {"2147483647", "2147483647 2147483647          1 ", 1},
+      {"2147483646 TO 2147483647", "2147483646 2147483647          1 ", 2},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(kModel) + "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0.0\n" +
+                             "STEP ID " + c.range + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n" +
+                             "OUTPUT LOCATION GLOBAL DATA LIST \"STEP_ID\" END\n"
+                             "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"ELAPSED_CPU_TIME\" END\n";
+    ASSERT_EQ(run(text), 0) << c.range << output << read_text(folder / "job.err");
+    const std::string out = read_text(folder / "job.out");
+    EXPECT_NE(out.find(std::string("\n") + c.interval + "\n"), std::string::npos) << c.range << out;
+    const size_t cpu = out.find("   Id       Step  CPU(Step)  CPU(Tot.) \n");
+    ASSERT_NE(cpu, std::string::npos) << out;
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_EQ(out.find("\n    " + std::to_string(k) + " ", cpu) != std::string::npos, k <= c.steps)
+          << c.range << " row " << k << out;
+  }
+}
+
 }  // namespace

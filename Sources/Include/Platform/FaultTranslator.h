@@ -2,8 +2,9 @@
 //
 // The translator runs inside the signal handler and is expected to throw; code
 // compiled with -fnon-call-exceptions then unwinds out of the faulting frame. A
-// translator that returns leaves the fault to its default action (the process ends),
-// because the faulting instruction cannot be resumed.
+// translator that returns, or a signal that is not a fault of an instruction, goes to the
+// handler found at install, else to the default action (the process ends): the faulting
+// instruction cannot be resumed.
 #pragma once
 
 #include <csignal>
@@ -11,6 +12,27 @@
 namespace zk::platform {
 
 using fault_translator = void (*)(int signal, int code, void* address);
+
+// Under the sanitizers (and so the fuzz targets) memory faults stay theirs: they report the
+// fault and keep the input, where a translated fault would read as an engine error. Only
+// the floating-point traps, which the engine asks for itself, are still translated.
+#if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool memory_faults_left_to_sanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool memory_faults_left_to_sanitizers = true;
+#else
+inline constexpr bool memory_faults_left_to_sanitizers = false;
+#endif
+#else
+inline constexpr bool memory_faults_left_to_sanitizers = false;
+#endif
+
+// Whether install_fault_translator takes the signal over.
+constexpr bool handles_fault_signal(int signal) {
+  return signal == SIGFPE || ((signal == SIGSEGV || signal == SIGBUS || signal == SIGILL) &&
+                              !memory_faults_left_to_sanitizers);
+}
 
 // Installs the handlers (first call) and makes t the translator; returns the one
 // installed before (nullptr when none), so callers can put it back.

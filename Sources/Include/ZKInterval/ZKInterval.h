@@ -9,15 +9,68 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <ostream>
+#include <type_traits>
 
 #include "ZKInterval/ZKIntervalInput.h"
+#include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKObject.h"
 
 template <class T>
 class ZKSmartIdInterval;
+template <class T>
+class ZKInterval;
+template <class T>
+class ZKIntervalHeap;
+template <class T>
+class ZKSmartIdIntervalHeap;
+
+// The fewest archive bytes of an interval in a container (from, to, by and last; a smart-id
+// interval's two bound holders take at least five each; a heap's two counts at least two
+// each): a damaged count is refused before the container is sized to it.
+template <class T>
+struct zk_archive_element_bytes;
+template <class T>
+struct zk_archive_element_bytes<ZKInterval<T>> {
+  static constexpr unsigned long long value = 4 * sizeof(T);
+};
+template <class T>
+struct zk_archive_element_bytes<ZKSmartIdInterval<T>> {
+  static constexpr unsigned long long value = 2 * 5 + 2 * sizeof(int32_t);
+};
+template <class T>
+struct zk_archive_element_bytes<ZKIntervalHeap<T>> {
+  static constexpr unsigned long long value = 4;
+};
+template <class T>
+struct zk_archive_element_bytes<ZKSmartIdIntervalHeap<T>> {
+  static constexpr unsigned long long value = 4;
+};
+
+// The member after last towards bound, computed without leaving T: false when it would
+// pass the bound (so a range ending at the integer limit ends there).
+template <class T>
+bool zk_interval_next_member(T last, T by, T bound, T& next) {
+  using Wide = std::conditional_t<std::is_integral_v<T>, long long, T>;
+  const Wide candidate = static_cast<Wide>(last) + static_cast<Wide>(by);
+  if ((by > 0 && candidate > bound) || (by < 0 && candidate < bound)) return false;
+  next = static_cast<T>(candidate);
+  return true;
+}
+
+// Whether the place before the first member, from - by, is a value of T (the cursor
+// reset() sets).
+template <class T>
+bool zk_interval_start_fits(T from, T by) {
+  if constexpr (std::is_integral_v<T>) {
+    const long long before = static_cast<long long>(from) - by;
+    return before >= std::numeric_limits<T>::min() && before <= std::numeric_limits<T>::max();
+  }
+  return true;
+}
 
 template <class T>
 class ZKInterval : public ZKObject {
@@ -51,13 +104,11 @@ class ZKInterval : public ZKObject {
   void reset() { last = from - by; }
   // 1 with the next member in value; 0 at the end, value then holds the last member.
   int get_next(T& value) {
-    const T candidate = last + by;
-    value = candidate;
-    if ((by > 0 && candidate > to) || (by < 0 && candidate < to)) {
+    if (!zk_interval_next_member(last, by, to, value)) {
       value = last;
       return 0;
     }
-    last = candidate;
+    last = value;
     return 1;
   }
 
@@ -105,6 +156,10 @@ void zk_read_interval_numbers(ZKIntervalInput& in, T& from, T& to, T& by) {
     }
   }
   if (by == 0) zk_raise_interval_input_error(in, "BY 0");
+  if (!zk_interval_start_fits(from, by)) {
+    if (ZKIStream* s = in.error_stream()) throw_zk_in(s, ZKInpFExc, 504, zkint_to_zkstring(static_cast<int>(from), 0));
+    throw_zk(ZKInpFExc, 504, zkint_to_zkstring(static_cast<int>(from), 0));
+  }
 }
 
 template <class T>
@@ -120,6 +175,7 @@ void ZKInterval<T>::Serialize(CArchive& ar) {
   } else {
     ar >> from >> to >> by >> last;
     if (by == 0) throw_zk(ZKException, 303, "by != 0");
+    if (!zk_interval_start_fits(from, by)) throw_zk(ZKException, 303, "from - by");
   }
 }
 

@@ -49,14 +49,11 @@ class ZKSmartIdInterval : public ZKObject {
   void reset() { last = bound_value(from) - by; }
   // The rule of ZKInterval with the bound read from `to` at each call.
   int get_next(T& value) {
-    const T bound = bound_value(to);
-    const T candidate = last + by;
-    value = candidate;
-    if ((by > 0 && candidate > bound) || (by < 0 && candidate < bound)) {
+    if (!zk_interval_next_member(last, by, bound_value(to), value)) {
       value = last;
       return 0;
     }
-    last = candidate;
+    last = value;
     return 1;
   }
 

@@ -103,6 +103,8 @@ class ZKOutputRequest : public ZKObject {
   int get_requested_data_id(int k) const;
   ZKInterval<int>& get_items_interval(int k);
   void get_items_from_to_by(int k, int n, int& from, int& to, int& step) const;
+  // The members of the range a TO b BY by among items 1..n (none: 1 TO 0 BY 1).
+  static void clamp_item_range(int a, int b, int by, int n, int& from, int& to, int& step);
   void get_soft_items_from_to_by(int k, int n, int& from, int& to, int& step) const {
     get_items_from_to_by(k, n, from, to, step);
   }

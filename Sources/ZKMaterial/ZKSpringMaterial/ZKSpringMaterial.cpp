@@ -100,6 +100,15 @@ void ZKSpringState::Serialize(CArchive& ar) {
     ar << force_index << displacement_index;
   else
     ar >> force_index >> displacement_index;
+  if (ar.IsStoring()) return;
+  // force() and displacement() read the items at the two indices as their classes.
+  auto holds = [this](int index, CRuntimeClass* expected) {
+    ZKObject* item = index >= 1 && index <= items.GetSize() ? get_data(index) : nullptr;
+    return item != nullptr && item->GetRuntimeClass() == expected;
+  };
+  if (!holds(force_index, ZKSpringForce::GetThisClass()) ||
+      !holds(displacement_index, ZKSpringRelDisplacement::GetThisClass()))
+    throw_zk(ZKException, 303, "spring state items");
 }
 
 // ---- the material ----

@@ -34,24 +34,59 @@ class ZKElastState : public ZKGeneralElastState {
     strain_index = add_state_data(new_item<E>(), "STRAIN");
   }
   ZKElastState(const ZKElastState& src)
-      : ZKGeneralElastState(src), stress_index(src.stress_index), strain_index(src.strain_index) {}
+      : ZKGeneralElastState(src), stress_index(src.stress_index), strain_index(src.strain_index) {
+    keep_item_classes();
+  }
   ~ZKElastState() override = default;
-  ZKMaterState& operator=(const ZKMaterState& src) override { return ZKGeneralElastState::operator=(src); }
+  ZKMaterState& operator=(const ZKMaterState& src) override {
+    ZKGeneralElastState::operator=(src);
+    keep_item_classes();
+    return *this;
+  }
   ZKGeneralElastState& operator=(const ZKGeneralElastState& src) override {
-    return ZKGeneralElastState::operator=(src);
+    ZKGeneralElastState::operator=(src);
+    keep_item_classes();
+    return *this;
   }
   virtual ZKElastState& operator=(const ZKElastState& src) {
     ZKGeneralElastState::operator=(src);
     stress_index = src.stress_index;
     strain_index = src.strain_index;
+    keep_item_classes();
     return *this;
   }
-  void Serialize(CArchive& ar) override { ZKGeneralElastState::Serialize(ar); }
+  void Serialize(CArchive& ar) override {
+    ZKGeneralElastState::Serialize(ar);
+    if (!ar.IsStoring()) keep_item_classes();
+  }
 
   S& sigma() { return *static_cast<S*>(get_data(stress_index)); }
   E& eps() { return *static_cast<E*>(get_data(strain_index)); }
 
  private:
+  // The stress and strain are archived and copied as their template instances; they are
+  // made S and E again, and a state whose items are not those vectors is refused.
+  void keep_item_classes() {
+    keep_item_class<S>(stress_index);
+    keep_item_class<E>(strain_index);
+  }
+  template <class T>
+  void keep_item_class(int index) {
+    ZKObject* item = index >= 1 && index <= items.GetSize() ? get_data(index) : nullptr;
+    if (dynamic_cast<T*>(item) != nullptr) return;
+    const T blank;
+    auto* vector = dynamic_cast<RCV*>(item);
+    if (vector == nullptr || item->GetRuntimeClass() != blank.GetRuntimeClass() ||
+        vector->GetSize() != blank.GetSize())
+      throw zk_make_exception<ZKException>(__LINE__, "Include/ZKMaterial/ZKElastIsotropic/ZKElastIsotropic",
+                                           __TIMESTAMP__, "ZKUtils_MFC", 303, "state item");
+    T* typed = new (std::nothrow) T(*item);
+    if (typed == nullptr)
+      throw zk_make_exception<ZKAllocExc>(__LINE__, "Include/ZKMaterial/ZKElastIsotropic/ZKElastIsotropic",
+                                          __TIMESTAMP__, "ZKUtils_MFC", 401);
+    items.GetAtF(index) = typed;
+  }
+
   template <class T>
   static T* new_item() {
     T* item = new (std::nothrow) T;
