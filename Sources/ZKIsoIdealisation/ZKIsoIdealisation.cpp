@@ -47,6 +47,17 @@ double node_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
   return comp >= 1 && comp <= x.rows() ? x(comp) : 0.0;
 }
 
+double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
+  const int k = static_cast<int>(element->incidences(j));
+  if (k < 1 || k > model->reference_nodes.GetSize()) return node_coord(model, element, j, comp);
+  const RCV& x = model->reference_nodes(k).coords;
+  return comp >= 1 && comp <= x.rows() ? x(comp) : node_coord(model, element, j, comp);
+}
+
+bool linear_geometry(const ZKElementType* type) {
+  return type != nullptr && type->linearity == ZK_ELTYPE_LINEAR;
+}
+
 namespace {
 
 ZKElementType* type_of(ZKFEModel* model, ZKElement* element) {

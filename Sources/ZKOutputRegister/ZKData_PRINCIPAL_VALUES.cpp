@@ -165,19 +165,21 @@ void ZKData_PRINCIPAL_VALUES::calculate_principal_values_vectors() {
 
 void ZKData_PRINCIPAL_VALUES::map_data_attr_values_from_parent(const ZKDataAttrValues& parent_values,
                                                                ZKDataAttrValues& own) {
-  const int n = dimension_of_components(parent_values.number_of_items);
+  // The record build maps in place (own is parent_values): read the parent before clearing.
+  const ZKDataAttrValues parent = parent_values;
+  const int n = dimension_of_components(parent.number_of_items);
   tensor_dimension = n;
   own.remove_all();
-  own.description = CString("Principal ") + parent_values.description;
+  own.description = CString("Principal ") + parent.description;
   own.number_of_items = n * (n + 1);
-  own.type_of_items = parent_values.type_of_items;
-  own.data_format = parent_values.data_format;
+  own.type_of_items = parent.type_of_items;
+  own.data_format = parent.data_format;
   for (int i = 1; i <= own.number_of_items; ++i) {
     CString label = label_of(i, n);
     own.item_labels.AddC(label);
-    CString units = i > n ? length_unit()
-                    : i <= parent_values.item_units.GetSize() ? parent_values.item_units(i)
-                                                              : CString("Unknown");
+    CString units = i > n                             ? length_unit()
+                    : i <= parent.item_units.GetSize() ? parent.item_units(i)
+                                                       : CString("Unknown");
     own.item_units.AddC(units);
   }
 }

@@ -593,6 +593,71 @@ TEST_F(BeamBrickConsoleTest, DetectedAxisAndHeightRenumberTheElements) {
   EXPECT_GT(std::fabs(tip(plain) - beam), 0.1 * beam) << "without detection the section runs along the beam";
 }
 
+// The cantilever of CantileverOfTwentyNodeBeamBricks input as 27-node bricks: each
+// element also lists seven nodes of its own (ids 1001 on, at its face and body centres),
+// which the preparation cuts away. The tables at the twenty nodes are those of the
+// 20-node input, and the cut nodes are marked as dropped: an imperfection given at one of
+// them is not reported, while the one at a kept node is.
+TEST_F(BeamBrickConsoleTest, TwentySevenNodeInputIsCutToTwentyNodes) {
+  constexpr int elements = 2;
+  constexpr double L = 4.0, b = 0.3, h = 0.5;
+  const std::string imperfections =
+      "NODAL_IMPERFECTIONS INCREMENT NODE 1001 VALUES 0.0 0.0 0.01\n"
+      "NODAL_IMPERFECTIONS INCREMENT NODE 9 VALUES 0.0 0.0 0.0\n"
+      "OUTPUT LOCATION NODES DATA LIST \"IMPERFECTIONS\" END\n";
+  auto with_imperfections = [&](std::string text) {
+    return text.insert(text.find("SET LINEAR"), imperfections.substr(0, imperfections.find("OUTPUT"))) +
+           imperfections.substr(imperfections.find("OUTPUT"));
+  };
+  const std::string twenty = beam_brick_cantilever(elements).text;
+  ASSERT_EQ(run_job(twenty), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  const auto forces = element_node_table(out, "M_N_Q_BEAM");
+  ASSERT_EQ(u.size(), static_cast<size_t>(12 * elements + 8)) << out;
+  ASSERT_FALSE(forces.empty()) << out;
+
+  // The incidence line rebuilt with seven more nodes per element, and their joints.
+  std::string text = twenty;
+  const std::string head = "ELEMENT INCIDENCES NNODES 20";
+  const size_t at = text.find(head), end = text.find('\n', at);
+  ASSERT_NE(at, std::string::npos) << text;
+  std::istringstream ids(text.substr(at + head.size(), end - at - head.size()));
+  std::string line = "ELEMENT INCIDENCES NNODES 27", joints;
+  for (int e = 1; e <= elements; ++e) {
+    int id = 0;
+    ids >> id;
+    line += " " + std::to_string(id);
+    for (int k = 0; k < 20; ++k) {
+      ids >> id;
+      line += " " + std::to_string(id);
+    }
+    const double x0 = L * (e - 1) / elements, x1 = L * e / elements, xm = 0.5 * (x0 + x1);
+    const double centres[7][3] = {{x1, 0, 0},      {x0, 0, 0},       {xm, 0, h / 2}, {xm, -b / 2, 0},
+                                  {xm, 0, -h / 2}, {xm, b / 2, 0},   {xm, 0, 0}};
+    for (int k = 0; k < 7; ++k) {
+      const int extra = 1000 + 7 * (e - 1) + k + 1;
+      line += " " + std::to_string(extra);
+      joints += " " + std::to_string(extra);
+      for (double c : centres[k]) joints += " " + zk_console_test::number(c);
+    }
+  }
+  ASSERT_TRUE(static_cast<bool>(ids)) << text.substr(at, end - at);
+  text.replace(at, end - at, line);
+  text.insert(text.find("\nELEMENT TYPE"), joints);
+  ASSERT_EQ(run_job(with_imperfections(text)), 0) << output << msg;
+  auto u27 = zk_console_test::node_table(out, "DISPLACEMENTS");
+  for (int extra = 1001; extra <= 1000 + 7 * elements; ++extra) {
+    // The model keeps the cut nodes (node 1001 moved by its imperfection).
+    ASSERT_EQ(u27.count(extra), 1u) << extra;
+    u27.erase(extra);
+  }
+  EXPECT_EQ(u27, u);
+  EXPECT_EQ(element_node_table(out, "M_N_Q_BEAM"), forces);
+  const auto reported = zk_console_test::node_table(out, "IMPERFECTIONS", 3);
+  EXPECT_EQ(reported.count(9), 1u) << out;
+  EXPECT_EQ(reported.count(1001), 0u) << out;
+}
+
 // Four threads print the same tables as one.
 TEST_F(BeamBrickConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   ASSERT_EQ(run_job(beam_brick_cantilever(4).text), 0) << output << msg;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -172,6 +173,39 @@ TEST_F(BeamConsoleTest, SpaceFrameIsInEquilibriumWhateverTheThreadCount) {
   const std::string out4 = job_file("job.out");
   EXPECT_EQ(table<3>(out4, "BEAM_FORCES"), f);
   EXPECT_EQ(table<1>(out4, "DISPLACEMENTS"), u);
+}
+
+// The cantilever of CantileverUnderTipLoads (Timoshenko) pulled by N = 1 along x and
+// pushed by P = 0.01 along z at its tip in two equal linear steps: the first moves the
+// tip by N L / (E A) along x and P L³/(3 E I) + P L/(κ G A) along z, the second as much
+// again, being worked out on the reference beam and not on the one the first step left
+// bent and stretched. Twelve digits are printed.
+TEST_F(BeamConsoleTest, TwoLinearStepsAddUpOnTheReferenceBeam) {
+  const double L = 4.0, N = 1.0, P = 0.01;
+  const double u1 = N * L / (E * A), w1 = P * L * L * L / (3 * E * Iy) + P * L / (kappa * G * A);
+  const std::string text = model("TIMOSHENKO", "1 0 0 0  2 4 0 0", "1 1 2") + "LOAD CASE 1 NAME \"tip\"\n" + clamp(1) +
+                           "  LOAD SIMPLE NODE 2 DOF 1 VALUE 1 NODE 2 DOF 3 VALUE 0.01\n"
+                           "SET LINEAR\n"
+                           "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+                           "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  std::ofstream(input) << text;
+  ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/extend_real_output_width", input.string()},
+                                      &output),
+            0)
+      << output << job_file("job.msg") << job_file("job.err");
+  const std::string all = job_file("job.out");
+  const std::string head = "Output data for request: DISPLACEMENTS\n";
+  const size_t second = all.find(head, all.find(head) + 1);
+  ASSERT_NE(second, std::string::npos) << all;
+  for (int step = 1; step <= 2; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const auto u = table<1>(step == 1 ? all : all.substr(second), "DISPLACEMENTS");
+    ASSERT_EQ(u.count({2}), 1u) << all;
+    EXPECT_NEAR(u.at({2})[0], step * u1, 1e-9 * u1);
+    EXPECT_NEAR(u.at({2})[2], step * w1, 1e-9 * w1);
+  }
 }
 
 }  // namespace

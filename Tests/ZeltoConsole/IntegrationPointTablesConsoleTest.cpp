@@ -3,6 +3,7 @@
 // resultants integrated from the stresses at the element nodes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ConsoleTestSupport.h"
@@ -58,6 +59,72 @@ TEST_F(IntegrationPointTablesConsoleTest, StressAndStrainHaveARowForEveryPointAn
         ASSERT_NE(row, rows.end()) << "element " << e << " point " << p;
         EXPECT_NEAR(row->second[0], t.first, 1e-4 * t.first) << "element " << e << " point " << p;
       }
+  }
+}
+
+// Principal stresses at the integration points under uniaxial tension sigma along x:
+// the largest is sigma along (1, 0, 0), the others 0; the request comes before any other
+// request of the stress. The quarter-square mesh of the test above (sigma = 4, two values
+// and two directions of two components) and the unit cube in one brick pulled by 0.25 at
+// each corner of x = 1 (sigma = 1, three values, three directions of three components).
+TEST_F(IntegrationPointTablesConsoleTest, PrincipalStressesOfUniaxialTension) {
+  struct Case {
+    const char* name;
+    std::string text;
+    double sigma;
+    int dimension, elements, points;
+  };
+  const Case cases[] = {
+      {"plane-stress quadrilaterals",
+       "TASK DIMENSION 2\n"
+       "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+       "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+       "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.5\n"
+       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+       "JOINT COORDINATES 1 0 0 2 1 0 3 2 0 4 0 1 5 1 1 6 2 1 7 0 2 8 1 2 9 2 2\n"
+       "ELEMENT INCIDENCES NNODES 4 1 1 2 5 4  2 2 3 6 5  3 4 5 8 7  4 5 6 9 8\n"
+       "LOAD CASE 1 NAME \"tension\"\n"
+       "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 4 DOF 1 VALUE 0 NODE 7 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0\n"
+       "  LOAD SIMPLE NODE 3 DOF 1 VALUE 1 NODE 6 DOF 1 VALUE 2 NODE 9 DOF 1 VALUE 1\n",
+       4.0, 2, 4, 4},
+      {"brick",
+       "TASK DIMENSION 3\n"
+       "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+       "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+       "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+       "JOINT COORDINATES 1 0 0 0 2 1 0 0 3 0 1 0 4 1 1 0 5 0 0 1 6 1 0 1 7 0 1 1 8 1 1 1\n"
+       "ELEMENT INCIDENCES NNODES 8 1 8 7 5 6 4 3 1 2\n"
+       "LOAD CASE 1 NAME \"tension\"\n"
+       "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 3 DOF 1 VALUE 0 NODE 5 DOF 1 VALUE 0 NODE 7 DOF 1 VALUE 0\n"
+       "    NODE 1 DOF 2 VALUE 0 NODE 1 DOF 3 VALUE 0 NODE 3 DOF 3 VALUE 0\n"
+       "  LOAD SIMPLE NODE 2 DOF 1 VALUE 0.25 NODE 4 DOF 1 VALUE 0.25 NODE 6 DOF 1 VALUE 0.25"
+       " NODE 8 DOF 1 VALUE 0.25\n",
+       1.0, 3, 1, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(run(c.text +
+                  "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                  "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"PRINCIPAL_STRESS\" END\n"),
+              0)
+        << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const int n = c.dimension;
+    const char* const labels_2d = "Max.       Min.     vmax_x     vmax_y     vmin_x     vmin_y";
+    const char* const labels_3d = "Max.       Mid.       Min.     vmax_x     vmax_y     vmax_z     vmid_x";
+    EXPECT_NE(out.find(n == 2 ? labels_2d : labels_3d), std::string::npos) << out;
+    EXPECT_NE(out.find("Description: Principal Stress\n"), std::string::npos) << out;
+    const auto rows = zk_console_test::request_table(out, "PRINCIPAL_STRESS", 3, static_cast<size_t>(n * (n + 1)));
+    ASSERT_EQ(rows.size(), static_cast<size_t>(c.elements * c.points)) << out;
+    for (const auto& [key, v] : rows) {
+      SCOPED_TRACE("element " + std::to_string(key[1]) + " point " + std::to_string(key[2]));
+      EXPECT_NEAR(v[0], c.sigma, 1e-6 * c.sigma);
+      for (int k = 1; k < n; ++k) EXPECT_NEAR(v[k], 0.0, 1e-6 * c.sigma) << "value " << k + 1;
+      // The direction of the largest value is the x axis, either way round.
+      EXPECT_NEAR(std::fabs(v[n]), 1.0, 1e-6);
+      for (int j = 1; j < n; ++j) EXPECT_NEAR(v[n + j], 0.0, 1e-6) << "component " << j + 1;
+    }
   }
 }
 

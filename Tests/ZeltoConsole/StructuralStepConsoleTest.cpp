@@ -155,7 +155,7 @@ TEST_F(StructuralStepConsoleTest, LinearStepsAddTheirLoads) {
 // and the reaction is -0.012 (a chain is in equilibrium whatever its lengths). Before,
 // the second step counted the first step's displacement twice in the internal forces
 // (reaction -0.018). The displacements grow by 0.006 / 2 and 0.006 / 3 per step on the
-// lengths of the step's start, 1 + u2 and 1 + u3 - u2 in the second.
+// bars' reference lengths 1: the second step does not work on the bars the first left.
 TEST_F(StructuralStepConsoleTest, LinearStepsOfTrussesKeepEquilibrium) {
   ASSERT_EQ(run_job("TASK DIMENSION 2\n"
                     "JOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
@@ -178,8 +178,7 @@ TEST_F(StructuralStepConsoleTest, LinearStepsOfTrussesKeepEquilibrium) {
   const auto r = node_tables(out, "REACTIONS");
   ASSERT_EQ(u.size(), 1u) << out;
   ASSERT_EQ(r.size(), 1u) << out;
-  const double u2_1 = 0.003, u3_1 = u2_1 + 0.002;
-  const double u2 = u2_1 + 0.003 * (1.0 + u2_1), u3 = u2 + (u3_1 - u2_1) + 0.002 * (1.0 + u3_1 - u2_1);
+  const double u2 = 2.0 * 0.003, u3 = u2 + 2.0 * 0.002;
   // Seven significant digits are printed.
   EXPECT_NEAR(u[0].at(2)[0], u2, 1e-8);
   EXPECT_NEAR(u[0].at(3)[0], u3, 1e-8);

@@ -210,9 +210,9 @@ TEST_F(WrapperMaterialsConsoleTest, TemperatureDependentKeepsTheHighestTemperatu
   ASSERT_EQ(run_job(text), 0) << msg;
   const auto u = node_table(out, "DISPLACEMENTS");
   ASSERT_EQ(u.count(2), 1u) << out;
-  // Each step adds the unit force: 2 / 400 in the first, then 2.005 / 400 on the bar's
-  // updated length (with F(100) = 800 the second would add only half of that).
-  const double expected = 2.0 / 400 + 2.005 / 400;
+  // Each step adds the unit force: 2 / 400 in each, on the linear bar's reference length
+  // (with F(100) = 800 the second would add only half of that).
+  const double expected = 2.0 / 400 + 2.0 / 400;
   EXPECT_NEAR(u.at(2)[0], expected, 1e-4 * expected) << out;
 }
 

@@ -70,6 +70,11 @@ inline constexpr int kBodyLoadCoeffSlot = 339;
 ZKFEModel* current_model();
 // Coordinate comp (1..3) of the element's j-th node as the model holds it.
 double node_coord(ZKFEModel* model, ZKElement* element, int j, int comp);
+// The same in the reference configuration (the current one for a node without it).
+double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp);
+// A geometrically linear element type works on the reference geometry: the steps move the
+// nodes, and its later steps would otherwise see the earlier steps' deformed shape.
+bool linear_geometry(const ZKElementType* type);
 
 // The common gathering of element variables (idealisations without transformation).
 // masked: read with mask and walk mask & node key; otherwise zero out and take all.
@@ -190,8 +195,10 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     }
     const int n = nodes < 0 ? -nodes : nodes;
     const int rows = N == PLANE_2D || N == AXISYMMETRIC || N == TRUSS_2D || N == TRUSS_ASYM ? 2 : 3;
+    const bool reference = zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(this));
     for (int i = 1; i <= n; ++i)
-      for (int c = 1; c <= rows; ++c) X(c, i) = zk_ideal::node_coord(model, element, i, c);
+      for (int c = 1; c <= rows; ++c)
+        X(c, i) = reference ? zk_ideal::node_ref_coord(model, element, i, c) : zk_ideal::node_coord(model, element, i, c);
     if constexpr (N == TRUSS_2D) {
       truss_2d_frame(X, T, dof_T);
     } else if constexpr (N == TRUSS_3D) {

@@ -240,10 +240,18 @@ double beam_frame(ZKFEModel* model, ZKElementGroup* group, ZKElement* element, Z
   return Transform::calculate_coords_beam_transf_matrix(T);
 }
 
+// A node's coordinates; a geometrically linear beam keeps to the reference ones, which the
+// steps do not move.
+const RCV& node_coords(ZKFEModel* model, const ZKElement* element, int k, bool reference) {
+  const int node = node_index(element, k);
+  if (reference && node >= 1 && node <= model->reference_nodes.GetSize()) return model->reference_nodes(node).coords;
+  return model->nodes(node).coords;
+}
+
 double local_coords_and_dofs_transf(ZKFEModel* model, const ZKElement* element, const RM& T, RM& dofs_transf,
-                                    RM& element_coords) {
+                                    RM& element_coords, bool reference) {
   for (int k = 1; k <= 2; ++k) {
-    const RCV& X = model->nodes(node_index(element, k)).coords;
+    const RCV& X = node_coords(model, element, k, reference);
     for (int i = 1; i <= 3; ++i) {
       double s = 0.0;
       for (int j = 1; j <= 3; ++j) s += T(i, j) * (j <= X.rows() ? X(j) : 0.0);
@@ -256,8 +264,8 @@ double local_coords_and_dofs_transf(ZKFEModel* model, const ZKElement* element, 
   return std::fabs(element_coords(1, 2) - element_coords(1, 1));
 }
 
-void node_position(ZKFEModel* model, const ZKElement* element, int k, double* X) {
-  const RCV& c = model->nodes(node_index(element, k)).coords;
+void node_position(ZKFEModel* model, const ZKElement* element, int k, double* X, bool reference) {
+  const RCV& c = node_coords(model, element, k, reference);
   for (int j = 1; j <= 3; ++j) X[j - 1] = j <= c.rows() ? c(j) : 0.0;
 }
 
@@ -267,12 +275,13 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices(ZKFEModel* mod
                                                                   ZKElement* element, ZKBeamGeometry* geometry,
                                                                   RM& coords_transf, RM& dofs_transf,
                                                                   RM& element_coords) {
+  const bool reference = linearity == ZK_ELTYPE_LINEAR;
   double X1[3], X2[3], a[3];
-  node_position(model, element, 1, X1);
-  node_position(model, element, 2, X2);
+  node_position(model, element, 1, X1, reference);
+  node_position(model, element, 2, X2, reference);
   for (int j = 0; j < 3; ++j) a[j] = X2[j] - X1[j];
   const double size = beam_frame(model, group, element, geometry, coords_transf, a);
-  const double L = local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords);
+  const double L = local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords, reference);
   if (!(std::fabs(element_coords(3, 1) - element_coords(3, 2)) < size / 1000.0))
     throw_zk(ZKException, 303, "fabs(element_coords(DIR_Z,1) - element_coords(DIR_Z,2)) < element_size/1000");
   return L;
@@ -283,9 +292,11 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* mo
                                                                    ZKGlobalVector* displacements,
                                                                    RM& coords_transf, RM& dofs_transf,
                                                                    RM& element_coords) {
+  // The direction follows the deformed beam, which the current coordinates carry.
+  const bool reference = false;
   double X1[3], X2[3], a[3];
-  node_position(model, element, 1, X1);
-  node_position(model, element, 2, X2);
+  node_position(model, element, 1, X1, reference);
+  node_position(model, element, 2, X2, reference);
   RCV d1(6), d2(6);
   if (displacements != nullptr && displacements->get_total_number_of_dofs() > 0) {
     displacements->get_values_at_node(node_index(element, 1), d1, 0, 0, 7u);
@@ -293,7 +304,7 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* mo
   }
   for (int j = 0; j < 3; ++j) a[j] = (X2[j] + d2(j + 1)) - (X1[j] + d1(j + 1));
   beam_frame(model, group, element, geometry, coords_transf, a);
-  return local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords);
+  return local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords, reference);
 }
 
 // ---- element displacements ----

@@ -541,7 +541,14 @@ int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::prepare_calculation(ZKFEMo
     for (int e = 1; e <= group.elements.GetSize(); ++e) {
       ZKElement& element = group.elements(e);
       if (element.is_unprepared() == 0) continue;
-      if (element.incidences.GetSize() > 20) element.incidences.SetSize(20, -1);
+      if (element.incidences.GetSize() > 20) {
+        // The nodes cut off (27-node input) are no longer the element's: flagged as dropped.
+        for (int k = 21; k <= element.incidences.GetSize(); ++k) {
+          const int node = static_cast<int>(element.incidences(k));
+          if (node >= 1 && node <= model->nodes.GetSize()) model->nodes(node).status |= 2;
+        }
+        element.incidences.SetSize(20, -1);
+      }
       double X[8][3];
       if (g.axis_detection <= -1 && g.axis_detection >= -6) {
         renumber(element, mask, kAxisRows[-g.axis_detection]);
