@@ -100,6 +100,10 @@ void register_plastic_output_data() {
   ZKOutputRegister& output = model->output_register;
   const int plastic = ensure(output, "PLASTIC_STRAIN", 1, 1, 3);
   const int info = ensure(output, "YIELD/CRUSH_INFO", 2, 0, 1);
+  if (output.find_data_attr("YIELD/CRUSH_INFO", "ELEMENT_NODES", -1, 0) < 1) {
+    int id = -1;
+    output.register_data(new ZKData_ElemNodes_YieldInfo, id, nullptr, nullptr, 1);
+  }
   const int c = ensure(output, "SOFT/HARD_PARAMETER", 2, 1, 1);
   const int kappa = ensure(output, "EQ_PLASTIC_STRAIN", 1, 1, 1);
   const int index = ensure(output, "PERFORMANCE_INDEX", 2, 1, 1);

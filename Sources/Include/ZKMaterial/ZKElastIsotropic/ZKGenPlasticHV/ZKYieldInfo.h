@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "ClassLib/ModuleState.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKMaterial/ZKMaterState.h"
 #include "ZKUtils/ZKData.h"
 #include "ZKUtils/ZKException.h"
@@ -114,6 +116,34 @@ class ZKPlasticScalar : public ZKData {
 ZK_PLASTIC_SCALAR_CLASS(ZKSoftHardParam, "Softening/hardening parameter")
 ZK_PLASTIC_SCALAR_CLASS(ZKEqPlasticStrain, "Equivalent Plastic Strain")
 ZK_PLASTIC_SCALAR_CLASS(ZKPerformanceIndex, "Performance Index")
+
+// "YIELD/CRUSH_INFO" at the element nodes: the integration-point records smoothed by
+// the element type to one real vector per node (averages of the 0/1 flags and of the
+// crush band size), computed at most once per model time and step.
+class ZKData_ElemNodes_YieldInfo : public ZKElemNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_ElemNodes_YieldInfo, ZKElemNodalDataAttr)
+
+ public:
+  int32_t parent_id = -1;
+
+  ZKData_ElemNodes_YieldInfo();
+  ZKData_ElemNodes_YieldInfo(const ZKData_ElemNodes_YieldInfo& src)
+      : ZKElemNodalDataAttr(src), parent_id(src.parent_id) {}
+  ~ZKData_ElemNodes_YieldInfo() override = default;
+  ZKData_ElemNodes_YieldInfo& operator=(const ZKData_ElemNodes_YieldInfo& src);
+  void Serialize(CArchive& ar) override;
+
+  int parent_data_type() const override;
+  int* parent_data_id_ptr() const override { return const_cast<int32_t*>(&parent_id); }
+  void map_data_attr_values_from_parent(const ZKDataAttrValues& parent_values, ZKDataAttrValues& values) override;
+  void assemble_items_keys(ZKDataAttrKeys& keys, uint64_t extra) const override;
+  void* item_ptr(int item) const override;
+  int item_type(int item) const override;
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+
+ private:
+  RCVD* current = nullptr;
+};
 
 // The empty fatigue part of the fracture-plastic fatigue states.
 class ZKSimpleFatigueState : public ZKMaterState {
