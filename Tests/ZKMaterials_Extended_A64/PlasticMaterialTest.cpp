@@ -13,6 +13,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKGenPlasticHVMaterials.h"
 #include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKArchiveBytes.h"
 #include "ZKRaised.h"
 
 namespace {
@@ -311,6 +312,85 @@ TEST_F(PlasticPoint, FailingComponentLeavesThePointAsItWas) {
   EXPECT_EQ(st.eps()(1), strain);
   EXPECT_EQ(st.yield_info().flags, ZK_YIELD_ELASTIC);
   EXPECT_EQ(st.eq_plastic_strain(), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A material and a used state written to an archive and read back into fresh objects
+// keep every parameter and every history value, in their items' positions.
+TEST_F(PlasticPoint, MaterialAndStateArchiveRoundTrip) {
+  GP3D_3Pn material;
+  set_three_parameter(material);
+  double e = 0.55, beta = 0.1;
+  material.set_parameter("EX", e);
+  material.set_parameter("BETA", beta);
+  ZKSimpleMaterPoint point(material, 0.1);
+  path(material, point, 1, -1e-4, 6);
+  State& st = state_of(point);
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) {
+    material.Serialize(ar);
+    st.Serialize(ar);
+  });
+  GP3D_3Pn loaded;
+  std::unique_ptr<ZKMaterState> fresh(loaded.create_state());
+  zk_test::load_bytes(bytes, [&](CArchive& ar) {
+    loaded.Serialize(ar);
+    fresh->Serialize(ar);
+  });
+  for (const char* name : {"E", "MU", "FC", "FT", "EX", "WD", "FC0", "EPS_CP", "BETA", "FC_RES"}) {
+    double a = 0.0, b = 1.0;
+    ASSERT_EQ(material.get_parameter(name, a), 1) << name;
+    ASSERT_EQ(loaded.get_parameter(name, b), 1) << name;
+    EXPECT_EQ(a, b) << name;
+  }
+  State& back = dynamic_cast<State&>(*fresh);
+  EXPECT_EQ(back.plastic_strain_id(), 3);
+  EXPECT_EQ(back.soft_hard(), st.soft_hard());
+  EXPECT_EQ(back.eq_plastic_strain(), st.eq_plastic_strain());
+  EXPECT_EQ(back.yield_info().flags, st.yield_info().flags);
+  EXPECT_EQ(back.yield_info().value, st.yield_info().value);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(back.sigma()(i), st.sigma()(i));
+    EXPECT_EQ(back.plastic_strain()(i), st.plastic_strain()(i));
+  }
+  // The copy is a copy: changing it leaves the source.
+  State copy(st);
+  copy.soft_hard() = 0.0;
+  copy.plastic_strain()(1) = 1.0;
+  EXPECT_NE(st.soft_hard(), 0.0);
+  EXPECT_NE(st.plastic_strain()(1), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A quarter turn about z carries the x components of the stress, the strain and the
+// plastic strain to y; the scalars stay.
+TEST_F(PlasticPoint, FrameChangeRotatesTheHistory) {
+  GP3D_DP material;
+  set_drucker_prager(material, true);
+  ZKSimpleMaterPoint point(material, 0.1);
+  path(material, point, 1, 2.5e-5, 6);
+  State& st = state_of(point);
+  const double sx = st.sigma()(1), ex = st.eps()(1), px = st.plastic_strain()(1), py = st.plastic_strain()(2);
+  const double kappa = st.eq_plastic_strain();
+  ASSERT_NE(px, py);
+  RM turn;
+  turn.resize(2, 2);
+  turn(1, 1) = 0.0;
+  turn(1, 2) = -1.0;
+  turn(2, 1) = 1.0;
+  turn(2, 2) = 0.0;
+  material.transform_state(turn, point);
+  EXPECT_NEAR(st.sigma()(2), sx, 1e-12);
+  EXPECT_NEAR(st.sigma()(1), 0.0, 1e-9);
+  EXPECT_NEAR(st.eps()(2), ex, 1e-15);
+  EXPECT_NEAR(st.plastic_strain()(2), px, 1e-15);
+  EXPECT_NEAR(st.plastic_strain()(1), py, 1e-15);
+  EXPECT_EQ(st.eq_plastic_strain(), kappa);
 }
 
 }  // namespace

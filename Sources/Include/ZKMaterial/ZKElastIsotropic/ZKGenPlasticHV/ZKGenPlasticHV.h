@@ -24,6 +24,9 @@
 namespace zk_gp_detail {
 
 inline constexpr int kIncrementSlot = 95, kBackupSlot = 96, kStateCopySlot = 97, kWorkSlot = 98;
+// The frame change: 99 to 101 and 103 matrices, 102 a vector.
+inline constexpr int kFrameSlot = 99, kStressTransformSlot = 100, kStrainTransformSlot = 101, kVectorSlot = 102,
+                     kPolarSlot = 103;
 inline constexpr double kEps = 2.220446049250313e-13;
 inline constexpr double kSlopeBound = 1e-10;
 
@@ -159,11 +162,11 @@ class GP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
 
   void write() const override {
     elastic::write();
-    zkout << " YIELD ";
+    zkout << " ";
     yield_function.write();
-    zkout << " SOFTENING ";
+    zkout << " ";
     hardening_rule.write();
-    zkout << " RETURN ";
+    zkout << " ";
     return_direction.write();
   }
 

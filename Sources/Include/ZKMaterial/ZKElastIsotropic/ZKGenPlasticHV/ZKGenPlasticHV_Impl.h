@@ -191,34 +191,41 @@ double ZK_GP::project_stress_and_update_f(ZKMaterPoint& point) const {
 
 ZK_GP_TEMPLATE
 void ZK_GP::transform_state(const RM& M, ZKMaterPoint& point) const {
+  using namespace zk_gp_detail;
   State& state = plastic_state(point);
   const int k = M.rows();
   if (k < 1 || k > 3 || M.columns() != k) raise_not_provided(__LINE__);
-  RM R3, Ts, Te, V, R;
+  RM& R3 = *ZKTLSGlobalObjectPtr<RM>::get(kFrameSlot, thread_index);
+  RM& Ts = *ZKTLSGlobalObjectPtr<RM>::get(kStressTransformSlot, thread_index);
+  RM& Te = *ZKTLSGlobalObjectPtr<RM>::get(kStrainTransformSlot, thread_index);
+  RCV& y = *ZKTLSGlobalObjectPtr<RCV>::get(kVectorSlot, thread_index);
+  RM& polar = *ZKTLSGlobalObjectPtr<RM>::get(kPolarSlot, thread_index);
   R3.resize(3, 3);
   R3.zero();
   for (int i = 1; i <= 3; ++i) R3(i, i) = 1.0;
   for (int i = 1; i <= k; ++i)
     for (int j = 1; j <= k; ++j) R3(i, j) = M(i, j);
   Ts.resize(6, 6);
+  y.resize(6);
   state.sigma().build_transformation(R3, Ts);
-  auto apply = [](const RM& Q, RCVD& x) {
-    double y[6];
+  auto apply = [&y](const RM& Q, RCVD& x) {
     for (int i = 1; i <= 6; ++i) {
       double sum = 0.0;
       for (int j = 1; j <= 6; ++j) sum += Q(i, j) * x(j);
-      y[i - 1] = sum;
+      y(i) = sum;
     }
-    for (int i = 1; i <= 6; ++i) x(i) = y[i - 1];
+    for (int i = 1; i <= 6; ++i) x(i) = y(i);
   };
   apply(Ts, state.sigma());
+  // The rotation R of the left polar decomposition R3 = V R; the stress transformation's
+  // storage takes V, and R3 then takes R transposed.
+  RM& V = Ts;
   V.resize(3, 3);
-  R.resize(3, 3);
-  left_polar_decomposition(R3, V, R, thread_index);
-  RM Rt;
-  Rt.resize(3, 3);
+  polar.resize(3, 3);
+  left_polar_decomposition(R3, V, polar, thread_index);
+  RM& Rt = R3;
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) Rt(i, j) = R(j, i);
+    for (int j = 1; j <= 3; ++j) Rt(i, j) = polar(j, i);
   Te.resize(6, 6);
   EEps3D::build_transformation(Rt, Te);
   apply(Te, state.eps());
