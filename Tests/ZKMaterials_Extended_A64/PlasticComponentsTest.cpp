@@ -12,6 +12,7 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKHardeningRules.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKReturnDirections.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldFunctions.h"
+#include "ZKEngineInput.h"
 #include "ZKRaised.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
@@ -22,38 +23,8 @@ using zk_test::raised_by;
 
 constexpr double kPi = 3.141592653589793;
 
-class NoModel : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved = FE_Model_Ptr.get();
-    FE_Model_Ptr.set(nullptr);
-  }
-  void TearDown() override { FE_Model_Ptr.set(saved); }
-  ZKFEModel* saved = nullptr;
-};
-
-// The engine input reads the text while the object lives.
-class EngineInput {
- public:
-  explicit EngineInput(const std::string& text) : buffer(text), stream(&buffer, "test.inp") {
-    stream.set_word_length(256);
-    ZKZeltoStreams::push_input_level();
-    ZKZeltoStreams::zkinp_ptr() = &stream;
-  }
-  ~EngineInput() {
-    ZKZeltoStreams::zkinp_ptr() = nullptr;
-    ZKZeltoStreams::pop_input_level();
-  }
-  std::string next_word() {
-    CString w;
-    stream >> w;
-    return stream.fail() ? std::string() : std::string(w.GetString());
-  }
-
- private:
-  std::stringbuf buffer;
-  ZKIStream stream;
-};
+typedef zk_test::NoModelTest NoModel;
+using zk_test::EngineInput;
 
 ZKHaighVestergaardCoord uniaxial(double s) { return ZKHaighVestergaardCoord::of_principal(s, 0.0, 0.0); }
 

@@ -8,58 +8,43 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKGenPlasticHVMaterials.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKArchiveBytes.h"
+#include "ZKEngineInput.h"
 #include "ZKRaised.h"
 
 namespace {
 
 using zk_test::raised_by;
 
-class PlasticPoint : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved = FE_Model_Ptr.get();
-    FE_Model_Ptr.set(nullptr);
-  }
-  void TearDown() override { FE_Model_Ptr.set(saved); }
-  ZKFEModel* saved = nullptr;
-};
+typedef zk_test::NoModelTest PlasticPoint;
 
 typedef GPS_3D_Base State;
 State& state_of(ZKMaterPoint& point) { return *dynamic_cast<State*>(static_cast<ZKMaterState*>(point.state)); }
 
-// E 30000, nu 0.2 and the Drucker-Prager cone through fc = -30 and ft = 3, perfectly
-// plastic (the residual ratio 1 keeps c = 1) or softening linearly in w = L kappa.
-void set_drucker_prager(GP3D_DP_Base& m, bool perfect, double wd = -0.0005) {
-  double E = 30000.0, nu = 0.2, alpha = DP_3D::compute_alpha(-30.0, 3.0);
-  double k = DP_3D::compute_k(-30.0, alpha), fc = -30.0, ratio = perfect ? 1.0 : 0.01;
-  m.set_parameter("E", E);
-  m.set_parameter("MU", nu);
-  m.set_parameter("ALPHA_DP", alpha);
-  m.set_parameter("K", k);
-  m.set_parameter("FC", fc);
-  m.set_parameter("WD", wd);
-  m.set_parameter("FC_RES", ratio);
+// Sets each (name, value) and recomputes the elastic matrices.
+void set_all(ZKMaterial& m, std::initializer_list<std::pair<const char*, double>> values) {
+  for (auto [name, value] : values) EXPECT_EQ(m.set_parameter(name, value), 1) << name;
   m.calculate_elast_stiff();
   m.calculate_elast_compl();
 }
 
+// E 30000, nu 0.2 and the Drucker-Prager cone through fc = -30 and ft = 3, perfectly
+// plastic (the residual ratio 1 keeps c = 1) or softening linearly in w = L kappa.
+void set_drucker_prager(GP3D_DP_Base& m, bool perfect, double wd = -0.0005) {
+  const double alpha = DP_3D::compute_alpha(-30.0, 3.0);
+  set_all(m, {{"E", 30000.0}, {"MU", 0.2}, {"ALPHA_DP", alpha}, {"K", DP_3D::compute_k(-30.0, alpha)},
+              {"FC", -30.0}, {"WD", wd}, {"FC_RES", perfect ? 1.0 : 0.01}});
+}
+
 void set_three_parameter(ZKMaterial& m) {
-  double E = 30000.0, nu = 0.2, fc = -30.0, ft = 3.0, wd = -0.0005, fc0 = -7.5, eps = -0.0015;
-  m.set_parameter("E", E);
-  m.set_parameter("MU", nu);
-  m.set_parameter("FC", fc);
-  m.set_parameter("FT", ft);
-  m.set_parameter("WD", wd);
-  m.set_parameter("FC0", fc0);
-  m.set_parameter("EPS_CP", eps);
-  m.calculate_elast_stiff();
-  m.calculate_elast_compl();
+  set_all(m, {{"E", 30000.0}, {"MU", 0.2}, {"FC", -30.0}, {"FT", 3.0}, {"WD", -0.0005}, {"FC0", -7.5},
+              {"EPS_CP", -0.0015}});
 }
 
 // One step of a uniaxial (components 1) or equal biaxial (2) stress path: the strain
@@ -258,17 +243,8 @@ TEST_F(PlasticPoint, TrialCallsKeepTheHistoryAndRecordTheirError) {
 // its dilatancy stays below the peak.
 TEST_F(PlasticPoint, VolumetricRuleHardensFromItsOnset) {
   GP3D_Pap_Base material;
-  double E = 30000.0, nu = 0.2, fc = -30.0, ft = 3.0, fc0 = -7.5, eps = 1e-3, lc = 0.1, loc = 1e-3;
-  material.set_parameter("E", E);
-  material.set_parameter("MU", nu);
-  material.set_parameter("FC", fc);
-  material.set_parameter("FT", ft);
-  material.set_parameter("FC0", fc0);
-  material.set_parameter("EPS_VP", eps);
-  material.set_parameter("CHAR_SIZE_COMP", lc);
-  material.set_parameter("X_LOC_COMP", loc);
-  material.calculate_elast_stiff();
-  material.calculate_elast_compl();
+  set_all(material, {{"E", 30000.0}, {"MU", 0.2}, {"FC", -30.0}, {"FT", 3.0}, {"FC0", -7.5}, {"EPS_VP", 1e-3},
+                     {"CHAR_SIZE_COMP", 0.1}, {"X_LOC_COMP", 1e-3}});
   ZKSimpleMaterPoint point(material, 0.1);
   const std::vector<double> s = path(material, point, 1, -2e-5, 30);
   size_t first = 0;
@@ -294,12 +270,8 @@ class FailingRule : public HR1_3DLin {
 
 TEST_F(PlasticPoint, FailingComponentLeavesThePointAsItWas) {
   GP<Sig3D, EEps3D, SEEps<3, 3, 1>, DP_3D, FailingRule, SRD_DPF_3D, 3, 3> material;
-  double alpha = DP_3D::compute_alpha(-30.0, 3.0), k = DP_3D::compute_k(-30.0, alpha), E = 30000.0;
-  material.set_parameter("ALPHA_DP", alpha);
-  material.set_parameter("K", k);
-  material.set_parameter("E", E);
-  material.calculate_elast_stiff();
-  material.calculate_elast_compl();
+  const double alpha = DP_3D::compute_alpha(-30.0, 3.0);
+  set_all(material, {{"ALPHA_DP", alpha}, {"K", DP_3D::compute_k(-30.0, alpha)}, {"E", 30000.0}});
   ZKSimpleMaterPoint point(material, 0.1);
   RCV de(6), s;
   de(1) = 5e-5;  // elastic

@@ -20,6 +20,7 @@ namespace {
 
 using zk_console_test::ConsoleJobTest;
 using zk_console_test::number;
+using zk_console_test::request_tables;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -91,32 +92,6 @@ std::string job(const std::string& material, Path path, double step, int steps, 
   return text;
 }
 
-// The rows (keys, values) of every table printed under the request, in output order.
-std::vector<std::map<std::vector<int>, std::vector<double>>> tables(const std::string& out, const std::string& request,
-                                                                    int keys) {
-  std::vector<std::map<std::vector<int>, std::vector<double>>> all;
-  const std::string head = "Output data for request: " + request + "\n";
-  for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
-    std::map<std::vector<int>, std::vector<double>> rows;
-    size_t line = out.find("\nUnits", at);
-    line = line == std::string::npos ? line : out.find('\n', line + 1);
-    while (line != std::string::npos) {
-      const size_t next = out.find('\n', line + 1);
-      std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-      std::vector<int> key(static_cast<size_t>(keys));
-      for (int& k : key) in >> k;
-      if (!in) break;
-      std::vector<double> values;
-      for (double v; in >> v;) values.push_back(v);
-      if (values.empty()) break;
-      rows[key] = values;
-      line = next;
-    }
-    all.push_back(rows);
-  }
-  return all;
-}
-
 // The state of the points after one step: all eight points carry the same values.
 struct PointState {
   std::vector<double> stress, flags;
@@ -132,8 +107,8 @@ class PlasticMaterialsConsoleTest : public ConsoleJobTest {
     out = job_file("job.out");
     msg = job_file("job.msg") + job_file("job.err");
     EXPECT_EQ(status, 0) << output << msg;
-    const auto s = tables(out, "STRESS", 3), c = tables(out, "SOFT/HARD_PARAMETER", 3);
-    const auto k = tables(out, "EQ_PLASTIC_STRAIN", 3), y = tables(out, "YIELD/CRUSH_INFO", 3);
+    const auto s = request_tables(out, "STRESS", 3), c = request_tables(out, "SOFT/HARD_PARAMETER", 3);
+    const auto k = request_tables(out, "EQ_PLASTIC_STRAIN", 3), y = request_tables(out, "YIELD/CRUSH_INFO", 3);
     // The regime record is printed at the points, then at the element nodes.
     for (size_t i = 0; i < s.size() && i < c.size() && i < k.size() && 2 * i < y.size(); ++i) {
       PointState p;
@@ -291,7 +266,7 @@ TEST_F(PlasticMaterialsConsoleTest, RegimeRecordAtTheElementNodes) {
   const std::vector<PointState> steps = run_path(job(material, UNIAXIAL, -2.5e-4, 6));
   ASSERT_EQ(steps.size(), 6u) << out;
   // Each step prints the points' table, then the nodes' one.
-  const auto printed = tables(out, "YIELD/CRUSH_INFO", 3);
+  const auto printed = request_tables(out, "YIELD/CRUSH_INFO", 3);
   ASSERT_EQ(printed.size(), 12u) << out;
   std::vector<std::map<std::vector<int>, std::vector<double>>> nodes;
   for (size_t i = 1; i < printed.size(); i += 2) nodes.push_back(printed[i]);
@@ -304,6 +279,25 @@ TEST_F(PlasticMaterialsConsoleTest, RegimeRecordAtTheElementNodes) {
   }
   // Before any flow every node is elastic.
   for (const auto& [key, values] : nodes.front()) EXPECT_NEAR(values[ELASTIC], 1.0, 1e-12);
+}
+
+// Refused material input ends the run with the system's message.
+TEST_F(PlasticMaterialsConsoleTest, RefusedInputEndsTheRunWithItsMessage) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"MATERIAL ID 1 TYPE \"ZK3D3ParamPlasticModel\" E 30000 SOFTENING FC_RES 1.5\n", "Illegal integer number: 1.5"},
+      {"MATERIAL ID 1 TYPE \"ZK3D3ParamPlasticModel\" E 30000 SOFTENING WD 0.001\n", "Illegal real number: 0.001"},
+      {"MATERIAL ID 1 TYPE \"ZK3D3ParamPlasticModel\" E 30000 YIELD FC x\n", "Syntax error reading ZELTO input"},
+      {"MATERIAL ID 1 TYPE \"ZK3DDruckerPragerPlasticity\" E 30000 RETURN DIRECTION", "Reached end of file"},
+      {"MATERIAL ID 1 TYPE \"ZK3D3ParamPlasticModel_wUserSoft\" E 30000\n", "ZK3D3ParamPlasticModel_wUserSoft"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(run(std::string("TASK DIMENSION 3\n") + c.text), 0) << c.text;
+    const std::string text = job_file("job.msg") + job_file("job.err");
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.text << "\n" << text;
+  }
 }
 
 }  // namespace

@@ -16,27 +16,6 @@ template class GP<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR1_3DUsrF, SRD_3P, 3, 3>;
 template class GP<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR2_3DNLin, NRD_3P, 3, 3>;
 template class GP<Sig3D, EEps3D, SEEps<3, 3, 1>, DP_3D, HR1_3DLin, SRD_DPF_3D, 3, 3>;
 
-// A class record under a registered name of its own (not the C++ class name).
-#define ZK_IMPLEMENT_NAMED_OBJECT(class_name, base_class, schema, registered)                          \
-  CObject* class_name::CreateObject() { return new (std::nothrow) class_name; }                         \
-  CRuntimeClass* class_name::_GetBaseClass() { return base_class::GetThisClass(); }                     \
-  CRuntimeClass class_name::class##class_name = {registered,                                            \
-                                                 (int)sizeof(class_name),                               \
-                                                 (UINT)(schema),                                        \
-                                                 &class_name::CreateObject,                             \
-                                                 &class_name::_GetBaseClass,                            \
-                                                 nullptr,                                               \
-                                                 nullptr};                                              \
-  CRuntimeClass* class_name::GetThisClass() { return &class_name::class##class_name; }                  \
-  CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; }         \
-  static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                              \
-  class_name::class_name(const ZKObject& src) : class_name(static_cast<const class_name&>(src)) {}      \
-  ZKObject& class_name::operator=(const ZKObject& src) {                                                \
-    return *this = dynamic_cast<const class_name&>(src);                                                \
-  }                                                                                                     \
-  ZKObject* class_name::copy_constructor(const ZKObject& src) { return new (std::nothrow) class_name(src); } \
-  ZKCopyConstructorPtr class_name::get_copy_constructor_ptr() const { return &class_name::copy_constructor; }
-
 namespace {
 
 // Every instance gets a name of its own before its record enters the class list, so
@@ -57,10 +36,25 @@ const AFX_TEMPLATE_CLASSINIT init_state_pst(&GPS_PST_Base::classGPS,
 
 }  // namespace
 
-ZK_IMPLEMENT_NAMED_OBJECT(GP3D_3P, GP3D_3P_Base, 1, "ZK3D3ParamPlasticModel")
-ZK_IMPLEMENT_NAMED_OBJECT(GP3D_3Pn, GP3D_3Pn_Base, 1, "ZK3D3ParamPlasticModel_wNonLinSoft")
-ZK_IMPLEMENT_NAMED_OBJECT(GP3D_DP, GP3D_DP_Base, 1, "ZK3DDruckerPragerPlasticity")
-ZK_IMPLEMENT_NAMED_OBJECT(GPS_3D, GPS_3D_Base, 2, "ZK3DGenPlasticHVState::classGPS_3D")
+namespace {
+
+// The named classes' records carry the input names, not the C++ class names: each is
+// renamed before its registration below (the records are constants, their registration
+// runs in the order of this file).
+struct RecordName {
+  RecordName(CRuntimeClass* record, const char* name) { record->m_lpszClassName = name; }
+};
+const RecordName name_3p(&GP3D_3P::classGP3D_3P, "ZK3D3ParamPlasticModel");
+const RecordName name_3pn(&GP3D_3Pn::classGP3D_3Pn, "ZK3D3ParamPlasticModel_wNonLinSoft");
+const RecordName name_dp(&GP3D_DP::classGP3D_DP, "ZK3DDruckerPragerPlasticity");
+const RecordName name_state(&GPS_3D::classGPS_3D, "ZK3DGenPlasticHVState::classGPS_3D");
+
+}  // namespace
+
+ZK_IMPLEMENT_OBJECT(GP3D_3P, GP3D_3P_Base, 1)
+ZK_IMPLEMENT_OBJECT(GP3D_3Pn, GP3D_3Pn_Base, 1)
+ZK_IMPLEMENT_OBJECT(GP3D_DP, GP3D_DP_Base, 1)
+ZK_IMPLEMENT_OBJECT(GPS_3D, GPS_3D_Base, 2)
 
 namespace zk_gp_detail {
 
