@@ -15,6 +15,7 @@
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKArchiveBytes.h"
+#include "ZKEngineInput.h"
 #include "ZKRaised.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
@@ -24,28 +25,7 @@ namespace {
 
 using zk_test::raised_by;
 
-// The engine input reads the text while the object lives.
-class EngineInput {
- public:
-  explicit EngineInput(const std::string& text) : buffer(text), stream(&buffer, "test.inp") {
-    stream.set_word_length(256);
-    ZKZeltoStreams::push_input_level();
-    ZKZeltoStreams::zkinp_ptr() = &stream;
-  }
-  ~EngineInput() {
-    ZKZeltoStreams::zkinp_ptr() = nullptr;
-    ZKZeltoStreams::pop_input_level();
-  }
-  std::string next_word() {
-    CString w;
-    stream >> w;
-    return stream.fail() ? std::string() : std::string(w.GetString());
-  }
-
- private:
-  std::stringbuf buffer;
-  ZKIStream stream;
-};
+using zk_test::EngineInput;
 
 // The engine output goes to a string while the object lives.
 class CapturedOutput {
@@ -67,15 +47,7 @@ class CapturedOutput {
 };
 
 // No model on the thread: the defaults are the SI values.
-class NoModel : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved = FE_Model_Ptr.get();
-    FE_Model_Ptr.set(nullptr);
-  }
-  void TearDown() override { FE_Model_Ptr.set(saved); }
-  ZKFEModel* saved = nullptr;
-};
+typedef zk_test::NoModelTest NoModel;
 
 const RCV& stress_of(ZKMaterPoint& point) {
   return *dynamic_cast<RCV*>(static_cast<ZKMaterState*>(point.state)->get_data("STRESS", 0));

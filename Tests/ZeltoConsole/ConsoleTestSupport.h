@@ -63,14 +63,12 @@ inline std::vector<int> printed_ids(const std::string& out, const std::string& r
   return ids;
 }
 
-// The rows of the first table of a request after its "Units" line: `keys` leading
-// integers, then the values; the table ends at a row with fewer than `min_values` values.
-inline std::map<std::vector<int>, std::vector<double>> request_table(const std::string& out,
-                                                                    const std::string& request, int keys,
-                                                                    size_t min_values = 1) {
+// The rows of the table printed at position `at` (a request's header), after its "Units"
+// line: `keys` leading integers, then the values; the table ends at a row with fewer
+// than `min_values` values.
+inline std::map<std::vector<int>, std::vector<double>> table_at(const std::string& out, size_t at, int keys,
+                                                               size_t min_values = 1) {
   std::map<std::vector<int>, std::vector<double>> rows;
-  const size_t at = out.find("Output data for request: " + request + "\n");
-  if (at == std::string::npos) return rows;
   size_t line = out.find("\nUnits", at);
   if (line == std::string::npos) return rows;
   line = out.find('\n', line + 1);
@@ -87,6 +85,26 @@ inline std::map<std::vector<int>, std::vector<double>> request_table(const std::
     line = next;
   }
   return rows;
+}
+
+// The rows of the first table of a request (see table_at).
+inline std::map<std::vector<int>, std::vector<double>> request_table(const std::string& out,
+                                                                    const std::string& request, int keys,
+                                                                    size_t min_values = 1) {
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return {};
+  return table_at(out, at, keys, min_values);
+}
+
+// Every table printed under a request, in output order (one per step of a step loop).
+inline std::vector<std::map<std::vector<int>, std::vector<double>>> request_tables(const std::string& out,
+                                                                                  const std::string& request,
+                                                                                  int keys, size_t min_values = 1) {
+  std::vector<std::map<std::vector<int>, std::vector<double>>> tables;
+  const std::string head = "Output data for request: " + request + "\n";
+  for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1))
+    tables.push_back(table_at(out, at, keys, min_values));
+  return tables;
 }
 
 // Node id -> the values of the first table of a request.

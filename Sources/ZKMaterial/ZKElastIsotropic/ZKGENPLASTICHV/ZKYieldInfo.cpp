@@ -1,0 +1,86 @@
+// The regime record of plastic integration points, the scalar history items and the
+// extended material library's exception with its string table.
+#include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
+
+#include <cstdarg>
+
+IMPLEMENT_DYNAMIC(ZKMaterialExtendedAExc, ZKException)
+
+ZKMaterialExtendedAExc::ZKMaterialExtendedAExc(int line, const char* file, const char* stamp, const char* module,
+                                               int number, int n, ...)
+    : ZKException(TRUE) {
+  va_list args;
+  va_start(args, n);
+  construct(line, file, stamp, module, number, args, n);
+  va_end(args);
+}
+
+ZKMaterialExtendedAExc::ZKMaterialExtendedAExc(BOOL bAutoDelete) : ZKException(bAutoDelete) {}
+ZKMaterialExtendedAExc::~ZKMaterialExtendedAExc() = default;
+const char* ZKMaterialExtendedAExc::get_exception_class_msg() const { return "ZKMaterialExtendedAExc:"; }
+
+const AFX_STRING_RESOURCE ZKMaterials_Extended_A_string_table[] = {
+    {100, "ZKMaterials_Extended_A"},
+    {301, "ZK5ParamYieldF::project_stress_on_f - division by zero"},
+    {302, "Return mapping failed: the return line misses the yield surface."},
+    {303, "Function %1 of the compression law is not defined."},
+};
+const int ZKMaterials_Extended_A_string_count =
+    static_cast<int>(sizeof(ZKMaterials_Extended_A_string_table) / sizeof(ZKMaterials_Extended_A_string_table[0]));
+
+ZK_IMPLEMENT_OBJECT(ZKYieldInfo, ZKData, 2)
+ZK_IMPLEMENT_OBJECT(ZKPlasticScalar, ZKData, 1)
+ZK_IMPLEMENT_OBJECT(ZKSoftHardParam, ZKPlasticScalar, 1)
+ZK_IMPLEMENT_OBJECT(ZKEqPlasticStrain, ZKPlasticScalar, 1)
+ZK_IMPLEMENT_OBJECT(ZKPerformanceIndex, ZKPlasticScalar, 1)
+ZK_IMPLEMENT_OBJECT(ZKSimpleFatigueState, ZKMaterState, 1)
+
+namespace {
+
+// Item i (1..6) of the record and its bit; the items do not follow the bit order.
+constexpr int32_t kItemBits[6] = {ZK_YIELD_ELASTIC, ZK_YIELD_YIELDED, ZK_YIELD_HARDENING,
+                                  ZK_YIELD_SOFTENING, ZK_YIELD_PERFECT, ZK_YIELD_UNLOADING};
+constexpr const char* kItemLabels[7] = {"Elastic",  "Yielded",   "Hardening", "Softening", "Perfect plasticity",
+                                        "Unloading", "Crush band"};
+
+}  // namespace
+
+void ZKYieldInfo::Serialize(CArchive& ar) {
+  ZKData::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << flags << value;
+    return;
+  }
+  ar >> flags;
+  value = 0.0;
+  if (ZKObject::get_archive_version_id(GetThisClass()) >= 2) ar >> value;
+}
+
+int ZKYieldInfo::item_type(int item) const {
+  if (item >= 1 && item <= 6) return ZK_ITEM_INT_3;
+  return item == 7 ? ZK_ITEM_REAL : 0;
+}
+
+CString ZKYieldInfo::item_label(int item) const {
+  return item >= 1 && item <= 7 ? CString(kItemLabels[item - 1]) : CString("Unknown");
+}
+
+void* ZKYieldInfo::item_ptr(int item) const {
+  if (item >= 1 && item <= 6) {
+    scratch = (flags & kItemBits[item - 1]) != 0 ? 1 : 0;
+    return &scratch;
+  }
+  if (item == 7) return const_cast<double*>(&value);
+  scratch = 0;
+  return nullptr;
+}
+
+void ZKPlasticScalar::Serialize(CArchive& ar) {
+  ZKData::Serialize(ar);
+  if (ar.IsStoring())
+    ar << value;
+  else
+    ar >> value;
+}
+
+ZKSimpleFatigueState::~ZKSimpleFatigueState() = default;
