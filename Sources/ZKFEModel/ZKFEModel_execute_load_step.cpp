@@ -115,7 +115,9 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
   const int by = interval.by;
   auto within = [&](int id) { return by > 0 ? id <= interval.to : id >= interval.to; };
 
-  for (; within(current_step_id); current_step_id += by) {
+  // The cursor stays on the last step run when the range ends at the integer limit.
+  bool ran_out = false;
+  for (; within(current_step_id);) {
     if (last_exec_code >= 2 || abandon_step_execution() != 0) break;
     int R = step_load_reduction_allowance;
     int A = step_load_add_execs_allowance;
@@ -278,9 +280,13 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
     if (O > 1e-10)
       zk_issue_message("ZKFEModel", 733, zkint_to_zkstring(step->id.get_ref_id(), 0), real_text((1.0 - O) * 100.0));
     lc_contributions = C;
+    if (!zk_interval_next_member(current_step_id, by, interval.to, current_step_id)) {
+      ran_out = true;
+      break;
+    }
   }
 
-  current_step_id -= by;
+  if (!ran_out) current_step_id -= by;
   second_previous_time_increment = previous_time_increment;
   previous_time_increment = time_increment;
   check_throw_debug_exception(2, ZKFEModel::GetThisClass(), label().GetString());

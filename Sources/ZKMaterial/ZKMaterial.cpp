@@ -100,12 +100,20 @@ CString ZKMaterial::label(ZKFEModel* model) const {
   return text;
 }
 
-const RM& ZKMaterial::get_elast_stiff() const {
-  return *static_cast<RMO*>(get_object_ptr(const_cast<AOp_UM<Op_UM<ZKObject*>>&>(data_heap), elast_stiff_id));
+namespace {
+// The matrix in a slot of the data heap; a slot outside the heap or without an object (a
+// material without that matrix, or one restored from a damaged archive) is refused.
+const RM& matrix_in_slot(const AOp_UM<Op_UM<ZKObject*>>& heap, int slot) {
+  ZKObject* matrix = slot >= 1 && slot <= heap.GetSize()
+                         ? get_object_ptr(const_cast<AOp_UM<Op_UM<ZKObject*>>&>(heap), slot)
+                         : nullptr;
+  if (matrix == nullptr) throw_zk(ZKException, 303, "elast_matrix_id <= data_heap.GetSize()");
+  return *static_cast<RMO*>(matrix);
 }
-const RM& ZKMaterial::get_elast_compl() const {
-  return *static_cast<RMO*>(get_object_ptr(const_cast<AOp_UM<Op_UM<ZKObject*>>&>(data_heap), elast_compl_id));
-}
+}  // namespace
+
+const RM& ZKMaterial::get_elast_stiff() const { return matrix_in_slot(data_heap, elast_stiff_id); }
+const RM& ZKMaterial::get_elast_compl() const { return matrix_in_slot(data_heap, elast_compl_id); }
 
 // ---- ZKData slots: the name is the only item ----
 

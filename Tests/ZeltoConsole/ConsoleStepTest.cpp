@@ -122,6 +122,9 @@ TEST_F(ConsoleStepTest, StepIdsAtTheIntegerLimitEnd) {
   const Case cases[] = {
       {"2147483647", "2147483647 2147483647          1 ", 1},
       {"2147483646 TO 2147483647", "2147483646 2147483647          1 ", 2},
+      // The internal indices run downwards here, from 2 by the largest step: one step.
+      {"2147483647 STATIC LOAD CASE 1 * 1.0 EXECUTE\nSTEP ID 2147483646 TO 2147483647 BY 2147483647",
+       "2147483646 2147483647 2147483647 ", 1},
   };
   for (const Case& c : cases) {
     const std::string text = std::string(kModel) + "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0.0\n" +
