@@ -23,9 +23,11 @@
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvCalculatePanel.h"
 #include "Calculate/MvProgramPages.h"
+#include "MvAnalysisParametersFormView.h"
 #include "MvCalculateFormView.h"
 #include "MvFileCommands.h"
 #include "MvInputPages.h"
+#include "MvMeshFormView.h"
 #include "MvTreeView.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
@@ -59,7 +61,7 @@ std::vector<Mv_PageEntry> page_table() {
   };
   return {
       {30002, stand_in(339, 30002)},  // analysis information
-      {30003, stand_in(0, 30003)},    // analysis parameters
+      {30003, [](CMainFrame& frame) { return mv_create_parameter_page(frame, 30003); }},
       {30393, stand_in(357, 30393)},  // bricks
       {30394, stand_in(358, 30394)},  // mortar
       {30006, stand_in(327, 30006)},  // concrete
@@ -80,12 +82,12 @@ std::vector<Mv_PageEntry> page_table() {
        }},
       {30012, stand_in(318, 30012)},  // windows and doors
       {30013, stand_in(319, 30013)},  // ceilings
-      {30015, stand_in(0, 30015)},    // seismic parameters
+      {30015, [](CMainFrame& frame) { return mv_create_parameter_page(frame, 30015); }},
       {30016, stand_in(325, 30016)},  // ceiling load
-      {30017, stand_in(0, 30017)},    // mesh
-      {30018, stand_in(320, 30018)},  // nodes
-      {30025, stand_in(321, 30025)},  // elements
-      {30019, stand_in(322, 30019)},  // rigid links
+      {30017, [](CMainFrame& frame) { return mv_create_mesh_page(frame, 30017); }},
+      {30018, [](CMainFrame& frame) { return mv_create_mesh_page(frame, 30018); }},
+      {30025, [](CMainFrame& frame) { return mv_create_mesh_page(frame, 30025); }},
+      {30019, [](CMainFrame& frame) { return mv_create_mesh_page(frame, 30019); }},
       {30020, [](CMainFrame& frame) -> QWidget* {
          return new Mv_Calculate_FormView(frame.pages().get_panel(), &frame.document());
        }},
