@@ -72,23 +72,23 @@ Mv_Mesh_FormView::Mv_Mesh_FormView(Mv_ApplicationServices& services_, CDorsellDo
     item<QLabel>(1151 + i)->setGeometry(17, 24 + 25 * i, 180, 22);
     edit->setGeometry(200, 24 + 25 * i, 90, 22);
   }
-  add_number_edit(MV_CTRL_MESH_OVERLAP)->setGeometry(560, 10, 70, 22);
-  item<QLabel>(1656)->setGeometry(320, 10, 235, 22);
+  add_number_edit(MV_CTRL_MESH_OVERLAP)->setGeometry(535, 10, 60, 22);
+  item<QLabel>(1656)->setGeometry(320, 10, 212, 22);
   connection = add_control(MV_CTRL_MESH_CONNECTION, new QComboBox);
-  connection->setGeometry(560, 37, 120, 24);
-  item<QLabel>(1657)->setGeometry(320, 37, 235, 22);
+  connection->setGeometry(535, 37, 100, 24);
+  item<QLabel>(1657)->setGeometry(320, 37, 212, 22);
   connect(connection, &QComboBox::activated, this, [this](int) { OnConnectionChange(); });
   // Rigid short beams, link to element, ceilings, CM to RM, XY smart.
-  const QRect check_places[] = {{320, 164, 240, 22}, {320, 64, 240, 22}, {320, 89, 280, 22}, {320, 114, 280, 22},
-                                {340, 139, 260, 22}};
+  const QRect check_places[] = {{320, 189, 240, 22}, {320, 64, 240, 22}, {320, 114, 280, 22}, {320, 139, 280, 22},
+                                {340, 164, 260, 22}};
   for (int i = 0; i < 5; ++i) {
     auto* box = add_control(kChecks[i].id, new QCheckBox);
     box->setGeometry(check_places[i]);
     const int id = kChecks[i].id;
     connect(box, &QCheckBox::clicked, this, [this, id] { OnCheck(id); });
   }
-  add_number_edit(MV_CTRL_MESH_LINK_MODULUS)->setGeometry(640, 64, 90, 22);
-  item<QLabel>(1662)->setGeometry(570, 64, 70, 22);
+  add_number_edit(MV_CTRL_MESH_LINK_MODULUS)->setGeometry(555, 89, 80, 22);
+  item<QLabel>(1662)->setGeometry(490, 89, 62, 22);
   // The rigid-short-beam setting keeps its value but is out of the user's reach.
   item<QCheckBox>(MV_CTRL_MESH_RIGID_SHORT_BEAMS)->hide();
   item<QCheckBox>(MV_CTRL_MESH_RIGID_SHORT_BEAMS)->setEnabled(false);

@@ -138,9 +138,10 @@ TEST_F(MeshAndSeismicPages, EditsReachTheEngineInputOfTheNextRun) {
   Window main = open("house");
   ASSERT_NE(main, 0u) << "the main window did not appear";
   user.key("Down");
-  user.keys("Tab", 3);
+  user.keys("Tab", 4);
   user.key("Down");
   answer_yes();
+  EXPECT_TRUE(user.screenshot(main, (kBuildFolder / "morvane_analysis_parameters_page.png").string()));
   save_and_close(main, "classed");
   const Saved classed = read_project(folder / "classed.mrv");
   EXPECT_EQ(classed.importance_class, "III");
@@ -150,13 +151,14 @@ TEST_F(MeshAndSeismicPages, EditsReachTheEngineInputOfTheNextRun) {
   main = open("classed");
   ASSERT_NE(main, 0u);
   user.keys("Down", 2);
-  user.keys("Tab", 2);
+  user.keys("Tab", 3);
   user.key("Down");
   answer_yes();
   user.keys("Tab", 3);
   user.key("a", {"Control_L"});
   user.type("2");
   answer_yes();
+  EXPECT_TRUE(user.screenshot(main, (kBuildFolder / "morvane_seismic_page.png").string()));
   save_and_close(main, "seismic");
   const Saved seismic = read_project(folder / "seismic.mrv");
   ASSERT_EQ(seismic.spectrum, 1);
@@ -188,7 +190,7 @@ TEST_F(MeshAndSeismicPages, EditsReachTheEngineInputOfTheNextRun) {
   main = open("meshed");
   ASSERT_NE(main, 0u);
   user.keys("Down", 18);
-  user.key("Tab");
+  user.keys("Tab", 2);
   user.key("Home", {"Control_L"});
   user.type(std::to_string(meshed.node_j));
   user.key("Return");
