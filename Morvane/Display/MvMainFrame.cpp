@@ -23,6 +23,7 @@
 #include "Calculate/MvProgramPages.h"
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "MvAnalysesFormView.h"
+#include "MvAnalysisParametersFormView.h"
 #include "MvCalculateFormView.h"
 #include "MvCalculateTextTabView.h"
 #include "MvFileCommands.h"
@@ -33,6 +34,7 @@
 #include "MvResultsTabView.h"
 #include "MvTopologyPages.h"
 #include "MvMaterialPages.h"
+#include "MvMeshFormView.h"
 #include "MvTreeView.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
@@ -72,7 +74,7 @@ std::vector<Mv_PageEntry> page_table() {
   };
   return {
       {30002, stand_in(339, 30002)},  // analysis information
-      {30003, stand_in(0, 30003)},    // analysis parameters
+      {30003, [](CMainFrame& frame) { return mv_create_parameter_page(frame, 30003); }},
       {30393, material_page(30393)},  // bricks
       {30394, material_page(30394)},  // mortar
       {30006, material_page(30006)},  // concrete
@@ -86,12 +88,12 @@ std::vector<Mv_PageEntry> page_table() {
       {30011, building_page(30011)},  // walls and columns
       {30012, building_page(30012)},  // windows and doors
       {30013, building_page(30013)},  // ceilings
-      {30015, stand_in(0, 30015)},    // seismic parameters
+      {30015, [](CMainFrame& frame) { return mv_create_parameter_page(frame, 30015); }},
       {30016, building_page(30016)},  // ceiling load
-      {30017, stand_in(0, 30017)},    // mesh
-      {30018, stand_in(320, 30018)},  // nodes
-      {30025, stand_in(321, 30025)},  // elements
-      {30019, stand_in(322, 30019)},  // rigid links
+      {30017, [](CMainFrame& frame) { return mv_create_mesh_page(frame, 30017); }},
+      {30018, [](CMainFrame& frame) { return mv_create_mesh_page(frame, 30018); }},
+      {30025, [](CMainFrame& frame) { return mv_create_mesh_page(frame, 30025); }},
+      {30019, [](CMainFrame& frame) { return mv_create_mesh_page(frame, 30019); }},
       {30020, [](CMainFrame& frame) -> QWidget* {
          return new Mv_Calculate_FormView(frame.pages().get_panel(), &frame.document());
        }},

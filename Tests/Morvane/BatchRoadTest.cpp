@@ -1,6 +1,7 @@
 // The batch road of "/execute" and "/batch_execute": the application sends the Mesh page
-// Erase mesh, the Calculate page Erase analyses and Run analyses, and with "/batch_execute"
-// exits; the pages here run a test project with the calculate panel's test engine.
+// Generate mesh (which keeps a mesh the project holds), the Calculate page Erase analyses
+// and Run analyses, and with "/batch_execute" exits; the pages here run a test project
+// with the calculate panel's test engine.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,14 +52,14 @@ class BatchRoad : public ::testing::Test {
 
 using Log = std::vector<std::string>;
 
-TEST_F(BatchRoad, BatchExecuteErasesDerivesRunsEverythingAndExits) {
+TEST_F(BatchRoad, BatchExecuteKeepsTheMeshRunsEverythingAndExits) {
   ASSERT_EQ(app.pages->computed_analyses(), 2);
   app.batch_execute_mode = 1;
   app.run_batch_road();
-  EXPECT_EQ(app.log, (Log{"30017:1157", "select 30020", "30020:1626", "30020:1624", "exit"}));
-  // Erase mesh and Erase analyses left nothing; the run derived the mesh again without a
-  // question and computed the three switched-on analyses.
-  EXPECT_EQ(app.pages->mesh_derivations(), 1);
+  EXPECT_EQ(app.log, (Log{"30017:1149", "select 30020", "30020:1626", "30020:1624", "exit"}));
+  // The project's mesh stays; Erase analyses left no results, and the run computed the
+  // three switched-on analyses on that mesh.
+  EXPECT_EQ(app.pages->mesh_derivations(), 0);
   EXPECT_EQ(app.pages->listed_analyses(), 3);
   EXPECT_EQ(app.pages->computed_analyses(), 3);
   EXPECT_TRUE(app.pages->modified());
@@ -68,7 +69,15 @@ TEST_F(BatchRoad, BatchExecuteErasesDerivesRunsEverythingAndExits) {
 TEST_F(BatchRoad, ExecuteStaysOpen) {
   app.execute_mode = 1;
   app.run_batch_road();
-  EXPECT_EQ(app.log, (Log{"30017:1157", "select 30020", "30020:1626", "30020:1624"}));
+  EXPECT_EQ(app.log, (Log{"30017:1149", "select 30020", "30020:1626", "30020:1624"}));
+  EXPECT_EQ(app.pages->computed_analyses(), 3);
+}
+
+TEST_F(BatchRoad, AProjectWithoutMeshIsDerivedOnce) {
+  app.pages->page(30017)->on_command(1157);
+  app.batch_execute_mode = 1;
+  app.run_batch_road();
+  EXPECT_EQ(app.pages->mesh_derivations(), 1);
   EXPECT_EQ(app.pages->computed_analyses(), 3);
 }
 
@@ -85,7 +94,7 @@ TEST_F(BatchRoad, MissingPagesSkipTheirSteps) {
   app.with_mesh_page = true;
   app.with_calculate_page = false;
   app.run_batch_road();
-  EXPECT_EQ(app.log, (Log{"30017:1157"}));
+  EXPECT_EQ(app.log, (Log{"30017:1149"}));
 }
 
 }  // namespace

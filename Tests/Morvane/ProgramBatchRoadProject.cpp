@@ -1,5 +1,6 @@
 // The one-storey project of the program's batch road test.
 #include "DocumentTestSupport.h"
+#include "Mesh/MvMesh.h"
 #include "ProgramBatchRoadSupport.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
@@ -71,6 +72,14 @@ RoadProjectState project_state(CDorsellDoc& doc) {
   s.counted_members = doc.generator_section.member_count;
   s.counted_links = doc.generator_section.rigid_link_count;
   return s;
+}
+
+std::string reverse_first_element(CDorsellDoc& doc) {
+  auto* e = mv_list_at<Mv_Mesh_Element>(doc.mesh_elements, 0);
+  if (e == nullptr) return "";
+  std::swap(e->node_i, e->node_j);
+  doc.set_modified();
+  return "\n " + std::to_string(e->id) + "    " + std::to_string(e->node_j) + "  " + std::to_string(e->node_i) + "\n";
 }
 
 bool read_project_state(const std::string& path, RoadProjectState& state) {

@@ -22,5 +22,8 @@ bool write_one_storey_project(const std::string& path);
 RoadProjectState project_state(CDorsellDoc& doc);
 // The state of a project file, false when it cannot be opened.
 bool read_project_state(const std::string& path, RoadProjectState& state);
+// Exchanges the end nodes of the first mesh element, as an edit of the Elements table
+// does; returns the engine input's line of it (id, node j, node i), "" without elements.
+std::string reverse_first_element(CDorsellDoc& doc);
 
 }  // namespace mv_test

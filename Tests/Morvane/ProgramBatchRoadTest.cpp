@@ -69,3 +69,34 @@ TEST(ProgramBatchRoad, DerivesTheMeshWritesAndRunsTheInputAndSavesTheProject) {
   EXPECT_EQ(saved.counted_links, 7);
   fs::remove_all(folder);
 }
+
+// A project that holds a mesh keeps it through the batch road: an element whose ends the
+// engineer exchanged is written so, and no derivation undoes the edit.
+TEST(ProgramBatchRoad, KeepsTheMeshTheProjectHolds) {
+  const fs::path folder = fs::temp_directory_path() / ("mv_program_road_kept_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string file = (folder / "house.mrv").string();
+  ASSERT_TRUE(write_one_storey_project(file));
+  std::string line;
+  for (int run = 0; run < 2; ++run) {
+    Mv_MorvaneApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ZKObject::data_restoring_in_progress = 1;
+    ASSERT_TRUE(app.open_project_file(file));
+    ZKObject::data_restoring_in_progress = 0;
+    app.project_file = file;
+    app.batch_execute_mode = 1;
+    // The second run opens the project saved by the first one, with its mesh.
+    if (run == 1) {
+      ASSERT_EQ(project_state(app.get_pages().get_document()).mesh_result, 1);
+      line = reverse_first_element(app.get_pages().get_document());
+      ASSERT_FALSE(line.empty());
+    }
+    app.run_batch_road();
+    EXPECT_EQ(project_state(app.get_pages().get_document()).nodes, 13);
+    if (run == 1) EXPECT_NE(app.get_input_document()->get_text().find(line), std::string::npos) << line;
+    app.ExitInstance();
+  }
+  fs::remove_all(folder);
+}

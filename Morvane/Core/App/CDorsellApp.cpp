@@ -157,9 +157,11 @@ void CDorsellApp::open_project_argument() {
 }
 
 void CDorsellApp::run_batch_road() {
-  // Every batch run starts with Erase mesh; the run derives the mesh again. A missing
-  // Mesh page skips that step, a missing Calculate page the run and the exit.
-  if (Mv_CommandTarget* mesh = find_page(30017)) mesh->on_command(1157);
+  // Every batch run starts with Generate mesh, which keeps a mesh the project holds: any
+  // change of the building discards the mesh, so a mesh that is there was made from the
+  // project as it is, and the engineer's edits of it reach the run. A missing Mesh page
+  // skips that step, a missing Calculate page the run and the exit.
+  if (Mv_CommandTarget* mesh = find_page(30017)) mesh->on_command(1149);
   Mv_CommandTarget* calculate = find_page(30020);
   if (calculate == nullptr) return;
   select_tree_page(30020);

@@ -145,8 +145,9 @@ class CDorsellApp : public CWinApp {
   virtual void select_tree_page(int tree_id) { (void)tree_id; }
   // File Exit (57665): a modified project is saved without asking, then the program closes.
   virtual void exit_command() {}
-  // The batch road of "/execute" and "/batch_execute": Erase mesh on the Mesh page, then
-  // Erase analyses and Run analyses on the Calculate page, and with "/batch_execute" Exit.
+  // The batch road of "/execute" and "/batch_execute": Generate mesh on the Mesh page (a
+  // mesh the project holds is kept), then Erase analyses and Run analyses on the
+  // Calculate page, and with "/batch_execute" Exit.
   void run_batch_road();
   // After the run of the batch road: says which analyses failed and sets the exit status.
   virtual void check_batch_analyses() {}
