@@ -79,6 +79,7 @@ class Mv_Calculate_Panel {
  private:
   void run_stepping();
   void run_normal();
+  void run_in_workers(int workers);
   bool mesh_exists() const;
   // Runs the engine over analysis i and collects its results.
   void compute(int i, bool write_input);
