@@ -70,7 +70,7 @@ bool Mv_ApplicationServices::start_analysis_worker(Mv_Analysis_Information& anal
     // No destructors: the program's temporary files and streams stay the program's.
     ::_exit(written ? 0 : 1);
   }
-  workers[analysis_kind_of(analysis)] = Worker{process, results};
+  workers[analysis_kind_of(analysis)] = Worker{process, results, false, 0};
   return true;
 }
 
@@ -107,11 +107,12 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
   if (found == workers.end()) return false;
   const Worker worker = found->second;
   workers.erase(found);
-  int status = 0;
-  pid_t ended = -1;
-  do {
+  int status = worker.status;
+  pid_t ended = worker.ended ? worker.process : -1;
+  while (!worker.ended && ended < 0) {
     ended = ::waitpid(worker.process, &status, 0);
-  } while (ended < 0 && errno == EINTR);
+    if (ended < 0 && errno != EINTR) break;
+  }
   const bool exited = ended == worker.process && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   const bool taken = exited && read_worker_results(analysis, worker.results);
   std::remove(worker.results.c_str());
@@ -123,4 +124,32 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
       std::cerr << "Morvane: the engine of analysis " << kind << " gave back no results.\n";
   }
   return taken;
+}
+
+int Mv_ApplicationServices::running_analysis_workers() const {
+  int running = 0;
+  for (const auto& [kind, worker] : workers) running += worker.ended ? 0 : 1;
+  return running;
+}
+
+bool Mv_ApplicationServices::analysis_worker_running(const Mv_Analysis_Information& analysis) const {
+  const auto found = workers.find(analysis_kind_of(analysis));
+  return found != workers.end() && !found->second.ended;
+}
+
+void Mv_ApplicationServices::wait_for_any_analysis_worker() {
+  // The workers are asked in turn: a wait for any child would also take the status of
+  // a process the program started otherwise.
+  while (running_analysis_workers() > 0) {
+    for (auto& [kind, worker] : workers) {
+      if (worker.ended) continue;
+      const pid_t ended = ::waitpid(worker.process, &worker.status, WNOHANG);
+      if (ended == worker.process || (ended < 0 && errno != EINTR)) {
+        worker.ended = true;
+        if (ended < 0) worker.status = -1;
+        return;
+      }
+    }
+    ::usleep(5000);
+  }
 }

@@ -46,6 +46,9 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   int analysis_workers() const override;
   bool start_analysis_worker(Mv_Analysis_Information& analysis, bool after_another) override;
   bool finish_analysis_worker(Mv_Analysis_Information& analysis) override;
+  int running_analysis_workers() const override;
+  bool analysis_worker_running(const Mv_Analysis_Information& analysis) const override;
+  void wait_for_any_analysis_worker() override;
 
   // ---- the document's part ----
   int save_project() override;
@@ -85,6 +88,8 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   struct Worker {
     int process = -1;
     std::string results;
+    bool ended = false;
+    int status = 0;  // the wait status once ended
   };
   // Runs the analysis inside the worker process; true when its results were written.
   bool run_in_worker(Mv_Analysis_Information& analysis, bool after_another, const std::string& csv,

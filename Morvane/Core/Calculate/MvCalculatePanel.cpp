@@ -188,16 +188,9 @@ void Mv_Calculate_Panel::run_normal() {
     }
     Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
     if (analysis == nullptr) continue;
-    set_buttons_running(true);
-    controls.erase.enabled = false;
-    controls.progress = std::min(static_cast<int>((i + 0.5) * 100.0 / n), 100);
-    changed();
-    state.current_analysis_index = i;
-    document.current_analysis_kind = analysis->kind;
+    show_running(i, n, analysis->kind);
     compute(i, true);
-    set_buttons_running(false);
-    controls.erase.enabled = true;
-    changed();
+    show_idle();
   }
   controls.progress_visible = false;
   changed();
@@ -227,29 +220,44 @@ void Mv_Calculate_Panel::run_in_workers(int workers) {
     ran_before = true;
   };
   for (std::size_t k = 0; k < order.size(); ++k) {
-    // Stop all lets the running analyses end and starts no more.
-    const bool stopping = document.stop_reason != 0;
-    while (!stopping && next < order.size() && next < k + static_cast<std::size_t>(workers)) start(next++);
+    // A worker that ends makes room for the next analysis, whichever worker it is; Stop
+    // all lets the running analyses end and starts no more.
+    for (;;) {
+      const bool stopping = document.stop_reason != 0;
+      while (!stopping && next < order.size() && services.running_analysis_workers() < workers) start(next++);
+      const Mv_Analysis_Information* waited = mv_list_at<Mv_Analysis_Information>(document.analyses, order[k]);
+      if (stopping || next >= order.size() || started[k] != IN_WORKER || !services.analysis_worker_running(*waited))
+        break;
+      services.wait_for_any_analysis_worker();
+    }
     if (k >= next) {
       document.remove_uncomputed_results();
       break;
     }
     const int i = order[k];
     Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
-    set_buttons_running(true);
-    controls.erase.enabled = false;
-    controls.progress = std::min(static_cast<int>((i + 0.5) * 100.0 / n), 100);
-    changed();
-    state.current_analysis_index = i;
-    document.current_analysis_kind = analysis->kind;
+    show_running(i, n, analysis->kind);
     if (started[k] == IN_WORKER)
       services.finish_analysis_worker(*analysis);
     else if (started[k] == IN_PROGRAM)
       compute(i, true);
-    set_buttons_running(false);
-    controls.erase.enabled = true;
-    changed();
+    show_idle();
   }
+}
+
+void Mv_Calculate_Panel::show_running(int i, int n, int kind) {
+  set_buttons_running(true);
+  controls.erase.enabled = false;
+  controls.progress = std::min(static_cast<int>((i + 0.5) * 100.0 / n), 100);
+  changed();
+  analyses_tab.current_analysis_index = i;
+  document.current_analysis_kind = kind;
+}
+
+void Mv_Calculate_Panel::show_idle() {
+  set_buttons_running(false);
+  controls.erase.enabled = true;
+  changed();
 }
 
 void Mv_Calculate_Panel::stop_analysis() {

@@ -65,4 +65,12 @@ class Mv_CalculateServices {
     (void)analysis;
     return false;
   }
+  // The workers still running, and whether the analysis's worker is one of them.
+  virtual int running_analysis_workers() const { return 0; }
+  virtual bool analysis_worker_running(const Mv_Analysis_Information& analysis) const {
+    (void)analysis;
+    return false;
+  }
+  // Waits until one of the running workers ends (at once when none runs).
+  virtual void wait_for_any_analysis_worker() {}
 };
