@@ -49,7 +49,6 @@ struct Analysis {
 struct Run {
   int threads = 0;
   int workers = 1;
-  std::string project_bytes;  // the saved project file
   int exit_code = -1;
   double wall = 0.0;
   fs::path folder;
@@ -176,7 +175,6 @@ Run assess(const fs::path& program, const fs::path& project, int threads, int wo
   run.exit_code = run_program(program, run.folder, args);
   run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  run.project_bytes = read_text(run.folder / project.filename());
   const std::string base = project.stem().string();
   const fs::path files = run.folder / base;
   for (int n = 1; n <= 99; ++n) {
@@ -304,11 +302,8 @@ int main(int argc, char** argv) {
     std::printf("capacity curves, in turn with 1 thread against run %zu: %s\n", k + 1, same.c_str());
     ok = ok && same == "identical";
   }
-  // The engine texts kept in the project hold the elapsed times, so the files of two runs
-  // differ there; the comparison of the bytes is the test's (with the times masked).
-  std::printf("project files %s\n", runs[0].project_bytes.size() == runs[2].project_bytes.size()
-                                         ? "of the same size in turn and at once"
-                                         : "of different sizes in turn and at once");
+  // The project files differ in the elapsed times of the kept engine texts; the test
+  // compares them whole with "/ignore_time".
   for (const Run& r : runs) {
     if (r.exit_code != 0 || r.analyses.empty()) ok = false;
     if (!keep && !r.folder.empty()) fs::remove_all(r.folder);
