@@ -119,6 +119,9 @@ class CDorsellApp : public CWinApp {
   // Lets the program react while the engine is parked in a report; a display pumps its
   // message queue here.
   virtual void pump_messages() {}
+  // The desktop program shows the running analysis and takes Pause and Stop while the
+  // engine reports: it keeps its analyses in its own engine.
+  virtual bool has_display() const { return false; }
 
   // The report of the mesh derivation while one runs, else null. The project document,
   // which owns the mesh generator, comes with a later stage; until then none runs.

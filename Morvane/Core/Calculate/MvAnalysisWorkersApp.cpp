@@ -46,7 +46,8 @@ int processor_count() {
 int Mv_ApplicationServices::analysis_workers() const {
   const CDorsellApp* app = get_dorsell_app();
   // The desktop keeps its engine in the program: its pages show the running analysis.
-  if (app == nullptr || (app->batch_execute_mode == 0 && app->execute_mode == 0) || app->temp_base_name.empty())
+  if (app == nullptr || app->has_display() || (app->batch_execute_mode == 0 && app->execute_mode == 0) ||
+      app->temp_base_name.empty())
     return 1;
   return app->analysis_workers > 0 ? app->analysis_workers : processor_count();
 }
