@@ -25,6 +25,7 @@ class Mv_MorvaneDisplayApp : public Mv_MorvaneApp {
 
   void on_engine_progress(unsigned message, void* record) override;
   void pump_messages() override;
+  bool has_display() const override { return true; }
   void select_tree_page(int tree_id) override;
 
  private:

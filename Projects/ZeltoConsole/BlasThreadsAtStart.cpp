@@ -1,24 +1,20 @@
-// The mathematics library starts one worker per core when it loads, before main, and
-// they spin for a while: a short run spends most of its time starting them. Before any
-// library initialises, the process is started once more with the library's thread count
-// set to the engine's (the /num_threads= or /num_unused_threads= switch, else 1); the
-// engine raises it later when NUM_THREADS asks for more. A thread count the user has
-// set in the environment is kept.
+// The mathematics library's thread count, set through the library's own calls as the
+// console starts (the process is not started again): the engine's (the /num_threads= or
+// /num_unused_threads= switch, else 1); the engine raises it later when NUM_THREADS asks
+// for more. A thread count the user has set in the environment is kept.
+#include "BlasThreadsAtStart.h"
+
 #include <sched.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+
+extern "C" void openblas_set_num_threads(int) __attribute__((weak));
+extern "C" int blas_thread_shutdown_() __attribute__((weak));
 
 namespace {
-
-bool has_variable(char** envp, const char* name) {
-  const size_t n = std::strlen(name);
-  for (char** e = envp; e != nullptr && *e != nullptr; ++e)
-    if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return true;
-  return false;
-}
 
 // The value after a switch, as the engine reads it: digits up to the first non-digit.
 bool switch_value(const char* arg, const char* name, long& value) {
@@ -48,25 +44,19 @@ int engine_threads(int argc, char** argv) {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-void size_blas_threads(int argc, char** argv, char** envp) {
-  if (argv == nullptr || has_variable(envp, "OPENBLAS_NUM_THREADS") || has_variable(envp, "GOTO_NUM_THREADS") ||
-      has_variable(envp, "OMP_NUM_THREADS"))
-    return;
-  size_t count = 0;
-  while (envp != nullptr && envp[count] != nullptr) ++count;
-  static char setting[48];
-  std::snprintf(setting, sizeof setting, "OPENBLAS_NUM_THREADS=%d", engine_threads(argc, argv));
-  char** env = new char*[count + 2];
-  for (size_t i = 0; i < count; ++i) env[i] = envp[i];
-  env[count] = setting;
-  env[count + 1] = nullptr;
-  execve("/proc/self/exe", argv, env);
-  delete[] env;  // not restarted: go on with the library's own count
+bool count_set_by_user() {
+  for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
+    if (std::getenv(name) != nullptr) return true;
+  return false;
 }
 
 }  // namespace
 
-// Runs before the initialisers of the shared libraries.
-__attribute__((section(".preinit_array"), used)) static void (*const size_blas_threads_at_start)(int, char**,
-                                                                                                 char**) =
-    size_blas_threads;
+void size_blas_threads(int argc, char** argv) {
+  if (argv == nullptr || openblas_set_num_threads == nullptr || count_set_by_user()) return;
+  const int threads = engine_threads(argc, argv);
+  openblas_set_num_threads(threads);
+  // The workers the library started as it loaded would spin idle for a while: they end
+  // now, as before a fork, and the library starts them again when a call needs them.
+  if (threads == 1 && blas_thread_shutdown_ != nullptr) blas_thread_shutdown_();
+}

@@ -1,5 +1,6 @@
 // Console host of the engine: binds the engine's output, message and error files named
 // on the command line and runs one engine input without the desktop program.
+#include "BlasThreadsAtStart.h"
 #include "Platform/Library.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKIStream.h"
@@ -201,6 +202,7 @@ int run_engine(const console_options& options, console_files& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  size_blas_threads(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   console_options options;
   std::string error;

@@ -9,6 +9,7 @@
 
 #include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKIdsMap/ZKSmartIdsMap.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKException.h"
 
 namespace {
@@ -26,7 +27,7 @@ typedef ZKMasterSlavePair<const char*, void*> NameEntry;
 CRuntimeClass* read_new_class(CArchive& ar) {
   int32_t length = 0;
   ar >> length;
-  if (length <= 0 || static_cast<unsigned long long>(length) > zk_archive_bytes_left(ar))
+  if (length <= 0 || !zk_archive_holds(ar, static_cast<unsigned long long>(length)))
     raise<ZKException>(__LINE__, 303, "class_name_length > 0 && class_name_length <= archive_bytes_left");
   std::unique_ptr<char[]> name(new (std::nothrow) char[std::size_t(length) + 1]);
   if (!name) raise<ZKAllocExc>(__LINE__, 401);

@@ -8,6 +8,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKException.h"
 
 ZK_IMPLEMENT_OBJECT(ZKElementSurfaceData, ZKObject, 4)
@@ -254,7 +255,7 @@ void ZKOutlineSurfaceData::Serialize(CArchive& ar) {
   int32_t count = 0;
   ar >> count;
   // Each entry takes at least its 4-byte presence flag.
-  if (count < 0 || static_cast<unsigned long long>(count) * 4 > zk_archive_bytes_left(ar))
+  if (count < 0 || !zk_archive_holds(ar, static_cast<unsigned long long>(count) * 4))
     throw_zk(ZKException, 303, "0");
   reset_table(count);
   for (int n = 1; n <= count; ++n) {

@@ -4,6 +4,7 @@
 #include "ZKFEModel/ZKSmartId.h"
 
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 
 int32_t destructing_zelto = 0;
 
@@ -40,7 +41,8 @@ void check_archived_id(CArchive& ar, SIdM<int, int>& map, int32_t id) {
   constexpr unsigned long long slack = 1024;
   const long long wide = id;
   const unsigned long long magnitude = static_cast<unsigned long long>(wide < 0 ? -wide : wide);
-  if (magnitude > static_cast<unsigned long long>(map.GetSize()) + zk_archive_bytes_left(ar) + slack)
+  const unsigned long long within = static_cast<unsigned long long>(map.GetSize()) + slack;
+  if (magnitude > within && !zk_archive_holds(ar, magnitude - within))
     raise_assertion(__LINE__, "Sources/ZKIdsMap/ZKSmartId", "abs(id) <= ids_map_size + archive_bytes_left");
 }
 

@@ -2,6 +2,8 @@
 #include "ZKIsoIdealisation/ZKIsoIdealisation17.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -67,6 +69,72 @@ void axis_derivatives(ZKSpaceInterpolation<7>* interpolation, RMO& dh_work, RRV&
   }
 }
 
+bool blank(char c) { return c == ' ' || c == '\t'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// A formula that is one number, as the evaluator reads it: an optional minus, digits and
+// points with at least one digit, an optional exponent, blanks around.
+bool is_number_formula(const char* text) {
+  const char* p = text;
+  while (blank(*p)) ++p;
+  if (*p == '-') ++p;
+  while (blank(*p)) ++p;
+  const char* start = p;
+  bool digits = false;
+  for (; digit(*p) || *p == '.'; ++p) digits = digits || digit(*p);
+  if (!digits) return false;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (!digit(*p)) return false;
+    while (digit(*p)) ++p;
+  }
+  if (p - start > EvalParser::NAME_LEN_MAX) return false;
+  while (blank(*p)) ++p;
+  return *p == '\0';
+}
+
+// The direction and size formulas of the sections are mostly plain numbers: each thread
+// keeps the value the evaluator gave for such a formula, so that it is read once rather
+// than at every element and iteration. Other formulas are evaluated each time.
+class NumberFormulas {
+ public:
+  // True with the value when the formula is a number already read or now read.
+  bool find(EvalParser& parser, const char* text, double& value) {
+    for (const Entry& e : entries)
+      if (std::strcmp(e.text, text) == 0) {
+        if (!e.number) return false;
+        value = e.value;
+        return true;
+      }
+    Entry e;
+    const std::size_t length = std::strlen(text);
+    if (length >= sizeof e.text || entries.size() >= kMaxEntries) return false;
+    std::memcpy(e.text, text, length + 1);
+    e.number = is_number_formula(text);
+    if (e.number) e.value = parser.evaluate(text, 0);
+    entries.push_back(e);
+    value = e.value;
+    return e.number;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 64;
+  struct Entry {
+    char text[40];
+    bool number = false;
+    double value = 0.0;
+  };
+  std::vector<Entry> entries;
+};
+
+double evaluate_formula(EvalParser& parser, const CString& expression, const RM& X, int k) {
+  thread_local NumberFormulas numbers;
+  double value = 0.0;
+  if (numbers.find(parser, expression.GetString(), value)) return value;
+  return parser.evaluate(expression.GetString(), 3, "x", X(1, k), "y", X(2, k), "z", X(3, k));
+}
+
 }  // namespace
 
 EvalParser& Beam::thread_parser() {
@@ -99,9 +167,7 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
   if (nodes != 2 && nodes != 3)
     zk_ideal::raise_assertion(__LINE__, kSource, "number_of_element_nodes==3 || number_of_element_nodes==2");
   EvalParser& parser = thread_parser();
-  auto eval = [&](const CString& expression, int k) {
-    return parser.evaluate(expression.GetString(), 3, "x", X(1, k), "y", X(2, k), "z", X(3, k));
-  };
+  auto eval = [&](const CString& expression, int k) { return evaluate_formula(parser, expression, X, k); };
   static const double r_of_node[3] = {1.0, -1.0, 0.0};
   if (build) {
     for (int k = 1; k <= nodes; ++k) {

@@ -5,6 +5,7 @@
 #include "ZKRealMatrix/ZKRealVector.h"
 
 #include "ClassLib/CArchive.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -46,7 +47,7 @@ void check_archived_dimensions(CArchive& ar, int32_t rows, int32_t columns)
         throw_zk(ZKException, 303, "archive_rows >= 0 && archive_columns >= 0");
     const uint64_t bytes = static_cast<uint64_t>(rows) * static_cast<uint64_t>(columns) *
                            sizeof(double);
-    if (bytes > zk_archive_bytes_left(ar))
+    if (!zk_archive_holds(ar, bytes))
         throw_zk(ZKException, 303, "archive_rows * archive_columns * 8 <= archive_bytes_left");
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ClassLib/ClassLib.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -33,12 +34,16 @@ unsigned long long zk_archive_bytes_left(CArchive& ar) {
   return left;
 }
 
+bool zk_archive_holds(CArchive& ar, unsigned long long bytes) {
+  return bytes <= ArchiveBufferAccess::buffered(ar) || bytes <= zk_archive_bytes_left(ar);
+}
+
 int zk_read_archive_count(CArchive& ar, unsigned long long element_bytes, const char* source, int line) {
   const unsigned long long count = ar.ReadCount();
   if (count > static_cast<unsigned long long>(INT_MAX))
     throw zk_make_exception<ZKException>(line, source, __TIMESTAMP__, "ZKUtils_MFC", 303,
                                          "archive_count <= INT_MAX");
-  if (element_bytes > 0 && count * element_bytes > zk_archive_bytes_left(ar))
+  if (element_bytes > 0 && !zk_archive_holds(ar, count * element_bytes))
     throw zk_make_exception<ZKException>(line, source, __TIMESTAMP__, "ZKUtils_MFC", 303,
                                          "archive_count * element_size <= archive_bytes_left");
   return static_cast<int>(count);

@@ -125,4 +125,67 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
   }
 }
 
+// What differs from run to run in the kept engine texts, whatever the order of the
+// analyses: the clock time of the input's "// Generated 12/28/2026, 03:33:01" line, the
+// four hex digits of the run's temporary CSV file ("/tmp/mrv1F2E.tmp.csv") and the six
+// random letters of the engine's step snapshots ("ZeltoTmpFileTfglnc"). They are masked,
+// keeping every length.
+std::string masked(std::string bytes) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  for (std::size_t at = bytes.find("mrv"); at != std::string::npos; at = bytes.find("mrv", at + 3)) {
+    if (at + 11 > bytes.size() || bytes.compare(at + 7, 4, ".tmp") != 0) continue;
+    if (hex(bytes[at + 3]) && hex(bytes[at + 4]) && hex(bytes[at + 5]) && hex(bytes[at + 6]))
+      bytes.replace(at + 3, 4, "XXXX");
+  }
+  const std::string snapshot = "ZeltoTmpFile";
+  for (std::size_t at = bytes.find(snapshot); at != std::string::npos; at = bytes.find(snapshot, at + 1))
+    if (at + snapshot.size() + 6 <= bytes.size()) bytes.replace(at + snapshot.size(), 6, "XXXXXX");
+  const std::string generated = "// Generated ";
+  for (std::size_t at = bytes.find(generated); at != std::string::npos; at = bytes.find(generated, at + 1))
+    for (std::size_t i = at + generated.size(); i < bytes.size() && bytes[i] != '\n'; ++i)
+      if (bytes[i] >= '0' && bytes[i] <= '9') bytes[i] = '0';
+  return bytes;
+}
+
+// The analyses side by side (one worker process each) leave the project exactly as the
+// analyses in turn do, and the same engine files beside it. "/ignore_time" writes "---"
+// for the clock times and zero for the elapsed times that the kept engine texts carry;
+// only the temporary file's name is masked.
+TEST_F(BundledExample, AnalysesSideBySideSaveTheSameProjectAsInTurn) {
+  struct Run {
+    const char* name;
+    const char* workers;
+    fs::path project;
+  } runs[] = {{"in_turn", "/analysis_workers=1", {}}, {"side_by_side", "/analysis_workers=5", {}}};
+  // Both run in the same folder, which the engine texts name, and are moved aside after.
+  const fs::path where = folder / "run";
+  for (Run& run : runs) {
+    fs::create_directories(where);
+    fs::copy_file(kExample, where / "TwoStoreyHouse.mrv");
+    std::string console;
+    const int status = zk::platform::run_program(
+        ZK_BIN_DIR "/Morvane",
+        {(where / "TwoStoreyHouse.mrv").string(), "/batch_execute", "/backupinpoutfiles", "/ignore_time", run.workers},
+        &console);
+    ASSERT_EQ(status, 0) << run.name << ": " << console;
+    fs::rename(where, folder / run.name);
+    run.project = folder / run.name / "TwoStoreyHouse.mrv";
+  }
+  const std::string in_turn = masked(bytes_of(runs[0].project)), side_by_side = masked(bytes_of(runs[1].project));
+  ASSERT_GT(in_turn.size(), bytes_of(kExample).size()) << "the results are saved";
+  EXPECT_TRUE(in_turn == side_by_side) << "the project files differ";
+  int files = 0;
+  for (int kind = 1; kind <= 17; ++kind) {
+    char base[64];
+    std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d", kind);
+    for (const char* ext : {".inp", ".out", ".msg", ".err", ".csv"}) {
+      const std::string name = std::string(base) + ext;
+      const std::string a = masked(bytes_of(runs[0].project.parent_path() / "TwoStoreyHouse" / name));
+      EXPECT_TRUE(a == masked(bytes_of(runs[1].project.parent_path() / "TwoStoreyHouse" / name))) << name;
+      files += a.empty() ? 0 : 1;
+    }
+  }
+  EXPECT_GE(files, 17 * 3) << "the engine files are there to compare";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // clicks (Pause, Stop, Stop all) arrive inside those reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -481,6 +482,70 @@ TEST_F(CalculatePanel, UncheckingPauseAnalysesInTheMiddleRunsTheRestNormally) {
   EXPECT_EQ(panel.text_of(panel.get_controls().run), "Continue");
   panel.update_texts();
   EXPECT_EQ(panel.text_of(panel.get_controls().run), "Run analyses");
+}
+
+// Workers that end in a scripted order: the first one started that is in `slow` ends last.
+class WorkerEngine : public FakeEngine {
+ public:
+  using FakeEngine::FakeEngine;
+  int analysis_workers() const override { return 2; }
+  bool start_analysis_worker(Mv_Analysis_Information& analysis, bool after_another) override {
+    if (analysis.kind == unstartable_kind) return false;
+    started.push_back({analysis.kind, after_another});
+    running.push_back(analysis.kind);
+    most_running = std::max(most_running, static_cast<int>(running.size()));
+    return true;
+  }
+  bool finish_analysis_worker(Mv_Analysis_Information& analysis) override {
+    std::erase(running, analysis.kind);
+    steps_done = steps_per_analysis;
+    collect_analysis_results(analysis);
+    return true;
+  }
+  int running_analysis_workers() const override { return static_cast<int>(running.size()); }
+  bool analysis_worker_running(const Mv_Analysis_Information& analysis) const override {
+    return std::find(running.begin(), running.end(), analysis.kind) != running.end();
+  }
+  void wait_for_any_analysis_worker() override {
+    for (int kind : running)
+      if (kind != slow) {
+        std::erase(running, kind);
+        ended.push_back(kind);
+        return;
+      }
+    if (!running.empty()) {
+      ended.push_back(running.front());
+      running.erase(running.begin());
+    }
+  }
+  std::vector<std::pair<int, bool>> started;  // kind, after another
+  std::vector<int> running, ended;
+  int most_running = 0;
+  int slow = -1, unstartable_kind = -1;
+};
+
+TEST(CalculatePanelWorkers, AnalysesRunSideBySideAndTheirResultsAreTakenInTheListOrder) {
+  TestDorsellDoc doc;
+  doc.analysis_types.set_new_project_defaults();
+  doc.mesh_result = 1;
+  for (int flag : {1, 4 * 2 + 1, 16}) doc.analysis_types.flags[flag] = 1;  // kinds 2, 4, 10, 12, 17
+  WorkerEngine engine(doc);
+  engine.slow = 2;             // the first analysis takes longest
+  engine.unwritable_kind = 4;  // not run: no input
+  engine.unstartable_kind = 12;  // no worker: run in the program
+  Mv_Calculate_Panel panel(doc, engine);
+  panel.run_analyses();
+  // The inputs in the list's order (12 again for its run in the program); while the slow
+  // first one runs, the ones after it take the second worker in turn.
+  EXPECT_EQ(engine.written, (Kinds{2, 4, 10, 12, 17, 12}));
+  EXPECT_EQ(engine.started, (std::vector<std::pair<int, bool>>{{2, false}, {10, true}, {17, true}}));
+  EXPECT_EQ(engine.ended, (Kinds{10}));
+  EXPECT_EQ(engine.most_running, 2);
+  EXPECT_EQ(engine.runs, 1);  // 12, in the program
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {10, 4}, {12, 4}, {17, 4}}));
+  EXPECT_EQ(panel.count_computed_analyses(), 4);
+  EXPECT_EQ(doc.current_analysis_kind, 17);
+  EXPECT_TRUE(engine.running.empty());
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ void mv_keep_analysis_texts(int kind, const std::string& project_path, const std
     if (t.document->OnSaveDocument(base + suffix)) t.document->SetPathName(base + suffix);
   }
   std::snprintf(suffix, sizeof suffix, "_%02d.csv", kind);
-  mv_copy_file_atomically(app->temp_base_name + ".csv", base + suffix);
+  mv_copy_file_atomically(app->worker_csv_file.empty() ? app->temp_base_name + ".csv" : app->worker_csv_file,
+                          base + suffix);
 }
 
 bool mv_application_backup(std::string& csv_file) {

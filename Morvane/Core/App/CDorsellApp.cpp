@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -85,6 +86,8 @@ void CDorsellApp::scan_switches(const std::vector<std::string>& args) {
   if (line.find("/backupinpoutfiles") != std::string::npos) backup_inp_out_files = 1;
   if (line.find("/notextures") != std::string::npos) no_textures = 1;
   if (line.find("/rtf") != std::string::npos) rtf_mode = 1;
+  const std::size_t workers = line.find("/analysis_workers=");
+  if (workers != std::string::npos) analysis_workers = std::atoi(line.c_str() + workers + 18);
 }
 
 void CDorsellApp::parse_arguments(CMyCommandLineInfo& info, const std::vector<std::string>& args) {

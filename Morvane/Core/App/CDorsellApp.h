@@ -119,6 +119,9 @@ class CDorsellApp : public CWinApp {
   // Lets the program react while the engine is parked in a report; a display pumps its
   // message queue here.
   virtual void pump_messages() {}
+  // The desktop program shows the running analysis and takes Pause and Stop while the
+  // engine reports: it keeps its analyses in its own engine.
+  virtual bool has_display() const { return false; }
 
   // The report of the mesh derivation while one runs, else null. The project document,
   // which owns the mesh generator, comes with a later stage; until then none runs.
@@ -168,6 +171,11 @@ class CDorsellApp : public CWinApp {
   std::vector<int> held_temp_files;
   CMyCommandLineInfo command_line;
   int batch_execute_mode = 0, execute_mode = 0, backup_inp_out_files = 0, no_textures = 0, rtf_mode = 0;
+  // "/analysis_workers=N": how many analyses of a batch run run at once; 0 for one per
+  // processor.
+  int analysis_workers = 0;
+  // In a worker process, the CSV file its engine writes instead of the command line's.
+  std::string worker_csv_file;
   int pause_requested = 0;
   CZeltoWinDocTemplate text_template;
   std::unique_ptr<ZKFEModel> engine_model;

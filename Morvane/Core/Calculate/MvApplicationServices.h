@@ -5,6 +5,7 @@
 // application's header and the project records share names.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +42,13 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   void write_message(const std::string& text) const;
   // The application's CSV file name.
   std::string csv_file() const;
+  // In the batch modes, one analysis per processor (or as many as "/analysis_workers=N" says).
+  int analysis_workers() const override;
+  bool start_analysis_worker(Mv_Analysis_Information& analysis, bool after_another) override;
+  bool finish_analysis_worker(Mv_Analysis_Information& analysis) override;
+  int running_analysis_workers() const override;
+  bool analysis_worker_running(const Mv_Analysis_Information& analysis) const override;
+  void wait_for_any_analysis_worker() override;
 
   // ---- the document's part ----
   int save_project() override;
@@ -50,6 +58,13 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // The writer's view of the project: the document, the generator's options and step
   // settings and the switches. The mesh of the source is the mesh derivation's to give.
   virtual void fill_input_source(Mv_EngineInputSource& source);
+
+  // The worker's side: its results (the engine's verdict, the four engine texts of the
+  // analysis and its results record) written to the file, and read back by the program.
+  bool write_worker_results(int kind, const std::string& path) const;
+  bool read_worker_results(Mv_Analysis_Information& analysis, const std::string& path);
+  // The kind of an analysis, for the application's part, which does not see the records.
+  static int analysis_kind_of(const Mv_Analysis_Information& analysis);
 
   // The analysis kinds whose last engine run ended with an error.
   std::set<int> engine_failed_kinds;
@@ -68,4 +83,18 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   CDorsellDoc& document;
   bool last_run_failed = false;
   std::unique_ptr<Mv_Mesh_Generator> generator;
+
+ private:
+  struct Worker {
+    int process = -1;
+    std::string results;
+    bool ended = false;
+    int status = 0;  // the wait status once ended
+  };
+  // Runs the analysis inside the worker process; true when its results were written.
+  bool run_in_worker(Mv_Analysis_Information& analysis, bool after_another, const std::string& csv,
+                     const std::string& results);
+  // The running workers by analysis kind.
+  std::map<int, Worker> workers;
+  int workers_started = 0;
 };

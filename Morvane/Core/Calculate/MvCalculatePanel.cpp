@@ -1,6 +1,7 @@
 #include "Calculate/MvCalculatePanel.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Project/MvDorsellDoc.h"
 
@@ -172,6 +173,13 @@ void Mv_Calculate_Panel::run_normal() {
   const int n = document.analyses.GetSize();
   controls.progress_visible = true;
   changed();
+  const int workers = services.analysis_workers();
+  if (workers > 1) {
+    run_in_workers(workers);
+    controls.progress_visible = false;
+    changed();
+    return;
+  }
   for (int i = document.next_pending_analysis(0); i < n; i = document.next_pending_analysis(i + 1)) {
     // Stop all ends the run before the next analysis.
     if (document.stop_reason != 0) {
@@ -180,18 +188,75 @@ void Mv_Calculate_Panel::run_normal() {
     }
     Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
     if (analysis == nullptr) continue;
-    set_buttons_running(true);
-    controls.erase.enabled = false;
-    controls.progress = std::min(static_cast<int>((i + 0.5) * 100.0 / n), 100);
-    changed();
-    state.current_analysis_index = i;
-    document.current_analysis_kind = analysis->kind;
+    show_running(i, n, analysis->kind);
     compute(i, true);
-    set_buttons_running(false);
-    controls.erase.enabled = true;
-    changed();
+    show_idle();
   }
   controls.progress_visible = false;
+  changed();
+}
+
+// The analyses side by side: up to `workers` run at once, each in a worker with its input
+// written just before it starts, and their results are taken in the order of the list,
+// as a run in turn takes them.
+void Mv_Calculate_Panel::run_in_workers(int workers) {
+  Mv_Calculate_AnalysesTab& state = analyses_tab;
+  const int n = document.analyses.GetSize();
+  std::vector<int> order;
+  for (int i = document.next_pending_analysis(0); i < n; i = document.next_pending_analysis(i + 1))
+    if (mv_list_at<Mv_Analysis_Information>(document.analyses, i) != nullptr) order.push_back(i);
+  enum Start { NOT_RUN, IN_WORKER, IN_PROGRAM };
+  std::vector<Start> started(order.size(), NOT_RUN);
+  std::size_t next = 0;
+  bool ran_before = false;
+  auto start = [&](std::size_t k) {
+    Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, order[k]);
+    // The worker sees the program as a run in turn leaves it for this analysis.
+    state.current_analysis_index = order[k];
+    document.current_analysis_kind = analysis->kind;
+    // An analysis whose input could not be written is not run: it stays uncomputed.
+    if (!services.write_analysis_input(*analysis)) return;
+    started[k] = services.start_analysis_worker(*analysis, ran_before) ? IN_WORKER : IN_PROGRAM;
+    ran_before = true;
+  };
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    // A worker that ends makes room for the next analysis, whichever worker it is; Stop
+    // all lets the running analyses end and starts no more.
+    for (;;) {
+      const bool stopping = document.stop_reason != 0;
+      while (!stopping && next < order.size() && services.running_analysis_workers() < workers) start(next++);
+      const Mv_Analysis_Information* waited = mv_list_at<Mv_Analysis_Information>(document.analyses, order[k]);
+      if (stopping || next >= order.size() || started[k] != IN_WORKER || !services.analysis_worker_running(*waited))
+        break;
+      services.wait_for_any_analysis_worker();
+    }
+    if (k >= next) {
+      document.remove_uncomputed_results();
+      break;
+    }
+    const int i = order[k];
+    Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
+    show_running(i, n, analysis->kind);
+    if (started[k] == IN_WORKER)
+      services.finish_analysis_worker(*analysis);
+    else if (started[k] == IN_PROGRAM)
+      compute(i, true);
+    show_idle();
+  }
+}
+
+void Mv_Calculate_Panel::show_running(int i, int n, int kind) {
+  set_buttons_running(true);
+  controls.erase.enabled = false;
+  controls.progress = std::min(static_cast<int>((i + 0.5) * 100.0 / n), 100);
+  changed();
+  analyses_tab.current_analysis_index = i;
+  document.current_analysis_kind = kind;
+}
+
+void Mv_Calculate_Panel::show_idle() {
+  set_buttons_running(false);
+  controls.erase.enabled = true;
   changed();
 }
 

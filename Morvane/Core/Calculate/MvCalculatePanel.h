@@ -79,10 +79,14 @@ class Mv_Calculate_Panel {
  private:
   void run_stepping();
   void run_normal();
+  void run_in_workers(int workers);
   bool mesh_exists() const;
   // Runs the engine over analysis i and collects its results.
   void compute(int i, bool write_input);
   void set_buttons_running(bool running);
+  // The controls while analysis i of n runs, with it as the current analysis; and after.
+  void show_running(int i, int n, int kind);
+  void show_idle();
   void changed();
 
   CDorsellDoc& document;

@@ -48,4 +48,29 @@ class Mv_CalculateServices {
   virtual bool backup_inp_out_files() const = 0;
   // A text of the string table in the interface language.
   virtual std::string load_string(int id) = 0;
+
+  // How many analyses may run at once; 1 runs them one after another in this process.
+  virtual int analysis_workers() const { return 1; }
+  // Runs the analysis, whose input was just written, in a worker process of its own;
+  // after_another: an analysis ran before it in this run, so its engine model is renewed
+  // first, as a run in turn does. false when no worker could be started.
+  virtual bool start_analysis_worker(Mv_Analysis_Information& analysis, bool after_another) {
+    (void)analysis;
+    (void)after_another;
+    return false;
+  }
+  // Waits for the worker of the analysis and takes its results and engine texts into the
+  // project, as collect_analysis_results does; false when the worker gave none.
+  virtual bool finish_analysis_worker(Mv_Analysis_Information& analysis) {
+    (void)analysis;
+    return false;
+  }
+  // The workers still running, and whether the analysis's worker is one of them.
+  virtual int running_analysis_workers() const { return 0; }
+  virtual bool analysis_worker_running(const Mv_Analysis_Information& analysis) const {
+    (void)analysis;
+    return false;
+  }
+  // Waits until one of the running workers ends (at once when none runs).
+  virtual void wait_for_any_analysis_worker() {}
 };

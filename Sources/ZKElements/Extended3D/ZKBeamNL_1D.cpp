@@ -444,15 +444,19 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if ((request & 0x20u) != 0) return;
   ZKFEModel* model = current_model();
   const int n = nodes_n, m = element_dofs;
-  const CString label = element->label(model, group);
+  // The label only for a message: formatting it for every element and iteration costs.
+  auto label = [model, group, element] { return element->label(model, group); };
   bool vs_new = false, vt_new = false;
   RMO& Vs = *element_directors(element, "VS_T_Vector", n, vs_new);
   RMO& Vt = *element_directors(element, "VT_T_Vector", n, vt_new);
   if (vt_new && !vs_new) throw_zk(ZKException, 303, "calc_vs_vt_a_b_from_scratch");
   if (vs_new && !vt_new) throw_zk(ZKException, 303, "!calc_vs_vt_a_b_from_scratch");
   const int build = vs_new ? 1 : 0;
-  ZKBeam1DGeometry* g = beam_geometry(model, group, label);
-  if (g->cs_height_eqn.IsEmpty() || g->cs_width_eqn.IsEmpty()) throw_zk(ZKFEModelExc, 361, label);
+  const int geometry_id = static_cast<int>(group->geometry);
+  ZKBeam1DGeometry* g = dynamic_cast<ZKBeam1DGeometry*>(geometry_id >= 1 ? model->get_geometry_ptr(geometry_id)
+                                                                          : nullptr);
+  if (g == nullptr) g = beam_geometry(model, group, label());
+  if (g->cs_height_eqn.IsEmpty() || g->cs_width_eqn.IsEmpty()) throw_zk(ZKFEModelExc, 361, label());
 
   ZKGroupTmpHeap& heap = thread_heap();
   auto any = [request](unsigned bits) { return (request & bits) != 0; };
@@ -611,7 +615,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       }
       double det = 0.0;
       calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
-      zk_jacobian::check_cube(det, e, processing_flags, label);
+      if (det < e * e * e) zk_jacobian::check_cube(det, e, processing_flags, label());
       const double gw = det * w_k[k] * weight;
       volume += gw;
       if (strains) {

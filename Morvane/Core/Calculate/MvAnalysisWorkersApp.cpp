@@ -1,0 +1,156 @@
+// The analyses of a batch run side by side: each runs in a worker process forked from the
+// program once its input is written, so that the worker's engine model, streams and
+// project are those the analysis would meet in a run in turn. The worker collects the
+// results as the program does and hands them back in a file; the program takes them in
+// the order of the analysis list, so that the project is the same as after a run in turn.
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+#include "App/CDorsellApp.h"
+#include "Calculate/MvApplicationServices.h"
+#include "ZKUtils/ZKStream.h"
+
+namespace {
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty() || from == to) return;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+void flush_all_output() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+}
+
+void flush_engine_buffers() {
+  for (std::ostream* stream : {ZKZeltoStreams::zkout_ptr(), ZKZeltoStreams::zkmsg_ptr, ZKZeltoStreams::zkerr_ptr})
+    if (stream != nullptr) stream->flush();
+}
+
+int processor_count() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
+
+}  // namespace
+
+int Mv_ApplicationServices::analysis_workers() const {
+  const CDorsellApp* app = get_dorsell_app();
+  // The desktop keeps its engine in the program: its pages show the running analysis.
+  if (app == nullptr || app->has_display() || (app->batch_execute_mode == 0 && app->execute_mode == 0) ||
+      app->temp_base_name.empty())
+    return 1;
+  return app->analysis_workers > 0 ? app->analysis_workers : processor_count();
+}
+
+bool Mv_ApplicationServices::start_analysis_worker(Mv_Analysis_Information& analysis, bool after_another) {
+  CDorsellApp* app = get_dorsell_app();
+  if (app == nullptr || app->temp_base_name.empty()) return false;
+  // The worker's files are named after the run's base file, so a later start sweeps them
+  // when the run is killed.
+  const std::string name = app->temp_base_name + ".w" + std::to_string(++workers_started);
+  const std::string csv = name + ".csv", results = name + ".res";
+  // What the engine streams hold goes into their documents first, so that no text is
+  // written twice, by the program and by the worker.
+  flush_engine_buffers();
+  flush_all_output();
+  const pid_t process = ::fork();
+  if (process < 0) return false;
+  if (process == 0) {
+    const bool written = run_in_worker(analysis, after_another, csv, results);
+    flush_all_output();
+    // No destructors: the program's temporary files and streams stay the program's.
+    ::_exit(written ? 0 : 1);
+  }
+  workers[analysis_kind_of(analysis)] = Worker{process, results, false, 0};
+  return true;
+}
+
+bool Mv_ApplicationServices::run_in_worker(Mv_Analysis_Information& analysis, bool after_another,
+                                           const std::string& csv, const std::string& results) {
+  CDorsellApp* app = get_dorsell_app();
+  CZeltoWinDoc* input = app->get_input_document();
+  // The engine writes its own CSV file; the texts keep the name a run in turn writes.
+  const std::string common_csv = app->command_line.csv_file;
+  const std::string written_input = input->get_text();
+  std::string own_input = written_input;
+  replace_all(own_input, common_csv, csv);
+  input->set_text(own_input);
+  app->worker_csv_file = csv;
+  // A run in turn renews the model that the analysis before it used.
+  if (after_another) app->model_used = 1;
+  run_analysis();
+  flush_engine_buffers();
+  input->set_text(written_input);
+  for (CZeltoWinDoc* text : {app->get_output_document(), app->get_message_document(), app->get_error_document()}) {
+    std::string own = text->get_text();
+    replace_all(own, csv, common_csv);
+    text->set_text(own);
+  }
+  collect_analysis_results(analysis);
+  const bool written = write_worker_results(analysis_kind_of(analysis), results);
+  std::remove(csv.c_str());
+  return written;
+}
+
+bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& analysis) {
+  const int kind = analysis_kind_of(analysis);
+  const auto found = workers.find(kind);
+  if (found == workers.end()) return false;
+  const Worker worker = found->second;
+  workers.erase(found);
+  int status = worker.status;
+  pid_t ended = worker.ended ? worker.process : -1;
+  while (!worker.ended && ended < 0) {
+    ended = ::waitpid(worker.process, &status, 0);
+    if (ended < 0 && errno != EINTR) break;
+  }
+  const bool exited = ended == worker.process && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool taken = exited && read_worker_results(analysis, worker.results);
+  std::remove(worker.results.c_str());
+  if (!taken) {
+    engine_failed_kinds.insert(kind);
+    if (ended == worker.process && WIFSIGNALED(status))
+      std::cerr << "Morvane: the engine of analysis " << kind << " ended by signal " << WTERMSIG(status) << ".\n";
+    else
+      std::cerr << "Morvane: the engine of analysis " << kind << " gave back no results.\n";
+  }
+  return taken;
+}
+
+int Mv_ApplicationServices::running_analysis_workers() const {
+  int running = 0;
+  for (const auto& [kind, worker] : workers) running += worker.ended ? 0 : 1;
+  return running;
+}
+
+bool Mv_ApplicationServices::analysis_worker_running(const Mv_Analysis_Information& analysis) const {
+  const auto found = workers.find(analysis_kind_of(analysis));
+  return found != workers.end() && !found->second.ended;
+}
+
+void Mv_ApplicationServices::wait_for_any_analysis_worker() {
+  // The workers are asked in turn: a wait for any child would also take the status of
+  // a process the program started otherwise.
+  while (running_analysis_workers() > 0) {
+    for (auto& [kind, worker] : workers) {
+      if (worker.ended) continue;
+      const pid_t ended = ::waitpid(worker.process, &worker.status, WNOHANG);
+      if (ended == worker.process || (ended < 0 && errno != EINTR)) {
+        worker.ended = true;
+        if (ended < 0) worker.status = -1;
+        return;
+      }
+    }
+    ::usleep(5000);
+  }
+}

@@ -1,0 +1,101 @@
+// The results a worker hands back: written in the project file's own form (the record
+// with its class name, the texts as the project stores them), so that the project takes
+// back exactly what the worker collected.
+#include <cstdint>
+
+#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Calculate/MvApplicationServices.h"
+#include "Project/MvArchiveFields.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvProjectFile.h"
+
+namespace {
+
+// A new archive has seen no class versions and no class names yet.
+void start_worker_archive() {
+  ZKObject::class_version_heap_ptr->RemoveAll();
+  ZKObject::class_name_heap_ptr->RemoveAll();
+}
+
+int results_index(const CDorsellDoc& document, int kind) {
+  for (int i = 0; i < document.analysis_results.GetSize(); ++i) {
+    const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(document.analysis_results, i);
+    if (r != nullptr && r->kind == kind) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int Mv_ApplicationServices::analysis_kind_of(const Mv_Analysis_Information& analysis) { return analysis.kind; }
+
+bool Mv_ApplicationServices::write_worker_results(int kind, const std::string& path) const {
+  const int index = results_index(document, kind);
+  try {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    start_worker_archive();
+    ar << static_cast<int32_t>(last_run_failed ? 1 : 0) << static_cast<int32_t>(index >= 0 ? 1 : 0);
+    for (int which = 0; which < 4; ++which) ar << CString(mv_analysis_text(kind, which).c_str());
+    if (index >= 0) {
+      // The record stays the project's: the list only lends it to the archive.
+      Mv_ObjectList one;
+      one.GetAtGrowF(1) = static_cast<ZKObject*>(document.analysis_results[index]);
+      try {
+        one.Serialize(ar);
+      } catch (...) {
+        one[0].detach();
+        throw;
+      }
+      one[0].detach();
+    }
+    ar.Close();
+    file.Close();
+    return true;
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  return false;
+}
+
+bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analysis, const std::string& path) {
+  int32_t failed = 1, has_results = 0;
+  CString texts[4];
+  Mv_ObjectList one;
+  // The worker wrote the newest layout, whatever the version of the file the project came from.
+  const int32_t version = document.general_info.version;
+  document.general_info.version = MV_PROJECT_FILE_VERSION;
+  bool read = false;
+  try {
+    CFile file(path.c_str(), CFile::modeRead);
+    CArchive ar(&file, CArchive::load);
+    start_worker_archive();
+    ar >> failed >> has_results;
+    for (CString& text : texts) ar >> text;
+    ZKObject::data_restoring_in_progress = 1;
+    if (has_results != 0) mv_load_project_list(ar, one, RUNTIME_CLASS(Mv_Results_Analysis));
+    ZKObject::data_restoring_in_progress = 0;
+    ar.Close();
+    read = has_results == 0 || mv_list_at<Mv_Results_Analysis>(one, 0) != nullptr;
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  ZKObject::data_restoring_in_progress = 0;
+  document.general_info.version = version;
+  if (!read) return false;
+  if (failed != 0)
+    engine_failed_kinds.insert(analysis.kind);
+  else
+    engine_failed_kinds.erase(analysis.kind);
+  for (int which = 0; which < 4; ++which) mv_set_analysis_text(analysis.kind, which, texts[which].GetString());
+  const int index = results_index(document, analysis.kind);
+  if (has_results != 0 && index >= 0) {
+    document.analysis_results[index].swap_ptrs(one[0]);
+    const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(document.analysis_results, index);
+    document.set_analysis_item_state(analysis.kind, r->tree_state);
+    document.refresh_result_pages();
+  }
+  return true;
+}
