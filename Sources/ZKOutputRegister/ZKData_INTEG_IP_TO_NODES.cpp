@@ -4,7 +4,7 @@
 // their stamp.
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKBeam3DGeometry.h"
-#include "ZKIpNodeLocation.h"
+#include "ZKOutputRegister/ZKIpNodeLocation.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"

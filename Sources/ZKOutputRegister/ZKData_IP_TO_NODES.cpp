@@ -3,7 +3,7 @@
 // data object, kept in the element's list under the item's label beside their stamp.
 #include <memory>
 
-#include "ZKIpNodeLocation.h"
+#include "ZKOutputRegister/ZKIpNodeLocation.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"

@@ -2,7 +2,7 @@
 // nodes and averaged over the two faces of the shell. The node values are copies of the
 // parent's strain object, kept in the element's list under the fixed cache name beside
 // their stamp; the average is formed when an item is read.
-#include "ZKIpNodeLocation.h"
+#include "ZKOutputRegister/ZKIpNodeLocation.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"

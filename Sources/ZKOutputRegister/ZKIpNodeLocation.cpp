@@ -1,4 +1,4 @@
-#include "ZKIpNodeLocation.h"
+#include "ZKOutputRegister/ZKIpNodeLocation.h"
 
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"

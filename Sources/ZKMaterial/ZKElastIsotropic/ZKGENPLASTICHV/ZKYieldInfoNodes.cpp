@@ -9,6 +9,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
+#include "ZKOutputRegister/ZKIpNodeLocation.h"
 #include "ZKOutputRegister/ZKResultDataItem.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -66,34 +67,14 @@ int ZKData_ElemNodes_YieldInfo::item_type(int item) const {
 
 ZKObject* ZKData_ElemNodes_YieldInfo::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   current = nullptr;
+  ZKIpNodeLocation where;
+  if (!zk_locate_ip_node(parent_id, ids, status, depth, where, kLabel)) return nullptr;
   status = ZK_NO_LOCATION;
-  depth = 1;
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) return nullptr;
-  const int g = ids.GetSize() >= 1 ? ids(1) : 0;
-  if (g < 1 || g > model->element_groups.GetSize()) return nullptr;
-  ZKElementGroup& group = model->element_groups(g);
-  if (static_cast<int>(group.group_id) < 1) {
-    status = ZK_NO_DATA;
-    return nullptr;
-  }
-  depth = 2;
-  const int e = ids.GetSize() >= 2 ? ids(2) : 0;
-  if (e < 1 || e > group.elements.GetSize()) return nullptr;
-  ZKElement& element = group.elements(e);
-  if (static_cast<int>(element.element_id) < 1 ||
-      element.is_active_element(model->current_time, group.construction_time, 0) == 0) {
-    status = ZK_NO_DATA;
-    return nullptr;
-  }
-  depth = 3;
-  const int k = ids.GetSize() >= 3 ? ids(3) : 0;
-  if (k < 1 || k > element.incidences.GetSize()) return nullptr;
-  ZKOutputRegister& reg = model->output_register;
-  const int parent_index = reg.find_data_attr(label(), "ELEMENT_IPS", -1, 0);
-  ZKDataAttr* parent = parent_index >= 1 ? reg.data_attr(parent_index) : nullptr;
-  if (parent == nullptr) return nullptr;
-  parent_id = parent_index;
+  ZKFEModel* model = where.model;
+  ZKElementGroup& group = *where.group;
+  ZKElement& element = *where.element;
+  ZKDataAttr* parent = where.parent;
+  const int g = where.group_index, e = where.element_index, k = where.node;
 
   ZKOpenMPCritSection<ZKOpenMPNestLock> hold(is_running_parallel != 0 ? &lock : nullptr);
   const CString name = label();
