@@ -1,6 +1,5 @@
 #include "MvMaterialDialogs.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>

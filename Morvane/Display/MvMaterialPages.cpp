@@ -1,12 +1,9 @@
 #include "MvMaterialPages.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 
 #include <algorithm>
-#include <cmath>
 
 #include "App/LocalizedStrings.h"
 #include "MvMainFrame.h"
