@@ -16,7 +16,9 @@
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKElementTransform/ZKElementTransform.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
@@ -47,11 +49,29 @@ double node_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
   return comp >= 1 && comp <= x.rows() ? x(comp) : 0.0;
 }
 
+namespace {
+
+// The change NODAL_IMPERFECTIONS made to a node's coordinate: part of the shape to analyse,
+// though not of the reference configuration.
+double imperfection(ZKFEModel* model, int node, int comp) {
+  AOp_UM<Op_UM<ZKObject*>>* lists = zk_named_selections(model);
+  if (lists == nullptr) return 0.0;
+  const int at = lists->FindNoteF("NODAL_IMPERFECTIONS", 0, 0, -1, 0);
+  if (at < 1) return 0.0;
+  const auto* vectors = dynamic_cast<const ZKRealColumnVectorArray*>(static_cast<ZKObject*>(lists->GetAtF(at)));
+  if (vectors == nullptr || node > vectors->GetSize()) return 0.0;
+  const RCV& v = (*vectors)(node);
+  return comp <= v.GetSize() ? v(comp) : 0.0;
+}
+
+}  // namespace
+
 double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
   const int k = static_cast<int>(element->incidences(j));
   if (k < 1 || k > model->reference_nodes.GetSize()) return node_coord(model, element, j, comp);
   const RCV& x = model->reference_nodes(k).coords;
-  return comp >= 1 && comp <= x.rows() ? x(comp) : node_coord(model, element, j, comp);
+  if (comp < 1 || comp > x.rows()) return node_coord(model, element, j, comp);
+  return x(comp) + imperfection(model, k, comp);
 }
 
 bool linear_geometry(const ZKElementType* type) {

@@ -510,7 +510,8 @@ TEST_F(LayeredShellConsoleTest, FirstEigenvalueOfTheStripIsTheBeams) {
 
 // The strip of the cantilever test pulled by F = 2 along x at its tip (nodal forces 1/6,
 // 4/6, 1/6 of F): the stress smoothed to every element node is sigma_xx = F / (b h) = 500
-// and nothing else, and the resultant nx = F / b = 10.
+// and nothing else, and the resultant nx = F / b = 10. The stress is also that at every
+// integration point of every layer: 3 x 3 points in each of the eight layers.
 TEST_F(LayeredShellConsoleTest, PulledStripHasUniformSmoothedStressAndNormalForce) {
   const double L = 1.0, b = 0.2, h = 0.02, F = 2.0;
   const Mesh mesh{4, 1, L, b, 8};
@@ -519,7 +520,8 @@ TEST_F(LayeredShellConsoleTest, PulledStripHasUniformSmoothedStressAndNormalForc
   text +=
       "\n ;\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n"
-      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_SHELL\" END\n";
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"M_N_Q_SHELL\" END\n"
+      "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n";
   ASSERT_EQ(run_job(text), 0) << output << msg;
   const auto stress = zk_console_test::request_table(out, "STRESS", 3, 6);
   ASSERT_EQ(stress.size(), 32u) << out;
@@ -532,6 +534,16 @@ TEST_F(LayeredShellConsoleTest, PulledStripHasUniformSmoothedStressAndNormalForc
   const auto forces = zk_console_test::request_table(out, "M_N_Q_SHELL", 3, 9);
   ASSERT_EQ(forces.size(), 32u) << out;
   for (const auto& [key, values] : forces) EXPECT_NEAR(values[0], F / b, 1e-6 * F / b);
+  const size_t at = out.rfind("Output data for request: STRESS\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  const auto points = zk_console_test::request_table(out.substr(at), "STRESS", 3, 6);
+  ASSERT_EQ(points.size(), 4u * 8u * 9u) << out.substr(at, 3000);
+  for (int e = 1; e <= 4; ++e)
+    for (int p = 1; p <= 72; ++p) {
+      const auto row = points.find({1, e, p});
+      ASSERT_NE(row, points.end()) << "element " << e << " point " << p;
+      EXPECT_NEAR(row->second[0], s, 1e-6 * s) << "element " << e << " point " << p;
+    }
 }
 
 }  // namespace

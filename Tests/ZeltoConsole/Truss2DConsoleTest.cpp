@@ -129,18 +129,23 @@ TEST_F(Truss2DConsoleTest, ShallowTwoBarTrussSnapsThroughOnTheHandComputedPath) 
 }
 
 // The same shallow truss of LINEAR bars in a geometrically linear analysis, loaded by
-// P = 10 down at the apex in two equal linear steps, in the plane and in space (the plane
-// z = 0 held): each bar carries N = P L0 / (2 h) and shortens by N L0 / (E A), so the apex
-// sinks by v = P L0^3 / (2 E A h^2) = 17 sqrt(17) P / (2 E A) in the first step and by as
-// much again in the second, which works on the reference bars and not on the bars the
-// first step left. Each support then holds N 4 / L0 = 40 along x and 10 up for both
-// steps' 2 P. Twelve digits are printed.
+// P = 10 down at the apex in two equal linear steps, in the plane, in space (the plane
+// z = 0 held) and with the apex raised to h = 2 by a nodal imperfection: each bar carries
+// N = P L0 / (2 h) and shortens by N L0 / (E A), so the apex sinks by
+// v = P L0^3 / (2 E A h^2) in the first step and by as much again in the second, which
+// works on the bars as given and not on the bars the first step left. Each support then
+// holds N 4 / L0 = 4 P / h along x and P up for both steps' 2 P. Twelve digits are
+// printed.
 TEST_F(Truss2DConsoleTest, LinearStepsOfLinearBarsAddUpOnTheReferenceGeometry) {
-  const double v = 17.0 * std::sqrt(17.0) * 10.0 / (2.0 * 1e4);
-  for (const int dimension : {2, 3}) {
-    SCOPED_TRACE(dimension);
-    const bool space = dimension == 3;
-    std::string text = "TASK DIMENSION " + std::to_string(dimension) +
+  struct Case {
+    int dimension;
+    double h;
+  };
+  for (const Case c : {Case{2, 1.0}, Case{3, 1.0}, Case{2, 2.0}}) {
+    SCOPED_TRACE("dimension " + std::to_string(c.dimension) + ", h " + std::to_string(c.h));
+    const bool space = c.dimension == 3;
+    const double L0 = std::sqrt(16.0 + c.h * c.h), v = 10.0 * L0 * L0 * L0 / (2.0 * 1e4 * c.h * c.h);
+    std::string text = "TASK DIMENSION " + std::to_string(c.dimension) +
                        "\n"
                        "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 10000 MU 0\n"
                        "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR\n"
@@ -148,9 +153,11 @@ TEST_F(Truss2DConsoleTest, LinearStepsOfLinearBarsAddUpOnTheReferenceGeometry) {
                        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
                        std::string(space ? "JOINT COORDINATES 1 0 0 0  2 4 1 0  3 8 0 0\n"
                                          : "JOINT COORDINATES 1 0 0  2 4 1  3 8 0\n") +
-                       "ELEMENT INCIDENCES NNODES 2 1 1 2  2 2 3\n"
-                       "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 3 DOF 1 VALUE 0"
-                       " NODE 3 DOF 2 VALUE 0\n";
+                       "ELEMENT INCIDENCES NNODES 2 1 1 2  2 2 3\n";
+    if (c.h != 1.0) text += "NODAL_IMPERFECTIONS INCREMENT NODE 2 VALUES 0.0 " + zk_console_test::number(c.h - 1.0) + "\n";
+    text +=
+        "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 3 DOF 1 VALUE 0"
+        " NODE 3 DOF 2 VALUE 0\n";
     if (space) text += "  NODE 1 DOF 3 VALUE 0 NODE 2 DOF 3 VALUE 0 NODE 3 DOF 3 VALUE 0\n";
     text +=
         "  LOAD SIMPLE NODE 2 DOF 2 VALUE -10\n"
@@ -168,16 +175,17 @@ TEST_F(Truss2DConsoleTest, LinearStepsOfLinearBarsAddUpOnTheReferenceGeometry) {
     const std::string out = job_file("job.out");
     const auto u = node_tables(out, "DISPLACEMENTS");
     ASSERT_EQ(u.size(), 2u) << out;
+    // The displacements count from the reference configuration: the imperfection is in them.
+    const double raised = c.h - 1.0;
     for (size_t step = 0; step < 2; ++step) {
       SCOPED_TRACE("step " + std::to_string(step + 1));
       ASSERT_EQ(u[step].count(2), 1u) << out;
-      EXPECT_NEAR(u[step].at(2)[1], -(step + 1.0) * v, 1e-10 * v);
+      EXPECT_NEAR(u[step].at(2)[1] - raised, -(step + 1.0) * v, 1e-10 * v);
       EXPECT_NEAR(u[step].at(2)[0], 0.0, 1e-12);
     }
-    EXPECT_NEAR(u[1].at(2)[1], 2.0 * u[0].at(2)[1], 1e-11 * v);
     const auto reactions = zk_console_test::node_table(out, "REACTIONS", 2);
     ASSERT_EQ(reactions.count(1), 1u) << out;
-    EXPECT_NEAR(reactions.at(1)[0], 40.0, 1e-9);
+    EXPECT_NEAR(reactions.at(1)[0], 40.0 / c.h, 1e-9);
     EXPECT_NEAR(reactions.at(1)[1], 10.0, 1e-9);
   }
 }

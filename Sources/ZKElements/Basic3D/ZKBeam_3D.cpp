@@ -16,6 +16,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKUtils/ZKConvert.h"
@@ -240,21 +241,20 @@ double beam_frame(ZKFEModel* model, ZKElementGroup* group, ZKElement* element, Z
   return Transform::calculate_coords_beam_transf_matrix(T);
 }
 
-// A node's coordinates; a geometrically linear beam keeps to the reference ones, which the
-// steps do not move.
-const RCV& node_coords(ZKFEModel* model, const ZKElement* element, int k, bool reference) {
-  const int node = node_index(element, k);
-  if (reference && node >= 1 && node <= model->reference_nodes.GetSize()) return model->reference_nodes(node).coords;
-  return model->nodes(node).coords;
+// Coordinate j of the element's node k; a geometrically linear beam keeps to the reference
+// shape, which the steps do not move.
+double node_coordinate(ZKFEModel* model, const ZKElement* element, int k, int j, bool reference) {
+  if (reference) return zk_ideal::node_ref_coord(model, const_cast<ZKElement*>(element), k, j);
+  const RCV& X = model->nodes(node_index(element, k)).coords;
+  return j <= X.rows() ? X(j) : 0.0;
 }
 
 double local_coords_and_dofs_transf(ZKFEModel* model, const ZKElement* element, const RM& T, RM& dofs_transf,
                                     RM& element_coords, bool reference) {
   for (int k = 1; k <= 2; ++k) {
-    const RCV& X = node_coords(model, element, k, reference);
     for (int i = 1; i <= 3; ++i) {
       double s = 0.0;
-      for (int j = 1; j <= 3; ++j) s += T(i, j) * (j <= X.rows() ? X(j) : 0.0);
+      for (int j = 1; j <= 3; ++j) s += T(i, j) * node_coordinate(model, element, k, j, reference);
       element_coords(i, k) = s;
     }
   }
@@ -265,8 +265,7 @@ double local_coords_and_dofs_transf(ZKFEModel* model, const ZKElement* element, 
 }
 
 void node_position(ZKFEModel* model, const ZKElement* element, int k, double* X, bool reference) {
-  const RCV& c = node_coords(model, element, k, reference);
-  for (int j = 1; j <= 3; ++j) X[j - 1] = j <= c.rows() ? c(j) : 0.0;
+  for (int j = 1; j <= 3; ++j) X[j - 1] = node_coordinate(model, element, k, j, reference);
 }
 
 }  // namespace
