@@ -41,6 +41,9 @@ TEST(ProgramBatchRoad, DerivesTheMeshWritesAndRunsTheInputAndSavesTheProject) {
     ASSERT_TRUE(opened);
     app.project_file = file;
     app.batch_execute_mode = 1;
+    // In turn, so that this program's engine texts hold the last analysis (worker
+    // processes keep theirs).
+    app.analysis_workers = 1;
     // The solver settings' vertical load steps are the generator's and go into the file.
     ASSERT_EQ(app.get_pages().get_panel().advanced_tab.store_value(MV_SOLVER_VERTICAL_LOAD_STEPS, 3),
               Mv_StoreResult::stored);

@@ -138,7 +138,7 @@ TEST_F(MeshAndSeismicPages, EditsReachTheEngineInputOfTheNextRun) {
   Window main = open("house");
   ASSERT_NE(main, 0u) << "the main window did not appear";
   user.key("Down");
-  user.keys("Tab", 4);
+  user.keys("Tab", 5);
   user.key("Down");
   answer_yes();
   EXPECT_TRUE(user.screenshot(main, (kBuildFolder / "morvane_analysis_parameters_page.png").string()));
@@ -151,7 +151,7 @@ TEST_F(MeshAndSeismicPages, EditsReachTheEngineInputOfTheNextRun) {
   main = open("classed");
   ASSERT_NE(main, 0u);
   user.keys("Down", 2);
-  user.keys("Tab", 3);
+  user.keys("Tab", 4);
   user.key("Down");
   answer_yes();
   user.keys("Tab", 3);
@@ -190,7 +190,7 @@ TEST_F(MeshAndSeismicPages, EditsReachTheEngineInputOfTheNextRun) {
   main = open("meshed");
   ASSERT_NE(main, 0u);
   user.keys("Down", 18);
-  user.keys("Tab", 2);
+  user.keys("Tab", 3);
   user.key("Home", {"Control_L"});
   user.type(std::to_string(meshed.node_j));
   user.key("Return");
