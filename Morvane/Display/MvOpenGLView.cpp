@@ -49,6 +49,11 @@ void Mv_OpenGL_View::paintGL() {
 }
 
 void Mv_OpenGL_View::draw(const QRect& rect) {
+  copy_options_to_scene();
+  scene.render(rect);
+}
+
+void Mv_OpenGL_View::copy_options_to_scene() {
   scene.textures_on = textures_on;
   scene.show_reinforcement = show_reinforcement;
   scene.show_mesh = show_mesh;
@@ -62,7 +67,19 @@ void Mv_OpenGL_View::draw(const QRect& rect) {
   scene.color_scale_visible = color_scale_visible;
   scene.show_info_table = show_info_table;
   scene.show_axes = show_axes;
-  scene.render(rect);
+}
+
+Mv_Pick Mv_OpenGL_View::pick_at(QPoint point) {
+  if (!isValid() || context() == nullptr) return {};
+  makeCurrent();
+  copy_options_to_scene();
+  const qreal ratio = devicePixelRatioF();
+  scene.viewport = QRect(0, 0, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+  const Mv_Pick picked = scene.pick(static_cast<int>(point.x() * ratio), static_cast<int>(point.y() * ratio));
+  doneCurrent();
+  if (on_pick) on_pick(picked);
+  redraw();
+  return picked;
 }
 
 void Mv_OpenGL_View::reset_view() {
@@ -86,6 +103,7 @@ void Mv_OpenGL_View::reset_view() {
   scene.orientation_pending = 0;
   scene.show_color_scale = scene.draw_objects.show_results = 0;
   scene.color_scale_quantity = scene.draw_objects.result_quantity = 10;
+  scene.update_color_scale();
   redraw();
 }
 
@@ -171,6 +189,7 @@ void Mv_OpenGL_View::mouseReleaseEvent(QMouseEvent* event) {
     mouse_moved = 0;
   } else if (event->button() == Qt::LeftButton) {
     if (rotation_enabled != 0) rotating = 0;
+    if (mouse_moved == 0) pick_at(event->position().toPoint());
     mouse_moved = 0;
   }
 }
