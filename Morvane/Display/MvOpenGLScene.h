@@ -81,6 +81,14 @@ class Mv_OpenGL_Scene {
   // A text at a window point (y upwards) in the current colour.
   void draw_text(double x, double y, const QString& text);
 
+  // ---- the user's settings between runs ----
+  std::vector<uint8_t> settings_bytes();
+  void restore_settings(const std::vector<uint8_t>& bytes);
+  // From the settings store (nothing changes without a stored value); the damage
+  // classes are cleared.
+  void load_stored_settings();
+  void store_settings();
+
   // ---- picking (the view's context current) ----
   // Selects the object drawn at the client point and returns its page and row.
   Mv_Pick pick(int x, int y);

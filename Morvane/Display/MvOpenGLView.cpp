@@ -39,9 +39,15 @@ Mv_OpenGL_View::Mv_OpenGL_View(QWidget* parent) : QOpenGLWidget(parent) {
 Mv_OpenGL_View::~Mv_OpenGL_View() {
   // The texture names belong to whichever context made them; both go with the view.
   scene.release_gl();
+  if (settings_loaded) scene.store_settings();
 }
 
-void Mv_OpenGL_View::initializeGL() { scene.init_gl(context()); }
+void Mv_OpenGL_View::initializeGL() {
+  // The stored settings are read once, when the window first gets its context.
+  if (!settings_loaded) scene.load_stored_settings();
+  settings_loaded = true;
+  scene.init_gl(context());
+}
 
 void Mv_OpenGL_View::paintGL() {
   const qreal ratio = devicePixelRatioF();

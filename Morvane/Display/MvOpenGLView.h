@@ -66,6 +66,7 @@ class Mv_OpenGL_View : public QOpenGLWidget {
   // the view's own on an off-screen surface. false when neither can be made.
   bool make_picture_context_current(bool& own);
 
+  bool settings_loaded = false;
   std::unique_ptr<QOffscreenSurface> picture_surface;
   std::unique_ptr<QOpenGLContext> picture_context;
 };
