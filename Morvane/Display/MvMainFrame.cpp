@@ -27,6 +27,7 @@
 #include "MvCalculateTextTabView.h"
 #include "MvFileCommands.h"
 #include "MvInputPages.h"
+#include "MvOpenGLSettingsDialog.h"
 #include "MvOpenGLView.h"
 #include "MvUGCtrl.h"
 #include "MvProtocolTextView.h"
@@ -255,6 +256,7 @@ void CMainFrame::create_client() {
   building_view = new Mv_OpenGL_View;
   building_view->setObjectName("mv_building_view");
   building_view->on_pick = [this](const Mv_Pick& picked) { show_picked_row(picked); };
+  building_view->on_view_settings = [this] { open_view_settings(); };
   if (mv_opengl_available()) {
     building_view_id = view_splitter->add_view(0, 0, building_view);
   } else {
@@ -454,6 +456,12 @@ void CMainFrame::show_picked_row(const Mv_Pick& picked) {
         if (auto* grid = page->findChild<CUGCtrl*>()) grid->GotoCell(0, picked.row - 1);
   }
   update_all_views();
+}
+
+void CMainFrame::open_view_settings() {
+  if (building_view == nullptr) return;
+  Mv_OpenGLSettings_Dialog dialog(*building_view, tree_->get_selected_page_id() == 30023);
+  dialog.exec();
 }
 
 void CMainFrame::update_view_color_scale() {

@@ -85,6 +85,8 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   void update_view_color_scale() override;
   // The page and grid row of an object picked in the building view.
   void show_picked_row(const Mv_Pick& picked);
+  // The building view's settings dialog, modal.
+  void open_view_settings();
   void offer_view_deformation_scale(double scale) override;
 
   // ---- engine progress ----

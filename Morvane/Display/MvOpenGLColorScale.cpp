@@ -188,7 +188,7 @@ void Mv_OpenGL_Scene::draw_damage_legend() {
   double a = b - 40 + 22.5;
   int shown = 0;
   for (const DamageClass& c : classes)
-    if ((draw_objects.damage_filter & c.bit) != 0) ++shown;
+    if ((damage_filter & c.bit) != 0) ++shown;
   begin_window_drawing();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -198,7 +198,7 @@ void Mv_OpenGL_Scene::draw_damage_legend() {
   glColor3f(0, 0, 0);
   draw_text(22, a - 12, text_of(30938));
   for (const DamageClass& c : classes) {
-    if ((draw_objects.damage_filter & c.bit) == 0) continue;
+    if ((damage_filter & c.bit) == 0) continue;
     a -= 22.5;
     draw_legend_swatch(70, a, 20, 15, c.r, c.g, c.b, text_of(c.label));
   }

@@ -121,6 +121,9 @@ class Mv_OpenGL_Scene {
       show_element_labels = 1, show_color_scale = 0, color_scale_visible = 1, show_info_table = 1, show_axes = 1;
   int info_rows[19];
   int color_scale_quantity = 10;
+  // The damage classes the legend lists and the settings dialog shows; the draw objects
+  // colour by their own copy.
+  uint8_t damage_filter = 0;
   double color_scale_min = 0.0, color_scale_max = 0.0;
   int orientation_pending = 1;
   QRect viewport;

@@ -59,7 +59,7 @@ void Mv_OpenGL_Scene::load_stored_settings() {
           MV_ERROR_SUCCESS &&
       key.read_binary(kEntry, bytes) == MV_ERROR_SUCCESS)
     restore_settings(bytes);
-  draw_objects.damage_filter = 0;
+  damage_filter = draw_objects.damage_filter = 0;
 }
 
 void Mv_OpenGL_Scene::store_settings() {

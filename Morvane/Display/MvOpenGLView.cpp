@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 
+#include "App/LocalizedStrings.h"
 #include "Project/MvDorsellDoc.h"
 
 QSurfaceFormat mv_building_view_format() {
@@ -192,6 +194,12 @@ void Mv_OpenGL_View::mousePressEvent(QMouseEvent* event) {
 void Mv_OpenGL_View::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
     panning = 0;
+    // A right click without a drag: the context menu.
+    if (event->button() == Qt::RightButton && mouse_moved == 0 && on_view_settings) {
+      QMenu menu(this);
+      QAction* settings = menu.addAction(QString::fromStdString(load_localized_string(30528)));
+      if (menu.exec(event->globalPosition().toPoint()) == settings) on_view_settings();
+    }
     mouse_moved = 0;
   } else if (event->button() == Qt::LeftButton) {
     if (rotation_enabled != 0) rotating = 0;

@@ -41,6 +41,8 @@ class Mv_OpenGL_View : public QOpenGLWidget {
   Mv_Pick pick_at(QPoint point);
   // Shows the picked object's page and row; set by the main frame.
   std::function<void(const Mv_Pick&)> on_pick;
+  // Opens the view settings dialog (the context menu's entry); set by the main frame.
+  std::function<void()> on_view_settings;
 
   Mv_OpenGL_Scene scene;
   int show_mesh = 0, show_topology = 1, wireframe = 0, panning = 0, rotating = 0, rotation_enabled = 1,

@@ -5,11 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +26,7 @@
 #include "AssessedProject.h"
 #include "Mesh/MvMesh.h"
 #include "MvMainFrame.h"
+#include "MvOpenGLSettingsDialog.h"
 #include "MvOpenGLView.h"
 #include "MvTreeView.h"
 #include "Project/MvDorsellDoc.h"
@@ -131,7 +141,7 @@ TEST_F(BuildingViewResults, FrameIsDrawnInTheColoursOfTheAxialForceWithItsKey) {
   EXPECT_GT(count_pixels(coloured, greenish, 160), 300);
 
   // The damage status: the legend with its five swatches when all classes are chosen.
-  view->scene.draw_objects.damage_filter = 0x1F;
+  view->scene.damage_filter = view->scene.draw_objects.damage_filter = 0x1F;
   colour_by(9);
   const QImage legend = picture(*view, "building_frame_damage_status.png");
   const double b = view->height();
@@ -220,6 +230,116 @@ TEST_F(BuildingViewResults, DeformedShapeAtTheLastStepDiffersFromTheUndeformedOn
   const QImage both = picture(*view, "building_frame_deformed_over_undeformed.png");
   auto grey = [](QColor c) { return c.red() == c.green() && c.green() == c.blue() && c.red() > 40 && c.red() < 220; };
   EXPECT_GT(count_pixels(both, grey, 160), count_pixels(deformed, grey, 160) + 200);
+}
+
+}  // namespace
+
+namespace {
+
+using Switches = std::array<int, 3>;  // mesh, model, wire
+
+// A click on a check or choice box's mark (its middle may lie beyond its text).
+void click(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+Switches switches_of(const Mv_OpenGL_View& v) { return {v.show_mesh, v.show_topology, v.wireframe}; }
+
+TEST_F(BuildingViewResults, SettingsDialogKeepsTheMeshApartFromTheFilledModel) {
+  Mv_OpenGLSettings_Dialog dialog(*view, true);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  struct Case {
+    Switches from, mesh, model, wire;
+  };
+  const Case cases[] = {{{0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 1}}, {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 1}},
+                        {{1, 1, 1}, {0, 1, 1}, {1, 0, 0}, {1, 0, 0}}, {{0, 1, 1}, {1, 1, 1}, {0, 0, 0}, {0, 1, 0}},
+                        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 1}}, {{1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}},
+                        {{0, 0, 1}, {1, 0, 1}, {0, 1, 0}, {0, 1, 0}}, {{1, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}}};
+  auto set = [&](const Switches& s) {
+    view->show_mesh = s[0];
+    view->show_topology = s[1];
+    view->wireframe = s[2];
+    dialog.load_pages();
+  };
+  for (const Case& c : cases) {
+    set(c.from);
+    click(dialog.mesh);
+    EXPECT_EQ(switches_of(*view), c.mesh);
+    set(c.from);
+    dialog.click_model();
+    EXPECT_EQ(switches_of(*view), c.model);
+    set(c.from);
+    dialog.click_wire();
+    EXPECT_EQ(switches_of(*view), c.wire);
+    EXPECT_EQ(dialog.wire->isChecked(), view->wireframe != 0) << "the boxes follow the options";
+  }
+}
+
+TEST_F(BuildingViewResults, SettingsDialogAppliesTheQuantityAndTheDamageClasses) {
+  view->scene.color_scale_quantity = 7;
+  {
+    Mv_OpenGLSettings_Dialog dialog(*view, true);
+    EXPECT_TRUE(dialog.quantities[9]->isChecked()) << "Mz2";
+    EXPECT_EQ(view->show_color_scale, 1);
+    EXPECT_EQ(view->scene.draw_objects.result_quantity, 7);
+    EXPECT_LT(view->scene.color_scale_min, view->scene.color_scale_max);
+    for (QCheckBox* box : dialog.damage_classes) EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(dialog.damage_group->isEnabled());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    click(dialog.quantities[5]);
+    EXPECT_EQ(view->scene.color_scale_quantity, 9);
+    EXPECT_EQ(view->scene.draw_objects.damage_filter, 0x1F);
+    EXPECT_TRUE(dialog.damage_group->isEnabled());
+    click(dialog.damage_classes[0]);
+    EXPECT_EQ(view->scene.damage_filter, 0x0F);
+    EXPECT_EQ(view->scene.draw_objects.damage_filter, 0x0F) << "SD off in both";
+    fs::create_directories(kScreenshots);
+    dialog.grab().save(QString::fromStdString((kScreenshots / "view_settings_display.png").string()), "PNG");
+    picture(*view, "building_frame_damage_without_sd.png");
+  }
+  view->scene.color_scale_quantity = 10;
+  Mv_OpenGLSettings_Dialog none(*view, false);
+  EXPECT_TRUE(none.quantities[10]->isChecked());
+  EXPECT_EQ(view->show_color_scale, 0);
+  EXPECT_FALSE(none.scale_group->isEnabled()) << "off an analysis page";
+}
+
+TEST_F(BuildingViewResults, SettingsDialogEditsTheScaleRowsAndColoursLive) {
+  Mv_OpenGLSettings_Dialog dialog(*view, true);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_FALSE(dialog.deformation_scale->isEnabled());
+  click(dialog.user_scale);
+  EXPECT_EQ(view->scene.user_deformation_scale, 1);
+  ASSERT_TRUE(dialog.deformation_scale->isEnabled());
+  dialog.deformation_scale->selectAll();
+  QTest::keyClicks(dialog.deformation_scale, "50");
+  EXPECT_DOUBLE_EQ(view->scene.deformation_scale, 50.0);
+  // Another analysis keeps the user's scale.
+  document->select_analysis(3);
+  EXPECT_DOUBLE_EQ(view->scene.deformation_scale, 50.0);
+
+  dialog.tabs->setCurrentIndex(1);
+  click(dialog.info_rows[3]);  // Displacement Z
+  EXPECT_EQ(view->scene.info_rows[5], 0);
+  dialog.tabs->setCurrentIndex(2);
+  dialog.sizes[0]->selectAll();
+  QTest::keyClicks(dialog.sizes[0], "0.2");
+  EXPECT_DOUBLE_EQ(view->scene.draw_objects.node_radius, 0.2);
+  fs::create_directories(kScreenshots);
+  dialog.grab().save(QString::fromStdString((kScreenshots / "view_settings_colours.png").string()), "PNG");
+
+  view->scene.draw_objects.wall_color = {0, 0, 0};
+  click(dialog.defaults);
+  EXPECT_TRUE(dialog.isVisible()) << "Default leaves the dialog open";
+  EXPECT_FLOAT_EQ(view->scene.draw_objects.wall_color.r, 0.9f);
+  EXPECT_DOUBLE_EQ(view->scene.draw_objects.node_radius, 0.04);
+  EXPECT_EQ(view->scene.info_rows[5], 1);
+  EXPECT_EQ(view->scene.user_deformation_scale, 0);
+  EXPECT_FALSE(dialog.user_scale->isChecked());
+  EXPECT_TRUE(dialog.quantities[10]->isChecked());
 }
 
 }  // namespace
