@@ -115,6 +115,15 @@ void Mv_OpenGL_Scene::end_window_drawing() {
 
 void Mv_OpenGL_Scene::draw_text(double x, double y, const QString& text) {
   if (text.isEmpty()) return;
+  glRasterPos2d(x, y);
+  draw_raster_text(text);
+}
+
+void Mv_OpenGL_Scene::draw_raster_text(const QString& text) {
+  if (text.isEmpty()) return;
+  GLboolean valid = GL_FALSE;
+  glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+  if (valid == GL_FALSE) return;
   GLfloat colour[4];
   glGetFloatv(GL_CURRENT_COLOR, colour);
   QFont font("Sans Serif");
@@ -132,7 +141,6 @@ void Mv_OpenGL_Scene::draw_text(double x, double y, const QString& text) {
   const QImage rows = image.mirrored();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glRasterPos2d(x, y);
   glBitmap(0, 0, 0, 0, 0, static_cast<GLfloat>(-metrics.descent()), nullptr);
   glDrawPixels(rows.width(), rows.height(), GL_RGBA, GL_UNSIGNED_BYTE, rows.constBits());
   glDisable(GL_BLEND);

@@ -216,6 +216,7 @@ Mv_InfoTable Mv_OpenGL_Scene::info_table_rows() const {
     const Mv_Results_Node* r = find_node_results(*results, picked_object_id);
     table.found = r != nullptr;
     if (r == nullptr) return table;
+    for (int k = 3; k <= 8; ++k) table.switched_rows += info_rows[k] != 0 ? 1 : 0;
     for (int k = 0; k < 6; ++k) {
       if (info_rows[3 + k] == 0) continue;
       const Mv_RealSeries& s = r->series[6 + k];
@@ -229,6 +230,7 @@ Mv_InfoTable Mv_OpenGL_Scene::info_table_rows() const {
     const Mv_Results_Element* r = find_element_results(*results, picked_object_id);
     table.found = r != nullptr;
     if (r == nullptr) return table;
+    for (int k = 9; k <= 18; ++k) table.switched_rows += info_rows[k] != 0 ? 1 : 0;
     const Mv_RealSeries& udcor = r->series[Mv_Results_Element::FAILURE_WORD];
     const long word = has_step(udcor, i) ? std::lround(udcor[i]) : 0;
     static const long red_bits[8] = {0x40, 0x80, 0x100, 0x200, 0x100000, 0x200000, 0x400, 0x800};
@@ -262,7 +264,7 @@ void Mv_OpenGL_Scene::draw_info_table(const QRect& rect) {
   if (table.kind == 0) return;
   const bool element = table.kind == MV_PICKED_ELEMENT;
   int n = table.show_title ? 1 : 0;
-  if (table.found) n += static_cast<int>(table.rows.size()) + (element ? 1 : 0) + (table.show_failure_modes ? 1 : 0);
+  if (table.found) n += table.switched_rows + (element ? 1 : 0);
   const double H = 19.0 * n;
   const double bottom = rect.bottom() + 1, right = rect.right() + 1;
   double x0 = pick_x, top = bottom - pick_y;
@@ -320,4 +322,69 @@ void Mv_OpenGL_Scene::draw_info_table(const QRect& rect) {
     }
   }
   end_window_drawing();
+}
+
+// ---- the mesh labels ----
+
+namespace {
+
+// A node's drawn place: displaced by the current step when the deformation is shown.
+bool label_position(const Mv_Mesh_Node& n, const Mv_Results_Analysis* results, bool deformed, double scale,
+                    double p[3]) {
+  p[0] = n.x;
+  p[1] = n.y;
+  p[2] = n.z;
+  if (!deformed) return true;
+  if (results == nullptr) return false;
+  if (const Mv_Results_Node* r = find_node_results(*results, n.id)) {
+    const int i = results->current_step;
+    for (int k = 0; k < 3; ++k)
+      if (has_step(r->series[6 + k], i)) p[k] += scale * r->series[6 + k][i];
+  }
+  return true;
+}
+
+const Mv_Mesh_Node* node_by_id(const CDorsellDoc& doc, int id) {
+  for (int i = 0; i < doc.mesh_nodes.GetSize(); ++i)
+    if (const auto* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, i); n != nullptr && n->id == id) return n;
+  return nullptr;
+}
+
+}  // namespace
+
+void Mv_OpenGL_Scene::draw_node_labels() {
+  const CDorsellDoc* doc = CDorsellDoc::get_document();
+  if (doc == nullptr) return;
+  const Mv_Results_Analysis* results = doc->get_current_results();
+  glDisable(GL_LIGHTING);
+  glColor3f(0, 0, 0);
+  for (int i = 0; i < doc->mesh_nodes.GetSize(); ++i) {
+    const auto* n = mv_list_at<Mv_Mesh_Node>(doc->mesh_nodes, i);
+    double p[3];
+    if (n == nullptr || n->visible == 0 || !label_position(*n, results, show_deformed != 0, deformation_scale, p))
+      continue;
+    glRasterPos3d(p[0] + 0.1, p[1] + 0.1, p[2]);
+    draw_raster_text(QString::number(n->id));
+  }
+  glEnable(GL_LIGHTING);
+}
+
+void Mv_OpenGL_Scene::draw_element_labels() {
+  const CDorsellDoc* doc = CDorsellDoc::get_document();
+  if (doc == nullptr) return;
+  const Mv_Results_Analysis* results = doc->get_current_results();
+  glDisable(GL_LIGHTING);
+  glColor3f(0, 0, 0.8f);
+  for (int i = 0; i < doc->mesh_elements.GetSize(); ++i) {
+    const auto* e = mv_list_at<Mv_Mesh_Element>(doc->mesh_elements, i);
+    if (e == nullptr || e->visible == 0) continue;
+    const Mv_Mesh_Node *a = node_by_id(*doc, e->node_i), *b = node_by_id(*doc, e->node_j);
+    double pa[3], pb[3];
+    if (a == nullptr || b == nullptr || !label_position(*a, results, show_deformed != 0, deformation_scale, pa) ||
+        !label_position(*b, results, show_deformed != 0, deformation_scale, pb))
+      continue;
+    glRasterPos3d((pa[0] + pb[0]) / 2 + 0.1, (pa[1] + pb[1]) / 2 + 0.1, (pa[2] + pb[2]) / 2);
+    draw_raster_text(QString::number(e->id));
+  }
+  glEnable(GL_LIGHTING);
 }

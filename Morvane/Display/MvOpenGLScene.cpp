@@ -243,6 +243,8 @@ void Mv_OpenGL_Scene::render(const QRect& rect) {
     glPushMatrix();
     glTranslated(-c[0], -c[1], -c[2]);
     draw_mesh();
+    if (show_labels != 0 && show_node_labels != 0) draw_node_labels();
+    if (show_labels != 0 && show_element_labels != 0) draw_element_labels();
     glPopMatrix();
   }
   if (show_axes != 0) {

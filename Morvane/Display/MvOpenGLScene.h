@@ -40,6 +40,7 @@ struct Mv_InfoRow {
 struct Mv_InfoTable {
   int kind = 0;  // 0: nothing to show
   bool found = false, show_title = false, ultimate_column = false, show_failure_modes = false;
+  int switched_rows = 0;  // the rows switched on, with or without a value
   QString title, failure_modes;
   std::vector<Mv_InfoRow> rows;
 };
@@ -80,6 +81,11 @@ class Mv_OpenGL_Scene {
                           const QString& label);
   // A text at a window point (y upwards) in the current colour.
   void draw_text(double x, double y, const QString& text);
+  // A text at the current raster position; nothing when that lies outside the window.
+  void draw_raster_text(const QString& text);
+  // The ids of the mesh nodes and elements beside them (model coordinates).
+  void draw_node_labels();
+  void draw_element_labels();
 
   // ---- the user's settings between runs ----
   std::vector<uint8_t> settings_bytes();

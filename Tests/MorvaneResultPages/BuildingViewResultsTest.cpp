@@ -218,6 +218,18 @@ TEST_F(BuildingViewResults, ClickOnAPierShowsItsResultsInTheTable) {
   EXPECT_EQ(view->scene.picked_object_id, pier_id);
 }
 
+TEST_F(BuildingViewResults, LabelsNameTheNodesInBlackAndTheElementsInBlue) {
+  const QImage plain = picture(*view, "building_frame_without_labels.png");
+  view->show_labels = 1;
+  const QImage labelled = picture(*view, "building_frame_labels.png");
+  auto blue_text = [](QColor c) { return c.blue() > 150 && c.red() < 60 && c.green() < 60; };
+  EXPECT_GT(count_pixels(labelled, blue_text, 160), count_pixels(plain, blue_text, 160) + 100);
+  view->scene.show_element_labels = 0;
+  const QImage nodes_only = picture(*view, "building_frame_node_labels.png");
+  EXPECT_LT(count_pixels(nodes_only, blue_text, 160), count_pixels(plain, blue_text, 160) + 20);
+  EXPECT_GT(differing_pixels(plain, nodes_only), 300) << "the node ids";
+}
+
 TEST_F(BuildingViewResults, DeformedShapeAtTheLastStepDiffersFromTheUndeformedOne) {
   ASSERT_EQ(results->current_step, last_step);
   view->scene.show_undeformed = 0;
