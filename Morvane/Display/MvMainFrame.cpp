@@ -28,7 +28,9 @@
 #include "MvCalculateTextTabView.h"
 #include "MvFileCommands.h"
 #include "MvInputPages.h"
+#include "MvOpenGLSettingsDialog.h"
 #include "MvOpenGLView.h"
+#include "MvUGCtrl.h"
 #include "MvProtocolTextView.h"
 #include "MvResultsFormView.h"
 #include "MvResultsTabView.h"
@@ -255,6 +257,8 @@ void CMainFrame::create_client() {
   // building: its window would fail to compose the view; a blank pane stands in.
   building_view = new Mv_OpenGL_View;
   building_view->setObjectName("mv_building_view");
+  building_view->on_pick = [this](const Mv_Pick& picked) { show_picked_row(picked); };
+  building_view->on_view_settings = [this] { open_view_settings(); };
   if (mv_opengl_available()) {
     building_view_id = view_splitter->add_view(0, 0, building_view);
   } else {
@@ -445,6 +449,34 @@ bool CMainFrame::on_command(int id) {
 void CMainFrame::insert_analysis_item(int kind, const std::string& name) { tree_->insert_analysis_item(kind, name); }
 void CMainFrame::remove_analysis_item(int kind) { tree_->remove_analysis_item(kind); }
 void CMainFrame::set_analysis_item_state(int kind, int state) { tree_->set_analysis_item_state(kind, state); }
+
+void CMainFrame::show_picked_row(const Mv_Pick& picked) {
+  if (picked.page != 0) {
+    if (picked.switch_page && tree_->get_selected_page_id() != picked.page) tree_->activate_page(picked.page);
+    if (tree_->get_selected_page_id() == picked.page)
+      if (QWidget* page = get_page_view(picked.page))
+        if (auto* grid = page->findChild<CUGCtrl*>()) grid->GotoCell(0, picked.row - 1);
+  }
+  update_all_views();
+}
+
+void CMainFrame::open_view_settings() {
+  if (building_view == nullptr) return;
+  Mv_OpenGLSettings_Dialog dialog(*building_view, tree_->get_selected_page_id() == 30023);
+  dialog.exec();
+}
+
+void CMainFrame::update_view_color_scale() {
+  if (building_view == nullptr || building_view->scene.color_scale_quantity == 10) return;
+  building_view->scene.update_color_scale();
+  building_view->redraw();
+}
+
+void CMainFrame::offer_view_deformation_scale(double scale) {
+  if (building_view == nullptr || building_view->scene.user_deformation_scale != 0) return;
+  building_view->scene.deformation_scale = scale;
+  building_view->redraw();
+}
 
 // ---- engine progress ----
 

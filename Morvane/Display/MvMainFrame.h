@@ -23,6 +23,7 @@ class CDorsellDoc;
 class CMainFrame;
 class Mv_ApplicationServices;
 class Mv_OpenGL_View;
+struct Mv_Pick;
 class Mv_FileCommands;
 class Mv_FormView;
 class Mv_Protocol_RichEditView;
@@ -81,6 +82,12 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   void remove_analysis_item(int kind) override;
   void set_analysis_item_state(int kind, int state) override;
   bool has_building_view() const override { return building_view != nullptr; }
+  void update_view_color_scale() override;
+  // The page and grid row of an object picked in the building view.
+  void show_picked_row(const Mv_Pick& picked);
+  // The building view's settings dialog, modal.
+  void open_view_settings();
+  void offer_view_deformation_scale(double scale) override;
 
   // ---- engine progress ----
   int on_engine_task(const ZKReportTaskRecord& report);

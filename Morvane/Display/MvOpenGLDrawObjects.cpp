@@ -7,6 +7,7 @@
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
+#include "Mesh/MvMesh.h"
 #include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"
 
@@ -162,6 +163,13 @@ void Mv_OpenGL_DrawObjects::draw_objects(const Mv_ObjectList& list, int mode, in
       draw_window(*window, mode, wireframe, textured, reinforcement, show_pointer);
     } else if (const auto* ceiling = mv_list_at<Mv_Topology_Ceiling>(list, i)) {
       draw_ceiling(*ceiling, mode, wireframe, textured, show_pointer);
+    } else if (const auto* node = mv_list_at<Mv_Mesh_Node>(list, i)) {
+      draw_node(node, mode, show_deformed, show_undeformed, show_pointer, deformation_scale);
+    } else if (const auto* element = mv_list_at<Mv_Mesh_Element>(list, i)) {
+      draw_element(element, mode, show_deformed, show_undeformed, show_results, reinforcement, show_pointer,
+                   deformation_scale);
+    } else if (const auto* link = mv_list_at<Mv_Mesh_RigidLink>(list, i)) {
+      draw_rigid_link(link, mode, show_deformed, show_undeformed, show_pointer, deformation_scale);
     }
   }
 }

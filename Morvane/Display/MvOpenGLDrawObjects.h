@@ -14,7 +14,12 @@
 #include <vector>
 
 #include "Project/MvProjectDocument.h"
+#include "Project/MvVector3D.h"
 
+class Mv_Mesh_Element;
+class Mv_Mesh_Node;
+class Mv_Mesh_RigidLink;
+class Mv_Results_Element;
 class Mv_Topology_Wall;
 class Mv_Topology_Window;
 class Mv_Topology_Ceiling;
@@ -54,6 +59,20 @@ class Mv_OpenGL_DrawObjects {
   int draw_window(const Mv_Topology_Window& window, int mode, int wireframe, int textures, int reinforcement,
                   int pointer);
   int draw_ceiling(const Mv_Topology_Ceiling& ceiling, int mode, int wireframe, int textures, int pointer);
+  // ---- the equivalent-frame mesh (1 when drawn, 0 when skipped) ----
+  int draw_node(const Mv_Mesh_Node* node, int mode, int deformed, int undeformed, int pointer, double scale);
+  int draw_element(const Mv_Mesh_Element* element, int mode, int deformed, int undeformed, int results_on,
+                   int reinforcement, int pointer, double scale);
+  int draw_rigid_link(const Mv_Mesh_RigidLink* link, int mode, int deformed, int undeformed, int pointer,
+                      double scale);
+  void draw_cylinder(const Mv_Vector3D& start, const Mv_Vector3D& end, double radius);
+  // Between the nodes' undeformed positions; 0 when either is missing or both are one.
+  int draw_node_cylinder(const Mv_Mesh_Node* a, const Mv_Mesh_Node* b, double radius);
+  // The current colour of a value on the five-stop scale.
+  void set_scale_color(double value);
+  // The current colour of an element from its results (grey without); only with results shown.
+  void set_result_color(const Mv_Results_Element* result);
+
   static void draw_box(GLenum primitive, double hx, double hy, double z1, double z0);
   void draw_eccentricity_arrows(double in_plane, double out_of_plane);
   // Four lines from the window's corners to the current origin; nothing when flag is 0.
@@ -66,6 +85,12 @@ class Mv_OpenGL_DrawObjects {
   int show_pointer = 0;
   int show_results = 0;
   int result_quantity = 10;
+  double deformation_scale = 250.0;  // the scene's, copied every frame
+  // Stop values: maximum, (middle + maximum)/2, middle, (middle + minimum)/2, minimum.
+  double color_scale_values[5] = {0, 0, 0, 0, 0};
+  double color_scale_red[5] = {51 / 256.0, 51 / 256.0, 12 / 256.0, 238 / 256.0, 237 / 256.0};
+  double color_scale_green[5] = {51 / 256.0, 186 / 256.0, 197 / 256.0, 250 / 256.0, 15 / 256.0};
+  double color_scale_blue[5] = {254 / 256.0, 193 / 256.0, 7 / 256.0, 9 / 256.0, 3 / 256.0};
   uint8_t damage_filter = 0;
   Mv_TextureImage textures[4];
   // Texture names of the current context, from glGenTextures; 0 while none are made.
@@ -100,3 +125,5 @@ class Mv_OpenGL_DrawObjects {
 };
 
 void mv_gl_color(const Mv_Color3& c);
+// The element series of a colour-scale quantity 0..8 (forces, moments, damage); -1 for others.
+int mv_result_series_index(int quantity);

@@ -243,6 +243,8 @@ void Mv_OpenGL_Scene::render(const QRect& rect) {
     glPushMatrix();
     glTranslated(-c[0], -c[1], -c[2]);
     draw_mesh();
+    if (show_labels != 0 && show_node_labels != 0) draw_node_labels();
+    if (show_labels != 0 && show_element_labels != 0) draw_element_labels();
     glPopMatrix();
   }
   if (show_axes != 0) {
@@ -258,40 +260,21 @@ void Mv_OpenGL_Scene::render(const QRect& rect) {
     glMatrixMode(GL_MODELVIEW);
   }
   glPopMatrix();
+  if (doc != nullptr && show_mesh != 0 && show_info_table != 0) draw_info_table(rect);
+  if (show_color_scale != 0 && color_scale_visible != 0) {
+    if (color_scale_quantity == 9)
+      draw_damage_legend();
+    else
+      draw_color_scale(color_scale_min, color_scale_max);
+  }
   glFlush();
 }
 
 void Mv_OpenGL_Scene::draw_mesh() {
   CDorsellDoc* doc = CDorsellDoc::get_document();
-  glDisable(GL_LIGHTING);
-  mv_gl_color(draw_objects.element_color);
-  glLineWidth(2.0f);
-  glBegin(GL_LINES);
-  for (int i = 0; i < doc->mesh_elements.GetSize(); ++i) {
-    const auto* e = mv_list_at<Mv_Mesh_Element>(doc->mesh_elements, i);
-    if (e == nullptr || e->visible == 0) continue;
-    const Mv_Mesh_Node *a = nullptr, *b = nullptr;
-    for (int k = 0; k < doc->mesh_nodes.GetSize(); ++k)
-      if (const auto* n = mv_list_at<Mv_Mesh_Node>(doc->mesh_nodes, k)) {
-        if (n->id == e->node_i) a = n;
-        if (n->id == e->node_j) b = n;
-      }
-    if (a == nullptr || b == nullptr) continue;
-    glVertex3d(a->x, a->y, a->z);
-    glVertex3d(b->x, b->y, b->z);
-  }
-  glEnd();
-  glLineWidth(1.0f);
-  glPointSize(5.0f);
-  glBegin(GL_POINTS);
-  for (int k = 0; k < doc->mesh_nodes.GetSize(); ++k)
-    if (const auto* n = mv_list_at<Mv_Mesh_Node>(doc->mesh_nodes, k)) {
-      mv_gl_color(n->support != 0 ? draw_objects.supported_node_color : draw_objects.node_color);
-      glVertex3d(n->x, n->y, n->z);
-    }
-  glEnd();
-  glPointSize(1.0f);
-  glEnable(GL_LIGHTING);
+  draw_objects.deformation_scale = deformation_scale;
+  for (const Mv_ObjectList* list : {&doc->mesh_nodes, &doc->mesh_elements, &doc->mesh_rigid_links})
+    draw_objects.draw_objects(*list, 0, textures_on, show_reinforcement, show_mesh, show_topology, wireframe);
 }
 
 void Mv_OpenGL_Scene::draw_axes() {

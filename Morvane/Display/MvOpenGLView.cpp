@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 
+#include "App/LocalizedStrings.h"
 #include "Project/MvDorsellDoc.h"
 
 QSurfaceFormat mv_building_view_format() {
@@ -39,9 +41,15 @@ Mv_OpenGL_View::Mv_OpenGL_View(QWidget* parent) : QOpenGLWidget(parent) {
 Mv_OpenGL_View::~Mv_OpenGL_View() {
   // The texture names belong to whichever context made them; both go with the view.
   scene.release_gl();
+  if (settings_loaded) scene.store_settings();
 }
 
-void Mv_OpenGL_View::initializeGL() { scene.init_gl(context()); }
+void Mv_OpenGL_View::initializeGL() {
+  // The stored settings are read once, when the window first gets its context.
+  if (!settings_loaded) scene.load_stored_settings();
+  settings_loaded = true;
+  scene.init_gl(context());
+}
 
 void Mv_OpenGL_View::paintGL() {
   const qreal ratio = devicePixelRatioF();
@@ -49,6 +57,11 @@ void Mv_OpenGL_View::paintGL() {
 }
 
 void Mv_OpenGL_View::draw(const QRect& rect) {
+  copy_options_to_scene();
+  scene.render(rect);
+}
+
+void Mv_OpenGL_View::copy_options_to_scene() {
   scene.textures_on = textures_on;
   scene.show_reinforcement = show_reinforcement;
   scene.show_mesh = show_mesh;
@@ -62,7 +75,19 @@ void Mv_OpenGL_View::draw(const QRect& rect) {
   scene.color_scale_visible = color_scale_visible;
   scene.show_info_table = show_info_table;
   scene.show_axes = show_axes;
-  scene.render(rect);
+}
+
+Mv_Pick Mv_OpenGL_View::pick_at(QPoint point) {
+  if (!isValid() || context() == nullptr) return {};
+  makeCurrent();
+  copy_options_to_scene();
+  const qreal ratio = devicePixelRatioF();
+  scene.viewport = QRect(0, 0, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+  const Mv_Pick picked = scene.pick(static_cast<int>(point.x() * ratio), static_cast<int>(point.y() * ratio));
+  doneCurrent();
+  if (on_pick) on_pick(picked);
+  redraw();
+  return picked;
 }
 
 void Mv_OpenGL_View::reset_view() {
@@ -86,6 +111,7 @@ void Mv_OpenGL_View::reset_view() {
   scene.orientation_pending = 0;
   scene.show_color_scale = scene.draw_objects.show_results = 0;
   scene.color_scale_quantity = scene.draw_objects.result_quantity = 10;
+  scene.update_color_scale();
   redraw();
 }
 
@@ -168,9 +194,16 @@ void Mv_OpenGL_View::mousePressEvent(QMouseEvent* event) {
 void Mv_OpenGL_View::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
     panning = 0;
+    // A right click without a drag: the context menu.
+    if (event->button() == Qt::RightButton && mouse_moved == 0 && on_view_settings) {
+      QMenu menu(this);
+      QAction* settings = menu.addAction(QString::fromStdString(load_localized_string(30528)));
+      if (menu.exec(event->globalPosition().toPoint()) == settings) on_view_settings();
+    }
     mouse_moved = 0;
   } else if (event->button() == Qt::LeftButton) {
     if (rotation_enabled != 0) rotating = 0;
+    if (mouse_moved == 0) pick_at(event->position().toPoint());
     mouse_moved = 0;
   }
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QOpenGLWidget>
 
+#include <functional>
 #include <memory>
 
 #include "MvOpenGLScene.h"
@@ -36,6 +37,12 @@ class Mv_OpenGL_View : public QOpenGLWidget {
   QImage copy_to_bitmap();
   // The window's current picture on the clipboard.
   void copy_to_clipboard();
+  // Picks at a point of the window (a left click without a drag), then redraws.
+  Mv_Pick pick_at(QPoint point);
+  // Shows the picked object's page and row; set by the main frame.
+  std::function<void(const Mv_Pick&)> on_pick;
+  // Opens the view settings dialog (the context menu's entry); set by the main frame.
+  std::function<void()> on_view_settings;
 
   Mv_OpenGL_Scene scene;
   int show_mesh = 0, show_topology = 1, wireframe = 0, panning = 0, rotating = 0, rotation_enabled = 1,
@@ -56,10 +63,12 @@ class Mv_OpenGL_View : public QOpenGLWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  void copy_options_to_scene();
   // Makes a context current for a picture: the window's when it has one, else one of
   // the view's own on an off-screen surface. false when neither can be made.
   bool make_picture_context_current(bool& own);
 
+  bool settings_loaded = false;
   std::unique_ptr<QOffscreenSurface> picture_surface;
   std::unique_ptr<QOpenGLContext> picture_context;
 };

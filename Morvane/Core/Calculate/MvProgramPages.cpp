@@ -32,6 +32,12 @@ class Mv_ProgramDocument : public CDorsellDoc {
     if (display != nullptr) display->set_analysis_item_state(kind, state);
   }
   bool has_building_view() const override { return display != nullptr && display->has_building_view(); }
+  void update_view_color_scale() override {
+    if (display != nullptr) display->update_view_color_scale();
+  }
+  void offer_view_deformation_scale(double scale) override {
+    if (display != nullptr) display->offer_view_deformation_scale(scale);
+  }
   void on_project_replaced() override {
     if (display != nullptr) display->project_replaced();
   }

@@ -27,6 +27,10 @@ class Mv_DocumentDisplay {
   virtual bool has_building_view() const = 0;
   // A project file was read into the document.
   virtual void project_replaced() = 0;
+  // The building view's colour key follows the analysis or step shown.
+  virtual void update_view_color_scale() {}
+  // The deformation scale the results propose for the building view.
+  virtual void offer_view_deformation_scale(double scale) { (void)scale; }
 };
 
 // Command ids of the Mesh page.
