@@ -10,6 +10,7 @@
 #include "App/LocalizedStrings.h"
 #include "MvCeilingEditor.h"
 #include "MvFormView.h"
+#include "MvMeshTables.h"
 #include "MvResultTables.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
@@ -101,16 +102,7 @@ Mv_InputPageLinks& mv_input_page_links() {
 }
 
 std::string mv_delete_question(CDorsellDoc& document, const std::vector<int>& ids) {
-  std::string text = text_of(document, 30895) + " ";
-  int listed = 0;
-  for (int id : ids) {
-    text += std::to_string(id) + ", ";
-    if (++listed == 10) {
-      text += ",... ";
-      break;
-    }
-  }
-  return text;
+  return mv_delete_question(text_of(document, 30895), ids);
 }
 
 // ---- data source ----

@@ -14,6 +14,7 @@
 #include "Mesh/MvMesh.h"
 #include "Platform/RunProgram.h"
 #include "Project/MvDorsellDoc.h"
+#include "DesktopSession.h"
 #include "X11Session.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -22,9 +23,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+using mv_desktop_test::kBuildFolder;
+using mv_desktop_test::kExample;
 const std::string kProgram = ZK_BIN_DIR "/Morvane";
-const fs::path kBuildFolder = fs::path(ZK_BIN_DIR) / "..";
 
 // What the test reads back from a saved project.
 struct Saved {
@@ -70,28 +71,17 @@ std::string text_of(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class MeshAndSeismicPages : public ::testing::Test {
+class MeshAndSeismicPages : public mv_desktop_test::DesktopTest {
  protected:
   void SetUp() override {
-    // Lower case only: the test types these paths.
-    folder = fs::temp_directory_path() / ("mv_mesh_pages_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "config");
-    fs::create_directories(folder / "tmp");
+    make_folder("mv_mesh_pages_");
     fs::copy_file(kExample, folder / "house.mrv");
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
-  }
-  void TearDown() override {
-    if (!std::getenv("MV_KEEP")) fs::remove_all(folder);
   }
 
   // The program on a project of the folder; the keyboard is in the navigation tree.
   Window open(const std::string& name) {
-    program = std::make_unique<mv_desktop_test::Program>(
-        server, kProgram, std::vector<std::string>{(folder / (name + ".mrv")).string()},
-        std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", (folder / "config").string()},
-                                                         {"TMPDIR", (folder / "tmp").string()}},
-        folder.string());
+    program = start({(folder / (name + ".mrv")).string()});
     const Window main = user.find_window(name + " - Morvane", 30s);
     if (main != 0) {
       user.focus(main);
@@ -99,18 +89,9 @@ class MeshAndSeismicPages : public ::testing::Test {
     }
     return main;
   }
-  // Saves under a new name (Alt+F, A and the file dialog) and closes the program.
+  // Saves under a new name and closes the program.
   void save_and_close(Window main, const std::string& name) {
-    user.focus(main);
-    user.key("f", {"Alt_L"});
-    user.key("a");
-    const Window dialog = user.find_window("Save file", 10s);
-    ASSERT_NE(dialog, 0u) << "no Save file dialog";
-    user.focus(dialog);
-    user.key("a", {"Control_L"});
-    user.type((folder / (name + ".mrv")).string());
-    user.key("Return");
-    ASSERT_TRUE(user.wait_for_title(main, name + " - Morvane", 10s)) << user.title_of(main);
+    save_as(main, name + ".mrv");
     user.close(main);
     EXPECT_EQ(program->wait_for_exit(20s), 0);
   }
@@ -123,9 +104,6 @@ class MeshAndSeismicPages : public ::testing::Test {
     user.pause(300ms);
   }
 
-  fs::path folder;
-  mv_desktop_test::XServer server;
-  mv_desktop_test::User user{server};
   std::unique_ptr<mv_desktop_test::Program> program;
 };
 
