@@ -35,6 +35,7 @@
 #include "MvResultsFormView.h"
 #include "MvResultsTabView.h"
 #include "MvTopologyPages.h"
+#include "MvMaterialDialogs.h"
 #include "MvMaterialPages.h"
 #include "MvMeshFormView.h"
 #include "MvTreeView.h"
@@ -153,6 +154,9 @@ CMainFrame::CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* 
   };
   links.update_all_views = [](QWidget* sender) { mv_update_building_pages(sender); };
   links.fill_layers = [this] { fill_ceiling_layers(); };
+  links.material_dialog = [this](int kind_string_id, QWidget* parent) {
+    return mv_new_material_dialog(kind_string_id, document(), parent);
+  };
   project_replaced();
 }
 
@@ -162,6 +166,7 @@ CMainFrame::~CMainFrame() {
   links.redraw_view = nullptr;
   links.update_all_views = nullptr;
   links.fill_layers = nullptr;
+  links.material_dialog = nullptr;
   files.project_replaced = nullptr;
   files.project_renamed = nullptr;
   pages_.get_undo().update_menus = nullptr;

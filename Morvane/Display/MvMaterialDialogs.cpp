@@ -504,3 +504,14 @@ void Mv_Material_Brick_Dialog::accept() {
   document.set_modified();
   QDialog::accept();
 }
+
+std::unique_ptr<Mv_MaterialDialog> mv_new_material_dialog(int kind_string_id, CDorsellDoc& document, QWidget* parent) {
+  switch (kind_string_id) {
+    case 30395: return std::make_unique<Mv_Material_PlainMas_Dialog>(document, parent);
+    case 30396: return std::make_unique<Mv_Material_ReinfMas_Dialog>(document, parent);
+    case 30397: return std::make_unique<Mv_Material_ReinforcedConcrete_Dialog>(document, parent);
+    case 30398: return std::make_unique<Mv_Material_Lintel_Dialog>(document, parent);
+    case 30506: return std::make_unique<Mv_Material_RCRing_Dialog>(document, parent);
+    default: return nullptr;
+  }
+}

@@ -12,6 +12,7 @@
 #include <QListWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,11 @@ class Mv_Material_RCRing_Dialog : public Mv_Material_EditDialog {
 // The brick catalogue dialog 368: the catalogue's bricks with their values. OK puts the
 // chosen one into the project's bricks (a brick of the same name takes the catalogue's
 // values and keeps its id).
+// The dialog that makes a new material of a wall, lintel or ring material list (the tree
+// item's string id: 30395 masonry, 30396 reinforced masonry, 30397 reinforced concrete,
+// 30398 lintel, 30506 RC ring); null for another id.
+std::unique_ptr<Mv_MaterialDialog> mv_new_material_dialog(int kind_string_id, CDorsellDoc& document, QWidget* parent);
+
 class Mv_Material_Brick_Dialog : public QDialog {
  public:
   Mv_Material_Brick_Dialog(CDorsellDoc& document, QWidget* parent);

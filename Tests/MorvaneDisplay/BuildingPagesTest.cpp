@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "App/LocalizedStrings.h"
 #include "App/MvUndoManager.h"
 #include "MvCeilingEditor.h"
 #include "MvCeilingLoadPage.h"
@@ -283,6 +287,38 @@ TEST_F(BuildingPages, CeilingLoadsAreTypedToThreeDecimals) {
   grid->OnSH_LClicked(-1, 0, UG_BUTTON_UP);
   EXPECT_EQ(ceiling(0)->selected, 1);
   EXPECT_EQ(doc().selected_topology_id, ceiling(0)->id);
+}
+
+// The wall table's "Import Unreinf Masonry..." entry opens the masonry dialog; a
+// cancelled dialog, or one whose values do not validate (a new project holds no brick),
+// adds no material and keeps the wall's.
+TEST_F(BuildingPages, TheImportEntryOfTheMaterialColumnOpensTheMasonryDialog) {
+  auto* walls = page<Mv_Walls_FormView>(30011);
+  walls->OnAdd();
+  CUGCtrl* grid = walls->grid();
+  const int32_t before = wall(0)->material_id;
+  const int masonries = doc().plain_masonry.GetSize();
+  const std::string import = ::load_localized_string(30697);
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    std::string title;
+    bool stayed_open = false;
+    QTimer::singleShot(0, [&, ok] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      title = dialog->windowTitle().toStdString();
+      if (ok) {
+        dialog->accept();
+        stayed_open = dialog->isVisible();
+      }
+      dialog->reject();
+    });
+    ASSERT_TRUE(type(grid, 0, 9, import.c_str()));
+    EXPECT_FALSE(title.empty()) << "no dialog";
+    EXPECT_EQ(stayed_open, ok);
+    EXPECT_EQ(wall(0)->material_id, before);
+    EXPECT_EQ(doc().plain_masonry.GetSize(), masonries);
+  }
 }
 
 class CeilingEditor : public BuildingPages {
