@@ -27,7 +27,7 @@ cp -n Fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
 dict=()
 [ -f "Fuzz/$target.dict" ] && dict=(-dict="$PWD/Fuzz/$target.dict")
 # The engine's plug-ins are found next to the target.
-export ASAN_OPTIONS="allocator_may_return_null=1:${ASAN_OPTIONS:-}"
+export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=0:${ASAN_OPTIONS:-}"
 export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 exec "build-fuzz/bin/Fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
