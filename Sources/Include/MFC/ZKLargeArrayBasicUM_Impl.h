@@ -12,6 +12,7 @@
 
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKComplex.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
@@ -286,7 +287,7 @@ void LAB_UM<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
   } else {
     // A count that the rest of the archive cannot hold is refused before any storage is made.
     const uint64_t n = ar.ReadCount();
-    if (n > zk_archive_bytes_left(ar) / bytes)
+    if (n > UINT64_MAX / bytes || !zk_archive_holds(ar, n * bytes))
       throw zk_make_exception<ZKException>(__LINE__, "Sources/Include/MFC/ZKLargeArrayBasicUM_Impl", __TIMESTAMP__,
                                            "ZKUtils_MFC", 303, "archive_count * element_size <= archive_bytes_left");
     SetSize(n, -1);
