@@ -6,30 +6,13 @@
 
 #include "App/LocalizedStrings.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvResultColumns.h"
 #include "Project/MvTextFormat.h"
-#include "ZKUtils/ZKConvert.h"
 
 namespace {
 
-struct Column {
-  int heading;
-  int series;  // index into the record's series
-};
-
-// Element series: 0-7 beam forces 1-6, 11, 12; 8-19 ultimate forces 1-12; 20 damage;
-// 21 failure word; 22-23 midpoint moments; 24-29 ultimate midpoint forces.
-constexpr Column kForces[] = {{30259, 0}, {30262, 1}, {30263, 2}, {30264, 3}, {30265, 4},
-                              {30266, 5}, {30267, 6}, {30268, 7}, {32859, 22}, {32860, 23}};
-// Node series: 0-5 reactions, 6-11 displacements.
-constexpr Column kReactions[] = {{30269, 0}, {30123, 1}, {30270, 2}, {30271, 3}, {30272, 4}, {30273, 5}};
-constexpr Column kDisplacements[] = {{30560, 6}, {30561, 7}, {30562, 8}, {30563, 9}, {30564, 10}, {30565, 11}};
-constexpr Column kDamages[] = {{30431, 20}, {30690, -1}, {30822, -2}, {30691, -3}, {30663, 8},  {30665, 9},
-                               {30667, 10}, {30669, 11}, {30671, 12}, {30673, 13}, {30664, 14}, {30666, 15},
-                               {30668, 16}, {30670, 17}, {30672, 18}, {30674, 19}, {32861, 24}, {32862, 25},
-                               {32863, 26}, {32864, 27}, {32865, 28}, {32866, 29}};
-
 struct Table {
-  const Column* columns;
+  const Mv_ResultColumn* columns;
   int count;
   int corner;
   bool elements;
@@ -37,10 +20,10 @@ struct Table {
 
 Table table_of(int kind) {
   switch (kind) {
-    case MV_PAGE_RESULTS_FORCES: return {kForces, 10, 30258, true};
-    case MV_PAGE_RESULTS_REACTIONS: return {kReactions, 6, 30287, false};
-    case MV_PAGE_RESULTS_DISPLACEMENTS: return {kDisplacements, 6, 30287, false};
-    case MV_PAGE_RESULTS_DAMAGES: return {kDamages, 22, 30258, true};
+    case MV_PAGE_RESULTS_FORCES: return {MV_FORCE_COLUMNS, 10, MV_ELEMENT_CORNER, true};
+    case MV_PAGE_RESULTS_REACTIONS: return {MV_REACTION_COLUMNS, 6, MV_NODE_CORNER, false};
+    case MV_PAGE_RESULTS_DISPLACEMENTS: return {MV_DISPLACEMENT_COLUMNS, 6, MV_NODE_CORNER, false};
+    case MV_PAGE_RESULTS_DAMAGES: return {MV_DAMAGE_COLUMNS, 22, MV_ELEMENT_CORNER, true};
     default: return {nullptr, 0, 0, false};
   }
 }
@@ -53,14 +36,6 @@ const Mv_ObjectList* rows_of(const Mv_Results_Analysis& r, int kind) {
     case MV_PAGE_RESULTS_DISPLACEMENTS: return &r.node_results;
     default: return nullptr;
   }
-}
-
-// The value at step s; 0 before the first step or beyond the series.
-bool value_at(const Mv_RealSeries& s, int step, double& v) {
-  v = 0.0;
-  if (step < 0 || step >= s.GetSize()) return false;
-  v = s[step];
-  return true;
 }
 
 std::string heading_text(int id, int kind) {
@@ -88,25 +63,6 @@ void mv_setup_result_grid(CUGCtrl& grid, const CDorsellDoc* doc, int heading_hei
   heading.alignment = UG_ALIGNCENTER;
   grid.SetHeadingDefault(&heading);
   grid.SetTH_Height(heading_height);
-}
-
-std::string mv_failure_letters(int word, int where) {
-  struct Bit {
-    int bit;
-    const char* letters;
-  };
-  static const Bit node1[] = {{0, "Nx"}, {1, "Vy"}, {2, "Vz"}, {3, "T"}, {4, "My"}, {5, "Mz"}, {12, "SD"}, {13, "FD"}};
-  static const Bit mid[] = {{16, "Nx"}, {17, "Vy"}, {18, "Vz"}, {19, "T"}, {20, "My"}, {21, "Mz"}};
-  static const Bit node2[] = {{6, "Nx"}, {7, "Vy"}, {8, "Vz"}, {9, "T"}, {10, "My"}, {11, "Mz"}, {14, "SD"}, {15, "FD"}};
-  const Bit* bits = where == 0 ? node1 : (where == 1 ? mid : node2);
-  const int n = where == 1 ? 6 : 8;
-  std::string text;
-  for (int i = 0; i < n; ++i) {
-    if ((static_cast<unsigned>(word) >> bits[i].bit & 1u) == 0) continue;
-    if (!text.empty()) text += ",";
-    text += bits[i].letters;
-  }
-  return text;
 }
 
 // ---- data source ----
@@ -141,18 +97,16 @@ int Mv_Grid_Results_DataSource::GetCell(int col, long row, CUGCell* cell) {
     if (e == nullptr) return UG_NA;
     if (e->is_selected()) cell->set_back_color(MV_GRID_SELECTED_BACK);
     if (col == -1) {
-      cell->set_text(std::to_string(e->element_id) + (e->is_horizontal() ? "   -" : "   |"));
+      cell->set_text(mv_element_row_heading(*e));
       return UG_SUCCESS;
     }
     const int series = t.columns[col].series;
     if (series < 0) {
-      double word = 0.0;
-      if (value_at(e->series[Mv_Results_Element::FAILURE_WORD], s, word))
-        cell->set_text(mv_failure_letters(zkreal_to_zkint(word), -series - 1));
+      cell->set_text(mv_element_failure_letters(*e, -series - 1, s));
       return UG_SUCCESS;
     }
     double v = 0.0;
-    value_at(e->series[series], s, v);
+    mv_series_value(e->series[series], s, v);
     cell->set_number(v, 3);
     return UG_SUCCESS;
   }
@@ -165,7 +119,7 @@ int Mv_Grid_Results_DataSource::GetCell(int col, long row, CUGCell* cell) {
   }
   const int series = t.columns[col].series;
   double v = 0.0;
-  value_at(n->series[series], s, v);
+  mv_series_value(n->series[series], s, v);
   if (table_kind == MV_PAGE_RESULTS_DISPLACEMENTS) {
     // Translations in millimetres, rotations as recorded.
     cell->set_text(format_number(series < 9 ? v * 1000.0 : v, 3, 1).GetString());

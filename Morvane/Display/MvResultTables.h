@@ -9,6 +9,7 @@
 
 #include "MvFormView.h"
 #include "MvUGCtrl.h"
+#include "Project/MvResultColumns.h"
 
 class CDorsellDoc;
 class Mv_Results_Analysis;
@@ -24,8 +25,6 @@ enum Mv_ResultsPage {
 // The default cells and headings of the result tables: the interface font, centred,
 // multi-line, with that heading height.
 void mv_setup_result_grid(CUGCtrl& grid, const CDorsellDoc* document, int heading_height);
-// The failure letters of a failure word at node 1 (0), mid-length (1) or node 2 (2).
-std::string mv_failure_letters(int word, int where);
 
 class Mv_Grid_Results_DataSource : public CUGDataSource {
  public:

@@ -43,17 +43,10 @@ constexpr int kVerification[] = {MV_CTRL_DLS_TARGET,         MV_CTRL_DLS_CAPACIT
                                  MV_CTRL_ULS_CAPACITY,       MV_CTRL_DLS_LABEL,          MV_CTRL_ULS_LABEL,
                                  MV_CTRL_DLS_VERDICT,        MV_CTRL_ULS_VERDICT,        MV_CTRL_DLS_CAPACITY_LABEL,
                                  MV_CTRL_DLS_TARGET_LABEL,   MV_CTRL_ULS_CAPACITY_LABEL, MV_CTRL_ULS_TARGET_LABEL};
-constexpr int kHeadings[6] = {30657, 30659, 30658, 30660, 30082, 30900};
 
 // Dialog units of the page's font in pixels.
 int dlu_x(int x) { return static_cast<int>(std::lround(x * 1.5)); }
 int dlu_y(int y) { return static_cast<int>(std::lround(y * 13.0 / 8.0)); }
-
-bool at(const Mv_RealSeries& s, long row, double& v) {
-  if (row < 0 || row >= s.GetSize()) return false;
-  v = s[row];
-  return true;
-}
 
 double value_or_zero(const Mv_RealSeries& s, int k) { return k >= 0 && k < s.GetSize() ? s[k] : 0.0; }
 
@@ -68,11 +61,7 @@ Mv_Results_Analysis* Mv_Grid_AnalysisResult_DataSource::results() const {
 }
 
 const Mv_Results_Node* Mv_Grid_AnalysisResult_DataSource::control_node(const Mv_Results_Analysis& r) const {
-  for (int i = 0; i < r.node_results.GetSize(); ++i) {
-    const Mv_Results_Node* n = mv_list_at<Mv_Results_Node>(r.node_results, i);
-    if (n != nullptr && n->node_id == r.control_node_id) return n;
-  }
-  return nullptr;
+  return mv_control_node(r);
 }
 
 long Mv_Grid_AnalysisResult_DataSource::GetNumRows() {
@@ -89,74 +78,19 @@ int Mv_Grid_AnalysisResult_DataSource::GetCell(int col, long row, CUGCell* cell)
     if (col == 5)
       cell->set_text(text(30900) + "\n [%]");
     else
-      cell->set_text(text(col == -1 ? 30298 : kHeadings[col]));
+      cell->set_text(text(col == -1 ? 30298 : MV_LD_STEP_HEADINGS[col]));
     return UG_SUCCESS;
   }
   if (row < 0 || row >= r->step_numbers.GetSize()) return UG_NA;
   if (row == r->current_step) cell->set_back_color(MV_GRID_SELECTED_BACK);
-  const std::string name = text(document->get_analysis_name_id(r->kind));
-  const int horizontal = !name.empty() && name[0] == 'X' ? 0 : 1;  // component index 0 X, 1 Y
-  double v = 0.0;
-  switch (col) {
-    case -1: cell->set_number(r->step_numbers[row], 0); return UG_SUCCESS;
-    case 0: {
-      double x = 0.0, y = 0.0, z = 0.0;
-      const bool has = at(node->series[6], row, x) && at(node->series[7], row, y) && at(node->series[8], row, z);
-      v = has ? (horizontal == 0 ? x : y) * 1000.0 : 0.0;
-      break;
-    }
-    case 1:
-    case 3: {
-      const int component = col == 1 ? horizontal : 2;
-      for (int i = 0; i < r->reaction_results.GetSize(); ++i) {
-        const Mv_Results_Node* n = mv_list_at<Mv_Results_Node>(r->reaction_results, i);
-        double f = 0.0;
-        if (n != nullptr && at(n->series[component], row, f)) v += f;
-      }
-      if (col == 1) v = std::floor(v * 1000.0 + 0.5) / 1000.0;
-      break;
-    }
-    case 2: {
-      double sum = 0.0;
-      int count = 0;
-      for (int i = 0; i < document->mesh_rigid_links.GetSize(); ++i) {
-        const auto* link = mv_list_at<Mv_Mesh_RigidLink>(document->mesh_rigid_links, i);
-        if (link == nullptr || link->nodes.GetSize() < 1 || link->nodes(1) != r->control_node_id) continue;
-        for (int k = 2; k <= link->nodes.GetSize(); ++k) {
-          if (link->nodes(k) == r->control_node_id) continue;
-          for (int j = 0; j < r->node_results.GetSize(); ++j) {
-            const Mv_Results_Node* n = mv_list_at<Mv_Results_Node>(r->node_results, j);
-            double x = 0.0, y = 0.0, z = 0.0;
-            if (n == nullptr || n->node_id != link->nodes(k)) continue;
-            if (at(n->series[6], row, x) && at(n->series[7], row, y) && at(n->series[8], row, z)) {
-              sum += z;
-              ++count;
-            }
-            break;
-          }
-        }
-      }
-      v = count > 0 ? sum / count * 1000.0 : 0.0;
-      break;
-    }
-    case 4: {
-      double rx = 0.0, ry = 0.0, rz = 0.0;
-      const bool has = at(node->series[9], row, rx) && at(node->series[10], row, ry) && at(node->series[11], row, rz);
-      v = has ? rz : 0.0;
-      break;
-    }
-    case 5: {
-      v = r->convergence_errors.get_max_error_percent(static_cast<int>(row) + 1);
-      const double f = v / 100.0;
-      const Mv_Analyses_Settings& s = document->analyses_settings;
-      if ((f > s.energy_tolerance && f > s.equilibrium_tolerance) || f > s.displacement_tolerance ||
-          f > s.force_tolerance) {
-        cell->has_text_color = true;
-        cell->text_color = MV_GRID_WARNING_TEXT;
-      }
-      break;
-    }
-    default: return UG_NA;
+  if (col == -1) {
+    cell->set_number(r->step_numbers[row], 0);
+    return UG_SUCCESS;
+  }
+  const double v = mv_load_displacement_value(*document, *r, *node, static_cast<int>(row), col);
+  if (col == 5 && mv_step_error_exceeds_tolerance(*document, v)) {
+    cell->has_text_color = true;
+    cell->text_color = MV_GRID_WARNING_TEXT;
   }
   cell->set_number(v, 3);
   return UG_SUCCESS;

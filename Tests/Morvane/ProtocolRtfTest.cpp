@@ -1,13 +1,18 @@
 // The protocol's rich text: escaping, the reader of the RTF subset and the document
 // written from it, the writer's formats and numbering, the tables with their flushes
-// into the view, and the protocol built from a small project.
+// into the view, and the protocol built from a small project and from results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ClassLib/CException.h"
 #include "DocumentTestSupport.h"
+#include "Mesh/MvMesh.h"
+#include "Mesh/MvMeshGenerator.h"
+#include "Project/MvAnalysisRecords.h"
+#include "Project/MvResults.h"
 #include "Protocol/MvProtocolBuilder.h"
 #include "Protocol/MvProtocolView.h"
 #include "Protocol/MvRtfDocument.h"
@@ -383,4 +388,117 @@ TEST(MvProtocolBuilder, ProtocolFileBesideTheProject) {
                {"/a.b/House", "/a.b/House.rtf"},
                {"/a/Haus {1} \\x.mrv", "/a/Haus {1} \\x.rtf"}};
   for (const auto& c : cases) EXPECT_EQ(protocol_path_of(c.project), c.protocol);
+}
+
+// The chapters of results at steps, over a static analysis of three recorded steps:
+// two supports, one member and the control node; the vertical load of 10 kN is raised
+// over two steps and held in the third.
+class MvProtocolChapters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc.vertical_load_steps = 2;
+    mv_list_append(doc.node_loads[MV_LOADS_VERTICAL_STATIC], new Mv_Mesh_NodeLoad(3, -10.0, 3));
+    mv_list_append(doc.node_loads[MV_LOADS_VERTICAL_STATIC], new Mv_Mesh_NodeLoad(3, 99.0, 4));  // a moment
+    Mv_Analysis_Information* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
+    a->kind = MV_ANALYSIS_STATIC;
+    a->is_static = 1;
+    Mv_Results_Analysis* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+    r->kind = MV_ANALYSIS_STATIC;
+    r->control_node_id = 3;
+    for (int n = 1; n <= 3; ++n) {
+      r->step_numbers.Add(n);
+      r->ld_force.Add(0.0);
+    }
+    const double fz[2][3] = {{2.0, 6.0, 4.0}, {3.0, 4.0, 6.5}};
+    for (int k = 0; k < 2; ++k) {
+      Mv_Results_Node* support = mv_list_append(r->reaction_results, new Mv_Results_Node);
+      support->node_id = k + 1;
+      for (double f : fz[k]) support->series[2].Add(f);
+    }
+    Mv_Results_Node* control = mv_list_append(r->node_results, new Mv_Results_Node);
+    control->node_id = 3;
+    for (double y : {0.001, 0.002, 0.004}) {
+      control->series[6].Add(0.0);
+      control->series[7].Add(y);
+      control->series[8].Add(0.0);
+    }
+    Mv_Results_Element* member = mv_list_append(r->element_results, new Mv_Results_Element);
+    member->element_id = 7;
+    for (double n : {-10.0, -20.0, -30.0}) member->series[0].Add(n);
+    for (double u : {100.0, 100.0, 60.0}) member->series[8].Add(u);  // ultimate Nx' at node 1
+    // Nx and My limited at node 1 in the last step.
+    for (double w : {0.0, 0.0, 17.0}) member->series[Mv_Results_Element::FAILURE_WORD].Add(w);
+  }
+
+  std::string protocol(bool all_steps) {
+    Mv_Protocol_RichEditView view;
+    Mv_Print_Settings settings;
+    settings.set_complete();
+    settings.flags[MV_PRINT_ALL_STEPS] = all_steps ? 1 : 0;
+    print_protocol(doc, view, settings, nullptr);
+    return parsed(view.content.to_rtf(0)).plain_text();
+  }
+
+  TestDorsellDoc doc;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+    lines.push_back(text.substr(from, at - from));
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
+int count_lines(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+bool has_line_starting(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& l : lines)
+    if (l.compare(0, start.size(), start) == 0) return true;
+  return false;
+}
+
+TEST_F(MvProtocolChapters, TablesAtTheUlsTargetStep) {
+  const std::vector<std::string> lines = lines_of(protocol(false));
+  for (const char* heading : {"7. Forces", "8. Reactions", "9. Displacements", "10. Component damages",
+                              "11. Pushover a. diagrams", "12. Cross section check", "13. Cross section check Static",
+                              "14. Detailed VertLoad/React check"})
+    EXPECT_EQ(count_lines(lines, heading), 1) << heading;
+  // The static analysis's target step is its last; the pushover section check leaves
+  // the static analysis out, so five chapters print the step.
+  EXPECT_EQ(count_lines(lines, "Step 3"), 5);
+  EXPECT_EQ(count_lines(lines, "Step 1"), 0);
+  EXPECT_EQ(count_lines(lines, "Sum\t0.000\t0.000\t10.500\t0.000\t0.000\t0.000"), 1);
+  EXPECT_TRUE(has_line_starting(lines, "7   |\t-30.000\t"));
+  // 30 kN over an ultimate 60 kN; no ultimate force gives no ratio.
+  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.500\t-\t-\t-\t-\t-\tNx,My\tFail"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tMid\t-\t-\t-\t-\t-\t-\t\tPass"), 1);
+  // The whole load against 10.5 kN of reactions.
+  EXPECT_EQ(count_lines(lines, "3\t10.000\t10.500\t0.500\t5.000"), 1);
+  // The pushover diagram lists every step: the control node's Y displacement (the name
+  // "Static" selects Y) and the summed vertical reactions.
+  for (const char* row : {"1\t1.000\t0.000\t0.000\t5.000\t0.000\t", "3\t4.000\t0.000\t0.000\t10.500\t0.000\t"})
+    EXPECT_TRUE(has_line_starting(lines, row)) << row;
+}
+
+TEST_F(MvProtocolChapters, TablesAtEveryStep) {
+  const std::vector<std::string> lines = lines_of(protocol(true));
+  for (const char* step : {"Step 1", "Step 2", "Step 3"}) EXPECT_EQ(count_lines(lines, step), 5) << step;
+  // Half the load at the first step, all of it from the second on.
+  for (const char* row : {"1\t5.000\t5.000\t0.000\t0.000", "2\t10.000\t10.000\t0.000\t0.000",
+                          "3\t10.000\t10.500\t0.500\t5.000"})
+    EXPECT_EQ(count_lines(lines, row), 1) << row;
+  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.100\t-\t-\t-\t-\t-\t\tPass"), 1);
+}
+
+// An analysis that is not marked for printing, or was never computed, has no section.
+TEST_F(MvProtocolChapters, UnprintedAnalysesAreLeftOut) {
+  mv_list_at<Mv_Analysis_Information>(doc.analyses, 0)->selected = 0;
+  const std::vector<std::string> lines = lines_of(protocol(true));
+  EXPECT_EQ(count_lines(lines, "7. Forces"), 1);
+  EXPECT_EQ(count_lines(lines, "Step 1"), 0);
+  EXPECT_EQ(count_lines(lines, "7.1. Static"), 0);
 }

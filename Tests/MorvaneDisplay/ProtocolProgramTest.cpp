@@ -3,6 +3,8 @@
 // The file must read as RTF, hold every analysis's verification table with the
 // engine's numbers (compared with the engine output that "/backupinpoutfiles" keeps),
 // and the building picture as a 600 x 400 image. The picture goes to the build folder.
+// The chapters of results at the ULS target step are compared with the numbers of the
+// project that the run saved.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +21,9 @@
 
 #include "Platform/RunProgram.h"
 #include "ProgramBatchRoadSupport.h"
+#include "Mesh/MvMesh.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvResults.h"
 #include "Protocol/MvRtfDocument.h"
 
 namespace fs = std::filesystem;
@@ -301,6 +306,311 @@ TEST_F(ProtocolProgram, WithoutADisplayTheProtocolHasNoPicture) {
   }
   EXPECT_GT(pushovers, 0) << content.plain_text().substr(0, 400);
   EXPECT_EQ(pair_tables(content, "Project").count("House.mrv"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The protocol's result chapters as tables: chapter title -> analysis -> the tables
+// under each "Step n" line (one entry with an empty step for a chapter without steps).
+// A table begins at its header row, whose first cell is "Element", "Node" or "Step";
+// the documents flushed every 50 rows continue the table they belong to.
+typedef std::vector<std::vector<std::string>> TableRows;
+struct StepTables {
+  std::string step;
+  std::vector<TableRows> tables;
+};
+typedef std::map<std::string, std::map<std::string, std::vector<StepTables>>> Chapters;
+
+// "12.3. Title" -> "Title".
+std::string without_number(const std::string& heading) {
+  const std::size_t blank = heading.find(' ');
+  return blank == std::string::npos ? heading : heading.substr(blank + 1);
+}
+
+Chapters result_chapters(const Mv_RtfContent& content) {
+  Chapters chapters;
+  std::map<std::string, std::vector<StepTables>>* chapter = nullptr;
+  std::vector<StepTables>* section = nullptr;
+  for (const Mv_RtfBlock& b : content.get_blocks()) {
+    const std::string text = b.text();
+    if (b.kind == Mv_RtfBlock::PARAGRAPH) {
+      if (b.style == 1) {
+        chapter = &chapters[without_number(text)];
+        section = nullptr;
+      } else if (b.style == 2 && chapter != nullptr) {
+        section = &(*chapter)[without_number(text)];
+      } else if (section != nullptr && text.rfind("Step ", 0) == 0) {
+        section->push_back({text, {}});
+      }
+      continue;
+    }
+    if (section == nullptr) continue;
+    std::vector<std::string> cells;
+    for (const Mv_RtfCell& c : b.cells) cells.push_back(c.text());
+    const std::string& first = cells.empty() ? std::string() : cells[0];
+    if (section->empty()) section->push_back({"", {}});
+    std::vector<TableRows>& tables = section->back().tables;
+    if (first == "Element" || first == "Node" || first == "Step" || tables.empty()) tables.emplace_back();
+    tables.back().push_back(cells);
+  }
+  return chapters;
+}
+
+double series_at(const Mv_RealSeries& s, int k) { return k >= 0 && k < s.GetSize() ? s[k] : 0.0; }
+
+double vertical_reactions(const Mv_Results_Analysis& r, int step) {
+  double sum = 0.0;
+  for (int i = 0; i < r.reaction_results.GetSize(); ++i)
+    if (const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i)) sum += series_at(n->series[2], step);
+  return sum;
+}
+
+// The vertical node loads of the analysis (downwards positive).
+double vertical_load(const CDorsellDoc& doc, const Mv_Results_Analysis& r) {
+  const Mv_ObjectList& loads = doc.node_loads[r.kind == 17 ? 5 : 0];
+  double sum = 0.0;
+  for (int i = 0; i < loads.GetSize(); ++i)
+    if (const auto* l = mv_list_at<Mv_Mesh_NodeLoad>(loads, i); l != nullptr && l->dof == 3) sum -= l->value;
+  return sum;
+}
+
+// One batch run with "/rtf" of the bundled example for all the chapters' tests; the
+// saved project holds the numbers the engine gave.
+class ProtocolProgramChapters : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new fs::path(fs::temp_directory_path() / ("mv_protocol_chapters_" + std::to_string(::getpid())));
+    fs::remove_all(*folder);
+    fs::create_directories(*folder);
+    const fs::path project = *folder / "TwoStoreyHouse.mrv";
+    fs::copy_file(kExample, project);
+    std::string console;
+    run_status = run_batch(project, {"/batch_execute", "/rtf"}, console, false);
+    run_console = new std::string(console);
+    content = new Mv_RtfContent;
+    read = mv_read_rtf(bytes_of(*folder / "TwoStoreyHouse.rtf"), *content, nullptr);
+    chapters = new Chapters(result_chapters(*content));
+    doc = new CDorsellDoc;
+    opened = doc->OnOpenDocument(project.string().c_str());
+  }
+  static void TearDownTestSuite() {
+    delete doc;
+    delete chapters;
+    delete content;
+    delete run_console;
+    fs::remove_all(*folder);
+    delete folder;
+  }
+  void SetUp() override {
+    ASSERT_EQ(run_status, 0) << *run_console;
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(opened);
+  }
+
+  // The tables of a chapter for an analysis at the ULS target step that the result
+  // collection chose (the displayed step, which a batch run leaves as it is).
+  static const std::vector<TableRows>& target_step_tables(const std::string& chapter, int kind) {
+    static const std::vector<TableRows> none;
+    const Mv_Results_Analysis* r = doc->find_results(kind);
+    const auto c = chapters->find(chapter);
+    if (r == nullptr || c == chapters->end()) return none;
+    const auto s = c->second.find(kAnalysisNames[kind - 1]);
+    if (s == c->second.end() || s->second.size() != 1) return none;
+    const StepTables& step = s->second[0];
+    if (r->current_step < 0 || step.step != "Step " + std::to_string(r->step_numbers[r->current_step])) return none;
+    return step.tables;
+  }
+
+  static fs::path* folder;
+  static int run_status;
+  static std::string* run_console;
+  static bool read, opened;
+  static Mv_RtfContent* content;
+  static Chapters* chapters;
+  static CDorsellDoc* doc;
+};
+
+fs::path* ProtocolProgramChapters::folder = nullptr;
+int ProtocolProgramChapters::run_status = -1;
+std::string* ProtocolProgramChapters::run_console = nullptr;
+bool ProtocolProgramChapters::read = false;
+bool ProtocolProgramChapters::opened = false;
+Mv_RtfContent* ProtocolProgramChapters::content = nullptr;
+Chapters* ProtocolProgramChapters::chapters = nullptr;
+CDorsellDoc* ProtocolProgramChapters::doc = nullptr;
+
+// Element rows follow the element records; every value cell is compared.
+void expect_element_rows(const TableRows& table, const Mv_Results_Analysis& r, int step,
+                         const std::vector<int>& series, const std::string& what) {
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(r.element_results.GetSize()) + 1) << what;
+  ASSERT_EQ(table[0].size(), series.size() + 1) << what;
+  EXPECT_EQ(table[0][0], "Element");
+  for (int i = 0; i < r.element_results.GetSize(); ++i) {
+    const auto* e = mv_list_at<Mv_Results_Element>(r.element_results, i);
+    const std::vector<std::string>& row = table[static_cast<std::size_t>(i) + 1];
+    ASSERT_EQ(std::atoi(row[0].c_str()), e->element_id) << what;
+    for (std::size_t c = 0; c < series.size(); ++c)
+      expect_printed(row[c + 1], series_at(e->series[series[c]], step), what + " element " + row[0]);
+  }
+}
+
+TEST_F(ProtocolProgramChapters, ForcesAndDamagesOfEveryElement) {
+  for (int kind = 1; kind <= 17; ++kind) {
+    SCOPED_TRACE(kAnalysisNames[kind - 1]);
+    const Mv_Results_Analysis& r = *doc->find_results(kind);
+    const int s = r.current_step;
+    const std::vector<TableRows>& forces = target_step_tables("Forces", kind);
+    ASSERT_EQ(forces.size(), 1u);
+    // Beam forces 1-6, 11, 12 and the midpoint moments.
+    expect_element_rows(forces[0], r, s, {0, 1, 2, 3, 4, 5, 6, 7, 22, 23}, "forces");
+    EXPECT_EQ(forces[0][0][1], "Nx'\n[kN]");
+
+    const std::vector<TableRows>& damages = target_step_tables("Component damages", kind);
+    ASSERT_EQ(damages.size(), 4u) << "damage with failures, ultimate forces at node 1, node 2, mid-length";
+    expect_element_rows(damages[1], r, s, {8, 9, 10, 11, 12, 13}, "ultimate at node 1");
+    expect_element_rows(damages[2], r, s, {14, 15, 16, 17, 18, 19}, "ultimate at node 2");
+    expect_element_rows(damages[3], r, s, {24, 25, 26, 27, 28, 29}, "ultimate at mid-length");
+    // The failure letters show the bits of the failure word: node 1 bits 0-5, 12, 13;
+    // mid-length 16-21; node 2 6-11, 14, 15.
+    const unsigned masks[3] = {0x303Fu, 0x3F0000u, 0xCFC0u};
+    ASSERT_EQ(damages[0].size(), static_cast<std::size_t>(r.element_results.GetSize()) + 1);
+    for (int i = 0; i < r.element_results.GetSize(); ++i) {
+      const auto* e = mv_list_at<Mv_Results_Element>(r.element_results, i);
+      const std::vector<std::string>& row = damages[0][static_cast<std::size_t>(i) + 1];
+      ASSERT_EQ(row.size(), 5u);
+      expect_printed(row[1], series_at(e->series[20], s), "damage");
+      const unsigned word = static_cast<unsigned>(std::lround(series_at(e->series[21], s)));
+      for (int where = 0; where < 3; ++where)
+        EXPECT_EQ(row[2 + where].empty(), (word & masks[where]) == 0) << row[0] << " word " << word;
+    }
+  }
+}
+
+TEST_F(ProtocolProgramChapters, ReactionsSumToTheVerticalLoad) {
+  for (int kind = 1; kind <= 17; ++kind) {
+    SCOPED_TRACE(kAnalysisNames[kind - 1]);
+    const Mv_Results_Analysis& r = *doc->find_results(kind);
+    const int s = r.current_step;
+    const std::vector<TableRows>& tables = target_step_tables("Reactions", kind);
+    ASSERT_EQ(tables.size(), 1u);
+    const TableRows& t = tables[0];
+    ASSERT_EQ(t.size(), static_cast<std::size_t>(r.reaction_results.GetSize()) + 2) << "header, supports, sum";
+    double printed_fz = 0.0;
+    for (int i = 0; i < r.reaction_results.GetSize(); ++i) {
+      const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i);
+      const std::vector<std::string>& row = t[static_cast<std::size_t>(i) + 1];
+      ASSERT_EQ(row[0], std::to_string(n->node_id));
+      for (int c = 0; c < 6; ++c) expect_printed(row[c + 1], series_at(n->series[c], s), "reaction of " + row[0]);
+      printed_fz += std::strtod(row[3].c_str(), nullptr);
+    }
+    ASSERT_EQ(t.back()[0], "Sum");
+    const double sum = std::strtod(t.back()[3].c_str(), nullptr);
+    EXPECT_NEAR(sum, printed_fz, 0.0005 * r.reaction_results.GetSize());
+    // The supports carry the whole vertical load at the target step, to within 0.1 %
+    // (a step ends when its residual is below the 1 % force tolerance).
+    const double load = vertical_load(*doc, r);
+    ASSERT_GT(load, 0.0);
+    EXPECT_NEAR(sum, load, 1e-3 * load);
+
+    // One table whose rows are the printed steps.
+    const std::vector<StepTables>& check = chapters->at("Detailed VertLoad/React check").at(kAnalysisNames[kind - 1]);
+    ASSERT_EQ(check.size(), 1u);
+    ASSERT_EQ(check[0].tables.size(), 1u);
+    ASSERT_EQ(check[0].tables[0].size(), 2u);
+    const std::vector<std::string>& row = check[0].tables[0][1];
+    EXPECT_EQ(row[0], std::to_string(r.step_numbers[s]));
+    expect_printed(row[1], load, "applied vertical load");
+    expect_printed(row[2], vertical_reactions(r, s), "vertical reactions");
+    EXPECT_LT(std::fabs(std::strtod(row[4].c_str(), nullptr)), 0.1) << "difference in per cent";
+  }
+}
+
+TEST_F(ProtocolProgramChapters, DisplacementsOfTheNodes) {
+  for (int kind : {1, 6, 11, 16, 17}) {
+    SCOPED_TRACE(kAnalysisNames[kind - 1]);
+    const Mv_Results_Analysis& r = *doc->find_results(kind);
+    const int s = r.current_step;
+    const std::vector<TableRows>& tables = target_step_tables("Displacements", kind);
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables[0].size(), static_cast<std::size_t>(r.node_results.GetSize()) + 1)
+        << "every node, across the documents flushed at 50 rows";
+    for (int i = 0; i < r.node_results.GetSize(); i += 7) {
+      const auto* n = mv_list_at<Mv_Results_Node>(r.node_results, i);
+      const std::vector<std::string>& row = tables[0][static_cast<std::size_t>(i) + 1];
+      ASSERT_EQ(row[0], std::to_string(n->node_id));
+      // Translations in millimetres, rotations in radians.
+      for (int c = 0; c < 6; ++c)
+        expect_printed(row[c + 1], series_at(n->series[6 + c], s) * (c < 3 ? 1000.0 : 1.0), "node " + row[0]);
+    }
+  }
+}
+
+TEST_F(ProtocolProgramChapters, PushoverDiagramListsEveryStep) {
+  for (int kind = 1; kind <= 17; ++kind) {
+    SCOPED_TRACE(kAnalysisNames[kind - 1]);
+    const Mv_Results_Analysis& r = *doc->find_results(kind);
+    const auto& sections = chapters->at("Pushover a. diagrams");
+    const auto found = sections.find(kAnalysisNames[kind - 1]);
+    ASSERT_NE(found, sections.end());
+    ASSERT_EQ(found->second.size(), 1u);
+    ASSERT_EQ(found->second[0].tables.size(), 1u);
+    const TableRows& t = found->second[0].tables[0];
+    ASSERT_EQ(t.size(), static_cast<std::size_t>(r.step_numbers.GetSize()) + 1);
+    const std::string axis = kAnalysisNames[kind - 1][0] == 'X' ? "X" : "Y";
+    const Mv_Results_Node* control = nullptr;
+    for (int i = 0; i < r.node_results.GetSize(); ++i)
+      if (const auto* n = mv_list_at<Mv_Results_Node>(r.node_results, i); n != nullptr && n->node_id == r.control_node_id)
+        control = n;
+    ASSERT_NE(control, nullptr);
+    for (int k = 0; k < r.step_numbers.GetSize(); ++k) {
+      const std::vector<std::string>& row = t[static_cast<std::size_t>(k) + 1];
+      ASSERT_EQ(row[0], std::to_string(r.step_numbers[k]));
+      expect_printed(row[1], series_at(control->series[axis == "X" ? 6 : 7], k) * 1000.0, "control displacement");
+      expect_printed(row[4], vertical_reactions(r, k), "vertical reactions");
+    }
+  }
+}
+
+// Each element's three sections: acting over ultimate forces; a section whose check
+// limited a component fails.
+TEST_F(ProtocolProgramChapters, SectionChecksOfPushoversAndOfTheStaticAnalysis) {
+  EXPECT_EQ(chapters->at("Cross section check").count("Static"), 0u);
+  EXPECT_EQ(chapters->at("Cross section check Static").size(), 1u);
+  for (int kind = 1; kind <= 17; ++kind) {
+    SCOPED_TRACE(kAnalysisNames[kind - 1]);
+    const Mv_Results_Analysis& r = *doc->find_results(kind);
+    const int s = r.current_step;
+    const std::vector<TableRows>& tables =
+        target_step_tables(kind == 17 ? "Cross section check Static" : "Cross section check", kind);
+    ASSERT_EQ(tables.size(), 1u);
+    const TableRows& t = tables[0];
+    ASSERT_EQ(t.size(), 3u * r.element_results.GetSize() + 1);
+    for (int i = 0; i < r.element_results.GetSize(); ++i) {
+      const auto* e = mv_list_at<Mv_Results_Element>(r.element_results, i);
+      // Without an ultimate force there is no ratio.
+      auto expect_ratio = [&](const std::string& printed, int acting, int ultimate, const char* what) {
+        const double u = std::fabs(series_at(e->series[ultimate], s));
+        if (u == 0.0)
+          EXPECT_EQ(printed, "-") << what;
+        else
+          expect_printed(printed, std::fabs(series_at(e->series[acting], s)) / u, what);
+      };
+      const std::vector<std::string>& node1 = t[3 * static_cast<std::size_t>(i) + 1];
+      const std::vector<std::string>& mid = t[3 * static_cast<std::size_t>(i) + 2];
+      const std::vector<std::string>& node2 = t[3 * static_cast<std::size_t>(i) + 3];
+      ASSERT_EQ(node1[1], "Node 1");
+      ASSERT_EQ(mid[1], "Mid");
+      ASSERT_EQ(node2[1], "Node 2");
+      expect_ratio(node1[2], 0, 8, "Nx' at node 1");
+      expect_ratio(node1[6], 4, 12, "My' at node 1");
+      expect_ratio(mid[6], 22, 28, "My' at mid-length");
+      expect_ratio(node2[7], 7, 19, "Mz' at node 2");
+      for (const auto* row : {&node1, &mid, &node2})
+        EXPECT_EQ((*row)[9], (*row)[8].empty() ? "Pass" : "Fail") << (*row)[0] << " " << (*row)[1];
+    }
+  }
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ void Mv_MorvaneApp::write_batch_protocol() {
   if (project_file.empty()) return;
   Mv_Print_Settings settings;
   settings.set_complete();
+  // Every chapter, at the ULS target step: the tables of every step of every analysis
+  // would add megabytes per analysis.
+  settings.flags[MV_PRINT_ALL_STEPS] = 0;
   print_protocol(pages->get_document(), protocol_view, settings, protocol_pictures);
   const std::string path = protocol_path_of(project_file);
   if (save_protocol_as_rtf(protocol_view, path)) {

@@ -1,9 +1,12 @@
 #include "Protocol/MvProtocolBuilder.h"
 
+#include "Protocol/MvProtocolWriting.h"
+
 #include <cmath>
 #include <ctime>
 
 #include "App/AtomicFile.h"
+#include "App/LocalizedStrings.h"
 #include "Mesh/MvMesh.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvCeiling.h"
@@ -22,15 +25,19 @@ void Mv_Print_Settings::set_complete() {
   for (int32_t& flag : flags) flag = 1;
 }
 
-namespace {
+std::string mv_protocol_localized(int id) { return load_localized_string(static_cast<unsigned>(id)); }
 
-std::string text_of(const CString& s) { return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength())); }
-std::string localized(int id) { return text_of(mv_localized_string(id)); }
-std::string number(double x) { return text_of(format_number(x, 3, 1)); }
-std::string whole(int n) { return std::to_string(n); }
+std::string mv_protocol_number(double x) {
+  const CString s = format_number(x, 3, 1);
+  return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength()));
+}
 
-// The writer's usual order: the numbered heading, two line breaks, the body format.
-void open_heading(Mv_Protocol_RichEditView& view, bool chapter, const std::string& title) {
+std::string mv_protocol_fixed(double x) {
+  const CString s = format_number(x, 3, 0);
+  return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength()));
+}
+
+void mv_protocol_heading(Mv_Protocol_RichEditView& view, bool chapter, const std::string& title) {
   if (chapter)
     begin_chapter(view);
   else
@@ -43,6 +50,51 @@ void open_heading(Mv_Protocol_RichEditView& view, bool chapter, const std::strin
   set_body_format(view);
 }
 
+void mv_protocol_bold_line(Mv_Protocol_RichEditView& view, const std::string& text) {
+  set_bold_format(view);
+  append_text(view, text + "\n");
+  set_body_format(view);
+}
+
+void mv_protocol_pair_table(Mv_Rtf_Table& table, const std::string& head_label, const std::string& head_value,
+                            const std::vector<std::pair<std::string, std::string>>& rows) {
+  table.begin_document();
+  table.add_pair_row(head_label, head_value);
+  for (const auto& [label, value] : rows) table.add_pair_row(label, value);
+  table.finish();
+}
+
+void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>& header,
+                            const std::vector<std::vector<std::string>>& rows) {
+  const int n = static_cast<int>(header.size());
+  table.begin_document();
+  table.add_even_row(n, header);
+  for (const auto& row : rows) table.add_even_row(n, row);
+  table.finish();
+}
+
+std::vector<Mv_PrintedAnalysis> mv_printed_analyses(CDorsellDoc& doc) {
+  std::vector<Mv_PrintedAnalysis> printed;
+  for (int i = 0; i < doc.analyses.GetSize(); ++i) {
+    const auto* a = mv_list_at<Mv_Analysis_Information>(doc.analyses, i);
+    const Mv_Results_Analysis* r = a != nullptr ? doc.find_results(a->kind) : nullptr;
+    // An analysis that was never computed has nothing to print.
+    if (a != nullptr && a->selected != 0 && r != nullptr && r->ld_force.GetSize() > 0) printed.push_back({a, r});
+  }
+  return printed;
+}
+
+namespace {
+
+std::string text_of(const CString& s) { return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength())); }
+std::string localized(int id) { return mv_protocol_localized(id); }
+std::string number(double x) { return mv_protocol_number(x); }
+std::string whole(int n) { return std::to_string(n); }
+
+void open_heading(Mv_Protocol_RichEditView& view, bool chapter, const std::string& title) {
+  mv_protocol_heading(view, chapter, title);
+}
+
 void put_picture(Mv_Protocol_RichEditView& view, const Mv_RtfPicture& picture) {
   append_text(view, "\n");
   set_paragraph_alignment(view, MV_RTF_CENTER);
@@ -51,23 +103,14 @@ void put_picture(Mv_Protocol_RichEditView& view, const Mv_RtfPicture& picture) {
   set_paragraph_alignment(view, MV_RTF_LEFT);
 }
 
-// A table of labelled values.
 void pair_table(Mv_Rtf_Table& table, const std::string& head_label, const std::string& head_value,
                 const std::vector<std::pair<std::string, std::string>>& rows) {
-  table.begin_document();
-  table.add_pair_row(head_label, head_value);
-  for (const auto& [label, value] : rows) table.add_pair_row(label, value);
-  table.finish();
+  mv_protocol_pair_table(table, head_label, head_value, rows);
 }
 
-// A table with a header row and body rows of the same columns.
 void grid_table(Mv_Rtf_Table& table, const std::vector<std::string>& header,
                 const std::vector<std::vector<std::string>>& rows) {
-  const int n = static_cast<int>(header.size());
-  table.begin_document();
-  table.add_even_row(n, header);
-  for (const auto& row : rows) table.add_even_row(n, row);
-  table.finish();
+  mv_protocol_grid_table(table, header, rows);
 }
 
 const char* material_kind(const Mv_ObjectList& list, const CDorsellDoc& doc) {
@@ -259,13 +302,7 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
 void write_results(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings,
                    Mv_Protocol_Pictures* pictures) {
   open_heading(view, true, "Results");
-  std::vector<std::pair<const Mv_Analysis_Information*, const Mv_Results_Analysis*>> printed;
-  for (int i = 0; i < doc.analyses.GetSize(); ++i) {
-    const auto* a = mv_list_at<Mv_Analysis_Information>(doc.analyses, i);
-    const Mv_Results_Analysis* r = a != nullptr ? doc.find_results(a->kind) : nullptr;
-    // An analysis that was never computed has nothing to print.
-    if (a != nullptr && a->selected != 0 && r != nullptr && r->ld_force.GetSize() > 0) printed.push_back({a, r});
-  }
+  const std::vector<Mv_PrintedAnalysis> printed = mv_printed_analyses(doc);
   std::vector<std::vector<std::string>> rows;
   for (const auto& [a, r] : printed)
     rows.push_back({localized(doc.get_analysis_name_id(a->kind)), a->is_static != 0 ? "-" : text_of(r->get_uls_status_text()),
@@ -303,6 +340,7 @@ void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_S
   if (flags[MV_PRINT_TOPOLOGY] != 0) write_topology(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_SEISMIC_PARAMETERS] != 0) write_seismic(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_SUMMARY] != 0) write_results(doc, view, settings, pictures);
+  write_result_chapters(doc, view, settings);
   settings.protocol = &view;
   settings.finished = 1;
 }

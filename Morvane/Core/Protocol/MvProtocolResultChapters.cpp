@@ -1,0 +1,272 @@
+// The protocol's chapters of results at steps. Each chapter has a section per printed
+// analysis; the tables of a section are written at the ULS target step, or at every
+// recorded step when the settings ask for all steps. The pushover diagram is the step
+// table of the load-displacement record and always lists every step.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "Mesh/MvMesh.h"
+#include "Mesh/MvMeshGenerator.h"
+#include "Project/MvAnalysisRecords.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvResultColumns.h"
+#include "Protocol/MvProtocolBuilder.h"
+#include "Protocol/MvProtocolWriting.h"
+
+namespace {
+
+typedef std::vector<std::string> Row;
+
+std::string whole(int n) { return std::to_string(n); }
+
+// The step indices whose tables are printed.
+std::vector<int> printed_steps(const Mv_Results_Analysis& r, bool all_steps) {
+  std::vector<int> steps;
+  if (all_steps) {
+    for (int s = 0; s < r.step_numbers.GetSize(); ++s) steps.push_back(s);
+  } else if (const int s = mv_uls_target_step(r); s >= 0) {
+    steps.push_back(s);
+  }
+  return steps;
+}
+
+std::string step_title(const Mv_Results_Analysis& r, int step) {
+  return mv_protocol_localized(30298) + " " + whole(r.step_numbers[step]);
+}
+
+std::string analysis_title(CDorsellDoc& doc, const Mv_Results_Analysis& r) {
+  return mv_protocol_localized(doc.get_analysis_name_id(r.kind));
+}
+
+Row headings(int corner, const Mv_ResultColumn* columns, int first, int count) {
+  Row row = {mv_protocol_localized(corner)};
+  for (int c = first; c < first + count; ++c) row.push_back(mv_protocol_localized(columns[c].heading));
+  return row;
+}
+
+double value_at(const Mv_RealSeries& series, int step) {
+  double v = 0.0;
+  mv_series_value(series, step, v);
+  return v;
+}
+
+// One table of element rows over the columns [first, first + count).
+void element_table(Mv_Rtf_Table& table, const Mv_Results_Analysis& r, int step, const Mv_ResultColumn* columns,
+                   int first, int count) {
+  std::vector<Row> rows;
+  for (int i = 0; i < r.element_results.GetSize(); ++i) {
+    const auto* e = mv_list_at<Mv_Results_Element>(r.element_results, i);
+    if (e == nullptr) continue;
+    Row row = {mv_element_row_heading(*e)};
+    for (int c = first; c < first + count; ++c) {
+      const int series = columns[c].series;
+      row.push_back(series < 0 ? mv_element_failure_letters(*e, -series - 1, step)
+                               : mv_protocol_fixed(value_at(e->series[series], step)));
+    }
+    rows.push_back(row);
+  }
+  mv_protocol_grid_table(table, headings(MV_ELEMENT_CORNER, columns, first, count), rows);
+}
+
+void forces_tables(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Analysis& r, int step) {
+  element_table(table, r, step, MV_FORCE_COLUMNS, 0, 10);
+}
+
+// The support reactions and their sums.
+void reactions_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Analysis& r, int step) {
+  std::vector<Row> rows;
+  double sums[6] = {};
+  for (int i = 0; i < r.reaction_results.GetSize(); ++i) {
+    const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i);
+    if (n == nullptr) continue;
+    Row row = {whole(n->node_id)};
+    for (int c = 0; c < 6; ++c) {
+      const double v = value_at(n->series[MV_REACTION_COLUMNS[c].series], step);
+      sums[c] += v;
+      row.push_back(mv_protocol_fixed(v));
+    }
+    rows.push_back(row);
+  }
+  Row sum = {"Sum"};
+  for (double v : sums) sum.push_back(mv_protocol_fixed(v));
+  rows.push_back(sum);
+  mv_protocol_grid_table(table, headings(MV_NODE_CORNER, MV_REACTION_COLUMNS, 0, 6), rows);
+}
+
+void displacements_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Analysis& r, int step) {
+  std::vector<Row> rows;
+  for (int i = 0; i < r.node_results.GetSize(); ++i) {
+    const auto* n = mv_list_at<Mv_Results_Node>(r.node_results, i);
+    if (n == nullptr) continue;
+    Row row = {whole(n->node_id)};
+    for (const Mv_ResultColumn& c : MV_DISPLACEMENT_COLUMNS) {
+      const double v = value_at(n->series[c.series], step);
+      // Translations in millimetres, rotations as recorded.
+      row.push_back(mv_protocol_number(c.series < 9 ? v * 1000.0 : v));
+    }
+    rows.push_back(row);
+  }
+  mv_protocol_grid_table(table, headings(MV_NODE_CORNER, MV_DISPLACEMENT_COLUMNS, 0, 6), rows);
+}
+
+// The damages page's 22 columns do not fit one page width: the damage with the failure
+// letters, then the ultimate forces at node 1, at node 2 and at mid-length.
+void damages_tables(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Analysis& r, int step) {
+  element_table(table, r, step, MV_DAMAGE_COLUMNS, 0, 4);
+  for (int first : {4, 10, 16}) element_table(table, r, step, MV_DAMAGE_COLUMNS, first, 6);
+}
+
+// Acting over ultimate force of one component; "-" without an ultimate force.
+std::string utilisation(double acting, double ultimate) {
+  if (std::fabs(ultimate) < 1e-12) return "-";
+  return mv_protocol_fixed(std::fabs(acting) / std::fabs(ultimate));
+}
+
+// Each element's three sections: the acting forces over the ultimate forces of its
+// section check, the components the check limited and the verdict. Members carry their
+// loads at the nodes only, so the normal force, shears and torsion of node 1 hold along
+// the whole member; the moments are the section's own.
+void section_check_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Analysis& r, int step) {
+  struct Section {
+    const char* name;
+    int where;     // failure letters: 0 node 1, 1 mid-length, 2 node 2
+    int moments;   // series of My' and Mz'
+    int ultimate;  // series of the ultimate Nx'
+  };
+  static const Section sections[3] = {{"Node 1", 0, 4, 8}, {"Mid", 1, 22, 24}, {"Node 2", 2, 6, 14}};
+  std::vector<Row> rows;
+  for (int i = 0; i < r.element_results.GetSize(); ++i) {
+    const auto* e = mv_list_at<Mv_Results_Element>(r.element_results, i);
+    if (e == nullptr) continue;
+    for (const Section& s : sections) {
+      Row row = {mv_element_row_heading(*e), s.name};
+      for (int c = 0; c < 6; ++c) {
+        const int acting = c < 4 ? c : s.moments + (c - 4);
+        row.push_back(utilisation(value_at(e->series[acting], step), value_at(e->series[s.ultimate + c], step)));
+      }
+      const std::string letters = mv_element_failure_letters(*e, s.where, step);
+      row.push_back(letters);
+      row.push_back(mv_protocol_localized(letters.empty() ? 30645 : 30644));
+      rows.push_back(row);
+    }
+  }
+  mv_protocol_grid_table(table,
+                         {mv_protocol_localized(MV_ELEMENT_CORNER), "Section", "Nx'/Nx'u", "Vy'/Vy'u", "Vz'/Vz'u",
+                          "T'/T'u", "My'/My'u", "Mz'/Mz'u", "Failed DOFS", "Check"},
+                         rows);
+}
+
+typedef std::function<void(CDorsellDoc&, Mv_Rtf_Table&, const Mv_Results_Analysis&, int)> StepTables;
+
+// A chapter of tables at the printed steps of each analysis that the filter lets through.
+void step_chapter(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table, const std::string& title,
+                  const std::vector<Mv_PrintedAnalysis>& printed, bool all_steps,
+                  const std::function<bool(const Mv_Results_Analysis&)>& filter, const StepTables& tables) {
+  mv_protocol_heading(view, true, title);
+  for (const Mv_PrintedAnalysis& p : printed) {
+    if (!filter(*p.results)) continue;
+    mv_protocol_heading(view, false, analysis_title(doc, *p.results));
+    for (int step : printed_steps(*p.results, all_steps)) {
+      mv_protocol_bold_line(view, step_title(*p.results, step));
+      tables(doc, table, *p.results, step);
+    }
+  }
+}
+
+// The load-displacement record step by step, as the analysis page lists it.
+void pushover_diagram_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results_Analysis& r) {
+  Row header = {mv_protocol_localized(30298)};
+  for (int c = 0; c < MV_LD_STEP_COLUMNS; ++c)
+    header.push_back(mv_protocol_localized(MV_LD_STEP_HEADINGS[c]) + (c == 5 ? "\n [%]" : ""));
+  std::vector<Row> rows;
+  if (const Mv_Results_Node* control = mv_control_node(r))
+    for (int s = 0; s < r.step_numbers.GetSize(); ++s) {
+      Row row = {whole(r.step_numbers[s])};
+      for (int c = 0; c < MV_LD_STEP_COLUMNS; ++c)
+        row.push_back(mv_protocol_fixed(mv_load_displacement_value(doc, r, *control, s, c)));
+      rows.push_back(row);
+    }
+  mv_protocol_grid_table(table, header, rows);
+}
+
+// The vertical load that the engine applies up to a step: the vertical node loads of
+// the analysis, raised in equal parts over the vertical load steps (at least two in the
+// static analysis, one in a pushover) and held afterwards. Downwards positive.
+double applied_vertical_load(const CDorsellDoc& doc, const Mv_Results_Analysis& r, int step) {
+  const bool is_static = r.kind == MV_ANALYSIS_STATIC;
+  const Mv_ObjectList& loads = doc.node_loads[is_static ? MV_LOADS_VERTICAL_STATIC : MV_LOADS_VERTICAL_PUSHOVER];
+  double total = 0.0;
+  for (int i = 0; i < loads.GetSize(); ++i)
+    if (const auto* l = mv_list_at<Mv_Mesh_NodeLoad>(loads, i); l != nullptr && l->dof == 3) total -= l->value;
+  const int steps = std::max<int>(doc.vertical_load_steps, is_static ? 2 : 1);
+  const int n = r.step_numbers[step];
+  return total * std::min(n, steps) / steps;
+}
+
+void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results_Analysis& r,
+                         const std::vector<int>& steps) {
+  std::vector<Row> rows;
+  for (int s : steps) {
+    const double load = applied_vertical_load(doc, r, s);
+    double reactions = 0.0;
+    for (int i = 0; i < r.reaction_results.GetSize(); ++i)
+      if (const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i)) reactions += value_at(n->series[2], s);
+    const double difference = reactions - load;
+    rows.push_back({whole(r.step_numbers[s]), mv_protocol_fixed(load), mv_protocol_fixed(reactions),
+                    mv_protocol_fixed(difference),
+                    load != 0.0 ? mv_protocol_number(difference / load * 100.0) : std::string("-")});
+  }
+  mv_protocol_grid_table(table,
+                         {mv_protocol_localized(30298), "Vertical load [kN]", "Vertical reactions [kN]",
+                          "Difference [kN]", "Difference [%]"},
+                         rows);
+}
+
+}  // namespace
+
+void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings) {
+  const int* flags = settings.flags;
+  const bool all_steps = flags[MV_PRINT_ALL_STEPS] != 0;
+  const std::vector<Mv_PrintedAnalysis> printed = mv_printed_analyses(doc);
+  Mv_Rtf_Table& table = settings.tables[2];
+  auto every = [](const Mv_Results_Analysis&) { return true; };
+  auto pushover = [](const Mv_Results_Analysis& r) { return r.kind != MV_ANALYSIS_STATIC; };
+  auto is_static = [](const Mv_Results_Analysis& r) { return r.kind == MV_ANALYSIS_STATIC; };
+  struct Chapter {
+    int flag;
+    std::string title;
+    std::function<bool(const Mv_Results_Analysis&)> filter;
+    StepTables tables;
+  };
+  const Chapter chapters[] = {
+      {MV_PRINT_ELEMENT_FORCES, mv_protocol_localized(30289), every, forces_tables},
+      {MV_PRINT_REACTIONS, mv_protocol_localized(30290), every, reactions_table},
+      {MV_PRINT_DISPLACEMENTS, mv_protocol_localized(30291), every, displacements_table},
+      {MV_PRINT_COMPONENT_DAMAGES, mv_protocol_localized(30292), every, damages_tables},
+  };
+  for (const Chapter& c : chapters)
+    if (flags[c.flag] != 0) step_chapter(doc, view, table, c.title, printed, all_steps, c.filter, c.tables);
+
+  if (flags[MV_PRINT_PUSHOVER_DIAGRAMS] != 0) {
+    mv_protocol_heading(view, true, mv_protocol_localized(30242));
+    for (const Mv_PrintedAnalysis& p : printed) {
+      mv_protocol_heading(view, false, analysis_title(doc, *p.results));
+      pushover_diagram_table(doc, table, *p.results);
+    }
+  }
+  const std::string check = mv_protocol_localized(30821);
+  if (flags[MV_PRINT_SECTION_CHECK] != 0)
+    step_chapter(doc, view, table, check, printed, all_steps, pushover, section_check_table);
+  if (flags[MV_PRINT_STATIC_SECTION_CHECK] != 0)
+    step_chapter(doc, view, table, check + " " + mv_protocol_localized(30334), printed, all_steps, is_static,
+                 section_check_table);
+
+  if (flags[MV_PRINT_VERTICAL_LOAD_CHECK] != 0) {
+    mv_protocol_heading(view, true, mv_protocol_localized(30959));
+    for (const Mv_PrintedAnalysis& p : printed) {
+      mv_protocol_heading(view, false, analysis_title(doc, *p.results));
+      vertical_load_table(doc, table, *p.results, printed_steps(*p.results, all_steps));
+    }
+  }
+}
