@@ -157,7 +157,9 @@ std::vector<int> colamd_order(const SparseConectivityMtxII& graph) {
   double knobs[COLAMD_KNOBS];
   int stats[COLAMD_STATS];
   colamd_set_defaults(knobs);
-  if (symamd(nb, c.neighbours.data(), c.starts.data(), perm.data(), knobs, stats, &std::calloc, &std::free) == 0)
+  const auto allocate = [](size_t count, size_t size) { return std::calloc(count, size); };
+  const auto release = [](void* p) { std::free(p); };
+  if (symamd(nb, c.neighbours.data(), c.starts.data(), perm.data(), knobs, stats, allocate, release) == 0)
     return identity_order(nb);
   perm.resize(static_cast<size_t>(nb));
   return perm;

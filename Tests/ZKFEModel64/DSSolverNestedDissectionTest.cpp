@@ -154,28 +154,21 @@ std::vector<double> cholmod_solution(const Grid& g, const std::vector<double>& b
   openblas_set_num_threads(1);
   cholmod_common cc;
   cholmod_start(&cc);
-  std::vector<int> p(g.starts), i(g.rows);
-  std::vector<double> x(g.values), rhs(b);
-  cholmod_sparse A{};
-  A.nrow = A.ncol = static_cast<size_t>(g.n);
-  A.nzmax = x.size();
-  A.p = p.data();
-  A.i = i.data();
-  A.x = x.data();
-  A.stype = -1;
-  A.itype = CHOLMOD_INT;
-  A.xtype = CHOLMOD_REAL;
-  A.dtype = CHOLMOD_DOUBLE;
-  A.sorted = A.packed = 1;
-  cholmod_dense* B = cholmod_zeros(A.nrow, 1, CHOLMOD_REAL, &cc);
-  std::copy(rhs.begin(), rhs.end(), static_cast<double*>(B->x));
-  cholmod_factor* L = cholmod_analyze(&A, &cc);
-  cholmod_factorize(&A, L, &cc);
+  cholmod_sparse* A = cholmod_allocate_sparse(static_cast<size_t>(g.n), static_cast<size_t>(g.n), g.rows.size(), 1, 1,
+                                              -1, CHOLMOD_REAL, &cc);
+  std::copy(g.starts.begin(), g.starts.end(), static_cast<int*>(A->p));
+  std::copy(g.rows.begin(), g.rows.end(), static_cast<int*>(A->i));
+  std::copy(g.values.begin(), g.values.end(), static_cast<double*>(A->x));
+  cholmod_dense* B = cholmod_zeros(A->nrow, 1, CHOLMOD_REAL, &cc);
+  std::copy(b.begin(), b.end(), static_cast<double*>(B->x));
+  cholmod_factor* L = cholmod_analyze(A, &cc);
+  cholmod_factorize(A, L, &cc);
   cholmod_dense* X = cholmod_solve(CHOLMOD_A, L, B, &cc);
   std::vector<double> out(static_cast<double*>(X->x), static_cast<double*>(X->x) + g.n);
   cholmod_free_dense(&X, &cc);
   cholmod_free_dense(&B, &cc);
   cholmod_free_factor(&L, &cc);
+  cholmod_free_sparse(&A, &cc);
   cholmod_finish(&cc);
   return out;
 }
