@@ -6,7 +6,8 @@
 // time, the fastest of the runs asked for). The layer runs as the engine calls it:
 // matrix type 2 (CHOLMOD L L^T) and -2 (UMFPACK with the symmetric strategy); the block
 // solver as DSS_LLT and DSS_LDLT with blocks of 3 (one node), its analysis being the
-// block ordering and allocation. CHOLMOD runs with one BLAS thread (as the layer holds
+// block ordering and allocation, under its default ordering (approximate minimum degree)
+// and under METIS nested dissection and COLAMD. CHOLMOD runs with one BLAS thread (as the layer holds
 // itself) and with the given thread count; the ratio columns are to the one-thread run
 // (factorisation, solution, total) and, last, the total to the threaded run.
 //
@@ -169,13 +170,14 @@ struct QuietTracer : MathTracer {
   void print_text(const char*) override {}
 };
 
-Times block_solver(const Csr& c, int type, int runs) {
+Times block_solver(const Csr& c, int type, int code, int runs) {
   // The lower triangle by columns is the upper triangle by rows as stored.
   Times t;
   QuietTracer quiet;
   for (int run = 0; run < runs; ++run) {
     DSSolver solver(&quiet);
     solver.initialize(0, type, 0);
+    solver.set_ordering(code);
     const SparseColumnMtx m{static_cast<uint32_t>(c.n), nullptr, c.ja.data(), c.ia.data(), 1, 1};
     double w = wall_now();
     solver.load_matrix(m, 3);
@@ -205,7 +207,7 @@ int main(int argc, char** argv) {
   omp_set_num_threads(threads);
   openblas_set_num_threads(threads);
   std::printf("threads %d; times in s (analysis / factorisation / solution), ratios to CHOLMOD\n", threads);
-  std::printf("%8s %-12s %9s %9s %9s %9s | %7s %7s %7s %7s\n", "neq", "solver", "analysis", "factor", "solve",
+  std::printf("%8s %-14s %9s %9s %9s %9s | %7s %7s %7s %7s\n", "neq", "solver", "analysis", "factor", "solve",
               "max|r|", "fact.x1", "solve.x1", "total.x1", "total.xN");
   for (int m : {26, 38, 55}) {
     const Csr c = brick_grid(m);
@@ -217,13 +219,13 @@ int main(int argc, char** argv) {
     openblas_set_num_threads(threads);
     const Times many = plain_cholmod(c, runs);
     openblas_set_num_threads(1);
-    std::printf("%8d %-12s %9.3f %9.3f %9.4f %9.1e |\n", c.n, "CHOLMOD (1)", ref.analysis, ref.factor, ref.solve,
+    std::printf("%8d %-14s %9.3f %9.3f %9.4f %9.1e |\n", c.n, "CHOLMOD (1)", ref.analysis, ref.factor, ref.solve,
                 ref.residual);
-    std::printf("%8d CHOLMOD (%2d) %9.3f %9.3f %9.4f %9.1e |\n", c.n, threads, many.analysis, many.factor, many.solve,
+    std::printf("%8d CHOLMOD (%2d)   %9.3f %9.3f %9.4f %9.1e |\n", c.n, threads, many.analysis, many.factor, many.solve,
                 many.residual);
     auto row = [&](const char* name, const Times& t) {
       const double total = t.analysis + t.factor + t.solve;
-      std::printf("%8d %-12s %9.3f %9.3f %9.4f %9.1e | %7.2f %7.2f %7.2f %7.2f\n", c.n, name, t.analysis, t.factor,
+      std::printf("%8d %-14s %9.3f %9.3f %9.4f %9.1e | %7.2f %7.2f %7.2f %7.2f\n", c.n, name, t.analysis, t.factor,
                   t.solve, t.residual, t.factor / ref.factor, t.solve / ref.solve,
                   total / (ref.analysis + ref.factor + ref.solve), total / (many.analysis + many.factor + many.solve));
       std::fflush(stdout);
@@ -231,8 +233,10 @@ int main(int argc, char** argv) {
     row("layer (2)", layer(c, 2, runs));
     row("layer (-2)", layer(c, -2, runs));
     if (c.n <= largest_block) {
-      row("DSS_LLT", block_solver(c, 1, 1));
-      row("DSS_LDLT", block_solver(c, 0, 1));
+      row("DSS_LLT amd", block_solver(c, 1, 4, 1));
+      row("DSS_LLT metis", block_solver(c, 1, 7, 1));
+      row("DSS_LLT colamd", block_solver(c, 1, 8, 1));
+      row("DSS_LDLT metis", block_solver(c, 0, 7, 1));
     }
   }
   return 0;

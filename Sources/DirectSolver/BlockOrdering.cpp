@@ -1,9 +1,13 @@
 // The block graph of a matrix, the orderings selected by their codes (none, Cuthill-McKee
-// and its reverse, minimum degree, recursive bisection) and the factor structure of an
-// ordering: with fill from the elimination tree, or the permuted graph alone.
+// and its reverse, minimum degree, recursive bisection, METIS nested dissection, COLAMD's
+// symmetric form) and the factor structure of an ordering: with fill from the elimination
+// tree, or the permuted graph alone.
+#include <metis.h>
 #include <suitesparse/amd.h>
+#include <suitesparse/colamd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "DirectSolver/DSSolver.h"
@@ -68,26 +72,54 @@ void symbolic_factorization(const SparseConectivityMtxII& graph, Ordering& o) {
   }
 }
 
+// The graph in compressed form for the ordering libraries: every edge in both rows,
+// rows ascending, no repeats, no self loops (which METIS does not accept).
+struct CompressedGraph {
+  std::vector<int> starts{0}, neighbours;
+};
+
+CompressedGraph compressed_graph(const SparseConectivityMtxII& graph) {
+  const int nb = graph.get_number_of_rows();
+  std::vector<std::vector<int>> rows(static_cast<size_t>(nb));
+  for (int r = 0; r < nb; ++r) {
+    const IntArrayList& row = graph.row(r);
+    for (int q = 0; q < row.count(); ++q) {
+      const int v = row[q];
+      if (v == r || v < 0 || v >= nb) continue;
+      rows[static_cast<size_t>(r)].push_back(v);
+      rows[static_cast<size_t>(v)].push_back(r);
+    }
+  }
+  CompressedGraph c;
+  for (std::vector<int>& row : rows) {
+    std::sort(row.begin(), row.end());
+    row.erase(std::unique(row.begin(), row.end()), row.end());
+    c.neighbours.insert(c.neighbours.end(), row.begin(), row.end());
+    c.starts.push_back(static_cast<int>(c.neighbours.size()));
+  }
+  return c;
+}
+
+std::vector<int> identity_order(int nb) {
+  std::vector<int> order(static_cast<size_t>(nb));
+  for (int k = 0; k < nb; ++k) order[static_cast<size_t>(k)] = k;
+  return order;
+}
+
 // Approximate minimum degree; the nodes of `last` move behind all others in the order
 // found.
 std::vector<int> approximate_minimum_degree_order(const SparseConectivityMtxII& graph, const IntArrayList* last,
                                                  bool aggressive) {
   const int nb = graph.get_number_of_rows();
-  std::vector<int> Ap(1, 0), Ai, order(static_cast<size_t>(nb), 0);
-  for (int r = 0; r < nb; ++r) {
-    std::vector<int> row(graph.row(r).data(), graph.row(r).data() + graph.row(r).count());
-    std::sort(row.begin(), row.end());
-    row.erase(std::unique(row.begin(), row.end()), row.end());
-    row.erase(std::remove(row.begin(), row.end(), r), row.end());
-    Ai.insert(Ai.end(), row.begin(), row.end());
-    Ap.push_back(static_cast<int>(Ai.size()));
-  }
+  CompressedGraph c = compressed_graph(graph);
+  std::vector<int> order(static_cast<size_t>(nb), 0);
   if (nb > 0) {
     double control[AMD_CONTROL], info[AMD_INFO];
     amd_defaults(control);
     control[AMD_AGGRESSIVE] = aggressive ? 1 : 0;
-    if (amd_order(nb, Ap.data(), Ai.empty() ? nullptr : Ai.data(), order.data(), control, info) < 0)
-      for (int k = 0; k < nb; ++k) order[static_cast<size_t>(k)] = k;
+    if (amd_order(nb, c.starts.data(), c.neighbours.empty() ? nullptr : c.neighbours.data(), order.data(), control,
+                  info) < 0)
+      order = identity_order(nb);
   }
   if (last != nullptr && last->count() > 0) {
     std::vector<char> is_last(static_cast<size_t>(nb), 0);
@@ -96,6 +128,41 @@ std::vector<int> approximate_minimum_degree_order(const SparseConectivityMtxII& 
     std::stable_partition(order.begin(), order.end(), [&](int v) { return is_last[static_cast<size_t>(v)] == 0; });
   }
   return order;
+}
+
+// Multilevel nested dissection. METIS seeds its own generator with a fixed value, so
+// the order is the same on every run.
+std::vector<int> metis_order(const SparseConectivityMtxII& graph) {
+  const int nb = graph.get_number_of_rows();
+  if (nb == 0) return {};
+  CompressedGraph c = compressed_graph(graph);
+  idx_t n = nb, options[METIS_NOPTIONS];
+  METIS_SetDefaultOptions(options);
+  options[METIS_OPTION_NUMBERING] = 0;
+  std::vector<idx_t> perm(static_cast<size_t>(nb)), iperm(static_cast<size_t>(nb));
+  // METIS reads an empty neighbour array through its pointer: give it one cell.
+  if (c.neighbours.empty()) c.neighbours.push_back(0);
+  if (METIS_NodeND(&n, c.starts.data(), c.neighbours.data(), nullptr, options, perm.data(), iperm.data()) != METIS_OK)
+    return identity_order(nb);
+  return std::vector<int>(perm.begin(), perm.end());
+}
+
+// COLAMD's symmetric ordering (SYMAMD) of the graph's pattern.
+std::vector<int> colamd_order(const SparseConectivityMtxII& graph) {
+  const int nb = graph.get_number_of_rows();
+  if (nb == 0) return {};
+  CompressedGraph c = compressed_graph(graph);
+  if (c.neighbours.empty()) c.neighbours.push_back(0);
+  std::vector<int> perm(static_cast<size_t>(nb) + 1);
+  double knobs[COLAMD_KNOBS];
+  int stats[COLAMD_STATS];
+  colamd_set_defaults(knobs);
+  const auto allocate = [](size_t count, size_t size) { return std::calloc(count, size); };
+  const auto release = [](void* p) { std::free(p); };
+  if (symamd(nb, c.neighbours.data(), c.starts.data(), perm.data(), knobs, stats, allocate, release) == 0)
+    return identity_order(nb);
+  perm.resize(static_cast<size_t>(nb));
+  return perm;
 }
 
 }  // namespace
@@ -180,21 +247,12 @@ std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code,
   }
   tracer.print_line(lines[code]);
   tracer.print_text(code == 7 || code == 8 ? "Graph ordering optimization : " : "Symbolic QG factorization   : ");
-  if (code == 7) {
-    tracer.print_line(" The program was not linked with METIS library, use _LINK_METIS_ directive!");
-    return nullptr;
-  }
-  if (code == 8) {
-    tracer.print_line(" The program was not linked with COLAMD sources, use _LINK_COLAMD_ directive!");
-    return nullptr;
-  }
   const int nb = graph.get_number_of_rows();
   const std::clock_t start = std::clock();
   auto o = std::make_unique<Ordering>();
   switch (code) {
     case 0:
-      o->order.resize(static_cast<size_t>(nb));
-      for (int k = 0; k < nb; ++k) o->order[static_cast<size_t>(k)] = k;
+      o->order = identity_order(nb);
       break;
     case 1:
     case 2: {
@@ -204,9 +262,7 @@ std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code,
       break;
     }
     case 6: {
-      std::vector<int> identity(static_cast<size_t>(nb));
-      for (int k = 0; k < nb; ++k) identity[static_cast<size_t>(k)] = k;
-      IntArrayList list(std::move(identity));
+      IntArrayList list(identity_order(nb));
       PartitionOrdering partition;
       partition.init(graph);
       partition.order_list(list);
@@ -216,12 +272,18 @@ std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code,
     case 3:
       o->order = minimum_degree_ordering(graph, last);
       break;
+    case 7:
+      o->order = metis_order(graph);
+      break;
+    case 8:
+      o->order = colamd_order(graph);
+      break;
     default:
       o->order = approximate_minimum_degree_order(graph, last, code == 9);
       break;
   }
   set_positions(*o);
-  if (code == 1 || code == 2 || code == 3 || code == 6) {
+  if ((code >= 1 && code <= 3) || (code >= 6 && code <= 8)) {
     tracer.print_text(tracer.elapsed_since_text(start));
     if (code != 3) tracer.print_text("...");
   }

@@ -60,7 +60,7 @@ int DSSolver::initialize(int, int type, int storage) {
 }
 
 int DSSolver::set_ordering(int code) {
-  if (code < 0 || code == 5 || code > 6) {
+  if (code < 0 || code == 5 || code > 8) {
     tracer->print_line("Selected ordering type is not implemented! Default value is used.");
     return 0;
   }

@@ -109,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderingCase{"MinimumDegreeLu", 3, 2, 2, " ordering            : MinimumDegree"},
                       OrderingCase{"ApproxMinimumDegreeLdl", 4, 0, 2, " ordering            : ApproxMinimumDegree"},
                       OrderingCase{"RecursiveBisectionLdl", 6, 0, 1, " ordering            : RecursiveBiSection"},
-                      OrderingCase{"RecursiveBisectionLlt", 6, 1, 4, " ordering            : RecursiveBiSection"}),
+                      OrderingCase{"RecursiveBisectionLlt", 6, 1, 4, " ordering            : RecursiveBiSection"},
+                      OrderingCase{"MetisLlt", 7, 1, 3, " ordering            : Metis"},
+                      OrderingCase{"MetisLu", 7, 2, 1, " ordering            : Metis"},
+                      OrderingCase{"ColamdLdl", 8, 0, 2, " ordering            : ColAMD"},
+                      OrderingCase{"ColamdLu", 8, 2, 3, " ordering            : ColAMD"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DSSolverOrderingTest, CuthillMcKeeTakesLevelsWithNeighboursInDescendingRowOrder) {
@@ -246,18 +250,25 @@ TEST(DSSolverOrderingTest, MinimumDegreeOrdersEveryNodeOnceOnIrregularGraphs) {
   }
 }
 
-TEST(DSSolverOrderingTest, CodesWithoutAnAlgorithmGiveNoOrdering) {
+TEST(DSSolverOrderingTest, CodesOutsideTheTableGiveNoOrdering) {
   SparseConectivityMtxII graph(2);
-  struct Case {
-    int code;
-    const char* text;
-  };
-  for (const Case& c : {Case{7, " The program was not linked with METIS library, use _LINK_METIS_ directive!"},
-                        Case{8, " The program was not linked with COLAMD sources, use _LINK_COLAMD_ directive!"},
-                        Case{10, "!!!! Incorrect ordering selected !!!!"}, Case{-1, "!!!! Incorrect ordering selected !!!!"}}) {
+  for (int code : {10, -1}) {
     TextTracer tracer;
-    EXPECT_EQ(make_ordering(graph, c.code, nullptr, tracer), nullptr) << c.code;
-    EXPECT_NE(tracer.text.find(c.text), std::string::npos) << tracer.text;
+    EXPECT_EQ(make_ordering(graph, code, nullptr, tracer), nullptr) << code;
+    EXPECT_NE(tracer.text.find("!!!! Incorrect ordering selected !!!!"), std::string::npos) << tracer.text;
+  }
+}
+
+TEST(DSSolverOrderingTest, LibraryOrderingsReportTheGraphOptimizationWithItsTime) {
+  const LowerWithValues lower(grid_laplacian(4, 4));
+  for (int code : {7, 8}) {
+    TextTracer tracer;
+    const std::unique_ptr<SparseConectivityMtxII> graph = make_block_graph(lower.descriptor(false), 1);
+    ASSERT_NE(make_ordering(*graph, code, nullptr, tracer), nullptr) << code;
+    const size_t at = tracer.text.find("Graph ordering optimization : ");
+    ASSERT_NE(at, std::string::npos) << tracer.text;
+    EXPECT_NE(tracer.text.find(" s...", at), std::string::npos) << tracer.text;
+    EXPECT_EQ(tracer.text.find("Symbolic QG factorization"), std::string::npos) << tracer.text;
   }
 }
 
@@ -269,7 +280,8 @@ TEST(DSSolverOrderingTest, SetOrderingKeepsTheCodeItRefuses) {
   DSSolver solver(&tracer);
   solver.initialize(0, 0, 0);
   EXPECT_EQ(solver.get_ordering_code(), 4);
-  for (const Case& c : {Case{0, 1, 0}, Case{3, 1, 3}, Case{5, 0, 3}, Case{6, 1, 6}, Case{7, 0, 6}, Case{-2, 0, 6}}) {
+  for (const Case& c : {Case{0, 1, 0}, Case{3, 1, 3}, Case{5, 0, 3}, Case{6, 1, 6}, Case{7, 1, 7}, Case{8, 1, 8},
+                        Case{9, 0, 8}, Case{-2, 0, 8}}) {
     tracer.text.clear();
     EXPECT_EQ(solver.set_ordering(c.code), c.result) << c.code;
     EXPECT_EQ(solver.get_ordering_code(), c.kept) << c.code;

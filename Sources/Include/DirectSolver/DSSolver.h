@@ -48,8 +48,9 @@ std::vector<int> minimum_degree_ordering(const SparseConectivityMtxII& graph, co
 
 // Ordering codes: 0 none, 1 reverse Cuthill-McKee, 2 Cuthill-McKee, 3 minimum degree,
 // 4 approximate minimum degree, 5 the same without fill (incomplete factorisations),
-// 6 recursive bisection, 9 approximate minimum degree with aggressive absorption; 7, 8
-// and others give none. The nodes of `last` (minimum-degree codes) are ordered last.
+// 6 recursive bisection, 7 METIS nested dissection, 8 COLAMD (symmetric), 9 approximate
+// minimum degree with aggressive absorption; others give none. The nodes of `last`
+// (minimum-degree codes) are ordered last.
 std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code, const IntArrayList* last,
                                         MathTracer& tracer);
 
