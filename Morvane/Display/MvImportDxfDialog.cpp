@@ -109,7 +109,7 @@ void Mv_ImportDxf_TabPage::OnSize(int type, int cx, int cy) {
   grid_->show();
   if (grid_->source_index < 0) return;
   const int last = grid_->GetNumberCols() - 1;
-  grid_->BestFit(0, last, static_cast<int>(grid_->GetNumberRows()) - 1, 1);
+  grid_->BestFit(0, last, static_cast<int>(grid_->GetNumberRows()), 1);
   grid_->FitToWindow(0, last);
 }
 
@@ -117,7 +117,7 @@ void Mv_ImportDxf_TabPage::OnUpdate() {
   if (grid_->source_index < 0) return;
   grid_->SetGridUsingDataSource(grid_->source_index);
   const int last = grid_->GetNumberCols() - 1;
-  grid_->BestFit(0, last, static_cast<int>(grid_->GetNumberRows()) - 1, 1);
+  grid_->BestFit(0, last, static_cast<int>(grid_->GetNumberRows()), 1);
   grid_->FitToWindow(0, last);
   grid_->RedrawAll();
 }

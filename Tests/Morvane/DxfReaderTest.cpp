@@ -8,6 +8,7 @@
 
 #include "Dxf/MvDXFReader.h"
 #include "DxfTestSupport.h"
+#include "ZKArchiveBytes.h"
 
 using namespace mv_test;
 
@@ -162,4 +163,39 @@ TEST(DxfReader, DeletesTheFileItRead) {
   EXPECT_FALSE(std::filesystem::exists(file.path));
   EXPECT_FALSE(reader.delete_file());
   EXPECT_FALSE(reader.open("/nonexistent/drawing.dxf"));
+}
+
+// The entities are stored like every object of the system and read back whole.
+TEST(DxfEntities, AreStoredAndReadBack) {
+  Mv_DXF_Entity_Layer layer;
+  layer.name = "Wände";
+  layer.serial = 4;
+  Mv_DXF_Entity_Line line;
+  line.layer = 4, line.used = 1, line.serial = 9;
+  line.start = Mv_Point3D(1.5, -2.0, 0.25, 0.01);
+  line.end = Mv_Point3D(6.0, 3.0, 0.0, 0.01);
+  Mv_DXF_Entity_PolyLine polyline;
+  polyline.layer = 2;
+  for (double x : {0.0, 5.0, 5.0}) mv_list_append(polyline.vertices, new Mv_Point3D(x, x / 5.0, 0.0, 0.01));
+
+  Mv_DXF_Entity_Layer layer_back;
+  zk_test::load(zk_test::store(layer), layer_back);
+  EXPECT_STREQ(layer_back.name, "Wände");
+  EXPECT_EQ(layer_back.serial, 4);
+  EXPECT_EQ(layer_back.layer, -1);
+  Mv_DXF_Entity_Line line_back;
+  zk_test::load(zk_test::store(line), line_back);
+  EXPECT_EQ(line_back.layer, 4);
+  EXPECT_EQ(line_back.used, 1);
+  EXPECT_EQ(line_back.serial, 9);
+  EXPECT_DOUBLE_EQ(line_back.start.z, 0.25);
+  EXPECT_DOUBLE_EQ(line_back.end.y, 3.0);
+  Mv_DXF_Entity_PolyLine polyline_back;
+  zk_test::load(zk_test::store(polyline), polyline_back);
+  ASSERT_EQ(polyline_back.vertices.GetSize(), 3);
+  EXPECT_DOUBLE_EQ(polyline_back.vertex(2)->y, 1.0);
+  // Copies are whole objects of their own.
+  Mv_DXF_Entity_PolyLine copy(polyline);
+  copy.vertex(0)->x = 7.0;
+  EXPECT_DOUBLE_EQ(polyline.vertex(0)->x, 0.0);
 }

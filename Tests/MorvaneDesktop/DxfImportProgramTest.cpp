@@ -102,8 +102,9 @@ class DesktopDxfImport : public mv_desktop_test::DesktopFolderTest {
   }
   void choose_tab(Window dialog, int index) {
     user.focus(dialog);
-    // The tab strip at the top of the tab control (14, 254).
-    user.click(dialog, 14 + 40 + 95 * index, 254 + 10);
+    // The tab strip at the top of the tab control (14, 254 + 25 in the dialog of 1000 x
+    // 620), its three tabs sharing the width.
+    user.click(dialog, 16 + (1000 - 26) * (2 * index + 1) / 6, 254 + 25 + 12);
     user.pause(400ms);
   }
 };

@@ -21,6 +21,7 @@
 #include "MvTopologyGrid.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvCeiling.h"
 #include "Project/MvTopology.h"
 
 namespace fs = std::filesystem;
