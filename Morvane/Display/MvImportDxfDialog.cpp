@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 
@@ -583,9 +584,17 @@ void Mv_ImportDXF_Dialog::OnLintelSelChange() {
     if (chosen == qtext(30700)) {
       const Mv_InputPageLinks& links = mv_input_page_links();
       std::unique_ptr<Mv_MaterialDialog> dialog = links.material_dialog ? links.material_dialog(30398, this) : nullptr;
-      if (Mv_Material_Lintel* made = dialog != nullptr ? document.new_lintel(*dialog) : nullptr) {
-        defaults.lintel_id = made->id;
-        select = QString::fromUtf8(made->name.GetString());
+      // Named "Lintel" and the next id; a cancelled one is discarded.
+      auto lintel = std::make_unique<Mv_Material_Lintel>();
+      char number[32];
+      std::snprintf(number, sizeof number, "%ld", static_cast<long>(document.next_material_id));
+      lintel->name = CString(localized(30637).c_str()) + " " + number;
+      if (dialog != nullptr && dialog->do_modal(lintel.get())) {
+        document.set_modified();
+        lintel->id = document.next_material_id++;
+        defaults.lintel_id = lintel->id;
+        select = QString::fromUtf8(lintel->name.GetString());
+        mv_list_append(document.lintels, lintel.release());
       }
     } else if (const Mv_Material_Lintel* lintel = document.find_lintel_by_name(chosen.toUtf8().constData())) {
       defaults.lintel_id = lintel->id;

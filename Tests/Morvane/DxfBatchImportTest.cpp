@@ -40,32 +40,6 @@ const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / 
 constexpr double kStoreyWeight = 302.77584;
 constexpr double kSlabArea = 27.09;
 
-// The plan in centimetres, origin at the left front corner of the axes.
-std::string house_drawing() {
-  DxfGroups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "5"}, {0, "ENDSEC"}};
-  dxf_append(g, dxf_layer_table({"0", "WALLS", "WINDOWS", "CEILING", "DIMENSIONS"}));
-  dxf_append(g, {{0, "SECTION"}, {2, "ENTITIES"}});
-  // Back wall and left front wall as outlines.
-  dxf_append(g, dxf_lwpolyline("WALLS", {{0, 385}, {600, 385}, {600, 415}, {0, 415}}));
-  dxf_append(g, dxf_lwpolyline("WALLS", {{0, -15}, {200, -15}, {200, 15}, {0, 15}}));
-  // Left wall and right front wall by their two diagonals, right wall by one: a line
-  // pairs with the first later line that crosses it within its own length, so the lone
-  // diagonal comes after the pair whose extension it crosses.
-  dxf_append(g, dxf_line("WALLS", -15, 0, 15, 400));
-  dxf_append(g, dxf_line("WALLS", -15, 400, 15, 0));
-  dxf_append(g, dxf_line("WALLS", 400, -15, 600, 15));
-  dxf_append(g, dxf_line("WALLS", 400, 15, 600, -15));
-  dxf_append(g, dxf_line("WALLS", 585, 0, 615, 400));
-  // A lone axis line on the walls layer makes nothing; other layers are not looked at.
-  dxf_append(g, dxf_line("WALLS", 0, 0, 600, 0));
-  dxf_append(g, dxf_line("DIMENSIONS", 0, -100, 600, -90));
-  dxf_append(g, {{0, "TEXT"}, {8, "DIMENSIONS"}, {10, "300"}, {20, "-120"}, {40, "10"}, {1, "6.00"}});
-  dxf_append(g, dxf_lwpolyline("WINDOWS", {{200, -15}, {400, -15}, {400, 15}, {200, 15}}));
-  dxf_append(g, dxf_lwpolyline("CEILING", {{-15, -15}, {615, -15}, {615, 415}, {-15, 415}}));
-  dxf_append(g, {{0, "ENDSEC"}, {0, "EOF"}});
-  return dxf_text(g, "\r\n");
-}
-
 // The project document with the project file's own records; it keeps its messages.
 struct HouseDoc : CDorsellDoc {
   std::vector<std::string> messages;
@@ -105,7 +79,7 @@ TEST_F(DxfHouse, TheImportedPlanIsAssessedInBatchMode) {
     doc.erase_all_results();
     for (Mv_ObjectList* list : {&doc.walls, &doc.windows, &doc.ceilings, &doc.ceiling_loads}) list->RemoveAll();
 
-    DxfFile drawing(house_drawing(), "house");
+    DxfFile drawing(dxf_house_plan(), "house");
     Mv_DXF_Reader reader;
     ASSERT_TRUE(reader.open(drawing.path.c_str()));
     ASSERT_TRUE(reader.read()) << reader.error;

@@ -118,11 +118,14 @@ TEST(DxfReader, RefusesDamagedDrawingsAndKeepsWhatWasRead) {
   const std::string good = dxf_text(drawing(dxf_line("WALLS", 0, 0, 5, 0.3)));
   // Up to the last coordinate of the line, before the group that ends its section.
   const std::string cut = good.substr(0, good.find("  0\nENDSEC", good.find("ENTITIES")));
+  DxfGroups long_polyline = {{0, "LWPOLYLINE"}, {8, "0"}};
+  for (int i = 0; i <= Mv_DXF_Reader::MAX_VERTICES; ++i) long_polyline.insert(long_polyline.end(), {{10, "1"}, {20, "2"}});
   struct Case {
     const char* name;
     std::string bytes;
     const char* says;
   } cases[] = {
+      {"too many vertices", dxf_text(drawing(long_polyline)), "more than 100000 vertices in one polyline"},
       {"cut off before EOF", cut, "before its EOF marker"},
       {"code without value", good.substr(0, good.rfind("EOF")), "group code without its value"},
       {"empty file", "", "before its EOF marker"},

@@ -49,23 +49,6 @@ Counts counts_of(const fs::path& file) {
   return c;
 }
 
-// The house in centimetres: outlines and diagonals of five walls, a window, the slab.
-std::string house_drawing() {
-  DxfGroups g = dxf_layer_table({"0", "WALLS", "WINDOWS", "CEILING"});
-  dxf_append(g, {{0, "SECTION"}, {2, "ENTITIES"}});
-  dxf_append(g, dxf_lwpolyline("WALLS", {{0, 385}, {600, 385}, {600, 415}, {0, 415}}));
-  dxf_append(g, dxf_lwpolyline("WALLS", {{0, -15}, {200, -15}, {200, 15}, {0, 15}}));
-  dxf_append(g, dxf_line("WALLS", -15, 0, 15, 400));
-  dxf_append(g, dxf_line("WALLS", -15, 400, 15, 0));
-  dxf_append(g, dxf_line("WALLS", 400, -15, 600, 15));
-  dxf_append(g, dxf_line("WALLS", 400, 15, 600, -15));
-  dxf_append(g, dxf_line("WALLS", 585, 0, 615, 400));
-  dxf_append(g, dxf_lwpolyline("WINDOWS", {{200, -15}, {400, -15}, {400, 15}, {200, 15}}));
-  dxf_append(g, dxf_lwpolyline("CEILING", {{-15, -15}, {615, -15}, {615, 415}, {-15, 415}}));
-  dxf_append(g, {{0, "ENDSEC"}, {0, "EOF"}});
-  return dxf_text(g);
-}
-
 class DesktopDxfImport : public mv_desktop_test::DesktopFolderTest {
  protected:
   DesktopDxfImport() : DesktopFolderTest("mv_desktop_dxf_") {}
@@ -114,7 +97,7 @@ TEST_F(DesktopDxfImport, ADrawnStoreyIsImportedOnTopOfTheHouse) {
   ASSERT_GT(before.walls, 0);
   const fs::path drawing = folder / "house.dxf", damaged = folder / "cut.dxf";
   {
-    const std::string bytes = house_drawing();
+    const std::string bytes = dxf_house_plan();
     std::ofstream(drawing, std::ios::binary) << bytes;
     std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   }
@@ -138,7 +121,7 @@ TEST_F(DesktopDxfImport, ADrawnStoreyIsImportedOnTopOfTheHouse) {
   EXPECT_EQ(user.title_of(dialog), "Import DXF") << "nothing was loaded";
 
   load(dialog, drawing);
-  ASSERT_TRUE(user.wait_for_title(dialog, "Import DXF - " + drawing.string() + ", 4 layers", 10s))
+  ASSERT_TRUE(user.wait_for_title(dialog, "Import DXF - " + drawing.string() + ", 5 layers", 10s))
       << user.title_of(dialog);
   choose_layer(dialog, "wa");
   choose_tab(dialog, 1);
@@ -152,9 +135,9 @@ TEST_F(DesktopDxfImport, ADrawnStoreyIsImportedOnTopOfTheHouse) {
   // Import topology; the questions (materials, mesh and results) are answered Yes.
   user.focus(dialog);
   user.click(dialog, 1000 - 194 + 90, 37 + 12);
-  for (int i = 0; i < 4 && user.find_window("Import DXF - " + drawing.string() + ", 4 layers", 1s) != 0; ++i)
+  for (int i = 0; i < 4 && user.find_window("Import DXF - " + drawing.string() + ", 5 layers", 1s) != 0; ++i)
     answer_box();
-  EXPECT_EQ(user.find_window("Import DXF - " + drawing.string() + ", 4 layers", 1s), 0u) << "the dialog stayed";
+  EXPECT_EQ(user.find_window("Import DXF - " + drawing.string() + ", 5 layers", 1s), 0u) << "the dialog stayed";
   save_as(main, "imported.mrv");
   user.close(main);
   program->wait_for_exit(20s);

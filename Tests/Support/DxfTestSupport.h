@@ -50,6 +50,36 @@ inline DxfGroups dxf_lwpolyline(const std::string& layer, const std::vector<std:
   return g;
 }
 
+// A one-storey house, 6.0 x 4.0 m between the wall axes, drawn in centimetres with the
+// origin at the left front corner of the axes: five walls 30 cm thick on "WALLS" (two
+// outlines, two pairs of diagonals and a lone diagonal), a 2.0 m window outline in the
+// front on "WINDOWS", the slab over the outer faces on "CEILING", and an axis line, a
+// dimension line and a text that the import leaves aside.
+inline std::string dxf_house_plan() {
+  DxfGroups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "5"}, {0, "ENDSEC"}};
+  dxf_append(g, dxf_layer_table({"0", "WALLS", "WINDOWS", "CEILING", "DIMENSIONS"}));
+  dxf_append(g, {{0, "SECTION"}, {2, "ENTITIES"}});
+  // Back wall and left front wall as outlines.
+  dxf_append(g, dxf_lwpolyline("WALLS", {{0, 385}, {600, 385}, {600, 415}, {0, 415}}));
+  dxf_append(g, dxf_lwpolyline("WALLS", {{0, -15}, {200, -15}, {200, 15}, {0, 15}}));
+  // Left wall and right front wall by their two diagonals, right wall by one: a line
+  // pairs with the first later line that crosses it within its own length, so the lone
+  // diagonal comes after the pair whose extension it crosses.
+  dxf_append(g, dxf_line("WALLS", -15, 0, 15, 400));
+  dxf_append(g, dxf_line("WALLS", -15, 400, 15, 0));
+  dxf_append(g, dxf_line("WALLS", 400, -15, 600, 15));
+  dxf_append(g, dxf_line("WALLS", 400, 15, 600, -15));
+  dxf_append(g, dxf_line("WALLS", 585, 0, 615, 400));
+  // A lone axis line on the walls layer makes nothing; other layers are not looked at.
+  dxf_append(g, dxf_line("WALLS", 0, 0, 600, 0));
+  dxf_append(g, dxf_line("DIMENSIONS", 0, -100, 600, -90));
+  dxf_append(g, {{0, "TEXT"}, {8, "DIMENSIONS"}, {10, "300"}, {20, "-120"}, {40, "10"}, {1, "6.00"}});
+  dxf_append(g, dxf_lwpolyline("WINDOWS", {{200, -15}, {400, -15}, {400, 15}, {200, 15}}));
+  dxf_append(g, dxf_lwpolyline("CEILING", {{-15, -15}, {615, -15}, {615, 415}, {-15, 415}}));
+  dxf_append(g, {{0, "ENDSEC"}, {0, "EOF"}});
+  return dxf_text(g, "\r\n");
+}
+
 // A file of the test's own, removed with the object.
 struct DxfFile {
   std::filesystem::path path;

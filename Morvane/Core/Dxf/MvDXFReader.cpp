@@ -152,6 +152,7 @@ void Mv_DXF_Reader::take_entity(Mv_DXF_Entity_Object& entity) {
 
 void Mv_DXF_Reader::add_vertex(Mv_DXF_Entity_PolyLine& polyline, double x, double y, double z) {
   if (polyline.vertices.GetSize() >= MAX_VERTICES) too_many("vertices in one polyline", MAX_VERTICES);
+  if (++vertex_total > MAX_ALL_VERTICES) too_many("polyline vertices", MAX_ALL_VERTICES);
   mv_list_append(polyline.vertices, new Mv_Point3D(x, y, z, 0.01));
 }
 
@@ -245,7 +246,7 @@ bool Mv_DXF_Reader::read() {
   const int32_t saved_layer_counter = layer_counter, saved_entity_counter = entity_counter;
   Mv_ObjectList* lists[4] = {&points, &lines, &polylines, &layers};
   for (Mv_ObjectList* list : lists) list->RemoveAll();
-  entity_total = 0;
+  entity_total = vertex_total = 0;
   at_end = false;
   try {
     next_group();

@@ -19,6 +19,7 @@ class Mv_DXF_Reader {
   static constexpr int MAX_LAYERS = 10000;
   static constexpr int MAX_ENTITIES = 1000000;
   static constexpr int MAX_VERTICES = 100000;
+  static constexpr int MAX_ALL_VERTICES = 2000000;
 
   Mv_DXF_Reader() = default;
   Mv_DXF_Reader(const Mv_DXF_Reader&) = delete;
@@ -68,6 +69,7 @@ class Mv_DXF_Reader {
   CString file_name;
   int line_number = 0;
   int32_t entity_total = 0;
+  int32_t vertex_total = 0;
   // Set when read_group met the end of the file instead of a group.
   bool at_end = false;
 };
