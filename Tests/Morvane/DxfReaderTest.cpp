@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Dxf/MvDXFReader.h"
+#include "DocumentTestSupport.h"
 #include "DxfTestSupport.h"
 #include "ZKArchiveBytes.h"
 
@@ -168,8 +169,10 @@ TEST(DxfReader, DeletesTheFileItRead) {
   EXPECT_FALSE(reader.open("/nonexistent/drawing.dxf"));
 }
 
-// The entities are stored like every object of the system and read back whole.
+// The entities are stored like every object of the system and read back whole (as the
+// project's records are, with a document).
 TEST(DxfEntities, AreStoredAndReadBack) {
+  TestDorsellDoc doc;
   Mv_DXF_Entity_Layer layer;
   layer.name = "Wände";
   layer.serial = 4;
