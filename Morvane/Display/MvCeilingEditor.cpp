@@ -95,68 +95,6 @@ bool normalize_edit_number(QLineEdit* edit) {
   return true;
 }
 
-// ---- preview ----
-
-Mv_DXF_PreviewCtrl::Mv_DXF_PreviewCtrl(QWidget* parent) : QWidget(parent) {}
-Mv_DXF_PreviewCtrl::~Mv_DXF_PreviewCtrl() = default;
-
-void Mv_DXF_PreviewCtrl::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  auto widen = [&](double x, double y) {
-    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-  };
-  std::vector<Mv_Quad3D> footprints;
-  for (const auto& w : walls) {
-    if (w->shown == 0 || !w->is_valid()) continue;
-    footprints.push_back(get_plan_rectangle(w.get()));
-    for (const Mv_Point3D& c : footprints.back().corners) widen(c.x, c.y);
-  }
-  for (const auto& c : ceilings) {
-    for (int i = 0; i < c->points.GetSize(); ++i) widen(c->point_at(i)->x, c->point_at(i)->y);
-    for (int i = 0; i < c->holes.GetSize(); ++i) widen(c->hole_at(i)->x, c->hole_at(i)->y);
-  }
-  if (x1 < x0) return;
-  const double margin = 16.0;
-  const double scale = std::min((width() - 2 * margin) / std::max(x1 - x0, 1e-3),
-                                (height() - 2 * margin) / std::max(y1 - y0, 1e-3));
-  // y upwards, as on the plan.
-  auto at = [&](double x, double y) {
-    return QPointF(margin + (x - x0) * scale, height() - margin - (y - y0) * scale);
-  };
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(120, 120, 120), 1.0));
-  painter.setBrush(QColor(220, 200, 180));
-  for (const Mv_Quad3D& q : footprints) {
-    QPolygonF polygon;
-    for (const Mv_Point3D& c : q.corners) polygon << at(c.x, c.y);
-    painter.drawPolygon(polygon);
-  }
-  painter.setBrush(Qt::NoBrush);
-  for (const auto& c : ceilings) {
-    for (int i = 0; i < c->lines.GetSize(); ++i) {
-      const Mv_Line2D* l = c->line_at(i);
-      painter.setPen(QPen(l->marked != 0 ? QColor(255, 0, 0) : QColor(0, 90, 200), 2.0));
-      painter.drawLine(at(l->start.x, l->start.y), at(l->end.x, l->end.y));
-      if (line_labels != 0)
-        painter.drawText(at((l->start.x + l->end.x) / 2, (l->start.y + l->end.y) / 2), QString::number(l->id));
-    }
-    for (int i = 0; i < c->points.GetSize(); ++i) {
-      const Mv_Point2D* p = c->point_at(i);
-      painter.setPen(QPen(p->marked != 0 ? QColor(255, 0, 0) : QColor(0, 0, 0), 1.0));
-      painter.drawEllipse(at(p->x, p->y), 3.0, 3.0);
-      if (point_labels != 0) painter.drawText(at(p->x, p->y) + QPointF(4, -4), QString::number(p->id));
-    }
-    painter.setPen(QPen(QColor(0, 150, 0), 1.0));
-    for (int i = 0; i < c->holes.GetSize(); ++i) {
-      const QPointF h = at(c->hole_at(i)->x, c->hole_at(i)->y);
-      painter.drawLine(h + QPointF(-4, -4), h + QPointF(4, 4));
-      painter.drawLine(h + QPointF(-4, 4), h + QPointF(4, -4));
-    }
-  }
-}
-
 // ---- the tables ----
 
 void Mv_Grid_CeilingTable::OnSetup() {
@@ -621,10 +559,15 @@ void Mv_Ceilings_Points_Dialog::on_ok() {
   document.show_message_box(message_text(30731), MV_MB_EXCLAMATION);
 }
 
-bool mv_edit_ceiling_geometry(CDorsellDoc& document, Mv_Topology_Ceiling& ceiling, QWidget* parent) {
+bool mv_edit_ceiling_geometry(CDorsellDoc& document, Mv_Topology_Ceiling& ceiling, QWidget* parent, int mode,
+                              const Mv_ObjectList* walls, double offset_x, double offset_y) {
   Mv_Topology_Ceiling copy(ceiling);
   if (copy.points.GetSize() == 0) copy.build_points_from_outline();
-  Mv_Ceilings_Points_Dialog dialog(document, copy, MV_TOPOLOGY_CEILINGS, document.walls, parent);
+  Mv_Ceilings_Points_Dialog dialog(document, copy, mode, walls != nullptr ? *walls : document.walls, parent);
+  for (Mv_Grid_CeilingPoints* table : {dialog.points_table, dialog.holes_table}) {
+    table->source.offset_x = offset_x;
+    table->source.offset_y = offset_y;
+  }
   if (dialog.exec() != QDialog::Accepted) return false;
   ceiling = copy;
   return true;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "MvDXFPreview.h"
 #include "MvUGCtrl.h"
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
 
@@ -28,19 +29,6 @@ class QPushButton;
 // Normalises what was typed into a number field (decimal separator, completion); false
 // only without a control.
 bool normalize_edit_number(QLineEdit* edit);
-
-// The ceiling over the walls in plan.
-class Mv_DXF_PreviewCtrl : public QWidget {
- public:
-  explicit Mv_DXF_PreviewCtrl(QWidget* parent = nullptr);
-  ~Mv_DXF_PreviewCtrl() override;
-  std::vector<std::unique_ptr<Mv_Topology_Wall>> walls;
-  std::vector<std::unique_ptr<Mv_Topology_Ceiling>> ceilings;
-  int point_labels = 0, line_labels = 0;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-};
 
 // The three tables share one pattern: a list of the working ceiling, two columns.
 class Mv_Grid_CeilingTable : public CUGCtrl {
@@ -154,4 +142,8 @@ class Mv_Ceilings_Points_Dialog : public QDialog {
 };
 
 // Runs the editor on a working copy of the ceiling and assigns the copy on OK; true then.
-bool mv_edit_ceiling_geometry(CDorsellDoc& document, Mv_Topology_Ceiling& ceiling, QWidget* parent);
+// The DXF import's ceilings (mode 353) come with the import's walls and its move, which
+// the point and opening tables add to what they show.
+bool mv_edit_ceiling_geometry(CDorsellDoc& document, Mv_Topology_Ceiling& ceiling, QWidget* parent,
+                              int mode = 319, const Mv_ObjectList* walls = nullptr, double offset_x = 0.0,
+                              double offset_y = 0.0);

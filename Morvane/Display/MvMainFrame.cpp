@@ -27,6 +27,7 @@
 #include "MvCalculateFormView.h"
 #include "MvCalculateTextTabView.h"
 #include "MvFileCommands.h"
+#include "MvImportDxfDialog.h"
 #include "MvInputPages.h"
 #include "MvOpenGLSettingsDialog.h"
 #include "MvOpenGLView.h"
@@ -87,7 +88,11 @@ std::vector<Mv_PageEntry> page_table() {
       {30397, material_page(30397)},  // reinforced concrete
       {30398, material_page(30398)},  // lintels
       {30506, material_page(30506)},  // RC ring
-      {30010, stand_in(0, 30010)},    // DXF import
+      {30010, [](CMainFrame& frame) -> QWidget* {  // DXF import
+         auto* page = new Mv_ImportDxf_FormView(&frame.document());
+         page->update_all_views = [&frame](QWidget*) { frame.update_all_views(); };
+         return page;
+       }},
       {30011, building_page(30011)},  // walls and columns
       {30012, building_page(30012)},  // windows and doors
       {30013, building_page(30013)},  // ceilings

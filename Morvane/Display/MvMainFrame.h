@@ -88,6 +88,8 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   // The building view's settings dialog, modal.
   void open_view_settings();
   void offer_view_deformation_scale(double scale) override;
+  // The DXF import dialog with the document's presets, modal.
+  void run_dxf_import(double floor_base, double floor_height, double ceiling_height) override;
 
   // ---- engine progress ----
   int on_engine_task(const ZKReportTaskRecord& report);

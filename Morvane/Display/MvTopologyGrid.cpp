@@ -12,6 +12,7 @@
 #include "MvFormView.h"
 #include "MvMeshTables.h"
 #include "MvResultTables.h"
+#include "Dxf/MvDXFTopology.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
@@ -146,10 +147,17 @@ int Mv_Grid_Topology_DataSource::GetCell(int col, long row, CUGCell* cell) {
     cell->set_number(object->id, 0);
     return UG_SUCCESS;
   }
+  // The DXF tabs of walls and windows show the dimensions as the import rounds them.
+  const double step = source_step();
   auto dimension = [&](double v) {
-    cell->set_text(format_number(v, 3, 1).GetString());
+    if (step > 0.0)
+      cell->set_text(format_number(mv_round_to_dxf_step(v, step), static_cast<int>(-std::floor(std::log10(step))), 0)
+                         .GetString());
+    else
+      cell->set_text(format_number(v, 3, 1).GetString());
     if (!dimension_ok(v)) mark_red(cell);
   };
+  const double dx = moved() ? topology->move_x : 0.0, dy = moved() ? topology->move_y : 0.0;
   auto material = [&](int32_t id) {
     const Mv_Material_Object* m = document->find_material(id);
     cell->set_text(m != nullptr ? m->name.GetString() : " ");
@@ -159,8 +167,8 @@ int Mv_Grid_Topology_DataSource::GetCell(int col, long row, CUGCell* cell) {
       case 0: dimension(w->length); break;
       case 1: dimension(w->thickness); break;
       case 2: dimension(w->height); break;
-      case 3: cell->set_number(w->xg, 3); break;
-      case 4: cell->set_number(w->yg, 3); break;
+      case 3: cell->set_number(w->xg + dx, 3); break;
+      case 4: cell->set_number(w->yg + dy, 3); break;
       case 5:
         cell->set_number(w->z0, 3);
         if (!level_ok(w->z0)) mark_red(cell);
@@ -178,8 +186,8 @@ int Mv_Grid_Topology_DataSource::GetCell(int col, long row, CUGCell* cell) {
         dimension(o->height);
         if (!openings_fit(*o)) mark_red(cell);
         break;
-      case 3: cell->set_number(o->xg, 3); break;
-      case 4: cell->set_number(o->yg, 3); break;
+      case 3: cell->set_number(o->xg + dx, 3); break;
+      case 4: cell->set_number(o->yg + dy, 3); break;
       case 5:
         cell->set_number(o->z0, 3);
         if (!level_ok(o->z0)) mark_red(cell);
@@ -248,7 +256,7 @@ int Mv_Grid_Topology_DataSource::store_wall(Mv_Topology_Object& object, int col,
   }
   double* fields[] = {&w.length, &w.thickness, &w.height, &w.xg, &w.yg, &w.z0,
                       &w.rotation, &w.in_plane_eccentricity, &w.out_of_plane_eccentricity};
-  *fields[col] = mv_round_to_decimals(mv_grid_cell_value(cell), 4);
+  *fields[col] = mv_round_to_decimals(mv_grid_cell_value(cell), 4) - shift_of(col);
   return UG_SUCCESS;
 }
 
@@ -270,7 +278,7 @@ int Mv_Grid_Topology_DataSource::store_window(Mv_Topology_Object& object, int co
     return UG_SUCCESS;
   }
   double* fields[] = {&w.length, &w.thickness, &w.height, &w.xg, &w.yg, &w.z0, &w.rotation, nullptr, &w.opening_height};
-  *fields[col] = v;
+  *fields[col] = v - shift_of(col);
   return UG_SUCCESS;
 }
 
@@ -316,7 +324,8 @@ int Mv_Grid_Topology_DataSource::SetCell(int col, long row, CUGCell* cell) {
     object->name = cell->text.c_str();
     if (mv_input_page_links().fill_layers) mv_input_page_links().fill_layers();
   } else {
-    if (!document->confirm_input_change(0)) return UG_ERROR;
+    // The converted objects of the DXF import are not the project's yet.
+    if (!is_dxf_page() && !document->confirm_input_change(0)) return UG_ERROR;
     if (mode == MV_TOPOLOGY_WALLS)
       result = store_wall(*object, col, *cell);
     else if (mode == MV_TOPOLOGY_WINDOWS)
@@ -348,7 +357,10 @@ void Mv_Grid_Topology::OnSetup() {
   mv_setup_result_grid(*this, source.document, page_id == MV_TOPOLOGY_WALLS ? 52 : 35);
   SetSH_Width(40);
   if (source.rows == nullptr && source.document != nullptr) {
-    source.mode = page_id;
+    source.mode = page_id == MV_DXF_WALLS_PAGE     ? MV_TOPOLOGY_WALLS
+                  : page_id == MV_DXF_WINDOWS_PAGE ? MV_TOPOLOGY_WINDOWS
+                  : page_id == MV_DXF_CEILINGS_PAGE ? MV_TOPOLOGY_CEILINGS
+                                                    : page_id;
     source.page_id = page_id;
     switch (page_id) {
       case MV_TOPOLOGY_WALLS: source.rows = &source.document->walls; break;
@@ -406,6 +418,7 @@ std::vector<std::string> Mv_Grid_Topology::drop_list_items(int col) const {
 }
 
 void Mv_Grid_Topology::update_buttons() {
+  if (source.is_dxf_page()) return;
   int selected = 0;
   for (long r = 0; r < source.GetNumRows(); ++r)
     if (const Mv_Topology_Object* o = source.object_at(r); o != nullptr && o->selected != 0) ++selected;
@@ -420,6 +433,7 @@ void Mv_Grid_Topology::update_buttons() {
 void Mv_Grid_Topology::OnSH_LClicked(int col, long row, int updn) {
   (void)col;
   if (updn != UG_BUTTON_DOWN) return;
+  invalidate_preview();
   Mv_Topology_Object* object = source.object_at(row);
   if (object == nullptr || source.document == nullptr) return;
   object->selected = object->selected != 0 ? 0 : 1;
@@ -437,6 +451,7 @@ void Mv_Grid_Topology::OnCB_LClicked(int updn) {
     if (const Mv_Topology_Object* o = source.object_at(r)) all = o->selected != 0;
   for (long r = 0; r < source.GetNumRows(); ++r)
     if (Mv_Topology_Object* o = source.object_at(r)) o->selected = all ? 0 : 1;
+  invalidate_preview();
   update_buttons();
   if (mv_input_page_links().redraw_view) mv_input_page_links().redraw_view();
   RedrawAll();
@@ -445,7 +460,13 @@ void Mv_Grid_Topology::OnCB_LClicked(int updn) {
 void Mv_Grid_Topology::edit_ceiling(long row) {
   auto* ceiling = dynamic_cast<Mv_Topology_Ceiling*>(source.object_at(row));
   if (ceiling == nullptr || source.document == nullptr) return;
-  if (mv_edit_ceiling_geometry(*source.document, *ceiling, window())) {
+  const bool edited =
+      source.topology != nullptr
+          ? mv_edit_ceiling_geometry(*source.document, *ceiling, window(), MV_DXF_CEILINGS_PAGE,
+                                     &source.topology->walls, source.topology->move_x, source.topology->move_y)
+          : mv_edit_ceiling_geometry(*source.document, *ceiling, window());
+  if (edited) {
+    invalidate_preview();
     RedrawAll();
     if (mv_input_page_links().redraw_view) mv_input_page_links().redraw_view();
   }
@@ -462,5 +483,15 @@ void Mv_Grid_Topology::OnDClicked(int col, long row) {
 
 int Mv_Grid_Topology::OnEditFinish(int col, long row, const QString& text, bool cancelled) {
   (void)col, (void)row, (void)text, (void)cancelled;
+  invalidate_preview();
   return 1;
+}
+
+double Mv_Grid_Topology_DataSource::source_step() const {
+  return moved() && topology->rounding_step > 0.0 ? topology->rounding_step : 0.0;
+}
+
+double Mv_Grid_Topology_DataSource::shift_of(int col) const {
+  if (!moved()) return 0.0;
+  return col == 3 ? topology->move_x : col == 4 ? topology->move_y : 0.0;
 }

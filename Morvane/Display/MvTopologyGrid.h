@@ -18,12 +18,15 @@
 typedef AOp_UM<Op_UM<ZKObject*>, Op_UM<ZKObject*>&> Mv_ObjectList;
 
 class CDorsellDoc;
+class Mv_DXF_Topology;
 class Mv_FormView;
 class Mv_MaterialDialog;
 class Mv_Topology_Object;
 
-// Table modes (the page templates).
+// Table modes (the page templates); the DXF import's tabs show the converted objects in
+// the modes of their kinds.
 enum Mv_TopologyMode { MV_TOPOLOGY_WALLS = 315, MV_TOPOLOGY_WINDOWS = 318, MV_TOPOLOGY_CEILINGS = 319 };
+enum Mv_DxfTopologyPage { MV_DXF_WALLS_PAGE = 351, MV_DXF_WINDOWS_PAGE = 352, MV_DXF_CEILINGS_PAGE = 353 };
 
 // Drop-list kinds of the material columns.
 enum Mv_MaterialListKind {
@@ -65,8 +68,17 @@ class Mv_Grid_Topology_DataSource : public CUGDataSource {
   int mode = 0;
   CDorsellDoc* document = nullptr;
   Mv_Grid_Topology* grid = nullptr;
+  // The DXF import's converted objects (its tabs only): their move and rounding step.
+  Mv_DXF_Topology* topology = nullptr;
+
+  bool is_dxf_page() const { return page_id >= MV_DXF_WALLS_PAGE && page_id <= MV_DXF_CEILINGS_PAGE; }
 
  private:
+  // The DXF walls and windows tabs: the rounding step of their dimensions (0 elsewhere),
+  // whether X and Y show the import's move, and what a typed column loses of it.
+  double source_step() const;
+  bool moved() const { return topology != nullptr && (page_id == MV_DXF_WALLS_PAGE || page_id == MV_DXF_WINDOWS_PAGE); }
+  double shift_of(int col) const;
   int store_wall(Mv_Topology_Object& object, int col, const CUGCell& cell);
   int store_window(Mv_Topology_Object& object, int col, const CUGCell& cell);
   int store_ceiling(Mv_Topology_Object& object, long row, int col, const CUGCell& cell);
@@ -97,4 +109,11 @@ class Mv_Grid_Topology : public CUGCtrl {
   Mv_Grid_Topology_DataSource source;
   Mv_FormView* page;
   int source_index = -1;
+  // The DXF import's preview, redrawn after every change in its tabs.
+  std::function<void()> preview_changed;
+
+ private:
+  void invalidate_preview() {
+    if (source.is_dxf_page() && preview_changed) preview_changed();
+  }
 };

@@ -41,6 +41,9 @@ class Mv_ProgramDocument : public CDorsellDoc {
   void on_project_replaced() override {
     if (display != nullptr) display->project_replaced();
   }
+  void run_dxf_import_dialog(double floor_base, double floor_height, double ceiling_height) override {
+    if (display != nullptr) display->run_dxf_import(floor_base, floor_height, ceiling_height);
+  }
 
   // The settings are the program key's values of the settings store.
   bool read_setting(const char* name, CString& value) override {

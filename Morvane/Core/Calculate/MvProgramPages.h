@@ -31,6 +31,10 @@ class Mv_DocumentDisplay {
   virtual void update_view_color_scale() {}
   // The deformation scale the results propose for the building view.
   virtual void offer_view_deformation_scale(double scale) { (void)scale; }
+  // The DXF import dialog, modal, with its floor base, floor height and ceiling thickness.
+  virtual void run_dxf_import(double floor_base, double floor_height, double ceiling_height) {
+    (void)floor_base, (void)floor_height, (void)ceiling_height;
+  }
 };
 
 // Command ids of the Mesh page.

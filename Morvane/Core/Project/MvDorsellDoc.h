@@ -146,6 +146,9 @@ class CDorsellDoc : public Mv_ProjectDocument {
   bool discard_mesh();
   // Copies the catalogue's mortars into a project without mortars, with new ids.
   void add_catalogue_mortars();
+  // Presets the DXF import dialog from the highest ceiling and the storey height, renews
+  // the ceilings' loading areas and runs the dialog.
+  void import_dxf();
   // Orders the ceilings by level, lowest first; each position keeps its ceiling id, and
   // the ceiling load moves with its ceiling. True when anything moved.
   bool sort_ceilings_by_level();
@@ -253,6 +256,11 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual void mark_load_displacement_step(double x, double y) {
     (void)x;
     (void)y;
+  }
+  // The DXF import dialog with its floor base, floor height and ceiling thickness; the
+  // batch runs have none.
+  virtual void run_dxf_import_dialog(double floor_base, double floor_height, double ceiling_height) {
+    (void)floor_base, (void)floor_height, (void)ceiling_height;
   }
   // The save dialog: the chosen name, false when cancelled.
   virtual bool prompt_file_name(CString& name, int replace);
