@@ -246,7 +246,7 @@ class GP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     return *typed;
   }
 
- private:
+ protected:
   typedef zk_gp_detail::Backup<Sig, Eps, SEps> Saved;
   void save(State& state, Saved& b) const {
     b.stress = state.sigma();

@@ -1,0 +1,93 @@
+// The reinforcement bar materials of the extended material library through the console
+// host: one 3D bar of length 1 and area 1 along x, fixed at node 1 and stretched at node
+// 2 by prescribed displacements step by step, with the diagram f through (0, 0),
+// (0.002, 400) and (0.05, 500). The bar stress at its integration points follows the
+// closed form of each law.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleRunTest;
+using zk_console_test::number;
+using zk_console_test::request_tables;
+
+constexpr double kE = 200000.0;
+constexpr double kHardening = 100.0 / 0.048;
+
+double diagram(double x) { return x <= 0.002 ? kE * x : 400.0 + kHardening * (x - 0.002); }
+
+class ReinforcementBarsConsoleTest : public ConsoleRunTest {
+ protected:
+  // Runs the bar of the material with the load cases' node-2 displacements, each case
+  // for its number of steps, in order; the bar stress after every step.
+  std::vector<double> run_bar(const std::string& material, const std::vector<std::pair<double, int>>& cases) {
+    std::string text =
+        "TASK DIMENSION 3\n"
+        "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 0.002 0.05 YVALUES 0 400 500\n"
+        "MATERIAL ID 1 NAME \"bar\" TYPE \"" +
+        material +
+        "\n"
+        "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+        "GEOMETRY ID 1 NAME \"bar\" TYPE \"Truss\" AREA 1\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "JOINT COORDINATES 1 0 0 0  2 1 0 0\n"
+        "ELEMENT INCIDENCES NNODES 2 1 1 2\n";
+    for (size_t c = 0; c < cases.size(); ++c) {
+      text += "LOAD CASE " + std::to_string(c + 1) + " NAME \"d" + std::to_string(c + 1) + "\"\n  SUPPORT SIMPLE";
+      for (int d = 1; d <= 3; ++d) text += " NODE 1 DOF " + std::to_string(d) + " VALUE 0";
+      text += " NODE 2 DOF 1 VALUE " + number(cases[c].first) + " NODE 2 DOF 2 VALUE 0 NODE 2 DOF 3 VALUE 0\n";
+    }
+    text +=
+        "SET NEWTON-RAPHSON FULL_NR ITERATION 50\n"
+        "OUTPUT NAME \"BAR\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n";
+    int id = 1;
+    for (size_t c = 0; c < cases.size(); ++c) {
+      text += "STEP ID " + std::to_string(id) + " TO " + std::to_string(id + cases[c].second - 1) +
+              " STATIC LOAD CASE " + std::to_string(c + 1) + " * 1.0 EXECUTE\n";
+      id += cases[c].second;
+    }
+    EXPECT_EQ(run_job(text), 0) << output << msg;
+    std::vector<double> stress;
+    for (const auto& table : request_tables(out, "STRESS", 3)) {
+      if (table.empty()) break;
+      stress.push_back(table.begin()->second[0]);
+      for (const auto& [key, values] : table) EXPECT_NEAR(values[0], stress.back(), 1e-6) << "step " << stress.size();
+    }
+    return stress;
+  }
+};
+
+// The diagram bar: loading at the diagram's points, elastic unloading to exactly
+// -f(0.01), then compression along the diagram from kappa = 0.01 on.
+TEST_F(ReinforcementBarsConsoleTest, DiagramBarLoadsUnloadsAndYieldsInCompression) {
+  const double back = 2.0 * diagram(0.01) / kE;
+  const auto s = run_bar("ZKReinforcement\" FUNCTION 1", {{0.0005, 20}, {-back, 1}, {-0.0005, 10}});
+  ASSERT_EQ(s.size(), 31u) << out;
+  for (int k = 1; k <= 20; ++k) EXPECT_NEAR(s[k - 1], diagram(0.0005 * k), 1e-4) << k;
+  EXPECT_NEAR(s[20], -diagram(0.01), 1e-4);
+  for (int j = 1; j <= 10; ++j) EXPECT_NEAR(s[20 + j], -diagram(0.01 + 0.0005 * j), 1e-4) << j;
+}
+
+// The cyclic bar: the same monotonic loading, then one step from the reversal at 0.01 to
+// the corner of the branch's asymptotes, where the Menegotto-Pinto branch gives
+// sigma_r + (sigma_0 - sigma_r)(b + (1 - b) / 2^(1/R)), xi = 0.01, R = R0 - C1 xi / (C2 + xi).
+TEST_F(ReinforcementBarsConsoleTest, CyclicBarFollowsTheMenegottoPintoBranchAfterReversal) {
+  const double sr = diagram(0.01), xi = 0.01, s0 = -(sr - xi * kHardening);
+  const double corner = (s0 - sr) / kE;
+  const auto s = run_bar("ZKCyclingReinforcement\" FUNCTION 1 R 20 C1 18.5 C2 0.01", {{0.0005, 20}, {corner, 1}});
+  ASSERT_EQ(s.size(), 21u) << out;
+  for (int k = 1; k <= 20; ++k) EXPECT_NEAR(s[k - 1], diagram(0.0005 * k), 1e-4) << k;
+  const double R = 20.0 - 18.5 * xi / (0.01 + xi), b = kHardening / kE;
+  const double expected = sr + (s0 - sr) * (b + (1.0 - b) / std::pow(2.0, 1.0 / R));
+  EXPECT_NEAR(s[20], expected, 1e-4);
+  // The Bauschinger effect: short of the elastic line's -f(0.01) + xi f'.
+  EXPECT_GT(s[20], s0 + 5.0);
+}
+
+}  // namespace
