@@ -5,6 +5,7 @@
 // closed form of each law.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -88,6 +89,23 @@ TEST_F(ReinforcementBarsConsoleTest, CyclicBarFollowsTheMenegottoPintoBranchAfte
   EXPECT_NEAR(s[20], expected, 1e-4);
   // The Bauschinger effect: short of the elastic line's -f(0.01) + xi f'.
   EXPECT_GT(s[20], s0 + 5.0);
+}
+
+// The cyclic steel bar (E 200000, fy 500, fu 600, esh 0.03, eu 0.1): engineering
+// stress E e, then exactly fy on the plateau, then the hardening branch in natural values
+// s_nat = fu_nat (1 + b - eu_nat) + K r^P, r = (eu_nat - b) / (eu_nat - esh_nat),
+// K = fy e^esh_nat - fu_nat (1 + esh_nat - eu_nat), divided by 1 + e.
+TEST_F(ReinforcementBarsConsoleTest, CyclicSteelBarFollowsItsSkeleton) {
+  const auto s = run_bar("ZKSteelDRC\" E 200000 FY 500 FU 600 ESH 0.03 EU 0.1 EFT 0.11", {{0.001, 80}});
+  ASSERT_EQ(s.size(), 80u) << out;
+  const double eu = std::log(1.1), fu = 600.0 * 1.1, esh = std::log(1.03);
+  const double K = 500.0 * std::exp(esh) - fu * (1.0 + esh - eu);
+  for (int k = 1; k <= 80; ++k) {
+    const double e = 0.001 * k, b = std::log(1.0 + e);
+    double expected = std::min(200000.0 * e, 500.0);
+    if (b >= esh) expected = (fu * (1.0 + b - eu) + K * std::pow((eu - b) / (eu - esh), 3.0)) / (1.0 + e);
+    EXPECT_NEAR(s[k - 1], expected, 1e-4) << k;
+  }
 }
 
 }  // namespace
