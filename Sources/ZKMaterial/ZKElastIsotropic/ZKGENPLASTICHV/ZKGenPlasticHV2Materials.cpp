@@ -16,6 +16,8 @@ template class GP2<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR1_3DNLin, SRD_3P, 3, 3>;
 template class GP2<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR1_3DUsrF, SRD_3P, 3, 3>;
 template class GP2<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR2_3DNLin, NRD_3P, 3, 3>;
 template class GP4<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR2_3DNLin, NRD_3P, 3, 3>;
+template class GP<Sig3D, EEps3D, SEEps<3, 3, 1>, J2_3D, MHR_BiLin, SRD_J2_3D, 3, 3>;
+template class GP3<Sig3D, EEps3D, SEEps<3, 3, 1>, J2_3D, MHR_BiLin, SRD_J2_3D, 3, 3>;
 
 ZK_IMPLEMENT_OBJECT(ZKRateFactor, ZKPlasticScalar, 1)
 ZK_IMPLEMENT_OBJECT(ZKFcReduction, ZKPlasticScalar, 1)
@@ -26,6 +28,8 @@ const AFX_TEMPLATE_CLASSINIT init_3pn(&GP3D2_3Pn_Base::classGP2, "def_ZK3D3Param
 const AFX_TEMPLATE_CLASSINIT init_3pu(&GP3D2_3Pu_Base::classGP2, "def_ZK3D3ParamPlasticModel2_wUserSoft");
 const AFX_TEMPLATE_CLASSINIT init_pap(&GP3D2_Pap_Base::classGP2, "def_ZK3DPapanikolaouModel2_wNonLinSoft");
 const AFX_TEMPLATE_CLASSINIT init_cnf(&GP3D4_CNF_Base::classGP4, "def_ZK3D3ParamPlasticModel4_wNonLinSoft");
+const AFX_TEMPLATE_CLASSINIT init_vm1(&GP3D_VonMises::classGP, "ZK3DBiLinearSteelVonMises1");
+const AFX_TEMPLATE_CLASSINIT init_vm(&GP3D_CyclicVonMises::classGP3, "ZK3DBiLinearSteelVonMises");
 const AFX_TEMPLATE_CLASSINIT init_gps2(&GPS2_3D_Base::classGPS2,
                                        "ZKGenPlasticHV2State<INST_PARAMS_LIST_ZKGenPlasticHV2State>::classGPS2");
 const AFX_TEMPLATE_CLASSINIT init_gps3(&GPS3_3D_Base::classGPS3,

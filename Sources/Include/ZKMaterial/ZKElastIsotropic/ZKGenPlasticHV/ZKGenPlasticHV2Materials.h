@@ -39,3 +39,13 @@ extern template class GP2<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR1_3DNLin, SRD_3P,
 extern template class GP2<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR1_3DUsrF, SRD_3P, 3, 3>;
 extern template class GP2<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR2_3DNLin, NRD_3P, 3, 3>;
 extern template class GP4<Sig3D, EEps3D, SEEps<3, 3, 1>, F3, HR2_3DNLin, NRD_3P, 3, 3>;
+
+// The von Mises steels: isotropic hardening (the template) and cyclic kinematic hardening.
+#include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKGenPlasticHV3/ZKGenPlasticHV3.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKSteelHardening.h"
+
+typedef GP<Sig3D, EEps3D, SEEps<3, 3, 1>, J2_3D, MHR_BiLin, SRD_J2_3D, 3, 3> GP3D_VonMises;
+typedef GP3<Sig3D, EEps3D, SEEps<3, 3, 1>, J2_3D, MHR_BiLin, SRD_J2_3D, 3, 3> GP3D_CyclicVonMises;
+
+extern template class GP<Sig3D, EEps3D, SEEps<3, 3, 1>, J2_3D, MHR_BiLin, SRD_J2_3D, 3, 3>;
+extern template class GP3<Sig3D, EEps3D, SEEps<3, 3, 1>, J2_3D, MHR_BiLin, SRD_J2_3D, 3, 3>;
