@@ -343,7 +343,7 @@ double ZKReinforcement::cut_start(ZKReinforcementState& state, double Em) const 
   return compression_cut(elastic_strain) ? Em * elastic_strain : state.sigma()(1);
 }
 
-double ZKReinforcement::bar_response(double de, UpdateFlag flag, ZKMaterPoint& point,
+double ZKReinforcement::law_response(double de, UpdateFlag flag, ZKMaterPoint& point,
                                      ZKReinforcementState& state) const {
   const bool commit = flag == UPDATE_STATE;
   if (fatigue_check == 1) calculate_responseFatigueDNVGL(1, point, commit);
@@ -379,13 +379,13 @@ double ZKReinforcement::bar_response(double de, UpdateFlag flag, ZKMaterPoint& p
 
 double ZKReinforcement::calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const {
   ZKReinforcementState& state = reinforcement_state(point);
-  const double result = bar_response(de.rows() >= 1 ? de(1) : 0.0, flag, point, state);
+  const double result = law_response(de.rows() >= 1 ? de(1) : 0.0, flag, point, state);
   s.resize(1);
   s(1) = result;
   return 0.0;
 }
 
-double ZKReinforcement::bar_tangent(ZKReinforcementState& state) const {
+double ZKReinforcement::law_tangent(ZKReinforcementState& state) const {
   const double Em = modulus();
   const ZKFunction* f = diagram();
   if (f == nullptr) return Em;
@@ -397,7 +397,7 @@ double ZKReinforcement::bar_tangent(ZKReinforcementState& state) const {
   return Em;
 }
 
-double ZKReinforcement::bar_secant(ZKReinforcementState& state) const {
+double ZKReinforcement::law_secant(ZKReinforcementState& state) const {
   const double Em = modulus();
   const ZKFunction* f = diagram();
   if (f == nullptr) return Em;
@@ -411,9 +411,9 @@ double ZKReinforcement::bar_secant(ZKReinforcementState& state) const {
   return Em;
 }
 
-void ZKReinforcement::tangent_stiff(ZKMaterPoint& point, RM& K) { set_1x1(K, bar_tangent(reinforcement_state(point))); }
+void ZKReinforcement::tangent_stiff(ZKMaterPoint& point, RM& K) { set_1x1(K, law_tangent(reinforcement_state(point))); }
 
-void ZKReinforcement::secant_stiff(ZKMaterPoint& point, RM& K) { set_1x1(K, bar_secant(reinforcement_state(point))); }
+void ZKReinforcement::secant_stiff(ZKMaterPoint& point, RM& K) { set_1x1(K, law_secant(reinforcement_state(point))); }
 
 void ZKReinforcement::tangent_compl(ZKMaterPoint& point, RM& C) {
   ZKReinforcementState& state = reinforcement_state(point);

@@ -132,10 +132,11 @@ class ZKReinforcement : public ZKElastIsotropic<Sig1D, EEps1D, ZKElastState<Sig1
   double modulus() const { return get_elast_stiff()(1, 1); }
 
  protected:
-  // The bar law for one component on the given state (shared by the smeared layer).
-  double bar_response(double de, UpdateFlag flag, ZKMaterPoint& point, ZKReinforcementState& state) const;
-  double bar_tangent(ZKReinforcementState& state) const;
-  double bar_secant(ZKReinforcementState& state) const;
+  // The bar law for one component on the given state, with its tangent and secant (the
+  // smeared layers call these).
+  double law_response(double de, UpdateFlag flag, ZKMaterPoint& point, ZKReinforcementState& state) const;
+  double law_tangent(ZKReinforcementState& state) const;
+  double law_secant(ZKReinforcementState& state) const;
   static ZKReinforcementState& reinforcement_state(ZKMaterPoint& point);
   // The committed stress that a step's trial starts from.
   double cut_start(ZKReinforcementState& state, double Em) const;

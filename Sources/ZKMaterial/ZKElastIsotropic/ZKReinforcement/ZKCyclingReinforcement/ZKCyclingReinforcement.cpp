@@ -247,7 +247,7 @@ double ZKCyclingReinforcement::calculate_response(const RCV& de, UpdateFlag flag
   return 0.0;
 }
 
-double ZKCyclingReinforcement::cyclic_tangent(ZKCyclingReinfState& state) const {
+double ZKCyclingReinforcement::law_tangent(ZKCyclingReinfState& state) const {
   const double Em = modulus();
   const ZKFunction* f = diagram();
   if (f == nullptr) return Em;
@@ -273,7 +273,7 @@ double ZKCyclingReinforcement::cyclic_tangent(ZKCyclingReinfState& state) const 
   return std::max(k, 0.001 * Em);
 }
 
-double ZKCyclingReinforcement::cyclic_secant(ZKCyclingReinfState& state) const {
+double ZKCyclingReinforcement::law_secant(ZKCyclingReinfState& state) const {
   const double Em = modulus();
   const ZKFunction* f = diagram();
   if (f == nullptr) return Em;
@@ -291,14 +291,14 @@ double ZKCyclingReinforcement::cyclic_secant(ZKCyclingReinfState& state) const {
 }
 
 void ZKCyclingReinforcement::tangent_stiff(ZKMaterPoint& point, RM& K) {
-  set_1x1(K, cyclic_tangent(cyclic_state(point)));
+  set_1x1(K, law_tangent(cyclic_state(point)));
 }
 void ZKCyclingReinforcement::secant_stiff(ZKMaterPoint& point, RM& K) {
-  set_1x1(K, cyclic_secant(cyclic_state(point)));
+  set_1x1(K, law_secant(cyclic_state(point)));
 }
 void ZKCyclingReinforcement::tangent_compl(ZKMaterPoint& point, RM& C) {
-  set_1x1(C, 1.0 / cyclic_tangent(cyclic_state(point)));
+  set_1x1(C, 1.0 / law_tangent(cyclic_state(point)));
 }
 void ZKCyclingReinforcement::secant_compl(ZKMaterPoint& point, RM& C) {
-  set_1x1(C, 1.0 / cyclic_secant(cyclic_state(point)));
+  set_1x1(C, 1.0 / law_secant(cyclic_state(point)));
 }

@@ -34,6 +34,11 @@ bool next_word(CString& word) {
 
 }  // namespace
 
+void zk_smeared_compliance_refused() {
+  zkerr << "\nCompliance not implemented for smeared reinforcement.";
+  throw_zk(ZKException, 303, "0");
+}
+
 ZKSmearedLayer::ZKSmearedLayer() : direction(model_dimension()) {
   direction.zero();
   direction(1) = 1.0;

@@ -88,56 +88,26 @@ class ZKCyclingReinforcement : public ZKReinforcement {
  protected:
   // The cyclic law for one component on the given state.
   double cyclic_response(double de, UpdateFlag flag, ZKCyclingReinfState& state) const;
-  double cyclic_tangent(ZKCyclingReinfState& state) const;
-  double cyclic_secant(ZKCyclingReinfState& state) const;
+  double law_response(double de, UpdateFlag flag, ZKMaterPoint&, ZKCyclingReinfState& state) const {
+    return cyclic_response(de, flag, state);
+  }
+  double law_tangent(ZKCyclingReinfState& state) const;
+  double law_secant(ZKCyclingReinfState& state) const;
   // The Menegotto-Pinto branch from the reversal (er, sr) at strain eps + d.
   double branch(double er, double sr, double xi, double eps, double d, double m, double t) const;
   static ZKCyclingReinfState& cyclic_state(ZKMaterPoint& point);
 };
 
-class ZKCyclingSmearedReinf : public ZKCyclingReinforcement {
+class ZKCyclingSmearedReinf : public ZKSmearedOf<ZKCyclingReinforcement, ZKCyclingSmearedReinfState> {
   ZK_DECLARE_OBJECT(ZKCyclingSmearedReinf, ZKCyclingReinforcement)
 
  public:
-  ZKSmearedLayer layer;
-
   ZKCyclingSmearedReinf() = default;
   ZKCyclingSmearedReinf(const ZKCyclingSmearedReinf& src) = default;
   ~ZKCyclingSmearedReinf() override = default;
-  ZKCyclingSmearedReinf& operator=(const ZKCyclingReinforcement& src) override;
-  ZKCyclingSmearedReinf& operator=(const ZKCyclingSmearedReinf& src);
-
-  void Serialize(CArchive& ar) override;
+  ZKCyclingSmearedReinf& operator=(const ZKCyclingSmearedReinf& src) = default;
   CString description() const override { return "Cyclic smeared reinforcement material"; }
-  int number_of_items() const override {
-    return ZKCyclingReinforcement::number_of_items() + layer.number_of_items();
-  }
-  CString item_label(int item) const override;
-  int item_type(int item) const override;
-  CString item_units(int item) const override;
-  void* item_ptr(int item) const override;
-  void write() const override;
-  int read() override { return layer.read(*this, true); }
-  RCVD* get_sigma(ZKMaterPoint& point) override { return ZKSmearedLayer::item_with_prefix(point.state, "STRESS"); }
-  RCVD* get_eps(ZKMaterPoint& point) override { return ZKSmearedLayer::item_with_prefix(point.state, "STRAIN"); }
-  int get_material_ideal_type() const override { return 4; }
 
-  ZKMaterState* create_state() const override;
-  void reset_state(ZKMaterState& state) const override;
-  double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
-  void tangent_stiff(ZKMaterPoint& point, RM& K) override;
-  void secant_stiff(ZKMaterPoint& point, RM& K) override;
-  void tangent_compl(ZKMaterPoint& point, RM& C) override;
-  void secant_compl(ZKMaterPoint& point, RM& C) override;
-  void elast_stiff(RM& K) override;
-  void elast_stiff(ZKMaterPoint& point, RM& K) override;
-  void elast_compl(RM& C) override;
-  void elast_compl(ZKMaterPoint& point, RM& C) override;
-  void transform_state(const RM& F, ZKMaterPoint& point) const override;
-  void register_output_data(const CString& suffix) const override;
-
-  static const ZKSmearedSlots slots;
-
- private:
-  static ZKCyclingSmearedReinfState& smeared_state(ZKMaterPoint& point);
+ protected:
+  const ZKSmearedSlots& slots() const override;
 };

@@ -24,49 +24,18 @@ class ZKSmearedReinfState : public ZKWithDirection<ZKReinforcementState> {
   }
 };
 
-class ZKSmearedReinf : public ZKReinforcement {
+class ZKSmearedReinf : public ZKSmearedOf<ZKReinforcement, ZKSmearedReinfState> {
   ZK_DECLARE_OBJECT(ZKSmearedReinf, ZKReinforcement)
 
  public:
-  ZKSmearedLayer layer;
-
-  ZKSmearedReinf();
+  ZKSmearedReinf() = default;
   ZKSmearedReinf(const ZKSmearedReinf& src) = default;
   ~ZKSmearedReinf() override = default;
-  ZKSmearedReinf& operator=(const ZKReinforcement& src) override;
-  ZKSmearedReinf& operator=(const ZKSmearedReinf& src);
-
-  void Serialize(CArchive& ar) override;
+  ZKSmearedReinf& operator=(const ZKSmearedReinf& src) = default;
   CString description() const override { return "Smeared reinforcement material"; }
-  int number_of_items() const override { return ZKReinforcement::number_of_items() + layer.number_of_items(); }
-  CString item_label(int item) const override;
-  int item_type(int item) const override;
-  CString item_units(int item) const override;
-  void* item_ptr(int item) const override;
-  void write() const override;
-  int read() override;
-  RCVD* get_sigma(ZKMaterPoint& point) override { return ZKSmearedLayer::item_with_prefix(point.state, "STRESS"); }
-  RCVD* get_eps(ZKMaterPoint& point) override { return ZKSmearedLayer::item_with_prefix(point.state, "STRAIN"); }
-  int get_material_ideal_type() const override { return 4; }
-
-  ZKMaterState* create_state() const override;
-  void reset_state(ZKMaterState& state) const override;
-  double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
-  void tangent_stiff(ZKMaterPoint& point, RM& K) override;
-  void secant_stiff(ZKMaterPoint& point, RM& K) override;
-  void tangent_compl(ZKMaterPoint& point, RM& C) override;
-  void secant_compl(ZKMaterPoint& point, RM& C) override;
-  void elast_stiff(RM& K) override;
-  void elast_stiff(ZKMaterPoint& point, RM& K) override;
-  void elast_compl(RM& C) override;
-  void elast_compl(ZKMaterPoint& point, RM& C) override;
-  void transform_state(const RM& F, ZKMaterPoint& point) const override;
-  void register_output_data(const CString& suffix) const override;
-
-  static const ZKSmearedSlots slots;
 
  protected:
-  static ZKSmearedReinfState& smeared_state(ZKMaterPoint& point);
+  const ZKSmearedSlots& slots() const override;
 };
 
 class ZKCircumferentialSmearedReinf : public ZKSmearedReinf {
@@ -76,12 +45,8 @@ class ZKCircumferentialSmearedReinf : public ZKSmearedReinf {
   ZKCircumferentialSmearedReinf();
   ZKCircumferentialSmearedReinf(const ZKCircumferentialSmearedReinf& src) = default;
   ~ZKCircumferentialSmearedReinf() override = default;
-  ZKCircumferentialSmearedReinf& operator=(const ZKCircumferentialSmearedReinf& src) {
-    ZKSmearedReinf::operator=(src);
-    return *this;
-  }
-  int read() override;
-};
+  ZKCircumferentialSmearedReinf& operator=(const ZKCircumferentialSmearedReinf& src) = default;
 
-// Raises 303 "0" after the error-stream line: a layer has no compliance.
-[[noreturn]] void zk_smeared_compliance_refused();
+ protected:
+  bool reads_direction() const override { return false; }
+};

@@ -136,6 +136,11 @@ class ZKSteelDRC : public ZKReinforcement {
   // The response of the law for one strain increment on the given state.
   double drc_response(double de, UpdateFlag flag, ZKSteelDRCState& state) const;
   double drc_tangent(ZKSteelDRCState& state) const;
+  double law_response(double de, UpdateFlag flag, ZKMaterPoint&, ZKSteelDRCState& state) const {
+    return drc_response(de, flag, state);
+  }
+  double law_tangent(ZKSteelDRCState& state) const { return drc_tangent(state); }
+  double law_secant(ZKSteelDRCState&) const { return E; }
 
  protected:
   enum CurveKind { MAJOR, MINOR, AFTER_FRACTURE };
@@ -171,46 +176,16 @@ class ZKSmearedSteelDRCState : public ZKWithDirection<ZKSteelDRCState> {
   }
 };
 
-class ZKSmearedSteelDRC : public ZKSteelDRC {
+class ZKSmearedSteelDRC : public ZKSmearedOf<ZKSteelDRC, ZKSmearedSteelDRCState> {
   ZK_DECLARE_OBJECT(ZKSmearedSteelDRC, ZKSteelDRC)
 
  public:
-  ZKSmearedLayer layer;
-
   ZKSmearedSteelDRC() = default;
   ZKSmearedSteelDRC(const ZKSmearedSteelDRC& src) = default;
   ~ZKSmearedSteelDRC() override = default;
-  virtual ZKSmearedSteelDRC& operator=(const ZKSmearedSteelDRC& src);
-
-  void Serialize(CArchive& ar) override;
+  ZKSmearedSteelDRC& operator=(const ZKSmearedSteelDRC& src) = default;
   CString description() const override { return "Cyclic smeared reinforcement material"; }
-  int number_of_items() const override { return ZKSteelDRC::number_of_items() + layer.number_of_items(); }
-  CString item_label(int item) const override;
-  int item_type(int item) const override;
-  CString item_units(int item) const override;
-  void* item_ptr(int item) const override;
-  void write() const override;
-  int read() override { return layer.read(*this, true); }
-  RCVD* get_sigma(ZKMaterPoint& point) override { return ZKSmearedLayer::item_with_prefix(point.state, "STRESS"); }
-  RCVD* get_eps(ZKMaterPoint& point) override { return ZKSmearedLayer::item_with_prefix(point.state, "STRAIN"); }
-  int get_material_ideal_type() const override { return 4; }
 
-  ZKMaterState* create_state() const override;
-  void reset_state(ZKMaterState& state) const override;
-  double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
-  void tangent_stiff(ZKMaterPoint& point, RM& K) override;
-  void secant_stiff(ZKMaterPoint& point, RM& K) override;
-  void tangent_compl(ZKMaterPoint& point, RM& C) override;
-  void secant_compl(ZKMaterPoint& point, RM& C) override;
-  void elast_stiff(RM& K) override;
-  void elast_stiff(ZKMaterPoint& point, RM& K) override;
-  void elast_compl(RM& C) override;
-  void elast_compl(ZKMaterPoint& point, RM& C) override;
-  void transform_state(const RM& F, ZKMaterPoint& point) const override;
-  void register_output_data(const CString& suffix) const override;
-
-  static const ZKSmearedSlots slots;
-
- private:
-  static ZKSmearedSteelDRCState& smeared_state(ZKMaterPoint& point);
+ protected:
+  const ZKSmearedSlots& slots() const override;
 };
