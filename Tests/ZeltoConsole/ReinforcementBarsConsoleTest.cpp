@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,54 @@ TEST_F(ReinforcementBarsConsoleTest, CyclicSteelBarFollowsItsSkeleton) {
     if (b >= esh) expected = (fu * (1.0 + b - eu) + K * std::pow((eu - b) / (eu - esh), 3.0)) / (1.0 + e);
     EXPECT_NEAR(s[k - 1], expected, 1e-4) << k;
   }
+}
+
+// Eight bars of each cyclic law, stretched to k * 0.005 and pushed back to -k * 0.003
+// (k = 1..8) in steps, run on 1 and on 8 threads: the printed stresses are the same.
+TEST_F(ReinforcementBarsConsoleTest, CyclicBarsGiveTheSameStressesOnOneAndEightThreads) {
+  std::string text =
+      "TASK DIMENSION 3\n"
+      "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 0.002 0.05 YVALUES 0 400 500\n"
+      "MATERIAL ID 1 NAME \"drc\" TYPE \"ZKSteelDRC\" E 200000 FY 500 FU 600 ESH 0.03 EU 0.1 EFT 0.11\n"
+      "MATERIAL ID 2 NAME \"mp\" TYPE \"ZKCyclingReinforcement\" FUNCTION 1\n"
+      "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+      "GEOMETRY ID 1 NAME \"bar\" TYPE \"Truss\" AREA 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES";
+  for (int k = 1; k <= 16; ++k) text += " " + std::to_string(2 * k - 1) + " 0 " + std::to_string(k) + " 0 " +
+                                        std::to_string(2 * k) + " 1 " + std::to_string(k) + " 0";
+  text += "\nELEMENT INCIDENCES NNODES 2";
+  for (int k = 1; k <= 8; ++k) text += " " + std::to_string(k) + " " + std::to_string(2 * k - 1) + " " + std::to_string(2 * k);
+  text += "\nELEMENT GROUP ID 2 TYPE 1 MATERIAL 2 GEOMETRY 1\nELEMENT INCIDENCES NNODES 2";
+  for (int k = 9; k <= 16; ++k) text += " " + std::to_string(k) + " " + std::to_string(2 * k - 1) + " " + std::to_string(2 * k);
+  text += "\n";
+  for (int c = 1; c <= 2; ++c) {
+    text += "LOAD CASE " + std::to_string(c) + " NAME \"d" + std::to_string(c) + "\"\n  SUPPORT SIMPLE";
+    for (int k = 1; k <= 16; ++k) {
+      const int a = 2 * k - 1, b = 2 * k, j = (k - 1) % 8 + 1;
+      for (int d = 1; d <= 3; ++d) text += " NODE " + std::to_string(a) + " DOF " + std::to_string(d) + " VALUE 0";
+      text += " NODE " + std::to_string(b) + " DOF 1 VALUE " + number((c == 1 ? 0.0005 : -0.0008) * j) + " NODE " +
+              std::to_string(b) + " DOF 2 VALUE 0 NODE " + std::to_string(b) + " DOF 3 VALUE 0";
+    }
+    text += "\n";
+  }
+  text +=
+      "SET NEWTON-RAPHSON FULL_NR ITERATION 50\n"
+      "OUTPUT NAME \"BARS\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n"
+      "STEP ID 1 TO 10 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "STEP ID 11 TO 20 STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+  std::vector<std::vector<std::map<std::vector<int>, std::vector<double>>>> runs;
+  for (int threads : {1, 8}) {
+    ASSERT_EQ(run_job("NUM_THREADS " + std::to_string(threads) + "\n" + text), 0) << output << msg;
+    runs.push_back(request_tables(out, "STRESS", 3));
+  }
+  ASSERT_EQ(runs[0].size(), 20u) << out;
+  EXPECT_EQ(runs[0], runs[1]);
+  // The last step has yielded bars of both laws in compression.
+  const auto& last = runs[0].back();
+  ASSERT_EQ(last.size(), 16u);
+  EXPECT_LT(last.rbegin()->second[0], -400.0);
+  EXPECT_LT(last.begin()->second[0], 0.0);
 }
 
 }  // namespace
