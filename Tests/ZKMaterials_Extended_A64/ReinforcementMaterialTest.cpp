@@ -303,6 +303,41 @@ TEST_F(FatigueTest, SettingsSurviveCopyAndArchive) {
   }
 }
 
+// Archives of the earlier schemas: the record's own schema number comes first (the class
+// chain's numbers, most derived first), then the fields in order, the fatigue settings
+// last (4 + 8 + 8 + 4 + 4 bytes, from schema 4 on) after F_MULTIPLIER (8, schema 2 on)
+// and COMPRESSION (4, schema 3 on). Older records load with the defaults of what they
+// lack.
+TEST_F(FatigueTest, OlderArchivesGetTheDefaultsOfWhatTheyLack) {
+  ZKReinforcement* m = fatigue_bar("F_MULTIPLIER 2 COMPRESSION 0 FATIGUE_DNVGL_C3 17");
+  ASSERT_NE(m, nullptr) << raised.text;
+  const zk_test::Bytes current = zk_test::store(*m);
+  ASSERT_GE(current.size(), 4u + 28u + 12u);
+  ASSERT_EQ(current[0] | current[1] << 8 | current[2] << 16 | current[3] << 24, 4);
+  struct Case {
+    unsigned schema;
+    size_t cut;
+    double multiplier, compression, check, c3;
+  };
+  for (const Case& c : {Case{4, 0, 2.0, 0.0, 1.0, 17.0}, Case{3, 28, 2.0, 0.0, 0.0, 19.6},
+                        Case{2, 32, 2.0, 1.0, 0.0, 19.6}, Case{1, 40, 1.0, 1.0, 0.0, 19.6}}) {
+    SCOPED_TRACE(c.schema);
+    zk_test::Bytes old(current.begin(), current.end() - static_cast<long>(c.cut));
+    old[0] = static_cast<unsigned char>(c.schema);
+    ZKReinforcement loaded;
+    zk_test::load(old, loaded);
+    double v = 0.0;
+    loaded.get_parameter("F_MULTIPLIER", v);
+    EXPECT_EQ(v, c.multiplier);
+    loaded.get_parameter("COMPRESSION", v);
+    EXPECT_EQ(v, c.compression);
+    loaded.get_parameter("FATIGUE_DNVGL_CHECK", v);
+    EXPECT_EQ(v, c.check);
+    loaded.get_parameter("FATIGUE_DNVGL_C3", v);
+    EXPECT_EQ(v, c.c3);
+  }
+}
+
 // A used state written and read back keeps its values and item positions.
 TEST_F(FatigueTest, StateArchiveRoundTrip) {
   ZKReinforcement* m = fatigue_bar("");
