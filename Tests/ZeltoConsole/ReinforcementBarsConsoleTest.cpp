@@ -28,7 +28,9 @@ class ReinforcementBarsConsoleTest : public ConsoleRunTest {
  protected:
   // Runs the bar of the material with the load cases' node-2 displacements, each case
   // for its number of steps, in order; the bar stress after every step.
-  std::vector<double> run_bar(const std::string& material, const std::vector<std::pair<double, int>>& cases) {
+  std::vector<double> run_bar(const std::string& material, const std::vector<std::pair<double, int>>& cases,
+                              const std::string& settings = "SET NEWTON-RAPHSON FULL_NR ITERATION 50\n",
+                              const std::string& outputs = "") {
     std::string text =
         "TASK DIMENSION 3\n"
         "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 0.002 0.05 YVALUES 0 400 500\n"
@@ -45,9 +47,7 @@ class ReinforcementBarsConsoleTest : public ConsoleRunTest {
       for (int d = 1; d <= 3; ++d) text += " NODE 1 DOF " + std::to_string(d) + " VALUE 0";
       text += " NODE 2 DOF 1 VALUE " + number(cases[c].first) + " NODE 2 DOF 2 VALUE 0 NODE 2 DOF 3 VALUE 0\n";
     }
-    text +=
-        "SET NEWTON-RAPHSON FULL_NR ITERATION 50\n"
-        "OUTPUT NAME \"BAR\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n";
+    text += settings + "OUTPUT NAME \"BAR\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\"" + outputs + " END\n";
     int id = 1;
     for (size_t c = 0; c < cases.size(); ++c) {
       text += "STEP ID " + std::to_string(id) + " TO " + std::to_string(id + cases[c].second - 1) +
@@ -74,6 +74,33 @@ TEST_F(ReinforcementBarsConsoleTest, DiagramBarLoadsUnloadsAndYieldsInCompressio
   for (int k = 1; k <= 20; ++k) EXPECT_NEAR(s[k - 1], diagram(0.0005 * k), 1e-4) << k;
   EXPECT_NEAR(s[20], -diagram(0.01), 1e-4);
   for (int j = 1; j <= 10; ++j) EXPECT_NEAR(s[20 + j], -diagram(0.01 + 0.0005 * j), 1e-4) << j;
+}
+
+// The fatigue check under SET FATIGUE_TASK 4 and FATIGUE_CYCLES 1000: every step adds
+// 1000 / 10^(19.6 - 6 log10 sigma) for its stress (base 0), once per step, whether the
+// steps converge in the full or the modified Newton iterations (more iterations) and
+// also past yield, where the range is the diagram's stress.
+TEST_F(ReinforcementBarsConsoleTest, FatigueDamageAddsOncePerStepWhateverTheIterations) {
+  std::vector<double> damage;
+  for (const char* newton : {"FULL_NR", "MODIFIED_NR"}) {
+    SCOPED_TRACE(newton);
+    const auto s = run_bar("ZKReinforcement\" FUNCTION 1 FATIGUE_DNVGL_CHECK 1", {{0.0005, 8}},
+                           std::string("SET NEWTON-RAPHSON ") + newton +
+                               " ITERATION 200\nSET FATIGUE_TASK 4\nSET FATIGUE_CYCLES 1000\n",
+                           " \"REINFORCEMENT_FATIGUE_DNVGL\"");
+    ASSERT_EQ(s.size(), 8u) << out;
+    double expected = 0.0;
+    for (int k = 1; k <= 8; ++k) {
+      EXPECT_NEAR(s[k - 1], diagram(0.0005 * k), 1e-4) << k;
+      expected += 1000.0 / std::pow(10.0, 19.6 - 6.0 * std::log10(diagram(0.0005 * k)));
+    }
+    const auto records = request_tables(out, "REINFORCEMENT_FATIGUE_DNVGL", 3, 2);
+    ASSERT_EQ(records.size(), 8u) << out;
+    ASSERT_FALSE(records.back().empty()) << out;
+    damage.push_back(records.back().begin()->second[1]);
+    EXPECT_NEAR(damage.back(), expected, 1e-6 * expected);
+  }
+  EXPECT_NEAR(damage[0], damage[1], 1e-6 * damage[0]);
 }
 
 // The cyclic bar: the same monotonic loading, then one step from the reversal at 0.01 to
