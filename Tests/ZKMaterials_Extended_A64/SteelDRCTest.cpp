@@ -263,4 +263,25 @@ TEST_F(SteelDRCTest, ArchiveKeepsTheResponse) {
   EXPECT_EQ(step(loaded, q, -0.002), step(*m, p, -0.002));
 }
 
+// The smeared form: a plane layer along (1, 1) of ratio 0.02 takes the strain along its
+// direction and returns ratio x bar stress x q; its items carry the material's name.
+TEST_F(SteelDRCTest, SmearedLayerUsesTheCyclicLawAlongItsDirection) {
+  ZKSteelDRC* m = read(kSteel + "DIRECTION 1 1 RATIO 0.02", "ZKSmearedSteelDRC");
+  ASSERT_NE(m, nullptr) << raised.text;
+  ASSERT_NE(dynamic_cast<ZKSmearedSteelDRC*>(m), nullptr);
+  ZKSimpleMaterPoint p(*m, 1.0);
+  RCV de(3), s;
+  de(1) = 0.0005;
+  de(2) = 0.001;
+  de(3) = 0.0015;  // along the layer: (0.0005 + 0.001 + 0.0015) / 2 = 0.0015
+  m->calculate_response(de, ZKMaterial::UPDATE_STATE, p, s);
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(s(i), 0.02 * kE * 0.0015 * 0.5, 1e-9) << i;
+  EXPECT_NE(static_cast<ZKMaterState*>(p.state)->get_data("STRESS_(STEEL)", 0), nullptr);
+  RM K(3, 3);
+  m->tangent_stiff(p, K);
+  EXPECT_NEAR(K(1, 1), 0.02 * kE * 0.25, 1e-6);
+  RM C;
+  EXPECT_EQ(zk_test::raised_by([&] { m->tangent_compl(p, C); }).number, 303);
+}
+
 }  // namespace
