@@ -302,3 +302,31 @@ TEST_F(PlasticMaterialsConsoleTest, RefusedInputEndsTheRunWithItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The von Mises steels (E 200000, nu 0.3, fy 300, H 2000) under uniaxial stress follow
+// the bilinear curve sigma = (fy + H eps) / (1 + H / E) past yield: the cyclic one with
+// R 0, and with R 1 through its kinematic return with a negligible K1 (0 is refused);
+// the rate-dependent three-parameter material without rate effects ends at fc = -30.
+TEST_F(PlasticMaterialsConsoleTest, SteelsAndTheRateMaterialFollowTheirClosedForms) {
+  const std::string steel = " E 200000 MU 0.3 YIELD 300 HARDENING 2000\n";
+  for (const char* name : {"\"ZK3DBiLinearSteelVonMises1\"", "\"ZK3DBiLinearSteelVonMises\"",
+                           "\"ZK3DBiLinearSteelVonMises\" R 1 K1 1e-9 K2 1"}) {
+    SCOPED_TRACE(name);
+    const std::vector<PointState> steps = run_path(job(name + steel, UNIAXIAL, 4e-4, 10));
+    ASSERT_EQ(steps.size(), 10u) << out << msg;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const double e = 4e-4 * (i + 1);
+      const double expected = e <= 300.0 / 200000.0 ? 200000.0 * e : (300.0 + 2000.0 * e) / (1.0 + 2000.0 / 200000.0);
+      EXPECT_NEAR(steps[i].stress[0], expected, 1e-3 * expected) << "step " << i + 1;
+    }
+  }
+  const std::string three = " E 30000 MU 0.2 YIELD FC -30 FT 3 EX 0.52 SOFTENING FC -30 WD -0.0005 FC_RES 1\n";
+  const std::vector<PointState> steps =
+      run_path(job("\"ZK3D3ParamPlasticModel2_wNonLinSoft\" FC0 -30 EPS_CP -1e-9" + three, UNIAXIAL, -2.5e-4, 10));
+  ASSERT_EQ(steps.size(), 10u) << out << msg;
+  EXPECT_NEAR(steps.back().stress[0], -30.0, 1e-3 * 30.0) << out;
+}
+
+}  // namespace

@@ -127,7 +127,7 @@ void F5::project_with(const Params& q, double a, const ZKHaighVestergaardCoord& 
 }
 
 double F5::operator()(const ZKYieldInfo&, double c, const ZKHaighVestergaardCoord& p) const {
-  return value_with(own(), (c * s) * (c * s), p);
+  return value_with(own(), (c * scale()) * (c * scale()), p);
 }
 double F5::operator()(const ZKYieldInfo& info, double c, const PSig<3>& p) const {
   return (*this)(info, c, ZKHaighVestergaardCoord::of(p));
@@ -138,7 +138,7 @@ double F5::operator()(const ZKYieldInfo& info, double c, const Sig3D& p) const {
 
 int F5::project_stress_on_f(const ZKYieldInfo&, const ZKHaighVestergaardCoord& trial, double c,
                             ZKHaighVestergaardCoord& m, double& lambda) const {
-  project_with(own(), (c * s) * (c * s), trial, m, lambda);
+  project_with(own(), (c * scale()) * (c * scale()), trial, m, lambda);
   return 0;
 }
 
@@ -209,10 +209,10 @@ void F3::derive_own() {
 void F3::mode(const ZKYieldInfo& info, double c, Params& q, double& rhs) const {
   if (info.softening()) {
     q = calculate_5_params(1.0);
-    rhs = (c * s) * (c * s);
+    rhs = (c * scale()) * (c * scale());
   } else {
     q = calculate_5_params(c);
-    rhs = s * s;
+    rhs = scale() * scale();
   }
 }
 

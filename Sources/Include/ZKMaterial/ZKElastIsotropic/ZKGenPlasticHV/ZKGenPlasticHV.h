@@ -117,34 +117,41 @@ class GP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
   }
 
   static constexpr bool drucker_prager = std::is_same_v<F, DP_3D>;
+  static constexpr bool von_mises = std::is_same_v<F, J2_3D>;
+  static constexpr int own_items = drucker_prager ? 4 : von_mises ? 3 : 0;
 
   CString description() const override {
+    if (von_mises) return "3D bi-linear steel material - Von Mises criterion";
     return drucker_prager ? "3D Drucker-Prager material" : "Fracture-plastic materials";
   }
-  // The Drucker-Prager materials list alpha, k, the law's w_d and beta after the elastic items.
-  int number_of_items() const override { return elastic::number_of_items() + (drucker_prager ? 4 : 0); }
+  // The Drucker-Prager materials list alpha, k, the law's w_d and beta after the elastic
+  // items; the von Mises steels the yield strength, the hardening modulus and beta.
+  int number_of_items() const override { return elastic::number_of_items() + own_items; }
   CString item_label(int item) const override {
     const int k = item - elastic::number_of_items();
-    if (!drucker_prager || k < 1) return elastic::item_label(item);
-    static const char* const labels[4] = {"Alpha_DP", "K", "W_d", "Beta"};
-    return k <= 4 ? CString(labels[k - 1]) : CString("UNKNOWN");
+    if (own_items == 0 || k < 1) return elastic::item_label(item);
+    static const char* const dp[4] = {"Alpha_DP", "K", "W_d", "Beta"};
+    static const char* const vm[3] = {"Yield", "Hard.", "Beta"};
+    return k <= own_items ? CString(drucker_prager ? dp[k - 1] : vm[k - 1]) : CString("UNKNOWN");
   }
   CString item_units(int item) const override {
     const int k = item - elastic::number_of_items();
-    if (!drucker_prager || k < 1) return elastic::item_units(item);
+    if (own_items == 0 || k < 1) return elastic::item_units(item);
     const ZKFEModel* model = FE_Model_Ptr.get();
-    if (k == 2) return model != nullptr ? model->units[ZK_UNITS_STRESS].name : CString();
+    const CString stress = model != nullptr ? model->units[ZK_UNITS_STRESS].name : CString();
+    if (von_mises) return k <= 2 ? stress : k == 3 ? CString("None") : CString();
+    if (k == 2) return stress;
     if (k == 3) return model != nullptr ? model->units[ZK_UNITS_LENGTH].name : CString();
     return k <= 4 ? CString("None") : CString();
   }
   int item_type(int item) const override {
     const int k = item - elastic::number_of_items();
-    if (!drucker_prager || k < 1) return elastic::item_type(item);
-    return k <= 4 ? 5 : 0;
+    if (own_items == 0 || k < 1) return elastic::item_type(item);
+    return k <= own_items ? 5 : 0;
   }
   void* item_ptr(int item) const override {
     const int k = item - elastic::number_of_items();
-    if (!drucker_prager || k < 1) return elastic::item_ptr(item);
+    if (own_items == 0 || k < 1) return elastic::item_ptr(item);
     auto* self = const_cast<GP*>(this);
     if constexpr (drucker_prager) {
       switch (k) {
@@ -152,6 +159,14 @@ class GP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
         case 2: return &self->yield_function.k;
         case 3: return &self->hardening_rule.law.wd;
         case 4: return &self->return_direction.beta;
+        default: return nullptr;
+      }
+    }
+    if constexpr (von_mises) {
+      switch (k) {
+        case 1: return &self->yield_function.sigma_y;
+        case 2: return &self->hardening_rule.law.H;
+        case 3: return &self->return_direction.beta;
         default: return nullptr;
       }
     }
@@ -246,7 +261,7 @@ class GP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     return *typed;
   }
 
- private:
+ protected:
   typedef zk_gp_detail::Backup<Sig, Eps, SEps> Saved;
   void save(State& state, Saved& b) const {
     b.stress = state.sigma();

@@ -61,7 +61,7 @@ class GPS : public ZKElastState<Sig, Eps> {
   double& eq_plastic_strain() { return item<ZKEqPlasticStrain>(eq_plastic_strain_index).value; }
   double& performance() { return item<ZKPerformanceIndex>(performance_index).value; }
 
- private:
+ protected:
   template <class T>
   T& item(int i) {
     return *static_cast<T*>(this->get_data(i));

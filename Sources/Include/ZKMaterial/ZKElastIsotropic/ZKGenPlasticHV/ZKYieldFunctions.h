@@ -55,6 +55,25 @@ struct ZKHaighVestergaardCoord {
   void principal(double& s1, double& s2, double& s3) const;
 };
 
+// The scale of the yield functions' evaluations on this thread while a material call
+// sets one (a rate factor or a strength reduction of the point); the functions' own
+// "SCALE" otherwise. The material objects stay unchanged, so other threads and later
+// calls see their own scale.
+inline thread_local const double* zk_yield_scale_override = nullptr;
+
+class ZKYieldScaleGuard {
+ public:
+  explicit ZKYieldScaleGuard(const double* scale) : saved(zk_yield_scale_override) {
+    zk_yield_scale_override = scale;
+  }
+  ~ZKYieldScaleGuard() { zk_yield_scale_override = saved; }
+  ZKYieldScaleGuard(const ZKYieldScaleGuard&) = delete;
+  ZKYieldScaleGuard& operator=(const ZKYieldScaleGuard&) = delete;
+
+ private:
+  const double* saved;
+};
+
 class F5 {
  public:
   double A = 0.0, B = 0.0, C = 0.0, M = 0.0;
@@ -78,6 +97,8 @@ class F5 {
   void read();
   void write() const;
   double r(double theta) const;
+  // The scale in force for an evaluation on this thread.
+  double scale() const { return zk_yield_scale_override != nullptr ? *zk_yield_scale_override : s; }
 
  protected:
   // The value and the projection with the given parameter set.
