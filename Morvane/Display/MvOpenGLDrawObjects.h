@@ -96,9 +96,6 @@ class Mv_OpenGL_DrawObjects {
   // Texture names of the current context, from glGenTextures; 0 while none are made.
   GLuint texture_names[4] = {0, 0, 0, 0};
   int no_textures = 0;  // the program runs with "/notextures"
-  // The storey shown alone (the toolbar's ceiling-layers box): walls and windows whose
-  // base lies in [shown_from, shown_to), the ceilings whose tops close that storey.
-  double shown_from = -1e30, shown_to = 1e30;
 
   Mv_Color3 wall_color, window_color, ceiling_color;
   Mv_Color3 reinforcement_color{0.0f, 0.0f, 1.0f};
@@ -117,7 +114,6 @@ class Mv_OpenGL_DrawObjects {
   // Pick mode (1) draws unlit in the object's pick colour (true); drawing is lit.
   bool begin_object(int mode, int id);
   void bind_texture(int index);
-  bool in_shown_storey(double base) const { return base >= shown_from && base < shown_to; }
   void draw_bars(const Mv_ObjectList& positions, double length, double thickness, double height);
 
   GLUtesselator* tessellator = nullptr;

@@ -161,7 +161,12 @@ void Mv_OpenGL_Scene::set_viewport_size(int cx, int cy) {
 
 void Mv_OpenGL_Scene::set_default_orientation() {
   pan = Mv_Vector3D(0, 0, 0);
-  const double eye[3] = {1, -1, -1}, centre[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  const double eye[3] = {1, -1, -1}, up[3] = {0, 0, 1};
+  look_from(eye, up);
+}
+
+void Mv_OpenGL_Scene::look_from(const double eye[3], const double up[3]) {
+  const double centre[3] = {0, 0, 0};
   Matrix m = look_at(eye, centre, up);
   Matrix mirror = identity();
   mirror[0] = -1;

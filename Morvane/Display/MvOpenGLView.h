@@ -50,6 +50,8 @@ class Mv_OpenGL_View : public QOpenGLWidget {
       show_color_scale = 0, color_scale_visible = 1, show_info_table = 0, show_axes = 1, textures_on = 1,
       show_reinforcement = 1, show_walls = 1, show_windows = 1, show_ceilings = 1, show_rigid_links = 1,
       view_direction = 7;
+  // The first ceiling layer's check state while the layers list is open.
+  int floor_shown = 1;
   QPoint last_mouse_point;
 
  protected:
