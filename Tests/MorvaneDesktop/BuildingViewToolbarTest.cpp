@@ -27,6 +27,8 @@ using mv_desktop_test::kBuildFolder;
 // area, its axes in the lower left corner.
 constexpr int kToolbarY = 33;
 constexpr int kViewLeft = 212, kViewTop = 58, kViewWidth = 634, kViewHeight = 414;
+// The ceiling-layers box: its arrow, and in its open list the first item's check box.
+constexpr int kLayersArrowX = 257, kLayersCheckX = 47, kFirstLayerY = 56;
 enum { kWalls = 8, kFront = 18, kTop = 20, kTopMiddle = 22, kZoomIn = 25, kZoomOut = 26, kAxes = 28 };
 int button_x(int position) {
   // Buttons 30 pixels apart, a separator 7 pixels wide; the box from 35 to 268.
@@ -113,6 +115,36 @@ TEST_F(BuildingViewToolbar, ButtonsChangeTheViewAsTheirCommandsSay) {
   const QImage corner_after = view_picture(main, "no_axes").copy(0, kViewHeight - 160, 160, 160);
   EXPECT_LT(share_where(corner_after, not_background), share_where(corner_before, not_background) / 2);
 
+  user.close(main);
+  EXPECT_EQ(program->wait_for_exit(20s), 0);
+}
+
+TEST_F(BuildingViewToolbar, TheCeilingLayersListHidesAStoreyAndStaysOpen) {
+  auto program = start({project.string()});
+  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  user.pause(1500ms);
+  const QImage start = view_picture(main, "layers_start");
+  // The box's arrow opens the list below it; its first item is the first ceiling, whose
+  // check box stands at the item's left.
+  user.click(main, kLayersArrowX, kToolbarY);
+  user.pause(700ms);
+  const QImage open = user.capture(main);
+  open.save(QString::fromStdString((kBuildFolder / "morvane_toolbar_layers_open.png").string()));
+  user.click(main, kLayersCheckX, kFirstLayerY);
+  user.pause(700ms);
+  const QImage hidden = view_picture(main, "layers_first_hidden");
+  // The ground storey and the first ceiling are gone: less brick, another picture.
+  EXPECT_LT(share_where(hidden, brick_red), share_where(start, brick_red) * 0.8);
+  EXPECT_GT(difference(hidden, start), 0.02);
+  // The list is still open: a second click on the same box checks the ceiling again
+  // (with the list closed it would select a tree item). Once the list is closed, the
+  // picture is the first one.
+  user.click(main, kLayersCheckX, kFirstLayerY);
+  user.pause(700ms);
+  user.key("Escape");
+  user.pause(500ms);
+  EXPECT_LT(difference(view_picture(main, "layers_first_shown"), start), 0.001);
   user.close(main);
   EXPECT_EQ(program->wait_for_exit(20s), 0);
 }
