@@ -36,6 +36,7 @@
 #include "MvProtocolTextView.h"
 #include "MvResultsFormView.h"
 #include "MvResultsTabView.h"
+#include "MvSmallControls.h"
 #include "MvTopologyPages.h"
 #include "MvMaterialDialogs.h"
 #include "MvMaterialPages.h"
@@ -134,6 +135,7 @@ CMainFrame::CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* 
   user_mode = read_program_user_mode();
   create_menus();
   create_toolbar();
+  setStatusBar(new CSpecialStatusBar(this));
   task_ = new QLabel(this);
   location_ = new QLabel(this);
   statusBar()->addWidget(task_, 1);
