@@ -261,7 +261,7 @@ void CMainFrame::create_client() {
   building_view = new Mv_OpenGL_View;
   building_view->setObjectName("mv_building_view");
   building_view->on_pick = [this](const Mv_Pick& picked) { show_picked_row(picked); };
-  building_view->on_view_settings = [this] { open_view_settings(); };
+  building_view->on_frame_command = [this](int id) { on_command(id); };
   if (mv_opengl_available()) {
     building_view_id = view_splitter->add_view(0, 0, building_view);
   } else {

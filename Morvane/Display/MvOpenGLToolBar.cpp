@@ -235,18 +235,18 @@ Mv_OpenGL_ToolBar::Mv_OpenGL_ToolBar(CDorsellDoc& document, std::function<void(i
       action->setCheckable(false);
       const int id = b.command;
       connect(action, &QAction::triggered, this, [command, id] { command(id); });
-      actions[id] = action;
+      buttons[id] = action;
     }
   }
   // The bar keeps the height of its box, as the pages below it are laid out for it.
-  for (const auto& [id, action] : actions)
+  for (const auto& [id, action] : buttons)
     if (QWidget* button = widgetForAction(action)) button->setFixedHeight(layers_->sizeHint().height());
   update_texts();
 }
 
 QAction* Mv_OpenGL_ToolBar::action_of(int command) const {
-  const auto found = actions.find(command);
-  return found != actions.end() ? found->second : nullptr;
+  const auto found = buttons.find(command);
+  return found != buttons.end() ? found->second : nullptr;
 }
 
 void Mv_OpenGL_ToolBar::update_texts() {
@@ -260,7 +260,7 @@ void Mv_OpenGL_ToolBar::update_texts() {
 }
 
 void Mv_OpenGL_ToolBar::update_checks(const std::function<int(int)>& state) {
-  for (const auto& [id, action] : actions) {
+  for (const auto& [id, action] : buttons) {
     const int checked = state(id);
     if (checked < 0) continue;
     action->setCheckable(true);

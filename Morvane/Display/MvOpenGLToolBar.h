@@ -70,5 +70,5 @@ class Mv_OpenGL_ToolBar : public QToolBar {
 
  private:
   Mv_CeilingLayers_Combobox* layers_;
-  std::map<int, QAction*> actions;
+  std::map<int, QAction*> buttons;
 };

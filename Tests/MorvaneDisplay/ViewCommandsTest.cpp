@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QMenu>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -335,6 +336,58 @@ TEST_F(ViewCommands, TheSimpleUserModeHidesTheAdvancedParts) {
   EXPECT_EQ(child_texts(frame->tree()->topLevelItem(4)), (std::vector<std::string>{"Nodes", "Elements", "Rigid links"}));
   EXPECT_EQ(frame->tree()->get_selected_page_id(), 30011);
   for (int tab = 0; tab < 8; ++tab) EXPECT_TRUE(texts->isTabVisible(tab)) << tab;
+}
+
+std::vector<std::string> texts_of(const QMenu& menu) {
+  std::vector<std::string> texts;
+  for (const QAction* action : menu.actions()) texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  return texts;
+}
+
+TEST_F(ViewCommands, TheContextMenuHoldsLookViewCopyAndSettings) {
+  Mv_OpenGL_View* view = frame->get_building_view();
+  QMenu menu;
+  view->fill_context_menu(menu);
+  ASSERT_EQ(texts_of(menu), (std::vector<std::string>{"Look", "View", "-", "Copy to clipboard", "-", "View settings"}));
+  QMenu* look = menu.actions()[0]->menu();
+  QMenu* shown = menu.actions()[1]->menu();
+  ASSERT_NE(look, nullptr);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(texts_of(*look),
+            (std::vector<std::string>{"Front", "Back", "Right", "Left", "Top", "Bottom", "Top-Middle"}));
+  EXPECT_EQ(texts_of(*shown), (std::vector<std::string>{"View mesh", "View deformation", "View labels",
+                                                        "View color scale", "View info", "View textures"}));
+  // The current camera (Top-Middle) is checked, the others not.
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(look->actions()[i]->isChecked(), i == 6) << i;
+  // The view's own switches flip its flags; the camera views go through the frame.
+  const int labels = view->show_labels;
+  shown->actions()[2]->trigger();
+  EXPECT_EQ(view->show_labels, labels == 0 ? 1 : 0);
+  look->actions()[4]->trigger();
+  EXPECT_EQ(view->view_direction, 5);
+  EXPECT_TRUE(frame->view_toolbar()->action_of(MV_CMD_VIEW_TOP)->isChecked());
+  QMenu again;
+  view->fill_context_menu(again);
+  EXPECT_TRUE(again.actions()[0]->menu()->actions()[4]->isChecked());
+  EXPECT_EQ(again.actions()[1]->menu()->actions()[2]->isChecked(), view->show_labels != 0);
+  // Textures through the frame, which keeps the toolbar's mark.
+  again.actions()[1]->menu()->actions()[5]->trigger();
+  EXPECT_EQ(view->textures_on, 0);
+  EXPECT_FALSE(frame->view_toolbar()->action_of(MV_CMD_VIEW_TEXTURES)->isChecked());
+}
+
+TEST_F(ViewCommands, TheToolbarsTooltipsAreTheStringsOfItsButtons) {
+  const std::pair<int, const char*> cases[] = {{MV_CMD_VIEW_SETTINGS, "View settings"},
+                                               {MV_CMD_VIEW_WALLS, "View walls"},
+                                               {MV_CMD_VIEW_MODEL, "View model"},
+                                               {MV_CMD_VIEW_TOP_MIDDLE, "Top-Middle"},
+                                               {MV_CMD_VIEW_SIGNAL, "Signal last selected entity"}};
+  for (const auto& [command, text] : cases) {
+    ASSERT_NE(frame->view_toolbar()->action_of(command), nullptr) << command;
+    EXPECT_EQ(frame->view_toolbar()->action_of(command)->toolTip().toStdString(), text);
+  }
+  // Twenty-two buttons, seven separators and the box in between.
+  EXPECT_EQ(frame->view_toolbar()->actions().size(), 30);
 }
 
 }  // namespace
