@@ -293,11 +293,17 @@ void Mv_OpenGL_Scene::draw_axes() {
   struct Axis {
     float r, g, b;
     double angle, x, y, z;
+    const char* label;
+    double lx, ly, lz;
   };
-  const Axis axes[3] = {{1, 0, 0, 90, 0, 1, 0}, {0, 1, 0, -90, 1, 0, 0}, {0, 0, 1, 0, 0, 0, 1}};
+  const Axis axes[3] = {{1, 0, 0, 90, 0, 1, 0, "X", 4.2, 0, 0},
+                        {0, 1, 0, -90, 1, 0, 0, "Y", 0, 4.2, 0},
+                        {0, 0, 1, 0, 0, 0, 1, "Z", 0, 0, 4.2}};
   for (const Axis& a : axes) {
     glPushMatrix();
     glColor3f(a.r, a.g, a.b);
+    glRasterPos3d(a.lx, a.ly, a.lz);
+    draw_raster_text(QString::fromLatin1(a.label));
     if (a.angle != 0.0) glRotated(a.angle, a.x, a.y, a.z);
     gluCylinder(quadric, 0.1, 0.1, 3, 20, 20);
     glTranslated(0, 0, 3);
