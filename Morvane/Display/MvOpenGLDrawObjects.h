@@ -66,6 +66,14 @@ class Mv_OpenGL_DrawObjects {
   int draw_rigid_link(const Mv_Mesh_RigidLink* link, int mode, int deformed, int undeformed, int pointer,
                       double scale);
   void draw_cylinder(const Mv_Vector3D& start, const Mv_Vector3D& end, double radius);
+  // The bars of the member's material between its (displaced) ends.
+  void draw_element_bars(const Mv_Mesh_Element& element, const Mv_Mesh_Node& a, const Mv_Mesh_Node& b,
+                         const Mv_Vector3D& from, const Mv_Vector3D& to, int deformed, double scale);
+  // The bars of one member from start to end: positions in the section's a x b (-1..1),
+  // flag 1 for piers (laid out in plan, turned by angle degrees about z and by the end
+  // rotations), flag 0 for lintels and ring beams (along the member).
+  void draw_bars(const Mv_ObjectList& positions, double a, double b, double angle, const Mv_Vector3D& start,
+                 const Mv_Vector3D& end, const Mv_Vector3D& rot_i, const Mv_Vector3D& rot_j, int flag);
   // Between the nodes' undeformed positions; 0 when either is missing or both are one.
   int draw_node_cylinder(const Mv_Mesh_Node* a, const Mv_Mesh_Node* b, double radius);
   // The current colour of a value on the five-stop scale.
