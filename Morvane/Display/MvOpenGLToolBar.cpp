@@ -123,6 +123,8 @@ Mv_CeilingLayers_Combobox::Mv_CeilingLayers_Combobox(CDorsellDoc& document, QWid
   // A list that drops below the box, whatever the style's habit.
   setStyleSheet("QComboBox { combobox-popup: 0; }");
   setItemDelegate(new LayerItemDelegate(this));
+  // The dropped list is 250 pixels high.
+  setMaxVisibleItems(250 / ITEM_HEIGHT);
   view()->viewport()->installEventFilter(this);
   connect(this, &QComboBox::activated, this, [this](int index) { on_selection_change(index); });
 }
@@ -133,6 +135,7 @@ void Mv_CeilingLayers_Combobox::set_item_data(int index, int data) { setItemData
 
 void Mv_CeilingLayers_Combobox::fill_layers() {
   clear();
+  header_removed = false;
   addItem(QString::fromStdString(load_localized_string(kHeaderText)), 0);
   for (int i = 0; i < document.ceilings.GetSize(); ++i)
     if (const auto* ceiling = mv_list_at<Mv_Topology_Ceiling>(document.ceilings, i))
@@ -155,6 +158,7 @@ void Mv_CeilingLayers_Combobox::on_selection_change(int index) {
 void Mv_CeilingLayers_Combobox::showPopup() {
   if (count() > 1) {
     removeItem(0);
+    header_removed = true;
     set_item_data(0, building_view != nullptr && building_view->floor_shown != 0 ? 1 : 0);
   }
   QComboBox::showPopup();
@@ -162,6 +166,9 @@ void Mv_CeilingLayers_Combobox::showPopup() {
 
 void Mv_CeilingLayers_Combobox::hidePopup() {
   QComboBox::hidePopup();
+  // A list that kept its header (no ceilings) gets no second one.
+  if (!header_removed) return;
+  header_removed = false;
   if (currentIndex() >= 0 && building_view != nullptr) building_view->floor_shown = item_data(0);
   insertItem(0, QString::fromStdString(load_localized_string(kHeaderText)), 0);
   setCurrentIndex(0);

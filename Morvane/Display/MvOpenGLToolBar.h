@@ -54,6 +54,8 @@ class Mv_CeilingLayers_Combobox : public QComboBox {
   CDorsellDoc& document;
   // A click on an item's check box keeps the list open: its button-up is swallowed.
   bool swallow_button_up = true;
+  // The header is out of the list while it is open.
+  bool header_removed = false;
 };
 
 class Mv_OpenGL_ToolBar : public QToolBar {

@@ -1,6 +1,7 @@
 #include "MvViewCommands.h"
 
 #include <cmath>
+#include <functional>
 
 #include "App/LocalizedStrings.h"
 #include "Calculate/MvApplicationServices.h"
@@ -14,7 +15,6 @@
 #include "MvOpenGLView.h"
 #include "MvSeismicFormView.h"
 #include "MvTreeView.h"
-#include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
 

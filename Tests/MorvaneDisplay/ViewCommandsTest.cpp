@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QMenu>
+#include <QTest>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -167,6 +168,16 @@ TEST_F(ViewCommands, TheOpenListShowsTheFloorFlagForItsFirstCeiling) {
   EXPECT_EQ(box->currentIndex(), 0);
 }
 
+TEST_F(ViewCommands, AClickOnTheClosedBoxsCheckBoxFlipsItsItemAndOpensNothing) {
+  Mv_CeilingLayers_Combobox* box = frame->ceiling_layers();
+  const int items = box->count(), before = box->item_data(0);
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, box->height() / 2));
+  EXPECT_EQ(box->item_data(0), before ^ 1);
+  EXPECT_EQ(box->count(), items);  // the list did not open: the header is still there
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, box->height() / 2));
+  EXPECT_EQ(box->item_data(0), before);
+}
+
 TEST_F(ViewCommands, AProjectWithoutCeilingsHasOnlyTheHeader) {
   Mv_CeilingLayers_Combobox* box = frame->ceiling_layers();
   doc().ceilings.RemoveAll();
@@ -175,9 +186,9 @@ TEST_F(ViewCommands, AProjectWithoutCeilingsHasOnlyTheHeader) {
   box->showPopup();
   EXPECT_EQ(box->count(), 1);
   box->hidePopup();
-  EXPECT_EQ(box->count(), 2);  // the header comes back in front of the header kept
-  box->fill_layers();
+  // The header was kept, so no second one comes in front of it.
   EXPECT_EQ(box->count(), 1);
+  EXPECT_EQ(box->currentIndex(), 0);
 }
 
 // ---- the building view's commands ----
