@@ -79,8 +79,8 @@ CMainFrame* Mv_MorvaneDisplayApp::open_main_frame() {
   if (!project_file.empty()) files->add_recent_file(project_file);
   frame = std::make_unique<CMainFrame>(program, *files);
   frame->protocol = &protocol_view;
-  frame->show();
-  frame->activateWindow();
+  frame->set_no_textures(no_textures);
+  frame->ActivateFrame(1);
   frame->tree()->setFocus();
   return frame.get();
 }

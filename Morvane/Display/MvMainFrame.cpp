@@ -30,11 +30,14 @@
 #include "MvImportDxfDialog.h"
 #include "MvInputPages.h"
 #include "MvOpenGLSettingsDialog.h"
+#include "MvOpenGLToolBar.h"
 #include "MvOpenGLView.h"
+#include "MvViewCommands.h"
 #include "MvUGCtrl.h"
 #include "MvProtocolTextView.h"
 #include "MvResultsFormView.h"
 #include "MvResultsTabView.h"
+#include "MvSmallControls.h"
 #include "MvTopologyPages.h"
 #include "MvMaterialDialogs.h"
 #include "MvMaterialPages.h"
@@ -130,18 +133,20 @@ int tree_id_of_form(int id) {
 }  // namespace
 
 CMainFrame::CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* parent)
-    : QMainWindow(parent), pages_(pages), files(files) {
+    : QMainWindow(parent), pages_(pages), files(files), view_commands(std::make_unique<Mv_ViewCommands>(*this)) {
   engine_report_active = 1;
   setObjectName("mv_main_frame");
   prepare_desktop_layout();
   user_mode = read_program_user_mode();
   create_menus();
   create_toolbar();
+  setStatusBar(new CSpecialStatusBar(this));
   task_ = new QLabel(this);
   location_ = new QLabel(this);
   statusBar()->addWidget(task_, 1);
   statusBar()->addPermanentWidget(location_);
   create_client();
+  toolbar_->layers()->building_view = building_view;
   setAcceptDrops(true);
   setMinimumSize(600, 400);
   resize(1100, 760);
@@ -202,40 +207,33 @@ void CMainFrame::create_menus() {
   undo_action = add_command(edit, "&Undo", MV_CMD_EDIT_UNDO, QKeySequence("Ctrl+Z"));
   undo_action->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
   redo_action = add_command(edit, "&Redo", MV_CMD_EDIT_REDO, QKeySequence("Ctrl+Y"));
+  QMenu* settings = menuBar()->addMenu("&Settings");
+  simple_mode_action = add_command(settings, QString::fromStdString(::load_localized_string(30812)), MV_CMD_USER_MODE_SIMPLE);
+  standard_mode_action =
+      add_command(settings, QString::fromStdString(::load_localized_string(30813)), MV_CMD_USER_MODE_STANDARD);
+  simple_mode_action->setCheckable(true);
+  standard_mode_action->setCheckable(true);
 }
 
 void CMainFrame::create_toolbar() {
-  QToolBar* bar = addToolBar("OpenGLtoolbar");
-  bar->setObjectName("OpenGLtoolbar");
-  bar->setMovable(false);
-  layers_ = new QComboBox(bar);
-  layers_->setObjectName("mv_ceiling_layers");
-  layers_->setMinimumWidth(235);
-  bar->addWidget(layers_);
-  connect(layers_, &QComboBox::activated, this, [this](int index) { show_storey(index - 1); });
+  toolbar_ = new Mv_OpenGL_ToolBar(document(), [this](int id) { on_command(id); }, this);
+  addToolBar(toolbar_);
 }
 
-void CMainFrame::fill_ceiling_layers() {
-  layers_->clear();
-  layers_->addItem("All storeys");
-  const std::vector<double> levels = mv_storey_levels(document());
-  for (std::size_t i = 0; i < levels.size(); ++i)
-    layers_->addItem(QString::asprintf("Storey %d (z = %.2f m)", static_cast<int>(i) + 1, levels[i]));
-  layers_->setCurrentIndex(0);
-  show_storey(-1);
+Mv_CeilingLayers_Combobox* CMainFrame::ceiling_layers() const { return toolbar_->layers(); }
+
+void CMainFrame::fill_ceiling_layers() { toolbar_->layers()->fill_layers(); }
+
+void CMainFrame::set_no_textures(int no_textures) {
+  building_view->scene.draw_objects.no_textures = no_textures;
+  if (no_textures != 0) building_view->textures_on = 0;
+  update_view_buttons();
 }
 
-void CMainFrame::show_storey(int storey) {
-  const std::vector<double> levels = mv_storey_levels(document());
-  Mv_OpenGL_DrawObjects& objects = building_view->scene.draw_objects;
-  objects.shown_from = -1e30;
-  objects.shown_to = 1e30;
-  // Levels within 0.1 m make one storey.
-  if (storey >= 0 && storey < static_cast<int>(levels.size())) {
-    objects.shown_from = levels[storey] - 0.1;
-    if (storey + 1 < static_cast<int>(levels.size())) objects.shown_to = levels[storey + 1] - 0.1;
-  }
-  building_view->redraw();
+void CMainFrame::update_view_buttons() {
+  toolbar_->update_checks([this](int id) { return view_commands->check_state(id); });
+  simple_mode_action->setChecked(user_mode == 0);
+  standard_mode_action->setChecked(user_mode != 0);
 }
 
 void CMainFrame::create_client() {
@@ -268,7 +266,7 @@ void CMainFrame::create_client() {
   building_view = new Mv_OpenGL_View;
   building_view->setObjectName("mv_building_view");
   building_view->on_pick = [this](const Mv_Pick& picked) { show_picked_row(picked); };
-  building_view->on_view_settings = [this] { open_view_settings(); };
+  building_view->on_frame_command = [this](int id) { on_command(id); };
   if (mv_opengl_available()) {
     building_view_id = view_splitter->add_view(0, 0, building_view);
   } else {
@@ -395,6 +393,7 @@ void CMainFrame::update_all_views() {
     summary->OnSize(0, summary->width(), summary->height());
   if (auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005))) texts->refresh();
   building_view->redraw();
+  update_view_buttons();
 }
 
 void CMainFrame::OnUpdateFrameTitle() {
@@ -404,8 +403,8 @@ void CMainFrame::OnUpdateFrameTitle() {
   setWindowTitle(QString::fromStdString(title + " - Morvane"));
 }
 
-void CMainFrame::project_replaced() {
-  fill_ceiling_layers();
+void CMainFrame::rebuild_tree() {
+  tree_->user_mode = user_mode;
   // The rebuilt tree shows "Analysis information".
   tree_->build_tree();
   // A rebuild drops the analysis items; the list puts them back.
@@ -414,6 +413,11 @@ void CMainFrame::project_replaced() {
       tree_->insert_analysis_item(analysis->kind,
                                   document().load_localized_string(document().get_analysis_name_id(analysis->kind))
                                       .GetString());
+}
+
+void CMainFrame::project_replaced() {
+  fill_ceiling_layers();
+  rebuild_tree();
   for (const auto& [tree_id, view_id] : page_list)
     if (auto* view = dynamic_cast<Mv_FormView*>(right_splitter->get_view(view_id))) view->OnInitialUpdate();
   building_view->reset_view();
@@ -452,8 +456,11 @@ bool CMainFrame::on_command(int id) {
     case MV_CMD_EDIT_UNDO: files.OnEditUndo(); return true;
     case MV_CMD_EDIT_REDO: files.OnEditRedo(); return true;
     case MV_CMD_APP_EXIT: close(); return true;
-    default: return false;
+    default: break;
   }
+  if (!view_commands->on_command(id)) return false;
+  update_view_buttons();
+  return true;
 }
 
 void CMainFrame::insert_analysis_item(int kind, const std::string& name) { tree_->insert_analysis_item(kind, name); }
@@ -534,6 +541,65 @@ int CMainFrame::on_engine_location(const ZKReportLocationRecord& report) {
   return 1;
 }
 
+// ---- the window's place ----
+
+namespace {
+
+enum { kShowHide = 0, kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3, kMinimize = 6,
+       kShowMinNoActive = 7, kRestore = 9 };
+
+void show_window(QWidget& window, int show_command) {
+  switch (show_command) {
+    case kShowHide: window.hide(); break;
+    case kShowMinimized:
+    case kMinimize:
+    case kShowMinNoActive: window.showMinimized(); break;
+    case kShowMaximized: window.showMaximized(); break;
+    default: window.showNormal(); break;
+  }
+}
+
+}  // namespace
+
+void CMainFrame::set_window_placement(const Mv_WindowPlacement& placement, int show_command) {
+  const int* r = placement.rect;
+  // The minimum tracking size holds for a stored rectangle too.
+  move(r[0], r[1]);
+  resize(std::max(r[2] - r[0], minimumWidth()), std::max(r[3] - r[1], minimumHeight()));
+  show_window(*this, show_command);
+}
+
+void CMainFrame::store_window_placement() const {
+  Mv_WindowPlacement placement;
+  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
+  placement.rect[0] = normal.left();
+  placement.rect[1] = normal.top();
+  placement.rect[2] = normal.left() + normal.width();
+  placement.rect[3] = normal.top() + normal.height();
+  placement.show_command = isMaximized() ? kShowMaximized : kShowNormal;
+  ::store_window_placement(placement);
+}
+
+void CMainFrame::ActivateFrame(int show_command) {
+  // The class library's workspace keeps the place of the last run; a first start has
+  // the defaults written when the frame was made.
+  Mv_WindowPlacement stored;
+  read_window_placement(stored);
+  if (show_command == -1) show_command = !isVisible() ? kShowNormal : isMinimized() ? kRestore : -1;
+  if (show_command == -1) {
+    raise();
+    return;
+  }
+  set_window_placement(stored, show_command == kShowNormal && stored.show_command == kShowMaximized
+                                   ? kShowMaximized : show_command);
+  raise();
+  Mv_WindowPlacement profile;
+  if (read_profile_window_pos(profile))
+    set_window_placement(profile, show_command == kShowNormal ? static_cast<int>(profile.show_command) : show_command);
+  raise();
+  activateWindow();
+}
+
 // ---- closing and dropped files ----
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -571,6 +637,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  store_window_placement();
   event->accept();
 }
 

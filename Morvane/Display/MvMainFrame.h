@@ -22,12 +22,16 @@
 class CDorsellDoc;
 class CMainFrame;
 class Mv_ApplicationServices;
+class Mv_CeilingLayers_Combobox;
+class Mv_OpenGL_ToolBar;
 class Mv_OpenGL_View;
+class Mv_ViewCommands;
 struct Mv_Pick;
 class Mv_FileCommands;
 class Mv_FormView;
 class Mv_Protocol_RichEditView;
 class Mv_TreeView;
+struct Mv_WindowPlacement;
 class QComboBox;
 class QMenu;
 
@@ -70,6 +74,10 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   int find_page_entry(int tree_id) const;
   // Runs a menu command; false for an id that is no command of the frame.
   bool on_command(int id);
+  // Shows the frame in the place and size of its last run (the defaults at a first
+  // start), or in the profile's "WindowPos" when that is set; show_command as Windows
+  // numbers them (-1: as it is, 1 normal, 3 maximized).
+  void ActivateFrame(int show_command);
   // The title: the project's file title (without ".mrv") and the program's name.
   void OnUpdateFrameTitle();
   // The project was replaced: tree, storeys, pages and title again.
@@ -112,7 +120,14 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   Mv_ProgramPages& pages() const { return pages_; }
   QLabel* task_label() const { return task_; }
   QLabel* location_label() const { return location_; }
-  QComboBox* ceiling_layers() const { return layers_; }
+  Mv_CeilingLayers_Combobox* ceiling_layers() const;
+  Mv_OpenGL_ToolBar* view_toolbar() const { return toolbar_; }
+  // The tree anew in the user mode, with the items of the analyses.
+  void rebuild_tree();
+  // The check marks of the building view's buttons and of the user modes.
+  void update_view_buttons();
+  // The program runs with "/notextures": the building view draws none.
+  void set_no_textures(int no_textures);
   int current_page() const { return current_page_; }
   // Counts of the reports handled, and of those that found the pause set.
   long task_reports = 0, location_reports = 0, paused_reports = 0;
@@ -131,8 +146,8 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   void create_toolbar();
   void create_client();
   void fill_ceiling_layers();
-  // The building view shows the storey of the ceiling-layers box (-1 all).
-  void show_storey(int storey);
+  void set_window_placement(const Mv_WindowPlacement& placement, int show_command);
+  void store_window_placement() const;
   QAction* add_command(QMenu* menu, const QString& text, int id, const QKeySequence& keys = QKeySequence());
 
   Mv_ProgramPages& pages_;
@@ -145,7 +160,10 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   std::unique_ptr<Mv_OpenGL_View> detached_building_view;  // without OpenGL: never shown
   std::vector<std::pair<int, int>> page_list;  // (tree id, view id in the right splitter)
   int building_view_id = -1, calculate_text_view_id = -1, protocol_view_id = -1, results_view_id = -1;
-  QComboBox* layers_ = nullptr;
+  Mv_OpenGL_ToolBar* toolbar_ = nullptr;
+  std::unique_ptr<Mv_ViewCommands> view_commands;
+  QAction* simple_mode_action = nullptr;
+  QAction* standard_mode_action = nullptr;
   QLabel* task_ = nullptr;
   QLabel* location_ = nullptr;
   QMenu* file_menu = nullptr;

@@ -14,7 +14,9 @@
 #include "MvInputPages.h"
 #include "MvMainFrame.h"
 #include "MvMeshTables.h"
+#include "MvOpenGLToolBar.h"
 #include "MvTreeView.h"
+#include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 
 namespace {
@@ -237,12 +239,13 @@ QWidget* mv_create_mesh_page(CMainFrame& frame, int tree_id) {
   };
   if (tree_id == 30017) {
     auto* page = new Mv_Mesh_FormView(services, document);
+    // Every ceiling layer is shown before a mesh is made.
     page->show_all_storeys = [&frame] {
-      frame.ceiling_layers()->setCurrentIndex(0);
-      if (auto* plan = dynamic_cast<Mv_BuildingPlan_View*>(frame.get_page_view(40002))) {
-        plan->storey = -1;
-        plan->update();
-      }
+      CDorsellDoc& doc = frame.document();
+      for (int i = 0; i < doc.ceilings.GetSize(); ++i)
+        set_ceiling_layer_visibility(doc, mv_list_at<Mv_Topology_Ceiling>(doc.ceilings, i), 1);
+      frame.ceiling_layers()->fill_layers();
+      if (QWidget* view = frame.get_page_view(40002)) view->update();
     };
     page->mesh_changed = [&frame, redraw_view] {
       for (int id : {30018, 30025, 30019})

@@ -8,6 +8,7 @@
 #include "Mesh/MvMesh.h"
 #include "MvOpenGLDrawObjects.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvResults.h"
 #include "ZKUtils/utility.h"
 
@@ -22,6 +23,8 @@ struct Point {
 Point operator+(const Point& a, const Point& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 Point position(const Mv_Mesh_Node& n) { return {n.x, n.y, n.z}; }
+
+double length_of(const Mv_Vector3D& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 bool is_current_mesh_object(const Mv_Mesh_Object& object) {
   const CDorsellDoc* doc = CDorsellDoc::get_document();
@@ -53,6 +56,26 @@ Point displacement(const Mv_Mesh_Node& node, int deformed, double scale) {
   for (int k = 6; k < 9; ++k)
     if (s < 0 || s >= r->series[k].GetSize()) return {};
   return {scale * r->series[6][s], scale * r->series[7][s], scale * r->series[8][s]};
+}
+
+// The node's rotations (about x, y and z) at the current step times the scale, as the
+// displacement; the member's bars turn with them.
+Mv_Vector3D rotation(const Mv_Mesh_Node& node, int deformed, double scale) {
+  const CDorsellDoc* doc = CDorsellDoc::get_document();
+  const Mv_Results_Analysis* results = deformed != 0 && doc != nullptr ? doc->get_current_results() : nullptr;
+  const Mv_Results_Node* r = results != nullptr ? node_results(*results, node.id) : nullptr;
+  if (r == nullptr) return Mv_Vector3D(0, 0, 0);
+  const int s = results->current_step;
+  for (int k = 9; k < 12; ++k)
+    if (s < 0 || s >= r->series[k].GetSize()) return Mv_Vector3D(0, 0, 0);
+  return Mv_Vector3D(scale * r->series[9][s], scale * r->series[10][s], scale * r->series[11][s]);
+}
+
+const Mv_Mesh_Geometry* find_geometry(const CDorsellDoc& doc, int id) {
+  for (int i = 0; i < doc.mesh_geometries.GetSize(); ++i)
+    if (const auto* g = mv_list_at<Mv_Mesh_Geometry>(doc.mesh_geometries, i))
+      if (g->id == id) return g;
+  return nullptr;
 }
 
 const Mv_Mesh_Node* find_node(int id) {
@@ -103,7 +126,6 @@ int Mv_OpenGL_DrawObjects::draw_node(const Mv_Mesh_Node* node, int mode, int def
 
 int Mv_OpenGL_DrawObjects::draw_element(const Mv_Mesh_Element* element, int mode, int deformed, int undeformed,
                                         int results_on, int reinforcement, int pointer, double scale) {
-  (void)reinforcement;  // the mesh is drawn without bars (the caller turns them off)
   if (element == nullptr || element->visible == 0) return 0;
   const bool selected = element->flag != 0;
   begin_mesh_object(mode, element->id);
@@ -130,6 +152,9 @@ int Mv_OpenGL_DrawObjects::draw_element(const Mv_Mesh_Element* element, int mode
   draw_pointer_lines(mode == 0 && pointer != 0 && is_current_mesh_object(*element) ? 1 : 0);
   glPopMatrix();
   draw_cylinder(Mv_Vector3D(start.x, start.y, start.z), Mv_Vector3D(end.x, end.y, end.z), radius);
+  if (reinforcement != 0)
+    draw_element_bars(*element, *a, *b, Mv_Vector3D(start.x, start.y, start.z), Mv_Vector3D(end.x, end.y, end.z),
+                      deformed, scale);
   glPopMatrix();
   if (mode == 1) {
     glEnable(GL_LIGHTING);
@@ -140,6 +165,36 @@ int Mv_OpenGL_DrawObjects::draw_element(const Mv_Mesh_Element* element, int mode
     glPopMatrix();
   }
   return 1;
+}
+
+void Mv_OpenGL_DrawObjects::draw_element_bars(const Mv_Mesh_Element& element, const Mv_Mesh_Node& a,
+                                              const Mv_Mesh_Node& b, const Mv_Vector3D& from,
+                                              const Mv_Vector3D& to, int deformed, double scale) {
+  CDorsellDoc* doc = CDorsellDoc::get_document();
+  if (doc == nullptr) return;
+  mv_gl_color(reinforcement_color);
+  // Both ends turn, or neither.
+  Mv_Vector3D ri = rotation(a, deformed, scale), rj = rotation(b, deformed, scale);
+  if (length_of(ri) == 0.0 || length_of(rj) == 0.0) ri = rj = Mv_Vector3D(0, 0, 0);
+  Mv_ObjectList points;
+  Mv_Material_Object* material = doc->find_material(element.reference);
+  if (const auto* beam = dynamic_cast<const Mv_BeamSection*>(material)) {
+    beam->get_bar_positions(points);
+    draw_bars(points, beam->h, beam->b, 0, from, to, ri, rj, 0);
+    return;
+  }
+  const auto* masonry = dynamic_cast<const Mv_Material_Masonry_Reinf*>(material);
+  const auto* concrete = dynamic_cast<const Mv_Material_ReinforcedConcrete*>(material);
+  const Mv_Mesh_Geometry* g = find_geometry(*doc, element.geometry_id);
+  if ((masonry == nullptr && concrete == nullptr) || g == nullptr) return;
+  // A pier's section: its thickness across, its length along the wall.
+  const double t = g->width, L = g->height;
+  if (masonry != nullptr) masonry->get_vertical_bar_positions(points, t, L);
+  if (concrete != nullptr) concrete->get_vertical_bar_positions(points, t, L);
+  draw_bars(points, L, t, g->rotation, from, to, ri, rj, 1);
+  if (masonry != nullptr) masonry->get_absolute_bar_positions(points, t, L);
+  if (concrete != nullptr) concrete->get_absolute_bar_positions(points, t, L);
+  draw_bars(points, L, t, g->rotation, from, to, ri, rj, 1);
 }
 
 int Mv_OpenGL_DrawObjects::draw_rigid_link(const Mv_Mesh_RigidLink* link, int mode, int deformed, int undeformed,

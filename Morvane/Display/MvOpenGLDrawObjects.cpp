@@ -257,7 +257,7 @@ void Mv_OpenGL_DrawObjects::draw_bars(const Mv_ObjectList& positions, double len
 int Mv_OpenGL_DrawObjects::draw_wall(const Mv_Topology_Wall& wall, int mode, int wireframe, int textures_on,
                                      int reinforcement, int pointer, const Mv_Material_ReinforcedConcrete* concrete,
                                      const Mv_Material_Masonry_Reinf* masonry) {
-  if (!is_drawn(wall) || !in_shown_storey(wall.z0)) return 0;
+  if (!is_drawn(wall)) return 0;
   const int textured = textures_on != 0 && wireframe == 0 && mode == 0;
   if (!begin_object(mode, wall.id)) {
     if (wall.selected != 0)
@@ -317,7 +317,7 @@ int Mv_OpenGL_DrawObjects::draw_wall_part(const Mv_Topology_Wall& wall, const do
 
 int Mv_OpenGL_DrawObjects::draw_window(const Mv_Topology_Window& window, int mode, int wireframe, int textures_on,
                                        int reinforcement, int pointer) {
-  if (!is_drawn(window) || !in_shown_storey(window.z0)) return 0;
+  if (!is_drawn(window)) return 0;
   const int textured = textures_on != 0 && wireframe == 0 && mode == 0;
   const GLenum primitive = wireframe != 0 ? GL_LINE_LOOP : GL_QUADS;
   if (!begin_object(mode, window.id)) {
@@ -376,7 +376,7 @@ int Mv_OpenGL_DrawObjects::draw_window(const Mv_Topology_Window& window, int mod
 int Mv_OpenGL_DrawObjects::draw_ceiling(const Mv_Topology_Ceiling& ceiling, int mode, int wireframe, int textures_on,
                                         int pointer) {
   // A ceiling belongs to the storey it closes.
-  if (!is_drawn(ceiling) || !(ceiling.level > shown_from + 0.2 && ceiling.level <= shown_to + 0.2)) return 0;
+  if (!is_drawn(ceiling)) return 0;
   const int textured = textures_on != 0 && wireframe == 0 && mode == 0;
   const GLenum primitive = wireframe != 0 ? GL_LINE_LOOP : GL_QUADS;
   const bool picking = begin_object(mode, ceiling.id);

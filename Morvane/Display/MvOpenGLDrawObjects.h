@@ -66,6 +66,14 @@ class Mv_OpenGL_DrawObjects {
   int draw_rigid_link(const Mv_Mesh_RigidLink* link, int mode, int deformed, int undeformed, int pointer,
                       double scale);
   void draw_cylinder(const Mv_Vector3D& start, const Mv_Vector3D& end, double radius);
+  // The bars of the member's material between its (displaced) ends.
+  void draw_element_bars(const Mv_Mesh_Element& element, const Mv_Mesh_Node& a, const Mv_Mesh_Node& b,
+                         const Mv_Vector3D& from, const Mv_Vector3D& to, int deformed, double scale);
+  // The bars of one member from start to end: positions in the section's a x b (-1..1),
+  // flag 1 for piers (laid out in plan, turned by angle degrees about z and by the end
+  // rotations), flag 0 for lintels and ring beams (along the member).
+  void draw_bars(const Mv_ObjectList& positions, double a, double b, double angle, const Mv_Vector3D& start,
+                 const Mv_Vector3D& end, const Mv_Vector3D& rot_i, const Mv_Vector3D& rot_j, int flag);
   // Between the nodes' undeformed positions; 0 when either is missing or both are one.
   int draw_node_cylinder(const Mv_Mesh_Node* a, const Mv_Mesh_Node* b, double radius);
   // The current colour of a value on the five-stop scale.
@@ -96,9 +104,6 @@ class Mv_OpenGL_DrawObjects {
   // Texture names of the current context, from glGenTextures; 0 while none are made.
   GLuint texture_names[4] = {0, 0, 0, 0};
   int no_textures = 0;  // the program runs with "/notextures"
-  // The storey shown alone (the toolbar's ceiling-layers box): walls and windows whose
-  // base lies in [shown_from, shown_to), the ceilings whose tops close that storey.
-  double shown_from = -1e30, shown_to = 1e30;
 
   Mv_Color3 wall_color, window_color, ceiling_color;
   Mv_Color3 reinforcement_color{0.0f, 0.0f, 1.0f};
@@ -117,7 +122,6 @@ class Mv_OpenGL_DrawObjects {
   // Pick mode (1) draws unlit in the object's pick colour (true); drawing is lit.
   bool begin_object(int mode, int id);
   void bind_texture(int index);
-  bool in_shown_storey(double base) const { return base >= shown_from && base < shown_to; }
   void draw_bars(const Mv_ObjectList& positions, double length, double thickness, double height);
 
   GLUtesselator* tessellator = nullptr;

@@ -161,7 +161,12 @@ void Mv_OpenGL_Scene::set_viewport_size(int cx, int cy) {
 
 void Mv_OpenGL_Scene::set_default_orientation() {
   pan = Mv_Vector3D(0, 0, 0);
-  const double eye[3] = {1, -1, -1}, centre[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  const double eye[3] = {1, -1, -1}, up[3] = {0, 0, 1};
+  look_from(eye, up);
+}
+
+void Mv_OpenGL_Scene::look_from(const double eye[3], const double up[3]) {
+  const double centre[3] = {0, 0, 0};
   Matrix m = look_at(eye, centre, up);
   Matrix mirror = identity();
   mirror[0] = -1;
@@ -288,11 +293,17 @@ void Mv_OpenGL_Scene::draw_axes() {
   struct Axis {
     float r, g, b;
     double angle, x, y, z;
+    const char* label;
+    double lx, ly, lz;
   };
-  const Axis axes[3] = {{1, 0, 0, 90, 0, 1, 0}, {0, 1, 0, -90, 1, 0, 0}, {0, 0, 1, 0, 0, 0, 1}};
+  const Axis axes[3] = {{1, 0, 0, 90, 0, 1, 0, "X", 4.2, 0, 0},
+                        {0, 1, 0, -90, 1, 0, 0, "Y", 0, 4.2, 0},
+                        {0, 0, 1, 0, 0, 0, 1, "Z", 0, 0, 4.2}};
   for (const Axis& a : axes) {
     glPushMatrix();
     glColor3f(a.r, a.g, a.b);
+    glRasterPos3d(a.lx, a.ly, a.lz);
+    draw_raster_text(QString::fromLatin1(a.label));
     if (a.angle != 0.0) glRotated(a.angle, a.x, a.y, a.z);
     gluCylinder(quadric, 0.1, 0.1, 3, 20, 20);
     glTranslated(0, 0, 3);

@@ -66,6 +66,8 @@ class Mv_OpenGL_Scene {
   void set_viewport_size(int cx, int cy);
   // Looks at the origin from (1, -1, -1) with z up, mirrored in x; the pan is cleared.
   void set_default_orientation();
+  // Looks at the origin from the eye point with the up vector, mirrored in x.
+  void look_from(const double eye[3], const double up[3]);
   // Centres the camera on the model: the diagonal of its extent spans 85 % of the height.
   // false for an empty project (or an extent of no size), the zoom then stays.
   bool fit_to_model();

@@ -174,6 +174,82 @@ void Mv_OpenGL_View::copy_to_clipboard() {
   if (!image.isNull()) QGuiApplication::clipboard()->setImage(image);
 }
 
+// ---- context menu and commands ----
+
+namespace {
+
+enum { kFreeRotation = 32786, kCopyToClipboard = 32788, kViewDeformation = 32797, kViewLabels = 32814,
+       kViewColorScale = 32815, kViewInfo = 32816, kViewMesh = 32813, kViewTextures = 32829, kViewSettings = 32799 };
+
+struct MenuItem {
+  int command, text;
+};
+constexpr MenuItem kLookItems[] = {{32779, 30795}, {32781, 30796}, {32782, 30800}, {32783, 30794},
+                                   {32784, 30797}, {32785, 30798}, {32790, 30799}};
+constexpr MenuItem kViewItems[] = {{kViewMesh, 30509},      {kViewDeformation, 30510}, {kViewLabels, 30512},
+                                   {kViewColorScale, 30511}, {kViewInfo, 30513},        {kViewTextures, 30809}};
+// The camera views in the order of their numbers 1 to 7.
+constexpr int kCameraCommands[] = {32783, 32782, 32779, 32781, 32784, 32785, 32790};
+
+QString text_of(int id) { return QString::fromStdString(load_localized_string(id)); }
+
+}  // namespace
+
+void Mv_OpenGL_View::fill_context_menu(QMenu& menu) {
+  auto add = [this](QMenu& into, const MenuItem& item) {
+    QAction* action = into.addAction(text_of(item.text));
+    const int checked = check_state(item.command);
+    action->setCheckable(checked >= 0);
+    action->setChecked(checked == 1);
+    const int id = item.command;
+    connect(action, &QAction::triggered, this, [this, id] {
+      if (!on_command(id) && on_frame_command) on_frame_command(id);
+    });
+  };
+  QMenu* look = menu.addMenu(text_of(30801));
+  for (const MenuItem& item : kLookItems) add(*look, item);
+  QMenu* view = menu.addMenu(text_of(30790));
+  for (const MenuItem& item : kViewItems) add(*view, item);
+  menu.addSeparator();
+  add(menu, {kCopyToClipboard, 30793});
+  menu.addSeparator();
+  add(menu, {kViewSettings, 30528});
+}
+
+bool Mv_OpenGL_View::on_command(int id) {
+  int* flag = id == kFreeRotation       ? &rotation_enabled
+              : id == kViewDeformation  ? &show_deformed
+              : id == kViewLabels       ? &show_labels
+              : id == kViewColorScale   ? &show_color_scale
+              : id == kViewInfo         ? &show_info_table
+                                        : nullptr;
+  if (flag != nullptr) {
+    *flag = *flag == 0 ? 1 : 0;
+    redraw();
+    return true;
+  }
+  if (id == kCopyToClipboard) {
+    copy_to_clipboard();
+    return true;
+  }
+  return false;
+}
+
+int Mv_OpenGL_View::check_state(int id) const {
+  for (int n = 0; n < 7; ++n)
+    if (kCameraCommands[n] == id) return view_direction == n + 1 ? 1 : 0;
+  switch (id) {
+    case kFreeRotation: return rotation_enabled != 0;
+    case kViewDeformation: return show_deformed != 0;
+    case kViewLabels: return show_labels != 0;
+    case kViewColorScale: return show_color_scale != 0;
+    case kViewInfo: return show_info_table != 0;
+    case kViewMesh: return show_mesh != 0;
+    case kViewTextures: return textures_on != 0;
+    default: return -1;
+  }
+}
+
 // ---- mouse ----
 
 void Mv_OpenGL_View::mousePressEvent(QMouseEvent* event) {
@@ -195,10 +271,10 @@ void Mv_OpenGL_View::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
     panning = 0;
     // A right click without a drag: the context menu.
-    if (event->button() == Qt::RightButton && mouse_moved == 0 && on_view_settings) {
+    if (event->button() == Qt::RightButton && mouse_moved == 0) {
       QMenu menu(this);
-      QAction* settings = menu.addAction(QString::fromStdString(load_localized_string(30528)));
-      if (menu.exec(event->globalPosition().toPoint()) == settings) on_view_settings();
+      fill_context_menu(menu);
+      menu.exec(event->globalPosition().toPoint());
     }
     mouse_moved = 0;
   } else if (event->button() == Qt::LeftButton) {

@@ -13,6 +13,7 @@
 
 #include "MvOpenGLScene.h"
 
+class QMenu;
 class QOffscreenSurface;
 class QOpenGLContext;
 
@@ -41,8 +42,17 @@ class Mv_OpenGL_View : public QOpenGLWidget {
   Mv_Pick pick_at(QPoint point);
   // Shows the picked object's page and row; set by the main frame.
   std::function<void(const Mv_Pick&)> on_pick;
-  // Opens the view settings dialog (the context menu's entry); set by the main frame.
-  std::function<void()> on_view_settings;
+  // The commands of the context menu that the main frame handles (camera views, mesh,
+  // textures, the view settings); set by the main frame.
+  std::function<void(int)> on_frame_command;
+  // Fills the context menu: the "Look" and "View" submenus, "Copy to clipboard" and
+  // "View settings", their check marks set.
+  void fill_context_menu(QMenu& menu);
+  // The view's own commands: free rotation, copy to clipboard, deformation, labels,
+  // colour scale, information table; false for another id.
+  bool on_command(int id);
+  // The check state of a command of the menu: 0 or 1, -1 for none.
+  int check_state(int id) const;
 
   Mv_OpenGL_Scene scene;
   int show_mesh = 0, show_topology = 1, wireframe = 0, panning = 0, rotating = 0, rotation_enabled = 1,
@@ -50,6 +60,8 @@ class Mv_OpenGL_View : public QOpenGLWidget {
       show_color_scale = 0, color_scale_visible = 1, show_info_table = 0, show_axes = 1, textures_on = 1,
       show_reinforcement = 1, show_walls = 1, show_windows = 1, show_ceilings = 1, show_rigid_links = 1,
       view_direction = 7;
+  // The first ceiling layer's check state while the layers list is open.
+  int floor_shown = 1;
   QPoint last_mouse_point;
 
  protected:

@@ -5,10 +5,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "App/RegistryKey.h"
 #include "Calculate/MvProgramPages.h"
@@ -176,6 +178,58 @@ TEST_F(Settings, DesktopLayoutDropsToolbarsAndKeepsAStoredPlacement) {
   // 64, 64, 480, 592 as little-endian 32-bit integers.
   const std::vector<unsigned char> expected = {64, 0, 0, 0, 64, 0, 0, 0, 0xE0, 1, 0, 0, 0x50, 2, 0, 0};
   EXPECT_EQ(rect, expected);
+}
+
+TEST_F(Settings, TheWindowPlacementIsReadOnlyWhole) {
+  Mv_WindowPlacement placement;
+  EXPECT_FALSE(read_window_placement(placement));  // nothing stored yet
+  prepare_desktop_layout();
+  ASSERT_TRUE(read_window_placement(placement));
+  EXPECT_EQ(placement.flags, 0u);
+  EXPECT_EQ(placement.show_command, 1u);
+  EXPECT_EQ(std::vector<int>(placement.rect, placement.rect + 4), (std::vector<int>{64, 64, 480, 592}));
+  // A rectangle the user made, with a negative corner left of the screen.
+  Mv_WindowPlacement moved;
+  moved.show_command = 3;
+  const int32_t rect[4] = {-8, 20, 1000, 730};
+  std::copy(rect, rect + 4, moved.rect);
+  store_window_placement(moved);
+  ASSERT_TRUE(read_window_placement(placement));
+  EXPECT_EQ(placement.show_command, 3u);
+  EXPECT_EQ(std::vector<int>(placement.rect, placement.rect + 4), (std::vector<int>{-8, 20, 1000, 730}));
+  // A rectangle of 12 bytes is damaged: the placement keeps what it held.
+  Mv_RegistryKey key;
+  key.path = std::string(mv_workspace_key_path) + "\\WindowPlacement";
+  ASSERT_EQ(key.write_binary("MainWindowRect", std::vector<unsigned char>(12, 1)), 0);
+  EXPECT_FALSE(read_window_placement(placement));
+  EXPECT_EQ(placement.rect[0], -8);
+}
+
+TEST_F(Settings, TheProfilesWindowPosNeedsAllTenNumbers) {
+  struct Case {
+    const char* text;
+    bool read;
+    uint32_t show;
+    int rect[4];
+  };
+  const Case cases[] = {{"0,1,-1,-1,-1,-1,30,40,830,640", true, 1, {30, 40, 830, 640}},
+                        {"2,3,0,0,10,10,-5,6,700,500", true, 3, {-5, 6, 700, 500}},
+                        {"0,1,-1,-1,-1,-1,30,40,830", false, 0, {}},
+                        {"", false, 0, {}},
+                        {"a,1,-1,-1,-1,-1,30,40,830,640", false, 0, {}}};
+  Mv_RegistryKey key;
+  key.path = "Software\\HalvryVovovavoda\\Morvane\\DesktopLayout\\Morvane\\Settings";
+  Mv_WindowPlacement placement;
+  EXPECT_FALSE(read_profile_window_pos(placement));  // never written by the program
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(key.write_string("WindowPos", c.text), 0);
+    placement = Mv_WindowPlacement();
+    ASSERT_EQ(read_profile_window_pos(placement), c.read);
+    if (!c.read) continue;
+    EXPECT_EQ(placement.show_command, c.show);
+    EXPECT_EQ(std::vector<int>(placement.rect, placement.rect + 4), std::vector<int>(c.rect, c.rect + 4));
+  }
 }
 
 TEST_F(Settings, TheProgramsDocumentKeepsItsCountryInTheSettings) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "MvSettingsFile.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -19,6 +21,7 @@ void DesktopTest::TearDown() {
 }
 
 std::unique_ptr<Program> DesktopTest::start(const std::vector<std::string>& args) {
+  if (preset_placement) mv_test::preset_window_placement(folder / "config");
   return std::make_unique<Program>(
       server, ZK_BIN_DIR "/Morvane", args,
       std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", (folder / "config").string()},

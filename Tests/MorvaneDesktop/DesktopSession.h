@@ -23,11 +23,14 @@ class DesktopTest : public ::testing::Test {
   // The folder under the temporary folder, lower case only (the tests type its paths).
   void make_folder(const std::string& stem);
   void TearDown() override;
+  // Starts the program; before its first start the settings get the placement of a
+  // 1100 x 760 window (unless preset_placement is cleared), which its pixels assume.
   std::unique_ptr<Program> start(const std::vector<std::string>& args);
   // Save As through the menu (Alt+F, A) and the file dialog; the title then names the file.
   void save_as(Window main, const std::string& name);
 
   std::filesystem::path folder;
+  bool preset_placement = true;
   XServer server;
   User user{server};
 };

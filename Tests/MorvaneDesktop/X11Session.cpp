@@ -3,6 +3,7 @@
 // Qt before Xlib, whose macros (Status, Bool) clash with Qt's names.
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 
 #include <X11/Xatom.h>
@@ -278,6 +279,19 @@ QSize User::size_of(Window window) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0) return QSize();
   return QSize(attributes.width, attributes.height);
+}
+
+QPoint User::position_of(Window window) {
+  int x = 0, y = 0;
+  Window child = 0;
+  if (XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0) return QPoint();
+  return QPoint(x, y);
+}
+
+void User::move_resize(Window window, int x, int y, int width, int height) {
+  XMoveResizeWindow(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display, False);
+  pause(std::chrono::milliseconds(500));
 }
 
 void User::button(Window window, int x, int y, unsigned number) {

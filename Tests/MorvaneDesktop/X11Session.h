@@ -11,6 +11,7 @@
 #include <vector>
 
 class QImage;
+class QPoint;
 class QSize;
 struct _XDisplay;
 typedef struct _XDisplay Display;
@@ -80,6 +81,10 @@ class User {
   void wheel(Window window, int x, int y, bool towards);
   // The window's size.
   QSize size_of(Window window);
+  // The window's top left corner on the screen.
+  QPoint position_of(Window window);
+  // Moves and sizes the window as a window manager does when the user drags it.
+  void move_resize(Window window, int x, int y, int width, int height);
   void pause(std::chrono::milliseconds time);
 
  private:

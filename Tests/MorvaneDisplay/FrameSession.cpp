@@ -1,9 +1,11 @@
 #include "FrameSession.h"
 
+#include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvProgramPages.h"
 #include "MvDisplayApp.h"
 
 #include "Platform/MessageBox.h"
+#include "ZKUtils/ZKObject.h"
 
 namespace mv_display_test {
 
@@ -30,6 +32,19 @@ bool FrameSession::open() {
   frame_ = app->open_main_frame();
   return frame_ != nullptr;
 }
+
+bool FrameSession::open(const std::string& project) {
+  if (!app->InitInstance()) return false;
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = app->open_project_file(project);
+  ZKObject::data_restoring_in_progress = 0;
+  if (!opened) return false;
+  app->project_file = project;
+  frame_ = app->open_main_frame();
+  return frame_ != nullptr;
+}
+
+int FrameSession::generate_mesh() { return app->get_pages().get_services().generate_mesh(); }
 
 CDorsellDoc& FrameSession::document() { return app->get_pages().get_document(); }
 

@@ -26,6 +26,10 @@ class FrameSession {
   ~FrameSession();
   // Starts the program's pages and opens the main frame; false when either failed.
   bool open();
+  // The same with the project file opened first.
+  bool open(const std::string& project);
+  // The mesh of the project, made by the program's services; their result.
+  int generate_mesh();
   CMainFrame* frame() const { return frame_; }
   CDorsellDoc& document();
 

@@ -19,6 +19,7 @@
 #include "MvInputPages.h"
 #include "MvTopologyPages.h"
 #include "MvMainFrame.h"
+#include "MvOpenGLToolBar.h"
 #include "MvTreeView.h"
 #include "Platform/MessageBox.h"
 #include "ProgramRunSupport.h"
@@ -136,7 +137,7 @@ TEST_F(MainFrame, TextsFindTheirPages) {
 
 TEST_F(MainFrame, TheTitleNamesTheProjectWithoutItsExtension) {
   EXPECT_EQ(frame->windowTitle().toStdString(), "house - Morvane");
-  EXPECT_EQ(frame->ceiling_layers()->count(), 3);  // all storeys and the two storeys
+  EXPECT_EQ(frame->ceiling_layers()->count(), 3);  // the header and the two ceilings
 }
 
 TEST_F(MainFrame, AWallEditedOnItsStoreyIsUndoneAndRedone) {
@@ -248,26 +249,3 @@ TEST(FileCommandNames, TheRecentFileMenuHidesSnapshotsAndOtherFiles) {
 
 }  // namespace
 
-namespace {
-
-TEST_F(MainFrame, TheCeilingLayersBoxShowsOneStoreyOfTheBuilding) {
-  QComboBox* box = frame->ceiling_layers();
-  ASSERT_EQ(box->count(), 3);
-  // The second storey of the house starts at its upper walls' base.
-  const std::vector<double> levels = mv_display_test::storey_levels(doc());
-  ASSERT_EQ(levels.size(), 2u);
-  struct Case {
-    int index;
-    double from, to;
-  };
-  for (const Case& c : {Case{1, levels[0] - 0.1, levels[1] - 0.1}, Case{2, levels[1] - 0.1, 1e30},
-                        Case{0, -1e30, 1e30}}) {
-    SCOPED_TRACE(c.index);
-    box->setCurrentIndex(c.index);
-    box->activated(c.index);
-    EXPECT_DOUBLE_EQ(mv_display_test::building_display(*frame).shown_from, c.from);
-    EXPECT_DOUBLE_EQ(mv_display_test::building_display(*frame).shown_to, c.to);
-  }
-}
-
-}  // namespace

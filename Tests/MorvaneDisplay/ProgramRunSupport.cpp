@@ -4,7 +4,6 @@
 
 #include "MvInputPages.h"
 #include "MvMainFrame.h"
-#include "MvOpenGLView.h"
 #include "MvResultsFormView.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
@@ -38,18 +37,6 @@ double wall_thickness(CDorsellDoc& doc, int storey, int row) {
   return row >= 0 && row < static_cast<int>(walls.size()) ? walls[row]->thickness : -1.0;
 }
 
-BuildingDisplay building_display(CMainFrame& frame) {
-  BuildingDisplay d;
-  if (const Mv_OpenGL_View* view = frame.get_building_view()) {
-    d.show_mesh = view->show_mesh;
-    d.show_topology = view->show_topology;
-    d.shown_from = view->scene.draw_objects.shown_from;
-    d.shown_to = view->scene.draw_objects.shown_to;
-  }
-  return d;
-}
-
-std::vector<double> storey_levels(CDorsellDoc& doc) { return mv_storey_levels(doc); }
 
 std::string results_title(QWidget* results_page) {
   auto* page = dynamic_cast<Mv_Results_FormView*>(results_page);

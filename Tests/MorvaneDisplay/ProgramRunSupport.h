@@ -34,14 +34,6 @@ double wall_thickness(CDorsellDoc& doc, int storey, int row);
 // The position in the project's wall list of that wall, -1 when there is none.
 int wall_position(CDorsellDoc& doc, int storey, int row);
 
-// What the building view of the frame shows: the mesh or the model, and the band of
-// base levels of the storey shown alone.
-struct BuildingDisplay {
-  int show_mesh = 0, show_topology = 0;
-  double shown_from = 0.0, shown_to = 0.0;
-};
-BuildingDisplay building_display(CMainFrame& frame);
-std::vector<double> storey_levels(CDorsellDoc& doc);
 // The verification page's title (the analysis shown).
 std::string results_title(QWidget* results_page);
 

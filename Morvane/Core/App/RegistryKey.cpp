@@ -353,6 +353,63 @@ int read_program_user_mode() {
   return static_cast<int>(mode);
 }
 
+namespace {
+
+constexpr const char* kPlacementKey = "Software\\HalvryVovovavoda\\Morvane\\DesktopLayout\\Morvane\\Workspace\\WindowPlacement";
+constexpr const char* kProfileSettingsKey = "Software\\HalvryVovovavoda\\Morvane\\DesktopLayout\\Morvane\\Settings";
+
+std::vector<unsigned char> rect_bytes(const int32_t rect[4]) {
+  std::vector<unsigned char> bytes;
+  for (int i = 0; i < 4; ++i)
+    for (int b = 0; b < 4; ++b)
+      bytes.push_back(static_cast<unsigned char>((static_cast<uint32_t>(rect[i]) >> (8 * b)) & 0xFF));
+  return bytes;
+}
+
+}  // namespace
+
+bool read_window_placement(Mv_WindowPlacement& placement) {
+  Mv_RegistryKey key;
+  key.path = kPlacementKey;
+  Mv_WindowPlacement read;
+  std::vector<unsigned char> rect;
+  if (key.read_dword("Flags", read.flags) != MV_ERROR_SUCCESS ||
+      key.read_dword("ShowCmd", read.show_command) != MV_ERROR_SUCCESS ||
+      key.read_binary("MainWindowRect", rect) != MV_ERROR_SUCCESS || rect.size() != 16)
+    return false;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(rect[4 * i + b]) << (8 * b);
+    read.rect[i] = static_cast<int32_t>(v);
+  }
+  placement = read;
+  return true;
+}
+
+void store_window_placement(const Mv_WindowPlacement& placement) {
+  Mv_RegistryKey key;
+  key.path = kPlacementKey;
+  key.write_dword("Flags", placement.flags);
+  key.write_binary("MainWindowRect", rect_bytes(placement.rect));
+  key.write_dword("ShowCmd", placement.show_command);
+}
+
+bool read_profile_window_pos(Mv_WindowPlacement& placement) {
+  Mv_RegistryKey key;
+  key.path = kProfileSettingsKey;
+  std::string text;
+  if (key.read_string("WindowPos", text) != MV_ERROR_SUCCESS) return false;
+  unsigned flags = 0, show = 0;
+  int min_x = 0, min_y = 0, max_x = 0, max_y = 0, rect[4] = {0, 0, 0, 0};
+  if (std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &flags, &show, &min_x, &min_y, &max_x, &max_y,
+                  &rect[0], &rect[1], &rect[2], &rect[3]) != 10)
+    return false;
+  placement.flags = flags;
+  placement.show_command = show;
+  for (int i = 0; i < 4; ++i) placement.rect[i] = rect[i];
+  return true;
+}
+
 void prepare_desktop_layout() {
   Mv_RegistryKey workspace;
   workspace.path = mv_workspace_key_path;
@@ -360,15 +417,11 @@ void prepare_desktop_layout() {
   workspace.delete_subkey("MFCToolBar-59392");
   workspace.write_dword("ApplicationLook", 214);
   Mv_RegistryKey placement;
-  placement.path = std::string(mv_workspace_key_path) + "\\WindowPlacement";
+  placement.path = kPlacementKey;
   uint32_t number = 0;
   if (placement.read_dword("Flags", number) == MV_ERROR_FILE_NOT_FOUND) placement.write_dword("Flags", 0);
   std::vector<unsigned char> rect;
-  if (placement.read_binary("MainWindowRect", rect) == MV_ERROR_FILE_NOT_FOUND) {
-    // left, top, right, bottom as little-endian 32-bit integers
-    for (const int32_t v : {64, 64, 480, 592})
-      for (int b = 0; b < 4; ++b) rect.push_back(static_cast<unsigned char>((static_cast<uint32_t>(v) >> (8 * b)) & 0xFF));
-    placement.write_binary("MainWindowRect", rect);
-  }
+  if (placement.read_binary("MainWindowRect", rect) == MV_ERROR_FILE_NOT_FOUND)
+    placement.write_binary("MainWindowRect", rect_bytes(Mv_WindowPlacement().rect));
   if (placement.read_dword("ShowCmd", number) == MV_ERROR_FILE_NOT_FOUND) placement.write_dword("ShowCmd", 1);
 }

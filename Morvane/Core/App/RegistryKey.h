@@ -70,3 +70,20 @@ int installer_language_id(const std::string& text);
 // The frame's workspace at its creation: the two toolbars' saved layouts are dropped,
 // the look is 214 and a missing window placement gets its defaults.
 void prepare_desktop_layout();
+
+// The main window's placement as the class library keeps it in the workspace's
+// "WindowPlacement" key: flags, show command and the normal rectangle (left, top,
+// right, bottom) in screen pixels.
+struct Mv_WindowPlacement {
+  uint32_t flags = 0;
+  uint32_t show_command = 1;
+  int32_t rect[4] = {64, 64, 480, 592};
+};
+// false when a value is missing or not of its type and size; the placement then keeps
+// what it held.
+bool read_window_placement(Mv_WindowPlacement& placement);
+void store_window_placement(const Mv_WindowPlacement& placement);
+// The profile text "WindowPos" of the section "Settings" read into a placement: ten
+// numbers (flags, show command, minimum and maximum position, normal rectangle). false
+// when it is missing or does not hold all ten.
+bool read_profile_window_pos(Mv_WindowPlacement& placement);
