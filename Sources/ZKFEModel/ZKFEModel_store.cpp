@@ -177,6 +177,41 @@ class RestoringFlag {
   RestoringFlag& operator=(const RestoringFlag&) = delete;
 };
 
+// The archive's bytes written through a growing memory file.
+void write_archive_memory(ZKFEModel& model, std::vector<unsigned char>& bytes) {
+  CMemFile file(1 << 20);
+  {
+    CArchive ar(&file, CArchive::store, 1 << 16);
+    try {
+      clear_archive_maps();
+      model.Serialize(ar);
+      ar.Close();
+    } catch (...) {
+      ar.Abort();
+      throw;
+    }
+  }
+  const std::size_t size = static_cast<std::size_t>(file.GetLength());
+  bytes.resize(size);
+  file.SeekToBegin();
+  if (size > 0 && file.Read(bytes.data(), static_cast<UINT>(size)) != size) throw_zk(ZKException, 303, "snapshot size");
+}
+
+void read_archive_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes) {
+  // The memory file reads the caller's block without growing it.
+  CMemFile file(const_cast<BYTE*>(reinterpret_cast<const BYTE*>(bytes.data())), static_cast<UINT>(bytes.size()), 0);
+  CArchive ar(&file, CArchive::load, 1 << 16);
+  try {
+    clear_archive_maps();
+    RestoringFlag restoring;
+    model.Serialize(ar);
+    ar.Close();
+  } catch (...) {
+    ar.Abort();
+    throw;
+  }
+}
+
 void read_archive_file(ZKFEModel& model, const CString& name) {
   CFile file;
   // A file that cannot be opened is the run's own numbered error, with the input line
@@ -291,6 +326,22 @@ void ZKFEModel::restore_model_from_archive(CString& name, int no_switch) {
     return;
   }
   write_restore_banner(name, archive_class_name);
+}
+
+void zk_store_model_to_memory(ZKFEModel& model, std::vector<unsigned char>& bytes) { write_archive_memory(model, bytes); }
+
+void zk_restore_model_from_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes, const CString& name) {
+  read_archive_memory(model, bytes);
+  const CString running = model.GetRuntimeClass()->m_lpszClassName;
+  if (!model.archive_class_name.IsEmpty() && model.archive_class_name != running) {
+    // The other module reads the snapshot from its file.
+    CFile file(name, CFile::modeCreate | CFile::modeWrite);
+    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+    push_module_switch(model.archive_class_name, name);
+    return;
+  }
+  write_restore_banner(name, model.archive_class_name);
 }
 
 // ---- the commands ----
