@@ -451,16 +451,20 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     double sigma[kMost], eps[kMost];
     int n_sigma = 0, n_eps = 0;
     bool take(State& state) {
-      n_sigma = state.sigma().rows();
-      n_eps = state.eps().rows();
+      const S& s = state.sigma();
+      const EpsT& e = state.eps();
+      n_sigma = s.rows();
+      n_eps = e.rows();
       if (n_sigma > kMost || n_eps > kMost) return false;
-      for (int i = 1; i <= n_sigma; ++i) sigma[i - 1] = state.sigma()(i);
-      for (int i = 1; i <= n_eps; ++i) eps[i - 1] = state.eps()(i);
+      for (int i = 1; i <= n_sigma; ++i) sigma[i - 1] = s(i);
+      for (int i = 1; i <= n_eps; ++i) eps[i - 1] = e(i);
       return true;
     }
     void put_back(State& state) const {
-      for (int i = 1; i <= n_sigma; ++i) state.sigma()(i) = sigma[i - 1];
-      for (int i = 1; i <= n_eps; ++i) state.eps()(i) = eps[i - 1];
+      S& s = state.sigma();
+      EpsT& e = state.eps();
+      for (int i = 1; i <= n_sigma; ++i) s(i) = sigma[i - 1];
+      for (int i = 1; i <= n_eps; ++i) e(i) = eps[i - 1];
     }
   };
 
