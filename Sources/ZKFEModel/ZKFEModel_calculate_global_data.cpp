@@ -1,19 +1,20 @@
-// calculate_global_data: the model's element loop. Group by group in container order,
-// the active elements are computed by their element type (in an OpenMP loop when
-// NUM_THREADS is set) and their stiffness, internal forces and mass are assembled, then
-// the lumped masses are added. An exception in an element is reported with the
-// element's label, counted, and ends the run after the group.
+// calculate_global_data: the model's element loop. The active elements of the groups,
+// in container order, are computed by their element type (in an OpenMP loop across the
+// groups when NUM_THREADS is set) and their stiffness, internal forces and mass are
+// assembled, then the lumped masses are added. An exception in an element is reported
+// with the element's label, counted, and ends the run after its group.
 //
 // Results do not depend on the thread count: the elements of a window of consecutive
-// indices are computed in parallel into per-element slots, and the slots are then
-// assembled on the calling thread in element order, so every global entry receives its
-// contributions in one fixed order.
+// elements, over group boundaries, are computed in parallel into per-element slots, and
+// the slots are then assembled on the calling thread in group and element order, so
+// every global entry receives its contributions in one fixed order.
 #include <omp.h>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZKFEModel/ZKElementType.h"
@@ -33,16 +34,6 @@ namespace {
 
 // Slots of the scratch objects in "GroupTmpHeapIndices".
 enum { STIFFNESS = 1, MASS = 2, FORCES = 3, DOFS_MAP = 4, SLAVE_MAP = 5 };
-
-// Elements computed before their window is assembled: as many as keep the window's
-// results near 2^22 reals (32 MB), between 256 and 16384; fewer windows mean fewer
-// barriers.
-int window_size(ZKElementType& type, bool with_mass) {
-  int dofs = 0;
-  for (int i = 1; i <= type.node_dofs.GetSize(); ++i) dofs += key_length(type.node_dofs(i) & 0xffffffu);
-  const long long per_element = static_cast<long long>(dofs) * dofs * (with_mass ? 2 : 1) + dofs + 1;
-  return static_cast<int>(std::clamp(4194304LL / per_element, 256LL, 16384LL));
-}
 
 omp_lock_t& report_lock() {
   static omp_lock_t lock;
@@ -187,6 +178,279 @@ void add_lumped_masses(ZKFEModel& model, ZKGlobalMatrix& mass, AO<ZKRhsBC>& reco
 
 bool group_is_active(const ZKElementGroup& group, double time) { return group.is_active_elem_group(time, 0) != 0; }
 
+// What the loops need of one active group.
+struct GroupRun {
+  ZKElementGroup* group = nullptr;
+  int number = 0;
+  ZKElementType* type = nullptr;
+  bool ignored = false;
+  double time = 0.0;
+  long long reals = 0;  // of one element's results
+};
+
+// The element types' linearity as the solution method wants it while their elements are
+// computed, put back however the loop ends (a type may serve several groups).
+class LinearityScope {
+ public:
+  void set(ZKElementType& type, int solution_method) {
+    for (const auto& kept_type : kept)
+      if (kept_type.first == &type) return;
+    kept.emplace_back(&type, type.linearity);
+    if (solution_method <= 0 || type.linearity == ZK_ELTYPE_SEMINONLINEAR) type.linearity = ZK_ELTYPE_LINEAR;
+  }
+  ~LinearityScope() {
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) it->first->linearity = it->second;
+  }
+
+ private:
+  std::vector<std::pair<ZKElementType*, int>> kept;
+};
+
+// The active groups in container order, their types set for the loop.
+std::vector<GroupRun> active_groups(ZKFEModel& model, unsigned mode, bool with_mass, LinearityScope& linearity) {
+  std::vector<GroupRun> runs;
+  for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
+    ZKElementGroup& group = model.element_groups(g);
+    if (!group_is_active(group, model.current_time)) continue;
+    GroupRun run;
+    run.group = &group;
+    run.number = static_cast<int>(group.group_id);
+    run.type = group.get_element_type(&model);
+    if (run.type == nullptr) throw_zk(ZKException, 303, "element_type");
+    group.once_guard.reset();
+    linearity.set(*run.type, model.solution_method);
+    run.ignored = (run.type->processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) != 0;
+    run.time = group.construction_time;
+    int dofs = 0;
+    for (int i = 1; i <= run.type->node_dofs.GetSize(); ++i) dofs += key_length(run.type->node_dofs(i) & 0xffffffu);
+    run.reals = static_cast<long long>(dofs) * dofs * (with_mass ? 2 : 1) + dofs + 1;
+    (void)mode;
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+// The element loop's targets: computes an element into the calling thread's scratch and
+// assembles it from there.
+struct ElementLoop {
+  ZKFEModel& model;
+  unsigned mode;
+  ZKGlobalMatrix* stiffness;
+  ZKGlobalMatrix* mass;
+  ZKGlobalVector* element_input;
+  ZKGlobalVector& u;
+  ZKGlobalVector& f;
+  ZKGlobalVector& f_mass;
+  bool with_mass;
+  unsigned kind;
+
+  // false when the element is not active.
+  bool compute(const GroupRun& run, int i, bool& first) const {
+    ZKElement& element = run.group->elements(i);
+    if ((mode & 0x100u) != 0) element.data_list.RemoveAll();
+    if (element.is_active_element(model.current_time, run.time, 0) == 0) return false;
+    ZKGlobalMatrix::set_up_element_dofs_mapping(run.number, i, nullptr);
+    if (first) {
+      run.type->set_finite_element(run.group, mode, 1);
+      first = false;
+    }
+    run.type->calculate_element(run.group, &element, element_input, mode);
+    return true;
+  }
+  void assemble(const GroupRun& run, int i, Scratch& scratch) const {
+    if ((mode & 2u) != 0 && stiffness != nullptr) stiffness->add_element_matrix(run.number, i, u, f);
+    if ((mode & 1u) != 0) f.ZKGlobalVector::add_element_vector(model.global_forces, run.number, i, scratch.get<RCVO>(FORCES));
+    if (with_mass) {
+      const int kept = (*scratch.indices)(STIFFNESS);
+      (*scratch.indices)(STIFFNESS) = (*scratch.indices)(MASS);
+      try {
+        mass->add_element_matrix(run.number, i, u, f_mass);
+      } catch (...) {
+        (*scratch.indices)(STIFFNESS) = kept;
+        throw;
+      }
+      (*scratch.indices)(STIFFNESS) = kept;
+    }
+  }
+  void report_at(const GroupRun& run, int i) const {
+    AB_UM<int, int> location;
+    location.SetSize(2, -1);
+    location(1) = run.group->group_id.get_ref_id();
+    location(2) = run.group->elements(i).element_id.get_ref_id();
+    model.report_location(kind, location);
+  }
+  auto element_label(const GroupRun& run, int i) const {
+    return [this, &run, i] { return run.group->elements(i).label(&model, run.group); };
+  }
+  auto group_label(const GroupRun& run) const {
+    return [this, &run] { return run.group->label(&model); };
+  }
+  // After a failed group the loop ends with the count of its failures.
+  [[noreturn]] void fail(int threads) const {
+    const int c = ZKException::number_of_mthread_exceptions;
+    ZKException::number_of_mthread_exceptions = 0;
+    throw_zk(ZKFEModelExc, threads < 2 ? 357 : 345, zkint_to_zkstring(c, 0));
+  }
+};
+
+// Without NUM_THREADS: group by group, element by element on the calling thread.
+void compute_groups_in_turn(const ElementLoop& loop, const std::vector<GroupRun>& runs) {
+  for (const GroupRun& run : runs) {
+    const int n = run.group->elements.GetSize();
+    try {
+      FE_Model_Ptr.set(&loop.model);
+      Scratch scratch;
+      scratch.bind();
+      bool first = true;
+      for (int i = 1; i <= n; ++i) {
+        if (ZKException::number_of_mthread_exceptions >= 1) break;
+        try {
+          if (!loop.compute(run, i, first)) continue;
+          loop.assemble(run, i, scratch);
+          loop.report_at(run, i);
+        } catch (...) {
+          report_current_exception(loop.mode, true, run.ignored, loop.element_label(run, i));
+        }
+      }
+    } catch (...) {
+      report_current_exception(loop.mode, false, run.ignored, loop.group_label(run));
+    }
+    if (ZKException::number_of_mthread_exceptions > 0) loop.fail(0);
+  }
+}
+
+// One element of a window: where it is and what its computation left.
+struct WindowItem {
+  int run = 0, element = 0;
+  std::exception_ptr failure;
+};
+
+// The elements of all groups, in windows of consecutive elements across the groups, are
+// computed on the threads; each window is then assembled on the calling thread in group
+// and element order, and failures are reported in that order, so the results and the
+// messages do not depend on the thread count. Each thread sets up the element type again
+// whenever it meets a group other than its last one.
+void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<GroupRun>& runs, int threads,
+                                 int chunk) {
+  constexpr long long kWindowReals = 4194304;
+  constexpr std::size_t kFewest = 256, kMost = 16384;
+  std::vector<ElementSlot> slots;
+  std::vector<WindowItem> items;
+  std::vector<int> set_up(static_cast<std::size_t>(threads), -1);
+  std::size_t next_run = 0;
+  int next_element = 1;
+  ZKFEModel* model = &loop.model;
+  for (;;) {
+    items.clear();
+    long long reals = 0;
+    while (next_run < runs.size() && items.size() < kMost) {
+      const GroupRun& run = runs[next_run];
+      if (next_element > run.group->elements.GetSize()) {
+        ++next_run;
+        next_element = 1;
+        continue;
+      }
+      if (items.size() >= kFewest && reals + run.reals > kWindowReals) break;
+      items.push_back(WindowItem{static_cast<int>(next_run), next_element++, nullptr});
+      reals += run.reals;
+    }
+    if (items.empty()) break;
+    const int width = static_cast<int>(items.size());
+    if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<std::size_t>(width));
+    for (int k = 0; k < width; ++k) slots[static_cast<std::size_t>(k)].computed = false;
+    std::vector<std::exception_ptr> thread_failures(static_cast<std::size_t>(threads));
+    is_running_parallel = 1;
+    // No more threads than elements: a small model would wake the whole team to wait at
+    // its barriers.
+#pragma omp parallel num_threads(std::min(threads, width))
+    {
+      try {
+        FE_Model_Ptr.set(model);
+        Scratch scratch;
+        scratch.bind();
+        int& last = set_up[static_cast<std::size_t>(omp_get_thread_num())];
+        auto body = [&](int k) {
+          WindowItem& item = items[static_cast<std::size_t>(k)];
+          const GroupRun& run = runs[static_cast<std::size_t>(item.run)];
+          try {
+            bool first = last != item.run;
+            if (!loop.compute(run, item.element, first)) return;
+            if (!first) last = item.run;
+            ElementSlot& slot = slots[static_cast<std::size_t>(k)];
+            save_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
+            save_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
+            if ((loop.mode & 2u) != 0) save_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
+            if (loop.with_mass) save_matrix(scratch.get<RMO>(MASS), slot.M, slot.M_rows, slot.M_cols);
+            if ((loop.mode & 1u) != 0) {
+              int cols = 0;
+              save_matrix(scratch.get<RCVO>(FORCES), slot.F, slot.F_rows, cols);
+            }
+            slot.computed = true;
+          } catch (...) {
+            item.failure = std::current_exception();
+          }
+        };
+        if (threads > 1 && chunk >= 1) {
+#pragma omp for schedule(dynamic, chunk)
+          for (int k = 0; k < width; ++k) body(k);
+        } else {
+#pragma omp for schedule(static)
+          for (int k = 0; k < width; ++k) body(k);
+        }
+      } catch (...) {
+        thread_failures[static_cast<std::size_t>(omp_get_thread_num())] = std::current_exception();
+      }
+    }
+    is_running_parallel = 0;
+    FE_Model_Ptr.set(model);
+    const GroupRun& first_run = runs[static_cast<std::size_t>(items.front().run)];
+    for (std::exception_ptr& failure : thread_failures) {
+      if (!failure) continue;
+      try {
+        std::rethrow_exception(failure);
+      } catch (...) {
+        report_current_exception(loop.mode, false, false, loop.group_label(first_run));
+      }
+    }
+    if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
+    // The window's results in order, through the calling thread's scratch.
+    Scratch scratch;
+    try {
+      scratch.bind();
+    } catch (...) {
+      report_current_exception(loop.mode, false, first_run.ignored, loop.group_label(first_run));
+      loop.fail(threads);
+    }
+    int current = items.front().run;
+    for (int k = 0; k < width; ++k) {
+      const WindowItem& item = items[static_cast<std::size_t>(k)];
+      // A group's failures end the loop before the next group is assembled.
+      if (item.run != current) {
+        if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
+        current = item.run;
+      }
+      if (ZKException::number_of_mthread_exceptions >= 1) continue;
+      const GroupRun& run = runs[static_cast<std::size_t>(item.run)];
+      const int i = item.element;
+      try {
+        if (item.failure) std::rethrow_exception(item.failure);
+        ElementSlot& slot = slots[static_cast<std::size_t>(k)];
+        if (!slot.computed) continue;
+        load_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
+        load_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
+        if ((loop.mode & 2u) != 0) load_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
+        if (loop.with_mass) load_matrix(scratch.get<RMO>(MASS), slot.M, slot.M_rows, slot.M_cols);
+        if ((loop.mode & 1u) != 0) load_matrix(scratch.get<RCVO>(FORCES), slot.F, slot.F_rows, 1);
+        loop.assemble(run, i, scratch);
+        loop.report_at(run, i);
+      } catch (...) {
+        report_current_exception(loop.mode, true, run.ignored, loop.element_label(run, i));
+      }
+    }
+    if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
+  }
+}
+
 }  // namespace
 
 void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix* mass, ZKGlobalVector* rhs,
@@ -224,168 +488,16 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
   ZKException::number_of_mthread_exceptions = 0;
   const int threads = num_threads;
   ZKElementGroup::prepare_threads_group_tmp_heaps(threads > 0 ? threads : 1);
-  std::vector<ElementSlot> slots;
 
-  for (int g = 1; g <= element_groups.GetSize(); ++g) {
-    ZKElementGroup& group = element_groups(g);
-    if (!group_is_active(group, current_time)) continue;
-    const int group_number = static_cast<int>(group.group_id);
-    group.once_guard.reset();
-    const int n = group.elements.GetSize();
-    ZKElementType* type = group.get_element_type(this);
-    if (type == nullptr) throw_zk(ZKException, 303, "element_type");
-    const int old_linearity = type->linearity;
-    if (solution_method <= 0 || type->linearity == ZK_ELTYPE_SEMINONLINEAR) type->linearity = ZK_ELTYPE_LINEAR;
-    const bool ignored = (type->processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) != 0;
-    const double group_time = group.construction_time;
-    AB_UM<int, int> location;
-    location.SetSize(2, -1);
-    location(1) = group.group_id.get_ref_id();
-    location(2) = 0;
-    auto element_label = [&](int i) { return [this, &group, i] { return group.elements(i).label(this, &group); }; };
-    auto group_label = [this, &group] { return group.label(this); };
-
-    // Computes element i into the calling thread's scratch; false when it is skipped.
-    auto compute = [&](int i, bool& first) -> bool {
-      ZKElement& element = group.elements(i);
-      if (element.is_active_element(current_time, group_time, 0) == 0) return false;
-      ZKGlobalMatrix::set_up_element_dofs_mapping(group_number, i, nullptr);
-      if (first) {
-        type->set_finite_element(&group, mode, 1);
-        first = false;
-      }
-      type->calculate_element(&group, &element, element_input, mode);
-      return true;
-    };
-    // Assembles element i from the calling thread's scratch.
-    auto assemble = [&](int i, Scratch& scratch) {
-      if ((mode & 2u) != 0 && stiffness != nullptr) stiffness->add_element_matrix(group_number, i, u, f);
-      if ((mode & 1u) != 0)
-        f.ZKGlobalVector::add_element_vector(global_forces, group_number, i, scratch.get<RCVO>(FORCES));
-      if (with_mass) {
-        const int kept = (*scratch.indices)(STIFFNESS);
-        (*scratch.indices)(STIFFNESS) = (*scratch.indices)(MASS);
-        try {
-          mass->add_element_matrix(group_number, i, u, f_mass);
-        } catch (...) {
-          (*scratch.indices)(STIFFNESS) = kept;
-          throw;
-        }
-        (*scratch.indices)(STIFFNESS) = kept;
-      }
-    };
-
-    if (threads == 0) {
-      // One pass on the calling thread, element by element.
-      try {
-        FE_Model_Ptr.set(this);
-        Scratch scratch;
-        scratch.bind();
-        bool first = true;
-        for (int i = 1; i <= n; ++i) {
-          if (ZKException::number_of_mthread_exceptions >= 1) break;
-          try {
-            location(2) = group.elements(i).element_id.get_ref_id();
-            if ((mode & 0x100u) != 0) group.elements(i).data_list.RemoveAll();
-            if (!compute(i, first)) continue;
-            assemble(i, scratch);
-            report_location(kind, location);
-          } catch (...) {
-            report_current_exception(mode, true, ignored, element_label(i));
-          }
-        }
-      } catch (...) {
-        report_current_exception(mode, false, ignored, group_label);
-      }
-    } else {
-      const int chunk = min_chunk_size_per_thread;
-      ZKFEModel* model = this;
-      // The type sets up once per thread and group, whatever the window.
-      std::vector<char> first_of_thread(static_cast<size_t>(threads), 1);
-      const int window = window_size(*type, with_mass);
-      for (int from = 1; from <= n && ZKException::number_of_mthread_exceptions < 1; from += window) {
-        const int to = std::min(n, from + window - 1);
-        const int width = to - from + 1;
-        if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<size_t>(width));
-        for (int k = 0; k < width; ++k) slots[static_cast<size_t>(k)].computed = false;
-        is_running_parallel = 1;
-        // No more threads than elements: a small group (often one element) would wake the
-        // whole team to wait at its barriers.
-#pragma omp parallel num_threads(std::min(threads, width))
-        {
-          try {
-            FE_Model_Ptr.set(model);
-            Scratch scratch;
-            scratch.bind();
-            char& first_flag = first_of_thread[static_cast<size_t>(omp_get_thread_num())];
-            bool first = first_flag != 0;
-            auto body = [&](int i) {
-              if (ZKException::number_of_mthread_exceptions >= 1) return;
-              try {
-                if ((mode & 0x100u) != 0) group.elements(i).data_list.RemoveAll();
-                if (!compute(i, first)) return;
-                first_flag = first ? 1 : 0;
-                ElementSlot& slot = slots[static_cast<size_t>(i - from)];
-                save_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
-                save_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
-                if ((mode & 2u) != 0) save_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
-                if (with_mass) save_matrix(scratch.get<RMO>(MASS), slot.M, slot.M_rows, slot.M_cols);
-                if ((mode & 1u) != 0) {
-                  int cols = 0;
-                  save_matrix(scratch.get<RCVO>(FORCES), slot.F, slot.F_rows, cols);
-                }
-                slot.computed = true;
-              } catch (...) {
-                report_current_exception(mode, true, ignored, element_label(i));
-              }
-            };
-            if (threads > 1 && chunk >= 1) {
-#pragma omp for schedule(dynamic, chunk)
-              for (int i = from; i <= to; ++i) body(i);
-            } else {
-#pragma omp for schedule(static)
-              for (int i = from; i <= to; ++i) body(i);
-            }
-          } catch (...) {
-            report_current_exception(mode, false, ignored, group_label);
-          }
-        }
-        is_running_parallel = 0;
-        // The window's results in element order, through the calling thread's scratch.
-        try {
-          Scratch scratch;
-          scratch.bind();
-          for (int i = from; i <= to; ++i) {
-            if (ZKException::number_of_mthread_exceptions >= 1) break;
-            ElementSlot& slot = slots[static_cast<size_t>(i - from)];
-            if (!slot.computed) continue;
-            try {
-              location(2) = group.elements(i).element_id.get_ref_id();
-              load_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
-              load_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
-              if ((mode & 2u) != 0) load_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
-              if (with_mass) load_matrix(scratch.get<RMO>(MASS), slot.M, slot.M_rows, slot.M_cols);
-              if ((mode & 1u) != 0) load_matrix(scratch.get<RCVO>(FORCES), slot.F, slot.F_rows, 1);
-              assemble(i, scratch);
-              report_location(kind, location);
-            } catch (...) {
-              report_current_exception(mode, true, ignored, element_label(i));
-            }
-          }
-        } catch (...) {
-          report_current_exception(mode, false, ignored, group_label);
-        }
-      }
-      FE_Model_Ptr.set(this);
-    }
-
-    if (ZKException::number_of_mthread_exceptions > 0) {
-      const int c = ZKException::number_of_mthread_exceptions;
-      ZKException::number_of_mthread_exceptions = 0;
-      type->linearity = old_linearity;
-      throw_zk(ZKFEModelExc, threads < 2 ? 357 : 345, zkint_to_zkstring(c, 0));
-    }
-    type->linearity = old_linearity;
+  {
+    LinearityScope linearity;
+    const std::vector<GroupRun> runs = active_groups(*this, mode, with_mass, linearity);
+    const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind};
+    if (threads == 0)
+      compute_groups_in_turn(loop, runs);
+    else
+      compute_groups_side_by_side(loop, runs, threads, min_chunk_size_per_thread);
+    FE_Model_Ptr.set(this);
   }
 
   // Lumped masses on the mass diagonal.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <vector>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
@@ -17,22 +18,38 @@
 #include "ZKStep/ZKStep.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKFileNames.h"
+#include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace {
 
-// The step archive of one step id; removed when the step ends, also by an exception.
+// The step snapshot of one step id, kept in memory under a reserved temporary file name
+// (the name the restore banner shows); the name is removed when the step ends, also by
+// an exception.
 class StepArchive {
  public:
   StepArchive() = default;
   StepArchive(const StepArchive&) = delete;
   StepArchive& operator=(const StepArchive&) = delete;
   ~StepArchive() { remove(); }
+  void store(ZKFEModel& model) {
+    if (name.IsEmpty()) {
+      name = generate_tmp_file_name(model.work_directory, "ZeltoTmpFile");
+      if (name.IsEmpty()) throw_zk(ZKInpFExc, 516);
+    }
+    zk_store_model_to_memory(model, bytes);
+  }
+  void restore(ZKFEModel& model) const { zk_restore_model_from_memory(model, bytes, name); }
   void remove() {
     if (!name.IsEmpty()) std::remove(name.GetString());
     name.Empty();
+    bytes.clear();
   }
+
+ private:
   CString name;
+  std::vector<unsigned char> bytes;
 };
 
 ZKStep* step_at(ZKFEModel& model, int index) {
@@ -126,7 +143,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
     int n = 0, m = 0;
     StepArchive archive;
     if (step_load_reduction_allowance > 0) {
-      store_model_to_archive(archive.name);
+      archive.store(*this);
       step_at(*this, current_step_id)->get_step_lc_dim(n, m);
     }
     double M = 1.0, N = 0.0, O = 0.0;
@@ -231,7 +248,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       if (step_load_reduction_allowance > 0) {
         if (failed && R > 0) {
           const double kept_step_length = arc_length.current_step_length;
-          restore_model_from_archive(archive.name, 0);
+          archive.restore(*this);
           if (is_arc_length_method(solution_method)) {
             arc_length.current_step_length = kept_step_length;
             arc_length.rel_step_length_once = reduce_step_load_coeff;
@@ -258,7 +275,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       // A further execution reaches the same time again with the rest of the load.
       current_time -= time_increment;
       step_at(*this, current_step_id)->reduce_step_load(1.0 / M, n, m);
-      store_model_to_archive(archive.name);
+      archive.store(*this);
       M = M < O ? M : O;
       step_at(*this, current_step_id)->reduce_step_load(M, n, m);
       --A;

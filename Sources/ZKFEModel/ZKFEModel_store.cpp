@@ -146,28 +146,6 @@ void clear_archive_maps() {
   ZKObject::class_name_heap_ptr->RemoveAll();
 }
 
-// An archive that could not be written completely is removed: its reader would take a
-// partial model for a whole one.
-void write_archive_file(ZKFEModel& model, const CString& name) {
-  CFile file(name, CFile::modeCreate | CFile::modeWrite);
-  try {
-    CArchive ar(&file, CArchive::store, 4096);
-    try {
-      clear_archive_maps();
-      model.Serialize(ar);
-      ar.Close();
-    } catch (...) {
-      ar.Abort();
-      throw;
-    }
-    file.Close();
-  } catch (...) {
-    file.Abort();
-    remove_file(name);
-    throw;
-  }
-}
-
 // The flag that tells the objects a restore is reading them, down on every exit.
 class RestoringFlag {
  public:
@@ -177,23 +155,62 @@ class RestoringFlag {
   RestoringFlag& operator=(const RestoringFlag&) = delete;
 };
 
+// The model stored into or loaded from the file through one archive.
+void serialize_through(ZKFEModel& model, CFile& file, UINT mode, int buffer) {
+  CArchive ar(&file, mode, buffer);
+  try {
+    clear_archive_maps();
+    if (mode == CArchive::load) {
+      RestoringFlag restoring;
+      model.Serialize(ar);
+    } else {
+      model.Serialize(ar);
+    }
+    ar.Close();
+  } catch (...) {
+    ar.Abort();
+    throw;
+  }
+}
+
+// An archive that could not be written completely is removed: its reader would take a
+// partial model for a whole one.
+void write_archive_file(ZKFEModel& model, const CString& name) {
+  CFile file(name, CFile::modeCreate | CFile::modeWrite);
+  try {
+    serialize_through(model, file, CArchive::store, 4096);
+    file.Close();
+  } catch (...) {
+    file.Abort();
+    remove_file(name);
+    throw;
+  }
+}
+
 void read_archive_file(ZKFEModel& model, const CString& name) {
   CFile file;
   // A file that cannot be opened is the run's own numbered error, with the input line
   // that named it.
   if (!file.Open(name, CFile::modeRead | CFile::shareDenyWrite))
     throw_zk_in(ZKZeltoStreams::zkinp_ptr(), ZKInpFExc, 402, name);
-  CArchive ar(&file, CArchive::load, 4096);
-  try {
-    clear_archive_maps();
-    RestoringFlag restoring;
-    model.Serialize(ar);
-    ar.Close();
-  } catch (...) {
-    ar.Abort();
-    throw;
-  }
+  serialize_through(model, file, CArchive::load, 4096);
   file.Close();
+}
+
+// The archive's bytes written through a growing memory file.
+void write_archive_memory(ZKFEModel& model, std::vector<unsigned char>& bytes) {
+  CMemFile file(1 << 20);
+  serialize_through(model, file, CArchive::store, 1 << 16);
+  const std::size_t size = static_cast<std::size_t>(file.GetLength());
+  bytes.resize(size);
+  file.SeekToBegin();
+  if (size > 0 && file.Read(bytes.data(), static_cast<UINT>(size)) != size) throw_zk(ZKException, 303, "snapshot size");
+}
+
+void read_archive_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes) {
+  // The memory file reads the caller's block without growing it.
+  CMemFile file(const_cast<BYTE*>(reinterpret_cast<const BYTE*>(bytes.data())), static_cast<UINT>(bytes.size()), 0);
+  serialize_through(model, file, CArchive::load, 1 << 16);
 }
 
 // ---- module switch ----
@@ -291,6 +308,22 @@ void ZKFEModel::restore_model_from_archive(CString& name, int no_switch) {
     return;
   }
   write_restore_banner(name, archive_class_name);
+}
+
+void zk_store_model_to_memory(ZKFEModel& model, std::vector<unsigned char>& bytes) { write_archive_memory(model, bytes); }
+
+void zk_restore_model_from_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes, const CString& name) {
+  read_archive_memory(model, bytes);
+  const CString running = model.GetRuntimeClass()->m_lpszClassName;
+  if (!model.archive_class_name.IsEmpty() && model.archive_class_name != running) {
+    // The other module reads the snapshot from its file.
+    CFile file(name, CFile::modeCreate | CFile::modeWrite);
+    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+    push_module_switch(model.archive_class_name, name);
+    return;
+  }
+  write_restore_banner(name, model.archive_class_name);
 }
 
 // ---- the commands ----

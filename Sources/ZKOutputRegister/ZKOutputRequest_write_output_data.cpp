@@ -99,8 +99,15 @@ CString ZKOutputRequest::real_cell(double v, int width) {
     precision = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
   else
     precision = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
-  char text[64];
-  std::snprintf(text, sizeof(text), "%#*.*g", width, precision, v);
+  // Width and precision are written into the format: with "*" glibc takes its slow
+  // positional path, and the records format every value of every step.
+  char format[32], text[64];
+  // (A negative precision counts as none, as it does through "*".)
+  if (precision >= 0)
+    std::snprintf(format, sizeof(format), "%%#%d.%dg", width, precision);
+  else
+    std::snprintf(format, sizeof(format), "%%#%dg", width);
+  std::snprintf(text, sizeof(text), format, v);
   std::string s = text;
   // The zeros between the point and the exponent (or the end) go; the point stays.
   const size_t point = s.find('.');

@@ -3,7 +3,11 @@
 // use, and the compression suffixes of archive file names.
 #pragma once
 
+#include <vector>
+
 #include "ClassLib/CString.h"
+
+class ZKFEModel;
 
 inline constexpr const char* ZK_ARCHIVE_SIGNATURE = "ZELTO ARCHIVE VERSION";
 // The program version text written into every archive header.
@@ -26,3 +30,9 @@ int zk_archive_name_suffix(const CString& name, CString& plain);
 // name without its compression suffix (the first of archive_exts the name ends with in
 // small letters), the step's reference id and the suffix as the table writes it.
 CString zk_periodic_archive_name(const CString& name, int step_ref_id);
+
+// A step's snapshot of the model kept in memory: the bytes its archive file would hold.
+// The restore reads them as RESTORE FROM reads the file (name stands for the file in the
+// banner and in a switch to the module that wrote them).
+void zk_store_model_to_memory(ZKFEModel& model, std::vector<unsigned char>& bytes);
+void zk_restore_model_from_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes, const CString& name);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 
 #include "ZKMaterial/ZKElastIsotropic/ZKGeneralElastIsotropic.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKMaterDriver.h"
@@ -39,16 +40,19 @@ class ZKElastState : public ZKGeneralElastState {
   }
   ~ZKElastState() override = default;
   ZKMaterState& operator=(const ZKMaterState& src) override {
+    if (take_values_of(src)) return *this;
     ZKGeneralElastState::operator=(src);
     keep_item_classes();
     return *this;
   }
   ZKGeneralElastState& operator=(const ZKGeneralElastState& src) override {
+    if (take_values_of(src)) return *this;
     ZKGeneralElastState::operator=(src);
     keep_item_classes();
     return *this;
   }
   virtual ZKElastState& operator=(const ZKElastState& src) {
+    if (take_values_of(src)) return *this;
     ZKGeneralElastState::operator=(src);
     stress_index = src.stress_index;
     strain_index = src.strain_index;
@@ -61,9 +65,52 @@ class ZKElastState : public ZKGeneralElastState {
   }
 
   S& sigma() { return *static_cast<S*>(get_data(stress_index)); }
+  // The stress item when it is the first one labelled "STRESS" (what the look-up by
+  // label finds); null otherwise.
+  static const S* labelled_stress(ZKElastState& state) {
+    const int at = state.stress_index;
+    if (at < 1 || at > state.items.GetSize()) return nullptr;
+    static const int32_t hash = zk_note_hash("STRESS");
+    for (int i = 1; i <= at; ++i) {
+      const Op_UM<ZKObject*>& item = state.items.GetAtF(i);
+      const bool stress = item.get_hash_note() == hash && item.data_note() == "STRESS";
+      if (stress != (i == at)) return nullptr;
+    }
+    return exact_item<S>(state, at);
+  }
   E& eps() { return *static_cast<E*>(get_data(strain_index)); }
 
  private:
+  // A state of the same layout (its stress and strain only, under the same labels) takes
+  // their values in place: what the full copy leaves, without its look-ups, as the
+  // mixed-control driver copies the state at every point and iteration.
+  bool take_values_of(const ZKMaterState& src) {
+    if (&src == this || typeid(src) != typeid(*this)) return false;
+    const ZKElastState& other = static_cast<const ZKElastState&>(src);
+    if (items.GetSize() != 2 || other.items.GetSize() != 2 || stress_index != other.stress_index ||
+        strain_index != other.strain_index)
+      return false;
+    for (int i = 1; i <= 2; ++i) {
+      const Op_UM<ZKObject*>& mine = items.GetAtF(i);
+      const Op_UM<ZKObject*>& theirs = other.items.GetAtF(i);
+      if (mine.get_hash_note() != theirs.get_hash_note() || !(mine.data_note() == theirs.data_note())) return false;
+    }
+    S* sigma_to = exact_item<S>(*this, stress_index);
+    E* eps_to = exact_item<E>(*this, strain_index);
+    const S* sigma_from = exact_item<S>(other, stress_index);
+    const E* eps_from = exact_item<E>(other, strain_index);
+    if (sigma_to == nullptr || eps_to == nullptr || sigma_from == nullptr || eps_from == nullptr) return false;
+    thread_index = src.thread_index;
+    *sigma_to = *sigma_from;
+    *eps_to = *eps_from;
+    return true;
+  }
+  template <class T>
+  static T* exact_item(const ZKElastState& state, int index) {
+    ZKObject* item = state.items.GetAtF(index);
+    return item != nullptr && typeid(*item) == typeid(T) ? static_cast<T*>(item) : nullptr;
+  }
+
   // The stress and strain are archived and copied as their template instances; they are
   // made S and E again, and a state whose items are not those vectors is refused.
   void keep_item_classes() {
@@ -311,10 +358,18 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
         }
         return 0.0;
       }
-      State& copy = zk_basic_scratch<State>(zk_elast_detail::kStateCopySlot, thread_index);
-      copy = state;
+      // The reduced response changes only the stress and strain of the state, so these
+      // values are all that a response without update must put back.
+      StateValues kept;
+      if (!kept.take(state)) {
+        State& copy = zk_basic_scratch<State>(zk_elast_detail::kStateCopySlot, thread_index);
+        copy = state;
+        const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
+        if (flag != UPDATE_STATE) state = copy;
+        return r;
+      }
       const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
-      if (flag != UPDATE_STATE) state = copy;
+      if (flag != UPDATE_STATE) kept.put_back(state);
       return r;
     }
   }
@@ -389,6 +444,29 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     calculate_elast_stiff();
     calculate_elast_compl();
   }
+
+  // The stress and strain values of a state, kept on the stack.
+  struct StateValues {
+    static constexpr int kMost = 9;
+    double sigma[kMost], eps[kMost];
+    int n_sigma = 0, n_eps = 0;
+    bool take(State& state) {
+      const S& s = state.sigma();
+      const EpsT& e = state.eps();
+      n_sigma = s.rows();
+      n_eps = e.rows();
+      if (n_sigma > kMost || n_eps > kMost) return false;
+      for (int i = 1; i <= n_sigma; ++i) sigma[i - 1] = s(i);
+      for (int i = 1; i <= n_eps; ++i) eps[i - 1] = e(i);
+      return true;
+    }
+    void put_back(State& state) const {
+      S& s = state.sigma();
+      EpsT& e = state.eps();
+      for (int i = 1; i <= n_sigma; ++i) s(i) = sigma[i - 1];
+      for (int i = 1; i <= n_eps; ++i) e(i) = eps[i - 1];
+    }
+  };
 
   static State& state_of(ZKMaterPoint& point) {
     ZKMaterState* state = point.state;

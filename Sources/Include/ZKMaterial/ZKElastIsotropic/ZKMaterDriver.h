@@ -6,6 +6,7 @@
 #pragma once
 
 #include <new>
+#include <typeinfo>
 
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterState.h"
@@ -200,6 +201,9 @@ class ZKMaterDriver {
 
  private:
   static const RCV& stress_of(ZKMaterState& state) {
+    // A state of the driver's own class answers without the look-up by label.
+    if (typeid(state) == typeid(State))
+      if (const RCV* stress = State::labelled_stress(static_cast<State&>(state))) return *stress;
     ZKObject* item = state.get_data("STRESS", 0);
     RCV* stress = dynamic_cast<RCV*>(item);
     if (stress == nullptr) throw_zk(ZKException, 303, "0");

@@ -1,0 +1,84 @@
+// A pushover of the bundled two-storey house as the main program writes it (40 masonry
+// members, each a group of one element, and four groups of elastic links; a step load
+// reduction restores the step's snapshot), run through the console host with the real
+// libraries on one and on eight threads. The element loop computes the groups side by
+// side across threads; the files the runs write must not depend on it, bit for bit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "ConsoleTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::read_text;
+
+constexpr const char* kInput = "two_storey_house_pushover.inp";
+
+struct HouseRun {
+  int status = -1;
+  std::string out, csv, messages;
+};
+
+// The output without what differs between any two runs: the log and step times, the
+// memory figures and the temporary name under which the step snapshot is reserved.
+std::string without_run_details(const std::string& out) {
+  static const std::regex details("Log start:|Log end:|Elapsed CPU|^Total: \\(");
+  static const std::regex snapshot_name("ZeltoTmpFile[A-Za-z0-9]+");
+  std::istringstream lines(out);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, details)) continue;
+    const size_t at = line.find("restored from the file: ");
+    if (at != std::string::npos) line = std::regex_replace(line.substr(0, at), snapshot_name, "");
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+class HousePushoverThreadsConsoleTest : public ConsoleJobTest {
+ protected:
+  HousePushoverThreadsConsoleTest() : ConsoleJobTest(true) {}
+  // The input's PRINT blocks write their CSV file into the working folder, the job's
+  // folder, where each run's file is taken before the next run.
+  HouseRun run_on(int threads) {
+    const fs::path sub = folder / ("t" + std::to_string(threads));
+    fs::create_directories(sub);
+    const fs::path input = sub / kInput;
+    fs::copy_file(fs::path(ZK_TEST_INPUTS) / kInput, input, fs::copy_options::overwrite_existing);
+    HouseRun r;
+    std::string console_output;
+    r.status = zk::platform::run_program(zk_console_test::console(),
+                                         {"/silent", "/num_threads=" + std::to_string(threads), input.string()},
+                                         &console_output);
+    const std::string stem = input.stem().string();
+    r.out = read_text(sub / (stem + ".out"));
+    const fs::path csv = folder / (stem + ".csv");
+    r.csv = read_text(csv);
+    fs::remove(csv);
+    r.messages = read_text(sub / (stem + ".msg")) + read_text(sub / (stem + ".err")) + console_output;
+    return r;
+  }
+};
+
+TEST_F(HousePushoverThreadsConsoleTest, OneAndEightThreadsWriteTheSameResults) {
+  const HouseRun one = run_on(1);
+  const HouseRun eight = run_on(8);
+  ASSERT_EQ(one.status, 0) << one.messages;
+  ASSERT_EQ(eight.status, 0) << eight.messages;
+  // The run went through the whole pushover and through a restore of a step snapshot.
+  EXPECT_NE(one.out.find("Step: 15(15) completed."), std::string::npos);
+  EXPECT_NE(one.out.find("restored from the file: "), std::string::npos);
+  ASSERT_FALSE(one.csv.empty());
+  EXPECT_NE(one.csv.find("LD_DIAGRAM_VALUE_Y"), std::string::npos);
+  EXPECT_TRUE(one.csv == eight.csv) << "the monitor files differ";
+  EXPECT_TRUE(without_run_details(one.out) == without_run_details(eight.out)) << "the output files differ";
+}
+
+}  // namespace
