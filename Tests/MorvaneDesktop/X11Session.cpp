@@ -206,6 +206,8 @@ void User::type(const std::string& text) {
       case '.': sym = XK_period; break;
       case '_': sym = XK_underscore; break;
       case '-': sym = XK_minus; break;
+      case '@': sym = XK_at; break;
+      case ' ': sym = XK_space; break;
       default: {
         const char name[2] = {c, '\0'};
         sym = XStringToKeysym(name);
