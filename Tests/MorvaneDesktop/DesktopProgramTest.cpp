@@ -165,6 +165,8 @@ TEST_F(DesktopProgram, OpensTheExampleEditsUndoesSavesAndReopens) {
   user.key("Tab");
   user.key("space");
   ASSERT_TRUE(user.wait_for_title(main, "Untitled - Morvane", 10s)) << user.title_of(main);
+  // The dialog's window is gone; the keyboard goes back to the main window.
+  user.focus(main);
   user.key("f", {"Alt_L"});
   user.key("f");
   user.key("1");

@@ -144,6 +144,8 @@ class ProjectDialogsProgram : public mv_desktop_test::DesktopFolderTest {
   void answer_box(const std::string& screenshot) {
     const Window box = user.find_window("Morvane", 60s);
     ASSERT_NE(box, 0u) << "no message box";
+    // The box is painted a moment after it is mapped.
+    user.pause(500ms);
     if (!screenshot.empty()) EXPECT_TRUE(user.screenshot(box, (kBuildFolder / screenshot).string()));
     user.focus(box);
     user.key("Return");
