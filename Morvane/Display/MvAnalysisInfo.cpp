@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
 #include <ctime>
 
 #include "App/LocalizedStrings.h"
@@ -97,8 +96,7 @@ void Mv_AnalysisInfo_Dialog::OnInitDialog() {
 
 void Mv_AnalysisInfo_Dialog::on_date_changed() {
   // The picker shows the day only; the time of day stays the one it was given.
-  if (initialised)
-    date = QDateTime(picker->date(), QDateTime::fromSecsSinceEpoch(date).time()).toSecsSinceEpoch();
+  if (initialised) date = QDateTime(picker->date(), QDateTime::fromSecsSinceEpoch(date).time()).toSecsSinceEpoch();
 }
 
 void Mv_AnalysisInfo_Dialog::DoDataExchange() {
@@ -118,8 +116,8 @@ std::string mv_analysis_information_text(const Mv_AnalysisGeneralInfo& info) {
   const std::time_t t = static_cast<std::time_t>(info.date);
   std::tm local{};
   if (localtime_r(&t, &local) != nullptr) std::strftime(day, sizeof day, "%d. %m. %Y", &local);
-  return load_localized_format(30032, {day, text_of(info.description), text_of(info.customer),
-                                       text_of(info.designer), text_of(info.company)});
+  return load_localized_format(
+      30032, {day, text_of(info.description), text_of(info.customer), text_of(info.designer), text_of(info.company)});
 }
 
 Mv_AnalysisInfo_FormView::Mv_AnalysisInfo_FormView(CDorsellDoc* document, QWidget* parent)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,8 +41,8 @@ class Mv_AnalysisInfo_Dialog : public QDialog {
   void accept() override;
 
  private:
-  QPlainTextEdit* edits[4] = {};  // 1150, 1154, 1156, 1158
-  QWidget* labels[5] = {};        // 1147, 1149, 1153, 1155, 1157
+  QPlainTextEdit* edits[4] = {};    // 1150, 1154, 1156, 1158
+  QWidget* labels[5] = {};          // 1147, 1149, 1153, 1155, 1157
   QDateTimeEdit* picker = nullptr;  // 1264
   bool initialised = false;
 };

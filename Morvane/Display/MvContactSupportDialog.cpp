@@ -16,17 +16,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "App/LocalizedStrings.h"
-#include "Platform/MessageBox.h"
 #include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
 #include "MvSeismicFormView.h"
+#include "Platform/MessageBox.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
 
@@ -259,9 +258,9 @@ void Mv_ContactSupport_Dialog::OnEmailKillFocus() {
     UpdateData(true);
     return;
   }
-  const int answer = services.show_message_box(load_localized_string(30924), zk::platform::mb_ok | zk::platform::mb_iconwarning);
-  if (answer == zk::platform::id_ok || answer == zk::platform::id_yes)
-    UpdateData(false);
+  const int answer =
+      services.show_message_box(load_localized_string(30924), zk::platform::mb_ok | zk::platform::mb_iconwarning);
+  if (answer == zk::platform::id_ok || answer == zk::platform::id_yes) UpdateData(false);
 }
 
 bool Mv_ContactSupport_Dialog::eventFilter(QObject* watched, QEvent* event) {
@@ -320,13 +319,15 @@ bool Mv_ContactSupport_Dialog::send_request(const std::string& path, const std::
   if (!answered) {
     const std::string reason = s(reply->errorString());
     reply->deleteLater();
-    services.show_message_box("The support request could not be sent: " + reason, zk::platform::mb_ok | zk::platform::mb_iconerror);
+    services.show_message_box("The support request could not be sent: " + reason,
+                              zk::platform::mb_ok | zk::platform::mb_iconerror);
     return false;
   }
   QByteArray answer;
   const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
   if (length.isValid()) answer = reply->readAll().left(length.toLongLong());
   reply->deleteLater();
-  services.show_message_box(QString::fromLocal8Bit(answer).toStdString(), zk::platform::mb_ok | zk::platform::mb_iconinformation);
+  services.show_message_box(QString::fromLocal8Bit(answer).toStdString(),
+                            zk::platform::mb_ok | zk::platform::mb_iconinformation);
   return true;
 }

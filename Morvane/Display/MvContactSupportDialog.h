@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QDialog>
-
 #include <cstdint>
 #include <string>
 
@@ -89,7 +88,7 @@ class Mv_ContactSupport_Dialog : public QDialog {
   QPlainTextEdit* text_ = nullptr;   // 1728
   QCheckBox* attach_ = nullptr;      // 1709
   QLabel* size_ = nullptr;           // 1721
-  QLabel* labels_[5] = {};  // 1723, 1718, 1719, 1720, 1722
+  QLabel* labels_[5] = {};           // 1723, 1718, 1719, 1720, 1722
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool checking_email = false;

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "App/LocalizedStrings.h"
-#include "Platform/MessageBox.h"
 #include "MvSeismicFormView.h"
+#include "Platform/MessageBox.h"
 #include "Project/MvBuildingStandard.h"
 #include "Project/MvDorsellDoc.h"
 
@@ -70,7 +70,7 @@ bool mv_choose_code_annex(CDorsellDoc& document, QWidget* parent) {
   Mv_Building_Standard standard;
   if (standard.load_from_csv(document.installation_folder, document.country, 1) == 0) {
     document.show_message_box("Error: Cannot open building standard file.\nUnmatched number of strings.",
-                     zk::platform::mb_ok | zk::platform::mb_iconerror);
+                              zk::platform::mb_ok | zk::platform::mb_iconerror);
     return false;
   }
   document.building_standard = standard;

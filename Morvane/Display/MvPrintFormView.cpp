@@ -8,9 +8,9 @@
 #include <QRadioButton>
 
 #include "App/LocalizedStrings.h"
-#include "Platform/MessageBox.h"
 #include "MvResultTables.h"
 #include "MvSeismicFormView.h"
+#include "Platform/MessageBox.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
@@ -24,9 +24,9 @@ struct Box {
   bool disabled;
 };
 constexpr Box kBoxes[16] = {
-    {1158, 9, 14, 96, 30002, true},   {1160, 9, 27, 96, 30003, false},   {1161, 9, 40, 96, 30233, false},
-    {1176, 9, 51, 96, 0, false},      {1162, 9, 62, 96, 30009, false},   {1163, 9, 87, 96, 30016, false},
-    {1164, 9, 75, 96, 30015, true},   {1166, 123, 12, 121, 30237, true}, {1167, 123, 24, 123, 30289, false},
+    {1158, 9, 14, 96, 30002, true},     {1160, 9, 27, 96, 30003, false},    {1161, 9, 40, 96, 30233, false},
+    {1176, 9, 51, 96, 0, false},        {1162, 9, 62, 96, 30009, false},    {1163, 9, 87, 96, 30016, false},
+    {1164, 9, 75, 96, 30015, true},     {1166, 123, 12, 121, 30237, true},  {1167, 123, 24, 123, 30289, false},
     {1168, 123, 35, 122, 30290, false}, {1169, 123, 46, 123, 30221, false}, {1170, 123, 57, 122, 30292, false},
     {1171, 123, 68, 122, 30242, false}, {1175, 123, 78, 123, 30821, false}, {1179, 123, 88, 123, 30821, false},
     {1180, 123, 98, 123, 30959, false}};
@@ -46,6 +46,8 @@ std::string protocol_dialog_file() {
   dialog.setObjectName("mv_save_protocol_dialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  // The replace question is then asked for the file that will be written.
+  dialog.setDefaultSuffix("rtf");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
   return dialog.selectedFiles().front().toStdString();
 }
@@ -153,8 +155,8 @@ Mv_Print_FormView::Mv_Print_FormView(CDorsellDoc* doc, QWidget* parent) : Mv_For
     mv_place_in_dialog_units(radio, 377, y, 157, h);
     connect(radio, &QRadioButton::clicked, this, [this, id = id] { on_command(id); });
   }
-  for (const auto& [id, y] : {std::pair{kBrief, 6}, std::pair{kComplete, 25}, std::pair{kCreate, 57},
-                              std::pair{kSave, 75}}) {
+  for (const auto& [id, y] :
+       {std::pair{kBrief, 6}, std::pair{kComplete, 25}, std::pair{kCreate, 57}, std::pair{kSave, 75}}) {
     auto* button = add_control(id, new QPushButton);
     mv_place_in_dialog_units(button, 541, y, 92, 16);
     connect(button, &QPushButton::clicked, this, [this, id = id] { on_command(id); });
@@ -244,8 +246,12 @@ bool Mv_Print_FormView::on_command(int id) {
       all_steps_radio = 0;
       uls_step_radio = 1;
       break;
-    case kCreate: OnCreate(); return true;
-    case kSave: OnSaveRtf(); return true;
+    case kCreate:
+      OnCreate();
+      return true;
+    case kSave:
+      OnSaveRtf();
+      return true;
     default: {
       int flag = -1;
       for (int f = 0; f < 16; ++f)
@@ -274,5 +280,6 @@ void Mv_Print_FormView::OnSaveRtf() {
   if (chosen.empty()) return;
   const std::string path = mv_protocol_file_name(chosen);
   if (!save_protocol_as_rtf(*settings.protocol, path))
-    message_box("The protocol could not be written to \"" + path + "\".", zk::platform::mb_ok | zk::platform::mb_iconerror);
+    message_box("The protocol could not be written to \"" + path + "\".",
+                zk::platform::mb_ok | zk::platform::mb_iconerror);
 }

@@ -2,8 +2,8 @@
 // server: the support request of the Help menu, which reaches a support service on this
 // machine only after OK; the analysis information page with its dialog; the code annex
 // question of File New; and the print statement page, whose protocols are saved as RTF.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
@@ -82,7 +82,8 @@ class SupportService {
         received.push_back(request);
       }
       const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                 std::to_string(std::string(kAnswer).size()) + "\r\nConnection: close\r\n\r\n" + kAnswer;
+                                 std::to_string(std::string(kAnswer).size()) + "\r\nConnection: close\r\n\r\n" +
+                                 kAnswer;
       (void)::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
       ::close(connection);
     }

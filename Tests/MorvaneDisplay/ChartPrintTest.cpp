@@ -1,16 +1,15 @@
 // A chart printed through the printer: one PDF page drawn in the print layout, and the
 // screen's font heights kept for the next paint.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "MvGraphView.h"
 

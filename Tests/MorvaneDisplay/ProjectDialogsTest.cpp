@@ -2,6 +2,7 @@
 // the attachment rules of its dialog, the analysis information dialog and page, the code
 // annex dialog's list, and the print statement page's choices and analysis table.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,11 +11,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
@@ -45,15 +44,24 @@ void write_file_of_size(const fs::path& file, std::size_t bytes) {
 
 TEST(SupportRequest, FormTextIsTheFieldsThenTheFileHeaderInTheFixedLayout) {
   const std::string b23(23, ' '), b26(26, ' ');
-  const std::string fields = "--ZCg8nds\n" + b23 + "Content-Disposition: form-data; name=\"name\"\n" + b23 + "\n" + b23 +
-                             "jana\n" + "--ZCg8nds\n" + b23 + "Content-Disposition: form-data; name=\"email\"\n" + b23 +
-                             "\n" + b23 + "jana@example.org\n" + "--ZCg8nds\n" + b23 +
+  const std::string fields = "--ZCg8nds\n" + b23 + "Content-Disposition: form-data; name=\"name\"\n" + b23 + "\n" +
+                             b23 + "jana\n" + "--ZCg8nds\n" + b23 + "Content-Disposition: form-data; name=\"email\"\n" +
+                             b23 + "\n" + b23 + "jana@example.org\n" + "--ZCg8nds\n" + b23 +
                              "Content-Disposition: form-data; name=\"about\"\n" + b23 + "\n" + b23 + "v 1\r\nos\r\n\n" +
-                             "--ZCg8nds\n" + b23 + "Content-Disposition: form-data; name=\"text\"\n" + b23 + "\n" + b23 +
-                             "Gr\xC3\xBC\xC3\x9F" "e 100%s\n";
-  const std::string file_header = "--ZCg8nds\n" + b26 + "Content-Disposition: file; name=\"soubor\"; filename=\"House.mrv\"\n" +
-                                  b26 + "Content-Type: model\n" + b26 + "Content-Transfer-Encoding: binary\n" + b26 + "\n";
-  Mv_SupportForm form{"jana", "jana@example.org", "v 1\r\nos\r\n", "House.mrv", "Gr\xC3\xBC\xC3\x9F" "e 100%s", false};
+                             "--ZCg8nds\n" + b23 + "Content-Disposition: form-data; name=\"text\"\n" + b23 + "\n" +
+                             b23 +
+                             "Gr\xC3\xBC\xC3\x9F"
+                             "e 100%s\n";
+  const std::string file_header = "--ZCg8nds\n" + b26 +
+                                  "Content-Disposition: file; name=\"soubor\"; filename=\"House.mrv\"\n" + b26 +
+                                  "Content-Type: model\n" + b26 + "Content-Transfer-Encoding: binary\n" + b26 + "\n";
+  Mv_SupportForm form{"jana",
+                      "jana@example.org",
+                      "v 1\r\nos\r\n",
+                      "House.mrv",
+                      "Gr\xC3\xBC\xC3\x9F"
+                      "e 100%s",
+                      false};
   EXPECT_EQ(mv_support_form_text(form), fields);
   form.with_file = true;
   EXPECT_EQ(mv_support_form_text(form), fields + file_header);
@@ -160,6 +168,39 @@ TEST_F(SupportDialog, UntickingForgetsTheAttachmentAndAWrongAddressIsTakenBack) 
   EXPECT_EQ(dialog.email_edit()->text().toStdString(), "jana@example.org");
 }
 
+TEST_F(SupportDialog, TickingALargeProjectWithAMeshSendsItsCleanedCopy) {
+  const fs::path file = scratch("Large.mrv");
+  write_file_of_size(file, 2000001);
+  doc.path_name = file.c_str();
+  doc.mesh_result = 1;
+  Mv_ContactSupport_Dialog dialog(doc, services);
+  ASSERT_FALSE(dialog.attach_box()->isChecked());
+  // The question is answered OK: the mesh and the results go, and the copy is saved
+  // beside the file under the whole name with "_clean.mrv".
+  dialog.attach_box()->setChecked(true);
+  dialog.OnAttachmentClicked();
+  EXPECT_EQ(doc.mesh_result, 0);
+  EXPECT_EQ(std::string(doc.path_name.GetString()), file.string() + "_clean.mrv");
+  EXPECT_TRUE(fs::exists(file.string() + "_clean.mrv"));
+  EXPECT_EQ(fs::file_size(file), 2000001u);
+  EXPECT_EQ(dialog.attach, 1);
+  EXPECT_EQ(dialog.attachment_name, "Large.mrv_clean.mrv");
+}
+
+TEST_F(SupportDialog, NothingLeavesForAnAddressInClearAndAFailedTransferKeepsTheDialogOpen) {
+  Mv_RegistryKey key;
+  ASSERT_EQ(key.open_path(mv_program_key_path, MV_KEY_WRITE, MV_HKEY_CURRENT_USER, 1), MV_ERROR_SUCCESS);
+  // Port 1 of this machine takes no connection.
+  for (const char* address : {"http://support.example.org/", "http://127.0.0.1:1/"}) {
+    key.write_string(mv_support_address_value, address);
+    Mv_ContactSupport_Dialog dialog(doc, services);
+    dialog.email_edit()->setText("jana@example.org");
+    dialog.OnOK();
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << address;
+  }
+  key.write_string(mv_support_address_value, mv_default_support_address);
+}
+
 // ---- the analysis information ----
 
 // 19 December 2024, 12:00 UTC: the same day in every time zone but the outermost.
@@ -240,7 +281,8 @@ TEST(CodeAnnex, ListsTheAnnexesSortedAndSelectsTheProjectsOne) {
     // OK without an entry keeps the dialog open and the annex as it was.
     dialog.OnOK();
     EXPECT_EQ(dialog.result() == QDialog::Accepted, c.selected >= 0) << c.annex;
-    EXPECT_EQ(std::string(doc.country.GetString()), c.selected >= 0 ? box->itemText(c.selected).toStdString() : c.annex);
+    EXPECT_EQ(std::string(doc.country.GetString()),
+              c.selected >= 0 ? box->itemText(c.selected).toStdString() : c.annex);
   }
 }
 
@@ -326,9 +368,12 @@ TEST(ProtocolFileName, RtfIsAppendedUnlessTheNameHasAnExtension) {
   struct Case {
     const char* chosen;
     const char* saved;
-  } const cases[] = {{"/p/house", "/p/house.rtf"},         {"/p/house.doc", "/p/house.doc"},
-                     {"/p.v1/house", "/p.v1/house.rtf"},   {"c:\\p.v1\\house", "c:\\p.v1\\house.rtf"},
-                     {"house.", "house."},                 {"d:house", "d:house.rtf"}};
+  } const cases[] = {{"/p/house", "/p/house.rtf"},
+                     {"/p/house.doc", "/p/house.doc"},
+                     {"/p.v1/house", "/p.v1/house.rtf"},
+                     {"c:\\p.v1\\house", "c:\\p.v1\\house.rtf"},
+                     {"house.", "house."},
+                     {"d:house", "d:house.rtf"}};
   for (const Case& c : cases) EXPECT_EQ(mv_protocol_file_name(c.chosen), c.saved) << c.chosen;
 }
 
