@@ -33,7 +33,10 @@ Mv_Localization_Dialog::Mv_Localization_Dialog(CDorsellDoc& document_, QWidget* 
 
 bool Mv_Localization_Dialog::event(QEvent* e) {
   const bool handled = QDialog::event(e);
-  if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) OnActivate();
+  // The box's own drop-down list is no change of the dialog's activation.
+  if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) &&
+      QApplication::activePopupWidget() == nullptr)
+    OnActivate();
   return handled;
 }
 

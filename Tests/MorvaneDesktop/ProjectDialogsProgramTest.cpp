@@ -238,6 +238,27 @@ TEST_F(ProjectDialogsProgram, TheSupportRequestReachesTheServiceOnlyAfterOk) {
   EXPECT_TRUE(body == expected) << body.substr(0, 2000);
 }
 
+TEST_F(ProjectDialogsProgram, TheLanguageOfTheSettingsNamesTheDialogsTexts) {
+  // The language "Numbers of strings" shows every text with its number.
+  fs::create_directories(folder / "config" / "Morvane");
+  std::ofstream(folder / "config" / "Morvane" / "settings.ini")
+      << "[Software\\HalvryVovovavoda\\Morvane]\nMorvaneLanguage=dword:1092\n";
+  const Window main = open();
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  Window dialog = 0;
+  for (int tabs = 0; tabs < 4 && dialog == 0; ++tabs) {
+    user.key("Tab");
+    user.key("space");
+    dialog = user.find_window("(30002)Analysis information", 1500ms);
+  }
+  ASSERT_NE(dialog, 0u) << "no numbered Analysis information dialog";
+  EXPECT_TRUE(user.screenshot(dialog, (kBuildFolder / "morvane_analysis_information_1092.png").string()));
+  user.focus(dialog);
+  user.key("Escape");
+  ASSERT_TRUE(gone("(30002)Analysis information"));
+  close_program(main);
+}
+
 // What a saved project holds of its general information.
 struct Information {
   bool opened = false;
