@@ -64,6 +64,9 @@ XServer::XServer() {
   if (number.empty()) return;
   display_name = ":" + number;
   display = XOpenDisplay(display_name.c_str());
+  // A window can go away between listing it and asking for it (a question box closing);
+  // the calls report that by their results instead of ending the test.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
 XServer::~XServer() {
