@@ -1,5 +1,6 @@
 #include "MvFileCommands.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 #include <cctype>
@@ -8,6 +9,7 @@
 #include "App/MvUndoManager.h"
 #include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
+#include "MvLocalizationDialog.h"
 #include "Project/MvDorsellDoc.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -50,6 +52,7 @@ Mv_FileCommands::Mv_FileCommands(CDorsellDoc& document, Mv_ApplicationServices& 
   save_file_name = [](const std::string& title, const std::string& proposed) {
     return dialog_file(true, title, proposed);
   };
+  choose_code_annex = [this] { return mv_choose_code_annex(this->document, QApplication::activeWindow()); };
 }
 
 bool Mv_FileCommands::refused() {
@@ -72,6 +75,7 @@ bool Mv_FileCommands::save_question() {
 
 void Mv_FileCommands::OnFileNew() {
   if (refused() || !save_question()) return;
+  if (choose_code_annex && !choose_code_annex()) return;
   document.OnNewDocument();
   undo.reset();
   replaced();

@@ -46,6 +46,8 @@ class Mv_FileCommands {
   // The file dialogs; empty when cancelled. Replaceable by the frame's owner.
   std::function<std::string(const std::string& title, const std::string& folder)> open_file_name;
   std::function<std::string(const std::string& title, const std::string& proposed)> save_file_name;
+  // File New's code annex: false when no new project is to be made. Replaceable.
+  std::function<bool()> choose_code_annex;
   // Tells the frame that the project was replaced (tree and pages again) or only saved
   // under its name (title and recent files).
   std::function<void()> project_replaced;

@@ -6,6 +6,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QThread>
 
 #include "App/LocalizedStrings.h"
@@ -15,6 +18,8 @@ CGraphView::CGraphView(CGraph* graph_, CDorsellDoc* document_, QWidget* parent)
     : QWidget(parent), graph(graph_), document(document_) {
   // The paint covers the client area; nothing is erased before.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A click gives the chart the keyboard, so that the print commands find it.
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 CGraphView::~CGraphView() = default;
@@ -59,6 +64,43 @@ void CGraphView::print_page(QPainter& painter, const QRect& page) {
   for (int i = 0; i < 5; ++i) kept[i] = *heights[i];
   graph->draw(painter, page.size(), &page, 1.0);
   for (int i = 0; i < 5; ++i) *heights[i] = kept[i];
+}
+
+bool CGraphView::print(QPrinter& printer) {
+  // The chart takes one page.
+  printer.setFromTo(1, 1);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  // The painter's origin is the top left of the printable area.
+  const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+  print_page(painter, QRect(QPoint(0, 0), area.size()));
+  return painter.end();
+}
+
+bool CGraphView::on_command(int id) {
+  switch (id) {
+    case MV_CMD_COPY_TO_CLIPBOARD: copy_to_clipboard(); return true;
+    case MV_CMD_FILE_PRINT: {
+      QPrinter printer(QPrinter::HighResolution);
+      QPrintDialog dialog(&printer, this);
+      dialog.setMinMax(1, 1);
+      if (dialog.exec() == QDialog::Accepted) print(printer);
+      return true;
+    }
+    case MV_CMD_FILE_PRINT_DIRECT: {
+      QPrinter printer(QPrinter::HighResolution);
+      print(printer);
+      return true;
+    }
+    case MV_CMD_FILE_PRINT_PREVIEW: {
+      QPrinter printer(QPrinter::HighResolution);
+      QPrintPreviewDialog preview(&printer, this);
+      connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(*p); });
+      preview.exec();
+      return true;
+    }
+    default: return false;
+  }
 }
 
 void CGraphView::copy_to_clipboard() {

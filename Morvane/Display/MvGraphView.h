@@ -10,8 +10,12 @@
 
 class CDorsellDoc;
 
+class QPrinter;
+
 // Command id of Copy to clipboard.
 inline constexpr int MV_CMD_COPY_TO_CLIPBOARD = 32788;
+// The print commands: with the print dialog, straight to the printer, the preview.
+inline constexpr int MV_CMD_FILE_PRINT = 57607, MV_CMD_FILE_PRINT_DIRECT = 57608, MV_CMD_FILE_PRINT_PREVIEW = 57609;
 
 class CGraphView : public QWidget {
  public:
@@ -30,6 +34,10 @@ class CGraphView : public QWidget {
   void copy_to_clipboard();
   // Draws the chart on a page; the font heights the page scales come back afterwards.
   void print_page(QPainter& painter, const QRect& page);
+  // The chart on one page of the printer; false when it cannot be drawn there.
+  bool print(QPrinter& printer);
+  // Copy to clipboard and the print commands; false for another id.
+  bool on_command(int id);
   // The entries of the context menu: Copy to clipboard, unless no analysis is selected.
   QStringList context_menu_entries() const;
   // The bitmap of the last paint.

@@ -23,6 +23,11 @@
 #include "Calculate/MvProgramPages.h"
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "MvAnalysesFormView.h"
+#include "MvAnalysisInfo.h"
+#include "MvContactSupportDialog.h"
+#include "MvGraphView.h"
+#include "MvPrintFormView.h"
+#include "MvProtocolPictures.h"
 #include "MvAnalysisParametersFormView.h"
 #include "MvCalculateFormView.h"
 #include "MvCalculateTextTabView.h"
@@ -67,6 +72,34 @@ QWidget* placeholder(CMainFrame& frame, int template_id, int label_id) {
   return new Mv_Empty_FormView(template_id, label_id, &frame.document());
 }
 
+// The print statement page builds the application's protocol, with the building view's
+// pictures, and the frame shows it.
+QWidget* mv_create_print_page(CMainFrame& frame) {
+  auto* page = new Mv_Print_FormView(&frame.document());
+  page->protocol_view = [&frame] { return frame.protocol; };
+  auto pictures = std::make_shared<std::unique_ptr<Mv_View_ProtocolPictures>>();
+  page->pictures = [&frame, pictures]() -> Mv_Protocol_Pictures* {
+    if (!mv_opengl_available() || frame.get_building_view() == nullptr) return nullptr;
+    if (!*pictures) *pictures = std::make_unique<Mv_View_ProtocolPictures>(*frame.get_building_view());
+    return pictures->get();
+  };
+  page->protocol_created = [&frame] {
+    if (auto* text = dynamic_cast<Mv_Protocol_TextView*>(frame.get_page_view(40006)))
+      text->show_protocol(frame.protocol);
+  };
+  return page;
+}
+
+// The chart that the print commands print: the one with the keyboard, else the one shown
+// on the results tabs.
+CGraphView* active_chart_view(QWidget* results) {
+  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget())
+    if (auto* chart = dynamic_cast<CGraphView*>(w)) return chart;
+  if (auto* tabs = dynamic_cast<QTabWidget*>(results); tabs != nullptr && tabs->isVisible())
+    return dynamic_cast<CGraphView*>(tabs->currentWidget());
+  return nullptr;
+}
+
 // The page views of the lower right pane in their creation order. The pages that other
 // parts of the program build replace their stand-ins here.
 std::vector<Mv_PageEntry> page_table() {
@@ -80,7 +113,7 @@ std::vector<Mv_PageEntry> page_table() {
     return [=](CMainFrame& frame) -> QWidget* { return mv_create_material_page(tree_id, &frame.document(), &frame); };
   };
   return {
-      {30002, stand_in(339, 30002)},  // analysis information
+      {30002, [](CMainFrame& frame) -> QWidget* { return new Mv_AnalysisInfo_FormView(&frame.document()); }},
       {30003, [](CMainFrame& frame) { return mv_create_parameter_page(frame, 30003); }},
       {30393, material_page(30393)},  // bricks
       {30394, material_page(30394)},  // mortar
@@ -114,7 +147,7 @@ std::vector<Mv_PageEntry> page_table() {
          page->step_changed = [&frame] { frame.update_all_views(); };
          return page;
        }},
-      {30024, stand_in(0, 30024)},  // print statement (protocol)
+      {30024, [](CMainFrame& frame) -> QWidget* { return mv_create_print_page(frame); }},
       {40000, stand_in(0, 0)},      // the empty page
   };
 }
@@ -200,6 +233,9 @@ void CMainFrame::create_menus() {
   add_command(file_menu, "&Save", MV_CMD_FILE_SAVE, QKeySequence("Ctrl+S"));
   add_command(file_menu, "Save &As...", MV_CMD_FILE_SAVE_AS);
   file_menu->addSeparator();
+  add_command(file_menu, "&Print...", MV_CMD_FILE_PRINT, QKeySequence("Ctrl+P"));
+  add_command(file_menu, "Print Pre&view", MV_CMD_FILE_PRINT_PREVIEW);
+  file_menu->addSeparator();
   recent_menu = file_menu->addMenu("Recent &Files");
   file_menu->addSeparator();
   add_command(file_menu, "E&xit", MV_CMD_APP_EXIT);
@@ -213,6 +249,8 @@ void CMainFrame::create_menus() {
       add_command(settings, QString::fromStdString(::load_localized_string(30813)), MV_CMD_USER_MODE_STANDARD);
   simple_mode_action->setCheckable(true);
   standard_mode_action->setCheckable(true);
+  QMenu* help = menuBar()->addMenu("&Help");
+  add_command(help, "&" + QString::fromStdString(::load_localized_string(30916)) + "...", MV_CMD_CONTACT_SUPPORT);
 }
 
 void CMainFrame::create_toolbar() {
@@ -456,6 +494,16 @@ bool CMainFrame::on_command(int id) {
     case MV_CMD_EDIT_UNDO: files.OnEditUndo(); return true;
     case MV_CMD_EDIT_REDO: files.OnEditRedo(); return true;
     case MV_CMD_APP_EXIT: close(); return true;
+    case MV_CMD_FILE_PRINT:
+    case MV_CMD_FILE_PRINT_DIRECT:
+    case MV_CMD_FILE_PRINT_PREVIEW:
+      if (CGraphView* chart = active_chart_view(get_page_view(40004))) chart->on_command(id);
+      return true;
+    case MV_CMD_CONTACT_SUPPORT: {
+      Mv_ContactSupport_Dialog dialog(document(), pages_.get_services(), this);
+      dialog.exec();
+      return true;
+    }
     default: break;
   }
   if (!view_commands->on_command(id)) return false;

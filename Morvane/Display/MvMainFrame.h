@@ -45,7 +45,8 @@ enum Mv_FrameCommand {
   MV_CMD_EDIT_UNDO = 57643,
   MV_CMD_EDIT_REDO = 57644,
   MV_CMD_APP_EXIT = 57665,
-  MV_CMD_OPEN_EXAMPLES = 32904
+  MV_CMD_OPEN_EXAMPLES = 32904,
+  MV_CMD_CONTACT_SUPPORT = 32908
 };
 
 // One page of the lower right pane: its tree id and how its view is made. The pages of
@@ -133,8 +134,9 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   long task_reports = 0, location_reports = 0, paused_reports = 0;
   // The user mode: 0 Simple, 1 Standard.
   int user_mode = 1;
-  // The protocol that the protocol view shows (the application's; not owned).
-  const Mv_Protocol_RichEditView* protocol = nullptr;
+  // The protocol that the protocol view shows and the print page builds (the
+  // application's; not owned).
+  Mv_Protocol_RichEditView* protocol = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

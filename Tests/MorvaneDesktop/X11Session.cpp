@@ -65,6 +65,9 @@ XServer::XServer() {
   if (number.empty()) return;
   display_name = ":" + number;
   display = XOpenDisplay(display_name.c_str());
+  // A window can go away between listing it and asking for it (a question box closing);
+  // the calls report that by their results instead of ending the test.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
 XServer::~XServer() {
@@ -207,6 +210,8 @@ void User::type(const std::string& text) {
       case '.': sym = XK_period; break;
       case '_': sym = XK_underscore; break;
       case '-': sym = XK_minus; break;
+      case '@': sym = XK_at; break;
+      case ' ': sym = XK_space; break;
       default: {
         const char name[2] = {c, '\0'};
         sym = XStringToKeysym(name);

@@ -104,7 +104,7 @@ TEST_F(CalculatePage, LaysOutTheButtonsAndTabsAndShowsTheIdleState) {
 }
 
 TEST_F(CalculatePage, ALanguageChangeRelabelsTheButtonsAndTabs) {
-  // The 1092 table holds a few texts of its own; the others come from English-UK.
+  // The 1092 table shows every text with its number in front.
   set_interface_language(1092, false);
   page.update_texts();
   const std::string tab0 = page.tab_ctrl()->GetItemText(0);
@@ -113,7 +113,7 @@ TEST_F(CalculatePage, ALanguageChangeRelabelsTheButtonsAndTabs) {
   set_interface_language(MV_LANGUAGE_ENGLISH_UK, false);
   EXPECT_EQ(tab0, "(30022)Analyses");
   EXPECT_EQ(run, "(30176)Run analyses");
-  EXPECT_EQ(stop, "Stop");
+  EXPECT_EQ(stop, "(30178)Stop");
   page.update_texts();
   EXPECT_EQ(page.tab_ctrl()->GetItemText(0), "Analyses");
   EXPECT_EQ(button(MV_CMD_RUN_ANALYSES)->text().toStdString(), "Run analyses");
