@@ -9,6 +9,7 @@
 
 #include "ZKMaterial/ZKElastIsotropic/ZKElastIsotropic.h"
 #include "ZKTensorV/ZKEngEpsV_Templates.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKFractRankineState.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKSigmaCODLaw.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldFunctions.h"
 #include "ZKUtils/ZKIStream.h"
@@ -29,6 +30,30 @@ inline constexpr int kNameCount = 19;
 
 // ZKInpFExc 503 with the value, raised through the input stream.
 [[noreturn]] void illegal_real(double value);
+
+// What the response needs of the material, independent of its law.
+struct CrackParams {
+  double E, ft, fixed, shear_factor, tension_stiff, crack_spacing, crack_spacing_min, unload;
+  int fixed_on, radial_cracks, ideal_type;
+};
+
+// The law as the response sees it: stress at opening w and the maximal opening.
+struct CrackLaw {
+  const ZKSigmaCODLaw* law;
+  double operator()(double w) const { return (*law)(w); }
+  double maximal_cod() const { return law->maximal_cod(); }
+};
+
+// The response of a smeared-crack point (6 strain components); the state is committed
+// when update is set. Returns the error measure.
+double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, const RCV& de, bool update,
+                      ZKMaterPoint& point, FRS& state, RCV& s, int thread);
+// The secant stiffness (6 x 6) of the point's committed state.
+void crack_secant_stiff(const CrackParams& p, const RM& D, FRS& state, RM& K);
+// A new point: intact in all directions with the strength ft.
+void reset_crack_state(FRS& state, double ft);
+// "CRACKING_STATUS" and the other crack records at "ELEMENT_IPS".
+void register_crack_output_data();
 
 }  // namespace zk_fr_detail
 
@@ -106,7 +131,10 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
 
   // The parameters stay as read for the whole analysis.
   using elastic::change_parameter;
-  int change_parameter(const CString&, double&) override { return 0; }
+  int change_parameter(const CString& name, double&) override {
+    zk_issue_message("ZKMaterials_Extended_A", 305, name);
+    return 0;
+  }
 
   void write() const override {
     elastic::write();
@@ -118,6 +146,43 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     tsl.write();
     zkout.unsetf(std::ios::floatfield);
     zkout.precision(6);
+  }
+
+  ZKMaterState* create_state() const override {
+    FRS* state = new (std::nothrow) FRS(0);
+    if (state == nullptr)
+      throw zk_make_exception<ZKAllocExc>(__LINE__, "ZKFractRankine", __TIMESTAMP__, "ZKUtils_MFC", 401);
+    reset_state(*state);
+    return state;
+  }
+  void reset_state(ZKMaterState& s) const override { zk_fr_detail::reset_crack_state(crack_state(s), ft); }
+
+  double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override {
+    FRS& state = crack_state(*static_cast<ZKMaterState*>(point.state));
+    if (de.rows() != 6) {
+      FRS& copy = zk_basic_scratch<FRS>(65, thread_index);
+      copy = state;
+      const double r = const_cast<FR*>(this)->calculate_reduced_response(de, point, s);
+      if (flag != UPDATE_STATE) state = copy;
+      return r;
+    }
+    return zk_fr_detail::crack_response(params(), {&tsl}, get_elast_stiff(), de, flag == UPDATE_STATE, point, state,
+                                        s, thread_index);
+  }
+  void secant_stiff(ZKMaterPoint& point, RM& K) override {
+    FRS& state = crack_state(*static_cast<ZKMaterState*>(point.state));
+    RM& K6 = zk_basic_scratch<RMD>(66, thread_index);
+    zk_fr_detail::crack_secant_stiff(params(), get_elast_stiff(), state, K6);
+    if (K.rows() == 6 || K.rows() == 0) {
+      K = K6;
+      return;
+    }
+    this->reduce_stiffness(K6, K);
+  }
+  void tangent_stiff(ZKMaterPoint& point, RM& K) override { secant_stiff(point, K); }
+  void register_output_data(const CString&) const override {
+    elastic::register_output_data(CString());
+    zk_fr_detail::register_crack_output_data();
   }
 
   void Serialize(CArchive& ar) override {
@@ -140,6 +205,15 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
   }
 
  private:
+  static FRS& crack_state(ZKMaterState& s) {
+    FRS* typed = dynamic_cast<FRS*>(&s);
+    if (typed == nullptr) throw_zk(ZKException, 303, "0");
+    return *typed;
+  }
+  zk_fr_detail::CrackParams params() const {
+    return {E,     ft,     fixed,         shear_factor,  tension_stiff, crack_spacing, crack_spacing_min,
+            unload, fixed_on, radial_cracks, static_cast<int>(ideal_type)};
+  }
   void copy_members(const FR& src) {
     fixed_on = src.fixed_on;
     fixed = src.fixed;
@@ -215,3 +289,18 @@ typedef FR<TSL2, 3, 3, Sig3D, EEps3D, SEEps<3, 3, 0>> FR_Hordijk;
 typedef FR<TSL3, 3, 3, Sig3D, EEps3D, SEEps<3, 3, 0>> FR_User;
 typedef FR<TSL4, 3, 3, Sig3D, EEps3D, SEEps<3, 3, 0>> FR_Hordijk2;
 typedef FR<TSL5, 3, 3, Sig3D, EEps3D, SEEps<3, 3, 0>> FR_FRC;
+
+// The Hordijk instance under its own type name.
+class FRH_3D : public FR_Hordijk {
+  ZK_DECLARE_OBJECT(FRH_3D, FR_Hordijk)
+
+ public:
+  FRH_3D() : FR_Hordijk(0) {}
+  FRH_3D(const FRH_3D& src) = default;
+  ~FRH_3D() override = default;
+  using FR_Hordijk::operator=;
+  FRH_3D& operator=(const FRH_3D& src) {
+    FR_Hordijk::operator=(src);
+    return *this;
+  }
+};
