@@ -16,6 +16,7 @@ namespace {
 
 using zk_console_test::ConsoleRunTest;
 using zk_console_test::number;
+using zk_console_test::request_table;
 using zk_console_test::request_tables;
 
 constexpr double kE = 30000.0, kFt = 3.0, kGf = 1e-4, kStep = 2e-6;
@@ -141,6 +142,62 @@ TEST_F(FractRankineConsoleTest, DissipatedEnergyDoesNotDependOnTheElementSize) {
   EXPECT_NEAR(dissipated(fine), energy, 0.03 * kGf);
   EXPECT_NEAR(dissipated(fine), dissipated(coarse), 0.01 * kGf);
   EXPECT_NEAR(energy, kGf, 0.02 * kGf);
+}
+
+// Induction time of carbonation-induced corrosion for cover c (mm) once a crack of width
+// w (mm) has opened: the crack term's stepping in 0.01 mm from an uncracked element.
+double cracked_induction_time(double K, double c, double w) {
+  double wh = 0.0, t = c * c / (K * K);
+  while (wh < w) {
+    const double dw = std::min(0.01, w - wh);
+    if (std::fabs(wh) <= 1e-10) {
+      const double g = 1.0 + 2.816 * std::sqrt(dw);
+      t = c * c / (K * K * g * g);
+    } else {
+      const double r = std::sqrt(wh + dw / 2.0), g = 1.0 + 2.816 * r;
+      t -= 2.816 * c * c / (K * K * r * g * g * g) * dw;
+    }
+    wh += dw;
+  }
+  return t;
+}
+
+// A carbonation load on the far face of a bar that cracks in its first one-year step:
+// the second step's induction time is that of the element's crack width (the average
+// COD of its points from "CRACK_ATTRIBUTES" at "ELEMENTS"), the first step's the
+// uncracked 400 / K^2 of the default mix and cover 20 mm.
+TEST_F(FractRankineConsoleTest, CarbonationThroughTheCrackOfTheBar) {
+  const std::string element_output =
+      "OUTPUT NAME \"EL\" LOCATION ELEMENTS DATA LIST \"CRACK_ATTRIBUTES\" END\n"
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"CARBONATION\" END\n";
+  std::string text = bar({0.1});
+  text.replace(text.find("TASK DIMENSION 3\n"), 17, "TASK DIMENSION 3\nUNITS LENGTH \"m\" TIME \"year\" ;\n");
+  text.replace(text.find("LOAD CASE 1"), 0, "SELECTION \"far\" LIST 5 6 7 8 ;\n");
+  text.replace(text.find("\nSET NEWTON"), 0, "\n  LOAD CARBONATION GROUP 1 NODES \"far\"");
+  // Each step pulls by 25 steps' worth of displacement: the first one cracks the bar.
+  for (size_t at = text.find(" VALUE " + number(kStep)); at != std::string::npos;
+       at = text.find(" VALUE " + number(kStep), at + 1))
+    text.replace(at, 7 + number(kStep).size(), " VALUE " + number(25 * kStep));
+  text = text.substr(0, text.find("STEP ID 1 TO")) + "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + element_output +
+         "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + element_output;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const size_t second = out.find("Output data for request: CARBONATION\n", out.find("request: CARBONATION\n") + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  const auto cracks = request_table(out, "CRACK_ATTRIBUTES", 2, 8);
+  ASSERT_EQ(cracks.count({1, 1}), 1u) << out;
+  const std::vector<double>& crack = cracks.at({1, 1});
+  EXPECT_EQ(crack[0], 1.0);       // one crack
+  EXPECT_EQ(crack[3], 1.0);       // normal along x
+  const double w_mm = crack[7] * 1000.0;  // COD1
+  EXPECT_GT(w_mm, 0.01);
+  const double K = 2.368526866307806;
+  const auto first_rows = request_table(out, "CARBONATION", 3, 2);
+  const auto second_rows = request_table(out.substr(second), "CARBONATION", 3, 2);
+  ASSERT_EQ(first_rows.size(), 4u) << out;
+  ASSERT_EQ(second_rows.size(), 4u) << out.substr(second);
+  for (const auto& [key, v] : first_rows) EXPECT_NEAR(v[1], 400.0 / (K * K), 1e-3) << key[2];
+  for (const auto& [key, v] : second_rows)
+    EXPECT_NEAR(v[1], cracked_induction_time(K, 20.0, w_mm), 2e-3 * 400.0 / (K * K)) << key[2];
 }
 
 }  // namespace

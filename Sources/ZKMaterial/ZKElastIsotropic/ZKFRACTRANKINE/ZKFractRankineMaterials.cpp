@@ -43,6 +43,7 @@ FRS::FRS(int thread) : base_state(0, thread) {
   status_index = add(new (std::nothrow) RCVD(3), "CRACKING_STATUS");
   strength_index = add(new (std::nothrow) RCVD(6), "TENSILE_STRENGTH");
   performance_index = add(new (std::nothrow) ZKPerformanceIndex, "PERFORMANCE_INDEX");
+  crack_attr_index = add(new (std::nothrow) ZKCrackAttr(3), "CRACK_ATTRIBUTES");
 }
 
 void FRS::copy_indices(const FRS& src) {
@@ -53,12 +54,13 @@ void FRS::copy_indices(const FRS& src) {
   status_index = src.status_index;
   strength_index = src.strength_index;
   performance_index = src.performance_index;
+  crack_attr_index = src.crack_attr_index;
 }
 
 void FRS::Serialize(CArchive& ar) {
   base_state::Serialize(ar);
   int32_t* indices[] = {&fracture_strain_index, &max_fract_index, &transform_index, &moduli_index,
-                        &status_index,          &strength_index,  &performance_index};
+                        &status_index,          &strength_index,  &performance_index, &crack_attr_index};
   const int count = items.GetSize();
   for (int32_t* i : indices) {
     if (ar.IsStoring()) {
@@ -82,11 +84,16 @@ void zk_fr_detail::register_crack_output_data() {
   if (model == nullptr) return;
   ZKOutputRegister& output = model->output_register;
   for (const char* name : {"FRACTURE_STRAIN", "MAXIMAL_FRACT_STRAIN", "MATERIAL_TRANSFORMATION_MATRIX",
-                           "CRACKING_MODULI", "CRACKING_STATUS", "TENSILE_STRENGTH", "PERFORMANCE_INDEX"}) {
+                           "CRACKING_MODULI", "CRACKING_STATUS", "TENSILE_STRENGTH", "PERFORMANCE_INDEX",
+                           "CRACK_ATTRIBUTES"}) {
     if (output.find_data_attr(name, "ELEMENT_IPS", -1, 0) >= 1) continue;
     int id = -1;
     output.register_data(new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(0),
                                                     static_cast<ZKDataAttr::PostProcessingFlag>(1), 1, 1),
                          id, nullptr, nullptr, 1);
+  }
+  if (output.find_data_attr("CRACK_ATTRIBUTES", "ELEMENTS", -1, 0) < 1) {
+    int id = -1;
+    output.register_data(new ZKData_ELEMENT_CRACK_ATTR, id, nullptr, nullptr, 1);
   }
 }

@@ -200,6 +200,28 @@ double fract_strain(const CrackParams& p, const CrackLaw& law, int i, ZKMaterPoi
   return std::fabs(change) * p.E;
 }
 
+// The crack record: per cracked direction its normal, half band, opening, and the
+// normal and shear traction on its plane (st is the local stress).
+void calculate_crack_attribs(const CrackParams& p, const unsigned* s, const RM& M, const double* ef,
+                             const double* st, ZKMaterPoint& point, ZKCrackAttr& attr) {
+  int n = 0;
+  for (int i = 0; i < 3; ++i) n += (s[i] & ZK_FR_CRACKED) ? 1 : 0;
+  attr.set(n, 3);
+  static const int shear[3][2] = {{3, 5}, {3, 4}, {4, 5}};
+  int c = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (!(s[i] & ZK_FR_CRACKED)) continue;
+    ++c;
+    for (int k = 1; k <= 3; ++k) attr.at(c, k) = M(i + 1, k);
+    const double L = band(p, point, M, i + 1);
+    attr.at(c, 4) = L / 2.0;
+    attr.at(c, 5) = std::max(0.0, L * ef[i]);
+    attr.at(c, 6) = st[i];
+    attr.at(c, 7) = std::sqrt(st[shear[i][0]] * st[shear[i][0]] + st[shear[i][1]] * st[shear[i][1]]);
+    attr.at(c, 8) = L;
+  }
+}
+
 }  // namespace
 
 void reset_crack_state(FRS& state, double ft) {
@@ -223,6 +245,7 @@ void reset_crack_state(FRS& state, double ft) {
     state.strength()(i) = ft;
   }
   state.performance() = 0.0;
+  state.crack_attributes().set(0, 3);
 }
 
 double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, const RCV& de, bool update,
@@ -344,6 +367,7 @@ double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, co
     state.max_fract_strain()(i) = efmax(i);
     state.status()(i) = s[i - 1];
   }
+  calculate_crack_attribs(p, s, M, ef, st, point, state.crack_attributes());
   if (result > state.performance()) state.performance() = result;
   return result;
 }

@@ -1,13 +1,14 @@
 // FRS: the integration-point history of the smeared-crack material: the elastic state
 // ("STRESS", "STRAIN") with "FRACTURE_STRAIN", "MAXIMAL_FRACT_STRAIN",
 // "MATERIAL_TRANSFORMATION_MATRIX", "CRACKING_MODULI", "CRACKING_STATUS",
-// "TENSILE_STRENGTH" and "PERFORMANCE_INDEX" after them. Status words per crack
+// "TENSILE_STRENGTH", "PERFORMANCE_INDEX" and "CRACK_ATTRIBUTES" after them. Status words per crack
 // direction: 1 intact, 2 cracked, 4 opened beyond the law's maximal opening.
 #pragma once
 
 #include <new>
 
 #include "ZKMaterial/ZKElastIsotropic/ZKElastIsotropic.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKCrackAttr.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKTensorV/ZKEngEpsV_Templates.h"
@@ -20,7 +21,7 @@ class FRS : public ZKElastState<Sig3D, EEps3D> {
 
  public:
   int32_t fracture_strain_index = 0, max_fract_index = 0, transform_index = 0, moduli_index = 0, status_index = 0,
-          strength_index = 0, performance_index = 0;
+          strength_index = 0, performance_index = 0, crack_attr_index = 0;
 
   explicit FRS(int thread = 0);
   FRS(const FRS& src) : base_state(src) { copy_indices(src); }
@@ -42,6 +43,7 @@ class FRS : public ZKElastState<Sig3D, EEps3D> {
   RCV& moduli() { return *static_cast<RCVD*>(get_data(moduli_index)); }
   RCV& status() { return *static_cast<RCVD*>(get_data(status_index)); }
   RCV& strength() { return *static_cast<RCVD*>(get_data(strength_index)); }
+  ZKCrackAttr& crack_attributes() { return *static_cast<ZKCrackAttr*>(get_data(crack_attr_index)); }
   double& performance() { return static_cast<ZKPerformanceIndex*>(get_data(performance_index))->value; }
 
  private:
