@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKFractRankine.h"
 #include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKArchiveBytes.h"
 #include "ZKEngineInput.h"
+#include "ZKRaised.h"
 
 namespace {
 
@@ -130,6 +133,30 @@ TEST_F(FractRankineResponse, SecantStiffnessOfIntactAndCrackedPoints) {
   EXPECT_GT(K(1, 1), 0.0);
   EXPECT_LT(K(1, 1), 0.5 * D(1, 1));
   EXPECT_NEAR(K(2, 2), D(2, 2), 0.1 * D(2, 2));
+}
+
+// A cracked point's state written and read back keeps its history; a stored item
+// position beyond the state's items is refused instead of being followed.
+TEST_F(FractRankineResponse, StateArchiveRoundTripAndBoundedPositions) {
+  FR_Hordijk m;
+  concrete(m);
+  ZKSimpleMaterPoint point(m, kL);
+  for (int k = 0; k < 15; ++k) step(m, point, {2e-5, 0, 0, 0, 0, 0});
+  FRS& st = state_of(point);
+  zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { st.Serialize(ar); });
+  std::unique_ptr<ZKMaterState> fresh(m.create_state());
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { fresh->Serialize(ar); });
+  FRS& back = *dynamic_cast<FRS*>(fresh.get());
+  EXPECT_EQ(back.status()(1), 2.0);
+  EXPECT_DOUBLE_EQ(back.max_fract_strain()(1), st.max_fract_strain()(1));
+  EXPECT_DOUBLE_EQ(back.strength()(1), st.strength()(1));
+  EXPECT_EQ(back.crack_attributes().number_of_cracks, 1);
+  // The last field stored is the position of the crack record.
+  ASSERT_GE(bytes.size(), 4u);
+  bytes[bytes.size() - 4] = 99;
+  std::unique_ptr<ZKMaterState> bad(m.create_state());
+  EXPECT_EQ(zk_test::raised_by([&] { zk_test::load_bytes(bytes, [&](CArchive& ar) { bad->Serialize(ar); }); }).number,
+            303);
 }
 
 }  // namespace
