@@ -2,7 +2,8 @@
 // isotropic elastic 3D material in which up to three orthogonal cracks open when the
 // normal stress in a crack direction exceeds the tensile strength, each softening along
 // the tension-softening law TSL (held by value) over the crack band of the point. This
-// file holds the material's data, parameters, text output and archive form.
+// file holds the material's data, parameters, text output, archive form and the hooks
+// into the crack response and its state.
 #pragma once
 
 #include <cmath>
