@@ -1,0 +1,61 @@
+// ZKCrackAttr: the cracks of one integration point ("CRACK_ATTRIBUTES"): their number,
+// the spatial dimension d and, per crack, a block of d + 5 values: the normal, the size,
+// the opening (COD), the normal and shear stress on the crack plane and the band L_t.
+// ZKData_ELEMENT_CRACK_ATTR gives the element average of its points' records at
+// "ELEMENTS", which the durability loads read for their crack term.
+#pragma once
+
+#include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKUtils/ZKData.h"
+
+class ZKCrackAttr : public ZKData {
+  ZK_DECLARE_OBJECT(ZKCrackAttr, ZKData)
+
+ public:
+  RCV values;
+  int32_t number_of_cracks = 0;
+  int32_t dimension = 2;
+  mutable int32_t attribute_count = 5;
+
+  explicit ZKCrackAttr(int d = 2) : dimension(d) {}
+  ZKCrackAttr(const ZKCrackAttr& src)
+      : ZKData(src), values(src.values), number_of_cracks(src.number_of_cracks), dimension(src.dimension) {}
+  ~ZKCrackAttr() override = default;
+  ZKCrackAttr& operator=(const ZKCrackAttr& src);
+  void Serialize(CArchive& ar) override;
+
+  // n cracks of dimension d, all values 0 (the storage is kept for n <= 0).
+  void set(int n, int d);
+  int block() const { return dimension + 5; }
+  // Value p (1-based) of crack c's block.
+  double& at(int c, int p) { return values((c - 1) * block() + p); }
+
+  CString description() const override { return "Crack Attributes"; }
+  int type_of_items() const override { return 7; }
+  int number_of_items() const override;
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  unsigned int data_format() const override { return 1; }
+  void zero() override;
+};
+
+class ZKData_ELEMENT_CRACK_ATTR : public ZKElemDataAttr {
+  ZK_DECLARE_OBJECT(ZKData_ELEMENT_CRACK_ATTR, ZKElemDataAttr)
+
+ public:
+  ZKCrackAttr element_record;
+
+  ZKData_ELEMENT_CRACK_ATTR();
+  ZKData_ELEMENT_CRACK_ATTR(const ZKData_ELEMENT_CRACK_ATTR& src) = default;
+  ~ZKData_ELEMENT_CRACK_ATTR() override = default;
+  ZKData_ELEMENT_CRACK_ATTR& operator=(const ZKData_ELEMENT_CRACK_ATTR& src) {
+    ZKElemDataAttr::operator=(src);
+    element_record = src.element_record;
+    return *this;
+  }
+  CString description() const override { return "Element Crack Attributes"; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+};

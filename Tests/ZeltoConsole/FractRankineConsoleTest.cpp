@@ -1,0 +1,203 @@
+// The smeared-crack material through the console host: a bar of bricks along x, 1 by 1
+// in section, held on its three symmetry planes and pulled at its far end by equal
+// displacement steps. Before cracking the bar is elastic; it cracks at the tensile
+// strength, and then the stress follows Hordijk's law of the crack opening over the
+// crack band of the cracked element. The work done until the crack is fully open is
+// the fracture energy times the section, whatever the size of the cracked element.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleRunTest;
+using zk_console_test::number;
+using zk_console_test::request_table;
+using zk_console_test::request_tables;
+
+constexpr double kE = 30000.0, kFt = 3.0, kGf = 1e-4, kStep = 2e-6;
+constexpr int kSteps = 100;
+const double kWc = 5.14 * kGf / kFt;
+
+double hordijk(double w) {
+  if (w >= kWc) return 0.001 * kFt;
+  const double x = w / kWc;
+  const double s = kFt * ((1.0 + 27.0 * x * x * x) * std::exp(-6.93 * x) - 28.0 * std::exp(-6.93) * x);
+  return std::max(s, 0.001 * kFt);
+}
+
+// A bar of the given element lengths; elements after the first are made stronger so
+// that the crack forms in the first one only.
+std::string bar(const std::vector<double>& lengths) {
+  std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"concrete\" TYPE \"ZK3DFractRankine_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4\n"
+      "MATERIAL ID 2 NAME \"stronger\" TYPE \"def_ZK3DFractRankine_wHordijk\" E 30000 MU 0.2 FT 3.5 GF 1e-4\n"
+      "ELEMENT TYPE ID 1 NAME \"bricks\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n";
+  if (lengths.size() > 1) text += "ELEMENT GROUP ID 2 TYPE 1 MATERIAL 2 GEOMETRY 1\n";
+  // Four nodes per cross-section at x: (0,0) (0,1) (1,0) (1,1) in y, z.
+  text += "JOINT COORDINATES";
+  double x = 0.0;
+  for (size_t s = 0; s <= lengths.size(); ++s) {
+    const int b = static_cast<int>(4 * s);
+    text += " " + std::to_string(b + 1) + " " + number(x) + " 0 0 " + std::to_string(b + 2) + " " + number(x) +
+            " 1 0 " + std::to_string(b + 3) + " " + number(x) + " 0 1 " + std::to_string(b + 4) + " " + number(x) +
+            " 1 1";
+    if (s < lengths.size()) x += lengths[s];
+  }
+  text += "\n";
+  for (size_t e = 0; e < lengths.size(); ++e) {
+    const int a = static_cast<int>(4 * e), b = a + 4;
+    text += "ELEMENT GROUP " + std::string(e > 0 ? "2" : "1") + " INCIDENCES NNODES 8 " + std::to_string(e + 1);
+    for (int n : {b + 4, a + 4, a + 3, b + 3, b + 2, a + 2, a + 1, b + 1}) text += " " + std::to_string(n);
+    text += "\n";
+  }
+  text += "LOAD CASE 1 NAME \"pull\"\n  SUPPORT SIMPLE";
+  auto hold = [&](int node, int dof, double value) {
+    text += " NODE " + std::to_string(node) + " DOF " + std::to_string(dof) + " VALUE " + number(value);
+  };
+  for (int n = 1; n <= 4; ++n) hold(n, 1, 0.0);
+  const int last = static_cast<int>(4 * lengths.size());
+  for (size_t s = 0; s <= lengths.size(); ++s) {
+    const int b = static_cast<int>(4 * s);
+    hold(b + 1, 2, 0.0), hold(b + 1, 3, 0.0), hold(b + 2, 3, 0.0), hold(b + 3, 2, 0.0);
+  }
+  for (int n = last + 1; n <= last + 4; ++n) hold(n, 1, kStep);
+  text +=
+      "\nSET NEWTON-RAPHSON FULL_NR ITERATION 200\n"
+      "SET DISPLACEMENT ERROR 1e-8 RESIDUAL ERROR 1e-8 ABSOLUTE RESIDUAL ERROR 1e-10 ENERGY ERROR 1e-12\n"
+      "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e12 ITER_STOP_RESIDUAL ERROR FACTOR 1e12\n"
+      "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e12 ITER_STOP_ENERGY ERROR FACTOR 1e12\n"
+      "OUTPUT NAME \"POINTS\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" \"CRACKING_STATUS\" END\n"
+      "STEP ID 1 TO " +
+      std::to_string(kSteps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  return text;
+}
+
+class FractRankineConsoleTest : public ConsoleRunTest {
+ protected:
+  // sigma_xx at the first point of element 1 after every step.
+  std::vector<double> path(const std::vector<double>& lengths) {
+    EXPECT_EQ(run_job(bar(lengths)), 0) << output << msg;
+    std::vector<double> s;
+    for (const auto& table : request_tables(out, "STRESS", 3)) {
+      const auto row = table.find({1, 1, 1});
+      if (row == table.end()) break;
+      s.push_back(row->second[0]);
+    }
+    EXPECT_EQ(s.size(), static_cast<size_t>(kSteps));
+    return s;
+  }
+};
+
+TEST_F(FractRankineConsoleTest, BarCracksAtTheStrengthAndSoftensAlongTheLaw) {
+  const double h = 0.1;
+  const std::vector<double> s = path({h});
+  ASSERT_EQ(s.size(), static_cast<size_t>(kSteps));
+  // Elastic up to the strength: the fifth step reaches ft exactly.
+  for (int k = 1; k <= 5; ++k) EXPECT_NEAR(s[k - 1], kE * k * kStep / h, 1e-5) << k;
+  EXPECT_NEAR(s[4], kFt, 1e-5);
+  // Beyond it the stress is the law's at the opening (total less elastic strain) x h.
+  for (int k = 6; k <= kSteps; ++k) {
+    const double w = (k * kStep / h - s[k - 1] / kE) * h;
+    EXPECT_NEAR(s[k - 1], hordijk(w), 2e-3 * kFt) << k;
+    EXPECT_LT(s[k - 1], s[k - 2] + 1e-9) << k;
+  }
+  const auto status = request_tables(out, "CRACKING_STATUS", 3);
+  ASSERT_EQ(status.size(), static_cast<size_t>(kSteps));
+  EXPECT_EQ(status[3].at({1, 1, 1}), (std::vector<double>{1, 1, 1}));
+  EXPECT_EQ(status[5].at({1, 1, 1})[0], 2.0);
+  // Fully open (the opening passed the law's end) by the last step.
+  EXPECT_EQ(status.back().at({1, 1, 1})[0], 6.0);
+}
+
+TEST_F(FractRankineConsoleTest, DissipatedEnergyDoesNotDependOnTheElementSize) {
+  // One element 0.1 long, and two of 0.05 of which only the first cracks.
+  const std::vector<double> coarse = path({0.1});
+  const std::vector<double> fine = path({0.05, 0.05});
+  ASSERT_EQ(coarse.size(), static_cast<size_t>(kSteps));
+  ASSERT_EQ(fine.size(), static_cast<size_t>(kSteps));
+  // Work of the end force (section 1) by the trapezoidal rule, less the elastic energy
+  // left in the bar (length 0.1) at the end.
+  auto dissipated = [](const std::vector<double>& s) {
+    double work = 0.0, previous = 0.0;
+    for (double x : s) {
+      work += 0.5 * (x + previous) * kStep;
+      previous = x;
+    }
+    return work - s.back() * s.back() / (2.0 * kE) * 0.1;
+  };
+  // The law's own energy up to the opening reached, and the residual stress beyond.
+  const double w_end = kSteps * kStep - coarse.back() / kE * 0.1;
+  double energy = 0.0;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) energy += hordijk((i + 0.5) * w_end / n) * w_end / n;
+  EXPECT_NEAR(dissipated(coarse), energy, 0.03 * kGf);
+  EXPECT_NEAR(dissipated(fine), energy, 0.03 * kGf);
+  EXPECT_NEAR(dissipated(fine), dissipated(coarse), 0.01 * kGf);
+  EXPECT_NEAR(energy, kGf, 0.02 * kGf);
+}
+
+// Induction time of carbonation-induced corrosion for cover c (mm) once a crack of width
+// w (mm) has opened: the crack term's stepping in 0.01 mm from an uncracked element.
+double cracked_induction_time(double K, double c, double w) {
+  double wh = 0.0, t = c * c / (K * K);
+  while (wh < w) {
+    const double dw = std::min(0.01, w - wh);
+    if (std::fabs(wh) <= 1e-10) {
+      const double g = 1.0 + 2.816 * std::sqrt(dw);
+      t = c * c / (K * K * g * g);
+    } else {
+      const double r = std::sqrt(wh + dw / 2.0), g = 1.0 + 2.816 * r;
+      t -= 2.816 * c * c / (K * K * r * g * g * g) * dw;
+    }
+    wh += dw;
+  }
+  return t;
+}
+
+// A carbonation load on the far face of a bar that cracks in its first one-year step:
+// the second step's induction time is that of the element's crack width (the average
+// COD of its points from "CRACK_ATTRIBUTES" at "ELEMENTS"), the first step's the
+// uncracked 400 / K^2 of the default mix and cover 20 mm.
+TEST_F(FractRankineConsoleTest, CarbonationThroughTheCrackOfTheBar) {
+  const std::string element_output =
+      "OUTPUT NAME \"EL\" LOCATION ELEMENTS DATA LIST \"CRACK_ATTRIBUTES\" END\n"
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"CARBONATION\" END\n";
+  std::string text = bar({0.1});
+  text.replace(text.find("TASK DIMENSION 3\n"), 17, "TASK DIMENSION 3\nUNITS LENGTH \"m\" TIME \"year\" ;\n");
+  text.replace(text.find("LOAD CASE 1"), 0, "SELECTION \"far\" LIST 5 6 7 8 ;\n");
+  text.replace(text.find("\nSET NEWTON"), 0, "\n  LOAD CARBONATION GROUP 1 NODES \"far\"");
+  // Each step pulls by 25 steps' worth of displacement: the first one cracks the bar.
+  for (size_t at = text.find(" VALUE " + number(kStep)); at != std::string::npos;
+       at = text.find(" VALUE " + number(kStep), at + 1))
+    text.replace(at, 7 + number(kStep).size(), " VALUE " + number(25 * kStep));
+  text = text.substr(0, text.find("STEP ID 1 TO")) + "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + element_output +
+         "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + element_output;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const size_t second = out.find("Output data for request: CARBONATION\n", out.find("request: CARBONATION\n") + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  const auto cracks = request_table(out, "CRACK_ATTRIBUTES", 2, 8);
+  ASSERT_EQ(cracks.count({1, 1}), 1u) << out;
+  const std::vector<double>& crack = cracks.at({1, 1});
+  EXPECT_EQ(crack[0], 1.0);       // one crack
+  EXPECT_EQ(crack[3], 1.0);       // normal along x
+  const double w_mm = crack[7] * 1000.0;  // COD1
+  EXPECT_GT(w_mm, 0.01);
+  const double K = 2.368526866307806;
+  const auto first_rows = request_table(out, "CARBONATION", 3, 2);
+  const auto second_rows = request_table(out.substr(second), "CARBONATION", 3, 2);
+  ASSERT_EQ(first_rows.size(), 4u) << out;
+  ASSERT_EQ(second_rows.size(), 4u) << out.substr(second);
+  for (const auto& [key, v] : first_rows) EXPECT_NEAR(v[1], 400.0 / (K * K), 1e-3) << key[2];
+  for (const auto& [key, v] : second_rows)
+    EXPECT_NEAR(v[1], cracked_induction_time(K, 20.0, w_mm), 2e-3 * 400.0 / (K * K)) << key[2];
+}
+
+}  // namespace
