@@ -254,7 +254,11 @@ TEST_F(StructuresElementLoadTotalsTest, ElementClimateFromTheTemperatureAttribut
   ZKOutputRegister& reg = model->output_register;
   for (const Case& c : cases_) {
     for (const char* name : kNames) {
-      reg.remove_data(name, 6, -1);
+      // Items derived from the attribute go first: the register keeps a parent while it has any.
+      const int r = reg.find_data_attr(name, "ELEMENT_NODES", -1, 0);
+      for (int i = reg.GetSize(); r >= 1 && i >= 1; --i)
+        if (reg.parent_data_type(i) == r) reg.remove_data(reg.label(i), reg.get_loc_type(i), i);
+      if (r >= 1) reg.remove_data(name, reg.get_loc_type(reg.find_data_attr(name, "ELEMENT_NODES", -1, 0)), -1);
       ASSERT_LT(reg.find_data_attr(name, "ELEMENT_NODES", -1, 0), 1) << c.meaning << " " << name;
     }
     for (const char* name : c.attributes) {
