@@ -1,20 +1,36 @@
-// Small pieces the master-slave node supports and the embedded beams share: the check
-// of a node list, the coordinate set of the records, dof bits and the statistics stream.
+// Small pieces the master-slave node supports and the embedded beams share: archive and
+// input helpers, the check of a node list, the coordinate set of the records, dof bits
+// and the statistics stream.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
 
+#include "ClassLib/CArchive.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKSupport/ZKSupport.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace zk_master_slave {
+
+// One archived field, stored or loaded.
+template <class T>
+void io(CArchive& ar, T& value) {
+  if (ar.IsStoring())
+    ar << value;
+  else
+    ar >> value;
+}
+
+// 501 at the current input.
+[[noreturn]] inline void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
 // A list's entries must lie within the model's node ids.
 inline void check_list(ZKFEModel* model, const CString& name, const char* what, const CString& label) {

@@ -67,16 +67,6 @@ namespace {
 
 using namespace zk_master_slave;
 
-template <class T>
-void io(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
-
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
-
 template <size_t N>
 int keyword(const char* const (&table)[N]) {
   const int k = zkinp.read_keyword(static_cast<int>(N), table);
