@@ -1,8 +1,9 @@
 // Application object of the ZKStructures module: registers the module "ZKStructures" with
 // its string table and loads the element and material modules, in a fixed order, when
 // the library starts; it gives the model core the frames of its layered-shell and beam
-// master elements.
+// master elements and the element means of the climate attributes.
 #include "MFC/ZKModuleStateData.h"
+#include "ZKElementLoad/ZKElementLoadAttrs.h"
 #include "ZKIsoIdealisation/ZKMasterElementFrames.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKStructures/ZKStructuresStrings.h"
@@ -41,11 +42,13 @@ class CZKStructuresApp : public CWinApp {
     const BOOL started = CWinApp::InitInstance();
     ZKStructures_register_module_state();
     zk_fill_master_slave_hooks();
+    zk_fill_climate_hooks();
     load_plug_ins();
     return started;
   }
   int ExitInstance() override {
     zk_clear_master_slave_hooks();
+    zk_clear_climate_hooks();
     return CWinApp::ExitInstance();
   }
 };

@@ -3,6 +3,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKUtils_MFC_messages.h"
 
 ZK_IMPLEMENT_OBJECT(ZKModuleStateData, ZKObject, 2)
 
@@ -32,14 +33,10 @@ ZKModuleStateHeap* Module_State_Ptr_Heap_Ptr = nullptr;
 
 namespace {
 
-// Texts of numbered messages for the exceptions, from the registry's string tables.
-int registry_module_text(const char* module, int number, CString& text) {
-  if (number < 1) {
-    text.Empty();
-    return 0;
-  }
-  return ZKObject::load_ResourceString(static_cast<UINT>(number), text, module);
-}
+// Set once the first module registers; until then, and after the registry has gone,
+// every module reads this library's own table, as the registry does for a module it
+// does not know.
+bool registry_in_use = false;
 
 // The registry lives from this library's load to its unload; the other libraries
 // register while they start, after this library has finished its own start-up. The
@@ -49,7 +46,7 @@ struct RegistryLifetime {
     if (Module_State_Ptr_Heap_Ptr == nullptr) Module_State_Ptr_Heap_Ptr = new ZKModuleStateHeap;
   }
   ~RegistryLifetime() {
-    zk_exception_services().module_text = zk_default_exception_services().module_text;
+    registry_in_use = false;
     delete Module_State_Ptr_Heap_Ptr;
     Module_State_Ptr_Heap_Ptr = nullptr;
   }
@@ -59,10 +56,24 @@ RegistryLifetime registry_lifetime __attribute__((init_priority(1100)));
 
 }  // namespace
 
+// Texts of numbered messages for the exceptions.
+int zk_module_text(const char* module, int number, CString& text) {
+  if (!registry_in_use) {
+    const char* found = ZKUtils_MFC_text(number);
+    text = found ? found : "";
+    return text.GetLength();
+  }
+  if (number < 1) {
+    text.Empty();
+    return 0;
+  }
+  return ZKObject::load_ResourceString(static_cast<UINT>(number), text, module);
+}
+
 ZKModuleStateData* ZKModuleStateData::register_module(const char* name, const char* description,
                                                       AFX_MODULE_STATE* module_state, HINSTANCE instance_handle) {
   if (Module_State_Ptr_Heap_Ptr == nullptr) Module_State_Ptr_Heap_Ptr = new ZKModuleStateHeap;
-  zk_exception_services().module_text = &registry_module_text;
+  registry_in_use = true;
   int index = 0;
   ZKModuleStateData* entry = nullptr;
   allocate_object_ptr(*Module_State_Ptr_Heap_Ptr, name, index, entry, -1);

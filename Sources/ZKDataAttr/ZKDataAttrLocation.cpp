@@ -29,10 +29,9 @@ int ref_id_at(SIdM<int, int>& map, int position) {
 
 SIdM<int, int>* group_elements_map(int group) {
   ZKFEModel* model = FE_Model_Ptr.get();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  if (model == nullptr || access.elements_map == nullptr || group < 1) return nullptr;
-  if (access.number_of_element_groups != nullptr && group > access.number_of_element_groups(model)) return nullptr;
-  return access.elements_map(model, group);
+  if (model == nullptr || group < 1) return nullptr;
+  if (group > zk_model_access::number_of_element_groups(model)) return nullptr;
+  return zk_model_access::elements_map(model, group);
 }
 
 }  // namespace

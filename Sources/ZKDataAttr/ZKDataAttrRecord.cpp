@@ -202,7 +202,6 @@ void ZKDataAttrRecord::initialize_current_data_attr_record_ids_ptr(unsigned int 
   const int d = location != nullptr ? location->dimension : 0;
   if (d == 0 || static_cast<ZKObject*>(holder) != nullptr) return;
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
   SIdM<int, int>* first_map =
       location->component_maps.GetSize() >= 1 ? static_cast<SIdM<int, int>*>(location->component_maps(1)) : nullptr;
 
@@ -212,13 +211,12 @@ void ZKDataAttrRecord::initialize_current_data_attr_record_ids_ptr(unsigned int 
     holder = t;
     return;
   }
-  const int groups = count_of(access.number_of_element_groups, model);
+  const int groups = count_of(zk_model_access::number_of_element_groups, model);
   if (d == 2 && is_named(location, "ELEMENTS")) {
     Table2* t = make_table<Table2>();
     holder = t;
     t->SetSize(groups, -1);
-    for (int g = 1; g <= groups; ++g)
-      (*t)(g).SetSizeAndZero(access.number_of_elements != nullptr ? access.number_of_elements(model, g) : 0, -1);
+    for (int g = 1; g <= groups; ++g) (*t)(g).SetSizeAndZero(zk_model_access::number_of_elements(model, g), -1);
     return;
   }
   const bool ips = is_named(location, "ELEMENT_IPS");
@@ -227,11 +225,12 @@ void ZKDataAttrRecord::initialize_current_data_attr_record_ids_ptr(unsigned int 
     holder = t;
     t->SetSize(groups, -1);
     for (int g = 1; g <= groups; ++g) {
-      const int elements = access.number_of_elements != nullptr ? access.number_of_elements(model, g) : 0;
+      const int elements = zk_model_access::number_of_elements(model, g);
       Table2& per_group = (*t)(g);
       per_group.SetSize(elements, -1);
       for (int e = 1; e <= elements; ++e) {
-        int (*count)(ZKFEModel*, int, int) = ips ? access.number_of_integ_points : access.number_of_element_nodes;
+        int (*count)(ZKFEModel*, int, int) =
+            ips ? zk_model_access::number_of_integ_points : zk_model_access::number_of_element_nodes;
         per_group(e).SetSizeAndZero(count != nullptr ? count(model, g, e) : 0, -1);
       }
     }
@@ -240,7 +239,7 @@ void ZKDataAttrRecord::initialize_current_data_attr_record_ids_ptr(unsigned int 
   if (d == 3 && is_named(location, "LOAD_CASES")) {
     Table3* t = make_table<Table3>();
     holder = t;
-    t->SetSize(count_of(access.number_of_load_cases, model), -1);
+    t->SetSize(count_of(zk_model_access::number_of_load_cases, model), -1);
     return;
   }
   throw_zk(ZKException, 303, "0");

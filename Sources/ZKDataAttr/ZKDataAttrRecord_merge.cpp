@@ -177,11 +177,10 @@ bool merge_with_table_or_release(ZKDataAttr* attr) {
 }
 
 int number_of_elements(int group) {
-  ZKFEModelAccess& access = zk_fe_model_access();
   ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr || access.number_of_elements == nullptr || group < 1) return 0;
-  if (access.number_of_element_groups != nullptr && group > access.number_of_element_groups(model)) return 0;
-  return access.number_of_elements(model, group);
+  if (model == nullptr || group < 1) return 0;
+  if (group > zk_model_access::number_of_element_groups(model)) return 0;
+  return zk_model_access::number_of_elements(model, group);
 }
 
 // Intervals [a_from, a_to] of j and [b_from, b_to] of k may merge when equal, or when
@@ -250,10 +249,10 @@ void model_aware_3D(ZKDataAttr* attr) {
   const bool ips = location != nullptr && location->name == "ELEMENT_IPS";
   const bool element_nodes = location != nullptr && location->name == "ELEMENT_NODES";
   if (!ips && !element_nodes) throw_zk(ZKException, 303, "0");
-  ZKFEModelAccess& access = zk_fe_model_access();
   ZKFEModel* model = FE_Model_Ptr.get();
   auto last_third = [&](int group, int element) {
-    int (*count)(ZKFEModel*, int, int) = ips ? access.number_of_integ_points : access.number_of_element_nodes;
+    int (*count)(ZKFEModel*, int, int) =
+        ips ? zk_model_access::number_of_integ_points : zk_model_access::number_of_element_nodes;
     if (count == nullptr || model == nullptr || element < 1 || element > number_of_elements(group)) return 0;
     return count(model, group, element);
   };
@@ -300,9 +299,8 @@ void ZKDataAttrRecord::add_continuous_domain(ZKArrayIntervalHeap<int>& list, AB_
                                              int& stamp_2) {
   if (strategy() == OPTIMIZE_IM_SPEED) return;
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
   int s1 = 0, s2 = 0;
-  if (access.data_stamps != nullptr) access.data_stamps(model, s1, s2);
+  zk_model_access::data_stamps(model, s1, s2);
   if (s1 != stamp_1 || s2 != stamp_2) {
     list.RemoveAll();
     stamp_1 = s1;

@@ -15,29 +15,16 @@
 namespace {
 
 ZKDataAttr* registered_entry(int id) {
-  ZKFEModelAccess& access = zk_fe_model_access();
   ZKFEModel* model = FE_Model_Ptr.get();
-  if (id < 1 || model == nullptr || access.output_register_size == nullptr || access.output_register_entry == nullptr)
-    return nullptr;
-  if (id > access.output_register_size(model)) return nullptr;
-  return dynamic_cast<ZKDataAttr*>(access.output_register_entry(model, id));
+  if (id < 1 || model == nullptr) return nullptr;
+  if (id > zk_model_access::output_register_size(model)) return nullptr;
+  return dynamic_cast<ZKDataAttr*>(zk_model_access::output_register_entry(model, id));
 }
-
-// A database is valid for one step and iteration of the model.
-struct data_stamps_registration {
-  data_stamps_registration() {
-    zk_fe_model_access().data_stamps = [](ZKFEModel* m, int& s1, int& s2) {
-      s1 = m->current_step_id;
-      s2 = m->current_iteration;
-    };
-  }
-} the_data_stamps_registration;
 
 void model_stamps(int& s1, int& s2) {
   s1 = s2 = -1;
   ZKFEModel* model = FE_Model_Ptr.get();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  if (model != nullptr && access.data_stamps != nullptr) access.data_stamps(model, s1, s2);
+  if (model != nullptr) zk_model_access::data_stamps(model, s1, s2);
 }
 
 // Restores the assess-only flag and releases the lock however the build ends.
@@ -124,7 +111,6 @@ void note_fix_extent(ZKDataAttr& attr, ZKDataAttrRecord& record, int& last_domai
   const ZKDataAttrLocation* location = location_named(attr.get_loc_type());
   if (location == nullptr) return;
   ZKFEModel* model = FE_Model_Ptr.get();
-  ZKFEModelAccess& access = zk_fe_model_access();
   const int kind = attr.iterator_fix_mode;
   const int strategy = ZKDataAttr::merge_continuous_domains_strategy;
   const bool ips = location->name == "ELEMENT_IPS";
@@ -134,11 +120,10 @@ void note_fix_extent(ZKDataAttr& attr, ZKDataAttrRecord& record, int& last_domai
   const int e = dim >= 2 ? attr.location_id(2) : 0;
   // The points of an element at a 3-component location.
   auto points = [&](int element) {
-    if (ips) return access.number_of_integ_points != nullptr ? access.number_of_integ_points(model, g, element) : 0;
-    return access.number_of_element_nodes != nullptr ? access.number_of_element_nodes(model, g, element) : 0;
+    if (ips) return zk_model_access::number_of_integ_points(model, g, element);
+    return zk_model_access::number_of_element_nodes(model, g, element);
   };
-  const int elements =
-      (kind == 2 && access.number_of_elements != nullptr && model != nullptr) ? access.number_of_elements(model, g) : 0;
+  const int elements = (kind == 2 && model != nullptr) ? zk_model_access::number_of_elements(model, g) : 0;
 
   if (strategy >= ZKDataAttrRecord::TABLE_TESTED_OUTSIDE_FIRST && (kind == 2 || kind == 3) &&
       (ips || enodes || location->name == "ELEMENTS")) {

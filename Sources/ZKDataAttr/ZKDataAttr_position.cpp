@@ -190,12 +190,10 @@ namespace {
 
 // The registered attribute with data id `id` in the current model's register, or null.
 ZKDataAttr* registered_attribute(int id) {
-  ZKFEModelAccess& access = zk_fe_model_access();
   ZKFEModel* model = FE_Model_Ptr.get();
-  if (id < 1 || model == nullptr || access.output_register_size == nullptr || access.output_register_entry == nullptr)
-    return nullptr;
-  if (id > access.output_register_size(model)) return nullptr;
-  return dynamic_cast<ZKDataAttr*>(access.output_register_entry(model, id));
+  if (id < 1 || model == nullptr) return nullptr;
+  if (id > zk_model_access::output_register_size(model)) return nullptr;
+  return dynamic_cast<ZKDataAttr*>(zk_model_access::output_register_entry(model, id));
 }
 
 }  // namespace
@@ -282,33 +280,27 @@ void remove_named(AOp_UM<Op_UM<ZKObject*>>& list, const char* name) {
 void remove_from_locations(const char* location, const char* name) {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;
-  ZKFEModelAccess& access = zk_fe_model_access();
   if (std::strcmp(location, "NODES") == 0) {
     AO_UM<ZKNode, ZKNode&>* nodes = static_cast<AO_UM<ZKNode, ZKNode&>*>(SId<int, int, ZKNode>::data_heap_of(model));
     if (nodes == nullptr) return;
     for (int i = 1; i <= nodes->GetSize(); ++i) remove_named((*nodes)(i).data_objects, name);
     return;
   }
-  if (access.number_of_element_groups == nullptr || access.number_of_elements == nullptr ||
-      access.element_data_list == nullptr)
-    return;
-  const int groups = access.number_of_element_groups(model);
+  const int groups = zk_model_access::number_of_element_groups(model);
   for (int g = 1; g <= groups; ++g) {
-    const int elements = access.number_of_elements(model, g);
+    const int elements = zk_model_access::number_of_elements(model, g);
     for (int e = 1; e <= elements; ++e)
-      if (AOp_UM<Op_UM<ZKObject*>>* list = access.element_data_list(model, g, e)) remove_named(*list, name);
+      if (AOp_UM<Op_UM<ZKObject*>>* list = zk_model_access::element_data_list(model, g, e)) remove_named(*list, name);
   }
 }
 
 // The registered attribute of that label at that location (entries compared one by one).
 ZKDataAttr* registered_by_label(const CString& label, int loc_type) {
   ZKFEModel* model = FE_Model_Ptr.get();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  if (model == nullptr || access.output_register_size == nullptr || access.output_register_entry == nullptr)
-    return nullptr;
-  const int n = access.output_register_size(model);
+  if (model == nullptr) return nullptr;
+  const int n = zk_model_access::output_register_size(model);
   for (int i = 1; i <= n; ++i) {
-    ZKDataAttr* attr = dynamic_cast<ZKDataAttr*>(access.output_register_entry(model, i));
+    ZKDataAttr* attr = dynamic_cast<ZKDataAttr*>(zk_model_access::output_register_entry(model, i));
     if (attr != nullptr && attr->get_loc_type() == loc_type && attr->label() == label) return attr;
   }
   return nullptr;

@@ -25,17 +25,16 @@ AO_UM<ZKNode, ZKNode&>* model_nodes(ZKFEModel* model) {
 // depth 1 or 2; `valid` tells whether both were found valid.
 unsigned int assess_element(const AB_UM<int, int>& ids, unsigned int& depth, bool& valid) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
   valid = false;
   depth = 1;
   const int g = first_id(ids);
-  if (g < 1 || g > call_count(access.number_of_element_groups, model)) return ZK_NO_LOCATION;
-  if (access.element_group_own_id == nullptr || access.element_group_own_id(model, g) <= 0) return ZK_NO_DATA;
+  if (g < 1 || g > call_count(zk_model_access::number_of_element_groups, model)) return ZK_NO_LOCATION;
+  if (zk_model_access::element_group_own_id(model, g) <= 0) return ZK_NO_DATA;
   depth = 2;
   const int e = ids.GetSize() >= 2 ? ids(2) : 0;
-  const int elements = access.number_of_elements != nullptr ? access.number_of_elements(model, g) : 0;
+  const int elements = zk_model_access::number_of_elements(model, g);
   if (e < 1 || e > elements) return ZK_NO_LOCATION;
-  if (access.element_own_id == nullptr || access.element_own_id(model, g, e) <= 0) return ZK_NO_DATA;
+  if (zk_model_access::element_own_id(model, g, e) <= 0) return ZK_NO_DATA;
   valid = true;
   return ZK_DATA_FOUND;
 }
@@ -81,23 +80,21 @@ const int kElementTypeItemTypes[] = {ZK_ITEM_STRING, ZK_ITEM_INT, ZK_ITEM_INT, Z
 
 ZKObject* ZKOutputDataAttr::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
   depth = 1;
   const int i = first_id(ids);
-  if (i < 1 || i > call_count(access.output_register_size, model) || access.output_register_entry == nullptr) {
+  if (i < 1 || i > call_count(zk_model_access::output_register_size, model)) {
     status = ZK_NO_LOCATION;
     return nullptr;
   }
   status = ZK_DATA_FOUND;
-  return access.output_register_entry(model, i);
+  return zk_model_access::output_register_entry(model, i);
 }
 
 unsigned int ZKOutputDataAttr::assess_data(AB_UM<int, int>& ids, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
   depth = 1;
   const int i = first_id(ids);
-  return (i >= 1 && i <= call_count(zk_fe_model_access().output_register_size, model)) ? ZK_DATA_FOUND
-                                                                                         : ZK_NO_LOCATION;
+  return (i >= 1 && i <= call_count(zk_model_access::output_register_size, model)) ? ZK_DATA_FOUND : ZK_NO_LOCATION;
 }
 
 // ---- nodes ----
@@ -130,12 +127,11 @@ unsigned int ZKNodalDataAttr::assess_data(AB_UM<int, int>& ids, unsigned int& de
 int ZKNodalDataAttr::calculate_IP_values_from_nodes(AB_UM<int, int>& ids, RM& nodal_values, RM& ip_values) {
   ZKFEModel* model = zk_current_fe_model();
   FE_Model_Ptr.set(model);
-  ZKFEModelAccess& access = zk_fe_model_access();
-  const int d = access.dimension != nullptr ? access.dimension(model) : 0;
+  const int d = zk_model_access::dimension(model);
   const int group = first_id(ids);
   const int element = ids.GetSize() >= 2 ? ids(2) : 0;
-  const int n_ip = access.number_of_integ_points != nullptr ? access.number_of_integ_points(model, group, element) : 0;
-  const int n = access.number_of_element_nodes != nullptr ? access.number_of_element_nodes(model, group, element) : 0;
+  const int n_ip = zk_model_access::number_of_integ_points(model, group, element);
+  const int n = zk_model_access::number_of_element_nodes(model, group, element);
   ip_values.resize(d, n_ip);
   ip_values.zero();
   nodal_values.resize(d, n);
@@ -144,7 +140,7 @@ int ZKNodalDataAttr::calculate_IP_values_from_nodes(AB_UM<int, int>& ids, RM& no
   const AB_UM<int, int> saved = ids;
   ids.SetSize(1, -1);
   for (int i = 1; i <= n; ++i) {
-    ids(1) = access.element_node != nullptr ? access.element_node(model, group, element, i) : 0;
+    ids(1) = zk_model_access::element_node(model, group, element, i);
     unsigned int depth = 0;
     if (set_location(ids, depth) != ZK_DATA_FOUND) continue;
     const int all_type = type_of_items();
@@ -160,8 +156,7 @@ int ZKNodalDataAttr::calculate_IP_values_from_nodes(AB_UM<int, int>& ids, RM& no
         nodal_values(item, i) = *static_cast<const uint32_t*>(p);
     }
   }
-  if (access.calculate_integ_point_coords != nullptr)
-    access.calculate_integ_point_coords(model, group, element, nodal_values, ip_values);
+  zk_model_access::calculate_integ_point_coords(model, group, element, nodal_values, ip_values);
   ids = saved;
   return 1;
 }
@@ -180,43 +175,41 @@ ZKObject* ZKElemNodalDataAttr::access_data(AB_UM<int, int>&, unsigned int& statu
 }
 
 unsigned int ZKElemNodalDataAttr::assess_data(AB_UM<int, int>& ids, unsigned int& depth) {
-  return assess_third(ids, depth, zk_fe_model_access().number_of_element_nodes);
+  return assess_third(ids, depth, zk_model_access::number_of_element_nodes);
 }
 
 unsigned int ZKElemIntPointDataAttr::assess_data(AB_UM<int, int>& ids, unsigned int& depth) {
-  return assess_third(ids, depth, zk_fe_model_access().number_of_integ_points);
+  return assess_third(ids, depth, zk_model_access::number_of_integ_points);
 }
 
 ZKObject* ZKElemIntPointDataAttr::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
   depth = 1;
   status = ZK_NO_LOCATION;
   const int g = first_id(ids);
-  if (g < 1 || g > call_count(access.number_of_element_groups, model)) return nullptr;
-  const bool group_active = access.element_group_own_id != nullptr && access.element_group_own_id(model, g) > 0 &&
-                            (access.is_active_elem_group == nullptr || access.is_active_elem_group(model, g) != 0);
+  if (g < 1 || g > call_count(zk_model_access::number_of_element_groups, model)) return nullptr;
+  const bool group_active =
+      zk_model_access::element_group_own_id(model, g) > 0 && (zk_model_access::is_active_elem_group(model, g) != 0);
   status = ZK_NO_DATA;
   if (!group_active) return nullptr;
   depth = 2;
   const int e = ids.GetSize() >= 2 ? ids(2) : 0;
-  const int elements = access.number_of_elements != nullptr ? access.number_of_elements(model, g) : 0;
+  const int elements = zk_model_access::number_of_elements(model, g);
   if (e < 1 || e > elements) {
     status = ZK_NO_LOCATION;
     return nullptr;
   }
-  const bool element_active = access.element_own_id != nullptr && access.element_own_id(model, g, e) > 0 &&
-                              (access.is_active_element == nullptr || access.is_active_element(model, g, e) != 0);
+  const bool element_active =
+      zk_model_access::element_own_id(model, g, e) > 0 && (zk_model_access::is_active_element(model, g, e) != 0);
   if (!element_active) return nullptr;
   depth = 3;
   const int p = ids.GetSize() >= 3 ? ids(3) : 0;
-  const int state_points =
-      access.element_state_integ_points != nullptr ? access.element_state_integ_points(model, g, e) : -1;
-  if (p < 1 || state_points < 0 || p > state_points || access.element_state_data == nullptr) {
+  const int state_points = zk_model_access::element_state_integ_points(model, g, e);
+  if (p < 1 || state_points < 0 || p > state_points) {
     status = ZK_NO_LOCATION;
     return nullptr;
   }
-  ZKObject* data = access.element_state_data(model, g, e, p, label(), get_shrunk_label_length());
+  ZKObject* data = zk_model_access::element_state_data(model, g, e, p, label(), get_shrunk_label_length());
   status = data != nullptr ? ZK_DATA_FOUND : ZK_NO_DATA;
   return data;
 }
@@ -225,9 +218,8 @@ ZKObject* ZKElemIntPointDataAttr::access_data(AB_UM<int, int>& ids, unsigned int
 
 ZKObject* ZKElementTypeDataAttr::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  return filtered_entry(model, first_id(ids), access.number_of_element_types, access.element_type_def, nullptr,
-                        nullptr, status, depth);
+  return filtered_entry(model, first_id(ids), zk_model_access::number_of_element_types,
+                        zk_model_access::element_type_def, nullptr, nullptr, status, depth);
 }
 
 ZKElementTypeDefItems ZKElementTypeDataAttr::current_items() const {
@@ -283,15 +275,13 @@ void* ZKElementTypeDataAttr::item_ptr(int item) const {
 
 ZKObject* ZKGeometryDataAttr::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  return filtered_entry(model, first_id(ids), access.number_of_geometries, access.geometry, class_filter, nullptr,
-                        status, depth);
+  return filtered_entry(model, first_id(ids), zk_model_access::number_of_geometries, zk_model_access::geometry,
+                        class_filter, nullptr, status, depth);
 }
 
 ZKObject* ZKMaterialDataAttr::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
   CRuntimeClass* placeholder = ZKObject::get_CRuntimeClass_ptr("ZKMaterial", 1);
-  return filtered_entry(model, first_id(ids), access.number_of_materials, access.material, class_filter,
-                        placeholder, status, depth);
+  return filtered_entry(model, first_id(ids), zk_model_access::number_of_materials, zk_model_access::material,
+                        class_filter, placeholder, status, depth);
 }

@@ -61,8 +61,7 @@ void ZKElementGroup::check(ZKFEModel* model) {
     throw_zk(ZKFEModelExc, 310, "elements");
   }
   // 5. the active elements
-  ZKFEModelAccess& access = zk_fe_model_access();
-  const double time = access.current_time != nullptr ? access.current_time(model) : 0.0;
+  const double time = zk_model_access::current_time(model);
   CString misplaced;
   // A restored element may hold fewer nodes than its type reads.
   ZKElementType* type = get_element_type(model);

@@ -13,7 +13,6 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
-#include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKStructures/ZKStructuresExc.h"
@@ -72,8 +71,7 @@ int ZKElementBoundaryLoad::add_element_mnode_boundary_load_to_rhs_bcs(ZKElementT
   const int N = ids->GetSize();
   // An incomplete last cell would read entries beyond the id list.
   if (N % c != 0) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-  ZKFEModelGenerate* generator = &zk_model_generator(model);
-  SIdM<int, int>& mnode_map = *generator->get_macro_nodes_smart_ids_map_ptr();
+  SIdM<int, int>& mnode_map = zk_macro_nodes_map(model);
   const double negligible = model->get_negligible_absolute_size_error(0.0);
   const double tol = std::fabs(mnode_max_distance) > negligible ? std::fabs(mnode_max_distance) : negligible;
 
@@ -127,24 +125,14 @@ int ZKElementBoundaryLoad::add_element_mnode_boundary_load_to_rhs_bcs(ZKElementT
   work->zero();
 
   const unsigned interpolation = type != nullptr ? type->get_elem_space_interpolation_type() : 0u;
-  const int macro_nodes = mnode_map.GetSize();
   std::vector<double> corners(3 * static_cast<size_t>(c));
   const ZKElementBodyLoad sampler = cell_sampler(*this);
   AB_UM<double, double> values;
   int result = 0;
   int n = 0;
   for (int K = 1; K <= N; K += c) {
-    for (int i = 0; i < c; ++i) {
-      const int e = K + i;
-      if (e < 1 || e > macro_nodes) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-      const int p = mnode_map.get_id((*ids)(e), (*internal)(e), 1);
-      if (p < 1 || p > macro_nodes) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-      (*internal)(e) = p;
-      ZKMacroNode* mnode = nullptr;
-      generator->execute_generator_service(11, 2, p, &mnode);
-      if (mnode == nullptr) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-      for (int k = 0; k < 3; ++k) corners[3 * i + k] = k < mnode->coords.rows() ? mnode->coords(k + 1) : 0.0;
-    }
+    if (zk_macro_cell_corners(model, mnode_map, *ids, *internal, K, c, corners.data()) == 0)
+      throw_zk(ZKFEModelExc, 356, label(model, nullptr));
     for (int i1 = 1; i1 <= D1; ++i1)
       for (int i2 = 1; i2 <= D2; ++i2) {
         ++n;

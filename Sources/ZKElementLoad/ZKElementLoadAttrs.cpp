@@ -16,13 +16,14 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKGeometry.h"
-#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKFEModel/ZKTimeTempHumid.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKOutputRegister/ZKResultDataItem.h"
-#include "ZKUtils/ZKTLSPointer.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/ZKThreadContainer.h"
 #include "ZKUtils/utility.h"
 
@@ -941,3 +942,34 @@ double ZKData_CURRENT_ELEM_TEMPERATURE_INCR$::get_tot_humid_at_node(int g, int e
   ZKElementNodalFieldLoad* load = element_field_load(g, e, true, false, 43);
   return (load != nullptr ? field_value_at_node(*load, j) : 0.0) + node_base(g, e, j, false);
 }
+
+// ---- the element climate ----
+
+ZKData_CURRENT_ELEM_TEMPERATURE_INCR$* zk_element_climate_attribute(ZKFEModel* model, const char* name) {
+  const int at = model->output_register.find_data_attr(name, "ELEMENT_NODES", -1, 0);
+  return at >= 1 ? dynamic_cast<ZKData_CURRENT_ELEM_TEMPERATURE_INCR$*>(model->output_register.data_attr(at)) : nullptr;
+}
+
+int zk_element_mean_climate(ZKObject* attribute, int what, int group, int element, double& value) {
+  auto* attr = dynamic_cast<ZKData_CURRENT_ELEM_TEMPERATURE_INCR$*>(attribute);
+  if (attr == nullptr) return 0;
+  switch (what) {
+    case 0:
+      value = attr->get_mean_tot_temp(group, element);
+      return 1;
+    case 1:
+      value = attr->get_mean_temp_incr(group, element);
+      return 1;
+    case 2:
+      value = attr->get_mean_tot_humid(group, element);
+      return 1;
+    case 3:
+      value = attr->get_mean_humid_incr(group, element);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void zk_fill_climate_hooks() { zk_climate_model_hooks().element_mean_value = &zk_element_mean_climate; }
+void zk_clear_climate_hooks() { zk_climate_model_hooks().element_mean_value = nullptr; }

@@ -708,9 +708,7 @@ void ZKElementChloridesLoad::assemble_rhs_bc(double lc_coeff, int, ZKBoundaryDec
     years_per_time = model->convert_to_units(1.0, 4, ZK_UNITS_TIME, 1);
     double base_humidity = 0.0;
     model->base_temperature_humidity(base_temperature, base_humidity);
-    const int at = model->output_register.find_data_attr("ELEM_TOTAL_TEMPERATURE", "ELEMENT_NODES", -1, 0);
-    temperature_attr =
-        at >= 1 ? dynamic_cast<ZKData_CURRENT_ELEM_TEMPERATURE_INCR$*>(model->output_register.data_attr(at)) : nullptr;
+    temperature_attr = zk_element_climate_attribute(model, "ELEM_TOTAL_TEMPERATURE");
     for (const Exposed& x : exposed) {
       ZKElementGroup& group = model->element_groups(x.g);
       ZKElement& element = group.elements(x.e);

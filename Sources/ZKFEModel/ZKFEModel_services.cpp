@@ -51,17 +51,6 @@ struct services_registration {
     s.get_negligible_absolute_size_error = [](ZKFEModel* m, double f) {
       return m->get_negligible_absolute_size_error(f);
     };
-    ZKFEModelAccess& a = zk_fe_model_access();
-    // A new node has as many coordinates as the current model's dimension.
-    if (a.dimension == nullptr) a.dimension = [](ZKFEModel* m) { return m->get_dimension(); };
-    // The node-parallel arrays follow the nodes, or the check finds them out of step.
-    if (a.nodes_parallel_arrays_setup == nullptr)
-      a.nodes_parallel_arrays_setup = [](ZKFEModel* m, int k) {
-        if (ZKNodeParallelArraysPause::active()) return;
-        zk_data_setup_parallel_array(m->reference_nodes, k);
-        zk_data_setup_parallel_array(m->global_forces, k);
-        zk_data_setup_parallel_array(m->global_external_loads, k);
-      };
   }
 } the_services_registration;
 

@@ -60,8 +60,7 @@ void register_in_grown_cell(SIdM<int, int>& map, int id, int* id_ptr) {
 void node_data_setup(int a) {
   if (a == 0) raise_assertion(__LINE__, "Sources/ZKIdsMap/ZKSmartId(ZKNode)", "0");
   ZKFEModel* model = FE_Model_Ptr.get();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  if (model != nullptr && access.nodes_parallel_arrays_setup != nullptr) access.nodes_parallel_arrays_setup(model, a);
+  if (model != nullptr) zk_model_access::nodes_parallel_arrays_setup(model, a);
 }
 
 }  // namespace zk_smart_id_detail

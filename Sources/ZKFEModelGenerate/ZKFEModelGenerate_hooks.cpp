@@ -4,15 +4,16 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "MFC/ZKArrayBasicAccess.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
-#include "ZKMacroElement/ZKMacroElement.h"
-#include "MFC/ZKArrayBasicAccess.h"
-#include "ZKOutputRegister/ZKDerivedDataItems.h"
+#include "ZKFEModelGenerate/ZKMacroNode.h"
 #include "ZKFEModelGenerateHooks.h"
+#include "ZKMacroElement/ZKMacroElement.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -153,6 +154,15 @@ void hook_fix_distorted_element_shape(ZKObject* g, ZKObject* nodes) {
   if (ZKFEModelGenerate* gen = as_generator(g)) gen->fix_distorted_element_shape(nodes);
 }
 
+int hook_macro_node_coords(ZKObject* g, int p, double coords[3]) {
+  ZKFEModelGenerate* gen = as_generator(g);
+  ZKMacroNode* mnode = nullptr;
+  if (gen != nullptr) gen->execute_generator_service(11, 2, p, &mnode);
+  if (mnode == nullptr) return 0;
+  for (int k = 0; k < 3; ++k) coords[k] = k < mnode->coords.rows() ? mnode->coords(k + 1) : 0.0;
+  return 1;
+}
+
 void hook_discrete_reinforcement_elements(ZKObject* g, AB_UM<int, int>& groups, AB_UM<int, int>& elements) {
   ZKFEModelGenerate* gen = as_generator(g);
   if (gen == nullptr) return;
@@ -179,6 +189,7 @@ void zk_fill_fe_model_generator_hooks() {
   h.macro_smart_ids_map = &hook_macro_smart_ids_map;
   h.execute_model_load_step = &hook_execute_model_load_step;
   h.fix_distorted_element_shape = &hook_fix_distorted_element_shape;
+  h.macro_node_coords = &hook_macro_node_coords;
   zk_reinforcement_generator_hooks().discrete_reinforcement_elements = &hook_discrete_reinforcement_elements;
 }
 

@@ -13,10 +13,9 @@ int& thread_search_position() {
 
 // Warning 705 of "ZKUtils_MFC" with the new counter and the position of the current input.
 void warn_ref_id_counter_reset(int new_counter) {
-  ZKExceptionServices& services = zk_exception_services();
   int line = 0;
   CString file_name, pending;
-  if (ZKIStream* input = services.current_input()) services.input_position(*input, line, file_name, pending);
+  if (ZKIStream* input = zk_current_input()) zk_input_position(*input, line, file_name, pending);
   CString counter_text, line_text;
   counter_text.Format("%d", new_counter);
   line_text.Format("%d", line);

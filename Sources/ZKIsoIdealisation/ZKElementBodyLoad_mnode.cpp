@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
-#include "ZKFEModel/ZKFEModel.h"
-#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
-#include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKStructures/ZKStructuresExc.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
@@ -108,13 +107,32 @@ int ZKElementBodyLoad::calculate_subpoint_data_2(int first, const AB_UM<double, 
   return 1;
 }
 
-ZKFEModelGenerate& zk_model_generator(ZKFEModel* model) {
-  ZKObject* generator_object = model->get_generator_ptr(0);
-  CRuntimeClass* generator_class = CRuntimeClass::FromName("ZKFEModelGenerate");
-  if (generator_object == nullptr || generator_class == nullptr || !generator_object->IsKindOf(generator_class))
-    throw_zk(ZKFEModelExc, 323);
-  auto* generator = static_cast<ZKFEModelGenerate*>(generator_object);
-  return *generator;
+SIdM<int, int>& zk_macro_nodes_map(ZKFEModel* model) {
+  ZKObject* generator = model->get_generator_ptr(0);
+  const ZKFEModelGeneratorHooks& hooks = zk_fe_model_generator_hooks();
+  SIdM<int, int>* map =
+      generator != nullptr && hooks.macro_smart_ids_map != nullptr && hooks.macro_node_coords != nullptr
+          ? hooks.macro_smart_ids_map(generator, 0)
+          : nullptr;
+  if (map == nullptr) throw_zk(ZKFEModelExc, 323);
+  return *map;
+}
+
+int zk_macro_cell_corners(ZKFEModel* model, SIdM<int, int>& map, AB_UM<int, int>& ids, AB_UM<int, int>& internal,
+                          int first, int count, double* corners) {
+  const auto hook = zk_fe_model_generator_hooks().macro_node_coords;
+  ZKObject* generator = model->get_generator_ptr(0);
+  if (generator == nullptr || hook == nullptr) return 0;
+  const int macro_nodes = map.GetSize();
+  for (int i = 0; i < count; ++i) {
+    const int e = first + i;
+    if (e < 1 || e > macro_nodes) return 0;
+    const int p = map.get_id(ids(e), internal(e), 1);
+    if (p < 1 || p > macro_nodes) return 0;
+    internal(e) = p;
+    if (hook(generator, p, &corners[3 * i]) == 0) return 0;
+  }
+  return 1;
 }
 
 int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* type, ZKElement* element,
@@ -141,8 +159,7 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* typ
   const int N = ids->GetSize();
   // An incomplete last cell would read entries beyond the id list.
   if (N % c != 0) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-  ZKFEModelGenerate* generator = &zk_model_generator(model);
-  SIdM<int, int>& mnode_map = *generator->get_macro_nodes_smart_ids_map_ptr();
+  SIdM<int, int>& mnode_map = zk_macro_nodes_map(model);
   const double negligible = model->get_negligible_absolute_size_error(0.0);
   const double tol = std::fabs(mnode_max_distance) > negligible ? std::fabs(mnode_max_distance) : negligible;
 
@@ -186,23 +203,13 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* typ
   RCV& target = local != 0 ? local_vector : global_vector;
   const int block = local != 0 ? bL : bG;
   const unsigned interpolation = type != nullptr ? type->get_elem_space_interpolation_type() : 0u;
-  const int macro_nodes = mnode_map.GetSize();
   std::vector<double> corners(3 * static_cast<size_t>(c));
   AB_UM<double, double> values;
   int result = 0;
   int n = 0;
   for (int K = 1; K <= N; K += c) {
-    for (int i = 0; i < c; ++i) {
-      const int e = K + i;
-      if (e < 1 || e > macro_nodes) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-      const int p = mnode_map.get_id((*ids)(e), (*internal)(e), 1);
-      if (p < 1 || p > macro_nodes) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-      (*internal)(e) = p;
-      ZKMacroNode* mnode = nullptr;
-      generator->execute_generator_service(11, 2, p, &mnode);
-      if (mnode == nullptr) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
-      for (int k = 0; k < 3; ++k) corners[3 * i + k] = k < mnode->coords.rows() ? mnode->coords(k + 1) : 0.0;
-    }
+    if (zk_macro_cell_corners(model, mnode_map, *ids, *internal, K, c, corners.data()) == 0)
+      throw_zk(ZKFEModelExc, 356, label(model, nullptr));
     for (int i1 = 1; i1 <= D1; ++i1)
       for (int i2 = 1; i2 <= D2; ++i2)
         for (int i3 = 1; i3 <= D3; ++i3) {

@@ -62,28 +62,11 @@ void ZKSimpleListNodeLoad::Serialize(CArchive& ar) {
 int ZKSimpleListNodeLoad::read() {
   ZKIStream& in = zkinp;
   if (in.read_quotation(list_name) < 0) throw_zk_in(in, ZKInpFExc, 501);
-  constexpr int n = static_cast<int>(std::size(ZK_SIMPLE_LIST_NODE_LOAD_KEYWORDS));
-  for (;;) {
-    const int k = in.read_keyword(n, ZK_SIMPLE_LIST_NODE_LOAD_KEYWORDS);
-    if (k < 0 || k >= n) return 1;
-    bool ok = true;
-    switch (k) {
-      case 0: ok = !(in >> dof).fail(); break;
-      case 1:
-      case 5: ok = !(in >> constant).fail(); break;
-      case 2: ok = !(in >> coeff_x).fail(); break;
-      case 3: ok = !(in >> coeff_y).fail(); break;
-      case 4: ok = !(in >> coeff_z).fail(); break;
-      case 6:
-      case 7:
-        saved_records.RemoveAll();
-        save_records = k == 6 ? 1 : 0;
-        break;
-      case 8: total_value = 1; break;
-      default: total_value = 0; break;
-    }
-    if (!ok) throw_zk_in(in, ZKInpFExc, 501);
-  }
+  bool total = total_value != 0;
+  zk_list_node::read_items(in, ZK_SIMPLE_LIST_NODE_LOAD_KEYWORDS, dof, constant, coeff_x, coeff_y, coeff_z,
+                           save_records, saved_records, total);
+  total_value = total ? 1 : 0;
+  return 1;
 }
 
 void ZKSimpleListNodeLoad::write() {
@@ -104,37 +87,23 @@ void ZKSimpleListNodeLoad::assemble_rhs_bc(ZKObject* model_object, double multip
   const double coefficient = load_lc_func_coeff(multiplier, fixed_load_case, 0, 0, 0);
   AO<ZKRhsBC>& records = model->rhs_bcs;
   const int first = records.GetSize() + 1;
-  if (saved_records.GetSize() > 0) {
-    for (int i = 1; i <= saved_records.GetSize(); ++i) {
-      records.SetAtGrowF(records.GetSize() + 1, saved_records(i));
-      records(records.GetSize()).value *= coefficient;
-    }
-  } else {
-    const int d = std::abs(dof);
-    int cached = 0;
-    for (int i = 1; i <= list->GetSize(); ++i) {
-      const int user_id = (*list)(i);
-      const int p = zk_list_node::node_of(model, user_id);
-      if (p < 1) {
-        zk_issue_message("ZKFEModel", 722, "node_id", zkint_to_zkstring(user_id, 0), label(model, nullptr));
-        continue;
-      }
-      if (!is_set_bit(model->nodes(p).active_dofs, d)) continue;
-      ZKRhsBC& r = records.GetAtAdd();
-      r.id = id;
-      r.load_case = static_cast<int>(load_case);
-      r.add_node(p, d);
-      // A negative dof takes the node's partial residual force, negated, as its constant.
-      const double c = dof > 0 ? constant : -get_partial_residual_force(p, d, cached);
-      r.value = zk_list_node::linear_value(model, p, c, coeff_x, coeff_y, coeff_z);
-      if (total_value != 0 && p <= model->global_external_loads.GetSize()) {
-        const RCV& f = model->global_external_loads(p);
-        if (d <= f.rows()) r.value -= f(d);
-      }
-      if (save_records == 1) saved_records.SetAtGrowF(saved_records.GetSize() + 1, r);
-      r.value *= coefficient;
-    }
-  }
+  int cached = 0;
+  zk_list_node::append_records(model, *list, dof, saved_records, coefficient, records, label(model, nullptr),
+                               [&](int p, int d) {
+                                 ZKRhsBC& r = records.GetAtAdd();
+                                 r.id = id;
+                                 r.load_case = static_cast<int>(load_case);
+                                 r.add_node(p, d);
+                                 // A negative dof takes the node's partial residual force, negated, as its constant.
+                                 const double c = dof > 0 ? constant : -get_partial_residual_force(p, d, cached);
+                                 r.value = zk_list_node::linear_value(model, p, c, coeff_x, coeff_y, coeff_z);
+                                 if (total_value != 0 && p <= model->global_external_loads.GetSize()) {
+                                   const RCV& f = model->global_external_loads(p);
+                                   if (d <= f.rows()) r.value -= f(d);
+                                 }
+                                 if (save_records == 1) saved_records.SetAtGrowF(saved_records.GetSize() + 1, r);
+                                 r.value *= coefficient;
+                               });
   for (int r = first; r <= records.GetSize(); ++r) records(r).type = type;
   count = records.GetSize();
 }

@@ -17,8 +17,7 @@ namespace {
 
 int current_dimension() {
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
-  return access.dimension != nullptr ? access.dimension(model) : 0;
+  return zk_model_access::dimension(model);
 }
 
 }  // namespace

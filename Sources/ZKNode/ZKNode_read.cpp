@@ -36,8 +36,7 @@ void ZKNode::read() {
     if ((in >> n).fail()) return;
     if (n < 0 || n > ZK_MAX_NODE_COORDS) throw_zk_in(in, ZKInpFExc, 504, zkint_to_zkstring(n, 0));
   } else {
-    ZKFEModelAccess& access = zk_fe_model_access();
-    n = access.dimension != nullptr ? access.dimension(model) : 0;
+    n = zk_model_access::dimension(model);
     if (n < 0 || n > ZK_MAX_NODE_COORDS) n = 0;
   }
   const int old_rows = coords.rows();

@@ -151,16 +151,3 @@ ZKOutputRegister& zk_current_output_register() {
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   return model->output_register;
 }
-
-namespace {
-
-// The data attributes reach the model's register through the model-access table.
-struct register_access_registration {
-  register_access_registration() {
-    ZKFEModelAccess& a = zk_fe_model_access();
-    a.output_register_size = [](ZKFEModel* m) { return m->output_register.GetSize(); };
-    a.output_register_entry = [](ZKFEModel* m, int i) -> ZKObject* { return m->output_register.data_attr(i); };
-  }
-} the_register_access_registration;
-
-}  // namespace

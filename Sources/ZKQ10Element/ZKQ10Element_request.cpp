@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKIdealisationParams.h"
@@ -40,24 +41,26 @@ void ZKQ104_2D::set_finite_element(ZKElementGroup* group, unsigned request, int 
       __atomic_store_n(&remembered, position, __ATOMIC_RELAXED);
   };
   make(ELEMENT_COORDS, 2, 4);
-  if (request == 0x40u || request == 0x80u || request == 0x4000u) return;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  if (request == zk_request::IP_COORDS || request == zk_request::SMOOTHING ||
+      request == zk_request::AVERAGE_TRANSFORMATION)
+    return;
+  const ZKElementRequest req(request);
   make(ELEM_DISPLS, 8, 1);
   make(NODAL_VECTOR, 2, 1);
-  if (any(0x21Bu)) {
+  if (req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) {
     make(MAT_STIFF, 3, 3);
     make(Q10_A, 4, 1);
     make(Q10_B, 4, 1);
     for (int h : {U1, V1, U2, V2}) make(h, 3, 4);
   }
-  if (any(0x1Bu)) {
+  if (req.kinematics) {
     for (int h : {AA, HH, CC}) make(h, 4, 4);
     make(K_EE, 8, 8);
     make(K_II, 2, 2);
     for (int h : {K_UU, K_VV, K_UV}) make(h, 4, 4);
     make(K, 10, 10);
   }
-  if (any(0x211u)) {
+  if (req.any(zk_request::INTERNAL_FORCES | zk_request::END_OF_STEP | zk_request::ELEMENT_LOADS)) {
     make(EPS_VECTOR, 3, 1);
     make(DEPS_INI_VECTOR, 3, 1);
     int n = 1;
@@ -78,12 +81,12 @@ void ZKQ104_2D::set_finite_element(ZKElementGroup* group, unsigned request, int 
 
 void ZKQ104_2D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* vector,
                                   unsigned request) {
-  if ((request & 0x4000u) != 0) return;
+  if ((request & zk_request::AVERAGE_TRANSFORMATION) != 0) return;
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   RMO& coords = scratch<RMO>(ELEMENT_COORDS);
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(241);
     int position = hint;
     RMO* ip = nullptr;
@@ -93,41 +96,42 @@ void ZKQ104_2D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     ip->zero();
     get_elem_node_coords(element, 4, coords);
     calculate_elem_ip_coords(element, coords, 2, *ip);
-    if (request == 0x40u) return;
+    if (request == zk_request::IP_COORDS) return;
   } else {
     get_elem_node_coords(element, 4, coords);
   }
-  if (!any(0x3Fu)) return;
+  if (!req.any(zk_request::kPointWork | zk_request::RECOVERY)) return;
   RCVO& u = scratch<RCVO>(ELEM_DISPLS);
   RCVO& nodal = scratch<RCVO>(NODAL_VECTOR);
   u.zero();
   if (vector != nullptr && vector->get_total_number_of_dofs() > 0) {
-    if (request == 0x20u)
+    if (request == zk_request::RECOVERY)
       ZKQ104_2D::get_elem_variables(*vector, element, nodal, u);
     else
       get_elem_variables(*vector, element, nodal, u);
   }
   const double h = group_thickness(model, group);
   ZKMaterial& material = point_material(group, element, 1);
-  if (any(0x1u | 0x10u)) {
+  if (req.stress) {
     RCVO& F = group_result<RCVO>(heap, 3);
     F.resize(8, 1);
     calculate_elem_forces(group, element, u, h, coords, F, request);
   }
-  if (any(0x20u)) calculate_elem_internal_variables(element, u);
-  if (any(0x2u | 0x8u)) {
+  if (req.recovery) calculate_elem_internal_variables(element, u);
+  if (req.stiffness) {
     RMO& S = group_result<RMO>(heap, 1);
     S.resize(8, 8);
     S.zero();
     calculate_elem_stiff(group, element, material, element_state(group, element), coords, h, S);
   }
   // The Q10 element has no mass.
-  if (any(0x4u | 0x8u)) {
+  if (req.mass) {
     RMO& M = group_result<RMO>(heap, 2);
     M.resize(8, 8);
     M.zero();
   }
-  if (any(0x10u | 0x800u) && model->solution_method != 0) zero_elem_internal_displacement(element);
+  if (req.any(zk_request::END_OF_STEP | zk_request::COMMIT_FORCES) && model->solution_method != 0)
+    zero_elem_internal_displacement(element);
 }
 
 void ZKQ104_2D::get_elem_variables(ZKGlobalVector& gv, ZKElement* element, RCV& node_values, RCV& out) {

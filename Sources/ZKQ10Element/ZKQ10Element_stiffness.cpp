@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -170,7 +171,8 @@ void ZKQ104_2D::calculate_elem_forces(ZKElementGroup* group, ZKElement* element,
     area[t] = triangle_tables(element, group, nodes, coords, a, b, *X[t], *Y[t]);
     calculate_triangle_strains(u, data.internal_displacement, dofs, *X[t], *Y[t], *ex[t], *ey[t], *gxy[t], mid);
   }
-  const ZKMaterial::UpdateFlag update = (request & 0x10u) != 0 ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const ZKMaterial::UpdateFlag update =
+      (request & zk_request::END_OF_STEP) != 0 ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   // Point 1, the internal point: its state follows the mean strain; its stress is not used.
   deps.zero();
   ZKMaterial& material = point_material(group, element, 1);
@@ -201,7 +203,8 @@ double ZKQ104_2D::calculate_triangle_forces(ZKElement* element, int triangle, co
   RCVO& eps = scratch<RCVO>(EPS_VECTOR);
   RCVO& deps = scratch<RCVO>(DEPS_INI_VECTOR);
   RCVO& tau = scratch<RCVO>(TAU_VECTOR);
-  const ZKMaterial::UpdateFlag update = (request & 0x10u) != 0 ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const ZKMaterial::UpdateFlag update =
+      (request & zk_request::END_OF_STEP) != 0 ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   const int base = triangle == 1 ? 1 : 4;
   const bool own_expansion = dynamic_cast<ZKQ10Tarno4_2D*>(this) == nullptr;
   for (int r = 1; r <= 3; ++r) {

@@ -8,8 +8,8 @@ namespace zk::rm {
 
 std::ostream& error_stream()
 {
-    std::ostream* os = zk_exception_services().error_stream();
-    return os ? *os : std::cerr;
+  std::ostream* os = zk_error_stream();
+  return os ? *os : std::cerr;
 }
 
 void discard_current_exception()

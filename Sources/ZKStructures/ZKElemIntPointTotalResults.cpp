@@ -16,33 +16,31 @@ ZK_IMPLEMENT_OBJECT(ZKElemIntPointTotalStress, ZKElemIntPointDataAttr, 1)
 
 ZKObject* zk_ip_state_data(AB_UM<int, int>& ids, const char* name, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKFEModelAccess& access = zk_fe_model_access();
   depth = 1;
   status = ZK_NO_LOCATION;
   const int g = ids.GetSize() >= 1 ? ids(1) : 0;
-  const int groups = access.number_of_element_groups != nullptr ? access.number_of_element_groups(model) : 0;
+  const int groups = zk_model_access::number_of_element_groups(model);
   if (g < 1 || g > groups) return nullptr;
   status = ZK_NO_DATA;
-  if (access.element_group_own_id == nullptr || access.element_group_own_id(model, g) <= 0) return nullptr;
-  if (access.is_active_elem_group != nullptr && access.is_active_elem_group(model, g) == 0) return nullptr;
+  if (zk_model_access::element_group_own_id(model, g) <= 0) return nullptr;
+  if (zk_model_access::is_active_elem_group(model, g) == 0) return nullptr;
   depth = 2;
   const int e = ids.GetSize() >= 2 ? ids(2) : 0;
-  const int elements = access.number_of_elements != nullptr ? access.number_of_elements(model, g) : 0;
+  const int elements = zk_model_access::number_of_elements(model, g);
   if (e < 1 || e > elements) {
     status = ZK_NO_LOCATION;
     return nullptr;
   }
-  if (access.element_own_id == nullptr || access.element_own_id(model, g, e) <= 0) return nullptr;
-  if (access.is_active_element != nullptr && access.is_active_element(model, g, e) == 0) return nullptr;
+  if (zk_model_access::element_own_id(model, g, e) <= 0) return nullptr;
+  if (zk_model_access::is_active_element(model, g, e) == 0) return nullptr;
   depth = 3;
   const int p = ids.GetSize() >= 3 ? ids(3) : 0;
-  const int points =
-      access.element_state_integ_points != nullptr ? access.element_state_integ_points(model, g, e) : -1;
-  if (p < 1 || points < 0 || p > points || access.element_state_data == nullptr) {
+  const int points = zk_model_access::element_state_integ_points(model, g, e);
+  if (p < 1 || points < 0 || p > points) {
     status = ZK_NO_LOCATION;
     return nullptr;
   }
-  ZKObject* data = access.element_state_data(model, g, e, p, name, 0);
+  ZKObject* data = zk_model_access::element_state_data(model, g, e, p, name, 0);
   status = data != nullptr ? ZK_DATA_FOUND : ZK_NO_DATA;
   return data;
 }

@@ -16,6 +16,7 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKMasterSlaveHelpers.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKSupport/ZKBeam1DToSolid.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
@@ -27,37 +28,9 @@
 
 namespace {
 
+using namespace zk_master_slave;
+
 constexpr double kUnset = 1e20;
-
-AO<ZKNode>& coordinate_set(ZKFEModel* model, int flags) {
-  const bool current = (flags & ZKSupport::USE_CURRENT_COORDS) != 0;
-  return current || model->reference_nodes.GetSize() < model->nodes.GetSize() ? model->nodes : model->reference_nodes;
-}
-
-double coordinate(const AO<ZKNode>& set, int node, int axis) {
-  const RCV& c = set(node).coords;
-  return axis <= c.rows() ? c(axis) : 0.0;
-}
-
-uint32_t bit(int dof) { return 1u << (dof - 1); }
-
-int highest_bit(uint32_t mask) {
-  int d = 0;
-  for (int j = 1; j <= 32; ++j)
-    if ((mask & bit(j)) != 0u) d = j;
-  return d;
-}
-
-int bit_count(uint32_t mask) {
-  int n = 0;
-  for (; mask != 0u; mask &= mask - 1) ++n;
-  return n;
-}
-
-std::ostream& statistics_stream() {
-  return ZKZeltoStreams::use_out2 && ZKZeltoStreams::zkout2_ptr != nullptr ? *ZKZeltoStreams::zkout2_ptr
-                                                                          : *ZKZeltoStreams::zkout_ptr();
-}
 
 // An id list for messages: " id" entries separated by ",", cut after 21 with "...".
 CString id_list_text(const std::vector<int>& ids) {

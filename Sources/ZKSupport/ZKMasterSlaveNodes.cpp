@@ -7,6 +7,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKMasterSlaveHelpers.h"
 #include "ZKSupport/ZKSimpleListNode.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -64,15 +65,7 @@ void ZKMasterSlaveNodes::copy_fields(const ZKMasterSlaveNodes& src) {
 
 namespace {
 
-template <class T>
-void io(CArchive& ar, T& value) {
-  if (ar.IsStoring())
-    ar << value;
-  else
-    ar >> value;
-}
-
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
+using namespace zk_master_slave;
 
 template <size_t N>
 int keyword(const char* const (&table)[N]) {
@@ -278,24 +271,6 @@ void ZKMasterSlaveNodes::read(int& more) {
 }
 
 namespace {
-
-// A list's entries must lie within the model's node ids.
-void check_list(ZKFEModel* model, const CString& name, const char* what, const CString& label) {
-  AB_UM<int, int>* list = zk_list_node::find_list(model, name);
-  if (list == nullptr) throw_zk(ZKFEModelExc, 325, name, label);
-  if (list->GetSize() == 0) return;
-  int lo = (*list)(1), hi = lo;
-  for (int i = 2; i <= list->GetSize(); ++i) lo = std::min(lo, (*list)(i)), hi = std::max(hi, (*list)(i));
-  int first = 0, last = 0;
-  for (int i = 1; i <= model->nodes.GetSize(); ++i) {
-    const int id = model->nodes(i).node_id.get_ref_id();
-    if (id <= 0) continue;
-    if (first == 0 || id < first) first = id;
-    if (id > last) last = id;
-  }
-  if (lo < first) throw_zk(ZKFEModelExc, 301, what, zkint_to_zkstring(lo, 0), label);
-  if (hi > last) throw_zk(ZKFEModelExc, 301, what, zkint_to_zkstring(hi, 0), label);
-}
 
 bool dof_active(ZKFEModel* model, int node, int dof) {
   return node >= 1 && node <= model->nodes.GetSize() && dof >= 1 && dof <= 32 &&

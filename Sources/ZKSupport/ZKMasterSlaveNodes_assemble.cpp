@@ -1,12 +1,11 @@
 // The records of master/slave ties: a slave tied dof by dof to its masters with the
 // coefficients of its position among them, and a slave list tied to a master list
 // through a k-nearest-neighbour search over the masters and the elements at them.
-#include <nanoflann.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <nanoflann.hpp>
 #include <ostream>
 #include <set>
 #include <utility>
@@ -14,11 +13,12 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElement.h"
-#include "ZKFEModel/ZKIdsObjectMap.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKIdsObjectMap.h"
+#include "ZKMasterSlaveHelpers.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKSupport/ZKSimpleListNode.h"
@@ -53,6 +53,8 @@ struct ZKMasterNodeSearch {
 
 namespace {
 
+using namespace zk_master_slave;
+
 constexpr double kUnset = 1e20;
 
 enum Counter {
@@ -70,31 +72,6 @@ enum Counter {
   ELEMENTS_OUT_OF_BOX,
   ELEMENTS_EARLIER
 };
-
-AO<ZKNode>& coordinate_set(ZKFEModel* model, int flags) {
-  const bool current = (flags & ZKSupport::USE_CURRENT_COORDS) != 0;
-  return current || model->reference_nodes.GetSize() < model->nodes.GetSize() ? model->nodes : model->reference_nodes;
-}
-
-double coordinate(const AO<ZKNode>& set, int node, int axis) {
-  const RCV& c = set(node).coords;
-  return axis <= c.rows() ? c(axis) : 0.0;
-}
-
-uint32_t bit(int dof) { return 1u << (dof - 1); }
-
-int highest_bit(uint32_t mask) {
-  int d = 0;
-  for (int j = 1; j <= 32; ++j)
-    if ((mask & bit(j)) != 0u) d = j;
-  return d;
-}
-
-int bit_count(uint32_t mask) {
-  int n = 0;
-  for (; mask != 0u; mask &= mask - 1) ++n;
-  return n;
-}
 
 // The number of an element's first nodes that serve as masters, by its shape.
 int master_node_count(int shape, int n, int dimension) {
@@ -115,11 +92,6 @@ int master_node_count(int shape, int n, int dimension) {
 
 void remove_records(AO_UM<ZKLhsBC, ZKLhsBC&>& records, int from, int count) {
   if (count > 0) records.RemoveAtC(from, count);
-}
-
-std::ostream& statistics_stream() {
-  return ZKZeltoStreams::use_out2 && ZKZeltoStreams::zkout2_ptr != nullptr ? *ZKZeltoStreams::zkout2_ptr
-                                                                          : *ZKZeltoStreams::zkout_ptr();
 }
 
 }  // namespace

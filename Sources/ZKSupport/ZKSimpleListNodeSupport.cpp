@@ -60,30 +60,14 @@ void ZKSimpleListNodeSupport::Serialize(CArchive& ar) {
 int ZKSimpleListNodeSupport::read() {
   ZKIStream& in = zkinp;
   if (in.read_quotation(list_name) < 0) throw_zk_in(in, ZKInpFExc, 501);
-  constexpr int n = static_cast<int>(std::size(ZK_SIMPLE_LIST_NODE_SUPPORT_KEYWORDS));
-  int count = 0;
-  for (;;) {
-    const int k = in.read_keyword(n, ZK_SIMPLE_LIST_NODE_SUPPORT_KEYWORDS);
-    if (k < 0 || k >= n) return count;
-    ++count;
-    bool ok = true;
-    switch (k) {
-      case 0: ok = !(in >> dof).fail(); break;
-      case 1:
-      case 5: ok = !(in >> constant).fail(); break;
-      case 2: ok = !(in >> coeff_x).fail(); break;
-      case 3: ok = !(in >> coeff_y).fail(); break;
-      case 4: ok = !(in >> coeff_z).fail(); break;
-      case 6:
-      case 7:
-        saved_records.RemoveAll();
-        save_records = k == 6 ? 1 : 0;
-        break;
-      case 8: flags |= TOTAL_VALUE_DEFINED; break;
-      default: flags &= ~TOTAL_VALUE_DEFINED; break;
-    }
-    if (!ok) throw_zk_in(in, ZKInpFExc, 501);
-  }
+  bool total = (flags & TOTAL_VALUE_DEFINED) != 0;
+  const int count = zk_list_node::read_items(in, ZK_SIMPLE_LIST_NODE_SUPPORT_KEYWORDS, dof, constant, coeff_x, coeff_y,
+                                             coeff_z, save_records, saved_records, total);
+  if (total)
+    flags |= TOTAL_VALUE_DEFINED;
+  else
+    flags &= ~TOTAL_VALUE_DEFINED;
+  return count;
 }
 
 void ZKSimpleListNodeSupport::write() {
@@ -104,31 +88,18 @@ void ZKSimpleListNodeSupport::assemble_lhs_bc(ZKObject* model_object, double mul
   const double coefficient = load_lc_func_coeff(multiplier, fixed_load_case, 0, 0, 0);
   AO<ZKLhsBC>& records = model->supports;
   const int first = records.GetSize() + 1;
-  if (saved_records.GetSize() > 0) {
-    for (int i = 1; i <= saved_records.GetSize(); ++i) {
-      records.SetAtGrowF(records.GetSize() + 1, saved_records(i));
-      records(records.GetSize()).value *= coefficient;
-    }
-  } else {
-    const int d = std::abs(dof);
-    for (int i = 1; i <= list->GetSize(); ++i) {
-      const int user_id = (*list)(i);
-      const int p = zk_list_node::node_of(model, user_id);
-      if (p < 1) {
-        zk_issue_message("ZKFEModel", 722, "node_id", zkint_to_zkstring(user_id, 0), label(model, nullptr));
-        continue;
-      }
-      if (!is_set_bit(model->nodes(p).active_dofs, d)) continue;
-      ZKLhsBC& bc = records.GetAtAdd();
-      bc.id = id;
-      bc.load_case = static_cast<int>(load_case);
-      bc.add_slave(p, d);
-      bc.value = zk_list_node::linear_value(model, p, constant, coeff_x, coeff_y, coeff_z);
-      if ((flags & TOTAL_VALUE_DEFINED) != 0) bc.value -= zk_list_node::reached_displacement(model, p, d);
-      if (save_records == 1) saved_records.SetAtGrowF(saved_records.GetSize() + 1, bc);
-      bc.value *= coefficient;
-    }
-  }
+  zk_list_node::append_records(model, *list, dof, saved_records, coefficient, records, label(model, nullptr),
+                               [&](int p, int d) {
+                                 ZKLhsBC& bc = records.GetAtAdd();
+                                 bc.id = id;
+                                 bc.load_case = static_cast<int>(load_case);
+                                 bc.add_slave(p, d);
+                                 bc.value = zk_list_node::linear_value(model, p, constant, coeff_x, coeff_y, coeff_z);
+                                 if ((flags & TOTAL_VALUE_DEFINED) != 0)
+                                   bc.value -= zk_list_node::reached_displacement(model, p, d);
+                                 if (save_records == 1) saved_records.SetAtGrowF(saved_records.GetSize() + 1, bc);
+                                 bc.value *= coefficient;
+                               });
   for (int r = first; r <= records.GetSize(); ++r) {
     records(r).flags = flags;
     records(r).type = type;

@@ -17,35 +17,6 @@ IMPLEMENT_DYNAMIC(ZKFileExc, ZKException)
 
 int32_t ZKException::number_of_mthread_exceptions = 0;
 
-// ---- services ----
-
-namespace {
-
-// Before the module registry exists every module reads this library's table, as the
-// registry does for a module it does not know.
-int own_module_text(const char*, int number, CString& text) {
-  const char* found = ZKUtils_MFC_text(number);
-  text = found ? found : "";
-  return text.GetLength();
-}
-
-zk_report_message_fn no_report_hook() { return nullptr; }
-std::ostream* standard_log() { return &std::clog; }
-std::ostream* standard_error() { return &std::cerr; }
-ZKIStream* no_current_input() { return nullptr; }
-
-}  // namespace
-
-ZKExceptionServices zk_default_exception_services() {
-  return ZKExceptionServices{own_module_text, no_report_hook, standard_log, standard_error,
-                             no_current_input, nullptr};
-}
-
-ZKExceptionServices& zk_exception_services() {
-  static ZKExceptionServices services = zk_default_exception_services();
-  return services;
-}
-
 bool zk_command_line_contains(const char* word) {
   std::string line;
   for (const std::string& arg : zk::platform::command_line()) {
@@ -119,8 +90,7 @@ void ZKException::assemble_exception_msg(int line, const char* file, const char*
                 file, stamp ? stamp : "");
   what();
   full_exception_msg = CString(get_exception_class_msg()) + " " + exception_msg;
-  zk_report_message_fn (*report_hook)() = zk_exception_services().report_hook;
-  if (zk_report_message_fn hook = report_hook ? report_hook() : nullptr)
+  if (zk_report_message_fn hook = zk_report_hook())
     report_flag = hook(2, module_name, exception_id, full_exception_msg, const_cast<const char**>(args), n);
   if (n > 0 && args) {
     if (exception_id == 0)
@@ -152,8 +122,7 @@ void ZKException::construct(int line, const char* file, const char* stamp, const
 
 const char* ZKException::what() {
   CString text;
-  auto module_text = zk_exception_services().module_text;
-  if (exception_id >= 1 && module_text) module_text(module_name ? module_name : zk_module, exception_id, text);
+  if (exception_id >= 1) zk_module_text(module_name ? module_name : zk_module, exception_id, text);
   exception_msg = text;
   return exception_msg;
 }

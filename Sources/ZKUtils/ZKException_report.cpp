@@ -33,14 +33,13 @@ void write_block(std::ostream* stream, const char* text) {
 // caller withholds it, a system-modal box. With "/silent": the error stream, and the
 // message stream too when also_message and it is another stream.
 void report_text(const char* text, bool box, UINT nType, bool also_message) {
-  ZKExceptionServices& services = zk_exception_services();
-  std::ostream* msg = services.message_stream ? services.message_stream() : nullptr;
+  std::ostream* msg = zk_message_stream();
   if (!silent()) {
     write_block(msg, text);
     if (box && ZKException::number_of_mthread_exceptions <= 0) AfxMessageBox(text, nType | MB_SYSTEMMODAL);
     return;
   }
-  std::ostream* err = services.error_stream ? services.error_stream() : nullptr;
+  std::ostream* err = zk_error_stream();
   write_block(err, text);
   if (also_message && msg != err) write_block(msg, text);
 }

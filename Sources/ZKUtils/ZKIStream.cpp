@@ -34,20 +34,14 @@ std::size_t find_marker(const std::string& text, const char* marker) {
   return marker ? text.find(marker) : std::string::npos;
 }
 
+}  // namespace
+
 // Line, name and pending input of a stream for the texts of input errors.
-void stream_position(ZKIStream& stream, int& line, CString& name, CString& pending) {
+void zk_input_position(ZKIStream& stream, int& line, CString& name, CString& pending) {
   line = stream.line_number();
   name = stream.get_stream_name();
   stream.query_pending_input_data(&pending);
 }
-
-// The exceptions learn the position of an input stream from here once the library is loaded.
-const bool position_service_installed = [] {
-  zk_exception_services().input_position = &stream_position;
-  return true;
-}();
-
-}  // namespace
 
 bool is_white_space(char c) { return c == 0 || (c >= 7 && c <= 13) || c == ' '; }
 
@@ -66,7 +60,6 @@ void convert_to_upper(char* text) {
 ZKIStream::ZKIStream(std::streambuf* buffer, const char* name)
     : std::istream(buffer), eval_parser_ptr(&zkinp_eval_parser), stream_name(name ? name : "") {
   pending.reserve(32);
-  (void)position_service_installed;
 }
 
 ZKIStream::~ZKIStream() {

@@ -41,11 +41,10 @@ const char* ZKInpFExc::get_exception_class_msg() const { return "ZKInpFExc:"; }
 
 const char* ZKInpFExc::what() {
   ZKException::what();
-  auto position = zk_exception_services().input_position;
-  if (stream_ref && position) {
+  if (stream_ref) {
     int line = 0;
     CString name, pending;
-    position(*stream_ref, line, name, pending);
+    zk_input_position(*stream_ref, line, name, pending);
     exception_msg.AppendFormat(", line: %d, file: %s, data being processed:\n", line, name.GetString());
     exception_msg += pending;
   }

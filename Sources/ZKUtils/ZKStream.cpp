@@ -50,15 +50,9 @@ T* make(A&&... args) {
   return p;
 }
 
-// What the exceptions report through while the stream set exists.
-std::ostream* message_stream() { return ZKZeltoStreams::zkmsg_ptr; }
-std::ostream* error_stream() { return ZKZeltoStreams::zkerr_ptr; }
-zk_report_message_fn report_hook() { return ZKZeltoStreams::report_message_ptr; }
-ZKIStream* current_input() {
-  if (ZKZeltoStreams::use_zkinp_id < 1 || ZKZeltoStreams::use_zkinp_id > ZKZeltoStreams::zkinp_ptr_heap.GetSize())
-    return nullptr;
-  return ZKZeltoStreams::zkinp_ptr();
-}
+// Whether the stream set exists: before and after it the exceptions report through the
+// standard streams.
+bool stream_set_alive = false;
 
 // The stream objects the set makes for the standard streams. A redirection replaces them
 // without destroying them (they are not the engine's own), so the set keeps them itself.
@@ -87,20 +81,11 @@ void set_up() {
   ZKZeltoStreams::std_msg_buffer_ptr = std::clog.rdbuf();
   ZKZeltoStreams::std_err_buffer_ptr = std::cerr.rdbuf();
 
-  ZKExceptionServices& services = zk_exception_services();
-  services.message_stream = &message_stream;
-  services.error_stream = &error_stream;
-  services.report_hook = &report_hook;
-  services.current_input = &current_input;
+  stream_set_alive = true;
 }
 
 void tear_down() {
-  const ZKExceptionServices defaults = zk_default_exception_services();
-  ZKExceptionServices& services = zk_exception_services();
-  services.message_stream = defaults.message_stream;
-  services.error_stream = defaults.error_stream;
-  services.report_hook = defaults.report_hook;
-  services.current_input = defaults.current_input;
+  stream_set_alive = false;
 
   for (std::streambuf* buffer : ZKZeltoStreams::inp_fbuffer_ptr_heap) delete buffer;
   ZKZeltoStreams::inp_fbuffer_ptr_heap.RemoveAll();
@@ -136,6 +121,21 @@ struct StreamSetLifetime {
 };
 
 StreamSetLifetime stream_set_lifetime;
+
+}  // namespace
+
+// What the exceptions report through.
+std::ostream* zk_message_stream() { return stream_set_alive ? ZKZeltoStreams::zkmsg_ptr : &std::clog; }
+std::ostream* zk_error_stream() { return stream_set_alive ? ZKZeltoStreams::zkerr_ptr : &std::cerr; }
+zk_report_message_fn zk_report_hook() { return stream_set_alive ? ZKZeltoStreams::report_message_ptr : nullptr; }
+ZKIStream* zk_current_input() {
+  if (!stream_set_alive || ZKZeltoStreams::use_zkinp_id < 1 ||
+      ZKZeltoStreams::use_zkinp_id > ZKZeltoStreams::zkinp_ptr_heap.GetSize())
+    return nullptr;
+  return ZKZeltoStreams::zkinp_ptr();
+}
+
+namespace {
 
 // The stream whose buffer an owner made (status 2).
 std::ios* stream_of(StreamType type) {

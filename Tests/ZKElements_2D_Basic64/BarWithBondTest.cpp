@@ -9,13 +9,14 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKModuleStateData.h"
+#include "ZKArchiveBytes.h"
 #include "ZKElements/ZKCableBondResults.h"
 #include "ZKElements/ZKExternalCable_2D.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKExternalCableGeometry.h"
 #include "ZKFunction/ZKFunction.h"
 #include "ZKMaterial/ZKMaterPoint.h"
-#include "ZKArchiveBytes.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKTextInput.h"
@@ -36,7 +37,7 @@ ZK_IMPLEMENT_OBJECT(ZKTestLinearSlipFunction, ZKFunction, 1)
 
 namespace {
 
-class BarModelTest : public ::testing::Test {
+class BarModelTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
   void SetUp() override {
     // The test program's function class is created by name once the program is a module.
@@ -45,15 +46,7 @@ class BarModelTest : public ::testing::Test {
       return true;
     }();
     (void)registered;
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
+    EngineModelTest::SetUp();
   }
   zk_test::Raised run(const std::string& text) {
     input.set(text);
@@ -66,10 +59,6 @@ class BarModelTest : public ::testing::Test {
     return data;
   }
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };
 
 // A straight bar of n segments along x on nodes held by supports, its start anchored,

@@ -8,6 +8,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKArchiveBytes.h"
 #include "ZKElements/ZKCableBondResults.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKRaised.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
@@ -75,23 +76,15 @@ TEST(CableBondResults, ArchivesKeepTheirOwnFields) {
   EXPECT_EQ(bar_loaded.label(), "BOND_SLIP");
 }
 
-class CableResultsModelTest : public ::testing::Test {
+class CableResultsModelTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
   void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
+    EngineModelTest::SetUp();
     input.set("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1  5 2 0\n"
               "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
               "ELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 4 1 1 2 3 4 2 2 5 3 4\n");
     const zk_test::Raised r = zk_test::raised_by([&] { model->process_zelto_format(); });
     ASSERT_LT(r.number, 0) << r.text;
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
   }
   static AB_UM<int, int> key(int a, int b, int c) {
     AB_UM<int, int> k;
@@ -100,10 +93,6 @@ class CableResultsModelTest : public ::testing::Test {
     return k;
   }
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };
 
 // Row k of "ExternalCableData" is cable node k: element e shows rows e and e + 1. Two

@@ -12,6 +12,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKArchiveBytes.h"
 #include "ZKElements/ZKIsoElements_2D.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKRaised.h"
@@ -101,19 +102,8 @@ class NodeValues : public ZKDataAttr {
   void* item_ptr(int) const override { return &values[static_cast<size_t>(node)]; }
 };
 
-class GapModelTest : public ::testing::Test {
+class GapModelTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
-  void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
-  }
   zk_test::Raised run(const std::string& text) {
     input.set(text);
     return zk_test::raised_by([&] { model->process_zelto_format(); });
@@ -141,10 +131,6 @@ class GapModelTest : public ::testing::Test {
     return text;
   }
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };
 
 // Nodes counterclockwise: the frame's first axis runs from node 2 to node 1, (-c, -s);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
@@ -61,19 +62,11 @@ ZK_IMPLEMENT_OBJECT(ZKTestLinearFieldItem, ZKElemIntPointDataAttr, 1)
 
 namespace {
 
-class IpToNodesTest : public ::testing::Test {
+class IpToNodesTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
   void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
+    EngineModelTest::SetUp();
     ZKElementGroup::prepare_threads_group_tmp_heaps(1);
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
   }
   zk_test::Raised run(const std::string& text) {
     input.set(text);
@@ -90,10 +83,6 @@ class IpToNodesTest : public ::testing::Test {
     return p != nullptr ? *static_cast<const double*>(p) : std::nan("");
   }
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };
 
 // Two distorted quadrilaterals sharing the edge 2-5.

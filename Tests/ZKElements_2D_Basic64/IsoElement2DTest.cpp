@@ -5,6 +5,8 @@
 // a step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,18 +15,16 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKArchiveBytes.h"
 #include "ZKElements/ZKIsoElements_2D.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
-#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKTextInput.h"
 #include "ZKUtils/ZKTLSPointer.h"
-
-#include <algorithm>
-#include <array>
 
 namespace {
 
@@ -170,19 +170,8 @@ class NodeValues : public ZKDataAttr {
   void* item_ptr(int) const override { return &values[static_cast<size_t>(node)]; }
 };
 
-class IsoModelTest : public ::testing::Test {
+class IsoModelTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
-  void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
-  }
   zk_test::Raised run(const std::string& text) {
     input.set(text);
     return zk_test::raised_by([&] { model->process_zelto_format(); });
@@ -197,10 +186,6 @@ class IsoModelTest : public ::testing::Test {
     return type;
   }
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };
 
 // A distorted quadrilateral.

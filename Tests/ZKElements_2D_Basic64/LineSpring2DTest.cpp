@@ -8,6 +8,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKSpring_2D.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKRaised.h"
@@ -78,28 +79,13 @@ class NodeValues : public ZKDataAttr {
   void* item_ptr(int) const override { return &values[static_cast<size_t>(node)]; }
 };
 
-class SpringModelTest : public ::testing::Test {
+class SpringModelTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
-  void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
-  }
   zk_test::Raised run(const std::string& text) {
     input.set(text);
     return zk_test::raised_by([&] { model->process_zelto_format(); });
   }
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };
 
 // The springs smooth by copying each point's values to its node. The one-node spring's

@@ -10,11 +10,12 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKArchiveBytes.h"
+#include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKElements/ZKQ10Element.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
-#include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKRaised.h"
@@ -107,19 +108,8 @@ TEST(Q10Element, ArchiveKeepsHandlesAndElementData) {
   EXPECT_EQ(e.diagonal_flag, 2);
 }
 
-class Q10ModelTest : public ::testing::Test {
+class Q10ModelTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
-  void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
-  }
   // One element of the given type and nodes, plane stress with E and ν, thickness 1.
   void read(const std::string& coords, const char* type = "ZKQ104", const char* E = "1", double nu = 0.2) {
     input.set("TASK DIMENSION 2\nJOINT COORDINATES " + coords +
@@ -152,10 +142,6 @@ class Q10ModelTest : public ::testing::Test {
     return *object;
   }
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };
 
 // The unit square, plane stress E 1, ν 0.2, thickness 1: every diagonal entry of the

@@ -10,7 +10,9 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKModuleStateData.h"
+#include "ZKArchiveBytes.h"
 #include "ZKElements/ZKBeam_3D.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModelExc.h"
@@ -18,7 +20,6 @@
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKMaterial/ZKMaterPoint.h"
-#include "ZKArchiveBytes.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKTextInput.h"
@@ -237,7 +238,7 @@ TEST(Beam3DMatrices, ReducedStiffnessHalvesBendingNotAxialOrTimoshenkoTorsion) {
 
 // ---- a model from an input text ----
 
-class BeamModelTest : public ::testing::Test {
+class BeamModelTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
   void SetUp() override {
     // The test's materials are found by name like those of a plug-in.
@@ -246,15 +247,7 @@ class BeamModelTest : public ::testing::Test {
       return true;
     }();
     (void)registered;
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
+    EngineModelTest::SetUp();
   }
   zk_test::Raised run(const std::string& text) {
     input.set(text);
@@ -282,10 +275,6 @@ class BeamModelTest : public ::testing::Test {
   }
 
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };
 
 std::string beam_model(const std::string& geometry, const std::string& material,

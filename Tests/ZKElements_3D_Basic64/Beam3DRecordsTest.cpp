@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ZKArchiveBytes.h"
-#include "ZKElements/ZKBeam_3DElementData.h"
+#include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKRaised.h"
 
 namespace {

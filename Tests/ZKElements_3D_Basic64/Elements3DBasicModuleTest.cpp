@@ -6,8 +6,8 @@
 #include <string>
 
 #include "MFC/ZKModuleStateData.h"
-#include "ZKElements/ZKBeam_3DElementData.h"
 #include "ZKElements/ZKElem3DBasicExc.h"
+#include "ZKFEModel/ZKBeam_3DElementData.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKIsoElements_3D.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
@@ -47,19 +48,8 @@ TEST(Gap3D, RegisteredNamesCreateTheGaps) {
   }
 }
 
-class Gap3DModelTest : public ::testing::Test {
+class Gap3DModelTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
-  void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
-  }
   zk_test::Raised run(const std::string& text) {
     input.set(text);
     return zk_test::raised_by([&] { model->process_zelto_format(); });
@@ -85,10 +75,6 @@ class Gap3DModelTest : public ::testing::Test {
     return text + "\n";
   }
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };
 
 // The average transformation record of the element computation is the frame: without a

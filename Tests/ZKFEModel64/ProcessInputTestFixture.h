@@ -9,18 +9,18 @@
 #include <sstream>
 #include <string>
 
-#include "ZKRaised.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKRaised.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
-class ProcessInputTest : public ::testing::Test {
+class ProcessInputTest : public zk_test::EngineModelTest<ZKFEModel> {
  protected:
   void SetUp() override {
     saved_level = ZKZeltoStreams::use_zkinp_id;
-    saved_top = ZKFEModel::top_level_process_zelto_format;
     saved_out1 = ZKZeltoStreams::zkout1_ptr;
     saved_err = ZKZeltoStreams::zkerr_ptr;
     saved_msg = ZKZeltoStreams::zkmsg_ptr;
@@ -32,20 +32,16 @@ class ProcessInputTest : public ::testing::Test {
     ZKZeltoStreams::zkerr_ptr = &err;
     ZKZeltoStreams::zkmsg_ptr = &msg;
     ZKZeltoStreams::use_out2 = 0;
-    ZKFEModel::top_level_process_zelto_format = ZKFEModel::GetThisClass();
     ZKFEModel::eval_assignments.RemoveAll();
-    model = std::make_unique<ZKFEModel>();
-    FE_Model_Ptr.set(model.get());
+    EngineModelTest::SetUp();
   }
   void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
+    EngineModelTest::TearDown();
     ZKZeltoStreams::use_zkinp_id = 1;
     ZKZeltoStreams::zkinp_ptr_heap(1) = saved_input;
     stream.reset();
     buffer.reset();
     ZKZeltoStreams::use_zkinp_id = saved_level;
-    ZKFEModel::top_level_process_zelto_format = saved_top;
     ZKZeltoStreams::zkout1_ptr = saved_out1;
     ZKZeltoStreams::zkerr_ptr = saved_err;
     ZKZeltoStreams::zkmsg_ptr = saved_msg;
@@ -86,14 +82,12 @@ class ProcessInputTest : public ::testing::Test {
     return r;
   }
 
-  std::unique_ptr<ZKFEModel> model;
   std::ostringstream out, err, msg;
   std::unique_ptr<std::stringbuf> buffer;
   std::unique_ptr<ZKIStream> stream;
 
  private:
   int saved_level = 1;
-  CRuntimeClass* saved_top = nullptr;
   std::ostream* saved_out1 = nullptr;
   std::ostream* saved_err = nullptr;
   std::ostream* saved_msg = nullptr;

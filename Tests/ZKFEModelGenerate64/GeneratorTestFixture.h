@@ -9,31 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "ZKRaised.h"
-#include "ZKTextInput.h"
+#include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
+#include "ZKRaised.h"
+#include "ZKTextInput.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
-class GeneratorTest : public ::testing::Test {
+class GeneratorTest : public zk_test::EngineModelTest<ZKFEModel> {
  protected:
   void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKFEModel::GetThisClass();
-    fresh_model();
+    EngineModelTest::SetUp();
+    model->set_data_attr_locations(0);
   }
   // A new empty model (and so a new generator) for the next case of a table.
   void fresh_model() {
-    model.reset();
-    model = std::make_unique<ZKFEModel>();
-    FE_Model_Ptr.set(model.get());
+    new_model();
     model->set_data_attr_locations(0);
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
   }
 
   ZKFEModelGenerate& generator() { return *dynamic_cast<ZKFEModelGenerate*>(model->get_generator_ptr(0)); }
@@ -64,6 +57,4 @@ class GeneratorTest : public ::testing::Test {
   int attr(const char* name) { return model->output_register.find_data_attr(name, "OUTPUT_DATA", -1, 0); }
 
   zk_test::TextInput io;
-  std::unique_ptr<ZKFEModel> model;
-  CRuntimeClass* saved_top = nullptr;
 };

@@ -4,7 +4,6 @@
 // for diagram points that do not converge, the drift checks through the material
 // interface and the results' independence of the thread count.
 #include <gtest/gtest.h>
-
 #include <omp.h>
 
 #include <cmath>
@@ -12,11 +11,11 @@
 #include <vector>
 
 #include "../ZKFEModel64/GeometryKindsTestFixture.h"
-#include "ZKElements/ZKBeam_3DElementData.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
-#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKMaterial/ZKBeamResultData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"

@@ -4,16 +4,20 @@
 // factor by its change times the increment entries.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "MFC/ZKModuleStateData.h"
 #include "StructuresTestFixture.h"
-#include "ZKFEModel/ZKElement.h"
-#include "ZKFEModel/ZKElementGroup.h"
-#include "ZKFEModel/ZKElementType.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKElementLoad/ZKElementLoadAttrs.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKTimeTempHumid.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 
 // A two-node element with one dof per node and nothing to compute.
 class ZKTestLoadCarrier_2D : public ZKElementType {
@@ -60,6 +64,17 @@ class StructuresElementLoadTotalsTest : public StructuresInputTest {
         "ELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 2 1 1 2 2 2 3\n"
         "LOAD CASE 1 NAME \"A\"\nLOAD CASE 2 NAME \"B\"\n");
     ASSERT_EQ(r.number, -1) << r.text << err.str();
+  }
+  // A temperature load of value 4 with node 2 at 10 on every element of group 1 in load case 1.
+  void add_temperature_load() {
+    auto* load = new ZKElementTemperatureLoad;
+    load->value = 4.0;
+    load->append_node(2, 10.0, 0.0);
+    load->group_id_from.attach_id(1);
+    load->group_id_to.attach_id(1);
+    AOp<Op<ZKLoad*>>& loads = model->load_cases(1).loads;
+    loads.SetSize(loads.GetSize() + 1, -1);
+    loads(loads.GetSize()) = load;
   }
   // A body load (2, -3) on every element of group 1 in load case lc.
   void add_body_load(int lc) {
@@ -202,14 +217,7 @@ TEST_F(StructuresElementLoadTotalsTest, TemperatureCopiesPerElement) {
 // step (base temperature 0), 28 at node 2. Without a humidity load the humidity means
 // are 0.
 TEST_F(StructuresElementLoadTotalsTest, ElementMeansOfTheTemperatureCopies) {
-  auto* load = new ZKElementTemperatureLoad;
-  load->value = 4.0;
-  load->append_node(2, 10.0, 0.0);
-  load->group_id_from.attach_id(1);
-  load->group_id_to.attach_id(1);
-  AOp<Op<ZKLoad*>>& loads = model->load_cases(1).loads;
-  loads.SetSize(loads.GetSize() + 1, -1);
-  loads(loads.GetSize()) = load;
+  add_temperature_load();
   ZKData_CURRENT_ELEM_TEMPERATURE_INCR$ attr("ELEM_TOTAL_TEMPERATURE");
   EXPECT_DOUBLE_EQ(attr.get_mean_temp_incr(1, 1), 0.0);  // no copy yet
   step({{1, 2.0}});
@@ -220,6 +228,51 @@ TEST_F(StructuresElementLoadTotalsTest, ElementMeansOfTheTemperatureCopies) {
   EXPECT_DOUBLE_EQ(attr.get_tot_temp_at_node(1, 2, 1), 28.0);  // element 2 starts at node 2
   EXPECT_DOUBLE_EQ(attr.get_mean_humid_incr(1, 1), 0.0);
   EXPECT_DOUBLE_EQ(attr.get_mean_tot_humid(1, 1), 0.0);
+}
+
+// The element climate that the alkali-silica step, the cable bond and the temperature-
+// dependent materials read: the load of the test above (mean increment 18 on element 1)
+// over the base temperature 5 and base humidity 0.6. Without an element-node attribute
+// both ends of the step have the base values; the total attribute gives 18 + 5 = 23 at
+// both ends; with the increment attribute as well the step starts at 23 - 18 = 5.
+TEST_F(StructuresElementLoadTotalsTest, ElementClimateFromTheTemperatureAttributes) {
+  model->base_temperature = 5.0;
+  model->base_humidity = 0.6;
+  add_temperature_load();
+  step({{1, 2.0}});
+  static const char* const kNames[] = {"ELEM_TOTAL_TEMPERATURE", "ELEM_TEMPERATURE_INCR", "ELEM_TOTAL_HUMIDITY",
+                                       "ELEM_HUMIDITY_INCR"};
+  struct Case {
+    const char* meaning;
+    std::vector<const char*> attributes;
+    double temperature_start, temperature_end;
+  };
+  const Case cases_[] = {
+      {"no attribute", {}, 5.0, 5.0},
+      {"total attribute", {"ELEM_TOTAL_TEMPERATURE", "ELEM_TOTAL_HUMIDITY"}, 23.0, 23.0},
+      {"increment attribute", {"ELEM_TOTAL_TEMPERATURE", "ELEM_TEMPERATURE_INCR", "ELEM_TOTAL_HUMIDITY"}, 5.0, 23.0}};
+  ZKOutputRegister& reg = model->output_register;
+  for (const Case& c : cases_) {
+    for (const char* name : kNames) {
+      // Items derived from the attribute go first: the register keeps a parent while it has any.
+      const int r = reg.find_data_attr(name, "ELEMENT_NODES", -1, 0);
+      for (int i = reg.GetSize(); r >= 1 && i >= 1; --i)
+        if (reg.parent_data_type(i) == r) reg.remove_data(reg.label(i), reg.get_loc_type(i), i);
+      if (r >= 1) reg.remove_data(name, reg.get_loc_type(reg.find_data_attr(name, "ELEMENT_NODES", -1, 0)), -1);
+      ASSERT_LT(reg.find_data_attr(name, "ELEMENT_NODES", -1, 0), 1) << c.meaning << " " << name;
+    }
+    for (const char* name : c.attributes) {
+      int id = 0;
+      reg.register_data(new ZKData_CURRENT_ELEM_TEMPERATURE_INCR$(name), id, nullptr, nullptr, 0);
+      ASSERT_GE(reg.find_data_attr(name, "ELEMENT_NODES", -1, 0), 1) << c.meaning << " " << name;
+    }
+    double hs = -1, ts = -1, he = -1, te = -1;
+    ZKTimeTempHumid::mean_humid_temp_at_element(&model->element_groups(1).elements(1), hs, ts, he, te);
+    EXPECT_DOUBLE_EQ(ts, c.temperature_start) << c.meaning;
+    EXPECT_DOUBLE_EQ(te, c.temperature_end) << c.meaning;
+    EXPECT_DOUBLE_EQ(hs, 0.6) << c.meaning;
+    EXPECT_DOUBLE_EQ(he, 0.6) << c.meaning;
+  }
 }
 
 }  // namespace

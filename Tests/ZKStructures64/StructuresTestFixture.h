@@ -8,28 +8,17 @@
 #include <sstream>
 #include <string>
 
+#include "ZKEngineModelTest.h"
 #include "ZKRaised.h"
-#include "ZKTextInput.h"
 #include "ZKStructures/ZKStructures.h"
+#include "ZKTextInput.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
-class StructuresInputTest : public ::testing::Test {
+class StructuresInputTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
-  void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
-  }
-
   void set_input(const std::string& text) { input.set(text); }
   // The next word left in the input, empty at its end.
   std::string rest() {
@@ -49,9 +38,5 @@ class StructuresInputTest : public ::testing::Test {
   zk_test::TextInput input;
   std::ostringstream &out = input.out, &err = input.err, &msg = input.msg;
   std::unique_ptr<ZKIStream>& stream = input.stream;
-  std::unique_ptr<ZKStructures> model;
   int handled = -1;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ZKEngineModelTest.h"
 #include "ZKRaised.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKStructuresGenerate/ZKStructuresGenerate.h"
@@ -15,20 +16,8 @@
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
-class StructuresGenerateTest : public ::testing::Test {
+class StructuresGenerateTest : public zk_test::EngineModelTest<ZKStructures> {
  protected:
-  void SetUp() override {
-    saved_top = ZKFEModel::top_level_process_zelto_format;
-    ZKFEModel::top_level_process_zelto_format = ZKStructures::GetThisClass();
-    model = std::make_unique<ZKStructures>();
-    FE_Model_Ptr.set(model.get());
-  }
-  void TearDown() override {
-    model.reset();
-    FE_Model_Ptr.set(nullptr);
-    ZKFEModel::top_level_process_zelto_format = saved_top;
-  }
-
   ZKStructuresGenerate* generator() {
     return dynamic_cast<ZKStructuresGenerate*>(model->get_generator_ptr(1));
   }
@@ -46,8 +35,4 @@ class StructuresGenerateTest : public ::testing::Test {
   }
 
   zk_test::TextInput input;
-  std::unique_ptr<ZKStructures> model;
-
- private:
-  CRuntimeClass* saved_top = nullptr;
 };

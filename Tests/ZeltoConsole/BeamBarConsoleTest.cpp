@@ -157,6 +157,49 @@ TEST_F(BeamBarConsoleTest, NonlinearBeamBarUnderSmallLoadIsTheLinearOne) {
   EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
 }
 
+// A tip moment M about y (a fixed axis, so the load is conservative) that turns the end of
+// the nonlinear beam-bar cantilever by about one radian (M L / (E I_n) = 1), applied in ten
+// and in forty equal steps. The material is elastic, so the end of the load path is the
+// same equilibrium however the load is split: a step's strains, forces and stiffness are
+// taken in the sections turned to the end of the step, and the two runs agree (0.1 % of
+// the tip rotation, 0.5 % of the tip's travel, the tolerance of the iterations). Strains
+// measured in the sections of the step's start lag behind each step's own rotation by an
+// amount that grows with the step (ten and forty steps then differ by 4 % in rotation).
+// A thin section (h = 0.1, eight layers) of eight three-node elements.
+TEST_F(BeamBarConsoleTest, NonlinearBeamBarTurnedByATipMomentDoesNotDependOnTheSteps) {
+  const double thin = 0.1, In = b * thin * thin * thin / 12.0 * (1.0 - 1.0 / 64.0);
+  const double M = E * In / L;
+  std::map<int, std::array<double, 6>> tip;
+  for (int steps : {10, 40}) {
+    SCOPED_TRACE(steps);
+    std::ostringstream load;
+    load.precision(17);
+    load << "  LOAD SIMPLE NODE 17 DOF 5 VALUE " << M / steps;
+    std::string text = cantilever(3, 8, 8, "CS_HEIGHT_EQN \"0.1\"", "NONLINEAR",
+                                  "SET NEWTON-RAPHSON FULL_NR ITERATION 30", load.str());
+    const std::string first = "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    const size_t at = text.find(first);
+    ASSERT_NE(at, std::string::npos);
+    std::string more;
+    for (int i = 2; i <= steps; ++i) more += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    text.insert(at + first.size(), more);
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = displacements(out);
+    ASSERT_EQ(u.count(17), 1u) << out << msg;
+    tip[steps] = u.at(17);
+    EXPECT_NEAR(u.at(17)[1], 0.0, 1e-9) << "no deflection across the width";
+    EXPECT_GT(u.at(17)[4], 0.5) << "a large rotation";
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  }
+  ASSERT_EQ(tip.size(), 2u);
+  const auto& coarse = tip[10];
+  const auto& fine = tip[40];
+  const double travel = std::hypot(fine[0], fine[2]);
+  EXPECT_NEAR(coarse[4], fine[4], 1e-3 * fine[4]);
+  EXPECT_NEAR(coarse[0], fine[0], 5e-3 * travel);
+  EXPECT_NEAR(coarse[2], fine[2], 5e-3 * travel);
+}
+
 TEST_F(BeamBarConsoleTest, SectionWithoutHeightReportsMessage361) {
   run_job(cantilever(2, 1, 2, ""));
   EXPECT_NE(msg.find("Zero thickness, width or depth in: "), std::string::npos) << msg << output;

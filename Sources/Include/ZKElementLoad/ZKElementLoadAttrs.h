@@ -14,6 +14,8 @@
 class ZKElement;
 class ZKElementLoad;
 class ZKOutputRegister;
+class ZKFEModel;
+class ZKObject;
 
 // Registers (upper-cased) prefix + suffix at "ELEMENT_IPS" as ip_class and at
 // "ELEMENT_NODES" as the element-node attribute, each unless the name is there already.
@@ -175,6 +177,17 @@ class ZKData_CURRENT_ELEM_TEMPERATURE_INCR$ : public ZKElemNodalDataAttr {
   static int kind_of(const char* name);
   static unsigned identification_of(int kind);
 };
+
+// The element temperature and humidity of the climate: the attribute registered under
+// name at the element nodes (null without one), and the element mean of one of the four
+// attributes (what as in ZKClimateModelHooks: 0 total temperature, 1 its increment, 2
+// total humidity, 3 its increment); 1 when attribute is of the class above (value set).
+// Every reader of the element climate goes through these; the structural library hands
+// the mean to the model library's climate table when it loads.
+ZKData_CURRENT_ELEM_TEMPERATURE_INCR$* zk_element_climate_attribute(ZKFEModel* model, const char* name);
+int zk_element_mean_climate(ZKObject* attribute, int what, int group, int element, double& value);
+void zk_fill_climate_hooks();
+void zk_clear_climate_hooks();
 
 // Presents another attribute with its item numbers shifted: item k is item k + shift of
 // the presented one. Made on the stack for one smoothing run; not registered.

@@ -14,7 +14,8 @@
 
 #include <cstdint>
 
-#include "ZKElements/ZKBeam_3DElementData.h"
+#include "ZKFEModel/ZKBeam_3DElementData.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
@@ -42,17 +43,17 @@ class ZKBeam_3D : public ZKElementType, public ZKIsoIdealisationParams<9> {
  public:
   // Request bits of set_finite_element and calculate_element.
   enum : unsigned {
-    INTERNAL_FORCES = 0x1,
-    STIFFNESS = 0x2,
-    MASS = 0x4,
-    LOCAL_MATRICES = 0x8,
-    END_OF_STEP = 0x10,
-    NOTHING = 0x20,
-    IP_COORDS = 0x40,
-    SMOOTHING = 0x80,
-    ELEMENT_LOADS = 0x200,
-    ELEMENT_STABILITY = 0x400,
-    COMMIT_FORCES = 0x800
+    INTERNAL_FORCES = zk_request::INTERNAL_FORCES,
+    STIFFNESS = zk_request::STIFFNESS,
+    MASS = zk_request::MASS,
+    LOCAL_MATRICES = zk_request::LOCAL_MATRICES,
+    END_OF_STEP = zk_request::END_OF_STEP,
+    NOTHING = zk_request::RECOVERY,
+    IP_COORDS = zk_request::IP_COORDS,
+    SMOOTHING = zk_request::SMOOTHING,
+    ELEMENT_LOADS = zk_request::ELEMENT_LOADS,
+    ELEMENT_STABILITY = zk_request::ELEMENT_STABILITY,
+    COMMIT_FORCES = zk_request::COMMIT_FORCES
   };
   // Slots of the scratch objects (indices into scratch_slots).
   enum Slot {

@@ -14,6 +14,7 @@
 #include "ZKExternalCable/ZKExternalCableLoads.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKExternalCableGeometry.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
@@ -200,7 +201,7 @@ void ZKExternalCableT<Truss, Dim>::serialize_positions(CArchive& ar, int schema)
 template <class Truss, int Dim>
 void ZKExternalCableT<Truss, Dim>::set_up_cable(ZKElementGroup* group, unsigned request, int, int rows, bool bars) {
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();
-  if ((request & 0x1Bu) != 0 && group != nullptr) {
+  if ((request & zk_request::kKinematics) != 0 && group != nullptr) {
     const int m = std::max(rows, 1);
     zk_cable::thread_object<RCVO>(heap, "ExternalCableDiagonal", diagonal_position, m);
     zk_cable::thread_object<RCVO>(heap, "ExternalCableSuperDiagonal", superdiagonal_position, m);
@@ -274,10 +275,12 @@ void ZKExternalCableT<Truss, Dim>::get_local_elem_variables(ZKGlobalVector& gv, 
 template <class Truss, int Dim>
 void ZKExternalCableT<Truss, Dim>::calculate_element(ZKElementGroup* group, ZKElement* element,
                                                      ZKGlobalVector* displacements, unsigned request) {
-  const bool any_kinematics = (request & 0x1Bu) != 0;
+  const bool any_kinematics = (request & zk_request::kKinematics) != 0;
   const bool nonlinear = this->linearity != ZK_ELTYPE_LINEAR;
-  const bool wants = ((request & 0x11u) != 0 || ((request & 0xAu) != 0 && nonlinear)) && request != 0x4000u;
-  if (!any_kinematics || !wants || (request & 0x20u) != 0) {
+  const bool wants = ((request & (zk_request::INTERNAL_FORCES | zk_request::END_OF_STEP)) != 0 ||
+                      ((request & (zk_request::STIFFNESS | zk_request::LOCAL_MATRICES)) != 0 && nonlinear)) &&
+                     request != zk_request::AVERAGE_TRANSFORMATION;
+  if (!any_kinematics || !wants || (request & zk_request::RECOVERY) != 0) {
     Truss::calculate_element(group, element, displacements, request);
     return;
   }
@@ -295,7 +298,7 @@ void ZKExternalCableT<Truss, Dim>::calculate_element(ZKElementGroup* group, ZKEl
     } else {
       ZKMaterial* material = model->get_material_ptr(static_cast<int>(group->material));
       if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
-      const int commit = (request & 0x810u) != 0 ? 1 : 0;
+      const int commit = (request & (zk_request::END_OF_STEP | zk_request::COMMIT_FORCES)) != 0 ? 1 : 0;
       calculate_slips(group, displacements, G, material, model, data, commit, ZK_CABLE_ELEMENT_LOAD_FACTOR);
       guard.done = 1;
     }

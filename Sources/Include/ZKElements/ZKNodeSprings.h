@@ -13,6 +13,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKSpringGeometry.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
 
@@ -89,17 +90,17 @@ template <class Truss, class Hooks>
 void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* group, ZKElement* element,
                             ZKGlobalVector* gv, unsigned request) {
   using namespace zk_iso;
-  if ((request & 0x20u) != 0) return;
+  if ((request & zk_request::RECOVERY) != 0) return;
   constexpr int d = Truss::Idealisation::dofs;
   constexpr int c = Truss::coords;
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   auto slot = [&](auto* kind, int s) -> auto& {
     using T = std::remove_pointer_t<decltype(kind)>;
     return *zk_scratch_object<T>(heap, type.scratch_slots[s], ZK_ISO_ELEMENT_SCRATCH_NAMES[s]);
   };
-  const bool stiffness = any(0xAu), mass = any(0xCu), forces = any(0x1u), kinematics = any(0x1Bu);
+  const bool stiffness = req.stiffness, mass = req.mass, forces = req.forces, kinematics = req.kinematics;
   const bool nonlinear = type.linearity != ZK_ELTYPE_LINEAR;
   const unsigned flags = static_cast<unsigned>(model->arc_length.options);
   RMO* K = stiffness ? &group_result<RMO>(heap, 1) : nullptr;
@@ -110,7 +111,7 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
   if (F != nullptr) F->resize(n * d, 1).zero();
 
   RMO* ip_coords = nullptr;
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
     int position = hint;
     allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, c, n, ip_coords, hint);
@@ -121,7 +122,7 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
   ZKMaterial* material = nullptr;
   ZKElementState* state = nullptr;
   ZKMaterPoint* point1 = nullptr;
-  if (any(0x1Fu)) {
+  if (req.point_work) {
     ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
     if (group_material == nullptr) throw_zk(ZKException, 303, "material != NULL");
     material = point_material(model, &type, group, element, 1, group_material);
@@ -130,7 +131,7 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
       point1 = state->get_mater_point(1);
     }
   }
-  if (any(0x4000u)) {
+  if (req.average_transformation) {
     hooks.orientation();
     return;
   }
@@ -163,11 +164,11 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
   RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
   RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
   RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
-  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   const bool gather = gv != nullptr && gv->get_total_number_of_dofs() > 0;
 
   for (int k = 1; k <= n; ++k) {
-    if (any(0x1Fu)) {
+    if (req.point_work) {
       hooks.bar(k, X);
       if (gather)
         gather_node(&type, *gv, element, k, nodal, u);
@@ -189,9 +190,9 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
     }
     if (ip_coords != nullptr) {
       for (int j = 1; j <= c; ++j) (*ip_coords)(j, k) = zk_ideal::node_coord(model, element, k, j);
-      if (request == 0x40u) continue;
+      if (request == zk_request::IP_COORDS) continue;
     }
-    if (!any(0x1Fu)) continue;
+    if (!req.point_work) continue;
     sd.calculate_deriv_h(heap);
     sd.calculate_space_derivatives(heap, X);
     const double det = sd.det_jacobian;
@@ -207,7 +208,7 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
       }
       state->calculate_response(*material, k, *eps, *deps, update, *tau, 1, 0);
       type.calculate_ttau(*tau, *ttau);
-      if (any(0x10u) && nonlinear) state->transform_state(k, *material, *Fgrad);
+      if (req.commit && nonlinear) state->transform_state(k, *material, *Fgrad);
     }
     const int at = d * (k - 1);
     if (forces) {

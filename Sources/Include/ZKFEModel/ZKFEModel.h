@@ -77,6 +77,9 @@ struct ZKFEModelGeneratorHooks {
                                  AB_UM<double, double>& coeffs) = nullptr;
   // The generator's repair of twisted elements around the nodes of the map (all when null).
   void (*fix_distorted_element_shape)(ZKObject* generator, ZKObject* nodes) = nullptr;
+  // The coordinates of the macro node at internal position p (components it lacks 0);
+  // 0 when there is none there.
+  int (*macro_node_coords)(ZKObject* generator, int p, double coords[3]) = nullptr;
 };
 ZKFEModelGeneratorHooks& zk_fe_model_generator_hooks();
 

@@ -9,17 +9,18 @@
 #include <string>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKIsoElement/ZKIsoElement.h"
-#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -234,7 +235,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
     keep(this->dh_dx_index, sd.dh_dx_index);
     keep(this->number_of_interp_functions, sd.number_of_interp_functions);
   }
-  if (request == 0x40u) return;
+  if (request == zk_request::IP_COORDS) return;
 
   int l = 0, g = 0;
   dofs_per_node(heap, l, g);
@@ -267,8 +268,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
     if (__atomic_load_n(&remembered, __ATOMIC_RELAXED) != position)
       __atomic_store_n(&remembered, position, __ATOMIC_RELAXED);
   };
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
-  const bool only_always = request == 0x80u || request == 0x4000u;
+  const ZKElementRequest req(request);
+  const bool only_always = request == zk_request::SMOOTHING || request == zk_request::AVERAGE_TRANSFORMATION;
 
   make(NODAL_VECTOR, g, 1);
   make(ELEM_DISPLS, e, 1);
@@ -276,24 +277,24 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
   make(COORDS_TRANSF, frame, frame);
   make(DOFS_TRANSF, l, g);
   if (only_always) return;
-  if (any(0x2u | 0x8u)) {
+  if (req.stiffness) {
     make(LOCAL_ELEM_STIFF_AT_IP, e, e);
     make(LOCAL_ELEM_STIFF, e, e);
   }
-  if (any(0x4u | 0x8u)) make(LOCAL_ELEM_MASS, e, e);
-  if (any(0x1u | 0x200u)) {
+  if (req.mass) make(LOCAL_ELEM_MASS, e, e);
+  if (req.any(zk_request::INTERNAL_FORCES | zk_request::ELEMENT_LOADS)) {
     make(LOCAL_ELEM_FORCES_AT_IP, e, 1);
     make(LOCAL_ELEM_FORCES, e, 1);
     make(SUB_VECTOR_L, l, 1);
     make(SUB_VECTOR_G, g, 1);
   }
-  if (any(0x2u | 0x4u | 0x8u)) {
+  if (req.any(zk_request::STIFFNESS | zk_request::MASS | zk_request::LOCAL_MATRICES)) {
     make(SUB_MATRIX_LL, l, l);
     make(SUB_MATRIX_GL, g, l);
     make(SUB_MATRIX_LG, l, g);
     make(SUB_MATRIX_GG, g, g);
   }
-  if (any(0x1u | 0x2u | 0x8u | 0x10u | 0x200u)) {
+  if (req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) {
     make(EPS_VECTOR, S, 1);
     make(DEPS_INI_VECTOR, S, 1);
     make(INIT_DSIG_DEPS, h, 1);
@@ -308,7 +309,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
       make(MAT_STIFF_B_NL, gradients, e);
     }
   }
-  if (any(0x200u)) {
+  if (req.loads) {
     make(LOCAL_ELEM_LOAD, e, 1);
     make(ELEMENT_LOAD, d, 1);
   }
@@ -333,8 +334,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
                                                                          ZKGlobalVector* displacements,
                                                                          unsigned request) {
   using namespace zk_iso;
-  if ((request & 0x20u) != 0) return;
-  if ((request & 0x4000u) != 0) {
+  if ((request & zk_request::RECOVERY) != 0) return;
+  if ((request & zk_request::AVERAGE_TRANSFORMATION) != 0) {
     // A truss keeps its average orientation as element data; the others compute nothing.
     if constexpr (truss) {
       ZKGroupTmpHeap& heap = thread_heap();
@@ -349,16 +350,16 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   const unsigned flags = static_cast<unsigned>(model->arc_length.options);
   ZKGeometry* geometry = group_geometry(model, group);
   ZKGroupTmpHeap& heap = thread_heap();
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   // The shape functions keep the current point in the object: each call works on its own copy.
   Derivatives sd(*this);
   const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
-  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
-  const bool kinematics = any(0x1u | 0x2u | 0x8u | 0x10u);
-  const bool response = any(0x1u | 0x10u) || nonlinear;
+  const bool stiffness = req.stiffness, mass = req.mass, forces = req.forces;
+  const bool kinematics = req.kinematics;
+  const bool response = req.stress || nonlinear;
 
   // Request 64 alone sets up the derivative part only.
-  const bool integrate = request != 0x40u;
+  const bool integrate = request != zk_request::IP_COORDS;
   RMO* Xp = integrate ? &slot<RMO>(heap, ELEMENT_COORDS) : nullptr;
   RCVO* up = nullptr;
   RMO* K = stiffness ? &slot<RMO>(heap, LOCAL_ELEM_STIFF) : nullptr;
@@ -389,7 +390,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   }
 
   RMO* ip_coords = nullptr;
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
     int position = hint;
     allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, frame,
@@ -400,7 +401,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
 
   ZKMaterial* group_material = nullptr;
   ZKElementState* state = nullptr;
-  if (any(0x1Fu)) {
+  if (req.point_work) {
     group_material = model->get_material_ptr(static_cast<int>(group->material));
     if (group_material == nullptr) throw_zk(ZKException, 303, "material != NULL");
     RMO& T = slot<RMO>(heap, COORDS_TRANSF);
@@ -447,19 +448,19 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       this->get_local_elem_variables(*displacements, element, DT, nodal, u, this);
     else
       u.zero();
-    if (kinematics || any(0x4u)) state = element_state(this, group, element);
+    if (kinematics || req.deliver_mass) state = element_state(this, group, element);
   }
 
   RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
   RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
   RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
-  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   double V = 0.0;
   const int points = sd.number_of_integ_points;
   for (int i = 1; i <= points; ++i) {
     ZKMaterial* material = group_material;
-    if (any(0x1Fu)) material = point_material(model, this, group, element, i, group_material);
+    if (req.point_work) material = point_material(model, this, group, element, i, group_material);
     sd.calculate_h(heap, rcoord, i);
     if (kinematics && response) {
       deps->zero();
@@ -473,7 +474,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
                                           -initial_strain_factor, i, *dsig, *deps);
       }
     }
-    if (any(0x40u)) {
+    if (req.ip_coords) {
       for (int j = 1; j <= frame; ++j) {
         double s = 0.0;
         for (int k = 1; k <= Nodes && k <= h.rows(); ++k) {
@@ -483,7 +484,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
         }
         (*ip_coords)(j, i) = s;
       }
-      if (request == 0x40u) continue;
+      if (request == zk_request::IP_COORDS) continue;
     }
     RMO& X = *Xp;
     sd.calculate_deriv_h(heap);
@@ -505,7 +506,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
         }
         state->calculate_response(*material, i, *eps, *deps, update, *tau, 1, 0);
         Idealisation::calculate_ttau(*tau, *ttau);
-        if (any(0x10u) && nonlinear) state->transform_state(i, *material, *Fgrad);
+        if (req.commit && nonlinear) state->transform_state(i, *material, *Fgrad);
       } else {
         ttau->zero();
       }
@@ -544,23 +545,23 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     if (local) {
       typedef ZKElementTransform<dim, dim, Idealisation::dofs, Idealisation::dofs> Transform;
       RMO& DT = slot<RMO>(heap, DOFS_TRANSF);
-      if (any(0x2u | 0x4u)) {
+      if (req.any(zk_request::STIFFNESS | zk_request::MASS)) {
         RMO& LL = slot<RMO>(heap, SUB_MATRIX_LL);
         RMO& GL = slot<RMO>(heap, SUB_MATRIX_GL);
         RMO& LG = slot<RMO>(heap, SUB_MATRIX_LG);
         RMO& GG = slot<RMO>(heap, SUB_MATRIX_GG);
-        if (any(0x2u)) {
+        if (req.deliver_stiffness) {
           RMO& target = group_result<RMO>(heap, 1);
           target = static_cast<const RM&>(*K);
           Transform::inverse_matrix_at_node(Nodes, element, target, *K, LL, GL, LG, GG, &DT);
         }
-        if (any(0x4u)) {
+        if (req.deliver_mass) {
           RMO& target = group_result<RMO>(heap, 2);
           target = static_cast<const RM&>(*M);
           Transform::inverse_matrix_at_node(Nodes, element, target, *M, LL, GL, LG, GG, &DT);
         }
       }
-      if (any(0x1u)) {
+      if (req.forces) {
         RCVO& target = group_result<RCVO>(heap, 3);
         target = static_cast<const RM&>(*F);
         Transform::inverse_vector_at_node(Nodes, element, target, *F, slot<RCVO>(heap, SUB_VECTOR_L),
@@ -584,9 +585,9 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
                                 slot<RMO>(heap, SUB_MATRIX_LG), slot<RMO>(heap, SUB_MATRIX_GL),
                                 slot<RMO>(heap, SUB_MATRIX_GG), &DT);
     };
-    if (any(0x2u)) turn_matrix(1, *K);
-    if (any(0x4u)) turn_matrix(2, *M);
-    if (any(0x1u)) {
+    if (req.deliver_stiffness) turn_matrix(1, *K);
+    if (req.deliver_mass) turn_matrix(2, *M);
+    if (req.forces) {
       RCVO& target = group_result<RCVO>(heap, 3);
       target.resize(mixed, 1);
       target.zero();
@@ -595,9 +596,9 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     }
     return;
   }
-  if (any(0x2u)) group_result<RMO>(heap, 1) = static_cast<const RM&>(*K);
-  if (any(0x4u)) group_result<RMO>(heap, 2) = static_cast<const RM&>(*M);
-  if (any(0x1u)) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*F);
+  if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(*K);
+  if (req.deliver_mass) group_result<RMO>(heap, 2) = static_cast<const RM&>(*M);
+  if (req.forces) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*F);
 }
 
 // ---- element loads ----

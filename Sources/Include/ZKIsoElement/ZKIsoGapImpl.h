@@ -15,6 +15,7 @@
 
 #include "MFC/ZKTemplateInstances.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKMaterial/ZKIdealisationParams.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -138,34 +139,34 @@ void set_up(G& type, ZKElementGroup* group, unsigned request, int reset) {
     keep(type.inverse_jacobian_matrix_index, sd.inverse_jacobian_matrix_index);
     keep(type.dh_dx_index, sd.dh_dx_index);
   }
-  if (request == 0x40u) return;
+  if (request == zk_request::IP_COORDS) return;
   constexpr int e = Counts<S>::e, P = Counts<S>::pairs;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   make(type, heap, COORDS_TRANSF, D, D);
   make(type, heap, DOFS_TRANSF, D, D);
   make(type, heap, ELEMENT_COORDS, 2, P);
-  if (request != 0x80u) {
+  if (request != zk_request::SMOOTHING) {
     make(type, heap, NODAL_VECTOR, D, 1);
     make(type, heap, ELEM_DISPLS, e, 1);
   }
-  if (any(0xAu)) {
+  if (req.stiffness) {
     make(type, heap, LOCAL_ELEM_STIFF_AT_IP, e, e);
     make(type, heap, LOCAL_ELEM_STIFF, e, e);
   }
-  if (any(0xCu)) make(type, heap, LOCAL_ELEM_MASS, e, e);
-  if (any(0x201u)) {
+  if (req.mass) make(type, heap, LOCAL_ELEM_MASS, e, e);
+  if (req.any(zk_request::INTERNAL_FORCES | zk_request::ELEMENT_LOADS)) {
     make(type, heap, LOCAL_ELEM_FORCES_AT_IP, e, 1);
     make(type, heap, LOCAL_ELEM_FORCES, e, 1);
     make(type, heap, SUB_VECTOR_L, D, 1);
     make(type, heap, SUB_VECTOR_G, D, 1);
   }
-  if (any(0xEu)) {
+  if (req.any(zk_request::STIFFNESS | zk_request::MASS | zk_request::LOCAL_MATRICES)) {
     make(type, heap, SUB_MATRIX_LL, D, D);
     make(type, heap, SUB_MATRIX_GL, D, D);
     make(type, heap, SUB_MATRIX_LG, D, D);
     make(type, heap, SUB_MATRIX_GG, D, D);
   }
-  if (any(0x21Bu)) {
+  if (req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) {
     make(type, heap, EPS_VECTOR, D, 1);
     make(type, heap, DEPS_INI_VECTOR, D, 1);
     make(type, heap, TAU_VECTOR, D, 1);
@@ -174,7 +175,7 @@ void set_up(G& type, ZKElementGroup* group, unsigned request, int reset) {
     make(type, heap, MAT_STIFF_B_L, D, e);
     make(type, heap, MAT_STIFF, D, D);
   }
-  if (any(0x200u)) {
+  if (req.loads) {
     make(type, heap, LOCAL_ELEM_LOAD, e, 1);
     make(type, heap, ELEMENT_LOAD, e, 1);
   }
@@ -260,25 +261,25 @@ void register_reset_pairs(ZKMaterial* material, ZKElement* element, ZKGroupTmpHe
 
 template <class S, class G>
 void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* gv, unsigned request) {
-  if ((request & 0x20u) != 0) return;
+  if ((request & zk_request::RECOVERY) != 0) return;
   constexpr int Nodes = S::nodes, D = S::dofs;
   constexpr int e = Counts<S>::e, P = Counts<S>::pairs;
   ZKFEModel* model = current_model();
   const unsigned flags = static_cast<unsigned>(model->arc_length.options);
   ZKGroupTmpHeap& heap = thread_heap();
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   typename G::Derivatives sd = line_derivatives(type, Nodes);
-  const bool only_points = request == 0x40u;
+  const bool only_points = request == zk_request::IP_COORDS;
   RMO* X = only_points ? nullptr : &slot<RMO>(type, heap, ELEMENT_COORDS);
   RMO* T = only_points ? nullptr : &slot<RMO>(type, heap, COORDS_TRANSF);
   RMO* DT = only_points ? nullptr : &slot<RMO>(type, heap, DOFS_TRANSF);
   RCVO* u = nullptr;
   ZKMaterial* group_material = nullptr;
-  if (any(0x401Fu)) {
+  if (req.any(zk_request::kPointWork | zk_request::AVERAGE_TRANSFORMATION)) {
     group_material = model->get_material_ptr(static_cast<int>(group->material));
-    if (group_material == nullptr && any(0x1Fu)) throw_zk(ZKException, 303, "material != NULL");
+    if (group_material == nullptr && req.point_work) throw_zk(ZKException, 303, "material != NULL");
     type.calculate_elem_local_coords_and_transf_matrices(element, Nodes, *X, *T, *DT);
-    if (any(0x4000u)) {
+    if (req.average_transformation) {
       type.calculate_aver_elem_G2L_node_transf_matrix(element, Nodes, *X, *T);
       return;
     }
@@ -289,7 +290,7 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
       u->zero();
     add_initial_gap<S>(model, element, *T, *u);
   }
-  const bool stiffness = any(0xAu), forces = any(0x1u), kinematics = any(0x1Bu), response = any(0x11u);
+  const bool stiffness = req.stiffness, forces = req.forces, kinematics = req.kinematics, response = req.stress;
   RCVO *eps = nullptr, *deps = nullptr, *tau = nullptr, *F = nullptr, *Fip = nullptr;
   RMO *B = nullptr, *Dm = nullptr, *DB = nullptr, *K = nullptr, *Kip = nullptr;
   if (kinematics) {
@@ -314,7 +315,7 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
   }
   ZKElementState* state = kinematics ? element_state(&type, group, element) : nullptr;
   RMO* ip_coords = nullptr;
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
     int position = hint;
     allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, D, sd.number_of_integ_points,
@@ -326,10 +327,10 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
   RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
   RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   const double t = S::thickness(model, group);
-  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   ZKMaterial* material = group_material;
   for (int j = 1; j <= sd.number_of_integ_points; ++j) {
-    if (any(0x1Fu)) material = point_material(model, &type, group, element, j, group_material);
+    if (req.point_work) material = point_material(model, &type, group, element, j, group_material);
     sd.calculate_h(heap, rcoord, j);
     if (ip_coords != nullptr) {
       for (int k = 1; k <= P && k <= h.rows(); ++k)
@@ -369,18 +370,18 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
   if (only_points) return;
   // The interface axes into global components, node by node.
   typedef ZKElementTransform<D, D, D, D> Transform;
-  if (any(0x6u)) {
+  if (req.any(zk_request::STIFFNESS | zk_request::MASS)) {
     RMO& LL = slot<RMO>(type, heap, SUB_MATRIX_LL);
     RMO& GL = slot<RMO>(type, heap, SUB_MATRIX_GL);
     RMO& LG = slot<RMO>(type, heap, SUB_MATRIX_LG);
     RMO& GG = slot<RMO>(type, heap, SUB_MATRIX_GG);
-    if (any(0x2u)) {
+    if (req.deliver_stiffness) {
       RMO& target = group_result<RMO>(heap, 1);
       target.resize(e, e);
       target.zero();
       Transform::matrix_at_node(Nodes, element, target, *K, LL, GL, LG, GG, DT);
     }
-    if (any(0x4u)) {
+    if (req.deliver_mass) {
       // The gap has no mass.
       RMO& target = group_result<RMO>(heap, 2);
       target.resize(e, e);
@@ -394,7 +395,7 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
     Transform::vector_at_node(Nodes, element, target, *F, slot<RCVO>(type, heap, SUB_VECTOR_L),
                               slot<RCVO>(type, heap, SUB_VECTOR_G), DT, 0);
   }
-  if (any(0x10u)) register_reset_pairs<S>(material, element, heap);
+  if (req.commit) register_reset_pairs<S>(material, element, heap);
 }
 
 template <class S, class G>

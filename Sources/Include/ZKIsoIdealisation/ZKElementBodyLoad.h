@@ -16,7 +16,8 @@
 #include "ZKRealMatrix/ZKRealVector.h"
 
 class ZKElementType;
-class ZKFEModelGenerate;
+template <class TYPE, class ARG_TYPE>
+class SIdM;
 
 inline constexpr const char* ZK_BODY_LOAD_KEYWORDS[] = {
     "VALUE", "X", "Y", "Z", "ROT_X", "ROT_Y", "ROT_Z", "DOF", "MNODE_IDS", "MNODE_LOADS", "MNODE_DOFS_MASK",
@@ -28,9 +29,15 @@ inline constexpr double ZK_ELEM_LOAD_REL_TOL = 2.220446049250313e-13;
 
 // Grows v to at least n entries, new ones 0.
 void zk_grow_zeroed(AB_UM<double, double>& v, int n);
-// The model's generator, whose macro nodes the loads given at macro nodes name; 323 when
-// the model has none.
-ZKFEModelGenerate& zk_model_generator(ZKFEModel* model);
+// The macro nodes of the model's generator, which the loads given at macro nodes name: the
+// generator's macro-node id map (323 when the model has no generator), and the corners of
+// one cell of a load's macro-node list: the count ids from the 1-based first, their
+// internal positions remembered in internal, their coordinates into corners (3 each); 0
+// when one of them is not a macro node. The generator's library is not linked here: both
+// go through its hook table.
+SIdM<int, int>& zk_macro_nodes_map(ZKFEModel* model);
+int zk_macro_cell_corners(ZKFEModel* model, SIdM<int, int>& map, AB_UM<int, int>& ids, AB_UM<int, int>& internal,
+                          int first, int count, double* corners);
 
 class ZKElementBodyLoad : public ZKElementLoad {
   ZK_DECLARE_OBJECT(ZKElementBodyLoad, ZKElementLoad)

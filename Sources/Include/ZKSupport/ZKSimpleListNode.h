@@ -13,9 +13,16 @@
 
 #include <cstdint>
 
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelContainers.h"
 #include "ZKLoad/ZKLoad.h"
 #include "ZKSupport/ZKSupport.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKStream.h"
+#include "ZKUtils/utility.h"
 
 inline constexpr const char* ZK_SIMPLE_LIST_NODE_SUPPORT_KEYWORDS[] = {
     "DOF",   "CONST",        "COEFF_X",              "COEFF_Y",             "COEFF_Z",
@@ -88,4 +95,76 @@ int node_of(ZKFEModel* model, int user_id);
 double linear_value(ZKFEModel* model, int node, double constant, double cx, double cy, double cz);
 // Current less reference coordinate of the node along a translational dof, else 0.
 double reached_displacement(ZKFEModel* model, int node, int dof);
+
+// The items after the list name, by the keyword table of the class (DOF, CONST, COEFF_X,
+// COEFF_Y, COEFF_Z, VALUE, SAVE_..., REMOVE_SAVED_..., TOTAL_VALUE_DEFINED,
+// INCR_VALUE_DEFINED); 501 for a bad value. The number of keywords read.
+template <class Record, size_t N>
+int read_items(ZKIStream& in, const char* const (&keywords)[N], int32_t& dof, double& constant, double& cx, double& cy,
+               double& cz, int32_t& save_records, AO<Record>& saved_records, bool& total) {
+  constexpr int n = static_cast<int>(N);
+  int count = 0;
+  for (;;) {
+    const int k = in.read_keyword(n, keywords);
+    if (k < 0 || k >= n) return count;
+    ++count;
+    bool ok = true;
+    switch (k) {
+      case 0:
+        ok = !(in >> dof).fail();
+        break;
+      case 1:
+      case 5:
+        ok = !(in >> constant).fail();
+        break;
+      case 2:
+        ok = !(in >> cx).fail();
+        break;
+      case 3:
+        ok = !(in >> cy).fail();
+        break;
+      case 4:
+        ok = !(in >> cz).fail();
+        break;
+      case 6:
+      case 7:
+        saved_records.RemoveAll();
+        save_records = k == 6 ? 1 : 0;
+        break;
+      case 8:
+        total = true;
+        break;
+      default:
+        total = false;
+        break;
+    }
+    if (!ok) throw_zk_in(in, ZKInpFExc, 501);
+  }
+}
+
+// The records of a pass: the saved ones, scaled by the coefficient, when there are any;
+// else one record per node of the list that has the dof active, made by
+// make(node position, d) (d the dof's magnitude). An id of the list that names no node
+// gets message 722 with the label.
+template <class Record, class Make>
+void append_records(ZKFEModel* model, AB_UM<int, int>& list, int dof, AO<Record>& saved_records, double coefficient,
+                    AO<Record>& records, const CString& label, Make&& make) {
+  if (saved_records.GetSize() > 0) {
+    for (int i = 1; i <= saved_records.GetSize(); ++i) {
+      records.SetAtGrowF(records.GetSize() + 1, saved_records(i));
+      records(records.GetSize()).value *= coefficient;
+    }
+    return;
+  }
+  const int d = dof < 0 ? -dof : dof;
+  for (int i = 1; i <= list.GetSize(); ++i) {
+    const int user_id = list(i);
+    const int p = node_of(model, user_id);
+    if (p < 1) {
+      zk_issue_message("ZKFEModel", 722, "node_id", zkint_to_zkstring(user_id, 0), label);
+      continue;
+    }
+    if (is_set_bit(model->nodes(p).active_dofs, d)) make(p, d);
+  }
+}
 }  // namespace zk_list_node

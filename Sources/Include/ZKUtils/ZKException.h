@@ -28,27 +28,19 @@ class ZKIStream;
 using zk_report_message_fn = int (*)(int kind, const char* module, int number, const char* text,
                                      const char** args, int n);
 
-// Services the exceptions take from layers built on top of them. Each member has a
-// default that works alone (this library's own message table, std::clog/std::cerr, no
-// input stream); the module registry, the engine streams and the input tokenizer
-// replace them when they start. A member set to null means "no such service".
-struct ZKExceptionServices {
-  // Text `number` of the string table of `module` into text; its length, 0 when none.
-  int (*module_text)(const char* module, int number, CString& text);
-  // The report hook currently set (null when none).
-  zk_report_message_fn (*report_hook)();
-  // The engine's message and error streams.
-  std::ostream* (*message_stream)();
-  std::ostream* (*error_stream)();
-  // The current input stream, for input errors raised without one (null: none).
-  ZKIStream* (*current_input)();
-  // Current line, name and pending input of an input stream (null: position unknown).
-  void (*input_position)(ZKIStream& stream, int& line, CString& name, CString& pending);
-};
-
-ZKExceptionServices& zk_exception_services();
-// The defaults, for hosts and tests that put a service back.
-ZKExceptionServices zk_default_exception_services();
+// What the exceptions take from the rest of this library, called directly:
+// - the text of message `number` of the string table of `module` (the module registry's
+//   once a module is registered, else this library's own table); its length, 0 when none;
+// - the engine streams' report hook (null when none) and their message and error streams
+//   (the standard log and error streams while the stream set does not exist);
+// - the current input stream, for input errors raised without one (null: none);
+// - the current line, name and pending input of an input stream.
+int zk_module_text(const char* module, int number, CString& text);
+zk_report_message_fn zk_report_hook();
+std::ostream* zk_message_stream();
+std::ostream* zk_error_stream();
+ZKIStream* zk_current_input();
+void zk_input_position(ZKIStream& stream, int& line, CString& name, CString& pending);
 
 // True when the process command line, lower-cased, contains the (lower-case) word.
 bool zk_command_line_contains(const char* word);
@@ -164,9 +156,8 @@ E* zk_make_exception(int line, const char* file, const char* stamp, const char* 
                      const A&... args) {
   const std::string source = zk_source_name(file);
   if constexpr (requires { E::zk_takes_input_stream; }) {
-    ZKIStream* (*current_input)() = zk_exception_services().current_input;
-    return new E(line, source.c_str(), stamp, current_input ? current_input() : nullptr, module,
-                 number, static_cast<int>(sizeof...(A)), zk_raise_detail::arg_text(args)...);
+    return new E(line, source.c_str(), stamp, zk_current_input(), module, number, static_cast<int>(sizeof...(A)),
+                 zk_raise_detail::arg_text(args)...);
   } else {
     return new E(line, source.c_str(), stamp, module, number, static_cast<int>(sizeof...(A)),
                  zk_raise_detail::arg_text(args)...);

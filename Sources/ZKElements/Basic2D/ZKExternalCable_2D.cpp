@@ -3,6 +3,7 @@
 #include "ZKElements/ZKExternalCable_2D.h"
 
 #include "ZKElements/ZKExternalCableImpl.h"
+#include "ZKFEModel/ZKElementRequest.h"
 
 template class ZKExternalCableT<ZKIsoTruss2_2D, 2>;
 
@@ -80,7 +81,7 @@ void ZKBarWithAdvancedBond_2D::set_finite_element(ZKElementGroup* group, unsigne
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();
   if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
   ZKBarWithBond_2D::set_finite_element(group, request, 1);
-  if ((request & 0x1Bu) == 0) return;
+  if ((request & zk_request::kKinematics) == 0) return;
   zk_cable::thread_object<RCVO>(heap, "CohesionDataIn", cohesion_in_position, 5);
   zk_cable::thread_object<RCVO>(heap, "CohesionDataOut", cohesion_out_position, 1);
 }

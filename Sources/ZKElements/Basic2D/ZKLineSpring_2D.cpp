@@ -2,6 +2,7 @@
 // two nodes, weighted with half the line's current length.
 #include "ZKElements/ZKNodeSprings.h"
 #include "ZKElements/ZKSpring_2D.h"
+#include "ZKFEModel/ZKElementRequest.h"
 
 ZK_IMPLEMENT_OBJECT(ZKLineSpring_2D, ZKSpring_2D, 1)
 ZK_IMPLEMENT_OBJECT(ZKLineSpring_ASym, ZKLineSpring_2D, 1)
@@ -115,7 +116,7 @@ void ZKLineSpring_2D::calculate_line_springs(ZKElementGroup* group, ZKElement* e
                                              unsigned request, bool axisymmetric) {
   ZKFEModel* model = zk_iso::current_model();
   Line line;
-  if ((request & 0x401Fu) != 0) line = line_of(model, element);
+  if ((request & (zk_request::kPointWork | zk_request::AVERAGE_TRANSFORMATION)) != 0) line = line_of(model, element);
   LineSpringHooks hooks{*this, model, group, element, line, axisymmetric};
   zk_spring::calculate_node_springs(*this, hooks, 2, group, element, displacements, request);
 }

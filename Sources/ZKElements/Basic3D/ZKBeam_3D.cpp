@@ -13,6 +13,7 @@
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -396,7 +397,7 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
                                   unsigned request) {
   if ((request & NOTHING) != 0) return;
   ZKBeam_3DElementData* forces = element_record<ZKBeam_3DElementData>(element, ZK_BEAM_FORCES);
-  if ((request & 0x1Fu) == 0 || request == IP_COORDS) return;
+  if ((request & zk_request::kPointWork) == 0 || request == IP_COORDS) return;
 
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();

@@ -1,5 +1,5 @@
 // Archive and copy of the 3D beam's force records and nonlinear parameters.
-#include "ZKElements/ZKBeam_3DElementData.h"
+#include "ZKFEModel/ZKBeam_3DElementData.h"
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKUtils/ZKException.h"

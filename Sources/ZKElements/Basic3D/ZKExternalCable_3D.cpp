@@ -2,8 +2,9 @@
 // and the slip law each class solves.
 #include "ZKElements/ZKExternalCable_3D.h"
 
-#include "ZKElements/ZKExternalCable_2D.h"
 #include "ZKElements/ZKExternalCableImpl.h"
+#include "ZKElements/ZKExternalCable_2D.h"
+#include "ZKFEModel/ZKElementRequest.h"
 
 template class ZKExternalCableT<ZKIsoTruss2_3D, 3>;
 
@@ -61,7 +62,7 @@ void ZKBarWithAdvancedBond_3D::set_finite_element(ZKElementGroup* group, unsigne
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();
   if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
   ZKBarWithBond_3D::set_finite_element(group, request, 1);
-  if ((request & 0x1Bu) == 0) return;
+  if ((request & zk_request::kKinematics) == 0) return;
   zk_cable::thread_object<RCVO>(heap, "CohesionDataIn", cohesion_in_position, 5);
   zk_cable::thread_object<RCVO>(heap, "CohesionDataOut", cohesion_out_position, 1);
 }

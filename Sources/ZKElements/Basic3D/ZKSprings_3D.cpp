@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ZKElements/ZKNodeSprings.h"
+#include "ZKFEModel/ZKElementRequest.h"
 
 ZK_IMPLEMENT_OBJECT(ZKSpring_3D, ZKIsoTruss2_3D, 1)
 ZK_IMPLEMENT_OBJECT(ZKLineSpring_3D, ZKSpring_3D, 1)
@@ -166,10 +167,11 @@ struct LineSpring3DHooks {
 
 void ZKLineSpring_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                                         unsigned request) {
-  if ((request & 0x20u) != 0) return;
+  if ((request & zk_request::RECOVERY) != 0) return;
   ZKFEModel* model = zk_iso::current_model();
   LineSpring3DHooks hooks{*this, model, group, element, 0.0, RM(3, 3)};
-  if ((request & 0x401Fu) != 0) hooks.length = distance(model, element, 1, 2, 3);
+  if ((request & (zk_request::kPointWork | zk_request::AVERAGE_TRANSFORMATION)) != 0)
+    hooks.length = distance(model, element, 1, 2, 3);
   line_frame(element, hooks.T);
   zk_spring::calculate_node_springs(*this, hooks, 2, group, element, displacements, request);
 }
@@ -274,7 +276,7 @@ struct PlaneSpringHooks {
 
 void ZKPlaneSpring_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                                          unsigned request) {
-  if ((request & 0x20u) != 0) return;
+  if ((request & zk_request::RECOVERY) != 0) return;
   ZKFEModel* model = zk_iso::current_model();
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();
   const int n = number_of_nodes;
@@ -289,7 +291,7 @@ void ZKPlaneSpring_3D::calculate_element(ZKElementGroup* group, ZKElement* eleme
   RMO& T = scratch(transf_slot, "PlaneSpringCoordsTransf", 3, 3);
   T.zero();
   double area = 0.0;
-  if ((request & 0x401Fu) != 0) {
+  if ((request & (zk_request::kPointWork | zk_request::AVERAGE_TRANSFORMATION)) != 0) {
     RMO& local = scratch(local_coords_slot, "PlaneSpringElementLocalCoords", 2, n);
     for (int c = 1; c <= 3; ++c) {
       const double x1 = zk_ideal::node_coord(model, element, 1, c);

@@ -12,20 +12,21 @@
 #include "ZKAhmadElement/ZKAhmadBrickLayout.h"
 #include "ZKAhmadElement/ZKAhmadKernels.h"
 #include "ZKAhmadElementScratch.h"
-#include "ZKIsoIdealisation/ZKCppAhmadElementIdeal.h"
-#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
-#include "ZKLoadCase/ZKLoadCase.h"
-#include "ZKSupport/ZKComplexNode.h"
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoIdealisation/ZKCppAhmadElementIdeal.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
+#include "ZKSupport/ZKComplexNode.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -244,7 +245,7 @@ void ZKAhmadElement<Ideal, A, B, V>::set_finite_element(ZKElementGroup* group, u
   ZKElementGroup::set_ZKElementGroup();
   ZKElementGroup::get_number_of_element_dofs_heap(heap);
   const int d = kDofs;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   auto M = [&](Hint h, int r, int c) { scratch<RMO>(heap, hints[h], ZK_AHMAD_SCRATCH_NAMES[h], r, c); };
   // Names that the other element classes of the heap use for vectors are vectors here too.
   auto Vc = [&](Hint h, int r) { scratch<RCVO>(heap, hints[h], ZK_AHMAD_SCRATCH_NAMES[h], r, 1); };
@@ -252,7 +253,7 @@ void ZKAhmadElement<Ideal, A, B, V>::set_finite_element(ZKElementGroup* group, u
   M(IP_SHAPE, 3, 9);
   M(POSGP, 5, 1);
   M(WEIGP, 5, 1);
-  if (request == 0x40u) return;
+  if (request == zk_request::IP_COORDS) return;
   M(COORD, 9, 8);
   M(REF_COORD, 9, 8);
   M(DICOS, 3, 27);
@@ -271,15 +272,15 @@ void ZKAhmadElement<Ideal, A, B, V>::set_finite_element(ZKElementGroup* group, u
   M(BMATX, 5, 45);
   M(GMATX, 2, 45);
   M(BDUMY, 8, d);
-  if (request == 0x4000u) return;
-  if (any(0x2u | 0x8u)) M(LOCAL_STIFF, d, d);
-  if (any(0x4u | 0x8u)) {
+  if (request == zk_request::AVERAGE_TRANSFORMATION) return;
+  if (req.stiffness) M(LOCAL_STIFF, d, d);
+  if (req.mass) {
     M(LOCAL_MASS, d, d);
     M(LOCAL_MASS_AT_IP, d, d);
     M(U_MATRIX, 3, d);
   }
-  if (any(0x1u | 0x200u)) Vc(LOCAL_FORCES, d);
-  if (any(0x2u | 0x4u | 0x8u)) {
+  if (req.any(zk_request::INTERNAL_FORCES | zk_request::ELEMENT_LOADS)) Vc(LOCAL_FORCES, d);
+  if (req.any(zk_request::STIFFNESS | zk_request::MASS | zk_request::LOCAL_MATRICES)) {
     M(SUB_LL, 5, 5);
     M(SUB_GL, 6, 5);
     M(SUB_LG, 5, 6);
@@ -288,7 +289,7 @@ void ZKAhmadElement<Ideal, A, B, V>::set_finite_element(ZKElementGroup* group, u
     M(SUB_NL, 5, 5);
     M(SUB_NG, 5, 6);
   }
-  if (!any(0x1u | 0x2u | 0x8u | 0x10u | 0x200u)) return;
+  if (!req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) return;
   Vc(EPS, 5);
   Vc(DEPS_INI, 5);
   {
@@ -320,9 +321,9 @@ void ZKAhmadElement<Ideal, A, B, V>::set_finite_element(ZKElementGroup* group, u
 template <int Ideal, int A, int B, int V>
 void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZKElement* element,
                                                        ZKGlobalVector* displacements, unsigned request) {
-  if ((request & 0x20u) != 0) return;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
-  if (!any(0x1u | 0x2u | 0x4u | 0x8u | 0x10u | 0x40u | 0x4000u)) return;
+  if ((request & zk_request::RECOVERY) != 0) return;
+  const ZKElementRequest req(request);
+  if (!req.any(zk_request::kPointWork | zk_request::IP_COORDS | zk_request::AVERAGE_TRANSFORMATION)) return;
   ZKFEModel* model = current_model();
   ZKLayeredShellGeometry* g = shell_geometry(model, group);
   const CString label = element->label(model, group);
@@ -343,7 +344,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
   layers.further_pos = layers.ns > 0 ? &g->rfc_positions(1) : nullptr;
 
   RMO* ip_coords = nullptr;
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int at = -1;
     get_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1, 0);
     if (ip_coords == nullptr) allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
@@ -363,7 +364,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
                                       (1.0 - zeta) * zk_ideal::node_coord(model, element, second_face_nodes(k), c));
         }
       }
-    if (request == 0x40u) return;
+    if (request == zk_request::IP_COORDS) return;
   }
 
   RMO& X = M(COORD, 9, 8);
@@ -374,7 +375,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
   RMO& axes = M(COORDS_TRANSF_L2G, 3, 3);
   thread_local RCV thickness;
   if (thickness.rows() != 9) thickness.SetSize(9, 1);
-  if (any(0x4000u)) {
+  if (req.average_transformation) {
     calculate_aver_elem_G2L_node_transf_matrix(element, g, n, X, R, frames, work, thickness, axes, coords);
     return;
   }
@@ -397,13 +398,13 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
   for (int i = 1; i <= d; ++i) u(i, 1) = uv(i);
 
   if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u | 0x10u);
+  const bool stiffness = req.stiffness, mass = req.mass, forces = req.stress;
   RMO* K = stiffness ? &M(LOCAL_STIFF, d, d) : nullptr;
   RMO* Mm = mass ? &M(LOCAL_MASS, d, d) : nullptr;
   RMO* Mip = mass ? &M(LOCAL_MASS_AT_IP, d, d) : nullptr;
   RMO* U = mass ? &M(U_MATRIX, 3, d) : nullptr;
-  RCVO* F = any(0x1u) ? &scratch<RCVO>(heap, hints[LOCAL_FORCES], ZK_AHMAD_SCRATCH_NAMES[LOCAL_FORCES], d, 1)
-                      : nullptr;
+  RCVO* F =
+      req.forces ? &scratch<RCVO>(heap, hints[LOCAL_FORCES], ZK_AHMAD_SCRATCH_NAMES[LOCAL_FORCES], d, 1) : nullptr;
   if (K != nullptr) K->zero();
   if (Mm != nullptr) Mm->zero();
   if (F != nullptr) F->zero();
@@ -455,7 +456,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
         if (forces && stiffness) std::memcpy(Bsave, &Bm(1, 1), sizeof(Bsave));
         if (forces)
           add_ahmad_internal_forces_at_point(p, factor, &Bm(1, 1), &Gm(1, 1), eps, deps, tau, &u(1, 1), d, dV,
-                                             nonlinear, any(0x10u) ? 1 : 0, any(0x1u) ? 1 : 0, Fgrad,
+                                             nonlinear, req.commit ? 1 : 0, req.forces ? 1 : 0, Fgrad,
                                              F != nullptr ? &(*F)(1, 1) : nullptr);
         if (forces && stiffness) std::memcpy(&Bm(1, 1), Bsave, sizeof(Bsave));
         if (stiffness)
@@ -486,9 +487,9 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
         }
       }
     }
-  if (any(0x1fu)) element->volume = volume;
+  if (req.point_work) element->volume = volume;
   const int nodes = number_of_nodes;
-  if (any(0x2u)) {
+  if (req.deliver_stiffness) {
     for (int c = 1; c <= d; ++c)
       for (int r = c + 1; r <= d; ++r) (*K)(r, c) = (*K)(c, r);
     ZKElementTransform<3, 3, 5, 6>::matrix_at_node(nodes, element, group_result<RMO>(heap, 1), *K, M(SUB_NN, 5, 5),
@@ -496,12 +497,12 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
                                                    M(SUB_GG, 6, 6), &global_to_local, first_face_nodes,
                                                    second_face_nodes, node_pair_signs);
   }
-  if (any(0x4u))
+  if (req.deliver_mass)
     ZKElementTransform<3, 3, 5, 6>::matrix_at_node(nodes, element, group_result<RMO>(heap, 2), *Mm,
                                                    M(SUB_NN, 5, 5), M(SUB_NG, 5, 6), M(SUB_LG, 5, 6),
                                                    M(SUB_GL, 6, 5), M(SUB_GG, 6, 6), &global_to_local,
                                                    first_face_nodes, second_face_nodes, node_pair_signs);
-  if (any(0x1u)) {
+  if (req.forces) {
     thread_local RCV b5, b6;
     if (b5.rows() != 5) b5.SetSize(5, 1), b6.SetSize(6, 1);
     thread_local RCV f;

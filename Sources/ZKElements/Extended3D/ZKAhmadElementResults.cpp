@@ -105,6 +105,56 @@ double shell_node_value(int a, int s, const std::function<double(int)>& fitted) 
   return 0.5 * (fitted(s - 1) + fitted(s == 8 ? 1 : s + 1));
 }
 
+// The element frame both smoothing runs start from: the element's coordinates and
+// directors, the layer thicknesses at the nodes, the Gauss rule of the in-plane
+// integration (a points) and the user reference vector switch of the geometry.
+struct ResultFrame {
+  RMO& X;
+  RMO& R;
+  RMO& frames;
+  RMO& work;
+  RMO& shape;
+  RMO& pos;
+  RMO& weights;
+  double thick[9];
+  int use_ref;
+};
+
+template <class Element>
+ResultFrame result_frame(Element& e, int a, ZKGroupTmpHeap& heap, ZKElement* element, ZKLayeredShellGeometry* g,
+                         int n) {
+  using Hint = typename Element::Hint;
+  RMO* coords =
+      existing_scratch<RMO>(heap, e.hints[Element::ELEMENT_COORDS], ZK_AHMAD_SCRATCH_NAMES[Element::ELEMENT_COORDS]);
+  if (coords == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
+  auto M = [&](Hint h, int r, int cl) -> RMO& {
+    return scratch<RMO>(heap, e.hints[h], ZK_AHMAD_SCRATCH_NAMES[h], r, cl);
+  };
+  ResultFrame f{M(Element::COORD, 9, 8),
+                M(Element::REF_COORD, 9, 8),
+                M(Element::DICOS, 3, 27),
+                M(Element::WORMX, 3, Element::kWork),
+                M(Element::IP_SHAPE, 3, 9),
+                M(Element::POSGP, 5, 1),
+                M(Element::WEIGP, 5, 1),
+                {},
+                0};
+  thread_local RCV thickness;
+  if (thickness.rows() != 9) thickness.SetSize(9, 1);
+  thread_local AO_RM<RM> local_to_global, global_to_local;
+  e.calculate_elem_local_coords_and_transf_matrices(
+      element, g, n, f.X, f.R, f.frames, f.work, thickness, M(Element::COORDS_TRANSF_L2G, 3, 3),
+      M(Element::DOFS_N2L, 5, 5), M(Element::DOFS_N2G, 6, 5), M(Element::DOFS_L2N, 5, 5), M(Element::DOFS_G2N, 5, 6),
+      local_to_global, global_to_local, *coords);
+  for (int k = 1; k <= 9; ++k) f.thick[k - 1] = thickness(k);
+  set_ahmad_gauss_points(a, &f.pos(1, 1), &f.weights(1, 1));
+  int head = 0, tail = 0;
+  AB_UM<double, double>* vector = nullptr;
+  CString *xe = nullptr, *ye = nullptr, *ze = nullptr;
+  f.use_ref = static_cast<int>(g->use_user_ref_v1(head, tail, vector, xe, ye, ze));
+  return f;
+}
+
 }  // namespace
 
 // ---- boundary loads ----
@@ -306,31 +356,10 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
   RMO plane_lhs(8, 8), plane_rhs(8, items);
   plane_lhs.zero();
   plane_rhs.zero();
-  RMO* coords = existing_scratch<RMO>(heap, hints[ELEMENT_COORDS], ZK_AHMAD_SCRATCH_NAMES[ELEMENT_COORDS]);
-  if (coords == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
-  auto M = [&](Hint h, int r, int cl) -> RMO& {
-    return scratch<RMO>(heap, hints[h], ZK_AHMAD_SCRATCH_NAMES[h], r, cl);
-  };
-  RMO& X = M(COORD, 9, 8);
-  RMO& R = M(REF_COORD, 9, 8);
-  RMO& frames = M(DICOS, 3, 27);
-  RMO& work = M(WORMX, 3, kWork);
-  RMO& shape = M(IP_SHAPE, 3, 9);
-  RMO& pos = M(POSGP, 5, 1);
-  RMO& weights = M(WEIGP, 5, 1);
-  thread_local RCV thickness;
-  if (thickness.rows() != 9) thickness.SetSize(9, 1);
-  thread_local AO_RM<RM> local_to_global, global_to_local;
-  calculate_elem_local_coords_and_transf_matrices(
-      element, g, n, X, R, frames, work, thickness, M(COORDS_TRANSF_L2G, 3, 3), M(DOFS_N2L, 5, 5), M(DOFS_N2G, 6, 5),
-      M(DOFS_L2N, 5, 5), M(DOFS_G2N, 5, 6), local_to_global, global_to_local, *coords);
-  double thick[9];
-  for (int k = 1; k <= 9; ++k) thick[k - 1] = thickness(k);
-  set_ahmad_gauss_points(A, &pos(1, 1), &weights(1, 1));
-  int head = 0, tail = 0;
-  AB_UM<double, double>* vector = nullptr;
-  CString *xe = nullptr, *ye = nullptr, *ze = nullptr;
-  const int use_ref = static_cast<int>(g->use_user_ref_v1(head, tail, vector, xe, ye, ze));
+  const ResultFrame f = result_frame(*this, A, heap, element, g, n);
+  RMO &X = f.X, &R = f.R, &frames = f.frames, &work = f.work, &shape = f.shape, &pos = f.pos, &weights = f.weights;
+  const double* thick = f.thick;
+  const int use_ref = f.use_ref;
   const double tiny = model->get_negligible_absolute_size_error(0.0);
   const int L = layer_count(*g);
   std::vector<char> with_data(static_cast<size_t>(L) + 1, 0);
@@ -451,31 +480,10 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
   RMO& rhs = scratch<RMO>(heap, rhs_hint, "IntegSmoothRHS", c, 9);
   lhs.zero();
   rhs.zero();
-  RMO* coords = existing_scratch<RMO>(heap, hints[ELEMENT_COORDS], ZK_AHMAD_SCRATCH_NAMES[ELEMENT_COORDS]);
-  if (coords == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
-  auto M = [&](Hint h, int r, int cl) -> RMO& {
-    return scratch<RMO>(heap, hints[h], ZK_AHMAD_SCRATCH_NAMES[h], r, cl);
-  };
-  RMO& X = M(COORD, 9, 8);
-  RMO& R = M(REF_COORD, 9, 8);
-  RMO& frames = M(DICOS, 3, 27);
-  RMO& work = M(WORMX, 3, kWork);
-  RMO& shape = M(IP_SHAPE, 3, 9);
-  RMO& pos = M(POSGP, 5, 1);
-  RMO& weights = M(WEIGP, 5, 1);
-  thread_local RCV thickness;
-  if (thickness.rows() != 9) thickness.SetSize(9, 1);
-  thread_local AO_RM<RM> local_to_global, global_to_local;
-  calculate_elem_local_coords_and_transf_matrices(
-      element, g, n, X, R, frames, work, thickness, M(COORDS_TRANSF_L2G, 3, 3), M(DOFS_N2L, 5, 5), M(DOFS_N2G, 6, 5),
-      M(DOFS_L2N, 5, 5), M(DOFS_G2N, 5, 6), local_to_global, global_to_local, *coords);
-  double thick[9];
-  for (int k = 1; k <= 9; ++k) thick[k - 1] = thickness(k);
-  set_ahmad_gauss_points(A, &pos(1, 1), &weights(1, 1));
-  int head = 0, tail = 0;
-  AB_UM<double, double>* vector = nullptr;
-  CString *xe = nullptr, *ye = nullptr, *ze = nullptr;
-  const int use_ref = static_cast<int>(g->use_user_ref_v1(head, tail, vector, xe, ye, ze));
+  const ResultFrame f = result_frame(*this, A, heap, element, g, n);
+  RMO &X = f.X, &R = f.R, &frames = f.frames, &work = f.work, &shape = f.shape, &pos = f.pos, &weights = f.weights;
+  const double* thick = f.thick;
+  const int use_ref = f.use_ref;
   const double tiny = model->get_negligible_absolute_size_error(0.0);
   auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
   const int L = layer_count(*g);

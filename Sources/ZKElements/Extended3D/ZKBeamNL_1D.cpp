@@ -2,21 +2,24 @@
 // iterator, the element state, the per-group scratch set-up and the element computation
 // (internal forces, stiffness, mass and the commit of the directors).
 #include "ZKElements/ZKBeamNL_1D.h"
-#include "ZKBeamSectionCell.h"
-#include "ZKJacobianCheck.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKBeamFrame.h"
+#include "ZKBeamPointDriver.h"
+#include "ZKBeamSectionCell.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+#include "ZKJacobianCheck.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -38,24 +41,9 @@ constexpr int kReversedMark = 0x10;  // outside the activity and prepared bits
 using zk_iso::current_model;
 using zk_iso::thread_heap;
 
-// The scratch object of a hint, found at the hinted position or by name, created and
-// sized when missing. A hint left by another thread only costs the search.
 template <class T>
 T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int columns) {
-  T* object = nullptr;
-  int at = -1;
-  get_object_ptr(heap, name, at, object, __atomic_load_n(&hint, __ATOMIC_RELAXED), 0);
-  // Element types of other libraries may keep an object of another class under the
-  // same name in this heap: the beam then keeps its own under a name of its own.
-  if (object != nullptr && dynamic_cast<T*>(static_cast<ZKObject*>(heap.GetAtF(at))) == nullptr) {
-    const CString own = CString(name) + "@BeamNL_1D";
-    object = nullptr;
-    allocate_object_ptr(heap, own.GetString(), at, object, -1);
-  }
-  if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
-  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
-  if (__atomic_load_n(&hint, __ATOMIC_RELAXED) != at) __atomic_store_n(&hint, at, __ATOMIC_RELAXED);
-  return *object;
+  return zk_beam_frame::scratch<T>(heap, hint, name, rows, columns, "@BeamNL_1D");
 }
 
 using zk_iso::group_result;
@@ -69,18 +57,6 @@ RMO* element_directors(ZKElement* element, const char* name, int rows, bool& cre
   if (record == nullptr) allocate_object_ptr(element->internal_data_list, name, at, record, -1);
   if (record->rows() != rows || record->columns() != 3) record->SetSize(rows, 3);
   return record;
-}
-
-void cross(const double a[3], const double b[3], double c[3]) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-void normalise(double v[3]) {
-  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (l > 0.0)
-    for (int c = 0; c < 3; ++c) v[c] /= l;
 }
 
 }  // namespace
@@ -223,30 +199,9 @@ ZKBeam1DGeometry* ZKBeamNL_1D::beam_geometry(ZKFEModel* model, const ZKElementGr
 
 int ZKBeamNL_1D::next_section_point(ZKBeam1DGeometry& g, int group_material, int& cursor, int& ip, const RCV* h,
                                     const RM* X, ZKBeamNL_1DSectionPoint& p) {
-  const int nW = g.solid_widths.GetSize(), nH = g.solid_heights.GetSize(), cells = nW * nH;
-  const int nB = g.number_of_bars();
-  if (cursor >= cells + nB) {
-    cursor = 0;
-    return 0;
-  }
-  const int j = ++cursor;
-  p = ZKBeamNL_1DSectionPoint();
-  p.ip = ++ip;
-  if (j <= cells) {
-    const ZKBeamSectionCell c = zk_beam_section_cell(g, j, group_material);
-    p.s = c.s;
-    p.t = c.t;
-    p.weight = c.weight;
-    p.material = c.material;
-    p.is_void = c.is_void ? 1 : 0;
-    return 1;
-  }
-  const int b = j - cells;
-  p.bar = b;
-  p.s = g.bar_coords(1)(b);
-  p.t = g.bar_coords(2)(b);
-  p.weight = g.bar_areas(b);
-  p.material = static_cast<int>(g.bar_materials(b));
+  const int kind = zk_next_beam_section_point(g, group_material, cursor, ip, p);
+  if (kind != 2) return kind;  // the end, or a grid cell
+  const int b = p.bar;
   const unsigned options = b <= g.bar_options.GetSize() ? g.bar_options(b) : 0u;
   const bool keep_h = (options & ZK_BAR_IGNORE_REF_HEIGHT) != 0, keep_w = (options & ZK_BAR_IGNORE_REF_WIDTH) != 0;
   if (h != nullptr && X != nullptr && !(keep_h && keep_w) &&
@@ -314,7 +269,7 @@ void ZKBeamNL_1D::set_finite_element(ZKElementGroup* group, unsigned request, in
   ZKElementGroup::set_ZKElementGroup();
   ZKElementGroup::get_number_of_element_dofs_heap(heap);
   const int n = nodes_n, m = element_dofs;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   auto matrix = [&](Hint h, int rows, int columns) {
     scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], rows, columns);
   };
@@ -323,20 +278,8 @@ void ZKBeamNL_1D::set_finite_element(ZKElementGroup* group, unsigned request, in
   matrix(ELEMENT_COORDS, 3, n);
   vector(NODAL_VECTOR, 6);
   vector(ELEM_DISPLS, m);
-  if (any(0x2u | 0x8u)) {
-    matrix(LOCAL_ELEM_STIFF_AT_IP, m, m);
-    matrix(LOCAL_ELEM_STIFF, m, m);
-  }
-  if (any(0x4u | 0x8u)) {
-    matrix(U_MATRIX, 3, element_dofs_u);
-    matrix(LOCAL_ELEM_MASS, m, m);
-    matrix(LOCAL_ELEM_MASS_AT_IP, m, m);
-  }
-  if (any(0x1u | 0x200u)) {
-    vector(LOCAL_ELEM_FORCES_AT_IP, m);
-    vector(LOCAL_ELEM_FORCES, m);
-  }
-  if (any(0x42dbu)) {
+  if (req.any(zk_request::kKinematics | zk_request::IP_COORDS | zk_request::SMOOTHING | zk_request::ELEMENT_LOADS |
+              zk_request::AVERAGE_TRANSFORMATION)) {
     vector(A_VERT_CS_SIZE, n);
     vector(B_VERT_CS_SIZE, n);
     matrix(VS_TDT_VECTOR, n, 3);
@@ -350,37 +293,8 @@ void ZKBeamNL_1D::set_finite_element(ZKElementGroup* group, unsigned request, in
     matrix(R_VALUE_AT_NODE, 1, 1);
     vector(H_VALUE_AT_NODE, n);
   }
-  if (any(0x21bu)) {
-    vector(EPS_VECTOR, 6);
-    vector(DEPS_INI_VECTOR, 6);
-    {
-      // The six-entry array of the initial loads, of the same class as the other elements' one.
-      AB_UM<double, double>* array = nullptr;
-      int at = -1;
-      allocate_resize_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, array,
-                                 __atomic_load_n(&hints[INIT_DSIG_DEPS], __ATOMIC_RELAXED));
-      __atomic_store_n(&hints[INIT_DSIG_DEPS], at, __ATOMIC_RELAXED);
-    }
-    vector(TAU_VECTOR, 6);
-    matrix(TTAU_MATRIX, 9, 9);
-    matrix(B_L_MATRIX, 6, m);
-    if (linearity != ZK_ELTYPE_LINEAR) {
-      matrix(B_NL_MATRIX, 9, m);
-      matrix(MAT_STIFF_B_NL, 9, m);
-    }
-    matrix(MAT_STIFF, 6, 6);
-    matrix(MAT_STIFF_LOCAL, 3, 3);
-    matrix(MAT_STIFF_SEMI_LOCAL, 3, 6);
-    matrix(DEFORMATION_GRADIENT, 3, 3);
-    matrix(MAT_STIFF_B_L, 6, m);
-    vector(TAU_LOCAL_VECTOR, 3);
-    vector(EPS_LOCAL_VECTOR, 3);
-    vector(DEPS_LOCAL_INI_VECTOR, 3);
-  }
-  if (any(0x200u)) {
-    vector(LOCAL_ELEM_LOAD, m);
-    vector(ELEMENT_LOAD, element_dofs_u);
-  }
+  zk_beam_point::set_up_point_scratch<ZKBeamNL_1D>(req, linearity != ZK_ELTYPE_LINEAR, m, matrix, vector, heap, hints,
+                                                   ZK_BEAM_NL_1D_SCRATCH_NAMES);
 }
 
 // ---- element state ----
@@ -441,7 +355,7 @@ void ZKBeamNL_1D::create_element_state(const ZKElementGroup* group, ZKElement* e
 
 void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                                     unsigned request) {
-  if ((request & 0x20u) != 0) return;
+  if ((request & zk_request::RECOVERY) != 0) return;
   ZKFEModel* model = current_model();
   const int n = nodes_n, m = element_dofs;
   // The label only for a message: formatting it for every element and iteration costs.
@@ -459,7 +373,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if (g->cs_height_eqn.IsEmpty() || g->cs_width_eqn.IsEmpty()) throw_zk(ZKFEModelExc, 361, label());
 
   ZKGroupTmpHeap& heap = thread_heap();
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   auto M3 = [&](Hint h, int r, int c) -> RMO& { return scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c); };
   auto V3 = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1); };
   RMO& X = M3(ELEMENT_COORDS, 3, n);
@@ -477,22 +391,21 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   const int total = section_points(*g) * g->ips_in_r;
   RMO* ip_coords = nullptr;
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int at = -1;
     allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
     ip_coords->SetSize(3, total);
     ip_coords->zero();
   }
   calculate_elem_local_coords_and_transf_matrices(element, n, X, none, none);
-  if (any(0x4000u)) {
+  if (req.average_transformation) {
     calculate_aver_elem_G2L_node_transf_matrix(build, nullptr, X, g, dh_work, point_work, element, n, Vt, Vs, a, b);
     return;
   }
 
   const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
-  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
-  const bool strains = any(0x1bu), response = any(0x1u | 0x10u) || nonlinear;
-  const bool work = any(0x1fu);
+  const bool strains = req.kinematics, response = req.stress || nonlinear;
+  const bool work = req.point_work;
   RCVO& nodal = V3(NODAL_VECTOR, 6);
   RCVO& u = V3(ELEM_DISPLS, m);
   u.zero();
@@ -506,46 +419,12 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
 
-  RMO *K = nullptr, *Kip = nullptr, *Mm = nullptr, *Mip = nullptr, *Um = nullptr;
-  RCVO *F = nullptr, *Fip = nullptr;
-  if (stiffness) {
-    K = &M3(LOCAL_ELEM_STIFF, m, m);
-    Kip = &M3(LOCAL_ELEM_STIFF_AT_IP, m, m);
-    K->zero();
-  }
-  if (mass) {
-    Mm = &M3(LOCAL_ELEM_MASS, m, m);
-    Mip = &M3(LOCAL_ELEM_MASS_AT_IP, m, m);
-    Um = &M3(U_MATRIX, 3, element_dofs_u);
-    Mm->zero();
-  }
-  if (forces) {
-    F = &V3(LOCAL_ELEM_FORCES, m);
-    Fip = &V3(LOCAL_ELEM_FORCES_AT_IP, m);
-    F->zero();
-  }
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
-  RMO& Jinv = M3(INVERSE_JACOBIAN_MATRIX, 3, 3);
-  RMO& dGdq = M3(DU_DX, 9, element_dofs_u);
-  RCVO& G = V3(DU_TDT_DX, 9);
-  RMO& Teps = M3(GLOBAL_TO_LOCAL_STRAIN_M, 3, 6);
-  RCVO& eps = V3(EPS_VECTOR, 6);
-  RCVO& tau = V3(TAU_VECTOR, 6);
-  RMO& ttau = M3(TTAU_MATRIX, 9, 9);
-  RMO& B = M3(B_L_MATRIX, 6, m);
-  RMO* Bnl = nonlinear ? &M3(B_NL_MATRIX, 9, m) : nullptr;
-  RMO& D = M3(MAT_STIFF, 6, 6);
-  RMO& Dloc = M3(MAT_STIFF_LOCAL, 3, 3);
-  RMO& Dsemi = M3(MAT_STIFF_SEMI_LOCAL, 3, 6);
-  RMO& Fgrad = M3(DEFORMATION_GRADIENT, 3, 3);
-  RMO& DB = M3(MAT_STIFF_B_L, 6, m);
-  RMO* TB = nonlinear ? &M3(MAT_STIFF_B_NL, 9, m) : nullptr;
-  RCVO& eps_loc = V3(EPS_LOCAL_VECTOR, 3);
-  RCVO& deps_loc = V3(DEPS_LOCAL_INI_VECTOR, 3);
-  RCVO& sig_loc = V3(TAU_LOCAL_VECTOR, 3);
+  zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_1D>(req, nonlinear, m, M3, V3);
+  const zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
 
   const double e = model->get_negligible_absolute_size_error(0.0);
-  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
   double r_k[7], w_k[7];
   gauss_rule(g->ips_in_r, r_k, w_k);
   int ip = 0;
@@ -555,25 +434,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (k == 1)
       calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt,
                       Vs, &Vt_cur, &Vs_cur, a, b);
-    if (work) {
-      // The local triad from the axis tangent and the current height directors.
-      double vr[3] = {0, 0, 0}, vt[3] = {0, 0, 0}, vs[3];
-      for (int i = 1; i <= n; ++i)
-        for (int c = 0; c < 3; ++c) vr[c] += dhdr(i, 1) * X(c + 1, i), vt[c] += h(i) * Vt_cur(i, c + 1);
-      cross(vt, vr, vs);
-      cross(vr, vs, vt);
-      normalise(vr), normalise(vs), normalise(vt);
-      for (int c = 0; c < 3; ++c) C(1, c + 1) = vr[c], C(2, c + 1) = vs[c], C(3, c + 1) = vt[c];
-      const double *R = vr, *S = vs, *T = vt;
-      const double rows[3][6] = {
-          {R[0] * R[0], R[1] * R[1], R[2] * R[2], R[0] * R[1], R[1] * R[2], R[0] * R[2]},
-          {2 * R[0] * S[0], 2 * R[1] * S[1], 2 * R[2] * S[2], R[0] * S[1] + R[1] * S[0], R[1] * S[2] + R[2] * S[1],
-           R[0] * S[2] + R[2] * S[0]},
-          {2 * R[0] * T[0], 2 * R[1] * T[1], 2 * R[2] * T[2], R[0] * T[1] + R[1] * T[0], R[1] * T[2] + R[2] * T[1],
-           R[0] * T[2] + R[2] * T[0]}};
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 6; ++j) Teps(i + 1, j + 1) = rows[i][j];
-    }
+    // The local triad from the axis tangent and the current height directors.
+    if (work) zk_beam_frame::local_strain_rows(n, X, dhdr, h, Vt_cur, scratch.Teps, &C);
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;
     while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {
@@ -588,22 +450,9 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         material = model->get_material_ptr(mid);
         if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
       }
-      if (strains && (any(0x1u | 0x10u) || nonlinear)) {
-        deps_loc.zero();
-        // Initial strains and temperatures enter the response by the model's element-load factor.
-        const bool each_iteration = (static_cast<unsigned>(model->arc_length.options) & 0x2000u) != 0;
-        if (work && (!each_iteration || model->current_iteration == 1) && model->element_load_factor != 0.0) {
-          static constexpr int kInitialMap[3] = {1, 4, 6};
-          thread_local AB_UM<double, double> dsig;
-          thread_local ZKMaterPoint no_point;
-          ZKMaterPoint* point = state->get_mater_point(p.ip);
-          const double f = -model->element_load_factor;
-          zk_ideal::add_initial_values(element->data_list, 0, f, p.ip, dsig, deps_loc, kInitialMap, 3);
-          zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
-                                            material->get_expansion_coeff(point != nullptr ? *point : no_point), f,
-                                            p.ip, deps_loc, 1);
-        }
-      }
+      static constexpr int kInitialMap[3] = {1, 4, 6};
+      if (strains && response)
+        zk_beam_point::initial_strains(*model, *element, *state, *material, h, p.ip, scratch.deps_loc, kInitialMap);
       if (ip_coords != nullptr) {
         for (int c = 1; c <= 3; ++c) {
           double x = 0.0;
@@ -611,67 +460,18 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
             x += h(i) * (X(c, i) + 0.5 * p.s * b(i) * Vs(i, c) + 0.5 * p.t * a(i) * Vt(i, c));
           (*ip_coords)(c, p.ip) += x;
         }
-        if (request == 0x40u) continue;
+        if (request == zk_request::IP_COORDS) continue;
       }
       double det = 0.0;
-      calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
+      calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, scratch.Jinv, det);
       if (det < e * e * e) zk_jacobian::check_cube(det, e, processing_flags, label());
       const double gw = det * w_k[k] * weight;
       volume += gw;
-      if (strains) {
-        calculate_dudx(n, h, dhdr, p.s, p.t, a, b, Vt, Vs, Jinv, dGdq);
-        calculate_b(n, dGdq, B, Bnl);
-        if (response) {
-          multiplication(B, u, eps);
-          if (nonlinear) {
-            calculate_du_tdtdx(n, u, h, dhdr, p.s, p.t, a, b, Vt, Vs, Vt_cur, Vs_cur, Jinv, G);
-            add_nonlinear_strains(G, eps, Fgrad);
-            add_b_l1(n, dGdq, G, B);
-          }
-          multiplication(Teps, eps, eps_loc);
-          state->calculate_response(*material, p.ip, eps_loc, deps_loc, update, sig_loc, 1, 0);
-          if (g->reduce_tau_xy) sig_loc(2) *= 0.833;
-          if (g->reduce_tau_xz) sig_loc(3) *= 0.833;
-          transp_multiplication(Teps, sig_loc, tau);
-          calculate_ttau(tau, ttau);
-          if (any(0x10u) && nonlinear) state->transform_state(p.ip, *material, Fgrad);
-        } else {
-          ttau.zero();
-        }
-      }
-      if (forces) {
-        transp_multiplication(B, tau, *Fip);
-        for (int i = 1; i <= m; ++i) (*F)(i) += gw * (*Fip)(i);
-      }
-      if (stiffness) {
-        state->predictor_stiff(p.ip, *material, Dloc, static_cast<unsigned>(model->arc_length.options) & 0xC000u);
-        if (g->reduce_tau_xy)
-          for (int i = 1; i <= 3; ++i) Dloc(2, i) *= 0.91287, Dloc(i, 2) *= 0.91287;
-        if (g->reduce_tau_xz)
-          for (int i = 1; i <= 3; ++i) Dloc(3, i) *= 0.91287, Dloc(i, 3) *= 0.91287;
-        multiplication(Dloc, Teps, Dsemi);
-        transp_multiplication(Teps, Dsemi, D);
-        multiplication(D, B, DB);
-        transp_multiplication(B, DB, *Kip);
-        if (nonlinear) {
-          multiplication(ttau, *Bnl, *TB);
-          add_transp_multiplication(*Bnl, *TB, *Kip);
-        }
-        for (int c = 1; c <= m; ++c)
-          for (int i = 1; i <= m; ++i) (*K)(i, c) += gw * (*Kip)(i, c);
-      }
-      if (mass) {
-        thread_local ZKMaterPoint no_point;
-        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(p.ip) : nullptr;
-        const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
-        calculate_u(n, h, p.s, p.t, a, b, Vt_cur, Vs_cur, *Um);
-        Mip->zero();
-        calculate_elem_mass(*Um, rho * gw, *Mip, *Mm);
-      }
+      zk_beam_point::add_point(*this, n, settings, scratch, station, state, *material, p.ip, p.s, p.t, gw);
     }
   }
-  if (any(0x1fu)) element->volume = volume;
-  if (any(0x10u)) {
+  if (req.point_work) element->volume = volume;
+  if (req.commit) {
     bool ref_s_new = false, ref_t_new = false;
     RMO* ref_s = element_directors(element, "REF_VS_T_Vector", n, ref_s_new);
     RMO* ref_t = element_directors(element, "REF_VT_T_Vector", n, ref_t_new);
@@ -680,7 +480,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     Vt = static_cast<const RM&>(Vt_cur);
     Vs = static_cast<const RM&>(Vs_cur);
   }
-  if (any(0x2u)) group_result<RMO>(heap, 1) = static_cast<const RM&>(*K);
-  if (any(0x4u)) group_result<RMO>(heap, 2) = static_cast<const RM&>(*Mm);
-  if (any(0x1u)) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*F);
+  if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(*scratch.K);
+  if (req.deliver_mass) group_result<RMO>(heap, 2) = static_cast<const RM&>(*scratch.Mm);
+  if (req.forces) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*scratch.F);
 }

@@ -7,60 +7,32 @@
 #include <string>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKBeamFrame.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKElements/ZKBeamNL_1D.h"
-#include "ZKJacobianCheck.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
-#include "ZKElementLoad/ZKElementBoundaryLoad.h"
-#include "ZKLoad/ZKElementLoad.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
+#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+#include "ZKJacobianCheck.h"
+#include "ZKLoad/ZKElementLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrixFunctions.h"
-#include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
 
-void cross3(const double a[3], const double b[3], double c[3]) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-void unit3(double v[3]) {
-  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (l > 0.0)
-    for (int c = 0; c < 3; ++c) v[c] /= l;
-}
-
-// The strain rows (eps_rr, gamma_rs, gamma_rt) of the global strain vector in the triad of
-// the axis tangent and the interpolated height director.
-void local_strain_rows(int n, const RM& X, const RM& dhdr, const RCV& h, const RM& Vt, RM& Teps) {
-  double R[3] = {0, 0, 0}, T[3] = {0, 0, 0}, S[3];
-  for (int i = 1; i <= n; ++i)
-    for (int c = 0; c < 3; ++c) R[c] += dhdr(i, 1) * X(c + 1, i), T[c] += h(i) * Vt(i, c + 1);
-  cross3(T, R, S);
-  cross3(R, S, T);
-  unit3(R), unit3(S), unit3(T);
-  const double rows[3][6] = {
-      {R[0] * R[0], R[1] * R[1], R[2] * R[2], R[0] * R[1], R[1] * R[2], R[0] * R[2]},
-      {2 * R[0] * S[0], 2 * R[1] * S[1], 2 * R[2] * S[2], R[0] * S[1] + R[1] * S[0], R[1] * S[2] + R[2] * S[1],
-       R[0] * S[2] + R[2] * S[0]},
-      {2 * R[0] * T[0], 2 * R[1] * T[1], 2 * R[2] * T[2], R[0] * T[1] + R[1] * T[0], R[1] * T[2] + R[2] * T[1],
-       R[0] * T[2] + R[2] * T[0]}};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 6; ++j) Teps(i + 1, j + 1) = rows[i][j];
-}
+using zk_beam_frame::local_strain_rows;
 
 // The beam's local components (sigma_rr, tau_rs, tau_rt) in the six-entry load arrays.
 constexpr int kInitialMap[3] = {1, 4, 6};

@@ -2,7 +2,6 @@
 // point iterator, the beam nodes of 12-node elements, the element state, the per-group
 // scratch set-up and the element computation (internal forces, stiffness, mass).
 #include "ZKElements/ZKBeamNL_3D.h"
-#include "ZKBeamSectionCell.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +11,13 @@
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKBeamFrame.h"
+#include "ZKBeamPointDriver.h"
+#include "ZKBeamSectionCell.h"
 #include "ZKFEModel/ZKBeam3DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKNode.h"
@@ -39,38 +42,12 @@ constexpr double kRefTiny = 1e-10;
 using zk_iso::current_model;
 using zk_iso::thread_heap;
 
-// The scratch object of a hint, found at the hinted position or by name, created and
-// sized when missing; another library's object of another class under the same name
-// leaves the beam its own under a name of its own.
 template <class T>
 T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int columns) {
-  T* object = nullptr;
-  int at = -1;
-  get_object_ptr(heap, name, at, object, __atomic_load_n(&hint, __ATOMIC_RELAXED), 0);
-  if (object != nullptr && dynamic_cast<T*>(static_cast<ZKObject*>(heap.GetAtF(at))) == nullptr) {
-    const CString own = CString(name) + "@BeamNL_3D";
-    object = nullptr;
-    allocate_object_ptr(heap, own.GetString(), at, object, -1);
-  }
-  if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
-  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
-  if (__atomic_load_n(&hint, __ATOMIC_RELAXED) != at) __atomic_store_n(&hint, at, __ATOMIC_RELAXED);
-  return *object;
+  return zk_beam_frame::scratch<T>(heap, hint, name, rows, columns, "@BeamNL_3D");
 }
 
 using zk_iso::group_result;
-
-void cross(const double a[3], const double b[3], double c[3]) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-void normalise(double v[3]) {
-  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (l > 0.0)
-    for (int c = 0; c < 3; ++c) v[c] /= l;
-}
 
 // The hints that are neither copied nor archived.
 bool transient_hint(int i) {
@@ -190,30 +167,9 @@ ZKBeam3DGeometry* ZKBeamNL_3D::beam_geometry(ZKFEModel* model, const ZKElementGr
 
 int ZKBeamNL_3D::next_section_point(const ZKBeam3DGeometry& g, int group_material, int& cursor, int& ip,
                                     const RCV* h, const RCV* a, const RCV* b, ZKBeamNL_3DSectionPoint& p) const {
-  const int nW = g.solid_widths.GetSize(), nH = g.solid_heights.GetSize(), cells = nW * nH;
-  const int nB = g.number_of_bars();
-  if (cursor >= cells + nB) {
-    cursor = 0;
-    return 0;
-  }
-  const int j = ++cursor;
-  p = ZKBeamNL_3DSectionPoint();
-  p.ip = ++ip;
-  if (j <= cells) {
-    const ZKBeamSectionCell c = zk_beam_section_cell(g, j, group_material);
-    p.s = c.s;
-    p.t = c.t;
-    p.weight = c.weight;
-    p.material = c.material;
-    p.is_void = c.is_void ? 1 : 0;
-    return 1;
-  }
-  const int k = j - cells;
-  p.bar = k;
-  p.s = g.bar_coords(1)(k);
-  p.t = g.bar_coords(2)(k);
-  p.weight = g.bar_areas(k);
-  p.material = static_cast<int>(g.bar_materials(k));
+  const int kind = zk_next_beam_section_point(g, group_material, cursor, ip, p);
+  if (kind != 2) return kind;  // the end, or a grid cell
+  const int k = p.bar;
   const unsigned options = k <= g.bar_options.GetSize() ? g.bar_options(k) : 0u;
   const bool keep_h = (options & ZK_BAR_IGNORE_REF_HEIGHT) != 0, keep_w = (options & ZK_BAR_IGNORE_REF_WIDTH) != 0;
   if (h != nullptr && a != nullptr && b != nullptr) {
@@ -237,22 +193,11 @@ int ZKBeamNL_3D::next_section_point(const ZKBeam3DGeometry& g, int group_materia
 
 void ZKBeamNL_3D::calculate_ip_local_frame(const RCV& h, const RM& dhdr, const RM& X, const RM& Vt, RM& C, RM& Teps,
                                            RM* Tsig) {
-  double e1[3] = {0, 0, 0}, v[3] = {0, 0, 0}, e2[3], e3[3];
-  for (int i = 1; i <= 3; ++i)
-    for (int c = 0; c < 3; ++c) e1[c] += dhdr(i, 1) * X(c + 1, 12 + i), v[c] += h(i) * Vt(i, c + 1);
-  cross(v, e1, e2);
-  cross(e1, e2, e3);
-  normalise(e1), normalise(e2), normalise(e3);
-  for (int c = 0; c < 3; ++c) C(1, c + 1) = e1[c], C(2, c + 1) = e2[c], C(3, c + 1) = e3[c];
-  const double *R = e1, *S = e2, *T = e3;
-  const double strain[3][6] = {
-      {R[0] * R[0], R[1] * R[1], R[2] * R[2], R[0] * R[1], R[1] * R[2], R[0] * R[2]},
-      {2 * R[0] * S[0], 2 * R[1] * S[1], 2 * R[2] * S[2], R[0] * S[1] + R[1] * S[0], R[1] * S[2] + R[2] * S[1],
-       R[0] * S[2] + R[2] * S[0]},
-      {2 * R[0] * T[0], 2 * R[1] * T[1], 2 * R[2] * T[2], R[0] * T[1] + R[1] * T[0], R[1] * T[2] + R[2] * T[1],
-       R[0] * T[2] + R[2] * T[0]}};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 6; ++j) Teps(i + 1, j + 1) = strain[i][j];
+  // The beam nodes are the last three of the fifteen.
+  double R[3], S[3], T[3];
+  zk_beam_frame::station_triad(3, X, 12, dhdr, h, Vt, R, S, T);
+  for (int c = 0; c < 3; ++c) C(1, c + 1) = R[c], C(2, c + 1) = S[c], C(3, c + 1) = T[c];
+  zk_beam_frame::strain_rows(R, S, T, Teps);
   if (Tsig == nullptr) return;
   const double stress[3][6] = {
       {R[0] * R[0], R[1] * R[1], R[2] * R[2], 2 * R[0] * R[1], 2 * R[1] * R[2], 2 * R[0] * R[2]},
@@ -282,7 +227,7 @@ void ZKBeamNL_3D::set_finite_element(ZKElementGroup* group, unsigned request, in
   ZKElementGroup::set_ZKElementGroup();
   ZKElementGroup::get_number_of_element_dofs_heap(heap);
   const int m = kDofs;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   auto matrix = [&](Hint h, int rows, int columns) {
     scratch<RMO>(heap, hints[h], ZK_BEAM_NL_3D_SCRATCH_NAMES[h], rows, columns);
   };
@@ -291,19 +236,6 @@ void ZKBeamNL_3D::set_finite_element(ZKElementGroup* group, unsigned request, in
   matrix(ELEMENT_COORDS, 3, 15);
   vector(NODAL_VECTOR, 6);
   vector(ELEM_DISPLS, m);
-  if (any(0x2u | 0x8u)) {
-    matrix(LOCAL_ELEM_STIFF_AT_IP, m, m);
-    matrix(LOCAL_ELEM_STIFF, m, m);
-  }
-  if (any(0x4u | 0x8u)) {
-    matrix(U_MATRIX, 3, m);
-    matrix(LOCAL_ELEM_MASS, m, m);
-    matrix(LOCAL_ELEM_MASS_AT_IP, m, m);
-  }
-  if (any(0x1u | 0x200u)) {
-    vector(LOCAL_ELEM_FORCES_AT_IP, m);
-    vector(LOCAL_ELEM_FORCES, m);
-  }
   vector(A_VERT_CS_SIZE, 3);
   vector(B_VERT_CS_SIZE, 3);
   matrix(VS_T_VECTOR, 3, 3);
@@ -316,36 +248,8 @@ void ZKBeamNL_3D::set_finite_element(ZKElementGroup* group, unsigned request, in
   vector(DU_TDT_DX, 9);
   matrix(GLOBAL_TO_LOCAL_STRESS_M, 3, 6);
   matrix(GLOBAL_TO_LOCAL_STRAIN_M, 3, 6);
-  if (any(0x21bu)) {
-    vector(EPS_VECTOR, 6);
-    vector(DEPS_INI_VECTOR, 6);
-    {
-      AB_UM<double, double>* array = nullptr;
-      int at = -1;
-      allocate_resize_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, array,
-                                 __atomic_load_n(&hints[INIT_DSIG_DEPS], __ATOMIC_RELAXED));
-      __atomic_store_n(&hints[INIT_DSIG_DEPS], at, __ATOMIC_RELAXED);
-    }
-    vector(TAU_VECTOR, 6);
-    matrix(TTAU_MATRIX, 9, 9);
-    matrix(B_L_MATRIX, 6, m);
-    if (linearity != ZK_ELTYPE_LINEAR) {
-      matrix(B_NL_MATRIX, 9, m);
-      matrix(MAT_STIFF_B_NL, 9, m);
-    }
-    matrix(MAT_STIFF, 6, 6);
-    matrix(MAT_STIFF_LOCAL, 3, 3);
-    matrix(MAT_STIFF_SEMI_LOCAL, 3, 6);
-    matrix(DEFORMATION_GRADIENT, 3, 3);
-    matrix(MAT_STIFF_B_L, 6, m);
-    vector(TAU_LOCAL_VECTOR, 3);
-    vector(EPS_LOCAL_VECTOR, 3);
-    vector(DEPS_LOCAL_INI_VECTOR, 3);
-  }
-  if (any(0x200u)) {
-    vector(LOCAL_ELEM_LOAD, m);
-    vector(ELEMENT_LOAD, m);
-  }
+  zk_beam_point::set_up_point_scratch<ZKBeamNL_3D>(req, linearity != ZK_ELTYPE_LINEAR, m, matrix, vector, heap, hints,
+                                                   ZK_BEAM_NL_3D_SCRATCH_NAMES);
 }
 
 // ---- element state ----

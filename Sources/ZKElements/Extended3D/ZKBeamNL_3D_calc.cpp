@@ -5,12 +5,16 @@
 #include <cmath>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKBeamFrame.h"
+#include "ZKBeamPointDriver.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKElements/ZKBeamNL_1D.h"
 #include "ZKElements/ZKBeamNL_3D.h"
-#include "ZKJacobianCheck.h"
 #include "ZKFEModel/ZKBeam3DGeometry.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKNode.h"
@@ -19,7 +23,7 @@
 #include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
-#include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKJacobianCheck.h"
 #include "ZKLoad/ZKElementLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -40,42 +44,12 @@ using zk_iso::thread_heap;
 
 template <class T>
 T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int columns) {
-  T* object = nullptr;
-  int at = -1;
-  get_object_ptr(heap, name, at, object, __atomic_load_n(&hint, __ATOMIC_RELAXED), 0);
-  if (object != nullptr && dynamic_cast<T*>(static_cast<ZKObject*>(heap.GetAtF(at))) == nullptr) {
-    const CString own = CString(name) + "@BeamNL_3D";
-    object = nullptr;
-    allocate_object_ptr(heap, own.GetString(), at, object, -1);
-  }
-  if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
-  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
-  if (__atomic_load_n(&hint, __ATOMIC_RELAXED) != at) __atomic_store_n(&hint, at, __ATOMIC_RELAXED);
-  return *object;
+  return zk_beam_frame::scratch<T>(heap, hint, name, rows, columns, "@BeamNL_3D");
 }
 
 using zk_iso::group_result;
 
-void gauss_rule(int n, double* r, double* w) {
-  static const double p[6][6] = {{0.0},
-                                 {-0.5773502691896257, 0.5773502691896257},
-                                 {-0.7745966692414834, 0.0, 0.7745966692414834},
-                                 {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526},
-                                 {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
-                                  0.9061798459386640},
-                                 {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969, 0.2386191860831969,
-                                  0.6612093864662645, 0.9324695142031521}};
-  static const double q[6][6] = {{2.0},
-                                 {1.0, 1.0},
-                                 {0.5555555555555556, 0.8888888888888888, 0.5555555555555556},
-                                 {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538},
-                                 {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
-                                  0.2369268850561891},
-                                 {0.1713244923791704, 0.3607615730481386, 0.4679139345726910, 0.4679139345726910,
-                                  0.3607615730481386, 0.1713244923791704}};
-  if (n < 1 || n > 6) throw_zk(ZKException, 303, "number_of_integ_points>=1 && number_of_integ_points<=6");
-  for (int i = 0; i < n; ++i) r[i + 1] = p[n - 1][i], w[i + 1] = q[n - 1][i];
-}
+void gauss_rule(int n, double* r, double* w) { ZKBeamNL_1D::gauss_rule(n, r, w); }
 
 int axial_points(const ZKBeam3DGeometry& g) { return g.ips_in_r < 2 ? 2 : g.ips_in_r > 6 ? 6 : g.ips_in_r; }
 
@@ -102,7 +76,7 @@ ZKElementGroup* group_of(ZKFEModel* model, ZKElement* element) {
 
 void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                                     unsigned request) {
-  if ((request & 0x20u) != 0) return;
+  if ((request & zk_request::RECOVERY) != 0) return;
   ZKFEModel* model = current_model();
   const int m = kDofs;
   const CString label = element->label(model, group);
@@ -110,30 +84,11 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   check_beam_nodes(element);
 
   ZKGroupTmpHeap& heap = thread_heap();
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   auto M3 = [&](Hint h, int r, int c) -> RMO& {
     return scratch<RMO>(heap, hints[h], ZK_BEAM_NL_3D_SCRATCH_NAMES[h], r, c);
   };
   auto V3 = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_3D_SCRATCH_NAMES[h], r, 1); };
-  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
-  RMO *K = nullptr, *Mm = nullptr, *Mip = nullptr, *Um = nullptr, *Kip = nullptr;
-  RCVO *F = nullptr, *Fip = nullptr;
-  if (stiffness) {
-    K = &M3(LOCAL_ELEM_STIFF, m, m);
-    Kip = &M3(LOCAL_ELEM_STIFF_AT_IP, m, m);
-    K->zero();
-  }
-  if (mass) {
-    Mm = &M3(LOCAL_ELEM_MASS, m, m);
-    Mip = &M3(LOCAL_ELEM_MASS_AT_IP, m, m);
-    Um = &M3(U_MATRIX, 3, m);
-    Mm->zero();
-  }
-  if (forces) {
-    F = &V3(LOCAL_ELEM_FORCES, m);
-    Fip = &V3(LOCAL_ELEM_FORCES_AT_IP, m);
-    F->zero();
-  }
   RMO& X = M3(ELEMENT_COORDS, 3, kNodes);
   RMO& C = M3(COORDS_TRANSF, 3, 3);
   RCVO& a = V3(A_VERT_CS_SIZE, 3);
@@ -150,22 +105,22 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   const int total = section_points(*g) * axial_points(*g);
   RMO* ip_coords = nullptr;
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int at = -1;
     allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
     ip_coords->SetSize(3, total);
     ip_coords->zero();
   }
-  if (any(0x4000u)) {
+  if (req.average_transformation) {
     calculate_aver_elem_G2L_node_transf_matrix(element, kNodes, Vt, Vs, a, b);
     return;
   }
-  const bool work = any(0x1fu);
+  const bool work = req.point_work;
   if (!work && ip_coords == nullptr) return;
   calculate_elem_local_coords_and_transf_matrices(element, kNodes, X, none, none);
 
   const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
-  const bool strains = any(0x1bu), response = any(0x1u | 0x10u) || nonlinear;
+  const bool strains = req.kinematics, response = req.stress || nonlinear;
   RCVO& nodal = V3(NODAL_VECTOR, 6);
   RCVO& u = V3(ELEM_DISPLS, m);
   u.zero();
@@ -178,28 +133,12 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
-  RMO& Jinv = M3(INVERSE_JACOBIAN_MATRIX, 3, 3);
-  RMO& dGdq = M3(DU_DX, 9, m);
-  RCVO& G = V3(DU_TDT_DX, 9);
-  RMO& Teps = M3(GLOBAL_TO_LOCAL_STRAIN_M, 3, 6);
-  RCVO& eps = V3(EPS_VECTOR, 6);
-  RCVO& tau = V3(TAU_VECTOR, 6);
-  RMO& ttau = M3(TTAU_MATRIX, 9, 9);
-  RMO& B = M3(B_L_MATRIX, 6, m);
-  RMO* Bnl = nonlinear ? &M3(B_NL_MATRIX, 9, m) : nullptr;
-  RMO& D = M3(MAT_STIFF, 6, 6);
-  RMO& Dloc = M3(MAT_STIFF_LOCAL, 3, 3);
-  RMO& Dsemi = M3(MAT_STIFF_SEMI_LOCAL, 3, 6);
-  RMO& Fgrad = M3(DEFORMATION_GRADIENT, 3, 3);
-  RMO& DB = M3(MAT_STIFF_B_L, 6, m);
-  RMO* TB = nonlinear ? &M3(MAT_STIFF_B_NL, 9, m) : nullptr;
-  RCVO& eps_loc = V3(EPS_LOCAL_VECTOR, 3);
-  RCVO& deps_loc = V3(DEPS_LOCAL_INI_VECTOR, 3);
-  RCVO& sig_loc = V3(TAU_LOCAL_VECTOR, 3);
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+  zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_3D>(req, nonlinear, m, M3, V3);
+  const zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
 
   const double e = model->get_negligible_absolute_size_error(0.0);
-  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
   const int n = axial_points(*g);
   double r_k[7], w_k[7];
   gauss_rule(n, r_k, w_k);
@@ -212,7 +151,7 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (k == 1)
       calculate_vs_vt(kNodes, element, have_u && nonlinear ? displacements : nullptr, Vt, Vs, &Vt_cur, &Vs_cur, a,
                       b);
-    if (work) calculate_ip_local_frame(h, dhdr, X, Vt_cur, C, Teps, nullptr);
+    if (work) calculate_ip_local_frame(h, dhdr, X, Vt_cur, C, scratch.Teps, nullptr);
     int cursor = 0;
     ZKBeamNL_3DSectionPoint p;
     while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
@@ -227,21 +166,8 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         material = model->get_material_ptr(mid);
         if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
       }
-      if (strains && response) {
-        deps_loc.zero();
-        // Initial strains and temperatures enter the response by the model's element-load factor.
-        const bool each_iteration = (static_cast<unsigned>(model->arc_length.options) & 0x2000u) != 0;
-        if ((!each_iteration || model->current_iteration == 1) && model->element_load_factor != 0.0) {
-          thread_local AB_UM<double, double> dsig;
-          thread_local ZKMaterPoint no_point;
-          ZKMaterPoint* point = state->get_mater_point(p.ip);
-          const double f = -model->element_load_factor;
-          zk_ideal::add_initial_values(element->data_list, 0, f, p.ip, dsig, deps_loc, kInitialMap, 3);
-          zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
-                                            material->get_expansion_coeff(point != nullptr ? *point : no_point), f,
-                                            p.ip, deps_loc, 1);
-        }
-      }
+      if (strains && response)
+        zk_beam_point::initial_strains(*model, *element, *state, *material, h, p.ip, scratch.deps_loc, kInitialMap);
       if (ip_coords != nullptr) {
         for (int c = 1; c <= 3; ++c) {
           double x = 0.0;
@@ -253,69 +179,20 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
             }
           (*ip_coords)(c, p.ip) += x;
         }
-        if (request == 0x40u) continue;
+        if (request == zk_request::IP_COORDS) continue;
       }
       double det = 0.0;
-      calculate_dxdr(kNodes, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, Jinv, det);
+      calculate_dxdr(kNodes, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, scratch.Jinv, det);
       check_jacobian(det, e, processing_flags, label);
       const double gw = det * w_k[k] * weight;
-      if (strains) {
-        calculate_dudx(kNodes, h, dhdr, p.s, p.t, a, b, Vt_cur, Vs_cur, Jinv, dGdq);
-        calculate_b(kNodes, dGdq, B, Bnl);
-        if (response) {
-          multiplication(B, u, eps);
-          if (nonlinear) {
-            calculate_du_tdtdx(kNodes, u, h, dhdr, p.s, p.t, a, b, Vt, Vs, Vt_cur, Vs_cur, Jinv, G);
-            add_nonlinear_strains(G, eps, Fgrad);
-            add_b_l1(kNodes, dGdq, G, B);
-          }
-          multiplication(Teps, eps, eps_loc);
-          state->calculate_response(*material, p.ip, eps_loc, deps_loc, update, sig_loc, 1, 0);
-          if (g->reduce_tau_xy) sig_loc(2) *= 0.833;
-          if (g->reduce_tau_xz) sig_loc(3) *= 0.833;
-          transp_multiplication(Teps, sig_loc, tau);
-          calculate_ttau(tau, ttau);
-          if (any(0x10u) && nonlinear) state->transform_state(p.ip, *material, Fgrad);
-        } else {
-          ttau.zero();
-        }
-      }
-      if (forces) {
-        transp_multiplication(B, tau, *Fip);
-        for (int i = 1; i <= m; ++i) (*F)(i) += gw * (*Fip)(i);
-      }
-      if (stiffness) {
-        state->predictor_stiff(p.ip, *material, Dloc, static_cast<unsigned>(model->arc_length.options) & 0xC000u);
-        if (g->reduce_tau_xy)
-          for (int i = 1; i <= 3; ++i) Dloc(2, i) *= 0.91287, Dloc(i, 2) *= 0.91287;
-        if (g->reduce_tau_xz)
-          for (int i = 1; i <= 3; ++i) Dloc(3, i) *= 0.91287, Dloc(i, 3) *= 0.91287;
-        multiplication(Dloc, Teps, Dsemi);
-        transp_multiplication(Teps, Dsemi, D);
-        multiplication(D, B, DB);
-        transp_multiplication(B, DB, *Kip);
-        if (nonlinear) {
-          multiplication(ttau, *Bnl, *TB);
-          add_transp_multiplication(*Bnl, *TB, *Kip);
-        }
-        for (int c = 1; c <= m; ++c)
-          for (int i = 1; i <= m; ++i) (*K)(i, c) += gw * (*Kip)(i, c);
-      }
-      if (mass) {
-        thread_local ZKMaterPoint no_point;
-        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(p.ip) : nullptr;
-        const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
-        calculate_u(kNodes, h, p.s, p.t, a, b, Vt_cur, Vs_cur, *Um);
-        Mip->zero();
-        calculate_elem_mass(*Um, rho * gw, *Mip, *Mm);
-      }
+      zk_beam_point::add_point(*this, kNodes, settings, scratch, station, state, *material, p.ip, p.s, p.t, gw);
       volume += gw;
     }
   }
   if (work) element->volume = volume;
-  if (any(0x2u)) group_result<RMO>(heap, 1) = static_cast<const RM&>(*K);
-  if (any(0x4u)) group_result<RMO>(heap, 2) = static_cast<const RM&>(*Mm);
-  if (any(0x1u)) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*F);
+  if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(*scratch.K);
+  if (req.deliver_mass) group_result<RMO>(heap, 2) = static_cast<const RM&>(*scratch.Mm);
+  if (req.forces) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*scratch.F);
 }
 
 // ---- element loads ----

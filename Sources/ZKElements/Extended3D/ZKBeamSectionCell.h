@@ -39,3 +39,35 @@ ZKBeamSectionCell zk_beam_section_cell(const Geometry& g, int j, int group_mater
   }
   return c;
 }
+
+// The next section point of a beam geometry's point set: the grid cells first, row by
+// row, then the bars. Point p (s, t, weight, material, is_void, bar, ip) is filled and
+// the running point number ip advanced; 1 for a cell, 2 for a bar (whose coordinates the
+// caller may rescale to the section's actual size), 0 after the last (cursor reset).
+template <class Geometry, class Point>
+int zk_next_beam_section_point(const Geometry& g, int group_material, int& cursor, int& ip, Point& p) {
+  const int cells = g.solid_widths.GetSize() * g.solid_heights.GetSize();
+  if (cursor >= cells + g.number_of_bars()) {
+    cursor = 0;
+    return 0;
+  }
+  const int j = ++cursor;
+  p = Point();
+  p.ip = ++ip;
+  if (j <= cells) {
+    const ZKBeamSectionCell c = zk_beam_section_cell(g, j, group_material);
+    p.s = c.s;
+    p.t = c.t;
+    p.weight = c.weight;
+    p.material = c.material;
+    p.is_void = c.is_void ? 1 : 0;
+    return 1;
+  }
+  const int k = j - cells;
+  p.bar = k;
+  p.s = g.bar_coords(1)(k);
+  p.t = g.bar_coords(2)(k);
+  p.weight = g.bar_areas(k);
+  p.material = static_cast<int>(g.bar_materials(k));
+  return 2;
+}

@@ -2,7 +2,6 @@
 // state, the per-thread scratch, the element computation (internal forces, stiffness,
 // mass, integration-point coordinates) and the section forces "M_N_Q_BEAM" at the nodes.
 #include "ZKElements/ZKIsoBeam_3D.h"
-#include "ZKBeamSectionCell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,25 +11,29 @@
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKBeamFrame.h"
+#include "ZKBeamSectionCell.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKFEModel/ZKBeam3DGeometry.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
-#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
-#include "ZKJacobianCheck.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
+#include "ZKJacobianCheck.h"
 #include "ZKLoad/ZKElementLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+#include "ZKSolidPointScratch.h"
 #include "ZKSpaceIntegration/ZKScratchObject.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -85,17 +88,8 @@ void gauss_rule(int n, double* r, double* w) {
   for (int k = 1; k <= n; ++k) r[k] = p[n][k - 1], w[k] = q[n][k - 1];
 }
 
-void cross(const double a[3], const double b[3], double c[3]) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-void normalise(double v[3]) {
-  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (l > 0.0)
-    for (int c = 0; c < 3; ++c) v[c] /= l;
-}
+using zk_beam_frame::cross;
+using zk_beam_frame::normalise;
 
 // The corners of the three sections (the middle one: positions 17-20, local 9-12 for 12 nodes).
 template <int Nodes>
@@ -225,19 +219,19 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
   V(H0_VALUE, 3);
   M(DH0_DR_VALUE, 3, 1);
   M(ELEMENT_COORDS, 3, Nodes);
-  if (request == 0x40u) return;
+  if (request == zk_request::IP_COORDS) return;
   M(COORDS_TRANSF, 3, 3);
-  if (request == 0x80u) return;
+  if (request == zk_request::SMOOTHING) return;
   V(NODAL_VECTOR, 3);
   V(ELEM_DISPLS, m);
-  if (request == 0x4000u) return;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
-  if (any(0x2u | 0x8u)) M(LOCAL_ELEM_STIFF_AT_IP, m, m);
-  if (any(0x1u | 0x200u)) {
+  if (request == zk_request::AVERAGE_TRANSFORMATION) return;
+  const ZKElementRequest req(request);
+  if (req.stiffness) M(LOCAL_ELEM_STIFF_AT_IP, m, m);
+  if (req.any(zk_request::INTERNAL_FORCES | zk_request::ELEMENT_LOADS)) {
     V(LOCAL_ELEM_FORCES_AT_IP, m);
     V(LOCAL_ELEM_FORCES, m);
   }
-  if (any(0x21bu)) {
+  if (req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) {
     V(EPS_VECTOR, 6);
     V(DEPS_INI_VECTOR, 6);
     {
@@ -265,7 +259,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
     V(TAU_LOCAL_VECTOR, 6);
     M(GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
   }
-  if (any(0x200u)) {
+  if (req.loads) {
     V(LOCAL_ELEM_LOAD, m);
     V(ELEMENT_LOAD, m);
   }
@@ -612,11 +606,11 @@ template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElementGroup* group, ZKElement* element,
                                                                          ZKGlobalVector* displacements,
                                                                          unsigned request) {
-  if ((request & 0x20u) != 0) return;
+  if ((request & zk_request::RECOVERY) != 0) return;
   ZKFEModel* model = current_model();
   ZKBeam3DGeometry& g = checked_geometry(model, group);
   ZKGroupTmpHeap& heap = thread_heap();
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   constexpr int m = 3 * Nodes;
   Derivatives sd(*this);
   RMO& X = scratch<RMO>(heap, ELEMENT_COORDS, 3, Nodes);
@@ -627,9 +621,10 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   RCVO& u = scratch<RCVO>(heap, ELEM_DISPLS, m, 1);
   RM none;
   u.zero();
-  const bool work = any(0x1fu);
-  if (work || any(0x4000u)) this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
-  if (any(0x4000u)) {
+  const bool work = req.point_work;
+  if (work || req.average_transformation)
+    this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
+  if (req.average_transformation) {
     // The averaged frame of the element's corners.
     double x[3], w[3], z[3], y[3];
     for (int c = 0; c < 3; ++c) {
@@ -653,8 +648,8 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   if (work && have_u) this->get_local_elem_variables(*displacements, element, none, nodal, u, this);
 
   const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
-  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
-  const bool kinematics = any(0x1bu), response = any(0x11u) || nonlinear;
+  const bool stiffness = req.stiffness, mass = req.mass, forces = req.forces;
+  const bool kinematics = req.kinematics, response = req.stress || nonlinear;
   ZKElementState* state = nullptr;
   if (work) {
     if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
@@ -669,44 +664,24 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   if (F != nullptr) F->resize(m, 1), F->zero();
   RMO* ip_coords = nullptr;
   const int total = get_total_number_of_integ_points(group, element);
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int at = -1;
     allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
     ip_coords->SetSize(3, total);
     ip_coords->zero();
     if (!work) this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
   }
-  RMO *B = nullptr, *Bnl = nullptr, *G = nullptr, *ttau = nullptr, *D = nullptr, *Dl = nullptr, *Ds = nullptr,
-      *DB = nullptr, *TB = nullptr, *Fgrad = nullptr, *Kip = nullptr;
-  RCVO *eps = nullptr, *eps_l = nullptr, *deps_l = nullptr, *sig_l = nullptr, *tau = nullptr, *Fip = nullptr;
-  AB_UM<double, double>* dsig = nullptr;
-  if (kinematics) {
-    B = &scratch<RMO>(heap, B_L_MATRIX, 6, m);
-    if (nonlinear) {
-      Bnl = &scratch<RMO>(heap, B_NL_MATRIX, 9, m);
-      TB = &scratch<RMO>(heap, MAT_STIFF_B_NL, 9, m);
-    }
-    G = &scratch<RMO>(heap, GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
-    ttau = &scratch<RMO>(heap, TTAU_MATRIX, 9, 9);
-    D = &scratch<RMO>(heap, MAT_STIFF, 6, 6);
-    Dl = &scratch<RMO>(heap, MAT_STIFF_LOCAL, 6, 6);
-    Ds = &scratch<RMO>(heap, MAT_STIFF_SEMI_LOCAL, 6, 6);
-    DB = &scratch<RMO>(heap, MAT_STIFF_B_L, 6, m);
-    Fgrad = &scratch<RMO>(heap, DEFORMATION_GRADIENT, 3, 3);
-    eps = &scratch<RCVO>(heap, EPS_VECTOR, 6, 1);
-    eps_l = &scratch<RCVO>(heap, EPS_LOCAL_VECTOR, 6, 1);
-    deps_l = &scratch<RCVO>(heap, DEPS_LOCAL_INI_VECTOR, 6, 1);
-    sig_l = &scratch<RCVO>(heap, TAU_LOCAL_VECTOR, 6, 1);
-    tau = &scratch<RCVO>(heap, TAU_VECTOR, 6, 1);
-    int at = -1;
-    get_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, dsig, hints[INIT_DSIG_DEPS], 0);
-    if (dsig == nullptr) allocate_resize_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, dsig, -1);
-  }
-  if (forces) Fip = &scratch<RCVO>(heap, LOCAL_ELEM_FORCES_AT_IP, m, 1);
-  if (stiffness) Kip = &scratch<RMO>(heap, LOCAL_ELEM_STIFF_AT_IP, m, m);
+  auto matrix = [&](Hint h, int r, int c) -> RMO& { return scratch<RMO>(heap, h, r, c); };
+  auto vector = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, h, r, 1); };
+  const zk_solid_point::Scratch s = zk_solid_point::find<std::remove_reference_t<decltype(*this)>>(
+      heap, hints, ZK_ISO_BEAM_3D_SCRATCH_NAMES, kinematics, nonlinear, forces, stiffness, m, matrix, vector);
+  RMO *B = s.B, *Bnl = s.Bnl, *G = s.G, *ttau = s.ttau, *D = s.D, *Dl = s.Dl, *Ds = s.Ds, *DB = s.DB, *TB = s.TB,
+      *Fgrad = s.Fgrad, *Kip = s.Kip;
+  RCVO *eps = s.eps, *eps_l = s.eps_l, *deps_l = s.deps_l, *sig_l = s.sig_l, *tau = s.tau, *Fip = s.Fip;
+  AB_UM<double, double>* dsig = s.dsig;
 
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
-  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   const unsigned flags = static_cast<unsigned>(model->arc_length.options);
   const int nR = axial_count(g);
   double r_k[7], w_k[7];
@@ -757,7 +732,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
           for (int j = 1; j <= Nodes; ++j) s += h(j) * X(i, j);
           (*ip_coords)(i, p.ip) += s;
         }
-        if (request == 0x40u) continue;
+        if (request == zk_request::IP_COORDS) continue;
       }
       sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
       sd.calculate_space_derivatives(heap, X);
@@ -777,7 +752,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
           state->calculate_response(*material, p.ip, *eps_l, *deps_l, update, *sig_l, 1, 0);
           transp_multiplication(*G, *sig_l, *tau);
           Idealisation::calculate_ttau(*tau, *ttau);
-          if (any(0x10u) && nonlinear) state->transform_state(p.ip, *material, *Fgrad);
+          if (req.commit && nonlinear) state->transform_state(p.ip, *material, *Fgrad);
         } else {
           ttau->zero();
         }

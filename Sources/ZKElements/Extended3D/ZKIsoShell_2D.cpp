@@ -2,7 +2,6 @@
 // through the thickness, material points, the per-thread scratch set-up and the small
 // element-type operations; the registration of the ten instances.
 #include "ZKElements/ZKIsoShell_2D.h"
-#include "ZKIsoShell_2D_inline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +10,11 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
+#include "ZKIsoShell_2D_inline.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKSpaceIntegration/ZKScratchObject.h"
@@ -236,7 +237,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKEle
     keep(this->dh_dr_value_index, interpolation.dh_dr_value_index);
   }
   const int N = Nodes, e = element_dofs;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   auto M = [&](int s, int r, int c) {
     switch (kind_of(s)) {
       case VECTOR: slot<RCVO>(heap, s, r, 1); break;
@@ -252,11 +253,11 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKEle
   M(THICK_SIZE, N, 1);
   M(R_VALUE_AT_NODE, 1, 2);
   M(H_VALUE_AT_NODE, N, 2);
-  if (any(0x2u | 0x8u)) {
+  if (req.stiffness) {
     M(LOCAL_ELEM_STIFF_AT_IP, e, e);
     M(LOCAL_ELEM_STIFF, e, e);
   }
-  if (any(0x2u | 0x4u | 0x8u)) {
+  if (req.any(zk_request::STIFFNESS | zk_request::MASS | zk_request::LOCAL_MATRICES)) {
     M(SUB_LL, 5, 5);
     M(SUB_GL, 6, 5);
     M(SUB_LG, 5, 6);
@@ -264,19 +265,20 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKEle
     M(DOFS_TRANSF_I, 5, 6);
     M(DOFS_TRANSF_J, 5, 6);
   }
-  if (any(0x4u | 0x8u)) {
+  if (req.mass) {
     M(U_MATRIX, 3, e);
     M(LOCAL_ELEM_MASS, e, e);
     M(LOCAL_ELEM_MASS_AT_IP, e, e);
   }
-  if (any(0x1u | 0x200u)) {
+  if (req.any(zk_request::INTERNAL_FORCES | zk_request::ELEMENT_LOADS)) {
     M(LOCAL_ELEM_FORCES_AT_IP, e, 1);
     M(LOCAL_ELEM_FORCES, e, 1);
     M(SUB_VECTOR_L, 5, 1);
     M(SUB_VECTOR_G, 6, 1);
     M(DOFS_TRANSF_I, 5, 6);
   }
-  if (any(0x42DBu)) {
+  if (req.any(zk_request::kKinematics | zk_request::IP_COORDS | zk_request::SMOOTHING | zk_request::ELEMENT_LOADS |
+              zk_request::AVERAGE_TRANSFORMATION)) {
     M(V1_TDT, N, 3);
     M(V2_TDT, N, 3);
     M(VN_T, N, 3);
@@ -288,7 +290,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKEle
     M(G2L_STRESS, 5, 6);
     M(G2L_STRAIN, 5, 6);
   }
-  if (any(0x21Bu)) {
+  if (req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) {
     int k = 6;
     ZKFEModel* model = FE_Model_Ptr.get();
     ZKMaterial* material =
@@ -317,7 +319,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKEle
     M(EPS_LOCAL, 5, 1);
     M(DEPS_LOCAL_INI, 5, 1);
   }
-  if (any(0x200u)) {
+  if (req.loads) {
     M(LOCAL_ELEM_LOAD, e, 1);
     M(ELEMENT_LOAD, global_dofs, 1);
   }

@@ -7,15 +7,16 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKElements/ZKIsoShell_2D.h"
-#include "ZKIsoShell_2D_inline.h"
-#include "ZKJacobianCheck.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
+#include "ZKIsoShell_2D_inline.h"
+#include "ZKJacobianCheck.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -40,8 +41,8 @@ template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElementGroup* group, ZKElement* element,
                                                                           ZKGlobalVector* displacements,
                                                                           unsigned request) {
-  if ((request & 0x20u) != 0) return;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  if ((request & zk_request::RECOVERY) != 0) return;
+  const ZKElementRequest req(request);
   ZKFEModel* model = zk_ideal::current_model();
   ZKLayeredShellGeometry* g = find_shell_geometry(model, group);
   if (g == nullptr) shell_geometry(model, group, element->label(model, group));
@@ -50,7 +51,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
   RMO *V1t = nullptr, *V2t = nullptr;
   const bool from_scratch = frames_at_t(element, V1t, V2t);
-  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
+  const bool stiffness = req.stiffness, mass = req.mass, forces = req.forces;
   RMO* K = stiffness ? &slot<RMO>(heap, LOCAL_ELEM_STIFF, e, e) : nullptr;
   RMO* Mm = mass ? &slot<RMO>(heap, LOCAL_ELEM_MASS, e, e) : nullptr;
   RCVO* F = forces ? &slot<RCVO>(heap, LOCAL_ELEM_FORCES, e, 1) : nullptr;
@@ -61,7 +62,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   const int n = Integ::number_of_integ_points, L = layer_count(*g);
 
   RMO* ip_coords = nullptr;
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int at = -1;
     allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
     if (ip_coords->rows() != 3 || ip_coords->columns() != n * L) ip_coords->SetSize(3, n * L);
@@ -74,7 +75,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   RMO& VNt = slot<RMO>(heap, VN_T, N, 3);
   Interp interpolation(*this);
   Idealisation::calculate_elem_local_coords_and_transf_matrices(element, N, X, T, T);
-  if (any(0x4000u)) {
+  if (req.average_transformation) {
     Idealisation::calculate_aver_elem_G2L_node_transf_matrix(X, g, dh_nodes, r_nodes, element, N, &interpolation,
                                                              *V1t, *V2t, VNt);
     return;
@@ -93,7 +94,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
 
   RCVO& u = slot<RCVO>(heap, ELEM_DISPLS, e, 1);
   ZKElementState* state = nullptr;
-  if (any(0x1Fu)) {
+  if (req.point_work) {
     u.zero();
     RCVO& nodal = slot<RCVO>(heap, NODAL_VECTOR, 6, 1);
     if (U != nullptr) get_local_elem_variables(*U, element, &V1, &V2, this, nodal, u);
@@ -101,9 +102,9 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
     state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
-  const bool strains = any(0x1Bu);
-  const bool response = any(0x11u) || nonlinear;
-  RMO* G = strains || any(0x40u) ? &slot<RMO>(heap, G2L_STRAIN, 5, 6) : nullptr;
+  const bool strains = req.kinematics;
+  const bool response = req.stress || nonlinear;
+  RMO* G = strains || req.ip_coords ? &slot<RMO>(heap, G2L_STRAIN, 5, 6) : nullptr;
   RMO& J = slot<RMO>(heap, JACOBIAN, 3, 3);
   RMO& Jinv = slot<RMO>(heap, INVERSE_JACOBIAN, 3, 3);
   RMO *D9 = nullptr, *BL = nullptr, *BNL = nullptr, *ttau = nullptr, *Dl = nullptr, *Ds = nullptr, *D = nullptr,
@@ -149,8 +150,8 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   const unsigned flags = static_cast<unsigned>(model->arc_length.options);
   const bool initial_now = !((flags & 0x2000u) != 0 && model->current_iteration != 1);
   const double step_phase = -model->element_load_factor;
-  const bool coords_only = request == 0x40u;
-  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const bool coords_only = request == zk_request::IP_COORDS;
+  const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   thread_local ZKMaterPoint no_point;
   double volume = 0.0;
   LayerPoint p;
@@ -170,7 +171,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
       get_mater_ip_prop_id(p.P, group, element, id);
       ZKMaterial* material = nullptr;
       ZKMaterPoint* point = nullptr;
-      if (any(0x1Fu)) {
+      if (req.point_work) {
         if (id <= 0) continue;
         material = model->get_material_ptr(id);
         if (material == nullptr) continue;
@@ -224,7 +225,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
         } else {
           ttau->zero();
         }
-        if (any(0x10u) && nonlinear) state->transform_state(p.P, *material, *Fgrad);
+        if (req.commit && nonlinear) state->transform_state(p.P, *material, *Fgrad);
       }
       const double omega = det * weights(q) * w;
       if (forces)
@@ -297,8 +298,8 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
                               slot<RMO>(heap, SUB_GG, 6, 6), V1, V2, slot<RMO>(heap, DOFS_TRANSF_I, 5, 6),
                               slot<RMO>(heap, DOFS_TRANSF_J, 5, 6));
   };
-  if (any(0x2u)) deliver(1, *K);
-  if (any(0x4u)) deliver(2, *Mm);
+  if (req.deliver_stiffness) deliver(1, *K);
+  if (req.deliver_mass) deliver(2, *Mm);
   if (forces) {
     RCVO& target = group_result<RCVO>(heap, 3);
     if (target.rows() != mixed) target.resize(mixed, 1);
@@ -306,7 +307,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
     Transform::vector_at_node(N, element, target, *F, slot<RCVO>(heap, SUB_VECTOR_L, 5, 1),
                               slot<RCVO>(heap, SUB_VECTOR_G, 6, 1), V1, V2, slot<RMO>(heap, DOFS_TRANSF_I, 5, 6), 0);
   }
-  if (any(0x10u)) {
+  if (req.commit) {
     static_cast<RM&>(*V1t) = static_cast<const RM&>(V1);
     static_cast<RM&>(*V2t) = static_cast<const RM&>(V2);
   }

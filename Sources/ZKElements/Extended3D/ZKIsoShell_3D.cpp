@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
-#include "ZKIsoShell_3DSupport.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
+#include "ZKIsoShell_3DSupport.h"
 #include "ZKSpaceIntegration/ZKScratchObject.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/utility.h"
@@ -280,16 +281,16 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKEle
   M(ELEMENT_COORDS, 3, N);
   V(ELEM_DISPLS, n);
   V(NODAL_VECTOR, 3);
-  if (request == 0x40u) return;
+  if (request == zk_request::IP_COORDS) return;
   M(COORDS_TRANSF, 3, 3);
-  if (request == 0x80u || request == 0x4000u) return;
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
-  if (any(0x2u | 0x8u)) M(LOCAL_ELEM_STIFF_AT_IP, n, n);
-  if (any(0x1u | 0x200u)) {
+  if (request == zk_request::SMOOTHING || request == zk_request::AVERAGE_TRANSFORMATION) return;
+  const ZKElementRequest req(request);
+  if (req.stiffness) M(LOCAL_ELEM_STIFF_AT_IP, n, n);
+  if (req.any(zk_request::INTERNAL_FORCES | zk_request::ELEMENT_LOADS)) {
     V(LOCAL_ELEM_FORCES_AT_IP, n);
     V(LOCAL_ELEM_FORCES, n);
   }
-  if (any(0x21Bu)) {
+  if (req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) {
     V(EPS_VECTOR, 6);
     V(DEPS_INI_VECTOR, 6);
     V(TAU_VECTOR, 6);
@@ -316,7 +317,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKEle
     M(GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
     M(DEFORMATION_GRADIENT, 3, 3);
   }
-  if (any(0x200u)) {
+  if (req.loads) {
     V(LOCAL_ELEM_LOAD, n);
     V(ELEMENT_LOAD, n);
   }

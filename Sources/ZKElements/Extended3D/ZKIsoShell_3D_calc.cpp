@@ -6,16 +6,18 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKIsoShell_3D.h"
-#include "ZKIsoShell_3DSupport.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKIsoShell_3DSupport.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+#include "ZKSolidPointScratch.h"
 #include "ZKSpaceIntegration/ZKScratchObject.h"
 #include "ZKStructures/ZKStructuresExc.h"
 
@@ -52,11 +54,11 @@ template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElementGroup* group, ZKElement* element,
                                                                           ZKGlobalVector* displacements,
                                                                           unsigned request) {
-  if ((request & 0x20u) != 0) return;
+  if ((request & zk_request::RECOVERY) != 0) return;
   ZKFEModel* model = zk_iso::current_model();
   ZKLayeredShellGeometry& g = checked_geometry(model, group);
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();
-  auto any = [request](unsigned bits) { return (request & bits) != 0; };
+  const ZKElementRequest req(request);
   const int N = number_of_nodes, m = 3 * N;
   Derivatives sd(*this);
   RMO& X = scratch<RMO>(heap, ELEMENT_COORDS, 3, N);
@@ -64,24 +66,24 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   RMO& dh0 = scratch<RMO>(heap, DH0_DR_VALUE, 9, 2);
   RCVO& nodal = scratch<RCVO>(heap, NODAL_VECTOR, 3, 1);
   RCVO& u = scratch<RCVO>(heap, ELEM_DISPLS, m, 1);
-  RMO* T = request != 0x40u ? &scratch<RMO>(heap, COORDS_TRANSF, 3, 3) : nullptr;
+  RMO* T = request != zk_request::IP_COORDS ? &scratch<RMO>(heap, COORDS_TRANSF, 3, 3) : nullptr;
   RM none;
   u.zero();
   const int layers = g.number_of_solid_layers() + g.number_of_rfc_layers();
   const int total = get_total_number_of_integ_points(group, element);
   RMO* ip_coords = nullptr;
-  if (any(0x40u)) {
+  if (req.ip_coords) {
     int at = -1;
     get_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1, 0);
     if (ip_coords == nullptr) allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
     ip_coords->SetSize(3, total);
     ip_coords->zero();
   }
-  const bool work = any(0x1Fu);
+  const bool work = req.point_work;
   this->calculate_elem_local_coords_and_transf_matrices(element, N, X, none, none);
   RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
   RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
-  if (any(0x4000u)) {
+  if (req.average_transformation) {
     // The frame of the middle in-plane point, from the coordinates alone.
     const int P = sd.number_of_integ_points;
     const int mid = static_cast<int>(std::floor(P / 2.0 + 0.5));
@@ -97,8 +99,8 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   if (work && have_u) this->get_local_elem_variables(*displacements, element, none, nodal, u, this);
 
   const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
-  const bool stiffness = any(0x2u | 0x8u), mass = any(0x4u | 0x8u), forces = any(0x1u);
-  const bool kinematics = any(0x1Bu), response = any(0x11u) || nonlinear;
+  const bool stiffness = req.stiffness, mass = req.mass, forces = req.forces;
+  const bool kinematics = req.kinematics, response = req.stress || nonlinear;
   ZKElementState* state = work ? zk_iso::element_state(this, group, element) : nullptr;
   RMO* K = stiffness ? &zk_iso::group_result<RMO>(heap, 1) : nullptr;
   RMO* Mm = mass ? &zk_iso::group_result<RMO>(heap, 2) : nullptr;
@@ -106,37 +108,16 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   if (K != nullptr) K->resize(m, m), K->zero();
   if (Mm != nullptr) Mm->resize(m, m), Mm->zero();
   if (F != nullptr) F->resize(m, 1), F->zero();
-  RMO *B = nullptr, *Bnl = nullptr, *G = nullptr, *ttau = nullptr, *D = nullptr, *Dl = nullptr, *Ds = nullptr,
-      *DB = nullptr, *TB = nullptr, *Fgrad = nullptr, *Kip = nullptr;
-  RCVO *eps = nullptr, *eps_l = nullptr, *deps_l = nullptr, *sig_l = nullptr, *tau = nullptr, *Fip = nullptr;
-  AB_UM<double, double>* dsig = nullptr;
-  if (kinematics) {
-    B = &scratch<RMO>(heap, B_L_MATRIX, 6, m);
-    if (nonlinear) {
-      Bnl = &scratch<RMO>(heap, B_NL_MATRIX, 9, m);
-      TB = &scratch<RMO>(heap, MAT_STIFF_B_NL, 9, m);
-    }
-    G = &scratch<RMO>(heap, GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
-    ttau = &scratch<RMO>(heap, TTAU_MATRIX, 9, 9);
-    D = &scratch<RMO>(heap, MAT_STIFF, 6, 6);
-    Dl = &scratch<RMO>(heap, MAT_STIFF_LOCAL, 6, 6);
-    Ds = &scratch<RMO>(heap, MAT_STIFF_SEMI_LOCAL, 6, 6);
-    DB = &scratch<RMO>(heap, MAT_STIFF_B_L, 6, m);
-    Fgrad = &scratch<RMO>(heap, DEFORMATION_GRADIENT, 3, 3);
-    eps = &scratch<RCVO>(heap, EPS_VECTOR, 6, 1);
-    eps_l = &scratch<RCVO>(heap, EPS_LOCAL_VECTOR, 6, 1);
-    deps_l = &scratch<RCVO>(heap, DEPS_LOCAL_INI_VECTOR, 6, 1);
-    sig_l = &scratch<RCVO>(heap, TAU_LOCAL_VECTOR, 6, 1);
-    tau = &scratch<RCVO>(heap, TAU_VECTOR, 6, 1);
-    int at = -1;
-    get_object_ptr(heap, ZK_ISO_SHELL_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, dsig, hints[INIT_DSIG_DEPS], 0);
-    if (dsig == nullptr)
-      allocate_resize_object_ptr(heap, ZK_ISO_SHELL_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, dsig, -1);
-  }
-  if (forces) Fip = &scratch<RCVO>(heap, LOCAL_ELEM_FORCES_AT_IP, m, 1);
-  if (stiffness) Kip = &scratch<RMO>(heap, LOCAL_ELEM_STIFF_AT_IP, m, m);
+  auto matrix = [&](Hint h, int r, int c) -> RMO& { return scratch<RMO>(heap, h, r, c); };
+  auto vector = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, h, r, 1); };
+  const zk_solid_point::Scratch s = zk_solid_point::find<std::remove_reference_t<decltype(*this)>>(
+      heap, hints, ZK_ISO_SHELL_3D_SCRATCH_NAMES, kinematics, nonlinear, forces, stiffness, m, matrix, vector);
+  RMO *B = s.B, *Bnl = s.Bnl, *G = s.G, *ttau = s.ttau, *D = s.D, *Dl = s.Dl, *Ds = s.Ds, *DB = s.DB, *TB = s.TB,
+      *Fgrad = s.Fgrad, *Kip = s.Kip;
+  RCVO *eps = s.eps, *eps_l = s.eps_l, *deps_l = s.deps_l, *sig_l = s.sig_l, *tau = s.tau, *Fip = s.Fip;
+  AB_UM<double, double>* dsig = s.dsig;
 
-  const ZKMaterial::UpdateFlag update = any(0x10u) ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   const unsigned flags = static_cast<unsigned>(model->arc_length.options);
   const double g_size = model->get_negligible_absolute_size_error(0.0);
   double volume = 0.0;
@@ -179,7 +160,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
           for (int a = 1; a <= N && a <= h.rows(); ++a) s += h(a) * zk_ideal::node_coord(model, element, a, r);
           if (j <= ip_coords->columns()) (*ip_coords)(r, j) += s;
         }
-        if (request == 0x40u) continue;
+        if (request == zk_request::IP_COORDS) continue;
       }
       sd.calculate_deriv_h(heap, h0, dh0, &t, nullptr);
       sd.calculate_space_derivatives(heap, X);
@@ -189,7 +170,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
       RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
       if (kinematics) {
         Idealisation::calculate_b(&h, nullptr, dhdx, *B, nonlinear ? Bnl : nullptr, N, X, &u);
-        if (any(0x11u) || nonlinear) {
+        if (req.stress || nonlinear) {
           multiplication(*B, u, *eps);
           if (nonlinear) {
             Idealisation::add_nonlinear_strains(*B, u, *eps, *Fgrad);
@@ -200,7 +181,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
           reduce_shear(g, sig_l, nullptr);
           transp_multiplication(*G, *sig_l, *tau);
           Idealisation::calculate_ttau(*tau, *ttau);
-          if (any(0x10u) && nonlinear) state->transform_state(j, *material, *Fgrad);
+          if (req.commit && nonlinear) state->transform_state(j, *material, *Fgrad);
         } else {
           ttau->zero();
           tau->zero();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ZKElements/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ZKElements/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"

@@ -98,15 +98,12 @@ void ZKParameterWrapperSupport::element_temperature(ZKMaterPoint& point, double&
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;
   const int g = point.get_group_index(), e = point.get_element_index();
-  auto mean = [&](const char* name, bool increment) -> double {
-    const int id = model->output_register.find_data_attr(name, "ELEMENT_NODES", -1, 0);
-    auto* attr = id >= 1 ? dynamic_cast<ZKData_CURRENT_ELEM_TEMPERATURE_INCR$*>(model->output_register.data_attr(id))
-                         : nullptr;
-    if (attr == nullptr) return 0.0;
-    return increment ? attr->get_mean_temp_incr(g, e) : attr->get_mean_tot_temp(g, e);
+  auto mean = [&](const char* name, int what) -> double {
+    double value = 0.0;
+    return zk_element_mean_climate(zk_element_climate_attribute(model, name), what, g, e, value) == 1 ? value : 0.0;
   };
-  T = mean("ELEM_TOTAL_TEMPERATURE", false);
-  dT = mean("ELEM_TEMPERATURE_INCR", true);
+  T = mean("ELEM_TOTAL_TEMPERATURE", 0);
+  dT = mean("ELEM_TEMPERATURE_INCR", 1);
 }
 
 const ZKFunction* ZKParameterWrapperSupport::function(const SId<int, int, ZKFunction>& f) {

@@ -2,7 +2,9 @@
 // mid-section force vectors ("BEAM_FORCES", "ULTIMATE_BEAM_FORCES") and the nonlinear
 // parameters ("BEAM_NL_PARAMS"). The beam section materials read and write these fields
 // too; they reach them through the inline cast helpers below (a virtual class lookup and
-// a static cast), so the material library needs no link to the element library.
+// a static cast), so the material library needs no link to the element library. The
+// header lives with the model so that both libraries include it from below; the classes
+// themselves belong to the 3D element library.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,277 @@
+// The point driver of the nonlinear beams (the 1D beam and its beam-bars, the 3D beam):
+// at one section point of an axial station it forms the strains of the current
+// configuration, asks the material through the element state and adds the point's part
+// of the internal forces, stiffness and mass. The beams supply their point set, their
+// station frame and their idealisation's kinematics (Beam is the element class, whose
+// idealisation base gives calculate_dudx, calculate_b, calculate_du_tdtdx,
+// add_nonlinear_strains, add_b_l1, calculate_ttau, calculate_u and calculate_elem_mass).
+#pragma once
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+#include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKMaterial/ZKMaterial.h"
+#include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
+
+namespace zk_beam_point {
+
+// The thread's scratch of the point computation; the element matrices are null when the
+// request does not ask for them, B_nl and its product only for nonlinear types.
+struct Scratch {
+  RMO& Jinv;
+  RMO& dGdq;
+  RCVO& G;
+  RMO& Teps;
+  RCVO& eps;
+  RCVO& tau;
+  RMO& ttau;
+  RMO& B;
+  RMO* Bnl;
+  RMO& D;
+  RMO& Dloc;
+  RMO& Dsemi;
+  RMO& Fgrad;
+  RMO& DB;
+  RMO* TB;
+  RCVO& eps_loc;
+  RCVO& deps_loc;
+  RCVO& sig_loc;
+  RMO* K;
+  RMO* Kip;
+  RMO* Mm;
+  RMO* Mip;
+  RMO* Um;
+  RCVO* F;
+  RCVO* Fip;
+};
+
+// The configuration of the station: section heights and widths, the directors of t and
+// t + dt, the axial shape values and the element's displacement vector.
+struct Station {
+  RCVO& a;
+  RCVO& b;
+  RMO& Vt;
+  RMO& Vs;
+  RMO& Vt_cur;
+  RMO& Vs_cur;
+  RCVO& h;
+  RMO& dhdr;
+  RCVO& u;
+};
+
+// What one element computation asks of its points.
+struct Settings {
+  ZKElementRequest req;
+  int dofs;        // element degrees of freedom
+  bool nonlinear;  // not a LINEAR element type
+  bool reduce_tau_xy, reduce_tau_xz;
+  unsigned stiffness_kind;  // the model's solution flags masked with 0xC000
+  ZKMaterial::UpdateFlag update;
+  bool strains() const { return req.kinematics; }
+  bool response() const { return req.stress || nonlinear; }
+};
+
+// The settings of a beam of the geometry g (its shear reductions) in the model (its
+// stiffness kind).
+template <class Geometry>
+Settings settings(const ZKElementRequest& req, int dofs, bool nonlinear, const Geometry& g, const ZKFEModel& model) {
+  return Settings{req,
+                  dofs,
+                  nonlinear,
+                  g.reduce_tau_xy != 0,
+                  g.reduce_tau_xz != 0,
+                  static_cast<unsigned>(model.arc_length.options) & 0xC000u,
+                  req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE};
+}
+
+// The local initial strain of the point from the element's initial-strain and temperature
+// loads, by the negated element-load factor of the model; none while the model updates the
+// points in every iteration past the first. map places the three local components.
+inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState& state, ZKMaterial& material, RCV& h,
+                            int ip, RCV& deps_loc, const int* map) {
+  deps_loc.zero();
+  const bool each_iteration = (static_cast<unsigned>(model.arc_length.options) & 0x2000u) != 0;
+  if ((each_iteration && model.current_iteration != 1) || model.element_load_factor == 0.0) return;
+  thread_local AB_UM<double, double> dsig;
+  thread_local ZKMaterPoint no_point;
+  ZKMaterPoint* point = state.get_mater_point(ip);
+  const double f = -model.element_load_factor;
+  zk_ideal::add_initial_values(element.data_list, 0, f, ip, dsig, deps_loc, map, 3);
+  zk_ideal::add_temperature_strains(element.data_list, element.total_data_list, h,
+                                    material.get_expansion_coeff(point != nullptr ? *point : no_point), f, ip, deps_loc,
+                                    1);
+}
+
+// One section point (s, t) with its integration weight gw (det J times the weights).
+template <class Beam>
+void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
+               ZKMaterial& material, int ip, double s, double t, double gw) {
+  const int m = c.dofs;
+  if (c.strains()) {
+    // The gradient of the current configuration, the directors of t + dt; a LINEAR beam
+    // keeps the sections of time t, so that its forces stay K u.
+    RMO& Vt = c.nonlinear ? st.Vt_cur : st.Vt;
+    RMO& Vs = c.nonlinear ? st.Vs_cur : st.Vs;
+    beam.calculate_dudx(nodes, st.h, st.dhdr, s, t, st.a, st.b, Vt, Vs, x.Jinv, x.dGdq);
+    beam.calculate_b(nodes, x.dGdq, x.B, x.Bnl);
+    if (c.response()) {
+      multiplication(x.B, st.u, x.eps);
+      if (c.nonlinear) {
+        beam.calculate_du_tdtdx(nodes, st.u, st.h, st.dhdr, s, t, st.a, st.b, st.Vt, st.Vs, st.Vt_cur, st.Vs_cur,
+                                x.Jinv, x.G);
+        beam.add_nonlinear_strains(x.G, x.eps, x.Fgrad);
+        beam.add_b_l1(nodes, x.dGdq, x.G, x.B);
+      }
+      multiplication(x.Teps, x.eps, x.eps_loc);
+      state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, 1, 0);
+      if (c.reduce_tau_xy) x.sig_loc(2) *= 0.833;
+      if (c.reduce_tau_xz) x.sig_loc(3) *= 0.833;
+      transp_multiplication(x.Teps, x.sig_loc, x.tau);
+      beam.calculate_ttau(x.tau, x.ttau);
+      if (c.req.commit && c.nonlinear) state->transform_state(ip, material, x.Fgrad);
+    } else {
+      x.ttau.zero();
+    }
+  }
+  if (c.req.forces) {
+    transp_multiplication(x.B, x.tau, *x.Fip);
+    for (int i = 1; i <= m; ++i) (*x.F)(i) += gw * (*x.Fip)(i);
+  }
+  if (c.req.stiffness) {
+    state->predictor_stiff(ip, material, x.Dloc, c.stiffness_kind);
+    if (c.reduce_tau_xy)
+      for (int i = 1; i <= 3; ++i) x.Dloc(2, i) *= 0.91287, x.Dloc(i, 2) *= 0.91287;
+    if (c.reduce_tau_xz)
+      for (int i = 1; i <= 3; ++i) x.Dloc(3, i) *= 0.91287, x.Dloc(i, 3) *= 0.91287;
+    multiplication(x.Dloc, x.Teps, x.Dsemi);
+    transp_multiplication(x.Teps, x.Dsemi, x.D);
+    multiplication(x.D, x.B, x.DB);
+    transp_multiplication(x.B, x.DB, *x.Kip);
+    if (c.nonlinear) {
+      multiplication(x.ttau, *x.Bnl, *x.TB);
+      add_transp_multiplication(*x.Bnl, *x.TB, *x.Kip);
+    }
+    for (int col = 1; col <= m; ++col)
+      for (int i = 1; i <= m; ++i) (*x.K)(i, col) += gw * (*x.Kip)(i, col);
+  }
+  if (c.req.mass) {
+    thread_local ZKMaterPoint no_point;
+    ZKMaterPoint* point = state != nullptr ? state->get_mater_point(ip) : nullptr;
+    const double rho = material.get_weight_density(point != nullptr ? *point : no_point);
+    beam.calculate_u(nodes, st.h, s, t, st.a, st.b, st.Vt_cur, st.Vs_cur, *x.Um);
+    x.Mip->zero();
+    beam.calculate_elem_mass(*x.Um, rho * gw, *x.Mip, *x.Mm);
+  }
+}
+
+// The point scratch both beams set up in set_finite_element for the request: the element
+// matrices and vectors, then the strain, stress and material objects. matrix(hint, rows,
+// columns) and vector(hint, rows) make the named objects of Beam's hints; the initial-load
+// array is made in the heap under its name with its hint.
+template <class Beam, class Matrix, class Vector>
+void set_up_point_scratch(const ZKElementRequest& req, bool nonlinear, int m, Matrix&& matrix, Vector&& vector,
+                          ZKGroupTmpHeap& heap, int32_t* hints, const char* const* names) {
+  if (req.stiffness) {
+    matrix(Beam::LOCAL_ELEM_STIFF_AT_IP, m, m);
+    matrix(Beam::LOCAL_ELEM_STIFF, m, m);
+  }
+  if (req.mass) {
+    matrix(Beam::U_MATRIX, 3, m);
+    matrix(Beam::LOCAL_ELEM_MASS, m, m);
+    matrix(Beam::LOCAL_ELEM_MASS_AT_IP, m, m);
+  }
+  if (req.any(zk_request::INTERNAL_FORCES | zk_request::ELEMENT_LOADS)) {
+    vector(Beam::LOCAL_ELEM_FORCES_AT_IP, m);
+    vector(Beam::LOCAL_ELEM_FORCES, m);
+  }
+  if (req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) {
+    vector(Beam::EPS_VECTOR, 6);
+    vector(Beam::DEPS_INI_VECTOR, 6);
+    {
+      // The six-entry array of the initial loads, of the same class as the other elements' one.
+      int32_t& hint = hints[Beam::INIT_DSIG_DEPS];
+      AB_UM<double, double>* array = nullptr;
+      int at = -1;
+      allocate_resize_object_ptr(heap, names[Beam::INIT_DSIG_DEPS], at, 6, -1, array,
+                                 __atomic_load_n(&hint, __ATOMIC_RELAXED));
+      __atomic_store_n(&hint, at, __ATOMIC_RELAXED);
+    }
+    vector(Beam::TAU_VECTOR, 6);
+    matrix(Beam::TTAU_MATRIX, 9, 9);
+    matrix(Beam::B_L_MATRIX, 6, m);
+    if (nonlinear) {
+      matrix(Beam::B_NL_MATRIX, 9, m);
+      matrix(Beam::MAT_STIFF_B_NL, 9, m);
+    }
+    matrix(Beam::MAT_STIFF, 6, 6);
+    matrix(Beam::MAT_STIFF_LOCAL, 3, 3);
+    matrix(Beam::MAT_STIFF_SEMI_LOCAL, 3, 6);
+    matrix(Beam::DEFORMATION_GRADIENT, 3, 3);
+    matrix(Beam::MAT_STIFF_B_L, 6, m);
+    vector(Beam::TAU_LOCAL_VECTOR, 3);
+    vector(Beam::EPS_LOCAL_VECTOR, 3);
+    vector(Beam::DEPS_LOCAL_INI_VECTOR, 3);
+  }
+  if (req.loads) {
+    vector(Beam::LOCAL_ELEM_LOAD, m);
+    vector(Beam::ELEMENT_LOAD, m);
+  }
+}
+
+// The point scratch of one element computation, found by Beam's hints (matrix(hint, rows,
+// columns) and vector(hint, rows) find or make the named objects), with the element
+// matrices and vectors that the request asks for zeroed.
+template <class Beam, class Matrix, class Vector>
+Scratch point_scratch(const ZKElementRequest& req, bool nonlinear, int m, Matrix&& matrix, Vector&& vector) {
+  RMO *K = nullptr, *Kip = nullptr, *Mm = nullptr, *Mip = nullptr, *Um = nullptr;
+  RCVO *F = nullptr, *Fip = nullptr;
+  if (req.stiffness) {
+    K = &matrix(Beam::LOCAL_ELEM_STIFF, m, m);
+    Kip = &matrix(Beam::LOCAL_ELEM_STIFF_AT_IP, m, m);
+    K->zero();
+  }
+  if (req.mass) {
+    Mm = &matrix(Beam::LOCAL_ELEM_MASS, m, m);
+    Mip = &matrix(Beam::LOCAL_ELEM_MASS_AT_IP, m, m);
+    Um = &matrix(Beam::U_MATRIX, 3, m);
+    Mm->zero();
+  }
+  if (req.forces) {
+    F = &vector(Beam::LOCAL_ELEM_FORCES, m);
+    Fip = &vector(Beam::LOCAL_ELEM_FORCES_AT_IP, m);
+    F->zero();
+  }
+  return Scratch{matrix(Beam::INVERSE_JACOBIAN_MATRIX, 3, 3),
+                 matrix(Beam::DU_DX, 9, m),
+                 vector(Beam::DU_TDT_DX, 9),
+                 matrix(Beam::GLOBAL_TO_LOCAL_STRAIN_M, 3, 6),
+                 vector(Beam::EPS_VECTOR, 6),
+                 vector(Beam::TAU_VECTOR, 6),
+                 matrix(Beam::TTAU_MATRIX, 9, 9),
+                 matrix(Beam::B_L_MATRIX, 6, m),
+                 nonlinear ? &matrix(Beam::B_NL_MATRIX, 9, m) : nullptr,
+                 matrix(Beam::MAT_STIFF, 6, 6),
+                 matrix(Beam::MAT_STIFF_LOCAL, 3, 3),
+                 matrix(Beam::MAT_STIFF_SEMI_LOCAL, 3, 6),
+                 matrix(Beam::DEFORMATION_GRADIENT, 3, 3),
+                 matrix(Beam::MAT_STIFF_B_L, 6, m),
+                 nonlinear ? &matrix(Beam::MAT_STIFF_B_NL, 9, m) : nullptr,
+                 vector(Beam::EPS_LOCAL_VECTOR, 3),
+                 vector(Beam::DEPS_LOCAL_INI_VECTOR, 3),
+                 vector(Beam::TAU_LOCAL_VECTOR, 3),
+                 K,
+                 Kip,
+                 Mm,
+                 Mip,
+                 Um,
+                 F,
+                 Fip};
+}
+
+}  // namespace zk_beam_point

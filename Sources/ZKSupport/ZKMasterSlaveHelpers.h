@@ -1,0 +1,83 @@
+// Small pieces the master-slave node supports and the embedded beams share: archive and
+// input helpers, the check of a node list, the coordinate set of the records, dof bits
+// and the statistics stream.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+
+#include "ClassLib/CArchive.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKSupport/ZKSimpleListNode.h"
+#include "ZKSupport/ZKSupport.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKStream.h"
+
+namespace zk_master_slave {
+
+// One archived field, stored or loaded.
+template <class T>
+void io(CArchive& ar, T& value) {
+  if (ar.IsStoring())
+    ar << value;
+  else
+    ar >> value;
+}
+
+// 501 at the current input.
+[[noreturn]] inline void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
+
+// A list's entries must lie within the model's node ids.
+inline void check_list(ZKFEModel* model, const CString& name, const char* what, const CString& label) {
+  AB_UM<int, int>* list = zk_list_node::find_list(model, name);
+  if (list == nullptr) throw_zk(ZKFEModelExc, 325, name, label);
+  if (list->GetSize() == 0) return;
+  int lo = (*list)(1), hi = lo;
+  for (int i = 2; i <= list->GetSize(); ++i) lo = std::min(lo, (*list)(i)), hi = std::max(hi, (*list)(i));
+  int first = 0, last = 0;
+  for (int i = 1; i <= model->nodes.GetSize(); ++i) {
+    const int id = model->nodes(i).node_id.get_ref_id();
+    if (id <= 0) continue;
+    if (first == 0 || id < first) first = id;
+    if (id > last) last = id;
+  }
+  if (lo < first) throw_zk(ZKFEModelExc, 301, what, zkint_to_zkstring(lo, 0), label);
+  if (hi > last) throw_zk(ZKFEModelExc, 301, what, zkint_to_zkstring(hi, 0), label);
+}
+
+inline AO<ZKNode>& coordinate_set(ZKFEModel* model, int flags) {
+  const bool current = (flags & ZKSupport::USE_CURRENT_COORDS) != 0;
+  return current || model->reference_nodes.GetSize() < model->nodes.GetSize() ? model->nodes : model->reference_nodes;
+}
+
+inline double coordinate(const AO<ZKNode>& set, int node, int axis) {
+  const RCV& c = set(node).coords;
+  return axis <= c.rows() ? c(axis) : 0.0;
+}
+
+inline uint32_t bit(int dof) { return 1u << (dof - 1); }
+
+inline int highest_bit(uint32_t mask) {
+  int d = 0;
+  for (int j = 1; j <= 32; ++j)
+    if ((mask & bit(j)) != 0u) d = j;
+  return d;
+}
+
+inline int bit_count(uint32_t mask) {
+  int n = 0;
+  for (; mask != 0u; mask &= mask - 1) ++n;
+  return n;
+}
+
+inline std::ostream& statistics_stream() {
+  return ZKZeltoStreams::use_out2 && ZKZeltoStreams::zkout2_ptr != nullptr ? *ZKZeltoStreams::zkout2_ptr
+                                                                           : *ZKZeltoStreams::zkout_ptr();
+}
+
+}  // namespace zk_master_slave
