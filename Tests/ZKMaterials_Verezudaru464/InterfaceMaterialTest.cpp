@@ -23,6 +23,9 @@ class InterfaceMaterialTest : public StructuresInputTest {
   // Functions 1: linear softening to 0 at 1; 2: constant 1 (the strength is kept).
   template <int N>
   ZKInterface<N>* read(const std::string& parameters) {
+    // A fresh model each time: the functions would otherwise be read twice.
+    model = std::make_unique<ZKStructures>();
+    FE_Model_Ptr.set(model.get());
     raised = run("TASK DIMENSION 3\n"
                  "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1 2 YVALUES 1 0 0\n"
                  "FUNCTION ID 2 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1 YVALUES 1 1\n"
@@ -141,18 +144,21 @@ TEST_F(InterfaceMaterialTest, CompressionIsElasticAndTrialsLeaveTheState) {
 }
 
 // Opening along the softening function 1: the normal traction stays on FT F_t(v_n), the
-// normal inelastic displacement growing. With K_NN 10 the first step's trial 0.5 is split
+// normal inelastic displacement growing; the cohesion is kept by function 2, so the cap
+// (95 % of the apex c / mu) does not act. With K_NN 10 the first step's trial 0.5 is split
 // at the fraction g = FT / 0.5 into g FT + (1 - g) K_NN du = 0.38, which returns by delta
 // with 0.38 - K_NN delta = FT (1 - delta).
 TEST_F(InterfaceMaterialTest, OpenedInterfaceFollowsTheSofteningTensileStrength) {
-  ZKInterface<2>* m = read<2>("K_NN 10 K_TT 200 FT 0.2 COHESION 10 FRICTION 0.5 TENSION_SOFT_HARD_FUNCTION 1");
+  ZKInterface<2>* m = read<2>(
+      "K_NN 10 K_TT 200 FT 0.2 COHESION 10 FRICTION 0.5 TENSION_SOFT_HARD_FUNCTION 1 COHESION_SOFT_HARD_FUNCTION 2");
   ASSERT_NE(m, nullptr) << raised.text;
   ZKSimpleMaterPoint p(*m, 1.0);
   const double delta = 0.18 / (10.0 - kFT);
   RCV s = step<2>(*m, p, {0.0, 0.05});
   EXPECT_NEAR(state<2>(p).inelastic()(2), delta, 1e-12);
   EXPECT_NEAR(s(2), kFT * (1.0 - delta), 1e-3 * kFT);
-  EXPECT_EQ(state<2>(p).yield().flags & 34, 2);
+  // Failed, but not sliding: the shear check found the failure already there.
+  EXPECT_EQ(state<2>(p).yield().flags & 34, 34);
   EXPECT_EQ(state<2>(p).cracking().flag & 6, 2);
   double v_n = state<2>(p).inelastic()(2);
   for (int k = 2; k <= 30; ++k) {
