@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,14 +138,31 @@ TEST_F(InterfaceGapConsoleTest, PlaneBlocksSlideAtTheMohrCoulombCapacity) {
 }
 
 // Space: the eight-node gap between unit squares, a quarter of the force at each node,
-// slid along (0.6, 0.8): the traction follows the sliding direction.
+// slid along (0.6, 0.8): the traction follows the sliding direction, with the same numbers
+// on 1 and 8 threads.
 TEST_F(InterfaceGapConsoleTest, SpatialBlocksSlideAlongTheirDirection) {
   const std::string z = number(0.05);
   const std::string joints =
       "1 0 0 0  2 0 1 0  3 1 1 0  4 1 0 0  5 0 0 " + z + "  6 0 1 " + z + "  7 1 1 " + z + "  8 1 0 " + z;
-  ASSERT_EQ(run(job("3", "ZK3DInterface", "ZKIsoGap<xxxxxxxx>", "TYPE \"3D\"", joints, 8, {0.6, 0.8})), 0)
-      << output << job_file("job.msg") << job_file("job.err");
-  expect_closed_form(8, 0.25, {0.6, 0.8});
+  const std::string text = job("3", "ZK3DInterface", "ZKIsoGap<xxxxxxxx>", "TYPE \"3D\"", joints, 8, {0.6, 0.8});
+  std::vector<std::string> runs;
+  for (int threads : {1, 8}) {
+    ASSERT_EQ(run("NUM_THREADS " + std::to_string(threads) + "\n" + text), 0)
+        << output << job_file("job.msg") << job_file("job.err");
+    expect_closed_form(8, 0.25, {0.6, 0.8});
+    const auto slips = request_tables(job_file("job.out"), "INTERFACE_PLAST_DISPLACEMENTS", 3);
+    const auto forces = request_tables(job_file("job.out"), "REACTIONS", 1);
+    std::ostringstream all;
+    all.precision(17);
+    for (const auto& table : slips)
+      for (const auto& [key, values] : table)
+        for (double v : values) all << v << ' ';
+    for (const auto& table : forces)
+      for (const auto& [key, values] : table)
+        for (double v : values) all << v << ' ';
+    runs.push_back(all.str());
+  }
+  EXPECT_EQ(runs[0], runs[1]) << "1 and 8 threads";
 }
 
 }  // namespace
