@@ -168,6 +168,15 @@ TEST_F(PrintedWallTest, ElementTimesFollowTheTrackSpeedLayerByLayer) {
   EXPECT_NEAR(high, kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
 }
 
+TEST_F(PrintedWallTest, TheTimesDoNotDependOnTheThreadCount) {
+  ASSERT_EQ(track.update_elem_construct_time(0, 0, 0, model.get()), 1);
+  std::vector<double> one;
+  for (int e = 1; e <= 12; ++e) one.push_back(time(e));
+  model->num_threads = 8;
+  ASSERT_EQ(track.update_elem_construct_time(0, 1, 0, model.get()), 1);
+  for (int e = 1; e <= 12; ++e) EXPECT_EQ(time(e), one[e - 1]) << "element " << e;
+}
+
 TEST_F(PrintedWallTest, ReversePrintingRunsOddLayersBackwards) {
   track.allow_reverse_printing = 1;
   ASSERT_EQ(track.update_elem_construct_time(0, 0, 0, model.get()), 1);
@@ -208,7 +217,7 @@ TEST_F(PrintedWallTest, AShortImportedTimeListIsAnError) {
   EXPECT_EQ(zk_test::raised_by([&] { track.update_elem_construct_time(0, 0, 0, model.get()); }).number, 318);
 }
 
-TEST_F(PrintedWallTest, TheGCodeProgramPrintsEveryLayerAndReadsBackTheTimes) {
+TEST_F(PrintedWallTest, TheGCodeProgramPrintsEveryLayerWithItsTimes) {
   const std::string file = std::string(ZK_BIN_DIR) + "/printed_wall.gcode";
   track.gcode_export_file = file.c_str();
   ASSERT_EQ(track.update_elem_construct_time(0, 0, 0, model.get()), 1);
