@@ -86,7 +86,7 @@ int renumber_nodes_sloan(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adj
 struct ZKSloanWeights {
   int distance, degree;
 };
-inline constexpr ZKSloanWeights kSloanWeights[] = {{1, 2}, {2, 1}, {1, 1}, {4, 1}};
+inline constexpr ZKSloanWeights kSloanWeights[] = {{1, 2}, {2, 1}, {1, 4}, {1, 8}};
 int renumber_nodes_least_profile(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adjacency,
                                  AB_UM<int, int>& adjacency_pointers, AB_UM<int, int>& new_numbers);
 // GPS numbering of all components (a permutation of 1..n in new_numbers).
