@@ -1,6 +1,7 @@
 // The skyline solver next to CHOLMOD on the same matrices: a plane frame (3 dofs per
-// node), a 3D frame (6 dofs) and a 2-dof plane-stress grid, each numbered by Sloan's
-// method as the engine does. Stages timed separately on both sides: set-up with
+// node), a 3D frame (6 dofs) and a 2-dof plane-stress grid, each numbered as the engine
+// numbers them under SET OPTIMIZE SLOAN (the least profile of its candidate orders).
+// Stages timed separately on both sides: set-up with
 // assembly (skyline: profile and element assembly; CHOLMOD: triplet to column form and
 // the analysis with its ordering), factorisation, and one solution; wall and CPU time.
 // The skyline is factorised by columns (the reference) and by panels, with one thread
@@ -99,6 +100,7 @@ struct Model {
   std::vector<RM> matrices;
   std::vector<int> eq;  // first equation - 1 of each node's dofs, -1 fixed
   int neq = 0;
+  long long graph_profile = 0, plain_sloan_profile = 0, natural_profile = 0;  // of the node graph
 };
 
 RM rotate(const RM& k, const std::vector<std::vector<double>>& R, int nd) {
@@ -249,6 +251,17 @@ void number(Model& m) {
   ZKSkyLineMatrix order;
   int optimize = ZK_OPTIMIZE_SLOAN;
   order.renumber_nodes(optimize, m.nodes, m.graph);
+  // The node-graph profile of the order kept, of Sloan's weights 1 and 2 alone and of
+  // the natural order.
+  AB_UM<int, int> adj, ptr, numbers;
+  build_node_graph(m.graph, m.nodes, node_graph_bound(m.graph), adj, ptr);
+  int band = 0;
+  node_graph_band_profile(adj, ptr, order.node_values, m.nodes, band, m.graph_profile);
+  ZKRenumberGlobalDofs plain;
+  renumber_nodes_sloan(plain, m.nodes, adj, ptr, numbers);
+  node_graph_band_profile(adj, ptr, numbers, m.nodes, band, m.plain_sloan_profile);
+  for (int i = 1; i <= m.nodes; ++i) numbers(i) = i;
+  node_graph_band_profile(adj, ptr, numbers, m.nodes, band, m.natural_profile);
   m.eq.assign(m.nodes + 1, -1);
   m.neq = 0;
   for (int k = 1; k <= m.nodes; ++k) {
@@ -526,9 +539,10 @@ int main(int argc, char** argv) {
         (s.factorT.wall + s.solveT.wall) / (c.factorT.wall + c.solve.wall));
     std::printf(
         "%-24s residual skyline %.1e, CHOLMOD %.1e; pivots by panels vs by columns, max rel. diff %.1e; "
-        "1 and T threads: %s; threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr)\n",
+        "1 and T threads: %s; threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr); skyline/CHOLMOD "
+        "flops %.2f; node-graph profile kept %lld, Sloan 1/2 alone %lld, natural %lld\n",
         "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.usable, c.flops / 1e9,
-        c.flops / c.factor1.wall / 1e9);
+        c.flops / c.factor1.wall / 1e9, s.flops / c.flops, m.graph_profile, m.plain_sloan_profile, m.natural_profile);
     std::fflush(stdout);
   }
   // The statistics stream dies with main: put the streams back before it goes.

@@ -57,7 +57,7 @@ int renumber_nodes_gps(ZKRenumberGlobalDofs& work, int optimize, int n, const ZK
                        AB_UM<int, int>& new_numbers) {
   if (build_node_graph(input, n, node_graph_bound(input), work.adjacency, work.adjacency_pointers) != 0) return -2;
   if (optimize & ZK_OPTIMIZE_SLOAN) {
-    if (renumber_nodes_sloan(work, n, work.adjacency, work.adjacency_pointers, new_numbers) != 0) return -1;
+    if (renumber_nodes_least_profile(work, n, work.adjacency, work.adjacency_pointers, new_numbers) != 0) return -1;
   } else if (optimize & ZK_OPTIMIZE_GIBBS_POOLE) {
     gps_reduce(work, n, work.adjacency, work.adjacency_pointers, new_numbers);
   }

@@ -1,5 +1,6 @@
 // Sloan's profile reduction: pseudo-diameter search (Diamtr) with rooted level
-// structures, then the priority-queue numbering of each component (weights 1 and 2).
+// structures, then the priority-queue numbering of each component (weights of the
+// distance and of the degree; 1 and 2 unless told otherwise).
 #include <algorithm>
 #include <vector>
 
@@ -17,9 +18,10 @@ inline int degree(AB_UM<int, int>& ptr, int i) { return ptr(i + 1) - ptr(i); }
 // The numbering pass of one component; node_array holds the distances from the end node
 // on entry and the new numbers on exit; count is the running number.
 void sloan_number_component(int start, const std::vector<int>& component, AB_UM<int, int>& adj,
-                            AB_UM<int, int>& ptr, AB_UM<int, int>& status, AB_UM<int, int>& priority, int& count) {
+                            AB_UM<int, int>& ptr, AB_UM<int, int>& status, AB_UM<int, int>& priority, int& count,
+                            int w1, int w2) {
   for (int i : component) {
-    priority(i) = status(i) - 2 * (degree(ptr, i) + 1);
+    priority(i) = w1 * status(i) - w2 * (degree(ptr, i) + 1);
     status(i) = kInactive;
   }
   std::vector<int> queue{start};
@@ -36,7 +38,7 @@ void sloan_number_component(int start, const std::vector<int>& component, AB_UM<
       for (int p = ptr(i); p < ptr(i + 1); ++p) {
         const int j = adj(p);
         if (!unnumbered(j)) continue;
-        priority(j) += 2;
+        priority(j) += w2;
         if (status(j) == kInactive) {
           status(j) = kPreactive;
           queue.push_back(j);
@@ -46,12 +48,12 @@ void sloan_number_component(int start, const std::vector<int>& component, AB_UM<
     for (int p = ptr(i); p < ptr(i + 1); ++p) {
       const int j = adj(p);
       if (status(j) != kPreactive) continue;
-      priority(j) += 2;
+      priority(j) += w2;
       status(j) = kActive;
       for (int r = ptr(j); r < ptr(j + 1); ++r) {
         const int k = adj(r);
         if (!unnumbered(k)) continue;
-        priority(k) += 2;
+        priority(k) += w2;
         if (status(k) == kInactive) {
           status(k) = kPreactive;
           queue.push_back(k);
@@ -167,7 +169,8 @@ int ZKRenumberGlobalDofs::Diamtr(int& cursor, int n, AB_UM<int, int>& adj, AB_UM
 }
 
 int renumber_nodes_sloan(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adjacency,
-                         AB_UM<int, int>& adjacency_pointers, AB_UM<int, int>& node_array) {
+                         AB_UM<int, int>& adjacency_pointers, AB_UM<int, int>& node_array, int distance_weight,
+                         int degree_weight) {
   node_array.SetSize(n, -1);
   node_array.Zero();
   work.level_nodes.SetSize(n, -1);
@@ -180,7 +183,8 @@ int renumber_nodes_sloan(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adj
                     start) != 0)
       return -1;
     const std::vector<int> component(work.level_nodes.GetData(), work.level_nodes.GetData() + size);
-    sloan_number_component(start, component, adjacency, adjacency_pointers, node_array, work.node_values, count);
+    sloan_number_component(start, component, adjacency, adjacency_pointers, node_array, work.node_values, count,
+                           distance_weight, degree_weight);
   }
   return 0;
 }

@@ -1,13 +1,16 @@
 // Node renumbering: Sloan and Gibbs-Poole-Stockmeyer orderings on small graphs and on a
-// badly numbered grid, and the OPTIMIZE flags ONCE and IGNORE_BCS.
+// badly numbered grid, the least-profile choice of the Sloan word on grids and frames,
+// and the OPTIMIZE flags ONCE and IGNORE_BCS.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <sstream>
 #include <vector>
 
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKUtils/ZKStream.h"
 
@@ -176,5 +179,156 @@ TEST(RenumberFlags, IgnoreBcsLeavesConstraintLinksOut) {
     measure(chain, n, numbers, band, profile);
     // Ignored: the plain chain gets band 1. Taken in: the ring forces band 2.
     EXPECT_EQ(band, ignore ? 1 : 2) << ignore;
+  }
+}
+
+namespace {
+
+ZKNodeGraphInput natural_grid(int nx, int ny) {
+  std::vector<int> p((nx + 1) * (ny + 1));
+  std::iota(p.begin(), p.end(), 1);
+  return grid(nx, ny, p);
+}
+
+// Beams along the grid lines of an nx x ny x nz frame; nodes numbered x fastest.
+ZKNodeGraphInput frame(int nx, int ny, int nz) {
+  ZKNodeGraphInput g;
+  auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        if (i < nx) g.elements.push_back({id(i, j, k), id(i + 1, j, k)});
+        if (j < ny) g.elements.push_back({id(i, j, k), id(i, j + 1, k)});
+        if (k < nz) g.elements.push_back({id(i, j, k), id(i, j, k + 1)});
+      }
+  return g;
+}
+
+struct GraphCase {
+  const char* name;
+  ZKNodeGraphInput graph;
+  int n;
+};
+
+std::vector<GraphCase> profile_cases() {
+  return {
+      {"grid numbered across its short side", natural_grid(10, 40), 11 * 41},
+      {"grid numbered along its long side", natural_grid(40, 10), 41 * 11},
+      {"scrambled grid", grid(20, 12, scrambled(21 * 13, 7)), 21 * 13},
+      {"plane frame", frame(6, 12, 0), 7 * 13},
+      {"space frame", frame(4, 4, 12), 5 * 5 * 13},
+      {"tall space frame numbered up first", frame(12, 4, 4), 13 * 5 * 5},
+  };
+}
+
+AB_UM<int, int> identity_numbers(int n) {
+  AB_UM<int, int> id;
+  id.SetSize(n, -1);
+  for (int i = 1; i <= n; ++i) id(i) = i;
+  return id;
+}
+
+long long graph_profile(const ZKNodeGraphInput& g, int n, const AB_UM<int, int>& numbers) {
+  int band = 0;
+  long long profile = 0;
+  measure(g, n, numbers, band, profile);
+  return profile;
+}
+
+// The node values of (graph Laplacian + identity) x = b under the matrix's node order,
+// by node; b depends on the node alone.
+std::vector<double> solve_by_node(ZKGlobalMatrix& order, int optimize, const ZKNodeGraphInput& g, int n) {
+  std::vector<int> eq(n + 1);
+  for (int j = 1; j <= n; ++j) eq[order.node_in_numbering_order(optimize, n, j)] = j;
+  ZKElementEquations el;
+  for (const auto& e : g.elements) {
+    std::vector<int> eqs;
+    for (int node : e) eqs.push_back(eq[node]);
+    el.add(eqs.data(), static_cast<int>(eqs.size()));
+  }
+  std::ostringstream sink;
+  std::ostream* saved = ZKZeltoStreams::zkout1_ptr;
+  ZKZeltoStreams::zkout1_ptr = &sink;
+  ZKSkyLineMatrix K;
+  K.set_up_profile(n, n, el);
+  K.zero();
+  int hint = 0;
+  for (int i = 1; i <= n; ++i) K(i, i, hint) = 1.0;
+  for (const auto& e : g.elements)
+    for (size_t a = 0; a < e.size(); ++a)
+      for (size_t b = a + 1; b < e.size(); ++b) {
+        const int r = std::min(eq[e[a]], eq[e[b]]), c = std::max(eq[e[a]], eq[e[b]]);
+        K(r, c, hint) -= 1.0;
+        K(r, r, hint) += 1.0;
+        K(c, c, hint) += 1.0;
+      }
+  K.factorise_by_columns();
+  ZKGlobalVector b;
+  b.set_vector(n, n);
+  for (int node = 1; node <= n; ++node) b(eq[node]) = std::sin(0.37 * node) + 0.5;
+  double out = 0;
+  K.back_substitute(b, out, 0, 0, 0);
+  ZKZeltoStreams::zkout1_ptr = saved;
+  std::vector<double> x(n + 1, 0.0);
+  for (int node = 1; node <= n; ++node) x[node] = b(eq[node]);
+  return x;
+}
+
+}  // namespace
+
+// The Sloan word keeps the least profile of its candidates: each pair of weights, the
+// GPS numbering and the natural order.
+TEST(RenumberLeastProfile, NoCandidateBeatsTheChoiceNorDoesTheNaturalOrder) {
+  for (const GraphCase& c : profile_cases()) {
+    AB_UM<int, int> chosen;
+    ZKRenumberGlobalDofs work;
+    ASSERT_EQ(renumber_nodes_gps(work, ZK_OPTIMIZE_SLOAN, c.n, c.graph, chosen), 0) << c.name;
+    ASSERT_TRUE(is_permutation(chosen, c.n)) << c.name;
+    const long long profile = graph_profile(c.graph, c.n, chosen);
+    EXPECT_LE(profile, graph_profile(c.graph, c.n, identity_numbers(c.n))) << c.name;
+    AB_UM<int, int> adj, ptr, candidate;
+    ASSERT_EQ(build_node_graph(c.graph, c.n, node_graph_bound(c.graph), adj, ptr), 0);
+    long long best = graph_profile(c.graph, c.n, identity_numbers(c.n));
+    for (const ZKSloanWeights& w : kSloanWeights) {
+      ZKRenumberGlobalDofs alone;
+      ASSERT_EQ(renumber_nodes_sloan(alone, c.n, adj, ptr, candidate, w.distance, w.degree), 0) << c.name;
+      ASSERT_TRUE(is_permutation(candidate, c.n)) << c.name;
+      best = std::min(best, graph_profile(c.graph, c.n, candidate));
+    }
+    ZKRenumberGlobalDofs gps;
+    ASSERT_EQ(renumber_nodes_gps(gps, ZK_OPTIMIZE_GIBBS_POOLE, c.n, c.graph, candidate), 0) << c.name;
+    best = std::min(best, graph_profile(c.graph, c.n, candidate));
+    EXPECT_EQ(profile, best) << c.name;
+  }
+}
+
+// A badly numbered long grid: the choice must be far below the natural order, and no
+// worse than the plain weights 1 and 2.
+TEST(RenumberLeastProfile, CutsTheProfileOfALongGridNumberedAlongItsLength) {
+  const int nx = 60, ny = 8, n = (nx + 1) * (ny + 1);
+  const ZKNodeGraphInput g = natural_grid(nx, ny);
+  AB_UM<int, int> chosen, plain, adj, ptr;
+  ZKRenumberGlobalDofs work, alone;
+  ASSERT_EQ(renumber_nodes_gps(work, ZK_OPTIMIZE_SLOAN, n, g, chosen), 0);
+  ASSERT_EQ(build_node_graph(g, n, node_graph_bound(g), adj, ptr), 0);
+  ASSERT_EQ(renumber_nodes_sloan(alone, n, adj, ptr, plain), 0);
+  const long long natural = graph_profile(g, n, identity_numbers(n));
+  EXPECT_LT(graph_profile(g, n, chosen) * 4, natural);
+  EXPECT_LE(graph_profile(g, n, chosen), graph_profile(g, n, plain));
+}
+
+// The same system numbered naturally and by the Sloan word: the same values by node.
+TEST(RenumberLeastProfile, SolutionDoesNotDependOnTheOrder) {
+  for (const GraphCase& c : profile_cases()) {
+    ZKSkyLineMatrix natural, renumbered;
+    int none = 0, sloan = ZK_OPTIMIZE_SLOAN;
+    natural.renumber_nodes(none, c.n, c.graph);
+    renumbered.renumber_nodes(sloan, c.n, c.graph);
+    const std::vector<double> x0 = solve_by_node(natural, none, c.graph, c.n);
+    const std::vector<double> x1 = solve_by_node(renumbered, sloan, c.graph, c.n);
+    double scale = 0, diff = 0;
+    for (int i = 1; i <= c.n; ++i) scale = std::max(scale, std::fabs(x0[i])), diff = std::max(diff, std::fabs(x0[i] - x1[i]));
+    EXPECT_GT(scale, 0.0) << c.name;
+    EXPECT_LE(diff, 1e-12 * scale) << c.name;
   }
 }

@@ -75,9 +75,20 @@ int node_graph_bound(const ZKNodeGraphInput& input);
 // no method bit is set and nothing is computed), -1 Sloan failed, -2 graph failed.
 int renumber_nodes_gps(ZKRenumberGlobalDofs& work, int optimize, int n, const ZKNodeGraphInput& input,
                        AB_UM<int, int>& new_numbers);
-// Sloan numbering of all components; node_array gets the new numbers. 0 or -1.
+// Sloan numbering of all components with the weights of the distance from the end node
+// and of the degree; node_array gets the new numbers. 0 or -1.
 int renumber_nodes_sloan(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adjacency,
-                         AB_UM<int, int>& adjacency_pointers, AB_UM<int, int>& node_array);
+                         AB_UM<int, int>& adjacency_pointers, AB_UM<int, int>& node_array, int distance_weight = 1,
+                         int degree_weight = 2);
+// The profile reduction of the Sloan word: Sloan's numbering with each pair of weights
+// of kSloanWeights, the GPS numbering and the natural order; the one of least profile
+// (the first of equal ones) in new_numbers. 0 or -1.
+struct ZKSloanWeights {
+  int distance, degree;
+};
+inline constexpr ZKSloanWeights kSloanWeights[] = {{1, 2}, {2, 1}, {1, 4}, {1, 8}};
+int renumber_nodes_least_profile(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adjacency,
+                                 AB_UM<int, int>& adjacency_pointers, AB_UM<int, int>& new_numbers);
 // GPS numbering of all components (a permutation of 1..n in new_numbers).
 void gps_reduce(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adjacency, AB_UM<int, int>& adjacency_pointers,
                 AB_UM<int, int>& new_numbers);
