@@ -3,6 +3,8 @@
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "App/LocalizedStrings.h"
 #include "MvLoadDisplacementChart.h"
+#include "MvMeshTables.h"
+#include "MvTopologyGrid.h"
 #include "Project/MvDorsellDoc.h"
 
 namespace {
@@ -49,7 +51,7 @@ void Mv_Results_TabView::OnInitialUpdate() {
     tables[2] = new Mv_Results_Displacements_FormView(document);
     tables[3] = new Mv_Results_Damages_FormView(document);
     for (int i = 0; i < 4; ++i) {
-      tables[i]->update_all_views = [this] { OnUpdate(); };
+      tables[i]->update_all_views = [this] { selection_changed(); };
       addTab(tables[i], text_of(kTabLabels[3 + i]));
       tables[i]->OnInitialUpdate();
     }
@@ -82,6 +84,19 @@ void Mv_Results_TabView::OnUpdate() {
   if (r != nullptr) show_analysis(*r);
   for (auto* t : tables)
     if (t != nullptr) t->OnUpdate();
+}
+
+void Mv_Results_TabView::selection_changed() {
+  OnUpdate();
+  // The mesh pages show the same flags; the elements page reads them again when shown.
+  if (QWidget* frame = window())
+    for (QWidget* child : frame->findChildren<QWidget*>()) {
+      auto* page = dynamic_cast<Mv_MeshTable_FormView*>(child);
+      if (page != nullptr && page->grid()->mode != MV_MESH_ELEMENTS) page->OnUpdate();
+    }
+  const Mv_InputPageLinks& links = mv_input_page_links();
+  if (links.update_all_views) links.update_all_views(this);
+  if (links.redraw_view) links.redraw_view();
 }
 
 void Mv_Results_TabView::show_analysis(const Mv_Results_Analysis& r) {

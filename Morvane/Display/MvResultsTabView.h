@@ -26,6 +26,9 @@ class Mv_Results_TabView : public QTabWidget {
   void OnInitialUpdate();
   // Every update of the project document: shows the current analysis.
   void OnUpdate();
+  // A result table's row heading changed the selection of a mesh object: the tables, the
+  // mesh pages and the building view show it.
+  void selection_changed();
   // Loads the analysis' arrays into the three charts and shows its text tabs.
   void show_analysis(const Mv_Results_Analysis& results);
   void update_tab_titles();

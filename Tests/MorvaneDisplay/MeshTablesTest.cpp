@@ -192,4 +192,42 @@ TEST_F(MeshTables, RemoveKeepsNodesInUse) {
   EXPECT_EQ(doc.mesh_elements.GetSize(), 0);
 }
 
+// The row heading toggles the object's selection: it becomes the picked object and the
+// building view is redrawn; the Remove button follows whether anything is selected.
+TEST_F(MeshTables, RowHeadingSelectsTheObjectForTheBuildingView) {
+  struct Case {
+    int mode;
+    long row;
+    int id;
+  } const cases[] = {{MV_MESH_NODES, 1, 2}, {MV_MESH_ELEMENTS, 0, 4}, {MV_MESH_RIGID_LINKS, 0, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Mv_MeshTable_FormView page(c.mode, &doc);
+    page.OnInitialUpdate();
+    int redraws = 0;
+    page.redraw_view = [&redraws] { ++redraws; };
+    Mv_Grid_Mesh* grid = page.grid();
+    ASSERT_NE(grid->data_source.list, nullptr);
+    auto* object = mv_list_at<Mv_Mesh_Object>(*grid->data_source.list, static_cast<int>(c.row));
+    ASSERT_NE(object, nullptr);
+    doc.selected_topology_id = 8;
+    grid->OnSH_LClicked(-1, c.row, UG_BUTTON_DOWN);
+    EXPECT_EQ(object->flag, 0);
+    grid->OnSH_LClicked(-1, c.row, UG_BUTTON_UP);
+    EXPECT_EQ(object->flag, 1);
+    EXPECT_EQ(doc.selected_mesh_id, c.id);
+    EXPECT_EQ(doc.selected_topology_id, -1);
+    EXPECT_TRUE(page.remove_button()->isEnabled());
+    EXPECT_EQ(redraws, 1);
+    CUGCell cell;
+    grid->data_source.GetCell(0, c.row, &cell);
+    EXPECT_EQ(cell.back_color, MV_GRID_SELECTED_BACK);
+    grid->OnSH_LClicked(-1, c.row, UG_BUTTON_UP);
+    EXPECT_EQ(object->flag, 0);
+    EXPECT_EQ(doc.selected_mesh_id, -1);
+    EXPECT_FALSE(page.remove_button()->isEnabled());
+    EXPECT_EQ(redraws, 2);
+  }
+}
+
 }  // namespace

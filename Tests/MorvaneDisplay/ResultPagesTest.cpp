@@ -10,9 +10,11 @@
 #include "DocumentTestSupport.h"
 #include "Mesh/MvMesh.h"
 #include "MvAnalysesFormView.h"
+#include "MvMeshTables.h"
 #include "MvResultTables.h"
 #include "MvResultsFormView.h"
 #include "MvResultsTabView.h"
+#include "MvTopologyGrid.h"
 
 namespace {
 
@@ -341,6 +343,70 @@ TEST_F(ResultPages, ResultsTabsFollowTheSelectedAnalysis) {
   EXPECT_DOUBLE_EQ(tabs.ld_chart().series[5]->x_factor, 1500.0);
   EXPECT_EQ(tabs.capacity_chart().series[0]->x_array, &fifth.step_indices);
   EXPECT_EQ(tabs.capacity_chart().series[1]->y_array, &fifth.dls_criterion);
+}
+
+// A click on a row heading of a result table selects the mesh element or node of that
+// row, the one the building view and the mesh pages show; a second click deselects it.
+TEST_F(ResultPages, RowHeadingClickSelectsTheMeshObject) {
+  Mv_Results_Analysis& r = add_results(2);
+  mv_list_append(r.reaction_results, new Mv_Results_Node)->node_id = 77;  // not in the mesh
+  doc.current_analysis_kind = 2;
+  QWidget frame;
+  auto* tabs = new Mv_Results_TabView(&doc, &frame);
+  tabs->OnInitialUpdate();
+  auto* nodes_page = new Mv_Nodes_FormView(&doc, &frame);
+  nodes_page->OnInitialUpdate();
+  int view_redraws = 0;
+  Mv_InputPageLinks& links = mv_input_page_links();
+  links.redraw_view = [&view_redraws] { ++view_redraws; };
+
+  auto flag_of = [](Mv_ObjectList& list, int id) {
+    for (int i = 0; i < list.GetSize(); ++i)
+      if (auto* o = mv_list_at<Mv_Mesh_Object>(list, i); o != nullptr && o->id == id) return o->flag;
+    return -1;
+  };
+  struct Case {
+    int table;  // forces, reactions, displacements, damages
+    long row;
+    bool element;
+    int id;
+  } const cases[] = {{0, 1, true, 11}, {3, 0, true, 10}, {1, 1, false, 5}, {2, 0, false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    Mv_Grid_Results* grid = tabs->table_page(c.table)->grid();
+    Mv_ObjectList& list = c.element ? doc.mesh_elements : doc.mesh_nodes;
+    doc.selected_topology_id = 3;
+    const int redraws = view_redraws;
+    grid->OnSH_LClicked(-1, c.row, UG_BUTTON_DOWN);
+    EXPECT_EQ(flag_of(list, c.id), 0) << "the button-down call does nothing";
+    grid->OnSH_LClicked(-1, c.row, UG_BUTTON_UP);
+    EXPECT_EQ(flag_of(list, c.id), 1);
+    EXPECT_EQ(doc.selected_mesh_id, c.id);
+    EXPECT_EQ(doc.selected_topology_id, -1);
+    EXPECT_EQ(view_redraws, redraws + 1) << "the building view is redrawn";
+    EXPECT_EQ(cell_of(grid->data_source, -1, c.row).back_color, MV_GRID_SELECTED_BACK);
+    grid->OnSH_LClicked(-1, c.row, UG_BUTTON_UP);
+    EXPECT_EQ(flag_of(list, c.id), 0);
+    EXPECT_EQ(doc.selected_mesh_id, -1);
+    EXPECT_FALSE(cell_of(grid->data_source, -1, c.row).has_back_color);
+  }
+
+  // The selection is the mesh object's own: the nodes page highlights the same node.
+  Mv_Grid_Results* displacements = tabs->table_page(2)->grid();
+  displacements->OnSH_LClicked(-1, 0, UG_BUTTON_UP);
+  EXPECT_EQ(cell_of(nodes_page->grid()->data_source, 0, 1).back_color, MV_GRID_SELECTED_BACK);
+  // Several objects stay selected; the last one clicked is the picked one.
+  displacements->OnSH_LClicked(-1, 1, UG_BUTTON_UP);
+  EXPECT_EQ(flag_of(doc.mesh_nodes, 2), 1);
+  EXPECT_EQ(flag_of(doc.mesh_nodes, 3), 1);
+  EXPECT_EQ(doc.selected_mesh_id, 3);
+
+  // A record whose node the mesh no longer holds selects nothing.
+  Mv_Grid_Results* reactions = tabs->table_page(1)->grid();
+  reactions->OnSH_LClicked(-1, 2, UG_BUTTON_UP);
+  EXPECT_EQ(doc.selected_mesh_id, 3);
+  EXPECT_FALSE(cell_of(reactions->data_source, -1, 2).has_back_color);
+  links.redraw_view = nullptr;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -28,6 +29,7 @@
 #include "MvMainFrame.h"
 #include "MvOpenGLSettingsDialog.h"
 #include "MvOpenGLView.h"
+#include "MvResultsTabView.h"
 #include "MvTreeView.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
@@ -242,6 +244,45 @@ TEST_F(BuildingViewResults, DeformedShapeAtTheLastStepDiffersFromTheUndeformedOn
   const QImage both = picture(*view, "building_frame_deformed_over_undeformed.png");
   auto grey = [](QColor c) { return c.red() == c.green() && c.green() == c.blue() && c.red() > 40 && c.red() < 220; };
   EXPECT_GT(count_pixels(both, grey, 160), count_pixels(deformed, grey, 160) + 200);
+}
+
+
+// A click on the row heading of the forces table selects that member: the view draws it in
+// the selection colour; a second click gives it back its own.
+TEST_F(BuildingViewResults, RowHeadingOfTheForcesTableSelectsTheMemberInTheView) {
+  auto* tabs = frame->findChild<Mv_Results_TabView*>("mv_results_tabs");
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentWidget(tabs->table_page(0));
+  QCoreApplication::processEvents();
+  Mv_Grid_Results* grid = tabs->table_page(0)->grid();
+  ASSERT_TRUE(grid->isVisible());
+  ASSERT_GT(grid->GetNumberRows(), 0);
+  const int id = mv_list_at<Mv_Results_Element>(results->element_results, 0)->element_id;
+  Mv_Mesh_Element* member = nullptr;
+  for (int i = 0; i < document->mesh_elements.GetSize(); ++i)
+    if (auto* e = mv_list_at<Mv_Mesh_Element>(document->mesh_elements, i); e->id == id) member = e;
+  ASSERT_NE(member, nullptr);
+  auto selection_blue = [](QColor c) {
+    return c.blue() > 150 && c.red() < 80 && c.green() > 60 && c.green() < c.blue();
+  };
+  const QImage before = picture(*view, "building_frame_before_row_click.png");
+
+  QHeaderView* rows = grid->verticalHeader();
+  const QPoint heading(rows->width() / 2, rows->sectionViewportPosition(0) + rows->sectionSize(0) / 2);
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, heading);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(member->flag, 1);
+  EXPECT_EQ(document->selected_mesh_id, id);
+  const QImage selected = picture(*view, "building_frame_row_selected.png");
+  tabs->grab().save(QString::fromStdString((kScreenshots / "results_forces_row_selected.png").string()), "PNG");
+  EXPECT_GT(count_pixels(selected, selection_blue, 160), count_pixels(before, selection_blue, 160) + 50);
+
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, heading);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(member->flag, 0);
+  EXPECT_EQ(document->selected_mesh_id, -1);
+  const QImage deselected = picture(*view, "building_frame_row_deselected.png");
+  EXPECT_LT(count_pixels(deselected, selection_blue, 160), count_pixels(before, selection_blue, 160) + 10);
 }
 
 }  // namespace

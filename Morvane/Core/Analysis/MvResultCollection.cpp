@@ -165,6 +165,20 @@ bool CDorsellDoc::get_mesh_node_record(int index, int& id, int& support) {
   return true;
 }
 
+namespace {
+
+int32_t* selection_flag(Mv_ObjectList& list, int id) {
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (auto* o = mv_list_at<Mv_Mesh_Object>(list, i); o != nullptr && o->id == id) return &o->flag;
+  return nullptr;
+}
+
+}  // namespace
+
+int32_t* CDorsellDoc::find_mesh_node_selection(int id) { return selection_flag(mesh_nodes, id); }
+
+int32_t* CDorsellDoc::find_mesh_element_selection(int id) { return selection_flag(mesh_elements, id); }
+
 bool CDorsellDoc::get_mesh_node_level(int id, double& z) {
   for (int i = 0; i < mesh_nodes.GetSize(); ++i) {
     const auto* n = mv_list_at<Mv_Mesh_Node>(mesh_nodes, i);

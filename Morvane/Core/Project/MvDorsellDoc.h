@@ -243,6 +243,9 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // an object of another class.
   virtual bool get_mesh_node_record(int index, int& id, int& support);
   virtual bool get_mesh_element_record(int index, int& id, int& group, int& short_beam);
+  // The selection flag of the mesh node / element with that id, from the mesh lists.
+  int32_t* find_mesh_node_selection(int id) override;
+  int32_t* find_mesh_element_selection(int id) override;
   // The level of a mesh node and the end nodes of a mesh element, from the mesh lists.
   bool get_mesh_node_level(int id, double& z) override;
   bool get_mesh_element_nodes(int id, int& node_i, int& node_j, int& short_beam) override;
