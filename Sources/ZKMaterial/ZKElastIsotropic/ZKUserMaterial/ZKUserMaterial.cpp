@@ -32,6 +32,16 @@ void copy_in(const std::vector<double>& values, RCVD& record) {
   for (int i = 1; i <= record.rows(); ++i) record(i) = values[static_cast<size_t>(i - 1)];
 }
 
+// The driver's own test on the stress residual r left at a stress of norm s (the user
+// response itself adds nothing to the driver's value).
+bool reduced_response_converged(double r, const RCV& stress) {
+  using namespace zk_driver_detail;
+  if (!std::isfinite(r)) return false;
+  const double s = stress.two_norm();
+  const double e = s > kRelativeBound * r && s > 1e-10 ? r / s : r;
+  return e <= kTolerance;
+}
+
 }  // namespace
 
 // ---- state ----
@@ -303,6 +313,12 @@ double ZK3DUserMaterial::calculate_response(const RCV& de, UpdateFlag flag, ZKMa
     } catch (...) {
       state = copy;
       throw;
+    }
+    // The driver answers its last residual whether or not it met its tolerance; an
+    // unbalanced point must fail the iteration (and so reduce the step), not commit.
+    if (!reduced_response_converged(r, state.sigma())) {
+      state = copy;
+      throw_zk(ZKMaterialExtendedAExc, 314, "mixed-control response did not converge");
     }
     if (flag != UPDATE_STATE) state = copy;
     return r;
