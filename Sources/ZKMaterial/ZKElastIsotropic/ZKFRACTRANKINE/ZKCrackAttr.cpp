@@ -98,28 +98,26 @@ ZKData_ELEMENT_CRACK_ATTR::ZKData_ELEMENT_CRACK_ATTR() : ZKElemDataAttr("CRACK_A
 
 ZKObject* ZKData_ELEMENT_CRACK_ATTR::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = FE_Model_Ptr.get();
-  ZKFEModelAccess& access = zk_fe_model_access();
   depth = 1;
   status = ZK_NO_LOCATION;
-  if (model == nullptr || ids.GetSize() < 2 || access.number_of_element_groups == nullptr) return nullptr;
+  if (model == nullptr || ids.GetSize() < 2) return nullptr;
   const int g = ids(1), e = ids(2);
-  if (g < 1 || g > access.number_of_element_groups(model)) return nullptr;
+  if (g < 1 || g > zk_model_access::number_of_element_groups(model)) return nullptr;
   status = ZK_NO_DATA;
   depth = 2;
-  const int elements = access.number_of_elements != nullptr ? access.number_of_elements(model, g) : 0;
+  const int elements = zk_model_access::number_of_elements(model, g);
   if (e < 1 || e > elements) {
     status = ZK_NO_LOCATION;
     return nullptr;
   }
-  const int points =
-      access.element_state_integ_points != nullptr ? access.element_state_integ_points(model, g, e) : -1;
-  if (points <= 0 || access.element_state_data == nullptr) {
+  const int points = zk_model_access::element_state_integ_points(model, g, e);
+  if (points <= 0) {
     element_record.set(0, 0);
     return nullptr;
   }
   const CString name = label();
   auto record = [&](int p) {
-    return dynamic_cast<ZKCrackAttr*>(access.element_state_data(model, g, e, p, name, name.GetLength()));
+    return dynamic_cast<ZKCrackAttr*>(zk_model_access::element_state_data(model, g, e, p, name, name.GetLength()));
   };
   int n = 0;
   const ZKCrackAttr* first = record(1);
