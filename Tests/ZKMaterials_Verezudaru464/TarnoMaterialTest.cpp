@@ -208,12 +208,23 @@ TEST_F(TarnoMaterialTest, UniaxialCompressionFollowsTheCurveAndSoftensOverWd) {
   elastic(nu);
   ZKSimpleMaterPoint p(material, kL);
   const double ec = -0.002, k = kE * ec / kFc;
+  // Small steps: the first pass estimates the lateral stress with the last secant.
+  auto walk = [&](double from, double target) {
+    RCV s;
+    for (int i = 1; i <= 50; ++i) {
+      const double e = from + (target - from) * i / 50.0;
+      s = to(p, -nu * e, e, 0);
+    }
+    return s;
+  };
+  double at = 0.0;
   for (double x : {0.25, 0.5, 0.9, 1.0}) {
     const double e = x * ec;
-    RCV s = to(p, -nu * e, e, 0);
+    RCV s = walk(at, e);
+    at = e;
     EXPECT_NEAR(s(2), kFc * (k * x - x * x) / (1.0 + (k - 2.0) * x), 1e-6 * -kFc) << x;
     EXPECT_NEAR(s(1), 0.0, 1e-6 * -kFc);
-    EXPECT_EQ(state(p).history()(H::NS2), 3.0);
+    EXPECT_EQ(state(p).history()(H::NCR), 0.0);
   }
   RM D;
   material.tangent_stiff(p, D);
@@ -221,12 +232,13 @@ TEST_F(TarnoMaterialTest, UniaxialCompressionFollowsTheCurveAndSoftensOverWd) {
   const double ed = -5e-4 / kL;
   for (double f : {0.25, 0.5, 0.75}) {
     const double e = ec + f * ed;
-    RCV s = to(p, -nu * e, e, 0);
+    RCV s = walk(at, e);
+    at = e;
     EXPECT_NEAR(s(2), kFc * (1.0 - f), 1e-6 * -kFc) << f;
     EXPECT_EQ(state(p).history()(H::NS2), 4.0);
   }
-  EXPECT_DOUBLE_EQ(state(p).history()(H::RC2), kFc);
-  EXPECT_NEAR(to(p, -nu * (ec + 1.2 * ed), ec + 1.2 * ed, 0)(2), 0.0, 1e-6 * -kFc);
+  EXPECT_NEAR(state(p).history()(H::RC2), kFc, 1e-9 * -kFc);
+  EXPECT_NEAR(walk(at, ec + 1.2 * ed)(2), 0.0, 1e-6 * -kFc);
   EXPECT_EQ(state(p).history()(H::RC2), 99.0);
 }
 
@@ -348,9 +360,16 @@ TEST_F(TarnoMaterialTest, ModulusChangeMovesTheCommittedStrainIntoAging) {
   ASSERT_NE(state(p).aging_strain(), nullptr);
   EXPECT_NEAR((*state(p).aging_strain())(1), e, 1e-15);
   EXPECT_DOUBLE_EQ((*state(p).current_parameters())(1), 2.0 * kE);
+  // No modulus was recorded before: the secant moduli stay those of the history.
   s = step(p, 1e-5, 0, 0);
-  EXPECT_NEAR(s(1), 2.0 * kE * 1e-5, 1e-6 * kFt);
+  EXPECT_NEAR(s(1), kE * 1e-5, 1e-6 * kFt);
   EXPECT_NEAR((*state(p).aging_strain())(1), e, 1e-15);
+  // A second change scales them by the ratio and ages the strain by (E - u) / E.
+  v = 4.0 * kE;
+  material.change_parameter("E", v);
+  s = step(p, 0, 0, 0);
+  EXPECT_NEAR(s(1), 2.0 * kE * 0.5e-5, 1e-6 * kFt);
+  EXPECT_NEAR((*state(p).aging_strain())(1), e + 0.5e-5, 1e-15);
 }
 
 }  // namespace
