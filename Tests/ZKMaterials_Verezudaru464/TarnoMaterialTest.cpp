@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "../ZKStructures64/StructuresTestFixture.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKTarno/ZKTARNOMaterial.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -370,6 +371,39 @@ TEST_F(TarnoMaterialTest, ModulusChangeMovesTheCommittedStrainIntoAging) {
   s = step(p, 0, 0, 0);
   EXPECT_NEAR(s(1), 2.0 * kE * 0.5e-5, 1e-6 * kFt);
   EXPECT_NEAR((*state(p).aging_strain())(1), e + 0.5e-5, 1e-15);
+}
+
+// The reader of the material's input in a structural model (SI units).
+class TarnoReadTest : public StructuresInputTest {};
+
+TEST_F(TarnoReadTest, ReadsPairsAndPhrasesAndLeavesAnUnknownWord) {
+  set_input("E 2e10 MU 0.15 FC -2.5e7 SHEAR RETENTION FACTOR FIXED 0.3 ROTATED CRACKS ISOFT 2 FIXED CRACKS");
+  ZKTARNOMaterial m;
+  int count = -1;
+  const zk_test::Raised r = zk_test::raised_by([&] { count = m.read(); });
+  EXPECT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(count, 6);
+  EXPECT_EQ(m.PC(1), 2e10);
+  EXPECT_EQ(m.PC(2), 0.15);
+  EXPECT_EQ(m.PC(3), -2.5e7);
+  EXPECT_EQ(m.PC(9), 0.3);
+  EXPECT_EQ(m.PC(19), 1.0);
+  EXPECT_EQ(m.ISOFT, 2);
+  EXPECT_EQ(rest(), "FIXED");
+  EXPECT_EQ(rest(), "CRACKS");
+}
+
+TEST_F(TarnoReadTest, VariableRetentionKeepsTheDefaultAndBadValuesFail) {
+  set_input("SHEAR RETENTION FACTOR VARIABLE GF 120");
+  ZKTARNOMaterial m;
+  EXPECT_EQ(m.read(), 2);
+  EXPECT_EQ(m.PC(9), -1.0);
+  EXPECT_EQ(m.PC(11), 120.0);
+  EXPECT_EQ(m.shear_mode, CString("VARIABLE"));
+  set_input("FC 3e7");
+  ZKTARNOMaterial bad;
+  const zk_test::Raised r = zk_test::raised_by([&] { bad.read(); });
+  EXPECT_EQ(r.number, 503) << r.text;
 }
 
 }  // namespace
