@@ -82,6 +82,15 @@ TEST_F(TarnoMaterialTest, DefaultsAndResetHistory) {
   EXPECT_EQ(h.item_label(33), CString("ncr"));
   EXPECT_EQ(h.item_label(34), CString("Unknown"));
   EXPECT_EQ(h.item_type(34), 0);
+  // The material's items: the elastic ones, then the strengths and constants.
+  EXPECT_EQ(material.number_of_items(), 16);
+  EXPECT_EQ(material.item_label(2), CString("E"));
+  EXPECT_EQ(material.item_label(7), CString("FC"));
+  EXPECT_EQ(*static_cast<double*>(material.item_ptr(7)), -3e7);
+  EXPECT_EQ(material.item_type(11), 3);
+  EXPECT_EQ(*static_cast<int32_t*>(material.item_ptr(11)), 1);
+  EXPECT_EQ(material.item_label(17), CString("Unknown"));
+  EXPECT_EQ(material.item_ptr(17), nullptr);
 }
 
 TEST_F(TarnoMaterialTest, ParameterChecksGiveMessage503AndKeepTheStoredValue) {

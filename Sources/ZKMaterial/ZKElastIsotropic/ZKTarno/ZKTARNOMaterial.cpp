@@ -317,6 +317,46 @@ int ZKTARNOMaterial::change_parameter(const CString& name, double& value) {
   return result;
 }
 
+// Items 1 to 5 are the elastic base's, then the strengths and the softening constants.
+namespace {
+const char* const kItemLabels[] = {"FT", "FC", "GF", "WD", "EPS_C", "ISOFT", "C1", "C2", "C3", "CD", "CS"};
+const int kItemIndex[] = {4, 3, 11, 17, 18, 0, 13, 14, 15, 5, 10};
+
+CString unit_name(int type) {
+  const ZKFEModel* model = FE_Model_Ptr.get();
+  return model != nullptr ? model->units[type].name : CString();
+}
+}  // namespace
+
+CString ZKTARNOMaterial::item_label(int item) const {
+  if (item >= 1 && item <= 5) return elastic::item_label(item);
+  return item >= 6 && item <= 16 ? CString(kItemLabels[item - 6]) : CString("Unknown");
+}
+
+int ZKTARNOMaterial::item_type(int item) const {
+  if (item >= 1 && item <= 5) return elastic::item_type(item);
+  if (item == 11) return 3;
+  return item >= 6 && item <= 16 ? 5 : 0;
+}
+
+CString ZKTARNOMaterial::item_units(int item) const {
+  if (item >= 1 && item <= 5) return elastic::item_units(item);
+  switch (item) {
+    case 6:
+    case 7: return unit_name(ZK_UNITS_STRESS);
+    case 8: return unit_name(ZK_UNITS_FORCE) + "/" + unit_name(ZK_UNITS_LENGTH);
+    case 9: return unit_name(ZK_UNITS_LENGTH);
+    default: return item >= 10 && item <= 16 ? CString("None") : CString("Unknown");
+  }
+}
+
+void* ZKTARNOMaterial::item_ptr(int item) const {
+  if (item >= 1 && item <= 5) return elastic::item_ptr(item);
+  if (item == 11) return const_cast<int32_t*>(&ISOFT);
+  if (item < 6 || item > 16) return nullptr;
+  return const_cast<double*>(&PC(kItemIndex[item - 6]));
+}
+
 ZKMaterState* ZKTARNOMaterial::create_state() const {
   auto* state = new (std::nothrow) ZKTARNOMaterialState;
   if (state == nullptr) throw_zk_m(ZKAllocExc, "ZKUtils_MFC", 401);

@@ -85,6 +85,13 @@ class ZKTARNOMaterial : public ZKElastIsotropic<SigPSS, EEpsPSS, ZKElastState<Si
 
   void Serialize(CArchive& ar) override;
   CString description() const override { return "Tarno material model"; }
+  int type_of_items() const override { return 7; }
+  unsigned int data_format() const override { return 1; }
+  int number_of_items() const override { return 16; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
   void write() const override;
   int read() override;
   int set_parameter(const CString& name, double& value) override;
