@@ -415,4 +415,15 @@ TEST_F(TarnoReadTest, VariableRetentionKeepsTheDefaultAndBadValuesFail) {
   EXPECT_EQ(r.number, 503) << r.text;
 }
 
+TEST_F(TarnoReadTest, RegisteringTwiceCreatesEachResultOnce) {
+  ZKTARNOMaterial m;
+  m.register_output_data(CString());
+  const int size = model->output_register.GetSize();
+  EXPECT_GE(model->output_register.find_data_attr("TARNO_STATE_VARIABLES", "ELEMENT_IPS", -1, 0), 1);
+  EXPECT_GE(m.crack_ip_register, 1);
+  EXPECT_GE(m.crack_element_register, 1);
+  m.register_output_data(CString());
+  EXPECT_EQ(model->output_register.GetSize(), size);
+}
+
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
+#include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
@@ -386,4 +388,39 @@ double ZKTARNOMaterial::peak_strain() const {
 
 double ZKTARNOMaterial::residual_modulus() const {
   return ISOFT == 1 || ISOFT == 2 || ISOFT == 4 ? PC(15) * PC(1) : 0.0;
+}
+
+// Each result attribute once per model; the crack record's register indices are kept.
+void ZKTARNOMaterial::register_output_data(const CString& suffix) const {
+  elastic::register_output_data(suffix);
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) return;
+  ZKOutputRegister& output = model->output_register;
+  auto ensure = [&](const char* base, int identification, int flag, int a, int b) {
+    const CString name = CString(base) + suffix;
+    int id = output.find_data_attr(name, "ELEMENT_IPS", -1, 0);
+    if (id >= 1) return id;
+    id = -1;
+    output.register_data(new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(identification),
+                                                    static_cast<ZKDataAttr::PostProcessingFlag>(flag), a, b),
+                         id, nullptr, nullptr, 1);
+    return output.find_data_attr(name, "ELEMENT_IPS", -1, 0);
+  };
+  const int history = ensure("TARNO_STATE_VARIABLES", 0, 2, 1, 1);
+  const int performance = ensure("PERFORMANCE_INDEX", 0, 2, 1, 1);
+  crack_ip_register = ensure("CRACK_ATTRIBUTES", 3, 1, 0, 1);
+  const CString element_name = CString("CRACK_ATTRIBUTES") + suffix;
+  crack_element_register = output.find_data_attr(element_name, "ELEMENTS", -1, 0);
+  if (crack_element_register < 1) {
+    int id = -1;
+    output.register_data(new ZKData_ELEMENT_CRACK_ATTR, id, nullptr, nullptr, 1);
+    crack_element_register = output.find_data_attr(element_name, "ELEMENTS", -1, 0);
+  }
+  for (int k : {history, history + 1, performance, performance + 1}) {
+    if (k < 1 || k > output.GetSize()) continue;
+    if (ZKDataAttr* attribute = output.data_attr(k)) {
+      attribute->iterator_fix_flag = 2;
+      attribute->iterator_fix_mode = 2;
+    }
+  }
 }

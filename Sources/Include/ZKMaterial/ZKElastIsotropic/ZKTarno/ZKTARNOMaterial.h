@@ -104,6 +104,7 @@ class ZKTARNOMaterial : public ZKElastIsotropic<SigPSS, EEpsPSS, ZKElastState<Si
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
   void tangent_stiff(ZKMaterPoint& point, RM& D) override;
   void secant_stiff(ZKMaterPoint& point, RM& D) override;
+  void register_output_data(const CString& suffix) const override;
 
   // The model's helpers (angles in radians, directions 1 >= 2).
   virtual void princs(double k, const double (&eps)[3], double& e1, double& e2, double& c2, double& s2, double& cs,
