@@ -212,6 +212,29 @@ TEST_F(TarnoMaterialTest, LinearSofteningLawEndsAtTheUltimateStrain) {
   EXPECT_NEAR(to(p, 1.01 * eu, 0, 0)(1), 0.0, 1e-9 * kFt);
 }
 
+// Hordijk's own constants through the general law give back wc = 5.14 Gf / ft (the
+// integral of the curve is 1 / 5.14 within 0.1 %).
+TEST_F(TarnoMaterialTest, GeneralHordijkLawMatchesTheStandardOne) {
+  const double wc = 5.14 * kGf / kFt;
+  for (double f : {0.0, 0.1, 0.3, 0.6, 0.95}) {
+    const double e = f * wc / kL;  // with no stress the opening is L e
+    const double standard = material.hordijk(e, kL, kGf, kFt, kE, 0.0, 3.0, 6.93, 1);
+    const double general = material.hordijk(e, kL, kGf, kFt, kE, 0.0, 3.0, 6.93, 6);
+    EXPECT_NEAR(general, standard, 2e-3 * kFt) << f;
+    EXPECT_NEAR(standard, hordijk_curve(f * wc), 1e-9 * kFt) << f;
+  }
+  EXPECT_EQ(material.hordijk(1.1 * wc / kL, kL, kGf, kFt, kE, 0.0, 3.0, 6.93, 1), 0.0);
+  EXPECT_EQ(material.hordijk(-1e-3, kL, kGf, kFt, kE, 0.0, 3.0, 6.93, 1), kFt);
+}
+
+TEST_F(TarnoMaterialTest, ZeroIncrementOnAResetPoint) {
+  ZKSimpleMaterPoint p(material, kL);
+  RCV s = step(p, 0, 0, 0);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(s(i), 0.0);
+  EXPECT_EQ(state(p).history()(H::NS2), 1.0);
+  EXPECT_EQ(state(p).history()(H::NCR), 0.0);
+}
+
 // Uniaxial stress in y: eps = (-nu e, e, 0) keeps sigma_x = 0 before cracking.
 TEST_F(TarnoMaterialTest, UniaxialCompressionFollowsTheCurveAndSoftensOverWd) {
   const double nu = 0.2;
