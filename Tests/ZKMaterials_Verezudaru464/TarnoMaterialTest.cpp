@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "../ZKStructures64/StructuresTestFixture.h"
+#include "ZKArchiveBytes.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKTarno/ZKTARNOMaterial.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -144,6 +145,24 @@ TEST_F(TarnoMaterialTest, ChangingTheStrengthRefusesPositiveValuesAndMarksTheCha
   EXPECT_EQ(other.changed_parameters(), 1);
   ZKTARNOMaterial copy(other);
   EXPECT_EQ(copy.changed_parameters(), 1);
+}
+
+TEST_F(TarnoMaterialTest, CopiesAndArchiveKeepParametersAndTheChangeFlag) {
+  set("GF", 80.0);
+  set("ISOFT", 3);
+  double v = -2e7;
+  material.change_parameter("FC", v);
+  const zk_test::Bytes bytes = zk_test::store(material);
+  EXPECT_EQ(zk_test::Bytes(bytes.begin(), bytes.begin() + 4), zk_test::u32(4));
+  ZKTARNOMaterial loaded, copy(material);
+  zk_test::load(bytes, loaded);
+  for (const ZKTARNOMaterial* m : {&loaded, &copy}) {
+    ASSERT_EQ(m->PC.rows(), 20);
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(m->PC(i), material.PC(i)) << i;
+    EXPECT_EQ(m->ISOFT, 3);
+    EXPECT_EQ(m->changed_parameters(), 1);
+    EXPECT_EQ(m->E, material.E);
+  }
 }
 
 TEST_F(TarnoMaterialTest, ParameterVectorOfWrongLengthAndUnknownSofteningLawThrow) {

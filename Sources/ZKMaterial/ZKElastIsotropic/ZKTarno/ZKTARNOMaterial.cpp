@@ -169,17 +169,11 @@ ZKTARNOMaterial& ZKTARNOMaterial::operator=(const ZKTARNOMaterial& src) {
 
 void ZKTARNOMaterial::Serialize(CArchive& ar) {
   elastic::Serialize(ar);
-  if (ar.IsStoring()) {
+  if (ar.IsStoring())
     ar << ISOFT << parameters_changed;
-    int32_t n = PC.rows();
-    ar << n;
-    for (int i = 1; i <= n; ++i) ar << PC(i);
-    return;
-  }
-  int32_t n = 0;
-  ar >> ISOFT >> parameters_changed >> n;
-  PC.resize(n);
-  for (int i = 1; i <= n; ++i) ar >> PC(i);
+  else
+    ar >> ISOFT >> parameters_changed;
+  PC.Serialize(ar);
 }
 
 void ZKTARNOMaterial::write() const {
