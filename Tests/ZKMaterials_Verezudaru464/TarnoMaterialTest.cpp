@@ -133,7 +133,9 @@ TEST_F(TarnoMaterialTest, ParameterChecksGiveMessage503AndKeepTheStoredValue) {
 
 TEST_F(TarnoMaterialTest, ChangingTheStrengthRefusesPositiveValuesAndMarksTheChange) {
   double v = 1.0;
-  EXPECT_EQ(thrown<ZKMaterialExtendedAExc>([&] { material.change_parameter("FC", v); }), 303);
+  CString text;
+  EXPECT_EQ(thrown<ZKMaterialExtendedAExc>([&] { material.change_parameter("FC", v); }, &text), 303);
+  EXPECT_NE(text.Find("Illegal value of compressive strength"), -1) << text.GetString();
   EXPECT_DOUBLE_EQ(material.PC(3), -3e7);
   v = -2e7;
   EXPECT_EQ(material.change_parameter("FC", v), 1);

@@ -1,5 +1,6 @@
 // The general isotropic elastic material: parameters, their protocol, echo and data items.
 #include "ZKMaterial/ZKElastIsotropic/ZKGeneralElastIsotropic.h"
+#include "ZKMaterial/ZKMaterialParameterInput.h"
 
 #include <cmath>
 #include <cstdio>
@@ -161,21 +162,10 @@ int ZKGeneralElastIsotropic::read() {
       ++count;
       continue;
     }
-    CString name, word;
+    CString name;
     zkinp >> name;
     if (zkinp.fail()) break;
-    zkinp >> word;
-    if (zkinp.fail()) {
-      zkinp.clear();
-      zkinp.putback(name + " ");
-      break;
-    }
-    double value = 0.0;
-    if (zkinp_string_to_zkreal(word.GetString(), value) == 0 || set_parameter(name, value) == 0) {
-      zkinp.putback(word + " ");
-      zkinp.putback(name + " ");
-      break;
-    }
+    if (!read_material_parameter_value(*this, name)) break;
     ++count;
   }
   calculate_elast_stiff();

@@ -2,6 +2,7 @@
 // matrices with each component on its own state, the soil variant's static and
 // transport components, and the combined state's concatenated items.
 #include "ZKMaterial/ZKCombinedMaterial/ZKCombinedMaterial.h"
+#include "ZKMaterial/ZKMaterialParameterInput.h"
 
 #include <cstdio>
 #include <cstring>
@@ -236,25 +237,7 @@ void ZKCombinedMaterial::write() const {
 }
 
 int ZKCombinedMaterial::read() {
-  int count = 0;
-  for (;;) {
-    CString name, word;
-    zkinp >> name;
-    if (zkinp.fail()) break;
-    zkinp >> word;
-    if (zkinp.fail()) {
-      zkinp.clear();
-      zkinp.putback(name + " ");
-      break;
-    }
-    double value = 0.0;
-    if (zkinp_string_to_zkreal(word.GetString(), value) == 0 || set_parameter(name, value) == 0) {
-      zkinp.putback(word + " ");
-      zkinp.putback(name + " ");
-      break;
-    }
-    ++count;
-  }
+  const int count = read_material_parameter_pairs(*this);
   return count;
 }
 

@@ -2,6 +2,7 @@
 // and result registration. The response and the stiffness operators are in
 // ZKInterface_Response.cpp.
 #include "ZKMaterial/ZKInterface/ZKInterface.h"
+#include "ZKMaterial/ZKMaterialParameterInput.h"
 
 #include <cstdio>
 #include <new>
@@ -275,29 +276,7 @@ void ZKInterface<N>::write() const {
 
 template <int N>
 int ZKInterface<N>::read() {
-  int count = 0;
-  for (;;) {
-    CString name, word;
-    zkinp >> name;
-    if (zkinp.fail()) {
-      zkinp.clear();
-      break;
-    }
-    zkinp >> word;
-    if (zkinp.fail()) {
-      zkinp.clear();
-      zkinp.putback(" " + name);
-      break;
-    }
-    double value = 0.0;
-    if (zkinp_string_to_zkreal(word.GetString(), value) == 0 || set_parameter(name, value) == 0) {
-      // The next reader meets the pair again, name first.
-      zkinp.putback(" " + word);
-      zkinp.putback(" " + name);
-      break;
-    }
-    ++count;
-  }
+  const int count = read_material_parameter_pairs(*this);
   calculate_elast_stiff();
   calculate_elast_compl();
   return count;

@@ -2,6 +2,7 @@
 // result registration. The response and the stiffness operators are in
 // ZKInterfaceAachen_Response.cpp.
 #include "ZKMaterial/ZKInterfaceAachen/ZKInterfaceAachen.h"
+#include "ZKMaterial/ZKMaterialParameterInput.h"
 
 #include <new>
 
@@ -189,29 +190,7 @@ void ZKInterfaceAachen<N>::write() const {
 
 template <int N>
 int ZKInterfaceAachen<N>::read() {
-  int count = 0;
-  for (;;) {
-    CString name, word;
-    zkinp >> name;
-    if (zkinp.fail()) {
-      zkinp.clear();
-      break;
-    }
-    zkinp >> word;
-    if (zkinp.fail()) {
-      zkinp.clear();
-      zkinp.putback(" " + name);
-      break;
-    }
-    double value = 0.0;
-    if (zkinp_string_to_zkreal(word.GetString(), value) == 0 || set_parameter(name, value) == 0) {
-      // The next reader meets the pair again, name first.
-      zkinp.putback(" " + word);
-      zkinp.putback(" " + name);
-      break;
-    }
-    ++count;
-  }
+  const int count = read_material_parameter_pairs(*this);
   calculate_elast_stiff();
   calculate_elast_compl();
   return count;

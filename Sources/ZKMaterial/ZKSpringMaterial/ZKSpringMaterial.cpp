@@ -1,6 +1,7 @@
 // The spring material: parameters, the incremental or function-defined spring law, its
 // stiffness and compliance, the state's two items, the echo and the data items.
 #include "ZKMaterial/ZKSpringMaterial/ZKSpringMaterial.h"
+#include "ZKMaterial/ZKMaterialParameterInput.h"
 
 #include <cmath>
 #include <cstdio>
@@ -227,25 +228,7 @@ void ZKSpringMaterial::write() const {
 }
 
 int ZKSpringMaterial::read() {
-  int count = 0;
-  for (;;) {
-    CString name, word;
-    zkinp >> name;
-    if (zkinp.fail()) break;
-    zkinp >> word;
-    if (zkinp.fail()) {
-      zkinp.clear();
-      zkinp.putback(name + " ");
-      break;
-    }
-    double value = 0.0;
-    if (zkinp_string_to_zkreal(word.GetString(), value) == 0 || set_parameter(name, value) == 0) {
-      zkinp.putback(word + " ");
-      zkinp.putback(name + " ");
-      break;
-    }
-    ++count;
-  }
+  const int count = read_material_parameter_pairs(*this);
   if (const ZKFunction* f = law()) {
     const double slope = f->df_dx(0.0);
     if (!is_equal(slope, K, kTiny, kSmall)) K = slope;

@@ -329,9 +329,8 @@ const ZKFunction& CSL4::user_function() const {
   ZKFEModel* model = FE_Model_Ptr.get();
   const int i = static_cast<int>(function);
   if (model == nullptr || i < 1 || i > model->functions.GetSize() || model->functions(i) == nullptr) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", function.get_ref_id());
-    throw_zk(ZKMaterialExtendedAExc, 303, text);
+    // The library's own 303 is the strength message of another material.
+    throw_zk(ZKException, 303, "compression law function defined in the model");
   }
   return *static_cast<ZKFunction*>(model->functions(i));
 }

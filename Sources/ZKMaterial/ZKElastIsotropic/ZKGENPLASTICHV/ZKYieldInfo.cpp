@@ -23,7 +23,7 @@ const AFX_STRING_RESOURCE ZKMaterials_Extended_A_string_table[] = {
     {100, "ZKMaterials_Extended_A"},
     {301, "ZK5ParamYieldF::project_stress_on_f - division by zero"},
     {302, "Return mapping failed: the return line misses the yield surface."},
-    {303, "Function %1 of the compression law is not defined."},
+    {303, "Illegal value of compressive strength. New value = %1, Old value = %2."},
     {304, "Snap back on the constitutive/material level. Decrease element size or post-peak softening."},
     {305, "Material ZKFractRankine cannot change material parameter %1."},
     {313, "Illegal value of ISOFT parameter: %1"},

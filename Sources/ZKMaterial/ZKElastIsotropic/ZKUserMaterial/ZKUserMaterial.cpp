@@ -1,6 +1,7 @@
 // The user-defined material: parameters and their input, the response, stiffness and
 // transform handed to the bound library, the states and the archive record.
 #include "ZKMaterial/ZKElastIsotropic/ZKUserMaterial/ZKUserMaterial.h"
+#include "ZKMaterial/ZKMaterialParameterInput.h"
 
 #include <cmath>
 #include <new>
@@ -195,18 +196,7 @@ int ZK3DUserMaterial::read() {
         continue;
       }
     }
-    zkinp >> word;
-    if (zkinp.fail()) {
-      zkinp.clear();
-      zkinp.putback(name + " ");
-      break;
-    }
-    double value = 0.0;
-    if (zkinp_string_to_zkreal(word.GetString(), value) == 0 || set_parameter(name, value) == 0) {
-      zkinp.putback(word + " ");
-      zkinp.putback(name + " ");
-      break;
-    }
+    if (!read_material_parameter_value(*this, name)) break;
     ++passes;
   }
   calculate_elast_stiff();
