@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <thread>
 
@@ -193,6 +195,46 @@ void User::key(const std::string& keysym, const std::vector<std::string>& modifi
   press(code, false);
   for (auto m = held.rbegin(); m != held.rend(); ++m) press(*m, false);
   pause(std::chrono::milliseconds(60));
+  settle();
+}
+
+namespace {
+
+// The main thread's state letter and its user plus system clock ticks; false once gone.
+bool main_thread_sample(pid_t process, char& state, long long& ticks) {
+  std::ifstream in("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  fields >> state;
+  // After the state: ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime.
+  for (int i = 0; i < 10; ++i) fields >> field;
+  long long user = 0, system = 0;
+  fields >> user >> system;
+  ticks = user + system;
+  return static_cast<bool>(fields);
+}
+
+}  // namespace
+
+void User::settle(std::chrono::milliseconds limit) {
+  if (watched <= 0) return;
+  XSync(display, False);
+  const auto end = std::chrono::steady_clock::now() + limit;
+  long long last = -1;
+  int quiet = 0;
+  // Clock ticks are 10 ms: three still samples 20 ms apart with the thread asleep.
+  while (quiet < 3 && std::chrono::steady_clock::now() < end) {
+    char state = 'R';
+    long long ticks = 0;
+    if (!main_thread_sample(watched, state, ticks)) return;
+    quiet = state == 'S' && ticks == last ? quiet + 1 : 0;
+    last = ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 void User::keys(const std::string& keysym, int times) {
@@ -227,6 +269,7 @@ void User::type(const std::string& text) {
     if (shift) press(shift_code, false);
     pause(std::chrono::milliseconds(20));
   }
+  settle();
 }
 
 void User::click(Window window, int x, int y, bool twice) {
@@ -243,6 +286,7 @@ void User::click(Window window, int x, int y, bool twice) {
     pause(std::chrono::milliseconds(twice ? 40 : 80));
   }
   pause(std::chrono::milliseconds(250));
+  settle();
 }
 
 void User::close(Window window) {

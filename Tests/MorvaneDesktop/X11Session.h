@@ -46,6 +46,7 @@ class Program {
   // The exit status once it has ended within the time, -1 otherwise.
   int wait_for_exit(std::chrono::milliseconds limit);
   bool alive();
+  pid_t process() const { return pid; }
 
  private:
   pid_t pid = -1;
@@ -86,11 +87,17 @@ class User {
   // Moves and sizes the window as a window manager does when the user drags it.
   void move_resize(Window window, int x, int y, int width, int height);
   void pause(std::chrono::milliseconds time);
+  // From now on every key and click waits until the process has taken it: its main thread
+  // asleep and its processor time still (a busy machine delays the program, not the keys).
+  void wait_for_idle(pid_t process) { watched = process; }
+  // Waits until the watched process is idle, at most the time.
+  void settle(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
  private:
   void press(unsigned keycode, bool down);
   void button(Window window, int x, int y, unsigned number);
   Display* display;
+  pid_t watched = -1;
 };
 
 }  // namespace mv_desktop_test
