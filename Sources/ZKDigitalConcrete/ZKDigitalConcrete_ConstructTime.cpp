@@ -193,6 +193,7 @@ int ZKDigitalConcrete::update_elem_construct_time(int verbose, int recalculate, 
   if (!gcode_export_file.IsEmpty()) check_gcode_layer_range();
   if (track_list->GetSize() == 0) return 0;
 
+  const ZKFunction* turn_delay = deviation_delay(model);
   const double saved_velocity = velocity, saved_thickness = thickness, saved_pause = time_between_layers;
   if (simplify_vert > 0.0) {
     velocity *= simplify_vert;
@@ -295,7 +296,7 @@ int ZKDigitalConcrete::update_elem_construct_time(int verbose, int recalculate, 
           l = length(sub(walk.points[std::abs(g)], walk.points[std::abs(f)]));
           if (k != 0)
             delay = calculate_deviation_time_delay(walk.points[std::abs(f)], walk.points[std::abs(g)],
-                                                   walk.points[std::abs(k)], deviation_delay_function);
+                                                   walk.points[std::abs(k)], turn_delay);
           p += l / velocity + delay;
         }
       }
@@ -313,7 +314,7 @@ int ZKDigitalConcrete::update_elem_construct_time(int verbose, int recalculate, 
         l = length(sub(walk.points[std::abs(g)], walk.points[std::abs(f)]));
         if (k != 0)
           delay = calculate_deviation_time_delay(walk.points[std::abs(f)], walk.points[std::abs(g)],
-                                                 walk.points[std::abs(k)], deviation_delay_function);
+                                                 walk.points[std::abs(k)], turn_delay);
         p += l / velocity + delay;
       }
       remembered = 0;

@@ -3,11 +3,15 @@
 // hook table through which it reaches them.
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "MFC/ZKArrayBasicAccess.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKDigitalConcrete/ZKDigitalConcrete.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
 #include "ZKFEModelGenerate/ZKMacroNode.h"
@@ -102,6 +106,22 @@ int ZKFEModelGenerate::execute_model_load_step(ZKStep* step, int n, ...) {
   return run_model_load_step(step, cases, coeffs);
 }
 
+namespace {
+
+// Every printed track of the model, once: a known print time is not computed again.
+void update_printed_tracks(ZKFEModel* model) {
+  AOp_UM<Op_UM<ZKObject*>>* heap = zk_named_selections(model);
+  if (heap == nullptr) return;
+  for (int i = 1; i <= heap->GetSize(); ++i) {
+    const CString note = (*heap)(i).data_note();
+    if (note.GetLength() < 21 || std::strncmp(note.GetString(), "DIGITAL_CONCRETE_FOR_", 21) != 0) continue;
+    if (auto* track = dynamic_cast<ZKDigitalConcrete*>(get_object_ptr(*heap, i)))
+      track->update_elem_construct_time(0, 0, 0, model);
+  }
+}
+
+}  // namespace
+
 int ZKFEModelGenerate::run_model_load_step(ZKStep*, ZKStepLoadCases* cases,
                                            ZKStepCoefficients* coeffs) {
   ZKFEModel* model = FE_Model_Ptr.get();
@@ -113,6 +133,7 @@ int ZKFEModelGenerate::run_model_load_step(ZKStep*, ZKStepLoadCases* cases,
   for (int i = 1; i <= selections.GetSize(); ++i)
     if (selections(i).list_index < 1) selections(i).generate_list(model, this);
   model->check_throw_debug_exception(2, ZKFEModelGenerate::GetThisClass(), label.GetString());
+  update_printed_tracks(model);
   linearize_element_incidences(linearization_policy);
   if (static_cast<int>(linearization_load_case) != 0 && cases != nullptr && coeffs != nullptr) {
     cases->SetAtGrowC(cases->GetSize(), linearization_load_case);

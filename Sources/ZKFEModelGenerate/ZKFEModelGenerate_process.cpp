@@ -1,6 +1,7 @@
 // The generator's command loop, the last loop of the input language: it runs its own
 // commands and hands the first word it does not know back to the loop that called it.
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
+#include "ZKDigitalConcrete/ZKDigitalConcrete.h"
 
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -135,6 +136,7 @@ int ZKFEModelGenerate::process_zelto_format() {
       case CMD_SELECTION: read_list(); break;
       case CMD_SELECTION_REAL: read_list_real(); break;
       case CMD_VMESH_FIT_NURBS: fit_NURBS(); break;
+      case CMD_UPDATE_ELEMENT_CONSTRUCT_TIME: ZKDigitalConcrete::read(); break;
       case CMD_TRANSFORM_COORDS: read_transform_coords(); break;
       case CMD_REMOVE_NLIN_NODES_POLICY: {
         const int policy = zkinp.read_keyword(4, ZK_NLIN_NODES_POLICY_KEYWORDS);

@@ -4,13 +4,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "GeneratorTestFixture.h"
+#include "ZKFunction/ZKFunction.h"
+#include "ZKArchiveBytes.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
@@ -66,7 +70,10 @@ TEST(PrintedTrackGeometry, PlaneDistancesToASegment) {
   }
 }
 
-TEST(PrintedTrackGeometry, SpaceDistancesSplitIntoSideAndHeight) {
+// A track object takes its defaults from the model current on the thread.
+class PrintedTrackModel : public GeneratorTest {};
+
+TEST_F(PrintedTrackModel, SpaceDistancesSplitIntoSideAndHeight) {
   ZKDigitalConcrete track;
   track.width = 0.2;
   track.thickness = 0.1;
@@ -120,14 +127,15 @@ class PrintedWallTest : public GeneratorTest {
              << at(i + 1, 1, k + 1) << " " << at(i, 1, k + 1) << " " << at(i, 0, k) << " " << at(i + 1, 0, k)
              << " " << at(i + 1, 1, k) << " " << at(i, 1, k);
     ASSERT_EQ(run(text.str() + "\n").number, -1);
-    track.name = "wall";
-    track.velocity = kVelocity;
-    track.thickness = kThickness;
-    track.width = kWidth;
-    track.start_time = kStart;
-    track.time_between_layers = kPause;
-    track.min_rel_height = 0.0;
-    track.max_rel_height = 3 * kThickness;
+    track = std::make_unique<ZKDigitalConcrete>();
+    track->name = "wall";
+    track->velocity = kVelocity;
+    track->thickness = kThickness;
+    track->width = kWidth;
+    track->start_time = kStart;
+    track->time_between_layers = kPause;
+    track->min_rel_height = 0.0;
+    track->max_rel_height = 3 * kThickness;
     set_track({1, 5});
   }
   void set_track(const std::vector<int>& ids) {
@@ -145,22 +153,22 @@ class PrintedWallTest : public GeneratorTest {
     return v;
   }
 
-  ZKDigitalConcrete track;
+  std::unique_ptr<ZKDigitalConcrete> track;
 };
 
 TEST_F(PrintedWallTest, ElementTimesFollowTheTrackSpeedLayerByLayer) {
-  ASSERT_EQ(track.update_elem_construct_time(0, 0, 0, model.get()), 1);
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
   // 4 printed and 4 travelled back: one layer takes 8 / v.
   const double layer = 8.0 / kVelocity;
-  EXPECT_NEAR(track.track_print_time, layer, 1e-12);
+  EXPECT_NEAR(track->track_print_time, layer, 1e-12);
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < 4; ++i)
       EXPECT_NEAR(time(1 + i + 4 * k), kStart + (layer + kPause) * k + (i + 0.5) / kVelocity, 1e-9)
           << "brick " << i << " of layer " << k;
   // The track was closed by a move back to its start, once.
   EXPECT_EQ(ids("wall"), std::vector<int>({1, 5, 0, 1}));
-  EXPECT_EQ(track.update_elem_construct_time(0, 0, 0, model.get()), 0);
-  ASSERT_EQ(track.update_elem_construct_time(0, 1, 0, model.get()), 1);
+  EXPECT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 0);
+  ASSERT_EQ(track->update_elem_construct_time(0, 1, 0, model.get()), 1);
   EXPECT_EQ(ids("wall"), std::vector<int>({1, 5, 0, 1}));
   double low = 0, high = 0;
   ZKDigitalConcrete::get_constr_time_range(model.get(), low, high);
@@ -169,17 +177,17 @@ TEST_F(PrintedWallTest, ElementTimesFollowTheTrackSpeedLayerByLayer) {
 }
 
 TEST_F(PrintedWallTest, TheTimesDoNotDependOnTheThreadCount) {
-  ASSERT_EQ(track.update_elem_construct_time(0, 0, 0, model.get()), 1);
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
   std::vector<double> one;
   for (int e = 1; e <= 12; ++e) one.push_back(time(e));
   model->num_threads = 8;
-  ASSERT_EQ(track.update_elem_construct_time(0, 1, 0, model.get()), 1);
+  ASSERT_EQ(track->update_elem_construct_time(0, 1, 0, model.get()), 1);
   for (int e = 1; e <= 12; ++e) EXPECT_EQ(time(e), one[e - 1]) << "element " << e;
 }
 
 TEST_F(PrintedWallTest, ReversePrintingRunsOddLayersBackwards) {
-  track.allow_reverse_printing = 1;
-  ASSERT_EQ(track.update_elem_construct_time(0, 0, 0, model.get()), 1);
+  track->allow_reverse_printing = 1;
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
   const double layer = 4.0 / kVelocity;  // no way back
   EXPECT_EQ(ids("wall"), std::vector<int>({1, 5}));
   EXPECT_NEAR(time(1 + 4), kStart + layer + kPause + (layer - 0.5 / kVelocity), 1e-9);
@@ -200,7 +208,7 @@ TEST_F(PrintedWallTest, ParametersThatCannotGiveTimesAreRejected) {
       {"no track list", [](ZKDigitalConcrete& t) { t.name = "none"; }},
   };
   for (const Case& c : cases) {
-    ZKDigitalConcrete spoilt = track;
+    ZKDigitalConcrete spoilt = *track;
     c.spoil(spoilt);
     EXPECT_EQ(zk_test::raised_by([&] { spoilt.update_elem_construct_time(0, 0, 0, model.get()); }).number, 318)
         << c.what;
@@ -214,13 +222,13 @@ TEST_F(PrintedWallTest, AShortImportedTimeListIsAnError) {
   allocate_object_ptr(*zk_named_selections(model.get()), "wall_time", index, times, -1);
   times->SetSize(1, -1);
   (*times)(1) = 2.0;  // the closed track has three segments
-  EXPECT_EQ(zk_test::raised_by([&] { track.update_elem_construct_time(0, 0, 0, model.get()); }).number, 318);
+  EXPECT_EQ(zk_test::raised_by([&] { track->update_elem_construct_time(0, 0, 0, model.get()); }).number, 318);
 }
 
 TEST_F(PrintedWallTest, TheGCodeProgramPrintsEveryLayerWithItsTimes) {
   const std::string file = std::string(ZK_BIN_DIR) + "/printed_wall.gcode";
-  track.gcode_export_file = file.c_str();
-  ASSERT_EQ(track.update_elem_construct_time(0, 0, 0, model.get()), 1);
+  track->gcode_export_file = file.c_str();
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
   const std::vector<std::string> got = lines(file);
   // Metres and seconds: 1000 mm and 1/60 min; the wall side is offset by half the width.
   const std::vector<std::string> expected = {
@@ -254,15 +262,296 @@ TEST_F(PrintedWallTest, TheGCodeProgramPrintsEveryLayerWithItsTimes) {
 }
 
 TEST_F(PrintedWallTest, TheGCodeLayerLoopNeedsFiniteHeightsAndAnOpenableFile) {
-  track.gcode_export_file = (std::string(ZK_BIN_DIR) + "/never_written.gcode").c_str();
-  track.max_rel_height = 1e20;
-  EXPECT_EQ(zk_test::raised_by([&] { track.update_elem_construct_time(0, 0, 0, model.get()); }).number, 318);
-  track.max_rel_height = 0.3;
-  track.min_rel_height = -1e20;
-  EXPECT_EQ(zk_test::raised_by([&] { track.update_elem_construct_time(0, 1, 0, model.get()); }).number, 318);
-  track.min_rel_height = 0.0;
-  track.gcode_export_file = (std::string(ZK_BIN_DIR) + "/no/such/folder/wall.gcode").c_str();
-  EXPECT_EQ(zk_test::raised_by([&] { track.update_elem_construct_time(0, 1, 0, model.get()); }).number, 341);
+  track->gcode_export_file = (std::string(ZK_BIN_DIR) + "/never_written.gcode").c_str();
+  track->max_rel_height = 1e20;
+  EXPECT_EQ(zk_test::raised_by([&] { track->update_elem_construct_time(0, 0, 0, model.get()); }).number, 318);
+  track->max_rel_height = 0.3;
+  track->min_rel_height = -1e20;
+  EXPECT_EQ(zk_test::raised_by([&] { track->update_elem_construct_time(0, 1, 0, model.get()); }).number, 318);
+  track->min_rel_height = 0.0;
+  track->gcode_export_file = (std::string(ZK_BIN_DIR) + "/no/such/folder/wall.gcode").c_str();
+  EXPECT_EQ(zk_test::raised_by([&] { track->update_elem_construct_time(0, 1, 0, model.get()); }).number, 341);
+}
+
+
+// ---- the UPDATE_ELEMENT_CONSTRUCT_TIME command ----
+
+constexpr const char* kCommand = "UPDATE_ELEMENT_CONSTRUCT_TIME ";
+
+TEST_F(PrintedWallTest, TheCommandCreatesATrackOnceAndItsParametersStay) {
+  ASSERT_EQ(run(std::string(kCommand) +
+                "TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 WIDTH 0.2 START_TIME 10 TIME_BETWEEN_LAYERS 5 "
+                "MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 EXECUTE\n")
+                .number,
+            -1);
+  ZKDigitalConcrete* created = ZKDigitalConcrete::find_track(model.get(), "wall");
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->name, CString("wall"));
+  EXPECT_EQ(created->use_track_nodes_type, ZKDigitalConcrete::USE_TRACK_NODES_IDS);
+  EXPECT_GE(model->output_register.find_data_attr("ELEMENT_CONSTR_TIME", "ELEMENTS", -1, 0), 1);
+  const double layer = 8.0 / kVelocity;
+  EXPECT_NEAR(time(1), kStart + 0.5 / kVelocity, 1e-9);
+  EXPECT_NEAR(time(12), kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
+
+  // A later command finds the same object with its velocity; the known print time is not
+  // computed again unless asked.
+  model->element_groups(1).elements(1).construction_time = -1.0;
+  ASSERT_EQ(run(std::string(kCommand) + "TRACK \"wall\" EXECUTE\n").number, -1);
+  EXPECT_EQ(time(1), -1.0);
+  ASSERT_EQ(run(std::string(kCommand) + "TRACK \"wall\" RECALCULATE TRACKS EXECUTE\n").number, -1);
+  EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "wall"), created);
+  EXPECT_EQ(created->velocity, kVelocity);
+  EXPECT_NEAR(time(1), kStart + 0.5 / kVelocity, 1e-9);
+
+  // Another track starts after the latest element of the first.
+  ASSERT_EQ(run(std::string(kCommand) + "TRACK \"next\" START_TIME 1 ADD_MAX_CONSTR_TIME\n").number, -1);
+  EXPECT_NEAR(ZKDigitalConcrete::find_track(model.get(), "next")->start_time,
+              1.0 + kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
+}
+
+TEST_F(PrintedWallTest, TheCommandSetsEveryParameterByItsWord) {
+  model->work_directory = "/work/prints";
+  ASSERT_EQ(run(std::string(kCommand) +
+                "TRACK_MNODES \"w2\" THICKNESS 0.01 VARIABLE MIN_COS_ANGLE 0.8 THICK_MIN_COEFF 0.4 "
+                "THICK_MAX_COEFF 1.6 WIDTH 0.05 GROUP \"printed\" LAYER IMPORT_TRACK_GCODE \"wall\" "
+                "EXPORT_TRACK_GCODE \"out.nc\" DIRECTION 0 1 QUAD SUB_MELEMENT_COUNTER 3 SIMPLIFY_VERT 2 "
+                "SIMPLIFY_HORIZ 0.2 SIMPLIFY_ANGLE 0.3 ALLOW_REVERSE_PRINTING TRACK_OFFSET 0.05 "
+                "DEVIATION_DELAY_FNC 7 SHAPE\n")
+                .number,
+            -1);
+  const ZKDigitalConcrete* t = ZKDigitalConcrete::find_track(model.get(), "w2");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->use_track_nodes_type, ZKDigitalConcrete::USE_TRACK_MACRO_NODES_IDS);
+  EXPECT_EQ(t->thickness, 0.01);
+  EXPECT_EQ(t->thickness_mode, 1);
+  EXPECT_EQ(t->min_cos_angle, 0.8);
+  EXPECT_EQ(t->thick_min_coeff, 0.4);
+  EXPECT_EQ(t->thick_max_coeff, 1.6);
+  EXPECT_EQ(t->width, 0.05);  // read by the main table after the thickness words
+  EXPECT_EQ(t->group_name, CString("printed"));
+  EXPECT_EQ(t->gcode_import_file, CString("/work/prints/wall.gcode"));
+  EXPECT_EQ(t->gcode_export_file, CString("/work/prints/out.nc"));
+  EXPECT_EQ(t->direction, (Point{0.0, 1.0, 0.0}));
+  EXPECT_EQ(t->element_shape, 3);
+  EXPECT_EQ(t->sub_melement_counter, 3);
+  EXPECT_EQ(t->simplify_vert, 2.0);
+  EXPECT_EQ(t->simplify_horiz, 0.2);
+  EXPECT_EQ(t->simplify_angle, 0.3);
+  EXPECT_EQ(t->allow_reverse_printing, 1);
+  EXPECT_EQ(t->track_offset, 0.05);
+  EXPECT_EQ(t->deviation_delay_function.get_ref_id(), 7);
+  ASSERT_EQ(run(std::string(kCommand) + "TRACK_MNODES_ALL \"w2\" THICKNESS 0.02 NONE VOLUME\n").number, -1)
+      << "VOLUME after NONE belongs to nothing: it ends the command";
+  EXPECT_EQ(t->use_track_nodes_type, ZKDigitalConcrete::USE_TRACK_MACRO_NODES_IDS_FULL);
+  EXPECT_EQ(t->thickness_mode, 0);
+}
+
+TEST_F(PrintedWallTest, BadCommandsAreInputErrors) {
+  int index = 0;
+  AB_UM<int, int>* stranger = nullptr;
+  allocate_object_ptr(*zk_named_selections(model.get()), "DIGITAL_CONCRETE_FOR_taken", index, stranger, -1);
+  struct Case {
+    const char* text;
+    int number;
+  };
+  const Case cases[] = {
+      {"VELOCITY 0.1", 501},                           // no track yet
+      {"TRACK \"\"", 501},                             // no name
+      {"TRACK w1", 501},                               // not quoted
+      {"TRACK \"taken\"", 501},                        // another object under the track's note
+      {"TRACK \"w1\" VELOCITY fast", 501},             // no number
+      {"TRACK \"w1\" DIRECTION 1", 501},               // one component
+      {"TRACK \"w1\" IMPORT_TRACK_GCODE \"a\"", 501},  // node ids cannot come from G-code
+      {"TRACK_MNODES \"w1\" IMPORT_TRACK_GCODE \"\"", 501},
+      {"TRACK \"w1\" RECALCULATE EXECUTE", 501},
+      {"TRACK \"w1\" RECALCULATE TRACK_MNODES_ALL", 501},
+      {"TRACK_MNODES \"w1\" THICKNESS 0.01 VARIABLE SIMPLIFY_VERT 0.5 CONSTRUCT_MODEL", 324},
+      {"TRACK_MNODES \"w1\" THICKNESS 0.01 VOLUME SIMPLIFY_VERT 0 CONSTRUCT_MODEL", 324},
+  };
+  for (const Case& c : cases) {
+    fresh_model();
+    allocate_object_ptr(*zk_named_selections(model.get()), "DIGITAL_CONCRETE_FOR_taken", index, stranger, -1);
+    EXPECT_EQ(run(std::string(kCommand) + c.text + "\n").number, c.number) << c.text;
+  }
+  fresh_model();
+  EXPECT_EQ(run(std::string(kCommand) + "VELOCITY 0.1\n").number, 501);
+  EXPECT_EQ(zk_named_selections(model.get())->GetSize(), 0) << "no object was made";
+  // EXECUTE runs at once: the direction read before it stays although the track has no list.
+  EXPECT_EQ(run(std::string(kCommand) + "TRACK \"w1\" WIDTH 0.1 THICKNESS 0.1 VELOCITY 1 DIRECTION 0 1 EXECUTE\n")
+                .number,
+            318);
+  EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "w1")->direction, (Point{0.0, 1.0, 0.0}));
+}
+
+TEST_F(PrintedWallTest, TheLoadStepGivesTheTracksTheirTimesOnce) {
+  ASSERT_EQ(run(std::string(kCommand) +
+                "TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 WIDTH 0.2 START_TIME 10 TIME_BETWEEN_LAYERS 5 "
+                "MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3\n")
+                .number,
+            -1);
+  EXPECT_EQ(time(1), 0.0);
+  ASSERT_EQ(zk_test::raised_by([&] { generator().execute_model_load_step(nullptr, 0); }).number, -1);
+  EXPECT_NEAR(time(1), kStart + 0.5 / kVelocity, 1e-9);
+  model->element_groups(1).elements(1).construction_time = -1.0;
+  generator().execute_model_load_step(nullptr, 0);
+  EXPECT_EQ(time(1), -1.0);
+}
+
+// ---- the object and its archive ----
+
+// Every field of the object as numbers and texts, to compare two objects.
+std::vector<double> numbers_of(const ZKDigitalConcrete& t) {
+  const auto& e = t.estimate;
+  return {double(t.use_track_nodes_type), t.velocity, t.thickness, double(t.thickness_mode), t.min_cos_angle,
+          t.thick_min_coeff, t.thick_max_coeff, t.width, t.simplify_vert, t.simplify_horiz, t.simplify_angle,
+          t.min_rel_height, t.max_rel_height, t.start_time, t.time_between_layers, double(t.allow_reverse_printing),
+          t.track_offset, t.direction[0], t.direction[1], t.direction[2],
+          double(t.deviation_delay_function.get_ref_id()), t.track_print_time, double(t.element_shape),
+          double(t.sub_melement_counter), e.g, e.Q, e.h, e.b, e.v_n, e.T_l, e.E0, e.xi_E, e.nu, e.rho, e.gamma_E,
+          e.gamma_sigma_p, double(e.curing), double(e.edge_support), e.K, e.sigma_p0, e.xi_sigma_p, e.phi0,
+          e.xi_phi, e.c0, e.xi_c};
+}
+std::vector<std::string> texts_of(const ZKDigitalConcrete& t) {
+  return {t.name.GetString(), t.gcode_import_file.GetString(), t.gcode_export_file.GetString(),
+          t.group_name.GetString()};
+}
+
+// A track with every field away from its default.
+void fill(ZKDigitalConcrete& t) {
+  t.use_track_nodes_type = 2;
+  t.name = "w1";
+  t.gcode_import_file = "/a/in.gcode";
+  t.gcode_export_file = "/a/out.gcode";
+  t.group_name = "g";
+  double x = 0.25;
+  for (double* d : {&t.velocity, &t.thickness, &t.min_cos_angle, &t.thick_min_coeff, &t.thick_max_coeff, &t.width,
+                    &t.simplify_vert, &t.simplify_horiz, &t.simplify_angle, &t.min_rel_height, &t.max_rel_height,
+                    &t.start_time, &t.time_between_layers, &t.track_offset, &t.track_print_time})
+    *d = (x += 1.5);
+  t.thickness_mode = 2;
+  t.allow_reverse_printing = 1;
+  t.direction = {0.6, 0.0, 0.8};
+  t.deviation_delay_function.set_ref_id(3, -1);
+  t.element_shape = 3;
+  t.sub_melement_counter = 12;
+  auto& e = t.estimate;
+  for (double* d : {&e.g, &e.Q, &e.h, &e.b, &e.v_n, &e.T_l, &e.E0, &e.xi_E, &e.nu, &e.rho, &e.gamma_E,
+                    &e.gamma_sigma_p, &e.K, &e.sigma_p0, &e.xi_sigma_p, &e.phi0, &e.xi_phi, &e.c0, &e.xi_c})
+    *d = (x += 0.75);
+  e.curing = 1;
+  e.edge_support = 1;
+}
+
+TEST_F(PrintedTrackModel, StoreLoadAndCopyKeepEveryField) {
+  ZKDigitalConcrete t;
+  fill(t);
+  const zk_test::Bytes bytes = zk_test::store(t);
+  ZKDigitalConcrete loaded;
+  zk_test::load(bytes, loaded);
+  EXPECT_EQ(numbers_of(loaded), numbers_of(t));
+  EXPECT_EQ(texts_of(loaded), texts_of(t));
+  EXPECT_EQ(zk_test::store(loaded), bytes);
+
+  std::unique_ptr<ZKObject> copy(ZKDigitalConcrete::copy_constructor(t));
+  auto* c = dynamic_cast<ZKDigitalConcrete*>(copy.get());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(numbers_of(*c), numbers_of(t));
+  EXPECT_EQ(texts_of(*c), texts_of(t));
+  EXPECT_EQ(std::string(c->GetRuntimeClass()->m_lpszClassName), "ZKDigitalConcrete");
+  EXPECT_EQ(c->GetRuntimeClass()->m_wSchema, 17u);
+}
+
+zk_test::Bytes text_bytes(const std::string& s) {
+  zk_test::Bytes b{static_cast<unsigned char>(s.size())};
+  for (char c : s) b.push_back(static_cast<unsigned char>(c));
+  return b;
+}
+zk_test::Bytes real(double v) {
+  unsigned long long bits = 0;
+  std::memcpy(&bits, &v, 8);
+  return zk_test::u64(bits);
+}
+zk_test::Bytes reals(std::initializer_list<double> v) {
+  zk_test::Bytes b;
+  for (double x : v)
+    for (unsigned char c : real(x)) b.push_back(c);
+  return b;
+}
+
+// The archive of an older schema: the schema numbers (the track's, then ZKObject's 2), the
+// fields that schema had, the direction as a 3 x 1 matrix and the function id as a smart
+// id (its two class schemas, then the id).
+zk_test::Bytes old_archive(unsigned schema) {
+  using namespace zk_test;
+  const unsigned sid_schema = SId<int, int, ZKFunction>::GetThisClass()->m_wSchema;
+  const unsigned base_schema = ZKSmartIdBase<int, int>::GetThisClass()->m_wSchema;
+  Bytes b = cat({u32(schema), u32(2), text_bytes("w1")});
+  if (schema >= 9) b = cat({b, text_bytes("/a/out.gcode")});
+  b = cat({b, text_bytes("g"), reals({0.1, 0.02, 0.05, 0.0, 0.3, 0.01, 4.0, 2.0}), u32(1),
+           u32(3), u32(1), reals({0.0, 0.0, 1.0}), u32(sid_schema), u32(base_schema), u32(0),
+           reals({9.8, 1e-4, 0.06, 0.3, 0.1, 3.0, 5e4, 1e-3, 0.2, 2000.0, 1.0, 3000.0, 2e-3, 0.0, 0.0, 0.0, 0.0}),
+           u32(1)});
+  if (schema >= 8) b = cat({b, reals({4.0, 6.0}), u32(1)});
+  return b;
+}
+
+TEST_F(PrintedTrackModel, OlderArchivesLoadWithTheDefaultsOfLaterFields) {
+  for (const unsigned schema : {9u, 7u}) {
+    SCOPED_TRACE(schema);
+    ZKDigitalConcrete t;
+    zk_test::load(old_archive(schema), t);
+    EXPECT_EQ(t.name, CString("w1"));
+    EXPECT_EQ(t.gcode_export_file, CString(schema >= 9 ? "/a/out.gcode" : ""));
+    EXPECT_EQ(t.group_name, CString("g"));
+    EXPECT_EQ(t.velocity, 0.1);
+    EXPECT_EQ(t.thickness, 0.02);
+    EXPECT_EQ(t.width, 0.05);
+    EXPECT_EQ(t.max_rel_height, 0.3);
+    EXPECT_EQ(t.track_offset, 0.01);
+    EXPECT_EQ(t.start_time, 4.0);
+    EXPECT_EQ(t.time_between_layers, 2.0);
+    EXPECT_EQ(t.allow_reverse_printing, 1);
+    EXPECT_EQ(t.estimate.rho, 2000.0);
+    EXPECT_EQ(t.estimate.edge_support, 1);
+    // Not in these schemas.
+    EXPECT_EQ(t.use_track_nodes_type, 0);
+    EXPECT_EQ(t.gcode_import_file, CString(""));
+    EXPECT_EQ(t.thickness_mode, 0);
+    EXPECT_EQ(t.min_cos_angle, 0.707);
+    EXPECT_EQ(t.thick_min_coeff, 0.5);
+    EXPECT_EQ(t.thick_max_coeff, 1.5);
+    EXPECT_EQ(t.simplify_vert, -1.0);
+    EXPECT_EQ(t.simplify_horiz, -1.0);
+    EXPECT_DOUBLE_EQ(t.simplify_angle, std::numbers::pi / 6);
+    EXPECT_EQ(t.track_print_time, 0.0);
+    EXPECT_EQ(t.element_shape, 4);
+    EXPECT_EQ(t.sub_melement_counter, -1);
+    EXPECT_EQ(t.estimate.gamma_E, schema >= 8 ? 4.0 : 5.0);
+    EXPECT_EQ(t.estimate.gamma_sigma_p, schema >= 8 ? 6.0 : 5.0);
+    EXPECT_EQ(t.estimate.curing, schema >= 8 ? 1 : 0);
+  }
+  ZKDigitalConcrete t;
+  zk_test::Bytes unversioned = old_archive(9);
+  unversioned[0] = 0;
+  EXPECT_EQ(zk_test::raised_by([&] { zk_test::load(unversioned, t); }).number, 303);
+}
+
+TEST_F(PrintedTrackModel, EstimateDefaultsAreInTheModelsUnits) {
+  ASSERT_EQ(run("UNITS LENGTH \"mm\" FORCE \"N\" ;\n").number, -1);
+  const ZKDigitalConcrete mm;
+  EXPECT_NEAR(mm.estimate.h, 55.0, 1e-9);
+  EXPECT_NEAR(mm.estimate.Q, 54427.0, 1e-6);
+  EXPECT_NEAR(mm.estimate.v_n, 104.16666666666667, 1e-9);
+  EXPECT_NEAR(mm.estimate.T_l, 2.4, 1e-12);
+  EXPECT_EQ(mm.estimate.g, model->gravity_accel);
+  EXPECT_NEAR(mm.estimate.E0, 0.048564, 1e-15);  // N/mm2
+  fresh_model();
+  ASSERT_EQ(run("UNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n").number, -1);
+  const ZKDigitalConcrete m;
+  EXPECT_EQ(m.estimate.h, 0.055);
+  EXPECT_EQ(m.estimate.Q, 5.4427e-5);
+  EXPECT_EQ(m.estimate.E0, 48564.0);
+  EXPECT_EQ(m.estimate.rho, 2100.0);
 }
 
 }  // namespace

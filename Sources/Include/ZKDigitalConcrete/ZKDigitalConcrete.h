@@ -1,22 +1,34 @@
-// ZKDigitalConcrete: the repair of twisted element shapes that the generator uses. A
-// quadrilateral face (corners 1-4, and 5-8 of a hexahedron) is proper when it is convex
-// in plan and, but for a quadrilateral in a 3D model, turns counter-clockwise in plan
-// (for a hexahedron whose first face lies below its second: clockwise). Corner pairs
-// are swapped until the faces are proper; a repair that fails restores the node order.
+// ZKDigitalConcrete: one printed track of a concrete-printing process in a model: the
+// list of its points, the print parameters, the G-code files to import and write, the
+// time parameters of the element construction times and the parameters of the
+// printability estimate. Track objects live in the model's general-object container
+// under "DIGITAL_CONCRETE_FOR_" and the track name, and travel with the model archive
+// (registered name "ZKDigitalConcrete", schema 17).
+//
+// Also the repair of twisted element shapes that the generator uses. A quadrilateral
+// face (corners 1-4, and 5-8 of a hexahedron) is proper when it is convex in plan and,
+// but for a quadrilateral in a 3D model, turns counter-clockwise in plan (for a
+// hexahedron whose first face lies below its second: clockwise). Corner pairs are
+// swapped until the faces are proper; a repair that fails restores the node order.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 
 #include "ZKFEModel/ZKFEModelContainers.h"
 #include "ZKFEModel/ZKSmartId.h"
+#include "ZKUtils/ZKObject.h"
 
+class CArchive;
 class ZKElement;
 class ZKFunction;
 class ZKFEModel;
 class ZKNode;
 
-class ZKDigitalConcrete {
+class ZKDigitalConcrete : public ZKObject {
+  ZK_DECLARE_OBJECT(ZKDigitalConcrete, ZKObject)
+
  public:
   enum FixDestortionResult { FIX_DESTORTION_FAILED = 0, FIX_DESTORTION_NOT_NEEDED = 1, FIX_DESTORTION_DONE = 2 };
   static constexpr double MAX_T_ERROR = 1e-8;
@@ -35,19 +47,55 @@ class ZKDigitalConcrete {
     int printing = 0;
   };
 
+  // The parameters of the printability estimate, in the model's units.
+  class LinearBucklingPlasticCollapseEstimate {
+   public:
+    virtual ~LinearBucklingPlasticCollapseEstimate() = default;
+    // Stores or loads the record; schema is the owner's (17 when storing).
+    virtual void serialize(CArchive& ar, int schema);
+
+    double g = 9.80665, Q = 5.4427e-5, h = 0.055, b = 0.25, v_n = 0.10416666666666667, T_l = 0.25 / 0.10416666666666667;
+    double E0 = 48564.0, xi_E = 0.0008953820388216237, nu = 0.3, rho = 2100.0;
+    double gamma_E = 5.0, gamma_sigma_p = 5.0;
+    int32_t curing = 0, edge_support = 0;
+    double K = 0.0, sigma_p0 = 2835.0, xi_sigma_p = 0.001934;
+    double phi0 = 0.0, xi_phi = 0.0, c0 = 0.0, xi_c = 0.0;
+  };
+
   // ---- settings, by their input words ----
   int32_t use_track_nodes_type = USE_TRACK_NODES_IDS;
   CString name;               // the track name
+  CString gcode_import_file;  // IMPORT_TRACK_GCODE
   CString gcode_export_file;  // EXPORT_TRACK_GCODE
-  double velocity = 0.0, thickness = 0.0, width = 0.0;
+  CString group_name;         // GROUP: a list of element-group ids; empty: every group
+  double velocity = 0.0, thickness = 0.0;
+  int32_t thickness_mode = 0;  // NONE, VARIABLE, VOLUME
+  double min_cos_angle = 0.707, thick_min_coeff = 0.5, thick_max_coeff = 1.5;
+  double width = 0.0;
+  double simplify_vert = -1.0, simplify_horiz = -1.0, simplify_angle = 0.5235987755982988;
   double min_rel_height = -1e20, max_rel_height = 1e20;
+  double start_time = 0.0, time_between_layers = 0.0;
   int32_t allow_reverse_printing = 0;
+  double track_offset = 0.0;
   Point direction{0.0, 0.0, 1.0};
-  CString group_name;  // GROUP: a list of element-group ids; empty: every group
-  double start_time = 0.0, time_between_layers = 0.0, track_offset = 0.0;
-  double simplify_vert = -1.0;
-  const ZKFunction* deviation_delay_function = nullptr;
+  SId<int, int, ZKFunction> deviation_delay_function;
   double track_print_time = 0.0;  // one pass along the track; positive once computed
+  int32_t element_shape = 4;      // QUAD 3, HEXA 4
+  int32_t sub_melement_counter = -1;
+  LinearBucklingPlasticCollapseEstimate estimate;
+
+  // Defaults in the current model's units (the thread must have a current model).
+  ZKDigitalConcrete();
+  ZKDigitalConcrete(const ZKDigitalConcrete& src);
+  ZKDigitalConcrete& operator=(const ZKDigitalConcrete& src);
+  void Serialize(CArchive& ar) override;
+
+  // The UPDATE_ELEMENT_CONSTRUCT_TIME command of the generator.
+  static void read();
+  // The track object of that name in the model, nullptr when there is none.
+  static ZKDigitalConcrete* find_track(ZKFEModel* model, const CString& track_name);
+  // The deviation delay function of the model, nullptr when none is set or it is missing.
+  const ZKFunction* deviation_delay(ZKFEModel* model) const;
 
   // Gives every element of the groups the earliest time a printed segment of any layer
   // passes over it (relative to its group's time origin; 1e20 when none does). 1 when the
