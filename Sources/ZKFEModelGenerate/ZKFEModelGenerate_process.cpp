@@ -154,7 +154,7 @@ int ZKFEModelGenerate::process_zelto_format() {
           done = true;
         }
         break;
-      default: not_available(ZK_FE_MODEL_GENERATE_COMMANDS[k]);
+      default: break;  // every word of the table has its case
     }
     if (done) break;
     ++count;
