@@ -139,9 +139,16 @@ struct CommandOptions {
   int import_pending = 0;
 };
 
-void construct_model(ZKDigitalConcrete& track, const CommandOptions& options) {
-  if (options.import_pending != 0) not_available("IMPORT_TRACK_GCODE");
-  if (track.thickness_mode > 0 && track.simplify_vert >= 0.0) throw_zk(ZKFEModelGenerateExc, 324);
+void construct_model(ZKDigitalConcrete& t, CommandOptions& options) {
+  if (options.import_pending != 0) {
+    double spacing = 0.0;
+    ZKDigitalConcrete::import_gcode_track_points(t.gcode_import_file, t.name, spacing, t.width, t.simplify_vert,
+                                                 t.simplify_horiz, t.simplify_angle, t.direction, t.thickness_mode,
+                                                 t.min_cos_angle, t.thick_min_coeff, t.thick_max_coeff);
+    if (t.simplify_vert > 0.0 && std::fabs(t.thickness) <= 1e-10) t.thickness = t.simplify_vert * spacing;
+    options.import_pending = 0;
+  }
+  if (t.thickness_mode > 0 && t.simplify_vert >= 0.0) throw_zk(ZKFEModelGenerateExc, 324);
   not_available("CONSTRUCT_MODEL");
 }
 

@@ -214,6 +214,8 @@ double ZKFEModel::get_negligible_absolute_size_error(double relative_size) {
   }
   double range = std::min(max_x - min_x, max_y - min_y);
   if (in_3d) range = std::min(range, max_z - min_z);
+  // A model without nodes has no extent yet: nothing is negligible.
+  if (!(range > 0.0)) range = 0.0;
   return std::max(negligible_size_rel, relative_size) * range;
 }
 

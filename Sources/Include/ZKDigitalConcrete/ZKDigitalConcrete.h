@@ -133,6 +133,20 @@ class ZKDigitalConcrete : public ZKObject {
                                  double& distance, double& side_distance, double& height, double& along, int& above,
                                  const ZKDigitalConcrete& track, double tolerance);
 
+  // Reads the G-code file into new macro nodes of the generator and the track list of the
+  // name (with its "_time", "_thick" and "_width" lists where the file or the thickness
+  // computation gives them). spacing: the layer spacing in, the target spacing out. 1.
+  static int import_gcode_track_points(const CString& file, const CString& track_name, double& spacing,
+                                       double layer_width, double simplify_vert, double simplify_horiz,
+                                       double simplify_angle, const Point& direction, int thickness_mode,
+                                       double min_cos_angle, double thick_min_coeff, double thick_max_coeff);
+  // The layer thickness at every track point from the layer below it and the width that
+  // keeps the nominal cross-section; 1 when some point got a value.
+  static int calculate_thick_and_height_at_track_mnodes(const AB_UM<int, int>* track, double spacing,
+                                                        double layer_width, const Point& direction, int mode,
+                                                        double min_cos, double min_coeff, double max_coeff,
+                                                        AB_UM<double, double>& thick, AB_UM<double, double>& widths);
+
   // Writes the layer path of the items for every layer between the relative heights as
   // a G-code program (appending to the file when append is non-zero). Track points are
   // positions in the model's node table or, for macro-node tracks, in the generator's.
