@@ -149,7 +149,10 @@ void construct_model(ZKDigitalConcrete& t, CommandOptions& options) {
     options.import_pending = 0;
   }
   if (t.thickness_mode > 0 && t.simplify_vert >= 0.0) throw_zk(ZKFEModelGenerateExc, 324);
-  not_available("CONSTRUCT_MODEL");
+  const double layer = t.simplify_vert > 0.0 ? t.thickness / t.simplify_vert : t.thickness;
+  ZKDigitalConcrete::construct_gcode_model(t.direction, t.use_track_nodes_type, t.name, layer, t.width,
+                                           t.min_rel_height, t.max_rel_height, t.element_shape,
+                                           t.sub_melement_counter);
 }
 
 }  // namespace

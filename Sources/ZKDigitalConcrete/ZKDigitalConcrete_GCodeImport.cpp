@@ -12,14 +12,12 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
-#include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
 #include "ZKFEModelGenerate/ZKMacroNode.h"
-#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
 #include "ZKUtils/zkimsl.h"
@@ -424,16 +422,6 @@ int ZKDigitalConcrete::import_gcode_track_points(const CString& file, const CStr
   if (!(reader.file_thicknesses || (computed != 0 && thickness_mode >= 1))) remove_list(model, track_name + "_thick");
   if (!(reader.file_widths || (computed != 0 && thickness_mode == 2))) remove_list(model, track_name + "_width");
   if (!reader.file_times) remove_list(model, track_name + "_time");
-  if (generator->macro_nodes.GetSize() > nodes_before &&
-      model->output_register.find_data_attr("MACRO_NODAL_COORDINATES", "MACRO_NODES", -1, 0) < 1) {
-    ZKObject* created =
-        ZKObject::create_object_of_kind("ZKData_MACRO_NODAL_COORDINATES", ZKDataAttr::GetThisClass(), 1);
-    if (auto* attr = dynamic_cast<ZKDataAttr*>(created)) {
-      int id = 0;
-      model->output_register.register_data(attr, id, nullptr, nullptr, 1);
-    } else {
-      delete created;
-    }
-  }
+  if (generator->macro_nodes.GetSize() > nodes_before) generator->register_macro_data_attrs();
   return 1;
 }

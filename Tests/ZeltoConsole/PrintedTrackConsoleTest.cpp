@@ -4,9 +4,12 @@
 // by ELEMENT_CONSTR_TIME.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ConsoleTestSupport.h"
 
@@ -89,4 +92,109 @@ TEST_F(PrintedTrackConsoleTest, AParameterBeforeTheTrackIsASyntaxError) {
   EXPECT_NE(msg.find("Syntax error reading ZELTO input"), std::string::npos) << msg;
 }
 
+
+// ---- a wall from its G-code program ----
+
+// Three layers of one straight line each, 1000 mm long, 20 mm apart, printed from x = 0.
+const char* const kThreeLayers =
+    "%001 (Start CncProgram)\nG90 (absolute) G21 (mm)\n"
+    "M41\nG00 X0 Y0 Z20\nM40\nG01 X500 Y0 Z20\nG01 X1000 Y0 Z20\n"
+    "M41\nG00 X0 Y0 Z40\nM40\nG01 X500 Y0 Z40\nG01 X1000 Y0 Z40\n"
+    "M41\nG00 X0 Y0 Z60\nM40\nG01 X500 Y0 Z60\nG01 X1000 Y0 Z60\nM30\n";
+
+// The nodes of layer k (0-based) from the track's corners: 20 per layer, 4 per point of
+// the filament, x from 1 to 0 in steps of 0.25, the top pair first.
+int layer_node(int layer, int point, int corner) { return 20 * layer + 4 * point + corner + 1; }
+
+// Each layer is held at its own bottom face and pressed on its top by 16 Pa (consistent
+// loads of 0.05 N at the ends and 0.1 N inside); with nu = 0 the bricks carry the
+// uniform stress exactly: w = -16 / 1000 * 0.02 m. The supports and the loads of the
+// layers are load cases of their own: a step adds its loads, the supports hold.
+std::string layer_case(int id, const std::vector<int>& layers, bool supports) {
+  std::ostringstream text;
+  text << "LOAD CASE " << id << " NAME \"case" << id << "\"\n  " << (supports ? "SUPPORT" : "LOAD") << " SIMPLE";
+  for (int layer : layers)
+    for (int p = 0; p < 5; ++p)
+      for (int c = 0; c < 2; ++c) {
+        if (supports)
+          for (int dof = 1; dof <= 3; ++dof)
+            text << " NODE " << layer_node(layer, p, c + 2) << " DOF " << dof << " VALUE 0";
+        else
+          text << " NODE " << layer_node(layer, p, c) << " DOF 3 VALUE " << (p == 0 || p == 4 ? -0.05 : -0.1);
+      }
+  return text.str() + "\n";
+}
+
+// Node -> z displacement of the first DISPLACEMENTS table after the step's header.
+std::map<int, double> settlements(const std::string& out, int step) {
+  std::map<int, double> rows;
+  size_t line = out.find("Output data for request: DISPLACEMENTS\nDescription: Nodal coordinates change\n  Step: " +
+                         std::to_string(step) + " ");
+  if (line == std::string::npos) return rows;
+  line = out.find("\nUnits", line);
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos) {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    int node = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    if (!(in >> node >> x >> y >> z)) break;
+    rows[node] = z;
+    line = next;
+  }
+  return rows;
+}
+
+// The program's positions become the filament's bricks; their construction times follow
+// the nozzle at 0.1 m/s (one layer 10 s, the travel back and up sqrt(1 + 0.02^2) m); at
+// 30 s the third layer does not exist yet and takes no load, at 60 s it does.
+TEST_F(PrintedTrackConsoleTest, AWallPrintedFromItsGCodeIsBuiltLayerByLayer) {
+  std::ofstream((folder / "wall.gcode").string()) << kThreeLayers;
+  std::ostringstream text;
+  text << "TASK DIMENSION 3\nUNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n"
+       << "MATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0\n"
+       << "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+       << "GEOMETRY ID 1 NAME \"g\" TYPE \"3D\"\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+       << "UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES_ALL \"wall\" IMPORT_TRACK_GCODE \"" << (folder / "wall").string() << "\" THICKNESS 0.02 "
+          "WIDTH 0.05 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 VELOCITY 0.1\n"
+       << "  CONSTRUCT_MODEL DIVISION 4 DIR 2 DIVISION 1 DIR 3 DIVISION 1 GROUP 1 EXECUTE\n"
+       << "UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES_ALL \"wall\" EXECUTE\n"
+       << "SELECTION \"E\" LIST 1 2 3 4 5 6 7 8 9 10 11 12 CONSTRUCT_TIME_DEPENDENT_ACTIVE GROUP 1\n"
+       << "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_CONSTR_TIME\" END\n"
+       << layer_case(1, {0, 1}, true) << layer_case(2, {0, 1}, false) << layer_case(3, {2}, true)
+       << layer_case(4, {2}, false)
+       << "SET TRANSIENT INCREMENT 30\nSET LINEAR\n"
+       << "STEP ID 1 STATIC LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE\n"
+       << "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+       << "STEP ID 2 STATIC LOAD CASE 1 * 1.0 3 * 1.0 4 * 1.0 EXECUTE\n"
+       << "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run_job(text.str()), 0) << msg;
+
+  const std::map<int, double> t = times(out);
+  ASSERT_EQ(t.size(), 12u) << out;
+  const double travel = std::sqrt(1.0 + 0.02 * 0.02) / 0.1;
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 4; ++i)  // brick i of a layer spans x = 1 - 0.25 (i + 1) .. 1 - 0.25 i
+      EXPECT_NEAR(t.at(1 + i + 4 * k), k * (10.0 + travel) + (1.0 - 0.25 * i - 0.125) / 0.1, 1e-3)
+          << "brick " << i << " of layer " << k;
+
+  const double w = -16.0 / 1000.0 * 0.02;
+  const std::map<int, double> at30 = settlements(out, 1), at60 = settlements(out, 2);
+  for (int p = 0; p < 5; ++p)
+    for (int c = 0; c < 2; ++c) {
+      for (int layer : {0, 1}) {
+        EXPECT_NEAR(at30.at(layer_node(layer, p, c)), w, 1e-9) << "layer " << layer << " at 30 s";
+        EXPECT_NEAR(at60.at(layer_node(layer, p, c)), w, 1e-9) << "layer " << layer << " at 60 s";
+      }
+      EXPECT_NEAR(at60.at(layer_node(2, p, c)), w, 1e-9) << "the third layer at 60 s";
+    }
+
+  // Loaded at 30 s, the third layer's nodes belong to no element yet.
+  std::string early = text.str();
+  early.replace(early.find("LOAD CASE 1 * 1.0 2 * 1.0"), 25, "LOAD CASE 1 * 1.0 2 * 1.0 3 * 1.0 4 * 1.0");
+  EXPECT_NE(run_job(early), 0);
+  EXPECT_NE(msg.find("Invalid slave_nodes_id-slave_nodes_dof_id: " + std::to_string(layer_node(2, 0, 0))),
+            std::string::npos)
+      << msg;
+}
 }  // namespace

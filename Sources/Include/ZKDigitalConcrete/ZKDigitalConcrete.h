@@ -24,6 +24,7 @@ class CArchive;
 class ZKElement;
 class ZKFunction;
 class ZKFEModel;
+class ZKFEModelGenerate;
 class ZKNode;
 
 class ZKDigitalConcrete : public ZKObject {
@@ -146,6 +147,20 @@ class ZKDigitalConcrete : public ZKObject {
                                                         double layer_width, const Point& direction, int mode,
                                                         double min_cos, double min_coeff, double max_coeff,
                                                         AB_UM<double, double>& thick, AB_UM<double, double>& widths);
+
+  // One enhanced macro element per run of the macro-node track, through the corners of the
+  // filament around each point; each element then reads its parameters from the input and
+  // generates its elements. 0 when the track holds no macro nodes or does not exist.
+  static int construct_gcode_model(const Point& direction, int use_type, const CString& track_name,
+                                   double thickness, double layer_width, double min_rel_height,
+                                   double max_rel_height, int shape, int sub_melement_counter);
+  // The neighbours across the joint of a run whose ends meet (within 0.2 thickness); 1 when set.
+  static int try_close_gcode_segment(int use_type, double thickness, int position, const Point& point,
+                                     const AB_UM<int, int>& track, ZKFEModelGenerate& generator, int& previous,
+                                     int& next);
+  // The half-width offset of a track point across the mean direction of its segments.
+  static int generate_dwidth_vector(int use_type, const Point& direction, double layer_width, const Point& point,
+                                    int previous, int next, ZKFEModelGenerate& generator, Point& offset);
 
   // Writes the layer path of the items for every layer between the relative heights as
   // a G-code program (appending to the file when append is non-zero). Track points are

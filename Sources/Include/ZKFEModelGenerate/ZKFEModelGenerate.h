@@ -208,12 +208,12 @@ class ZKFEModelGenerate : public ZKObject {
                                        double& y, double& s1, double& s2, double t);
   static int curve_line_intersection_2D(const RCV& c1, const RCV& c2, const RCV& c3, const RCV& a, const RCV& b,
                                         double& x, double& y, double& w1, double& w2, double& w3, double t);
+  // Registers the macro objects' output attributes that are still missing.
+  void register_macro_data_attrs();
 
  protected:
   // The step-hook work on the step's two arrays (either may be null).
   int run_model_load_step(ZKStep* step, ZKStepLoadCases* cases, ZKStepCoefficients* coeffs);
-  // Registers the macro objects' output attributes that are still missing.
-  void register_macro_data_attrs();
   void read_vmesh_expand_selections();
   void copy_fields(const ZKFEModelGenerate& src);
 };

@@ -1,0 +1,160 @@
+// The printed-track model: one enhanced macro element per run of the macro-node track,
+// through the corners of the filament's cross-section at every point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GeneratorTestFixture.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "MFC/ZKModuleStateData.h"
+#include "ZKDigitalConcrete/ZKDigitalConcrete.h"
+#include "ZKFEModelGenerate/ZKMacroNode.h"
+#include "ZKIsoMacroElement/ZKEnhancedIsoMacroElement2.h"
+#include "ZKMacroElement/ZKMacroElement.h"
+
+namespace {
+
+using Point = ZKDigitalConcrete::Point;
+
+class PrintedTrackModelTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      zk_register_calling_module("ZKGeneratorTestHost");
+      return true;
+    }();
+    (void)registered;
+    GeneratorTest::SetUp();
+    ASSERT_EQ(run("TASK DIMENSION 3\nELEMENT TYPE ID 1 NAME \"h\" TYPE \"ZKGenTestHexa8\"\n"
+                  "ELEMENT GROUP ID 1 TYPE 1\n"
+                  "MACRO_JOINT COORDINATES 1 0 0 0 2 1 0 0 3 2 0 0 4 0 0 1 5 1 0 1 6 2 0 1\n"
+                  "       7 0 0 2 8 1 0 2 9 1 1 2 10 0 1 2 11 0 0 2\n")
+                  .number,
+              -1);
+  }
+  void track(const std::vector<int>& ids) {
+    int index = 0;
+    AB_UM<int, int>* list = nullptr;
+    allocate_object_ptr(*zk_named_selections(model.get()), "t", index, list, -1);
+    list->SetSize(static_cast<int>(ids.size()), -1);
+    for (size_t i = 0; i < ids.size(); ++i) (*list)(static_cast<int>(i) + 1) = ids[i];
+  }
+  int build(int shape, double min_rel = -0.0, int counter = -1) {
+    return ZKDigitalConcrete::construct_gcode_model(Point{0, 0, 1}, ZKDigitalConcrete::USE_TRACK_MACRO_NODES_IDS, "t",
+                                                    0.2, 0.1, min_rel, 0.0, shape, counter);
+  }
+  ZKMacroElement* element(int i) { return generator().macro_elements(i); }
+  Point principal(ZKMacroElement* me, int k) {
+    const int at = std::abs(static_cast<int>(me->principal_nodes(k)));
+    const RCV& c = generator().macro_nodes(at).coords;
+    return {c(1), c(2), c(3)};
+  }
+};
+
+TEST_F(PrintedTrackModelTest, EveryRunBecomesAHexahedralMacroElementThroughTheFilamentCorners) {
+  track({1, 2, 3, 0, 4, 5, 6});
+  const int nodes = generator().macro_nodes.GetSize();
+  io.set("GROUP 1 DIVISION 2");
+  const zk_test::Raised r = zk_test::raised_by([&] { build(4); });
+  ASSERT_EQ(r.number, -1) << r.text;
+  // The first element read the parameters, the second copied them; each generated its
+  // two bricks.
+  for (int i : {1, 2}) EXPECT_EQ(element(i)->generated_elements.GetSize(), 2) << i;
+  EXPECT_EQ(generator().macro_nodes.GetSize(), nodes + 24);
+  ASSERT_EQ(generator().macro_elements.GetSize(), 2);
+  ZKMacroElement* me = element(1);
+  ASSERT_NE(dynamic_cast<ZKEnhancedIsoMacroElement2*>(me), nullptr);
+  EXPECT_EQ(me->shape, 4);
+  ASSERT_EQ(me->principal_nodes.GetSize(), 4 * 3 + 8);
+  auto* e2 = static_cast<ZKEnhancedIsoMacroElement2*>(me);
+  EXPECT_EQ(e2->r_edge_points.GetSize(), 4);
+  EXPECT_EQ(e2->r_edge_points(1), 3);
+  EXPECT_EQ(e2->s_edge_points(4), 2);
+  // A: top, +w (the width lies across the track, +y for a track along +x); C: bottom, -w.
+  const Point a1 = principal(me, 1), c3 = principal(me, 9);
+  EXPECT_NEAR(a1[0], 0.0, 1e-12);
+  EXPECT_NEAR(a1[1], 0.05, 1e-12);
+  EXPECT_NEAR(a1[2], 0.0, 1e-12);
+  EXPECT_NEAR(c3[0], 2.0, 1e-12);
+  EXPECT_NEAR(c3[1], -0.05, 1e-12);
+  EXPECT_NEAR(c3[2], -0.2, 1e-12);
+  // The cross edges close the ends: (B3, A3) first.
+  EXPECT_EQ(me->principal_nodes(13).get_ref_id(), me->principal_nodes(6).get_ref_id());
+  EXPECT_EQ(me->principal_nodes(14).get_ref_id(), me->principal_nodes(3).get_ref_id());
+}
+
+// A plane wall: the layers stack along y.
+TEST_F(PrintedTrackModelTest, AQuadrilateralRunHasNoWidthAndEmptyRunsMakeNothing) {
+  fresh_model();
+  ASSERT_EQ(run("TASK DIMENSION 2\nELEMENT TYPE ID 1 NAME \"q\" TYPE \"ZKGenTestQuad4\"\nELEMENT GROUP ID 1 TYPE 1\n"
+                "MACRO_JOINT COORDINATES 1 0 0 2 1 0 3 2 0\n")
+                .number,
+            -1);
+  track({0, 1, 2, 3, 0, 0});
+  io.set("GROUP 1");
+  const zk_test::Raised r = zk_test::raised_by([&] {
+    ZKDigitalConcrete::construct_gcode_model(Point{0, 1, 0}, ZKDigitalConcrete::USE_TRACK_MACRO_NODES_IDS, "t", 0.2,
+                                             0.1, 0.0, 0.0, 3, -1);
+  });
+  ASSERT_EQ(r.number, -1) << r.text;
+  ASSERT_EQ(generator().macro_elements.GetSize(), 1);
+  ZKMacroElement* me = element(1);
+  ASSERT_EQ(me->principal_nodes.GetSize(), 2 * 3 + 4);
+  // With both relative heights 0: the track point and the point one layer below it.
+  const auto xy = [&](int k) {
+    const RCV& c = generator().macro_nodes(std::abs(static_cast<int>(me->principal_nodes(k)))).coords;
+    return std::vector<double>{c(1), c(2)};
+  };
+  EXPECT_EQ(xy(2), std::vector<double>({1.0, 0.0}));
+  EXPECT_EQ(xy(5), std::vector<double>({1.0, -0.2}));
+  EXPECT_EQ(me->generated_elements.GetSize(), 1);  // one division without the word
+}
+
+TEST_F(PrintedTrackModelTest, ACornerKeepsTheWidthAndAClosedLoopHasNoKink) {
+  // A square loop 7-8-9-10-11 whose last point meets the first.
+  track({7, 8, 9, 10, 11});
+  io.set("GROUP 1");
+  ASSERT_EQ(build(4), 1);
+  ZKMacroElement* me = element(1);
+  // The outer corner of 8 = (1, 0): the miter offset (w/2)(1, 1)/cos(45) ... along the
+  // bisector with length (w/2)/cos 45 = 0.05 sqrt 2.
+  const Point a2 = principal(me, 2);
+  EXPECT_NEAR(std::hypot(a2[0] - 1.0, a2[1]), 0.05 * std::sqrt(2.0), 1e-12);
+  // The joint: the first and the last point take their offsets from both sides, so their
+  // corners coincide.
+  const Point a1 = principal(me, 1), a5 = principal(me, 5);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a1[i], a5[i], 1e-12) << i;
+  EXPECT_NEAR(std::hypot(a1[0], a1[1]), 0.05 * std::sqrt(2.0), 1e-12);
+}
+
+TEST_F(PrintedTrackModelTest, SubElementNumbersNextResetAndErrors) {
+  track({1, 2, 0, 4, 5});
+  io.set("GROUP 1 NODEPROP \"edge_$SME_ID_7\" ID 1 NEXT_RESET GROUP 1");
+  ASSERT_EQ(build(4, 0.0, 0), 1);
+  ASSERT_EQ(generator().macro_elements.GetSize(), 2);
+  ASSERT_EQ(element(1)->node_prop_names.GetSize(), 1);
+  EXPECT_EQ(element(1)->node_prop_names(1), CString("edge_$SME_ID_1"));
+  // NEXT_RESET: the second element starts from the defaults, without the property.
+  EXPECT_EQ(element(2)->node_prop_names.GetSize(), 0);
+
+  fresh_model();
+  ASSERT_EQ(run("TASK DIMENSION 3\nELEMENT TYPE ID 1 NAME \"h\" TYPE \"ZKGenTestHexa8\"\nELEMENT GROUP ID 1 TYPE 1\n"
+                "MACRO_JOINT COORDINATES 1 0 0 0 2 1 0 0\n")
+                .number,
+            -1);
+  track({1, 2});
+  EXPECT_EQ(zk_test::raised_by([&] { build(5); }).number, 303);
+  int index = 0;
+  AB_UM<double, double>* thick = nullptr;
+  allocate_object_ptr(*zk_named_selections(model.get()), "t_thick", index, thick, -1);
+  thick->SetSize(2, -1);
+  io.set("GROUP 1");
+  EXPECT_EQ(zk_test::raised_by([&] { build(4, -0.1); }).number, 323);
+  EXPECT_EQ(ZKDigitalConcrete::construct_gcode_model(Point{0, 0, 1}, ZKDigitalConcrete::USE_TRACK_NODES_IDS, "t", 0.2,
+                                                     0.1, 0.0, 0.0, 4, -1),
+            0);
+}
+
+}  // namespace
