@@ -4,6 +4,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
+#include "ZKDigitalConcreteInput.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
@@ -15,6 +16,8 @@
 #include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
+
+using namespace zk_printed_track_input;
 
 const char* const kKeywords[] = {
     "TRACK", "TRACKS", "TRACK_NODES", "TRACK_MNODES", "TRACK_MNODES_ALL", "GROUP", "GROUPS", "LAYER", "THICKNESS",
@@ -37,31 +40,10 @@ enum Keyword {
   K_SIMPLIFY_HORIZ, K_SIMPLIFY_ANGLE
 };
 
-const char* const kThicknessWords[] = {"VARIABLE", "MIN_COS_ANGLE", "VOLUME", "NONE", "THICK_MIN_COEFF",
-                                       "THICK_MAX_COEFF"};
-
-[[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
-// An action whose machinery this build does not have.
-[[noreturn]] void not_available(const char* what) { throw_zk_in(zkinp, ZKInpFExc, 506, what); }
-
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   return *model;
-}
-
-double read_number() {
-  double x = 0.0;
-  zkinp >> x;
-  if (zkinp.fail()) syntax_error();
-  return x;
-}
-
-int read_integer() {
-  int x = 0;
-  zkinp >> x;
-  if (zkinp.fail()) syntax_error();
-  return x;
 }
 
 // The output item of the construction times, registered once per model.
@@ -92,44 +74,6 @@ ZKDigitalConcrete* select_track(ZKFEModel& model, int nodes_type) {
   }
   track->use_track_nodes_type = nodes_type;
   return track;
-}
-
-// A quoted file name with ".gcode" when it has no extension, completed in the model's folder.
-CString read_gcode_file_name(const ZKFEModel& model, bool empty_allowed) {
-  CString file;
-  if (zkinp.read_quotation(file) < 0 || (!empty_allowed && file.IsEmpty())) syntax_error();
-  if (find_filename_extension(file) < 0) file += ".gcode";
-  get_full_path(file, model.work_directory, 0);
-  return file;
-}
-
-void read_thickness(ZKDigitalConcrete& track) {
-  track.thickness = read_number();
-  for (;;) {
-    switch (zkinp.read_keyword(6, kThicknessWords)) {
-      case 0: track.thickness_mode = 1; break;
-      case 1: track.min_cos_angle = read_number(); break;
-      case 2: track.thickness_mode = 2; break;
-      case 3: track.thickness_mode = 0; return;
-      case 4: track.thick_min_coeff = read_number(); break;
-      case 5: track.thick_max_coeff = read_number(); break;
-      default: return;
-    }
-  }
-}
-
-void read_direction(ZKDigitalConcrete& track) {
-  track.direction = {0.0, 0.0, 0.0};
-  track.direction[0] = read_number();
-  track.direction[1] = read_number();
-  double z = 0.0;
-  zkinp >> z;
-  if (zkinp.fail() && !zkinp.eof()) {
-    // Two numbers: the word after them belongs to the next keyword.
-    zkinp.clear();
-    z = 0.0;
-  }
-  track.direction[2] = z;
 }
 
 // What one command sets for itself only.
@@ -180,9 +124,11 @@ void ZKDigitalConcrete::read() {
         break;
       case K_LAYER:
       case K_SHAPE: break;
-      case K_THICKNESS: read_thickness(t); break;
+      case K_THICKNESS:
+        read_thickness(t.thickness, t.thickness_mode, t.min_cos_angle, t.thick_min_coeff, t.thick_max_coeff);
+        break;
       case K_WIDTH: t.width = read_number(); break;
-      case K_DIRECTION: read_direction(t); break;
+      case K_DIRECTION: read_direction(t.direction); break;
       case K_EXECUTE: t.update_elem_construct_time(o.verbose, o.recalculate, o.append_gcode, &model); break;
       case K_VELOCITY: t.velocity = read_number(); break;
       case K_START_TIME: t.start_time = read_number(); break;

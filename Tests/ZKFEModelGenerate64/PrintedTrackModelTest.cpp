@@ -9,7 +9,9 @@
 #include "GeneratorTestFixture.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKModuleStateData.h"
+#include "ZKArchiveBytes.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
+#include "ZKDigitalConcrete/ZKEnhancedIsoMacroElement3.h"
 #include "ZKFEModelGenerate/ZKMacroNode.h"
 #include "ZKIsoMacroElement/ZKEnhancedIsoMacroElement2.h"
 #include "ZKMacroElement/ZKMacroElement.h"
@@ -155,6 +157,75 @@ TEST_F(PrintedTrackModelTest, SubElementNumbersNextResetAndErrors) {
   EXPECT_EQ(ZKDigitalConcrete::construct_gcode_model(Point{0, 0, 1}, ZKDigitalConcrete::USE_TRACK_NODES_IDS, "t", 0.2,
                                                      0.1, 0.0, 0.0, 4, -1),
             0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the printed-track macro element ----
+
+class PrintedTrackMacroElementTest : public PrintedTrackModelTest {};
+
+TEST_F(PrintedTrackMacroElementTest, ItBuildsTheTrackModelOnceAndKeepsItsNodes) {
+  track({1, 2, 3});
+  ASSERT_EQ(run("MACRO_ELEMENT 9 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES \"t\" HEXA THICKNESS 0.2 "
+                "WIDTH 0.1 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 EXECUTE GROUP 1 DIVISION 2 EXECUTE\n")
+                .number,
+            -1);
+  ASSERT_EQ(generator().macro_elements.GetSize(), 2);
+  auto* track_element = dynamic_cast<ZKEnhancedIsoMacroElement3*>(element(1));
+  ASSERT_NE(track_element, nullptr);
+  EXPECT_EQ(track_element->shape, 4);
+  EXPECT_EQ(track_element->thickness, 0.2);
+  // The built element's nodes: 3 x 2 x 2 of its two bricks.
+  EXPECT_EQ(element(2)->generated_elements.GetSize(), 2);
+  EXPECT_EQ(track_element->generated_nodes.GetSize(), element(2)->generated_nodes.GetSize());
+  EXPECT_EQ(track_element->generated_nodes.GetSize(), 12);
+  EXPECT_EQ(track_element->generate_elements(model.get()), 0);
+  EXPECT_EQ(generator().macro_elements.GetSize(), 2);
+}
+
+TEST_F(PrintedTrackMacroElementTest, ReadingErrorsAndUnits) {
+  EXPECT_EQ(run("MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement3\" IMPORT_TRACK_GCODE \"a\"\n").number, 501);
+  EXPECT_EQ(run("MACRO_ELEMENT 2 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES \"\"\n").number, 501);
+  fresh_model();
+  ASSERT_EQ(run("UNITS LENGTH \"mm\" FORCE \"N\" ;\n").number, -1);
+  const ZKEnhancedIsoMacroElement3 mm;
+  EXPECT_NEAR(mm.velocity, 33.0, 1e-12);
+  ZKEnhancedIsoMacroElement3 e;
+  io.set("NO_SUCH_WORD");
+  EXPECT_EQ(e.read(), 0);
+  EXPECT_LE(*e.id.get_data_id_ptr(), 0) << "nothing read: not marked as carrying data";
+}
+
+TEST_F(PrintedTrackMacroElementTest, StoreAndLoadKeepEveryField) {
+  ZKEnhancedIsoMacroElement3 e;
+  e.name = "t";
+  e.use_track_nodes_type = 2;
+  e.gcode_import_file = "/a/in.gcode";
+  e.thickness = 0.02;
+  e.thickness_mode = 1;
+  e.min_cos_angle = 0.8;
+  e.thick_max_coeff = 1.7;
+  e.simplify_angle = 0.4;
+  e.direction = {0.0, 1.0, 0.0};
+  e.sub_melement_counter = 4;
+  e.velocity = 0.05;
+  const zk_test::Bytes bytes = zk_test::store(e);
+  ZKEnhancedIsoMacroElement3 loaded;
+  zk_test::load(bytes, loaded);
+  EXPECT_EQ(loaded.name, CString("t"));
+  EXPECT_EQ(loaded.use_track_nodes_type, 2);
+  EXPECT_EQ(loaded.gcode_import_file, CString("/a/in.gcode"));
+  EXPECT_EQ(loaded.thickness_mode, 1);
+  EXPECT_EQ(loaded.min_cos_angle, 0.8);
+  EXPECT_EQ(loaded.thick_max_coeff, 1.7);
+  EXPECT_EQ(loaded.simplify_angle, 0.4);
+  EXPECT_EQ(loaded.direction, (Point{0.0, 1.0, 0.0}));
+  EXPECT_EQ(loaded.sub_melement_counter, 4);
+  EXPECT_EQ(loaded.velocity, 0.05);
+  EXPECT_EQ(zk_test::store(loaded), bytes);
 }
 
 }  // namespace

@@ -197,4 +197,23 @@ TEST_F(PrintedTrackConsoleTest, AWallPrintedFromItsGCodeIsBuiltLayerByLayer) {
             std::string::npos)
       << msg;
 }
+
+// The same program as a macro element of the generator builds the same bricks.
+TEST_F(PrintedTrackConsoleTest, TheWallAsAMacroElement) {
+  std::ofstream((folder / "wall.gcode").string()) << kThreeLayers;
+  std::ostringstream text;
+  text << "TASK DIMENSION 3\nUNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n"
+       << "MATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0\n"
+       << "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+       << "GEOMETRY ID 1 NAME \"g\" TYPE \"3D\"\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+       << "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES_ALL \"wall\" HEXA IMPORT_TRACK_GCODE \""
+       << (folder / "wall").string() << "\" THICKNESS 0.02 WIDTH 0.05 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 EXECUTE\n"
+       << "  DIVISION 4 DIR 2 DIVISION 1 DIR 3 DIVISION 1 GROUP 1 EXECUTE\n"
+       << "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
+  ASSERT_EQ(run_job(text.str()), 0) << msg;
+  const size_t table = out.find("Output data for request: ELEMENT_INCIDENCES");
+  ASSERT_NE(table, std::string::npos) << out;
+  EXPECT_NE(out.find("\n    1    12 ", table), std::string::npos) << "twelve bricks\n" << out;
+  EXPECT_EQ(out.find("\n    1    13 ", table), std::string::npos) << out;
+}
 }  // namespace
