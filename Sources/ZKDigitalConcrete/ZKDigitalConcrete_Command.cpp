@@ -137,7 +137,9 @@ void ZKDigitalConcrete::read() {
       case K_TIME_BETWEEN_LAYERS: t.time_between_layers = read_number(); break;
       case K_ALLOW_REVERSE_PRINTING: t.allow_reverse_printing = 1; break;
       case K_OPTIMIZE_TRACK:
-        if (t.gcode_import_file.IsEmpty()) not_available("OPTIMIZE_TRACK");
+        if (t.gcode_import_file.IsEmpty())
+          optimize_track(t.name, o.city_flag, t.use_track_nodes_type, t.allow_reverse_printing, o.verbose,
+                         t.deviation_delay(&model), t.velocity, o.opt_level);
         break;
       case K_IS_POINT: o.city_flag = 8; break;
       case K_IS_EDGE: o.city_flag = 4; break;

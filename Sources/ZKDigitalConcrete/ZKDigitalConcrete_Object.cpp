@@ -156,9 +156,9 @@ ZKDigitalConcrete* ZKDigitalConcrete::find_track(ZKFEModel* model, const CString
   return dynamic_cast<ZKDigitalConcrete*>(get_object_ptr(*heap, note.GetString(), index, -1, 0));
 }
 
-const ZKFunction* ZKDigitalConcrete::deviation_delay(ZKFEModel* model) const {
+const ZKFunction* ZKDigitalConcrete::function_of(ZKFEModel* model, const SId<int, int, ZKFunction>& id) {
   if (model == nullptr) return nullptr;
-  const int at = static_cast<int>(deviation_delay_function);
+  const int at = static_cast<int>(id);
   if (at < 1 || at > model->functions.GetSize()) return nullptr;
   return static_cast<ZKFunction*>(model->functions(at));
 }

@@ -135,6 +135,7 @@ int ZKEnhancedIsoMacroElement3::read() {
   ZKFEModel& model = current_model();
   int count = 0;
   bool import_pending = false;
+  int verbose = 0, city_kind = 4, opt_level = 2;
   for (;;) {
     const int k = zkinp.read_keyword(kNumKeywords, kKeywords);
     if (k < 0) {
@@ -163,9 +164,19 @@ int ZKEnhancedIsoMacroElement3::read() {
         break;
       case K_VELOCITY: velocity = read_number(); break;
       case K_ALLOW_REVERSE_PRINTING: allow_reverse_printing = 1; break;
+      case K_VERBOSE: verbose = 1; break;
       case K_OPTIMIZE_TRACK:
-        if (gcode_import_file.IsEmpty()) not_available("OPTIMIZE_TRACK");
+        if (gcode_import_file.IsEmpty())
+          ZKDigitalConcrete::optimize_track(name, city_kind, use_track_nodes_type, allow_reverse_printing, verbose,
+                                            ZKDigitalConcrete::function_of(&model, deviation_delay_function),
+                                            velocity, opt_level);
         break;
+      case K_IS_POINT: city_kind = 8; break;
+      case K_IS_EDGE: city_kind = 4; break;
+      case K_USE_2_OPT:
+      case K_USE_3_OPT:
+      case K_USE_4_OPT:
+      case K_USE_5_OPT: opt_level = 2 + (k - K_USE_2_OPT); break;
       case K_MIN_REL_HEIGHT: min_rel_height = read_number(); break;
       case K_MAX_REL_HEIGHT: max_rel_height = read_number(); break;
       case K_DEVIATION_DELAY_FNC:
@@ -183,7 +194,7 @@ int ZKEnhancedIsoMacroElement3::read() {
       case K_HEXA: shape = 4; break;
       case K_QUAD: shape = 3; break;
       case K_BAR: shape = 1; break;
-      default: break;  // words of a phrase and the ordering's options
+      default: break;  // words of a phrase
     }
   }
   if (count != 0) id.data_available();

@@ -26,6 +26,7 @@ class ZKFunction;
 class ZKFEModel;
 class ZKFEModelGenerate;
 class ZKNode;
+struct ZKCity;
 
 class ZKDigitalConcrete : public ZKObject {
   ZK_DECLARE_OBJECT(ZKDigitalConcrete, ZKObject)
@@ -96,7 +97,8 @@ class ZKDigitalConcrete : public ZKObject {
   // The track object of that name in the model, nullptr when there is none.
   static ZKDigitalConcrete* find_track(ZKFEModel* model, const CString& track_name);
   // The deviation delay function of the model, nullptr when none is set or it is missing.
-  const ZKFunction* deviation_delay(ZKFEModel* model) const;
+  const ZKFunction* deviation_delay(ZKFEModel* model) const { return function_of(model, deviation_delay_function); }
+  static const ZKFunction* function_of(ZKFEModel* model, const SId<int, int, ZKFunction>& id);
 
   // Gives every element of the groups the earliest time a printed segment of any layer
   // passes over it (relative to its group's time origin; 1e20 when none does). 1 when the
@@ -161,6 +163,16 @@ class ZKDigitalConcrete : public ZKObject {
   // The half-width offset of a track point across the mean direction of its segments.
   static int generate_dwidth_vector(int use_type, const Point& direction, double layer_width, const Point& point,
                                     int previous, int next, ZKFEModelGenerate& generator, Point& offset);
+
+  // The cities of the track list (printed segments or points, kind 4 or 8) in track order;
+  // 0 when there is no list or nothing to order. A negative id is an input error.
+  static int assemble_cities(const CString& track_name, std::deque<ZKCity>& cities, int kind, unsigned macro_nodes);
+  // OPTIMIZE_TRACK: orders the track list for the shortest layer and reports its length.
+  static void optimize_track(const CString& track_name, int city_kind, int use_type, int reverse_printing,
+                             int verbose, const ZKFunction* delay, double velocity, int k);
+  // Writes the tour back into the track list; a segment travelled backwards ends negated.
+  static int disassemble_cities(const std::deque<ZKCity>& tour, const CString& track_name, int kind,
+                                unsigned macro_nodes);
 
   // Writes the layer path of the items for every layer between the relative heights as
   // a G-code program (appending to the file when append is non-zero). Track points are
