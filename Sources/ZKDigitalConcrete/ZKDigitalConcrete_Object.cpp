@@ -138,14 +138,18 @@ void ZKDigitalConcrete::Serialize(CArchive& ar) {
   if (from(2)) field(time_between_layers);
   if (from(3)) field(allow_reverse_printing);
   if (from(11)) field(track_print_time);
-  RCV vector(3);
-  for (int i = 0; i < 3; ++i) vector(i + 1) = direction[static_cast<size_t>(i)];
-  vector.Serialize(ar);
-  for (int i = 0; i < 3; ++i) direction[static_cast<size_t>(i)] = vector.GetSize() > i ? vector(i + 1) : 0.0;
+  serialize_direction(ar, direction);
   if (from(6)) deviation_delay_function.Serialize(ar);
   if (from(12)) field(element_shape);
   if (from(7)) estimate.serialize(ar, v);
   if (from(13)) field(sub_melement_counter);
+}
+
+void ZKDigitalConcrete::serialize_direction(CArchive& ar, Point& direction) {
+  RCV vector(3);
+  for (int i = 0; i < 3; ++i) vector(i + 1) = direction[static_cast<size_t>(i)];
+  vector.Serialize(ar);
+  for (int i = 0; i < 3; ++i) direction[static_cast<size_t>(i)] = vector.GetSize() > i ? vector(i + 1) : 0.0;
 }
 
 ZKDigitalConcrete* ZKDigitalConcrete::find_track(ZKFEModel* model, const CString& track_name) {

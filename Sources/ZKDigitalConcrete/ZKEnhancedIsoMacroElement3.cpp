@@ -6,7 +6,6 @@
 #include "ZKDigitalConcreteInput.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
-#include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
@@ -115,10 +114,7 @@ void ZKEnhancedIsoMacroElement3::Serialize(CArchive& ar) {
   field(min_rel_height);
   field(max_rel_height);
   field(allow_reverse_printing);
-  RCV vector(3);
-  for (int i = 0; i < 3; ++i) vector(i + 1) = direction[static_cast<size_t>(i)];
-  vector.Serialize(ar);
-  for (int i = 0; i < 3; ++i) direction[static_cast<size_t>(i)] = vector.GetSize() > i ? vector(i + 1) : 0.0;
+  ZKDigitalConcrete::serialize_direction(ar, direction);
   if (from(2)) deviation_delay_function.Serialize(ar);
   if (from(2)) field(sub_melement_counter);
 }

@@ -91,6 +91,8 @@ class ZKDigitalConcrete : public ZKObject {
   ZKDigitalConcrete(const ZKDigitalConcrete& src);
   ZKDigitalConcrete& operator=(const ZKDigitalConcrete& src);
   void Serialize(CArchive& ar) override;
+  // A build direction in the archive as a 3 x 1 vector.
+  static void serialize_direction(CArchive& ar, Point& direction);
 
   // The UPDATE_ELEMENT_CONSTRUCT_TIME command of the generator.
   static void read();
