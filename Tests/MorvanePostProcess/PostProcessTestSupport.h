@@ -48,14 +48,20 @@ class SolvedModelTest : public ::testing::Test {
     post_process.reset();
     app.ExitInstance();
   }
-  void solve(const std::string& text) {
+  // Runs the input; the post-processor is made over the model it leaves.
+  void run(const std::string& text) {
     app.get_input_document()->set_text(text);
     app.run_analysis();
     out = app.get_output_document()->get_text();
     ASSERT_EQ(FE_Model_Ptr.get(), app.get_engine_model());
+    ASSERT_EQ(app.get_error_document()->get_text().find("rror"), std::string::npos)
+        << app.get_error_document()->get_text();
+    post_process = std::make_unique<ZKPostProcess>();
+  }
+  void solve(const std::string& text) {
+    ASSERT_NO_FATAL_FAILURE(run(text));
     ASSERT_NE(out.find("Output data for request: STRESS"), std::string::npos)
         << out << app.get_error_document()->get_text();
-    post_process = std::make_unique<ZKPostProcess>();
   }
   ZKFEModel& model() { return *app.get_engine_model(); }
   int attr_id(const char* label, const char* location) {

@@ -259,6 +259,11 @@ class ZKPostProcess : public ZKObject {
   int intersect_segment_with_plane(const double A[3], const double B[3], const double P[3], const double N[3],
                                    double X[3], double& t);
 
+  // ---- output-data preparation ----
+  int element_layout_changed(ZKFEModel* model);
+  void prepare_all_output_data(ZKFEModel* model);
+  void prepare_output_data(ZKFEModel* model, int outline, int all_elements);
+
   // ---- filter and limits ----
   int is_element_drawn(ZKFEModel* model, int group, int element);
   // The limits of one render over the selected elements, into model_box,
