@@ -41,8 +41,10 @@ class ZKPostProcess : public ZKObject {
   static constexpr int32_t RENDER_NORMAL = 7168;  // GL_RENDER; other modes pick
   static constexpr int SCHEMA = 21;
 
-  // The view's document takes the title a load gives (set by the view's module).
+  // The view's document takes the title a load gives, and gives it to the legend (both
+  // set by the view's module).
   static void (*set_document_title)(COpenGLView* view, const CString& title);
+  static CString (*get_document_title)(COpenGLView* view);
 
   typedef AO_UM<AB_UM<double, double>, AB_UM<double, double>&> PointList;
   typedef AO_UM<PointList, PointList&> PointLists;
@@ -258,6 +260,17 @@ class ZKPostProcess : public ZKObject {
   void calculate_face_normal(int a, int b, int c, int group, int element, ZKFEModel* model, RCV& normal);
   int intersect_segment_with_plane(const double A[3], const double B[3], const double P[3], const double N[3],
                                    double X[3], double& t);
+
+  // ---- legend and text ----
+  // The legend and the information lines, in pixels from the viewport's top left.
+  void draw_legend(COpenGLView* owner_view);
+  // 256 glyph lists of a "Times New Roman" font of the height; a zero list base gets
+  // new lists, a failed reservation leaves it 0.
+  void create_font_lists(int height, int& list_base);
+  double legend_deformation_scale() const;
+  static CString legend_time_text(double t);
+  // The legend's name row (the title up to its first blank) and item row.
+  static void legend_title_rows(const CString& title, CString& name, CString& item);
 
   // ---- output-data preparation ----
   int element_layout_changed(ZKFEModel* model);
