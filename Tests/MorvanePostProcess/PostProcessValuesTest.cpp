@@ -214,3 +214,32 @@ TEST_F(SolvedTension, TheDrawingObjectAlwaysExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// The four points of element 1 (the square [0, 1]^2) at 0.5 -+ 0.5 / sqrt(3), moved in
+// the deformed drawing by the step's displacements, from the point coordinates or from
+// the displacement attribute interpolated to the points: the same places for the linear
+// field.
+TEST_F(SolvedTension, IntegrationPointsLieWhereTheDrawingPutsThem) {
+  ZKPostProcess& pp = *post_process;
+  const double a = 0.5 - 0.5 / std::sqrt(3.0), b = 0.5 + 0.5 / std::sqrt(3.0);
+  pp.deformation_scale = 50.0;
+  for (int source = 0; source < 2; ++source)
+    for (int drawn : {0, 2}) {
+      SCOPED_TRACE(::testing::Message() << "source " << source << " drawing " << drawn);
+      pp.displacement_attr_id = source == 0 ? 0 : attr_id("DISPLACEMENTS", "NODES");
+      pp.draw_flags = drawn;
+      std::vector<std::array<double, 3>> points;
+      pp.integration_point_positions(&model(), 1, 1, points);
+      ASSERT_EQ(points.size(), 4u);
+      for (const auto& p : points) {
+        const double s = drawn == 2 ? 50.0 : 0.0;
+        const double x = p[0] / (1 + s * 0.004), y = p[1] / (1 - s * 0.001);
+        EXPECT_TRUE(std::fabs(x - a) < 1e-9 || std::fabs(x - b) < 1e-9) << p[0];
+        EXPECT_TRUE(std::fabs(y - a) < 1e-9 || std::fabs(y - b) < 1e-9) << p[1];
+      }
+    }
+}
+
+}  // namespace

@@ -27,7 +27,9 @@ bool passes_clip(int mode, double x, double lo, double hi) {
 }  // namespace
 
 void ZKPostProcess::set_value_colour(const double* value, int immediate) {
-  double rgb[3];
+  // The neutral grey unless the value finds its colour.
+  const double grey = std::abs(background) == 1 ? 0.85 : 0.35;
+  double rgb[3] = {grey, grey, grey};
   if (data_attr_id != 0 && outline_grey == 0 && value != nullptr) {
     const int n = scale_count;
     const AB_UM<double, double>& s = scale_values;
@@ -58,13 +60,9 @@ void ZKPostProcess::set_value_colour(const double* value, int immediate) {
       for (int c = 0; c < 3; ++c) rgb[c] = above_scale_colour[c];
     } else if (v < s(1)) {
       for (int c = 0; c < 3; ++c) rgb[c] = below_scale_colour[c];
-    } else {
-      rgb[0] = rgb[1] = rgb[2] = std::abs(background) == 1 ? 0.85 : 0.35;
     }
   } else if (outline_grey != 0) {
     rgb[0] = rgb[1] = rgb[2] = std::abs(background) == 1 ? 0.65 : 0.45;
-  } else {
-    rgb[0] = rgb[1] = rgb[2] = std::abs(background) == 1 ? 0.85 : 0.35;
   }
   const float c[4] = {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]),
                       transparency};
@@ -124,17 +122,7 @@ void ZKPostProcess::draw_node_points(ZKFEModel* model) {
   if (node_flags.GetSize() < nodes) node_flags.SetSize(nodes, -1);
   const bool clipping = clip_x_mode > 0 || clip_y_mode > 0 || clip_z_mode > 0 || clip_value_mode > 0;
   for (int i = 1; i <= nodes; ++i) {
-    if (node_selection.GetSize() > 0) {
-      bool selected = false;
-      for (int s = 1; s <= node_selection.GetSize() && !selected; ++s) {
-        ZKSmartIdInterval<int>& range = node_selection(s);
-        const int first = ZKSmartIdInterval<int>::bound_value(range.from);
-        const int last = ZKSmartIdInterval<int>::bound_value(range.to);
-        const int step = range.by != 0 ? range.by : 1;
-        selected = i >= first && (i - first) % step == 0 && i <= last;
-      }
-      if (!selected) continue;
-    }
+    if (node_selection.GetSize() > 0 && !node_selected(i)) continue;
     if (clipping) {
       const RCV& x = model->reference_nodes(i).coords;
       const double z = is_3d != 0 && x.rows() >= 3 ? x(3) : 0.0;

@@ -33,12 +33,18 @@ void ZKPostProcess::emit_band_point(double x, double y, double z, double value, 
 
 namespace {
 
-template <class Emit, class Restart>
-void draw_segments(const BandedEdge& e, int three_d, Emit emit, Restart restart) {
+// Each segment of a banded edge as its own pair of vertices, a new line primitive for
+// every segment after the first.
+void draw_segments(ZKPostProcess& pp, const BandedEdge& e) {
+  const int mode = pp.vertex_save.recording != 0 ? pp.vertex_save.primitive : GL_LINES;
   const int n = e.value.GetSize();
   for (int i = 1; i < n; ++i) {
-    if (i > 1) restart();
-    for (int k = i; k <= i + 1; ++k) emit(e.x(k), e.y(k), three_d != 0 ? e.z(k) : 0.0, e.value(k), e.flag(k));
+    if (i > 1) {
+      pp.vertex_save.end_primitive();
+      pp.vertex_save.begin_primitive(mode);
+    }
+    for (int k = i; k <= i + 1; ++k)
+      pp.emit_band_point(e.x(k), e.y(k), pp.is_3d != 0 ? e.z(k) : 0.0, e.value(k), e.flag(k));
   }
 }
 
@@ -48,13 +54,7 @@ void ZKPostProcess::draw_banded_polyline(const AB_UM<double, double>& xs, const 
                                          const AB_UM<double, double>& zs, const AB_UM<double, double>& values) {
   BandedEdge e;
   calculate_iso_areas_points_2(xs, ys, zs, values, e.value, e.flag, e.x, e.y, e.z);
-  const int mode = vertex_save.recording != 0 ? vertex_save.primitive : GL_LINES;
-  draw_segments(
-      e, is_3d, [&](double x, double y, double z, double v, int f) { emit_band_point(x, y, z, v, f); },
-      [&]() {
-        vertex_save.end_primitive();
-        vertex_save.begin_primitive(mode);
-      });
+  draw_segments(*this, e);
 }
 
 void ZKPostProcess::draw_banded_element_edge(const AB_UM<int, int>& nodes, const AB_UM<int, int>* mid_nodes,
@@ -63,13 +63,7 @@ void ZKPostProcess::draw_banded_element_edge(const AB_UM<int, int>& nodes, const
   BandedEdge e;
   calculate_iso_areas_points(nodes, mid_nodes, model, displacements, group, element, e.value, e.flag, e.x, e.y, e.z,
                              0.0, 0.0, 0.0, 0.0, 0);
-  const int mode = vertex_save.recording != 0 ? vertex_save.primitive : GL_LINES;
-  draw_segments(
-      e, is_3d, [&](double x, double y, double z, double v, int f) { emit_band_point(x, y, z, v, f); },
-      [&]() {
-        vertex_save.end_primitive();
-        vertex_save.begin_primitive(mode);
-      });
+  draw_segments(*this, e);
 }
 
 namespace {

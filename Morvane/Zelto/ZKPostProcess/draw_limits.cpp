@@ -34,6 +34,18 @@ bool clip_rejects(int mode, double x, double lo, double hi) {
   return false;
 }
 
+// The key of the shown value at drawn node j (internal node n) of an element; element and
+// integration-point data are keyed at the element and at its first point.
+void set_point_location_key(AB_UM<int, int>& key, int kind, int group, int element, int j, int n) {
+  switch (kind) {
+    case 2: key.SetSize(3, -1), key(1) = group, key(2) = element, key(3) = j; break;
+    case 1: key.SetSize(1, -1), key(1) = n; break;
+    case 3: key.SetSize(2, -1), key(1) = group, key(2) = element; break;
+    case 4: key.SetSize(3, -1), key(1) = group, key(2) = element, key(3) = 1; break;
+    default: throw_zk(ZKException, 303, "0");
+  }
+}
+
 const RCV& reference_coords(ZKFEModel* model, int node) {
   return node <= model->reference_nodes.GetSize() ? model->reference_nodes(node).coords : model->nodes(node).coords;
 }
@@ -45,22 +57,24 @@ void widen(double box[6], int axis, double v) {
 
 }  // namespace
 
+bool ZKPostProcess::node_selected(int i) {
+  for (int s = 1; s <= node_selection.GetSize(); ++s) {
+    ZKSmartIdInterval<int>& range = node_selection(s);
+    const int lo = ZKSmartIdInterval<int>::bound_value(range.from);
+    const int hi = ZKSmartIdInterval<int>::bound_value(range.to);
+    const int step = range.by != 0 ? range.by : 1;
+    if (i >= lo && (i - lo) % step == 0 && (i - lo) / step <= (hi - lo) / step) return true;
+  }
+  return false;
+}
+
 int ZKPostProcess::is_element_drawn(ZKFEModel* model, int group, int element) {
   if (zk_model_access::is_active_element(model, group, element) == 0) return 0;
   if (group <= group_visibility.GetSize() && group_visibility(group) == 0) return 0;
   const int drawn = drawn_node_count(model, group, element);
   if (node_selection.GetSize() > 0) {
     bool selected = false;
-    for (int s = 1; s <= node_selection.GetSize() && !selected; ++s) {
-      ZKSmartIdInterval<int>& range = node_selection(s);
-      const int lo = ZKSmartIdInterval<int>::bound_value(range.from);
-      const int hi = ZKSmartIdInterval<int>::bound_value(range.to);
-      const int step = range.by != 0 ? range.by : 1;
-      for (int j = 1; j <= drawn && !selected; ++j) {
-        const int i = element_node(model, group, element, j);
-        selected = i >= lo && (i - lo) % step == 0 && (i - lo) / step <= (hi - lo) / step;
-      }
-    }
+    for (int j = 1; j <= drawn && !selected; ++j) selected = node_selected(element_node(model, group, element, j));
     if (!selected) return 0;
   }
   const bool box_clip = clip_x_mode > 0 || clip_y_mode > 0 || clip_z_mode > 0;
@@ -73,13 +87,7 @@ int ZKPostProcess::is_element_drawn(ZKFEModel* model, int group, int element) {
     if (x.rows() >= 3 && clip_rejects(clip_z_mode, x(3), clip_z_min, clip_z_max)) continue;
     if (data_attr_id == 0 || data_item == 0 || clip_value_mode <= 0) return 1;
     if ((location_type == 3 || location_type == 4) && j > 1) break;
-    switch (location_type) {
-      case 2: location_key.SetSize(3, -1), location_key(1) = group, location_key(2) = element, location_key(3) = j; break;
-      case 1: location_key.SetSize(1, -1), location_key(1) = n; break;
-      case 3: location_key.SetSize(2, -1), location_key(1) = group, location_key(2) = element; break;
-      case 4: location_key.SetSize(3, -1), location_key(1) = group, location_key(2) = element, location_key(3) = 1; break;
-      default: throw_zk(ZKException, 303, "0");
-    }
+    set_point_location_key(location_key, location_type, group, element, j, n);
     ZKDataAttr* a = current_data_attr;
     if (a == nullptr) continue;
     unsigned int depth = 0;
@@ -187,13 +195,7 @@ void ZKPostProcess::draw_limits(ZKFEModel* model) {
       if (a == nullptr) break;
       for (int j = 1; j <= drawn_node_count(model, g, e); ++j) {
         if ((location_type == 3 || location_type == 4) && j > 1) break;
-        switch (location_type) {
-          case 2: location_key.SetSize(3, -1), location_key(1) = g, location_key(2) = e, location_key(3) = j; break;
-          case 1: location_key.SetSize(1, -1), location_key(1) = element_node(model, g, e, j); break;
-          case 3: location_key.SetSize(2, -1), location_key(1) = g, location_key(2) = e; break;
-          case 4: location_key.SetSize(3, -1), location_key(1) = g, location_key(2) = e, location_key(3) = 1; break;
-          default: throw_zk(ZKException, 303, "0");
-        }
+        set_point_location_key(location_key, location_type, g, e, j, element_node(model, g, e, j));
         unsigned int depth = 0;
         for (unsigned answer = a->set_location(location_key, depth); answer != 0;) {
           void* p = answer == 2 ? a->item_ptr(data_item) : nullptr;

@@ -8,7 +8,9 @@
 // reaches it; it is built into the main program.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
@@ -223,6 +225,11 @@ class ZKPostProcess : public ZKObject {
                          int b);
   void draw_element_node1(int a, int b, ZKFEModel* model, ZKGlobalVector* displacements, int group, int element);
   void draw_node_points(ZKFEModel* model);
+  // The integration points of an element as spheres and labels (marks 8 and 16 of its
+  // element_flags), in the configuration being drawn.
+  void draw_element_ips(int group, int element, int group_user_id, int element_user_id);
+  void integration_point_positions(ZKFEModel* model, int group, int element,
+                                   std::vector<std::array<double, 3>>& points);
   // Reference position of a node, moved by its displacement in the deformed drawing.
   void node_position(ZKFEModel* model, ZKGlobalVector* displacements, int node, double p[3]);
 
@@ -279,6 +286,8 @@ class ZKPostProcess : public ZKObject {
 
   // ---- filter and limits ----
   int is_element_drawn(ZKFEModel* model, int group, int element);
+  // Node i lies in one of the node ranges (first, last, step).
+  bool node_selected(int i);
   // The limits of one render over the selected elements, into model_box,
   // displacement_box, value_min, value_max and the free ends of scale_values.
   void draw_limits(ZKFEModel* model);
