@@ -57,7 +57,7 @@ int ZKEnhancedIsoMacroElement::draw_enhanced(int index, ZKVMESHPostProcess* draw
     for (int c = 0; c < 3; ++c) points[e][c] = 0.0;
   ZKPostProcess* pp = drawer->post_process;
   const bool normal = pp == nullptr || pp->render_mode == ZKPostProcess::RENDER_NORMAL;
-  if (pp != nullptr && normal && (flags & 4) && (drawer->macro_element_flag(index) & 2)) {
+  if (pp != nullptr && normal && (flags & 4) && (drawer->macro_element_mark(index) & 2)) {
     // A corner standing on several edges counts each time.
     ZKFEModelGenerate* gen = generator_of(model);
     const int D = dimension_of(model);
@@ -68,7 +68,7 @@ int ZKEnhancedIsoMacroElement::draw_enhanced(int index, ZKVMESHPostProcess* draw
     }
     char text[32];
     std::snprintf(text, sizeof text, " %d", id.get_ref_id());
-    pp->draw_text(pp->font_list_base, text, sum[0] / n, sum[1] / n, sum[2] / n);
+    pp->print_text_3d(pp->font_list_base, text, sum[0] / n, sum[1] / n, sum[2] / n);
   }
   auto segment = [&](int p, int q) { draw_principal_segment(drawer, model, points, flags, p, q); };
   const int nr = r_edge_points.GetSize(), ns = s_edge_points.GetSize();

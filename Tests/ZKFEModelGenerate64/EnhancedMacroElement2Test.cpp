@@ -504,7 +504,7 @@ class RecordingPostProcess : public ZKPostProcess {
     double x, y, z;
   };
   std::vector<Text> texts;
-  void draw_text(uint32_t, const char* text, double x, double y, double z) override {
+  void print_text_3d(int, const char* text, double x, double y, double z) override {
     texts.push_back({text, x, y, z});
   }
 };
@@ -630,7 +630,7 @@ TEST_F(EnhancedMacroElement2Test, LabelAtTheCentroidAndDrawFlag) {
   RecordingPostProcess pp;
   RecordingDrawer drawer;
   drawer.post_process = &pp;
-  drawer.macro_element_flags.AddF(2u);
+  drawer.macro_element_marks.AddF(2u);
   double points[2][4];
   // Flags 4 without the value 1: the label, and the segments handed on with a clear flag.
   me->draw_macro_element(0, &drawer, model.get(), points, 4);
@@ -645,9 +645,9 @@ TEST_F(EnhancedMacroElement2Test, LabelAtTheCentroidAndDrawFlag) {
   // No label without the display flag, without the value 4, or while picking.
   pp.texts.clear();
   me->draw_macro_element(0, &drawer, model.get(), points, 1);
-  drawer.macro_element_flags(1) = 0u;
+  drawer.macro_element_marks(1) = 0u;
   me->draw_macro_element(0, &drawer, model.get(), points, 5);
-  drawer.macro_element_flags(1) = 2u;
+  drawer.macro_element_marks(1) = 2u;
   pp.render_mode = 7170;
   me->draw_macro_element(0, &drawer, model.get(), points, 5);
   EXPECT_TRUE(pp.texts.empty());

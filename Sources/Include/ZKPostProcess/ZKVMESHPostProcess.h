@@ -1,50 +1,59 @@
-// What the macro-elements' drawing reaches of the main program's post-processor: the
-// post-processor (render mode, font display lists and its text routine) and its drawing
-// object (display flags per macro-element, segment count and the line routine). The
-// desktop program derives its OpenGL classes from these; the defaults draw nothing.
+// The post-processor's 3D drawing object: sizes and quadric of the drawn glyphs (spheres
+// of integration points, cones, supports, loads), the mesher's state block and the marks
+// of macro-elements. The macro-elements' drawing of the generator draws through it.
 #pragma once
 
 #include <cstdint>
 
 #include "MFC/ZKArrayBasicUM_Impl.h"
+#include "ZKInterval/ZKIntervalHeap.h"
+#include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKUtils/ZKObject.h"
 
-class ZKPostProcess : public ZKObject {
- public:
-  static constexpr int32_t RENDER_NORMAL = 7168;  // GL_RENDER; other modes pick
-
-  int32_t render_mode = RENDER_NORMAL;
-  uint32_t font_list_base = 0;
-
-  ZKPostProcess() = default;
-  ~ZKPostProcess() override = default;
-
-  // Draws the text at (x, y, z) with the display lists from list_base; nothing for a
-  // zero base or a missing text.
-  virtual void draw_text(uint32_t list_base, const char* text, double x, double y, double z) {
-    (void)list_base, (void)text, (void)x, (void)y, (void)z;
-  }
-};
+struct GLUquadric;
+struct vmesh_model_rec;
 
 class ZKVMESHPostProcess : public ZKObject {
+  DECLARE_SERIAL(ZKVMESHPostProcess)
+
  public:
   // Point of a curve at parameter t (x, y, z into point) for the line routine.
   typedef void (*CurveFunction)(void* data, double t, double* point);
 
-  ZKPostProcess* post_process = nullptr;
-  AB_UM<uint32_t, uint32_t> macro_element_flags;  // by macro-element index from 0; 2: number shown
-  int32_t segment_count = 1;
+  // One value for all instances, stored first in every stream.
+  static int32_t class_option;
 
-  ZKVMESHPostProcess() = default;
-  ~ZKVMESHPostProcess() override = default;
+  ZKPostProcess* post_process = nullptr;  // not owned
+  vmesh_model_rec* vmesh_model = nullptr;  // not owned; the generator's mesher state block
+  int32_t slices = 5;
+  int32_t stacks = 5;
+  int32_t segments_per_span = 10;
+  int32_t curve_option = 0, curve_option_2 = 0;
+  GLUquadric* quadric = nullptr;  // owned
+  double size = 10.0;
+  AB_UM<uint32_t, uint32_t> item_marks;
+  AB_UM<uint32_t, uint32_t> macro_element_marks;  // by macro-element index from 0; 2: number shown
+  ZKIntervalHeap<int> interval_heaps[8];
+  int32_t draw_option = 0;
+  int32_t draw_option_2 = 1;
+  AB_UM<ZKObject*, ZKObject*> owned_objects;  // deleted with the drawing object
 
-  // Display flags of the macro-element at index (0 beyond the table).
-  uint32_t macro_element_flag(int index) const {
-    return index >= 0 && index < macro_element_flags.GetSize() ? macro_element_flags[index] : 0u;
+  ZKVMESHPostProcess();
+  ZKVMESHPostProcess(ZKPostProcess* post_process_, vmesh_model_rec* vmesh_model_);
+  ZKVMESHPostProcess(const ZKVMESHPostProcess&) = delete;
+  ZKVMESHPostProcess& operator=(const ZKVMESHPostProcess&) = delete;
+  ~ZKVMESHPostProcess() override;
+
+  void Serialize(CArchive& ar) override;
+
+  // Mark word of the macro-element at index (0 beyond the table).
+  uint32_t macro_element_mark(int index) const {
+    return index >= 0 && index < macro_element_marks.GetSize() ? macro_element_marks[index] : 0u;
   }
 
   // A line strip through count points of four doubles (x, y, z first); nothing unless
-  // flags has the value 1; the value 2 adds a direction mark.
+  // flags has the value 1; the value 2 adds a direction mark. The curve drawing of the
+  // post-processor's passes replaces it; the base draws nothing.
   virtual void draw_curve(CurveFunction function, void* data, int label, double (*points)[4], int count,
                           int flags) {
     (void)function, (void)data, (void)label, (void)points, (void)count, (void)flags;

@@ -1,0 +1,183 @@
+// The text overlay of the result picture: the colour-scale legend at the right edge with
+// the shown quantity's name and, below it, the deformation scale, displacement and
+// coordinate extremes, the value range, the analysis time and the product lines.
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKPostProcess/ZKPostProcess.h"
+#include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKTLSPointer.h"
+
+CString (*ZKPostProcess::get_document_title)(COpenGLView* view) = nullptr;
+
+double ZKPostProcess::legend_deformation_scale() const {
+  if (relative_deformation == 0) return deformation_factor;
+  return displacement_extent > 0.0 ? model_extent / displacement_extent * deformation_factor : 0.0;
+}
+
+CString ZKPostProcess::legend_time_text(double t) {
+  const double a = std::fabs(t);
+  char number[64];
+  if (a > 1e-10 && (a < 0.001 || a > 99999.9)) {
+    std::snprintf(number, sizeof number, "%8.2e", t);
+  } else {
+    const int decimals = a > 1.0 ? 5 - static_cast<int>(std::trunc(std::log10(a))) : 5;
+    char pattern[32];
+    std::snprintf(pattern, sizeof pattern, "%%8.%1if", decimals);
+    std::snprintf(number, sizeof number, pattern, t);
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "Time: %8s", number);
+  return CString(line);
+}
+
+void ZKPostProcess::legend_title_rows(const CString& title, CString& name, CString& item) {
+  const std::string text = title.GetString();
+  const size_t blank = text.find(' ');
+  name = CString(blank == std::string::npos || blank == 0 ? text.c_str() : text.substr(0, blank).c_str());
+  const size_t at = text.find("for item: ");
+  const std::string rest = at == std::string::npos || at == 0 ? std::string() : text.substr(at + 10);
+  item = CString(rest.empty() ? "Damage coeff." : rest.c_str());
+}
+
+void ZKPostProcess::draw_legend(COpenGLView* owner_view) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const double w = viewport[2], h = viewport[3];
+  glLineWidth(1.0f);
+  const bool depth_was_on = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+  const bool lighting_was_on = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+  if (depth_was_on) glDisable(GL_DEPTH_TEST);
+  if (lighting_was_on) {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_COLOR_MATERIAL);
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glScaled(2.0 / w, -2.0 / h, 1.0);
+  glTranslated(-w / 2, -h / 2, 0.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+
+  const double F = font_size, L = 1.7 * F;
+  const double x0 = w - static_cast<double>(font_size * 95) / 12.0 * legend_width / 12.0;
+  const double xb = x0 + L;
+  const float text_colour = background == 2 ? 0.0f : 1.0f;
+  glColor3f(text_colour, text_colour, text_colour);
+
+  const CString title = owner_view != nullptr && get_document_title != nullptr ? get_document_title(owner_view)
+                                                                             : document_title();
+  CString name, item;
+  legend_title_rows(title, name, item);
+  print_text_3d(font_list_base_2, "LEGEND:", x0, 20.0, 0.0);
+  const double y2 = 20.0 + L, y3 = y2 + 0.5 * L;
+  print_text_3d(font_list_base_2, name.GetString(), x0, y2, 0.0);
+  print_text_3d(font_list_base, item.GetString(), x0, y3, 0.0);
+
+  const int n = scale_count, s = iso_subdivisions, m = (n - 1) * s;
+  const int kept = iso_levels.GetSize();
+  iso_levels.SetSize(m + 1, -1);
+  for (int i = kept + 1; i <= m + 1; ++i) iso_levels(i) = 0.0;
+  const bool valid = !(std::fabs(iso_levels(1)) > 1.5e19 && std::fabs(iso_levels(m + 1)) > 1.5e19);
+  const double yb = y3 + L;
+  glBegin(GL_QUADS);
+  for (int i = 0; i < m; ++i) {
+    double upper = iso_levels(m + 1 - i), lower = iso_levels(m - i);
+    const double top = yb + i * L, bottom = yb + (i + 1) * L;
+    if (discrete_bands != 0) upper = lower = 0.5 * (upper + lower);
+    set_value_colour(&upper, 1);
+    glVertex2d(xb, top);
+    glVertex2d(x0, top);
+    set_value_colour(&lower, 1);
+    glVertex2d(x0, bottom);
+    glVertex2d(xb, bottom);
+  }
+  glEnd();
+
+  glColor3f(text_colour, text_colour, text_colour);
+  glBegin(GL_LINES);
+  glVertex2d(x0, yb), glVertex2d(xb - 0.5 * L, yb);
+  glVertex2d(x0, yb + m * L), glVertex2d(xb - 0.5 * L, yb + m * L);
+  glVertex2d(x0, yb), glVertex2d(x0, yb + m * L);
+  glVertex2d(xb, yb), glVertex2d(xb, yb + m * L);
+  glEnd();
+
+  for (int k = 0; k <= m; ++k) {
+    const double yk = yb + k * L, vk = iso_levels(m + 1 - k);
+    if (valid) {
+      const bool scale_point = k % s == 0;
+      const bool fixed = scale_point && n - k / s >= 1 && n - k / s <= scale_fixed.GetSize() && scale_fixed(n - k / s) != 0;
+      CString label;
+      int font = font_list_base;
+      if (fixed) {
+        label = zkreal_to_zkstring_ex(vk, legend_width, legend_precision, legend_left_align, 1);
+        font = font_list_base_2;
+      } else if (k == 0 || k == m) {
+        label = zkreal_to_zkstring_ex(vk, legend_width, legend_precision, legend_left_align, 1);
+      } else {
+        label = zkreal_to_zkstring_ex(vk, legend_inner_width, legend_inner_precision, legend_left_align, 1);
+      }
+      print_text_3d(font, label.GetString(), xb + 5, yk + 0.25 * F, 0.0);
+    }
+    glBegin(GL_LINES);
+    glVertex2d(x0 + 0.5 * L, yk);
+    glVertex2d(xb, yk);
+    glEnd();
+  }
+
+  double y = yb + (m + 1) * L;
+  auto line = [&](const char* text) {
+    print_text_3d(font_list_base, text, x0, y, 0.0);
+    y += L;
+  };
+  auto value_line = [&](const char* label, double v) {
+    CString text(label);
+    text += zkreal_to_zkstring_ex(v, legend_width - 2, -1, 0, 1);
+    line(text.GetString());
+  };
+  if (draw_deformed != 0 || deformed_mesh_mode != 0) {
+    line("Deformation scale:");
+    line(zkreal_to_zkstring_ex(legend_deformation_scale(), legend_width, -1, 0, 1).GetString());
+    y += 0.5 * L;
+  }
+  static const char* const kDisplacementLabels[6] = {"Max. U_x:", "Min. U_x:", "Max. U_y:",
+                                                     "Min. U_y:", "Max. U_z:", "Min. U_z:"};
+  static const char* const kCoordinateLabels[6] = {"Max. X: ", "Min. X: ", "Max. Y: ",
+                                                   "Min. Y: ", "Max. Z: ", "Min. Z: "};
+  for (int k = 0; k < 6; ++k) value_line(kDisplacementLabels[k], displacement_box[k % 2 == 0 ? k + 1 : k - 1]);
+  y += 0.5 * L;
+  for (int k = 0; k < 6; ++k) value_line(kCoordinateLabels[k], model_box[k % 2 == 0 ? k + 1 : k - 1]);
+  y += 0.5 * L;
+  if (valid) {
+    value_line("Max.Val:", scale_values(n));
+    value_line("Min.Val:", scale_values(1));
+  } else {
+    line("");
+    line("");
+  }
+  y += 0.5 * L;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  line(legend_time_text(model != nullptr ? model->current_time : 0.0).GetString());
+  y += 0.5 * L;
+  line("ZELTO");
+  line("Morvane");
+
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  if (lighting_was_on) {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+  }
+  if (depth_was_on) glEnable(GL_DEPTH_TEST);
+}
