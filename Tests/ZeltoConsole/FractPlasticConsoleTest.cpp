@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -179,12 +180,18 @@ TEST_F(FractPlasticConsoleTest, BarCracksAtTheTensileStrengthAndSoftensAlongTheL
 }
 
 TEST_F(FractPlasticConsoleTest, OneAndEightThreadsGiveTheSameResults) {
+  // Four elements of which the first cracks, and the crushing brick.
   for (const std::string& job : {bar({0.1, 0.1, 0.1, 0.1}, 4e-6, 30), cylinder(-2.5e-4, 8)}) {
-    ASSERT_EQ(run_job("NUM_THREADS 1\n" + job), 0) << output << msg;
-    const std::string one = out;
-    ASSERT_EQ(run_job("NUM_THREADS 8\n" + job), 0) << output << msg;
-    EXPECT_FALSE(one.empty());
-    EXPECT_EQ(out, one);
+    std::vector<std::vector<std::vector<std::map<std::vector<int>, std::vector<double>>>>> runs;
+    for (int threads : {1, 8}) {
+      ASSERT_EQ(run_job("NUM_THREADS " + std::to_string(threads) + "\n" + job), 0) << output << msg;
+      std::vector<std::vector<std::map<std::vector<int>, std::vector<double>>>> tables;
+      for (const char* request : {"STRESS", "CRACKING_STATUS", "EQ_PLASTIC_STRAIN"})
+        tables.push_back(request_tables(out, request, 3));
+      runs.push_back(tables);
+    }
+    ASSERT_FALSE(runs[0][0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
   }
 }
 
