@@ -126,6 +126,51 @@ TEST_F(FractPlastic, StateArchiveKeepsPositionsAndRefusesBadOnes) {
   EXPECT_EQ(raised_by([&] { zk_test::load_bytes(bad, [&](CArchive& ar) { refused.Serialize(ar); }); }).number, 303);
 }
 
+// The combined state over the rate-dependent plastic state, whose archives of schemas 1
+// and 2 are upgraded while loading.
+typedef FPS<3, 3, Sig3D, EEps3D, SEEps<3, 3, 0>, SEEps<3, 3, 1>, FRS, GPS2_3D> RateState;
+
+// The bytes of the state as an archive of the given schema would hold them.
+zk_test::Bytes archive_of_schema(RateState& state, unsigned schema) {
+  CRuntimeClass& record = RateState::classFPS;
+  const unsigned saved = record.m_wSchema;
+  record.m_wSchema = schema;
+  const zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) { state.Serialize(ar); });
+  record.m_wSchema = saved;
+  return bytes;
+}
+
+TEST_F(FractPlastic, OlderStateArchivesGainTheStrengthReductionAndTheStatusName) {
+  RateState fresh(0);
+  const std::vector<std::string> layout = labels(fresh);
+  ASSERT_EQ(layout[14], "FC_REDUCTION");
+  ASSERT_EQ(layout.back(), "PERFORMANCE_INDEX");
+  ASSERT_EQ(layout[6], "CRACKING_STATUS");
+
+  // Schema 1: written before "FC_REDUCTION" existed, under the old status name.
+  RateState old(0);
+  old.items.RemoveAtF(15);
+  old.performance_index_pos -= 1;
+  old.items.GetAtF(7).data_note("DIRECTION_STATUS_FR");
+  old.performance() = 0.5;
+  RateState back(0);
+  zk_test::load_bytes(archive_of_schema(old, 1), [&](CArchive& ar) { back.Serialize(ar); });
+  EXPECT_EQ(labels(back), layout);
+  EXPECT_DOUBLE_EQ(static_cast<ZKPlasticScalar*>(back.get_data(15))->value, 1.0);
+  EXPECT_EQ(back.performance_index_pos, 16);
+  EXPECT_DOUBLE_EQ(back.performance(), 0.5);
+
+  // Schema 2: the renaming only; schema 3 is taken as it is.
+  RateState renamed(0);
+  renamed.items.GetAtF(7).data_note("DIRECTION_STATUS");
+  RateState second(0);
+  zk_test::load_bytes(archive_of_schema(renamed, 2), [&](CArchive& ar) { second.Serialize(ar); });
+  EXPECT_EQ(labels(second), layout);
+  RateState third(0);
+  zk_test::load_bytes(archive_of_schema(renamed, 3), [&](CArchive& ar) { third.Serialize(ar); });
+  EXPECT_EQ(labels(third)[6], "DIRECTION_STATUS");
+}
+
 TEST_F(FractPlastic, TensileStrengthOfThePlasticPartFollowsTheMultiplier) {
   const struct {
     std::vector<std::pair<const char*, double>> pairs;
@@ -333,6 +378,38 @@ TEST_F(FractPlastic, TensionCracksTheFracturePartAloneAndTheStiffnessIsTheCracks
   EXPECT_LT(D(1, 1), 30000.0);
   m.tangent_stiff(point, D);
   EXPECT_NEAR(D(1, 1), D_alone(1, 1), 1e-9 * 30000.0);
+}
+
+TEST_F(FractPlastic, ResetAndFrameChangeOfACrackedPoint) {
+  FP_Cementitious m;
+  concrete(m);
+  ZKSimpleMaterPoint point(m, 0.1);
+  for (int k = 0; k < 20; ++k) step(m, point, {1e-5, 0, 0, 0, 0, 0});
+  State& st = state_of(point);
+  ASSERT_EQ((*dynamic_cast<RCV*>(st.get_data(7)))(1), 2.0);
+  // The identity frame passes every part state through its part unchanged.
+  const State before(st);
+  RM I(3, 3);
+  for (int i = 1; i <= 3; ++i) I(i, i) = 1.0;
+  m.transform_state(I, point);
+  EXPECT_EQ(labels(state_of(point)), labels(before));
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_NEAR(state_of(point).sigma()(i), const_cast<State&>(before).sigma()(i), 1e-12) << i;
+    EXPECT_NEAR((*dynamic_cast<RCV*>(state_of(point).get_data(3)))(i),
+                (*dynamic_cast<RCV*>(const_cast<State&>(before).get_data(3)))(i), 1e-15)
+        << i;
+  }
+  EXPECT_EQ((*dynamic_cast<RCV*>(state_of(point).get_data(7)))(1), 2.0);
+  // Reset: intact at the strength, no strain, no index.
+  m.reset_state(state_of(point));
+  State& fresh = state_of(point);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ((*dynamic_cast<RCV*>(fresh.get_data(7)))(i), 1.0) << i;
+  EXPECT_EQ((*dynamic_cast<RCV*>(fresh.get_data(8)))(1), 3.0);
+  EXPECT_EQ((*dynamic_cast<RCV*>(fresh.get_data(3)))(1), 0.0);
+  EXPECT_EQ(fresh.sigma()(1), 0.0);
+  EXPECT_EQ(fresh.eps()(1), 0.0);
+  EXPECT_EQ(fresh.performance(), 0.0);
+  EXPECT_NEAR(step(m, point, {5e-5, 0, 0, 0, 0, 0})(1), 1.5, 1e-5);
 }
 
 TEST_F(FractPlastic, TheAbandonedMaterialComputesNothing) {

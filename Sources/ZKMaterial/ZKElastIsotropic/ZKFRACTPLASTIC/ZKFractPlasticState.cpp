@@ -54,9 +54,9 @@ void rename_direction_status(ZKMaterState& state, int from, int to) {
   }
 }
 
-void insert_missing_plastic_items(ZKMaterState& state, int start, ZKElastState<Sig3D, EEps3D>& prototype) {
+int insert_missing_plastic_items(ZKMaterState& state, int start, ZKElastState<Sig3D, EEps3D>& prototype) {
   const int a = first_own_item_pos(prototype), count = prototype.items.GetSize();
-  int position = start;
+  int position = start, inserted = 0;
   for (int i = a; i <= count && position < start + (count - a); ++i) {
     const Op_UM<ZKObject*>& item = prototype.items.GetAtF(i);
     if (is_performance_index(item)) continue;
@@ -68,9 +68,11 @@ void insert_missing_plastic_items(ZKMaterState& state, int start, ZKElastState<S
       Op_UM<ZKObject*> copy;
       copy_item(copy, item);
       state.items.InsertAtF(position, copy);
+      ++inserted;
     }
     ++position;
   }
+  return inserted;
 }
 
 }  // namespace zk_fp_detail

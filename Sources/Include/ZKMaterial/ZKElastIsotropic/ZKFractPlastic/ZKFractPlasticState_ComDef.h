@@ -74,8 +74,9 @@ void check_position(int position, int count);
 // Gives the first item in [from, to] labelled "DIRECTION_STATUS..." the label
 // "CRACKING_STATUS" (archives of schemas 1 and 2).
 void rename_direction_status(ZKMaterState& state, int from, int to);
-// Inserts the prototype's own items that the plastic range lacks (schema 1 archives).
-void insert_missing_plastic_items(ZKMaterState& state, int start, ZKElastState<Sig3D, EEps3D>& prototype);
+// Inserts the prototype's own items that the plastic range lacks (schema 1 archives);
+// the number inserted.
+int insert_missing_plastic_items(ZKMaterState& state, int start, ZKElastState<Sig3D, EEps3D>& prototype);
 
 }  // namespace zk_fp_detail
 
@@ -140,9 +141,10 @@ class FPS : public ZKElastState<Sig3D, EEps3D> {
     if constexpr (upgrades) {
       const int v = ZKObject::get_archive_version_id(GetRuntimeClass());
       if (v == 1) {
-        GPS_& P = zk_fp_detail::scratch<Prototype<GPS_>>(thread_index).state;
+        GPS_& P = zk_fp_detail::scratch<Prototype<GPS_>>(0).state;
         P.fc_reduction() = 1.0;
-        zk_fp_detail::insert_missing_plastic_items(*this, plast_data_start, P);
+        // The index moves back with the items inserted before it.
+        performance_index_pos += zk_fp_detail::insert_missing_plastic_items(*this, plast_data_start, P);
       }
       if (v == 1 || v == 2) zk_fp_detail::rename_direction_status(*this, fract_data_start, plast_data_start);
     }
