@@ -175,9 +175,7 @@ class FP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     taken |= fracture.set_parameter(name, value);
     double v = value;
     if (zk_fp_detail::is_multiplier_name(name)) {
-      ft_multiplier = v;
-      double ft = v * fracture.ft;
-      plastic.set_parameter("FT", ft);
+      take_multiplier(v);
       taken = 1;
     } else if (name.CompareNoCase("FT") == 0) {
       v *= ft_multiplier;
@@ -191,9 +189,7 @@ class FP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     taken |= fracture.change_parameter(name, value);
     double v = value;
     if (zk_fp_detail::is_multiplier_name(name)) {
-      ft_multiplier = v;
-      double ft = v * fracture.ft;
-      plastic.set_parameter("FT", ft);
+      take_multiplier(v);
       return 1;
     }
     if (name.CompareNoCase("FT") == 0) v *= ft_multiplier;
@@ -260,6 +256,12 @@ class FP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
   }
 
  protected:
+  // The plastic part's tensile strength follows the fracture part's at the new multiplier.
+  void take_multiplier(double v) {
+    ft_multiplier = v;
+    double ft = v * fracture.ft;
+    plastic.set_parameter("FT", ft);
+  }
   // The order test of the response: 1 when the stress opens or extends no crack.
   int check_fract_sigma(const RCV& sigma, FRS_& f) const {
     Sig3D s;
