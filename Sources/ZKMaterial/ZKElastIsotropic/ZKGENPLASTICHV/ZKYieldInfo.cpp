@@ -26,6 +26,10 @@ const AFX_STRING_RESOURCE ZKMaterials_Extended_A_string_table[] = {
     {303, "Illegal value of compressive strength. New value = %1, Old value = %2."},
     {304, "Snap back on the constitutive/material level. Decrease element size or post-peak softening."},
     {305, "Material ZKFractRankine cannot change material parameter %1."},
+    {306, "Tensile strength in plastic part less then tensile strength in fracturing part in material model %1."},
+    {308, "FC0 greater then FC in material %1."},
+    {310, "Tensile strength in fracture-plastic model should be less than half of the compressive strength."},
+    {311, "Material ZK3DNonLinCementitious2Variable cannot change material parameter %1."},
     {313, "Illegal value of ISOFT parameter: %1"},
 };
 const int ZKMaterials_Extended_A_string_count =
