@@ -233,7 +233,6 @@ void reset_crack_state(FRS& state, double ft) {
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) M(i, j) = i == j ? 1.0 : 0.0;
   state.max_fract_strain().resize(3);
-  state.status().resize(3);
   state.moduli().resize(6);
   state.strength().resize(6);
   for (int i = 1; i <= 3; ++i) {
@@ -246,6 +245,7 @@ void reset_crack_state(FRS& state, double ft) {
   }
   state.performance() = 0.0;
   state.crack_attributes().set(0, 3);
+  state.min_crack_strain = 0.0;
 }
 
 double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, const RCV& de, bool update,
