@@ -35,14 +35,14 @@ SSF& SSF::operator=(const SSF& src) {
   return *this;
 }
 
-const double SSF::operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
+double SSF::operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
                              const double&) const {
   const double e = eps_a >= eps_b ? eps_a : eps_b, L = eps_a >= eps_b ? l_a : l_b;
   const double x = std::fabs(e) > std::fabs(x_loc) ? x_loc + (e - x_loc) * L / char_size : e;
   return std::max(model_function(stiffness_function)(x), kTol);
 }
 
-const double SSF::strength(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b) const {
+double SSF::strength(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b) const {
   const double x = std::max(std::fabs(eps_a - x_loc) * l_a, std::fabs(eps_b - x_loc) * l_b) / char_size;
   if (strength_function.get_ref_id() <= 0) return kTol;
   return std::max(model_function(strength_function)(x), kTol);

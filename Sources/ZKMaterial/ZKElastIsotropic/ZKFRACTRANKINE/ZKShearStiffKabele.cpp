@@ -34,7 +34,7 @@ double& KSS::field(int i) {
   return *fields[i];
 }
 
-const double KSS::operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
+double KSS::operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
                              const double& g) const {
   const double c = kappa * Vf * Gf;
   double s[2], k[2];

@@ -4,11 +4,11 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKSigmaCODLawDetail.h"
 
 void ZKShearStiffLaw::write() const { zk_tsl::missing(); }
-const double ZKShearStiffLaw::operator()(const double&, const double&, const double&, const double&,
+double ZKShearStiffLaw::operator()(const double&, const double&, const double&, const double&,
                                          const double&) const {
   zk_tsl::missing();
 }
-const double ZKShearStiffLaw::strength(const double&, const double&, const double&, const double&) const {
+double ZKShearStiffLaw::strength(const double&, const double&, const double&, const double&) const {
   zk_tsl::missing();
 }
 void ZKShearStiffLaw::Serialize(CArchive&) { zk_tsl::missing(); }

@@ -25,7 +25,7 @@ KoSS& KoSS::operator=(const KoSS& src) {
   return *this;
 }
 
-const double KoSS::operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
+double KoSS::operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
                               const double&) const {
   const double q = std::min(std::max(p, 0.0), 0.02) - 0.005;
   double e = std::max(eps_a, eps_b);

@@ -208,7 +208,7 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     tsl.Serialize(ar);
   }
 
- private:
+ protected:
   static FRS& crack_state(ZKMaterState& s) {
     FRS* typed = dynamic_cast<FRS*>(&s);
     if (typed == nullptr) throw_zk(ZKException, 303, "0");
@@ -218,6 +218,8 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     return {E,     ft,     fixed,         shear_factor,  tension_stiff, crack_spacing, crack_spacing_min,
             unload, fixed_on, radial_cracks, static_cast<int>(ideal_type)};
   }
+
+ private:
   void copy_members(const FR& src) {
     fixed_on = src.fixed_on;
     fixed = src.fixed;

@@ -16,9 +16,9 @@ class ZKShearStiffLaw {
   virtual ~ZKShearStiffLaw() = default;
   virtual void write() const;
   virtual ZKShearStiffLaw& operator=(const ZKShearStiffLaw&) { return *this; }
-  virtual const double operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
+  virtual double operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
                                   const double& g) const;
-  virtual const double strength(const double& eps_a, const double& eps_b, const double& l_a,
+  virtual double strength(const double& eps_a, const double& eps_b, const double& l_a,
                                 const double& l_b) const;
   virtual void Serialize(CArchive& ar);
 
@@ -43,9 +43,9 @@ class SSF : public ZKShearStiffLaw {
   virtual SSF& operator=(const SSF& src);
 
   void write() const override;
-  const double operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
+  double operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
                           const double& g) const override;
-  const double strength(const double& eps_a, const double& eps_b, const double& l_a,
+  double strength(const double& eps_a, const double& eps_b, const double& l_a,
                         const double& l_b) const override;
   // The stiffness function, the sizes; the strength function is its material's to archive.
   void Serialize(CArchive& ar) override;
@@ -69,10 +69,10 @@ class KSS : public ZKShearStiffLaw {
   virtual KSS& operator=(const KSS& src);
 
   void write() const override;
-  const double operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
+  double operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
                           const double& g) const override;
   // No strength of its own: -1, the material's fallback applies.
-  const double strength(const double&, const double&, const double&, const double&) const override { return -1.0; }
+  double strength(const double&, const double&, const double&, const double&) const override { return -1.0; }
   void Serialize(CArchive& ar) override;
   virtual int set_parameter(const CString& name, double& value);
   virtual int get_parameter(const CString& name, double& value);
@@ -94,7 +94,7 @@ class KoSS : public ZKShearStiffLaw {
   virtual KoSS& operator=(const KoSS& src);
 
   void write() const override;
-  const double operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
+  double operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
                           const double& g) const override;
   void Serialize(CArchive& ar) override;
   virtual int set_parameter(const CString& name, double& value);

@@ -14,6 +14,24 @@ inline constexpr const char* kNames[] = {"RATE", "CR2",  "CR1", "SCR",  "VISCOSI
                                          "SUBSTEPS_PER_FT", "MAX_SUBSTEPS"};
 inline constexpr int kNameCount = 14;
 
+// What the second material's response needs beyond the first one's.
+struct RateParams {
+  int rate;
+  double cr2, cr1, scr, viscosity;
+  int agg_interlock;
+  double agg_size, fc;
+  int limit_tau_crack, substeps_per_ft, max_substeps;
+};
+
+// The response of a point with sub-steps, fast creep, rate factors, the coupled crack
+// strain iteration and the shear limit of fixed cracks; the state is committed when
+// update is set.
+double fr2_response(const zk_fr_detail::CrackParams& p, const RateParams& q, const zk_fr_detail::CrackLaw& law,
+                    const RM& D, const RCV& de, bool update, ZKMaterPoint& point, FRS2& state, RCV& s, int thread);
+// r: the share of the old stress that relaxes over dt; s: the factor of the stiffness.
+void calculate_fast_creep(const RateParams& q, double E, double dt, double& s, double& r);
+double calculate_rate_factor(const RateParams& q, double v);
+
 // "RATE_FACTORS" (and its companion) at "ELEMENT_IPS", the name followed by suffix.
 void register_rate_output_data(const char* suffix);
 // ZKInpFExc 501 for a compressive strength that is not negative.
@@ -99,6 +117,25 @@ class FR2 : public FR<TSL, n, m, Sig, Eps, SEps> {
     if (state == nullptr) throw_zk(ZKException, 303, "0");
     for (int i = 1; i <= 3; ++i) state->rate_factors()(i) = 1.0;
   }
+  double calculate_response(const RCV& de, ZKMaterial::UpdateFlag flag, ZKMaterPoint& point,
+                            RCV& s) const override {
+    FRS2* state = dynamic_cast<FRS2*>(static_cast<ZKMaterState*>(point.state));
+    if (state == nullptr) throw_zk(ZKException, 303, "0");
+    if (de.rows() != 6) {
+      FRS2& copy = zk_basic_scratch<FRS2>(80, this->thread_index);
+      copy = *state;
+      const double r = const_cast<FR2*>(this)->calculate_reduced_response(de, point, s);
+      if (flag != ZKMaterial::UPDATE_STATE) *state = copy;
+      return r;
+    }
+    return zk_fr2_detail::fr2_response(this->params(), rate_params(), {&this->tsl}, this->get_elast_stiff(), de,
+                                       flag == ZKMaterial::UPDATE_STATE, point, *state, s, this->thread_index);
+  }
+  zk_fr2_detail::RateParams rate_params() const {
+    return {rate,     cr2, cr1, scr, viscosity, agg_interlock, agg_size, fc2, limit_tau_crack, substeps_per_ft,
+            max_substeps};
+  }
+
   void register_output_data(const CString& suffix) const override {
     fr::register_output_data(CString());
     zk_fr2_detail::register_rate_output_data(suffix.IsEmpty() ? nullptr : static_cast<const char*>(suffix));
