@@ -144,4 +144,49 @@ TEST_F(FractRankine2Response, RateSwitchNeedsAModel) {
   EXPECT_EQ(zk_test::raised_by([&] { step(m, point, {1e-5, 0, 0, 0, 0, 0}); }).number, 401);
 }
 
+// The stress check of the fracture-plastic coupling: compression and the shear of planes
+// of two intact directions pass, tension above the strength times the rate factor does not.
+TEST_F(FractRankine2Response, TrialStressesAgainstTheCrackLimits) {
+  FRH2_3D m;
+  concrete(m);
+  ZKSimpleMaterPoint point(m, kL);
+  FRS2& st = state_of(point);
+  auto admissible = [&](std::initializer_list<double> sigma) {
+    RCV s(6);
+    int i = 1;
+    for (double x : sigma) s(i++) = x;
+    return m.check_sigma(s, st);
+  };
+  EXPECT_EQ(admissible({0.9 * kFt, 0, 0, 0, 0, 0}), 1);
+  EXPECT_EQ(admissible({1.1 * kFt, 0, 0, 0, 0, 0}), 0);
+  EXPECT_EQ(admissible({-10 * kFt, -10 * kFt, 0, 0, 0, 0}), 1);
+  EXPECT_EQ(admissible({0, 0, 0, 10 * kFt, 0, 0}), 1);
+  st.rate_factors()(1) = 2.0;
+  EXPECT_EQ(admissible({1.5 * kFt, 0, 0, 0, 0, 0}), 1);
+  st.rate_factors()(1) = 1.0;
+  // Cracked along x: the shear of its planes is limited.
+  st.status()(1) = 2;
+  EXPECT_EQ(admissible({0, 0, 0, 1.1 * st.strength()(4), 0, 0}), 0);
+  EXPECT_EQ(admissible({0, 0, 0, 0, 1.1 * st.strength()(5), 0}), 1);
+}
+
+TEST_F(FractRankine2Response, SecantStiffnessOfIntactAndCrackedPoints) {
+  FRH2_3D m;
+  concrete(m);
+  ZKSimpleMaterPoint point(m, kL);
+  RM K(6, 6);
+  m.secant_stiff(point, K);
+  const RM& D = m.get_elast_stiff();
+  for (int i = 1; i <= 6; ++i)
+    for (int j = 1; j <= 6; ++j) EXPECT_NEAR(K(i, j), D(i, j), 1e-5 * D(1, 1)) << i << " " << j;
+  for (int k = 0; k < 5; ++k) step(m, point, {1e-4, 0, 0, 0, 0, 0});
+  m.secant_stiff(point, K);
+  EXPECT_GT(K(1, 1), 0.0);
+  EXPECT_LT(K(1, 1), 0.5 * D(1, 1));
+  // Coaxial shear of the rotated crack: |s1 - s2| / (2 |e1 - e2|), nu 0 so s2 = 0.
+  FRS2& st = state_of(point);
+  const double s1 = st.sigma()(1), e1 = st.eps()(1);
+  EXPECT_NEAR(K(4, 4), std::fabs(s1) / (2.0 * std::fabs(e1)), 1e-6 * std::fabs(s1 / e1));
+}
+
 }  // namespace

@@ -31,6 +31,10 @@ double fr2_response(const zk_fr_detail::CrackParams& p, const RateParams& q, con
 // r: the share of the old stress that relaxes over dt; s: the factor of the stiffness.
 void calculate_fast_creep(const RateParams& q, double E, double dt, double& s, double& r);
 double calculate_rate_factor(const RateParams& q, double v);
+// The secant stiffness (6 x 6) of the point, rotated cracks with coaxial shear moduli.
+void fr2_secant_stiff(const zk_fr_detail::CrackParams& p, const RM& D, FRS2& state, RM& K);
+// 1 when the stress (global axes) exceeds none of the point's crack limits.
+int check_sigma(const RCV& sigma, FRS2& state);
 
 // "RATE_FACTORS" (and its companion) at "ELEMENT_IPS", the name followed by suffix.
 void register_rate_output_data(const char* suffix);
@@ -130,6 +134,26 @@ class FR2 : public FR<TSL, n, m, Sig, Eps, SEps> {
     }
     return zk_fr2_detail::fr2_response(this->params(), rate_params(), {&this->tsl}, this->get_elast_stiff(), de,
                                        flag == ZKMaterial::UPDATE_STATE, point, *state, s, this->thread_index);
+  }
+  void secant_stiff(ZKMaterPoint& point, RM& K) override {
+    FRS2* state = dynamic_cast<FRS2*>(static_cast<ZKMaterState*>(point.state));
+    if (state == nullptr) throw_zk(ZKException, 303, "0");
+    RM& K6 = zk_basic_scratch<RMD>(86, this->thread_index);
+    zk_fr2_detail::fr2_secant_stiff(this->params(), this->get_elast_stiff(), *state, K6);
+    if (K.rows() == 6 || K.rows() == 0) {
+      K = K6;
+      return;
+    }
+    const int32_t ideal = this->ideal_type;
+    this->check_and_update_ideal_type(K.rows(), point);
+    this->reduce_stiffness(K6, K);
+    this->ideal_type = ideal;
+  }
+  // 1 when the trial stress sigma is admissible for the cracks of the state.
+  int check_sigma(const RCV& sigma, ZKMaterState& state) const {
+    FRS2* s = dynamic_cast<FRS2*>(&state);
+    if (s == nullptr) throw_zk(ZKException, 303, "0");
+    return zk_fr2_detail::check_sigma(sigma, *s);
   }
   zk_fr2_detail::RateParams rate_params() const {
     return {rate,     cr2, cr1, scr, viscosity, agg_interlock, agg_size, fc2, limit_tau_crack, substeps_per_ft,
