@@ -26,6 +26,7 @@ const AFX_STRING_RESOURCE ZKMaterials_Extended_A_string_table[] = {
     {303, "Illegal value of compressive strength. New value = %1, Old value = %2."},
     {304, "Snap back on the constitutive/material level. Decrease element size or post-peak softening."},
     {305, "Material ZKFractRankine cannot change material parameter %1."},
+    {312, "Illegal value of shear retention factor: %1"},
     {313, "Illegal value of ISOFT parameter: %1"},
 };
 const int ZKMaterials_Extended_A_string_count =

@@ -96,6 +96,8 @@ class KoSS : public ZKShearStiffLaw {
   void write() const override;
   double operator()(const double& eps_a, const double& eps_b, const double& l_a, const double& l_b,
                           const double& g) const override;
+  // No strength of its own: -1, the material's fallback applies.
+  double strength(const double&, const double&, const double&, const double&) const override { return -1.0; }
   void Serialize(CArchive& ar) override;
   virtual int set_parameter(const CString& name, double& value);
   virtual int get_parameter(const CString& name, double& value);

@@ -31,6 +31,8 @@ double fr2_response(const zk_fr_detail::CrackParams& p, const RateParams& q, con
 // r: the share of the old stress that relaxes over dt; s: the factor of the stiffness.
 void calculate_fast_creep(const RateParams& q, double E, double dt, double& s, double& r);
 double calculate_rate_factor(const RateParams& q, double v);
+// Shear moduli of rotated cracks that keep the local stress sc and strain ec coaxial.
+void calculate_shear_stiffness(const unsigned* status, const double* sc, const double* ec, double (&K)[6][6]);
 // The secant stiffness (6 x 6) of the point, rotated cracks with coaxial shear moduli.
 void fr2_secant_stiff(const zk_fr_detail::CrackParams& p, const RM& D, FRS2& state, RM& K);
 // 1 when the stress (global axes) exceeds none of the point's crack limits.
