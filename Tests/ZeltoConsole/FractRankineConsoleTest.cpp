@@ -6,6 +6,7 @@
 // the fracture energy times the section, whatever the size of the cracked element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -248,6 +249,30 @@ TEST_F(FractRankineConsoleTest, CrackWidthsAtPointsAndNodes) {
     EXPECT_NEAR(v[1], 1.0, 1e-12);  // D1 cracked
     EXPECT_NEAR(v[2], 1.0, 1e-12);  // D1 full crack
     EXPECT_NEAR(v[4], 1.0, 1e-12);  // D2 elastic
+  }
+}
+
+// The second and third smeared-crack materials by their type names in the same bar: the
+// stress rises elastically to the tensile strength (the second one opens 1 % beyond it),
+// then falls along Hordijk's law of the opening of the band.
+TEST_F(FractRankineConsoleTest, SecondAndThirdMaterialsCrackAndSoften) {
+  for (const char* type : {"ZK3DFractRankine2_wHordijk", "ZK3DFractRankine3_TARNO"}) {
+    SCOPED_TRACE(type);
+    std::string text = bar({0.1});
+    const std::string first = "\"ZK3DFractRankine_wHordijk\"";
+    text.replace(text.find(first), first.size(), std::string("\"") + type + "\"");
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    std::vector<double> s;
+    for (const auto& table : request_tables(out, "STRESS", 3)) s.push_back(table.at({1, 1, 1})[0]);
+    ASSERT_EQ(s.size(), static_cast<size_t>(kSteps));
+    const double peak = *std::max_element(s.begin(), s.end());
+    EXPECT_GE(peak, kFt * (1.0 - 1e-4));
+    EXPECT_LE(peak, 1.05 * kFt);
+    for (int k = 10; k <= kSteps; ++k) {
+      const double w = (k * kStep / 0.1 - s[k - 1] / kE) * 0.1;
+      EXPECT_NEAR(s[k - 1], hordijk(w), 0.03 * kFt) << k;
+    }
+    EXPECT_LT(s.back(), 0.3 * kFt);
   }
 }
 

@@ -191,10 +191,23 @@ class Response {
       const double H = std::max(p.tension_stiff * p.ft, rho * law(std::max(w.efmax(k + 1), e0), L[k]));
       if (s[k] <= H * w.rf[k]) continue;
       if (w.s[k] & ZK_FR_INTACT) w.s[k] = (w.s[k] & ~static_cast<unsigned>(ZK_FR_INTACT)) | ZK_FR_CRACKED;
-      const double J = s[k] - H * w.rf[k];
-      const double e1 = ef_c[k] + J / D(k + 1, k + 1);
-      // The reduced strength also bounds the stress the new crack carries.
-      const double K = std::max(p.tension_stiff * p.ft, rho * law(std::max(e1, e0), L[k]));
+      // The crack strain where the stress left on the elastic part meets the (reduced)
+      // softened strength, by secants from the first estimate.
+      const double Dk = D(k + 1, k + 1), ek = ef_c[k], sk = s[k], r = w.rf[k];
+      auto strength = [&](double e) {
+        return std::max(p.tension_stiff * p.ft, rho * law(std::max(e, e0), L[k]));
+      };
+      auto residual = [&](double e) { return sk - (e - ek) * Dk - strength(e) * r; };
+      double a = ek, Ra = sk - H * r, e1 = ek + Ra / Dk, R1 = residual(e1);
+      for (int it = 0; it < 20 && std::fabs(R1) > 1e-4 * p.ft; ++it) {
+        const double d = R1 - Ra;
+        if (std::fabs(d) <= kTiny) break;
+        const double next = e1 - R1 * (e1 - a) / d;
+        a = e1, Ra = R1;
+        e1 = next;
+        R1 = residual(e1);
+      }
+      const double K = strength(e1);
       const double P = (s[k] - K) / Z[k][k];
       for (int j = 0; j < 3; ++j) {
         if (j == k) continue;
