@@ -6,7 +6,9 @@
 // the fracture energy times the section, whatever the size of the cracked element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,12 +111,17 @@ TEST_F(FractRankineConsoleTest, BarCracksAtTheStrengthAndSoftensAlongTheLaw) {
     EXPECT_NEAR(s[k - 1], hordijk(w), 2e-3 * kFt) << k;
     EXPECT_LT(s[k - 1], s[k - 2] + 1e-9) << k;
   }
+  // Four yes/no items per direction: elastic, cracked, full crack, closing.
   const auto status = request_tables(out, "CRACKING_STATUS", 3);
   ASSERT_EQ(status.size(), static_cast<size_t>(kSteps));
-  EXPECT_EQ(status[3].at({1, 1, 1}), (std::vector<double>{1, 1, 1}));
-  EXPECT_EQ(status[5].at({1, 1, 1})[0], 2.0);
+  const std::vector<double> intact = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  EXPECT_EQ(status[3].at({1, 1, 1}), intact);
+  std::vector<double> cracked = intact;
+  cracked[0] = 0, cracked[1] = 1;
+  EXPECT_EQ(status[5].at({1, 1, 1}), cracked);
   // Fully open (the opening passed the law's end) by the last step.
-  EXPECT_EQ(status.back().at({1, 1, 1})[0], 6.0);
+  cracked[2] = 1;
+  EXPECT_EQ(status.back().at({1, 1, 1}), cracked);
 }
 
 TEST_F(FractRankineConsoleTest, DissipatedEnergyDoesNotDependOnTheElementSize) {
@@ -198,6 +205,93 @@ TEST_F(FractRankineConsoleTest, CarbonationThroughTheCrackOfTheBar) {
   for (const auto& [key, v] : first_rows) EXPECT_NEAR(v[1], 400.0 / (K * K), 1e-3) << key[2];
   for (const auto& [key, v] : second_rows)
     EXPECT_NEAR(v[1], cracked_induction_time(K, 20.0, w_mm), 2e-3 * 400.0 / (K * K)) << key[2];
+}
+
+// The crack widths of the cracked bar at its points and its nodes: every point of the
+// uniformly stretched element has one crack along x whose opening is the crack strain
+// over the band, total less elastic strain times the element length; the largest of the
+// three items is that opening and the others 0. Smoothed to the element's nodes the
+// widths stay the same, and the status words at the nodes read the points' flags.
+TEST_F(FractRankineConsoleTest, CrackWidthsAtPointsAndNodes) {
+  const double h = 0.1;
+  std::string text = bar({h});
+  text += "OUTPUT NAME \"W\" LOCATION ELEMENT_IPS DATA LIST \"CRACK_WIDTH\" END\n"
+          "OUTPUT NAME \"WN\" LOCATION ELEMENT_NODES DATA LIST \"CRACK_WIDTH\" END\n"
+          "OUTPUT NAME \"SN\" LOCATION ELEMENT_NODES DATA LIST \"CRACKING_STATUS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto stress = request_tables(out, "STRESS", 3);
+  ASSERT_EQ(stress.size(), static_cast<size_t>(kSteps));
+  const double s = stress.back().at({1, 1, 1})[0];
+  const double w = (kSteps * kStep / h - s / kE) * h;
+  // The requests after the step loop print once, in their order.
+  const auto widths = request_tables(out, "CRACK_WIDTH", 3);
+  ASSERT_EQ(widths.size(), 2u) << out;
+  const auto& points = widths[0];
+  ASSERT_EQ(points.size(), 8u) << out;
+  for (const auto& [key, v] : points) {
+    ASSERT_EQ(v.size(), 4u) << key[2];
+    EXPECT_NEAR(v[0], w, 1e-3 * w) << key[2];
+    EXPECT_EQ(v[1], 0.0);
+    EXPECT_EQ(v[2], 0.0);
+    EXPECT_NEAR(v[3], w, 1e-3 * w) << key[2];
+  }
+  const auto& nodes = widths[1];
+  ASSERT_EQ(nodes.size(), 8u) << out;
+  for (const auto& [key, v] : nodes) {
+    ASSERT_GE(v.size(), 4u);
+    EXPECT_NEAR(v[0], w, 1e-3 * w) << key[2];
+    EXPECT_NEAR(v[3], w, 1e-3 * w) << key[2];
+  }
+  const auto flags = request_tables(out, "CRACKING_STATUS", 3).back();
+  ASSERT_EQ(flags.size(), 8u) << out;
+  for (const auto& [key, v] : flags) {
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_NEAR(v[1], 1.0, 1e-12);  // D1 cracked
+    EXPECT_NEAR(v[2], 1.0, 1e-12);  // D1 full crack
+    EXPECT_NEAR(v[4], 1.0, 1e-12);  // D2 elastic
+  }
+}
+
+// The second and third smeared-crack materials by their type names in the same bar: the
+// stress rises elastically to the tensile strength (the second one opens 1 % beyond it),
+// then falls along Hordijk's law of the opening of the band.
+TEST_F(FractRankineConsoleTest, SecondAndThirdMaterialsCrackAndSoften) {
+  for (const char* type : {"ZK3DFractRankine2_wHordijk", "ZK3DFractRankine3_TARNO"}) {
+    SCOPED_TRACE(type);
+    std::string text = bar({0.1});
+    const std::string first = "\"ZK3DFractRankine_wHordijk\"";
+    text.replace(text.find(first), first.size(), std::string("\"") + type + "\"");
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    std::vector<double> s;
+    for (const auto& table : request_tables(out, "STRESS", 3)) s.push_back(table.at({1, 1, 1})[0]);
+    ASSERT_EQ(s.size(), static_cast<size_t>(kSteps));
+    const double peak = *std::max_element(s.begin(), s.end());
+    EXPECT_GE(peak, kFt * (1.0 - 1e-4));
+    EXPECT_LE(peak, 1.05 * kFt);
+    for (int k = 10; k <= kSteps; ++k) {
+      const double w = (k * kStep / 0.1 - s[k - 1] / kE) * 0.1;
+      EXPECT_NEAR(s[k - 1], hordijk(w), 0.03 * kFt) << k;
+    }
+    EXPECT_LT(s.back(), 0.3 * kFt);
+  }
+}
+
+// The cracking bar of two elements on one and on eight threads: the printed stresses,
+// status words and crack widths are the same, digit for digit.
+TEST_F(FractRankineConsoleTest, OneAndEightThreadsGiveTheSameResults) {
+  const std::string text =
+      bar({0.05, 0.05}) + "OUTPUT NAME \"W\" LOCATION ELEMENT_NODES DATA LIST \"CRACK_WIDTH\" END\n";
+  std::vector<std::map<std::vector<int>, std::vector<double>>> tables[2];
+  for (int run_index = 0; run_index < 2; ++run_index) {
+    const int threads = run_index == 0 ? 1 : 8;
+    SCOPED_TRACE(threads);
+    ASSERT_EQ(run_job("NUM_THREADS " + std::to_string(threads) + "\n" + text), 0) << output << msg;
+    for (const auto& table : request_tables(out, "STRESS", 3)) tables[run_index].push_back(table);
+    for (const auto& table : request_tables(out, "CRACKING_STATUS", 3)) tables[run_index].push_back(table);
+    tables[run_index].push_back(request_table(out, "CRACK_WIDTH", 3));
+    EXPECT_FALSE(tables[run_index].back().empty()) << out;
+  }
+  EXPECT_EQ(tables[0], tables[1]);
 }
 
 }  // namespace

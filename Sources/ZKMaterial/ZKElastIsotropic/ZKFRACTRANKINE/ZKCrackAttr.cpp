@@ -6,6 +6,7 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKCrackOutputs.h"
 
 ZK_IMPLEMENT_OBJECT(ZKCrackAttr, ZKData, 2)
 ZK_IMPLEMENT_OBJECT(ZKData_ELEMENT_CRACK_ATTR, ZKElemDataAttr, 1)
@@ -94,7 +95,28 @@ void ZKCrackAttr::Serialize(CArchive& ar) {
   }
 }
 
-ZKData_ELEMENT_CRACK_ATTR::ZKData_ELEMENT_CRACK_ATTR() : ZKElemDataAttr("CRACK_ATTRIBUTES", 3, 1, 0, 1) {}
+ZKData_ELEMENT_CRACK_ATTR::ZKData_ELEMENT_CRACK_ATTR(const char* suffix)
+    : ZKElemDataAttr(CString("CRACK_ATTRIBUTES") + (suffix != nullptr ? suffix : ""), 3, 1, 0, 1) {}
+
+void ZKData_ELEMENT_CRACK_ATTR::Serialize(CArchive& ar) {
+  ZKElemDataAttr::Serialize(ar);
+  if (ar.IsStoring())
+    ar << reserved;
+  else
+    ar >> reserved;
+  element_record.Serialize(ar);
+}
+
+int ZKData_ELEMENT_CRACK_ATTR::new_items_mapping_needed(AB_UM<int, int>& ids) {
+  if (current_record == nullptr || ids.GetSize() != location_id.GetSize()) return 1;
+  for (int i = 1; i <= ids.GetSize(); ++i)
+    if (ids(i) != location_id(i)) return 1;
+  return 0;
+}
+
+void ZKData_ELEMENT_CRACK_ATTR::transform_data(RM& T, void* from, void* to) {
+  zk_fr_detail::rotate_crack_record(T, *static_cast<ZKCrackAttr*>(from), *static_cast<ZKCrackAttr*>(to));
+}
 
 ZKObject* ZKData_ELEMENT_CRACK_ATTR::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = FE_Model_Ptr.get();
@@ -104,12 +126,16 @@ ZKObject* ZKData_ELEMENT_CRACK_ATTR::access_data(AB_UM<int, int>& ids, unsigned 
   const int g = ids(1), e = ids(2);
   if (g < 1 || g > zk_model_access::number_of_element_groups(model)) return nullptr;
   status = ZK_NO_DATA;
+  if (zk_model_access::element_group_own_id(model, g) < 1 || zk_model_access::is_active_elem_group(model, g) == 0)
+    return nullptr;
   depth = 2;
   const int elements = zk_model_access::number_of_elements(model, g);
   if (e < 1 || e > elements) {
     status = ZK_NO_LOCATION;
     return nullptr;
   }
+  if (zk_model_access::element_own_id(model, g, e) < 1 || zk_model_access::is_active_element(model, g, e) == 0)
+    return nullptr;
   const int points = zk_model_access::element_state_integ_points(model, g, e);
   if (points <= 0) {
     element_record.set(0, 0);
@@ -146,5 +172,5 @@ ZKObject* ZKData_ELEMENT_CRACK_ATTR::access_data(AB_UM<int, int>& ids, unsigned 
   }
   status = ZK_DATA_FOUND;
   depth = 2;
-  return &element_record;
+  return zk_fr_detail::in_element_axes(*this, g, e, element_record, rotated);
 }

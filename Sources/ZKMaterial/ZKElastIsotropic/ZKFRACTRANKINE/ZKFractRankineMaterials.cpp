@@ -4,6 +4,7 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKCrackOutputs.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKFractRankine.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 
@@ -28,72 +29,88 @@ const RecordName name_frh(&FRH_3D::classFRH_3D, "ZK3DFractRankine_wHordijk");
 }  // namespace
 
 ZK_IMPLEMENT_OBJECT(FRH_3D, FR_Hordijk, 6)
-ZK_IMPLEMENT_OBJECT(FRS, FRS::base_state, 1)
-
-FRS::FRS(int thread) : base_state(0, thread) {
-  auto add = [&](ZKObject* item, const char* label) {
-    if (item == nullptr)
-      throw zk_make_exception<ZKAllocExc>(__LINE__, "ZKFractRankineState", __TIMESTAMP__, "ZKUtils_MFC", 401);
-    return add_state_data(item, label);
-  };
-  fracture_strain_index = add(new (std::nothrow) EEps3D, "FRACTURE_STRAIN");
-  max_fract_index = add(new (std::nothrow) RCVD(3), "MAXIMAL_FRACT_STRAIN");
-  transform_index = add(new (std::nothrow) RMD(3, 3), "MATERIAL_TRANSFORMATION_MATRIX");
-  moduli_index = add(new (std::nothrow) RCVD(6), "CRACKING_MODULI");
-  status_index = add(new (std::nothrow) RCVD(3), "CRACKING_STATUS");
-  strength_index = add(new (std::nothrow) RCVD(6), "TENSILE_STRENGTH");
-  performance_index = add(new (std::nothrow) ZKPerformanceIndex, "PERFORMANCE_INDEX");
-  crack_attr_index = add(new (std::nothrow) ZKCrackAttr(3), "CRACK_ATTRIBUTES");
-}
-
-void FRS::copy_indices(const FRS& src) {
-  fracture_strain_index = src.fracture_strain_index;
-  max_fract_index = src.max_fract_index;
-  transform_index = src.transform_index;
-  moduli_index = src.moduli_index;
-  status_index = src.status_index;
-  strength_index = src.strength_index;
-  performance_index = src.performance_index;
-  crack_attr_index = src.crack_attr_index;
-}
-
-void FRS::Serialize(CArchive& ar) {
-  base_state::Serialize(ar);
-  int32_t* indices[] = {&fracture_strain_index, &max_fract_index, &transform_index, &moduli_index,
-                        &status_index,          &strength_index,  &performance_index, &crack_attr_index};
-  const int count = items.GetSize();
-  for (int32_t* i : indices) {
-    if (ar.IsStoring()) {
-      ar << *i;
-    } else {
-      ar >> *i;
-      // A stored position must name an item of the loaded state.
-      if (*i < 1 || *i > count) throw_zk(ZKException, 303, "state item");
-    }
-  }
-}
-
 void zk_fr_detail::illegal_real(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%g", value);
   throw_zk_in(zkinp, ZKInpFExc, 503, text);
 }
 
-void zk_fr_detail::register_crack_output_data() {
+namespace {
+
+typedef ZKDataAttr* (*MakeAttr)(const CString& name);
+
+template <unsigned id, unsigned post, int interp, unsigned format>
+ZKDataAttr* ip_item(const CString& name) {
+  return new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(id),
+                                    static_cast<ZKDataAttr::PostProcessingFlag>(post), interp, format);
+}
+template <class T>
+ZKDataAttr* own_item(const CString&) {
+  return new T;
+}
+ZKDataAttr* ip_crack_attr(const CString& name) {
+  return new ZKData_ElemIntPoint_CRACK_ATTR(name, static_cast<ZKDataAttr::Identification>(3),
+                                            static_cast<ZKDataAttr::PostProcessingFlag>(1), 0, 1);
+}
+
+struct OutputItem {
+  const char* name;
+  const char* location;
+  MakeAttr make;
+  int companions_in_mode;  // how many entries from this one on get output mode 2
+  int skip_mode_of;        // an entry among them that keeps its mode (0: none)
+};
+
+// The items in registration order; the output mode covers each item and the companions
+// that register_data creates after it.
+const OutputItem kOutputItems[] = {
+    {"TENSILE_STRENGTH", "ELEMENT_IPS", &ip_item<0, 2, 1, 1>, 2, 0},
+    {"FRACTURE_STRAIN", "ELEMENT_IPS", &ip_item<0, 2, 1, 3>, 6, -1},
+    {"MAXIMAL_FRACT_STRAIN", "ELEMENT_IPS", &ip_item<0, 2, 1, 1>, 2, 0},
+    {"MATERIAL_TRANSFORMATION_MATRIX", "ELEMENT_IPS", &ip_item<0, 2, 0, 1>, 1, 0},
+    {"CRACKING_MODULI", "ELEMENT_IPS", &ip_item<0, 2, 0, 1>, 1, 0},
+    {"CRACKING_STATUS", "ELEMENT_IPS", &ip_item<30, 2, 0, 1>, 1, 0},
+    {"CRACKING_STATUS", "ELEMENT_NODES", &own_item<ZKData_ElemNodes_FRDirInfo>, 1, 0},
+    {"CRACK_ATTRIBUTES", "ELEMENT_IPS", &ip_crack_attr, 0, 0},
+    {"CRACK_WIDTH", "ELEMENT_IPS", &own_item<ZKData_ElemIntPoint_CRACK_COD>, 1, 0},
+    {"CRACK_WIDTH", "ELEMENT_NODES", &own_item<ZKData_ElemNodes_CRACK_COD>, 1, 0},
+    {"ELEMENT_CRACK_VOLUME", "ELEMENT_NODES", &own_item<ZKData_ELEMENT_CRACK_VOLUME>, 0, 0},
+    {"PERFORMANCE_INDEX", "ELEMENT_IPS", &ip_item<0, 2, 1, 1>, 2, 0},
+    {"CRACK_ATTRIBUTES", "ELEMENTS", nullptr, 0, 0},
+};
+
+void set_output_mode(ZKOutputRegister& output, int id) {
+  if (id < 1 || id > output.GetSize()) return;
+  if (ZKDataAttr* attribute = output.data_attr(id)) {
+    attribute->iterator_fix_flag = 2;
+    attribute->iterator_fix_mode = 2;
+  }
+}
+
+}  // namespace
+
+void zk_fr_detail::register_crack_output_data(const char* suffix, int32_t& ip_id, int32_t& elem_id) {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;
   ZKOutputRegister& output = model->output_register;
-  for (const char* name : {"FRACTURE_STRAIN", "MAXIMAL_FRACT_STRAIN", "MATERIAL_TRANSFORMATION_MATRIX",
-                           "CRACKING_MODULI", "CRACKING_STATUS", "TENSILE_STRENGTH", "PERFORMANCE_INDEX",
-                           "CRACK_ATTRIBUTES"}) {
-    if (output.find_data_attr(name, "ELEMENT_IPS", -1, 0) >= 1) continue;
-    int id = -1;
-    output.register_data(new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(0),
-                                                    static_cast<ZKDataAttr::PostProcessingFlag>(1), 1, 1),
-                         id, nullptr, nullptr, 1);
-  }
-  if (output.find_data_attr("CRACK_ATTRIBUTES", "ELEMENTS", -1, 0) < 1) {
-    int id = -1;
-    output.register_data(new ZKData_ELEMENT_CRACK_ATTR, id, nullptr, nullptr, 1);
+  for (const OutputItem& item : kOutputItems) {
+    const bool volume = CString(item.name) == "ELEMENT_CRACK_VOLUME";
+    if (volume && model->get_dimension() != 3) continue;
+    const CString name = CString(item.name) + (suffix != nullptr && !volume ? suffix : "");
+    const bool ip_attr = CString(item.name) == "CRACK_ATTRIBUTES" && item.make != nullptr;
+    const bool elem_attr = item.make == nullptr;
+    int32_t* cached = ip_attr ? &ip_id : elem_attr ? &elem_id : nullptr;
+    int id = output.find_data_attr(name, item.location, cached != nullptr ? *cached : -1, 0);
+    if (id < 0) {
+      ZKDataAttr* attribute = elem_attr ? new ZKData_ELEMENT_CRACK_ATTR(suffix) : item.make(name);
+      output.register_data(attribute, id, nullptr, nullptr, 1);
+    }
+    if (cached != nullptr) *cached = id;
+    // FRACTURE_STRAIN and its companions 1, 4 and 5 after it.
+    if (item.skip_mode_of < 0) {
+      for (int k : {0, 1, 4, 5}) set_output_mode(output, id + k);
+      continue;
+    }
+    for (int k = 0; k < item.companions_in_mode; ++k) set_output_mode(output, id + k);
   }
 }

@@ -11,6 +11,7 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKFractRankine.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKMaterialBasicExc.h"
+#include "ZKFractRankineBlocks.h"
 
 namespace zk_fr_detail {
 
@@ -20,10 +21,11 @@ constexpr double kRel = 2.220446049250313e-13;
 constexpr double kMinAbs = 2.2250738585072014e-303;
 constexpr double kZero = 1e-10;
 
-typedef double V6[6];
-typedef double M6[6][6];
-
 void assertion(const char* expression) { throw_zk(ZKException, 303, expression); }
+
+}  // namespace
+
+namespace {
 
 // Relative change of a modulus, the plain difference when the old one is negligible.
 double relative_change(double old_value, double new_value) {
@@ -32,6 +34,8 @@ double relative_change(double old_value, double new_value) {
 }
 
 // Strain transformation of the frame M (rows: the local axes), and that of the stress.
+}  // namespace
+
 void strain_transform(const RM& M, M6& T) {
   RM R(6, 6);
   EEps3D::build_transformation(M, R);
@@ -69,7 +73,7 @@ void transpose(const RM& M, RM& Mt) {
 }
 
 // C = D - D (D + dcr)^-1 D and the crack strain e_f = (D + dcr)^-1 D e.
-void secant_local_stiff(const CrackParams& p, const RM& D, const double* dcr, const double* e, double* ef, M6& C) {
+void secant_local_stiff(const CrackParams&, const RM& D, const double* dcr, const double* e, double* ef, M6& C) {
   M6 K;
   double norm = 0.0;
   for (int i = 0; i < 6; ++i)
@@ -171,7 +175,7 @@ int check_cracking_moduli(const CrackParams& p, const double* sa, const double* 
 }
 
 // The crack step of direction i from the point where the strength was reached.
-double fract_strain(const CrackParams& p, const CrackLaw& law, int i, ZKMaterPoint& point, const RM& D,
+static double fract_strain(const CrackParams& p, const CrackLaw& law, int i, ZKMaterPoint& point, const RM& D,
                     const double* s0, const double* e0, double* sigma, RCV& ft, const RM& M, RCV& efmax,
                     unsigned* s) {
   V6 de0;
@@ -222,8 +226,6 @@ void calculate_crack_attribs(const CrackParams& p, const unsigned* s, const RM& 
   }
 }
 
-}  // namespace
-
 void reset_crack_state(FRS& state, double ft) {
   state.sigma().zero();
   state.eps().zero();
@@ -233,7 +235,6 @@ void reset_crack_state(FRS& state, double ft) {
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) M(i, j) = i == j ? 1.0 : 0.0;
   state.max_fract_strain().resize(3);
-  state.status().resize(3);
   state.moduli().resize(6);
   state.strength().resize(6);
   for (int i = 1; i <= 3; ++i) {
@@ -246,6 +247,7 @@ void reset_crack_state(FRS& state, double ft) {
   }
   state.performance() = 0.0;
   state.crack_attributes().set(0, 3);
+  state.min_crack_strain = 0.0;
 }
 
 double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, const RCV& de, bool update,

@@ -39,16 +39,24 @@ TSL3& TSL3::operator=(const TSL3& src) {
   return *this;
 }
 
-const ZKFunction& TSL3::user_function() const {
+const ZKFunction& zk_tsl::model_function(const SId<int, int, ZKFunction>& id) {
   ZKFEModel* model = FE_Model_Ptr.get();
-  const int i = static_cast<int>(function_id);
+  const int i = static_cast<int>(id);
   if (model == nullptr || i < 1 || i > model->functions.GetSize() || model->functions(i) == nullptr) {
     char text[32];
-    std::snprintf(text, sizeof text, "%d", function_id.get_ref_id());
+    std::snprintf(text, sizeof text, "%d", id.get_ref_id());
     throw_zk(ZKException, 303, text);
   }
   return *static_cast<ZKFunction*>(model->functions(i));
 }
+
+void zk_tsl::refuse_integer(int value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d ", value);
+  throw_zk_in(zkinp, ZKInpFExc, 504, text);
+}
+
+const ZKFunction& TSL3::user_function() const { return model_function(function_id); }
 
 // The law knows crack strains only: the band size is needed to stretch its function.
 double TSL3::operator()(const double&) const { missing(); }
@@ -80,11 +88,7 @@ int TSL3::set_parameter(const CString& name, double& value) {
   switch (i) {
     case 0: {
       const int id = static_cast<int>(value);
-      if (id <= 0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d ", id);
-        throw_zk_in(zkinp, ZKInpFExc, 504, text);
-      }
+      if (id <= 0) refuse_integer(id);
       function_id.set_ref_id(id, -1);
       return 1;
     }

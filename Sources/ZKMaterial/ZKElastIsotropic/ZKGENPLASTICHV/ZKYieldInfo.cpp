@@ -30,6 +30,7 @@ const AFX_STRING_RESOURCE ZKMaterials_Extended_A_string_table[] = {
     {308, "FC0 greater then FC in material %1."},
     {310, "Tensile strength in fracture-plastic model should be less than half of the compressive strength."},
     {311, "Material ZK3DNonLinCementitious2Variable cannot change material parameter %1."},
+    {312, "Illegal value of shear retention factor: %1"},
     {313, "Illegal value of ISOFT parameter: %1"},
 };
 const int ZKMaterials_Extended_A_string_count =

@@ -5,6 +5,8 @@
 // "ELEMENTS", which the durability loads read for their crack term.
 #pragma once
 
+#include <memory>
+
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKData.h"
@@ -47,15 +49,25 @@ class ZKData_ELEMENT_CRACK_ATTR : public ZKElemDataAttr {
 
  public:
   ZKCrackAttr element_record;
+  int32_t reserved = -1;
 
-  ZKData_ELEMENT_CRACK_ATTR();
-  ZKData_ELEMENT_CRACK_ATTR(const ZKData_ELEMENT_CRACK_ATTR& src) = default;
+  // The name is "CRACK_ATTRIBUTES" followed by the registrant's suffix.
+  explicit ZKData_ELEMENT_CRACK_ATTR(const char* suffix = nullptr);
+  ZKData_ELEMENT_CRACK_ATTR(const ZKData_ELEMENT_CRACK_ATTR& src)
+      : ZKElemDataAttr(src), element_record(src.element_record), reserved(src.reserved) {}
   ~ZKData_ELEMENT_CRACK_ATTR() override = default;
   ZKData_ELEMENT_CRACK_ATTR& operator=(const ZKData_ELEMENT_CRACK_ATTR& src) {
     ZKElemDataAttr::operator=(src);
     element_record = src.element_record;
+    reserved = src.reserved;
     return *this;
   }
+  void Serialize(CArchive& ar) override;
   CString description() const override { return "Element Crack Attributes"; }
+  int new_items_mapping_needed(AB_UM<int, int>& ids) override;
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  void transform_data(RM& T, void* from, void* to) override;
+
+ private:
+  std::unique_ptr<ZKCrackAttr> rotated;  // the last answer in element axes
 };

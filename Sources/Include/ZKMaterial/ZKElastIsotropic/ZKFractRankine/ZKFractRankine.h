@@ -53,8 +53,9 @@ double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, co
 void crack_secant_stiff(const CrackParams& p, const RM& D, FRS& state, RM& K);
 // A new point: intact in all directions with the strength ft.
 void reset_crack_state(FRS& state, double ft);
-// "CRACKING_STATUS" and the other crack records at "ELEMENT_IPS".
-void register_crack_output_data();
+// The crack result items, each name followed by suffix when one is given; ip_id and
+// elem_id cache the register ids of the two "CRACK_ATTRIBUTES" items.
+void register_crack_output_data(const char* suffix, int32_t& ip_id, int32_t& elem_id);
 
 }  // namespace zk_fr_detail
 
@@ -181,9 +182,11 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     this->reduce_stiffness(K6, K);
   }
   void tangent_stiff(ZKMaterPoint& point, RM& K) override { secant_stiff(point, K); }
-  void register_output_data(const CString&) const override {
+  void register_output_data(const CString& suffix) const override {
     elastic::register_output_data(CString());
-    zk_fr_detail::register_crack_output_data();
+    FR& self = const_cast<FR&>(*this);
+    zk_fr_detail::register_crack_output_data(suffix.IsEmpty() ? nullptr : static_cast<const char*>(suffix),
+                                             self.crack_attr_ip_id, self.crack_attr_elem_id);
   }
 
   void Serialize(CArchive& ar) override {
@@ -205,7 +208,7 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     tsl.Serialize(ar);
   }
 
- private:
+ protected:
   static FRS& crack_state(ZKMaterState& s) {
     FRS* typed = dynamic_cast<FRS*>(&s);
     if (typed == nullptr) throw_zk(ZKException, 303, "0");
@@ -215,6 +218,8 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     return {E,     ft,     fixed,         shear_factor,  tension_stiff, crack_spacing, crack_spacing_min,
             unload, fixed_on, radial_cracks, static_cast<int>(ideal_type)};
   }
+
+ private:
   void copy_members(const FR& src) {
     fixed_on = src.fixed_on;
     fixed = src.fixed;
