@@ -118,6 +118,37 @@ inline ZKElementBodyLoad* attach_body_load(ZKElement& part, ZKElementBoundaryLoa
   return body;
 }
 
+// A copy of an element group that carries only what a face or edge element reads of its
+// group (ids of the group, geometry, material and type definition, name, activity): the
+// ids are set without entering the model's id maps and cleared before it goes.
+class PrivateGroup {
+ public:
+  explicit PrivateGroup(const ZKElementGroup& shared) {
+    set(group.group_id, shared.group_id.get_data_id_value());
+    set(group.geometry, shared.geometry.get_data_id_value());
+    set(group.material, shared.material.get_data_id_value());
+    set(group.element_type, shared.element_type.get_data_id_value());
+    group.name = shared.name;
+    group.activity = shared.activity;
+    group.construction_time = shared.construction_time;
+  }
+  ~PrivateGroup() {
+    *group.group_id.get_data_id_ptr() = 0;
+    *group.geometry.get_data_id_ptr() = 0;
+    *group.material.get_data_id_ptr() = 0;
+    *group.element_type.get_data_id_ptr() = 0;
+  }
+  PrivateGroup(const PrivateGroup&) = delete;
+  PrivateGroup& operator=(const PrivateGroup&) = delete;
+  ZKElementGroup group;
+
+ private:
+  template <class Id>
+  static void set(Id& id, int value) {
+    *id.get_data_id_ptr() = value;
+  }
+};
+
 // The part element's loads on own (the group or a private copy of it), per unit of the
 // group's thickness; with reference, the boundary load's reference vector is set for the
 // call. started, when given, is set just before the part element computes.
