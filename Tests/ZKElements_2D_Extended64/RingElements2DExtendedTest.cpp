@@ -5,8 +5,7 @@
 
 #include <memory>
 
-#include "ClassLib/CArchive.h"
-#include "ClassLib/CFile.h"
+#include "ZKArchiveBytes.h"
 #include "ZKCircumferentialTruss_ASym/ZKCircumferentialTruss_ASym.h"
 #include "ZKFEModel/ZKElementType.h"
 
@@ -61,20 +60,19 @@ TEST(RingElements2DExtended, RegisteredNamesCreateTheRingTypes) {
     EXPECT_NE(plane->GetRuntimeClass(), ring->GetRuntimeClass());
 }
 
-// The band's archive: the element type's part, then eleven positions; a copy takes those
-// eleven and starts the other three afresh.
+// The band's archive ends with the eleven positions in their order, after the element
+// type's part; loading reads them back. A copy takes those eleven and starts the other three afresh.
 TEST(RingElements2DExtended, HoopTrussArchivesElevenPositions) {
   ZKCircumferentialTruss2_ASym band;
   for (int s = 0; s < zk_hoop::SLOT_COUNT; ++s) band.scratch_slots[s] = 10 + s;
-  ZKElementType plain;
-  auto bytes = [](auto& object) {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    return file.GetLength();
-  };
-  EXPECT_EQ(bytes(band), bytes(plain) + 11 * 4);
+  const zk_test::Bytes all = zk_test::store(band);
+  zk_test::Bytes tail;
+  for (int s : zk_hoop::kArchived) tail = zk_test::cat({tail, zk_test::u32(static_cast<unsigned>(10 + s))});
+  ASSERT_GT(all.size(), tail.size());
+  EXPECT_EQ(zk_test::Bytes(all.end() - static_cast<long>(tail.size()), all.end()), tail);
+  ZKCircumferentialTruss2_ASym loaded;
+  zk_test::load(all, loaded);
+  for (int s : zk_hoop::kArchived) EXPECT_EQ(loaded.scratch_slots[s], 10 + s);
   ZKCircumferentialTruss2_ASym copy(band);
   for (int s : zk_hoop::kArchived) EXPECT_EQ(copy.scratch_slots[s], band.scratch_slots[s]);
   for (int s : {zk_hoop::DEFORMATION_GRADIENT, zk_hoop::LOCAL_ELEM_LOAD, zk_hoop::ELEMENT_LOAD})

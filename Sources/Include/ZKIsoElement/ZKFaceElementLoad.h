@@ -62,6 +62,18 @@ inline unsigned loaded_nodes(const AB_UM<int, int>& ids, ZKElement* element, int
   return mask;
 }
 
+// The element nodes a boundary load acts on, as bits, worked out once and kept in the
+// load; 0 when the load names no node list, an empty one or none of the element's nodes.
+inline unsigned load_node_mask(ZKFEModel* model, ZKElementBoundaryLoad* load, ZKElement* element) {
+  if (load->nodes_name.IsEmpty()) return 0;
+  AB_UM<int, int>* ids = node_list(model, load);
+  if (ids == nullptr) return 0;
+  const int nodes = element->incidences.GetSize();
+  if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
+  if (load->boundary_node_key == 0) load->boundary_node_key = loaded_nodes(*ids, element, nodes);
+  return load->boundary_node_key;
+}
+
 // The type of the face or edge element of that class name: the one at hand while the name
 // stays, else made anew, linear, with the name stored.
 inline ZKElementType* part_type(std::unique_ptr<ZKElementType>& type, CString& made, const CString& name) {

@@ -209,6 +209,8 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
   void copy_slots(const ZKIsoElement& src);
   // The longitudinal truss's extent along a direction and its largest size, from the
   // element coordinates the thread's last computation left.
+  // The thread's element coordinates (303 without), t the group's section when it has one.
+  RMO* ring_bar_coords(ZKElement* element, double& t);
   double ring_bar_size(ZKElement* element, const RCV& direction, double max_size);
   double ring_bar_max_size(ZKElement* element, double max_size);
 };

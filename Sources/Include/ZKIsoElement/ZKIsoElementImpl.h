@@ -1192,8 +1192,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element_s
 }
 
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
-double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ring_bar_size(ZKElement* element, const RCV& direction,
-                                                                       double max_size) {
+RMO* ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ring_bar_coords(ZKElement* element, double& t) {
   ZKFEModel* model = zk_iso::current_model();
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();
   const int at = heap.FindNoteF("ElementCoords", 0, 0, scratch_slots[zk_iso::ELEMENT_COORDS], 0);
@@ -1201,7 +1200,15 @@ double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ring_bar_size(ZKE
   if (X == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
   ZKElementGroup* group = zk_iso::element_group(model, element);
   ZKGeometry* geometry = group != nullptr ? zk_iso::group_geometry(model, group) : nullptr;
-  const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
+  if (geometry != nullptr) t = geometry->get_thickness();
+  return X;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ring_bar_size(ZKElement* element, const RCV& direction,
+                                                                       double max_size) {
+  double t = 1.0;
+  RMO* X = ring_bar_coords(element, t);
   const int rows = X->rows(), g = direction.rows();
   if (g < rows) return 1.0;
   const double d3 = g > rows && g >= 3 ? direction(3) : 0.0;
@@ -1218,14 +1225,8 @@ double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ring_bar_size(ZKE
 
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
 double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ring_bar_max_size(ZKElement* element, double max_size) {
-  ZKFEModel* model = zk_iso::current_model();
-  ZKGroupTmpHeap& heap = zk_iso::thread_heap();
-  const int at = heap.FindNoteF("ElementCoords", 0, 0, scratch_slots[zk_iso::ELEMENT_COORDS], 0);
-  RMO* X = at >= 1 ? dynamic_cast<RMO*>(static_cast<ZKObject*>(heap.GetAtF(at))) : nullptr;
-  if (X == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
-  ZKElementGroup* group = zk_iso::element_group(model, element);
-  ZKGeometry* geometry = group != nullptr ? zk_iso::group_geometry(model, group) : nullptr;
-  const double t = geometry != nullptr ? geometry->get_thickness() : 0.0;
+  double t = 0.0;
+  RMO* X = ring_bar_coords(element, t);
   // The square root of the ring section's mean radius times t, or the longest distance
   // between two nodes.
   const double s1 = X->columns() >= 2 ? std::sqrt(std::fabs(0.5 * ((*X)(1, 1) + (*X)(1, 2)) * t)) : 0.0;

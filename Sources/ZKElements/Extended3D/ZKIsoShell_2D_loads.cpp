@@ -211,16 +211,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
   bool computed = false;
   try {
     for (int position = 0; ZKElementBoundaryLoad* load = zk_face_load::next_boundary_load(list, position);) {
-      if (load->nodes_name.IsEmpty()) continue;
-      AB_UM<int, int>* ids = zk_face_load::node_list(model, load);
-      if (ids == nullptr) continue;
-      const int nodes = element->incidences.GetSize();
-      if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
-      unsigned mask = load->boundary_node_key;
-      if (mask == 0) {
-        mask = zk_face_load::loaded_nodes(*ids, element, nodes);
-        load->boundary_node_key = mask;
-      }
+      const unsigned mask = zk_face_load::load_node_mask(model, load, element);
       if (mask == 0) continue;
       const int kind = load->boundary_type != 0 ? load->boundary_type : 2;
       const int edges = triangle ? 3 : 4;
