@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ZKArchiveBytes.h"
+#include "ZKEngineModelTest.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKUtils/ZKTLSPointer.h"
 #include "ZKCircumferentialTruss_ASym/ZKCircumferentialTruss_ASym.h"
 #include "ZKFEModel/ZKElementType.h"
 
@@ -77,6 +83,41 @@ TEST(RingElements2DExtended, HoopTrussArchivesElevenPositions) {
   for (int s : zk_hoop::kArchived) EXPECT_EQ(copy.scratch_slots[s], band.scratch_slots[s]);
   for (int s : {zk_hoop::DEFORMATION_GRADIENT, zk_hoop::LOCAL_ELEM_LOAD, zk_hoop::ELEMENT_LOAD})
     EXPECT_EQ(copy.scratch_slots[s], -1);
+}
+
+// The band's sizes from the element coordinates the thread's last computation left (the
+// radii 1 and 3; an element without group: thickness 1 along a direction, 0 for the
+// largest size). A direction of two components has no thickness component: it is read
+// for what it has.
+class HoopTrussSizes : public zk_test::EngineModelTest<ZKFEModel> {};
+
+TEST_F(HoopTrussSizes, ExtentAlongADirectionAndLargestSize) {
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  int position = -1;
+  RMO* X = nullptr;
+  allocate_resize_object_ptr(heap, "ElementCoords", position, 1, 2, X, position);
+  ASSERT_NE(X, nullptr);
+  (*X)(1, 1) = 1.0, (*X)(1, 2) = 3.0;
+  ZKCircumferentialTruss2_ASym band;
+  struct Case {
+    std::vector<double> direction;
+    double limit, gamma, size;
+  };
+  const Case cases[] = {{{1.0}, 0.0, 1.0, 2.0},              // along the radius
+                        {{1.0, 0.0}, 0.0, 1.0, 2.0},         // no third component
+                        {{0.0, 1.0}, 0.0, 1.0, 0.0},         // across the band
+                        {{0.6, 0.0, 0.8}, 0.0, 1.0, 2.0},    // 1.2 and the thickness 0.8
+                        {{1.0}, 1.5, 2.0, 3.0},              // the limit, times GAMMA_REF
+                        {{1.0}, -1.0, 1.0, 2.0}};            // no limit
+  for (const Case& c : cases) {
+    RCV d(static_cast<int>(c.direction.size()));
+    for (int i = 1; i <= d.rows(); ++i) d(i) = c.direction[static_cast<size_t>(i - 1)];
+    band.gamma_ref = c.gamma;
+    EXPECT_NEAR(band.integ_point_size_basic(nullptr, 1, d, c.limit), c.size, 1e-12) << d.rows() << " components";
+  }
+  band.gamma_ref = 1.0;
+  EXPECT_DOUBLE_EQ(band.integ_point_max_size(nullptr, 1, 0.0), 2.0);
+  EXPECT_DOUBLE_EQ(band.integ_point_max_size(nullptr, 1, 1.25), 1.25);
 }
 
 }  // namespace
