@@ -49,8 +49,9 @@ std::string hold(int node, int dof) {
 // (A = t per unit height) takes either half of 2 pi R p h at each node, or the pressure
 // as a boundary load on its chord (LOAD BOUNDARY EDGE X p), which the plane truss
 // integrates along the chord and the band turns into the ring's load. The axial dofs
-// carry nothing and are held. Twelve digits are printed; the rings are independent, so
-// each is exact; so is the hoop stress p R / A that the rings smooth onto their nodes.
+// carry nothing and are held. The rings are independent and their displacements 0.025 R^2
+// have at most seven decimals, which the output prints in full: each is exact, and so is
+// the hoop stress p R / A that the rings smooth onto their nodes.
 TEST_F(AxisymmetricRingsConsoleTest, HoopRingsUnderInternalPressureStretchByPRSquaredOverEA) {
   const double E = 1000.0, A = 0.02, p = 0.5, h = 0.5;
   enum Form { ONE_NODE, BAND_NODAL, BAND_BOUNDARY };
@@ -128,7 +129,8 @@ TEST_F(AxisymmetricRingsConsoleTest, HoopRingOnTheAxisIsRefused) {
 // A bar along the axis direction at radius R = 3 (a cylindrical band of section A = 0.01 per
 // unit of circumference), length L = 2, pulled by the total ring force F = 6 at its top:
 // the band carries F / (2 pi R A) and stretches by F L / (2 pi R E A); a three-node bar
-// stretches linearly, its middle node by half. The radial dofs are held.
+// stretches linearly, its middle node by half. The radial dofs are held; the output's
+// rounding (seven decimals) is well within 1e-5 of the value.
 TEST_F(AxisymmetricRingsConsoleTest, LongitudinalTrussStretchesAsItsBandOfRevolution) {
   const double E = 1000.0, A = 0.01, R = 3.0, L = 2.0, F = 6.0;
   const double top = F * L / (2 * M_PI * R * E * A);
