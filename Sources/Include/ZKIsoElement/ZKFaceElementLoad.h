@@ -62,6 +62,18 @@ inline unsigned loaded_nodes(const AB_UM<int, int>& ids, ZKElement* element, int
   return mask;
 }
 
+// The element nodes a boundary load acts on, as bits, worked out once and kept in the
+// load; 0 when the load names no node list, an empty one or none of the element's nodes.
+inline unsigned load_node_mask(ZKFEModel* model, ZKElementBoundaryLoad* load, ZKElement* element) {
+  if (load->nodes_name.IsEmpty()) return 0;
+  AB_UM<int, int>* ids = node_list(model, load);
+  if (ids == nullptr) return 0;
+  const int nodes = element->incidences.GetSize();
+  if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
+  if (load->boundary_node_key == 0) load->boundary_node_key = loaded_nodes(*ids, element, nodes);
+  return load->boundary_node_key;
+}
+
 // The type of the face or edge element of that class name: the one at hand while the name
 // stays, else made anew, linear, with the name stored.
 inline ZKElementType* part_type(std::unique_ptr<ZKElementType>& type, CString& made, const CString& name) {
@@ -117,6 +129,37 @@ inline ZKElementBodyLoad* attach_body_load(ZKElement& part, ZKElementBoundaryLoa
   entry = static_cast<ZKObject*>(body);
   return body;
 }
+
+// A copy of an element group that carries only what a face or edge element reads of its
+// group (ids of the group, geometry, material and type definition, name, activity): the
+// ids are set without entering the model's id maps and cleared before it goes.
+class PrivateGroup {
+ public:
+  explicit PrivateGroup(const ZKElementGroup& shared) {
+    set(group.group_id, shared.group_id.get_data_id_value());
+    set(group.geometry, shared.geometry.get_data_id_value());
+    set(group.material, shared.material.get_data_id_value());
+    set(group.element_type, shared.element_type.get_data_id_value());
+    group.name = shared.name;
+    group.activity = shared.activity;
+    group.construction_time = shared.construction_time;
+  }
+  ~PrivateGroup() {
+    *group.group_id.get_data_id_ptr() = 0;
+    *group.geometry.get_data_id_ptr() = 0;
+    *group.material.get_data_id_ptr() = 0;
+    *group.element_type.get_data_id_ptr() = 0;
+  }
+  PrivateGroup(const PrivateGroup&) = delete;
+  PrivateGroup& operator=(const PrivateGroup&) = delete;
+  ZKElementGroup group;
+
+ private:
+  template <class Id>
+  static void set(Id& id, int value) {
+    *id.get_data_id_ptr() = value;
+  }
+};
 
 // The part element's loads on own (the group or a private copy of it), per unit of the
 // group's thickness; with reference, the boundary load's reference vector is set for the

@@ -103,6 +103,8 @@ constexpr int category_bit(int ideal, int shape, int nodes) {
   const bool solid = flat || (shape >= 4 && shape <= 6) || shape == 12;
   const bool above = nodes > corner_count(shape);
   if (plane) return flat ? (above ? 1 : 0) : -1;
+  // The longitudinal truss of the meridian plane is a ring type whatever its nodes.
+  if (ideal == TRUSS_ASYM) return shape == 1 ? 2 : -1;
   if (axisymmetric) return flat ? (above ? 4 : 2) : -1;
   if (spatial) return solid ? (above ? 16 : 8) : -1;
   return 0;
@@ -114,7 +116,9 @@ constexpr int derivative_nodes(int ideal, int nodes) { return ideal == GAP_2D ||
 
 }  // namespace zk_iso
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+// Ring 1 makes the gap of the meridian plane of axisymmetric models, whose points weigh
+// the ring they sweep about the axis; 0 for every other instance.
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring = 0>
 class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
                      public ZKElementType,
                      public ZKSpaceDerivatives<Interp, Integ, (Interp::natural_dimension == 3 || Ideal == TRUSS_3D) ? 3 : 2,
@@ -169,9 +173,11 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
                                    double factor, int initial_strains, int loads, int a, int b) override;
   void calculate_element_smooth(int group, int element, ZKDataAttr* ip_data, ZKDataAttr* node_data) override;
   double integ_point_size_basic(ZKElement* element, int ip, const RCV& direction, double max_size) override {
+    if constexpr (Ideal == TRUSS_ASYM) return ring_bar_size(element, direction, max_size);
     return ZKElementType::integ_point_size_basic(element, ip, direction, max_size);
   }
   double integ_point_max_size(ZKElement* element, int ip, double max_size) override {
+    if constexpr (Ideal == TRUSS_ASYM) return ring_bar_max_size(element, max_size);
     return ZKElementType::integ_point_max_size(element, ip, max_size);
   }
   int get_local_tau_dim() override { return S; }
@@ -184,12 +190,13 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
   void dofs_per_node(ZKObjectHeap& heap, int& l, int& g);
 
   // The measure across the plane at a point: the group's thickness t, or for the
-  // axisymmetric types the ring 2 pi r, r interpolated from the nodes' x in X.
+  // axisymmetric types the ring 2 pi r, r interpolated from the nodes' x in X (the
+  // longitudinal truss: the ring of its section t).
   static double across_plane(const RCV& h, const RM& X, double t) {
-    if constexpr (Ideal == AXISYMMETRIC) {
+    if constexpr (Ideal == AXISYMMETRIC || Ideal == TRUSS_ASYM) {
       double r = 0.0;
       for (int k = 1; k <= X.columns() && k <= h.rows(); ++k) r += h(k) * X(1, k);
-      return 6.283185307179586 * r;
+      return Ideal == TRUSS_ASYM ? 6.283185307179586 * r * t : 6.283185307179586 * r;
     } else {
       (void)h, (void)X;
       return t;
@@ -200,4 +207,10 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
   template <class T>
   T& slot(ZKObjectHeap& heap, int s);
   void copy_slots(const ZKIsoElement& src);
+  // The longitudinal truss's extent along a direction and its largest size, from the
+  // element coordinates the thread's last computation left.
+  // The thread's element coordinates (303 without), t the group's section when it has one.
+  RMO* ring_bar_coords(ZKElement* element, double& t);
+  double ring_bar_size(ZKElement* element, const RCV& direction, double max_size);
+  double ring_bar_max_size(ZKElement* element, double max_size);
 };

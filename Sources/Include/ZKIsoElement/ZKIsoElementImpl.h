@@ -3,6 +3,7 @@
 // the one source file of a library that instantiates and names its instances.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -107,12 +108,18 @@ inline int element_index(ZKElementGroup* group, const ZKElement* element) {
   return 0;
 }
 
+// The group that holds the element (by its id's group), null when there is none.
+inline ZKElementGroup* element_group(ZKFEModel* model, const ZKElement* element) {
+  const int g = element != nullptr ? static_cast<int>(element->element_id.group_id) : 0;
+  return g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
+}
+
 }  // namespace zk_iso
 
 // ---- construction, copy, archive ----
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoElement() {
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ZKIsoElement() {
   number_of_nodes = Nodes;
   element_shape = Shape;
   if (Shape == 3 || Shape == 4) gamma_coeff = 1.5;
@@ -132,14 +139,14 @@ ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoElement() {
   preset_finite_element(Nodes >= 32 ? 0xFFFFFFFFu : (1u << Nodes) - 1u);
 }
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoElement(const ZKIsoElement& src)
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ZKIsoElement(const ZKIsoElement& src)
     : Idealisation(src), ZKElementType(src), Derivatives(src) {
   copy_slots(src);
 }
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>& ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::operator=(
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>& ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::operator=(
     const ZKIsoElement& src) {
   if (this == &src) return *this;
   Derivatives::operator=(src);
@@ -149,13 +156,13 @@ ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>& ZKIsoElement<Interp, Integ, Id
   return *this;
 }
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::copy_slots(const ZKIsoElement& src) {
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::copy_slots(const ZKIsoElement& src) {
   for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) scratch_slots[i] = src.scratch_slots[i];
 }
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::Serialize(CArchive& ar) {
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::Serialize(CArchive& ar) {
   ZKElementType::Serialize(ar);
   Derivatives::Serialize(ar);
   Idealisation::Serialize(ar);
@@ -178,8 +185,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::Serialize(CArchive& ar) {
 
 // ---- set-up ----
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::preset_finite_element(unsigned decorated_type) {
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::preset_finite_element(unsigned decorated_type) {
   int32_t orders[4] = {0, 0, 0, 0};
   Interp::preset_finite_element(decorated_type, orders);
   int counts[4] = {orders[0], orders[1], orders[2], orders[3]};
@@ -190,17 +197,17 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::preset_finite_element(uns
 
 // The object of a slot: at its remembered position when it is there under its name,
 // else found by name. The position is a hint shared by every thread's heap.
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
 template <class T>
-T& ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::slot(ZKObjectHeap& heap, int s) {
+T& ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::slot(ZKObjectHeap& heap, int s) {
   int32_t& remembered = scratch_slots[s];
   const int hint = __atomic_load_n(&remembered, __ATOMIC_RELAXED);
   T* object = zk_scratch_object<T>(heap, hint, ZK_ISO_ELEMENT_SCRATCH_NAMES[s]);
   return *object;
 }
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::dofs_per_node(ZKObjectHeap& heap, int& l, int& g) {
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::dofs_per_node(ZKObjectHeap& heap, int& l, int& g) {
   l = g = Idealisation::dofs;
   if (is_spring() != 0) return;
   AB_UM<int, int>* counts = ZKElementGroup::get_number_of_element_dofs_heap(heap);
@@ -210,8 +217,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::dofs_per_node(ZKObjectHea
   g = key_length(node_dofs(1));
 }
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElementGroup* group, unsigned request,
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::set_finite_element(ZKElementGroup* group, unsigned request,
                                                                           int reset) {
   using namespace zk_iso;
   ZKGroupTmpHeap& heap = thread_heap();
@@ -315,8 +322,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
   }
 }
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::integ_point_reduction_factor(ZKElement* element,
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::integ_point_reduction_factor(ZKElement* element,
                                                                                       ZKGeometry* geometry,
                                                                                       ZKObjectHeap& heap, int ip) {
   // The shape functions keep the current point in the object: each call works on its own copy.
@@ -329,8 +336,8 @@ double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::integ_point_reduction_f
 
 // ---- the element computation ----
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElementGroup* group, ZKElement* element,
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element(ZKElementGroup* group, ZKElement* element,
                                                                          ZKGlobalVector* displacements,
                                                                          unsigned request) {
   using namespace zk_iso;
@@ -617,8 +624,8 @@ inline bool has_element_load(AOp_UM<Op_UM<ZKObject*>>& list) {
 
 }  // namespace zk_iso
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_bcs(
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_load_to_rhs_bcs(
     int keep_local, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor,
     int initial_strains, int loads, int a, int b) {
   using namespace zk_iso;
@@ -838,8 +845,8 @@ inline int boundary_parts(int shape, int kind, const BoundaryPart*& parts, const
 
 }  // namespace zk_iso
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load_to_rhs_bcs(
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_boundary_load_to_rhs_bcs(
     ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor, int a, int b) {
   using namespace zk_iso;
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
@@ -1030,8 +1037,8 @@ void store_node_values(ZKDataAttr* node_data, AB_UM<int, int>& key, int node, in
 
 }  // namespace zk_iso
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(int group_index, int element_index,
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element_smooth(int group_index, int element_index,
                                                                                 ZKDataAttr* ip_data,
                                                                                 ZKDataAttr* node_data) {
   using namespace zk_iso;
@@ -1055,7 +1062,10 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
   } else if constexpr (Shape == 2 || Shape == 10) {
     C = 7u, edges = kEdges2, edge_count = 3;
   } else if constexpr (Shape == 1) {
+    // The longitudinal truss's middle node takes the mean of the ends.
+    static constexpr int kEdges1[][2] = {{1, 2}};
     C = 3u;
+    if constexpr (Ideal == TRUSS_ASYM) edges = kEdges1, edge_count = 1;
   }
   int n = std::min(number_of_nodes, Nodes);
   const int d = number_of_set_bits(C);
@@ -1181,8 +1191,59 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
   }
 }
 
-template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
-void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_integ_point_coords(const RM& nodal,
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+RMO* ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ring_bar_coords(ZKElement* element, double& t) {
+  ZKFEModel* model = zk_iso::current_model();
+  ZKGroupTmpHeap& heap = zk_iso::thread_heap();
+  const int at = heap.FindNoteF("ElementCoords", 0, 0, scratch_slots[zk_iso::ELEMENT_COORDS], 0);
+  RMO* X = at >= 1 ? dynamic_cast<RMO*>(static_cast<ZKObject*>(heap.GetAtF(at))) : nullptr;
+  if (X == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
+  ZKElementGroup* group = zk_iso::element_group(model, element);
+  ZKGeometry* geometry = group != nullptr ? zk_iso::group_geometry(model, group) : nullptr;
+  if (geometry != nullptr) t = geometry->get_thickness();
+  return X;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ring_bar_size(ZKElement* element, const RCV& direction,
+                                                                       double max_size) {
+  double t = 1.0;
+  RMO* X = ring_bar_coords(element, t);
+  const int rows = X->rows(), g = direction.rows();
+  if (g < rows) return 1.0;
+  const double d3 = g > rows && g >= 3 ? direction(3) : 0.0;
+  double lo = DBL_MAX, hi = -DBL_MAX;
+  for (int k = 1; k <= X->columns(); ++k) {
+    double p = 0.0;
+    for (int c = 1; c <= rows; ++c) p += (*X)(c, k) * direction(c);
+    for (double q : {p - 0.5 * t * d3, p + 0.5 * t * d3}) lo = std::min(lo, q), hi = std::max(hi, q);
+  }
+  double s = hi - lo;
+  if (max_size > 0.0) s = std::min(s, max_size);
+  return s * gamma_ref;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+double ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ring_bar_max_size(ZKElement* element, double max_size) {
+  double t = 0.0;
+  RMO* X = ring_bar_coords(element, t);
+  // The square root of the ring section's mean radius times t, or the longest distance
+  // between two nodes.
+  const double s1 = X->columns() >= 2 ? std::sqrt(std::fabs(0.5 * ((*X)(1, 1) + (*X)(1, 2)) * t)) : 0.0;
+  double s2 = 0.0;
+  for (int i = 1; i <= X->columns(); ++i)
+    for (int j = i + 1; j <= X->columns(); ++j) {
+      double d = 0.0;
+      for (int c = 1; c <= X->rows(); ++c) d += ((*X)(c, j) - (*X)(c, i)) * ((*X)(c, j) - (*X)(c, i));
+      s2 = std::max(s2, std::sqrt(d));
+    }
+  double size = std::max(s1, s2);
+  if (max_size > 0.0) size = std::min(size, max_size);
+  return size * gamma_ref;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_integ_point_coords(const RM& nodal,
                                                                                     AOp_UM<Op_UM<ZKObject*>>& heap,
                                                                                     RM& points, int flag, ZKElement*) {
   // The shape functions keep the current point in the object: each call works on its own copy.
@@ -1206,6 +1267,6 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>::calculate_integ_point_coo
   }
 }
 
-ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class Interp, class Integ, int Ideal, int Nodes, int Shape>),
-                             (ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape>), ZKIsoElement, ZKElementType,
+ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>),
+                             (ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>), ZKIsoElement, ZKElementType,
                              (Ideal == GAP_2D || Ideal == GAP_3D ? 3 : 2), "ZKIsoElement<>::classZKIsoElement")

@@ -6,7 +6,11 @@
 //   S::dofs                            dofs per node, the size of the interface frame;
 //   S::face1(k), S::face2(k)           the nodes of pair k on face 1 and on face 2;
 //   S::thickness(model, group)         the measure across the mid-line or mid-surface;
-//   S::plane                           the smoothing refuses a model in space.
+//   S::plane                           the smoothing refuses a model in space;
+//   S::ring (optional, true)           the gap of an axisymmetric model: every point
+//                                      weighs its ring 2 pi r (r of the mid-line point)
+//                                      instead of the thickness, and the initial gap is
+//                                      the pairs' distance whichever face lies outside.
 // A library defines the members of its instances with ZK_ISO_GAP_DEFINE.
 #pragma once
 
@@ -33,6 +37,30 @@ struct Counts {
   static constexpr unsigned dof_key = (1u << S::dofs) - 1u;  // the translations of a node
   static constexpr int e = S::dofs * S::nodes;               // element dofs
 };
+
+template <class S>
+constexpr bool is_ring() {
+  if constexpr (requires { S::ring; })
+    return S::ring;
+  else
+    return false;
+}
+
+// The measure across the mid-line at the point of shape values h: the thickness t, or
+// for a ring gap 2 pi r = pi sum_k h_k (r of pair k's two nodes).
+template <class S>
+double point_measure(ZKFEModel* model, ZKElement* element, const RCV& h, double t) {
+  if constexpr (is_ring<S>()) {
+    double s = 0.0;
+    for (int k = 1; k <= S::nodes / 2 && k <= h.rows(); ++k)
+      s += h(k) * (zk_ideal::node_coord(model, element, S::face1(k), 1) +
+                   zk_ideal::node_coord(model, element, S::face2(k), 1));
+    return 3.141592653589793 * s;
+  } else {
+    (void)model, (void)element, (void)h;
+    return t;
+  }
+}
 
 // Row c of the frame T times the vector d.
 template <int D>
@@ -209,7 +237,10 @@ void add_initial_gap(ZKFEModel* model, ZKElement* element, const RM& T, RCV& u) 
     if ((mask & Counts<S>::dof_key) == 0) continue;
     double d[D] = {};
     for (int c = 1; c <= D; ++c)
-      if (is_set_bit(mask, c)) d[c - 1] = reference(m, c) - reference(p, c);
+      if (is_set_bit(mask, c)) {
+        d[c - 1] = reference(m, c) - reference(p, c);
+        if constexpr (is_ring<S>()) d[c - 1] = std::fabs(d[c - 1]);
+      }
     for (int c = 1; c <= D; ++c) {
       const double dl = frame_row_times<D>(T, c, d);
       u(D * (m - 1) + c) += dl / 2.0;
@@ -346,7 +377,7 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
     sd.calculate_space_derivatives(heap, *X);
     const double det = sd.det_jacobian;
     check_jacobian(model, &type, group, element, det);
-    const double w = t * weights(j) * det;
+    const double w = point_measure<S>(model, element, h, t) * weights(j) * det;
     if (kinematics) {
       RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
       type.calculate_b(&h, nullptr, dhdx, *B, nullptr, Nodes, *X, u);
@@ -501,7 +532,7 @@ void smooth(G& type, int group_index, int element_index, ZKDataAttr* ip_data, ZK
     sd.calculate_deriv_h(heap);
     sd.calculate_space_derivatives(heap, X);
     check_jacobian(model, &type, group, element, sd.det_jacobian);
-    const double Gw = t * weights(i) * sd.det_jacobian;
+    const double Gw = point_measure<S>(model, element, h, t) * weights(i) * sd.det_jacobian;
     V += Gw;
     key(3) = i;
     unsigned depth = 0;

@@ -3,7 +3,12 @@
 #include "ZKElements/ZKIsoElements_2D_Extended.h"
 
 #include "ZKIsoElement/ZKIsoElementImpl.h"
+#include "ZKIsoElement/ZKIsoGap_ASym.h"
 
+template class ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, GAP_2D, 4, 3, 1>;
+template class ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, GAP_2D, 6, 3, 1>;
+template class ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, TRUSS_ASYM, 2, 1>;
+template class ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, TRUSS_ASYM, 3, 1>;
 template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, AXISYMMETRIC, 4, 3>;
 template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, PLANE_2D, 5, 3>;
 template class ZKIsoElement<ZKSpaceInterpolation<3>, ZKSpaceIntegration<3>, AXISYMMETRIC, 5, 3>;
@@ -24,6 +29,10 @@ template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, PLAN
 template class ZKIsoElement<ZKSpaceInterpolation<2>, ZKSpaceIntegration<2>, AXISYMMETRIC, 6, 2>;
 template class ZKIsoElement<ZKSpaceInterpolation<1>, ZKSpaceIntegration<1>, TRUSS_2D, 3, 1>;
 
+IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoGap4_ASym", ZKIsoGap4_ASym)
+IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoGap6_ASym", ZKIsoGap6_ASym)
+IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoLongitudinalTruss2_ASym", ZKIsoLongitudinalTruss2_ASym)
+IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoLongitudinalTruss3_ASym", ZKIsoLongitudinalTruss3_ASym)
 IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoQuad4_ASym", ZKIsoQuad4_ASym)
 IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoQuad5_2D", ZKIsoQuad5_2D)
 IMPLEMENT_TEMPLATE_CLASS_NAME("ZKIsoQuad5_ASym", ZKIsoQuad5_ASym)

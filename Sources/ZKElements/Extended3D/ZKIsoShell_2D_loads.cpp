@@ -51,36 +51,6 @@ void assemble(ZKFEModel* model, ZKGlobalVector* rhs, ZKElementGroup* group, ZKEl
   zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element), v);
 }
 
-// A copy of an element group that carries only what a face or edge element reads of its
-// group (ids of the group, geometry, material and type definition, name, activity): the
-// ids are set without entering the model's id maps and cleared before it goes.
-class PrivateGroup {
- public:
-  explicit PrivateGroup(const ZKElementGroup& shared) {
-    set(group.group_id, shared.group_id.get_data_id_value());
-    set(group.geometry, shared.geometry.get_data_id_value());
-    set(group.material, shared.material.get_data_id_value());
-    set(group.element_type, shared.element_type.get_data_id_value());
-    group.name = shared.name;
-    group.activity = shared.activity;
-    group.construction_time = shared.construction_time;
-  }
-  ~PrivateGroup() {
-    *group.group_id.get_data_id_ptr() = 0;
-    *group.geometry.get_data_id_ptr() = 0;
-    *group.material.get_data_id_ptr() = 0;
-    *group.element_type.get_data_id_ptr() = 0;
-  }
-  PrivateGroup(const PrivateGroup&) = delete;
-  PrivateGroup& operator=(const PrivateGroup&) = delete;
-  ZKElementGroup group;
-
- private:
-  template <class Id>
-  static void set(Id& id, int value) {
-    *id.get_data_id_ptr() = value;
-  }
-};
 
 }  // namespace
 
@@ -233,7 +203,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
   static constexpr int kTriangleEdges[3][3] = {{1, 2, 4}, {2, 3, 5}, {3, 1, 6}};
   static constexpr int kQuadEdges[4][3] = {{1, 2, 5}, {2, 3, 6}, {3, 4, 7}, {4, 1, 8}};
   std::unique_ptr<ZKElementType> part_type;
-  std::unique_ptr<PrivateGroup> private_group;
+  std::unique_ptr<zk_face_load::PrivateGroup> private_group;
   CString part_name;
   RCV result;
   result.resize(mixed_size(element, N));
@@ -241,16 +211,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
   bool computed = false;
   try {
     for (int position = 0; ZKElementBoundaryLoad* load = zk_face_load::next_boundary_load(list, position);) {
-      if (load->nodes_name.IsEmpty()) continue;
-      AB_UM<int, int>* ids = zk_face_load::node_list(model, load);
-      if (ids == nullptr) continue;
-      const int nodes = element->incidences.GetSize();
-      if (nodes > 32) throw_zk(ZKException, 303, "number_of_element_nodes<=8*sizeof(ZKInt)");
-      unsigned mask = load->boundary_node_key;
-      if (mask == 0) {
-        mask = zk_face_load::loaded_nodes(*ids, element, nodes);
-        load->boundary_node_key = mask;
-      }
+      const unsigned mask = zk_face_load::load_node_mask(model, load, element);
       if (mask == 0) continue;
       const int kind = load->boundary_type != 0 ? load->boundary_type : 2;
       const int edges = triangle ? 3 : 4;
@@ -293,7 +254,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
           const CString name = CString(kind == 2 ? (triangle ? "ZKIsoTriangle" : "ZKIsoQuad") : "ZKIsoTruss") +
                                std::to_string(k).c_str() + "_3D";
           zk_face_load::part_type(part_type, part_name, name);
-          if (private_group == nullptr) private_group = std::make_unique<PrivateGroup>(*group);
+          if (private_group == nullptr) private_group = std::make_unique<zk_face_load::PrivateGroup>(*group);
           ZKElement part_element;
           zk_face_load::set_part_nodes(part_element, element, S, k, true);
           if (zk_face_load::distinct_nodes(element, S, k) >= (kind == 2 ? 3 : 2)) {

@@ -1,0 +1,257 @@
+// The ring elements of axisymmetric models through the console host: the one-node and
+// two-node hoop trusses, the longitudinal trusses and the axisymmetric gaps of the
+// extended 2D element library, each against its closed form, and with eight threads as
+// with one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleRunTest;
+using zk_console_test::node_table;
+using zk_console_test::number;
+
+class AxisymmetricRingsConsoleTest : public ConsoleRunTest {
+ protected:
+  // The job once with one thread and once with eight: the same displacements.
+  void run_with_threads(const std::string& text, std::map<int, std::vector<double>>& u) {
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    u = node_table(out, "DISPLACEMENTS", 2);
+    ASSERT_FALSE(u.empty()) << out;
+    std::ofstream(input) << text;
+    ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/num_threads=8", input.string()},
+                                        &output),
+              0)
+        << output;
+    EXPECT_EQ(node_table(job_file("job.out"), "DISPLACEMENTS", 2), u);
+  }
+};
+
+const char* const kHead =
+    "TASK SPACE AXISYMMETRIC\n"
+    "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n";
+
+std::string hold(int node, int dof) {
+  return " NODE " + std::to_string(node) + " DOF " + std::to_string(dof) + " VALUE 0";
+}
+
+// ---- hoop trusses ----
+
+// Rings of radius R_k = 1 + k / 4 (k = 0..15) under the internal line pressure p = 0.5 per
+// unit of circumference: the hoop force p R, the hoop strain p R / (E A) and the radial
+// displacement p R^2 / (E A). The one-node ring has the area A = 0.02 and takes the total
+// ring load 2 pi R p at its node; the two-node band of height h = 0.5 and wall t = 0.02
+// (A = t per unit height) takes either half of 2 pi R p h at each node, or the pressure
+// as a boundary load on its chord (LOAD BOUNDARY EDGE X p), which the plane truss
+// integrates along the chord and the band turns into the ring's load. The axial dofs
+// carry nothing and are held. The rings are independent and their displacements 0.025 R^2
+// have at most seven decimals, which the output prints in full: each is exact, and so is
+// the hoop stress p R / A that the rings smooth onto their nodes.
+TEST_F(AxisymmetricRingsConsoleTest, HoopRingsUnderInternalPressureStretchByPRSquaredOverEA) {
+  const double E = 1000.0, A = 0.02, p = 0.5, h = 0.5;
+  enum Form { ONE_NODE, BAND_NODAL, BAND_BOUNDARY };
+  for (const Form form : {ONE_NODE, BAND_NODAL, BAND_BOUNDARY}) {
+    SCOPED_TRACE(form == ONE_NODE ? "one node" : form == BAND_NODAL ? "band, nodal loads" : "band, boundary load");
+    const bool band = form != ONE_NODE;
+    const int rings = 16, per = band ? 2 : 1;
+    std::string joints = "JOINT COORDINATES", incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(per);
+    std::string supports = "  SUPPORT SIMPLE", loads, selection = "SELECTION \"wall\" LIST";
+    std::vector<double> radius(rings * per + 1);
+    for (int k = 0; k < rings; ++k) {
+      const double R = 1.0 + k / 4.0;
+      incidences += " " + std::to_string(k + 1);
+      for (int j = 1; j <= per; ++j) {
+        const int node = per * k + j;
+        radius[node] = R;
+        joints += " " + std::to_string(node) + " " + number(R) + " " + number((j - 1) * h);
+        incidences += " " + std::to_string(node);
+        supports += hold(node, 2);
+        selection += " " + std::to_string(node);
+        const double F = band ? M_PI * R * p * h : 2 * M_PI * R * p;
+        if (form != BAND_BOUNDARY)
+          loads += "  LOAD SIMPLE NODE " + std::to_string(node) + " DOF 1 VALUE " + number(F) + "\n";
+      }
+    }
+    if (form == BAND_BOUNDARY) loads = "  LOAD BOUNDARY GROUP 1 NODES \"wall\" EDGE X " + number(p) + "\n";
+    const std::string text =
+        std::string(kHead) + "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"" +
+        (band ? "ZKCircumferentialTruss2_ASym" : "ZKCircumferentialTruss_ASym") + "\" LINEAR\n" +
+        (band ? "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS " + number(A) + "\n"
+              : "GEOMETRY ID 1 NAME \"hoop\" TYPE \"Truss\" AREA " + number(A) + "\n") +
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" + joints + "\n" + incidences + "\n" + selection +
+        " ;\nLOAD CASE 1 NAME \"pressure\"\n" + supports + "\n" + loads +
+        "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+        "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+        "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n";
+    std::map<int, std::vector<double>> u;
+    ASSERT_NO_FATAL_FAILURE(run_with_threads(text, u));
+    ASSERT_EQ(u.size(), static_cast<size_t>(rings * per)) << out;
+    // The hoop stress p R / A, smoothed onto every node of the ring.
+    const auto stress = zk_console_test::request_table(out, "STRESS", 3);
+    ASSERT_EQ(stress.size(), static_cast<size_t>(rings * per)) << out;
+    for (const auto& [key, values] : stress) {
+      const double R = 1.0 + (key[1] - 1) / 4.0, expected = p * R / A;
+      EXPECT_NEAR(values[0], expected, 1e-9 * expected) << "element " << key[1] << " node " << key[2];
+    }
+    for (const auto& [node, values] : u) {
+      const double R = radius[static_cast<size_t>(node)], expected = p * R * R / (E * A);
+      EXPECT_NEAR(values[0], expected, 1e-9 * expected) << "node " << node << " at R " << R;
+      EXPECT_EQ(values[1], 0.0) << "node " << node;
+    }
+  }
+}
+
+// A one-node ring on the axis has no hoop strain u / r: the element computation refuses it
+// with its label (message 312) instead of dividing by its radius.
+TEST_F(AxisymmetricRingsConsoleTest, HoopRingOnTheAxisIsRefused) {
+  const std::string text = std::string(kHead) +
+                           "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"ZKCircumferentialTruss_ASym\" LINEAR\n"
+                           "GEOMETRY ID 1 NAME \"hoop\" TYPE \"Truss\" AREA 0.02\n"
+                           "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                           "JOINT COORDINATES 1 1 0  2 0 0\nELEMENT INCIDENCES NNODES 1 1 1  2 2\n"
+                           "LOAD CASE 1 NAME \"pressure\"\n  SUPPORT SIMPLE" +
+                           hold(1, 2) + hold(2, 2) +
+                           "\n  LOAD SIMPLE NODE 1 DOF 1 VALUE 1\n"
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  run_job(text);
+  EXPECT_NE(msg.find("Negative or zero value of element volume"), std::string::npos) << msg << output;
+  EXPECT_EQ(out.find("Output data for request: DISPLACEMENTS"), std::string::npos) << out;
+}
+
+// ---- longitudinal trusses ----
+
+// A bar along the axis direction at radius R = 3 (a cylindrical band of section A = 0.01 per
+// unit of circumference), length L = 2, pulled by the total ring force F = 6 at its top:
+// the band carries F / (2 pi R A) and stretches by F L / (2 pi R E A); a three-node bar
+// stretches linearly, its middle node by half. The radial dofs are held; the output's
+// rounding (seven decimals) is well within 1e-5 of the value.
+TEST_F(AxisymmetricRingsConsoleTest, LongitudinalTrussStretchesAsItsBandOfRevolution) {
+  const double E = 1000.0, A = 0.01, R = 3.0, L = 2.0, F = 6.0;
+  const double top = F * L / (2 * M_PI * R * E * A);
+  for (const int nodes : {2, 3}) {
+    SCOPED_TRACE(std::to_string(nodes) + " nodes");
+    std::string joints = "JOINT COORDINATES 1 " + number(R) + " 0  2 " + number(R) + " " + number(L);
+    std::string incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(nodes) + " 1 1 2";
+    std::string supports = "  SUPPORT SIMPLE" + hold(1, 1) + hold(1, 2) + hold(2, 1);
+    if (nodes == 3) {
+      joints += "  3 " + number(R) + " " + number(L / 2);
+      incidences += " 3";
+      supports += hold(3, 1);
+    }
+    const std::string text = std::string(kHead) + "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<" +
+                             std::string(static_cast<size_t>(nodes), 'x') +
+                             ">\" LINEAR\n"
+                             "GEOMETRY ID 1 NAME \"band\" TYPE \"Truss\" AREA " +
+                             number(A) +
+                             "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" + joints + "\n" + incidences +
+                             "\nLOAD CASE 1 NAME \"pull\"\n" + supports + "\n  LOAD SIMPLE NODE 2 DOF 2 VALUE " +
+                             number(F) +
+                             "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    std::map<int, std::vector<double>> u;
+    ASSERT_NO_FATAL_FAILURE(run_with_threads(text, u));
+    ASSERT_EQ(u.count(2), 1u) << out;
+    EXPECT_NEAR(u.at(2)[1], top, 1e-5 * top) << out;
+    if (nodes == 3) EXPECT_NEAR(u.at(3)[1], top / 2, 1e-5 * top) << out;
+  }
+}
+
+// ---- the axisymmetric gap ----
+
+// The long thick cylinder a = 1, b = 2 under the internal pressure p = 10, E 1000, nu 0.3, in
+// two rings a..c and c..b (c = 1.5) of four cells each, joined at r = c by axisymmetric gaps
+// of a Mohr-Coulomb interface of normal stiffness K = 1e4 (strengths far above the
+// stresses), the slice 0 <= z <= 0.25 held axially at both faces (plane strain). Each ring
+// follows Lame under its own pressures, a cylinder ri..ro under pi inside and po outside:
+//   u(r) = (1 + nu) / E ((1 - 2 nu) C1 r + C2 / r),
+//   C1 = (pi ri^2 - po ro^2) / (ro^2 - ri^2), C2 = (pi - po) ri^2 ro^2 / (ro^2 - ri^2),
+// and the joint pressure q opens the gap by -q / K: u_outer(c) - u_inner(c) = -q / K, which
+// gives q. The joint's compliance moves the displacements by about 5 %, so it is only right
+// when every gap point carries its ring 2 pi c. Quadratic rings with six-node gaps are
+// within 0.05 %, linear rings with four-node gaps within 1 %.
+TEST_F(AxisymmetricRingsConsoleTest, ThickCylinderJoinedByAxisymmetricGapsFollowsLame) {
+  const double E = 1000.0, nu = 0.3, a = 1.0, b = 2.0, c = 1.5, H = 0.25, p = 10.0, K = 1e4;
+  auto cylinder = [&](double ri, double ro, double pi, double po, double r) {
+    const double C1 = (pi * ri * ri - po * ro * ro) / (ro * ro - ri * ri);
+    const double C2 = (pi - po) * ri * ri * ro * ro / (ro * ro - ri * ri);
+    return (1 + nu) / E * ((1 - 2 * nu) * C1 * r + C2 / r);
+  };
+  // The joint condition is linear in q.
+  auto mismatch = [&](double q) { return cylinder(c, b, q, 0.0, c) - cylinder(a, c, p, q, c) + q / K; };
+  const double joint = -mismatch(0.0) / (mismatch(1.0) - mismatch(0.0));
+  auto lame = [&](double r, bool outer) {
+    return outer ? cylinder(c, b, joint, 0.0, r) : cylinder(a, c, p, joint, r);
+  };
+  struct Case {
+    int solid_nodes, gap_nodes;
+    double tolerance;
+  };
+  for (const Case k : {Case{8, 6, 5e-4}, Case{4, 4, 1e-2}}) {
+    SCOPED_TRACE(std::to_string(k.solid_nodes) + "-node rings, " + std::to_string(k.gap_nodes) + "-node gaps");
+    const bool quadratic = k.solid_nodes == 8;
+    const int cells = 4;
+    // Nodes: ring s (0 inner, 1 outer), column i (half steps), row j (0, 1 mid, 2 top).
+    std::map<int, std::pair<double, double>> nodes;
+    auto id = [&](int s, int i, int j) {
+      const int n = 1000 * s + 10 * i + j + 1;
+      const double r0 = s == 0 ? a : c, r1 = s == 0 ? c : b;
+      nodes[n] = {r0 + i * (r1 - r0) / (2 * cells), j * H / 2};
+      return n;
+    };
+    std::string solids = "ELEMENT INCIDENCES NNODES " + std::to_string(k.solid_nodes);
+    int element = 0;
+    for (int s = 0; s < 2; ++s)
+      for (int e = 0; e < cells; ++e) {
+        const int l = 2 * e, m = l + 1, r = l + 2;
+        std::vector<int> q = {id(s, l, 0), id(s, r, 0), id(s, r, 2), id(s, l, 2)};
+        if (quadratic) q.insert(q.end(), {id(s, m, 0), id(s, r, 1), id(s, m, 2), id(s, l, 1)});
+        solids += " " + std::to_string(++element);
+        for (int n : q) solids += " " + std::to_string(n);
+      }
+    // Face 1: the outer ring's inner face (nodes 1, 2 and 5 bottom, top, middle); face 2
+    // the inner ring's outer face (4 facing 1, 3 facing 2, 6 facing 5).
+    std::vector<int> gap = {id(1, 0, 0), id(1, 0, 2), id(0, 2 * cells, 2), id(0, 2 * cells, 0)};
+    if (k.gap_nodes == 6) gap.insert(gap.end(), {id(1, 0, 1), id(0, 2 * cells, 1)});
+    std::string gaps = "ELEMENT INCIDENCES NNODES " + std::to_string(k.gap_nodes) + " 1";
+    for (int n : gap) gaps += " " + std::to_string(n);
+    std::string joints = "JOINT COORDINATES", supports = "  SUPPORT SIMPLE", inner = "SELECTION \"inner\" LIST";
+    for (const auto& [n, q] : nodes) {
+      joints += " " + std::to_string(n) + " " + number(q.first) + " " + number(q.second);
+      if (q.second == 0.0 || q.second == H) supports += hold(n, 2);
+      if (n < 1000 && (n - 1) / 10 == 0) inner += " " + std::to_string(n);
+    }
+    const std::string solid_type = quadratic ? "ZKIsoQuad<xxxxxxxx>" : "ZKIsoQuad<xxxx>";
+    const std::string gap_type = "ZKIsoGap<" + std::string(static_cast<size_t>(k.gap_nodes), 'x') + ">";
+    const std::string text =
+        "TASK SPACE AXISYMMETRIC\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+        "MATERIAL ID 1 NAME \"steel\" TYPE \"ZKASymElastIsotropic\" E 1000 MU 0.3\n"
+        "MATERIAL ID 2 NAME \"joint\" TYPE \"ZK2DInterface\" K_NN 1e4 K_TT 1e4 K_NN_MIN 1 K_TT_MIN 1 FT 1e6 "
+        "COHESION 1e6 FRICTION 0.5 TENSION_ELIPS 0\n"
+        "ELEMENT TYPE ID 1 NAME \"rings\" TYPE \"" +
+        solid_type + "\" LINEAR\nELEMENT TYPE ID 2 NAME \"joints\" TYPE \"" + gap_type +
+        "\" LINEAR\n"
+        "GEOMETRY ID 1 NAME \"section\" TYPE \"2D\" THICKNESS 1\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
+        joints + "\n" + solids + "\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 2 GEOMETRY 1\n" + gaps + "\n" + inner +
+        " ;\nLOAD CASE 1 NAME \"pressure\"\n" + supports + "\n  LOAD BOUNDARY GROUP 1 NODES \"inner\" EDGE X " +
+        number(p) +
+        "\nSET NEWTON-RAPHSON FULL_NR ITERATION 20\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+        "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    std::map<int, std::vector<double>> u;
+    ASSERT_NO_FATAL_FAILURE(run_with_threads(text, u));
+    for (const auto& [n, q] : nodes) {
+      ASSERT_EQ(u.count(n), 1u) << "node " << n << "\n" << out;
+      const double expected = lame(q.first, n > 1000);
+      EXPECT_NEAR(u.at(n)[0], expected, k.tolerance * expected) << "node " << n << " at r " << q.first;
+      EXPECT_NEAR(u.at(n)[1], 0.0, k.tolerance * expected) << "node " << n;
+    }
+  }
+}
+
+}  // namespace
