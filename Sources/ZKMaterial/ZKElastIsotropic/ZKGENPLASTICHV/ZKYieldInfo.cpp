@@ -21,17 +21,24 @@ const char* ZKMaterialExtendedAExc::get_exception_class_msg() const { return "ZK
 
 const AFX_STRING_RESOURCE ZKMaterials_Extended_A_string_table[] = {
     {100, "ZKMaterials_Extended_A"},
+    {101, "Warning: Snap back on the constitutive/material level. Decrease element size or post-peak softening. "
+          "Problem detected in material id %1, group %4, element %3, ip %2, band size %5."},
     {301, "ZK5ParamYieldF::project_stress_on_f - division by zero"},
     {302, "Return mapping failed: the return line misses the yield surface."},
     {303, "Illegal value of compressive strength. New value = %1, Old value = %2."},
     {304, "Snap back on the constitutive/material level. Decrease element size or post-peak softening."},
     {305, "Material ZKFractRankine cannot change material parameter %1."},
     {306, "Tensile strength in plastic part less then tensile strength in fracturing part in material model %1."},
+    {307, "FC0 in material model %1 is too small causing the initial tensile strength in the plastic part to be "
+          "below the one in fracture part. The two surface may not intersect each other."},
     {308, "FC0 greater then FC in material %1."},
+    {309, "Plastic surface and fracture surface in fracture plastic material %1 do not intersect. This can be due "
+          "to too low value of FC0 or too high FT."},
     {310, "Tensile strength in fracture-plastic model should be less than half of the compressive strength."},
     {311, "Material ZK3DNonLinCementitious2Variable cannot change material parameter %1."},
     {312, "Illegal value of shear retention factor: %1"},
     {313, "Illegal value of ISOFT parameter: %1"},
+    {314, "Error in User material: %1"},
 };
 const int ZKMaterials_Extended_A_string_count =
     static_cast<int>(sizeof(ZKMaterials_Extended_A_string_table) / sizeof(ZKMaterials_Extended_A_string_table[0]));
