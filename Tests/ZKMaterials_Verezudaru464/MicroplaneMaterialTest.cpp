@@ -132,8 +132,9 @@ TEST(MicroplaneM4Test, SmallStrainsGiveTheElasticStress) {
 TEST(MicroplaneM4Test, UniaxialTensionAndCompressionPaths) {
   ZKVerezudaru4 m;
   setup(m, 32173.0, 0.18);
-  // The tensile boundary of M4 is E K1 C1 = 3.0 on the planes across the load.
-  expect_uniaxial_paths(m, 1.5, 4.5, 15.0, 120.0);
+  // The tensile boundary of M4 is E K1 C1 = 3.0 on the planes across the load; the
+  // constants are those of a normal concrete of about 2.7 and 35 MPa.
+  expect_uniaxial_paths(m, 2.2, 3.2, 28.0, 42.0);
 }
 
 TEST(MicroplaneM7Test, SmallStrainsGiveTheElasticStress) {
@@ -145,7 +146,8 @@ TEST(MicroplaneM7Test, SmallStrainsGiveTheElasticStress) {
 TEST(MicroplaneM7Test, UniaxialTensionAndCompressionPaths) {
   ZKMicroplane7 m;
   setup(m, 25000.0, 0.18);
-  expect_uniaxial_paths(m, 1.0, 8.0, 15.0, 150.0);
+  // A stronger concrete of about 3.2 and 54 MPa.
+  expect_uniaxial_paths(m, 2.6, 3.8, 45.0, 65.0);
 }
 
 // Volumetric stress of the committed history equals the mean stress (M4).

@@ -116,7 +116,7 @@ class ZKVerezudaru4 : public ZKMicroplaneElastic {
   void reset_state(ZKMaterState& state) const override;
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
   double calculate_equivalent_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const;
-  void tangent_stiff(ZKMaterPoint& point, RM& K) override;
+  // The stiffness is the elastic template's.
   void register_output_data(const CString& suffix) const override;
 
   // Instances in the process; the first initialises the kernel, the last releases it.
