@@ -205,6 +205,24 @@ TEST(MicroplaneParametersTest, BadPlaneCountsBandsAndCrackCountsAreRefused) {
   EXPECT_EQ(out, 2.0);
   EXPECT_EQ(m7.get_parameter("C21", out), 1);
   EXPECT_EQ(out, 250.0);
+  out = -7.0;
+  EXPECT_EQ(m7.get_parameter("NP", out), 1);
+  EXPECT_EQ(out, -7.0);
+}
+
+TEST(MicroplaneM7Test, DataItemsFollowTheElasticOnes) {
+  ZKMicroplane7 m;
+  const int base = m.ZKMicroplaneElastic::number_of_items();
+  EXPECT_EQ(m.number_of_items(), base + 8);
+  EXPECT_EQ(m.item_label(base + 1), CString("NP"));
+  EXPECT_EQ(m.item_type(base + 1), 3);
+  EXPECT_EQ(*static_cast<int32_t*>(m.item_ptr(base + 1)), 37);
+  EXPECT_EQ(m.item_label(base + 6), CString("K5"));
+  EXPECT_EQ(*static_cast<double*>(m.item_ptr(base + 6)), 0.0001);
+  EXPECT_EQ(m.item_label(base + 8), CString("BAND_C"));
+  EXPECT_EQ(m.item_label(base + 9), CString("UNKNOWN"));
+  EXPECT_EQ(m.item_ptr(base + 9), nullptr);
+  EXPECT_EQ(m.description(), CString("Bazant Microplane Material version M7"));
 }
 
 // The kernel data: the tables of each plane set and the columns for more threads.

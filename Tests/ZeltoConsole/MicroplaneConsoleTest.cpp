@@ -119,4 +119,19 @@ TEST_F(MicroplaneConsoleTest, OneAndEightThreadsPrintTheSameFigures) {
   }
 }
 
+// The types exist only after the library is loaded; a plane count without a table is
+// refused at its value.
+TEST_F(MicroplaneConsoleTest, TypesNeedTheLibraryAndKnownPlaneCounts) {
+  EXPECT_EQ(run_job("TASK DIMENSION 3\nMATERIAL ID 1 NAME \"c\" TYPE \"ZKVerezudaru4\" E 30000\n"), 1);
+  EXPECT_NE(msg.find("Illegal (unregistered) entity: ZKVerezudaru4"), std::string::npos) << msg;
+  EXPECT_EQ(run_job("TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+                    "MATERIAL ID 1 NAME \"c\" TYPE \"ZKMicroplane7\" E 30000 NP 61\n"),
+            1);
+  EXPECT_NE(msg.find("Illegal real number: 61"), std::string::npos) << msg;
+  EXPECT_EQ(run_job("TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+                    "MATERIAL ID 1 NAME \"c\" TYPE \"ZKVerezudaru4\" E 30000 RADIAL_CRACKS 0\n"),
+            1);
+  EXPECT_NE(msg.find("Illegal real number: 0"), std::string::npos) << msg;
+}
+
 }  // namespace

@@ -155,6 +155,47 @@ int ZKMicroplane7::get_parameter(const CString& name, double& value) {
   return 0;
 }
 
+int ZKMicroplane7::change_parameter(const CString& name, double& value) {
+  const int result = set_parameter(name, value);
+  calculate_elast_stiff();
+  calculate_elast_compl();
+  return result;
+}
+
+// After the elastic items: NP, K1 ... K5 and the two band widths.
+CString ZKMicroplane7::item_label(int item) const {
+  const int own = item - ZKMicroplaneElastic::number_of_items();
+  if (own < 1) return ZKMicroplaneElastic::item_label(item);
+  static const char* const labels[] = {"NP", "K1", "K2", "K3", "K4", "K5", "BAND_T", "BAND_C"};
+  return own <= 8 ? CString(labels[own - 1]) : CString("UNKNOWN");
+}
+
+int ZKMicroplane7::item_type(int item) const {
+  const int own = item - ZKMicroplaneElastic::number_of_items();
+  if (own < 1) return ZKMicroplaneElastic::item_type(item);
+  return own == 1 ? 3 : own <= 8 ? 5 : 0;
+}
+
+CString ZKMicroplane7::item_units(int item) const {
+  const int own = item - ZKMicroplaneElastic::number_of_items();
+  if (own < 1) return ZKMicroplaneElastic::item_units(item);
+  if (own > 8) return "";
+  if (own <= 6) return "None";
+  const ZKFEModel* model = FE_Model_Ptr.get();
+  return model != nullptr ? model->units[ZK_UNITS_LENGTH].name : CString();
+}
+
+void* ZKMicroplane7::item_ptr(int item) const {
+  const int own = item - ZKMicroplaneElastic::number_of_items();
+  if (own < 1) return ZKMicroplaneElastic::item_ptr(item);
+  auto* self = const_cast<ZKMicroplane7*>(this);
+  if (own == 1) return &self->band.np;
+  if (own <= 6) return &self->k[own - 2];
+  if (own == 7) return &self->band.band_tension;
+  if (own == 8) return &self->band.band_compression;
+  return nullptr;
+}
+
 ZKMaterState* ZKMicroplane7::create_state() const {
   auto* state = new (std::nothrow) ZKVerezudaru4State;
   if (state == nullptr) throw_zk_m(ZKAllocExc, "ZKUtils_MFC", 401);
