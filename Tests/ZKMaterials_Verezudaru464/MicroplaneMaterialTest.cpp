@@ -163,6 +163,63 @@ TEST(MicroplaneM4Test, HistoryKeepsTheMeanStress) {
   EXPECT_EQ(state.sigma()(1), s(1));
 }
 
+// Past the tensile peak the point cracks across x: the crack record has the x normal,
+// half the size, an opening of the nonlinear strain over the size; the band strain
+// carries the localised part and the performance index the residual of the band.
+template <class Material>
+void expect_crack_across_x(Material& m) {
+  ZKSimpleMaterPoint p(m, kSize);
+  for (int k = 0; k < 40; ++k) uniaxial_step(m, p, 1e-5);
+  ZKVerezudaru4State& state = zk_microplane_state(p);
+  ZKCrackAttr& crack = state.crack_attr();
+  ASSERT_EQ(crack.number_of_cracks, 1);
+  EXPECT_NEAR(std::fabs(crack.at(1, 1)), 1.0, 1e-9);
+  EXPECT_NEAR(crack.at(1, 4), 0.5 * kSize, 1e-12);
+  EXPECT_NEAR(crack.at(1, 5), state.eps_nl()(1) * kSize, 1e-9 * kSize);
+  EXPECT_GT(crack.at(1, 5), 0.0);
+  EXPECT_NEAR(crack.at(1, 6), state.sigma()(1), 1e-9);
+  EXPECT_EQ(crack.at(1, 8), kSize);
+  // The band (0.02 of 0.1) takes the opening: its strain is about five times the total.
+  EXPECT_GT(state.eps_b()(1), 3.0 * state.eps()(1));
+  // Passes stop at a 1 % residual, or after 20 with a little more near the peak.
+  EXPECT_GT(state.perf_index(), 0.0);
+  EXPECT_LT(state.perf_index(), 0.05);
+  // A trial from the cracked state leaves every item as it was.
+  const double history = state.microplane_state()(2), band = state.eps_b()(1), cod = crack.at(1, 5);
+  RCV s;
+  m.calculate_response(vec({1e-4, 0, 0, 0, 0, 0}), ZKMaterial::TRIAL_STATE, p, s);
+  EXPECT_EQ(state.microplane_state()(2), history);
+  EXPECT_EQ(state.eps_b()(1), band);
+  EXPECT_EQ(crack.at(1, 5), cod);
+}
+
+TEST(MicroplaneM4Test, TensionCracksAcrossTheLoad) {
+  ZKVerezudaru4 m;
+  setup(m, 32173.0, 0.18);
+  expect_crack_across_x(m);
+}
+
+TEST(MicroplaneM7Test, TensionCracksAcrossTheLoad) {
+  ZKMicroplane7 m;
+  setup(m, 25000.0, 0.18);
+  expect_crack_across_x(m);
+}
+
+// With RATE 1 and no model time step the committed strain rates are zero.
+TEST(MicroplaneM4Test, RateWithoutTimeStepGivesZeroRates) {
+  ZKVerezudaru4 m;
+  setup(m, 32173.0, 0.18);
+  double rate = 1.0;
+  m.set_parameter("RATE", rate);
+  ZKSimpleMaterPoint p(m, kSize);
+  RCV s;
+  m.calculate_response(vec({1e-5, 0, 0, 0, 0, 0}), ZKMaterial::UPDATE_STATE, p, s);
+  ZKVerezudaru4State& state = zk_microplane_state(p);
+  EXPECT_EQ(state.strain_rate()(1), 0.0);
+  EXPECT_EQ(state.strain_rate()(2), 0.0);
+  EXPECT_NEAR(s(1), m.get_elast_stiff()(1, 1) * 1e-5, 1e-6);
+}
+
 template <class Material>
 void expect_refused(Material& m, const char* name, double value) {
   bool refused = false;
