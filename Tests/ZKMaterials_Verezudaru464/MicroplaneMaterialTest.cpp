@@ -40,14 +40,20 @@ RCV vec(const double (&d)[6]) {
   return v;
 }
 
-// One axial step with the lateral strains chosen (secant iterations) so that the two
-// lateral stresses stay zero; committed.
+// One step along the axis (0 or 2) with the lateral strains chosen (secant iterations)
+// so that the two lateral stresses stay zero; committed.
 template <class Material>
-double uniaxial_step(Material& m, ZKMaterPoint& p, double axial) {
+double uniaxial_step(Material& m, ZKMaterPoint& p, double axial, int axis = 0) {
   RCV s;
+  const int side = axis == 0 ? 2 : 1;
+  auto increment = [&](double x) {
+    RCV d = vec({x, x, x, 0, 0, 0});
+    d(axis + 1) = axial;
+    return d;
+  };
   auto lateral = [&](double x) {
-    m.calculate_response(vec({axial, x, x, 0, 0, 0}), ZKMaterial::TRIAL_STATE, p, s);
-    return s(2);
+    m.calculate_response(increment(x), ZKMaterial::TRIAL_STATE, p, s);
+    return s(side);
   };
   const double nu = m.mu;
   double x0 = -nu * axial, x1 = -0.9 * nu * axial;
@@ -56,8 +62,8 @@ double uniaxial_step(Material& m, ZKMaterPoint& p, double axial) {
     const double x2 = x1 - f1 * (x1 - x0) / (f1 - f0);
     x0 = x1, f0 = f1, x1 = x2, f1 = lateral(x1);
   }
-  m.calculate_response(vec({axial, x1, x1, 0, 0, 0}), ZKMaterial::UPDATE_STATE, p, s);
-  return s(1);
+  m.calculate_response(increment(x1), ZKMaterial::UPDATE_STATE, p, s);
+  return s(axis + 1);
 }
 
 template <class Material>
@@ -203,6 +209,24 @@ TEST(MicroplaneM7Test, TensionCracksAcrossTheLoad) {
   ZKMicroplane7 m;
   setup(m, 25000.0, 0.18);
   expect_crack_across_x(m);
+}
+
+// In a plane idealisation a crack across the out-of-plane axis shares its band with the
+// radial cracks: RADIAL_CRACKS 2 halves the size there, one across x keeps it.
+TEST(MicroplaneM4Test, RadialCracksDivideTheOutOfPlaneSize) {
+  for (const int axis : {0, 2}) {
+    ZKVerezudaru4 m;
+    setup(m, 32173.0, 0.18);
+    double cracks = 2.0;
+    m.set_parameter("RADIAL_CRACKS", cracks);
+    m.ideal_type = ZKIdealisationTypes::PLANE_STRESS;
+    ZKSimpleMaterPoint p(m, kSize);
+    for (int k = 0; k < 40; ++k) uniaxial_step(m, p, 1e-5, axis);
+    ZKCrackAttr& crack = zk_microplane_state(p).crack_attr();
+    ASSERT_GE(crack.number_of_cracks, 1) << axis;
+    EXPECT_NEAR(std::fabs(crack.at(1, 1 + axis)), 1.0, 1e-9) << axis;
+    EXPECT_NEAR(crack.at(1, 8), axis == 2 ? 0.5 * kSize : kSize, 1e-12) << axis;
+  }
 }
 
 // With RATE 1 and no model time step the committed strain rates are zero.

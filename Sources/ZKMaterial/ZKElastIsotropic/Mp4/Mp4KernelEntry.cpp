@@ -5,10 +5,9 @@
 
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/Mp4Kernel.h"
 
-void mp4_kernel_load(const int&, const int& np, const double& e, const double& nu, const double& k1,
-                     const double& k2, const double& k3, const double& k4, const double& fc, const int& rate,
-                     const double& rate_1, const double& rate_2, const double& dt, const double* hist,
-                     const double* c) {
+void mp4_kernel_load(const int&, const int& np, const double& e, const double& nu, const double& k1, const double& k2,
+                     const double& k3, const double& k4, const double& fc, const int& rate, const double& rate_1,
+                     const double& rate_2, const double& dt, const double* hist, const double* c) {
   mp4::Column* col = mp4::thread_column();
   if (col == nullptr) return;
   // Every call starts from the defaults, so no value of another material or call remains.

@@ -84,7 +84,8 @@ void c_norm_elastic(const CommonBlocksCppMicroplane7& b, const Moduli& m, const 
 }
 
 void c_norm(CommonBlocksCppMicroplane7& b, const Moduli& m, const Planes epsN, double sigV0, Planes F) {
-  b.c1_eff = b.c17 * std::exp(-b.c19 * pos(-sigV0 - b.c18) / m.EV) + b.c1 * std::tanh(b.c1_tanh_a * b.fib_v - b.c1_tanh_b);
+  b.c1_eff =
+      b.c17 * std::exp(-b.c19 * pos(-sigV0 - b.c18) / m.EV) + b.c1 * std::tanh(b.c1_tanh_a * b.fib_v - b.c1_tanh_b);
   double d = b.k1 * b.c3;
   if (sigV0 < 0.0) d = b.k1 * b.c3 - b.c4 * sigV0 / m.EV;
   for (int mu = 1; mu <= b.np; ++mu)
@@ -149,7 +150,8 @@ const double kA = 0.707106781187;
 
 bool plane_direction(int np, int mu, double& x, double& y, double& z, double& weight) {
   static const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  static const double diagonals[6][3] = {{kA, kA, 0}, {kA, -kA, 0}, {kA, 0, kA}, {kA, 0, -kA}, {0, kA, kA}, {0, kA, -kA}};
+  static const double diagonals[6][3] = {{kA, kA, 0},  {kA, -kA, 0}, {kA, 0, kA},
+                                         {kA, 0, -kA}, {0, kA, kA},  {0, kA, -kA}};
   if (mu < 1 || mu > np) return false;
   auto set3 = [&](const double* v) { x = v[0], y = v[1], z = v[2]; };
   if (np == 21) {
@@ -159,9 +161,12 @@ bool plane_direction(int np, int mu, double& x, double& y, double& z, double& we
     const int g = (mu - 10) / 4, i = (mu - 10) % 4;
     weight = 0.0250712367487;
     const double s2 = (i & 2) ? -1.0 : 1.0, s3 = (i & 1) ? -1.0 : 1.0;
-    if (g == 0) x = b, y = s2 * b, z = s3 * c;
-    else if (g == 1) x = b, y = s2 * c, z = s3 * b;
-    else x = c, y = s2 * b, z = s3 * b;
+    if (g == 0)
+      x = b, y = s2 * b, z = s3 * c;
+    else if (g == 1)
+      x = b, y = s2 * c, z = s3 * b;
+    else
+      x = c, y = s2 * b, z = s3 * b;
     return true;
   }
   if (np == 28) {
@@ -185,10 +190,14 @@ bool plane_direction(int np, int mu, double& x, double& y, double& z, double& we
     const double s = 0.335154591939, t = 0.88053551831, u = 0.57735026919;
     const int i = (mu - 22) % 4;
     const double s2 = (i & 2) ? -1.0 : 1.0, s3 = (i & 1) ? -1.0 : 1.0;
-    if (mu <= 25) x = s, y = s2 * s, z = s3 * t;
-    else if (mu <= 29) x = s, y = s2 * t, z = s3 * s;
-    else if (mu <= 33) x = t, y = s2 * s, z = s3 * s;
-    else x = u, y = s2 * u, z = s3 * u;
+    if (mu <= 25)
+      x = s, y = s2 * s, z = s3 * t;
+    else if (mu <= 29)
+      x = s, y = s2 * t, z = s3 * s;
+    else if (mu <= 33)
+      x = t, y = s2 * s, z = s3 * s;
+    else
+      x = u, y = s2 * u, z = s3 * u;
     weight = mu <= 33 ? 0.0167770909156 : 0.0188482309508;
     return true;
   }
@@ -236,7 +245,7 @@ void setsystem(CommonBlocksCppMicroplane7& b, int np) {
     double l[3] = {n[1] * m[2] - n[2] * m[1], n[2] * m[0] - n[0] * m[2], n[0] * m[1] - n[1] * m[0]};
     len = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
     for (double& v : l) v /= len;
-    auto tensor = [&](double (&q)[7], const double* a) {
+    auto tensor = [&](double(&q)[7], const double* a) {
       q[1] = n[0] * a[0], q[2] = n[1] * a[1], q[3] = n[2] * a[2];
       q[4] = (n[0] * a[1] + n[1] * a[0]) / 2.0;
       q[5] = (n[1] * a[2] + n[2] * a[1]) / 2.0;
@@ -341,9 +350,9 @@ void M7fMaterial(CommonBlocksCppMicroplane7& b, int& flag, const double* eps0, c
 
 }  // namespace m7
 
-m7::CommonBlocksCppMicroplane7& M7FMATERIAL_INITIALIZE(int thread, int, int np, double e, double nu,
-                                                       const double* k, double fc, int rate, double, double,
-                                                       double dt, const double* history, const double* c) {
+m7::CommonBlocksCppMicroplane7& M7FMATERIAL_INITIALIZE(int thread, int, int np, double e, double nu, const double* k,
+                                                       double fc, int rate, double, double, double dt,
+                                                       const double* history, const double* c) {
   m7::CommonBlocksCppMicroplane7& b = zk_basic_scratch<m7::WorkRecord>(m7::kRecordSlot, thread).block;
   if (b.block_ready == 0 || b.system_np != np) {
     std::memset(&b, 0, sizeof b);

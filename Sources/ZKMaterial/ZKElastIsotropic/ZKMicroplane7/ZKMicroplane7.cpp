@@ -67,8 +67,8 @@ ZKMicroplane7::ZKMicroplane7(double e, double nu, double density, double expansi
   band.band_tension = band_t;
   band.band_compression = band_c;
   band.rate = rate;
-  const double given[21] = {0.089, 0.176, 4.0, 50.0, 3500.0, 20.0, 1.0, 8.0, 0.012, 0.33, 0.5,
-                            2.36, 4500.0, 300.0, 4000.0, 60.0, 1.4, 0.0016, 1000.0, 1.8, 250.0};
+  const double given[21] = {0.089, 0.176,  4.0,   50.0,   3500.0, 20.0, 1.0,    8.0,    0.012, 0.33, 0.5,
+                            2.36,  4500.0, 300.0, 4000.0, 60.0,   1.4,  0.0016, 1000.0, 1.8,   250.0};
   for (int i = 0; i < 21; ++i) c[i] = given[i];
   calculate_elast_stiff();
   calculate_elast_compl();
@@ -221,21 +221,12 @@ void ZKMicroplane7::reset_state(ZKMaterState& s) const {
 
 double ZKMicroplane7::calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const {
   if (de.rows() == 6) return calculate_equivalent_response(de, flag, point, s);
-  ZKVerezudaru4State& state = zk_microplane_state(point);
-  ZKVerezudaru4State& copy = zk_basic_scratch<ZKVerezudaru4State>(kStateCopySlot, thread_index);
-  copy = state;
-  try {
-    const_cast<ZKMicroplane7*>(this)->calculate_reduced_response(de, point, s);
-  } catch (...) {
-    state = copy;
-    throw;
-  }
-  if (flag != UPDATE_STATE) state = copy;
+  zk_microplane_reduced_response(const_cast<ZKMicroplane7&>(*this), kStateCopySlot, de, flag == UPDATE_STATE ? 0 : 1,
+                                 point, s);
   return 0.0;
 }
 
-double ZKMicroplane7::calculate_equivalent_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point,
-                                                    RCV& s) const {
+double ZKMicroplane7::calculate_equivalent_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const {
   ZKVerezudaru4State& state = zk_microplane_state(point);
   ZKFEModel* model = FE_Model_Ptr.get();
   const double dt = model != nullptr ? model->convert_time_to_units(model->time_increment * 86400.0, 0, 0) : 0.0;
@@ -243,9 +234,8 @@ double ZKMicroplane7::calculate_equivalent_response(const RCV& de, UpdateFlag fl
   if (history.rows() != 5 * band.np + 4) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "MICROPLANE_STRESSES");
   RCVD& rates = state.strain_rate();
   const double rate_1 = rates.rows() >= 1 ? rates(1) : 0.0, rate_2 = rates.rows() >= 2 ? rates(2) : 0.0;
-  m7::CommonBlocksCppMicroplane7& block = M7FMATERIAL_INITIALIZE(thread_index, model_threads(), band.np, E, mu, k,
-                                                                 band.fc, band.rate, rate_1, rate_2, dt,
-                                                                 &history(1), c);
+  m7::CommonBlocksCppMicroplane7& block = M7FMATERIAL_INITIALIZE(
+      thread_index, model_threads(), band.np, E, mu, k, band.fc, band.rate, rate_1, rate_2, dt, &history(1), c);
   const_cast<ZKMicroplane7*>(this)->work_block = &block;
   double sig0[6];
   for (int i = 0; i < 6; ++i) sig0[i] = state.sigma()(i + 1);

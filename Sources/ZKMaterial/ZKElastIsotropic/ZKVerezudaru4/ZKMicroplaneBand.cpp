@@ -6,6 +6,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKMaterDriver.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKVerezudaru4.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -75,7 +76,8 @@ void crack_attribs(const double* eps_nl, const double* reference, const M6& T, c
     if (e[i] > 1e-7 && e[i] > 0.2 * std::fabs(d[i])) n = i + 1;
   if (n > attr.number_of_cracks) attr.set(n, 3);
   // Tensor components of the principal stress: 11 22 33 12 23 31.
-  const double t[3][3] = {{sig_p[0], sig_p[3], sig_p[5]}, {sig_p[3], sig_p[1], sig_p[4]}, {sig_p[5], sig_p[4], sig_p[2]}};
+  const double t[3][3] = {
+      {sig_p[0], sig_p[3], sig_p[5]}, {sig_p[3], sig_p[1], sig_p[4]}, {sig_p[5], sig_p[4], sig_p[2]}};
   for (int i = 1; i <= attr.number_of_cracks && i <= 3; ++i) {
     for (int k = 1; k <= 3; ++k) attr.at(i, k) = R[i - 1][k - 1];
     attr.at(i, 4) = 0.5 * L[i - 1];
@@ -126,6 +128,22 @@ ZKVerezudaru4State& zk_microplane_state(ZKMaterPoint& point) {
   return *state;
 }
 
+// The reduced idealisations through the elastic template's driver, on a copy of the
+// state that is put back unless the step is committed.
+void zk_microplane_reduced_response(ZKMicroplaneElastic& material, int copy_slot, const RCV& de, int flag,
+                                    ZKMaterPoint& point, RCV& s) {
+  ZKVerezudaru4State& state = zk_microplane_state(point);
+  ZKVerezudaru4State& copy = zk_basic_scratch<ZKVerezudaru4State>(copy_slot, material.thread_index);
+  copy = state;
+  try {
+    material.calculate_reduced_response(de, point, s);
+  } catch (...) {
+    state = copy;
+    throw;
+  }
+  if (flag != 0) state = copy;
+}
+
 // ---- band parameters ----
 
 int ZKMicroplaneBand::set(const CString& name, double value, const int* allowed_np, int allowed_count) {
@@ -163,12 +181,18 @@ int ZKMicroplaneBand::set(const CString& name, double value, const int* allowed_
 int ZKMicroplaneBand::get(const CString& name, double& value) const {
   auto is = [&](const char* keyword) { return name.CompareNoCase(keyword) == 0; };
   if (is("NP")) return 1;
-  if (is("BAND") || is("BAND_TENSION")) value = band_tension;
-  else if (is("BAND_COMPRESSION")) value = band_compression;
-  else if (is("RADIAL_CRACKS") || is("Z_CRACKS")) value = radial_cracks;
-  else if (is("RATE")) value = rate;
-  else if (is("FC") || is("RC") || is("F_C") || is("R_C")) value = fc;
-  else return 0;
+  if (is("BAND") || is("BAND_TENSION"))
+    value = band_tension;
+  else if (is("BAND_COMPRESSION"))
+    value = band_compression;
+  else if (is("RADIAL_CRACKS") || is("Z_CRACKS"))
+    value = radial_cracks;
+  else if (is("RATE"))
+    value = rate;
+  else if (is("FC") || is("RC") || is("F_C") || is("R_C"))
+    value = fc;
+  else
+    return 0;
   return 1;
 }
 
@@ -215,7 +239,8 @@ double zk_microplane_band_response(ZKMicroplaneElastic& material, const ZKMicrop
   R[2][1] = R[0][2] * R[1][0] - R[0][0] * R[1][2];
   R[2][2] = R[0][0] * R[1][1] - R[0][1] * R[1][0];
 
-  const bool out_of_plane = material.get_material_ideal_type() <= 3 || (model != nullptr && model->get_space_type() == 4);
+  const bool out_of_plane =
+      material.get_material_ideal_type() <= 3 || (model != nullptr && model->get_space_type() == 4);
   double L[3], h[3];
   direction.resize(3);
   for (int i = 0; i < 3; ++i) {
@@ -296,8 +321,8 @@ double zk_microplane_band_response(ZKMicroplaneElastic& material, const ZKMicrop
     const double* d = db_g;
     const double shear = d[3] * d[3] + d[4] * d[4] + d[5] * d[5];
     const double a1 = 0.5 * (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) + shear;
-    const double a2 = ((d[0] - d[2]) * (d[0] - d[2]) + (d[0] - d[1]) * (d[0] - d[1]) + (d[1] - d[2]) * (d[1] - d[2])) / 6.0 +
-                      shear;
+    const double a2 =
+        ((d[0] - d[2]) * (d[0] - d[2]) + (d[0] - d[1]) * (d[0] - d[1]) + (d[1] - d[2]) * (d[1] - d[2])) / 6.0 + shear;
     const double dt = (model != nullptr ? model->time_increment : 0.0) * 86400.0;
     RCVD& rates = state.strain_rate();
     rates.resize(2);

@@ -48,24 +48,25 @@ void* SHR3::item_ptr(int item) const {
 }
 
 CString B3::item_label(int item) const {
-  static const char* const labels[] = {"Chain", "CDegr", "Lambd", "VPow", "Tau",   "C",     "C1",  "Q1",   "Q2",
-                                       "Q3",    "Q4",    "WC",    "CC",   "AC",    "Humd0", "Temp0", "Time0"};
+  static const char* const labels[] = {"Chain", "CDegr", "Lambd", "VPow", "Tau", "C",     "C1",    "Q1",   "Q2",
+                                       "Q3",    "Q4",    "WC",    "CC",   "AC",  "Humd0", "Temp0", "Time0"};
   return item >= 1 && item <= 17 ? CString(labels[item - 1]) : CString("Unknown");
 }
 
 int B3::item_type(int item) const { return item < 2 ? 3 : 5; }
 
 CString B3::item_units(int item) const {
-  static const char* const units[] = {"None",  "None",  "None",  "None", "Days",   "MPa^-2/day", "MPa/K", "1/MPa", "1/MPa",
-                                      "1/MPa", "1/MPa", "None",  "kg/m^3", "None", "None",       "deg C", "Days"};
+  static const char* const units[] = {"None",   "None",  "None",  "None",  "Days",  "MPa^-2/day",
+                                      "MPa/K",  "1/MPa", "1/MPa", "1/MPa", "1/MPa", "None",
+                                      "kg/m^3", "None",  "None",  "deg C", "Days"};
   return item >= 1 && item <= 17 ? CString(units[item - 1]) : CString("Unknown");
 }
 
 void* B3::item_ptr(int item) const {
   auto* self = const_cast<B3*>(this);
   if (item == 1) return &self->Chain;
-  double* values[] = {&self->CDegr, &self->Lambd, &self->VPow, &self->Tau,   &self->C,     &self->C1,
-                      &self->Q[0],  &self->Q[1],  &self->Q[2], &self->Q[3],  &self->WC,    &self->CC,
+  double* values[] = {&self->CDegr, &self->Lambd, &self->VPow,  &self->Tau,  &self->C,  &self->C1,
+                      &self->Q[0],  &self->Q[1],  &self->Q[2],  &self->Q[3], &self->WC, &self->CC,
                       &self->AC,    &self->Humd0, &self->Temp0, &self->Time0};
   return item >= 2 && item <= 17 ? values[item - 2] : nullptr;
 }

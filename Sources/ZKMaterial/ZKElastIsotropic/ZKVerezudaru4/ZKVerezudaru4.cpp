@@ -1,5 +1,7 @@
 // The microplane M4 material: parameters, instance count of the kernel, state and the
 // response through the M4 kernel in the crack band.
+#include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKVerezudaru4.h"
+
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -7,7 +9,6 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKMaterDriver.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/Mp4Kernel.h"
-#include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKVerezudaru4.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -51,7 +52,8 @@ ZKVerezudaru4::ZKVerezudaru4() : ZKMicroplaneElastic(0) {
   const ZKFEModel* model = FE_Model_Ptr.get();
   const auto unit = [&](int kind) { return model != nullptr ? model->units[kind].id : 0; };
   E = 2.1e11 * ZKFEModel::STRESS_UNITS_FACTOR[unit(ZK_UNITS_STRESS)];
-  rho = 7850.0 * ZKFEModel::MASS_UNITS_FACTOR[unit(ZK_UNITS_MASS)] / ZKFEModel::LENGTH_UNITS_FACTOR[unit(ZK_UNITS_LENGTH)];
+  rho = 7850.0 * ZKFEModel::MASS_UNITS_FACTOR[unit(ZK_UNITS_MASS)] /
+        ZKFEModel::LENGTH_UNITS_FACTOR[unit(ZK_UNITS_LENGTH)];
   mu = 0.3;
   band.fc = 3e7 * ZKFEModel::STRESS_UNITS_FACTOR[unit(ZK_UNITS_STRESS)];
   band.band_tension = 0.02 * ZKFEModel::LENGTH_UNITS_FACTOR[unit(ZK_UNITS_LENGTH)];
@@ -159,21 +161,12 @@ void ZKVerezudaru4::reset_state(ZKMaterState& s) const {
 
 double ZKVerezudaru4::calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const {
   if (de.rows() == 6) return calculate_equivalent_response(de, flag, point, s);
-  ZKVerezudaru4State& state = zk_microplane_state(point);
-  ZKVerezudaru4State& copy = zk_basic_scratch<ZKVerezudaru4State>(kStateCopySlot, thread_index);
-  copy = state;
-  try {
-    const_cast<ZKVerezudaru4*>(this)->calculate_reduced_response(de, point, s);
-  } catch (...) {
-    state = copy;
-    throw;
-  }
-  if (flag != UPDATE_STATE) state = copy;
+  zk_microplane_reduced_response(const_cast<ZKVerezudaru4&>(*this), kStateCopySlot, de, flag == UPDATE_STATE ? 0 : 1,
+                                 point, s);
   return 0.0;
 }
 
-double ZKVerezudaru4::calculate_equivalent_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point,
-                                                    RCV& s) const {
+double ZKVerezudaru4::calculate_equivalent_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const {
   ZKVerezudaru4State& state = zk_microplane_state(point);
   const ZKFEModel* model = FE_Model_Ptr.get();
   const double dt = (model != nullptr ? model->time_increment : 0.0) * 86400.0;

@@ -18,8 +18,8 @@ struct CommonBlocksCppMicroplane7 {
   double c10, c11, c12, c15, c13, c14, c16, rate_coef, c9, c5, c7, c6, c8, dev_tanh;
   double dev_c1, dev_c2, dev_c3, dev_c4, fib_c, fib_b, fib_x1, fib_x0, fib_p, fib_v;
   double vf_1, vf_2, vf_3, vf_4, vf_5, vf_6, c1, c1_tanh_a, c1_tanh_b, c17, c19, c18;
-  int np;          // planes of the material being evaluated
-  int system_np;   // planes the system was built for
+  int np;         // planes of the material being evaluated
+  int system_np;  // planes the system was built for
   double N[kMaxPlanes + 1][7], M[kMaxPlanes + 1][7], L[kMaxPlanes + 1][7], W[kMaxPlanes + 1];
   double hist0[kHistory + 1], hist[kHistory + 1];
 };

@@ -23,8 +23,8 @@ struct Params {
   int rate_switch = 0, creep_switch = 0, creep_recompute = 0;
 };
 
-typedef double Plane[kPlaneSlots + 1];         // (1 ... 61)
-typedef double Tensor[kPlaneSlots + 1][7];     // (mu, 1 ... 6)
+typedef double Plane[kPlaneSlots + 1];      // (1 ... 61)
+typedef double Tensor[kPlaneSlots + 1][7];  // (mu, 1 ... 6)
 
 // One thread's column.
 struct Column {
@@ -59,8 +59,7 @@ void mp4_kernel_free();
 void mp4_kernel_setup(const int& nthreads);
 void mp4_kernel_load(const int& nthreads, const int& np, const double& e, const double& nu, const double& k1,
                      const double& k2, const double& k3, const double& k4, const double& fc, const int& rate,
-                     const double& rate_1, const double& rate_2, const double& dt, const double* hist,
-                     const double* c);
+                     const double& rate_1, const double& rate_2, const double& dt, const double* hist, const double* c);
 void mp4_kernel_entry(int& flag, const double* eps0, const double* deps, double* sig);
 void mp4_kernel_store(double* hist);
 void mp4_stress_update(int& flag, const double* eps0, const double* deps, double* sig);

@@ -84,6 +84,9 @@ struct ZKMicroplaneLaw {
 double zk_microplane_band_response(ZKMicroplaneElastic& material, const ZKMicroplaneBand& band, double fill,
                                    bool crack_from_elastic, ZKMicroplaneLaw& law, const RCV& de, int flag,
                                    ZKMaterPoint& point, RCV& s, int scratch_slot);
+// A response of fewer than six components (flag 0 commits it).
+void zk_microplane_reduced_response(ZKMicroplaneElastic& material, int copy_slot, const RCV& de, int flag,
+                                    ZKMaterPoint& point, RCV& s);
 // Result attributes of both materials at "ELEMENT_IPS" and "ELEMENTS".
 void zk_microplane_register_output(const CString& suffix);
 // The 6 x 6 tangent of both, s s^T / (s . eps_b) but not below half the elastic
@@ -99,8 +102,8 @@ class ZKVerezudaru4 : public ZKMicroplaneElastic {
   static constexpr int kScratchSlot = 165;
 
   double k1 = 0.00015, k2 = 500.0, k3 = 15.0, k4 = 150.0;
-  double c[21] = {0.62, 2.76, 4.0, 70.0, 2.5, 1.3, 50.0, 8.0, 1.3, 0.73, 0.2,
-                  7000.0, 0.23, 0.8, 1.0, 0.02, 0.01, 1.0, 0.4, 0.14, 0.99};
+  double c[21] = {0.62,   2.76, 4.0, 70.0, 2.5,  1.3,  50.0, 8.0, 1.3,  0.73, 0.2,
+                  7000.0, 0.23, 0.8, 1.0,  0.02, 0.01, 1.0,  0.4, 0.14, 0.99};
   ZKMicroplaneBand band;
 
   ZKVerezudaru4();
@@ -131,8 +134,8 @@ class ZKMicroplane7 : public ZKMicroplaneElastic {
   static constexpr int kScratchSlot = 206;
 
   double k[5] = {0.00015, 110.0, 30.0, 100.0, 0.0001};
-  double c[21] = {0.095, 0.176, 4.0, 50.0, 3500.0, 20.0, 0.1, 8.0, 0.012, 0.33, 0.5,
-                  7000.0, 4500.0, 300.0, 4000.0, 60.0, 1.4, 0.0016, 1000.0, 1.8, 250.0};
+  double c[21] = {0.095,  0.176,  4.0,   50.0,   3500.0, 20.0, 0.1,    8.0,    0.012, 0.33, 0.5,
+                  7000.0, 4500.0, 300.0, 4000.0, 60.0,   1.4,  0.0016, 1000.0, 1.8,   250.0};
   ZKMicroplaneBand band;
   void* work_block = nullptr;
 
