@@ -1,0 +1,350 @@
+// The microplane materials M4 (ZKVerezudaru4) and M7 (ZKMicroplane7) at one point of
+// size 0.1 with the models' own constants (M4: E 32173, MU 0.18; M7: E 25000, MU 0.18,
+// both in MPa): small strains give the isotropic elastic stress; uniaxial tension and
+// compression paths (lateral stresses held at zero) rise elastically, peak and soften,
+// with the compressive peak far above the tensile one; a trial leaves the state; bad
+// plane counts, bands and crack counts are refused; the kernel columns and work records
+// follow the running thread count.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/M7Kernel.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/Mp4Kernel.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKVerezudaru4.h"
+#include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKUtils/ZKInpFExc.h"
+
+namespace {
+
+constexpr double kSize = 0.1;
+
+template <class Material>
+void setup(Material& m, double E, double nu) {
+  m.set_parameter("E", E);
+  m.set_parameter("MU", nu);
+  double fc = 30.0, bt = 0.02, bc = 0.04;
+  m.set_parameter("FC", fc);
+  m.set_parameter("BAND_TENSION", bt);
+  m.set_parameter("BAND_COMPRESSION", bc);
+  m.calculate_elast_stiff();
+  m.calculate_elast_compl();
+}
+
+RCV vec(const double (&d)[6]) {
+  RCV v(6);
+  for (int i = 0; i < 6; ++i) v(i + 1) = d[i];
+  return v;
+}
+
+// One step along the axis (0 or 2) with the lateral strains chosen (secant iterations)
+// so that the two lateral stresses stay zero; committed.
+template <class Material>
+double uniaxial_step(Material& m, ZKMaterPoint& p, double axial, int axis = 0) {
+  RCV s;
+  const int side = axis == 0 ? 2 : 1;
+  auto increment = [&](double x) {
+    RCV d = vec({x, x, x, 0, 0, 0});
+    d(axis + 1) = axial;
+    return d;
+  };
+  auto lateral = [&](double x) {
+    m.calculate_response(increment(x), ZKMaterial::TRIAL_STATE, p, s);
+    return s(side);
+  };
+  const double nu = m.mu;
+  double x0 = -nu * axial, x1 = -0.9 * nu * axial;
+  double f0 = lateral(x0), f1 = lateral(x1);
+  for (int k = 0; k < 60 && std::fabs(f1) > 1e-9 && f1 != f0; ++k) {
+    const double x2 = x1 - f1 * (x1 - x0) / (f1 - f0);
+    x0 = x1, f0 = f1, x1 = x2, f1 = lateral(x1);
+  }
+  m.calculate_response(increment(x1), ZKMaterial::UPDATE_STATE, p, s);
+  return s(axis + 1);
+}
+
+template <class Material>
+std::vector<double> uniaxial_path(Material& m, double step, int steps) {
+  ZKSimpleMaterPoint p(m, kSize);
+  std::vector<double> s;
+  for (int k = 0; k < steps; ++k) s.push_back(uniaxial_step(m, p, step));
+  return s;
+}
+
+struct PathFigures {
+  double peak;  // largest magnitude
+  int peak_step;
+  double last;
+};
+
+PathFigures figures(const std::vector<double>& s) {
+  PathFigures f{0.0, 0, s.back()};
+  for (size_t k = 0; k < s.size(); ++k)
+    if (std::fabs(s[k]) > std::fabs(f.peak)) f.peak = s[k], f.peak_step = static_cast<int>(k);
+  return f;
+}
+
+template <class Material>
+void expect_elastic(Material& m) {
+  ZKSimpleMaterPoint p(m, kSize);
+  const double d[6] = {1e-6, -0.4e-6, 0.3e-6, 0.5e-6, -0.2e-6, 0.1e-6};
+  RCV s;
+  m.calculate_response(vec(d), ZKMaterial::TRIAL_STATE, p, s);
+  const RM& D = m.get_elast_stiff();
+  for (int i = 1; i <= 6; ++i) {
+    double e = 0.0;
+    for (int j = 1; j <= 6; ++j) e += D(i, j) * d[j - 1];
+    EXPECT_NEAR(s(i), e, 1e-6 * m.E * 1e-6) << i;
+  }
+  // The trial left the state.
+  ZKVerezudaru4State& state = zk_microplane_state(p);
+  EXPECT_EQ(state.sigma()(1), 0.0);
+  EXPECT_EQ(state.eps()(1), 0.0);
+  EXPECT_EQ(state.eps_b()(1), 0.0);
+}
+
+// Tension rises with E, peaks and softens to a small part of its peak; compression
+// peaks many times higher; both start on the elastic line.
+template <class Material>
+void expect_uniaxial_paths(Material& m, double tension_low, double tension_high, double compression_low,
+                           double compression_high) {
+  const double step = 1e-5;
+  const std::vector<double> t = uniaxial_path(m, step, 60);
+  const PathFigures ft = figures(t);
+  EXPECT_NEAR(t[0], m.E * step, 1e-3 * m.E * step);
+  EXPECT_GT(ft.peak, tension_low);
+  EXPECT_LT(ft.peak, tension_high);
+  EXPECT_GT(ft.peak_step, 0);
+  EXPECT_LT(ft.last, 0.5 * ft.peak);
+  const std::vector<double> c = uniaxial_path(m, -step, 600);
+  const PathFigures fc = figures(c);
+  EXPECT_NEAR(c[0], -m.E * step, 1e-3 * m.E * step);
+  EXPECT_LT(fc.peak, -compression_low);
+  EXPECT_GT(fc.peak, -compression_high);
+  EXPECT_LT(fc.peak_step, 599);
+  EXPECT_GT(fc.last, fc.peak);
+  EXPECT_GT(-fc.peak, 5.0 * ft.peak);
+}
+
+TEST(MicroplaneM4Test, SmallStrainsGiveTheElasticStress) {
+  ZKVerezudaru4 m;
+  setup(m, 32173.0, 0.18);
+  expect_elastic(m);
+}
+
+TEST(MicroplaneM4Test, UniaxialTensionAndCompressionPaths) {
+  ZKVerezudaru4 m;
+  setup(m, 32173.0, 0.18);
+  // The tensile boundary of M4 is E K1 C1 = 3.0 on the planes across the load; the
+  // constants are those of a normal concrete of about 2.7 and 35 MPa.
+  expect_uniaxial_paths(m, 2.2, 3.2, 28.0, 42.0);
+}
+
+TEST(MicroplaneM7Test, SmallStrainsGiveTheElasticStress) {
+  ZKMicroplane7 m;
+  setup(m, 25000.0, 0.18);
+  expect_elastic(m);
+}
+
+TEST(MicroplaneM7Test, UniaxialTensionAndCompressionPaths) {
+  ZKMicroplane7 m;
+  setup(m, 25000.0, 0.18);
+  // A stronger concrete of about 3.2 and 54 MPa.
+  expect_uniaxial_paths(m, 2.6, 3.8, 45.0, 65.0);
+}
+
+// Volumetric stress of the committed history equals the mean stress (M4).
+TEST(MicroplaneM4Test, HistoryKeepsTheMeanStress) {
+  ZKVerezudaru4 m;
+  setup(m, 32173.0, 0.18);
+  ZKSimpleMaterPoint p(m, kSize);
+  RCV s;
+  m.calculate_response(vec({-4e-4, 1e-4, 0.5e-4, 2e-4, 0, -1e-4}), ZKMaterial::UPDATE_STATE, p, s);
+  ZKVerezudaru4State& state = zk_microplane_state(p);
+  ASSERT_EQ(state.microplane_state().rows(), 112);
+  EXPECT_NEAR(state.microplane_state()(1), (s(1) + s(2) + s(3)) / 3.0, 1e-9 * std::fabs(s(1)));
+  EXPECT_EQ(state.sigma()(1), s(1));
+}
+
+// Past the tensile peak the point cracks across x: the crack record has the x normal,
+// half the size, an opening of the nonlinear strain over the size; the band strain
+// carries the localised part and the performance index the residual of the band.
+template <class Material>
+void expect_crack_across_x(Material& m) {
+  ZKSimpleMaterPoint p(m, kSize);
+  for (int k = 0; k < 40; ++k) uniaxial_step(m, p, 1e-5);
+  ZKVerezudaru4State& state = zk_microplane_state(p);
+  ZKCrackAttr& crack = state.crack_attr();
+  ASSERT_EQ(crack.number_of_cracks, 1);
+  EXPECT_NEAR(std::fabs(crack.at(1, 1)), 1.0, 1e-9);
+  EXPECT_NEAR(crack.at(1, 4), 0.5 * kSize, 1e-12);
+  EXPECT_NEAR(crack.at(1, 5), state.eps_nl()(1) * kSize, 1e-9 * kSize);
+  EXPECT_GT(crack.at(1, 5), 0.0);
+  EXPECT_NEAR(crack.at(1, 6), state.sigma()(1), 1e-9);
+  EXPECT_EQ(crack.at(1, 8), kSize);
+  // The band (0.02 of 0.1) takes the opening: its strain is about five times the total.
+  EXPECT_GT(state.eps_b()(1), 3.0 * state.eps()(1));
+  // Passes stop at a 1 % residual, or after 20 with a little more near the peak.
+  EXPECT_GT(state.perf_index(), 0.0);
+  EXPECT_LT(state.perf_index(), 0.05);
+  // A trial from the cracked state leaves every item as it was.
+  const double history = state.microplane_state()(2), band = state.eps_b()(1), cod = crack.at(1, 5);
+  RCV s;
+  m.calculate_response(vec({1e-4, 0, 0, 0, 0, 0}), ZKMaterial::TRIAL_STATE, p, s);
+  EXPECT_EQ(state.microplane_state()(2), history);
+  EXPECT_EQ(state.eps_b()(1), band);
+  EXPECT_EQ(crack.at(1, 5), cod);
+}
+
+TEST(MicroplaneM4Test, TensionCracksAcrossTheLoad) {
+  ZKVerezudaru4 m;
+  setup(m, 32173.0, 0.18);
+  expect_crack_across_x(m);
+}
+
+TEST(MicroplaneM7Test, TensionCracksAcrossTheLoad) {
+  ZKMicroplane7 m;
+  setup(m, 25000.0, 0.18);
+  expect_crack_across_x(m);
+}
+
+// In a plane idealisation a crack across the out-of-plane axis shares its band with the
+// radial cracks: RADIAL_CRACKS 2 halves the size there, one across x keeps it.
+TEST(MicroplaneM4Test, RadialCracksDivideTheOutOfPlaneSize) {
+  for (const int axis : {0, 2}) {
+    ZKVerezudaru4 m;
+    setup(m, 32173.0, 0.18);
+    double cracks = 2.0;
+    m.set_parameter("RADIAL_CRACKS", cracks);
+    m.ideal_type = ZKIdealisationTypes::PLANE_STRESS;
+    ZKSimpleMaterPoint p(m, kSize);
+    for (int k = 0; k < 40; ++k) uniaxial_step(m, p, 1e-5, axis);
+    ZKCrackAttr& crack = zk_microplane_state(p).crack_attr();
+    ASSERT_GE(crack.number_of_cracks, 1) << axis;
+    EXPECT_NEAR(std::fabs(crack.at(1, 1 + axis)), 1.0, 1e-9) << axis;
+    EXPECT_NEAR(crack.at(1, 8), axis == 2 ? 0.5 * kSize : kSize, 1e-12) << axis;
+  }
+}
+
+// With RATE 1 and no model time step the committed strain rates are zero.
+TEST(MicroplaneM4Test, RateWithoutTimeStepGivesZeroRates) {
+  ZKVerezudaru4 m;
+  setup(m, 32173.0, 0.18);
+  double rate = 1.0;
+  m.set_parameter("RATE", rate);
+  ZKSimpleMaterPoint p(m, kSize);
+  RCV s;
+  m.calculate_response(vec({1e-5, 0, 0, 0, 0, 0}), ZKMaterial::UPDATE_STATE, p, s);
+  ZKVerezudaru4State& state = zk_microplane_state(p);
+  EXPECT_EQ(state.strain_rate()(1), 0.0);
+  EXPECT_EQ(state.strain_rate()(2), 0.0);
+  EXPECT_NEAR(s(1), m.get_elast_stiff()(1, 1) * 1e-5, 1e-6);
+}
+
+template <class Material>
+void expect_refused(Material& m, const char* name, double value) {
+  bool refused = false;
+  try {
+    m.set_parameter(name, value);
+  } catch (ZKInpFExc* e) {
+    refused = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(refused) << name << " " << value;
+}
+
+TEST(MicroplaneParametersTest, BadPlaneCountsBandsAndCrackCountsAreRefused) {
+  ZKVerezudaru4 m4;
+  ZKMicroplane7 m7;
+  for (double np : {0.0, 20.0, 36.0, 62.0}) {
+    expect_refused(m4, "NP", np);
+    expect_refused(m7, "NP", np);
+  }
+  expect_refused(m7, "NP", 61.0);
+  for (const char* name : {"BAND", "BAND_TENSION", "band_compression", "RADIAL_CRACKS", "Z_CRACKS"})
+    for (double v : {0.0, -1.0}) {
+      expect_refused(m4, name, v);
+      expect_refused(m7, name, v);
+    }
+  double v = 61.0;
+  EXPECT_EQ(m4.set_parameter("NP", v), 1);
+  v = 0.05;
+  EXPECT_EQ(m7.set_parameter("band", v), 1);
+  EXPECT_EQ(m7.band.band_tension, 0.05);
+  EXPECT_EQ(m7.band.band_compression, 0.05);
+  v = -30.0;
+  EXPECT_EQ(m7.set_parameter("f_c", v), 1);
+  EXPECT_EQ(m7.band.fc, 30.0);
+  v = 2.0;
+  EXPECT_EQ(m7.set_parameter("Z_CRACKS", v), 1);
+  EXPECT_EQ(m7.band.radial_cracks, 2);
+  double out = 0.0;
+  EXPECT_EQ(m7.get_parameter("RADIAL_CRACKS", out), 1);
+  EXPECT_EQ(out, 2.0);
+  EXPECT_EQ(m7.get_parameter("C21", out), 1);
+  EXPECT_EQ(out, 250.0);
+  out = -7.0;
+  EXPECT_EQ(m7.get_parameter("NP", out), 1);
+  EXPECT_EQ(out, -7.0);
+}
+
+TEST(MicroplaneM7Test, DataItemsFollowTheElasticOnes) {
+  ZKMicroplane7 m;
+  const int base = m.ZKMicroplaneElastic::number_of_items();
+  EXPECT_EQ(m.number_of_items(), base + 8);
+  EXPECT_EQ(m.item_label(base + 1), CString("NP"));
+  EXPECT_EQ(m.item_type(base + 1), 3);
+  EXPECT_EQ(*static_cast<int32_t*>(m.item_ptr(base + 1)), 37);
+  EXPECT_EQ(m.item_label(base + 6), CString("K5"));
+  EXPECT_EQ(*static_cast<double*>(m.item_ptr(base + 6)), 0.0001);
+  EXPECT_EQ(m.item_label(base + 8), CString("BAND_C"));
+  EXPECT_EQ(m.item_label(base + 9), CString("UNKNOWN"));
+  EXPECT_EQ(m.item_ptr(base + 9), nullptr);
+  EXPECT_EQ(m.description(), CString("Bazant Microplane Material version M7"));
+}
+
+// The kernel data: the tables of each plane set and the columns for more threads.
+TEST(MicroplaneKernelTest, TablesAndThreadColumns) {
+  for (int np : {21, 28, 37, 61}) {
+    double sum = 0.0, x, y, z, w;
+    for (int mu = 1; mu <= np; ++mu) {
+      ASSERT_TRUE(mp4::plane_direction(np, mu, x, y, z, w));
+      EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-7) << np << " " << mu;
+      sum += w;
+    }
+    EXPECT_NEAR(6.0 * sum, 3.0, 1e-6) << np;
+  }
+  for (int np : {21, 28, 37}) {
+    double sum = 0.0, x, y, z, w;
+    for (int mu = 1; mu <= np; ++mu) {
+      ASSERT_TRUE(m7::plane_direction(np, mu, x, y, z, w));
+      EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-7) << np << " " << mu;
+      sum += w;
+    }
+    EXPECT_NEAR(6.0 * sum, 3.0, 1e-7) << np;
+  }
+  ZKVerezudaru4 m;
+  mp4::Column* col = mp4::thread_column();
+  ASSERT_NE(col, nullptr);
+  EXPECT_EQ(col->par.n_hist, 112);
+  EXPECT_EQ(col->par.c[12], 7000.0);
+  // Plane 1 of the 37 set is (0, 0, 1): m = (1, 0, 0), l = (0, 1, 0).
+  EXPECT_DOUBLE_EQ(col->qn[1][3], 1.0);
+  EXPECT_DOUBLE_EQ(col->qm[1][6], 0.5);
+  EXPECT_DOUBLE_EQ(col->ql[1][5], 0.5);
+  EXPECT_EQ(col->w[38], 0.0);
+  // Eight threads each get a column of their own.
+  std::vector<mp4::Column*> seen(8, nullptr);
+#pragma omp parallel num_threads(8)
+  seen[omp_get_thread_num()] = mp4::thread_column();
+  for (int t = 0; t < 8; ++t) {
+    ASSERT_NE(seen[t], nullptr);
+    for (int u = 0; u < t; ++u) EXPECT_NE(seen[t], seen[u]);
+  }
+  EXPECT_GE(mp4::kernel_columns(), 8);
+}
+
+}  // namespace

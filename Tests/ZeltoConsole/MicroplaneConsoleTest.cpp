@@ -1,0 +1,137 @@
+// The microplane materials M4 and M7 through the console host: one brick 0.1 on a side,
+// held on its three symmetry planes and stretched or shortened along x by equal
+// displacement steps, is in uniaxial stress. Its axial stress follows the material's
+// path at a point of the same size: elastic E strain at first, a tensile peak near
+// 2.7 MPa (M4) and 3.2 MPa (M7) and softening after it, a compressive peak an order
+// higher. A bar of eight bricks run on 1 and on 8 threads prints the same figures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleRunTest;
+using zk_console_test::number;
+using zk_console_test::request_tables;
+
+constexpr double kH = 0.1;
+
+const char* const kM4 = "TYPE \"ZKVerezudaru4\" E 32173 MU 0.18 FC 30 BAND_TENSION 0.02 BAND_COMPRESSION 0.04";
+const char* const kM7 = "TYPE \"ZKMicroplane7\" E 25000 MU 0.18 FC 30 BAND_TENSION 0.02 BAND_COMPRESSION 0.04";
+
+// A bar of n bricks of side kH along x, the far end moved by step per load step.
+std::string bar(const char* material, int n, double step, int steps) {
+  std::string text =
+      "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+      "MATERIAL ID 1 NAME \"concrete\" " +
+      std::string(material) +
+      "\nELEMENT TYPE ID 1 NAME \"bricks\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES";
+  for (int s = 0; s <= n; ++s) {
+    const int b = 4 * s;
+    const std::string x = number(s * kH), h = number(kH);
+    text += " " + std::to_string(b + 1) + " " + x + " 0 0 " + std::to_string(b + 2) + " " + x + " " + h + " 0 " +
+            std::to_string(b + 3) + " " + x + " 0 " + h + " " + std::to_string(b + 4) + " " + x + " " + h + " " + h;
+  }
+  text += "\n";
+  for (int e = 0; e < n; ++e) {
+    const int a = 4 * e, b = a + 4;
+    text += "ELEMENT GROUP 1 INCIDENCES NNODES 8 " + std::to_string(e + 1);
+    for (int node : {b + 4, a + 4, a + 3, b + 3, b + 2, a + 2, a + 1, b + 1}) text += " " + std::to_string(node);
+    text += "\n";
+  }
+  text += "LOAD CASE 1 NAME \"pull\"\n  SUPPORT SIMPLE";
+  auto hold = [&](int node, int dof, double value) {
+    text += " NODE " + std::to_string(node) + " DOF " + std::to_string(dof) + " VALUE " + number(value);
+  };
+  for (int node = 1; node <= 4; ++node) hold(node, 1, 0.0);
+  for (int s = 0; s <= n; ++s) {
+    const int b = 4 * s;
+    hold(b + 1, 2, 0.0), hold(b + 1, 3, 0.0), hold(b + 2, 3, 0.0), hold(b + 3, 2, 0.0);
+  }
+  for (int node = 4 * n + 1; node <= 4 * n + 4; ++node) hold(node, 1, step);
+  text +=
+      "\nSET NEWTON-RAPHSON FULL_NR ITERATION 200\n"
+      "SET DISPLACEMENT ERROR 1e-3 RESIDUAL ERROR 1e-3 ABSOLUTE RESIDUAL ERROR 1e-3 ENERGY ERROR 1e-6\n"
+      "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e12 ITER_STOP_RESIDUAL ERROR FACTOR 1e12\n"
+      "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e12 ITER_STOP_ENERGY ERROR FACTOR 1e12\n"
+      "OUTPUT NAME \"POINTS\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n"
+      "STEP ID 1 TO " +
+      std::to_string(steps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  return text;
+}
+
+class MicroplaneConsoleTest : public ConsoleRunTest {
+ protected:
+  // sigma_xx at the first point of element 1 after every step.
+  std::vector<double> path(const char* material, double strain, int steps) {
+    EXPECT_EQ(run_job(bar(material, 1, strain * kH, steps)), 0) << output << msg;
+    std::vector<double> s;
+    for (const auto& table : request_tables(out, "STRESS", 3)) {
+      const auto row = table.find({1, 1, 1});
+      if (row == table.end()) break;
+      s.push_back(row->second[0]);
+    }
+    EXPECT_EQ(s.size(), static_cast<size_t>(steps)) << out.substr(0, 2000) << msg;
+    return s;
+  }
+  void expect_path(const char* material, double E, double strain, int steps, double low, double high) {
+    const std::vector<double> s = path(material, strain, steps);
+    ASSERT_EQ(s.size(), static_cast<size_t>(steps));
+    EXPECT_NEAR(s[0], E * strain, 2e-3 * E * std::fabs(strain));
+    double peak = 0.0;
+    size_t at = 0;
+    for (size_t k = 0; k < s.size(); ++k)
+      if (std::fabs(s[k]) > std::fabs(peak)) peak = s[k], at = k;
+    EXPECT_GT(std::fabs(peak), low);
+    EXPECT_LT(std::fabs(peak), high);
+    EXPECT_GT(at, 0u);
+    EXPECT_LT(at + 1, s.size());
+    EXPECT_LT(std::fabs(s.back()), 0.95 * std::fabs(peak));
+  }
+};
+
+TEST_F(MicroplaneConsoleTest, M4BrickInUniaxialTensionAndCompression) {
+  expect_path(kM4, 32173.0, 1e-5, 30, 2.2, 3.2);
+  expect_path(kM4, 32173.0, -4e-5, 60, 28.0, 42.0);
+}
+
+TEST_F(MicroplaneConsoleTest, M7BrickInUniaxialTensionAndCompression) {
+  expect_path(kM7, 25000.0, 1e-5, 30, 2.6, 3.8);
+  expect_path(kM7, 25000.0, -5e-5, 100, 45.0, 65.0);
+}
+
+TEST_F(MicroplaneConsoleTest, OneAndEightThreadsPrintTheSameFigures) {
+  for (const char* material : {kM4, kM7}) {
+    SCOPED_TRACE(material);
+    const std::string text = bar(material, 8, 8e-5 * kH * 8, 8);
+    ASSERT_EQ(run_job("NUM_THREADS 1\n" + text), 0) << output << msg;
+    const auto one = request_tables(out, "STRESS", 3);
+    ASSERT_EQ(run_job("NUM_THREADS 8\n" + text), 0) << output << msg;
+    const auto eight = request_tables(out, "STRESS", 3);
+    ASSERT_EQ(one.size(), 8u);
+    EXPECT_EQ(one, eight);
+  }
+}
+
+// The types exist only after the library is loaded; a plane count without a table is
+// refused at its value.
+TEST_F(MicroplaneConsoleTest, TypesNeedTheLibraryAndKnownPlaneCounts) {
+  EXPECT_EQ(run_job("TASK DIMENSION 3\nMATERIAL ID 1 NAME \"c\" TYPE \"ZKVerezudaru4\" E 30000\n"), 1);
+  EXPECT_NE(msg.find("Illegal (unregistered) entity: ZKVerezudaru4"), std::string::npos) << msg;
+  EXPECT_EQ(run_job("TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+                    "MATERIAL ID 1 NAME \"c\" TYPE \"ZKMicroplane7\" E 30000 NP 61\n"),
+            1);
+  EXPECT_NE(msg.find("Illegal real number: 61"), std::string::npos) << msg;
+  EXPECT_EQ(run_job("TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+                    "MATERIAL ID 1 NAME \"c\" TYPE \"ZKVerezudaru4\" E 30000 RADIAL_CRACKS 0\n"),
+            1);
+  EXPECT_NE(msg.find("Illegal real number: 0"), std::string::npos) << msg;
+}
+
+}  // namespace
