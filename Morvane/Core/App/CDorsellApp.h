@@ -183,8 +183,7 @@ class CDorsellApp : public CWinApp {
   std::vector<int> held_temp_files;
   CMyCommandLineInfo command_line;
   int batch_execute_mode = 0, execute_mode = 0, backup_inp_out_files = 0, no_textures = 0, rtf_mode = 0;
-  // "/analysis_workers=N": how many analyses of a batch run run at once; 0 for one per
-  // processor.
+  // "/analysis_workers=N": how many analyses of a run run at once; 0 for one per processor.
   int analysis_workers = 0;
   // In a worker process, the CSV file its engine writes instead of the command line's,
   // and its link to the program (null in the program itself).
