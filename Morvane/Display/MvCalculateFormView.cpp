@@ -467,5 +467,11 @@ void Mv_Calculate_WorkerBars::paintEvent(QPaintEvent*) {
     painter.fillRect(x, h - filled, w, filled, colours.color(QPalette::Highlight));
     painter.setPen(colours.color(QPalette::Mid));
     painter.drawRect(x, 0, w - 1, h - 1);
+    // The step number where the column is wide enough for it.
+    const QString step = QString::number(workers[static_cast<std::size_t>(j)].step);
+    if (painter.fontMetrics().horizontalAdvance(step) + 2 <= w) {
+      painter.setPen(colours.color(QPalette::Text));
+      painter.drawText(QRect(x, 0, w, h), Qt::AlignCenter, step);
+    }
   }
 }

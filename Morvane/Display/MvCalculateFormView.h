@@ -120,7 +120,8 @@ class Mv_Calculate_TabCtrl : public Mv_PageTabCtrl {
 
 // The analyses running side by side, under the run's progress bar: a column per analysis
 // in the order they started, filled as far as its engine's step has come of the step
-// count of the settings; the tool tip names each with its step and iteration.
+// count of the settings, with the step's number where it fits; the tool tip names each
+// with its step and iteration.
 class Mv_Calculate_WorkerBars : public QWidget {
  public:
   explicit Mv_Calculate_WorkerBars(QWidget* parent) : QWidget(parent) {}

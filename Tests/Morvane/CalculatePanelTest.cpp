@@ -537,11 +537,17 @@ class WorkerEngine : public FakeEngine {
   std::function<void()> at_wait;
 };
 
+// A project with a mesh and the kinds 2, 4, 10, 12 and 17 switched on.
+struct WorkerDoc : TestDorsellDoc {
+  WorkerDoc() {
+    analysis_types.set_new_project_defaults();
+    mesh_result = 1;
+    for (int flag : {1, 4 * 2 + 1, 16}) analysis_types.flags[flag] = 1;
+  }
+};
+
 TEST(CalculatePanelWorkers, AnalysesRunSideBySideAndTheirResultsAreTakenInTheListOrder) {
-  TestDorsellDoc doc;
-  doc.analysis_types.set_new_project_defaults();
-  doc.mesh_result = 1;
-  for (int flag : {1, 4 * 2 + 1, 16}) doc.analysis_types.flags[flag] = 1;  // kinds 2, 4, 10, 12, 17
+  WorkerDoc doc;
   WorkerEngine engine(doc);
   engine.slow = 2;             // the first analysis takes longest
   engine.unwritable_kind = 4;  // not run: no input
@@ -566,10 +572,7 @@ TEST(CalculatePanelWorkers, AnalysesRunSideBySideAndTheirResultsAreTakenInTheLis
 // the order they started, the stop buttons are there, and Stop all ends every running
 // worker and starts no more; the results of the stopped ones are taken.
 TEST(CalculatePanelWorkers, StopAllWhileWaitingEndsEveryRunningWorkerAndStartsNoMore) {
-  TestDorsellDoc doc;
-  doc.analysis_types.set_new_project_defaults();
-  doc.mesh_result = 1;
-  for (int flag : {1, 4 * 2 + 1, 16}) doc.analysis_types.flags[flag] = 1;  // kinds 2, 4, 10, 12, 17
+  WorkerDoc doc;
   WorkerEngine engine(doc);
   engine.slow = 2;
   Mv_Calculate_Panel panel(doc, engine);

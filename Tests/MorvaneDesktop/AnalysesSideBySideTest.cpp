@@ -81,22 +81,18 @@ class AnalysesSideBySide : public mv_desktop_test::DesktopFolderTest {
  protected:
   AnalysesSideBySide() : DesktopFolderTest("mv_workers_") {}
 
-  // Answers the program's box with a key; false when none appears within the limit.
-  bool answer(const std::string& key, std::chrono::milliseconds limit) {
-    const Window box = user.find_window("Morvane", limit);
-    if (box == 0) return false;
-    user.pause(300ms);
-    user.focus(box);
-    user.key(key);
-    for (auto waited = 0ms; waited < 5s; waited += 100ms) {
-      if (user.find_window("Morvane", 0ms) != box) return true;
-      user.pause(100ms);
+  // Opens the Calculate page, erases the analyses and runs them (the mesh is derived
+  // first: Yes to the question); true once the running analyses' columns appear under
+  // the progress bar.
+  bool run_analyses_side_by_side(Window main) {
+    const QImage idle = bars(main);
+    run_analyses(main);
+    for (auto waited = 0ms; waited < 60s; waited += 250ms) {
+      user.pause(250ms);
+      if (bars(main) != idle) return true;
     }
     return false;
   }
-
-  // Opens the Calculate page, erases the analyses and runs them (the mesh is derived
-  // first: Yes to the question).
   void run_analyses(Window main) {
     user.focus(main);
     user.type("calculate");
@@ -148,15 +144,7 @@ TEST_F(AnalysesSideBySide, SaveTheSameProjectAsTheAnalysesInTurn) {
   auto program = start({file.string(), "/ignore_time", "/analysis_workers=2"});
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
-  const QImage idle = bars(main);
-  run_analyses(main);
-  // The running analyses' columns appear under the progress bar.
-  bool shown = false;
-  for (auto waited = 0ms; waited < 60s && !shown; waited += 250ms) {
-    user.pause(250ms);
-    shown = bars(main) != idle;
-  }
-  EXPECT_TRUE(shown) << "no columns of the running analyses";
+  EXPECT_TRUE(run_analyses_side_by_side(main)) << "no columns of the running analyses";
   EXPECT_TRUE(user.screenshot(main, (kBuildFolder / "morvane_analyses_side_by_side.png").string()));
   ASSERT_TRUE(save_after_run(main, file, 200s)) << "the run did not end and save";
   user.close(main);
@@ -183,14 +171,7 @@ TEST_F(AnalysesSideBySide, StopAllEndsEveryRunningAnalysis) {
   auto program = start({file.string(), "/analysis_workers=2"});
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
-  const QImage idle = bars(main);
-  run_analyses(main);
-  bool shown = false;
-  for (auto waited = 0ms; waited < 60s && !shown; waited += 250ms) {
-    user.pause(250ms);
-    shown = bars(main) != idle;
-  }
-  ASSERT_TRUE(shown) << "no bars of the running analyses";
+  ASSERT_TRUE(run_analyses_side_by_side(main)) << "no columns of the running analyses";
   // Stop all, Yes: the two running analyses end at their engines' next reports and keep
   // what they computed; the third is not run.
   const QSize size = user.size_of(main);
