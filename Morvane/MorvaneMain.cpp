@@ -30,7 +30,7 @@ constexpr const char* usage_text =
     "  /execute            derive the mesh and run every checked analysis\n"
     "  /backupinpoutfiles  keep each analysis's engine files beside the project\n"
     "  /notextures         draw the building without textures\n"
-    "  /analysis_workers=N run N analyses of a batch run at once (default: one per processor)\n"
+    "  /analysis_workers=N run N analyses at once (default: one per processor)\n"
     "  -D FOLDER           the engine's working folder\n"
     "  -O, -A              empty (-O) or append to (-A, the default) the engine's text files\n"
     "  -M MODULE           accepted; the engine module is always ZKStructures\n"

@@ -2,6 +2,9 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
 
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
@@ -342,6 +345,8 @@ Mv_Calculate_FormView::Mv_Calculate_FormView(Mv_Calculate_Panel& panel_, CDorsel
   auto* progress = add_control(MV_CTRL_CALCULATE_PROGRESS, new QProgressBar);
   progress->setRange(0, 100);
   progress->hide();
+  worker_bars_ = new Mv_Calculate_WorkerBars(this);
+  worker_bars_->hide();
   panel.set_view(this);
 }
 
@@ -397,8 +402,10 @@ void Mv_Calculate_FormView::OnSize(int type, int cx, int cy) {
     button(b.id)->setGeometry(cx - 127, b.y, 120, b.height);
     button(b.id)->show();
   }
-  // The run's progress under the buttons, clear of the tab control.
+  // The run's progress under the buttons, clear of the tab control, and the running
+  // analyses' under it.
   progress_bar()->setGeometry(cx - 127, 197, 120, 18);
+  worker_bars_->setGeometry(cx - 127, 219, 120, std::clamp(cy - 221, 0, 40));
 }
 
 void Mv_Calculate_FormView::update_texts() {
@@ -431,4 +438,40 @@ void Mv_Calculate_FormView::controls_changed(const Mv_Calculate_Controls& c) {
   QProgressBar* bar = progress_bar();
   bar->setValue(c.progress);
   bar->setVisible(c.progress_visible);
+  worker_bars_->show_workers(c.workers, c.maximum_steps);
+}
+
+void Mv_Calculate_WorkerBars::show_workers(const std::vector<Mv_WorkerProgress>& running, int steps) {
+  workers = running;
+  maximum_steps = std::max(steps, 1);
+  QString tip;
+  for (const Mv_WorkerProgress& w : workers) {
+    if (!tip.isEmpty()) tip += '\n';
+    tip += QString("%1: step %2, iteration %3").arg(w.kind).arg(w.step).arg(w.iteration);
+  }
+  setToolTip(tip);
+  setVisible(!workers.empty());
+  update();
+}
+
+void Mv_Calculate_WorkerBars::paintEvent(QPaintEvent*) {
+  if (workers.empty()) return;
+  QPainter painter(this);
+  const int n = static_cast<int>(workers.size());
+  const int gap = 2, w = std::max(1, (width() - gap * (n - 1)) / n), h = height();
+  const QPalette& colours = palette();
+  for (int j = 0; j < n; ++j) {
+    const int x = j * (w + gap);
+    const int filled = h * std::clamp(workers[static_cast<std::size_t>(j)].step, 0, maximum_steps) / maximum_steps;
+    painter.fillRect(x, 0, w, h, colours.color(QPalette::Base));
+    painter.fillRect(x, h - filled, w, filled, colours.color(QPalette::Highlight));
+    painter.setPen(colours.color(QPalette::Mid));
+    painter.drawRect(x, 0, w - 1, h - 1);
+    // The step number where the column is wide enough for it.
+    const QString step = QString::number(workers[static_cast<std::size_t>(j)].step);
+    if (painter.fontMetrics().horizontalAdvance(step) + 2 <= w) {
+      painter.setPen(colours.color(QPalette::Text));
+      painter.drawText(QRect(x, 0, w, h), Qt::AlignCenter, step);
+    }
+  }
 }

@@ -12,6 +12,9 @@
 #include <QPushButton>
 
 #include <functional>
+#include <vector>
+
+#include <QWidget>
 
 #include "Calculate/MvCalculatePanel.h"
 #include "MvFormView.h"
@@ -115,6 +118,24 @@ class Mv_Calculate_TabCtrl : public Mv_PageTabCtrl {
   }
 };
 
+// The analyses running side by side, under the run's progress bar: a column per analysis
+// in the order they started, filled as far as its engine's step has come of the step
+// count of the settings, with the step's number where it fits; the tool tip names each
+// with its step and iteration.
+class Mv_Calculate_WorkerBars : public QWidget {
+ public:
+  explicit Mv_Calculate_WorkerBars(QWidget* parent) : QWidget(parent) {}
+  void show_workers(const std::vector<Mv_WorkerProgress>& workers, int maximum_steps);
+  const std::vector<Mv_WorkerProgress>& shown() const { return workers; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<Mv_WorkerProgress> workers;
+  int maximum_steps = 1;
+};
+
 class Mv_Calculate_FormView : public Mv_FormView, public Mv_Calculate_PanelView {
  public:
   Mv_Calculate_FormView(Mv_Calculate_Panel& panel, CDorsellDoc* document, QWidget* parent = nullptr);
@@ -134,9 +155,11 @@ class Mv_Calculate_FormView : public Mv_FormView, public Mv_Calculate_PanelView 
   Mv_Calculate_AdvancedTab_FormView* advanced_page() const;
   QPushButton* button(int id) const { return item<QPushButton>(id); }
   QProgressBar* progress_bar() const { return item<QProgressBar>(MV_CTRL_CALCULATE_PROGRESS); }
+  Mv_Calculate_WorkerBars* worker_bars() const { return worker_bars_; }
 
  private:
   Mv_Calculate_Panel& panel;
+  Mv_Calculate_WorkerBars* worker_bars_ = nullptr;
   Mv_Calculate_TabCtrl* tabs = nullptr;
   bool simple_mode = false;
 };

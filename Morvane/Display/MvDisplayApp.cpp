@@ -92,7 +92,8 @@ void Mv_MorvaneDisplayApp::close_main_frame() {
 }
 
 void Mv_MorvaneDisplayApp::on_engine_progress(unsigned message, void* record) {
-  if (!frame || record == nullptr) {
+  // A worker process leaves the window to the program.
+  if (!frame || record == nullptr || worker_link != nullptr) {
     Mv_MorvaneApp::on_engine_progress(message, record);
     return;
   }

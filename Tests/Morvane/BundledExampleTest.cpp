@@ -25,10 +25,12 @@
 #include "Calculate/MvMorvaneApp.h"
 #include "Calculate/MvProgramPages.h"
 #include "Platform/RunProgram.h"
+#include "ZKFileBytes.h"
 #include "ZKUtils/ZKObject.h"
 
 namespace fs = std::filesystem;
 using namespace mv_test;
+using zk_test::masked;
 
 namespace {
 
@@ -125,27 +127,6 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
   }
 }
 
-// What differs from run to run in the kept engine texts, whatever the order of the
-// analyses: the clock time of the input's "// Generated 12/28/2026, 03:33:01" line, the
-// four hex digits of the run's temporary CSV file ("/tmp/mrv1F2E.tmp.csv") and the six
-// random letters of the engine's step snapshots ("ZeltoTmpFileTfglnc"). They are masked,
-// keeping every length.
-std::string masked(std::string bytes) {
-  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
-  for (std::size_t at = bytes.find("mrv"); at != std::string::npos; at = bytes.find("mrv", at + 3)) {
-    if (at + 11 > bytes.size() || bytes.compare(at + 7, 4, ".tmp") != 0) continue;
-    if (hex(bytes[at + 3]) && hex(bytes[at + 4]) && hex(bytes[at + 5]) && hex(bytes[at + 6]))
-      bytes.replace(at + 3, 4, "XXXX");
-  }
-  const std::string snapshot = "ZeltoTmpFile";
-  for (std::size_t at = bytes.find(snapshot); at != std::string::npos; at = bytes.find(snapshot, at + 1))
-    if (at + snapshot.size() + 6 <= bytes.size()) bytes.replace(at + snapshot.size(), 6, "XXXXXX");
-  const std::string generated = "// Generated ";
-  for (std::size_t at = bytes.find(generated); at != std::string::npos; at = bytes.find(generated, at + 1))
-    for (std::size_t i = at + generated.size(); i < bytes.size() && bytes[i] != '\n'; ++i)
-      if (bytes[i] >= '0' && bytes[i] <= '9') bytes[i] = '0';
-  return bytes;
-}
 
 // The analyses side by side (one worker process each) leave the project exactly as the
 // analyses in turn do, and the same engine files beside it. "/ignore_time" writes "---"

@@ -506,7 +506,9 @@ class WorkerEngine : public FakeEngine {
   bool analysis_worker_running(const Mv_Analysis_Information& analysis) const override {
     return std::find(running.begin(), running.end(), analysis.kind) != running.end();
   }
-  void wait_for_any_analysis_worker() override {
+  void wait_for_any_analysis_worker(const std::function<void()>& waiting) override {
+    if (waiting) waiting();
+    if (at_wait) at_wait();
     for (int kind : running)
       if (kind != slow) {
         std::erase(running, kind);
@@ -518,17 +520,34 @@ class WorkerEngine : public FakeEngine {
       running.erase(running.begin());
     }
   }
+  std::vector<Mv_WorkerProgress> analysis_worker_progress() const override {
+    std::vector<Mv_WorkerProgress> progress;
+    for (int kind : running) progress.push_back({kind, 10 * kind, 1});
+    return progress;
+  }
+  void stop_calculation(int reason) override {
+    FakeEngine::stop_calculation(reason);
+    stopped = running;
+  }
+  std::vector<int> stopped;  // the workers running when the stop came
   std::vector<std::pair<int, bool>> started;  // kind, after another
   std::vector<int> running, ended;
   int most_running = 0;
   int slow = -1, unstartable_kind = -1;
+  std::function<void()> at_wait;
+};
+
+// A project with a mesh and the kinds 2, 4, 10, 12 and 17 switched on.
+struct WorkerDoc : TestDorsellDoc {
+  WorkerDoc() {
+    analysis_types.set_new_project_defaults();
+    mesh_result = 1;
+    for (int flag : {1, 4 * 2 + 1, 16}) analysis_types.flags[flag] = 1;
+  }
 };
 
 TEST(CalculatePanelWorkers, AnalysesRunSideBySideAndTheirResultsAreTakenInTheListOrder) {
-  TestDorsellDoc doc;
-  doc.analysis_types.set_new_project_defaults();
-  doc.mesh_result = 1;
-  for (int flag : {1, 4 * 2 + 1, 16}) doc.analysis_types.flags[flag] = 1;  // kinds 2, 4, 10, 12, 17
+  WorkerDoc doc;
   WorkerEngine engine(doc);
   engine.slow = 2;             // the first analysis takes longest
   engine.unwritable_kind = 4;  // not run: no input
@@ -539,12 +558,44 @@ TEST(CalculatePanelWorkers, AnalysesRunSideBySideAndTheirResultsAreTakenInTheLis
   // first one runs, the ones after it take the second worker in turn.
   EXPECT_EQ(engine.written, (Kinds{2, 4, 10, 12, 17, 12}));
   EXPECT_EQ(engine.started, (std::vector<std::pair<int, bool>>{{2, false}, {10, true}, {17, true}}));
-  EXPECT_EQ(engine.ended, (Kinds{10}));
+  // The program waits for the slow one while the others end, and takes its results first.
+  EXPECT_EQ(engine.ended, (Kinds{10, 17, 2}));
   EXPECT_EQ(engine.most_running, 2);
   EXPECT_EQ(engine.runs, 1);  // 12, in the program
   EXPECT_EQ(engine.collected, (Collected{{2, 4}, {10, 4}, {12, 4}, {17, 4}}));
   EXPECT_EQ(panel.count_computed_analyses(), 4);
   EXPECT_EQ(doc.current_analysis_kind, 17);
+  EXPECT_TRUE(engine.running.empty());
+}
+
+// While the program waits for its workers, their progress reaches the panel's controls in
+// the order they started, the stop buttons are there, and Stop all ends every running
+// worker and starts no more; the results of the stopped ones are taken.
+TEST(CalculatePanelWorkers, StopAllWhileWaitingEndsEveryRunningWorkerAndStartsNoMore) {
+  WorkerDoc doc;
+  WorkerEngine engine(doc);
+  engine.slow = 2;
+  Mv_Calculate_Panel panel(doc, engine);
+  ProgressLog log;
+  panel.set_view(&log);
+  bool clicked = false;
+  engine.at_wait = [&] {
+    if (clicked) return;
+    clicked = true;
+    EXPECT_TRUE(panel.get_controls().stop_all.enabled);
+    EXPECT_TRUE(panel.on_command(MV_CMD_STOP_ALL_ANALYSES));
+  };
+  panel.run_analyses();
+  EXPECT_EQ(engine.started, (std::vector<std::pair<int, bool>>{{2, false}, {4, true}}));
+  EXPECT_EQ(engine.stop_reasons, (std::vector<int>{1}));
+  EXPECT_EQ(engine.stopped, (Kinds{2, 4}));
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {4, 4}}));
+  EXPECT_EQ(panel.count_computed_analyses(), 2);
+  bool both_shown = false;
+  for (const Mv_Calculate_Controls& c : log.states)
+    both_shown = both_shown || c.workers == std::vector<Mv_WorkerProgress>{{2, 20, 1}, {4, 40, 1}};
+  EXPECT_TRUE(both_shown) << "the running workers' progress was not shown";
+  EXPECT_TRUE(log.states.back().workers.empty());
   EXPECT_TRUE(engine.running.empty());
 }
 

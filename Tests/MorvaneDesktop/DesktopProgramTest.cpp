@@ -78,19 +78,6 @@ class DesktopProgram : public mv_desktop_test::DesktopFolderTest {
     user.pause(300ms);
   }
 
-  // Answers the program's box with a key; false when none appears or it stays open.
-  bool answer(const std::string& key, std::chrono::milliseconds limit = 10s) {
-    const Window box = user.find_window("Morvane", limit);
-    if (box == 0) return false;
-    user.pause(300ms);
-    user.focus(box);
-    user.key(key);
-    for (auto waited = 0ms; waited < 5s; waited += 100ms) {
-      if (user.find_window("Morvane", 0ms) != box) return true;
-      user.pause(100ms);
-    }
-    return false;
-  }
   // The status bar with the engine's task and location.
   QImage status_bar(Window main) { return strip(user.capture(main), kStatusBar, kStatusBar); }
   // Waits until the status bar shows something else than the picture.

@@ -46,4 +46,17 @@ void DesktopTest::save_as(Window main, const std::string& name) {
   user.focus(main);
 }
 
+bool DesktopTest::answer(const std::string& key, std::chrono::milliseconds limit) {
+  const Window box = user.find_window("Morvane", limit);
+  if (box == 0) return false;
+  user.pause(300ms);
+  user.focus(box);
+  user.key(key);
+  for (auto waited = 0ms; waited < 5s; waited += 100ms) {
+    if (user.find_window("Morvane", 0ms) != box) return true;
+    user.pause(100ms);
+  }
+  return false;
+}
+
 }  // namespace mv_desktop_test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ class DesktopTest : public ::testing::Test {
   std::unique_ptr<Program> start(const std::vector<std::string>& args);
   // Save As through the menu (Alt+F, A) and the file dialog; the title then names the file.
   void save_as(Window main, const std::string& name);
+  // Answers the program's box with a key; false when none appears or it stays open.
+  bool answer(const std::string& key, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
   std::filesystem::path folder;
   bool preset_placement = true;

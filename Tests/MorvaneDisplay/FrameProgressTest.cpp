@@ -52,6 +52,8 @@ class FrameProgress : public ::testing::Test {
     ASSERT_TRUE(app.open_project_file(file.string()));
     ZKObject::data_restoring_in_progress = 0;
     app.project_file = file.string();
+    // The engine runs in the program, whose frame and page follow its reports.
+    app.analysis_workers = 1;
     app.get_pages().get_panel().advanced_tab.store_value(MV_SOLVER_MAXIMUM_STEPS, 3);
     frame = app.open_main_frame();
     zk::platform::set_message_box_hook(answer_box);

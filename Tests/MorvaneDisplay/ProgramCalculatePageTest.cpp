@@ -35,6 +35,8 @@ class ProgramCalculatePage : public ::testing::Test {
     ZKObject::data_restoring_in_progress = 0;
     ASSERT_TRUE(opened);
     app.project_file = file;
+    // The engine runs in the program, whose frame and page follow its reports.
+    app.analysis_workers = 1;
     // Questions are answered Yes without a dialog.
     app.execute_mode = 1;
     // Few steps: the stop is what is looked at.

@@ -4,6 +4,7 @@
 // the one GUI thread; the core needs no display.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -53,6 +54,15 @@ class Mv_DerivationReport {
   virtual ~Mv_DerivationReport() = default;
   // Writes the text to the engine's message stream; the result stands for the answer.
   virtual int report(const std::string& text, unsigned style) = 0;
+};
+
+// What a worker process and the program share while the worker's analysis runs (memory
+// mapped before the worker starts): the engine's step and iteration as the worker last
+// reported them, and the program's stop and pause requests.
+struct Mv_WorkerLink {
+  std::atomic<int> step{0}, iteration{0};
+  std::atomic<int> stop{-1};  // the reason of a stop not yet taken, -1 for none
+  std::atomic<int> pause{0};
 };
 
 class CDorsellApp : public CWinApp {
@@ -115,6 +125,8 @@ class CDorsellApp : public CWinApp {
   // ---- progress ----
   // Handles the engine's task (WM_USER+256) and location (WM_USER+257) reports: the
   // program has control while it runs, and a pause keeps the engine waiting in it.
+  // In a worker, the report goes to the program through the link instead, and the
+  // program's stop and pause requests are taken there.
   virtual void on_engine_progress(unsigned message, void* record);
   // Lets the program react while the engine is parked in a report; a display pumps its
   // message queue here.
@@ -171,11 +183,12 @@ class CDorsellApp : public CWinApp {
   std::vector<int> held_temp_files;
   CMyCommandLineInfo command_line;
   int batch_execute_mode = 0, execute_mode = 0, backup_inp_out_files = 0, no_textures = 0, rtf_mode = 0;
-  // "/analysis_workers=N": how many analyses of a batch run run at once; 0 for one per
-  // processor.
+  // "/analysis_workers=N": how many analyses of a run run at once; 0 for one per processor.
   int analysis_workers = 0;
-  // In a worker process, the CSV file its engine writes instead of the command line's.
+  // In a worker process, the CSV file its engine writes instead of the command line's,
+  // and its link to the program (null in the program itself).
   std::string worker_csv_file;
+  Mv_WorkerLink* worker_link = nullptr;
   int pause_requested = 0;
   CZeltoWinDocTemplate text_template;
   std::unique_ptr<ZKFEModel> engine_model;
@@ -209,6 +222,7 @@ class CDorsellApp : public CWinApp {
 
   Mv_EngineDocuments engine_documents;
   void release_temp_files();
+  void report_to_program(unsigned message, const void* record);
 
   // Streams and buffers that the application made and owns; the engine's slots point at
   // them while they are bound.

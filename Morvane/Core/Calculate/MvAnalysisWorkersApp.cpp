@@ -1,18 +1,27 @@
-// The analyses of a batch run side by side: each runs in a worker process forked from the
+// The analyses of a run side by side: each runs in a worker process forked from the
 // program once its input is written, so that the worker's engine model, streams and
 // project are those the analysis would meet in a run in turn. The worker collects the
 // results as the program does and hands them back in a file; the program takes them in
 // the order of the analysis list, so that the project is the same as after a run in turn.
+// While they run, each worker's step and iteration reach the program, and its stop and
+// pause requests the workers, through a page of memory they share.
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 #include "App/CDorsellApp.h"
 #include "Calculate/MvApplicationServices.h"
+#include "Calculate/MvMorvaneApp.h"
+#include "Calculate/MvProgramPages.h"
+#include "Platform/MessageBox.h"
+#include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace {
@@ -41,13 +50,23 @@ int processor_count() {
   return online > 0 ? static_cast<int>(online) : 1;
 }
 
+Mv_WorkerLink* new_worker_link() {
+  void* page = ::mmap(nullptr, sizeof(Mv_WorkerLink), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  return page == MAP_FAILED ? nullptr : new (page) Mv_WorkerLink;
+}
+
+void delete_worker_link(Mv_WorkerLink* link) {
+  if (link == nullptr) return;
+  link->~Mv_WorkerLink();
+  ::munmap(link, sizeof(Mv_WorkerLink));
+}
+
 }  // namespace
 
 int Mv_ApplicationServices::analysis_workers() const {
   const CDorsellApp* app = get_dorsell_app();
-  // The desktop keeps its engine in the program: its pages show the running analysis.
-  if (app == nullptr || app->has_display() || (app->batch_execute_mode == 0 && app->execute_mode == 0) ||
-      app->temp_base_name.empty())
+  if (app == nullptr || app->temp_base_name.empty() ||
+      (!app->has_display() && app->batch_execute_mode == 0 && app->execute_mode == 0))
     return 1;
   return app->analysis_workers > 0 ? app->analysis_workers : processor_count();
 }
@@ -63,21 +82,39 @@ bool Mv_ApplicationServices::start_analysis_worker(Mv_Analysis_Information& anal
   // written twice, by the program and by the worker.
   flush_engine_buffers();
   flush_all_output();
+  Mv_WorkerLink* link = new_worker_link();
+  if (link == nullptr) return false;
+  link->pause = app->pause_requested;
   const pid_t process = ::fork();
-  if (process < 0) return false;
+  if (process < 0) {
+    delete_worker_link(link);
+    return false;
+  }
   if (process == 0) {
+    app->worker_link = link;
     const bool written = run_in_worker(analysis, after_another, csv, results);
     flush_all_output();
     // No destructors: the program's temporary files and streams stay the program's.
     ::_exit(written ? 0 : 1);
   }
-  workers[analysis_kind_of(analysis)] = Worker{process, results, false, 0};
+  Worker worker;
+  worker.process = process;
+  worker.results = results;
+  worker.link = link;
+  worker.number = workers_started;
+  workers[analysis_kind_of(analysis)] = worker;
   return true;
 }
 
 bool Mv_ApplicationServices::run_in_worker(Mv_Analysis_Information& analysis, bool after_another,
                                            const std::string& csv, const std::string& results) {
   CDorsellApp* app = get_dorsell_app();
+  // The window stays the program's: the worker shows nothing and answers its own
+  // questions as a batch run does, on its error output.
+  if (auto* program = dynamic_cast<Mv_MorvaneApp*>(app)) program->get_pages().set_display(nullptr);
+  zk::platform::set_message_box_hook(nullptr);
+  // The other workers are the program's to wait for.
+  workers.clear();
   CZeltoWinDoc* input = app->get_input_document();
   // The engine writes its own CSV file; the texts keep the name a run in turn writes.
   const std::string common_csv = app->command_line.csv_file;
@@ -108,6 +145,7 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
   if (found == workers.end()) return false;
   const Worker worker = found->second;
   workers.erase(found);
+  delete_worker_link(worker.link);
   int status = worker.status;
   pid_t ended = worker.ended ? worker.process : -1;
   while (!worker.ended && ended < 0) {
@@ -138,9 +176,10 @@ bool Mv_ApplicationServices::analysis_worker_running(const Mv_Analysis_Informati
   return found != workers.end() && !found->second.ended;
 }
 
-void Mv_ApplicationServices::wait_for_any_analysis_worker() {
+void Mv_ApplicationServices::wait_for_any_analysis_worker(const std::function<void()>& waiting) {
   // The workers are asked in turn: a wait for any child would also take the status of
   // a process the program started otherwise.
+  CDorsellApp* app = get_dorsell_app();
   while (running_analysis_workers() > 0) {
     for (auto& [kind, worker] : workers) {
       if (worker.ended) continue;
@@ -151,6 +190,49 @@ void Mv_ApplicationServices::wait_for_any_analysis_worker() {
         return;
       }
     }
-    ::usleep(5000);
+    // The program stays responsive meanwhile: its status bar follows the first running
+    // analysis as it follows the engine of a run in turn, and a pause holds it there.
+    if (app != nullptr) {
+      const std::string task = first_worker_task();
+      if (task != shown_worker_task) {
+        shown_worker_task = task;
+        const CString text(task.c_str());
+        ZKReportTaskRecord record{7, &text, 0, 0, 1};
+        app->on_engine_progress(ZK_WM_REPORT_TASK, &record);
+      } else {
+        app->pump_messages();
+      }
+    }
+    if (waiting) waiting();
+    ::usleep(10000);
+  }
+}
+
+std::string Mv_ApplicationServices::first_worker_task() const {
+  const Worker* first = nullptr;
+  for (const auto& [kind, worker] : workers)
+    if (!worker.ended && worker.link != nullptr && (first == nullptr || worker.number < first->number))
+      first = &worker;
+  if (first == nullptr) return {};
+  return "Step " + std::to_string(first->link->step.load()) + ", iteration " +
+         std::to_string(first->link->iteration.load());
+}
+
+std::vector<Mv_WorkerProgress> Mv_ApplicationServices::analysis_worker_progress() const {
+  std::vector<std::pair<int, Mv_WorkerProgress>> running;
+  for (const auto& [kind, worker] : workers)
+    if (!worker.ended && worker.link != nullptr)
+      running.push_back({worker.number, {kind, worker.link->step.load(), worker.link->iteration.load()}});
+  std::sort(running.begin(), running.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Mv_WorkerProgress> progress;
+  for (const auto& [number, p] : running) progress.push_back(p);
+  return progress;
+}
+
+void Mv_ApplicationServices::ask_analysis_workers(int stop_reason, int pause) {
+  for (auto& [kind, worker] : workers) {
+    if (worker.ended || worker.link == nullptr) continue;
+    if (stop_reason >= 0) worker.link->stop = stop_reason;
+    if (pause >= 0) worker.link->pause = pause;
   }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Calculate/MvCalculateAdvancedTab.h"
 #include "Calculate/MvCalculateServices.h"
@@ -16,6 +17,7 @@
 class CDorsellDoc;
 class CZeltoWinDoc;
 class Mv_Mesh_Generator;
+struct Mv_WorkerLink;
 struct Mv_EngineInputSource;
 
 class Mv_ApplicationServices : public Mv_CalculateServices {
@@ -34,7 +36,7 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   bool execute_mode() const override;
   bool backup_inp_out_files() const override;
   std::string load_string(int id) override;
-  // 1 while the engine processes an input.
+  // While the engine processes an input, or a worker runs an analysis.
   bool is_analysis_running() const;
   // The engine's input document, null without an application.
   CZeltoWinDoc* input_document() const;
@@ -42,13 +44,15 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   void write_message(const std::string& text) const;
   // The application's CSV file name.
   std::string csv_file() const;
-  // In the batch modes, one analysis per processor (or as many as "/analysis_workers=N" says).
+  // One analysis per processor (or as many as "/analysis_workers=N" says), in the batch
+  // modes and on the desktop.
   int analysis_workers() const override;
   bool start_analysis_worker(Mv_Analysis_Information& analysis, bool after_another) override;
   bool finish_analysis_worker(Mv_Analysis_Information& analysis) override;
   int running_analysis_workers() const override;
   bool analysis_worker_running(const Mv_Analysis_Information& analysis) const override;
-  void wait_for_any_analysis_worker() override;
+  void wait_for_any_analysis_worker(const std::function<void()>& waiting) override;
+  std::vector<Mv_WorkerProgress> analysis_worker_progress() const override;
 
   // ---- the document's part ----
   int save_project() override;
@@ -90,7 +94,14 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
     std::string results;
     bool ended = false;
     int status = 0;  // the wait status once ended
+    Mv_WorkerLink* link = nullptr;
+    int number = 0;  // the order of the starts
   };
+  // Passes a stop (its reason, -1 for none) and a pause (-1 to keep) to the running workers.
+  void ask_analysis_workers(int stop_reason, int pause);
+  // The step and iteration of the running worker started first, for the status bar.
+  std::string first_worker_task() const;
+  std::string shown_worker_task;
   // Runs the analysis inside the worker process; true when its results were written.
   bool run_in_worker(Mv_Analysis_Information& analysis, bool after_another, const std::string& csv,
                      const std::string& results);

@@ -16,6 +16,7 @@ void Mv_ApplicationServices::run_analysis() {
 
 void Mv_ApplicationServices::stop_calculation(int reason) {
   if (CDorsellApp* app = get_dorsell_app()) app->stop_calculation(reason);
+  ask_analysis_workers(reason, -1);
 }
 
 int Mv_ApplicationServices::get_pause_requested() const {
@@ -25,6 +26,7 @@ int Mv_ApplicationServices::get_pause_requested() const {
 
 void Mv_ApplicationServices::set_pause_requested(int value) {
   if (CDorsellApp* app = get_dorsell_app()) app->pause_requested = value;
+  ask_analysis_workers(-1, value);
 }
 
 int Mv_ApplicationServices::show_message_box(const std::string& text, unsigned style) {
@@ -48,7 +50,9 @@ bool Mv_ApplicationServices::backup_inp_out_files() const {
 
 std::string Mv_ApplicationServices::load_string(int id) { return load_localized_string(static_cast<unsigned>(id)); }
 
-bool Mv_ApplicationServices::is_analysis_running() const { return analysis_running != 0; }
+bool Mv_ApplicationServices::is_analysis_running() const {
+  return analysis_running != 0 || running_analysis_workers() > 0;
+}
 
 CZeltoWinDoc* Mv_ApplicationServices::input_document() const {
   CDorsellApp* app = get_dorsell_app();

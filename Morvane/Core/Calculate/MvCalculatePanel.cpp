@@ -198,7 +198,8 @@ void Mv_Calculate_Panel::run_normal() {
 
 // The analyses side by side: up to `workers` run at once, each in a worker with its input
 // written just before it starts, and their results are taken in the order of the list,
-// as a run in turn takes them.
+// as a run in turn takes them. Stop and Stop all reach every running worker: Stop ends
+// them and the run goes on with the next ones; Stop all ends them and starts no more.
 void Mv_Calculate_Panel::run_in_workers(int workers) {
   Mv_Calculate_AnalysesTab& state = analyses_tab;
   const int n = document.analyses.GetSize();
@@ -220,15 +221,17 @@ void Mv_Calculate_Panel::run_in_workers(int workers) {
     ran_before = true;
   };
   for (std::size_t k = 0; k < order.size(); ++k) {
-    // A worker that ends makes room for the next analysis, whichever worker it is; Stop
-    // all lets the running analyses end and starts no more.
+    // A worker that ends makes room for the next analysis, whichever worker it is; after
+    // Stop all none starts. The program handles its messages until the analysis whose
+    // results come next has ended.
     for (;;) {
       const bool stopping = document.stop_reason != 0;
       while (!stopping && next < order.size() && services.running_analysis_workers() < workers) start(next++);
       const Mv_Analysis_Information* waited = mv_list_at<Mv_Analysis_Information>(document.analyses, order[k]);
-      if (stopping || next >= order.size() || started[k] != IN_WORKER || !services.analysis_worker_running(*waited))
-        break;
-      services.wait_for_any_analysis_worker();
+      if (k >= next || started[k] != IN_WORKER || !services.analysis_worker_running(*waited)) break;
+      // Stop, Stop all and Pause are there while the program waits.
+      show_running(order[k], n, waited->kind);
+      services.wait_for_any_analysis_worker([this] { show_workers(); });
     }
     if (k >= next) {
       document.remove_uncomputed_results();
@@ -241,8 +244,17 @@ void Mv_Calculate_Panel::run_in_workers(int workers) {
       services.finish_analysis_worker(*analysis);
     else if (started[k] == IN_PROGRAM)
       compute(i, true);
+    show_workers();
     show_idle();
   }
+}
+
+void Mv_Calculate_Panel::show_workers() {
+  std::vector<Mv_WorkerProgress> progress = services.analysis_worker_progress();
+  if (progress == controls.workers) return;
+  controls.workers = std::move(progress);
+  controls.maximum_steps = static_cast<int>(advanced_tab.get_value(MV_SOLVER_MAXIMUM_STEPS));
+  changed();
 }
 
 void Mv_Calculate_Panel::show_running(int i, int n, int kind) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Calculate/MvCalculateAdvancedTab.h"
 #include "Calculate/MvCalculateAnalysesTab.h"
@@ -39,6 +40,10 @@ struct Mv_Calculate_Controls {
   Mv_Calculate_Button erase{30704, true};
   bool progress_visible = false;
   int progress = 0;  // 0 to 100
+  // The analyses running side by side, in the order they started, and the step count
+  // their progress is measured against.
+  std::vector<Mv_WorkerProgress> workers;
+  int maximum_steps = 0;
 };
 
 // A display of the panel, told when the controls change (also in the middle of a run).
@@ -87,6 +92,8 @@ class Mv_Calculate_Panel {
   // The controls while analysis i of n runs, with it as the current analysis; and after.
   void show_running(int i, int n, int kind);
   void show_idle();
+  // The progress of the running workers, shown when it changed.
+  void show_workers();
   void changed();
 
   CDorsellDoc& document;

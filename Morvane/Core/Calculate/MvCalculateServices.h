@@ -6,7 +6,9 @@
 // gives its own runner.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class Mv_Analysis_Information;
 
@@ -14,6 +16,14 @@ class Mv_Analysis_Information;
 inline constexpr unsigned MV_CALC_MB_OK = 0x0, MV_CALC_MB_YESNO = 0x4, MV_CALC_MB_ICONEXCLAMATION = 0x30,
                           MV_CALC_MB_ICONINFORMATION = 0x40, MV_CALC_MB_DEFBUTTON2 = 0x100;
 inline constexpr int MV_CALC_IDYES = 6;
+
+// How far the analysis of a running worker is: its engine's step and iteration.
+struct Mv_WorkerProgress {
+  int kind = 0;
+  int step = 0;
+  int iteration = 0;
+  bool operator==(const Mv_WorkerProgress&) const = default;
+};
 
 class Mv_CalculateServices {
  public:
@@ -71,6 +81,9 @@ class Mv_CalculateServices {
     (void)analysis;
     return false;
   }
-  // Waits until one of the running workers ends (at once when none runs).
-  virtual void wait_for_any_analysis_worker() {}
+  // Waits until one of the running workers ends (at once when none runs); the program's
+  // messages are handled meanwhile, and `waiting` is called now and then.
+  virtual void wait_for_any_analysis_worker(const std::function<void()>& waiting) { (void)waiting; }
+  // The running workers in the order they started.
+  virtual std::vector<Mv_WorkerProgress> analysis_worker_progress() const { return {}; }
 };

@@ -300,7 +300,10 @@ void CDorsellApp::save_engine_documents() {
 // ---- progress ----
 
 void CDorsellApp::on_engine_progress(unsigned message, void* record) {
-  (void)record;
+  if (worker_link != nullptr) {
+    report_to_program(message, record);
+    return;
+  }
   engine_report_active = 1;
   pump_messages();
   // A pause keeps the engine waiting inside its task report.
@@ -309,4 +312,21 @@ void CDorsellApp::on_engine_progress(unsigned message, void* record) {
     if (pause_requested != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   engine_report_active = 0;
+}
+
+void CDorsellApp::report_to_program(unsigned message, const void* record) {
+  Mv_WorkerLink& link = *worker_link;
+  if (message == ZK_WM_REPORT_TASK && record != nullptr) {
+    const auto& task = *static_cast<const ZKReportTaskRecord*>(record);
+    if (task.level == 7 && task.phase == 1) link.step = task.value;
+    if (task.level == 8 && task.phase == 0) link.iteration = task.value;
+  }
+  // As in the program, a pause keeps the engine waiting inside its task report; a stop
+  // asked meanwhile ends the run at the report after the pause.
+  for (;;) {
+    const int reason = link.stop.exchange(-1);
+    if (reason >= 0) stop_calculation(reason);
+    if (message != ZK_WM_REPORT_TASK || link.pause == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }

@@ -1,0 +1,189 @@
+// The Calculate page of the desktop program runs the analyses side by side, one worker
+// process each: the real Morvane on the private X server, driven by keys. Its run of three
+// analyses of the bundled house ("/analysis_workers=2") saves the project file, byte for
+// byte but the mesh derivation's message, that the program's batch run of them in turn
+// saves ("/analysis_workers=1"; the desktop's own run in turn follows every engine report
+// on screen, too slow for a test); while the workers run, the page shows a column for
+// each of them, and Stop all ends them all.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+
+#include "DesktopFolderTest.h"
+#include "Project/MvDorsellDoc.h"
+#include "X11Session.h"
+#include "ZKFileBytes.h"
+#include "ZKUtils/ZKObject.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using mv_desktop_test::kBuildFolder;
+using mv_desktop_test::kExample;
+
+// The bundled house with three of its analyses switched on: +X and -X, positive
+// eccentricity, uniform, and the static analysis.
+bool write_three_analyses(const fs::path& to) {
+  CDorsellDoc doc;
+  doc.OnNewDocument();
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = doc.OnOpenDocument(kExample.c_str());
+  ZKObject::data_restoring_in_progress = 0;
+  if (!opened) return false;
+  for (int& flag : doc.analysis_types.flags) flag = 0;
+  for (int flag : {0, 3, 4, 7, 16}) doc.analysis_types.flags[flag] = 1;
+  return doc.save_document(to.c_str(), 0);
+}
+
+// The number of analyses whose results hold saved steps.
+int computed_analyses(const fs::path& file) {
+  CDorsellDoc doc;
+  doc.OnNewDocument();
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = doc.OnOpenDocument(file.c_str());
+  ZKObject::data_restoring_in_progress = 0;
+  if (!opened) return -1;
+  int computed = 0;
+  for (int i = 0; i < doc.analysis_results.GetSize(); ++i) {
+    const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(doc.analysis_results, i);
+    if (r != nullptr && r->step_numbers.GetSize() != 0) ++computed;
+  }
+  return computed;
+}
+
+// The desktop derives the mesh inside the run, after the engine texts were emptied, so
+// the first analysis's kept messages begin with the derivation's line; the batch road
+// derives it before. The line is taken out of the desktop's file, with the length of
+// the archived text that holds it (0xff and two bytes, the text being longer than 254).
+std::string without_mesh_line(std::string bytes) {
+  const std::string line = "Mesh generated\n";
+  const std::size_t at = bytes.find(line);
+  if (at == std::string::npos || at < 3 || static_cast<unsigned char>(bytes[at - 3]) != 0xff) return bytes;
+  const unsigned length = static_cast<unsigned char>(bytes[at - 2]) | static_cast<unsigned char>(bytes[at - 1]) << 8;
+  const unsigned shorter = length - static_cast<unsigned>(line.size());
+  bytes[at - 2] = static_cast<char>(shorter & 0xff);
+  bytes[at - 1] = static_cast<char>(shorter >> 8);
+  bytes.erase(at, line.size());
+  return bytes;
+}
+
+// Where the 1100 x 760 main window has the Calculate page's Stop all button and the
+// strip of the running analyses' bars under the progress bar, from its right and bottom.
+constexpr int kStopAllFromRight = 68, kStopAllFromBottom = 166;
+constexpr int kBarsFromRight = 128, kBarsFromBottom = 66, kBarsWidth = 120, kBarsHeight = 38;
+
+class AnalysesSideBySide : public mv_desktop_test::DesktopFolderTest {
+ protected:
+  AnalysesSideBySide() : DesktopFolderTest("mv_workers_") {}
+
+  // Opens the Calculate page, erases the analyses and runs them (the mesh is derived
+  // first: Yes to the question); true once the running analyses' columns appear under
+  // the progress bar.
+  bool run_analyses_side_by_side(Window main) {
+    const QImage idle = bars(main);
+    run_analyses(main);
+    for (auto waited = 0ms; waited < 60s; waited += 250ms) {
+      user.pause(250ms);
+      if (bars(main) != idle) return true;
+    }
+    return false;
+  }
+  void run_analyses(Window main) {
+    user.focus(main);
+    user.type("calculate");
+    user.pause(800ms);
+    user.key("Tab");
+    user.key("Tab");
+    user.key("space");
+    ASSERT_TRUE(answer("Return", 10s)) << "no box after Erase analyses";
+    user.focus(main);
+    user.key("Tab", {"Shift_L"});
+    user.key("space");
+    ASSERT_TRUE(answer("Return", 10s)) << "no question whether to derive the mesh";
+  }
+
+  // Saves with Ctrl+S once the run has ended: while it runs the program refuses with a
+  // box, which is acknowledged. false when the run did not end within the limit.
+  bool save_after_run(Window main, const fs::path& file, std::chrono::seconds limit) {
+    const std::string before = zk_test::file_bytes(file);
+    for (auto waited = 0s; waited < limit; waited += 2s) {
+      user.pause(2s);
+      if (zk_test::file_bytes(file) != before) return true;
+      user.focus(main);
+      user.key("s", {"Control_L"});
+      answer("Return", 1500ms);
+    }
+    user.screenshot(main, (kBuildFolder / "morvane_analyses_not_ended.png").string());
+    return false;
+  }
+
+  QImage bars(Window main) {
+    const QImage image = user.capture(main);
+    return image.copy(image.width() - kBarsFromRight, image.height() - kBarsFromBottom, kBarsWidth, kBarsHeight);
+  }
+};
+
+TEST_F(AnalysesSideBySide, SaveTheSameProjectAsTheAnalysesInTurn) {
+  // Both run in the same folder, which the kept engine texts name, and are moved aside after.
+  const fs::path where = folder / "run";
+  const fs::path file = where / "TwoStoreyHouse.mrv";
+  fs::create_directories(where);
+  ASSERT_TRUE(write_three_analyses(file));
+  // With the desktop's settings and temporary folder, whose name the kept texts hold.
+  auto batch = start({file.string(), "/batch_execute", "/ignore_time", "/analysis_workers=1"});
+  ASSERT_EQ(batch->wait_for_exit(200s), 0) << "the batch run in turn";
+  fs::rename(where, folder / "in_turn");
+
+  fs::create_directories(where);
+  ASSERT_TRUE(write_three_analyses(file));
+  auto program = start({file.string(), "/ignore_time", "/analysis_workers=2"});
+  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  EXPECT_TRUE(run_analyses_side_by_side(main)) << "no columns of the running analyses";
+  EXPECT_TRUE(user.screenshot(main, (kBuildFolder / "morvane_analyses_side_by_side.png").string()));
+  ASSERT_TRUE(save_after_run(main, file, 200s)) << "the run did not end and save";
+  user.close(main);
+  EXPECT_EQ(program->wait_for_exit(30s), 0);
+  fs::rename(where, folder / "side_by_side");
+
+  const std::string in_turn = zk_test::masked(zk_test::file_bytes(folder / "in_turn" / "TwoStoreyHouse.mrv"));
+  const std::string side_by_side =
+      without_mesh_line(zk_test::masked(zk_test::file_bytes(folder / "side_by_side" / "TwoStoreyHouse.mrv")));
+  EXPECT_EQ(computed_analyses(folder / "in_turn" / "TwoStoreyHouse.mrv"), 3);
+  EXPECT_TRUE(in_turn == side_by_side) << "the project files differ";
+  if (in_turn != side_by_side) {
+    // Kept beside the screenshots for a look.
+    fs::copy_file(folder / "in_turn" / "TwoStoreyHouse.mrv", kBuildFolder / "morvane_in_turn.mrv",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(folder / "side_by_side" / "TwoStoreyHouse.mrv", kBuildFolder / "morvane_side_by_side.mrv",
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(AnalysesSideBySide, StopAllEndsEveryRunningAnalysis) {
+  const fs::path file = folder / "TwoStoreyHouse.mrv";
+  ASSERT_TRUE(write_three_analyses(file));
+  auto program = start({file.string(), "/analysis_workers=2"});
+  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  ASSERT_TRUE(run_analyses_side_by_side(main)) << "no columns of the running analyses";
+  // Stop all, Yes: the two running analyses end at their engines' next reports and keep
+  // what they computed; the third is not run.
+  const QSize size = user.size_of(main);
+  user.click(main, size.width() - kStopAllFromRight, size.height() - kStopAllFromBottom);
+  ASSERT_TRUE(answer("y", 10s)) << "no question whether to stop";
+  ASSERT_TRUE(save_after_run(main, file, 60s)) << "the stopped run did not end";
+  EXPECT_TRUE(user.screenshot(main, (kBuildFolder / "morvane_analyses_stopped.png").string()));
+  user.close(main);
+  EXPECT_EQ(program->wait_for_exit(30s), 0);
+  const int computed = computed_analyses(file);
+  EXPECT_GE(computed, 0);
+  EXPECT_LE(computed, 2) << "an analysis ran after Stop all";
+}
+
+}  // namespace
