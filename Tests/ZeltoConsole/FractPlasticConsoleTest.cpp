@@ -17,6 +17,10 @@
 
 namespace {
 
+// The status at a point: four yes/no items per direction (elastic, cracked, full crack,
+// closing), every direction elastic.
+const std::vector<double> kIntact = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
 using zk_console_test::ConsoleRunTest;
 using zk_console_test::number;
 using zk_console_test::request_tables;
@@ -144,7 +148,7 @@ TEST_F(FractPlasticConsoleTest, CylinderCrushesAtTheCompressiveStrengthAndSoften
     // Uniaxial: the free directions carry no stress, and no crack opens.
     EXPECT_NEAR(stress[k - 1][1], 0.0, 1e-4 * std::fabs(kFc)) << k;
     EXPECT_NEAR(stress[k - 1][2], 0.0, 1e-4 * std::fabs(kFc)) << k;
-    EXPECT_EQ(status[k - 1], (std::vector<double>{1, 1, 1})) << k;
+    EXPECT_EQ(status[k - 1], kIntact) << k;
   }
   // Softening on: the strength has fallen by more than half at the last step.
   EXPECT_GT(stress.back()[0], 0.5 * kFc);
@@ -163,8 +167,11 @@ TEST_F(FractPlasticConsoleTest, BarCracksAtTheTensileStrengthAndSoftensAlongTheL
   double peak = 0.0;
   for (const auto& s : stress) peak = std::max(peak, s[0]);
   EXPECT_NEAR(peak, kFt, 1e-3 * kFt);
-  EXPECT_EQ(status[8], (std::vector<double>{1, 1, 1}));
-  EXPECT_EQ(status.back()[0], 2.0);
+  // Intact before the peak, the first direction cracked at the end.
+  EXPECT_EQ(status[8], kIntact);
+  ASSERT_GE(status.back().size(), 2u);
+  EXPECT_EQ(status.back()[0], 0.0);
+  EXPECT_EQ(status.back()[1], 1.0);
   // Beyond the peak the stress is the law's at the opening: the elongation less the
   // elastic strain of both elements.
   int softening = 0;
