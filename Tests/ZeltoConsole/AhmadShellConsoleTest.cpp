@@ -6,9 +6,7 @@
 // type's own load case ties every face pair along its director.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -571,11 +569,7 @@ TEST_F(AhmadShellConsoleTest, TwoLinearStepsAddUpOnTheInputShell) {
     text += std::string("\n") + kLinearStep + "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n" +
             "STEP ID 2 STATIC LOAD CASE 10001 * 1.0 2 * 1.0 EXECUTE\n"
             "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
-    std::ofstream(input) << text;
-    ASSERT_EQ(zk::platform::run_program(zk_console_test::console(),
-                                        {"/silent", "/extend_real_output_width", input.string()}, &output),
-              0)
-        << output << job_file("job.msg") << job_file("job.err");
+    ASSERT_EQ(run_wide(text), 0) << output << job_file("job.msg") << job_file("job.err");
     const std::string all = job_file("job.out");
     const auto steps = zk_console_test::request_tables(all, "DISPLACEMENTS", 1);
     ASSERT_EQ(steps.size(), 2u) << all;
@@ -583,12 +577,7 @@ TEST_F(AhmadShellConsoleTest, TwoLinearStepsAddUpOnTheInputShell) {
     ASSERT_EQ(steps[0].count({tip}), 1u) << all;
     const double u1 = F * L / (E * b * h);
     EXPECT_NEAR(steps[0].at({tip})[0], u1, 1e-6 * u1);
-    ASSERT_EQ(steps[1].size(), steps[0].size()) << all;
-    for (const auto& [node, u] : steps[0]) {
-      ASSERT_EQ(steps[1].count(node), 1u) << node[0];
-      for (size_t k = 0; k < u.size(); ++k)
-        EXPECT_NEAR(steps[1].at(node)[k], 2.0 * u[k], 1e-7 * u1) << "node " << node[0] << " component " << k + 1;
-    }
+    ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-7 * u1));
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -171,21 +170,14 @@ TEST_F(BeamBarConsoleTest, TwoLinearStepsAddUpOnTheInputBeam) {
                                       "  LOAD SIMPLE NODE 9 DOF 1 VALUE 100 NODE 9 DOF 3 VALUE 1", "",
                                       "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
                                       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n");
-  std::ofstream(input) << text;
-  ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/extend_real_output_width", input.string()},
-                                      &output),
-            0)
-      << output << job_file("job.msg") << job_file("job.err");
+  ASSERT_EQ(run_wide(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string all = job_file("job.out");
   const auto steps = zk_console_test::request_tables(all, "DISPLACEMENTS", 1);
   ASSERT_EQ(steps.size(), 2u) << all;
   ASSERT_EQ(steps[0].count({9}), 1u) << all;
-  ASSERT_EQ(steps[1].count({9}), 1u) << all;
-  const auto& first = steps[0].at({9});
-  const auto& second = steps[1].at({9});
-  EXPECT_NEAR(first[0], u1, 1e-9 * u1);
-  EXPECT_NEAR(first[2], w1, 0.005 * w1);
-  for (int k = 0; k < 6; ++k) EXPECT_NEAR(second[k], 2.0 * first[k], 1e-9 * u1) << "component " << k + 1;
+  EXPECT_NEAR(steps[0].at({9})[0], u1, 1e-9 * u1);
+  EXPECT_NEAR(steps[0].at({9})[2], w1, 0.005 * w1);
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-9 * u1));
 }
 
 // A tip moment M about y (a fixed axis, so the load is conservative) that turns the end of

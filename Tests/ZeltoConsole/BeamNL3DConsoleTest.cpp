@@ -252,12 +252,9 @@ TEST_F(BeamNL3DConsoleTest, TwoLinearStepsAddUpOnTheInputBeam) {
   const auto steps = zk_console_test::request_tables(out, "DISPLACEMENTS", 1);
   ASSERT_EQ(steps.size(), 2u) << out;
   ASSERT_EQ(steps[0].count({85}), 1u) << out;
-  ASSERT_EQ(steps[1].count({85}), 1u) << out;
-  const auto& first = steps[0].at({85});
-  const auto& second = steps[1].at({85});
-  EXPECT_NEAR(first[0], u1, 1e-9 * u1);
-  EXPECT_NEAR(first[2], w1, 0.005 * w1);
-  for (int k = 0; k < 6; ++k) EXPECT_NEAR(second[k], 2.0 * first[k], 1e-9 * u1) << "component " << k + 1;
+  EXPECT_NEAR(steps[0].at({85})[0], u1, 1e-9 * u1);
+  EXPECT_NEAR(steps[0].at({85})[2], w1, 0.005 * w1);
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-9 * u1));
 }
 
 // Elements input on their twelve circumferential nodes get their beam nodes from the

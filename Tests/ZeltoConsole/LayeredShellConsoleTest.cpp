@@ -566,11 +566,7 @@ TEST_F(LayeredShellConsoleTest, TwoLinearStepsAddUpOnTheInputShell) {
       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
       "STEP ID 2 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
-  std::ofstream(input) << text;
-  ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", "/extend_real_output_width", input.string()},
-                                      &output),
-            0)
-      << output << job_file("job.msg") << job_file("job.err");
+  ASSERT_EQ(run_wide(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string all = job_file("job.out");
   const auto steps = zk_console_test::request_tables(all, "DISPLACEMENTS", 1);
   ASSERT_EQ(steps.size(), 2u) << all;
@@ -581,12 +577,7 @@ TEST_F(LayeredShellConsoleTest, TwoLinearStepsAddUpOnTheInputShell) {
   double largest = 0.0;
   for (const auto& [node, u] : steps[0])
     for (double v : u) largest = std::max(largest, std::fabs(v));
-  ASSERT_EQ(steps[1].size(), steps[0].size()) << all;
-  for (const auto& [node, u] : steps[0]) {
-    ASSERT_EQ(steps[1].count(node), 1u) << node[0];
-    for (size_t k = 0; k < u.size(); ++k)
-      EXPECT_NEAR(steps[1].at(node)[k], 2.0 * u[k], 1e-7 * largest) << "node " << node[0] << " component " << k + 1;
-  }
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-7 * largest));
 }
 
 }  // namespace
