@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKMaterial/ZKCreepMaterial.h"
 #include "ZKUtils/utility.h"
 
 IMPLEMENT_TEMPLATE_CLASS_NAME("class ZKIdsObjectMap<class ZKTimeTempHumid,class ZKTimeTempHumid & __ptr64>",
@@ -138,6 +141,60 @@ int ZKTimeTempHumid::heap_mean(double t1, double t2, ZKTimeTempHumidHistory& his
   return 0;
 }
 
+namespace {
+
+// The climate history of a creep material, or none.
+ZKTimeTempHumidHistory* creep_history(ZKMaterial* material) {
+  if (material == nullptr || material->is_creep_material() == 0) return nullptr;
+  auto* creep = dynamic_cast<ZKCreepMaterial*>(material);
+  ZKTimeTempHumidHistory* history = creep != nullptr ? creep->time_temp_humid_history() : nullptr;
+  return history != nullptr && history->GetSize() >= 1 ? history : nullptr;
+}
+
+// The mean climate of an element of a creep-material group over its points whose materials
+// keep a history, at t - dt and at t; else the group material's own history. The number of
+// points averaged (1 for the group's history), 0 when there is no history.
+int creep_climate(ZKFEModel& model, ZKElement& element, double& h0, double& T0, double& h1, double& T1) {
+  const int g = static_cast<int>(element.element_id.group_id);
+  if (g < 1 || g > model.element_groups.GetSize()) return 0;
+  ZKElementGroup& group = model.element_groups(g);
+  ZKTimeTempHumidHistory* own = creep_history(model.get_material_ptr(static_cast<int>(group.material)));
+  if (own == nullptr) return 0;
+  const double t = model.current_time, t_prev = model.current_time - model.time_increment;
+  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  auto add = [&](ZKTimeTempHumidHistory& history) {
+    ZKTimeTempHumid start, end;
+    start.interpolate_heap(t_prev, history, -1);
+    end.interpolate_heap(t, history, -1);
+    sums[0] += start.humidity;
+    sums[1] += start.temperature;
+    sums[2] += end.humidity;
+    sums[3] += end.temperature;
+  };
+  int count = 0;
+  ZKElementType* type = group.get_element_type(&model);
+  const int points = type != nullptr ? type->get_total_number_of_integ_points(&group, &element) : 0;
+  for (int ip = 1; ip <= points; ++ip) {
+    int id = 0;
+    type->get_mater_ip_prop_id(ip, &group, &element, id);
+    ZKTimeTempHumidHistory* history = creep_history(id >= 1 ? model.get_material_ptr(id) : nullptr);
+    if (history == nullptr) continue;
+    add(*history);
+    ++count;
+  }
+  if (count == 0) {
+    add(*own);
+    count = 1;
+  }
+  h0 = sums[0] / count;
+  T0 = sums[1] / count;
+  h1 = sums[2] / count;
+  T1 = sums[3] / count;
+  return count;
+}
+
+}  // namespace
+
 int ZKTimeTempHumid::mean_humid_temp_at_element(ZKElement* element, double& humidity_start,
                                                 double& temperature_start, double& humidity_end,
                                                 double& temperature_end) {
@@ -147,6 +204,11 @@ int ZKTimeTempHumid::mean_humid_temp_at_element(ZKElement* element, double& humi
   model.base_temperature_humidity(base_temperature, base_humidity);
   temperature_start = temperature_end = base_temperature;
   humidity_start = humidity_end = base_humidity;
+  // A creep material's own history, where it keeps one, is the element's climate.
+  if (element != nullptr) {
+    const int points = creep_climate(model, *element, humidity_start, temperature_start, humidity_end, temperature_end);
+    if (points > 0) return points;
+  }
   if (element == nullptr || hooks.element_mean_value == nullptr) return 0;
   const int group = static_cast<int>(element->element_id.group_id);
   const int id = static_cast<int>(element->element_id);

@@ -5,6 +5,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKCreepMaterial.h"
 #include "ZKUtils/ZKDataAttrKeys.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -68,7 +69,22 @@ ZKObject* ZKData_CURRENT_ELEM_MP_HUMID_TEMPER::access_data(AB_UM<int, int>& ids,
   values(1) = values(2) = 0.0;
   const int ip = ids.GetSize() >= 3 ? ids(3) : 0;
   if (ip < 1 || ip > points) return nullptr;
-  // Only a ZKCreepMaterial holds a humidity and temperature history, and no library of
-  // this system defines one: every point answers none.
-  return nullptr;
+  // Only a creep material of a creep-material group holds the point's climate history.
+  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group.material));
+  if (group_material == nullptr || group_material->is_creep_material() == 0 ||
+      dynamic_cast<ZKCreepMaterial*>(group_material) == nullptr)
+    return nullptr;
+  int id = 0;
+  type->get_mater_ip_prop_id(ip, &group, &element, id);
+  ZKMaterial* material = id >= 1 ? model->get_material_ptr(id) : nullptr;
+  auto* creep = material != nullptr && material->is_creep_material() != 0 ? dynamic_cast<ZKCreepMaterial*>(material)
+                                                                          : nullptr;
+  ZKTimeTempHumidHistory* history = creep != nullptr ? creep->time_temp_humid_history() : nullptr;
+  if (history == nullptr) return nullptr;
+  ZKTimeTempHumid at;
+  if (at.interpolate_heap(model->current_time, *history, -1) != 0) return nullptr;
+  values(1) = at.humidity;
+  values(2) = at.temperature;
+  status = ZK_DATA_FOUND;
+  return &values;
 }

@@ -275,10 +275,12 @@ double ZKFEModel::get_node_ref_coords(int node_id, int component) {
 }
 
 double ZKFEModel::get_mnode_coords(int mnode_id, int component) {
+  // Loads and creates the generator first; 323 when there is none.
   ZKObject* g = get_generator_ptr(0);
-  int found = 0;
   const auto hook = zk_fe_model_generator_hooks().mnode_coord;
-  const double v = hook != nullptr ? hook(g, mnode_id, component, found) : 0.0;
+  if (hook == nullptr) throw_zk(ZKException, 303, "the macro nodes are available (the generator library is not loaded)");
+  int found = 0;
+  const double v = hook(g, mnode_id, component, found);
   return found ? v : 0.0;
 }
 

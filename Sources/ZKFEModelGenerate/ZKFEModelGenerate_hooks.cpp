@@ -184,6 +184,21 @@ int hook_macro_node_coords(ZKObject* g, int p, double coords[3]) {
   return 1;
 }
 
+// The expression evaluator's MNODE_COORD: the macro node by its input id.
+double hook_mnode_coord(ZKObject* g, int mnode_id, int component, int& found) {
+  found = 0;
+  ZKFEModelGenerate* gen = as_generator(g);
+  if (gen == nullptr) return 0.0;
+  SIdM<int, int>& map = *gen->get_macro_nodes_smart_ids_map_ptr();
+  const int p = map.GetSize() >= 1 ? map.get_id(mnode_id, -1, 1) : 0;
+  if (p < 1 || p > gen->macro_nodes.GetSize()) return 0.0;
+  ZKMacroNode* mnode = nullptr;
+  gen->execute_generator_service(11, 2, p, &mnode);
+  if (mnode == nullptr) return 0.0;
+  found = 1;
+  return component >= 1 && component <= mnode->coords.rows() ? mnode->coords(component) : 0.0;
+}
+
 void hook_discrete_reinforcement_elements(ZKObject* g, AB_UM<int, int>& groups, AB_UM<int, int>& elements) {
   ZKFEModelGenerate* gen = as_generator(g);
   if (gen == nullptr) return;
@@ -211,6 +226,7 @@ void zk_fill_fe_model_generator_hooks() {
   h.execute_model_load_step = &hook_execute_model_load_step;
   h.fix_distorted_element_shape = &hook_fix_distorted_element_shape;
   h.macro_node_coords = &hook_macro_node_coords;
+  h.mnode_coord = &hook_mnode_coord;
   zk_reinforcement_generator_hooks().discrete_reinforcement_elements = &hook_discrete_reinforcement_elements;
 }
 

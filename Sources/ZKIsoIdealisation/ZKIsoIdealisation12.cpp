@@ -41,6 +41,14 @@ double reference_coord(ZKFEModel* model, int node, int c) {
   return c <= x.rows() ? x(c) : 0.0;
 }
 
+// A node's coordinate; a geometrically linear shell keeps to the input geometry, which the
+// steps do not move.
+template <class Self>
+double node_x(const Self* self, ZKFEModel* model, ZKElement* element, int k, int c) {
+  return zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(self)) ? zk_ideal::node_ref_coord(model, element, k, c)
+                                                                              : zk_ideal::node_coord(model, element, k, c);
+}
+
 ZKElementGroup* group_of(ZKFEModel* model, ZKElement* element) {
   const int g = static_cast<int>(element->element_id.group_id);
   return g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
@@ -75,7 +83,7 @@ void ZKIsoIdealisation<LAYERED_SHELL>::director_frames(ZKElement* element, ZKGeo
       geometry != nullptr ? static_cast<int>(geometry->use_user_ref_v1(head, tail, vector, x_eqn, y_eqn, z_eqn)) : 0;
   coords.SetSize(3, 8);
   for (int i = 1; i <= 8; ++i)
-    for (int c = 1; c <= 3; ++c) coords(c, i) = zk_ideal::node_coord(model, element, i, c);
+    for (int c = 1; c <= 3; ++c) coords(c, i) = node_x(this, model, element, i, c);
   const int n = std::min(pairs, element->incidences.GetSize() / 2);
   double reference[3] = {0.0, 0.0, 0.0};
   if (mode == 3) {
@@ -95,8 +103,8 @@ void ZKIsoIdealisation<LAYERED_SHELL>::director_frames(ZKElement* element, ZKGeo
     const int b = static_cast<int>(element->incidences(second_face_nodes(k)));
     for (int c = 1; c <= 8; ++c) X(k, c) = R(k, c) = 0.0;
     for (int c = 1; c <= 3; ++c) {
-      X(k, c) = zk_ideal::node_coord(model, element, first_face_nodes(k), c);
-      X(k, c + 4) = zk_ideal::node_coord(model, element, second_face_nodes(k), c);
+      X(k, c) = node_x(this, model, element, first_face_nodes(k), c);
+      X(k, c + 4) = node_x(this, model, element, second_face_nodes(k), c);
       switch (mode) {
         case 1:
           R(k, c) = reference_coord(model, head, c);

@@ -26,13 +26,22 @@ void check_nodes(int nodes, int line) {
   if (nodes != Beam3::element_nodes) zk_ideal::raise_assertion(line, kSource, "0");
 }
 
+
+// A node's coordinate; a geometrically linear beam keeps to the input geometry, which the
+// steps do not move.
+template <class Self>
+double node_x(const Self* self, ZKFEModel* model, ZKElement* element, int k, int c) {
+  return zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(self)) ? zk_ideal::node_ref_coord(model, element, k, c)
+                                                                              : zk_ideal::node_coord(model, element, k, c);
+}
+
 }  // namespace
 
 void Beam3::calculate_elem_local_coords_and_transf_matrices(ZKElement* element, int nodes, RM& X, RM&, RM&) {
   ZKFEModel* model = zk_ideal::current_model();
   const int n = nodes < 0 ? -nodes : nodes;
   for (int j = 1; j <= n; ++j)
-    for (int c = 1; c <= 3; ++c) X(c, j) = zk_ideal::node_coord(model, element, j, c);
+    for (int c = 1; c <= 3; ++c) X(c, j) = node_x(this, model, element, j, c);
 }
 
 void Beam3::get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RM&, ZKElementType* type,
@@ -65,8 +74,8 @@ void Beam3::calculate_vs_vt(int nodes, ZKElement* element, ZKGlobalVector* gv, R
     }
     double lt = 0.0, ls = 0.0;
     for (int j = 1; j <= 3; ++j) {
-      const double x1 = zk_ideal::node_coord(model, element, c1, j), x2 = zk_ideal::node_coord(model, element, c2, j);
-      const double x3 = zk_ideal::node_coord(model, element, c3, j), x4 = zk_ideal::node_coord(model, element, c4, j);
+      const double x1 = node_x(this, model, element, c1, j), x2 = node_x(this, model, element, c2, j);
+      const double x3 = node_x(this, model, element, c3, j), x4 = node_x(this, model, element, c4, j);
       Vs(k, j) = x1 + x4 - x2 - x3;
       Vt(k, j) = x1 + x2 - x3 - x4;
       lt += Vt(k, j) * Vt(k, j);
@@ -99,7 +108,7 @@ int Beam3::calculate_aver_elem_G2L_node_transf_matrix(ZKElement* element, int no
   record.zero();
   double e1[3], e2[3] = {0.0, 0.0, 0.0}, e3[3];
   for (int c = 0; c < 3; ++c)
-    e1[c] = zk_ideal::node_coord(model, element, 13, c + 1) - zk_ideal::node_coord(model, element, 14, c + 1);
+    e1[c] = node_x(this, model, element, 13, c + 1) - node_x(this, model, element, 14, c + 1);
   calculate_vs_vt(nodes, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
   for (int c = 0; c < 3; ++c) e2[c] = (Vs(1, c + 1) + Vs(2, c + 1) + Vs(3, c + 1)) * 0.3333333333333333;
   zk_ideal::cross3(e1, e2, e3);
@@ -120,7 +129,7 @@ void Beam3::calculate_dxdr(int nodes, ZKElement* element, double s, double t, RC
   for (int k = 1; k <= kStations; ++k) {
     const double dh = dhdr(k, 1);
     for (int c = 1; c <= 3; ++c) {
-      const double x = zk_ideal::node_coord(model, element, 12 + k, c);
+      const double x = node_x(this, model, element, 12 + k, c);
       J(1, c) += dh * (x + 0.5 * t * a(k) * Vt(k, c) + 0.5 * s * b(k) * Vs(k, c));
       J(2, c) += 0.5 * h(k) * b(k) * Vs(k, c);
       J(3, c) += 0.5 * h(k) * a(k) * Vt(k, c);

@@ -10,11 +10,23 @@
 
 typedef ZKIsoIdealisation<LAYERED_SHELL_2D> Shell2D;
 
+namespace {
+
+// A node's coordinate; a geometrically linear shell keeps to the input geometry, which the
+// steps do not move.
+template <class Self>
+double node_x(const Self* self, ZKFEModel* model, ZKElement* element, int k, int c) {
+  return zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(self)) ? zk_ideal::node_ref_coord(model, element, k, c)
+                                                                              : zk_ideal::node_coord(model, element, k, c);
+}
+
+}  // namespace
+
 void Shell2D::calculate_elem_local_coords_and_transf_matrices(ZKElement* element, int nodes, RM& X, RM&, RM&) {
   ZKFEModel* model = zk_ideal::current_model();
   const int n = nodes < 0 ? -nodes : nodes;
   for (int j = 1; j <= n && j <= X.columns(); ++j)
-    for (int c = 1; c <= 3; ++c) X(c, j) = zk_ideal::node_coord(model, element, j, c);
+    for (int c = 1; c <= 3; ++c) X(c, j) = node_x(this, model, element, j, c);
 }
 
 void Shell2D::get_masked_local_elem_variables(ZKGlobalVector&, ZKElement*, unsigned, unsigned, RM&, RCV&, RCV&,
@@ -43,7 +55,7 @@ void Shell2D::calculate_dxdr(int n, ZKElement* element, double zeta, RCV& thickn
   for (int j = 1; j <= n; ++j) {
     const double half = 0.5 * thickness(j);
     for (int c = 1; c <= 3; ++c) {
-      const double x = zk_ideal::node_coord(model, element, j, c) + zeta * half * vn(j, c);
+      const double x = node_x(this, model, element, j, c) + zeta * half * vn(j, c);
       J(1, c) += x * dh(j, 1);
       J(2, c) += x * dh(j, 2);
       J(3, c) += h(j) * half * vn(j, c);

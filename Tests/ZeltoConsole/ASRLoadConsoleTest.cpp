@@ -153,6 +153,47 @@ TEST_F(ASRLoadConsoleTest, FreeCubeExpandsByTheFreeStrainOfTheReaction) {
   }
 }
 
+// The free cube of a creep material (the test plug-in's) that keeps its own climate, 38 C
+// and humidity 1 until day 100, then linearly down to 18 C and 0.5 at day 200, in a model
+// whose base climate is 20 C and 0.5: the reaction runs in the material's climate, so the
+// first two steps of 50 days give the extents and strains of the free cube at 38 C and
+// humidity 1, and its points report that climate, at day 150 halfway down (28 C, 0.75).
+TEST_F(ASRLoadConsoleTest, CreepMaterialReactsInItsOwnClimate) {
+  std::string text = cube_model("C", 20.0, kFree, "MEASSURED_ASR_STRAIN 1e-4 STEP_TIME_INCR 0.1", 50.0);
+  const std::string elastic = "TYPE \"ZK3DElastIsotropic\" E 1000 MU 0";
+  ASSERT_NE(text.find(elastic), std::string::npos);
+  text.replace(text.find(elastic), elastic.size(),
+               "TYPE \"ZKTestCreepMaterial\" E 1000 MU 0 HISTORY 3 0 38 1 100 38 1 200 18 0.5");
+  text.replace(text.find("BASE_HUMIDITY 1"), 15, "BASE_HUMIDITY 0.5");
+  text.insert(text.find('\n') + 1, "DLL TYPE \"ZKTestElements\" LOAD\n");
+  const std::string climate = "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"ELEM_MP_HUMID_TEMPER\" END\n";
+  text += step(1) + climate + step(2) + "STEP ID 3 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + climate;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const double eps_inf = 2.5e-4 / 0.154;
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s + 1);
+    const double ksi = larive_ksi(50.0 * (s + 1), 80.0, 145.0);
+    const auto k = request_table(request("ASR_KSI", s), "ASR_KSI", 2);
+    ASSERT_EQ(k.size(), 1u) << out;
+    EXPECT_NEAR(k.begin()->second[0], ksi, 1e-3 * ksi);
+    const auto u = node_table(request("DISPLACEMENTS", s), "DISPLACEMENTS", 3);
+    ASSERT_EQ(u.count(8), 1u) << out;
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(u.at(8)[d], ksi * eps_inf / 3.0, 1e-3 * ksi * eps_inf / 3.0) << d;
+  }
+  const struct {
+    double humidity, temperature;
+  } expected[] = {{1.0, 38.0}, {0.75, 28.0}};
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s == 0 ? "day 50" : "day 150");
+    const auto points = request_table(request("ELEM_MP_HUMID_TEMPER", s), "ELEM_MP_HUMID_TEMPER", 3, 2);
+    ASSERT_EQ(points.size(), 8u) << out;
+    for (const auto& [key, v] : points) {
+      EXPECT_NEAR(v[0], expected[s].humidity, 1e-9) << "point " << key[2];
+      EXPECT_NEAR(v[1], expected[s].temperature, 1e-9) << "point " << key[2];
+    }
+  }
+}
+
 // Held at every node the cube cannot expand: with nu = 0 every point carries
 // sigma = -E eps in each direction, E 1000 MPa, after the first step of 50 days.
 TEST_F(ASRLoadConsoleTest, RestrainedCubeCarriesTheStressOfThePreventedExpansion) {

@@ -542,3 +542,43 @@ TEST_F(AhmadShellConsoleTest, StretchedStripHasItsMembraneStrainAtEveryNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cantilever strip of the tip-moment test (four elements, two layers) pulled by F = 2
+// along x, shared by its two faces, in two equal linear steps: the first stretches it by
+// F L / (E b h), the second moves every node by as much again as the first, being worked
+// out on the input shell and not on the one the first step left stretched. Twelve digits
+// are printed.
+TEST_F(AhmadShellConsoleTest, TwoLinearStepsAddUpOnTheInputShell) {
+  const double L = 1.0, b = 0.2, h = 0.02, F = 2.0, E = 3e7;
+  for (const char* type : {"ZKAhmadElement33S8", "ZKAhmadElement33L9"}) {
+    SCOPED_TRACE(type);
+    ShellMesh mesh(4, 1, L, b, h);
+    std::string text = mesh.model(type, E, 0.0, 2) + "LOAD CASE 2 NAME \"pull\"\n  SUPPORT SIMPLE";
+    for (int j = 0; j <= 2; ++j) {
+      const std::string a = std::to_string(mesh.top(0, j)), c = std::to_string(mesh.bottom(0, j));
+      text += " NODE " + a + " DOF 1 VALUE 0 NODE " + a + " DOF 2 VALUE 0 NODE " + a + " DOF 3 VALUE 0";
+      text += " NODE " + c + " DOF 1 VALUE 0 NODE " + c + " DOF 2 VALUE 0";
+    }
+    text += "\n  LOAD SIMPLE";
+    const double share[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
+    for (int j = 0; j <= 2; ++j)
+      for (int node : {mesh.top(8, j), mesh.bottom(8, j)})
+        text += " NODE " + std::to_string(node) + " DOF 1 VALUE " + number(0.5 * F * share[j]);
+    text += std::string("\n") + kLinearStep + "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n" +
+            "STEP ID 2 STATIC LOAD CASE 10001 * 1.0 2 * 1.0 EXECUTE\n"
+            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    ASSERT_EQ(run_wide(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string all = job_file("job.out");
+    const auto steps = zk_console_test::request_tables(all, "DISPLACEMENTS", 1);
+    ASSERT_EQ(steps.size(), 2u) << all;
+    const int tip = mesh.top(8, 1);
+    ASSERT_EQ(steps[0].count({tip}), 1u) << all;
+    const double u1 = F * L / (E * b * h);
+    EXPECT_NEAR(steps[0].at({tip})[0], u1, 1e-6 * u1);
+    ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-7 * u1));
+  }
+}
+
+}  // namespace

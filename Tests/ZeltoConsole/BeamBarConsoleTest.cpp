@@ -157,6 +157,29 @@ TEST_F(BeamBarConsoleTest, NonlinearBeamBarUnderSmallLoadIsTheLinearOne) {
   EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
 }
 
+// The geometrically linear cantilever of four three-node beam-bars (eight layers) pulled by
+// N = 100 along x and pushed by P = 1 along z at its tip in two equal linear steps: the
+// first moves the tip by N L / (E A) along x (a strain of 2.2 %, large enough to show a
+// changed length) and by P L^3 / (3 E I_n) + P L / (G A) along z (within 0.5 %), the
+// second by as much again, being worked out on the input beam and not on the one the
+// first step left stretched and bent. Twelve digits are printed.
+TEST_F(BeamBarConsoleTest, TwoLinearStepsAddUpOnTheInputBeam) {
+  const double N = 100.0, Pz = 1.0, A = b * h, In = b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0);
+  const double u1 = N * L / (E * A), w1 = Pz * L * L * L / (3.0 * E * In) + Pz * L / (G * A);
+  const std::string text = cantilever(3, 4, 8, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET LINEAR",
+                                      "  LOAD SIMPLE NODE 9 DOF 1 VALUE 100 NODE 9 DOF 3 VALUE 1", "",
+                                      "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n");
+  ASSERT_EQ(run_wide(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string all = job_file("job.out");
+  const auto steps = zk_console_test::request_tables(all, "DISPLACEMENTS", 1);
+  ASSERT_EQ(steps.size(), 2u) << all;
+  ASSERT_EQ(steps[0].count({9}), 1u) << all;
+  EXPECT_NEAR(steps[0].at({9})[0], u1, 1e-9 * u1);
+  EXPECT_NEAR(steps[0].at({9})[2], w1, 0.005 * w1);
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-9 * u1));
+}
+
 // A tip moment M about y (a fixed axis, so the load is conservative) that turns the end of
 // the nonlinear beam-bar cantilever by about one radian (M L / (E I_n) = 1), applied in ten
 // and in forty equal steps. The material is elastic, so the end of the load path is the

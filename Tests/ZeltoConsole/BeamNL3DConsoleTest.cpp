@@ -238,6 +238,25 @@ TEST_F(BeamNL3DConsoleTest, NonlinearBeamUnderSmallLoadIsTheLinearOne) {
   EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
 }
 
+// The LINEAR beam of the cantilever pulled by N = 100 along x (a strain of 2.2 %) and
+// pushed by P along z at its tip in two equal linear steps: the first moves the tip by
+// N L / (E A) along x and by the deflection of beam theory along z (0.5 %), the second by
+// as much again, being worked out on the input beam and not on the one the first step
+// left stretched and bent. Twelve digits are printed.
+TEST_F(BeamNL3DConsoleTest, TwoLinearStepsAddUpOnTheInputBeam) {
+  const double N = 100.0, u1 = N * L / (E * b * h), w1 = tip_deflection();
+  Mesh m;
+  m.load = "LOAD SIMPLE NODE 85 DOF 1 VALUE 100 NODE 85 DOF 3 VALUE 0.01";
+  m.output = "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\nOUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run_wide(cantilever(m)), 0) << output << msg;
+  const auto steps = zk_console_test::request_tables(out, "DISPLACEMENTS", 1);
+  ASSERT_EQ(steps.size(), 2u) << out;
+  ASSERT_EQ(steps[0].count({85}), 1u) << out;
+  EXPECT_NEAR(steps[0].at({85})[0], u1, 1e-9 * u1);
+  EXPECT_NEAR(steps[0].at({85})[2], w1, 0.005 * w1);
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-9 * u1));
+}
+
 // Elements input on their twelve circumferential nodes get their beam nodes from the
 // element type: one new node per section at its centroid, shared by neighbours, with the
 // model's next generated ids (1000001 on), in element order and, per element, far, near

@@ -143,6 +143,20 @@ inline void plane_triangles(const std::string& table, const std::map<int, std::v
   }
 }
 
+// Every row of the second table holds twice the values of the first one's row, within
+// tolerance: two equal linear steps. Run it under ASSERT_NO_FATAL_FAILURE.
+inline void expect_doubled(const std::map<std::vector<int>, std::vector<double>>& first,
+                           const std::map<std::vector<int>, std::vector<double>>& second, double tolerance) {
+  ASSERT_EQ(second.size(), first.size());
+  for (const auto& [key, values] : first) {
+    const auto row = second.find(key);
+    ASSERT_NE(row, second.end()) << "row " << key[0];
+    ASSERT_EQ(row->second.size(), values.size()) << "row " << key[0];
+    for (size_t k = 0; k < values.size(); ++k)
+      EXPECT_NEAR(row->second[k], 2.0 * values[k], tolerance) << "row " << key[0] << " value " << k + 1;
+  }
+}
+
 // Nodes given by their ids at the places a + t[n] d, the first dim coordinates within
 // 1e-6; coords are the nodes' reference coordinates. Run it under ASSERT_NO_FATAL_FAILURE.
 inline void expect_nodes_along(const std::vector<int>& ids, const std::map<int, std::vector<double>>& coords, int dim,
@@ -181,6 +195,11 @@ class ConsoleJobTest : public ::testing::Test {
   int run(const std::string& text) {
     std::ofstream(input) << text;
     return zk::platform::run_program(console(), {"/silent", input.string()}, &output);
+  }
+  // The same with the wide real columns (twelve digits in the tables).
+  int run_wide(const std::string& text) {
+    std::ofstream(input) << text;
+    return zk::platform::run_program(console(), {"/silent", "/extend_real_output_width", input.string()}, &output);
   }
   // A file the job wrote beside its input, by name ("job.msg").
   std::string job_file(const char* name) const { return read_text(folder / name); }

@@ -4,6 +4,7 @@
 // different moduli), and the same plate loaded on its surface run with 1 and 8 threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -544,6 +545,39 @@ TEST_F(LayeredShellConsoleTest, PulledStripHasUniformSmoothedStressAndNormalForc
       ASSERT_NE(row, points.end()) << "element " << e << " point " << p;
       EXPECT_NEAR(row->second[0], s, 1e-6 * s) << "element " << e << " point " << p;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The strip of the pulled-strip test (four eight-node elements, two layers) pulled by
+// F = 2 along x and pushed by P = 0.01 along z at its tip in two equal linear steps: the
+// first stretches it by F L / (E b h), the second moves every node by as much again as the
+// first, being worked out on the input shell and not on the one the first step left
+// stretched and bent. Twelve digits are printed.
+TEST_F(LayeredShellConsoleTest, TwoLinearStepsAddUpOnTheInputShell) {
+  const double L = 1.0, b = 0.2, h = 0.02, F = 2.0, E = 3e7;
+  const Mesh mesh{4, 1, L, b, 8};
+  std::string text = model(mesh, h, {{1, 1.0}, {1, 1.0}}, {{E, 0.0}}, "");
+  text += "LOAD CASE 2 NAME \"pull\"\n" + clamped_end(mesh) + tip_loads(mesh, 8, 1, F) + tip_loads(mesh, 8, 3, 0.01);
+  text +=
+      "\n ;\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+      "STEP ID 2 STATIC LOAD CASE 2 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run_wide(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string all = job_file("job.out");
+  const auto steps = zk_console_test::request_tables(all, "DISPLACEMENTS", 1);
+  ASSERT_EQ(steps.size(), 2u) << all;
+  const int tip = mesh.id(8, 1);
+  ASSERT_EQ(steps[0].count({tip}), 1u) << all;
+  const double u1 = F * L / (E * b * h);
+  EXPECT_NEAR(steps[0].at({tip})[0], u1, 1e-6 * u1);
+  double largest = 0.0;
+  for (const auto& [node, u] : steps[0])
+    for (double v : u) largest = std::max(largest, std::fabs(v));
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-7 * largest));
 }
 
 }  // namespace

@@ -477,8 +477,12 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     RMO* ref_t = element_directors(element, "REF_VT_T_Vector", n, ref_t_new);
     if (ref_s_new) *ref_s = static_cast<const RM&>(Vs);
     if (ref_t_new) *ref_t = static_cast<const RM&>(Vt);
-    Vt = static_cast<const RM&>(Vt_cur);
-    Vs = static_cast<const RM&>(Vs_cur);
+    // A LINEAR beam keeps its reference sections: its later steps are worked out on the
+    // geometry of the input, as its coordinates are.
+    if (nonlinear) {
+      Vt = static_cast<const RM&>(Vt_cur);
+      Vs = static_cast<const RM&>(Vs_cur);
+    }
   }
   if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(*scratch.K);
   if (req.deliver_mass) group_result<RMO>(heap, 2) = static_cast<const RM&>(*scratch.Mm);
