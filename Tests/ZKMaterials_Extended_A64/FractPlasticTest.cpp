@@ -60,6 +60,12 @@ RCV step(const ZKMaterial& m, ZKMaterPoint& point, std::initializer_list<double>
   return s;
 }
 
+// The status word of crack direction d at a point: 1 intact, 2 cracked.
+template <class S>
+int status_word(S& state, int d) {
+  return dynamic_cast<ZKFRDirInfo<3>&>(*state.get_data(7))(d);
+}
+
 TEST_F(FractPlastic, StateHoldsBothPartsSideBySideWithOnePerformanceIndex) {
   State state(0);
   const std::vector<std::string> expected = {
@@ -87,7 +93,7 @@ TEST_F(FractPlastic, TransfersCopyTheRangesBothWays) {
   State::copy_fract_state_to_fps(state, f);
   State::copy_plast_state_to_fps(state, p);
   EXPECT_DOUBLE_EQ((*dynamic_cast<RCV*>(state.get_data(3)))(1), 1e-3);
-  EXPECT_DOUBLE_EQ((*dynamic_cast<RCV*>(state.get_data(7)))(2), 2.0);
+  EXPECT_DOUBLE_EQ(status_word(state, 2), 2.0);
   EXPECT_DOUBLE_EQ((*dynamic_cast<RCV*>(state.get_data(10)))(3), -2e-3);
   EXPECT_DOUBLE_EQ(static_cast<ZKPlasticScalar*>(state.get_data(13))->value, 4e-3);
 
@@ -349,7 +355,7 @@ TEST_F(FractPlastic, TrialCallsLeaveTheStateAndCompressionIsThePlasticPartAlone)
   State& after = state_of(point);
   EXPECT_LT(static_cast<ZKPlasticScalar*>(after.get_data(13))->value, 0.0);
   EXPECT_NEAR(after.eps()(1), -4.5e-3, 1e-15);
-  EXPECT_EQ((*dynamic_cast<RCV*>(after.get_data(7)))(1), 1.0);
+  EXPECT_EQ(status_word(after, 1), 1.0);
 }
 
 TEST_F(FractPlastic, TensionCracksTheFracturePartAloneAndTheStiffnessIsTheCracks) {
@@ -367,7 +373,7 @@ TEST_F(FractPlastic, TensionCracksTheFracturePartAloneAndTheStiffnessIsTheCracks
     EXPECT_NEAR(s(1), s_alone(1), 1e-9) << k;
   }
   State& st = state_of(point);
-  EXPECT_EQ((*dynamic_cast<RCV*>(st.get_data(7)))(1), 2.0);
+  EXPECT_EQ(status_word(st, 1), 2.0);
   EXPECT_EQ(static_cast<ZKPlasticScalar*>(st.get_data(13))->value, 0.0);
   RM D, D_alone;
   m.secant_stiff(point, D);
@@ -386,7 +392,7 @@ TEST_F(FractPlastic, ResetAndFrameChangeOfACrackedPoint) {
   ZKSimpleMaterPoint point(m, 0.1);
   for (int k = 0; k < 20; ++k) step(m, point, {1e-5, 0, 0, 0, 0, 0});
   State& st = state_of(point);
-  ASSERT_EQ((*dynamic_cast<RCV*>(st.get_data(7)))(1), 2.0);
+  ASSERT_EQ(status_word(st, 1), 2.0);
   // The identity frame passes every part state through its part unchanged.
   const State before(st);
   RM I(3, 3);
@@ -399,11 +405,11 @@ TEST_F(FractPlastic, ResetAndFrameChangeOfACrackedPoint) {
                 (*dynamic_cast<RCV*>(const_cast<State&>(before).get_data(3)))(i), 1e-15)
         << i;
   }
-  EXPECT_EQ((*dynamic_cast<RCV*>(state_of(point).get_data(7)))(1), 2.0);
+  EXPECT_EQ(status_word(state_of(point), 1), 2.0);
   // Reset: intact at the strength, no strain, no index.
   m.reset_state(state_of(point));
   State& fresh = state_of(point);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ((*dynamic_cast<RCV*>(fresh.get_data(7)))(i), 1.0) << i;
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(status_word(fresh, i), 1.0) << i;
   EXPECT_EQ((*dynamic_cast<RCV*>(fresh.get_data(8)))(1), 3.0);
   EXPECT_EQ((*dynamic_cast<RCV*>(fresh.get_data(3)))(1), 0.0);
   EXPECT_EQ(fresh.sigma()(1), 0.0);
