@@ -28,6 +28,13 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {324, "Variable print thickness is incompatible with simplify_vert >= 0."},
     {701, "Warning: An attempt to extrude quadrilateral base defined by nodes %1, %2, %3, %4 using wedge %5 in %6. "
           "The base has been split in two triangles."},
+    {3017, "Binary reading error"},
+    {3018, "Binary writing error"},
+    {3020, "Memory allocation failed"},
+    {3213, "Curve with too high identification number (%1) encountered"},
+    {3706, "Item not present in list"},
+    {3864, "Unexpected situation"},
+    {3870, "Too many error parameters"},
 };
 
 const int ZKFEModelGenerate_string_count =
