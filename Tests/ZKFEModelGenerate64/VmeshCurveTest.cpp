@@ -1,0 +1,413 @@
+// NURBS curves of the mesher: creation and lookup, parent chains, evaluation on the
+// analytic circle and cylinder, tangents, boxes, lengths and raised polygons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Vmesh/vmesh_bspline.h"
+#include "Vmesh/vmesh_curve.h"
+#include "ZKRaised.h"
+
+namespace {
+
+using zk_test::raised_by;
+
+const double kW = std::sqrt(0.5);  // weight of the circle's corner points
+
+class VmeshCurveTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    vmesh_destroy_all_curves();
+    vmesh_preallocate_curves(0);
+    vmesh_model = vmesh_model_rec{};
+    for (int id : vertex_ids) vmesh_destroy_vertex(vmesh_get_vertex_by_id(id));
+    for (int id : surface_ids) vmesh_destroy_surface(vmesh_get_surface_by_id(id));
+  }
+
+  vmesh_vertex_rec* vertex(double x, double y, double z, double w = 1.0) {
+    const int id = 1000 + static_cast<int>(vertex_ids.size());
+    vertex_ids.push_back(id);
+    vmesh_vertex_rec* v = vmesh_create_vertex(id);
+    v->own_point.x = x, v->own_point.y = y, v->own_point.z = z, v->own_point.weight = w;
+    return v;
+  }
+
+  // A curve in the model from its degree, full knots and points (x, y, z, w).
+  vmesh_curve_rec* curve(int id, int degree, const std::vector<double>& knots, const std::vector<double>& xyzw) {
+    vmesh_curve_rec* c = vmesh_create_curve(id);
+    vmesh_insert_curve(c);
+    const int n = static_cast<int>(xyzw.size() / 4), m = static_cast<int>(knots.size());
+    c->degree = static_cast<int16_t>(degree);
+    c->ctrl_count = static_cast<int16_t>(n);
+    c->knot_count = static_cast<int16_t>(m);
+    c->knots = new double[m];
+    for (int i = 0; i < m; ++i) c->knots[i] = knots[i];
+    c->multiplicity = new int16_t[m];
+    c->spans = static_cast<int16_t>(vmesh_get_knot_multiplicity(m, c->knots, c->multiplicity) - 1);
+    c->span_samples = static_cast<int16_t>(degree + 1);
+    c->vertex1 = vertex(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
+    c->vertex2 = vertex(xyzw[4 * n - 4], xyzw[4 * n - 3], xyzw[4 * n - 2], xyzw[4 * n - 1]);
+    vmesh_create_curve_ctrl_polygon(c);
+    for (int i = 1; i + 1 < n; ++i) {
+      vmesh_ctrl_point_rec* q = c->polygon[0][i];
+      q->x = xyzw[4 * i], q->y = xyzw[4 * i + 1], q->z = xyzw[4 * i + 2], q->weight = xyzw[4 * i + 3];
+    }
+    return c;
+  }
+
+  // The nine-point circle of radius R about (cx, cy, cz) in the plane z = cz.
+  vmesh_curve_rec* circle(int id, double cx, double cy, double cz, double R) {
+    const double dx[] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, dy[] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+    std::vector<double> xyzw;
+    for (int i = 0; i < 9; ++i) xyzw.insert(xyzw.end(), {cx + R * dx[i], cy + R * dy[i], cz, i % 2 ? kW : 1.0});
+    return curve(id, 2, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, xyzw);
+  }
+
+  std::vector<int> vertex_ids, surface_ids;
+};
+
+void expect_point(const double* got, std::initializer_list<double> expected, double tol, const std::string& what) {
+  int j = 0;
+  for (double e : expected) EXPECT_NEAR(got[j++], e, tol) << what << " coordinate " << j - 1;
+}
+
+// The quarter circle x = R(1 - t^2)/(1 + t^2), y = 2Rt/(1 + t^2) with weights 1, 1, 2:
+// points, first derivatives and curvature in closed form.
+TEST_F(VmeshCurveTest, QuarterCircleEvaluatesOnTheAnalyticArc) {
+  const double R = 3.0;
+  vmesh_curve_rec* c = curve(1, 2, {0, 0, 0, 1, 1, 1}, {R, 0, 0, 1, R, R, 0, 1, 0, R, 0, 2});
+  for (double t : {0.0, 0.2, 0.5, 0.8, 1.0}) {
+    const double q = 1 + t * t;
+    double P[3], D[3], C[3], D1[3], D2[3];
+    EXPECT_NEAR(vmesh_get_curve_point(c, t, P), R * (1 - t * t) / q, 1e-14);
+    expect_point(P, {R * (1 - t * t) / q, 2 * R * t / q, 0}, 1e-14, "point at " + std::to_string(t));
+    vmesh_get_curve_derivative(c, t, D);
+    expect_point(D, {-4 * R * t / (q * q), 2 * R * (1 - t * t) / (q * q), 0}, 1e-13, "derivative");
+    vmesh_get_curve_derivatives(c, t, C, D1, D2);
+    expect_point(D1, {D[0], D[1], D[2]}, 1e-14, "first of derivatives");
+    EXPECT_NEAR(vmesh_get_curve_curvature(c, t), 1 / R, 1e-13) << t;
+    EXPECT_NEAR(vmesh_get_curve_weight(c, t), 1 + t * t, 1e-15) << t;
+  }
+}
+
+// The nine-point circle: every point at distance R from the centre, the derivative
+// perpendicular to the radius, and the closed forms at the knots and mid-quarters:
+// |C'| = 8 w R at a knot (w = cos 45 degrees) and 8 sqrt(2) R / (1 + w) between.
+TEST_F(VmeshCurveTest, NinePointCircleEvaluatesOnTheAnalyticCircle) {
+  const double R = 2.0, cx = 1.0, cy = -1.0, cz = 0.5;
+  vmesh_curve_rec* c = circle(1, cx, cy, cz, R);
+  for (int i = 0; i <= 8; ++i) {
+    const double t = i / 8.0, angle = M_PI / 4 * i;
+    double P[3], D[3];
+    vmesh_get_curve_point(c, t, P);
+    expect_point(P, {cx + R * std::cos(angle), cy + R * std::sin(angle), cz}, 1e-14, "point " + std::to_string(i));
+    vmesh_get_curve_derivative(c, t, D);
+    const double speed = i % 2 == 0 ? 8 * kW * R : 8 * std::sqrt(2.0) * R / (1 + kW);
+    expect_point(D, {-speed * std::sin(angle), speed * std::cos(angle), 0}, 1e-12, "derivative " + std::to_string(i));
+  }
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int i = 0; i < 100; ++i) {
+    const double t = u(rng);
+    double P[3], D[3];
+    vmesh_get_curve_point(c, t, P);
+    vmesh_get_curve_derivative(c, t, D);
+    const double rx = P[0] - cx, ry = P[1] - cy;
+    EXPECT_NEAR(std::hypot(rx, ry), R, 1e-14);
+    EXPECT_NEAR(rx * D[0] + ry * D[1], 0.0, 1e-12);
+    EXPECT_NEAR(vmesh_get_curve_curvature(c, t), 1 / R, 1e-12);
+    double T[3];
+    ASSERT_EQ(vmesh_get_curve_unit_tangent(c, t, T), 1);
+    EXPECT_NEAR(T[0] * T[0] + T[1] * T[1], 1.0, 1e-15);
+  }
+}
+
+// A quarter cylinder of radius R and height H: u along the quarter circle with weights
+// 1, 1, 2, v along the axis. S = (R(1 - u^2)/(1 + u^2), 2Ru/(1 + u^2), Hv).
+TEST_F(VmeshCurveTest, CylinderPatchEvaluatesOnTheAnalyticCylinder) {
+  const double R = 1.5, H = 3.0;
+  const double ku[] = {0, 0, 0, 1, 1, 1}, kv[] = {0, 0, 1, 1};
+  const double net[] = {R, 0, 0, 1, R, R, 0, 1, 0, R, 0, 2, R, 0, H, 1, R, R, H, 1, 0, R, H, 2};
+  surface_ids.push_back(7);
+  vmesh_surface_rec* s = vmesh_create_surface(7, 2, 1, 6, ku, 4, kv, 3, 2, net);
+  for (double u : {0.0, 0.25, 0.5, 0.9, 1.0})
+    for (double v : {0.0, 0.4, 1.0}) {
+      const double q = 1 + u * u;
+      double P[3], Su[3], Sv[3];
+      vmesh_get_surface_point(s, u, v, P);
+      const std::string at = std::to_string(u) + ", " + std::to_string(v);
+      expect_point(P, {R * (1 - u * u) / q, 2 * R * u / q, H * v}, 1e-14, "point at " + at);
+      const double Lu = vmesh_get_surface_u_tangent(s, u, v, Su);
+      expect_point(Su, {-4 * R * u / (q * q), 2 * R * (1 - u * u) / (q * q), 0}, 1e-13, "u derivative at " + at);
+      EXPECT_NEAR(Lu, Su[0] * Su[0] + Su[1] * Su[1], 1e-12);
+      EXPECT_NEAR(vmesh_get_surface_v_tangent(s, u, v, Sv), H * H, 1e-12);
+      expect_point(Sv, {0, 0, H}, 1e-13, "v derivative at " + at);
+    }
+}
+
+TEST_F(VmeshCurveTest, FullCylinderFromTheNinePointCircle) {
+  const double R = 2.0, H = 5.0;
+  const double dx[] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, dy[] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  std::vector<double> net;
+  for (double z : {0.0, H})
+    for (int i = 0; i < 9; ++i) net.insert(net.end(), {R * dx[i], R * dy[i], z, i % 2 ? kW : 1.0});
+  const double ku[] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, kv[] = {0, 0, 1, 1};
+  surface_ids.push_back(8);
+  vmesh_surface_rec* s = vmesh_create_surface(8, 2, 1, 12, ku, 4, kv, 9, 2, net.data());
+  std::mt19937 rng(2);
+  std::uniform_real_distribution<double> r(0, 1);
+  for (int i = 0; i < 100; ++i) {
+    const double u = r(rng), v = r(rng);
+    double P[3], Su[3], Sv[3];
+    vmesh_get_surface_point(s, u, v, P);
+    vmesh_get_surface_u_tangent(s, u, v, Su);
+    vmesh_get_surface_v_tangent(s, u, v, Sv);
+    EXPECT_NEAR(std::hypot(P[0], P[1]), R, 1e-14);
+    EXPECT_NEAR(P[2], H * v, 1e-14);
+    EXPECT_NEAR(P[0] * Su[0] + P[1] * Su[1], 0.0, 1e-12);
+    EXPECT_NEAR(Su[2], 0.0, 1e-14);
+    expect_point(Sv, {0, 0, H}, 1e-13, "v derivative");
+  }
+}
+
+TEST_F(VmeshCurveTest, CreationTakesTheModelDefaults) {
+  vmesh_model.default_rate = 0.3;
+  vmesh_model.default_density = 4;
+  vmesh_model.default_bassoc = 0;
+  vmesh_model.default_f2c = 1.5, vmesh_model.default_c2f = 2.5;
+  vmesh_curve_rec* c = vmesh_create_curve(4);
+  vmesh_insert_curve(c);
+  EXPECT_EQ(c->id, 4);
+  EXPECT_EQ(c->t_start, 0.0);
+  EXPECT_EQ(c->t_end, 1.0);
+  EXPECT_EQ(c->spans, 1);
+  EXPECT_EQ(c->rate, 0.3f);
+  EXPECT_EQ(c->density, 4.0f);
+  EXPECT_EQ(c->output_bassoc, 0);
+  EXPECT_EQ(c->transition_f2c, 1.5f);
+  EXPECT_EQ(c->transition_c2f, 2.5f);
+  EXPECT_EQ(c->nosplit, 1.0f);
+  EXPECT_EQ(c->factor, 1.0f);
+  EXPECT_EQ(c->smear_cos, 0.70710677f);
+  EXPECT_EQ(c->swap_cos, 0.70710677f);
+  EXPECT_EQ(c->output_elems, 1);
+  EXPECT_EQ(c->output_nodes, 0);
+  EXPECT_EQ(c->polygon, nullptr);
+}
+
+TEST_F(VmeshCurveTest, PreallocatedArrayTakesIdsUpToItsMaximum) {
+  vmesh_preallocate_curves(5);
+  vmesh_curve_rec* c = vmesh_create_curve(5);
+  vmesh_insert_curve(c);
+  EXPECT_EQ(c, &vmesh_model.curve_array[4]);
+  EXPECT_EQ(vmesh_get_curve_by_id(5), c);
+  const auto r = raised_by([] { vmesh_create_curve(6); });
+  EXPECT_EQ(r.number, 3213);
+  EXPECT_NE(r.text.find("Curve with too high identification number (6) encountered"), std::string::npos) << r.text;
+  EXPECT_EQ(vmesh_get_curve_by_id(3), nullptr);  // a free slot
+  EXPECT_EQ(vmesh_get_curve_by_id(6), nullptr);
+  EXPECT_EQ(vmesh_get_curve_by_id(0), nullptr);
+  EXPECT_EQ(vmesh_get_curve_by_id(-5), nullptr);
+}
+
+TEST_F(VmeshCurveTest, HashedListsFindEveryCurveAndTheInputOrderIsKept) {
+  for (int order : {0, 1, -1}) {
+    vmesh_model.hash_size = 3;
+    vmesh_model.list_order = order;
+    std::vector<vmesh_curve_rec*> made;
+    for (int id : {5, 2, 8, 1, 11}) {
+      made.push_back(vmesh_create_curve(id));
+      vmesh_insert_curve(made.back());
+    }
+    EXPECT_EQ(vmesh_model.curve_count, 5);
+    for (vmesh_curve_rec* c : made) EXPECT_EQ(vmesh_get_curve_by_id(c->id), c) << order;
+    EXPECT_EQ(vmesh_get_curve_by_id(4), nullptr);
+    EXPECT_EQ(vmesh_get_curve_by_id(14), nullptr);
+    EXPECT_EQ(vmesh_get_next_curve(made[0], 0), made[1]);
+    EXPECT_EQ(vmesh_get_next_curve(made[4], 0), nullptr);
+    EXPECT_EQ(vmesh_get_next_curve(made[4], 1), made[0]);
+    EXPECT_EQ(vmesh_get_prev_curve(made[0], 0), nullptr);
+    EXPECT_EQ(vmesh_get_prev_curve(made[0], 1), made[4]);
+    EXPECT_EQ(vmesh_get_prev_curve(made[3], 0), made[2]);
+    vmesh_curve_rec outside;
+    outside.id = 99;
+    EXPECT_EQ(raised_by([&] { vmesh_get_next_curve(&outside, 0); }).number, 3706);
+    vmesh_destroy_all_curves();
+    EXPECT_EQ(vmesh_get_curve_by_id(5), nullptr);
+  }
+}
+
+TEST_F(VmeshCurveTest, ParentChainsAndPhysicalParents) {
+  vmesh_curve_rec* root = vmesh_create_curve(1);
+  vmesh_curve_rec* mid = vmesh_create_curve(2);
+  vmesh_curve_rec* leaf = vmesh_create_curve(3);
+  for (vmesh_curve_rec* c : {root, mid, leaf}) vmesh_insert_curve(c);
+  mid->parent_curve = new vmesh_parent_curve_rec{root, 0.2, 0.6};
+  leaf->parent_curve = new vmesh_parent_curve_rec{mid, 0.5, 1.0};
+  EXPECT_EQ(vmesh_get_root_curve(leaf), root);
+  EXPECT_EQ(vmesh_get_root_curve(nullptr), nullptr);
+  EXPECT_EQ(vmesh_get_physical_parent_curve(leaf), root);
+  EXPECT_EQ(vmesh_check_curve_ancestor(leaf, root), 1);
+  EXPECT_EQ(vmesh_check_curve_ancestor(leaf, leaf), 1);
+  EXPECT_EQ(vmesh_check_curve_ancestor(root, leaf), 0);
+  EXPECT_EQ(vmesh_check_curve_ancestor(leaf, nullptr), 0);
+  root->is_virtual = 1;  // the physical walk stops below a virtual curve
+  EXPECT_EQ(vmesh_get_physical_parent_curve(leaf), mid);
+  EXPECT_EQ(vmesh_get_top_physical_curve(leaf), mid);
+  mid->is_virtual = 1;
+  EXPECT_EQ(vmesh_get_physical_parent_curve(leaf), leaf);
+  EXPECT_EQ(vmesh_get_physical_parent_curve(mid), nullptr);
+  root->is_virtual = 0;
+  EXPECT_EQ(vmesh_get_top_physical_curve(leaf), root);  // virtual curves in between are skipped
+  EXPECT_EQ(vmesh_get_common_root_curve(leaf, mid), root);
+  EXPECT_EQ(vmesh_get_common_root_curve(leaf, nullptr), nullptr);
+}
+
+// Pieces of one root curve: touching intervals do not overlap, identical ones are the
+// same piece (the leaf covers [0.4, 0.6] of the root through its parent).
+TEST_F(VmeshCurveTest, OverlapAndIdentityOfPiecesOfOneRoot) {
+  vmesh_curve_rec* root = vmesh_create_curve(1);
+  vmesh_insert_curve(root);
+  struct Piece {
+    vmesh_curve_rec* parent;
+    double t0, t1;
+  };
+  auto piece = [&](int id, Piece p) {
+    vmesh_curve_rec* c = vmesh_create_curve(id);
+    vmesh_insert_curve(c);
+    c->parent_curve = new vmesh_parent_curve_rec{p.parent, p.t0, p.t1};
+    return c;
+  };
+  vmesh_curve_rec* a = piece(2, {root, 0.2, 0.5});
+  vmesh_curve_rec* b = piece(3, {root, 0.5, 0.8});
+  vmesh_curve_rec* c = piece(4, {root, 0.2, 0.6});
+  vmesh_curve_rec* d = piece(5, {root, 0.4, 0.6});
+  vmesh_curve_rec* e = piece(6, {c, 0.5, 1.0});
+  vmesh_curve_rec* other = vmesh_create_curve(7);
+  vmesh_insert_curve(other);
+  struct Case {
+    vmesh_curve_rec *x, *y;
+    int overlap, identity;
+  };
+  const Case cases[] = {{a, b, 0, 0}, {c, b, 1, 0}, {a, a, 1, 1}, {d, e, 1, 1}, {a, other, 0, 0}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(vmesh_check_subcurve_overlap(k.x, k.y), k.overlap) << k.x->id << " " << k.y->id;
+    EXPECT_EQ(vmesh_check_curve_identity(k.x, k.y), k.identity) << k.x->id << " " << k.y->id;
+  }
+}
+
+TEST_F(VmeshCurveTest, TangentOfACollapsedCurveIsZero) {
+  vmesh_curve_rec* c = curve(1, 1, {0, 0, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1});
+  c->collapsed = 1;
+  double T[3] = {5, 5, 5};
+  EXPECT_EQ(vmesh_get_curve_tangent(c, 0.5, T), 0.0);
+  EXPECT_EQ(T[0], 0.0);
+  EXPECT_EQ(vmesh_get_curve_unit_tangent(c, 0.5, T), 0);
+  EXPECT_EQ(T[2], 0.0);
+}
+
+// x = t^2 has no derivative at 0: the chord P(d) - P(0) with d = 1e-6, 1.5e-6, ... is
+// taken as soon as d^4 reaches eps^2, so it is shorter than 1.5^4 eps^2 squared.
+TEST_F(VmeshCurveTest, VanishingDerivativeIsReplacedByAGrowingChord) {
+  vmesh_curve_rec* c = curve(1, 2, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1});
+  double T[3];
+  const double L2 = vmesh_get_curve_tangent(c, 0.0, T);
+  EXPECT_GE(L2, vmesh_model.eps2);
+  EXPECT_LT(L2, std::pow(1.5, 4) * vmesh_model.eps2);
+  EXPECT_GT(T[0], 0.0);
+  EXPECT_EQ(T[1], 0.0);
+  const double d = std::pow(L2, 0.25);  // T = (d^2, 0, 0)
+  EXPECT_NEAR(std::log(d / 1e-6) / std::log(1.5), std::round(std::log(d / 1e-6) / std::log(1.5)), 1e-6);
+}
+
+TEST_F(VmeshCurveTest, BoxOfAStraightCurveIsThatOfItsEnds) {
+  vmesh_curve_rec* c = curve(1, 1, {0, 0, 1, 1}, {1, 5, -2, 1, 4, 2, 3, 1});
+  double box[6];
+  vmesh_get_curve_box(c, box);
+  const double expected[] = {1, 2, -2, 4, 5, 3};
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(box[j], expected[j]);
+}
+
+// A rational cubic with bulges in y and z: its box reaches the extremes of the curve
+// (found by dense sampling) to the accuracy of the local refinement.
+TEST_F(VmeshCurveTest, BoxReachesTheExtremesBetweenTheEnds) {
+  vmesh_curve_rec* c = curve(1, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1},
+                             {0, 0, 0, 1, 1, 3, -1, 2, 2, -2, 2, 0.5, 3, 1, 0, 1, 4, 0, 0, 1});
+  double box[6];
+  vmesh_get_curve_box(c, box);
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  for (int i = 0; i <= 20000; ++i) {
+    double P[3];
+    vmesh_get_curve_point(c, i / 20000.0, P);
+    for (int j = 0; j < 3; ++j) lo[j] = std::min(lo[j], P[j]), hi[j] = std::max(hi[j], P[j]);
+  }
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_NEAR(box[j], lo[j], 1e-4) << j;
+    EXPECT_NEAR(box[j + 3], hi[j], 1e-4) << j;
+  }
+  EXPECT_GT(hi[1], 1.0);  // the bulge lies between the ends
+}
+
+TEST_F(VmeshCurveTest, LengthOfStraightAndCircularCurves) {
+  // Evenly spaced points: a linear parameterisation, integrated exactly.
+  vmesh_curve_rec* line = curve(1, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 2, 2, 1, 2, 4, 4, 1, 3, 6, 6, 1});
+  EXPECT_NEAR(vmesh_get_subcurve_length(line, 0, 1), 9.0, 1e-13);
+  EXPECT_NEAR(vmesh_get_subcurve_length(line, 0.25, 0.75), 4.5, 1e-13);
+  vmesh_curve_rec* ring = circle(2, 0, 0, 0, 2.0);
+  ring->span_samples = 6;
+  EXPECT_NEAR(vmesh_get_subcurve_length(ring, 0, 1), 4 * M_PI, 4 * M_PI * 1e-6);
+  EXPECT_NEAR(vmesh_get_subcurve_length(ring, 0.25, 0.75), 2 * M_PI, 2 * M_PI * 1e-6);
+}
+
+// Raising the circle to degree 4 builds level 2 only (through the knot-vector
+// elevation), and that polygon describes the same circle.
+TEST_F(VmeshCurveTest, RaisedPolygonDescribesTheSameCurve) {
+  vmesh_curve_rec* c = circle(1, 0, 0, 0, 1.0);
+  vmesh_expand_curve_ctrl_polygon(c, 4);
+  ASSERT_NE(c->polygon[2], nullptr);
+  EXPECT_EQ(c->polygon[1], nullptr);
+  EXPECT_EQ(c->polygon[2][0], c->vertex1->ctrl_point);
+  const int n = c->ctrl_count + 2 * c->spans;
+  EXPECT_EQ(c->polygon[2][n - 1], c->vertex2->ctrl_point);
+  std::vector<double> V(c->knot_count + 2 * (c->spans + 1));
+  vmesh_elevate_knot_vector(2, 4, c->spans, c->multiplicity, c->knots, V.data());
+  const int m = static_cast<int>(V.size());
+  ASSERT_EQ(m, n + 5);
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> r(0, 1);
+  for (int i = 0; i < 50; ++i) {
+    const double t = r(rng);
+    const int k = vmesh_find_knot_span(4, m, V.data(), t);
+    double N[16], x = 0, y = 0, w = 0;
+    vmesh_get_basis_functions(4, k, V.data(), t, N);
+    for (int j = 0; j <= 4; ++j) {
+      const vmesh_ctrl_point_rec* q = c->polygon[2][k - 4 + j];
+      x += N[j] * q->weight * q->x, y += N[j] * q->weight * q->y, w += N[j] * q->weight;
+    }
+    double P[3];
+    vmesh_get_curve_point(c, t, P);
+    EXPECT_NEAR(x / w, P[0], 1e-13);
+    EXPECT_NEAR(y / w, P[1], 1e-13);
+  }
+  vmesh_expand_curve_ctrl_polygon(c, 3);  // from level 0, level 2 untouched
+  ASSERT_NE(c->polygon[1], nullptr);
+}
+
+TEST_F(VmeshCurveTest, DefaultPolygonIsTheEvenlyDividedChord) {
+  vmesh_curve_rec* c = curve(1, 1, {0, 0, 0.25, 0.5, 0.75, 1, 1}, std::vector<double>(20, 0.0));
+  c->vertex2->own_point.x = 4, c->vertex2->own_point.size = 2.0f;
+  c->vertex1->own_point.weight = c->vertex2->own_point.weight = 1.0;
+  c->polygon[0][2]->x = 9;
+  const int given[] = {1, 0, 1, 0, 1};
+  vmesh_interpolate_curve_ctrl_point_sizes(c, given);
+  EXPECT_DOUBLE_EQ(c->polygon[0][1]->x, 1.0);
+  EXPECT_FLOAT_EQ(c->polygon[0][1]->size, 0.5f);
+  EXPECT_EQ(c->polygon[0][2]->x, 9.0);  // given
+  EXPECT_DOUBLE_EQ(c->polygon[0][3]->x, 3.0);
+  EXPECT_DOUBLE_EQ(c->polygon[0][3]->weight, 1.0);
+}
+
+}  // namespace
