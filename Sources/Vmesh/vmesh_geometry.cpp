@@ -111,6 +111,32 @@ void vmesh_unregister_entity(int kind, void* record) {
   if (it != entities(kind).end() && it->second == record) entities(kind).erase(it);
 }
 
+vmesh_vertex_rec* vmesh_get_physical_parent_vertex(vmesh_vertex_rec* v) {
+  if (v == nullptr || v->is_virtual != 0) return nullptr;
+  while (v->parent != nullptr && v->parent->is_virtual == 0) v = v->parent;
+  return v;
+}
+
+vmesh_vertex_rec* vmesh_get_common_physical_vertex(vmesh_vertex_rec* a, vmesh_vertex_rec* b) {
+  if (a == nullptr || b == nullptr) return nullptr;
+  vmesh_vertex_rec* parent = vmesh_get_physical_parent_vertex(a);
+  return parent == vmesh_get_physical_parent_vertex(b) ? parent : nullptr;
+}
+
+int vmesh_check_point_coincidence(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* Q, double tolerance) {
+  if (tolerance == 0.0) VMESH_ERROR(VMESH_MANIP_ERROR, 3199, "vmesh_check_point_coincidence", nullptr);
+  const double dx = P->x - Q->x, dy = P->y - Q->y, dz = P->z - Q->z;
+  return dx * dx + dy * dy + dz * dz <= tolerance * tolerance ? 1 : 0;
+}
+
+double vmesh_get_point_unit_line_square_distance(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* A,
+                                                 const double d[3]) {
+  const double v[3] = {P->x - A->x, P->y - A->y, P->z - A->z};
+  const double along = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+  const double q = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - along * along;
+  return q > 0.0 ? q : 0.0;
+}
+
 double vmesh_get_surface_u_tangent(const vmesh_surface_rec* s, double u, double v, double T[3]) {
   return surface_tangent(s, u, v, 1, T);
 }

@@ -31,10 +31,14 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {3017, "Binary reading error"},
     {3018, "Binary writing error"},
     {3020, "Memory allocation failed"},
+    {3199, "Invalid epsilon value encountered"},
     {3213, "Curve with too high identification number (%1) encountered"},
+    {3472, "Physical collapsed curve (%1) must have identical vertices or vertices with common direct physical parent"},
     {3706, "Item not present in list"},
     {3864, "Unexpected situation"},
     {3870, "Too many error parameters"},
+    {4102, "Refinement of knot vector of curve %1 with respect to knot vector of curve %2 failed"},
+    {4104, "Refinement of knot vector of fixed curve %1 with respect to knot vector of parent curve %2 failed"},
 };
 
 const int ZKFEModelGenerate_string_count =

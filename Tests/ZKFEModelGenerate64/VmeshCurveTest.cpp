@@ -411,3 +411,167 @@ TEST_F(VmeshCurveTest, DefaultPolygonIsTheEvenlyDividedChord) {
 }
 
 }  // namespace
+
+namespace {
+
+using zk_test::raised_by;
+
+class VmeshCurveCheckTest : public VmeshCurveTest {};
+
+TEST_F(VmeshCurveCheckTest, CollapsedCurveNeedsACommonPhysicalVertex) {
+  vmesh_curve_rec* same = curve(1, 1, {0, 0, 1, 1}, {2, 2, 2, 1, 2, 2, 2, 1});
+  same->vertex2 = same->vertex1;  // one vertex at both ends
+  same->polygon[0][1] = same->vertex1->ctrl_point;
+  EXPECT_EQ(vmesh_check_curve_collapse(same), 1);
+  EXPECT_EQ(same->collapsed, 1);
+  vmesh_curve_rec* apart = curve(2, 1, {0, 0, 1, 1}, {2, 2, 2, 1, 2, 2, 2, 1});
+  vmesh_model.marker_size = 0.5;
+  const auto r = raised_by([&] { vmesh_check_curve_collapse(apart); });
+  EXPECT_EQ(r.number, 3472);
+  EXPECT_NE(r.text.find("Physical collapsed curve (2)"), std::string::npos) << r.text;
+  EXPECT_EQ(vmesh_count_list_items(vmesh_model.error_vertices), 2);
+  EXPECT_EQ(vmesh_model.error_curves->item, apart);
+  EXPECT_EQ(vmesh_model.error_marker[0], 2.0);
+  EXPECT_EQ(vmesh_model.error_marker[3], 0.5);
+  EXPECT_EQ(vmesh_model.error_marker_flag, 1);
+  vmesh_model.error_vertices = vmesh_destroy_list(vmesh_model.error_vertices);
+  vmesh_model.error_curves = vmesh_destroy_list(vmesh_model.error_curves);
+  vmesh_curve_rec* line = curve(3, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 1, 0, 0, 1});
+  EXPECT_EQ(vmesh_check_curve_collapse(line), 0);
+  EXPECT_EQ(line->collapsed, 0);
+}
+
+// A middle point just off the chord: eps = 1e-5, so a distance of 1.001e-5 is not
+// straight and 0.999e-5 is.
+TEST_F(VmeshCurveCheckTest, StraightnessWithinTheModelTolerance) {
+  struct Case {
+    double offset;
+    int straight;
+  };
+  for (const Case& k : {Case{0.999e-5, 1}, Case{1.001e-5, 0}, Case{0.0, 1}}) {
+    vmesh_curve_rec* c = curve(10, 2, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 0, k.offset, 1, 2, 0, 0, 1});
+    EXPECT_EQ(vmesh_check_curve_straightness(c), k.straight) << k.offset;
+    EXPECT_EQ(c->straight, k.straight);
+    if (k.straight) EXPECT_EQ(c->direction[0], 1.0);
+    vmesh_destroy_all_curves();
+  }
+}
+
+TEST_F(VmeshCurveCheckTest, ReversedChildOfAStraightParentTakesTheNegatedDirection) {
+  vmesh_curve_rec* parent = curve(1, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 0, 3, 4, 1});
+  ASSERT_EQ(vmesh_check_curve_straightness(parent), 1);
+  EXPECT_DOUBLE_EQ(parent->direction[1], 0.6);
+  vmesh_curve_rec* child = curve(2, 1, {0, 0, 1, 1}, {0, 9, 9, 1, 0, 1, 1, 1});
+  child->parent_curve = new vmesh_parent_curve_rec{parent, 0.2, 0.5};
+  child->reversed = 1;
+  EXPECT_EQ(vmesh_check_curve_straightness(child), 1);
+  EXPECT_DOUBLE_EQ(child->direction[1], -0.6);
+  EXPECT_DOUBLE_EQ(child->direction[2], -0.8);
+}
+
+// The same circle given as the nine-point circle and as that circle with a knot
+// inserted and raised: similar. A circle of another radius, or with other weights: not.
+TEST_F(VmeshCurveCheckTest, GeometrySimilarityAfterACommonRefinement) {
+  vmesh_curve_rec* a = circle(1, 0, 0, 0, 1.0);
+  vmesh_curve_rec* b = circle(2, 5, 0, 0, 1.0);
+  EXPECT_EQ(vmesh_check_curve_geometry_similarity(a, b), 1);
+  vmesh_curve_rec* c = circle(3, 0, 0, 0, 1.5);
+  EXPECT_EQ(vmesh_check_curve_geometry_similarity(a, c), 0);
+  vmesh_curve_rec* d = circle(4, 0, 0, 0, 1.0);
+  d->polygon[0][1]->weight = 0.5;
+  EXPECT_EQ(vmesh_check_curve_geometry_similarity(a, d), 0);
+  // A quarter arc against the same arc raised to degree 3 with an inner knot at 0.5.
+  vmesh_curve_rec* q2 = curve(5, 2, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 2});
+  vmesh_curve_rec* q3 = curve(6, 2, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 2});
+  vmesh_curve_rec* piece = vmesh_create_curve(7);
+  vmesh_insert_curve(piece);
+  piece->degree = 3;
+  piece->spans = 2;
+  piece->knot_count = 9;
+  piece->knots = new double[9]{0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+  piece->multiplicity = new int16_t[3]{4, 1, 4};
+  piece->vertex1 = vertex(1, 0, 0);
+  piece->vertex2 = vertex(0, 1, 0, 2);
+  vmesh_extract_curve_subcurve(q3, piece, 0, 1, 1);
+  EXPECT_EQ(vmesh_check_curve_geometry_similarity(q2, piece), 1);
+  EXPECT_EQ(vmesh_check_curve_geometry_similarity(piece, q2), 1);
+}
+
+// Child knots that land on one parent knot cannot refine the child.
+TEST_F(VmeshCurveCheckTest, ChildKnotsOnOneParentKnotStopTheRun) {
+  vmesh_curve_rec* parent = circle(1, 0, 0, 0, 1.0);
+  vmesh_curve_rec* child = vmesh_create_curve(2);
+  vmesh_insert_curve(child);
+  child->degree = 2, child->spans = 3, child->knot_count = 9;
+  child->knots = new double[9]{0, 0, 0, 0.5, 0.5 + 1e-9, 0.75, 1, 1, 1};
+  child->multiplicity = new int16_t[4]{3, 1, 1, 1};
+  child->multiplicity[3] = 3;
+  child->vertex1 = vertex(1, 0, 0);
+  child->vertex2 = vertex(0, 1, 0);
+  const auto r = raised_by([&] { vmesh_extract_curve_subcurve(parent, child, 0, 0.5, 0); });
+  EXPECT_EQ(r.number, 4104);
+  EXPECT_NE(r.text.find("fixed curve 2 with respect to knot vector of parent curve 1"), std::string::npos) << r.text;
+}
+
+// Pieces of the nine-point circle follow it under the linear map of parameters, carry
+// the parent's knots inside the piece and the child's own knots.
+TEST_F(VmeshCurveCheckTest, SubcurveFollowsItsParent) {
+  struct Case {
+    double a, b;
+    int mode;
+    int16_t declared;
+    std::vector<double> knots;
+    std::vector<int16_t> mult;
+    int degree;            // taken
+    double own_knot;       // a knot value the child must carry, -1 for none
+    int own_multiplicity;  // its multiplicity
+  };
+  const Case cases[] = {
+      {0.1, 0.6, 0, 2, {0, 0, 0, 0.5, 1, 1, 1}, {3, 1, 3}, 2, 0.5, 1},
+      {0.0, 1.0, 0, 2, {0, 0, 0, 1, 1, 1}, {3, 3}, 2, 0.25, 2},  // the whole parent
+      {0.0, 0.4, 0, 2, {0, 0, 0, 0.5, 0.5, 1, 1, 1}, {3, 2, 3}, 2, 0.5, 2},  // cut at the end only
+      {0.3, 1.0, 0, 2, {0, 0, 0, 1, 1, 1}, {3, 3}, 2, -1, 0},               // cut at the start only
+      {0.1, 0.6, 0, 3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, {4, 1, 4}, 3, 0.5, 1},  // raised parent
+      {0.1, 0.6, 1, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {4, 4}, 3, 0.3, 3},
+  };
+  int id = 100;
+  for (const Case& k : cases) {
+    vmesh_curve_rec* parent = circle(id++, 0, 0, 0, 2.0);
+    vmesh_curve_rec* child = vmesh_create_curve(id++);
+    vmesh_insert_curve(child);
+    child->degree = k.declared;
+    child->knot_count = static_cast<int16_t>(k.knots.size());
+    child->knots = new double[k.knots.size()];
+    std::copy(k.knots.begin(), k.knots.end(), child->knots);
+    child->spans = static_cast<int16_t>(k.mult.size() - 1);
+    child->multiplicity = new int16_t[k.mult.size()];
+    std::copy(k.mult.begin(), k.mult.end(), child->multiplicity);
+    double A[3], B[3];
+    vmesh_get_curve_point(parent, k.a, A);
+    vmesh_get_curve_point(parent, k.b, B);
+    child->vertex1 = vertex(A[0], A[1], A[2]);
+    child->vertex2 = vertex(B[0], B[1], B[2]);
+    vmesh_extract_curve_subcurve(parent, child, k.a, k.b, k.mode);
+    EXPECT_EQ(child->degree, k.degree) << k.a << " " << k.b;
+    EXPECT_EQ(child->knot_count, child->ctrl_count + child->degree + 1);
+    EXPECT_EQ(child->knots[0], 0.0);
+    EXPECT_EQ(child->knots[child->knot_count - 1], 1.0);
+    if (k.own_knot >= 0) {
+      const int16_t* M = child->multiplicity;
+      int found = 0;
+      for (int i = 0, at = 0; i <= child->spans; at += M[i++])
+        if (std::fabs(child->knots[at] - k.own_knot) < 1e-12) found = M[i];
+      EXPECT_EQ(found, k.own_multiplicity) << k.a << " " << k.b << " knot " << k.own_knot;
+    }
+    for (int i = 0; i <= 20; ++i) {
+      const double t = i / 20.0;
+      double P[3], C[3];
+      vmesh_get_curve_point(child, t, C);
+      vmesh_get_curve_point(parent, k.a + t * (k.b - k.a), P);
+      EXPECT_NEAR(C[0], P[0], 1e-13) << t;
+      EXPECT_NEAR(C[1], P[1], 1e-13) << t;
+    }
+  }
+}
+
+}  // namespace

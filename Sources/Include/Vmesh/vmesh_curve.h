@@ -137,6 +137,13 @@ struct vmesh_model_rec {
   double default_density = 0.0;
   int32_t default_bassoc = 1;
   double default_f2c = 0.0, default_c2f = 0.0;
+  // Entities shown with an error, and the error marker (position, size, flag).
+  vmesh_list_rec* error_vertices = nullptr;
+  vmesh_list_rec* error_curves = nullptr;
+  double error_marker[4] = {};
+  int32_t error_marker_flag = 0;
+  double marker_size = 0.0;
+  int32_t run_terminating = 0;
   int32_t model_teardown = 0;
   int32_t stream_reading = 0;
   int32_t option_H_flag = 1;  // cleared by option -H
@@ -191,6 +198,14 @@ double vmesh_get_subcurve_length(vmesh_curve_rec* curve, double a, double b);
 
 // Polygons raised to degree q (level q - degree), built once and kept.
 void vmesh_expand_curve_ctrl_polygon(vmesh_curve_rec* curve, int q);
+// The child becomes the piece [a, b] of the parent, refined to its own knots. mode 0:
+// the degree is chosen; 1: the child keeps its degree; other: the parent's degree.
+void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode);
+
+// Checks: collapse, straightness and matching control polygons.
+int vmesh_check_curve_collapse(vmesh_curve_rec* curve);
+int vmesh_check_curve_straightness(vmesh_curve_rec* curve);
+int vmesh_check_curve_geometry_similarity(vmesh_curve_rec* a, vmesh_curve_rec* b);
 
 // Binary stream records.
 void vmesh_write_curve_to_file(const vmesh_curve_rec* curve);

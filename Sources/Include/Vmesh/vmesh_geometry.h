@@ -66,6 +66,16 @@ vmesh_surface_rec* vmesh_create_surface(int id, int degree_u, int degree_v, int 
 void vmesh_destroy_surface(vmesh_surface_rec* surface);
 void vmesh_destroy_vertex(vmesh_vertex_rec* vertex);
 
+// Physical parents: the highest vertex reached up the parent chain without passing a
+// virtual one (null for a virtual vertex); the one two vertices share, or null.
+vmesh_vertex_rec* vmesh_get_physical_parent_vertex(vmesh_vertex_rec* vertex);
+vmesh_vertex_rec* vmesh_get_common_physical_vertex(vmesh_vertex_rec* a, vmesh_vertex_rec* b);
+// 1 when |P - Q| <= tolerance; a tolerance of 0 ends the run (3199).
+int vmesh_check_point_coincidence(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* Q, double tolerance);
+// Squared distance of P from the line through A with unit direction d.
+double vmesh_get_point_unit_line_square_distance(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* A,
+                                                 const double d[3]);
+
 // Points and first derivatives by rational B-spline evaluation; parameters 0 and 1 are
 // the edges of the parameter square. The tangents return their squared length.
 void vmesh_get_surface_point(const vmesh_surface_rec* surface, double u, double v, double point[3]);
