@@ -148,6 +148,12 @@ double vmesh_get_surface_v_tangent(const vmesh_surface_rec* s, double u, double 
 vmesh_surface_rec* vmesh_get_surface_by_id(int id) { return find(surfaces(), id); }
 vmesh_vertex_rec* vmesh_get_vertex_by_id(int id) { return find(vertices(), id); }
 
+std::vector<vmesh_vertex_rec*> vmesh_list_vertices() {
+  std::vector<vmesh_vertex_rec*> all;
+  for (const auto& entry : vertices()) all.push_back(entry.second);
+  return all;
+}
+
 vmesh_vertex_rec* vmesh_create_vertex(int id) {
   if (vmesh_vertex_rec* old = vmesh_get_vertex_by_id(id)) vmesh_destroy_vertex(old);
   auto* v = new vmesh_vertex_rec;

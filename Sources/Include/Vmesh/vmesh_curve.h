@@ -132,6 +132,9 @@ struct vmesh_model_rec {
   vmesh_bilist_rec curve_order;           // input order
   int32_t curve_count = 0;
   double eps = 1e-5, eps2 = 1e-10, eps3 = 1e-15;
+  double relative_tolerance = 1e-14;  // 0.1 to the fourteenth power, set before the run
+  double model_box[6] = {};
+  double model_size = 0.0;
   // Defaults copied into new curves (options -c, -t, -A, -J).
   double default_rate = 0.0;
   double default_density = 0.0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct vmesh_vertex_rec;
 struct vmesh_surface_rec;
@@ -58,6 +59,8 @@ void vmesh_unregister_entity(int kind, void* record);
 vmesh_surface_rec* vmesh_get_surface_by_id(int id);
 vmesh_vertex_rec* vmesh_get_vertex_by_id(int id);
 vmesh_vertex_rec* vmesh_create_vertex(int id);
+// All vertices in list order (increasing id).
+std::vector<vmesh_vertex_rec*> vmesh_list_vertices();
 // A surface of the given degrees, knot vectors and control net (x, y, z, weight per
 // point, u fastest).
 vmesh_surface_rec* vmesh_create_surface(int id, int degree_u, int degree_v, int knot_count_u, const double* knots_u,
