@@ -575,3 +575,68 @@ TEST_F(VmeshCurveCheckTest, SubcurveFollowsItsParent) {
 }
 
 }  // namespace
+
+namespace {
+
+using zk_test::raised_by;
+
+class VmeshCurveContinuityTest : public VmeshCurveTest {
+ protected:
+  // A cubic of two segments meeting at P3 with an inner knot of multiplicity 3; the leg
+  // after P3 points to `after`.
+  vmesh_curve_rec* cornered(double ax, double ay) {
+    vmesh_curve_rec* c = curve(1, 3, {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1},
+                               {0, 0, 0, 1, 1, 0, 0, 1, 1.5, 0, 0, 1, 2, 0, 0, 1, ax, ay, 0, 1, 3, 2, 0, 1, 4, 2, 0, 1});
+    c->t_start = 0, c->t_end = 10;
+    return c;
+  }
+};
+
+TEST_F(VmeshCurveContinuityTest, CornerAtAKnotWithoutAVertexStopsTheRun) {
+  vmesh_curve_rec* c = cornered(2, 1);
+  const auto r = raised_by([&] { vmesh_check_curve_continuity(c); });
+  EXPECT_EQ(r.number, 4147);
+  EXPECT_NE(r.text.find("Curve 1 is not sufficiently smooth at ctrl point 3"), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find("t = 5 to curve 1"), std::string::npos) << r.text;
+}
+
+TEST_F(VmeshCurveContinuityTest, VertexAtTheCornerOrCollinearLegsPass) {
+  vmesh_curve_rec* c = cornered(2, 1);
+  vmesh_vertex_rec* v = vertex(2, 0, 0);
+  v->fixed_curve = c, v->fix_t = 0.5;
+  vmesh_add_item_to_head(&c->fixed_vertices, v);
+  EXPECT_NO_THROW(vmesh_check_curve_continuity(c));
+  v->is_virtual = 1;  // a virtual vertex does not count
+  EXPECT_EQ(raised_by([&] { vmesh_check_curve_continuity(c); }).number, 4147);
+  vmesh_destroy_all_curves();
+  vmesh_curve_rec* smooth = cornered(2.5, 0);
+  EXPECT_NO_THROW(vmesh_check_curve_continuity(smooth));
+  smooth->is_virtual = 1;
+  vmesh_curve_rec* skipped = cornered(2, 1);
+  skipped->collapsed = 1;
+  EXPECT_NO_THROW(vmesh_check_curve_continuity(skipped));
+}
+
+// A vertex fixed at 0.5 on a child over [0.2, 0.6] lies at 0.4 on the parent.
+TEST_F(VmeshCurveContinuityTest, VertexParameterThroughTheFixingChain) {
+  vmesh_curve_rec* parent = vmesh_create_curve(1);
+  vmesh_curve_rec* child = vmesh_create_curve(2);
+  vmesh_insert_curve(parent);
+  vmesh_insert_curve(child);
+  child->parent_curve = new vmesh_parent_curve_rec{parent, 0.2, 0.6};
+  parent->vertex1 = vertex(0, 0, 0), parent->vertex2 = vertex(1, 0, 0);
+  vmesh_vertex_rec* v = vertex(0.4, 0, 0);
+  v->fixed_curve = child, v->fix_t = 0.5;
+  double t = -1;
+  EXPECT_EQ(vmesh_search_curve_vertex_t(parent, v, &t), 1);
+  EXPECT_DOUBLE_EQ(t, 0.4);
+  EXPECT_EQ(vmesh_search_curve_vertex_t(child, v, &t), 1);
+  EXPECT_EQ(t, 0.5);
+  EXPECT_EQ(vmesh_search_curve_vertex_t(parent, parent->vertex2, &t), 1);
+  EXPECT_EQ(t, 1.0);
+  vmesh_curve_rec* other = vmesh_create_curve(3);
+  vmesh_insert_curve(other);
+  EXPECT_EQ(vmesh_search_curve_vertex_t(other, v, &t), 0);
+}
+
+}  // namespace

@@ -209,6 +209,11 @@ void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* chil
 int vmesh_check_curve_collapse(vmesh_curve_rec* curve);
 int vmesh_check_curve_straightness(vmesh_curve_rec* curve);
 int vmesh_check_curve_geometry_similarity(vmesh_curve_rec* a, vmesh_curve_rec* b);
+// Ends the run (4147) at a corner of the curve on a knot that carries no vertex.
+void vmesh_check_curve_continuity(vmesh_curve_rec* curve);
+// 1 and the vertex's parameter on the curve: an end vertex, or through the chain of
+// curves the vertex is fixed to and their parent intervals; 0 when it is not on it.
+int vmesh_search_curve_vertex_t(const vmesh_curve_rec* curve, const vmesh_vertex_rec* vertex, double* t);
 
 // Binary stream records.
 void vmesh_write_curve_to_file(const vmesh_curve_rec* curve);

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct vmesh_vertex_rec;
+struct vmesh_curve_rec;
 struct vmesh_surface_rec;
 struct vmesh_list_rec;
 
@@ -25,6 +26,8 @@ struct vmesh_vertex_rec {
   vmesh_ctrl_point_rec* ctrl_point = &own_point;  // the current control point
   int32_t is_virtual = 0;
   vmesh_vertex_rec* parent = nullptr;  // for the physical-parent walk
+  vmesh_curve_rec* fixed_curve = nullptr;  // the curve the vertex is fixed to, at fix_t
+  double fix_t = 0.0;
 };
 
 struct vmesh_surface_rec {

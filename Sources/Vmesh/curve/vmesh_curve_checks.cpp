@@ -151,3 +151,54 @@ int vmesh_check_curve_geometry_similarity(vmesh_curve_rec* a, vmesh_curve_rec* b
   }
   return 1;
 }
+
+int vmesh_search_curve_vertex_t(const vmesh_curve_rec* c, const vmesh_vertex_rec* v, double* t) {
+  if (c == nullptr || v == nullptr) return 0;
+  if (v == c->vertex1) return *t = 0.0, 1;
+  if (v == c->vertex2) return *t = 1.0, 1;
+  double x = v->fix_t;
+  for (const vmesh_curve_rec* on = v->fixed_curve; on != nullptr;) {
+    if (on == c) return *t = x, 1;
+    if (on->parent_curve == nullptr) break;
+    x = on->parent_curve->t0 + x * (on->parent_curve->t1 - on->parent_curve->t0);
+    on = on->parent_curve->curve;
+  }
+  return 0;
+}
+
+namespace {
+
+constexpr double kVertexTol = 1e-9, kSide = 5e-10, kSmooth = 1e-10;
+
+bool vertex_at(const vmesh_curve_rec* c, const vmesh_list_rec* list, double value) {
+  for (; list != nullptr; list = list->next) {
+    const auto* v = static_cast<const vmesh_vertex_rec*>(list->item);
+    double t = 0.0;
+    if (v->is_virtual == 0 && vmesh_search_curve_vertex_t(c, v, &t) == 1 && std::fabs(t - value) <= kVertexTol)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A knot of multiplicity equal to the degree may be a corner of the polygon; the curve
+// must be smooth there unless a vertex sits on it.
+void vmesh_check_curve_continuity(vmesh_curve_rec* c) {
+  if (c->id == 0 || c->is_virtual != 0 || c->collapsed != 0) return;
+  if (c->fixed != 0 && vmesh_get_physical_parent_curve(c) != c) return;
+  int last = -1;
+  for (int i = 0; i < c->spans; ++i) {
+    last += c->multiplicity[i];
+    if (i == 0 || c->multiplicity[i] != c->degree) continue;
+    const double value = c->knots[last];
+    if (vertex_at(c, c->fixed_vertices, value) || vertex_at(c, c->fixed_vertices_down, value)) continue;
+    double A[3], B[3];
+    const int a = vmesh_get_curve_unit_tangent(c, value - kSide, A);
+    const int b = vmesh_get_curve_unit_tangent(c, value + kSide, B);
+    const double cosine = a != 0 && b != 0 ? A[0] * B[0] + A[1] * B[1] + A[2] * B[2] : 0.0;
+    if (std::fabs(cosine - 1.0) > kSmooth)
+      VMESH_ERROR(VMESH_INPUT_ERROR, 4147, "vmesh_check_curve_continuity", "%d %d %.10g", c->id, last - c->degree,
+                  vmesh_interpolate_value(value, c->t_start, c->t_end));
+  }
+}
