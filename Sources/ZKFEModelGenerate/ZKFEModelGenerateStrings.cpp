@@ -38,6 +38,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {3864, "Unexpected situation"},
     {3870, "Too many error parameters"},
     {4102, "Refinement of knot vector of curve %1 with respect to knot vector of curve %2 failed"},
+    {4103, "Refinement of knot vector of curve %1 with respect to knot vector of surface %2 failed"},
     {4104, "Refinement of knot vector of fixed curve %1 with respect to knot vector of parent curve %2 failed"},
     {4147, "Curve %1 is not sufficiently smooth at ctrl point %2\nConsider fixing a vertex at t = %3 to curve %1"},
 };

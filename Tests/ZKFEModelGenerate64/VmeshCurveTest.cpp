@@ -640,3 +640,106 @@ TEST_F(VmeshCurveContinuityTest, VertexParameterThroughTheFixingChain) {
 }
 
 }  // namespace
+
+namespace {
+
+using zk_test::raised_by;
+
+class VmeshCurveSurfaceTest : public VmeshCurveTest {
+ protected:
+  // A surface of degree 2 in u over the given u knots, degree 1 in v, flat net.
+  vmesh_surface_rec* surface(int id, const std::vector<double>& ku) {
+    const int nu = static_cast<int>(ku.size()) - 3;
+    const double kv[] = {0, 0, 1, 1};
+    std::vector<double> net(static_cast<size_t>(4 * nu * 2), 1.0);
+    surface_ids.push_back(id);
+    return vmesh_create_surface(id, 2, 1, static_cast<int>(ku.size()), ku.data(), 4, kv, nu, 2, net.data());
+  }
+
+  // The surface polygon of the curve's node evaluated with the given knots.
+  static void expect_polygon_on_curve(vmesh_curve_rec* c, const std::vector<double>& U, int p) {
+    ASSERT_NE(c->surface_polygons, nullptr);
+    const auto* node = static_cast<vmesh_surface_polygon_rec*>(c->surface_polygons->item);
+    const int m = static_cast<int>(U.size());
+    for (int i = 0; i <= 10; ++i) {
+      const double t = i / 10.0;
+      const int k = vmesh_find_knot_span(p, m, U.data(), t);
+      double N[16], x = 0, y = 0, w = 0;
+      vmesh_get_basis_functions(p, k, U.data(), t, N);
+      for (int j = 0; j <= p; ++j) {
+        const vmesh_ctrl_point_rec* q = node->points[k - p + j];
+        x += N[j] * q->weight * q->x, y += N[j] * q->weight * q->y, w += N[j] * q->weight;
+      }
+      double P[3];
+      vmesh_get_curve_point(c, t, P);
+      EXPECT_NEAR(x / w, P[0], 1e-13) << t;
+      EXPECT_NEAR(y / w, P[1], 1e-13) << t;
+    }
+  }
+};
+
+TEST_F(VmeshCurveSurfaceTest, SidePolygonTakesTheSurfaceKnots) {
+  vmesh_surface_rec* s = surface(7, {0, 0, 0, 0.3, 1, 1, 1});
+  vmesh_curve_rec* arc = curve(1, 2, {0, 0, 0, 1, 1, 1}, {2, 0, 0, 1, 2, 2, 0, 1, 0, 2, 0, 2});
+  s->curves[0] = arc;
+  vmesh_refine_curve_ctrl_polygon_surface(s, 0);
+  expect_polygon_on_curve(arc, {0, 0, 0, 0.3, 1, 1, 1}, 2);
+  EXPECT_EQ(static_cast<vmesh_surface_polygon_rec*>(arc->surface_polygons->item)->side, 0);
+  // Against the side's direction the knot lies at 0.7 of the curve.
+  vmesh_curve_rec* back = curve(2, 2, {0, 0, 0, 1, 1, 1}, {2, 0, 0, 1, 2, 2, 0, 1, 0, 2, 0, 2});
+  s->curves[2] = back;
+  s->curve_reversed[2] = 1;
+  vmesh_refine_curve_ctrl_polygon_surface(s, 2);
+  expect_polygon_on_curve(back, {0, 0, 0, 0.7, 1, 1, 1}, 2);
+}
+
+TEST_F(VmeshCurveSurfaceTest, LowerDegreeCurveIsRaisedAndMatchingKnotsAddNothing) {
+  vmesh_surface_rec* s = surface(7, {0, 0, 0, 0.5, 1, 1, 1});
+  vmesh_curve_rec* line = curve(1, 1, {0, 0, 0.5, 1, 1}, {0, 0, 0, 1, 1, 0, 0, 1, 3, 0, 0, 1});
+  s->curves[0] = line;
+  vmesh_refine_curve_ctrl_polygon_surface(s, 0);  // 0.5 has multiplicity 2 at degree 2
+  EXPECT_EQ(line->surface_polygons, nullptr);
+  EXPECT_NE(line->polygon[1], nullptr);
+  vmesh_surface_rec* t = surface(8, {0, 0, 0, 0.5, 0.5, 1, 1, 1});
+  vmesh_curve_rec* arc = curve(2, 2, {0, 0, 0, 0.5, 1, 1, 1}, {2, 0, 0, 1, 2, 2, 0, 1, 1, 3, 0, 1, 0, 2, 0, 1});
+  t->curves[1] = arc;  // along v the surface has degree 1, below the curve's
+  EXPECT_EQ(raised_by([&] { vmesh_refine_curve_ctrl_polygon_surface(t, 1); }).number, 3864);
+  t->curves[0] = arc;
+  vmesh_refine_curve_ctrl_polygon_surface(t, 0);  // 0.5 once more
+  expect_polygon_on_curve(arc, {0, 0, 0, 0.5, 0.5, 1, 1, 1}, 2);
+  EXPECT_EQ(raised_by([&] { vmesh_refine_curve_ctrl_polygon_surface(t, 4); }).number, 3864);
+}
+
+TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
+  vmesh_surface_rec* s = surface(7, {0, 0, 0, 1, 1, 1});
+  vmesh_curve_rec* side = curve(1, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 0, 1, 0, 1});
+  s->curves[1] = side;
+  s->curve_reversed[1] = 1;
+  vmesh_curve_rec* piece = curve(2, 1, {0, 0, 1, 1}, {0, 0.25, 0, 1, 0, 0.5, 0, 1});
+  piece->parent_curve = new vmesh_parent_curve_rec{side, 0.25, 0.5};
+  piece->vertex1->fixed_curve = side, piece->vertex1->fix_t = 0.25;
+  piece->vertex2->fixed_curve = side, piece->vertex2->fix_t = 0.5;
+  double uv[4];
+  ASSERT_EQ(vmesh_get_surface_curve_uv(s, piece, uv), 1);
+  const double on_side[] = {0, 0.5, 0, 0.75};
+  for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(uv[j], on_side[j]) << j;
+  ASSERT_EQ(vmesh_get_surface_curve_uv(s, side, uv), 1);
+  const double whole[] = {0, 0, 0, 1};
+  for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(uv[j], whole[j]) << j;
+  // A curve fixed to the surface, and a piece of it.
+  vmesh_curve_rec* inner = curve(3, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 1, 1, 0, 1});
+  inner->parent_surface = new vmesh_parent_surface_rec{s, 0.2, 0.4, 0.6, 0.8};
+  ASSERT_EQ(vmesh_get_surface_curve_uv(s, inner, uv), 1);
+  EXPECT_EQ(uv[2], 0.6);
+  vmesh_curve_rec* sub = curve(4, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 1, 1, 0, 1});
+  sub->parent_curve = new vmesh_parent_curve_rec{inner, 0.5, 1.0};
+  sub->vertex1->fixed_curve = inner, sub->vertex1->fix_t = 0.5;
+  sub->vertex2 = inner->vertex2;
+  ASSERT_EQ(vmesh_get_surface_curve_uv(s, sub, uv), 1);
+  const double mapped[] = {0.4, 0.6, 0.6, 0.8};
+  for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(uv[j], mapped[j]) << j;
+  vmesh_curve_rec* elsewhere = curve(5, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 1, 1, 0, 1});
+  EXPECT_EQ(vmesh_get_surface_curve_uv(s, elsewhere, uv), 0);
+}
+
+}  // namespace

@@ -205,6 +205,13 @@ void vmesh_expand_curve_ctrl_polygon(vmesh_curve_rec* curve, int q);
 // the degree is chosen; 1: the child keeps its degree; other: the parent's degree.
 void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode);
 
+// The curve on a side of the surface gets a polygon refined to the surface's knots
+// along that side (kept in its surface polygons) when it lacks some of them.
+void vmesh_refine_curve_ctrl_polygon_surface(vmesh_surface_rec* surface, int side);
+// 1 and the (u, v) of the curve's start and end on the surface; 0 when the curve does
+// not lie on it as a side, a piece of a side or a curve fixed to it.
+int vmesh_get_surface_curve_uv(const vmesh_surface_rec* surface, vmesh_curve_rec* curve, double uv[4]);
+
 // Checks: collapse, straightness and matching control polygons.
 int vmesh_check_curve_collapse(vmesh_curve_rec* curve);
 int vmesh_check_curve_straightness(vmesh_curve_rec* curve);

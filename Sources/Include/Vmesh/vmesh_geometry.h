@@ -38,6 +38,10 @@ struct vmesh_surface_rec {
   double* knots_v = nullptr;
   int16_t ctrl_count_u = 0, ctrl_count_v = 0;
   vmesh_ctrl_point_rec** net = nullptr;  // ctrl_count_u x ctrl_count_v, u fastest
+  // Boundary curves in side order (0, 2 along u at v = 0, 1; 1, 3 along v at u = 0, 1),
+  // each with its flag of running against the side's direction.
+  vmesh_curve_rec* curves[4] = {};
+  int32_t curve_reversed[4] = {};
 };
 
 // Entity kinds of the mesher.
