@@ -40,6 +40,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {4102, "Refinement of knot vector of curve %1 with respect to knot vector of curve %2 failed"},
     {4103, "Refinement of knot vector of curve %1 with respect to knot vector of surface %2 failed"},
     {4104, "Refinement of knot vector of fixed curve %1 with respect to knot vector of parent curve %2 failed"},
+    {4105, "Refinement of knot vector of fixed curve %1 with respect to knot vector of parent surface %2 failed"},
     {4147, "Curve %1 is not sufficiently smooth at ctrl point %2\nConsider fixing a vertex at t = %3 to curve %1"},
 };
 

@@ -743,3 +743,73 @@ TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
 }
 
 }  // namespace
+
+namespace {
+
+using zk_test::raised_by;
+
+class VmeshSurfaceSubcurveTest : public VmeshCurveTest {
+ protected:
+  // The quarter cylinder of radius R and height H (u around, v along the axis).
+  vmesh_surface_rec* cylinder(double R, double H, std::vector<double> ku = {0, 0, 0, 1, 1, 1}) {
+    const double kv[] = {0, 0, 1, 1};
+    std::vector<double> net = {R, 0, 0, 1, R, R, 0, 1, 0, R, 0, 2, R, 0, H, 1, R, R, H, 1, 0, R, H, 2};
+    surface_ids.push_back(9);
+    return vmesh_create_surface(9, 2, 1, static_cast<int>(ku.size()), ku.data(), 4, kv, 3, 2, net.data());
+  }
+  vmesh_curve_rec* child(int id, int degree, std::vector<double> knots) {
+    vmesh_curve_rec* c = vmesh_create_curve(id);
+    vmesh_insert_curve(c);
+    c->degree = static_cast<int16_t>(degree);
+    c->knot_count = static_cast<int16_t>(knots.size());
+    c->knots = new double[knots.size()];
+    std::copy(knots.begin(), knots.end(), c->knots);
+    c->multiplicity = new int16_t[knots.size()];
+    c->spans = static_cast<int16_t>(vmesh_get_knot_multiplicity(c->knot_count, c->knots, c->multiplicity) - 1);
+    c->vertex1 = vertex(0, 0, 0);
+    c->vertex2 = vertex(0, 0, 0);
+    return c;
+  }
+};
+
+// Iso-curves of the cylinder: the arc at height H v in u, the axis-parallel line at
+// angle u in v; a piece follows the surface under the linear map of parameters.
+TEST_F(VmeshSurfaceSubcurveTest, IsoCurvePiecesLieOnTheSurface) {
+  const double R = 2.0, H = 4.0;
+  vmesh_surface_rec* s = cylinder(R, H);
+  vmesh_curve_rec* arc = child(1, 2, {0, 0, 0, 0.5, 1, 1, 1});
+  vmesh_extract_surface_u_subcurve(s, arc, 0.25, 0.2, 0.9, 0);
+  vmesh_curve_rec* line = child(2, 1, {0, 0, 1, 1});
+  vmesh_extract_surface_v_subcurve(s, line, 0.5 + 5e-7, 0.0, 1.0, 0);  // snapped to no knot: 0.5 + 5e-7 stays
+  EXPECT_EQ(arc->degree, 2);
+  EXPECT_EQ(line->degree, 1);
+  for (int i = 0; i <= 10; ++i) {
+    const double t = i / 10.0;
+    double P[3], S[3];
+    vmesh_get_curve_point(arc, t, P);
+    vmesh_get_surface_point(s, 0.2 + 0.7 * t, 0.25, S);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(P[j], S[j], 1e-13) << t;
+    vmesh_get_curve_point(line, t, P);
+    vmesh_get_surface_point(s, 0.5 + 5e-7, t, S);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(P[j], S[j], 1e-13) << t;
+  }
+  // Near an end of the range the fixed parameter snaps to the knot: the top edge.
+  vmesh_curve_rec* top = child(3, 2, {0, 0, 0, 1, 1, 1});
+  vmesh_extract_surface_u_subcurve(s, top, 1.0 - 5e-7, 0.0, 1.0, 0);
+  double P[3];
+  vmesh_get_curve_point(top, 0.5, P);
+  EXPECT_EQ(P[2], H);
+}
+
+TEST_F(VmeshSurfaceSubcurveTest, ChildKnotsOnOneSurfaceKnotStopTheRun) {
+  const double ku[] = {0, 0, 0, 0.5, 1, 1, 1}, kv[] = {0, 0, 1, 1};
+  std::vector<double> net(4 * 4 * 2, 1.0);
+  surface_ids.push_back(9);
+  vmesh_surface_rec* s = vmesh_create_surface(9, 2, 1, 7, ku, 4, kv, 4, 2, net.data());
+  vmesh_curve_rec* c = child(1, 2, {0, 0, 0, 0.5, 0.5 + 1e-9, 1, 1, 1});
+  const auto r = raised_by([&] { vmesh_extract_surface_u_subcurve(s, c, 0.0, 0.25, 0.75, 0); });
+  EXPECT_EQ(r.number, 4105);
+  EXPECT_NE(r.text.find("fixed curve 1 with respect to knot vector of parent surface 9"), std::string::npos) << r.text;
+}
+
+}  // namespace

@@ -204,6 +204,11 @@ void vmesh_expand_curve_ctrl_polygon(vmesh_curve_rec* curve, int q);
 // The child becomes the piece [a, b] of the parent, refined to its own knots. mode 0:
 // the degree is chosen; 1: the child keeps its degree; other: the parent's degree.
 void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode);
+// The same on the surface's iso-curve in u at the fixed v (in v at the fixed u).
+void vmesh_extract_surface_u_subcurve(const vmesh_surface_rec* surface, vmesh_curve_rec* child, double v, double a,
+                                      double b, int mode);
+void vmesh_extract_surface_v_subcurve(const vmesh_surface_rec* surface, vmesh_curve_rec* child, double u, double a,
+                                      double b, int mode);
 
 // The curve on a side of the surface gets a polygon refined to the surface's knots
 // along that side (kept in its surface polygons) when it lacks some of them.

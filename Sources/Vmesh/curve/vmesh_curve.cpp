@@ -8,6 +8,7 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
+#include "vmesh_curve_private.h"
 
 vmesh_model_rec vmesh_model;
 
@@ -161,6 +162,31 @@ void vmesh_reset_curve_discretization(vmesh_curve_rec* c) {
   c->estimated_count = 0.0f;
 }
 
+void vmesh_free_curve_geometry(vmesh_curve_rec* c) {
+  if (c->polygon != nullptr) {
+    for (int k = 0; k < level_count(c); ++k) free_polygon(c->polygon[k], c->ctrl_count + k * c->spans);
+    delete[] c->polygon;
+    c->polygon = nullptr;
+  }
+  delete[] c->multiplicity;
+  delete[] c->knots;
+  c->multiplicity = nullptr;
+  c->knots = nullptr;
+}
+
+void vmesh_insert_queued_knots(vmesh_ctrl_point_rec** P, vmesh_ctrl_point_rec** Q, int p, int n,
+                               const std::vector<double>& queued, const double* U, double* U2) {
+  const int r = static_cast<int>(queued.size()), m = n + p + 1;
+  if (r == 1) {
+    const double u = queued[0];
+    const int k = vmesh_find_knot_span(p, m, U, u);
+    const int s = static_cast<int>(std::count(U, U + m, u));
+    vmesh_insert_ctrl_polygon_knot(P, Q, p, n, u, k, s, 1, U, U2);
+  } else {
+    vmesh_refine_ctrl_polygon_knots(P, Q, p, n, r, queued.data(), U, U2);
+  }
+}
+
 void vmesh_destroy_curve(vmesh_curve_rec* c) {
   if (c == nullptr || c->id == 0) return;
   if (vmesh_model.model_teardown == 0) vmesh_reset_curve_discretization(c);
@@ -173,21 +199,13 @@ void vmesh_destroy_curve(vmesh_curve_rec* c) {
   delete[] c->sample_sizes;
   c->sample_params = c->sample_sizes = nullptr;
   c->sample_count = 0;
-  if (c->polygon != nullptr) {
-    for (int k = 0; k < level_count(c); ++k) free_polygon(c->polygon[k], c->ctrl_count + k * c->spans);
-    delete[] c->polygon;
-    c->polygon = nullptr;
-  }
   for (vmesh_list_rec* node = c->surface_polygons; node != nullptr; node = node->next) {
     auto* sp = static_cast<vmesh_surface_polygon_rec*>(node->item);
     free_polygon(sp->points, surface_side_count(sp));
     delete sp;
   }
   c->surface_polygons = vmesh_destroy_list(c->surface_polygons);
-  delete[] c->multiplicity;
-  delete[] c->knots;
-  c->multiplicity = nullptr;
-  c->knots = nullptr;
+  vmesh_free_curve_geometry(c);
   delete c->parent_curve;
   delete c->parent_surface;
   c->parent_curve = nullptr;

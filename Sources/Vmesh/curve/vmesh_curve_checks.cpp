@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
+#include "vmesh_curve_private.h"
 
 namespace {
 
@@ -70,16 +71,7 @@ std::vector<vmesh_ctrl_point_rec> refined(Raised& r) {
   std::vector<vmesh_ctrl_point_rec*> refs;
   for (auto& p : out) refs.push_back(&p);
   std::vector<double> U2(r.U.size() + add);
-  const int m = static_cast<int>(r.U.size());
-  if (add == 1) {
-    const double u = r.queued[0];
-    const int k = vmesh_find_knot_span(r.degree, m, r.U.data(), u);
-    const int s = static_cast<int>(std::count(r.U.begin(), r.U.end(), u));
-    vmesh_insert_ctrl_polygon_knot(r.points, refs.data(), r.degree, r.count, u, k, s, 1, r.U.data(), U2.data());
-  } else {
-    vmesh_refine_ctrl_polygon_knots(r.points, refs.data(), r.degree, r.count, add, r.queued.data(), r.U.data(),
-                                    U2.data());
-  }
+  vmesh_insert_queued_knots(r.points, refs.data(), r.degree, r.count, r.queued, r.U.data(), U2.data());
   return out;
 }
 

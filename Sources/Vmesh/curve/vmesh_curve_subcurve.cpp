@@ -8,6 +8,7 @@
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
+#include "vmesh_curve_private.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ Plan plan_degree(const vmesh_curve_rec* parent, const vmesh_curve_rec* child, in
 // The child's interior knots as values of the piece's own [0, 1], each as often as the
 // piece lacks it; the existing multiplicity comes with the first.
 std::vector<double> queue_child_knots(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b,
-                                      const Plan& plan) {
+                                      const Plan& plan, int error, int parent_id) {
   std::vector<double> queued;
   if (child->spans <= 1) return queued;
   if (child->reversed != 0) {
@@ -62,7 +63,7 @@ std::vector<double> queue_child_knots(vmesh_curve_rec* parent, vmesh_curve_rec* 
     int k = 0, at = 0;
     const int r = vmesh_locate_knot(parent->degree, parent->spans, parent->knot_count, parent->multiplicity,
                                     parent->knots, &k, &at, &x, kLocateTol);
-    if (!(x > previous)) VMESH_ERROR(VMESH_MANIP_ERROR, 4104, kRoutine, "%d %d", child->id, parent->id);
+    if (!(x > previous)) VMESH_ERROR(VMESH_MANIP_ERROR, error, kRoutine, "%d %d", child->id, parent_id);
     previous = x;
     const int existing = r > 0 ? r + plan.raise : 0;
     const int n = child->multiplicity[i] - existing - plan.shift;
@@ -76,29 +77,12 @@ int multiplicity_in(const std::vector<double>& U, double u) {
   return static_cast<int>(std::count(U.begin(), U.end(), u));
 }
 
-void free_geometry(vmesh_curve_rec* c) {
-  if (c->polygon != nullptr) {
-    for (int k = 0; k <= VMESH_MAX_DEGREE - c->degree; ++k) {
-      if (c->polygon[k] == nullptr) continue;
-      const int count = c->ctrl_count + k * c->spans;
-      for (int i = 1; i + 1 < count; ++i) vmesh_destroy_ctrl_point(c->polygon[k][i]);
-      delete[] c->polygon[k];
-    }
-    delete[] c->polygon;
-    c->polygon = nullptr;
-  }
-  delete[] c->knots;
-  delete[] c->multiplicity;
-  c->knots = nullptr;
-  c->multiplicity = nullptr;
-}
-
-}  // namespace
-
-void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode) {
+// The piece [a, b] of the parent (a curve, or a surface's iso-curve standing in for one).
+void extract_piece(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode, int error,
+                   int parent_id) {
   const Plan plan = plan_degree(parent, child, mode);
   const int declared = child->degree;
-  std::vector<double> queued = queue_child_knots(parent, child, a, b, plan);
+  std::vector<double> queued = queue_child_knots(parent, child, a, b, plan, error, parent_id);
   // The parent's polygon and knots at degree g + e.
   const int p = plan.degree;
   vmesh_expand_curve_ctrl_polygon(parent, p);
@@ -127,7 +111,7 @@ void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* chil
     for (double x : Up)
       if (std::fabs(x - u) <= 1e-12) u = x;
   // The child's new geometry: the piece refined by the queued knots.
-  free_geometry(child);
+  vmesh_free_curve_geometry(child);
   const int r = static_cast<int>(queued.size());
   child->degree = static_cast<int16_t>(p);
   child->ctrl_count = static_cast<int16_t>(np + r);
@@ -138,14 +122,91 @@ void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* chil
   if (r == 0) {
     for (int i = 0; i < np; ++i) vmesh_copy_ctrl_point(Q[i], refs[i]);
     std::copy(Up.begin(), Up.end(), child->knots);
-  } else if (r == 1) {
-    const double u = queued[0];
-    const int k = vmesh_find_knot_span(p, np + p + 1, Up.data(), u);
-    vmesh_insert_ctrl_polygon_knot(refs.data(), Q, p, np, u, k, multiplicity_in(Up, u), 1, Up.data(), child->knots);
   } else {
-    vmesh_refine_ctrl_polygon_knots(refs.data(), Q, p, np, r, queued.data(), Up.data(), child->knots);
+    vmesh_insert_queued_knots(refs.data(), Q, p, np, queued, Up.data(), child->knots);
   }
   child->multiplicity = new int16_t[static_cast<size_t>(child->knot_count)];
   child->spans = static_cast<int16_t>(vmesh_get_knot_multiplicity(child->knot_count, child->knots, child->multiplicity) - 1);
   if (plan.raise_child_after && declared > p) vmesh_expand_curve_ctrl_polygon(child, declared);
+}
+
+constexpr double kIsoSnap = 1e-6;
+
+// A surface's iso-curve as a curve record of its own: the control points of each line
+// of the net across the direction, evaluated at the fixed parameter (snapped to a knot
+// within 1e-6), with the surface's degree and knots along the direction.
+class IsoCurve {
+ public:
+  IsoCurve(const vmesh_surface_rec* S, bool u_direction, double fixed) {
+    const int p = u_direction ? S->degree_u : S->degree_v, m = u_direction ? S->knot_count_u : S->knot_count_v;
+    const int n = u_direction ? S->ctrl_count_u : S->ctrl_count_v;
+    const int q = u_direction ? S->degree_v : S->degree_u, mq = u_direction ? S->knot_count_v : S->knot_count_u;
+    const int nq = u_direction ? S->ctrl_count_v : S->ctrl_count_u;
+    const double* across = u_direction ? S->knots_v : S->knots_u;
+    knots_.assign(u_direction ? S->knots_u : S->knots_v, (u_direction ? S->knots_u : S->knots_v) + m);
+    mult_.resize(static_cast<size_t>(m));
+    const int distinct = vmesh_get_knot_multiplicity(m, knots_.data(), mult_.data());
+    int k = vmesh_find_knot_span(q, mq, across, fixed);
+    if (std::fabs(fixed - across[k]) <= kIsoSnap)
+      fixed = across[k];
+    else if (std::fabs(fixed - across[k + 1]) <= kIsoSnap)
+      fixed = across[k + 1], k = vmesh_find_knot_span(q, mq, across, fixed);
+    const int s = static_cast<int>(std::count(across, across + mq, fixed));
+    points_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      vmesh_ctrl_point_rec* const* line = u_direction ? S->net + i : S->net + i * S->ctrl_count_u;
+      vmesh_split_ctrl_polygon_point(const_cast<vmesh_ctrl_point_rec**>(line), &points_[i], q, u_direction ? S->ctrl_count_u : 1,
+                                     nq, fixed, k, s, across);
+      refs_.push_back(&points_[i]);
+    }
+    ends_[0].ctrl_point = refs_.front();
+    ends_[1].ctrl_point = refs_.back();
+    rec_.id = S->id;
+    rec_.degree = static_cast<int16_t>(p);
+    rec_.knot_count = static_cast<int16_t>(m);
+    rec_.ctrl_count = static_cast<int16_t>(n);
+    rec_.spans = static_cast<int16_t>(distinct - 1);
+    rec_.knots = knots_.data();
+    rec_.multiplicity = mult_.data();
+    rec_.vertex1 = &ends_[0];
+    rec_.vertex2 = &ends_[1];
+    rec_.polygon = new vmesh_ctrl_point_rec** [static_cast<size_t>(VMESH_MAX_DEGREE + 1 - p)]();
+    rec_.polygon[0] = refs_.data();
+  }
+  // The raised levels are the record's own; level 0, knots and multiplicities are not.
+  ~IsoCurve() {
+    rec_.polygon[0] = nullptr;
+    rec_.knots = nullptr;
+    rec_.multiplicity = nullptr;
+    vmesh_free_curve_geometry(&rec_);
+  }
+  IsoCurve(const IsoCurve&) = delete;
+  IsoCurve& operator=(const IsoCurve&) = delete;
+  vmesh_curve_rec* curve() { return &rec_; }
+
+ private:
+  vmesh_curve_rec rec_;
+  vmesh_vertex_rec ends_[2];
+  std::vector<double> knots_;
+  std::vector<int16_t> mult_;
+  std::vector<vmesh_ctrl_point_rec> points_;
+  std::vector<vmesh_ctrl_point_rec*> refs_;
+};
+
+}  // namespace
+
+void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode) {
+  extract_piece(parent, child, a, b, mode, 4104, parent->id);
+}
+
+void vmesh_extract_surface_u_subcurve(const vmesh_surface_rec* surface, vmesh_curve_rec* child, double v, double a,
+                                      double b, int mode) {
+  IsoCurve iso(surface, true, v);
+  extract_piece(iso.curve(), child, a, b, mode, 4105, surface->id);
+}
+
+void vmesh_extract_surface_v_subcurve(const vmesh_surface_rec* surface, vmesh_curve_rec* child, double u, double a,
+                                      double b, int mode) {
+  IsoCurve iso(surface, false, u);
+  extract_piece(iso.curve(), child, a, b, mode, 4105, surface->id);
 }

@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
+#include "vmesh_curve_private.h"
 
 namespace {
 
@@ -61,14 +62,7 @@ void vmesh_refine_curve_ctrl_polygon_surface(vmesh_surface_rec* S, int side) {
   for (int i = 1; i + 1 < count; ++i) node->points[i] = vmesh_create_ctrl_point();
   vmesh_add_item_to_head(&C->surface_polygons, node);
   std::vector<double> U2(UC.size() + r);
-  if (r == 1) {
-    const double u = queued[0];
-    const int k = vmesh_find_knot_span(q, n + q + 1, UC.data(), u);
-    const int s = static_cast<int>(std::count(UC.begin(), UC.end(), u));
-    vmesh_insert_ctrl_polygon_knot(P, node->points, q, n, u, k, s, 1, UC.data(), U2.data());
-  } else {
-    vmesh_refine_ctrl_polygon_knots(P, node->points, q, n, r, queued.data(), UC.data(), U2.data());
-  }
+  vmesh_insert_queued_knots(P, node->points, q, n, queued, UC.data(), U2.data());
 }
 
 int vmesh_get_surface_curve_uv(const vmesh_surface_rec* S, vmesh_curve_rec* C, double uv[4]) {
