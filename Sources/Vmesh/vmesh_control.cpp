@@ -3,6 +3,8 @@
 #include "Vmesh/vmesh_control.h"
 
 #include <cstddef>
+#include <algorithm>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -212,15 +214,24 @@ void vmesh_write_bytes(const void* buffer, int n, const char* routine) {
   if (zelto_archive_write(nullptr, buffer, n) != n) VMESH_ERROR(VMESH_BIN_OUTPUT_ERROR, 3018, routine, nullptr);
 }
 
-// A negative length cannot come from the writer: the stream is corrupt.
+// A negative length cannot come from the writer: the stream is corrupt. The text is read
+// in pieces, so that a damaged length fails at the end of the stream rather than asking
+// for memory first.
 void vmesh_read_string_from_file(char** string) {
+  const char* routine = "vmesh_read_string_from_file";
   int32_t length = 0;
-  vmesh_read_bytes(&length, 4, "vmesh_read_string_from_file");
+  vmesh_read_bytes(&length, 4, routine);
   *string = nullptr;
-  if (length < 0) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3017, "vmesh_read_string_from_file", nullptr);
+  if (length < 0 || length == INT32_MAX) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3017, routine, nullptr);
   if (length == 0) return;
-  std::vector<char> text(static_cast<std::size_t>(length) + 1);
-  vmesh_read_bytes(text.data(), length + 1, "vmesh_read_string_from_file");
+  constexpr int kPiece = 4096;
+  std::vector<char> text;
+  for (int32_t done = 0; done < length + 1;) {
+    const int n = std::min(kPiece, length + 1 - done);
+    text.resize(static_cast<size_t>(done) + static_cast<size_t>(n));
+    vmesh_read_bytes(text.data() + done, n, routine);
+    done += n;
+  }
   text.back() = '\0';
   *string = new char[text.size()];
   std::memcpy(*string, text.data(), text.size());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -535,6 +536,35 @@ TEST_F(VmeshCurveStreamTest, ControlPointRecordsOfEachVersion) {
               vmesh_read_ctrl_point_from_file(&q);
             }).number,
             3017);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged records (bytes changed, streams cut short) are read or refused with 3017;
+// either way the curve can be destroyed afterwards.
+TEST_F(VmeshCurveStreamTest, DamagedRecordsReadOrFailCleanly) {
+  const std::vector<uint8_t> good = curve_record({});
+  std::mt19937 rng(99);
+  int refused = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    std::vector<uint8_t> bytes = good;
+    const int changes = 1 + trial % 4;
+    for (int i = 0; i < changes; ++i) bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
+    if (trial % 5 == 0) bytes.resize(rng() % bytes.size());
+    vmesh_curve_rec* c = fresh(10);
+    const auto r = raised_by([&] {
+      StreamReader in(bytes, 20);
+      vmesh_read_curve_from_file(c);
+    });
+    EXPECT_TRUE(r.number == -1 || r.number == 3017) << trial << ": " << r.number;
+    refused += r.number == 3017;
+    vmesh_unlink_curve(c);
+    vmesh_destroy_curve(c);
+    delete c;
+  }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

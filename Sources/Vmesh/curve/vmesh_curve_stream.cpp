@@ -70,17 +70,18 @@ void write_points(vmesh_ctrl_point_rec* const* points, int count) {
 }
 
 // A polygon of count references: the end vertices' points at the ends, new points read
-// in order inside.
-vmesh_ctrl_point_rec** read_points(const vmesh_curve_rec* c, int count) {
-  auto** points = new (std::nothrow) vmesh_ctrl_point_rec*[static_cast<std::size_t>(count)]();
+// in order inside. It is handed to its owner before the points are read, so that a
+// failed read leaves nothing that the curve's destruction does not free.
+void read_points(const vmesh_curve_rec* c, int count, vmesh_ctrl_point_rec*** into) {
+  auto** points = new (std::nothrow) vmesh_ctrl_point_rec*[static_cast<size_t>(count)]();
   if (points == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, kRead, nullptr);
+  *into = points;
   points[0] = c->vertex1->ctrl_point;
   points[count - 1] = c->vertex2->ctrl_point;
   for (int i = 1; i + 1 < count; ++i) {
     points[i] = vmesh_create_ctrl_point();
     vmesh_read_ctrl_point_from_file(points[i]);
   }
-  return points;
 }
 
 void write_geometry(const vmesh_curve_rec* c) {
@@ -168,7 +169,7 @@ void read_polygons(vmesh_curve_rec* c) {
   for (int k = 0; k <= VMESH_MAX_DEGREE - c->degree; ++k) {
     if (get<int32_t>() != 1) continue;
     if (c->vertex1 == nullptr || c->vertex2 == nullptr) corrupt();
-    c->polygon[k] = read_points(c, c->ctrl_count + k * c->spans);
+    read_points(c, c->ctrl_count + k * c->spans, &c->polygon[k]);
   }
 }
 
@@ -200,7 +201,7 @@ void read_surface_polygons(vmesh_curve_rec* c) {
     sp->surface = surface;
     sp->side = side;
     vmesh_add_item_to_head(&c->surface_polygons, sp);
-    sp->points = read_points(c, n);
+    read_points(c, n, &sp->points);
   }
   vmesh_reverse_list(&c->surface_polygons);
 }
