@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kMax = VMESH_MAX_DEGREE + 1;
 
-// The triangle ndu of the basis-function algorithm: values in the upper part, knot
-// differences in the lower part.
+// The triangle ndu of the basis-function algorithm: values above the diagonal, knot
+// differences below it.
 void basis_triangle(int p, int k, const double* U, double u, double ndu[kMax][kMax]) {
   double left[kMax], right[kMax];
   ndu[0][0] = 1.0;

@@ -215,7 +215,7 @@ void vmesh_write_bytes(const void* buffer, int n, const char* routine) {
 }
 
 // A negative length cannot come from the writer: the stream is corrupt. The text is read
-// in pieces, so that a damaged length fails at the end of the stream rather than asking
+// in portions, so that a damaged length fails at the end of the stream rather than asking
 // for memory first.
 void vmesh_read_string_from_file(char** string) {
   const char* routine = "vmesh_read_string_from_file";
@@ -224,10 +224,10 @@ void vmesh_read_string_from_file(char** string) {
   *string = nullptr;
   if (length < 0 || length == INT32_MAX) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3017, routine, nullptr);
   if (length == 0) return;
-  constexpr int kPiece = 4096;
+  constexpr int kPortion = 4096;
   std::vector<char> text;
   for (int32_t done = 0; done < length + 1;) {
-    const int n = std::min(kPiece, length + 1 - done);
+    const int n = std::min(kPortion, length + 1 - done);
     text.resize(static_cast<size_t>(done) + static_cast<size_t>(n));
     vmesh_read_bytes(text.data() + done, n, routine);
     done += n;

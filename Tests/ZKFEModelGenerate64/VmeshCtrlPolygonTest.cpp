@@ -159,8 +159,8 @@ TEST(VmeshCtrlPolygon, KnotRefinementLeavesTheCurveUnchanged) {
   }
 }
 
-// Cut pieces evaluate as the parent over their part of the parameter range.
-TEST(VmeshCtrlPolygon, StartAndEndPiecesAndExtractedPiecesFollowTheParent) {
+// Cut portions evaluate as the parent over their part of the parameter range.
+TEST(VmeshCtrlPolygon, StartAndEndPortionsAndExtractedPortionsFollowTheParent) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> t(0.01, 0.99);
   for (int trial = 0; trial < 20; ++trial) {
@@ -205,14 +205,14 @@ TEST(VmeshCtrlPolygon, CutsAtTheEndsOfTheRange) {
   Polygon Q(3, std::vector<double>(32), 32);
   const int n = P.n();
   const int k_end = vmesh_find_knot_span(3, P.m(), P.U.data(), 1.0);
-  // Start piece at the first knot, end piece at the last: nothing.
+  // Start portion at the first knot, end portion at the last: nothing.
   EXPECT_EQ(vmesh_split_ctrl_polygon_start(P.refs.data(), Q.refs.data(), 3, 1, 1, n, 0.0, 3, 4, P.U.data(),
                                            Q.U.data(), M.data(), M2.data()),
             0);
   EXPECT_EQ(vmesh_split_ctrl_polygon_end(P.refs.data(), Q.refs.data(), 3, 1, 1, n, 1.0, k_end, 4, P.U.data(),
                                          Q.U.data(), M.data(), M2.data()),
             0);
-  // Start piece at the last knot, end piece at the first: the whole polygon.
+  // Start portion at the last knot, end portion at the first: the whole polygon.
   EXPECT_EQ(vmesh_split_ctrl_polygon_start(P.refs.data(), Q.refs.data(), 3, 1, 1, n, 1.0, k_end, 4, P.U.data(),
                                            Q.U.data(), M.data(), M2.data()),
             n);

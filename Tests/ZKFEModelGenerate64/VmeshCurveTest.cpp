@@ -266,26 +266,26 @@ TEST_F(VmeshCurveTest, ParentChainsAndPhysicalParents) {
   EXPECT_EQ(vmesh_get_common_root_curve(leaf, nullptr), nullptr);
 }
 
-// Pieces of one root curve: touching intervals do not overlap, identical ones are the
-// same piece (the leaf covers [0.4, 0.6] of the root through its parent).
-TEST_F(VmeshCurveTest, OverlapAndIdentityOfPiecesOfOneRoot) {
+// Portions of one root curve: touching intervals do not overlap, identical ones are the
+// same portion (the leaf covers [0.4, 0.6] of the root through its parent).
+TEST_F(VmeshCurveTest, OverlapAndIdentityOfPortionsOfOneRoot) {
   vmesh_curve_rec* root = vmesh_create_curve(1);
   vmesh_insert_curve(root);
-  struct Piece {
+  struct Portion {
     vmesh_curve_rec* parent;
     double t0, t1;
   };
-  auto piece = [&](int id, Piece p) {
+  auto portion = [&](int id, Portion p) {
     vmesh_curve_rec* c = vmesh_create_curve(id);
     vmesh_insert_curve(c);
     c->parent_curve = new vmesh_parent_curve_rec{p.parent, p.t0, p.t1};
     return c;
   };
-  vmesh_curve_rec* a = piece(2, {root, 0.2, 0.5});
-  vmesh_curve_rec* b = piece(3, {root, 0.5, 0.8});
-  vmesh_curve_rec* c = piece(4, {root, 0.2, 0.6});
-  vmesh_curve_rec* d = piece(5, {root, 0.4, 0.6});
-  vmesh_curve_rec* e = piece(6, {c, 0.5, 1.0});
+  vmesh_curve_rec* a = portion(2, {root, 0.2, 0.5});
+  vmesh_curve_rec* b = portion(3, {root, 0.5, 0.8});
+  vmesh_curve_rec* c = portion(4, {root, 0.2, 0.6});
+  vmesh_curve_rec* d = portion(5, {root, 0.4, 0.6});
+  vmesh_curve_rec* e = portion(6, {c, 0.5, 1.0});
   vmesh_curve_rec* other = vmesh_create_curve(7);
   vmesh_insert_curve(other);
   struct Case {
@@ -483,18 +483,18 @@ TEST_F(VmeshCurveCheckTest, GeometrySimilarityAfterACommonRefinement) {
   // A quarter arc against the same arc raised to degree 3 with an inner knot at 0.5.
   vmesh_curve_rec* q2 = curve(5, 2, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 2});
   vmesh_curve_rec* q3 = curve(6, 2, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 2});
-  vmesh_curve_rec* piece = vmesh_create_curve(7);
-  vmesh_insert_curve(piece);
-  piece->degree = 3;
-  piece->spans = 2;
-  piece->knot_count = 9;
-  piece->knots = new double[9]{0, 0, 0, 0, 0.5, 1, 1, 1, 1};
-  piece->multiplicity = new int16_t[3]{4, 1, 4};
-  piece->vertex1 = vertex(1, 0, 0);
-  piece->vertex2 = vertex(0, 1, 0, 2);
-  vmesh_extract_curve_subcurve(q3, piece, 0, 1, 1);
-  EXPECT_EQ(vmesh_check_curve_geometry_similarity(q2, piece), 1);
-  EXPECT_EQ(vmesh_check_curve_geometry_similarity(piece, q2), 1);
+  vmesh_curve_rec* portion = vmesh_create_curve(7);
+  vmesh_insert_curve(portion);
+  portion->degree = 3;
+  portion->spans = 2;
+  portion->knot_count = 9;
+  portion->knots = new double[9]{0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+  portion->multiplicity = new int16_t[3]{4, 1, 4};
+  portion->vertex1 = vertex(1, 0, 0);
+  portion->vertex2 = vertex(0, 1, 0, 2);
+  vmesh_extract_curve_subcurve(q3, portion, 0, 1, 1);
+  EXPECT_EQ(vmesh_check_curve_geometry_similarity(q2, portion), 1);
+  EXPECT_EQ(vmesh_check_curve_geometry_similarity(portion, q2), 1);
 }
 
 // Child knots that land on one parent knot cannot refine the child.
@@ -513,8 +513,8 @@ TEST_F(VmeshCurveCheckTest, ChildKnotsOnOneParentKnotStopTheRun) {
   EXPECT_NE(r.text.find("fixed curve 2 with respect to knot vector of parent curve 1"), std::string::npos) << r.text;
 }
 
-// Pieces of the nine-point circle follow it under the linear map of parameters, carry
-// the parent's knots inside the piece and the child's own knots.
+// Portions of the nine-point circle follow it under the linear map of parameters, carry
+// the parent's knots inside the portion and the child's own knots.
 TEST_F(VmeshCurveCheckTest, SubcurveFollowsItsParent) {
   struct Case {
     double a, b;
@@ -715,18 +715,18 @@ TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
   vmesh_curve_rec* side = curve(1, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 0, 1, 0, 1});
   s->curves[1] = side;
   s->curve_reversed[1] = 1;
-  vmesh_curve_rec* piece = curve(2, 1, {0, 0, 1, 1}, {0, 0.25, 0, 1, 0, 0.5, 0, 1});
-  piece->parent_curve = new vmesh_parent_curve_rec{side, 0.25, 0.5};
-  piece->vertex1->fixed_curve = side, piece->vertex1->fix_t = 0.25;
-  piece->vertex2->fixed_curve = side, piece->vertex2->fix_t = 0.5;
+  vmesh_curve_rec* portion = curve(2, 1, {0, 0, 1, 1}, {0, 0.25, 0, 1, 0, 0.5, 0, 1});
+  portion->parent_curve = new vmesh_parent_curve_rec{side, 0.25, 0.5};
+  portion->vertex1->fixed_curve = side, portion->vertex1->fix_t = 0.25;
+  portion->vertex2->fixed_curve = side, portion->vertex2->fix_t = 0.5;
   double uv[4];
-  ASSERT_EQ(vmesh_get_surface_curve_uv(s, piece, uv), 1);
+  ASSERT_EQ(vmesh_get_surface_curve_uv(s, portion, uv), 1);
   const double on_side[] = {0, 0.5, 0, 0.75};
   for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(uv[j], on_side[j]) << j;
   ASSERT_EQ(vmesh_get_surface_curve_uv(s, side, uv), 1);
   const double whole[] = {0, 0, 0, 1};
   for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(uv[j], whole[j]) << j;
-  // A curve fixed to the surface, and a piece of it.
+  // A curve fixed to the surface, and a portion of it.
   vmesh_curve_rec* inner = curve(3, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 1, 1, 0, 1});
   inner->parent_surface = new vmesh_parent_surface_rec{s, 0.2, 0.4, 0.6, 0.8};
   ASSERT_EQ(vmesh_get_surface_curve_uv(s, inner, uv), 1);
@@ -773,8 +773,8 @@ class VmeshSurfaceSubcurveTest : public VmeshCurveTest {
 };
 
 // Iso-curves of the cylinder: the arc at height H v in u, the axis-parallel line at
-// angle u in v; a piece follows the surface under the linear map of parameters.
-TEST_F(VmeshSurfaceSubcurveTest, IsoCurvePiecesLieOnTheSurface) {
+// angle u in v; a portion follows the surface under the linear map of parameters.
+TEST_F(VmeshSurfaceSubcurveTest, IsoCurvePortionsLieOnTheSurface) {
   const double R = 2.0, H = 4.0;
   vmesh_surface_rec* s = cylinder(R, H);
   vmesh_curve_rec* arc = child(1, 2, {0, 0, 0, 0.5, 1, 1, 1});

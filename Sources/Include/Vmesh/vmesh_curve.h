@@ -11,7 +11,7 @@ struct vmesh_curve_rec;
 struct vmesh_region_rec;
 struct vmesh_interval_rec;
 
-// A curve fixed to a piece [t0, t1] of a parent curve.
+// A curve fixed to a portion [t0, t1] of a parent curve.
 struct vmesh_parent_curve_rec {
   vmesh_curve_rec* curve = nullptr;
   double t0 = 0.0, t1 = 1.0;
@@ -201,7 +201,7 @@ double vmesh_get_subcurve_length(vmesh_curve_rec* curve, double a, double b);
 
 // Polygons raised to degree q (level q - degree), built once and kept.
 void vmesh_expand_curve_ctrl_polygon(vmesh_curve_rec* curve, int q);
-// The child becomes the piece [a, b] of the parent, refined to its own knots. mode 0:
+// The child becomes the portion [a, b] of the parent, refined to its own knots. mode 0:
 // the degree is chosen; 1: the child keeps its degree; other: the parent's degree.
 void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode);
 // The same on the surface's iso-curve in u at the fixed v (in v at the fixed u).
@@ -214,7 +214,7 @@ void vmesh_extract_surface_v_subcurve(const vmesh_surface_rec* surface, vmesh_cu
 // along that side (kept in its surface polygons) when it lacks some of them.
 void vmesh_refine_curve_ctrl_polygon_surface(vmesh_surface_rec* surface, int side);
 // 1 and the (u, v) of the curve's start and end on the surface; 0 when the curve does
-// not lie on it as a side, a piece of a side or a curve fixed to it.
+// not lie on it as a side, a portion of a side or a curve fixed to it.
 int vmesh_get_surface_curve_uv(const vmesh_surface_rec* surface, vmesh_curve_rec* curve, double uv[4]);
 
 // Checks: collapse, straightness and matching control polygons.

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kWork = VMESH_MAX_DEGREE + 1;
-// Fixed scratch of the extraction with both cuts; larger pieces go to the heap.
+// Fixed scratch of the extraction with both cuts; larger portions go to the heap.
 constexpr int kScratchKnots = 257, kScratchDistinct = 50, kScratchPoints = 251;
 
 void copy_polygon(vmesh_polygon P, vmesh_polygon Q, int sP, int sQ, int n) {
@@ -159,7 +159,7 @@ int vmesh_extract_ctrl_polygon(vmesh_polygon P, vmesh_polygon Q, int p, int sP, 
   }
   if (cut_at_u0 == 0) return vmesh_split_ctrl_polygon_start(P, Q, p, sP, sQ, n, u1, k1, s1, U, U2, M, M2);
   if (cut_at_u1 == 0) return vmesh_split_ctrl_polygon_end(P, Q, p, sP, sQ, n, u0, k0, s0, U, U2, M, M2);
-  // The start piece at u1 first; the knots before u1 and so k0, s0 stay valid.
+  // The start portion at u1 first; the knots before u1 and so k0, s0 stay valid.
   const int points = p - s1 < 0 ? n : k1 - s1 + 1;
   const int knots = points + p + 1, distinct = last_distinct + 2;
   vmesh_ctrl_point_rec fixed_points[kScratchPoints];

@@ -109,7 +109,7 @@ int vmesh_get_curve_unit_tangent(const vmesh_curve_rec* c, double t, double T[3]
   return 1;
 }
 
-// The normal part of the second derivative over the squared first derivative.
+// The normal component of the second derivative over the squared first derivative.
 double vmesh_get_curve_curvature(const vmesh_curve_rec* c, double t) {
   double C[3], D1[3], D2[3];
   vmesh_get_curve_derivatives(c, t, C, D1, D2);

@@ -1,4 +1,4 @@
-// Arc length along a curve: knot span by knot span, each piece bisected to a minimum
+// Arc length along a curve: knot span by knot span, each portion bisected to a minimum
 // depth and while its end weights differ much, then the 2-point Gauss-Legendre rule.
 #include <algorithm>
 #include <cmath>
@@ -23,12 +23,12 @@ bool weights_differ(const vmesh_curve_rec* c, double a, double b) {
   return std::max(wa, wb) > 1.5 * std::min(wa, wb);
 }
 
-double piece_length(const vmesh_curve_rec* c, double a, double b) {
+double portion_length(const vmesh_curve_rec* c, double a, double b) {
   int& depth = vmesh_model.length_depth;
   const double m = 0.5 * (a + b);
   if (depth < kDepthGuard && (depth < vmesh_model.length_min_depth || weights_differ(c, a, b))) {
     ++depth;
-    const double L = piece_length(c, a, m) + piece_length(c, m, b);
+    const double L = portion_length(c, a, m) + portion_length(c, m, b);
     --depth;
     return L;
   }
@@ -53,7 +53,7 @@ double vmesh_get_subcurve_length(vmesh_curve_rec* c, double a, double b) {
     }
     vmesh_model.length_min_depth = std::max(min_depth, 0);
     vmesh_model.length_depth = 0;
-    length += piece_length(c, x0, x1);
+    length += portion_length(c, x0, x1);
   }
   return length;
 }

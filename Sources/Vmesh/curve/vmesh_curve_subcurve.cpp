@@ -1,4 +1,4 @@
-// A curve fixed to a piece [a, b] of a parent curve: the parent's polygon is cut out
+// A curve fixed to a portion [a, b] of a parent curve: the parent's polygon is cut out
 // (raised first where the child's degree asks for it) and refined with the knots that
 // the child's own input asked for.
 #include <algorithm>
@@ -17,7 +17,7 @@ constexpr const char* kRoutine = "vmesh_extract_curve_subcurve";
 
 struct Plan {
   int degree = 0;  // the degree the child takes
-  int raise = 0;   // e: how far the parent's piece is raised
+  int raise = 0;   // e: how far the parent's portion is raised
   int shift = 0;   // D: multiplicities at the declared degree less this give the same continuity
   bool raise_child_after = false;
 };
@@ -45,8 +45,8 @@ Plan plan_degree(const vmesh_curve_rec* parent, const vmesh_curve_rec* child, in
   return plan;
 }
 
-// The child's interior knots as values of the piece's own [0, 1], each as often as the
-// piece lacks it; the existing multiplicity comes with the first.
+// The child's interior knots as values of the portion's own [0, 1], each as often as the
+// portion lacks it.
 std::vector<double> queue_child_knots(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b,
                                       const Plan& plan, int error, int parent_id) {
   std::vector<double> queued;
@@ -77,8 +77,8 @@ int multiplicity_in(const std::vector<double>& U, double u) {
   return static_cast<int>(std::count(U.begin(), U.end(), u));
 }
 
-// The piece [a, b] of the parent (a curve, or a surface's iso-curve standing in for one).
-void extract_piece(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode, int error,
+// The portion [a, b] of the parent (a curve, or a surface's iso-curve standing in for one).
+void extract_portion(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode, int error,
                    int parent_id) {
   const Plan plan = plan_degree(parent, child, mode);
   const int declared = child->degree;
@@ -94,10 +94,10 @@ void extract_piece(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, do
   for (int i = 0; i <= parent->spans; ++i) M[i] = static_cast<int16_t>(parent->multiplicity[i] + plan.raise);
   const int m = static_cast<int>(U.size());
   const int k0 = vmesh_find_knot_span(p, m, U.data(), a), k1 = vmesh_find_knot_span(p, m, U.data(), b);
-  // The piece, in scratch records.
-  std::vector<vmesh_ctrl_point_rec> piece(static_cast<size_t>(n));
+  // The portion, in scratch records.
+  std::vector<vmesh_ctrl_point_rec> portion(static_cast<size_t>(n));
   std::vector<vmesh_ctrl_point_rec*> refs;
-  for (auto& q : piece) refs.push_back(&q);
+  for (auto& q : portion) refs.push_back(&q);
   std::vector<double> Up(static_cast<size_t>(n + 2 * (p + 1)));
   std::vector<int16_t> Mp(static_cast<size_t>(parent->spans + 3));
   const int np = vmesh_extract_ctrl_polygon(source, refs.data(), p, 1, 1, parent->spans, n, a, b, k0, k1,
@@ -105,12 +105,12 @@ void extract_piece(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, do
                                             M.data(), Mp.data(), b != 1.0 ? 1 : 0, a != 0.0 ? 1 : 0);
   Up.resize(static_cast<size_t>(np + p + 1));
   vmesh_rescale_knot_subvector(p, np + p + 1, Up.data(), 0.0, 1.0, nullptr, nullptr);
-  // A knot shared with the parent takes the piece's own value of it (the mapping onto
+  // A knot shared with the parent takes the portion's own value of it (the mapping onto
   // [0, 1] may round it differently).
   for (double& u : queued)
     for (double x : Up)
       if (std::fabs(x - u) <= 1e-12) u = x;
-  // The child's new geometry: the piece refined by the queued knots.
+  // The child's new geometry: the portion refined by the queued knots.
   vmesh_free_curve_geometry(child);
   const int r = static_cast<int>(queued.size());
   child->degree = static_cast<int16_t>(p);
@@ -196,17 +196,17 @@ class IsoCurve {
 }  // namespace
 
 void vmesh_extract_curve_subcurve(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, double b, int mode) {
-  extract_piece(parent, child, a, b, mode, 4104, parent->id);
+  extract_portion(parent, child, a, b, mode, 4104, parent->id);
 }
 
 void vmesh_extract_surface_u_subcurve(const vmesh_surface_rec* surface, vmesh_curve_rec* child, double v, double a,
                                       double b, int mode) {
   IsoCurve iso(surface, true, v);
-  extract_piece(iso.curve(), child, a, b, mode, 4105, surface->id);
+  extract_portion(iso.curve(), child, a, b, mode, 4105, surface->id);
 }
 
 void vmesh_extract_surface_v_subcurve(const vmesh_surface_rec* surface, vmesh_curve_rec* child, double u, double a,
                                       double b, int mode) {
   IsoCurve iso(surface, false, u);
-  extract_piece(iso.curve(), child, a, b, mode, 4105, surface->id);
+  extract_portion(iso.curve(), child, a, b, mode, 4105, surface->id);
 }
