@@ -159,7 +159,7 @@ TEST(VmeshCtrlPolygon, KnotRefinementLeavesTheCurveUnchanged) {
   }
 }
 
-// Cut portions evaluate as the parent over their part of the parameter range.
+// Cut portions evaluate as the parent over their share of the parameter range.
 TEST(VmeshCtrlPolygon, StartAndEndPortionsAndExtractedPortionsFollowTheParent) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> t(0.01, 0.99);
