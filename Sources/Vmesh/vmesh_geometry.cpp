@@ -1,6 +1,10 @@
 // Curve and surface records of the mesher's geometric model and their evaluation.
 #include "Vmesh/vmesh_geometry.h"
 
+#include "Vmesh/vmesh_bspline.h"
+#include "Vmesh/vmesh_curve.h"
+
+#include <cstddef>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -9,10 +13,6 @@
 namespace {
 
 // Module-wide records by id (the mesher's model is single-threaded state).
-std::map<int, vmesh_curve_rec*>& curves() {
-  static std::map<int, vmesh_curve_rec*> m;
-  return m;
-}
 std::map<int, vmesh_surface_rec*>& surfaces() {
   static std::map<int, vmesh_surface_rec*> m;
   return m;
@@ -32,9 +32,9 @@ T* find(std::map<int, T*>& m, int id) {
 // taken as 0), n = knots - p - 1 of them; t = 1 belongs to the last non-empty span.
 void basis(int p, int knot_count, const double* U, double t, std::vector<double>& N) {
   const int n = knot_count - p - 1;
-  N.assign(static_cast<size_t>(std::max(n, 0)), 0.0);
+  N.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
   if (n <= 0) return;
-  std::vector<double> b(static_cast<size_t>(knot_count - 1), 0.0);
+  std::vector<double> b(static_cast<std::size_t>(knot_count - 1), 0.0);
   // Parameters outside the knot range are taken at its ends.
   t = std::clamp(t, *std::min_element(U, U + knot_count), *std::max_element(U, U + knot_count));
   int last = -1;
@@ -53,18 +53,105 @@ void basis(int p, int knot_count, const double* U, double t, std::vector<double>
   for (int i = 0; i < n; ++i) N[i] = b[i];
 }
 
+// Records of the kinds held elsewhere, by kind and id.
+std::map<int, void*>& entities(int kind) {
+  static std::map<int, void*> m[7];
+  return m[kind];
+}
+
+bool other_kind(int kind) { return kind >= VMESH_REGION && kind <= VMESH_INTERFACE; }
+
+int32_t record_id(const void* record) { return *static_cast<const int32_t*>(record); }
+
+// Rational derivative along one direction of the surface: (A' - w' S) / w.
+double surface_tangent(const vmesh_surface_rec* s, double u, double v, int along_u, double T[3]) {
+  T[0] = T[1] = T[2] = 0.0;
+  if (s == nullptr || s->net == nullptr) return 0.0;
+  const int pu = s->degree_u, pv = s->degree_v;
+  u = std::clamp(u, s->knots_u[0], s->knots_u[s->knot_count_u - 1]);
+  v = std::clamp(v, s->knots_v[0], s->knots_v[s->knot_count_v - 1]);
+  const int ku = vmesh_find_knot_span(pu, s->knot_count_u, s->knots_u, u);
+  const int kv = vmesh_find_knot_span(pv, s->knot_count_v, s->knots_v, v);
+  double Nu[16], Du[16], Nv[16], Dv[16];
+  vmesh_get_basis_functions_1st_derivative(pu, ku, s->knots_u, u, Nu, Du);
+  vmesh_get_basis_functions_1st_derivative(pv, kv, s->knots_v, v, Nv, Dv);
+  if (pu == 0) Du[0] = 0.0;
+  if (pv == 0) Dv[0] = 0.0;
+  double A[3] = {}, dA[3] = {}, w = 0.0, dw = 0.0;
+  for (int j = 0; j <= pv; ++j)
+    for (int i = 0; i <= pu; ++i) {
+      const vmesh_ctrl_point_rec& q = *s->net[(kv - pv + j) * s->ctrl_count_u + ku - pu + i];
+      const double f = Nu[i] * Nv[j] * q.weight;
+      const double df = (along_u ? Du[i] * Nv[j] : Nu[i] * Dv[j]) * q.weight;
+      A[0] += f * q.x, A[1] += f * q.y, A[2] += f * q.z, w += f;
+      dA[0] += df * q.x, dA[1] += df * q.y, dA[2] += df * q.z, dw += df;
+    }
+  for (int k = 0; k < 3; ++k) T[k] = (dA[k] - dw * A[k] / w) / w;
+  return T[0] * T[0] + T[1] * T[1] + T[2] * T[2];
+}
+
 }  // namespace
 
-vmesh_curve_rec* vmesh_get_curve_by_id(int id) { return find(curves(), id); }
+void* vmesh_get_entity_by_id(int kind, int id) {
+  switch (kind) {
+    case VMESH_VERTEX: return vmesh_get_vertex_by_id(id);
+    case VMESH_CURVE: return vmesh_get_curve_by_id(id);
+    case VMESH_SURFACE: return vmesh_get_surface_by_id(id);
+    default: return other_kind(kind) ? find(entities(kind), id) : nullptr;
+  }
+}
+
+void vmesh_register_entity(int kind, void* record) {
+  if (other_kind(kind) && record != nullptr) entities(kind)[record_id(record)] = record;
+}
+
+void vmesh_unregister_entity(int kind, void* record) {
+  if (!other_kind(kind) || record == nullptr) return;
+  auto it = entities(kind).find(record_id(record));
+  if (it != entities(kind).end() && it->second == record) entities(kind).erase(it);
+}
+
+vmesh_vertex_rec* vmesh_get_physical_parent_vertex(vmesh_vertex_rec* v) {
+  if (v == nullptr || v->is_virtual != 0) return nullptr;
+  while (v->parent != nullptr && v->parent->is_virtual == 0) v = v->parent;
+  return v;
+}
+
+vmesh_vertex_rec* vmesh_get_common_physical_vertex(vmesh_vertex_rec* a, vmesh_vertex_rec* b) {
+  if (a == nullptr || b == nullptr) return nullptr;
+  vmesh_vertex_rec* parent = vmesh_get_physical_parent_vertex(a);
+  return parent == vmesh_get_physical_parent_vertex(b) ? parent : nullptr;
+}
+
+int vmesh_check_point_coincidence(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* Q, double tolerance) {
+  if (tolerance == 0.0) VMESH_ERROR(VMESH_MANIP_ERROR, 3199, "vmesh_check_point_coincidence", nullptr);
+  const double dx = P->x - Q->x, dy = P->y - Q->y, dz = P->z - Q->z;
+  return dx * dx + dy * dy + dz * dz <= tolerance * tolerance ? 1 : 0;
+}
+
+double vmesh_get_point_unit_line_square_distance(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* A,
+                                                 const double d[3]) {
+  const double v[3] = {P->x - A->x, P->y - A->y, P->z - A->z};
+  const double along = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+  const double q = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - along * along;
+  return q > 0.0 ? q : 0.0;
+}
+
+double vmesh_get_surface_u_tangent(const vmesh_surface_rec* s, double u, double v, double T[3]) {
+  return surface_tangent(s, u, v, 1, T);
+}
+
+double vmesh_get_surface_v_tangent(const vmesh_surface_rec* s, double u, double v, double T[3]) {
+  return surface_tangent(s, u, v, 0, T);
+}
+
 vmesh_surface_rec* vmesh_get_surface_by_id(int id) { return find(surfaces(), id); }
 vmesh_vertex_rec* vmesh_get_vertex_by_id(int id) { return find(vertices(), id); }
 
-vmesh_curve_rec* vmesh_create_curve(int id) {
-  if (vmesh_curve_rec* old = vmesh_get_curve_by_id(id)) vmesh_destroy_curve(old);
-  auto* c = new vmesh_curve_rec;
-  c->id = id;
-  curves()[id] = c;
-  return c;
+std::vector<vmesh_vertex_rec*> vmesh_list_vertices() {
+  std::vector<vmesh_vertex_rec*> all;
+  for (const auto& entry : vertices()) all.push_back(entry.second);
+  return all;
 }
 
 vmesh_vertex_rec* vmesh_create_vertex(int id) {
@@ -73,26 +160,6 @@ vmesh_vertex_rec* vmesh_create_vertex(int id) {
   v->id = id;
   vertices()[id] = v;
   return v;
-}
-
-int vmesh_create_curve_ctrl_polygon(vmesh_curve_rec* c) {
-  if (c == nullptr || c->first_vertex == nullptr || c->last_vertex == nullptr || c->ctrl_count < 2) return 0;
-  c->polygon = new vmesh_ctrl_point_rec*[c->ctrl_count];
-  c->polygon[0] = c->first_vertex->ctrl_point;
-  for (int i = 1; i + 1 < c->ctrl_count; ++i) c->polygon[i] = new vmesh_ctrl_point_rec;
-  c->polygon[c->ctrl_count - 1] = c->last_vertex->ctrl_point;
-  return 1;
-}
-
-void vmesh_destroy_curve(vmesh_curve_rec* c) {
-  if (c == nullptr) return;
-  if (c->polygon != nullptr)
-    for (int i = 1; i + 1 < c->ctrl_count; ++i) delete c->polygon[i];
-  delete[] c->polygon;
-  delete[] c->knots;
-  auto it = curves().find(c->id);
-  if (it != curves().end() && it->second == c) curves().erase(it);
-  delete c;
 }
 
 void vmesh_destroy_vertex(vmesh_vertex_rec* v) {
@@ -141,22 +208,6 @@ void vmesh_destroy_surface(vmesh_surface_rec* s) {
   auto it = surfaces().find(s->id);
   if (it != surfaces().end() && it->second == s) surfaces().erase(it);
   delete s;
-}
-
-void vmesh_get_curve_point(const vmesh_curve_rec* c, double t, double point[3]) {
-  point[0] = point[1] = point[2] = 0.0;
-  if (c == nullptr || c->polygon == nullptr) return;
-  std::vector<double> N;
-  basis(c->degree, c->knot_count, c->knots, t, N);
-  double w = 0.0;
-  for (int i = 0; i < c->ctrl_count && i < static_cast<int>(N.size()); ++i) {
-    const vmesh_ctrl_point_rec& q = *c->polygon[i];
-    const double f = N[i] * q.weight;
-    point[0] += f * q.x, point[1] += f * q.y, point[2] += f * q.z;
-    w += f;
-  }
-  if (w != 0.0)
-    for (int k = 0; k < 3; ++k) point[k] /= w;
 }
 
 void vmesh_get_surface_point(const vmesh_surface_rec* s, double u, double v, double point[3]) {

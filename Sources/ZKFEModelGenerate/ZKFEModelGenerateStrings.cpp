@@ -28,6 +28,20 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {324, "Variable print thickness is incompatible with simplify_vert >= 0."},
     {701, "Warning: An attempt to extrude quadrilateral base defined by nodes %1, %2, %3, %4 using wedge %5 in %6. "
           "The base has been split in two triangles."},
+    {3017, "Binary reading error"},
+    {3018, "Binary writing error"},
+    {3020, "Memory allocation failed"},
+    {3199, "Invalid epsilon value encountered"},
+    {3213, "Curve with too high identification number (%1) encountered"},
+    {3472, "Physical collapsed curve (%1) must have identical vertices or vertices with common direct physical parent"},
+    {3706, "Item not present in list"},
+    {3864, "Unexpected situation"},
+    {3870, "Too many error parameters"},
+    {4102, "Refinement of knot vector of curve %1 with respect to knot vector of curve %2 failed"},
+    {4103, "Refinement of knot vector of curve %1 with respect to knot vector of surface %2 failed"},
+    {4104, "Refinement of knot vector of fixed curve %1 with respect to knot vector of parent curve %2 failed"},
+    {4105, "Refinement of knot vector of fixed curve %1 with respect to knot vector of parent surface %2 failed"},
+    {4147, "Curve %1 is not sufficiently smooth at ctrl point %2\nConsider fixing a vertex at t = %3 to curve %1"},
 };
 
 const int ZKFEModelGenerate_string_count =

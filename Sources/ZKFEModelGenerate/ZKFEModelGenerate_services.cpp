@@ -1,10 +1,12 @@
 // The generator's services for other libraries: macro nodes and macro-elements by
-// position or input id, their counts and reference ids. The mesher's records and
-// functions are not part of this generator, so their codes hand out nothing.
+// position or input id, their counts and reference ids, and the mesher's curve
+// evaluation, curve lookup and curve list steps. The mesher's other codes hand out
+// nothing yet.
 #include <cstdarg>
 #include <cstdlib>
 #include <new>
 
+#include "Vmesh/vmesh_curve.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 
 void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
@@ -12,6 +14,13 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
   va_start(args, n);
   void* result = nullptr;
   switch (code) {
+    case 3: *va_arg(args, decltype(&vmesh_get_curve_point)*) = &vmesh_get_curve_point; break;
+    case 5: *va_arg(args, decltype(&vmesh_get_curve_by_id)*) = &vmesh_get_curve_by_id; break;
+    case 14: {
+      auto* out = va_arg(args, decltype(&vmesh_get_next_curve)*);
+      *out = va_arg(args, int) > 0 ? &vmesh_get_next_curve : &vmesh_get_prev_curve;
+      break;
+    }
     case 11: {
       int i = va_arg(args, int);
       if (i <= 0 && n >= 3) {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_curve.h"
 #include "ZKFitNURBS/ZKFitNURBS.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -59,17 +59,17 @@ int ZKFitCurveNURBS::unknown_count(int c, int k, int flags) {
 
 void ZKFitCurveNURBS::get_control_points(const vmesh_curve_rec* c, double* v, int count) {
   for (int i = 0; i < c->ctrl_count && 3 * i + 2 < count; ++i)
-    v[3 * i] = c->polygon[i]->x, v[3 * i + 1] = c->polygon[i]->y, v[3 * i + 2] = c->polygon[i]->z;
+    v[3 * i] = c->polygon[0][i]->x, v[3 * i + 1] = c->polygon[0][i]->y, v[3 * i + 2] = c->polygon[0][i]->z;
 }
 void ZKFitCurveNURBS::set_control_points(vmesh_curve_rec* c, const double* v, int count) {
   for (int i = 0; i < c->ctrl_count && 3 * i + 2 < count; ++i)
-    c->polygon[i]->x = v[3 * i], c->polygon[i]->y = v[3 * i + 1], c->polygon[i]->z = v[3 * i + 2];
+    c->polygon[0][i]->x = v[3 * i], c->polygon[0][i]->y = v[3 * i + 1], c->polygon[0][i]->z = v[3 * i + 2];
 }
 void ZKFitCurveNURBS::get_weights(const vmesh_curve_rec* c, double* v, int count) {
-  for (int i = 0; i < c->ctrl_count && i < count; ++i) v[i] = c->polygon[i]->weight;
+  for (int i = 0; i < c->ctrl_count && i < count; ++i) v[i] = c->polygon[0][i]->weight;
 }
 void ZKFitCurveNURBS::set_weights(vmesh_curve_rec* c, const double* v, int count) {
-  for (int i = 0; i < c->ctrl_count && i < count; ++i) c->polygon[i]->weight = v[i];
+  for (int i = 0; i < c->ctrl_count && i < count; ++i) c->polygon[0][i]->weight = v[i];
 }
 void ZKFitCurveNURBS::get_knots(const vmesh_curve_rec* c, double* v, int count) {
   for (int i = 0; i < c->knot_count && i < count; ++i) v[i] = c->knots[i];
@@ -84,12 +84,12 @@ void ZKFitCurveNURBS::get_x(const vmesh_curve_rec* c, double* x, int n, int flag
   int j = 0;
   if (flags & ExtraParams::FIT_CTRL_POINTS)
     for (int i = f; i < c->ctrl_count - f && j + 2 < n; ++i) {
-      x[j++] = c->polygon[i]->x;
-      x[j++] = c->polygon[i]->y;
-      x[j++] = c->polygon[i]->z;
+      x[j++] = c->polygon[0][i]->x;
+      x[j++] = c->polygon[0][i]->y;
+      x[j++] = c->polygon[0][i]->z;
     }
   if (flags & ExtraParams::FIT_WEIGHTS)
-    for (int i = f; i < c->ctrl_count - f && j < n; ++i) x[j++] = c->polygon[i]->weight;
+    for (int i = f; i < c->ctrl_count - f && j < n; ++i) x[j++] = c->polygon[0][i]->weight;
   if (flags & ExtraParams::FIT_KNOTS)
     for (int i = f; i < c->knot_count - f && j < n; ++i) x[j++] = c->knots[i];
 }
@@ -99,12 +99,12 @@ void ZKFitCurveNURBS::set_x(vmesh_curve_rec* c, const double* x, int n, int flag
   int j = 0;
   if (flags & ExtraParams::FIT_CTRL_POINTS)
     for (int i = f; i < c->ctrl_count - f && j + 2 < n; ++i) {
-      c->polygon[i]->x = x[j++];
-      c->polygon[i]->y = x[j++];
-      c->polygon[i]->z = x[j++];
+      c->polygon[0][i]->x = x[j++];
+      c->polygon[0][i]->y = x[j++];
+      c->polygon[0][i]->z = x[j++];
     }
   if (flags & ExtraParams::FIT_WEIGHTS)
-    for (int i = f; i < c->ctrl_count - f && j < n; ++i) c->polygon[i]->weight = x[j++];
+    for (int i = f; i < c->ctrl_count - f && j < n; ++i) c->polygon[0][i]->weight = x[j++];
   if (flags & ExtraParams::FIT_KNOTS)
     for (int i = f; i < c->knot_count - f && j < n; ++i) c->knots[i] = x[j++];
 }
@@ -211,19 +211,19 @@ int ZKFitCurveNURBS::fit_curve_NURBS(int degree, AB_UM<double, double>& ctrl_poi
   auto* v2 = new vmesh_vertex_rec;
   c->id = 1, v1->id = 1, v2->id = 2;
   c->degree = static_cast<int16_t>(degree);
-  c->t_lower = knots(1);
-  c->t_upper = knots(knots.GetSize());
+  c->t_start = knots(1);
+  c->t_end = knots(knots.GetSize());
   c->knot_count = static_cast<int16_t>(knots.GetSize());
   c->knots = new double[c->knot_count];
   for (int i = 0; i < c->knot_count; ++i) c->knots[i] = knots(i + 1);
-  c->ctrl_count = count;
+  c->ctrl_count = static_cast<int16_t>(count);
   auto end_point = [&](vmesh_vertex_rec* v, int i) {
     v->own_point.x = ctrl_points(3 * i + 1), v->own_point.y = ctrl_points(3 * i + 2),
     v->own_point.z = ctrl_points(3 * i + 3), v->own_point.weight = weights(i + 1);
   };
   end_point(v1, 0);
   end_point(v2, count - 1);
-  c->first_vertex = v1, c->last_vertex = v2;
+  c->vertex1 = v1, c->vertex2 = v2;
   vmesh_create_curve_ctrl_polygon(c);
   set_control_points(c, &ctrl_points(1), 3 * count);
   set_weights(c, &weights(1), count);
@@ -240,6 +240,7 @@ int ZKFitCurveNURBS::fit_curve_NURBS(int degree, AB_UM<double, double>& ctrl_poi
     get_knots(c, &knots(1), c->knot_count);
   }
   vmesh_destroy_curve(c);
+  delete c;
   vmesh_destroy_vertex(v1);
   vmesh_destroy_vertex(v2);
   return ok;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GeneratorTestFixture.h"
-#include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_curve.h"
 #include "ZKFitNURBS/ZKFitNURBS.h"
 #include "ZKRaised.h"
 
@@ -33,24 +33,28 @@ void add(ZKFitPoints& list, std::initializer_list<double> v) {
 // A registered mesher curve of the given degree, knots and control points (x y z w).
 vmesh_curve_rec* make_curve(int id, int degree, std::vector<double> knots, std::vector<double> ctrl) {
   vmesh_curve_rec* c = vmesh_create_curve(id);
+  vmesh_insert_curve(c);
   c->degree = static_cast<int16_t>(degree);
   c->knot_count = static_cast<int16_t>(knots.size());
   c->knots = new double[knots.size()];
   for (size_t i = 0; i < knots.size(); ++i) c->knots[i] = knots[i];
-  c->ctrl_count = static_cast<int>(ctrl.size() / 4);
-  c->first_vertex = vmesh_create_vertex(100 * id + 1);
-  c->last_vertex = vmesh_create_vertex(100 * id + 2);
+  c->ctrl_count = static_cast<int16_t>(ctrl.size() / 4);
+  c->vertex1 = vmesh_create_vertex(100 * id + 1);
+  c->vertex2 = vmesh_create_vertex(100 * id + 2);
   vmesh_create_curve_ctrl_polygon(c);
   for (int i = 0; i < c->ctrl_count; ++i) {
-    c->polygon[i]->x = ctrl[4 * i], c->polygon[i]->y = ctrl[4 * i + 1], c->polygon[i]->z = ctrl[4 * i + 2];
-    c->polygon[i]->weight = ctrl[4 * i + 3];
+    c->polygon[0][i]->x = ctrl[4 * i], c->polygon[0][i]->y = ctrl[4 * i + 1], c->polygon[0][i]->z = ctrl[4 * i + 2];
+    c->polygon[0][i]->weight = ctrl[4 * i + 3];
   }
   return c;
 }
 void drop_curve(int id) {
   vmesh_destroy_vertex(vmesh_get_vertex_by_id(100 * id + 1));
   vmesh_destroy_vertex(vmesh_get_vertex_by_id(100 * id + 2));
-  vmesh_destroy_curve(vmesh_get_curve_by_id(id));
+  vmesh_curve_rec* c = vmesh_get_curve_by_id(id);
+  vmesh_unlink_curve(c);
+  vmesh_destroy_curve(c);
+  delete c;
 }
 
 // The stop criterion of the solver's summary line.
@@ -176,8 +180,8 @@ TEST(FitNURBS, FitThatCannotImproveIsUndone) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(ZKFitCurveNURBS::fit_curve_NURBS(42, samples, u, F::FIT_CTRL_POINTS), 0);
   testing::internal::GetCapturedStdout();
-  EXPECT_DOUBLE_EQ(c->polygon[1]->x, 1.0);
-  EXPECT_DOUBLE_EQ(c->polygon[1]->y, 0.0);
+  EXPECT_DOUBLE_EQ(c->polygon[0][1]->x, 1.0);
+  EXPECT_DOUBLE_EQ(c->polygon[0][1]->y, 0.0);
   drop_curve(42);
   EXPECT_EQ(ZKFitCurveNURBS::fit_curve_NURBS(42, samples, u, F::FIT_CTRL_POINTS), 0);  // no such curve
 }
@@ -260,7 +264,7 @@ TEST_F(FitCommandTest, CurveCommandFitsAndChecksItsCoordinates) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(generator().fit_NURBS(), 1);
   testing::internal::GetCapturedStdout();
-  EXPECT_GT(vmesh_get_curve_by_id(3)->polygon[1]->y, 0.05);
+  EXPECT_GT(vmesh_get_curve_by_id(3)->polygon[0][1]->y, 0.05);
   CString next;
   zkinp >> next;
   EXPECT_EQ(next, CString("NEXT"));

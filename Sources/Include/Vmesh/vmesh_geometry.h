@@ -1,32 +1,33 @@
-// The mesher's geometric model as far as the generator's fitting uses it: NURBS curve and
-// surface records with their control points, kept once per module by id, and the
-// evaluation of their points. The rest of the mesher (its input, topology and meshing)
-// is not part of this library.
+// Vertex and surface records of the mesher's geometric model as far as the generator's
+// fitting and the curves use them, kept once per module by id, and the evaluation of
+// surface points. Curves are in vmesh_curve.h.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+struct vmesh_vertex_rec;
+struct vmesh_curve_rec;
+struct vmesh_surface_rec;
+struct vmesh_list_rec;
+
+// A control point: position, rational weight, the vertex whose position it takes (none
+// for an interior point) and the mesh size it carries.
 struct vmesh_ctrl_point_rec {
   double x = 0.0, y = 0.0, z = 0.0;
   double weight = 1.0;
+  vmesh_vertex_rec* vertex = nullptr;
+  float size = 0.0f;
 };
 
 struct vmesh_vertex_rec {
   int32_t id = 0;
   vmesh_ctrl_point_rec own_point;
   vmesh_ctrl_point_rec* ctrl_point = &own_point;  // the current control point
-};
-
-struct vmesh_curve_rec {
-  int32_t id = 0;
-  int16_t degree = 1;
-  double t_lower = 0.0, t_upper = 1.0;  // parameter interval
-  int16_t knot_count = 0;
-  double* knots = nullptr;  // full knot vector, normalised to [0, 1]
-  int32_t ctrl_count = 0;
-  vmesh_ctrl_point_rec** polygon = nullptr;  // first and last: the end vertices' points
-  vmesh_vertex_rec* first_vertex = nullptr;
-  vmesh_vertex_rec* last_vertex = nullptr;
+  int32_t is_virtual = 0;
+  vmesh_vertex_rec* parent = nullptr;  // for the physical-parent walk
+  vmesh_curve_rec* fixed_curve = nullptr;  // the curve the vertex is fixed to, at fix_t
+  double fix_t = 0.0;
 };
 
 struct vmesh_surface_rec {
@@ -37,26 +38,56 @@ struct vmesh_surface_rec {
   double* knots_v = nullptr;
   int16_t ctrl_count_u = 0, ctrl_count_v = 0;
   vmesh_ctrl_point_rec** net = nullptr;  // ctrl_count_u x ctrl_count_v, u fastest
+  // Boundary curves in side order (0, 2 along u at v = 0, 1; 1, 3 along v at u = 0, 1),
+  // each with its flag of running against the side's direction.
+  vmesh_curve_rec* curves[4] = {};
+  int32_t curve_reversed[4] = {};
 };
 
+// Entity kinds of the mesher.
+enum {
+  VMESH_VERTEX = 0,
+  VMESH_CURVE = 1,
+  VMESH_SURFACE = 2,
+  VMESH_REGION = 3,
+  VMESH_PATCH = 4,
+  VMESH_SHELL = 5,
+  VMESH_INTERFACE = 6,
+};
+
+// Any record by kind and id (every record begins with its int32 id). Records of the
+// kinds this library does not hold itself (regions, patches, shells, interfaces) are
+// found through the table that their creators fill.
+void* vmesh_get_entity_by_id(int kind, int id);
+void vmesh_register_entity(int kind, void* record);
+void vmesh_unregister_entity(int kind, void* record);
+
 // Records by id (null for none); creation replaces a record of the same id.
-vmesh_curve_rec* vmesh_get_curve_by_id(int id);
 vmesh_surface_rec* vmesh_get_surface_by_id(int id);
 vmesh_vertex_rec* vmesh_get_vertex_by_id(int id);
-vmesh_curve_rec* vmesh_create_curve(int id);
 vmesh_vertex_rec* vmesh_create_vertex(int id);
+// All vertices in list order (increasing id).
+std::vector<vmesh_vertex_rec*> vmesh_list_vertices();
 // A surface of the given degrees, knot vectors and control net (x, y, z, weight per
 // point, u fastest).
 vmesh_surface_rec* vmesh_create_surface(int id, int degree_u, int degree_v, int knot_count_u, const double* knots_u,
                                         int knot_count_v, const double* knots_v, int ctrl_count_u, int ctrl_count_v,
                                         const double* net);
-// The control polygon for ctrl_count points: the end vertices' points at the ends, new
-// records inside. 0 when the curve has no end vertices or the count is below 2.
-int vmesh_create_curve_ctrl_polygon(vmesh_curve_rec* curve);
-void vmesh_destroy_curve(vmesh_curve_rec* curve);
 void vmesh_destroy_surface(vmesh_surface_rec* surface);
 void vmesh_destroy_vertex(vmesh_vertex_rec* vertex);
 
-// Points by rational B-spline evaluation; parameters 0 and 1 are the ends.
-void vmesh_get_curve_point(const vmesh_curve_rec* curve, double t, double point[3]);
+// Physical parents: the highest vertex reached up the parent chain without passing a
+// virtual one (null for a virtual vertex); the one two vertices share, or null.
+vmesh_vertex_rec* vmesh_get_physical_parent_vertex(vmesh_vertex_rec* vertex);
+vmesh_vertex_rec* vmesh_get_common_physical_vertex(vmesh_vertex_rec* a, vmesh_vertex_rec* b);
+// 1 when |P - Q| <= tolerance; a tolerance of 0 ends the run (3199).
+int vmesh_check_point_coincidence(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* Q, double tolerance);
+// Squared distance of P from the line through A with unit direction d.
+double vmesh_get_point_unit_line_square_distance(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* A,
+                                                 const double d[3]);
+
+// Points and first derivatives by rational B-spline evaluation; parameters 0 and 1 are
+// the edges of the parameter square. The tangents return their squared length.
 void vmesh_get_surface_point(const vmesh_surface_rec* surface, double u, double v, double point[3]);
+double vmesh_get_surface_u_tangent(const vmesh_surface_rec* surface, double u, double v, double vector[3]);
+double vmesh_get_surface_v_tangent(const vmesh_surface_rec* surface, double u, double v, double vector[3]);

@@ -1,5 +1,5 @@
-// The string table of the module "ZKFEModelGenerate" (the generator's own numbered
-// messages; the mesher's range 3000 and above is not here).
+// The string table of the module "ZKFEModelGenerate": the generator's own numbered
+// messages and those of the mesher (3000 and above) that its geometric model raises.
 #pragma once
 
 #include "ClassLib/ModuleState.h"

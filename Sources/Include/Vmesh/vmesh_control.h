@@ -1,0 +1,80 @@
+// What the geometric model needs of the mesher's control layer: numbered errors that end
+// the run, singly and doubly linked lists of references, and the byte transfer of the
+// binary model stream.
+#pragma once
+
+#include <cstdint>
+
+class CArchive;
+
+// Error kinds; each has its own report line before the run ends.
+enum vmesh_error_kind {
+  VMESH_MANIP_ERROR = 1,
+  VMESH_ALLOC_ERROR = 2,
+  VMESH_INPUT_ERROR = 3,
+  VMESH_BIN_INPUT_ERROR = 4,
+  VMESH_BIN_OUTPUT_ERROR = 5,
+};
+
+// Formats the arguments, splits them at blanks into at most 30 message parameters,
+// prints the kind's report on the standard error stream and ends the run by throwing the
+// generator's exception with the numbered message. Does not return.
+[[noreturn]] void vmesh_zelto_error(int line, const char* file, const char* stamp, int kind, int number,
+                                    const char* routine, const char* format, ...);
+
+#define VMESH_ERROR(kind, number, routine, ...) \
+  vmesh_zelto_error(__LINE__, __FILE__, __TIMESTAMP__, kind, number, routine, __VA_ARGS__)
+
+// Singly linked list of references (16-byte nodes); null is the empty list.
+struct vmesh_list_rec {
+  void* item = nullptr;
+  vmesh_list_rec* next = nullptr;
+};
+
+void vmesh_add_item_to_head(vmesh_list_rec** list, void* item);
+int vmesh_count_list_items(const vmesh_list_rec* list);
+vmesh_list_rec* vmesh_find_item_list(vmesh_list_rec* list, const void* item);
+void* vmesh_remove_item_list(vmesh_list_rec** list, const void* item);
+void vmesh_reverse_list(vmesh_list_rec** list);
+vmesh_list_rec* vmesh_destroy_list(vmesh_list_rec* list);
+
+// Doubly linked list with a cursor (input order of the entities).
+struct vmesh_bilist_node {
+  void* item = nullptr;
+  vmesh_bilist_node* prev = nullptr;
+  vmesh_bilist_node* next = nullptr;
+};
+struct vmesh_bilist_rec {
+  vmesh_bilist_node* cursor = nullptr;
+  vmesh_bilist_node* head = nullptr;
+  vmesh_bilist_node* tail = nullptr;
+};
+
+void vmesh_append_item_bilist(vmesh_bilist_rec* bilist, void* item);
+void vmesh_detach_item_bilist(vmesh_bilist_rec* bilist, const void* item);
+void* vmesh_get_next_bilist_item(vmesh_bilist_rec* bilist, const void* item, int wrap);
+void* vmesh_get_prev_bilist_item(vmesh_bilist_rec* bilist, const void* item, int wrap);
+void vmesh_destroy_bilist(vmesh_bilist_rec* bilist);
+
+// The binary model stream as the stream frame binds it: the archive, the stream version,
+// the legacy Bezier flag and the file name for the reports.
+struct vmesh_stream_rec {
+  CArchive* archive = nullptr;
+  int32_t version = 20;
+  int32_t legacy_bezier = 0;
+  const char* file_name = "";
+};
+extern vmesh_stream_rec vmesh_stream;
+constexpr int32_t VMESH_STREAM_VERSION = 20;
+
+// Bytes actually transferred (a short count is the caller's error to report).
+int zelto_archive_read(void* handle, void* buffer, int n);
+int zelto_archive_write(void* handle, const void* buffer, int n);
+
+// Strings: int32 length (0 = none) followed by length + 1 bytes with the terminating zero.
+void vmesh_read_string_from_file(char** string);
+void vmesh_write_string_to_file(const char* string);
+
+// One transfer of n bytes; a short one ends the run with 3017 or 3018 naming the routine.
+void vmesh_read_bytes(void* buffer, int n, const char* routine);
+void vmesh_write_bytes(const void* buffer, int n, const char* routine);

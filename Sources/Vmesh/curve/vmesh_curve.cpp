@@ -1,0 +1,314 @@
+// Curve records: creation, the model's curve tables, lookup, destruction and the walks
+// along the chains of parent curves.
+#include "Vmesh/vmesh_curve.h"
+
+#include <cstddef>
+#include <algorithm>
+#include <new>
+
+#include "Vmesh/vmesh_bspline.h"
+#include "Vmesh/vmesh_ctrlpoint.h"
+#include "vmesh_curve_private.h"
+
+vmesh_model_rec vmesh_model;
+
+namespace {
+
+int level_count(const vmesh_curve_rec* c) { return VMESH_MAX_DEGREE + 1 - c->degree; }
+
+int32_t entity_id(const void* item) { return *static_cast<const int32_t*>(item); }
+
+// Into a bucket or the curve list: at the head, or in id order when the lists are sorted.
+void insert_ordered(vmesh_list_rec** list, vmesh_curve_rec* c) {
+  vmesh_list_rec** at = list;
+  if (vmesh_model.list_order == 1)
+    while (*at != nullptr && entity_id((*at)->item) < c->id) at = &(*at)->next;
+  else if (vmesh_model.list_order == -1)
+    while (*at != nullptr && entity_id((*at)->item) > c->id) at = &(*at)->next;
+  vmesh_add_item_to_head(at, c);
+}
+
+vmesh_curve_rec* search_list(vmesh_list_rec* list, int id) {
+  for (; list != nullptr; list = list->next) {
+    const int32_t at = entity_id(list->item);
+    if (at == id) return static_cast<vmesh_curve_rec*>(list->item);
+    if ((vmesh_model.list_order == 1 && at > id) || (vmesh_model.list_order == -1 && at < id)) return nullptr;
+  }
+  return nullptr;
+}
+
+vmesh_list_rec** bucket(int id) {
+  const int H = vmesh_model.hash_size;
+  return &vmesh_model.curve_hash[((id - 1) % H + H) % H];
+}
+
+void free_polygon(vmesh_ctrl_point_rec** points, int count) {
+  if (points == nullptr) return;
+  for (int i = 1; i + 1 < count; ++i) vmesh_destroy_ctrl_point(points[i]);
+  delete[] points;
+}
+
+int surface_side_count(const vmesh_surface_polygon_rec* node) {
+  if (node->surface == nullptr) return 0;
+  return node->side == 0 || node->side == 2 ? node->surface->ctrl_count_u : node->surface->ctrl_count_v;
+}
+
+// Interval [s, e] of the curve mapped up to its root.
+vmesh_curve_rec* root_interval(vmesh_curve_rec* c, double* s, double* e) {
+  *s = 0.0, *e = 1.0;
+  while (c->parent_curve != nullptr && c->parent_curve->curve != nullptr) {
+    const double t0 = c->parent_curve->t0, t1 = c->parent_curve->t1;
+    *s = t0 + *s * (t1 - t0);
+    *e = t0 + *e * (t1 - t0);
+    c = c->parent_curve->curve;
+  }
+  return c;
+}
+
+vmesh_curve_rec* parent_of(const vmesh_curve_rec* c) {
+  return c->parent_curve != nullptr ? c->parent_curve->curve : nullptr;
+}
+
+}  // namespace
+
+void vmesh_preallocate_curves(int max_id) {
+  delete[] vmesh_model.curve_array;
+  vmesh_model.curve_array = max_id > 0 ? new vmesh_curve_rec[static_cast<std::size_t>(max_id)] : nullptr;
+  vmesh_model.max_curve_id = max_id > 0 ? max_id : 0;
+}
+
+vmesh_curve_rec* vmesh_create_curve(int id) {
+  vmesh_curve_rec* c = nullptr;
+  if (vmesh_model.max_curve_id != 0 && id > 0) {
+    if (id > vmesh_model.max_curve_id) VMESH_ERROR(VMESH_MANIP_ERROR, 3213, "vmesh_create_curve", "%d", id);
+    c = &vmesh_model.curve_array[id - 1];
+    *c = vmesh_curve_rec{};
+  } else {
+    c = new (std::nothrow) vmesh_curve_rec;
+    if (c == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_create_curve", nullptr);
+  }
+  c->id = id;
+  c->rate = static_cast<float>(vmesh_model.default_rate);
+  c->density = static_cast<float>(vmesh_model.default_density);
+  c->output_bassoc = vmesh_model.default_bassoc;
+  c->transition_f2c = static_cast<float>(vmesh_model.default_f2c);
+  c->transition_c2f = static_cast<float>(vmesh_model.default_c2f);
+  return c;
+}
+
+void vmesh_insert_curve(vmesh_curve_rec* c) {
+  if (vmesh_model.hash_size != 1) {
+    if (vmesh_model.curve_hash == nullptr)
+      vmesh_model.curve_hash = new vmesh_list_rec*[static_cast<std::size_t>(vmesh_model.hash_size)]();
+    insert_ordered(bucket(c->id), c);
+  }
+  insert_ordered(&vmesh_model.curve_list, c);
+  vmesh_append_item_bilist(&vmesh_model.curve_order, c);
+  ++vmesh_model.curve_count;
+}
+
+void vmesh_unlink_curve(vmesh_curve_rec* c) {
+  const int id = c->id < 0 ? -c->id : c->id;
+  vmesh_detach_item_bilist(&vmesh_model.curve_order, c);
+  vmesh_remove_item_list(&vmesh_model.curve_list, c);
+  if (vmesh_model.hash_size != 1 && vmesh_model.curve_hash != nullptr) vmesh_remove_item_list(bucket(id), c);
+  --vmesh_model.curve_count;
+}
+
+void vmesh_create_curve_ctrl_polygon(vmesh_curve_rec* c) {
+  const int n = c->ctrl_count;
+  if (c->vertex1 == nullptr || c->vertex2 == nullptr || n < 2 || c->degree < 0 || c->degree > VMESH_MAX_DEGREE)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_create_curve_ctrl_polygon", nullptr);
+  c->polygon = new (std::nothrow) vmesh_ctrl_point_rec** [static_cast<std::size_t>(level_count(c))]();
+  vmesh_ctrl_point_rec** points = new (std::nothrow) vmesh_ctrl_point_rec*[static_cast<std::size_t>(n)];
+  if (c->polygon == nullptr || points == nullptr)
+    VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_create_curve_ctrl_polygon", nullptr);
+  points[0] = c->vertex1->ctrl_point;
+  for (int i = 1; i + 1 < n; ++i) points[i] = vmesh_create_ctrl_point();
+  points[n - 1] = c->vertex2->ctrl_point;
+  c->polygon[0] = points;
+}
+
+// The default polygon of a curve whose points were not all given: the evenly divided
+// chord.
+void vmesh_interpolate_curve_ctrl_point_sizes(vmesh_curve_rec* c, const int* given) {
+  vmesh_ctrl_point_rec** P = c->polygon[0];
+  const int n = c->ctrl_count;
+  const vmesh_ctrl_point_rec* A = P[0];
+  const vmesh_ctrl_point_rec* B = P[n - 1];
+  for (int i = 1; i + 1 < n; ++i) {
+    if (given != nullptr && given[i] == 1) continue;
+    const double t = static_cast<double>(i) / (n - 1);
+    P[i]->x = vmesh_interpolate_value(t, A->x, B->x);
+    P[i]->y = vmesh_interpolate_value(t, A->y, B->y);
+    P[i]->z = vmesh_interpolate_value(t, A->z, B->z);
+    P[i]->weight = vmesh_interpolate_value(t, A->weight, B->weight);
+    P[i]->size = static_cast<float>(vmesh_interpolate_value(t, A->size, B->size));
+  }
+}
+
+void vmesh_reset_curve_discretization(vmesh_curve_rec* c) {
+  if (c == nullptr || c->id == 0) return;
+  c->mesh_length = 0.0f;
+  c->discretized = 0;
+  if (vmesh_model.stream_reading != 0) return;
+  c->components = vmesh_destroy_list(c->components);
+  delete[] c->sample_params;
+  delete[] c->sample_sizes;
+  c->sample_params = c->sample_sizes = nullptr;
+  c->sample_count = 0;
+  c->assigned_count = c->mapped_side_uses = c->component_flag = c->free_side = 0;
+  c->interval = nullptr;
+  c->estimated_count = 0.0f;
+}
+
+void vmesh_free_curve_geometry(vmesh_curve_rec* c) {
+  if (c->polygon != nullptr) {
+    for (int k = 0; k < level_count(c); ++k) free_polygon(c->polygon[k], c->ctrl_count + k * c->spans);
+    delete[] c->polygon;
+    c->polygon = nullptr;
+  }
+  delete[] c->multiplicity;
+  delete[] c->knots;
+  c->multiplicity = nullptr;
+  c->knots = nullptr;
+}
+
+void vmesh_insert_queued_knots(vmesh_ctrl_point_rec** P, vmesh_ctrl_point_rec** Q, int p, int n,
+                               const std::vector<double>& queued, const double* U, double* U2) {
+  const int r = static_cast<int>(queued.size()), m = n + p + 1;
+  if (r == 1) {
+    const double u = queued[0];
+    const int k = vmesh_find_knot_span(p, m, U, u);
+    const int s = static_cast<int>(std::count(U, U + m, u));
+    vmesh_insert_ctrl_polygon_knot(P, Q, p, n, u, k, s, 1, U, U2);
+  } else {
+    vmesh_refine_ctrl_polygon_knots(P, Q, p, n, r, queued.data(), U, U2);
+  }
+}
+
+void vmesh_destroy_curve(vmesh_curve_rec* c) {
+  if (c == nullptr || c->id == 0) return;
+  if (vmesh_model.model_teardown == 0) vmesh_reset_curve_discretization(c);
+  for (vmesh_list_rec** list : {&c->fixed_vertices, &c->fixed_vertices_up, &c->fixed_vertices_down,
+                                &c->fixed_vertices_other, &c->subcurves, &c->inner_patches, &c->inner_shells,
+                                &c->bounded_surfaces, &c->bounded_patches, &c->bounded_shells, &c->duplicates,
+                                &c->coinciding, &c->components})
+    *list = vmesh_destroy_list(*list);
+  delete[] c->sample_params;
+  delete[] c->sample_sizes;
+  c->sample_params = c->sample_sizes = nullptr;
+  c->sample_count = 0;
+  for (vmesh_list_rec* node = c->surface_polygons; node != nullptr; node = node->next) {
+    auto* sp = static_cast<vmesh_surface_polygon_rec*>(node->item);
+    free_polygon(sp->points, surface_side_count(sp));
+    delete sp;
+  }
+  c->surface_polygons = vmesh_destroy_list(c->surface_polygons);
+  vmesh_free_curve_geometry(c);
+  delete c->parent_curve;
+  delete c->parent_surface;
+  c->parent_curve = nullptr;
+  c->parent_surface = nullptr;
+  for (int kind = 0; kind < VMESH_KIND_COUNT; ++kind) {
+    c->depends_on[kind] = vmesh_destroy_list(c->depends_on[kind]);
+    c->dependents[kind] = vmesh_destroy_list(c->dependents[kind]);
+  }
+  delete[] c->node_prop;
+  delete[] c->elem_prop;
+  c->node_prop = c->elem_prop = nullptr;
+}
+
+void vmesh_destroy_all_curves() {
+  const int32_t teardown = vmesh_model.model_teardown;
+  vmesh_model.model_teardown = 1;
+  while (vmesh_model.curve_list != nullptr) {
+    auto* c = static_cast<vmesh_curve_rec*>(vmesh_model.curve_list->item);
+    vmesh_unlink_curve(c);
+    vmesh_destroy_curve(c);
+    const bool in_array = vmesh_model.curve_array != nullptr && c >= vmesh_model.curve_array &&
+                          c < vmesh_model.curve_array + vmesh_model.max_curve_id;
+    if (in_array)
+      c->id = 0;
+    else
+      delete c;
+  }
+  delete[] vmesh_model.curve_hash;
+  vmesh_model.curve_hash = nullptr;
+  vmesh_destroy_bilist(&vmesh_model.curve_order);
+  vmesh_model.curve_count = 0;
+  vmesh_model.model_teardown = teardown;
+}
+
+vmesh_curve_rec* vmesh_get_curve_by_id(int id) {
+  if (id <= 0) return nullptr;
+  if (vmesh_model.max_curve_id != 0) {
+    if (id > vmesh_model.max_curve_id) return nullptr;
+    vmesh_curve_rec* c = &vmesh_model.curve_array[id - 1];
+    return c->id != 0 ? c : nullptr;
+  }
+  if (vmesh_model.hash_size == 1 || vmesh_model.curve_hash == nullptr) return search_list(vmesh_model.curve_list, id);
+  return search_list(*bucket(id), id);
+}
+
+vmesh_curve_rec* vmesh_get_next_curve(vmesh_curve_rec* c, int wrap) {
+  return static_cast<vmesh_curve_rec*>(vmesh_get_next_bilist_item(&vmesh_model.curve_order, c, wrap));
+}
+
+vmesh_curve_rec* vmesh_get_prev_curve(vmesh_curve_rec* c, int wrap) {
+  return static_cast<vmesh_curve_rec*>(vmesh_get_prev_bilist_item(&vmesh_model.curve_order, c, wrap));
+}
+
+vmesh_curve_rec* vmesh_get_root_curve(vmesh_curve_rec* c) {
+  if (c == nullptr) return nullptr;
+  while (parent_of(c) != nullptr) c = parent_of(c);
+  return c;
+}
+
+vmesh_curve_rec* vmesh_get_physical_parent_curve(vmesh_curve_rec* c) {
+  if (c == nullptr || c->is_virtual != 0) return nullptr;
+  while (parent_of(c) != nullptr && parent_of(c)->is_virtual == 0) c = parent_of(c);
+  return c;
+}
+
+vmesh_curve_rec* vmesh_get_top_physical_curve(vmesh_curve_rec* c) {
+  vmesh_curve_rec* top = nullptr;
+  for (; c != nullptr; c = parent_of(c))
+    if (c->is_virtual == 0) top = c;
+  return top;
+}
+
+vmesh_curve_rec* vmesh_get_common_root_curve(vmesh_curve_rec* a, vmesh_curve_rec* b) {
+  if (a == nullptr || b == nullptr) return nullptr;
+  vmesh_curve_rec* root = vmesh_get_root_curve(a);
+  return root == vmesh_get_root_curve(b) ? root : nullptr;
+}
+
+vmesh_curve_rec* vmesh_get_common_physical_curve(vmesh_curve_rec* a, vmesh_curve_rec* b) {
+  if (a == nullptr || b == nullptr) return nullptr;
+  vmesh_curve_rec* parent = vmesh_get_physical_parent_curve(a);
+  return parent == vmesh_get_physical_parent_curve(b) ? parent : nullptr;
+}
+
+int vmesh_check_curve_identity(vmesh_curve_rec* a, vmesh_curve_rec* b) {
+  if (a == b) return 1;
+  if (a == nullptr || b == nullptr) return 0;
+  double as, ae, bs, be;
+  if (root_interval(a, &as, &ae) != root_interval(b, &bs, &be)) return 0;
+  return as == bs && ae == be ? 1 : 0;
+}
+
+int vmesh_check_subcurve_overlap(vmesh_curve_rec* a, vmesh_curve_rec* b) {
+  if (a == b) return 1;
+  if (a == nullptr || b == nullptr) return 0;
+  double as, ae, bs, be;
+  if (root_interval(a, &as, &ae) != root_interval(b, &bs, &be)) return 0;
+  return bs < ae && be > as ? 1 : 0;
+}
+
+int vmesh_check_curve_ancestor(vmesh_curve_rec* c, vmesh_curve_rec* other) {
+  if (other == nullptr) return 0;
+  for (; c != nullptr; c = parent_of(c))
+    if (c == other) return 1;
+  return 0;
+}

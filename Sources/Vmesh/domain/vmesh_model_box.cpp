@@ -1,0 +1,82 @@
+// Model extent and tolerance, and the order of the hashed entity lists.
+#include <algorithm>
+#include <cmath>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_domain.h"
+
+namespace {
+
+void set_box_at(const vmesh_ctrl_point_rec* p) {
+  double* box = vmesh_model.model_box;
+  box[0] = box[3] = p->x;
+  box[1] = box[4] = p->y;
+  box[2] = box[5] = p->z;
+}
+
+void extend(const double lo[3], const double hi[3]) {
+  double* box = vmesh_model.model_box;
+  for (int j = 0; j < 3; ++j) box[j] = std::min(box[j], lo[j]), box[j + 3] = std::max(box[j + 3], hi[j]);
+}
+
+bool included(int32_t is_virtual) { return is_virtual == 0 || vmesh_model.include_virtual != 0; }
+
+int32_t entity_id(const void* item) { return *static_cast<const int32_t*>(item); }
+
+// Bucket lists are short: the items are exchanged in place, the nodes stay.
+void sort_list(vmesh_list_rec* list, int order) {
+  for (vmesh_list_rec* a = list; a != nullptr; a = a->next)
+    for (vmesh_list_rec* b = a->next; b != nullptr; b = b->next) {
+      const int32_t ia = entity_id(a->item), ib = entity_id(b->item);
+      if (order > 0 ? ib < ia : ib > ia) std::swap(a->item, b->item);
+    }
+}
+
+}  // namespace
+
+int vmesh_seed_model_box() {
+  std::fill(vmesh_model.model_box, vmesh_model.model_box + 6, 0.0);
+  const std::vector<vmesh_vertex_rec*> all = vmesh_list_vertices();
+  for (int pass = 0; pass < 2; ++pass)
+    for (vmesh_vertex_rec* v : all)
+      if (v->id != 0 && (pass == 1 || included(v->is_virtual))) {
+        set_box_at(v->ctrl_point);
+        return 1;
+      }
+  return 0;
+}
+
+void vmesh_compute_model_box() {
+  vmesh_seed_model_box();
+  for (vmesh_vertex_rec* v : vmesh_list_vertices()) {
+    if (v->id == 0 || !included(v->is_virtual)) continue;
+    const double p[3] = {v->ctrl_point->x, v->ctrl_point->y, v->ctrl_point->z};
+    extend(p, p);
+  }
+  for (vmesh_list_rec* n = vmesh_model.curve_list; n != nullptr; n = n->next) {
+    const auto* c = static_cast<const vmesh_curve_rec*>(n->item);
+    if (c->id != 0 && included(c->is_virtual)) extend(c->box, c->box + 3);
+  }
+  const double* box = vmesh_model.model_box;
+  double a = 0.0;
+  for (int j = 0; j < 6; ++j) a = std::max(a, std::fabs(box[j]));
+  if (a == 0.0) a = 1.0;
+  vmesh_model.eps = a * vmesh_model.relative_tolerance;
+  vmesh_model.eps2 = vmesh_model.eps * vmesh_model.eps;
+  vmesh_model.eps3 = vmesh_model.eps2 * vmesh_model.eps;
+  vmesh_model.model_size = std::max({0.0, box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+}
+
+int vmesh_sort_entity_hash_lists(int order) {
+  const int previous = vmesh_model.list_order;
+  if (vmesh_model.hash_size == 1) return previous;
+  if (order != 0 && order != previous && vmesh_model.curve_hash != nullptr)
+    for (int b = 0; b < vmesh_model.hash_size; ++b) {
+      if (previous == 0)
+        sort_list(vmesh_model.curve_hash[b], order);
+      else
+        vmesh_reverse_list(&vmesh_model.curve_hash[b]);
+    }
+  vmesh_model.list_order = order;
+  return previous;
+}

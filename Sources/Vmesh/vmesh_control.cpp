@@ -1,0 +1,244 @@
+// Errors, lists and stream transfer of the mesher's control layer as the geometric
+// model uses them.
+#include "Vmesh/vmesh_control.h"
+
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ClassLib/CArchive.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
+
+vmesh_stream_rec vmesh_stream;
+
+namespace {
+
+constexpr int kMaxErrorParameters = 30;
+
+const char* kind_text(int kind) {
+  switch (kind) {
+    case VMESH_MANIP_ERROR: return "Manipulation error";
+    case VMESH_ALLOC_ERROR: return "Allocation error";
+    case VMESH_INPUT_ERROR: return "Input error";
+    case VMESH_BIN_INPUT_ERROR: return "Binary input error";
+    case VMESH_BIN_OUTPUT_ERROR: return "Binary output error";
+    default: return "Error";
+  }
+}
+
+std::vector<std::string> split_at_blanks(const std::string& text) {
+  std::vector<std::string> tokens;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    const size_t end = text.find(' ', start);
+    tokens.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    at = end == std::string::npos ? text.size() : end;
+  }
+  return tokens;
+}
+
+[[noreturn]] void raise(int line, const char* file, const char* stamp, int number,
+                        const std::vector<std::string>& tokens) {
+  std::vector<const char*> args;
+  for (const std::string& t : tokens) args.push_back(t.c_str());
+  const std::string source = zk_source_name(file);
+  throw new ZKFEModelGenerateExc(line, source.c_str(), stamp, ZKFEModelGenerateExc::zk_module, number, args.data(),
+                                 static_cast<int>(args.size()));
+}
+
+}  // namespace
+
+void vmesh_zelto_error(int line, const char* file, const char* stamp, int kind, int number, const char* routine,
+                       const char* format, ...) {
+  std::string text;
+  if (format != nullptr && *format != '\0') {
+    va_list args, copy;
+    va_start(args, format);
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    text.resize(static_cast<std::size_t>(n > 0 ? n : 0) + 1);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  }
+  const std::vector<std::string> tokens = split_at_blanks(text);
+  if (tokens.size() > kMaxErrorParameters) raise(line, file, stamp, 3870, {});
+  const std::string source = zk_source_name(file);
+  char number_text[16];
+  std::snprintf(number_text, sizeof number_text, "%d", number);
+  if (kind == VMESH_BIN_INPUT_ERROR || kind == VMESH_BIN_OUTPUT_ERROR)
+    std::fprintf(stderr, "%8s --> %s (file %s)\n", number_text, kind_text(kind), vmesh_stream.file_name);
+  else
+    std::fprintf(stderr, "%8s --> %s\n", number_text, kind_text(kind));
+  std::fprintf(stderr, "Debug info: Routine %s at %s:%ld\n", routine != nullptr ? routine : "", source.c_str(),
+               static_cast<long>(line));
+  raise(line, file, stamp, number, tokens);
+}
+
+void vmesh_add_item_to_head(vmesh_list_rec** list, void* item) {
+  auto* node = new vmesh_list_rec;
+  node->item = item;
+  node->next = *list;
+  *list = node;
+}
+
+int vmesh_count_list_items(const vmesh_list_rec* list) {
+  int n = 0;
+  for (; list != nullptr; list = list->next) ++n;
+  return n;
+}
+
+vmesh_list_rec* vmesh_find_item_list(vmesh_list_rec* list, const void* item) {
+  for (; list != nullptr; list = list->next)
+    if (list->item == item) return list;
+  return nullptr;
+}
+
+void* vmesh_remove_item_list(vmesh_list_rec** list, const void* item) {
+  for (vmesh_list_rec** at = list; *at != nullptr; at = &(*at)->next) {
+    if ((*at)->item != item) continue;
+    vmesh_list_rec* node = *at;
+    *at = node->next;
+    void* found = node->item;
+    delete node;
+    return found;
+  }
+  return nullptr;
+}
+
+void vmesh_reverse_list(vmesh_list_rec** list) {
+  vmesh_list_rec* done = nullptr;
+  while (*list != nullptr) {
+    vmesh_list_rec* node = *list;
+    *list = node->next;
+    node->next = done;
+    done = node;
+  }
+  *list = done;
+}
+
+vmesh_list_rec* vmesh_destroy_list(vmesh_list_rec* list) {
+  while (list != nullptr) {
+    vmesh_list_rec* next = list->next;
+    delete list;
+    list = next;
+  }
+  return nullptr;
+}
+
+void vmesh_append_item_bilist(vmesh_bilist_rec* b, void* item) {
+  auto* node = new vmesh_bilist_node;
+  node->item = item;
+  node->prev = b->tail;
+  if (b->tail != nullptr)
+    b->tail->next = node;
+  else
+    b->head = node;
+  b->tail = node;
+}
+
+namespace {
+
+// The node of an item, looked for from the cursor first.
+vmesh_bilist_node* find_node(vmesh_bilist_rec* b, const void* item) {
+  if (b->cursor != nullptr && b->cursor->item == item) return b->cursor;
+  for (vmesh_bilist_node* n = b->head; n != nullptr; n = n->next)
+    if (n->item == item) return n;
+  return nullptr;
+}
+
+vmesh_bilist_node* checked_node(vmesh_bilist_rec* b, const void* item) {
+  vmesh_bilist_node* node = find_node(b, item);
+  if (node == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3706, "vmesh_get_next_bilist_item", nullptr);
+  return node;
+}
+
+}  // namespace
+
+void vmesh_detach_item_bilist(vmesh_bilist_rec* b, const void* item) {
+  vmesh_bilist_node* node = find_node(b, item);
+  if (node == nullptr) return;
+  (node->prev != nullptr ? node->prev->next : b->head) = node->next;
+  (node->next != nullptr ? node->next->prev : b->tail) = node->prev;
+  if (b->cursor == node) b->cursor = node->next != nullptr ? node->next : node->prev;
+  delete node;
+}
+
+void* vmesh_get_next_bilist_item(vmesh_bilist_rec* b, const void* item, int wrap) {
+  vmesh_bilist_node* next = checked_node(b, item)->next;
+  if (next == nullptr && wrap != 0) next = b->head;
+  if (next != nullptr) b->cursor = next;
+  return next != nullptr ? next->item : nullptr;
+}
+
+void* vmesh_get_prev_bilist_item(vmesh_bilist_rec* b, const void* item, int wrap) {
+  vmesh_bilist_node* prev = checked_node(b, item)->prev;
+  if (prev == nullptr && wrap != 0) prev = b->tail;
+  if (prev != nullptr) b->cursor = prev;
+  return prev != nullptr ? prev->item : nullptr;
+}
+
+void vmesh_destroy_bilist(vmesh_bilist_rec* b) {
+  for (vmesh_bilist_node* n = b->head; n != nullptr;) {
+    vmesh_bilist_node* next = n->next;
+    delete n;
+    n = next;
+  }
+  *b = vmesh_bilist_rec{};
+}
+
+int zelto_archive_read(void* /*handle*/, void* buffer, int n) {
+  if (vmesh_stream.archive == nullptr || n < 0) return 0;
+  return static_cast<int>(vmesh_stream.archive->Read(buffer, static_cast<UINT>(n)));
+}
+
+int zelto_archive_write(void* /*handle*/, const void* buffer, int n) {
+  if (vmesh_stream.archive == nullptr || n < 0) return 0;
+  vmesh_stream.archive->Write(buffer, static_cast<UINT>(n));
+  return n;
+}
+
+void vmesh_read_bytes(void* buffer, int n, const char* routine) {
+  if (zelto_archive_read(nullptr, buffer, n) != n) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3017, routine, nullptr);
+}
+
+void vmesh_write_bytes(const void* buffer, int n, const char* routine) {
+  if (zelto_archive_write(nullptr, buffer, n) != n) VMESH_ERROR(VMESH_BIN_OUTPUT_ERROR, 3018, routine, nullptr);
+}
+
+// A negative length cannot come from the writer: the stream is corrupt. The text is read
+// in portions, so that a damaged length fails at the end of the stream rather than asking
+// for memory first.
+void vmesh_read_string_from_file(char** string) {
+  const char* routine = "vmesh_read_string_from_file";
+  int32_t length = 0;
+  vmesh_read_bytes(&length, 4, routine);
+  *string = nullptr;
+  if (length < 0 || length == INT32_MAX) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3017, routine, nullptr);
+  if (length == 0) return;
+  constexpr int kPortion = 4096;
+  std::vector<char> text;
+  for (int32_t done = 0; done < length + 1;) {
+    const int n = std::min(kPortion, length + 1 - done);
+    text.resize(static_cast<size_t>(done) + static_cast<size_t>(n));
+    vmesh_read_bytes(text.data() + done, n, routine);
+    done += n;
+  }
+  text.back() = '\0';
+  *string = new char[text.size()];
+  std::memcpy(*string, text.data(), text.size());
+}
+
+void vmesh_write_string_to_file(const char* string) {
+  const int32_t length = string != nullptr ? static_cast<int32_t>(std::strlen(string)) : 0;
+  vmesh_write_bytes(&length, 4, "vmesh_write_string_to_file");
+  if (length > 0) vmesh_write_bytes(string, length + 1, "vmesh_write_string_to_file");
+}
