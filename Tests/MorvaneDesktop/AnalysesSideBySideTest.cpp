@@ -63,12 +63,30 @@ int computed_analyses(const fs::path& file) {
 std::string without_mesh_line(std::string bytes) {
   const std::string line = "Mesh generated\n";
   const std::size_t at = bytes.find(line);
-  if (at == std::string::npos || at < 3 || static_cast<unsigned char>(bytes[at - 3]) != 0xff) return bytes;
-  const unsigned length = static_cast<unsigned char>(bytes[at - 2]) | static_cast<unsigned char>(bytes[at - 1]) << 8;
+  if (at == std::string::npos) return bytes;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+  // The text's length before it: 0xff and 16 bits, or 0xff 0xffff and 32 bits.
+  std::size_t prefix = 0;
+  unsigned length = 0;
+  if (at >= 7 && byte(at - 7) == 0xff && byte(at - 6) == 0xff && byte(at - 5) == 0xff) {
+    prefix = 7;
+    length = byte(at - 4) | byte(at - 3) << 8 | byte(at - 2) << 16 | byte(at - 1) << 24;
+  } else if (at >= 3 && byte(at - 3) == 0xff) {
+    prefix = 3;
+    length = byte(at - 2) | byte(at - 1) << 8;
+  } else {
+    return bytes;
+  }
   const unsigned shorter = length - static_cast<unsigned>(line.size());
-  bytes[at - 2] = static_cast<char>(shorter & 0xff);
-  bytes[at - 1] = static_cast<char>(shorter >> 8);
-  bytes.erase(at, line.size());
+  std::string form(1, '\xff');
+  if (shorter < 0xfffe) {
+    form += static_cast<char>(shorter & 0xff);
+    form += static_cast<char>(shorter >> 8);
+  } else {
+    form += "\xff\xff";
+    for (int k = 0; k < 4; ++k) form += static_cast<char>((shorter >> (8 * k)) & 0xff);
+  }
+  bytes.replace(at - prefix, prefix + line.size(), form);
   return bytes;
 }
 

@@ -49,7 +49,9 @@ class GCodeImportTest : public GeneratorTest {
     return v;
   }
 
-  std::string file = std::string(ZK_BIN_DIR) + "/import_test.gcode";
+  // One file per test: the tests of this fixture may run at the same time.
+  std::string file = std::string(ZK_BIN_DIR) + "/import_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".gcode";
   double spacing = 0.0;
 };
 
