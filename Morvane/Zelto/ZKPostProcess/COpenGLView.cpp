@@ -330,7 +330,12 @@ QImage COpenGLView::render_page(QSize size) {
     pp.font_list_base = 0;
     check_gl_errors();
     pp.font_list_base = kept_base, pp.font_size = kept_size, pp.font_size_2 = kept_size_2;
-    image = target.toImage().convertToFormat(QImage::Format_RGB888);
+    // Read back as the page's opaque colours: the faces' alpha is no part of the page.
+    QImage rgba(size, QImage::Format_RGBA8888);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.bits());
+    image = rgba.convertToFormat(QImage::Format_RGB888).mirrored();
     target.release();
   }
   doneCurrent();
