@@ -156,6 +156,53 @@ TEST_F(PostProcessView, ThePagePrintsToAPdf) {
   EXPECT_EQ(view->post_process->font_size, 12);
 }
 
+// A repaint of the same model state and quantity keeps the limits; held Ctrl makes
+// every render compute them again.
+TEST_F(PostProcessView, ARepaintKeepsTheLimitsUntilCtrlIsHeld) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  frame();
+  ZKPostProcess& pp = *view->post_process;
+  EXPECT_NEAR(pp.value_max, 0.008, 1e-9);
+  pp.value_max = 99.0;
+  view->full_redraw = 1;
+  view->grabFramebuffer();
+  EXPECT_EQ(pp.value_max, 99.0);
+  QTest::keyPress(view.get(), Qt::Key_Control);
+  EXPECT_EQ(pp.ctrl_down, 1);
+  view->full_redraw = 1;
+  view->grabFramebuffer();
+  EXPECT_NEAR(pp.value_max, 0.008, 1e-9);
+  QTest::keyRelease(view.get(), Qt::Key_Control);
+  EXPECT_EQ(pp.ctrl_down, 0);
+}
+
+// CACHED replays a compiled list and draws only a warning line without one; DIRECT
+// draws without a list and deletes the one there was.
+TEST_F(PostProcessView, TheDrawingModesUseTheDisplayListsAsTheySay) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  ZKPostProcess& pp = *view->post_process;
+  struct Restore {
+    ~Restore() { ZKPostProcess::output_draw_mode = ZKPostProcess::AUTOMATIC; }
+  } restore;
+  auto red_pixels = [&](int mode) {
+    ZKPostProcess::output_draw_mode = mode;
+    view->full_redraw = 1;
+    long red = 0;
+    mean_column(view->grabFramebuffer(), high_red, red);
+    return red;
+  };
+  // The first paint of the shown window compiled the list.
+  EXPECT_NE(pp.display_list_2, 0);
+  EXPECT_GT(red_pixels(ZKPostProcess::DIRECT), 200);
+  EXPECT_EQ(pp.display_list_2, 0);
+  EXPECT_EQ(red_pixels(ZKPostProcess::CACHED), 0);
+  EXPECT_EQ(pp.display_list_2, 0);
+  EXPECT_GT(red_pixels(ZKPostProcess::AUTOMATIC), 200);
+  EXPECT_NE(pp.display_list_2, 0);
+  EXPECT_GT(red_pixels(ZKPostProcess::CACHED), 200);
+  EXPECT_EQ(red_pixels(ZKPostProcess::SUSPENDED), 0);
+}
+
 TEST(PostProcessPage, ThePagePictureKeepsTheClientAspectWithinTwoMillionPixels) {
   struct Case {
     int page_w, page_h, w, h;

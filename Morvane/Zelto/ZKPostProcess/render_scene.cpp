@@ -90,7 +90,7 @@ int interpolate_scale_values(AB_UM<double, double>& v, const AB_UM<int, int>& fi
     }
   }
   int a = 1;
-  for (int i = 2; i < n; ++i) {
+  for (int i = 2; i <= n; ++i) {
     if (!is_fixed(i)) continue;
     const double step = std::max(v(i) - v(a), 0.0) / (i - a);
     for (int j = i - 1; j > a; --j) v(j) = v(j + 1) - step;
