@@ -2,6 +2,8 @@
 
 #include "App/LocalizedStrings.h"
 #include "MvLoadDisplacementChart.h"
+#include "MvOpenGLView.h"
+#include "ZKPostProcess/COpenGLView.h"
 #include "Project/MvResults.h"
 
 namespace {
@@ -21,6 +23,9 @@ Mv_CalculateText_TabView::Mv_CalculateText_TabView(CDorsellDoc* doc, std::functi
 }
 
 Mv_CalculateText_TabView::~Mv_CalculateText_TabView() {
+  // The structure view goes before its document.
+  delete structure_gl;
+  structure_gl = nullptr;
   // The chart views go before their charts.
   for (CGraphView*& v : views) {
     delete v;
@@ -44,6 +49,13 @@ void Mv_CalculateText_TabView::OnInitialUpdate() {
   for (int i = 0; i < 3; ++i) {
     views[i] = new CGraphView(charts[i].get(), document);
     addTab(views[i], text_of(kTabLabels[i]));
+  }
+  // A platform without OpenGL cannot compose the post-processor's window.
+  if (structure == nullptr && mv_opengl_available()) {
+    structure_document = std::make_unique<COpenGLDoc>();
+    structure_gl = new COpenGLView(structure_document.get());
+    structure_gl->setObjectName("mv_structure_view");
+    structure = structure_gl->frame();
   }
   if (structure == nullptr) structure = new QWidget;
   addTab(structure, text_of(kTabLabels[STRUCTURE_TAB]));
@@ -86,4 +98,5 @@ void Mv_CalculateText_TabView::refresh() {
     if (v != nullptr) v->refresh();
   for (CZeltoWinView* t : texts)
     if (t != nullptr) t->OnUpdate();
+  if (structure_gl != nullptr) structure_gl->request_repaint();
 }

@@ -14,6 +14,8 @@
 #include "MvZeltoWinView.h"
 
 class CDorsellDoc;
+class COpenGLDoc;
+class COpenGLView;
 
 class Mv_CalculateText_TabView : public QTabWidget {
  public:
@@ -34,6 +36,9 @@ class Mv_CalculateText_TabView : public QTabWidget {
   CGraph& criteria_chart() { return *charts[1]; }
   CGraph& convergence_chart() { return *charts[2]; }
   CGraphView* chart_view(int i) const { return views[i]; }
+  // The post-processor view of the structure tab (none without OpenGL or when the
+  // caller gave the tab's widget).
+  COpenGLView* structure_view() const { return structure_gl; }
 
   int32_t initialised = 0;
 
@@ -42,6 +47,8 @@ class Mv_CalculateText_TabView : public QTabWidget {
   CDorsellDoc* document;
   std::function<std::string(int)> texts_of;
   QWidget* structure;
+  std::unique_ptr<COpenGLDoc> structure_document;
+  COpenGLView* structure_gl = nullptr;
   std::array<std::unique_ptr<CGraph>, 3> charts;
   std::array<CGraphView*, 3> views{};
   std::array<CZeltoWinView*, 4> texts{};

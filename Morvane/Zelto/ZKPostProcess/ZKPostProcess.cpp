@@ -12,8 +12,6 @@
 
 IMPLEMENT_SERIAL(ZKPostProcess, ZKObject, ZKPostProcess::SCHEMA)
 
-void (*ZKPostProcess::set_document_title)(COpenGLView* view, const CString& title) = nullptr;
-
 namespace {
 
 // The class or one of its bases is registered under name (the generator is not linked

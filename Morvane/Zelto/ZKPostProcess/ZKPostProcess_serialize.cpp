@@ -6,6 +6,7 @@
 #include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKInterval/ZKSmartIdInterval.h"
+#include "ZKPostProcess/COpenGLView.h"
 #include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKPostProcess/ZKVMESHPostProcess.h"
 #include "ZKUtils/ZKException.h"
@@ -323,7 +324,7 @@ void ZKPostProcess::fix_up_after_load() {
     const int items = a != nullptr ? std::max(a->global_number_of_items(), a->number_of_items()) : 0;
     if (items > 0) data_item = std::min(data_item, items);
   }
-  if (view != nullptr && set_document_title != nullptr) set_document_title(view, document_title());
+  if (view != nullptr && view->GetDocument() != nullptr) view->GetDocument()->SetTitle(document_title());
   if (background > 0) background = -background;
 
   // Selections of elements or nodes that the current model no longer has are dropped.

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKPostProcess/COpenGLView.h"
 #include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
-CString (*ZKPostProcess::get_document_title)(COpenGLView* view) = nullptr;
 
 double ZKPostProcess::legend_deformation_scale() const {
   if (relative_deformation == 0) return deformation_factor;
@@ -72,8 +72,10 @@ void ZKPostProcess::draw_legend(COpenGLView* owner_view) {
   const float text_colour = background == 2 ? 0.0f : 1.0f;
   glColor3f(text_colour, text_colour, text_colour);
 
-  const CString title = owner_view != nullptr && get_document_title != nullptr ? get_document_title(owner_view)
-                                                                             : document_title();
+  // The view's document holds the title a load gave.
+  const CString title = owner_view != nullptr && owner_view->GetDocument() != nullptr
+                            ? owner_view->GetDocument()->GetTitle()
+                            : document_title();
   CString name, item;
   legend_title_rows(title, name, item);
   print_text_3d(font_list_base_2, "LEGEND:", x0, 20.0, 0.0);

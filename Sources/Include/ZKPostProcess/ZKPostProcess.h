@@ -43,10 +43,16 @@ class ZKPostProcess : public ZKObject {
   static constexpr int32_t RENDER_NORMAL = 7168;  // GL_RENDER; other modes pick
   static constexpr int SCHEMA = 21;
 
-  // The view's document takes the title a load gives, and gives it to the legend (both
-  // set by the view's module).
-  static void (*set_document_title)(COpenGLView* view, const CString& title);
-  static CString (*get_document_title)(COpenGLView* view);
+
+  // How the output data reach the picture (one mode for all views): AUTOMATIC builds the
+  // display lists and replays them, CACHED replays them only, DIRECT draws without
+  // them, SUSPENDED draws no output data.
+  enum { AUTOMATIC = 0, CACHED = 1, DIRECT = 2, SUSPENDED = 3 };
+  static int32_t output_draw_mode;
+  // The main frame's progress handler is pumping messages during an engine run.
+  static int32_t in_progress_report;
+  // Drawing from the model is allowed: no engine run, or inside a progress report.
+  static bool drawing_allowed();
 
   typedef AO_UM<AB_UM<double, double>, AB_UM<double, double>&> PointList;
   typedef AO_UM<PointList, PointList&> PointLists;
@@ -294,6 +300,24 @@ class ZKPostProcess : public ZKObject {
   // current_data_attr becomes a copy of the shown attribute with its data at hand.
   void take_current_data_attr(ZKFEModel* model);
 
+  // ---- scene render and the drawing passes ----
+  // The whole picture into the current context.
+  void render_scene();
+  // One face in colour bands; 0 when its centre has no value (nothing drawn).
+  int render_surface(ZKElementSurfaceData& face, ZKFEModel* model, int group, int element,
+                     ZKGlobalVector* displacements);
+  // A point surface: one vertex at the element's first node, coloured by its value.
+  void render_surface_point(ZKFEModel* model, ZKGlobalVector* displacements, int group, int element);
+  // The vertex of one node (marked drawn), in the no-value colour, always immediate.
+  void draw_node_vertex(int node, ZKFEModel* model, ZKGlobalVector* displacements);
+  // The element's faces (filled, or outlines when draw_flags lacks 4).
+  void draw_element_faces(int group, int element, int type_index, ZKFEModel* model,
+                          ZKGlobalVector* displacements, int crack_flag);
+  // One configuration (draw_flags 1 undeformed, 3 deformed), through its display list.
+  void draw_output_data(ZKFEModel* model);
+  void draw_output_data_direct(ZKFEModel* model);
+  void find_crack_width_range(ZKFEModel* model);
+
   // ---- helpers shared by the passes ----
   // Internal index of the element's j-th node (0 when it has none).
   static int element_node(ZKFEModel* model, int group, int element, int j);
@@ -310,4 +334,22 @@ class ZKPostProcess : public ZKObject {
   void serialize_tail(CArchive& ar, int version);
   void fix_up_after_load();
   double value_slot = 0.0;
+  void fit_limits_and_view(ZKFEModel* model, int& layout_changed, bool& limits_ran);
+  void set_projection(const int viewport[4]);
+  void apply_model_transformation();
+  void compute_window_to_model(const int viewport[4]);
+  void draw_axes_lines();
+  void draw_warning_line(const char* text);
+  void replay_cache(int list, ZKVertexBufferCache& cache);
+  void draw_outline_edges(ZKFEModel* model, ZKGlobalVector* displacements);
+  void prepare_vertex_buffers(ZKVertexBufferCache& cache);
+  void draw_face_record(ZKElementSurfaceData& face, ZKFEModel* model, int group, int element,
+                        ZKGlobalVector* displacements);
+  int element_pass(ZKFEModel* model, ZKGlobalVector* displacements, int j, int& i);
 };
+
+// Completes the colour scale between its fixed values and builds the band boundaries
+// (subdivisions per interval) into levels when given; 0 when the fixed values are not
+// ascending (nothing changed).
+int interpolate_scale_values(AB_UM<double, double>& values, const AB_UM<int, int>& fixed, int subdivisions,
+                             AB_UM<double, double>* levels);
