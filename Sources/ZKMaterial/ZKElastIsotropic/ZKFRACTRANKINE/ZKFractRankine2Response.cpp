@@ -334,18 +334,7 @@ double fr2_response(const CrackParams& p, const RateParams& q, const CrackLaw& l
   for (int i = 0; i < 6; ++i) out(i + 1) = w.sigma[i];
   if (!update) return 0.0;
 
-  for (int i = 1; i <= 6; ++i) {
-    state.sigma()(i) = w.sigma[i - 1];
-    state.eps()(i) += de(i);
-    state.fracture_strain()(i) = w.ef[i - 1];
-    state.moduli()(i) = w.dcr[i - 1];
-    state.strength()(i) = w.ft(i);
-  }
-  state.transformation() = w.T;
-  for (int i = 1; i <= 3; ++i) {
-    state.max_fract_strain()(i) = w.efmax(i);
-    state.status()(i) = static_cast<int32_t>(w.s[i - 1]);
-  }
+  store_point(state, w, de);
   calculate_crack_attribs(p, w.s, w.T, w.ef_c, w.sigma_c, point, state.crack_attributes());
 
   // Rate factors of the next step from this step's crack-opening rate.

@@ -3,6 +3,8 @@
 // cracking-moduli check and the crack record.
 #pragma once
 
+#include <cstdint>
+
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKFractRankine.h"
 
 namespace zk_fr_detail {
@@ -27,5 +29,23 @@ int check_cracking_moduli(const CrackParams& p, const double* sa, const double* 
 // The crack record of the point from the status, frame, local crack strain and stress.
 void calculate_crack_attribs(const CrackParams& p, const unsigned* s, const RM& M, const double* ef,
                              const double* st, ZKMaterPoint& point, ZKCrackAttr& attr);
+
+// Writes the worked-out stresses, crack strains, moduli, strengths, frame, largest crack
+// strains and status words of an accepted increment de into the point's state.
+template <class State, class Work>
+void store_point(State& state, const Work& w, const RCV& de) {
+  for (int i = 1; i <= 6; ++i) {
+    state.sigma()(i) = w.sigma[i - 1];
+    state.eps()(i) += de(i);
+    state.fracture_strain()(i) = w.ef[i - 1];
+    state.moduli()(i) = w.dcr[i - 1];
+    state.strength()(i) = w.ft(i);
+  }
+  state.transformation() = w.T;
+  for (int i = 1; i <= 3; ++i) {
+    state.max_fract_strain()(i) = w.efmax(i);
+    state.status()(i) = static_cast<int32_t>(w.s[i - 1]);
+  }
+}
 
 }  // namespace zk_fr_detail
