@@ -176,6 +176,28 @@ TEST_F(SolvedTension, LimitsCoverTheModelAndTheShownValues) {
   EXPECT_EQ(pp.scale_values(5), -1e20);
 }
 
+// The top edge tied to a node away from the mesh, at (5, 3): shown rigid bodies widen
+// the model box to their master.
+class SolvedRigidBody : public SolvedModelTest {};
+
+TEST_F(SolvedRigidBody, ShownRigidBodiesWidenTheModelBoxToTheirNodes) {
+  std::string text = zk_pp_test::kTensionSquare;
+  text.replace(text.find(" 9 2 2\n"), 7, " 9 2 2 10 5 3\nSELECTION \"TOP\" LIST 7 8 9\n");
+  text.replace(text.find("SET LINEAR"), 10,
+               "LOAD CASE 2 NAME \"tie\"\n  RIGID_BODY MASTER_ID 10 SLAVE_SELECTION \"TOP\" FIX_DOFS 3\nSET LINEAR");
+  text.replace(text.find("LOAD CASE 1 * 1.0 EXECUTE"), 25, "LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE");
+  ASSERT_NO_FATAL_FAILURE(solve(text));
+  ZKPostProcess& pp = *post_process;
+  pp.draw_limits(&model());
+  EXPECT_EQ(pp.model_box[1], 2.0);
+  EXPECT_EQ(pp.model_box[3], 2.0);
+  pp.show_rigid_bodies = 1;
+  pp.draw_limits(&model());
+  EXPECT_EQ(pp.model_box[0], 0.0);
+  EXPECT_EQ(pp.model_box[1], 5.0);
+  EXPECT_EQ(pp.model_box[3], 3.0);
+}
+
 TEST_F(SolvedTension, ElementFilterByGroupAndBoxClipping) {
   ZKPostProcess& pp = *post_process;
   struct Case {

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKLoadCase/ZKLoadCase.h"
+#include "ZKStep/ZKStep.h"
+#include "ZKSupport/ZKRigidBody.h"
 #include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -53,6 +57,48 @@ const RCV& reference_coords(ZKFEModel* model, int node) {
 void widen(double box[6], int axis, double v) {
   box[2 * axis] = std::min(box[2 * axis], v);
   box[2 * axis + 1] = std::max(box[2 * axis + 1], v);
+}
+
+
+// The masters and the listed nodes of the rigid bodies of the current step's load cases,
+// every rigid body first, then every inverse one; a missing node list ends its load case.
+template <class Widen>
+void widen_by_rigid_bodies(ZKFEModel* model, const Widen& widen_by_node) {
+  const int step = model->steps_smart_ids_map.get_id(model->current_step_id, -1, 1);
+  if (step < 1 || step > model->steps.GetSize() || static_cast<ZKStep*>(model->steps(step)) == nullptr) return;
+  const ZKStep& s = *static_cast<ZKStep*>(model->steps(step));
+  AOp_UM<Op_UM<ZKObject*>>* lists = zk_named_selections(model);
+  const auto node_index = [&](int id) {
+    const int at = model->nodes_smart_ids_map.get_id(id, -1, 1);
+    return at >= 1 && at <= model->nodes.GetSize() ? at : 0;
+  };
+  const auto visit = [&](int master, const CString& list_name) {
+    int index = 0;
+    auto* list = lists != nullptr ? dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*lists, list_name.GetString(), index, -1, 0))
+                                  : nullptr;
+    if (list == nullptr) return false;
+    if (master >= 1 && master <= model->nodes.GetSize()) widen_by_node(master);
+    for (int i = 1; i <= list->GetSize(); ++i)
+      if (const int n = node_index((*list)(i))) widen_by_node(n);
+    return true;
+  };
+  for (int sweep = 0; sweep < 2; ++sweep)
+    for (int i = 1;; ++i) {
+      const int lc = s.get_load_case_id(i);
+      if (lc < 1 || lc > model->load_cases.GetSize()) break;
+      ZKLoadCase& load_case = model->load_cases(lc);
+      for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+        ZKSupport* support = load_case.supports(k);
+        bool found = true;
+        if (sweep == 0) {
+          if (auto* r = dynamic_cast<ZKRigidBody*>(support))
+            found = visit(static_cast<int>(r->master_node), r->slave_list_name);
+        } else if (auto* r = dynamic_cast<ZKInverseRigidBody*>(support)) {
+          found = visit(static_cast<int>(r->slave_node), r->master_list_name);
+        }
+        if (!found) break;
+      }
+    }
 }
 
 }  // namespace
@@ -160,6 +206,19 @@ void ZKPostProcess::draw_limits(ZKFEModel* model) {
 
   const bool outline = deformed_mesh_mode == 2 || undeformed_mesh_mode == 2;
   const int d = is_3d != 0 ? 3 : 2;
+  // A node's reference position widens the model box, its displacement the other one.
+  const auto widen_by_node = [&](int n) {
+    const RCV& x = reference_coords(model, n);
+    for (int k = 0; k < d; ++k) widen(model_box, k, k < x.rows() ? x(k + 1) : 0.0);
+    const int kept_size = location_key.GetSize();
+    const AB_UM<int, int> kept = location_key;
+    location_key.SetSize(1, -1);
+    location_key(1) = n;
+    get_node_displacement(displacements, model);
+    location_key = kept;
+    location_key.SetSize(kept_size, -1);
+    for (int k = 0; k < d; ++k) widen(displacement_box, k, location_values(k + 1));
+  };
   auto hidden = [&](int g) { return g <= group_visibility.GetSize() && group_visibility(g) == 0; };
   for (int found = 0;;) {
     ZKDataAttr* at = data_iterator.get_next(found, nullptr);
@@ -167,20 +226,9 @@ void ZKPostProcess::draw_limits(ZKFEModel* model) {
     const int g = at->get_location_id(1), e = at->get_location_id(2);
     if (hidden(g) && !outline) continue;
     if (draw_both_states == 0 && is_element_drawn(model, g, e) == 0) continue;
-    for (int j = 1; j <= drawn_node_count(model, g, e); ++j) {
-      const int n = element_node(model, g, e, j);
-      const RCV& x = reference_coords(model, n);
-      for (int k = 0; k < d; ++k) widen(model_box, k, k < x.rows() ? x(k + 1) : 0.0);
-      const int kept_size = location_key.GetSize();
-      const AB_UM<int, int> kept = location_key;
-      location_key.SetSize(1, -1);
-      location_key(1) = n;
-      get_node_displacement(displacements, model);
-      location_key = kept;
-      location_key.SetSize(kept_size, -1);
-      for (int k = 0; k < d; ++k) widen(displacement_box, k, location_values(k + 1));
-    }
+    for (int j = 1; j <= drawn_node_count(model, g, e); ++j) widen_by_node(element_node(model, g, e, j));
   }
+  if (show_rigid_bodies != 0) widen_by_rigid_bodies(model, widen_by_node);
 
   if (restart()) {
     if (current_data_attr != nullptr) location_key.SetSize(current_data_attr->get_loc_dim(), -1);
