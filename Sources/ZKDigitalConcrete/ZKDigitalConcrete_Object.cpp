@@ -3,6 +3,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
+#include "ZKSchemaFields.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFunction/ZKFunction.h"
@@ -105,44 +106,34 @@ void ZKDigitalConcrete::LinearBucklingPlasticCollapseEstimate::serialize(CArchiv
 
 void ZKDigitalConcrete::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
-  const bool storing = ar.IsStoring();
-  const int v = storing ? kSchema : get_archive_version_id(GetThisClass());
-  if (v < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
-  // The fields of one schema on: stored always, loaded only from archives that have them.
-  const auto from = [&](int schema) { return storing || v >= schema; };
-  const auto field = [&](auto& x) {
-    if (storing)
-      ar << x;
-    else
-      ar >> x;
-  };
-  field(name);
-  if (from(10)) field(use_track_nodes_type);
-  if (from(10)) field(gcode_import_file);
-  if (from(9)) field(gcode_export_file);
-  field(group_name);
-  field(velocity);
-  field(thickness);
-  if (from(16)) field(thickness_mode);
-  if (from(16)) field(min_cos_angle);
-  if (from(17)) field(thick_min_coeff);
-  if (from(17)) field(thick_max_coeff);
-  field(width);
-  if (from(14)) field(simplify_vert);
-  if (from(14)) field(simplify_horiz);
-  if (from(15)) field(simplify_angle);
-  if (from(4)) field(min_rel_height);
-  if (from(4)) field(max_rel_height);
-  if (from(5)) field(track_offset);
-  field(start_time);
-  if (from(2)) field(time_between_layers);
-  if (from(3)) field(allow_reverse_printing);
-  if (from(11)) field(track_print_time);
+  ZKSchemaFields f(ar, GetThisClass(), kSchema);
+  f(name);
+  f(use_track_nodes_type, 10);
+  f(gcode_import_file, 10);
+  f(gcode_export_file, 9);
+  f(group_name);
+  f(velocity);
+  f(thickness);
+  f(thickness_mode, 16);
+  f(min_cos_angle, 16);
+  f(thick_min_coeff, 17);
+  f(thick_max_coeff, 17);
+  f(width);
+  f(simplify_vert, 14);
+  f(simplify_horiz, 14);
+  f(simplify_angle, 15);
+  f(min_rel_height, 4);
+  f(max_rel_height, 4);
+  f(track_offset, 5);
+  f(start_time);
+  f(time_between_layers, 2);
+  f(allow_reverse_printing, 3);
+  f(track_print_time, 11);
   serialize_direction(ar, direction);
-  if (from(6)) deviation_delay_function.Serialize(ar);
-  if (from(12)) field(element_shape);
-  if (from(7)) estimate.serialize(ar, v);
-  if (from(13)) field(sub_melement_counter);
+  if (f.has(6)) deviation_delay_function.Serialize(ar);
+  f(element_shape, 12);
+  if (f.has(7)) estimate.serialize(ar, f.schema());
+  f(sub_melement_counter, 13);
 }
 
 void ZKDigitalConcrete::serialize_direction(CArchive& ar, Point& direction) {

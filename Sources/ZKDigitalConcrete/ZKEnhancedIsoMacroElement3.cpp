@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ZKDigitalConcreteInput.h"
+#include "ZKSchemaFields.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKUtils/ZKException.h"
@@ -84,39 +85,30 @@ void ZKEnhancedIsoMacroElement3::copy_fields(const ZKEnhancedIsoMacroElement3& s
 
 void ZKEnhancedIsoMacroElement3::Serialize(CArchive& ar) {
   ZKMacroElement::Serialize(ar);
-  const bool storing = ar.IsStoring();
-  const int v = storing ? kSchema : get_archive_version_id(GetThisClass());
-  if (v < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
-  const auto from = [&](int schema) { return storing || v >= schema; };
-  const auto field = [&](auto& x) {
-    if (storing)
-      ar << x;
-    else
-      ar >> x;
-  };
-  field(name);
-  field(use_track_nodes_type);
-  field(gcode_import_file);
-  field(gcode_export_file);
-  field(velocity);
-  field(thickness);
-  if (from(5)) field(thickness_mode);
-  if (from(5)) field(min_cos_angle);
-  if (from(6)) field(thick_min_coeff);
-  if (from(6)) field(thick_max_coeff);
-  field(width);
-  if (from(3)) field(simplify_vert);
-  if (from(3)) field(simplify_horiz);
-  if (from(4))
-    field(simplify_angle);
+  ZKSchemaFields f(ar, GetThisClass(), kSchema);
+  f(name);
+  f(use_track_nodes_type);
+  f(gcode_import_file);
+  f(gcode_export_file);
+  f(velocity);
+  f(thickness);
+  f(thickness_mode, 5);
+  f(min_cos_angle, 5);
+  f(thick_min_coeff, 6);
+  f(thick_max_coeff, 6);
+  f(width);
+  f(simplify_vert, 3);
+  f(simplify_horiz, 3);
+  if (f.has(4))
+    f(simplify_angle);
   else
     simplify_angle = -1.0;  // what archives before the angle give
-  field(min_rel_height);
-  field(max_rel_height);
-  field(allow_reverse_printing);
+  f(min_rel_height);
+  f(max_rel_height);
+  f(allow_reverse_printing);
   ZKDigitalConcrete::serialize_direction(ar, direction);
-  if (from(2)) deviation_delay_function.Serialize(ar);
-  if (from(2)) field(sub_melement_counter);
+  if (f.has(2)) deviation_delay_function.Serialize(ar);
+  f(sub_melement_counter, 2);
 }
 
 void ZKEnhancedIsoMacroElement3::import_pending_gcode() {
