@@ -10,7 +10,7 @@
 #include <string>
 
 #include "MFC/ZKModuleStateData.h"
-#include "ZKElements/ZKBeam_3DElementData.h"
+#include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"

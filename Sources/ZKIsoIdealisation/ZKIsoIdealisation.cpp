@@ -49,29 +49,36 @@ double node_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
   return comp >= 1 && comp <= x.rows() ? x(comp) : 0.0;
 }
 
-namespace {
-
-// The change NODAL_IMPERFECTIONS made to a node's coordinate: part of the shape to analyse,
-// though not of the reference configuration.
-double imperfection(ZKFEModel* model, int node, int comp) {
+// The change NODAL_IMPERFECTIONS made to the nodes' coordinates: part of the shape to
+// analyse, though not of the reference configuration.
+const ZKRealColumnVectorArray* nodal_imperfections(ZKFEModel* model) {
   AOp_UM<Op_UM<ZKObject*>>* lists = zk_named_selections(model);
-  if (lists == nullptr) return 0.0;
+  if (lists == nullptr) return nullptr;
   const int at = lists->FindNoteF("NODAL_IMPERFECTIONS", 0, 0, -1, 0);
-  if (at < 1) return 0.0;
-  const auto* vectors = dynamic_cast<const ZKRealColumnVectorArray*>(static_cast<ZKObject*>(lists->GetAtF(at)));
-  if (vectors == nullptr || node > vectors->GetSize()) return 0.0;
-  const RCV& v = (*vectors)(node);
-  return comp <= v.GetSize() ? v(comp) : 0.0;
+  if (at < 1) return nullptr;
+  return dynamic_cast<const ZKRealColumnVectorArray*>(static_cast<ZKObject*>(lists->GetAtF(at)));
 }
 
-}  // namespace
-
-double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
+double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp,
+                      const ZKRealColumnVectorArray* imperfections) {
   const int k = static_cast<int>(element->incidences(j));
   if (k < 1 || k > model->reference_nodes.GetSize()) return node_coord(model, element, j, comp);
   const RCV& x = model->reference_nodes(k).coords;
   if (comp < 1 || comp > x.rows()) return node_coord(model, element, j, comp);
-  return x(comp) + imperfection(model, k, comp);
+  if (imperfections == nullptr || k > imperfections->GetSize()) return x(comp);
+  const RCV& v = (*imperfections)(k);
+  return x(comp) + (comp <= v.GetSize() ? v(comp) : 0.0);
+}
+
+double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
+  return node_ref_coord(model, element, j, comp, nodal_imperfections(model));
+}
+
+void element_coords(ZKFEModel* model, ZKElement* element, int nodes, int rows, bool reference, RM& X) {
+  const ZKRealColumnVectorArray* imperfections = reference ? nodal_imperfections(model) : nullptr;
+  for (int j = 1; j <= nodes; ++j)
+    for (int c = 1; c <= rows; ++c)
+      X(c, j) = reference ? node_ref_coord(model, element, j, c, imperfections) : node_coord(model, element, j, c);
 }
 
 bool linear_geometry(const ZKElementType* type) {

@@ -147,9 +147,7 @@ void Beam::calculate_elem_local_coords_and_transf_matrices(ZKElement* element, i
   ZKFEModel* model = zk_ideal::current_model();
   const int n = nodes < 0 ? -nodes : nodes;
   const bool reference = zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(this));
-  for (int j = 1; j <= n; ++j)
-    for (int c = 1; c <= 3; ++c)
-      X(c, j) = reference ? zk_ideal::node_ref_coord(model, element, j, c) : zk_ideal::node_coord(model, element, j, c);
+  zk_ideal::element_coords(model, element, n, 3, reference, X);
 }
 
 void Beam::get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RM&, ZKElementType* type, RCV& node_work,
@@ -245,11 +243,12 @@ void Beam::calculate_dxdr(int nodes, ZKElement* element, double s, double t, RCV
   check_nodes(nodes, __LINE__);
   ZKFEModel* model = zk_ideal::current_model();
   const bool reference = zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(this));
+  const ZKRealColumnVectorArray* imperfections = reference ? zk_ideal::nodal_imperfections(model) : nullptr;
   J.zero();
   for (int k = 1; k <= nodes; ++k) {
     const double dh = dhdr(k, 1);
     for (int c = 1; c <= 3; ++c) {
-      const double x = reference ? zk_ideal::node_ref_coord(model, element, k, c)
+      const double x = reference ? zk_ideal::node_ref_coord(model, element, k, c, imperfections)
                                  : zk_ideal::node_coord(model, element, k, c);
       J(1, c) += dh * (x + 0.5 * t * a(k) * Vt(k, c) + 0.5 * s * b(k) * Vs(k, c));
       J(2, c) += 0.5 * h(k) * b(k) * Vs(k, c);

@@ -18,6 +18,7 @@
 
 #include "ClassLib/ClassLib.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/EvalParser.h"
 #include "ZKFEModel/ZKElement.h"
@@ -72,6 +73,14 @@ ZKFEModel* current_model();
 double node_coord(ZKFEModel* model, ZKElement* element, int j, int comp);
 // The same in the reference configuration (the current one for a node without it).
 double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp);
+// The model's NODAL_IMPERFECTIONS vectors (null without them): looked up once per element,
+// as the search through the model's lists costs more than the coordinates themselves.
+const ZKRealColumnVectorArray* nodal_imperfections(ZKFEModel* model);
+double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp,
+                      const ZKRealColumnVectorArray* imperfections);
+// Components 1..rows of the first nodes nodes into the columns of X, in the reference or
+// the current configuration.
+void element_coords(ZKFEModel* model, ZKElement* element, int nodes, int rows, bool reference, RM& X);
 // A geometrically linear element type works on the reference geometry: the steps move the
 // nodes, and its later steps would otherwise see the earlier steps' deformed shape.
 bool linear_geometry(const ZKElementType* type);
@@ -196,9 +205,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     const int n = nodes < 0 ? -nodes : nodes;
     const int rows = N == PLANE_2D || N == AXISYMMETRIC || N == TRUSS_2D || N == TRUSS_ASYM ? 2 : 3;
     const bool reference = zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(this));
-    for (int i = 1; i <= n; ++i)
-      for (int c = 1; c <= rows; ++c)
-        X(c, i) = reference ? zk_ideal::node_ref_coord(model, element, i, c) : zk_ideal::node_coord(model, element, i, c);
+    zk_ideal::element_coords(model, element, n, rows, reference, X);
     if constexpr (N == TRUSS_2D) {
       truss_2d_frame(X, T, dof_T);
     } else if constexpr (N == TRUSS_3D) {

@@ -242,20 +242,27 @@ double beam_frame(ZKFEModel* model, ZKElementGroup* group, ZKElement* element, Z
   return Transform::calculate_coords_beam_transf_matrix(T);
 }
 
-// Coordinate j of the element's node k; a geometrically linear beam keeps to the reference
+// The position of the element's node k; a geometrically linear beam keeps to the reference
 // shape, which the steps do not move.
-double node_coordinate(ZKFEModel* model, const ZKElement* element, int k, int j, bool reference) {
-  if (reference) return zk_ideal::node_ref_coord(model, const_cast<ZKElement*>(element), k, j);
-  const RCV& X = model->nodes(node_index(element, k)).coords;
-  return j <= X.rows() ? X(j) : 0.0;
+void node_position(ZKFEModel* model, const ZKElement* element, int k, double* X, bool reference) {
+  if (reference) {
+    const ZKRealColumnVectorArray* imperfections = zk_ideal::nodal_imperfections(model);
+    for (int j = 1; j <= 3; ++j)
+      X[j - 1] = zk_ideal::node_ref_coord(model, const_cast<ZKElement*>(element), k, j, imperfections);
+    return;
+  }
+  const RCV& x = model->nodes(node_index(element, k)).coords;
+  for (int j = 1; j <= 3; ++j) X[j - 1] = j <= x.rows() ? x(j) : 0.0;
 }
 
 double local_coords_and_dofs_transf(ZKFEModel* model, const ZKElement* element, const RM& T, RM& dofs_transf,
                                     RM& element_coords, bool reference) {
   for (int k = 1; k <= 2; ++k) {
+    double X[3];
+    node_position(model, element, k, X, reference);
     for (int i = 1; i <= 3; ++i) {
       double s = 0.0;
-      for (int j = 1; j <= 3; ++j) s += T(i, j) * node_coordinate(model, element, k, j, reference);
+      for (int j = 1; j <= 3; ++j) s += T(i, j) * X[j - 1];
       element_coords(i, k) = s;
     }
   }
@@ -263,10 +270,6 @@ double local_coords_and_dofs_transf(ZKFEModel* model, const ZKElement* element, 
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) dofs_transf(i, j) = dofs_transf(i + 3, j + 3) = T(i, j);
   return std::fabs(element_coords(1, 2) - element_coords(1, 1));
-}
-
-void node_position(ZKFEModel* model, const ZKElement* element, int k, double* X, bool reference) {
-  for (int j = 1; j <= 3; ++j) X[j - 1] = node_coordinate(model, element, k, j, reference);
 }
 
 }  // namespace
