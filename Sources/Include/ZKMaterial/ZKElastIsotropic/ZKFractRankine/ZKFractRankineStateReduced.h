@@ -10,7 +10,7 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKFractRankineState.h"
 
 template <class Sig, class Eps, class SEps, int n, int m>
-class ZKFractRankineState : public ZKElastState<Sig, Eps> {
+class ZKFractRankineState : public ZKElastState<Sig, Eps>, public ZKFractStatePositions {
  public:
   typedef ZKElastState<Sig, Eps> base_state;
   static constexpr int k = n + m;
@@ -19,10 +19,6 @@ class ZKFractRankineState : public ZKElastState<Sig, Eps> {
   ZK_DECLARE_TEMPLATE_OBJECT(ZKFractRankineState, base_state)
 
  public:
-  int32_t fracture_strain_pos = 0, max_fract_strain_pos = 0, transf_matrix_pos = 0, cracking_moduli_pos = 0,
-          cracking_status_pos = 0, tensile_strength_pos = 0, crack_attr_pos = 0, performance_index_pos = 0;
-  double min_crack_strain = 0.0;
-
   explicit ZKFractRankineState(int thread = 0) : base_state(0, thread) {
     fracture_strain_pos = append(new (std::nothrow) SEps, "FRACTURE_STRAIN", 52);
     max_fract_strain_pos = append(new (std::nothrow) ZKMaxFractStrain(n), "MAXIMAL_FRACT_STRAIN", 62);
@@ -33,7 +29,7 @@ class ZKFractRankineState : public ZKElastState<Sig, Eps> {
     crack_attr_pos = append(new (std::nothrow) ZKCrackAttr(n), "CRACK_ATTRIBUTES", 113);
     performance_index_pos = append(new (std::nothrow) ZKPerformanceIndex, "PERFORMANCE_INDEX", 123);
   }
-  ZKFractRankineState(const ZKFractRankineState& src) : base_state(src) { copy_fields(src); }
+  ZKFractRankineState(const ZKFractRankineState& src) : base_state(src), ZKFractStatePositions(src) {}
   ~ZKFractRankineState() override = default;
   ZKMaterState& operator=(const ZKMaterState& src) override {
     if (const auto* s = dynamic_cast<const ZKFractRankineState*>(&src)) return *this = *s;
@@ -41,33 +37,18 @@ class ZKFractRankineState : public ZKElastState<Sig, Eps> {
   }
   ZKFractRankineState& operator=(const ZKFractRankineState& src) {
     base_state::operator=(src);
-    copy_fields(src);
+    copy_positions(src);
     return *this;
   }
   virtual int first_own_item_pos() const { return fracture_strain_pos; }
 
   void Serialize(CArchive& ar) override {
     base_state::Serialize(ar);
-    // The sixth stored position is that of "STRESS"; the strengths keep their place.
-    int32_t* fields[] = {&fracture_strain_pos, &max_fract_strain_pos, &transf_matrix_pos, &cracking_moduli_pos,
-                         &cracking_status_pos, &this->stress_index,   &performance_index_pos, &crack_attr_pos};
-    min_crack_strain = 0.0;
-    if (ar.IsStoring()) {
-      for (int32_t* f : fields) ar << *f;
-      return;
-    }
-    for (int32_t* f : fields) ar >> *f;
+    serialize_positions(ar, this->stress_index);
+    if (ar.IsStoring()) return;
     check_loaded_positions();
-    const int v = ZKObject::get_archive_version_id(ZKFractRankineState::GetThisClass());
-    RCVD& ft = record<RCVD>(tensile_strength_pos);
-    if (v < 2 && ft.rows() == n && n < k) {
-      // Older states kept one strength per crack direction; the shear strengths start at 0.
-      const RCVD old(ft);
-      ft.resize(k);
-      for (int i = 1; i <= k; ++i) ft(i) = i <= n ? old(i) : 0.0;
-    }
-    if (ft.rows() != k) throw_zk(ZKException, 303, "state item");
-    if (v < 4) this->items(cracking_status_pos).data_note("CRACKING_STATUS");
+    upgrade_loaded(*this, ZKObject::get_archive_version_id(ZKFractRankineState::GetThisClass()),
+                   tensile_strength_pos, cracking_status_pos, n, k);
   }
 
  protected:
@@ -99,18 +80,6 @@ class ZKFractRankineState : public ZKElastState<Sig, Eps> {
       throw_zk(ZKException, 303, "state item");
   }
 
- private:
-  void copy_fields(const ZKFractRankineState& src) {
-    fracture_strain_pos = src.fracture_strain_pos;
-    max_fract_strain_pos = src.max_fract_strain_pos;
-    transf_matrix_pos = src.transf_matrix_pos;
-    cracking_moduli_pos = src.cracking_moduli_pos;
-    cracking_status_pos = src.cracking_status_pos;
-    tensile_strength_pos = src.tensile_strength_pos;
-    crack_attr_pos = src.crack_attr_pos;
-    performance_index_pos = src.performance_index_pos;
-    min_crack_strain = src.min_crack_strain;
-  }
 };
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class Sig, class Eps, class SEps, int n, int m>),
