@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ConsoleTestSupport.h"
+#include "FractRankineConsoleSupport.h"
 
 namespace {
 
@@ -22,14 +23,8 @@ using zk_console_test::request_tables;
 
 constexpr double kE = 30000.0, kNu = 0.2, kFt = 3.0, kGf = 1e-4, kLength = 0.1;
 constexpr int kSteps = 100;
-const double kWc = 5.14 * kGf / kFt;
 
-double hordijk(double w) {
-  if (w >= kWc) return 0.001 * kFt;
-  const double x = w / kWc;
-  const double s = kFt * ((1.0 + 27.0 * x * x * x) * std::exp(-6.93 * x) - 28.0 * std::exp(-6.93) * x);
-  return std::max(s, 0.001 * kFt);
-}
+double hordijk(double w) { return zk_fr_console::hordijk(w, kFt, kGf); }
 
 enum Kind { BAR, PLANE_STRESS, PLANE_STRAIN };
 
@@ -154,18 +149,11 @@ TEST_F(FractRankineReducedConsoleTest, DissipatedEnergyDoesNotDependOnTheElement
     ASSERT_EQ(coarse.size(), static_cast<size_t>(kSteps));
     ASSERT_EQ(fine.size(), static_cast<size_t>(kSteps));
     // Work of the end force (section 1) less the elastic energy left in the specimen.
-    auto dissipated = [&, step](const std::vector<double>& s) {
-      double work = 0.0, previous = 0.0;
-      for (double x : s) {
-        work += 0.5 * (x + previous) * step;
-        previous = x;
-      }
-      return work - s.back() * s.back() / (2.0 * c.modulus) * kLength;
+    auto dissipated = [&](const std::vector<double>& s) {
+      return zk_fr_console::dissipated(s, step, c.modulus, kLength);
     };
     const double w_end = kSteps * step - coarse.back() / c.modulus * kLength;
-    double energy = 0.0;
-    const int n = 20000;
-    for (int i = 0; i < n; ++i) energy += hordijk((i + 0.5) * w_end / n) * w_end / n;
+    const double energy = zk_fr_console::law_energy(w_end, kFt, kGf);
     EXPECT_NEAR(dissipated(coarse), energy, 0.03 * kGf);
     EXPECT_NEAR(dissipated(fine), energy, 0.03 * kGf);
     EXPECT_NEAR(dissipated(fine), dissipated(coarse), 0.01 * kGf);
