@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ConsoleTestSupport.h"
+#include "FractRankineConsoleSupport.h"
 
 namespace {
 
@@ -23,14 +24,8 @@ using zk_console_test::request_tables;
 
 constexpr double kE = 30000.0, kFt = 3.0, kGf = 1e-4, kStep = 2e-6;
 constexpr int kSteps = 100;
-const double kWc = 5.14 * kGf / kFt;
 
-double hordijk(double w) {
-  if (w >= kWc) return 0.001 * kFt;
-  const double x = w / kWc;
-  const double s = kFt * ((1.0 + 27.0 * x * x * x) * std::exp(-6.93 * x) - 28.0 * std::exp(-6.93) * x);
-  return std::max(s, 0.001 * kFt);
-}
+double hordijk(double w) { return zk_fr_console::hordijk(w, kFt, kGf); }
 
 // A bar of the given element lengths; elements after the first are made stronger so
 // that the crack forms in the first one only.
@@ -132,19 +127,10 @@ TEST_F(FractRankineConsoleTest, DissipatedEnergyDoesNotDependOnTheElementSize) {
   ASSERT_EQ(fine.size(), static_cast<size_t>(kSteps));
   // Work of the end force (section 1) by the trapezoidal rule, less the elastic energy
   // left in the bar (length 0.1) at the end.
-  auto dissipated = [](const std::vector<double>& s) {
-    double work = 0.0, previous = 0.0;
-    for (double x : s) {
-      work += 0.5 * (x + previous) * kStep;
-      previous = x;
-    }
-    return work - s.back() * s.back() / (2.0 * kE) * 0.1;
-  };
+  auto dissipated = [](const std::vector<double>& s) { return zk_fr_console::dissipated(s, kStep, kE, 0.1); };
   // The law's own energy up to the opening reached, and the residual stress beyond.
   const double w_end = kSteps * kStep - coarse.back() / kE * 0.1;
-  double energy = 0.0;
-  const int n = 20000;
-  for (int i = 0; i < n; ++i) energy += hordijk((i + 0.5) * w_end / n) * w_end / n;
+  const double energy = zk_fr_console::law_energy(w_end, kFt, kGf);
   EXPECT_NEAR(dissipated(coarse), energy, 0.03 * kGf);
   EXPECT_NEAR(dissipated(fine), energy, 0.03 * kGf);
   EXPECT_NEAR(dissipated(fine), dissipated(coarse), 0.01 * kGf);

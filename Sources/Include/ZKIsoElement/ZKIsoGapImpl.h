@@ -344,7 +344,11 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
     DB = &slot<RMO>(type, heap, MAT_STIFF_B_L);
     K->zero();
   }
-  ZKElementState* state = kinematics ? element_state(&type, group, element) : nullptr;
+  // Only the ring gap carries mass: rho times the ring area of each point.
+  const bool mass = is_ring<S>() && req.mass;
+  RMO* Mass = mass ? &slot<RMO>(type, heap, LOCAL_ELEM_MASS) : nullptr;
+  if (mass) Mass->zero();
+  ZKElementState* state = kinematics || mass ? element_state(&type, group, element) : nullptr;
   RMO* ip_coords = nullptr;
   if (req.ip_coords) {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
@@ -397,6 +401,12 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
       for (int c = 1; c <= e; ++c)
         for (int k = 1; k <= e; ++k) (*K)(k, c) += w * (*Kip)(k, c);
     }
+    if (mass) {
+      thread_local ZKMaterPoint no_point;
+      ZKMaterPoint* point = state != nullptr ? state->get_mater_point(j) : nullptr;
+      const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
+      type.calculate_elem_mass(Nodes, h, rho * w, *Mass);
+    }
   }
   if (only_points) return;
   // The interface axes into global components, node by node.
@@ -413,10 +423,11 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
       Transform::matrix_at_node(Nodes, element, target, *K, LL, GL, LG, GG, DT);
     }
     if (req.deliver_mass) {
-      // The gap has no mass.
+      // The plane and solid gaps have no mass.
       RMO& target = group_result<RMO>(heap, 2);
       target.resize(e, e);
       target.zero();
+      if (mass) Transform::matrix_at_node(Nodes, element, target, *Mass, LL, GL, LG, GG, DT);
     }
   }
   if (forces) {

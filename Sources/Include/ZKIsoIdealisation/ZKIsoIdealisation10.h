@@ -56,8 +56,20 @@ class ZKIsoIdealisation<GAP_2D> : public ZKIsoIdealisationParams<GAP_2D> {
   void add_b_l1(RCV*, RM&, RM&, int, RM&, RCV&, RM&) {}
   void calculate_ttau(RCV&, RM&) {}
   void add_to_ttau(RCV&, RM&) {}
+  // h holds the values of the mid-line points (one per pair): each node of pair k takes
+  // half of h_k, so the nodes' values sum to one and the total mass is the factor.
   void calculate_elem_mass(int nodes, RCV& h, double factor, RM& mass) {
-    zk_ideal::add_consistent_mass(nodes, h, factor, mass, 2, 2);
+    if (h.rows() >= nodes) {
+      zk_ideal::add_consistent_mass(nodes, h, factor, mass, 2, 2);
+      return;
+    }
+    RCV node_h(nodes);
+    node_h.zero();
+    for (int k = 1; k <= nodes / 2 && k <= h.rows(); ++k) {
+      node_h(face1(k)) = h(k) / 2.0;
+      node_h(face2(k)) = h(k) / 2.0;
+    }
+    zk_ideal::add_consistent_mass(nodes, node_h, factor, mass, 2, 2);
   }
   int add_initial_strains(ZKElementObjectList&, ZKElementObjectList&, const RCV&, double, double, int,
                           AB_UM<double, double>&, RCV&) {

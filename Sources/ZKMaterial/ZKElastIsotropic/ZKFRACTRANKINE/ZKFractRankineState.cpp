@@ -44,16 +44,26 @@ FRS::FRS(int thread) : base_state(0, thread) {
   performance_index_pos = append(new (std::nothrow) ZKPerformanceIndex, "PERFORMANCE_INDEX", 123);
 }
 
-void FRS::copy_fields(const FRS& src) {
-  fracture_strain_pos = src.fracture_strain_pos;
-  max_fract_strain_pos = src.max_fract_strain_pos;
-  transf_matrix_pos = src.transf_matrix_pos;
-  cracking_moduli_pos = src.cracking_moduli_pos;
-  cracking_status_pos = src.cracking_status_pos;
-  tensile_strength_pos = src.tensile_strength_pos;
-  crack_attr_pos = src.crack_attr_pos;
-  performance_index_pos = src.performance_index_pos;
-  min_crack_strain = src.min_crack_strain;
+void ZKFractStatePositions::serialize_positions(CArchive& ar, int32_t& stress_pos) {
+  int32_t* fields[] = {&fracture_strain_pos, &max_fract_strain_pos, &transf_matrix_pos, &cracking_moduli_pos,
+                       &cracking_status_pos, &stress_pos,           &performance_index_pos, &crack_attr_pos};
+  min_crack_strain = 0.0;
+  if (ar.IsStoring())
+    for (int32_t* f : fields) ar << *f;
+  else
+    for (int32_t* f : fields) ar >> *f;
+}
+
+void ZKFractStatePositions::upgrade_loaded(ZKMaterState& state, int v, int strengths_pos, int status_pos, int n,
+                                           int k) {
+  RCVD& ft = *static_cast<RCVD*>(state.get_data(strengths_pos));
+  if (v < 2 && ft.rows() == n && n < k) {
+    const RCVD old(ft);
+    ft.resize(k);
+    for (int i = 1; i <= k; ++i) ft(i) = i <= n ? old(i) : 0.0;
+  }
+  if (ft.rows() != k) throw_zk(ZKException, 303, "state item");
+  if (v < 4) state.items(status_pos).data_note("CRACKING_STATUS");
 }
 
 void FRS::check_loaded_positions() {
@@ -73,26 +83,11 @@ void FRS::check_loaded_positions() {
 
 void FRS::Serialize(CArchive& ar) {
   base_state::Serialize(ar);
-  // The sixth stored position is that of "STRESS"; the strengths keep their place.
-  int32_t* fields[] = {&fracture_strain_pos, &max_fract_strain_pos, &transf_matrix_pos, &cracking_moduli_pos,
-                       &cracking_status_pos, &stress_index,         &performance_index_pos, &crack_attr_pos};
-  min_crack_strain = 0.0;
-  if (ar.IsStoring()) {
-    for (int32_t* f : fields) ar << *f;
-    return;
-  }
-  for (int32_t* f : fields) ar >> *f;
+  serialize_positions(ar, stress_index);
+  if (ar.IsStoring()) return;
   check_loaded_positions();
-  const int v = ZKObject::get_archive_version_id(FRS::GetThisClass());
-  RCV& ft = strength();
-  if (v < 2 && ft.rows() == 3) {
-    // Older states kept one strength per crack direction; the shear strengths start at 0.
-    const RCV old = ft;
-    ft.resize(6);
-    for (int i = 1; i <= 6; ++i) ft(i) = i <= 3 ? old(i) : 0.0;
-  }
-  if (ft.rows() != 6) throw_zk(ZKException, 303, "state item");
-  if (v < 4) items(cracking_status_pos).data_note("CRACKING_STATUS");
+  upgrade_loaded(*this, ZKObject::get_archive_version_id(FRS::GetThisClass()), tensile_strength_pos,
+                 cracking_status_pos, 3, 6);
 }
 
 FRS2::FRS2(int thread) : FRS(thread) {

@@ -53,6 +53,9 @@ double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, co
 void crack_secant_stiff(const CrackParams& p, const RM& D, FRS& state, RM& K);
 // A new point: intact in all directions with the strength ft.
 void reset_crack_state(FRS& state, double ft);
+// After the elastic template has carried stress and strain into the configuration F
+// (up to 3 x 3): the crack strain, the crack normals and the direction matrix.
+void transform_crack_state(const RM& F, FRS& state, int thread);
 // The crack result items, each name followed by suffix when one is given; ip_id and
 // elem_id cache the register ids of the two "CRACK_ATTRIBUTES" items.
 void register_crack_output_data(const char* suffix, int32_t& ip_id, int32_t& elem_id);
@@ -182,6 +185,11 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     this->reduce_stiffness(K6, K);
   }
   void tangent_stiff(ZKMaterPoint& point, RM& K) override { secant_stiff(point, K); }
+  void transform_state(const RM& F, ZKMaterPoint& point) const override {
+    FRS& state = crack_state(*static_cast<ZKMaterState*>(point.state));
+    elastic::transform_state(F, point);
+    zk_fr_detail::transform_crack_state(F, state, thread_index);
+  }
   void register_output_data(const CString& suffix) const override {
     elastic::register_output_data(CString());
     FR& self = const_cast<FR&>(*this);

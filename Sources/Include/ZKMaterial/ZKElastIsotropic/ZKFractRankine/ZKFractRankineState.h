@@ -18,7 +18,26 @@
 
 enum ZKFRStatus : unsigned { ZK_FR_INTACT = 1, ZK_FR_CRACKED = 2, ZK_FR_FULLY_OPEN = 4, ZK_FR_CLOSING = 8 };
 
-class FRS : public ZKElastState<Sig3D, EEps3D> {
+// The positions of a fracture state's records, which every fracture state keeps.
+struct ZKFractStatePositions {
+  int32_t fracture_strain_pos = 0, max_fract_strain_pos = 0, transf_matrix_pos = 0, cracking_moduli_pos = 0,
+          cracking_status_pos = 0, tensile_strength_pos = 0, crack_attr_pos = 0, performance_index_pos = 0;
+  // Lower bound of the normal crack strain, set by the fracture-plastic coupling before a
+  // fracture step; never archived.
+  double min_crack_strain = 0.0;
+
+ protected:
+  void copy_positions(const ZKFractStatePositions& src) { *this = src; }
+  // Stores or loads the eight archived positions (the sixth is that of "STRESS", the
+  // strengths' is not stored); min_crack_strain is cleared either way.
+  void serialize_positions(CArchive& ar, int32_t& stress_pos);
+  // After loading an archive of schema v: older states kept one strength per crack
+  // direction (n of them, k after the shear strengths start at 0) and named the status
+  // record otherwise.
+  static void upgrade_loaded(ZKMaterState& state, int v, int strengths_pos, int status_pos, int n, int k);
+};
+
+class FRS : public ZKElastState<Sig3D, EEps3D>, public ZKFractStatePositions {
  public:
   typedef ZKElastState<Sig3D, EEps3D> base_state;
 
@@ -26,14 +45,9 @@ class FRS : public ZKElastState<Sig3D, EEps3D> {
   ZK_DECLARE_OBJECT(FRS, base_state)
 
  public:
-  int32_t fracture_strain_pos = 0, max_fract_strain_pos = 0, transf_matrix_pos = 0, cracking_moduli_pos = 0,
-          cracking_status_pos = 0, tensile_strength_pos = 0, crack_attr_pos = 0, performance_index_pos = 0;
-  // Lower bound of the normal crack strain, set by the fracture-plastic coupling before a
-  // fracture step; never archived.
-  double min_crack_strain = 0.0;
 
   explicit FRS(int thread = 0);
-  FRS(const FRS& src) : base_state(src) { copy_fields(src); }
+  FRS(const FRS& src) : base_state(src), ZKFractStatePositions(src) {}
   ~FRS() override = default;
   ZKMaterState& operator=(const ZKMaterState& src) override {
     if (const FRS* s = dynamic_cast<const FRS*>(&src)) return *this = *s;
@@ -41,7 +55,7 @@ class FRS : public ZKElastState<Sig3D, EEps3D> {
   }
   FRS& operator=(const FRS& src) {
     base_state::operator=(src);
-    copy_fields(src);
+    copy_positions(src);
     return *this;
   }
   void Serialize(CArchive& ar) override;
@@ -62,9 +76,6 @@ class FRS : public ZKElastState<Sig3D, EEps3D> {
   int append(ZKObject* record, const char* name, int line);
   // After loading: every position names a record of the class the state expects.
   void check_loaded_positions();
-
- private:
-  void copy_fields(const FRS& src);
 };
 
 // The state of the rate-dependent smeared-crack materials: FRS with "RATE_FACTORS".
