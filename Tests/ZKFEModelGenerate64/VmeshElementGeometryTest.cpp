@@ -118,7 +118,7 @@ TEST_F(VmeshElementGeometry, PointsOnASideCountAsInsideAFaceOrQuad) {
     int in_face, in_quad;
   };
   const Case cases[] = {
-      {1.5, 0.5, 0, 1, 1}, {1, 0, 0, 1, 1}, {1, 1, 0, 1, 1},  // inside, on a side, on the diagonal
+      {1.5, 0.5, 0, 1, 1}, {1, 0, 0, 1, 1},    {1, 1, 0, 1, 1},      // inside, on a side, on the diagonal
       {0.5, 1.5, 0, 0, 1}, {1, -0.1, 0, 0, 0}, {1.5, 0.5, 3, 1, 1},  // seen along the normal
   };
   for (const Case& k : cases) {
@@ -246,7 +246,8 @@ TEST_F(VmeshElementGeometry, HexaBlockEdgesAndItsPyramidBase) {
   vmesh_node_rec* n[8];
   const int xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   for (int i = 0; i < 8; ++i) n[i] = node(xyz[i][0], xyz[i][1], xyz[i][2]);
-  const int sides[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  const int sides[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                            {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   vmesh_edge_rec* edges[12];
   for (int i = 0; i < 12; ++i) edges[i] = edge(n[sides[i][0]], n[sides[i][1]]);
   vmesh_hexa_rec* h = vmesh_create_hexa(n, VMESH_REGION, region(), nullptr);
@@ -430,24 +431,23 @@ TEST_F(VmeshElementGeometry, EntityNormalsOfFacesAndQuads) {
   vmesh_node_rec* b = node(1, 0, 0, VMESH_SURFACE, s);
   vmesh_node_rec* c = node(1, 1, 0, VMESH_SURFACE, s);
   double n[3];
-  const double* got = vmesh_get_face_entity_normal(vmesh_create_face(a, b, c, VMESH_SURFACE, s, nullptr, nullptr,
-                                                                     nullptr),
-                                                   n);
+  const double* got =
+      vmesh_get_face_entity_normal(vmesh_create_face(a, b, c, VMESH_SURFACE, s, nullptr, nullptr, nullptr), n);
   ASSERT_EQ(got, n);
   expect_point(n, 0, 0, 1);
   vmesh_node_rec* sa = node(0, 0, 0, VMESH_SHELL, shell);
   vmesh_node_rec* sb = node(1, 0, 0, VMESH_SHELL, shell);
   vmesh_node_rec* off = node(1, 1, 0, VMESH_CURVE, nullptr);
   // A shell face with a corner off the shell has no entity normal.
-  EXPECT_EQ(vmesh_get_face_entity_normal(vmesh_create_face(sa, sb, off, VMESH_SHELL, shell, nullptr, nullptr, nullptr),
-                                         n),
-            nullptr);
+  EXPECT_EQ(
+      vmesh_get_face_entity_normal(vmesh_create_face(sa, sb, off, VMESH_SHELL, shell, nullptr, nullptr, nullptr), n),
+      nullptr);
   EXPECT_EQ(vmesh_get_quad_entity_normal(vmesh_create_quad(sa, sb, off, sa, VMESH_SHELL, shell, nullptr), n), nullptr);
   // A patch gives its plane normal, a planar surface its stored one.
   vmesh_node_rec* pa = node(0, 0, 0, VMESH_PATCH, patch);
-  EXPECT_EQ(vmesh_get_face_entity_normal(vmesh_create_face(pa, pa, pa, VMESH_PATCH, patch, nullptr, nullptr, nullptr),
-                                         n),
-            vmesh_get_mesh_entity(patch)->normal);
+  EXPECT_EQ(
+      vmesh_get_face_entity_normal(vmesh_create_face(pa, pa, pa, VMESH_PATCH, patch, nullptr, nullptr, nullptr), n),
+      vmesh_get_mesh_entity(patch)->normal);
   vmesh_get_mesh_entity(s)->planar = 1;
   EXPECT_EQ(vmesh_get_quad_entity_normal(vmesh_create_quad(a, b, c, a, VMESH_SURFACE, s, nullptr), n),
             vmesh_get_mesh_entity(s)->normal);

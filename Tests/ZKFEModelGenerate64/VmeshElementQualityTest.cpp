@@ -25,8 +25,7 @@ class VmeshElementQuality : public vmesh_test::MeshTest {
   }
   vmesh_face_rec* tria(const std::vector<P>& p, int type = VMESH_SURFACE) {
     auto n = nodes(p);
-    return vmesh_create_face(n[0], n[1], n[2], type, entity(type == VMESH_SURFACE ? 0 : 1), nullptr, nullptr,
-                             nullptr);
+    return vmesh_create_face(n[0], n[1], n[2], type, entity(type == VMESH_SURFACE ? 0 : 1), nullptr, nullptr, nullptr);
   }
   vmesh_quad_rec* quad4(const std::vector<P>& p, void* owner) {
     auto n = nodes(p);
@@ -83,10 +82,9 @@ TEST_F(VmeshElementQuality, IdealAndDistortedElementsScoreTheirHandValues) {
   const std::vector<std::vector<double>> rectangle = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
   const std::vector<std::vector<double>> equilateral = {{0, 0, 0}, {1, 0, 0}, {0.5, 0.5 * kS3, 0}};
   const std::vector<std::vector<double>> right = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  const std::vector<std::vector<double>> regular_pyram = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                                          {0.5, 0.5, 1 / kS2}};
-  const std::vector<std::vector<double>> tall_pyram = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                                       {0.5, 0.5, 1}};
+  const std::vector<std::vector<double>> regular_pyram = {
+      {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1 / kS2}};
+  const std::vector<std::vector<double>> tall_pyram = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}};
   double a = 0, lo = 0, hi = 0;
   const Case cases[] = {
       {"equilateral face", [&] { return vmesh_get_face_quality(tria(equilateral), &a); }, 1},
@@ -125,11 +123,10 @@ TEST_F(VmeshElementQuality, IdealAndDistortedElementsScoreTheirHandValues) {
        12.0 / 13.0 / kS2 / (2 * kS3)},
       {"regular tetra", [&] { return vmesh_get_tetra_quality(tetra(kRegularTetra), &a); }, 1},
       {"regular tetra shape", [&] { return vmesh_get_tetra_shape_quality(tetra(kRegularTetra), &a); }, 1},
-      {"regular tetra angles",
-       [&] { return vmesh_get_tetra_angle_quality(tetra(kRegularTetra), &lo, &hi, nullptr); }, 1},
+      {"regular tetra angles", [&] { return vmesh_get_tetra_angle_quality(tetra(kRegularTetra), &lo, &hi, nullptr); },
+       1},
       {"regular tetra edges", [&] { return vmesh_get_tetra_edge_ratio(tetra(kRegularTetra)); }, 1},
-      {"corner tetra",
-       [&] { return vmesh_get_tetra_quality(tetra(kCornerTetra), &a); },
+      {"corner tetra", [&] { return vmesh_get_tetra_quality(tetra(kCornerTetra), &a); },
        0.25 * 0.8888888888888888 / std::pow(2 * corner_S, 3) * 374.1229744},
       {"corner tetra shape", [&] { return vmesh_get_tetra_shape_quality(tetra(kCornerTetra), &a); },
        2.417782347 / 6 / std::pow(corner_rms, 1.5)},
@@ -174,12 +171,10 @@ TEST_F(VmeshElementQuality, MeasuresHandBackAreasVolumesAndAngles) {
   EXPECT_EQ(vmesh_get_tetra_shape_quality(tetra({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}), &volume), 0.0);
   vmesh_get_pyram_quality(pyram({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}}), &volume);
   EXPECT_NEAR(volume, 1.0 / 3.0, 1e-15);
-  EXPECT_EQ(vmesh_get_pyram_quality(pyram({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, -1}}), &volume),
-            0.0);
+  EXPECT_EQ(vmesh_get_pyram_quality(pyram({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, -1}}), &volume), 0.0);
   EXPECT_NEAR(volume, -1.0 / 3.0, 1e-15);
   double doubled = 0;
-  vmesh_get_convex_quad_face_boundary_quality(quad4({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, entity(6)),
-                                              &doubled);
+  vmesh_get_convex_quad_face_boundary_quality(quad4({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, entity(6)), &doubled);
   EXPECT_DOUBLE_EQ(doubled, 2.0);
 }
 
@@ -188,9 +183,9 @@ TEST_F(VmeshElementQuality, FoldedQuadsAreMeasuredOrRefusedByVariant) {
   EXPECT_EQ(vmesh_get_quad_quality(quad4(bow_tie, curved_surface())), -1.0);
   EXPECT_EQ(vmesh_get_quad_oriented_quality(quad4(bow_tie, curved_surface()), nullptr), -1.0);
   EXPECT_EQ(raised_by([&] { vmesh_get_convex_quad_map_quality(quad4(bow_tie, curved_surface())); }).number, 3864);
-  EXPECT_EQ(raised_by([&] { vmesh_get_convex_quad_face_boundary_quality(quad4(bow_tie, curved_surface()), nullptr); })
-                .number,
-            3864);
+  EXPECT_EQ(
+      raised_by([&] { vmesh_get_convex_quad_face_boundary_quality(quad4(bow_tie, curved_surface()), nullptr); }).number,
+      3864);
   // A temporary quad, such as a hexa's face, scores 0 instead.
   vmesh_quad_rec* temporary = quad4(bow_tie, curved_surface());
   temporary->id = -1;
@@ -213,8 +208,7 @@ TEST_F(VmeshElementQuality, FoldedQuadsAreMeasuredOrRefusedByVariant) {
 TEST_F(VmeshElementQuality, OrientedQualitiesRejectElementsTurnedAgainstTheNormal) {
   const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
   double area = -7;
-  EXPECT_NEAR(vmesh_get_face_oriented_quality(tria({{0, 0, 0}, {1, 0, 0}, {0.5, 0.5 * kS3, 0}}), up, &area), 1,
-              1e-8);
+  EXPECT_NEAR(vmesh_get_face_oriented_quality(tria({{0, 0, 0}, {1, 0, 0}, {0.5, 0.5 * kS3, 0}}), up, &area), 1, 1e-8);
   area = -7;
   EXPECT_EQ(vmesh_get_face_oriented_quality(tria({{0, 0, 0}, {1, 0, 0}, {0.5, 0.5 * kS3, 0}}), down, &area), 0.0);
   EXPECT_EQ(area, -7);  // not handed back when rejected for its orientation
@@ -226,12 +220,12 @@ TEST_F(VmeshElementQuality, OrientedQualitiesRejectElementsTurnedAgainstTheNorma
   p->planar = 1;
   p->normal[2] = -1;
   std::vector<vmesh_node_rec*> n = nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-  EXPECT_EQ(vmesh_get_quad_oriented_quality(vmesh_create_quad(n[0], n[1], n[2], n[3], VMESH_PATCH, patch, nullptr),
-                                            nullptr),
-            0.0);
-  EXPECT_NEAR(vmesh_get_quad_oriented_quality(vmesh_create_quad(n[0], n[3], n[2], n[1], VMESH_PATCH, patch, nullptr),
-                                              nullptr),
-              1, 1e-12);
+  EXPECT_EQ(
+      vmesh_get_quad_oriented_quality(vmesh_create_quad(n[0], n[1], n[2], n[3], VMESH_PATCH, patch, nullptr), nullptr),
+      0.0);
+  EXPECT_NEAR(
+      vmesh_get_quad_oriented_quality(vmesh_create_quad(n[0], n[3], n[2], n[1], VMESH_PATCH, patch, nullptr), nullptr),
+      1, 1e-12);
 }
 
 TEST_F(VmeshElementQuality, ZeroFirstFaceOfATetraEndsTheRunUnlessTemporary) {
@@ -242,9 +236,9 @@ TEST_F(VmeshElementQuality, ZeroFirstFaceOfATetraEndsTheRunUnlessTemporary) {
   temporary->id = -1;
   EXPECT_EQ(vmesh_get_tetra_angle_quality(temporary, nullptr, nullptr, nullptr), 0.0);
   // A degenerate face other than the first only scores 0.
-  EXPECT_EQ(vmesh_get_tetra_angle_quality(tetra({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}}), nullptr, nullptr,
-                                          nullptr),
-            0.0);
+  EXPECT_EQ(
+      vmesh_get_tetra_angle_quality(tetra({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}}), nullptr, nullptr, nullptr),
+      0.0);
 }
 
 }  // namespace

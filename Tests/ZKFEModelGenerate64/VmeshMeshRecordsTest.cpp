@@ -314,8 +314,7 @@ TEST_F(VmeshMeshRecords, ParallelEdgesAreWalkedInTheFirstNodesListOrder) {
 TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {
   vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
   vmesh_node_rec *e = node(1, 1, 1), *f = node(1, 1, 0);
-  for (auto [p, q] : {std::pair{a, b}, {a, c}, {a, d}, {b, c}, {b, d}, {c, d}, {b, e}, {c, e}, {d, e}, {b, f},
-                      {c, f}})
+  for (auto [p, q] : {std::pair{a, b}, {a, c}, {a, d}, {b, c}, {b, d}, {c, d}, {b, e}, {c, e}, {d, e}, {b, f}, {c, f}})
     edge(p, q);
   vmesh_face_rec* shared = face(b, c, d);
   vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, c, d, region(), nullptr);

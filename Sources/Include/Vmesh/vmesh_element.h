@@ -63,8 +63,7 @@ double vmesh_get_convex_quad_map_quality(const vmesh_quad_rec* quad);
 double vmesh_get_quad_map_quality(const vmesh_quad_rec* quad);
 double vmesh_get_tetra_quality(const vmesh_tetra_rec* tetra, double* volume);
 double vmesh_get_tetra_shape_quality(const vmesh_tetra_rec* tetra, double* volume);
-double vmesh_get_tetra_angle_quality(const vmesh_tetra_rec* tetra, double* smallest, double* largest,
-                                     double angles[6]);
+double vmesh_get_tetra_angle_quality(const vmesh_tetra_rec* tetra, double* smallest, double* largest, double angles[6]);
 double vmesh_get_tetra_edge_ratio(const vmesh_tetra_rec* tetra);
 double vmesh_get_pyram_quality(const vmesh_pyram_rec* pyram, double* volume);
 double vmesh_get_pyram_shape_quality(const vmesh_pyram_rec* pyram, double* volume);

@@ -53,8 +53,8 @@ struct vmesh_node_rec {
   int32_t id;
   int32_t type;
   void* entity;
-  void* master;    // work link of the meshing stages until master/slave matching
-  double* param;   // u, or u and v; the point itself for vertex and region nodes
+  void* master;   // work link of the meshing stages until master/slave matching
+  double* param;  // u, or u and v; the point itself for vertex and region nodes
   double* point;
   vmesh_octant_rec* octant;
   vmesh_list_rec* edges;
@@ -201,10 +201,10 @@ struct vmesh_mesh_rec {
   vmesh_pool_rec* centre_nodes = nullptr;
   vmesh_pool_rec* bubble_nodes = nullptr;
   vmesh_pool_rec* tmp_centre_nodes = nullptr;
-  int32_t node_limit = 0;          // 0: none
-  int32_t renumbering_type = 0;    // option -r
-  int32_t boundary_conforming = 0; // option -B
-  int32_t master_slave = 0;        // the model has master/slave relations
+  int32_t node_limit = 0;           // 0: none
+  int32_t renumbering_type = 0;     // option -r
+  int32_t boundary_conforming = 0;  // option -B
+  int32_t master_slave = 0;         // the model has master/slave relations
   vmesh_octant_rec* root_octant = nullptr;
   double root_size = 0.0;
 };

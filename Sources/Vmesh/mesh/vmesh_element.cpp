@@ -40,17 +40,25 @@ int32_t next_node_id() {
   return ++c.last_id;
 }
 
-int32_t next_id(vmesh_mesh_count_rec& c) {
-  ++c.count;
-  return ++c.last_id;
-}
-
-void raise(int32_t& made, int32_t& live) {
-  ++made;
-  ++live;
-}
-
 vmesh_mesh_entity_rec* entity_of(const void* entity) { return vmesh_get_mesh_entity(entity); }
+
+// A new record with the next id of its kind, put into the caller's list.
+template <class T>
+T* new_element(vmesh_pool_rec* pool, vmesh_pool_rec* list, vmesh_mesh_count_rec& counts) {
+  auto* r = new_record<T>(pool);
+  put_in_list(list, r);
+  r->id = ++counts.last_id;
+  ++counts.count;
+  return r;
+}
+
+// Both counters of the owning entity: records made and records live.
+void raise_counters(const void* entity, int32_t vmesh_mesh_entity_rec::*made, int32_t vmesh_mesh_entity_rec::*live) {
+  if (entity == nullptr) return;
+  vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(entity);
+  ++(e->*made);
+  ++(e->*live);
+}
 
 // Point as the sum of the nodes times w.
 void set_mean(double* p, vmesh_node_rec* const* nodes, int n, double w) {
@@ -168,16 +176,11 @@ void vmesh_remove_node_from_octant(vmesh_node_rec* node) {
 
 vmesh_edge_rec* vmesh_create_edge(vmesh_node_rec* node1, vmesh_node_rec* node2, int type, void* entity,
                                   vmesh_pool_rec* list) {
-  auto* e = new_record<vmesh_edge_rec>(vmesh_mesh.edge_pool);
-  put_in_list(list, e);
-  e->id = next_id(vmesh_mesh.edges);
+  auto* e = new_element<vmesh_edge_rec>(vmesh_mesh.edge_pool, list, vmesh_mesh.edges);
   e->type = type;
   if (type >= VMESH_CURVE && type <= VMESH_INTERFACE) {
     e->entity = entity;
-    if (entity != nullptr) {
-      vmesh_mesh_entity_rec* r = entity_of(entity);
-      raise(r->edges_made, r->edges_live);
-    }
+    raise_counters(entity, &vmesh_mesh_entity_rec::edges_made, &vmesh_mesh_entity_rec::edges_live);
   }
   e->node[0] = node1;
   e->node[1] = node2;
@@ -191,16 +194,12 @@ vmesh_edge_rec* vmesh_create_edge(vmesh_node_rec* node1, vmesh_node_rec* node2, 
 vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3, int type,
                                   void* entity, vmesh_pool_rec* list, vmesh_pool_rec* face_pool,
                                   vmesh_pool_rec* link_pool) {
-  auto* f = new_record<vmesh_face_rec>(face_pool != nullptr ? face_pool : vmesh_mesh.face_pool);
-  put_in_list(list, f);
-  f->id = next_id(vmesh_mesh.faces);
+  auto* f =
+      new_element<vmesh_face_rec>(face_pool != nullptr ? face_pool : vmesh_mesh.face_pool, list, vmesh_mesh.faces);
   f->type = type;
   if (type >= VMESH_SURFACE && type <= VMESH_SHELL) {
     f->entity = entity;
-    if (entity != nullptr) {
-      vmesh_mesh_entity_rec* r = entity_of(entity);
-      raise(r->faces_made, r->faces_live);
-    }
+    raise_counters(entity, &vmesh_mesh_entity_rec::faces_made, &vmesh_mesh_entity_rec::faces_live);
   }
   f->node[0] = node1;
   f->node[1] = node2;
@@ -215,16 +214,11 @@ vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, 
 
 vmesh_quad_rec* vmesh_create_quad(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3,
                                   vmesh_node_rec* node4, int type, void* entity, vmesh_pool_rec* list) {
-  auto* q = new_record<vmesh_quad_rec>(vmesh_mesh.quad_pool);
-  put_in_list(list, q);
-  q->id = next_id(vmesh_mesh.quads);
+  auto* q = new_element<vmesh_quad_rec>(vmesh_mesh.quad_pool, list, vmesh_mesh.quads);
   q->type = type;
   if (type >= VMESH_SURFACE && type <= VMESH_INTERFACE) {
     q->entity = entity;
-    if (entity != nullptr) {
-      vmesh_mesh_entity_rec* r = entity_of(entity);
-      raise(r->quads_made, r->quads_live);
-    }
+    raise_counters(entity, &vmesh_mesh_entity_rec::quads_made, &vmesh_mesh_entity_rec::quads_live);
   }
   q->node[0] = node1;
   q->node[1] = node2;
@@ -245,13 +239,8 @@ vmesh_quad_rec* vmesh_create_quad(vmesh_node_rec* node1, vmesh_node_rec* node2, 
 
 vmesh_tetra_rec* vmesh_create_tetra(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3,
                                     vmesh_node_rec* node4, vmesh_region_rec* region, vmesh_pool_rec* list) {
-  auto* t = new_record<vmesh_tetra_rec>(vmesh_mesh.tetra_pool);
-  put_in_list(list, t);
-  t->id = next_id(vmesh_mesh.tetras);
-  if (region != nullptr) {
-    vmesh_mesh_entity_rec* r = entity_of(region);
-    raise(r->tetras_made, r->tetras_live);
-  }
+  auto* t = new_element<vmesh_tetra_rec>(vmesh_mesh.tetra_pool, list, vmesh_mesh.tetras);
+  raise_counters(region, &vmesh_mesh_entity_rec::tetras_made, &vmesh_mesh_entity_rec::tetras_live);
   t->region = region;
   t->node[0] = node1;
   t->node[1] = node2;
@@ -263,13 +252,8 @@ vmesh_tetra_rec* vmesh_create_tetra(vmesh_node_rec* node1, vmesh_node_rec* node2
 vmesh_pyram_rec* vmesh_create_pyram(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3,
                                     vmesh_node_rec* node4, vmesh_node_rec* apex, vmesh_region_rec* region,
                                     vmesh_pool_rec* list) {
-  auto* p = new_record<vmesh_pyram_rec>(vmesh_mesh.pyram_pool);
-  put_in_list(list, p);
-  p->id = next_id(vmesh_mesh.pyrams);
-  if (region != nullptr) {
-    vmesh_mesh_entity_rec* r = entity_of(region);
-    raise(r->pyrams_made, r->pyrams_live);
-  }
+  auto* p = new_element<vmesh_pyram_rec>(vmesh_mesh.pyram_pool, list, vmesh_mesh.pyrams);
+  raise_counters(region, &vmesh_mesh_entity_rec::pyrams_made, &vmesh_mesh_entity_rec::pyrams_live);
   p->region = region;
   p->node[0] = node1;
   p->node[1] = node2;
@@ -280,29 +264,21 @@ vmesh_pyram_rec* vmesh_create_pyram(vmesh_node_rec* node1, vmesh_node_rec* node2
 }
 
 vmesh_wedge_rec* vmesh_create_wedge(vmesh_node_rec* const node[6], int type, void* entity, vmesh_pool_rec* list) {
-  auto* w = new_record<vmesh_wedge_rec>(vmesh_mesh.wedge_pool);
-  put_in_list(list, w);
-  w->id = next_id(vmesh_mesh.wedges);
+  auto* w = new_element<vmesh_wedge_rec>(vmesh_mesh.wedge_pool, list, vmesh_mesh.wedges);
   w->type = type;
   w->entity = entity;
-  if (entity != nullptr && (type == VMESH_REGION || type == VMESH_INTERFACE)) {
-    vmesh_mesh_entity_rec* r = entity_of(entity);
-    raise(r->wedges_made, r->wedges_live);
-  }
+  if (type == VMESH_REGION || type == VMESH_INTERFACE)
+    raise_counters(entity, &vmesh_mesh_entity_rec::wedges_made, &vmesh_mesh_entity_rec::wedges_live);
   for (int i = 0; i < 6; ++i) w->node[i] = node[i];
   return w;
 }
 
 vmesh_hexa_rec* vmesh_create_hexa(vmesh_node_rec* const node[8], int type, void* entity, vmesh_pool_rec* list) {
-  auto* h = new_record<vmesh_hexa_rec>(vmesh_mesh.hexa_pool);
-  put_in_list(list, h);
-  h->id = next_id(vmesh_mesh.hexas);
+  auto* h = new_element<vmesh_hexa_rec>(vmesh_mesh.hexa_pool, list, vmesh_mesh.hexas);
   h->type = type;
   h->entity = entity;
-  if (entity != nullptr && (type == VMESH_REGION || type == VMESH_INTERFACE)) {
-    vmesh_mesh_entity_rec* r = entity_of(entity);
-    raise(r->hexas_made, r->hexas_live);
-  }
+  if (type == VMESH_REGION || type == VMESH_INTERFACE)
+    raise_counters(entity, &vmesh_mesh_entity_rec::hexas_made, &vmesh_mesh_entity_rec::hexas_live);
   for (int i = 0; i < 8; ++i) h->node[i] = node[i];
   if (vmesh_mesh.renumbering_type != 0) {
     vmesh_node_rec* const* n = h->node;
@@ -339,8 +315,8 @@ vmesh_node_rec* vmesh_create_edge_midnode(vmesh_edge_rec* edge) {
 
 namespace {
 
-vmesh_node_rec* create_centre_node(int type, void* entity, vmesh_node_rec* const* nodes, int n, double w,
-                                   int elem_type, void* elem, const char* routine) {
+vmesh_node_rec* create_centre_node(int type, void* entity, vmesh_node_rec* const* nodes, int n, double w, int elem_type,
+                                   void* elem, const char* routine) {
   if (!is_surface_kind(type)) VMESH_ERROR(VMESH_MANIP_ERROR, 3198, routine, nullptr);
   vmesh_node_rec* c = new_derived_node(type, entity, vmesh_mesh.centre_nodes);
   ++vmesh_mesh.centre_count;

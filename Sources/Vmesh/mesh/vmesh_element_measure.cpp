@@ -54,6 +54,21 @@ const vmesh_surface_rec* surface_of(int type, void* entity) {
   return entity != nullptr ? vmesh_get_mesh_entity(entity)->surface : nullptr;
 }
 
+// The surface point becomes the error location, and the run ends with the parameters
+// mapped onto the surface's own box.
+[[noreturn]] void bad_parameterization(const vmesh_surface_rec* s, double u, double v, const char* routine) {
+  const double* box = vmesh_get_mesh_entity(s)->uv_box;
+  if (vmesh_model.run_terminating == 0) {
+    double P[3];
+    vmesh_get_surface_point(s, u, v, P);
+    for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = P[j];
+    vmesh_model.error_marker[3] = 0.0;
+    vmesh_model.error_marker_flag = 1;
+  }
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3643, routine, "%d %.15g %.15g", s->id, box[0] + u * (box[2] - box[0]),
+              box[1] + v * (box[3] - box[1]));
+}
+
 // The normal seen at (u, v) for the enclosure test; ends the run when there is none.
 void enclosure_normal(int type, void* entity, double u, double v, double* n) {
   const vmesh_surface_rec* s = surface_of(type, entity);
@@ -69,16 +84,7 @@ void enclosure_normal(int type, void* entity, double u, double v, double* n) {
   if (s != nullptr && vmesh_get_surface_normal(s, u, v, n) != 0) return;
   if (!(u > 0.0 && u < 1.0 && v > 0.0 && v < 1.0))
     VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_check_point_face_enclosure", nullptr);
-  const double* box = vmesh_get_mesh_entity(s)->uv_box;
-  if (vmesh_model.run_terminating == 0) {
-    double P[3];
-    vmesh_get_surface_point(s, u, v, P);
-    for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = P[j];
-    vmesh_model.error_marker[3] = 0.0;
-    vmesh_model.error_marker_flag = 1;
-  }
-  VMESH_ERROR(VMESH_MANIP_ERROR, 3643, "vmesh_check_point_face_enclosure", "%d %.15g %.15g", s->id,
-              box[0] + u * (box[2] - box[0]), box[1] + v * (box[3] - box[1]));
+  bad_parameterization(s, u, v, "vmesh_check_point_face_enclosure");
 }
 
 int enclosure(vmesh_node_rec* const* nodes, int count, const double* n, const double* P) {
@@ -179,16 +185,7 @@ int vmesh_get_surface_normal(const vmesh_surface_rec* s, double u, double v, dou
   const double L2 = dot(n, n);
   if (L2 < 1e-20) {
     if (!(u > 0.0 && u < 1.0 && v > 0.0 && v < 1.0)) return 0;
-    const double* box = vmesh_get_mesh_entity(s)->uv_box;
-    if (vmesh_model.run_terminating == 0) {
-      double P[3];
-      vmesh_get_surface_point(s, u, v, P);
-      for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = P[j];
-      vmesh_model.error_marker[3] = 0.0;
-      vmesh_model.error_marker_flag = 1;
-    }
-    VMESH_ERROR(VMESH_MANIP_ERROR, 3643, "vmesh_get_surface_normal", "%d %.15g %.15g", s->id,
-                box[0] + u * (box[2] - box[0]), box[1] + v * (box[3] - box[1]));
+    bad_parameterization(s, u, v, "vmesh_get_surface_normal");
   }
   const double L = std::sqrt(L2);
   for (int j = 0; j < 3; ++j) normal[j] = n[j] / L;
@@ -235,8 +232,8 @@ double side_value(double s, const vmesh_face_rec* f, const vmesh_node_rec* node)
   return face_has(f, node) ? 0.0 : -vmesh_mesh.root_size;
 }
 
-int duplicated_edge_region(vmesh_edge_rec* edge, vmesh_node_rec* node1, vmesh_node_rec* node2,
-                           vmesh_region_rec* region, int use_direction) {
+int duplicated_edge_region(vmesh_edge_rec* edge, vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_region_rec* region,
+                           int use_direction) {
   int g = 0;
   if (edge->type != VMESH_CURVE) {
     g = region_side(edge->entity, region, true);
@@ -251,7 +248,8 @@ int duplicated_edge_region(vmesh_edge_rec* edge, vmesh_node_rec* node1, vmesh_no
     const void* entity = edge->entity;
     int type = edge->type;
     if (edge->type == VMESH_CURVE) {
-      if (!is_surface_kind(f->type)) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_check_duplicated_edge_region", nullptr);
+      if (!is_surface_kind(f->type))
+        VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_check_duplicated_edge_region", nullptr);
       sign = region_side(f->entity, region, false);
       if (sign == 0) continue;
       entity = f->entity;

@@ -165,8 +165,7 @@ double vmesh_get_face_oriented_quality(const vmesh_face_rec* face, const double*
   return vmesh_get_face_quality(face, area);
 }
 
-double vmesh_get_face_angle_quality(const vmesh_face_rec* face, double* smallest, double* largest,
-                                    double angles[3]) {
+double vmesh_get_face_angle_quality(const vmesh_face_rec* face, double* smallest, double* largest, double angles[3]) {
   double e[3][3];
   for (int k = 0; k < 3; ++k) {
     sub(face->node[(k + 1) % 3]->point, face->node[k]->point, e[k]);

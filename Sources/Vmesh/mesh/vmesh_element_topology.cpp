@@ -41,7 +41,9 @@ bool links_name(const vmesh_elem_link_rec* const* links, int type, const void* e
   return false;
 }
 
-bool same_owner(const vmesh_edge_rec* e, const vmesh_node_rec* n) { return e->type == n->type && e->entity == n->entity; }
+bool same_owner(const vmesh_edge_rec* e, const vmesh_node_rec* n) {
+  return e->type == n->type && e->entity == n->entity;
+}
 
 // Face and quad edges share the rule; `held` tells whether an edge's list holds the item.
 template <class Held>
@@ -226,8 +228,8 @@ vmesh_edge_rec* vmesh_get_tetra_edge(const vmesh_tetra_rec* tetra, vmesh_node_re
           double d1 = 2.0 * vmesh_model.eps, d2 = d1;
           if (!(s->first_region == region && s->second_region == region)) {
             double n[3];
-            const double area = s->first_region == region ? vmesh_get_face_normal(f, n)
-                                                          : vmesh_get_face_opposite_normal(f, n);
+            const double area =
+                s->first_region == region ? vmesh_get_face_normal(f, n) : vmesh_get_face_opposite_normal(f, n);
             if (area == 0.0) VMESH_ERROR(VMESH_MANIP_ERROR, 3699, routine, nullptr);
             double a[3], b[3];
             sub(other[0]->point, q->point, a);
@@ -391,8 +393,7 @@ const double* entity_normal(int type, void* entity, vmesh_node_rec* const* nodes
   if (entity == nullptr) return nullptr;
   vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(entity);
   if (type == VMESH_PATCH) return e->normal;
-  const vmesh_surface_rec* s =
-      type == VMESH_SURFACE ? static_cast<const vmesh_surface_rec*>(entity) : e->surface;
+  const vmesh_surface_rec* s = type == VMESH_SURFACE ? static_cast<const vmesh_surface_rec*>(entity) : e->surface;
   if (s == nullptr) return nullptr;
   if (vmesh_get_mesh_entity(s)->planar != 0) return e->normal;
   double u = 0.0, v = 0.0;
