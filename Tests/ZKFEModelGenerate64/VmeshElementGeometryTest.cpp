@@ -194,6 +194,17 @@ TEST_F(VmeshElementGeometry, DuplicatedEdgeSideTestFollowsTheRegionsSide) {
   }
   vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0);
   EXPECT_EQ(vmesh_check_duplicated_edge_region(edge(a, b), a, b, region(1), 1), 1);  // a region edge
+  // A curve edge: each face counts with the side of its own surface; faces of surfaces
+  // without the region, and region faces, are passed over.
+  vmesh_curve_rec curve;
+  vmesh_node_rec* p = node(0, 5, 0, VMESH_CURVE, &curve);
+  vmesh_node_rec* q = node(1, 5, 0, VMESH_CURVE, &curve);
+  vmesh_edge_rec* pq = edge(p, q, VMESH_CURVE, &curve);
+  face(p, q, node(0.5, 6, 0, VMESH_SURFACE, second), VMESH_SURFACE, second);
+  face(p, q, node(0.5, 4, 0, VMESH_SURFACE, entity(4)), VMESH_SURFACE, entity(4));
+  face(p, q, node(0.5, 5, 1));
+  EXPECT_EQ(vmesh_check_duplicated_edge_region(pq, node(0.3, 5.3, -1), node(0.6, 5.3, -2), region(0), 0), 1);
+  EXPECT_EQ(vmesh_check_duplicated_edge_region(pq, node(0.3, 5.3, 1), node(0.6, 5.3, 2), region(0), 0), 0);
 }
 
 // Two tetrahedra sharing the face (b, c, d), all of region nodes and edges.

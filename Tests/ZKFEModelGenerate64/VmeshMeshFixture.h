@@ -18,7 +18,7 @@ class MeshTest : public ::testing::Test {
     vmesh_model.eps = 1e-14;
     vmesh_model.eps2 = 1e-28;
     vmesh_model.eps3 = 1e-42;
-    vmesh_create_mesh_pools(4);  // small blocks, so records span several of them
+    vmesh_create_mesh_pools(4);  // the smallest blocks, so records span several of them
     vmesh_mesh.root_size = 10.0;
   }
   void TearDown() override {

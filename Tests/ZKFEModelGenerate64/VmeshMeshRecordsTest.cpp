@@ -358,4 +358,33 @@ TEST_F(VmeshMeshRecords, BoundaryConformingTemporaryCentresKeepTheBoundaryEdges)
   EXPECT_EQ(vmesh_create_tmp_face_midnode(face(a, b, c))->edges, nullptr);
 }
 
+TEST(VmeshMeshPool, ItemsAreZeroFilledAndAddressedByPositionAcrossBlocks) {
+  vmesh_pool_rec* pool = vmesh_create_pool(4, sizeof(double) * 2);  // blocks hold at least 10
+  std::vector<double*> items;
+  for (int i = 0; i < 25; ++i) {
+    auto* item = static_cast<double*>(vmesh_get_pool_item(pool));
+    EXPECT_EQ(item[0], 0.0);
+    EXPECT_EQ(item[1], 0.0);
+    item[0] = i + 1;
+    items.push_back(item);
+  }
+  EXPECT_EQ(pool->blocks.size(), 3u);
+  struct Case {
+    int position;
+    double value;  // 0: none
+  };
+  const Case cases[] = {{1, 1}, {10, 10}, {11, 11}, {25, 25}, {-1, 25}, {-25, 1}, {0, 0}, {26, 0}, {-26, 0}};
+  for (const Case& k : cases) {
+    auto* item = static_cast<double*>(vmesh_get_pool_item_at(pool, k.position));
+    if (k.value == 0) {
+      EXPECT_EQ(item, nullptr) << k.position;
+    } else {
+      ASSERT_NE(item, nullptr) << k.position;
+      EXPECT_EQ(item[0], k.value) << k.position;
+      EXPECT_EQ(item, items[static_cast<std::size_t>(k.value) - 1]) << k.position;
+    }
+  }
+  vmesh_destroy_pool(pool);
+}
+
 }  // namespace
