@@ -464,4 +464,42 @@ TEST_F(VmeshElementGeometry, EntityNormalsOfFacesAndQuads) {
             vmesh_get_mesh_entity(s)->normal);
 }
 
+TEST_F(VmeshElementGeometry, EntityNormalOfASurfaceFaceWithCornersOnItsBoundary) {
+  // S(u, v) = (u, v, u v): normal (-v, -u, 1) / sqrt(1 + u^2 + v^2).
+  vmesh_surface_rec* s = bilinear(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}});
+  vmesh_vertex_rec v00, v10, v01, elsewhere;
+  vmesh_curve_rec along_u, along_v;  // the sides v = 0 and u = 0
+  along_u.vertex1 = &v00, along_u.vertex2 = &v10;
+  along_v.vertex1 = &v00, along_v.vertex2 = &v01;
+  s->curves[0] = &along_u;
+  s->curves[1] = &along_v;
+  vmesh_node_rec* corner = node(1, 0, 0, VMESH_VERTEX, &v10);
+  const double t = 0.5, uv[2] = {0.5, 0.5};
+  const double p1[3] = {0, 0.5, 0}, p2[3] = {0.5, 0.5, 0.25};
+  vmesh_node_rec* on_curve = vmesh_create_node(p1, &t, VMESH_CURVE, &along_v, nullptr);
+  vmesh_node_rec* inside = vmesh_create_node(p2, uv, VMESH_SURFACE, s, nullptr);
+  // (u, v) sums: corner (1, 0), curve node (0, 0.5), surface node (0.5, 0.5); mean (1/2, 1/3).
+  double n[3];
+  ASSERT_NE(vmesh_get_face_entity_normal(
+                vmesh_create_face(corner, on_curve, inside, VMESH_SURFACE, s, nullptr, nullptr, nullptr), n),
+            nullptr);
+  const double L = std::sqrt(1 + 0.25 + 1.0 / 9.0);
+  expect_point(n, -1.0 / 3.0 / L, -0.5 / L, 1 / L, 1e-14);
+  // A corner vertex that is not on the surface's boundary.
+  vmesh_node_rec* stray = node(2, 2, 0, VMESH_VERTEX, &elsewhere);
+  EXPECT_EQ(raised_by([&] {
+              vmesh_get_face_entity_normal(
+                  vmesh_create_face(stray, on_curve, inside, VMESH_SURFACE, s, nullptr, nullptr, nullptr), n);
+            }).number,
+            3864);
+  // A surface that gives no normal there.
+  vmesh_surface_rec* point = bilinear(8, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+  const zk_test::Raised r = raised_by([&] {
+    vmesh_node_rec* a = vmesh_create_node(p2, uv, VMESH_SURFACE, point, nullptr);
+    vmesh_get_face_entity_normal(vmesh_create_face(a, a, a, VMESH_SURFACE, point, nullptr, nullptr, nullptr), n);
+  });
+  EXPECT_EQ(r.number, 3644);
+  EXPECT_NE(r.text.find("Too poor parameterization of surface 8"), std::string::npos) << r.text;
+}
+
 }  // namespace

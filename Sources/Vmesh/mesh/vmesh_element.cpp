@@ -82,11 +82,6 @@ vmesh_node_rec* new_derived_node(int type, void* entity, vmesh_pool_rec* list) {
 
 bool is_surface_kind(int type) { return type == VMESH_SURFACE || type == VMESH_PATCH || type == VMESH_SHELL; }
 
-int entity_slave(int type, const void* entity) {
-  if (type == VMESH_CURVE) return static_cast<const vmesh_curve_rec*>(entity)->slave;
-  return entity_of(entity)->slave;
-}
-
 // Diagonal links of a quad: wanted with renumbering on where its entity's nodes are
 // output and it is no slave copy; a degenerate interface quad gets none.
 bool quad_has_diagonals(const vmesh_quad_rec* q) {
@@ -94,7 +89,7 @@ bool quad_has_diagonals(const vmesh_quad_rec* q) {
   const int t = q->type;
   if (!is_surface_kind(t) && t != VMESH_REGION && t != VMESH_INTERFACE) return true;
   if (q->entity == nullptr || entity_of(q->entity)->node_output != 1) return false;
-  if (is_surface_kind(t) && entity_slave(t, q->entity) != 0) return false;
+  if (is_surface_kind(t) && entity_of(q->entity)->slave != 0) return false;
   if (t == VMESH_INTERFACE && (q->node[0] == q->node[3] || q->node[1] == q->node[2])) return false;
   return true;
 }

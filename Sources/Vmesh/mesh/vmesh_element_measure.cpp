@@ -82,7 +82,7 @@ void enclosure_normal(int type, void* entity, double u, double v, double* n) {
     return;
   }
   if (s != nullptr && vmesh_get_surface_normal(s, u, v, n) != 0) return;
-  if (!(u > 0.0 && u < 1.0 && v > 0.0 && v < 1.0))
+  if (s == nullptr || !(u > 0.0 && u < 1.0 && v > 0.0 && v < 1.0))
     VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_check_point_face_enclosure", nullptr);
   bad_parameterization(s, u, v, "vmesh_check_point_face_enclosure");
 }

@@ -30,7 +30,7 @@ bool has_region_side(int type, const void* entity, const vmesh_region_rec* regio
 
 // Slave copies are passed over; edges of other kinds always pass.
 bool passes_slave_check(const vmesh_edge_rec* e) {
-  if (e->type == VMESH_CURVE) return static_cast<const vmesh_curve_rec*>(e->entity)->slave == 0;
+  if (e->type == VMESH_CURVE) return e->entity == nullptr || static_cast<const vmesh_curve_rec*>(e->entity)->slave == 0;
   if (is_surface_kind(e->type)) return e->entity == nullptr || vmesh_get_mesh_entity(e->entity)->slave == 0;
   return true;
 }
