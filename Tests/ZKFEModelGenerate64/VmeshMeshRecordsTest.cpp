@@ -387,4 +387,34 @@ TEST(VmeshMeshPool, ItemsAreZeroFilledAndAddressedByPositionAcrossBlocks) {
   vmesh_destroy_pool(pool);
 }
 
+TEST_F(VmeshMeshRecords, NodeParametersAndCountersByEntityKind) {
+  const double p[3] = {1, 2, 3}, given[2] = {0.25, 0.75};
+  struct Case {
+    const char* what;
+    int type;
+    int params;  // 0: the coordinates stand for the parameters
+    int counted;
+  };
+  const Case cases[] = {
+      {"vertex", VMESH_VERTEX, 0, 0}, {"curve", VMESH_CURVE, 1, 1},  {"surface", VMESH_SURFACE, 2, 1},
+      {"region", VMESH_REGION, 0, 1}, {"patch", VMESH_PATCH, 2, 1}, {"shell", VMESH_SHELL, 2, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    void* owner = entity(k.type);
+    vmesh_node_rec* n = vmesh_create_node(p, given, k.type, owner, nullptr);
+    EXPECT_NE(n->point, p);  // copied
+    expect_point(n->point, 1, 2, 3);
+    if (k.params == 0) EXPECT_EQ(n->param, n->point);
+    for (int i = 0; i < k.params; ++i) EXPECT_EQ(n->param[i], given[i]);
+    if (k.params > 0) EXPECT_NE(n->param, given);
+    EXPECT_EQ(vmesh_get_mesh_entity(owner)->nodes, k.counted);
+    EXPECT_EQ(vmesh_get_mesh_entity(owner)->all_nodes, k.counted);
+    EXPECT_EQ(n->type, k.type);
+    EXPECT_EQ(n->entity, owner);
+    EXPECT_EQ(n->edges, nullptr);
+    EXPECT_EQ(n->num_edges, 0);
+  }
+}
+
 }  // namespace
