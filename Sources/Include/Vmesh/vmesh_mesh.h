@@ -1,0 +1,274 @@
+// Mesh records of the mesher: nodes, edges, triangular faces, quads, tetras, pyrams,
+// wedges and hexas, the pools they live in, their creation with mid-, centre and bubble
+// nodes, their deletion and the elementary lookups through the node and edge lists.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_geometry.h"
+
+struct vmesh_region_rec;
+struct vmesh_octant_rec;
+
+// Element type codes of element links.
+enum {
+  VMESH_ELEM_NONE = 0,
+  VMESH_ELEM_FACE = 3,
+  VMESH_ELEM_QUAD = 4,
+  VMESH_ELEM_TETRA = 5,
+  VMESH_ELEM_PYRAM = 6,
+  VMESH_ELEM_WEDGE = 7,
+  VMESH_ELEM_HEXA = 8,
+};
+
+// A pool of zero-filled items handed out one by one and never freed singly; it also
+// keeps its items in creation order, addressed by 1-based position.
+struct vmesh_pool_rec {
+  std::size_t item_size = 0;
+  int per_block = 0;
+  int count = 0;
+  std::vector<char*> blocks;
+};
+
+vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size);
+void* vmesh_get_pool_item(vmesh_pool_rec* pool);
+// The item at a 1-based position, null when there is none.
+void* vmesh_get_pool_item_at(const vmesh_pool_rec* pool, int position);
+// The record pointer at a position of a pool of pointers.
+void* vmesh_get_pool_pointer_at(const vmesh_pool_rec* pool, int position);
+void vmesh_destroy_pool(vmesh_pool_rec* pool);
+
+// Unlinks the item's node from the list; an item that is not there ends the run (3708).
+void vmesh_detach_item_list(vmesh_list_rec** list, const void* item);
+
+struct vmesh_elem_link_rec {
+  int32_t type;
+  void* elem;
+};
+
+struct vmesh_node_rec {
+  int32_t id;
+  int32_t type;
+  void* entity;
+  void* master;   // work link of the meshing stages until master/slave matching
+  double* param;  // u, or u and v; the point itself for vertex and region nodes
+  double* point;
+  vmesh_octant_rec* octant;
+  vmesh_list_rec* edges;
+  vmesh_elem_link_rec* origin;  // element of a centre or bubble node
+  vmesh_list_rec* diagonals;
+  int32_t renum;
+  int16_t num_edges;
+  float size;
+};
+
+struct vmesh_edge_rec {
+  int32_t id;
+  int32_t type;
+  void* entity;
+  vmesh_node_rec* node[2];
+  vmesh_node_rec* midnode;
+  vmesh_list_rec* faces;
+  vmesh_list_rec* quads;
+  void* master;
+  int16_t mark;
+};
+
+struct vmesh_face_rec {
+  int32_t id;  // -1 for a temporary face
+  int32_t type;
+  void* entity;
+  vmesh_node_rec* node[3];  // order gives the right-hand normal
+  vmesh_node_rec* midnode;
+  int16_t mark;
+  vmesh_elem_link_rec* elem[2];  // volume elements on both sides, null when the face bounds none
+  vmesh_elem_link_rec* side[3];
+};
+
+struct vmesh_quad_rec {
+  int32_t id;
+  int32_t type;
+  void* entity;
+  vmesh_node_rec* node[4];
+  vmesh_node_rec* midnode;
+  int16_t mark;
+  vmesh_elem_link_rec* elem[2];
+  vmesh_elem_link_rec* side[4];
+};
+
+struct vmesh_tetra_rec {
+  int32_t id;
+  vmesh_region_rec* region;
+  vmesh_node_rec* node[4];
+  vmesh_node_rec* face_node[4];
+  vmesh_node_rec* bubble;
+  vmesh_elem_link_rec* side[4];
+};
+
+struct vmesh_pyram_rec {
+  int32_t id;
+  vmesh_region_rec* region;
+  vmesh_node_rec* node[5];  // the base in cyclic order, then the apex
+  vmesh_node_rec* face_node[5];
+  vmesh_node_rec* bubble;
+  vmesh_elem_link_rec* side[5];
+};
+
+struct vmesh_wedge_rec {
+  int32_t id;
+  int32_t type;  // region or interface
+  void* entity;
+  vmesh_node_rec* node[6];
+  vmesh_node_rec* face_node[5];
+  vmesh_node_rec* bubble;
+  vmesh_elem_link_rec* side[5];
+};
+
+struct vmesh_hexa_rec {
+  int32_t id;
+  int32_t type;  // region or interface
+  void* entity;
+  vmesh_node_rec* node[8];
+  vmesh_node_rec* face_node[6];
+  vmesh_node_rec* bubble;
+  int16_t mark;
+  vmesh_elem_link_rec* side[6];
+};
+
+// The mesh side of an entity of the geometric model: the counters that mesh creation
+// raises (created records and live ones) and the facts of the entity that the mesh
+// records read. Found from the entity record by vmesh_get_mesh_entity.
+struct vmesh_mesh_entity_rec {
+  int32_t all_nodes = 0;  // with mid-, centre and bubble nodes
+  int32_t nodes = 0;      // made by vmesh_create_node
+  int32_t edges_made = 0, edges_live = 0;
+  int32_t faces_made = 0, faces_live = 0;
+  int32_t quads_made = 0, quads_live = 0;
+  int32_t tetras_made = 0, tetras_live = 0;
+  int32_t pyrams_made = 0, pyrams_live = 0;
+  int32_t wedges_made = 0, wedges_live = 0;
+  int32_t hexas_made = 0, hexas_live = 0;
+  // Surfaces, patches and shells: the regions on the first and second side of their faces.
+  vmesh_region_rec* first_region = nullptr;
+  vmesh_region_rec* second_region = nullptr;
+  int32_t planar = 0;
+  double normal[3] = {};  // the constant normal of a planar entity, a patch's plane normal
+  int32_t node_output = 1;
+  int32_t slave = 0;
+  // The surface a patch or shell lies on, and a surface's parameter box for messages.
+  vmesh_surface_rec* surface = nullptr;
+  double uv_box[4] = {0.0, 0.0, 1.0, 1.0};
+  // Interfaces: entity type and entity of both sides.
+  int32_t side_type[2] = {};
+  void* side_entity[2] = {};
+  // Regions: the listing of their region faces.
+  vmesh_pool_rec* face_list = nullptr;
+};
+
+// The mesh side of an entity (made on first use; freed with the mesh).
+vmesh_mesh_entity_rec* vmesh_get_mesh_entity(const void* entity);
+int vmesh_check_entity_bounds_region(const void* entity);
+
+struct vmesh_mesh_count_rec {
+  int32_t last_id = 0;
+  int32_t count = 0;
+};
+
+// The mesh state of one mesher run: id counters and counts per kind, the pools and the
+// options and octree facts that the records read.
+struct vmesh_mesh_rec {
+  vmesh_mesh_count_rec nodes, edges, faces, quads, tetras, pyrams, wedges, hexas;
+  int32_t midnode_count = 0, centre_count = 0, bubble_count = 0, tmp_centre_count = 0;
+  vmesh_pool_rec* node_pool = nullptr;
+  vmesh_pool_rec* edge_pool = nullptr;
+  vmesh_pool_rec* face_pool = nullptr;         // boundary faces
+  vmesh_pool_rec* region_face_pool = nullptr;  // faces of region meshes
+  vmesh_pool_rec* face_link_pool = nullptr;    // their element links
+  vmesh_pool_rec* quad_pool = nullptr;
+  vmesh_pool_rec* tetra_pool = nullptr;
+  vmesh_pool_rec* pyram_pool = nullptr;
+  vmesh_pool_rec* wedge_pool = nullptr;
+  vmesh_pool_rec* hexa_pool = nullptr;
+  vmesh_pool_rec* coord_pool = nullptr;
+  vmesh_pool_rec* uv_pool = nullptr;
+  vmesh_pool_rec* u_pool = nullptr;
+  vmesh_pool_rec* quad_link_pool = nullptr;
+  vmesh_pool_rec* origin_pool = nullptr;
+  vmesh_pool_rec* midnodes = nullptr;  // pointer lists of the derived nodes
+  vmesh_pool_rec* centre_nodes = nullptr;
+  vmesh_pool_rec* bubble_nodes = nullptr;
+  vmesh_pool_rec* tmp_centre_nodes = nullptr;
+  int32_t node_limit = 0;           // 0: none
+  int32_t renumbering_type = 0;     // option -r
+  int32_t boundary_conforming = 0;  // option -B
+  int32_t master_slave = 0;         // the model has master/slave relations
+  vmesh_octant_rec* root_octant = nullptr;
+  double root_size = 0.0;
+};
+extern vmesh_mesh_rec vmesh_mesh;
+
+// Creates the pools (listing_size records per block) for a run; vmesh_destroy_mesh frees
+// every record, pool and entity mesh side and resets the state.
+void vmesh_create_mesh_pools(int listing_size);
+void vmesh_destroy_mesh();
+
+// Creation; list (a pool of pointers, may be null) receives a pointer to the new record.
+vmesh_node_rec* vmesh_create_node(const double point[3], const double* param, int type, void* entity,
+                                  vmesh_pool_rec* list);
+vmesh_edge_rec* vmesh_create_edge(vmesh_node_rec* node1, vmesh_node_rec* node2, int type, void* entity,
+                                  vmesh_pool_rec* list);
+vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3, int type,
+                                  void* entity, vmesh_pool_rec* list, vmesh_pool_rec* face_pool,
+                                  vmesh_pool_rec* link_pool);
+vmesh_quad_rec* vmesh_create_quad(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3,
+                                  vmesh_node_rec* node4, int type, void* entity, vmesh_pool_rec* list);
+vmesh_tetra_rec* vmesh_create_tetra(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3,
+                                    vmesh_node_rec* node4, vmesh_region_rec* region, vmesh_pool_rec* list);
+vmesh_pyram_rec* vmesh_create_pyram(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3,
+                                    vmesh_node_rec* node4, vmesh_node_rec* apex, vmesh_region_rec* region,
+                                    vmesh_pool_rec* list);
+vmesh_wedge_rec* vmesh_create_wedge(vmesh_node_rec* const node[6], int type, void* entity, vmesh_pool_rec* list);
+vmesh_hexa_rec* vmesh_create_hexa(vmesh_node_rec* const node[8], int type, void* entity, vmesh_pool_rec* list);
+
+// Derived nodes, stored in their element.
+vmesh_node_rec* vmesh_create_edge_midnode(vmesh_edge_rec* edge);
+vmesh_node_rec* vmesh_create_face_midnode(vmesh_face_rec* face);
+vmesh_node_rec* vmesh_create_quad_midnode(vmesh_quad_rec* quad);
+vmesh_node_rec* vmesh_create_tmp_face_midnode(vmesh_face_rec* face);
+vmesh_node_rec* vmesh_create_tmp_quad_midnode(vmesh_quad_rec* quad);
+vmesh_node_rec* vmesh_create_tetra_bubble_node(vmesh_tetra_rec* tetra);
+vmesh_node_rec* vmesh_create_pyram_bubble_node(vmesh_pyram_rec* pyram);
+vmesh_node_rec* vmesh_create_wedge_bubble_node(vmesh_wedge_rec* wedge);
+vmesh_node_rec* vmesh_create_hexa_bubble_node(vmesh_hexa_rec* hexa);
+
+// Octree link.
+vmesh_octant_rec* vmesh_link_node_octant(vmesh_node_rec* node);
+void vmesh_remove_node_from_octant(vmesh_node_rec* node);
+
+// Deletion marks the record (id 0); it stays in its pool and lists.
+void vmesh_delete_edge(vmesh_edge_rec* edge);
+void vmesh_delete_quad(vmesh_quad_rec* quad);
+
+// Lookups; null when nothing is found.
+vmesh_edge_rec* vmesh_find_edge(vmesh_node_rec* node1, vmesh_node_rec* node2);
+vmesh_edge_rec* vmesh_find_next_edge(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_edge_rec* edge);
+vmesh_face_rec* vmesh_find_face(vmesh_edge_rec* edge, vmesh_node_rec* node);
+vmesh_quad_rec* vmesh_find_edge_quad(vmesh_edge_rec* edge, vmesh_node_rec* node1, vmesh_node_rec* node2);
+vmesh_tetra_rec* vmesh_get_face_tetra_with_node(vmesh_face_rec* face, vmesh_node_rec* node);
+
+// The octant fields that the mesh records touch: its status code and the nodes it holds.
+// Until the octree is built the root is a single terminal octant whose stored value is
+// the required size divided by 0.85.
+struct vmesh_octant_rec {
+  int32_t status = 0;
+  vmesh_list_rec* nodes = nullptr;
+  double box[6] = {};
+  float value = 0.0f;
+  vmesh_octant_rec* child[8] = {};
+};
+// Descends from the given octant to the terminal octant that holds the point, leaves it
+// in the argument and returns the required element size there.
+double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[3], int flag);

@@ -1,0 +1,148 @@
+// Pools of mesh records, the mesh state of a run, the mesh side of the model's entities
+// and the size query of the root octant.
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_mesh.h"
+
+vmesh_mesh_rec vmesh_mesh;
+
+namespace {
+
+std::unordered_map<const void*, std::unique_ptr<vmesh_mesh_entity_rec>>& mesh_entities() {
+  static std::unordered_map<const void*, std::unique_ptr<vmesh_mesh_entity_rec>> m;
+  return m;
+}
+
+template <class F>
+void for_each_item(const vmesh_pool_rec* pool, F f) {
+  if (pool == nullptr) return;
+  for (int i = 1; i <= pool->count; ++i) f(vmesh_get_pool_item_at(pool, i));
+}
+
+void destroy_record_lists() {
+  for_each_item(vmesh_mesh.node_pool, [](void* item) {
+    auto* n = static_cast<vmesh_node_rec*>(item);
+    n->edges = vmesh_destroy_list(n->edges);
+    n->diagonals = vmesh_destroy_list(n->diagonals);
+  });
+  for_each_item(vmesh_mesh.edge_pool, [](void* item) {
+    auto* e = static_cast<vmesh_edge_rec*>(item);
+    e->faces = vmesh_destroy_list(e->faces);
+    e->quads = vmesh_destroy_list(e->quads);
+  });
+}
+
+}  // namespace
+
+vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size) {
+  auto* pool = new vmesh_pool_rec;
+  pool->per_block = per_block > 10 ? per_block : 10;
+  pool->item_size = item_size;
+  return pool;
+}
+
+void* vmesh_get_pool_item(vmesh_pool_rec* pool) {
+  const int at = pool->count % pool->per_block;
+  if (at == 0 && pool->count / pool->per_block == static_cast<int>(pool->blocks.size())) {
+    char* block = new (std::nothrow) char[pool->item_size * static_cast<std::size_t>(pool->per_block)]();
+    if (block == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_get_pool_item", nullptr);
+    pool->blocks.push_back(block);
+  }
+  char* item = pool->blocks[static_cast<std::size_t>(pool->count / pool->per_block)] +
+               pool->item_size * static_cast<std::size_t>(at);
+  ++pool->count;
+  return item;
+}
+
+void* vmesh_get_pool_item_at(const vmesh_pool_rec* pool, int position) {
+  if (pool == nullptr || position == 0) return nullptr;
+  if (position < 0) position += pool->count + 1;
+  if (position < 1 || position > pool->count) return nullptr;
+  const int i = position - 1;
+  return pool->blocks[static_cast<std::size_t>(i / pool->per_block)] +
+         pool->item_size * static_cast<std::size_t>(i % pool->per_block);
+}
+
+void* vmesh_get_pool_pointer_at(const vmesh_pool_rec* pool, int position) {
+  void* slot = vmesh_get_pool_item_at(pool, position);
+  return slot != nullptr ? *static_cast<void**>(slot) : nullptr;
+}
+
+void vmesh_destroy_pool(vmesh_pool_rec* pool) {
+  if (pool == nullptr) return;
+  for (char* block : pool->blocks) delete[] block;
+  delete pool;
+}
+
+void vmesh_detach_item_list(vmesh_list_rec** list, const void* item) {
+  if (vmesh_find_item_list(*list, item) == nullptr)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3708, "vmesh_detach_item_list", nullptr);
+  vmesh_remove_item_list(list, item);
+}
+
+vmesh_mesh_entity_rec* vmesh_get_mesh_entity(const void* entity) {
+  std::unique_ptr<vmesh_mesh_entity_rec>& slot = mesh_entities()[entity];
+  if (!slot) slot = std::make_unique<vmesh_mesh_entity_rec>();
+  return slot.get();
+}
+
+int vmesh_check_entity_bounds_region(const void* entity) {
+  if (entity == nullptr) return 0;
+  const vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(entity);
+  return e->first_region != nullptr || e->second_region != nullptr ? 1 : 0;
+}
+
+void vmesh_create_mesh_pools(int listing_size) {
+  vmesh_destroy_mesh();
+  const int n = listing_size > 0 ? listing_size : 1000;
+  const int small = n < 1000 ? n : 1000;
+  vmesh_mesh_rec& m = vmesh_mesh;
+  m.node_pool = vmesh_create_pool(n, sizeof(vmesh_node_rec));
+  m.edge_pool = vmesh_create_pool(n, sizeof(vmesh_edge_rec));
+  m.face_pool = vmesh_create_pool(n, sizeof(vmesh_face_rec));
+  m.region_face_pool = vmesh_create_pool(n, sizeof(vmesh_face_rec));
+  m.face_link_pool = vmesh_create_pool(n, sizeof(vmesh_elem_link_rec));
+  m.quad_pool = vmesh_create_pool(n, sizeof(vmesh_quad_rec));
+  m.tetra_pool = vmesh_create_pool(n, sizeof(vmesh_tetra_rec));
+  m.pyram_pool = vmesh_create_pool(n, sizeof(vmesh_pyram_rec));
+  m.wedge_pool = vmesh_create_pool(n, sizeof(vmesh_wedge_rec));
+  m.hexa_pool = vmesh_create_pool(n, sizeof(vmesh_hexa_rec));
+  m.coord_pool = vmesh_create_pool(small, 3 * sizeof(double));
+  m.uv_pool = vmesh_create_pool(small, 2 * sizeof(double));
+  m.u_pool = vmesh_create_pool(small, sizeof(double));
+  m.quad_link_pool = vmesh_create_pool(n, sizeof(vmesh_elem_link_rec));
+  m.origin_pool = vmesh_create_pool(n, sizeof(vmesh_elem_link_rec));
+  m.midnodes = vmesh_create_pool(n, sizeof(void*));
+  m.centre_nodes = vmesh_create_pool(n, sizeof(void*));
+  m.bubble_nodes = vmesh_create_pool(n, sizeof(void*));
+  m.tmp_centre_nodes = vmesh_create_pool(n, sizeof(void*));
+}
+
+void vmesh_destroy_mesh() {
+  destroy_record_lists();
+  vmesh_mesh_rec& m = vmesh_mesh;
+  for (vmesh_pool_rec* pool :
+       {m.node_pool, m.edge_pool, m.face_pool, m.region_face_pool, m.face_link_pool, m.quad_pool, m.tetra_pool,
+        m.pyram_pool, m.wedge_pool, m.hexa_pool, m.coord_pool, m.uv_pool, m.u_pool, m.quad_link_pool, m.origin_pool,
+        m.midnodes, m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes})
+    vmesh_destroy_pool(pool);
+  mesh_entities().clear();
+  m = vmesh_mesh_rec{};
+}
+
+double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[3], int /*flag*/) {
+  vmesh_octant_rec* at = *octant;
+  for (;;) {
+    // The child octant on the point's side of the centre in each direction.
+    int k = 0;
+    for (int j = 0; j < 3; ++j)
+      if (point[j] >= 0.5 * (at->box[j] + at->box[j + 3])) k |= 1 << j;
+    if (at->child[k] == nullptr) break;
+    at = at->child[k];
+  }
+  *octant = at;
+  return 0.85 * at->value;
+}

@@ -1,0 +1,30 @@
+// Three-vector arithmetic of the mesh geometry (private to the mesh records).
+#pragma once
+
+#include <cmath>
+
+namespace vmesh_vec {
+
+inline void sub(const double* a, const double* b, double* c) {
+  for (int j = 0; j < 3; ++j) c[j] = a[j] - b[j];
+}
+inline void cross(const double* a, const double* b, double* c) {
+  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
+  c[0] = x, c[1] = y, c[2] = z;
+}
+inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double norm(const double* a) { return std::sqrt(dot(a, a)); }
+inline double dist2(const double* a, const double* b) {
+  double d[3];
+  sub(a, b, d);
+  return dot(d, d);
+}
+// (b - a) x (c - a)
+inline void tri_normal(const double* a, const double* b, const double* c, double* n) {
+  double u[3], v[3];
+  sub(b, a, u);
+  sub(c, a, v);
+  cross(u, v, n);
+}
+
+}  // namespace vmesh_vec

@@ -1,0 +1,420 @@
+// Mesh records: ids and counts over all kinds of nodes, the node limit, derived node
+// positions, element links, diagonal links, the octant link, deletion and lookups.
+#include <string>
+#include <vector>
+
+#include "VmeshMeshFixture.h"
+
+namespace {
+
+using vmesh_test::expect_point;
+using zk_test::raised_by;
+
+class VmeshMeshRecords : public vmesh_test::MeshTest {};
+
+TEST_F(VmeshMeshRecords, DerivedNodesTakeIdsFromTheNodeCounterAndTemporaryCentresNone) {
+  void* surface = entity(0);
+  vmesh_node_rec* a = node(0, 0, 0, VMESH_SURFACE, surface);
+  vmesh_node_rec* b = node(1, 0, 0, VMESH_SURFACE, surface);
+  vmesh_node_rec* c = node(0, 1, 0, VMESH_SURFACE, surface);
+  vmesh_edge_rec* ab = edge(a, b, VMESH_SURFACE, surface);
+  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, surface, nullptr, nullptr, nullptr);
+  EXPECT_EQ(vmesh_create_edge_midnode(ab)->id, 4);
+  EXPECT_EQ(vmesh_create_face_midnode(f)->id, 5);
+  vmesh_node_rec* d = node(0, 0, 1);
+  EXPECT_EQ(d->id, 6);
+  vmesh_tetra_rec* t = vmesh_create_tetra(a, b, c, d, region(), nullptr);
+  EXPECT_EQ(vmesh_create_tetra_bubble_node(t)->id, 7);
+  vmesh_face_rec* rf = face(a, b, d);
+  vmesh_node_rec* tmp = vmesh_create_tmp_face_midnode(rf);
+  EXPECT_EQ(tmp->id, 0);
+  EXPECT_EQ(tmp->type, VMESH_REGION);
+  EXPECT_EQ(rf->midnode, tmp);
+  EXPECT_EQ(vmesh_mesh.nodes.count, 7);
+  EXPECT_EQ(vmesh_mesh.nodes.last_id, 7);
+  EXPECT_EQ(vmesh_mesh.midnode_count, 1);
+  EXPECT_EQ(vmesh_mesh.centre_count, 1);
+  EXPECT_EQ(vmesh_mesh.bubble_count, 1);
+  EXPECT_EQ(vmesh_mesh.tmp_centre_count, 1);
+  // The surface counts its three corner nodes and its two derived ones among all nodes.
+  EXPECT_EQ(vmesh_get_mesh_entity(surface)->nodes, 3);
+  EXPECT_EQ(vmesh_get_mesh_entity(surface)->all_nodes, 5);
+  EXPECT_EQ(vmesh_get_mesh_entity(region())->nodes, 1);
+  EXPECT_EQ(vmesh_get_mesh_entity(region())->all_nodes, 2);
+  EXPECT_EQ(vmesh_get_mesh_entity(region())->tetras_made, 1);
+  // Derived nodes are kept in their lists, and their origin names the element.
+  EXPECT_EQ(vmesh_get_pool_pointer_at(vmesh_mesh.midnodes, 1), ab->midnode);
+  EXPECT_EQ(vmesh_get_pool_pointer_at(vmesh_mesh.bubble_nodes, 1), t->bubble);
+  EXPECT_EQ(t->bubble->origin->type, VMESH_ELEM_TETRA);
+  EXPECT_EQ(t->bubble->origin->elem, t);
+  EXPECT_EQ(f->midnode->origin->type, VMESH_ELEM_FACE);
+  EXPECT_EQ(tmp->origin->elem, nullptr);
+  EXPECT_EQ(ab->midnode->origin, nullptr);
+  EXPECT_EQ(ab->midnode->edges->item, ab);
+}
+
+TEST_F(VmeshMeshRecords, NodeLimitCountsMidCentreAndBubbleNodes) {
+  // Each step makes one node; the limit is reached at the step where the run ends.
+  enum Step { kNode, kEdgeMid, kFaceCentre, kBubble };
+  struct Case {
+    const char* what;
+    int limit;
+    std::vector<Step> steps;
+    int failing_step;  // -1: none
+  };
+  const std::vector<Case> cases = {
+      {"the limit itself is allowed", 4, {kNode, kNode, kNode, kNode}, -1},
+      {"one corner node past the limit", 3, {kNode, kNode, kNode, kNode}, 3},
+      {"no limit", 0, {kNode, kNode, kNode, kNode, kEdgeMid, kFaceCentre, kBubble}, -1},
+      {"a mid-node past the limit", 4, {kNode, kNode, kNode, kNode, kEdgeMid}, 4},
+      {"a centre node past the limit", 5, {kNode, kNode, kNode, kNode, kEdgeMid, kFaceCentre}, 5},
+      {"a bubble node past the limit", 4, {kNode, kNode, kNode, kNode, kBubble}, 4},
+      {"mid-nodes bring the failure earlier", 6, {kNode, kNode, kEdgeMid, kFaceCentre, kNode, kNode, kNode}, 6},
+  };
+  for (const Case& k : cases) {
+    TearDown();
+    SetUp();
+    vmesh_mesh.node_limit = k.limit;
+    void* surface = entity(0);
+    std::vector<vmesh_node_rec*> n;
+    vmesh_edge_rec* e = nullptr;
+    vmesh_face_rec* f = nullptr;
+    int failed = -1;
+    for (int i = 0; i < static_cast<int>(k.steps.size()) && failed < 0; ++i) {
+      const zk_test::Raised r = raised_by([&] {
+        switch (k.steps[i]) {
+          case kNode: n.push_back(node(n.size(), n.size() % 2, 0, VMESH_SURFACE, surface)); break;
+          case kEdgeMid:
+            e = vmesh_create_edge(n[0], n[1], VMESH_SURFACE, surface, nullptr);
+            vmesh_create_edge_midnode(e);
+            break;
+          case kFaceCentre:
+            f = vmesh_create_face(n[0], n[1], n.back(), VMESH_SURFACE, surface, nullptr, nullptr, nullptr);
+            vmesh_create_face_midnode(f);
+            break;
+          case kBubble:
+            vmesh_create_tetra_bubble_node(vmesh_create_tetra(n[0], n[1], n[2], n[3], region(), nullptr));
+            break;
+        }
+      });
+      if (r.number != -1) {
+        EXPECT_EQ(r.number, 4015) << k.what;
+        EXPECT_NE(r.text.find("Mesh node limit reached"), std::string::npos) << k.what;
+        failed = i;
+      }
+    }
+    EXPECT_EQ(failed, k.failing_step) << k.what;
+  }
+}
+
+TEST_F(VmeshMeshRecords, DerivedNodesLieAtTheirElementsCentres) {
+  vmesh_node_rec* b[4] = {node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0)};
+  vmesh_node_rec* t[4] = {node(0, 0, 2), node(1, 0, 2), node(1, 1, 2), node(0, 1, 2)};
+  vmesh_node_rec* apex = node(0.5, 0.5, 1);
+  vmesh_node_rec* hexa_nodes[8] = {b[0], b[1], b[2], b[3], t[0], t[1], t[2], t[3]};
+  vmesh_node_rec* wedge_nodes[6] = {b[0], b[1], b[2], t[0], t[1], t[2]};
+  vmesh_edge_rec* e = edge(b[0], t[2], VMESH_SURFACE, entity(0));
+  vmesh_face_rec* f = vmesh_create_face(b[0], b[1], t[3], VMESH_PATCH, entity(1), nullptr, nullptr, nullptr);
+  vmesh_quad_rec* q = vmesh_create_quad(b[0], b[1], t[1], t[0], VMESH_SHELL, entity(2), nullptr);
+  struct Case {
+    const char* what;
+    vmesh_node_rec* n;
+    double x, y, z;
+  };
+  const Case cases[] = {
+      {"edge mid-node", vmesh_create_edge_midnode(e), 0.5, 0.5, 1.0},
+      {"face centre", vmesh_create_face_midnode(f), 1.0 / 3.0, 1.0 / 3.0, 2.0 / 3.0},
+      {"quad centre", vmesh_create_quad_midnode(q), 0.5, 0.0, 1.0},
+      {"tetra bubble", vmesh_create_tetra_bubble_node(vmesh_create_tetra(b[0], b[1], b[3], t[0], region(), nullptr)),
+       0.25, 0.25, 0.5},
+      // On the axis at three eighths of the height, not at the centroid (a quarter).
+      {"pyram bubble",
+       vmesh_create_pyram_bubble_node(vmesh_create_pyram(b[0], b[1], b[2], b[3], apex, region(), nullptr)), 0.5, 0.5,
+       0.375},
+      {"wedge bubble", vmesh_create_wedge_bubble_node(vmesh_create_wedge(wedge_nodes, VMESH_REGION, region(), nullptr)),
+       2.0 / 3.0, 1.0 / 3.0, 1.0},
+      {"hexa bubble", vmesh_create_hexa_bubble_node(vmesh_create_hexa(hexa_nodes, VMESH_REGION, region(), nullptr)),
+       0.5, 0.5, 1.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    expect_point(k.n->point, k.x, k.y, k.z);
+    EXPECT_EQ(k.n->param, nullptr);
+    EXPECT_EQ(k.n->octant, nullptr);
+  }
+}
+
+TEST_F(VmeshMeshRecords, CentreNodesOfEntitiesThatCannotCarryThemEndTheRun) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(1, 1, 0);
+  vmesh_face_rec* region_face = face(a, b, c);
+  vmesh_quad_rec* interface_quad = vmesh_create_quad(a, b, d, c, VMESH_INTERFACE, entity(0), nullptr);
+  vmesh_edge_rec* interface_edge = edge(a, d, VMESH_INTERFACE, entity(0));
+  EXPECT_EQ(raised_by([&] { vmesh_create_face_midnode(region_face); }).number, 3198);
+  EXPECT_EQ(raised_by([&] { vmesh_create_quad_midnode(interface_quad); }).number, 3198);
+  EXPECT_EQ(raised_by([&] { vmesh_create_edge_midnode(interface_edge); }).number, 3198);
+  EXPECT_EQ(raised_by([&] { vmesh_create_edge_midnode(edge(b, c)); }).number, -1);
+}
+
+TEST_F(VmeshMeshRecords, FacesAndQuadsCarryElementLinksWhereARegionIsOnASide) {
+  void* bounding = entity(0);
+  void* free_surface = entity(1);
+  vmesh_get_mesh_entity(bounding)->second_region = region();
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(1, 1, 0);
+  struct Case {
+    const char* what;
+    vmesh_elem_link_rec* const* links;
+    bool linked;
+  };
+  const Case cases[] = {
+      {"region face", face(a, b, c)->elem, true},
+      {"face of a surface bounding a region", face(a, b, c, VMESH_SURFACE, bounding)->elem, true},
+      {"face of a surface bounding none", face(a, b, c, VMESH_SURFACE, free_surface)->elem, false},
+      {"region quad", quad(a, b, d, c)->elem, true},
+      {"quad of a shell bounding a region", quad(a, b, d, c, VMESH_SHELL, bounding)->elem, true},
+      {"patch quad bounding none", quad(a, b, d, c, VMESH_PATCH, free_surface)->elem, false},
+      {"interface quad", quad(a, b, d, c, VMESH_INTERFACE, bounding)->elem, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (!k.linked) {
+      EXPECT_EQ(k.links[0], nullptr);
+      EXPECT_EQ(k.links[1], nullptr);
+      continue;
+    }
+    ASSERT_NE(k.links[0], nullptr);
+    ASSERT_NE(k.links[1], nullptr);
+    EXPECT_NE(k.links[0], k.links[1]);
+    EXPECT_EQ(k.links[0]->type, VMESH_ELEM_NONE);
+    EXPECT_EQ(k.links[1]->elem, nullptr);
+  }
+}
+
+TEST_F(VmeshMeshRecords, QuadDiagonalsFollowRenumberingOutputAndSlaveFlags) {
+  void* plain = entity(0);
+  void* slave = entity(1);
+  void* hidden = entity(2);
+  void* interface = entity(3);
+  vmesh_get_mesh_entity(slave)->slave = 1;
+  vmesh_get_mesh_entity(hidden)->node_output = 0;
+  struct Case {
+    const char* what;
+    int renumbering;
+    int type;
+    void* owner;
+    bool degenerate;
+    bool linked;
+  };
+  const Case cases[] = {
+      {"renumbering off", 0, VMESH_SURFACE, plain, false, false},
+      {"surface quad", 1, VMESH_SURFACE, plain, false, true},
+      {"slave surface", 1, VMESH_SURFACE, slave, false, false},
+      {"entity without node output", 1, VMESH_PATCH, hidden, false, false},
+      {"region quad", 3, VMESH_REGION, plain, false, true},
+      {"interface quad", 1, VMESH_INTERFACE, interface, false, true},
+      {"degenerate interface quad", 1, VMESH_INTERFACE, interface, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    vmesh_mesh.renumbering_type = k.renumbering;
+    vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(1, 1, 0);
+    vmesh_node_rec* d = k.degenerate ? a : node(0, 1, 0);
+    vmesh_quad_rec* q = vmesh_create_quad(a, b, c, d, k.type, k.owner, nullptr);
+    if (k.linked) {
+      EXPECT_EQ(vmesh_count_list_items(a->diagonals), 1);
+      EXPECT_EQ(a->diagonals->item, c);
+      EXPECT_EQ(b->diagonals->item, d);
+      EXPECT_EQ(c->diagonals->item, a);
+      EXPECT_EQ(d->diagonals->item, b);
+    } else {
+      EXPECT_EQ(a->diagonals, nullptr);
+      EXPECT_EQ(b->diagonals, nullptr);
+    }
+    // Deleting the quad takes back exactly the links it made.
+    EXPECT_EQ(raised_by([&] { vmesh_delete_quad(q); }).number, -1);
+    EXPECT_EQ(q->id, 0);
+    EXPECT_EQ(a->diagonals, nullptr);
+    EXPECT_EQ(d->diagonals, nullptr);
+  }
+}
+
+TEST_F(VmeshMeshRecords, HexaBodyDiagonalsSkipCollapsedInterfacePairs) {
+  vmesh_mesh.renumbering_type = 1;
+  vmesh_node_rec* n[8];
+  for (int i = 0; i < 8; ++i) n[i] = node(i & 1, (i >> 1) & 1, i >> 2);
+  vmesh_node_rec* region_nodes[8] = {n[0], n[1], n[3], n[2], n[4], n[5], n[7], n[6]};
+  vmesh_create_hexa(region_nodes, VMESH_REGION, region(), nullptr);
+  // (1,7), (3,5), (2,8), (4,6) in element order.
+  const int pairs[4][2] = {{0, 6}, {2, 4}, {1, 7}, {3, 5}};
+  for (const auto& p : pairs) {
+    EXPECT_EQ(region_nodes[p[0]]->diagonals->item, region_nodes[p[1]]);
+    EXPECT_EQ(region_nodes[p[1]]->diagonals->item, region_nodes[p[0]]);
+  }
+  // An interface hexa whose sides 1-5 coincide keeps only the other pair of diagonals.
+  vmesh_node_rec* m[8];
+  for (int i = 0; i < 4; ++i) m[i] = node(i, 5, 0);
+  vmesh_node_rec* collapsed[8] = {m[0], m[1], m[2], m[3], m[0], node(1, 5, 1), node(2, 5, 1), node(3, 5, 1)};
+  vmesh_create_hexa(collapsed, VMESH_INTERFACE, entity(0), nullptr);
+  EXPECT_EQ(m[2]->diagonals, nullptr);
+  EXPECT_EQ(m[1]->diagonals->item, collapsed[7]);
+  EXPECT_EQ(m[3]->diagonals->item, collapsed[5]);
+}
+
+TEST_F(VmeshMeshRecords, NodesJoinTheOctantThatHoldsThem) {
+  vmesh_octant_rec root;
+  root.box[3] = root.box[4] = root.box[5] = 2.0;
+  root.value = 1.0f;
+  vmesh_octant_rec fine;
+  fine.value = 0.5f;
+  fine.status = 2;
+  root.child[7] = &fine;  // the octant above the centre in every direction
+  root.status = 2;
+  vmesh_mesh.root_octant = &root;
+  vmesh_node_rec* inner = node(1.5, 1.5, 1.5);
+  EXPECT_EQ(inner->octant, &fine);
+  EXPECT_FLOAT_EQ(inner->size, 0.425f);  // sizes leave the octree times 0.85
+  EXPECT_EQ(fine.status, 3);
+  vmesh_node_rec* boundary = node(0.5, 1.5, 1.5, VMESH_SURFACE, entity(0));
+  EXPECT_EQ(boundary->octant, &root);
+  EXPECT_FLOAT_EQ(boundary->size, 0.85f);
+  EXPECT_EQ(root.status, 4);
+  vmesh_node_rec* second = node(1.2, 1.2, 1.2);
+  EXPECT_EQ(fine.nodes->item, second);
+  EXPECT_EQ(fine.nodes->next->item, inner);
+  vmesh_remove_node_from_octant(inner);
+  EXPECT_EQ(inner->octant, nullptr);
+  EXPECT_EQ(vmesh_count_list_items(fine.nodes), 1);
+  inner->octant = &fine;  // an entry that is no longer in the octant's list
+  EXPECT_EQ(raised_by([&] { vmesh_remove_node_from_octant(inner); }).number, 3708);
+  vmesh_destroy_list(fine.nodes);
+  vmesh_destroy_list(root.nodes);
+}
+
+TEST_F(VmeshMeshRecords, ParallelEdgesAreWalkedInTheFirstNodesListOrder) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0);
+  EXPECT_EQ(vmesh_find_edge(a, a), nullptr);
+  EXPECT_EQ(vmesh_find_edge(a, nullptr), nullptr);
+  EXPECT_EQ(vmesh_find_edge(a, b), nullptr);
+  vmesh_edge_rec* older = edge(a, b, VMESH_SURFACE, entity(0));
+  edge(a, c);
+  vmesh_edge_rec* newer = edge(b, a, VMESH_CURVE, nullptr);
+  EXPECT_EQ(vmesh_find_edge(a, b), newer);
+  EXPECT_EQ(vmesh_find_next_edge(a, b, nullptr), newer);
+  EXPECT_EQ(vmesh_find_next_edge(a, b, newer), older);
+  EXPECT_EQ(vmesh_find_next_edge(a, b, older), nullptr);
+  EXPECT_EQ(vmesh_find_next_edge(c, b, older), nullptr);  // not in c's list
+  EXPECT_EQ(a->num_edges, 3);
+  vmesh_delete_edge(newer);
+  EXPECT_EQ(newer->id, 0);
+  EXPECT_EQ(vmesh_find_edge(a, b), older);
+  EXPECT_EQ(a->num_edges, 2);
+  EXPECT_EQ(b->num_edges, 1);
+  EXPECT_EQ(raised_by([&] { vmesh_delete_edge(newer); }).number, 3708);
+}
+
+TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
+  vmesh_node_rec *e = node(1, 1, 1), *f = node(1, 1, 0);
+  for (auto [p, q] : {std::pair{a, b}, {a, c}, {a, d}, {b, c}, {b, d}, {c, d}, {b, e}, {c, e}, {d, e}, {b, f}, {c, f}})
+    edge(p, q);
+  vmesh_face_rec* shared = face(b, c, d);
+  vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, c, d, region(), nullptr);
+  vmesh_tetra_rec* t2 = vmesh_create_tetra(b, c, d, e, region(), nullptr);
+  *shared->elem[0] = {VMESH_ELEM_TETRA, t1};
+  *shared->elem[1] = {VMESH_ELEM_TETRA, t2};
+  vmesh_quad_rec* q = quad(a, b, f, c);
+  vmesh_edge_rec* cd = vmesh_find_edge(c, d);
+  EXPECT_EQ(vmesh_find_face(cd, b), shared);
+  EXPECT_EQ(vmesh_find_face(cd, a), nullptr);
+  EXPECT_EQ(vmesh_find_face(nullptr, a), nullptr);
+  EXPECT_EQ(vmesh_find_edge_quad(vmesh_find_edge(a, b), a, f), q);
+  EXPECT_EQ(vmesh_find_edge_quad(vmesh_find_edge(a, b), a, a), q);  // matches are counted per corner
+  EXPECT_EQ(vmesh_find_edge_quad(vmesh_find_edge(a, b), a, d), nullptr);
+  EXPECT_EQ(vmesh_get_face_tetra_with_node(shared, a), t1);
+  EXPECT_EQ(vmesh_get_face_tetra_with_node(shared, e), t2);
+  EXPECT_EQ(vmesh_get_face_tetra_with_node(shared, f), nullptr);
+}
+
+TEST_F(VmeshMeshRecords, BoundaryConformingTemporaryCentresKeepTheBoundaryEdges) {
+  vmesh_mesh.boundary_conforming = 1;
+  void* surface = entity(0);
+  vmesh_node_rec* a = node(0, 0, 0, VMESH_SURFACE, surface);
+  vmesh_node_rec* b = node(1, 0, 0, VMESH_SURFACE, surface);
+  vmesh_node_rec *c = node(0, 1, 0), *d = node(1, 1, 0);
+  vmesh_edge_rec* ab = edge(a, b, VMESH_SURFACE, surface);
+  vmesh_edge_rec *bc = edge(b, c), *ca = edge(c, a), *bd = edge(b, d), *dc = edge(d, c);
+  vmesh_node_rec* fc = vmesh_create_tmp_face_midnode(face(a, b, c));
+  std::vector<void*> got;
+  for (vmesh_list_rec* l = fc->edges; l != nullptr; l = l->next) got.push_back(l->item);
+  EXPECT_EQ(got, (std::vector<void*>{bc, ca, ab}));
+  vmesh_node_rec* qc = vmesh_create_tmp_quad_midnode(quad(a, b, d, c));
+  got.clear();
+  for (vmesh_list_rec* l = qc->edges; l != nullptr; l = l->next) got.push_back(l->item);
+  EXPECT_EQ(got, (std::vector<void*>{ab, bd, dc, ca}));
+  // Inside the region, or without the option, they keep none.
+  vmesh_node_rec* e = node(2, 2, 2);
+  edge(c, e), edge(d, e);
+  EXPECT_EQ(vmesh_create_tmp_face_midnode(face(c, d, e))->edges, nullptr);
+  vmesh_mesh.boundary_conforming = 0;
+  EXPECT_EQ(vmesh_create_tmp_face_midnode(face(a, b, c))->edges, nullptr);
+}
+
+TEST(VmeshMeshPool, ItemsAreZeroFilledAndAddressedByPositionAcrossBlocks) {
+  vmesh_pool_rec* pool = vmesh_create_pool(4, sizeof(double) * 2);  // blocks hold at least 10
+  std::vector<double*> items;
+  for (int i = 0; i < 25; ++i) {
+    auto* item = static_cast<double*>(vmesh_get_pool_item(pool));
+    EXPECT_EQ(item[0], 0.0);
+    EXPECT_EQ(item[1], 0.0);
+    item[0] = i + 1;
+    items.push_back(item);
+  }
+  EXPECT_EQ(pool->blocks.size(), 3u);
+  struct Case {
+    int position;
+    double value;  // 0: none
+  };
+  const Case cases[] = {{1, 1}, {10, 10}, {11, 11}, {25, 25}, {-1, 25}, {-25, 1}, {0, 0}, {26, 0}, {-26, 0}};
+  for (const Case& k : cases) {
+    auto* item = static_cast<double*>(vmesh_get_pool_item_at(pool, k.position));
+    if (k.value == 0) {
+      EXPECT_EQ(item, nullptr) << k.position;
+    } else {
+      ASSERT_NE(item, nullptr) << k.position;
+      EXPECT_EQ(item[0], k.value) << k.position;
+      EXPECT_EQ(item, items[static_cast<std::size_t>(k.value) - 1]) << k.position;
+    }
+  }
+  vmesh_destroy_pool(pool);
+}
+
+TEST_F(VmeshMeshRecords, NodeParametersAndCountersByEntityKind) {
+  const double p[3] = {1, 2, 3}, given[2] = {0.25, 0.75};
+  struct Case {
+    const char* what;
+    int type;
+    int params;  // 0: the coordinates stand for the parameters
+    int counted;
+  };
+  const Case cases[] = {
+      {"vertex", VMESH_VERTEX, 0, 0}, {"curve", VMESH_CURVE, 1, 1},  {"surface", VMESH_SURFACE, 2, 1},
+      {"region", VMESH_REGION, 0, 1}, {"patch", VMESH_PATCH, 2, 1}, {"shell", VMESH_SHELL, 2, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    void* owner = entity(k.type);
+    vmesh_node_rec* n = vmesh_create_node(p, given, k.type, owner, nullptr);
+    EXPECT_NE(n->point, p);  // copied
+    expect_point(n->point, 1, 2, 3);
+    if (k.params == 0) EXPECT_EQ(n->param, n->point);
+    for (int i = 0; i < k.params; ++i) EXPECT_EQ(n->param[i], given[i]);
+    if (k.params > 0) EXPECT_NE(n->param, given);
+    EXPECT_EQ(vmesh_get_mesh_entity(owner)->nodes, k.counted);
+    EXPECT_EQ(vmesh_get_mesh_entity(owner)->all_nodes, k.counted);
+    EXPECT_EQ(n->type, k.type);
+    EXPECT_EQ(n->entity, owner);
+    EXPECT_EQ(n->edges, nullptr);
+    EXPECT_EQ(n->num_edges, 0);
+  }
+}
+
+}  // namespace
