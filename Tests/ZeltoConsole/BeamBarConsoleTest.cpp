@@ -180,26 +180,34 @@ TEST_F(BeamBarConsoleTest, TwoLinearStepsAddUpOnTheInputBeam) {
   ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-9 * u1));
 }
 
-// A tip moment M about y (a fixed axis, so the load is conservative) that turns the end of
-// the nonlinear beam-bar cantilever by about one radian (M L / (E I_n) = 1), applied in ten
-// and in forty equal steps. The material is elastic, so the end of the load path is the
-// same equilibrium however the load is split: a step's strains, forces and stiffness are
-// taken in the sections turned to the end of the step, and the two runs agree (0.1 % of
-// the tip rotation, 0.5 % of the tip's travel, the tolerance of the iterations). Strains
-// measured in the sections of the step's start lag behind each step's own rotation by an
-// amount that grows with the step (ten and forty steps then differ by 4 % in rotation).
+// Newton-Raphson iterated to 1e-7 of the step's first displacement and residual, so that
+// what the iterations leave over lies far below the tolerances of the elastica.
+const char* const kTightNewton =
+    "SET NEWTON-RAPHSON FULL_NR ITERATION 60\n"
+    "SET Energy Error 1e-12 ;\nSET Displacement error 1e-7 ;\nSET Residual error 1e-7 ;\n"
+    "SET Absolute Residual Error 1e-7 ;\n"
+    "SET relative ITER_STOP_DISPLACEMENT error factor 1e9;\nSET relative ITER_STOP_RESIDUAL error factor 1e9;\n"
+    "SET absolute ITER_STOP_RESIDUAL error factor 1e9;\nSET relative ITER_STOP_ENERGY error factor 1e9;";
+
+// A tip moment M about y (a fixed axis, so the load is conservative) on the nonlinear
+// beam-bar cantilever, M L / (E I_n) = 1, applied in ten and in forty equal steps. A pure
+// moment bends the elastic beam into a circular arc of angle M L / (E I_n): the tip turns
+// by 1 rad and moves to x = L sin 1, z = -L (1 - cos 1), that is u_x = L (sin 1 - 1) and
+// u_z = -L (1 - cos 1). Both runs give them within 1e-4 rad and 1e-4 L (the fibre strains
+// of 1.25 % change the moment of the section by their squares, the quadratic elements
+// follow the arc to 1e-5 L). This holds only when the stresses kept at the points turn
+// with their sections once and no more, the directors turn by the full angle of the
+// rotations and the step strains are the Green-Lagrange strains of the turned sections.
 // A thin section (h = 0.1, eight layers) of eight three-node elements.
 TEST_F(BeamBarConsoleTest, NonlinearBeamBarTurnedByATipMomentDoesNotDependOnTheSteps) {
   const double thin = 0.1, In = b * thin * thin * thin / 12.0 * (1.0 - 1.0 / 64.0);
   const double M = E * In / L;
-  std::map<int, std::array<double, 6>> tip;
   for (int steps : {10, 40}) {
     SCOPED_TRACE(steps);
     std::ostringstream load;
     load.precision(17);
     load << "  LOAD SIMPLE NODE 17 DOF 5 VALUE " << M / steps;
-    std::string text = cantilever(3, 8, 8, "CS_HEIGHT_EQN \"0.1\"", "NONLINEAR",
-                                  "SET NEWTON-RAPHSON FULL_NR ITERATION 30", load.str());
+    std::string text = cantilever(3, 8, 8, "CS_HEIGHT_EQN \"0.1\"", "NONLINEAR", kTightNewton, load.str());
     const std::string first = "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
     const size_t at = text.find(first);
     ASSERT_NE(at, std::string::npos);
@@ -209,18 +217,13 @@ TEST_F(BeamBarConsoleTest, NonlinearBeamBarTurnedByATipMomentDoesNotDependOnTheS
     ASSERT_EQ(run_job(text), 0) << output << msg;
     const auto u = displacements(out);
     ASSERT_EQ(u.count(17), 1u) << out << msg;
-    tip[steps] = u.at(17);
-    EXPECT_NEAR(u.at(17)[1], 0.0, 1e-9) << "no deflection across the width";
-    EXPECT_GT(u.at(17)[4], 0.5) << "a large rotation";
+    const std::array<double, 6>& tip = u.at(17);
+    EXPECT_NEAR(tip[4], 1.0, 1e-4);
+    EXPECT_NEAR(tip[0], L * (std::sin(1.0) - 1.0), 1e-4 * L);
+    EXPECT_NEAR(tip[2], -L * (1.0 - std::cos(1.0)), 1e-4 * L);
+    EXPECT_NEAR(tip[1], 0.0, 1e-9) << "no deflection across the width";
     EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   }
-  ASSERT_EQ(tip.size(), 2u);
-  const auto& coarse = tip[10];
-  const auto& fine = tip[40];
-  const double travel = std::hypot(fine[0], fine[2]);
-  EXPECT_NEAR(coarse[4], fine[4], 1e-3 * fine[4]);
-  EXPECT_NEAR(coarse[0], fine[0], 5e-3 * travel);
-  EXPECT_NEAR(coarse[2], fine[2], 5e-3 * travel);
 }
 
 TEST_F(BeamBarConsoleTest, SectionWithoutHeightReportsMessage361) {

@@ -24,13 +24,17 @@ inline void normalise(double v[3]) {
 }
 
 // The triad of a station: R the axis tangent from the nodes in columns first + 1 ..
-// first + n of X, T the interpolated height director (the n x 3 directors Vt) made normal
-// to it, S = T x R; each of unit length.
+// first + n of X (moved by the translations of u, six values per node, when given), T the
+// interpolated height director (the n x 3 directors Vt) made normal to it, S = T x R;
+// each of unit length.
 inline void station_triad(int n, const RM& X, int first, const RM& dhdr, const RCV& h, const RM& Vt, double R[3],
-                          double S[3], double T[3]) {
+                          double S[3], double T[3], const RCV* u = nullptr) {
   for (int c = 0; c < 3; ++c) R[c] = T[c] = 0.0;
   for (int i = 1; i <= n; ++i)
-    for (int c = 0; c < 3; ++c) R[c] += dhdr(i, 1) * X(c + 1, first + i), T[c] += h(i) * Vt(i, c + 1);
+    for (int c = 0; c < 3; ++c) {
+      const double x = X(c + 1, first + i) + (u != nullptr ? (*u)(6 * (i - 1) + c + 1) : 0.0);
+      R[c] += dhdr(i, 1) * x, T[c] += h(i) * Vt(i, c + 1);
+    }
   cross(T, R, S);
   cross(R, S, T);
   normalise(R), normalise(S), normalise(T);
@@ -57,6 +61,15 @@ inline void local_strain_rows(int n, const RM& X, const RM& dhdr, const RCV& h, 
   if (C != nullptr)
     for (int c = 0; c < 3; ++c) (*C)(1, c + 1) = R[c], (*C)(2, c + 1) = S[c], (*C)(3, c + 1) = T[c];
   strain_rows(R, S, T, Teps);
+}
+
+// The triad of a station at the end of the step as the rows of C: the nodes moved by the
+// translations of u, the directors Vt_cur those of the end of the step.
+inline void moved_station_frame(int n, const RM& X, int first, const RCV& u, const RM& dhdr, const RCV& h,
+                                const RM& Vt_cur, RM& C) {
+  double R[3], S[3], T[3];
+  station_triad(n, X, first, dhdr, h, Vt_cur, R, S, T, &u);
+  for (int c = 0; c < 3; ++c) C(1, c + 1) = R[c], C(2, c + 1) = S[c], C(3, c + 1) = T[c];
 }
 
 // The scratch object of a hint, found at the hinted position or by name, created and

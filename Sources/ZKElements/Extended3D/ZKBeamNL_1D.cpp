@@ -421,7 +421,12 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
   zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_1D>(req, nonlinear, m, M3, V3);
-  const zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
+  zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
+  // A committed step turns the point stresses from the station's triad into the one of
+  // the moved beam.
+  thread_local RMO next_frame(3, 3);
+  const bool turn = req.commit && nonlinear && work;
+  if (turn) station.frame = &C, station.next_frame = &next_frame;
 
   const double e = model->get_negligible_absolute_size_error(0.0);
   const zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
@@ -436,6 +441,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
                       Vs, &Vt_cur, &Vs_cur, a, b);
     // The local triad from the axis tangent and the current height directors.
     if (work) zk_beam_frame::local_strain_rows(n, X, dhdr, h, Vt_cur, scratch.Teps, &C);
+    if (turn) zk_beam_frame::moved_station_frame(n, X, 0, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;
     while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {

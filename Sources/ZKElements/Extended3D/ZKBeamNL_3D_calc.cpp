@@ -135,7 +135,12 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
   zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_3D>(req, nonlinear, m, M3, V3);
-  const zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
+  zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
+  // A committed step turns the point stresses from the station's triad into the one of
+  // the moved beam.
+  thread_local RMO next_frame(3, 3);
+  const bool turn = req.commit && nonlinear && work;
+  if (turn) station.frame = &C, station.next_frame = &next_frame;
 
   const double e = model->get_negligible_absolute_size_error(0.0);
   const zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
@@ -152,6 +157,7 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       calculate_vs_vt(kNodes, element, have_u && nonlinear ? displacements : nullptr, Vt, Vs, &Vt_cur, &Vs_cur, a,
                       b);
     if (work) calculate_ip_local_frame(h, dhdr, X, Vt_cur, C, scratch.Teps, nullptr);
+    if (turn) zk_beam_frame::moved_station_frame(3, X, 12, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_3DSectionPoint p;
     while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
