@@ -384,8 +384,10 @@ struct BrickMesh {
 // and geometry_options go to the geometry.
 BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", const std::string& selection = "",
                                 int nodes = 20, const std::string& solution = "SET LINEAR",
-                                const std::vector<int>& order = {}, const std::string& geometry_options = "") {
-  constexpr double L = 4.0, b = 0.3, h = 0.5;
+                                const std::vector<int>& order = {}, const std::string& geometry_options = "",
+                                const std::string& linearity = "LINEAR", double height = 0.5) {
+  constexpr double L = 4.0, b = 0.3;
+  const double h = height;
   const double corner[4][2] = {{b / 2, h / 2}, {-b / 2, h / 2}, {-b / 2, -h / 2}, {b / 2, -h / 2}};
   const double side[4][2] = {{0.0, h / 2}, {-b / 2, 0.0}, {0.0, -h / 2}, {b / 2, 0.0}};
   std::string joints = "JOINT COORDINATES";
@@ -423,7 +425,7 @@ BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", cons
   mesh.tip_first = 12 * elements + 1;
   std::string text =
       "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" + joints +
-      "\nELEMENT TYPE ID 1 NAME \"BRICKS\" TYPE \"ZKIsoBeamBrick" + std::to_string(nodes) + "\" LINEAR\n"
+      "\nELEMENT TYPE ID 1 NAME \"BRICKS\" TYPE \"ZKIsoBeamBrick" + std::to_string(nodes) + "\" " + linearity + "\n"
       "GEOMETRY ID 1 NAME \"bricks\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 8 VALUES 1 1 1 1 1 1 1 1 "
       "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 3" + geometry_options + " ;\n"
       "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0 ALPHA 1e-5\n"
@@ -562,6 +564,46 @@ TEST_F(BeamBrickConsoleTest, TemperatureLengthensTheBeamBricks) {
     EXPECT_NEAR(forces.at({elements, 1})[0], 0.0, 0.01 * E * A * strain) << "no normal force at the tip";
     EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   }
+}
+
+// A couple of forces along x on the tip face of the nonlinear cantilever of eight 20-node
+// beam-bricks (h 0.2, 1.6 % fibre strain): the consistent loads of the traction p z / (h/2)
+// (corners +-p A / 36, top and bottom mid-sides +-p A / 9, A = b h), whose moment is
+// M0 = p b h^2 / 6 = E I_n / L, applied in ten equal steps. The forces keep their
+// direction, so about the turned tip they make M0 cos phi, and the beam bends into the
+// arc of phi = M0 L cos(phi) / (E I_n) = cos phi: phi = 0.7390851. The tip face's top and
+// bottom mid-side nodes give its rotation within 0.5 % (the brick section, the loaded end
+// and the fibre strains), and its middle moves by u_x = L (sin(phi) / phi - 1),
+// u_z = -L (1 - cos phi) / phi within 0.5 % of L. The stresses kept at the points turn
+// with the section once per step: turned by the deformation of each step as well they
+// would turn twice, and the tip would turn 2 % further.
+TEST_F(BeamBrickConsoleTest, TipCoupleBendsTheNonlinearBeamBricksIntoAnArc) {
+  constexpr double L = 4.0, b = 0.3, h = 0.2, E = 30000.0, A = b * h;
+  constexpr int elements = 8, steps = 10, tip = 12 * elements + 1;
+  const double In = b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0), p = E * In / L * 6.0 / (b * h * h);
+  double phi = 0.7;
+  for (int i = 0; i < 50; ++i) phi -= (phi - std::cos(phi)) / (1.0 + std::sin(phi));
+  std::string load = "  LOAD SIMPLE";
+  for (int k = 0; k < 8; ++k) {
+    const double share[8] = {1.0 / 36, 1.0 / 36, -1.0 / 36, -1.0 / 36, 1.0 / 9, 0.0, -1.0 / 9, 0.0};
+    load += " NODE " + std::to_string(tip + k) + " DOF 1 VALUE " + zk_console_test::number(share[k] * p * A / steps);
+  }
+  std::string text = beam_brick_cantilever(elements, load, "", 20, kTightNewton, {}, "", "NONLINEAR", h).text;
+  const std::string first = "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  const size_t at = text.find(first);
+  ASSERT_NE(at, std::string::npos);
+  std::string more;
+  for (int i = 2; i <= steps; ++i) more += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  text.insert(at + first.size(), more);
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(tip + 4), 1u) << out;
+  ASSERT_EQ(u.count(tip + 6), 1u) << out;
+  const std::vector<double>&top = u.at(tip + 4), &bottom = u.at(tip + 6);
+  EXPECT_NEAR(std::atan2(top[0] - bottom[0], h + top[2] - bottom[2]), phi, 0.005 * phi);
+  EXPECT_NEAR(0.5 * (top[0] + bottom[0]), L * (std::sin(phi) / phi - 1.0), 0.005 * L);
+  EXPECT_NEAR(0.5 * (top[2] + bottom[2]), -L * (1.0 - std::cos(phi)) / phi, 0.005 * L);
 }
 
 // Elements input with their sections swapped (axis row 4: node j is old node 8 7 6 5 4 3 2

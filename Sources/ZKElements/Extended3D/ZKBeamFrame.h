@@ -72,6 +72,20 @@ inline void moved_station_frame(int n, const RM& X, int first, const RCV& u, con
   for (int c = 0; c < 3; ++c) C(1, c + 1) = R[c], C(2, c + 1) = S[c], C(3, c + 1) = T[c];
 }
 
+// The deformation gradient F (global) as it acts between two triads given as rows: from
+// the one in which a point's stresses were formed to the one in which the next step reads
+// them, next F frame^T. A state kept in a triad that turns with the section is turned by
+// this, not by F itself, which would turn it a second time.
+inline void between_triads(const RM& F, const RM& frame, const RM& next, RM& out) {
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      double v = 0.0;
+      for (int k = 1; k <= 3; ++k)
+        for (int l = 1; l <= 3; ++l) v += next(i, k) * F(k, l) * frame(j, l);
+      out(i, j) = v;
+    }
+}
+
 // The scratch object of a hint, found at the hinted position or by name, created and
 // sized when missing. A hint left by another thread only costs the search. Element types
 // of other libraries may keep an object of another class under the same name in this

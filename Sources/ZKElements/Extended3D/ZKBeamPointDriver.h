@@ -8,6 +8,7 @@
 #pragma once
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKBeamFrame.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementRequest.h"
@@ -70,23 +71,15 @@ struct Station {
 };
 
 // The point's stresses are kept in the triad of its station, which turns with the section:
-// the step's deformation gradient F (global) is handed to the material as it acts between
-// the two triads, next_frame F frame^T. Turned by F as it stands, the stored stresses would
-// turn a second time with every step.
+// the step's deformation gradient is handed to the material as it acts between the
+// station's two triads.
 inline void transform_in_section(ZKElementState& state, ZKMaterial& material, int ip, const RM& F, const Station& st) {
   if (st.frame == nullptr || st.next_frame == nullptr) {
     state.transform_state(ip, material, F);
     return;
   }
   thread_local RMO local(3, 3);
-  const RM &Co = *st.frame, &Cn = *st.next_frame;
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) {
-      double v = 0.0;
-      for (int k = 1; k <= 3; ++k)
-        for (int l = 1; l <= 3; ++l) v += Cn(i, k) * F(k, l) * Co(j, l);
-      local(i, j) = v;
-    }
+  zk_beam_frame::between_triads(F, *st.frame, *st.next_frame, local);
   state.transform_state(ip, material, local);
 }
 
