@@ -189,6 +189,16 @@ const char* const kTightNewton =
     "SET relative ITER_STOP_DISPLACEMENT error factor 1e9;\nSET relative ITER_STOP_RESIDUAL error factor 1e9;\n"
     "SET absolute ITER_STOP_RESIDUAL error factor 1e9;\nSET relative ITER_STOP_ENERGY error factor 1e9;";
 
+// The text with its first step repeated as steps 2 .. steps, ahead of the output requests.
+std::string in_steps(std::string text, int steps) {
+  const std::string first = "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  const size_t at = text.find(first);
+  if (at == std::string::npos) return text;
+  std::string more;
+  for (int i = 2; i <= steps; ++i) more += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  return text.insert(at + first.size(), more);
+}
+
 // A tip moment M about y (a fixed axis, so the load is conservative) on the nonlinear
 // beam-bar cantilever, M L / (E I_n) = 1, applied in ten and in forty equal steps. A pure
 // moment bends the elastic beam into a circular arc of angle M L / (E I_n): the tip turns
@@ -207,13 +217,8 @@ TEST_F(BeamBarConsoleTest, NonlinearBeamBarTurnedByATipMomentDoesNotDependOnTheS
     std::ostringstream load;
     load.precision(17);
     load << "  LOAD SIMPLE NODE 17 DOF 5 VALUE " << M / steps;
-    std::string text = cantilever(3, 8, 8, "CS_HEIGHT_EQN \"0.1\"", "NONLINEAR", kTightNewton, load.str());
-    const std::string first = "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
-    const size_t at = text.find(first);
-    ASSERT_NE(at, std::string::npos);
-    std::string more;
-    for (int i = 2; i <= steps; ++i) more += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
-    text.insert(at + first.size(), more);
+    const std::string text =
+        in_steps(cantilever(3, 8, 8, "CS_HEIGHT_EQN \"0.1\"", "NONLINEAR", kTightNewton, load.str()), steps);
     ASSERT_EQ(run_job(text), 0) << output << msg;
     const auto u = displacements(out);
     ASSERT_EQ(u.count(17), 1u) << out << msg;
@@ -588,13 +593,8 @@ TEST_F(BeamBrickConsoleTest, TipCoupleBendsTheNonlinearBeamBricksIntoAnArc) {
     const double share[8] = {1.0 / 36, 1.0 / 36, -1.0 / 36, -1.0 / 36, 1.0 / 9, 0.0, -1.0 / 9, 0.0};
     load += " NODE " + std::to_string(tip + k) + " DOF 1 VALUE " + zk_console_test::number(share[k] * p * A / steps);
   }
-  std::string text = beam_brick_cantilever(elements, load, "", 20, kTightNewton, {}, "", "NONLINEAR", h).text;
-  const std::string first = "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
-  const size_t at = text.find(first);
-  ASSERT_NE(at, std::string::npos);
-  std::string more;
-  for (int i = 2; i <= steps; ++i) more += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
-  text.insert(at + first.size(), more);
+  const std::string text =
+      in_steps(beam_brick_cantilever(elements, load, "", 20, kTightNewton, {}, "", "NONLINEAR", h).text, steps);
   ASSERT_EQ(run_job(text), 0) << output << msg;
   EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
