@@ -7,6 +7,8 @@
 // add_nonlinear_strains, add_b_l1, calculate_ttau, calculate_u and calculate_elem_mass).
 #pragma once
 
+#include <new>
+
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKBeamFrame.h"
 #include "ZKFEModel/ZKElement.h"
@@ -106,6 +108,27 @@ Settings settings(const ZKElementRequest& req, int dofs, bool nonlinear, const G
                   g.reduce_tau_xz != 0,
                   static_cast<unsigned>(model.arc_length.options) & 0xC000u,
                   req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE};
+}
+
+// The element's state, made when it has none (401 when it cannot be made).
+inline ZKElementState& element_state_of(ZKElement& element) {
+  if (static_cast<ZKObject*>(element.element_state) == nullptr) {
+    ZKElementState* state = new (std::nothrow) ZKElementState;
+    if (state == nullptr) throw_zk(ZKAllocExc, 401);
+    element.element_state = state;
+  }
+  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element.element_state));
+  if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementState");
+  return *state;
+}
+
+// The material point of integration point ip alone.
+inline void add_material_point(ZKElementState& state, int ip, const ZKElementGroup* group, ZKElement* element,
+                               ZKMaterial& material, int flag) {
+  ZKInterval<int> points;
+  points.from = points.to = ip;
+  points.by = 1;
+  state.create_mater_points(points, group, element, material, flag);
 }
 
 // The local initial strain of the point from the element's initial-strain and temperature
