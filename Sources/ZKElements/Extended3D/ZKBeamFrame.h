@@ -72,6 +72,37 @@ inline void moved_station_frame(int n, const RM& X, int first, const RCV& u, con
   for (int c = 0; c < 3; ++c) C(1, c + 1) = R[c], C(2, c + 1) = S[c], C(3, c + 1) = T[c];
 }
 
+// The size of a beam's integration point that materials ask for, before the type's gamma:
+// the larger of the mean section size over the nodes of the thread's last computation
+// (its scratch heights and widths, when sections is set) and the distance of the end
+// nodes (columns end and end + 1 of its scratch coordinates); at most limit when positive.
+template <class Beam>
+double point_max_size(Beam& beam, ZKGroupTmpHeap& heap, const char* const* names, bool sections, int end,
+                      double limit) {
+  double c = 0.0;
+  if (sections) {
+    RCVO* a = nullptr;
+    RCVO* b = nullptr;
+    int at = -1;
+    get_object_ptr(heap, names[Beam::A_VERT_CS_SIZE], at, a, beam.hints[Beam::A_VERT_CS_SIZE], 0);
+    get_object_ptr(heap, names[Beam::B_VERT_CS_SIZE], at, b, beam.hints[Beam::B_VERT_CS_SIZE], 0);
+    if (a != nullptr && b != nullptr && a->rows() > 0 && a->rows() == b->rows()) {
+      for (int i = 1; i <= a->rows(); ++i) c += ((*a)(i) + (*b)(i)) / 2.0;
+      c /= a->rows();
+    }
+  }
+  RMO* X = nullptr;
+  int at = -1;
+  get_object_ptr(heap, names[Beam::ELEMENT_COORDS], at, X, beam.hints[Beam::ELEMENT_COORDS], 0);
+  double d = 0.0;
+  if (X != nullptr && X->columns() >= end + 1 && X->rows() >= 3) {
+    for (int k = 1; k <= 3; ++k) d += ((*X)(k, end) - (*X)(k, end + 1)) * ((*X)(k, end) - (*X)(k, end + 1));
+    d = std::sqrt(d);
+  }
+  const double size = c > d ? c : d;
+  return limit > 0.0 && limit < size ? limit : size;
+}
+
 // The deformation gradient F (global) as it acts between two triads given as rows: from
 // the one in which a point's stresses were formed to the one in which the next step reads
 // them, next F frame^T. A state kept in a triad that turns with the section is turned by
