@@ -52,6 +52,19 @@ void set_row(RM& V, int k, const double v[3]) {
   for (int c = 0; c < 3; ++c) V(k, c + 1) = v[c];
 }
 
+// Turns v by the rotation vector theta (Rodrigues). The first-order v + theta x v would
+// turn a director by atan |theta| only, so that the sections of a beam turned in steps
+// lag behind its rotation degrees of freedom.
+void turn(const double theta[3], double v[3]) {
+  const double angle = zk_ideal::norm3(theta);
+  if (!(angle > 0.0)) return;
+  const double k[3] = {theta[0] / angle, theta[1] / angle, theta[2] / angle};
+  double kv[3];
+  zk_ideal::cross3(k, v, kv);
+  const double c = std::cos(angle), s = std::sin(angle), along = (k[0] * v[0] + k[1] * v[1] + k[2] * v[2]) * (1.0 - c);
+  for (int i = 0; i < 3; ++i) v[i] = v[i] * c + kv[i] * s + k[i] * along;
+}
+
 // dh_j/dr at the node's natural coordinate r_k (+1, -1, 0), from the line interpolation
 // when given, else from the two- or three-node line functions.
 void axis_derivatives(ZKSpaceInterpolation<7>* interpolation, RMO& dh_work, RRV& point_work, int nodes, double r,
@@ -197,12 +210,11 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
         double theta[3] = {0.0, 0.0, 0.0};
         gv->get_values_at_node(static_cast<int>(element->incidences(k)), values, 0, 1, 0x38u);
         for (int c = 0; c < 3 && 4 + c <= values.size(); ++c) theta[c] = values(4 + c);
-        double vt[3], vs[3], dt[3], ds[3];
+        double vt[3], vs[3];
         row(Vt, k, vt);
         row(Vs, k, vs);
-        zk_ideal::cross3(theta, vt, dt);
-        zk_ideal::cross3(theta, vs, ds);
-        for (int c = 0; c < 3; ++c) vt[c] += dt[c], vs[c] += ds[c];
+        turn(theta, vt);
+        turn(theta, vs);
         set_row(*Vt_cur, k, vt);
         set_row(*Vs_cur, k, vs);
         normalise_row(*Vs_cur, k, element);

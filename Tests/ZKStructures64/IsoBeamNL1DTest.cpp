@@ -1,7 +1,8 @@
 // The nonlinear 1D beam idealisation: directors from the geometry's expressions, the
 // average frame of a two-node member, message 311 for a reference along the axis, the
 // small-rotation strain-displacement matrix against rigid and stretch fields, exact
-// Green-Lagrange strains of a finite rotation, one evaluator per thread, and body loads.
+// Green-Lagrange strains of a finite rotation, directors turned by a finite nodal
+// rotation, one evaluator per thread, and body loads.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "ZKFEModel/ZKBeam1DGeometry.h"
+#include "ZKFEModel/ZKNode.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation17.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -231,17 +234,23 @@ TEST(BeamNL1D, SmallRotationStrainsOfRigidAndStretchFields) {
   EXPECT_NEAR(strains(bend)(1), kappa * x[2], kTol);
 }
 
+// The rotation by the angle ang about the unit axis n.
+void rotation_matrix(const double n[3], double ang, double R[3][3]) {
+  const double co = std::cos(ang), si = std::sin(ang);
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) R[i][k] = (i == k ? co : 0.0) + (1 - co) * n[i] * n[k];
+  R[0][1] -= si * n[2], R[0][2] += si * n[1], R[1][0] += si * n[2];
+  R[1][2] -= si * n[0], R[2][0] -= si * n[1], R[2][1] += si * n[0];
+}
+
 // Finite rotation R of the whole member (translations R X_k - X_k, directors R V):
 // the total gradient is R - I, the Green-Lagrange strains vanish and F = R.
 TEST(BeamNL1D, FiniteRotationGivesNoGreenLagrangeStrain) {
   StraightMember m;
   Beam ideal;
-  const double n[3] = {2.0 / 3, -1.0 / 3, 2.0 / 3}, ang = 1.1, co = std::cos(ang), si = std::sin(ang);
+  const double n[3] = {2.0 / 3, -1.0 / 3, 2.0 / 3}, ang = 1.1;
   double R[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k) R[i][k] = (i == k ? co : 0.0) + (1 - co) * n[i] * n[k];
-  R[0][1] -= si * n[2], R[0][2] += si * n[1], R[1][0] += si * n[2];
-  R[1][2] -= si * n[0], R[2][0] -= si * n[1], R[2][1] += si * n[0];
+  rotation_matrix(n, ang, R);
   RCV q(12);
   RM Vtc(2, 3), Vsc(2, 3);
   for (int k = 1; k <= 2; ++k)
@@ -262,6 +271,49 @@ TEST(BeamNL1D, FiniteRotationGivesNoGreenLagrangeStrain) {
   for (int i = 1; i <= 6; ++i) EXPECT_NEAR(eps(i), 0.0, kTol) << "component " << i;
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(F(i + 1, k + 1), R[i][k], kTol);
+}
+
+// The rotation vector theta = 1.1 n (n = (2, -1, 2)/3) at node 1 of the frame member
+// turns its directors by the whole angle about n: V-bar = R V, still unit vectors and
+// normal to each other. V + theta x V, normalised, would turn them by atan 1.1 = 0.83 rad
+// only. Node 2 has no rotation and keeps its directors.
+TEST(BeamNL1D, NodalRotationTurnsTheDirectorsByItsWholeAngle) {
+  ZKStructures model;
+  FE_Model_Ptr.set(&model);
+  BeamSetup s(4.0);
+  s.directors();
+  s.element.incidences.SetSize(2, -1);
+  for (int j = 1; j <= 2; ++j) {
+    SId<int, int, ZKNode> id;
+    id.set_ref_id(j, -1);
+    ZKNode& node = model.nodes(static_cast<int>(id));
+    node.node_id.data_available();
+    node.coords.SetSize(3, 1);
+    for (int c = 1; c <= 3; ++c) node.coords(c) = s.X(c, j);
+    node.active_dofs = 0x3Fu;
+    node.dofs.SetSize(6, -1);
+    for (int d = 1; d <= 6; ++d) node.dofs(d) = 6 * (j - 1) + d;
+    s.element.incidences(j) = id;
+  }
+  const double n[3] = {2.0 / 3, -1.0 / 3, 2.0 / 3}, ang = 1.1;
+  ZKGlobalVector gv;
+  gv.set_vector(12, 12);
+  for (int i = 1; i <= 12; ++i) gv(i) = 0.0;
+  for (int c = 0; c < 3; ++c) gv(4 + c) = ang * n[c];
+  RM Vtc(2, 3), Vsc(2, 3);
+  s.ideal.calculate_vs_vt(0, &s.line, s.X, &s.geometry, s.dh, s.point, 2, &s.element, &gv, s.Vt, s.Vs, &Vtc, &Vsc,
+                          s.a, s.b);
+  FE_Model_Ptr.set(nullptr);
+  double R[3][3];
+  rotation_matrix(n, ang, R);
+  for (int i = 0; i < 3; ++i) {
+    double vt = 0.0, vs = 0.0;
+    for (int k = 0; k < 3; ++k) vt += R[i][k] * s.Vt(1, k + 1), vs += R[i][k] * s.Vs(1, k + 1);
+    EXPECT_NEAR(Vtc(1, i + 1), vt, kTol) << i;
+    EXPECT_NEAR(Vsc(1, i + 1), vs, kTol) << i;
+    EXPECT_NEAR(Vtc(2, i + 1), s.Vt(2, i + 1), kTol) << i;
+    EXPECT_NEAR(Vsc(2, i + 1), s.Vs(2, i + 1), kTol) << i;
+  }
 }
 
 TEST(BeamNL1D, StressMatrixBlocksAndMassOfTranslation) {

@@ -180,47 +180,55 @@ TEST_F(BeamBarConsoleTest, TwoLinearStepsAddUpOnTheInputBeam) {
   ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-9 * u1));
 }
 
-// A tip moment M about y (a fixed axis, so the load is conservative) that turns the end of
-// the nonlinear beam-bar cantilever by about one radian (M L / (E I_n) = 1), applied in ten
-// and in forty equal steps. The material is elastic, so the end of the load path is the
-// same equilibrium however the load is split: a step's strains, forces and stiffness are
-// taken in the sections turned to the end of the step, and the two runs agree (0.1 % of
-// the tip rotation, 0.5 % of the tip's travel, the tolerance of the iterations). Strains
-// measured in the sections of the step's start lag behind each step's own rotation by an
-// amount that grows with the step (ten and forty steps then differ by 4 % in rotation).
+// Newton-Raphson iterated to 1e-7 of the step's first displacement and residual, so that
+// what the iterations leave over lies far below the tolerances of the elastica.
+const char* const kTightNewton =
+    "SET NEWTON-RAPHSON FULL_NR ITERATION 60\n"
+    "SET Energy Error 1e-12 ;\nSET Displacement error 1e-7 ;\nSET Residual error 1e-7 ;\n"
+    "SET Absolute Residual Error 1e-7 ;\n"
+    "SET relative ITER_STOP_DISPLACEMENT error factor 1e9;\nSET relative ITER_STOP_RESIDUAL error factor 1e9;\n"
+    "SET absolute ITER_STOP_RESIDUAL error factor 1e9;\nSET relative ITER_STOP_ENERGY error factor 1e9;";
+
+// The text with its first step repeated as steps 2 .. steps, ahead of the output requests.
+std::string in_steps(std::string text, int steps) {
+  const std::string first = "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  const size_t at = text.find(first);
+  if (at == std::string::npos) return text;
+  std::string more;
+  for (int i = 2; i <= steps; ++i) more += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  return text.insert(at + first.size(), more);
+}
+
+// A tip moment M about y (a fixed axis, so the load is conservative) on the nonlinear
+// beam-bar cantilever, M L / (E I_n) = 1, applied in ten and in forty equal steps. A pure
+// moment bends the elastic beam into a circular arc of angle M L / (E I_n): the tip turns
+// by 1 rad and moves to x = L sin 1, z = -L (1 - cos 1), that is u_x = L (sin 1 - 1) and
+// u_z = -L (1 - cos 1). Both runs give them within 1e-4 rad and 1e-4 L (the fibre strains
+// of 1.25 % change the moment of the section by their squares, the quadratic elements
+// follow the arc to 1e-5 L). This holds only when the stresses kept at the points turn
+// with their sections once and no more, the directors turn by the full angle of the
+// rotations and the step strains are the Green-Lagrange strains of the turned sections.
 // A thin section (h = 0.1, eight layers) of eight three-node elements.
 TEST_F(BeamBarConsoleTest, NonlinearBeamBarTurnedByATipMomentDoesNotDependOnTheSteps) {
   const double thin = 0.1, In = b * thin * thin * thin / 12.0 * (1.0 - 1.0 / 64.0);
   const double M = E * In / L;
-  std::map<int, std::array<double, 6>> tip;
   for (int steps : {10, 40}) {
     SCOPED_TRACE(steps);
     std::ostringstream load;
     load.precision(17);
     load << "  LOAD SIMPLE NODE 17 DOF 5 VALUE " << M / steps;
-    std::string text = cantilever(3, 8, 8, "CS_HEIGHT_EQN \"0.1\"", "NONLINEAR",
-                                  "SET NEWTON-RAPHSON FULL_NR ITERATION 30", load.str());
-    const std::string first = "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
-    const size_t at = text.find(first);
-    ASSERT_NE(at, std::string::npos);
-    std::string more;
-    for (int i = 2; i <= steps; ++i) more += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
-    text.insert(at + first.size(), more);
+    const std::string text =
+        in_steps(cantilever(3, 8, 8, "CS_HEIGHT_EQN \"0.1\"", "NONLINEAR", kTightNewton, load.str()), steps);
     ASSERT_EQ(run_job(text), 0) << output << msg;
     const auto u = displacements(out);
     ASSERT_EQ(u.count(17), 1u) << out << msg;
-    tip[steps] = u.at(17);
-    EXPECT_NEAR(u.at(17)[1], 0.0, 1e-9) << "no deflection across the width";
-    EXPECT_GT(u.at(17)[4], 0.5) << "a large rotation";
+    const std::array<double, 6>& tip = u.at(17);
+    EXPECT_NEAR(tip[4], 1.0, 1e-4);
+    EXPECT_NEAR(tip[0], L * (std::sin(1.0) - 1.0), 1e-4 * L);
+    EXPECT_NEAR(tip[2], -L * (1.0 - std::cos(1.0)), 1e-4 * L);
+    EXPECT_NEAR(tip[1], 0.0, 1e-9) << "no deflection across the width";
     EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   }
-  ASSERT_EQ(tip.size(), 2u);
-  const auto& coarse = tip[10];
-  const auto& fine = tip[40];
-  const double travel = std::hypot(fine[0], fine[2]);
-  EXPECT_NEAR(coarse[4], fine[4], 1e-3 * fine[4]);
-  EXPECT_NEAR(coarse[0], fine[0], 5e-3 * travel);
-  EXPECT_NEAR(coarse[2], fine[2], 5e-3 * travel);
 }
 
 TEST_F(BeamBarConsoleTest, SectionWithoutHeightReportsMessage361) {
@@ -381,8 +389,10 @@ struct BrickMesh {
 // and geometry_options go to the geometry.
 BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", const std::string& selection = "",
                                 int nodes = 20, const std::string& solution = "SET LINEAR",
-                                const std::vector<int>& order = {}, const std::string& geometry_options = "") {
-  constexpr double L = 4.0, b = 0.3, h = 0.5;
+                                const std::vector<int>& order = {}, const std::string& geometry_options = "",
+                                const std::string& linearity = "LINEAR", double height = 0.5) {
+  constexpr double L = 4.0, b = 0.3;
+  const double h = height;
   const double corner[4][2] = {{b / 2, h / 2}, {-b / 2, h / 2}, {-b / 2, -h / 2}, {b / 2, -h / 2}};
   const double side[4][2] = {{0.0, h / 2}, {-b / 2, 0.0}, {0.0, -h / 2}, {b / 2, 0.0}};
   std::string joints = "JOINT COORDINATES";
@@ -420,7 +430,7 @@ BrickMesh beam_brick_cantilever(int elements, const std::string& load = "", cons
   mesh.tip_first = 12 * elements + 1;
   std::string text =
       "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Basic\" LOAD\nDLL TYPE \"ZKElements_3D_Extended\" LOAD\n" + joints +
-      "\nELEMENT TYPE ID 1 NAME \"BRICKS\" TYPE \"ZKIsoBeamBrick" + std::to_string(nodes) + "\" LINEAR\n"
+      "\nELEMENT TYPE ID 1 NAME \"BRICKS\" TYPE \"ZKIsoBeamBrick" + std::to_string(nodes) + "\" " + linearity + "\n"
       "GEOMETRY ID 1 NAME \"bricks\" TYPE \"Beam3D\" SOLID HEIGHTS NUMBER 8 VALUES 1 1 1 1 1 1 1 1 "
       "WIDTHS NUMBER 2 VALUES 1 1 NUMBER_OF_IPS_IN_R 3" + geometry_options + " ;\n"
       "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0 ALPHA 1e-5\n"
@@ -559,6 +569,41 @@ TEST_F(BeamBrickConsoleTest, TemperatureLengthensTheBeamBricks) {
     EXPECT_NEAR(forces.at({elements, 1})[0], 0.0, 0.01 * E * A * strain) << "no normal force at the tip";
     EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
   }
+}
+
+// A couple of forces along x on the tip face of the nonlinear cantilever of eight 20-node
+// beam-bricks (h 0.2, 1.6 % fibre strain): the consistent loads of the traction p z / (h/2)
+// (corners +-p A / 36, top and bottom mid-sides +-p A / 9, A = b h), whose moment is
+// M0 = p b h^2 / 6 = E I_n / L, applied in ten equal steps. The forces keep their
+// direction, so about the turned tip they make M0 cos phi, and the beam bends into the
+// arc of phi = M0 L cos(phi) / (E I_n) = cos phi: phi = 0.7390851. The tip face's top and
+// bottom mid-side nodes give its rotation within 0.5 % (the brick section, the loaded end
+// and the fibre strains), and its middle moves by u_x = L (sin(phi) / phi - 1),
+// u_z = -L (1 - cos phi) / phi within 0.5 % of L. The stresses kept at the points turn
+// with the section once per step: turned by the deformation of each step as well they
+// would turn twice, and the tip would turn 2 % further.
+TEST_F(BeamBrickConsoleTest, TipCoupleBendsTheNonlinearBeamBricksIntoAnArc) {
+  constexpr double L = 4.0, b = 0.3, h = 0.2, E = 30000.0, A = b * h;
+  constexpr int elements = 8, steps = 10, tip = 12 * elements + 1;
+  const double In = b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0), p = E * In / L * 6.0 / (b * h * h);
+  double phi = 0.7;
+  for (int i = 0; i < 50; ++i) phi -= (phi - std::cos(phi)) / (1.0 + std::sin(phi));
+  std::string load = "  LOAD SIMPLE";
+  for (int k = 0; k < 8; ++k) {
+    const double share[8] = {1.0 / 36, 1.0 / 36, -1.0 / 36, -1.0 / 36, 1.0 / 9, 0.0, -1.0 / 9, 0.0};
+    load += " NODE " + std::to_string(tip + k) + " DOF 1 VALUE " + zk_console_test::number(share[k] * p * A / steps);
+  }
+  const std::string text =
+      in_steps(beam_brick_cantilever(elements, load, "", 20, kTightNewton, {}, "", "NONLINEAR", h).text, steps);
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(tip + 4), 1u) << out;
+  ASSERT_EQ(u.count(tip + 6), 1u) << out;
+  const std::vector<double>&top = u.at(tip + 4), &bottom = u.at(tip + 6);
+  EXPECT_NEAR(std::atan2(top[0] - bottom[0], h + top[2] - bottom[2]), phi, 0.005 * phi);
+  EXPECT_NEAR(0.5 * (top[0] + bottom[0]), L * (std::sin(phi) / phi - 1.0), 0.005 * L);
+  EXPECT_NEAR(0.5 * (top[2] + bottom[2]), -L * (1.0 - std::cos(phi)) / phi, 0.005 * L);
 }
 
 // Elements input with their sections swapped (axis row 4: node j is old node 8 7 6 5 4 3 2

@@ -306,30 +306,13 @@ int ZKBeamNL_1D::get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* 
   ZKBeam1DGeometry* g =
       model != nullptr && id >= 1 ? dynamic_cast<ZKBeam1DGeometry*>(model->get_geometry_ptr(id)) : nullptr;
   if (g == nullptr) return 0;
-  const int cells = g->solid_widths.GetSize() * g->solid_heights.GetSize();
-  const int nCS = cells + g->number_of_bars();
-  if (nCS < 1) return 0;
-  const int j = (ip - 1) % nCS + 1;
-  if (j > cells) {
-    material_id = static_cast<int>(g->bar_materials(j - cells));
-    return 0;
-  }
-  int cursor = j - 1, running = 0;
-  ZKBeamNL_1DSectionPoint p;
-  next_section_point(*g, static_cast<int>(group->material), cursor, running, nullptr, nullptr, p);
-  material_id = p.is_void ? 0 : p.material;
+  zk_beam_point_material(*g, ip, static_cast<int>(group->material), material_id);
   return 0;
 }
 
 void ZKBeamNL_1D::create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) {
   ZKFEModel* model = current_model();
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) {
-    ZKElementState* state = new (std::nothrow) ZKElementState;
-    if (state == nullptr) throw_zk(ZKAllocExc, 401);
-    element->element_state = state;
-  }
-  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
-  if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementState");
+  ZKElementState& state = zk_beam_point::element_state_of(*element);
   ZKBeam1DGeometry* g = beam_geometry(model, group, element->label(model, group));
   ZKElementGroup* grp = const_cast<ZKElementGroup*>(group);
   int ip = 0;
@@ -342,10 +325,7 @@ void ZKBeamNL_1D::create_element_state(const ZKElementGroup* group, ZKElement* e
       if (m <= 0) continue;
       ZKMaterial* material = model->get_material_ptr(m);
       if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
-      ZKInterval<int> points;
-      points.from = points.to = p.ip;
-      points.by = 1;
-      state->create_mater_points(points, group, element, *material, flag);
+      zk_beam_point::add_material_point(state, p.ip, group, element, *material, flag);
     }
   }
   get_total_number_of_integ_points(group, element);
@@ -421,7 +401,12 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
   zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_1D>(req, nonlinear, m, M3, V3);
-  const zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
+  zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
+  // A committed step turns the point stresses from the station's triad into the one of
+  // the moved beam.
+  thread_local RMO next_frame(3, 3);
+  const bool turn = req.commit && nonlinear && work;
+  if (turn) station.frame = &C, station.next_frame = &next_frame;
 
   const double e = model->get_negligible_absolute_size_error(0.0);
   const zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
@@ -436,6 +421,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
                       Vs, &Vt_cur, &Vs_cur, a, b);
     // The local triad from the axis tangent and the current height directors.
     if (work) zk_beam_frame::local_strain_rows(n, X, dhdr, h, Vt_cur, scratch.Teps, &C);
+    if (turn) zk_beam_frame::moved_station_frame(n, X, 0, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;
     while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {

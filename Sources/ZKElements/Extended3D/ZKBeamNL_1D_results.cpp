@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKBeamFrame.h"
 #include "ZKElements/ZKBeamNL_1D.h"
 #include "ZKJacobianCheck.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
@@ -238,28 +239,9 @@ double ZKBeamNL_1D::integ_point_max_size(ZKElement* element, int, double limit) 
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-  double c = 0.0;
-  if (group_beam_geometry(model, group_of(model, element)) != nullptr) {
-    RCVO* a = nullptr;
-    RCVO* b = nullptr;
-    int at = -1;
-    get_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[A_VERT_CS_SIZE], at, a, hints[A_VERT_CS_SIZE], 0);
-    get_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[B_VERT_CS_SIZE], at, b, hints[B_VERT_CS_SIZE], 0);
-    if (a != nullptr && b != nullptr && a->rows() > 0 && a->rows() == b->rows()) {
-      for (int i = 1; i <= a->rows(); ++i) c += ((*a)(i) + (*b)(i)) / 2.0;
-      c /= a->rows();
-    }
-  }
-  RMO* X = nullptr;
-  int at = -1;
-  get_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[ELEMENT_COORDS], at, X, hints[ELEMENT_COORDS], 0);
-  double d = 0.0;
-  if (X != nullptr && X->columns() >= 2 && X->rows() >= 3) {
-    for (int k = 1; k <= 3; ++k) d += ((*X)(k, 1) - (*X)(k, 2)) * ((*X)(k, 1) - (*X)(k, 2));
-    d = std::sqrt(d);
-  }
-  const double size = std::max(c, d);
-  return std::max(gamma_coeff, gamma_ref) * (limit > 0.0 ? std::min(size, limit) : size);
+  const bool sections = group_beam_geometry(model, group_of(model, element)) != nullptr;
+  const double size = zk_beam_frame::point_max_size(*this, heap, ZK_BEAM_NL_1D_SCRATCH_NAMES, sections, 1, limit);
+  return std::max(gamma_coeff, gamma_ref) * size;
 }
 
 void ZKBeamNL_1D::find_limits(ZKElement* element, void* nodes, void* limits) {

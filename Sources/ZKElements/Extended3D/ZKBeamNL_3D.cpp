@@ -262,30 +262,13 @@ int ZKBeamNL_3D::get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* 
   ZKBeam3DGeometry* g =
       model != nullptr && id >= 1 ? dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(id)) : nullptr;
   if (g == nullptr) return 0;
-  const int cells = g->solid_widths.GetSize() * g->solid_heights.GetSize();
-  const int nCS = cells + g->number_of_bars();
-  if (nCS < 1) return 0;
-  const int j = (ip - 1) % nCS + 1;
-  if (j > cells) {
-    material_id = static_cast<int>(g->bar_materials(j - cells));
-    return 0;
-  }
-  int cursor = j - 1, running = 0;
-  ZKBeamNL_3DSectionPoint p;
-  next_section_point(*g, static_cast<int>(group->material), cursor, running, nullptr, nullptr, nullptr, p);
-  material_id = p.is_void ? 0 : p.material;
+  zk_beam_point_material(*g, ip, static_cast<int>(group->material), material_id);
   return 0;
 }
 
 void ZKBeamNL_3D::create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) {
   ZKFEModel* model = current_model();
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) {
-    ZKElementState* state = new (std::nothrow) ZKElementState;
-    if (state == nullptr) throw_zk(ZKAllocExc, 401);
-    element->element_state = state;
-  }
-  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
-  if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementState");
+  ZKElementState& state = zk_beam_point::element_state_of(*element);
   ZKBeam3DGeometry* g = beam_geometry(model, group, element->label(model, group));
   ZKElementGroup* grp = const_cast<ZKElementGroup*>(group);
   int ip = 0;
@@ -299,10 +282,7 @@ void ZKBeamNL_3D::create_element_state(const ZKElementGroup* group, ZKElement* e
       if (m <= 0 || p.is_void) continue;
       ZKMaterial* material = model->get_material_ptr(m);
       if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
-      ZKInterval<int> points;
-      points.from = points.to = p.ip;
-      points.by = 1;
-      state->create_mater_points(points, group, element, *material, flag);
+      zk_beam_point::add_material_point(state, p.ip, group, element, *material, flag);
     }
   }
   get_total_number_of_integ_points(group, element);

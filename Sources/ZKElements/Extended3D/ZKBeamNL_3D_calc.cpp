@@ -135,7 +135,12 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
   zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_3D>(req, nonlinear, m, M3, V3);
-  const zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
+  zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
+  // A committed step turns the point stresses from the station's triad into the one of
+  // the moved beam.
+  thread_local RMO next_frame(3, 3);
+  const bool turn = req.commit && nonlinear && work;
+  if (turn) station.frame = &C, station.next_frame = &next_frame;
 
   const double e = model->get_negligible_absolute_size_error(0.0);
   const zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
@@ -152,6 +157,7 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       calculate_vs_vt(kNodes, element, have_u && nonlinear ? displacements : nullptr, Vt, Vs, &Vt_cur, &Vs_cur, a,
                       b);
     if (work) calculate_ip_local_frame(h, dhdr, X, Vt_cur, C, scratch.Teps, nullptr);
+    if (turn) zk_beam_frame::moved_station_frame(3, X, 12, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_3DSectionPoint p;
     while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
@@ -545,30 +551,12 @@ int ZKBeamNL_3D::calculate_thickness_at_enode(int node, ZKElement* element, doub
 double ZKBeamNL_3D::integ_point_max_size(ZKElement* element, int, double limit) {
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();
-  double c = 0.0;
   ZKElementGroup* group = group_of(model, element);
   const int gid = group != nullptr ? static_cast<int>(group->geometry) : 0;
-  if (gid >= 1 && dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(gid)) != nullptr) {
-    RCVO* a = nullptr;
-    RCVO* b = nullptr;
-    int at = -1;
-    get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[A_VERT_CS_SIZE], at, a, hints[A_VERT_CS_SIZE], 0);
-    get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[B_VERT_CS_SIZE], at, b, hints[B_VERT_CS_SIZE], 0);
-    if (a != nullptr && b != nullptr && a->rows() > 0 && a->rows() == b->rows()) {
-      for (int i = 1; i <= a->rows(); ++i) c += ((*a)(i) + (*b)(i)) / 2.0;
-      c /= a->rows();
-    }
-  }
-  RMO* X = nullptr;
-  int at = -1;
-  get_object_ptr(heap, ZK_BEAM_NL_3D_SCRATCH_NAMES[ELEMENT_COORDS], at, X, hints[ELEMENT_COORDS], 0);
-  double d = 0.0;
-  if (X != nullptr && X->columns() >= 14 && X->rows() >= 3) {
-    for (int k = 1; k <= 3; ++k) d += ((*X)(k, 13) - (*X)(k, 14)) * ((*X)(k, 13) - (*X)(k, 14));
-    d = std::sqrt(d);
-  }
-  const double size = std::max(c, d);
-  return std::max(gamma_coeff, gamma_ref) * (limit > 0.0 ? std::min(size, limit) : size);
+  const bool sections = gid >= 1 && dynamic_cast<ZKBeam3DGeometry*>(model->get_geometry_ptr(gid)) != nullptr;
+  // The beam nodes are the last three of the fifteen.
+  const double size = zk_beam_frame::point_max_size(*this, heap, ZK_BEAM_NL_3D_SCRATCH_NAMES, sections, 13, limit);
+  return std::max(gamma_coeff, gamma_ref) * size;
 }
 
 double ZKBeamNL_3D::integ_point_size_basic(ZKElement* element, int, const RCV& direction, double limit) {

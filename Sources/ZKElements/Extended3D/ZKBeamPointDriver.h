@@ -7,7 +7,10 @@
 // add_nonlinear_strains, add_b_l1, calculate_ttau, calculate_u and calculate_elem_mass).
 #pragma once
 
+#include <new>
+
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKBeamFrame.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementRequest.h"
@@ -52,7 +55,9 @@ struct Scratch {
 };
 
 // The configuration of the station: section heights and widths, the directors of t and
-// t + dt, the axial shape values and the element's displacement vector.
+// t + dt, the axial shape values and the element's displacement vector. When the step is
+// committed, frame holds the triad (rows) in which the point stresses were formed and
+// next_frame the one in which the next step reads them.
 struct Station {
   RCVO& a;
   RCVO& b;
@@ -63,7 +68,22 @@ struct Station {
   RCVO& h;
   RMO& dhdr;
   RCVO& u;
+  const RM* frame = nullptr;
+  const RM* next_frame = nullptr;
 };
+
+// The point's stresses are kept in the triad of its station, which turns with the section:
+// the step's deformation gradient is handed to the material as it acts between the
+// station's two triads.
+inline void transform_in_section(ZKElementState& state, ZKMaterial& material, int ip, const RM& F, const Station& st) {
+  if (st.frame == nullptr || st.next_frame == nullptr) {
+    state.transform_state(ip, material, F);
+    return;
+  }
+  thread_local RMO local(3, 3);
+  zk_beam_frame::between_triads(F, *st.frame, *st.next_frame, local);
+  state.transform_state(ip, material, local);
+}
 
 // What one element computation asks of its points.
 struct Settings {
@@ -90,6 +110,27 @@ Settings settings(const ZKElementRequest& req, int dofs, bool nonlinear, const G
                   req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE};
 }
 
+// The element's state, made when it has none (401 when it cannot be made).
+inline ZKElementState& element_state_of(ZKElement& element) {
+  if (static_cast<ZKObject*>(element.element_state) == nullptr) {
+    ZKElementState* state = new (std::nothrow) ZKElementState;
+    if (state == nullptr) throw_zk(ZKAllocExc, 401);
+    element.element_state = state;
+  }
+  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element.element_state));
+  if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementState");
+  return *state;
+}
+
+// The material point of integration point ip alone.
+inline void add_material_point(ZKElementState& state, int ip, const ZKElementGroup* group, ZKElement* element,
+                               ZKMaterial& material, int flag) {
+  ZKInterval<int> points;
+  points.from = points.to = ip;
+  points.by = 1;
+  state.create_mater_points(points, group, element, material, flag);
+}
+
 // The local initial strain of the point from the element's initial-strain and temperature
 // loads, by the negated element-load factor of the model; none while the model updates the
 // points in every iteration past the first. map places the three local components.
@@ -108,6 +149,14 @@ inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState
                                     1);
 }
 
+// The linear part of the strain vector (xx, yy, zz, xy, yz, xz with engineering shears)
+// of the displacement gradient G (g_mi = du_m/dx_i in row order).
+inline void linear_strains(const RCV& G, RCV& eps) {
+  auto g = [&](int m, int i) { return G(3 * (m - 1) + i); };
+  eps(1) = g(1, 1), eps(2) = g(2, 2), eps(3) = g(3, 3);
+  eps(4) = g(1, 2) + g(2, 1), eps(5) = g(2, 3) + g(3, 2), eps(6) = g(1, 3) + g(3, 1);
+}
+
 // One section point (s, t) with its integration weight gw (det J times the weights).
 template <class Beam>
 void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
@@ -121,12 +170,17 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
     beam.calculate_dudx(nodes, st.h, st.dhdr, s, t, st.a, st.b, Vt, Vs, x.Jinv, x.dGdq);
     beam.calculate_b(nodes, x.dGdq, x.B, x.Bnl);
     if (c.response()) {
-      multiplication(x.B, st.u, x.eps);
       if (c.nonlinear) {
+        // The Green-Lagrange strain of the step's total gradient, whose sections turn
+        // with the directors: B u would take the step's rotations as small and add
+        // strains of their square to a section that only turns.
         beam.calculate_du_tdtdx(nodes, st.u, st.h, st.dhdr, s, t, st.a, st.b, st.Vt, st.Vs, st.Vt_cur, st.Vs_cur,
                                 x.Jinv, x.G);
+        linear_strains(x.G, x.eps);
         beam.add_nonlinear_strains(x.G, x.eps, x.Fgrad);
         beam.add_b_l1(nodes, x.dGdq, x.G, x.B);
+      } else {
+        multiplication(x.B, st.u, x.eps);
       }
       multiplication(x.Teps, x.eps, x.eps_loc);
       state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, 1, 0);
@@ -134,7 +188,7 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
       if (c.reduce_tau_xz) x.sig_loc(3) *= 0.833;
       transp_multiplication(x.Teps, x.sig_loc, x.tau);
       beam.calculate_ttau(x.tau, x.ttau);
-      if (c.req.commit && c.nonlinear) state->transform_state(ip, material, x.Fgrad);
+      if (c.req.commit && c.nonlinear) transform_in_section(*state, material, ip, x.Fgrad, st);
     } else {
       x.ttau.zero();
     }

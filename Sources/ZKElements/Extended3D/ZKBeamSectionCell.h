@@ -71,3 +71,21 @@ int zk_next_beam_section_point(const Geometry& g, int group_material, int& curso
   p.material = static_cast<int>(g.bar_materials(k));
   return 2;
 }
+
+// The material of integration point ip of a beam whose section points repeat at every
+// station: a bar's own, a cell's from its domain (0 for a void cell). False, with
+// material_id left alone, for a section without points.
+template <class Geometry>
+bool zk_beam_point_material(const Geometry& g, int ip, int group_material, int& material_id) {
+  const int cells = g.solid_widths.GetSize() * g.solid_heights.GetSize();
+  const int points = cells + g.number_of_bars();
+  if (points < 1) return false;
+  const int j = (ip - 1) % points + 1;
+  if (j > cells) {
+    material_id = static_cast<int>(g.bar_materials(j - cells));
+    return true;
+  }
+  const ZKBeamSectionCell c = zk_beam_section_cell(g, j, group_material);
+  material_id = c.is_void ? 0 : c.material;
+  return true;
+}

@@ -695,6 +695,11 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     sd.calculate_deriv_h(heap, h0, dh0, nullptr, nullptr);
     RMO& dhdr = *zk_scratch_object<RMO>(heap, sd.dh_dr_value_index, "dh/drValue");
     if (kinematics) calculate_beam_frame(X, have_u ? &u : nullptr, h0, dhdr, C, *G);
+    // The point stresses are formed in the triad of the moved section (C); a committed
+    // step hands the material its deformation as it acts from the triad of the start.
+    thread_local RMO start_frame(3, 3), start_rows(6, 6), turned(3, 3);
+    const bool turn = kinematics && response && nonlinear && req.commit;
+    if (turn) calculate_beam_frame(X, nullptr, h0, dhdr, start_frame, start_rows);
     const int P = g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
     int cursor = P * (a - 1);
     ZKIsoBeam_3DSectionPoint p;
@@ -752,7 +757,10 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
           state->calculate_response(*material, p.ip, *eps_l, *deps_l, update, *sig_l, 1, 0);
           transp_multiplication(*G, *sig_l, *tau);
           Idealisation::calculate_ttau(*tau, *ttau);
-          if (req.commit && nonlinear) state->transform_state(p.ip, *material, *Fgrad);
+          if (turn) {
+            zk_beam_frame::between_triads(*Fgrad, start_frame, C, turned);
+            state->transform_state(p.ip, *material, turned);
+          }
         } else {
           ttau->zero();
         }
