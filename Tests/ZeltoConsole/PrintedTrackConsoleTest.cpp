@@ -257,9 +257,14 @@ TEST_F(PrintedTrackConsoleTest, EstimateOfAWallFromItsCuringMaterial) {
             0)
       << msg;
   EXPECT_NE(out.find("\n\nAssessment of digital printing process - Fetching data from material: 3\n"
-                     "Relative error in approximation of E: 0 and Fc: 0"),
+                     "Relative error in approximation of E: "),
             std::string::npos)
       << out;
+  // The material follows the fitted law: no error but rounding.
+  EXPECT_LT(reported(out, "Relative error in approximation of E"), 1e-12);
+  const size_t fc = out.rfind(" and Fc: ");
+  ASSERT_NE(fc, std::string::npos);
+  EXPECT_LT(std::stod(out.substr(fc + 9)), 1e-12);
   const double g = 9.80665, h = 0.2, v_n = 2.0, T_l = 9.0, Q = 0.2 * 0.1 * 2.0, E0 = 30000.0, nu = 0.25,
                rho = 2000.0, xi_E = 0.01, sigma_p0 = 3000.0, xi_s = 0.002;
   const double l_dot = Q / (h * v_n * T_l), D0 = h * h * h * E0 / (12.0 * (1.0 - nu * nu)), w = rho * g * h;
@@ -290,19 +295,21 @@ TEST_F(PrintedTrackConsoleTest, EstimateOfAWallFromItsCuringMaterial) {
   for (const auto& r : rows) EXPECT_NEAR(reported(out, r.label), r.hand, 5e-6 * r.hand) << r.label << "\n" << out;
 }
 
-// Exponential curing: the strength 3000 (3 - 2 exp(-0.1 (t - t0))) from the first brick's
-// time t0 = 10.25 (sampled every 0.25 s); the fetch finds gamma = p(t_end) / p(t0) and the
-// rate of the law, and the collapse height solves rho g l = sigma_p0 (gamma - (gamma - 1)
-// exp(-xi l / l_dot)).
+// Exponential curing: the strength 3000 (3 - 2 exp(-0.5 (t - t0))) from the first brick's
+// time t0 = 10.25 (tabulated every 0.05 s); the fetch finds gamma = p(t_end) / p(t0) and
+// the rate of the law, and the collapse height solves rho g l = sigma_p0 (gamma - (gamma
+// - 1) exp(-xi l / l_dot)).
 TEST_F(PrintedTrackConsoleTest, EstimateWithExponentiallyCuringStrength) {
   const double t0 = 10.25, t1 = 29.75;
-  auto law = [&](double t) { return 3.0 - 2.0 * std::exp(-0.1 * (t - t0)); };
+  constexpr double rate = 0.5;
+  constexpr int steps = 390;
+  auto law = [&](double t) { return 3.0 - 2.0 * std::exp(-rate * (t - t0)); };
   std::ostringstream f;
   f << "MATERIAL ID 2 NAME \"fresh\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25 RHO 2000\n"
     << "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES";
-  for (int i = 0; i <= 80; ++i) f << " " << t0 + 0.25 * i;
+  for (int i = 0; i <= steps; ++i) f << " " << std::setprecision(17) << t0 + (t1 - t0) * i / steps;
   f << " YVALUES";
-  for (int i = 0; i <= 80; ++i) f << " " << std::setprecision(17) << law(t0 + 0.25 * i);
+  for (int i = 0; i <= steps; ++i) f << " " << std::setprecision(17) << law(t0 + (t1 - t0) * i / steps);
   f << "\nMATERIAL ID 3 NAME \"curing\" TYPE \"ZKMaterialWithVariableProperties\" BASE 2 PARAM \"FC\" VALUE 3000 "
        "F_T 1\n";
   ASSERT_EQ(run_job(wall(std::string(kPrint) + "ESTIMATE EXPONENTIAL FETCH_PARAMS_FROM_MATERIAL 3 CALCULATE",
@@ -318,14 +325,14 @@ TEST_F(PrintedTrackConsoleTest, EstimateWithExponentiallyCuringStrength) {
   // The law's own height by Newton's method.
   double l = sigma_p0 / (rho * g);
   for (int i = 0; i < 50; ++i) {
-    const double r = rho * g * l - sigma_p0 * (gamma - (gamma - 1.0) * std::exp(-0.1 * l / l_dot));
-    const double dr = rho * g - sigma_p0 * (gamma - 1.0) * 0.1 / l_dot * std::exp(-0.1 * l / l_dot);
+    const double r = rho * g * l - sigma_p0 * (gamma - (gamma - 1.0) * std::exp(-rate * l / l_dot));
+    const double dr = rho * g - sigma_p0 * (gamma - 1.0) * rate / l_dot * std::exp(-rate * l / l_dot);
     l -= r / dr;
   }
   EXPECT_NEAR(reported(out, "Material yield strength under the initial yield strength of the fresh printing "
                             "material sigma_p0"),
               sigma_p0, 1e-5 * sigma_p0);
-  EXPECT_NEAR(reported(out, "Linear curing rate of the yield strength xi_sigma_p"), 0.1, 1e-3);
+  EXPECT_NEAR(reported(out, "Linear curing rate of the yield strength xi_sigma_p"), rate, 2e-3 * rate);
   EXPECT_NEAR(reported(out, "Critical length due to material strength l_p"), l, 1e-3 * l) << out;
 }
 
@@ -341,9 +348,10 @@ TEST_F(PrintedTrackConsoleTest, EstimateInputErrorsAreNumberedMessages) {
       {"ESTIMATE V_N fast", "Syntax error reading ZELTO input"},
   };
   // Material 4: a stiffness that grows twentyfold over the printing.
-  const std::string definitions = std::string(kCuringMaterial) +
-                                  "FUNCTION ID 3 TYPE \"ZKMultiLinearFunction\" XVALUES 10.25 29.75 YVALUES 1 20\n"
-                                  "MATERIAL ID 4 TYPE \"ZKMaterialWithVariableProperties\" BASE 2 PARAM \"E\" F_T 3\n";
+  const std::string definitions =
+      "FUNCTION ID 3 TYPE \"ZKMultiLinearFunction\" XVALUES 10.25 29.75 YVALUES 1 20\n" +
+      std::string(kCuringMaterial) +
+      "MATERIAL ID 4 TYPE \"ZKMaterialWithVariableProperties\" BASE 2 PARAM \"E\" F_T 3\n";
   for (const auto& c : cases) {
     EXPECT_NE(run_job(wall(std::string(kPrint) + c.block, definitions)), 0) << c.block;
     EXPECT_NE(msg.find(c.message), std::string::npos) << c.block << "\n" << msg;
