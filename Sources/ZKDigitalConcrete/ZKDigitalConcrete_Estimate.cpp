@@ -166,46 +166,57 @@ const char* const kEstimateKeywords[] = {
 constexpr int kNumEstimateKeywords = static_cast<int>(sizeof kEstimateKeywords / sizeof kEstimateKeywords[0]);
 static_assert(kNumEstimateKeywords == 32);
 
-constexpr int kFirstWord = 20;  // the keywords before it read a number
+// The keywords before VERTICAL read a number.
+enum EstimateWord {
+  W_VERTICAL = 20, W_EDGES, W_EDGE, W_FREE_UNSUPPORTED, W_SIMPLE_SUPPORTED, W_CLAMP_SUPPORTED,
+  W_FETCH_PARAMS_FROM_MATERIAL, W_CALCULATE, W_LINEAR, W_EXPONENTIAL, W_CURING, W_RATE
+};
+
+// A material's input id, as the internal id of a material of the model.
+int read_material(ZKFEModel* model) {
+  using zk_printed_track_input::syntax_error;
+  int id = 0;
+  zkinp >> id;
+  if (zkinp.fail() || model == nullptr) syntax_error();
+  const int material = model->materials_smart_ids_map.get_id(id);
+  if (material < 1 || material > model->materials.GetSize()) syntax_error();
+  return material;
+}
 
 }  // namespace
 
 void ZKDigitalConcrete::LinearBucklingPlasticCollapseEstimate::read(ZKDigitalConcrete& track) {
-  double* const numbers[kFirstWord] = {&g,   &Q,   &v_n,     &T_l,           &h,     &b,    &b,
-                                       &E0,  &xi_E, &nu,     &rho,           &gamma_E, &gamma_sigma_p, &phi0,
-                                       &c0,  &K,   &sigma_p0, &xi_sigma_p,   &xi_phi, &xi_c};
+  // In the order of the keywords.
+  double* const numbers[W_VERTICAL] = {&g,  &Q,   &v_n, &T_l, &h,       &b,          &b,      &E0,   &xi_E, &nu,
+                                       &rho, &gamma_E, &gamma_sigma_p, &phi0, &c0, &K, &sigma_p0, &xi_sigma_p,
+                                       &xi_phi, &xi_c};
   for (;;) {
     const int k = zkinp.read_keyword(kNumEstimateKeywords, kEstimateKeywords);
     if (k < 0) return;
-    if (k < kFirstWord) {
+    if (k < W_VERTICAL) {
       zkinp >> *numbers[k];
     } else {
       switch (k) {
-        case 23: edge_support = 0; break;
-        case 24: edge_support = 1; break;
-        case 25: edge_support = 2; break;
-        case 26: {
-          int id = 0;
-          zkinp >> id;
-          if (zkinp.fail()) zk_printed_track_input::syntax_error();
+        case W_FREE_UNSUPPORTED: edge_support = 0; break;
+        case W_SIMPLE_SUPPORTED: edge_support = 1; break;
+        case W_CLAMP_SUPPORTED: edge_support = 2; break;
+        case W_FETCH_PARAMS_FROM_MATERIAL: {
           ZKFEModel* model = FE_Model_Ptr.get();
-          if (model == nullptr) zk_printed_track_input::syntax_error();
-          const int material = model->materials_smart_ids_map.get_id(id);
-          if (material < 1 || material > model->materials.GetSize()) zk_printed_track_input::syntax_error();
+          const int material = read_material(model);
           if (curing == 1)
             fetch_params_exponential_curing(material, model, track);
           else
             fetch_params_linear_curing(material, model, track);
           break;
         }
-        case 27:
+        case W_CALCULATE:
           if (curing == 1)
             calculate_exponential_curing();
           else
             calculate_linear_curing();
           break;
-        case 28: curing = 0; break;
-        case 29: curing = 1; break;
+        case W_LINEAR: curing = 0; break;
+        case W_EXPONENTIAL: curing = 1; break;
         default: break;  // words that let the block read like a phrase
       }
     }
