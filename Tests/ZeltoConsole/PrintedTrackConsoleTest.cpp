@@ -336,6 +336,27 @@ TEST_F(PrintedTrackConsoleTest, EstimateWithExponentiallyCuringStrength) {
   EXPECT_NEAR(reported(out, "Critical length due to material strength l_p"), l, 1e-3 * l) << out;
 }
 
+// A material without "E" or "FC": the fetch takes only the print parameters, the
+// gravity, nu and rho; the stiffness and strength keep their defaults.
+TEST_F(PrintedTrackConsoleTest, EstimateFetchWithoutStiffnessOrStrength) {
+  const std::string definitions = std::string(kCuringMaterial) +
+                                  "MATERIAL ID 4 TYPE \"ZKMaterialWithVariableProperties\" BASE 2 PARAM \"ALPHA\" "
+                                  "VALUE 1e-5\n";
+  ASSERT_EQ(run_job(wall(std::string(kPrint) + "ESTIMATE FETCH_PARAMS_FROM_MATERIAL 4 CALCULATE", definitions)), 0)
+      << msg;
+  EXPECT_NE(out.find("Fetching data from material: 4\nRelative error in approximation of E: 0 and Fc: 0"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(reported(out, "Initial elastic stiffness printing material E0"), 48564.0);
+  EXPECT_EQ(reported(out, "Material yield strength under the initial yield strength of the fresh printing material "
+                          "sigma_p0"),
+            2835.0);
+  EXPECT_EQ(reported(out, "Density of the printing material rho"), 2000.0);
+  EXPECT_EQ(reported(out, "Poisson's ratio of the printing material nu"), 0.25);
+  EXPECT_EQ(reported(out, "Wall thickness h"), 0.2);
+  EXPECT_EQ(reported(out, "Period required for printing an individual layer T_l"), 9.0);
+}
+
 TEST_F(PrintedTrackConsoleTest, EstimateInputErrorsAreNumberedMessages) {
   const struct {
     const char* block;
