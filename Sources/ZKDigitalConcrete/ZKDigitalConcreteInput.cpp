@@ -15,8 +15,6 @@ const char* const kThicknessWords[] = {"VARIABLE", "MIN_COS_ANGLE", "VOLUME", "N
 
 void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
-void not_available(const char* what) { throw_zk_in(zkinp, ZKInpFExc, 506, what); }
-
 double read_number() {
   double x = 0.0;
   zkinp >> x;

@@ -10,8 +10,6 @@
 namespace zk_printed_track_input {
 
 [[noreturn]] void syntax_error();
-// An action whose machinery this build does not have (506 with its word).
-[[noreturn]] void not_available(const char* what);
 double read_number();
 int read_integer();
 // Two or three numbers; without a third z is 0 and the word stays in the input.

@@ -157,7 +157,7 @@ void ZKDigitalConcrete::read() {
       case K_USE_3_OPT:
       case K_USE_4_OPT:
       case K_USE_5_OPT: o.opt_level = 2 + (k - K_USE_2_OPT); break;
-      case K_ESTIMATE: not_available("ESTIMATE");
+      case K_ESTIMATE: t.estimate.read(t); break;
       case K_IMPORT_TRACK_GCODE:
         if (t.use_track_nodes_type == USE_TRACK_NODES_IDS) syntax_error();
         t.gcode_import_file = read_gcode_file_name(model, false);

@@ -2,7 +2,9 @@
 // through a memory file with the archive maps emptied as a fresh archive has them.
 #pragma once
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -24,6 +26,28 @@ inline Bytes u32(unsigned v) {
 inline Bytes u64(unsigned long long v) {
   Bytes b;
   for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  return b;
+}
+
+// A double as its eight little-endian bytes, and a run of them.
+inline Bytes f64(double v) {
+  unsigned long long bits = 0;
+  std::memcpy(&bits, &v, 8);
+  return u64(bits);
+}
+inline Bytes f64s(std::initializer_list<double> values) {
+  Bytes b;
+  for (double v : values) {
+    const Bytes one = f64(v);
+    b.insert(b.end(), one.begin(), one.end());
+  }
+  return b;
+}
+
+// A short string in the class library's archive form: its length byte, then the text.
+inline Bytes short_text(const std::string& s) {
+  Bytes b{static_cast<unsigned char>(s.size())};
+  for (char c : s) b.push_back(static_cast<unsigned char>(c));
   return b;
 }
 

@@ -2,6 +2,7 @@
 // through the corners of the filament's cross-section at every point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
 #include "ZKDigitalConcrete/ZKEnhancedIsoMacroElement3.h"
 #include "ZKFEModelGenerate/ZKMacroNode.h"
+#include "ZKFunction/ZKFunction.h"
 #include "ZKIsoMacroElement/ZKEnhancedIsoMacroElement2.h"
 #include "ZKMacroElement/ZKMacroElement.h"
 
@@ -226,6 +228,96 @@ TEST_F(PrintedTrackMacroElementTest, StoreAndLoadKeepEveryField) {
   EXPECT_EQ(loaded.sub_melement_counter, 4);
   EXPECT_EQ(loaded.velocity, 0.05);
   EXPECT_EQ(zk_test::store(loaded), bytes);
+}
+
+// The element's own fields at the end of its archive, laid out by hand: strings in the
+// class library's form, int32 and doubles little-endian, the direction as a 3 x 1 vector
+// and the delay function as a smart id (its class schema, the smart-id base's having come
+// with the base macro element, then the id). Fields by
+// the schema that brought them: thickness_mode and min_cos_angle 5, the thickness
+// coefficients 6, simplify_vert and simplify_horiz 3, simplify_angle 4, the function and
+// sub_melement_counter 2.
+zk_test::Bytes own_fields(unsigned schema) {
+  using namespace zk_test;
+  const unsigned sid_schema = SId<int, int, ZKFunction>::GetThisClass()->m_wSchema;
+  Bytes b = cat({short_text("wall"), u32(2), short_text("/a/in.gcode"), short_text("/a/out.gcode"),
+                 f64s({0.05, 0.02})});
+  if (schema >= 5) b = cat({b, u32(1), f64(0.8)});
+  if (schema >= 6) b = cat({b, f64s({0.4, 1.7})});
+  b = cat({b, f64(0.06)});
+  if (schema >= 3) b = cat({b, f64s({2.0, 0.001})});
+  if (schema >= 4) b = cat({b, f64(0.4)});
+  b = cat({b, f64s({-0.5, 3.5}), u32(1), u32(3), u32(1), f64s({0.0, 1.0, 0.0})});
+  if (schema >= 2) b = cat({b, u32(sid_schema), u32(0), u32(4)});
+  return b;
+}
+
+TEST_F(PrintedTrackMacroElementTest, ArchiveBytesOfTheOwnFields) {
+  ZKEnhancedIsoMacroElement3 e;
+  e.name = "wall";
+  e.use_track_nodes_type = 2;
+  e.gcode_import_file = "/a/in.gcode";
+  e.gcode_export_file = "/a/out.gcode";
+  e.velocity = 0.05;
+  e.thickness = 0.02;
+  e.thickness_mode = 1;
+  e.min_cos_angle = 0.8;
+  e.thick_min_coeff = 0.4;
+  e.thick_max_coeff = 1.7;
+  e.width = 0.06;
+  e.simplify_vert = 2.0;
+  e.simplify_horiz = 0.001;
+  e.simplify_angle = 0.4;
+  e.min_rel_height = -0.5;
+  e.max_rel_height = 3.5;
+  e.allow_reverse_printing = 1;
+  e.direction = {0.0, 1.0, 0.0};
+  e.sub_melement_counter = 4;
+  const zk_test::Bytes bytes = zk_test::store(e);
+  const zk_test::Bytes own = own_fields(6);
+  ASSERT_GT(bytes.size(), own.size());
+  EXPECT_TRUE(std::equal(own.begin(), own.end(), bytes.end() - static_cast<std::ptrdiff_t>(own.size())))
+      << "the own fields close the archive";
+  // The element's schema is the first number of the archive.
+  ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + 4, zk_test::u32(6).begin()));
+  const zk_test::Bytes base(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(own.size()));
+
+  const struct {
+    unsigned schema;
+    int thickness_mode;
+    double min_cos_angle, thick_min_coeff, simplify_vert, simplify_angle;
+    int sub_melement_counter;
+  } cases[] = {
+      {6, 1, 0.8, 0.4, 2.0, 0.4, 4},
+      {5, 1, 0.8, 0.5, 2.0, 0.4, 4},
+      {3, 0, 0.707, 0.5, 2.0, -1.0, 4},  // an archive without the angle gives -1, not pi/6
+      {1, 0, 0.707, 0.5, -1.0, -1.0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.schema);
+    zk_test::Bytes archive = zk_test::cat({base, own_fields(c.schema)});
+    archive[0] = static_cast<unsigned char>(c.schema);
+    ZKEnhancedIsoMacroElement3 loaded;
+    zk_test::load(archive, loaded);
+    EXPECT_EQ(loaded.name, CString("wall"));
+    EXPECT_EQ(loaded.use_track_nodes_type, 2);
+    EXPECT_EQ(loaded.gcode_export_file, CString("/a/out.gcode"));
+    EXPECT_EQ(loaded.velocity, 0.05);
+    EXPECT_EQ(loaded.width, 0.06);
+    EXPECT_EQ(loaded.max_rel_height, 3.5);
+    EXPECT_EQ(loaded.allow_reverse_printing, 1);
+    EXPECT_EQ(loaded.direction, (Point{0.0, 1.0, 0.0}));
+    EXPECT_EQ(loaded.thickness_mode, c.thickness_mode);
+    EXPECT_EQ(loaded.min_cos_angle, c.min_cos_angle);
+    EXPECT_EQ(loaded.thick_min_coeff, c.thick_min_coeff);
+    EXPECT_EQ(loaded.simplify_vert, c.simplify_vert);
+    EXPECT_EQ(loaded.simplify_angle, c.simplify_angle);
+    EXPECT_EQ(loaded.sub_melement_counter, c.sub_melement_counter);
+  }
+  zk_test::Bytes unversioned = bytes;
+  unversioned[0] = 0;
+  ZKEnhancedIsoMacroElement3 loaded;
+  EXPECT_EQ(zk_test::raised_by([&] { zk_test::load(unversioned, loaded); }).number, 303);
 }
 
 }  // namespace

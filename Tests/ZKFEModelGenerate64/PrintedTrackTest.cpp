@@ -461,23 +461,6 @@ TEST_F(PrintedTrackModel, StoreLoadAndCopyKeepEveryField) {
   EXPECT_EQ(c->GetRuntimeClass()->m_wSchema, 17u);
 }
 
-zk_test::Bytes text_bytes(const std::string& s) {
-  zk_test::Bytes b{static_cast<unsigned char>(s.size())};
-  for (char c : s) b.push_back(static_cast<unsigned char>(c));
-  return b;
-}
-zk_test::Bytes real(double v) {
-  unsigned long long bits = 0;
-  std::memcpy(&bits, &v, 8);
-  return zk_test::u64(bits);
-}
-zk_test::Bytes reals(std::initializer_list<double> v) {
-  zk_test::Bytes b;
-  for (double x : v)
-    for (unsigned char c : real(x)) b.push_back(c);
-  return b;
-}
-
 // The archive of an older schema: the schema numbers (the track's, then ZKObject's 2), the
 // fields that schema had, the direction as a 3 x 1 matrix and the function id as a smart
 // id (its two class schemas, then the id).
@@ -485,13 +468,13 @@ zk_test::Bytes old_archive(unsigned schema) {
   using namespace zk_test;
   const unsigned sid_schema = SId<int, int, ZKFunction>::GetThisClass()->m_wSchema;
   const unsigned base_schema = ZKSmartIdBase<int, int>::GetThisClass()->m_wSchema;
-  Bytes b = cat({u32(schema), u32(2), text_bytes("w1")});
-  if (schema >= 9) b = cat({b, text_bytes("/a/out.gcode")});
-  b = cat({b, text_bytes("g"), reals({0.1, 0.02, 0.05, 0.0, 0.3, 0.01, 4.0, 2.0}), u32(1),
-           u32(3), u32(1), reals({0.0, 0.0, 1.0}), u32(sid_schema), u32(base_schema), u32(0),
-           reals({9.8, 1e-4, 0.06, 0.3, 0.1, 3.0, 5e4, 1e-3, 0.2, 2000.0, 1.0, 3000.0, 2e-3, 0.0, 0.0, 0.0, 0.0}),
+  Bytes b = cat({u32(schema), u32(2), short_text("w1")});
+  if (schema >= 9) b = cat({b, short_text("/a/out.gcode")});
+  b = cat({b, short_text("g"), f64s({0.1, 0.02, 0.05, 0.0, 0.3, 0.01, 4.0, 2.0}), u32(1),
+           u32(3), u32(1), f64s({0.0, 0.0, 1.0}), u32(sid_schema), u32(base_schema), u32(0),
+           f64s({9.8, 1e-4, 0.06, 0.3, 0.1, 3.0, 5e4, 1e-3, 0.2, 2000.0, 1.0, 3000.0, 2e-3, 0.0, 0.0, 0.0, 0.0}),
            u32(1)});
-  if (schema >= 8) b = cat({b, reals({4.0, 6.0}), u32(1)});
+  if (schema >= 8) b = cat({b, f64s({4.0, 6.0}), u32(1)});
   return b;
 }
 

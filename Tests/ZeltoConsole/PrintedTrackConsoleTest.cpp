@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,10 +20,10 @@ using zk_console_test::ConsoleRunTest;
 
 // 4 x 3 bricks 1 long, 0.2 wide and 0.1 high, the bottom held; the track runs along the
 // edge y = 0, z = 0 from node 1 (x = 0) to node 5 (x = 4).
-std::string wall(const std::string& track_command) {
+std::string wall(const std::string& track_command, const std::string& definitions = "") {
   std::ostringstream text;
   text << "TASK DIMENSION 3\nUNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n"
-       << "MATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+       << "MATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n" << definitions
        << "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
        << "GEOMETRY ID 1 NAME \"g\" TYPE \"3D\"\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
        << "JOINT COORDINATES";
@@ -216,4 +217,166 @@ TEST_F(PrintedTrackConsoleTest, TheWallAsAMacroElement) {
   EXPECT_NE(out.find("\n    1    12 ", table), std::string::npos) << "twelve bricks\n" << out;
   EXPECT_EQ(out.find("\n    1    13 ", table), std::string::npos) << out;
 }
+}  // namespace
+
+namespace {
+
+// ---- the printability estimate of the wall ----
+
+// The number printed after the label in the last report (NaN when missing).
+double reported(const std::string& out, const std::string& label) {
+  const size_t at = out.rfind("\n" + label + ": ");
+  if (at == std::string::npos) return std::nan("");
+  std::istringstream in(out.substr(at + label.size() + 3));
+  double v = std::nan("");
+  in >> v;
+  return v;
+}
+
+// Stiffness E = 30000 (1 + 0.01 t) and strength FC = 3000 (1 + 0.002 t) of a printing
+// material of density 2000 and Poisson's ratio 0.25.
+const char* const kCuringMaterial =
+    "MATERIAL ID 2 NAME \"fresh\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25 RHO 2000\n"
+    "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 100 YVALUES 1 2\n"
+    "FUNCTION ID 2 TYPE \"ZKMultiLinearFunction\" XVALUES 0 100 YVALUES 1 1.2\n"
+    "MATERIAL ID 3 NAME \"curing\" TYPE \"ZKMaterialWithVariableProperties\" BASE 2 "
+    "PARAM \"E\" VALUE 30000 F_T 1 PARAM \"f_c\" VALUE 3000 F_T 2\n";
+
+const char* const kPrint =
+    "UPDATE_ELEMENT_CONSTRUCT_TIME TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 WIDTH 0.2 START_TIME 10 "
+    "TIME_BETWEEN_LAYERS 5 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 EXECUTE ";
+
+// The wall of the construction-time test, printed in 9 s per layer of 0.1 m with a
+// filament 0.2 m wide at 2 m/s, from a linearly curing material: the fetch recovers
+// the material's law exactly, and the lengths follow by hand with g = 9.80665 and free
+// edges: l_cr = (w / D0)^-0.3333 (0.996 ksi_E^0.793 + 1.98635), l_p = sigma_p0 / (rho g)
+// / (1 - ksi_sigma_p).
+TEST_F(PrintedTrackConsoleTest, EstimateOfAWallFromItsCuringMaterial) {
+  ASSERT_EQ(run_job(wall(std::string(kPrint) + "ESTIMATE LINEAR CURING RATE FETCH_PARAMS_FROM_MATERIAL 3 CALCULATE",
+                         kCuringMaterial)),
+            0)
+      << msg;
+  EXPECT_NE(out.find("\n\nAssessment of digital printing process - Fetching data from material: 3\n"
+                     "Relative error in approximation of E: "),
+            std::string::npos)
+      << out;
+  // The material follows the fitted law: no error but rounding.
+  EXPECT_LT(reported(out, "Relative error in approximation of E"), 1e-12);
+  const size_t fc = out.rfind(" and Fc: ");
+  ASSERT_NE(fc, std::string::npos);
+  EXPECT_LT(std::stod(out.substr(fc + 9)), 1e-12);
+  const double g = 9.80665, h = 0.2, v_n = 2.0, T_l = 9.0, Q = 0.2 * 0.1 * 2.0, E0 = 30000.0, nu = 0.25,
+               rho = 2000.0, xi_E = 0.01, sigma_p0 = 3000.0, xi_s = 0.002;
+  const double l_dot = Q / (h * v_n * T_l), D0 = h * h * h * E0 / (12.0 * (1.0 - nu * nu)), w = rho * g * h;
+  const double ksi_E = std::pow(D0 / w, 0.3333) * xi_E / l_dot;
+  const double ksi_s = sigma_p0 / (rho * g) / l_dot * xi_s;
+  const double l_cr = std::pow(w / D0, -0.3333) * (0.996 * std::pow(ksi_E, 0.793) + 1.98635);
+  const double l_p = sigma_p0 / (rho * g) / (1.0 - ksi_s);
+  const struct {
+    const char* label;
+    double hand;
+  } rows[] = {
+      {"Gravity acceleration g", g},
+      {"Wall thickness h", h},
+      {"Horizontal speed of the printing nozzle v_n", v_n},
+      {"Period required for printing an individual layer T_l", T_l},
+      {"Material volume discharged from the printing nozzle per unit time Q", Q},
+      {"Initial elastic stiffness printing material E0", E0},
+      {"Curing rate elastic stiffness xi_E", xi_E},
+      {"Poisson's ratio of the printing material nu", nu},
+      {"Density of the printing material rho", rho},
+      {"Material yield strength under the initial yield strength of the fresh printing material sigma_p0", sigma_p0},
+      {"Linear curing rate of the yield strength xi_sigma_p", xi_s},
+      {"Wall growth velocity l_dot", l_dot},
+      {"Critical buckling length l_cr", l_cr},
+      {"Critical length due to material strength l_p", l_p},
+  };
+  // Six printed digits.
+  for (const auto& r : rows) EXPECT_NEAR(reported(out, r.label), r.hand, 5e-6 * r.hand) << r.label << "\n" << out;
+}
+
+// Exponential curing: the strength 3000 (3 - 2 exp(-0.5 (t - t0))) from the first brick's
+// time t0 = 10.25 (tabulated every 0.05 s); the fetch finds gamma = p(t_end) / p(t0) and
+// the rate of the law, and the collapse height solves rho g l = sigma_p0 (gamma - (gamma
+// - 1) exp(-xi l / l_dot)).
+TEST_F(PrintedTrackConsoleTest, EstimateWithExponentiallyCuringStrength) {
+  const double t0 = 10.25, t1 = 29.75;
+  constexpr double rate = 0.5;
+  constexpr int steps = 390;
+  auto law = [&](double t) { return 3.0 - 2.0 * std::exp(-rate * (t - t0)); };
+  std::ostringstream f;
+  f << "MATERIAL ID 2 NAME \"fresh\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25 RHO 2000\n"
+    << "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES";
+  for (int i = 0; i <= steps; ++i) f << " " << std::setprecision(17) << t0 + (t1 - t0) * i / steps;
+  f << " YVALUES";
+  for (int i = 0; i <= steps; ++i) f << " " << std::setprecision(17) << law(t0 + (t1 - t0) * i / steps);
+  f << "\nMATERIAL ID 3 NAME \"curing\" TYPE \"ZKMaterialWithVariableProperties\" BASE 2 PARAM \"FC\" VALUE 3000 "
+       "F_T 1\n";
+  ASSERT_EQ(run_job(wall(std::string(kPrint) + "ESTIMATE EXPONENTIAL FETCH_PARAMS_FROM_MATERIAL 3 CALCULATE",
+                         f.str())),
+            0)
+      << msg;
+  EXPECT_NE(out.find("\n\nAssessment of digital printing process  - Fetching data from material: 3\n"
+                     "Relative error in approximation of E: 0 and Fc: "),
+            std::string::npos)
+      << out;
+  const double rho = 2000.0, g = 9.80665, l_dot = 0.1 / 9.0;
+  const double sigma_p0 = 3000.0, gamma = law(t1);
+  // The law's own height by Newton's method.
+  double l = sigma_p0 / (rho * g);
+  for (int i = 0; i < 50; ++i) {
+    const double r = rho * g * l - sigma_p0 * (gamma - (gamma - 1.0) * std::exp(-rate * l / l_dot));
+    const double dr = rho * g - sigma_p0 * (gamma - 1.0) * rate / l_dot * std::exp(-rate * l / l_dot);
+    l -= r / dr;
+  }
+  EXPECT_NEAR(reported(out, "Material yield strength under the initial yield strength of the fresh printing "
+                            "material sigma_p0"),
+              sigma_p0, 1e-5 * sigma_p0);
+  EXPECT_NEAR(reported(out, "Linear curing rate of the yield strength xi_sigma_p"), rate, 2e-3 * rate);
+  EXPECT_NEAR(reported(out, "Critical length due to material strength l_p"), l, 1e-3 * l) << out;
+}
+
+// A material without "E" or "FC": the fetch takes only the print parameters, the
+// gravity, nu and rho; the stiffness and strength keep their defaults.
+TEST_F(PrintedTrackConsoleTest, EstimateFetchWithoutStiffnessOrStrength) {
+  const std::string definitions = std::string(kCuringMaterial) +
+                                  "MATERIAL ID 4 TYPE \"ZKMaterialWithVariableProperties\" BASE 2 PARAM \"ALPHA\" "
+                                  "VALUE 1e-5\n";
+  ASSERT_EQ(run_job(wall(std::string(kPrint) + "ESTIMATE FETCH_PARAMS_FROM_MATERIAL 4 CALCULATE", definitions)), 0)
+      << msg;
+  EXPECT_NE(out.find("Fetching data from material: 4\nRelative error in approximation of E: 0 and Fc: 0"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(reported(out, "Initial elastic stiffness printing material E0"), 48564.0);
+  EXPECT_EQ(reported(out, "Material yield strength under the initial yield strength of the fresh printing material "
+                          "sigma_p0"),
+            2835.0);
+  EXPECT_EQ(reported(out, "Density of the printing material rho"), 2000.0);
+  EXPECT_EQ(reported(out, "Poisson's ratio of the printing material nu"), 0.25);
+  EXPECT_EQ(reported(out, "Wall thickness h"), 0.2);
+  EXPECT_EQ(reported(out, "Period required for printing an individual layer T_l"), 9.0);
+}
+
+TEST_F(PrintedTrackConsoleTest, EstimateInputErrorsAreNumberedMessages) {
+  const struct {
+    const char* block;
+    const char* message;
+  } cases[] = {
+      {"ESTIMATE FETCH_PARAMS_FROM_MATERIAL 9", "Syntax error reading ZELTO input"},
+      {"ESTIMATE FETCH_PARAMS_FROM_MATERIAL 2", "Syntax error reading ZELTO input"},  // not variable
+      {"ESTIMATE SIGMA_P0 0 CALCULATE", "Assertion error in expression: !is_zero(sigma_p0)"},
+      {"ESTIMATE EXPONENTIAL FETCH_PARAMS_FROM_MATERIAL 4", "Assertion error in expression: gamma_E<15."},
+      {"ESTIMATE V_N fast", "Syntax error reading ZELTO input"},
+  };
+  // Material 4: a stiffness that grows twentyfold over the printing.
+  const std::string definitions =
+      "FUNCTION ID 3 TYPE \"ZKMultiLinearFunction\" XVALUES 10.25 29.75 YVALUES 1 20\n" +
+      std::string(kCuringMaterial) +
+      "MATERIAL ID 4 TYPE \"ZKMaterialWithVariableProperties\" BASE 2 PARAM \"E\" F_T 3\n";
+  for (const auto& c : cases) {
+    EXPECT_NE(run_job(wall(std::string(kPrint) + c.block, definitions)), 0) << c.block;
+    EXPECT_NE(msg.find(c.message), std::string::npos) << c.block << "\n" << msg;
+  }
+}
+
 }  // namespace

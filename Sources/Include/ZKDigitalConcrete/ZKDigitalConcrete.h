@@ -56,6 +56,18 @@ class ZKDigitalConcrete : public ZKObject {
     // Stores or loads the record; schema is the owner's (17 when storing).
     virtual void serialize(CArchive& ar, int schema);
 
+    // The ESTIMATE block of the track command: sets the fields, fetches them from a
+    // material and runs the assessment, until a word that is not one of its keywords.
+    void read(ZKDigitalConcrete& track);
+    // The critical buckling length and the critical length due to material strength of
+    // the wall, reported on the engine's output stream.
+    void calculate_linear_curing();
+    void calculate_exponential_curing();
+    // The curing parameters fitted to the time functions of a variable-property material's
+    // "E" and "FC" over the model's construction times (material: its internal id).
+    void fetch_params_linear_curing(int material, ZKFEModel* model, ZKDigitalConcrete& track);
+    void fetch_params_exponential_curing(int material, ZKFEModel* model, ZKDigitalConcrete& track);
+
     double g = 9.80665, Q = 5.4427e-5, h = 0.055, b = 0.25, v_n = 0.10416666666666667, T_l = 0.25 / 0.10416666666666667;
     double E0 = 48564.0, xi_E = 0.0008953820388216237, nu = 0.3, rho = 2100.0;
     double gamma_E = 5.0, gamma_sigma_p = 5.0;
