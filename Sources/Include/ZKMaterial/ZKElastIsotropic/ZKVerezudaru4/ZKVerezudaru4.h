@@ -99,6 +99,7 @@ class ZKVerezudaru4 : public ZKMicroplaneElastic {
 
  public:
   static constexpr int kStateCopySlot = 185;
+  static constexpr int kTangentSlot = 186;
   static constexpr int kScratchSlot = 165;
 
   double k1 = 0.00015, k2 = 500.0, k3 = 15.0, k4 = 150.0;
@@ -119,7 +120,8 @@ class ZKVerezudaru4 : public ZKMicroplaneElastic {
   void reset_state(ZKMaterState& state) const override;
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
   double calculate_equivalent_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const;
-  // The stiffness is the elastic template's.
+  // The band tangent s sT / (s . eps_b), never below half the elastic stiffness.
+  void tangent_stiff(ZKMaterPoint& point, RM& K) override;
   void register_output_data(const CString& suffix) const override;
 
   // Instances in the process; the first initialises the kernel, the last releases it.
