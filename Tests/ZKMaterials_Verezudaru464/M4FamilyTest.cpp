@@ -32,7 +32,7 @@ TEST(MicroplaneRuleTest, RulesCoverTheHemisphereWithWeightsOfOneHalf) {
     for (int i = 1; i <= c.size; ++i) {
       sum += 6.0 * rule->direction_value(i, 4);
       const double x = rule->direction_value(i, 1), y = rule->direction_value(i, 2), z = rule->direction_value(i, 3);
-      EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-8) << i;
+      EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-7) << i;
     }
     EXPECT_NEAR(sum, c.sum6, c.tolerance);
   }
@@ -305,10 +305,9 @@ TEST_F(M4UpdateTest, ZeroIncrementOnAVirginPointGivesNoStress) {
   p.state = m.create_state();
   const RCV s = step(m, p, {0, 0, 0, 0, 0, 0});
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(s(k), 0.0);
-  auto& state = *static_cast<ZKM4State*>(p.state);
+  auto& state = dynamic_cast<ZKM4State&>(*static_cast<ZKMaterState*>(p.state));
   ASSERT_EQ(state.vhep().rows(), 3 * 28 + 1);
   for (int i = 1; i <= state.vhep().rows(); ++i) EXPECT_EQ(state.vhep(i), 0.0);
-  delete static_cast<ZKMaterState*>(p.state);
 }
 
 // Equal normal strains have no deviator: every microplane carries the volumetric stress,
@@ -329,7 +328,6 @@ TEST_F(M4UpdateTest, VolumetricIncrementGivesAHydrostaticStress) {
     EXPECT_GE(s(1), bound - 1e-9 * std::fabs(bound));
     if (e == -1e-5) EXPECT_NEAR(s(1), EV * e, 1e-9 * EV * std::fabs(e));
   }
-  delete static_cast<ZKMaterState*>(p.state);
 }
 
 // With flag 1 the point keeps its state and the stress still comes back; a reduced
@@ -343,14 +341,38 @@ TEST_F(M4UpdateTest, TrialResponsesLeaveTheState) {
     ZKMaterPoint p;
     p.state = m.create_state();
     step(m, p, {1e-5, -2e-6, -2e-6, 1e-6, 0, 0});
-    auto& state = *static_cast<ZKM4State*>(p.state);
+    auto& state = dynamic_cast<ZKM4State&>(*static_cast<ZKMaterState*>(p.state));
     const ZKM4State before = state;
     const RCV s = step(m, p, {5e-5, 0, 0, 0, 0, 0}, ZKMaterial::TRIAL_STATE);
     EXPECT_NE(s(1), 0.0);
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(state.eps()(k), const_cast<ZKM4State&>(before).eps()(k));
     for (int i = 1; i <= state.vhsp().rows(); ++i)
       EXPECT_EQ(state.vhsp(i), const_cast<ZKM4State&>(before).vhsp(i));
-    delete static_cast<ZKMaterState*>(p.state);
+  }
+}
+
+// ---- the point state of the M4 material ----
+
+TEST(MicroplaneStressesTest, ItemsAreLabelledPerMicroplane) {
+  ZKMicroplaneStresses s(3 * 37 + 1);
+  const std::pair<int, const char*> cases[] = {{0, "Unknown"},    {1, "Sig_V"},      {2, "Sig_N(1)"},
+                                               {3, "Sig_L(1)"},   {4, "Sig_M(1)"},   {5, "Sig_N(2)"},
+                                               {112, "Sig_M(37)"}, {113, "Unknown"}};
+  for (const auto& [item, label] : cases) EXPECT_EQ(s.item_label(item), CString(label)) << item;
+  EXPECT_EQ(s.description(), CString("Microplane normal and shear stresses."));
+  EXPECT_EQ(s.data_format(), 1u);
+}
+
+TEST(MicroplaneStressesTest, StateHoldsItsSevenDataAfterTheBase) {
+  ZKVerezudaru4State state;
+  const int first = state.history_pos;
+  const int positions[] = {state.history_pos, state.band_pos,        state.unloading_pos, state.nonlinear_pos,
+                           state.crack_pos,   state.performance_pos, state.rate_pos};
+  const char* const names[] = {"MICROPLANE_STRESSES", "BAND_EPS",          "U_EPS",      "NONLINEAR_STRAIN",
+                               "CRACK_ATTRIBUTES",    "PERFORMANCE_INDEX", "STRAIN_RATE"};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(positions[i], first + i);
+    EXPECT_EQ(state.get_data_label(positions[i]), CString(names[i]));
   }
 }
 

@@ -21,10 +21,16 @@ class ZKMicroplaneStresses : public RCVD {
   ZKMicroplaneStresses() : RCVD(21) {}
   ZKMicroplaneStresses(const ZKMicroplaneStresses& src) = default;
   ~ZKMicroplaneStresses() override = default;
+  explicit ZKMicroplaneStresses(int rows) : RCVD(rows) {}
   ZKMicroplaneStresses& operator=(const ZKMicroplaneStresses& src) {
     RCVD::operator=(src);
     return *this;
   }
+  // Row 1 the volumetric stress, then normal and two shear stresses per microplane.
+  CString description() const override { return "Microplane normal and shear stresses."; }
+  unsigned int data_format() const override { return 1; }
+  CString item_label(int item) const override;
+  CString item_units(int item) const override;
 };
 
 class ZKVerezudaru4State : public ZKElastState<Sig3D, EEps3D> {
@@ -40,6 +46,8 @@ class ZKVerezudaru4State : public ZKElastState<Sig3D, EEps3D> {
   ~ZKVerezudaru4State() override = default;
   ZKMaterState& operator=(const ZKMaterState& src) override;
   ZKVerezudaru4State& operator=(const ZKVerezudaru4State& src);
+  // The positions of the seven data after the base; schema 1 lacks the strain rate's.
+  void Serialize(CArchive& ar) override;
 
   RCVD& microplane_state() { return *static_cast<RCVD*>(get_data(history_pos)); }
   EEps3D& eps_b() { return *static_cast<EEps3D*>(get_data(band_pos)); }
