@@ -104,23 +104,27 @@ double peak_of(const Tables& tables) {
   return peak;
 }
 
-// Past the tensile peak and back, in three unit systems: the stresses in Pa agree to
-// 1e-9 of their size, and the axial stress starts at E times the strain.
+// Up to the tensile peak and past it, in three unit systems: the stresses in Pa agree
+// to 1e-9 of their size. M4 and M4R start at E times the strain (elastic microplanes)
+// and soften after a peak near 3.2 MPa.
 TEST_F(M4FamilyConsoleTest, ThreeUnitSystemsGiveTheSamePhysicalStresses) {
   for (const char* type : {kM4, kM4R, kM4RC}) {
     SCOPED_TRACE(type);
     std::vector<Tables> runs;
     for (const Units* u : {&kPaM, &kMPaMm, &kKPaM}) {
-      runs.push_back(stresses(bar(*u, type, 32173.0, 1, 2e-5, 1, 12)));
+      runs.push_back(stresses(bar(*u, type, 32173.0, 1, 2e-5, 1, 30)));
       for (auto& table : runs.back())
         for (auto& [key, s] : table)
           for (double& v : s) v *= u->stress;
     }
-    ASSERT_EQ(runs[0].size(), 12u);
+    ASSERT_EQ(runs[0].size(), 30u);
     const double peak = peak_of(runs[0]);
-    EXPECT_GT(peak, 1e6);  // at least 1 MPa along the path
-    const double first = runs[0][0].begin()->second[0];
-    if (std::string(type) != kM4RC) EXPECT_NEAR(first, 32173e6 * 2e-5 / (1.0 - 0.0), 0.2 * 32173e6 * 2e-5);
+    EXPECT_GT(peak, 2.5e6);
+    EXPECT_LT(peak, 4e6);
+    if (std::string(type) != kM4RC) {
+      EXPECT_NEAR(runs[0][0].begin()->second[0], 32173e6 * 2e-5, 1e-6 * 32173e6 * 2e-5);
+      EXPECT_LT(runs[0].back().begin()->second[0], 0.97 * peak);
+    }
     for (size_t r = 1; r < runs.size(); ++r) {
       ASSERT_EQ(runs[r].size(), runs[0].size()) << r;
       for (size_t k = 0; k < runs[0].size(); ++k)
