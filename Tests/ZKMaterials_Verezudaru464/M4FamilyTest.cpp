@@ -4,11 +4,14 @@
 // solver diagnostics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../ZKStructures64/StructuresTestFixture.h"
+#include "ZKArchiveBytes.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKMicroplaneFamily.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -394,6 +397,59 @@ TEST(MicroplaneDiagnosticsTest, FatalErrorsRaiseAndProgressPrints) {
   message(1, 0);
   message(14, 3);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Reading node #: 25 \rReading system data....\n");
+}
+
+}  // namespace
+
+// ---- archives of the M4 material ----
+
+namespace {
+
+// The archive an older schema of ZKVerezudaru4 wrote: its schema in front of the base
+// part, then the fields that schema had.
+zk_test::Bytes older_m4(unsigned schema, ZKVerezudaru4& m, const std::function<void(CArchive&)>& fields) {
+  zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) {
+    m.ZKMicroplaneElastic::Serialize(ar);
+    fields(ar);
+  });
+  const zk_test::Bytes first = zk_test::u32(schema);
+  std::copy(first.begin(), first.end(), bytes.begin());
+  return bytes;
+}
+
+TEST(MicroplaneArchiveTest, OlderSchemasRestoreWithDefaults) {
+  ZKVerezudaru4 src;
+  struct Case {
+    unsigned schema;
+    bool rate, size, min_size, constants;
+  };
+  const Case cases[] = {{1, false, false, false, false}, {2, true, false, false, false},
+                        {3, true, true, false, false},   {4, true, true, false, true},
+                        {5, true, true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.schema);
+    const zk_test::Bytes bytes = older_m4(c.schema, src, [&](CArchive& ar) {
+      ar << int32_t{37} << 1e-4 << 400.0 << 12.0 << 140.0 << 0.03 << 0.05 << int32_t{2};
+      if (c.rate) ar << int32_t{1} << 45.0;
+      if (c.size) ar << 0.07;
+      if (c.min_size) ar << 0.01;
+      if (c.constants)
+        for (int i = 0; i < 21; ++i) ar << 100.0 + i;
+    });
+    ZKVerezudaru4 dst;
+    dst.band.given_size = dst.band.min_size = 9.0;
+    dst.c[0] = 9.0;
+    zk_test::load_bytes(bytes, [&](CArchive& ar) { dst.Serialize(ar); });
+    EXPECT_EQ(dst.k2, 400.0);
+    EXPECT_EQ(dst.band.band_compression, 0.05);
+    EXPECT_EQ(dst.band.radial_cracks, 2);
+    EXPECT_EQ(dst.band.rate, c.rate ? 1 : 0);
+    EXPECT_EQ(dst.band.fc, c.rate ? 45.0 : 3e7);  // the default in a Pa model
+    EXPECT_EQ(dst.band.given_size, c.size ? 0.07 : 0.0);
+    EXPECT_EQ(dst.band.min_size, c.min_size ? 0.01 : 0.0);
+    EXPECT_EQ(dst.c[0], c.constants ? 100.0 : 0.62);
+    EXPECT_EQ(dst.c[20], c.constants ? 120.0 : 0.99);
+  }
 }
 
 }  // namespace
