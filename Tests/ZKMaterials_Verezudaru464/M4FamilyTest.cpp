@@ -23,10 +23,18 @@ TEST(MicroplaneRuleTest, RulesCoverTheHemisphereWithWeightsOfOneHalf) {
     int np, size;
     double sum6, tolerance;
   };
-  const Case cases[] = {{21, 21, 2.999999999997, 1e-11}, {28, 28, 2.99999995, 1e-8}, {37, 37, 3.0, 1e-9},
-                        {61, 61, 3.000000024, 1e-8},     {20, 21, 2.999999999997, 1e-11}, {24, 21, 3.0, 1e-9},
-                        {25, 28, 3.0, 1e-7},            {32, 28, 3.0, 1e-7},              {33, 37, 3.0, 1e-9},
-                        {49, 37, 3.0, 1e-9},            {50, 61, 3.0, 1e-7},              {400, 61, 3.0, 1e-7}};
+  const Case cases[] = {{21, 21, 2.999999999997, 1e-11},
+                        {28, 28, 2.99999995, 1e-8},
+                        {37, 37, 3.0, 1e-9},
+                        {61, 61, 3.000000024, 1e-8},
+                        {20, 21, 2.999999999997, 1e-11},
+                        {24, 21, 3.0, 1e-9},
+                        {25, 28, 3.0, 1e-7},
+                        {32, 28, 3.0, 1e-7},
+                        {33, 37, 3.0, 1e-9},
+                        {49, 37, 3.0, 1e-9},
+                        {50, 61, 3.0, 1e-7},
+                        {400, 61, 3.0, 1e-7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.np);
     const auto rule = mp_integ_rule_for(c.np);
@@ -106,7 +114,7 @@ TEST_F(M4UnitsTest, ElasticParametersAreChecked) {
     double value;
     bool taken;
   };
-  const Case cases[] = {{"POISSON", 0.5, false}, {"POISSON", 0.0, true}, {"NY", 0.499, true}, {"MU", -0.1, false},
+  const Case cases[] = {{"POISSON", 0.5, false}, {"POISSON", 0.0, true}, {"NY", 0.499, true},  {"MU", -0.1, false},
                         {"E", 0.0, false},       {"e", 30000.0, true},   {"RHO", 2400.0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
@@ -199,9 +207,10 @@ TEST(B3CreepTest, ChainIsCalibratedAtItsRelaxationTimes) {
 // J(t, t') of the model's closed form, from the formula by hand (t' = 28 days).
 TEST(B3CreepTest, ComplianceFunction) {
   const B3 b = prepared_b3();
-  const double expected[][2] = {
-      {29.0, 4.330359564182709e-05}, {56.0, 5.328203781828901e-05}, {128.0, 6.077823532712719e-05},
-      {1000.0, 7.724102089377341e-05}};
+  const double expected[][2] = {{29.0, 4.330359564182709e-05},
+                                {56.0, 5.328203781828901e-05},
+                                {128.0, 6.077823532712719e-05},
+                                {1000.0, 7.724102089377341e-05}};
   for (const auto& e : expected) EXPECT_NEAR(b.compliance(28.0, e[0]), e[1], 1e-12 * e[1]) << e[0];
 }
 
@@ -349,8 +358,7 @@ TEST_F(M4UpdateTest, TrialResponsesLeaveTheState) {
     const RCV s = step(m, p, {5e-5, 0, 0, 0, 0, 0}, ZKMaterial::TRIAL_STATE);
     EXPECT_NE(s(1), 0.0);
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(state.eps()(k), const_cast<ZKM4State&>(before).eps()(k));
-    for (int i = 1; i <= state.vhsp().rows(); ++i)
-      EXPECT_EQ(state.vhsp(i), const_cast<ZKM4State&>(before).vhsp(i));
+    for (int i = 1; i <= state.vhsp().rows(); ++i) EXPECT_EQ(state.vhsp(i), const_cast<ZKM4State&>(before).vhsp(i));
   }
 }
 
@@ -358,9 +366,8 @@ TEST_F(M4UpdateTest, TrialResponsesLeaveTheState) {
 
 TEST(MicroplaneStressesTest, ItemsAreLabelledPerMicroplane) {
   ZKMicroplaneStresses s(3 * 37 + 1);
-  const std::pair<int, const char*> cases[] = {{0, "Unknown"},    {1, "Sig_V"},      {2, "Sig_N(1)"},
-                                               {3, "Sig_L(1)"},   {4, "Sig_M(1)"},   {5, "Sig_N(2)"},
-                                               {112, "Sig_M(37)"}, {113, "Unknown"}};
+  const std::pair<int, const char*> cases[] = {{0, "Unknown"},  {1, "Sig_V"},    {2, "Sig_N(1)"},    {3, "Sig_L(1)"},
+                                               {4, "Sig_M(1)"}, {5, "Sig_N(2)"}, {112, "Sig_M(37)"}, {113, "Unknown"}};
   for (const auto& [item, label] : cases) EXPECT_EQ(s.item_label(item), CString(label)) << item;
   EXPECT_EQ(s.description(), CString("Microplane normal and shear stresses."));
   EXPECT_EQ(s.data_format(), 1u);
@@ -423,8 +430,10 @@ TEST(MicroplaneArchiveTest, OlderSchemasRestoreWithDefaults) {
     unsigned schema;
     bool rate, size, min_size, constants;
   };
-  const Case cases[] = {{1, false, false, false, false}, {2, true, false, false, false},
-                        {3, true, true, false, false},   {4, true, true, false, true},
+  const Case cases[] = {{1, false, false, false, false},
+                        {2, true, false, false, false},
+                        {3, true, true, false, false},
+                        {4, true, true, false, true},
                         {5, true, true, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.schema);
@@ -450,6 +459,112 @@ TEST(MicroplaneArchiveTest, OlderSchemasRestoreWithDefaults) {
     EXPECT_EQ(dst.c[0], c.constants ? 100.0 : 0.62);
     EXPECT_EQ(dst.c[20], c.constants ? 120.0 : 0.99);
   }
+}
+
+}  // namespace
+
+// ---- the stand-alone driver and its block input ----
+
+namespace {
+
+class M4DriverTest : public StructuresInputTest {
+ protected:
+  // A material in the chain's own units (MPa), ready for the driver.
+  static void ready(M4& m) {
+    m.E = 30000.0;
+    m.mu = 0.2;
+    m.set_material(M4::work_record());
+    m.prepare_record(M4::work_record(), m.E);
+  }
+};
+
+TEST_F(M4DriverTest, StrainControlGivesTheElasticStressAtOnce) {
+  M4 m;
+  ready(m);
+  const double de[7] = {0.0, 1e-6, 2e-6, -1e-6, 1e-6, 0.0, 5e-7};
+  for (int k = 1; k <= 6; ++k) m.deps(k) = de[k], m.control[k - 1] = 1;
+  RCV x(6);
+  x.zero();
+  EXPECT_EQ(m.solver3(x, 0.0, M4::work_record()), 0);
+  const double E = 30000.0, nu = 0.2, c = E / ((1.0 + nu) * (1.0 - 2.0 * nu)), G = E / (2.0 + 2.0 * nu);
+  for (int i = 1; i <= 3; ++i) {
+    double s = 0.0;
+    for (int j = 1; j <= 3; ++j) s += (i == j ? (1.0 - nu) * c : nu * c) * de[j];
+    EXPECT_NEAR(m.sig(i), s, 1e-6 * 0.1) << i;
+  }
+  for (int i = 4; i <= 6; ++i) EXPECT_NEAR(m.sig(i), G * de[i], 1e-6 * 0.1) << i;
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(x(k), de[k]);
+}
+
+// Component 1 strain-controlled, the others held at zero stress: a uniaxial stress state.
+TEST_F(M4DriverTest, MixedControlReachesUniaxialStress) {
+  M4 m;
+  ready(m);
+  m.deps.zero();
+  m.deps(1) = 1e-5;
+  m.control = {1, 0, 0, 0, 0, 0};
+  RCV x(6);
+  x.zero();
+  EXPECT_EQ(m.solver3(x, 0.0, M4::work_record()), 0);
+  EXPECT_NEAR(m.sig(1), 30000.0 * 1e-5, 1e-3 * 0.3);
+  for (int k = 2; k <= 6; ++k) EXPECT_NEAR(m.sig(k), 0.0, 1e-7) << k;
+  EXPECT_NEAR(x(2), -0.2 * 1e-5, 1e-3 * 2e-6);
+}
+
+// Two steps: the first prints nothing, the second after each of its substeps.
+TEST_F(M4DriverTest, LoadTablePrintsWhereAsked) {
+  M4 m;
+  ready(m);
+  int n_sub[3] = {0, 2, 3}, n_print[3] = {0, 0, 1};
+  int flags[3][7] = {};
+  double values[3][10] = {};
+  for (int i = 1; i <= 2; ++i) flags[i][1] = 1, values[i][1] = 1e-5;
+  testing::internal::CaptureStdout();
+  m.testM(2, n_sub, n_print, flags, values, 0.0, 0.5, 25.0, 1.0, 1.0);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed.find("1-"), std::string::npos) << printed;
+  for (const char* row : {"2-1 ", "2-2 ", "2-3 "}) EXPECT_NE(printed.find(row), std::string::npos) << printed;
+  EXPECT_NEAR(m.x(1), 5e-5, 1e-15);
+}
+
+TEST_F(M4DriverTest, NumbersFollowTheirMarks) {
+  set_input("12 3.5 word :: 7.25 x ::: :: 4 5 :: 1 2 3 :: ab");
+  double v = 0.0;
+  getanum(v);
+  EXPECT_EQ(v, 7.25);
+  int a = 0, b = 0;
+  get2num(a, b);
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, 5);
+  double p[4] = {};
+  getnums(p, 3);
+  EXPECT_EQ(p[3], 3.0);
+  char c[3] = {};
+  getchars(c, 2);
+  EXPECT_EQ(c[1], 'a');
+  EXPECT_EQ(c[2], 'b');
+}
+
+TEST_F(M4DriverTest, BlockInputOfTheRateMaterial) {
+  set_input(
+      ":: 2400 :: 30000 :: 0.2 :: 1e-5 :: 28 :: 1e-4 :: 100 :: 6 :: 400 "
+      "*SHRINKAGE :: 0.003 :: 0.7 :: 40 :: 7 *RATE_EFFECT :: 20 :: 900 :: 2e-6 :: 0.01");
+  M4R m;
+  m.input_material();
+  EXPECT_EQ(m.rho, 2400.0);
+  EXPECT_EQ(m.E, 30000.0);
+  EXPECT_EQ(m.alpha, 1e-5);
+  EXPECT_EQ(m.NP, 28);
+  EXPECT_EQ(m.K4, 400.0);
+  EXPECT_EQ(m.shrinkage.TSH, 7.0);
+  EXPECT_EQ(m.T0r, 20.0);
+  EXPECT_EQ(m.Cr2, 0.01);
+  set_input(":: 2400 :: 30000 :: 0.2 :: 1e-5 :: 28 :: 1e-4 :: 100 :: 6 :: 400");
+  testing::internal::CaptureStdout();
+  M4R missing;
+  const zk_test::Raised r = zk_test::raised_by([&] { missing.input_material(); });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Fatal Error 16\nThe rate effect paprameters are not specified.\n");
+  EXPECT_EQ(r.number, 304);
 }
 
 }  // namespace

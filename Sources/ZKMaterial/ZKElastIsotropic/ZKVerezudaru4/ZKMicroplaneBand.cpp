@@ -375,6 +375,19 @@ bool zk_microplane_band_tangent(ZKMicroplaneElastic& material, ZKMaterPoint& poi
   return true;
 }
 
+void zk_microplane_tangent(ZKMicroplaneElastic& material, int slot, ZKMaterPoint& point, RM& K) {
+  RM& full = *ZKTLSGlobalObjectPtr<RM>::get(slot, material.thread_index);
+  const int remembered = material.ideal_type;
+  material.check_and_update_ideal_type(K.rows(), point);
+  if (!zk_microplane_band_tangent(material, point, full))
+    material.ZKMicroplaneElastic::tangent_stiff(point, K);
+  else if (K.rows() == 6 || K.rows() == 0)
+    K = full;
+  else
+    material.reduce_stiffness(full, K);
+  material.ideal_type = remembered;
+}
+
 void zk_microplane_register_output(const CString& suffix) {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;

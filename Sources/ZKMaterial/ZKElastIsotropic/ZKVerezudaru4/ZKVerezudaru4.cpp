@@ -198,18 +198,7 @@ double ZKVerezudaru4::calculate_equivalent_response(const RCV& de, UpdateFlag fl
   return 0.0;
 }
 
-void ZKVerezudaru4::tangent_stiff(ZKMaterPoint& point, RM& K) {
-  RM& full = *ZKTLSGlobalObjectPtr<RM>::get(kTangentSlot, thread_index);
-  const int remembered = ideal_type;
-  check_and_update_ideal_type(K.rows(), point);
-  if (!zk_microplane_band_tangent(*this, point, full))
-    ZKMicroplaneElastic::tangent_stiff(point, K);
-  else if (K.rows() == 6 || K.rows() == 0)
-    K = full;
-  else
-    reduce_stiffness(full, K);
-  ideal_type = remembered;
-}
+void ZKVerezudaru4::tangent_stiff(ZKMaterPoint& point, RM& K) { zk_microplane_tangent(*this, kTangentSlot, point, K); }
 
 void ZKVerezudaru4::register_output_data(const CString& suffix) const {
   ZKMicroplaneElastic::register_output_data(suffix);

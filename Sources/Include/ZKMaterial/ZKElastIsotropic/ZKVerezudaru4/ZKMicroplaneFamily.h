@@ -7,8 +7,8 @@
 //   MATERIAL ... TYPE "M4" E 32173 MU 0.18 NPLANE 28 K1 0.000165 ...
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +21,21 @@ class SVK;
 void message(int kind, int n);
 [[noreturn]] void creep_fatal_error(const char* text);
 
+// Readers of the library's positional block input: each skips words up to one that is
+// exactly "::" and then reads its number(s) (arrays from index 1).
+void getanum(int& v);
+void getanum(unsigned& v);
+void getanum(double& v);
+void get2num(int& a, int& b);
+void get2num(double& a, double& b);
+void getnums(int* p, int n);
+void getnums(double* p, int n);
+void getchars(char* p, int n);
+void setZerov(int n, int* p);
+void setZerov(int n, double* p);
+// Scientific notation of precision p on the current output stream.
+void outfileformat(int p);
+
 // Microplane integration rules (hemisphere direction tables of 21, 28, 37, 61 rows).
 class MPIntegData {
  public:
@@ -29,11 +44,11 @@ class MPIntegData {
   virtual const double& direction_value(int i, int j) const = 0;
   virtual int number_of_directions() const = 0;
 };
-#define ZK_MP_RULE(n)                                                  \
-  class MPIntegData##n : public MPIntegData {                          \
-   public:                                                             \
-    const double& direction_value(int i, int j) const override;        \
-    int number_of_directions() const override { return n; }            \
+#define ZK_MP_RULE(n)                                           \
+  class MPIntegData##n : public MPIntegData {                   \
+   public:                                                      \
+    const double& direction_value(int i, int j) const override; \
+    int number_of_directions() const override { return n; }     \
   };
 ZK_MP_RULE(21)
 ZK_MP_RULE(28)
@@ -71,6 +86,7 @@ class SHR3 : public ZKObject {
   virtual int set_parameter(const CString& name, double value, const SVK& units);
   virtual int get_parameter(const CString& name, double& value) const;
   void prepare_material();
+  void read_shrinkage_block();
 };
 
 // Creep model record of M4RC (time in days, stresses in MPa).
@@ -154,6 +170,7 @@ class B3 : public ZKObject {
   virtual int get_parameter(const CString& name, double& value) const;
 
   void prepare_material(double modulus, double strength);
+  void read_creep_block();
   void composition_compliances(double modulus, double strength, double wc, double ac, double cement);
 
  protected:
@@ -301,6 +318,7 @@ class SVK : public MAT {
   int set_parameter(const CString& name, double& value) override;
   int get_parameter(const CString& name, double& value) override;
   void calD(int state, double** D) override;
+  void input_material() override;
 
   static double length_to_m(double x);
   static double length_from_m(double x);
@@ -334,6 +352,7 @@ class SVKT : public SVK {
   void Serialize(CArchive& ar) override;
   int set_parameter(const CString& name, double& value) override;
   int get_parameter(const CString& name, double& value) override;
+  void input_material() override;
   virtual double calthd() const { return alpha * dT; }
   virtual void condeP(int) {}
   virtual double calhus() const { return 0.0; }
@@ -352,10 +371,14 @@ class M4 : public SVKT {
   double PSI = 1.0, MY_U1 = 1.0, ETA_V = 1.0, ETA_D = 1.0, ETA_N = 1.0;
   SHR3 shrinkage;
   std::shared_ptr<const MPIntegData> rule;
-  std::vector<double> w6;                        // 1-based
+  std::vector<double> w6;                         // 1-based
   std::vector<std::array<double, 7>> Nm, Mm, Lm;  // rows 1-based, columns 1 ... 6
-  M4Step own;                                    // the values of the last update on the material itself
+  M4Step own;                                     // the values of the last update on the material itself
   std::vector<int> control = std::vector<int>(6, 0);
+  // The stand-alone driver: total strain, strain and stress at the start of the substep,
+  // stress, residual and correction, the elastic matrix and its modified inverse.
+  RCV x = RCV(6), x0 = RCV(6), sig_prev = RCV(6), sig = RCV(6), residual = RCV(6), correction = RCV(6);
+  RM Dm = RM(6, 6), Km = RM(6, 6);
 
   M4();
   M4(int ideal, double density, double e, double nu, double a, int np, double k1, double k2, double k3, double k4,
@@ -399,6 +422,8 @@ class M4 : public SVKT {
   virtual double avrsNn(M4Data& W) const;
   virtual double shestr(M4Data& W, int i, int object) const;
   double calse(double x, double eta, M4Data& W) const;
+  // The shear trial t held to the boundary b: min(|t|, |b|) with the sign of t (t = 0 gives -0).
+  static double shear_within(double t, double b);
   virtual double calVbn(M4Data& W) const;
   virtual double calVbp(M4Data& W) const;
   virtual double calDbn(M4Data& W) const;
@@ -411,12 +436,20 @@ class M4 : public SVKT {
   virtual double calEVU(M4Data& W) const;
   virtual double calEDU(M4Data& W) const;
   virtual double calETU(M4Data& W) const;
+  void testM(int n_steps, int* n_sub, int* n_print, int (*flags)[7], double (*values)[10], double t0, double h0,
+             double T0, double a, double b) override;
+  virtual int solver3(RCV& x, double dt, M4Data& W);
+  virtual void matBCinK(int k, int mode);
+  virtual void matBCinse(double* v, double value, int k) { v[k] = value; }
+  void input_material() override;
   virtual void inittest() { control.assign(6, 0); }
   virtual void cleartest() {}
   virtual double chnk1(double a, double b) { return a / b; }
   void initspace(M4Data& W);
   // Hands the material's update parameters to a work record.
   void load_record(M4Data& W) const;
+  // The work record made ready for an update with Young's modulus e_MPa.
+  void prepare_record(M4Data& W, double e_MPa) const;
 
   // The calling thread's work record.
   static M4Data& work_record();
@@ -424,7 +457,7 @@ class M4 : public SVKT {
  protected:
   int m4_items() const { return SVKT::number_of_items() + 10 + shrinkage.number_of_items(); }
   // Creep hooks of M4RC around the shared update.
-  virtual void before_update(M4Data&, ZKM4State&) const {}
+  virtual void before_update(M4Data&, ZKM4State*) const {}
   void copy_m4(const M4& src);
 };
 
@@ -451,6 +484,7 @@ class M4R : public M4 {
   void* item_ptr(int item) const override;
   int set_parameter(const CString& name, double& value) override;
 
+  void input_material() override;
   void mplane(M4Data& W, double dt) const override;
   virtual void calrate(M4Data& W) const;
   virtual double calR(double x) const;
@@ -489,6 +523,7 @@ class M4RC : public M4R {
   int set_parameter(const CString& name, double& value) override;
   int get_parameter(const CString& name, double& value) override;
   void set_material(M4Data& W) override;
+  void input_material() override;
 
   void mplane(M4Data& W, double dt) const override;
   double volstr(M4Data& W) const override;
@@ -499,7 +534,7 @@ class M4RC : public M4R {
   virtual void updvhi(M4Data& W) const;
 
  protected:
-  void before_update(M4Data& W, ZKM4State& state) const override;
+  void before_update(M4Data& W, ZKM4State* state) const override;
   double* slice(M4Data& W, int k) const { return &W.creep_history(1) + (k - 1) * n_chain - 1; }
   double* block(M4Data& W) const { return &W.creep_history(1) + n_chain * n_obj - 1; }
   // Sets the chains of the creep objects up once, for the first point.

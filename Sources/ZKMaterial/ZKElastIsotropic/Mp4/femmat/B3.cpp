@@ -10,9 +10,23 @@
 
 namespace {
 
-const char* const kB3Names[17] = {"NUMBER_MAXWELL", "CREEP_DEGREE", "LAMBDA0", "VOLUME_POW", "TAU1",   "C",
-                                  "C1",             "Q1",           "Q2",      "Q3",         "Q4",     "WC",
-                                  "CC",             "AC",           "HUMIDITY0", "TEMPERATURE0", "TIME0"};
+const char* const kB3Names[17] = {"NUMBER_MAXWELL",
+                                  "CREEP_DEGREE",
+                                  "LAMBDA0",
+                                  "VOLUME_POW",
+                                  "TAU1",
+                                  "C",
+                                  "C1",
+                                  "Q1",
+                                  "Q2",
+                                  "Q3",
+                                  "Q4",
+                                  "WC",
+                                  "CC",
+                                  "AC",
+                                  "HUMIDITY0",
+                                  "TEMPERATURE0",
+                                  "TIME0"};
 
 int b3_index(const CString& name) {
   for (int i = 0; i < 17; ++i)
@@ -63,8 +77,20 @@ B3::B3() = default;
 
 B3::B3(double chain, double cdegr, double lambd, double vpow, double tau1, double c0, double c1, double q1, double q2,
        double q3, double q4, double wc, double cc, double ac, double humd0, double temp0, double time0)
-    : Chain(zkreal_to_zkint(chain)), CDegr(cdegr), Lambd(lambd), VPow(vpow), Tau(tau1), C(c0), C1(c1),
-      Q{q1, q2, q3, q4}, WC(wc), CC(cc), AC(ac), Humd0(humd0), Temp0(temp0), Time0(time0) {}
+    : Chain(zkreal_to_zkint(chain)),
+      CDegr(cdegr),
+      Lambd(lambd),
+      VPow(vpow),
+      Tau(tau1),
+      C(c0),
+      C1(c1),
+      Q{q1, q2, q3, q4},
+      WC(wc),
+      CC(cc),
+      AC(ac),
+      Humd0(humd0),
+      Temp0(temp0),
+      Time0(time0) {}
 
 void B3::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
@@ -240,8 +266,7 @@ double B3::inelastic_strain_increment(double v_bar, double sigma, double step, d
 
 void B3::update_chain_stresses(double dsigma) {
   const double beta_E = 1.0 / inv_beta_E;
-  for (int i = 1; i <= Chain; ++i)
-    partial[i] += lam[i] * (A[i] * beta_E * (dsigma / E2 + deps2) - dy[i] * partial[i]);
+  for (int i = 1; i <= Chain; ++i) partial[i] += lam[i] * (A[i] * beta_E * (dsigma / E2 + deps2) - dy[i] * partial[i]);
 }
 
 void B3::commit_step(double dsigma, double dT, double dh) {
@@ -366,26 +391,56 @@ double B3::compliance_rate(double t_load, double t) const {
 int B3::set_parameter(const CString& name, double value, const SVK&) {
   const int i = b3_index(name);
   switch (i) {
-    case 0: return 0;
-    case 1: Chain = zkreal_to_zkint(value); break;
-    case 2: CDegr = value; break;
-    case 3: Lambd = value; break;
-    case 4: VPow = value; break;
-    case 5: Tau = SVK::time_to_day(value); break;
+    case 0:
+      return 0;
+    case 1:
+      Chain = zkreal_to_zkint(value);
+      break;
+    case 2:
+      CDegr = value;
+      break;
+    case 3:
+      Lambd = value;
+      break;
+    case 4:
+      VPow = value;
+      break;
+    case 5:
+      Tau = SVK::time_to_day(value);
+      break;
     // 1/(stress² · time) of the model into MPa⁻²/day.
     case 6: {
       const double per_MPa = SVK::stress_from_kPa(1000.0);
       C = value * per_MPa * per_MPa * SVK::time_from_day(1.0);
       break;
     }
-    case 7: C1 = SVK::stress_to_kPa(value) * 0.001; break;
-    case 8: case 9: case 10: case 11: Q[i - 8] = SVK::stress_from_kPa(value) * 1000.0; break;
-    case 12: WC = value; break;
-    case 13: CC = SVK::density_to_kgm3(value); break;
-    case 14: AC = value; break;
-    case 15: Humd0 = value; break;
-    case 16: Temp0 = SVK::temperature_to_C(value); break;
-    case 17: Time0 = SVK::time_to_day(value); break;
+    case 7:
+      C1 = SVK::stress_to_kPa(value) * 0.001;
+      break;
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+      Q[i - 8] = SVK::stress_from_kPa(value) * 1000.0;
+      break;
+    case 12:
+      WC = value;
+      break;
+    case 13:
+      CC = SVK::density_to_kgm3(value);
+      break;
+    case 14:
+      AC = value;
+      break;
+    case 15:
+      Humd0 = value;
+      break;
+    case 16:
+      Temp0 = SVK::temperature_to_C(value);
+      break;
+    case 17:
+      Time0 = SVK::time_to_day(value);
+      break;
   }
   return 1;
 }

@@ -50,8 +50,8 @@ ZKMaterState& ZKM4State::operator=(const ZKMaterState& src) {
 }
 
 M4Data::M4Data() {
-  c = {0.0, 0.62, 2.76, 4.0, 70.0, 2.95, 1.1, 50.0, 9.44, 1.1, 0.73, 0.2,
-       1.15, 0.2, 0.5, 1.0, 0.02, 0.01, 1.0, 0.4, 7.0, 1.0, 10.0};
+  c = {0.0,  0.62, 2.76, 4.0, 70.0, 2.95, 1.1, 50.0, 9.44, 1.1, 0.73, 0.2,
+       1.15, 0.2,  0.5,  1.0, 0.02, 0.01, 1.0, 0.4,  7.0,  1.0, 10.0};
 }
 
 M4Data& M4::work_record() { return zk_basic_scratch<M4Data>(M4Data::kSlot, 0); }
@@ -124,6 +124,13 @@ void M4::set_material(M4Data& W) {
   if (shrinkage.active == 0) shrinkage.prepare_material();
 }
 
+void M4::prepare_record(M4Data& W, double e_MPa) const {
+  W.step.size(NP);
+  load_record(W);
+  W.step.e_mod = e_MPa;
+  calbM(W);
+}
+
 // ---- parameters ----
 
 int M4::set_parameter(const CString& name, double& value) {
@@ -152,9 +159,7 @@ void M4::calD(int state, double** D) {
     for (int j = 1; j <= n; ++j) D[i][j] *= 1000000.0;
 }
 
-double M4::calhus() const {
-  return shrinkage.shrinkage_strain(T - dT / 2.0, h - dh / 2.0, t / 86400.0) * dh;
-}
+double M4::calhus() const { return shrinkage.shrinkage_strain(T - dT / 2.0, h - dh / 2.0, t / 86400.0) * dh; }
 
 // ---- states ----
 
@@ -202,10 +207,7 @@ double M4::calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& poin
   if (!rule) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "rule");
   M4Data& W = work_record();
   M4Step& st = W.step;
-  st.size(NP);
-  load_record(W);
-  st.e_mod = stress_to_kPa(E) * 0.001;
-  calbM(W);
+  prepare_record(W, stress_to_kPa(E) * 0.001);
 
   // A model without a temperature and humidity history runs at 25 °C and 50 %.
   const double T_old = temperature_from_C(25.0), T_new = T_old, h_old = 0.5, h_new = 0.5;
@@ -226,8 +228,9 @@ double M4::calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& poin
   const double free = alpha * st.dtemp + shrink;
   for (int k = 1; k <= 3; ++k) st.deps[k] -= free;
 
-  before_update(W, state);
+  before_update(W, &state);
   mplane(W, time_to_day(model->time_increment) * 86400.0);
+  W.state = nullptr;
 
   s.resize(6);
   auto out = [&](int k) { return stress_from_kPa(st.sigma[k] * 1000.0); };
@@ -250,9 +253,9 @@ double M4::calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& poin
 void M4::Serialize(CArchive& ar) {
   SVKT::Serialize(ar);
   M4Step& s = own;
-  double* work[29] = {&s.scale, &s.shift,  &s.peak,   &s.EV,     &s.ED,    &s.ET,     &s.EVc,   &s.EDc,
-                      &s.ETc,   &s.sV_lo,  &s.sV_up,  &s.sD_lo,  &s.sD_up, &s.sN_b,   &s.sT_b,  &s.sV_old,
-                      &s.sV,    &s.sD_old, &s.sN_old, &s.sT_old, &s.eV_old, &s.deV,   &s.eV,    &s.eD_old,
+  double* work[29] = {&s.scale, &s.shift,  &s.peak,   &s.EV,     &s.ED,     &s.ET,   &s.EVc,  &s.EDc,
+                      &s.ETc,   &s.sV_lo,  &s.sV_up,  &s.sD_lo,  &s.sD_up,  &s.sN_b, &s.sT_b, &s.sV_old,
+                      &s.sV,    &s.sD_old, &s.sN_old, &s.sT_old, &s.eV_old, &s.deV,  &s.eV,   &s.eD_old,
                       &s.deD,   &s.eD,     &s.eN,     &s.eT_old, &s.deT};
   if (ar.IsStoring()) {
     ar << NP;

@@ -49,9 +49,10 @@ void M4R::calrate(M4Data& W) const {
   const double* d = s.deps;
   const double dv = (d[1] + d[2] + d[3]) / 3.0;
   s.C_T = Cr0 * std::exp(Qr / (T0r + 273.15) - Qr / (s.temp + 273.15));
-  const double total = std::sqrt(0.5 * (d[1] * d[1] + d[2] * d[2] + d[3] * d[3] + d[4] * d[4] + d[5] * d[5] + d[6] * d[6]));
-  const double dev = std::sqrt(0.5 * ((d[1] - dv) * (d[1] - dv) + (d[2] - dv) * (d[2] - dv) + (d[3] - dv) * (d[3] - dv) +
-                                      d[4] * d[4] + d[5] * d[5] + d[6] * d[6]));
+  const double total =
+      std::sqrt(0.5 * (d[1] * d[1] + d[2] * d[2] + d[3] * d[3] + d[4] * d[4] + d[5] * d[5] + d[6] * d[6]));
+  const double dev = std::sqrt(0.5 * ((d[1] - dv) * (d[1] - dv) + (d[2] - dv) * (d[2] - dv) +
+                                      (d[3] - dv) * (d[3] - dv) + d[4] * d[4] + d[5] * d[5] + d[6] * d[6]));
   // A step without time has no rate: the boundaries stay those of M4.
   const double base = s.C_T * s.dt;
   s.R_ND = base > 0.0 ? calR(total / base) : 0.0;
@@ -130,10 +131,10 @@ void M4RC::init_chains(const M4Step& s) const {
   initialised = 1;
 }
 
-void M4RC::before_update(M4Data& W, ZKM4State& state) const {
+void M4RC::before_update(M4Data& W, ZKM4State* state) const {
   if (initialised == 0) init_chains(W.step);
   W.creep_objects = objects;
-  W.state = &state;
+  W.state = state;
 }
 
 void M4RC::prevhc(M4Data& W, double dt) const {
@@ -178,9 +179,7 @@ double M4RC::shestr(M4Data& W, int i, int object) const {
   s.sT_b = calsb(i, W);
   s.dsT_creep =
       W.creep_objects[object].stress_increment_advanced(s.deT, slice(W, object), block(W), s.new_history, s.sT_old);
-  const double t = s.sT_old + s.dsT_creep;
-  const double v = std::min(std::fabs(t), std::fabs(s.sT_b));
-  return t > 0.0 ? v : -v;
+  return shear_within(s.sT_old + s.dsT_creep, s.sT_b);
 }
 
 void M4RC::updvhi(M4Data& W) const {

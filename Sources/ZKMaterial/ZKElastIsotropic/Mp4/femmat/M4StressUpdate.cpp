@@ -186,8 +186,11 @@ double M4::shestr(M4Data& W, int i, int) const {
   M4Step& s = W.step;
   s.sT_b = calsb(i, W);
   s.ETc = calET(W);
-  const double t = s.ETc * s.deT + s.sT_old;
-  const double v = std::min(std::fabs(t), std::fabs(s.sT_b));
+  return shear_within(s.ETc * s.deT + s.sT_old, s.sT_b);
+}
+
+double M4::shear_within(double t, double b) {
+  const double v = std::min(std::fabs(t), std::fabs(b));
   return t > 0.0 ? v : -v;
 }
 

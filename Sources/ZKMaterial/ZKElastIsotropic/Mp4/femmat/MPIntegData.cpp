@@ -13,17 +13,17 @@ typedef double RuleRow[4];
 constexpr double r = 0.707106781187, p = 0.836095596749, q = 0.387907304067;
 constexpr double w1 = 0.0265214244093, w2 = 0.0199301476312, w3 = 0.0250712367487;
 const RuleRow kRule21[21] = {
-    {0, 0, 1, w1},   {0, 1, 0, w1},   {1, 0, 0, w1},   {0, r, r, w2},   {0, -r, r, w2},  {r, 0, r, w2},
-    {-r, 0, r, w2},  {r, r, 0, w2},   {-r, r, 0, w2},  {p, q, q, w3},   {-p, q, q, w3},  {p, -q, q, w3},
-    {-p, -q, q, w3}, {q, p, q, w3},   {-q, p, q, w3},  {q, -p, q, w3},  {-q, -p, q, w3}, {q, q, p, w3},
-    {-q, q, p, w3},  {q, -q, p, w3},  {-q, -q, p, w3}};
+    {0, 0, 1, w1},  {0, 1, 0, w1},  {1, 0, 0, w1},   {0, r, r, w2},  {0, -r, r, w2}, {r, 0, r, w2},   {-r, 0, r, w2},
+    {r, r, 0, w2},  {-r, r, 0, w2}, {p, q, q, w3},   {-p, q, q, w3}, {p, -q, q, w3}, {-p, -q, q, w3}, {q, p, q, w3},
+    {-q, p, q, w3}, {q, -p, q, w3}, {-q, -p, q, w3}, {q, q, p, w3},  {-q, q, p, w3}, {q, -q, p, w3},  {-q, -q, p, w3}};
 
 // The kernel's tables, copied once into rows of the rule's layout.
 template <int n>
 const RuleRow* kernel_rule() {
   static const auto table = [] {
     static RuleRow rows[n];
-    for (int i = 1; i <= n; ++i) mp4::plane_direction(n, i, rows[i - 1][0], rows[i - 1][1], rows[i - 1][2], rows[i - 1][3]);
+    for (int i = 1; i <= n; ++i)
+      mp4::plane_direction(n, i, rows[i - 1][0], rows[i - 1][1], rows[i - 1][2], rows[i - 1][3]);
     return rows;
   }();
   return table;

@@ -34,11 +34,20 @@ const char* const kFatal[] = {
 };
 
 const char* const kProgress[] = {
-    "Allocating memory......\n",    "Reading system data....\n",      "Reading time data......\n",
-    "Reading node #: %d \r",        "Reading element #: %d \r",       "Reading material #: %d \r",
-    "Reading load #: %d \r",        "Reading thermal load #: %d \r",  "Computing mass.........\n",
-    "Computing damping......\n",    "%dth element is being assembled.\r", "Reading monitoring data...\n",
-    "Reading average--monitoring data...\n", "Reading logarithmic time data......\n",
+    "Allocating memory......\n",
+    "Reading system data....\n",
+    "Reading time data......\n",
+    "Reading node #: %d \r",
+    "Reading element #: %d \r",
+    "Reading material #: %d \r",
+    "Reading load #: %d \r",
+    "Reading thermal load #: %d \r",
+    "Computing mass.........\n",
+    "Computing damping......\n",
+    "%dth element is being assembled.\r",
+    "Reading monitoring data...\n",
+    "Reading average--monitoring data...\n",
+    "Reading logarithmic time data......\n",
 };
 
 std::string format(const char* pattern, int n) {

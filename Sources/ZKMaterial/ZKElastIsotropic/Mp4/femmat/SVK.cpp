@@ -91,8 +91,8 @@ SVK::SVK(double e, double nu, double density) {
 void SVK::take_model_units() {
   const ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;
-  const int order[6] = {ZK_UNITS_FORCE, ZK_UNITS_LENGTH, ZK_UNITS_TEMPERATURE, ZK_UNITS_MASS, ZK_UNITS_TIME,
-                        ZK_UNITS_STRESS};
+  const int order[6] = {ZK_UNITS_FORCE, ZK_UNITS_LENGTH, ZK_UNITS_TEMPERATURE,
+                        ZK_UNITS_MASS,  ZK_UNITS_TIME,   ZK_UNITS_STRESS};
   for (int i = 0; i < 6; ++i) {
     units[i].name = model->units[order[i]].name;
     units[i].index = model->units[order[i]].id;
