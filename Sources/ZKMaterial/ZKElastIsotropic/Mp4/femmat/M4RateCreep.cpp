@@ -132,7 +132,8 @@ void M4RC::init_chains(const M4Step& s) const {
 }
 
 void M4RC::before_update(M4Data& W, ZKM4State* state) const {
-  if (initialised == 0) init_chains(W.step);
+  // Under the lock, so that no thread copies the chains while the first sets them up.
+  init_chains(W.step);
   W.creep_objects = objects;
   W.state = state;
 }
