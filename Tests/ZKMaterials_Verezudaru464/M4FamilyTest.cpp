@@ -362,6 +362,30 @@ TEST_F(M4UpdateTest, TrialResponsesLeaveTheState) {
   }
 }
 
+// A strain held after a first step relaxes under creep: with steps of ten days the
+// stress falls step by step, and the point carries its started creep history.
+TEST_F(M4UpdateTest, HeldStrainRelaxesUnderCreep) {
+  model->units[ZK_UNITS_TIME].id = 1;  // day
+  M4RC m;
+  double chain = 6.0;
+  m.set_parameter("NUMBER_MAXWELL", chain);
+  m.set_material(M4::work_record());
+  ZKMaterPoint p;
+  p.state = m.create_state();
+  auto& state = dynamic_cast<ZKM4State&>(*static_cast<ZKMaterState*>(p.state));
+  ASSERT_EQ(state.vhip().rows(), 6 * (3 * 28 + 1) + 7);
+  model->time_increment = 1e-6;
+  double last = std::fabs(step(m, p, {-1e-4, 0, 0, 0, 0, 0})(1));
+  EXPECT_GT(last, 1.0);
+  EXPECT_GT(state.vhip(6 * (3 * 28 + 1) + 1), 28.0);  // equivalent age of the started history
+  model->time_increment = 10.0;
+  for (int k = 0; k < 4; ++k) {
+    const double now = std::fabs(step(m, p, {0, 0, 0, 0, 0, 0})(1));
+    EXPECT_LT(now, last) << k;
+    last = now;
+  }
+}
+
 // ---- the point state of the M4 material ----
 
 TEST(MicroplaneStressesTest, ItemsAreLabelledPerMicroplane) {

@@ -458,6 +458,8 @@ class M4 : public SVKT {
   int m4_items() const { return SVKT::number_of_items() + 10 + shrinkage.number_of_items(); }
   // Creep hooks of M4RC around the shared update.
   virtual void before_update(M4Data&, ZKM4State*) const {}
+  // Between the shear stresses and the saved histories of an update.
+  virtual void after_shear(M4Data&) const {}
   void copy_m4(const M4& src);
 };
 
@@ -535,6 +537,7 @@ class M4RC : public M4R {
 
  protected:
   void before_update(M4Data& W, ZKM4State* state) const override;
+  void after_shear(M4Data& W) const override { updvhi(W); }
   double* slice(M4Data& W, int k) const { return &W.creep_history(1) + (k - 1) * n_chain - 1; }
   double* block(M4Data& W) const { return &W.creep_history(1) + n_chain * n_obj - 1; }
   // Sets the chains of the creep objects up once, for the first point.

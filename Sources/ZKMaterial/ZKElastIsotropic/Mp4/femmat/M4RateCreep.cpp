@@ -209,19 +209,12 @@ void M4RC::spstress(M4Data& W) const {
   }
 }
 
+// The creep history advances first; the rate step and the shared update follow, with the
+// chain stresses updated before the histories are saved.
 void M4RC::mplane(M4Data& W, double dt) const {
   W.step.dt = dt;
   prevhc(W, dt);
-  calrate(W);
-  preVoldata(W);
-  preeNTn1(W);
-  W.step.sV = volstr(W);
-  allnorstr(W);
-  W.step.sV = avrsNn(W);
-  allshestr(W);
-  updvhi(W);
-  savehistory(W);
-  macrostr(W);
+  M4R::mplane(W, dt);
 }
 
 void M4RC::Serialize(CArchive& ar) {

@@ -244,6 +244,7 @@ void M4::mplane(M4Data& W, double) const {
   allnorstr(W);
   W.step.sV = avrsNn(W);
   allshestr(W);
+  after_shear(W);
   savehistory(W);
   macrostr(W);
 }
