@@ -52,9 +52,10 @@ TEST(MicroplaneFamilyTest, DataItemsOfTheFamily) {
   for (int i = 2; i <= 17; ++i) EXPECT_EQ(b3.item_type(i), 5) << i;
   EXPECT_EQ(b3.item_label(18), CString("Unknown"));
   EXPECT_EQ(b3.item_ptr(18), nullptr);
-  // The values shown as PSI ... MYUI are those of the asking thread's work record.
+  // The values shown as PSI ... MYUI are the material's own.
   *static_cast<double*>(m4.item_ptr(ne + 6)) = 0.25;
-  EXPECT_EQ(*static_cast<double*>(m4r.item_ptr(ne + 6)), 0.25);
+  EXPECT_EQ(m4.PSI, 0.25);
+  EXPECT_EQ(*static_cast<double*>(m4r.item_ptr(ne + 6)), 1.0);
 }
 
 TEST(MicroplaneFamilyTest, StateNamesItsVectors) {

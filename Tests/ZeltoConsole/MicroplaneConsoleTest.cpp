@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BrickBarInput.h"
 #include "ConsoleTestSupport.h"
 
 namespace {
@@ -31,30 +32,8 @@ std::string bar(const char* material, int n, double step, int steps) {
       std::string(material) +
       "\nELEMENT TYPE ID 1 NAME \"bricks\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
       "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
-      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES";
-  for (int s = 0; s <= n; ++s) {
-    const int b = 4 * s;
-    const std::string x = number(s * kH), h = number(kH);
-    text += " " + std::to_string(b + 1) + " " + x + " 0 0 " + std::to_string(b + 2) + " " + x + " " + h + " 0 " +
-            std::to_string(b + 3) + " " + x + " 0 " + h + " " + std::to_string(b + 4) + " " + x + " " + h + " " + h;
-  }
-  text += "\n";
-  for (int e = 0; e < n; ++e) {
-    const int a = 4 * e, b = a + 4;
-    text += "ELEMENT GROUP 1 INCIDENCES NNODES 8 " + std::to_string(e + 1);
-    for (int node : {b + 4, a + 4, a + 3, b + 3, b + 2, a + 2, a + 1, b + 1}) text += " " + std::to_string(node);
-    text += "\n";
-  }
-  text += "LOAD CASE 1 NAME \"pull\"\n  SUPPORT SIMPLE";
-  auto hold = [&](int node, int dof, double value) {
-    text += " NODE " + std::to_string(node) + " DOF " + std::to_string(dof) + " VALUE " + number(value);
-  };
-  for (int node = 1; node <= 4; ++node) hold(node, 1, 0.0);
-  for (int s = 0; s <= n; ++s) {
-    const int b = 4 * s;
-    hold(b + 1, 2, 0.0), hold(b + 1, 3, 0.0), hold(b + 2, 3, 0.0), hold(b + 3, 2, 0.0);
-  }
-  for (int node = 4 * n + 1; node <= 4 * n + 4; ++node) hold(node, 1, step);
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
+      zk_console_test::brick_bar(n, kH, step);
   text +=
       "\nSET NEWTON-RAPHSON FULL_NR ITERATION 200\n"
       "SET DISPLACEMENT ERROR 1e-3 RESIDUAL ERROR 1e-3 ABSOLUTE RESIDUAL ERROR 1e-3 ENERGY ERROR 1e-6\n"

@@ -246,16 +246,7 @@ double ZKMicroplane7::calculate_equivalent_response(const RCV& de, UpdateFlag fl
 }
 
 void ZKMicroplane7::tangent_stiff(ZKMaterPoint& point, RM& K) {
-  RM& full = *ZKTLSGlobalObjectPtr<RM>::get(kScratchSlot + 6, thread_index);
-  const int remembered = ideal_type;
-  check_and_update_ideal_type(K.rows(), point);
-  if (!zk_microplane_band_tangent(*this, point, full))
-    ZKMicroplaneElastic::tangent_stiff(point, K);
-  else if (K.rows() == 6 || K.rows() == 0)
-    K = full;
-  else
-    reduce_stiffness(full, K);
-  ideal_type = remembered;
+  zk_microplane_tangent(*this, kScratchSlot + 6, point, K);
 }
 
 void ZKMicroplane7::register_output_data(const CString& suffix) const {

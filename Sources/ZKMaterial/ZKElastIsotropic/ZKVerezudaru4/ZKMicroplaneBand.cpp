@@ -1,6 +1,7 @@
 // What M4 and M7 share: the point state, the band parameters, the crack-band driver of a
 // six-component increment, the crack attributes, the tangent and the result attributes.
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "ZKFEModel/ZKFEModel.h"
@@ -105,6 +106,33 @@ ZKVerezudaru4State::ZKVerezudaru4State() : base_state(0, 0) {
   crack_pos = add_item(*this, new (std::nothrow) ZKCrackAttr(3), "CRACK_ATTRIBUTES");
   performance_pos = add_item(*this, new (std::nothrow) ZKPerformanceIndex, "PERFORMANCE_INDEX");
   rate_pos = add_item(*this, new (std::nothrow) RCVD(2), "STRAIN_RATE");
+}
+
+void ZKVerezudaru4State::Serialize(CArchive& ar) {
+  base_state::Serialize(ar);
+  int32_t* positions[] = {&history_pos, &band_pos, &unloading_pos, &nonlinear_pos, &crack_pos, &performance_pos,
+                          &rate_pos};
+  if (ar.IsStoring()) {
+    for (int32_t* p : positions) ar << *p;
+    return;
+  }
+  const int version = ZKObject::get_archive_version_id(GetThisClass());
+  for (int i = 0; i < (version >= 2 ? 7 : 6); ++i) ar >> *positions[i];
+}
+
+CString ZKMicroplaneStresses::item_label(int item) const {
+  if (item < 1 || item > rows()) return "Unknown";
+  if (item == 1) return "Sig_V";
+  const int j = item - 2, k = j / 3 + 1;
+  const char* const formats[] = {"Sig_N(%i)", "Sig_L(%i)", "Sig_M(%i)"};
+  char text[32];
+  std::snprintf(text, sizeof text, formats[j % 3], k);
+  return text;
+}
+
+CString ZKMicroplaneStresses::item_units(int) const {
+  const ZKFEModel* model = FE_Model_Ptr.get();
+  return model != nullptr ? model->units[ZK_UNITS_STRESS].name : CString("MPa");
 }
 
 ZKMaterState& ZKVerezudaru4State::operator=(const ZKMaterState& src) {
@@ -345,6 +373,19 @@ bool zk_microplane_band_tangent(ZKMicroplaneElastic& material, ZKMaterPoint& poi
   for (int i = 1; i <= 6; ++i)
     for (int j = 1; j <= 6; ++j) K(i, j) = std::max(state.sigma()(i) * state.sigma()(j) / d, 0.5 * E(i, j));
   return true;
+}
+
+void zk_microplane_tangent(ZKMicroplaneElastic& material, int slot, ZKMaterPoint& point, RM& K) {
+  RM& full = *ZKTLSGlobalObjectPtr<RM>::get(slot, material.thread_index);
+  const int remembered = material.ideal_type;
+  material.check_and_update_ideal_type(K.rows(), point);
+  if (!zk_microplane_band_tangent(material, point, full))
+    material.ZKMicroplaneElastic::tangent_stiff(point, K);
+  else if (K.rows() == 6 || K.rows() == 0)
+    K = full;
+  else
+    material.reduce_stiffness(full, K);
+  material.ideal_type = remembered;
 }
 
 void zk_microplane_register_output(const CString& suffix) {

@@ -19,17 +19,11 @@ ZK_IMPLEMENT_OBJECT(M4RC, M4R, 1)
 ZK_IMPLEMENT_OBJECT(SVK, MAT, 1)
 ZK_IMPLEMENT_OBJECT(SVKT, SVK, 1)
 
-namespace {
-
-M4Data& thread_record() { return zk_basic_scratch<M4Data>(M4Data::kSlot, 0); }
-
-}  // namespace
-
 // ---- shrinkage and creep records ----
 
 CString SHR3::item_label(int item) const {
   static const char* const labels[] = {"ES0", "VA", "FC", "TSH"};
-  return item >= 1 && item <= 4 ? CString(labels[item - 1]) : CString("Unknown");
+  return item >= 1 && item <= 4 ? CString(labels[item - 1]) : CString("UNKNOWN");
 }
 
 CString SHR3::item_units(int item) const {
@@ -122,8 +116,7 @@ void* M4::item_ptr(int item) const {
     return ks[own - 2];
   }
   if (own <= 10) {
-    M4Data& d = thread_record();
-    double* values[] = {&d.psi, &d.eta_v, &d.eta_d, &d.eta_n, &d.myui};
+    double* values[] = {&self->PSI, &self->ETA_V, &self->ETA_D, &self->ETA_N, &self->MY_U1};
     return values[own - 6];
   }
   return shrinkage.item_ptr(own - 10);

@@ -21,6 +21,8 @@ int ZKVerezudaru4::count = 0;
 namespace {
 
 const int kPlaneCounts[] = {21, 28, 37, 61};
+const double kDefaultC[21] = {0.62,   2.76, 4.0, 70.0, 2.5,  1.3,  50.0, 8.0, 1.3,  0.73, 0.2,
+                              7000.0, 0.23, 0.8, 1.0,  0.02, 0.01, 1.0,  0.4, 0.14, 0.99};
 
 std::mutex& instances() {
   static std::mutex m;
@@ -91,9 +93,23 @@ void ZKVerezudaru4::Serialize(CArchive& ar) {
     for (double v : c) ar << v;
     return;
   }
-  ar >> band.np >> k1 >> k2 >> k3 >> k4 >> band.band_tension >> band.band_compression >> band.radial_cracks >>
-      band.rate >> band.fc >> band.given_size >> band.min_size;
-  for (double& v : c) ar >> v;
+  // Older archives lack the later fields: they take their defaults.
+  const int version = ZKObject::get_archive_version_id(GetThisClass());
+  ar >> band.np >> k1 >> k2 >> k3 >> k4 >> band.band_tension >> band.band_compression >> band.radial_cracks;
+  band.given_size = band.min_size = 0.0;
+  if (version >= 2) {
+    ar >> band.rate >> band.fc;
+    if (version >= 3) ar >> band.given_size;
+    if (version >= 5) ar >> band.min_size;
+  } else {
+    const ZKFEModel* model = FE_Model_Ptr.get();
+    band.rate = 0;
+    band.fc = 3e7 * ZKFEModel::STRESS_UNITS_FACTOR[model != nullptr ? model->units[ZK_UNITS_STRESS].id : 0];
+  }
+  if (version >= 4)
+    for (double& v : c) ar >> v;
+  else
+    for (int i = 0; i < 21; ++i) c[i] = kDefaultC[i];
 }
 
 void ZKVerezudaru4::write() const {
@@ -181,6 +197,8 @@ double ZKVerezudaru4::calculate_equivalent_response(const RCV& de, UpdateFlag fl
                               flag == UPDATE_STATE ? 0 : 1, point, s, kScratchSlot);
   return 0.0;
 }
+
+void ZKVerezudaru4::tangent_stiff(ZKMaterPoint& point, RM& K) { zk_microplane_tangent(*this, kTangentSlot, point, K); }
 
 void ZKVerezudaru4::register_output_data(const CString& suffix) const {
   ZKMicroplaneElastic::register_output_data(suffix);

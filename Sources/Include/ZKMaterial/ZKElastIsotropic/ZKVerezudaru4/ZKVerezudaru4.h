@@ -21,10 +21,16 @@ class ZKMicroplaneStresses : public RCVD {
   ZKMicroplaneStresses() : RCVD(21) {}
   ZKMicroplaneStresses(const ZKMicroplaneStresses& src) = default;
   ~ZKMicroplaneStresses() override = default;
+  explicit ZKMicroplaneStresses(int rows) : RCVD(rows) {}
   ZKMicroplaneStresses& operator=(const ZKMicroplaneStresses& src) {
     RCVD::operator=(src);
     return *this;
   }
+  // Row 1 the volumetric stress, then normal and two shear stresses per microplane.
+  CString description() const override { return "Microplane normal and shear stresses."; }
+  unsigned int data_format() const override { return 1; }
+  CString item_label(int item) const override;
+  CString item_units(int item) const override;
 };
 
 class ZKVerezudaru4State : public ZKElastState<Sig3D, EEps3D> {
@@ -40,6 +46,8 @@ class ZKVerezudaru4State : public ZKElastState<Sig3D, EEps3D> {
   ~ZKVerezudaru4State() override = default;
   ZKMaterState& operator=(const ZKMaterState& src) override;
   ZKVerezudaru4State& operator=(const ZKVerezudaru4State& src);
+  // The positions of the seven data after the base; schema 1 lacks the strain rate's.
+  void Serialize(CArchive& ar) override;
 
   RCVD& microplane_state() { return *static_cast<RCVD*>(get_data(history_pos)); }
   EEps3D& eps_b() { return *static_cast<EEps3D*>(get_data(band_pos)); }
@@ -93,12 +101,16 @@ void zk_microplane_register_output(const CString& suffix);
 // stiffness; false (K untouched) when s . eps_b is not positive: the tangent is elastic.
 bool zk_microplane_band_tangent(ZKMicroplaneElastic& material, ZKMaterPoint& point, RM& K);
 ZKVerezudaru4State& zk_microplane_state(ZKMaterPoint& point);
+// tangent_stiff of both for any idealisation, the 6 x 6 band tangent in the thread's
+// scratch matrix of the slot.
+void zk_microplane_tangent(ZKMicroplaneElastic& material, int slot, ZKMaterPoint& point, RM& K);
 
 class ZKVerezudaru4 : public ZKMicroplaneElastic {
   ZK_DECLARE_OBJECT(ZKVerezudaru4, ZKMicroplaneElastic)
 
  public:
   static constexpr int kStateCopySlot = 185;
+  static constexpr int kTangentSlot = 186;
   static constexpr int kScratchSlot = 165;
 
   double k1 = 0.00015, k2 = 500.0, k3 = 15.0, k4 = 150.0;
@@ -119,7 +131,8 @@ class ZKVerezudaru4 : public ZKMicroplaneElastic {
   void reset_state(ZKMaterState& state) const override;
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
   double calculate_equivalent_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const;
-  // The stiffness is the elastic template's.
+  // The band tangent s sT / (s . eps_b), never below half the elastic stiffness.
+  void tangent_stiff(ZKMaterPoint& point, RM& K) override;
   void register_output_data(const CString& suffix) const override;
 
   // Instances in the process; the first initialises the kernel, the last releases it.
