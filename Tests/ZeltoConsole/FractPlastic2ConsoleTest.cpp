@@ -5,7 +5,8 @@
 // strength stays elastic). In compression the stress follows the plastic part's law of
 // the printed equivalent plastic strain (crush band 1) up to its peak FC and down the
 // softening branch; in tension it rises to FT and then follows the softening law of the
-// crack opening. The confinement-sensitive plasticity is compared with the plasticity
+// crack opening. The variable-property and fatigue concretes (no fatigue task) answer as
+// the reference material they embed. The confinement-sensitive plasticity is compared with the plasticity
 // material alone. One and eight threads print the same numbers.
 #include <gtest/gtest.h>
 
@@ -37,11 +38,13 @@ const std::string kSolution =
 
 // The user curves: tension falls linearly to nothing at the crack strain 0.002 (the band
 // is the bar's length); compression hardens from 0.6 FC to FC at kappa -0.001 and
-// softens to nothing at -0.006; the crack shear stiffness factor is 1.
+// softens to nothing at -0.006; the crack shear stiffness factor is 1; the tensile
+// strength of the variable-property concrete is 3 at every age.
 const std::string kFunctions =
     "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 0.002 1 YVALUES 1 0 0\n"
     "FUNCTION ID 2 TYPE \"ZKMultiLinearFunction\" XVALUES -1 -0.006 -0.001 0 YVALUES 0 0 1 0.6\n"
-    "FUNCTION ID 3 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1 YVALUES 1 1\n";
+    "FUNCTION ID 3 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1 YVALUES 1 1\n"
+    "FUNCTION ID 4 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1e6 YVALUES 3 3\n";
 
 const std::string kHordijkConcrete =
     " E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -20 EPS_CP -1e-3 WD -5e-3";
@@ -90,6 +93,10 @@ const std::vector<Material>& materials() {
       {"ZK3DNonLinCementitious2User", kUserCurves + " SHEAR_STIFF_FUNCTION 3", user_tension, user_compression,
        nullptr},
       {"ZK3DNonLinCementitious2SHCC", kUserCurves, user_tension, user_compression, nullptr},
+      {"ZK3DNonLinCementitious2Variable", kHordijkConcrete + " PARAM \"FT\" F 4 USE_REL_TIME", hordijk,
+       nonlinear_compression, nullptr},
+      {"ZK3DNonLinCementitious2Fatigue", kHordijkConcrete + " BETA_FATIGUE 0.07", hordijk, nonlinear_compression,
+       nullptr},
       {"ZK3DNonLinCementitious3", kConfined, hordijk, {},
        "\"ZK3D3ParamPlasticModel4_wNonLinSoft\" E 30000 MU 0.2 FT 6 FC -30 FC0 -20"},
       {"ZK3DNonLinCementitious4", kConfined, hordijk, {},
@@ -196,6 +203,39 @@ TEST_F(FractPlastic2ConsoleTest, BarCracksAtTheTensileStrengthAndSoftensAlongThe
     EXPECT_EQ(kappa, std::vector<double>(kPulls, 0.0));
     EXPECT_LT(stress.back(), 0.5 * kFt);
   }
+}
+
+// Fatigue steps on the elastic cylinder: pushed to -15, the base stored at that load, then
+// relieved to -7.5 for 100 cycles. The loaded direction has the S-N law's cycles
+// 10^((1 - 15/30) / ((1 - 7.5/15) beta)), the unloaded ones never fail; a step without
+// fatigue task changes no record.
+TEST_F(FractPlastic2ConsoleTest, FatigueStepsStoreTheBaseAndCountTheCycles) {
+  std::string job = brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete + " BETA_FATIGUE 0.07", 1.0, kPush, 2);
+  const std::string list = "\"CRACKING_STATUS\" END";
+  job.replace(job.find(list), list.size(), "\"FATIGUE_BASE_STRESS\" \"FATIGUE_CYCLES_TO_FAILURE\" END");
+  job +=
+      "SET FATIGUE_TASK 1\nSTEP ID 3 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
+      "SET FATIGUE_TASK 4 FATIGUE_CYCLES 100\nSTEP ID 4 STATIC LOAD CASE 1 * -1.0 EXECUTE\n"
+      "SET FATIGUE_TASK 0\nSTEP ID 5 STATIC LOAD CASE 1 * 0.0 EXECUTE\n";
+  ASSERT_EQ(run_wide(job), 0) << output;
+  out = job_file("job.out");
+  const std::vector<double> stress = first_value("STRESS"), base = first_value("FATIGUE_BASE_STRESS");
+  ASSERT_EQ(stress.size(), 5u);
+  ASSERT_EQ(base.size(), 5u);
+  EXPECT_NEAR(stress[1], 2 * kE * kPush, 1e-4);
+  EXPECT_NEAR(stress[3], kE * kPush, 1e-4);
+  EXPECT_EQ(base[1], 0.0);
+  for (int k = 2; k < 5; ++k) EXPECT_EQ(base[k], stress[1]) << k + 1;
+  const auto tables = request_tables(out, "FATIGUE_CYCLES_TO_FAILURE", 3);
+  ASSERT_EQ(tables.size(), 5u);
+  EXPECT_EQ(tables[2].at({1, 1, 1}), std::vector<double>(3, -1.0));
+  const double nf = std::pow(10.0, (1.0 - stress[1] / kFc) / ((1.0 - stress[3] / stress[1]) * 0.07));
+  std::vector<double> cycles = tables[3].at({1, 1, 1});
+  std::sort(cycles.begin(), cycles.end());
+  EXPECT_NEAR(cycles[0], nf, 1e-6 * nf);
+  EXPECT_GT(cycles[1], 1e305);
+  EXPECT_GT(cycles[2], 1e305);
+  EXPECT_EQ(tables[4], tables[3]);
 }
 
 TEST_F(FractPlastic2ConsoleTest, OneAndEightThreadsGiveTheSameResults) {
