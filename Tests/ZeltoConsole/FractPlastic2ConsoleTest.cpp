@@ -112,21 +112,33 @@ std::string head(const std::string& material) {
          "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n";
 }
 
-// The brick of length `length` along x, moved by `step` at x = length in every step.
-std::string brick(const std::string& material, double length, double step, int steps) {
+// count bricks of length `length` in a row along x, 1 by 1 in section, held on the
+// symmetry planes and moved by `step` at the far end in every step.
+std::string brick(const std::string& material, double length, double step, int steps, int count = 1) {
   std::string text = head(material) + "JOINT COORDINATES";
-  const double x[] = {0, length, 0, length, 0, length, 0, length};
-  for (int n = 1; n <= 8; ++n)
-    text += " " + std::to_string(n) + " " + number(x[n - 1]) + " " + ((n - 1) % 4 >= 2 ? "1" : "0") + " " +
-            (n > 4 ? "1" : "0");
-  text += "\nELEMENT INCIDENCES NNODES 8 1 8 7 5 6 4 3 1 2\nLOAD CASE 1 NAME \"move\"\n  SUPPORT SIMPLE";
-  auto hold = [&](std::initializer_list<int> nodes, int dof, double value) {
-    for (int n : nodes) text += " NODE " + std::to_string(n) + " DOF " + std::to_string(dof) + " VALUE " + number(value);
+  for (int s = 0; s <= count; ++s) {
+    const int b = 4 * s;
+    const std::string x = number(s * length);
+    text += " " + std::to_string(b + 1) + " " + x + " 0 0 " + std::to_string(b + 2) + " " + x + " 1 0 " +
+            std::to_string(b + 3) + " " + x + " 0 1 " + std::to_string(b + 4) + " " + x + " 1 1";
+  }
+  text += "\n";
+  for (int e = 0; e < count; ++e) {
+    const int a = 4 * e, b = a + 4;
+    text += "ELEMENT INCIDENCES NNODES 8 " + std::to_string(e + 1);
+    for (int n : {b + 4, a + 4, a + 3, b + 3, b + 2, a + 2, a + 1, b + 1}) text += " " + std::to_string(n);
+    text += "\n";
+  }
+  text += "LOAD CASE 1 NAME \"move\"\n  SUPPORT SIMPLE";
+  auto hold = [&](int node, int dof, double value) {
+    text += " NODE " + std::to_string(node) + " DOF " + std::to_string(dof) + " VALUE " + number(value);
   };
-  hold({1, 3, 5, 7}, 1, 0.0);
-  hold({1, 2, 5, 6}, 2, 0.0);
-  hold({1, 2, 3, 4}, 3, 0.0);
-  hold({2, 4, 6, 8}, 1, step);
+  for (int n = 1; n <= 4; ++n) hold(n, 1, 0.0);
+  for (int s = 0; s <= count; ++s) {
+    const int b = 4 * s;
+    hold(b + 1, 2, 0.0), hold(b + 1, 3, 0.0), hold(b + 2, 3, 0.0), hold(b + 3, 2, 0.0);
+  }
+  for (int n = 4 * count + 1; n <= 4 * count + 4; ++n) hold(n, 1, step);
   return text + "\n" + kSolution +
          "OUTPUT NAME \"POINTS\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" \"EQ_PLASTIC_STRAIN\" \"CRACKING_STATUS\" "
          "END\n"
@@ -241,7 +253,8 @@ TEST_F(FractPlastic2ConsoleTest, FatigueStepsStoreTheBaseAndCountTheCycles) {
 TEST_F(FractPlastic2ConsoleTest, OneAndEightThreadsGiveTheSameResults) {
   for (const Material& m : materials()) {
     SCOPED_TRACE(m.type);
-    for (const std::string& job : {brick(typed(m), kBar, kPull, 30), brick(typed(m), 1.0, kPush, 12)}) {
+    // Rows of four bricks: the points of different elements are worked by different threads.
+    for (const std::string& job : {brick(typed(m), kBar, kPull / 4, 24, 4), brick(typed(m), 1.0, 4 * kPush, 12, 4)}) {
       std::vector<std::vector<std::map<std::vector<int>, std::vector<double>>>> runs;
       for (int threads : {1, 8}) {
         ASSERT_EQ(run_job("NUM_THREADS " + std::to_string(threads) + "\n" + job), 0) << output << msg;
