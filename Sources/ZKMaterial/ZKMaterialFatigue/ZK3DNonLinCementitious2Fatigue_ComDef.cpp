@@ -2,31 +2,11 @@
 #include <new>
 
 #include "ZKMaterial/ZKMaterialFatigue/ZK3DNonLinCementitious2Fatigue.h"
+#include "ZKMaterial/ZKMaterialWithVariableProperties/ZKEmbeddedMaterial.h"
 
 ZK_IMPLEMENT_OBJECT(ZK3DNonLinCementitious2Fatigue, ZKMaterial, 3)
 
-namespace {
-
-std::unique_ptr<ZKMaterial> copy_of(const ZKMaterial* src) {
-  if (src == nullptr) return nullptr;
-  std::unique_ptr<ZKMaterial> m(static_cast<ZKMaterial*>(src->get_copy_constructor_ptr()(*src)));
-  if (!m) throw_zk(ZKAllocExc, 401);
-  return m;
-}
-
-void store_names(CArchive& ar, AO_UM<CString, CString&>& names) {
-  if (ar.IsStoring()) {
-    ar << static_cast<int32_t>(names.GetSize());
-    for (int i = 1; i <= names.GetSize(); ++i) ar << names(i);
-    return;
-  }
-  int32_t n = 0;
-  ar >> n;
-  names.SetSize(n > 0 ? n : 0, -1);
-  for (int i = 1; i <= n; ++i) ar >> names(i);
-}
-
-}  // namespace
+using zk_embedded::copy_of;
 
 ZK3DNonLinCementitious2Fatigue::ZK3DNonLinCementitious2Fatigue(int tag) : elastic(tag) {
   embedded_material.reset(new (std::nothrow) FP_NonLinCementitious2(0));
@@ -69,23 +49,16 @@ ZKMaterial& ZK3DNonLinCementitious2Fatigue::embedded() const {
 void ZK3DNonLinCementitious2Fatigue::Serialize(CArchive& ar) {
   ZKMaterial::Serialize(ar);
   if (ar.IsStoring()) {
-    ar << static_cast<const CObject*>(embedded_material.get());
-    store_names(ar, parameter_names);
+    zk_embedded::archive_material(ar, embedded_material);
+    zk_embedded::archive_names(ar, parameter_names);
     ar << beta_fatigue << ksi_fatigue;
     ar << dnvgl_check << dnvgl_c1 << dnvgl_c1_calculate << dnvgl_c5;
     return;
   }
   const int v = ZKObject::get_archive_version_id(GetThisClass());
   if (v < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
-  CObject* object = nullptr;
-  ar >> object;
-  ZKMaterial* material = dynamic_cast<ZKMaterial*>(object);
-  if (material == nullptr) {
-    delete object;
-    throw_zk(ZKException, 303, "embedded material");
-  }
-  embedded_material.reset(material);
-  store_names(ar, parameter_names);
+  zk_embedded::archive_material(ar, embedded_material);
+  zk_embedded::archive_names(ar, parameter_names);
   ar >> beta_fatigue;
   ksi_fatigue = zk_fatigue::kKsiDefault;
   if (v >= 2) ar >> ksi_fatigue;

@@ -1,5 +1,6 @@
 // The data items of the fatigue concrete: the embedded material's, then a pair per name.
 #include "ZKMaterial/ZKMaterialFatigue/ZK3DNonLinCementitious2Fatigue.h"
+#include "ZKMaterial/ZKMaterialWithVariableProperties/ZKEmbeddedMaterial.h"
 
 int ZK3DNonLinCementitious2Fatigue::number_of_items() const {
   return embedded().number_of_items() + 2 * parameter_names.GetSize();
@@ -7,16 +8,12 @@ int ZK3DNonLinCementitious2Fatigue::number_of_items() const {
 CString ZK3DNonLinCementitious2Fatigue::item_label(int item) const {
   const int b = embedded().number_of_items();
   if (item >= 1 && item <= b) return embedded().item_label(item);
-  const int k = item - b;
-  if (k < 1 || k > 2 * parameter_names.GetSize()) return "Null";
-  return k % 2 == 1 ? "Parameter" : "Function";
+  return zk_embedded::pair_label(item, b, parameter_names.GetSize());
 }
 int ZK3DNonLinCementitious2Fatigue::item_type(int item) const {
   const int b = embedded().number_of_items();
   if (item >= 1 && item <= b) return embedded().item_type(item);
-  const int k = item - b;
-  if (k < 1 || k > 2 * parameter_names.GetSize()) return 0;
-  return k % 2 == 1 ? 2 : 3;
+  return zk_embedded::pair_type(item, b, parameter_names.GetSize());
 }
 CString ZK3DNonLinCementitious2Fatigue::item_units(int item) const {
   const int b = embedded().number_of_items();

@@ -1,5 +1,4 @@
 // The fatigue records of the fatigue concrete's state.
-#include <mutex>
 #include <new>
 
 #include "ZKMaterial/ZKMaterialFatigue/ZKFractPlasticFatigueState_ComDef.h"
@@ -11,16 +10,6 @@ namespace {
 const AFX_TEMPLATE_CLASSINIT init_state(&FPFS_3D::classFPFS,
                                         "class FPFS<3,3,class Sig3D,class EEps3D,class SEEps<3,3,0>,class "
                                         "SEEps<3,3,1>,class FRS2_3D,class GPS2_3D,class ZKSimpleFatigueState>");
-
-// The damage factors' labels, made once for the process by a record that lives as long.
-void install_damage_labels() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static const CString labels[] = {"df_fc", "df_ft", "df_Gf"};
-    static ZKDamageFactors* keeper = new ZKDamageFactors(3, labels);
-    (void)keeper;
-  });
-}
 
 template <class R, class... A>
 int append(ZKMaterState& state, const char* name, A... args) {
@@ -36,7 +25,7 @@ int append(ZKMaterState& state, const char* name, A... args) {
 namespace zk_fpf_detail {
 
 int32_t append_fatigue_records(ZKMaterState& state) {
-  install_damage_labels();
+  // The factors take the fatigue labels from the record class's own constant table.
   const int first = append<ZKDamageFactors>(state, "DAMAGE_FACTORS", 3);
   append<ZKFatigueMaxFractStrain>(state, "FATIGUE_MAX_FRACT_STRAIN", 3);
   append<ZKFatigueBaseStress>(state, "FATIGUE_BASE_STRESS");

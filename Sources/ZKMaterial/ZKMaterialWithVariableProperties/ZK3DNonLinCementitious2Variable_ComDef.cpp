@@ -4,6 +4,7 @@
 
 #include "ZKMaterial/ZKElastIsotropic/ZKFractPlastic/ZKFractPlastic2Materials.h"
 #include "ZKMaterial/ZKMaterialWithVariableProperties/ZK3DNonLinCementitious2Variable.h"
+#include "ZKMaterial/ZKMaterialWithVariableProperties/ZKEmbeddedMaterial.h"
 
 ZK_IMPLEMENT_OBJECT(ZK3DNonLinCementitious2Variable, ZKMaterial, 2)
 
@@ -17,26 +18,9 @@ std::unique_ptr<ZKMaterial> new_reference_material(int tag) {
   return m;
 }
 
-std::unique_ptr<ZKMaterial> copy_of(const ZKMaterial* src) {
-  if (src == nullptr) return nullptr;
-  std::unique_ptr<ZKMaterial> m(static_cast<ZKMaterial*>(src->get_copy_constructor_ptr()(*src)));
-  if (!m) throw_zk(ZKAllocExc, 401);
-  return m;
-}
-
-void store_names(CArchive& ar, AO_UM<CString, CString&>& names) {
-  if (ar.IsStoring()) {
-    ar << static_cast<int32_t>(names.GetSize());
-    for (int i = 1; i <= names.GetSize(); ++i) ar << names(i);
-    return;
-  }
-  int32_t n = 0;
-  ar >> n;
-  names.SetSize(n > 0 ? n : 0, -1);
-  for (int i = 1; i <= n; ++i) ar >> names(i);
-}
-
 }  // namespace
+
+using zk_embedded::copy_of;
 
 ZK3DNonLinCementitious2Variable::ZK3DNonLinCementitious2Variable(int tag)
     : ZKMaterial(6, tag), embedded_material(new_reference_material(tag)), serial_(next_serial++) {
@@ -69,8 +53,8 @@ void ZK3DNonLinCementitious2Variable::Serialize(CArchive& ar) {
   ZKMaterial::Serialize(ar);
   if (ar.IsStoring()) {
     ar << use_abs_time;
-    ar << static_cast<const CObject*>(embedded_material.get());
-    store_names(ar, parameter_names);
+    zk_embedded::archive_material(ar, embedded_material);
+    zk_embedded::archive_names(ar, parameter_names);
     function_ids.Serialize(ar);
     return;
   }
@@ -78,15 +62,8 @@ void ZK3DNonLinCementitious2Variable::Serialize(CArchive& ar) {
   if (v < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
   use_abs_time = 0;
   if (v >= 2) ar >> use_abs_time;
-  CObject* object = nullptr;
-  ar >> object;
-  ZKMaterial* material = dynamic_cast<ZKMaterial*>(object);
-  if (material == nullptr) {
-    delete object;
-    throw_zk(ZKException, 303, "embedded material");
-  }
-  embedded_material.reset(material);
-  store_names(ar, parameter_names);
+  zk_embedded::archive_material(ar, embedded_material);
+  zk_embedded::archive_names(ar, parameter_names);
   function_ids.Serialize(ar);
   // Every name has its function.
   if (function_ids.GetSize() != parameter_names.GetSize()) throw_zk(ZKException, 303, "parameter functions");

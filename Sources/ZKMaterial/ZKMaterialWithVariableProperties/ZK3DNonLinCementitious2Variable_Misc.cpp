@@ -10,6 +10,7 @@
 #include "ZKMaterial/ZKMaterialParameterInput.h"
 #include "ZKMaterial/ZKMaterialWithTempDepProperties.h"
 #include "ZKMaterial/ZKMaterialWithVariableProperties/ZK3DNonLinCementitious2Variable.h"
+#include "ZKMaterial/ZKMaterialWithVariableProperties/ZKEmbeddedMaterial.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -63,9 +64,7 @@ ZKMaterial& ZK3DNonLinCementitious2Variable::master() const {
 ZKMaterial& ZK3DNonLinCementitious2Variable::applied(ZKMaterPoint* point, bool at_time, bool in_response) const {
   Copies::Copy& copy = zk_fp_detail::scratch<Copies>(0).by_material[serial_];
   if (!copy.material || copy.version != version_) {
-    const ZKMaterial& source = master();
-    copy.material.reset(static_cast<ZKMaterial*>(source.get_copy_constructor_ptr()(source)));
-    if (!copy.material) throw_zk(ZKAllocExc, 401);
+    copy.material = zk_embedded::copy_of(&master());
     copy.version = version_;
   }
   ZKMaterial& material = *copy.material;
@@ -156,16 +155,12 @@ int ZK3DNonLinCementitious2Variable::number_of_items() const {
 CString ZK3DNonLinCementitious2Variable::item_label(int item) const {
   const int b = master().number_of_items();
   if (item >= 1 && item <= b) return master().item_label(item);
-  const int k = item - b;
-  if (k < 1 || k > 2 * parameter_names.GetSize()) return "Null";
-  return k % 2 == 1 ? "Parameter" : "Function";
+  return zk_embedded::pair_label(item, b, parameter_names.GetSize());
 }
 int ZK3DNonLinCementitious2Variable::item_type(int item) const {
   const int b = master().number_of_items();
   if (item >= 1 && item <= b) return master().item_type(item);
-  const int k = item - b;
-  if (k < 1 || k > 2 * parameter_names.GetSize()) return 0;
-  return k % 2 == 1 ? 2 : 3;
+  return zk_embedded::pair_type(item, b, parameter_names.GetSize());
 }
 CString ZK3DNonLinCementitious2Variable::item_units(int item) const {
   const int b = master().number_of_items();

@@ -16,19 +16,8 @@ const char* const kSource =
     "Sources/ZKMaterial/ZKElastIsotropic/ZKFRACTPLASTIC/ZKFractPlastic_(ZK3DNonLinCementitious2)";
 
 const zk_fp_detail::Item<M> kItems[] = {
-    {"FT", [](M& m) -> void* { return &m.fracture.ft; }, 5, STRESS},
-    {"FC", [](M& m) -> void* { return &m.plastic.yield_function.fc; }, 5, STRESS},
-    {"GF", [](M& m) -> void* { return &m.fracture.tsl.gf; }, 5, FORCE_PER_LENGTH},
-    {"FC0", [](M& m) -> void* { return &m.plastic.hardening_rule.law.fc0; }, 5, STRESS},
-    {"Eps_cp", [](M& m) -> void* { return &m.plastic.hardening_rule.law.eps_cp; }, 5, NONE_TEXT},
-    {"WD", [](M& m) -> void* { return &m.plastic.hardening_rule.law.wd; }, 5, LENGTH},
-    {"Beta", [](M& m) -> void* { return &m.plastic.return_direction.beta; }, 5, NONE_TEXT},
-    {"Exc", [](M& m) -> void* { return &m.plastic.yield_function.e; }, 5, NONE_TEXT},
-    {"Rate", [](M& m) -> void* { return &m.fracture.rate; }, 3, NONE_TEXT},
-    {"CR_2", [](M& m) -> void* { return &m.plastic.cr2; }, 5, NONE_TEXT},
-    {"RC_1", [](M& m) -> void* { return &m.plastic.cr1; }, 5, NONE_TEXT},
-    {"S_cr", [](M& m) -> void* { return &m.plastic.scr; }, 5, LENGTH},
-    {"FT_mult", [](M& m) -> void* { return &m.ft_multiplier; }, 5, NONE_TEXT},
+    ZK_FP_HORDIJK_HEAD_ITEMS,
+    ZK_FP_RATE_TAIL_ITEMS,
 };
 
 void check(M& material, ZKFEModel*) { zk_fp_detail::check_strengths(material, kSource, {467, 484, 496}); }

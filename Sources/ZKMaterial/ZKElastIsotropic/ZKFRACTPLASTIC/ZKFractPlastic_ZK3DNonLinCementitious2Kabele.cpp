@@ -13,35 +13,21 @@ typedef FP_NonLinCementitious2SHCC M;
 const char* const kSource =
     "Sources/ZKMaterial/ZKElastIsotropic/ZKFRACTPLASTIC/ZKFractPlastic_(ZK3DNonLinCementitious2Kabele)";
 
-template <int Slot>
-void* number_of(M& m, int id) {
-  m.function_numbers[Slot] = id;
-  return &m.function_numbers[Slot];
-}
+using zk_fp_detail::function_number;
 
 const zk_fp_detail::Item<M> kItems[] = {
-    {"FT", [](M& m) -> void* { return &m.fracture.ft; }, 5, STRESS},
-    {"FC", [](M& m) -> void* { return &m.plastic.yield_function.fc; }, 5, STRESS},
-    {"f_T", [](M& m) { return number_of<0>(m, m.fracture.tsl.function_id.get_ref_id()); }, 3, NONE_TEXT},
-    {"Lch_t", [](M& m) -> void* { return &m.fracture.tsl.char_size; }, 5, LENGTH},
-    {"Eps_lt", [](M& m) -> void* { return &m.fracture.tsl.x_loc; }, 5, NONE_TEXT},
+    ZK_FP_USER_HEAD_ITEMS,
     {"V_f", [](M& m) -> void* { return &m.fracture.shear_law.Vf; }, 5, NONE_TEXT},
     {"G_f", [](M& m) -> void* { return &m.fracture.shear_law.Gf; }, 5, STRESS},
     {"E_f", [](M& m) -> void* { return &m.fracture.shear_law.Ef; }, 5, STRESS},
     {"k", [](M& m) -> void* { return &m.fracture.shear_law.kappa; }, 5, NONE_TEXT},
     {"cod_0", [](M& m) -> void* { return &m.fracture.shear_law.w0; }, 5, LENGTH},
     {"d_f", [](M& m) -> void* { return &m.fracture.shear_law.df; }, 5, LENGTH},
-    {"f_tr", [](M& m) { return number_of<1>(m, m.fracture.reduction.function_id.get_ref_id()); }, 3, NONE_TEXT},
-    {"f_C", [](M& m) { return number_of<2>(m, m.plastic.hardening_rule.law.function.get_ref_id()); }, 3, NONE_TEXT},
+    {"f_tr", [](M& m) { return function_number<1>(m, m.fracture.reduction.function_id.get_ref_id()); }, 3, NONE_TEXT},
+    {"f_C", [](M& m) { return function_number<2>(m, m.plastic.hardening_rule.law.function.get_ref_id()); }, 3, NONE_TEXT},
     {"Lch_c", [](M& m) -> void* { return &m.plastic.hardening_rule.law.Lc; }, 5, LENGTH},
     {"Eps_lc", [](M& m) -> void* { return &m.plastic.hardening_rule.law.kappa_loc; }, 5, NONE_TEXT},
-    {"Beta", [](M& m) -> void* { return &m.plastic.return_direction.beta; }, 5, NONE_TEXT},
-    {"Exc", [](M& m) -> void* { return &m.plastic.yield_function.e; }, 5, NONE_TEXT},
-    {"Rate", [](M& m) -> void* { return &m.fracture.rate; }, 3, NONE_TEXT},
-    {"CR_2", [](M& m) -> void* { return &m.plastic.cr2; }, 5, NONE_TEXT},
-    {"RC_1", [](M& m) -> void* { return &m.plastic.cr1; }, 5, NONE_TEXT},
-    {"S_cr", [](M& m) -> void* { return &m.plastic.scr; }, 5, LENGTH},
-    {"FT_mult", [](M& m) -> void* { return &m.ft_multiplier; }, 5, NONE_TEXT},
+    ZK_FP_RATE_TAIL_ITEMS,
 };
 
 // The fibres bridge a crack up to the opening at which the softening law ends.

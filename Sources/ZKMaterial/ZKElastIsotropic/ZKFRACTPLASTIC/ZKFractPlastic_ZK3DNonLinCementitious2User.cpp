@@ -13,32 +13,18 @@ typedef FP_NonLinCementitious2User M;
 const char* const kSource =
     "Sources/ZKMaterial/ZKElastIsotropic/ZKFRACTPLASTIC/ZKFractPlastic_(ZK3DNonLinCementitious2User)";
 
-template <int Slot>
-void* number_of(M& m, int id) {
-  m.function_numbers[Slot] = id;
-  return &m.function_numbers[Slot];
-}
+using zk_fp_detail::function_number;
 
 const zk_fp_detail::Item<M> kItems[] = {
-    {"FT", [](M& m) -> void* { return &m.fracture.ft; }, 5, STRESS},
-    {"FC", [](M& m) -> void* { return &m.plastic.yield_function.fc; }, 5, STRESS},
-    {"f_T", [](M& m) { return number_of<0>(m, m.fracture.tsl.function_id.get_ref_id()); }, 3, NONE_TEXT},
-    {"Lch_t", [](M& m) -> void* { return &m.fracture.tsl.char_size; }, 5, LENGTH},
-    {"Eps_lt", [](M& m) -> void* { return &m.fracture.tsl.x_loc; }, 5, NONE_TEXT},
-    {"f_sh", [](M& m) { return number_of<1>(m, m.fracture.shear_law.stiffness_function.get_ref_id()); }, 3, NONE_TEXT},
+    ZK_FP_USER_HEAD_ITEMS,
+    {"f_sh", [](M& m) { return function_number<1>(m, m.fracture.shear_law.stiffness_function.get_ref_id()); }, 3, NONE_TEXT},
     {"Eps_ls", [](M& m) -> void* { return &m.fracture.shear_law.x_loc; }, 5, NONE_TEXT},
-    {"f_tr", [](M& m) { return number_of<2>(m, m.fracture.reduction.function_id.get_ref_id()); }, 3, NONE_TEXT},
-    {"f_C", [](M& m) { return number_of<3>(m, m.plastic.hardening_rule.law.function.get_ref_id()); }, 3, NONE_TEXT},
+    {"f_tr", [](M& m) { return function_number<2>(m, m.fracture.reduction.function_id.get_ref_id()); }, 3, NONE_TEXT},
+    {"f_C", [](M& m) { return function_number<3>(m, m.plastic.hardening_rule.law.function.get_ref_id()); }, 3, NONE_TEXT},
     {"Lch_c", [](M& m) -> void* { return &m.plastic.hardening_rule.law.Lc; }, 5, LENGTH},
     {"Eps_lc", [](M& m) -> void* { return &m.plastic.hardening_rule.law.kappa_loc; }, 5, NONE_TEXT},
-    {"Beta", [](M& m) -> void* { return &m.plastic.return_direction.beta; }, 5, NONE_TEXT},
-    {"Exc", [](M& m) -> void* { return &m.plastic.yield_function.e; }, 5, NONE_TEXT},
-    {"Rate", [](M& m) -> void* { return &m.fracture.rate; }, 3, NONE_TEXT},
-    {"CR_2", [](M& m) -> void* { return &m.plastic.cr2; }, 5, NONE_TEXT},
-    {"RC_1", [](M& m) -> void* { return &m.plastic.cr1; }, 5, NONE_TEXT},
-    {"S_cr", [](M& m) -> void* { return &m.plastic.scr; }, 5, LENGTH},
-    {"FT_mult", [](M& m) -> void* { return &m.ft_multiplier; }, 5, NONE_TEXT},
-    {"f_Fc_red", [](M& m) { return number_of<4>(m, m.plastic.hardening_rule.law.reduction_function.get_ref_id()); },
+    ZK_FP_RATE_TAIL_ITEMS,
+    {"f_Fc_red", [](M& m) { return function_number<4>(m, m.plastic.hardening_rule.law.reduction_function.get_ref_id()); },
      3, NONE_TEXT},
 };
 

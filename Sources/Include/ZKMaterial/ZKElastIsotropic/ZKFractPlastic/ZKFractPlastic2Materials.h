@@ -71,6 +71,46 @@ class ZK3DNonLinCementitiousM2v2 : public FP_NonLinCementitious2 {
 
 namespace zk_fp_detail {
 
+// The user number of a model function as an integer item of the material, one integer
+// per slot so that earlier answers stay valid.
+template <int Slot, class M>
+void* function_number(M& m, int id) {
+  m.function_numbers[Slot] = id;
+  return &m.function_numbers[Slot];
+}
+
+}  // namespace zk_fp_detail
+
+// Output item rows that several instances share, over the instance type M of the file.
+// The reference material's head: strengths, fracture energy and compression law.
+#define ZK_FP_HORDIJK_HEAD_ITEMS                                                                      \
+  {"FT", [](M& m) -> void* { return &m.fracture.ft; }, 5, STRESS},                                    \
+      {"FC", [](M& m) -> void* { return &m.plastic.yield_function.fc; }, 5, STRESS},                  \
+      {"GF", [](M& m) -> void* { return &m.fracture.tsl.gf; }, 5, FORCE_PER_LENGTH},                  \
+      {"FC0", [](M& m) -> void* { return &m.plastic.hardening_rule.law.fc0; }, 5, STRESS},            \
+      {"Eps_cp", [](M& m) -> void* { return &m.plastic.hardening_rule.law.eps_cp; }, 5, NONE_TEXT},   \
+      {"WD", [](M& m) -> void* { return &m.plastic.hardening_rule.law.wd; }, 5, LENGTH}
+// The user-curve head: strengths and the tension function with its band.
+#define ZK_FP_USER_HEAD_ITEMS                                                                                  \
+  {"FT", [](M& m) -> void* { return &m.fracture.ft; }, 5, STRESS},                                             \
+      {"FC", [](M& m) -> void* { return &m.plastic.yield_function.fc; }, 5, STRESS},                           \
+      {"f_T",                                                                                                  \
+       [](M& m) { return zk_fp_detail::function_number<0>(m, m.fracture.tsl.function_id.get_ref_id()); }, 3,   \
+       NONE_TEXT},                                                                                             \
+      {"Lch_t", [](M& m) -> void* { return &m.fracture.tsl.char_size; }, 5, LENGTH},                           \
+      {"Eps_lt", [](M& m) -> void* { return &m.fracture.tsl.x_loc; }, 5, NONE_TEXT}
+// The tail: dilatancy, eccentricity, the rate parameters and the multiplier.
+#define ZK_FP_RATE_TAIL_ITEMS                                                              \
+  {"Beta", [](M& m) -> void* { return &m.plastic.return_direction.beta; }, 5, NONE_TEXT},  \
+      {"Exc", [](M& m) -> void* { return &m.plastic.yield_function.e; }, 5, NONE_TEXT},    \
+      {"Rate", [](M& m) -> void* { return &m.fracture.rate; }, 3, NONE_TEXT},              \
+      {"CR_2", [](M& m) -> void* { return &m.plastic.cr2; }, 5, NONE_TEXT},                \
+      {"RC_1", [](M& m) -> void* { return &m.plastic.cr1; }, 5, NONE_TEXT},                \
+      {"S_cr", [](M& m) -> void* { return &m.plastic.scr; }, 5, LENGTH},                   \
+      {"FT_mult", [](M& m) -> void* { return &m.ft_multiplier; }, 5, NONE_TEXT}
+
+namespace zk_fp_detail {
+
 // The strengths of the two surfaces must fit together: messages 306, 308 and 310 at the
 // given source lines.
 template <class M>
