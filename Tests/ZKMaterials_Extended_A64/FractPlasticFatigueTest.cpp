@@ -5,6 +5,7 @@
 // changes, per-thread copies and archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 
@@ -46,6 +47,18 @@ void expect_records_at(FPFS_3D& s, int first) {
   const std::vector<std::string> all = labels(s);
   ASSERT_EQ(all.size(), static_cast<size_t>(first + 4));
   EXPECT_EQ(std::vector<std::string>(all.end() - 5, all.end()), kRecords);
+}
+
+TEST_F(FatigueState, CombinedStateOverTheRateStatesTakesTheRateFactorsAfterTheCrackRecord) {
+  FPS_FRS2_GPS2 state(0);
+  EXPECT_EQ(state.fract_data_start, 3);
+  EXPECT_EQ(state.plast_data_start, 11);
+  const std::vector<std::string> all = labels(state);
+  EXPECT_EQ(all[8], "CRACK_ATTRIBUTES");
+  EXPECT_EQ(all[9], "RATE_FACTORS");
+  EXPECT_EQ(all.back(), "PERFORMANCE_INDEX");
+  EXPECT_EQ(std::count(all.begin(), all.end(), "PERFORMANCE_INDEX"), 1);
+  EXPECT_NE(std::find(all.begin(), all.end(), "FC_REDUCTION"), all.end());
 }
 
 TEST_F(FatigueState, RecordsFollowThePerformanceIndexInEveryConstruction) {
