@@ -45,6 +45,8 @@ struct Kind {
   // The compressive-strength reduction from cracking; null: the plastic part keeps its own.
   void (*modify_plast_state)(const M& material, typename M::FractState& f, typename M::PlastState& p);
   bool abandoned;  // the response is no longer computed
+  // A default of the instance beyond the template's; null: none.
+  void (*construct)(M& material) = nullptr;
 };
 
 CString units_text(Units units);
@@ -77,6 +79,8 @@ class FP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
   FRH fracture;
   GP_ plastic;
   double ft_multiplier = 2.0;
+  // The user numbers of the model functions that the output items report, filled on request.
+  int32_t function_numbers[6] = {};
 
   // Defined per instance: its description, checks, hand-over and output items.
   static const zk_fp_detail::Kind<FP>& kind();
@@ -85,6 +89,7 @@ class FP : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
   explicit FP(int tag) : elastic(tag) {
     properties |= kind().flag_bit;
     ft_multiplier = 2.0;
+    if (kind().construct != nullptr) kind().construct(*this);
   }
   FP(const double& e, const double& nu, const double& density, const double& expansion, const FRH& f, const GP_& p)
       : elastic(e, nu, density, expansion), fracture(f), plastic(p) {

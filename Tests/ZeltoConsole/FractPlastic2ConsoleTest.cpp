@@ -1,0 +1,272 @@
+// The fracture-plastic concretes over the second and third smeared-crack materials
+// through the console host, each on two paths: a unit brick held on its three symmetry
+// planes and pushed along x (uniaxial compression, no crack opens), and a bar brick of
+// length 0.1 pulled along x (uniaxial tension, the plastic part with its doubled tensile
+// strength stays elastic). In compression the stress follows the plastic part's law of
+// the printed equivalent plastic strain (crush band 1) up to its peak FC and down the
+// softening branch; in tension it rises to FT and then follows the softening law of the
+// crack opening. The variable-property and fatigue concretes (no fatigue task) answer as
+// the reference material they embed. The confinement-sensitive plasticity is compared with the plasticity
+// material alone. One and eight threads print the same numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleRunTest;
+using zk_console_test::number;
+using zk_console_test::request_tables;
+
+constexpr double kE = 30000.0, kFt = 3.0, kGf = 1e-4, kFc = -30.0, kFc0 = -20.0, kEpsCp = -1e-3, kWd = -5e-3;
+constexpr double kBar = 0.1, kPull = 2e-6, kPush = -2.5e-4;
+constexpr int kPulls = 100, kPushes = 16;
+const double kWc = 5.14 * kGf / kFt;
+
+const std::string kSolution =
+    "SET NEWTON-RAPHSON FULL_NR ITERATION 300\n"
+    "SET DISPLACEMENT ERROR 1e-7 RESIDUAL ERROR 1e-9 ABSOLUTE RESIDUAL ERROR 1e-9 ENERGY ERROR 1e-10\n"
+    "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e12 ITER_STOP_RESIDUAL ERROR FACTOR 1e12\n"
+    "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e12 ITER_STOP_ENERGY ERROR FACTOR 1e12\n";
+
+// The user curves: tension falls linearly to nothing at the crack strain 0.002 (the band
+// is the bar's length); compression hardens from 0.6 FC to FC at kappa -0.001 and
+// softens to nothing at -0.006; the crack shear stiffness factor is 1; the tensile
+// strength of the variable-property concrete is 3 at every age.
+const std::string kFunctions =
+    "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 0.002 1 YVALUES 1 0 0\n"
+    "FUNCTION ID 2 TYPE \"ZKMultiLinearFunction\" XVALUES -1 -0.006 -0.001 0 YVALUES 0 0 1 0.6\n"
+    "FUNCTION ID 3 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1 YVALUES 1 1\n"
+    "FUNCTION ID 4 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1e6 YVALUES 3 3\n";
+
+const std::string kHordijkConcrete =
+    " E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -20 EPS_CP -1e-3 WD -5e-3";
+const std::string kUserCurves =
+    " E 30000 MU 0.2 FT 3 FC -30 TENSION_SOFT_HARD_FUNCTION 1 CHAR_SIZE_TENSION 0.1 COMP_SOFT_HARD_FUNCTION 2 "
+    "CHAR_SIZE_COMP 1";
+const std::string kConfined = " E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -20";
+// The fibre plateau G_FF / W_FF = 0.5 holds over the whole path.
+const std::string kFibres = kHordijkConcrete + " G_FF 2.5e-4 W_FF 5e-4";
+
+double hordijk(double w) {
+  if (w >= kWc) return 0.001 * kFt;
+  const double x = w / kWc;
+  const double s = kFt * ((1.0 + 27.0 * x * x * x) * std::exp(-6.93 * x) - 28.0 * std::exp(-6.93) * x);
+  return std::max(s, 0.001 * kFt);
+}
+double fibres(double w) { return std::max(0.5, hordijk(w)); }
+double user_tension(double w) { return std::max(kFt * (1.0 - w / kBar / 0.002), 0.001 * kFt); }
+
+// The elliptic hardening from FC0 to FC at EPS_CP, then linear softening over WD.
+double nonlinear_compression(double kappa) {
+  if (kappa > kEpsCp) {
+    const double d = kappa - kEpsCp;
+    return kFc0 + (kFc - kFc0) * std::sqrt(1.0 - d * d / (kEpsCp * kEpsCp));
+  }
+  return std::min(0.01 * kFc, kFc * (1.0 - (kappa - kEpsCp) / kWd));
+}
+double user_compression(double kappa) {
+  const double u = kappa > -0.001 ? 0.6 + 0.4 * kappa / -0.001 : std::max(0.0, 1.0 - (kappa + 0.001) / -0.005);
+  return std::min(kFc * u, 0.01 * kFc);
+}
+
+struct Material {
+  const char* type;
+  std::string parameters;
+  std::function<double(double)> tension;      // stress of the crack opening
+  std::function<double(double)> compression;  // stress of kappa; empty: compare with `plastic`
+  const char* plastic;                        // the plasticity material alone, with its parameters
+};
+
+const std::vector<Material>& materials() {
+  static const std::vector<Material> all = {
+      {"ZK3DNonLinCementitious2", kHordijkConcrete, hordijk, nonlinear_compression, nullptr},
+      {"ZK3DNonLinCementitiousM2v2", kHordijkConcrete, hordijk, nonlinear_compression, nullptr},
+      {"ZK3DNonLinCementitious2MaterialFRC", kFibres, fibres, nonlinear_compression, nullptr},
+      {"ZK3DNonLinCementitious2User", kUserCurves + " SHEAR_STIFF_FUNCTION 3", user_tension, user_compression,
+       nullptr},
+      {"ZK3DNonLinCementitious2SHCC", kUserCurves, user_tension, user_compression, nullptr},
+      {"ZK3DNonLinCementitious2Variable", kHordijkConcrete + " PARAM \"FT\" F 4 USE_REL_TIME", hordijk,
+       nonlinear_compression, nullptr},
+      {"ZK3DNonLinCementitious2Fatigue", kHordijkConcrete + " BETA_FATIGUE 0.07", hordijk, nonlinear_compression,
+       nullptr},
+      {"ZK3DNonLinCementitious3", kConfined, hordijk, {},
+       "\"ZK3D3ParamPlasticModel4_wNonLinSoft\" E 30000 MU 0.2 FT 6 FC -30 FC0 -20"},
+      {"ZK3DNonLinCementitious4", kConfined, hordijk, {},
+       "\"ZK3D3ParamPlasticModel4_wNonLinSoft\" E 30000 MU 0.2 FT 6 FC -30 FC0 -20"},
+  };
+  return all;
+}
+
+std::string head(const std::string& material) {
+  return "TASK DIMENSION 3\n" + kFunctions + "MATERIAL ID 1 NAME \"concrete\" TYPE " + material + "\n" +
+         "ELEMENT TYPE ID 1 NAME \"bricks\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n";
+}
+
+// count bricks of length `length` in a row along x, 1 by 1 in section, held on the
+// symmetry planes and moved by `step` at the far end in every step.
+std::string brick(const std::string& material, double length, double step, int steps, int count = 1) {
+  std::string text = head(material) + "JOINT COORDINATES";
+  for (int s = 0; s <= count; ++s) {
+    const int b = 4 * s;
+    const std::string x = number(s * length);
+    text += " " + std::to_string(b + 1) + " " + x + " 0 0 " + std::to_string(b + 2) + " " + x + " 1 0 " +
+            std::to_string(b + 3) + " " + x + " 0 1 " + std::to_string(b + 4) + " " + x + " 1 1";
+  }
+  text += "\n";
+  for (int e = 0; e < count; ++e) {
+    const int a = 4 * e, b = a + 4;
+    text += "ELEMENT INCIDENCES NNODES 8 " + std::to_string(e + 1);
+    for (int n : {b + 4, a + 4, a + 3, b + 3, b + 2, a + 2, a + 1, b + 1}) text += " " + std::to_string(n);
+    text += "\n";
+  }
+  text += "LOAD CASE 1 NAME \"move\"\n  SUPPORT SIMPLE";
+  auto hold = [&](int node, int dof, double value) {
+    text += " NODE " + std::to_string(node) + " DOF " + std::to_string(dof) + " VALUE " + number(value);
+  };
+  for (int n = 1; n <= 4; ++n) hold(n, 1, 0.0);
+  for (int s = 0; s <= count; ++s) {
+    const int b = 4 * s;
+    hold(b + 1, 2, 0.0), hold(b + 1, 3, 0.0), hold(b + 2, 3, 0.0), hold(b + 3, 2, 0.0);
+  }
+  for (int n = 4 * count + 1; n <= 4 * count + 4; ++n) hold(n, 1, step);
+  return text + "\n" + kSolution +
+         "OUTPUT NAME \"POINTS\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" \"EQ_PLASTIC_STRAIN\" \"CRACKING_STATUS\" "
+         "END\n"
+         "STEP ID 1 TO " +
+         std::to_string(steps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+}
+
+std::string typed(const Material& m) { return std::string("\"") + m.type + "\"" + m.parameters; }
+
+class FractPlastic2ConsoleTest : public ConsoleRunTest {
+ protected:
+  // The first values of a request at the first point of the brick after every step.
+  std::vector<double> first_value(const char* request) {
+    std::vector<double> values;
+    for (const auto& table : request_tables(out, request, 3)) {
+      const auto row = table.find({1, 1, 1});
+      if (row == table.end() || row->second.empty()) break;
+      values.push_back(row->second[0]);
+    }
+    return values;
+  }
+};
+
+TEST_F(FractPlastic2ConsoleTest, CylinderReachesTheCompressiveStrengthAndSoftens) {
+  for (const Material& m : materials()) {
+    SCOPED_TRACE(m.type);
+    ASSERT_EQ(run_job(brick(typed(m), 1.0, kPush, kPushes)), 0) << output << msg;
+    const std::vector<double> stress = first_value("STRESS"), kappa = first_value("EQ_PLASTIC_STRAIN");
+    ASSERT_EQ(stress.size(), static_cast<size_t>(kPushes));
+    ASSERT_EQ(kappa.size(), static_cast<size_t>(kPushes));
+    // Elastic at first, and no crack opens on the whole path.
+    EXPECT_NEAR(stress[0], kE * kPush, 1e-4 * std::fabs(kFc));
+    EXPECT_EQ(first_value("CRACKING_STATUS"), std::vector<double>(kPushes, 1.0));
+    if (!m.compression) {
+      const std::string own = out;
+      ASSERT_EQ(run_job(brick(m.plastic, 1.0, kPush, kPushes)), 0) << output << msg;
+      const std::vector<double> alone = first_value("STRESS");
+      ASSERT_EQ(alone.size(), stress.size());
+      for (size_t k = 0; k < stress.size(); ++k) EXPECT_NEAR(stress[k], alone[k], 1e-5 * std::fabs(kFc)) << k;
+      EXPECT_LT(*std::min_element(stress.begin(), stress.end()), kFc);
+      continue;
+    }
+    const double peak = *std::min_element(stress.begin(), stress.end());
+    EXPECT_NEAR(peak, kFc, 1e-3 * std::fabs(kFc));
+    int plastic = 0;
+    for (int k = 1; k < kPushes; ++k) {
+      if (kappa[k] == 0.0) continue;
+      EXPECT_NEAR(stress[k], m.compression(kappa[k]), 2e-3 * std::fabs(kFc)) << k + 1;
+      ++plastic;
+    }
+    EXPECT_GT(plastic, 8);
+    // Down the softening branch at the end.
+    EXPECT_GT(stress.back(), 0.6 * kFc);
+    EXPECT_GT(stress.back(), stress[kPushes - 2]);
+  }
+}
+
+TEST_F(FractPlastic2ConsoleTest, BarCracksAtTheTensileStrengthAndSoftensAlongTheLaw) {
+  for (const Material& m : materials()) {
+    SCOPED_TRACE(m.type);
+    ASSERT_EQ(run_job(brick(typed(m), kBar, kPull, kPulls)), 0) << output << msg;
+    const std::vector<double> stress = first_value("STRESS"), kappa = first_value("EQ_PLASTIC_STRAIN");
+    ASSERT_EQ(stress.size(), static_cast<size_t>(kPulls));
+    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(stress[k - 1], kE * k * kPull / kBar, 1e-5) << k;
+    const double peak = *std::max_element(stress.begin(), stress.end());
+    EXPECT_GE(peak, kFt * (1.0 - 1e-4));
+    EXPECT_LE(peak, 1.05 * kFt);
+    // Beyond the peak the crack opening is the elongation less the elastic part.
+    for (int k = 7; k <= kPulls; ++k) {
+      const double w = k * kPull - stress[k - 1] / kE * kBar;
+      EXPECT_NEAR(stress[k - 1], m.tension(w), 0.03 * kFt) << k;
+      EXPECT_LT(stress[k - 1], stress[k - 2] + 1e-9) << k;
+    }
+    EXPECT_EQ(kappa, std::vector<double>(kPulls, 0.0));
+    EXPECT_LT(stress.back(), 0.5 * kFt);
+  }
+}
+
+// Fatigue steps on the elastic cylinder: pushed to -15, the base stored at that load, then
+// relieved to -7.5 for 100 cycles. The loaded direction has the S-N law's cycles
+// 10^((1 - 15/30) / ((1 - 7.5/15) beta)), the unloaded ones never fail; a step without
+// fatigue task changes no record.
+TEST_F(FractPlastic2ConsoleTest, FatigueStepsStoreTheBaseAndCountTheCycles) {
+  std::string job = brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete + " BETA_FATIGUE 0.07", 1.0, kPush, 2);
+  const std::string list = "\"CRACKING_STATUS\" END";
+  job.replace(job.find(list), list.size(), "\"FATIGUE_BASE_STRESS\" \"FATIGUE_CYCLES_TO_FAILURE\" END");
+  job +=
+      "SET FATIGUE_TASK 1\nSTEP ID 3 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
+      "SET FATIGUE_TASK 4 FATIGUE_CYCLES 100\nSTEP ID 4 STATIC LOAD CASE 1 * -1.0 EXECUTE\n"
+      "SET FATIGUE_TASK 0\nSTEP ID 5 STATIC LOAD CASE 1 * 0.0 EXECUTE\n";
+  ASSERT_EQ(run_wide(job), 0) << output;
+  out = job_file("job.out");
+  const std::vector<double> stress = first_value("STRESS"), base = first_value("FATIGUE_BASE_STRESS");
+  ASSERT_EQ(stress.size(), 5u);
+  ASSERT_EQ(base.size(), 5u);
+  EXPECT_NEAR(stress[1], 2 * kE * kPush, 1e-4);
+  EXPECT_NEAR(stress[3], kE * kPush, 1e-4);
+  EXPECT_EQ(base[1], 0.0);
+  for (int k = 2; k < 5; ++k) EXPECT_EQ(base[k], stress[1]) << k + 1;
+  const auto tables = request_tables(out, "FATIGUE_CYCLES_TO_FAILURE", 3);
+  ASSERT_EQ(tables.size(), 5u);
+  EXPECT_EQ(tables[2].at({1, 1, 1}), std::vector<double>(3, -1.0));
+  const double nf = std::pow(10.0, (1.0 - stress[1] / kFc) / ((1.0 - stress[3] / stress[1]) * 0.07));
+  std::vector<double> cycles = tables[3].at({1, 1, 1});
+  std::sort(cycles.begin(), cycles.end());
+  EXPECT_NEAR(cycles[0], nf, 1e-6 * nf);
+  EXPECT_GT(cycles[1], 1e305);
+  EXPECT_GT(cycles[2], 1e305);
+  EXPECT_EQ(tables[4], tables[3]);
+}
+
+TEST_F(FractPlastic2ConsoleTest, OneAndEightThreadsGiveTheSameResults) {
+  for (const Material& m : materials()) {
+    SCOPED_TRACE(m.type);
+    // Rows of four bricks: the points of different elements are worked by different threads.
+    for (const std::string& job : {brick(typed(m), kBar, kPull / 4, 24, 4), brick(typed(m), 1.0, 4 * kPush, 12, 4)}) {
+      std::vector<std::vector<std::map<std::vector<int>, std::vector<double>>>> runs;
+      for (int threads : {1, 8}) {
+        ASSERT_EQ(run_job("NUM_THREADS " + std::to_string(threads) + "\n" + job), 0) << output << msg;
+        std::vector<std::map<std::vector<int>, std::vector<double>>> tables;
+        for (const char* request : {"STRESS", "CRACKING_STATUS", "EQ_PLASTIC_STRAIN"})
+          for (auto& table : request_tables(out, request, 3)) tables.push_back(table);
+        runs.push_back(tables);
+      }
+      ASSERT_FALSE(runs[0].empty());
+      EXPECT_EQ(runs[0], runs[1]);
+    }
+  }
+}
+
+}  // namespace
