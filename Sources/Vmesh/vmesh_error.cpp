@@ -53,7 +53,11 @@ std::vector<const char*> pointers(const std::vector<std::string>& w) {
   return p;
 }
 
-void notice(const std::string& text) { ZKZeltoStreams::message(0, nullptr, nullptr, nullptr, 800, 1, text.c_str()); }
+// The message routine ends every notice with its own line break.
+void notice(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  ZKZeltoStreams::message(0, nullptr, nullptr, nullptr, 800, 1, text.c_str());
+}
 
 void output(FILE* stream, const std::string& text) {
   if ((stream == stderr && (vmesh_run.silence & 1) == 0) || (stream == stdout && (vmesh_run.silence & 2) == 0))

@@ -299,7 +299,7 @@ void add_record_words(Words& words, const vmesh_options_rec& r) {
   static constexpr const char* kIntOrder[] = {"-L", "-T", "-j", "-r", "-s", "-k", "-p", "-q"};
   for (const char* w : kIntOrder)
     for (const IntOption& i : kInts)
-      if (is(w, i.word)) {
+      if (is(w, i.word) && r.*(i.field) != cur.*(i.field)) {
         words.add(w);
         words.add_value("%d", r.*(i.field));
       }
@@ -309,7 +309,7 @@ void add_record_words(Words& words, const vmesh_options_rec& r) {
       if (is(w, o.word)) {
         const double v = r.*(o.field);
         // "None" (0) cannot be given where the range refuses 0: the word is left out.
-        if (v == 0.0 && !o.low_allowed) continue;
+        if (v == cur.*(o.field) || (v == 0.0 && !o.low_allowed)) continue;
         words.add(w);
         words.add_value("%.17g", v);
       }

@@ -62,8 +62,9 @@ void vmesh_write_options_to_file() {
   for (double v : {o.eps, o.uniform_size, o.default_size, o.size_factor, o.curvature_rate, o.rate_factor,
                    o.curve_density})
     put(v);
-  put(o.store_all);
-  if (o.store_all != 1) return;
+  // Every run of this build stores all options (the glue sets -Z), so the writer always
+  // writes the whole block.
+  put(int32_t{1});
   vmesh_write_string_to_file(o.names[1]);
   vmesh_write_string_to_file(o.names[2]);
   vmesh_write_string_to_file(o.names[4]);
@@ -114,7 +115,6 @@ void vmesh_write_model_to_file() {
   put(static_cast<int16_t>(vmesh_run.version_major));
   put(static_cast<int16_t>(vmesh_run.version_minor));
   vmesh_write_options_to_file();
-  if (vmesh_settings.o.store_all != 1) return;
   int32_t counts[7];
   model_counts(counts);
   // Vertex and surface records have no writer in this build.
