@@ -251,7 +251,8 @@ struct Words {
   size_t used = 0;
   void add(const char* w) {
     const size_t n = std::strlen(w) + 1;
-    if (used + n > kArea) VMESH_ERROR(VMESH_MANIP_ERROR, 3032, "vmesh_generate_options", nullptr);
+    // The area keeps its last bytes free, as the word split of the text needs them.
+    if (used + n > kArea - 3) VMESH_ERROR(VMESH_MANIP_ERROR, 3032, "vmesh_generate_options", nullptr);
     std::memcpy(area + used, w, n);
     list.push_back(area + used);
     used += n;
@@ -322,8 +323,8 @@ void add_record_words(Words& words, const vmesh_options_rec& r) {
 void final_checks(vmesh_options_rec& o) {
   if ((o.output_spec & 512) != 0 && (o.output_spec & 8) == 0) o.output_spec += 8;
   const int r = o.renumbering;
-  if (r == 4 || (r != 0 && (r & 2) == 0) || (r != 0 && o.degree == 3)) {
-    warn(r == 4 ? 7058 : (r & 2) == 0 ? 7059 : 7109, nullptr);
+  if (r == 4 || (r != 0 && (r & 1) == 0) || (r != 0 && o.degree == 3)) {
+    warn(r == 4 ? 7058 : (r & 1) == 0 ? 7059 : 7109, nullptr);
     o.renumbering = 0;
   }
   if (o.convexity != 0 && o.quad_hexa == 0) warn(7060, nullptr);
@@ -354,7 +355,8 @@ void vmesh_set_default_options() {
 
 void vmesh_generate_options(const vmesh_options_rec* record, const char* text) {
   Words words;
-  words.add("vmesh");
+  static char program[] = "vmesh";  // word 0 lies outside the area
+  words.list.push_back(program);
   if (record != nullptr) add_record_words(words, *record);
   if (text != nullptr) {
     const std::string copy = text;
