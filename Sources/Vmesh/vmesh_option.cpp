@@ -377,8 +377,17 @@ void vmesh_parse_options() {
   vmesh_options_rec& o = vmesh_settings.o;
   char** argv = vmesh_run.argv;
   const int argc = vmesh_run.argc;
+  vmesh_reset_print_guards();
+  if (argc <= 1) vmesh_print_usage();
   for (int k = 1; k < argc; ++k)
     if (is(argv[k], "-W")) vmesh_run.warnings_off = 1;
+  // The help words print at once, in the order they stand, with the run's defaults.
+  for (int k = 1; k < argc; ++k) {
+    if (is(argv[k], "-ver")) vmesh_print_version();
+    if (is(argv[k], "-dir")) vmesh_print_directives();
+    if (is(argv[k], "-h")) vmesh_print_usage();
+    if (is(argv[k], "-P")) vmesh_print_parameters();
+  }
   int repeats[kOptions] = {};
   int log_words = 0;
   Cursor c{argv, argc, 1};

@@ -251,6 +251,44 @@ TEST_F(VmeshRunTest, TheArgumentVectorCarriesTheRecordAndHasItsBound) {
   EXPECT_EQ(vmesh_raised([&] { vmesh_generate_options(nullptr, many.c_str()); }).number, 3032);
 }
 
+TEST_F(VmeshRunTest, HelpWordsPrintTheirTextsOnceAndTheRunGoesOn) {
+  ASSERT_EQ(parse("-ver -h -ver -P -dir -dir -L 20").number, -1);
+  const std::string s = io.err.str() + io.msg.str();
+  EXPECT_EQ(count(io.err.str(), "Vmesh - version 2.0.1 (revised August 31, 2016)"), 1u) << s;
+  const std::string dots13 = " . . . . . . . . . . . . .", dots19 = dots13 + " . . . . . .";
+  const char* const lines[] = {
+      "Usage: vmesh [option [parameter(s)]] ...",
+      "     -h  usage description                  -F  format description",
+      "     -P  parameter description                  [in|out|bgm|bnd|elx]",
+      "    -sf  (string) status file name",
+      "   -ver  print version                    -dir  print compilation directives",
+      "    Renumbering type:      0 - no renumbering (default)",
+      "                           2 - element renumbering (disabled)",
+      "    Element degree:        1 - linear (default)",
+      "    Quality report:        0 - no quality report \n",  // not marked: the default is 1
+      "    (cumulative)           1 - element quality report (default)",
+      "    Listing size:          10 - 100000 (default = 1000)",
+      "    Number of entities:    >= 0 (default = 0, 0, 0, 0, 0, 0, 0)",
+      "    Transition factor f2c: 1.0 - 10.0 (default = 1.5)",
+      "    User epsilon:          > 0.0 (default = 1.000000e-05)",
+  };
+  for (const char* line : lines) {
+    const std::string want = line;
+    EXPECT_NE(io.err.str().find(want), std::string::npos) << "[" << want << "]\n" << s;
+  }
+  const std::string first = "VMESH_INPUT_BUFFER_SIZE  " + dots13 + " . .  defined (10240 characters)";
+  const std::string bezier = "VMESH_BEZIER " + dots19 + " NOT  defined";
+  EXPECT_EQ(count(io.err.str(), first), 1u) << s;
+  EXPECT_EQ(count(io.err.str(), bezier), 1u);
+  EXPECT_EQ(vmesh_settings.o.listing_size, 20);
+  ASSERT_EQ(parse("-Qout -h").number, -1);
+  vmesh_run.silence = 2;
+  io.err.str("");
+  vmesh_print_usage();
+  vmesh_run.silence = 0;
+  EXPECT_EQ(io.err.str().find("Usage:"), std::string::npos);
+}
+
 // The stream of an empty model after one run (options as the run leaves them), field by
 // field as the layout gives it.
 Bytes empty_model_stream() {

@@ -111,6 +111,12 @@ void vmesh_set_default_options();
 // The argument vector from the record and the text (word 0 "vmesh").
 void vmesh_generate_options(const vmesh_options_rec* record, const char* text);
 void vmesh_parse_options();
+// The help texts (standard output of the mesher).
+void vmesh_reset_print_guards();
+void vmesh_print_version();
+void vmesh_print_usage();
+void vmesh_print_parameters();
+void vmesh_print_directives();
 
 // ---- run driver and teardown ----
 int vmesh_main(vmesh_options_rec* record, const char* text);
