@@ -42,6 +42,20 @@ double tolerance() { return vmesh_model.eps; }
   VMESH_ERROR(VMESH_MANIP_ERROR, number, routine, nullptr);
 }
 
+// The unit directions and lengths of two segments; a segment shorter than the working
+// tolerance ends the run with the message, naming the segment (1 or 2).
+void unit_segments(const double P1[3], const double Q1[3], const double P2[3], const double Q2[3], int message,
+                   const char* routine, double e1[3], double e2[3], double& L, double& M) {
+  minus(Q1, P1, e1);
+  minus(Q2, P2, e2);
+  L = std::sqrt(dot(e1, e1));
+  M = std::sqrt(dot(e2, e2));
+  if (L < tolerance()) manip(message, routine, "1");
+  if (M < tolerance()) manip(message, routine, "2");
+  scale(e1, 1.0 / L);
+  scale(e2, 1.0 / M);
+}
+
 }  // namespace
 
 int vmesh_solve_2x2_system(const double a[2][2], const double b[2], double x[2]) {
@@ -170,14 +184,8 @@ double vmesh_get_point_plane_square_distance(const double P0[3], const double Q[
 int vmesh_get_line_line_pnt_intersection(const double P1[3], const double Q1[3], const double P2[3],
                                          const double Q2[3], double X1[3], double X2[3], double* t1, double* t2) {
   const char* routine = "vmesh_get_line_line_pnt_intersection";
-  double e1[3], e2[3], n[3];
-  minus(Q1, P1, e1);
-  minus(Q2, P2, e2);
-  const double L = std::sqrt(dot(e1, e1)), M = std::sqrt(dot(e2, e2));
-  if (L < tolerance()) manip(3182, routine, "1");
-  if (M < tolerance()) manip(3182, routine, "2");
-  scale(e1, 1.0 / L);
-  scale(e2, 1.0 / M);
+  double e1[3], e2[3], n[3], L = 0.0, M = 0.0;
+  unit_segments(P1, Q1, P2, Q2, 3182, routine, e1, e2, L, M);
   cross(e1, e2, n);
   if (dot(n, n) >= kParallel) {
     vmesh_get_line_line_closest_points(P1, P2, e1, e2, L, M, X1, X2, t1, t2);
@@ -209,14 +217,8 @@ int vmesh_get_line_line_pnt_intersection(const double P1[3], const double Q1[3],
 double vmesh_get_line_line_pnt_square_distance(const double P1[3], const double Q1[3], const double P2[3],
                                                const double Q2[3]) {
   const char* routine = "vmesh_get_line_line_pnt_square_distance";
-  double e1[3], e2[3], n[3], r[3];
-  minus(Q1, P1, e1);
-  minus(Q2, P2, e2);
-  const double L = std::sqrt(dot(e1, e1)), M = std::sqrt(dot(e2, e2));
-  if (L < tolerance()) manip(3183, routine, "1");
-  if (M < tolerance()) manip(3183, routine, "2");
-  scale(e1, 1.0 / L);
-  scale(e2, 1.0 / M);
+  double e1[3], e2[3], n[3], r[3], L = 0.0, M = 0.0;
+  unit_segments(P1, Q1, P2, Q2, 3183, routine, e1, e2, L, M);
   cross(e1, e2, n);
   const double q = dot(n, n);
   if (q < kParallel) return vmesh_get_point_unit_line_square_distance(P2, P1, e1);

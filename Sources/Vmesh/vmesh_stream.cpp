@@ -178,7 +178,7 @@ void vmesh_read_model_from_file() {
     if (k != 1 && counts[k] != 0) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3865, kRead, nullptr);
   vmesh_model.hash_size = vmesh_settings.o.hash_size;
   const int max_curve = vmesh_settings.o.max_ids[1];
-  if (max_curve != 0) vmesh_preallocate_curves(max_curve);
+  vmesh_preallocate_curves(max_curve);
   std::vector<vmesh_curve_rec*> curves;
   for (int32_t i = 0; i < counts[1]; ++i) {
     const int32_t id = get<int32_t>();

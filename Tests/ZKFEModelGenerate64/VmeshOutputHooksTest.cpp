@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GeneratorTestFixture.h"
+#include "GeneratorTestTypes.h"
 #include "MFC/ZKModuleStateData.h"
 #include "Vmesh/zelto_interface.h"
 #include "ZKFEModel/ZKElement.h"
@@ -16,27 +17,14 @@
 #include "ZKFEModel/ZKNode.h"
 #include "ZKMaterial/ZKMaterial.h"
 
-// Element types of a shape and interpolation, enough for the hooks' choices.
-#define ZK_VMESH_TEST_TYPE(name, shape, interpolation)                       \
-  class name : public ZKElementType {                                        \
-    ZK_DECLARE_OBJECT(name, ZKElementType)                                   \
-   public:                                                                   \
-    name() { element_shape = shape; }                                        \
-    unsigned get_elem_space_interpolation_type() override { return interpolation; } \
-    name(const name&) = default;                                             \
-    name& operator=(const name&) = default;                                  \
-    void preset_finite_element(unsigned) override {}                         \
-    int prepare_calculation(ZKFEModel*, int) override { return 0; }          \
-  };                                                                         \
-  ZK_IMPLEMENT_OBJECT(name, ZKElementType, 1)
-
-ZK_VMESH_TEST_TYPE(ZKVmeshTestBrick_3D, 4, 4)
-ZK_VMESH_TEST_TYPE(ZKVmeshTestTetraIso_3D, 5, 5)
-ZK_VMESH_TEST_TYPE(ZKVmeshTestTetraSecond_3D, 5, 12)
-ZK_VMESH_TEST_TYPE(ZKVmeshTestPyramid_3D, 12, 0)
-ZK_VMESH_TEST_TYPE(ZKVmeshTestShellBrick_3D, 8, 4)
-ZK_VMESH_TEST_TYPE(ZKVmeshTestWedge_3D, 3, 0)
-ZK_VMESH_TEST_TYPE(ZKVmeshTestTetraOther_3D, 5, 7)
+// Element types by shape code and interpolation type, for the hooks' choices.
+ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestBrick_3D, 8, 4, 4)
+ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestTetraIso_3D, 4, 5, 5)
+ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestTetraSecond_3D, 4, 12, 5)
+ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestPyramid_3D, 5, 0, 12)
+ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestShellBrick_3D, 8, 4, 8)
+ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestWedge_3D, 6, 0, 3)
+ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestTetraOther_3D, 4, 7, 5)
 
 // A material that reads nothing: the hooks only ask whether a group has one.
 class ZKVmeshTestMaterial : public ZKMaterial {

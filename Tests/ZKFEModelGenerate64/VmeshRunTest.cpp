@@ -337,10 +337,16 @@ TEST_F(VmeshRunTest, DamagedStreamsAreRefused) {
   negative_name[name_at + 3] = 0x80;
   cut.resize(cut.size() - 3);
   bad_id[bad_id.size() - 24] = 1;  // one curve whose id is missing: the stream ends
+  // Two curve slots (-n) and one curve of id 5, and one of id 0.
+  Bytes outside = bad_id, zero = bad_id;
+  outside[40] = 2;
+  outside = cat({outside, u32(5)});
+  zero = cat({zero, u32(0)});
   const Case cases[] = {
       {"unknown signature", signature, 3010},       {"incompatible words", compat, 3011},
       {"name over 512 characters", long_name, 3017}, {"negative name length", negative_name, 3017},
       {"cut short", cut, 3017},                     {"missing id", bad_id, 3017},
+      {"id outside the slots", outside, 3017},      {"id 0", zero, 3017},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
