@@ -169,6 +169,13 @@ void vmesh_destroy_vertex(vmesh_vertex_rec* v) {
   delete v;
 }
 
+void vmesh_destroy_all_vertices_and_surfaces() {
+  while (!vertices().empty()) vmesh_destroy_vertex(vertices().begin()->second);
+  while (!surfaces().empty()) vmesh_destroy_surface(surfaces().begin()->second);
+}
+
+int vmesh_count_surfaces() { return static_cast<int>(surfaces().size()); }
+
 vmesh_surface_rec* vmesh_create_surface(int id, int degree_u, int degree_v, int knot_count_u, const double* knots_u,
                                         int knot_count_v, const double* knots_v, int ctrl_count_u, int ctrl_count_v,
                                         const double* net) {

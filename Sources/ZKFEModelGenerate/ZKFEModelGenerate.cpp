@@ -6,6 +6,7 @@
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLoadCase/ZKLoadCase.h"
+#include "Vmesh/zelto_glue.h"
 #include "ZKUtils/ZKException.h"
 
 ZK_IMPLEMENT_OBJECT(ZKFEModelGenerate, ZKObject, 7)
@@ -42,8 +43,14 @@ ZKFEModelGenerate::ZKFEModelGenerate(const ZKFEModelGenerate& src) : ZKObject(sr
 ZKFEModelGenerate::~ZKFEModelGenerate() {
   if (vmesh_use_count > 0) vmesh_total_use_counter -= vmesh_use_count;
   zk_release_macro_locations(this);
-  // The mesher keeps no model here (VMESH_GENERATE is not available), so none is
-  // destroyed when the counter falls to zero.
+  // The last generator that used the mesher takes the mesher's model with it.
+  if (vmesh_use_count > 0 && vmesh_total_use_counter <= 0) {
+    try {
+      vmesh_free_model();
+    } catch (ZKException* e) {
+      e->Delete();
+    }
+  }
 }
 
 ZKFEModelGenerate& ZKFEModelGenerate::operator=(const ZKFEModelGenerate& src) {
@@ -86,9 +93,13 @@ void ZKFEModelGenerate::Serialize(CArchive& ar) {
     vmesh_total_use_counter += count - vmesh_use_count;
     vmesh_use_count = count;
   }
-  // The mesher's model would follow; the mesher is not available, so no generator can
-  // have used it and an archive that holds one cannot be read.
-  if (vmesh_use_count > 0) throw_zk(ZKException, 303, "vmesh_use_count == 0");
+  // The mesher's model follows once a VMESH_GENERATE of this generator has run.
+  if (vmesh_use_count > 0) {
+    if (storing)
+      zelto_write_model_to_archive(ar);
+    else
+      zelto_read_model_from_archive(ar);
+  }
   // A generator being restored is not yet the model's: its smart ids bind to its own maps.
   ZKArchivedGeneratorScope scope(this);
   if (storing || v > 1) selections.Serialize(ar);

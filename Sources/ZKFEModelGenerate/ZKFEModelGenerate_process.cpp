@@ -3,6 +3,7 @@
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
 
+#include "Vmesh/zelto_glue.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -126,7 +127,10 @@ int ZKFEModelGenerate::process_zelto_format() {
       case CMD_VMESH_GENERATE: {
         CString options;
         if (zkinp.read_quotation(options) < 0) syntax_error();
-        not_available("VMESH_GENERATE");
+        ++vmesh_use_count;
+        ++vmesh_total_use_counter;
+        zelto_generate_mesh(options);
+        break;
       }
       case CMD_VMESH_EXPAND_SELECTIONS: read_vmesh_expand_selections(); break;
       case CMD_POSTPROCESS: break;
@@ -146,7 +150,7 @@ int ZKFEModelGenerate::process_zelto_format() {
         break;
       }
       case CMD_FIX_ELEMS_DISTORTION: fix_distorted_element_shape(nullptr); break;
-      case CMD_VMESH_DESTROY_MODEL: break;  // the mesher keeps no model here
+      case CMD_VMESH_DESTROY_MODEL: vmesh_free_model(); break;
       case CMD_VMESH_LINEARIZE_ELEMENT: linearize_element_incidences(linearization_policy); break;
       case CMD_END:
         if (ZKFEModel::top_level_process_zelto_format != ZKFEModelGenerate::GetThisClass()) {

@@ -11,6 +11,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKIsoMacroSupport.h"
+#include "Vmesh/zelto_interface.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
@@ -46,50 +47,14 @@ int end_of(int index, int points) { return index == 1 ? 0 : index == points ? 1 
 }  // namespace
 
 int zk_macro_output_node(ZKFEModel& model, int ref, double x, double y, double z) {
-  ZKNode work;
-  const int found = work.node_id.get_id(ref, -1);
-  if (found < 1) {
-    work.node_id.set_ref_id(ref, -found);
-  } else {
-    work = model.nodes(found);
-    work.node_id.attach_id(found);
-  }
-  const int d = model.get_dimension() < 1 ? 3 : std::min(model.get_dimension(), 3);
-  work.coords.resize(d);
-  const double xyz[3] = {x, y, z};
-  for (int i = 1; i <= d; ++i) work.coords(i) = xyz[i - 1];
-  work.node_id.data_available();
-  const int p = std::abs(static_cast<int>(work.node_id));
-  if (p > model.nodes.GetSize()) model.nodes.SetSize(p, -1);
-  model.nodes(p) = work;
-  if (p > model.reference_nodes.GetSize()) model.reference_nodes.SetSize(p, -1);
-  model.reference_nodes(p) = work;
-  model.min_x = std::min(model.min_x, x), model.max_x = std::max(model.max_x, x);
-  model.min_y = std::min(model.min_y, y), model.max_y = std::max(model.max_y, y);
-  model.max_extent = std::max({model.max_extent, model.max_x - model.min_x, model.max_y - model.min_y});
-  if (d == 3) {
-    model.min_z = std::min(model.min_z, z), model.max_z = std::max(model.max_z, z);
-    model.max_extent = std::max(model.max_extent, model.max_z - model.min_z);
-  }
-  return p;
+  if (FE_Model_Ptr.get() != &model) throw_zk(ZKException, 303, "model == FE_Model_Ptr");
+  return zelto_output_node(ref, x, y, z);
 }
 
+// The generators bind their elements through the output hooks' binding (and its lookup
+// hints); their groups are checked by their own readers.
 int zk_macro_output_element(ZKFEModel& model, int group, int ref, const int* nodes, int n) {
-  ZKElementGroup& g = model.element_groups(group);
-  SId<int, int, ZKElementGroup> group_id;
-  group_id.attach_id(group);
-  SId<int, int, ZKElement> id;
-  id.set_ref_id(ref, group_id, -1);
-  id.data_available();
-  AO<SId<int, int, ZKNode>> incidences;
-  incidences.SetSize(n, -1);
-  for (int i = 1; i <= n; ++i) incidences(i).set_ref_id(nodes[i - 1], -1);
-  const int p = std::abs(static_cast<int>(id));
-  if (p > g.elements.GetSize()) g.elements.SetSize(p, -1);
-  ZKElement& element = g.elements(p);
-  element.element_id = id;
-  element.incidences = incidences;
-  return p;
+  return zelto_bind_fe_element(model, group, ref, nodes, n);
 }
 
 ZKIsoMacroElement::ZKIsoMacroElement() {

@@ -1,6 +1,7 @@
 // The macro-element base: common keywords, common check, removal of what was generated
 // and the assignment of generated nodes and elements to named lists.
 #include "ZKMacroElement/ZKMacroElement.h"
+#include "Vmesh/zelto_interface.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,26 +66,8 @@ void warn_invalid(const char* what, int id) {
 }  // namespace
 
 int zk_macro_add_to_named_list(ZKFEModel& model, const char* name, int id, int unique) {
-  AOp_UM<Op_UM<ZKObject*>>* heap = zk_named_selections(&model);
-  if (heap == nullptr || name == nullptr || *name == '\0') return 0;
-  int index = 0;
-  auto* list = dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*heap, name, index, -1, 0));
-  if (index < 1) {
-    allocate_object_ptr(*heap, name, index, list, -1);
-    const CString upper = [&] {
-      CString u(name);
-      u.MakeUpper();
-      return CString("SELECTION_IDS_") + u;
-    }();
-    int attr = model.output_register.find_data_attr(upper.GetString(), "OUTPUT_DATA", -1, 0);
-    if (attr < 1) model.output_register.register_data(new ZKData_LIST_IDS(name), attr, nullptr, nullptr, 1);
-  }
-  if (list == nullptr) return 0;  // the name stands for a list of reals
-  if (unique)
-    for (int i = 1; i <= list->GetSize(); ++i)
-      if ((*list)(i) == id) return 0;
-  list->AddF(id);
-  return 1;
+  if (FE_Model_Ptr.get() != &model) throw_zk(ZKException, 303, "model == FE_Model_Ptr");
+  return zelto_add_selection_id(name, id, unique);
 }
 
 ZKMacroElement::ZKMacroElement(const ZKMacroElement& src) : ZKData(src) { *this = src; }

@@ -96,7 +96,7 @@ TEST_F(GeneratorCommandLoopTest, BadWordsAndMissingMachineryAreErrors) {
       {"VMESH_GENERATE options", 501, "Syntax error reading ZELTO input"},
       {"REMOVE_NLIN_NODES_POLICY NONE", 501, "Syntax error reading ZELTO input"},
       {"VMESH_FIT_NURBS CURVE x", 501, "Syntax error reading ZELTO input"},
-      {"VMESH_GENERATE \"-q\"", 506, "Illegal (unregistered) entity: VMESH_GENERATE"},
+      {"VMESH_GENERATE \"-q\"", 302, "VMESH generator option error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GeneratorTestFixture.h"
+#include "GeneratorTestTypes.h"
 #include "ZKArchiveBytes.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -22,20 +23,6 @@
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKSupport/ZKComplexNode.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
-
-// Element types of a given node count, enough for the macro-element checks.
-#define ZK_GEN_TEST_TYPE(name, nodes, kind)             \
-  class name : public ZKElementType {                   \
-    ZK_DECLARE_OBJECT(name, ZKElementType)              \
-   public:                                              \
-    name() { number_of_nodes = nodes; }                 \
-    unsigned get_elem_space_interpolation_type() override { return kind; } \
-    name(const name&) = default;                        \
-    name& operator=(const name&) = default;             \
-    void preset_finite_element(unsigned) override {}    \
-    int prepare_calculation(ZKFEModel*, int) override { return 0; } \
-  };                                                    \
-  ZK_IMPLEMENT_OBJECT(name, ZKElementType, 1)
 
 ZK_GEN_TEST_TYPE(ZKGenTestBar2_2D, 2, 1)
 ZK_GEN_TEST_TYPE(ZKGenTestBar3_2D, 3, 1)

@@ -10,11 +10,13 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
+#include "VmeshRaised.h"
 #include "ZKRaised.h"
 
 namespace {
 
 using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 // A polygon owning its records, with its clamped knot vector.
 struct Polygon {
@@ -257,16 +259,16 @@ TEST(VmeshCtrlPolygon, InnerKnotAboveTheDegreeIsAnUnexpectedSituation) {
   Polygon Q(1, std::vector<double>(8), 8);
   vmesh_ctrl_point_rec point;
   const int k = vmesh_find_knot_span(1, 6, P.U.data(), 0.5);
-  EXPECT_EQ(raised_by([&] {
+  EXPECT_EQ(vmesh_raised([&] {
               vmesh_split_ctrl_polygon_point(P.refs.data(), &point, 1, 1, 4, 0.5, k, 2, P.U.data());
             }).number,
             3864);
-  EXPECT_EQ(raised_by([&] {
+  EXPECT_EQ(vmesh_raised([&] {
               vmesh_split_ctrl_polygon_start(P.refs.data(), Q.refs.data(), 1, 1, 1, 4, 0.5, k, 2, P.U.data(),
                                              Q.U.data(), M.data(), M2.data());
             }).number,
             3864);
-  EXPECT_EQ(raised_by([&] {
+  EXPECT_EQ(vmesh_raised([&] {
               vmesh_split_ctrl_polygon_end(P.refs.data(), Q.refs.data(), 1, 1, 1, 4, 0.5, k, 2, P.U.data(),
                                            Q.U.data(), M.data(), M2.data());
             }).number,

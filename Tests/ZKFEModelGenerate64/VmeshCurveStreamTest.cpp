@@ -14,11 +14,13 @@
 #include "ClassLib/CFile.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
+#include "VmeshRaised.h"
 #include "ZKRaised.h"
 
 namespace {
 
 using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 // Little-endian bytes, field by field.
 struct Bytes {
@@ -470,7 +472,7 @@ TEST_F(VmeshCurveStreamTest, CorruptRecordsAreBinaryReadingErrors) {
     vmesh_curve_rec* c = fresh(10);
     std::vector<uint8_t> bytes = curve_record(k.f);
     if (k.cut != 0) bytes.resize(k.cut);
-    const auto r = raised_by([&] {
+    const auto r = vmesh_raised([&] {
       StreamReader in(bytes, 20);
       vmesh_read_curve_from_file(c);
     });
@@ -530,7 +532,7 @@ TEST_F(VmeshCurveStreamTest, ControlPointRecordsOfEachVersion) {
   }
   Bytes shortened;
   shortened.f64(1).f64(2);
-  EXPECT_EQ(raised_by([&] {
+  EXPECT_EQ(vmesh_raised([&] {
               StreamReader in(shortened.b, 20);
               vmesh_ctrl_point_rec q;
               vmesh_read_ctrl_point_from_file(&q);
@@ -554,7 +556,7 @@ TEST_F(VmeshCurveStreamTest, DamagedRecordsReadOrFailCleanly) {
     for (int i = 0; i < changes; ++i) bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
     if (trial % 5 == 0) bytes.resize(rng() % bytes.size());
     vmesh_curve_rec* c = fresh(10);
-    const auto r = raised_by([&] {
+    const auto r = vmesh_raised([&] {
       StreamReader in(bytes, 20);
       vmesh_read_curve_from_file(c);
     });

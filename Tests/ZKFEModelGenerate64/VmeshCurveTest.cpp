@@ -9,11 +9,13 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_curve.h"
+#include "VmeshRaised.h"
 #include "ZKRaised.h"
 
 namespace {
 
 using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 const double kW = std::sqrt(0.5);  // weight of the circle's corner points
 
@@ -204,7 +206,7 @@ TEST_F(VmeshCurveTest, PreallocatedArrayTakesIdsUpToItsMaximum) {
   vmesh_insert_curve(c);
   EXPECT_EQ(c, &vmesh_model.curve_array[4]);
   EXPECT_EQ(vmesh_get_curve_by_id(5), c);
-  const auto r = raised_by([] { vmesh_create_curve(6); });
+  const auto r = vmesh_raised([] { vmesh_create_curve(6); });
   EXPECT_EQ(r.number, 3213);
   EXPECT_NE(r.text.find("Curve with too high identification number (6) encountered"), std::string::npos) << r.text;
   EXPECT_EQ(vmesh_get_curve_by_id(3), nullptr);  // a free slot
@@ -234,7 +236,7 @@ TEST_F(VmeshCurveTest, HashedListsFindEveryCurveAndTheInputOrderIsKept) {
     EXPECT_EQ(vmesh_get_prev_curve(made[3], 0), made[2]);
     vmesh_curve_rec outside;
     outside.id = 99;
-    EXPECT_EQ(raised_by([&] { vmesh_get_next_curve(&outside, 0); }).number, 3706);
+    EXPECT_EQ(vmesh_raised([&] { vmesh_get_next_curve(&outside, 0); }).number, 3706);
     vmesh_destroy_all_curves();
     EXPECT_EQ(vmesh_get_curve_by_id(5), nullptr);
   }
@@ -415,6 +417,7 @@ TEST_F(VmeshCurveTest, DefaultPolygonIsTheEvenlyDividedChord) {
 namespace {
 
 using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 class VmeshCurveCheckTest : public VmeshCurveTest {};
 
@@ -426,7 +429,7 @@ TEST_F(VmeshCurveCheckTest, CollapsedCurveNeedsACommonPhysicalVertex) {
   EXPECT_EQ(same->collapsed, 1);
   vmesh_curve_rec* apart = curve(2, 1, {0, 0, 1, 1}, {2, 2, 2, 1, 2, 2, 2, 1});
   vmesh_model.marker_size = 0.5;
-  const auto r = raised_by([&] { vmesh_check_curve_collapse(apart); });
+  const auto r = vmesh_raised([&] { vmesh_check_curve_collapse(apart); });
   EXPECT_EQ(r.number, 3472);
   EXPECT_NE(r.text.find("Physical collapsed curve (2)"), std::string::npos) << r.text;
   EXPECT_EQ(vmesh_count_list_items(vmesh_model.error_vertices), 2);
@@ -508,7 +511,7 @@ TEST_F(VmeshCurveCheckTest, ChildKnotsOnOneParentKnotStopTheRun) {
   child->multiplicity[3] = 3;
   child->vertex1 = vertex(1, 0, 0);
   child->vertex2 = vertex(0, 1, 0);
-  const auto r = raised_by([&] { vmesh_extract_curve_subcurve(parent, child, 0, 0.5, 0); });
+  const auto r = vmesh_raised([&] { vmesh_extract_curve_subcurve(parent, child, 0, 0.5, 0); });
   EXPECT_EQ(r.number, 4104);
   EXPECT_NE(r.text.find("fixed curve 2 with respect to knot vector of parent curve 1"), std::string::npos) << r.text;
 }
@@ -579,6 +582,7 @@ TEST_F(VmeshCurveCheckTest, SubcurveFollowsItsParent) {
 namespace {
 
 using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 class VmeshCurveContinuityTest : public VmeshCurveTest {
  protected:
@@ -594,7 +598,7 @@ class VmeshCurveContinuityTest : public VmeshCurveTest {
 
 TEST_F(VmeshCurveContinuityTest, CornerAtAKnotWithoutAVertexStopsTheRun) {
   vmesh_curve_rec* c = cornered(2, 1);
-  const auto r = raised_by([&] { vmesh_check_curve_continuity(c); });
+  const auto r = vmesh_raised([&] { vmesh_check_curve_continuity(c); });
   EXPECT_EQ(r.number, 4147);
   EXPECT_NE(r.text.find("Curve 1 is not sufficiently smooth at ctrl point 3"), std::string::npos) << r.text;
   EXPECT_NE(r.text.find("t = 5 to curve 1"), std::string::npos) << r.text;
@@ -607,7 +611,7 @@ TEST_F(VmeshCurveContinuityTest, VertexAtTheCornerOrCollinearLegsPass) {
   vmesh_add_item_to_head(&c->fixed_vertices, v);
   EXPECT_NO_THROW(vmesh_check_curve_continuity(c));
   v->is_virtual = 1;  // a virtual vertex does not count
-  EXPECT_EQ(raised_by([&] { vmesh_check_curve_continuity(c); }).number, 4147);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_check_curve_continuity(c); }).number, 4147);
   vmesh_destroy_all_curves();
   vmesh_curve_rec* smooth = cornered(2.5, 0);
   EXPECT_NO_THROW(vmesh_check_curve_continuity(smooth));
@@ -644,6 +648,7 @@ TEST_F(VmeshCurveContinuityTest, VertexParameterThroughTheFixingChain) {
 namespace {
 
 using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 class VmeshCurveSurfaceTest : public VmeshCurveTest {
  protected:
@@ -703,11 +708,11 @@ TEST_F(VmeshCurveSurfaceTest, LowerDegreeCurveIsRaisedAndMatchingKnotsAddNothing
   vmesh_surface_rec* t = surface(8, {0, 0, 0, 0.5, 0.5, 1, 1, 1});
   vmesh_curve_rec* arc = curve(2, 2, {0, 0, 0, 0.5, 1, 1, 1}, {2, 0, 0, 1, 2, 2, 0, 1, 1, 3, 0, 1, 0, 2, 0, 1});
   t->curves[1] = arc;  // along v the surface has degree 1, below the curve's
-  EXPECT_EQ(raised_by([&] { vmesh_refine_curve_ctrl_polygon_surface(t, 1); }).number, 3864);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_refine_curve_ctrl_polygon_surface(t, 1); }).number, 3864);
   t->curves[0] = arc;
   vmesh_refine_curve_ctrl_polygon_surface(t, 0);  // 0.5 once more
   expect_polygon_on_curve(arc, {0, 0, 0, 0.5, 0.5, 1, 1, 1}, 2);
-  EXPECT_EQ(raised_by([&] { vmesh_refine_curve_ctrl_polygon_surface(t, 4); }).number, 3864);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_refine_curve_ctrl_polygon_surface(t, 4); }).number, 3864);
 }
 
 TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
@@ -747,6 +752,7 @@ TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
 namespace {
 
 using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 class VmeshSurfaceSubcurveTest : public VmeshCurveTest {
  protected:
@@ -807,7 +813,7 @@ TEST_F(VmeshSurfaceSubcurveTest, ChildKnotsOnOneSurfaceKnotStopTheRun) {
   surface_ids.push_back(9);
   vmesh_surface_rec* s = vmesh_create_surface(9, 2, 1, 7, ku, 4, kv, 4, 2, net.data());
   vmesh_curve_rec* c = child(1, 2, {0, 0, 0, 0.5, 0.5 + 1e-9, 1, 1, 1});
-  const auto r = raised_by([&] { vmesh_extract_surface_u_subcurve(s, c, 0.0, 0.25, 0.75, 0); });
+  const auto r = vmesh_raised([&] { vmesh_extract_surface_u_subcurve(s, c, 0.0, 0.25, 0.75, 0); });
   EXPECT_EQ(r.number, 4105);
   EXPECT_NE(r.text.find("fixed curve 1 with respect to knot vector of parent surface 9"), std::string::npos) << r.text;
 }

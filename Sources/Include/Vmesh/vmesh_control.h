@@ -7,18 +7,22 @@
 
 class CArchive;
 
-// Error kinds; each has its own report line before the run ends.
-enum vmesh_error_kind {
-  VMESH_MANIP_ERROR = 1,
-  VMESH_ALLOC_ERROR = 2,
-  VMESH_INPUT_ERROR = 3,
-  VMESH_BIN_INPUT_ERROR = 4,
-  VMESH_BIN_OUTPUT_ERROR = 5,
+// Error types; the final exception names the type.
+enum vmesh_error_type {
+  VMESH_OPTION_ERROR = 5,
+  VMESH_MANIP_ERROR = 10,
+  VMESH_ALLOC_ERROR = 15,
+  VMESH_FILE_ERROR = 20,
+  VMESH_INPUT_ERROR = 25,
+  VMESH_OUTPUT_ERROR = 30,
+  VMESH_BIN_INPUT_ERROR = 35,
+  VMESH_BIN_OUTPUT_ERROR = 40,
+  VMESH_LIMIT_ERROR = 45,
 };
 
-// Formats the arguments, splits them at blanks into at most 30 message parameters,
-// prints the kind's report on the standard error stream and ends the run by throwing the
-// generator's exception with the numbered message. Does not return.
+// Formats the arguments (cut at 600 characters), splits them at blanks into at most 30
+// message parameters, issues the numbered message of the generator module and ends the
+// run (clean-up, model destroyed, the generator's exception 302). Does not return.
 [[noreturn]] void vmesh_zelto_error(int line, const char* file, const char* stamp, int kind, int number,
                                     const char* routine, const char* format, ...);
 

@@ -74,6 +74,9 @@ vmesh_surface_rec* vmesh_create_surface(int id, int degree_u, int degree_v, int 
                                         int knot_count_v, const double* knots_v, int ctrl_count_u, int ctrl_count_v,
                                         const double* net);
 void vmesh_destroy_surface(vmesh_surface_rec* surface);
+// The whole model's vertices and surfaces freed (the model's teardown).
+void vmesh_destroy_all_vertices_and_surfaces();
+int vmesh_count_surfaces();
 void vmesh_destroy_vertex(vmesh_vertex_rec* vertex);
 
 // Physical parents: the highest vertex reached up the parent chain without passing a

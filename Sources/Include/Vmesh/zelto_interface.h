@@ -1,0 +1,84 @@
+// The output hooks through which the mesher, the macro-elements and the selection
+// copies hand nodes, elements and named id lists to the current finite-element model.
+#pragma once
+
+#include <cstdint>
+
+class ZKFEModel;
+
+// What a pyramid hands the hooks before it is transferred.
+struct zelto_pyramid_rec {
+  int id = 0;
+  int region_id = 0;
+  int region_property = 0;
+  const char* region_elem_property = nullptr;
+};
+
+// What the hooks keep between calls (one per process, never reset).
+struct zelto_output_state_rec {
+  int entity_kind = 0;      // 0 vertex, 1 curve, 2 surface, 3 region, 4 patch, 5 shell, 6 interface
+  int entity_id = 0;
+  int entity_property = 0;
+  int item_id = 0;          // node or element being transferred
+  int elem_property = 0;    // input id of the element group receiving the elements
+  int output_kind = 0;      // 1 header, 2 node, 3 edge ... 9 hexahedron
+  int incidences[29] = {};  // [0] count, then the node ids, then 0
+  int failed = 0;
+  int progress_count = 0, progress_total = 0;
+  const zelto_pyramid_rec* pyramid = nullptr;
+  int node_hint = -1, element_hint = -1, group_hint = -1;
+};
+extern zelto_output_state_rec zelto_output_state;
+
+void zelto_output_mesh_header(int type, int a, int b);
+void zelto_output_tria_tetra_mesh_counts(int nodes, int edges, int trias, int tetras);
+void zelto_output_quad_hexa_mesh_counts(int nodes, int edges, int quads, int hexas);
+void zelto_output_mixed_mesh_counts(int nodes, int edges, int trias, int quads, int tetras, int pyrams, int wedges,
+                                    int hexas);
+
+// Creates or updates the node; its internal index.
+int zelto_output_node(int id, double x, double y, double z);
+void zelto_set_output_entity(int16_t kind, int id, int property);
+void zelto_set_output_elemprop(int property);
+void zelto_set_output_pyram(const zelto_pyramid_rec* pyramid);
+// The element of the incidence buffer in the group of input id g (0: the group of the
+// previous creation under a new id); its internal index, 0 on failure.
+int zelto_create_fe_element(int g);
+// Binds element `id` in the group at internal index `group` to the node ids, without
+// checks: its position in the group's element array.
+int zelto_bind_fe_element(ZKFEModel& model, int group, int id, const int* nodes, int n);
+int zelto_add_selection_id(const char* name, int id, int unique);
+void zelto_add_elem_to_selection(int id, const char* name);
+void zelto_add_node_to_selection(int id, const char* name);
+extern "C" void set_vmesh_static_fem_data(int32_t item_id, int32_t elem_property, int32_t output_kind);
+
+// Element creators: the element id, then the node ids in the mesher's order.
+int zelto_output_linear_edge(int id, int n1, int n2);
+int zelto_output_quadratic_edge(int id, int n1, int n2, int n3);
+int zelto_output_linear_face(int id, const int* n);
+int zelto_output_quadratic_face(int id, const int* n);
+int zelto_output_quadratic_face_bubble(int id, const int* n);
+int zelto_output_linear_quad(int id, const int* n);
+int zelto_output_quadratic_quad(int id, const int* n);
+int zelto_output_quadratic_quad_bubble(int id, const int* n);
+int zelto_output_linear_tetra(int id, const int* n);
+int zelto_output_quadratic_tetra(int id, const int* n);
+int zelto_output_quadratic_tetra_bubble(int id, const int* n);
+int zelto_output_linear_wedge(int id, const int* n);
+int zelto_output_quadratic_wedge(int id, const int* n);
+int zelto_output_quadratic_wedge_bubble(int id, const int* n);
+int zelto_output_linear_hexa(int id, const int* n);
+int zelto_output_quadratic_hexa(int id, const int* n);
+int zelto_output_hexa_26(int id, const int* n);
+int zelto_output_quadratic_hexa_bubble(int id, const int* n);
+int zelto_output_linear_pyram(int id, const int* n);
+int zelto_output_quadratic_pyram(int id, const int* n);
+int zelto_output_quadratic_pyram_bubble(int id, const int* n);
+
+// Data the finite-element model has no use for.
+void zelto_output_node_curve_param(double t);
+void zelto_output_node_tangent(double x, double y, double z);
+void zelto_output_node_surface_params(double u, double v);
+void zelto_output_node_normal(double x, double y, double z);
+void zelto_output_node_sec_classification(int count);
+void zelto_output_elem_property(int16_t property);

@@ -1,0 +1,277 @@
+// One run of the mesher: options, the inline block, the mesh step and the report; the
+// model stays for the next run until a full teardown.
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/zelto_glue.h"
+
+namespace {
+
+constexpr int kTokenSize = 10240;
+
+double wall_clock() { return static_cast<double>(std::time(nullptr)); }
+
+void timing(const char* label) { vmesh_output_timing(stdout, label); }
+
+// The log words of the option vector (handled here, not by the option table).
+void handle_log_words(int& due_error, bool& warn_remembered) {
+  int count = 0, last = -1;
+  for (int k = 1; k < vmesh_run.argc; ++k)
+    if (std::strcmp(vmesh_run.argv[k], "-g") == 0 || std::strcmp(vmesh_run.argv[k], "+g") == 0) ++count, last = k;
+  due_error = 0;
+  warn_remembered = false;
+  if (count == 0) {
+    if (vmesh_run.remembered_log[0] != '\0') {
+      std::snprintf(vmesh_run.log_name, sizeof vmesh_run.log_name, "%s", vmesh_run.remembered_log);
+      warn_remembered = true;
+    }
+    return;
+  }
+  if (count > 1) {
+    due_error = 3024;
+    return;
+  }
+  if (last + 1 >= vmesh_run.argc) {
+    due_error = 3028;
+    return;
+  }
+  const char* name = vmesh_run.argv[last + 1];
+  if (std::strlen(name) > 512) {
+    due_error = 3029;
+    return;
+  }
+  std::snprintf(vmesh_run.log_name, sizeof vmesh_run.log_name, "%s", name);
+  if (std::strcmp(name, vmesh_run.remembered_log) == 0) return;
+  std::snprintf(vmesh_run.remembered_log, sizeof vmesh_run.remembered_log, "%s", name);
+  vmesh_run.log = zelto_open_file(name, vmesh_run.argv[last][0] == '+' ? "a" : "w");
+  if (vmesh_run.log == nullptr) VMESH_ERROR(VMESH_FILE_ERROR, 4038, "vmesh_main", "%s", name);
+}
+
+// Only the flags: the process's streams are the engine's and stay as they are.
+void handle_silence_words() {
+  for (int k = 1; k < vmesh_run.argc && (vmesh_run.silence & 3) != 3; ++k) {
+    const char* w = vmesh_run.argv[k];
+    if (std::strcmp(w, "-Q") == 0) {
+      vmesh_run.silence |= 3;
+      break;
+    }
+    if (std::strcmp(w, "-Qout") == 0) vmesh_run.silence |= 2;
+    if (std::strcmp(w, "-Qerr") == 0) vmesh_run.silence |= 1;
+  }
+}
+
+void print_statistics() {
+  static const char* const formats[8] = {
+      "Number of nodes:    %8ld (FE)  %8ld (total)\n", "Number of edges:    %8ld (FE)  %8ld (total)\n",
+      "Number of trias:    %8ld (FE)  %8ld (total)\n", "Number of quads:    %8ld (FE)  %8ld (total)\n",
+      "Number of tetras:   %8ld (FE)  %8ld (total)\n", "Number of pyrams:   %8ld (FE)  %8ld (total)\n",
+      "Number of wedges:   %8ld (FE)  %8ld (total)\n", "Number of hexas:    %8ld (FE)  %8ld (total)\n"};
+  for (int k = 0; k < 8; ++k)
+    if (vmesh_run.fe_counts[k] != 0 || vmesh_run.total_counts[k] != 0)
+      vmesh_output_message(stdout, formats[k], static_cast<long>(vmesh_run.fe_counts[k]),
+                           static_cast<long>(vmesh_run.total_counts[k]));
+  vmesh_output_message(stdout, "\n");
+}
+
+int digits(double x) { return x > 0.0 ? static_cast<int>(std::trunc(std::log10(x))) + 1 : 1; }
+
+void print_profile() {
+  if ((vmesh_settings.o.renumbering & 1) == 0) return;
+  const double a = vmesh_run.profile_old, b = vmesh_run.profile_new;
+  const std::string format = std::string("Nominal profile: ") + (digits(a) > 11 ? "%11.5e" : "%11.0f") + " (old) " +
+                             (digits(b) > 10 ? "%10.4e" : "%10.0f") + " (new)\n";
+  vmesh_output_message(stdout, format.c_str(), a, b);
+  vmesh_output_message(stdout, "\n");
+}
+
+void print_time_and_memory() {
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, "%10.0f", wall_clock() - vmesh_run.start_time);
+  vmesh_output_message(stdout, "Real time consumed     %s sec\n", elapsed);
+  const double p = vmesh_run.memory_peak;
+  if (p >= 1e9)
+    vmesh_output_message(stdout, "Memory consumed      %12.0f MB\n", std::floor((p - 1) / 1048576.0) + 1);
+  else
+    vmesh_output_message(stdout, "Memory consumed      %12.0f kB\n", std::floor((p - 1) / 1024.0) + 1);
+  vmesh_output_message(stdout, "\n");
+}
+
+void warning_total() {
+  const int n = vmesh_run.warning_count;
+  if (n != 0) VMESH_WARNING(n == 1 ? 7004 : 7005, "%d", n);
+}
+
+bool starts_with_hash(const char* w) { return w != nullptr && w[0] == '#'; }
+
+// The first word of a statement that is not a comment word.
+char* first_word(char* buffer) {
+  for (;;) {
+    char* w = zelto_get_token(buffer, 1);
+    if (w == nullptr || !starts_with_hash(w)) return w;
+  }
+}
+
+void skip_statement(char* buffer) {
+  while (zelto_get_token(buffer, 0) != nullptr) {
+  }
+}
+
+constexpr const char* kStatements[] = {"VERTEX", "CURVE", "SURFACE", "REGION", "PATCH", "SHELL", "INTERFACE",
+                                       "REMOVE", "ALL", "OUTPUT", "YES", "NO", "RETURN", "VIEW_SETUP",
+                                       "VIEW_MODEL", "VIEW_MESH", "VIEW_DEMO_MODEL", "VIEW_DEMO_MESH", "VIEW_ANIM",
+                                       "VMESH_END", "IGNORE", "ERONGI", "EOF"};
+constexpr int kStatementCount = sizeof kStatements / sizeof kStatements[0];
+enum { ST_REMOVE = 7, ST_OUTPUT = 9, ST_RETURN = 12, ST_VIEW_FIRST = 13, ST_VIEW_LAST = 18, ST_END = 19,
+       ST_IGNORE = 20, ST_ERONGI = 21, ST_EOF = 22 };
+
+int statement_index(char* w) {
+  for (char* p = w; *p != '\0'; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (int k = 0; k < kStatementCount; ++k)
+    if (std::strcmp(kStatements[k], w) == 0) return k;
+  return kStatementCount;
+}
+
+}  // namespace
+
+void vmesh_build_model_from_file() {
+  static char buffer[kTokenSize + 1];
+  vmesh_run.fresh = 0;
+  bool ignoring = false;
+  int views[ST_VIEW_LAST - ST_VIEW_FIRST + 1] = {};
+  for (;;) {
+    char* w = first_word(buffer);
+    if (w == nullptr) break;
+    const int k = statement_index(w);
+    if (ignoring) {
+      if (k == ST_ERONGI) ignoring = false;
+      continue;
+    }
+    if (k == ST_END || k == ST_EOF) break;
+    if (k == ST_RETURN) {
+      vmesh_run.continue_to_mesh = 0;
+      return;
+    }
+    if (k == ST_IGNORE) {
+      ignoring = true;
+      continue;
+    }
+    if (k >= ST_VIEW_FIRST && k <= ST_VIEW_LAST) {
+      if (views[k - ST_VIEW_FIRST]++ != 0) VMESH_ERROR(VMESH_INPUT_ERROR, 3034, "vmesh_build_model_from_file", "%s", w);
+      skip_statement(buffer);
+      continue;
+    }
+    // The statements that build entities need their readers, which this build lacks.
+    if (k < ST_REMOVE || k == ST_REMOVE || k == ST_OUTPUT)
+      VMESH_ERROR(VMESH_INPUT_ERROR, 3865, "vmesh_build_model_from_file", nullptr);
+    VMESH_ERROR(VMESH_INPUT_ERROR, 3033, "vmesh_build_model_from_file", "%s", w);
+  }
+  if (ignoring) {
+    vmesh_output_warning(stderr, "Warning: Unterminated IGNORE keyword detected\n");
+    ++vmesh_run.warning_count;
+  }
+}
+
+int vmesh_reset_model_state() {
+  if (vmesh_run.binary_reload == 0) vmesh_set_default_options();
+  if (vmesh_run.fresh != 0) {
+    vmesh_run.user_eps = 0.0;
+    vmesh_model.eps = vmesh_model.eps2 = vmesh_model.eps3 = 0.0;
+    vmesh_run.continue_to_mesh = 1;
+  }
+  if (vmesh_run.binary_reload == 0) vmesh_run.small_number = 1.0;
+  vmesh_run.memory_peak = vmesh_run.memory_current = 0.0;
+  for (int k = 0; k < 8; ++k) vmesh_run.fe_counts[k] = vmesh_run.total_counts[k] = 0;
+  vmesh_run.profile_old = vmesh_run.profile_new = 0.0;
+  vmesh_run.octree_built = vmesh_run.discretized = vmesh_run.renumbered = 0;
+  vmesh_run.warning_count = 0;
+  vmesh_run.terminating = 0;
+  vmesh_run.silence = 0;
+  vmesh_run.warnings_off = vmesh_settings.o.warnings_off;
+  return -1;
+}
+
+void vmesh_destroy_model(int flag) {
+  if (flag == 1) {
+    vmesh_destroy_all_curves();
+    vmesh_preallocate_curves(0);  // the records of a curve array go with it
+    vmesh_destroy_all_vertices_and_surfaces();
+    vmesh_run.fresh = 1;
+  }
+  if (vmesh_run.binary_reload == 0) {
+    delete[] vmesh_run.argv;
+    vmesh_run.argv = nullptr;
+    vmesh_run.argc = 0;
+  }
+  vmesh_run.mesh_absent = 1;
+  const int32_t silence = vmesh_run.silence;
+  vmesh_reset_model_state();
+  vmesh_run.silence = silence;
+}
+
+void vmesh_free_model() { vmesh_destroy_model(1); }
+
+int vmesh_main(vmesh_options_rec* record, const char* text) {
+  if (vmesh_run.fresh == 1) vmesh_run.start_time = wall_clock();
+  const bool fresh = vmesh_run.fresh == 1;
+  vmesh_reset_model_state();
+  vmesh_generate_options(record, text);
+  int log_error = 0;
+  bool warn_log = false;
+  handle_log_words(log_error, warn_log);
+  handle_silence_words();
+  if (fresh) {
+    vmesh_output_message(stdout, "\n");
+    vmesh_output_message(stdout, "Vmesh - mesh generator of the model generator\n");
+    vmesh_output_message(stdout, "NURBS geometry, curve, surface and volume meshing\n");
+    vmesh_output_message(stdout, "Version %d.%d\n", vmesh_run.version_major, vmesh_run.version_minor);
+    vmesh_output_message(stdout, "%s\n\n", std::string(33, '=').c_str());
+    std::fflush(stdout);
+    timing("Program started");
+  } else {
+    timing("Program continued");
+  }
+  if (log_error != 0) VMESH_ERROR(VMESH_OPTION_ERROR, log_error, "vmesh_main", log_error == 3024 ? nullptr : "g");
+  if (warn_log) {
+    VMESH_WARNING(8026, "%s", vmesh_run.remembered_log);
+    ++vmesh_run.warning_count;
+  }
+  vmesh_parse_options();
+  timing("Options analyzed");
+  double small = 1.0;
+  for (int k = 0; k < 14; ++k) small *= 0.1;
+  vmesh_run.small_number = small;
+  vmesh_run.user_eps = vmesh_settings.o.eps;
+  const double eps = std::min(vmesh_settings.o.eps, 1e-5);
+  vmesh_model.eps = eps, vmesh_model.eps2 = eps * eps, vmesh_model.eps3 = eps * eps * eps;
+  vmesh_run.continue_to_mesh = 1;
+  vmesh_build_model_from_file();
+  if (vmesh_run.continue_to_mesh == 0) {
+    timing("Input data processed");
+    timing("Program interrupted");
+    vmesh_output_message(stdout, "\n");
+    vmesh_destroy_model(0);
+    return 1;
+  }
+  timing("Input data analyzed");
+  ++vmesh_run.run_counter;
+  if (vmesh_list_vertices().empty()) {
+    VMESH_WARNING(8476, nullptr);
+    ++vmesh_run.warning_count;
+  }
+  timing("Program finished");
+  vmesh_output_message(stdout, "\n");
+  print_statistics();
+  print_profile();
+  print_time_and_memory();
+  warning_total();
+  vmesh_destroy_model(0);
+  if (vmesh_run.log != nullptr) zelto_close_file(vmesh_run.log);
+  vmesh_run.log = nullptr;
+  return 0;
+}

@@ -1,0 +1,223 @@
+// Messages of the mesher and the end of a run on an error: every error issues its
+// numbered message, cleans up every module, destroys the model and leaves the mesher as
+// the generator's exception 302.
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/zelto_glue.h"
+#include "ZKExecutionTime/ZKExecutionTime.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
+#include "ZKUtils/ZKStream.h"
+
+vmesh_run_rec vmesh_run;
+
+namespace {
+
+constexpr int kParameterBuffer = 600;
+constexpr int kPrintBuffer = 1024;
+constexpr int kMaxParameters = 30;
+int lone_newlines = 0;
+
+std::vector<void (*)()>& clean_ups() {
+  static std::vector<void (*)()> routines;
+  return routines;
+}
+
+// Formats with the buffer's bound: a longer text is cut, never overrun.
+std::string bounded(int size, const char* format, va_list args) {
+  if (format == nullptr) return {};
+  std::vector<char> buffer(static_cast<size_t>(size), '\0');
+  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  return buffer.data();
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+    const size_t end = text.find(' ', at);
+    out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end;
+  }
+  return out;
+}
+
+std::vector<const char*> pointers(const std::vector<std::string>& w) {
+  std::vector<const char*> p;
+  for (const std::string& s : w) p.push_back(s.c_str());
+  return p;
+}
+
+// The message routine ends every notice with its own line break.
+void notice(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  ZKZeltoStreams::message(0, nullptr, nullptr, nullptr, 800, 1, text.c_str());
+}
+
+void output(FILE* stream, const std::string& text) {
+  if ((stream == stderr && (vmesh_run.silence & 1) == 0) || (stream == stdout && (vmesh_run.silence & 2) == 0))
+    notice(text);
+  if (vmesh_run.log != nullptr) zelto_print(vmesh_run.log, "%s", text.c_str());
+}
+
+// Ids negated as marks of an interrupted walk become positive again.
+void restore_ids() {
+  for (vmesh_list_rec* l = vmesh_model.curve_list; l != nullptr; l = l->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(l->item);
+    if (c->id < 0) c->id = -c->id;
+  }
+  for (vmesh_vertex_rec* v : vmesh_list_vertices())
+    if (v->id < 0) v->id = -v->id;
+}
+
+}  // namespace
+
+const char* zelto_error_type_name(int type) {
+  switch (type) {
+    case VMESH_OPTION_ERROR: return "option error";
+    case VMESH_MANIP_ERROR: return "manip error";
+    case VMESH_ALLOC_ERROR: return "alloc error";
+    case VMESH_FILE_ERROR: return "file error";
+    case VMESH_INPUT_ERROR: return "input error";
+    case VMESH_OUTPUT_ERROR: return "output error";
+    case VMESH_BIN_INPUT_ERROR: return "bin input error";
+    case VMESH_BIN_OUTPUT_ERROR: return "bin output error";
+    case VMESH_LIMIT_ERROR: return "limit error";
+    default: return "unknown error";
+  }
+}
+
+void zelto_reset_print() { lone_newlines = 0; }
+
+int zelto_print(void*, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = bounded(kPrintBuffer, format, args);
+  va_end(args);
+  // A run of blank lines shows as one.
+  if (text == "\n") {
+    if (lone_newlines++ != 0) return 0;
+  } else {
+    lone_newlines = 0;
+  }
+  if (ZKZeltoStreams::zkout_ptr() != nullptr) zkout << text << std::flush;
+  return 0;
+}
+
+void vmesh_output_message(FILE* stream, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = bounded(kPrintBuffer, format, args);
+  va_end(args);
+  output(stream, text);
+}
+
+void vmesh_output_warning(FILE* stream, const char* format, ...) {
+  if (vmesh_run.warnings_off != 0) return;
+  va_list args;
+  va_start(args, format);
+  const std::string text = bounded(kPrintBuffer, format, args);
+  va_end(args);
+  output(stream, text);
+}
+
+double vmesh_get_time_stamp(char* buffer) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  if (ZKExecutionTime::ignore_time != 0) local.tm_hour = local.tm_min = local.tm_sec = 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  std::memcpy(buffer, text, 8);
+  buffer[8] = '\0';
+  return static_cast<double>(now);
+}
+
+void vmesh_output_timing(FILE* stream, const char* label) {
+  char stamp[16];
+  vmesh_get_time_stamp(stamp);
+  vmesh_output_message(stream, "%-*s %8s\n", 24, label, stamp);
+}
+
+void vmesh_zelto_error(int line, const char* file, const char* stamp, int type, int number, const char*,
+                       const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = bounded(kParameterBuffer, format, args);
+  va_end(args);
+  const std::vector<std::string> w = words(text);
+  if (w.size() > kMaxParameters) vmesh_zelto_error(line, file, stamp, VMESH_MANIP_ERROR, 3870, "", nullptr);
+  const std::vector<const char*> p = pointers(w);
+  const std::string source = zk_source_name(file);
+  const CString issued =
+      type == VMESH_INPUT_ERROR && ZKZeltoStreams::zkinp_ptr() != nullptr
+          ? ZKZeltoStreams::message(line, source.c_str(), stamp, zkinp, ZKFEModelGenerateExc::zk_module, number,
+                                    p.data(), static_cast<int>(p.size()))
+          : ZKZeltoStreams::message(line, source.c_str(), stamp, ZKFEModelGenerateExc::zk_module, number, p.data(),
+                                    static_cast<int>(p.size()));
+  if (vmesh_run.terminating == 0) {
+    vmesh_run.saved_error_number = number;
+    std::snprintf(vmesh_run.saved_error_text, sizeof vmesh_run.saved_error_text, "%s", issued.GetString());
+  }
+  vmesh_terminate(text.c_str(), type, 0);
+}
+
+void vmesh_zelto_warning(int line, const char* file, const char* stamp, int number, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = bounded(kParameterBuffer, format, args);
+  va_end(args);
+  const std::vector<std::string> w = words(text);
+  if (w.size() > kMaxParameters) vmesh_zelto_error(line, file, stamp, VMESH_MANIP_ERROR, 3871, "", nullptr);
+  if (vmesh_run.warnings_off != 0) return;
+  const std::vector<const char*> p = pointers(w);
+  const std::string source = zk_source_name(file);
+  ZKZeltoStreams::message(line, source.c_str(), stamp, ZKFEModelGenerateExc::zk_module, number, p.data(),
+                          static_cast<int>(p.size()));
+}
+
+void vmesh_register_clean_up(void (*routine)()) {
+  for (auto r : clean_ups())
+    if (r == routine) return;
+  clean_ups().push_back(routine);
+}
+
+void vmesh_clean_up_memory() {
+  for (auto r : clean_ups()) r();
+}
+
+void vmesh_terminate(const char*, int type, int) {
+  if (vmesh_run.session == 0) zelto_fatal_exit(type);
+  if (vmesh_run.terminating != 0) {
+    type = vmesh_run.saved_error_type;
+  } else {
+    // The termination is over once the exception has left it, also when an error
+    // inside the clean-up throws first.
+    struct Episode {
+      ~Episode() { vmesh_run.terminating = 0; }
+    } episode;
+    vmesh_run.saved_error_type = type;
+    vmesh_run.terminating = 1;
+    restore_ids();
+    vmesh_output_message(stderr, "%s\n\n", std::string(81, '_').c_str());
+    if (vmesh_run.warning_count != 0)
+      VMESH_WARNING(vmesh_run.warning_count == 1 ? 7004 : 7005, "%d", vmesh_run.warning_count);
+    vmesh_clean_up_memory();
+    vmesh_destroy_model(1);
+    vmesh_output_timing(stdout, "Program terminated");
+    vmesh_output_message(stdout, "\n");
+    zelto_fatal_exit(type);
+  }
+  zelto_fatal_exit(type);
+}
+
+void zelto_fatal_exit(int type) {
+  const std::string source = zk_source_name(__FILE__);
+  throw new ZKFEModelGenerateExc(__LINE__, source.c_str(), __TIMESTAMP__, ZKFEModelGenerateExc::zk_module, 302, 1,
+                                 zelto_error_type_name(type));
+}

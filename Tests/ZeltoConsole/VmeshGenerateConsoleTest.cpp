@@ -1,0 +1,82 @@
+// VMESH_GENERATE blocks in an engine input run through the console host with the real
+// libraries: the mesher's progress and warnings reach the engine's streams, the input
+// goes on after the block to a solved cantilever whose mesh a macro-element builds
+// through the same output hooks, and an error in a block ends the job with the mesher's
+// messages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::node_table;
+
+class VmeshGenerateConsoleTest : public ConsoleJobTest {};
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The cantilever of the macro-mesh test (L = 10, depth 1, E 1000, ν 0, tip load 0.01):
+// the beam's tip deflection P L³/(3 E I) + P L/(κ G A) = 0.04024, met within 3 % by the
+// bilinear 100 x 2 mesh. Two mesher runs stand before and after the mesh.
+TEST_F(VmeshGenerateConsoleTest, BlocksRunToTheirEndAndTheJobSolvesItsModel) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"-k 2 -bogus\"\n"
+      "  #a #comment\n"
+      "  VIEW_MODEL all of it\n"
+      "vmesh_end\n"
+      "MACRO_JOINT COORDINATES 1 10 1 2 0 1 3 0 0 4 10 0\n"
+      "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD DIVISION 100 DIR 2 DIVISION 2\n"
+      "  GROUP 1 NODEPROP \"clamp\" ID 2 ID 3 EXECUTE\n"
+      "VMESH_GENERATE \"\"\nVMESH_END\n"
+      "LOAD CASE 1 NAME \"tip\"\n"
+      "  SUPPORT SIMPLE NODE 301 DOF 1 VALUE 0 NODE 301 DOF 2 VALUE 0 NODE 302 DOF 1 VALUE 0 NODE 302 DOF 2 VALUE 0\n"
+      "  NODE 303 DOF 1 VALUE 0 NODE 303 DOF 2 VALUE 0\n"
+      "  LOAD SIMPLE NODE 1 DOF 2 VALUE -0.0025 NODE 2 DOF 2 VALUE -0.005 NODE 3 DOF 2 VALUE -0.0025\n"
+      "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_clamp\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_EQ(count(out, "VMESH started"), 2u) << out;
+  EXPECT_EQ(count(out, "VMESH finished"), 2u);
+  EXPECT_EQ(count(msg, "Program started"), 1u) << msg;
+  EXPECT_EQ(count(msg, "Program continued"), 1u);
+  EXPECT_EQ(count(msg, "Program finished"), 2u);
+  EXPECT_NE(err.find("Unrecognized option -bogus (input ignored)"), std::string::npos) << err;
+  EXPECT_EQ(count(err, "There is no entity in the model"), 2u);
+  EXPECT_NE(err.find("Altogether 2 warnings have been generated"), std::string::npos);
+  const auto u = node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(2), 1u) << out;
+  const double L = 10.0, h = 1.0, P = 0.01, E = 1000.0, G = 500.0, I = h * h * h / 12.0, kappa = 5.0 / 6.0;
+  const double exact = P * L * L * L / (3 * E * I) + P * L / (kappa * G * h);
+  EXPECT_NEAR(-u.at(2)[1], exact, 0.03 * exact);
+  // The two corners named "clamp" (macro joints 2 and 3) are the ends of the clamped column.
+  EXPECT_EQ(zk_console_test::printed_ids(out, "SELECTION_IDS_CLAMP"), (std::vector<int>{301, 303})) << out;
+}
+
+TEST_F(VmeshGenerateConsoleTest, AnErrorInABlockEndsTheJobWithTheMeshersMessages) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"\"\n"
+      "  frobnicate 1 2 3\n"
+      "vmesh_end\n";
+  EXPECT_NE(run(text), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Unexpected or invalid keyword <FROBNICATE> encountered"), std::string::npos) << err;
+  EXPECT_NE(err.find("Program terminated"), std::string::npos);
+  EXPECT_NE(err.find("VMESH generator input error"), std::string::npos);
+}
+
+}  // namespace
