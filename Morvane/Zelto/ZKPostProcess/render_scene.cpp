@@ -362,6 +362,11 @@ void ZKPostProcess::render_scene() {
     else
       glDisable(GL_DEPTH_TEST);
   };
+  if (grid_shown != 0) {
+    depth_by_option();
+    draw_plane_grid(*this);
+    if (depth_test != 0) glEnable(GL_DEPTH_TEST);
+  }
   if ((draw_mode & ~1) != 0) depth_by_option();
   if ((draw_mode & 1) != 0) {
     if (depth_test != 0 && (draw_undeformed != 0 || draw_deformed != 0))
@@ -394,10 +399,26 @@ void ZKPostProcess::render_scene() {
     }
   }
   (void)limits_ran;
+  if ((redraw_flags & 16) != 0) draw_marked_points();
   for (int k = 0; k < 6; ++k)
     if ((enabled_planes & (1 << k)) != 0) glDisable(GL_CLIP_PLANE0 + k);
   if (legend_shown != 0) draw_legend(view);
 
   compute_window_to_model(vp);
-  if (axes_mode == 2) glPopMatrix();
+  if (axes_mode == 2) {
+    glPopMatrix();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, vp[2], 0, vp[3], 100, -100);
+    glTranslated(60, 60, -40);
+    look_along(view_direction, view_up);
+    glMatrixMode(GL_MODELVIEW);
+    draw_axes_triad();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
 }
