@@ -123,7 +123,8 @@ TEST_F(PostProcessDrawing, GlyphListsPrintTextAtTheRasterPosition) {
 }
 
 // Five scale points from 0 to 8 in two bands each: eight flat bands of the legend bar,
-// the highest at the top, at x0 = 300 - 95 and 1.7 x 12 pixels high from y = 71.
+// the highest at the top, at x0 = 300 - 95 (or further left, so that its texts end inside
+// the picture) and 1.7 x 12 pixels high from y = 71.
 TEST_F(PostProcessDrawing, TheLegendBarShowsTheBandsFromTheTop) {
   pp->data_attr_id = 1;
   pp->discrete_bands = 1;
@@ -139,7 +140,9 @@ TEST_F(PostProcessDrawing, TheLegendBarShowsTheBandsFromTheTop) {
   ASSERT_FALSE(image.isNull());
   image.save(MV_SCREENSHOT_DIR "/post_process_legend.png");
   pp->vertex_save.start_recording(pp.get(), 2, 0);
-  const double L = 1.7 * 12, x0 = 300 - 95;
+  const double L = 1.7 * 12, x0 = pp->legend_left_edge;
+  EXPECT_LE(x0, 300 - 95);
+  EXPECT_GT(x0, 300 - 130);
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     const double middle = 7.5 - i;

@@ -35,7 +35,10 @@ int ZKPostProcess::legend_text_width(int height, const std::string& text) {
   QFont font(QStringLiteral("Times New Roman"));
   font.setPixelSize(height > 0 ? height : 1);
   font.setStyleStrategy(QFont::NoAntialias);
-  return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(text.c_str()));
+  // Trailing blanks (stripped zeros) leave no ink.
+  const size_t end = text.find_last_not_of(' ');
+  const std::string inked = end == std::string::npos ? std::string() : text.substr(0, end + 1);
+  return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(inked.c_str()));
 }
 
 CString ZKPostProcess::legend_title(COpenGLView* owner_view) const {
@@ -170,6 +173,7 @@ void ZKPostProcess::draw_legend(COpenGLView* owner_view) {
   double widest = 0.0;
   for (const LegendText& t : texts) widest = std::max(widest, t.dx + legend_text_width(font_size, t.text));
   x0 = std::min(x0, w - widest - 4.0);
+  legend_left_edge = x0;
   const double xb = x0 + L;
   glBegin(GL_QUADS);
   for (int i = 0; i < m; ++i) {

@@ -203,6 +203,8 @@ class ZKPostProcess : public ZKObject {
   int32_t draw_both_states = 0;
   int32_t fill_cut_sections = 1, outline_cut_sections = 1;
   double feature_angle_cos = 0.96592582628906831;
+  // The left edge in pixels of the legend last drawn (not kept in the archive).
+  double legend_left_edge = 0.0;
 
   // ---- construction ----
   ZKPostProcess();
