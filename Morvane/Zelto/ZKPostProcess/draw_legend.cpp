@@ -38,7 +38,11 @@ int ZKPostProcess::legend_text_width(int height, const std::string& text) {
   // Trailing blanks (stripped zeros) leave no ink.
   const size_t end = text.find_last_not_of(' ');
   const std::string inked = end == std::string::npos ? std::string() : text.substr(0, end + 1);
-  return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(inked.c_str()));
+  // Each glyph list moves on by its own character's advance.
+  const QFontMetrics metrics(font);
+  int width = 0;
+  for (char c : inked) width += metrics.horizontalAdvance(QString(QChar::fromLatin1(c)));
+  return width;
 }
 
 CString ZKPostProcess::legend_title(COpenGLView* owner_view) const {
