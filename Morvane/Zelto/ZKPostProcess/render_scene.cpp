@@ -332,10 +332,16 @@ void ZKPostProcess::render_scene() {
   for (int i = 1; i <= node_flags.GetSize(); ++i) node_flags(i) &= ~1u;
   for (int g = 1; g <= element_flags.GetSize(); ++g)
     for (int e = 1; e <= element_flags(g).GetSize(); ++e) element_flags(g)(e) &= ~1u;
-  node_flags.SetSize(model->nodes.GetSize(), -1);
+  // Marks of nodes and elements new to the arrays start clear.
+  const auto resize_marks = [](AB_UM<unsigned, unsigned>& marks, int n) {
+    const int kept = marks.GetSize();
+    marks.SetSize(n, -1);
+    for (int i = kept + 1; i <= n; ++i) marks(i) = 0u;
+  };
+  resize_marks(node_flags, model->nodes.GetSize());
   const int groups = model->element_groups.GetSize();
   element_flags.SetSize(groups, -1);
-  for (int g = 1; g <= groups; ++g) element_flags(g).SetSize(model->element_groups(g).elements.GetSize(), -1);
+  for (int g = 1; g <= groups; ++g) resize_marks(element_flags(g), model->element_groups(g).elements.GetSize());
 
   apply_model_transformation();
   glEnable(GL_NORMALIZE);
