@@ -196,7 +196,9 @@ void COpenGLView::paintGL() {
     apply_background();
     if (full_redraw != 0 || ZKPostProcess::output_draw_mode == ZKPostProcess::DIRECT) {
       render_pass();
-      full_redraw = 0;
+      // A picture drawn while the engine held the model is only a warning: the next
+      // paint (the tab shown again after the run) draws afresh.
+      full_redraw = ZKPostProcess::drawing_allowed() ? 0 : 1;
     } else {
       const int32_t kept = ZKPostProcess::output_draw_mode;
       if (kept == ZKPostProcess::AUTOMATIC) ZKPostProcess::output_draw_mode = ZKPostProcess::CACHED;
