@@ -8,6 +8,7 @@
 #include <QOpenGLFramebufferObject>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -269,6 +270,27 @@ TEST_F(CurveDrawing, ThreePointsGiveAParabolaThroughThem) {
     const double x = l[0], y = 100 - l[1];
     EXPECT_NEAR(y, 90 - 80 * (x - 50) * (x - 50) / 1600, 1e-2);
   }
+}
+
+// A curve with its own evaluation (a quarter circle of radius 80 about (10, 10)) is
+// sampled by it: 20 samples after the first for three control points.
+TEST_F(CurveDrawing, AnEvaluatedCurveIsSampledByItsFunction) {
+  auto arc = [](void* data, double t, double* p) {
+    const double r = *static_cast<double*>(data), a = t * std::acos(0.0);
+    p[0] = 10 + r * std::cos(a), p[1] = 10 + r * std::sin(a), p[2] = 0;
+  };
+  double radius = 80;
+  std::vector<std::array<double, 4>> points = {{90, 10, 0, 1}, {90, 90, 0, 1}, {10, 90, 0, 1}};
+  const Feedback f = feedback_of([&]() {
+    pp->vmesh_post_process->draw_curve(arc, &radius, 3, reinterpret_cast<double(*)[4]>(points.data()), 3, 1);
+  });
+  ASSERT_EQ(f.lines.size(), 20u);
+  for (const auto& l : f.lines) {
+    const double x = l[0] - 10, y = 100 - l[1] - 10;
+    EXPECT_NEAR(std::hypot(x, y), 80, 1e-2);
+  }
+  EXPECT_NEAR(f.lines.back()[2], 10, 1e-3);
+  EXPECT_NEAR(f.lines.back()[3], 10, 1e-3) << "the end at (10, 90)";
 }
 
 TEST_F(CurveDrawing, AConeAndALabelUnlessTheClipBoxCutsTheCurve) {

@@ -13,6 +13,8 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKGeometry.h"
+#include "ZKFEModel/ZKSpringGeometry.h"
 #include "ZKPostProcess/ZKGLServices.h"
 #include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKUtils/ZKException.h"
@@ -291,6 +293,20 @@ int ZKPostProcess::element_pass(ZKFEModel* model, ZKGlobalVector* displacements,
       } else if (faces_shown == 0) {
         i = 2;
         if (in_this_pass) draw_element_faces(g, e, t, model, displacements, 1);
+      }
+    }
+    if (type != nullptr && type->is_spring() != 0 && extras_allowed()) {
+      const int gi = static_cast<int>(group.geometry);
+      auto* spring = gi >= 1 && gi <= model->geometries.GetSize()
+                         ? dynamic_cast<ZKSpringGeometry*>(static_cast<ZKGeometry*>(model->geometries(gi)))
+                         : nullptr;
+      if (spring != nullptr && spring->direction.rows() >= 3) {
+        const double direction[3] = {spring->direction(1), spring->direction(2), spring->direction(3)};
+        for (int k = 1; k <= drawn_node_count(model, g, e); ++k) {
+          double* value = nullptr;
+          get_nodal_coords_and_val_ptr(k, model, displacements, g, e, value);
+          draw_spring_symbol(direction, value);
+        }
       }
     }
     if (location_type == 4) data_attr_id = kept_attr;
