@@ -11,9 +11,7 @@
 #include <string>
 
 #include "DesktopFolderTest.h"
-#include "Project/MvDorsellDoc.h"
 #include "X11Session.h"
-#include "ZKUtils/ZKObject.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -21,19 +19,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using mv_desktop_test::kBuildFolder;
-using mv_desktop_test::kExample;
-
-bool write_static_analysis(const fs::path& to) {
-  CDorsellDoc doc;
-  doc.OnNewDocument();
-  ZKObject::data_restoring_in_progress = 1;
-  const bool opened = doc.OnOpenDocument(kExample.c_str());
-  ZKObject::data_restoring_in_progress = 0;
-  if (!opened) return false;
-  for (int& flag : doc.analysis_types.flags) flag = 0;
-  doc.analysis_types.flags[16] = 1;  // the static analysis alone
-  return doc.save_document(to.c_str(), 0);
-}
 
 // Where the 1100 x 760 main window has the Calculate page's tab of the structure, its
 // Stop button (from the right and the bottom), and the part of the tab's page where the
@@ -63,33 +48,18 @@ Ink ink_of(const QImage& image) {
 class StructureTab : public mv_desktop_test::DesktopFolderTest {
  protected:
   StructureTab() : DesktopFolderTest("mv_structure_") {}
-  // Calculate page: Erase analyses (Return to its box), Run analyses (Return: derive
-  // the mesh first).
-  void run_analyses(Window main) {
-    user.focus(main);
-    user.type("calculate");
-    user.pause(800ms);
-    user.key("Tab");
-    user.key("Tab");
-    user.key("space");
-    ASSERT_TRUE(answer("Return", 10s)) << "no box after Erase analyses";
-    user.focus(main);
-    user.key("Tab", {"Shift_L"});
-    user.key("space");
-    ASSERT_TRUE(answer("Return", 10s)) << "no question whether to derive the mesh";
-  }
 };
 
 TEST_F(StructureTab, ShowsTheMeshOfTheRunAnalysis) {
   const fs::path file = folder / "run" / "TwoStoreyHouse.mrv";
   fs::create_directories(file.parent_path());
-  ASSERT_TRUE(write_static_analysis(file));
+  ASSERT_TRUE(mv_desktop_test::write_example_with_analyses(file, {16}));  // the static analysis alone
   // The run in the program's own process: its engine model is the one the tab draws.
   auto program = start({file.string(), "/ignore_time", "/analysis_workers=1"});
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
   user.wait_for_idle(program->process());
-  ASSERT_NO_FATAL_FAILURE(run_analyses(main));
+  ASSERT_NO_FATAL_FAILURE(erase_and_run_analyses(main));
   // Stop is enabled (dark text) while the analysis runs.
   auto running = [&]() {
     const QImage image = user.capture(main);

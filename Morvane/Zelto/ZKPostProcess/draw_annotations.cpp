@@ -195,16 +195,9 @@ void ZKPostProcess::draw_annotations(ZKFEModel* model) {
   location_key.SetSize(kept_key, -1);
 }
 
-void ZKPostProcess::draw_rigid_body_links(ZKFEModel* model) {
-  if ((draw_flags & 1) == 0 || model == nullptr) return;
-  text_colour(*this);
-  glLineStipple(1, 0x00FF);
-  glEnable(GL_LINE_STIPPLE);
-  const bool lit = glIsEnabled(GL_LIGHTING) != 0;
-  if (lit) glDisable(GL_LIGHTING);
-  ZKGlobalVector* displacements = displacement_attr_id <= 0 ? running_step_displacements(model) : nullptr;
+void ZKPostProcess::draw_rigid_links(ZKFEModel* model, int inverse, ZKGlobalVector* displacements) {
   const int N = std::min(model->nodes.GetSize(), node_flags.GetSize());
-  zk_for_each_rigid_body(model, 0, [&](int master, const AB_UM<int, int>& list) {
+  zk_for_each_rigid_body(model, inverse, [&](int master, const AB_UM<int, int>& list) {
     if (master < 1 || master > N) return;
     double m[3];
     node_position(model, displacements, master, m);
@@ -220,6 +213,16 @@ void ZKPostProcess::draw_rigid_body_links(ZKFEModel* model) {
       node_flags(master) |= 1u;
     }
   });
+}
+
+void ZKPostProcess::draw_rigid_body_links(ZKFEModel* model) {
+  if ((draw_flags & 1) == 0 || model == nullptr) return;
+  text_colour(*this);
+  glLineStipple(1, 0x00FF);
+  glEnable(GL_LINE_STIPPLE);
+  const bool lit = glIsEnabled(GL_LIGHTING) != 0;
+  if (lit) glDisable(GL_LIGHTING);
+  draw_rigid_links(model, 0, displacement_attr_id <= 0 ? running_step_displacements(model) : nullptr);
   if (lit) glEnable(GL_LIGHTING);
   glDisable(GL_LINE_STIPPLE);
 }

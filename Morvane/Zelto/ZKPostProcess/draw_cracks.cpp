@@ -65,6 +65,25 @@ int ip_bound(ZKFEModel* model, int group, int element) {
   return n > 0 ? n : 1000;
 }
 
+// Calls visit(key) with the key of every integration point of the element that holds
+// cracks; a point the quantity does not know is passed over, any other answer ends it.
+template <class Visit>
+void for_each_cracked_ip(ZKFEModel* model, int group, int element, ZKDataAttr* cracks, int max_cracks,
+                         const Visit& visit) {
+  AB_UM<int, int> key;
+  key.SetSize(3, -1);
+  key(1) = group, key(2) = element;
+  const ZKCrackRecords records(cracks);
+  for (int ip = 1; ip <= ip_bound(model, group, element); ++ip) {
+    key(3) = ip;
+    unsigned int depth = 0;
+    const unsigned answer = cracks->set_location(key, depth);
+    if (answer == 1) continue;
+    if (answer != 2) break;
+    if (std::min(records.count(), max_cracks) >= 1) visit(key);
+  }
+}
+
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
@@ -166,23 +185,16 @@ void ZKPostProcess::draw_cracks(ZKFEModel* model, int group, int element, ZKGlob
       }
     }
   } else {
-    key.SetSize(3, -1);
-    key(1) = group, key(2) = element;
-    for (int ip = 1; ip <= ip_bound(model, group, element); ++ip) {
-      key(3) = ip;
-      unsigned int depth = 0;
-      const unsigned answer = cracks->set_location(key, depth);
-      if (answer == 1) continue;
-      if (answer != 2) break;
+    for_each_cracked_ip(model, group, element, cracks, max_cracks, [&](AB_UM<int, int>& ip_key) {
       const int n = std::min(records.count(), max_cracks);
-      if (n < 1) continue;
+      unsigned int depth = 0;
       Point R{}, C{};
-      point_of(reference, key, R);
-      point_of(current, key, C);
+      point_of(reference, ip_key, R);
+      point_of(current, ip_key, C);
       Point centre = C;
       if ((draw_flags & 2) != 0)
         for (int m = 0; m < 3; ++m) centre[m] = R[m] + (C[m] - R[m]) * deformation_scale;
-      cracks->set_location(key, depth);
+      cracks->set_location(ip_key, depth);
       for (int k = 1; k <= n; ++k) {
         double normal[3], size = 0.0, opening = 0.0;
         records.crack(k, normal, size, opening);
@@ -192,7 +204,7 @@ void ZKPostProcess::draw_cracks(ZKFEModel* model, int group, int element, ZKGlob
         for (int m = 0; m < 3; ++m) a[m] = centre[m] - normal[m] * len / 2, b[m] = centre[m] + normal[m] * len / 2;
         draw_frustum(a, b, h, h);
       }
-    }
+    });
   }
   location_key.SetSize(kept_key, -1);
   line_width = kept_width;
@@ -352,20 +364,12 @@ void ZKPostProcess::draw_crack_bands(ZKElementSurfaceData& face, ZKFEModel* mode
     if (cracks->set_location(key, depth) == 2 && std::min(records.count(), max_cracks) > 0)
       draw_planes(element_centroid(model, group, element, is_3d), key);
   } else {
-    key.SetSize(3, -1);
-    key(1) = group, key(2) = element;
-    for (int ip = 1; ip <= ip_bound(model, group, element); ++ip) {
-      key(3) = ip;
-      unsigned int depth = 0;
-      const unsigned answer = cracks->set_location(key, depth);
-      if (answer == 1) continue;
-      if (answer != 2) break;
-      if (std::min(records.count(), max_cracks) < 1) continue;
+    for_each_cracked_ip(model, group, element, cracks, max_cracks, [&](AB_UM<int, int>& ip_key) {
       Point Q{};
-      point_of(reference, key, Q);
+      point_of(reference, ip_key, Q);
       if (is_3d == 0) Q[2] = 0.0;
-      draw_planes(Q, key);
-    }
+      draw_planes(Q, ip_key);
+    });
   }
   location_key.SetSize(kept_key, -1);
   line_width = kept_width;

@@ -62,23 +62,7 @@ void ZKPostProcess::draw_inverse_rigid_bodies(ZKFEModel* model) {
   glEnable(GL_LINE_STIPPLE);
   const bool lit = glIsEnabled(GL_LIGHTING) != 0;
   if (lit) glDisable(GL_LIGHTING);
-  const int N = std::min(model->nodes.GetSize(), node_flags.GetSize());
-  zk_for_each_rigid_body(model, 1, [&](int master, const AB_UM<int, int>& list) {
-    if (master < 1 || master > N) return;
-    double m[3];
-    node_position(model, displacements, master, m);
-    for (int k = 1; k <= list.GetSize(); ++k) {
-      const int s = model->nodes_smart_ids_map.get_id(list(k), -1, 1);
-      if (s < 1 || s > N || (node_flags(s) & 1u) == 0) continue;
-      double p[3];
-      node_position(model, displacements, s, p);
-      glBegin(GL_LINES);
-      glVertex3dv(p);
-      glVertex3dv(m);
-      glEnd();
-      node_flags(master) |= 1u;
-    }
-  });
+  draw_rigid_links(model, 1, displacements);
   if (lit) glEnable(GL_LIGHTING);
   glLineStipple(1, 0x00FF);
   glDisable(GL_LINE_STIPPLE);

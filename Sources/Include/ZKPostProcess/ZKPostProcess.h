@@ -393,6 +393,8 @@ class ZKPostProcess : public ZKObject {
   void replay_cache(int list, ZKVertexBufferCache& cache);
   void draw_outline_edges(ZKFEModel* model, ZKGlobalVector* displacements);
   void draw_all_cut_sections(ZKFEModel* model, ZKGlobalVector* displacements);
+  // The links of the drawn nodes of the rigid bodies (inverse: of the inverse ones).
+  void draw_rigid_links(ZKFEModel* model, int inverse, ZKGlobalVector* displacements);
   void prepare_vertex_buffers(ZKVertexBufferCache& cache);
   void draw_face_record(ZKElementSurfaceData& face, ZKFEModel* model, int group, int element,
                         ZKGlobalVector* displacements);
