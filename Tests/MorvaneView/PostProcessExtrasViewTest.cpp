@@ -205,4 +205,23 @@ TEST_F(PostProcessExtras, TheCrackBandsOfA2DResultFollowTheirRecords) {
   EXPECT_EQ(count(frame(), dark), 0) << "every opening below the smallest width";
 }
 
+// The legend names the item shown, whatever title the view's document was given when
+// another item was shown.
+TEST_F(PostProcessExtras, TheLegendNamesTheShownItem) {
+  ASSERT_NO_FATAL_FAILURE(open_view(zk_pp_test::kTensionSquare));
+  ZKPostProcess& pp = *view->post_process;
+  document.SetTitle("DISPLACEMENTS at location: NODES");
+  CString name, item;
+  ZKPostProcess::legend_title_rows(pp.legend_title(view.get()), name, item);
+  EXPECT_EQ(item, CString("Damage coeff.")) << "no result shown";
+  pp.data_attr_id = attr_id("DISPLACEMENTS", "NODES");
+  pp.data_item = 1;
+  ZKPostProcess::legend_title_rows(pp.legend_title(view.get()), name, item);
+  EXPECT_EQ(name, CString("DISPLACEMENTS"));
+  ZKDataAttr* a = model().output_register.data_attr(pp.data_attr_id);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(item, a->item_label(1));
+  EXPECT_NE(item, CString("Damage coeff."));
+}
+
 }  // namespace
