@@ -22,13 +22,6 @@
 
 namespace {
 
-void text_colour(const ZKPostProcess& pp) {
-  if (pp.background == 2)
-    glColor3d(0, 0, 0);
-  else
-    glColor3d(1, 1, 1);
-}
-
 // The axis of dof j: x for 1 and 4, y for 2 and 5, z otherwise.
 void dof_axis(int j, double axis[3]) {
   axis[0] = axis[1] = axis[2] = 0.0;
@@ -89,7 +82,7 @@ void ZKPostProcess::draw_annotations(ZKFEModel* model) {
   ZKFixedComplexSlavesMap* slaves = nullptr;
   if (model->supports.GetSize() > 0)
     deps.assemble_dependence_list(model->supports, model->global_data_heap, model->constraint_heap, slaves);
-  text_colour(*this);
+  set_text_colour();
   const bool depth_on = glIsEnabled(GL_DEPTH_TEST) != 0;
   if (depth_on && (annotations_on_top != 0 || surface_mode != 0)) glDisable(GL_DEPTH_TEST);
   const int kept_key = location_key.GetSize();
@@ -110,7 +103,7 @@ void ZKPostProcess::draw_annotations(ZKFEModel* model) {
       glTranslated(p[0], p[1], p[2]);
       gluSphere(vmesh_post_process->quadric, r, vmesh_post_process->slices, vmesh_post_process->stacks);
       glPopMatrix();
-      text_colour(*this);
+      set_text_colour();
     }
     if ((flags & 0x100u) != 0 && data_attr_id > 0 && data_item > 0 && location_type == 1) {
       double v = 0.0;
@@ -141,7 +134,7 @@ void ZKPostProcess::draw_annotations(ZKFEModel* model) {
         draw_dof_symbol(p, j, 0, j >= 4 && j <= 6 && translated[j - 3]);
         if (j <= 3) translated[j] = true;
       }
-      text_colour(*this);
+      set_text_colour();
     }
     if ((flags & 0x80u) != 0) {
       key(1) = i;
@@ -154,7 +147,7 @@ void ZKPostProcess::draw_annotations(ZKFEModel* model) {
           if (j <= 3) translated[j] = true;
         }
       }
-      text_colour(*this);
+      set_text_colour();
     }
     flags &= ~0x1000000u;
     if (own_depth) glEnable(GL_DEPTH_TEST);
@@ -217,7 +210,7 @@ void ZKPostProcess::draw_rigid_links(ZKFEModel* model, int inverse, ZKGlobalVect
 
 void ZKPostProcess::draw_rigid_body_links(ZKFEModel* model) {
   if ((draw_flags & 1) == 0 || model == nullptr) return;
-  text_colour(*this);
+  set_text_colour();
   glLineStipple(1, 0x00FF);
   glEnable(GL_LINE_STIPPLE);
   const bool lit = glIsEnabled(GL_LIGHTING) != 0;

@@ -10,13 +10,6 @@
 
 namespace {
 
-void annotation_colour(const ZKPostProcess& pp) {
-  if (pp.background == 2)
-    glColor3d(0, 0, 0);
-  else
-    glColor3d(1, 1, 1);
-}
-
 double item_value(ZKDataAttr* a, int k) {
   const void* p = a->item_ptr(k);
   if (p == nullptr) return 0.0;
@@ -27,10 +20,17 @@ double item_value(ZKDataAttr* a, int k) {
 
 }  // namespace
 
+void ZKPostProcess::set_text_colour() const {
+  if (background == 2)
+    glColor3d(0, 0, 0);
+  else
+    glColor3d(1, 1, 1);
+}
+
 void ZKPostProcess::draw_axes_triad() {
   glPushMatrix();
   glScaled(13, 13, 13);
-  annotation_colour(*this);
+  set_text_colour();
   print_text_3d(font_list_base, "X", 4.4, 0, 0);
   print_text_3d(font_list_base, "Y", 0, 4.4, 0);
   print_text_3d(font_list_base, "Z", 0, 0, 4.4);
@@ -57,7 +57,7 @@ void ZKPostProcess::draw_inverse_rigid_bodies(ZKFEModel* model) {
   if ((draw_flags & 1) == 0 || model == nullptr) return;
   ZKGlobalVector* displacements =
       (draw_flags & 2) != 0 && displacement_attr_id <= 0 ? running_step_displacements(model) : nullptr;
-  annotation_colour(*this);
+  set_text_colour();
   glLineStipple(1, 0xAAAA);
   glEnable(GL_LINE_STIPPLE);
   const bool lit = glIsEnabled(GL_LIGHTING) != 0;
@@ -150,7 +150,7 @@ void ZKPostProcess::draw_marked_points() {
   }
   glEnd();
   glPopAttrib();
-  annotation_colour(*this);
+  set_text_colour();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);

@@ -341,6 +341,8 @@ class ZKPostProcess : public ZKObject {
   // says whether the translation symbol of the same axis was drawn.
   void draw_dof_symbol(const double p[3], int j, int kind, bool translated);
   void draw_axes_triad();
+  // Black on the white background, else white.
+  void set_text_colour() const;
   void draw_local_coordinate_system(ZKFEModel* model, int group, int element, ZKDataAttr* attr, double x, double y,
                                     double z);
   // Red dashed guide lines from the two nearest window corners to every marked point.
