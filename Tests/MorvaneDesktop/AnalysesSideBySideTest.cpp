@@ -29,15 +29,7 @@ using mv_desktop_test::kExample;
 // The bundled house with three of its analyses switched on: +X and -X, positive
 // eccentricity, uniform, and the static analysis.
 bool write_three_analyses(const fs::path& to) {
-  CDorsellDoc doc;
-  doc.OnNewDocument();
-  ZKObject::data_restoring_in_progress = 1;
-  const bool opened = doc.OnOpenDocument(kExample.c_str());
-  ZKObject::data_restoring_in_progress = 0;
-  if (!opened) return false;
-  for (int& flag : doc.analysis_types.flags) flag = 0;
-  for (int flag : {0, 3, 4, 7, 16}) doc.analysis_types.flags[flag] = 1;
-  return doc.save_document(to.c_str(), 0);
+  return mv_desktop_test::write_example_with_analyses(to, {0, 3, 4, 7, 16});
 }
 
 // The number of analyses whose results hold saved steps.
@@ -111,19 +103,7 @@ class AnalysesSideBySide : public mv_desktop_test::DesktopFolderTest {
     }
     return false;
   }
-  void run_analyses(Window main) {
-    user.focus(main);
-    user.type("calculate");
-    user.pause(800ms);
-    user.key("Tab");
-    user.key("Tab");
-    user.key("space");
-    ASSERT_TRUE(answer("Return", 10s)) << "no box after Erase analyses";
-    user.focus(main);
-    user.key("Tab", {"Shift_L"});
-    user.key("space");
-    ASSERT_TRUE(answer("Return", 10s)) << "no question whether to derive the mesh";
-  }
+  void run_analyses(Window main) { erase_and_run_analyses(main); }
 
   // Saves with Ctrl+S once the run has ended: while it runs the program refuses with a
   // box, which is acknowledged. false when the run did not end within the limit.

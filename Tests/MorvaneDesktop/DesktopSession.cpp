@@ -2,12 +2,27 @@
 
 #include <unistd.h>
 
+#include "DesktopFolderTest.h"
 #include "MvSettingsFile.h"
+#include "Project/MvDorsellDoc.h"
+#include "ZKUtils/ZKObject.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace mv_desktop_test {
+
+bool write_example_with_analyses(const fs::path& to, std::initializer_list<int> flags) {
+  CDorsellDoc doc;
+  doc.OnNewDocument();
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = doc.OnOpenDocument(kExample.c_str());
+  ZKObject::data_restoring_in_progress = 0;
+  if (!opened) return false;
+  for (int& flag : doc.analysis_types.flags) flag = 0;
+  for (int flag : flags) doc.analysis_types.flags[flag] = 1;
+  return doc.save_document(to.c_str(), 0);
+}
 
 void DesktopTest::make_folder(const std::string& stem) {
   folder = fs::temp_directory_path() / (stem + std::to_string(::getpid()));

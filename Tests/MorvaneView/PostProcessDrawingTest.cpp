@@ -7,10 +7,14 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 
+#include <array>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "MvOpenGLView.h"
 #include "ZKPostProcess/ZKPostProcess.h"
+#include "ZKPostProcess/ZKVMESHPostProcess.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
@@ -123,7 +127,8 @@ TEST_F(PostProcessDrawing, GlyphListsPrintTextAtTheRasterPosition) {
 }
 
 // Five scale points from 0 to 8 in two bands each: eight flat bands of the legend bar,
-// the highest at the top, at x0 = 300 - 95 and 1.7 x 12 pixels high from y = 71.
+// the highest at the top, at x0 = 300 - 95 (or further left, so that its texts end inside
+// the picture) and 1.7 x 12 pixels high from y = 71.
 TEST_F(PostProcessDrawing, TheLegendBarShowsTheBandsFromTheTop) {
   pp->data_attr_id = 1;
   pp->discrete_bands = 1;
@@ -139,7 +144,9 @@ TEST_F(PostProcessDrawing, TheLegendBarShowsTheBandsFromTheTop) {
   ASSERT_FALSE(image.isNull());
   image.save(MV_SCREENSHOT_DIR "/post_process_legend.png");
   pp->vertex_save.start_recording(pp.get(), 2, 0);
-  const double L = 1.7 * 12, x0 = 300 - 95;
+  const double L = 1.7 * 12, x0 = pp->legend_left_edge;
+  EXPECT_LE(x0, 300 - 95);
+  EXPECT_GT(x0, 300 - 130);
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     const double middle = 7.5 - i;
@@ -180,6 +187,153 @@ TEST(PostProcessLegendText, TimeLinesTitlesAndTheDeformationScale) {
   EXPECT_EQ(pp.legend_deformation_scale(), 0.0);
   pp.relative_deformation = 0;
   EXPECT_EQ(pp.legend_deformation_scale(), 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// What a drawing gives in OpenGL's feedback mode: line segments, polygons and bitmaps
+// (texts), positions in window pixels.
+struct Feedback {
+  std::vector<std::array<float, 4>> lines;  // x0, y0, x1, y1
+  int polygons = 0, bitmaps = 0;
+};
+
+Feedback feedback_of(const std::function<void()>& draw) {
+  std::vector<GLfloat> buffer(1 << 16);
+  Feedback f;
+  picture(100, 100, [&](QOpenGLContext&) {
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    const int n = glRenderMode(GL_RENDER);
+    for (int i = 0; i < n;) {
+      const int token = static_cast<int>(buffer[i++]);
+      if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+        f.lines.push_back({buffer[i], buffer[i + 1], buffer[i + 3], buffer[i + 4]});
+        i += 6;
+      } else if (token == GL_POLYGON_TOKEN) {
+        const int k = static_cast<int>(buffer[i++]);
+        i += 3 * k;
+        ++f.polygons;
+      } else if (token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN ||
+                 token == GL_POINT_TOKEN) {
+        i += 3;
+        f.bitmaps += token == GL_BITMAP_TOKEN ? 1 : 0;
+      } else if (token == GL_PASS_THROUGH_TOKEN) {
+        i += 1;
+      } else {
+        ADD_FAILURE() << "token " << token;
+        break;
+      }
+    }
+  });
+  return f;
+}
+
+class CurveDrawing : public PostProcessDrawing {
+ protected:
+  Feedback curve(std::vector<std::array<double, 4>> points, int flags) {
+    ZKVMESHPostProcess& v = *pp->vmesh_post_process;
+    v.size = 2.0;
+    return feedback_of([&]() {
+      pp->create_font_lists(12, pp->font_list_base);
+      v.draw_curve(nullptr, nullptr, 17, reinterpret_cast<double(*)[4]>(points.data()), static_cast<int>(points.size()),
+                   flags);
+      glDeleteLists(static_cast<GLuint>(pp->font_list_base), 256);
+      pp->font_list_base = 0;
+    });
+  }
+};
+
+// Window y runs up: a model point (x, y) of the pixel projection is at (x, 100 - y).
+TEST_F(CurveDrawing, AStraightEdgeIsElevenVerticesEndingAtItsSecondPoint) {
+  const Feedback f = curve({{10, 10, 0, 0}, {90, 50, 0, 0}}, 1);
+  ASSERT_EQ(f.lines.size(), 10u);
+  EXPECT_NEAR(f.lines.front()[0], 10, 1e-3);
+  EXPECT_NEAR(f.lines.front()[1], 90, 1e-3);
+  EXPECT_NEAR(f.lines.back()[2], 90, 1e-3);
+  EXPECT_NEAR(f.lines.back()[3], 50, 1e-3);
+  EXPECT_EQ(f.polygons, 0);
+  EXPECT_EQ(f.bitmaps, 0);
+  EXPECT_TRUE(curve({{10, 10, 0, 0}, {90, 50, 0, 0}}, 6).lines.empty()) << "drawn only with flag 1";
+}
+
+TEST_F(CurveDrawing, ThreePointsGiveAParabolaThroughThem) {
+  const Feedback f = curve({{10, 10, 0, 0}, {50, 90, 0, 0}, {90, 10, 0, 0}}, 1);
+  ASSERT_EQ(f.lines.size(), 20u);
+  EXPECT_NEAR(f.lines[9][2], 50, 1e-3) << "the 11th vertex is the middle point";
+  EXPECT_NEAR(f.lines[9][3], 10, 1e-3);
+  for (const auto& l : f.lines) {
+    // y = 90 - 80 (x - 50)^2 / 1600 in model coordinates.
+    const double x = l[0], y = 100 - l[1];
+    EXPECT_NEAR(y, 90 - 80 * (x - 50) * (x - 50) / 1600, 1e-2);
+  }
+}
+
+// A curve with its own evaluation (a quarter circle of radius 80 about (10, 10)) is
+// sampled by it: 20 samples after the first for three control points.
+TEST_F(CurveDrawing, AnEvaluatedCurveIsSampledByItsFunction) {
+  auto arc = [](void* data, double t, double* p) {
+    const double r = *static_cast<double*>(data), a = t * std::acos(0.0);
+    p[0] = 10 + r * std::cos(a), p[1] = 10 + r * std::sin(a), p[2] = 0;
+  };
+  double radius = 80;
+  std::vector<std::array<double, 4>> points = {{90, 10, 0, 1}, {90, 90, 0, 1}, {10, 90, 0, 1}};
+  const Feedback f = feedback_of([&]() {
+    pp->vmesh_post_process->draw_curve(arc, &radius, 3, reinterpret_cast<double(*)[4]>(points.data()), 3, 1);
+  });
+  ASSERT_EQ(f.lines.size(), 20u);
+  for (const auto& l : f.lines) {
+    const double x = l[0] - 10, y = 100 - l[1] - 10;
+    EXPECT_NEAR(std::hypot(x, y), 80, 1e-2);
+  }
+  EXPECT_NEAR(f.lines.back()[2], 10, 1e-3);
+  EXPECT_NEAR(f.lines.back()[3], 10, 1e-3) << "the end at (10, 90)";
+}
+
+TEST_F(CurveDrawing, AConeAndALabelUnlessTheClipBoxCutsTheCurve) {
+  const std::vector<std::array<double, 4>> edge = {{10, 10, 0, 0}, {90, 50, 0, 0}};
+  const Feedback marked = curve(edge, 7);
+  EXPECT_GT(marked.polygons, 0) << "the direction cone";
+  EXPECT_EQ(marked.bitmaps, 4) << "\"  17\"";
+  pp->clip_x_mode = 1;
+  pp->clip_x_min = 0, pp->clip_x_max = 30;
+  const Feedback cut = curve(edge, 7);
+  EXPECT_EQ(cut.polygons, 0);
+  EXPECT_EQ(cut.bitmaps, 0);
+  ASSERT_FALSE(cut.lines.empty());
+  for (const auto& l : cut.lines) EXPECT_LE(std::max(l[0], l[2]), 30.0f + 1e-3f);
+  EXPECT_EQ(cut.lines.size(), 2u) << "the samples at x = 10, 18 and 26";
+}
+
+// The legend of long numbers in a narrow view: its texts end inside the picture, and the
+// rows of the second font show even where the view made no second font.
+TEST_F(PostProcessDrawing, TheLegendKeepsInsideTheViewAndShowsItsSecondFontRows) {
+  pp->data_attr_id = 1;
+  pp->background = 2;
+  pp->transparency = 1.0f;
+  pp->scale_values = list({-0.00123456, -0.0006, 0, 0.0006, 0.00123456});
+  pp->iso_levels = list({-0.00123456, -0.0009, -0.0006, -0.0003, 0, 0.0003, 0.0006, 0.0009, 0.00123456});
+  for (int k = 0; k < 6; ++k) pp->displacement_box[k] = (k % 2 == 0 ? -1 : 1) * 0.000123456789;
+  for (int k = 0; k < 6; ++k) pp->model_box[k] = (k % 2 == 0 ? -1 : 1) * 12345.6789;
+  const QImage image = picture(240, 520, [&](QOpenGLContext&) {
+    pp->create_font_lists(12, pp->font_list_base);
+    pp->font_list_base_2 = 0;
+    pp->draw_legend(nullptr);
+  });
+  ASSERT_FALSE(image.isNull());
+  image.save(MV_SCREENSHOT_DIR "/post_process_legend_narrow.png");
+  auto ink = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += qRed(image.pixel(x, y)) < 100 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(ink(236, 240, 0, 520), 0) << "texts run to the right edge";
+  EXPECT_GT(ink(200, 236, 0, 520), 50) << "the legend sits at the right edge";
+  EXPECT_GT(ink(0, 240, 8, 22), 20) << "\"LEGEND:\" in the second font";
 }
 
 }  // namespace

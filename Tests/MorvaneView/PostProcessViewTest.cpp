@@ -181,6 +181,7 @@ TEST_F(PostProcessView, ARepaintKeepsTheLimitsUntilCtrlIsHeld) {
 TEST_F(PostProcessView, TheDrawingModesUseTheDisplayListsAsTheySay) {
   ASSERT_NO_FATAL_FAILURE(open_view());
   ZKPostProcess& pp = *view->post_process;
+  pp.axes_mode = 0;  // the triad's red arrow comes with every picture, cached or not
   struct Restore {
     ~Restore() { ZKPostProcess::output_draw_mode = ZKPostProcess::AUTOMATIC; }
   } restore;

@@ -141,6 +141,7 @@ void COpenGLView::initializeGL() {
   post_process->double_buffer = 1;
   init_gl_lighting(post_process);
   post_process->create_font_lists(post_process->font_size, post_process->font_list_base);
+  post_process->create_font_lists(post_process->font_size_2, post_process->font_list_base_2);
   set_thumb(true, 50);
   set_thumb(false, 50);
   if (document != nullptr)
@@ -189,12 +190,15 @@ void COpenGLView::paintGL() {
   do {
     if ((pp.redraw_flags & 4) != 0) {
       pp.create_font_lists(pp.font_size, pp.font_list_base);
+      pp.create_font_lists(pp.font_size_2, pp.font_list_base_2);
       pp.redraw_flags &= ~4;
     }
     apply_background();
     if (full_redraw != 0 || ZKPostProcess::output_draw_mode == ZKPostProcess::DIRECT) {
       render_pass();
-      full_redraw = 0;
+      // A picture drawn while the engine held the model is only a warning: the next
+      // paint (the tab shown again after the run) draws afresh.
+      full_redraw = ZKPostProcess::drawing_allowed() ? 0 : 1;
     } else {
       const int32_t kept = ZKPostProcess::output_draw_mode;
       if (kept == ZKPostProcess::AUTOMATIC) ZKPostProcess::output_draw_mode = ZKPostProcess::CACHED;
@@ -311,12 +315,15 @@ QImage COpenGLView::render_page(QSize size) {
     glViewport(0, 0, size.width(), size.height());
     init_gl_lighting(&pp);
     const int32_t kept_base = pp.font_list_base, kept_size = pp.font_size, kept_size_2 = pp.font_size_2;
+    const int32_t kept_base_2 = pp.font_list_base_2;
     pp.font_list_base = 0;
+    pp.font_list_base_2 = 0;
     const float scale = std::min(static_cast<float>(size.width()) / std::max(width(), 1),
                                  static_cast<float>(size.height()) / std::max(height(), 1));
     pp.font_size = static_cast<int32_t>(std::lround(scale * pp.font_size));
     pp.create_font_lists(pp.font_size, pp.font_list_base);
     pp.font_size_2 = static_cast<int32_t>(std::lround(scale * pp.font_size_2));
+    pp.create_font_lists(pp.font_size_2, pp.font_list_base_2);
     pp.background = -std::abs(pp.background);
     apply_background();
     if (pp.cull_back_faces != 0)
@@ -327,8 +334,10 @@ QImage COpenGLView::render_page(QSize size) {
     glFlush();
     check_gl_errors();
     if (pp.font_list_base != 0) glDeleteLists(static_cast<GLuint>(pp.font_list_base), 256);
-    pp.font_list_base = 0;
+    if (pp.font_list_base_2 != 0) glDeleteLists(static_cast<GLuint>(pp.font_list_base_2), 256);
+    pp.font_list_base = pp.font_list_base_2 = 0;
     check_gl_errors();
+    pp.font_list_base_2 = kept_base_2;
     pp.font_list_base = kept_base, pp.font_size = kept_size, pp.font_size_2 = kept_size_2;
     // Read back as the page's opaque colours: the faces' alpha is no part of the page.
     QImage rgba(size, QImage::Format_RGBA8888);

@@ -10,28 +10,22 @@
 
 namespace {
 
-typedef AO<ZKElementSurfaceData> FaceList;
-
-FaceList* find_faces(ZKPostProcess& pp, int g, int e) {
-  if (g < 1 || g > pp.face_data_index.GetSize() || e < 1 || e > pp.face_data_index(g).GetSize()) return nullptr;
-  const int k = pp.face_data_index(g)(e);
-  if (k < 1 || k > pp.cached_objects.GetSize()) return nullptr;
-  return static_cast<FaceList*>(static_cast<ZKObject*>(pp.cached_objects(k)));
-}
-
 bool surface_shape(int shape) { return shape == 1 || shape == 2 || shape == 3 || shape == 10 || shape == 11; }
 
 }  // namespace
 
 void ZKPostProcess::draw_element_faces(int g, int e, int type_index, ZKFEModel* model, ZKGlobalVector* displacements,
                                        int crack_flag) {
-  (void)type_index, (void)crack_flag;
-  FaceList* faces = find_faces(*this, g, e);
+  (void)type_index;
+  AO<ZKElementSurfaceData>* faces = face_list(g, e);
   if (faces == nullptr) {
     prepare_all_output_data(model);
-    faces = find_faces(*this, g, e);
+    faces = face_list(g, e);
     if (faces == nullptr) return;
   }
+  const bool bands = crack_mode != 0 && crack_flag != 0 && (draw_flags & 3) == (extras_flags & 3) &&
+                     (model->get_dimension() == 2 ||
+                      (surface_mode != 2 && (draw_deformed != 0 || (deformed_mesh_mode == 0 && draw_undeformed != 0))));
   const bool lit = glIsEnabled(GL_LIGHTING) != 0;
   ZKElementType* type = model->element_groups(g).get_element_type(model);
   const int shape = type != nullptr ? type->element_shape : 0;
@@ -57,6 +51,14 @@ void ZKPostProcess::draw_element_faces(int g, int e, int type_index, ZKFEModel* 
                         render_surface(face, model, g, e, displacements) != 0;
     if (!banded) draw_face_record(face, model, g, e, displacements);
     if (thick) glLineWidth(line_width), glPointSize(line_width);
+    if (bands) {
+      const bool culled = glIsEnabled(GL_CULL_FACE) != 0;
+      if (culled) glDisable(GL_CULL_FACE);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      draw_crack_bands(face, model, g, e, displacements, crack_mode);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      if (culled) glEnable(GL_CULL_FACE);
+    }
   }
   if (unculled) glEnable(GL_CULL_FACE);
   if (unlit) glEnable(GL_LIGHTING);

@@ -6,6 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKPostProcess/COpenGLView.h"
@@ -13,6 +19,39 @@
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
+namespace {
+
+// A text of the legend: its offset from the left edge, its baseline and its font.
+struct LegendText {
+  double dx, y;
+  int font;
+  std::string text;
+};
+
+}  // namespace
+
+int ZKPostProcess::legend_text_width(int height, const std::string& text) {
+  // The glyph lists are made from this font (create_font_lists).
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(height > 0 ? height : 1);
+  font.setStyleStrategy(QFont::NoAntialias);
+  // Trailing blanks (stripped zeros) leave no ink.
+  const size_t end = text.find_last_not_of(' ');
+  const std::string inked = end == std::string::npos ? std::string() : text.substr(0, end + 1);
+  // Each glyph list moves on by its own character's advance.
+  const QFontMetrics metrics(font);
+  int width = 0;
+  for (char c : inked) width += metrics.horizontalAdvance(QString(QChar::fromLatin1(c)));
+  return width;
+}
+
+CString ZKPostProcess::legend_title(COpenGLView* owner_view) const {
+  // A shown result names itself: the document's title is the one its load gave, and the
+  // user may have chosen another item since.
+  if (data_attr_id > 0 && data_item > 0) return document_title();
+  if (owner_view != nullptr && owner_view->GetDocument() != nullptr) return owner_view->GetDocument()->GetTitle();
+  return document_title();
+}
 
 double ZKPostProcess::legend_deformation_scale() const {
   if (relative_deformation == 0) return deformation_factor;
@@ -67,21 +106,19 @@ void ZKPostProcess::draw_legend(COpenGLView* owner_view) {
   glLoadIdentity();
 
   const double F = font_size, L = 1.7 * F;
-  const double x0 = w - static_cast<double>(font_size * 95) / 12.0 * legend_width / 12.0;
-  const double xb = x0 + L;
+  double x0 = w - static_cast<double>(font_size * 95) / 12.0 * legend_width / 12.0;
   const float text_colour = background == 2 ? 0.0f : 1.0f;
   glColor3f(text_colour, text_colour, text_colour);
 
-  // The view's document holds the title a load gave.
-  const CString title = owner_view != nullptr && owner_view->GetDocument() != nullptr
-                            ? owner_view->GetDocument()->GetTitle()
-                            : document_title();
   CString name, item;
-  legend_title_rows(title, name, item);
-  print_text_3d(font_list_base_2, "LEGEND:", x0, 20.0, 0.0);
+  legend_title_rows(legend_title(owner_view), name, item);
   const double y2 = 20.0 + L, y3 = y2 + 0.5 * L;
-  print_text_3d(font_list_base_2, name.GetString(), x0, y2, 0.0);
-  print_text_3d(font_list_base, item.GetString(), x0, y3, 0.0);
+  // Texts are laid out first: the legend moves left until the widest one ends inside
+  // the viewport.
+  std::vector<LegendText> texts;
+  texts.push_back({0.0, 20.0, 2, "LEGEND:"});
+  texts.push_back({0.0, y2, 2, name.GetString()});
+  texts.push_back({0.0, y3, 1, item.GetString()});
 
   const int n = scale_count, s = iso_subdivisions, m = (n - 1) * s;
   const int kept = iso_levels.GetSize();
@@ -89,54 +126,20 @@ void ZKPostProcess::draw_legend(COpenGLView* owner_view) {
   for (int i = kept + 1; i <= m + 1; ++i) iso_levels(i) = 0.0;
   const bool valid = !(std::fabs(iso_levels(1)) > 1.5e19 && std::fabs(iso_levels(m + 1)) > 1.5e19);
   const double yb = y3 + L;
-  glBegin(GL_QUADS);
-  for (int i = 0; i < m; ++i) {
-    double upper = iso_levels(m + 1 - i), lower = iso_levels(m - i);
-    const double top = yb + i * L, bottom = yb + (i + 1) * L;
-    if (discrete_bands != 0) upper = lower = 0.5 * (upper + lower);
-    set_value_colour(&upper, 1);
-    glVertex2d(xb, top);
-    glVertex2d(x0, top);
-    set_value_colour(&lower, 1);
-    glVertex2d(x0, bottom);
-    glVertex2d(xb, bottom);
-  }
-  glEnd();
-
-  glColor3f(text_colour, text_colour, text_colour);
-  glBegin(GL_LINES);
-  glVertex2d(x0, yb), glVertex2d(xb - 0.5 * L, yb);
-  glVertex2d(x0, yb + m * L), glVertex2d(xb - 0.5 * L, yb + m * L);
-  glVertex2d(x0, yb), glVertex2d(x0, yb + m * L);
-  glVertex2d(xb, yb), glVertex2d(xb, yb + m * L);
-  glEnd();
-
-  for (int k = 0; k <= m; ++k) {
+  for (int k = 0; k <= m && valid; ++k) {
     const double yk = yb + k * L, vk = iso_levels(m + 1 - k);
-    if (valid) {
-      const bool scale_point = k % s == 0;
-      const bool fixed = scale_point && n - k / s >= 1 && n - k / s <= scale_fixed.GetSize() && scale_fixed(n - k / s) != 0;
-      CString label;
-      int font = font_list_base;
-      if (fixed) {
-        label = zkreal_to_zkstring_ex(vk, legend_width, legend_precision, legend_left_align, 1);
-        font = font_list_base_2;
-      } else if (k == 0 || k == m) {
-        label = zkreal_to_zkstring_ex(vk, legend_width, legend_precision, legend_left_align, 1);
-      } else {
-        label = zkreal_to_zkstring_ex(vk, legend_inner_width, legend_inner_precision, legend_left_align, 1);
-      }
-      print_text_3d(font, label.GetString(), xb + 5, yk + 0.25 * F, 0.0);
-    }
-    glBegin(GL_LINES);
-    glVertex2d(x0 + 0.5 * L, yk);
-    glVertex2d(xb, yk);
-    glEnd();
+    const bool scale_point = k % s == 0;
+    const bool fixed = scale_point && n - k / s >= 1 && n - k / s <= scale_fixed.GetSize() && scale_fixed(n - k / s) != 0;
+    CString label;
+    if (fixed || k == 0 || k == m)
+      label = zkreal_to_zkstring_ex(vk, legend_width, legend_precision, legend_left_align, 1);
+    else
+      label = zkreal_to_zkstring_ex(vk, legend_inner_width, legend_inner_precision, legend_left_align, 1);
+    texts.push_back({L + 5, yk + 0.25 * F, fixed ? 2 : 1, label.GetString()});
   }
-
   double y = yb + (m + 1) * L;
   auto line = [&](const char* text) {
-    print_text_3d(font_list_base, text, x0, y, 0.0);
+    texts.push_back({0.0, y, 1, text});
     y += L;
   };
   auto value_line = [&](const char* label, double v) {
@@ -170,6 +173,37 @@ void ZKPostProcess::draw_legend(COpenGLView* owner_view) {
   y += 0.5 * L;
   line("ZELTO");
   line("Morvane");
+
+  double widest = 0.0;
+  for (const LegendText& t : texts) widest = std::max(widest, t.dx + legend_text_width(font_size, t.text));
+  x0 = std::min(x0, w - widest - 4.0);
+  legend_left_edge = x0;
+  const double xb = x0 + L;
+  glBegin(GL_QUADS);
+  for (int i = 0; i < m; ++i) {
+    double upper = iso_levels(m + 1 - i), lower = iso_levels(m - i);
+    const double top = yb + i * L, bottom = yb + (i + 1) * L;
+    if (discrete_bands != 0) upper = lower = 0.5 * (upper + lower);
+    set_value_colour(&upper, 1);
+    glVertex2d(xb, top);
+    glVertex2d(x0, top);
+    set_value_colour(&lower, 1);
+    glVertex2d(x0, bottom);
+    glVertex2d(xb, bottom);
+  }
+  glEnd();
+
+  glColor3f(text_colour, text_colour, text_colour);
+  glBegin(GL_LINES);
+  glVertex2d(x0, yb), glVertex2d(xb - 0.5 * L, yb);
+  glVertex2d(x0, yb + m * L), glVertex2d(xb - 0.5 * L, yb + m * L);
+  glVertex2d(x0, yb), glVertex2d(x0, yb + m * L);
+  glVertex2d(xb, yb), glVertex2d(xb, yb + m * L);
+  for (int k = 0; k <= m; ++k) glVertex2d(x0 + 0.5 * L, yb + k * L), glVertex2d(xb, yb + k * L);
+  glEnd();
+  // Font 2 is made with font 1 where the view gave none.
+  const int second = font_list_base_2 != 0 ? font_list_base_2 : font_list_base;
+  for (const LegendText& t : texts) print_text_3d(t.font == 2 ? second : font_list_base, t.text.c_str(), x0 + t.dx, t.y, 0.0);
 
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();

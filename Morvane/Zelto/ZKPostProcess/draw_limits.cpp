@@ -60,45 +60,55 @@ void widen(double box[6], int axis, double v) {
 }
 
 
-// The masters and the listed nodes of the rigid bodies of the current step's load cases,
-// every rigid body first, then every inverse one; a missing node list ends its load case.
-template <class Widen>
-void widen_by_rigid_bodies(ZKFEModel* model, const Widen& widen_by_node) {
+}  // namespace
+
+void zk_for_each_rigid_body(ZKFEModel* model, int inverse, const std::function<void(int, const AB_UM<int, int>&)>& visit) {
   const int step = model->steps_smart_ids_map.get_id(model->current_step_id, -1, 1);
   if (step < 1 || step > model->steps.GetSize() || static_cast<ZKStep*>(model->steps(step)) == nullptr) return;
   const ZKStep& s = *static_cast<ZKStep*>(model->steps(step));
   AOp_UM<Op_UM<ZKObject*>>* lists = zk_named_selections(model);
-  const auto node_index = [&](int id) {
-    const int at = model->nodes_smart_ids_map.get_id(id, -1, 1);
-    return at >= 1 && at <= model->nodes.GetSize() ? at : 0;
-  };
-  const auto visit = [&](int master, const CString& list_name) {
+  const auto visit_list = [&](int master, const CString& list_name) {
     int index = 0;
     auto* list = lists != nullptr ? dynamic_cast<AB_UM<int, int>*>(get_object_ptr(*lists, list_name.GetString(), index, -1, 0))
                                   : nullptr;
     if (list == nullptr) return false;
-    if (master >= 1 && master <= model->nodes.GetSize()) widen_by_node(master);
-    for (int i = 1; i <= list->GetSize(); ++i)
-      if (const int n = node_index((*list)(i))) widen_by_node(n);
+    visit(master, *list);
     return true;
   };
-  for (int sweep = 0; sweep < 2; ++sweep)
-    for (int i = 1;; ++i) {
-      const int lc = s.get_load_case_id(i);
-      if (lc < 1 || lc > model->load_cases.GetSize()) break;
-      ZKLoadCase& load_case = model->load_cases(lc);
-      for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
-        ZKSupport* support = load_case.supports(k);
-        bool found = true;
-        if (sweep == 0) {
-          if (auto* r = dynamic_cast<ZKRigidBody*>(support))
-            found = visit(static_cast<int>(r->master_node), r->slave_list_name);
-        } else if (auto* r = dynamic_cast<ZKInverseRigidBody*>(support)) {
-          found = visit(static_cast<int>(r->slave_node), r->master_list_name);
-        }
-        if (!found) break;
+  for (int i = 1;; ++i) {
+    const int lc = s.get_load_case_id(i);
+    if (lc < 1 || lc > model->load_cases.GetSize()) break;
+    ZKLoadCase& load_case = model->load_cases(lc);
+    for (int k = 1; k <= load_case.supports.GetSize(); ++k) {
+      ZKSupport* support = load_case.supports(k);
+      bool found = true;
+      if (inverse == 0) {
+        if (auto* r = dynamic_cast<ZKRigidBody*>(support))
+          found = visit_list(static_cast<int>(r->master_node), r->slave_list_name);
+      } else if (auto* r = dynamic_cast<ZKInverseRigidBody*>(support)) {
+        found = visit_list(static_cast<int>(r->slave_node), r->master_list_name);
       }
+      if (!found) break;
     }
+  }
+}
+
+namespace {
+
+// The masters and the listed nodes of the rigid bodies of the current step's load cases,
+// every rigid body first, then every inverse one.
+template <class Widen>
+void widen_by_rigid_bodies(ZKFEModel* model, const Widen& widen_by_node) {
+  const auto node_index = [&](int id) {
+    const int at = model->nodes_smart_ids_map.get_id(id, -1, 1);
+    return at >= 1 && at <= model->nodes.GetSize() ? at : 0;
+  };
+  for (int sweep = 0; sweep < 2; ++sweep)
+    zk_for_each_rigid_body(model, sweep, [&](int master, const AB_UM<int, int>& list) {
+      if (master >= 1 && master <= model->nodes.GetSize()) widen_by_node(master);
+      for (int i = 1; i <= list.GetSize(); ++i)
+        if (const int n = node_index(list(i))) widen_by_node(n);
+    });
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKGeometry.h"
+#include "ZKFEModel/ZKSpringGeometry.h"
 #include "ZKPostProcess/ZKGLServices.h"
 #include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKUtils/ZKException.h"
@@ -185,6 +187,31 @@ void ZKPostProcess::prepare_vertex_buffers(ZKVertexBufferCache& cache) {
   std::memset(cache.buffer_names, 0, sizeof cache.buffer_names);
 }
 
+void ZKPostProcess::draw_all_cut_sections(ZKFEModel* model, ZKGlobalVector* displacements) {
+  const int kept_flags = draw_flags;
+  draw_flags |= 4;
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  ZKOutputDataIterator walk(data_iterator);
+  walk.reset();
+  const int groups = model->element_groups.GetSize();
+  for (int found = 0;;) {
+    ZKDataAttr* at = walk.get_next(found, nullptr);
+    if (found == 0 || at == nullptr) break;
+    const int g = at->get_location_id(1), e = at->get_location_id(2);
+    if (g < 1 || g > groups || e < 1 || e > model->element_groups(g).elements.GetSize()) continue;
+    if (is_element_drawn(model, g, e) == 0) continue;
+    try {
+      draw_cut_sections(model, g, e, displacements);
+    } catch (ZKException&) {
+      // An element kind without an edge table has no section; the others still get theirs.
+    }
+  }
+  draw_flags = kept_flags;
+}
+
 void ZKPostProcess::draw_output_data_direct(ZKFEModel* model) {
   if (crack_mode != 0) {
     find_crack_width_range(model);
@@ -195,6 +222,9 @@ void ZKPostProcess::draw_output_data_direct(ZKFEModel* model) {
   vertex_save.dim_colours = 0;
   vertex_save.start_recording(this, 50, is_3d);
   prepare_vertex_buffers((draw_flags & 2) != 0 ? vbo_cache_2 : vbo_cache);
+  if (cut_planes_on != 0 && cut_planes.GetSize() > 0 &&
+      ((draw_flags & 2) != 0 || (draw_deformed == 0 && deformed_mesh_mode == 0)))
+    draw_all_cut_sections(model, displacements);
   for (int j = 1, i = 1; j <= i; ++j)
     if (element_pass(model, displacements, j, i) == 0) break;
 }
@@ -208,6 +238,8 @@ int ZKPostProcess::element_pass(ZKFEModel* model, ZKGlobalVector* displacements,
   walk.reset();
   const int kept_attr = data_attr_id;
   const bool depth_on = glIsEnabled(GL_DEPTH_TEST) != 0;
+  const bool cracks_by_faces =
+      surface_mode != 2 && (draw_deformed != 0 || (deformed_mesh_mode == 0 && draw_undeformed != 0));
   auto extras_allowed = [&]() {
     if (surface_mode == 2) return j == 1;
     return draw_flags == extras_flags + (i == 1 ? 8 : 0) || (i > 1 && draw_flags == extras_flags);
@@ -263,6 +295,20 @@ int ZKPostProcess::element_pass(ZKFEModel* model, ZKGlobalVector* displacements,
         if (in_this_pass) draw_element_faces(g, e, t, model, displacements, 1);
       }
     }
+    if (type != nullptr && type->is_spring() != 0 && extras_allowed()) {
+      const int gi = static_cast<int>(group.geometry);
+      auto* spring = gi >= 1 && gi <= model->geometries.GetSize()
+                         ? dynamic_cast<ZKSpringGeometry*>(static_cast<ZKGeometry*>(model->geometries(gi)))
+                         : nullptr;
+      if (spring != nullptr && spring->direction.rows() >= 3) {
+        const double direction[3] = {spring->direction(1), spring->direction(2), spring->direction(3)};
+        for (int k = 1; k <= drawn_node_count(model, g, e); ++k) {
+          double* value = nullptr;
+          get_nodal_coords_and_val_ptr(k, model, displacements, g, e, value);
+          draw_spring_symbol(direction, value);
+        }
+      }
+    }
     if (location_type == 4) data_attr_id = kept_attr;
     if ((flags & 0x18u) != 0 && extras_allowed()) {
       vertex_save.recording = 0;
@@ -272,6 +318,16 @@ int ZKPostProcess::element_pass(ZKFEModel* model, ZKGlobalVector* displacements,
                        zk_model_access::element_own_id(model, g, e));
       if (cull_back_faces != 0) glEnable(GL_CULL_FACE);
       vertex_save.start_recording(this, 50, is_3d);
+    }
+    if (crack_mode != 0 && !cracks_by_faces && extras_allowed()) {
+      const bool culled = cull_back_faces != 0;
+      if (culled) glDisable(GL_CULL_FACE);
+      const int kept_flags = draw_flags;
+      draw_flags |= 4;
+      vertex_save.dim_colours = 0;
+      draw_cracks(model, g, e, displacements, crack_mode);
+      draw_flags = kept_flags;
+      if (culled) glEnable(GL_CULL_FACE);
     }
   }
   data_attr_id = kept_attr;
@@ -308,7 +364,12 @@ int ZKPostProcess::element_pass(ZKFEModel* model, ZKGlobalVector* displacements,
   const bool on_top = depth_on && annotations_on_top != 0;
   if (on_top) glDisable(GL_DEPTH_TEST);
   if (show_nodes != 0 && extras_allowed()) draw_node_points(model);
+  if (show_rigid_bodies != 0 && extras_allowed()) {
+    draw_rigid_body_links(model);
+    draw_inverse_rigid_bodies(model);
+  }
   if (on_top) glEnable(GL_DEPTH_TEST);
+  if (extras_allowed()) draw_annotations(model);
   if (depth_on && surface_mode == 2) glDepthMask(GL_TRUE);
   if (visited && (draw_flags & 8) != 0) {
     vertex_save.dim_colours = 1;
@@ -328,13 +389,7 @@ void ZKPostProcess::find_crack_width_range(ZKFEModel* model) {
     return;
   }
   crack_width_max = -1e20, crack_width_min = 1e20;
-  auto item = [&](int k) {
-    void* p = a->item_ptr(k);
-    if (p == nullptr) return 0.0;
-    int type = a->type_of_items();
-    if (type == 7) type = a->item_type(k);
-    return type == 5 ? *static_cast<double*>(p) : type == 3 ? static_cast<double>(*static_cast<int32_t*>(p)) : 0.0;
-  };
+  const ZKCrackRecords records(a);
   ZKOutputDataIterator walk(data_iterator);
   walk.reset();
   AB_UM<int, int> key;
@@ -347,11 +402,10 @@ void ZKPostProcess::find_crack_width_range(ZKFEModel* model) {
     key(1) = g, key(2) = e;
     unsigned int depth = 0;
     if (a->set_location(key, depth) != 2) continue;
-    const int cracks = std::min(static_cast<int>(item(1)), max_cracks);
-    // A crack record holds its dimension's position and direction after five leading items.
-    const int stride = static_cast<int>(item(3)) + 5;
+    const int cracks = std::min(records.count(), max_cracks);
     for (int c = 1; c <= cracks; ++c) {
-      const double w = item(8 + (c - 1) * stride);
+      double normal[3], size = 0.0, w = 0.0;
+      records.crack(c, normal, size, w);
       crack_width_max = std::max(crack_width_max, w);
       crack_width_min = std::min(crack_width_min, w);
     }

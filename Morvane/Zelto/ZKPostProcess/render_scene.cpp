@@ -332,10 +332,16 @@ void ZKPostProcess::render_scene() {
   for (int i = 1; i <= node_flags.GetSize(); ++i) node_flags(i) &= ~1u;
   for (int g = 1; g <= element_flags.GetSize(); ++g)
     for (int e = 1; e <= element_flags(g).GetSize(); ++e) element_flags(g)(e) &= ~1u;
-  node_flags.SetSize(model->nodes.GetSize(), -1);
+  // Marks of nodes and elements new to the arrays start clear.
+  const auto resize_marks = [](AB_UM<unsigned, unsigned>& marks, int n) {
+    const int kept = marks.GetSize();
+    marks.SetSize(n, -1);
+    for (int i = kept + 1; i <= n; ++i) marks(i) = 0u;
+  };
+  resize_marks(node_flags, model->nodes.GetSize());
   const int groups = model->element_groups.GetSize();
   element_flags.SetSize(groups, -1);
-  for (int g = 1; g <= groups; ++g) element_flags(g).SetSize(model->element_groups(g).elements.GetSize(), -1);
+  for (int g = 1; g <= groups; ++g) resize_marks(element_flags(g), model->element_groups(g).elements.GetSize());
 
   apply_model_transformation();
   glEnable(GL_NORMALIZE);
@@ -362,6 +368,11 @@ void ZKPostProcess::render_scene() {
     else
       glDisable(GL_DEPTH_TEST);
   };
+  if (grid_shown != 0) {
+    depth_by_option();
+    draw_plane_grid(*this);
+    if (depth_test != 0) glEnable(GL_DEPTH_TEST);
+  }
   if ((draw_mode & ~1) != 0) depth_by_option();
   if ((draw_mode & 1) != 0) {
     if (depth_test != 0 && (draw_undeformed != 0 || draw_deformed != 0))
@@ -394,10 +405,26 @@ void ZKPostProcess::render_scene() {
     }
   }
   (void)limits_ran;
+  if ((redraw_flags & 16) != 0) draw_marked_points();
   for (int k = 0; k < 6; ++k)
     if ((enabled_planes & (1 << k)) != 0) glDisable(GL_CLIP_PLANE0 + k);
   if (legend_shown != 0) draw_legend(view);
 
   compute_window_to_model(vp);
-  if (axes_mode == 2) glPopMatrix();
+  if (axes_mode == 2) {
+    glPopMatrix();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, vp[2], 0, vp[3], 100, -100);
+    glTranslated(60, 60, -40);
+    look_along(view_direction, view_up);
+    glMatrixMode(GL_MODELVIEW);
+    draw_axes_triad();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
 }

@@ -196,6 +196,11 @@ void vmesh_get_curve_box(vmesh_curve_rec* curve, double box[6]);
 double vmesh_refine_curve_coordinate_extremum(const vmesh_curve_rec* curve, double t, double h, double c, int k,
                                               int dir, double P[3]);
 
+// The curve drawn by the post-processor's drawing object through its own evaluation,
+// with its control polygon (x, y, z, weight) and its id as the label.
+class ZKVMESHPostProcess;
+void vmesh_draw_curve(ZKVMESHPostProcess* drawer, vmesh_curve_rec* curve, int flags);
+
 // Arc length between parameters a < b.
 double vmesh_get_subcurve_length(vmesh_curve_rec* curve, double a, double b);
 

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
@@ -201,6 +203,8 @@ class ZKPostProcess : public ZKObject {
   int32_t draw_both_states = 0;
   int32_t fill_cut_sections = 1, outline_cut_sections = 1;
   double feature_angle_cos = 0.96592582628906831;
+  // The left edge in pixels of the legend last drawn (not kept in the archive).
+  double legend_left_edge = 0.0;
 
   // ---- construction ----
   ZKPostProcess();
@@ -281,6 +285,10 @@ class ZKPostProcess : public ZKObject {
   // new lists, a failed reservation leaves it 0.
   void create_font_lists(int height, int& list_base);
   double legend_deformation_scale() const;
+  // The title whose rows the legend shows: the shown result's, else the view document's.
+  CString legend_title(COpenGLView* owner_view) const;
+  // Width in pixels of a text in the glyph font of the height.
+  static int legend_text_width(int height, const std::string& text);
   static CString legend_time_text(double t);
   // The legend's name row (the title up to its first blank) and item row.
   static void legend_title_rows(const CString& title, CString& name, CString& item);
@@ -318,6 +326,50 @@ class ZKPostProcess : public ZKObject {
   void draw_output_data_direct(ZKFEModel* model);
   void find_crack_width_range(ZKFEModel* model);
 
+  // ---- annotations of nodes, elements and the scene ----
+  // Spheres, numbers or values, support and load cones at the drawn nodes, element
+  // labels and local axes; only in the undeformed node pass (draw_flags 1).
+  void draw_annotations(ZKFEModel* model);
+  // Dashed links from the drawn slaves of rigid bodies to their masters.
+  void draw_rigid_body_links(ZKFEModel* model);
+  void draw_inverse_rigid_bodies(ZKFEModel* model);
+  // A cone of radius r = vmesh size, tip at location_values, along the direction.
+  void draw_spring_symbol(const double direction[3], const double* value);
+  // A closed frustum from a (radius ra) to b (radius rb).
+  void draw_frustum(const double a[3], const double b[3], double ra, double rb);
+  // The support (kind 0) or load (kind 1) symbol of dof j at the point; translated
+  // says whether the translation symbol of the same axis was drawn.
+  void draw_dof_symbol(const double p[3], int j, int kind, bool translated);
+  void draw_axes_triad();
+  // Black on the white background, else white.
+  void set_text_colour() const;
+  void draw_local_coordinate_system(ZKFEModel* model, int group, int element, ZKDataAttr* attr, double x, double y,
+                                    double z);
+  // Red dashed guide lines from the two nearest window corners to every marked point.
+  void draw_marked_points();
+
+  // ---- cut planes and section polygons ----
+  void draw_cut_sections(ZKFEModel* model, int group, int element, ZKGlobalVector* solution);
+  // The points where the plane (point, normal) crosses the element's edges, in the
+  // order of its edge table; values of the shown result when asked.
+  void calculate_section_points(ZKFEModel* model, int group, int element, ZKGlobalVector* solution,
+                                const double point[3], const double normal[3], int& count, AB_UM<double, double>& x,
+                                AB_UM<double, double>& y, AB_UM<double, double>& z, int with_values,
+                                AB_UM<double, double>& values);
+  void edge_point_value(int node_a, int node_b, int group, int element, double t, double& value);
+  // One point as a sphere, two as a line, more as a convex polygon around their
+  // centroid; 0 when three or more points cannot be ordered.
+  int draw_section_polygon(const double normal[3], int count, const AB_UM<double, double>& x,
+                           const AB_UM<double, double>& y, const AB_UM<double, double>& z, int with_values,
+                           const float* colour, const AB_UM<double, double>& values, int fill, int outline);
+
+  // ---- cracks ----
+  void draw_cracks(ZKFEModel* model, int group, int element, ZKGlobalVector* solution, int mode);
+  void draw_crack_bands(ZKElementSurfaceData& face, ZKFEModel* model, int group, int element,
+                        ZKGlobalVector* solution, int mode);
+  // The prepared face list of an element, null when there is none yet.
+  AO<ZKElementSurfaceData>* face_list(int group, int element);
+
   // ---- helpers shared by the passes ----
   // Internal index of the element's j-th node (0 when it has none).
   static int element_node(ZKFEModel* model, int group, int element, int j);
@@ -342,6 +394,9 @@ class ZKPostProcess : public ZKObject {
   void draw_warning_line(const char* text);
   void replay_cache(int list, ZKVertexBufferCache& cache);
   void draw_outline_edges(ZKFEModel* model, ZKGlobalVector* displacements);
+  void draw_all_cut_sections(ZKFEModel* model, ZKGlobalVector* displacements);
+  // The links of the drawn nodes of the rigid bodies (inverse: of the inverse ones).
+  void draw_rigid_links(ZKFEModel* model, int inverse, ZKGlobalVector* displacements);
   void prepare_vertex_buffers(ZKVertexBufferCache& cache);
   void draw_face_record(ZKElementSurfaceData& face, ZKFEModel* model, int group, int element,
                         ZKGlobalVector* displacements);
@@ -353,3 +408,49 @@ class ZKPostProcess : public ZKObject {
 // ascending (nothing changed).
 int interpolate_scale_values(AB_UM<double, double>& values, const AB_UM<int, int>& fixed, int subdivisions,
                              AB_UM<double, double>* levels);
+
+// The point grid on grid_plane over three times the model box (grid_shown 1: x-y grid,
+// 2: y-z, 3: x-z).
+void draw_plane_grid(ZKPostProcess& post_process);
+
+// One ordering record of a section point: its number and its angle about the normal.
+struct ZKSectionAngle {
+  int point;
+  double angle;
+};
+int compare_section_angles(const ZKSectionAngle& a, const ZKSectionAngle& b);
+// Orders count points by their angle about the normal around their centroid: 1 when
+// done, 0 with fewer than 2 points or a point at the centroid.
+int order_section_points(int count, const AB_UM<double, double>& x, const AB_UM<double, double>& y,
+                         const AB_UM<double, double>& z, const double normal[3], std::vector<ZKSectionAngle>& order,
+                         double centroid[3]);
+
+// The part of the segment A-B inside the slab of the given thickness about the plane
+// through G with the unit normal N: 1 with w0 <= w1 and their points, 0 (all zeros) when
+// the segment misses it.
+int intersect_segment_with_slab(const double A[3], const double B[3], const double G[3], const double N[3],
+                                double thickness, double X0[3], double X1[3], double& w0, double& w1);
+int intersect_segment_with_slab_2d(const double A[2], const double B[2], const double G[2], const double N[2],
+                                   double thickness, double X0[2], double X1[2], double& w0, double& w1);
+
+// Calls visit(node, list) for every rigid body (inverse 0: its master and slave list;
+// 1: the inverse bodies' single node and list) of the load cases of the model's current
+// step; a missing node list ends its load case.
+void zk_for_each_rigid_body(ZKFEModel* model, int inverse, const std::function<void(int, const AB_UM<int, int>&)>& visit);
+
+// The crack records of "CRACK_ATTRIBUTES" at the attribute's current location: item 1
+// the number of cracks, item 2 the components of a crack normal (Dim), then per crack a
+// record of Dim + 5 reals: the normal, the size, the opening and three stresses.
+class ZKCrackRecords {
+ public:
+  explicit ZKCrackRecords(ZKDataAttr* attr) : a(attr) {}
+  int count() const { return static_cast<int>(item(1)); }
+  // Normal components of a record (3 when the attribute gives none or a wrong one).
+  int dimension() const;
+  // Crack k (1-based): its normal (components beyond the record's own 0), size and opening.
+  void crack(int k, double normal[3], double& size, double& opening) const;
+  double item(int k) const;
+
+ private:
+  ZKDataAttr* a;
+};

@@ -51,11 +51,14 @@ class ZKVMESHPostProcess : public ZKObject {
     return index >= 0 && index < macro_element_marks.GetSize() ? macro_element_marks[index] : 0u;
   }
 
-  // A line strip through count points of four doubles (x, y, z first); nothing unless
-  // flags has the value 1; the value 2 adds a direction mark. The curve drawing of the
-  // post-processor's passes replaces it; the base draws nothing.
-  virtual void draw_curve(CurveFunction function, void* data, int label, double (*points)[4], int count,
-                          int flags) {
-    (void)function, (void)data, (void)label, (void)points, (void)count, (void)flags;
-  }
+  // One curve as a line strip of segments_per_span samples per span through count
+  // control points (four doubles each, x, y, z first), by the function when given, else
+  // by Lagrange interpolation; cut where it leaves the clip box. Flags: 1 draw, 2 a
+  // direction cone at the middle, 4 the label (dropped when the curve is cut).
+  virtual void draw_curve(CurveFunction function, void* data, int label, double (*points)[4], int count, int flags);
+  // 1 when the point lies outside the post-processor's clip box.
+  int is_clipped(double x, double y, double z) const;
 };
+
+// A rotation (16 reals, column-major) whose third axis is the direction (x, y, z).
+void axis_frame_matrix(double x, double y, double z, double M[16]);

@@ -1,0 +1,97 @@
+// The Calculate page's "Structure" tab seen through the program: the real Morvane on the
+// private X server opens the bundled house, runs its static analysis, and the user
+// switches to the tab; its post-processor window shows the engine's mesh (screenshot into
+// the build folder).
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "DesktopFolderTest.h"
+#include "X11Session.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using mv_desktop_test::kBuildFolder;
+
+// Where the 1100 x 760 main window has the Calculate page's tab of the structure, its
+// Stop button (from the right and the bottom), and the part of the tab's page where the
+// model is drawn: right of the axes triad, left of the legend strip.
+constexpr int kStructureTabX = 618, kStructureTabY = 62;
+constexpr int kStopFromRight = 68, kStopFromBottom = 196;
+constexpr int kModelLeft = 345, kModelTop = 76, kModelRight = 940, kModelBottom = 450;
+
+// The model's pixels that are not the white background, and the box they span.
+struct Ink {
+  long painted = 0;
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+
+Ink ink_of(const QImage& image) {
+  Ink ink;
+  for (int y = kModelTop; y < kModelBottom && y < image.height(); ++y)
+    for (int x = kModelLeft; x < kModelRight && x < image.width(); ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+      ++ink.painted;
+      ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+    }
+  return ink;
+}
+
+class StructureTab : public mv_desktop_test::DesktopFolderTest {
+ protected:
+  StructureTab() : DesktopFolderTest("mv_structure_") {}
+};
+
+TEST_F(StructureTab, ShowsTheMeshOfTheRunAnalysis) {
+  const fs::path file = folder / "run" / "TwoStoreyHouse.mrv";
+  fs::create_directories(file.parent_path());
+  ASSERT_TRUE(mv_desktop_test::write_example_with_analyses(file, {16}));  // the static analysis alone
+  // The run in the program's own process: its engine model is the one the tab draws.
+  auto program = start({file.string(), "/ignore_time", "/analysis_workers=1"});
+  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  user.wait_for_idle(program->process());
+  ASSERT_NO_FATAL_FAILURE(erase_and_run_analyses(main));
+  // Stop is enabled (dark text) while the analysis runs.
+  auto running = [&]() {
+    const QImage image = user.capture(main);
+    const QSize size = user.size_of(main);
+    int dark = 0;
+    for (int y = size.height() - kStopFromBottom - 6; y < size.height() - kStopFromBottom + 6; ++y)
+      for (int x = size.width() - kStopFromRight - 15; x < size.width() - kStopFromRight + 15; ++x)
+        dark += qRed(image.pixel(x, y)) < 60 ? 1 : 0;
+    return dark > 10;
+  };
+  bool seen = false, ended = false;
+  for (auto waited = 0s; waited < 240s && !ended; waited += 1s) {
+    user.pause(1s);
+    const bool now = running();
+    seen = seen || now;
+    ended = (seen && !now) || (!seen && waited > 20s);
+  }
+  ASSERT_TRUE(ended) << "the analysis did not end";
+  user.settle(5000ms);
+  user.click(main, kStructureTabX, kStructureTabY);
+  user.settle(5000ms);
+  user.pause(1s);
+  const QImage image = user.capture(main);
+  const Ink ink = ink_of(image);
+  image.save(QString::fromStdString((kBuildFolder / "morvane_structure_tab.png").string()));
+  // The house's walls as the engine's mesh lines across a good part of the page.
+  EXPECT_GT(ink.painted, 500) << "no mesh in the structure tab";
+  EXPECT_GT(ink.right - ink.left, 150);
+  EXPECT_GT(ink.bottom - ink.top, 150);
+  user.close(main);
+  answer("n", 5s);
+  EXPECT_EQ(program->wait_for_exit(30s), 0);
+}
+
+}  // namespace
