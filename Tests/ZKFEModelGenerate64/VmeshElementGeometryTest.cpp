@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "VmeshMeshFixture.h"
+#include "VmeshRaised.h"
 
 namespace {
 
 using vmesh_test::expect_point;
-using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 const double kS2 = std::sqrt(2.0);
 const double kS3 = std::sqrt(3.0);
@@ -139,8 +140,8 @@ TEST_F(VmeshElementGeometry, PointsOnASideCountAsInsideAFaceOrQuad) {
   double* box = vmesh_get_mesh_entity(line)->uv_box;
   box[2] = 4, box[3] = 10;
   vmesh_face_rec* bad = vmesh_create_face(a, b, c, VMESH_SURFACE, line, nullptr, nullptr, nullptr);
-  EXPECT_EQ(raised_by([&] { vmesh_check_point_face_enclosure(bad, P, 0.0, 0.5); }).number, 3864);
-  const zk_test::Raised r = raised_by([&] { vmesh_check_point_face_enclosure(bad, P, 0.25, 0.5); });
+  EXPECT_EQ(vmesh_raised([&] { vmesh_check_point_face_enclosure(bad, P, 0.0, 0.5); }).number, 3864);
+  const zk_test::Raised r = vmesh_raised([&] { vmesh_check_point_face_enclosure(bad, P, 0.25, 0.5); });
   EXPECT_EQ(r.number, 3643);
   EXPECT_NE(r.text.find("surface 7 at u = 1, v = 5"), std::string::npos) << r.text;
   EXPECT_EQ(vmesh_model.error_marker_flag, 1);
@@ -250,7 +251,7 @@ TEST_F(VmeshTwoTetras, EdgesAndFacesOfBothTetrasAreFound) {
                                         region(), e),
             shared);
   EXPECT_EQ(vmesh_get_region_elem_edge(region(), a, d), vmesh_find_edge(a, d));
-  EXPECT_EQ(raised_by([&] { vmesh_get_tetra_edge(t1, a, e); }).number, 3864);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_tetra_edge(t1, a, e); }).number, 3864);
 }
 
 TEST_F(VmeshElementGeometry, HexaBlockEdgesAndItsPyramidBase) {
@@ -263,7 +264,7 @@ TEST_F(VmeshElementGeometry, HexaBlockEdgesAndItsPyramidBase) {
   for (int i = 0; i < 12; ++i) edges[i] = edge(n[sides[i][0]], n[sides[i][1]]);
   vmesh_hexa_rec* h = vmesh_create_hexa(n, VMESH_REGION, region(), nullptr);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(vmesh_get_hexa_edge(h, n[sides[i][1]], n[sides[i][0]]), edges[i]) << i;
-  EXPECT_EQ(raised_by([&] { vmesh_get_hexa_edge(h, n[0], n[6]); }).number, 3864);  // a body diagonal
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_hexa_edge(h, n[0], n[6]); }).number, 3864);  // a body diagonal
   // A bottom face on a surface bounding the region and a pyramid on it: the bottom's
   // surface edge, made last, is the one whose quad lies on the bounding surface.
   void* floor = bounding(0, region());
@@ -273,7 +274,7 @@ TEST_F(VmeshElementGeometry, HexaBlockEdgesAndItsPyramidBase) {
   EXPECT_EQ(vmesh_get_region_elem_edge(region(), n[0], n[1]), floor_edge);
   EXPECT_EQ(vmesh_get_region_elem_edge(region(1), n[0], n[1]), nullptr);
   vmesh_pyram_rec* p = vmesh_create_pyram(n[0], n[1], n[2], n[3], node(0.5, 0.5, -0.5), region(), nullptr);
-  EXPECT_EQ(raised_by([&] { vmesh_get_pyram_quad(p); }).number, 3864);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_pyram_quad(p); }).number, 3864);
   *bottom->elem[0] = {VMESH_ELEM_PYRAM, p};
   EXPECT_EQ(vmesh_get_pyram_quad(p), bottom);
   EXPECT_EQ(vmesh_get_pyram_edge(p, n[0], n[1]), floor_edge);
@@ -323,7 +324,7 @@ TEST_F(VmeshElementGeometry, TemporaryFacesPassOverSlaveCopies) {
     tmp.entity = region();
     tmp.node[0] = a, tmp.node[1] = b, tmp.node[2] = c;
     vmesh_edge_rec* got = nullptr;
-    const int raised = raised_by([&] { got = vmesh_get_face_edge(&tmp, a, b); }).number;
+    const int raised = vmesh_raised([&] { got = vmesh_get_face_edge(&tmp, a, b); }).number;
     if (k.expected == nullptr) {
       EXPECT_EQ(raised, 3865) << k.what;
     } else {
@@ -396,7 +397,7 @@ TEST_F(VmeshElementGeometry, TetraEdgeAmongParallelSurfaceEdges) {
   vmesh_mesh_entity_rec* r = vmesh_get_mesh_entity(region());
   r->face_list = vmesh_mesh.region_face_pool;
   r->faces_made = 1;
-  EXPECT_EQ(raised_by([&] { vmesh_get_tetra_edge(t, a, b); }).number, 3864);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_tetra_edge(t, a, b); }).number, 3864);
 }
 
 TEST_F(VmeshElementGeometry, InterfaceElementEdgesLieOnTheSideOfTheirFirstNode) {
@@ -429,7 +430,7 @@ TEST_F(VmeshElementGeometry, InterfaceElementEdgesLieOnTheSideOfTheirFirstNode) 
   EXPECT_EQ(vmesh_get_hexa_edge(h, n[2], n[3]), own);
   edge(n[6], n[7], VMESH_INTERFACE, i);
   edge(n[6], n[7], VMESH_SURFACE, s1);
-  EXPECT_EQ(raised_by([&] { vmesh_get_hexa_edge(h, n[6], n[7]); }).number, 3864);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_hexa_edge(h, n[6], n[7]); }).number, 3864);
 }
 
 TEST_F(VmeshElementGeometry, EntityNormalsOfFacesAndQuads) {
@@ -487,14 +488,14 @@ TEST_F(VmeshElementGeometry, EntityNormalOfASurfaceFaceWithCornersOnItsBoundary)
   expect_point(n, -1.0 / 3.0 / L, -0.5 / L, 1 / L, 1e-14);
   // A corner vertex that is not on the surface's boundary.
   vmesh_node_rec* stray = node(2, 2, 0, VMESH_VERTEX, &elsewhere);
-  EXPECT_EQ(raised_by([&] {
+  EXPECT_EQ(vmesh_raised([&] {
               vmesh_get_face_entity_normal(
                   vmesh_create_face(stray, on_curve, inside, VMESH_SURFACE, s, nullptr, nullptr, nullptr), n);
             }).number,
             3864);
   // A surface that gives no normal there.
   vmesh_surface_rec* point = bilinear(8, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
-  const zk_test::Raised r = raised_by([&] {
+  const zk_test::Raised r = vmesh_raised([&] {
     vmesh_node_rec* a = vmesh_create_node(p2, uv, VMESH_SURFACE, point, nullptr);
     vmesh_get_face_entity_normal(vmesh_create_face(a, a, a, VMESH_SURFACE, point, nullptr, nullptr, nullptr), n);
   });

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "VmeshMeshFixture.h"
+#include "VmeshRaised.h"
 
 namespace {
 
-using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 const double kPi = std::acos(-1.0);
 const double kS3 = std::sqrt(3.0);
@@ -182,9 +183,9 @@ TEST_F(VmeshElementQuality, FoldedQuadsAreMeasuredOrRefusedByVariant) {
   const std::vector<std::vector<double>> bow_tie = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
   EXPECT_EQ(vmesh_get_quad_quality(quad4(bow_tie, curved_surface())), -1.0);
   EXPECT_EQ(vmesh_get_quad_oriented_quality(quad4(bow_tie, curved_surface()), nullptr), -1.0);
-  EXPECT_EQ(raised_by([&] { vmesh_get_convex_quad_map_quality(quad4(bow_tie, curved_surface())); }).number, 3864);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_convex_quad_map_quality(quad4(bow_tie, curved_surface())); }).number, 3864);
   EXPECT_EQ(
-      raised_by([&] { vmesh_get_convex_quad_face_boundary_quality(quad4(bow_tie, curved_surface()), nullptr); }).number,
+      vmesh_raised([&] { vmesh_get_convex_quad_face_boundary_quality(quad4(bow_tie, curved_surface()), nullptr); }).number,
       3864);
   // A temporary quad, such as a hexa's face, scores 0 instead.
   vmesh_quad_rec* temporary = quad4(bow_tie, curved_surface());
@@ -230,7 +231,7 @@ TEST_F(VmeshElementQuality, OrientedQualitiesRejectElementsTurnedAgainstTheNorma
 
 TEST_F(VmeshElementQuality, ZeroFirstFaceOfATetraEndsTheRunUnlessTemporary) {
   const std::vector<std::vector<double>> flat_base = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 1}};
-  EXPECT_EQ(raised_by([&] { vmesh_get_tetra_angle_quality(tetra(flat_base), nullptr, nullptr, nullptr); }).number,
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_tetra_angle_quality(tetra(flat_base), nullptr, nullptr, nullptr); }).number,
             3700);
   vmesh_tetra_rec* temporary = tetra(flat_base);
   temporary->id = -1;

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "VmeshMeshFixture.h"
+#include "VmeshRaised.h"
 
 namespace {
 
 using vmesh_test::expect_point;
-using zk_test::raised_by;
+using zk_test::vmesh_raised;
 
 class VmeshMeshRecords : public vmesh_test::MeshTest {};
 
@@ -81,7 +82,7 @@ TEST_F(VmeshMeshRecords, NodeLimitCountsMidCentreAndBubbleNodes) {
     vmesh_face_rec* f = nullptr;
     int failed = -1;
     for (int i = 0; i < static_cast<int>(k.steps.size()) && failed < 0; ++i) {
-      const zk_test::Raised r = raised_by([&] {
+      const zk_test::Raised r = vmesh_raised([&] {
         switch (k.steps[i]) {
           case kNode: n.push_back(node(n.size(), n.size() % 2, 0, VMESH_SURFACE, surface)); break;
           case kEdgeMid:
@@ -149,10 +150,10 @@ TEST_F(VmeshMeshRecords, CentreNodesOfEntitiesThatCannotCarryThemEndTheRun) {
   vmesh_face_rec* region_face = face(a, b, c);
   vmesh_quad_rec* interface_quad = vmesh_create_quad(a, b, d, c, VMESH_INTERFACE, entity(0), nullptr);
   vmesh_edge_rec* interface_edge = edge(a, d, VMESH_INTERFACE, entity(0));
-  EXPECT_EQ(raised_by([&] { vmesh_create_face_midnode(region_face); }).number, 3198);
-  EXPECT_EQ(raised_by([&] { vmesh_create_quad_midnode(interface_quad); }).number, 3198);
-  EXPECT_EQ(raised_by([&] { vmesh_create_edge_midnode(interface_edge); }).number, 3198);
-  EXPECT_EQ(raised_by([&] { vmesh_create_edge_midnode(edge(b, c)); }).number, -1);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_create_face_midnode(region_face); }).number, 3198);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_create_quad_midnode(interface_quad); }).number, 3198);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_create_edge_midnode(interface_edge); }).number, 3198);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_create_edge_midnode(edge(b, c)); }).number, -1);
 }
 
 TEST_F(VmeshMeshRecords, FacesAndQuadsCarryElementLinksWhereARegionIsOnASide) {
@@ -230,7 +231,7 @@ TEST_F(VmeshMeshRecords, QuadDiagonalsFollowRenumberingOutputAndSlaveFlags) {
       EXPECT_EQ(b->diagonals, nullptr);
     }
     // Deleting the quad takes back exactly the links it made.
-    EXPECT_EQ(raised_by([&] { vmesh_delete_quad(q); }).number, -1);
+    EXPECT_EQ(vmesh_raised([&] { vmesh_delete_quad(q); }).number, -1);
     EXPECT_EQ(q->id, 0);
     EXPECT_EQ(a->diagonals, nullptr);
     EXPECT_EQ(d->diagonals, nullptr);
@@ -284,7 +285,7 @@ TEST_F(VmeshMeshRecords, NodesJoinTheOctantThatHoldsThem) {
   EXPECT_EQ(inner->octant, nullptr);
   EXPECT_EQ(vmesh_count_list_items(fine.nodes), 1);
   inner->octant = &fine;  // an entry that is no longer in the octant's list
-  EXPECT_EQ(raised_by([&] { vmesh_remove_node_from_octant(inner); }).number, 3708);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_remove_node_from_octant(inner); }).number, 3708);
   vmesh_destroy_list(fine.nodes);
   vmesh_destroy_list(root.nodes);
 }
@@ -308,7 +309,7 @@ TEST_F(VmeshMeshRecords, ParallelEdgesAreWalkedInTheFirstNodesListOrder) {
   EXPECT_EQ(vmesh_find_edge(a, b), older);
   EXPECT_EQ(a->num_edges, 2);
   EXPECT_EQ(b->num_edges, 1);
-  EXPECT_EQ(raised_by([&] { vmesh_delete_edge(newer); }).number, 3708);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_delete_edge(newer); }).number, 3708);
 }
 
 TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {
