@@ -7,6 +7,7 @@
 
 #include "Platform/Process.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKFPExc.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace {
@@ -158,3 +159,56 @@ TEST_F(ExceptionReport, StaticFormsForOtherExceptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a guarded call let out: the exception raised and the boxes reported on the way.
+struct Escaped {
+  ZKFPExc* fault = nullptr;
+  bool other = false;
+};
+
+template <class Call>
+Escaped run_guarded(const char* where, const char* others_module, Call call) {
+  Escaped out;
+  try {
+    zk_fp_guarded(where, others_module, call);
+  } catch (ZKFPExc* fault) {
+    out.fault = fault;
+  } catch (...) {
+    out.other = true;
+  }
+  return out;
+}
+
+}  // namespace
+
+// A floating-point fault is reported with the place and its own text cut to 199 characters
+// and goes on as itself; any other exception becomes fault 200 of the given module after an
+// "Unhandled exception" report, or, without a module, passes on unreported.
+TEST_F(ExceptionReport, GuardedCallsReportFaultsAndReplaceOtherExceptions) {
+  ZKFPExc* raised = new ZKFPExc(1, nullptr, nullptr, "ZKUtils_MFC", 511, 0);
+  Escaped out = run_guarded("fatigue damage calculation", "ZKUtils_MFC", [&] { throw raised; });
+  EXPECT_EQ(out.fault, raised);
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string own = static_cast<const char*>(raised->get_exception_msg());
+  EXPECT_EQ(boxes[0], "(Thread 1) Exception: in fatigue damage calculation\n" + own.substr(0, 199));
+  delete raised;
+
+  boxes.clear();
+  out = run_guarded("fatigue damage calculation", "ZKUtils_MFC", [] { throw std::runtime_error("bad"); });
+  ASSERT_NE(out.fault, nullptr);
+  EXPECT_EQ(out.fault->get_exception_id(), 200);
+  EXPECT_STREQ(out.fault->get_module_name(), "ZKUtils_MFC");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "(Thread 1) Exception: Unhandled exception in fatigue damage calculation");
+  delete out.fault;
+
+  boxes.clear();
+  out = run_guarded("compute_fatigue_max_fract_strain", nullptr, [] { throw std::runtime_error("bad"); });
+  EXPECT_EQ(out.fault, nullptr);
+  EXPECT_TRUE(out.other);
+  EXPECT_TRUE(boxes.empty());
+
+  EXPECT_EQ(zk_fp_guarded("x", nullptr, [] { return 7; }), 7);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ZKUtils/ZKException.h"
 
@@ -19,6 +20,26 @@ class ZKFPExc : public ZKException {
   ~ZKFPExc() override;
   const char* get_exception_class_msg() const override;
 };
+
+// Runs call; a ZKFPExc raised in it is reported as "in where" and its own text (at most
+// 199 characters), then raised again. With others_module, any other exception is
+// reported as "Unhandled exception in where" and replaced by that module's ZKFPExc 200;
+// without it, it passes unreported.
+template <class Call>
+auto zk_fp_guarded(const char* where, const char* others_module, Call call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (ZKFPExc* fault) {
+    std::string own = static_cast<const char*>(fault->get_exception_msg());
+    if (own.size() > 199) own.resize(199);
+    ZKException::ReportError((std::string("in ") + where + "\n" + own).c_str());
+    throw;
+  } catch (...) {
+    if (others_module == nullptr) throw;
+    ZKException::ReportError((std::string("Unhandled exception in ") + where).c_str());
+    throw new_zk_m(ZKFPExc, others_module, 200);
+  }
+}
 
 // Fault codes of the translator, with the values the system's structured exceptions
 // have, so that the code of a fault means the same on every platform.

@@ -13,6 +13,7 @@
 #include "ZKMaterial/ZKMaterialParameterInput.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKFPExc.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
@@ -369,10 +370,11 @@ double ZK3DNonLinCementitious2Fatigue::calculate_response(const RCV& de, UpdateF
   }
   const double result = embedded().calculate_response(de, flag, point, s);
   if (work) {
-    if ((task & 4) != 0 && model->fatigue_cycles >= 1) {
-      compute_fatigue_damage(state, point, *model);
-      if (dnvgl_check != 0) dnvgl_damage(state, point, *model);
-    }
+    if ((task & 4) != 0 && model->fatigue_cycles >= 1)
+      zk_fp_guarded("fatigue damage calculation", "ZKMaterials_Extended_A", [&] {
+        compute_fatigue_damage(state, point, *model);
+        if (dnvgl_check != 0) dnvgl_damage(state, point, *model);
+      });
     state.fatigue_step = model->current_step_id;
   }
   return result;
@@ -416,7 +418,11 @@ void ZK3DNonLinCementitious2Fatigue::compute_fatigue_damage(FPFS_3D& state, ZKMa
                                   fp.fracture.ft,       beta_fatigue,    static_cast<double>(model.fatigue_cycles),
                                   ksi_fatigue,          amplitude,       ratio,
                                   L * (k <= Em.rows() ? Em(k) : 0.0)};
-    zk_fatigue::fatigue_law(in, fp.fracture.tsl, growth[k - 1], cycles[k - 1]);
+    const auto law = [&] { zk_fatigue::fatigue_law(in, fp.fracture.tsl, growth[k - 1], cycles[k - 1]); };
+    if (ksi_fatigue >= -0.9)
+      zk_fp_guarded("compute_fatigue_max_fract_strain", nullptr, law);
+    else
+      law();
     growth[k - 1] /= L;
   }
   // Written only when the whole calculation went through.

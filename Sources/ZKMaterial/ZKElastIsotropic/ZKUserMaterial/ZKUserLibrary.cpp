@@ -39,17 +39,7 @@ F entry(void* address) {
 // else becomes a fault of the utility library's message 200.
 template <class Call>
 auto guarded(const char* name, Call call) -> decltype(call()) {
-  try {
-    return call();
-  } catch (ZKFPExc* fault) {
-    std::string own = static_cast<const char*>(fault->get_exception_msg());
-    if (own.size() > 199) own.resize(199);
-    ZKException::ReportError((std::string("in ") + name + "\n" + own).c_str());
-    throw;
-  } catch (...) {
-    ZKException::ReportError((std::string("Unhandled exception in ") + name).c_str());
-    throw new_zk_m(ZKFPExc, "ZKUtils_MFC", 200);
-  }
+  return zk_fp_guarded(name, "ZKUtils_MFC", call);
 }
 
 CString copied_name(const char* text) { return CString(text != nullptr ? text : ""); }
