@@ -381,16 +381,14 @@ void vmesh_parse_options() {
   if (argc <= 1) vmesh_print_usage();
   for (int k = 1; k < argc; ++k)
     if (is(argv[k], "-W")) vmesh_run.warnings_off = 1;
-  // The help words print at once, in the order they stand, with the run's defaults.
+  // The help words print at once, in the order they stand, with the run's defaults; the
+  // format words only mark their descriptions, which follow the parse.
+  bool formats[5] = {};
   for (int k = 1; k < argc; ++k) {
     if (is(argv[k], "-ver")) vmesh_print_version();
     if (is(argv[k], "-dir")) vmesh_print_directives();
     if (is(argv[k], "-h")) vmesh_print_usage();
     if (is(argv[k], "-P")) vmesh_print_parameters();
-  }
-  // The format words only mark their descriptions; they follow the parse.
-  bool formats[5] = {};
-  for (int k = 1; k < argc; ++k) {
     const bool all = is(argv[k], "-F");
     formats[0] |= all || is(argv[k], "-Fin");
     formats[1] |= all || is(argv[k], "-Fout");
