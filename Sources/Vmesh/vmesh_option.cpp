@@ -381,12 +381,20 @@ void vmesh_parse_options() {
   if (argc <= 1) vmesh_print_usage();
   for (int k = 1; k < argc; ++k)
     if (is(argv[k], "-W")) vmesh_run.warnings_off = 1;
-  // The help words print at once, in the order they stand, with the run's defaults.
+  // The help words print at once, in the order they stand, with the run's defaults; the
+  // format words only mark their descriptions, which follow the parse.
+  bool formats[5] = {};
   for (int k = 1; k < argc; ++k) {
     if (is(argv[k], "-ver")) vmesh_print_version();
     if (is(argv[k], "-dir")) vmesh_print_directives();
     if (is(argv[k], "-h")) vmesh_print_usage();
     if (is(argv[k], "-P")) vmesh_print_parameters();
+    const bool all = is(argv[k], "-F");
+    formats[0] |= all || is(argv[k], "-Fin");
+    formats[1] |= all || is(argv[k], "-Fout");
+    formats[2] |= all || is(argv[k], "-Fbgm");
+    formats[3] |= is(argv[k], "-Fbnd");
+    formats[4] |= is(argv[k], "-Felx");
   }
   int repeats[kOptions] = {};
   int log_words = 0;
@@ -424,6 +432,11 @@ void vmesh_parse_options() {
   vmesh_run.warnings_off = o.warnings_off;
   vmesh_run.silence |= o.silence;
   final_checks(o);
+  static void (*const kFormatPrinters[5])() = {vmesh_print_input_format, vmesh_print_output_format,
+                                                vmesh_print_bg_mesh_format, vmesh_print_boundary_format,
+                                                vmesh_print_scribe_format};
+  for (int k = 0; k < 5; ++k)
+    if (formats[k]) kFormatPrinters[k]();
   // Derived from the raw values only, so a continued run derives the same sizes again.
   vmesh_settings_rec& s = vmesh_settings;
   const double base = o.default_size != 0.0 ? o.default_size : o.uniform_size;

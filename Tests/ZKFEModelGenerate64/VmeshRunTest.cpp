@@ -289,6 +289,118 @@ TEST_F(VmeshRunTest, HelpWordsPrintTheirTextsOnceAndTheRunGoesOn) {
   EXPECT_EQ(io.err.str().find("Usage:"), std::string::npos);
 }
 
+std::string padded(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+
+// Each format word prints its own description only, once however often it stands, after
+// the immediate help texts and with the run going on.
+TEST_F(VmeshRunTest, FormatWordsPrintTheirDescriptionsAfterTheParse) {
+  const std::string titles[] = {"Input file description:", "Output file description:",
+                                "Background mesh file description:", "Boundary input file description:",
+                                "Scribe input command description:"};
+  struct Case {
+    const char* words;
+    bool shows[5];
+    std::vector<std::string> lines;  // first, a middle and the last line of each description
+  };
+  const Case cases[] = {
+      {"-Fin -L 20 -Fin",
+       {true, false, false, false, false},
+       {"Input file description:", "          \\  - line break", padded("Curve # {vertex # #}", 78) + "\\",
+        padded("         [nodeprop @]", 78) + "\n", padded("Polyend", 78) + "\n\n" + padded("Surface # {curve # # # #}", 78) + "\\",
+        padded("Eof      . . . end of input file", 80),
+        "Output {yes | no} ({vertex | curve | surface | patch | shell | region | interface} (#))",
+        "       empty lines in the input file are ignored"}},
+      {"-Fout -L 20",
+       {false, true, false, false, false},
+       {"Output file description:", "tetra_id  node(1-4)     ent_key  ent_id  prop_id  elem_data",
+        "nodes  edges  trias  quads  tetras  pyrams  wedges  hexas", "    curve       2       -----",
+        "    hexa_data:          -----"}},
+      {"-Fbgm -L 20",
+       {false, false, true, false, false},
+       {"Background mesh file description:", "tetra_id  node(1-4 [5-10])", "                 empty lines are ignored"}},
+      {"-L 20 -Fbnd",
+       {false, false, false, true, false},
+       {"Boundary input file description:",
+        "Bnd_curve # {bnd_edges # bnd_edge ((#) | (# - #))}                        \\",
+        "              [elemgroup @]                                               ", "quad_id   node(1-4)",
+        "                 empty lines are ignored"}},
+      {"-Felx -L 20",
+       {false, false, false, false, true},
+       {"Scribe input command description:", "   message \"string\"", "   \"command\" [* #]"}},
+      {"-F -L 20 -F", {true, true, true, false, false}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    ASSERT_EQ(parse((std::string(c.words) + " -P").c_str()).number, -1);
+    const std::string s = io.err.str();
+    EXPECT_EQ(vmesh_settings.o.listing_size, 20);
+    EXPECT_EQ(count(s, "Vmesh - version 2.0.1"), 1u);
+    // The parameter description is printed at once, the descriptions at the end, in order.
+    size_t last = s.find("Parameter description:");
+    ASSERT_NE(last, std::string::npos);
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(count(s, titles[k]), c.shows[k] ? 1u : 0u) << titles[k] << "\n" << s;
+      if (!c.shows[k]) continue;
+      const size_t at = s.find(titles[k]);
+      EXPECT_GT(at, last) << titles[k];
+      last = at;
+    }
+    for (const std::string& line : c.lines) EXPECT_EQ(count(s, "\n" + line + "\n"), 1u) << "[" << line << "]\n" << s;
+  }
+  vmesh_run.silence = 2;
+  ASSERT_EQ(parse("-F -Fbnd -Felx").number, -1);
+  vmesh_run.silence = 0;
+  EXPECT_EQ(io.err.str().find("description:"), std::string::npos);
+}
+
+// The output description follows the element degree, the quad-hexa support and the
+// output specification of the parse.
+TEST_F(VmeshRunTest, TheOutputDescriptionFollowsTheSettings) {
+  struct Case {
+    const char* words;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"-k 2 -H -Fout",
+       {"nodes        edges          trias         tetras\n\n",
+        "\nedge_id   node(1-2, 3)     ent_key  ent_id  prop_id  elem_data\n",
+        "\ntetra_id  node(1-4, 5-10)  ent_key  ent_id  prop_id  elem_data\n",
+        "\n    entity  entity_key  node_data\n  " + std::string(33, '-') + "\n", "\n    tetra_data:         -----\n"},
+       {"quad_id", "hexa_id", "quad_data", "node(1-3)     "}},
+      {"-k 3 -p 16 -Fout",
+       {"\nhexa_id   node(1-8, 9-20, 21-26, 27)  ent_key  ent_id  prop_id  elem_data\n",
+        "\ncurves   surfaces   patches   shells\n\nentity_key   entity_id   property_id   entity_elems\n"},
+       {}},
+      {"-p 7 -Fout",
+       {"\n  " + std::string(49, '-') + "\n", "\n    vertex      1       -----\n",
+        "\n    curve       2       tangent(x y z) coord(t)   \n",
+        "\n    shell       6       normal(x y z)  coord(u v) \n"},
+       {"sec_clasfs"}},
+      {"-p 256 -Fout",
+       {"\n  " + std::string(74, '-') + "\n",
+        "\n    region      4       sec_clasfs [entity  entity_key  prop](sec_clasfs)  \n"},
+       {}},
+      {"-p 96 -Fout",
+       {"\n    elem_data     iso_type     ngb_elem    \n  " + std::string(43, '-') + "\n    edge_data:    -----\n\n",
+        "\n    edge_data:    -----\n\n    tria_data:     " + padded(" type", 12) + " " + padded("(1-3)", 12) + "\n",
+        "\n    hexa_data:     " + padded(" type", 12) + " " + padded("(1-6)", 12) + "\n"},
+       {"bnd_"}},
+      {"-p 512 -Fout",
+       {"\n    elem_data     " + padded("bnd_cur_id", 14) + " " + padded("bnd_cur_prop", 14) + "\n",
+        "\n    wedge_data:   " + padded(" (1-5)", 15) + padded(" (1-5)", 15) + padded(" (1-5)", 15) +
+            padded(" (1-9)", 15) + padded(" (1-9)", 15) + "\n",
+        "\n  " + std::string(15 + 5 * 15 + 2, '-') + "\n"},
+       {"iso_type", "ngb_elem"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    ASSERT_EQ(parse(c.words).number, -1);
+    const std::string s = io.err.str();
+    for (const std::string& text : c.present) EXPECT_EQ(count(s, text), 1u) << "[" << text << "]\n" << s;
+    for (const std::string& text : c.absent) EXPECT_EQ(count(s, text), 0u) << "[" << text << "]\n" << s;
+  }
+}
+
 // The stream of an empty model after one run (options as the run leaves them), field by
 // field as the layout gives it.
 Bytes empty_model_stream() {

@@ -117,6 +117,13 @@ void vmesh_print_version();
 void vmesh_print_usage();
 void vmesh_print_parameters();
 void vmesh_print_directives();
+// The format descriptions (input, output as the settings shape it, background mesh,
+// boundary files, Scribe commands).
+void vmesh_print_input_format();
+void vmesh_print_output_format();
+void vmesh_print_bg_mesh_format();
+void vmesh_print_boundary_format();
+void vmesh_print_scribe_format();
 
 // ---- run driver and teardown ----
 int vmesh_main(vmesh_options_rec* record, const char* text);
