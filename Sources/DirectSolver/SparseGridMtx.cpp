@@ -131,6 +131,8 @@ void SparseGridMtx::factorize_lu() {
 void SparseGridMtx::factorize() {
   if (arithmetics.mode == 2)
     factorize_lu();
+  else if (arithmetics.mode == 1 || tracer->pivot_replacement != 0.0)
+    factorize_supernodal();
   else
     factorize_leading(block_rows, true);
 }
