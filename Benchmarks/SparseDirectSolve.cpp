@@ -8,7 +8,9 @@
 // solver as DSS_LLT and DSS_LDLT with blocks of 3 (one node), its analysis being the
 // block ordering and allocation, under its default ordering (approximate minimum degree)
 // and under METIS nested dissection and COLAMD; last the former kernel by block rows
-// next to the supernodal one on the METIS ordering (block matrix alone). CHOLMOD runs with one BLAS thread (as the layer holds
+// next to the supernodal one on the METIS ordering (block matrix alone), and the
+// supernodal one with the given thread count forced, however loaded the machine (the
+// front takes only the threads free on it). CHOLMOD runs with one BLAS thread (as the layer holds
 // itself) and with the given thread count; the ratio columns are to the one-thread run
 // (factorisation, solution, total) and, last, the total to the threaded run.
 //
@@ -202,7 +204,7 @@ Times block_solver(const Csr& c, int type, int code, int runs) {
 
 // The factorisation alone by the kernel by block rows (the former kernel) and by
 // supernodes, on one ordering: analysis and solution as in block_solver.
-Times block_kernel(const Csr& c, int mode, int code, bool supernodal) {
+Times block_kernel(const Csr& c, int mode, int code, bool supernodal, int threads = 1) {
   Times t;
   QuietTracer quiet;
   const SparseColumnMtx m{static_cast<uint32_t>(c.n), c.a.data(), c.ja.data(), c.ia.data(), 1, 1};
@@ -213,7 +215,7 @@ Times block_kernel(const Csr& c, int mode, int code, bool supernodal) {
   matrix.load_values(m);
   w = wall_now();
   if (supernodal)
-    matrix.factorize();
+    matrix.factorize(threads);
   else
     matrix.factorize_by_block_rows();
   t.factor = wall_now() - w;
@@ -266,6 +268,9 @@ int main(int argc, char** argv) {
       row("DSS_LDLT metis", block_solver(c, 0, 7, 1));
       row("LLT rows metis", block_kernel(c, 1, 7, false));
       row("LDLT rows metis", block_kernel(c, 0, 7, false));
+      char name[32];
+      std::snprintf(name, sizeof name, "LLT metis T=%d", threads);
+      row(name, block_kernel(c, 1, 7, true, threads));
     }
   }
   return 0;

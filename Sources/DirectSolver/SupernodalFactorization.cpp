@@ -7,33 +7,18 @@
 // the solves read it unchanged.
 #include <cblas.h>
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <cmath>
 #include <vector>
 
 #include "DirectSolver/DSSolver.h"
-
-extern "C" void openblas_set_num_threads(int) __attribute__((weak));
-extern "C" int openblas_get_num_threads() __attribute__((weak));
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 
 namespace {
-
-// The dense kernels' threads split their sums by the thread count: the factorisation
-// holds them to one, so that the factor does not depend on it.
-struct OneBlasThread {
-  int saved = 0;
-  OneBlasThread() {
-    if (openblas_get_num_threads != nullptr && openblas_set_num_threads != nullptr) {
-      saved = openblas_get_num_threads();
-      if (saved != 1) openblas_set_num_threads(1);
-    }
-  }
-  ~OneBlasThread() {
-    if (saved > 1) openblas_set_num_threads(saved);
-  }
-  OneBlasThread(const OneBlasThread&) = delete;
-  OneBlasThread& operator=(const OneBlasThread&) = delete;
-};
 
 // The block columns below the diagonal of every factor column J (the rows I > J whose
 // structure holds J), ascending.
@@ -167,11 +152,11 @@ Supernodes find_supernodes(const ColumnStructure& cs, int blocks, int bs) {
 
 // The panels hold L (L L^T) or the unit L with the pivots apart (L D L^T) by columns, the
 // rows of each panel those of its pattern, bs per block.
-void SparseGridMtx::factorize_supernodal() {
+void SparseGridMtx::factorize_supernodal(int forced_threads) {
   const std::vector<std::vector<int>>& structure = ordering->structure;
   const ColumnStructure columns = column_structure(structure);
   if (!holds_fill(columns, block_rows)) return factorize_by_block_rows();
-  const OneBlasThread one_thread;
+  const ZKSkyLineSerialBlas serial_blas;  // factors that do not depend on the library's threads
   const int bs = block_size;
   const bool cholesky = arithmetics.mode == 1;
   zk_dss_zero_pivots = 0;
@@ -180,8 +165,18 @@ void SparseGridMtx::factorize_supernodal() {
   const Supernodes sn = find_supernodes(columns, block_rows, bs);
   std::vector<double> panels(sn.panel_offset.back());
   std::vector<double> pivots(static_cast<size_t>(block_rows) * bs, 1.0);
-  std::vector<int> place(static_cast<size_t>(block_rows), -1);
-  std::vector<double> product, scaled, column(static_cast<size_t>(bs));
+  // Every thread its own scratch: the place of each block row in the panel being
+  // factorised, the update product, scaled columns.
+  struct Scratch {
+    std::vector<int> place;
+    std::vector<double> product, scaled, column;
+  };
+  const int threads = forced_threads > 0 ? forced_threads
+                      : omp_in_parallel()  ? 1
+                                           : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
+  std::vector<Scratch> scratch(static_cast<size_t>(threads));
+  long multiplications = 0;
+  int pivots_replaced = 0;
 
   // The stored block (J, I) of row I > J, or null outside the structure.
   const auto stored_block = [&](int I, int J) -> double* {
@@ -191,7 +186,12 @@ void SparseGridMtx::factorize_supernodal() {
     return values.data() + offsets[static_cast<size_t>(I)] + static_cast<size_t>(at - row.begin()) * area;
   };
 
-  for (int t = 0; t < sn.count(); ++t) {
+  // Supernode t from the finished panels below it, in a fixed order: the same sums on
+  // any thread.
+  const auto factor_panel = [&](int t, Scratch& w) {
+    std::vector<int>& place = w.place;
+    std::vector<double>&product = w.product, &scaled = w.scaled, &column = w.column;
+    if (place.empty()) place.assign(static_cast<size_t>(block_rows), -1);
     const int f = sn.first[static_cast<size_t>(t)], n = sn.width(t), m = sn.height(t);
     const int* pattern = sn.rows(t);
     const int N = n * bs, M = m * bs;
@@ -236,7 +236,8 @@ void SparseGridMtx::factorize_supernodal() {
       }
       product.resize(static_cast<size_t>(R) * K);
       cblas_dgemm(CblasColMajor, CblasNoTrans, CblasTrans, R, K, Ns, 1.0, L, Ms, W, ldw, 0.0, product.data(), R);
-      block_mults += static_cast<long>(R / bs) * (K / bs) * ws;
+#pragma omp atomic
+      multiplications += static_cast<long>(R / bs) * (K / bs) * ws;
       for (int kb = 0; kb < q1 - q0; ++kb) {
         const int tc = rows[q0 + kb] - f;
         for (int ib = kb; ib < hs - q0; ++ib) {
@@ -259,14 +260,17 @@ void SparseGridMtx::factorize_supernodal() {
           if (p > 0.0) {
             p = std::sqrt(p);
           } else {
+#pragma omp critical(zk_supernodal_pivot)
             arithmetics.own_tracer.print_text("Matrix is not positive definite.");
             p = 1.0;
-            ++zk_dss_zero_pivots;
+#pragma omp atomic
+            ++pivots_replaced;
           }
           A[j + static_cast<size_t>(j) * M] = p;
         } else {
           if (std::fabs(p) <= tracer->pivot_threshold) {
-            ++zk_dss_zero_pivots;
+#pragma omp atomic
+            ++pivots_replaced;
             p = tracer->pivot_replacement;
           }
           d[k0 + j] = p;
@@ -333,8 +337,68 @@ void SparseGridMtx::factorize_supernodal() {
         }
       }
     }
-    tracer->progress(0, f + n);
-    tracer->factored_equations += N;
-    if (tracer->stop_request != 0) break;
+  };
+
+  // The children of each supernode in the tree of the panels, and the work of each
+  // subtree (multiplications of its panels, about).
+  const int count = sn.count();
+  std::vector<std::vector<int>> children(static_cast<size_t>(count));
+  std::vector<int> roots;
+  std::vector<double> work(static_cast<size_t>(count), 0.0);
+  for (int s = 0; s < count; ++s) {
+    const double M = static_cast<double>(sn.height(s)) * bs, N = static_cast<double>(sn.width(s)) * bs;
+    work[static_cast<size_t>(s)] += N * N * M;
+    if (sn.height(s) > sn.width(s)) {
+      const int parent = sn.of[static_cast<size_t>(sn.rows(s)[sn.width(s)])];
+      children[static_cast<size_t>(parent)].push_back(s);
+      work[static_cast<size_t>(parent)] += work[static_cast<size_t>(s)];
+    } else {
+      roots.push_back(s);
+    }
   }
+  std::atomic<int> stopped{0}, done_blocks{0}, done_equations{0};
+  const auto run = [&](int t) {
+    if (stopped.load(std::memory_order_relaxed) != 0) return;
+    factor_panel(t, scratch[static_cast<size_t>(omp_get_thread_num())]);
+    done_blocks += sn.width(t);
+    done_equations += sn.width(t) * bs;
+    if (omp_get_thread_num() == 0) tracer->progress(0, threads > 1 ? done_blocks.load() : sn.first[static_cast<size_t>(t) + 1]);
+    if (tracer->stop_request != 0) stopped = 1;
+  };
+  if (threads <= 1) {
+    for (int t = 0; t < count && stopped == 0; ++t) run(t);
+  } else {
+    // Subtrees side by side, each panel after its children; a subtree too small to pay
+    // for a task runs as one, in ascending order.
+    constexpr double kTaskWork = 4.0e6;
+    std::function<void(int)> subtree = [&](int s) {
+      if (work[static_cast<size_t>(s)] < kTaskWork) {
+        std::vector<int> members{s};
+        for (size_t k = 0; k < members.size(); ++k)
+          for (int c : children[static_cast<size_t>(members[k])]) members.push_back(c);
+        std::sort(members.begin(), members.end());
+        for (int t : members) run(t);
+        return;
+      }
+      for (int c : children[static_cast<size_t>(s)]) {
+#pragma omp task default(shared) firstprivate(c)
+        subtree(c);
+      }
+#pragma omp taskwait
+      run(s);
+    };
+#pragma omp parallel num_threads(threads)
+#pragma omp single
+    {
+      for (int r : roots) {
+#pragma omp task default(shared) firstprivate(r)
+        subtree(r);
+      }
+#pragma omp taskwait
+    }
+    if (stopped == 0) tracer->progress(0, block_rows);
+  }
+  zk_dss_zero_pivots = pivots_replaced;
+  block_mults = multiplications;
+  tracer->factored_equations = done_equations.load();
 }

@@ -2,7 +2,6 @@
 // the same factor cells and solutions within round-off on grids of several block sizes
 // and orderings, the same zero pivots, and factors that do not depend on the thread count.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "DirectSolver/DSSolver.h"
+#include "ZKNodeGrid.h"
 
 namespace {
 
@@ -33,20 +33,8 @@ Grid grid(int nx, int ny, int nz, int dofs, int n, bool indefinite, int zero) {
   Grid g;
   g.n = n;
   for (int j = 0; j < n; ++j) {
-    const int p = j / dofs, x = p % nx, y = p / nx % ny, z = p / (nx * ny);
-    std::vector<int> column;
-    for (int dz = -1; dz <= 1; ++dz)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int a = x + dx, b = y + dy, c = z + dz;
-          if (a < 0 || b < 0 || c < 0 || a >= nx || b >= ny || c >= nz) continue;
-          for (int d = 0; d < dofs; ++d) {
-            const int i = (a + nx * (b + ny * c)) * dofs + d;
-            if (i >= j && i < n) column.push_back(i);
-          }
-        }
-    std::sort(column.begin(), column.end());
-    for (int i : column) {
+    const int p = j / dofs;
+    for (int i : node_grid_column(nx, ny, nz, dofs, j, n)) {
       double v = i == j ? (27.0 * dofs + 0.01 * (j % 7)) * (indefinite && p % 3 == 1 ? -1.0 : 1.0)
                         : -1.0 + 0.1 * ((i + 2 * j) % 5);
       if (i == zero || j == zero) v = 0.0;
@@ -174,12 +162,12 @@ TEST(DSSolverSupernodalTest, FactorsDoNotDependOnTheThreadCount) {
   ASSERT_NE(o, nullptr);
   for (int mode : {0, 1}) {
     QuietTracer t1, t8;
-    omp_set_num_threads(1);
     const std::unique_ptr<SparseGridMtx> a = matrix(g, 3, *o, t1, mode);
-    a->factorize();
-    omp_set_num_threads(8);
+    a->factorize(1);
     const std::unique_ptr<SparseGridMtx> b = matrix(g, 3, *o, t8, mode);
-    b->factorize();
+    b->factorize(8);
+    EXPECT_EQ(t8.last_progress, b->get_block_rows());
+    EXPECT_EQ(t8.factored_equations, b->dimension());
     double size = 0.0;
     EXPECT_EQ(worst_cell_difference(*a, *b, 3, mode == 1, size), 0.0) << "mode " << mode;
   }
