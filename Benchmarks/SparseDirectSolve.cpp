@@ -7,7 +7,10 @@
 // matrix type 2 (CHOLMOD L L^T) and -2 (UMFPACK with the symmetric strategy); the block
 // solver as DSS_LLT and DSS_LDLT with blocks of 3 (one node), its analysis being the
 // block ordering and allocation, under its default ordering (approximate minimum degree)
-// and under METIS nested dissection and COLAMD. CHOLMOD runs with one BLAS thread (as the layer holds
+// and under METIS nested dissection and COLAMD; last the former kernel by block rows
+// next to the supernodal one on the METIS ordering (block matrix alone), and the
+// supernodal one with the given thread count forced, however loaded the machine (the
+// front takes only the threads free on it). CHOLMOD runs with one BLAS thread (as the layer holds
 // itself) and with the given thread count; the ratio columns are to the one-thread run
 // (factorisation, solution, total) and, last, the total to the threaded run.
 //
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "DirectSolver/DSSolver.h"
@@ -198,6 +202,31 @@ Times block_solver(const Csr& c, int type, int code, int runs) {
   return t;
 }
 
+// The factorisation alone by the kernel by block rows (the former kernel) and by
+// supernodes, on one ordering: analysis and solution as in block_solver.
+Times block_kernel(const Csr& c, int mode, int code, bool supernodal, int threads = 1) {
+  Times t;
+  QuietTracer quiet;
+  const SparseColumnMtx m{static_cast<uint32_t>(c.n), c.a.data(), c.ja.data(), c.ia.data(), 1, 1};
+  double w = wall_now();
+  const std::unique_ptr<SparseConectivityMtxII> graph = make_block_graph(m, 3);
+  SparseGridMtx matrix(m, 3, make_ordering(*graph, code, nullptr, quiet), &quiet, mode);
+  t.analysis = wall_now() - w;
+  matrix.load_values(m);
+  w = wall_now();
+  if (supernodal)
+    matrix.factorize(threads);
+  else
+    matrix.factorize_by_block_rows();
+  t.factor = wall_now() - w;
+  std::vector<double> x(static_cast<size_t>(c.n), 1.0);
+  w = wall_now();
+  matrix.solve(x.data(), x.data());
+  t.solve = wall_now() - w;
+  t.residual = residual(c, x, std::vector<double>(static_cast<size_t>(c.n), 1.0));
+  return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,6 +266,11 @@ int main(int argc, char** argv) {
       row("DSS_LLT metis", block_solver(c, 1, 7, 1));
       row("DSS_LLT colamd", block_solver(c, 1, 8, 1));
       row("DSS_LDLT metis", block_solver(c, 0, 7, 1));
+      row("LLT rows metis", block_kernel(c, 1, 7, false));
+      row("LDLT rows metis", block_kernel(c, 0, 7, false));
+      char name[32];
+      std::snprintf(name, sizeof name, "LLT metis T=%d", threads);
+      row(name, block_kernel(c, 1, 7, true, threads));
     }
   }
   return 0;

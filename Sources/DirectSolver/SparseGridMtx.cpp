@@ -128,9 +128,11 @@ void SparseGridMtx::factorize_lu() {
   }
 }
 
-void SparseGridMtx::factorize() {
+void SparseGridMtx::factorize(int forced_threads) {
   if (arithmetics.mode == 2)
     factorize_lu();
+  else if (arithmetics.mode == 1 || tracer->pivot_replacement != 0.0)
+    factorize_supernodal(forced_threads);
   else
     factorize_leading(block_rows, true);
 }

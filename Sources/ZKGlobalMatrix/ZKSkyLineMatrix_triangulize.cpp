@@ -186,8 +186,10 @@ inline void trsm_unit_upper_t(int m, int n, const double* U, size_t ldu, double*
               static_cast<int>(ldb));
 }
 
-// Products below this many multiplications stay on the calling thread.
-constexpr double kThreadedWork = 1.0e6;
+// A panel goes to the team when each of its chunks carries this many multiplications
+// (some 100 microseconds): a smaller task costs more in waking and waiting than its
+// thread saves, the more so on a loaded machine.
+constexpr double kTaskWork = 2.0e6;
 
 }  // namespace
 
@@ -199,7 +201,9 @@ int ZKSkyLineMatrix::factorisation_panel_width() const {
   if (average < 24.0) return 0;
   // A few tall columns would make every panel dense down from their tops: take the
   // narrower panel, or none, when the packed panels exceed the profile three times.
-  for (int w = average < 96.0 ? 64 : 128; w >= 64; w -= 64) {
+  // Tall columns take wider panels: more chunks to share among the threads, while the
+  // dense work inside a panel stays small next to the rows above it.
+  for (int w = average < 96.0 ? 64 : average < 512.0 ? 128 : 256; w >= 64; w -= 64) {
     double packed = 0;
     for (int c0 = 1; c0 <= neq; c0 += w) {
       const int c1 = std::min(neq + 1, c0 + w);
@@ -295,7 +299,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
     p.first = 0;
     while (p.first < window.size() && window[p.first].c1 <= p.T) ++p.first;
     p.early_end = std::max(p.first, window.size());
-    p.threaded = threads > 1 && static_cast<double>(p.ma) * p.ma * p.mp * sides > kThreadedWork;
+    p.threaded = threads > 1 && p.chunks > 1 && static_cast<double>(p.ma) * p.ma * chunk * sides >= kTaskWork;
     if (p.threaded && !team) team = std::make_unique<ZKSkyLineTeam>(threads);
   };
   // The forward solution of chunk k with the stored panels window[b0 .. b1).

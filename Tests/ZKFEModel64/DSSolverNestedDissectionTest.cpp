@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DirectSolver/DSSolver.h"
+#include "ZKNodeGrid.h"
 
 extern "C" void openblas_set_num_threads(int);
 
@@ -32,22 +33,8 @@ Grid box_grid(int nx, int ny, int nz, int dofs = 1, int keep = -1) {
   Grid g;
   const int all = nx * ny * nz * dofs;
   g.n = keep < 0 ? all : keep;
-  const auto node = [&](int x, int y, int z) { return x + nx * (y + ny * z); };
   for (int j = 0; j < g.n; ++j) {
-    const int p = j / dofs, x = p % nx, y = p / nx % ny, z = p / (nx * ny);
-    std::vector<int> column;
-    for (int dz = -1; dz <= 1; ++dz)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int a = x + dx, b = y + dy, c = z + dz;
-          if (a < 0 || b < 0 || c < 0 || a >= nx || b >= ny || c >= nz) continue;
-          for (int d = 0; d < dofs; ++d) {
-            const int i = node(a, b, c) * dofs + d;
-            if (i >= j && i < g.n) column.push_back(i);
-          }
-        }
-    std::sort(column.begin(), column.end());
-    for (int i : column) {
+    for (int i : node_grid_column(nx, ny, nz, dofs, j, g.n)) {
       g.rows.push_back(i);
       // Diagonally dominant: 27 dofs' worth on the diagonal, -1 off it, a little per index.
       g.values.push_back(i == j ? 27.0 * dofs + 0.001 * j : -1.0);

@@ -182,7 +182,7 @@ class SkylinePanels : public ::testing::TestWithParam<PanelCase> {};
 TEST_P(SkylinePanels, AgreeWithColumnByColumnToRoundOff) {
   const PanelCase& pc = GetParam();
   const Factorised ref = run(pc, 0, 1);
-  for (int w : {16, 64, 128}) {
+  for (int w : {16, 64, 128, 256}) {
     const Factorised got = run(pc, w, 4);
     ASSERT_EQ(got.factors.size(), ref.factors.size());
     double worst = 0;
@@ -202,7 +202,7 @@ TEST_P(SkylinePanels, AgreeWithColumnByColumnToRoundOff) {
 
 TEST_P(SkylinePanels, OneAndEightThreadsGiveTheSameBits) {
   const PanelCase& pc = GetParam();
-  for (int w : {64, 128}) {
+  for (int w : {64, 128, 256}) {
     const Factorised one = run(pc, w, 1), eight = run(pc, w, 8);
     ASSERT_EQ(one.factors.size(), eight.factors.size());
     EXPECT_EQ(std::memcmp(one.factors.data(), eight.factors.data(), one.factors.size() * sizeof(double)), 0)
@@ -290,6 +290,10 @@ TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
   make(small, {"small", 200, 100, 100, 0.0, kDominant, 9});
   make(narrow, {"narrow", 2000, 10, 10, 0.0, kDominant, 9});
   EXPECT_EQ(big.factorisation_panel_width(), 128);
+  // Columns of 600 and more: wider panels, 8 chunks of 32 columns.
+  ZKSkyLineMatrix tall;
+  make(tall, {"tall", 2400, 640, 600, 0.0, kDominant, 9});
+  EXPECT_EQ(tall.factorisation_panel_width(), 256);
   EXPECT_EQ(small.factorisation_panel_width(), 0);
   EXPECT_EQ(narrow.factorisation_panel_width(), 0);
   // One column in 128 reaching row 1, the others 30 high: panels would be dense.

@@ -73,8 +73,12 @@ class SparseGridMtx {
   void clear();
   // clear, then every stored entry of the descriptor assigned to its cell.
   void load_values(const SparseColumnMtx& m);
-  void factorize();
+  // The complete L D L^T and L L^T run supernode by supernode on dense panels (BLAS),
+  // unless the tracer asks about zero pivots, with the threads free on the machine (or
+  // forced_threads); the factor does not depend on their count.
+  void factorize(int forced_threads = 0);
   void factorize_lu();
+  void factorize_by_block_rows() { factorize_leading(block_rows, true); }
   // x := A^-1 b, vectors over positions (padding positions included); b and x may be one.
   void solve(const double* b, double* x);
   // Static condensation of the last k block rows (L D L^T): the leading rows are
@@ -94,6 +98,7 @@ class SparseGridMtx {
   double* diagonal_block(int i) { return values.data() + static_cast<size_t>(i) * area; }
   double* cell(int p, int q);
   void factorize_leading(int lead, bool report);
+  void factorize_supernodal(int forced_threads);
   // The sweeps over block rows [r0, r1) of a vector in factor order.
   void forward_rows(double* y, int r0, int r1);
   void diagonal_rows(double* y, int r0, int r1);
