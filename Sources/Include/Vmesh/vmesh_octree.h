@@ -126,3 +126,39 @@ void vmesh_mark_curve_octree_mirror(vmesh_curve_rec* curve);
 // kept in the curve until vmesh_refine_octree_curve_samples imposes and frees them.
 void vmesh_refine_octree_curve(vmesh_curve_rec* curve, double a, double b, double factor);
 void vmesh_refine_octree_curve_samples(vmesh_curve_rec* curve);
+
+// ---- refinement over surfaces and shells ----
+// What the refinement reads of a surface (or of the part of a shell's background
+// surface in the shell's parameter box): its sizes, knot vectors, boundary facts and
+// evaluations through the functions given with the record evaluated.
+struct vmesh_octree_surface_rec {
+  const void* entity = nullptr;
+  void (*point)(const void* entity, double u, double v, double P[3]) = nullptr;
+  double (*point_size)(const void* entity, double u, double v) = nullptr;
+  double (*curvature)(const void* entity, double u, double v) = nullptr;
+  double (*directional_curvature)(const void* entity, double u, double v, double angle) = nullptr;
+  int16_t degree_u = 1, degree_v = 1;
+  int16_t knot_count_u = 0, knot_count_v = 0;
+  const double* knots_u = nullptr;  // full, clamped vectors over [0, 1]
+  const double* knots_v = nullptr;
+  int16_t depth_u = 1, depth_v = 1;  // sampling depths per knot span
+  float size = 0.0f, factor = 0.0f, rate = 0.0f;
+  int32_t planar = 0;
+  int32_t collapsed[4] = {};  // boundary curves: edge v = 0, u = 0, v = 1, u = 1
+  double corner00[3] = {}, corner11[3] = {};
+  int32_t hole_count = 0;
+  const double* holes = nullptr;  // parameter boxes u0, v0, u1, v1
+};
+
+// Refines over the parameter box (0, 0, 1, 1 for a surface; a shell's box with no holes
+// and clip 0); nothing when neither sizes nor curvature ask for anything.
+void vmesh_refine_octree_surface_part(const vmesh_octree_surface_rec* surface, const double uv_box[4], int clip);
+double vmesh_get_surface_ctrl_size(double u, double v);
+double vmesh_get_surface_curvature_size(double u, double v);
+void vmesh_refine_octree_surface_box(double u0, double v0, double u1, double v1, int cpoff, int coff);
+void vmesh_refine_octree_subsurface(double u0, double v0, double u1, double v1, int cpoff, int coff, int u_settled,
+                                    int v_settled);
+void vmesh_refine_octree_u_knot_line(const double P0[3], const double P1[3], double u, double v0, double v1, int cpoff,
+                                     int coff, int impose_at_crossings);
+void vmesh_refine_octree_v_knot_line(const double P0[3], const double P1[3], double u0, double u1, double v, int cpoff,
+                                     int coff, int impose_at_crossings);
