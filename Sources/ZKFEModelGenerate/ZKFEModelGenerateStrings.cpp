@@ -57,6 +57,8 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {3643, "Bad parameterization of surface %1 at u = %2, v = %3"},
     {3644, "Too poor parameterization of surface %1"},
     {3654, "Octree overflow detected (x = %1, y = %2, z = %3). Possibly meshing out of domain"},
+    {3657, "Grid cell classification failure"},
+    {3658, "Invalid cell classification detected"},
     {3699, "Zero area face detected"},
     {3700, "Zero area face of tetra detected"},
     {3706, "Item not present in list"},

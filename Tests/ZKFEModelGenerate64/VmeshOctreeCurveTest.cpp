@@ -1,5 +1,6 @@
 // Octree refinement along curves: control-point sizes, curvature sizes, skipped curves,
-// portions covered by virtual child curves, the transition samples and the mirror marks.
+// portions covered by virtual child curves, the transition samples and the mirror marks;
+// and over the patches those curves bound.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -219,6 +220,71 @@ TEST_F(OctreeCurveTest, SimpleMirrorsAreMarkedForOctreeMirroring) {
     EXPECT_EQ(a->mirror_octree, k.want) << k.simple << k.weak << k.given << k.collapsed;
     EXPECT_EQ(b->mirror_octree, 0);
   }
+}
+
+class OctreePatchTest : public OctreeCurveTest {
+ protected:
+  vmesh_curve_rec* segment(double x0, double y0, double x1, double y1) {
+    vmesh_curve_rec* c = make(1, {0, 0, 1, 1}, {{x0, y0, 0, 1}, {x1, y1, 0, 1}});
+    c->straight = 1;
+    return c;
+  }
+  // The square loop [lo, hi]^2.
+  void square(double lo, double hi, std::vector<vmesh_curve_rec*>& loop) {
+    loop.push_back(segment(lo, lo, hi, lo));
+    loop.push_back(segment(hi, lo, hi, hi));
+    loop.push_back(segment(hi, hi, lo, hi));
+    loop.push_back(segment(lo, hi, lo, lo));
+  }
+  // The patch over the frame [-2.5, 2.5]^2 in the plane z = 0.
+  void refine(std::vector<vmesh_curve_rec*>& curves, float size, float factor = 0.0f) {
+    init(-2.5, -2.5, 0, 2.5, 2.5, 0);
+    vmesh_octree_patch_rec p;
+    p.size = size, p.factor = factor;
+    p.origin[0] = p.origin[1] = -2.5;
+    p.A[0] = 5.0, p.B[1] = 5.0;
+    p.curves = curves.data();
+    p.curve_count = static_cast<int32_t>(curves.size());
+    vmesh_refine_octree_patch_part(&p);
+  }
+};
+
+TEST_F(OctreePatchTest, InsideCellsTakeThePatchSize) {
+  std::vector<vmesh_curve_rec*> loop;
+  square(-2, 2, loop);
+  refine(loop, -0.2f);
+  for (double x : {-1.5, -0.3, 0.0, 1.1, 1.7})
+    for (double y : {-1.6, 0.2, 1.4}) EXPECT_NEAR(size_at(x, y, 0), 0.2, 1e-6) << x << " " << y;
+  EXPECT_GT(size_at(-2.45, 0, 0), 0.3);  // the margin of the frame outside the loop
+  EXPECT_GT(size_at(0, 0, 2.0), 0.3);
+  expect_balanced();
+}
+
+TEST_F(OctreePatchTest, HoleLoopsAndCurvedBoundaries) {
+  std::vector<vmesh_curve_rec*> curves;
+  square(-2, 2, curves);
+  square(-0.8, 0.8, curves);  // a hole: its cells see an even number of crossings
+  refine(curves, -0.2f);
+  EXPECT_NEAR(size_at(-1.5, -1.5, 0), 0.2, 1e-6);
+  EXPECT_NEAR(size_at(1.5, 0, 0), 0.2, 1e-6);
+  EXPECT_GT(size_at(0, 0, 0), 0.3);
+  // A disc bounded by the circle of radius 2.
+  std::vector<vmesh_curve_rec*> rim{circle(2.0)};
+  refine(rim, -0.2f);
+  EXPECT_NEAR(size_at(0.3, -0.4, 0), 0.2, 1e-6);
+  EXPECT_NEAR(size_at(1.2, 1.2, 0), 0.2, 1e-6);
+  EXPECT_GT(size_at(2.2, 2.2, 0), 0.3);  // outside the disc, inside its square
+}
+
+TEST_F(OctreePatchTest, PatchesWithoutASizeOrTooSmallGetNoCells) {
+  std::vector<vmesh_curve_rec*> loop;
+  square(-2, 2, loop);
+  refine(loop, 0.3f);  // a size of its own but no factor: along its curves only
+  EXPECT_EQ(vmesh_octree.counter, 1);
+  refine(loop, 0.0f, 1.0f);  // a factor but no size yet: nothing to impose
+  EXPECT_EQ(vmesh_octree.counter, 1);
+  refine(loop, -5.0f);  // cells larger than the frame
+  EXPECT_EQ(vmesh_octree.counter, 1);
 }
 
 }  // namespace

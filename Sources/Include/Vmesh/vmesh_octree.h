@@ -162,3 +162,20 @@ void vmesh_refine_octree_u_knot_line(const double P0[3], const double P1[3], dou
                                      int coff, int impose_at_crossings);
 void vmesh_refine_octree_v_knot_line(const double P0[3], const double P1[3], double u0, double u1, double v, int cpoff,
                                      int coff, int impose_at_crossings);
+
+// ---- refinement over patches ----
+// What the refinement reads of a patch: its size and factor, the frame of its background
+// surface (the rectangle O + a A + b B, 0 <= a, b <= 1, around its boundary) and its
+// boundary curves of both lists.
+struct vmesh_octree_patch_rec {
+  float size = 0.0f, factor = 0.0f;
+  double origin[3] = {}, A[3] = {}, B[3] = {};
+  vmesh_curve_rec* const* curves = nullptr;
+  int32_t curve_count = 0;
+};
+// Imposes the patch's size at the inside cells of a grid over its frame, when it asks
+// for one (a factor, or a negative size).
+void vmesh_refine_octree_patch_part(const vmesh_octree_patch_rec* patch);
+void vmesh_build_octree_subpatch();
+// Frees the grid work arrays of the patches after a failed run.
+void vmesh_clean_up_octree();
