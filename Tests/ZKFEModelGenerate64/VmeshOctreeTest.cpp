@@ -397,4 +397,35 @@ TEST_F(OctreeTest, NeighbourhoodIsListedOnceAndMarked) {
   }
 }
 
+struct VertexCase {
+  const char* name;
+  double size, factor;
+  double want_size;       // at the vertex; 0: nothing imposed
+  double neighbour_edge;  // of the octant across the near face
+};
+
+class VmeshOctreeVertex : public OctreeTest, public ::testing::WithParamInterface<VertexCase> {};
+
+TEST_P(VmeshOctreeVertex, FactorDecidesTheSizeAndTheBand) {
+  const VertexCase& c = GetParam();
+  init(0, 0, 0, 8, 8, 8);
+  // In the octant of edge 1 at (4,4,4), 0.35 half-edges from its low x face: band 0.8
+  // reaches that far into the neighbour, band 0.5 does not.
+  const double p[3] = {4.15, 4.5, 4.5};
+  vmesh_impose_vertex_size_on_octree(p, c.size, c.factor, 0);
+  if (c.want_size == 0.0) {
+    EXPECT_EQ(vmesh_octree.counter, 1);
+    return;
+  }
+  EXPECT_NEAR(size_at(p[0], p[1], p[2]), c.want_size, 1e-6);
+  EXPECT_DOUBLE_EQ(terminal_at(3.5, 4.5, 4.5)->size, c.neighbour_edge);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VmeshOctreeVertex,
+                         ::testing::Values(VertexCase{"OwnSizeWithoutFactor", 0.85, 0.0, 0.0, 0.0},
+                                           VertexCase{"HandedDownSize", -0.85, 0.0, 0.85, 2.0},
+                                           VertexCase{"FullFactor", 0.85, 1.0, 0.85, 2.0},
+                                           VertexCase{"SmallFactorWidensTheBand", 0.85, 0.4, 0.85, 1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -179,3 +179,7 @@ void vmesh_refine_octree_patch_part(const vmesh_octree_patch_rec* patch);
 void vmesh_build_octree_subpatch();
 // Frees the grid work arrays of the patches after a failed run.
 void vmesh_clean_up_octree();
+
+// The size of a vertex at its point: with factor 0 only a size handed down (negative)
+// is imposed, with band 0.5; otherwise its size with band 1 - factor / 2.
+void vmesh_impose_vertex_size_on_octree(const double point[3], double size, double factor, int clip);

@@ -11,3 +11,11 @@ void vmesh_build_octree() {
   for (vmesh_list_rec* n = vmesh_model.curve_list; n != nullptr; n = n->next)
     vmesh_mark_curve_octree_mirror(static_cast<vmesh_curve_rec*>(n->item));
 }
+
+void vmesh_impose_vertex_size_on_octree(const double point[3], double size, double factor, int clip) {
+  if (factor == 0.0) {
+    if (size < 0.0) vmesh_impose_point_size_on_octree(point, -size, 0.5, clip, 1);
+    return;
+  }
+  vmesh_impose_point_size_on_octree(point, size, 1.0 - 0.5 * factor, clip, 1);
+}
