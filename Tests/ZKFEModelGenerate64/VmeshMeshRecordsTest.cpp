@@ -287,9 +287,7 @@ TEST_F(VmeshMeshRecords, NodesJoinTheOctantThatHoldsThem) {
   EXPECT_EQ(vmesh_count_list_items(fine->links->nodes), 1);
   inner->octant = fine;  // an entry that is no longer in the octant's list
   EXPECT_EQ(vmesh_raised([&] { vmesh_remove_node_from_octant(inner); }).number, 3708);
-  vmesh_destroy_list(fine->links->nodes);
-  vmesh_destroy_list(beside->links->nodes);
-  vmesh_destroy_octree();
+  vmesh_destroy_octree();  // with the node lists of its octants
 }
 
 TEST_F(VmeshMeshRecords, ParallelEdgesAreWalkedInTheFirstNodesListOrder) {

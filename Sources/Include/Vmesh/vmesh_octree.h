@@ -78,6 +78,8 @@ constexpr double VMESH_CHORD_FACTOR = 1.7647058823529411;
 void vmesh_init_octree();
 // Frees the octree and the temporary listings (model teardown).
 void vmesh_destroy_octree();
+// Frees the node lists held by the link records of a listing.
+void vmesh_free_octant_node_lists(vmesh_pool_rec* links);
 // A new root (id 1) over the cube at the origin with the edge, made current.
 vmesh_octant_rec* vmesh_create_octree_root(const double origin[3], double size);
 // The number of halvings that keep octants above ten times the model tolerance.

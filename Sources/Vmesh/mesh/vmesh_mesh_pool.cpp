@@ -130,5 +130,9 @@ void vmesh_destroy_mesh() {
         m.midnodes, m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes})
     vmesh_destroy_pool(pool);
   mesh_entities().clear();
+  // The octree has a teardown of its own and outlives the mesh records.
+  vmesh_octant_rec* const root = m.root_octant;
+  const double root_size = m.root_size;
   m = vmesh_mesh_rec{};
+  m.root_octant = root, m.root_size = root_size;
 }

@@ -140,9 +140,18 @@ void place_node_again(vmesh_octant_rec* divided, vmesh_node_rec* node) {
 
 }  // namespace
 
+void vmesh_free_octant_node_lists(vmesh_pool_rec* links) {
+  if (links == nullptr) return;
+  for (int i = 1; i <= links->count; ++i) {
+    auto* l = static_cast<vmesh_octant_link_rec*>(vmesh_get_pool_item_at(links, i));
+    l->nodes = vmesh_destroy_list(l->nodes);
+  }
+}
+
 void vmesh_destroy_octree() {
   vmesh_octree_rec& t = vmesh_octree;
   if (t.tmp_in_force != 0) vmesh_restore_octree();
+  vmesh_free_octant_node_lists(t.links);
   for (vmesh_pool_rec* pool :
        {t.points, t.octants, t.corners, t.links, t.tmp_points, t.tmp_octants, t.tmp_corners, t.tmp_links})
     vmesh_destroy_pool(pool);

@@ -89,6 +89,7 @@ void vmesh_restore_octree() {
   vmesh_octree_rec& t = vmesh_octree;
   if (t.tmp_in_force == 0) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_restore_octree", nullptr);
   t.tmp_in_force = 0;
+  vmesh_free_octant_node_lists(vmesh_octree.links);
   for (int k = 0; k < 4; ++k) {
     *tmp_pools[k] = *current_pools[k];
     empty_pool(*tmp_pools[k]);
