@@ -8,7 +8,9 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_domain.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_octree.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -201,6 +203,7 @@ void vmesh_destroy_model(int flag) {
     vmesh_destroy_all_curves();
     vmesh_preallocate_curves(0);  // the records of a curve array go with it
     vmesh_destroy_all_vertices_and_surfaces();
+    vmesh_destroy_octree();
     vmesh_run.fresh = 1;
   }
   if (vmesh_run.binary_reload == 0) {
@@ -264,6 +267,10 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     VMESH_WARNING(8476, nullptr);
     ++vmesh_run.warning_count;
   }
+  vmesh_compute_model_box();
+  vmesh_build_octree();
+  vmesh_run.octree_built = 1;
+  timing("Octree built");
   timing("Program finished");
   vmesh_output_message(stdout, "\n");
   print_statistics();

@@ -5,6 +5,7 @@
 
 #include "VmeshMeshFixture.h"
 #include "VmeshRaised.h"
+#include "Vmesh/zelto_glue.h"
 
 namespace {
 
@@ -261,33 +262,32 @@ TEST_F(VmeshMeshRecords, HexaBodyDiagonalsSkipCollapsedInterfacePairs) {
 }
 
 TEST_F(VmeshMeshRecords, NodesJoinTheOctantThatHoldsThem) {
-  vmesh_octant_rec root;
-  root.box[3] = root.box[4] = root.box[5] = 2.0;
-  root.value = 1.0f;
-  vmesh_octant_rec fine;
-  fine.value = 0.5f;
-  fine.status = 2;
-  root.child[7] = &fine;  // the octant above the centre in every direction
-  root.status = 2;
-  vmesh_mesh.root_octant = &root;
+  vmesh_settings = vmesh_settings_rec{};
+  for (int j = 0; j < 3; ++j) vmesh_model.model_box[j] = 0.0, vmesh_model.model_box[j + 3] = 2.0;
+  vmesh_init_octree();
+  vmesh_octant_rec* root = vmesh_mesh.root_octant;
+  vmesh_divide_terminal_octant(root);
+  vmesh_octant_rec* fine = vmesh_get_octant_child(root, 7);  // above the centre in every direction
+  for (int i = 0; i < 8; ++i) vmesh_get_octant_corner(fine, i)->value = 0.5f;
   vmesh_node_rec* inner = node(1.5, 1.5, 1.5);
-  EXPECT_EQ(inner->octant, &fine);
+  EXPECT_EQ(inner->octant, fine);
   EXPECT_FLOAT_EQ(inner->size, 0.425f);  // sizes leave the octree times 0.85
-  EXPECT_EQ(fine.status, 3);
+  EXPECT_EQ(fine->status, 3);
+  // Beside it, half of the corners are shared with the fine octant.
+  vmesh_octant_rec* beside = vmesh_get_octant_child(root, 6);
   vmesh_node_rec* boundary = node(0.5, 1.5, 1.5, VMESH_SURFACE, entity(0));
-  EXPECT_EQ(boundary->octant, &root);
-  EXPECT_FLOAT_EQ(boundary->size, 0.85f);
-  EXPECT_EQ(root.status, 4);
+  EXPECT_EQ(boundary->octant, beside);
+  EXPECT_FLOAT_EQ(boundary->size, 0.85f * 0.75f);
+  EXPECT_EQ(beside->status, 4);
   vmesh_node_rec* second = node(1.2, 1.2, 1.2);
-  EXPECT_EQ(fine.nodes->item, second);
-  EXPECT_EQ(fine.nodes->next->item, inner);
+  EXPECT_EQ(fine->links->nodes->item, second);
+  EXPECT_EQ(fine->links->nodes->next->item, inner);
   vmesh_remove_node_from_octant(inner);
   EXPECT_EQ(inner->octant, nullptr);
-  EXPECT_EQ(vmesh_count_list_items(fine.nodes), 1);
-  inner->octant = &fine;  // an entry that is no longer in the octant's list
+  EXPECT_EQ(vmesh_count_list_items(fine->links->nodes), 1);
+  inner->octant = fine;  // an entry that is no longer in the octant's list
   EXPECT_EQ(vmesh_raised([&] { vmesh_remove_node_from_octant(inner); }).number, 3708);
-  vmesh_destroy_list(fine.nodes);
-  vmesh_destroy_list(root.nodes);
+  vmesh_destroy_octree();  // with the node lists of its octants
 }
 
 TEST_F(VmeshMeshRecords, ParallelEdgesAreWalkedInTheFirstNodesListOrder) {

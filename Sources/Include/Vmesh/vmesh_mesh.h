@@ -9,9 +9,9 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_octree.h"
 
 struct vmesh_region_rec;
-struct vmesh_octant_rec;
 
 // Element type codes of element links.
 enum {
@@ -258,17 +258,3 @@ vmesh_edge_rec* vmesh_find_next_edge(vmesh_node_rec* node1, vmesh_node_rec* node
 vmesh_face_rec* vmesh_find_face(vmesh_edge_rec* edge, vmesh_node_rec* node);
 vmesh_quad_rec* vmesh_find_edge_quad(vmesh_edge_rec* edge, vmesh_node_rec* node1, vmesh_node_rec* node2);
 vmesh_tetra_rec* vmesh_get_face_tetra_with_node(vmesh_face_rec* face, vmesh_node_rec* node);
-
-// The octant fields that the mesh records touch: its status code and the nodes it holds.
-// Until the octree is built the root is a single terminal octant whose stored value is
-// the required size divided by 0.85.
-struct vmesh_octant_rec {
-  int32_t status = 0;
-  vmesh_list_rec* nodes = nullptr;
-  double box[6] = {};
-  float value = 0.0f;
-  vmesh_octant_rec* child[8] = {};
-};
-// Descends from the given octant to the terminal octant that holds the point, leaves it
-// in the argument and returns the required element size there.
-double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[3], int flag);

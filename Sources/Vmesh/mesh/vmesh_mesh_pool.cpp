@@ -1,5 +1,5 @@
-// Pools of mesh records, the mesh state of a run, the mesh side of the model's entities
-// and the size query of the root octant.
+// Pools of mesh records, the mesh state of a run and the mesh side of the model's
+// entities.
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -130,19 +130,9 @@ void vmesh_destroy_mesh() {
         m.midnodes, m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes})
     vmesh_destroy_pool(pool);
   mesh_entities().clear();
+  // The octree has a teardown of its own and outlives the mesh records.
+  vmesh_octant_rec* const root = m.root_octant;
+  const double root_size = m.root_size;
   m = vmesh_mesh_rec{};
-}
-
-double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[3], int /*flag*/) {
-  vmesh_octant_rec* at = *octant;
-  for (;;) {
-    // The child octant on the point's side of the centre in each direction.
-    int k = 0;
-    for (int j = 0; j < 3; ++j)
-      if (point[j] >= 0.5 * (at->box[j] + at->box[j + 3])) k |= 1 << j;
-    if (at->child[k] == nullptr) break;
-    at = at->child[k];
-  }
-  *octant = at;
-  return 0.85 * at->value;
+  m.root_octant = root, m.root_size = root_size;
 }

@@ -1,0 +1,187 @@
+// The octree mesh-size field of the mesher: octants with shared single-precision corner
+// values, division with the balance rule, the size query, imposing a size at a point,
+// point location and neighbourhoods, and the temporary octrees that replace the run's
+// octree while one entity is meshed against a size field of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "Vmesh/vmesh_control.h"
+
+struct vmesh_octant_rec;
+struct vmesh_node_rec;
+struct vmesh_pool_rec;
+
+// The value shared by every octant of equal size meeting at a point: the required
+// element size near it divided by 0.85.
+struct vmesh_octree_corner_rec {
+  float value;
+};
+
+// Faces: 0 low x, 1 low y, 2 low z, 3 high z, 4 high y, 5 high x (opposite face 5 - f).
+struct vmesh_octant_link_rec {
+  vmesh_octant_rec* neighbour[6];
+  vmesh_list_rec* nodes;  // mesh nodes inside a terminal octant
+};
+
+// Status codes of an octant.
+enum {
+  VMESH_OCTANT_DIVIDED = 1,
+  VMESH_OCTANT_EMPTY = 2,
+  VMESH_OCTANT_REGION_NODES = 3,
+  VMESH_OCTANT_OTHER_NODES = 4,
+};
+
+// Child and corner index: bit 0 high x, bit 1 high y, bit 2 high z.
+struct vmesh_octant_rec {
+  int32_t id;  // negated while a search has it marked
+  int32_t status;
+  vmesh_octant_rec* parent;
+  double* origin;  // the low corner; child 0 shares its parent's point
+  double size;
+  vmesh_octant_link_rec* links;  // null once divided
+  void* item[8];                 // corners of a terminal octant, children of a divided one
+};
+
+inline vmesh_octree_corner_rec* vmesh_get_octant_corner(const vmesh_octant_rec* octant, int i) {
+  return static_cast<vmesh_octree_corner_rec*>(octant->item[i]);
+}
+inline vmesh_octant_rec* vmesh_get_octant_child(const vmesh_octant_rec* octant, int i) {
+  return static_cast<vmesh_octant_rec*>(octant->item[i]);
+}
+
+// The octree state beside the root and size (vmesh_mesh.root_octant, vmesh_mesh.root_size).
+struct vmesh_octree_rec {
+  double box[6] = {};
+  int16_t max_depth = 0;
+  double min_size = 0.0;
+  int32_t counter = 0;
+  vmesh_pool_rec* points = nullptr;
+  vmesh_pool_rec* octants = nullptr;
+  vmesh_pool_rec* corners = nullptr;
+  vmesh_pool_rec* links = nullptr;
+  // The listings reserved for temporary octrees and the run that created them.
+  vmesh_pool_rec* tmp_points = nullptr;
+  vmesh_pool_rec* tmp_octants = nullptr;
+  vmesh_pool_rec* tmp_corners = nullptr;
+  vmesh_pool_rec* tmp_links = nullptr;
+  int32_t tmp_run = -1;
+  int32_t bg_mode = 0;    // the background mesh writes into the octree
+  int32_t tmp_in_force = 0;
+  double chord_factor = 1.5 / 0.85;
+};
+extern vmesh_octree_rec vmesh_octree;
+
+constexpr double VMESH_CHORD_FACTOR = 1.7647058823529411;
+
+// Set-up over the model box (vmesh_model.model_box) from the options -R, -U, -E, -u, -L.
+void vmesh_init_octree();
+// Frees the octree and the temporary listings (model teardown).
+void vmesh_destroy_octree();
+// Frees the node lists held by the link records of a listing.
+void vmesh_free_octant_node_lists(vmesh_pool_rec* links);
+// A new root (id 1) over the cube at the origin with the edge, made current.
+vmesh_octant_rec* vmesh_create_octree_root(const double origin[3], double size);
+// The number of halvings that keep octants above ten times the model tolerance.
+int vmesh_get_octree_depth_limit(double size);
+
+int vmesh_divide_terminal_octant(vmesh_octant_rec* octant);
+vmesh_octant_rec* vmesh_find_terminal_octant(vmesh_octant_rec* octant, const double point[3]);
+// Required element size at the point; the octant pointer becomes the terminal octant
+// used. check 1: a point far outside it ends the run (3654).
+double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[3], int check);
+void vmesh_impose_point_size_on_octree(const double point[3], double size, double band, int clip, int spread);
+void vmesh_refine_octree_point(vmesh_octant_rec* start, int depth, double x, double y, double z, double value,
+                               double band, int spread);
+double vmesh_clip_point_to_octree_box(double point[3], double size);
+void vmesh_refine_octant_uniformly(vmesh_octant_rec* octant, int depth, double value);
+
+// Neighbourhoods: the octant first, then the terminal octants sharing the face, edge
+// (faces fa, fc of two different axes) or corner; the count is returned.
+int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, const double point[3],
+                              double tolerance);
+int vmesh_get_face_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int face);
+int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int fa, int fc);
+int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int corner);
+// Lists and marks (negated id) the octant and every octant touching it; at most 64.
+int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out);
+
+// Temporary octrees: one at a time, each build paired with its restore.
+double vmesh_build_tmp_octree(const double box[6]);
+void vmesh_restore_octree();
+void vmesh_update_node_octree_size(vmesh_list_rec* item);
+
+// ---- the octree step of a run ----
+struct vmesh_curve_rec;
+// Sets up the octree and refines it from the model's curves, with the octree mirror
+// marks of the curves.
+void vmesh_build_octree();
+void vmesh_refine_octree_curve_entity(vmesh_curve_rec* curve);
+// Along [t0, t1] of the current curve (the last one refined), knot span by knot span.
+void vmesh_refine_octree_curve_interval(const double start[3], const double end[3], double t0, double t1, int soff,
+                                        int coff);
+void vmesh_refine_octree_curve_piece(const double Pa[3], const double Pb[3], double a, double b, int soff, int coff);
+double vmesh_get_curve_ctrl_size(double t);
+double vmesh_get_curve_curvature_size(double t);
+void vmesh_mark_curve_octree_mirror(vmesh_curve_rec* curve);
+// Size samples of the transition check along [a, b]: factor times the octree sizes,
+// kept in the curve until vmesh_refine_octree_curve_samples imposes and frees them.
+void vmesh_refine_octree_curve(vmesh_curve_rec* curve, double a, double b, double factor);
+void vmesh_refine_octree_curve_samples(vmesh_curve_rec* curve);
+
+// ---- refinement over surfaces and shells ----
+// What the refinement reads of a surface (or of the part of a shell's background
+// surface in the shell's parameter box): its sizes, knot vectors, boundary facts and
+// evaluations through the functions given with the record evaluated.
+struct vmesh_octree_surface_rec {
+  const void* entity = nullptr;
+  void (*point)(const void* entity, double u, double v, double P[3]) = nullptr;
+  double (*point_size)(const void* entity, double u, double v) = nullptr;
+  double (*curvature)(const void* entity, double u, double v) = nullptr;
+  double (*directional_curvature)(const void* entity, double u, double v, double angle) = nullptr;
+  int16_t degree_u = 1, degree_v = 1;
+  int16_t knot_count_u = 0, knot_count_v = 0;
+  const double* knots_u = nullptr;  // full, clamped vectors over [0, 1]
+  const double* knots_v = nullptr;
+  int16_t depth_u = 1, depth_v = 1;  // sampling depths per knot span
+  float size = 0.0f, factor = 0.0f, rate = 0.0f;
+  int32_t planar = 0;
+  int32_t collapsed[4] = {};  // boundary curves: edge v = 0, u = 0, v = 1, u = 1
+  double corner00[3] = {}, corner11[3] = {};
+  int32_t hole_count = 0;
+  const double* holes = nullptr;  // parameter boxes u0, v0, u1, v1
+};
+
+// Refines over the parameter box (0, 0, 1, 1 for a surface; a shell's box with no holes
+// and clip 0); nothing when neither sizes nor curvature ask for anything.
+void vmesh_refine_octree_surface_part(const vmesh_octree_surface_rec* surface, const double uv_box[4], int clip);
+double vmesh_get_surface_ctrl_size(double u, double v);
+double vmesh_get_surface_curvature_size(double u, double v);
+void vmesh_refine_octree_surface_box(double u0, double v0, double u1, double v1, int cpoff, int coff);
+void vmesh_refine_octree_subsurface(double u0, double v0, double u1, double v1, int cpoff, int coff, int u_settled,
+                                    int v_settled);
+void vmesh_refine_octree_u_knot_line(const double P0[3], const double P1[3], double u, double v0, double v1, int cpoff,
+                                     int coff, int impose_at_crossings);
+void vmesh_refine_octree_v_knot_line(const double P0[3], const double P1[3], double u0, double u1, double v, int cpoff,
+                                     int coff, int impose_at_crossings);
+
+// ---- refinement over patches ----
+// What the refinement reads of a patch: its size and factor, the frame of its background
+// surface (the rectangle O + a A + b B, 0 <= a, b <= 1, around its boundary) and its
+// boundary curves of both lists.
+struct vmesh_octree_patch_rec {
+  float size = 0.0f, factor = 0.0f;
+  double origin[3] = {}, A[3] = {}, B[3] = {};
+  vmesh_curve_rec* const* curves = nullptr;
+  int32_t curve_count = 0;
+};
+// Imposes the patch's size at the inside cells of a grid over its frame, when it asks
+// for one (a factor, or a negative size).
+void vmesh_refine_octree_patch_part(const vmesh_octree_patch_rec* patch);
+void vmesh_build_octree_subpatch();
+// Frees the grid work arrays of the patches after a failed run.
+void vmesh_clean_up_octree();
+
+// The size of a vertex at its point: with factor 0 only a size handed down (negative)
+// is imposed, with band 0.5; otherwise its size with band 1 - factor / 2.
+void vmesh_impose_vertex_size_on_octree(const double point[3], double size, double factor, int clip);

@@ -1,0 +1,21 @@
+// The octree step of a mesher run: the set-up over the model box, then the sizes of the
+// model's curves, then the octree mirror marks.
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_octree.h"
+
+void vmesh_build_octree() {
+  vmesh_init_octree();
+  vmesh_octree.chord_factor = VMESH_CHORD_FACTOR;
+  for (vmesh_list_rec* n = vmesh_model.curve_list; n != nullptr; n = n->next)
+    vmesh_refine_octree_curve_entity(static_cast<vmesh_curve_rec*>(n->item));
+  for (vmesh_list_rec* n = vmesh_model.curve_list; n != nullptr; n = n->next)
+    vmesh_mark_curve_octree_mirror(static_cast<vmesh_curve_rec*>(n->item));
+}
+
+void vmesh_impose_vertex_size_on_octree(const double point[3], double size, double factor, int clip) {
+  if (factor == 0.0) {
+    if (size < 0.0) vmesh_impose_point_size_on_octree(point, -size, 0.5, clip, 1);
+    return;
+  }
+  vmesh_impose_point_size_on_octree(point, size, 1.0 - 0.5 * factor, clip, 1);
+}

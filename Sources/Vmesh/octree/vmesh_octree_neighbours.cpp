@@ -1,0 +1,157 @@
+// Point location with a tolerance and the octants sharing a face, an edge or a corner of
+// a terminal octant.
+#include <cmath>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_octree.h"
+
+namespace {
+
+int axis_of(int face) { return face < 3 ? face : 5 - face; }
+
+[[noreturn]] void unexpected(const char* routine) { VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr); }
+
+void check_face(int face, const char* routine) {
+  if (face < 0 || face > 5) unexpected(routine);
+}
+
+int add_once(vmesh_octant_rec** out, int count, vmesh_octant_rec* octant) {
+  for (int i = 0; i < count; ++i)
+    if (out[i] == octant) return count;
+  out[count] = octant;
+  return count + 1;
+}
+
+// The terminal octant just beside a point in the direction of the signs: the offset is
+// below the smallest edge the octree can have, so every octant met at the point is
+// reached by one of the eight directions.
+vmesh_octant_rec* octant_beside(const double point[3], const int sign[3]) {
+  const double delta = 0.25 * vmesh_octree.min_size;
+  double q[3];
+  for (int j = 0; j < 3; ++j) {
+    q[j] = point[j] + sign[j] * delta;
+    if (q[j] < vmesh_octree.box[j] || q[j] >= vmesh_octree.box[j + 3]) return nullptr;
+  }
+  return vmesh_find_terminal_octant(vmesh_mesh.root_octant, q);
+}
+
+}  // namespace
+
+int vmesh_get_face_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int face) {
+  check_face(face, "vmesh_get_face_neighbours");
+  out[0] = octant;
+  vmesh_octant_rec* n = octant->links->neighbour[face];
+  if (n == nullptr) return 1;
+  if (n->status != VMESH_OCTANT_DIVIDED) {
+    out[1] = n;
+    return 2;
+  }
+  // The children of the neighbour on the side facing this octant.
+  const int bit = 1 << axis_of(face), want = face < 3 ? bit : 0;
+  int count = 1;
+  for (int i = 0; i < 8; ++i)
+    if ((i & bit) == want) out[count++] = vmesh_get_octant_child(n, i);
+  return count;
+}
+
+int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int fa, int fc) {
+  check_face(fa, "vmesh_get_edge_neighbours");
+  check_face(fc, "vmesh_get_edge_neighbours");
+  const int a = axis_of(fa), c = axis_of(fc);
+  if (a == c) unexpected("vmesh_get_edge_neighbours");
+  const int i = 3 - a - c;
+  const double s = octant->size;
+  double P[3];
+  for (int j = 0; j < 3; ++j) P[j] = octant->origin[j];
+  const int sa = fa < 3 ? -1 : 1, sc = fc < 3 ? -1 : 1;
+  if (sa > 0) P[a] += s;
+  if (sc > 0) P[c] += s;
+  out[0] = octant;
+  int count = 1;
+  // Neighbours are at most one level finer along an edge: two points along it suffice.
+  static const int kQuadrants[3][2] = {{1, -1}, {-1, 1}, {1, 1}};
+  for (double t : {0.25, 0.75}) {
+    P[i] = octant->origin[i] + t * s;
+    for (const auto& q : kQuadrants) {
+      int sign[3] = {0, 0, 0};
+      sign[a] = q[0] * sa, sign[c] = q[1] * sc;
+      // Along the edge the point lies inside the octants; no offset is needed there.
+      sign[i] = 0;
+      if (vmesh_octant_rec* n = octant_beside(P, sign)) count = add_once(out, count, n);
+    }
+  }
+  return count;
+}
+
+int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int corner) {
+  if (corner < 0 || corner > 7) unexpected("vmesh_get_corner_neighbours");
+  double P[3];
+  for (int j = 0; j < 3; ++j) P[j] = octant->origin[j] + octant->size * ((corner >> j) & 1);
+  out[0] = octant;
+  int count = 1;
+  for (int d = 0; d < 8; ++d) {
+    const int sign[3] = {(d & 1) ? 1 : -1, (d & 2) ? 1 : -1, (d & 4) ? 1 : -1};
+    if (vmesh_octant_rec* n = octant_beside(P, sign)) count = add_once(out, count, n);
+  }
+  return count;
+}
+
+int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, const double point[3],
+                              double tolerance) {
+  vmesh_octant_rec* at = vmesh_find_terminal_octant(start, point);
+  out[0] = at;
+  if (at == vmesh_mesh.root_octant || tolerance <= 0.0) return 1;
+  if (tolerance >= 1.0) tolerance = 1.0 - vmesh_model.eps;
+  const double h = 0.5 * at->size;
+  int side[3] = {0, 0, 0};  // -1 near the low face, 1 near the high face
+  double c[3];
+  for (int j = 0; j < 3; ++j) {
+    c[j] = at->origin[j] + h;
+    if (point[j] < c[j] - (1.0 - tolerance) * h)
+      side[j] = -1;
+    else if (point[j] > c[j] + (1.0 - tolerance) * h)
+      side[j] = 1;
+  }
+  auto face = [](int j, int s) { return s < 0 ? j : 5 - j; };
+  if (tolerance > 0.5) {
+    const int flagged[3] = {side[0], side[1], side[2]};
+    for (int j = 0; j < 3; ++j) {
+      if (flagged[j] == 0) continue;
+      bool divided_other = false;
+      for (int m = 0; m < 3; ++m) {
+        if (m == j || flagged[m] == 0) continue;
+        const vmesh_octant_rec* n = at->links->neighbour[face(m, flagged[m])];
+        if (n != nullptr && n->status == VMESH_OCTANT_DIVIDED) divided_other = true;
+      }
+      if (divided_other && !(point[j] < c[j] - 0.5 * h || point[j] >= c[j] + 0.5 * h)) side[j] = 0;
+    }
+  }
+  int faces[3], n = 0;
+  for (int j = 0; j < 3; ++j)
+    if (side[j] != 0) faces[n++] = face(j, side[j]);
+  if (n == 0) return 1;
+  if (n == 1) return vmesh_get_face_neighbours(at, out, faces[0]);
+  if (n == 2) return vmesh_get_edge_neighbours(at, out, faces[0], faces[1]);
+  const int corner = (side[0] > 0 ? 1 : 0) | (side[1] > 0 ? 2 : 0) | (side[2] > 0 ? 4 : 0);
+  return vmesh_get_corner_neighbours(at, out, corner);
+}
+
+int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out) {
+  int count = 0;
+  if (octant->id > 0) {
+    out[count++] = octant;
+    octant->id = -octant->id;
+  }
+  if (octant == vmesh_mesh.root_octant) return count;
+  vmesh_octant_rec* around[9];
+  for (int corner = 0; corner < 8; ++corner) {
+    const int k = vmesh_get_corner_neighbours(octant, around, corner);
+    for (int i = 1; i < k; ++i)
+      if (around[i]->id > 0) {
+        out[count++] = around[i];
+        around[i]->id = -around[i]->id;
+      }
+  }
+  return count;
+}
