@@ -144,19 +144,7 @@ int vmesh_check_curve_geometry_similarity(vmesh_curve_rec* a, vmesh_curve_rec* b
   return 1;
 }
 
-int vmesh_search_curve_vertex_t(const vmesh_curve_rec* c, const vmesh_vertex_rec* v, double* t) {
-  if (c == nullptr || v == nullptr) return 0;
-  if (v == c->vertex1) return *t = 0.0, 1;
-  if (v == c->vertex2) return *t = 1.0, 1;
-  double x = v->fix_t;
-  for (const vmesh_curve_rec* on = v->fixed_curve; on != nullptr;) {
-    if (on == c) return *t = x, 1;
-    if (on->parent_curve == nullptr) break;
-    x = on->parent_curve->t0 + x * (on->parent_curve->t1 - on->parent_curve->t0);
-    on = on->parent_curve->curve;
-  }
-  return 0;
-}
+// The curve search of a vertex lives with the vertices.
 
 namespace {
 
