@@ -275,31 +275,12 @@ TEST_F(VmeshVertexTest, CutStreamIsABinaryReadingError) {
   EXPECT_EQ(vmesh_raised([&] { vmesh_read_vertex_from_file(v); }).number, 3017);
 }
 
-// A vertex record of the current version with only the position and the chain links.
-Bytes plain_vertex(int id, double x, int parent, std::initializer_list<int32_t> children) {
-  Bytes r;
-  r.i32(id).i32(0).i32(0).f32(0.0f).f32(1.0f).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);
-  r.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(1).i32(0);
-  r.f64(x).f64(0.0).f64(0.0).f64(1.0).f32(3.0f).i32(id);
-  r.i32(parent).i32(0).i32(0).i32(0);
-  r.list({}).list({}).list({}).list(children);
-  for (int k = 0; k < 7; ++k) k == 0 && parent != 0 ? r.list({parent}) : r.list({});
-  for (int k = 0; k < 7; ++k) k == 0 ? r.list(children) : r.list({});
-  r.i32(0).list({});
-  return r;
-}
-
 TEST_F(VmeshVertexTest, ModelStreamWithVerticesReloadsToTheSameBytes) {
   const vmesh_options_rec saved = vmesh_settings.o;
-  Bytes frame;
-  frame.i32(0x3d8b6d72).i32(20).i32(270882).i32(4327490).i32(255).i32(1).i32(15).i16(2).i16(0);
-  const std::vector<uint8_t> options = written([] { vmesh_write_options_to_file(); });
-  frame.b.insert(frame.b.end(), options.begin(), options.end());
+  Bytes frame = zk_test::stream_head();
   frame.i32(2).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);  // counts
   frame.i32(3).i32(8);                                     // vertex ids in list order
-  const std::vector<uint8_t> r3 = plain_vertex(3, 1.0, 0, {8}).b, r8 = plain_vertex(8, 2.0, 3, {}).b;
-  frame.b.insert(frame.b.end(), r3.begin(), r3.end());
-  frame.b.insert(frame.b.end(), r8.begin(), r8.end());
+  frame.append(zk_test::plain_vertex(3, 1.0, 0, {8}, {})).append(zk_test::plain_vertex(8, 2.0, 3, {}, {}));
   vmesh_destroy_registry();
   vmesh_model = vmesh_model_rec{};
   vmesh_run.fresh = 1;
