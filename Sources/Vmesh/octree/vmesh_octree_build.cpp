@@ -2,13 +2,14 @@
 // model's curves, then the octree mirror marks.
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_registry.h"
 
 void vmesh_build_octree() {
   vmesh_init_octree();
   vmesh_octree.chord_factor = VMESH_CHORD_FACTOR;
-  for (vmesh_list_rec* n = vmesh_model.curve_list; n != nullptr; n = n->next)
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
     vmesh_refine_octree_curve_entity(static_cast<vmesh_curve_rec*>(n->item));
-  for (vmesh_list_rec* n = vmesh_model.curve_list; n != nullptr; n = n->next)
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
     vmesh_mark_curve_octree_mirror(static_cast<vmesh_curve_rec*>(n->item));
 }
 
