@@ -8,6 +8,7 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -121,6 +122,7 @@ int vmesh_reset_model_state() {
   vmesh_run.octree_built = vmesh_run.discretized = vmesh_run.renumbered = 0;
   vmesh_run.warning_count = 0;
   vmesh_run.terminating = 0;
+  vmesh_clear_error_lists();
   vmesh_run.silence = 0;
   vmesh_run.warnings_off = vmesh_settings.o.warnings_off;
   return -1;
@@ -128,9 +130,8 @@ int vmesh_reset_model_state() {
 
 void vmesh_destroy_model(int flag) {
   if (flag == 1) {
-    vmesh_destroy_all_curves();
-    vmesh_preallocate_curves(0);  // the records of a curve array go with it
-    vmesh_destroy_all_vertices_and_surfaces();
+    vmesh_destroy_all_surfaces();  // plain records until surfaces have their own kind
+    vmesh_destroy_registry();
     vmesh_run.fresh = 1;
   }
   if (vmesh_run.binary_reload == 0) {

@@ -67,12 +67,13 @@ void output(FILE* stream, const std::string& text) {
 
 // Ids negated as marks of an interrupted walk become positive again.
 void restore_ids() {
-  for (vmesh_list_rec* l = vmesh_model.curve_list; l != nullptr; l = l->next) {
-    auto* c = static_cast<vmesh_curve_rec*>(l->item);
-    if (c->id < 0) c->id = -c->id;
-  }
-  for (vmesh_vertex_rec* v : vmesh_list_vertices())
-    if (v->id < 0) v->id = -v->id;
+  // Interfaces keep theirs.
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    for (vmesh_list_rec* l = k == VMESH_REG_INTERFACE ? nullptr : vmesh_model.registry.lists[k]; l != nullptr;
+         l = l->next) {
+      auto* id = static_cast<int32_t*>(l->item);
+      if (*id < 0) *id = -*id;
+    }
 }
 
 }  // namespace

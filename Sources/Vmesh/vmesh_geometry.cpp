@@ -6,27 +6,11 @@
 
 #include <cstddef>
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Module-wide records by id (the mesher's model is single-threaded state).
-std::map<int, vmesh_surface_rec*>& surfaces() {
-  static std::map<int, vmesh_surface_rec*> m;
-  return m;
-}
-std::map<int, vmesh_vertex_rec*>& vertices() {
-  static std::map<int, vmesh_vertex_rec*> m;
-  return m;
-}
-
-template <class T>
-T* find(std::map<int, T*>& m, int id) {
-  auto it = m.find(id);
-  return id > 0 && it != m.end() ? it->second : nullptr;
-}
 
 // The degree-p B-spline basis functions at t over the full knot vector (Cox-de Boor, 0/0
 // taken as 0), n = knots - p - 1 of them; t = 1 belongs to the last non-empty span.
@@ -53,15 +37,6 @@ void basis(int p, int knot_count, const double* U, double t, std::vector<double>
   for (int i = 0; i < n; ++i) N[i] = b[i];
 }
 
-// Records of the kinds held elsewhere, by kind and id.
-std::map<int, void*>& entities(int kind) {
-  static std::map<int, void*> m[7];
-  return m[kind];
-}
-
-bool other_kind(int kind) { return kind >= VMESH_REGION && kind <= VMESH_INTERFACE; }
-
-int32_t record_id(const void* record) { return *static_cast<const int32_t*>(record); }
 
 // Rational derivative along one direction of the surface: (A' - w' S) / w.
 double surface_tangent(const vmesh_surface_rec* s, double u, double v, int along_u, double T[3]) {
@@ -92,36 +67,6 @@ double surface_tangent(const vmesh_surface_rec* s, double u, double v, int along
 
 }  // namespace
 
-void* vmesh_get_entity_by_id(int kind, int id) {
-  switch (kind) {
-    case VMESH_VERTEX: return vmesh_get_vertex_by_id(id);
-    case VMESH_CURVE: return vmesh_get_curve_by_id(id);
-    case VMESH_SURFACE: return vmesh_get_surface_by_id(id);
-    default: return other_kind(kind) ? find(entities(kind), id) : nullptr;
-  }
-}
-
-void vmesh_register_entity(int kind, void* record) {
-  if (other_kind(kind) && record != nullptr) entities(kind)[record_id(record)] = record;
-}
-
-void vmesh_unregister_entity(int kind, void* record) {
-  if (!other_kind(kind) || record == nullptr) return;
-  auto it = entities(kind).find(record_id(record));
-  if (it != entities(kind).end() && it->second == record) entities(kind).erase(it);
-}
-
-vmesh_vertex_rec* vmesh_get_physical_parent_vertex(vmesh_vertex_rec* v) {
-  if (v == nullptr || v->is_virtual != 0) return nullptr;
-  while (v->parent != nullptr && v->parent->is_virtual == 0) v = v->parent;
-  return v;
-}
-
-vmesh_vertex_rec* vmesh_get_common_physical_vertex(vmesh_vertex_rec* a, vmesh_vertex_rec* b) {
-  if (a == nullptr || b == nullptr) return nullptr;
-  vmesh_vertex_rec* parent = vmesh_get_physical_parent_vertex(a);
-  return parent == vmesh_get_physical_parent_vertex(b) ? parent : nullptr;
-}
 
 int vmesh_check_point_coincidence(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* Q, double tolerance) {
   if (tolerance == 0.0) VMESH_ERROR(VMESH_MANIP_ERROR, 3199, "vmesh_check_point_coincidence", nullptr);
@@ -145,36 +90,17 @@ double vmesh_get_surface_v_tangent(const vmesh_surface_rec* s, double u, double 
   return surface_tangent(s, u, v, 0, T);
 }
 
-vmesh_surface_rec* vmesh_get_surface_by_id(int id) { return find(surfaces(), id); }
-vmesh_vertex_rec* vmesh_get_vertex_by_id(int id) { return find(vertices(), id); }
-
-std::vector<vmesh_vertex_rec*> vmesh_list_vertices() {
-  std::vector<vmesh_vertex_rec*> all;
-  for (const auto& entry : vertices()) all.push_back(entry.second);
-  return all;
+// Surfaces are plain records of the registry until their kind supplies its operations.
+vmesh_surface_rec* vmesh_get_surface_by_id(int id) {
+  return static_cast<vmesh_surface_rec*>(vmesh_get_entity_by_id(VMESH_SURFACE, id));
 }
 
-vmesh_vertex_rec* vmesh_create_vertex(int id) {
-  if (vmesh_vertex_rec* old = vmesh_get_vertex_by_id(id)) vmesh_destroy_vertex(old);
-  auto* v = new vmesh_vertex_rec;
-  v->id = id;
-  vertices()[id] = v;
-  return v;
+void vmesh_destroy_all_surfaces() {
+  while (vmesh_model.registry.lists[VMESH_REG_SURFACE] != nullptr)
+    vmesh_destroy_surface(static_cast<vmesh_surface_rec*>(vmesh_model.registry.lists[VMESH_REG_SURFACE]->item));
 }
 
-void vmesh_destroy_vertex(vmesh_vertex_rec* v) {
-  if (v == nullptr) return;
-  auto it = vertices().find(v->id);
-  if (it != vertices().end() && it->second == v) vertices().erase(it);
-  delete v;
-}
-
-void vmesh_destroy_all_vertices_and_surfaces() {
-  while (!vertices().empty()) vmesh_destroy_vertex(vertices().begin()->second);
-  while (!surfaces().empty()) vmesh_destroy_surface(surfaces().begin()->second);
-}
-
-int vmesh_count_surfaces() { return static_cast<int>(surfaces().size()); }
+int vmesh_count_surfaces() { return vmesh_count_entities(VMESH_SURFACE); }
 
 vmesh_surface_rec* vmesh_create_surface(int id, int degree_u, int degree_v, int knot_count_u, const double* knots_u,
                                         int knot_count_v, const double* knots_v, int ctrl_count_u, int ctrl_count_v,
@@ -201,7 +127,7 @@ vmesh_surface_rec* vmesh_create_surface(int id, int degree_u, int degree_v, int 
     s->net[i]->z = net[4 * i + 2];
     s->net[i]->weight = net[4 * i + 3];
   }
-  surfaces()[id] = s;
+  vmesh_register_entity(VMESH_SURFACE, s);
   return s;
 }
 
@@ -212,8 +138,7 @@ void vmesh_destroy_surface(vmesh_surface_rec* s) {
   delete[] s->net;
   delete[] s->knots_u;
   delete[] s->knots_v;
-  auto it = surfaces().find(s->id);
-  if (it != surfaces().end() && it->second == s) surfaces().erase(it);
+  vmesh_unregister_entity(VMESH_SURFACE, s);
   delete s;
 }
 

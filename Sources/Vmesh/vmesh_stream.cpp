@@ -7,6 +7,9 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -47,11 +50,34 @@ const char* binary_name() { return vmesh_settings.o.names[3]; }
 
 // Counts in stream order: vertex, curve, surface, patch, shell, region, interface.
 void model_counts(int32_t counts[7]) {
-  counts[0] = static_cast<int32_t>(vmesh_list_vertices().size());
-  counts[1] = vmesh_model.curve_count;
-  counts[2] = vmesh_count_surfaces();
-  for (int k = 3; k < 7; ++k) counts[k] = 0;
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k) counts[k] = vmesh_model.registry.counts[k];
 }
+
+// Each kind's record writer and reader, in registry order; a kind without them cannot
+// be stored yet.
+struct kind_records {
+  void* (*create)(int id);
+  void (*write)(const void* record);
+  void (*read)(void* record);
+};
+
+void* create_vertex(int id) { return vmesh_create_vertex(id); }
+void write_vertex(const void* r) { vmesh_write_vertex_to_file(static_cast<const vmesh_vertex_rec*>(r)); }
+void read_vertex(void* r) { vmesh_read_vertex_from_file(static_cast<vmesh_vertex_rec*>(r)); }
+void* create_curve(int id) { return vmesh_create_curve(id); }
+void write_curve(const void* r) { vmesh_write_curve_to_file(static_cast<const vmesh_curve_rec*>(r)); }
+void read_curve(void* r) { vmesh_read_curve_from_file(static_cast<vmesh_curve_rec*>(r)); }
+void* create_region(int id) { return vmesh_create_region(id); }
+void write_region(const void* r) { vmesh_write_region_to_file(static_cast<const vmesh_region_rec*>(r)); }
+void read_region(void* r) { vmesh_read_region_from_file(static_cast<vmesh_region_rec*>(r)); }
+void* create_interface(int id) { return vmesh_create_interface(id); }
+void write_interface(const void* r) { vmesh_write_interface_to_file(static_cast<const vmesh_interface_rec*>(r)); }
+void read_interface(void* r) { vmesh_read_interface_from_file(static_cast<vmesh_interface_rec*>(r)); }
+
+const kind_records kRecords[VMESH_KIND_COUNT] = {
+    {create_vertex, write_vertex, read_vertex}, {create_curve, write_curve, read_curve}, {}, {}, {},
+    {create_region, write_region, read_region},
+    {create_interface, write_interface, read_interface}};
 
 }  // namespace
 
@@ -117,19 +143,21 @@ void vmesh_write_model_to_file() {
   vmesh_write_options_to_file();
   int32_t counts[7];
   model_counts(counts);
-  // Vertex and surface records have no writer in this build.
-  if (counts[0] != 0 || counts[2] != 0) VMESH_ERROR(VMESH_BIN_OUTPUT_ERROR, 3865, kWrite, nullptr);
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    if (counts[k] != 0 && kRecords[k].write == nullptr) VMESH_ERROR(VMESH_BIN_OUTPUT_ERROR, 3865, kWrite, nullptr);
   for (int32_t c : counts) put(c);
-  int written = 0;
-  for (vmesh_list_rec* l = vmesh_model.curve_list; l != nullptr; l = l->next) {
-    const auto* c = static_cast<const vmesh_curve_rec*>(l->item);
-    if (c->id == 0) continue;
-    put(c->id);
-    ++written;
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
+    int written = 0;
+    for (vmesh_list_rec* l = vmesh_model.registry.lists[k]; l != nullptr; l = l->next) {
+      const int32_t id = *static_cast<const int32_t*>(l->item);
+      if (id == 0) continue;
+      put(id);
+      ++written;
+    }
+    if (written != counts[k]) VMESH_ERROR(VMESH_MANIP_ERROR, 3189, kWrite, nullptr);
   }
-  if (written != counts[1]) VMESH_ERROR(VMESH_MANIP_ERROR, 3189, kWrite, nullptr);
-  for (vmesh_list_rec* l = vmesh_model.curve_list; l != nullptr; l = l->next)
-    vmesh_write_curve_to_file(static_cast<const vmesh_curve_rec*>(l->item));
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    for (vmesh_list_rec* l = vmesh_model.registry.lists[k]; l != nullptr; l = l->next) kRecords[k].write(l->item);
 }
 
 void vmesh_read_model_from_file() {
@@ -173,21 +201,22 @@ void vmesh_read_model_from_file() {
     if (k < 6 || version >= 11) counts[k] = get<int32_t>();
   for (int k = 0; k < 7; ++k)
     if (counts[k] < 0) corrupt();
-  // Vertex and surface records have no reader in this build.
-  for (int k = 0; k < 7; ++k)
-    if (k != 1 && counts[k] != 0) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3865, kRead, nullptr);
-  vmesh_model.hash_size = vmesh_settings.o.hash_size;
-  const int max_curve = vmesh_settings.o.max_ids[1];
-  vmesh_preallocate_curves(max_curve);
-  std::vector<vmesh_curve_rec*> curves;
-  for (int32_t i = 0; i < counts[1]; ++i) {
-    const int32_t id = get<int32_t>();
-    // An id outside the kind's slots cannot come from the writer.
-    if (id <= 0 || (max_curve != 0 && id > max_curve) || vmesh_get_curve_by_id(id) != nullptr) corrupt();
-    vmesh_curve_rec* c = vmesh_create_curve(id);
-    vmesh_insert_curve(c);
-    curves.push_back(c);
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    if (counts[k] != 0 && kRecords[k].read == nullptr) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3865, kRead, nullptr);
+  vmesh_allocate_registry(vmesh_settings.o.hash_size, vmesh_settings.o.max_ids);
+  vmesh_model.registry.hash_order = 0;  // buckets are filled unsorted, then sorted
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
+    const int kind = vmesh_registry_kind(k);
+    const int max_id = vmesh_model.registry.max_ids[k];
+    for (int32_t i = 0; i < counts[k]; ++i) {
+      const int32_t id = get<int32_t>();
+      // An id outside the kind's slots, or twice, cannot come from the writer.
+      if (id <= 0 || (max_id != 0 && id > max_id) || vmesh_get_entity_by_id(kind, id) != nullptr) corrupt();
+      vmesh_register_entity_from_stream(kind, kRecords[k].create(id));
+    }
   }
-  for (vmesh_curve_rec* c : curves) vmesh_read_curve_from_file(c);
+  vmesh_finish_stream_registration();
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    for (vmesh_list_rec* l = vmesh_model.registry.lists[k]; l != nullptr; l = l->next) kRecords[k].read(l->item);
   vmesh_stream.version = VMESH_STREAM_VERSION;
 }

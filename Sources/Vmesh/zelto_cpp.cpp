@@ -106,7 +106,7 @@ char* zelto_get_token(char* buffer, int mode) {
     return nullptr;
   }
   // A word must fit the mesher's buffer whole: a cut one would read as another word.
-  if (word.GetLength() > VMESH_INPUT_BUFFER_SIZE) vmesh_raise_input_error("Word too long for the input buffer");
+  if (word.GetLength() > VMESH_INPUT_BUFFER_SIZE) vmesh_raise_input_text("Word too long for the input buffer");
   std::memcpy(buffer, word.GetString(), static_cast<std::size_t>(word.GetLength()) + 1);
   if (mode != 0) {
     // A first word that ends its line is a statement of one word: the next line's words

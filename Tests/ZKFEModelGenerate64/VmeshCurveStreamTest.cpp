@@ -15,67 +15,16 @@
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
 #include "VmeshRaised.h"
+#include "VmeshStreamBytes.h"
 #include "ZKRaised.h"
 
 namespace {
 
 using zk_test::raised_by;
 using zk_test::vmesh_raised;
-
-// Little-endian bytes, field by field.
-struct Bytes {
-  std::vector<uint8_t> b;
-  template <class T>
-  Bytes& put(T v) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    b.insert(b.end(), p, p + sizeof v);
-    return *this;
-  }
-  Bytes& i32(int32_t v) { return put(v); }
-  Bytes& i16(int16_t v) { return put(v); }
-  Bytes& f32(float v) { return put(v); }
-  Bytes& f64(double v) { return put(v); }
-  Bytes& list(std::initializer_list<int32_t> ids) {
-    i32(static_cast<int32_t>(ids.size()));
-    for (int32_t id : ids) i32(id);
-    return *this;
-  }
-};
-
-// The stream bound for reading the bytes with the given version.
-class StreamReader {
- public:
-  StreamReader(std::vector<uint8_t>& bytes, int version, int legacy = 0)
-      : file_(bytes.data(), static_cast<UINT>(bytes.size())), archive_(&file_, CArchive::load) {
-    vmesh_stream.archive = &archive_;
-    vmesh_stream.version = version;
-    vmesh_stream.legacy_bezier = legacy;
-  }
-  ~StreamReader() { vmesh_stream = vmesh_stream_rec{}; }
-
- private:
-  CMemFile file_;
-  CArchive archive_;
-};
-
-// What the writer puts on a stream.
-template <class F>
-std::vector<uint8_t> written(F&& write) {
-  CMemFile file;
-  std::vector<uint8_t> bytes;
-  {
-    CArchive archive(&file, CArchive::store);
-    vmesh_stream.archive = &archive;
-    write();
-    archive.Close();
-  }
-  vmesh_stream = vmesh_stream_rec{};
-  const auto n = static_cast<size_t>(file.GetLength());
-  BYTE* data = file.Detach();
-  bytes.assign(data, data + n);
-  std::free(data);
-  return bytes;
-}
+using zk_test::Bytes;
+using zk_test::StreamReader;
+using zk_test::written;
 
 struct FakeRecord {
   int32_t id;
@@ -86,6 +35,8 @@ class VmeshCurveStreamTest : public ::testing::Test {
   void SetUp() override {
     v1 = vmesh_create_vertex(1);
     v2 = vmesh_create_vertex(2);
+    vmesh_register_entity(VMESH_VERTEX, v1);
+    vmesh_register_entity(VMESH_VERTEX, v2);
     v1->own_point.x = 1, v2->own_point.y = 1;
     const double ku[] = {0, 0, 0, 1, 1, 1}, kv[] = {0, 0, 1, 1};
     const double net[24] = {};
@@ -98,13 +49,13 @@ class VmeshCurveStreamTest : public ::testing::Test {
   }
   void TearDown() override {
     vmesh_destroy_all_curves();
-    vmesh_model = vmesh_model_rec{};
     vmesh_unregister_entity(VMESH_REGION, &region);
     vmesh_unregister_entity(VMESH_INTERFACE, &interface);
     vmesh_unregister_entity(VMESH_PATCH, &patch);
     vmesh_destroy_surface(surface);
-    vmesh_destroy_vertex(v1);
-    vmesh_destroy_vertex(v2);
+    vmesh_remove_vertex(v1, nullptr);
+    vmesh_remove_vertex(v2, nullptr);
+    vmesh_model = vmesh_model_rec{};
   }
 
   vmesh_curve_rec* fresh(int id) {

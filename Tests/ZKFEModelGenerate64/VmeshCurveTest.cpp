@@ -24,15 +24,17 @@ class VmeshCurveTest : public ::testing::Test {
   void TearDown() override {
     vmesh_destroy_all_curves();
     vmesh_preallocate_curves(0);
-    vmesh_model = vmesh_model_rec{};
-    for (int id : vertex_ids) vmesh_destroy_vertex(vmesh_get_vertex_by_id(id));
+    for (int id : vertex_ids) vmesh_remove_vertex(vmesh_get_vertex_by_id(id), nullptr);
     for (int id : surface_ids) vmesh_destroy_surface(vmesh_get_surface_by_id(id));
+    vmesh_destroy_registry();
+    vmesh_model = vmesh_model_rec{};
   }
 
   vmesh_vertex_rec* vertex(double x, double y, double z, double w = 1.0) {
     const int id = 1000 + static_cast<int>(vertex_ids.size());
     vertex_ids.push_back(id);
     vmesh_vertex_rec* v = vmesh_create_vertex(id);
+    vmesh_register_entity(VMESH_VERTEX, v);
     v->own_point.x = x, v->own_point.y = y, v->own_point.z = z, v->own_point.weight = w;
     return v;
   }
@@ -204,7 +206,7 @@ TEST_F(VmeshCurveTest, PreallocatedArrayTakesIdsUpToItsMaximum) {
   vmesh_preallocate_curves(5);
   vmesh_curve_rec* c = vmesh_create_curve(5);
   vmesh_insert_curve(c);
-  EXPECT_EQ(c, &vmesh_model.curve_array[4]);
+  EXPECT_EQ(c, static_cast<vmesh_curve_rec*>(vmesh_model.registry.arrays[VMESH_REG_CURVE]) + 4);
   EXPECT_EQ(vmesh_get_curve_by_id(5), c);
   const auto r = vmesh_raised([] { vmesh_create_curve(6); });
   EXPECT_EQ(r.number, 3213);
@@ -218,13 +220,13 @@ TEST_F(VmeshCurveTest, PreallocatedArrayTakesIdsUpToItsMaximum) {
 TEST_F(VmeshCurveTest, HashedListsFindEveryCurveAndTheInputOrderIsKept) {
   for (int order : {0, 1, -1}) {
     vmesh_model.hash_size = 3;
-    vmesh_model.list_order = order;
+    vmesh_model.registry.hash_order = order;
     std::vector<vmesh_curve_rec*> made;
     for (int id : {5, 2, 8, 1, 11}) {
       made.push_back(vmesh_create_curve(id));
       vmesh_insert_curve(made.back());
     }
-    EXPECT_EQ(vmesh_model.curve_count, 5);
+    EXPECT_EQ(vmesh_model.registry.counts[VMESH_REG_CURVE], 5);
     for (vmesh_curve_rec* c : made) EXPECT_EQ(vmesh_get_curve_by_id(c->id), c) << order;
     EXPECT_EQ(vmesh_get_curve_by_id(4), nullptr);
     EXPECT_EQ(vmesh_get_curve_by_id(14), nullptr);
@@ -607,7 +609,7 @@ TEST_F(VmeshCurveContinuityTest, CornerAtAKnotWithoutAVertexStopsTheRun) {
 TEST_F(VmeshCurveContinuityTest, VertexAtTheCornerOrCollinearLegsPass) {
   vmesh_curve_rec* c = cornered(2, 1);
   vmesh_vertex_rec* v = vertex(2, 0, 0);
-  v->fixed_curve = c, v->fix_t = 0.5;
+  v->curve = c, v->params = new double[1]{0.5};
   vmesh_add_item_to_head(&c->fixed_vertices, v);
   EXPECT_NO_THROW(vmesh_check_curve_continuity(c));
   v->is_virtual = 1;  // a virtual vertex does not count
@@ -630,7 +632,7 @@ TEST_F(VmeshCurveContinuityTest, VertexParameterThroughTheFixingChain) {
   child->parent_curve = new vmesh_parent_curve_rec{parent, 0.2, 0.6};
   parent->vertex1 = vertex(0, 0, 0), parent->vertex2 = vertex(1, 0, 0);
   vmesh_vertex_rec* v = vertex(0.4, 0, 0);
-  v->fixed_curve = child, v->fix_t = 0.5;
+  v->curve = child, v->params = new double[1]{0.5};
   double t = -1;
   EXPECT_EQ(vmesh_search_curve_vertex_t(parent, v, &t), 1);
   EXPECT_DOUBLE_EQ(t, 0.4);
@@ -722,8 +724,8 @@ TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
   s->curve_reversed[1] = 1;
   vmesh_curve_rec* portion = curve(2, 1, {0, 0, 1, 1}, {0, 0.25, 0, 1, 0, 0.5, 0, 1});
   portion->parent_curve = new vmesh_parent_curve_rec{side, 0.25, 0.5};
-  portion->vertex1->fixed_curve = side, portion->vertex1->fix_t = 0.25;
-  portion->vertex2->fixed_curve = side, portion->vertex2->fix_t = 0.5;
+  portion->vertex1->curve = side, portion->vertex1->params = new double[1]{0.25};
+  portion->vertex2->curve = side, portion->vertex2->params = new double[1]{0.5};
   double uv[4];
   ASSERT_EQ(vmesh_get_surface_curve_uv(s, portion, uv), 1);
   const double on_side[] = {0, 0.5, 0, 0.75};
@@ -738,7 +740,7 @@ TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
   EXPECT_EQ(uv[2], 0.6);
   vmesh_curve_rec* sub = curve(4, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 1, 1, 0, 1});
   sub->parent_curve = new vmesh_parent_curve_rec{inner, 0.5, 1.0};
-  sub->vertex1->fixed_curve = inner, sub->vertex1->fix_t = 0.5;
+  sub->vertex1->curve = inner, sub->vertex1->params = new double[1]{0.5};
   sub->vertex2 = inner->vertex2;
   ASSERT_EQ(vmesh_get_surface_curve_uv(s, sub, uv), 1);
   const double mapped[] = {0.4, 0.6, 0.6, 0.8};

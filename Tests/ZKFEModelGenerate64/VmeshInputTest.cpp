@@ -10,6 +10,7 @@
 #include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshRaised.h"
 
@@ -93,9 +94,35 @@ TEST_F(VmeshInputTest, VertexStatementsPlaceTheirVertices) {
   ASSERT_EQ(block("VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nCURVE 1 VERTEX 1 2\nVERTEX 9 FIXED CURVE 1 T 0.25").number,
             -1);
   const vmesh_vertex_rec* v = vmesh_get_vertex_by_id(9);
-  EXPECT_EQ(v->fixed_curve, vmesh_get_curve_by_id(1));
-  EXPECT_DOUBLE_EQ(v->fix_t, 0.25);
+  EXPECT_EQ(v->curve, vmesh_get_curve_by_id(1));
+  ASSERT_NE(v->params, nullptr);
+  EXPECT_DOUBLE_EQ(v->params[0], 0.25);
   EXPECT_NE(vmesh_find_item_list(vmesh_get_curve_by_id(1)->fixed_vertices, v), nullptr);
+}
+
+TEST_F(VmeshInputTest, VertexFlagsAndCoincidingGroups) {
+  const zk_test::Raised r = block(
+      "VERTEX 1 XYZ 0 0 0 HIDDEN PROPERTY 4\n"
+      "VERTEX 2 VIRTUAL XYZ 0 0 0 PROPERTY 4 HIDDEN OUTPUT YES\n"
+      "VERTEX 3 XYZ 1 0 0 OUTPUT YES SLAVE FACTOR 2 NODEPROP 'corner'\n"
+      "VERTEX 4 XYZ 2 0 0\nVERTEX 5 XYZ 2 0 0 COINCIDE VERTEX 3\nVERTEX 6 XYZ 2 0 0 COINCIDE VERTEX 4 5\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const vmesh_vertex_rec* v1 = vmesh_get_vertex_by_id(1);
+  EXPECT_EQ(v1->hidden, 1);
+  EXPECT_EQ(v1->property, 0);  // with warning 8104
+  EXPECT_NE(shown().find("Keyword PROPERTY ignored for hidden vertex (1)"), std::string::npos) << shown();
+  const vmesh_vertex_rec* v2 = vmesh_get_vertex_by_id(2);
+  EXPECT_EQ(v2->is_virtual, 1);
+  EXPECT_EQ(v2->hidden + v2->property + v2->output_nodes + v2->output_elems, 0);
+  const vmesh_vertex_rec* v3 = vmesh_get_vertex_by_id(3);
+  EXPECT_EQ(v3->output_nodes, 1);
+  EXPECT_EQ(v3->slave, 1);
+  EXPECT_FLOAT_EQ(v3->effective_size, 6.0f);  // the default size 3 times the factor
+  EXPECT_STREQ(v3->node_property, "corner");
+  // 6 joins 4 and the group of 5 and 3: it knows all three, and each of them knows 6.
+  const int members[][2] = {{3, 2}, {4, 1}, {5, 2}, {6, 3}};
+  for (const auto& m : members)
+    EXPECT_EQ(vmesh_count_list_items(vmesh_get_vertex_by_id(m[0])->coinciding), m[1]) << m[0];
 }
 
 TEST_F(VmeshInputTest, CurveStatementsBuildTheirKnotsAndPolygons) {

@@ -32,7 +32,7 @@ int vmesh_get_keyword_index(char* word, const char* const* table, int count);
 void vmesh_check_keyword_duplicity(int index, int* flags, const char* word);
 
 // An input error without a numbered message: the text is shown with the input line.
-[[noreturn]] void vmesh_raise_input_error(const char* text);
+[[noreturn]] void vmesh_raise_input_text(const char* text);
 // The engine input's line counter (the messages of a statement name its first line).
 int vmesh_get_input_line();
 const char* vmesh_get_input_name();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKUtils/ZKConvert.h"
 #include "vmesh_input_private.h"
@@ -23,7 +24,7 @@ namespace {
 const char* pending_text = nullptr;
 
 [[noreturn]] void raise_pending(const char* routine) {
-  if (pending_text != nullptr) vmesh_raise_input_error(pending_text);
+  if (pending_text != nullptr) vmesh_raise_input_text(pending_text);
   VMESH_ERROR(VMESH_INPUT_ERROR, vmesh_run.pending_end, routine, nullptr);
 }
 
@@ -71,7 +72,7 @@ void check_node_output() {
   const int degree = vmesh_settings.o.degree;
   if (degree != 2 && degree != 3) return;
   bool hidden = false, coupled = false;
-  for (vmesh_bilist_node* n = vmesh_model.curve_order.head; n != nullptr; n = n->next) {
+  for (vmesh_bilist_node* n = vmesh_model.registry.order[VMESH_REG_CURVE].head; n != nullptr; n = n->next) {
     const auto* c = static_cast<const vmesh_curve_rec*>(n->item);
     hidden = hidden || c->hidden != 0;
     coupled = coupled || c->master != 0 || c->slave != 0;
@@ -101,7 +102,7 @@ void end_block(bool ignoring) {
   report_curve_requests();
   check_node_output();
   vmesh_run.lists_reversed = 1;
-  for (vmesh_bilist_node* n = vmesh_model.curve_order.head; n != nullptr; n = n->next)
+  for (vmesh_bilist_node* n = vmesh_model.registry.order[VMESH_REG_CURVE].head; n != nullptr; n = n->next)
     vmesh_check_curve_continuity(static_cast<vmesh_curve_rec*>(n->item));
 }
 
@@ -116,14 +117,15 @@ void vmesh_set_pending_end(int number) {
 
 void vmesh_set_pending_text(const char* text) { pending_text = text; }
 
-void vmesh_raise_input_error(const char* text) {
+void vmesh_raise_input_text(const char* text) {
   vmesh_output_message(stderr, "Input error: %s, line: %d, file: %s\n", text, vmesh_get_input_line(),
                        vmesh_get_input_name());
   if (vmesh_run.terminating == 0) {
     vmesh_run.saved_error_number = 0;
     std::snprintf(vmesh_run.saved_error_text, sizeof vmesh_run.saved_error_text, "%s", text);
   }
-  vmesh_terminate(text, VMESH_INPUT_ERROR, 0);
+  const std::string line = std::to_string(vmesh_get_input_line());
+  vmesh_raise_input_error(text, "vmesh_raise_input_text", __FILE__, __LINE__, vmesh_get_input_name(), line.c_str());
 }
 
 char* vmesh_get_next_record() { return zelto_get_token(vmesh_input_buffer, 1); }
@@ -192,7 +194,7 @@ char* vmesh_get_string_from_token(char* word, char quote, int required, int esca
     last_length = std::strlen(next);
     // The collected text must fit the buffer a word fits in.
     if (text.size() + 1 + last_length > static_cast<std::size_t>(VMESH_INPUT_BUFFER_SIZE))
-      vmesh_raise_input_error("Quoted string too long for the input buffer");
+      vmesh_raise_input_text("Quoted string too long for the input buffer");
     text += ' ';
     text += next;
     closed = next[last_length - 1] == quote;
@@ -289,7 +291,7 @@ double vmesh_read_fpn_text(const char* text) {
 
 void vmesh_raise_direction_error(const char* name) {
   const std::string text = std::string("Keyword ") + name + " not expected (keyword DIR missing)";
-  vmesh_raise_input_error(text.c_str());
+  vmesh_raise_input_text(text.c_str());
 }
 
 void vmesh_read_direction_components() {

@@ -174,8 +174,7 @@ struct Reader {
     c->parent_curve = new vmesh_parent_curve_rec;
     c->parent_curve->curve = parent;
     vmesh_add_item_to_head(&parent->subcurves, c);
-    vmesh_input_link(&parent->dependents[VMESH_CURVE], c);
-    vmesh_input_link(&c->depends_on[VMESH_CURVE], parent);
+    vmesh_input_depend(VMESH_CURVE, c, VMESH_CURVE, parent);
     return next();
   }
 
@@ -185,7 +184,7 @@ struct Reader {
     if (parent == nullptr) VMESH_INPUT_FAIL(3220, "%d", id);
     c->parent_surface = new vmesh_parent_surface_rec;
     c->parent_surface->surface = parent;
-    vmesh_input_link(&c->depends_on[VMESH_SURFACE], parent);
+    vmesh_input_depend(VMESH_CURVE, c, VMESH_SURFACE, parent);
     return next();
   }
 
@@ -193,7 +192,7 @@ struct Reader {
     const int id = vmesh_read_int(missing);
     vmesh_vertex_rec* v = vmesh_get_vertex_by_id(id);
     if (v == nullptr) VMESH_INPUT_FAIL(3218, "%d", id);
-    vmesh_input_link(&c->depends_on[VMESH_VERTEX], v);
+    vmesh_input_depend(VMESH_CURVE, c, VMESH_VERTEX, v);
     return v;
   }
 
@@ -357,12 +356,12 @@ struct Reader {
       }
       case CK_ITER: {
         vmesh_set_pending_text("Missing number of iterations");
-        if (vmesh_get_next_int("") < 0) vmesh_raise_input_error("Positive or zero number of iterations required");
+        if (vmesh_get_next_int("") < 0) vmesh_raise_input_text("Positive or zero number of iterations required");
         return next();
       }
       case CK_LIMIT:
         if (vmesh_read_fpn_text("Missing fitting limit") < 0.0)
-          vmesh_raise_input_error("Positive or zero fitting limit required");
+          vmesh_raise_input_text("Positive or zero fitting limit required");
         return next();
       case CK_DIR: return next();
       case CK_X: case CK_Y: case CK_Z: case CK_XY: case CK_YZ: case CK_XZ: case CK_XYZ: case CK_F:

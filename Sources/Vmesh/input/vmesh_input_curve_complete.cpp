@@ -7,6 +7,7 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 #include "vmesh_input_private.h"
 
@@ -304,8 +305,7 @@ void vmesh_complete_curve(vmesh_curve_rec* c, vmesh_curve_statement& s) {
     for (vmesh_vertex_rec* v : {c->vertex1, c->vertex2})
       if (v->ctrl_point->size == 0.0f) VMESH_INPUT_FAIL(3351, "%d %d", v->id, c->id);
   if (s.mirror != nullptr) {
-    vmesh_input_link(&c->depends_on[VMESH_CURVE], s.mirror);
-    vmesh_input_link(&s.mirror->dependents[VMESH_CURVE], c);
+    vmesh_input_depend(VMESH_CURVE, c, VMESH_CURVE, s.mirror);
     c->mirror_curve = s.mirror;
     c->mirror = 1;
   }
@@ -326,4 +326,13 @@ void vmesh_complete_curve(vmesh_curve_rec* c, vmesh_curve_statement& s) {
   if (s.duplicated != nullptr) link_duplicates(c, s.duplicated);
   link_coinciding(c, s.coinciding);
   c->input_count = c->count;
+  // Last, when nothing can fail any more: the ends know the physical curve they bound.
+  if (c->is_virtual == 0)
+    for (vmesh_vertex_rec* v : {c->vertex1, c->vertex2}) {
+      v->bounds_curve = 1;
+      if (vmesh_vertex_rec* top = vmesh_get_physical_parent_vertex(v)) {
+        top->bounds_curve = 1;
+        vmesh_input_link(&top->bounded_curves, c);
+      }
+    }
 }

@@ -115,7 +115,7 @@ struct PolygonReader {
     const vmesh_ctrl_point_rec* source = nullptr;
     if (L.vertex != nullptr) {
       source = L.vertex->ctrl_point;
-      vmesh_input_link(&c->depends_on[VMESH_VERTEX], L.vertex);
+      vmesh_input_depend(VMESH_CURVE, c, VMESH_VERTEX, L.vertex);
     }
     if (L.poly >= 0) source = point(L.poly);
     if (source != nullptr) {

@@ -49,6 +49,10 @@ struct vmesh_vertex_request {
   char* node_property = nullptr;  // C library allocation
 };
 
+// "dependent is built on base" on both sides, once (kinds without records of the registry
+// keep no such links).
+void vmesh_input_depend(int dependent_kind, void* dependent, int base_kind, void* base);
+
 // The vertex record's side of a VERTEX statement (one place for the record calls).
 void vmesh_input_store_vertex_request(vmesh_vertex_rec* vertex, const vmesh_vertex_request& request,
                                       vmesh_list_rec* coinciding);

@@ -374,11 +374,11 @@ struct SurfaceReader {
       }
       case SK_ITER:
         vmesh_set_pending_text("Missing number of iterations");
-        if (vmesh_get_next_int("") < 0) vmesh_raise_input_error("Positive or zero number of iterations required");
+        if (vmesh_get_next_int("") < 0) vmesh_raise_input_text("Positive or zero number of iterations required");
         return next();
       case SK_LIMIT:
         if (vmesh_read_fpn_text("Missing fitting limit") < 0.0)
-          vmesh_raise_input_error("Positive or zero fitting limit required");
+          vmesh_raise_input_text("Positive or zero fitting limit required");
         return next();
       case SK_DIR: return next();
       case SK_X: case SK_Y: case SK_Z: case SK_XY: case SK_YZ: case SK_XZ: case SK_XYZ: case SK_F:

@@ -403,7 +403,7 @@ vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& s) {
     surface->curves[i] = s.curves[i];
     surface->curve_reversed[i] = loop.reversed[i];
     if (s.is_virtual == 0) vmesh_input_link(&s.curves[i]->bounded_surfaces, surface);
-    vmesh_input_link(&s.curves[i]->dependents[VMESH_SURFACE], surface);
+    vmesh_input_depend(VMESH_SURFACE, surface, VMESH_CURVE, s.curves[i]);
   }
   if (s.shift_given && s.diagonal == 2)
     for (int k = 0; k < 3; ++k) s.diagonal_point[k] += s.shift[k];
