@@ -102,7 +102,7 @@ class VmeshCurveStreamTest : public ::testing::Test {
     vmesh_unregister_entity(VMESH_REGION, &region);
     vmesh_unregister_entity(VMESH_INTERFACE, &interface);
     vmesh_unregister_entity(VMESH_PATCH, &patch);
-    vmesh_destroy_surface(surface);
+    vmesh_destroy_all_surfaces();
     vmesh_destroy_vertex(v1);
     vmesh_destroy_vertex(v2);
   }

@@ -1,10 +1,12 @@
-// Vertex and surface records of the mesher's geometric model as far as the generator's
-// fitting and the curves use them, kept once per module by id, and the evaluation of
-// surface points. Curves are in vmesh_curve.h.
+// Vertex records of the mesher's geometric model as far as the generator's fitting and
+// the curves use them, kept once per module by id, and the control point. Surfaces are
+// in vmesh_surface.h, curves in vmesh_curve.h.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "Vmesh/vmesh_surface.h"
 
 struct vmesh_vertex_rec;
 struct vmesh_curve_rec;
@@ -30,20 +32,6 @@ struct vmesh_vertex_rec {
   double fix_t = 0.0;
 };
 
-struct vmesh_surface_rec {
-  int32_t id = 0;
-  int16_t degree_u = 1, degree_v = 1;
-  int16_t knot_count_u = 0, knot_count_v = 0;
-  double* knots_u = nullptr;
-  double* knots_v = nullptr;
-  int16_t ctrl_count_u = 0, ctrl_count_v = 0;
-  vmesh_ctrl_point_rec** net = nullptr;  // ctrl_count_u x ctrl_count_v, u fastest
-  // Boundary curves in side order (0, 2 along u at v = 0, 1; 1, 3 along v at u = 0, 1),
-  // each with its flag of running against the side's direction.
-  vmesh_curve_rec* curves[4] = {};
-  int32_t curve_reversed[4] = {};
-};
-
 // Entity kinds of the mesher.
 enum {
   VMESH_VERTEX = 0,
@@ -63,20 +51,12 @@ void vmesh_register_entity(int kind, void* record);
 void vmesh_unregister_entity(int kind, void* record);
 
 // Records by id (null for none); creation replaces a record of the same id.
-vmesh_surface_rec* vmesh_get_surface_by_id(int id);
 vmesh_vertex_rec* vmesh_get_vertex_by_id(int id);
 vmesh_vertex_rec* vmesh_create_vertex(int id);
 // All vertices in list order (increasing id).
 std::vector<vmesh_vertex_rec*> vmesh_list_vertices();
-// A surface of the given degrees, knot vectors and control net (x, y, z, weight per
-// point, u fastest).
-vmesh_surface_rec* vmesh_create_surface(int id, int degree_u, int degree_v, int knot_count_u, const double* knots_u,
-                                        int knot_count_v, const double* knots_v, int ctrl_count_u, int ctrl_count_v,
-                                        const double* net);
-void vmesh_destroy_surface(vmesh_surface_rec* surface);
 // The whole model's vertices and surfaces freed (the model's teardown).
 void vmesh_destroy_all_vertices_and_surfaces();
-int vmesh_count_surfaces();
 void vmesh_destroy_vertex(vmesh_vertex_rec* vertex);
 
 // Physical parents: the highest vertex reached up the parent chain without passing a
@@ -89,8 +69,3 @@ int vmesh_check_point_coincidence(const vmesh_ctrl_point_rec* P, const vmesh_ctr
 double vmesh_get_point_unit_line_square_distance(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* A,
                                                  const double d[3]);
 
-// Points and first derivatives by rational B-spline evaluation; parameters 0 and 1 are
-// the edges of the parameter square. The tangents return their squared length.
-void vmesh_get_surface_point(const vmesh_surface_rec* surface, double u, double v, double point[3]);
-double vmesh_get_surface_u_tangent(const vmesh_surface_rec* surface, double u, double v, double vector[3]);
-double vmesh_get_surface_v_tangent(const vmesh_surface_rec* surface, double u, double v, double vector[3]);
