@@ -198,9 +198,7 @@ int vmesh_reset_model_state() {
 
 void vmesh_destroy_model(int flag) {
   if (flag == 1) {
-    vmesh_destroy_all_curves();
-    vmesh_preallocate_curves(0);  // the records of a curve array go with it
-    vmesh_destroy_all_vertices_and_surfaces();
+    vmesh_destroy_registry();
     vmesh_run.fresh = 1;
   }
   if (vmesh_run.binary_reload == 0) {

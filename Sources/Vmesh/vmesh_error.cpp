@@ -67,12 +67,11 @@ void output(FILE* stream, const std::string& text) {
 
 // Ids negated as marks of an interrupted walk become positive again.
 void restore_ids() {
-  for (vmesh_list_rec* l = vmesh_model.curve_list; l != nullptr; l = l->next) {
-    auto* c = static_cast<vmesh_curve_rec*>(l->item);
-    if (c->id < 0) c->id = -c->id;
-  }
-  for (vmesh_vertex_rec* v : vmesh_list_vertices())
-    if (v->id < 0) v->id = -v->id;
+  for (vmesh_list_rec* kind : vmesh_model.registry.lists)
+    for (vmesh_list_rec* l = kind; l != nullptr; l = l->next) {
+      auto* id = static_cast<int32_t*>(l->item);
+      if (*id < 0) *id = -*id;
+    }
 }
 
 }  // namespace

@@ -47,10 +47,7 @@ const char* binary_name() { return vmesh_settings.o.names[3]; }
 
 // Counts in stream order: vertex, curve, surface, patch, shell, region, interface.
 void model_counts(int32_t counts[7]) {
-  counts[0] = static_cast<int32_t>(vmesh_list_vertices().size());
-  counts[1] = vmesh_model.curve_count;
-  counts[2] = vmesh_count_surfaces();
-  for (int k = 3; k < 7; ++k) counts[k] = 0;
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k) counts[k] = vmesh_model.registry.counts[k];
 }
 
 }  // namespace
@@ -121,14 +118,14 @@ void vmesh_write_model_to_file() {
   if (counts[0] != 0 || counts[2] != 0) VMESH_ERROR(VMESH_BIN_OUTPUT_ERROR, 3865, kWrite, nullptr);
   for (int32_t c : counts) put(c);
   int written = 0;
-  for (vmesh_list_rec* l = vmesh_model.curve_list; l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_CURVE]; l != nullptr; l = l->next) {
     const auto* c = static_cast<const vmesh_curve_rec*>(l->item);
     if (c->id == 0) continue;
     put(c->id);
     ++written;
   }
   if (written != counts[1]) VMESH_ERROR(VMESH_MANIP_ERROR, 3189, kWrite, nullptr);
-  for (vmesh_list_rec* l = vmesh_model.curve_list; l != nullptr; l = l->next)
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_CURVE]; l != nullptr; l = l->next)
     vmesh_write_curve_to_file(static_cast<const vmesh_curve_rec*>(l->item));
 }
 
@@ -176,18 +173,19 @@ void vmesh_read_model_from_file() {
   // Vertex and surface records have no reader in this build.
   for (int k = 0; k < 7; ++k)
     if (k != 1 && counts[k] != 0) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3865, kRead, nullptr);
-  vmesh_model.hash_size = vmesh_settings.o.hash_size;
-  const int max_curve = vmesh_settings.o.max_ids[1];
-  vmesh_preallocate_curves(max_curve);
+  vmesh_allocate_registry(vmesh_settings.o.hash_size, vmesh_settings.o.max_ids);
+  vmesh_model.registry.hash_order = 0;  // buckets are filled unsorted, then sorted
+  const int max_curve = vmesh_settings.o.max_ids[VMESH_REG_CURVE];
   std::vector<vmesh_curve_rec*> curves;
   for (int32_t i = 0; i < counts[1]; ++i) {
     const int32_t id = get<int32_t>();
     // An id outside the kind's slots cannot come from the writer.
     if (id <= 0 || (max_curve != 0 && id > max_curve) || vmesh_get_curve_by_id(id) != nullptr) corrupt();
     vmesh_curve_rec* c = vmesh_create_curve(id);
-    vmesh_insert_curve(c);
+    vmesh_register_entity_from_stream(VMESH_CURVE, c);
     curves.push_back(c);
   }
   for (vmesh_curve_rec* c : curves) vmesh_read_curve_from_file(c);
+  vmesh_finish_stream_registration();
   vmesh_stream.version = VMESH_STREAM_VERSION;
 }

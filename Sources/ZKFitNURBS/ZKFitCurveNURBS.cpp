@@ -243,6 +243,8 @@ int ZKFitCurveNURBS::fit_curve_NURBS(int degree, AB_UM<double, double>& ctrl_poi
   delete c;
   vmesh_destroy_vertex(v1);
   vmesh_destroy_vertex(v2);
+  delete v1;
+  delete v2;
   return ok;
 }
 

@@ -41,6 +41,8 @@ vmesh_curve_rec* make_curve(int id, int degree, std::vector<double> knots, std::
   c->ctrl_count = static_cast<int16_t>(ctrl.size() / 4);
   c->vertex1 = vmesh_create_vertex(100 * id + 1);
   c->vertex2 = vmesh_create_vertex(100 * id + 2);
+  vmesh_register_entity(VMESH_VERTEX, c->vertex1);
+  vmesh_register_entity(VMESH_VERTEX, c->vertex2);
   vmesh_create_curve_ctrl_polygon(c);
   for (int i = 0; i < c->ctrl_count; ++i) {
     c->polygon[0][i]->x = ctrl[4 * i], c->polygon[0][i]->y = ctrl[4 * i + 1], c->polygon[0][i]->z = ctrl[4 * i + 2];
@@ -49,8 +51,8 @@ vmesh_curve_rec* make_curve(int id, int degree, std::vector<double> knots, std::
   return c;
 }
 void drop_curve(int id) {
-  vmesh_destroy_vertex(vmesh_get_vertex_by_id(100 * id + 1));
-  vmesh_destroy_vertex(vmesh_get_vertex_by_id(100 * id + 2));
+  vmesh_remove_vertex(vmesh_get_vertex_by_id(100 * id + 1), nullptr);
+  vmesh_remove_vertex(vmesh_get_vertex_by_id(100 * id + 2), nullptr);
   vmesh_curve_rec* c = vmesh_get_curve_by_id(id);
   vmesh_unlink_curve(c);
   vmesh_destroy_curve(c);

@@ -69,6 +69,8 @@ TEST(VmeshCurveDraw, TheDrawnCurveIsEvaluatedOnTheRationalCurve) {
   vmesh_preallocate_curves(0);
   vmesh_destroy_vertex(a);
   vmesh_destroy_vertex(b);
+  delete a;
+  delete b;
   vmesh_model = vmesh_model_rec{};
 }
 

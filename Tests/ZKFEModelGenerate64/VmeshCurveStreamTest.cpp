@@ -86,6 +86,8 @@ class VmeshCurveStreamTest : public ::testing::Test {
   void SetUp() override {
     v1 = vmesh_create_vertex(1);
     v2 = vmesh_create_vertex(2);
+    vmesh_register_entity(VMESH_VERTEX, v1);
+    vmesh_register_entity(VMESH_VERTEX, v2);
     v1->own_point.x = 1, v2->own_point.y = 1;
     const double ku[] = {0, 0, 0, 1, 1, 1}, kv[] = {0, 0, 1, 1};
     const double net[24] = {};
@@ -98,13 +100,13 @@ class VmeshCurveStreamTest : public ::testing::Test {
   }
   void TearDown() override {
     vmesh_destroy_all_curves();
-    vmesh_model = vmesh_model_rec{};
     vmesh_unregister_entity(VMESH_REGION, &region);
     vmesh_unregister_entity(VMESH_INTERFACE, &interface);
     vmesh_unregister_entity(VMESH_PATCH, &patch);
     vmesh_destroy_all_surfaces();
-    vmesh_destroy_vertex(v1);
-    vmesh_destroy_vertex(v2);
+    vmesh_remove_vertex(v1, nullptr);
+    vmesh_remove_vertex(v2, nullptr);
+    vmesh_model = vmesh_model_rec{};
   }
 
   vmesh_curve_rec* fresh(int id) {

@@ -24,15 +24,16 @@ class VmeshCurveTest : public ::testing::Test {
   void TearDown() override {
     vmesh_destroy_all_curves();
     vmesh_preallocate_curves(0);
+    for (int id : vertex_ids) vmesh_remove_vertex(vmesh_get_vertex_by_id(id), nullptr);
+    vmesh_destroy_registry();
     vmesh_model = vmesh_model_rec{};
-    for (int id : vertex_ids) vmesh_destroy_vertex(vmesh_get_vertex_by_id(id));
-    vmesh_destroy_all_surfaces();
   }
 
   vmesh_vertex_rec* vertex(double x, double y, double z, double w = 1.0) {
     const int id = 1000 + static_cast<int>(vertex_ids.size());
     vertex_ids.push_back(id);
     vmesh_vertex_rec* v = vmesh_create_vertex(id);
+    vmesh_register_entity(VMESH_VERTEX, v);
     v->own_point.x = x, v->own_point.y = y, v->own_point.z = z, v->own_point.weight = w;
     return v;
   }
@@ -204,7 +205,7 @@ TEST_F(VmeshCurveTest, PreallocatedArrayTakesIdsUpToItsMaximum) {
   vmesh_preallocate_curves(5);
   vmesh_curve_rec* c = vmesh_create_curve(5);
   vmesh_insert_curve(c);
-  EXPECT_EQ(c, &vmesh_model.curve_array[4]);
+  EXPECT_EQ(c, static_cast<vmesh_curve_rec*>(vmesh_model.registry.arrays[VMESH_REG_CURVE]) + 4);
   EXPECT_EQ(vmesh_get_curve_by_id(5), c);
   const auto r = vmesh_raised([] { vmesh_create_curve(6); });
   EXPECT_EQ(r.number, 3213);
@@ -218,13 +219,13 @@ TEST_F(VmeshCurveTest, PreallocatedArrayTakesIdsUpToItsMaximum) {
 TEST_F(VmeshCurveTest, HashedListsFindEveryCurveAndTheInputOrderIsKept) {
   for (int order : {0, 1, -1}) {
     vmesh_model.hash_size = 3;
-    vmesh_model.list_order = order;
+    vmesh_model.registry.hash_order = order;
     std::vector<vmesh_curve_rec*> made;
     for (int id : {5, 2, 8, 1, 11}) {
       made.push_back(vmesh_create_curve(id));
       vmesh_insert_curve(made.back());
     }
-    EXPECT_EQ(vmesh_model.curve_count, 5);
+    EXPECT_EQ(vmesh_model.registry.counts[VMESH_REG_CURVE], 5);
     for (vmesh_curve_rec* c : made) EXPECT_EQ(vmesh_get_curve_by_id(c->id), c) << order;
     EXPECT_EQ(vmesh_get_curve_by_id(4), nullptr);
     EXPECT_EQ(vmesh_get_curve_by_id(14), nullptr);

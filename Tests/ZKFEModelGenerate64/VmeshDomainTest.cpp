@@ -53,12 +53,13 @@ class VmeshModelBoxTest : public ::testing::Test {
  protected:
   void TearDown() override {
     vmesh_destroy_all_curves();
+    for (int id : ids) vmesh_remove_vertex(vmesh_get_vertex_by_id(id), nullptr);
     vmesh_model = vmesh_model_rec{};
-    for (int id : ids) vmesh_destroy_vertex(vmesh_get_vertex_by_id(id));
   }
   vmesh_vertex_rec* vertex(int id, double x, double y, double z, int is_virtual = 0) {
     ids.push_back(id);
     vmesh_vertex_rec* v = vmesh_create_vertex(id);
+    vmesh_register_entity(VMESH_VERTEX, v);
     v->own_point.x = x, v->own_point.y = y, v->own_point.z = z;
     v->is_virtual = is_virtual;
     return v;
@@ -105,7 +106,7 @@ TEST_F(VmeshModelBoxTest, EmptyModelKeepsTheOrigin) {
 
 std::vector<int> bucket_ids(int b) {
   std::vector<int> out;
-  for (vmesh_list_rec* n = vmesh_model.curve_hash[b]; n != nullptr; n = n->next)
+  for (vmesh_list_rec* n = vmesh_model.registry.hash[VMESH_REG_CURVE][b]; n != nullptr; n = n->next)
     out.push_back(static_cast<vmesh_curve_rec*>(n->item)->id);
   return out;
 }
@@ -124,7 +125,7 @@ TEST_F(VmeshModelBoxTest, HashListsAreSortedOnceAndReversedOnAChangeOfOrder) {
   EXPECT_EQ(vmesh_get_curve_by_id(4), nullptr);
   vmesh_model.hash_size = 1;
   EXPECT_EQ(vmesh_sort_entity_hash_lists(1), -1);  // a single bucket: nothing happens
-  EXPECT_EQ(vmesh_model.list_order, -1);
+  EXPECT_EQ(vmesh_model.registry.hash_order, -1);
   vmesh_model.hash_size = 2;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_registry.h"
 
 struct vmesh_curve_rec;
 struct vmesh_region_rec;
@@ -29,9 +30,6 @@ struct vmesh_surface_polygon_rec {
   vmesh_surface_rec* surface = nullptr;
   int16_t side = 0;
 };
-
-// Entity kinds in the order of the dependency lists.
-enum { VMESH_KIND_COUNT = 7 };
 
 // A rational B-spline between two vertices with its meshing requests and relations.
 // Knots are clamped and normalised to [0, 1]; polygon[k] is the polygon raised to
@@ -123,14 +121,8 @@ struct vmesh_curve_rec {
 // The mesher's state block (one per process), curve side and what the curves read of
 // the rest.
 struct vmesh_model_rec {
-  int32_t hash_size = 1;   // 1: no hashing
-  int32_t list_order = 0;  // -1 decreasing ids, 1 increasing, 0 unsorted
-  int32_t max_curve_id = 0;
-  vmesh_curve_rec* curve_array = nullptr;  // curve i at element i - 1 when preallocated
-  vmesh_list_rec* curve_list = nullptr;
-  vmesh_list_rec** curve_hash = nullptr;  // hash_size buckets
-  vmesh_bilist_rec curve_order;           // input order
-  int32_t curve_count = 0;
+  vmesh_registry_rec registry;  // first: its address is handed out
+  int32_t hash_size = 1;         // 1: no hashing
   double eps = 1e-5, eps2 = 1e-10, eps3 = 1e-15;
   double relative_tolerance = 1e-14;  // 0.1 to the fourteenth power, set before the run
   double model_box[6] = {};
@@ -159,8 +151,11 @@ extern vmesh_model_rec vmesh_model;
 // Creation, insertion into the model's lists and destruction.
 void vmesh_preallocate_curves(int max_id);
 vmesh_curve_rec* vmesh_create_curve(int id);
+// Registration into the model and its reverse (the record stays).
 void vmesh_insert_curve(vmesh_curve_rec* curve);
 void vmesh_unlink_curve(vmesh_curve_rec* curve);
+// Removes the curve after every entity that depends on it.
+void vmesh_remove_curve(vmesh_curve_rec* curve, void* user);
 void vmesh_create_curve_ctrl_polygon(vmesh_curve_rec* curve);
 void vmesh_interpolate_curve_ctrl_point_sizes(vmesh_curve_rec* curve, const int* given);
 void vmesh_destroy_curve(vmesh_curve_rec* curve);
@@ -170,6 +165,7 @@ void vmesh_destroy_all_curves();
 
 // Lookup and input order.
 vmesh_curve_rec* vmesh_get_curve_by_id(int id);
+vmesh_curve_rec* vmesh_lookup_curve(int id);
 vmesh_curve_rec* vmesh_get_next_curve(vmesh_curve_rec* curve, int wrap);
 vmesh_curve_rec* vmesh_get_prev_curve(vmesh_curve_rec* curve, int wrap);
 

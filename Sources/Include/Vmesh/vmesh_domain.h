@@ -16,6 +16,5 @@ void vmesh_scale_box(double box[6], double factor);
 // option -V), the model tolerance eps (with eps^2, eps^3) and the model size.
 void vmesh_compute_model_box();
 int vmesh_seed_model_box();
-// Sorts (1 increasing, -1 decreasing ids) or reverses the hashed entity lists; returns
-// the previous sort state.
-int vmesh_sort_entity_hash_lists(int order);
+// The bucket sorting lives with the registry.
+#include "Vmesh/vmesh_registry.h"

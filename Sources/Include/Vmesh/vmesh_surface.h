@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "Vmesh/vmesh_registry.h"
+
 struct vmesh_ctrl_point_rec;
 struct vmesh_vertex_rec;
 struct vmesh_curve_rec;
@@ -30,8 +32,6 @@ struct vmesh_attraction_rec {
   int32_t kind = 0;
   vmesh_list_rec* list = nullptr;
 };
-
-constexpr int VMESH_SURFACE_KINDS = 7;
 
 // The net is row after row: point (i, j), i along u, j along v, at j * ctrl_count_u + i.
 // Row 0, column 0, the last row and the last column are the polygons of curves 0, 1, 2
@@ -99,8 +99,8 @@ struct vmesh_surface_rec {
   int32_t mirror_octree = 0, mirror_octree_given = 0;
   int32_t work_octree_flag = 0;
   int32_t mirror_smooth = -1;
-  vmesh_list_rec* depends_on[VMESH_SURFACE_KINDS] = {};
-  vmesh_list_rec* dependents[VMESH_SURFACE_KINDS] = {};
+  vmesh_list_rec* depends_on[VMESH_KIND_COUNT] = {};
+  vmesh_list_rec* dependents[VMESH_KIND_COUNT] = {};
   int32_t tri_elem_group = 0, quad_elem_group = 0;
   char* node_property = nullptr;
   char* elem_property = nullptr;

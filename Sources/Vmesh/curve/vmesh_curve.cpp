@@ -18,29 +18,6 @@ int level_count(const vmesh_curve_rec* c) { return VMESH_MAX_DEGREE + 1 - c->deg
 
 int32_t entity_id(const void* item) { return *static_cast<const int32_t*>(item); }
 
-// Into a bucket or the curve list: at the head, or in id order when the lists are sorted.
-void insert_ordered(vmesh_list_rec** list, vmesh_curve_rec* c) {
-  vmesh_list_rec** at = list;
-  if (vmesh_model.list_order == 1)
-    while (*at != nullptr && entity_id((*at)->item) < c->id) at = &(*at)->next;
-  else if (vmesh_model.list_order == -1)
-    while (*at != nullptr && entity_id((*at)->item) > c->id) at = &(*at)->next;
-  vmesh_add_item_to_head(at, c);
-}
-
-vmesh_curve_rec* search_list(vmesh_list_rec* list, int id) {
-  for (; list != nullptr; list = list->next) {
-    const int32_t at = entity_id(list->item);
-    if (at == id) return static_cast<vmesh_curve_rec*>(list->item);
-    if ((vmesh_model.list_order == 1 && at > id) || (vmesh_model.list_order == -1 && at < id)) return nullptr;
-  }
-  return nullptr;
-}
-
-vmesh_list_rec** bucket(int id) {
-  const int H = vmesh_model.hash_size;
-  return &vmesh_model.curve_hash[((id - 1) % H + H) % H];
-}
 
 void free_polygon(vmesh_ctrl_point_rec** points, int count) {
   if (points == nullptr) return;
@@ -69,25 +46,25 @@ vmesh_curve_rec* parent_of(const vmesh_curve_rec* c) {
   return c->parent_curve != nullptr ? c->parent_curve->curve : nullptr;
 }
 
+void destroy_op(void* record, void*) { vmesh_destroy_curve(static_cast<vmesh_curve_rec*>(record)); }
+
+using storage = vmesh_kind_storage<vmesh_curve_rec>;
+const vmesh_kind_ops kOps = {"curve",           3213,          1,
+                             storage::make,      storage::release, storage::make_array,
+                             storage::release_array, storage::slot, storage::reset,
+                             storage::depends_on, storage::dependents, nullptr,
+                             destroy_op};
+const bool kRegistered = (vmesh_set_kind_ops(VMESH_CURVE, &kOps), true);
+
 }  // namespace
 
 void vmesh_preallocate_curves(int max_id) {
-  delete[] vmesh_model.curve_array;
-  vmesh_model.curve_array = max_id > 0 ? new vmesh_curve_rec[static_cast<std::size_t>(max_id)] : nullptr;
-  vmesh_model.max_curve_id = max_id > 0 ? max_id : 0;
+  (void)kRegistered;
+  vmesh_preallocate_entities(VMESH_CURVE, max_id);
 }
 
 vmesh_curve_rec* vmesh_create_curve(int id) {
-  vmesh_curve_rec* c = nullptr;
-  if (vmesh_model.max_curve_id != 0 && id > 0) {
-    if (id > vmesh_model.max_curve_id) VMESH_ERROR(VMESH_MANIP_ERROR, 3213, "vmesh_create_curve", "%d", id);
-    c = &vmesh_model.curve_array[id - 1];
-    *c = vmesh_curve_rec{};
-  } else {
-    c = new (std::nothrow) vmesh_curve_rec;
-    if (c == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_create_curve", nullptr);
-  }
-  c->id = id;
+  auto* c = static_cast<vmesh_curve_rec*>(vmesh_create_entity(VMESH_CURVE, id));
   c->rate = static_cast<float>(vmesh_model.default_rate);
   c->density = static_cast<float>(vmesh_model.default_density);
   c->output_bassoc = vmesh_model.default_bassoc;
@@ -96,24 +73,11 @@ vmesh_curve_rec* vmesh_create_curve(int id) {
   return c;
 }
 
-void vmesh_insert_curve(vmesh_curve_rec* c) {
-  if (vmesh_model.hash_size != 1) {
-    if (vmesh_model.curve_hash == nullptr)
-      vmesh_model.curve_hash = new vmesh_list_rec*[static_cast<std::size_t>(vmesh_model.hash_size)]();
-    insert_ordered(bucket(c->id), c);
-  }
-  insert_ordered(&vmesh_model.curve_list, c);
-  vmesh_append_item_bilist(&vmesh_model.curve_order, c);
-  ++vmesh_model.curve_count;
-}
+void vmesh_insert_curve(vmesh_curve_rec* c) { vmesh_register_entity(VMESH_CURVE, c); }
 
-void vmesh_unlink_curve(vmesh_curve_rec* c) {
-  const int id = c->id < 0 ? -c->id : c->id;
-  vmesh_detach_item_bilist(&vmesh_model.curve_order, c);
-  vmesh_remove_item_list(&vmesh_model.curve_list, c);
-  if (vmesh_model.hash_size != 1 && vmesh_model.curve_hash != nullptr) vmesh_remove_item_list(bucket(id), c);
-  --vmesh_model.curve_count;
-}
+void vmesh_unlink_curve(vmesh_curve_rec* c) { vmesh_unregister_entity(VMESH_CURVE, c); }
+
+void vmesh_remove_curve(vmesh_curve_rec* c, void* user) { vmesh_remove_entity(VMESH_CURVE, c, user); }
 
 void vmesh_create_curve_ctrl_polygon(vmesh_curve_rec* c) {
   const int n = c->ctrl_count;
@@ -222,41 +186,32 @@ void vmesh_destroy_curve(vmesh_curve_rec* c) {
 void vmesh_destroy_all_curves() {
   const int32_t teardown = vmesh_model.model_teardown;
   vmesh_model.model_teardown = 1;
-  while (vmesh_model.curve_list != nullptr) {
-    auto* c = static_cast<vmesh_curve_rec*>(vmesh_model.curve_list->item);
+  vmesh_registry_rec& r = vmesh_model.registry;
+  while (r.lists[VMESH_REG_CURVE] != nullptr) {
+    auto* c = static_cast<vmesh_curve_rec*>(r.lists[VMESH_REG_CURVE]->item);
     vmesh_unlink_curve(c);
     vmesh_destroy_curve(c);
-    const bool in_array = vmesh_model.curve_array != nullptr && c >= vmesh_model.curve_array &&
-                          c < vmesh_model.curve_array + vmesh_model.max_curve_id;
-    if (in_array)
+    const auto* first = static_cast<vmesh_curve_rec*>(r.arrays[VMESH_REG_CURVE]);
+    if (first != nullptr && c >= first && c < first + r.max_ids[VMESH_REG_CURVE])
       c->id = 0;
     else
       delete c;
   }
-  delete[] vmesh_model.curve_hash;
-  vmesh_model.curve_hash = nullptr;
-  vmesh_destroy_bilist(&vmesh_model.curve_order);
-  vmesh_model.curve_count = 0;
   vmesh_model.model_teardown = teardown;
 }
 
 vmesh_curve_rec* vmesh_get_curve_by_id(int id) {
-  if (id <= 0) return nullptr;
-  if (vmesh_model.max_curve_id != 0) {
-    if (id > vmesh_model.max_curve_id) return nullptr;
-    vmesh_curve_rec* c = &vmesh_model.curve_array[id - 1];
-    return c->id != 0 ? c : nullptr;
-  }
-  if (vmesh_model.hash_size == 1 || vmesh_model.curve_hash == nullptr) return search_list(vmesh_model.curve_list, id);
-  return search_list(*bucket(id), id);
+  return static_cast<vmesh_curve_rec*>(vmesh_get_entity_by_id(VMESH_CURVE, id));
 }
 
+vmesh_curve_rec* vmesh_lookup_curve(int id) { return vmesh_get_curve_by_id(id); }
+
 vmesh_curve_rec* vmesh_get_next_curve(vmesh_curve_rec* c, int wrap) {
-  return static_cast<vmesh_curve_rec*>(vmesh_get_next_bilist_item(&vmesh_model.curve_order, c, wrap));
+  return static_cast<vmesh_curve_rec*>(vmesh_get_next_entity(VMESH_CURVE, c, wrap));
 }
 
 vmesh_curve_rec* vmesh_get_prev_curve(vmesh_curve_rec* c, int wrap) {
-  return static_cast<vmesh_curve_rec*>(vmesh_get_prev_bilist_item(&vmesh_model.curve_order, c, wrap));
+  return static_cast<vmesh_curve_rec*>(vmesh_get_prev_entity(VMESH_CURVE, c, wrap));
 }
 
 vmesh_curve_rec* vmesh_get_root_curve(vmesh_curve_rec* c) {

@@ -21,17 +21,6 @@ void extend(const double lo[3], const double hi[3]) {
 
 bool included(int32_t is_virtual) { return is_virtual == 0 || vmesh_model.include_virtual != 0; }
 
-int32_t entity_id(const void* item) { return *static_cast<const int32_t*>(item); }
-
-// Bucket lists are short: the items are exchanged in place, the nodes stay.
-void sort_list(vmesh_list_rec* list, int order) {
-  for (vmesh_list_rec* a = list; a != nullptr; a = a->next)
-    for (vmesh_list_rec* b = a->next; b != nullptr; b = b->next) {
-      const int32_t ia = entity_id(a->item), ib = entity_id(b->item);
-      if (order > 0 ? ib < ia : ib > ia) std::swap(a->item, b->item);
-    }
-}
-
 }  // namespace
 
 int vmesh_seed_model_box() {
@@ -53,7 +42,7 @@ void vmesh_compute_model_box() {
     const double p[3] = {v->ctrl_point->x, v->ctrl_point->y, v->ctrl_point->z};
     extend(p, p);
   }
-  for (vmesh_list_rec* n = vmesh_model.curve_list; n != nullptr; n = n->next) {
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next) {
     const auto* c = static_cast<const vmesh_curve_rec*>(n->item);
     if (c->id != 0 && included(c->is_virtual)) extend(c->box, c->box + 3);
   }
@@ -65,18 +54,4 @@ void vmesh_compute_model_box() {
   vmesh_model.eps2 = vmesh_model.eps * vmesh_model.eps;
   vmesh_model.eps3 = vmesh_model.eps2 * vmesh_model.eps;
   vmesh_model.model_size = std::max({0.0, box[3] - box[0], box[4] - box[1], box[5] - box[2]});
-}
-
-int vmesh_sort_entity_hash_lists(int order) {
-  const int previous = vmesh_model.list_order;
-  if (vmesh_model.hash_size == 1) return previous;
-  if (order != 0 && order != previous && vmesh_model.curve_hash != nullptr)
-    for (int b = 0; b < vmesh_model.hash_size; ++b) {
-      if (previous == 0)
-        sort_list(vmesh_model.curve_hash[b], order);
-      else
-        vmesh_reverse_list(&vmesh_model.curve_hash[b]);
-    }
-  vmesh_model.list_order = order;
-  return previous;
 }
