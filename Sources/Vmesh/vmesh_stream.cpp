@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -114,19 +115,25 @@ void vmesh_write_model_to_file() {
   vmesh_write_options_to_file();
   int32_t counts[7];
   model_counts(counts);
-  // Vertex and surface records have no writer in this build.
-  if (counts[0] != 0 || counts[2] != 0) VMESH_ERROR(VMESH_BIN_OUTPUT_ERROR, 3865, kWrite, nullptr);
+  // Records of the kinds other than curves and surfaces have no writer in this build.
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    if (k != VMESH_REG_CURVE && k != VMESH_REG_SURFACE && counts[k] != 0)
+      VMESH_ERROR(VMESH_BIN_OUTPUT_ERROR, 3865, kWrite, nullptr);
   for (int32_t c : counts) put(c);
-  int written = 0;
-  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_CURVE]; l != nullptr; l = l->next) {
-    const auto* c = static_cast<const vmesh_curve_rec*>(l->item);
-    if (c->id == 0) continue;
-    put(c->id);
-    ++written;
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
+    int written = 0;
+    for (vmesh_list_rec* l = vmesh_model.registry.lists[k]; l != nullptr; l = l->next) {
+      const int32_t id = *static_cast<const int32_t*>(l->item);
+      if (id == 0) continue;
+      put(id);
+      ++written;
+    }
+    if (written != counts[k]) VMESH_ERROR(VMESH_MANIP_ERROR, 3189, kWrite, nullptr);
   }
-  if (written != counts[1]) VMESH_ERROR(VMESH_MANIP_ERROR, 3189, kWrite, nullptr);
   for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_CURVE]; l != nullptr; l = l->next)
     vmesh_write_curve_to_file(static_cast<const vmesh_curve_rec*>(l->item));
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_SURFACE]; l != nullptr; l = l->next)
+    vmesh_write_surface_to_file(static_cast<const vmesh_surface_rec*>(l->item));
 }
 
 void vmesh_read_model_from_file() {
@@ -170,9 +177,10 @@ void vmesh_read_model_from_file() {
     if (k < 6 || version >= 11) counts[k] = get<int32_t>();
   for (int k = 0; k < 7; ++k)
     if (counts[k] < 0) corrupt();
-  // Vertex and surface records have no reader in this build.
+  // Records of the kinds other than curves and surfaces have no reader in this build.
   for (int k = 0; k < 7; ++k)
-    if (k != 1 && counts[k] != 0) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3865, kRead, nullptr);
+    if (k != VMESH_REG_CURVE && k != VMESH_REG_SURFACE && counts[k] != 0)
+      VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3865, kRead, nullptr);
   vmesh_allocate_registry(vmesh_settings.o.hash_size, vmesh_settings.o.max_ids);
   vmesh_model.registry.hash_order = 0;  // buckets are filled unsorted, then sorted
   const int max_curve = vmesh_settings.o.max_ids[VMESH_REG_CURVE];
@@ -185,7 +193,17 @@ void vmesh_read_model_from_file() {
     vmesh_register_entity_from_stream(VMESH_CURVE, c);
     curves.push_back(c);
   }
+  const int max_surface = vmesh_settings.o.max_ids[VMESH_REG_SURFACE];
+  std::vector<vmesh_surface_rec*> surfaces;
+  for (int32_t i = 0; i < counts[VMESH_REG_SURFACE]; ++i) {
+    const int32_t id = get<int32_t>();
+    if (id <= 0 || (max_surface != 0 && id > max_surface) || vmesh_get_surface_by_id(id) != nullptr) corrupt();
+    vmesh_surface_rec* s = vmesh_create_surface(id);
+    vmesh_register_entity_from_stream(VMESH_SURFACE, s);
+    surfaces.push_back(s);
+  }
   for (vmesh_curve_rec* c : curves) vmesh_read_curve_from_file(c);
+  for (vmesh_surface_rec* s : surfaces) vmesh_read_surface_from_file(s);
   vmesh_finish_stream_registration();
   vmesh_stream.version = VMESH_STREAM_VERSION;
 }
