@@ -88,13 +88,16 @@ void scan_grid(const vmesh_surface_rec* s, const std::vector<double>& us, const 
           }
         }
         if (all_equal) continue;
+        // On the grid's border the search stays on it.
+        const double du = i == 0 || i == nu - 1 ? 0.0 : spacing(us, i);
+        const double dv = j == 0 || j == nv - 1 ? 0.0 : spacing(vs, j);
         double P[3];
         if (is_max) {
-          vmesh_search_surface_extreme(s, us[i], vs[j], spacing(us, i), spacing(vs, j), value, c, 1, P);
+          vmesh_search_surface_extreme(s, us[i], vs[j], du, dv, value, c, 1, P);
           grow(box, P);
         }
         if (is_min) {
-          vmesh_search_surface_extreme(s, us[i], vs[j], spacing(us, i), spacing(vs, j), value, c, -1, P);
+          vmesh_search_surface_extreme(s, us[i], vs[j], du, dv, value, c, -1, P);
           grow(box, P);
         }
       }
@@ -128,7 +131,7 @@ void vmesh_search_surface_extreme(const vmesh_surface_rec* s, double u, double v
       if (y < 0.0 || y > 1.0) continue;
       for (int di = -1; di <= 1; ++di) {
         const double x = u + di * du;
-        if (x < 0.0 || x > 1.0 || (di == 0 && dj == 0)) continue;
+        if (x < 0.0 || x > 1.0 || (di == 0 && dj == 0) || (di != 0 && du == 0.0) || (dj != 0 && dv == 0.0)) continue;
         double P[3];
         vmesh_get_surface_point(s, x, y, P);
         if (sense * (P[c] - best) > 0.0) best = P[c], bu = x, bv = y;
