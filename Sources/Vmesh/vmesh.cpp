@@ -8,6 +8,7 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -191,6 +192,7 @@ int vmesh_reset_model_state() {
   vmesh_run.octree_built = vmesh_run.discretized = vmesh_run.renumbered = 0;
   vmesh_run.warning_count = 0;
   vmesh_run.terminating = 0;
+  vmesh_clear_error_lists();
   vmesh_run.silence = 0;
   vmesh_run.warnings_off = vmesh_settings.o.warnings_off;
   return -1;

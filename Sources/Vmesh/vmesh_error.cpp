@@ -67,8 +67,10 @@ void output(FILE* stream, const std::string& text) {
 
 // Ids negated as marks of an interrupted walk become positive again.
 void restore_ids() {
-  for (vmesh_list_rec* kind : vmesh_model.registry.lists)
-    for (vmesh_list_rec* l = kind; l != nullptr; l = l->next) {
+  // Interfaces keep theirs.
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    for (vmesh_list_rec* l = k == VMESH_REG_INTERFACE ? nullptr : vmesh_model.registry.lists[k]; l != nullptr;
+         l = l->next) {
       auto* id = static_cast<int32_t*>(l->item);
       if (*id < 0) *id = -*id;
     }

@@ -7,7 +7,9 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -50,6 +52,36 @@ const char* binary_name() { return vmesh_settings.o.names[3]; }
 void model_counts(int32_t counts[7]) {
   for (int k = 0; k < VMESH_KIND_COUNT; ++k) counts[k] = vmesh_model.registry.counts[k];
 }
+
+// Each kind's record writer and reader, in registry order; a kind without them cannot
+// be stored yet.
+struct kind_records {
+  void* (*create)(int id);
+  void (*write)(const void* record);
+  void (*read)(void* record);
+};
+
+void* create_vertex(int id) { return vmesh_create_vertex(id); }
+void write_vertex(const void* r) { vmesh_write_vertex_to_file(static_cast<const vmesh_vertex_rec*>(r)); }
+void read_vertex(void* r) { vmesh_read_vertex_from_file(static_cast<vmesh_vertex_rec*>(r)); }
+void* create_curve(int id) { return vmesh_create_curve(id); }
+void write_curve(const void* r) { vmesh_write_curve_to_file(static_cast<const vmesh_curve_rec*>(r)); }
+void read_curve(void* r) { vmesh_read_curve_from_file(static_cast<vmesh_curve_rec*>(r)); }
+void* create_surface(int id) { return vmesh_create_surface(id); }
+void write_surface(const void* r) { vmesh_write_surface_to_file(static_cast<const vmesh_surface_rec*>(r)); }
+void read_surface(void* r) { vmesh_read_surface_from_file(static_cast<vmesh_surface_rec*>(r)); }
+void* create_interface(int id) { return vmesh_create_interface(id); }
+void write_interface(const void* r) { vmesh_write_interface_to_file(static_cast<const vmesh_interface_rec*>(r)); }
+void read_interface(void* r) { vmesh_read_interface_from_file(static_cast<vmesh_interface_rec*>(r)); }
+
+const kind_records kRecords[VMESH_KIND_COUNT] = {
+    {create_vertex, write_vertex, read_vertex},
+    {create_curve, write_curve, read_curve},
+    {create_surface, write_surface, read_surface},
+    {},
+    {},
+    {},
+    {create_interface, write_interface, read_interface}};
 
 }  // namespace
 
@@ -115,10 +147,8 @@ void vmesh_write_model_to_file() {
   vmesh_write_options_to_file();
   int32_t counts[7];
   model_counts(counts);
-  // Records of the kinds other than curves and surfaces have no writer in this build.
   for (int k = 0; k < VMESH_KIND_COUNT; ++k)
-    if (k != VMESH_REG_CURVE && k != VMESH_REG_SURFACE && counts[k] != 0)
-      VMESH_ERROR(VMESH_BIN_OUTPUT_ERROR, 3865, kWrite, nullptr);
+    if (counts[k] != 0 && kRecords[k].write == nullptr) VMESH_ERROR(VMESH_BIN_OUTPUT_ERROR, 3865, kWrite, nullptr);
   for (int32_t c : counts) put(c);
   for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
     int written = 0;
@@ -130,10 +160,8 @@ void vmesh_write_model_to_file() {
     }
     if (written != counts[k]) VMESH_ERROR(VMESH_MANIP_ERROR, 3189, kWrite, nullptr);
   }
-  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_CURVE]; l != nullptr; l = l->next)
-    vmesh_write_curve_to_file(static_cast<const vmesh_curve_rec*>(l->item));
-  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_SURFACE]; l != nullptr; l = l->next)
-    vmesh_write_surface_to_file(static_cast<const vmesh_surface_rec*>(l->item));
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    for (vmesh_list_rec* l = vmesh_model.registry.lists[k]; l != nullptr; l = l->next) kRecords[k].write(l->item);
 }
 
 void vmesh_read_model_from_file() {
@@ -177,33 +205,22 @@ void vmesh_read_model_from_file() {
     if (k < 6 || version >= 11) counts[k] = get<int32_t>();
   for (int k = 0; k < 7; ++k)
     if (counts[k] < 0) corrupt();
-  // Records of the kinds other than curves and surfaces have no reader in this build.
-  for (int k = 0; k < 7; ++k)
-    if (k != VMESH_REG_CURVE && k != VMESH_REG_SURFACE && counts[k] != 0)
-      VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3865, kRead, nullptr);
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    if (counts[k] != 0 && kRecords[k].read == nullptr) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3865, kRead, nullptr);
   vmesh_allocate_registry(vmesh_settings.o.hash_size, vmesh_settings.o.max_ids);
   vmesh_model.registry.hash_order = 0;  // buckets are filled unsorted, then sorted
-  const int max_curve = vmesh_settings.o.max_ids[VMESH_REG_CURVE];
-  std::vector<vmesh_curve_rec*> curves;
-  for (int32_t i = 0; i < counts[1]; ++i) {
-    const int32_t id = get<int32_t>();
-    // An id outside the kind's slots cannot come from the writer.
-    if (id <= 0 || (max_curve != 0 && id > max_curve) || vmesh_get_curve_by_id(id) != nullptr) corrupt();
-    vmesh_curve_rec* c = vmesh_create_curve(id);
-    vmesh_register_entity_from_stream(VMESH_CURVE, c);
-    curves.push_back(c);
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
+    const int kind = vmesh_registry_kind(k);
+    const int max_id = vmesh_model.registry.max_ids[k];
+    for (int32_t i = 0; i < counts[k]; ++i) {
+      const int32_t id = get<int32_t>();
+      // An id outside the kind's slots, or twice, cannot come from the writer.
+      if (id <= 0 || (max_id != 0 && id > max_id) || vmesh_get_entity_by_id(kind, id) != nullptr) corrupt();
+      vmesh_register_entity_from_stream(kind, kRecords[k].create(id));
+    }
   }
-  const int max_surface = vmesh_settings.o.max_ids[VMESH_REG_SURFACE];
-  std::vector<vmesh_surface_rec*> surfaces;
-  for (int32_t i = 0; i < counts[VMESH_REG_SURFACE]; ++i) {
-    const int32_t id = get<int32_t>();
-    if (id <= 0 || (max_surface != 0 && id > max_surface) || vmesh_get_surface_by_id(id) != nullptr) corrupt();
-    vmesh_surface_rec* s = vmesh_create_surface(id);
-    vmesh_register_entity_from_stream(VMESH_SURFACE, s);
-    surfaces.push_back(s);
-  }
-  for (vmesh_curve_rec* c : curves) vmesh_read_curve_from_file(c);
-  for (vmesh_surface_rec* s : surfaces) vmesh_read_surface_from_file(s);
   vmesh_finish_stream_registration();
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    for (vmesh_list_rec* l = vmesh_model.registry.lists[k]; l != nullptr; l = l->next) kRecords[k].read(l->item);
   vmesh_stream.version = VMESH_STREAM_VERSION;
 }

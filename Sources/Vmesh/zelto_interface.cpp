@@ -355,6 +355,8 @@ int zelto_bind_fe_element(ZKFEModel& m, int group, int id, const int* nodes, int
   return p;
 }
 
+std::string zelto_format_list_name(const char* format, int id) { return format_name(CString(format), id); }
+
 int zelto_add_selection_id(const char* name, int id, int unique) {
   if (name == nullptr || *name == '\0') return 0;
   ZKFEModel& m = model();

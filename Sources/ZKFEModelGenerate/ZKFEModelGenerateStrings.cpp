@@ -71,6 +71,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {3870, "Too many error parameters"},
     {3871, "Too many warning parameters"},
     {3930, "Interface with too high identification number (%1) encountered"},
+    {3938, "Keyword VERTEX or CURVE or SURFACE or PATCH or SHELL missing (redundand keyword TYPE)"},
     {4015, "Mesh node limit reached"},
     {4038, "Log file %1 opening error"},
     {4102, "Refinement of knot vector of curve %1 with respect to knot vector of curve %2 failed"},

@@ -3,6 +3,7 @@
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
 
+#include "Vmesh/zelto_expand.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -27,7 +28,6 @@ enum ExpandItem { EXP_ALL = 0, EXP_REGION = 6, EXP_EXPAND_SUFFIX = 7, EXP_GROUP_
 
 // A command whose machinery (macro-elements, the mesher, fitting, fabrication,
 // coordinate transformation) is not part of this generator yet.
-[[noreturn]] void not_available(const char* what) { throw_zk_in(zkinp, ZKInpFExc, 506, what); }
 
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
@@ -86,12 +86,19 @@ void ZKFEModelGenerate::read_vmesh_expand_selections() {
     const int k = zkinp.read_keyword(ZK_NUM_VMESH_EXPAND_KEYWORDS, ZK_VMESH_EXPAND_KEYWORDS);
     if (k < 0) return;
     if (k <= EXP_REGION) {
-      if (k != EXP_ALL) {
-        int entity = 0;
-        if ((zkinp >> entity).fail()) syntax_error();
+      if (k == EXP_ALL) {
+        zelto_expand_all_selections();
+        continue;
       }
-      // Expanding mesher entities needs the mesher's model.
-      not_available(ZK_VMESH_EXPAND_KEYWORDS[k]);
+      int entity = 0;
+      if ((zkinp >> entity).fail()) syntax_error();
+      using entry = int (*)(int, void*);
+      // In keyword order: CURVE, PATCH, INTERFACE, SURFACE, SHELL, REGION.
+      const entry expand[] = {zelto_expand_curve_selection,   zelto_expand_patch_selection,
+                              zelto_expand_interface_selection, zelto_expand_surface_selection,
+                              zelto_expand_shell_selection,   zelto_expand_region_selection};
+      expand[k - 1](entity, nullptr);  // an entity that cannot be found changes nothing
+      continue;
     }
     if (k == EXP_PROP_GENERATION) {
       const int mode = zkinp.read_keyword(3, ZK_PROP_GENERATION_KEYWORDS);

@@ -1,12 +1,14 @@
 // The generator's services for other libraries: macro nodes and macro-elements by
-// position or input id, their counts and reference ids, and the mesher's curve
-// evaluation, curve lookup and curve list steps. The mesher's other codes hand out
-// nothing yet.
+// position or input id, their counts and reference ids, and the mesher's registry,
+// curve evaluation, vertex, curve and interface lookups and vertex and curve list steps.
+// The mesher's other codes hand out nothing yet.
 #include <cstdarg>
 #include <cstdlib>
 #include <new>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 
 void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
@@ -14,8 +16,16 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
   va_start(args, n);
   void* result = nullptr;
   switch (code) {
+    case 2: *va_arg(args, void**) = &vmesh_model.registry; break;
     case 3: *va_arg(args, decltype(&vmesh_get_curve_point)*) = &vmesh_get_curve_point; break;
+    case 4: *va_arg(args, decltype(&vmesh_lookup_vertex)*) = &vmesh_lookup_vertex; break;
     case 5: *va_arg(args, decltype(&vmesh_get_curve_by_id)*) = &vmesh_get_curve_by_id; break;
+    case 7: *va_arg(args, decltype(&vmesh_lookup_interface)*) = &vmesh_lookup_interface; break;
+    case 13: {
+      auto* out = va_arg(args, decltype(&vmesh_get_next_vertex)*);
+      *out = va_arg(args, int) > 0 ? &vmesh_get_next_vertex : &vmesh_get_prev_vertex;
+      break;
+    }
     case 14: {
       auto* out = va_arg(args, decltype(&vmesh_get_next_curve)*);
       *out = va_arg(args, int) > 0 ? &vmesh_get_next_curve : &vmesh_get_prev_curve;

@@ -608,7 +608,7 @@ TEST_F(VmeshCurveContinuityTest, CornerAtAKnotWithoutAVertexStopsTheRun) {
 TEST_F(VmeshCurveContinuityTest, VertexAtTheCornerOrCollinearLegsPass) {
   vmesh_curve_rec* c = cornered(2, 1);
   vmesh_vertex_rec* v = vertex(2, 0, 0);
-  v->fixed_curve = c, v->fix_t = 0.5;
+  v->curve = c, v->params = new double[1]{0.5};
   vmesh_add_item_to_head(&c->fixed_vertices, v);
   EXPECT_NO_THROW(vmesh_check_curve_continuity(c));
   v->is_virtual = 1;  // a virtual vertex does not count
@@ -631,7 +631,7 @@ TEST_F(VmeshCurveContinuityTest, VertexParameterThroughTheFixingChain) {
   child->parent_curve = new vmesh_parent_curve_rec{parent, 0.2, 0.6};
   parent->vertex1 = vertex(0, 0, 0), parent->vertex2 = vertex(1, 0, 0);
   vmesh_vertex_rec* v = vertex(0.4, 0, 0);
-  v->fixed_curve = child, v->fix_t = 0.5;
+  v->curve = child, v->params = new double[1]{0.5};
   double t = -1;
   EXPECT_EQ(vmesh_search_curve_vertex_t(parent, v, &t), 1);
   EXPECT_DOUBLE_EQ(t, 0.4);
@@ -723,8 +723,8 @@ TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
   s->reversed[1] = 1;
   vmesh_curve_rec* portion = curve(2, 1, {0, 0, 1, 1}, {0, 0.25, 0, 1, 0, 0.5, 0, 1});
   portion->parent_curve = new vmesh_parent_curve_rec{side, 0.25, 0.5};
-  portion->vertex1->fixed_curve = side, portion->vertex1->fix_t = 0.25;
-  portion->vertex2->fixed_curve = side, portion->vertex2->fix_t = 0.5;
+  portion->vertex1->curve = side, portion->vertex1->params = new double[1]{0.25};
+  portion->vertex2->curve = side, portion->vertex2->params = new double[1]{0.5};
   double uv[4];
   ASSERT_EQ(vmesh_get_surface_curve_uv(s, portion, uv), 1);
   const double on_side[] = {0, 0.5, 0, 0.75};
@@ -739,7 +739,7 @@ TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
   EXPECT_EQ(uv[2], 0.6);
   vmesh_curve_rec* sub = curve(4, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 1, 1, 0, 1});
   sub->parent_curve = new vmesh_parent_curve_rec{inner, 0.5, 1.0};
-  sub->vertex1->fixed_curve = inner, sub->vertex1->fix_t = 0.5;
+  sub->vertex1->curve = inner, sub->vertex1->params = new double[1]{0.5};
   sub->vertex2 = inner->vertex2;
   ASSERT_EQ(vmesh_get_surface_curve_uv(s, sub, uv), 1);
   const double mapped[] = {0.4, 0.6, 0.6, 0.8};

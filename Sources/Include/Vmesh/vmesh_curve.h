@@ -135,6 +135,15 @@ struct vmesh_model_rec {
   // Entities shown with an error, and the error marker (position, size, flag).
   vmesh_list_rec* error_vertices = nullptr;
   vmesh_list_rec* error_curves = nullptr;
+  vmesh_list_rec* error_surfaces = nullptr;
+  vmesh_list_rec* error_patches = nullptr;
+  vmesh_list_rec* error_shells = nullptr;
+  vmesh_list_rec* error_regions = nullptr;
+  vmesh_list_rec* error_interfaces = nullptr;
+  vmesh_list_rec* error_nodes = nullptr;
+  vmesh_list_rec* error_edges = nullptr;
+  vmesh_list_rec* error_faces = nullptr;
+  vmesh_list_rec* error_quads = nullptr;
   double error_marker[4] = {};
   int32_t error_marker_flag = 0;
   double marker_size = 0.0;

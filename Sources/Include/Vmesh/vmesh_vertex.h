@@ -8,26 +8,61 @@
 #include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/vmesh_registry.h"
 
+struct vmesh_region_rec;
+struct vmesh_node_rec;
+
+// Fields in declared order; the stream record follows it (see the stream routines).
 struct vmesh_vertex_rec {
   int32_t id = 0;
-  vmesh_ctrl_point_rec own_point;
-  vmesh_ctrl_point_rec* ctrl_point = &own_point;  // the current control point
+  int32_t property = 0;
+  int32_t work_index = 0;
+  float effective_size = 0.0f;
+  float factor = 1.0f;
+  int32_t reserved1 = 0, reserved2 = 0;
+  int16_t counter = 0;  // scratch of the patch, shell and region walks
+  int32_t slave = 0, master = 0;
+  int32_t noslave = 0, nomaster = 0;
+  int32_t fixed = 0;
+  int32_t hidden = 0;
   int32_t is_virtual = 0;
-  vmesh_vertex_rec* parent = nullptr;  // for the physical-parent walk
-  vmesh_curve_rec* fixed_curve = nullptr;  // the curve the vertex is fixed to, at fix_t
-  double fix_t = 0.0;
+  int32_t bounds_curve = 0;
+  int32_t discretized = 0;
+  int32_t output_nodes = 0, output_elems = 1;
+  int32_t reserved3 = 0;
+  // The own control point; ctrl_point and position stand on it.
+  vmesh_ctrl_point_rec own_point;
+  vmesh_ctrl_point_rec* ctrl_point = &own_point;
+  vmesh_vertex_rec* parent = nullptr;
+  vmesh_curve_rec* curve = nullptr;
+  vmesh_surface_rec* surface = nullptr;
+  double* params = nullptr;  // t on the curve, or (u, v) on the surface; owned
+  vmesh_ctrl_point_rec* position = &own_point;
+  vmesh_region_rec* region = nullptr;
+  vmesh_list_rec* fixed_patches = nullptr;
+  vmesh_list_rec* fixed_shells = nullptr;
+  vmesh_list_rec* bounded_curves = nullptr;
+  vmesh_list_rec* children = nullptr;
+  vmesh_list_rec* work_list = nullptr;
   vmesh_list_rec* depends_on[VMESH_KIND_COUNT] = {};
   vmesh_list_rec* dependents[VMESH_KIND_COUNT] = {};
+  char* node_property = nullptr;
+  vmesh_list_rec* coinciding = nullptr;
+  vmesh_node_rec* node = nullptr;
+  void* mesh_work[3] = {};
 
   vmesh_vertex_rec() = default;
   vmesh_vertex_rec(const vmesh_vertex_rec&) = delete;
   vmesh_vertex_rec& operator=(const vmesh_vertex_rec&) = delete;
 };
 
-// A new vertex record for the id, not registered (3212 above the maximum id).
+// A new vertex record for the id, not registered (3212 above the maximum id); its
+// control point carries the default mesh size.
 vmesh_vertex_rec* vmesh_create_vertex(int id);
 // Frees what the record owns; the record stays.
 void vmesh_destroy_vertex(vmesh_vertex_rec* vertex, void* ignored = nullptr);
+void vmesh_clear_vertex_mesh(vmesh_vertex_rec* vertex);
+// Takes the vertex out of the four vertex lists of the curve and of the curves below it.
+void vmesh_detach_vertex_from_curve_tree(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
 // Removes the vertex after every entity that depends on it.
 void vmesh_remove_vertex(vmesh_vertex_rec* vertex, void* user);
 vmesh_vertex_rec* vmesh_get_vertex_by_id(int id);
@@ -41,3 +76,28 @@ std::vector<vmesh_vertex_rec*> vmesh_list_vertices();
 // virtual one (null for a virtual vertex); the one two vertices share, or null.
 vmesh_vertex_rec* vmesh_get_physical_parent_vertex(vmesh_vertex_rec* vertex);
 vmesh_vertex_rec* vmesh_get_common_physical_vertex(vmesh_vertex_rec* a, vmesh_vertex_rec* b);
+vmesh_vertex_rec* vmesh_get_root_vertex(vmesh_vertex_rec* vertex);
+// The highest non-virtual vertex anywhere on the chain.
+vmesh_vertex_rec* vmesh_get_top_physical_vertex(vmesh_vertex_rec* vertex);
+vmesh_vertex_rec* vmesh_get_common_root_vertex(vmesh_vertex_rec* a, vmesh_vertex_rec* b);
+// 1 when other is the vertex or on its chain.
+int vmesh_is_vertex_in_parent_chain(const vmesh_vertex_rec* vertex, const vmesh_vertex_rec* other);
+// The common root of the first pair of end vertices of a and b that has one.
+vmesh_vertex_rec* vmesh_get_common_curve_vertex(vmesh_curve_rec* a, vmesh_curve_rec* b, vmesh_vertex_rec** va,
+                                                vmesh_vertex_rec** vb);
+vmesh_vertex_rec* vmesh_get_shared_curve_end_vertex(vmesh_curve_rec* a, vmesh_curve_rec* b);
+
+// Parameters of a vertex on a curve; the getters end the run (3864) when none is found.
+double vmesh_get_curve_vertex_fix_down_t(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
+double vmesh_get_vertex_own_t(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
+// (u, v) of a vertex on a surface by its fixing relations; 0 when none is found.
+int vmesh_get_surface_vertex_uv(vmesh_surface_rec* surface, vmesh_vertex_rec* vertex, double uv[2]);
+
+// Binary stream records and id lists.
+void vmesh_write_vertex_to_file(const vmesh_vertex_rec* vertex);
+void vmesh_read_vertex_from_file(vmesh_vertex_rec* vertex);
+void vmesh_write_vertex_list_to_file(const vmesh_list_rec* list);
+void vmesh_read_vertex_list_from_file(vmesh_list_rec** list);
+// The same for any kind's list: count, then the ids; reading resolves and keeps order.
+void vmesh_write_entity_list_to_file(const vmesh_list_rec* list);
+void vmesh_read_entity_list_from_file(vmesh_list_rec** list, int kind);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class ZKFEModel;
 
@@ -48,6 +49,8 @@ int zelto_create_fe_element(int g);
 // checks: its position in the group's element array.
 int zelto_bind_fe_element(ZKFEModel& model, int group, int id, const int* nodes, int n);
 int zelto_add_selection_id(const char* name, int id, int unique);
+// A list-name format of the input applied to one id.
+std::string zelto_format_list_name(const char* format, int id);
 void zelto_add_elem_to_selection(int id, const char* name);
 void zelto_add_node_to_selection(int id, const char* name);
 extern "C" void set_vmesh_static_fem_data(int32_t item_id, int32_t elem_property, int32_t output_kind);

@@ -7,15 +7,12 @@
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_error.h"
 #include "vmesh_curve_private.h"
 
 namespace {
 
 constexpr double kLocateTol = 1e-9;
-
-void add_once(vmesh_list_rec** list, void* item) {
-  if (vmesh_find_item_list(*list, item) == nullptr) vmesh_add_item_to_head(list, item);
-}
 
 // A polygon at a common degree with its distinct knots and their multiplicities.
 struct Raised {
@@ -93,9 +90,9 @@ int vmesh_check_curve_collapse(vmesh_curve_rec* c) {
   c->collapsed = 1;
   if (c->is_virtual == 0 && vmesh_get_common_physical_vertex(c->vertex1, c->vertex2) == nullptr) {
     if (vmesh_model.run_terminating == 0) {
-      add_once(&vmesh_model.error_vertices, c->vertex1);
-      add_once(&vmesh_model.error_vertices, c->vertex2);
-      add_once(&vmesh_model.error_curves, c);
+      vmesh_add_error_vertex(c->vertex1);
+      vmesh_add_error_vertex(c->vertex2);
+      vmesh_add_error_curve(c);
       const vmesh_ctrl_point_rec* at = c->vertex1->ctrl_point;
       vmesh_model.error_marker[0] = at->x, vmesh_model.error_marker[1] = at->y, vmesh_model.error_marker[2] = at->z;
       vmesh_model.error_marker[3] = vmesh_model.marker_size;
@@ -144,19 +141,7 @@ int vmesh_check_curve_geometry_similarity(vmesh_curve_rec* a, vmesh_curve_rec* b
   return 1;
 }
 
-int vmesh_search_curve_vertex_t(const vmesh_curve_rec* c, const vmesh_vertex_rec* v, double* t) {
-  if (c == nullptr || v == nullptr) return 0;
-  if (v == c->vertex1) return *t = 0.0, 1;
-  if (v == c->vertex2) return *t = 1.0, 1;
-  double x = v->fix_t;
-  for (const vmesh_curve_rec* on = v->fixed_curve; on != nullptr;) {
-    if (on == c) return *t = x, 1;
-    if (on->parent_curve == nullptr) break;
-    x = on->parent_curve->t0 + x * (on->parent_curve->t1 - on->parent_curve->t0);
-    on = on->parent_curve->curve;
-  }
-  return 0;
-}
+// The curve search of a vertex lives with the vertices.
 
 namespace {
 

@@ -15,10 +15,7 @@
 
 namespace {
 
-vmesh_list_rec*& error_surfaces() {
-  static vmesh_list_rec* list = nullptr;
-  return list;
-}
+vmesh_list_rec*& error_surfaces() { return vmesh_model.error_surfaces; }
 
 bool in_array(const vmesh_surface_rec* s) {
   const auto* array = static_cast<const vmesh_surface_rec*>(vmesh_model.registry.arrays[VMESH_REG_SURFACE]);
@@ -245,6 +242,5 @@ void vmesh_destroy_all_surfaces() {
     vmesh_destroy_surface(s);
     release_record(s);
   }
-  error_surfaces() = vmesh_destroy_list(error_surfaces());
   vmesh_model.model_teardown = teardown;
 }

@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -49,19 +50,9 @@ void* get_ref(int kind) {
   return id != 0 ? vmesh_get_entity_by_id(kind, id) : nullptr;
 }
 
-void write_list(const vmesh_list_rec* list) {
-  put<int32_t>(vmesh_count_list_items(list));
-  for (; list != nullptr; list = list->next) put<int32_t>(id_of(list->item));
-}
+void write_list(const vmesh_list_rec* list) { vmesh_write_entity_list_to_file(list); }
 
-// Ids that name no entity are left out; the list keeps the stream order.
-void read_list(vmesh_list_rec** list, int kind) {
-  const int32_t count = get<int32_t>();
-  if (count < 0) corrupt();
-  for (int32_t i = 0; i < count; ++i)
-    if (void* item = get_ref(kind)) vmesh_add_item_to_head(list, item);
-  vmesh_reverse_list(list);
-}
+void read_list(vmesh_list_rec** list, int kind) { vmesh_read_entity_list_from_file(list, kind); }
 
 void write_geometry(const vmesh_surface_rec* s) {
   put(s->degree_u), put(s->degree_v);
