@@ -438,3 +438,82 @@ TEST_F(VmeshSurfaceTest, ExtentFindsAPeakBetweenTheSamples) {
 }
 
 }  // namespace
+
+namespace {
+
+class VmeshSurfaceIncidenceTest : public vmesh_test::SurfaceModel {
+ protected:
+  void SetUp() override {
+    SurfaceModel::SetUp();
+    parent = bilinear(1, {0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}, 1, 1);
+    fixed = bilinear(2, {0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}, 1, 1);
+    fixed->parent = new vmesh_surface_box_rec{parent, 0, 0, 0.5, 0.5};
+  }
+  // A vertex fixed to the parent at (u, v).
+  vmesh_vertex_rec* on_parent(double u, double v) {
+    vmesh_vertex_rec* x = vertex({4 * u, 4 * v, 0});
+    x->surface = parent;
+    x->params = new double[2]{u, v};
+    return x;
+  }
+  // A curve fixed to the parent from (uA, vA) to (uB, vB), between the given vertices.
+  vmesh_curve_rec* fixed_curve(double uA, double vA, double uB, double vB, vmesh_vertex_rec* a = nullptr,
+                               vmesh_vertex_rec* b = nullptr) {
+    vmesh_curve_rec* c = line(a != nullptr ? a : on_parent(uA, vA), b != nullptr ? b : on_parent(uB, vB), 1);
+    c->parent_surface = new vmesh_parent_surface_rec{parent, uA, vA, uB, vB};
+    return c;
+  }
+  vmesh_surface_rec* parent = nullptr;
+  vmesh_surface_rec* fixed = nullptr;
+};
+
+TEST_F(VmeshSurfaceIncidenceTest, CurvesAndVerticesInsideAFixedSurfacesBox) {
+  EXPECT_EQ(vmesh_check_curve_inside_surface(fixed_curve(0.1, 0.1, 0.4, 0.1), fixed), 1);
+  EXPECT_EQ(vmesh_check_curve_inside_surface(fixed_curve(0.1, 0.5, 0.5, 0.5), fixed), 1) << "on the border";
+  EXPECT_EQ(vmesh_check_curve_inside_surface(fixed_curve(0.1, 0.1, 0.6, 0.1), fixed), 0);
+  vmesh_curve_rec* side = fixed->curve[0];
+  side->parent_surface = new vmesh_parent_surface_rec{parent, 0, 0, 0.5, 0};
+  EXPECT_EQ(vmesh_check_curve_inside_surface(side, fixed), 0) << "a boundary curve of the surface";
+  EXPECT_EQ(vmesh_check_vertex_inside_surface(on_parent(0.5, 0.5), fixed), 1);
+  EXPECT_EQ(vmesh_check_vertex_inside_surface(on_parent(0.6, 0.2), fixed), 0);
+  vmesh_vertex_rec* corner = fixed->vertex[2];
+  corner->surface = parent, corner->params = new double[2]{0.5, 0.5};
+  EXPECT_EQ(vmesh_check_vertex_inside_surface(corner, fixed), 0) << "a corner of the surface";
+}
+
+TEST_F(VmeshSurfaceIncidenceTest, CurvesOnOneSurfaceIntersect) {
+  vmesh_curve_rec* u_line = fixed_curve(0.3, 0.0, 0.3, 0.5);
+  struct Case {
+    const char* what;
+    double uA, vA, uB, vB;
+    int expected;
+  };
+  const Case cases[] = {{"u-lines that only touch", 0.3, 0.5, 0.3, 1.0, 0},
+                        {"overlapping u-lines", 0.3, 0.4, 0.3, 0.9, 1},
+                        {"parallel u-lines", 0.35, 0.0, 0.35, 0.5, 0},
+                        {"crossing boxes", 0.1, 0.2, 0.6, 0.3, 1},
+                        {"boxes apart", 0.5, 0.6, 0.8, 0.9, 0}};
+  for (const Case& k : cases)
+    EXPECT_EQ(vmesh_check_curve_curve_coincidence(u_line, fixed_curve(k.uA, k.vA, k.uB, k.vB)), k.expected) << k.what;
+  EXPECT_EQ(vmesh_check_curve_curve_coincidence(u_line, u_line), 0);
+  // Shared end vertices decide whatever the boxes: both ends shared, or one only.
+  vmesh_curve_rec* same_ends = fixed_curve(0.9, 0.9, 0.8, 0.8, u_line->vertex2, u_line->vertex1);
+  EXPECT_EQ(vmesh_check_curve_curve_coincidence(u_line, same_ends), 1);
+  vmesh_curve_rec* one_end = fixed_curve(0.3, 0.5, 0.3, 0.45, u_line->vertex2);
+  EXPECT_EQ(vmesh_check_curve_curve_coincidence(u_line, one_end), 0);
+}
+
+TEST_F(VmeshSurfaceIncidenceTest, VertexOnACurveOfTheSameSurface) {
+  vmesh_curve_rec* u_line = fixed_curve(0.3, 0.0, 0.3, 0.5);
+  vmesh_curve_rec* v_line = fixed_curve(0.1, 0.7, 0.6, 0.7);
+  EXPECT_EQ(vmesh_check_vertex_curve_incidence(on_parent(0.3, 0.25), u_line), 1);
+  EXPECT_EQ(vmesh_check_vertex_curve_incidence(on_parent(0.3, 0.5), u_line), 1) << "at the end, another vertex";
+  EXPECT_EQ(vmesh_check_vertex_curve_incidence(on_parent(0.31, 0.25), u_line), 0);
+  EXPECT_EQ(vmesh_check_vertex_curve_incidence(u_line->vertex2, u_line), 0) << "its own end";
+  EXPECT_EQ(vmesh_check_vertex_curve_incidence(on_parent(0.6, 0.7), v_line), 1);
+  vmesh_vertex_rec* tied = on_parent(0.2, 0.7);
+  tied->curve = v_line;
+  EXPECT_EQ(vmesh_check_vertex_curve_incidence(tied, v_line), 0) << "fixed to the curve";
+}
+
+}  // namespace

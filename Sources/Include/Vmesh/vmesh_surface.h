@@ -182,6 +182,14 @@ int vmesh_check_surface_planarity(vmesh_surface_rec* surface);
 int vmesh_check_surface_convexity(const vmesh_surface_rec* surface);
 int vmesh_compare_surface_geometry(const vmesh_surface_rec* a, const vmesh_surface_rec* b);
 int vmesh_check_subsurface_inclusion(const vmesh_surface_rec* surface, const vmesh_surface_rec* other);
+// Curves and vertices fixed to the parent of a fixed surface, inside the surface's box
+// (its own boundary curves and corners are not).
+int vmesh_check_curve_inside_surface(const vmesh_curve_rec* curve, const vmesh_surface_rec* surface);
+int vmesh_check_vertex_inside_surface(vmesh_vertex_rec* vertex, const vmesh_surface_rec* surface);
+// Curves and vertices fixed to one surface: 1 when two curves intersect there, or when
+// the vertex lies on the curve without being tied to it.
+int vmesh_check_curve_curve_coincidence(const vmesh_curve_rec* a, const vmesh_curve_rec* b);
+int vmesh_check_vertex_curve_incidence(vmesh_vertex_rec* vertex, const vmesh_curve_rec* curve);
 void vmesh_extract_surface_subsurface(const vmesh_surface_rec* parent, vmesh_surface_rec* surface, double u_min,
                                       double u_max, double v_min, double v_max, int raise_u, int raise_v);
 // The polygons of the parameter lines at a fixed v (ctrl_count_u points, along u) and

@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_domain.h"
 #include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -84,7 +85,7 @@ void check_direction(const vmesh_surface_rec* s, bool along_u) {
 // The unit tangent of a boundary curve at the corner; its parameter there is 1 when the
 // corner is the curve's second end.
 double corner_parameter(const vmesh_curve_rec* c, vmesh_vertex_rec* corner) {
-  return corner == c->vertex2 || vmesh_get_common_physical_vertex(corner, c->vertex2) != nullptr ? 1.0 : 0.0;
+  return vmesh_get_common_root_vertex(corner, c->vertex2) != nullptr ? 1.0 : 0.0;
 }
 
 // The normal at a degenerate corner from the two boundary curves meeting there.
@@ -130,6 +131,23 @@ bool same_weight(double a, double b) {
 
 void parent_box(const vmesh_surface_rec* s, double box[4]) {
   box[0] = s->parent->u_min, box[1] = s->parent->v_min, box[2] = s->parent->u_max, box[3] = s->parent->v_max;
+}
+
+// The box (u_min, v_min, u_max, v_max) a curve fixed to a surface covers on it, from the
+// (u, v) of its ends.
+bool curve_box(const vmesh_curve_rec* c, const vmesh_surface_rec* on, double box[4]) {
+  const vmesh_parent_surface_rec* p = c->parent_surface;
+  if (p == nullptr || p->surface == nullptr || (on != nullptr && p->surface != on)) return false;
+  box[0] = std::min(p->uA, p->uB), box[1] = std::min(p->vA, p->vB);
+  box[2] = std::max(p->uA, p->uB), box[3] = std::max(p->vA, p->vB);
+  return true;
+}
+
+bool coincides(vmesh_vertex_rec* a, vmesh_vertex_rec* b) { return vmesh_get_common_root_vertex(a, b) != nullptr; }
+
+// Fixed to the curve, or one of its ends.
+bool on_curve_directly(vmesh_vertex_rec* x, const vmesh_curve_rec* c) {
+  return x->curve == c || coincides(x, c->vertex1) || coincides(x, c->vertex2);
 }
 
 }  // namespace
@@ -207,4 +225,50 @@ int vmesh_check_subsurface_inclusion(const vmesh_surface_rec* s, const vmesh_sur
   parent_box(s, inner);
   parent_box(other, outer);
   return vmesh_check_uv_box_inclusion(inner, outer);
+}
+
+int vmesh_check_curve_inside_surface(const vmesh_curve_rec* c, const vmesh_surface_rec* s) {
+  for (const vmesh_curve_rec* side : s->curve)
+    if (side == c) return 0;
+  if (s->parent == nullptr || s->parent->surface == nullptr) return 0;
+  double inner[4], outer[4];
+  if (!curve_box(c, s->parent->surface, inner)) return 0;
+  parent_box(s, outer);
+  return vmesh_check_uv_box_inclusion(inner, outer);
+}
+
+int vmesh_check_vertex_inside_surface(vmesh_vertex_rec* x, const vmesh_surface_rec* s) {
+  for (const vmesh_vertex_rec* corner : s->vertex)
+    if (corner == x) return 0;
+  if (s->parent == nullptr || x->surface != s->parent->surface || x->params == nullptr) return 0;
+  double box[4];
+  parent_box(s, box);
+  return vmesh_check_uv_point_in_box(x->params, box);
+}
+
+int vmesh_check_curve_curve_coincidence(const vmesh_curve_rec* a, const vmesh_curve_rec* b) {
+  if (a == b) return 0;
+  vmesh_vertex_rec* const ea[2] = {a->vertex1, a->vertex2};
+  vmesh_vertex_rec* const eb[2] = {b->vertex1, b->vertex2};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (coincides(ea[i], eb[j])) return coincides(ea[1 - i], eb[1 - j]) ? 1 : 0;
+  double A[4], B[4];
+  if (!curve_box(a, nullptr, A) || !curve_box(b, a->parent_surface->surface, B)) return 0;
+  const bool u_lines = A[0] == A[2] && B[0] == B[2], v_lines = A[1] == A[3] && B[1] == B[3];
+  if (u_lines) return A[0] == B[0] && B[3] > A[1] && A[3] > B[1] ? 1 : 0;
+  if (v_lines) return A[1] == B[1] && A[0] < B[2] && A[2] > B[0] ? 1 : 0;
+  return A[0] < B[2] && A[2] > B[0] && A[1] < B[3] && A[3] > B[1] ? 1 : 0;
+}
+
+int vmesh_check_vertex_curve_incidence(vmesh_vertex_rec* x, const vmesh_curve_rec* c) {
+  if (on_curve_directly(x, c)) return 0;
+  for (vmesh_vertex_rec* up = x->parent; up != nullptr; up = up->parent)
+    if (on_curve_directly(up, c)) return 0;
+  double B[4];
+  if (x->params == nullptr || !curve_box(c, x->surface, B)) return 0;
+  const double u = x->params[0], v = x->params[1];
+  if (B[0] == B[2]) return B[1] <= v && v <= B[3] && u == B[0] ? 1 : 0;
+  if (B[1] == B[3]) return B[0] <= u && u <= B[2] && v == B[1] ? 1 : 0;
+  return 0;
 }
