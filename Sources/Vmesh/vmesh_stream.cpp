@@ -8,6 +8,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -70,6 +71,9 @@ void read_curve(void* r) { vmesh_read_curve_from_file(static_cast<vmesh_curve_re
 void* create_surface(int id) { return vmesh_create_surface(id); }
 void write_surface(const void* r) { vmesh_write_surface_to_file(static_cast<const vmesh_surface_rec*>(r)); }
 void read_surface(void* r) { vmesh_read_surface_from_file(static_cast<vmesh_surface_rec*>(r)); }
+void* create_patch(int id) { return vmesh_create_patch(id); }
+void write_patch(const void* r) { vmesh_write_patch_to_file(static_cast<const vmesh_patch_rec*>(r)); }
+void read_patch(void* r) { vmesh_read_patch_from_file(static_cast<vmesh_patch_rec*>(r)); }
 void* create_interface(int id) { return vmesh_create_interface(id); }
 void write_interface(const void* r) { vmesh_write_interface_to_file(static_cast<const vmesh_interface_rec*>(r)); }
 void read_interface(void* r) { vmesh_read_interface_from_file(static_cast<vmesh_interface_rec*>(r)); }
@@ -78,7 +82,7 @@ const kind_records kRecords[VMESH_KIND_COUNT] = {
     {create_vertex, write_vertex, read_vertex},
     {create_curve, write_curve, read_curve},
     {create_surface, write_surface, read_surface},
-    {},
+    {create_patch, write_patch, read_patch},
     {},
     {},
     {create_interface, write_interface, read_interface}};

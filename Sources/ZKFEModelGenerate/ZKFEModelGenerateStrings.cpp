@@ -95,6 +95,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {8026, "Log file %1 from the last Vmesh call is used"},
     {8086, "Multiple occurrence of option %1"},
     {8087, "Multiple occurrence of option %1. Previously defined value '%2' is ignored"},
+    {8228, "Attraction request for non-planar patch (%1) ignored"},
     {8476, "There is no entity in the model"},
 };
 

@@ -202,5 +202,8 @@ void vmesh_write_surface_to_file(const vmesh_surface_rec* surface, void* user = 
 void vmesh_read_surface_from_file(vmesh_surface_rec* surface, void* user = nullptr);
 void vmesh_write_surface_list_to_file(const vmesh_list_rec* list);
 void vmesh_read_surface_list_from_file(vmesh_list_rec** list);
+// Attraction sets of surfaces and patches: a count, then factor, kind and list of each.
+void vmesh_write_attraction_list_to_file(const vmesh_list_rec* list);
+void vmesh_read_attraction_list_from_file(vmesh_list_rec** list);
 // The surfaces of the model in the order of its list of all surfaces.
 vmesh_list_rec* vmesh_get_surface_list();

@@ -162,21 +162,6 @@ void read_net(vmesh_surface_rec* s) {
     }
 }
 
-void read_attractions(vmesh_surface_rec* s) {
-  const int32_t count = get<int32_t>();
-  if (count < 0) corrupt();
-  for (int32_t k = 0; k < count; ++k) {
-    auto* a = new (std::nothrow) vmesh_attraction_rec;
-    if (a == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, kRead, nullptr);
-    vmesh_add_item_to_head(&s->attraction_list, a);
-    a->factor = get<float>();
-    a->kind = get<int32_t>();
-    if (a->kind != 0 && a->kind != 1) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRead, nullptr);
-    read_list(&a->list, a->kind == 0 ? VMESH_VERTEX : VMESH_CURVE);
-  }
-  vmesh_reverse_list(&s->attraction_list);
-}
-
 }  // namespace
 
 void vmesh_write_surface_to_file(const vmesh_surface_rec* s, void*) {
@@ -205,12 +190,7 @@ void vmesh_write_surface_to_file(const vmesh_surface_rec* s, void*) {
   if (parent != nullptr) put(s->parent->u_min), put(s->parent->v_min), put(s->parent->u_max), put(s->parent->v_max);
   write_list(s->fixed_vertices), write_list(s->fixed_curves), write_list(s->fixed_surfaces);
   write_list(s->fixed_shells);
-  put<int32_t>(vmesh_count_list_items(s->attraction_list));
-  for (const vmesh_list_rec* l = s->attraction_list; l != nullptr; l = l->next) {
-    const auto* a = static_cast<const vmesh_attraction_rec*>(l->item);
-    put(a->factor), put(a->kind);
-    write_list(a->list);
-  }
+  vmesh_write_attraction_list_to_file(s->attraction_list);
   write_list(s->duplicates);
   put(s->mirror_weak), put(s->mirror_simple), put(s->mirror_octree), put(s->mirror), put(s->mirror_octree_given);
   put_ref(s->mirror_surface);
@@ -260,7 +240,7 @@ void vmesh_read_surface_from_file(vmesh_surface_rec* s, void*) {
   }
   read_list(&s->fixed_vertices, VMESH_VERTEX), read_list(&s->fixed_curves, VMESH_CURVE);
   read_list(&s->fixed_surfaces, VMESH_SURFACE), read_list(&s->fixed_shells, VMESH_SHELL);
-  read_attractions(s);
+  vmesh_read_attraction_list_from_file(&s->attraction_list);
   if (V >= 6) read_list(&s->duplicates, VMESH_SURFACE);
   if (V >= 12) s->mirror_weak = get<int32_t>(), s->mirror_simple = get<int32_t>();
   if (V >= 15) s->mirror_octree = get<int32_t>(), s->mirror = get<int32_t>();
@@ -292,3 +272,27 @@ void vmesh_read_surface_from_file(vmesh_surface_rec* s, void*) {
 void vmesh_write_surface_list_to_file(const vmesh_list_rec* list) { write_list(list); }
 
 void vmesh_read_surface_list_from_file(vmesh_list_rec** list) { read_list(list, VMESH_SURFACE); }
+
+void vmesh_write_attraction_list_to_file(const vmesh_list_rec* list) {
+  put<int32_t>(vmesh_count_list_items(list));
+  for (; list != nullptr; list = list->next) {
+    const auto* a = static_cast<const vmesh_attraction_rec*>(list->item);
+    put(a->factor), put(a->kind);
+    write_list(a->list);
+  }
+}
+
+void vmesh_read_attraction_list_from_file(vmesh_list_rec** list) {
+  const int32_t count = get<int32_t>();
+  if (count < 0) corrupt();
+  for (int32_t k = 0; k < count; ++k) {
+    auto* a = new (std::nothrow) vmesh_attraction_rec;
+    if (a == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, kRead, nullptr);
+    vmesh_add_item_to_head(list, a);
+    a->factor = get<float>();
+    a->kind = get<int32_t>();
+    if (a->kind != 0 && a->kind != 1) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRead, nullptr);
+    read_list(&a->list, a->kind == 0 ? VMESH_VERTEX : VMESH_CURVE);
+  }
+  vmesh_reverse_list(list);
+}
