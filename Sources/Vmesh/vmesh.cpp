@@ -130,7 +130,6 @@ int vmesh_reset_model_state() {
 
 void vmesh_destroy_model(int flag) {
   if (flag == 1) {
-    vmesh_destroy_all_surfaces();  // plain records until surfaces have their own kind
     vmesh_destroy_registry();
     vmesh_run.fresh = 1;
   }

@@ -10,6 +10,7 @@
 #include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshRaised.h"
@@ -265,7 +266,7 @@ TEST_F(VmeshInputTest, SurfaceStatementsBuildTheirNets) {
     EXPECT_EQ(s->degree_v, c.degree_v);
     EXPECT_EQ(s->ctrl_count_u, c.nu);
     EXPECT_EQ(s->ctrl_count_v, c.nv);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(s->curve_reversed[i], c.reversed[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s->reversed[i], c.reversed[i]) << i;
     // Every net of the flat unit square maps (u, v) onto (x, y) = (u, v).
     for (double u : {0.0, 0.3, 1.0})
       for (double v : {0.0, 0.6, 1.0}) {
@@ -284,7 +285,7 @@ TEST_F(VmeshInputTest, SurfaceNetLinesGiveTheInterior) {
   ASSERT_EQ(r.number, -1) << r.text;
   const vmesh_surface_rec* s = vmesh_get_surface_by_id(1);
   ASSERT_NE(s, nullptr);
-  const vmesh_ctrl_point_rec* q = s->net[1 * 3 + 1];
+  const vmesh_ctrl_point_rec* q = s->ctrl_net[1 * 3 + 1];
   EXPECT_EQ(xyz(q), (std::vector<double>{0.5, 0.5, 2}));
   EXPECT_DOUBLE_EQ(q->weight, 2.0);
   EXPECT_FLOAT_EQ(q->size, 6.0f);

@@ -60,12 +60,11 @@ void vmesh_input_discard_vertex(vmesh_vertex_rec* vertex);
 void vmesh_input_register_vertex(vmesh_vertex_rec* vertex);
 void vmesh_input_register_curve(vmesh_curve_rec* curve);
 void vmesh_input_discard_curve(vmesh_curve_rec* curve);
-// A surface of the given degrees, full knot vectors and control net (u fastest).
-vmesh_surface_rec* vmesh_input_create_surface(int id, int degree_u, int degree_v, int knot_count_u,
-                                              const double* knots_u, int knot_count_v, const double* knots_v,
-                                              int ctrl_count_u, int ctrl_count_v,
-                                              const vmesh_ctrl_point_rec* const* net);
+vmesh_surface_rec* vmesh_input_create_surface(int id);
+void vmesh_input_discard_surface(vmesh_surface_rec* surface);
 void vmesh_input_register_surface(vmesh_surface_rec* surface);
+// A record's copy of a string (new[]).
+char* vmesh_input_record_string(const char* text);
 // Adds the item to the list once.
 void vmesh_input_link(vmesh_list_rec** list, void* item);
 

@@ -8,6 +8,7 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 #include "vmesh_input_private.h"
@@ -141,27 +142,13 @@ void vmesh_input_discard_curve(vmesh_curve_rec* c) {
   discard(VMESH_CURVE, c);
 }
 
-vmesh_surface_rec* vmesh_input_create_surface(int id, int degree_u, int degree_v, int knot_count_u,
-                                              const double* knots_u, int knot_count_v, const double* knots_v,
-                                              int ctrl_count_u, int ctrl_count_v,
-                                              const vmesh_ctrl_point_rec* const* net) {
-  const int n = ctrl_count_u * ctrl_count_v;
-  std::vector<double> flat(static_cast<std::size_t>(4 * n));
-  for (int i = 0; i < n; ++i) {
-    flat[4 * i] = net[i]->x, flat[4 * i + 1] = net[i]->y, flat[4 * i + 2] = net[i]->z;
-    flat[4 * i + 3] = net[i]->weight;
-  }
-  vmesh_surface_rec* s = vmesh_create_surface(id, degree_u, degree_v, knot_count_u, knots_u, knot_count_v, knots_v,
-                                              ctrl_count_u, ctrl_count_v, flat.data());
-  for (int i = 0; i < n; ++i) {
-    s->net[i]->size = net[i]->size;
-    s->net[i]->vertex = net[i]->vertex;
-  }
-  return s;
-}
+vmesh_surface_rec* vmesh_input_create_surface(int id) { return vmesh_create_surface(id); }
 
-// Surfaces are in the model's table from their creation.
-void vmesh_input_register_surface(vmesh_surface_rec*) {}
+void vmesh_input_discard_surface(vmesh_surface_rec* s) { discard(VMESH_SURFACE, s); }
+
+void vmesh_input_register_surface(vmesh_surface_rec* s) { vmesh_insert_surface(s); }
+
+char* vmesh_input_record_string(const char* text) { return record_string(text); }
 
 void vmesh_input_link(vmesh_list_rec** list, void* item) {
   if (vmesh_find_item_list(*list, item) == nullptr) vmesh_add_item_to_head(list, item);

@@ -417,6 +417,8 @@ struct SurfaceReader {
 }  // namespace
 
 void vmesh_release_surface_statement(vmesh_surface_statement& s) {
+  if (s.record != nullptr) vmesh_input_discard_surface(s.record);
+  s.record = nullptr;
   for (vmesh_list_rec*& list : s.coinciding) list = vmesh_destroy_list(list);
   std::free(s.node_property);
   std::free(s.elem_property);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Vmesh/vmesh_surface.h"
 #include "vmesh_input_private.h"
 
 enum {
@@ -64,19 +65,18 @@ struct vmesh_surface_statement {
   double shift[3] = {};
   bool shift_given = false;
   int negative_weight = 0;
+  vmesh_surface_rec* record = nullptr;  // under construction, discarded on an error
 };
 
-// The control net while it is read: u fastest, each point with its given flag.
+// The surface's control net while its interior is read, with a given flag per point.
 struct vmesh_surface_net {
+  vmesh_surface_rec* surface = nullptr;
   int nu = 0, nv = 0;
-  std::vector<vmesh_ctrl_point_rec> points;
-  std::vector<int> given;
-  vmesh_ctrl_point_rec& at(int i, int j) { return points[static_cast<std::size_t>(j * nu + i)]; }
-  int& given_at(int i, int j) { return given[static_cast<std::size_t>(j * nu + i)]; }
+  std::vector<int32_t> given;
+  vmesh_ctrl_point_rec& at(int i, int j) { return *surface->ctrl_net[j * nu + i]; }
+  int32_t& given_at(int i, int j) { return given[static_cast<std::size_t>(j * nu + i)]; }
 };
 
 vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& statement);
 void vmesh_input_surface_ctrl_polygon(vmesh_surface_statement& statement, vmesh_surface_net& net);
 void vmesh_release_surface_statement(vmesh_surface_statement& statement);
-// The points of the net not given, from its boundary (a bilinear blend of the sides).
-void vmesh_input_interpolate_surface_net(vmesh_surface_net& net);

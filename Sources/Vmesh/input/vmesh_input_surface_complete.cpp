@@ -8,6 +8,7 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/zelto_glue.h"
 #include "vmesh_input_surface.h"
@@ -306,57 +307,98 @@ std::vector<double> expand(const Knots& k) {
   return U;
 }
 
-// The curve's polygon along its side: raised to degree p and refined to the side's knots.
-std::vector<vmesh_ctrl_point_rec> side_polygon(vmesh_curve_rec* c, int reversed, int p, const std::vector<double>& U,
-                                               int surface_id) {
-  const Knots ck = curve_knots(c, reversed, p);
-  std::vector<double> V = expand(ck);
-  vmesh_expand_curve_ctrl_polygon(c, p);
-  vmesh_ctrl_point_rec** level = c->polygon[p - c->degree];
-  const int n = static_cast<int>(V.size()) - p - 1;
-  std::vector<vmesh_ctrl_point_rec> P(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) P[i] = *level[reversed != 0 ? n - 1 - i : i];
-  // The side's knots that the curve lacks, each as often as it lacks it.
-  std::vector<double> X;
-  std::size_t a = 0;
-  for (std::size_t b = 0; b < U.size(); ++b) {
-    if (a < V.size() && std::fabs(V[a] - U[b]) <= kKnotTol) {
-      ++a;
-      continue;
-    }
-    X.push_back(U[b]);
+void store_requests(vmesh_surface_rec* r, vmesh_surface_statement& s) {
+  r->property = s.property, r->hidden = s.hidden, r->hole = s.hole, r->is_virtual = s.is_virtual;
+  r->slave = s.slave, r->master = s.master, r->noslave = s.noslave, r->nomaster = s.nomaster;
+  r->output_nodes = s.output_nodes, r->output_elems = s.output_elems, r->output_bassoc = s.output_bassoc;
+  r->quad = s.quad, r->mapped = s.mapped, r->equidistant = s.equidistant;
+  r->diagonal = static_cast<int16_t>(s.diagonal);
+  for (int k = 0; k < 3; ++k) r->diagonal_point[k] = s.diagonal_point[k];
+  r->size = static_cast<float>(s.size), r->rate = static_cast<float>(s.rate), r->factor = static_cast<float>(s.factor);
+  r->attraction = static_cast<float>(s.attraction);
+  for (const auto& set : s.attractions) {
+    auto* a = new vmesh_attraction_rec;
+    a->factor = set.factor;
+    a->kind = set.kind;
+    for (auto it = set.items.rbegin(); it != set.items.rend(); ++it) vmesh_add_item_to_head(&a->list, *it);
+    vmesh_add_item_to_head(&r->attraction_list, a);
   }
-  if (a != V.size()) VMESH_ERROR(VMESH_MANIP_ERROR, 4103, "vmesh_input_surface", "%d %d", c->id, surface_id);
-  if (X.empty()) return P;
-  std::vector<vmesh_ctrl_point_rec> Q(static_cast<std::size_t>(n) + X.size());
-  std::vector<vmesh_ctrl_point_rec*> Pr, Qr;
-  for (auto& x : P) Pr.push_back(&x);
-  for (auto& x : Q) Qr.push_back(&x);
-  std::vector<double> U2(U.size());
-  vmesh_refine_ctrl_polygon_knots(Pr.data(), Qr.data(), p, n, static_cast<int>(X.size()), X.data(), V.data(),
-                                  U2.data());
-  return Q;
+  vmesh_reverse_list(&r->attraction_list);
+  r->lcs_curve1 = s.lcs[0], r->lcs_curve2 = s.lcs[1];
+  r->mirror_weak = s.mirror_weak, r->mirror_simple = s.mirror_simple;
+  r->mirror_octree = s.mirror_octree, r->mirror_octree_given = s.mirror_octree_given;
+  if (s.seen[SK_SMOOTH] != 0) r->mirror_smooth = s.mirror_smooth;
+  r->tri_elem_group = s.elem_group[0], r->quad_elem_group = s.elem_group[1];
+  r->node_property = vmesh_input_record_string(s.node_property);
+  r->elem_property = vmesh_input_record_string(s.elem_property);
 }
 
-void fill_boundary(vmesh_surface_statement& s, const Loop& loop, vmesh_surface_net& net,
-                   const std::vector<double> U[2]) {
-  for (int i = 0; i < 4; ++i) {
-    const int d = i % 2;
-    std::vector<vmesh_ctrl_point_rec> P = side_polygon(s.curves[i], loop.reversed[i], s.degree[d], U[d], s.id);
-    const int count = d == 0 ? net.nu : net.nv;
-    if (static_cast<int>(P.size()) != count) VMESH_INPUT_FAIL(3864, nullptr);
-    for (int k = 0; k < count; ++k) {
-      const int iu = d == 0 ? k : (i == 1 ? 0 : net.nu - 1);
-      const int iv = d == 1 ? k : (i == 0 ? 0 : net.nv - 1);
-      net.at(iu, iv) = P[k];
-      net.given_at(iu, iv) = 1;
+void store_knots(vmesh_surface_rec* r, int d, const Knots& k, int degree) {
+  const std::vector<double> U = expand(k);
+  auto* M = new int16_t[k.M.size()];
+  std::copy(k.M.begin(), k.M.end(), M);
+  auto* V = new double[U.size()];
+  std::copy(U.begin(), U.end(), V);
+  const int m = static_cast<int>(U.size());
+  if (d == 0) {
+    r->degree_u = static_cast<int16_t>(degree), r->spans_u = static_cast<int16_t>(k.spans());
+    r->multiplicity_u = M, r->knots_u = V, r->knot_count_u = static_cast<int16_t>(m);
+    r->ctrl_count_u = static_cast<int16_t>(m - degree - 1);
+  } else {
+    r->degree_v = static_cast<int16_t>(degree), r->spans_v = static_cast<int16_t>(k.spans());
+    r->multiplicity_v = M, r->knots_v = V, r->knot_count_v = static_cast<int16_t>(m);
+    r->ctrl_count_v = static_cast<int16_t>(m - degree - 1);
+  }
+}
+
+// Members of the named entity's coincidence group and the entity itself join this one's.
+void link_coinciding(vmesh_surface_rec* r, const vmesh_surface_statement& s) {
+  constexpr int kPhysical[3] = {3540, 3541, 3542};
+  for (int kind = 0; kind < 3; ++kind)
+    for (vmesh_list_rec* n = s.coinciding[kind]; n != nullptr; n = n->next) {
+      if (r->is_virtual != 0) VMESH_INPUT_FAIL(kPhysical[kind], nullptr);
+      if (kind == 0) {
+        auto* other = static_cast<vmesh_surface_rec*>(n->item);
+        if (other->is_virtual != 0) VMESH_INPUT_FAIL(3540, nullptr);
+        for (vmesh_list_rec* m = other->coincide_surfaces; m != nullptr; m = m->next) {
+          auto* x = static_cast<vmesh_surface_rec*>(m->item);
+          vmesh_input_link(&r->coincide_surfaces, x);
+          vmesh_input_link(&x->coincide_surfaces, r);
+        }
+        vmesh_input_link(&r->coincide_surfaces, other);
+        vmesh_input_link(&other->coincide_surfaces, r);
+      } else {
+        vmesh_input_link(kind == 1 ? &r->coincide_patches : &r->coincide_shells, n->item);
+      }
+    }
+}
+
+void link_duplicate_and_mirror(vmesh_surface_rec* r, vmesh_surface_statement& s) {
+  if (vmesh_surface_rec* d = s.duplicate) {
+    if (d->is_virtual != 0) {
+      warn(8146, "%ld %ld", s.id, d->id);
+    } else if (d->hole != 0) {
+      warn(8147, "%ld %ld", s.id, d->id);
+    } else {
+      for (vmesh_list_rec* n = d->duplicates; n != nullptr; n = n->next) {
+        auto* x = static_cast<vmesh_surface_rec*>(n->item);
+        vmesh_input_link(&r->duplicates, x);
+        vmesh_input_link(&x->duplicates, r);
+      }
+      vmesh_input_link(&r->duplicates, d);
+      vmesh_input_link(&d->duplicates, r);
     }
   }
-  constexpr int kCorner[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  for (int c = 0; c < 4; ++c) {
-    vmesh_ctrl_point_rec& q = net.at(kCorner[c][0] * (net.nu - 1), kCorner[c][1] * (net.nv - 1));
-    q = *loop.corner[c]->ctrl_point;
-    q.vertex = loop.corner[c];
+  if (vmesh_surface_rec* m = s.mirror) {
+    if (m->is_virtual != 0) {
+      warn(8144, "%ld %ld", s.id, m->id);
+    } else if (m->hole != 0) {
+      warn(8145, "%ld %ld", s.id, m->id);
+    } else {
+      vmesh_input_depend(VMESH_SURFACE, r, VMESH_SURFACE, m);
+      r->mirror_surface = m;
+      r->mirror = 1;
+    }
   }
 }
 
@@ -377,35 +419,58 @@ vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& s) {
   for (int d = 0; d < 2; ++d)
     if (vmesh_check_subcurve_overlap(s.curves[d], s.curves[d + 2]) != 0)
       VMESH_INPUT_FAIL(3382, "%d %d %d", s.curves[d]->id, s.curves[d + 2]->id, s.id);
-  std::vector<double> U[2];
+  Knots knots[2];
   double start[2], end[2];
   for (int d = 0; d < 2; ++d) {
-    U[d] = expand(direction_knots(s, loop, d, start[d], end[d]));
+    knots[d] = direction_knots(s, loop, d, start[d], end[d]);
     if (s.reparam[d]) start[d] = s.range[d][0], end[d] = s.range[d][1];
   }
+  vmesh_surface_rec* r = vmesh_input_create_surface(s.id);
+  s.record = r;
+  store_requests(r, s);
+  for (int i = 0; i < 4; ++i) {
+    r->curve[i] = s.curves[i];
+    r->vertex[i] = loop.corner[i];
+    r->reversed[i] = loop.reversed[i];
+    vmesh_input_depend(VMESH_SURFACE, r, VMESH_CURVE, s.curves[i]);
+  }
+  for (int d = 0; d < 2; ++d) store_knots(r, d, knots[d], s.degree[d]);
+  r->u_start = start[0], r->u_end = end[0], r->v_start = start[1], r->v_end = end[1];
+  if (r->spans_u != 1) vmesh_refine_curve_ctrl_polygon_surface(r, 0), vmesh_refine_curve_ctrl_polygon_surface(r, 2);
+  if (r->spans_v != 1) vmesh_refine_curve_ctrl_polygon_surface(r, 1), vmesh_refine_curve_ctrl_polygon_surface(r, 3);
+  vmesh_create_surface_ctrl_polygon(r);
   vmesh_surface_net net;
-  net.nu = static_cast<int>(U[0].size()) - s.degree[0] - 1;
-  net.nv = static_cast<int>(U[1].size()) - s.degree[1] - 1;
-  net.points.assign(static_cast<std::size_t>(net.nu * net.nv), vmesh_ctrl_point_rec{});
-  net.given.assign(net.points.size(), 0);
-  fill_boundary(s, loop, net, U);
+  net.surface = r;
+  net.nu = r->ctrl_count_u;
+  net.nv = r->ctrl_count_v;
+  net.given.assign(static_cast<std::size_t>(net.nu * net.nv), 0);
+  for (int j = 0; j < net.nv; ++j)
+    for (int i = 0; i < net.nu; ++i)
+      if (i == 0 || j == 0 || i == net.nu - 1 || j == net.nv - 1) net.given_at(i, j) = 1;
   {
     vmesh_line_scope real(line.saved);
     vmesh_input_surface_ctrl_polygon(s, net);
     line.saved = vmesh_get_input_line();
   }
-  std::vector<const vmesh_ctrl_point_rec*> refs;
-  for (const auto& q : net.points) refs.push_back(&q);
-  vmesh_surface_rec* surface =
-      vmesh_input_create_surface(s.id, s.degree[0], s.degree[1], static_cast<int>(U[0].size()), U[0].data(),
-                                 static_cast<int>(U[1].size()), U[1].data(), net.nu, net.nv, refs.data());
-  for (int i = 0; i < 4; ++i) {
-    surface->curves[i] = s.curves[i];
-    surface->curve_reversed[i] = loop.reversed[i];
-    if (s.is_virtual == 0) vmesh_input_link(&s.curves[i]->bounded_surfaces, surface);
-    vmesh_input_depend(VMESH_SURFACE, surface, VMESH_CURVE, s.curves[i]);
+  auto larger = [](const vmesh_curve_rec* a, const vmesh_curve_rec* b) { return std::max(a->span_samples, b->span_samples); };
+  r->sampling_u = larger(s.curves[0], s.curves[2]);
+  r->sampling_v = larger(s.curves[1], s.curves[3]);
+  if (r->negative_weight != 0) {
+    r->sampling_u = std::max<int16_t>(r->sampling_u, static_cast<int16_t>(r->degree_u + 2));
+    r->sampling_v = std::max<int16_t>(r->sampling_v, static_cast<int16_t>(r->degree_v + 2));
   }
-  if (s.shift_given && s.diagonal == 2)
-    for (int k = 0; k < 3; ++k) s.diagonal_point[k] += s.shift[k];
-  return surface;
+  link_duplicate_and_mirror(r, s);
+  vmesh_get_surface_extent(r, r->extent);
+  link_coinciding(r, s);
+  if (s.shift_given && r->diagonal == 2)
+    for (int k = 0; k < 3; ++k) r->diagonal_point[k] += s.shift[k];
+  // Last, when nothing can fail any more: the curves know the surface they bound.
+  if (r->is_virtual == 0)
+    for (vmesh_curve_rec* c : s.curves) {
+      vmesh_input_link(&c->bounded_surfaces, r);
+      vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
+      if (top != nullptr && top != c) vmesh_input_link(&top->bounded_surfaces, r);
+    }
+  s.record = nullptr;
+  return r;
 }

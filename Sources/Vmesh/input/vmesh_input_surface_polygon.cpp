@@ -67,6 +67,7 @@ struct NetReader {
         if (L.w < 0.0) {
           if (st.spans[0] != 1 && st.spans[1] != 1) VMESH_INPUT_FAIL(4066, nullptr);
           st.negative_weight = 1;
+          net.surface->negative_weight = 1;
         }
         L.weight = true;
         return next();
@@ -118,12 +119,12 @@ struct NetReader {
       P.weight = L.weight ? L.w : 1.0;
       P.size = static_cast<float>(L.size ? L.s : o.default_size);
     }
-    P.vertex = L.vertex;
+    if (L.vertex != nullptr) vmesh_input_depend(VMESH_SURFACE, net.surface, VMESH_VERTEX, L.vertex);
     if (L.size) {
       double base = L.s;
       if (L.size_source == PK_SUR) {
-        if (st.size == 0.0) VMESH_INPUT_FAIL(3367, "%d %d", u, v);
-        base = st.size;
+        if (net.surface->size == 0.0f) VMESH_INPUT_FAIL(3367, "%d %d", u, v);
+        base = net.surface->size;
       }
       if (L.size_source == PK_DEF) base = o.default_size;
       if (L.size_source == PK_UNI) base = o.uniform_size;
@@ -131,7 +132,7 @@ struct NetReader {
     }
     if (!L.numeric_size && P.size == 0.0f) {
       P.size = static_cast<float>(o.default_size);
-      if (o.default_size == 0.0 && o.size_factor != 0.0 && st.factor != 0.0) {
+      if (o.default_size == 0.0 && o.size_factor != 0.0 && net.surface->factor != 0.0f) {
         VMESH_WARNING(8213, "%d %d %d", u, v, st.id);
         ++vmesh_run.warning_count;
       }
@@ -144,7 +145,7 @@ struct NetReader {
     const int k = w != nullptr ? lookup(w) : PK_COUNT_OF;
     if (k != PK_POLYGON && k != PK_POLYEND) VMESH_INPUT_FAIL(4135, "%d %d %d", net.nu - 2, net.nv - 2, st.id);
     if (k == PK_POLYEND) {
-      vmesh_input_interpolate_surface_net(net);
+      vmesh_interpolate_surface_ctrl_net(net.surface, net.given.data());
       return false;
     }
     const int u = vmesh_read_int(3073);
@@ -178,25 +179,3 @@ void vmesh_input_surface_ctrl_polygon(vmesh_surface_statement& st, vmesh_surface
     if (!reader.line()) break;
 }
 
-void vmesh_input_interpolate_surface_net(vmesh_surface_net& net) {
-  const int nu = net.nu, nv = net.nv;
-  for (int j = 1; j + 1 < nv; ++j)
-    for (int i = 1; i + 1 < nu; ++i) {
-      if (net.given_at(i, j) != 0) continue;
-      const double s = static_cast<double>(i) / (nu - 1), t = static_cast<double>(j) / (nv - 1);
-      const vmesh_ctrl_point_rec *L = &net.at(0, j), *R = &net.at(nu - 1, j), *B = &net.at(i, 0),
-                                 *T = &net.at(i, nv - 1);
-      const vmesh_ctrl_point_rec *A = &net.at(0, 0), *Bc = &net.at(nu - 1, 0), *C = &net.at(nu - 1, nv - 1),
-                                 *D = &net.at(0, nv - 1);
-      auto blend = [&](auto f) {
-        return (1 - s) * f(L) + s * f(R) + (1 - t) * f(B) + t * f(T) -
-               ((1 - s) * (1 - t) * f(A) + s * (1 - t) * f(Bc) + s * t * f(C) + (1 - s) * t * f(D));
-      };
-      vmesh_ctrl_point_rec& P = net.at(i, j);
-      P.x = blend([](const vmesh_ctrl_point_rec* q) { return q->x; });
-      P.y = blend([](const vmesh_ctrl_point_rec* q) { return q->y; });
-      P.z = blend([](const vmesh_ctrl_point_rec* q) { return q->z; });
-      P.weight = blend([](const vmesh_ctrl_point_rec* q) { return q->weight; });
-      P.size = static_cast<float>(blend([](const vmesh_ctrl_point_rec* q) { return static_cast<double>(q->size); }));
-    }
-}
