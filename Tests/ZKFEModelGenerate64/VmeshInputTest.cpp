@@ -448,4 +448,87 @@ TEST_F(VmeshInputTest, WordsOfAStatementFollowTheTokenRules) {
   EXPECT_STREQ(vmesh_get_curve_by_id(1)->elem_prop, "a b");
 }
 
+TEST_F(VmeshInputTest, RemoveAndOutputStatements) {
+  const std::string model = std::string(kSquare) + "VERTEX 7 XYZ 5 5 5\n";
+  struct Case {
+    const char* statement;
+    int message;                    // -1: none
+    std::vector<int> vertices_left, curves_left;
+  };
+  const Case cases[] = {
+      {"REMOVE VERTEX 7 99", -1, {1, 2, 3, 4}, {1, 2, 3, 4}},
+      {"REMOVE VERTEX 1", -1, {2, 3, 4, 7}, {3, 4}},  // the curves on vertex 1 go with it
+      {"REMOVE VERTEX 7 CURVE 3", -1, {1, 2, 3, 4}, {1, 2, 4}},
+      {"REMOVE ALL and what follows", -1, {}, {}},
+      {"REMOVE VERTEX", 3038, {}, {}},
+      {"REMOVE VERTEX 7 0", 3038, {}, {}},
+      {"REMOVE CURVE", 3039, {}, {}},
+      {"REMOVE", 3159, {}, {}},
+      {"REMOVE YES", 3033, {}, {}},
+      {"OUTPUT", 3108, {}, {}},
+      {"OUTPUT MAYBE", 3033, {}, {}},
+      {"OUTPUT NO", 3161, {}, {}},
+      {"OUTPUT YES ALL", 3033, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const zk_test::Raised r = block(model + c.statement);
+    ASSERT_EQ(r.number, c.message) << r.text;
+    if (c.message != -1) continue;
+    std::vector<int> vertices, curves;
+    for (int id = 1; id <= 7; ++id) {
+      if (vmesh_get_vertex_by_id(id) != nullptr) vertices.push_back(id);
+      if (vmesh_get_curve_by_id(id) != nullptr) curves.push_back(id);
+    }
+    EXPECT_EQ(vertices, c.vertices_left);
+    EXPECT_EQ(curves, c.curves_left);
+  }
+  EXPECT_NE(shown().find("Removing curve 3"), std::string::npos) << shown();
+  ASSERT_EQ(block(model + "OUTPUT YES CURVE 3 VERTEX 7\nOUTPUT NO CURVE 4").number, -1);
+  EXPECT_EQ(vmesh_get_curve_by_id(3)->output_nodes + vmesh_get_curve_by_id(3)->output_elems, 2);
+  EXPECT_EQ(vmesh_get_vertex_by_id(7)->output_nodes, 1);
+  EXPECT_EQ(vmesh_get_curve_by_id(4)->output_nodes + vmesh_get_curve_by_id(4)->output_elems, 0);
+}
+
+TEST_F(VmeshInputTest, AttractionSetsOfASurface) {
+  const zk_test::Raised r =
+      block(std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4 ATTRACT 0.5 CURVE 1 ATTRACT 1 VERTEX 2 ATTRACT 2 ALL");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const vmesh_surface_rec* s = vmesh_get_surface_by_id(1);
+  // After the block ALL became a set of the four corners and one of the four sides, first.
+  struct Set {
+    float factor;
+    int kind, count;
+  };
+  const Set expected[] = {{3.0f, 0, 4}, {3.0f, 1, 4}, {1.5f, 1, 1}, {2.0f, 0, 1}};
+  vmesh_list_rec* n = s->attraction_list;
+  for (const Set& e : expected) {
+    ASSERT_NE(n, nullptr);
+    const auto* a = static_cast<const vmesh_attraction_rec*>(n->item);
+    EXPECT_FLOAT_EQ(a->factor, e.factor);
+    EXPECT_EQ(a->kind, e.kind);
+    EXPECT_EQ(vmesh_count_list_items(a->list), e.count);
+    n = n->next;
+  }
+  EXPECT_EQ(n, nullptr);
+  EXPECT_FLOAT_EQ(s->attraction, 0.0f);
+  for (int id = 1; id <= 4; ++id) EXPECT_GT(vmesh_get_vertex_by_id(id)->id, 0);  // marks undone
+}
+
+// The kind lists hold the input order after every build, also when a run continues it.
+TEST_F(VmeshInputTest, KindListsKeepTheInputOrderAcrossRuns) {
+  fresh_model();
+  model->set_dimension(3);
+  vmesh_free_model();
+  const zk_test::Raised r = vmesh_raised([&] {
+    io.set("VMESH_GENERATE \"\"\nVERTEX 3 XYZ 0 0 0\nVERTEX 1 XYZ 1 0 0\nvmesh_end\n"
+           "VMESH_GENERATE \"\"\nVERTEX 2 XYZ 2 0 0\nvmesh_end\n");
+    model->process_zelto_format();
+  });
+  ASSERT_EQ(r.number, -1) << r.text;
+  std::vector<int> order;
+  for (vmesh_vertex_rec* v : vmesh_list_vertices()) order.push_back(v->id);
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+}
+
 }  // namespace

@@ -68,5 +68,13 @@ char* vmesh_input_record_string(const char* text);
 // Adds the item to the list once.
 void vmesh_input_link(vmesh_list_rec** list, void* item);
 
+// After the block: a global attraction value becomes the sets of the entity's vertices
+// and curves (the vertex set first); the collection over a curve list serves patches and
+// shells too.
+struct vmesh_attraction_rec;
+void vmesh_build_surface_global_attraction(vmesh_surface_rec* surface);
+void vmesh_collect_attraction_curves(vmesh_list_rec* curves, vmesh_attraction_rec* curve_set,
+                                     vmesh_attraction_rec* vertex_set);
+
 // Ends the reading of a statement on an error: the records under construction go.
 void vmesh_clean_up_input();

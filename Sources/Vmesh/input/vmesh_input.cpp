@@ -10,6 +10,12 @@
 #include <string>
 
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKUtils/ZKConvert.h"
@@ -93,6 +99,82 @@ void check_node_output() {
     }
 }
 
+// The kind lists are built by prepending; reversed they hold the input order.
+void reverse_kind_lists() {
+  for (vmesh_list_rec*& list : vmesh_model.registry.lists) vmesh_reverse_list(&list);
+}
+
+// Ids of a kind group up to the next statement keyword; the group's last id must not
+// be 0. Returns the word that ended the ids (null at the end of the statement).
+template <class F>
+char* kind_group(int kind, F each) {
+  constexpr int kMissing[7] = {3038, 3039, 3040, 3043, 3041, 3042, 3912};
+  int last = 0;
+  char* w = vmesh_get_next_token(nullptr);
+  while (w != nullptr && vmesh_get_keyword_index(w, kStatements, kStatementCount) == kStatementCount) {
+    last = vmesh_get_int_from_token(w);
+    if (void* e = vmesh_get_entity_by_id(kind, last)) each(e);
+    w = vmesh_get_next_token(nullptr);
+  }
+  if (last == 0) VMESH_ERROR(VMESH_INPUT_ERROR, kMissing[kind], "vmesh_build_model_from_file", nullptr);
+  return w;
+}
+
+// Statement indices 0-6 are the kinds in owner order.
+bool is_kind(int k) { return k >= ST_VERTEX && k <= ST_INTERFACE; }
+
+void remove_everything() {
+  constexpr int kOrder[7] = {VMESH_INTERFACE, VMESH_REGION, VMESH_SURFACE, VMESH_PATCH, VMESH_SHELL, VMESH_CURVE,
+                             VMESH_VERTEX};
+  for (int kind : kOrder) {
+    vmesh_list_rec** list = &vmesh_model.registry.lists[vmesh_registry_index(kind)];
+    while (*list != nullptr && vmesh_get_kind_ops(kind) != nullptr) vmesh_remove_entity(kind, (*list)->item, nullptr);
+  }
+  skip_statement();
+}
+
+void remove_statement() {
+  vmesh_set_pending_end(3159);
+  char* w = vmesh_get_next_token("");
+  for (;;) {
+    const int k = vmesh_get_keyword_index(w, kStatements, kStatementCount);
+    if (k == ST_ALL) return remove_everything();
+    if (!is_kind(k)) VMESH_ERROR(VMESH_INPUT_ERROR, 3033, "vmesh_build_model_from_file", "%s", w);
+    // Removal takes the dependents along, so each id is looked up when it is read.
+    w = kind_group(k, [&](void* e) { vmesh_remove_entity(k, e, nullptr); });
+    if (w == nullptr) return;
+  }
+}
+
+void set_output_flags(int kind, void* e, int value) {
+  auto set = [&](auto* r) { r->output_nodes = r->output_elems = value; };
+  switch (kind) {
+    case VMESH_VERTEX: set(static_cast<vmesh_vertex_rec*>(e)); break;
+    case VMESH_CURVE: set(static_cast<vmesh_curve_rec*>(e)); break;
+    case VMESH_SURFACE: set(static_cast<vmesh_surface_rec*>(e)); break;
+    case VMESH_REGION: set(static_cast<vmesh_region_rec*>(e)); break;
+    case VMESH_PATCH: set(static_cast<vmesh_patch_rec*>(e)); break;
+    case VMESH_INTERFACE: set(static_cast<vmesh_interface_rec*>(e)); break;
+    default: break;  // shells have no record in this build
+  }
+}
+
+void output_statement() {
+  vmesh_set_pending_end(3108);
+  char* w = vmesh_get_next_token("");
+  const int v = vmesh_get_keyword_index(w, kStatements, kStatementCount);
+  if (v != ST_YES && v != ST_NO) VMESH_ERROR(VMESH_INPUT_ERROR, 3033, "vmesh_build_model_from_file", "%s", w);
+  const int value = v == ST_YES ? 1 : 0;
+  vmesh_set_pending_end(value == 1 ? 3160 : 3161);
+  w = vmesh_get_next_token("");
+  for (;;) {
+    const int k = vmesh_get_keyword_index(w, kStatements, kStatementCount);
+    if (!is_kind(k)) VMESH_ERROR(VMESH_INPUT_ERROR, 3033, "vmesh_build_model_from_file", "%s", w);
+    w = kind_group(k, [&](void* e) { set_output_flags(k, e, value); });
+    if (w == nullptr) return;
+  }
+}
+
 void end_block(bool ignoring) {
   close_input();
   if (ignoring) {
@@ -101,9 +183,14 @@ void end_block(bool ignoring) {
   }
   report_curve_requests();
   check_node_output();
+  reverse_kind_lists();
   vmesh_run.lists_reversed = 1;
-  for (vmesh_bilist_node* n = vmesh_model.registry.order[VMESH_REG_CURVE].head; n != nullptr; n = n->next)
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
     vmesh_check_curve_continuity(static_cast<vmesh_curve_rec*>(n->item));
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SURFACE]; n != nullptr; n = n->next)
+    vmesh_check_surface_continuity(static_cast<const vmesh_surface_rec*>(n->item));
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SURFACE]; n != nullptr; n = n->next)
+    vmesh_build_surface_global_attraction(static_cast<vmesh_surface_rec*>(n->item));
 }
 
 }  // namespace
@@ -231,7 +318,12 @@ void vmesh_check_keyword_duplicity(int index, int* flags, const char* word) {
 
 void vmesh_build_model_from_file() {
   vmesh_register_clean_up(vmesh_clean_up_input);
-  vmesh_run.fresh = 0;
+  if (vmesh_run.fresh != 0) {
+    vmesh_run.fresh = 0;
+    vmesh_allocate_registry(vmesh_settings.o.hash_size, vmesh_settings.o.max_ids);
+  } else if (vmesh_run.lists_reversed != 0) {
+    reverse_kind_lists();
+  }
   vmesh_run.lists_reversed = 0;
   vmesh_input_state.swap_requested = vmesh_input_state.smear_requested = 0;
   zelto_open_file("", "r");
@@ -254,6 +346,9 @@ void vmesh_build_model_from_file() {
       vmesh_run.continue_to_mesh = 0;
       close_input();
       report_curve_requests();
+      check_node_output();
+      reverse_kind_lists();
+      vmesh_run.lists_reversed = 1;
       return;
     }
     if (k == ST_IGNORE) {
@@ -265,8 +360,14 @@ void vmesh_build_model_from_file() {
       skip_statement();
       continue;
     }
-    // Removal and output switches need the registry's removal walks, which this build lacks.
-    if (k == ST_REMOVE || k == ST_OUTPUT) VMESH_ERROR(VMESH_INPUT_ERROR, 3865, "vmesh_build_model_from_file", nullptr);
+    if (k == ST_REMOVE) {
+      remove_statement();
+      continue;
+    }
+    if (k == ST_OUTPUT) {
+      output_statement();
+      continue;
+    }
     VMESH_ERROR(VMESH_INPUT_ERROR, 3033, "vmesh_build_model_from_file", "%s", w);
   }
   end_block(ignoring);
