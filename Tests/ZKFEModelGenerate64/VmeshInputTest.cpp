@@ -71,11 +71,16 @@ TEST_F(VmeshInputTest, VertexStatementsPlaceTheirVertices) {
        "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nCURVE 1 VERTEX 1 2\nVERTEX 9 XYZ 1.5 0 0 FIXED CURVE 1", 1.5, 0, 0,
        1, 3},
       {"continued line", "VERTEX 9 XYZ 1 \\\n 2 3", 1, 2, 3, 1, 3},
+      {"on a surface at (u, v)", "#square\nVERTEX 9 FIXED SURFACE 1 UV 0.25 0.5", 0.25, 0.5, 0, 1, 3},
+      {"projected onto a surface", "#square\nVERTEX 9 XYZ 0.3 0.6 0 FIXED SURFACE 1", 0.3, 0.6, 0, 1, 3},
       {"comment words skipped", "#a #comment\nVERTEX 9 XYZ 1 2 3", 1, 2, 3, 1, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const zk_test::Raised r = block(c.input);
+    // "#square" stands for the unit square surface 1 before the statement.
+    std::string input = c.input;
+    if (input.rfind("#square", 0) == 0) input = kSquare + std::string("SURFACE 1 CURVE 1 2 3 4") + input.substr(7);
+    const zk_test::Raised r = block(input);
     ASSERT_EQ(r.number, -1) << r.text;
     const vmesh_vertex_rec* v = vmesh_get_vertex_by_id(9);
     ASSERT_NE(v, nullptr);

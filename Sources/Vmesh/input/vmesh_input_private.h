@@ -58,6 +58,10 @@ void vmesh_input_store_vertex_request(vmesh_vertex_rec* vertex, const vmesh_vert
                                       vmesh_list_rec* coinciding);
 void vmesh_input_fix_vertex_to_vertex(vmesh_vertex_rec* vertex, vmesh_vertex_rec* parent);
 void vmesh_input_fix_vertex_to_curve(vmesh_vertex_rec* vertex, vmesh_curve_rec* curve, double t);
+void vmesh_input_fix_vertex_to_surface(vmesh_vertex_rec* vertex, vmesh_surface_rec* surface, double u, double v);
+// The parameters of the surface's point nearest to P and its distance.
+void vmesh_input_project_on_surface(const vmesh_surface_rec* surface, const vmesh_ctrl_point_rec* P, double* u,
+                                    double* v, double* distance);
 // The parameter of the curve's point nearest to P and its distance.
 double vmesh_input_project_on_curve(const vmesh_curve_rec* curve, const vmesh_ctrl_point_rec* P, double* distance);
 

@@ -101,6 +101,43 @@ void vmesh_input_fix_vertex_to_curve(vmesh_vertex_rec* v, vmesh_curve_rec* c, do
   if (v->is_virtual == 0 && c->is_virtual == 0) vmesh_propagate_vertex_up_down(v, c);
 }
 
+void vmesh_input_fix_vertex_to_surface(vmesh_vertex_rec* v, vmesh_surface_rec* s, double u, double w) {
+  v->surface = s;
+  delete[] v->params;
+  v->params = new double[2]{u, w};
+  vmesh_input_link(&s->fixed_vertices, v);
+  vmesh_input_depend(VMESH_VERTEX, v, VMESH_SURFACE, s);
+}
+
+void vmesh_input_project_on_surface(const vmesh_surface_rec* s, const vmesh_ctrl_point_rec* P, double* u, double* v,
+                                    double* distance) {
+  auto d2 = [&](double a, double b) {
+    double Q[3];
+    vmesh_get_surface_point(s, a, b, Q);
+    return (Q[0] - P->x) * (Q[0] - P->x) + (Q[1] - P->y) * (Q[1] - P->y) + (Q[2] - P->z) * (Q[2] - P->z);
+  };
+  // The nearest point of a grid, then shrinking pattern steps around it.
+  constexpr int kGrid = 32;
+  double bu = 0.0, bv = 0.0, best = d2(0.0, 0.0);
+  for (int i = 0; i <= kGrid; ++i)
+    for (int j = 0; j <= kGrid; ++j) {
+      const double a = static_cast<double>(i) / kGrid, b = static_cast<double>(j) / kGrid, d = d2(a, b);
+      if (d < best) best = d, bu = a, bv = b;
+    }
+  for (double h = 1.0 / kGrid; h > 1e-13; h *= 0.5)
+    for (bool moved = true; moved;) {
+      moved = false;
+      constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+      for (const auto& st : kSteps) {
+        const double a = std::clamp(bu + st[0] * h, 0.0, 1.0), b = std::clamp(bv + st[1] * h, 0.0, 1.0);
+        const double d = d2(a, b);
+        if (d < best) best = d, bu = a, bv = b, moved = true;
+      }
+    }
+  *u = bu, *v = bv;
+  *distance = std::sqrt(best);
+}
+
 double vmesh_input_project_on_curve(const vmesh_curve_rec* c, const vmesh_ctrl_point_rec* P, double* distance) {
   auto d2 = [&](double t) {
     double Q[3];

@@ -6,6 +6,7 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 #include "vmesh_input_private.h"
 
@@ -259,12 +260,32 @@ struct VertexReader {
     vmesh_input_fix_vertex_to_curve(v, C, C->reversed != 0 ? 1.0 - t : t);
   }
 
-  void on_surface() {
-    // Surface vertices without parameters need the projection onto the surface.
-    if (uv_kind < 0) VMESH_INPUT_FAIL(3865, nullptr);
-    double P[3];
-    vmesh_get_surface_point(surface, u, vv, P);
-    place(P, nullptr);
+  void on_surface(double& surface_size, double& surface_weight) {
+    vmesh_surface_rec* S = surface;
+    if (uv_kind < 0) {
+      double distance = 0.0;
+      vmesh_input_project_on_surface(S, v->ctrl_point, &u, &vv, &distance);
+      const double tol = vmesh_settings.o.eps, work = vmesh_model.eps;
+      if (distance * distance > work * work && distance * distance > tol * tol)
+        VMESH_INPUT_FAIL(3339, "%d %d %g", v->id, S->id, distance);
+    } else if (uv_kind == VK_UV_ABS) {
+      u = vmesh_normalize_parameter(u, S->u_start, S->u_end);
+      vv = vmesh_normalize_parameter(vv, S->v_start, S->v_end);
+    }
+    auto invalid = [](double x) { return (x > 0.0 && x < 1e-9) || (x > 0.999999999 && x < 1.0) || x < 0.0 || x > 1.0; };
+    if (S->is_virtual == 0 && (invalid(u) || invalid(vv)))
+      VMESH_ERROR(VMESH_MANIP_ERROR, 4144, "vmesh_input_vertex", "%d %d", v->id, S->id);
+    if (uv_kind >= 0) {
+      double P[3];
+      vmesh_get_surface_point(S, u, vv, P);
+      place(P, nullptr);
+    }
+    surface_weight = vmesh_get_surface_weight(S, u, vv);
+    if (surface_weight <= 0.0) VMESH_INPUT_FAIL(3347, "%d %d", S->id, v->id);
+    surface_size = vmesh_get_surface_point_size(S, u, vv);
+    if (surface_size <= 0.0) VMESH_INPUT_FAIL(3349, "%d %d", S->id, v->id);
+    if (S->factor != 0.0f) surface_size *= S->factor;
+    vmesh_input_fix_vertex_to_surface(v, S, u, vv);
   }
 
   void complete() {
@@ -300,17 +321,20 @@ struct VertexReader {
       parent_weight = parent->ctrl_point->weight;
     }
     if (curve != nullptr) on_curve(curve_size, curve_weight);
-    if (surface != nullptr) on_surface();
+    double surface_size = 0.0, surface_weight = 1.0;
+    if (surface != nullptr) on_surface(surface_size, surface_weight);
     double s = size;
     if (size_given) {
       if (size_source == VK_VER) s = parent_size;
       if (size_source == VK_CUR) s = curve_size;
+      if (size_source == VK_SUR) s = surface_size;
       if (size_source == VK_DEF) s = vmesh_settings.eff_default_size;
       if (size_source == VK_UNI) s = vmesh_settings.eff_uniform_size;
       s *= multiplier;
     } else if (r.fixed != 0) {
       if (parent != nullptr) s = parent_size;
       if (curve != nullptr) s = curve_size;
+      if (surface != nullptr) s = surface_size;
     }
     if (s == 0.0) {
       s = vmesh_settings.eff_default_size;
@@ -328,7 +352,14 @@ struct VertexReader {
     if (!weight_given && r.fixed != 0) {
       if (parent != nullptr) q->weight = parent_weight;
       if (curve != nullptr) q->weight = curve_weight;
+      if (surface != nullptr) q->weight = surface_weight;
     }
+    if (v->is_virtual == 0 && surface != nullptr && surface->is_virtual == 0)
+      for (vmesh_list_rec* n = surface->fixed_curves; n != nullptr; n = n->next) {
+        auto* C = static_cast<vmesh_curve_rec*>(n->item);
+        if (C->is_virtual == 0 && vmesh_check_vertex_curve_incidence(v, C) == 1)
+          VMESH_INPUT_FAIL(3522, "%d %d %d", v->id, C->id, surface->id);
+      }
     if (v->is_virtual == 0 && parent != nullptr && vmesh_get_physical_parent_vertex(parent) != nullptr) {
       if (seen[VK_PROPERTY] != 0) VMESH_INPUT_FAIL(3228, "%d %d", v->id, parent->id);
       if (r.slave != 0) VMESH_INPUT_FAIL(4168, "%d %d", v->id, parent->id);
