@@ -536,4 +536,40 @@ TEST_F(VmeshInputTest, KindListsKeepTheInputOrderAcrossRuns) {
   EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
 }
 
+TEST_F(VmeshInputTest, CurvesFixedToSurfacesFollowAParameterLine) {
+  const std::string square = std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4\n";
+  ASSERT_EQ(block(square + "VERTEX 5 FIXED SURFACE 1 UV 0.5 0.9\nVERTEX 6 FIXED SURFACE 1 UV 0.5 0.2\n"
+                           "CURVE 9 VERTEX 5 6 FIXED SURFACE 1")
+                .number,
+            -1);
+  const vmesh_curve_rec* c = vmesh_get_curve_by_id(9);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->parent_surface, nullptr);
+  EXPECT_DOUBLE_EQ(c->parent_surface->uA, 0.5);
+  EXPECT_DOUBLE_EQ(c->parent_surface->vA, 0.2);
+  EXPECT_DOUBLE_EQ(c->parent_surface->vB, 0.9);
+  EXPECT_EQ(c->reversed, 1);  // given from v = 0.9 down to 0.2
+  EXPECT_EQ(c->degree, 1);
+  double P[3];
+  vmesh_get_curve_point(c, 0.0, P);
+  EXPECT_NEAR(P[0], 0.5, 1e-12);
+  EXPECT_NEAR(P[1], 0.2, 1e-12);
+  vmesh_get_curve_point(c, 1.0, P);
+  EXPECT_NEAR(P[1], 0.9, 1e-12);
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_surface_by_id(1)->fixed_curves, c), nullptr);
+  struct Case {
+    const char* ends;
+    int message;
+  };
+  const Case cases[] = {
+      {"VERTEX 5 FIXED SURFACE 1 UV 0.3 0.2\nVERTEX 6 FIXED SURFACE 1 UV 0.31 0.9", 3525},
+      {"VERTEX 5 FIXED SURFACE 1 UV 0.3 0.2\nVERTEX 6 FIXED SURFACE 1 UV 0.3004 0.9", 3525},
+      {"VERTEX 5 FIXED SURFACE 1 UV 0.3 0.2\nVERTEX 6 XYZ 0.3 0.9 0", 3521},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ends);
+    EXPECT_EQ(block(square + k.ends + "\nCURVE 9 VERTEX 5 6 FIXED SURFACE 1").number, k.message);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 #include "vmesh_input_private.h"
@@ -87,6 +88,7 @@ void mesh_size(vmesh_curve_rec* c, const vmesh_curve_statement& s) {
   if (s.size_given) {
     double base = c->size;
     if (s.size_cur != 0) base = c->parent_curve->curve->size;
+    if (s.size_sur != 0) base = c->parent_surface->surface->size;
     if (s.size_def != 0) base = vmesh_settings.eff_default_size;
     if (s.size_uni != 0) base = vmesh_settings.eff_uniform_size;
     c->size = static_cast<float>(s.size_multiplier * base);
@@ -144,6 +146,62 @@ FixedEnds fix_to_parent_curve(vmesh_curve_rec* c, const vmesh_curve_statement& s
   f.t2 = locate_on_parent(c, P, c->vertex2);
   c->parent_curve->t0 = std::min(f.t1, f.t2);
   c->parent_curve->t1 = std::max(f.t1, f.t2);
+  return f;
+}
+
+// A curve on a surface follows one of its parameter lines: u or v is the same at both
+// ends (within 1e-9, or snapped to the mean when the ends are close to one).
+FixedEnds fix_to_parent_surface(vmesh_curve_rec* c, const vmesh_curve_statement& s, bool& along_v,
+                                double& fixed_param) {
+  vmesh_surface_rec* S = c->parent_surface->surface;
+  vmesh_vertex_rec* ends[2] = {c->vertex1, c->vertex2};
+  double uv[2][2];
+  for (int k = 0; k < 2; ++k)
+    if (vmesh_get_surface_vertex_uv(S, ends[k], uv[k]) == 0) VMESH_INPUT_FAIL(3521, "%d %d %d", ends[k]->id, c->id, S->id);
+  for (int d = 0; d < 2; ++d) {
+    if (uv[0][d] < 0.0) uv[0][d] = uv[1][d];
+    if (uv[1][d] < 0.0) uv[1][d] = uv[0][d];
+    if (uv[0][d] < 0.0) VMESH_INPUT_FAIL(3524, "%d %d", c->id, S->id);
+  }
+  for (int k = 0; k < 2; ++k)
+    if (std::fabs(1.0 - ends[k]->ctrl_point->weight / vmesh_get_surface_weight(S, uv[k][0], uv[k][1])) > kWeightTol)
+      VMESH_INPUT_FAIL(3499, "%d %d %d", ends[k]->id, c->id, S->id);
+  double du = uv[0][0] - uv[1][0], dv = uv[0][1] - uv[1][1];
+  if (std::fabs(du) > kParamTol && std::fabs(dv) > kParamTol) {
+    if ((std::fabs(du) > 1e-3 && std::fabs(dv) > 1e-3) || std::fabs(du) == std::fabs(dv))
+      VMESH_INPUT_FAIL(3525, "%d %d", c->id, S->id);
+    const int d = std::fabs(du) < std::fabs(dv) ? 0 : 1;
+    const double mean = 0.5 * (uv[0][d] + uv[1][d]);
+    for (int k = 0; k < 2; ++k) {
+      uv[k][d] = mean;
+      double P[3];
+      vmesh_get_surface_point(S, uv[k][0], uv[k][1], P);
+      vmesh_ctrl_point_rec at;
+      at.x = P[0], at.y = P[1], at.z = P[2];
+      if (vmesh_check_point_coincidence(&at, ends[k]->ctrl_point, vmesh_settings.o.eps) == 0)
+        VMESH_INPUT_FAIL(3525, "%d %d", c->id, S->id);
+    }
+    du = uv[0][0] - uv[1][0], dv = uv[0][1] - uv[1][1];
+  }
+  along_v = std::fabs(du) <= kParamTol;
+  const int fixed = along_v ? 0 : 1, running = 1 - fixed;
+  const bool physical = c->is_virtual == 0 && S->is_virtual == 0;
+  if (physical)
+    for (int k = 0; k < 2; ++k)
+      if (uv[k][fixed] <= kParamTol || uv[k][fixed] >= 1.0 - kParamTol) VMESH_INPUT_FAIL(3476, "%d %d", c->id, S->id);
+  fixed_param = 0.5 * (uv[0][fixed] + uv[1][fixed]);
+  FixedEnds f;
+  f.inherited_degree = along_v ? S->degree_v : S->degree_u;
+  f.inherited_sampling = along_v ? S->sampling_v : S->sampling_u;
+  if (s.keep_param) {
+    f.range[0] = along_v ? S->v_start : S->u_start;
+    f.range[1] = along_v ? S->v_end : S->u_end;
+  }
+  f.t1 = uv[0][running], f.t2 = uv[1][running];
+  vmesh_parent_surface_rec& r = *c->parent_surface;
+  const int first = f.t1 <= f.t2 ? 0 : 1;
+  r.uA = along_v ? fixed_param : uv[first][0], r.vA = along_v ? uv[first][1] : fixed_param;
+  r.uB = along_v ? fixed_param : uv[1 - first][0], r.vB = along_v ? uv[1 - first][1] : fixed_param;
   return f;
 }
 
@@ -216,7 +274,7 @@ void free_geometry_checks(vmesh_curve_rec* c) {
 }
 
 void fixed_geometry(vmesh_curve_rec* c, const vmesh_curve_statement& s, const FixedEnds& f, double lower,
-                    double upper) {
+                    double upper, bool along_v, double fixed_param) {
   c->span_samples = static_cast<int16_t>(f.inherited_sampling);
   if (upper < lower + kParamTol) VMESH_INPUT_FAIL(3985, "%d", c->id);
   if (lower > 1.0 - kParamTol) VMESH_ERROR(VMESH_MANIP_ERROR, 4145, "vmesh_input_curve", "%d", c->id);
@@ -224,7 +282,12 @@ void fixed_geometry(vmesh_curve_rec* c, const vmesh_curve_statement& s, const Fi
   vmesh_vertex_rec* ends[2] = {c->vertex1, c->vertex2};
   vmesh_ctrl_point_rec saved[2] = {*ends[0]->ctrl_point, *ends[1]->ctrl_point};
   const int mode = s.seen[CK_POLYSIZE] != 0 && c->degree != f.inherited_degree ? 1 : 0;
-  vmesh_extract_curve_subcurve(c->parent_curve->curve, c, lower, upper, mode);
+  if (c->parent_curve != nullptr)
+    vmesh_extract_curve_subcurve(c->parent_curve->curve, c, lower, upper, mode);
+  else if (along_v)
+    vmesh_extract_surface_v_subcurve(c->parent_surface->surface, c, fixed_param, lower, upper, mode);
+  else
+    vmesh_extract_surface_u_subcurve(c->parent_surface->surface, c, fixed_param, lower, upper, mode);
   for (int k = 0; k < 2; ++k) {
     vmesh_ctrl_point_rec* q = ends[k]->ctrl_point;
     q->x = 0.5 * (q->x + saved[k].x), q->y = 0.5 * (q->y + saved[k].y), q->z = 0.5 * (q->z + saved[k].z);
@@ -279,14 +342,16 @@ void vmesh_complete_curve(vmesh_curve_rec* c, vmesh_curve_statement& s) {
   end_vertex_checks(c, s);
   mesh_size(c, s);
   if (c->fixed == 0 && c->degree == 0) c->degree = 1;
-  // Curves on surfaces need the vertices' surface parameters, which this build lacks.
-  if (c->parent_surface != nullptr) VMESH_INPUT_FAIL(3865, nullptr);
   FixedEnds f;
+  bool along_v = false;
+  double fixed_param = 0.0;
   if (c->fixed != 0) {
-    f = fix_to_parent_curve(c, s);
+    const bool on_surface = c->parent_surface != nullptr;
+    f = on_surface ? fix_to_parent_surface(c, s, along_v, fixed_param) : fix_to_parent_curve(c, s);
     if (s.degree_given == 0 || c->degree == 0) c->degree = static_cast<int16_t>(f.inherited_degree);
     if (c->degree < f.inherited_degree) {
-      VMESH_WARNING(8378, "%d %d %d", c->id, c->parent_curve->curve->id, f.inherited_degree);
+      const int parent = on_surface ? c->parent_surface->surface->id : c->parent_curve->curve->id;
+      VMESH_WARNING(on_surface ? 8379 : 8378, "%d %d %d", c->id, parent, f.inherited_degree);
       ++vmesh_run.warning_count;
       c->degree = static_cast<int16_t>(f.inherited_degree);
     }
@@ -321,12 +386,14 @@ void vmesh_complete_curve(vmesh_curve_rec* c, vmesh_curve_statement& s) {
   if (c->fixed == 0)
     free_geometry_checks(c);
   else
-    fixed_geometry(c, s, f, std::min(f.t1, f.t2), std::max(f.t1, f.t2));
+    fixed_geometry(c, s, f, std::min(f.t1, f.t2), std::max(f.t1, f.t2), along_v, fixed_param);
   vmesh_get_curve_box(c, c->box);
   if (s.duplicated != nullptr) link_duplicates(c, s.duplicated);
   link_coinciding(c, s.coinciding);
   c->input_count = c->count;
-  // Last, when nothing can fail any more: the ends know the physical curve they bound.
+  // Last, when nothing can fail any more: the surface lists the curve fixed to it, the
+  // ends know the physical curve they bound.
+  if (c->parent_surface != nullptr) vmesh_input_link(&c->parent_surface->surface->fixed_curves, c);
   if (c->is_virtual == 0)
     for (vmesh_vertex_rec* v : {c->vertex1, c->vertex2}) {
       v->bounds_curve = 1;
