@@ -409,3 +409,36 @@ char* vmesh_take_record_string(char* text) {
   std::free(text);
   return copy;
 }
+
+vmesh_curve_rec* vmesh_input_existing_curve(int id) {
+  vmesh_curve_rec* c = vmesh_get_curve_by_id(id);
+  if (c == nullptr) VMESH_INPUT_FAIL(3219, "%d", id);
+  return c;
+}
+
+vmesh_surface_rec* vmesh_input_existing_surface(int id) {
+  vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
+  if (s == nullptr) VMESH_INPUT_FAIL(3220, "%d", id);
+  return s;
+}
+
+vmesh_vertex_rec* vmesh_input_existing_vertex(int id) {
+  vmesh_vertex_rec* v = vmesh_get_vertex_by_id(id);
+  if (v == nullptr) VMESH_INPUT_FAIL(3218, "%d", id);
+  return v;
+}
+
+int vmesh_read_yes_no(int missing, const char* const* table, int count, int yes, int no) {
+  vmesh_set_pending_end(missing);
+  char* w = vmesh_get_next_token("");
+  const int k = vmesh_get_keyword_index(w, table, count);
+  if (k != yes && k != no) VMESH_INPUT_FAIL(3033, "%s", w);
+  return k == yes ? 1 : 0;
+}
+
+int vmesh_read_clause_keyword(char* word, const char* const* table, int count, int* seen) {
+  const int k = vmesh_get_keyword_index(word, table, count);
+  if (k == count) VMESH_INPUT_FAIL(3033, "%s", word);
+  if (seen != nullptr) vmesh_check_keyword_duplicity(k, seen, word);
+  return k;
+}

@@ -37,20 +37,9 @@ int lookup(char* word) { return vmesh_get_keyword_index(word, kKeywords, CK_COUN
 
 bool is_number_word(char* word) { return lookup(word) == CK_COUNT_OF; }
 
-vmesh_curve_rec* existing_curve(int id) {
-  vmesh_curve_rec* c = vmesh_get_curve_by_id(id);
-  if (c == nullptr) VMESH_INPUT_FAIL(3219, "%d", id);
-  return c;
-}
+vmesh_curve_rec* existing_curve(int id) { return vmesh_input_existing_curve(id); }
 
-// A YES or NO value; anything else is an unexpected keyword.
-int yes_no(int missing) {
-  vmesh_set_pending_end(missing);
-  char* w = vmesh_get_next_token("");
-  const int k = lookup(w);
-  if (k != CK_YES && k != CK_NO) VMESH_INPUT_FAIL(3033, "%s", w);
-  return k == CK_YES ? 1 : 0;
-}
+int yes_no(int missing) { return vmesh_read_yes_no(missing, kKeywords, CK_COUNT_OF, CK_YES, CK_NO); }
 
 struct Reader {
   vmesh_curve_rec* c;
@@ -180,8 +169,7 @@ struct Reader {
 
   char* fixed_surface() {
     const int id = vmesh_read_int(3050);
-    vmesh_surface_rec* parent = vmesh_get_surface_by_id(id);
-    if (parent == nullptr) VMESH_INPUT_FAIL(3220, "%d", id);
+    vmesh_surface_rec* parent = vmesh_input_existing_surface(id);
     c->parent_surface = new vmesh_parent_surface_rec;
     c->parent_surface->surface = parent;
     vmesh_input_depend(VMESH_CURVE, c, VMESH_SURFACE, parent);
@@ -189,9 +177,7 @@ struct Reader {
   }
 
   vmesh_vertex_rec* end_vertex(int missing) {
-    const int id = vmesh_read_int(missing);
-    vmesh_vertex_rec* v = vmesh_get_vertex_by_id(id);
-    if (v == nullptr) VMESH_INPUT_FAIL(3218, "%d", id);
+    vmesh_vertex_rec* v = vmesh_input_existing_vertex(vmesh_read_int(missing));
     vmesh_input_depend(VMESH_CURVE, c, VMESH_VERTEX, v);
     return v;
   }
@@ -416,9 +402,7 @@ struct Reader {
     char* w = vmesh_get_next_token(nullptr);
     while (w != nullptr) {
       const std::string word = w;
-      const int k = lookup(w);
-      if (k == CK_COUNT_OF) VMESH_INPUT_FAIL(3033, "%s", word.c_str());
-      vmesh_check_keyword_duplicity(k, s.seen, word.c_str());
+      const int k = vmesh_read_clause_keyword(w, kKeywords, CK_COUNT_OF, s.seen);
       if (previous == CK_FIXED && k != CK_CURVE && k != CK_SURFACE) VMESH_INPUT_FAIL(3253, nullptr);
       if (previous == CK_COINCIDE && k != CK_CURVE) VMESH_INPUT_FAIL(3254, nullptr);
       w = clause(k, w);

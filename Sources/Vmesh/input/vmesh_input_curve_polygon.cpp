@@ -91,9 +91,7 @@ struct PolygonReader {
       case PK_VERTEX: {
         if (L.xyz) VMESH_INPUT_FAIL(3263, nullptr);
         if (L.poly >= 0) VMESH_INPUT_FAIL(3264, nullptr);
-        const int id = vmesh_read_int(3128);
-        L.vertex = vmesh_get_vertex_by_id(id);
-        if (L.vertex == nullptr) VMESH_INPUT_FAIL(3218, "%d", id);
+        L.vertex = vmesh_input_existing_vertex(vmesh_read_int(3128));
         return vmesh_get_next_token(nullptr);
       }
       case PK_DIR: return vmesh_get_next_token(nullptr);
@@ -164,8 +162,7 @@ struct PolygonReader {
     w = vmesh_get_next_token(nullptr);
     while (w != nullptr) {
       const std::string word = w;
-      const int key = lookup(w);
-      if (key == PK_COUNT_OF) VMESH_INPUT_FAIL(3033, "%s", word.c_str());
+      const int key = vmesh_read_clause_keyword(w, kKeywords, PK_COUNT_OF, nullptr);
       if (key != PK_XYZ) vmesh_check_keyword_duplicity(key, L.seen, word.c_str());
       w = clause(L, key, i, word.c_str());
       L.previous = key;

@@ -76,6 +76,15 @@ double vmesh_read_fpn_text(const char* text);
 [[noreturn]] void vmesh_raise_direction_error(const char* name);
 // The three ignored components of T and N after DIR.
 void vmesh_read_direction_components();
+// Entities named by id that must exist (3219, 3220, 3218).
+vmesh_curve_rec* vmesh_input_existing_curve(int id);
+vmesh_surface_rec* vmesh_input_existing_surface(int id);
+vmesh_vertex_rec* vmesh_input_existing_vertex(int id);
+// A required YES or NO of the table; any other word is an unexpected keyword (3033).
+int vmesh_read_yes_no(int missing, const char* const* table, int count, int yes, int no);
+// The index of a clause keyword: 3033 for a word outside the table, then the duplicity
+// check against seen (none when null).
+int vmesh_read_clause_keyword(char* word, const char* const* table, int count, int* seen);
 // A string from the C library's allocation as a record string (new[]).
 char* vmesh_take_record_string(char* text);
 

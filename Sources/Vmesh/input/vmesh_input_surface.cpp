@@ -30,25 +30,10 @@ void clean_up() {
 int lookup(char* word) { return vmesh_get_keyword_index(word, kKeywords, SK_COUNT_OF); }
 bool is_value(char* word) { return lookup(word) == SK_COUNT_OF; }
 
-vmesh_curve_rec* existing_curve(int id) {
-  vmesh_curve_rec* c = vmesh_get_curve_by_id(id);
-  if (c == nullptr) VMESH_INPUT_FAIL(3219, "%d", id);
-  return c;
-}
+vmesh_curve_rec* existing_curve(int id) { return vmesh_input_existing_curve(id); }
+vmesh_surface_rec* existing_surface(int id) { return vmesh_input_existing_surface(id); }
 
-vmesh_surface_rec* existing_surface(int id) {
-  vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
-  if (s == nullptr) VMESH_INPUT_FAIL(3220, "%d", id);
-  return s;
-}
-
-int yes_no(int missing) {
-  vmesh_set_pending_end(missing);
-  char* w = vmesh_get_next_token("");
-  const int k = lookup(w);
-  if (k != SK_YES && k != SK_NO) VMESH_INPUT_FAIL(3033, "%s", w);
-  return k == SK_YES ? 1 : 0;
-}
+int yes_no(int missing) { return vmesh_read_yes_no(missing, kKeywords, SK_COUNT_OF, SK_YES, SK_NO); }
 
 struct SurfaceReader {
   vmesh_surface_statement& s;
@@ -251,9 +236,7 @@ struct SurfaceReader {
         s.seen[SK_ATTRACT] = s.seen[SK_VERTEX] = 0;
         vmesh_surface_statement::attraction_set set{static_cast<float>(attraction), 0, {}};
         char* w = id_list(3085, [&](int id) {
-          vmesh_vertex_rec* v = vmesh_get_vertex_by_id(id);
-          if (v == nullptr) VMESH_INPUT_FAIL(3218, "%d", id);
-          set.items.push_back(v);
+          set.items.push_back(vmesh_input_existing_vertex(id));
         });
         s.attractions.push_back(set);
         return w;
@@ -397,9 +380,7 @@ struct SurfaceReader {
     char* w = next();
     while (w != nullptr) {
       const std::string word = w;
-      const int k = lookup(w);
-      if (k == SK_COUNT_OF) VMESH_INPUT_FAIL(3033, "%s", word.c_str());
-      vmesh_check_keyword_duplicity(k, s.seen, word.c_str());
+      const int k = vmesh_read_clause_keyword(w, kKeywords, SK_COUNT_OF, s.seen);
       if (previous == SK_FIXED && k != SK_SURFACE) VMESH_INPUT_FAIL(3274, nullptr);
       if (previous == SK_COINCIDE && k != SK_SURFACE && k != SK_PATCH && k != SK_SHELL)
         VMESH_INPUT_FAIL(3275, nullptr);

@@ -57,9 +57,7 @@ struct NetReader {
       case PK_VERTEX: {
         if (L.xyz) VMESH_INPUT_FAIL(3284, nullptr);
         if (L.pu >= 0) VMESH_INPUT_FAIL(3285, nullptr);
-        const int id = vmesh_read_int(3128);
-        L.vertex = vmesh_get_vertex_by_id(id);
-        if (L.vertex == nullptr) VMESH_INPUT_FAIL(3218, "%d", id);
+        L.vertex = vmesh_input_existing_vertex(vmesh_read_int(3128));
         return next();
       }
       case PK_WEIGHT:
@@ -159,8 +157,7 @@ struct NetReader {
     w = next();
     while (w != nullptr) {
       const std::string word = w;
-      const int key = lookup(w);
-      if (key == PK_COUNT_OF) VMESH_INPUT_FAIL(3033, "%s", word.c_str());
+      const int key = vmesh_read_clause_keyword(w, kKeywords, PK_COUNT_OF, nullptr);
       if (key != PK_XYZ) vmesh_check_keyword_duplicity(key, L.seen, word.c_str());
       w = clause(L, key, u, v, word.c_str());
       L.previous = key;

@@ -60,10 +60,7 @@ struct VertexReader {
     char* w = next();
     int n = 0;
     while (w != nullptr && lookup(w) == VK_COUNT_OF) {
-      const int id = vmesh_get_int_from_token(w);
-      vmesh_vertex_rec* other = vmesh_get_vertex_by_id(id);
-      if (other == nullptr) VMESH_INPUT_FAIL(3218, "%d", id);
-      vmesh_add_item_to_head(&coinciding, other);
+      vmesh_add_item_to_head(&coinciding, vmesh_input_existing_vertex(vmesh_get_int_from_token(w)));
       ++n;
       w = next();
     }
@@ -132,25 +129,19 @@ struct VertexReader {
         }
         if (previous != VK_FIXED) VMESH_INPUT_FAIL(3232, nullptr);
         if (parent != nullptr) VMESH_INPUT_FAIL(3034, "%s", word);
-        const int id = vmesh_read_int(3048);
-        parent = vmesh_get_vertex_by_id(id);
-        if (parent == nullptr) VMESH_INPUT_FAIL(3218, "%d", id);
+        parent = vmesh_input_existing_vertex(vmesh_read_int(3048));
         seen[VK_FIXED] = seen[VK_VERTEX] = 0;
         return next();
       }
       case VK_CURVE: {
         if (previous != VK_FIXED) VMESH_INPUT_FAIL(3235, nullptr);
-        const int id = vmesh_read_int(3049);
-        curve = vmesh_get_curve_by_id(id);
-        if (curve == nullptr) VMESH_INPUT_FAIL(3219, "%d", id);
+        curve = vmesh_input_existing_curve(vmesh_read_int(3049));
         seen[VK_FIXED] = 0;
         return next();
       }
       case VK_SURFACE: {
         if (previous != VK_FIXED) VMESH_INPUT_FAIL(3231, nullptr);
-        const int id = vmesh_read_int(3050);
-        surface = vmesh_get_surface_by_id(id);
-        if (surface == nullptr) VMESH_INPUT_FAIL(3220, "%d", id);
+        surface = vmesh_input_existing_surface(vmesh_read_int(3050));
         seen[VK_FIXED] = 0;
         return next();
       }
@@ -207,9 +198,7 @@ struct VertexReader {
     char* w = next();
     while (w != nullptr) {
       const std::string word = w;
-      const int k = lookup(w);
-      if (k == VK_COUNT_OF) VMESH_INPUT_FAIL(3033, "%s", word.c_str());
-      vmesh_check_keyword_duplicity(k, seen, word.c_str());
+      const int k = vmesh_read_clause_keyword(w, kKeywords, VK_COUNT_OF, seen);
       if (previous == VK_FIXED && k != VK_VERTEX && k != VK_CURVE && k != VK_SURFACE) VMESH_INPUT_FAIL(3241, nullptr);
       if (previous == VK_COINCIDE && k != VK_VERTEX) VMESH_INPUT_FAIL(3239, nullptr);
       w = clause(k, word.c_str());
