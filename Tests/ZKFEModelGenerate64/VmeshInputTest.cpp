@@ -337,6 +337,9 @@ TEST_F(VmeshInputTest, SyntaxErrorsGiveTheirNumberAndLine) {
       {"CURVE 3 POLYSIZE 1 * 16 2", 3157, 2},
       {"CURVE 3 WEAK", 3894, 2},
       {"CURVE 3 X", 0, 2},  // "Keyword X not expected (keyword DIR missing)"
+      {"CURVE 3 ITER -1", 0, 2},
+      {"CURVE 3 FIT MAYBE", 3033, 2},
+      {"SURFACE 1 LIMIT -1", 0, 2},
       {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 2 DEGREE 1 KNOTVECTOR 0 1", 4096, 4},
       {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 1 DEGREE 2\nPOLYGON 1 XYZ 5 5 5", 3475, 4},
       // The completion names the statement's line, the polygon lines their own.

@@ -442,3 +442,17 @@ int vmesh_read_clause_keyword(char* word, const char* const* table, int count, i
   if (seen != nullptr) vmesh_check_keyword_duplicity(k, seen, word);
   return k;
 }
+
+void vmesh_read_fitting_clause(int clause, const char* const* table, int count, int yes, int no) {
+  if (clause == 0) {
+    vmesh_set_pending_text("Fitting specification missing");
+    char* w = vmesh_get_next_token("");
+    const int k = vmesh_get_keyword_index(w, table, count);
+    if (k != yes && k != no) VMESH_INPUT_FAIL(3033, "%s", w);
+  } else if (clause == 1) {
+    vmesh_set_pending_text("Missing number of iterations");
+    if (vmesh_get_next_int("") < 0) vmesh_raise_input_text("Positive or zero number of iterations required");
+  } else if (vmesh_read_fpn_text("Missing fitting limit") < 0.0) {
+    vmesh_raise_input_text("Positive or zero fitting limit required");
+  }
+}

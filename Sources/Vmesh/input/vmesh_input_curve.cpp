@@ -333,21 +333,8 @@ struct Reader {
         return next();
       }
       case CK_POLYSIZE: return polysize();
-      case CK_FIT: {
-        vmesh_set_pending_text("Fitting specification missing");
-        char* w = vmesh_get_next_token("");
-        const int v = lookup(w);
-        if (v != CK_YES && v != CK_NO) VMESH_INPUT_FAIL(3033, "%s", w);
-        return next();
-      }
-      case CK_ITER: {
-        vmesh_set_pending_text("Missing number of iterations");
-        if (vmesh_get_next_int("") < 0) vmesh_raise_input_text("Positive or zero number of iterations required");
-        return next();
-      }
-      case CK_LIMIT:
-        if (vmesh_read_fpn_text("Missing fitting limit") < 0.0)
-          vmesh_raise_input_text("Positive or zero fitting limit required");
+      case CK_FIT: case CK_ITER: case CK_LIMIT:
+        vmesh_read_fitting_clause(k - CK_FIT, kKeywords, CK_COUNT_OF, CK_YES, CK_NO);
         return next();
       case CK_DIR: return next();
       case CK_X: case CK_Y: case CK_Z: case CK_XY: case CK_YZ: case CK_XZ: case CK_XYZ: case CK_F:

@@ -85,6 +85,8 @@ int vmesh_read_yes_no(int missing, const char* const* table, int count, int yes,
 // The index of a clause keyword: 3033 for a word outside the table, then the duplicity
 // check against seen (none when null).
 int vmesh_read_clause_keyword(char* word, const char* const* table, int count, int* seen);
+// FIT {YES, NO} (clause 0), ITER n (1) and LIMIT x (2): read and checked, not stored.
+void vmesh_read_fitting_clause(int clause, const char* const* table, int count, int yes, int no);
 // A string from the C library's allocation as a record string (new[]).
 char* vmesh_take_record_string(char* text);
 

@@ -348,20 +348,8 @@ struct SurfaceReader {
         s.shift[2] = vmesh_read_fpn_text("Shift z missing");
         s.shift_given = true;
         return next();
-      case SK_FIT: {
-        vmesh_set_pending_text("Fitting specification missing");
-        char* w = vmesh_get_next_token("");
-        const int v = lookup(w);
-        if (v != SK_YES && v != SK_NO) VMESH_INPUT_FAIL(3033, "%s", w);
-        return next();
-      }
-      case SK_ITER:
-        vmesh_set_pending_text("Missing number of iterations");
-        if (vmesh_get_next_int("") < 0) vmesh_raise_input_text("Positive or zero number of iterations required");
-        return next();
-      case SK_LIMIT:
-        if (vmesh_read_fpn_text("Missing fitting limit") < 0.0)
-          vmesh_raise_input_text("Positive or zero fitting limit required");
+      case SK_FIT: case SK_ITER: case SK_LIMIT:
+        vmesh_read_fitting_clause(k - SK_FIT, kKeywords, SK_COUNT_OF, SK_YES, SK_NO);
         return next();
       case SK_DIR: return next();
       case SK_X: case SK_Y: case SK_Z: case SK_XY: case SK_YZ: case SK_XZ: case SK_XYZ: case SK_F:
