@@ -15,25 +15,13 @@ void destroy_op(void* record, void* ignored) {
   vmesh_destroy_interface(static_cast<vmesh_interface_rec*>(record), ignored);
 }
 
-using storage = vmesh_kind_storage<vmesh_interface_rec>;
-const vmesh_kind_ops kOps = {"interface",        3930,          0,
-                             storage::make,      storage::release, storage::make_array,
-                             storage::release_array, storage::slot, storage::reset,
-                             storage::depends_on, storage::dependents, nullptr,
-                             destroy_op};
+const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_interface_rec>("interface", 3930, 0, nullptr, destroy_op);
 const bool kRegistered = (vmesh_set_kind_ops(VMESH_INTERFACE, &kOps), true);
 
 template <class T>
-void put(const T& v) {
-  vmesh_write_bytes(&v, sizeof(T), kWrite);
-}
-
+void put(const T& v) { vmesh_put_value(v, kWrite); }
 template <class T>
-T get() {
-  T v{};
-  vmesh_read_bytes(&v, sizeof(T), kRead);
-  return v;
-}
+T get() { return vmesh_get_value<T>(kRead); }
 
 int32_t id_of(const void* record) { return record != nullptr ? *static_cast<const int32_t*>(record) : 0; }
 
@@ -42,11 +30,6 @@ bool side_kind_known(int kind) {
          kind == VMESH_SHELL;
 }
 
-void* side_ref(int kind) {
-  const int32_t id = get<int32_t>();
-  if (id < 0) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3017, kRead, nullptr);
-  return id != 0 ? vmesh_get_entity_by_id(kind, id) : nullptr;
-}
 
 }  // namespace
 
@@ -81,10 +64,7 @@ void vmesh_clear_interface_mesh(vmesh_interface_rec* i) {
 void vmesh_destroy_interface(vmesh_interface_rec* i, void*) {
   if (i == nullptr || i->id == 0) return;
   if (vmesh_run.mesh_absent == 0) vmesh_clear_interface_mesh(i);
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
-    i->depends_on[k] = vmesh_destroy_list(i->depends_on[k]);
-    i->dependents[k] = vmesh_destroy_list(i->dependents[k]);
-  }
+  vmesh_destroy_dependency_lists(i->depends_on, i->dependents);
   delete[] i->node_property;
   delete[] i->elem_property;
   i->node_property = i->elem_property = nullptr;
@@ -140,8 +120,8 @@ void vmesh_read_interface_from_file(vmesh_interface_rec* i) {
   if (version >= 11) i->mode_value = get<int32_t>();
   i->side_kind = get<int32_t>();
   if (!side_kind_known(i->side_kind)) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRead, nullptr);
-  i->side1 = side_ref(i->side_kind);
-  i->side2 = side_ref(i->side_kind);
+  i->side1 = vmesh_read_entity_ref_from_file(i->side_kind);
+  i->side2 = vmesh_read_entity_ref_from_file(i->side_kind);
   for (vmesh_list_rec** group : {i->depends_on, i->dependents})
     for (int k = 0; k < VMESH_KIND_COUNT; ++k) vmesh_read_entity_list_from_file(&group[k], vmesh_registry_kind(k));
   if (version >= 19) {

@@ -13,33 +13,16 @@ constexpr const char* kRead = "vmesh_read_region_from_file";
 
 void destroy_op(void* record, void* ignored) { vmesh_destroy_region(static_cast<vmesh_region_rec*>(record), ignored); }
 
-using storage = vmesh_kind_storage<vmesh_region_rec>;
-const vmesh_kind_ops kOps = {"region",           3217,          0,
-                             storage::make,      storage::release, storage::make_array,
-                             storage::release_array, storage::slot, storage::reset,
-                             storage::depends_on, storage::dependents, nullptr,
-                             destroy_op};
+const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_region_rec>("region", 3217, 0, nullptr, destroy_op);
 const bool kRegistered = (vmesh_set_kind_ops(VMESH_REGION, &kOps), true);
 
 template <class T>
-void put(const T& v) {
-  vmesh_write_bytes(&v, sizeof(T), kWrite);
-}
-
+void put(const T& v) { vmesh_put_value(v, kWrite); }
 template <class T>
-T get() {
-  T v{};
-  vmesh_read_bytes(&v, sizeof(T), kRead);
-  return v;
-}
+T get() { return vmesh_get_value<T>(kRead); }
 
 int32_t id_of(const void* record) { return record != nullptr ? *static_cast<const int32_t*>(record) : 0; }
 
-void* get_ref(int kind) {
-  const int32_t id = get<int32_t>();
-  if (id < 0) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3017, kRead, nullptr);
-  return id != 0 ? vmesh_get_entity_by_id(kind, id) : nullptr;
-}
 
 bool base_kind_known(int kind) { return kind == VMESH_SURFACE || kind == VMESH_PATCH || kind == VMESH_SHELL; }
 
@@ -47,10 +30,7 @@ void free_lists(vmesh_region_rec* r) {
   for (vmesh_list_rec** list : {&r->fixed_vertices, &r->fixed_curves, &r->fixed_surfaces, &r->fixed_patches,
                                 &r->fixed_shells, &r->boundary_surfaces, &r->boundary_patches, &r->boundary_shells})
     *list = vmesh_destroy_list(*list);
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
-    r->depends_on[k] = vmesh_destroy_list(r->depends_on[k]);
-    r->dependents[k] = vmesh_destroy_list(r->dependents[k]);
-  }
+  vmesh_destroy_dependency_lists(r->depends_on, r->dependents);
 }
 
 }  // namespace
@@ -172,7 +152,7 @@ void vmesh_read_region_from_file(vmesh_region_rec* r) {
     for (double& x : r->iso_dir1) x = get<double>();
     for (double& x : r->iso_dir2) x = get<double>();
   }
-  if (version >= 14) r->parent = static_cast<vmesh_region_rec*>(get_ref(VMESH_REGION));
+  if (version >= 14) r->parent = static_cast<vmesh_region_rec*>(vmesh_read_entity_ref_from_file(VMESH_REGION));
   vmesh_read_entity_list_from_file(&r->boundary_surfaces, VMESH_SURFACE);
   vmesh_read_entity_list_from_file(&r->boundary_patches, VMESH_PATCH);
   vmesh_read_entity_list_from_file(&r->boundary_shells, VMESH_SHELL);
@@ -182,17 +162,17 @@ void vmesh_read_region_from_file(vmesh_region_rec* r) {
   vmesh_read_entity_list_from_file(&r->fixed_patches, VMESH_PATCH);
   vmesh_read_entity_list_from_file(&r->fixed_shells, VMESH_SHELL);
   if (version >= 2)
-    for (vmesh_curve_rec*& c : r->lcs_curves) c = static_cast<vmesh_curve_rec*>(get_ref(VMESH_CURVE));
+    for (vmesh_curve_rec*& c : r->lcs_curves) c = static_cast<vmesh_curve_rec*>(vmesh_read_entity_ref_from_file(VMESH_CURVE));
   if (version >= 12 && r->extrude == 1) {
     r->weak = get<int32_t>();
     if (version >= 15) r->simple = get<int32_t>(), r->octree_mirror = get<int32_t>();
     if (version >= 20) r->octree_mirror_given = get<int32_t>();
-    r->extrusion_curve = static_cast<vmesh_curve_rec*>(get_ref(VMESH_CURVE));
+    r->extrusion_curve = static_cast<vmesh_curve_rec*>(vmesh_read_entity_ref_from_file(VMESH_CURVE));
     if (version >= 15) r->base_given = get<int32_t>();
     r->base_kind = get<int32_t>();
     // A region saved before its base was found holds no base id and must reload.
     if (r->base_kind != -1 && !base_kind_known(r->base_kind)) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRead, nullptr);
-    if (base_kind_known(r->base_kind)) r->base = get_ref(r->base_kind);
+    if (base_kind_known(r->base_kind)) r->base = vmesh_read_entity_ref_from_file(r->base_kind);
   }
   for (vmesh_list_rec** group : {r->depends_on, r->dependents})
     for (int k = 0; k < VMESH_KIND_COUNT; ++k)

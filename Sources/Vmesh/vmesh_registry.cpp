@@ -394,6 +394,13 @@ void vmesh_replace_item_list(vmesh_list_rec* list, const void* item, void* repla
   node->item = replacement;
 }
 
+void vmesh_destroy_dependency_lists(vmesh_list_rec** depends_on, vmesh_list_rec** dependents) {
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
+    depends_on[k] = vmesh_destroy_list(depends_on[k]);
+    dependents[k] = vmesh_destroy_list(dependents[k]);
+  }
+}
+
 int vmesh_count_entities(int kind) {
   const int i = vmesh_registry_index(kind);
   return i < 0 ? 0 : reg().counts[i];

@@ -31,25 +31,13 @@ void detach_op(void* record) {
   }
 }
 
-using storage = vmesh_kind_storage<vmesh_vertex_rec>;
-const vmesh_kind_ops kOps = {"vertex",           3212,          1,
-                             storage::make,      storage::release, storage::make_array,
-                             storage::release_array, storage::slot, storage::reset,
-                             storage::depends_on, storage::dependents, detach_op,
-                             destroy_op};
+const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_vertex_rec>("vertex", 3212, 1, detach_op, destroy_op);
 const bool kRegistered = (vmesh_set_kind_ops(VMESH_VERTEX, &kOps), true);
 
 template <class T>
-void put(const T& v) {
-  vmesh_write_bytes(&v, sizeof(T), kWrite);
-}
-
+void put(const T& v) { vmesh_put_value(v, kWrite); }
 template <class T>
-T get() {
-  T v{};
-  vmesh_read_bytes(&v, sizeof(T), kRead);
-  return v;
-}
+T get() { return vmesh_get_value<T>(kRead); }
 
 int32_t id_of(const void* record) { return record != nullptr ? *static_cast<const int32_t*>(record) : 0; }
 
@@ -109,10 +97,7 @@ void vmesh_destroy_vertex(vmesh_vertex_rec* v, void*) {
     delete[] v->params;
     v->params = nullptr;
   }
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
-    v->depends_on[k] = vmesh_destroy_list(v->depends_on[k]);
-    v->dependents[k] = vmesh_destroy_list(v->dependents[k]);
-  }
+  vmesh_destroy_dependency_lists(v->depends_on, v->dependents);
   delete[] v->node_property;
   v->node_property = nullptr;
 }
@@ -260,6 +245,8 @@ int vmesh_get_surface_vertex_uv(vmesh_surface_rec* s, vmesh_vertex_rec* v, doubl
   }
   return 0;
 }
+
+void* vmesh_read_entity_ref_from_file(int kind) { return get_ref(kind); }
 
 void vmesh_write_entity_list_to_file(const vmesh_list_rec* list) {
   put<int32_t>(vmesh_count_list_items(list));

@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshModelFixture.h"
 #include "VmeshRaised.h"
 #include "VmeshStreamBytes.h"
 
@@ -22,36 +23,13 @@ using zk_test::StreamReader;
 using zk_test::vmesh_raised;
 using zk_test::written;
 
-class VmeshInterfaceTest : public ::testing::Test {
+class VmeshInterfaceTest : public zk_test::VmeshModelTest {
  protected:
-  void SetUp() override { reset({}); }
-  void TearDown() override {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
-  }
-  static void reset(std::vector<int32_t> max_ids) {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
-    max_ids.resize(VMESH_KIND_COUNT, 0);
-    vmesh_allocate_registry(10, max_ids.data());
-  }
-  static vmesh_vertex_rec* vertex(int id) {
-    vmesh_vertex_rec* v = vmesh_create_vertex(id);
-    vmesh_register_entity(VMESH_VERTEX, v);
-    return v;
-  }
   static vmesh_interface_rec* interface(int id, vmesh_vertex_rec* a, vmesh_vertex_rec* b) {
     vmesh_interface_rec* i = vmesh_create_interface(id);
     vmesh_set_interface_sides(i, VMESH_VERTEX, a, b);
     vmesh_register_entity(VMESH_INTERFACE, i);
     return i;
-  }
-  static std::vector<std::string> removal_lines(const std::string& printed) {
-    std::vector<std::string> lines;
-    for (size_t at = printed.find("Removing"); at != std::string::npos; at = printed.find("Removing", at + 1))
-      lines.push_back(printed.substr(at, printed.find('\n', at) - at));
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    return lines;
   }
 };
 
@@ -98,7 +76,7 @@ TEST_F(VmeshInterfaceTest, RemovingASideVertexRemovesTheInterfaceFirst) {
 }
 
 TEST_F(VmeshInterfaceTest, PreallocatedInterfacesFreeTheirSlot) {
-  reset({0, 0, 0, 0, 0, 0, 5});
+  reset(10, {0, 0, 0, 0, 0, 0, 5});
   vmesh_vertex_rec* a = vertex(1);
   vmesh_interface_rec* i = interface(3, a, a);
   EXPECT_EQ(i, static_cast<vmesh_interface_rec*>(vmesh_model.registry.arrays[VMESH_REG_INTERFACE]) + 2);

@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_vertex.h"
+#include "VmeshModelFixture.h"
 #include "VmeshRaised.h"
 #include "VmeshStreamBytes.h"
 
@@ -21,48 +22,24 @@ using zk_test::StreamReader;
 using zk_test::vmesh_raised;
 using zk_test::written;
 
-class VmeshRegionTest : public ::testing::Test {
+class VmeshRegionTest : public zk_test::VmeshModelTest {
  protected:
-  void SetUp() override { reset({}); }
-  void TearDown() override {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
-  }
-  static void reset(std::vector<int32_t> max_ids) {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
-    max_ids.resize(VMESH_KIND_COUNT, 0);
-    vmesh_allocate_registry(10, max_ids.data());
-  }
-  static vmesh_vertex_rec* vertex(int id) {
-    vmesh_vertex_rec* v = vmesh_create_vertex(id);
-    vmesh_register_entity(VMESH_VERTEX, v);
-    return v;
-  }
   static vmesh_region_rec* region(int id) {
     vmesh_region_rec* r = vmesh_create_region(id);
     vmesh_register_entity(VMESH_REGION, r);
     return r;
   }
   static vmesh_curve_rec* curve(int id, vmesh_vertex_rec* a, vmesh_vertex_rec* b, vmesh_region_rec* in) {
-    vmesh_curve_rec* c = vmesh_create_curve(id);
-    c->vertex1 = a, c->vertex2 = b, c->region = in;
-    vmesh_insert_curve(c);
+    vmesh_curve_rec* c = VmeshModelTest::curve(id, a, b);
+    c->region = in;
     vmesh_add_item_to_head(&a->bounded_curves, c);
     vmesh_add_item_to_head(&b->bounded_curves, c);
     return c;
   }
-  static std::vector<std::string> removal_lines(const std::string& printed) {
-    std::vector<std::string> lines;
-    for (size_t at = printed.find("Removing"); at != std::string::npos; at = printed.find("Removing", at + 1))
-      lines.push_back(printed.substr(at, printed.find('\n', at) - at));
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    return lines;
-  }
 };
 
 TEST_F(VmeshRegionTest, ANewRegionHasTheInitialValues) {
-  reset({0, 0, 0, 0, 0, 4});
+  reset(10, {0, 0, 0, 0, 0, 4});
   vmesh_region_rec* r = vmesh_create_region(4);
   EXPECT_EQ(r, static_cast<vmesh_region_rec*>(vmesh_model.registry.arrays[VMESH_REG_REGION]) + 3);
   EXPECT_EQ(r->factor, 1.0f);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "VmeshModelFixture.h"
 #include "VmeshRaised.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_registry.h"
@@ -15,30 +16,9 @@ using zk_test::vmesh_raised;
 
 namespace {
 
-class VmeshRegistryTest : public ::testing::Test {
+class VmeshRegistryTest : public zk_test::VmeshModelTest {
  protected:
   void SetUp() override { reset(1, {}); }
-  void TearDown() override {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
-  }
-  // A fresh model's containers for the hash size and the maximum ids (registry order).
-  static void reset(int hash_size, std::vector<int32_t> max_ids) {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
-    max_ids.resize(VMESH_KIND_COUNT, 0);
-    vmesh_allocate_registry(hash_size, max_ids.data());
-  }
-  static vmesh_vertex_rec* vertex(int id) {
-    vmesh_vertex_rec* v = vmesh_create_vertex(id);
-    vmesh_register_entity(VMESH_VERTEX, v);
-    return v;
-  }
-  static vmesh_curve_rec* curve(int id) {
-    vmesh_curve_rec* c = vmesh_create_curve(id);
-    vmesh_insert_curve(c);
-    return c;
-  }
   static std::vector<int> ids(const vmesh_list_rec* list) {
     std::vector<int> out;
     for (; list != nullptr; list = list->next) out.push_back(*static_cast<const int32_t*>(list->item));
@@ -169,11 +149,7 @@ TEST_F(VmeshRegistryTest, RemovalTakesDependentsFirstAndEachEntityOnce) {
   testing::internal::CaptureStderr();
   vmesh_remove_vertex(v5, nullptr);
   const std::string printed = testing::internal::GetCapturedStderr();
-  std::vector<std::string> lines;
-  for (size_t at = printed.find("Removing"); at != std::string::npos; at = printed.find("Removing", at + 1))
-    lines.push_back(printed.substr(at, printed.find('\n', at) - at));
-  // The message sink may echo a line; each removal is one line of its own.
-  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  const std::vector<std::string> lines = removal_lines(printed);
   EXPECT_EQ(lines, (std::vector<std::string>{"Removing vertex 9", "Removing curve 8", "Removing curve 7",
                                              "Removing vertex 5"}))
       << printed;

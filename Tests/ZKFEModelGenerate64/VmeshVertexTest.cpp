@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshModelFixture.h"
 #include "VmeshRaised.h"
 #include "VmeshStreamBytes.h"
 
@@ -19,18 +20,15 @@ using zk_test::StreamReader;
 using zk_test::vmesh_raised;
 using zk_test::written;
 
-class VmeshVertexTest : public ::testing::Test {
+class VmeshVertexTest : public zk_test::VmeshModelTest {
  protected:
   void SetUp() override {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
-    vmesh_allocate_registry(10, zeros);
+    VmeshModelTest::SetUp();
     saved_size = vmesh_settings.o.default_size;
     vmesh_settings.o.default_size = 3.0;
   }
   void TearDown() override {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
+    VmeshModelTest::TearDown();
     vmesh_settings.o.default_size = saved_size;
   }
   static vmesh_vertex_rec* vertex(int id, double x = 0, double y = 0, double z = 0) {
@@ -39,23 +37,12 @@ class VmeshVertexTest : public ::testing::Test {
     vmesh_register_entity(VMESH_VERTEX, v);
     return v;
   }
+  using VmeshModelTest::fix;
   static void fix(vmesh_vertex_rec* child, vmesh_vertex_rec* parent) {
     child->parent = parent;
     vmesh_add_item_to_head(&parent->children, child);
     vmesh_add_entity_dependency(VMESH_VERTEX, child, VMESH_VERTEX, parent);
   }
-  static vmesh_curve_rec* curve(int id, vmesh_vertex_rec* a, vmesh_vertex_rec* b) {
-    vmesh_curve_rec* c = vmesh_create_curve(id);
-    c->vertex1 = a, c->vertex2 = b;
-    vmesh_insert_curve(c);
-    return c;
-  }
-  static void on_curve(vmesh_vertex_rec* v, vmesh_curve_rec* c, double t) {
-    v->curve = c;
-    v->params = new double[1]{t};
-    vmesh_add_item_to_head(&c->fixed_vertices, v);
-  }
-  static constexpr int32_t zeros[VMESH_KIND_COUNT] = {};
   double saved_size = 0.0;
 };
 
@@ -114,7 +101,7 @@ TEST_F(VmeshVertexTest, CurveSearchFollowsFixingChainsAndEnds) {
   vmesh_curve_rec* D = curve(2, c1, c2);
   D->parent_curve = new vmesh_parent_curve_rec{C, 0.2, 0.6};
   vmesh_vertex_rec* on_d = vertex(5);
-  on_curve(on_d, D, 0.5);
+  fix(on_d, D, 0.5);
   vmesh_vertex_rec* above_b = vertex(6);
   fix(above_b, b);
   struct Case {
@@ -145,7 +132,7 @@ TEST_F(VmeshVertexTest, SurfaceSearchUsesFixingAndBoundaryCurves) {
   s.curve[1] = side;
   s.reversed[1] = 1;
   vmesh_vertex_rec* on_side = vertex(3);
-  on_curve(on_side, side, 0.25);
+  fix(on_side, side, 0.25);
   double uv[2] = {};
   ASSERT_EQ(vmesh_get_surface_vertex_uv(&s, on_side, uv), 1);
   EXPECT_DOUBLE_EQ(uv[0], 0.0);
@@ -174,7 +161,7 @@ TEST_F(VmeshVertexTest, RemovalUnlinksParentCurveAndCoincidingVertices) {
   vmesh_vertex_rec* twin = vertex(4);
   vmesh_vertex_rec* v = vertex(5);
   fix(v, parent);
-  on_curve(v, c, 0.5);
+  fix(v, c, 0.5);
   vmesh_add_item_to_head(&sub->fixed_vertices_up, v);
   vmesh_add_item_to_head(&v->coinciding, twin);
   vmesh_add_item_to_head(&twin->coinciding, v);

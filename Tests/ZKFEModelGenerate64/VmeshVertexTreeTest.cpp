@@ -5,6 +5,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_vertex.h"
+#include "VmeshModelFixture.h"
 #include "VmeshRaised.h"
 
 namespace {
@@ -13,13 +14,10 @@ using zk_test::vmesh_raised;
 
 // Curve P from a to b; curve C fixed to P on [0.2, 0.6] between c1 (on P at 0.2) and c2
 // (on P at 0.6).
-class VmeshVertexTreeTest : public ::testing::Test {
+class VmeshVertexTreeTest : public zk_test::VmeshModelTest {
  protected:
   void SetUp() override {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
-    const int32_t zeros[VMESH_KIND_COUNT] = {};
-    vmesh_allocate_registry(10, zeros);
+    VmeshModelTest::SetUp();
     a = vertex(1), b = vertex(2), c1 = vertex(3), c2 = vertex(4);
     P = curve(1, a, b);
     C = curve(2, c1, c2);
@@ -27,26 +25,6 @@ class VmeshVertexTreeTest : public ::testing::Test {
     vmesh_add_item_to_head(&P->subcurves, C);
     fix(c1, P, 0.2);
     fix(c2, P, 0.6);
-  }
-  void TearDown() override {
-    vmesh_destroy_registry();
-    vmesh_model = vmesh_model_rec{};
-  }
-  static vmesh_vertex_rec* vertex(int id) {
-    vmesh_vertex_rec* v = vmesh_create_vertex(id);
-    vmesh_register_entity(VMESH_VERTEX, v);
-    return v;
-  }
-  static vmesh_curve_rec* curve(int id, vmesh_vertex_rec* from, vmesh_vertex_rec* to) {
-    vmesh_curve_rec* c = vmesh_create_curve(id);
-    c->vertex1 = from, c->vertex2 = to;
-    vmesh_insert_curve(c);
-    return c;
-  }
-  static void fix(vmesh_vertex_rec* v, vmesh_curve_rec* c, double t) {
-    v->curve = c;
-    v->params = new double[1]{t};
-    vmesh_add_item_to_head(&c->fixed_vertices, v);
   }
   vmesh_vertex_rec *a = nullptr, *b = nullptr, *c1 = nullptr, *c2 = nullptr;
   vmesh_curve_rec *P = nullptr, *C = nullptr;

@@ -82,3 +82,15 @@ void vmesh_write_string_to_file(const char* string);
 // One transfer of n bytes; a short one ends the run with 3017 or 3018 naming the routine.
 void vmesh_read_bytes(void* buffer, int n, const char* routine);
 void vmesh_write_bytes(const void* buffer, int n, const char* routine);
+
+// One value as its memory image; a short transfer ends the run naming the routine.
+template <class T>
+void vmesh_put_value(const T& value, const char* routine) {
+  vmesh_write_bytes(&value, static_cast<int>(sizeof(T)), routine);
+}
+template <class T>
+T vmesh_get_value(const char* routine) {
+  T value{};
+  vmesh_read_bytes(&value, static_cast<int>(sizeof(T)), routine);
+  return value;
+}

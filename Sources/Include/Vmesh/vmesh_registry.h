@@ -85,6 +85,19 @@ struct vmesh_kind_storage {
   static vmesh_list_rec** dependents(void* r) { return static_cast<T*>(r)->dependents; }
 };
 
+// The operations of a record type with the storage above.
+template <class T>
+constexpr vmesh_kind_ops vmesh_make_kind_ops(const char* name, int too_high_message, int zero_id_separate,
+                                             void (*detach)(void*), void (*destroy)(void*, void*)) {
+  using S = vmesh_kind_storage<T>;
+  return {name,        too_high_message, zero_id_separate, S::make,       S::release,    S::make_array,
+          S::release_array, S::slot,        S::reset,         S::depends_on, S::dependents, detach,
+          destroy};
+}
+
+// Frees the nodes of a record's fourteen dependency lists.
+void vmesh_destroy_dependency_lists(vmesh_list_rec** depends_on, vmesh_list_rec** dependents);
+
 // Each kind's module hands its operations over once (at load time); kinds without
 // operations are held as plain records that only begin with their id.
 void vmesh_set_kind_ops(int kind, const vmesh_kind_ops* ops);

@@ -117,6 +117,8 @@ void vmesh_write_vertex_to_file(const vmesh_vertex_rec* vertex);
 void vmesh_read_vertex_from_file(vmesh_vertex_rec* vertex);
 void vmesh_write_vertex_list_to_file(const vmesh_list_rec* list);
 void vmesh_read_vertex_list_from_file(vmesh_list_rec** list);
+// A reference of the kind stored as its id (0 for none), resolved by the kind's lookup.
+void* vmesh_read_entity_ref_from_file(int kind);
 // The same for any kind's list: count, then the ids; reading resolves and keeps order.
 void vmesh_write_entity_list_to_file(const vmesh_list_rec* list);
 void vmesh_read_entity_list_from_file(vmesh_list_rec** list, int kind);

@@ -46,12 +46,7 @@ vmesh_curve_rec* parent_of(const vmesh_curve_rec* c) {
 
 void destroy_op(void* record, void*) { vmesh_destroy_curve(static_cast<vmesh_curve_rec*>(record)); }
 
-using storage = vmesh_kind_storage<vmesh_curve_rec>;
-const vmesh_kind_ops kOps = {"curve",           3213,          1,
-                             storage::make,      storage::release, storage::make_array,
-                             storage::release_array, storage::slot, storage::reset,
-                             storage::depends_on, storage::dependents, nullptr,
-                             destroy_op};
+const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_curve_rec>("curve", 3213, 1, nullptr, destroy_op);
 const bool kRegistered = (vmesh_set_kind_ops(VMESH_CURVE, &kOps), true);
 
 }  // namespace
