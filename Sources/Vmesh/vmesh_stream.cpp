@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -74,6 +75,9 @@ void read_surface(void* r) { vmesh_read_surface_from_file(static_cast<vmesh_surf
 void* create_patch(int id) { return vmesh_create_patch(id); }
 void write_patch(const void* r) { vmesh_write_patch_to_file(static_cast<const vmesh_patch_rec*>(r)); }
 void read_patch(void* r) { vmesh_read_patch_from_file(static_cast<vmesh_patch_rec*>(r)); }
+void* create_region(int id) { return vmesh_create_region(id); }
+void write_region(const void* r) { vmesh_write_region_to_file(static_cast<const vmesh_region_rec*>(r)); }
+void read_region(void* r) { vmesh_read_region_from_file(static_cast<vmesh_region_rec*>(r)); }
 void* create_interface(int id) { return vmesh_create_interface(id); }
 void write_interface(const void* r) { vmesh_write_interface_to_file(static_cast<const vmesh_interface_rec*>(r)); }
 void read_interface(void* r) { vmesh_read_interface_from_file(static_cast<vmesh_interface_rec*>(r)); }
@@ -84,7 +88,7 @@ const kind_records kRecords[VMESH_KIND_COUNT] = {
     {create_surface, write_surface, read_surface},
     {create_patch, write_patch, read_patch},
     {},
-    {},
+    {create_region, write_region, read_region},
     {create_interface, write_interface, read_interface}};
 
 }  // namespace

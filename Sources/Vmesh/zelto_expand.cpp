@@ -8,6 +8,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_interface.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -135,6 +136,8 @@ void for_each(vmesh_list_rec* list, F f) {
     if (list->item != nullptr) f(list->item);
 }
 
+const char* region_property(const vmesh_region_rec* r) { return r->node_property; }
+
 }  // namespace
 
 int zelto_expand_curve_selection(int id, void* record) {
@@ -169,12 +172,24 @@ int zelto_expand_interface_selection(int id, void* record) {
       });
 }
 
-// Surfaces, patches, shells and regions do not carry their boundary and fixing
-// references in this build: the generator hands out no lookup for them.
+int zelto_expand_region_selection(int id, void* record) {
+  return expand<vmesh_region_rec>(
+      10, id, record, FMT_REGION_NODES, region_property,
+      [](const ZKFEModelGenerate& gen, vmesh_region_rec& r, id_list& list, const std::string& own) {
+        // Boundary and fixed surfaces, patches and shells join once their kinds expand.
+        append(list, own);
+        for_each(r.fixed_curves, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
+        for_each(r.fixed_vertices,
+                 [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
+        remove_duplicates(list);
+      });
+}
+
+// Surfaces, patches and shells do not carry their boundary and fixing references in
+// this build: the generator hands out no lookup for them, so nothing is expanded.
 int zelto_expand_patch_selection(int, void*) { return 0; }
 int zelto_expand_surface_selection(int, void*) { return 0; }
 int zelto_expand_shell_selection(int, void*) { return 0; }
-int zelto_expand_region_selection(int, void*) { return 0; }
 
 void zelto_expand_all_selections() {
   using entry = int (*)(int, void*);

@@ -58,6 +58,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {3215, "Patch with too high identification number (%1) encountered"},
     {3216, "Shell with too high identification number (%1) encountered"},
     {3217, "Region with too high identification number (%1) encountered"},
+    {3471, "Vertex %1 on curve %2 is coinciding with vertex %3"},
     {3472, "Physical collapsed curve (%1) must have identical vertices or vertices with common direct physical parent"},
     {3643, "Bad parameterization of surface %1 at u = %2, v = %3"},
     {3644, "Too poor parameterization of surface %1"},

@@ -1,6 +1,7 @@
 // The generator's services for other libraries: macro nodes and macro-elements by
 // position or input id, their counts and reference ids, and the mesher's registry,
-// curve evaluation, vertex, curve and interface lookups and vertex and curve list steps.
+// curve evaluation, vertex, curve, interface and region lookups and vertex, curve and
+// region list steps.
 // The mesher's other codes hand out nothing yet.
 #include <cstdarg>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 
@@ -21,6 +23,7 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
     case 4: *va_arg(args, decltype(&vmesh_lookup_vertex)*) = &vmesh_lookup_vertex; break;
     case 5: *va_arg(args, decltype(&vmesh_get_curve_by_id)*) = &vmesh_get_curve_by_id; break;
     case 7: *va_arg(args, decltype(&vmesh_lookup_interface)*) = &vmesh_lookup_interface; break;
+    case 10: *va_arg(args, decltype(&vmesh_get_region_by_id)*) = &vmesh_get_region_by_id; break;
     case 13: {
       auto* out = va_arg(args, decltype(&vmesh_get_next_vertex)*);
       *out = va_arg(args, int) > 0 ? &vmesh_get_next_vertex : &vmesh_get_prev_vertex;
@@ -29,6 +32,11 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
     case 14: {
       auto* out = va_arg(args, decltype(&vmesh_get_next_curve)*);
       *out = va_arg(args, int) > 0 ? &vmesh_get_next_curve : &vmesh_get_prev_curve;
+      break;
+    }
+    case 17: {
+      auto* out = va_arg(args, decltype(&vmesh_get_next_region)*);
+      *out = va_arg(args, int) > 0 ? &vmesh_get_next_region : &vmesh_get_prev_region;
       break;
     }
     case 11: {

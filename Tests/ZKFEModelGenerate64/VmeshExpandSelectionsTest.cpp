@@ -9,6 +9,7 @@
 #include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_expand.h"
@@ -124,6 +125,18 @@ TEST_F(VmeshExpandSelectionsTest, EntitiesThatCannotBeFoundChangeNothing) {
   EXPECT_EQ(zelto_expand_curve_selection(0, c5), 1) << "a record given directly";
   EXPECT_EQ(ids("$N$C5_&T"), (std::vector<int>{40, 51, 20}));
   ASSERT_EQ(run("VMESH_EXPAND_SELECTIONS CURVE 99 REGION 1\n").number, -1);
+}
+
+TEST_F(VmeshExpandSelectionsTest, RegionTakesItsFixedCurvesAndVertices) {
+  vmesh_region_rec* r = vmesh_create_region(8);
+  vmesh_add_item_to_head(&r->fixed_vertices, vmesh_get_vertex_by_id(4));
+  vmesh_add_item_to_head(&r->fixed_curves, c3);
+  vmesh_register_entity(VMESH_REGION, r);
+  own_lists();
+  zelto_add_selection_id("$N$R8", 80, 1);
+  ASSERT_EQ(run("VMESH_EXPAND_SELECTIONS PROP_GENERATION AUTOMATIC REGION 8\n").number, -1);
+  EXPECT_EQ(ids("$N$R8_&T"), (std::vector<int>{80, 10, 31, 32, 40, 20, 51}));
+  EXPECT_FALSE(ids("$N$C3_&T").empty()) << "the fixed curve was expanded on the way";
 }
 
 TEST_F(VmeshExpandSelectionsTest, AnEntityWithoutListsGetsAnEmptyExpandedList) {

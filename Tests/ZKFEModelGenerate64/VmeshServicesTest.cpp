@@ -3,6 +3,8 @@
 
 #include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_vertex.h"
 
 namespace {
 
@@ -38,6 +40,38 @@ TEST_F(VmeshServicesTest, CurveEvaluationLookupAndListSteps) {
   EXPECT_EQ(next(b, 1), a);
   EXPECT_EQ(prev(b, 0), a);
   EXPECT_EQ(prev(a, 0), nullptr);
+}
+
+TEST_F(VmeshServicesTest, RegistryVertexAndInterfaceServices) {
+  vmesh_destroy_registry();
+  vmesh_vertex_rec* v = vmesh_create_vertex(4);
+  vmesh_vertex_rec* w = vmesh_create_vertex(9);
+  vmesh_register_entity(VMESH_VERTEX, v);
+  vmesh_register_entity(VMESH_VERTEX, w);
+  vmesh_interface_rec* i = vmesh_create_interface(2);
+  vmesh_set_interface_sides(i, VMESH_VERTEX, v, w);
+  vmesh_register_entity(VMESH_INTERFACE, i);
+  ZKFEModelGenerate& g = generator();
+  void* registry = nullptr;
+  g.execute_generator_service(2, 1, &registry);
+  EXPECT_EQ(registry, &vmesh_model.registry);
+  EXPECT_EQ(registry, static_cast<void*>(&vmesh_model.registry.hash_order)) << "its first word";
+  decltype(&vmesh_lookup_vertex) vertex = nullptr;
+  decltype(&vmesh_lookup_interface) interface = nullptr;
+  g.execute_generator_service(4, 1, &vertex);
+  g.execute_generator_service(7, 1, &interface);
+  ASSERT_NE(vertex, nullptr);
+  ASSERT_NE(interface, nullptr);
+  EXPECT_EQ(vertex(9), w);
+  EXPECT_EQ(vertex(5), nullptr);
+  EXPECT_EQ(interface(2), i);
+  decltype(&vmesh_get_next_vertex) next = nullptr, prev = nullptr;
+  g.execute_generator_service(13, 2, &next, 1);
+  g.execute_generator_service(13, 2, &prev, 0);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next(v, 0), w);
+  EXPECT_EQ(prev(v, 1), w);
+  vmesh_destroy_registry();
 }
 
 }  // namespace

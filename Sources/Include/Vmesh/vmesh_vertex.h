@@ -90,6 +90,25 @@ vmesh_vertex_rec* vmesh_get_shared_curve_end_vertex(vmesh_curve_rec* a, vmesh_cu
 // Parameters of a vertex on a curve; the getters end the run (3864) when none is found.
 double vmesh_get_curve_vertex_fix_down_t(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
 double vmesh_get_vertex_own_t(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
+// The curve search within the physical hierarchy: 1 with t = -0.5 when the vertex sits
+// at both ends; with flag set only the end vertex met first on the chain counts.
+int vmesh_search_curve_vertex_t_physical(const vmesh_curve_rec* curve, const vmesh_vertex_rec* vertex, double* t,
+                                         int flag);
+// By common physical parents with the curve's ends and its vertices fixed to it or below.
+int vmesh_find_curve_vertex_t(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex, double* t);
+// The vertex's parameter on the curve through its physical parent curve, and through
+// the curve the vertex itself is fixed to.
+double vmesh_get_curve_vertex_fix_up_down_t(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
+double vmesh_get_curve_vertex_fix_up_t(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
+
+// A vertex newly fixed to a curve recorded in the vertex lists of the curves of the
+// curve's fixing tree that it lies on (3471 when it falls on a curve end).
+void vmesh_propagate_vertex_up_down(vmesh_vertex_rec* vertex, vmesh_curve_rec* curve);
+void vmesh_propagate_vertex_down(vmesh_vertex_rec* vertex, vmesh_curve_rec* x, vmesh_curve_rec* p, double t);
+void vmesh_propagate_vertex_up(vmesh_vertex_rec* vertex, vmesh_curve_rec* x, vmesh_curve_rec* p,
+                               vmesh_curve_rec* curve, double t, int flag);
+// A curve newly fixed below its physical parent takes the vertices already on its range.
+void vmesh_update_curve_vertex_fix_up(vmesh_curve_rec* curve);
 // (u, v) of a vertex on a surface by its fixing relations; 0 when none is found.
 int vmesh_get_surface_vertex_uv(vmesh_surface_rec* surface, vmesh_vertex_rec* vertex, double uv[2]);
 

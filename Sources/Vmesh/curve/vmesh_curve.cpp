@@ -16,8 +16,6 @@ namespace {
 
 int level_count(const vmesh_curve_rec* c) { return VMESH_MAX_DEGREE + 1 - c->degree; }
 
-int32_t entity_id(const void* item) { return *static_cast<const int32_t*>(item); }
-
 
 void free_polygon(vmesh_ctrl_point_rec** points, int count) {
   if (points == nullptr) return;

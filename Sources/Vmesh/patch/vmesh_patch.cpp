@@ -15,6 +15,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_geom.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -60,6 +61,8 @@ void detach(void* record) {
   auto* p = static_cast<vmesh_patch_rec*>(record);
   leave_curves(p->curves_pos, p);
   leave_curves(p->curves_neg, p);
+  if (p->outer_region != nullptr && p->outer_region == p->inner_region && p->outer_region->id > 0)
+    vmesh_remove_item_list(&p->outer_region->fixed_patches, p);
   for (vmesh_list_rec* l = p->duplicates; l != nullptr; l = l->next) {
     auto* d = static_cast<vmesh_patch_rec*>(l->item);
     if (d != nullptr && d->id > 0) vmesh_remove_item_list(&d->duplicates, p);
