@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshRaised.h"
 #include "VmeshStreamBytes.h"
@@ -83,6 +84,10 @@ TEST_F(VmeshPatchTest, RemovalTakesTheFixedEntitiesAndMirrorsFirstAndLeavesTheBo
   vmesh_vertex_rec* inside = vertex({1, 1, 0});
   vmesh_add_entity_dependency(VMESH_VERTEX, inside, VMESH_PATCH, p);
   vmesh_add_item_to_head(&p->fixed_vertices, inside);
+  vmesh_region_rec* region = vmesh_create_region(3);
+  vmesh_register_entity(VMESH_REGION, region);
+  p->outer_region = p->inner_region = region;
+  vmesh_add_item_to_head(&region->fixed_patches, p);
   auto* side = static_cast<vmesh_curve_rec*>(p->curves_pos->item);
   const std::string inside_line = "Removing vertex " + std::to_string(inside->id) + "\n";
   testing::internal::CaptureStderr();
@@ -98,6 +103,7 @@ TEST_F(VmeshPatchTest, RemovalTakesTheFixedEntitiesAndMirrorsFirstAndLeavesTheBo
   EXPECT_EQ(vmesh_get_curve_by_id(side->id), side);
   EXPECT_EQ(side->bounded_patches, nullptr);
   EXPECT_EQ(side->dependents[VMESH_REG_PATCH], nullptr);
+  EXPECT_EQ(region->fixed_patches, nullptr);
 }
 
 TEST_F(VmeshPatchTest, PlaneMidPlaneAndBox) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_ctrlpoint.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshRaised.h"
 #include "VmeshSurfaceFixture.h"
@@ -258,6 +259,11 @@ TEST_F(VmeshSurfaceTest, RemovalTakesTheFixedSurfacesFirstAndLeavesTheCurves) {
   vmesh_add_entity_dependency(VMESH_SURFACE, child, VMESH_SURFACE, parent);
   for (vmesh_curve_rec* c : parent->curve) vmesh_add_entity_dependency(VMESH_SURFACE, parent, VMESH_CURVE, c);
   vmesh_curve_rec* side = parent->curve[0];
+  // The parent is a fixed surface of a region (the same region on both sides).
+  vmesh_region_rec* region = vmesh_create_region(3);
+  vmesh_register_entity(VMESH_REGION, region);
+  parent->outer_region = parent->inner_region = region;
+  vmesh_add_item_to_head(&region->fixed_surfaces, parent);
   EXPECT_EQ(vmesh_get_root_surface(child), parent);
   EXPECT_EQ(vmesh_check_surface_virtual_ancestry(child), 0);
   EXPECT_EQ(vmesh_check_surface_virtual_ancestry(parent), 1);
@@ -275,6 +281,7 @@ TEST_F(VmeshSurfaceTest, RemovalTakesTheFixedSurfacesFirstAndLeavesTheCurves) {
   EXPECT_EQ(side->bounded_surfaces, nullptr);
   EXPECT_EQ(side->dependents[VMESH_REG_SURFACE], nullptr);
   EXPECT_EQ(vmesh_get_curve_by_id(side->id), side);
+  EXPECT_EQ(region->fixed_surfaces, nullptr);
 }
 
 TEST_F(VmeshSurfaceTest, CopyRaisesTheSourceNetToTheTargetDegrees) {

@@ -15,6 +15,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_geom.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -44,6 +45,16 @@ void free_bg_surface(vmesh_patch_rec* p) {
   p->bg_surface = nullptr;
 }
 
+void free_attractions(vmesh_patch_rec* p) {
+  for (vmesh_list_rec* l = p->attraction_list; l != nullptr; l = l->next) {
+    auto* a = static_cast<vmesh_attraction_rec*>(l->item);
+    if (a == nullptr) continue;
+    vmesh_destroy_list(a->list);
+    delete a;
+  }
+  p->attraction_list = vmesh_destroy_list(p->attraction_list);
+}
+
 void leave_curves(vmesh_list_rec* curves, const vmesh_patch_rec* p) {
   for (vmesh_list_rec* l = curves; l != nullptr; l = l->next) {
     auto* c = static_cast<vmesh_curve_rec*>(l->item);
@@ -60,6 +71,8 @@ void detach(void* record) {
   auto* p = static_cast<vmesh_patch_rec*>(record);
   leave_curves(p->curves_pos, p);
   leave_curves(p->curves_neg, p);
+  if (p->outer_region != nullptr && p->outer_region == p->inner_region && p->outer_region->id > 0)
+    vmesh_remove_item_list(&p->outer_region->fixed_patches, p);
   for (vmesh_list_rec* l = p->duplicates; l != nullptr; l = l->next) {
     auto* d = static_cast<vmesh_patch_rec*>(l->item);
     if (d != nullptr && d->id > 0) vmesh_remove_item_list(&d->duplicates, p);
@@ -158,13 +171,7 @@ void vmesh_destroy_patch(vmesh_patch_rec* p, void*) {
                                 &p->coincide_surfaces, &p->coincide_patches, &p->coincide_shells})
     *list = vmesh_destroy_list(*list);
   free_bg_surface(p);
-  for (vmesh_list_rec* l = p->attraction_list; l != nullptr; l = l->next) {
-    auto* a = static_cast<vmesh_attraction_rec*>(l->item);
-    if (a == nullptr) continue;
-    vmesh_destroy_list(a->list);
-    delete a;
-  }
-  p->attraction_list = vmesh_destroy_list(p->attraction_list);
+  free_attractions(p);
   p->duplicates = vmesh_destroy_list(p->duplicates);
   for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
     p->depends_on[k] = vmesh_destroy_list(p->depends_on[k]);
@@ -270,11 +277,5 @@ void vmesh_check_patch_attraction(vmesh_patch_rec* p) {
   if (p->planar != 0 || p->attraction_list == nullptr) return;
   VMESH_WARNING(8228, "%d", p->id);
   ++vmesh_run.warning_count;
-  for (vmesh_list_rec* l = p->attraction_list; l != nullptr; l = l->next) {
-    auto* a = static_cast<vmesh_attraction_rec*>(l->item);
-    if (a == nullptr) continue;
-    vmesh_destroy_list(a->list);
-    delete a;
-  }
-  p->attraction_list = vmesh_destroy_list(p->attraction_list);
+  free_attractions(p);
 }

@@ -2,6 +2,7 @@
 // versions are read) and the patch id lists.
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_face_stream.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -12,29 +13,19 @@ namespace {
 constexpr const char* kWrite = "vmesh_write_patch_to_file";
 constexpr const char* kRead = "vmesh_read_patch_from_file";
 
-// Dependency lists by kind: vertex, curve, surface, patch, shell, region, interface.
-constexpr int kListKinds[VMESH_KIND_COUNT] = {VMESH_VERTEX, VMESH_CURVE, VMESH_SURFACE, VMESH_PATCH,
-                                              VMESH_SHELL,  VMESH_REGION, VMESH_INTERFACE};
-
 template <class T>
 void put(const T& value) {
-  vmesh_write_bytes(&value, sizeof(T), kWrite);
+  vmesh_face_stream::put(value, kWrite);
 }
 
 template <class T>
 T get() {
-  T value{};
-  vmesh_read_bytes(&value, sizeof(T), kRead);
-  return value;
+  return vmesh_face_stream::get<T>(kRead);
 }
 
-int32_t id_of(const void* record) { return record != nullptr ? *static_cast<const int32_t*>(record) : 0; }
+int32_t id_of(const void* record) { return vmesh_face_stream::id_of(record); }
 
-void* get_ref(int kind) {
-  const int32_t id = get<int32_t>();
-  if (id < 0) VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3017, kRead, nullptr);
-  return id != 0 ? vmesh_get_entity_by_id(kind, id) : nullptr;
-}
+void* get_ref(int kind) { return vmesh_face_stream::get_ref(kind, kRead); }
 
 // The flags of items 14 and 16 in stream order.
 int32_t* state_flags(vmesh_patch_rec* p, int k) {
@@ -67,18 +58,7 @@ void vmesh_write_patch_to_file(const vmesh_patch_rec* p) {
   put<int32_t>(id_of(p->outer_region)), put<int32_t>(id_of(p->inner_region)), put<int32_t>(id_of(p->parent));
   for (const vmesh_list_rec* l : {p->vertices, p->curves_pos, p->curves_neg, p->fixed_vertices, p->fixed_curves})
     vmesh_write_entity_list_to_file(l);
-  vmesh_write_attraction_list_to_file(p->attraction_list);
-  vmesh_write_entity_list_to_file(p->duplicates);
-  put(p->mirror_weak), put(p->mirror_simple), put(p->mirror_octree), put(p->mirror), put(p->mirror_octree_given);
-  put<int32_t>(id_of(p->mirror_patch));
-  put<int32_t>(id_of(p->lcs_curve1)), put<int32_t>(id_of(p->lcs_curve2));
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k) vmesh_write_entity_list_to_file(p->depends_on[k]);
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k) vmesh_write_entity_list_to_file(p->dependents[k]);
-  put(p->tri_elem_group), put(p->quad_elem_group);
-  vmesh_write_string_to_file(p->node_property);
-  vmesh_write_string_to_file(p->elem_property);
-  for (const vmesh_list_rec* l : {p->coincide_surfaces, p->coincide_patches, p->coincide_shells})
-    vmesh_write_entity_list_to_file(l);
+  vmesh_face_stream::write_tail(p, p->mirror_patch, kWrite);
 }
 
 void vmesh_read_patch_from_file(vmesh_patch_rec* p) {
@@ -114,34 +94,7 @@ void vmesh_read_patch_from_file(vmesh_patch_rec* p) {
   vmesh_read_entity_list_from_file(&p->curves_neg, VMESH_CURVE);
   vmesh_read_entity_list_from_file(&p->fixed_vertices, VMESH_VERTEX);
   vmesh_read_entity_list_from_file(&p->fixed_curves, VMESH_CURVE);
-  vmesh_read_attraction_list_from_file(&p->attraction_list);
-  if (V >= 6) vmesh_read_entity_list_from_file(&p->duplicates, VMESH_PATCH);
-  if (V >= 12) p->mirror_weak = get<int32_t>(), p->mirror_simple = get<int32_t>();
-  if (V >= 15) p->mirror_octree = get<int32_t>(), p->mirror = get<int32_t>();
-  if (V >= 20)
-    p->mirror_octree_given = get<int32_t>();
-  else if (V >= 15)
-    (void)get<int32_t>();
-  p->mirror_patch = static_cast<vmesh_patch_rec*>(get_ref(VMESH_PATCH));
-  if (V >= 10) {
-    p->lcs_curve1 = static_cast<vmesh_curve_rec*>(get_ref(VMESH_CURVE));
-    p->lcs_curve2 = static_cast<vmesh_curve_rec*>(get_ref(VMESH_CURVE));
-  }
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
-    if (k + 1 < VMESH_KIND_COUNT || V >= 11) vmesh_read_entity_list_from_file(&p->depends_on[k], kListKinds[k]);
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
-    if (k + 1 < VMESH_KIND_COUNT || V >= 11) vmesh_read_entity_list_from_file(&p->dependents[k], kListKinds[k]);
-  if (V >= 19) {
-    p->tri_elem_group = get<int32_t>(), p->quad_elem_group = get<int32_t>();
-  } else {
-    p->tri_elem_group = get<int16_t>(), p->quad_elem_group = get<int16_t>();
-  }
-  vmesh_read_string_from_file(&p->node_property);
-  vmesh_read_string_from_file(&p->elem_property);
-  vmesh_read_entity_list_from_file(&p->coincide_surfaces, VMESH_SURFACE);
-  vmesh_read_entity_list_from_file(&p->coincide_patches, VMESH_PATCH);
-  vmesh_read_entity_list_from_file(&p->coincide_shells, VMESH_SHELL);
-  if (vmesh_settings.o.quad_hexa == 0) p->quad = p->mapped = 0;
+  vmesh_face_stream::read_tail(p, p->mirror_patch, VMESH_PATCH, kRead);
 }
 
 void vmesh_write_patch_list_to_file(const vmesh_list_rec* list) { vmesh_write_entity_list_to_file(list); }

@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -72,6 +73,8 @@ void detach(void* record) {
     vmesh_remove_item_list(&parent->fixed_surfaces, s);
     leave_curves(s, parent);
   }
+  if (s->outer_region != nullptr && s->outer_region == s->inner_region && s->outer_region->id > 0)
+    vmesh_remove_item_list(&s->outer_region->fixed_surfaces, s);
   for (vmesh_list_rec* l = s->duplicates; l != nullptr; l = l->next) {
     auto* d = static_cast<vmesh_surface_rec*>(l->item);
     if (d != nullptr && d->id > 0) vmesh_remove_item_list(&d->duplicates, s);

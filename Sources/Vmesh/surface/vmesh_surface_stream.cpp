@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
+#include "Vmesh/vmesh_face_stream.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -17,38 +18,21 @@ namespace {
 constexpr const char* kWrite = "vmesh_write_surface_to_file";
 constexpr const char* kRead = "vmesh_read_surface_from_file";
 
-// Dependency lists by kind: vertex, curve, surface, patch, shell, region, interface.
-constexpr int kListKinds[VMESH_KIND_COUNT] = {VMESH_VERTEX, VMESH_CURVE, VMESH_SURFACE, VMESH_PATCH,
-                                              VMESH_SHELL,  VMESH_REGION, VMESH_INTERFACE};
-
 template <class T>
 void put(const T& value) {
-  vmesh_write_bytes(&value, sizeof(T), kWrite);
+  vmesh_face_stream::put(value, kWrite);
 }
 
 template <class T>
 T get() {
-  T value{};
-  vmesh_read_bytes(&value, sizeof(T), kRead);
-  return value;
+  return vmesh_face_stream::get<T>(kRead);
 }
 
 [[noreturn]] void corrupt() { VMESH_ERROR(VMESH_BIN_INPUT_ERROR, 3017, kRead, nullptr); }
 
-int32_t id_of(const void* record) { return record != nullptr ? *static_cast<const int32_t*>(record) : 0; }
+void put_ref(const void* record) { put<int32_t>(vmesh_face_stream::id_of(record)); }
 
-void put_ref(const void* record) { put<int32_t>(id_of(record)); }
-
-int32_t get_id() {
-  const int32_t id = get<int32_t>();
-  if (id < 0) corrupt();
-  return id;
-}
-
-void* get_ref(int kind) {
-  const int32_t id = get_id();
-  return id != 0 ? vmesh_get_entity_by_id(kind, id) : nullptr;
-}
+void* get_ref(int kind) { return vmesh_face_stream::get_ref(kind, kRead); }
 
 void write_list(const vmesh_list_rec* list) { vmesh_write_entity_list_to_file(list); }
 
@@ -190,17 +174,7 @@ void vmesh_write_surface_to_file(const vmesh_surface_rec* s, void*) {
   if (parent != nullptr) put(s->parent->u_min), put(s->parent->v_min), put(s->parent->u_max), put(s->parent->v_max);
   write_list(s->fixed_vertices), write_list(s->fixed_curves), write_list(s->fixed_surfaces);
   write_list(s->fixed_shells);
-  vmesh_write_attraction_list_to_file(s->attraction_list);
-  write_list(s->duplicates);
-  put(s->mirror_weak), put(s->mirror_simple), put(s->mirror_octree), put(s->mirror), put(s->mirror_octree_given);
-  put_ref(s->mirror_surface);
-  put_ref(s->lcs_curve1), put_ref(s->lcs_curve2);
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k) write_list(s->depends_on[k]);
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k) write_list(s->dependents[k]);
-  put(s->tri_elem_group), put(s->quad_elem_group);
-  vmesh_write_string_to_file(s->node_property);
-  vmesh_write_string_to_file(s->elem_property);
-  write_list(s->coincide_surfaces), write_list(s->coincide_patches), write_list(s->coincide_shells);
+  vmesh_face_stream::write_tail(s, s->mirror_surface, kWrite);
 }
 
 void vmesh_read_surface_from_file(vmesh_surface_rec* s, void*) {
@@ -231,7 +205,9 @@ void vmesh_read_surface_from_file(vmesh_surface_rec* s, void*) {
   read_net(s);
   s->outer_region = static_cast<vmesh_region_rec*>(get_ref(VMESH_REGION));
   s->inner_region = static_cast<vmesh_region_rec*>(get_ref(VMESH_REGION));
-  if (const int32_t parent = get_id(); parent != 0) {
+  const int32_t parent = get<int32_t>();
+  if (parent < 0) corrupt();
+  if (parent != 0) {
     s->parent = new (std::nothrow) vmesh_surface_box_rec;
     if (s->parent == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, kRead, nullptr);
     s->parent->surface = vmesh_get_surface_by_id(parent);
@@ -240,33 +216,7 @@ void vmesh_read_surface_from_file(vmesh_surface_rec* s, void*) {
   }
   read_list(&s->fixed_vertices, VMESH_VERTEX), read_list(&s->fixed_curves, VMESH_CURVE);
   read_list(&s->fixed_surfaces, VMESH_SURFACE), read_list(&s->fixed_shells, VMESH_SHELL);
-  vmesh_read_attraction_list_from_file(&s->attraction_list);
-  if (V >= 6) read_list(&s->duplicates, VMESH_SURFACE);
-  if (V >= 12) s->mirror_weak = get<int32_t>(), s->mirror_simple = get<int32_t>();
-  if (V >= 15) s->mirror_octree = get<int32_t>(), s->mirror = get<int32_t>();
-  if (V >= 20)
-    s->mirror_octree_given = get<int32_t>();
-  else if (V >= 15)
-    (void)get<int32_t>();
-  s->mirror_surface = static_cast<vmesh_surface_rec*>(get_ref(VMESH_SURFACE));
-  if (V >= 10) {
-    s->lcs_curve1 = static_cast<vmesh_curve_rec*>(get_ref(VMESH_CURVE));
-    s->lcs_curve2 = static_cast<vmesh_curve_rec*>(get_ref(VMESH_CURVE));
-  }
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
-    if (k + 1 < VMESH_KIND_COUNT || V >= 11) read_list(&s->depends_on[k], kListKinds[k]);
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
-    if (k + 1 < VMESH_KIND_COUNT || V >= 11) read_list(&s->dependents[k], kListKinds[k]);
-  if (V >= 19) {
-    s->tri_elem_group = get<int32_t>(), s->quad_elem_group = get<int32_t>();
-  } else {
-    s->tri_elem_group = get<int16_t>(), s->quad_elem_group = get<int16_t>();
-  }
-  vmesh_read_string_from_file(&s->node_property);
-  vmesh_read_string_from_file(&s->elem_property);
-  read_list(&s->coincide_surfaces, VMESH_SURFACE), read_list(&s->coincide_patches, VMESH_PATCH);
-  read_list(&s->coincide_shells, VMESH_SHELL);
-  if (vmesh_settings.o.quad_hexa == 0) s->quad = s->mapped = 0;
+  vmesh_face_stream::read_tail(s, s->mirror_surface, VMESH_SURFACE, kRead);
 }
 
 void vmesh_write_surface_list_to_file(const vmesh_list_rec* list) { write_list(list); }
