@@ -195,7 +195,7 @@ TEST_F(VmeshInputTest, PolygonLinesGiveTheInnerPoints) {
 TEST_F(VmeshInputTest, FixedCurvesArePortionsOfTheirParents) {
   const zk_test::Raised r = block(
       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nCURVE 1 VERTEX 1 2\n"
-      "VERTEX 3 FIXED CURVE 1 T 0.75\nVERTEX 4 FIXED CURVE 1 T 0.25\n"
+      "VERTEX 3 FIXED CURVE 1 T 0.75\nVERTEX 4 FIXED CURVE 1 T 0.25\nVERTEX 5 FIXED CURVE 1 T 0.5\n"
       "CURVE 2 VERTEX 3 4 FIXED CURVE 1 KEEP_PARAM\n");
   ASSERT_EQ(r.number, -1) << r.text;
   const vmesh_curve_rec* c = vmesh_get_curve_by_id(2);
@@ -211,6 +211,8 @@ TEST_F(VmeshInputTest, FixedCurvesArePortionsOfTheirParents) {
   EXPECT_NEAR(P[0], 1.0, 1e-12);
   vmesh_get_curve_point(c, 1.0, P);
   EXPECT_NEAR(P[0], 3.0, 1e-12);
+  // The vertex already on the parent inside the portion is known to the new curve.
+  EXPECT_NE(vmesh_find_item_list(c->fixed_vertices_up, vmesh_get_vertex_by_id(5)), nullptr);
   EXPECT_DOUBLE_EQ(c->t_start, 0.75);  // the parent's parameters in the statement's order
   EXPECT_DOUBLE_EQ(c->t_end, 0.25);
 }

@@ -364,6 +364,8 @@ void vmesh_complete_curve(vmesh_curve_rec* c, vmesh_curve_statement& s) {
       std::swap(c->vertex1, c->vertex2);
       c->reversed = 1;
     }
+    if (!on_surface && c->is_virtual == 0 && c->parent_curve->curve->is_virtual == 0)
+      vmesh_update_curve_vertex_fix_up(c);
   }
   knot_structure(c, s);
   if (c->factor != 0.0f)
