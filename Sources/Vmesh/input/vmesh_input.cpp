@@ -83,17 +83,17 @@ void check_node_output() {
     hidden = hidden || c->hidden != 0;
     coupled = coupled || c->master != 0 || c->slave != 0;
   }
-  int32_t& spec = vmesh_settings.o.output_spec;
-  if (hidden && (spec & 1) != 0) {
-    spec &= ~1;
+  int32_t& bits = vmesh_settings.o.output_spec;
+  if (hidden && (bits & 1) != 0) {
+    bits &= ~1;
     VMESH_WARNING(8077, nullptr);
     ++vmesh_run.warning_count;
   }
   if (!coupled) return;
   constexpr int kBits[3] = {1, 2, 4}, kNotes[3] = {8281, 8282, 8283};
   for (int k = 0; k < 3; ++k)
-    if ((spec & kBits[k]) != 0) {
-      spec &= ~kBits[k];
+    if ((bits & kBits[k]) != 0) {
+      bits &= ~kBits[k];
       VMESH_WARNING(kNotes[k], nullptr);
       ++vmesh_run.warning_count;
     }

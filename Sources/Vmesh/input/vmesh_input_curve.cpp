@@ -186,16 +186,16 @@ struct Reader {
     vmesh_set_pending_end(3108);
     char* w = vmesh_get_next_token("");
     int k = lookup(w);
-    int part = -1;
+    int which = -1;
     if (k == CK_ELEM || k == CK_NODE) {
-      part = k;
+      which = k;
       w = vmesh_get_next_token("");
       k = lookup(w);
     }
     if (k != CK_YES && k != CK_NO) VMESH_INPUT_FAIL(3033, "%s", w);
     const int yes = k == CK_YES ? 1 : 0;
-    c->output_nodes = part == CK_ELEM ? 1 : yes;
-    c->output_elems = part == CK_NODE ? 0 : yes;
+    c->output_nodes = which == CK_ELEM ? 1 : yes;
+    c->output_elems = which == CK_NODE ? 0 : yes;
     return next();
   }
 

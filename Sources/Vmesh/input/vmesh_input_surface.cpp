@@ -108,17 +108,17 @@ struct SurfaceReader {
     vmesh_set_pending_end(3108);
     char* w = vmesh_get_next_token("");
     int k = lookup(w);
-    int part = -1;
+    int which = -1;
     if (k == SK_ELEM || k == SK_NODE) {
-      part = k;
+      which = k;
       w = vmesh_get_next_token("");
       k = lookup(w);
     }
     if (k != SK_YES && k != SK_NO) VMESH_INPUT_FAIL(3033, "%s", w);
     const int yes = k == SK_YES ? 1 : 0;
-    s.output_nodes = part == SK_ELEM ? 1 : yes;
-    s.output_elems = part == SK_NODE ? 0 : yes;
-    if (part >= 0) previous = k;
+    s.output_nodes = which == SK_ELEM ? 1 : yes;
+    s.output_elems = which == SK_NODE ? 0 : yes;
+    if (which >= 0) previous = k;
     return next();
   }
 
