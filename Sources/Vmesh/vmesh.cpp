@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kTokenSize = 10240;
-
 double wall_clock() { return static_cast<double>(std::time(nullptr)); }
 
 void timing(const char* label) { vmesh_output_timing(stdout, label); }
@@ -110,75 +108,7 @@ void warning_total() {
   if (n != 0) VMESH_WARNING(n == 1 ? 7004 : 7005, "%d", n);
 }
 
-bool starts_with_hash(const char* w) { return w != nullptr && w[0] == '#'; }
-
-// The first word of a statement that is not a comment word.
-char* first_word(char* buffer) {
-  for (;;) {
-    char* w = zelto_get_token(buffer, 1);
-    if (w == nullptr || !starts_with_hash(w)) return w;
-  }
-}
-
-void skip_statement(char* buffer) {
-  while (zelto_get_token(buffer, 0) != nullptr) {
-  }
-}
-
-constexpr const char* kStatements[] = {"VERTEX", "CURVE", "SURFACE", "REGION", "PATCH", "SHELL", "INTERFACE",
-                                       "REMOVE", "ALL", "OUTPUT", "YES", "NO", "RETURN", "VIEW_SETUP",
-                                       "VIEW_MODEL", "VIEW_MESH", "VIEW_DEMO_MODEL", "VIEW_DEMO_MESH", "VIEW_ANIM",
-                                       "VMESH_END", "IGNORE", "ERONGI", "EOF"};
-constexpr int kStatementCount = sizeof kStatements / sizeof kStatements[0];
-enum { ST_REMOVE = 7, ST_OUTPUT = 9, ST_RETURN = 12, ST_VIEW_FIRST = 13, ST_VIEW_LAST = 18, ST_END = 19,
-       ST_IGNORE = 20, ST_ERONGI = 21, ST_EOF = 22 };
-
-int statement_index(char* w) {
-  for (char* p = w; *p != '\0'; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  for (int k = 0; k < kStatementCount; ++k)
-    if (std::strcmp(kStatements[k], w) == 0) return k;
-  return kStatementCount;
-}
-
 }  // namespace
-
-void vmesh_build_model_from_file() {
-  static char buffer[kTokenSize + 1];
-  vmesh_run.fresh = 0;
-  bool ignoring = false;
-  int views[ST_VIEW_LAST - ST_VIEW_FIRST + 1] = {};
-  for (;;) {
-    char* w = first_word(buffer);
-    if (w == nullptr) break;
-    const int k = statement_index(w);
-    if (ignoring) {
-      if (k == ST_ERONGI) ignoring = false;
-      continue;
-    }
-    if (k == ST_END || k == ST_EOF) break;
-    if (k == ST_RETURN) {
-      vmesh_run.continue_to_mesh = 0;
-      return;
-    }
-    if (k == ST_IGNORE) {
-      ignoring = true;
-      continue;
-    }
-    if (k >= ST_VIEW_FIRST && k <= ST_VIEW_LAST) {
-      if (views[k - ST_VIEW_FIRST]++ != 0) VMESH_ERROR(VMESH_INPUT_ERROR, 3034, "vmesh_build_model_from_file", "%s", w);
-      skip_statement(buffer);
-      continue;
-    }
-    // The statements that build entities need their readers, which this build lacks.
-    if (k < ST_REMOVE || k == ST_REMOVE || k == ST_OUTPUT)
-      VMESH_ERROR(VMESH_INPUT_ERROR, 3865, "vmesh_build_model_from_file", nullptr);
-    VMESH_ERROR(VMESH_INPUT_ERROR, 3033, "vmesh_build_model_from_file", "%s", w);
-  }
-  if (ignoring) {
-    vmesh_output_warning(stderr, "Warning: Unterminated IGNORE keyword detected\n");
-    ++vmesh_run.warning_count;
-  }
-}
 
 int vmesh_reset_model_state() {
   if (vmesh_run.binary_reload == 0) vmesh_set_default_options();
@@ -202,7 +132,6 @@ int vmesh_reset_model_state() {
 
 void vmesh_destroy_model(int flag) {
   if (flag == 1) {
-    vmesh_destroy_all_surfaces();  // plain records until surfaces have their own kind
     vmesh_destroy_registry();
     vmesh_destroy_octree();
     vmesh_run.fresh = 1;

@@ -8,7 +8,9 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -67,6 +69,12 @@ void read_vertex(void* r) { vmesh_read_vertex_from_file(static_cast<vmesh_vertex
 void* create_curve(int id) { return vmesh_create_curve(id); }
 void write_curve(const void* r) { vmesh_write_curve_to_file(static_cast<const vmesh_curve_rec*>(r)); }
 void read_curve(void* r) { vmesh_read_curve_from_file(static_cast<vmesh_curve_rec*>(r)); }
+void* create_surface(int id) { return vmesh_create_surface(id); }
+void write_surface(const void* r) { vmesh_write_surface_to_file(static_cast<const vmesh_surface_rec*>(r)); }
+void read_surface(void* r) { vmesh_read_surface_from_file(static_cast<vmesh_surface_rec*>(r)); }
+void* create_patch(int id) { return vmesh_create_patch(id); }
+void write_patch(const void* r) { vmesh_write_patch_to_file(static_cast<const vmesh_patch_rec*>(r)); }
+void read_patch(void* r) { vmesh_read_patch_from_file(static_cast<vmesh_patch_rec*>(r)); }
 void* create_region(int id) { return vmesh_create_region(id); }
 void write_region(const void* r) { vmesh_write_region_to_file(static_cast<const vmesh_region_rec*>(r)); }
 void read_region(void* r) { vmesh_read_region_from_file(static_cast<vmesh_region_rec*>(r)); }
@@ -75,7 +83,11 @@ void write_interface(const void* r) { vmesh_write_interface_to_file(static_cast<
 void read_interface(void* r) { vmesh_read_interface_from_file(static_cast<vmesh_interface_rec*>(r)); }
 
 const kind_records kRecords[VMESH_KIND_COUNT] = {
-    {create_vertex, write_vertex, read_vertex}, {create_curve, write_curve, read_curve}, {}, {}, {},
+    {create_vertex, write_vertex, read_vertex},
+    {create_curve, write_curve, read_curve},
+    {create_surface, write_surface, read_surface},
+    {create_patch, write_patch, read_patch},
+    {},
     {create_region, write_region, read_region},
     {create_interface, write_interface, read_interface}};
 

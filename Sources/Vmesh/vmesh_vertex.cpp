@@ -236,9 +236,9 @@ int vmesh_get_surface_vertex_uv(vmesh_surface_rec* s, vmesh_vertex_rec* v, doubl
   // On a boundary curve: its parameter along the side it runs on.
   for (int i = 0; i < 4; ++i) {
     double t = 0.0;
-    if (s->curves[i] == nullptr || vmesh_search_curve_vertex_t(s->curves[i], v, &t) != 1) continue;
+    if (s->curve[i] == nullptr || vmesh_search_curve_vertex_t(s->curve[i], v, &t) != 1) continue;
     if (t < 0.0) unexpected("vmesh_get_surface_vertex_uv");
-    if (s->curve_reversed[i] != 0) t = 1.0 - t;
+    if (s->reversed[i] != 0) t = 1.0 - t;
     const double sides[4][2] = {{t, 0.0}, {0.0, t}, {t, 1.0}, {1.0, t}};
     uv[0] = sides[i][0], uv[1] = sides[i][1];
     return 1;

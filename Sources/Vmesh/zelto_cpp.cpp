@@ -6,6 +6,7 @@
 
 #include "ClassLib/CArchive.h"
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_input.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kTokenSize = 10240;
 int model_dimension = 3;
 
 struct DataAttr {
@@ -77,19 +77,41 @@ void* zelto_open_file(const char*, const char*) {
 
 int zelto_close_file(void*) { return 0; }
 
+int vmesh_get_input_line() { return ZKZeltoStreams::zkinp_ptr() != nullptr ? zkinp.line_number() : 0; }
+
+const char* vmesh_get_input_name() {
+  const char* name = ZKZeltoStreams::zkinp_ptr() != nullptr ? zkinp.get_stream_name() : nullptr;
+  return name != nullptr ? name : "";
+}
+
+void vmesh_set_input_line(int line) {
+  if (ZKZeltoStreams::zkinp_ptr() != nullptr) zkinp.line_number(line);
+}
+
 char* zelto_get_token(char* buffer, int mode) {
   if (ZKZeltoStreams::zkinp_ptr() == nullptr) return nullptr;
   ZKIStream& in = zkinp;
   if (mode == 0 && in.line_end_memo != 0) return nullptr;
   CString word;
-  in >> word;
+  {
+    // The engine's own word bound would cut a long word silently; the mesher reads up to
+    // its buffer and one more character, so that a longer word shows.
+    const int engine_length = in.get_word_length();
+    in.set_word_length(VMESH_INPUT_BUFFER_SIZE + 1);
+    in >> word;
+    in.set_word_length(engine_length);
+  }
   if (in.fail() || word.GetLength() == 0) {
     in.clear(in.rdstate() & ~std::ios::failbit);
     return nullptr;
   }
-  std::snprintf(buffer, kTokenSize + 1, "%s", word.GetString());
+  // A word must fit the mesher's buffer whole: a cut one would read as another word.
+  if (word.GetLength() > VMESH_INPUT_BUFFER_SIZE) vmesh_raise_input_text("Word too long for the input buffer");
+  std::memcpy(buffer, word.GetString(), static_cast<std::size_t>(word.GetLength()) + 1);
   if (mode != 0) {
-    in.line_end_memo = 0;
+    // A first word that ends its line is a statement of one word: the next line's words
+    // belong to the next statement.
+    in.line_end_memo = in.line_end_flag < 0 ? 1 : 0;
     return buffer;
   }
   const int state = in.line_end_flag;
@@ -183,3 +205,5 @@ void zelto_read_model_from_archive(CArchive& archive) {
   vmesh_read_model_from_file();
   vmesh_run.continued_input = 0;
 }
+
+int vmesh_input_model_dimension() { return model_dimension; }

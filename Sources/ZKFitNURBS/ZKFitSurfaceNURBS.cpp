@@ -72,7 +72,7 @@ void ZKFitSurfaceNURBS::get_x(const vmesh_surface_rec* s, double* x, int n, int 
   auto each = [&](auto&& fn) {
     for (int b = 0; b < s->ctrl_count_v; ++b)
       for (int a = 0; a < s->ctrl_count_u; ++a)
-        if (free_point(s, a, b, flags)) fn(*s->net[b * s->ctrl_count_u + a]);
+        if (free_point(s, a, b, flags)) fn(*s->ctrl_net[b * s->ctrl_count_u + a]);
   };
   if (flags & ExtraParams::FIT_CTRL_POINTS) each([&](vmesh_ctrl_point_rec& p) {
       if (j + 2 < n) x[j++] = p.x, x[j++] = p.y, x[j++] = p.z;
@@ -92,7 +92,7 @@ void ZKFitSurfaceNURBS::set_x(vmesh_surface_rec* s, const double* x, int n, int 
   auto each = [&](auto&& fn) {
     for (int b = 0; b < s->ctrl_count_v; ++b)
       for (int a = 0; a < s->ctrl_count_u; ++a)
-        if (free_point(s, a, b, flags)) fn(*s->net[b * s->ctrl_count_u + a]);
+        if (free_point(s, a, b, flags)) fn(*s->ctrl_net[b * s->ctrl_count_u + a]);
   };
   if (flags & ExtraParams::FIT_CTRL_POINTS) each([&](vmesh_ctrl_point_rec& p) {
       if (j + 2 < n) p.x = x[j++], p.y = x[j++], p.z = x[j++];
@@ -185,7 +185,7 @@ int ZKFitSurfaceNURBS::fit_surface_NURBS(int surface_id, ZKFitPoints& samples, Z
   }
   const int cn = s->ctrl_count_u * s->ctrl_count_v;
   std::vector<vmesh_ctrl_point_rec> net(static_cast<size_t>(cn));
-  for (int i = 0; i < cn; ++i) net[i] = *s->net[i];
+  for (int i = 0; i < cn; ++i) net[i] = *s->ctrl_net[i];
   std::vector<double> ku(s->knots_u, s->knots_u + s->knot_count_u), kv(s->knots_v, s->knots_v + s->knot_count_v);
 
   calculate_u_knots(s, samples, params);
@@ -210,7 +210,7 @@ int ZKFitSurfaceNURBS::fit_surface_NURBS(int surface_id, ZKFitPoints& samples, Z
   listing(s, samples, params);
   if (!ok) {
     if (std::ostream* o = out()) *o << "\nFitting unsuccessful, reverting to original parameters";
-    for (int i = 0; i < cn; ++i) *s->net[i] = net[i];
+    for (int i = 0; i < cn; ++i) *s->ctrl_net[i] = net[i];
     std::copy(ku.begin(), ku.end(), s->knots_u);
     std::copy(kv.begin(), kv.end(), s->knots_v);
   }

@@ -227,10 +227,9 @@ TEST(FitNURBS, SurfaceFittedToCylinderPatch) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], samples(i)(k + 1), 1e-5);
     EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-5);
   }
-  EXPECT_GE(s->net[4]->weight, -10.0);
-  EXPECT_LE(s->net[4]->weight, 10.0);
-  vmesh_destroy_surface(s);
-  vmesh_destroy_surface(e);
+  EXPECT_GE(s->ctrl_net[4]->weight, -10.0);
+  EXPECT_LE(s->ctrl_net[4]->weight, 10.0);
+  vmesh_destroy_all_surfaces();
 }
 
 TEST(FitNURBS, SurfaceSamplesAreGroupedByIsolines) {
@@ -253,7 +252,7 @@ TEST(FitNURBS, SurfaceSamplesAreGroupedByIsolines) {
   EXPECT_DOUBLE_EQ(params(6)(2), 0.0);
   EXPECT_NEAR(params(7)(2), 0.3, 1e-15);
   EXPECT_DOUBLE_EQ(params(9)(2), 1.0);
-  vmesh_destroy_surface(s);
+  vmesh_destroy_all_surfaces();
 }
 
 class FitCommandTest : public GeneratorTest {};

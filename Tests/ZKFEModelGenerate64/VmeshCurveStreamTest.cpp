@@ -52,7 +52,7 @@ class VmeshCurveStreamTest : public ::testing::Test {
     vmesh_unregister_entity(VMESH_REGION, &region);
     vmesh_unregister_entity(VMESH_INTERFACE, &interface);
     vmesh_unregister_entity(VMESH_PATCH, &patch);
-    vmesh_destroy_surface(surface);
+    vmesh_destroy_all_surfaces();
     vmesh_remove_vertex(v1, nullptr);
     vmesh_remove_vertex(v2, nullptr);
     vmesh_model = vmesh_model_rec{};

@@ -25,7 +25,6 @@ class VmeshCurveTest : public ::testing::Test {
     vmesh_destroy_all_curves();
     vmesh_preallocate_curves(0);
     for (int id : vertex_ids) vmesh_remove_vertex(vmesh_get_vertex_by_id(id), nullptr);
-    for (int id : surface_ids) vmesh_destroy_surface(vmesh_get_surface_by_id(id));
     vmesh_destroy_registry();
     vmesh_model = vmesh_model_rec{};
   }
@@ -688,14 +687,14 @@ class VmeshCurveSurfaceTest : public VmeshCurveTest {
 TEST_F(VmeshCurveSurfaceTest, SidePolygonTakesTheSurfaceKnots) {
   vmesh_surface_rec* s = surface(7, {0, 0, 0, 0.3, 1, 1, 1});
   vmesh_curve_rec* arc = curve(1, 2, {0, 0, 0, 1, 1, 1}, {2, 0, 0, 1, 2, 2, 0, 1, 0, 2, 0, 2});
-  s->curves[0] = arc;
+  s->curve[0] = arc;
   vmesh_refine_curve_ctrl_polygon_surface(s, 0);
   expect_polygon_on_curve(arc, {0, 0, 0, 0.3, 1, 1, 1}, 2);
   EXPECT_EQ(static_cast<vmesh_surface_polygon_rec*>(arc->surface_polygons->item)->side, 0);
   // Against the side's direction the knot lies at 0.7 of the curve.
   vmesh_curve_rec* back = curve(2, 2, {0, 0, 0, 1, 1, 1}, {2, 0, 0, 1, 2, 2, 0, 1, 0, 2, 0, 2});
-  s->curves[2] = back;
-  s->curve_reversed[2] = 1;
+  s->curve[2] = back;
+  s->reversed[2] = 1;
   vmesh_refine_curve_ctrl_polygon_surface(s, 2);
   expect_polygon_on_curve(back, {0, 0, 0, 0.7, 1, 1, 1}, 2);
 }
@@ -703,15 +702,15 @@ TEST_F(VmeshCurveSurfaceTest, SidePolygonTakesTheSurfaceKnots) {
 TEST_F(VmeshCurveSurfaceTest, LowerDegreeCurveIsRaisedAndMatchingKnotsAddNothing) {
   vmesh_surface_rec* s = surface(7, {0, 0, 0, 0.5, 1, 1, 1});
   vmesh_curve_rec* line = curve(1, 1, {0, 0, 0.5, 1, 1}, {0, 0, 0, 1, 1, 0, 0, 1, 3, 0, 0, 1});
-  s->curves[0] = line;
+  s->curve[0] = line;
   vmesh_refine_curve_ctrl_polygon_surface(s, 0);  // 0.5 has multiplicity 2 at degree 2
   EXPECT_EQ(line->surface_polygons, nullptr);
   EXPECT_NE(line->polygon[1], nullptr);
   vmesh_surface_rec* t = surface(8, {0, 0, 0, 0.5, 0.5, 1, 1, 1});
   vmesh_curve_rec* arc = curve(2, 2, {0, 0, 0, 0.5, 1, 1, 1}, {2, 0, 0, 1, 2, 2, 0, 1, 1, 3, 0, 1, 0, 2, 0, 1});
-  t->curves[1] = arc;  // along v the surface has degree 1, below the curve's
+  t->curve[1] = arc;  // along v the surface has degree 1, below the curve's
   EXPECT_EQ(vmesh_raised([&] { vmesh_refine_curve_ctrl_polygon_surface(t, 1); }).number, 3864);
-  t->curves[0] = arc;
+  t->curve[0] = arc;
   vmesh_refine_curve_ctrl_polygon_surface(t, 0);  // 0.5 once more
   expect_polygon_on_curve(arc, {0, 0, 0, 0.5, 0.5, 1, 1, 1}, 2);
   EXPECT_EQ(vmesh_raised([&] { vmesh_refine_curve_ctrl_polygon_surface(t, 4); }).number, 3864);
@@ -720,8 +719,8 @@ TEST_F(VmeshCurveSurfaceTest, LowerDegreeCurveIsRaisedAndMatchingKnotsAddNothing
 TEST_F(VmeshCurveSurfaceTest, EndsOfCurvesInTheParameterSquare) {
   vmesh_surface_rec* s = surface(7, {0, 0, 0, 1, 1, 1});
   vmesh_curve_rec* side = curve(1, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 0, 1, 0, 1});
-  s->curves[1] = side;
-  s->curve_reversed[1] = 1;
+  s->curve[1] = side;
+  s->reversed[1] = 1;
   vmesh_curve_rec* portion = curve(2, 1, {0, 0, 1, 1}, {0, 0.25, 0, 1, 0, 0.5, 0, 1});
   portion->parent_curve = new vmesh_parent_curve_rec{side, 0.25, 0.5};
   portion->vertex1->curve = side, portion->vertex1->params = new double[1]{0.25};

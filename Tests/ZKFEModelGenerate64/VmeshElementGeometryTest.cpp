@@ -18,7 +18,7 @@ const double kS3 = std::sqrt(3.0);
 class VmeshElementGeometry : public vmesh_test::MeshTest {
  protected:
   void TearDown() override {
-    for (vmesh_surface_rec* s : surfaces) vmesh_destroy_surface(s);
+    vmesh_destroy_all_surfaces();
     MeshTest::TearDown();
   }
   // A bilinear surface over the four corners (u fastest).
@@ -135,10 +135,9 @@ TEST_F(VmeshElementGeometry, PointsOnASideCountAsInsideAFaceOrQuad) {
   EXPECT_EQ(vmesh_check_point_face_enclosure(g, P, 0.5, 0.5), 1);
   EXPECT_EQ(vmesh_check_point_face_enclosure(h, P, 0.5, 0.5), 0);
   // A surface without a normal: on the edge of its square an unexpected state, inside a
-  // bad parameterization reported with the parameters on its own box.
+  // bad parameterization reported with the parameters in its own range.
   vmesh_surface_rec* line = bilinear(7, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
-  double* box = vmesh_get_mesh_entity(line)->uv_box;
-  box[2] = 4, box[3] = 10;
+  line->u_end = 4, line->v_end = 10;
   vmesh_face_rec* bad = vmesh_create_face(a, b, c, VMESH_SURFACE, line, nullptr, nullptr, nullptr);
   EXPECT_EQ(vmesh_raised([&] { vmesh_check_point_face_enclosure(bad, P, 0.0, 0.5); }).number, 3864);
   const zk_test::Raised r = vmesh_raised([&] { vmesh_check_point_face_enclosure(bad, P, 0.25, 0.5); });
@@ -472,8 +471,8 @@ TEST_F(VmeshElementGeometry, EntityNormalOfASurfaceFaceWithCornersOnItsBoundary)
   vmesh_curve_rec along_u, along_v;  // the sides v = 0 and u = 0
   along_u.vertex1 = &v00, along_u.vertex2 = &v10;
   along_v.vertex1 = &v00, along_v.vertex2 = &v01;
-  s->curves[0] = &along_u;
-  s->curves[1] = &along_v;
+  s->curve[0] = &along_u;
+  s->curve[1] = &along_v;
   vmesh_node_rec* corner = node(1, 0, 0, VMESH_VERTEX, &v10);
   const double t = 0.5, uv[2] = {0.5, 0.5};
   const double p1[3] = {0, 0.5, 0}, p2[3] = {0.5, 0.5, 0.25};

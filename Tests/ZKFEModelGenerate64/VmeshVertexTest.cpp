@@ -129,8 +129,8 @@ TEST_F(VmeshVertexTest, SurfaceSearchUsesFixingAndBoundaryCurves) {
   vmesh_curve_rec* side = curve(1, a, b);
   vmesh_surface_rec s;
   s.id = 5;
-  s.curves[1] = side;
-  s.curve_reversed[1] = 1;
+  s.curve[1] = side;
+  s.reversed[1] = 1;
   vmesh_vertex_rec* on_side = vertex(3);
   fix(on_side, side, 0.25);
   double uv[2] = {};

@@ -158,9 +158,8 @@ struct vmesh_mesh_entity_rec {
   double normal[3] = {};  // the constant normal of a planar entity, a patch's plane normal
   int32_t node_output = 1;
   int32_t slave = 0;
-  // The surface a patch or shell lies on, and a surface's parameter box for messages.
+  // The surface a patch or shell lies on.
   vmesh_surface_rec* surface = nullptr;
-  double uv_box[4] = {0.0, 0.0, 1.0, 1.0};
   // Interfaces: entity type and entity of both sides.
   int32_t side_type[2] = {};
   void* side_entity[2] = {};

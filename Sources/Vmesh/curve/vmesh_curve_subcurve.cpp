@@ -130,35 +130,22 @@ void extract_portion(vmesh_curve_rec* parent, vmesh_curve_rec* child, double a, 
   if (plan.raise_child_after && declared > p) vmesh_expand_curve_ctrl_polygon(child, declared);
 }
 
-constexpr double kIsoSnap = 1e-6;
-
-// A surface's iso-curve as a curve record of its own: the control points of each line
-// of the net across the direction, evaluated at the fixed parameter (snapped to a knot
-// within 1e-6), with the surface's degree and knots along the direction.
+// A surface's iso-curve as a curve record of its own: the polygon of the parameter line
+// at the fixed parameter, with the surface's degree and knots along the direction.
 class IsoCurve {
  public:
   IsoCurve(const vmesh_surface_rec* S, bool u_direction, double fixed) {
     const int p = u_direction ? S->degree_u : S->degree_v, m = u_direction ? S->knot_count_u : S->knot_count_v;
     const int n = u_direction ? S->ctrl_count_u : S->ctrl_count_v;
-    const int q = u_direction ? S->degree_v : S->degree_u, mq = u_direction ? S->knot_count_v : S->knot_count_u;
-    const int nq = u_direction ? S->ctrl_count_v : S->ctrl_count_u;
-    const double* across = u_direction ? S->knots_v : S->knots_u;
     knots_.assign(u_direction ? S->knots_u : S->knots_v, (u_direction ? S->knots_u : S->knots_v) + m);
     mult_.resize(static_cast<size_t>(m));
     const int distinct = vmesh_get_knot_multiplicity(m, knots_.data(), mult_.data());
-    int k = vmesh_find_knot_span(q, mq, across, fixed);
-    if (std::fabs(fixed - across[k]) <= kIsoSnap)
-      fixed = across[k];
-    else if (std::fabs(fixed - across[k + 1]) <= kIsoSnap)
-      fixed = across[k + 1], k = vmesh_find_knot_span(q, mq, across, fixed);
-    const int s = static_cast<int>(std::count(across, across + mq, fixed));
     points_.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      vmesh_ctrl_point_rec* const* line = u_direction ? S->net + i : S->net + i * S->ctrl_count_u;
-      vmesh_split_ctrl_polygon_point(const_cast<vmesh_ctrl_point_rec**>(line), &points_[i], q, u_direction ? S->ctrl_count_u : 1,
-                                     nq, fixed, k, s, across);
-      refs_.push_back(&points_[i]);
-    }
+    for (int i = 0; i < n; ++i) refs_.push_back(&points_[i]);
+    if (u_direction)
+      vmesh_get_surface_u_subcurve_polygon(refs_.data(), S, fixed);
+    else
+      vmesh_get_surface_v_subcurve_polygon(refs_.data(), S, fixed);
     ends_[0].ctrl_point = refs_.front();
     ends_[1].ctrl_point = refs_.back();
     rec_.id = S->id;

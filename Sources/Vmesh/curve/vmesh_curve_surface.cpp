@@ -19,8 +19,8 @@ bool along_u(int side) { return side == 0 || side == 2; }
 
 void vmesh_refine_curve_ctrl_polygon_surface(vmesh_surface_rec* S, int side) {
   if (side < 0 || side > 3) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRefine, nullptr);
-  vmesh_curve_rec* C = S->curves[side];
-  const int rev = S->curve_reversed[side];
+  vmesh_curve_rec* C = S->curve[side];
+  const int rev = S->reversed[side];
   const int q = along_u(side) ? S->degree_u : S->degree_v;
   const int ms = along_u(side) ? S->knot_count_u : S->knot_count_v;
   const double* US = along_u(side) ? S->knots_u : S->knots_v;
@@ -67,7 +67,7 @@ void vmesh_refine_curve_ctrl_polygon_surface(vmesh_surface_rec* S, int side) {
 
 int vmesh_get_surface_curve_uv(const vmesh_surface_rec* S, vmesh_curve_rec* C, double uv[4]) {
   for (int side = 0; side < 4; ++side) {
-    vmesh_curve_rec* B = S->curves[side];
+    vmesh_curve_rec* B = S->curve[side];
     if (B == nullptr || vmesh_get_common_root_curve(B, C) == nullptr) continue;
     if (vmesh_check_curve_ancestor(C, B) == 0) return 0;
     double c = 0.0, d = 1.0;
@@ -75,7 +75,7 @@ int vmesh_get_surface_curve_uv(const vmesh_surface_rec* S, vmesh_curve_rec* C, d
       if (vmesh_search_curve_vertex_t(B, C->vertex1, &c) == 0) c = 0.0;
       if (vmesh_search_curve_vertex_t(B, C->vertex2, &d) == 0) d = 0.0;
     }
-    if (S->curve_reversed[side] != 0) {
+    if (S->reversed[side] != 0) {
       const double c2 = 1.0 - d, d2 = 1.0 - c;
       c = c2, d = d2;
     }

@@ -55,9 +55,8 @@ const vmesh_surface_rec* surface_of(int type, void* entity) {
 }
 
 // The surface point becomes the error location, and the run ends with the parameters
-// mapped onto the surface's own box.
+// mapped onto the surface's own range.
 [[noreturn]] void bad_parameterization(const vmesh_surface_rec* s, double u, double v, const char* routine) {
-  const double* box = vmesh_get_mesh_entity(s)->uv_box;
   if (vmesh_model.run_terminating == 0) {
     double P[3];
     vmesh_get_surface_point(s, u, v, P);
@@ -65,8 +64,8 @@ const vmesh_surface_rec* surface_of(int type, void* entity) {
     vmesh_model.error_marker[3] = 0.0;
     vmesh_model.error_marker_flag = 1;
   }
-  VMESH_ERROR(VMESH_MANIP_ERROR, 3643, routine, "%d %.15g %.15g", s->id, box[0] + u * (box[2] - box[0]),
-              box[1] + v * (box[3] - box[1]));
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3643, routine, "%d %.15g %.15g", s->id, s->u_start + u * (s->u_end - s->u_start),
+              s->v_start + v * (s->v_end - s->v_start));
 }
 
 // The normal seen at (u, v) for the enclosure test; ends the run when there is none.
@@ -174,22 +173,6 @@ int vmesh_check_point_quad_enclosure(const vmesh_quad_rec* q, const double point
   double n[3];
   enclosure_normal(q->type, q->entity, u, v, n);
   return enclosure(q->node, 4, n, point);
-}
-
-int vmesh_get_surface_normal(const vmesh_surface_rec* s, double u, double v, double normal[3]) {
-  double du[3], dv[3];
-  normal[0] = normal[1] = normal[2] = 0.0;
-  if (vmesh_get_surface_u_tangent(s, u, v, du) == 0.0 || vmesh_get_surface_v_tangent(s, u, v, dv) == 0.0) return 0;
-  double n[3];
-  cross(du, dv, n);
-  const double L2 = dot(n, n);
-  if (L2 < 1e-20) {
-    if (!(u > 0.0 && u < 1.0 && v > 0.0 && v < 1.0)) return 0;
-    bad_parameterization(s, u, v, "vmesh_get_surface_normal");
-  }
-  const double L = std::sqrt(L2);
-  for (int j = 0; j < 3; ++j) normal[j] = n[j] / L;
-  return 1;
 }
 
 namespace {

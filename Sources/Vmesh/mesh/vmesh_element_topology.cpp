@@ -361,10 +361,10 @@ namespace {
 // surface's sides run along u at v = 0, 1 (curves 0, 2) and along v at u = 0, 1 (1, 3).
 bool boundary_uv(const vmesh_surface_rec* s, const vmesh_node_rec* node, double uv[2]) {
   for (int k = 0; k < 4; ++k) {
-    const vmesh_curve_rec* c = s->curves[k];
+    const vmesh_curve_rec* c = s->curve[k];
     if (c == nullptr) continue;
     auto put = [&](double t) {
-      const double a = s->curve_reversed[k] != 0 ? 1.0 - t : t;
+      const double a = s->reversed[k] != 0 ? 1.0 - t : t;
       const double fixed = k < 2 ? 0.0 : 1.0;
       uv[0] = k % 2 == 0 ? a : fixed;
       uv[1] = k % 2 == 0 ? fixed : a;

@@ -1,0 +1,130 @@
+// Planar patches of the mesher: the record, its life in the model's patch tables, the
+// plane, box and parameters of a patch, its removal with everything built on it and its
+// binary stream record.
+#pragma once
+
+#include <cstdint>
+
+#include "Vmesh/vmesh_registry.h"
+
+struct vmesh_vertex_rec;
+struct vmesh_curve_rec;
+struct vmesh_surface_rec;
+struct vmesh_region_rec;
+struct vmesh_list_rec;
+struct vmesh_pool_rec;
+
+// A region of a plane bounded by curves used in the positive sense (the patch to their
+// left seen against the normal) or the negative one; holes are loops like the outer one.
+struct vmesh_patch_rec {
+  int32_t id = 0;
+  int32_t property = 0;
+  float size = 0.0f;
+  int32_t aux_flag_c = 0;
+  float factor = 1.0f;
+  float attraction = 0.0f;
+  int32_t aux_flag_d = 0;
+  float epsilon = 0.0f;
+  int16_t diagonal = 0;
+  double diagonal_point[3] = {};
+  int32_t aux_flag_a = 0;
+  void* work_ref = nullptr;
+  int16_t work_mark = 0;
+  int32_t iso = 0;
+  int32_t hole = 0;
+  int32_t slave = 0, master = 0, noslave = 0, nomaster = 0;
+  int32_t hidden = 0;
+  int32_t is_virtual = 0;  // VIRTUAL
+  int32_t bounds_region = 0;
+  int32_t work_flag = 0;
+  int32_t discretized = 0;
+  int32_t inner_claim = 0, outer_claim = 0;
+  int32_t planar = 0;
+  int32_t off_plane = 1;
+  int32_t check_flag_a = 0, check_flag_b = 0;
+  int32_t equidistant = 0;
+  int32_t output_nodes = 0, output_elems = 1, output_bassoc = 1;
+  int32_t aux_flag_b = 0;
+  int32_t quad = 0, mapped = 0;
+  vmesh_curve_rec* lcs_curve1 = nullptr;
+  vmesh_curve_rec* lcs_curve2 = nullptr;
+  int32_t work_count = 0;
+  void* work_refs[4] = {};
+  vmesh_surface_rec* bg_surface = nullptr;  // owned, not in the surface tables
+  vmesh_vertex_rec* lcs_vertex1 = nullptr;
+  vmesh_vertex_rec* lcs_vertex2 = nullptr;
+  double extent[6] = {};
+  double origin[3] = {};
+  double normal[3] = {};
+  double iso_direction[3] = {};
+  double iso_extent[2] = {};
+  int32_t iso_type = 0;
+  vmesh_region_rec* outer_region = nullptr;
+  vmesh_region_rec* inner_region = nullptr;
+  vmesh_patch_rec* parent = nullptr;
+  vmesh_list_rec* vertices = nullptr;
+  vmesh_list_rec* curves_pos = nullptr;
+  vmesh_list_rec* curves_neg = nullptr;
+  vmesh_list_rec* fixed_vertices = nullptr;
+  vmesh_list_rec* fixed_curves = nullptr;
+  vmesh_list_rec* attraction_list = nullptr;  // of vmesh_attraction_rec
+  vmesh_list_rec* duplicates = nullptr;
+  vmesh_patch_rec* mirror_patch = nullptr;
+  int16_t work_mirror = 0;
+  int32_t mirror = 0, mirror_weak = 0, mirror_simple = 0;
+  int32_t work_mirror_flag = 0;
+  int32_t mirror_octree = 0, mirror_octree_given = 0;
+  int32_t work_octree_flag = 0;
+  int32_t mirror_smooth = -1;
+  int16_t work_smooth = 0;
+  vmesh_list_rec* depends_on[VMESH_KIND_COUNT] = {};
+  vmesh_list_rec* dependents[VMESH_KIND_COUNT] = {};
+  int32_t tri_elem_group = 0, quad_elem_group = 0;
+  char* node_property = nullptr;
+  char* elem_property = nullptr;
+  vmesh_list_rec* coincide_surfaces = nullptr;
+  vmesh_list_rec* coincide_patches = nullptr;
+  vmesh_list_rec* coincide_shells = nullptr;
+  // Mesh data: counters of generated items (the third the triangular faces), the
+  // listings with the number of faces listed, the quadrilaterals.
+  int32_t mesh_counts[7] = {};
+  vmesh_pool_rec* node_listing = nullptr;
+  vmesh_pool_rec* edge_listing = nullptr;
+  vmesh_pool_rec* face_listing = nullptr;
+  int32_t face_count = 0;
+  int32_t quad_count = 0;
+  vmesh_pool_rec* quad_listing = nullptr;
+};
+
+// Records and the patch tables.
+vmesh_patch_rec* vmesh_create_patch(int id);
+void vmesh_insert_patch(vmesh_patch_rec* patch);
+vmesh_patch_rec* vmesh_get_patch_by_id(int id);
+vmesh_patch_rec* vmesh_lookup_patch(int id);
+vmesh_patch_rec* vmesh_get_next_patch(vmesh_patch_rec* patch, int wrap);
+vmesh_patch_rec* vmesh_get_prev_patch(vmesh_patch_rec* patch, int wrap);
+// Frees what the record owns (the record stays); the user pointer is ignored.
+void vmesh_destroy_patch(vmesh_patch_rec* patch, void* user = nullptr);
+// The mesh data and the background surface released.
+void vmesh_destroy_patch_mesh(vmesh_patch_rec* patch);
+// Removes the patch after everything that depends on it.
+void vmesh_remove_patch(vmesh_patch_rec* patch, void* user = nullptr);
+
+// The plane of the patch's geometry: its unit normal into normal, a point of it into
+// point; 0 when no plane fits.
+int vmesh_get_patch_normal(vmesh_patch_rec* patch, double point[3]);
+// origin moved along normal to the mid-plane of the patch's vertices.
+void vmesh_setup_patch_plane(vmesh_patch_rec* patch);
+// The bounding box; mode 1 starts from origin and adds the projected vertices.
+void vmesh_update_patch_extent(vmesh_patch_rec* patch, double box[6], int mode);
+// (u, v) of a point on the background surface's axes.
+void vmesh_get_patch_point_uv(const vmesh_patch_rec* patch, const double point[3], double uv[2]);
+double vmesh_get_patch_mesh_area(const vmesh_patch_rec* patch);
+// A non-planar patch drops its attractions with a warning (8228).
+void vmesh_check_patch_attraction(vmesh_patch_rec* patch);
+
+// Binary stream records.
+void vmesh_write_patch_to_file(const vmesh_patch_rec* patch);
+void vmesh_read_patch_from_file(vmesh_patch_rec* patch);
+void vmesh_write_patch_list_to_file(const vmesh_list_rec* list);
+void vmesh_read_patch_list_from_file(vmesh_list_rec** list);

@@ -1,0 +1,81 @@
+// The global attraction of a surface (ATTRACT ALL): after the block, one set of all the
+// vertices and one of all the curves that bound it or lie on it, each entity once.
+#include <vector>
+
+#include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_input.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+
+namespace {
+
+// An entity enters its set once: its id is negated while it is in a set being built.
+struct Sets {
+  vmesh_attraction_rec* vertices;
+  vmesh_attraction_rec* curves;
+  std::vector<int32_t*> marked;
+
+  void add(vmesh_attraction_rec* set, void* entity) {
+    auto* id = static_cast<int32_t*>(entity);
+    if (*id < 0) return;
+    *id = -*id;
+    marked.push_back(id);
+    vmesh_add_item_to_head(&set->list, entity);
+  }
+  void unmark() {
+    for (int32_t* id : marked) *id = -*id;
+  }
+};
+
+void collect_vertices(vmesh_list_rec* list, Sets& sets) {
+  for (; list != nullptr; list = list->next) {
+    auto* v = static_cast<vmesh_vertex_rec*>(list->item);
+    if (v->is_virtual == 0) sets.add(sets.vertices, v);
+  }
+}
+
+void curve_vertex_lists(vmesh_curve_rec* c, Sets& sets) {
+  for (vmesh_list_rec* list : {c->fixed_vertices, c->fixed_vertices_up, c->fixed_vertices_down,
+                               c->fixed_vertices_other})
+    collect_vertices(list, sets);
+}
+
+void collect_curves(vmesh_list_rec* curves, Sets& sets) {
+  for (; curves != nullptr; curves = curves->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(curves->item);
+    if (c->is_virtual != 0) continue;
+    sets.add(sets.vertices, c->vertex1);
+    sets.add(sets.vertices, c->vertex2);
+    if (c->hidden == 0) curve_vertex_lists(c, sets);
+    sets.add(sets.curves, c);
+  }
+}
+
+}  // namespace
+
+void vmesh_collect_attraction_curves(vmesh_list_rec* curves, vmesh_attraction_rec* curve_set,
+                                     vmesh_attraction_rec* vertex_set) {
+  Sets sets{vertex_set, curve_set, {}};
+  collect_curves(curves, sets);
+  sets.unmark();
+}
+
+void vmesh_build_surface_global_attraction(vmesh_surface_rec* s) {
+  if (s->id == 0 || s->is_virtual != 0 || s->hole != 0 || s->attraction == 0.0f) return;
+  auto* vertices = new vmesh_attraction_rec;
+  auto* curves = new vmesh_attraction_rec;
+  vertices->factor = curves->factor = s->attraction;
+  vertices->kind = 0;
+  curves->kind = 1;
+  Sets sets{vertices, curves, {}};
+  for (int i = 0; i < 4; ++i) sets.add(vertices, s->vertex[i]);
+  for (int i = 0; i < 4; ++i) sets.add(curves, s->curve[i]);
+  for (int i = 0; i < 4; ++i)
+    if (s->curve[i]->hidden == 0) curve_vertex_lists(s->curve[i], sets);
+  collect_vertices(s->fixed_vertices, sets);
+  collect_curves(s->fixed_curves, sets);
+  sets.unmark();
+  vmesh_add_item_to_head(&s->attraction_list, curves);
+  vmesh_add_item_to_head(&s->attraction_list, vertices);
+  s->attraction = 0.0f;
+}

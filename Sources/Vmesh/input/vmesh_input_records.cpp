@@ -1,0 +1,192 @@
+// The entity records as the statement readers create, fix, register and discard them:
+// every call into the records of the geometric model that the readers make is here.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
+#include "vmesh_input_private.h"
+
+namespace {
+
+// A record that was never registered goes with its links to the entities it was built on.
+void discard(int kind, void* record) {
+  const vmesh_kind_ops* ops = vmesh_get_kind_ops(kind);
+  if (ops == nullptr) return;
+  const int i = vmesh_registry_index(kind);
+  vmesh_list_rec** depends_on = ops->depends_on(record);
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k)
+    for (vmesh_list_rec* n = depends_on[k]; n != nullptr; n = n->next) {
+      const vmesh_kind_ops* base = vmesh_get_kind_ops(vmesh_registry_kind(k));
+      if (base != nullptr && n->item != nullptr) vmesh_remove_item_list(&base->dependents(n->item)[i], record);
+    }
+  if (ops->detach != nullptr) ops->detach(record);
+  if (ops->destroy != nullptr) ops->destroy(record, nullptr);
+  void* array = vmesh_model.registry.arrays[i];
+  const auto* at = static_cast<const char*>(record);
+  if (array != nullptr && at >= static_cast<const char*>(ops->slot(array, 0)) &&
+      at < static_cast<const char*>(ops->slot(array, vmesh_model.registry.max_ids[i])))
+    *static_cast<int32_t*>(record) = 0;
+  else
+    ops->release(record);
+}
+
+char* record_string(const char* text) {
+  if (text == nullptr) return nullptr;
+  const std::size_t n = std::strlen(text) + 1;
+  char* copy = new char[n];
+  std::memcpy(copy, text, n);
+  return copy;
+}
+
+}  // namespace
+
+void vmesh_input_depend(int dependent_kind, void* dependent, int base_kind, void* base) {
+  const vmesh_kind_ops* d = vmesh_get_kind_ops(dependent_kind);
+  const vmesh_kind_ops* b = vmesh_get_kind_ops(base_kind);
+  if (d == nullptr || b == nullptr) return;
+  vmesh_input_link(&d->depends_on(dependent)[vmesh_registry_index(base_kind)], base);
+  vmesh_input_link(&b->dependents(base)[vmesh_registry_index(dependent_kind)], dependent);
+}
+
+vmesh_vertex_rec* vmesh_input_create_vertex(int id) { return vmesh_create_vertex(id); }
+
+void vmesh_input_discard_vertex(vmesh_vertex_rec* v) { discard(VMESH_VERTEX, v); }
+
+void vmesh_input_register_vertex(vmesh_vertex_rec* v) { vmesh_register_entity(VMESH_VERTEX, v); }
+
+void vmesh_input_store_vertex_request(vmesh_vertex_rec* v, const vmesh_vertex_request& r,
+                                      vmesh_list_rec* coinciding) {
+  v->fixed = r.fixed, v->hidden = r.hidden, v->property = r.property;
+  v->output_nodes = r.output_nodes, v->output_elems = r.output_elems;
+  v->slave = r.slave, v->master = r.master, v->noslave = r.noslave, v->nomaster = r.nomaster;
+  v->factor = r.factor;
+  v->effective_size = static_cast<float>(r.effective_size);
+  delete[] v->node_property;
+  v->node_property = record_string(r.node_property);
+  if (r.hidden != 0)
+    if (vmesh_vertex_rec* top = vmesh_get_physical_parent_vertex(v)) top->hidden = 1;
+  // A coinciding group is linked all through.
+  for (vmesh_list_rec* n = coinciding; n != nullptr; n = n->next) {
+    auto* w = static_cast<vmesh_vertex_rec*>(n->item);
+    for (vmesh_list_rec* m = w->coinciding; m != nullptr; m = m->next) {
+      auto* x = static_cast<vmesh_vertex_rec*>(m->item);
+      if (x == v) continue;
+      vmesh_input_link(&v->coinciding, x);
+      vmesh_input_link(&x->coinciding, v);
+    }
+    vmesh_input_link(&v->coinciding, w);
+    vmesh_input_link(&w->coinciding, v);
+  }
+}
+
+void vmesh_input_fix_vertex_to_vertex(vmesh_vertex_rec* v, vmesh_vertex_rec* parent) {
+  v->parent = parent;
+  vmesh_input_link(&parent->children, v);
+  vmesh_input_depend(VMESH_VERTEX, v, VMESH_VERTEX, parent);
+}
+
+void vmesh_input_fix_vertex_to_curve(vmesh_vertex_rec* v, vmesh_curve_rec* c, double t) {
+  v->curve = c;
+  delete[] v->params;
+  v->params = new double[1]{t};
+  vmesh_input_link(&c->fixed_vertices, v);
+  vmesh_input_depend(VMESH_VERTEX, v, VMESH_CURVE, c);
+  if (v->is_virtual == 0 && c->is_virtual == 0) vmesh_propagate_vertex_up_down(v, c);
+}
+
+void vmesh_input_fix_vertex_to_surface(vmesh_vertex_rec* v, vmesh_surface_rec* s, double u, double w) {
+  v->surface = s;
+  delete[] v->params;
+  v->params = new double[2]{u, w};
+  vmesh_input_link(&s->fixed_vertices, v);
+  vmesh_input_depend(VMESH_VERTEX, v, VMESH_SURFACE, s);
+}
+
+void vmesh_input_project_on_surface(const vmesh_surface_rec* s, const vmesh_ctrl_point_rec* P, double* u, double* v,
+                                    double* distance) {
+  auto d2 = [&](double a, double b) {
+    double Q[3];
+    vmesh_get_surface_point(s, a, b, Q);
+    return (Q[0] - P->x) * (Q[0] - P->x) + (Q[1] - P->y) * (Q[1] - P->y) + (Q[2] - P->z) * (Q[2] - P->z);
+  };
+  // The nearest point of a grid, then shrinking pattern steps around it.
+  constexpr int kGrid = 32;
+  double bu = 0.0, bv = 0.0, best = d2(0.0, 0.0);
+  for (int i = 0; i <= kGrid; ++i)
+    for (int j = 0; j <= kGrid; ++j) {
+      const double a = static_cast<double>(i) / kGrid, b = static_cast<double>(j) / kGrid, d = d2(a, b);
+      if (d < best) best = d, bu = a, bv = b;
+    }
+  for (double h = 1.0 / kGrid; h > 1e-13; h *= 0.5)
+    for (bool moved = true; moved;) {
+      moved = false;
+      constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+      for (const auto& st : kSteps) {
+        const double a = std::clamp(bu + st[0] * h, 0.0, 1.0), b = std::clamp(bv + st[1] * h, 0.0, 1.0);
+        const double d = d2(a, b);
+        if (d < best) best = d, bu = a, bv = b, moved = true;
+      }
+    }
+  *u = bu, *v = bv;
+  *distance = std::sqrt(best);
+}
+
+double vmesh_input_project_on_curve(const vmesh_curve_rec* c, const vmesh_ctrl_point_rec* P, double* distance) {
+  auto d2 = [&](double t) {
+    double Q[3];
+    vmesh_get_curve_point(c, t, Q);
+    return (Q[0] - P->x) * (Q[0] - P->x) + (Q[1] - P->y) * (Q[1] - P->y) + (Q[2] - P->z) * (Q[2] - P->z);
+  };
+  // The nearest of evenly spaced samples, then a golden-section search around it.
+  constexpr int kSamples = 256;
+  int best = 0;
+  double best_d = d2(0.0);
+  for (int i = 1; i <= kSamples; ++i) {
+    const double d = d2(static_cast<double>(i) / kSamples);
+    if (d < best_d) best_d = d, best = i;
+  }
+  double a = std::max(0.0, (best - 1.0) / kSamples), b = std::min(1.0, (best + 1.0) / kSamples);
+  constexpr double g = 0.6180339887498949;
+  for (int k = 0; k < 80; ++k) {
+    const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+    if (d2(x1) < d2(x2))
+      b = x2;
+    else
+      a = x1;
+  }
+  double t = 0.5 * (a + b);
+  if (best_d <= d2(t)) t = static_cast<double>(best) / kSamples;
+  *distance = std::sqrt(d2(t));
+  return t;
+}
+
+void vmesh_input_register_curve(vmesh_curve_rec* c) { vmesh_insert_curve(c); }
+
+void vmesh_input_discard_curve(vmesh_curve_rec* c) {
+  if (c->parent_curve != nullptr && c->parent_curve->curve != nullptr)
+    vmesh_remove_item_list(&c->parent_curve->curve->subcurves, c);
+  for (vmesh_list_rec* n = c->duplicates; n != nullptr; n = n->next)
+    vmesh_remove_item_list(&static_cast<vmesh_curve_rec*>(n->item)->duplicates, c);
+  for (vmesh_list_rec* n = c->coinciding; n != nullptr; n = n->next)
+    vmesh_remove_item_list(&static_cast<vmesh_curve_rec*>(n->item)->coinciding, c);
+  discard(VMESH_CURVE, c);
+}
+
+vmesh_surface_rec* vmesh_input_create_surface(int id) { return vmesh_create_surface(id); }
+
+void vmesh_input_discard_surface(vmesh_surface_rec* s) { discard(VMESH_SURFACE, s); }
+
+void vmesh_input_register_surface(vmesh_surface_rec* s) { vmesh_insert_surface(s); }
+
+char* vmesh_input_record_string(const char* text) { return record_string(text); }
+
+void vmesh_input_link(vmesh_list_rec** list, void* item) {
+  if (vmesh_find_item_list(*list, item) == nullptr) vmesh_add_item_to_head(list, item);
+}

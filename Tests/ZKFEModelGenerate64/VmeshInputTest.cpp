@@ -1,0 +1,580 @@
+// The mesher's inline statements through VMESH_GENERATE: the words of a statement, the
+// VERTEX, CURVE and SURFACE statements with the entities they build, their numbered
+// errors with the input line, and the bound of the input buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GeneratorTestFixture.h"
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshRaised.h"
+
+namespace {
+
+using zk_test::vmesh_raised;
+
+class VmeshInputTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    GeneratorTest::SetUp();
+    vmesh_free_model();
+  }
+  void TearDown() override {
+    vmesh_free_model();
+    GeneratorTest::TearDown();
+  }
+  // One mesher block on a fresh model; the error it raised (-1 none).
+  zk_test::Raised block(const std::string& statements, const char* options = "") {
+    fresh_model();
+    model->set_dimension(dimension);
+    vmesh_free_model();
+    return vmesh_raised([&] {
+      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
+      model->process_zelto_format();
+    });
+  }
+  std::string shown() const { return io.err.str() + io.msg.str(); }
+  int dimension = 3;
+  static std::vector<double> knots(const vmesh_curve_rec* c) { return {c->knots, c->knots + c->knot_count}; }
+  static std::vector<double> xyz(const vmesh_ctrl_point_rec* p) { return {p->x, p->y, p->z}; }
+};
+
+// Four corners of the unit square and the lines between them.
+const char* const kSquare =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+    "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 1 4\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 2 3\n";
+
+TEST_F(VmeshInputTest, VertexStatementsPlaceTheirVertices) {
+  struct Case {
+    const char* what;
+    const char* input;  // defines vertex 9 last
+    double x, y, z, weight, size;
+  };
+  // Default mesh size 3 (the generator's "-d" when none is given), size factor 1.
+  const Case cases[] = {
+      {"coordinates", "VERTEX 9 XYZ 1 2 3", 1, 2, 3, 1, 3},
+      {"lower case words", "vertex 9 xyz 1 2 3 weight 2", 1, 2, 3, 2, 3},
+      {"shift before", "VERTEX 9 SHIFT 10 0 0 XYZ 1 1 1", 11, 1, 1, 1, 3},
+      {"shift after", "VERTEX 9 XYZ 1 1 1 SHIFT 10 0 0", 11, 1, 1, 1, 3},
+      {"size times factor", "VERTEX 9 XYZ 0 0 0 SIZE 2 * 0.5", 0, 0, 0, 1, 1},
+      {"expression words", "VERTEX 9 XYZ =2*3 =1/4 0", 6, 0.25, 0, 1, 3},
+      {"fixed to a vertex", "VERTEX 1 XYZ 4 5 6 SIZE 2 WEIGHT 3\nVERTEX 9 FIXED VERTEX 1", 4, 5, 6, 3, 2},
+      {"on a curve at t", "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nCURVE 1 VERTEX 1 2\nVERTEX 9 FIXED CURVE 1 T 0.25",
+       0.5, 0, 0, 1, 3},
+      {"projected onto a curve",
+       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nCURVE 1 VERTEX 1 2\nVERTEX 9 XYZ 1.5 0 0 FIXED CURVE 1", 1.5, 0, 0,
+       1, 3},
+      {"continued line", "VERTEX 9 XYZ 1 \\\n 2 3", 1, 2, 3, 1, 3},
+      {"on a surface at (u, v)", "#square\nVERTEX 9 FIXED SURFACE 1 UV 0.25 0.5", 0.25, 0.5, 0, 1, 3},
+      {"projected onto a surface", "#square\nVERTEX 9 XYZ 0.3 0.6 0 FIXED SURFACE 1", 0.3, 0.6, 0, 1, 3},
+      {"comment words skipped", "#a #comment\nVERTEX 9 XYZ 1 2 3", 1, 2, 3, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // "#square" stands for the unit square surface 1 before the statement.
+    std::string input = c.input;
+    if (input.rfind("#square", 0) == 0) input = kSquare + std::string("SURFACE 1 CURVE 1 2 3 4") + input.substr(7);
+    const zk_test::Raised r = block(input);
+    ASSERT_EQ(r.number, -1) << r.text;
+    const vmesh_vertex_rec* v = vmesh_get_vertex_by_id(9);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v->ctrl_point->x, c.x, 1e-6);
+    EXPECT_NEAR(v->ctrl_point->y, c.y, 1e-12);
+    EXPECT_NEAR(v->ctrl_point->z, c.z, 1e-12);
+    EXPECT_DOUBLE_EQ(v->ctrl_point->weight, c.weight);
+    EXPECT_FLOAT_EQ(v->ctrl_point->size, static_cast<float>(c.size));
+  }
+  // A plane model reads no z: the statement may end after y, and a third number is no keyword.
+  dimension = 2;
+  ASSERT_EQ(block("VERTEX 9 XYZ 1 2").number, -1);
+  EXPECT_EQ(xyz(vmesh_get_vertex_by_id(9)->ctrl_point), (std::vector<double>{1, 2, 0}));
+  EXPECT_EQ(block("VERTEX 9 XYZ 1 2 3").number, 3033);
+  dimension = 3;
+  // The parameter on the curve is kept with the vertex and the curve lists it.
+  ASSERT_EQ(block("VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nCURVE 1 VERTEX 1 2\nVERTEX 9 FIXED CURVE 1 T 0.25").number,
+            -1);
+  const vmesh_vertex_rec* v = vmesh_get_vertex_by_id(9);
+  EXPECT_EQ(v->curve, vmesh_get_curve_by_id(1));
+  ASSERT_NE(v->params, nullptr);
+  EXPECT_DOUBLE_EQ(v->params[0], 0.25);
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_curve_by_id(1)->fixed_vertices, v), nullptr);
+}
+
+TEST_F(VmeshInputTest, VertexFlagsAndCoincidingGroups) {
+  const zk_test::Raised r = block(
+      "VERTEX 1 XYZ 0 0 0 HIDDEN PROPERTY 4\n"
+      "VERTEX 2 VIRTUAL XYZ 0 0 0 PROPERTY 4 HIDDEN OUTPUT YES\n"
+      "VERTEX 3 XYZ 1 0 0 OUTPUT YES SLAVE FACTOR 2 NODEPROP 'corner'\n"
+      "VERTEX 4 XYZ 2 0 0\nVERTEX 5 XYZ 2 0 0 COINCIDE VERTEX 3\nVERTEX 6 XYZ 2 0 0 COINCIDE VERTEX 4 5\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const vmesh_vertex_rec* v1 = vmesh_get_vertex_by_id(1);
+  EXPECT_EQ(v1->hidden, 1);
+  EXPECT_EQ(v1->property, 0);  // with warning 8104
+  EXPECT_NE(shown().find("Keyword PROPERTY ignored for hidden vertex (1)"), std::string::npos) << shown();
+  const vmesh_vertex_rec* v2 = vmesh_get_vertex_by_id(2);
+  EXPECT_EQ(v2->is_virtual, 1);
+  EXPECT_EQ(v2->hidden + v2->property + v2->output_nodes + v2->output_elems, 0);
+  const vmesh_vertex_rec* v3 = vmesh_get_vertex_by_id(3);
+  EXPECT_EQ(v3->output_nodes, 1);
+  EXPECT_EQ(v3->slave, 1);
+  EXPECT_FLOAT_EQ(v3->effective_size, 6.0f);  // the default size 3 times the factor
+  EXPECT_STREQ(v3->node_property, "corner");
+  // 6 joins 4 and the group of 5 and 3: it knows all three, and each of them knows 6.
+  const int members[][2] = {{3, 2}, {4, 1}, {5, 2}, {6, 3}};
+  for (const auto& m : members)
+    EXPECT_EQ(vmesh_count_list_items(vmesh_get_vertex_by_id(m[0])->coinciding), m[1]) << m[0];
+}
+
+TEST_F(VmeshInputTest, CurveStatementsBuildTheirKnotsAndPolygons) {
+  struct Case {
+    const char* what;
+    const char* curve;  // curve 5 between vertices 1 (0,0,0) and 2 (3,0,0), with its lines
+    int degree, spans, ctrl_count;
+    std::vector<double> knots;
+    double t_start, t_end;
+  };
+  const Case cases[] = {
+      {"linear by default", "CURVE 5 VERTEX 1 2", 1, 1, 2, {0, 0, 1, 1}, 0, 1},
+      {"cubic, chord spread", "CURVE 5 VERTEX 1 2 DEGREE 3\nPOLYEND", 3, 1, 4, {0, 0, 0, 0, 1, 1, 1, 1}, 0, 1},
+      {"order", "CURVE 5 ORDER 3 VERTEX 1 2\nPOLYEND", 2, 1, 3, {0, 0, 0, 1, 1, 1}, 0, 1},
+      {"end multiplicities of zero",
+       "CURVE 5 VERTEX 1 2 DEGREE 2 SPANS 2 MULTIPLICITY 0 1 0\nPOLYEND", 2, 2, 4, {0, 0, 0, 0.5, 1, 1, 1}, 0, 1},
+      {"knots map onto the unit range", "CURVE 5 VERTEX 1 2 SPANS 2 KNOTS 2 4 6\nPOLYEND", 1, 2, 3,
+       {0, 0, 0.5, 1, 1}, 2, 6},
+      {"full knot vector", "CURVE 5 VERTEX 1 2 DEGREE 1 KNOTVECTOR 0 0 1 3 3\nPOLYEND", 1, 2, 3, {0, 0, 1.0 / 3, 1, 1}, 0, 3},
+      {"reparameterized", "CURVE 5 VERTEX 1 2 REPARAM 0 2", 1, 1, 2, {0, 0, 1, 1}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(std::string("VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 3 0 0\n") + c.curve);
+    ASSERT_EQ(r.number, -1) << r.text;
+    const vmesh_curve_rec* k = vmesh_get_curve_by_id(5);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->degree, c.degree);
+    EXPECT_EQ(k->spans, c.spans);
+    EXPECT_EQ(k->ctrl_count, c.ctrl_count);
+    const std::vector<double> U = knots(k);
+    ASSERT_EQ(U.size(), c.knots.size());
+    for (size_t i = 0; i < U.size(); ++i) EXPECT_NEAR(U[i], c.knots[i], 1e-12) << i;
+    EXPECT_DOUBLE_EQ(k->t_start, c.t_start);
+    EXPECT_DOUBLE_EQ(k->t_end, c.t_end);
+    // The ends are the vertices' own points; POLYEND spreads the rest along the chord.
+    EXPECT_EQ(k->polygon[0][0], vmesh_get_vertex_by_id(1)->ctrl_point);
+    EXPECT_EQ(k->polygon[0][k->ctrl_count - 1], vmesh_get_vertex_by_id(2)->ctrl_point);
+    for (int i = 0; i < k->ctrl_count; ++i) EXPECT_NEAR(k->polygon[0][i]->x, 3.0 * i / (k->ctrl_count - 1), 1e-12);
+  }
+}
+
+TEST_F(VmeshInputTest, PolygonLinesGiveTheInnerPoints) {
+  const zk_test::Raised r = block(
+      "VERTEX 1 XYZ 0 0 0 SIZE 1\nVERTEX 2 XYZ 3 0 0 SIZE 1\n"
+      "CURVE 5 VERTEX 1 2 DEGREE 3 SHIFT 0 0 10 NODEPROP 'edge a'\n"
+      "POLYGON 1 XYZ 1 1 0 WEIGHT 2 SIZE 0.5 * 2\n"
+      "POLYGON 2 POLY 3\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const vmesh_curve_rec* c = vmesh_get_curve_by_id(5);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(xyz(c->polygon[0][1]), (std::vector<double>{1, 1, 10}));  // the statement's shift added
+  EXPECT_DOUBLE_EQ(c->polygon[0][1]->weight, 2.0);
+  EXPECT_FLOAT_EQ(c->polygon[0][1]->size, 1.0f);
+  EXPECT_EQ(xyz(c->polygon[0][2]), (std::vector<double>{3, 0, 0}));  // copies the second end
+  EXPECT_STREQ(c->node_prop, "edge a");
+  // The curve passes through its ends and is pulled towards the weighted point.
+  double P[3];
+  vmesh_get_curve_point(c, 0.5, P);
+  EXPECT_GT(P[1], 0.0);
+  EXPECT_NEAR(P[2], 10.0 * (0.375 * 2) / (0.125 + 0.375 * 2 + 0.375 + 0.125), 1e-12);
+}
+
+TEST_F(VmeshInputTest, FixedCurvesArePortionsOfTheirParents) {
+  const zk_test::Raised r = block(
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nCURVE 1 VERTEX 1 2\n"
+      "VERTEX 3 FIXED CURVE 1 T 0.75\nVERTEX 4 FIXED CURVE 1 T 0.25\nVERTEX 5 FIXED CURVE 1 T 0.5\n"
+      "CURVE 2 VERTEX 3 4 FIXED CURVE 1 KEEP_PARAM\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const vmesh_curve_rec* c = vmesh_get_curve_by_id(2);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->parent_curve, nullptr);
+  EXPECT_DOUBLE_EQ(c->parent_curve->t0, 0.25);
+  EXPECT_DOUBLE_EQ(c->parent_curve->t1, 0.75);
+  // Given from 0.75 down to 0.25: the ends are exchanged so that it runs with its parent.
+  EXPECT_EQ(c->reversed, 1);
+  EXPECT_EQ(c->vertex1->id, 4);
+  double P[3];
+  vmesh_get_curve_point(c, 0.0, P);
+  EXPECT_NEAR(P[0], 1.0, 1e-12);
+  vmesh_get_curve_point(c, 1.0, P);
+  EXPECT_NEAR(P[0], 3.0, 1e-12);
+  // The vertex already on the parent inside the portion is known to the new curve.
+  EXPECT_NE(vmesh_find_item_list(c->fixed_vertices_up, vmesh_get_vertex_by_id(5)), nullptr);
+  EXPECT_DOUBLE_EQ(c->t_start, 0.75);  // the parent's parameters in the statement's order
+  EXPECT_DOUBLE_EQ(c->t_end, 0.25);
+}
+
+TEST_F(VmeshInputTest, CurveClausesSetTheirFields) {
+  const zk_test::Raised r = block(
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 3 0 0\n"
+      "CURVE 5 VERTEX 1 2 OUTPUT NODE YES COUNT 4 SIZE DEF FACTOR 2 SWAP YES ANGLE 120 SMEAR NO ANGLE 180 "
+      "MIRROR 0 WEAK OCTREE NO TRANSITION 2 DEF NOSPLIT 3 DIR T 1 0 0 ELEMGROUP 7\n"
+      "CURVE 6 VERTEX 2 1 VIRTUAL PROPERTY 5 HIDDEN OUTPUT YES DUPLICATE 5\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const vmesh_curve_rec* c = vmesh_get_curve_by_id(5);
+  EXPECT_EQ(c->output_nodes, 1);
+  EXPECT_EQ(c->output_elems, 0);
+  EXPECT_EQ(c->count, 4);
+  EXPECT_FLOAT_EQ(c->size, 6.0f);  // the default size 3 times the factor
+  EXPECT_FLOAT_EQ(c->swap_cos, static_cast<float>(std::cos(120 * M_PI / 180 + M_PI)));
+  EXPECT_FLOAT_EQ(c->smear_cos, 1.0f);
+  EXPECT_EQ(c->mirror_weak, 1);
+  EXPECT_EQ(c->mirror_octree_given, 1);
+  EXPECT_FLOAT_EQ(c->transition_f2c, 2.0f);
+  EXPECT_FLOAT_EQ(c->transition_c2f, 1.5f);
+  EXPECT_FLOAT_EQ(c->nosplit, 1.0f);
+  EXPECT_EQ(c->elem_group, 7);
+  // A virtual curve drops the requests that only a meshed curve has.
+  const vmesh_curve_rec* v = vmesh_get_curve_by_id(6);
+  EXPECT_EQ(v->property, 0);
+  EXPECT_EQ(v->hidden, 0);
+  EXPECT_EQ(v->output_nodes, 0);
+  EXPECT_EQ(v->duplicates, nullptr);
+  // Swapping and smearing are asked for but not supported: one warning each after the block.
+  EXPECT_NE(shown().find("Curve swapping not supported in this version"), std::string::npos) << shown();
+  EXPECT_NE(shown().find("Curve smearing not supported in this version"), std::string::npos);
+}
+
+TEST_F(VmeshInputTest, SurfaceStatementsBuildTheirNets) {
+  struct Case {
+    const char* what;
+    const char* input;  // after the square
+    int degree_u, degree_v, nu, nv;
+    int reversed[4];
+  };
+  const Case cases[] = {
+      {"bilinear", "SURFACE 1 CURVE 1 2 3 4", 1, 1, 2, 2, {0, 0, 0, 0}},
+      {"curves against their sides", "CURVE 5 VERTEX 2 1\nCURVE 6 VERTEX 3 4\nSURFACE 1 CURVE 5 2 6 4", 1, 1, 2, 2,
+       {1, 0, 1, 0}},
+      {"raised degree with an interpolated interior", "SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4\nPOLYEND", 2, 2, 3, 3,
+       {0, 0, 0, 0}},
+      {"spans and knots", "SURFACE 1 SPANS 2 1 CURVE 1 2 3 4", 1, 1, 3, 2, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(std::string(kSquare) + c.input);
+    ASSERT_EQ(r.number, -1) << r.text;
+    const vmesh_surface_rec* s = vmesh_get_surface_by_id(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->degree_u, c.degree_u);
+    EXPECT_EQ(s->degree_v, c.degree_v);
+    EXPECT_EQ(s->ctrl_count_u, c.nu);
+    EXPECT_EQ(s->ctrl_count_v, c.nv);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s->reversed[i], c.reversed[i]) << i;
+    // Every net of the flat unit square maps (u, v) onto (x, y) = (u, v).
+    for (double u : {0.0, 0.3, 1.0})
+      for (double v : {0.0, 0.6, 1.0}) {
+        double P[3];
+        vmesh_get_surface_point(s, u, v, P);
+        EXPECT_NEAR(P[0], u, 1e-12);
+        EXPECT_NEAR(P[1], v, 1e-12);
+      }
+  }
+}
+
+TEST_F(VmeshInputTest, SurfaceNetLinesGiveTheInterior) {
+  const zk_test::Raised r = block(std::string(kSquare) +
+                                  "SURFACE 1 DEGREE 2 2 SHIFT 0 0 1 CURVE 1 2 3 4\n"
+                                  "POLYGON 1 1 XYZ 0.5 0.5 1 WEIGHT 2 SIZE 2 * 3\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const vmesh_surface_rec* s = vmesh_get_surface_by_id(1);
+  ASSERT_NE(s, nullptr);
+  const vmesh_ctrl_point_rec* q = s->ctrl_net[1 * 3 + 1];
+  EXPECT_EQ(xyz(q), (std::vector<double>{0.5, 0.5, 2}));
+  EXPECT_DOUBLE_EQ(q->weight, 2.0);
+  EXPECT_FLOAT_EQ(q->size, 6.0f);
+  // The centre: the middle point's Bernstein factor is 1/4, the others' 3/4 together.
+  double P[3];
+  vmesh_get_surface_point(s, 0.5, 0.5, P);
+  EXPECT_NEAR(P[2], 2.0 * (0.25 * 2) / (0.75 + 0.25 * 2), 1e-12);
+}
+
+TEST_F(VmeshInputTest, SyntaxErrorsGiveTheirNumberAndLine) {
+  struct Case {
+    const char* input;
+    int message;
+    int line;  // of the engine input; the block starts on line 2
+  };
+  const Case cases[] = {
+      {"foo", 3033, 2},
+      {"VERTEX", 3038, 2},
+      {"VERTEX 0 XYZ 0 0 0", 3132, 2},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 1 XYZ 1 1 1", 3206, 3},
+      {"VERTEX 1 XYZ 0 0", 3092, 2},
+      {"VERTEX 1 XYZ 0 0 1.5x", 3036, 2},
+      {"VERTEX 1 XYZ 0 0 0 PROPERTY 7.0", 3035, 2},
+      {"VERTEX 1 XYZ 0 0 0 OUTPUT MAYBE", 3033, 2},
+      {"VERTEX 1 XYZ 0 0 0 SIZE 1 SIZE 2", 3034, 2},
+      {"VERTEX 1 FIXED", 3240, 2},
+      {"VERTEX 1 FIXED SIZE 1", 3241, 2},
+      {"VERTEX 1 T 0.5", 3237, 2},
+      {"VERTEX 1 SIZE 1", 3336, 2},
+      {"VERTEX 1 XYZ 0 0 0 COINCIDE VERTEX SIZE 1", 3059, 2},
+      {"VERTEX 1 XYZ 0 0 0 SLAVE MASTER", 3244, 2},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 1 VERTEX 1 2\nVERTEX 3 FIXED CURVE 1 T 1", 3148, 5},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 1 VERTEX 1 2\nVERTEX 3 XYZ 0.5 1 0 FIXED CURVE 1", 3338, 5},
+      {"CURVE 3", 3257, 2},
+      {"CURVE 3 VERTEX 1 2", 3218, 2},
+      {"CURVE 3 ORDER 17", 3151, 2},
+      {"CURVE 3 DEGREE 16", 4069, 2},
+      {"CURVE 3 ORDER 2 DEGREE 1", 4110, 2},
+      {"CURVE 3 KNOTS 0 1 SPANS 1", 4113, 2},
+      {"CURVE 3 FIXED SIZE 1 CURVE 5", 3253, 2},
+      {"CURVE 3 SIZE *", 3036, 2},
+      {"CURVE 3 SIZE 2 *3", 3033, 2},
+      {"CURVE 3 POLYSIZE * 2", 3156, 2},
+      {"CURVE 3 POLYSIZE 1 * 16 2", 3157, 2},
+      {"CURVE 3 WEAK", 3894, 2},
+      {"CURVE 3 X", 0, 2},  // "Keyword X not expected (keyword DIR missing)"
+      {"CURVE 3 ITER -1", 0, 2},
+      {"CURVE 3 FIT MAYBE", 3033, 2},
+      {"SURFACE 1 LIMIT -1", 0, 2},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 2 DEGREE 1 KNOTVECTOR 0 1", 4096, 4},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 1 DEGREE 2\nPOLYGON 1 XYZ 5 5 5", 3475, 4},
+      // The completion names the statement's line, the polygon lines their own.
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 2 DEGREE 2 \\\n KEEP_PARAM", 4158, 4},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 2 DEGREE 3\nPOLYGON 1 WEIGHT 2", 3358, 5},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 2 DEGREE 3\nPOLYGON 1 POLY 2", 3356, 5},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 2 DEGREE 3\nPOLYGON 1 XYZ 0 0 0 POLY 0", 4109, 5},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 2 DEGREE 3 SPANS 2\nPOLYGON 1 XYZ 0 0 0 WEIGHT -1",
+       4066, 5},
+      {"VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 2 DEGREE 2\nVERTEX 4 XYZ 0 0 0", 4117, 5},
+      {"SURFACE 0", 3134, 2},
+      {"SURFACE 1 WEAK", 3895, 2},
+      {"SURFACE 1 FIXED", 3277, 2},
+      {"SURFACE 1 FIXED SIZE 1", 3274, 2},
+      {"SURFACE 1 SURFACE 4", 3268, 2},
+      {"SURFACE 1 ORDER 1 2", 3152, 2},
+      {"SURFACE 1 DEGREE 16 1", 4070, 2},
+      {"SURFACE 1 KNOTS_U 0 1", 4124, 2},
+      {"SURFACE 1 SPANS 2 1 KNOTS_U 0 1", 4073, 2},
+      {"SURFACE 1 KNOTVECTOR_U CURVE 1 2 3 4", 4156, 2},
+      {"SURFACE 1 ATTRACT 10.5", 3155, 2},
+      {"SURFACE 1 SIZE -1", 3141, 2},
+      {"SURFACE 1 SIZE VIRTUAL", 3033, 2},
+      {"SURFACE 1 POLYSIZE * 3", 3156, 2},
+      {"SURFACE 1 VIRTUAL", 3280, 2},
+      {"SURFACE 1 CURVE 1 1 1 1", 3219, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    io.err.str("");
+    io.msg.str("");
+    const zk_test::Raised r = block(c.input);
+    EXPECT_EQ(r.number, c.message == 0 ? 302 : c.message) << r.text;
+    EXPECT_NE(shown().find("line: " + std::to_string(c.line) + ","), std::string::npos) << shown();
+    EXPECT_NE(shown().find("Program terminated"), std::string::npos);
+    EXPECT_EQ(vmesh_get_curve_by_id(3), nullptr);  // nothing of a failed statement stays
+  }
+  // Unnumbered texts end the run as input errors with the text shown.
+  EXPECT_EQ(block("CURVE 3 X").number, 302);
+  EXPECT_NE(shown().find("Keyword X not expected (keyword DIR missing)"), std::string::npos) << shown();
+  EXPECT_EQ(block("CURVE 3 SHIFT 1 2").number, 302);
+  EXPECT_NE(shown().find("Shift z missing"), std::string::npos) << shown();
+}
+
+TEST_F(VmeshInputTest, SurfaceTopologyErrors) {
+  struct Case {
+    const char* input;  // after the square
+    int message;
+  };
+  const Case cases[] = {
+      {"SURFACE 1 CURVE 1 2 3 3", 3379},
+      {"SURFACE 1 CURVE 1 3 2 4", 3380},
+      {"SURFACE 1 CURVE 1 2 3 4 CURVE 1 2 3 4", 4169},
+      {"SURFACE 1 LCS 1 1 CURVE 1 2 3 4", 3575},
+      {"SURFACE 1 KNOTVECTOR_U 0 1 2 CURVE 1 2 3 4", 4097},
+      {"SURFACE 1 CURVE 1 2 3 4\nSURFACE 1 CURVE 1 2 3 4", 3208},
+      {"SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4\nPOLYGON 0 1", 3360},
+      {"SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4\nPOLYGON 1 1", 3366},
+      {"SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4\nPOLYGON 1 1 XYZ 0 0 0 XYZ 1 1 1", 3034},
+      {"SURFACE 1 DEGREE 3 2 CURVE 1 2 3 4\nPOLYGON 2 1 POLY 1 1", 3364},
+      {"SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4", 4135},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(block(std::string(kSquare) + c.input).number, c.message);
+  }
+}
+
+// A word or a quoted string longer than the input buffer is an input error, not an overrun.
+TEST_F(VmeshInputTest, OverlongWordsAreInputErrors) {
+  const std::string word(20000, 'A');
+  for (const std::string& input :
+       {word, "VERTEX 1 XYZ 0 0 0 NODEPROP '" + word + "'", "VERTEX 1 XYZ 0 0 0 NODEPROP 'a " + std::string(6000, 'b') + " " + std::string(6000, 'c') + "'"}) {
+    const zk_test::Raised r = block(input);
+    EXPECT_EQ(r.number, 302) << r.text.substr(0, 200);
+    EXPECT_STREQ(zelto_error_type_name(vmesh_run.saved_error_type), "input error");
+    EXPECT_NE(shown().find("too long for the input buffer"), std::string::npos);
+    EXPECT_EQ(vmesh_get_vertex_by_id(1), nullptr);
+  }
+  // A quoted string of several words up to the bound is read whole.
+  const std::string fits(5000, 'b');
+  ASSERT_EQ(block("VERTEX 1 XYZ 0 0 0 NODEPROP '" + fits + " " + fits + "'").number, -1);
+  ASSERT_NE(vmesh_get_vertex_by_id(1), nullptr);
+}
+
+TEST_F(VmeshInputTest, WordsOfAStatementFollowTheTokenRules) {
+  struct Case {
+    const char* what;
+    const char* input;  // the whole engine input
+    int message;        // -1: none
+  };
+  const Case cases[] = {
+      {"continuation at the end of the input", "VMESH_GENERATE \"\"\nVERTEX 1 XYZ 0 0 0 \\", 3012},
+      {"a comment word ends the statement", "VMESH_GENERATE \"\"\nVERTEX 1 XYZ 0 0 0 #c SIZE 2\nvmesh_end\n", 3033},
+      {"a string not closed on its line", "VMESH_GENERATE \"\"\nVERTEX 1 XYZ 0 0 0 NODEPROP 'a b\nvmesh_end\n", 3037},
+      {"a statement of one word", "VMESH_GENERATE \"\"\nVIEW_MODEL\nVERTEX 1 XYZ 0 0 0\nvmesh_end\n", -1},
+      {"an ignored stretch", "VMESH_GENERATE \"\"\nIGNORE\nfoo vmesh_end\nERONGI\nVERTEX 1 XYZ 0 0 0\nvmesh_end\n", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_model();
+    model->set_dimension(3);
+    vmesh_free_model();
+    const zk_test::Raised r = vmesh_raised([&] {
+      io.set(c.input);
+      model->process_zelto_format();
+    });
+    EXPECT_EQ(r.number, c.message) << r.text;
+  }
+  EXPECT_NE(vmesh_get_vertex_by_id(1), nullptr);
+  EXPECT_NE(shown().find("SIZE"), std::string::npos);
+  // A quoted string over two words of its line.
+  ASSERT_EQ(block("VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 1 VERTEX 1 2 ELEMPROP 'a b'").number, -1);
+  EXPECT_STREQ(vmesh_get_curve_by_id(1)->elem_prop, "a b");
+}
+
+TEST_F(VmeshInputTest, RemoveAndOutputStatements) {
+  const std::string model = std::string(kSquare) + "VERTEX 7 XYZ 5 5 5\n";
+  struct Case {
+    const char* statement;
+    int message;                    // -1: none
+    std::vector<int> vertices_left, curves_left;
+  };
+  const Case cases[] = {
+      {"REMOVE VERTEX 7 99", -1, {1, 2, 3, 4}, {1, 2, 3, 4}},
+      {"REMOVE VERTEX 1", -1, {2, 3, 4, 7}, {3, 4}},  // the curves on vertex 1 go with it
+      {"REMOVE VERTEX 7 CURVE 3", -1, {1, 2, 3, 4}, {1, 2, 4}},
+      {"REMOVE ALL and what follows", -1, {}, {}},
+      {"REMOVE VERTEX", 3038, {}, {}},
+      {"REMOVE VERTEX 7 0", 3038, {}, {}},
+      {"REMOVE CURVE", 3039, {}, {}},
+      {"REMOVE", 3159, {}, {}},
+      {"REMOVE YES", 3033, {}, {}},
+      {"OUTPUT", 3108, {}, {}},
+      {"OUTPUT MAYBE", 3033, {}, {}},
+      {"OUTPUT NO", 3161, {}, {}},
+      {"OUTPUT YES ALL", 3033, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const zk_test::Raised r = block(model + c.statement);
+    ASSERT_EQ(r.number, c.message) << r.text;
+    if (c.message != -1) continue;
+    std::vector<int> vertices, curves;
+    for (int id = 1; id <= 7; ++id) {
+      if (vmesh_get_vertex_by_id(id) != nullptr) vertices.push_back(id);
+      if (vmesh_get_curve_by_id(id) != nullptr) curves.push_back(id);
+    }
+    EXPECT_EQ(vertices, c.vertices_left);
+    EXPECT_EQ(curves, c.curves_left);
+  }
+  EXPECT_NE(shown().find("Removing curve 3"), std::string::npos) << shown();
+  ASSERT_EQ(block(model + "OUTPUT YES CURVE 3 VERTEX 7\nOUTPUT NO CURVE 4").number, -1);
+  EXPECT_EQ(vmesh_get_curve_by_id(3)->output_nodes + vmesh_get_curve_by_id(3)->output_elems, 2);
+  EXPECT_EQ(vmesh_get_vertex_by_id(7)->output_nodes, 1);
+  EXPECT_EQ(vmesh_get_curve_by_id(4)->output_nodes + vmesh_get_curve_by_id(4)->output_elems, 0);
+}
+
+TEST_F(VmeshInputTest, AttractionSetsOfASurface) {
+  const zk_test::Raised r =
+      block(std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4 ATTRACT 0.5 CURVE 1 ATTRACT 1 VERTEX 2 ATTRACT 2 ALL");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const vmesh_surface_rec* s = vmesh_get_surface_by_id(1);
+  // After the block ALL became a set of the four corners and one of the four sides, first.
+  struct Set {
+    float factor;
+    int kind, count;
+  };
+  const Set expected[] = {{3.0f, 0, 4}, {3.0f, 1, 4}, {1.5f, 1, 1}, {2.0f, 0, 1}};
+  vmesh_list_rec* n = s->attraction_list;
+  for (const Set& e : expected) {
+    ASSERT_NE(n, nullptr);
+    const auto* a = static_cast<const vmesh_attraction_rec*>(n->item);
+    EXPECT_FLOAT_EQ(a->factor, e.factor);
+    EXPECT_EQ(a->kind, e.kind);
+    EXPECT_EQ(vmesh_count_list_items(a->list), e.count);
+    n = n->next;
+  }
+  EXPECT_EQ(n, nullptr);
+  EXPECT_FLOAT_EQ(s->attraction, 0.0f);
+  for (int id = 1; id <= 4; ++id) EXPECT_GT(vmesh_get_vertex_by_id(id)->id, 0);  // marks undone
+}
+
+// The kind lists hold the input order after every build, also when a run continues it.
+TEST_F(VmeshInputTest, KindListsKeepTheInputOrderAcrossRuns) {
+  fresh_model();
+  model->set_dimension(3);
+  vmesh_free_model();
+  const zk_test::Raised r = vmesh_raised([&] {
+    io.set("VMESH_GENERATE \"\"\nVERTEX 3 XYZ 0 0 0\nVERTEX 1 XYZ 1 0 0\nvmesh_end\n"
+           "VMESH_GENERATE \"\"\nVERTEX 2 XYZ 2 0 0\nvmesh_end\n");
+    model->process_zelto_format();
+  });
+  ASSERT_EQ(r.number, -1) << r.text;
+  std::vector<int> order;
+  for (vmesh_vertex_rec* v : vmesh_list_vertices()) order.push_back(v->id);
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+}
+
+TEST_F(VmeshInputTest, CurvesFixedToSurfacesFollowAParameterLine) {
+  const std::string square = std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4\n";
+  ASSERT_EQ(block(square + "VERTEX 5 FIXED SURFACE 1 UV 0.5 0.9\nVERTEX 6 FIXED SURFACE 1 UV 0.5 0.2\n"
+                           "CURVE 9 VERTEX 5 6 FIXED SURFACE 1")
+                .number,
+            -1);
+  const vmesh_curve_rec* c = vmesh_get_curve_by_id(9);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->parent_surface, nullptr);
+  EXPECT_DOUBLE_EQ(c->parent_surface->uA, 0.5);
+  EXPECT_DOUBLE_EQ(c->parent_surface->vA, 0.2);
+  EXPECT_DOUBLE_EQ(c->parent_surface->vB, 0.9);
+  EXPECT_EQ(c->reversed, 1);  // given from v = 0.9 down to 0.2
+  EXPECT_EQ(c->degree, 1);
+  double P[3];
+  vmesh_get_curve_point(c, 0.0, P);
+  EXPECT_NEAR(P[0], 0.5, 1e-12);
+  EXPECT_NEAR(P[1], 0.2, 1e-12);
+  vmesh_get_curve_point(c, 1.0, P);
+  EXPECT_NEAR(P[1], 0.9, 1e-12);
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_surface_by_id(1)->fixed_curves, c), nullptr);
+  struct Case {
+    const char* ends;
+    int message;
+  };
+  const Case cases[] = {
+      {"VERTEX 5 FIXED SURFACE 1 UV 0.3 0.2\nVERTEX 6 FIXED SURFACE 1 UV 0.31 0.9", 3525},
+      {"VERTEX 5 FIXED SURFACE 1 UV 0.3 0.2\nVERTEX 6 FIXED SURFACE 1 UV 0.3004 0.9", 3525},
+      {"VERTEX 5 FIXED SURFACE 1 UV 0.3 0.2\nVERTEX 6 XYZ 0.3 0.9 0", 3521},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ends);
+    EXPECT_EQ(block(square + k.ends + "\nCURVE 9 VERTEX 5 6 FIXED SURFACE 1").number, k.message);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Mesher statements in an engine input through the console host: a block of vertices,
+// curves with their polygon lines and a surface is read to its end (the model stays
+// unmeshed in this build), and a syntax error names its number, keyword and line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+
+class VmeshInputConsoleTest : public ConsoleJobTest {};
+
+TEST_F(VmeshInputConsoleTest, AGeometryBlockIsReadToItsEnd) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"-d 0.5\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n"
+      "  VERTEX 2 XYZ 2 0 0\n"
+      "  VERTEX 3 XYZ 2 1 0\n"
+      "  vertex 4 xyz 0 1 0 // lower case\n"
+      "  #a #comment\n"
+      "  CURVE 1 VERTEX 1 2 DEGREE 2 SWAP YES\n"
+      "    POLYGON 1 XYZ 1 -0.2 0 WEIGHT 1.5\n"
+      "  CURVE 2 VERTEX 1 4 DEGREE 2\n"
+      "    POLYEND\n"
+      "  CURVE 3 VERTEX 4 3 DEGREE 2\n"
+      "    POLYEND\n"
+      "  CURVE 4 VERTEX 2 3 DEGREE 2\n"
+      "    POLYEND\n"
+      "  VERTEX 5 FIXED CURVE 2 T 0.5\n"
+      "  SURFACE 1 CURVE 1 2 3 4\n"
+      "    POLYGON 1 1 XYZ 1 0.5 0.2\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_NE(msg.find("Input data analyzed"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Program finished"), std::string::npos);
+  EXPECT_NE(out.find("VMESH finished"), std::string::npos) << out;
+  // The one request the curves cannot serve is reported after the block.
+  EXPECT_NE(err.find("Curve swapping not supported in this version"), std::string::npos) << err;
+  EXPECT_NE(err.find("Altogether 1 warning has been generated"), std::string::npos) << err;
+  EXPECT_EQ(err.find("There is no entity in the model"), std::string::npos);
+}
+
+TEST_F(VmeshInputConsoleTest, ASyntaxErrorNamesItsMessageAndLine) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n"
+      "  VERTEX 2 XYZ 1 0 0\n"
+      "  CURVE 7 VERTEX 1 2 DEGREE 16\n"
+      "vmesh_end\n";
+  EXPECT_NE(run(text), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Degree specification out of range"), std::string::npos) << err;
+  EXPECT_NE(err.find("line: 5,"), std::string::npos) << err;
+  EXPECT_NE(err.find("Program terminated"), std::string::npos);
+  EXPECT_NE(err.find("VMESH generator input error"), std::string::npos);
+}
+
+}  // namespace
