@@ -1,0 +1,23 @@
+// Foot points of space points on the curves and surfaces of the geometric model: local
+// projection (parameters kept strictly inside) and clipping (parameters confined to the
+// range), and the closest point of a whole curve.
+#pragma once
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_geometry.h"
+
+// Ends the run when the iteration fails (3642, 3659).
+void vmesh_project_point_curve(const vmesh_curve_rec* curve, double* t, double tangent[3], double point[3],
+                               const double P[3], double xyz_tolerance, double parameter_tolerance);
+// 1 when converged; 0 with a zero tangent when not (errors 3642, 4150 only with report 1).
+int vmesh_clip_point_curve(const vmesh_curve_rec* curve, double* t, double tangent[3], double point[3],
+                           const double P[3], double xyz_tolerance, double angle_tolerance,
+                           double parameter_tolerance, int report);
+// Squared distance of P from the curve and the parameter of the closest point.
+double vmesh_get_curve_point_square_distance(const vmesh_curve_rec* curve, const double P[3], double* t);
+
+// Surface foot point from (u, v) with the normal and derivatives there; ends the run
+// when the iteration fails.
+void vmesh_project_point_surface(const vmesh_surface_rec* surface, double* u, double* v, double point[3],
+                                 const double P[3], const double normal[3], const double Su[3], const double Sv[3],
+                                 double xyz_tolerance, double parameter_tolerance);
