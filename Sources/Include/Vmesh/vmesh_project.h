@@ -16,8 +16,9 @@ int vmesh_clip_point_curve(const vmesh_curve_rec* curve, double* t, double tange
 // Squared distance of P from the curve and the parameter of the closest point.
 double vmesh_get_curve_point_square_distance(const vmesh_curve_rec* curve, const double P[3], double* t);
 
-// Surface foot point from (u, v) with the normal and derivatives there; ends the run
-// when the iteration fails.
-void vmesh_project_point_surface(const vmesh_surface_rec* surface, double* u, double* v, double point[3],
-                                 const double P[3], const double normal[3], const double Su[3], const double Sv[3],
-                                 double xyz_tolerance, double parameter_tolerance);
+// Surface foot point from uv; with start 0 the caller's normal, derivatives and point at
+// uv are used as given. On return the five arrays hold the values at the foot point.
+// Ends the run when the iteration fails (3643, 3660).
+void vmesh_project_point_surface(const vmesh_surface_rec* surface, double uv[2], double normal[3], double Su[3],
+                                 double Sv[3], double point[3], const double P[3], double xyz_tolerance,
+                                 double uv_tolerance, int start);

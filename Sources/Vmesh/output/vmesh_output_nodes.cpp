@@ -291,11 +291,12 @@ void settle_sheet_node(vmesh_node_rec* n, node_data& d, int spec, const vmesh_su
     cross(a, b, d.vector);
     if (!normalise(d.vector, 1e-20)) bad_parameterisation(s, u, v, P);
   }
-  double Q[3];
   const double X[3] = {n->point[0], n->point[1], n->point[2]};
-  vmesh_project_point_surface(s, &u, &v, Q, X, d.vector, Su, Sv, tolerance(), 1e-6);
-  d.u = u, d.v = v;
-  if (conforming() && facts->keep == 0) copy(n->point, Q);
+  double uv[2] = {u, v}, normal[3];
+  copy(normal, d.vector);
+  vmesh_project_point_surface(s, uv, normal, Su, Sv, P, X, tolerance(), 1e-6, 0);
+  d.u = uv[0], d.v = uv[1];
+  if (conforming() && facts->keep == 0) copy(n->point, P);
 }
 
 // ---- patches ----

@@ -6,6 +6,7 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_project.h"
+#include "vmesh_project_spans.h"
 
 namespace {
 
@@ -30,78 +31,32 @@ void mark_error(const vmesh_curve_rec* curve, const double* at) {
               vmesh_interpolate_value(t, c->t_start, c->t_end));
 }
 
-// The knot spans of the iteration: the current span, the step limits and the spans
-// visited (which extend the iteration budget on a first visit).
+// The curve's spans with the visited flags, which extend the budget on a first visit.
 class span_walk {
  public:
-  span_walk(const vmesh_curve_rec* c, double t) : c_(c), f_(1.0 / (c->span_samples + 2)) {
-    multi_ = c->spans > 1;
-    if (!multi_) {
-      back_ = fore_ = f_;
-      return;
+  span_walk(const vmesh_curve_rec* c, double t) {
+    vmesh_knot_axis_rec axis;
+    axis.degree = c->degree, axis.knot_count = c->knot_count, axis.ctrl_count = c->ctrl_count;
+    axis.spans = c->spans, axis.knots = c->knots, axis.multiplicity = c->multiplicity;
+    axis.level = c->span_samples;
+    walk_.start(axis, t);
+    if (c->spans > 1) {
+      visited_.assign(static_cast<size_t>(c->spans), 0);
+      visited_[static_cast<size_t>(walk_.distinct())] = 1;
     }
-    visited_.assign(static_cast<size_t>(c->spans), 0);
-    k_ = vmesh_find_knot_span(c->degree, c->knot_count, c->knots, t);
-    j_ = vmesh_get_distinct_knot_index(k_, c->multiplicity);
-    visited_[static_cast<size_t>(j_)] = 1;
-    limits(t, true);
   }
-
-  double limit(double step) const { return step > 0.0 ? fore_ : back_; }
-  double fraction() const { return multi_ ? span_fraction(k_) : f_; }
-
-  // After a move with the sign of step; raises the budget on a first visit.
+  double limit(double step) const { return walk_.limit(step); }
+  double fraction() const { return walk_.fraction(); }
   void update(double t, double step, int n, int* budget, bool exact_ends) {
-    if (!multi_) return;
-    const int k0 = k_;
-    const int16_t* mu = c_->multiplicity;
-    const double* U = c_->knots;
-    if (exact_ends && t == 0.0) {
-      k_ = c_->degree, j_ = 0;
-    } else if (exact_ends && t == 1.0) {
-      k_ = c_->ctrl_count - 1, j_ = c_->spans - 1;
-    } else if (step >= 0.0) {
-      while (t > U[k_ + 1] && j_ < c_->spans - 1) k_ += mu[j_ + 1], ++j_;
-    } else {
-      while (t < U[k_] && j_ > 0) k_ -= mu[j_], --j_;
-    }
-    if (k_ != k0) {
-      back_ = fore_ = span_fraction(k_);
-      if (visited_[static_cast<size_t>(j_)] == 0) {
-        visited_[static_cast<size_t>(j_)] = 1;
-        if (*budget - n < 50) *budget += 50;
-      }
-    }
-    limits(t, false);
+    if (!walk_.update(t, step, exact_ends)) return;
+    char& seen = visited_[static_cast<size_t>(walk_.distinct())];
+    if (seen != 0) return;
+    seen = 1;
+    if (*budget - n < 50) *budget += 50;
   }
 
  private:
-  double span_fraction(int k) const { return (c_->knots[k + 1] - c_->knots[k]) * f_; }
-
-  // The limits near the ends of the span reach into the neighbour by its own fraction.
-  void limits(double t, bool full) {
-    const double* U = c_->knots;
-    const double d = span_fraction(k_);
-    if (d < 1e-9) {
-      back_ = fore_ = 1e-9;
-      return;
-    }
-    if (full) back_ = fore_ = d;
-    if (t < U[k_] + d && j_ > 0) {
-      const int kp = k_ - c_->multiplicity[j_];
-      back_ = std::min(d, (t - U[k_]) + span_fraction(kp));
-    }
-    if (t > U[k_ + 1] - d && j_ < c_->spans - 1) {
-      const int kn = k_ + c_->multiplicity[j_ + 1];
-      fore_ = std::min(d, (U[k_ + 1] - t) + span_fraction(kn));
-    }
-  }
-
-  const vmesh_curve_rec* c_;
-  double f_;
-  bool multi_ = false;
-  int k_ = 0, j_ = 0;
-  double back_ = 0.0, fore_ = 0.0;
+  vmesh_span_walk walk_;
   std::vector<char> visited_;
 };
 
