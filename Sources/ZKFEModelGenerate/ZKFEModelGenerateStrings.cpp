@@ -79,6 +79,8 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {4147, "Curve %1 is not sufficiently smooth at ctrl point %2\nConsider fixing a vertex at t = %3 to curve %1"},
     {4150, "Clipping of point [x = %1, y = %2, z = %3] to curve %4 failed at [t = %5 | x = %6, y = %7, z = "
           "%8] after %9 iterations (tolerance xyz: %10 (%11) t: %12 (%13) angle: %14 (%15))"},
+    {4151, "Clipping of point [x = %1, y = %2, z = %3] to surface %4 failed at [u = %5, v = %6 | x = %7, y = %8, "
+          "z = %9] after %10 iterations (tolerance xyz: %11 (%12) uv: %13 %14 (%15) angle: %16 (%17))"},
     {7004, "Altogether %1 warning has been generated"},
     {7005, "Altogether %1 warnings have been generated"},
     {7057, "Unrecognized option %1 (input ignored)"},

@@ -232,4 +232,73 @@ TEST_F(VmeshProjectTest, PointsProjectOntoAPlaneAndACylinderExactly) {
   }
 }
 
+// The plane [0, 2]^2 at z = 0 and the quarter cylinder of radius 2 about z, height 3.
+class VmeshSurfaceSearchTest : public VmeshProjectTest {
+ protected:
+  void SetUp() override {
+    VmeshProjectTest::SetUp();
+    vmesh_model.eps = 1e-9, vmesh_model.eps2 = 1e-18;
+    const double k1[] = {0, 0, 1, 1}, k2[] = {0, 0, 0, 1, 1, 1};
+    const double plane_net[] = {0, 0, 0, 1, 2, 0, 0, 1, 0, 2, 0, 1, 2, 2, 0, 1};
+    const double cyl_net[] = {R, 0, 0, 1, R, R, 0, 1, 0, R, 0, 2, R, 0, 3, 1, R, R, 3, 1, 0, R, 3, 2};
+    plane = vmesh_create_surface(71, 1, 1, 4, k1, 4, k1, 2, 2, plane_net);
+    cylinder = vmesh_create_surface(72, 2, 1, 6, k2, 4, k1, 3, 2, cyl_net);
+    surfaces = {plane, cylinder};
+  }
+  static constexpr double R = 2.0;
+  vmesh_surface_rec *plane = nullptr, *cylinder = nullptr;
+};
+
+TEST_F(VmeshSurfaceSearchTest, TheClipSettlesOnAnEdgeOrACornerBeyondIt) {
+  struct Case {
+    const char* what;
+    double P[3];
+    double uv[2];
+  };
+  const std::vector<Case> cases = {
+      {"beyond the edge u = 1", {3, 1, 1}, {1.0, 0.5}},
+      {"beyond the edge v = 0", {0.5, -1, -1}, {0.25, 0.0}},
+      {"beyond the corner (0, 0)", {-1, -1, 2}, {0.0, 0.0}},
+      {"beyond the corner (1, 1)", {3, 4, 0}, {1.0, 1.0}},
+  };
+  for (const Case& c : cases) {
+    double uv[2] = {0.5, 0.5}, N[3], Su[3], Sv[3], S[3];
+    ASSERT_EQ(vmesh_clip_point_surface(plane, uv, N, Su, Sv, S, c.P, 1e-12, 1e-7, 1e-10, 1, 1), 1) << c.what;
+    EXPECT_NEAR(uv[0], c.uv[0], 1e-9) << c.what;
+    EXPECT_NEAR(uv[1], c.uv[1], 1e-9) << c.what;
+    expect_point(S, 2 * c.uv[0], 2 * c.uv[1], 0, 1e-8, c.what);
+  }
+}
+
+TEST_F(VmeshSurfaceSearchTest, ClosestPointsOfWholeSurfacesMatchTheGeometry) {
+  const double a = M_PI / 5, b = 2 * M_PI / 3;
+  // Beyond the cylinder's edge u = 1 (phi = 90 degrees): the nearest point is on it.
+  const double far[3] = {2.5 * std::cos(b), 2.5 * std::sin(b), 1};
+  struct Case {
+    const char* what;
+    vmesh_surface_rec** surface;
+    double P[3];
+    double d2;
+    double foot[3];
+  };
+  const std::vector<Case> cases = {
+      {"plane, above", &plane, {0.5, 1.5, 3}, 9.0, {0.5, 1.5, 0}},
+      {"plane, beyond an edge", &plane, {3, 1, 1}, 2.0, {2, 1, 0}},
+      {"plane, beyond a corner", &plane, {-1, -1, 2}, 6.0, {0, 0, 0}},
+      {"cylinder, outside", &cylinder, {2.5 * std::cos(a), 2.5 * std::sin(a), 1.5}, 0.25,
+       {R * std::cos(a), R * std::sin(a), 1.5}},
+      {"cylinder, inside", &cylinder, {1.5 * std::cos(1.2), 1.5 * std::sin(1.2), 0.7}, 0.25,
+       {R * std::cos(1.2), R * std::sin(1.2), 0.7}},
+      {"cylinder, beyond its edge", &cylinder, {far[0], far[1], far[2]},
+       far[0] * far[0] + (far[1] - R) * (far[1] - R), {0, R, 1}},
+  };
+  for (const Case& c : cases) {
+    double uv[2] = {-1, -1};
+    EXPECT_NEAR(vmesh_get_surface_point_square_distance(*c.surface, c.P, uv), c.d2, 1e-9) << c.what;
+    double S[3];
+    vmesh_get_surface_point(*c.surface, uv[0], uv[1], S);
+    expect_point(S, c.foot[0], c.foot[1], c.foot[2], 1e-6, c.what);
+  }
+}
+
 }  // namespace

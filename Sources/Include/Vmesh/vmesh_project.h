@@ -22,3 +22,9 @@ double vmesh_get_curve_point_square_distance(const vmesh_curve_rec* curve, const
 void vmesh_project_point_surface(const vmesh_surface_rec* surface, double uv[2], double normal[3], double Su[3],
                                  double Sv[3], double point[3], const double P[3], double xyz_tolerance,
                                  double uv_tolerance, int start);
+// 1 when converged; 0 with a zero normal when not (errors 3643, 4151 only with report 1).
+int vmesh_clip_point_surface(const vmesh_surface_rec* surface, double uv[2], double normal[3], double Su[3],
+                             double Sv[3], double point[3], const double P[3], double xyz_tolerance,
+                             double angle_tolerance, double uv_tolerance, int report, int start);
+// Squared distance of P from the surface and the parameters of the closest point.
+double vmesh_get_surface_point_square_distance(const vmesh_surface_rec* surface, const double P[3], double uv[2]);
