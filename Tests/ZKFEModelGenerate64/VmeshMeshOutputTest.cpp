@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Vmesh/zelto_glue.h"
 #include "Vmesh/zelto_interface.h"
 #include "VmeshRaised.h"
+#include "VmeshTestCurves.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKNode.h"
@@ -329,6 +331,50 @@ TEST_F(VmeshMeshOutputTest, QuadraticElementsCarryTheirEdgeMidNodes) {
   ZKNode* m = node(ab->midnode->id);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->coords(1), 1.0);
+}
+
+// Mid-nodes of curve edges: with -B moved onto the circle they belong to (from halfway
+// between the chord's middle and the curve point at the mean parameter), left in place
+// without it and on a straight curve.
+TEST_F(VmeshMeshOutputTest, CurveMidNodesGoOntoTheCurveWithBoundaryConformingElements) {
+  const double R = 3.0;
+  struct Case {
+    const char* what;
+    bool conforming, straight;
+    double x, y;  // expected position
+  };
+  // Start: ((1.5, 1.5) + C(0.5) = (1.8, 2.4)) / 2 = (1.65, 1.95); its foot on the circle.
+  const double phi = std::atan2(1.95, 1.65);
+  const std::vector<Case> cases = {
+      {"-B on the quarter circle", true, false, R * std::cos(phi), R * std::sin(phi)},
+      {"without -B", false, false, 1.5, 1.5},
+      {"-B on a straight curve", true, true, 1.5, 1.5},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_model();
+    ASSERT_EQ(run(kModel).number, -1);
+    vmesh_create_mesh_pools(4);
+    options(2, 0, 0);
+    vmesh_mesh.boundary_conforming = c.conforming ? 1 : 0;
+    vmesh_curve_rec* arc = vmesh_test::make_curve(40 + k++, 2, {0, 0, 0, 1, 1, 1},
+                                                  {R, 0, 0, 1, R, R, 0, 1, 0, R, 0, 2}, vertex_ids);
+    curves.push_back(arc);
+    arc->elem_group = 5;
+    arc->straight = c.straight ? 1 : 0;
+    const double A[3] = {R, 0, 0}, B[3] = {0, R, 0};
+    vmesh_node_rec* a = vmesh_create_node(A, nullptr, VMESH_VERTEX, arc->vertex1, nullptr);
+    vmesh_node_rec* b = vmesh_create_node(B, nullptr, VMESH_VERTEX, arc->vertex2, nullptr);
+    vmesh_node_rec* m = vmesh_create_edge_midnode(vmesh_create_edge(a, b, VMESH_CURVE, arc, nullptr));
+    output();
+    ZKNode* n = node(m->id);
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(n->coords(1), c.x, 1e-5);
+    EXPECT_NEAR(n->coords(2), c.y, 1e-5);
+    if (c.conforming && !c.straight) EXPECT_NEAR(std::hypot(n->coords(1), n->coords(2)), R, 1e-12);
+    vmesh_destroy_mesh();
+  }
 }
 
 // A triangulated grid whose nodes were made in a scattered order: the renumbering gives

@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_project.h"
 #include "VmeshRaised.h"
+#include "VmeshTestCurves.h"
 
 namespace {
 
@@ -31,35 +32,9 @@ class VmeshProjectTest : public ::testing::Test {
     vmesh_model = vmesh_model_rec{};
   }
 
-  vmesh_vertex_rec* vertex(double x, double y, double z, double w) {
-    const int id = 2000 + static_cast<int>(vertex_ids.size());
-    vertex_ids.push_back(id);
-    vmesh_vertex_rec* v = vmesh_create_vertex(id);
-    v->own_point.x = x, v->own_point.y = y, v->own_point.z = z, v->own_point.weight = w;
-    return v;
-  }
-
-  // A curve from its degree, full knots and points (x, y, z, w).
   vmesh_curve_rec* curve(int degree, const std::vector<double>& knots, const std::vector<double>& xyzw) {
-    vmesh_curve_rec* c = vmesh_create_curve(100 + static_cast<int>(curves.size()));
-    curves.push_back(c);
-    const int n = static_cast<int>(xyzw.size() / 4), m = static_cast<int>(knots.size());
-    c->degree = static_cast<int16_t>(degree);
-    c->ctrl_count = static_cast<int16_t>(n);
-    c->knot_count = static_cast<int16_t>(m);
-    c->knots = new double[m];
-    for (int i = 0; i < m; ++i) c->knots[i] = knots[i];
-    c->multiplicity = new int16_t[m];
-    c->spans = static_cast<int16_t>(vmesh_get_knot_multiplicity(m, c->knots, c->multiplicity) - 1);
-    c->span_samples = static_cast<int16_t>(degree + 1);
-    c->vertex1 = vertex(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
-    c->vertex2 = vertex(xyzw[4 * n - 4], xyzw[4 * n - 3], xyzw[4 * n - 2], xyzw[4 * n - 1]);
-    vmesh_create_curve_ctrl_polygon(c);
-    for (int i = 1; i + 1 < n; ++i) {
-      vmesh_ctrl_point_rec* q = c->polygon[0][i];
-      q->x = xyzw[4 * i], q->y = xyzw[4 * i + 1], q->z = xyzw[4 * i + 2], q->weight = xyzw[4 * i + 3];
-    }
-    return c;
+    curves.push_back(vmesh_test::make_curve(100 + static_cast<int>(curves.size()), degree, knots, xyzw, vertex_ids));
+    return curves.back();
   }
   vmesh_curve_rec* quarter(double R) { return curve(2, {0, 0, 0, 1, 1, 1}, {R, 0, 0, 1, R, R, 0, 1, 0, R, 0, 2}); }
   // Two quarters joined at t = 0.5: the half circle from (R, 0) through (0, R) to (-R, 0).
