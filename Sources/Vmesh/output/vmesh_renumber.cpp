@@ -26,7 +26,7 @@ struct work_rec {
   long W1 = 1, W2 = 1;
   int element_degree = 1;
   bool diagonals_met = false;
-  std::vector<vmesh_node_rec*> levels, next_level, queue, candidates;
+  std::vector<vmesh_node_rec*> levels, queue, candidates;
   std::vector<int> candidate_degrees;
 } W;
 
@@ -518,11 +518,13 @@ void vmesh_free_node_order() {
 }
 
 void vmesh_clean_up_renumbering() {
-  W.levels.clear(), W.next_level.clear(), W.queue.clear(), W.candidates.clear(), W.candidate_degrees.clear();
+  W.levels.clear(), W.queue.clear(), W.candidates.clear(), W.candidate_degrees.clear();
+  vmesh_free_node_order();
   zelto_report_task_end(2);
 }
 
 void vmesh_renumber_mesh() {
+  vmesh_register_clean_up(&vmesh_clean_up_renumbering);
   vmesh_free_node_order();
   vmesh_renum = vmesh_renum_rec{};
   const vmesh_options_rec& o = vmesh_settings.o;

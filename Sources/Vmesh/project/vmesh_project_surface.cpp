@@ -101,89 +101,6 @@ void boundary(double x, double d, double other, double* R, double* Q, bool* out)
 
 }  // namespace
 
-void vmesh_project_point_surface(const vmesh_surface_rec* s, double uv[2], double normal[3], double Su[3],
-                                 double Sv[3], double point[3], const double P[3], double xyz_tolerance,
-                                 double uv_tolerance, int start) {
-  const char* routine = "vmesh_project_point_surface";
-  const vmesh_mesh_entity_rec* facts = vmesh_get_mesh_entity(s);
-  const bool planar = facts->planar != 0;
-  double u = uv[0], v = uv[1];
-  frame_rec f;
-  if (start != 0) {
-    if (planar)
-      for (int j = 0; j < 3; ++j) f.N[j] = facts->normal[j];
-    if (!evaluate(s, u, v, f, planar)) bad_parameterisation(s, u, v, f.S, routine);
-  } else {
-    for (int j = 0; j < 3; ++j) f.S[j] = point[j], f.Su[j] = Su[j], f.Sv[j] = Sv[j], f.N[j] = normal[j];
-  }
-  surface_axis au(s->degree_u, s->knot_count_u, s->knots_u, s->ctrl_count_u);
-  surface_axis av(s->degree_v, s->knot_count_v, s->knots_v, s->ctrl_count_v);
-  vmesh_span_walk wu, wv;
-  wu.start(au.axis, u);
-  wv.start(av.axis, v);
-  const int nu = au.axis.spans, cells = nu * av.axis.spans;
-  std::vector<char> visited(cells > 1 ? static_cast<size_t>(cells) : 0, 0);
-  if (cells > 1) visited[static_cast<size_t>(wu.distinct() + wv.distinct() * nu)] = 1;
-  int k = 0, budget = 50;
-  double pu = 0.0, pv = 0.0, h = 0.0, last_u = 0.0, last_v = 0.0;
-  double S_prev[3] = {f.S[0], f.S[1], f.S[2]};
-  for (;;) {
-    if (k > budget) {
-      VMESH_ERROR(VMESH_MANIP_ERROR, 3660, routine, "%e %e %e %ld %f %f %e %e %e %d %e %e %e %e %e", P[0], P[1], P[2],
-                  static_cast<long>(s->id), u, v, f.S[0], f.S[1], f.S[2], k - 1, std::sqrt(h), xyz_tolerance,
-                  std::fabs(last_u), std::fabs(last_v), uv_tolerance);
-    }
-    double C[3];
-    cross(f.Su, f.Sv, C);
-    if (dot(C, C) < vmesh_model.eps2) bad_parameterisation(s, u, v, f.S, routine);
-    double du = 0.0, dv = 0.0;
-    solve_step(f, P, C, &du, &dv);
-    if (du == 0.0 && dv == 0.0) break;
-    // The step as a whole within the span limits.
-    const double lu = wu.limit(du), lv = wv.limit(dv);
-    const double over = std::max(std::fabs(du) / lu, std::fabs(dv) / lv);
-    if (over > 1.0) du /= over, dv /= over;
-    bool damped = false;
-    if (k > 0) {
-      const double q = du * pu + dv * pv, p2 = pu * pu + pv * pv;
-      if (q >= 0.0 && (du - 1.5 * pu) * pu + (dv - 1.5 * pv) * pv > 0.0) {
-        const double scale = 1.5 * p2 / q;
-        du *= scale, dv *= scale, damped = true;
-      } else if (q < 0.0 && (du + 0.25 * pu) * pu + (dv + 0.25 * pv) * pv < 0.0) {
-        const double scale = -0.25 * p2 / q;
-        du *= scale, dv *= scale, damped = true;
-      }
-    }
-    last_u = du, last_v = dv;
-    bool out = false;
-    double Ru, Qv, Rv, Qu;
-    boundary(u, du, dv, &Ru, &Qv, &out);
-    boundary(v, dv, du, &Rv, &Qu, &out);
-    const double Gu = std::fabs(Ru) < std::fabs(Qu) ? Ru : Qu;
-    const double Gv = std::fabs(Rv) < std::fabs(Qv) ? Rv : Qv;
-    ++k;
-    u += Gu, v += Gv;
-    const bool cu = wu.update(u, Gu, false), cv = wv.update(v, Gv, false);
-    if ((cu || cv) && cells > 1) {
-      char& seen = visited[static_cast<size_t>(wu.distinct() + wv.distinct() * nu)];
-      if (seen == 0) {
-        seen = 1;
-        if (budget - k < 50) budget += 50;
-      }
-    }
-    if (!evaluate(s, u, v, f, planar)) bad_parameterisation(s, u, v, f.S, routine);
-    if (!damped && !out) {
-      const double d[3] = {S_prev[0] - f.S[0], S_prev[1] - f.S[1], S_prev[2] - f.S[2]};
-      h = dot(d, d);
-      if (h < xyz_tolerance * xyz_tolerance || (std::fabs(du) < uv_tolerance && std::fabs(dv) < uv_tolerance)) break;
-    }
-    for (int j = 0; j < 3; ++j) S_prev[j] = f.S[j];
-    pu = Gu, pv = Gv;
-  }
-  uv[0] = u, uv[1] = v;
-  for (int j = 0; j < 3; ++j) normal[j] = f.N[j], Su[j] = f.Su[j], Sv[j] = f.Sv[j], point[j] = f.S[j];
-}
-
 namespace {
 
 // The span walks of both directions with the visited cells.
@@ -250,6 +167,62 @@ void clip_boundary(double x, double d, double other, bool* stuck, bool* may_move
 double snap(double x) { return x < 1e-9 ? 0.0 : x > 0.999999999 ? 1.0 : x; }
 
 }  // namespace
+
+void vmesh_project_point_surface(const vmesh_surface_rec* s, double uv[2], double normal[3], double Su[3],
+                                 double Sv[3], double point[3], const double P[3], double xyz_tolerance,
+                                 double uv_tolerance, int start) {
+  const char* routine = "vmesh_project_point_surface";
+  const vmesh_mesh_entity_rec* facts = vmesh_get_mesh_entity(s);
+  const bool planar = facts->planar != 0;
+  double u = uv[0], v = uv[1];
+  frame_rec f;
+  if (start != 0) {
+    if (planar)
+      for (int j = 0; j < 3; ++j) f.N[j] = facts->normal[j];
+    if (!evaluate(s, u, v, f, planar)) bad_parameterisation(s, u, v, f.S, routine);
+  } else {
+    for (int j = 0; j < 3; ++j) f.S[j] = point[j], f.Su[j] = Su[j], f.Sv[j] = Sv[j], f.N[j] = normal[j];
+  }
+  cells_rec cells(s, u, v);
+  int k = 0, budget = 50;
+  double pu = 0.0, pv = 0.0, h = 0.0, last_u = 0.0, last_v = 0.0;
+  double S_prev[3] = {f.S[0], f.S[1], f.S[2]};
+  for (;;) {
+    if (k > budget) {
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3660, routine, "%e %e %e %ld %f %f %e %e %e %d %e %e %e %e %e", P[0], P[1], P[2],
+                  static_cast<long>(s->id), u, v, f.S[0], f.S[1], f.S[2], k - 1, std::sqrt(h), xyz_tolerance,
+                  std::fabs(last_u), std::fabs(last_v), uv_tolerance);
+    }
+    double C[3];
+    cross(f.Su, f.Sv, C);
+    if (dot(C, C) < vmesh_model.eps2) bad_parameterisation(s, u, v, f.S, routine);
+    double du = 0.0, dv = 0.0;
+    solve_step(f, P, C, &du, &dv);
+    if (du == 0.0 && dv == 0.0) break;
+    limit_step(cells, &du, &dv);
+    const bool damped = k > 0 && damp_step(&du, &dv, pu, pv);
+    last_u = du, last_v = dv;
+    bool out = false;
+    double Ru, Qv, Rv, Qu;
+    boundary(u, du, dv, &Ru, &Qv, &out);
+    boundary(v, dv, du, &Rv, &Qu, &out);
+    const double Gu = std::fabs(Ru) < std::fabs(Qu) ? Ru : Qu;
+    const double Gv = std::fabs(Rv) < std::fabs(Qv) ? Rv : Qv;
+    ++k;
+    u += Gu, v += Gv;
+    cells.update(u, v, Gu, Gv, k, &budget);
+    if (!evaluate(s, u, v, f, planar)) bad_parameterisation(s, u, v, f.S, routine);
+    if (!damped && !out) {
+      const double d[3] = {S_prev[0] - f.S[0], S_prev[1] - f.S[1], S_prev[2] - f.S[2]};
+      h = dot(d, d);
+      if (h < xyz_tolerance * xyz_tolerance || (std::fabs(du) < uv_tolerance && std::fabs(dv) < uv_tolerance)) break;
+    }
+    for (int j = 0; j < 3; ++j) S_prev[j] = f.S[j];
+    pu = Gu, pv = Gv;
+  }
+  uv[0] = u, uv[1] = v;
+  for (int j = 0; j < 3; ++j) normal[j] = f.N[j], Su[j] = f.Su[j], Sv[j] = f.Sv[j], point[j] = f.S[j];
+}
 
 int vmesh_clip_point_surface(const vmesh_surface_rec* s, double uv[2], double normal[3], double Su[3], double Sv[3],
                              double point[3], const double P[3], double xyz_tolerance, double angle_tolerance,
