@@ -31,6 +31,8 @@ ZK_GEN_TEST_TYPE(ZKVmeshOutBar3_3D, 3, 0)
 ZK_GEN_TEST_TYPE(ZKVmeshOutTria_3D, 3, 0)
 ZK_GEN_TEST_TYPE(ZKVmeshOutTria6_3D, 6, 0)
 ZK_GEN_TEST_TYPE(ZKVmeshOutQuad_3D, 4, 0)
+ZK_GEN_TEST_TYPE(ZKVmeshOutTetra_3D, 4, 0)
+ZK_GEN_TEST_TYPE(ZKVmeshOutHexa_3D, 8, 0)
 
 class ZKVmeshOutMaterial : public ZKMaterial {
   ZK_DECLARE_OBJECT(ZKVmeshOutMaterial, ZKMaterial)
@@ -47,7 +49,8 @@ namespace {
 
 using zk_test::vmesh_raised;
 
-// Groups: 1 triangles, 2 quads, 3 bars, 4 six-node triangles, 5 three-node bars.
+// Groups: 1 triangles, 2 quads, 3 bars, 4 six-node triangles, 5 three-node bars,
+// 6 tetras, 7 hexas.
 const char* const kModel =
     "TASK DIMENSION 3\n"
     "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
@@ -56,9 +59,12 @@ const char* const kModel =
     "ELEMENT TYPE ID 3 NAME \"b\" TYPE \"ZKVmeshOutBar\"\n"
     "ELEMENT TYPE ID 4 NAME \"t6\" TYPE \"ZKVmeshOutTria6\"\n"
     "ELEMENT TYPE ID 5 NAME \"b3\" TYPE \"ZKVmeshOutBar3\"\n"
+    "ELEMENT TYPE ID 6 NAME \"te\" TYPE \"ZKVmeshOutTetra\"\n"
+    "ELEMENT TYPE ID 7 NAME \"he\" TYPE \"ZKVmeshOutHexa\"\n"
     "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
     "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 1\nELEMENT GROUP ID 4 TYPE 4 MATERIAL 1\n"
-    "ELEMENT GROUP ID 5 TYPE 5 MATERIAL 1\n";
+    "ELEMENT GROUP ID 5 TYPE 5 MATERIAL 1\nELEMENT GROUP ID 6 TYPE 6 MATERIAL 1\n"
+    "ELEMENT GROUP ID 7 TYPE 7 MATERIAL 1\n";
 
 class VmeshMeshOutputTest : public GeneratorTest {
  protected:
@@ -331,6 +337,53 @@ TEST_F(VmeshMeshOutputTest, QuadraticElementsCarryTheirEdgeMidNodes) {
   ZKNode* m = node(ab->midnode->id);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->coords(1), 1.0);
+}
+
+// The optional element data (boundary entities, neighbours, iso types) change nothing in
+// what the model receives.
+TEST_F(VmeshMeshOutputTest, ElementDataBitsLeaveTheModelAsItIs) {
+  options(1, 0, VMESH_OUT_BOUNDARY | VMESH_OUT_NEIGHBOURS | VMESH_OUT_ISO_TYPE | VMESH_OUT_SECONDARY);
+  generator().prop_generation = 2;
+  square_mesh();
+  output();
+  EXPECT_EQ(model->nodes.GetSize(), 9);
+  EXPECT_EQ(elements(1).size(), 4u);
+  EXPECT_EQ(elements(2).at(13), (std::vector<int>{1, 2, 5, 4}));
+  EXPECT_EQ(sorted(ids("plate")), (std::vector<int>{9, 10, 11, 12, 13, 14}));
+}
+
+// Volume elements of a region: the region's groups by kind, the hooks' node orders, the
+// region's element selection and its generated lists.
+TEST_F(VmeshMeshOutputTest, RegionElementsGoToTheRegionsGroupsAndSelections) {
+  options(1, 0, VMESH_OUT_SECONDARY);
+  generator().prop_generation = 2;
+  int32_t region_record[4] = {9, 0, 0, 0};  // a region: its id first
+  auto* region = reinterpret_cast<vmesh_region_rec*>(region_record);
+  vmesh_mesh_entity_rec* r = vmesh_get_mesh_entity(region);
+  r->elem_group[0] = 6;
+  r->elem_group[3] = 7;
+  r->elem_prop = "block";
+  vmesh_node_rec* n[9];
+  for (int k = 0; k < 8; ++k) {
+    const double p[3] = {1.0 * (((k + 1) / 2) % 2), 1.0 * ((k / 2) % 2), 1.0 * (k / 4)};
+    n[k] = vmesh_create_node(p, nullptr, VMESH_REGION, region, nullptr);
+  }
+  const double apex[3] = {0.5, 0.5, -1.0};
+  n[8] = vmesh_create_node(apex, nullptr, VMESH_REGION, region, nullptr);
+  vmesh_create_hexa(n, VMESH_REGION, region, nullptr);
+  vmesh_create_tetra(n[0], n[1], n[2], n[8], region, nullptr);
+  output();
+  const auto tetras = elements(6), hexas = elements(7);
+  ASSERT_EQ(tetras.size(), 1u);
+  ASSERT_EQ(hexas.size(), 1u);
+  EXPECT_EQ(tetras.begin()->first, 1);
+  EXPECT_EQ(tetras.begin()->second, (std::vector<int>{1, 2, 3, 9}));
+  EXPECT_EQ(hexas.begin()->first, 2);
+  EXPECT_EQ(hexas.begin()->second, (std::vector<int>{5, 6, 7, 8, 1, 2, 3, 4}));
+  EXPECT_EQ(ids("block"), (std::vector<int>{1, 2}));
+  EXPECT_EQ(ids("block_&G"), (std::vector<int>{6, 7}));
+  EXPECT_EQ(ids("$E$R9"), (std::vector<int>{1, 2}));
+  EXPECT_EQ(ids("$N$R9").size(), 9u);
 }
 
 // Mid-nodes of curve edges: with -B moved onto the circle they belong to (from halfway
