@@ -430,6 +430,34 @@ TEST_F(VmeshMeshOutputTest, CurveMidNodesGoOntoTheCurveWithBoundaryConformingEle
   }
 }
 
+// A mid-node of a surface edge on the quarter cylinder of radius 2 (u = tan(phi / 2),
+// v along z from 0 to 3) goes with -B onto the cylinder, radially from the chord's middle.
+TEST_F(VmeshMeshOutputTest, SurfaceMidNodesGoOntoTheSurfaceWithBoundaryConformingElements) {
+  const double R = 2.0;
+  const double k1[] = {0, 0, 1, 1}, k2[] = {0, 0, 0, 1, 1, 1};
+  const double net[] = {R, 0, 0, 1, R, R, 0, 1, 0, R, 0, 2, R, 0, 3, 1, R, R, 3, 1, 0, R, 3, 2};
+  surface = vmesh_create_surface(8, 2, 1, 6, k2, 4, k1, 3, 2, net);
+  options(2, 0, VMESH_OUT_PARAMS | VMESH_OUT_NORMAL);
+  vmesh_mesh.boundary_conforming = 1;
+  const double ua = 0.2, ub = 0.8, v = 0.5;
+  vmesh_node_rec* ends[2];
+  for (int k = 0; k < 2; ++k) {
+    const double uv[2] = {k == 0 ? ua : ub, v};
+    double p[3];
+    vmesh_get_surface_point(surface, uv[0], uv[1], p);
+    ends[k] = vmesh_create_node(p, uv, VMESH_SURFACE, surface, nullptr);
+  }
+  vmesh_node_rec* m = vmesh_create_edge_midnode(vmesh_create_edge(ends[0], ends[1], VMESH_SURFACE, surface, nullptr));
+  output();
+  const double phi = std::atan(ua) + std::atan(ub);  // the mean of 2 atan(u) at both ends
+  ZKNode* n = node(m->id);
+  ASSERT_NE(n, nullptr);
+  EXPECT_NEAR(n->coords(1), R * std::cos(phi), 1e-6);
+  EXPECT_NEAR(n->coords(2), R * std::sin(phi), 1e-6);
+  EXPECT_NEAR(n->coords(3), 1.5, 1e-9);
+  EXPECT_NEAR(std::hypot(n->coords(1), n->coords(2)), R, 1e-12);
+}
+
 // A triangulated grid whose nodes were made in a scattered order: the renumbering gives
 // consecutive numbers and a much smaller profile, and the model's skyline solver sees
 // exactly the profile the renumbering reports.
@@ -599,6 +627,30 @@ TEST_F(VmeshMeshOutputTest, RefusedCombinationsEndTheRunBeforeAnything) {
     vmesh_settings.o.renumbering = c.renumbering;
     EXPECT_EQ(vmesh_raised([] { vmesh_store_mesh_on_file(); }).number, c.expected);
   }
+}
+
+// The centre node of a quad on a mapped surface is placed by the crossing of the planes
+// through the opposite mid-nodes: with two of them coinciding the quad has zero quality.
+TEST_F(VmeshMeshOutputTest, ADegenerateQuadOfAMappedSurfaceEndsTheRunWithItsMessage) {
+  options(3, 0, 0);
+  vmesh_mesh.boundary_conforming = 1;
+  square_geometry();
+  vmesh_get_mesh_entity(surface)->mapped = 1;
+  const double uv[2] = {0.5, 0.5};
+  const double p[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {0, 0, 0}};
+  vmesh_node_rec* n[4];
+  for (int i = 0; i < 4; ++i) n[i] = vmesh_create_node(p[i], uv, VMESH_SURFACE, surface, nullptr);
+  vmesh_edge_rec* e[4];
+  for (int i = 0; i < 4; ++i) e[i] = vmesh_create_edge(n[i], n[(i + 1) % 4], VMESH_SURFACE, surface, nullptr);
+  vmesh_quad_rec* q = quad(n[0], n[1], n[2], n[3]);
+  for (vmesh_edge_rec* x : e) vmesh_create_edge_midnode(x);
+  vmesh_create_quad_midnode(q);
+  vmesh_renumber_mesh();
+  const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
+  EXPECT_EQ(r.number, 7124);
+  EXPECT_NE(r.text.find("Zero quality quad " + std::to_string(q->id) + " detected on surface 5"), std::string::npos)
+      << r.text;
+  EXPECT_EQ(vmesh_output_state.zero_quality_detected, 1);
 }
 
 TEST(VmeshOutputProgressTest, TheStepFollowsTheTotalAndEachCallReportsAtMostOnce) {

@@ -153,14 +153,18 @@ void node_uv(const vmesh_surface_rec* s, int own_type, const vmesh_node_rec* n, 
     *u = n->param[0], *v = n->param[1];
     return;
   }
-  if (n->type == VMESH_VERTEX) {
-    if (!vertex_uv(s, static_cast<const vmesh_vertex_rec*>(n->entity), u, v)) unexpected();
+  if (n->type == VMESH_VERTEX && vertex_uv(s, static_cast<const vmesh_vertex_rec*>(n->entity), u, v)) {
     if (*u < 0.0) *u = 0.5;
     if (*v < 0.0) *v = 0.5;
     return;
   }
   if (n->type == VMESH_CURVE && curve_node_uv(s, n, u, v)) return;
-  unexpected();
+  if (n->type != VMESH_VERTEX && n->type != VMESH_CURVE) unexpected();
+  // Neither at a corner, on a boundary curve nor on a parameter line: the parameters of
+  // its closest point on the surface.
+  double uv[2];
+  vmesh_get_surface_point_square_distance(s, n->point, uv);
+  *u = uv[0], *v = uv[1];
 }
 
 [[noreturn]] void bad_parameterisation(const vmesh_surface_rec* s, double u, double v, const double* P) {
