@@ -310,16 +310,13 @@ TEST_F(VmeshMeshOutputTest, SecondaryClassificationKeepsTheNodesOwnSelections) {
 TEST_F(VmeshMeshOutputTest, QuadraticElementsCarryTheirEdgeMidNodes) {
   options(2, 0, 0);
   square_geometry();
-  surface = surface;  // the square's surface owns the triangle
   vmesh_mesh_entity_rec* s = vmesh_get_mesh_entity(surface);
   s->elem_group[0] = 4;
   curves[0]->elem_group = 5;
   const double p0[3] = {0, 0, 0}, p1[3] = {2, 0, 0}, p2[3] = {0, 2, 0}, uv[2] = {0.1, 0.1};
-  const double t0 = 0.0;
   vmesh_node_rec* a = vmesh_create_node(p0, nullptr, VMESH_VERTEX, vertex(0), nullptr);
   vmesh_node_rec* b = vmesh_create_node(p1, nullptr, VMESH_VERTEX, vertex(1), nullptr);
   vmesh_node_rec* c = vmesh_create_node(p2, uv, VMESH_SURFACE, surface, nullptr);
-  (void)t0;
   vmesh_edge_rec* ab = vmesh_create_edge(a, b, VMESH_CURVE, curves[0], nullptr);
   vmesh_edge_rec* bc = vmesh_create_edge(b, c, VMESH_SURFACE, surface, nullptr);
   vmesh_edge_rec* ca = vmesh_create_edge(c, a, VMESH_SURFACE, surface, nullptr);

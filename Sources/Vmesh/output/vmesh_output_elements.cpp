@@ -91,7 +91,6 @@ void put_quad(boundary_rec& b, int k, const vmesh_quad_rec* q, const char* routi
 
 // The common tail of every callback, from the group hook on.
 struct element_out {
-  int group;
   const vmesh_output_entity_rec* entity;
   int16_t owner_type;
   int id;
@@ -118,7 +117,7 @@ void store_edge(vmesh_edge_rec* r, bool quadratic) {
     zelto_output_quadratic_edge(r->id, id_of(r->node[0]), id_of(r->node[1]), id_of(r->midnode));
   else
     zelto_output_linear_edge(r->id, id_of(r->node[0]), id_of(r->node[1]));
-  const element_out e{o.group, &o.entity, static_cast<int16_t>(r->type), r->id};
+  const element_out e{&o.entity, static_cast<int16_t>(r->type), r->id};
   announce(e);
   finish(e);
 }
@@ -151,7 +150,7 @@ void store_face(vmesh_face_rec* r, bool quadratic) {
   if (!quadratic) zelto_output_linear_face(r->id, ids);
   else if (vmesh_output_state.bubble_output != 0) zelto_output_quadratic_face_bubble(r->id, ids);
   else zelto_output_quadratic_face(r->id, ids);
-  const element_out e{o.group, &o.entity, static_cast<int16_t>(r->type), r->id};
+  const element_out e{&o.entity, static_cast<int16_t>(r->type), r->id};
   announce(e);
   if ((s & VMESH_OUT_ISO_TYPE) != 0) zelto_output_elem_property(r->mark);
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) zelto_output_face_neighbours(neighbours);
@@ -186,7 +185,7 @@ void store_quad(vmesh_quad_rec* r, bool quadratic) {
   if (!quadratic) zelto_output_linear_quad(r->id, ids);
   else if (vmesh_output_state.bubble_output != 0) zelto_output_quadratic_quad_bubble(r->id, ids);
   else zelto_output_quadratic_quad(r->id, ids);
-  const element_out e{o.group, &o.entity, static_cast<int16_t>(r->type), r->id};
+  const element_out e{&o.entity, static_cast<int16_t>(r->type), r->id};
   announce(e);
   if ((s & VMESH_OUT_ISO_TYPE) != 0) zelto_output_elem_property(r->mark);
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) zelto_output_quad_neighbours(neighbours);
@@ -198,12 +197,8 @@ void store_quad(vmesh_quad_rec* r, bool quadratic) {
 
 // The mid-node ids of the listed node pairs (1-based) through the kind's edge lookup.
 template <class R, class F>
-void put_mids(const R* r, int* ids, int from, const int (*pairs)[2], int count, F lookup, vmesh_edge_rec** edges) {
-  for (int k = 0; k < count; ++k) {
-    vmesh_edge_rec* e = lookup(r, r->node[pairs[k][0] - 1], r->node[pairs[k][1] - 1]);
-    if (edges != nullptr) edges[k] = e;
-    if (ids != nullptr) ids[from + k] = mid_of(e);
-  }
+void put_mids(const R* r, int* ids, int from, const int (*pairs)[2], int count, F lookup) {
+  for (int k = 0; k < count; ++k) ids[from + k] = mid_of(lookup(r, r->node[pairs[k][0] - 1], r->node[pairs[k][1] - 1]));
 }
 
 // Edge lookups tied to the kind, and the edges of a pair list for the boundary data.
@@ -225,7 +220,7 @@ void store_tetra(vmesh_tetra_rec* r, bool quadratic) {
   for (int i = 0; i < 4; ++i) ids[i] = id_of(r->node[i]);
   const int s = spec();
   if (quadratic) {
-    put_mids(r, ids, 4, kTetraPairs, 6, vmesh_get_tetra_edge, nullptr);
+    put_mids(r, ids, 4, kTetraPairs, 6, vmesh_get_tetra_edge);
     const int slots[4] = {3, 2, 0, 1};
     for (int i = 0; i < 4; ++i) ids[10 + i] = id_of(r->face_node[slots[i]]);
     ids[14] = id_of(r->bubble);
@@ -249,7 +244,7 @@ void store_tetra(vmesh_tetra_rec* r, bool quadratic) {
   if (!quadratic) zelto_output_linear_tetra(r->id, ids);
   else if (vmesh_output_state.bubble_output != 0) zelto_output_quadratic_tetra_bubble(r->id, ids);
   else zelto_output_quadratic_tetra(r->id, ids);
-  const element_out e{o.group, &o.entity, VMESH_REGION, r->id};
+  const element_out e{&o.entity, VMESH_REGION, r->id};
   announce(e);
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) zelto_output_tetra_neighbours(neighbours);
   if ((s & VMESH_OUT_BOUNDARY) != 0)
@@ -264,7 +259,7 @@ void store_pyram(vmesh_pyram_rec* r, bool quadratic) {
   for (int i = 0; i < 5; ++i) ids[i] = id_of(r->node[i]);
   const int s = spec();
   if (quadratic) {
-    put_mids(r, ids, 5, kPyramPairs, 8, vmesh_get_pyram_edge, nullptr);
+    put_mids(r, ids, 5, kPyramPairs, 8, vmesh_get_pyram_edge);
     for (int i = 0; i < 5; ++i) ids[13 + i] = id_of(r->face_node[i]);
     ids[18] = id_of(r->bubble);
   }
@@ -289,7 +284,7 @@ void store_pyram(vmesh_pyram_rec* r, bool quadratic) {
   if (!quadratic) zelto_output_linear_pyram(r->id, ids);
   else if (vmesh_output_state.bubble_output != 0) zelto_output_quadratic_pyram_bubble(r->id, ids);
   else zelto_output_quadratic_pyram(r->id, ids);
-  const element_out e{o.group, &o.entity, VMESH_REGION, r->id};
+  const element_out e{&o.entity, VMESH_REGION, r->id};
   announce(e);
   zelto_set_output_pyram(nullptr);
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) zelto_output_pyram_neighbours(neighbours);
@@ -318,7 +313,7 @@ void store_wedge(vmesh_wedge_rec* r, bool quadratic) {
   const int s = spec();
   const bool interface = r->type == VMESH_INTERFACE;
   if (quadratic) {
-    put_mids(r, ids, 6, kWedgeMidPairs, 9, vmesh_get_wedge_edge, nullptr);
+    put_mids(r, ids, 6, kWedgeMidPairs, 9, vmesh_get_wedge_edge);
     for (int i = 0; i < 5; ++i) ids[15 + i] = id_of(r->face_node[i]);
     ids[20] = id_of(r->bubble);
   }
@@ -349,7 +344,7 @@ void store_wedge(vmesh_wedge_rec* r, bool quadratic) {
   if (!quadratic) zelto_output_linear_wedge(r->id, ids);
   else if (vmesh_output_state.bubble_output != 0) zelto_output_quadratic_wedge_bubble(r->id, ids);
   else zelto_output_quadratic_wedge(r->id, ids);
-  const element_out e{o.group, &o.entity, static_cast<int16_t>(r->type), r->id};
+  const element_out e{&o.entity, static_cast<int16_t>(r->type), r->id};
   announce(e);
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) zelto_output_wedge_neighbours(neighbours);
   if ((s & VMESH_OUT_BOUNDARY) != 0)
@@ -365,7 +360,7 @@ void store_hexa(vmesh_hexa_rec* r, bool quadratic) {
   const int s = spec();
   const bool interface = r->type == VMESH_INTERFACE;
   if (quadratic) {
-    put_mids(r, ids, 8, kHexaMidPairs, 12, vmesh_get_hexa_edge, nullptr);
+    put_mids(r, ids, 8, kHexaMidPairs, 12, vmesh_get_hexa_edge);
     for (int i = 0; i < 6; ++i) ids[20 + i] = id_of(r->face_node[i]);
     ids[26] = id_of(r->bubble);
   }
@@ -391,7 +386,7 @@ void store_hexa(vmesh_hexa_rec* r, bool quadratic) {
   if (!quadratic) zelto_output_linear_hexa(r->id, ids);
   else if (vmesh_output_state.bubble_output != 0) zelto_output_quadratic_hexa_bubble(r->id, ids);
   else zelto_output_quadratic_hexa(r->id, ids);
-  const element_out e{o.group, &o.entity, static_cast<int16_t>(r->type), r->id};
+  const element_out e{&o.entity, static_cast<int16_t>(r->type), r->id};
   announce(e);
   if ((s & VMESH_OUT_ISO_TYPE) != 0) zelto_output_elem_property(r->mark);
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) zelto_output_hexa_neighbours(neighbours);
