@@ -540,3 +540,15 @@ void zelto_output_node_surface_params(double, double) {}
 void zelto_output_node_normal(double, double, double) {}
 void zelto_output_node_sec_classification(int) {}
 void zelto_output_elem_property(int16_t) {}
+void zelto_output_face_neighbours(const int*) {}
+void zelto_output_quad_neighbours(const int*) {}
+void zelto_output_tetra_neighbours(const int*) {}
+void zelto_output_pyram_neighbours(const int*) {}
+void zelto_output_wedge_neighbours(const int*) {}
+void zelto_output_hexa_neighbours(const int*) {}
+void zelto_output_face_boundary(const int*, const int16_t*, const int*, const int*, const int*) {}
+void zelto_output_quad_boundary(const int*, const int16_t*, const int*, const int*, const int*) {}
+void zelto_output_tetra_boundary(const int*, const int16_t*, const int*, const int*, const int*) {}
+void zelto_output_pyram_boundary(const int*, const int16_t*, const int*, const int*, const int*) {}
+void zelto_output_wedge_boundary(const int*, const int16_t*, const int*, const int*, const int*) {}
+void zelto_output_hexa_boundary(const int*, const int16_t*, const int*, const int*, const int*) {}

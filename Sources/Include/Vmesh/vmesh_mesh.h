@@ -165,6 +165,19 @@ struct vmesh_mesh_entity_rec {
   void* side_entity[2] = {};
   // Regions: the listing of their region faces.
   vmesh_pool_rec* face_list = nullptr;
+  // What the output hands on (curves keep theirs in the curve record): the property, the
+  // element groups by kind and the names of the element and node selections.
+  int32_t property = 0;
+  int32_t elem_group[4] = {};
+  const char* elem_prop = nullptr;
+  const char* node_prop = nullptr;
+  // Flags of the node output: no normal (surfaces) or no tangent (curves), mapped
+  // meshing, nodes kept where the meshing put them, meshed by extrusion (regions).
+  int32_t no_normal = 0;
+  int32_t no_tangent = 0;
+  int32_t mapped = 0;
+  int32_t keep = 0;
+  int32_t extruded = 0;
 };
 
 // The mesh side of an entity (made on first use; freed with the mesh).

@@ -85,3 +85,23 @@ void zelto_output_node_surface_params(double u, double v);
 void zelto_output_node_normal(double x, double y, double z);
 void zelto_output_node_sec_classification(int count);
 void zelto_output_elem_property(int16_t property);
+// Neighbour element ids in the kind's side order, and boundary entities: the faces' ids,
+// type codes and properties, then the edges' curve ids and properties.
+void zelto_output_face_neighbours(const int* ids);
+void zelto_output_quad_neighbours(const int* ids);
+void zelto_output_tetra_neighbours(const int* ids);
+void zelto_output_pyram_neighbours(const int* ids);
+void zelto_output_wedge_neighbours(const int* ids);
+void zelto_output_hexa_neighbours(const int* ids);
+void zelto_output_face_boundary(const int* face_ids, const int16_t* face_types, const int* face_props,
+                                const int* edge_ids, const int* edge_props);
+void zelto_output_quad_boundary(const int* face_ids, const int16_t* face_types, const int* face_props,
+                                const int* edge_ids, const int* edge_props);
+void zelto_output_tetra_boundary(const int* face_ids, const int16_t* face_types, const int* face_props,
+                                 const int* edge_ids, const int* edge_props);
+void zelto_output_pyram_boundary(const int* face_ids, const int16_t* face_types, const int* face_props,
+                                 const int* edge_ids, const int* edge_props);
+void zelto_output_wedge_boundary(const int* face_ids, const int16_t* face_types, const int* face_props,
+                                 const int* edge_ids, const int* edge_props);
+void zelto_output_hexa_boundary(const int* face_ids, const int16_t* face_types, const int* face_props,
+                                const int* edge_ids, const int* edge_props);

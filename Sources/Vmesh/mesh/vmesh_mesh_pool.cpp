@@ -6,6 +6,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_output.h"
 
 vmesh_mesh_rec vmesh_mesh;
 
@@ -122,6 +123,7 @@ void vmesh_create_mesh_pools(int listing_size) {
 }
 
 void vmesh_destroy_mesh() {
+  vmesh_free_node_order();  // it points into the node pool
   destroy_record_lists();
   vmesh_mesh_rec& m = vmesh_mesh;
   for (vmesh_pool_rec* pool :

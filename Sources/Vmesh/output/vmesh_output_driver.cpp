@@ -1,0 +1,100 @@
+// The output pass: announces the finished mesh with its counts and hands every node and
+// then every element, kind by kind, to the finite-element model through the callbacks.
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_output.h"
+#include "Vmesh/zelto_glue.h"
+#include "Vmesh/zelto_interface.h"
+
+namespace {
+
+// Walks the pool with the callback, only for the records of the output kind.
+template <class R>
+void walk(vmesh_pool_rec* pool, int count, void (*callback)(void*), bool (*wanted)(const R*)) {
+  if (count <= 0 || pool == nullptr) return;
+  for (int i = 1; i <= pool->count; ++i) {
+    auto* r = static_cast<R*>(vmesh_get_pool_item_at(pool, i));
+    if (wanted == nullptr || wanted(r)) callback(r);
+  }
+}
+
+void store_nodes(const int32_t* counts) {
+  vmesh_output_state.zero_quality_detected = 0;
+  void (*callback)(void*) = vmesh_run.terminating != 0 ? vmesh_store_simple_node : vmesh_store_node;
+  const vmesh_renum_rec& r = vmesh_renum;
+  if (r.node_order != nullptr) {
+    // The count is read again after every call.
+    for (int i = 0; i < counts[0] && i < r.order_size; ++i)
+      callback(r.node_order[r.reverse != 0 ? r.order_size - 1 - i : i]);
+  } else {
+    vmesh_pool_rec* pool = vmesh_mesh.node_pool;
+    vmesh_step_listing_forward(pool, 1, pool != nullptr ? pool->count : 0, callback);
+  }
+  if (vmesh_output_state.zero_quality_detected == 1 && (vmesh_get_output_spec() & VMESH_OUT_ZERO_QUALITY) == 0)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3992, "vmesh_store_mesh_default", nullptr);
+}
+
+void store_elements(const int32_t* c) {
+  const int degree = vmesh_settings.o.degree;
+  if (degree != 1 && degree != 2 && degree != 3) return;
+  const bool linear = degree == 1;
+  const vmesh_mesh_rec& m = vmesh_mesh;
+  walk<vmesh_edge_rec>(m.edge_pool, c[1], linear ? vmesh_store_linear_edge : vmesh_store_quadratic_edge,
+                       vmesh_check_output_edge);
+  walk<vmesh_face_rec>(m.face_pool, c[2], linear ? vmesh_store_linear_face : vmesh_store_quadratic_face, nullptr);
+  walk<vmesh_quad_rec>(m.quad_pool, c[3], linear ? vmesh_store_linear_quad : vmesh_store_quadratic_quad,
+                       vmesh_check_output_quad);
+  walk<vmesh_tetra_rec>(m.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,
+                        nullptr);
+  walk<vmesh_pyram_rec>(m.pyram_pool, c[5], linear ? vmesh_store_linear_pyram : vmesh_store_quadratic_pyram,
+                        nullptr);
+  walk<vmesh_wedge_rec>(m.wedge_pool, c[6], linear ? vmesh_store_linear_wedge : vmesh_store_quadratic_wedge,
+                        nullptr);
+  walk<vmesh_hexa_rec>(m.hexa_pool, c[7], linear ? vmesh_store_linear_hexa : vmesh_store_quadratic_hexa, nullptr);
+}
+
+}  // namespace
+
+void vmesh_store_mesh_default() {
+  const vmesh_options_rec& o = vmesh_settings.o;
+  const int spec = vmesh_get_output_spec();
+  vmesh_output_state.bubble_output = o.degree == 3 ? 1 : 0;
+  if (o.degree == 3 && o.renumbering != 0 && (spec & VMESH_OUT_NATIVE_ORDER) == 0)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_store_mesh_default", nullptr);
+  const int inconsistent = VMESH_OUT_BOUNDARY | VMESH_OUT_COMPLETE_BOUNDARY | VMESH_OUT_NEIGHBOURS | VMESH_OUT_BASSOC |
+                           VMESH_OUT_SECONDARY;
+  if (vmesh_mesh.master_slave != 0 && (spec & inconsistent) != 0) {
+    VMESH_WARNING(7107, nullptr);
+    ++vmesh_run.warning_count;
+  }
+  const int32_t* c = vmesh_renum.counts;
+  int total = 0;
+  for (int k = 0; k < 8; ++k) total += c[k];
+  vmesh_start_output_progress(total);
+  const int renumbering = o.renumbering & ~4;
+  if (o.quad_hexa == 0) {
+    zelto_output_mesh_header(3, o.degree, renumbering);
+    zelto_output_tria_tetra_mesh_counts(c[0], c[1], c[2], c[4]);
+  } else {
+    zelto_output_mesh_header(7, o.degree, renumbering);
+    zelto_output_mixed_mesh_counts(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+  }
+  if (c[0] > 0) store_nodes(c);
+  store_elements(c);
+  if ((spec & VMESH_OUT_BASSOC) != 0) VMESH_WARNING(8027, nullptr);
+}
+
+int vmesh_store_mesh_on_file() {
+  zelto_report_task_start(3, "Vmesh mesh output");
+  vmesh_store_mesh_default();
+  zelto_report_task_end(3);
+  return 1;
+}
+
+void vmesh_store_simple_node(void* record) {
+  auto* n = static_cast<vmesh_node_rec*>(record);
+  if (n->id == 0) return;
+  zelto_output_node(n->id, n->point[0], n->point[1], n->point[2]);
+  if (n->type < VMESH_VERTEX || n->type > VMESH_SHELL) return;
+  const vmesh_output_entity_rec e = vmesh_get_output_entity(n->type, n->entity);
+  zelto_set_output_entity(static_cast<int16_t>(n->type), e.id, e.property);
+}

@@ -1,0 +1,62 @@
+// The state shared by the output pass and its callbacks, the progress throttle, the
+// listing walk and the entity facts the output hands on.
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_output.h"
+#include "Vmesh/zelto_glue.h"
+
+vmesh_output_state_rec vmesh_output_state;
+
+int vmesh_get_output_spec() {
+  const int s = vmesh_settings.o.output_spec;
+  return s == -1 ? VMESH_OUT_ALL : s;
+}
+
+void vmesh_start_output_progress(int total) {
+  vmesh_output_state_rec& s = vmesh_output_state;
+  s.progress_total = total;
+  s.progress_count = 0;
+  s.progress_step = total < 100000 ? 0.1 : total < 500000 ? 0.05 : 0.01;
+  s.progress_threshold = s.progress_step;
+}
+
+void vmesh_step_output_progress() {
+  vmesh_output_state_rec& s = vmesh_output_state;
+  ++s.progress_count;
+  if (static_cast<double>(s.progress_count) / s.progress_total <= s.progress_threshold) return;
+  zelto_report_task_progress(3, s.progress_threshold * 100.0);
+  s.progress_threshold += s.progress_step;
+  if (s.progress_threshold >= 0.9999) s.progress_threshold = 2.0;  // no more reports
+}
+
+void vmesh_step_listing_forward(vmesh_pool_rec* listing, int start, int count, void (*callback)(void*)) {
+  if (listing == nullptr) return;
+  for (int i = start; i < start + count && i <= listing->count; ++i) callback(vmesh_get_pool_item_at(listing, i));
+}
+
+vmesh_output_entity_rec vmesh_get_output_entity(int type, const void* entity) {
+  vmesh_output_entity_rec out;
+  if (entity == nullptr) return out;
+  if (type == VMESH_CURVE) {
+    const auto* c = static_cast<const vmesh_curve_rec*>(entity);
+    out.id = c->id;
+    out.property = c->property;
+    out.groups[0] = c->elem_group;
+    out.elem_prop = c->elem_prop;
+    out.node_prop = c->node_prop;
+    return out;
+  }
+  // Every entity record begins with its id.
+  out.id = *static_cast<const int32_t*>(entity);
+  const vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(entity);
+  out.property = e->property;
+  for (int k = 0; k < 4; ++k) out.groups[k] = e->elem_group[k];
+  out.elem_prop = e->elem_prop;
+  out.node_prop = e->node_prop;
+  return out;
+}
+
+bool vmesh_check_output_edge(const vmesh_edge_rec* edge) {
+  return edge->type == VMESH_CURVE || edge->type == VMESH_INTERFACE;
+}
+
+bool vmesh_check_output_quad(const vmesh_quad_rec* quad) { return quad->type != VMESH_REGION; }
