@@ -151,6 +151,10 @@ void vmesh_interpolate_surface_ctrl_net(vmesh_surface_rec* surface, const int32_
 void vmesh_copy_surface_ctrl_polygon(vmesh_surface_rec* target, const vmesh_surface_rec* source);
 
 // Evaluation at (u, v) in [0, 1]^2.
+// The normalised parameters mapped onto the surface's own range (as messages and the
+// output give them).
+inline double vmesh_map_surface_u(const vmesh_surface_rec* s, double u) { return s->u_start + u * (s->u_end - s->u_start); }
+inline double vmesh_map_surface_v(const vmesh_surface_rec* s, double v) { return s->v_start + v * (s->v_end - s->v_start); }
 void vmesh_get_surface_point(const vmesh_surface_rec* surface, double u, double v, double point[3]);
 double vmesh_get_surface_weight(const vmesh_surface_rec* surface, double u, double v);
 double vmesh_get_surface_point_size(const vmesh_surface_rec* surface, double u, double v);

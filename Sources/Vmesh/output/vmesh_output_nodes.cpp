@@ -102,10 +102,10 @@ void settle_curve_node(vmesh_node_rec* n, node_data& d, int spec) {
 // The parameters of a vertex at a corner of the surface's boundary curves.
 bool vertex_uv(const vmesh_surface_rec* s, const vmesh_vertex_rec* vertex, double* u, double* v) {
   for (int k = 0; k < 4; ++k) {
-    const vmesh_curve_rec* c = s->curves[k];
+    const vmesh_curve_rec* c = s->curve[k];
     if (c == nullptr || (vertex != c->vertex1 && vertex != c->vertex2)) continue;
     double p = vertex == c->vertex1 ? 0.0 : 1.0;
-    if (s->curve_reversed[k] != 0) p = 1.0 - p;
+    if (s->reversed[k] != 0) p = 1.0 - p;
     const double side[4][2] = {{p, 0.0}, {0.0, p}, {p, 1.0}, {1.0, p}};
     *u = side[k][0], *v = side[k][1];
     return true;
@@ -128,14 +128,14 @@ bool curve_node_uv(const vmesh_surface_rec* s, const vmesh_node_rec* n, double* 
   auto* curve = static_cast<vmesh_curve_rec*>(n->entity);
   const double t = n->param != nullptr ? n->param[0] : 0.0;
   for (int k = 0; k < 4; ++k) {
-    vmesh_curve_rec* bc = s->curves[k];
+    vmesh_curve_rec* bc = s->curve[k];
     if (bc == nullptr || vmesh_get_physical_parent_curve(bc) != curve) continue;
     double a = 0.0, b = 1.0;
     if (bc != curve && !covered_range(bc, curve, &a, &b)) continue;
     if (b - a < 1e-9) unexpected();
     if (bc != curve && !(a < t && t < b)) continue;
     double p = (t - a) / (b - a);
-    if (s->curve_reversed[k] != 0) p = 1.0 - p;
+    if (s->reversed[k] != 0) p = 1.0 - p;
     const double side[4][2] = {{p, 0.0}, {0.0, p}, {p, 1.0}, {1.0, p}};
     *u = side[k][0], *v = side[k][1];
     return true;
@@ -168,14 +168,13 @@ void node_uv(const vmesh_surface_rec* s, int own_type, const vmesh_node_rec* n, 
 }
 
 [[noreturn]] void bad_parameterisation(const vmesh_surface_rec* s, double u, double v, const double* P) {
-  const double* box = vmesh_get_mesh_entity(s)->uv_box;
   if (vmesh_model.run_terminating == 0) {
     copy(vmesh_model.error_marker, P);
     vmesh_model.error_marker[3] = 0.0;
     vmesh_model.error_marker_flag = 1;
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3643, "vmesh_store_node", "%ld %f %f", static_cast<long>(s->id),
-              vmesh_interpolate_value(u, box[0], box[2]), vmesh_interpolate_value(v, box[1], box[3]));
+              vmesh_map_surface_u(s, u), vmesh_map_surface_v(s, v));
 }
 
 // The mean of the mid-nodes of the element's edges between the listed node pairs.
@@ -321,7 +320,7 @@ void settle_patch_node(vmesh_node_rec* n, node_data& d, int spec) {
     if ((spec & VMESH_OUT_PARAMS) != 0 && facts->surface != nullptr) {
       if (frame.patch != n->entity) {
         const vmesh_surface_rec* s = facts->surface;
-        const vmesh_ctrl_point_rec *a = s->net[0], *b = s->net[1], *c = s->net[2];
+        const vmesh_ctrl_point_rec *a = s->ctrl_net[0], *b = s->ctrl_net[1], *c = s->ctrl_net[2];
         frame.patch = n->entity;
         frame.p0[0] = a->x, frame.p0[1] = a->y, frame.p0[2] = a->z;
         frame.e1[0] = b->x - a->x, frame.e1[1] = b->y - a->y, frame.e1[2] = b->z - a->z;
@@ -526,8 +525,8 @@ void vmesh_store_node(void* record) {
     if ((spec & VMESH_OUT_PARAMS) != 0) {
       double u = d.u, v = d.v;
       if (n->type == VMESH_SURFACE) {
-        const double* box = vmesh_get_mesh_entity(n->entity)->uv_box;
-        u = vmesh_interpolate_value(u, box[0], box[2]), v = vmesh_interpolate_value(v, box[1], box[3]);
+        const auto* s = static_cast<const vmesh_surface_rec*>(n->entity);
+        u = vmesh_map_surface_u(s, u), v = vmesh_map_surface_v(s, v);
       }
       zelto_output_node_surface_params(u, v);
     }

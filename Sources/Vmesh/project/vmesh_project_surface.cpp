@@ -38,14 +38,13 @@ struct frame_rec {
 
 [[noreturn]] void bad_parameterisation(const vmesh_surface_rec* s, double u, double v, const double* at,
                                        const char* routine) {
-  const double* box = vmesh_get_mesh_entity(s)->uv_box;
   if (vmesh_model.run_terminating == 0) {
     for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = at[j];
     vmesh_model.error_marker[3] = 0.0;
     vmesh_model.error_marker_flag = 1;
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3643, routine, "%ld %f %f", static_cast<long>(s->id),
-              vmesh_interpolate_value(u, box[0], box[2]), vmesh_interpolate_value(v, box[1], box[3]));
+              vmesh_map_surface_u(s, u), vmesh_map_surface_v(s, v));
 }
 
 // S, Su, Sv and (unless planar) N at (u, v); false when a derivative vanishes or the

@@ -47,15 +47,14 @@ bool on_boundary(double u, double v) { return u == 0.0 || u == 1.0 || v == 0.0 |
 
 [[noreturn]] void bad_parameterisation(double u, double v, const double* at) {
   const vmesh_surface_rec* s = S.surface;
-  const double* box = vmesh_get_mesh_entity(s)->uv_box;
   if (vmesh_model.run_terminating == 0) {
     for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = at[j];
     vmesh_model.error_marker[3] = 0.0;
     vmesh_model.error_marker_flag = 1;
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3643, "vmesh_get_surface_point_square_distance", "%ld %f %f",
-              static_cast<long>(s->id), vmesh_interpolate_value(u, box[0], box[2]),
-              vmesh_interpolate_value(v, box[1], box[3]));
+              static_cast<long>(s->id), vmesh_map_surface_u(s, u),
+              vmesh_map_surface_v(s, v));
 }
 
 corner_rec point_at(double u, double v) {
@@ -318,13 +317,13 @@ double vmesh_get_surface_point_square_distance(const vmesh_surface_rec* surface,
   const side_rec sides[4] = {{cu == 0.0, 1, 0.0, true}, {cu == 1.0, 3, 1.0, true}, {cv == 0.0, 0, 0.0, false},
                              {cv == 1.0, 2, 1.0, false}};
   for (const side_rec& side : sides) {
-    const vmesh_curve_rec* c = surface->curves[side.curve];
+    const vmesh_curve_rec* c = surface->curve[side.curve];
     if (!side.use || c == nullptr) continue;
     double t = 0.0;
     const double dc = vmesh_get_curve_point_square_distance(c, P, &t);
     if (dc >= r) continue;
     r = dc;
-    const double s = surface->curve_reversed[side.curve] != 0 ? 1.0 - t : t;
+    const double s = surface->reversed[side.curve] != 0 ? 1.0 - t : t;
     if (side.along_v) uv[0] = side.fixed, uv[1] = s;
     else uv[0] = s, uv[1] = side.fixed;
   }
