@@ -135,12 +135,10 @@ int zk_macro_cell_corners(ZKFEModel* model, SIdM<int, int>& map, AB_UM<int, int>
   return 1;
 }
 
-int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* type, ZKElement* element,
-                                                              RCV& local_vector, RCV& global_vector, double factor,
-                                                              int, int) {
+int ZKElementBodyLoad::visit_mnode_subpoints(ZKElementType* type, ZKElement* element, const char* map_prefix,
+                                              const ZKLoad& owner, const SubpointVisit& visit) {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  // The plain form: nothing here (the element integrates the value vector).
   if (mnode_ids.IsEmpty() || mnode_loads.IsEmpty()) return 0;
   AOp_UM<Op_UM<ZKObject*>>& named = *zk_named_selections(model);
   int at = -1;
@@ -158,7 +156,7 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* typ
   const int c = 1 << t;
   const int N = ids->GetSize();
   // An incomplete last cell would read entries beyond the id list.
-  if (N % c != 0) throw_zk(ZKFEModelExc, 356, label(model, nullptr));
+  if (N % c != 0) throw_zk(ZKFEModelExc, 356, owner.label(model, nullptr));
   SIdM<int, int>& mnode_map = zk_macro_nodes_map(model);
   const double negligible = model->get_negligible_absolute_size_error(0.0);
   const double tol = std::fabs(mnode_max_distance) > negligible ? std::fabs(mnode_max_distance) : negligible;
@@ -174,8 +172,8 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* typ
   const int D1 = mnode_dim1, D2 = mnode_dim2, D3 = mnode_dim3;
   const long long points = D1 >= 1 && D2 >= 1 && D3 >= 1 ? static_cast<long long>(cells) * D1 * D2 * D3 : 0;
   AB_UM<unsigned int, unsigned int>* map = nullptr;
-  const std::string map_name = std::string("ElemBodyLoadMNodeDofsMap_") + mnode_ids.GetString() + "_" +
-                               mnode_loads.GetString() + "_" + std::to_string(mnode_dofs_mask);
+  const std::string map_name = std::string(map_prefix) + mnode_ids.GetString() + "_" + mnode_loads.GetString() +
+                               "_" + std::to_string(mnode_dofs_mask);
   if (allocate_object_ptr(model->step_heap, map_name.c_str(), at, map, map_position) != 0) {
     const int words = static_cast<int>((points - 1) / 32 + 2);
     map->SetSize(words, -1);
@@ -199,9 +197,6 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* typ
       hi[k] = j == 1 ? p[k] : std::max(hi[k], p[k]);
     }
   }
-  const int bL = local_vector.rows() / nn, bG = global_vector.rows() / nn;
-  RCV& target = local != 0 ? local_vector : global_vector;
-  const int block = local != 0 ? bL : bG;
   const unsigned interpolation = type != nullptr ? type->get_elem_space_interpolation_type() : 0u;
   std::vector<double> corners(3 * static_cast<size_t>(c));
   AB_UM<double, double> values;
@@ -209,7 +204,7 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* typ
   int n = 0;
   for (int K = 1; K <= N; K += c) {
     if (zk_macro_cell_corners(model, mnode_map, *ids, *internal, K, c, corners.data()) == 0)
-      throw_zk(ZKFEModelExc, 356, label(model, nullptr));
+      throw_zk(ZKFEModelExc, 356, owner.label(model, nullptr));
     for (int i1 = 1; i1 <= D1; ++i1)
       for (int i2 = 1; i2 <= D2; ++i2)
         for (int i3 = 1; i3 <= D3; ++i3) {
@@ -233,24 +228,43 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* typ
                                                                                 1, 0.0, tol, accuracy);
           if (inside == 0) continue;
           calculate_subpoint_data_2(K, *loads, t, c, xi, eta, zeta, values, corners.data());
-          double s = constant + coeff_x * x + coeff_y * y;
-          if (D == 3) s += coeff_z * z;
-          for (int j = 1; j <= nn && j <= coeffs.rows(); ++j) {
-            const unsigned key = type != nullptr ? ZKElementGroup::element_dofs_key(
-                                                       type, j, j <= element->local_dofs.GetSize() ? element->local_dofs(j) : 0u)
-                                                 : mnode_dofs_mask;
-            int l = 1;
-            for (int k = 1; k <= key_length(key); ++k) {
-              if (is_set_bit(key, k) == 0 || is_set_bit(mnode_dofs_mask, k) == 0) continue;
-              const int entry = (j - 1) * block + k;
-              if (l <= values.GetSize() && k <= block && entry <= target.rows())
-                target(entry) += coeffs(j) * mnode_coeff * factor * s * values(l);
-              ++l;
-            }
-          }
+          visit(coeffs, values, x, y, z);
           result = 1;
           set_bit_wide(*map, n);
         }
   }
   return result;
+}
+
+int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* type, ZKElement* element,
+                                                              RCV& local_vector, RCV& global_vector, double factor,
+                                                              int, int) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  // The plain form: nothing here (the element integrates the value vector).
+  if (mnode_ids.IsEmpty() || mnode_loads.IsEmpty()) return 0;
+  // The lists are checked before an element without nodes applies nothing.
+  const int nn = element->incidences.GetSize();
+  const int D = model->get_dimension();
+  const int bL = nn > 0 ? local_vector.rows() / nn : 0, bG = nn > 0 ? global_vector.rows() / nn : 0;
+  RCV& target = local != 0 ? local_vector : global_vector;
+  const int block = local != 0 ? bL : bG;
+  auto add = [&](const RCV& coeffs, const AB_UM<double, double>& values, double x, double y, double z) {
+    double s = constant + coeff_x * x + coeff_y * y;
+    if (D == 3) s += coeff_z * z;
+    for (int j = 1; j <= nn && j <= coeffs.rows(); ++j) {
+      const unsigned key = type != nullptr ? ZKElementGroup::element_dofs_key(
+                                                 type, j, j <= element->local_dofs.GetSize() ? element->local_dofs(j) : 0u)
+                                           : mnode_dofs_mask;
+      int l = 1;
+      for (int k = 1; k <= key_length(key); ++k) {
+        if (is_set_bit(key, k) == 0 || is_set_bit(mnode_dofs_mask, k) == 0) continue;
+        const int entry = (j - 1) * block + k;
+        if (l <= values.GetSize() && k <= block && entry <= target.rows())
+          target(entry) += coeffs(j) * mnode_coeff * factor * s * values(l);
+        ++l;
+      }
+    }
+  };
+  return visit_mnode_subpoints(type, element, "ElemBodyLoadMNodeDofsMap_", *this, add);
 }

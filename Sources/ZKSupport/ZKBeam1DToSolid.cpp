@@ -66,18 +66,6 @@ namespace {
 
 using namespace zk_master_slave;
 
-template <class T>
-T number() {
-  T v{};
-  if ((zkinp >> v).fail()) syntax_error();
-  return v;
-}
-
-void quoted(CString& text) {
-  text.Empty();
-  if (zkinp.read_quotation(text) < 0) syntax_error();
-}
-
 // The beam table; the shell's is the same without the three LM/MR/LR words.
 constexpr const char* kBeamWords[] = {
     "LIST_BEAM_NODES",      "LIST_SOLID_NODES",       "MAX_DISTANCE",

@@ -338,20 +338,11 @@ int ZKEmbeddedToSolid::assemble_embedded(AO_UM<ZKLhsBC, ZKLhsBC&>& records, int 
     out << line;
     std::snprintf(line, sizeof line, "\nmaster nodes tested-total: %i", static_cast<int>(statistics[MASTERS_TESTED]));
     out << line;
-    const std::pair<int, const char*> optional[] = {
-        {KNN_FAILED, ", knn searches failed: %i"},
-        {MASTERS_NOT_EXISTING, ", non exist. master or same as slave id: %i"},
-        {MASTERS_FOR_INDIRECT, ", masters nodes tested for indirect fix: %i"},
-        {TESTED_ELEMENTS, ", tested elements: %i"},
-        {BEYOND_LIMIT, ", failed masters out max. elem. size: %i"},
-        {ELEMENTS_WITH_SLAVE, ", failed elements with slave id incidence: %i"},
-        {ELEMENTS_OUT_OF_BOX, ", failed elements out of box: %i"},
-        {ELEMENTS_EARLIER, ", failed elements earlier: %i"}};
-    for (const auto& [counter, format] : optional)
-      if (statistics[counter] > 0) {
-        std::snprintf(line, sizeof line, format, static_cast<int>(statistics[counter]));
-        out << line;
-      }
+    auto count = [&](int counter) { return static_cast<int>(statistics[counter]); };
+    const int optional[8] = {count(KNN_FAILED),          count(MASTERS_NOT_EXISTING), count(MASTERS_FOR_INDIRECT),
+                             count(TESTED_ELEMENTS),     count(BEYOND_LIMIT),         count(ELEMENTS_WITH_SLAVE),
+                             count(ELEMENTS_OUT_OF_BOX), count(ELEMENTS_EARLIER)};
+    write_optional_counts(out, optional);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::snprintf(line, sizeof line, "\nmax. elem.size: %g, elapsed sec.: %g", std::sqrt(L), seconds);
     out << line;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 
 #include "ClassLib/CArchive.h"
@@ -31,6 +32,20 @@ void io(CArchive& ar, T& value) {
 
 // 501 at the current input.
 [[noreturn]] inline void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
+
+// The next number of the input (501 when there is none).
+template <class T>
+T number() {
+  T v{};
+  if ((zkinp >> v).fail()) syntax_error();
+  return v;
+}
+
+// The next quoted text of the input (501 when there is none).
+inline void quoted(CString& text) {
+  text.Empty();
+  if (zkinp.read_quotation(text) < 0) syntax_error();
+}
 
 // A list's entries must lie within the model's node ids.
 inline void check_list(ZKFEModel* model, const CString& name, const char* what, const CString& label) {
@@ -73,6 +88,27 @@ inline int bit_count(uint32_t mask) {
   int n = 0;
   for (; mask != 0u; mask &= mask - 1) ++n;
   return n;
+}
+
+// The counters the statistics report names only when they are above zero, in its order:
+// knn searches failed, masters not existing, masters tested for the indirect fix, tested
+// elements, masters beyond the element size, elements with the slave, elements out of
+// the box, elements tried earlier.
+inline void write_optional_counts(std::ostream& out, const int (&counts)[8]) {
+  static constexpr const char* kFormats[8] = {", knn searches failed: %i",
+                                              ", non exist. master or same as slave id: %i",
+                                              ", masters nodes tested for indirect fix: %i",
+                                              ", tested elements: %i",
+                                              ", failed masters out max. elem. size: %i",
+                                              ", failed elements with slave id incidence: %i",
+                                              ", failed elements out of box: %i",
+                                              ", failed elements earlier: %i"};
+  char line[96];
+  for (int k = 0; k < 8; ++k)
+    if (counts[k] > 0) {
+      std::snprintf(line, sizeof line, kFormats[k], counts[k]);
+      out << line;
+    }
 }
 
 inline std::ostream& statistics_stream() {

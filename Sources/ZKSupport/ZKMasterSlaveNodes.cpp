@@ -73,18 +73,6 @@ int keyword(const char* const (&table)[N]) {
   return k >= 0 && k < static_cast<int>(N) ? k : -1;
 }
 
-template <class T>
-T number() {
-  T v{};
-  if ((zkinp >> v).fail()) syntax_error();
-  return v;
-}
-
-void quoted(CString& text) {
-  text.Empty();
-  if (zkinp.read_quotation(text) < 0) syntax_error();
-}
-
 constexpr const char* kModes[] = {"PAIRS", "GROUPS", "LISTS", "SELECTIONS", "DISTANCE", "LIST_MASTER_NODES",
                                   "LIST_SLAVE_NODES"};
 constexpr const char* kOutside[] = {"ACCEPT_OUTSIDE_ELEMENT", "ACCEPT_OUTSIDE_1ST_ELEMENT", "REJECT_OUTSIDE_ELEMENT",

@@ -222,4 +222,14 @@ class ConsoleRunTest : public ConsoleJobTest {
   std::string out, msg;
 };
 
+// Full Newton-Raphson iterated to 1e-7 of the step's first displacement and residual, the
+// divergence stops set aside, so that what the iterations leave over lies far below the
+// tolerances of a large-rotation case.
+inline constexpr const char* kTightNewton =
+    "SET NEWTON-RAPHSON FULL_NR ITERATION 60\n"
+    "SET Energy Error 1e-12 ;\nSET Displacement error 1e-7 ;\nSET Residual error 1e-7 ;\n"
+    "SET Absolute Residual Error 1e-7 ;\n"
+    "SET relative ITER_STOP_DISPLACEMENT error factor 1e9;\nSET relative ITER_STOP_RESIDUAL error factor 1e9;\n"
+    "SET absolute ITER_STOP_RESIDUAL error factor 1e9;\nSET relative ITER_STOP_ENERGY error factor 1e9;\n";
+
 }  // namespace zk_console_test

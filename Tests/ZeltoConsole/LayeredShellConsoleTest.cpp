@@ -580,4 +580,38 @@ TEST_F(LayeredShellConsoleTest, TwoLinearStepsAddUpOnTheInputShell) {
   ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-7 * largest));
 }
 
+// The nonlinear strip of eight quadrilaterals (L = 1, b = 0.2, h = 0.02, nu = 0, eight
+// layers) under the tip moment about y M = E I_n / L, I_n = b h^3 / 12 (1 - 1/64) the
+// layer points' inertia, in ten equal steps. A moment about y keeps its sense as the strip
+// turns about y, so the strip bends into the circle of curvature M / (E I_n): the tip
+// turns by phi = 1 within 1.5 % (the strip stays about 1 % short of it in ten steps) and
+// moves by u_x = L (sin(phi) / phi - 1), u_z = -L (1 - cos phi) / phi within 1 % of L. The
+// layer stresses are kept in the frame of the turned directors: turned by each step's
+// deformation as well they would turn twice, and the iterations of the second step
+// diverge.
+TEST_F(LayeredShellConsoleTest, TipMomentBendsTheNonlinearStripIntoACircle) {
+  const double L = 1.0, b = 0.2, h = 0.02, E = 3e7;
+  const int steps = 10;
+  const double M = E * b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0) / L;
+  const Mesh mesh{8, 1, L, b, 8};
+  std::string text = model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{E, 0.0}}, "");
+  text.replace(text.find("\" LINEAR\n"), 9, "\" NONLINEAR\n");
+  text += "LOAD CASE 2 NAME \"moment\"\n" + clamped_end(mesh) + tip_loads(mesh, 16, 5, M / steps);
+  text += std::string("\n ;\n") + zk_console_test::kTightNewton;
+  for (int i = 1; i <= steps; ++i) text += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+  text += "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  const double phi = 1.0;
+  for (int j = 0; j <= 2; ++j) {
+    const int node = mesh.id(16, j);
+    ASSERT_EQ(u.count(node), 1u) << out << msg;
+    ASSERT_GE(u.at(node).size(), 5u);
+    EXPECT_NEAR(u.at(node)[4], phi, 0.015 * phi) << "tip node " << node;
+    EXPECT_NEAR(u.at(node)[0], L * (std::sin(phi) / phi - 1.0), 0.01 * L) << "tip node " << node;
+    EXPECT_NEAR(u.at(node)[2], -L * (1.0 - std::cos(phi)) / phi, 0.01 * L) << "tip node " << node;
+  }
+}
+
 }  // namespace

@@ -357,6 +357,41 @@ TEST_F(SolidShellConsoleTest, PlainGeometryIsRefused) {
   EXPECT_NE(msg.find(" used for ", found), std::string::npos) << msg;
 }
 
+// The nonlinear strip of eight elements (L = 1, b = 0.2, h = 0.02, nu = 0, eight layers)
+// under the tip couple of face forces along x whose moment is M0 = E I_n / L, I_n =
+// b h^3 / 12 (1 - 1/64) the layer points' inertia, applied in ten equal steps. The forces
+// keep their direction, so about the turned tip they make M0 cos phi and the strip bends
+// into the arc of phi = cos phi: phi = 0.7390851. The tip faces' middle pair gives the
+// rotation within 1 % (the sixteen-node section and the loaded end) and the middle of the
+// tip section moves by u_x = L (sin(phi) / phi - 1), u_z = -L (1 - cos phi) / phi within
+// 0.5 % of L. The layer stresses are kept in the shell frame of the moved element: turned
+// by each step's deformation as well they would turn twice, and the tip's rotation would
+// miss the arc's by 2 %.
+TEST_F(SolidShellConsoleTest, TipCoupleBendsTheNonlinearStripIntoAnArc) {
+  const double L = 1.0, width = 0.2, h = 0.02, E = 3e7;
+  const int steps = 10;
+  const double M0 = E * width * h * h * h / 12.0 * (1.0 - 1.0 / 64.0) / L;
+  double phi = 0.7;
+  for (int i = 0; i < 50; ++i) phi -= (phi - std::cos(phi)) / (1.0 + std::sin(phi));
+  ShellMesh mesh(8, 1, L, width, h);
+  std::string text = mesh.model("ZKIsoShellBrick16", equal_layers(8), elastic(1, E, 0.0));
+  text.replace(text.find("\" LINEAR\n"), 9, "\" NONLINEAR\n");
+  text += mesh.tip_moment_case(M0 / steps);
+  text += std::string("\n") + zk_console_test::kTightNewton;
+  for (int i = 1; i <= steps; ++i) text += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+  text += "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  const auto u = node_table(out, "DISPLACEMENTS");
+  const int a = mesh.top(16, 1), b = mesh.bottom(16, 1);
+  ASSERT_EQ(u.count(a), 1u) << out << msg;
+  ASSERT_EQ(u.count(b), 1u) << out << msg;
+  const std::vector<double>&top = u.at(a), &bottom = u.at(b);
+  EXPECT_NEAR(std::atan2(top[0] - bottom[0], h + top[2] - bottom[2]), phi, 0.01 * phi);
+  EXPECT_NEAR(0.5 * (top[0] + bottom[0]), L * (std::sin(phi) / phi - 1.0), 0.005 * L);
+  EXPECT_NEAR(0.5 * (top[2] + bottom[2]), -L * (1.0 - std::cos(phi)) / phi, 0.005 * L);
+}
+
 // The plate with its surface load on one and on eight threads prints the same table.
 TEST_F(SolidShellConsoleTest, OneAndEightThreadsGiveTheSameResults) {
   ShellMesh mesh(4, 4, 1.0, 1.0, 0.01);

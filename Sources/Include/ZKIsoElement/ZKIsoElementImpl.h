@@ -22,6 +22,7 @@
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKIsoElement/ZKIsoElement.h"
+#include "ZKIsoElement/ZKPointDriver.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -463,6 +464,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element(Z
   RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   const double t = geometry != nullptr ? geometry->get_thickness() : 1.0;
   const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
+  const zk_point::Point pt{.B = B, .Bnl = Bnl, .ttau = ttau, .TB = TBnl, .tau = tau, .D = D, .DB = DB, .Kip = Kip,
+                           .Fip = Fip};
   double V = 0.0;
   const int points = sd.number_of_integ_points;
   for (int i = 1; i <= points; ++i) {
@@ -473,12 +476,10 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element(Z
       deps->zero();
       const bool each_iteration = (flags & 0x2000u) != 0;
       if (!each_iteration || model->current_iteration == 1) {
-        thread_local ZKMaterPoint no_point;
-        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(i) : nullptr;
         const double initial_strain_factor = model->element_load_factor;
         Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
-                                          material->get_expansion_coeff(point != nullptr ? *point : no_point),
-                                          -initial_strain_factor, i, *dsig, *deps);
+                                          zk_point::expansion_coeff(state, *material, i), -initial_strain_factor, i,
+                                          *dsig, *deps);
       }
     }
     if (req.ip_coords) {
@@ -511,36 +512,16 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element(Z
           Idealisation::add_nonlinear_strains(truss ? static_cast<RM&>(dhdx) : static_cast<RM&>(*B), u, *eps, *Fgrad);
           Idealisation::add_b_l1(&h, dhdx, *B, Nodes, X, u, *Fgrad);
         }
-        state->calculate_response(*material, i, *eps, *deps, update, *tau, 1, 0);
+        zk_point::respond(*state, *material, i, pt, *eps, *deps, update);
         Idealisation::calculate_ttau(*tau, *ttau);
-        if (req.commit && nonlinear) state->transform_state(i, *material, *Fgrad);
+        if (req.commit && nonlinear) zk_point::turn_state(*state, *material, i, *Fgrad);
       } else {
         ttau->zero();
       }
     }
-    if (forces) {
-      transp_multiplication(*B, *tau, *Fip);
-      Fip->multiply_by(m);
-      for (int k = 1; k <= F->rows(); ++k) (*F)(k) += (*Fip)(k);
-    }
-    if (stiffness) {
-      state->predictor_stiff(i, *material, *D, flags & 0xC000u);
-      multiplication(*D, *B, *DB);
-      transp_multiplication(*B, *DB, *Kip);
-      if (nonlinear) {
-        multiplication(*ttau, *Bnl, *TBnl);
-        add_transp_multiplication(*Bnl, *TBnl, *Kip);
-      }
-      Kip->multiply_by(m);
-      for (int c = 1; c <= K->columns(); ++c)
-        for (int k = 1; k <= K->rows(); ++k) (*K)(k, c) += (*Kip)(k, c);
-    }
-    if (mass) {
-      thread_local ZKMaterPoint no_point;
-      ZKMaterPoint* point = state != nullptr ? state->get_mater_point(i) : nullptr;
-      const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
-      Idealisation::calculate_elem_mass(Nodes, h, rho * m, *M);
-    }
+    if (forces) zk_point::add_forces(pt, m, *F);
+    if (stiffness) zk_point::add_material_stiffness(*state, *material, i, flags & 0xC000u, pt, m, *K);
+    if (mass) Idealisation::calculate_elem_mass(Nodes, h, zk_point::weight_density(state, *material, i) * m, *M);
     V += m;
   }
   element->volume = V;

@@ -364,6 +364,7 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
   const double t = S::thickness(model, group);
   const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   ZKMaterial* material = group_material;
+  const zk_point::Point pt{.B = B, .tau = tau, .D = Dm, .DB = DB, .Kip = Kip, .Fip = Fip};
   for (int j = 1; j <= sd.number_of_integ_points; ++j) {
     if (req.point_work) material = point_material(model, &type, group, element, j, group_material);
     sd.calculate_h(heap, rcoord, j);
@@ -387,26 +388,12 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
       type.calculate_b(&h, nullptr, dhdx, *B, nullptr, Nodes, *X, u);
       if (response) {
         multiplication(*B, *u, *eps);
-        state->calculate_response(*material, j, *eps, *deps, update, *tau, 1, 0);
+        zk_point::respond(*state, *material, j, pt, *eps, *deps, update);
       }
     }
-    if (forces) {
-      transp_multiplication(*B, *tau, *Fip);
-      for (int k = 1; k <= e; ++k) (*F)(k) += w * (*Fip)(k);
-    }
-    if (stiffness) {
-      state->predictor_stiff(j, *material, *Dm, flags & 0xC000u);
-      multiplication(*Dm, *B, *DB);
-      transp_multiplication(*B, *DB, *Kip);
-      for (int c = 1; c <= e; ++c)
-        for (int k = 1; k <= e; ++k) (*K)(k, c) += w * (*Kip)(k, c);
-    }
-    if (mass) {
-      thread_local ZKMaterPoint no_point;
-      ZKMaterPoint* point = state != nullptr ? state->get_mater_point(j) : nullptr;
-      const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
-      type.calculate_elem_mass(Nodes, h, rho * w, *Mass);
-    }
+    if (forces) zk_point::add_forces(pt, w, *F);
+    if (stiffness) zk_point::add_material_stiffness(*state, *material, j, flags & 0xC000u, pt, w, *K);
+    if (mass) type.calculate_elem_mass(Nodes, h, zk_point::weight_density(state, *material, j) * w, *Mass);
   }
   if (only_points) return;
   // The interface axes into global components, node by node.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ZKLoad/ZKElementLoad.h"
@@ -87,4 +88,14 @@ class ZKElementBodyLoad : public ZKElementLoad {
                                 double zeta, AB_UM<double, double>& values, const double* corners) const;
   // The shares' half-widths come from these counts (reordered, up to three).
   static void reorder_dims(int32_t& d1, int32_t& d2, int32_t& d3);
+
+  // The sub-points of the load's macro-node cells that lie in the element, each at most
+  // once per step (the step heap keeps the applied ones under map_prefix and the names):
+  // visit(coeffs, values, x, y, z) gets the element's interpolation coefficients at the
+  // sub-point and its load values. The counts are reordered first; owner names the load
+  // in 356. 1 when a sub-point was visited.
+  typedef std::function<void(const RCV& coeffs, const AB_UM<double, double>& values, double x, double y, double z)>
+      SubpointVisit;
+  int visit_mnode_subpoints(ZKElementType* type, ZKElement* element, const char* map_prefix, const ZKLoad& owner,
+                            const SubpointVisit& visit);
 };

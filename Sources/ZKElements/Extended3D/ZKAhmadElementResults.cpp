@@ -319,6 +319,33 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_boundary_load_to_rhs_bcs(ZKElem
 
 // ---- smoothing to the nodes ----
 
+// The layer points of the element in the order of their numbers, each with its volume
+// (checked, and added up in volume): visit(i, j, ip, zeta, dV) sees the shape functions of
+// its in-plane point (i, j) in f.shape.
+template <class Visit>
+void for_each_layer_point(const ResultFrame& f, ZKLayeredShellGeometry& g, int A, int L, int n, int d, double tiny,
+                          unsigned flags, const CString& label, double& volume, Visit&& visit) {
+  SteelLayers steel(g);
+  const zk_ahmad::AhmadLayers layers = shell_layers(g);
+  for (int i = 1; i <= A; ++i)
+    for (int j = 1; j <= A; ++j) {
+      steel.scale(f.pos(i, 1), f.pos(j, 1), f.thick);
+      calculate_ahmad_shape_functions(&f.shape(1, 1), f.pos(i, 1), f.pos(j, 1));
+      for (int h = 1; h <= L; ++h) {
+        const int ip = ((i - 1) * A + (j - 1)) * L + h;
+        double zeta = 0.0, dz = 0.0;
+        layers.layer(h, zeta, dz);
+        double det_inverse = 0.0, det = 0.0;
+        calculate_ahmad_jacobian(nullptr, &f.shape(1, 1), f.thick, 2, n, d, zeta, &f.X(1, 1), &f.R(1, 1), f.use_ref,
+                                 &f.frames(1, 1), 9, nullptr, &f.work(1, 1), det_inverse, det, label.GetString());
+        const double dV = det * f.weights(i, 1) * f.weights(j, 1) * dz;
+        check_volume_weight(dV, tiny, flags, label);
+        volume += dV;
+        visit(i, j, h, ip, zeta, dV);
+      }
+    }
+}
+
 // Least squares over the sixteen face nodes: face node k of shell node s weighs
 // N_s (1 + zeta) / 2 on face A and N_s (1 - zeta) / 2 on face B (over the eight corners
 // with the bilinear functions for the 2 x 2 rule).
@@ -357,9 +384,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
   plane_lhs.zero();
   plane_rhs.zero();
   const ResultFrame f = result_frame(*this, A, heap, element, g, n);
-  RMO &X = f.X, &R = f.R, &frames = f.frames, &work = f.work, &shape = f.shape, &pos = f.pos, &weights = f.weights;
-  const double* thick = f.thick;
-  const int use_ref = f.use_ref;
+  RMO &shape = f.shape, &pos = f.pos;
   const double tiny = model->get_negligible_absolute_size_error(0.0);
   const int L = layer_count(*g);
   std::vector<char> with_data(static_cast<size_t>(L) + 1, 0);
@@ -377,27 +402,13 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
   for (int k = 1; k <= 8; ++k)
     if (A < 3 && k % 2 == 0) plane_lhs(k, k) = 1.0;
   {
-    SteelLayers steel(*g);
-    const zk_ahmad::AhmadLayers layers = shell_layers(*g);
     double value[64];
     std::vector<double> values(static_cast<size_t>(items));
-    for (int i = 1; i <= A; ++i)
-      for (int j = 1; j <= A; ++j) {
-        steel.scale(pos(i, 1), pos(j, 1), thick);
-        calculate_ahmad_shape_functions(&shape(1, 1), pos(i, 1), pos(j, 1));
-        for (int h = 1; h <= L; ++h) {
-          const int ip = ((i - 1) * A + (j - 1)) * L + h;
-          double zeta = 0.0, dz = 0.0;
-          layers.layer(h, zeta, dz);
-          double det_inverse = 0.0, det = 0.0;
-          calculate_ahmad_jacobian(nullptr, &shape(1, 1), thick, 2, n, d, zeta, &X(1, 1), &R(1, 1), use_ref,
-                                   &frames(1, 1), 9, nullptr, &work(1, 1), det_inverse, det, label.GetString());
-          const double dV = det * weights(i, 1) * weights(j, 1) * dz;
-          check_volume_weight(dV, tiny, processing_flags, label);
-          volume += dV;
+    for_each_layer_point(f, *g, A, L, n, d, tiny, processing_flags, label, volume,
+                         [&](int i, int j, int h, int ip, double zeta, double dV) {
           ids(3) = ip;
           unsigned depth = 0;
-          if (source->set_location(ids, depth) != ZK_DATA_FOUND) continue;
+          if (source->set_location(ids, depth) != ZK_DATA_FOUND) return;
           ++counted;
           with_data[static_cast<size_t>(h)] = 1;
           for (int l = 1; l <= items; ++l) values[static_cast<size_t>(l - 1)] = real_item(*source, l);
@@ -420,8 +431,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
             for (int l = 1; l <= items; ++l) plane_rhs(k, l) += w * values[static_cast<size_t>(l - 1)];
             for (int q = 1; q <= 8; ++q) plane_lhs(k, q) += w * phi[q];
           }
-        }
-      }
+        });
   }
   element->volume = volume;
   int layers_with_data = 0;
@@ -481,9 +491,8 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
   lhs.zero();
   rhs.zero();
   const ResultFrame f = result_frame(*this, A, heap, element, g, n);
-  RMO &X = f.X, &R = f.R, &frames = f.frames, &work = f.work, &shape = f.shape, &pos = f.pos, &weights = f.weights;
+  RMO &shape = f.shape, &pos = f.pos;
   const double* thick = f.thick;
-  const int use_ref = f.use_ref;
   const double tiny = model->get_negligible_absolute_size_error(0.0);
   auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
   const int L = layer_count(*g);
@@ -500,32 +509,18 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
       lhs(l, l) = 1.0;
   }
   {
-    SteelLayers steel(*g);
-    const zk_ahmad::AhmadLayers layers = shell_layers(*g);
     RCVO sigma(6);
-    for (int i = 1; i <= A; ++i)
-      for (int j = 1; j <= A; ++j) {
-        steel.scale(pos(i, 1), pos(j, 1), thick);
-        calculate_ahmad_shape_functions(&shape(1, 1), pos(i, 1), pos(j, 1));
-        double t = 0.0;
-        for (int l = 1; l <= c; ++l) t += shape(1, l) * thick[l - 1];
-        for (int h = 1; h <= L; ++h) {
-          const int ip = ((i - 1) * A + (j - 1)) * L + h;
-          double zeta = 0.0, dz = 0.0;
-          layers.layer(h, zeta, dz);
-          double det_inverse = 0.0, det = 0.0;
-          calculate_ahmad_jacobian(nullptr, &shape(1, 1), thick, 2, n, d, zeta, &X(1, 1), &R(1, 1), use_ref,
-                                   &frames(1, 1), 9, nullptr, &work(1, 1), det_inverse, det, label.GetString());
-          const double dV = det * weights(i, 1) * weights(j, 1) * dz;
-          check_volume_weight(dV, tiny, processing_flags, label);
-          volume += dV;
+    for_each_layer_point(f, *g, A, L, n, d, tiny, processing_flags, label, volume,
+                         [&](int i, int j, int, int ip, double zeta, double dV) {
+          double t = 0.0;
+          for (int l = 1; l <= c; ++l) t += shape(1, l) * thick[l - 1];
           int m = 0;
           get_mater_ip_prop_id(ip, group, element, m);
           ZKMaterial* material = m >= 1 ? model->get_material_ptr(m) : nullptr;
-          if (material == nullptr || state == nullptr) continue;
+          if (material == nullptr || state == nullptr) return;
           if (sigma.rows() != 6) sigma.SetSize(6, 1);
           sigma.zero();
-          if (state->get_element_sigma(*material, ip, sigma, ZKStressIdealisationParams::THREE_D) == 0) continue;
+          if (state->get_element_sigma(*material, ip, sigma, ZKStressIdealisationParams::THREE_D) == 0) return;
           if (sigma.rows() > 6) throw_zk(ZKException, 303, "0");
           double s[7] = {0, 0, 0, 0, 0, 0, 0};
           for (int k = 1; k <= sigma.rows(); ++k) s[k] = sigma(k);
@@ -544,8 +539,7 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
             for (int col = 1; col <= 9; ++col) rhs(l, col) += w * column[col - 1];
           }
           ++used;
-        }
-      }
+        });
   }
   if (used < unknowns) return 0;
   solve_symmetric_matrix_eqns(lhs, rhs);

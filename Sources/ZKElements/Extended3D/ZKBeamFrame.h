@@ -7,6 +7,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKIsoElement/ZKPointDriver.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 
 namespace zk_beam_frame {
@@ -108,13 +109,7 @@ double point_max_size(Beam& beam, ZKGroupTmpHeap& heap, const char* const* names
 // them, next F frame^T. A state kept in a triad that turns with the section is turned by
 // this, not by F itself, which would turn it a second time.
 inline void between_triads(const RM& F, const RM& frame, const RM& next, RM& out) {
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) {
-      double v = 0.0;
-      for (int k = 1; k <= 3; ++k)
-        for (int l = 1; l <= 3; ++l) v += next(i, k) * F(k, l) * frame(j, l);
-      out(i, j) = v;
-    }
+  zk_point::between_frames(F, frame, next, out);
 }
 
 // The scratch object of a hint, found at the hinted position or by name, created and

@@ -105,13 +105,7 @@ void section_corners(int k, int c[4]) {
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoBeam_3D() {
   for (int32_t& h : hints) h = -1;
-  number_of_nodes = Nodes;
-  element_shape = Shape;
-  gamma_coeff = 1.2;
-  element_flags |= 0x10;
-  node_dofs.SetSize(Nodes, -1);
-  node_local_dofs.SetSize(Nodes, -1);
-  for (int k = 1; k <= Nodes; ++k) node_dofs(k) = node_local_dofs(k) = 7u;
+  zk_solid_point::set_up_type(*this, Nodes, Shape, 1.2);
   preset_finite_element(0);
 }
 
@@ -204,14 +198,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
   {
     Derivatives sd(*this);
     sd.set_ZKSpaceDerivatives(heap);
-    auto keep = [](int32_t& shared, int32_t found) {
-      if (__atomic_load_n(&shared, __ATOMIC_RELAXED) != found) __atomic_store_n(&shared, found, __ATOMIC_RELAXED);
-    };
-    keep(this->h_value_index, sd.h_value_index);
-    keep(this->dh_dr_value_index, sd.dh_dr_value_index);
-    keep(this->jacobian_matrix_index, sd.jacobian_matrix_index);
-    keep(this->inverse_jacobian_matrix_index, sd.inverse_jacobian_matrix_index);
-    keep(this->dh_dx_index, sd.dh_dx_index);
+    zk_solid_point::keep_derivative_indices(*this, sd, false);
   }
   constexpr int m = 3 * Nodes;
   auto M = [&](Hint h, int r, int c) { scratch<RMO>(heap, h, r, c); };
@@ -225,44 +212,8 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKElem
   V(NODAL_VECTOR, 3);
   V(ELEM_DISPLS, m);
   if (request == zk_request::AVERAGE_TRANSFORMATION) return;
-  const ZKElementRequest req(request);
-  if (req.stiffness) M(LOCAL_ELEM_STIFF_AT_IP, m, m);
-  if (req.any(zk_request::INTERNAL_FORCES | zk_request::ELEMENT_LOADS)) {
-    V(LOCAL_ELEM_FORCES_AT_IP, m);
-    V(LOCAL_ELEM_FORCES, m);
-  }
-  if (req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) {
-    V(EPS_VECTOR, 6);
-    V(DEPS_INI_VECTOR, 6);
-    {
-      // The six-entry array of the initial loads, of the same class as the other elements' one.
-      AB_UM<double, double>* array = nullptr;
-      int at = -1;
-      allocate_resize_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, array,
-                                 __atomic_load_n(&hints[INIT_DSIG_DEPS], __ATOMIC_RELAXED));
-      __atomic_store_n(&hints[INIT_DSIG_DEPS], at, __ATOMIC_RELAXED);
-    }
-    V(TAU_VECTOR, 6);
-    M(TTAU_MATRIX, 9, 9);
-    M(MAT_STIFF, 6, 6);
-    M(MAT_STIFF_LOCAL, 6, 6);
-    M(MAT_STIFF_SEMI_LOCAL, 6, 6);
-    M(B_L_MATRIX, 6, m);
-    M(MAT_STIFF_B_L, 6, m);
-    if (linearity != ZK_ELTYPE_LINEAR) {
-      M(B_NL_MATRIX, 9, m);
-      M(MAT_STIFF_B_NL, 9, m);
-    }
-    M(DEFORMATION_GRADIENT, 3, 3);
-    V(EPS_LOCAL_VECTOR, 6);
-    V(DEPS_LOCAL_INI_VECTOR, 6);
-    V(TAU_LOCAL_VECTOR, 6);
-    M(GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
-  }
-  if (req.loads) {
-    V(LOCAL_ELEM_LOAD, m);
-    V(ELEMENT_LOAD, m);
-  }
+  zk_solid_point::make<ZKIsoBeam_3D>(heap, hints, ZK_ISO_BEAM_3D_SCRATCH_NAMES, ZKElementRequest(request),
+                                     linearity != ZK_ELTYPE_LINEAR, m, M, V);
 }
 
 // ---- section and frame ----
@@ -650,18 +601,10 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   const bool nonlinear = linearity != ZK_ELTYPE_LINEAR;
   const bool stiffness = req.stiffness, mass = req.mass, forces = req.forces;
   const bool kinematics = req.kinematics, response = req.stress || nonlinear;
-  ZKElementState* state = nullptr;
-  if (work) {
-    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
-    if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
-  }
-  RMO* K = stiffness ? &group_result<RMO>(heap, 1) : nullptr;
-  RMO* Mm = mass ? &group_result<RMO>(heap, 2) : nullptr;
-  RCVO* F = forces ? &group_result<RCVO>(heap, 3) : nullptr;
-  if (K != nullptr) K->resize(m, m), K->zero();
-  if (Mm != nullptr) Mm->resize(m, m), Mm->zero();
-  if (F != nullptr) F->resize(m, 1), F->zero();
+  ZKElementState* state = work ? zk_iso::element_state(this, group, element) : nullptr;
+  const zk_solid_point::Results results = zk_solid_point::results(heap, stiffness, mass, forces, m);
+  RMO *K = results.K, *Mm = results.M;
+  RCVO* F = results.F;
   RMO* ip_coords = nullptr;
   const int total = get_total_number_of_integ_points(group, element);
   if (req.ip_coords) {
@@ -675,10 +618,10 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   auto vector = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, h, r, 1); };
   const zk_solid_point::Scratch s = zk_solid_point::find<std::remove_reference_t<decltype(*this)>>(
       heap, hints, ZK_ISO_BEAM_3D_SCRATCH_NAMES, kinematics, nonlinear, forces, stiffness, m, matrix, vector);
-  RMO *B = s.B, *Bnl = s.Bnl, *G = s.G, *ttau = s.ttau, *D = s.D, *Dl = s.Dl, *Ds = s.Ds, *DB = s.DB, *TB = s.TB,
-      *Fgrad = s.Fgrad, *Kip = s.Kip;
-  RCVO *eps = s.eps, *eps_l = s.eps_l, *deps_l = s.deps_l, *sig_l = s.sig_l, *tau = s.tau, *Fip = s.Fip;
+  RMO *B = s.B, *Bnl = s.Bnl, *G = s.G, *ttau = s.ttau, *Fgrad = s.Fgrad;
+  RCVO *eps = s.eps, *deps_l = s.deps_l, *tau = s.tau;
   AB_UM<double, double>* dsig = s.dsig;
+  const zk_point::Point pt = s.point();
 
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
   const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
@@ -697,7 +640,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     if (kinematics) calculate_beam_frame(X, have_u ? &u : nullptr, h0, dhdr, C, *G);
     // The point stresses are formed in the triad of the moved section (C); a committed
     // step hands the material its deformation as it acts from the triad of the start.
-    thread_local RMO start_frame(3, 3), start_rows(6, 6), turned(3, 3);
+    thread_local RMO start_frame(3, 3), start_rows(6, 6);
     const bool turn = kinematics && response && nonlinear && req.commit;
     if (turn) calculate_beam_frame(X, nullptr, h0, dhdr, start_frame, start_rows);
     const int P = g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
@@ -721,14 +664,11 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
         deps_l->zero();
         const bool each_iteration = (flags & 0x2000u) != 0;
         if ((!each_iteration || model->current_iteration == 1) && model->element_load_factor != 0.0) {
-          thread_local ZKMaterPoint no_point;
-          ZKMaterPoint* point = state->get_mater_point(p.ip);
           static constexpr int kMap[6] = {1, 2, 3, 4, 5, 6};
           const double f = -model->element_load_factor;
           zk_ideal::add_initial_values(element->data_list, 0, f, p.ip, *dsig, *deps_l, kMap, 6);
           zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
-                                            material->get_expansion_coeff(point != nullptr ? *point : no_point), f,
-                                            p.ip, *deps_l, 3);
+                                            zk_point::expansion_coeff(state, *material, p.ip), f, p.ip, *deps_l, 3);
         }
       }
       if (ip_coords != nullptr) {
@@ -753,41 +693,16 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
             Idealisation::add_nonlinear_strains(*B, u, *eps, *Fgrad);
             Idealisation::add_b_l1(&h, dhdx, *B, Nodes, X, u, *Fgrad);
           }
-          multiplication(*G, *eps, *eps_l);
-          state->calculate_response(*material, p.ip, *eps_l, *deps_l, update, *sig_l, 1, 0);
-          transp_multiplication(*G, *sig_l, *tau);
+          zk_point::respond(*state, *material, p.ip, pt, *eps, *deps_l, update);
           Idealisation::calculate_ttau(*tau, *ttau);
-          if (turn) {
-            zk_beam_frame::between_triads(*Fgrad, start_frame, C, turned);
-            state->transform_state(p.ip, *material, turned);
-          }
+          if (turn) zk_point::turn_state(*state, *material, p.ip, *Fgrad, &start_frame, &C);
         } else {
           ttau->zero();
         }
       }
-      if (forces) {
-        transp_multiplication(*B, *tau, *Fip);
-        for (int i = 1; i <= m; ++i) (*F)(i) += w * (*Fip)(i);
-      }
-      if (stiffness) {
-        state->predictor_stiff(p.ip, *material, *Dl, flags & 0xC000u);
-        multiplication(*Dl, *G, *Ds);
-        transp_multiplication(*G, *Ds, *D);
-        multiplication(*D, *B, *DB);
-        transp_multiplication(*B, *DB, *Kip);
-        if (nonlinear) {
-          multiplication(*ttau, *Bnl, *TB);
-          add_transp_multiplication(*Bnl, *TB, *Kip);
-        }
-        for (int cc = 1; cc <= m; ++cc)
-          for (int i = 1; i <= m; ++i) (*K)(i, cc) += w * (*Kip)(i, cc);
-      }
-      if (mass) {
-        thread_local ZKMaterPoint no_point;
-        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(p.ip) : nullptr;
-        const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
-        Idealisation::calculate_elem_mass(Nodes, h, rho * w, *Mm);
-      }
+      if (forces) zk_point::add_forces(pt, w, *F);
+      if (stiffness) zk_point::add_material_stiffness(*state, *material, p.ip, flags & 0xC000u, pt, w, *K);
+      if (mass) Idealisation::calculate_elem_mass(Nodes, h, zk_point::weight_density(state, *material, p.ip) * w, *Mm);
       volume += w;
     }
   }

@@ -15,6 +15,7 @@
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
+#include "ZKIsoElement/ZKPointDriver.h"
 #include "ZKIsoShell_2D_inline.h"
 #include "ZKJacobianCheck.h"
 #include "ZKMaterial/ZKElementState.h"
@@ -140,6 +141,13 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
     D = &slot<RMO>(heap, MAT_STIFF, 6, 6);
     DB = &slot<RMO>(heap, MAT_STIFF_B_L, 6, e);
   }
+  zk_point::Point pt{.B = BL, .Bnl = BNL, .ttau = ttau, .tau = tau, .D = D, .DB = DB, .G = G, .Dl = Dl, .Ds = Ds,
+                     .eps_l = epsL, .sig_l = tauL};
+  if (forces) pt.Fip = &slot<RCVO>(heap, LOCAL_ELEM_FORCES_AT_IP, e, 1);
+  if (stiffness) {
+    pt.Kip = &slot<RMO>(heap, LOCAL_ELEM_STIFF_AT_IP, e, e);
+    if (nonlinear) pt.TB = &slot<RMO>(heap, MAT_STIFF_B_NL, 9, e);
+  }
   RMO* Um = mass ? &slot<RMO>(heap, U_MATRIX, 3, e) : nullptr;
   RMO* Mip = mass ? &slot<RMO>(heap, LOCAL_ELEM_MASS_AT_IP, e, e) : nullptr;
 
@@ -165,6 +173,16 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
     }
     const double t = calculate_thickness_at_ip(thickness, h);
     if (strains) layer_frame(h, V1, V2, T, *G);
+    // The layer stresses are formed in the frame of the turned directors (T); a committed
+    // step hands the material its deformation as it acts from the frame of the directors
+    // of the start.
+    thread_local RMO start_axes(3, 3), start_rows(5, 6), start_frame(3, 3), end_frame(3, 3);
+    const bool turn = strains && nonlinear && req.commit;
+    if (turn) {
+      layer_frame(h, *V1t, *V2t, start_axes, start_rows);
+      for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c) start_frame(r, c) = start_axes(c, r), end_frame(r, c) = T(c, r);
+    }
     while (next_layer_point(q, *g, t, p)) {
       const double w = p.weight * g->reduction_factor(p.rfc, element, &h);
       int id = 0;
@@ -208,72 +226,26 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
             add_nonlinear_strains(*du, *eps, *Fgrad);
             add_b_l1(N, *D9, *du, *BL);
           }
-          for (int r = 1; r <= 5; ++r) {
-            double sum = 0.0;
-            for (int c = 1; c <= 6; ++c) sum += (*G)(r, c) * (*eps)(c);
-            (*epsL)(r) = sum;
-          }
-          state->calculate_response(*material, p.P, *epsL, *depsL, update, *tauL, 1, 0);
-          if (g->reduce_tau_xy != 0) (*tauL)(3) *= kShearStress;
-          if (g->reduce_tau_xz_yz != 0) (*tauL)(4) *= kShearStress, (*tauL)(5) *= kShearStress;
-          for (int c = 1; c <= 6; ++c) {
-            double sum = 0.0;
-            for (int r = 1; r <= 5; ++r) sum += (*G)(r, c) * (*tauL)(r);
-            (*tau)(c) = sum;
-          }
+          zk_point::respond(*state, *material, p.P, pt, *eps, *depsL, update, [&](RCV& sig) {
+            if (g->reduce_tau_xy != 0) sig(3) *= kShearStress;
+            if (g->reduce_tau_xz_yz != 0) sig(4) *= kShearStress, sig(5) *= kShearStress;
+          });
           calculate_ttau(*tau, *ttau);
         } else {
           ttau->zero();
         }
-        if (req.commit && nonlinear) state->transform_state(p.P, *material, *Fgrad);
+        if (turn) zk_point::turn_state(*state, *material, p.P, *Fgrad, &start_frame, &end_frame);
       }
       const double omega = det * weights(q) * w;
-      if (forces)
-        for (int k = 1; k <= e; ++k) {
-          double sum = 0.0;
-          for (int r = 1; r <= 6; ++r) sum += (*BL)(r, k) * (*tau)(r);
-          (*F)(k) += omega * sum;
-        }
-      if (stiffness) {
-        state->predictor_stiff(p.P, *material, *Dl, flags & 0xC000u);
-        if (g->reduce_tau_xy != 0)
-          for (int k = 1; k <= 5; ++k) (*Dl)(3, k) *= kShearStiffness, (*Dl)(k, 3) *= kShearStiffness;
-        if (g->reduce_tau_xz_yz != 0)
-          for (int r : {4, 5})
-            for (int k = 1; k <= 5; ++k) (*Dl)(r, k) *= kShearStiffness, (*Dl)(k, r) *= kShearStiffness;
-        // D = T^T D_local T in the global strain components.
-        for (int r = 1; r <= 5; ++r)
-          for (int c = 1; c <= 6; ++c) {
-            double sum = 0.0;
-            for (int k = 1; k <= 5; ++k) sum += (*Dl)(r, k) * (*G)(k, c);
-            (*Ds)(r, c) = sum;
-          }
-        for (int r = 1; r <= 6; ++r)
-          for (int c = 1; c <= 6; ++c) {
-            double sum = 0.0;
-            for (int k = 1; k <= 5; ++k) sum += (*G)(k, r) * (*Ds)(k, c);
-            (*D)(r, c) = sum;
-          }
-        for (int r = 1; r <= 6; ++r)
-          for (int c = 1; c <= e; ++c) {
-            double sum = 0.0;
-            for (int k = 1; k <= 6; ++k) sum += (*D)(r, k) * (*BL)(k, c);
-            (*DB)(r, c) = sum;
-          }
-        for (int i = 1; i <= e; ++i)
-          for (int j = i; j <= e; ++j) {
-            double sum = 0.0;
-            for (int k = 1; k <= 6; ++k) sum += (*BL)(k, i) * (*DB)(k, j);
-            if (BNL != nullptr)
-              for (int a = 1; a <= 9; ++a) {
-                double row = 0.0;
-                for (int b = 1; b <= 9; ++b) row += (*ttau)(a, b) * (*BNL)(b, j);
-                sum += (*BNL)(a, i) * row;
-              }
-            (*K)(i, j) += omega * sum;
-            if (i != j) (*K)(j, i) += omega * sum;
-          }
-      }
+      if (forces) zk_point::add_forces(pt, omega, *F);
+      if (stiffness)
+        zk_point::add_material_stiffness(*state, *material, p.P, flags & 0xC000u, pt, omega, *K, [&](RM& Dl) {
+          if (g->reduce_tau_xy != 0)
+            for (int k = 1; k <= 5; ++k) Dl(3, k) *= kShearStiffness, Dl(k, 3) *= kShearStiffness;
+          if (g->reduce_tau_xz_yz != 0)
+            for (int r : {4, 5})
+              for (int k = 1; k <= 5; ++k) Dl(r, k) *= kShearStiffness, Dl(k, r) *= kShearStiffness;
+        });
       if (mass) {
         calculate_u(N, h, p.zeta, thickness, V1, V2, *Um);
         calculate_elem_mass(*Um, material->get_weight_density(mp) * omega, *Mip, *Mm);

@@ -17,6 +17,7 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKLayeredShellGeometry.h"
 #include "ZKIsoShell_3DSupport.h"
+#include "ZKSolidPointScratch.h"
 #include "ZKSpaceIntegration/ZKScratchObject.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/utility.h"
@@ -197,13 +198,7 @@ unsigned ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::default_decorated_ty
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::ZKIsoShell_3D() {
   for (int32_t& h : hints) h = -1;
-  number_of_nodes = Nodes;
-  element_shape = Shape;
-  gamma_coeff = 1.35;
-  element_flags |= 0x10;
-  node_dofs.SetSize(Nodes, -1);
-  node_local_dofs.SetSize(Nodes, -1);
-  for (int k = 1; k <= Nodes; ++k) node_dofs(k) = node_local_dofs(k) = 7u;
+  zk_solid_point::set_up_type(*this, Nodes, Shape, 1.35);
   preset_finite_element(0);
 }
 
@@ -262,16 +257,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKEle
   {
     Derivatives sd(*this);
     sd.set_ZKSpaceDerivatives(heap);
-    auto keep = [](int32_t& shared, int32_t found) {
-      if (__atomic_load_n(&shared, __ATOMIC_RELAXED) != found) __atomic_store_n(&shared, found, __ATOMIC_RELAXED);
-    };
-    keep(this->rcoord_index, sd.rcoord_index);
-    keep(this->weight_factor_index, sd.weight_factor_index);
-    keep(this->h_value_index, sd.h_value_index);
-    keep(this->dh_dr_value_index, sd.dh_dr_value_index);
-    keep(this->jacobian_matrix_index, sd.jacobian_matrix_index);
-    keep(this->inverse_jacobian_matrix_index, sd.inverse_jacobian_matrix_index);
-    keep(this->dh_dx_index, sd.dh_dx_index);
+    zk_solid_point::keep_derivative_indices(*this, sd, true);
   }
   const int N = number_of_nodes, n = 3 * N;
   auto M = [&](Hint h, int r, int c) { scratch<RMO>(heap, h, r, c); };
@@ -284,43 +270,8 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::set_finite_element(ZKEle
   if (request == zk_request::IP_COORDS) return;
   M(COORDS_TRANSF, 3, 3);
   if (request == zk_request::SMOOTHING || request == zk_request::AVERAGE_TRANSFORMATION) return;
-  const ZKElementRequest req(request);
-  if (req.stiffness) M(LOCAL_ELEM_STIFF_AT_IP, n, n);
-  if (req.any(zk_request::INTERNAL_FORCES | zk_request::ELEMENT_LOADS)) {
-    V(LOCAL_ELEM_FORCES_AT_IP, n);
-    V(LOCAL_ELEM_FORCES, n);
-  }
-  if (req.any(zk_request::kKinematics | zk_request::ELEMENT_LOADS)) {
-    V(EPS_VECTOR, 6);
-    V(DEPS_INI_VECTOR, 6);
-    V(TAU_VECTOR, 6);
-    V(EPS_LOCAL_VECTOR, 6);
-    V(DEPS_LOCAL_INI_VECTOR, 6);
-    V(TAU_LOCAL_VECTOR, 6);
-    {
-      AB_UM<double, double>* array = nullptr;
-      int at = -1;
-      allocate_resize_object_ptr(heap, ZK_ISO_SHELL_3D_SCRATCH_NAMES[INIT_DSIG_DEPS], at, 6, -1, array,
-                                 __atomic_load_n(&hints[INIT_DSIG_DEPS], __ATOMIC_RELAXED));
-      __atomic_store_n(&hints[INIT_DSIG_DEPS], at, __ATOMIC_RELAXED);
-    }
-    M(TTAU_MATRIX, 9, 9);
-    M(B_L_MATRIX, 6, n);
-    M(MAT_STIFF_B_L, 6, n);
-    if (linearity != ZK_ELTYPE_LINEAR) {
-      M(B_NL_MATRIX, 9, n);
-      M(MAT_STIFF_B_NL, 9, n);
-    }
-    M(MAT_STIFF, 6, 6);
-    M(MAT_STIFF_LOCAL, 6, 6);
-    M(MAT_STIFF_SEMI_LOCAL, 6, 6);
-    M(GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);
-    M(DEFORMATION_GRADIENT, 3, 3);
-  }
-  if (req.loads) {
-    V(LOCAL_ELEM_LOAD, n);
-    V(ELEMENT_LOAD, n);
-  }
+  zk_solid_point::make<ZKIsoShell_3D>(heap, hints, ZK_ISO_SHELL_3D_SCRATCH_NAMES, ZKElementRequest(request),
+                                      linearity != ZK_ELTYPE_LINEAR, n, M, V);
 }
 
 // ---- points, layers and materials ----

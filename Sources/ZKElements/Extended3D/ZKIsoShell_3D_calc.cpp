@@ -102,20 +102,17 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   const bool stiffness = req.stiffness, mass = req.mass, forces = req.forces;
   const bool kinematics = req.kinematics, response = req.stress || nonlinear;
   ZKElementState* state = work ? zk_iso::element_state(this, group, element) : nullptr;
-  RMO* K = stiffness ? &zk_iso::group_result<RMO>(heap, 1) : nullptr;
-  RMO* Mm = mass ? &zk_iso::group_result<RMO>(heap, 2) : nullptr;
-  RCVO* F = forces ? &zk_iso::group_result<RCVO>(heap, 3) : nullptr;
-  if (K != nullptr) K->resize(m, m), K->zero();
-  if (Mm != nullptr) Mm->resize(m, m), Mm->zero();
-  if (F != nullptr) F->resize(m, 1), F->zero();
+  const zk_solid_point::Results results = zk_solid_point::results(heap, stiffness, mass, forces, m);
+  RMO *K = results.K, *Mm = results.M;
+  RCVO* F = results.F;
   auto matrix = [&](Hint h, int r, int c) -> RMO& { return scratch<RMO>(heap, h, r, c); };
   auto vector = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, h, r, 1); };
   const zk_solid_point::Scratch s = zk_solid_point::find<std::remove_reference_t<decltype(*this)>>(
       heap, hints, ZK_ISO_SHELL_3D_SCRATCH_NAMES, kinematics, nonlinear, forces, stiffness, m, matrix, vector);
-  RMO *B = s.B, *Bnl = s.Bnl, *G = s.G, *ttau = s.ttau, *D = s.D, *Dl = s.Dl, *Ds = s.Ds, *DB = s.DB, *TB = s.TB,
-      *Fgrad = s.Fgrad, *Kip = s.Kip;
-  RCVO *eps = s.eps, *eps_l = s.eps_l, *deps_l = s.deps_l, *sig_l = s.sig_l, *tau = s.tau, *Fip = s.Fip;
+  RMO *B = s.B, *Bnl = s.Bnl, *G = s.G, *ttau = s.ttau, *Fgrad = s.Fgrad;
+  RCVO *eps = s.eps, *deps_l = s.deps_l, *tau = s.tau;
   AB_UM<double, double>* dsig = s.dsig;
+  const zk_point::Point pt = s.point();
 
   const ZKMaterial::UpdateFlag update = req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE;
   const unsigned flags = static_cast<unsigned>(model->arc_length.options);
@@ -127,6 +124,15 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
     sd.calculate_deriv_h(heap, h0, dh0, nullptr, nullptr);
     RMO& dhdr = *zk_scratch_object<RMO>(heap, sd.dh_dr_value_index, "dh/drValue");
     if (T != nullptr) calculate_elem_dofs_transf_matrices(element, X, have_u ? &u : nullptr, dhdr, *T, G);
+    // The layer stresses are formed in the frame of the moved element (T); a committed
+    // step hands the material its deformation as it acts from the frame of the start.
+    thread_local RMO start_axes(3, 3), start_frame(3, 3), end_frame(3, 3);
+    const bool turn = T != nullptr && kinematics && response && nonlinear && req.commit;
+    if (turn) {
+      calculate_elem_dofs_transf_matrices(element, X, nullptr, dhdr, start_axes, nullptr);
+      for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c) start_frame(r, c) = start_axes(c, r), end_frame(r, c) = (*T)(c, r);
+    }
     const double c = reference_thickness(model, g, element, h0);
     for (int k = 1; k <= layers; ++k) {
       ++j;
@@ -146,13 +152,10 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
       if (kinematics && response) {
         deps_l->zero();
         const bool each_iteration = (flags & 0x2000u) != 0;
-        if (!each_iteration || model->current_iteration == 1) {
-          thread_local ZKMaterPoint no_point;
-          ZKMaterPoint* point = state->get_mater_point(j);
+        if (!each_iteration || model->current_iteration == 1)
           this->add_initial_strains(element->data_list, element->total_data_list, h,
-                                    material->get_expansion_coeff(point != nullptr ? *point : no_point),
-                                    -model->element_load_factor, j, *dsig, *deps_l);
-        }
+                                    zk_point::expansion_coeff(state, *material, j), -model->element_load_factor, j,
+                                    *dsig, *deps_l);
       }
       if (ip_coords != nullptr) {
         for (int r = 1; r <= 3; ++r) {
@@ -176,41 +179,20 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
             Idealisation::add_nonlinear_strains(*B, u, *eps, *Fgrad);
             Idealisation::add_b_l1(&h, dhdx, *B, N, X, u, *Fgrad);
           }
-          multiplication(*G, *eps, *eps_l);
-          state->calculate_response(*material, j, *eps_l, *deps_l, update, *sig_l, 1, 0);
-          reduce_shear(g, sig_l, nullptr);
-          transp_multiplication(*G, *sig_l, *tau);
+          zk_point::respond(*state, *material, j, pt, *eps, *deps_l, update,
+                            [&](RCV& sig) { reduce_shear(g, &sig, nullptr); });
           Idealisation::calculate_ttau(*tau, *ttau);
-          if (req.commit && nonlinear) state->transform_state(j, *material, *Fgrad);
+          if (turn) zk_point::turn_state(*state, *material, j, *Fgrad, &start_frame, &end_frame);
         } else {
           ttau->zero();
           tau->zero();
         }
       }
-      if (forces) {
-        transp_multiplication(*B, *tau, *Fip);
-        for (int a = 1; a <= m; ++a) (*F)(a) += f * (*Fip)(a);
-      }
-      if (stiffness) {
-        state->predictor_stiff(j, *material, *Dl, flags & 0xC000u);
-        reduce_shear(g, nullptr, Dl);
-        multiplication(*Dl, *G, *Ds);
-        transp_multiplication(*G, *Ds, *D);
-        multiplication(*D, *B, *DB);
-        transp_multiplication(*B, *DB, *Kip);
-        if (nonlinear) {
-          multiplication(*ttau, *Bnl, *TB);
-          add_transp_multiplication(*Bnl, *TB, *Kip);
-        }
-        for (int b = 1; b <= m; ++b)
-          for (int a = 1; a <= m; ++a) (*K)(a, b) += f * (*Kip)(a, b);
-      }
-      if (mass) {
-        thread_local ZKMaterPoint no_point;
-        ZKMaterPoint* point = state != nullptr ? state->get_mater_point(j) : nullptr;
-        const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
-        Idealisation::calculate_elem_mass(N, h, rho * f, *Mm);
-      }
+      if (forces) zk_point::add_forces(pt, f, *F);
+      if (stiffness)
+        zk_point::add_material_stiffness(*state, *material, j, flags & 0xC000u, pt, f, *K,
+                                         [&](RM& Dl) { reduce_shear(g, nullptr, &Dl); });
+      if (mass) Idealisation::calculate_elem_mass(N, h, zk_point::weight_density(state, *material, j) * f, *Mm);
       volume += f;
     }
   }
