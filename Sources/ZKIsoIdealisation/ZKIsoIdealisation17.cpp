@@ -159,7 +159,7 @@ EvalParser& Beam::thread_parser() {
 void Beam::calculate_elem_local_coords_and_transf_matrices(ZKElement* element, int nodes, RM& X, RM&, RM&) {
   ZKFEModel* model = zk_ideal::current_model();
   const int n = nodes < 0 ? -nodes : nodes;
-  const bool reference = zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(this));
+  const bool reference = zk_ideal::linear_geometry(zk_ideal::own_element_type(this));
   zk_ideal::element_coords(model, element, n, 3, reference, X);
 }
 
@@ -254,7 +254,7 @@ void Beam::calculate_dxdr(int nodes, ZKElement* element, double s, double t, RCV
                           RM& Vt, RM& Vs, RMO& J, RMO& J_inv, double& det) {
   check_nodes(nodes, __LINE__);
   ZKFEModel* model = zk_ideal::current_model();
-  const bool reference = zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(this));
+  const bool reference = zk_ideal::linear_geometry(zk_ideal::own_element_type(this));
   const ZKRealColumnVectorArray* imperfections = reference ? zk_ideal::nodal_imperfections(model) : nullptr;
   J.zero();
   for (int k = 1; k <= nodes; ++k) {

@@ -3,6 +3,7 @@
 // in the normal or the wide layout, and the rows that monitor requests feed into a
 // monitor. The layout is a file format: widths, number forms and separators are fixed.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -99,28 +100,19 @@ CString ZKOutputRequest::real_cell(double v, int width) {
     precision = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
   else
     precision = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
-  // Width and precision are written into the format: with "*" glibc takes its slow
-  // positional path, and the records format every value of every step.
-  char format[32], text[64];
-  // (A negative precision counts as none, as it does through "*".)
-  if (precision >= 0)
-    std::snprintf(format, sizeof(format), "%%#%d.%dg", width, precision);
-  else
-    std::snprintf(format, sizeof(format), "%%#%dg", width);
-  std::snprintf(text, sizeof(text), format, v);
-  std::string s = text;
-  // The zeros between the point and the exponent (or the end) go; the point stays.
-  const size_t point = s.find('.');
-  if (point != std::string::npos) {
-    size_t end = s.find_first_of("eE", point);
-    if (end == std::string::npos) end = s.size();
-    size_t z = end;
-    while (z > point + 1 && s[z - 1] == '0') --z;
-    s.erase(z, end - z);
+  // "%#W.Pg" with the zeros before the exponent (or the end) dropped is "%.Pg" with its
+  // point kept: written by to_chars, since a library of the process registers a printf
+  // type, which sends every printf of a value down glibc's slow positional path.
+  // (A negative precision counts as none, as it does in printf.)
+  const int digits = precision < 0 ? 6 : std::max(precision, 1);
+  char text[64];
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof(text), v, std::chars_format::general, digits);
+  std::string s(text, written.ptr);
+  if (std::isfinite(v) && s.find('.') == std::string::npos) {
+    const size_t exponent = s.find('e');
+    s.insert(exponent == std::string::npos ? s.size() : exponent, 1, '.');
   }
-  size_t lead = s.find_first_not_of(' ');
-  if (lead == std::string::npos) lead = s.size();
-  s.erase(0, lead);
   if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
   return CString(s.c_str());
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -45,6 +46,55 @@ TEST(OutputTableCells, RealsOfWidthTen) {
   for (const Case& c : cases) EXPECT_EQ(std::string(ZKOutputRequest::real_cell(c.v, 10)), c.cell) << c.v;
   // Width 15: P = 13 for 1.5.
   EXPECT_EQ(std::string(ZKOutputRequest::real_cell(1.5, 15)), "            1.5");
+}
+
+namespace {
+
+// The cell as printf's "%#W.Pg" writes it, with the zeros between the point and the
+// exponent (or the end) dropped and the spaces moved to the front.
+std::string printf_cell(double v, int width) {
+  const double a = std::fabs(v);
+  int p = 0;
+  if (a <= 2.2250738585072014e-303) p = width - 3;
+  else if (a >= 1.0 && a <= std::pow(10.0, width - 2) - 1.0) p = width - 2;
+  else if (a >= 1e-4 && a < 1.0) p = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
+  else p = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
+  char text[64];
+  if (p >= 0) std::snprintf(text, sizeof(text), "%#.*g", p, v);
+  else std::snprintf(text, sizeof(text), "%#g", v);
+  std::string s = text;
+  const size_t point = s.find('.');
+  if (point != std::string::npos) {
+    size_t end = s.find_first_of("eE", point);
+    if (end == std::string::npos) end = s.size();
+    size_t z = end;
+    while (z > point + 1 && s[z - 1] == '0') --z;
+    s.erase(z, end - z);
+  }
+  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+}  // namespace
+
+TEST(OutputTableCells, RealsAsPrintfWritesThem) {
+  // Halfway cases (exact binary fractions), the ends of each form's range, rounding that
+  // carries into a new digit or form, infinities and signed zero, then a sweep over the
+  // magnitudes with mantissas of all digits.
+  std::vector<double> values = {0.0, -0.0, 0.001953125, 0.125, 0.5, 2.5, 1.25, 0.0009765625, 1e-4, 9.99995e-5,
+                                0.99999999999, 99999999.0, 99999999.5, 1e8, 9999999999999.0, 9.9999999999995e12,
+                                1e100, 1e100 - 1e85, 1e-99, 1.0000000000001e-99, 3e-303, 1e-310, 5e-324, 1.7e308,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                123456.785, 0.000123456785, 6.02214076e23, -1.602176634e-19};
+  unsigned long long x = 88172645463325252ull;
+  for (int k = 0; k < 20000; ++k) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const double mantissa = 1.0 + static_cast<double>(x % 1000000007ull) / 1000000007.0;
+    const int exponent = static_cast<int>((x >> 32) % 640) - 320;
+    values.push_back((k % 2 ? -1.0 : 1.0) * mantissa * std::pow(10.0, exponent));
+  }
+  for (int width : {10, 15})
+    for (double v : values) ASSERT_EQ(std::string(ZKOutputRequest::real_cell(v, width)), printf_cell(v, width)) << v;
 }
 
 TEST(OutputTableCells, SumsOfWidthTen) {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 #include "ClassLib/ClassLib.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
@@ -84,6 +85,20 @@ void element_coords(ZKFEModel* model, ZKElement* element, int nodes, int rows, b
 // A geometrically linear element type works on the reference geometry: the steps move the
 // nodes, and its later steps would otherwise see the earlier steps' deformed shape.
 bool linear_geometry(const ZKElementType* type);
+// The element type an idealisation is part of. The cross-cast is remembered per thread
+// for the last object and its class, as the element loop asks at every point.
+template <class Ideal>
+const ZKElementType* own_element_type(const Ideal* self) {
+  struct Last {
+    const void* object = nullptr;
+    const std::type_info* type = nullptr;
+    const ZKElementType* cast = nullptr;
+  };
+  thread_local Last last;
+  const std::type_info& type = typeid(*self);
+  if (last.object != self || last.type != &type) last = {self, &type, dynamic_cast<const ZKElementType*>(self)};
+  return last.cast;
+}
 
 // The common gathering of element variables (idealisations without transformation).
 // masked: read with mask and walk mask & node key; otherwise zero out and take all.
@@ -204,7 +219,7 @@ class ZKIsoIdealisation : public ZKIsoIdealisationParams<N> {
     }
     const int n = nodes < 0 ? -nodes : nodes;
     const int rows = N == PLANE_2D || N == AXISYMMETRIC || N == TRUSS_2D || N == TRUSS_ASYM ? 2 : 3;
-    const bool reference = zk_ideal::linear_geometry(dynamic_cast<const ZKElementType*>(this));
+    const bool reference = zk_ideal::linear_geometry(zk_ideal::own_element_type(this));
     zk_ideal::element_coords(model, element, n, rows, reference, X);
     if constexpr (N == TRUSS_2D) {
       truss_2d_frame(X, T, dof_T);

@@ -421,7 +421,9 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
     r.A_c = interpolate_a_c_function(d.N.data(), d.A_c.data(), n, r.N);
     r.A_sc = interpolate_a_c_function(d.N.data(), d.A_sc.data(), n, r.N);
     r.A_s_aver = d.A_s_aver;
-    std::vector<double> x(n), y(n);
+    // Reused per thread: every section check of every iteration reads a diagram.
+    thread_local std::vector<double> x, y;
+    x.resize(n), y.resize(n);
     for (int i = 0; i < n; ++i) x[i] = d.centroid[i].x, y[i] = d.centroid[i].y;
     r.centroid = {interpolate_a_c_function(d.N.data(), x.data(), n, r.N),
                   interpolate_a_c_function(d.N.data(), y.data(), n, r.N)};

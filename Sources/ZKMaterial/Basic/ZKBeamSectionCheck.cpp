@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKBeam_3DElementData.h"
@@ -29,21 +30,30 @@ double derived(double design, double characteristic, double gamma) {
 
 constexpr unsigned int bit(int n) { return 1u << (n - 1); }
 
-// The library's lock around the diagram stores of all groups.
-struct DiagramLock {
-  omp_lock_t lock;
-  DiagramLock() { omp_init_lock(&lock); }
-  ~DiagramLock() { omp_destroy_lock(&lock); }
+// The diagram store of a group is found, filled and read under a lock of that group:
+// groups computed side by side take different locks (groups whose numbers share a
+// stripe share one), the elements of one group take turns.
+constexpr int kLockStripes = 64;
+struct DiagramLocks {
+  omp_lock_t locks[kLockStripes];
+  DiagramLocks() {
+    for (omp_lock_t& l : locks) omp_init_lock(&l);
+  }
+  ~DiagramLocks() {
+    for (omp_lock_t& l : locks) omp_destroy_lock(&l);
+  }
 };
-omp_lock_t& diagram_lock() {
-  static DiagramLock l;
-  return l.lock;
+omp_lock_t& diagram_lock(const ZKElement* element) {
+  static DiagramLocks l;
+  const unsigned int group = element ? static_cast<unsigned int>(std::abs(static_cast<int>(element->element_id.group_id))) : 0u;
+  return l.locks[group % kLockStripes];
 }
 struct Locked {
-  Locked() { omp_set_lock(&diagram_lock()); }
-  ~Locked() { omp_unset_lock(&diagram_lock()); }
+  explicit Locked(const ZKElement* element) : lock(diagram_lock(element)) { omp_set_lock(&lock); }
+  ~Locked() { omp_unset_lock(&lock); }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
+  omp_lock_t& lock;
 };
 
 bool pushover_active(ZKFEModel* model) {
@@ -219,7 +229,7 @@ class SectionChecker {
       double N1 = N, Mu_y = Md_y, Mu_z = Md_z;
       ZKBeamBaseMaterial::DiagramResult d;
       {
-        Locked guard;
+        Locked guard(element);
         r.new_diagrams = material.calculate_M_N_diagram(element, geometry, design.eta, design.lambda, design.eps_2,
                                                         design.eps_u, design.f, nullptr, N1, Mu_y, Mu_z, Me_y, Me_z,
                                                         d);

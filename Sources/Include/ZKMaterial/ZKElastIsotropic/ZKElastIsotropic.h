@@ -470,7 +470,9 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
 
   static State& state_of(ZKMaterPoint& point) {
     ZKMaterState* state = point.state;
-    State* typed = dynamic_cast<State*>(state);
+    // A state of exactly this class (the usual one) needs no cast through the hierarchy.
+    State* typed = state != nullptr && typeid(*state) == typeid(State) ? static_cast<State*>(state)
+                                                                        : dynamic_cast<State*>(state);
     if (typed == nullptr) throw_zk(ZKException, 303, "0");
     return *typed;
   }

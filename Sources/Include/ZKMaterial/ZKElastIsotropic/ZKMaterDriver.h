@@ -25,7 +25,8 @@ template <class H>
 H& zk_basic_scratch(int slot, int thread) {
   Op_UM<ZKObject*>& entry = get_TLS_Global_ObjectPtrHeap().get_container(thread).GetAtF(slot);
   ZKObject* held = entry;
-  H* object = dynamic_cast<H*>(held);
+  // The slot holds an H itself but for the first call: no cast through the hierarchy.
+  H* object = held != nullptr && typeid(*held) == typeid(H) ? static_cast<H*>(held) : dynamic_cast<H*>(held);
   if (object == nullptr) {
     object = new (std::nothrow) H;
     if (object == nullptr)
