@@ -17,6 +17,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_output.h"
+#include "Vmesh/vmesh_registry.h"
 #include "Vmesh/zelto_glue.h"
 #include "Vmesh/zelto_interface.h"
 #include "VmeshRaised.h"
@@ -115,7 +116,7 @@ class VmeshMeshOutputTest : public GeneratorTest {
     s->node_prop = "plate_nodes";
     for (int i = 0; i < 4; ++i) {
       vertex_ids.push_back(11 + i);
-      vmesh_create_vertex(11 + i);
+      vmesh_register_entity(VMESH_VERTEX, vmesh_create_vertex(11 + i));
       vmesh_curve_rec* c = vmesh_create_curve(1 + i);
       c->elem_group = 3;
       c->property = 20 + i;

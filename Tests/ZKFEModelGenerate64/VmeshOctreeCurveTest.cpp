@@ -154,7 +154,8 @@ TEST_P(OctreeCircleTest, CurvatureSizeIsTheRateTimesTheRadius) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OctreeCircleTest,
                          ::testing::Values(CircleCase{1.0, 0.25}, CircleCase{1.0, 0.1}, CircleCase{3.0, 0.1},
-                                           CircleCase{0.5, 0.2}));
+                                           CircleCase{0.5, 0.2}),
+                         vmesh_test::radius_rate_case_name<::testing::TestParamInfo<CircleCase>>);
 
 TEST_F(OctreeCurveTest, CurvesWithoutSizesAreSkipped) {
   vmesh_curve_rec* c = circle(1.0);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -141,5 +142,12 @@ class OctreeTest : public ::testing::Test {
       }
   }
 };
+
+// Test names of the radius-and-rate tables, e.g. "Radius1000Rate250" (in thousandths).
+template <class Info>
+std::string radius_rate_case_name(const Info& info) {
+  return "Radius" + std::to_string(std::lround(info.param.radius * 1000.0)) + "Rate" +
+         std::to_string(std::lround(info.param.rate * 1000.0));
+}
 
 }  // namespace vmesh_test

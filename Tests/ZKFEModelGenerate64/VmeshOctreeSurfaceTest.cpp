@@ -108,7 +108,8 @@ TEST_P(OctreeCylinderTest, SizesOnACurvedSurfaceAreTheRateTimesTheRadius) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OctreeCylinderTest,
-                         ::testing::Values(CylinderCase{1.0, 0.2}, CylinderCase{1.0, 0.1}, CylinderCase{2.0, 0.1}));
+                         ::testing::Values(CylinderCase{1.0, 0.2}, CylinderCase{1.0, 0.1}, CylinderCase{2.0, 0.1}),
+                         vmesh_test::radius_rate_case_name<::testing::TestParamInfo<CylinderCase>>);
 
 TEST_F(OctreeSurfaceTest, PlanarSurfaceTakesItsControlPointSizesOnly) {
   analytic_surface a;
