@@ -67,11 +67,15 @@ class VmeshQualityTest : public MeshTest {
       vmesh_report_quality();
     });
   }
-  // The lines of a stream, one per message.
+  // The lines of a stream, one per message (each message starts a new line, so an
+  // empty last message leaves a line break at the end).
   static std::vector<std::string> lines(const std::ostringstream& s) {
     std::vector<std::string> v;
-    std::istringstream in(s.str());
-    for (std::string line; std::getline(in, line);) v.push_back(line);
+    const std::string text = s.str();
+    size_t at = 0;
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      v.push_back(text.substr(at, end - at));
+    v.push_back(text.substr(at));
     return v;
   }
 
@@ -87,12 +91,206 @@ constexpr double kRight[3][2] = {{3.0, 0.0}, {4.0, 0.0}, {3.0, 1.0}};
 constexpr double kFair[3][2] = {{6.0, 0.0}, {8.0, 0.0}, {6.0, 1.0}};
 constexpr double kFlat[3][2] = {{10.0, 0.0}, {11.0, 0.0}, {10.5, 0.2}};
 
-TEST_F(VmeshQualityTest, Probe) {
+// The report part of the message stream: from the first heading on.
+std::vector<std::string> report_lines(const std::vector<std::string>& all) {
+  size_t k = 0;
+  while (k < all.size() && all[k].rfind("Quality of", 0) != 0 && all[k].rfind("Angles of", 0) != 0 &&
+         all[k].rfind("Valency of", 0) != 0)
+    ++k;
+  return {all.begin() + static_cast<long>(k), all.end()};
+}
+
+void expect_lines(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+  ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
+  for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << "line " << k;
+}
+
+TEST_F(VmeshQualityTest, ReportOfIdealAndDistortedTrianglesWithDistributions) {
   void* s = entity(0);
   std::vector<vmesh_face_rec*> f = {tria(s, kIdeal), tria(s, kRight), tria(s, kFair), tria(s, kFlat)};
-  const zk_test::Raised r = run(1 | 2 | 8 | 128, {surface(7, f)});
+  const zk_test::Raised r = run(1 | 2 | 8, {surface(7, f)});
   ASSERT_EQ(r.number, -1) << r.text;
-  std::cout << "MSG[" << io.msg.str() << "]\nERR[" << io.err.str() << "]\nOUT[" << io.out.str() << "]\n";
+  // Angles: 60 x3, 45 45 90, 90 26.565 63.435, 21.801 21.801 136.397 degrees.
+  expect_lines(report_lines(lines(io.msg)),
+               {"Quality of unstructured triangles:",
+                "         2 : (1.000 - 0.866)  50.00 %",  // the right isosceles one sits just above 0.866
+                "         1 : (0.866 - 0.577)  25.00 %",
+                "         1 : (0.577 - 0.000)  25.00 %",
+                "   0.74933 : arithmetic mean quality",
+                "   0.68043 : harmonic mean quality",
+                "   0.43849 : worst quality (4)",
+                "",
+                "         0 : (0.000 - 0.400)   0.00 %",
+                "         1 : (0.400 - 0.450)  25.00 %",
+                "         0 : (0.450 - 0.500)   0.00 %",
+                "         0 : (0.500 - 0.550)   0.00 %",
+                "         0 : (0.550 - 0.600)   0.00 %",
+                "         0 : (0.600 - 0.650)   0.00 %",
+                "         1 : (0.650 - 0.700)  25.00 %",
+                "         0 : (0.700 - 0.750)   0.00 %",
+                "         0 : (0.750 - 0.800)   0.00 %",
+                "         0 : (0.800 - 0.850)   0.00 %",
+                "         1 : (0.850 - 0.900)  25.00 %",
+                "         0 : (0.900 - 0.950)   0.00 %",
+                "         1 : (0.950 - 1.000)  25.00 %",
+                "",
+                "Angles of unstructured triangles:",
+                "         3 : (  0.0 -  30.0)  25.00 %",
+                "         8 : ( 30.0 -  90.0)  66.67 %",  // both right angles are normal
+                "         1 : ( 90.0 - 180.0)   8.33 %",
+                "    21.801 - minimum dihedral angle",
+                "   136.397 - maximum dihedral angle",
+                "",
+                "         0 : (  5.0 -  15.0)   0.00 %",
+                "         2 : ( 15.0 -  25.0)  16.67 %",
+                "         1 : ( 25.0 -  35.0)   8.33 %",
+                "         0 : ( 35.0 -  45.0)   0.00 %",
+                "         2 : ( 45.0 -  55.0)  16.67 %",
+                "         4 : ( 55.0 -  65.0)  33.33 %",
+                "         0 : ( 65.0 -  75.0)   0.00 %",
+                "         0 : ( 75.0 -  85.0)   0.00 %",
+                "         2 : ( 85.0 -  95.0)  16.67 %",
+                "         0 : ( 95.0 - 105.0)   0.00 %",
+                "         0 : (105.0 - 115.0)   0.00 %",
+                "         0 : (115.0 - 125.0)   0.00 %",
+                "         0 : (125.0 - 135.0)   0.00 %",
+                "         1 : (135.0 - 145.0)   8.33 %",
+                "         0 : (145.0 - 175.0)   0.00 %",
+                ""});
+  EXPECT_EQ(io.err.str().find("Surface"), std::string::npos) << "no entity lines without bit 128";
+}
+
+TEST_F(VmeshQualityTest, IdealTrianglesMergeTheEmptyLowBinsAndNameNoWorstElement) {
+  void* s = entity(0);
+  const zk_test::Raised r = run(1 | 8, {surface(3, {tria(s, kIdeal), tria(s, kIdeal)})});
+  ASSERT_EQ(r.number, -1) << r.text;
+  expect_lines(report_lines(lines(io.msg)), {"Quality of unstructured triangles:",
+                                             "         2 : (1.000 - 0.866) 100.00 %",
+                                             "         0 : (0.866 - 0.577)   0.00 %",
+                                             "         0 : (0.577 - 0.000)   0.00 %",
+                                             "   1.00000 : arithmetic mean quality",
+                                             "   1.00000 : harmonic mean quality",
+                                             "   1.00000 : worst quality",
+                                             "",
+                                             "         0 : (0.000 - 0.950)   0.00 %",
+                                             "         2 : (0.950 - 1.000) 100.00 %",
+                                             ""});
+}
+
+TEST_F(VmeshQualityTest, DefaultTypePrintsQualityBlocksOnlyAndNothingForEmptyCategories) {
+  void* s = entity(0);
+  const zk_test::Raised r = run(1, {surface(3, {tria(s, kRight)})});
+  ASSERT_EQ(r.number, -1) << r.text;
+  const std::vector<std::string> got = report_lines(lines(io.msg));
+  ASSERT_EQ(got.size(), 8u) << ::testing::PrintToString(got);
+  EXPECT_EQ(got.front(), "Quality of unstructured triangles:");
+  EXPECT_EQ(got.back(), "");
+  for (const char* absent : {"Angles of", "Valency of", "quadrilaterals", "tetrahedra", "hexahedra"})
+    EXPECT_EQ(io.msg.str().find(absent), std::string::npos) << absent;
+}
+
+TEST_F(VmeshQualityTest, HistogramBinsMoveBoundariesUpAndKeepQualitiesAboveOneInTheTopBin) {
+  struct Case {
+    double q;
+    int bin;
+  } cases[] = {{1e-9, 0}, {0.05, 0}, {0.0500001, 1}, {0.5, 9}, {0.95, 18}, {0.999, 19}, {1.0, 19},
+               {1.0000005, 19}, {1.000002, 19}, {1.5, 19}};
+  for (const Case& c : cases) EXPECT_EQ(vmesh_quality_bin(c.q), c.bin) << c.q;
+}
+
+TEST_F(VmeshQualityTest, WorstElementIsTheLowestOfAllEntitiesNotOfTheLastOne) {
+  constexpr double kFlatter[3][2] = {{20.0, 0.0}, {21.0, 0.0}, {20.5, 0.05}};
+  void* a = entity(0);
+  void* b = entity(1);
+  vmesh_face_rec* worst = tria(a, kFlatter);
+  vmesh_face_rec* poor = tria(b, kFlat);
+  const zk_test::Raised r = run(1, {surface(1, {tria(a, kIdeal), worst}), surface(2, {poor})});
+  ASSERT_EQ(r.number, -1) << r.text;
+  const vmesh_quality_stats& t = vmesh_quality_state.quality[VMESH_Q_TRIA];
+  EXPECT_EQ(t.count, 3);
+  EXPECT_EQ(t.poor, 2);
+  EXPECT_EQ(t.worst_id, worst->id);
+  EXPECT_NEAR(t.worst, 6.92820323 * 0.025 / (1.0 + 2 * 0.2525), 1e-12);
+}
+
+TEST_F(VmeshQualityTest, EntityLinesOnTheErrorStream) {
+  void* s = entity(0);
+  void* p = entity(1);
+  vmesh_face_rec* iso = tria(p, kIdeal, VMESH_PATCH);
+  iso->mark = 1;
+  vmesh_quality_entity_rec patch = surface(4, {iso}, VMESH_PATCH);
+  patch.iso_faces = 1;
+  const zk_test::Raised r = run(1 | 2 | 128, {surface(7, {tria(s, kRight), tria(s, kFlat)}), patch});
+  ASSERT_EQ(r.number, -1) << r.text;
+  std::vector<std::string> entity_lines;
+  for (const std::string& l : lines(io.err))
+    if (l.rfind("  Surface", 0) == 0 || l.rfind("  Patch", 0) == 0) entity_lines.push_back(l);
+  // Means of 0.866025 and 0.438494: 0.652260 and 2 / (1/0.866025 + 1/0.438494) = 0.582200.
+  expect_lines(entity_lines, {"  Surface     7:    tria quality:      1      0      1   (0.652 0.582 0.438)",
+                              "  Surface     7:    tria  angles:      3      2      1   ( 21.8 136.4)",
+                              "  Patch       4:    tria  angles:      0      0      0   (180.0   0.0)"});
+  // The iso triangles count nowhere but get the note.
+  EXPECT_EQ(vmesh_quality_state.quality[VMESH_Q_TRIA].count, 2);
+  EXPECT_EQ(vmesh_quality_state.iso_trias, 1);
+  EXPECT_NE(io.err.str().find("Quality of iso elements is not reported"), std::string::npos);
+  EXPECT_EQ(vmesh_run.warning_count, 1);
+}
+
+TEST_F(VmeshQualityTest, EntitiesLeftOutOfTheEvaluation) {
+  void* s = entity(0);
+  vmesh_quality_entity_rec hidden = surface(1, {tria(s, kFlat)});
+  hidden.hidden = 1;
+  vmesh_quality_entity_rec not_output = surface(2, {tria(s, kFlat)});
+  not_output.output_elements = 0;
+  ASSERT_EQ(run(1, {hidden, not_output}).number, -1);
+  EXPECT_EQ(vmesh_quality_state.quality[VMESH_Q_TRIA].count, 0);
+  EXPECT_EQ(io.msg.str().find("Quality of"), std::string::npos);
+  // Every entity with bit 64: the one not output counts, the hidden one still not.
+  ASSERT_EQ(run(1 | 64, {hidden, not_output}).number, -1);
+  EXPECT_EQ(vmesh_quality_state.quality[VMESH_Q_TRIA].count, 1);
+}
+
+TEST_F(VmeshQualityTest, MappedEntityWithTrianglesIsSkippedWithAWarningEvenForTypeZero) {
+  struct Case {
+    int kind;
+    const char* text;
+  } cases[] = {{VMESH_SURFACE, "Quality evaluation on surface 5 skipped"},
+               {VMESH_PATCH, "Quality evaluation on patch 5 skipped"},
+               {VMESH_SHELL, "Quality evaluation on shell 5 skipped"}};
+  for (const Case& c : cases) {
+    io.err.str("");
+    vmesh_run.warning_count = 0;
+    vmesh_quality_entity_rec e = surface(5, {tria(entity(0), kIdeal, c.kind)}, c.kind);
+    e.mapped = 1;
+    ASSERT_EQ(run(0, {e}).number, -1);
+    EXPECT_NE(io.err.str().find(c.text), std::string::npos) << io.err.str();
+    EXPECT_EQ(vmesh_run.warning_count, 1);
+    EXPECT_EQ(io.msg.str().find("Quality of"), std::string::npos);
+  }
+}
+
+TEST_F(VmeshQualityTest, ZeroQualityElementEndsTheRunNamingElementAndEntity) {
+  constexpr double kLine[3][2] = {{0.0, 0.0}, {1.0, 0.0}, {2.0, 0.0}};
+  struct Case {
+    int kind;
+    int number;
+    const char* text;
+  } cases[] = {{VMESH_SURFACE, 7121, "Zero quality face 2 detected on surface 9"},
+               {VMESH_PATCH, 7122, "Zero quality face 2 detected on patch 9"},
+               {VMESH_SHELL, 7123, "Zero quality face 2 detected on shell 9"},
+               {VMESH_REGION, 7114, "Zero quality face 2 detected"}};
+  for (const Case& c : cases) {
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    void* s = entity(0);
+    vmesh_face_rec* good = tria(s, kIdeal, c.kind);
+    vmesh_face_rec* flat = tria(s, kLine, c.kind);
+    ASSERT_EQ(flat->id, 2);
+    const zk_test::Raised r =
+        run(1, {surface(9, {good, flat}, c.kind == VMESH_REGION ? VMESH_SURFACE : c.kind)});
+    EXPECT_EQ(r.number, c.number) << r.text;
+    EXPECT_NE(r.text.find(c.text), std::string::npos) << r.text;
+  }
 }
 
 }  // namespace
