@@ -293,4 +293,134 @@ TEST_F(VmeshQualityTest, ZeroQualityElementEndsTheRunNamingElementAndEntity) {
   }
 }
 
+TEST_F(VmeshQualityTest, FaceValencyLeavesOutNodesBetweenTrianglesAndQuads) {
+  // A fan of four triangles round a centre node, and a quad on its right side.
+  void* s = entity(0);
+  vmesh_node_rec* c = snode(0.5, 0.5, s);
+  vmesh_node_rec* k[6] = {snode(0, 0, s), snode(1, 0, s), snode(1, 1, s), snode(0, 1, s), snode(2, 0, s),
+                          snode(2, 1, s)};
+  for (int i = 0; i < 4; ++i) edge(k[i], k[(i + 1) % 4], VMESH_SURFACE, s), edge(c, k[i], VMESH_SURFACE, s);
+  edge(k[1], k[4], VMESH_SURFACE, s), edge(k[4], k[5], VMESH_SURFACE, s), edge(k[5], k[2], VMESH_SURFACE, s);
+  std::vector<vmesh_face_rec*> f;
+  for (int i = 0; i < 4; ++i) f.push_back(face(k[i], k[(i + 1) % 4], c, VMESH_SURFACE, s));
+  vmesh_quality_entity_rec e = surface(6, f);
+  e.unstructured_quads = 1;
+  e.quads = listing(std::vector<vmesh_quad_rec*>{quad(k[1], k[4], k[5], k[2], VMESH_SURFACE, s)});
+  e.quad_count = 1;
+  e.nodes = listing(std::vector<vmesh_node_rec*>{c, k[0], k[1], k[2], k[3], k[4], k[5]});
+  e.node_count = 7;
+  ASSERT_EQ(run(4 | 8, {e}).number, -1);
+  expect_lines(report_lines(lines(io.msg)), {"Valency of nodes of unstructured triangles:",
+                                             "         3 : (    0 -     4) 100.00 %",
+                                             "         0 : (    5 -     7)   0.00 %",
+                                             "         0 : (    8 -  1000)   0.00 %",
+                                             "     3.333 : average valency",
+                                             "         3 : minimum valency",
+                                             "         4 : maximum valency",
+                                             "",
+                                             "         2 :      3           66.67 %",
+                                             "         1 :      4           33.33 %",
+                                             "",
+                                             "Valency of nodes of unstructured quarilaterals:",
+                                             "         2 : (    0 -     2) 100.00 %",
+                                             "         0 : (    3 -     5)   0.00 %",
+                                             "         0 : (    6 -  1000)   0.00 %",
+                                             "     2.000 : average valency",
+                                             "         2 : minimum valency",
+                                             "         2 : maximum valency",
+                                             "",
+                                             "         2 :      2          100.00 %",
+                                             ""});
+}
+
+TEST_F(VmeshQualityTest, TetrahedronBlocksOfACornerAndARegularTetrahedron) {
+  // Corner tetrahedron: quality 0.84090, dihedral angles 90 (x3) and 54.736 (x3);
+  // regular one: quality 1, six angles of 70.529 degrees.
+  vmesh_node_rec* n[8] = {node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(0, 0, 1),
+                          node(6, 6, 6), node(6, 4, 4), node(4, 6, 4), node(4, 4, 6)};
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 4; ++i)
+      for (int j = i + 1; j < 4; ++j) edge(n[4 * t + i], n[4 * t + j]);
+  std::vector<vmesh_tetra_rec*> tetras = {vmesh_create_tetra(n[0], n[1], n[2], n[3], region(), nullptr),
+                                          vmesh_create_tetra(n[5], n[4], n[6], n[7], region(), nullptr)};
+  vmesh_quality_entity_rec r;
+  r.kind = VMESH_REGION;
+  r.id = 2;
+  r.tetras = listing(tetras);
+  r.tetra_count = 2;
+  r.nodes = listing(std::vector<vmesh_node_rec*>(n, n + 8));
+  r.node_count = 8;
+  const zk_test::Raised raised = run(1 | 2 | 4 | 8, {r});
+  ASSERT_EQ(raised.number, -1) << raised.text;
+  expect_lines(report_lines(lines(io.msg)), {"Quality of unstructured tetrahedra:",
+                                             "         1 : (1.000 - 0.866)  50.00 %",
+                                             "         1 : (0.866 - 0.707)  50.00 %",
+                                             "         0 : (0.707 - 0.000)   0.00 %",
+                                             "   0.92045 : arithmetic mean quality",
+                                             "   0.91357 : harmonic mean quality",
+                                             "   0.84090 : worst quality",
+                                             "",
+                                             "         0 : (0.000 - 0.800)   0.00 %",
+                                             "         1 : (0.800 - 0.850)  50.00 %",
+                                             "         0 : (0.850 - 0.900)   0.00 %",
+                                             "         0 : (0.900 - 0.950)   0.00 %",
+                                             "         1 : (0.950 - 1.000)  50.00 %",
+                                             "",
+                                             "Angles of unstructured tetrahedra:",
+                                             "         0 : (  0.0 -  35.0)   0.00 %",
+                                             "        12 : ( 35.0 - 105.0) 100.00 %",
+                                             "         0 : (105.0 - 180.0)   0.00 %",
+                                             "    71.448 : average dihedral angle",
+                                             "    54.736 : minimum dihedral angle",
+                                             "    90.000 : maximum dihedral angle",
+                                             "",
+                                             "         0 : (  5.0 -  45.0)   0.00 %",
+                                             "         3 : ( 45.0 -  55.0)  25.00 %",
+                                             "         0 : ( 55.0 -  65.0)   0.00 %",
+                                             "         6 : ( 65.0 -  75.0)  50.00 %",
+                                             "         0 : ( 75.0 -  85.0)   0.00 %",
+                                             "         3 : ( 85.0 -  95.0)  25.00 %",
+                                             "         0 : ( 95.0 - 175.0)   0.00 %",
+                                             "",
+                                             "Valency of nodes of unstructured tetrahedra:",
+                                             "         8 : (    0 -     6) 100.00 %",
+                                             "         0 : (    7 -    16)   0.00 %",
+                                             "         0 : (   17 -  1000)   0.00 %",
+                                             "     3.000 : average valency",
+                                             "         3 : minimum valency",
+                                             "         3 : maximum valency",
+                                             "",
+                                             "         8 :      3          100.00 %",
+                                             ""});
+}
+
+TEST_F(VmeshQualityTest, InconsistentMeshesEndTheRun) {
+  struct Case {
+    const char* what;
+    void (*spoil)(vmesh_quality_entity_rec& r, vmesh_hexa_rec* h);
+  } cases[] = {
+      {"wedges in a region that is not extruded", [](vmesh_quality_entity_rec& r, vmesh_hexa_rec*) { r.wedge_count = 1; }},
+      {"a mapped hexahedron with a mark",
+       [](vmesh_quality_entity_rec& r, vmesh_hexa_rec* h) { r.mapped = 1, h->mark = 1; }},
+      {"an extruded hexahedron with a mark",
+       [](vmesh_quality_entity_rec& r, vmesh_hexa_rec* h) { r.extruded = 1, h->mark = 1; }},
+      {"a plain hexahedron among iso hexahedra",
+       [](vmesh_quality_entity_rec& r, vmesh_hexa_rec*) { r.hexa_request = 1, r.iso_hexas = 0; }},
+  };
+  for (const Case& c : cases) {
+    vmesh_node_rec* n[8];
+    for (int i = 0; i < 8; ++i) n[i] = node(i & 1, (i >> 1) & 1, (i >> 2) & 1);
+    vmesh_node_rec* box[8] = {n[0], n[1], n[3], n[2], n[4], n[5], n[7], n[6]};
+    vmesh_hexa_rec* h = vmesh_create_hexa(box, VMESH_REGION, region(), nullptr);
+    vmesh_quality_entity_rec r;
+    r.kind = VMESH_REGION;
+    r.id = 3;
+    r.hexas = listing(std::vector<vmesh_hexa_rec*>{h});
+    r.hexa_count = 1;
+    c.spoil(r, h);
+    const zk_test::Raised raised = run(1, {r});
+    EXPECT_EQ(raised.number, 3864) << c.what << ": " << raised.text;
+  }
+}
+
 }  // namespace
