@@ -404,6 +404,8 @@ TEST_F(VmeshQualityTest, InconsistentMeshesEndTheRun) {
        [](vmesh_quality_entity_rec& r, vmesh_hexa_rec* h) { r.mapped = 1, h->mark = 1; }},
       {"an extruded hexahedron with a mark",
        [](vmesh_quality_entity_rec& r, vmesh_hexa_rec* h) { r.extruded = 1, h->mark = 1; }},
+      {"more hexahedra than iso hexahedra (found by the report)",
+       [](vmesh_quality_entity_rec& r, vmesh_hexa_rec* h) { r.hexa_request = 1, r.iso_hexas = 0, h->mark = 1; }},
       {"a plain hexahedron among iso hexahedra",
        [](vmesh_quality_entity_rec& r, vmesh_hexa_rec*) { r.hexa_request = 1, r.iso_hexas = 0; }},
   };
@@ -421,6 +423,54 @@ TEST_F(VmeshQualityTest, InconsistentMeshesEndTheRun) {
     const zk_test::Raised raised = run(1, {r});
     EXPECT_EQ(raised.number, 3864) << c.what << ": " << raised.text;
   }
+}
+
+TEST_F(VmeshQualityTest, TinyWorstQualityPrintsInScientificFormWithItsElement) {
+  constexpr double kSliver[3][2] = {{0.0, 0.0}, {1.0, 0.0}, {0.5, 2.2e-5}};  // q = 5.08e-05
+  void* s = entity(0);
+  vmesh_face_rec* sliver = tria(s, kSliver);
+  ASSERT_EQ(run(1, {surface(1, {tria(s, kIdeal), sliver})}).number, -1);
+  const std::vector<std::string> got = report_lines(lines(io.msg));
+  ASSERT_GE(got.size(), 7u);
+  EXPECT_EQ(got[6], "   5.1e-05 : worst quality (" + std::to_string(sliver->id) + ")");
+}
+
+TEST_F(VmeshQualityTest, QuadsOfUnstructuredAndMappedEntitiesAndASecondRunStartsEmpty) {
+  void* s = entity(0);
+  auto square = [&](double x0) {
+    vmesh_node_rec* n[4] = {snode(x0, 0, s), snode(x0 + 1, 0, s), snode(x0 + 1, 1, s), snode(x0, 1, s)};
+    for (int i = 0; i < 4; ++i) edge(n[i], n[(i + 1) % 4], VMESH_SURFACE, s);
+    return quad(n[0], n[1], n[2], n[3], VMESH_SURFACE, s);
+  };
+  vmesh_quality_entity_rec free_mesh, mapped;
+  free_mesh.kind = mapped.kind = VMESH_SURFACE;
+  free_mesh.id = 1, mapped.id = 2;
+  free_mesh.unstructured_quads = 1, mapped.mapped = 1;
+  free_mesh.quads = listing(std::vector<vmesh_quad_rec*>{square(0), square(2)});
+  free_mesh.quad_count = 2;
+  mapped.quads = listing(std::vector<vmesh_quad_rec*>{square(4)});
+  mapped.quad_count = 1;
+  ASSERT_EQ(run(1 | 2 | 8, {free_mesh, mapped}).number, -1);
+  const vmesh_quality_state_rec& q = vmesh_quality_state;
+  EXPECT_EQ(q.quality[VMESH_Q_QUAD].count, 2);
+  EXPECT_EQ(q.quality[VMESH_Q_QUAD].good, 2);
+  EXPECT_NEAR(q.quality[VMESH_Q_QUAD].sum, 2.0, 1e-9);
+  EXPECT_EQ(q.quality[VMESH_Q_QUAD].histogram[19], 2);
+  EXPECT_EQ(q.quality[VMESH_Q_QUAD_MAP].count, 1);
+  EXPECT_EQ(q.quality[VMESH_Q_QUAD_MAP].histogram[19], 1);
+  EXPECT_EQ(q.angles[VMESH_A_QUAD].normal, 8);  // right angles lie within 45 to 135 degrees
+  EXPECT_EQ(q.angles[VMESH_A_QUAD_MAP].normal, 4);
+  for (const char* heading : {"Quality of unstructured quadrilaterals:", "Angles of unstructured quadrilaterals:",
+                              "Quality of structured quadrilaterals:", "Angles of structured quadrilaterals:"})
+    EXPECT_NE(io.msg.str().find(heading), std::string::npos) << heading;
+  // The structured angle percentages are of the structured quads alone.
+  EXPECT_NE(io.msg.str().find("         4 : ( 45.0 - 135.0) 100.00 %"), std::string::npos);
+  // A second run without those entities finds every statistic empty again.
+  ASSERT_EQ(run(1 | 2 | 8, {}).number, -1);
+  EXPECT_EQ(q.quality[VMESH_Q_QUAD].count, 0);
+  EXPECT_EQ(q.quality[VMESH_Q_QUAD].histogram[19], 0);
+  EXPECT_EQ(q.quality[VMESH_Q_QUAD_MAP].histogram[19], 0);
+  EXPECT_DOUBLE_EQ(q.quality[VMESH_Q_QUAD].worst, 1.0);
 }
 
 }  // namespace

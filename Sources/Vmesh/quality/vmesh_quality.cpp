@@ -53,9 +53,9 @@ bool bit(int b) { return (type() & b) != 0; }
 
 int entity_kind_offset(int kind) { return kind == VMESH_PATCH ? 1 : kind == VMESH_SHELL ? 2 : 0; }
 
-[[noreturn]] void zero_quality(int base, int plain, int element_id, const void* owner, int owner_kind) {
+// base is the message of a surface (or region) element; patch and shell follow it.
+[[noreturn]] void zero_quality(int base, int plain, int element_id, int owner_kind) {
   const int id = walk.entity->id;
-  (void)owner;
   if (walk.entity->kind == VMESH_REGION)
     VMESH_ERROR(VMESH_MANIP_ERROR, base, "vmesh_calculate_quality", "%d %d", element_id, id);
   if (owner_kind != VMESH_SURFACE && owner_kind != VMESH_PATCH && owner_kind != VMESH_SHELL)
@@ -65,7 +65,7 @@ int entity_kind_offset(int kind) { return kind == VMESH_PATCH ? 1 : kind == VMES
 }
 
 void count_quality(double q, int element_id, int zero_base, int zero_plain, int owner_kind) {
-  if (!(q > 0.0)) zero_quality(zero_base, zero_plain, element_id, nullptr, owner_kind);
+  if (!(q > 0.0)) zero_quality(zero_base, zero_plain, element_id, owner_kind);
   vmesh_quality_stats& e = walk.q;
   vmesh_quality_stats& c = vmesh_quality_state.quality[walk.category];
   const double worst_before = std::min(c.worst, e.worst);
