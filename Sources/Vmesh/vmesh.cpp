@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_quality.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -201,9 +202,11 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
   vmesh_build_octree();
   vmesh_run.octree_built = 1;
   timing("Octree built");
+  if (vmesh_run.discretized != 0) vmesh_calculate_quality();
   timing("Program finished");
   vmesh_output_message(stdout, "\n");
   print_statistics();
+  if (vmesh_run.total_counts[0] != 0) vmesh_report_quality();
   print_profile();
   print_time_and_memory();
   warning_total();
