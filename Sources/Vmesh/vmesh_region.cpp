@@ -2,7 +2,11 @@
 // two vertices and the binary stream record.
 #include "Vmesh/vmesh_region.h"
 
+#include <algorithm>
+
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -95,6 +99,25 @@ vmesh_curve_rec* vmesh_find_curve_between_vertices(vmesh_vertex_rec* a, vmesh_ve
     found = c;
   }
   return found;
+}
+
+void vmesh_get_region_box(const vmesh_region_rec* r, double box[6]) {
+  bool any = false;
+  auto add = [&](const double b[6]) {
+    for (int k = 0; k < 3; ++k) {
+      box[k] = any ? std::min(box[k], b[k]) : b[k];
+      box[k + 3] = any ? std::max(box[k + 3], b[k + 3]) : b[k + 3];
+    }
+    any = true;
+  };
+  for (const vmesh_list_rec* n = r->boundary_surfaces; n != nullptr; n = n->next) {
+    double b[6];
+    vmesh_get_surface_extent(static_cast<const vmesh_surface_rec*>(n->item), b);
+    add(b);
+  }
+  for (const vmesh_list_rec* n = r->boundary_patches; n != nullptr; n = n->next)
+    add(static_cast<const vmesh_patch_rec*>(n->item)->extent);
+  if (!any) std::fill(box, box + 6, 0.0);
 }
 
 void vmesh_write_region_list_to_file(const vmesh_list_rec* list) { vmesh_write_entity_list_to_file(list); }
