@@ -168,6 +168,13 @@ TEST_F(VmeshRegionInputTest, BoundarySidesAndFixedEntitiesAreLinked) {
   EXPECT_EQ(curves, (std::vector<int>{14, 15, 16, 17}));
   EXPECT_EQ(ids(g->fixed_vertices).size(), 4u);
   EXPECT_EQ(vmesh_get_curve_by_id(14)->region, g);
+  // A portion of a fixed curve goes with its parent.
+  ASSERT_EQ(block(kBox + "VERTEX 20 FIXED CURVE 13 T 0.5\nCURVE 20 VERTEX 9 20 FIXED CURVE 13\nREGION 1 " + kWalls +
+                  " FIXED CURVE 13 FIXED CURVE 20").number,
+            -1)
+      << shown();
+  EXPECT_EQ(ids(vmesh_get_region_by_id(1)->fixed_curves), (std::vector<int>{13}));
+  EXPECT_EQ(vmesh_get_curve_by_id(20)->region, nullptr);
   // Several boundary lists may follow each other, but a side is claimed once.
   EXPECT_EQ(block(kBox + "REGION 1 " + kWalls + " BOUNDARY SURFACE 1").number, 3383);
 }
@@ -239,6 +246,9 @@ TEST_F(VmeshRegionInputTest, RegionSyntaxErrorsGiveTheirNumberAndLine) {
       {"REGION 1 " + kWalls + " LCS 1 2", 3089, 41},
       {"REGION 1 " + kWalls + " LCS 1 2 1", 3575, 41},
       {"REGION 1 " + kWalls + " FIXED VERTEX 10", 3507, 41},
+      {"VERTEX 20 FIXED CURVE 13 T 0.25\nVERTEX 21 FIXED CURVE 13 T 0.75\nCURVE 20 VERTEX 20 21 FIXED CURVE 13\n"
+       "REGION 1 " + kWalls + " FIXED CURVE 13\nREGION 2 BOUNDARY SURFACE -1 2 3 -4 -5 6 FIXED CURVE 20",
+       3452, 45},
       {"REGION 1 VIRTUAL " + kWalls + "\nREGION 2 " + kWalls, 3383, 42},
       {"REGION 1 VIRTUAL " + kWalls + "\nREGION 2 SUBREGION 1 BOUNDARY SURFACE -1 2 3 -4 -5 6", 3463, 42},
       {"REGION 1 " + kWalls + " EXTRUDE SURFACE", 302, 41},  // "Missing region base surface id"

@@ -230,6 +230,10 @@ void each_patch_curve(const vmesh_patch_rec* p, F f) {
     for (vmesh_list_rec* n = list; n != nullptr; n = n->next) f(static_cast<vmesh_curve_rec*>(n->item));
 }
 
+vmesh_curve_rec* parent_of(const vmesh_curve_rec* c) {
+  return c->parent_curve != nullptr ? c->parent_curve->curve : nullptr;
+}
+
 void localize_vertex(vmesh_region_rec* r, vmesh_vertex_rec* v) {
   v = vmesh_get_physical_parent_vertex(v);
   if (v->region == nullptr) {
@@ -296,10 +300,21 @@ void fixed_entities(vmesh_region_rec* r) {
     vmesh_remove_item_list(&r->fixed_vertices, v);
     if (v->region == r) v->region = nullptr;
   }
+  std::vector<vmesh_curve_rec*> within_parent;
   for (vmesh_list_rec* n = r->fixed_curves; n != nullptr; n = n->next) {
     auto* c = static_cast<vmesh_curve_rec*>(n->item);
     for (vmesh_vertex_rec* v : {c->vertex1, c->vertex2})
       if (v != nullptr && b.vertices.count(vmesh_get_physical_parent_vertex(v)) == 0) localize_vertex(r, v);
+    // A portion of a curve fixed in the region goes with its parent.
+    vmesh_curve_rec* p = parent_of(c);
+    while (p != nullptr && p->region == nullptr) p = parent_of(p);
+    if (p == nullptr) continue;
+    if (p->region != r) VMESH_INPUT_FAIL(3452, "%d %d", c->id, p->id);
+    within_parent.push_back(c);
+  }
+  for (vmesh_curve_rec* c : within_parent) {
+    vmesh_remove_item_list(&r->fixed_curves, c);
+    c->region = nullptr;
   }
 }
 
