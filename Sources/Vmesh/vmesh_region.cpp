@@ -17,7 +17,25 @@ constexpr const char* kRead = "vmesh_read_region_from_file";
 
 void destroy_op(void* record, void* ignored) { vmesh_destroy_region(static_cast<vmesh_region_rec*>(record), ignored); }
 
-const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_region_rec>("region", 3217, 0, nullptr, destroy_op);
+// The boundary entities outlive a removed region: their side links to it go.
+template <class T>
+void forget_sides(vmesh_list_rec* list, const vmesh_region_rec* r) {
+  for (; list != nullptr; list = list->next) {
+    auto* e = static_cast<T*>(list->item);
+    if (e == nullptr) continue;
+    if (e->inner_region == r) e->inner_region = nullptr;
+    if (e->outer_region == r) e->outer_region = nullptr;
+    if (e->inner_region == nullptr && e->outer_region == nullptr) e->bounds_region = 0;
+  }
+}
+
+void detach_op(void* record) {
+  const auto* r = static_cast<const vmesh_region_rec*>(record);
+  forget_sides<vmesh_surface_rec>(r->boundary_surfaces, r);
+  forget_sides<vmesh_patch_rec>(r->boundary_patches, r);
+}
+
+const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_region_rec>("region", 3217, 0, detach_op, destroy_op);
 const bool kRegistered = (vmesh_set_kind_ops(VMESH_REGION, &kOps), true);
 
 template <class T>

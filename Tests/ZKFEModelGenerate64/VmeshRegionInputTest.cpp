@@ -175,6 +175,9 @@ TEST_F(VmeshRegionInputTest, BoundarySidesAndFixedEntitiesAreLinked) {
       << shown();
   EXPECT_EQ(ids(vmesh_get_region_by_id(1)->fixed_curves), (std::vector<int>{13}));
   EXPECT_EQ(vmesh_get_curve_by_id(20)->region, nullptr);
+  // A removed region frees the sides it held for the next one.
+  ASSERT_EQ(block(kBox + "REGION 1 " + kWalls + "\nREMOVE REGION 1\nREGION 2 " + kWalls).number, -1) << shown();
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->inner_region, vmesh_get_region_by_id(2));
   // Several boundary lists may follow each other, but a side is claimed once.
   EXPECT_EQ(block(kBox + "REGION 1 " + kWalls + " BOUNDARY SURFACE 1").number, 3383);
 }
