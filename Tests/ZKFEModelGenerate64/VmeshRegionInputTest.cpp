@@ -288,6 +288,20 @@ TEST_F(VmeshRegionInputTest, BoundaryTopologyIsChecked) {
   }
 }
 
+TEST_F(VmeshRegionInputTest, ExtrusionWithoutANamedBase) {
+  // Five faces cannot be a prism: the request goes (before the topology fails).
+  EXPECT_EQ(block(kBox + "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 EXTRUDE").number, 3429);
+  EXPECT_NE(shown().find("Extrusion request in region 1 ignored due to base identification failure"),
+            std::string::npos)
+      << shown();
+  // Six quadrilaterals keep the request without a base for the domain preparation.
+  ASSERT_EQ(block(kBox + "REGION 1 " + kWalls + " EXTRUDE SIMPLE").number, -1) << shown();
+  EXPECT_EQ(vmesh_get_region_by_id(1)->extrude, 1);
+  EXPECT_EQ(vmesh_get_region_by_id(1)->base, nullptr);
+  EXPECT_NE(shown().find("Simple specification for extrusion of region (1) without explicit base"),
+            std::string::npos);
+}
+
 TEST_F(VmeshRegionInputTest, InterfaceStatementsJoinTheirSides) {
   struct Case {
     const char* clauses;  // of INTERFACE 3

@@ -198,7 +198,10 @@ void named_base(vmesh_region_rec* r) {
   if (r->base_given == 0) {
     if (r->simple == 1) warn(8327, r->id);
     if (r->octree_mirror == 1) warn(8328, r->id);
-    return;  // the base is looked for when the domain is prepared
+    for (int kind : kBoundaryKinds) vmesh_reverse_list(vmesh_region_boundary_list(r, kind));
+    vmesh_find_region_extrusion_base(r);
+    for (int kind : kBoundaryKinds) vmesh_reverse_list(vmesh_region_boundary_list(r, kind));
+    if (r->extrude != 1 || r->base == nullptr) return;
   }
   constexpr int kNotBoundary[3] = {3901, 3902, 3903};
   if (vmesh_find_item_list(*vmesh_region_boundary_list(r, r->base_kind), r->base) == nullptr)
