@@ -2,7 +2,11 @@
 // two vertices and the binary stream record.
 #include "Vmesh/vmesh_region.h"
 
+#include <algorithm>
+
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -13,7 +17,25 @@ constexpr const char* kRead = "vmesh_read_region_from_file";
 
 void destroy_op(void* record, void* ignored) { vmesh_destroy_region(static_cast<vmesh_region_rec*>(record), ignored); }
 
-const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_region_rec>("region", 3217, 0, nullptr, destroy_op);
+// The boundary entities outlive a removed region: their side links to it go.
+template <class T>
+void forget_sides(vmesh_list_rec* list, const vmesh_region_rec* r) {
+  for (; list != nullptr; list = list->next) {
+    auto* e = static_cast<T*>(list->item);
+    if (e == nullptr) continue;
+    if (e->inner_region == r) e->inner_region = nullptr;
+    if (e->outer_region == r) e->outer_region = nullptr;
+    if (e->inner_region == nullptr && e->outer_region == nullptr) e->bounds_region = 0;
+  }
+}
+
+void detach_op(void* record) {
+  const auto* r = static_cast<const vmesh_region_rec*>(record);
+  forget_sides<vmesh_surface_rec>(r->boundary_surfaces, r);
+  forget_sides<vmesh_patch_rec>(r->boundary_patches, r);
+}
+
+const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_region_rec>("region", 3217, 0, detach_op, destroy_op);
 const bool kRegistered = (vmesh_set_kind_ops(VMESH_REGION, &kOps), true);
 
 template <class T>
@@ -95,6 +117,25 @@ vmesh_curve_rec* vmesh_find_curve_between_vertices(vmesh_vertex_rec* a, vmesh_ve
     found = c;
   }
   return found;
+}
+
+void vmesh_get_region_box(const vmesh_region_rec* r, double box[6]) {
+  bool any = false;
+  auto add = [&](const double b[6]) {
+    for (int k = 0; k < 3; ++k) {
+      box[k] = any ? std::min(box[k], b[k]) : b[k];
+      box[k + 3] = any ? std::max(box[k + 3], b[k + 3]) : b[k + 3];
+    }
+    any = true;
+  };
+  for (const vmesh_list_rec* n = r->boundary_surfaces; n != nullptr; n = n->next) {
+    double b[6];
+    vmesh_get_surface_extent(static_cast<const vmesh_surface_rec*>(n->item), b);
+    add(b);
+  }
+  for (const vmesh_list_rec* n = r->boundary_patches; n != nullptr; n = n->next)
+    add(static_cast<const vmesh_patch_rec*>(n->item)->extent);
+  if (!any) std::fill(box, box + 6, 0.0);
 }
 
 void vmesh_write_region_list_to_file(const vmesh_list_rec* list) { vmesh_write_entity_list_to_file(list); }

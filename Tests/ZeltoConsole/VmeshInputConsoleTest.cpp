@@ -1,6 +1,7 @@
 // Mesher statements in an engine input through the console host: a block of vertices,
-// curves with their polygon lines and a surface is read to its end (the model stays
-// unmeshed in this build), and a syntax error names its number, keyword and line.
+// curves with their polygon lines and a surface, and a box region with an interface, are
+// read to their end (the model stays unmeshed in this build), and a syntax error names its
+// number, keyword and line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +44,44 @@ TEST_F(VmeshInputConsoleTest, AGeometryBlockIsReadToItsEnd) {
   EXPECT_NE(err.find("Curve swapping not supported in this version"), std::string::npos) << err;
   EXPECT_NE(err.find("Altogether 1 warning has been generated"), std::string::npos) << err;
   EXPECT_EQ(err.find("There is no entity in the model"), std::string::npos);
+}
+
+TEST_F(VmeshInputConsoleTest, ABoxRegionWithAnInterfaceIsReadToItsEnd) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"-d 0.5\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 1 0 0\n  VERTEX 3 XYZ 1 1 0\n  VERTEX 4 XYZ 0 1 0\n"
+      "  VERTEX 5 XYZ 0 0 1\n  VERTEX 6 XYZ 1 0 1\n  VERTEX 7 XYZ 1 1 1\n  VERTEX 8 XYZ 0 1 1\n"
+      "  CURVE 1 VERTEX 1 2\n  CURVE 2 VERTEX 2 3\n  CURVE 3 VERTEX 4 3\n  CURVE 4 VERTEX 1 4\n"
+      "  CURVE 5 VERTEX 5 6\n  CURVE 6 VERTEX 6 7\n  CURVE 7 VERTEX 8 7\n  CURVE 8 VERTEX 5 8\n"
+      "  CURVE 9 VERTEX 1 5\n  CURVE 10 VERTEX 2 6\n  CURVE 11 VERTEX 3 7\n  CURVE 12 VERTEX 4 8\n"
+      "  SURFACE 1 CURVE 1 4 3 2\n  SURFACE 2 CURVE 5 8 7 6\n  SURFACE 3 CURVE 1 9 5 10\n"
+      "  SURFACE 4 CURVE 3 12 7 11\n  SURFACE 5 CURVE 4 9 8 12\n  SURFACE 6 CURVE 2 10 6 11\n"
+      "  VERTEX 9 XYZ 0.5 0.5 0.5\n"
+      "  REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 FIXED VERTEX 9 SIZE 0.25 \\\n"
+      "    PROPERTY 2 HEXA // unstructured hexa is not kept\n"
+      "  INTERFACE 1 TYPE VERTEX 9 1 PROPERTY 3\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_NE(msg.find("Input data analyzed"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Program finished"), std::string::npos);
+  EXPECT_NE(err.find("Unstructured hexa meshing request for region 1 ignored"), std::string::npos) << err;
+  EXPECT_EQ(err.find("There is no entity in the model"), std::string::npos);
+}
+
+TEST_F(VmeshInputConsoleTest, ARegionErrorNamesItsMessageAndLine) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n"
+      "  REGION 4 FIXED VERTEX 1\n"
+      "vmesh_end\n";
+  EXPECT_NE(run(text), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Keyword BOUNDARY missing"), std::string::npos) << err;
+  EXPECT_NE(err.find("line: 4,"), std::string::npos) << err;
+  EXPECT_NE(err.find("VMESH generator input error"), std::string::npos);
 }
 
 TEST_F(VmeshInputConsoleTest, ASyntaxErrorNamesItsMessageAndLine) {

@@ -8,6 +8,9 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_geometry.h"
 
+struct vmesh_region_rec;
+struct vmesh_interface_rec;
+
 // Every word of the input lands in this buffer; a longer word is an input error.
 constexpr int VMESH_INPUT_BUFFER_SIZE = 10240;
 extern char vmesh_input_buffer[VMESH_INPUT_BUFFER_SIZE + 1];
@@ -44,6 +47,8 @@ int vmesh_input_model_dimension();
 vmesh_vertex_rec* vmesh_input_vertex();
 vmesh_curve_rec* vmesh_input_curve();
 vmesh_surface_rec* vmesh_input_surface();
+vmesh_region_rec* vmesh_input_region();
+vmesh_interface_rec* vmesh_input_interface();
 void vmesh_input_curve_ctrl_polygon(vmesh_curve_rec* curve);
 
 // Requests met by the curve reader, reported after the block.
@@ -63,6 +68,8 @@ void vmesh_input_discard_curve(vmesh_curve_rec* curve);
 vmesh_surface_rec* vmesh_input_create_surface(int id);
 void vmesh_input_discard_surface(vmesh_surface_rec* surface);
 void vmesh_input_register_surface(vmesh_surface_rec* surface);
+void vmesh_input_discard_region(vmesh_region_rec* region);
+void vmesh_input_discard_interface(vmesh_interface_rec* interface);
 // A record's copy of a string (new[]).
 char* vmesh_input_record_string(const char* text);
 // Adds the item to the list once.

@@ -81,6 +81,15 @@ void vmesh_remove_region(vmesh_region_rec* region, void* user);
 vmesh_curve_rec* vmesh_find_curve_between_vertices(vmesh_vertex_rec* a, vmesh_vertex_rec* b,
                                                    const vmesh_region_rec* region);
 
+// Every boundary curve shared by exactly one other boundary entity, each pair oriented
+// as the region's sides demand (3429-3438); a virtual region is not checked.
+void vmesh_check_region_topology(vmesh_region_rec* region);
+// The base of an EXTRUDE request that names none (boundary lists in input order): 1 with
+// base_kind and base set; 0 with extrude cleared and warning 7098 or 7086, or, for six
+// quadrilateral faces, 0 with the request left to the domain preparation.
+int vmesh_find_region_extrusion_base(vmesh_region_rec* region);
+// The bounding box of the region's boundary surfaces and patches (zero when none).
+void vmesh_get_region_box(const vmesh_region_rec* region, double box[6]);
 void vmesh_write_region_to_file(const vmesh_region_rec* region);
 void vmesh_read_region_from_file(vmesh_region_rec* region);
 void vmesh_write_region_list_to_file(const vmesh_list_rec* list);

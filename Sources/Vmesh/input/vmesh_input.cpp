@@ -54,8 +54,10 @@ void register_entity(int kind) {
     case ST_VERTEX: vmesh_input_register_vertex(vmesh_input_vertex()); return;
     case ST_CURVE: vmesh_input_register_curve(vmesh_input_curve()); return;
     case ST_SURFACE: vmesh_input_register_surface(vmesh_input_surface()); return;
+    case ST_REGION: vmesh_register_entity(VMESH_REGION, vmesh_input_region()); return;
+    case ST_INTERFACE: vmesh_register_entity(VMESH_INTERFACE, vmesh_input_interface()); return;
     default:
-      // Regions, patches, shells and interfaces have no reader in this build.
+      // Patches and shells have no reader in this build.
       VMESH_ERROR(VMESH_INPUT_ERROR, 3865, "vmesh_build_model_from_file", nullptr);
   }
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -184,6 +186,10 @@ vmesh_surface_rec* vmesh_input_create_surface(int id) { return vmesh_create_surf
 void vmesh_input_discard_surface(vmesh_surface_rec* s) { discard(VMESH_SURFACE, s); }
 
 void vmesh_input_register_surface(vmesh_surface_rec* s) { vmesh_insert_surface(s); }
+
+void vmesh_input_discard_region(vmesh_region_rec* r) { discard(VMESH_REGION, r); }
+
+void vmesh_input_discard_interface(vmesh_interface_rec* i) { discard(VMESH_INTERFACE, i); }
 
 char* vmesh_input_record_string(const char* text) { return record_string(text); }
 

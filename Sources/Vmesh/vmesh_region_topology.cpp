@@ -1,0 +1,165 @@
+// The topology check of a region: every curve of its boundary is shared with a second
+// boundary entity, and each such pair runs along the curve as the region's sides demand.
+#include "Vmesh/vmesh_region.h"
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/zelto_glue.h"
+
+namespace {
+
+constexpr const char* kRoutine = "vmesh_check_region_topology";
+
+// A boundary entity: a surface or a patch (shells have no record in this build).
+struct Face {
+  int kind = -1;
+  void* e = nullptr;
+  vmesh_surface_rec* surface() const { return kind == VMESH_SURFACE ? static_cast<vmesh_surface_rec*>(e) : nullptr; }
+  vmesh_patch_rec* patch() const { return kind == VMESH_PATCH ? static_cast<vmesh_patch_rec*>(e) : nullptr; }
+  int32_t id() const { return *static_cast<const int32_t*>(e); }
+  template <class F>
+  auto sides(F f) const {
+    if (surface() != nullptr) return f(surface()->inner_region, surface()->outer_region);
+    return f(patch()->inner_region, patch()->outer_region);
+  }
+};
+
+bool is_boundary(const Face& f, const vmesh_region_rec* r) {
+  return f.sides([&](const vmesh_region_rec* in, const vmesh_region_rec* out) {
+    return in != out && (in == r || out == r);
+  });
+}
+
+int side_of(const Face& f, const vmesh_region_rec* r) {
+  return f.sides([&](const vmesh_region_rec* in, const vmesh_region_rec*) { return in == r ? 1 : 0; });
+}
+
+bool matches(vmesh_curve_rec* k, vmesh_curve_rec* c) {
+  if (k == c) return true;
+  if (k == nullptr || c == nullptr) return false;
+  return vmesh_get_physical_parent_curve(k) == vmesh_get_physical_parent_curve(c) &&
+         vmesh_check_subcurve_overlap(k, c) != 0;
+}
+
+// The sense of a surface at its boundary curve i.
+int surface_sense(const vmesh_surface_rec* s, int i) { return ((i == 0 || i == 3) ? 1 : 0) ^ (s->reversed[i] != 0); }
+
+vmesh_curve_rec* matching_surface_curve(vmesh_surface_rec* s, vmesh_curve_rec* c, bool with_collapsed) {
+  for (vmesh_curve_rec* k : s->curve)
+    if (k != nullptr && (with_collapsed || k->collapsed == 0) && matches(k, c)) return k;
+  return nullptr;
+}
+
+vmesh_curve_rec* matching_patch_curve(vmesh_patch_rec* p, vmesh_curve_rec* c) {
+  for (vmesh_list_rec* list : {p->curves_pos, p->curves_neg})
+    for (vmesh_list_rec* n = list; n != nullptr; n = n->next) {
+      auto* k = static_cast<vmesh_curve_rec*>(n->item);
+      if (k->collapsed == 0 && matches(k, c)) return k;
+    }
+  return nullptr;
+}
+
+// The one other boundary entity of the region that uses the curve; false when the curve
+// is shared ambiguously.
+bool find_neighbour(vmesh_region_rec* r, vmesh_curve_rec* c, const Face& own, Face* found, vmesh_curve_rec** k) {
+  *found = {};
+  *k = nullptr;
+  for (vmesh_list_rec* n = r->boundary_surfaces; n != nullptr; n = n->next) {
+    const Face f{VMESH_SURFACE, n->item};
+    if (f.e == own.e || !is_boundary(f, r)) continue;
+    if (vmesh_curve_rec* m = matching_surface_curve(f.surface(), c, false)) {
+      if (found->e != nullptr) return false;
+      *found = f, *k = m;
+      continue;
+    }
+    if (found->e != nullptr) continue;
+    // A physical surface fixed on a face shares the curve as well.
+    for (vmesh_list_rec* m = f.surface()->fixed_surfaces; m != nullptr; m = m->next) {
+      auto* fixed = static_cast<vmesh_surface_rec*>(m->item);
+      if (fixed->is_virtual == 0 && matching_surface_curve(fixed, c, true) != nullptr) return false;
+    }
+  }
+  for (vmesh_list_rec* n = r->boundary_patches; n != nullptr; n = n->next) {
+    const Face f{VMESH_PATCH, n->item};
+    if (f.e == own.e || !is_boundary(f, r)) continue;
+    if (vmesh_curve_rec* m = matching_patch_curve(f.patch(), c)) {
+      if (found->e != nullptr) return false;
+      *found = f, *k = m;
+    }
+  }
+  return true;
+}
+
+bool in_list(vmesh_list_rec* list, const vmesh_curve_rec* k) {
+  for (; list != nullptr; list = list->next)
+    if (list->item == k) return true;
+  return false;
+}
+
+void add_error_face(const Face& f) {
+  if (f.kind == VMESH_SURFACE) vmesh_add_error_surface(f.e);
+  else vmesh_add_error_patch(f.e);
+}
+
+// Two entities with the region on the same kind of side run along the curve in opposite
+// senses, two with it on opposite kinds of side in the same sense.
+void check_pair(vmesh_region_rec* r, vmesh_curve_rec* c, vmesh_curve_rec* k, const Face& own, int own_sense,
+                const Face& other) {
+  const int own_value = own_sense ^ side_of(own, r), other_side = side_of(other, r);
+  bool consistent = false;
+  if (other.kind == VMESH_SURFACE) {
+    for (int i = 0; i < 4; ++i)
+      if (other.surface()->curve[i] == k) {
+        consistent = own_value != (surface_sense(other.surface(), i) ^ other_side);
+        break;
+      }
+  } else {
+    const bool first = in_list(other.patch()->curves_pos, k), second = in_list(other.patch()->curves_neg, k);
+    if (!first && !second) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
+    consistent = (first && own_value != (1 ^ other_side)) || (second && own_value != (0 ^ other_side));
+  }
+  if (consistent) return;
+  if (vmesh_run.terminating == 0) {
+    vmesh_add_error_region(r);
+    add_error_face(own);
+    add_error_face(other);
+    vmesh_add_error_curve(c);
+  }
+  int number = 3432;  // surface and surface
+  if (own.kind == VMESH_PATCH) number = other.kind == VMESH_PATCH ? 3433 : 3435;
+  VMESH_ERROR(VMESH_MANIP_ERROR, number, kRoutine, "%d %d %d", r->id, own.id(), other.id());
+}
+
+void check_curve(vmesh_region_rec* r, vmesh_curve_rec* c, const Face& own, int sense) {
+  if (c == nullptr || c->collapsed != 0) return;
+  Face other;
+  vmesh_curve_rec* k = nullptr;
+  if (!find_neighbour(r, c, own, &other, &k)) return;
+  if (other.e == nullptr) {
+    if (vmesh_run.terminating == 0) vmesh_add_error_region(r), vmesh_add_error_curve(c);
+    VMESH_ERROR(VMESH_MANIP_ERROR, own.kind == VMESH_SURFACE ? 3429 : 3430, kRoutine, "%d %d %d", r->id, c->id,
+                own.id());
+  }
+  // A patch found from a surface checks the pair from its own side.
+  if (own.kind == VMESH_SURFACE && other.kind != VMESH_SURFACE) return;
+  check_pair(r, c, k, own, sense, other);
+}
+
+}  // namespace
+
+void vmesh_check_region_topology(vmesh_region_rec* r) {
+  if (r == nullptr || r->is_virtual != 0) return;
+  for (vmesh_list_rec* n = r->boundary_surfaces; n != nullptr; n = n->next) {
+    const Face own{VMESH_SURFACE, n->item};
+    for (int i = 0; i < 4; ++i) check_curve(r, own.surface()->curve[i], own, surface_sense(own.surface(), i));
+  }
+  for (vmesh_list_rec* n = r->boundary_patches; n != nullptr; n = n->next) {
+    const Face own{VMESH_PATCH, n->item};
+    for (int sense : {1, 0})
+      for (vmesh_list_rec* m = sense == 1 ? own.patch()->curves_pos : own.patch()->curves_neg; m != nullptr;
+           m = m->next)
+        check_curve(r, static_cast<vmesh_curve_rec*>(m->item), own, sense);
+  }
+}
