@@ -71,6 +71,12 @@ void vmesh_raise_option_error(const char*, const char*, const char*, const char*
 
 void vmesh_exit(int type) { zelto_fatal_exit(type); }
 
+void vmesh_mark_error_point(const double point[3], double size) {
+  for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = point[j];
+  vmesh_model.error_marker[3] = size;
+  vmesh_model.error_marker_flag = 1;
+}
+
 void vmesh_add_error_vertex(void* v) { add_once(VMESH_ERROR_VERTICES, v); }
 void vmesh_add_error_curve(void* c) { add_once(VMESH_ERROR_CURVES, c); }
 void vmesh_add_error_surface(void* s) { add_once(VMESH_ERROR_SURFACES, s); }

@@ -9,6 +9,9 @@ struct vmesh_edge_rec;
 struct vmesh_face_rec;
 struct vmesh_quad_rec;
 
+// The point an error is shown at, with the marker's size (0 for a bare point).
+void vmesh_mark_error_point(const double point[3], double size);
+
 // End the run with their error type; the arguments are not reported (a numbered
 // message, where there is one, is issued by the caller first).
 [[noreturn]] void vmesh_raise_alloc_error(const char* text, const char* routine, const char* file, int line);

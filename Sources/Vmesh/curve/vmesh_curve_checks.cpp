@@ -94,9 +94,8 @@ int vmesh_check_curve_collapse(vmesh_curve_rec* c) {
       vmesh_add_error_vertex(c->vertex2);
       vmesh_add_error_curve(c);
       const vmesh_ctrl_point_rec* at = c->vertex1->ctrl_point;
-      vmesh_model.error_marker[0] = at->x, vmesh_model.error_marker[1] = at->y, vmesh_model.error_marker[2] = at->z;
-      vmesh_model.error_marker[3] = vmesh_model.marker_size;
-      vmesh_model.error_marker_flag = 1;
+      const double point[3] = {at->x, at->y, at->z};
+      vmesh_mark_error_point(point, vmesh_model.marker_size);
     }
     VMESH_ERROR(VMESH_MANIP_ERROR, 3472, "vmesh_check_curve_collapse", "%d", c->id);
   }

@@ -2,6 +2,7 @@
 // and the side test of duplicated boundary edges.
 #include <cmath>
 
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
 #include "vmesh_mesh_vector.h"
@@ -60,9 +61,7 @@ const vmesh_surface_rec* surface_of(int type, void* entity) {
   if (vmesh_model.run_terminating == 0) {
     double P[3];
     vmesh_get_surface_point(s, u, v, P);
-    for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = P[j];
-    vmesh_model.error_marker[3] = 0.0;
-    vmesh_model.error_marker_flag = 1;
+    vmesh_mark_error_point(P, 0.0);
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3643, routine, "%d %.15g %.15g", s->id, s->u_start + u * (s->u_end - s->u_start),
               s->v_start + v * (s->v_end - s->v_start));

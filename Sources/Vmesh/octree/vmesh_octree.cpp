@@ -1,5 +1,6 @@
 // The octree mesh-size field: set-up over the model, division with the balance rule,
 // the size query and imposing sizes at points with their spreading into neighbours.
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_octree.h"
 
 #include <algorithm>
@@ -327,9 +328,7 @@ double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[
                     point[1], point[2]);
       if (worst > 1.5 * s) {
         if (vmesh_model.run_terminating == 0) {
-          for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = point[j];
-          vmesh_model.error_marker[3] = vmesh_model.marker_size;
-          vmesh_model.error_marker_flag = 1;
+          vmesh_mark_error_point(point, vmesh_model.marker_size);
         }
         VMESH_ERROR(VMESH_MANIP_ERROR, 3654, "vmesh_get_octree_mesh_size", "%10.3e %10.3e %10.3e", point[0],
                     point[1], point[2]);

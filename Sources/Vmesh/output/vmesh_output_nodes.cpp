@@ -3,6 +3,7 @@
 // nodal data and its selection.
 #include <cmath>
 
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
@@ -169,9 +170,7 @@ void node_uv(const vmesh_surface_rec* s, int own_type, const vmesh_node_rec* n, 
 
 [[noreturn]] void bad_parameterisation(const vmesh_surface_rec* s, double u, double v, const double* P) {
   if (vmesh_model.run_terminating == 0) {
-    copy(vmesh_model.error_marker, P);
-    vmesh_model.error_marker[3] = 0.0;
-    vmesh_model.error_marker_flag = 1;
+    vmesh_mark_error_point(P, 0.0);
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3643, "vmesh_store_node", "%ld %f %f", static_cast<long>(s->id),
               vmesh_map_surface_u(s, u), vmesh_map_surface_v(s, v));

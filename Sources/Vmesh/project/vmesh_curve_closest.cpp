@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_project.h"
 
@@ -57,9 +58,7 @@ void resolve_short_chord(const double* A, const double* B, double a, double b) {
     auto* curve = const_cast<vmesh_curve_rec*>(c);
     if (vmesh_find_item_list(vmesh_model.error_curves, curve) == nullptr)
       vmesh_add_item_to_head(&vmesh_model.error_curves, curve);
-    for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = at[j];
-    vmesh_model.error_marker[3] = 0.0;
-    vmesh_model.error_marker_flag = 1;
+    vmesh_mark_error_point(at, 0.0);
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3642, "vmesh_check_point_subcurve_enclosure", "%ld %f", static_cast<long>(c->id),
               vmesh_interpolate_value(t, c->t_start, c->t_end));

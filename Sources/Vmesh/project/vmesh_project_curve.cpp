@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_project.h"
 #include "vmesh_project_spans.h"
@@ -20,9 +21,7 @@ void mark_error(const vmesh_curve_rec* curve, const double* at) {
   if (vmesh_model.run_terminating != 0) return;
   auto* c = const_cast<vmesh_curve_rec*>(curve);
   if (vmesh_find_item_list(vmesh_model.error_curves, c) == nullptr) vmesh_add_item_to_head(&vmesh_model.error_curves, c);
-  for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = at[j];
-  vmesh_model.error_marker[3] = 0.0;
-  vmesh_model.error_marker_flag = 1;
+  vmesh_mark_error_point(at, 0.0);
 }
 
 [[noreturn]] void bad_parameterisation(const vmesh_curve_rec* c, double t, const double* at, const char* routine) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_project.h"
 #include "vmesh_project_spans.h"
@@ -39,9 +40,7 @@ struct frame_rec {
 [[noreturn]] void bad_parameterisation(const vmesh_surface_rec* s, double u, double v, const double* at,
                                        const char* routine) {
   if (vmesh_model.run_terminating == 0) {
-    for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = at[j];
-    vmesh_model.error_marker[3] = 0.0;
-    vmesh_model.error_marker_flag = 1;
+    vmesh_mark_error_point(at, 0.0);
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3643, routine, "%ld %f %f", static_cast<long>(s->id),
               vmesh_map_surface_u(s, u), vmesh_map_surface_v(s, v));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh.h"
@@ -48,9 +49,7 @@ bool on_boundary(double u, double v) { return u == 0.0 || u == 1.0 || v == 0.0 |
 [[noreturn]] void bad_parameterisation(double u, double v, const double* at) {
   const vmesh_surface_rec* s = S.surface;
   if (vmesh_model.run_terminating == 0) {
-    for (int j = 0; j < 3; ++j) vmesh_model.error_marker[j] = at[j];
-    vmesh_model.error_marker[3] = 0.0;
-    vmesh_model.error_marker_flag = 1;
+    vmesh_mark_error_point(at, 0.0);
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3643, "vmesh_get_surface_point_square_distance", "%ld %f %f",
               static_cast<long>(s->id), vmesh_map_surface_u(s, u),

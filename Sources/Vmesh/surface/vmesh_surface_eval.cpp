@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <algorithm>
 
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
@@ -132,9 +133,7 @@ void to_unit(double T[3], double L2) {
     vmesh_add_item_to_head(vmesh_get_error_surfaces(), const_cast<vmesh_surface_rec*>(s));
     double P[3];
     vmesh_get_surface_point(s, u, v, P);
-    for (int k = 0; k < 3; ++k) vmesh_model.error_marker[k] = P[k];
-    vmesh_model.error_marker[3] = 0.0;
-    vmesh_model.error_marker_flag = 1;
+    vmesh_mark_error_point(P, 0.0);
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3643, "vmesh_get_surface_normal", "%d %.15g %.15g", s->id,
               s->u_start + u * (s->u_end - s->u_start), s->v_start + v * (s->v_end - s->v_start));
