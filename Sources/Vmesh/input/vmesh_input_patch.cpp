@@ -29,14 +29,6 @@ constexpr const char* kKeywords[PK_COUNT_OF] = {
 vmesh_patch_rec* building = nullptr;
 vmesh_patch_statement* statement = nullptr;
 
-void clean_up() {
-  if (building != nullptr) vmesh_input_discard_patch(building);
-  building = nullptr;
-  if (statement != nullptr) vmesh_free_patch_statement(*statement);
-  statement = nullptr;
-  zelto_close_file(nullptr);
-}
-
 int lookup(char* word) { return vmesh_get_keyword_index(word, kKeywords, PK_COUNT_OF); }
 
 bool is_keyword(char* word) { return word != nullptr && lookup(word) != PK_COUNT_OF; }
@@ -431,13 +423,21 @@ struct PatchReader {
 
 }  // namespace
 
+void vmesh_clean_up_patch_input() {
+  if (building != nullptr) vmesh_input_discard_patch(building);
+  building = nullptr;
+  if (statement != nullptr) vmesh_free_patch_statement(*statement);
+  statement = nullptr;
+  zelto_close_file(nullptr);
+}
+
 void vmesh_free_patch_statement(vmesh_patch_statement& s) {
   s.subpatches = vmesh_destroy_list(s.subpatches);
   for (vmesh_list_rec*& list : s.coincide) list = vmesh_destroy_list(list);
 }
 
 vmesh_patch_rec* vmesh_input_patch() {
-  vmesh_register_clean_up(clean_up);
+  vmesh_register_clean_up(vmesh_clean_up_patch_input);
   const int id = vmesh_read_int(3041);
   if (id <= 0) VMESH_INPUT_FAIL(3135, nullptr);
   if (vmesh_get_patch_by_id(id) != nullptr) VMESH_INPUT_FAIL(3209, "%d", id);

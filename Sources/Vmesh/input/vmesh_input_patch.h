@@ -34,5 +34,8 @@ struct vmesh_patch_statement {
 // coincidences and links. Returns false when every boundary curve cancelled out (the
 // caller drops the patch).
 bool vmesh_complete_patch(vmesh_patch_rec* patch, vmesh_patch_statement& statement);
+// The error end of a statement: the patch under construction and the work lists go, the
+// input is closed.
+void vmesh_clean_up_patch_input();
 // Frees the statement's work lists.
 void vmesh_free_patch_statement(vmesh_patch_statement& statement);

@@ -15,20 +15,13 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
+#include "vmesh_patch_private.h"
 
 namespace {
 
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double a[3], const double b[3], double w[3]) {
-  w[0] = a[1] * b[2] - a[2] * b[1];
-  w[1] = a[2] * b[0] - a[0] * b[2];
-  w[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-void point_of(const vmesh_vertex_rec* v, double P[3]) {
-  P[0] = v->ctrl_point->x, P[1] = v->ctrl_point->y, P[2] = v->ctrl_point->z;
-}
+using vmesh_patch_math::cross;
+using vmesh_patch_math::dot;
+using vmesh_patch_math::point_of;
 
 [[noreturn]] void fail(vmesh_patch_rec* p, int number) {
   if (vmesh_run.terminating == 0) vmesh_add_error_patch(p);
