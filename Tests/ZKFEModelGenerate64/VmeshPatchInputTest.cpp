@@ -18,6 +18,7 @@
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshRaised.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
@@ -589,6 +590,36 @@ TEST_F(VmeshPatchInputTest, BackgroundSurfaceSpansThePatch) {
   ASSERT_NE(vmesh_create_patch_bg_surface(p), nullptr);
   EXPECT_EQ(p->lcs_vertex1, vmesh_get_vertex_by_id(3));
   EXPECT_EQ(p->lcs_vertex2, vmesh_get_vertex_by_id(1));
+}
+
+TEST_F(VmeshPatchInputTest, PatchesReadFromStatementsSurviveTheArchive) {
+  ASSERT_EQ(block(kSquare + "PATCH 8 HOLE NORMAL 0 0 1 BOUNDARY CURVE 5 6 7 8\n"
+                            "PATCH 9 " + kOutline + " SUBPATCH 8 FIXED VERTEX 9 SIZE 2 PROPERTY 4 QUAD MAP YES "
+                            "ATTRACT 1 VERTEX 10 NODEPROP 'outer'\n"
+                            "PATCH 10 NORMAL 0 0 1 BOUNDARY CURVE 5 6 7 8 MIRROR 8 DUPLICATE 8 VIRTUAL")
+                .number,
+            -1)
+      << shown();
+  const zk_test::Bytes written = zk_test::store_bytes([](CArchive& ar) { zelto_write_model_to_archive(ar); });
+  zk_test::load_bytes(written, [](CArchive& ar) { zelto_read_model_from_archive(ar); });
+  const vmesh_patch_rec* p = vmesh_get_patch_by_id(9);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ids(p->curves_pos), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(ids(p->curves_neg), (std::vector<int>{5, 6, 7, 8}));
+  EXPECT_EQ(ids(p->fixed_vertices), (std::vector<int>{9}));
+  EXPECT_EQ(static_cast<int>(ids(p->vertices).size()), 8);
+  EXPECT_FLOAT_EQ(p->size, 2.0f);
+  EXPECT_EQ(p->property, 4);
+  EXPECT_EQ(p->mapped, 1);
+  EXPECT_STREQ(p->node_property, "outer");
+  ASSERT_EQ(vmesh_count_list_items(p->attraction_list), 1);
+  EXPECT_EQ(vmesh_get_patch_by_id(8)->parent, p);
+  EXPECT_EQ(vmesh_get_patch_by_id(8)->hole, 1);
+  EXPECT_EQ(vmesh_get_patch_by_id(10)->is_virtual, 1);
+  EXPECT_DOUBLE_EQ(p->normal[2], 1.0);
+  EXPECT_DOUBLE_EQ(p->extent[3], 1.0);
+  // Stored again, the model gives the same bytes.
+  EXPECT_EQ(zk_test::store_bytes([](CArchive& ar) { zelto_write_model_to_archive(ar); }), written);
 }
 
 }  // namespace
