@@ -8,7 +8,9 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_interface.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -137,6 +139,26 @@ void for_each(vmesh_list_rec* list, F f) {
 }
 
 const char* region_property(const vmesh_region_rec* r) { return r->node_property; }
+const char* patch_property(const vmesh_patch_rec* p) { return p->node_property; }
+const char* surface_property(const vmesh_surface_rec* s) { return s->node_property; }
+
+void append_expanded_patch(const ZKFEModelGenerate& gen, id_list& list, vmesh_patch_rec* p) {
+  zelto_expand_patch_selection(p->id, p);
+  append(list, expanded_name(gen, entity_list_name(gen, FMT_PATCH_NODES, p->id, p->node_property)));
+}
+
+void append_expanded_surface(const ZKFEModelGenerate& gen, id_list& list, vmesh_surface_rec* s) {
+  zelto_expand_surface_selection(s->id, s);
+  append(list, expanded_name(gen, entity_list_name(gen, FMT_SURFACE_NODES, s->id, s->node_property)));
+}
+
+void append_curves(const ZKFEModelGenerate& gen, id_list& list, vmesh_list_rec* curves) {
+  for_each(curves, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
+}
+
+void append_vertices(const ZKFEModelGenerate& gen, id_list& list, vmesh_list_rec* vertices) {
+  for_each(vertices, [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
+}
 
 }  // namespace
 
@@ -167,7 +189,15 @@ int zelto_expand_interface_selection(int id, void* record) {
           case VMESH_CURVE:
             for (void* side : {i.side1, i.side2}) append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(side));
             break;
-          default: break;  // sides of kinds without an expansion yet add nothing
+          case VMESH_SURFACE:
+            for (void* side : {i.side1, i.side2})
+              if (side != nullptr) append_expanded_surface(gen, list, static_cast<vmesh_surface_rec*>(side));
+            break;
+          case VMESH_PATCH:
+            for (void* side : {i.side1, i.side2})
+              if (side != nullptr) append_expanded_patch(gen, list, static_cast<vmesh_patch_rec*>(side));
+            break;
+          default: break;  // shells carry no record in this build
         }
       });
 }
@@ -176,19 +206,49 @@ int zelto_expand_region_selection(int id, void* record) {
   return expand<vmesh_region_rec>(
       10, id, record, FMT_REGION_NODES, region_property,
       [](const ZKFEModelGenerate& gen, vmesh_region_rec& r, id_list& list, const std::string& own) {
-        // Boundary and fixed surfaces, patches and shells join once their kinds expand.
+        // Shells carry no record in this build: their lists add nothing.
         append(list, own);
-        for_each(r.fixed_curves, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
-        for_each(r.fixed_vertices,
-                 [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
+        for_each(r.boundary_surfaces,
+                 [&](void* s) { append_expanded_surface(gen, list, static_cast<vmesh_surface_rec*>(s)); });
+        for_each(r.boundary_patches, [&](void* p) { append_expanded_patch(gen, list, static_cast<vmesh_patch_rec*>(p)); });
+        append_curves(gen, list, r.fixed_curves);
+        for_each(r.fixed_surfaces, [&](void* s) { append_expanded_surface(gen, list, static_cast<vmesh_surface_rec*>(s)); });
+        for_each(r.fixed_patches, [&](void* p) { append_expanded_patch(gen, list, static_cast<vmesh_patch_rec*>(p)); });
+        append_vertices(gen, list, r.fixed_vertices);
         remove_duplicates(list);
       });
 }
 
-// Surfaces, patches and shells do not carry their boundary and fixing references in
-// this build: the generator hands out no lookup for them, so nothing is expanded.
-int zelto_expand_patch_selection(int, void*) { return 0; }
-int zelto_expand_surface_selection(int, void*) { return 0; }
+int zelto_expand_patch_selection(int id, void* record) {
+  return expand<vmesh_patch_rec>(
+      6, id, record, FMT_PATCH_NODES, patch_property,
+      [](const ZKFEModelGenerate& gen, vmesh_patch_rec& p, id_list& list, const std::string& own) {
+        append(list, own);
+        append_curves(gen, list, p.curves_pos);
+        append_curves(gen, list, p.curves_neg);
+        append_vertices(gen, list, p.vertices);
+        append_curves(gen, list, p.fixed_curves);
+        append_vertices(gen, list, p.fixed_vertices);
+        remove_duplicates(list);
+      });
+}
+
+int zelto_expand_surface_selection(int id, void* record) {
+  return expand<vmesh_surface_rec>(
+      8, id, record, FMT_SURFACE_NODES, surface_property,
+      [](const ZKFEModelGenerate& gen, vmesh_surface_rec& s, id_list& list, const std::string& own) {
+        append(list, own);
+        for (vmesh_curve_rec* c : s.curve) append_expanded_curve(gen, list, c);
+        for (vmesh_vertex_rec* v : s.vertex) append(list, vertex_list_name(gen, v, true));
+        append_curves(gen, list, s.fixed_curves);
+        append_vertices(gen, list, s.fixed_vertices);
+        for_each(s.fixed_surfaces, [&](void* f) { append_expanded_surface(gen, list, static_cast<vmesh_surface_rec*>(f)); });
+        remove_duplicates(list);
+      });
+}
+
+// Shells do not carry their boundary and fixing references in this build: the generator
+// hands out no lookup for them, so nothing is expanded.
 int zelto_expand_shell_selection(int, void*) { return 0; }
 
 void zelto_expand_all_selections() {

@@ -1,7 +1,7 @@
 // The generator's services for other libraries: macro nodes and macro-elements by
 // position or input id, their counts and reference ids, and the mesher's registry,
-// curve evaluation, vertex, curve, interface and region lookups and vertex, curve and
-// region list steps.
+// curve evaluation, vertex, curve, patch, interface, surface and region lookups and
+// vertex, curve and region list steps.
 // The mesher's other codes hand out nothing yet.
 #include <cstdarg>
 #include <cstdlib>
@@ -9,7 +9,9 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 
@@ -22,7 +24,9 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
     case 3: *va_arg(args, decltype(&vmesh_get_curve_point)*) = &vmesh_get_curve_point; break;
     case 4: *va_arg(args, decltype(&vmesh_lookup_vertex)*) = &vmesh_lookup_vertex; break;
     case 5: *va_arg(args, decltype(&vmesh_get_curve_by_id)*) = &vmesh_get_curve_by_id; break;
+    case 6: *va_arg(args, decltype(&vmesh_get_patch_by_id)*) = &vmesh_get_patch_by_id; break;
     case 7: *va_arg(args, decltype(&vmesh_lookup_interface)*) = &vmesh_lookup_interface; break;
+    case 8: *va_arg(args, decltype(&vmesh_get_surface_by_id)*) = &vmesh_get_surface_by_id; break;
     case 10: *va_arg(args, decltype(&vmesh_get_region_by_id)*) = &vmesh_get_region_by_id; break;
     case 13: {
       auto* out = va_arg(args, decltype(&vmesh_get_next_vertex)*);

@@ -9,8 +9,10 @@
 #include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_expand.h"
 #include "Vmesh/zelto_interface.h"
@@ -144,6 +146,42 @@ TEST_F(VmeshExpandSelectionsTest, AnEntityWithoutListsGetsAnEmptyExpandedList) {
   ASSERT_NE((list<AB_UM<int, int>>("$N$C5_&T")), nullptr);
   EXPECT_TRUE(ids("$N$C5_&T").empty());
   EXPECT_GE(attr("SELECTION_IDS_$N$C5_&T"), 1);
+}
+
+TEST_F(VmeshExpandSelectionsTest, PatchesAndSurfacesTakeTheirOutlineAndWhatIsFixedInside) {
+  // Patch 9 bounded by curve 3 with curve 5 and vertex 4 fixed inside; surface 11 on
+  // curves 3 and 5 with vertex 4 fixed to it and surface 12 fixed to it; region 8 bounded
+  // by both; interface 13 between the patch and the surface.
+  vmesh_patch_rec* p = vmesh_create_patch(9);
+  vmesh_add_item_to_head(&p->curves_pos, c3);
+  for (int id : {2, 1}) vmesh_add_item_to_head(&p->vertices, vmesh_get_vertex_by_id(id));
+  vmesh_add_item_to_head(&p->fixed_curves, c5);
+  vmesh_add_item_to_head(&p->fixed_vertices, vmesh_get_vertex_by_id(4));
+  vmesh_register_entity(VMESH_PATCH, p);
+  vmesh_surface_rec* s = vmesh_create_surface(11);
+  s->curve[0] = c3, s->curve[1] = c5;
+  s->vertex[0] = vmesh_get_vertex_by_id(1), s->vertex[1] = vmesh_get_vertex_by_id(2);
+  vmesh_add_item_to_head(&s->fixed_vertices, vmesh_get_vertex_by_id(4));
+  vmesh_surface_rec* inner = vmesh_create_surface(12);
+  vmesh_add_item_to_head(&s->fixed_surfaces, inner);
+  vmesh_register_entity(VMESH_SURFACE, s);
+  vmesh_register_entity(VMESH_SURFACE, inner);
+  vmesh_region_rec* r = vmesh_create_region(8);
+  vmesh_add_item_to_head(&r->boundary_patches, p);
+  vmesh_add_item_to_head(&r->boundary_surfaces, s);
+  vmesh_register_entity(VMESH_REGION, r);
+  interface(13, VMESH_PATCH, p, p);
+  own_lists();
+  for (auto [name, id] : std::vector<std::pair<const char*, int>>{{"$N$P9", 90}, {"$N$S11", 110}, {"$N$S12", 120},
+                                                                  {"$N$R8", 80}, {"$N$I13", 130}})
+    zelto_add_selection_id(name, id, 1);
+  ASSERT_EQ(run("VMESH_EXPAND_SELECTIONS PROP_GENERATION AUTOMATIC REGION 8 INTERFACE 13\n").number, -1);
+  EXPECT_EQ(ids("$N$P9_&T"), (std::vector<int>{90, 10, 31, 32, 40, 20, 51}));
+  EXPECT_EQ(ids("$N$S11_&T"), (std::vector<int>{110, 10, 31, 32, 40, 20, 51, 120}));
+  EXPECT_EQ(ids("$N$R8_&T"), (std::vector<int>{80, 110, 10, 31, 32, 40, 20, 51, 120, 90}));
+  EXPECT_EQ(ids("$N$I13_&T"), (std::vector<int>{130, 90, 10, 31, 32, 40, 20, 51, 90, 10, 31, 32, 40, 20, 51}));
+  EXPECT_GE(attr("SELECTION_IDS_$N$P9_&T"), 1);
+  EXPECT_GE(attr("SELECTION_IDS_$N$S12_&T"), 1);
 }
 
 }  // namespace

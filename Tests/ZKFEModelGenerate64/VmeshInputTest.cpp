@@ -577,4 +577,128 @@ TEST_F(VmeshInputTest, CurvesFixedToSurfacesFollowAParameterLine) {
   }
 }
 
+TEST_F(VmeshInputTest, CurvesFixedToASurfaceMissTheirVerticesAndCurves) {
+  const std::string square = std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4\n";
+  const std::string ends = "VERTEX 5 FIXED SURFACE 1 UV 0.5 0.2\nVERTEX 6 FIXED SURFACE 1 UV 0.5 0.9\n";
+  struct Case {
+    std::string input;  // after the square
+    int message;        // -1 none
+    const char* text;
+  };
+  const Case cases[] = {
+      {ends + "VERTEX 7 FIXED SURFACE 1 UV 0.5 0.5\nCURVE 9 VERTEX 5 6 FIXED SURFACE 1", 3522,
+       "Vertex 7 intersects curve 9 on surface 1"},
+      {ends + "CURVE 9 VERTEX 5 6 FIXED SURFACE 1\nVERTEX 7 FIXED SURFACE 1 UV 0.5 0.5", 3522,
+       "Vertex 7 intersects curve 9 on surface 1"},
+      {ends + "CURVE 9 VERTEX 5 6 FIXED SURFACE 1\nVERTEX 7 FIXED SURFACE 1 UV 0.3 0.5\n"
+              "VERTEX 8 FIXED SURFACE 1 UV 0.8 0.5\nCURVE 10 VERTEX 7 8 FIXED SURFACE 1",
+       3523, "Curve 9 intersects curve 10 on surface 1"},
+      {ends + "CURVE 9 VERTEX 5 6 FIXED SURFACE 1\nVERTEX 7 FIXED SURFACE 1 UV 0.6 0.5\n"
+              "VERTEX 8 FIXED SURFACE 1 UV 0.8 0.5\nCURVE 10 VERTEX 7 8 FIXED SURFACE 1",
+       -1, ""},
+      {ends + "VERTEX 7 FIXED SURFACE 1 UV 0.5 0.5\nCURVE 9 VIRTUAL VERTEX 5 6 FIXED SURFACE 1", -1, ""},
+      {ends + "VERTEX 7 VIRTUAL FIXED SURFACE 1 UV 0.5 0.5\nCURVE 9 VERTEX 5 6 FIXED SURFACE 1", -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const zk_test::Raised r = block(square + c.input);
+    EXPECT_EQ(r.number, c.message) << r.text;
+    EXPECT_NE(r.text.find(c.text), std::string::npos) << r.text;
+  }
+  // On a hole surface the curve may pass through its vertices.
+  EXPECT_EQ(block(std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4 HOLE\n" + ends +
+                  "VERTEX 7 FIXED SURFACE 1 UV 0.5 0.5\nCURVE 9 VERTEX 5 6 FIXED SURFACE 1")
+                .number,
+            -1);
+}
+
+// The unit square surface 1 and, fixed to it, the square 5-8 over (0.25, 0.75)^2 bounded by
+// curves 5-8 along its parameter lines.
+const std::string kInner =
+    "VERTEX 5 FIXED SURFACE 1 UV 0.25 0.25\nVERTEX 6 FIXED SURFACE 1 UV 0.75 0.25\n"
+    "VERTEX 7 FIXED SURFACE 1 UV 0.75 0.75\nVERTEX 8 FIXED SURFACE 1 UV 0.25 0.75\n"
+    "CURVE 5 VERTEX 5 6 FIXED SURFACE 1\nCURVE 6 VERTEX 5 8 FIXED SURFACE 1\n"
+    "CURVE 7 VERTEX 8 7 FIXED SURFACE 1\nCURVE 8 VERTEX 6 7 FIXED SURFACE 1\n";
+
+TEST_F(VmeshInputTest, FixedSurfacesAreCutFromTheirParent) {
+  const std::string square = std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4\n";
+  ASSERT_EQ(block(square + "VERTEX 9 FIXED SURFACE 1 UV 0.5 0.5\nVERTEX 11 FIXED SURFACE 1 UV 0.4 0.6\n"
+                           "VERTEX 12 FIXED SURFACE 1 UV 0.6 0.6\nCURVE 9 VERTEX 11 12 FIXED SURFACE 1\n" +
+                  kInner + "SURFACE 2 FIXED SURFACE 1 CURVE 5 6 7 8 SIZE SUR\nVERTEX 10 FIXED SURFACE 1 UV 0.5 0.375")
+                .number,
+            -1)
+      << shown();
+  vmesh_surface_rec* parent = vmesh_get_surface_by_id(1);
+  vmesh_surface_rec* s = vmesh_get_surface_by_id(2);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->fixed, 1);
+  ASSERT_NE(s->parent, nullptr);
+  EXPECT_EQ(s->parent->surface, parent);
+  EXPECT_DOUBLE_EQ(s->parent->u_min, 0.25);
+  EXPECT_DOUBLE_EQ(s->parent->v_min, 0.25);
+  EXPECT_DOUBLE_EQ(s->parent->u_max, 0.75);
+  EXPECT_DOUBLE_EQ(s->parent->v_max, 0.75);
+  EXPECT_NE(vmesh_find_item_list(parent->fixed_surfaces, s), nullptr);
+  EXPECT_EQ(s->sampling_u, parent->sampling_u);
+  // The cut runs over the box: its middle is the parent's point (0.5, 0.5).
+  double P[3];
+  vmesh_get_surface_point(s, 0.5, 0.5, P);
+  EXPECT_NEAR(P[0], 0.5, 1e-12);
+  EXPECT_NEAR(P[1], 0.5, 1e-12);
+  vmesh_get_surface_point(s, 1.0, 0.0, P);
+  EXPECT_NEAR(P[0], 0.75, 1e-12);
+  EXPECT_NEAR(P[1], 0.25, 1e-12);
+  // What was fixed to the parent inside the box, and what is fixed there later, moves on.
+  const vmesh_vertex_rec* v9 = vmesh_get_vertex_by_id(9);
+  EXPECT_EQ(v9->surface, s);
+  EXPECT_DOUBLE_EQ(v9->params[0], 0.5);
+  EXPECT_DOUBLE_EQ(v9->params[1], 0.5);
+  EXPECT_NE(vmesh_find_item_list(s->fixed_vertices, v9), nullptr);
+  EXPECT_EQ(vmesh_find_item_list(parent->fixed_vertices, v9), nullptr);
+  const vmesh_vertex_rec* v10 = vmesh_get_vertex_by_id(10);
+  EXPECT_EQ(v10->surface, s);
+  EXPECT_DOUBLE_EQ(v10->params[1], 0.25);
+  const vmesh_curve_rec* c9 = vmesh_get_curve_by_id(9);
+  EXPECT_EQ(c9->parent_surface->surface, s);
+  EXPECT_DOUBLE_EQ(c9->parent_surface->uA, 0.3);
+  EXPECT_DOUBLE_EQ(c9->parent_surface->vA, 0.7);
+  EXPECT_NE(shown().find("Vertex 9 relocalized to surface 2 (u = 0.5, v = 0.5)"), std::string::npos) << shown();
+  EXPECT_NE(shown().find("Vertex 10 relocalized to surface 2 (u = 0.5, v = 0.25)"), std::string::npos);
+  EXPECT_NE(shown().find("Curve 9 relocalized to surface 2"), std::string::npos);
+  // A surface on the parent's own curves is a copy of it.
+  ASSERT_EQ(block(square + "SURFACE 3 FIXED SURFACE 1 CURVE 1 2 3 4").number, -1) << shown();
+  s = vmesh_get_surface_by_id(3);
+  EXPECT_EQ(s->fixed, 0);
+  EXPECT_EQ(s->parent, nullptr);
+  EXPECT_EQ(s->spans_u, vmesh_get_surface_by_id(1)->spans_u);
+  EXPECT_EQ(s->ctrl_count_u, vmesh_get_surface_by_id(1)->ctrl_count_u);
+  vmesh_get_surface_point(s, 0.5, 0.5, P);
+  EXPECT_NEAR(P[0], 0.5, 1e-12);
+  EXPECT_NE(shown().find("Fixed surface 3 handled as copy of parent surface 1"), std::string::npos) << shown();
+}
+
+TEST_F(VmeshInputTest, FixedSurfaceErrors) {
+  const std::string model = std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4\n" + kInner +
+                            "VERTEX 20 XYZ 0 0 1\nVERTEX 21 XYZ 1 0 1\nVERTEX 22 XYZ 1 1 1\nVERTEX 23 XYZ 0 1 1\n"
+                            "CURVE 20 VERTEX 20 21\nCURVE 21 VERTEX 20 23\nCURVE 22 VERTEX 23 22\n"
+                            "CURVE 23 VERTEX 21 22\n";
+  struct Case {
+    const char* statement;
+    int message;
+  };
+  const Case cases[] = {
+      {"SURFACE 2 FIXED SURFACE 1 CURVE 20 21 22 23", 4179},
+      {"SURFACE 2 VIRTUAL FIXED SURFACE 1 CURVE 20 21 22 23", 3518},
+      {"SURFACE 2 FIXED SURFACE 1 CURVE 5 6 7 8 POLYSIZE 0.5", 4142},
+      {"SURFACE 2 FIXED SURFACE 1 CURVE 5 6 7 8 SPANS 2 2", 4121},
+      {"SURFACE 2 FIXED", 3277},
+      {"SURFACE 2 FIXED SURFACE 9 CURVE 5 6 7 8", 3220},
+      {"SURFACE 2 FIXED SURFACE 1 CURVE 5 6 7 8", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(block(model + c.statement).number, c.message) << shown();
+  }
+}
+
 }  // namespace

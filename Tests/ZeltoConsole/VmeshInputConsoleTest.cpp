@@ -100,4 +100,48 @@ TEST_F(VmeshInputConsoleTest, ASyntaxErrorNamesItsMessageAndLine) {
   EXPECT_NE(err.find("VMESH generator input error"), std::string::npos);
 }
 
+TEST_F(VmeshInputConsoleTest, APatchWithAHoleIsReadToItsEnd) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"-d 0.5\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 4 0 0\n  VERTEX 3 XYZ 4 2 0\n  VERTEX 4 XYZ 0 2 0\n"
+      "  CURVE 1 VERTEX 1 2\n  CURVE 2 VERTEX 2 3\n  CURVE 3 VERTEX 3 4\n  CURVE 4 VERTEX 4 1\n"
+      "  VERTEX 5 XYZ 1 0.5 0\n  VERTEX 6 XYZ 2 0.5 0\n  VERTEX 7 XYZ 2 1.5 0\n  VERTEX 8 XYZ 1 1.5 0\n"
+      "  CURVE 5 VERTEX 5 6\n  CURVE 6 VERTEX 6 7\n  CURVE 7 VERTEX 7 8\n  CURVE 8 VERTEX 8 5\n"
+      "  VERTEX 9 XYZ 3 1 0\n"
+      "  PATCH 2 HOLE NORMAL 0 0 1 BOUNDARY CURVE 5 6 7 8\n"
+      "  PATCH 1 REF 2 1 5 BOUNDARY CURVE 1 2 3 4 SUBPATCH 2 \\\n"
+      "    FIXED VERTEX 9 SIZE 0.25 PROPERTY 3\n"
+      "  PATCH 3 NORMAL 0 0 1 BOUNDARY CURVE 1 -1\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_NE(msg.find("Program finished"), std::string::npos) << msg;
+  EXPECT_NE(out.find("VMESH finished"), std::string::npos) << out;
+  // The patch whose curve cancels itself is dropped with a warning; the others stand.
+  EXPECT_NE(err.find("Empty patch 3 ignored"), std::string::npos) << err;
+  EXPECT_NE(err.find("Altogether 1 warning has been generated"), std::string::npos) << err;
+  EXPECT_EQ(err.find("There is no entity in the model"), std::string::npos);
+}
+
+TEST_F(VmeshInputConsoleTest, PatchErrorsEndTheJob) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 4 0 0\n  VERTEX 3 XYZ 4 2 0\n"
+      "  CURVE 1 VERTEX 1 2\n  CURVE 2 VERTEX 2 3\n  CURVE 3 VERTEX 3 1\n"
+      "  PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 -2 3\n"
+      "vmesh_end\n";
+  EXPECT_NE(run(text), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Invalid topology of patch 1 detected. Check orientation of curves"), std::string::npos) << err;
+  EXPECT_NE(err.find("Program terminated"), std::string::npos);
+  // A syntax error names its line.
+  EXPECT_NE(run("TASK DIMENSION 3\nVMESH_GENERATE \"\"\n  VERTEX 1 XYZ 0 0 0\n  PATCH 1 NORMAL 0 0 1 BOUNDARY\n"
+                "vmesh_end\n"),
+            0);
+  EXPECT_NE(job_file("job.err").find("Keyword CURVE missing"), std::string::npos) << job_file("job.err");
+  EXPECT_NE(job_file("job.err").find("line: 4,"), std::string::npos) << job_file("job.err");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_geometry.h"
 
 struct vmesh_region_rec;
+struct vmesh_patch_rec;
 struct vmesh_interface_rec;
 
 // Every word of the input lands in this buffer; a longer word is an input error.
@@ -48,6 +49,8 @@ vmesh_vertex_rec* vmesh_input_vertex();
 vmesh_curve_rec* vmesh_input_curve();
 vmesh_surface_rec* vmesh_input_surface();
 vmesh_region_rec* vmesh_input_region();
+// Null when every boundary curve of the patch cancelled out (the patch is dropped).
+vmesh_patch_rec* vmesh_input_patch();
 vmesh_interface_rec* vmesh_input_interface();
 void vmesh_input_curve_ctrl_polygon(vmesh_curve_rec* curve);
 
@@ -69,6 +72,7 @@ vmesh_surface_rec* vmesh_input_create_surface(int id);
 void vmesh_input_discard_surface(vmesh_surface_rec* surface);
 void vmesh_input_register_surface(vmesh_surface_rec* surface);
 void vmesh_input_discard_region(vmesh_region_rec* region);
+void vmesh_input_discard_patch(vmesh_patch_rec* patch);
 void vmesh_input_discard_interface(vmesh_interface_rec* interface);
 // A record's copy of a string (new[]).
 char* vmesh_input_record_string(const char* text);
@@ -80,6 +84,7 @@ void vmesh_input_link(vmesh_list_rec** list, void* item);
 // shells too.
 struct vmesh_attraction_rec;
 void vmesh_build_surface_global_attraction(vmesh_surface_rec* surface);
+void vmesh_build_patch_global_attraction(vmesh_patch_rec* patch);
 void vmesh_collect_attraction_curves(vmesh_list_rec* curves, vmesh_attraction_rec* curve_set,
                                      vmesh_attraction_rec* vertex_set);
 

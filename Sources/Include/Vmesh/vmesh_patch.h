@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Vmesh/vmesh_registry.h"
 
@@ -13,6 +14,7 @@ struct vmesh_surface_rec;
 struct vmesh_region_rec;
 struct vmesh_list_rec;
 struct vmesh_pool_rec;
+struct vmesh_octree_patch_rec;
 
 // A region of a plane bounded by curves used in the positive sense (the patch to their
 // left seen against the normal) or the negative one; holes are loops like the outer one.
@@ -122,6 +124,22 @@ void vmesh_get_patch_point_uv(const vmesh_patch_rec* patch, const double point[3
 double vmesh_get_patch_mesh_area(const vmesh_patch_rec* patch);
 // A non-planar patch drops its attractions with a warning (8228).
 void vmesh_check_patch_attraction(vmesh_patch_rec* patch);
+
+// Checks before meshing: the outline encloses a positive area seen along the normal
+// (3441); the points lie in the plane within epsilon (1 when within the working tolerance,
+// sets planar and off_plane); the boundary curves chain at every boundary vertex (3439,
+// 3440); the outline turns left at every vertex (0 at the first that turns right).
+void vmesh_check_patch_geometry(vmesh_patch_rec* patch);
+int vmesh_check_patch_planarity(vmesh_patch_rec* patch);
+void vmesh_check_patch_topology(vmesh_patch_rec* patch);
+int vmesh_check_patch_vertex_convexity(vmesh_patch_rec* patch);
+// The planar rectangle the patch is meshed on, built on first request (after the
+// mirrored patch's) and owned by the patch.
+vmesh_surface_rec* vmesh_create_patch_bg_surface(vmesh_patch_rec* patch);
+// The octree's record of the patch: its sizes, the frame of its background surface and
+// its boundary curves (held in the given vector).
+void vmesh_get_patch_octree_record(vmesh_patch_rec* patch, vmesh_octree_patch_rec* record,
+                                   std::vector<vmesh_curve_rec*>* curves);
 
 // Binary stream records.
 void vmesh_write_patch_to_file(const vmesh_patch_rec* patch);

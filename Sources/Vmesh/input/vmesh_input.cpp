@@ -56,8 +56,11 @@ void register_entity(int kind) {
     case ST_SURFACE: vmesh_input_register_surface(vmesh_input_surface()); return;
     case ST_REGION: vmesh_register_entity(VMESH_REGION, vmesh_input_region()); return;
     case ST_INTERFACE: vmesh_register_entity(VMESH_INTERFACE, vmesh_input_interface()); return;
+    case ST_PATCH:
+      if (vmesh_patch_rec* p = vmesh_input_patch()) vmesh_insert_patch(p);
+      return;
     default:
-      // Patches and shells have no reader in this build.
+      // Shells have no reader in this build.
       VMESH_ERROR(VMESH_INPUT_ERROR, 3865, "vmesh_build_model_from_file", nullptr);
   }
 }
@@ -193,6 +196,8 @@ void end_block(bool ignoring) {
     vmesh_check_surface_continuity(static_cast<const vmesh_surface_rec*>(n->item));
   for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SURFACE]; n != nullptr; n = n->next)
     vmesh_build_surface_global_attraction(static_cast<vmesh_surface_rec*>(n->item));
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_PATCH]; n != nullptr; n = n->next)
+    vmesh_build_patch_global_attraction(static_cast<vmesh_patch_rec*>(n->item));
 }
 
 }  // namespace

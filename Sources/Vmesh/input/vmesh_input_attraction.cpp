@@ -1,9 +1,10 @@
-// The global attraction of a surface (ATTRACT ALL): after the block, one set of all the
-// vertices and one of all the curves that bound it or lie on it, each entity once.
+// The global attraction of a surface or patch (ATTRACT ALL): after the block, one set of
+// all the vertices and one of all the curves that bound it or lie on it, each entity once.
 #include <vector>
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_input.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 
@@ -78,4 +79,20 @@ void vmesh_build_surface_global_attraction(vmesh_surface_rec* s) {
   vmesh_add_item_to_head(&s->attraction_list, curves);
   vmesh_add_item_to_head(&s->attraction_list, vertices);
   s->attraction = 0.0f;
+}
+
+void vmesh_build_patch_global_attraction(vmesh_patch_rec* p) {
+  if (p->id == 0 || p->is_virtual != 0 || p->hole != 0 || p->attraction == 0.0f) return;
+  auto* vertices = new vmesh_attraction_rec;
+  auto* curves = new vmesh_attraction_rec;
+  vertices->factor = curves->factor = p->attraction;
+  vertices->kind = 0;
+  curves->kind = 1;
+  Sets sets{vertices, curves, {}};
+  for (vmesh_list_rec* list : {p->curves_pos, p->curves_neg, p->fixed_curves}) collect_curves(list, sets);
+  collect_vertices(p->fixed_vertices, sets);
+  sets.unmark();
+  vmesh_add_item_to_head(&p->attraction_list, curves);
+  vmesh_add_item_to_head(&p->attraction_list, vertices);
+  p->attraction = 0.0f;
 }

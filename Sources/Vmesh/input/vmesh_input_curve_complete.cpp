@@ -7,6 +7,7 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -149,6 +150,29 @@ FixedEnds fix_to_parent_curve(vmesh_curve_rec* c, const vmesh_curve_statement& s
   return f;
 }
 
+// A physical curve on a physical surface that is not a hole may neither pass through a
+// vertex fixed to the surface nor cross another curve fixed to it.
+void check_surface_incidences(vmesh_curve_rec* c, vmesh_surface_rec* S) {
+  auto fail = [&](int number, vmesh_vertex_rec* v, vmesh_curve_rec* other) {
+    if (vmesh_run.terminating == 0) {
+      if (v != nullptr) vmesh_add_error_vertex(v);
+      if (other != nullptr) vmesh_add_error_curve(other);
+      vmesh_add_error_curve(c);
+      vmesh_add_error_surface(S);
+    }
+    VMESH_INPUT_FAIL(number, "%d %d %d", v != nullptr ? v->id : other->id, c->id, S->id);
+  };
+  for (vmesh_list_rec* n = S->fixed_vertices; n != nullptr; n = n->next) {
+    auto* v = static_cast<vmesh_vertex_rec*>(n->item);
+    if (v->is_virtual == 0 && vmesh_check_vertex_curve_incidence(v, c) == 1) fail(3522, v, nullptr);
+  }
+  for (vmesh_list_rec* n = S->fixed_curves; n != nullptr; n = n->next) {
+    auto* other = static_cast<vmesh_curve_rec*>(n->item);
+    if (other != c && other->is_virtual == 0 && vmesh_check_curve_curve_coincidence(other, c) == 1)
+      fail(3523, nullptr, other);
+  }
+}
+
 // A curve on a surface follows one of its parameter lines: u or v is the same at both
 // ends (within 1e-9, or snapped to the mean when the ends are close to one).
 FixedEnds fix_to_parent_surface(vmesh_curve_rec* c, const vmesh_curve_statement& s, bool& along_v,
@@ -202,6 +226,7 @@ FixedEnds fix_to_parent_surface(vmesh_curve_rec* c, const vmesh_curve_statement&
   const int first = f.t1 <= f.t2 ? 0 : 1;
   r.uA = along_v ? fixed_param : uv[first][0], r.vA = along_v ? uv[first][1] : fixed_param;
   r.uB = along_v ? fixed_param : uv[1 - first][0], r.vB = along_v ? uv[1 - first][1] : fixed_param;
+  if (physical && S->hole == 0) check_surface_incidences(c, S);
   return f;
 }
 

@@ -10,6 +10,7 @@
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -188,6 +189,8 @@ void vmesh_input_discard_surface(vmesh_surface_rec* s) { discard(VMESH_SURFACE, 
 void vmesh_input_register_surface(vmesh_surface_rec* s) { vmesh_insert_surface(s); }
 
 void vmesh_input_discard_region(vmesh_region_rec* r) { discard(VMESH_REGION, r); }
+
+void vmesh_input_discard_patch(vmesh_patch_rec* p) { discard(VMESH_PATCH, p); }
 
 void vmesh_input_discard_interface(vmesh_interface_rec* i) { discard(VMESH_INTERFACE, i); }
 

@@ -78,5 +78,9 @@ struct vmesh_surface_net {
 };
 
 vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& statement);
+// FIXED SURFACE: a copy when the four curves are the parent's in its order; the record
+// (with its requests and loop) becomes the copy or the part of the parent.
+bool vmesh_fixed_surface_is_copy(const vmesh_surface_statement& statement);
+void vmesh_complete_fixed_surface(vmesh_surface_rec* surface, vmesh_surface_statement& statement, bool copy);
 void vmesh_input_surface_ctrl_polygon(vmesh_surface_statement& statement, vmesh_surface_net& net);
 void vmesh_release_surface_statement(vmesh_surface_statement& statement);

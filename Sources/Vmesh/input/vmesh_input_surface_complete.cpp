@@ -115,13 +115,18 @@ struct Loop {
 };
 
 // The corners shared by neighbouring curves, checked for weight and mesh size.
-void bind_corners(vmesh_surface_statement& s, Loop& loop) {
+void bind_corners(vmesh_surface_statement& s, Loop& loop, bool copy) {
   for (int i = 0; i < 4; ++i) {
     const int j = (i + 1) % 4;
     vmesh_curve_rec* a = s.curves[i];
     vmesh_curve_rec* b = s.curves[j];
-    if (a->collapsed != 0 && b->collapsed != 0) VMESH_INPUT_FAIL(3378, "%d %d %d", a->id, b->id, s.id);
-    if (vmesh_check_subcurve_overlap(a, b) != 0) VMESH_INPUT_FAIL(3379, "%d %d %d", a->id, b->id, s.id);
+    if (s.fixed == 0) {
+      if (a->collapsed != 0 && b->collapsed != 0) VMESH_INPUT_FAIL(3378, "%d %d %d", a->id, b->id, s.id);
+      if (vmesh_check_subcurve_overlap(a, b) != 0) VMESH_INPUT_FAIL(3379, "%d %d %d", a->id, b->id, s.id);
+    } else if (!copy && a->collapsed != 0) {
+      const vmesh_curve_rec* up = a->parent_curve != nullptr ? a->parent_curve->curve : nullptr;
+      if (up == nullptr || up->collapsed == 0) VMESH_INPUT_FAIL(3517, "%d %d", a->id, s.id);
+    }
     vmesh_vertex_rec* va = nullptr;
     vmesh_vertex_rec* vb = nullptr;
     for (vmesh_vertex_rec* x : {a->vertex1, a->vertex2})
@@ -402,29 +407,8 @@ void link_duplicate_and_mirror(vmesh_surface_rec* r, vmesh_surface_statement& s)
   }
 }
 
-}  // namespace
-
-vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& s) {
-  vmesh_line_scope line(s.start_line);
-  statement_checks(s);
-  settle_requests(s);
-  mesh_size(s);
-  // Sub-surfaces and copies need the surface records' own extraction and copy.
-  if (s.fixed != 0) VMESH_INPUT_FAIL(3865, nullptr);
-  for (int d = 0; d < 2; ++d)
-    if (s.degree[d] == 0) s.degree[d] = std::max(s.curves[d]->degree, s.curves[d + 2]->degree);
-  Loop loop;
-  bind_corners(s, loop);
-  orient(s, loop);
-  for (int d = 0; d < 2; ++d)
-    if (vmesh_check_subcurve_overlap(s.curves[d], s.curves[d + 2]) != 0)
-      VMESH_INPUT_FAIL(3382, "%d %d %d", s.curves[d]->id, s.curves[d + 2]->id, s.id);
-  Knots knots[2];
-  double start[2], end[2];
-  for (int d = 0; d < 2; ++d) {
-    knots[d] = direction_knots(s, loop, d, start[d], end[d]);
-    if (s.reparam[d]) start[d] = s.range[d][0], end[d] = s.range[d][1];
-  }
+// The record with the statement's requests and its boundary loop.
+vmesh_surface_rec* new_record(vmesh_surface_statement& s, const Loop& loop) {
   vmesh_surface_rec* r = vmesh_input_create_surface(s.id);
   s.record = r;
   store_requests(r, s);
@@ -434,6 +418,21 @@ vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& s) {
     r->reversed[i] = loop.reversed[i];
     vmesh_input_depend(VMESH_SURFACE, r, VMESH_CURVE, s.curves[i]);
   }
+  return r;
+}
+
+// A surface of its own: knots in agreement with its curves and the control net read.
+vmesh_surface_rec* free_surface(vmesh_surface_statement& s, const Loop& loop, vmesh_line_scope& line) {
+  for (int d = 0; d < 2; ++d)
+    if (vmesh_check_subcurve_overlap(s.curves[d], s.curves[d + 2]) != 0)
+      VMESH_INPUT_FAIL(3382, "%d %d %d", s.curves[d]->id, s.curves[d + 2]->id, s.id);
+  Knots knots[2];
+  double start[2], end[2];
+  for (int d = 0; d < 2; ++d) {
+    knots[d] = direction_knots(s, loop, d, start[d], end[d]);
+    if (s.reparam[d]) start[d] = s.range[d][0], end[d] = s.range[d][1];
+  }
+  vmesh_surface_rec* r = new_record(s, loop);
   for (int d = 0; d < 2; ++d) store_knots(r, d, knots[d], s.degree[d]);
   r->u_start = start[0], r->u_end = end[0], r->v_start = start[1], r->v_end = end[1];
   if (r->spans_u != 1) vmesh_refine_curve_ctrl_polygon_surface(r, 0), vmesh_refine_curve_ctrl_polygon_surface(r, 2);
@@ -459,6 +458,30 @@ vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& s) {
     r->sampling_u = std::max<int16_t>(r->sampling_u, static_cast<int16_t>(r->degree_u + 2));
     r->sampling_v = std::max<int16_t>(r->sampling_v, static_cast<int16_t>(r->degree_v + 2));
   }
+  return r;
+}
+
+vmesh_surface_rec* fixed_surface(vmesh_surface_statement& s, const Loop& loop, bool copy) {
+  vmesh_surface_rec* r = new_record(s, loop);
+  vmesh_complete_fixed_surface(r, s, copy);
+  return r;
+}
+
+}  // namespace
+
+vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& s) {
+  vmesh_line_scope line(s.start_line);
+  statement_checks(s);
+  settle_requests(s);
+  mesh_size(s);
+  const bool copy = vmesh_fixed_surface_is_copy(s);
+  if (copy) warn(8450, "%ld %ld", s.id, s.parent->id);
+  for (int d = 0; d < 2; ++d)
+    if (s.degree[d] == 0) s.degree[d] = std::max(s.curves[d]->degree, s.curves[d + 2]->degree);
+  Loop loop;
+  bind_corners(s, loop, copy);
+  orient(s, loop);
+  vmesh_surface_rec* r = s.fixed != 0 ? fixed_surface(s, loop, copy) : free_surface(s, loop, line);
   link_duplicate_and_mirror(r, s);
   vmesh_get_surface_extent(r, r->extent);
   link_coinciding(r, s);
@@ -470,6 +493,7 @@ vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& s) {
       vmesh_input_link(&c->bounded_surfaces, r);
       vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
       if (top != nullptr && top != c) vmesh_input_link(&top->bounded_surfaces, r);
+      if (r->parent != nullptr && r->parent->surface->is_virtual == 0) vmesh_input_link(&c->bounded_surfaces, r->parent->surface);
     }
   s.record = nullptr;
   return r;

@@ -38,6 +38,31 @@ void warn(int number, int id) {
   ++vmesh_run.warning_count;
 }
 
+// A vertex on a surface that has physical sub-surfaces belongs to the innermost one that
+// contains it, with its parameters in that surface's own range.
+void relocate_to_child_surfaces(vmesh_vertex_rec* v) {
+  bool moved = false;
+  for (;;) {
+    vmesh_surface_rec* S = v->surface;
+    vmesh_surface_rec* child = nullptr;
+    for (vmesh_list_rec* n = S->fixed_surfaces; n != nullptr && child == nullptr; n = n->next) {
+      auto* c = static_cast<vmesh_surface_rec*>(n->item);
+      if (c->is_virtual == 0 && c->parent != nullptr && vmesh_check_vertex_inside_surface(v, c) == 1) child = c;
+    }
+    if (child == nullptr) break;
+    vmesh_remove_item_list(&S->fixed_vertices, v);
+    vmesh_add_item_to_head(&child->fixed_vertices, v);
+    const vmesh_surface_box_rec& b = *child->parent;
+    v->params[0] = 1.0 - (b.u_max - v->params[0]) / (b.u_max - b.u_min);
+    v->params[1] = 1.0 - (b.v_max - v->params[1]) / (b.v_max - b.v_min);
+    v->surface = child;
+    moved = true;
+  }
+  if (!moved) return;
+  VMESH_WARNING(8017, "%d %d %g %g", v->id, v->surface->id, v->params[0], v->params[1]);
+  ++vmesh_run.warning_count;
+}
+
 struct VertexReader {
   vmesh_vertex_rec* v;
   vmesh_vertex_request r;
@@ -349,6 +374,7 @@ struct VertexReader {
         if (C->is_virtual == 0 && vmesh_check_vertex_curve_incidence(v, C) == 1)
           VMESH_INPUT_FAIL(3522, "%d %d %d", v->id, C->id, surface->id);
       }
+    if (v->is_virtual == 0 && surface != nullptr && surface->is_virtual == 0) relocate_to_child_surfaces(v);
     if (v->is_virtual == 0 && parent != nullptr && vmesh_get_physical_parent_vertex(parent) != nullptr) {
       if (seen[VK_PROPERTY] != 0) VMESH_INPUT_FAIL(3228, "%d %d", v->id, parent->id);
       if (r.slave != 0) VMESH_INPUT_FAIL(4168, "%d %d", v->id, parent->id);
