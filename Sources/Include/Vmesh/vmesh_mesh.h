@@ -67,6 +67,7 @@ struct vmesh_node_rec {
   float size;
   vmesh_position_rec* position;  // nodes on surfaces, patches and shells
   int32_t front_count;           // open front sides ending at the node
+  float attraction;              // minus the factor of an attraction set, 0 for none
 };
 
 struct vmesh_edge_rec {

@@ -129,6 +129,8 @@ void vmesh_split_quad_to_4faces(vmesh_quad_rec* Q, vmesh_node_rec* C);
 void vmesh_neighbour_edge_elems(void* edge);
 void vmesh_neighbour_face_elems(void* face);
 void vmesh_neighbour_quad_elems(void* quad);
+void vmesh_neighbour_edge_faces(void* edge);       // triangles only
+void vmesh_neighbour_tetra_elems(void* face);      // tetrahedra on both sides
 void vmesh_link_surface_neighbours(vmesh_surface_rec* surface);
 void vmesh_link_patch_neighbours(vmesh_patch_rec* patch);
 // Support steps.
@@ -137,6 +139,14 @@ int vmesh_split_edge_face_quad(vmesh_edge_rec* edge);  // the quad split into fo
 // mode 1: through corner 0, -1: corner 1, 2: the corner nearest the point.
 void vmesh_apply_quad_diagonal(vmesh_quad_rec* quad, int mode, const double point[3]);
 void vmesh_relabel_edge(void* edge);
+// Edge marks of the curves whose nodes are output, around node renumbering.
+void vmesh_mark_curve_node_edges(vmesh_curve_rec* curve);
+void vmesh_clear_curve_node_edges(vmesh_curve_rec* curve);
+// Any record whose first member is its id: a negative id made positive / a non-zero id
+// negated (negative ids mark items already handled).
+void vmesh_restore_item_id(void* item);
+void vmesh_negate_item_id(void* item);
+void vmesh_restore_curve_ids(vmesh_curve_rec* curve);
 
 // Region boundary front.
 struct vmesh_region_boundary_state_rec {
@@ -155,3 +165,24 @@ vmesh_quad_rec* vmesh_reconnect_quad(vmesh_quad_rec* quad, vmesh_node_rec* a, vm
                                      vmesh_node_rec* d);
 double vmesh_get_wedge_quality(const vmesh_wedge_rec* wedge);
 vmesh_octant_rec* vmesh_update_node_octant(vmesh_node_rec* node);
+
+// Listing callbacks of the smoothing module and its state: renumbering from a counter
+// (set by the caller to one less than the first id) with the owner kind of the listing,
+// releasing, the interface marks of face edges and the attraction values of nodes.
+struct vmesh_smooth_state_rec {
+  int32_t node_counter = 0;
+  int32_t edge_counter = 0;
+  int32_t owner_type = 0;
+  float attraction = 0.0f;
+  vmesh_list_rec* work_lists[2] = {};
+};
+extern vmesh_smooth_state_rec vmesh_smooth;
+void vmesh_renumber_node_callback(void* node);
+void vmesh_renumber_edge_callback(void* edge);
+void vmesh_release_node_callback(void* node);
+void vmesh_release_edge_callback(void* edge);
+void vmesh_mark_face_edges_callback(void* face);
+void vmesh_unmark_face_edges_callback(void* face);
+void vmesh_average_node_attraction_callback(void* node);
+void vmesh_set_node_attraction_callback(void* node);
+void vmesh_clean_up_shell_lists();

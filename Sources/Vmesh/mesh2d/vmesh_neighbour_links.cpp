@@ -6,6 +6,8 @@
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/vmesh_curve.h"
 
 namespace {
 
@@ -244,4 +246,89 @@ void vmesh_relabel_edge(void* item) {
   if (e == nullptr || e->id == 0) return;
   e->type = vmesh_current.type;
   e->midnode = nullptr;
+}
+
+void vmesh_neighbour_edge_faces(void* item) {
+  auto* e = static_cast<vmesh_edge_rec*>(item);
+  if (e == nullptr || e->id == 0) return;
+  elem_ref found[2];
+  int n = 0;
+  collect(e->faces, VMESH_ELEM_FACE, found, &n);
+  link_side(found[0], found[1], e->node[0], e->node[1]);
+  link_side(found[1], found[0], e->node[0], e->node[1]);
+}
+
+void vmesh_neighbour_tetra_elems(void* item) {
+  auto* f = static_cast<vmesh_face_rec*>(item);
+  if (f == nullptr || f->id == 0) return;
+  vmesh_tetra_rec* t[2] = {};
+  for (int s = 0; s < 2; ++s)
+    if (f->elem[s] != nullptr) t[s] = static_cast<vmesh_tetra_rec*>(f->elem[s]->elem);
+  for (int s = 0; s < 2; ++s) {
+    if (t[s] == nullptr) continue;
+    for (int k = 0; k < 4; ++k)
+      if (!holds(f->node, 3, t[s]->node[k])) set_slot(t[s]->side[k], VMESH_ELEM_TETRA, t[1 - s]);
+  }
+}
+
+namespace {
+
+bool curve_passes_filter(const vmesh_curve_rec* c) {
+  if (c->id <= 0 || c->is_virtual == 1 || c->collapsed == 1 || c->slave == 1) return false;
+  return c->parent_curve == nullptr || c->parent_curve->curve == nullptr || c->parent_curve->curve->is_virtual == 1;
+}
+
+void mark_edges(vmesh_curve_rec* c, int16_t mark) {
+  vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
+  for (int i = 1; i <= edges->count; ++i) {
+    auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, i));
+    if (e->id != 0 && (mark == 1 || e->mark != 0)) e->mark = mark;
+  }
+}
+
+void mark_down(vmesh_curve_rec* c) {
+  if (c->output_nodes == 1) {
+    mark_edges(c, 1);
+    return;
+  }
+  for (vmesh_list_rec* l = c->subcurves; l != nullptr; l = l->next) {
+    auto* sub = static_cast<vmesh_curve_rec*>(l->item);
+    if (sub->id > 0 && sub->is_virtual != 1) mark_down(sub);
+  }
+}
+
+void restore_vertex(vmesh_vertex_rec* v) {
+  if (v == nullptr) return;
+  vmesh_restore_item_id(v);
+  if (v->node != nullptr) vmesh_restore_item_id(v->node);
+}
+
+}  // namespace
+
+void vmesh_mark_curve_node_edges(vmesh_curve_rec* c) {
+  if (curve_passes_filter(c)) mark_down(c);
+}
+
+void vmesh_clear_curve_node_edges(vmesh_curve_rec* c) {
+  if (curve_passes_filter(c) && c->output_nodes == 1) mark_edges(c, 0);
+}
+
+void vmesh_restore_item_id(void* item) {
+  auto* id = static_cast<int32_t*>(item);
+  if (*id < 0) *id = -*id;
+}
+
+void vmesh_negate_item_id(void* item) {
+  auto* id = static_cast<int32_t*>(item);
+  if (*id != 0) *id = -*id;
+}
+
+void vmesh_restore_curve_ids(vmesh_curve_rec* c) {
+  restore_vertex(c->vertex1);
+  restore_vertex(c->vertex2);
+  for (vmesh_list_rec* list : {c->fixed_vertices, c->fixed_vertices_up, c->fixed_vertices_down, c->fixed_vertices_other})
+    for (vmesh_list_rec* l = list; l != nullptr; l = l->next) restore_vertex(static_cast<vmesh_vertex_rec*>(l->item));
+  for_each_pointer(vmesh_get_curve_node_listing(c), [](void* n) { vmesh_restore_item_id(n); });
+  if (vmesh_mesh.renumbering_type != 0)
+    for_each_pointer(vmesh_get_curve_edge_listing(c), [](void* e) { vmesh_negate_item_id(e); });
 }
