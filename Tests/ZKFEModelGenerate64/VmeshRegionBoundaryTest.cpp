@@ -105,3 +105,38 @@ TEST_F(RegionBoundary, IsoRequestMarksBoundaryEntitiesAndFindsTheLargestSize) {
 
 }  // namespace
 }  // namespace vmesh_test
+
+namespace vmesh_test {
+namespace {
+
+TEST_F(RegionBoundary, BoundaryMarksReachTheCurvesAndVerticesOfTheBoundary) {
+  vmesh_surface_rec* side = bilinear(2, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, 1, 1);
+  vmesh_add_item_to_head(&region->boundary_surfaces, side);
+  vmesh_vertex_rec* on_curve = vertex({0.5, 0, 0});
+  vmesh_add_item_to_head(&side->curve[0]->fixed_vertices, on_curve);
+  vmesh_vertex_rec* other = vertex({0.5, 0.2, 0});
+  vmesh_add_item_to_head(&side->curve[0]->fixed_vertices_other, other);
+  vmesh_vertex_rec* inside = vertex({0.5, 0.5, 0.5});
+  vmesh_add_item_to_head(&region->fixed_vertices, inside);
+  auto marked = [](const void* e) { return vmesh_get_mesh_entity(e)->boundary_mark; };
+  vmesh_mark_region_boundary(region, 1);
+  EXPECT_EQ(marked(side), 1);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(marked(side->curve[k]), 1) << "side " << k;
+    EXPECT_EQ(marked(side->vertex[k]), 1) << "corner " << k;
+  }
+  EXPECT_EQ(marked(on_curve), 1);
+  EXPECT_EQ(marked(other), 0) << "the up-and-down list is not marked";
+  EXPECT_EQ(marked(inside), 1);
+  vmesh_mark_region_boundary(region, 0);
+  EXPECT_EQ(marked(side->curve[2]), 0);
+  EXPECT_EQ(marked(inside), 0);
+  // A surface with the further flag marks only itself.
+  side->smoothness_exempt = 1;
+  vmesh_mark_region_boundary(region, 1);
+  EXPECT_EQ(marked(side), 1);
+  EXPECT_EQ(marked(side->curve[0]), 0);
+}
+
+}  // namespace
+}  // namespace vmesh_test

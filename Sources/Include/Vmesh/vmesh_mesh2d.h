@@ -158,6 +158,11 @@ struct vmesh_region_boundary_state_rec {
 };
 extern vmesh_region_boundary_state_rec vmesh_region_boundary;
 void vmesh_prepare_region_boundary(vmesh_region_rec* region);
+// The boundary mark (the mesh side's boundary_mark) of every entity bounding the region.
+void vmesh_mark_region_boundary(vmesh_region_rec* region, int value);
+void vmesh_mark_surface_region_boundary(vmesh_surface_rec* surface, int value);
+void vmesh_mark_patch_region_boundary(vmesh_patch_rec* patch, int value);
+void vmesh_mark_curve_region_boundary(vmesh_curve_rec* curve, int value);
 
 // Connectivity helpers of the mesh records.
 vmesh_edge_rec* vmesh_reconnect_edge(vmesh_edge_rec* edge, vmesh_node_rec* a, vmesh_node_rec* b);

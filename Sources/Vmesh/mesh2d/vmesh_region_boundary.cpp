@@ -153,3 +153,66 @@ void vmesh_prepare_region_boundary(vmesh_region_rec* r) {
   }
   r->volume = static_cast<float>(st.volume);
 }
+
+namespace {
+
+void mark(const void* entity, int value) { vmesh_get_mesh_entity(entity)->boundary_mark = value; }
+
+void mark_vertices(vmesh_list_rec* list, int value) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
+    auto* v = static_cast<vmesh_vertex_rec*>(l->item);
+    if (v->is_virtual != 1) mark(v, value);
+  }
+}
+
+void mark_curves(vmesh_list_rec* list, int value, bool skip_virtual) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(l->item);
+    if (!skip_virtual || c->is_virtual != 1) vmesh_mark_curve_region_boundary(c, value);
+  }
+}
+
+}  // namespace
+
+void vmesh_mark_curve_region_boundary(vmesh_curve_rec* c, int value) {
+  for (vmesh_list_rec* list : {c->fixed_vertices, c->fixed_vertices_up, c->fixed_vertices_down})
+    for (vmesh_list_rec* l = list; l != nullptr; l = l->next) mark(l->item, value);
+  if (c->straight_exempt != 1)
+    for (vmesh_vertex_rec* v : {c->vertex1, c->vertex2})
+      if (v != nullptr) mark(vmesh_get_physical_parent_vertex(v), value);
+  mark(c, value);
+}
+
+void vmesh_mark_surface_region_boundary(vmesh_surface_rec* s, int value) {
+  mark(s, value);
+  if (s->smoothness_exempt == 1) return;
+  for (vmesh_curve_rec* c : s->curve)
+    if (c != nullptr) vmesh_mark_curve_region_boundary(c, value);
+  mark_curves(s->fixed_curves, value, true);
+  mark_vertices(s->fixed_vertices, value);
+}
+
+void vmesh_mark_patch_region_boundary(vmesh_patch_rec* p, int value) {
+  mark(p, value);
+  mark_curves(p->curves_pos, value, false);
+  mark_curves(p->curves_neg, value, false);
+  mark_curves(p->fixed_curves, value, true);
+  mark_vertices(p->fixed_vertices, value);
+}
+
+void vmesh_mark_region_boundary(vmesh_region_rec* r, int value) {
+  for (vmesh_list_rec* l = r->boundary_surfaces; l != nullptr; l = l->next)
+    vmesh_mark_surface_region_boundary(static_cast<vmesh_surface_rec*>(l->item), value);
+  for (vmesh_list_rec* l = r->boundary_patches; l != nullptr; l = l->next)
+    vmesh_mark_patch_region_boundary(static_cast<vmesh_patch_rec*>(l->item), value);
+  for (vmesh_list_rec* l = r->fixed_surfaces; l != nullptr; l = l->next) {
+    auto* s = static_cast<vmesh_surface_rec*>(l->item);
+    if (s->is_virtual != 1) vmesh_mark_surface_region_boundary(s, value);
+  }
+  for (vmesh_list_rec* l = r->fixed_patches; l != nullptr; l = l->next) {
+    auto* p = static_cast<vmesh_patch_rec*>(l->item);
+    if (p->is_virtual != 1) vmesh_mark_patch_region_boundary(p, value);
+  }
+  mark_curves(r->fixed_curves, value, true);
+  mark_vertices(r->fixed_vertices, value);
+}
