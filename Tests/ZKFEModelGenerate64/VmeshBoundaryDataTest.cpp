@@ -239,13 +239,7 @@ class PatchData : public Mesh2dTest {
   // The patch in z = 0 with axes (4, 0, 0) and (0, 2, 0) from (1, 1, 0); one boundary
   // line from (1, 1, z0) to (5, 1, z0) with a node in the middle and a vertex inside.
   vmesh_patch_rec* patch(double z0, int mapped) {
-    vmesh_patch_rec* p = vmesh_create_patch(1);
-    vmesh_insert_patch(p);
-    const double knots[] = {0, 0, 1, 1};
-    const double net[] = {1, 1, 0, 1, 5, 1, 0, 1, 1, 3, 0, 1, 5, 3, 0, 1};
-    p->bg_surface = vmesh_create_surface(77, 1, 1, 4, knots, 4, knots, 2, 2, net);
-    vmesh_unregister_entity(VMESH_SURFACE, p->bg_surface);
-    p->normal[2] = 1.0;
+    vmesh_patch_rec* p = plane_patch(1);
     p->mapped = mapped;
     a = vertex({1, 1, z0}), b = vertex({5, 1, z0}), inside = vertex({3, 2, 0});
     side = line(a, b, 1);

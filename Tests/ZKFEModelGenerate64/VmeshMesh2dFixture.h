@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_patch.h"
 #include "VmeshSurfaceFixture.h"
 
 namespace vmesh_test {
@@ -42,6 +43,23 @@ class Mesh2dTest : public SurfaceModel {
     s->quad_listing = vmesh_create_pool(4, sizeof(void*));
     vmesh_set_current_surface(s);
     return s;
+  }
+
+  // A patch in z = 0 whose background surface has the axes (4, 0, 0) and (0, 2, 0) from
+  // (1, 1, 0), normal +z (not yet current).
+  vmesh_patch_rec* plane_patch(int id) {
+    vmesh_patch_rec* p = vmesh_create_patch(id);
+    vmesh_insert_patch(p);
+    const double knots[] = {0, 0, 1, 1};
+    const double net[] = {1, 1, 0, 1, 5, 1, 0, 1, 1, 3, 0, 1, 5, 3, 0, 1};
+    p->bg_surface = vmesh_create_surface(77, 1, 1, 4, knots, 4, knots, 2, 2, net);
+    vmesh_unregister_entity(VMESH_SURFACE, p->bg_surface);  // the patch's own
+    p->normal[2] = 1.0;
+    return p;
+  }
+  static vmesh_node_rec* region_node(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    return vmesh_create_node(p, nullptr, VMESH_REGION, nullptr, nullptr);
   }
 
   // A node of the current entity at (x, y, z) with a position record normal to z.

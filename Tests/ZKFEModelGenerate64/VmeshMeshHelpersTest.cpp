@@ -132,11 +132,8 @@ TEST_F(MeshHelpers, CurveIdsAreRestored) {
 TEST_F(MeshHelpers, TetraNeighboursAcrossAFace) {
   vmesh_region_rec* r = vmesh_create_region(1);
   vmesh_register_entity(VMESH_REGION, r);
-  auto rn = [](double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    return vmesh_create_node(p, nullptr, VMESH_REGION, nullptr, nullptr);
-  };
-  vmesh_node_rec *a = rn(0, 0, 0), *b = rn(1, 0, 0), *c = rn(0, 1, 0), *up = rn(0, 0, 1), *down = rn(0, 0, -1);
+  vmesh_node_rec *a = region_node(0, 0, 0), *b = region_node(1, 0, 0), *c = region_node(0, 1, 0),
+                 *up = region_node(0, 0, 1), *down = region_node(0, 0, -1);
   vmesh_tetra_rec* t1 = vmesh_create_tetra(up, a, b, c, r, nullptr);
   vmesh_tetra_rec* t2 = vmesh_create_tetra(a, b, c, down, r, nullptr);
   vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, r, nullptr, vmesh_mesh.region_face_pool,

@@ -60,10 +60,6 @@ TEST_F(NeighbourLinks, MixedMeshLinksEverySharedSide) {
 TEST_F(NeighbourLinks, RegionFaceBetweenTetraAndPyramid) {
   vmesh_region_rec* r = vmesh_create_region(1);
   vmesh_register_entity(VMESH_REGION, r);
-  auto region_node = [](double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    return vmesh_create_node(p, nullptr, VMESH_REGION, nullptr, nullptr);
-  };
   vmesh_node_rec *b0 = region_node(0, 0, 0), *b1 = region_node(1, 0, 0), *b2 = region_node(1, 1, 0),
                  *b3 = region_node(0, 1, 0), *apex = region_node(0.5, 0.5, 1), *far = region_node(0.5, -1, 0.5);
   vmesh_pyram_rec* p = vmesh_create_pyram(b0, b1, b2, b3, apex, r, nullptr);

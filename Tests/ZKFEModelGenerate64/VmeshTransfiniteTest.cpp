@@ -118,13 +118,7 @@ TEST_F(Transfinite, MappedNodesStoreTangentsNextToTheGridBoundary) {
 }
 
 TEST_F(Transfinite, PatchNodesTakeThePlaneAxes) {
-  vmesh_patch_rec* p = vmesh_create_patch(1);
-  vmesh_insert_patch(p);
-  const double knots[] = {0, 0, 1, 1};
-  const double net[] = {1, 1, 0, 1, 5, 1, 0, 1, 1, 3, 0, 1, 5, 3, 0, 1};
-  p->bg_surface = vmesh_create_surface(77, 1, 1, 4, knots, 4, knots, 2, 2, net);
-  vmesh_unregister_entity(VMESH_SURFACE, p->bg_surface);
-  p->normal[2] = 1.0;
+  vmesh_patch_rec* p = plane_patch(1);
   vmesh_set_current_patch(p);
   const double X[3] = {3, 2, 0};
   vmesh_node_rec* n = vmesh_create_node(X, nullptr, VMESH_PATCH, p, nullptr);

@@ -61,6 +61,10 @@ void vmesh_set_current_patch(vmesh_patch_rec* patch);
 // Records of the run (freed with the mesh).
 vmesh_position_rec* vmesh_new_position(vmesh_node_rec* node);
 vmesh_side_pair_rec* vmesh_new_side_pair(vmesh_edge_rec* edge);
+// The unit normal from derivatives of squared lengths lu, lv (both non-zero): the
+// squared length of the cross product of the unit tangents; n normalised when that is
+// at least 1e-20, else left as the cross product.
+double vmesh_get_tangent_normal(const double du[3], const double dv[3], double lu, double lv, double n[3]);
 // The front count as the fronts read it (the isolated mark reads as 0).
 inline int32_t vmesh_get_front_count(const vmesh_node_rec* node) {
   return node->front_count == VMESH_ISOLATED_NODE ? 0 : node->front_count;

@@ -20,34 +20,30 @@ void copy3(double* to, const double* from) {
 
 }  // namespace
 
-void vmesh_set_current_surface(vmesh_surface_rec* s) {
+namespace {
+
+template <class E>
+void set_current(int type, const char* word, E* e, vmesh_surface_rec* surface, const double* normal) {
   vmesh_current = vmesh_current_entity_rec{};
-  vmesh_current.type = VMESH_SURFACE;
-  vmesh_current.word = "surface";
-  vmesh_current.id = s->id;
-  vmesh_current.entity = s;
-  vmesh_current.surface = s;
-  vmesh_current.planar = s->planar == 1 ? 1 : 0;
-  copy3(vmesh_current.normal, s->plane_normal);
-  vmesh_current.nodes = s->node_listing;
-  vmesh_current.edges = s->edge_listing;
-  vmesh_current.faces = s->face_listing;
-  vmesh_current.quads = s->quad_listing;
+  vmesh_current.type = type;
+  vmesh_current.word = word;
+  vmesh_current.id = e->id;
+  vmesh_current.entity = e;
+  vmesh_current.surface = surface;
+  vmesh_current.planar = e->planar == 1 ? 1 : 0;
+  copy3(vmesh_current.normal, normal);
+  vmesh_current.nodes = e->node_listing;
+  vmesh_current.edges = e->edge_listing;
+  vmesh_current.faces = e->face_listing;
+  vmesh_current.quads = e->quad_listing;
 }
 
+}  // namespace
+
+void vmesh_set_current_surface(vmesh_surface_rec* s) { set_current(VMESH_SURFACE, "surface", s, s, s->plane_normal); }
+
 void vmesh_set_current_patch(vmesh_patch_rec* p) {
-  vmesh_current = vmesh_current_entity_rec{};
-  vmesh_current.type = VMESH_PATCH;
-  vmesh_current.word = "patch";
-  vmesh_current.id = p->id;
-  vmesh_current.entity = p;
-  vmesh_current.surface = p->bg_surface;
-  vmesh_current.planar = p->planar == 1 ? 1 : 0;
-  copy3(vmesh_current.normal, p->normal);
-  vmesh_current.nodes = p->node_listing;
-  vmesh_current.edges = p->edge_listing;
-  vmesh_current.faces = p->face_listing;
-  vmesh_current.quads = p->quad_listing;
+  set_current(VMESH_PATCH, "patch", p, p->bg_surface, p->normal);
   const vmesh_surface_rec* s = p->bg_surface;
   if (s == nullptr || s->ctrl_net == nullptr) return;
   const vmesh_ctrl_point_rec* c[3] = {s->ctrl_net[0], s->ctrl_net[1], s->ctrl_net[2]};
@@ -87,6 +83,17 @@ vmesh_pool_rec* vmesh_get_curve_edge_listing(vmesh_curve_rec* curve) {
   return e->edge_listing;
 }
 
+double vmesh_get_tangent_normal(const double du[3], const double dv[3], double lu, double lv, double n[3]) {
+  const double f = 1.0 / std::sqrt(lu * lv);
+  n[0] = (du[1] * dv[2] - du[2] * dv[1]) * f;
+  n[1] = (du[2] * dv[0] - du[0] * dv[2]) * f;
+  n[2] = (du[0] * dv[1] - du[1] * dv[0]) * f;
+  const double n2 = dot(n, n);
+  if (n2 >= 1e-20)
+    for (int k = 0; k < 3; ++k) n[k] /= std::sqrt(n2);
+  return n2;
+}
+
 void vmesh_set_surface_node_parameters(vmesh_node_rec* node, double u, double v) {
   vmesh_position_rec* r = vmesh_new_position(node);
   r->u = u, r->v = v, r->flag = 0;
@@ -98,17 +105,9 @@ void vmesh_set_surface_node_parameters(vmesh_node_rec* node, double u, double v)
     r->flag = 1;
     return;
   }
-  const double a = 1.0 / std::sqrt(lu), b = 1.0 / std::sqrt(lv);
-  const double* du = r->du;
-  const double* dv = r->dv;
-  double n[3] = {(du[1] * dv[2] - du[2] * dv[1]) * a * b, (du[2] * dv[0] - du[0] * dv[2]) * a * b,
-                 (du[0] * dv[1] - du[1] * dv[0]) * a * b};
-  const double n2 = dot(n, n);
-  if (n2 >= 1e-20) {
-    if (vmesh_current.planar == 1)
-      copy3(r->n, vmesh_current.normal);
-    else
-      for (int k = 0; k < 3; ++k) r->n[k] = n[k] / std::sqrt(n2);
+  double n[3];
+  if (vmesh_get_tangent_normal(r->du, r->dv, lu, lv, n) >= 1e-20) {
+    copy3(r->n, vmesh_current.planar == 1 ? vmesh_current.normal : n);
     return;
   }
   if (vmesh_current.planar == 1)

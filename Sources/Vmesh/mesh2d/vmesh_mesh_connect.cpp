@@ -82,15 +82,10 @@ vmesh_octant_rec* vmesh_update_node_octant(vmesh_node_rec* node) {
   node->size = static_cast<float>(vmesh_get_octree_mesh_size(&octant, node->point, 1));
   vmesh_octant_rec* old = node->octant;
   if (octant == old) return octant;
-  node->octant = octant;
   if (old != nullptr) {
     vmesh_detach_item_list(&old->links->nodes, node);
     if (node->type != VMESH_REGION && old->links->nodes == nullptr) old->status = 2;
   }
-  if (node->type != VMESH_REGION)
-    octant->status = 4;
-  else if (octant->status == 2)
-    octant->status = 3;
-  vmesh_add_item_to_head(&octant->links->nodes, node);
-  return octant;
+  // Linking looks the octant up again and sets its status.
+  return vmesh_link_node_octant(node);
 }

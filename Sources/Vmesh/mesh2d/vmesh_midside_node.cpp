@@ -56,12 +56,7 @@ vmesh_node_rec* vmesh_create_midside_node(vmesh_node_rec* A, vmesh_node_rec* B, 
     if (vmesh_current.planar == 1) {
       for (int k = 0; k < 3; ++k) r.n[k] = vmesh_current.normal[k];
     } else {
-      const double f = 1.0 / std::sqrt(lu * lv);
-      double n[3] = {(r.du[1] * r.dv[2] - r.du[2] * r.dv[1]) * f, (r.du[2] * r.dv[0] - r.du[0] * r.dv[2]) * f,
-                     (r.du[0] * r.dv[1] - r.du[1] * r.dv[0]) * f};
-      const double n2 = dot(n, n);
-      if (n2 < 1e-20) transformation_failure(s, u, v, S);
-      for (int k = 0; k < 3; ++k) r.n[k] = n[k] / std::sqrt(n2);
+      if (vmesh_get_tangent_normal(r.du, r.dv, lu, lv, r.n) < 1e-20) transformation_failure(s, u, v, S);
     }
     const double tolerance = 0.025 * (static_cast<double>(A->size) + static_cast<double>(B->size));
     if (vmesh_clip_point_surface(s, uv, r.n, r.du, r.dv, S, P, tolerance, 0.0, 0.1, 1, 0) == 0)

@@ -40,10 +40,13 @@ bool next_to_boundary(int row, int column, int L, int H) {
   return row == 1 || row == L - 1 || column == 1 || column == H - 1;
 }
 
-vmesh_position_rec* record_of(vmesh_node_rec* node, double u, double v) {
+// The node's record at (u, v); null (and flag 1) when the grid node needs no tangents.
+vmesh_position_rec* grid_record(vmesh_node_rec* node, double u, double v, int row, int column, int force, int L,
+                                int H) {
   vmesh_position_rec* r = node->position != nullptr ? node->position : vmesh_new_position(node);
   r->u = u, r->v = v;
-  return r;
+  r->flag = force == 0 && !next_to_boundary(row, column, L, H) ? 1 : 0;
+  return r->flag == 1 ? nullptr : r;
 }
 
 [[noreturn]] void bad_parameterization(const vmesh_surface_rec* s, double u, double v, const char* routine) {
@@ -71,12 +74,8 @@ void vmesh_transfinite_interpolate_xyz(const double C[4][3], const double P[4][3
 
 void vmesh_build_data_surface_node(vmesh_node_rec* node, double u, double v, int row, int column, int force, int L,
                                    int H) {
-  vmesh_position_rec* r = record_of(node, u, v);
-  if (force == 0 && !next_to_boundary(row, column, L, H)) {
-    r->flag = 1;
-    return;
-  }
-  r->flag = 0;
+  vmesh_position_rec* r = grid_record(node, u, v, row, column, force, L, H);
+  if (r == nullptr) return;
   const vmesh_surface_rec* s = vmesh_current.surface;
   const double lu = vmesh_get_surface_u_tangent(s, u, v, r->du);
   const double lv = vmesh_get_surface_v_tangent(s, u, v, r->dv);
@@ -85,24 +84,14 @@ void vmesh_build_data_surface_node(vmesh_node_rec* node, double u, double v, int
     for (int k = 0; k < 3; ++k) r->n[k] = vmesh_current.normal[k];
     return;
   }
-  const double a = 1.0 / std::sqrt(lu * lv);
-  const double* du = r->du;
-  const double* dv = r->dv;
-  double n[3] = {(du[1] * dv[2] - du[2] * dv[1]) * a, (du[2] * dv[0] - du[0] * dv[2]) * a,
-                 (du[0] * dv[1] - du[1] * dv[0]) * a};
-  const double n2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
-  if (n2 < 1e-20) bad_parameterization(s, u, v, "vmesh_build_data_surface_node");
-  for (int k = 0; k < 3; ++k) r->n[k] = n[k] / std::sqrt(n2);
+  if (vmesh_get_tangent_normal(r->du, r->dv, lu, lv, r->n) < 1e-20)
+    bad_parameterization(s, u, v, "vmesh_build_data_surface_node");
 }
 
 void vmesh_build_data_patch_node(vmesh_node_rec* node, double u, double v, int row, int column, int force, int L,
                                  int H) {
-  vmesh_position_rec* r = record_of(node, u, v);
-  if (force == 0 && !next_to_boundary(row, column, L, H)) {
-    r->flag = 1;
-    return;
-  }
-  r->flag = 0;
+  vmesh_position_rec* r = grid_record(node, u, v, row, column, force, L, H);
+  if (r == nullptr) return;
   for (int k = 0; k < 3; ++k) {
     r->du[k] = vmesh_current.axis[0][k];
     r->dv[k] = vmesh_current.axis[1][k];
