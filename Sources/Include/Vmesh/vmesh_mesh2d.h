@@ -79,6 +79,8 @@ void vmesh_set_surface_node_parameters(vmesh_node_rec* node, double u, double v)
 void vmesh_build_data_surface();
 void vmesh_setup_surface_curve_data(vmesh_curve_rec* curve);
 void vmesh_init_surface_edge(vmesh_edge_rec* edge);
+// An empty side pair and, unless mapped, the open sides on the edge and its nodes.
+void vmesh_init_front_edge(vmesh_edge_rec* edge, int increment, int mapped);
 // Front state cleared before master/slave matching.
 void vmesh_reset_curve_front_edges(vmesh_curve_rec* curve);
 void vmesh_reset_surface_front_edges(vmesh_surface_rec* surface);

@@ -102,14 +102,16 @@ void reset_listing(vmesh_pool_rec* listing) {
 
 }  // namespace
 
-void vmesh_init_surface_edge(vmesh_edge_rec* edge) {
+void vmesh_init_front_edge(vmesh_edge_rec* edge, int increment, int mapped) {
   if (edge == nullptr || edge->id == 0) return;
   vmesh_new_side_pair(edge);
-  if (state.mapped == 1) return;
-  edge->node[0]->front_count += state.increment;
-  edge->node[1]->front_count += state.increment;
-  edge->open_sides = static_cast<int16_t>(state.increment);
+  if (mapped == 1) return;
+  edge->node[0]->front_count += increment;
+  edge->node[1]->front_count += increment;
+  edge->open_sides = static_cast<int16_t>(increment);
 }
+
+void vmesh_init_surface_edge(vmesh_edge_rec* edge) { vmesh_init_front_edge(edge, state.increment, state.mapped); }
 
 void vmesh_setup_surface_curve_data(vmesh_curve_rec* curve) {
   if (curve->collapsed == 1) {

@@ -107,14 +107,7 @@ void vmesh_set_patch_vertex_parameters(vmesh_vertex_rec* v) {
   if (v != nullptr && v->id > 0 && v->is_virtual != 1) vmesh_set_patch_node_parameters(v->node);
 }
 
-void vmesh_init_patch_edge(vmesh_edge_rec* e) {
-  if (e == nullptr || e->id == 0) return;
-  vmesh_new_side_pair(e);
-  if (state.mapped == 1) return;
-  e->node[0]->front_count += state.increment;
-  e->node[1]->front_count += state.increment;
-  e->open_sides = static_cast<int16_t>(state.increment);
-}
+void vmesh_init_patch_edge(vmesh_edge_rec* e) { vmesh_init_front_edge(e, state.increment, state.mapped); }
 
 void vmesh_setup_patch_curve_data(vmesh_curve_rec* c) {
   if (c->collapsed == 1) {
