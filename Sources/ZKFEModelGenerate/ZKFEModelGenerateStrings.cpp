@@ -668,6 +668,21 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {8222, "Vertices %1 and %2 bounding curves %3 and %4 of surface %5 differ in mesh size. "
            "Mesh size at vertex %6 has been modified to %7"},
     {8228, "Attraction request for non-planar patch (%1) ignored"},
+    {8232, "Fixing of surface %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to curve %4"},
+    {8233, "Fixing of patch %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to curve %4"},
+    {8234, "Fixing of shell %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to curve %4"},
+    {8235, "Fixing of surface %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to deep "
+           "propagation"},
+    {8236, "Fixing of patch %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to deep "
+           "propagation"},
+    {8237, "Fixing of shell %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to deep "
+           "propagation"},
+    {8238, "Splitting of face %1 on surface %2 bounding degenerated region %3 at vertex %4 failed (temporary face "
+           "numbers)"},
+    {8239, "Splitting of face %1 on patch %2 bounding degenerated region %3 at vertex %4 failed (temporary face "
+           "numbers)"},
+    {8240, "Splitting of face %1 on shell %2 bounding degenerated region %3 at vertex %4 failed (temporary face "
+           "numbers)"},
     {8244, "Keyword DIAGONAL ignored for surface (%1) not subjected to quad mapping"},
     {8258, "Keyword LCS ignored for region (%1) not subjected to hexa mapping"},
     {8270, "DIAGONAL request may be ambiguous for surface (%1) without LCS specification"},

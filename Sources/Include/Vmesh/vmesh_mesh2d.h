@@ -197,3 +197,13 @@ void vmesh_unmark_face_edges_callback(void* face);
 void vmesh_average_node_attraction_callback(void* node);
 void vmesh_set_node_attraction_callback(void* node);
 void vmesh_clean_up_shell_lists();
+
+// The fix of regions degenerated at a vertex, after the triangular front (mode 0) or the
+// quad front (mode 1) of the current surface or patch; set when it marked edges, which
+// the entry then resets.
+extern int32_t vmesh_degenerated_edge_mark;
+void vmesh_fix_degenerated_surface_regions(int mode);
+void vmesh_fix_degenerated_patch_regions(int mode);
+void vmesh_fix_degenerated_region(vmesh_vertex_rec* vertex, vmesh_region_rec* r1, vmesh_region_rec* r2, int mode);
+// The corner triangle at the node, or in mode 1 the node's one inner edge (corner_edge).
+vmesh_face_rec* vmesh_find_corner_element(vmesh_node_rec* node, int mode, vmesh_edge_rec** corner_edge);
