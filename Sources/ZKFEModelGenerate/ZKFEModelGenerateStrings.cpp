@@ -382,6 +382,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {3523, "Curve %1 intersects curve %2 on surface %3"},
     {3524, "Fixation of curve %1 to surface %2 is not unique"},
     {3525, "Curve %1 does not coincide with any parametric curve on surface %2"},
+    {3535, "Invalid fixation"},
     {3536, "Mirrored curve (%1) can have virtual parent curves only"},
     {3538, "Only physical vertices can be coinciding"},
     {3539, "Only physical curves can be coinciding"},
@@ -397,6 +398,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {3585, "Invalid iso direction vector detected"},
     {3586, "Invalid iso direction %1 vector detected"},
     {3587, "Iso directions 1 and 2 are not perpendicular"},
+    {3638, "Transformation failure (bad parameterization of surface %1 at u = %2, v = %3)"},
     {3642, "Bad parameterization of curve %1 at t = %2"},
     {3643, "Bad parameterization of surface %1 at u = %2, v = %3"},
     {3644, "Too poor parameterization of surface %1"},
@@ -750,6 +752,21 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
            "Mesh size at vertex %6 has been modified to %7"},
     {8224, "Iso request for non-planar patch (%1) ignored"},
     {8228, "Attraction request for non-planar patch (%1) ignored"},
+    {8232, "Fixing of surface %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to curve %4"},
+    {8233, "Fixing of patch %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to curve %4"},
+    {8234, "Fixing of shell %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to curve %4"},
+    {8235, "Fixing of surface %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to deep "
+           "propagation"},
+    {8236, "Fixing of patch %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to deep "
+           "propagation"},
+    {8237, "Fixing of shell %1 bounding degenerated region %2 at vertex %3 cannot be accomplished due to deep "
+           "propagation"},
+    {8238, "Splitting of face %1 on surface %2 bounding degenerated region %3 at vertex %4 failed (temporary face "
+           "numbers)"},
+    {8239, "Splitting of face %1 on patch %2 bounding degenerated region %3 at vertex %4 failed (temporary face "
+           "numbers)"},
+    {8240, "Splitting of face %1 on shell %2 bounding degenerated region %3 at vertex %4 failed (temporary face "
+           "numbers)"},
     {8244, "Keyword DIAGONAL ignored for surface (%1) not subjected to quad mapping"},
     {8246, "Keyword DIAGONAL ignored for patch (%1) not subjected to quad mapping or iso quad meshing"},
     {8258, "Keyword LCS ignored for region (%1) not subjected to hexa mapping"},

@@ -12,6 +12,8 @@
 #include "Vmesh/vmesh_octree.h"
 
 struct vmesh_region_rec;
+struct vmesh_position_rec;
+struct vmesh_side_pair_rec;
 
 // Element type codes of element links.
 enum {
@@ -63,6 +65,9 @@ struct vmesh_node_rec {
   int32_t renum;
   int16_t num_edges;
   float size;
+  vmesh_position_rec* position;  // nodes on surfaces, patches and shells
+  int32_t front_count;           // open front sides ending at the node
+  float attraction;              // minus the factor of an attraction set, 0 for none
 };
 
 struct vmesh_edge_rec {
@@ -75,6 +80,8 @@ struct vmesh_edge_rec {
   vmesh_list_rec* quads;
   void* master;
   int16_t mark;
+  vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
+  int16_t open_sides;          // sides still open on the front
 };
 
 struct vmesh_face_rec {
@@ -178,6 +185,11 @@ struct vmesh_mesh_entity_rec {
   int32_t mapped = 0;
   int32_t keep = 0;
   int32_t extruded = 0;
+  // Set on every entity that bounds the region being meshed (1) and cleared after (0).
+  int32_t boundary_mark = 0;
+  // Curves: their nodes and edges as the discretization made them (pools of pointers).
+  vmesh_pool_rec* node_listing = nullptr;
+  vmesh_pool_rec* edge_listing = nullptr;
 };
 
 // The mesh side of an entity (made on first use; freed with the mesh).
@@ -213,6 +225,8 @@ struct vmesh_mesh_rec {
   vmesh_pool_rec* centre_nodes = nullptr;
   vmesh_pool_rec* bubble_nodes = nullptr;
   vmesh_pool_rec* tmp_centre_nodes = nullptr;
+  vmesh_pool_rec* position_pool = nullptr;   // surface position records
+  vmesh_pool_rec* side_pair_pool = nullptr;  // side pairs of front edges
   int32_t node_limit = 0;           // 0: none
   int32_t renumbering_type = 0;     // option -r
   int32_t boundary_conforming = 0;  // option -B

@@ -6,6 +6,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_output.h"
 
 vmesh_mesh_rec vmesh_mesh;
@@ -120,6 +121,8 @@ void vmesh_create_mesh_pools(int listing_size) {
   m.centre_nodes = vmesh_create_pool(n, sizeof(void*));
   m.bubble_nodes = vmesh_create_pool(n, sizeof(void*));
   m.tmp_centre_nodes = vmesh_create_pool(n, sizeof(void*));
+  m.position_pool = vmesh_create_pool(small, sizeof(vmesh_position_rec));
+  m.side_pair_pool = vmesh_create_pool(small, sizeof(vmesh_side_pair_rec));
 }
 
 void vmesh_destroy_mesh() {
@@ -129,8 +132,12 @@ void vmesh_destroy_mesh() {
   for (vmesh_pool_rec* pool :
        {m.node_pool, m.edge_pool, m.face_pool, m.region_face_pool, m.face_link_pool, m.quad_pool, m.tetra_pool,
         m.pyram_pool, m.wedge_pool, m.hexa_pool, m.coord_pool, m.uv_pool, m.u_pool, m.quad_link_pool, m.origin_pool,
-        m.midnodes, m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes})
+        m.midnodes, m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes, m.position_pool, m.side_pair_pool})
     vmesh_destroy_pool(pool);
+  for (auto& entry : mesh_entities()) {
+    vmesh_destroy_pool(entry.second->node_listing);
+    vmesh_destroy_pool(entry.second->edge_listing);
+  }
   mesh_entities().clear();
   // The octree has a teardown of its own and outlives the mesh records.
   vmesh_octant_rec* const root = m.root_octant;

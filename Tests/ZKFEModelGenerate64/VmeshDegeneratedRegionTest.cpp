@@ -1,0 +1,107 @@
+// The corner fix at a vertex where the square shares its two sides with another
+// boundary surface of the same region.
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshMesh2dFixture.h"
+
+namespace vmesh_test {
+namespace {
+
+class DegeneratedRegion : public Mesh2dTest {
+ protected:
+  void SetUp() override {
+    Mesh2dTest::SetUp();
+    s = square();
+    region = vmesh_create_region(1);
+    vmesh_register_entity(VMESH_REGION, region);
+    // The neighbour shares sides 0 and 1 of the square (both ending at corner 0).
+    other = vmesh_create_surface(2);
+    vmesh_insert_surface(other);
+    other->curve[0] = s->curve[0], other->curve[1] = s->curve[1];
+    other->curve[2] = s->curve[2], other->curve[3] = s->curve[3];
+    for (int k = 0; k < 2; ++k) vmesh_add_item_to_head(&s->curve[k]->bounded_surfaces, other);
+    s->outer_region = other->outer_region = region;
+    V = s->vertex[0];
+    const double p[3] = {0, 0, 0};
+    N = V->node = vmesh_create_node(p, nullptr, VMESH_VERTEX, V, nullptr);
+    a = node(1, 0, 0, VMESH_CURVE), b = node(0, 1, 0, VMESH_CURVE);
+    D = node(2, 0, 0, VMESH_VERTEX), B = node(0, 2, 0, VMESH_VERTEX), C = node(2, 2, 0, VMESH_VERTEX);
+    m = node(1, 1);
+    vmesh_run.warning_count = 0;
+  }
+  void on_curve(vmesh_node_rec* x, vmesh_node_rec* y, vmesh_curve_rec* c) {
+    vmesh_edge_rec* e = edge(x, y);
+    e->type = VMESH_CURVE, e->entity = c;
+  }
+  void boundary() {
+    on_curve(N, a, s->curve[0]), on_curve(a, D, s->curve[0]);
+    on_curve(N, b, s->curve[1]), on_curve(b, B, s->curve[1]);
+    on_curve(D, C, s->curve[3]), on_curve(C, B, s->curve[2]);
+  }
+  // The corner at N covered by the one triangle (N, a, b).
+  void corner_triangle_mesh() {
+    boundary();
+    T = face(N, a, b);
+    face(a, m, b), face(a, D, m), face(D, C, m), face(C, B, m), face(B, b, m);
+  }
+  vmesh_surface_rec *s = nullptr, *other = nullptr;
+  vmesh_region_rec* region = nullptr;
+  vmesh_vertex_rec* V = nullptr;
+  vmesh_node_rec *N, *a, *b, *D, *B, *C, *m;
+  vmesh_face_rec* T = nullptr;
+};
+
+TEST_F(DegeneratedRegion, CornerTriangleIsSplitSoTheCornerGetsAnInnerEdge) {
+  corner_triangle_mesh();
+  vmesh_edge_rec* ce = nullptr;
+  EXPECT_EQ(vmesh_find_corner_element(N, 0, &ce), T);
+  vmesh_fix_degenerated_surface_regions(0);
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 8);
+  auto* M = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, -1));
+  expect_vec(M->point, {0.5, 0.5, 0}, 1e-12, "mid node of the opposite edge");
+  vmesh_edge_rec* inner = vmesh_find_edge(N, M);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->type, VMESH_SURFACE);
+  EXPECT_EQ(vmesh_find_corner_element(N, 0, &ce), nullptr) << "the corner is no longer one triangle";
+  EXPECT_NEAR(mesh_area(), 4.0, 1e-12);
+  expect_consistent();
+  EXPECT_EQ(vmesh_run.warning_count, 0);
+  EXPECT_EQ(s->id, 1);
+  EXPECT_EQ(other->id, 2) << "marks cleared";
+}
+
+TEST_F(DegeneratedRegion, OppositeEdgeOnACurveOnlyWarns) {
+  corner_triangle_mesh();
+  on_curve(b, a, s->curve[2]);
+  vmesh_fix_degenerated_surface_regions(0);
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6);
+  EXPECT_EQ(vmesh_run.warning_count, 1);
+}
+
+TEST_F(DegeneratedRegion, NothingToFixWithoutARegionOrANeighbourInIt) {
+  corner_triangle_mesh();
+  region->hole = 1;
+  vmesh_fix_degenerated_surface_regions(0);
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6) << "a hole counts as no region";
+  region->hole = 0;
+  other->outer_region = nullptr;
+  vmesh_fix_degenerated_surface_regions(0);
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6) << "the neighbour bounds another region";
+  other->outer_region = region;
+  V->region = region;
+  vmesh_fix_degenerated_surface_regions(0);
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6) << "the vertex is fixed in the region";
+}
+
+TEST_F(DegeneratedRegion, QuadModeMarksTheOneInnerEdge) {
+  boundary();
+  face(N, a, m), face(N, m, b);
+  vmesh_edge_rec* inner = vmesh_find_edge(N, m);
+  vmesh_fix_degenerated_surface_regions(1);
+  EXPECT_EQ(vmesh_degenerated_edge_mark, 1);
+  EXPECT_EQ(inner->type, VMESH_CURVE);
+  EXPECT_EQ(inner->midnode, reinterpret_cast<vmesh_node_rec*>(inner));
+}
+
+}  // namespace
+}  // namespace vmesh_test
