@@ -8,7 +8,10 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_interface.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -137,6 +140,47 @@ void for_each(vmesh_list_rec* list, F f) {
 }
 
 const char* region_property(const vmesh_region_rec* r) { return r->node_property; }
+const char* surface_property(const vmesh_surface_rec* s) { return s->node_property; }
+const char* patch_property(const vmesh_patch_rec* p) { return p->node_property; }
+const char* shell_property(const vmesh_shell_rec* h) { return h->node_property; }
+
+// Expands the entity of the kind and appends its expanded list.
+template <class Record>
+void append_expanded(const ZKFEModelGenerate& gen, id_list& list, Record* r, int format,
+                     int (*expand_entity)(int, void*)) {
+  if (r == nullptr) return;
+  expand_entity(r->id, r);
+  append(list, expanded_name(gen, entity_list_name(gen, format, r->id, r->node_property)));
+}
+
+void append_expanded_surface(const ZKFEModelGenerate& gen, id_list& list, void* s) {
+  append_expanded(gen, list, static_cast<vmesh_surface_rec*>(s), FMT_SURFACE_NODES, zelto_expand_surface_selection);
+}
+void append_expanded_patch(const ZKFEModelGenerate& gen, id_list& list, void* p) {
+  append_expanded(gen, list, static_cast<vmesh_patch_rec*>(p), FMT_PATCH_NODES, zelto_expand_patch_selection);
+}
+void append_expanded_shell(const ZKFEModelGenerate& gen, id_list& list, void* h) {
+  append_expanded(gen, list, static_cast<vmesh_shell_rec*>(h), FMT_SHELL_NODES, zelto_expand_shell_selection);
+}
+
+// Patches and shells: own, the curves of both boundary lists, the boundary vertices,
+// the fixed curves and the fixed vertices.
+template <class Face>
+void fill_face(const ZKFEModelGenerate& gen, Face& f, id_list& list, const std::string& own) {
+  append(list, own);
+  auto curves = [&](vmesh_list_rec* l) {
+    for_each(l, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
+  };
+  auto vertices = [&](vmesh_list_rec* l) {
+    for_each(l, [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
+  };
+  curves(f.curves_pos);
+  curves(f.curves_neg);
+  vertices(f.vertices);
+  curves(f.fixed_curves);
+  vertices(f.fixed_vertices);
+  remove_duplicates(list);
+}
 
 }  // namespace
 
@@ -167,7 +211,16 @@ int zelto_expand_interface_selection(int id, void* record) {
           case VMESH_CURVE:
             for (void* side : {i.side1, i.side2}) append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(side));
             break;
-          default: break;  // sides of kinds without an expansion yet add nothing
+          case VMESH_SURFACE:
+            for (void* side : {i.side1, i.side2}) append_expanded_surface(gen, list, side);
+            break;
+          case VMESH_PATCH:
+            for (void* side : {i.side1, i.side2}) append_expanded_patch(gen, list, side);
+            break;
+          case VMESH_SHELL:
+            for (void* side : {i.side1, i.side2}) append_expanded_shell(gen, list, side);
+            break;
+          default: break;
         }
       });
 }
@@ -176,20 +229,42 @@ int zelto_expand_region_selection(int id, void* record) {
   return expand<vmesh_region_rec>(
       10, id, record, FMT_REGION_NODES, region_property,
       [](const ZKFEModelGenerate& gen, vmesh_region_rec& r, id_list& list, const std::string& own) {
-        // Boundary and fixed surfaces, patches and shells join once their kinds expand.
         append(list, own);
+        for_each(r.boundary_surfaces, [&](void* s) { append_expanded_surface(gen, list, s); });
+        for_each(r.boundary_patches, [&](void* p) { append_expanded_patch(gen, list, p); });
+        for_each(r.boundary_shells, [&](void* h) { append_expanded_shell(gen, list, h); });
         for_each(r.fixed_curves, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
+        for_each(r.fixed_surfaces, [&](void* s) { append_expanded_surface(gen, list, s); });
+        for_each(r.fixed_patches, [&](void* p) { append_expanded_patch(gen, list, p); });
+        for_each(r.fixed_shells, [&](void* h) { append_expanded_shell(gen, list, h); });
         for_each(r.fixed_vertices,
                  [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
         remove_duplicates(list);
       });
 }
 
-// Surfaces, patches and shells do not carry their boundary and fixing references in
-// this build: the generator hands out no lookup for them, so nothing is expanded.
-int zelto_expand_patch_selection(int, void*) { return 0; }
-int zelto_expand_surface_selection(int, void*) { return 0; }
-int zelto_expand_shell_selection(int, void*) { return 0; }
+int zelto_expand_patch_selection(int id, void* record) {
+  return expand<vmesh_patch_rec>(6, id, record, FMT_PATCH_NODES, patch_property, fill_face<vmesh_patch_rec>);
+}
+
+int zelto_expand_shell_selection(int id, void* record) {
+  return expand<vmesh_shell_rec>(9, id, record, FMT_SHELL_NODES, shell_property, fill_face<vmesh_shell_rec>);
+}
+
+int zelto_expand_surface_selection(int id, void* record) {
+  return expand<vmesh_surface_rec>(
+      8, id, record, FMT_SURFACE_NODES, surface_property,
+      [](const ZKFEModelGenerate& gen, vmesh_surface_rec& s, id_list& list, const std::string& own) {
+        append(list, own);
+        for (vmesh_curve_rec* c : s.curve) append_expanded_curve(gen, list, c);
+        for (vmesh_vertex_rec* v : s.vertex) append(list, vertex_list_name(gen, v, true));
+        for_each(s.fixed_curves, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
+        for_each(s.fixed_vertices,
+                 [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
+        for_each(s.fixed_surfaces, [&](void* f) { append_expanded_surface(gen, list, f); });
+        remove_duplicates(list);
+      });
+}
 
 void zelto_expand_all_selections() {
   using entry = int (*)(int, void*);

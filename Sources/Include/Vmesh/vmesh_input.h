@@ -49,6 +49,9 @@ vmesh_curve_rec* vmesh_input_curve();
 vmesh_surface_rec* vmesh_input_surface();
 vmesh_region_rec* vmesh_input_region();
 vmesh_interface_rec* vmesh_input_interface();
+// Null for a shell whose boundary cancelled out (not kept).
+struct vmesh_shell_rec;
+vmesh_shell_rec* vmesh_input_shell();
 void vmesh_input_curve_ctrl_polygon(vmesh_curve_rec* curve);
 
 // Requests met by the curve reader, reported after the block.

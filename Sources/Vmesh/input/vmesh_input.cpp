@@ -13,6 +13,7 @@
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -56,8 +57,11 @@ void register_entity(int kind) {
     case ST_SURFACE: vmesh_input_register_surface(vmesh_input_surface()); return;
     case ST_REGION: vmesh_register_entity(VMESH_REGION, vmesh_input_region()); return;
     case ST_INTERFACE: vmesh_register_entity(VMESH_INTERFACE, vmesh_input_interface()); return;
+    case ST_SHELL:
+      if (vmesh_shell_rec* h = vmesh_input_shell()) vmesh_insert_shell(h);
+      return;
     default:
-      // Patches and shells have no reader in this build.
+      // Patches have no reader in this build.
       VMESH_ERROR(VMESH_INPUT_ERROR, 3865, "vmesh_build_model_from_file", nullptr);
   }
 }
@@ -157,7 +161,8 @@ void set_output_flags(int kind, void* e, int value) {
     case VMESH_REGION: set(static_cast<vmesh_region_rec*>(e)); break;
     case VMESH_PATCH: set(static_cast<vmesh_patch_rec*>(e)); break;
     case VMESH_INTERFACE: set(static_cast<vmesh_interface_rec*>(e)); break;
-    default: break;  // shells have no record in this build
+    case VMESH_SHELL: set(static_cast<vmesh_shell_rec*>(e)); break;
+    default: break;
   }
 }
 
