@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -286,6 +287,38 @@ TEST_F(VmeshRegionInputTest, BoundaryTopologyIsChecked) {
     EXPECT_EQ(r.number, c.message) << r.text;
     EXPECT_NE(shown().find(c.text), std::string::npos) << shown();
   }
+}
+
+// The top of the box as a shell on surface 2, running like surface 2 itself.
+TEST_F(VmeshRegionInputTest, AShellTakesItsPlaceInTheBoundary) {
+  const std::string top = "SHELL 1 BGSURFACE 2 BOUNDARY CURVE 5 6 -7 -8\n";
+  const struct {
+    const char* boundary;  // of REGION 1
+    int message;           // -1 none
+    const char* text;
+  } cases[] = {
+      {"BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1", -1, ""},
+      {"BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL 1", 3436, "Check orientation of shell 1 and surface "},
+      {"BOUNDARY SURFACE 1 -3 4 5 BOUNDARY SHELL -1", 3429, "Invalid topology of region 1 detected. Curve "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.boundary);
+    const zk_test::Raised r = block(kBox + top + "REGION 1 " + c.boundary);
+    EXPECT_EQ(r.number, c.message) << r.text;
+    EXPECT_NE(shown().find(c.text), std::string::npos) << shown();
+  }
+  ASSERT_EQ(block(kBox + top + "REGION 1 BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1").number, -1) << shown();
+  const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+  vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  EXPECT_EQ(h->outer_region, g);
+  EXPECT_EQ(h->bounds_region, 1);
+  EXPECT_DOUBLE_EQ(g->box[5], 1.0);
+  // A removed region lets go of the shell's side.
+  testing::internal::CaptureStderr();
+  vmesh_remove_region(g, nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(h->outer_region, nullptr);
+  EXPECT_EQ(h->bounds_region, 0);
 }
 
 TEST_F(VmeshRegionInputTest, ExtrusionWithoutANamedBase) {
