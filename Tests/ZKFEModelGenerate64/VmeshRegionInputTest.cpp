@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorTestFixture.h"
+#include "VmeshBlockFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_region.h"
@@ -22,35 +22,7 @@ namespace {
 
 using zk_test::vmesh_raised;
 
-class VmeshRegionInputTest : public GeneratorTest {
- protected:
-  void SetUp() override {
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
-  // One mesher block on a fresh model; the error it raised (-1 none).
-  zk_test::Raised block(const std::string& statements, const char* options = "") {
-    fresh_model();
-    model->set_dimension(3);
-    vmesh_free_model();
-    io.err.str("");
-    io.msg.str("");
-    return vmesh_raised([&] {
-      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
-  static std::vector<int> ids(const vmesh_list_rec* list) {
-    std::vector<int> out;
-    for (; list != nullptr; list = list->next) out.push_back(*static_cast<const int32_t*>(list->item));
-    return out;
-  }
-};
+class VmeshRegionInputTest : public zk_test::VmeshBlockTest {};
 
 // The unit cube: vertices 1-8, edges 1-12, faces 1 (z = 0), 2 (z = 1), 3 (y = 0), 4 (y = 1),
 // 5 (x = 0), 6 (x = 1), their normals into the cube for 1, 4 and 5; vertex 9, curve 13 and

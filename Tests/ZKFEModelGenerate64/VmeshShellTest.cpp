@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorTestFixture.h"
+#include "VmeshBlockFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_shell.h"
@@ -26,34 +26,8 @@ using zk_test::StreamReader;
 using zk_test::vmesh_raised;
 using zk_test::written;
 
-class VmeshShellTest : public GeneratorTest {
+class VmeshShellTest : public zk_test::VmeshBlockTest {
  protected:
-  void SetUp() override {
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
-  // One mesher block on a fresh model; the error it raised (-1 none).
-  zk_test::Raised block(const std::string& statements, const char* options = "") {
-    fresh_model();
-    model->set_dimension(3);
-    vmesh_free_model();
-    io.err.str("");
-    io.msg.str("");
-    return vmesh_raised([&] {
-      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
-  static std::vector<int> ids(const vmesh_list_rec* list) {
-    std::vector<int> out;
-    for (; list != nullptr; list = list->next) out.push_back(*static_cast<const int32_t*>(list->item));
-    return out;
-  }
   static std::vector<int> sorted(std::vector<int> v) {
     std::sort(v.begin(), v.end());
     return v;
@@ -93,8 +67,8 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
        0, 0, 1, 0},
       {"default size", kInner + " SIZE DEF", "-d 0.5", 0.5f, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
       {"size scaled by option -v", kInner + " SIZE 2", "-v 0.5", 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
-      {"attraction of all stored plus one", kInner + " ATTRACT 10 ALL", "", 0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,
-       0},
+      {"attraction of all stored plus one (a hole keeps it)", kInner + " ATTRACT 10 ALL HOLE", "", 0, 0, 11, 0, 0, 1,
+       0, 0, 0, 0, 0, 0, 1, 0},
       {"property", kInner + " PROPERTY 3", "", 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
       {"virtual undoes mesh requests", kInner + " VIRTUAL PROPERTY 3 HOLE QUAD MAP YES EQUIDISTANT OUTPUT YES", "", 0,
        0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
@@ -185,6 +159,21 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
   EXPECT_EQ(first->kind, 1);
   EXPECT_EQ(ids(first->list), (std::vector<int>{5, 6}));
   EXPECT_EQ(static_cast<const vmesh_attraction_rec*>(h->attraction_list->next->item)->kind, 0);
+  // After the block the attraction of all becomes a set of the vertices, then one of the
+  // curves, in front of the given sets.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " ATTRACT 10 ALL FIXED VERTEX 9 ATTRACT 1 VERTEX 9").number, -1)
+      << shown();
+  h = vmesh_get_shell_by_id(1);
+  EXPECT_EQ(h->attraction, 0.0f);
+  ASSERT_EQ(vmesh_count_list_items(h->attraction_list), 3);
+  const auto* all_vertices = static_cast<const vmesh_attraction_rec*>(h->attraction_list->item);
+  const auto* all_curves = static_cast<const vmesh_attraction_rec*>(h->attraction_list->next->item);
+  EXPECT_EQ(all_vertices->kind, 0);
+  EXPECT_FLOAT_EQ(all_vertices->factor, 11.0f);
+  EXPECT_EQ(sorted(ids(all_vertices->list)), (std::vector<int>{5, 6, 7, 8, 9}));
+  EXPECT_EQ(all_curves->kind, 1);
+  EXPECT_EQ(sorted(ids(all_curves->list)), (std::vector<int>{5, 6, 7, 8}));
+  for (int v = 5; v <= 9; ++v) EXPECT_GT(vmesh_get_vertex_by_id(v)->id, 0);
 }
 
 TEST_F(VmeshShellTest, BoundarySubshellsAndFixedEntitiesAreLinked) {

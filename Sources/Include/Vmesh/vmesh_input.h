@@ -83,6 +83,7 @@ void vmesh_input_link(vmesh_list_rec** list, void* item);
 // shells too.
 struct vmesh_attraction_rec;
 void vmesh_build_surface_global_attraction(vmesh_surface_rec* surface);
+void vmesh_build_shell_global_attraction(vmesh_shell_rec* shell);
 void vmesh_collect_attraction_curves(vmesh_list_rec* curves, vmesh_attraction_rec* curve_set,
                                      vmesh_attraction_rec* vertex_set);
 

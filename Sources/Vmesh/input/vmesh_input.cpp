@@ -198,6 +198,8 @@ void end_block(bool ignoring) {
     vmesh_check_surface_continuity(static_cast<const vmesh_surface_rec*>(n->item));
   for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SURFACE]; n != nullptr; n = n->next)
     vmesh_build_surface_global_attraction(static_cast<vmesh_surface_rec*>(n->item));
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SHELL]; n != nullptr; n = n->next)
+    vmesh_build_shell_global_attraction(static_cast<vmesh_shell_rec*>(n->item));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The global attraction of a surface (ATTRACT ALL): after the block, one set of all the
-// vertices and one of all the curves that bound it or lie on it, each entity once.
+// The global attraction of a surface or shell (ATTRACT ALL): after the block, one set of
+// all the vertices and one of all the curves that bound it or lie on it, each entity once.
 #include <vector>
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_input.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 
@@ -78,4 +79,20 @@ void vmesh_build_surface_global_attraction(vmesh_surface_rec* s) {
   vmesh_add_item_to_head(&s->attraction_list, curves);
   vmesh_add_item_to_head(&s->attraction_list, vertices);
   s->attraction = 0.0f;
+}
+
+void vmesh_build_shell_global_attraction(vmesh_shell_rec* h) {
+  if (h->id == 0 || h->is_virtual != 0 || h->hole != 0 || h->attraction == 0.0f) return;
+  auto* vertices = new vmesh_attraction_rec;
+  auto* curves = new vmesh_attraction_rec;
+  vertices->factor = curves->factor = h->attraction;
+  vertices->kind = 0;
+  curves->kind = 1;
+  Sets sets{vertices, curves, {}};
+  for (vmesh_list_rec* list : {h->curves_pos, h->curves_neg, h->fixed_curves}) collect_curves(list, sets);
+  collect_vertices(h->fixed_vertices, sets);
+  sets.unmark();
+  vmesh_add_item_to_head(&h->attraction_list, curves);
+  vmesh_add_item_to_head(&h->attraction_list, vertices);
+  h->attraction = 0.0f;
 }
