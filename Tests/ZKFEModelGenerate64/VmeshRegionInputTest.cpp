@@ -285,6 +285,13 @@ TEST_F(VmeshRegionInputTest, AShellTakesItsPlaceInTheBoundary) {
   EXPECT_EQ(h->outer_region, g);
   EXPECT_EQ(h->bounds_region, 1);
   EXPECT_DOUBLE_EQ(g->box[5], 1.0);
+  // The shell counts among the six quadrilateral faces of an extrusion without a base.
+  ASSERT_EQ(block(kBox + top + "REGION 1 BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1 EXTRUDE").number, -1)
+      << shown();
+  EXPECT_EQ(vmesh_get_region_by_id(1)->extrude, 1);
+  ASSERT_EQ(block(kBox + top + "REGION 1 BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1").number, -1) << shown();
+  h = vmesh_get_shell_by_id(1);
+  g = vmesh_get_region_by_id(1);
   // A removed region lets go of the shell's side.
   testing::internal::CaptureStderr();
   vmesh_remove_region(g, nullptr);

@@ -207,7 +207,10 @@ TEST_F(VmeshShellTest, BoundarySubshellsAndFixedEntitiesAreLinked) {
   EXPECT_EQ(ids(outer->depends_on[VMESH_REG_SURFACE]), (std::vector<int>{1}));
   EXPECT_EQ(ids(outer->depends_on[VMESH_REG_CURVE]).size(), 9u);
   EXPECT_EQ(sorted(ids(outer->depends_on[VMESH_REG_VERTEX])), (std::vector<int>{9, 10, 11}));
-  for (int c = 1; c <= 9; ++c) EXPECT_EQ(vmesh_get_curve_by_id(c)->side_mark_a + vmesh_get_curve_by_id(c)->side_mark_b, 0);
+  for (int c = 1; c <= 9; ++c) {
+    const vmesh_curve_rec* k = vmesh_get_curve_by_id(c);
+    EXPECT_EQ(k->side_mark_a + k->side_mark_b, 0) << c;
+  }
   for (int v = 1; v <= 15; ++v) EXPECT_GT(vmesh_get_vertex_by_id(v)->id, 0);
 
   // A curve on both sides, or named as fixed twice, is a fixed curve and no side curve.

@@ -237,7 +237,8 @@ void boundary_vertices(vmesh_shell_rec* h, Marks& marks) {
 }
 
 void mark_curve_fixed_vertices(vmesh_curve_rec* c, Marks& marks) {
-  for (vmesh_list_rec* list : {c->fixed_vertices, c->fixed_vertices_up, c->fixed_vertices_down, c->fixed_vertices_other})
+  for (vmesh_list_rec* list :
+       {c->fixed_vertices, c->fixed_vertices_up, c->fixed_vertices_down, c->fixed_vertices_other})
     each_item(list, [&](void* item) {
       if (vertex_of(item)->is_virtual != 0) return;
       if (vmesh_vertex_rec* p = vmesh_get_physical_parent_vertex(vertex_of(item))) marks.set(p);

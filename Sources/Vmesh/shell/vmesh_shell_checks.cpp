@@ -78,7 +78,8 @@ struct GeometryCheck {
       widen(bg, uv[0], uv[1]);
       return;
     }
-    if (!project(c, t, bg)) VMESH_ERROR(VMESH_MANIP_ERROR, 3553, "vmesh_check_shell_geometry", "%d %d %d", V->id, h->id, s->id);
+    if (!project(c, t, bg))
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3553, "vmesh_check_shell_geometry", "%d %d %d", V->id, h->id, s->id);
   }
 
   void interior(vmesh_curve_rec* c) {
