@@ -6,6 +6,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -33,6 +34,7 @@ void detach_op(void* record) {
   const auto* r = static_cast<const vmesh_region_rec*>(record);
   forget_sides<vmesh_surface_rec>(r->boundary_surfaces, r);
   forget_sides<vmesh_patch_rec>(r->boundary_patches, r);
+  forget_sides<vmesh_shell_rec>(r->boundary_shells, r);
 }
 
 const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_region_rec>("region", 3217, 0, detach_op, destroy_op);
@@ -135,6 +137,8 @@ void vmesh_get_region_box(const vmesh_region_rec* r, double box[6]) {
   }
   for (const vmesh_list_rec* n = r->boundary_patches; n != nullptr; n = n->next)
     add(static_cast<const vmesh_patch_rec*>(n->item)->extent);
+  for (const vmesh_list_rec* n = r->boundary_shells; n != nullptr; n = n->next)
+    add(static_cast<const vmesh_shell_rec*>(n->item)->extent);
   if (!any) std::fill(box, box + 6, 0.0);
 }
 

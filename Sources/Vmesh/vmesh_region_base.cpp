@@ -4,6 +4,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -18,8 +19,10 @@ bool surface_candidate(const vmesh_surface_rec* s) {
   return false;
 }
 
-// Four curves, the first not running between the same two vertices as the second or third.
-bool patch_candidate(const vmesh_patch_rec* p) {
+// Patches and shells: four curves, the first not running between the same two vertices
+// as the second or third.
+template <class Face>
+bool patch_candidate(const Face* p) {
   const vmesh_curve_rec* curves[4] = {};
   int count = 0;
   for (const vmesh_list_rec* list : {p->curves_pos, p->curves_neg})
@@ -55,20 +58,23 @@ void refuse(vmesh_region_rec* r, int number) {
 int vmesh_find_region_extrusion_base(vmesh_region_rec* r) {
   r->extrude = 1;
   int faces = 0, candidates = 0, kinds[2] = {-1, -1};
-  void* last[2] = {};  // the last candidate surface and patch in list order
+  void* last[3] = {};  // the last candidate surface, patch and shell in list order
+  auto slot = [](int kind) { return kind == VMESH_SURFACE ? 0 : kind == VMESH_PATCH ? 1 : 2; };
   auto candidate = [&](int kind, void* e) {
     if (candidates < 2) kinds[candidates] = kind;
     ++candidates;
-    last[kind == VMESH_SURFACE ? 0 : 1] = e;
+    last[slot(kind)] = e;
   };
   for (vmesh_list_rec* n = r->boundary_surfaces; n != nullptr; n = n->next, ++faces)
     if (surface_candidate(static_cast<const vmesh_surface_rec*>(n->item))) candidate(VMESH_SURFACE, n->item);
   for (vmesh_list_rec* n = r->boundary_patches; n != nullptr; n = n->next, ++faces)
     if (patch_candidate(static_cast<const vmesh_patch_rec*>(n->item))) candidate(VMESH_PATCH, n->item);
+  for (vmesh_list_rec* n = r->boundary_shells; n != nullptr; n = n->next, ++faces)
+    if (patch_candidate(static_cast<const vmesh_shell_rec*>(n->item))) candidate(VMESH_SHELL, n->item);
   if (candidates > 0) {
     if (candidates == 2 && kinds[0] == kinds[1]) {
       r->base_kind = kinds[0];
-      r->base = last[kinds[0] == VMESH_SURFACE ? 0 : 1];
+      r->base = last[slot(kinds[0])];
       return 1;
     }
     refuse(r, 7098);

@@ -5,6 +5,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -12,17 +13,24 @@ namespace {
 
 constexpr const char* kRoutine = "vmesh_check_region_topology";
 
-// A boundary entity: a surface or a patch (shells have no record in this build).
+// A boundary entity: a surface, or a patch or shell bounded by its two curve lists.
 struct Face {
   int kind = -1;
   void* e = nullptr;
   vmesh_surface_rec* surface() const { return kind == VMESH_SURFACE ? static_cast<vmesh_surface_rec*>(e) : nullptr; }
   vmesh_patch_rec* patch() const { return kind == VMESH_PATCH ? static_cast<vmesh_patch_rec*>(e) : nullptr; }
+  vmesh_shell_rec* shell() const { return kind == VMESH_SHELL ? static_cast<vmesh_shell_rec*>(e) : nullptr; }
   int32_t id() const { return *static_cast<const int32_t*>(e); }
   template <class F>
   auto sides(F f) const {
     if (surface() != nullptr) return f(surface()->inner_region, surface()->outer_region);
+    if (shell() != nullptr) return f(shell()->inner_region, shell()->outer_region);
     return f(patch()->inner_region, patch()->outer_region);
+  }
+  // The curves used in the positive and in the negative sense (patches and shells).
+  vmesh_list_rec* curves(int sense) const {
+    if (shell() != nullptr) return sense == 1 ? shell()->curves_pos : shell()->curves_neg;
+    return sense == 1 ? patch()->curves_pos : patch()->curves_neg;
   }
 };
 
@@ -52,8 +60,8 @@ vmesh_curve_rec* matching_surface_curve(vmesh_surface_rec* s, vmesh_curve_rec* c
   return nullptr;
 }
 
-vmesh_curve_rec* matching_patch_curve(vmesh_patch_rec* p, vmesh_curve_rec* c) {
-  for (vmesh_list_rec* list : {p->curves_pos, p->curves_neg})
+vmesh_curve_rec* matching_list_curve(const Face& f, vmesh_curve_rec* c) {
+  for (vmesh_list_rec* list : {f.curves(1), f.curves(0)})
     for (vmesh_list_rec* n = list; n != nullptr; n = n->next) {
       auto* k = static_cast<vmesh_curve_rec*>(n->item);
       if (k->collapsed == 0 && matches(k, c)) return k;
@@ -81,14 +89,16 @@ bool find_neighbour(vmesh_region_rec* r, vmesh_curve_rec* c, const Face& own, Fa
       if (fixed->is_virtual == 0 && matching_surface_curve(fixed, c, true) != nullptr) return false;
     }
   }
-  for (vmesh_list_rec* n = r->boundary_patches; n != nullptr; n = n->next) {
-    const Face f{VMESH_PATCH, n->item};
-    if (f.e == own.e || !is_boundary(f, r)) continue;
-    if (vmesh_curve_rec* m = matching_patch_curve(f.patch(), c)) {
-      if (found->e != nullptr) return false;
-      *found = f, *k = m;
+  for (int kind : {VMESH_PATCH, VMESH_SHELL})
+    for (vmesh_list_rec* n = kind == VMESH_PATCH ? r->boundary_patches : r->boundary_shells; n != nullptr;
+         n = n->next) {
+      const Face f{kind, n->item};
+      if (f.e == own.e || !is_boundary(f, r)) continue;
+      if (vmesh_curve_rec* m = matching_list_curve(f, c)) {
+        if (found->e != nullptr) return false;
+        *found = f, *k = m;
+      }
     }
-  }
   return true;
 }
 
@@ -100,7 +110,15 @@ bool in_list(vmesh_list_rec* list, const vmesh_curve_rec* k) {
 
 void add_error_face(const Face& f) {
   if (f.kind == VMESH_SURFACE) vmesh_add_error_surface(f.e);
-  else vmesh_add_error_patch(f.e);
+  else if (f.kind == VMESH_PATCH) vmesh_add_error_patch(f.e);
+  else vmesh_add_error_shell(f.e);
+}
+
+// The orientation message of an entity and its neighbour by their kinds.
+int pair_message(int own, int other) {
+  if (own == VMESH_SURFACE) return 3432;
+  if (own == VMESH_PATCH) return other == VMESH_PATCH ? 3433 : other == VMESH_SHELL ? 3437 : 3435;
+  return other == VMESH_SHELL ? 3434 : other == VMESH_PATCH ? 3438 : 3436;
 }
 
 // Two entities with the region on the same kind of side run along the curve in opposite
@@ -116,7 +134,7 @@ void check_pair(vmesh_region_rec* r, vmesh_curve_rec* c, vmesh_curve_rec* k, con
         break;
       }
   } else {
-    const bool first = in_list(other.patch()->curves_pos, k), second = in_list(other.patch()->curves_neg, k);
+    const bool first = in_list(other.curves(1), k), second = in_list(other.curves(0), k);
     if (!first && !second) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
     consistent = (first && own_value != (1 ^ other_side)) || (second && own_value != (0 ^ other_side));
   }
@@ -127,9 +145,7 @@ void check_pair(vmesh_region_rec* r, vmesh_curve_rec* c, vmesh_curve_rec* k, con
     add_error_face(other);
     vmesh_add_error_curve(c);
   }
-  int number = 3432;  // surface and surface
-  if (own.kind == VMESH_PATCH) number = other.kind == VMESH_PATCH ? 3433 : 3435;
-  VMESH_ERROR(VMESH_MANIP_ERROR, number, kRoutine, "%d %d %d", r->id, own.id(), other.id());
+  VMESH_ERROR(VMESH_MANIP_ERROR, pair_message(own.kind, other.kind), kRoutine, "%d %d %d", r->id, own.id(), other.id());
 }
 
 void check_curve(vmesh_region_rec* r, vmesh_curve_rec* c, const Face& own, int sense) {
@@ -139,8 +155,8 @@ void check_curve(vmesh_region_rec* r, vmesh_curve_rec* c, const Face& own, int s
   if (!find_neighbour(r, c, own, &other, &k)) return;
   if (other.e == nullptr) {
     if (vmesh_run.terminating == 0) vmesh_add_error_region(r), vmesh_add_error_curve(c);
-    VMESH_ERROR(VMESH_MANIP_ERROR, own.kind == VMESH_SURFACE ? 3429 : 3430, kRoutine, "%d %d %d", r->id, c->id,
-                own.id());
+    const int number = own.kind == VMESH_SURFACE ? 3429 : own.kind == VMESH_PATCH ? 3430 : 3431;
+    VMESH_ERROR(VMESH_MANIP_ERROR, number, kRoutine, "%d %d %d", r->id, c->id, own.id());
   }
   // A patch found from a surface checks the pair from its own side.
   if (own.kind == VMESH_SURFACE && other.kind != VMESH_SURFACE) return;
@@ -155,11 +171,12 @@ void vmesh_check_region_topology(vmesh_region_rec* r) {
     const Face own{VMESH_SURFACE, n->item};
     for (int i = 0; i < 4; ++i) check_curve(r, own.surface()->curve[i], own, surface_sense(own.surface(), i));
   }
-  for (vmesh_list_rec* n = r->boundary_patches; n != nullptr; n = n->next) {
-    const Face own{VMESH_PATCH, n->item};
-    for (int sense : {1, 0})
-      for (vmesh_list_rec* m = sense == 1 ? own.patch()->curves_pos : own.patch()->curves_neg; m != nullptr;
-           m = m->next)
-        check_curve(r, static_cast<vmesh_curve_rec*>(m->item), own, sense);
-  }
+  for (int kind : {VMESH_PATCH, VMESH_SHELL})
+    for (vmesh_list_rec* n = kind == VMESH_PATCH ? r->boundary_patches : r->boundary_shells; n != nullptr;
+         n = n->next) {
+      const Face own{kind, n->item};
+      for (int sense : {1, 0})
+        for (vmesh_list_rec* m = own.curves(sense); m != nullptr; m = m->next)
+          check_curve(r, static_cast<vmesh_curve_rec*>(m->item), own, sense);
+    }
 }

@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -75,6 +76,9 @@ void read_surface(void* r) { vmesh_read_surface_from_file(static_cast<vmesh_surf
 void* create_patch(int id) { return vmesh_create_patch(id); }
 void write_patch(const void* r) { vmesh_write_patch_to_file(static_cast<const vmesh_patch_rec*>(r)); }
 void read_patch(void* r) { vmesh_read_patch_from_file(static_cast<vmesh_patch_rec*>(r)); }
+void* create_shell(int id) { return vmesh_create_shell(id); }
+void write_shell(const void* r) { vmesh_write_shell_to_file(static_cast<const vmesh_shell_rec*>(r)); }
+void read_shell(void* r) { vmesh_read_shell_from_file(static_cast<vmesh_shell_rec*>(r)); }
 void* create_region(int id) { return vmesh_create_region(id); }
 void write_region(const void* r) { vmesh_write_region_to_file(static_cast<const vmesh_region_rec*>(r)); }
 void read_region(void* r) { vmesh_read_region_from_file(static_cast<vmesh_region_rec*>(r)); }
@@ -87,7 +91,7 @@ const kind_records kRecords[VMESH_KIND_COUNT] = {
     {create_curve, write_curve, read_curve},
     {create_surface, write_surface, read_surface},
     {create_patch, write_patch, read_patch},
-    {},
+    {create_shell, write_shell, read_shell},
     {create_region, write_region, read_region},
     {create_interface, write_interface, read_interface}};
 

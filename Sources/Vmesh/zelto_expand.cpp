@@ -10,6 +10,7 @@
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_interface.h"
@@ -139,25 +140,46 @@ void for_each(vmesh_list_rec* list, F f) {
 }
 
 const char* region_property(const vmesh_region_rec* r) { return r->node_property; }
-const char* patch_property(const vmesh_patch_rec* p) { return p->node_property; }
 const char* surface_property(const vmesh_surface_rec* s) { return s->node_property; }
+const char* patch_property(const vmesh_patch_rec* p) { return p->node_property; }
+const char* shell_property(const vmesh_shell_rec* h) { return h->node_property; }
 
-void append_expanded_patch(const ZKFEModelGenerate& gen, id_list& list, vmesh_patch_rec* p) {
-  zelto_expand_patch_selection(p->id, p);
-  append(list, expanded_name(gen, entity_list_name(gen, FMT_PATCH_NODES, p->id, p->node_property)));
+// Expands the entity of the kind and appends its expanded list.
+template <class Record>
+void append_expanded(const ZKFEModelGenerate& gen, id_list& list, Record* r, int format,
+                     int (*expand_entity)(int, void*)) {
+  if (r == nullptr) return;
+  expand_entity(r->id, r);
+  append(list, expanded_name(gen, entity_list_name(gen, format, r->id, r->node_property)));
 }
 
-void append_expanded_surface(const ZKFEModelGenerate& gen, id_list& list, vmesh_surface_rec* s) {
-  zelto_expand_surface_selection(s->id, s);
-  append(list, expanded_name(gen, entity_list_name(gen, FMT_SURFACE_NODES, s->id, s->node_property)));
+void append_expanded_surface(const ZKFEModelGenerate& gen, id_list& list, void* s) {
+  append_expanded(gen, list, static_cast<vmesh_surface_rec*>(s), FMT_SURFACE_NODES, zelto_expand_surface_selection);
+}
+void append_expanded_patch(const ZKFEModelGenerate& gen, id_list& list, void* p) {
+  append_expanded(gen, list, static_cast<vmesh_patch_rec*>(p), FMT_PATCH_NODES, zelto_expand_patch_selection);
+}
+void append_expanded_shell(const ZKFEModelGenerate& gen, id_list& list, void* h) {
+  append_expanded(gen, list, static_cast<vmesh_shell_rec*>(h), FMT_SHELL_NODES, zelto_expand_shell_selection);
 }
 
-void append_curves(const ZKFEModelGenerate& gen, id_list& list, vmesh_list_rec* curves) {
-  for_each(curves, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
-}
-
-void append_vertices(const ZKFEModelGenerate& gen, id_list& list, vmesh_list_rec* vertices) {
-  for_each(vertices, [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
+// Patches and shells: own, the curves of both boundary lists, the boundary vertices,
+// the fixed curves and the fixed vertices.
+template <class Face>
+void fill_face(const ZKFEModelGenerate& gen, Face& f, id_list& list, const std::string& own) {
+  append(list, own);
+  auto curves = [&](vmesh_list_rec* l) {
+    for_each(l, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
+  };
+  auto vertices = [&](vmesh_list_rec* l) {
+    for_each(l, [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
+  };
+  curves(f.curves_pos);
+  curves(f.curves_neg);
+  vertices(f.vertices);
+  curves(f.fixed_curves);
+  vertices(f.fixed_vertices);
+  remove_duplicates(list);
 }
 
 }  // namespace
@@ -190,14 +212,15 @@ int zelto_expand_interface_selection(int id, void* record) {
             for (void* side : {i.side1, i.side2}) append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(side));
             break;
           case VMESH_SURFACE:
-            for (void* side : {i.side1, i.side2})
-              if (side != nullptr) append_expanded_surface(gen, list, static_cast<vmesh_surface_rec*>(side));
+            for (void* side : {i.side1, i.side2}) append_expanded_surface(gen, list, side);
             break;
           case VMESH_PATCH:
-            for (void* side : {i.side1, i.side2})
-              if (side != nullptr) append_expanded_patch(gen, list, static_cast<vmesh_patch_rec*>(side));
+            for (void* side : {i.side1, i.side2}) append_expanded_patch(gen, list, side);
             break;
-          default: break;  // shells carry no record in this build
+          case VMESH_SHELL:
+            for (void* side : {i.side1, i.side2}) append_expanded_shell(gen, list, side);
+            break;
+          default: break;
         }
       });
 }
@@ -206,31 +229,26 @@ int zelto_expand_region_selection(int id, void* record) {
   return expand<vmesh_region_rec>(
       10, id, record, FMT_REGION_NODES, region_property,
       [](const ZKFEModelGenerate& gen, vmesh_region_rec& r, id_list& list, const std::string& own) {
-        // Shells carry no record in this build: their lists add nothing.
         append(list, own);
-        for_each(r.boundary_surfaces,
-                 [&](void* s) { append_expanded_surface(gen, list, static_cast<vmesh_surface_rec*>(s)); });
-        for_each(r.boundary_patches, [&](void* p) { append_expanded_patch(gen, list, static_cast<vmesh_patch_rec*>(p)); });
-        append_curves(gen, list, r.fixed_curves);
-        for_each(r.fixed_surfaces, [&](void* s) { append_expanded_surface(gen, list, static_cast<vmesh_surface_rec*>(s)); });
-        for_each(r.fixed_patches, [&](void* p) { append_expanded_patch(gen, list, static_cast<vmesh_patch_rec*>(p)); });
-        append_vertices(gen, list, r.fixed_vertices);
+        for_each(r.boundary_surfaces, [&](void* s) { append_expanded_surface(gen, list, s); });
+        for_each(r.boundary_patches, [&](void* p) { append_expanded_patch(gen, list, p); });
+        for_each(r.boundary_shells, [&](void* h) { append_expanded_shell(gen, list, h); });
+        for_each(r.fixed_curves, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
+        for_each(r.fixed_surfaces, [&](void* s) { append_expanded_surface(gen, list, s); });
+        for_each(r.fixed_patches, [&](void* p) { append_expanded_patch(gen, list, p); });
+        for_each(r.fixed_shells, [&](void* h) { append_expanded_shell(gen, list, h); });
+        for_each(r.fixed_vertices,
+                 [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
         remove_duplicates(list);
       });
 }
 
 int zelto_expand_patch_selection(int id, void* record) {
-  return expand<vmesh_patch_rec>(
-      6, id, record, FMT_PATCH_NODES, patch_property,
-      [](const ZKFEModelGenerate& gen, vmesh_patch_rec& p, id_list& list, const std::string& own) {
-        append(list, own);
-        append_curves(gen, list, p.curves_pos);
-        append_curves(gen, list, p.curves_neg);
-        append_vertices(gen, list, p.vertices);
-        append_curves(gen, list, p.fixed_curves);
-        append_vertices(gen, list, p.fixed_vertices);
-        remove_duplicates(list);
-      });
+  return expand<vmesh_patch_rec>(6, id, record, FMT_PATCH_NODES, patch_property, fill_face<vmesh_patch_rec>);
+}
+
+int zelto_expand_shell_selection(int id, void* record) {
+  return expand<vmesh_shell_rec>(9, id, record, FMT_SHELL_NODES, shell_property, fill_face<vmesh_shell_rec>);
 }
 
 int zelto_expand_surface_selection(int id, void* record) {
@@ -240,16 +258,13 @@ int zelto_expand_surface_selection(int id, void* record) {
         append(list, own);
         for (vmesh_curve_rec* c : s.curve) append_expanded_curve(gen, list, c);
         for (vmesh_vertex_rec* v : s.vertex) append(list, vertex_list_name(gen, v, true));
-        append_curves(gen, list, s.fixed_curves);
-        append_vertices(gen, list, s.fixed_vertices);
-        for_each(s.fixed_surfaces, [&](void* f) { append_expanded_surface(gen, list, static_cast<vmesh_surface_rec*>(f)); });
+        for_each(s.fixed_curves, [&](void* c) { append_expanded_curve(gen, list, static_cast<vmesh_curve_rec*>(c)); });
+        for_each(s.fixed_vertices,
+                 [&](void* v) { append(list, vertex_list_name(gen, static_cast<vmesh_vertex_rec*>(v), true)); });
+        for_each(s.fixed_surfaces, [&](void* f) { append_expanded_surface(gen, list, f); });
         remove_duplicates(list);
       });
 }
-
-// Shells do not carry their boundary and fixing references in this build: the generator
-// hands out no lookup for them, so nothing is expanded.
-int zelto_expand_shell_selection(int, void*) { return 0; }
 
 void zelto_expand_all_selections() {
   using entry = int (*)(int, void*);

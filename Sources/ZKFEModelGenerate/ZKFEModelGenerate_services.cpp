@@ -1,7 +1,7 @@
 // The generator's services for other libraries: macro nodes and macro-elements by
 // position or input id, their counts and reference ids, and the mesher's registry,
-// curve evaluation, vertex, curve, patch, interface, surface and region lookups and
-// vertex, curve and region list steps.
+// curve evaluation, vertex, curve, patch, interface, surface, shell and region lookups
+// and vertex, curve, shell and region list steps.
 // The mesher's other codes hand out nothing yet.
 #include <cstdarg>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
@@ -24,9 +25,10 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
     case 3: *va_arg(args, decltype(&vmesh_get_curve_point)*) = &vmesh_get_curve_point; break;
     case 4: *va_arg(args, decltype(&vmesh_lookup_vertex)*) = &vmesh_lookup_vertex; break;
     case 5: *va_arg(args, decltype(&vmesh_get_curve_by_id)*) = &vmesh_get_curve_by_id; break;
-    case 6: *va_arg(args, decltype(&vmesh_get_patch_by_id)*) = &vmesh_get_patch_by_id; break;
+    case 6: *va_arg(args, decltype(&vmesh_lookup_patch)*) = &vmesh_lookup_patch; break;
     case 7: *va_arg(args, decltype(&vmesh_lookup_interface)*) = &vmesh_lookup_interface; break;
-    case 8: *va_arg(args, decltype(&vmesh_get_surface_by_id)*) = &vmesh_get_surface_by_id; break;
+    case 8: *va_arg(args, decltype(&vmesh_lookup_surface)*) = &vmesh_lookup_surface; break;
+    case 9: *va_arg(args, decltype(&vmesh_lookup_shell)*) = &vmesh_lookup_shell; break;
     case 10: *va_arg(args, decltype(&vmesh_get_region_by_id)*) = &vmesh_get_region_by_id; break;
     case 13: {
       auto* out = va_arg(args, decltype(&vmesh_get_next_vertex)*);
@@ -36,6 +38,11 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
     case 14: {
       auto* out = va_arg(args, decltype(&vmesh_get_next_curve)*);
       *out = va_arg(args, int) > 0 ? &vmesh_get_next_curve : &vmesh_get_prev_curve;
+      break;
+    }
+    case 16: {
+      auto* out = va_arg(args, decltype(&vmesh_get_next_shell)*);
+      *out = va_arg(args, int) > 0 ? &vmesh_get_next_shell : &vmesh_get_prev_shell;
       break;
     }
     case 17: {

@@ -13,6 +13,7 @@
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_expand.h"
 #include "Vmesh/zelto_interface.h"
@@ -182,6 +183,35 @@ TEST_F(VmeshExpandSelectionsTest, PatchesAndSurfacesTakeTheirOutlineAndWhatIsFix
   EXPECT_EQ(ids("$N$I13_&T"), (std::vector<int>{130, 90, 10, 31, 32, 40, 20, 51, 90, 10, 31, 32, 40, 20, 51}));
   EXPECT_GE(attr("SELECTION_IDS_$N$P9_&T"), 1);
   EXPECT_GE(attr("SELECTION_IDS_$N$S12_&T"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Shell 9 bounded by curve 3 (positive) and curve 5 (negative) with vertex 4 fixed in it,
+// inside region 8 together with its interface 6 turned into shell sides.
+TEST_F(VmeshExpandSelectionsTest, ShellTakesItsBoundaryAndFixedEntitiesAndARegionItsShells) {
+  vmesh_shell_rec* h = vmesh_create_shell(9);
+  vmesh_add_item_to_head(&h->curves_pos, c3);
+  vmesh_add_item_to_head(&h->curves_neg, c5);
+  vmesh_add_item_to_head(&h->vertices, vmesh_get_vertex_by_id(2));
+  vmesh_add_item_to_head(&h->vertices, vmesh_get_vertex_by_id(1));
+  vmesh_add_item_to_head(&h->fixed_vertices, vmesh_get_vertex_by_id(4));
+  vmesh_register_entity(VMESH_SHELL, h);
+  vmesh_region_rec* r = vmesh_create_region(8);
+  vmesh_add_item_to_head(&r->boundary_shells, h);
+  vmesh_register_entity(VMESH_REGION, r);
+  interface(11, VMESH_SHELL, h, h);
+  own_lists();
+  zelto_add_selection_id("$N$H9", 90, 1);
+  zelto_add_selection_id("$N$R8", 80, 1);
+  ASSERT_EQ(run("VMESH_EXPAND_SELECTIONS PROP_GENERATION AUTOMATIC REGION 8 INTERFACE 11\n").number, -1);
+  EXPECT_EQ(ids("$N$H9_&T"), (std::vector<int>{90, 10, 31, 32, 40, 20, 51})) << "own, curve 3, curve 5, vertices";
+  EXPECT_EQ(ids("$N$R8_&T"), (std::vector<int>{80, 90, 10, 31, 32, 40, 20, 51}));
+  EXPECT_EQ(ids("$N$I11_&T").size(), 14u) << "both shell sides expanded";
+  EXPECT_EQ(zelto_expand_shell_selection(77, nullptr), 0);
+  EXPECT_EQ(zelto_expand_shell_selection(9, nullptr), 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
 #include "VmeshOctreeFixture.h"
 
 namespace {
@@ -189,6 +191,32 @@ TEST_F(OctreeSurfaceTest, HolesAreSkippedAndAShellRefinesItsBoxOnly) {
   EXPECT_NEAR(size_at(3, 1, 0), 0.1, 1e-6);
   EXPECT_GT(size_at(0.5, 1, 0), 0.2);
   expect_balanced();
+}
+
+// The same shell as a shell record on a bilinear surface over [0, 4] x [0, 2]: the view
+// takes the surface's geometry and the shell's sizes and parameter box.
+TEST_F(OctreeSurfaceTest, AShellRecordIsRefinedOverItsParameterBox) {
+  const double net[16] = {0, 0, 0, 1, 4, 0, 0, 1, 0, 2, 0, 1, 4, 2, 0, 1};
+  vmesh_surface_rec* plane = vmesh_create_surface(61, 1, 1, 4, kKnots, 4, kKnots, 2, 2, net);
+  vmesh_shell_rec shell;
+  shell.id = 1;
+  shell.size = -0.1f;
+  shell.factor = 0.0f;
+  shell.bg_surface = new vmesh_bg_surface_rec{plane, 0.5, 0.0, 1.0, 1.0};
+  vmesh_octree_surface_rec view;
+  double part[4];
+  ASSERT_EQ(vmesh_get_shell_octree_view(&shell, &view, part), 1);
+  EXPECT_EQ(part[0], 0.5);
+  EXPECT_EQ(view.corner11[0], 4.0);
+  EXPECT_EQ(view.knot_count_u, plane->knot_count_u);
+  init(0, 0, 0, 4, 2, 0);
+  vmesh_refine_octree_surface_part(&view, part, 0);
+  EXPECT_NEAR(size_at(3, 1, 0), 0.1, 1e-6);
+  EXPECT_GT(size_at(0.5, 1, 0), 0.2);
+  vmesh_destroy_shell(&shell);
+  vmesh_shell_rec bare;
+  EXPECT_EQ(vmesh_get_shell_octree_view(&bare, &view, part), 0);
+  vmesh_destroy_all_surfaces();
 }
 
 }  // namespace

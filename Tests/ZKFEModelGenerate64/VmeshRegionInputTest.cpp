@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorTestFixture.h"
+#include "VmeshBlockFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -21,35 +22,7 @@ namespace {
 
 using zk_test::vmesh_raised;
 
-class VmeshRegionInputTest : public GeneratorTest {
- protected:
-  void SetUp() override {
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
-  // One mesher block on a fresh model; the error it raised (-1 none).
-  zk_test::Raised block(const std::string& statements, const char* options = "") {
-    fresh_model();
-    model->set_dimension(3);
-    vmesh_free_model();
-    io.err.str("");
-    io.msg.str("");
-    return vmesh_raised([&] {
-      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
-  static std::vector<int> ids(const vmesh_list_rec* list) {
-    std::vector<int> out;
-    for (; list != nullptr; list = list->next) out.push_back(*static_cast<const int32_t*>(list->item));
-    return out;
-  }
-};
+class VmeshRegionInputTest : public zk_test::VmeshBlockTest {};
 
 // The unit cube: vertices 1-8, edges 1-12, faces 1 (z = 0), 2 (z = 1), 3 (y = 0), 4 (y = 1),
 // 5 (x = 0), 6 (x = 1), their normals into the cube for 1, 4 and 5; vertex 9, curve 13 and
@@ -286,6 +259,45 @@ TEST_F(VmeshRegionInputTest, BoundaryTopologyIsChecked) {
     EXPECT_EQ(r.number, c.message) << r.text;
     EXPECT_NE(shown().find(c.text), std::string::npos) << shown();
   }
+}
+
+// The top of the box as a shell on surface 2, running like surface 2 itself.
+TEST_F(VmeshRegionInputTest, AShellTakesItsPlaceInTheBoundary) {
+  const std::string top = "SHELL 1 BGSURFACE 2 BOUNDARY CURVE 5 6 -7 -8\n";
+  const struct {
+    const char* boundary;  // of REGION 1
+    int message;           // -1 none
+    const char* text;
+  } cases[] = {
+      {"BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1", -1, ""},
+      {"BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL 1", 3436, "Check orientation of shell 1 and surface "},
+      {"BOUNDARY SURFACE 1 -3 4 5 BOUNDARY SHELL -1", 3429, "Invalid topology of region 1 detected. Curve "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.boundary);
+    const zk_test::Raised r = block(kBox + top + "REGION 1 " + c.boundary);
+    EXPECT_EQ(r.number, c.message) << r.text;
+    EXPECT_NE(shown().find(c.text), std::string::npos) << shown();
+  }
+  ASSERT_EQ(block(kBox + top + "REGION 1 BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1").number, -1) << shown();
+  const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+  vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  EXPECT_EQ(h->outer_region, g);
+  EXPECT_EQ(h->bounds_region, 1);
+  EXPECT_DOUBLE_EQ(g->box[5], 1.0);
+  // The shell counts among the six quadrilateral faces of an extrusion without a base.
+  ASSERT_EQ(block(kBox + top + "REGION 1 BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1 EXTRUDE").number, -1)
+      << shown();
+  EXPECT_EQ(vmesh_get_region_by_id(1)->extrude, 1);
+  ASSERT_EQ(block(kBox + top + "REGION 1 BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1").number, -1) << shown();
+  h = vmesh_get_shell_by_id(1);
+  g = vmesh_get_region_by_id(1);
+  // A removed region lets go of the shell's side.
+  testing::internal::CaptureStderr();
+  vmesh_remove_region(g, nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(h->outer_region, nullptr);
+  EXPECT_EQ(h->bounds_region, 0);
 }
 
 TEST_F(VmeshRegionInputTest, ExtrusionWithoutANamedBase) {

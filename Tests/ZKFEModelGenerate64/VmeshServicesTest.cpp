@@ -4,6 +4,9 @@
 #include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 
 namespace {
@@ -71,6 +74,35 @@ TEST_F(VmeshServicesTest, RegistryVertexAndInterfaceServices) {
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next(v, 0), w);
   EXPECT_EQ(prev(v, 1), w);
+  vmesh_destroy_registry();
+}
+
+TEST_F(VmeshServicesTest, FaceLookupsAndShellSteps) {
+  vmesh_destroy_registry();
+  vmesh_shell_rec* a = vmesh_create_shell(5);
+  vmesh_shell_rec* b = vmesh_create_shell(2);
+  vmesh_insert_shell(a);
+  vmesh_insert_shell(b);
+  ZKFEModelGenerate& g = generator();
+  decltype(&vmesh_lookup_patch) patch = nullptr;
+  decltype(&vmesh_lookup_surface) surface = nullptr;
+  decltype(&vmesh_lookup_shell) shell = nullptr;
+  g.execute_generator_service(6, 1, &patch);
+  g.execute_generator_service(8, 1, &surface);
+  g.execute_generator_service(9, 1, &shell);
+  EXPECT_EQ(patch, &vmesh_lookup_patch);
+  EXPECT_EQ(surface, &vmesh_lookup_surface);
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(shell(2), b);
+  EXPECT_EQ(shell(3), nullptr);
+  decltype(&vmesh_get_next_shell) next = nullptr, prev = nullptr;
+  g.execute_generator_service(16, 2, &next, 1);
+  g.execute_generator_service(16, 2, &prev, 0);
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(prev, nullptr);
+  EXPECT_EQ(next(a, 0), b) << "input order";
+  EXPECT_EQ(next(b, 1), a);
+  EXPECT_EQ(prev(a, 0), nullptr);
   vmesh_destroy_registry();
 }
 

@@ -70,6 +70,49 @@ TEST_F(VmeshInputConsoleTest, ABoxRegionWithAnInterfaceIsReadToItsEnd) {
   EXPECT_EQ(err.find("There is no entity in the model"), std::string::npos);
 }
 
+// The square plate [0, 2] x [0, 2] in z = 0: corners, sides and its surface (lines 3-11).
+const std::string kPlate =
+    "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 2 0 0\n  VERTEX 3 XYZ 2 2 0\n  VERTEX 4 XYZ 0 2 0\n"
+    "  CURVE 1 VERTEX 1 2\n  CURVE 2 VERTEX 2 3\n  CURVE 3 VERTEX 4 3\n  CURVE 4 VERTEX 1 4\n"
+    "  SURFACE 1 CURVE 1 4 3 2\n";
+
+// A square plate with a square hole as a shell on its surface, with a vertex fixed
+// inside and a hole shell as its subshell.
+TEST_F(VmeshInputConsoleTest, AShellWithAHoleIsReadToItsEnd) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"-d 0.5\"\n" +
+      kPlate +
+      "  VERTEX 5 XYZ 0.5 0.5 0\n  VERTEX 6 XYZ 1 0.5 0\n  VERTEX 7 XYZ 1 1 0\n  VERTEX 8 XYZ 0.5 1 0\n"
+      "  CURVE 5 VERTEX 5 6\n  CURVE 6 VERTEX 6 7\n  CURVE 7 VERTEX 8 7\n  CURVE 8 VERTEX 5 8\n"
+      "  VERTEX 9 XYZ 1.5 1.5 0\n"
+      "  SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 HOLE\n"
+      "  SHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1 \\\n"
+      "    FIXED VERTEX 9 SIZE 0.25 PROPERTY 4 HIDDEN // hidden goes with the property\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_NE(msg.find("Input data analyzed"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Program finished"), std::string::npos);
+  EXPECT_NE(out.find("VMESH finished"), std::string::npos) << out;
+  EXPECT_NE(err.find("Keyword PROPERTY ignored for hidden shell (2)"), std::string::npos) << err;
+  EXPECT_EQ(err.find("There is no entity in the model"), std::string::npos);
+}
+
+TEST_F(VmeshInputConsoleTest, AShellErrorNamesItsMessageAndLine) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"\"\n" +
+      kPlate +
+      "  SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 1 -3 -4\n"
+      "vmesh_end\n";
+  EXPECT_NE(run(text), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Left side of boundary curve 1 of shell 1 used more than once"), std::string::npos) << err;
+  EXPECT_NE(err.find("line: 12,"), std::string::npos) << err;
+  EXPECT_NE(err.find("VMESH generator input error"), std::string::npos);
+}
+
 TEST_F(VmeshInputConsoleTest, ARegionErrorNamesItsMessageAndLine) {
   const std::string text =
       "TASK DIMENSION 3\n"

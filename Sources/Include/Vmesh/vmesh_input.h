@@ -52,6 +52,9 @@ vmesh_region_rec* vmesh_input_region();
 // Null when every boundary curve of the patch cancelled out (the patch is dropped).
 vmesh_patch_rec* vmesh_input_patch();
 vmesh_interface_rec* vmesh_input_interface();
+// Null for a shell whose boundary cancelled out (not kept).
+struct vmesh_shell_rec;
+vmesh_shell_rec* vmesh_input_shell();
 void vmesh_input_curve_ctrl_polygon(vmesh_curve_rec* curve);
 
 // Requests met by the curve reader, reported after the block.
@@ -85,6 +88,7 @@ void vmesh_input_link(vmesh_list_rec** list, void* item);
 struct vmesh_attraction_rec;
 void vmesh_build_surface_global_attraction(vmesh_surface_rec* surface);
 void vmesh_build_patch_global_attraction(vmesh_patch_rec* patch);
+void vmesh_build_shell_global_attraction(vmesh_shell_rec* shell);
 void vmesh_collect_attraction_curves(vmesh_list_rec* curves, vmesh_attraction_rec* curve_set,
                                      vmesh_attraction_rec* vertex_set);
 

@@ -13,6 +13,7 @@
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -59,8 +60,10 @@ void register_entity(int kind) {
     case ST_PATCH:
       if (vmesh_patch_rec* p = vmesh_input_patch()) vmesh_insert_patch(p);
       return;
+    case ST_SHELL:
+      if (vmesh_shell_rec* h = vmesh_input_shell()) vmesh_insert_shell(h);
+      return;
     default:
-      // Shells have no reader in this build.
       VMESH_ERROR(VMESH_INPUT_ERROR, 3865, "vmesh_build_model_from_file", nullptr);
   }
 }
@@ -160,7 +163,8 @@ void set_output_flags(int kind, void* e, int value) {
     case VMESH_REGION: set(static_cast<vmesh_region_rec*>(e)); break;
     case VMESH_PATCH: set(static_cast<vmesh_patch_rec*>(e)); break;
     case VMESH_INTERFACE: set(static_cast<vmesh_interface_rec*>(e)); break;
-    default: break;  // shells have no record in this build
+    case VMESH_SHELL: set(static_cast<vmesh_shell_rec*>(e)); break;
+    default: break;
   }
 }
 
@@ -198,6 +202,8 @@ void end_block(bool ignoring) {
     vmesh_build_surface_global_attraction(static_cast<vmesh_surface_rec*>(n->item));
   for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_PATCH]; n != nullptr; n = n->next)
     vmesh_build_patch_global_attraction(static_cast<vmesh_patch_rec*>(n->item));
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SHELL]; n != nullptr; n = n->next)
+    vmesh_build_shell_global_attraction(static_cast<vmesh_shell_rec*>(n->item));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The global attraction of a surface or patch (ATTRACT ALL): after the block, one set of
+// The global attraction of a surface, patch or shell (ATTRACT ALL): after the block, one set of
 // all the vertices and one of all the curves that bound it or lie on it, each entity once.
 #include <vector>
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_input.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 
@@ -81,18 +82,27 @@ void vmesh_build_surface_global_attraction(vmesh_surface_rec* s) {
   s->attraction = 0.0f;
 }
 
-void vmesh_build_patch_global_attraction(vmesh_patch_rec* p) {
-  if (p->id == 0 || p->is_virtual != 0 || p->hole != 0 || p->attraction == 0.0f) return;
+namespace {
+
+// Patches and shells: the curves of both boundary lists and the fixed entities.
+template <class Face>
+void build_face_global_attraction(Face* f) {
+  if (f->id == 0 || f->is_virtual != 0 || f->hole != 0 || f->attraction == 0.0f) return;
   auto* vertices = new vmesh_attraction_rec;
   auto* curves = new vmesh_attraction_rec;
-  vertices->factor = curves->factor = p->attraction;
+  vertices->factor = curves->factor = f->attraction;
   vertices->kind = 0;
   curves->kind = 1;
   Sets sets{vertices, curves, {}};
-  for (vmesh_list_rec* list : {p->curves_pos, p->curves_neg, p->fixed_curves}) collect_curves(list, sets);
-  collect_vertices(p->fixed_vertices, sets);
+  for (vmesh_list_rec* list : {f->curves_pos, f->curves_neg, f->fixed_curves}) collect_curves(list, sets);
+  collect_vertices(f->fixed_vertices, sets);
   sets.unmark();
-  vmesh_add_item_to_head(&p->attraction_list, curves);
-  vmesh_add_item_to_head(&p->attraction_list, vertices);
-  p->attraction = 0.0f;
+  vmesh_add_item_to_head(&f->attraction_list, curves);
+  vmesh_add_item_to_head(&f->attraction_list, vertices);
+  f->attraction = 0.0f;
 }
+
+}  // namespace
+
+void vmesh_build_patch_global_attraction(vmesh_patch_rec* p) { build_face_global_attraction(p); }
+void vmesh_build_shell_global_attraction(vmesh_shell_rec* h) { build_face_global_attraction(h); }

@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -54,13 +55,15 @@ int virtual_flag(int kind, void* e) {
     case VMESH_CURVE: return static_cast<vmesh_curve_rec*>(e)->is_virtual;
     case VMESH_SURFACE: return static_cast<vmesh_surface_rec*>(e)->is_virtual;
     case VMESH_PATCH: return static_cast<vmesh_patch_rec*>(e)->is_virtual;
-    default: return 0;  // shells have no record in this build
+    case VMESH_SHELL: return static_cast<vmesh_shell_rec*>(e)->is_virtual;
+    default: return 0;
   }
 }
 
 int slave_flag(int kind, void* e) {
   if (kind == VMESH_SURFACE) return static_cast<vmesh_surface_rec*>(e)->slave;
   if (kind == VMESH_PATCH) return static_cast<vmesh_patch_rec*>(e)->slave;
+  if (kind == VMESH_SHELL) return static_cast<vmesh_shell_rec*>(e)->slave;
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 #include "vmesh_input_private.h"
+#include "vmesh_input_shell.h"
 
 namespace {
 
@@ -193,6 +194,8 @@ void vmesh_input_discard_region(vmesh_region_rec* r) { discard(VMESH_REGION, r);
 void vmesh_input_discard_patch(vmesh_patch_rec* p) { discard(VMESH_PATCH, p); }
 
 void vmesh_input_discard_interface(vmesh_interface_rec* i) { discard(VMESH_INTERFACE, i); }
+
+void vmesh_input_discard_shell(vmesh_shell_rec* h) { discard(VMESH_SHELL, h); }
 
 char* vmesh_input_record_string(const char* text) { return record_string(text); }
 

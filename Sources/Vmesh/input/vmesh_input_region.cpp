@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -327,7 +328,7 @@ bool vmesh_region_side_of(int kind, void* e, vmesh_region_side* side) {
   };
   if (kind == VMESH_SURFACE) return fill(static_cast<vmesh_surface_rec*>(e));
   if (kind == VMESH_PATCH) return fill(static_cast<vmesh_patch_rec*>(e));
-  // Shells have no record in this build, so none is ever found to bound a region.
+  if (kind == VMESH_SHELL) return fill(static_cast<vmesh_shell_rec*>(e));
   VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_region_side_of", nullptr);
 }
 

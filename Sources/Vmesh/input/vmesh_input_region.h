@@ -23,7 +23,7 @@ struct vmesh_region_statement {
   int start_line = 0;
 };
 
-// The side fields of a surface or patch (shells have no record in this build: null).
+// The side fields of a surface, patch or shell.
 struct vmesh_region_side {
   int32_t* inner_claim;
   int32_t* outer_claim;

@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_domain.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -227,8 +228,9 @@ struct BoundaryItems {
   bool has(vmesh_curve_rec* c) const { return curves.count(c) != 0 || curves.count(vmesh_get_physical_parent_curve(c)) != 0; }
 };
 
-template <class F>
-void each_patch_curve(const vmesh_patch_rec* p, F f) {
+// Patches and shells: the curves of both boundary lists.
+template <class R, class F>
+void each_patch_curve(const R* p, F f) {
   for (vmesh_list_rec* list : {p->curves_pos, p->curves_neg})
     for (vmesh_list_rec* n = list; n != nullptr; n = n->next) f(static_cast<vmesh_curve_rec*>(n->item));
 }
@@ -259,6 +261,11 @@ void fixed_entities(vmesh_region_rec* r) {
     each_patch_curve(p, [&](vmesh_curve_rec* c) { b.curve(c); });
     b.fixed_on(p->fixed_curves, p->fixed_vertices);
   }
+  for (vmesh_list_rec* n = r->boundary_shells; n != nullptr; n = n->next) {
+    auto* h = static_cast<vmesh_shell_rec*>(n->item);
+    each_patch_curve(h, [&](vmesh_curve_rec* c) { b.curve(c); });
+    b.fixed_on(h->fixed_curves, h->fixed_vertices);
+  }
   for (vmesh_list_rec* n = r->fixed_surfaces; n != nullptr; n = n->next) {
     auto* s = static_cast<vmesh_surface_rec*>(n->item);
     b.fixed_on(s->fixed_curves, s->fixed_vertices);
@@ -266,6 +273,10 @@ void fixed_entities(vmesh_region_rec* r) {
   for (vmesh_list_rec* n = r->fixed_patches; n != nullptr; n = n->next) {
     auto* p = static_cast<vmesh_patch_rec*>(n->item);
     b.fixed_on(p->fixed_curves, p->fixed_vertices);
+  }
+  for (vmesh_list_rec* n = r->fixed_shells; n != nullptr; n = n->next) {
+    auto* h = static_cast<vmesh_shell_rec*>(n->item);
+    b.fixed_on(h->fixed_curves, h->fixed_vertices);
   }
   // Boundary curves are meshed with the boundary: they are not fixed inside.
   std::vector<vmesh_curve_rec*> drop;
@@ -284,6 +295,8 @@ void fixed_entities(vmesh_region_rec* r) {
     for (vmesh_curve_rec* c : static_cast<vmesh_surface_rec*>(n->item)->curve) add_fixed_curve(c);
   for (vmesh_list_rec* n = r->fixed_patches; n != nullptr; n = n->next)
     each_patch_curve(static_cast<vmesh_patch_rec*>(n->item), add_fixed_curve);
+  for (vmesh_list_rec* n = r->fixed_shells; n != nullptr; n = n->next)
+    each_patch_curve(static_cast<vmesh_shell_rec*>(n->item), add_fixed_curve);
   for (vmesh_curve_rec* c : b.curves) {
     b.vertex(c->vertex1), b.vertex(c->vertex2);
     for (vmesh_list_rec* n = c->fixed_vertices; n != nullptr; n = n->next) {

@@ -1,0 +1,133 @@
+// Shells of the mesher: faces cut out of a background NURBS surface by boundary curves,
+// with holes given as subshells and entities fixed inside. The record, its life in the
+// model's shell tables, its box, distance and mesh area, its removal with everything
+// built on it, the checks against the background surface and the binary stream record.
+#pragma once
+
+#include <cstdint>
+
+#include "Vmesh/vmesh_registry.h"
+
+struct vmesh_vertex_rec;
+struct vmesh_curve_rec;
+struct vmesh_surface_rec;
+struct vmesh_region_rec;
+struct vmesh_list_rec;
+struct vmesh_pool_rec;
+
+// The background surface of a shell and the shell's parameter box on it; a new one is
+// the empty box (1, 1, 0, 0) that the geometry check grows over the boundary.
+struct vmesh_bg_surface_rec {
+  vmesh_surface_rec* surface = nullptr;
+  double u_min = 1.0, v_min = 1.0, u_max = 0.0, v_max = 0.0;
+};
+
+struct vmesh_shell_rec {
+  int32_t id = 0;
+  int32_t property = 0;
+  float size = 0.0f;
+  float rate = 0.0f;
+  float factor = 1.0f;
+  float attraction = 0.0f;  // ATTRACT f ALL as f + 1, 0 none
+  int32_t aux_flag_d = 0;
+  int16_t diagonal = 0;  // 0 none, 1 positive, -1 negative, 2 towards diagonal_point
+  double diagonal_point[3] = {};
+  int32_t aux_flag_a = 0;
+  void* work_ref = nullptr;
+  int16_t work_mark = 0;
+  int32_t hole = 0;
+  int32_t slave = 0, master = 0, noslave = 0, nomaster = 0;
+  int32_t hidden = 0;
+  int32_t is_virtual = 0;  // VIRTUAL
+  int32_t bounds_region = 0;
+  int32_t work_flag = 0;
+  int32_t discretized = 0;
+  int32_t inner_claim = 0, outer_claim = 0;
+  int32_t aux_flag_e = 0;
+  int32_t work_flags[2] = {};
+  int32_t equidistant = 0;
+  int32_t output_nodes = 0, output_elems = 1, output_bassoc = 1;
+  int32_t aux_flag_b = 0;
+  int32_t quad = 0, mapped = 0;
+  vmesh_curve_rec* lcs_curve1 = nullptr;
+  vmesh_curve_rec* lcs_curve2 = nullptr;
+  int32_t work_count = 0;
+  void* work_refs[4] = {};
+  vmesh_bg_surface_rec* bg_surface = nullptr;  // owned; the surface itself is not
+  double extent[6] = {};
+  vmesh_region_rec* outer_region = nullptr;
+  vmesh_region_rec* inner_region = nullptr;
+  vmesh_shell_rec* parent = nullptr;  // set by the first shell naming this one as subshell
+  vmesh_list_rec* vertices = nullptr;
+  vmesh_list_rec* curves_pos = nullptr;
+  vmesh_list_rec* curves_neg = nullptr;
+  vmesh_list_rec* fixed_vertices = nullptr;
+  vmesh_list_rec* fixed_curves = nullptr;
+  vmesh_list_rec* attraction_list = nullptr;  // of vmesh_attraction_rec
+  vmesh_list_rec* duplicates = nullptr;
+  vmesh_shell_rec* mirror_shell = nullptr;
+  int16_t work_mirror = 0;
+  int32_t mirror = 0, mirror_weak = 0, mirror_simple = 0;
+  int32_t work_mirror_flag = 0;
+  int32_t mirror_octree = 0, mirror_octree_given = 0;
+  int32_t work_octree_flag = 0;
+  int32_t mirror_smooth = -1;
+  int16_t work_smooth = 0;
+  vmesh_list_rec* depends_on[VMESH_KIND_COUNT] = {};
+  vmesh_list_rec* dependents[VMESH_KIND_COUNT] = {};
+  int32_t tri_elem_group = 0, quad_elem_group = 0;
+  char* node_property = nullptr;
+  char* elem_property = nullptr;
+  vmesh_list_rec* coincide_surfaces = nullptr;
+  vmesh_list_rec* coincide_patches = nullptr;
+  vmesh_list_rec* coincide_shells = nullptr;
+  // Mesh data: counters of generated items (the third the triangular faces), the
+  // listings with the number of faces listed, the quadrilaterals.
+  int32_t mesh_counts[7] = {};
+  vmesh_pool_rec* node_listing = nullptr;
+  vmesh_pool_rec* edge_listing = nullptr;
+  vmesh_pool_rec* face_listing = nullptr;
+  int32_t face_count = 0;
+  int32_t quad_count = 0;
+  vmesh_pool_rec* quad_listing = nullptr;
+};
+
+// Records and the shell tables.
+vmesh_shell_rec* vmesh_create_shell(int id);
+void vmesh_insert_shell(vmesh_shell_rec* shell);
+vmesh_shell_rec* vmesh_get_shell_by_id(int id);
+vmesh_shell_rec* vmesh_lookup_shell(int id);
+vmesh_shell_rec* vmesh_get_next_shell(vmesh_shell_rec* shell, int wrap);
+vmesh_shell_rec* vmesh_get_prev_shell(vmesh_shell_rec* shell, int wrap);
+// Frees what the record owns (the record stays); the user pointer is ignored.
+void vmesh_destroy_shell(vmesh_shell_rec* shell, void* user = nullptr);
+void vmesh_destroy_shell_mesh(vmesh_shell_rec* shell);
+// Removes the shell after everything that depends on it.
+void vmesh_remove_shell(vmesh_shell_rec* shell, void* user = nullptr);
+
+// The box of the background surface over the shell's parameter box, widened by the
+// boxes of the boundary curves; nothing for a shell with id 0.
+void vmesh_get_shell_box(vmesh_shell_rec* shell, double box[6]);
+double vmesh_get_shell_point_square_distance(const vmesh_shell_rec* shell, const double point[3], double uv[2]);
+double vmesh_get_shell_mesh_area(const vmesh_shell_rec* shell);
+
+// Checks against the background surface; the geometry check sets the parameter box.
+void vmesh_check_shell_geometry(vmesh_shell_rec* shell);
+void vmesh_check_shell_topology(vmesh_shell_rec* shell);
+// 1 when every boundary vertex is a convex corner (and for id 0 or a virtual shell).
+int vmesh_check_shell_vertex_convexity(vmesh_shell_rec* shell);
+// The parameter box of the curve's samples on the surface, 0 when one is farther than
+// the tolerance.
+int vmesh_get_curve_uv_box_on_surface(vmesh_curve_rec* curve, const vmesh_surface_rec* surface, double tolerance,
+                                      double box[4]);
+
+// The octree's view of the shell and its parameter box; 0 for a shell without a
+// background surface.
+struct vmesh_octree_surface_rec;
+int vmesh_get_shell_octree_view(const vmesh_shell_rec* shell, vmesh_octree_surface_rec* view, double uv_box[4]);
+
+// Binary stream records.
+void vmesh_write_shell_to_file(const vmesh_shell_rec* shell);
+void vmesh_read_shell_from_file(vmesh_shell_rec* shell);
+void vmesh_write_shell_list_to_file(const vmesh_list_rec* list);
+void vmesh_read_shell_list_from_file(vmesh_list_rec** list);

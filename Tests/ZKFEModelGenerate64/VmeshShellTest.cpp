@@ -1,0 +1,559 @@
+// Shells through the SHELL statement of VMESH_GENERATE on a unit square surface: the
+// records the statement forms create, the boundary, subshells and fixed entities they
+// link, their numbered errors with the input line, the checks against the background
+// surface, removal, and the binary record against bytes laid out field by field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "VmeshBlockFixture.h"
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshRaised.h"
+#include "VmeshStreamBytes.h"
+
+namespace {
+
+using zk_test::Bytes;
+using zk_test::StreamReader;
+using zk_test::vmesh_raised;
+using zk_test::written;
+
+class VmeshShellTest : public zk_test::VmeshBlockTest {
+ protected:
+  static std::vector<int> sorted(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+};
+
+// The unit square surface 1 in z = 0 (u along x, v along y, normal +z) with corners 1-4
+// and sides 1-4; the inner square of vertices 5-8 and curves 5-8 (5 -> 6 -> 7 <- 8 <- 5),
+// vertex 9 at its centre with curve 9 to vertex 10, vertex 11 outside it, vertex 12 two
+// tolerances above the surface, vertex 13 half a tolerance above it, curve 10 leaving the
+// surface. 27 lines: the first statement after it is on line 29.
+const std::string kSquare =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+    "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+    "SURFACE 1 CURVE 1 4 3 2\n"
+    "VERTEX 5 XYZ 0.25 0.25 0\nVERTEX 6 XYZ 0.75 0.25 0\nVERTEX 7 XYZ 0.75 0.75 0\nVERTEX 8 XYZ 0.25 0.75 0\n"
+    "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+    "VERTEX 9 XYZ 0.5 0.5 0\nVERTEX 10 XYZ 0.4 0.5 0\nCURVE 9 VERTEX 9 10\n"
+    "VERTEX 11 XYZ 0.9 0.9 0\nVERTEX 12 XYZ 0.6 0.4 2e-5\nVERTEX 13 XYZ 0.4 0.6 5e-6\n"
+    "VERTEX 14 XYZ 0.5 0.5 1\nCURVE 10 VERTEX 5 14\n"
+    "CURVE 11 VERTEX 9 11\n"
+    "VERTEX 15 XYZ 0.6 0.6 0\n";
+constexpr int kFirstLine = 29;
+const std::string kInner = "BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8";
+
+TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
+  struct Case {
+    const char* what;
+    std::string clauses;  // of SHELL 1
+    const char* options;
+    float size, factor, attraction;
+    int property, is_virtual, hole, hidden, quad, mapped, equidistant, diagonal, nodes, elems, weak;
+  };
+  const Case cases[] = {
+      {"boundary only: no size drops the factor", kInner, "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+      {"size times multiplier times factor", kInner + " SIZE 2 * 3 FACTOR 0.5", "", 3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0,
+       0, 0, 1, 0},
+      {"default size", kInner + " SIZE DEF", "-d 0.5", 0.5f, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+      {"size scaled by option -v", kInner + " SIZE 2", "-v 0.5", 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+      {"attraction of all stored plus one (a hole keeps it)", kInner + " ATTRACT 10 ALL HOLE", "", 0, 0, 11, 0, 0, 1,
+       0, 0, 0, 0, 0, 0, 1, 0},
+      {"property", kInner + " PROPERTY 3", "", 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+      {"virtual undoes mesh requests", kInner + " VIRTUAL PROPERTY 3 HOLE QUAD MAP YES EQUIDISTANT OUTPUT YES", "", 0,
+       0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+      {"hole drops its property", kInner + " HOLE PROPERTY 3", "", 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0},
+      {"hidden drops its property", kInner + " HIDDEN PROPERTY 3", "", 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0},
+      {"hidden under -S has no effect", kInner + " HIDDEN", "-S", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+      {"mapped quads with a diagonal", kInner + " QUAD MAP YES DIAGONAL POSITIVE LCS 5 6", "", 0, 0, 0, 0, 0, 0, 0,
+       1, 1, 0, 1, 0, 1, 0},
+      {"diagonal without mapping dropped", kInner + " DIAGONAL NEGATIVE", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+      {"structured requests off under -H", kInner + " QUAD MAP YES EQUIDISTANT", "-H", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+       0, 0, 1, 0},
+      {"equidistant", kInner + " EQUIDISTANT", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0},
+      {"nodes only", kInner + " OUTPUT NODE YES", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+      {"elements off", kInner + " OUTPUT ELEM NO", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+      {"no output", kInner + " OUTPUT NO", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"output of nodes keeps it unhidden", kInner + " HIDDEN OUTPUT YES", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
+       0},
+      {"mirror 0 with weak: no source", kInner + " MIRROR 0 WEAK", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},
+      {"two boundary lists", "BGSURFACE 1 BOUNDARY CURVE 5 6 BOUNDARY CURVE -7 -8", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+       0, 0, 1, 0},
+      {"continued line", kInner + " \\\n PROPERTY 3", "", 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(kSquare + "SHELL 1 " + c.clauses, c.options);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+    ASSERT_NE(h, nullptr);
+    EXPECT_FLOAT_EQ(h->size, c.size);
+    EXPECT_FLOAT_EQ(h->factor, c.factor);
+    EXPECT_FLOAT_EQ(h->attraction, c.attraction);
+    EXPECT_EQ(h->property, c.property);
+    EXPECT_EQ(h->is_virtual, c.is_virtual);
+    EXPECT_EQ(h->hole, c.hole);
+    EXPECT_EQ(h->hidden, c.hidden);
+    EXPECT_EQ(h->quad, c.quad);
+    EXPECT_EQ(h->mapped, c.mapped);
+    EXPECT_EQ(h->equidistant, c.equidistant);
+    EXPECT_EQ(h->diagonal, c.diagonal);
+    EXPECT_EQ(h->output_nodes, c.nodes);
+    EXPECT_EQ(h->output_elems, c.elems);
+    EXPECT_EQ(h->mirror_weak, c.weak);
+    EXPECT_EQ(h->mirror_shell, nullptr);
+    // The boundary in input order, its vertices, and the box on the surface.
+    EXPECT_EQ(ids(h->curves_pos), (std::vector<int>{5, 6}));
+    EXPECT_EQ(ids(h->curves_neg), (std::vector<int>{7, 8}));
+    EXPECT_EQ(sorted(ids(h->vertices)), (std::vector<int>{5, 6, 7, 8}));
+    ASSERT_NE(h->bg_surface, nullptr);
+    EXPECT_EQ(h->bg_surface->surface, vmesh_get_surface_by_id(1));
+    EXPECT_NEAR(h->bg_surface->u_min, 0.25, 1e-9);
+    EXPECT_NEAR(h->bg_surface->v_min, 0.25, 1e-9);
+    EXPECT_NEAR(h->bg_surface->u_max, 0.75, 1e-9);
+    EXPECT_NEAR(h->bg_surface->v_max, 0.75, 1e-9);
+    EXPECT_NEAR(h->extent[0], 0.25, 1e-12);
+    EXPECT_NEAR(h->extent[4], 0.75, 1e-12);
+    EXPECT_NEAR(h->extent[5], 0.0, 1e-12);
+  }
+  // The messages of the quiet changes above.
+  const struct {
+    std::string clauses;
+    const char* text;
+  } notes[] = {
+      {" FACTOR 2", "Factor specification ignored at shell 1"},
+      {" HOLE PROPERTY 3", "Keyword PROPERTY ignored for hole shell (1)"},
+      {" HIDDEN PROPERTY 3", "Keyword PROPERTY ignored for hidden shell (1)"},
+      {" HIDDEN OUTPUT YES", "Keyword HIDDEN ignored for output shell (1)"},
+      {" DIAGONAL NEGATIVE", "Keyword DIAGONAL ignored for shell (1) not subjected to quad mapping"},
+      {" QUAD MAP YES DIAGONAL POSITIVE", "DIAGONAL request may be ambiguous for shell (1) without LCS specification"},
+  };
+  for (const auto& n : notes) {
+    ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + n.clauses).number, -1) << shown();
+    EXPECT_NE(shown().find(n.text), std::string::npos) << shown();
+  }
+  // Strings, groups and attraction sets.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner +
+                  " ELEMGROUP 4 5 NODEPROP 'left wall' ELEMPROP 'x' ATTRACT 2 CURVE 5 6 ATTRACT 1 VERTEX 9")
+                .number,
+            -1)
+      << shown();
+  const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+  EXPECT_EQ(h->tri_elem_group, 4);
+  EXPECT_EQ(h->quad_elem_group, 5);
+  EXPECT_STREQ(h->node_property, "left wall");
+  EXPECT_STREQ(h->elem_property, "x");
+  ASSERT_EQ(vmesh_count_list_items(h->attraction_list), 2);
+  const auto* first = static_cast<const vmesh_attraction_rec*>(h->attraction_list->item);
+  EXPECT_FLOAT_EQ(first->factor, 3.0f);
+  EXPECT_EQ(first->kind, 1);
+  EXPECT_EQ(ids(first->list), (std::vector<int>{5, 6}));
+  EXPECT_EQ(static_cast<const vmesh_attraction_rec*>(h->attraction_list->next->item)->kind, 0);
+  // After the block the attraction of all becomes a set of the vertices, then one of the
+  // curves, in front of the given sets.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " ATTRACT 10 ALL FIXED VERTEX 9 ATTRACT 1 VERTEX 9").number, -1)
+      << shown();
+  h = vmesh_get_shell_by_id(1);
+  EXPECT_EQ(h->attraction, 0.0f);
+  ASSERT_EQ(vmesh_count_list_items(h->attraction_list), 3);
+  const auto* all_vertices = static_cast<const vmesh_attraction_rec*>(h->attraction_list->item);
+  const auto* all_curves = static_cast<const vmesh_attraction_rec*>(h->attraction_list->next->item);
+  EXPECT_EQ(all_vertices->kind, 0);
+  EXPECT_FLOAT_EQ(all_vertices->factor, 11.0f);
+  EXPECT_EQ(sorted(ids(all_vertices->list)), (std::vector<int>{5, 6, 7, 8, 9}));
+  EXPECT_EQ(all_curves->kind, 1);
+  EXPECT_EQ(sorted(ids(all_curves->list)), (std::vector<int>{5, 6, 7, 8}));
+  for (int v = 5; v <= 9; ++v) EXPECT_GT(vmesh_get_vertex_by_id(v)->id, 0);
+}
+
+TEST_F(VmeshShellTest, BoundarySubshellsAndFixedEntitiesAreLinked) {
+  // The whole surface: its own sides give the full box without any projection.
+  ASSERT_EQ(block(kSquare + "SHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4").number, -1) << shown();
+  const vmesh_shell_rec* whole = vmesh_get_shell_by_id(2);
+  EXPECT_EQ(whole->bg_surface->u_min, 0.0);
+  EXPECT_EQ(whole->bg_surface->v_max, 1.0);
+  EXPECT_EQ(vmesh_check_shell_vertex_convexity(vmesh_get_shell_by_id(2)), 1);
+
+  // A subshell joins with opposite sides and names its parent; fixed entities inside.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner +
+                  " HOLE\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1 FIXED VERTEX 11 FIXED CURVE 9")
+                .number,
+            -1)
+      << shown();
+  vmesh_shell_rec* outer = vmesh_get_shell_by_id(2);
+  vmesh_shell_rec* hole = vmesh_get_shell_by_id(1);
+  EXPECT_EQ(sorted(ids(outer->curves_pos)), (std::vector<int>{1, 2, 7, 8}));
+  EXPECT_EQ(sorted(ids(outer->curves_neg)), (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_EQ(ids(outer->vertices).size(), 8u);
+  EXPECT_EQ(hole->parent, outer);
+  EXPECT_EQ(ids(outer->fixed_curves), (std::vector<int>{9}));
+  // The fixed curve brings its end vertices.
+  EXPECT_EQ(sorted(ids(outer->fixed_vertices)), (std::vector<int>{9, 10, 11}));
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_vertex_by_id(10)->fixed_shells, outer), nullptr);
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_curve_by_id(9)->inner_shells, outer), nullptr);
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_curve_by_id(5)->bounded_shells, outer), nullptr);
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_surface_by_id(1)->fixed_shells, outer), nullptr);
+  // The shell is built on its surface, curves and fixed entities; the marks are gone.
+  EXPECT_EQ(ids(outer->depends_on[VMESH_REG_SURFACE]), (std::vector<int>{1}));
+  EXPECT_EQ(ids(outer->depends_on[VMESH_REG_CURVE]).size(), 9u);
+  EXPECT_EQ(sorted(ids(outer->depends_on[VMESH_REG_VERTEX])), (std::vector<int>{9, 10, 11}));
+  for (int c = 1; c <= 9; ++c) {
+    const vmesh_curve_rec* k = vmesh_get_curve_by_id(c);
+    EXPECT_EQ(k->side_mark_a + k->side_mark_b, 0) << c;
+  }
+  for (int v = 1; v <= 15; ++v) EXPECT_GT(vmesh_get_vertex_by_id(v)->id, 0);
+
+  // A curve on both sides, or named as fixed twice, is a fixed curve and no side curve.
+  ASSERT_EQ(block(kSquare + "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 11 -11 FIXED CURVE 9 9").number, -1)
+      << shown();
+  EXPECT_EQ(ids(vmesh_get_shell_by_id(1)->fixed_curves), (std::vector<int>{11, 9}));
+  EXPECT_EQ(sorted(ids(vmesh_get_shell_by_id(1)->curves_pos)), (std::vector<int>{1, 2}));
+  // Fixed vertices on the boundary or on a fixed curve are not fixed again.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " FIXED VERTEX 5 9 15 9 FIXED CURVE 9").number, -1) << shown();
+  EXPECT_EQ(sorted(ids(vmesh_get_shell_by_id(1)->fixed_vertices)), (std::vector<int>{9, 10, 15}));
+  EXPECT_EQ(vmesh_get_vertex_by_id(5)->fixed_shells, nullptr);
+  // Half a tolerance above the surface is close enough.
+  EXPECT_EQ(block(kSquare + "SHELL 1 " + kInner + " FIXED VERTEX 13").number, -1) << shown();
+
+  // Duplicates, mirror source and coincidences are symmetric.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " DUPLICATE 1 MIRROR 1 SMOOTH NO OCTREE YES\n"
+                  "SHELL 3 " + kInner + " DUPLICATE 2 COINCIDE SURFACE 1 COINCIDE SHELL 1")
+                .number,
+            -1)
+      << shown();
+  vmesh_shell_rec* s1 = vmesh_get_shell_by_id(1);
+  vmesh_shell_rec* s2 = vmesh_get_shell_by_id(2);
+  vmesh_shell_rec* s3 = vmesh_get_shell_by_id(3);
+  EXPECT_EQ(sorted(ids(s3->duplicates)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(sorted(ids(s1->duplicates)), (std::vector<int>{2, 3}));
+  EXPECT_EQ(s2->mirror_shell, s1);
+  EXPECT_EQ(s2->mirror, 1);
+  EXPECT_EQ(s2->mirror_smooth, 0);
+  EXPECT_EQ(s2->mirror_octree, 1);
+  EXPECT_EQ(s2->mirror_octree_given, 1);
+  EXPECT_EQ(ids(s3->coincide_surfaces), (std::vector<int>{1}));
+  EXPECT_EQ(ids(s3->coincide_shells), (std::vector<int>{1}));
+  EXPECT_EQ(ids(vmesh_get_surface_by_id(1)->coincide_shells), (std::vector<int>{3}));
+  EXPECT_EQ(ids(s1->coincide_shells), (std::vector<int>{3}));
+}
+
+TEST_F(VmeshShellTest, SyntaxAndCheckErrorsGiveTheirNumberAndLine) {
+  struct Case {
+    std::string input;  // after the square
+    int message;
+    int line;
+  };
+  const int L = kFirstLine;
+  const Case cases[] = {
+      {"SHELL", 3042, L},
+      {"SHELL 0 " + kInner, 3136, L},
+      {"SHELL 1 " + kInner + "\nSHELL 1 " + kInner, 3210, L + 1},
+      {"SHELL 1", 3315, L},
+      {"SHELL 1 FOO", 3033, L},
+      {"SHELL 1 " + kInner + " YES", 3033, L},
+      {"SHELL 1 " + kInner + " PROPERTY 1 PROPERTY 2", 3034, L},
+      {"SHELL 1 BGSURFACE 0", 3138, L},
+      {"SHELL 1 BGSURFACE 7", 3227, L},
+      {"SHELL 1 BGSURFACE", 3084, L},
+      {"SHELL 1 BGSURFACE 1", 3320, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY", 3316, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE", 3044, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 FIXED", 3317, L},
+      {"SHELL 1 " + kInner + " COINCIDE", 3318, L},
+      {"SHELL 1 " + kInner + " ATTRACT 1", 3319, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY SIZE 1 CURVE 5 6 -7 -8", 3311, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY VERTEX 1", 3306, L},
+      {"SHELL 1 " + kInner + " FIXED SIZE 1", 3312, L},
+      {"SHELL 1 " + kInner + " FIXED VERTEX 9 CURVE 9", 3304, L},
+      {"SHELL 1 " + kInner + " COINCIDE PROPERTY 1", 3313, L},
+      {"SHELL 1 " + kInner + " ATTRACT 1 PROPERTY 1", 3314, L},
+      {"SHELL 1 " + kInner + " ATTRACT -1 ALL", 3155, L},
+      {"SHELL 1 " + kInner + " ALL", 3305, L},
+      {"SHELL 1 " + kInner + " SURFACE 1", 3307, L},
+      {"SHELL 1 " + kInner + " PATCH 1", 3308, L},
+      {"SHELL 1 " + kInner + " SHELL 1", 3309, L},
+      {"SHELL 1 " + kInner + " COINCIDE SURFACE 1 COINCIDE SURFACE 1", 3034, L},
+      {"SHELL 1 " + kInner + " COINCIDE SURFACE 9", 3220, L},
+      {"SHELL 1 " + kInner + " COINCIDE SHELL 9", 3222, L},
+      {"SHELL 1 " + kInner + " WEAK", 3897, L},
+      {"SHELL 1 " + kInner + " SIMPLE", 3972, L},
+      {"SHELL 1 " + kInner + " OCTREE YES", 3973, L},
+      {"SHELL 1 " + kInner + " SMOOTH YES", 4174, L},
+      {"SHELL 1 " + kInner + " MIRROR 0 OCTREE MAYBE", 3033, L},
+      {"SHELL 1 " + kInner + " MIRROR 0 WEAK SIMPLE", 3974, L},
+      {"SHELL 1 " + kInner + " MIRROR 4", 3222, L},
+      {"SHELL 1 " + kInner + " DUPLICATE 0", 3222, L},
+      {"SHELL 1 " + kInner + " SUBSHELL 4", 3225, L},
+      {"SHELL 1 " + kInner + " SUBSHELL", 3070, L},
+      {"SHELL 1 " + kInner + " SIZE -1", 3141, L},
+      {"SHELL 1 " + kInner + " SIZE 1 * -2", 3142, L},
+      {"SHELL 1 " + kInner + " SIZE", 3103, L},
+      {"SHELL 1 " + kInner + " RATE UNI", 3033, L},
+      {"SHELL 1 " + kInner + " RATE 1 * -1", 3878, L},
+      {"SHELL 1 " + kInner + " FACTOR -1", 3143, L},
+      {"SHELL 1 " + kInner + " PROPERTY -1", 3145, L},
+      {"SHELL 1 " + kInner + " DIAGONAL POINT 1 2", 3092, L},
+      {"SHELL 1 " + kInner + " LCS 5 5", 3575, L},
+      {"SHELL 1 " + kInner + " LCS 5", 3088, L},
+      {"SHELL 1 " + kInner + " ELEMGROUP 1", 3123, L},
+      {"SHELL 1 " + kInner + " NODEPROP", 3114, L},
+      {"SHELL 1 " + kInner + " MAP", 3116, L},
+      {"SHELL 1 " + kInner + " OUTPUT ELEM", 3108, L},
+      {"SHELL 1 " + kInner + " SLAVE MASTER", 4175, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 5 6 -7 -8", 3403, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 -8", 3404, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 FIXED CURVE 5", 3407, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 FIXED CURVE 7", 3408, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 FIXED CURVE 99", 3219, L},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 FIXED VERTEX 99", 3218, L},
+      {"CURVE 20 VERTEX 1 3 VIRTUAL\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -20", 3371, L + 1},
+      {"SHELL 1 " + kInner + " VIRTUAL\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1", 3459, L + 1},
+      // The fixed entities against the surface.
+      {"SHELL 1 " + kInner + " FIXED VERTEX 12", 3551, L},
+      {"SHELL 1 " + kInner + " FIXED VERTEX 11", 3514, L},
+      {"SHELL 1 " + kInner + " FIXED CURVE 11", 3514, L},  // its end outside fails first
+      {"CURVE 20 VERTEX 9 15 DEGREE 2\n POLYGON 1 XYZ 0.55 0.55 0.3\nSHELL 1 " + kInner + " FIXED CURVE 20", 3552,
+       L + 2},
+      {"CURVE 20 VERTEX 9 15 DEGREE 2\n POLYGON 1 XYZ 1.2 0.4 0\nSHELL 1 " + kInner + " FIXED CURVE 20", 3515, L + 2},
+      {"SHELL 1 " + kInner + " VIRTUAL COINCIDE SURFACE 1", 3546, L},
+      {"SHELL 1 " + kInner + " VIRTUAL\nSHELL 2 " + kInner + " COINCIDE SHELL 1", 3548, L + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const zk_test::Raised r = block(kSquare + c.input);
+    EXPECT_EQ(r.number, c.message) << r.text;
+    EXPECT_NE(shown().find("line: " + std::to_string(c.line) + ","), std::string::npos) << shown();
+    EXPECT_NE(shown().find("Program terminated"), std::string::npos);
+    EXPECT_EQ(vmesh_get_shell_by_id(1), nullptr) << "the error end frees the model";
+  }
+}
+
+// The checks of the boundary against the surface end the run as manipulation errors,
+// which name the shell and the entities at fault instead of the input line.
+TEST_F(VmeshShellTest, BoundaryTopologyAndGeometryAreChecked) {
+  const struct {
+    std::string input;  // after the square
+    int message;
+    const char* text;
+  } cases[] = {
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6", 3442, "Invalid topology of shell 1 detected at vertex "},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 7 -8", 3443,
+       "Invalid topology of shell 1 detected. Check orientation of curves 7 and 6"},
+      {"CURVE 20 VERTEX 14 5\nCURVE 21 VERTEX 6 14\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 20 5 21", 3553,
+       "Vertex 14 of shell 1 is not close enough to or inside surface 1"},
+      {"CURVE 20 VERTEX 6 14\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 20 -10", 3554,
+       "Curve 20 of shell 1 is not close enough to or inside surface 1"},
+      {"CURVE 20 VERTEX 9 15 DEGREE 2\n POLYGON 1 XYZ 0.55 0.55 0.3\nCURVE 21 VERTEX 9 15\n"
+       "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 20 -21", 3554, "Curve 20 of shell 1 is not close enough"},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 VIRTUAL BOUNDARY CURVE 1", -1, ""},  // no topology check
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const zk_test::Raised r = block(kSquare + c.input);
+    EXPECT_EQ(r.number, c.message) << r.text;
+    EXPECT_NE(shown().find(c.text), std::string::npos) << shown();
+  }
+}
+
+TEST_F(VmeshShellTest, OrientationDecidesTheConvexityOfTheCorners) {
+  // Counter-clockwise about the surface's normal +z, and clockwise.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 8 7 -6 -5").number, -1)
+      << shown();
+  EXPECT_EQ(vmesh_check_shell_vertex_convexity(vmesh_get_shell_by_id(1)), 1);
+  EXPECT_EQ(vmesh_check_shell_vertex_convexity(vmesh_get_shell_by_id(2)), 0);
+  // A point's squared distance from the shell is its distance from the surface.
+  double uv[2];
+  const double P[3] = {0.3, 0.6, 0.5};
+  EXPECT_NEAR(vmesh_get_shell_point_square_distance(vmesh_get_shell_by_id(1), P, uv), 0.25, 1e-10);
+  EXPECT_NEAR(uv[0], 0.3, 1e-6);
+  EXPECT_NEAR(uv[1], 0.6, 1e-6);
+  EXPECT_EQ(vmesh_get_shell_mesh_area(vmesh_get_shell_by_id(1)), 0.0);
+}
+
+TEST_F(VmeshShellTest, AShellCancelledByItsSubshellIsNotKept) {
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1").number, -1) << shown();
+  EXPECT_NE(shown().find("Empty shell 2 ignored"), std::string::npos) << shown();
+  EXPECT_EQ(vmesh_get_shell_by_id(2), nullptr);
+  EXPECT_EQ(vmesh_count_entities(VMESH_SHELL), 1);
+  EXPECT_EQ(ids(vmesh_get_surface_by_id(1)->fixed_shells), (std::vector<int>{1}));
+  EXPECT_EQ(ids(vmesh_get_surface_by_id(1)->dependents[VMESH_REG_SHELL]), (std::vector<int>{1}));
+  // The model stores and reloads without the empty shell.
+  vmesh_run.fresh = 1;
+  std::vector<uint8_t> saved = written([] { vmesh_write_model_to_file(); });
+  vmesh_destroy_model(1);
+  vmesh_run.fresh = 1;
+  {
+    StreamReader reader(saved, VMESH_STREAM_VERSION);
+    vmesh_read_model_from_file();
+  }
+  EXPECT_EQ(vmesh_count_entities(VMESH_SHELL), 1);
+  EXPECT_EQ(vmesh_get_shell_by_id(1)->parent, nullptr) << "the discarded shell is no parent";
+  EXPECT_EQ(written([] { vmesh_write_model_to_file(); }), saved);
+}
+
+TEST_F(VmeshShellTest, RemovalTakesTheShellOutOfEverythingItWasLinkedTo) {
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " FIXED CURVE 9 COINCIDE SURFACE 1\nSHELL 2 " + kInner +
+                  " DUPLICATE 1\nSHELL 3 " + kInner + " MIRROR 1\nREMOVE CURVE 5")
+                .number,
+            -1)
+      << shown();
+  // Every shell was built on curve 5; the mirror goes with its source.
+  for (int id : {1, 2, 3}) EXPECT_EQ(vmesh_get_shell_by_id(id), nullptr);
+  EXPECT_NE(shown().find("Removing shell 1"), std::string::npos) << shown();
+  const vmesh_surface_rec* s = vmesh_get_surface_by_id(1);
+  ASSERT_NE(s, nullptr) << "the background surface stays";
+  EXPECT_EQ(s->fixed_shells, nullptr);
+  EXPECT_EQ(s->coincide_shells, nullptr);
+  EXPECT_EQ(s->dependents[VMESH_REG_SHELL], nullptr);
+  EXPECT_EQ(vmesh_get_curve_by_id(6)->bounded_shells, nullptr);
+  EXPECT_EQ(vmesh_get_curve_by_id(9)->inner_shells, nullptr);
+  EXPECT_EQ(vmesh_get_vertex_by_id(10)->fixed_shells, nullptr);
+  // With the pre-allocated array, a removed shell's slot stays with id 0.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nREMOVE SHELL 1", "-n 0 0 0 0 5 0 0").number, -1) << shown();
+  EXPECT_EQ(vmesh_get_shell_by_id(1), nullptr);
+  EXPECT_EQ(block(kSquare + "SHELL 6 " + kInner, "-n 0 0 0 0 5 0 0").number, 3216);
+}
+
+// The record of shell 1 of the statement below, as the layout has it, for a stream version.
+Bytes shell_record(const vmesh_shell_rec* h, int version) {
+  Bytes r;
+  r.i32(1).i32(2).f32(1.0f).f32(h->rate).f32(1.0f).f32(0.0f).i32(0);
+  if (version >= 10) r.i16(1).f64(0).f64(0).f64(0);
+  if (version >= 2) r.i32(0);
+  r.i32(0).i32(1);  // hole, slave
+  if (version >= 20) r.i32(0);
+  if (version >= 15) r.i32(1).i32(0);
+  // hidden, virtual, bounds_region, discretized, claims, aux e; equidistant, outputs,
+  // aux b, quad, mapped.
+  for (int32_t x : {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1}) r.i32(x);
+  r.i32(1).f64(0.25).f64(0.25).f64(0.75).f64(0.75);
+  for (double x : {0.25, 0.25, 0.0, 0.75, 0.75, 0.0}) r.f64(x);
+  r.i32(0).i32(0);
+  if (version >= 8) r.i32(0);
+  r.list({5, 6, 7, 8}).list({5, 6}).list({7, 8}).list({9}).list({});
+  r.i32(1).f32(2.0f).i32(0).list({9});
+  if (version >= 6) r.list({});
+  if (version >= 12) r.i32(0).i32(0);
+  if (version >= 15) r.i32(0).i32(0).i32(0);
+  r.i32(0);
+  if (version >= 10) r.i32(5).i32(6);
+  r.list({9}).list({8, 7, 6, 5}).list({1}).list({}).list({}).list({});
+  if (version >= 11) r.list({});
+  for (int k = 0; k < 6; ++k) r.list({});
+  if (version >= 11) r.list({});
+  if (version >= 19)
+    r.i32(4).i32(5);
+  else
+    r.i16(4).i16(5);
+  r.i32(2).put('n').put('p').put('\0').i32(0);
+  r.list({}).list({}).list({});
+  return r;
+}
+
+TEST_F(VmeshShellTest, BinaryRecordFollowsTheLayoutAndReadsBackByVersion) {
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner +
+                  " PROPERTY 2 SIZE 1 SLAVE NOSLAVE QUAD MAP YES DIAGONAL POSITIVE LCS 5 6 ATTRACT 1 VERTEX 9 \\\n"
+                  " FIXED VERTEX 9 ELEMGROUP 4 5 NODEPROP 'np'")
+                .number,
+            -1)
+      << shown();
+  vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+  const Bytes current = shell_record(h, VMESH_STREAM_VERSION);
+  EXPECT_EQ(written([&] { vmesh_write_shell_to_file(h); }), current.b);
+
+  struct Case {
+    int version;
+    int master_fields;  // noslave read
+    int tri_group;
+  } const cases[] = {{VMESH_STREAM_VERSION, 1, 4}, {14, 0, 4}, {10, 0, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Bytes bytes = shell_record(h, c.version);
+    vmesh_shell_rec copy;
+    copy.id = 1;
+    {
+      StreamReader reader(bytes.b, c.version);
+      vmesh_read_shell_from_file(&copy);
+    }
+    EXPECT_EQ(copy.property, 2);
+    EXPECT_EQ(copy.slave, 1);
+    EXPECT_EQ(copy.noslave, c.master_fields);
+    EXPECT_EQ(copy.mirror_smooth, -1);
+    EXPECT_EQ(copy.diagonal, 1);
+    EXPECT_EQ(copy.quad, 1);
+    EXPECT_EQ(copy.tri_elem_group, c.tri_group);
+    EXPECT_EQ(copy.quad_elem_group, 5);
+    ASSERT_NE(copy.bg_surface, nullptr);
+    EXPECT_EQ(copy.bg_surface->surface, vmesh_get_surface_by_id(1));
+    EXPECT_EQ(copy.bg_surface->u_max, 0.75);
+    EXPECT_EQ(ids(copy.curves_neg), (std::vector<int>{7, 8}));
+    EXPECT_EQ(ids(copy.depends_on[VMESH_REG_CURVE]), (std::vector<int>{8, 7, 6, 5}));
+    EXPECT_EQ(copy.lcs_curve2, vmesh_get_curve_by_id(6));
+    EXPECT_STREQ(copy.node_property, "np");
+    ASSERT_EQ(vmesh_count_list_items(copy.attraction_list), 1);
+    if (c.version == VMESH_STREAM_VERSION) EXPECT_EQ(written([&] { vmesh_write_shell_to_file(&copy); }), current.b);
+    vmesh_destroy_shell(&copy);
+  }
+  // Under option -H the quadrilateral requests are dropped on reading.
+  vmesh_settings.o.quad_hexa = 0;
+  vmesh_shell_rec copy;
+  copy.id = 1;
+  {
+    Bytes bytes = current;
+    StreamReader reader(bytes.b, VMESH_STREAM_VERSION);
+    vmesh_read_shell_from_file(&copy);
+  }
+  vmesh_settings.o.quad_hexa = 1;
+  EXPECT_EQ(copy.quad, 0);
+  EXPECT_EQ(copy.mapped, 0);
+  vmesh_destroy_shell(&copy);
+  // A record cut short is a reading error.
+  Bytes cut = current;
+  cut.b.resize(cut.b.size() / 2);
+  vmesh_shell_rec broken;
+  broken.id = 1;
+  StreamReader reader(cut.b, VMESH_STREAM_VERSION);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_read_shell_from_file(&broken); }).number, 3017);
+}
+
+TEST_F(VmeshShellTest, ModelWithShellsIsSavedAndReloadedToTheSameBytes) {
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " HOLE\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1 "
+                  "FIXED CURVE 9 COINCIDE SURFACE 1 ATTRACT 3 CURVE 9 ELEMPROP 'e'")
+                .number,
+            -1)
+      << shown();
+  vmesh_run.fresh = 1;
+  std::vector<uint8_t> saved = written([] { vmesh_write_model_to_file(); });
+  vmesh_destroy_model(1);
+  ASSERT_EQ(vmesh_get_shell_by_id(2), nullptr);
+  vmesh_run.fresh = 1;
+  {
+    StreamReader reader(saved, VMESH_STREAM_VERSION);
+    vmesh_read_model_from_file();
+  }
+  vmesh_shell_rec* back = vmesh_get_shell_by_id(2);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(vmesh_get_shell_by_id(1)->parent, back);
+  EXPECT_EQ(back->bg_surface->surface, vmesh_get_surface_by_id(1));
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_curve_by_id(9)->inner_shells, back), nullptr);
+  EXPECT_EQ(written([] { vmesh_write_model_to_file(); }), saved);
+  // The reloaded relations drive the removal.
+  testing::internal::CaptureStderr();
+  vmesh_remove_curve(vmesh_get_curve_by_id(9), nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(vmesh_get_shell_by_id(2), nullptr);
+  ASSERT_NE(vmesh_get_shell_by_id(1), nullptr);
+  EXPECT_EQ(vmesh_get_shell_by_id(1)->parent, nullptr) << "a removed shell is no parent";
+}
+
+}  // namespace
