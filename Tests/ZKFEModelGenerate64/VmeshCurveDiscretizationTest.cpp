@@ -284,6 +284,33 @@ TEST_F(CurveDiscretizationTest, IntervalAssignmentIsSpreadOverTheSegments) {
   EXPECT_EQ(c->vertex2->segment_intervals, 0);
 }
 
+TEST_F(CurveDiscretizationTest, WeakMirrorTakesTheMastersSegmentCounts) {
+  octree(-1.0, 11.0, 1.0);
+  vmesh_curve_rec* master = line(10.0);
+  vmesh_vertex_rec* m = fix_vertex(master, 0.3);
+  vertex_nodes(master, {m});
+  vmesh_discretize_curve_segments(master);
+  ASSERT_EQ(vmesh_get_curve_mesh_edges(master).size(), 10u);  // 3 + 7
+
+  // By size alone the half-length copy would get 3 + 3 edges.
+  for (int fixed = 0; fixed < 2; ++fixed) {
+    vmesh_curve_rec* c = line(5.0);
+    c->mirror_curve = master;
+    c->mirror_weak = 1;
+    vmesh_vertex_rec* v = fixed != 0 ? fix_vertex(c, 0.5) : nullptr;
+    vertex_nodes(c, v != nullptr ? std::vector<vmesh_vertex_rec*>{v} : std::vector<vmesh_vertex_rec*>{});
+    vmesh_discretize_curve_segments(c);
+    const auto edges = vmesh_get_curve_mesh_edges(c);
+    ASSERT_EQ(edges.size(), 10u) << "fixed " << fixed;
+    if (v != nullptr) {
+      EXPECT_EQ(edges[2]->node[1], v->node);
+      EXPECT_NEAR(chord(edges[0]), 2.5 / 3, 1e-9);
+      EXPECT_NEAR(chord(edges[9]), 2.5 / 7, 1e-9);
+    }
+    EXPECT_EQ(c->vertex2->segment_intervals, 0);
+  }
+}
+
 TEST_F(CurveDiscretizationTest, TooManyFixedVerticesDropTheAssignment) {
   octree(-1.0, 11.0, 1.0);
   vmesh_curve_rec* c = line(10.0);

@@ -49,11 +49,14 @@ int vmesh_round_element_count(double w);
 vmesh_vertex_rec* vmesh_get_next_fixed_vertex(vmesh_curve_rec* curve, vmesh_vertex_rec* current, double* t);
 float vmesh_discretize_subcurve(vmesh_curve_rec* curve, vmesh_vertex_rec* start, vmesh_vertex_rec* end,
                                 double t_start, double t_end);
-// The segments of one curve from its start vertex to its end vertex, after the interval
-// assignment of a mapped curve.
+// The segments of one curve from its start vertex to its end vertex, after the counts of
+// a weakly mirrored curve or the interval assignment of a mapped one.
 void vmesh_discretize_curve_segments(vmesh_curve_rec* curve);
 void vmesh_assign_curve_segment_intervals(vmesh_curve_rec* curve);
 void vmesh_build_data_curve_vertex(vmesh_curve_rec* curve);
+// The segment counts of a weakly mirrored curve from its discretized master; returns the
+// physical parent of the end vertex.
+vmesh_vertex_rec* vmesh_build_data_weak_mirror_curve(vmesh_curve_rec* curve);
 void vmesh_bisect_subcurve_by_size(vmesh_subcurve_tree_rec* node, const double Pa[3], const double Pb[3], double ha,
                                    double hb);
 void vmesh_bisect_subcurve_by_length(vmesh_subcurve_tree_rec* node, const double Pa[3], const double Pb[3],

@@ -1,6 +1,7 @@
 // Interval assignment of mapped curves: the number of edges that mapped meshing needs on
 // a curve is spread over the segments between its fixed vertices in proportion to the
-// element count the size field gives each segment.
+// element count the size field gives each segment; a weakly mirrored curve takes the
+// segment counts of its master.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -137,4 +138,51 @@ void vmesh_assign_curve_segment_intervals(vmesh_curve_rec* curve) {
     if (curve->equidistant == 1) sub->equidistant = 1;
     vmesh_assign_curve_segment_intervals(sub);
   }
+}
+
+namespace {
+
+std::vector<vmesh_vertex_rec*> fixed_vertices(const vmesh_curve_rec* c) {
+  std::vector<vmesh_vertex_rec*> out;
+  for (const vmesh_list_rec* list : {c->fixed_vertices, c->fixed_vertices_up, c->fixed_vertices_down,
+                                     c->fixed_vertices_other})
+    for (const vmesh_list_rec* l = list; l != nullptr; l = l->next) out.push_back(static_cast<vmesh_vertex_rec*>(l->item));
+  return out;
+}
+
+}  // namespace
+
+vmesh_vertex_rec* vmesh_build_data_weak_mirror_curve(vmesh_curve_rec* curve) {
+  constexpr const char* kRoutine = "vmesh_build_data_weak_mirror_curve";
+  vmesh_curve_rec* master = curve->mirror_curve;
+  if (master == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
+  const std::vector<vmesh_edge_rec*> edges = vmesh_get_curve_mesh_edges(master);
+  const int E = static_cast<int>(edges.size());
+  if (curve->assigned_count != 0 && curve->assigned_count != E) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
+  const int sign = curve->equidistant == 1 ? -1 : 1;
+  vmesh_vertex_rec* end = physical(curve->vertex2);
+  const std::vector<vmesh_vertex_rec*> own = fixed_vertices(curve);
+  bool physical_fixed = false;
+  for (vmesh_vertex_rec* v : own) physical_fixed = physical_fixed || v->is_virtual == 0;
+  if (!physical_fixed) {
+    end->segment_intervals = sign * E;
+    return end;
+  }
+  // The master's vertex nodes split its edges into the counts of its segments.
+  int before = 0;
+  for (int i = 1; i < E; ++i) {
+    vmesh_node_rec* n = edges[i - 1]->node[1];
+    if (n->type != VMESH_VERTEX) continue;
+    physical(static_cast<vmesh_vertex_rec*>(n->entity))->segment_intervals = i - before;
+    before = i;
+  }
+  if (E == 0 || edges[E - 1]->node[1] != master->vertex2->node) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
+  end->segment_intervals = sign * (E - before);
+  const std::vector<vmesh_vertex_rec*> theirs = fixed_vertices(master);
+  for (std::size_t k = 0; k < own.size() && k < theirs.size(); ++k) {
+    vmesh_vertex_rec* from = physical(theirs[k]);
+    physical(own[k])->segment_intervals = sign * from->segment_intervals;
+    from->segment_intervals = 0;
+  }
+  return end;
 }

@@ -518,7 +518,10 @@ void vmesh_update_fixed_curve(vmesh_curve_rec* curve, vmesh_curve_rec* discretiz
 // ---- the segments of a curve ----
 
 void vmesh_discretize_curve_segments(vmesh_curve_rec* curve) {
-  if ((curve->mapped_side_uses != 0 || curve->assigned_count != 0) && vmesh_settings.o.quad_hexa != 0)
+  vmesh_register_clean_up(vmesh_clean_up_curve_discretization);
+  if (curve->mirror_curve != nullptr && curve->mirror_weak == 1)
+    vmesh_build_data_weak_mirror_curve(curve);
+  else if ((curve->mapped_side_uses != 0 || curve->assigned_count != 0) && vmesh_settings.o.quad_hexa != 0)
     vmesh_assign_curve_segment_intervals(curve);
   vmesh_vertex_rec* from = curve->vertex1;
   double t = 0.0, t_from = 0.0;
