@@ -311,6 +311,54 @@ TEST_F(CurveDiscretizationTest, WeakMirrorTakesTheMastersSegmentCounts) {
   }
 }
 
+TEST_F(CurveDiscretizationTest, StandardMirrorCopiesTheMastersParameters) {
+  octree(-1.0, 11.0, 0.0);
+  const double corner[3] = {0.0, 0.0, 0.0};
+  vmesh_impose_point_size_on_octree(corner, 0.1, 0.5, 0, 1);
+  vmesh_curve_rec* master = line(10.0);
+  vertex_nodes(master);
+  vmesh_discretize_curve_segments(master);
+  const auto master_nodes = vmesh_get_curve_mesh_nodes(master);
+  ASSERT_GT(master_nodes.size(), 5u);
+
+  vmesh_curve_rec* c = curve(1, {0, 0, 1, 1}, {0, 2, 1, 1, 10, 2, 1, 1});
+  c->mirror_curve = master;
+  const double t_fixed = 0.5 * (master_nodes[3]->param[0] + master_nodes[4]->param[0]) + 1e-3;
+  vmesh_vertex_rec* v = fix_vertex(c, t_fixed);
+  vertex_nodes(c, {v});
+  vmesh_discretize_curve_segments(c);
+  expect_chain(c);
+  const auto edges = vmesh_get_curve_mesh_edges(c);
+  ASSERT_EQ(edges.size(), master_nodes.size() + 1);
+  // Node k of the copy sits at the master's parameter, except the one nearest to the
+  // fixed vertex, whose place the vertex's node took.
+  for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+    vmesh_node_rec* n = edges[k]->node[1];
+    if (k == 4) {
+      EXPECT_EQ(n, v->node);
+      continue;
+    }
+    ASSERT_EQ(n->type, VMESH_CURVE) << k;
+    EXPECT_DOUBLE_EQ(n->param[0], master_nodes[k]->param[0]) << k;
+    EXPECT_NEAR(n->point[1], 2.0, 1e-12);
+  }
+  EXPECT_EQ(v->node->num_edges, 2);
+  EXPECT_EQ(vmesh_get_curve_mesh(c)->nodes, static_cast<int>(master_nodes.size()) - 1);
+}
+
+TEST_F(CurveDiscretizationTest, MirroredVertexWithoutANodeToReplaceFails) {
+  octree(-1.0, 11.0, 1.0);
+  vmesh_curve_rec* master = line(0.5);
+  vertex_nodes(master);
+  vmesh_discretize_curve_segments(master);
+  ASSERT_EQ(vmesh_get_curve_mesh_edges(master).size(), 1u);
+  vmesh_curve_rec* c = curve(1, {0, 0, 1, 1}, {0, 2, 0, 1, 0.5, 2, 0, 1});
+  c->mirror_curve = master;
+  vmesh_vertex_rec* v = fix_vertex(c, 0.5);
+  vertex_nodes(c, {v});
+  EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_discretize_curve_segments(c); }).number, 3537);
+}
+
 TEST_F(CurveDiscretizationTest, TooManyFixedVerticesDropTheAssignment) {
   octree(-1.0, 11.0, 1.0);
   vmesh_curve_rec* c = line(10.0);

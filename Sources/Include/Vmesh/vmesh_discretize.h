@@ -68,6 +68,13 @@ void vmesh_bisect_whole_curve_by_size(vmesh_curve_rec* curve, vmesh_subcurve_tre
 void vmesh_place_subcurve_nodes(vmesh_node_rec** previous, vmesh_subcurve_tree_rec* node);
 void vmesh_get_subcurve_tree_position(vmesh_subcurve_tree_rec* root, vmesh_vertex_rec* vertex, double t, double lo,
                                       double hi);
+// Standard mirroring: the nodes of the discretized master copied by parameter, then the
+// fixed vertices accommodated; the edge step and the accommodation of one vertex.
+void vmesh_mirror_curve(vmesh_curve_rec* curve);
+void vmesh_mirror_edge(vmesh_edge_rec* master_edge);
+void vmesh_accommodate_vertex(vmesh_vertex_rec* vertex, double t);
+// A pointer listing for the nodes or edges of a curve, freed with the curve meshes.
+vmesh_pool_rec* vmesh_create_curve_listing(int items);
 void vmesh_update_fixed_curve(vmesh_curve_rec* curve, vmesh_curve_rec* discretized);
 void vmesh_clean_up_curve_discretization();
 

@@ -147,9 +147,11 @@ void too_close(vmesh_vertex_rec* a, vmesh_vertex_rec* b, vmesh_curve_rec* c, con
               static_cast<long>(b->id), static_cast<long>(c->id));
 }
 
-// The listing of a segment: items of one block for short curves, smaller blocks that are
-// trimmed afterwards for very long ones.
-vmesh_pool_rec* new_listing(int items) {
+}  // namespace
+
+// The listing of a segment: items of one block for short curves, smaller blocks for very
+// long ones.
+vmesh_pool_rec* vmesh_create_curve_listing(int items) {
   const int H = std::max(vmesh_settings.o.listing_size, 1);
   int block = std::max(items, 1);
   if (items > 1000 && items > 1.5 * H) {
@@ -160,6 +162,8 @@ vmesh_pool_rec* new_listing(int items) {
   segment_listings().push_back(p);
   return p;
 }
+
+namespace {
 
 // The mode of a segment: which bisection, and how n follows from the count N.
 struct segment_mode {
@@ -464,8 +468,8 @@ float vmesh_discretize_subcurve(vmesh_curve_rec* curve, vmesh_vertex_rec* start,
   if (d != 0) end_parent->segment_intervals = 0;
   seg.n = n;
 
-  seg.edges = new_listing(n);
-  if (n > 1) seg.nodes = new_listing(n - 1);
+  seg.edges = vmesh_create_curve_listing(n);
+  if (n > 1) seg.nodes = vmesh_create_curve_listing(n - 1);
   vmesh_curve_mesh_rec* mesh = vmesh_get_curve_mesh(curve);
   if (seg.nodes != nullptr) mesh->node_listings.push_back(seg.nodes);
   mesh->edge_listings.push_back(seg.edges);
@@ -519,7 +523,12 @@ void vmesh_update_fixed_curve(vmesh_curve_rec* curve, vmesh_curve_rec* discretiz
 
 void vmesh_discretize_curve_segments(vmesh_curve_rec* curve) {
   vmesh_register_clean_up(vmesh_clean_up_curve_discretization);
-  if (curve->mirror_curve != nullptr && curve->mirror_weak == 1)
+  if (curve->mirror_curve != nullptr && curve->mirror_weak != 1) {
+    vmesh_mirror_curve(curve);
+    curve->discretized = 1;
+    return;
+  }
+  if (curve->mirror_curve != nullptr)
     vmesh_build_data_weak_mirror_curve(curve);
   else if ((curve->mapped_side_uses != 0 || curve->assigned_count != 0) && vmesh_settings.o.quad_hexa != 0)
     vmesh_assign_curve_segment_intervals(curve);
