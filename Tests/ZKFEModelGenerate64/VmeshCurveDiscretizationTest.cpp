@@ -359,6 +359,40 @@ TEST_F(CurveDiscretizationTest, MirroredVertexWithoutANodeToReplaceFails) {
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_discretize_curve_segments(c); }).number, 3537);
 }
 
+// A curve fixed on [0.3, 1] of the discretized curve takes over the nodes and edges of
+// that stretch, whether the curve was divided by size or mirrored from a master.
+TEST_F(CurveDiscretizationTest, SubCurveTakesTheStretchItCovers) {
+  for (int mirrored = 0; mirrored < 2; ++mirrored) {
+    octree(-1.0, 11.0, 1.0);
+    vmesh_curve_rec* master = nullptr;
+    if (mirrored != 0) {
+      master = line(10.0);
+      vertex_nodes(master);
+      vmesh_discretize_curve_segments(master);
+    }
+    vmesh_curve_rec* c = curve(1, {0, 0, 1, 1}, {0, 2, 0, 1, 10, 2, 0, 1});
+    c->mirror_curve = master;
+    vmesh_vertex_rec* v = fix_vertex(c, 0.3);
+    vmesh_curve_rec* sub = curve(1, {0, 0, 1, 1}, {3, 2, 0, 1, 10, 2, 0, 1});
+    sub->vertex1 = v, sub->vertex2 = c->vertex2;
+    sub->parent_curve = new vmesh_parent_curve_rec{c, 0.3, 1.0};
+    vmesh_add_item_to_head(&c->subcurves, sub);
+    vertex_nodes(c, {v});
+    vmesh_discretize_curve_segments(c);
+    const auto edges = vmesh_get_curve_mesh_edges(c);
+    ASSERT_EQ(edges.size(), 10u) << "mirrored " << mirrored;
+    const auto sub_edges = vmesh_get_curve_mesh_edges(sub);
+    ASSERT_EQ(sub_edges.size(), 7u) << "mirrored " << mirrored;
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(sub_edges[k], edges[3 + k]) << "mirrored " << mirrored;
+    EXPECT_EQ(sub_edges.front()->node[0], v->node);
+    EXPECT_EQ(vmesh_get_curve_mesh(sub)->nodes, 6);
+    EXPECT_EQ(sub->discretized, 1);
+    c->subcurves = vmesh_destroy_list(c->subcurves);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(CurveDiscretizationTest, TooManyFixedVerticesDropTheAssignment) {
   octree(-1.0, 11.0, 1.0);
   vmesh_curve_rec* c = line(10.0);

@@ -73,6 +73,7 @@ void vmesh_get_subcurve_tree_position(vmesh_subcurve_tree_rec* root, vmesh_verte
 void vmesh_mirror_curve(vmesh_curve_rec* curve);
 void vmesh_mirror_edge(vmesh_edge_rec* master_edge);
 void vmesh_accommodate_vertex(vmesh_vertex_rec* vertex, double t);
+void vmesh_update_mirror_fixed_curve(vmesh_curve_rec* curve, vmesh_curve_rec* mirrored);
 // A pointer listing for the nodes or edges of a curve, freed with the curve meshes.
 vmesh_pool_rec* vmesh_create_curve_listing(int items);
 void vmesh_update_fixed_curve(vmesh_curve_rec* curve, vmesh_curve_rec* discretized);

@@ -1,6 +1,6 @@
 // Standard mirroring of a curve: the master's nodes are copied parameter by parameter,
 // then the copied node nearest to each fixed vertex of the curve gives way to the
-// vertex's own node.
+// vertex's own node, and the curves fixed on it take their stretches of the copy.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -65,7 +65,50 @@ double vertex_t(vmesh_curve_rec* M, vmesh_vertex_rec* V, const vmesh_edge_rec* e
   return map_down(root, M, t);
 }
 
+// The entry of the parameter array at t, within the smallest step's tenth.
+int entry_of(double t) {
+  const auto& p = mirror.params;
+  const int i = static_cast<int>(std::lower_bound(p.begin(), p.end(), t) - p.begin());
+  for (int k : {i - 1, i})
+    if (k >= 0 && k < static_cast<int>(p.size()) && std::fabs(p[k] - t) < mirror.delta) return k;
+  unexpected();
+}
+
+// Pointers first .. last (1-based) of a curve's listings, in a listing of their own.
+vmesh_pool_rec* view(const std::vector<void*>& items, int first, int last) {
+  vmesh_pool_rec* p = vmesh_create_curve_listing(std::max(last - first + 1, 1));
+  for (int i = first; i <= last; ++i) *static_cast<void**>(vmesh_get_pool_item(p)) = items[i - 1];
+  return p;
+}
+
 }  // namespace
+
+void vmesh_update_mirror_fixed_curve(vmesh_curve_rec* curve, vmesh_curve_rec* mirrored) {
+  const std::vector<vmesh_node_rec*> node_list = vmesh_get_curve_mesh_nodes(mirrored);
+  const std::vector<vmesh_edge_rec*> edge_list = vmesh_get_curve_mesh_edges(mirrored);
+  const std::vector<void*> nodes(node_list.begin(), node_list.end()), edges(edge_list.begin(), edge_list.end());
+  for (vmesh_list_rec* l = curve->subcurves; l != nullptr; l = l->next) {
+    auto* sub = static_cast<vmesh_curve_rec*>(l->item);
+    if (sub->collapsed != 0 || sub->is_virtual != 0) continue;
+    double ts = 0.0, te = 0.0;
+    if (vmesh_search_curve_vertex_t(mirrored, sub->vertex1, &ts) != 1 ||
+        vmesh_search_curve_vertex_t(mirrored, sub->vertex2, &te) != 1)
+      unexpected();
+    const int is = entry_of(ts), ie = entry_of(te);
+    vmesh_curve_mesh_rec* mesh = vmesh_get_curve_mesh(sub);
+    int between = 0;
+    for (int i = is + 1; i < ie; ++i) between += mirror.at_vertex[i];
+    mesh->edges = mesh->out_edges = ie - is;
+    mesh->out_nodes = ie - is - 1;
+    mesh->nodes = mesh->out_nodes - between;
+    mesh->node_listings.clear(), mesh->edge_listings.clear();
+    if (mesh->nodes != 0) mesh->node_listings.push_back(view(nodes, is + 1, ie - 1));
+    if (is != ie) mesh->edge_listings.push_back(view(edges, is + 1, ie));
+    sub->discretized = 1;
+    // Curves fixed on the sub-curve lie on the same parameter array.
+    vmesh_update_mirror_fixed_curve(sub, mirrored);
+  }
+}
 
 void vmesh_mirror_edge(vmesh_edge_rec* edge) {
   if (edge->id == 0) return;
@@ -184,5 +227,6 @@ void vmesh_mirror_curve(vmesh_curve_rec* curve) {
       auto* v = static_cast<vmesh_vertex_rec*>(l->item);
       vmesh_accommodate_vertex(v, s.param(curve, v));
     }
+  vmesh_update_mirror_fixed_curve(curve, curve);
   mirror = mirror_state{};
 }
