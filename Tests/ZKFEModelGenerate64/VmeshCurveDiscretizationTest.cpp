@@ -134,11 +134,14 @@ class CurveDiscretizationTest : public vmesh_test::OctreeTest {
 TEST_F(CurveDiscretizationTest, LineInUniformFieldGetsEdgesOfTheFieldSize) {
   const struct {
     double length, size;
+    float nosplit;
     int edges;
-  } cases[] = {{10.0, 1.0, 10}, {10.0, 0.25, 40}, {1.0, 3.0, 1}, {3.9, 1.0, 4}};
+  } cases[] = {{10.0, 1.0, 1.0f, 10}, {10.0, 0.25, 1.0f, 40}, {1.0, 3.0, 1.0f, 1},
+               {3.9, 1.0, 1.0f, 4},   {2.6, 1.0, 1.0f, 3},    {2.6, 1.0, 0.5f, 2}};
   for (const auto& k : cases) {
     octree(-1.0, 11.0, k.size);
     vmesh_curve_rec* c = line(k.length);
+    c->nosplit = k.nosplit;
     vertex_nodes(c);
     vmesh_discretize_curve_segments(c);
     expect_chain(c);

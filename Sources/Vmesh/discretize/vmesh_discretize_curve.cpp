@@ -165,12 +165,8 @@ vmesh_pool_rec* vmesh_create_curve_listing(int items) {
 
 namespace {
 
-// The mode of a segment: which bisection, and how n follows from the count N.
-struct segment_mode {
-  bool by_length = false;
-  int a = 0, b = 0;  // length bisection flags
-  bool fine = false;
-};
+// The user epsilon (option -e) as an absolute length.
+double user_eps() { return vmesh_run.user_eps > 0.0 ? vmesh_run.user_eps : vmesh_settings.o.eps; }
 
 }  // namespace
 
@@ -349,7 +345,7 @@ vmesh_vertex_rec* vmesh_get_next_fixed_vertex(vmesh_curve_rec* curve, vmesh_vert
   double P[3], Q[3];
   vmesh_get_curve_point(curve, *t, P);
   vmesh_get_curve_point(curve, best, Q);
-  if (distance(P, Q) >= vmesh_run.user_eps) {
+  if (distance(P, Q) >= user_eps()) {
     *t = best;
     return found;
   }
@@ -375,7 +371,7 @@ float vmesh_discretize_subcurve(vmesh_curve_rec* curve, vmesh_vertex_rec* start,
   seg.curve = curve, seg.start = start, seg.end = end;
   seg.t_mid = 0.5 * (t_start + t_end);
   seg.g = std::ldexp(1.0, std::max(curve->span_samples, int16_t{1}) - 1);
-  const double eps = vmesh_run.user_eps > 0.0 ? vmesh_run.user_eps : vmesh_settings.o.eps;
+  const double eps = user_eps();
 
   double Pa[3], Pb[3];
   if (vmesh_get_common_physical_vertex(start, curve->vertex1) != nullptr)
