@@ -423,6 +423,21 @@ TEST_F(CurveDiscretizationTest, ShortSegmentsWarnOrFail) {
   EXPECT_EQ(r.number, 3555);
 }
 
+TEST_F(CurveDiscretizationTest, SegmentWithIntervalCountBetweenCloseEndsNeedsASlave) {
+  for (int slave = 0; slave < 2; ++slave) {
+    octree(-1.0, 11.0, 1.0);
+    vmesh_curve_rec* c = line(1e-7);
+    c->vertex2->segment_intervals = 3;
+    c->vertex1->slave = slave;
+    vertex_nodes(c);
+    const auto r = zk_test::vmesh_raised([&] { vmesh_discretize_curve_segments(c); });
+    EXPECT_EQ(r.number, slave != 0 ? -1 : 3555) << "slave " << slave;
+    if (slave != 0) EXPECT_EQ(vmesh_get_curve_mesh_edges(c).size(), 3u);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(CurveDiscretizationTest, FixedVerticesCloseInParameterMustBeApartInSpace) {
   // Parameters 1e-10 apart: on a line of 10 the points coincide within the tolerance, on
   // one of 1e6 they stand 1e-4 apart and both vertices are kept.

@@ -473,7 +473,8 @@ float vmesh_discretize_subcurve(vmesh_curve_rec* curve, vmesh_vertex_rec* start,
   vmesh_node_rec* previous = node_a;
   if (n > 1) {
     seg.placed = 0;
-    seg.s = n / B->count;
+    // Coinciding ends of a slave segment integrate to nothing: no node can be placed.
+    seg.s = B->count > 0.0 ? n / B->count : 0.0;
     seg.tau = 10.0 * n * 1e-14;
     vmesh_place_subcurve_nodes(&previous, root);
   }
