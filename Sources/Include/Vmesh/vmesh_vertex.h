@@ -49,6 +49,8 @@ struct vmesh_vertex_rec {
   vmesh_list_rec* coinciding = nullptr;
   vmesh_node_rec* node = nullptr;
   void* mesh_work[3] = {};
+  // Edges of the curve segment ending here: n > 0 placed by size, n < 0 by equal length.
+  int32_t segment_intervals = 0;
 
   vmesh_vertex_rec() = default;
   vmesh_vertex_rec(const vmesh_vertex_rec&) = delete;

@@ -105,3 +105,6 @@ void zelto_output_wedge_boundary(const int* face_ids, const int16_t* face_types,
                                  const int* edge_ids, const int* edge_props);
 void zelto_output_hexa_boundary(const int* face_ids, const int16_t* face_types, const int* face_props,
                                 const int* edge_ids, const int* edge_props);
+
+// The n Bernstein polynomials of degree n - 1 at t (n >= 1) into out[0 .. n-1].
+void vmesh_get_bernstein_basis(int n, double t, double* out);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_output.h"
@@ -139,6 +140,7 @@ void vmesh_destroy_mesh() {
     vmesh_destroy_pool(entry.second->edge_listing);
   }
   mesh_entities().clear();
+  vmesh_destroy_curve_meshes();  // their listings point at the records just freed
   // The octree has a teardown of its own and outlives the mesh records.
   vmesh_octant_rec* const root = m.root_octant;
   const double root_size = m.root_size;

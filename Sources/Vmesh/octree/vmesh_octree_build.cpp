@@ -1,5 +1,6 @@
-// The octree step of a mesher run: the set-up over the model box, then the sizes of the
-// model's curves, then the octree mirror marks.
+// The octree step of a mesher run: the set-up over the model box, the background mesh,
+// then the sizes of the model's curves and the octree mirror marks.
+#include "Vmesh/vmesh_bgmesh.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_registry.h"
@@ -7,6 +8,7 @@
 void vmesh_build_octree() {
   vmesh_init_octree();
   vmesh_octree.chord_factor = VMESH_CHORD_FACTOR;
+  vmesh_build_octree_bg_mesh();
   for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
     vmesh_refine_octree_curve_entity(static_cast<vmesh_curve_rec*>(n->item));
   for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
