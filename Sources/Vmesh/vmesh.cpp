@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_domain.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_quality.h"
 #include "Vmesh/zelto_glue.h"
@@ -199,6 +200,8 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     ++vmesh_run.warning_count;
   }
   vmesh_compute_model_box();
+  vmesh_check_weak_mirroring();
+  vmesh_check_weak_interface_mirroring();
   vmesh_build_octree();
   vmesh_run.octree_built = 1;
   timing("Octree built");
