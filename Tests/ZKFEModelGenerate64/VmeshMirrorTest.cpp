@@ -106,4 +106,226 @@ TEST_F(VmeshMirrorTest, SurfaceSizesAreEqualAcrossTheMirrorPlane) {
   EXPECT_GT(size_at(-1.13, 3.03, 0), 0.5);  // off the surfaces: nothing asked there
 }
 
+
+// A third rectangle, a translate of surface 1 to y in [3, 5], and a fourth on x in
+// [3, 5] that shares curve 2 with surface 1.
+const std::string kThird =
+    "VERTEX 21 XYZ 1 3 0\nVERTEX 22 XYZ 3 3 0\nVERTEX 23 XYZ 3 5 0\nVERTEX 24 XYZ 1 5 0\n"
+    "CURVE 21 VERTEX 21 22\nCURVE 22 VERTEX 22 23\nCURVE 23 VERTEX 24 23\nCURVE 24 VERTEX 21 24\n";
+const std::string kFourth =
+    "VERTEX 32 XYZ 5 0 0\nVERTEX 33 XYZ 5 2 0\nCURVE 31 VERTEX 2 32\nCURVE 32 VERTEX 32 33\nCURVE 33 VERTEX 3 33\n";
+
+TEST_F(VmeshMirrorTest, SurfaceRequestMirrorsTheSidesInOrder) {
+  const zk_test::Raised r = block(kPair + "SURFACE 2 CURVE 11 14 13 12 MIRROR 1\n");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  EXPECT_EQ(S(2)->mirror_surface, S(1));
+  EXPECT_EQ(S(2)->mirror, 1);
+  EXPECT_EQ(S(2)->mirror_simple, 1);  // the mirror image is congruent
+  EXPECT_EQ(S(1)->work_mirror, 1);
+  EXPECT_EQ(S(1)->mirror_surface, nullptr);
+  // Side i of surface 2 copies side i of surface 1.
+  const int sides[4][2] = {{11, 1}, {14, 4}, {13, 3}, {12, 2}};
+  for (const auto& s : sides) {
+    SCOPED_TRACE(s[0]);
+    EXPECT_EQ(C(s[0])->mirror_curve, C(s[1]));
+    EXPECT_EQ(C(s[0])->mirror_simple, 1);
+    EXPECT_EQ(C(s[1])->mirrored_by, 1);
+  }
+  EXPECT_FALSE(says("Possible element quality degradation")) << shown();
+}
+
+TEST_F(VmeshMirrorTest, RequestsAndNotesOfWeakOrIncompatibleMirrors) {
+  struct Case {
+    const char* what;
+    std::string input;
+    int target;  // of surface 2 after the checks (0 none)
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a fixed vertex on one side only", kPair + "SURFACE 2 CURVE 11 14 13 12 MIRROR 1\nVERTEX 20 FIXED SURFACE 2 UV 0.5 0.5\n",
+       0, "Mirroring request on surface 2 ignored due to incompatibility to surface 1"},
+      {"a weak request", kPair + "SURFACE 2 CURVE 11 14 13 12 MIRROR 1 WEAK\n", 1,
+       "Possible element quality degradation due to weak surface/patch/shell mirroring"},
+      {"a weak interface", kPair + "SURFACE 2 CURVE 11 14 13 12\nINTERFACE 5 MIRROR WEAK TYPE SURFACE 1 2\n", 1,
+       "Possible element quality degradation due to weak interface mirroring"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.input);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_TRUE(says(c.message)) << shown();
+    EXPECT_EQ(S(2)->mirror_surface, c.target == 0 ? nullptr : S(c.target));
+    EXPECT_EQ(S(1)->work_mirror, c.target == 0 ? 0 : 1);
+  }
+}
+
+TEST_F(VmeshMirrorTest, InterfaceOptionsOverriddenByTheSidesOwnLinks) {
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* message;  // null: none of the interface warnings
+  };
+  const Case cases[] = {
+      {"octree no against octree yes", kPair + "CURVE 40 VERTEX 11 12 MIRROR 1 OCTREE NO\nINTERFACE 5 MIRROR OCTREE YES TYPE CURVE 1 40\n",
+       "Octree mirroring specification for interface 5 ignored due to mirroring related to curves 1 and 40"},
+      {"no octree of its own", kPair + "CURVE 40 VERTEX 11 12 MIRROR 1\nINTERFACE 5 MIRROR OCTREE YES TYPE CURVE 1 40\n",
+       nullptr},
+      {"simple against a weak link", kPair + "CURVE 40 VERTEX 11 12 MIRROR 1 WEAK\nINTERFACE 5 MIRROR SIMPLE TYPE CURVE 1 40\n",
+       "Simple specification for interface 5 ignored due to weak mirroring related to curves 1 and 40"},
+      {"two mirrors of one surface", kPair + kThird +
+           "SURFACE 2 CURVE 11 14 13 12 MIRROR 1\nSURFACE 3 CURVE 21 24 23 22 MIRROR 1\n"
+           "INTERFACE 5 MIRROR SIMPLE TYPE SURFACE 2 3\n",
+       "Simple specification for interface 5 may be ignored due to mirroring related to surface 2 and 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.input);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    if (c.message != nullptr) EXPECT_TRUE(says(c.message)) << shown();
+    EXPECT_FALSE(c.message == nullptr && says("specification for interface")) << shown();
+  }
+  // Without an octree choice of its own the curve takes the interface's.
+  ASSERT_EQ(block(kPair + "CURVE 40 VERTEX 11 12 MIRROR 1\nINTERFACE 5 MIRROR OCTREE YES TYPE CURVE 1 40\n").number, -1);
+  EXPECT_EQ(C(40)->mirror_octree, 1);
+  EXPECT_EQ(C(40)->mirror_octree_given, 1);
+  EXPECT_EQ(C(40)->mirror, 1);
+}
+
+TEST_F(VmeshMirrorTest, IncompatibleSidesEndTheRun) {
+  struct Case {
+    const char* what;
+    std::string input;
+    int number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"interface of a surface with a fixed vertex",
+       kPair + "SURFACE 2 CURVE 11 14 13 12\nVERTEX 20 FIXED SURFACE 2 UV 0.5 0.5\nINTERFACE 5 TYPE SURFACE 1 2\n", 4035,
+       "Surfaces 1 and 2 forming interface 5 are not compatible"},
+      {"mirror sharing a side", kPair + kFourth + "SURFACE 4 CURVE 31 2 33 32 MIRROR 1\n", 3993,
+       "Mirroring of surfaces 4 1 sharing a curve 2 is disabled when directive VMESH_OUTPUT_NEIGHBOUR is active"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.input);
+    EXPECT_EQ(r.number, c.number) << r.text << shown();
+    EXPECT_NE(r.text.find(c.text), std::string::npos) << r.text;
+  }
+}
+
+// Two weak chains joined without identity: their ends are linked instead.
+TEST_F(VmeshMirrorTest, WeakChainsAreJoinedAtTheirEnds) {
+  ASSERT_EQ(block(kPair + kThird + "CURVE 40 VERTEX 11 12 MIRROR 1 WEAK\nCURVE 41 VERTEX 21 23 MIRROR 21 WEAK\n").number,
+            -1)
+      << shown();
+  ASSERT_EQ(C(40)->mirror_curve, C(1));
+  ASSERT_EQ(C(41)->mirror_curve, C(21));
+  vmesh_set_curve_mirroring(C(40), C(41), 0, 0, 0, 0, 0);
+  EXPECT_EQ(C(40)->mirror_curve, C(1));
+  EXPECT_EQ(C(41)->mirror_curve, C(21));
+  EXPECT_EQ(C(21)->mirror_curve, C(1));
+  EXPECT_EQ(C(1)->mirrored_by, 2);
+}
+
+// ---- chain operations on records made here (curves; the areas share the code) ----
+
+class MirrorChainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 8; ++i) c[i].id = i + 1;
+  }
+  // a mirrors b through its own request (established) unless free is asked for.
+  void link(int a, int b, bool free = false, bool weak = false) {
+    c[a].mirror_curve = &c[b];
+    ++c[b].mirrored_by;
+    c[a].mirror = free ? 0 : 1;
+    c[a].mirror_weak = weak ? 1 : 0;
+  }
+  vmesh_curve_rec* at(int i) { return &c[i]; }
+  vmesh_curve_rec c[8];
+};
+
+TEST_F(MirrorChainTest, ChainCheckFindsAnyWeakMember) {
+  link(0, 1), link(1, 2, false, true), link(3, 2);
+  EXPECT_EQ(vmesh_check_curve_mirror_chain(at(0)), 0);  // weak link further up
+  EXPECT_EQ(vmesh_check_curve_mirror_chain(at(1)), 0);
+  EXPECT_EQ(vmesh_check_curve_mirror_chain(at(3)), 1);
+  EXPECT_EQ(vmesh_check_curve_mirror_chain(at(5)), 1);  // a chain of one
+}
+
+TEST_F(MirrorChainTest, FindInChainRemembersTheLastFreeLinkWithATarget) {
+  // 0 -> 1 -> 2 -> 3, links of 0 and 1 free.
+  link(0, 1, true), link(1, 2, true), link(2, 3);
+  vmesh_curve_rec* last = at(7);
+  EXPECT_EQ(vmesh_find_curve_in_mirror_chain(at(0), at(0), &last), 1);
+  EXPECT_EQ(last, at(0));
+  EXPECT_EQ(vmesh_find_curve_in_mirror_chain(at(0), at(3), &last), 1);
+  EXPECT_EQ(last, at(1));  // 2's link is established, 3 has no target
+  EXPECT_EQ(vmesh_find_curve_in_mirror_chain(at(2), at(2), &last), 1);
+  EXPECT_EQ(last, nullptr);
+  EXPECT_EQ(vmesh_find_curve_in_mirror_chain(at(3), at(3), &last), 1);
+  EXPECT_EQ(last, nullptr);  // the end of a chain is never remembered
+  EXPECT_EQ(vmesh_find_curve_in_mirror_chain(at(2), at(0), &last), 0);
+  EXPECT_EQ(vmesh_find_curve_in_mirror_chain(at(0), at(3), nullptr), 1);
+}
+
+TEST_F(MirrorChainTest, JunctionOfTwoChains) {
+  // 0 -> 1 (free) -> 2 -> 3 and 4 (free) -> 5 (free) -> 2; 6 alone.
+  link(0, 1), link(1, 2, true), link(2, 3), link(4, 5, true), link(5, 2, true);
+  vmesh_curve_rec *j = nullptr, *fa = nullptr, *fb = nullptr;
+  EXPECT_EQ(vmesh_find_curve_mirror_chain_junction(at(0), at(4), &j, &fa, &fb), 1);
+  EXPECT_EQ(j, at(2));
+  EXPECT_EQ(fa, at(1));
+  EXPECT_EQ(fb, at(5));
+  EXPECT_EQ(vmesh_find_curve_mirror_chain_junction(at(0), at(4), nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(vmesh_find_curve_mirror_chain_junction(at(0), at(6), &j, &fa, &fb), 0);
+  EXPECT_EQ(j, nullptr);
+  EXPECT_EQ(vmesh_find_curve_mirror_chain_junction(at(0), at(6), nullptr, nullptr, nullptr), 0);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(c[i].id, i + 1);  // marks undone
+}
+
+TEST_F(MirrorChainTest, RerootingReversesTheChainAndMovesTheCounts) {
+  link(0, 1), link(1, 2), link(3, 1);
+  vmesh_reroot_curve_mirror_chain(at(0));
+  EXPECT_EQ(c[0].mirror_curve, nullptr);
+  EXPECT_EQ(c[1].mirror_curve, at(0));
+  EXPECT_EQ(c[2].mirror_curve, at(1));
+  EXPECT_EQ(c[3].mirror_curve, at(1));
+  EXPECT_EQ(c[0].mirrored_by, 1);
+  EXPECT_EQ(c[1].mirrored_by, 2);
+  EXPECT_EQ(c[2].mirrored_by, 0);
+  EXPECT_EQ(vmesh_find_curve_mirror_root(at(3)), at(0));
+  vmesh_clear_curve_mirroring(at(3));
+  EXPECT_EQ(c[1].mirrored_by, 1);
+  EXPECT_EQ(c[3].mirror, 0);
+}
+
+// Setups that need no identity test: simple links, collapsed targets, direct links.
+TEST_F(MirrorChainTest, SetupJoinsChainsOrUpdatesTheDirectLink) {
+  c[1].collapsed = 1;
+  vmesh_set_curve_mirroring(at(0), at(1), 0, 1, 0, 0, 0);
+  EXPECT_EQ(c[0].mirror_curve, nullptr);  // a collapsed target: nothing
+  c[1].collapsed = 0;
+  // Both ends of their chains: the first becomes the second's mirror, exact.
+  vmesh_set_curve_mirroring(at(0), at(1), 0, 1, 0, 0, 0);
+  EXPECT_EQ(c[0].mirror_curve, at(1));
+  EXPECT_EQ(c[0].mirror_simple, 1);
+  EXPECT_EQ(c[0].mirror_simple_in_effect, 1);
+  EXPECT_EQ(c[0].mirror, 0);
+  EXPECT_EQ(c[1].mirrored_by, 1);
+  // Named again, in either order: only the link's weak and octree flags change.
+  vmesh_set_curve_mirroring(at(1), at(0), 0, 0, 1, 1, 1);
+  EXPECT_EQ(c[0].mirror_curve, at(1));
+  EXPECT_EQ(c[1].mirror_curve, nullptr);
+  EXPECT_EQ(c[0].mirror_weak, 1);
+  EXPECT_EQ(c[0].mirror_octree, 1);
+  EXPECT_EQ(c[0].mirror_octree_given, 1);
+  EXPECT_EQ(c[1].mirrored_by, 1);
+  // Joining a curve to one mirrored by others: it takes the place of its chain's end.
+  vmesh_set_curve_mirroring(at(2), at(0), 0, 1, 0, 0, 0);
+  EXPECT_EQ(vmesh_find_curve_mirror_root(at(2)), vmesh_find_curve_mirror_root(at(0)));
+  int total = 0;
+  for (const vmesh_curve_rec& x : c) total += x.mirrored_by;
+  EXPECT_EQ(total, 2);  // every link counted once
+}
 }  // namespace
