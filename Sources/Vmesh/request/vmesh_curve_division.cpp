@@ -93,7 +93,7 @@ void vmesh_check_curve_division_requests() {
       return;
     }
     C->count = 0;
-    warn(7000, "%d", C->id);
+    VMESH_COUNTED_WARNING(7000, "%d", C->id);
   });
 }
 
@@ -112,13 +112,13 @@ void vmesh_check_curve_equidistant_request(vmesh_curve_rec* C) {
   if (has_fixed_vertices(C)) {
     C->equidistant = 0;
     if (composed || vmesh_get_top_physical_curve(C) != C) {
-      warn(composed ? 8074 : 8073, "%d", C->id);
+      VMESH_COUNTED_WARNING(composed ? 8074 : 8073, "%d", C->id);
     } else if (C->size_driven != 0 && loose_in_nonuniform_field(C)) {
-      warn(8075, "%d", C->id);
+      VMESH_COUNTED_WARNING(8075, "%d", C->id);
       clear_equidistant_with_duplicates(C);
     } else {
       C->equidistant = 1;
-      warn(8372, "%d", C->id);
+      VMESH_COUNTED_WARNING(8372, "%d", C->id);
     }
     return;
   }
@@ -126,7 +126,7 @@ void vmesh_check_curve_equidistant_request(vmesh_curve_rec* C) {
     if (C->output_nodes == 0 && C->output_elems == 0) return;
     if (loose_in_nonuniform_field(C)) {
       clear_equidistant_with_duplicates(C);
-      warn(8075, "%d", C->id);
+      VMESH_COUNTED_WARNING(8075, "%d", C->id);
       return;
     }
   }
@@ -146,13 +146,21 @@ void vmesh_check_equidistant_requests() {
     if (live(c)) vmesh_check_curve_equidistant_request(c);
   });
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, [](vmesh_surface_rec* s) {
-    if (s->is_virtual == 0 && s->equidistant != 0 && s->mapped == 0) s->equidistant = 0, warn(8069, "%d", s->id);
+    if (s->is_virtual == 0 && s->equidistant != 0 && s->mapped == 0) {
+      s->equidistant = 0;
+      VMESH_COUNTED_WARNING(8069, "%d", s->id);
+    }
   });
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, [](vmesh_patch_rec* p) {
-    if (p->is_virtual == 0 && p->equidistant != 0 && p->mapped == 0) p->equidistant = 0, warn(8070, "%d", p->id);
+    if (p->is_virtual == 0 && p->equidistant != 0 && p->mapped == 0) {
+      p->equidistant = 0;
+      VMESH_COUNTED_WARNING(8070, "%d", p->id);
+    }
   });
   for_each_entity<vmesh_region_rec>(VMESH_REGION, [](vmesh_region_rec* r) {
-    if (r->is_virtual == 0 && r->equidistant != 0 && r->mapped == 0 && r->extrude == 0)
-      r->equidistant = 0, warn(8072, "%d", r->id);
+    if (r->is_virtual == 0 && r->equidistant != 0 && r->mapped == 0 && r->extrude == 0) {
+      r->equidistant = 0;
+      VMESH_COUNTED_WARNING(8072, "%d", r->id);
+    }
   });
 }

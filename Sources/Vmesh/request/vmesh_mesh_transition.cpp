@@ -133,7 +133,7 @@ int vmesh_check_interval_map_recursion(vmesh_interval_rec* R) {
       vmesh_curve_rec* S = at<vmesh_curve_rec>(m);
       if (S == P || vmesh_get_physical_parent_curve(S) != root) continue;
       if (vmesh_check_subcurve_overlap(P, S) == 1) {
-        warn(7032, "%d", S->id);
+        VMESH_COUNTED_WARNING(7032, "%d", S->id);
         vmesh_reset_curve_mesh(S);
         return 0;
       }
@@ -192,5 +192,5 @@ void vmesh_check_mesh_transition() {
   vmesh_requests.octree_refined = 0;
   for (int pass = 1; vmesh_check_curve_transitions() == 0; ++pass)
     if (pass == kTransitionPasses) VMESH_ERROR(VMESH_MANIP_ERROR, 3580, "vmesh_check_mesh_transition", nullptr);
-  if (vmesh_requests.octree_refined != 0) warn(8336, nullptr);
+  if (vmesh_requests.octree_refined != 0) VMESH_COUNTED_WARNING(8336, nullptr);
 }

@@ -25,11 +25,11 @@ void for_each_entity(int kind, F f) {
   }
 }
 
-// A numbered warning that the run's warning counter counts.
-template <class... A>
-void warn(int number, const char* format, A... args) {
-  VMESH_WARNING(number, format, args...);
-  ++vmesh_run.warning_count;
-}
-
 }  // namespace vmesh_request_detail
+
+// A numbered warning that the run's warning counter counts (issued at the caller's line).
+#define VMESH_COUNTED_WARNING(number, ...)  \
+  do {                                      \
+    VMESH_WARNING(number, __VA_ARGS__);     \
+    ++vmesh_run.warning_count;              \
+  } while (0)
