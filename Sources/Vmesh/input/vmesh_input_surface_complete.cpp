@@ -470,6 +470,11 @@ vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& s) {
       vmesh_input_link(&c->bounded_surfaces, r);
       vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
       if (top != nullptr && top != c) vmesh_input_link(&top->bounded_surfaces, r);
+      // The surface's mesh decides the edges of its boundary.
+      if (r->hole == 0) {
+        c->size_driven = 1;
+        if (top != nullptr) top->size_driven = 1;
+      }
     }
   s.record = nullptr;
   return r;
