@@ -227,6 +227,89 @@ TEST_F(VmeshMirrorTest, WeakChainsAreJoinedAtTheirEnds) {
   EXPECT_EQ(C(1)->mirrored_by, 2);
 }
 
+// ---- duplication groups implied by mirroring ----
+
+// The curve steps over all curves, as the structured-request driver runs them.
+void run_curve_steps() {
+  auto each = [](void (*f)(vmesh_curve_rec*)) {
+    for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
+      f(static_cast<vmesh_curve_rec*>(n->item));
+  };
+  each(vmesh_mark_mapped_curve_mirror_chains);
+  each(vmesh_mark_curve_mirror_chains_to_mapped);
+  each(vmesh_duplicate_mirror_curve_quad_mapping);
+  vmesh_clear_curve_marks();
+}
+
+bool duplicates(const vmesh_curve_rec* a, const vmesh_curve_rec* b) {
+  return vmesh_find_item_list(a->duplicates, b) != nullptr && vmesh_find_item_list(b->duplicates, a) != nullptr;
+}
+
+TEST_F(VmeshMirrorTest, MirrorOfAMappedSurfaceJoinsItsGroupAndCurveGroups) {
+  // Mapped only on the target's side: the link shares the mapping.
+  ASSERT_EQ(block(kPair.substr(0, kPair.size() - 1) + " MAP YES\nSURFACE 2 CURVE 11 14 13 12 MIRROR 1\n").number, -1)
+      << shown();
+  ASSERT_EQ(S(1)->mapped, 1);
+  EXPECT_EQ(S(2)->mapped, 1);
+  vmesh_join_surface_duplication_group(S(2));
+  EXPECT_NE(vmesh_find_item_list(S(2)->duplicates, S(1)), nullptr);
+  EXPECT_NE(vmesh_find_item_list(S(1)->duplicates, S(2)), nullptr);
+  S(1)->equidistant = 1;
+  vmesh_check_surface_duplication_mapping(S(2));
+  const int sides[4][2] = {{11, 1}, {14, 4}, {13, 3}, {12, 2}};
+  for (const auto& s : sides) EXPECT_TRUE(duplicates(C(s[0]), C(s[1]))) << s[0];
+  EXPECT_FALSE(duplicates(C(11), C(3)));
+  // An equidistant member makes the mapped member and its mapping sides equidistant.
+  EXPECT_EQ(S(2)->equidistant, 1);
+  for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(vmesh_get_surface_map_side(S(2), slot)->equidistant, 1) << slot;
+}
+
+TEST_F(VmeshMirrorTest, DuplicationWithoutMappedMembersIsDropped) {
+  ASSERT_EQ(block(kPair + "SURFACE 2 CURVE 11 14 13 12 DUPLICATE 1\n").number, -1) << shown();
+  ASSERT_NE(S(2)->duplicates, nullptr);
+  const int before = vmesh_run.warning_count;
+  vmesh_check_surface_duplication_request(S(2));
+  EXPECT_EQ(S(2)->duplicates, nullptr);
+  EXPECT_EQ(S(1)->duplicates, nullptr);
+  EXPECT_EQ(S(2)->mapped, 0);
+  EXPECT_EQ(vmesh_run.warning_count, before + 1);
+  EXPECT_TRUE(says("Duplication of surface 2 ignored due to no quad mapping")) << shown();
+  // With a mapped member the request takes the mapping instead.
+  ASSERT_EQ(block(kPair.substr(0, kPair.size() - 1) + " MAP YES\nSURFACE 2 CURVE 11 14 13 12 DUPLICATE 1\n").number,
+            -1);
+  S(2)->mapped = 0;
+  vmesh_check_surface_duplication_request(S(2));
+  EXPECT_EQ(S(2)->mapped, 1);
+  EXPECT_NE(S(2)->duplicates, nullptr);
+}
+
+// Curve 41 mirrors curve 40, which mirrors side 1 of the mapped surface 1: both join the
+// side's group. A composed curve on such a chain cannot be duplicated.
+TEST_F(VmeshMirrorTest, CurvesMirroringAMappedSideThroughAChainJoinItsGroup) {
+  std::string mapped = kPair.substr(0, kPair.size() - 1) + " MAP YES\n";
+  // Curve 3, opposite curve 1 in surface 1, mirrors it too but keeps its own count.
+  mapped.replace(mapped.find("CURVE 3 VERTEX 4 3"), 18, "CURVE 3 VERTEX 4 3 MIRROR 1");
+  const std::string input = mapped +
+                            "CURVE 40 VERTEX 11 12 MIRROR 1\nVERTEX 50 XYZ -1 -4 0\nVERTEX 51 XYZ -3 -4 0\n"
+                            "CURVE 41 VERTEX 50 51 MIRROR 40\n";
+  ASSERT_EQ(block(input).number, -1) << shown();
+  ASSERT_GT(C(1)->mapped_side_uses, 0);
+  run_curve_steps();
+  EXPECT_TRUE(duplicates(C(40), C(1)));
+  EXPECT_TRUE(duplicates(C(41), C(40)));
+  EXPECT_TRUE(duplicates(C(41), C(1)));
+  ASSERT_EQ(C(3)->mirror_curve, C(1));
+  EXPECT_FALSE(duplicates(C(3), C(1)));
+  for (const vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
+    EXPECT_EQ(static_cast<vmesh_curve_rec*>(n->item)->mark, 0);
+
+  ASSERT_EQ(block(input).number, -1) << shown();
+  vmesh_add_item_to_head(&C(40)->components, C(2));
+  const zk_test::Raised r = vmesh_raised(run_curve_steps);
+  EXPECT_EQ(r.number, 3576);
+  EXPECT_NE(r.text.find("Composed curve (40) cannot be duplicated"), std::string::npos) << r.text;
+}
+
 // ---- chain operations on records made here (curves; the areas share the code) ----
 
 class MirrorChainTest : public ::testing::Test {
