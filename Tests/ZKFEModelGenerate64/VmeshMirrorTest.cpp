@@ -131,7 +131,7 @@ TEST_F(VmeshMirrorTest, SurfaceRequestMirrorsTheSidesInOrder) {
     EXPECT_EQ(C(s[0])->mirror_simple, 1);
     EXPECT_EQ(C(s[1])->mirrored_by, 1);
   }
-  EXPECT_FALSE(says("Possible element quality degradation")) << shown();
+  EXPECT_FALSE(says("Possible element quality degradation")) << shown();  // neither note
 }
 
 TEST_F(VmeshMirrorTest, RequestsAndNotesOfWeakOrIncompatibleMirrors) {
@@ -410,5 +410,35 @@ TEST_F(MirrorChainTest, SetupJoinsChainsOrUpdatesTheDirectLink) {
   int total = 0;
   for (const vmesh_curve_rec& x : c) total += x.mirrored_by;
   EXPECT_EQ(total, 2);  // every link counted once
+}
+
+TEST_F(MirrorChainTest, RequestOntoACollapsedCurveIsDropped) {
+  vmesh_run.warnings_off = 1;
+  const int before = vmesh_run.warning_count;
+  link(0, 1);
+  --c[1].mirrored_by;  // the input names the target without counting it
+  c[0].mirror_simple = c[0].mirror_octree = c[0].mirror_octree_given = 1;
+  c[0].mirror_simple_in_effect = 1;
+  c[1].collapsed = 1;
+  vmesh_check_curve_mirror_request(at(0));
+  EXPECT_EQ(c[0].mirror_curve, nullptr);
+  EXPECT_EQ(c[0].mirror + c[0].mirror_weak + c[0].mirror_simple + c[0].mirror_octree + c[0].mirror_octree_given, 0);
+  EXPECT_EQ(c[0].mirror_simple_in_effect, 1);
+  EXPECT_EQ(c[1].mirrored_by, 0);
+  EXPECT_EQ(vmesh_run.warning_count, before + 1);
+  vmesh_run.warnings_off = 0;
+}
+
+TEST(MirrorInterfaceTest, InterfacesOfNoMirrorableKind) {
+  vmesh_interface_rec vertices, regions;
+  vertices.id = 4, vertices.side_kind = VMESH_VERTEX;
+  regions.id = 5, regions.side_kind = VMESH_REGION;
+  vmesh_model.registry.counts[VMESH_REG_INTERFACE] = 2;
+  vmesh_check_interface_mirror(&vertices);
+  vmesh_check_interface_mirror(&regions);
+  EXPECT_EQ(vertices.id, 4);
+  EXPECT_EQ(regions.id, 0);  // discarded
+  EXPECT_EQ(vmesh_model.registry.counts[VMESH_REG_INTERFACE], 1);
+  vmesh_model.registry.counts[VMESH_REG_INTERFACE] = 0;
 }
 }  // namespace
