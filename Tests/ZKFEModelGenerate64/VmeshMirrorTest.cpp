@@ -90,6 +90,22 @@ TEST_F(VmeshMirrorTest, OctreeSizesAreEqualAcrossTheMirrorPlane) {
   }
 }
 
+// A chain 21 -> 11 -> 1, both links with octree mirroring: curve 21 (curve 11 moved to
+// y = -4) exchanges its sizes with the chain's root, curve 1.
+TEST_F(VmeshMirrorTest, OctreeSizesFollowAChainToItsRoot) {
+  const zk_test::Raised r =
+      block("VERTEX 1 XYZ 1 0 0 SIZE 0.05\nVERTEX 2 XYZ 3 0 0 SIZE 0.5\nVERTEX 11 XYZ -1 0 0\nVERTEX 12 XYZ -3 0 0\n"
+            "VERTEX 21 XYZ -1 -4 0\nVERTEX 22 XYZ -3 -4 0\nCURVE 1 VERTEX 1 2 SIZE 1\n"
+            "CURVE 11 VERTEX 11 12 MIRROR 1 OCTREE YES\nCURVE 21 VERTEX 21 22 MIRROR 11 OCTREE YES\n");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  ASSERT_EQ(C(21)->mirror_curve, C(11));
+  for (double x : {1.07, 1.51, 2.49}) {
+    const double here = size_at(x, 0, 0);
+    EXPECT_NEAR(size_at(-x, -4, 0), here, 1e-9 * here) << x;
+    EXPECT_NEAR(size_at(-x, 0, 0), here, 1e-9 * here) << x;
+  }
+}
+
 // A mirrored surface pair: the sizes along curve 1 reach the surface and its boundary
 // on the other side point for point (points off the octant faces, where the lookup
 // would pick the octant on the same side of both).

@@ -1,0 +1,105 @@
+// Octree size transfer between mirrored patches: two squares mirrored about x = 0 on
+// background frames with a margin; sizes imposed on one side reach the other inside the
+// patch and not in the frame's margin outside it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_mirror.h"
+#include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshSurfaceFixture.h"
+
+namespace {
+
+class OctreeMirrorPatchTest : public vmesh_test::SurfaceModel {
+ protected:
+  void SetUp() override {
+    SurfaceModel::SetUp();
+    vmesh_settings = vmesh_settings_rec{};
+    vmesh_run.warnings_off = 1;
+    vmesh_create_mesh_pools(4);
+  }
+  void TearDown() override {
+    for (vmesh_patch_rec* p : {a, b})
+      if (p != nullptr) vmesh_destroy_patch_mesh(p);
+    vmesh_destroy_octree();
+    vmesh_destroy_mesh();
+    vmesh_settings = vmesh_settings_rec{};
+    vmesh_run.warnings_off = 0;
+    SurfaceModel::TearDown();
+  }
+
+  // The square between x = x0 and x0 + 2s (s = +1 or -1), y in [0, 2], on a frame one
+  // unit wider on every side; its vertices and lines in the same order for both signs.
+  vmesh_patch_rec* square(int id, double x0, double s) {
+    vmesh_patch_rec* p = vmesh_create_patch(id);
+    vmesh_insert_patch(p);
+    vmesh_vertex_rec* v[4] = {vertex({x0, 0, 0}), vertex({x0 + 2 * s, 0, 0}), vertex({x0 + 2 * s, 2, 0}),
+                              vertex({x0, 2, 0})};
+    for (int k = 0; k < 4; ++k) {
+      vmesh_curve_rec* c = line(v[k], v[(k + 1) % 4], 1);
+      c->straight = 1;
+      vmesh_add_item_to_head(&p->curves_pos, c);
+      vmesh_add_item_to_head(&p->vertices, v[k]);
+    }
+    vmesh_reverse_list(&p->curves_pos);
+    vmesh_reverse_list(&p->vertices);
+    const double knots[] = {0, 0, 1, 1};
+    const double e = x0 - s, f = x0 + 3 * s;
+    const double net[] = {e, -1, 0, 1, f, -1, 0, 1, e, 3, 0, 1, f, 3, 0, 1};
+    p->bg_surface = vmesh_create_surface(100 + id, 1, 1, 4, knots, 4, knots, 2, 2, net);
+    vmesh_unregister_entity(VMESH_SURFACE, p->bg_surface);
+    p->bg_surface->sampling_u = p->bg_surface->sampling_v = 2;
+    p->size = 0.5f;
+    return p;
+  }
+  void build() {
+    a = square(1, 1, 1), b = square(2, -1, -1);
+    b->mirror_patch = a, b->mirror_octree = 1, b->mirror_simple = 1;
+    const double box[6] = {-4, -1, -1, 4, 3, 1};
+    for (int j = 0; j < 6; ++j) vmesh_model.model_box[j] = box[j];
+    vmesh_init_octree();
+  }
+  static double size_at(double x, double y) {
+    vmesh_octant_rec* at = vmesh_mesh.root_octant;
+    const double p[3] = {x, y, 0};
+    return vmesh_get_octree_mesh_size(&at, p, 0);
+  }
+  static void impose(double x, double y, double size) {
+    const double p[3] = {x, y, 0};
+    vmesh_impose_point_size_on_octree(p, size, 0.5, 0, 1);
+  }
+  vmesh_patch_rec* a = nullptr;
+  vmesh_patch_rec* b = nullptr;
+};
+
+TEST_F(OctreeMirrorPatchTest, SizesReachTheMirroredPatchInsideItsBoundary) {
+  build();
+  impose(2.03, 1.07, 0.05);  // inside patch 1
+  impose(3.8, 1.07, 0.05);   // in its frame's margin
+  const double coarse = size_at(-2.03, 1.07);
+  ASSERT_GT(coarse, 1.0);
+  vmesh_mirror_octree_patch(b);
+  EXPECT_NEAR(size_at(-2.03, 1.07), size_at(2.03, 1.07), 1e-9);
+  EXPECT_GT(size_at(-3.8, 1.07), 4.0 * size_at(3.8, 1.07));
+}
+
+TEST_F(OctreeMirrorPatchTest, WithoutOctreeMirroringNothingIsTransferred) {
+  build();
+  b->mirror_octree = 0;
+  impose(2.03, 1.07, 0.05);
+  std::vector<double> before;
+  for (double x = -3.95; x < 0; x += 0.1)
+    for (double y = -0.95; y < 3; y += 0.1) before.push_back(size_at(x, y));
+  vmesh_mirror_octree_patch(b);
+  std::size_t k = 0;
+  for (double x = -3.95; x < 0; x += 0.1)
+    for (double y = -0.95; y < 3; y += 0.1) EXPECT_EQ(size_at(x, y), before[k++]) << x << " " << y;
+}
+
+}  // namespace
