@@ -1,6 +1,6 @@
-// Octree size transfer between mirrored patches: two squares mirrored about x = 0 on
-// background frames with a margin; sizes imposed on one side reach the other inside the
-// patch and not in the frame's margin outside it.
+// Mirrored patches: two squares mirrored about x = 0 on background frames with a margin.
+// The setup shares quad and iso requests and mirrors the boundary curves; octree sizes
+// imposed on one side reach the other inside the patch and not in the frame's margin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,11 +12,12 @@
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshRaised.h"
 #include "VmeshSurfaceFixture.h"
 
 namespace {
 
-class OctreeMirrorPatchTest : public vmesh_test::SurfaceModel {
+class MirrorPatchTest : public vmesh_test::SurfaceModel {
  protected:
   void SetUp() override {
     SurfaceModel::SetUp();
@@ -78,7 +79,7 @@ class OctreeMirrorPatchTest : public vmesh_test::SurfaceModel {
   vmesh_patch_rec* b = nullptr;
 };
 
-TEST_F(OctreeMirrorPatchTest, SizesReachTheMirroredPatchInsideItsBoundary) {
+TEST_F(MirrorPatchTest, SizesReachTheMirroredPatchInsideItsBoundary) {
   build();
   impose(2.03, 1.07, 0.05);  // inside patch 1
   impose(3.8, 1.07, 0.05);   // in its frame's margin
@@ -89,7 +90,7 @@ TEST_F(OctreeMirrorPatchTest, SizesReachTheMirroredPatchInsideItsBoundary) {
   EXPECT_GT(size_at(-3.8, 1.07), 4.0 * size_at(3.8, 1.07));
 }
 
-TEST_F(OctreeMirrorPatchTest, WithoutOctreeMirroringNothingIsTransferred) {
+TEST_F(MirrorPatchTest, WithoutOctreeMirroringNothingIsTransferred) {
   build();
   b->mirror_octree = 0;
   impose(2.03, 1.07, 0.05);
@@ -100,6 +101,59 @@ TEST_F(OctreeMirrorPatchTest, WithoutOctreeMirroringNothingIsTransferred) {
   std::size_t k = 0;
   for (double x = -3.95; x < 0; x += 0.1)
     for (double y = -0.95; y < 3; y += 0.1) EXPECT_EQ(size_at(x, y), before[k++]) << x << " " << y;
+}
+
+TEST_F(MirrorPatchTest, SetupSharesRequestsAndMirrorsTheBoundary) {
+  struct Case {
+    const char* what;
+    int simple, weak;
+    int iso_a, type_a, iso_b, type_b;  // before
+    int iso_after, type_after;         // of both after
+    int warnings;
+  };
+  const Case cases[] = {
+      {"exact: the mirror takes the target's iso kind", 1, 0, 1, 2, 0, 0, 1, 2, 0},
+      {"exact: the target takes the mirror's", 1, 0, 0, 0, 1, 3, 1, 3, 0},
+      {"weak: the target's iso request dropped", 0, 1, 1, 2, 0, 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    build();
+    b->mirror_patch = nullptr, b->mirror_simple = 0;  // not linked yet
+    vmesh_destroy_patch_mesh(a), vmesh_destroy_patch_mesh(b);  // planar squares compared by their points
+    a->planar = b->planar = 1;
+    a->mapped = 1;
+    a->iso = c.iso_a, a->iso_type = c.type_a, b->iso = c.iso_b, b->iso_type = c.type_b;
+    const int before = vmesh_run.warning_count;
+    vmesh_set_patch_mirroring(b, a, 0, c.simple, c.weak, 0, 0);
+    EXPECT_EQ(b->mirror_patch, a);
+    EXPECT_EQ(a->work_mirror, 1);
+    EXPECT_EQ(b->mapped, 1);  // the quad mapping applies to both
+    EXPECT_EQ(a->iso, c.iso_after);
+    EXPECT_EQ(b->iso, c.iso_after);
+    if (c.iso_after != 0) {
+      EXPECT_EQ(a->iso_type, c.type_after);
+      EXPECT_EQ(b->iso_type, c.type_after);
+    }
+    EXPECT_EQ(vmesh_run.warning_count, before + c.warnings);
+    for (vmesh_list_rec *m = b->curves_pos, *n = a->curves_pos; m != nullptr; m = m->next, n = n->next)
+      EXPECT_EQ(static_cast<vmesh_curve_rec*>(m->item)->mirror_curve, n->item);
+    TearDown();
+    SetUp();
+    a = b = nullptr;
+  }
+}
+
+TEST_F(MirrorPatchTest, SetupRefusesPatchesSharingACurve) {
+  build();
+  b->mirror_patch = nullptr;
+  vmesh_add_item_to_head(&b->fixed_curves, a->curves_pos->next->item);
+  const zk_test::Raised r = zk_test::vmesh_raised([&] { vmesh_set_patch_mirroring(b, a, 0, 1, 0, 0, 0); });
+  EXPECT_EQ(r.number, 3994);
+  EXPECT_NE(r.text.find("Mirroring of patches 2 1 sharing a curve"), std::string::npos) << r.text;
+  b->fixed_curves = vmesh_destroy_list(b->fixed_curves);
+  for (const vmesh_list_rec* n = a->curves_pos; n != nullptr; n = n->next)
+    EXPECT_GT(static_cast<vmesh_curve_rec*>(n->item)->id, 0);  // marks undone
 }
 
 }  // namespace
