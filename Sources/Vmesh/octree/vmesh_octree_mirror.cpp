@@ -144,7 +144,11 @@ bool patches_in_place(const vmesh_patch_rec* a, const vmesh_patch_rec* b) {
   return surfaces_in_place(a->bg_surface, b->bg_surface);
 }
 
+// A run ended inside a bisection leaves its depth behind; every transfer starts afresh.
+void reset_depths() { state.depth_c = state.depth_u = state.depth_v = 0; }
+
 void transfer_curve(const vmesh_curve_rec* source, const vmesh_curve_rec* target) {
+  reset_depths();
   state.source_curve = source, state.target_curve = target;
   double Ps[3], Pe[3];
   vertex_point(source->vertex1, Ps), vertex_point(source->vertex2, Pe);
@@ -152,6 +156,7 @@ void transfer_curve(const vmesh_curve_rec* source, const vmesh_curve_rec* target
 }
 
 void transfer_surface(const vmesh_surface_rec* source, const vmesh_surface_rec* target, const double box[4]) {
+  reset_depths();
   state.source_surface = source, state.target_surface = target;
   vmesh_mirror_octree_surface_box(box[0], box[1], box[2], box[3], 1, 1);
 }
@@ -176,6 +181,7 @@ std::vector<vmesh_curve_rec*> patch_curves(const vmesh_patch_rec* p) {
 double length(const double a[3]) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
 
 void transfer_patch(const vmesh_patch_rec* source, const vmesh_patch_rec* target) {
+  reset_depths();
   patch_frame(source, state.O, state.A, state.B);
   state.target_surface = target->bg_surface;
   const double lenA = length(state.A), lenB = length(state.B);
