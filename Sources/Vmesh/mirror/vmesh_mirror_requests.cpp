@@ -83,6 +83,7 @@ void report_option(const vmesh_interface_rec* i, E* s1, E* s2, int which, Confli
 
 template <class E>
 void check_interface(vmesh_interface_rec* i, E* s1, E* s2, bool stream_rejects) {
+  if (s1 == nullptr || s2 == nullptr) return;  // the statement's completion check reports it
   if (stream_rejects || compatible(s2, s1) != 1)
     VMESH_ERROR(VMESH_MANIP_ERROR, messages(s1).incompatible, "vmesh_check_interface_mirror", "%d %d %d", s1->id,
                 s2->id, i->id);
