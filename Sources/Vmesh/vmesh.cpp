@@ -11,8 +11,10 @@
 #include "Vmesh/vmesh_domain.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_geometry.h"
+#include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_quality.h"
+#include "Vmesh/vmesh_request.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -133,6 +135,7 @@ int vmesh_reset_model_state() {
 
 void vmesh_destroy_model(int flag) {
   if (flag == 1) {
+    vmesh_destroy_interval_records();
     vmesh_destroy_registry();
     vmesh_destroy_octree();
     vmesh_run.fresh = 1;
@@ -183,6 +186,9 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
   vmesh_run.user_eps = vmesh_settings.o.eps;
   const double eps = std::min(vmesh_settings.o.eps, 1e-5);
   vmesh_model.eps = eps, vmesh_model.eps2 = eps * eps, vmesh_model.eps3 = eps * eps * eps;
+  // New curves take their transition factors from the options.
+  vmesh_model.default_f2c = vmesh_settings.o.transition[0];
+  vmesh_model.default_c2f = vmesh_settings.o.transition[1];
   vmesh_run.continue_to_mesh = 1;
   vmesh_build_model_from_file();
   if (vmesh_run.continue_to_mesh == 0) {
@@ -199,8 +205,16 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     ++vmesh_run.warning_count;
   }
   vmesh_compute_model_box();
+  vmesh_prepare_boundaries();
+  vmesh_check_weak_mirroring();
+  vmesh_check_weak_interface_mirroring();
+  vmesh_check_weak_region_extrusion();
+  vmesh_check_curve_division_requests();
   vmesh_build_octree();
+  vmesh_check_mesh_transition();
+  vmesh_report_modified_curve_divisions();
   vmesh_run.octree_built = 1;
+  vmesh_check_equidistant_requests();
   timing("Octree built");
   if (vmesh_run.discretized != 0) vmesh_calculate_quality();
   timing("Program finished");

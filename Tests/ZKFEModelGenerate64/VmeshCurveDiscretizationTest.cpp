@@ -24,7 +24,7 @@ TEST(VmeshEdgeCountRounding, SmallCountsRoundUpLargeOnesDown) {
     int n;
   } cases[] = {{0.0, 1}, {0.2, 1},  {0.21, 1}, {0.22, 1},  {1.2, 1},  {1.3, 2},
                {2.6, 3}, {9.4, 9},  {9.5, 10}, {49.9, 49}, {49.95, 50}};
-  for (const auto& c : cases) EXPECT_EQ(vmesh_round_element_count(c.w), c.n) << "w = " << c.w;
+  for (const auto& c : cases) EXPECT_EQ(vmesh_round_edge_count(c.w), c.n) << "w = " << c.w;
 }
 
 class CurveDiscretizationTest : public vmesh_test::OctreeTest {
@@ -174,7 +174,7 @@ TEST_F(CurveDiscretizationTest, CircleAndSplineEdgesSpanEqualArcsOfTheUniformSiz
   expect_chain(s);
   const auto spline_edges = vmesh_get_curve_mesh_edges(s);
   const double L = vmesh_get_subcurve_length(s, 0.0, 1.0);
-  ASSERT_EQ(static_cast<int>(spline_edges.size()), vmesh_round_element_count(L / 0.1));
+  ASSERT_EQ(static_cast<int>(spline_edges.size()), vmesh_round_edge_count(L / 0.1));
   const double arc = L / spline_edges.size();
   for (const vmesh_edge_rec* e : spline_edges) {
     const double a = param_of(s, e->node[0]), b = param_of(s, e->node[1]);
@@ -192,7 +192,7 @@ TEST_F(CurveDiscretizationTest, EdgesFollowAGradedField) {
   vmesh_discretize_curve_segments(c);
   expect_chain(c);
   const auto edges = vmesh_get_curve_mesh_edges(c);
-  ASSERT_EQ(static_cast<int>(edges.size()), vmesh_round_element_count(N));
+  ASSERT_EQ(static_cast<int>(edges.size()), vmesh_round_edge_count(N));
   ASSERT_GT(edges.size(), 10u);
   // Every edge holds the same share of the field's element count.
   const double share = N / edges.size();
@@ -252,7 +252,7 @@ TEST_F(CurveDiscretizationTest, EquidistantCurveTakesTheFieldsCountInEqualEdges)
   const double N = vmesh_get_subcurve_element_count(c, 0.0, 1.0);
   vmesh_discretize_curve_segments(c);
   const auto edges = vmesh_get_curve_mesh_edges(c);
-  ASSERT_EQ(static_cast<int>(edges.size()), vmesh_round_element_count(N));
+  ASSERT_EQ(static_cast<int>(edges.size()), vmesh_round_edge_count(N));
   for (const vmesh_edge_rec* e : edges) EXPECT_NEAR(chord(e), 10.0 / edges.size(), 1e-6);
 }
 

@@ -610,7 +610,8 @@ TEST_F(VmeshPatchInputTest, PatchesReadFromStatementsSurviveTheArchive) {
   EXPECT_EQ(static_cast<int>(ids(p->vertices).size()), 8);
   EXPECT_FLOAT_EQ(p->size, 2.0f);
   EXPECT_EQ(p->property, 4);
-  EXPECT_EQ(p->mapped, 1);
+  EXPECT_TRUE(says("Patch 9 is not quad mappable")) << shown();
+  EXPECT_EQ(p->mapped, 0) << "a patch with a hole cannot be mapped: the run drops the request";
   EXPECT_STREQ(p->node_property, "outer");
   ASSERT_EQ(vmesh_count_list_items(p->attraction_list), 1);
   EXPECT_EQ(vmesh_get_patch_by_id(8)->parent, p);

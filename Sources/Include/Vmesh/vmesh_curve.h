@@ -208,6 +208,11 @@ void vmesh_draw_curve(ZKVMESHPostProcess* drawer, vmesh_curve_rec* curve, int fl
 
 // Arc length between parameters a < b.
 double vmesh_get_subcurve_length(vmesh_curve_rec* curve, double a, double b);
+// The expected number of elements between a < b, the integral of ds / h over the
+// octree's size field (0 without an octree), and the smallest over the largest size met
+// along the curve (1 without an octree).
+double vmesh_get_subcurve_element_count(vmesh_curve_rec* curve, double a, double b);
+double vmesh_get_curve_size_ratio(vmesh_curve_rec* curve);
 
 // Polygons raised to degree q (level q - degree), built once and kept.
 void vmesh_expand_curve_ctrl_polygon(vmesh_curve_rec* curve, int q);

@@ -43,8 +43,8 @@ struct vmesh_subcurve_tree_rec {
   void* second;  // leaf: end point; inner node: right child
 };
 
-// The number of edges for an integrated count w.
-int vmesh_round_element_count(double w);
+// The number of edges for an integrated count w: the element-count rounding, at least one.
+int vmesh_round_edge_count(double w);
 
 vmesh_vertex_rec* vmesh_get_next_fixed_vertex(vmesh_curve_rec* curve, vmesh_vertex_rec* current, double* t);
 float vmesh_discretize_subcurve(vmesh_curve_rec* curve, vmesh_vertex_rec* start, vmesh_vertex_rec* end,
@@ -78,9 +78,6 @@ void vmesh_update_mirror_fixed_curve(vmesh_curve_rec* curve, vmesh_curve_rec* mi
 vmesh_pool_rec* vmesh_create_curve_listing(int items);
 void vmesh_update_fixed_curve(vmesh_curve_rec* curve, vmesh_curve_rec* discretized);
 void vmesh_clean_up_curve_discretization();
-
-// The octree's integral of ds/h over [a, b] of the curve: the expected number of elements.
-double vmesh_get_subcurve_element_count(vmesh_curve_rec* curve, double a, double b);
 
 // ---- hidden entities ----
 // Set whenever a hiding request is honoured.

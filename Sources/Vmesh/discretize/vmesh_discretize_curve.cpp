@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -211,8 +212,8 @@ void vmesh_clean_up_curve_discretization() {
 
 // ---- counts ----
 
-int vmesh_round_element_count(double w) {
-  const int n = static_cast<int>(w + 0.792241119 * std::exp(-0.043834065 * w));
+int vmesh_round_edge_count(double w) {
+  const int n = vmesh_round_element_count(w);
   return n <= 0 ? 1 : n;
 }
 
@@ -439,16 +440,16 @@ float vmesh_discretize_subcurve(vmesh_curve_rec* curve, vmesh_vertex_rec* start,
       }
       if (count != 0) {
         const double ne = (t_start != 0.0 || t_end != 1.0) ? vmesh_get_subcurve_element_count(curve, 0.0, 1.0) : 0.0;
-        n = ne == 0.0 ? count : vmesh_round_element_count(N * count / ne);
+        n = ne == 0.0 ? count : vmesh_round_edge_count(N * count / ne);
       } else {
-        n = vmesh_round_element_count(curve->nosplit * N);
+        n = vmesh_round_edge_count(curve->nosplit * N);
       }
     } else {
       const double L = vmesh_get_subcurve_length(curve, t_start, t_end);
       if (L < eps) too_close(start, end, curve, Pa, Pb, L);
       const double ne = vmesh_get_subcurve_element_count(curve, t_start, t_end);
       by_length(length_target(L, ne > 0.0 ? ne : 1.0));
-      n = vmesh_round_element_count(curved ? 0.005 * B->count : B->count);
+      n = vmesh_round_edge_count(curved ? 0.005 * B->count : B->count);
     }
   } else if (equidistant) {
     const double L = vmesh_get_subcurve_length(curve, 0.0, 1.0);
@@ -459,7 +460,7 @@ float vmesh_discretize_subcurve(vmesh_curve_rec* curve, vmesh_vertex_rec* start,
     vmesh_bisect_subcurve_by_size(root, Pa, Pb, ha, hb);
     if (B->count < 0.1 && chord < eps) too_close(start, end, curve, Pa, Pb, chord);
     const double ne = (t_start != 0.0 || t_end != 1.0) ? vmesh_get_subcurve_element_count(curve, 0.0, 1.0) : 0.0;
-    n = ne == 0.0 ? count : vmesh_round_element_count(B->count * count / ne);
+    n = ne == 0.0 ? count : vmesh_round_edge_count(B->count * count / ne);
   }
   if (d != 0) end_parent->segment_intervals = 0;
   seg.n = n;

@@ -420,7 +420,11 @@ void vmesh_complete_curve(vmesh_curve_rec* c, vmesh_curve_statement& s) {
   c->input_count = c->count;
   // Last, when nothing can fail any more: the surface lists the curve fixed to it, the
   // ends know the physical curve they bound.
-  if (c->parent_surface != nullptr) vmesh_input_link(&c->parent_surface->surface->fixed_curves, c);
+  if (c->parent_surface != nullptr) {
+    vmesh_surface_rec* host = c->parent_surface->surface;
+    vmesh_input_link(&host->fixed_curves, c);
+    if (host->is_virtual == 0 && host->hole == 0) c->size_driven = 1;
+  }
   if (c->is_virtual == 0)
     for (vmesh_vertex_rec* v : {c->vertex1, c->vertex2}) {
       v->bounds_curve = 1;

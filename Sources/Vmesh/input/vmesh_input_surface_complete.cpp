@@ -494,6 +494,11 @@ vmesh_surface_rec* vmesh_complete_surface(vmesh_surface_statement& s) {
       vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
       if (top != nullptr && top != c) vmesh_input_link(&top->bounded_surfaces, r);
       if (r->parent != nullptr && r->parent->surface->is_virtual == 0) vmesh_input_link(&c->bounded_surfaces, r->parent->surface);
+      // The surface's mesh decides the edges of its boundary.
+      if (r->hole == 0) {
+        c->size_driven = 1;
+        if (top != nullptr) top->size_driven = 1;
+      }
     }
   s.record = nullptr;
   return r;

@@ -10,6 +10,7 @@
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -326,6 +327,34 @@ void vmesh_build_octree_subpatch() {
     if (p->curves[k] != nullptr && p->curves[k]->collapsed == 0) mark_curve(p->curves[k]);
   classify_cells();
   impose_inside_cells();
+  vmesh_clean_up_octree();
+}
+
+void vmesh_classify_octree_patch_grid(const vmesh_octree_patch_rec* patch, int na, int nb,
+                                      std::vector<std::vector<int32_t>>& cells, const char* routine) {
+  grid = grid_rec{};
+  grid.patch = patch;
+  for (int k = 0; k < 3; ++k) grid.O[k] = patch->origin[k], grid.A[k] = patch->A[k], grid.B[k] = patch->B[k];
+  grid.lenA = std::sqrt(dot(grid.A, grid.A)), grid.lenB = std::sqrt(dot(grid.B, grid.B));
+  for (int k = 0; k < 3; ++k)
+    grid.Ai[k] = grid.A[k] / (grid.lenA * grid.lenA), grid.Bi[k] = grid.B[k] / (grid.lenB * grid.lenB);
+  grid.na = na, grid.nb = nb;
+  try {
+    grid.cells.assign(static_cast<std::size_t>(nb), std::vector<int32_t>(static_cast<std::size_t>(na), 0));
+  } catch (const std::bad_alloc&) {
+    vmesh_clean_up_octree();
+    VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, routine, nullptr);
+  }
+  for (int k = 0; k < patch->curve_count; ++k)
+    if (patch->curves[k] != nullptr && patch->curves[k]->collapsed == 0) mark_curve(patch->curves[k]);
+  classify_cells();
+  for (const auto& row : grid.cells)
+    for (int32_t state : row)
+      if (state == CELL_FREE) {
+        vmesh_clean_up_octree();
+        VMESH_ERROR(VMESH_MANIP_ERROR, 3657, routine, nullptr);
+      }
+  cells = std::move(grid.cells);
   vmesh_clean_up_octree();
 }
 

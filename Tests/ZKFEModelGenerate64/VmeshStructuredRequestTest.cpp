@@ -1,0 +1,266 @@
+// Structured-meshing requests through VMESH_GENERATE: the mapped sides, interval records
+// and counts of a box and an L-shape, and requests that cannot be honoured dropped with
+// their numbered warnings; the count spreading and record release of composed curves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GeneratorTestFixture.h"
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshRaised.h"
+
+namespace {
+
+using zk_test::vmesh_raised;
+
+class VmeshStructuredRequestTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    GeneratorTest::SetUp();
+    vmesh_free_model();
+  }
+  void TearDown() override {
+    vmesh_free_model();
+    GeneratorTest::TearDown();
+  }
+  zk_test::Raised block(const std::string& statements, const char* options = "") {
+    fresh_model();
+    model->set_dimension(3);
+    vmesh_free_model();
+    io.err.str("");
+    io.msg.str("");
+    return vmesh_raised([&] {
+      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
+      model->process_zelto_format();
+    });
+  }
+  std::string shown() const { return io.err.str() + io.msg.str(); }
+  bool warned(const std::string& text) const { return shown().find(text) != std::string::npos; }
+  static vmesh_curve_rec* curve(int id) { return vmesh_get_curve_by_id(id); }
+  // The curves of every interval record, each as a sorted set of ids.
+  static std::set<std::set<int>> records() {
+    std::set<std::set<int>> out;
+    for (vmesh_list_rec* n = vmesh_requests.intervals; n != nullptr; n = n->next) {
+      std::set<int> ids;
+      for (vmesh_list_rec* m = static_cast<vmesh_interval_rec*>(n->item)->curves; m != nullptr; m = m->next)
+        ids.insert(static_cast<vmesh_curve_rec*>(m->item)->id);
+      out.insert(ids);
+    }
+    return out;
+  }
+  static std::vector<int> assigned(std::initializer_list<int> ids) {
+    std::vector<int> out;
+    for (int id : ids) out.push_back(curve(id)->assigned_count);
+    return out;
+  }
+};
+
+// The unit cube: vertices 1-8, x-edges 1 3 5 7, y-edges 2 4 6 8, z-edges 9-12, faces 1
+// (z = 0), 2 (z = 1), 3 (y = 0), 4 (y = 1), 5 (x = 0), 6 (x = 1).
+const std::string kBoxVertices =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+    "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n";
+std::string box(const std::string& curve_extra = "", const std::string& map = " MAP YES") {
+  return kBoxVertices + "CURVE 1 VERTEX 1 2" + curve_extra +
+         "\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+         "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+         "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+         "SURFACE 1 CURVE 1 4 3 2" + map + "\nSURFACE 2 CURVE 5 8 7 6" + map + "\nSURFACE 3 CURVE 1 9 5 10" + map +
+         "\nSURFACE 4 CURVE 3 12 7 11" + map + "\nSURFACE 5 CURVE 4 9 8 12" + map + "\nSURFACE 6 CURVE 2 10 6 11" +
+         map + "\n";
+}
+// The model with clauses added to the statement that starts with head.
+std::string with(std::string model, const std::string& head, const std::string& clauses) {
+  return model.insert(model.find(head + "\n") + head.size(), clauses);
+}
+const std::string kWalls = "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6";
+
+// An L in the plane z = 0 of three unit squares: A [0,1]x[0,1], B [1,2]x[0,1] and
+// C [0,1]x[1,2]; horizontal curves 1-5, vertical curves 6-10.
+const std::string kLShape =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 2 0 0\nVERTEX 4 XYZ 0 1 0\nVERTEX 5 XYZ 1 1 0\n"
+    "VERTEX 6 XYZ 2 1 0\nVERTEX 7 XYZ 0 2 0\nVERTEX 8 XYZ 1 2 0\n"
+    "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 5\nCURVE 4 VERTEX 5 6\nCURVE 5 VERTEX 7 8\n"
+    "CURVE 6 VERTEX 1 4\nCURVE 7 VERTEX 2 5\nCURVE 8 VERTEX 3 6\nCURVE 9 VERTEX 4 7\nCURVE 10 VERTEX 5 8\n";
+std::string lshape(const std::string& a = " MAP YES", const std::string& b = " MAP YES",
+                   const std::string& c = " MAP YES") {
+  return kLShape + "SURFACE 1 CURVE 1 6 3 7" + a + "\nSURFACE 2 CURVE 2 7 4 8" + b + "\nSURFACE 3 CURVE 3 9 5 10" +
+         c + "\n";
+}
+
+TEST_F(VmeshStructuredRequestTest, MappedBoxTiesParallelEdgesInThreeRecords) {
+  const zk_test::Raised r = block(box());
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}, {9, 10, 11, 12}}));
+  // The slots hold side A, its opposite, then the other two; every edge is a side twice.
+  const vmesh_surface_rec* s = vmesh_get_surface_by_id(3);
+  ASSERT_EQ(s->mapped, 1);
+  EXPECT_EQ(vmesh_get_surface_map_side(s, 0), curve(1));
+  EXPECT_EQ(vmesh_get_surface_map_side(s, 1), curve(5));
+  EXPECT_EQ(vmesh_get_surface_map_side(s, 2), curve(9));
+  EXPECT_EQ(vmesh_get_surface_map_side(s, 3), curve(10));
+  for (int id = 1; id <= 12; ++id) {
+    EXPECT_EQ(curve(id)->mapped_side_uses, 2) << id;
+    // Every face is mapped, so no curve is free of its record.
+    EXPECT_EQ(curve(id)->free_side, 0) << id;
+    EXPECT_NE(curve(id)->interval, nullptr) << id;
+  }
+  // A model without structured requests runs every pass quietly.
+  ASSERT_EQ(block(box("", "")).number, -1) << shown();
+  EXPECT_TRUE(records().empty());
+  EXPECT_FALSE(warned("Warning")) << shown();
+}
+
+TEST_F(VmeshStructuredRequestTest, PrescribedCountsSettleTheirRecord) {
+  struct Case {
+    const char* what;
+    std::string model;
+    std::vector<int> x_edges;  // assigned counts of curves 1 3 5 7
+    const char* warning;       // expected, or null
+  };
+  const Case cases[] = {
+      {"one count for all", box(" COUNT 4"), {4, 4, 4, 4}, nullptr},
+      {"the larger of two", with(box(" COUNT 4"), "CURVE 3 VERTEX 4 3", " COUNT 6"),
+       {6, 6, 6, 6}, "Prescribed number of edges on curve 1 modified from 4 to 6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_EQ(assigned({1, 3, 5, 7}), c.x_edges);
+    if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+    // The other directions stay with the size field, equal within their record.
+    const std::vector<int> y = assigned({2, 4, 6, 8});
+    EXPECT_GE(y[0], 1);
+    EXPECT_TRUE(std::all_of(y.begin(), y.end(), [&](int n) { return n == y[0]; }));
+  }
+}
+
+TEST_F(VmeshStructuredRequestTest, LShapeRecordsFollowTheSquaresItCrosses) {
+  const zk_test::Raised r = block(with(lshape(), "CURVE 6 VERTEX 1 4", " COUNT 3"));
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  // Across A and C the horizontal curves share one record; B's are its own. The vertical
+  // ones of A and B share one, C's another.
+  EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3, 5}, {2, 4}, {6, 7, 8}, {9, 10}}));
+  EXPECT_EQ(assigned({6, 7, 8}), (std::vector<int>{3, 3, 3}));
+  // Each square's slots: side A (the first boundary curve), its opposite, the other two.
+  const vmesh_surface_rec* b = vmesh_get_surface_by_id(2);
+  EXPECT_EQ(vmesh_get_surface_map_side(b, 0), curve(2));
+  EXPECT_EQ(vmesh_get_surface_map_side(b, 1), curve(4));
+  // Curve 3 is a side of A and of C, curve 7 of A and of B, curve 1 of A alone.
+  EXPECT_EQ(curve(3)->mapped_side_uses, 2);
+  EXPECT_EQ(curve(7)->mapped_side_uses, 2);
+  EXPECT_EQ(curve(1)->mapped_side_uses, 1);
+
+  // With C meshed freely its curves 5, 9 and 10 leave the records, curve 3 stays tied
+  // through A but is now free on its other side.
+  ASSERT_EQ(block(lshape(" MAP YES", " MAP YES", "")).number, -1) << shown();
+  EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3}, {2, 4}, {6, 7, 8}}));
+  EXPECT_EQ(curve(3)->free_side, 1);
+  EXPECT_EQ(curve(1)->free_side, 0);
+  EXPECT_EQ(curve(9)->interval, nullptr);
+}
+
+TEST_F(VmeshStructuredRequestTest, RequestsThatCannotHoldAreDroppedWithTheirWarnings) {
+  struct Case {
+    const char* what;
+    std::string model;
+    const char* warning;
+  };
+  const std::string fixed_vertex = "VERTEX 20 FIXED SURFACE 1 UV 0.5 0.5\n";
+  const Case cases[] = {
+      {"diagonal with a fixed vertex", box("", " MAP YES DIAGONAL POSITIVE") + fixed_vertex,
+       "Diagonal requests on surface 1 ignored due to fixed vertex 20"},
+      {"diagonal in a hexa-mapped region",
+       box("", " MAP YES DIAGONAL NEGATIVE") + kWalls + " HEXA MAP YES",
+       "Diagonal requests on surface 1 ignored due to hexa mapping request in region 1"},
+      {"fixed curve in a mapped surface",
+       box() + "VERTEX 20 FIXED SURFACE 1 UV 0.2 0.2\nVERTEX 21 FIXED SURFACE 1 UV 0.7 0.2\n"
+               "CURVE 20 VERTEX 20 21 FIXED SURFACE 1",
+       "Quad mapping request on surface 1 ignored due to the fixed curve 20"},
+      {"equidistant without mapping", box("", " EQUIDISTANT"), "Equidistant request on unstructured surface 1 ignored"},
+      {"count on a curve fixed inside a region",
+       box() + "VERTEX 9 XYZ 0.5 0.5 0.5\nVERTEX 10 XYZ 0.25 0.5 0.5\nCURVE 13 VERTEX 9 10 COUNT 5\n" + kWalls +
+           " FIXED CURVE 13",
+       "Prescribed number of edges on curve 13 ignored"},
+      {"duplicated curves of different length",
+       box() + "VERTEX 9 XYZ 3 0 0\nVERTEX 10 XYZ 5 0 0\nCURVE 13 VERTEX 9 10 DUPLICATE 1",
+       "Duplication between curves 1 and 13 ignored due to incompatibility"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_TRUE(warned(c.warning)) << shown();
+  }
+  // What was dropped stays dropped for the passes after it.
+  block(box() + "VERTEX 20 FIXED SURFACE 1 UV 0.2 0.2\nVERTEX 21 FIXED SURFACE 1 UV 0.7 0.2\n"
+                "CURVE 20 VERTEX 20 21 FIXED SURFACE 1");
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->mapped, 0);
+  EXPECT_EQ(curve(1)->mapped_side_uses, 1);
+  EXPECT_EQ(curve(1)->free_side, 1);
+  block(box() + "VERTEX 9 XYZ 3 0 0\nVERTEX 10 XYZ 5 0 0\nCURVE 13 VERTEX 9 10 DUPLICATE 1");
+  EXPECT_EQ(curve(13)->duplicates, nullptr);
+  EXPECT_EQ(curve(1)->duplicates, nullptr);
+}
+
+TEST_F(VmeshStructuredRequestTest, ElementCountsRoundSmallEstimatesUpAndLargeOnesDown) {
+  const std::pair<double, int> cases[] = {{0.0, 0}, {1.0, 1}, {2.3, 3}, {10.2, 10}, {100.4, 100}};
+  for (auto [n, m] : cases) EXPECT_EQ(vmesh_round_element_count(n), m) << n;
+}
+
+// Composed counts on plain records: components estimated at 2 and 6 with 2 and 6 edges.
+TEST_F(VmeshStructuredRequestTest, ComposedCountsSpreadWhereEdgesAreMissedMost) {
+  struct Case {
+    int raised_to;
+    int first, second;
+    int twin;  // a duplicate follows its component when that one grows
+  };
+  const Case cases[] = {{12, 3, 9, 9}, {9, 3, 6, 0}, {8, 2, 6, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raised_to);
+    vmesh_curve_rec a, b, composed, twin;
+    a.id = 1, b.id = 2, composed.id = 3, twin.id = 4;
+    a.estimated_count = 2.0f, a.assigned_count = 2;
+    b.estimated_count = 6.0f, b.assigned_count = 6;
+    vmesh_add_item_to_head(&b.duplicates, &twin);
+    vmesh_add_item_to_head(&composed.components, &b);
+    vmesh_add_item_to_head(&composed.components, &a);
+    EXPECT_EQ(vmesh_sum_composed_curve_count(&composed), 8);
+    vmesh_distribute_composed_curve_count(&composed, c.raised_to);
+    EXPECT_EQ(a.assigned_count, c.first);
+    EXPECT_EQ(b.assigned_count, c.second);
+    EXPECT_EQ(composed.assigned_count, c.raised_to);
+    EXPECT_EQ(twin.assigned_count, c.twin);
+    vmesh_destroy_list(b.duplicates), b.duplicates = nullptr;
+    vmesh_destroy_list(composed.components), composed.components = nullptr;
+  }
+}
+
+TEST_F(VmeshStructuredRequestTest, ReleasingTheSecondToLastSideDissolvesTheRecord) {
+  vmesh_curve_rec a, b;
+  a.id = 1, b.id = 2;
+  auto* r = new vmesh_interval_rec;
+  for (vmesh_curve_rec* c : {&a, &b}) {
+    c->interval = r, c->assigned_count = 5, c->free_side = 1;
+    vmesh_add_item_to_head(&r->curves, c);
+  }
+  vmesh_add_item_to_head(&vmesh_requests.intervals, r);
+  vmesh_release_interval_side(&a);
+  EXPECT_EQ(vmesh_requests.intervals, nullptr);
+  for (vmesh_curve_rec* c : {&a, &b}) {
+    EXPECT_EQ(c->interval, nullptr);
+    EXPECT_EQ(c->assigned_count, 0);
+    EXPECT_EQ(c->free_side, 0);
+  }
+}
+
+}  // namespace
