@@ -212,6 +212,45 @@ TEST_F(VmeshStructuredRequestTest, RequestsThatCannotHoldAreDroppedWithTheirWarn
   EXPECT_EQ(curve(1)->duplicates, nullptr);
 }
 
+// Face 6 meshed freely leaves the y-edges 2, 6 and the z-edges 10, 11 free, so their
+// records meet the size field: uniform 0.25, four elements along each unit edge.
+TEST_F(VmeshStructuredRequestTest, MeshTransitionReconcilesCountsWithTheSizeField) {
+  struct Case {
+    const char* what;
+    const char* count;  // on curve 2
+    int y_edges;
+    bool refined;
+    const char* warning;  // besides the refinement, or null
+  };
+  const Case cases[] = {
+      {"too coarse: raised to 4 / 1.5 + 1", " COUNT 1", 3, false,
+       "Prescribed number of edges on curve 2 modified from 1 to 3"},
+      {"within the factors", " COUNT 5", 5, false, nullptr},
+      {"too fine: the octree is refined", " COUNT 20", 20, true, nullptr},
+  };
+  std::string free_face = box();
+  free_face = with(free_face.erase(free_face.find(" MAP YES", free_face.find("SURFACE 6")), 8), "CURVE 2 VERTEX 2 3", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(with(free_face, "CURVE 2 VERTEX 2 3", c.count), "-u 0.25");
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_EQ(assigned({2, 4, 6, 8}), std::vector<int>(4, c.y_edges));
+    EXPECT_EQ(curve(2)->free_side, 1);
+    EXPECT_EQ(curve(4)->free_side, 0);
+    EXPECT_EQ(warned("Octree refined due to the mesh transition"), c.refined) << shown();
+    if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+    if (c.refined) {
+      // The finer field at the ends of curve 2 reaches the z-edges 10 and 11 as well,
+      // whose record is raised to it.
+      EXPECT_GT(curve(10)->assigned_count, 4);
+    } else {
+      // Without any count the z-edges take the estimate.
+      EXPECT_EQ(assigned({9, 10, 11, 12}), std::vector<int>(4, 4));
+      EXPECT_FLOAT_EQ(curve(10)->estimated_count, 4.0f);
+    }
+  }
+}
+
 TEST_F(VmeshStructuredRequestTest, ElementCountsRoundSmallEstimatesUpAndLargeOnesDown) {
   const std::pair<double, int> cases[] = {{0.0, 0}, {1.0, 1}, {2.3, 3}, {10.2, 10}, {100.4, 100}};
   for (auto [n, m] : cases) EXPECT_EQ(vmesh_round_element_count(n), m) << n;
