@@ -96,6 +96,21 @@ std::string lshape(const std::string& a = " MAP YES", const std::string& b = " M
          c + "\n";
 }
 
+// The L with a strip D [0,2]x[-1,0] below A and B: its top side, curve 20, is the
+// physical curve that curves 1 and 2 are fixed to, so it is composed of them.
+std::string strip(bool with_b = true) {
+  std::string l = kLShape;
+  l.erase(0, l.find("VERTEX 4 XYZ"));
+  l = with(l, "CURVE 1 VERTEX 1 2", " FIXED CURVE 20");
+  l = with(l, "CURVE 2 VERTEX 2 3", " FIXED CURVE 20");
+  if (!with_b) l.erase(l.find("CURVE 2 VERTEX"), l.find("CURVE 3 VERTEX") - l.find("CURVE 2 VERTEX"));
+  return "VERTEX 1 XYZ 0 0 0\nVERTEX 3 XYZ 2 0 0\nVERTEX 11 XYZ 0 -1 0\nVERTEX 13 XYZ 2 -1 0\n"
+         "CURVE 20 VERTEX 1 3\nVERTEX 2 FIXED CURVE 20 T 0.5\n" + l +
+         "CURVE 21 VERTEX 11 13\nCURVE 22 VERTEX 11 1\nCURVE 23 VERTEX 13 3\n"
+         "SURFACE 4 CURVE 21 22 20 23 MAP YES\nSURFACE 1 CURVE 1 6 3 7 MAP YES\n" +
+         (with_b ? "SURFACE 2 CURVE 2 7 4 8 MAP YES\n" : "") + "SURFACE 3 CURVE 3 9 5 10 MAP YES\n";
+}
+
 TEST_F(VmeshStructuredRequestTest, MappedBoxTiesParallelEdgesInThreeRecords) {
   const zk_test::Raised r = block(box());
   ASSERT_EQ(r.number, -1) << r.text << shown();
@@ -249,6 +264,45 @@ TEST_F(VmeshStructuredRequestTest, MeshTransitionReconcilesCountsWithTheSizeFiel
       EXPECT_FLOAT_EQ(curve(10)->estimated_count, 4.0f);
     }
   }
+}
+
+TEST_F(VmeshStructuredRequestTest, ComposedSideCarriesTheSumOfItsComponents) {
+  const zk_test::Raised r = block(with(strip(), "CURVE 21 VERTEX 11 13", " COUNT 5"), "-u 0.25");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  std::vector<int> parts;
+  for (vmesh_list_rec* n = curve(20)->components; n != nullptr; n = n->next)
+    parts.push_back(static_cast<vmesh_curve_rec*>(n->item)->id);
+  EXPECT_EQ(parts, (std::vector<int>{1, 2}));
+  EXPECT_EQ(curve(1)->component_flag, 1);
+  EXPECT_EQ(curve(2)->component_flag, 1);
+  EXPECT_EQ(curve(21)->component_flag, 0);
+  EXPECT_EQ(records(), (std::set<std::set<int>>{{20, 21}, {1, 3, 5}, {2, 4}, {22, 23}, {6, 7, 8}, {9, 10}}));
+  // Four edges on each component: the opposite side's 5 is raised to their sum.
+  EXPECT_EQ(assigned({1, 2, 20, 21}), (std::vector<int>{4, 4, 8, 8}));
+  EXPECT_TRUE(warned("Prescribed number of edges on curve 21 modified from 5 to 8")) << shown();
+
+  // Raised above the sum, the composed count spreads over the components and their
+  // records.
+  ASSERT_EQ(block(with(strip(), "CURVE 21 VERTEX 11 13", " COUNT 10"), "-u 0.25").number, -1) << shown();
+  EXPECT_EQ(assigned({1, 2, 20, 21}), (std::vector<int>{5, 5, 10, 10}));
+  EXPECT_EQ(assigned({3, 5, 4}), (std::vector<int>{5, 5, 5}));
+
+  // Without B and its bottom curve 2 the chain breaks: curve 1 ends at a fixed vertex
+  // of the mapped side 20.
+  ASSERT_EQ(block(strip(false)).number, -1) << shown();
+  EXPECT_EQ(curve(20)->components, nullptr);
+  EXPECT_TRUE(warned("Quad mapping request on surface 4 ignored due to the overlapping of curves 20 and 1\n"
+                     "Consider making chain of subcurves on curve 20"))
+      << shown();
+  EXPECT_EQ(vmesh_get_surface_by_id(4)->mapped, 0);
+  EXPECT_EQ(curve(21)->interval, nullptr);
+
+  // A composed curve cannot be duplicated.
+  const zk_test::Raised dup = block(strip() +
+                                    "VERTEX 31 XYZ 0 -2 0\nVERTEX 33 XYZ 2 -2 0\nCURVE 30 VERTEX 31 33 DUPLICATE 20\n"
+                                    "VERTEX 32 FIXED CURVE 30 T 0.5\n");
+  EXPECT_EQ(dup.number, 3576) << dup.text << shown();
+  EXPECT_NE(dup.text.find("Composed curve (20) cannot be duplicated"), std::string::npos) << dup.text;
 }
 
 TEST_F(VmeshStructuredRequestTest, ElementCountsRoundSmallEstimatesUpAndLargeOnesDown) {
