@@ -305,6 +305,43 @@ TEST_F(VmeshStructuredRequestTest, ComposedSideCarriesTheSumOfItsComponents) {
   EXPECT_NE(dup.text.find("Composed curve (20) cannot be duplicated"), std::string::npos) << dup.text;
 }
 
+// The box as a region extruded from face 1 to face 2 along the z-edges 9-12.
+TEST_F(VmeshStructuredRequestTest, ExtrusionSpansAndLateralRecords) {
+  struct Case {
+    const char* what;
+    std::string z_edge;  // clauses of curve 9
+    int spans;
+  };
+  const Case cases[] = {
+      {"straight lateral curves", "", 1},
+      {"a lateral curve in two spans", " DEGREE 2 SPANS 2\nPOLYGON 1 XYZ 0 0 0.25\nPOLYGON 2 XYZ 0 0 0.75", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(with(box(), "CURVE 9 VERTEX 1 5", c.z_edge) + kWalls);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    vmesh_region_rec* g = vmesh_get_region_by_id(1);
+    g->base_kind = 2, g->base = vmesh_get_surface_by_id(1), g->top = vmesh_get_surface_by_id(2);
+    EXPECT_EQ(vmesh_get_surface_extrusion_span_count(g), c.spans);
+  }
+  // Lateral curves in records of their own join the reference curve's record.
+  ASSERT_EQ(block(box() + kWalls).number, -1) << shown();
+  vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  g->extrude = 1, g->base_kind = 2, g->base = vmesh_get_surface_by_id(1), g->top = vmesh_get_surface_by_id(2);
+  g->extrusion_curve = curve(9);
+  auto* lone = new vmesh_interval_rec;
+  for (int id : {10, 11}) {
+    vmesh_remove_item_list(&curve(9)->interval->curves, curve(id));
+    curve(id)->interval = lone;
+    vmesh_add_item_to_head(&lone->curves, curve(id));
+  }
+  vmesh_add_item_to_head(&vmesh_requests.intervals, lone);
+  vmesh_merge_extrusion_interval_records(g);
+  EXPECT_EQ(curve(10)->interval, curve(9)->interval);
+  EXPECT_EQ(curve(11)->interval, curve(9)->interval);
+  EXPECT_EQ(records().count({9, 10, 11, 12}), 1u);
+}
+
 TEST_F(VmeshStructuredRequestTest, ElementCountsRoundSmallEstimatesUpAndLargeOnesDown) {
   const std::pair<double, int> cases[] = {{0.0, 0}, {1.0, 1}, {2.3, 3}, {10.2, 10}, {100.4, 100}};
   for (auto [n, m] : cases) EXPECT_EQ(vmesh_round_element_count(n), m) << n;
