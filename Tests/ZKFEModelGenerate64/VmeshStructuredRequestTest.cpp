@@ -288,6 +288,26 @@ TEST_F(VmeshStructuredRequestTest, ComposedSideCarriesTheSumOfItsComponents) {
   EXPECT_EQ(assigned({1, 2, 20, 21}), (std::vector<int>{5, 5, 10, 10}));
   EXPECT_EQ(assigned({3, 5, 4}), (std::vector<int>{5, 5, 5}));
 
+  // A record holding the composed curve and one of its own components would map the
+  // component onto itself: the component is withdrawn with the entities it bounds.
+  vmesh_interval_rec* R = curve(20)->interval;
+  ASSERT_NE(R, nullptr);
+  vmesh_remove_item_list(&curve(1)->interval->curves, curve(1));
+  curve(1)->interval = R;
+  vmesh_add_item_to_head(&R->curves, curve(1));
+  EXPECT_EQ(vmesh_check_interval_map_recursion(R), 0);
+  EXPECT_TRUE(warned("Quad and hexa mapping requests on entities bounded by curve 1 are ignored due to the interval "
+                     "map recursion"))
+      << shown();
+  EXPECT_EQ(curve(1)->interval, nullptr);
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->mapped, 0);
+  EXPECT_EQ(vmesh_get_surface_by_id(4)->mapped, 0);
+  EXPECT_EQ(vmesh_get_surface_by_id(3)->mapped, 1);
+  // Face 4's sides left their record, which dissolved; curve 3 still bounds C.
+  EXPECT_EQ(curve(20)->interval, nullptr);
+  EXPECT_EQ(curve(21)->interval, nullptr);
+  EXPECT_NE(curve(3)->interval, nullptr);
+
   // Without B and its bottom curve 2 the chain breaks: curve 1 ends at a fixed vertex
   // of the mapped side 20.
   ASSERT_EQ(block(strip(false)).number, -1) << shown();

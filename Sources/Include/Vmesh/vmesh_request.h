@@ -90,7 +90,8 @@ int vmesh_get_patch_extrusion_span_count(vmesh_region_rec* region);
 // The end vertices' scratch counters of the curves fixed to the curve (recursively) grow
 // by one per surface or patch they bound inside the region; the caller clears them.
 void vmesh_count_internal_fixed_curves_at_vertices(vmesh_curve_rec* curve, vmesh_region_rec* region);
-// Every interval record freed and its curves released (teardown, a new run).
+// Every interval record freed (teardown, a new run); the curves' references to them are
+// the caller's to clear.
 void vmesh_destroy_interval_records();
 
 // ---- interval assignment and mesh transition ----

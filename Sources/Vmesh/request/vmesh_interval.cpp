@@ -247,15 +247,12 @@ void vmesh_propagate_interval_counts() {
 }
 
 void vmesh_destroy_interval_records() {
+  // The curves are not touched: some may be gone since the records were built.
   for (vmesh_list_rec* n = vmesh_requests.intervals; n != nullptr; n = n->next) {
     auto* r = at<vmesh_interval_rec>(n);
-    for (vmesh_list_rec* m = r->curves; m != nullptr; m = m->next)
-      if (at<vmesh_curve_rec>(m)->interval == r) at<vmesh_curve_rec>(m)->interval = nullptr;
     vmesh_destroy_list(r->curves);
     delete r;
   }
-  vmesh_destroy_list(vmesh_requests.intervals);
-  vmesh_requests.intervals = nullptr;
-  vmesh_destroy_list(work_list);
-  work_list = nullptr;
+  vmesh_requests.intervals = vmesh_destroy_list(vmesh_requests.intervals);
+  work_list = vmesh_destroy_list(work_list);
 }

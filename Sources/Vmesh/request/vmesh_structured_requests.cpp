@@ -17,6 +17,7 @@ namespace {
 void clear_previous_run() {
   vmesh_destroy_interval_records();
   for_each_entity<vmesh_curve_rec>(VMESH_CURVE, [](vmesh_curve_rec* c) {
+    c->interval = nullptr;
     c->mapped_side_uses = 0;
     c->free_side = 0;
     c->component_flag = 0;
