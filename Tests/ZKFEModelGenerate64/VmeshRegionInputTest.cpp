@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_region.h"
@@ -15,35 +14,12 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
-#include "VmeshRaised.h"
+#include "VmeshGenerateFixture.h"
 
 namespace {
 
-using zk_test::vmesh_raised;
-
-class VmeshRegionInputTest : public GeneratorTest {
+class VmeshRegionInputTest : public VmeshGenerateTest {
  protected:
-  void SetUp() override {
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
-  // One mesher block on a fresh model; the error it raised (-1 none).
-  zk_test::Raised block(const std::string& statements, const char* options = "") {
-    fresh_model();
-    model->set_dimension(3);
-    vmesh_free_model();
-    io.err.str("");
-    io.msg.str("");
-    return vmesh_raised([&] {
-      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
   static std::vector<int> ids(const vmesh_list_rec* list) {
     std::vector<int> out;
     for (; list != nullptr; list = list->next) out.push_back(*static_cast<const int32_t*>(list->item));

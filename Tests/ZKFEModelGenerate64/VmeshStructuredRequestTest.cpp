@@ -8,42 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
-#include "Vmesh/zelto_glue.h"
-#include "VmeshRaised.h"
+#include "VmeshGenerateFixture.h"
 
 namespace {
 
-using zk_test::vmesh_raised;
-
-class VmeshStructuredRequestTest : public GeneratorTest {
+class VmeshStructuredRequestTest : public VmeshGenerateTest {
  protected:
-  void SetUp() override {
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
-  zk_test::Raised block(const std::string& statements, const char* options = "") {
-    fresh_model();
-    model->set_dimension(3);
-    vmesh_free_model();
-    io.err.str("");
-    io.msg.str("");
-    return vmesh_raised([&] {
-      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
   bool warned(const std::string& text) const { return shown().find(text) != std::string::npos; }
   static vmesh_curve_rec* curve(int id) { return vmesh_get_curve_by_id(id); }
   // The curves of every interval record, each as a sorted set of ids.
