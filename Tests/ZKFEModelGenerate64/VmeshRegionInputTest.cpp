@@ -16,7 +16,6 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
-#include "VmeshRaised.h"
 
 namespace {
 

@@ -8,41 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
-#include "Vmesh/zelto_glue.h"
-#include "VmeshRaised.h"
+#include "VmeshBlockFixture.h"
 
 namespace {
 
-using zk_test::vmesh_raised;
-
-class VmeshStructuredRequestTest : public GeneratorTest {
+class VmeshStructuredRequestTest : public zk_test::VmeshBlockTest {
  protected:
-  void SetUp() override {
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
-  zk_test::Raised block(const std::string& statements, const char* options = "") {
-    fresh_model();
-    model->set_dimension(3);
-    vmesh_free_model();
-    io.err.str("");
-    io.msg.str("");
-    return vmesh_raised([&] {
-      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
   bool warned(const std::string& text) const { return shown().find(text) != std::string::npos; }
   static vmesh_curve_rec* curve(int id) { return vmesh_get_curve_by_id(id); }
   // The curves of every interval record, each as a sorted set of ids.
@@ -94,6 +71,21 @@ std::string lshape(const std::string& a = " MAP YES", const std::string& b = " M
                    const std::string& c = " MAP YES") {
   return kLShape + "SURFACE 1 CURVE 1 6 3 7" + a + "\nSURFACE 2 CURVE 2 7 4 8" + b + "\nSURFACE 3 CURVE 3 9 5 10" +
          c + "\n";
+}
+
+// The L with a strip D [0,2]x[-1,0] below A and B: its top side, curve 20, is the
+// physical curve that curves 1 and 2 are fixed to, so it is composed of them.
+std::string strip(bool with_b = true) {
+  std::string l = kLShape;
+  l.erase(0, l.find("VERTEX 4 XYZ"));
+  l = with(l, "CURVE 1 VERTEX 1 2", " FIXED CURVE 20");
+  l = with(l, "CURVE 2 VERTEX 2 3", " FIXED CURVE 20");
+  if (!with_b) l.erase(l.find("CURVE 2 VERTEX"), l.find("CURVE 3 VERTEX") - l.find("CURVE 2 VERTEX"));
+  return "VERTEX 1 XYZ 0 0 0\nVERTEX 3 XYZ 2 0 0\nVERTEX 11 XYZ 0 -1 0\nVERTEX 13 XYZ 2 -1 0\n"
+         "CURVE 20 VERTEX 1 3\nVERTEX 2 FIXED CURVE 20 T 0.5\n" + l +
+         "CURVE 21 VERTEX 11 13\nCURVE 22 VERTEX 11 1\nCURVE 23 VERTEX 13 3\n"
+         "SURFACE 4 CURVE 21 22 20 23 MAP YES\nSURFACE 1 CURVE 1 6 3 7 MAP YES\n" +
+         (with_b ? "SURFACE 2 CURVE 2 7 4 8 MAP YES\n" : "") + "SURFACE 3 CURVE 3 9 5 10 MAP YES\n";
 }
 
 TEST_F(VmeshStructuredRequestTest, MappedBoxTiesParallelEdgesInThreeRecords) {
@@ -210,6 +202,332 @@ TEST_F(VmeshStructuredRequestTest, RequestsThatCannotHoldAreDroppedWithTheirWarn
   block(box() + "VERTEX 9 XYZ 3 0 0\nVERTEX 10 XYZ 5 0 0\nCURVE 13 VERTEX 9 10 DUPLICATE 1");
   EXPECT_EQ(curve(13)->duplicates, nullptr);
   EXPECT_EQ(curve(1)->duplicates, nullptr);
+}
+
+// Face 6 meshed freely leaves the y-edges 2, 6 and the z-edges 10, 11 free, so their
+// records meet the size field: uniform 0.25, four elements along each unit edge.
+TEST_F(VmeshStructuredRequestTest, MeshTransitionReconcilesCountsWithTheSizeField) {
+  struct Case {
+    const char* what;
+    const char* count;  // on curve 2
+    int y_edges;
+    bool refined;
+    const char* warning;  // besides the refinement, or null
+  };
+  const Case cases[] = {
+      {"too coarse: raised to 4 / 1.5 + 1", " COUNT 1", 3, false,
+       "Prescribed number of edges on curve 2 modified from 1 to 3"},
+      {"within the factors", " COUNT 5", 5, false, nullptr},
+      {"too fine: the octree is refined", " COUNT 20", 20, true, nullptr},
+  };
+  std::string free_face = box();
+  free_face = with(free_face.erase(free_face.find(" MAP YES", free_face.find("SURFACE 6")), 8), "CURVE 2 VERTEX 2 3", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(with(free_face, "CURVE 2 VERTEX 2 3", c.count), "-u 0.25");
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_EQ(assigned({2, 4, 6, 8}), std::vector<int>(4, c.y_edges));
+    EXPECT_EQ(curve(2)->free_side, 1);
+    EXPECT_EQ(curve(4)->free_side, 0);
+    EXPECT_EQ(warned("Octree refined due to the mesh transition"), c.refined) << shown();
+    if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+    if (c.refined) {
+      // The finer field at the ends of curve 2 reaches the z-edges 10 and 11 as well,
+      // whose record is raised to it.
+      EXPECT_GT(curve(10)->assigned_count, 4);
+    } else {
+      // Without any count the z-edges take the estimate.
+      EXPECT_EQ(assigned({9, 10, 11, 12}), std::vector<int>(4, 4));
+      EXPECT_FLOAT_EQ(curve(10)->estimated_count, 4.0f);
+    }
+  }
+}
+
+TEST_F(VmeshStructuredRequestTest, ComposedSideCarriesTheSumOfItsComponents) {
+  const zk_test::Raised r = block(with(strip(), "CURVE 21 VERTEX 11 13", " COUNT 5"), "-u 0.25");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  std::vector<int> parts;
+  for (vmesh_list_rec* n = curve(20)->components; n != nullptr; n = n->next)
+    parts.push_back(static_cast<vmesh_curve_rec*>(n->item)->id);
+  EXPECT_EQ(parts, (std::vector<int>{1, 2}));
+  EXPECT_EQ(curve(1)->component_flag, 1);
+  EXPECT_EQ(curve(2)->component_flag, 1);
+  EXPECT_EQ(curve(21)->component_flag, 0);
+  EXPECT_EQ(records(), (std::set<std::set<int>>{{20, 21}, {1, 3, 5}, {2, 4}, {22, 23}, {6, 7, 8}, {9, 10}}));
+  // Four edges on each component: the opposite side's 5 is raised to their sum.
+  EXPECT_EQ(assigned({1, 2, 20, 21}), (std::vector<int>{4, 4, 8, 8}));
+  EXPECT_TRUE(warned("Prescribed number of edges on curve 21 modified from 5 to 8")) << shown();
+
+  // Raised above the sum, the composed count spreads over the components and their
+  // records.
+  ASSERT_EQ(block(with(strip(), "CURVE 21 VERTEX 11 13", " COUNT 10"), "-u 0.25").number, -1) << shown();
+  EXPECT_EQ(assigned({1, 2, 20, 21}), (std::vector<int>{5, 5, 10, 10}));
+  EXPECT_EQ(assigned({3, 5, 4}), (std::vector<int>{5, 5, 5}));
+
+  // A record holding the composed curve and one of its own components would map the
+  // component onto itself: the component is withdrawn with the entities it bounds.
+  vmesh_interval_rec* R = curve(20)->interval;
+  ASSERT_NE(R, nullptr);
+  vmesh_remove_item_list(&curve(1)->interval->curves, curve(1));
+  curve(1)->interval = R;
+  vmesh_add_item_to_head(&R->curves, curve(1));
+  EXPECT_EQ(vmesh_check_interval_map_recursion(R), 0);
+  EXPECT_TRUE(warned("Quad and hexa mapping requests on entities bounded by curve 1 are ignored due to the interval "
+                     "map recursion"))
+      << shown();
+  EXPECT_EQ(curve(1)->interval, nullptr);
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->mapped, 0);
+  EXPECT_EQ(vmesh_get_surface_by_id(4)->mapped, 0);
+  EXPECT_EQ(vmesh_get_surface_by_id(3)->mapped, 1);
+  // Face 4's sides left their record, which dissolved; curve 3 still bounds C.
+  EXPECT_EQ(curve(20)->interval, nullptr);
+  EXPECT_EQ(curve(21)->interval, nullptr);
+  EXPECT_NE(curve(3)->interval, nullptr);
+
+  // Without B and its bottom curve 2 the chain breaks: curve 1 ends at a fixed vertex
+  // of the mapped side 20.
+  ASSERT_EQ(block(strip(false)).number, -1) << shown();
+  EXPECT_EQ(curve(20)->components, nullptr);
+  EXPECT_TRUE(warned("Quad mapping request on surface 4 ignored due to the overlapping of curves 20 and 1\n"
+                     "Consider making chain of subcurves on curve 20"))
+      << shown();
+  EXPECT_EQ(vmesh_get_surface_by_id(4)->mapped, 0);
+  EXPECT_EQ(curve(21)->interval, nullptr);
+
+  // A composed curve cannot be duplicated.
+  const zk_test::Raised dup = block(strip() +
+                                    "VERTEX 31 XYZ 0 -2 0\nVERTEX 33 XYZ 2 -2 0\nCURVE 30 VERTEX 31 33 DUPLICATE 20\n"
+                                    "VERTEX 32 FIXED CURVE 30 T 0.5\n");
+  EXPECT_EQ(dup.number, 3576) << dup.text << shown();
+  EXPECT_NE(dup.text.find("Composed curve (20) cannot be duplicated"), std::string::npos) << dup.text;
+}
+
+// The box as a region extruded from face 1 to face 2 along the z-edges 9-12.
+TEST_F(VmeshStructuredRequestTest, ExtrusionSpansAndLateralRecords) {
+  struct Case {
+    const char* what;
+    std::string z_edge;  // clauses of curve 9
+    int spans;
+  };
+  const Case cases[] = {
+      {"straight lateral curves", "", 1},
+      {"a lateral curve in two spans", " DEGREE 2 SPANS 2\nPOLYGON 1 XYZ 0 0 0.25\nPOLYGON 2 XYZ 0 0 0.75", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(with(box(), "CURVE 9 VERTEX 1 5", c.z_edge) + kWalls);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    vmesh_region_rec* g = vmesh_get_region_by_id(1);
+    g->base_kind = 2, g->base = vmesh_get_surface_by_id(1), g->top = vmesh_get_surface_by_id(2);
+    EXPECT_EQ(vmesh_get_surface_extrusion_span_count(g), c.spans);
+  }
+  // Lateral curves in records of their own join the reference curve's record.
+  ASSERT_EQ(block(box() + kWalls).number, -1) << shown();
+  vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  g->extrude = 1, g->base_kind = 2, g->base = vmesh_get_surface_by_id(1), g->top = vmesh_get_surface_by_id(2);
+  g->extrusion_curve = curve(9);
+  auto* lone = new vmesh_interval_rec;
+  for (int id : {10, 11}) {
+    vmesh_remove_item_list(&curve(9)->interval->curves, curve(id));
+    curve(id)->interval = lone;
+    vmesh_add_item_to_head(&lone->curves, curve(id));
+  }
+  vmesh_add_item_to_head(&vmesh_requests.intervals, lone);
+  vmesh_merge_extrusion_interval_records(g);
+  EXPECT_EQ(curve(10)->interval, curve(9)->interval);
+  EXPECT_EQ(curve(11)->interval, curve(9)->interval);
+  EXPECT_EQ(records().count({9, 10, 11, 12}), 1u);
+}
+
+TEST_F(VmeshStructuredRequestTest, CurvePairsMatchOnFixedVertexParameters) {
+  const zk_test::Raised r = block(
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 1 1 0\nVERTEX 5 XYZ 0 2 0\n"
+      "VERTEX 6 XYZ 1 2 0\nVERTEX 7 XYZ 0 3 0\nVERTEX 8 XYZ 3 3 0\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 3 4\nCURVE 3 VERTEX 5 6\nCURVE 4 VERTEX 7 8\n"
+      "VERTEX 11 FIXED CURVE 1 T 0.3\nVERTEX 12 FIXED CURVE 2 T 0.300002\nVERTEX 13 FIXED CURVE 3 T 0.3000005\n");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  EXPECT_EQ(vmesh_check_curve_pair_compatibility(curve(1), curve(2), 1), 0);
+  EXPECT_EQ(vmesh_check_curve_pair_compatibility(curve(1), curve(2), 0), 1);
+  EXPECT_EQ(vmesh_check_curve_pair_compatibility(curve(1), curve(3), 1), 1);
+  // A longer curve never matches.
+  EXPECT_EQ(vmesh_check_curve_pair_compatibility(curve(1), curve(4), 0), 0);
+
+  vmesh_curve_rec a, b, c;
+  a.collapsed = b.collapsed = 1, b.reversed = 1;
+  EXPECT_EQ(vmesh_check_curve_likeness(&a, &c, 0), 0);
+  EXPECT_EQ(vmesh_check_curve_likeness(&a, &b, 0), 1);
+  EXPECT_EQ(vmesh_check_curve_likeness(&a, &b, 1), 0);
+  EXPECT_EQ(vmesh_check_curve_likeness(&b, &b, 1), 1);
+}
+
+TEST_F(VmeshStructuredRequestTest, SurfacePairsAndTheirDuplication) {
+  ASSERT_EQ(block(box()).number, -1) << shown();
+  vmesh_surface_rec *bottom = vmesh_get_surface_by_id(1), *top = vmesh_get_surface_by_id(2);
+  EXPECT_EQ(vmesh_check_surface_pair_topology(bottom, top), 1);
+  EXPECT_EQ(vmesh_check_surface_pair_geometry(bottom, top, 1), 1);
+  ASSERT_EQ(block(box() + "VERTEX 20 FIXED SURFACE 1 UV 0.5 0.5\n").number, -1) << shown();
+  bottom = vmesh_get_surface_by_id(1), top = vmesh_get_surface_by_id(2);
+  EXPECT_EQ(vmesh_check_surface_pair_topology(bottom, top), 0);
+  // The pair tests leave no vertex marked.
+  for (vmesh_vertex_rec* v : vmesh_list_vertices()) EXPECT_EQ(v->counter, 0) << v->id;
+
+  struct Case {
+    const char* what;
+    std::string extra;
+    const char* warning;
+    bool kept;
+  };
+  const std::string fixed_curve =
+      "VERTEX 20 FIXED SURFACE 1 UV 0.2 0.2\nVERTEX 21 FIXED SURFACE 1 UV 0.7 0.2\nCURVE 20 VERTEX 20 21 FIXED SURFACE 1\n";
+  const Case cases[] = {
+      {"congruent mapped faces", "", nullptr, true},
+      {"a fixed vertex on one of them", "VERTEX 20 FIXED SURFACE 1 UV 0.5 0.5\n",
+       "Duplication between surfaces 1 and 2 ignored due to incompatibility", false},
+      {"mapping lost first", fixed_curve, "Duplication of surface 1 ignored due to quad mapping failure", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(with(box(), "SURFACE 2 CURVE 5 8 7 6 MAP YES", " DUPLICATE 1") + c.extra);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+    EXPECT_EQ(vmesh_get_surface_by_id(1)->duplicates != nullptr, c.kept);
+    EXPECT_EQ(vmesh_get_surface_by_id(2)->duplicates != nullptr, c.kept);
+  }
+}
+
+TEST_F(VmeshStructuredRequestTest, DivisionAndEquidistantRequestsOfFreeCurves) {
+  struct Case {
+    const char* what;
+    std::string model;  // curve 3 is the one looked at
+    int count;
+    int equidistant;
+    const char* warning;
+  };
+  const std::string ends = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\n";
+  const Case cases[] = {
+      {"count fixed to a virtual curve", ends + "CURVE 1 VERTEX 1 2 VIRTUAL\nVERTEX 3 FIXED CURVE 1 T 0.5\n"
+                                                "CURVE 3 VERTEX 1 3 FIXED CURVE 1 COUNT 3\n",
+       3, 0, nullptr},
+      {"count fixed to a physical curve", ends + "CURVE 1 VERTEX 1 2\nVERTEX 3 FIXED CURVE 1 T 0.5\n"
+                                                 "CURVE 3 VERTEX 1 3 FIXED CURVE 1 COUNT 3\n",
+       0, 0, "Prescribed number of edges on curve 3 ignored"},
+      {"count without a host", ends + "CURVE 3 VERTEX 1 2 COUNT 3\n", 3, 0, nullptr},
+      {"equidistant takes the estimate", ends + "CURVE 3 VERTEX 1 2 EQUIDISTANT\n", 4, 1, nullptr},
+      {"equidistant keeps its count", ends + "CURVE 3 VERTEX 1 2 EQUIDISTANT COUNT 2\n", 2, 1, nullptr},
+      {"equidistant with a fixed vertex", ends + "CURVE 3 VERTEX 1 2 EQUIDISTANT\nVERTEX 3 FIXED CURVE 3 T 0.5\n", 0,
+       1, "Equidistant discretization of curve 3 is ignored due to the fixed vertices (equidistant request propagated "
+          "to its parts)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model, "-u 0.25");
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_EQ(curve(3)->count, c.count);
+    EXPECT_EQ(curve(3)->equidistant, c.equidistant);
+    if (c.warning != nullptr)
+      EXPECT_TRUE(warned(c.warning)) << shown();
+    else
+      EXPECT_FALSE(warned("Warning")) << shown();
+  }
+  // A mapped surface hands its equidistant request to its sides.
+  ASSERT_EQ(block(box("", " MAP YES EQUIDISTANT"), "-u 0.25").number, -1) << shown();
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->equidistant, 1);
+  EXPECT_EQ(curve(1)->equidistant, 1);
+  EXPECT_EQ(curve(1)->count, 4);
+}
+
+// Patches on a unit square whose curves 1-4 run around it (1-2-3-4), with its diagonal
+// curve 9 and the vertex 5 in the middle.
+class VmeshPatchQuadMappingTest : public VmeshStructuredRequestTest {
+ protected:
+  void SetUp() override {
+    VmeshStructuredRequestTest::SetUp();
+    ASSERT_EQ(block("VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+                    "VERTEX 5 XYZ 0.5 0.5 0\nCURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\n"
+                    "CURVE 4 VERTEX 4 1\nCURVE 9 VERTEX 1 3\n")
+                  .number,
+              -1)
+        << shown();
+    patch.id = 1, patch.mapped = 1, patch.planar = 1;
+  }
+  void TearDown() override {
+    for (vmesh_list_rec** l : {&patch.curves_pos, &patch.curves_neg, &patch.fixed_curves, &patch.fixed_vertices})
+      *l = vmesh_destroy_list(*l);
+    VmeshStructuredRequestTest::TearDown();
+  }
+  static void add(vmesh_list_rec** list, std::initializer_list<vmesh_curve_rec*> curves) {
+    std::vector<vmesh_curve_rec*> v(curves);
+    for (auto it = v.rbegin(); it != v.rend(); ++it) vmesh_add_item_to_head(list, *it);
+  }
+  std::vector<vmesh_curve_rec*> slots() const {
+    std::vector<vmesh_curve_rec*> out;
+    for (int k = 0; k < 4; ++k) out.push_back(vmesh_get_patch_map_side(&patch, k));
+    return out;
+  }
+  vmesh_patch_rec patch;
+};
+
+TEST_F(VmeshPatchQuadMappingTest, SidesFollowTheReferenceEnds) {
+  add(&patch.curves_pos, {curve(1), curve(2), curve(3), curve(4)});
+  vmesh_prepare_patch_quad_mapping(&patch);
+  ASSERT_EQ(patch.mapped, 1) << shown();
+  // Side A 1 starts at vertex 1, where curve 4 meets it: 4 is the third slot.
+  EXPECT_EQ(slots(), (std::vector<vmesh_curve_rec*>{curve(1), curve(3), curve(4), curve(2)}));
+  EXPECT_EQ(curve(1)->mapped_side_uses, 1);
+  // A boundary given on the right side only takes the end vertices as reference.
+  vmesh_patch_rec right;
+  right.id = 2, right.mapped = 1, right.planar = 1;
+  add(&right.curves_neg, {curve(1), curve(2), curve(3), curve(4)});
+  vmesh_prepare_patch_quad_mapping(&right);
+  ASSERT_EQ(right.mapped, 1);
+  EXPECT_EQ(vmesh_get_patch_map_side(&right, 1), curve(3));
+  EXPECT_EQ(vmesh_get_patch_map_side(&right, 2), curve(2));
+  EXPECT_EQ(vmesh_get_patch_map_side(&right, 3), curve(4));
+  vmesh_destroy_list(right.curves_neg);
+  // Curves out of their loop order leave a slot twice claimed.
+  vmesh_patch_rec mixed;
+  mixed.id = 3, mixed.mapped = 1, mixed.planar = 1;
+  add(&mixed.curves_pos, {curve(1), curve(2)});
+  add(&mixed.curves_neg, {curve(3), curve(4)});
+  vmesh_prepare_patch_quad_mapping(&mixed);
+  EXPECT_EQ(mixed.mapped, 0);
+  EXPECT_TRUE(warned("Patch 3 is not quad mappable")) << shown();
+  vmesh_destroy_list(mixed.curves_pos), vmesh_destroy_list(mixed.curves_neg);
+}
+
+TEST_F(VmeshPatchQuadMappingTest, RequestsDroppedWithTheirWarnings) {
+  vmesh_curve_rec collapsed;
+  collapsed.id = 99, collapsed.collapsed = 1;
+  struct Case {
+    const char* what;
+    std::vector<vmesh_curve_rec*> left;
+    bool fixed_curve, fixed_vertex, planar;
+    const char* warning;  // null: mapped
+  };
+  const Case cases[] = {
+      {"five curves, one collapsed", {curve(1), &collapsed, curve(2), curve(3), curve(4)}, false, false, true, nullptr},
+      {"five curves", {curve(1), curve(2), curve(3), curve(4), curve(9)}, false, false, true,
+       "Patch 1 is not quad mappable"},
+      {"three curves", {curve(1), curve(2), curve(3)}, false, false, true, "Patch 1 is not quad mappable"},
+      {"a fixed curve", {curve(1), curve(2), curve(3), curve(4)}, true, false, true,
+       "Quad mapping request on patch 1 ignored due to the fixed curve 9"},
+      {"planar with a fixed vertex", {curve(1), curve(2), curve(3), curve(4)}, false, true, true, nullptr},
+      {"nonplanar with a fixed vertex", {curve(1), curve(2), curve(3), curve(4)}, false, true, false,
+       "Quad mapping request on nonplanar patch 1 ignored due to the fixed vertex 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    io.err.str(""), io.msg.str("");
+    vmesh_patch_rec p;
+    p.id = 1, p.mapped = 1, p.planar = c.planar ? 1 : 0;
+    for (auto it = c.left.rbegin(); it != c.left.rend(); ++it) vmesh_add_item_to_head(&p.curves_pos, *it);
+    if (c.fixed_curve) vmesh_add_item_to_head(&p.fixed_curves, curve(9));
+    if (c.fixed_vertex) vmesh_add_item_to_head(&p.fixed_vertices, vmesh_get_vertex_by_id(5));
+    vmesh_prepare_patch_quad_mapping(&p);
+    EXPECT_EQ(p.mapped, c.warning == nullptr ? 1 : 0);
+    if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+    for (vmesh_list_rec** l : {&p.curves_pos, &p.fixed_curves, &p.fixed_vertices}) *l = vmesh_destroy_list(*l);
+  }
 }
 
 TEST_F(VmeshStructuredRequestTest, ElementCountsRoundSmallEstimatesUpAndLargeOnesDown) {

@@ -83,7 +83,15 @@ void vmesh_collect_interval_curves(vmesh_curve_rec* curve);
 void vmesh_merge_extrusion_interval_records(vmesh_region_rec* region);
 void vmesh_propagate_interval_counts();
 void vmesh_clear_curve_marks();
-// Every interval record freed and its curves released (teardown, a new run).
+// The most knot spans met along the extrusion direction of a region extruded from a
+// surface or a patch (lateral curves and the surfaces of the region along them).
+int vmesh_get_surface_extrusion_span_count(vmesh_region_rec* region);
+int vmesh_get_patch_extrusion_span_count(vmesh_region_rec* region);
+// The end vertices' scratch counters of the curves fixed to the curve (recursively) grow
+// by one per surface or patch they bound inside the region; the caller clears them.
+void vmesh_count_internal_fixed_curves_at_vertices(vmesh_curve_rec* curve, vmesh_region_rec* region);
+// Every interval record freed (teardown, a new run); the curves' references to them are
+// the caller's to clear.
 void vmesh_destroy_interval_records();
 
 // ---- interval assignment and mesh transition ----

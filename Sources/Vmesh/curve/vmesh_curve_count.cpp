@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_octree.h"
+#include "vmesh_curve_private.h"
 
 namespace {
 
@@ -69,12 +70,7 @@ double vmesh_get_subcurve_element_count(vmesh_curve_rec* c, double a, double b) 
   for (int k = first; k <= last; ++k) {
     const double x0 = std::max(a, U[k]), x1 = std::min(b, U[k + 1]);
     if (!(x1 > x0)) continue;
-    int min_depth = c->span_samples - 1;
-    if (k == last) {
-      const double f = (b - x0) / (U[k + 1] - U[k]);
-      if (f < 1.0) min_depth -= static_cast<int>(std::floor(-std::log2(f)));
-    }
-    vmesh_model.count_min_depth = std::max(min_depth, 0);
+    vmesh_model.count_min_depth = vmesh_get_span_min_depth(c, k, last, x0, b);
     vmesh_model.count_depth = 0;
     const sample to = sample_at(c, x1);
     count += piece_count(c, from, to);

@@ -5,6 +5,7 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_curve.h"
+#include "vmesh_curve_private.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ double portion_length(const vmesh_curve_rec* c, double a, double b) {
 
 }  // namespace
 
+int vmesh_get_span_min_depth(const vmesh_curve_rec* c, int k, int last, double x0, double b) {
+  int min_depth = c->span_samples - 1;
+  if (k == last) {
+    const double f = (b - x0) / (c->knots[k + 1] - c->knots[k]);
+    if (f < 1.0) min_depth -= static_cast<int>(std::floor(-std::log2(f)));
+  }
+  return std::max(min_depth, 0);
+}
+
 double vmesh_get_subcurve_length(vmesh_curve_rec* c, double a, double b) {
   const int p = c->degree, m = c->knot_count;
   const double* U = c->knots;
@@ -46,12 +56,7 @@ double vmesh_get_subcurve_length(vmesh_curve_rec* c, double a, double b) {
   for (int k = first; k <= last; ++k) {
     const double x0 = std::max(a, U[k]), x1 = std::min(b, U[k + 1]);
     if (!(x1 > x0)) continue;
-    int min_depth = c->span_samples - 1;
-    if (k == last) {
-      const double f = (b - x0) / (U[k + 1] - U[k]);
-      if (f < 1.0) min_depth -= static_cast<int>(std::floor(-std::log2(f)));
-    }
-    vmesh_model.length_min_depth = std::max(min_depth, 0);
+    vmesh_model.length_min_depth = vmesh_get_span_min_depth(c, k, last, x0, b);
     vmesh_model.length_depth = 0;
     length += portion_length(c, x0, x1);
   }

@@ -14,3 +14,7 @@ void vmesh_insert_queued_knots(vmesh_ctrl_point_rec** P, vmesh_ctrl_point_rec** 
 // Frees every polygon level of the curve with its interior points, and its knots and
 // multiplicities.
 void vmesh_free_curve_geometry(vmesh_curve_rec* curve);
+
+// The minimum bisection depth of the integrals in span k of [a, b] starting at x0: the
+// curve's sampling number less one, less the halvings a partial last span stands for.
+int vmesh_get_span_min_depth(const vmesh_curve_rec* curve, int k, int last, double x0, double b);

@@ -93,21 +93,6 @@ void merge_into(vmesh_interval_rec* X, vmesh_interval_rec* Q) {
   delete X;
 }
 
-// The curve between the physical parents of two vertices that the region does not own.
-vmesh_curve_rec* lateral_curve(vmesh_vertex_rec* a, vmesh_vertex_rec* b, const vmesh_region_rec* g) {
-  vmesh_vertex_rec* pa = vmesh_get_physical_parent_vertex(a);
-  vmesh_vertex_rec* pb = vmesh_get_physical_parent_vertex(b);
-  if (pa == nullptr || pb == nullptr) return nullptr;
-  for (const vmesh_list_rec* n = pa->bounded_curves; n != nullptr; n = n->next) {
-    vmesh_curve_rec* c = at<vmesh_curve_rec>(n);
-    if (c->region == g || c->is_virtual != 0) continue;
-    vmesh_vertex_rec* e1 = vmesh_get_physical_parent_vertex(c->vertex1);
-    vmesh_vertex_rec* e2 = vmesh_get_physical_parent_vertex(c->vertex2);
-    if ((e1 == pa && e2 == pb) || (e1 == pb && e2 == pa)) return c;
-  }
-  return nullptr;
-}
-
 void merge_lateral(vmesh_curve_rec* c, vmesh_curve_rec* L, vmesh_interval_rec* Q) {
   if (c == nullptr || c == L || c->interval == nullptr || c->interval == Q) return;
   merge_into(c->interval, Q);
@@ -116,7 +101,7 @@ void merge_lateral(vmesh_curve_rec* c, vmesh_curve_rec* L, vmesh_interval_rec* Q
 void merge_vertex_pairs(const vmesh_list_rec* a, const vmesh_list_rec* b, const vmesh_region_rec* g,
                         vmesh_curve_rec* L, vmesh_interval_rec* Q) {
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
-    merge_lateral(lateral_curve(at<vmesh_vertex_rec>(a), at<vmesh_vertex_rec>(b), g), L, Q);
+    merge_lateral(find_lateral_curve(at<vmesh_vertex_rec>(a), at<vmesh_vertex_rec>(b), g), L, Q);
 }
 
 }  // namespace
@@ -197,7 +182,7 @@ void vmesh_merge_extrusion_interval_records(vmesh_region_rec* g) {
   if (g->base_kind == VMESH_SURFACE) {
     auto *b = static_cast<vmesh_surface_rec*>(g->base), *t = static_cast<vmesh_surface_rec*>(g->top);
     if (b == nullptr || t == nullptr) return;
-    for (int i = 0; i < 4; ++i) merge_lateral(lateral_curve(b->vertex[i], t->vertex[i], g), L, Q);
+    for (int i = 0; i < 4; ++i) merge_lateral(find_lateral_curve(b->vertex[i], t->vertex[i], g), L, Q);
     merge_vertex_pairs(b->fixed_vertices, t->fixed_vertices, g, L, Q);
   } else if (g->base_kind == VMESH_PATCH) {
     auto *b = static_cast<vmesh_patch_rec*>(g->base), *t = static_cast<vmesh_patch_rec*>(g->top);
@@ -262,15 +247,12 @@ void vmesh_propagate_interval_counts() {
 }
 
 void vmesh_destroy_interval_records() {
+  // The curves are not touched: some may be gone since the records were built.
   for (vmesh_list_rec* n = vmesh_requests.intervals; n != nullptr; n = n->next) {
     auto* r = at<vmesh_interval_rec>(n);
-    for (vmesh_list_rec* m = r->curves; m != nullptr; m = m->next)
-      if (at<vmesh_curve_rec>(m)->interval == r) at<vmesh_curve_rec>(m)->interval = nullptr;
     vmesh_destroy_list(r->curves);
     delete r;
   }
-  vmesh_destroy_list(vmesh_requests.intervals);
-  vmesh_requests.intervals = nullptr;
-  vmesh_destroy_list(work_list);
-  work_list = nullptr;
+  vmesh_requests.intervals = vmesh_destroy_list(vmesh_requests.intervals);
+  work_list = vmesh_destroy_list(work_list);
 }

@@ -85,6 +85,19 @@ void mark_fixed_curve_ends(const vmesh_list_rec* la, const vmesh_list_rec* lb, s
   }
 }
 
+bool fixed_vertices_alike(const vmesh_list_rec* p, const vmesh_list_rec* q) {
+  for (; p != nullptr && q != nullptr; p = p->next, q = q->next)
+    if (at<vmesh_vertex_rec>(p)->is_virtual != at<vmesh_vertex_rec>(q)->is_virtual) return false;
+  return true;
+}
+
+// Two physical fixed curves fixed and oriented alike (orientation by the vertex lists).
+bool fixed_curves_alike(vmesh_curve_rec* a, vmesh_curve_rec* b, vmesh_list_rec* a1, vmesh_list_rec* a2,
+                        vmesh_list_rec* b1, vmesh_list_rec* b2) {
+  return ends_fixed_alike(a, b) && vmesh_check_curve_likeness(a, b, 1) == 1 &&
+         vmesh_check_curve_pair_orientation(a, b, a1, a2, b1, b2) == 1;
+}
+
 void reset_marks(std::vector<vmesh_vertex_rec*>& marked) {
   for (auto* v : marked) v->counter = 0;
 }
@@ -215,14 +228,11 @@ int vmesh_check_patch_pair_topology(vmesh_patch_rec* A, vmesh_patch_rec* B) {
           vmesh_check_curve_pair_orientation(a, b, A->vertices, A->fixed_vertices, B->vertices, B->fixed_vertices) == 0)
         return 0;
     }
-  for (const vmesh_list_rec *p = A->fixed_vertices, *q = B->fixed_vertices; p != nullptr; p = p->next, q = q->next)
-    if (at<vmesh_vertex_rec>(p)->is_virtual != at<vmesh_vertex_rec>(q)->is_virtual) return 0;
+  if (!fixed_vertices_alike(A->fixed_vertices, B->fixed_vertices)) return 0;
   for (const vmesh_list_rec *p = A->fixed_curves, *q = B->fixed_curves; p != nullptr; p = p->next, q = q->next) {
     auto *a = at<vmesh_curve_rec>(p), *b = at<vmesh_curve_rec>(q);
     if (a->is_virtual != b->is_virtual) return 0;
-    if (a->is_virtual != 0) continue;
-    if (!ends_fixed_alike(a, b) || vmesh_check_curve_likeness(a, b, 1) == 0 ||
-        vmesh_check_curve_pair_orientation(a, b, A->vertices, A->fixed_vertices, B->vertices, B->fixed_vertices) == 0)
+    if (a->is_virtual == 0 && !fixed_curves_alike(a, b, A->vertices, A->fixed_vertices, B->vertices, B->fixed_vertices))
       return 0;
   }
   std::vector<vmesh_vertex_rec*> marked;
@@ -262,17 +272,14 @@ int vmesh_check_surface_pair_topology(vmesh_surface_rec* A, vmesh_surface_rec* B
       for (int k : corners)
         if (ea[e] == A->vertex[k] && eb[e] != B->vertex[k]) return 0;
   }
-  for (const vmesh_list_rec *p = A->fixed_vertices, *q = B->fixed_vertices; p != nullptr; p = p->next, q = q->next)
-    if (at<vmesh_vertex_rec>(p)->is_virtual != at<vmesh_vertex_rec>(q)->is_virtual) return 0;
+  if (!fixed_vertices_alike(A->fixed_vertices, B->fixed_vertices)) return 0;
   for (const vmesh_list_rec *p = A->fixed_curves, *q = B->fixed_curves; p != nullptr; p = p->next, q = q->next) {
     auto *a = at<vmesh_curve_rec>(p), *b = at<vmesh_curve_rec>(q);
     if (a->is_virtual != b->is_virtual) return 0;
     if (a->is_virtual != 0) continue;
     if (a->side_mark_a != b->side_mark_a || a->side_mark_b != b->side_mark_b) return 0;
     if (a->side_mark_a == 0 && a->side_mark_b == 0) continue;
-    if (!ends_fixed_alike(a, b) || vmesh_check_curve_likeness(a, b, 1) == 0 ||
-        vmesh_check_curve_pair_orientation(a, b, nullptr, A->fixed_vertices, nullptr, B->fixed_vertices) == 0)
-      return 0;
+    if (!fixed_curves_alike(a, b, nullptr, A->fixed_vertices, nullptr, B->fixed_vertices)) return 0;
   }
   std::vector<vmesh_vertex_rec*> marked;
   mark_fixed_curve_ends(A->fixed_curves, B->fixed_curves, marked);

@@ -157,6 +157,28 @@ void check_diagonal(E* e, int unmapped, int fixed_vertex, int hexa, bool keep_un
   }
 }
 
+// A mapped entity duplicates only partners that match it; one whose mapping fails
+// leaves every duplication.
+template <class E, class F>
+void check_duplication(E* e, void (*prepare)(E*), int unmapped, int mismatch, F match) {
+  if (e->id == 0 || e->duplicates == nullptr) return;
+  if (e->mapped != 0) {
+    prepare(e);
+    if (e->mapped == 0) {
+      leave_duplication(e);
+      VMESH_COUNTED_WARNING(unmapped, "%d", e->id);
+      return;
+    }
+  }
+  for (vmesh_list_rec* n = e->duplicates; n != nullptr;) {
+    E* d = at<E>(n);
+    n = n->next;
+    if (d->mapped == 0 || match(e, d)) continue;
+    VMESH_COUNTED_WARNING(mismatch, "%d %d", e->id, d->id);
+    unlink_duplicate(e, d);
+  }
+}
+
 }  // namespace
 
 void vmesh_prepare_boundaries() {
@@ -257,44 +279,16 @@ void vmesh_check_curve_duplication(vmesh_curve_rec* C) {
 }
 
 void vmesh_check_surface_duplication(vmesh_surface_rec* E) {
-  if (E->id == 0 || E->duplicates == nullptr) return;
-  if (E->mapped != 0) {
-    vmesh_prepare_surface_quad_mapping(E);
-    if (E->mapped == 0) {
-      leave_duplication(E);
-      VMESH_COUNTED_WARNING(7035, "%d", E->id);
-      return;
-    }
-  }
-  for (vmesh_list_rec* n = E->duplicates; n != nullptr;) {
-    vmesh_surface_rec* D = at<vmesh_surface_rec>(n);
-    n = n->next;
-    if (D->mapped == 0) continue;
-    if (vmesh_check_surface_pair_topology(E, D) == 1 && vmesh_check_surface_pair_geometry(E, D, 1) == 1) continue;
-    VMESH_COUNTED_WARNING(7041, "%d %d", E->id, D->id);
-    unlink_duplicate(E, D);
-  }
+  check_duplication(E, vmesh_prepare_surface_quad_mapping, 7035, 7041, [](vmesh_surface_rec* a, vmesh_surface_rec* b) {
+    return vmesh_check_surface_pair_topology(a, b) == 1 && vmesh_check_surface_pair_geometry(a, b, 1) == 1;
+  });
 }
 
 void vmesh_check_patch_duplication(vmesh_patch_rec* E) {
-  if (E->id == 0 || E->duplicates == nullptr) return;
-  if (E->mapped != 0) {
-    vmesh_prepare_patch_quad_mapping(E);
-    if (E->mapped == 0) {
-      leave_duplication(E);
-      VMESH_COUNTED_WARNING(7036, "%d", E->id);
-      return;
-    }
-  }
-  for (vmesh_list_rec* n = E->duplicates; n != nullptr;) {
-    vmesh_patch_rec* D = at<vmesh_patch_rec>(n);
-    n = n->next;
-    if (D->mapped == 0) continue;
+  check_duplication(E, vmesh_prepare_patch_quad_mapping, 7036, 7042, [](vmesh_patch_rec* a, vmesh_patch_rec* b) {
     int sign = 0;
-    if (vmesh_check_patch_pair_topology(E, D) == 1 && vmesh_check_patch_pair_geometry(E, D, 1, &sign) == 1) continue;
-    VMESH_COUNTED_WARNING(7042, "%d %d", E->id, D->id);
-    unlink_duplicate(E, D);
-  }
+    return vmesh_check_patch_pair_topology(a, b) == 1 && vmesh_check_patch_pair_geometry(a, b, 1, &sign) == 1;
+  });
 }
 
 void vmesh_check_surface_diagonal_request(vmesh_surface_rec* s) { check_diagonal(s, 7064, 7067, 7070, false); }

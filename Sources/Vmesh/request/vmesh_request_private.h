@@ -6,6 +6,9 @@
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/zelto_glue.h"
 
+struct vmesh_region_rec;
+struct vmesh_vertex_rec;
+
 namespace vmesh_request_detail {
 
 template <class T>
@@ -24,6 +27,9 @@ void for_each_entity(int kind, F f) {
     n = next;
   }
 }
+
+// The curve between the physical parents of two vertices that the region does not own.
+vmesh_curve_rec* find_lateral_curve(vmesh_vertex_rec* a, vmesh_vertex_rec* b, const vmesh_region_rec* region);
 
 }  // namespace vmesh_request_detail
 

@@ -17,6 +17,7 @@ namespace {
 void clear_previous_run() {
   vmesh_destroy_interval_records();
   for_each_entity<vmesh_curve_rec>(VMESH_CURVE, [](vmesh_curve_rec* c) {
+    c->interval = nullptr;
     c->mapped_side_uses = 0;
     c->free_side = 0;
     c->component_flag = 0;
@@ -42,6 +43,8 @@ void curve_list_reversed() { vmesh_reverse_list(&vmesh_model.registry.lists[VMES
 
 }  // namespace
 
+// Shells have no records of their own yet; their duplication, quad-side, overlap and
+// diagonal passes belong beside the patch passes below once they do.
 void vmesh_check_weak_region_extrusion() {
   clear_previous_run();
   vmesh_requests.no_weak_mirroring = 1;

@@ -1,0 +1,40 @@
+// Structured-meshing requests of a VMESH_GENERATE block run through the console host: a
+// mapped box whose prescribed counts meet in one interval record, and a request that
+// cannot hold dropped with its numbered warning while the job goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+
+class VmeshStructuredRequestConsoleTest : public ConsoleJobTest {};
+
+TEST_F(VmeshStructuredRequestConsoleTest, MappedBoxSettlesItsCountsAndDropsWhatCannotHold) {
+  const std::string map = " MAP YES\n";
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"\"\n"
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+      "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+      "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7 COUNT 6\nCURVE 8 VERTEX 5 8\n"
+      "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+      "SURFACE 1 CURVE 1 4 3 2" + map + "SURFACE 2 CURVE 5 8 7 6" + map + "SURFACE 3 CURVE 1 9 5 10" + map +
+      "SURFACE 4 CURVE 3 12 7 11" + map + "SURFACE 5 CURVE 4 9 8 12" + map +
+      "SURFACE 6 CURVE 2 10 6 11 EQUIDISTANT\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string err = job_file("job.err"), msg = job_file("job.msg");
+  // Curves 1 and 7 are opposite sides of faces 3 and 4 through 5: the larger count wins.
+  EXPECT_NE(err.find("Prescribed number of edges on curve 1 modified from 4 to 6"), std::string::npos) << err;
+  EXPECT_EQ(err.find("on curve 7 modified"), std::string::npos) << err;
+  EXPECT_NE(err.find("Equidistant request on unstructured surface 6 ignored"), std::string::npos) << err;
+  EXPECT_NE(err.find("Altogether 2 warnings have been generated"), std::string::npos) << err;
+  EXPECT_NE(msg.find("Program finished"), std::string::npos) << msg;
+}
+
+}  // namespace
