@@ -63,6 +63,8 @@ struct vmesh_node_rec {
   int32_t renum;
   int16_t num_edges;
   float size;
+  int32_t front;        // front faces of the tetrahedral front using the node
+  int32_t provisional;  // a front node placed at a moved point or an edge midpoint
 };
 
 struct vmesh_edge_rec {
@@ -75,6 +77,7 @@ struct vmesh_edge_rec {
   vmesh_list_rec* quads;
   void* master;
   int16_t mark;
+  int16_t front;  // front faces of the tetrahedral front using the edge
 };
 
 struct vmesh_face_rec {
