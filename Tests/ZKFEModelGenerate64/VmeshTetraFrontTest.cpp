@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Vmesh/vmesh_error.h"
 #include "VmeshRaised.h"
 #include "VmeshTetraShapes.h"
 
@@ -53,5 +54,139 @@ INSTANTIATE_TEST_SUITE_P(Shapes, VmeshTetraFrontShapes,
                          ::testing::Values(ShapeCase{"UnitBox", unit_box}, ShapeCase{"FlatBox", flat_box},
                                            ShapeCase{"Cylinder", cylinder}, ShapeCase{"HoledBox", holed_box}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using vmesh_shapes::point;
+
+boundary single_triangle(const point& a, const point& b, const point& c) {
+  boundary t;
+  t.add_tri(t.add_point(a), t.add_point(b), t.add_point(c), {0.0, 0.0, 1.0});
+  t.size = 1.0;
+  return t;
+}
+
+// A closed boundary of four triangles around one tetrahedron.
+boundary tetra_boundary() {
+  boundary t;
+  const int a = t.add_point({0, 0, 0}), b = t.add_point({1, 0, 0}), c = t.add_point({0, 1, 0}),
+            d = t.add_point({0, 0, 1});
+  const point centre{0.25, 0.25, 0.25};
+  auto inward = [&](int i, int j, int k) {
+    point p;
+    for (int q = 0; q < 3; ++q) p[q] = centre[q] - (t.points[i][q] + t.points[j][q] + t.points[k][q]) / 3.0;
+    return p;
+  };
+  t.add_tri(a, b, c, inward(a, b, c));
+  t.add_tri(a, b, d, inward(a, b, d));
+  t.add_tri(a, c, d, inward(a, c, d));
+  t.add_tri(b, c, d, inward(b, c, d));
+  t.volume = 1.0 / 6.0;
+  t.size = 1.0;
+  return t;
+}
+
+TEST(VmeshTetraGenerate, IdealApexOfAnEquilateralFaceIsTheRegularTetrahedronsTop) {
+  const double s3 = std::sqrt(3.0);
+  front_model m(single_triangle({0, 0, 0}, {1, 0, 0}, {0.5, 0.5 * s3, 0}), 1.0, 1.5);
+  m.region->factor = 0.0f;
+  vmesh_front_state.side = 0;
+  vmesh_face_rec* f = m.faces[0];
+  vmesh_generate_tetra(&f, nullptr);
+  const auto tets = m.tetras();
+  ASSERT_EQ(tets.size(), 1u);
+  const double* apex = tets[0]->node[3]->point;
+  EXPECT_NEAR(apex[0], 0.5, 1e-12);
+  EXPECT_NEAR(apex[1], 0.5 / s3, 1e-12);
+  EXPECT_NEAR(apex[2], 0.8164965809, 1e-7);  // the octree keeps sizes in single precision
+  EXPECT_EQ(tets[0]->node[3]->type, VMESH_REGION);
+  EXPECT_EQ(f->elem[0]->type, VMESH_ELEM_TETRA);
+  EXPECT_EQ(f->elem[0]->elem, tets[0]);
+  // Three new region faces join the front, each open on its side 1.
+  ASSERT_EQ(vmesh_front_state.faces->count, 3);
+  for (int k = 1; k <= 3; ++k) {
+    auto* nf = static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(vmesh_front_state.faces, k));
+    EXPECT_EQ(nf->elem[0]->elem, tets[0]);
+    EXPECT_EQ(nf->elem[1]->type, VMESH_ELEM_NONE);
+  }
+  EXPECT_EQ(tets[0]->node[3]->front, 3);
+  // The base nodes each lose the base face and gain two side faces.
+  for (vmesh_node_rec* n : f->node) EXPECT_EQ(n->front, 2);
+  // A face whose side is closed is left alone.
+  vmesh_generate_tetra(&f, nullptr);
+  EXPECT_EQ(m.tetras().size(), 1u);
+}
+
+TEST(VmeshTetraGenerate, ClosedTetrahedronBoundaryGivesOneTetrahedronWithoutNewNodes) {
+  const boundary t = tetra_boundary();
+  front_model m(t, 1.0);
+  const int nodes_before = vmesh_mesh.nodes.count;
+  vmesh_discretize_region_tetra();
+  const auto tets = m.tetras();
+  ASSERT_EQ(tets.size(), 1u);
+  EXPECT_EQ(vmesh_mesh.nodes.count, nodes_before);
+  EXPECT_NEAR(vmesh_get_tetra_volume(tets[0]), 1.0 / 6.0, 1e-15);
+  EXPECT_EQ(vmesh_front_state.faces->count, 0);
+  for (vmesh_face_rec* f : m.faces) EXPECT_EQ(f->elem[0]->elem, tets[0]);
+}
+
+TEST(VmeshTetraGenerate, ZeroAreaFaceEndsTheRun) {
+  front_model m(single_triangle({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), 1.0);
+  vmesh_front_state.side = 0;
+  vmesh_face_rec* f = m.faces[0];
+  const zk_test::Raised r = zk_test::vmesh_raised([&] { vmesh_generate_tetra(&f, nullptr); });
+  EXPECT_EQ(r.number, 3698);
+  EXPECT_NE(r.text.find("Zero area face detected in region 1"), std::string::npos) << r.text;
+}
+
+TEST(VmeshTetraDriver, VolumeOtherThanTheBoundarysEndsTheRun) {
+  const boundary b = vmesh_shapes::box(1.0, 1.0, 1.0, 0.5);
+  front_model m(b, b.size);
+  m.region->volume *= 1.001f;
+  const zk_test::Raised r = zk_test::vmesh_raised([] { vmesh_discretize_region_tetra(); });
+  EXPECT_EQ(r.number, 3190);
+  EXPECT_NE(r.text.find("Region volume inconsistency detected"), std::string::npos) << r.text;
+  const vmesh_list_rec* regions = vmesh_get_error_list(VMESH_ERROR_REGIONS);
+  ASSERT_NE(regions, nullptr);
+  EXPECT_EQ(regions->item, m.region.get());
+}
+
+// The tetrahedra around the node nearest the centre are removed and the cavity is
+// meshed again: the mesh stays conforming and fills the same volume.
+TEST(VmeshTetraRemesh, RemovedClusterIsMeshedAgainConformingly) {
+  const boundary b = vmesh_shapes::box(1.0, 1.0, 1.0, 0.25);
+  front_model m(b, b.size);
+  vmesh_discretize_region_tetra();
+  const vmesh_shapes::mesh_figures before = vmesh_shapes::measure(m);
+  vmesh_node_rec* centre = nullptr;
+  double best = 1e300;
+  for (vmesh_tetra_rec* t : m.tetras())
+    for (vmesh_node_rec* n : t->node) {
+      const double d = std::pow(n->point[0] - 0.5, 2) + std::pow(n->point[1] - 0.5, 2) + std::pow(n->point[2] - 0.5, 2);
+      if (n->type == VMESH_REGION && d < best) best = d, centre = n;
+    }
+  ASSERT_NE(centre, nullptr);
+  std::vector<vmesh_tetra_rec*> cluster;
+  for (vmesh_tetra_rec* t : m.tetras())
+    for (vmesh_node_rec* n : t->node)
+      if (n == centre) {
+        t->id = -t->id;
+        cluster.push_back(t);
+        break;
+      }
+  ASSERT_GE(cluster.size(), 4u);
+  vmesh_remesh_local_neighbourhood(cluster.data(), static_cast<int>(cluster.size()), 0.01, 0, 1);
+  for (vmesh_tetra_rec* t : cluster) EXPECT_EQ(t->id, 0);
+  const vmesh_shapes::mesh_figures after = vmesh_shapes::measure(m);
+  EXPECT_NEAR(after.volume, 1.0, 1e-12);
+  EXPECT_NEAR(vmesh_front_state.meshed_volume, 1.0, 1e-12);
+  EXPECT_GT(after.min_volume, 0.0);
+  EXPECT_EQ(after.unmatched_faces, 0);
+  EXPECT_EQ(after.boundary_faces_unused, 0);
+  EXPECT_EQ(vmesh_front_state.depth, 0);
+  EXPECT_GT(before.tetras, 0);
+}
 
 }  // namespace

@@ -184,7 +184,8 @@ inline boundary cylinder(double r, double height, double h) {
 // surface that bounds it (its first region), with the boundary as that surface's mesh.
 class front_model {
  public:
-  front_model(const boundary& b, double h) {
+  // pad widens the octree's box on every side.
+  front_model(const boundary& b, double h, double pad = 0.0) {
     vmesh_model = vmesh_model_rec{};
     vmesh_settings = vmesh_settings_rec{};
     vmesh_run.warnings_off = 1;
@@ -192,7 +193,7 @@ class front_model {
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     for (const point& p : b.points)
       for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
-    for (int k = 0; k < 3; ++k) vmesh_model.model_box[k] = lo[k], vmesh_model.model_box[k + 3] = hi[k];
+    for (int k = 0; k < 3; ++k) vmesh_model.model_box[k] = lo[k] - pad, vmesh_model.model_box[k + 3] = hi[k] + pad;
     vmesh_init_octree();
     // Octants no smaller than the size they carry, as the octree's own refinement leaves them.
     const double value = h / 0.85;
