@@ -32,6 +32,7 @@ struct boundary {
   std::vector<std::array<int, 3>> tris;
   double volume = 0.0;  // exact volume of the solid the triangles bound
   double size = 0.0;    // the edge length the boundary was made with
+  std::size_t hole_start = 0;  // first triangle of the hole's shell (0: none)
 
   int add_point(const point& p) {
     const auto key = std::make_tuple(std::lround(p[0] * 1e9), std::lround(p[1] * 1e9), std::lround(p[2] * 1e9));
@@ -105,6 +106,7 @@ inline boundary box_with_hole(double outer, double inner, double h) {
   boundary b;
   add_box_sides(b, {0, 0, 0}, {outer, outer, outer}, h, 1.0);
   const double lo = 0.5 * (outer - inner), hi = lo + inner;
+  b.hole_start = b.tris.size();
   add_box_sides(b, {lo, lo, lo}, {hi, hi, hi}, h, -1.0);
   b.volume = outer * outer * outer - inner * inner * inner;
   b.size = h;
