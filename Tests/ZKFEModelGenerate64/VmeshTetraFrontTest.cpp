@@ -189,4 +189,42 @@ TEST(VmeshTetraRemesh, RemovedClusterIsMeshedAgainConformingly) {
   EXPECT_GT(before.tetras, 0);
 }
 
+// Removing and regenerating the one tetrahedron returns the region to the same counts
+// and volume every time: the fifteenth return ends the run as an endless loop.
+TEST(VmeshTetraRemesh, FifteenthReturnToTheSameStateEndsTheRun) {
+  front_model m(tetra_boundary(), 1.0);
+  vmesh_discretize_region_tetra();
+  int calls = 0;
+  zk_test::Raised r;
+  while (calls < 20) {
+    const auto tets = m.tetras();
+    ASSERT_EQ(tets.size(), 1u);
+    vmesh_tetra_rec* t = tets[0];
+    t->id = -t->id;
+    ++calls;
+    r = zk_test::vmesh_raised([&] { vmesh_remesh_local_neighbourhood(&t, 1, 0.01, 0, 1); });
+    if (r.number != -1) break;
+    EXPECT_EQ(vmesh_front_state.height_factor, 1.0);
+    EXPECT_NEAR(vmesh_front_state.meshed_volume, 1.0 / 6.0, 1e-15);
+  }
+  EXPECT_EQ(r.number, 3650);
+  EXPECT_EQ(calls, 16);  // the first call records the state, the sixteenth is its fifteenth return
+  EXPECT_NE(r.text.find("Infinite remeshing loop detected in region 1"), std::string::npos) << r.text;
+}
+
+// The front keeps no state between regions that changes the mesh: a second run on the
+// same boundary gives the same nodes in the same order.
+TEST(VmeshTetraDriver, SameBoundaryGivesTheSameMeshAgain) {
+  const boundary b = vmesh_shapes::cylinder(0.5, 1.0, 0.2);
+  std::vector<std::array<double, 3>> runs[2];
+  for (auto& points : runs) {
+    front_model m(b, b.size);
+    vmesh_discretize_region_tetra();
+    for (vmesh_tetra_rec* t : m.tetras())
+      for (vmesh_node_rec* n : t->node) points.push_back({n->point[0], n->point[1], n->point[2]});
+  }
+  ASSERT_FALSE(runs[0].empty());
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
 }  // namespace
