@@ -503,6 +503,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {4014, "Keyword SZ not expected (keyword ISO missing)"},
     {4015, "Mesh node limit reached"},
     {4038, "Log file %1 opening error"},
+    {4039, "Too many shared nodes in the neighbourhood (increase VMESH_SHARED_NODE)"},
     {4048, "Degree specification missing"},
     {4049, "Degree u specification missing"},
     {4050, "Degree v specification missing"},

@@ -242,4 +242,45 @@ TEST_F(VmeshTetraTests, NeighbourFaceAcrossABoundaryEdgeAndItsOrientation) {
   }
 }
 
+// A unit square base at z = 0 seen from +z: far nodes of faces on two of its edges above
+// the given distance are shared; the 101st such node ends the run.
+TEST_F(VmeshTetraTests, SharedNodesOfTheEdgesAroundAQuadrilateral) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(1, 1, 0), *d = node(0, 1, 0);
+  vmesh_edge_rec* edges[4] = {edge(a, b), edge(b, c), edge(c, d), edge(d, a)};
+  vmesh_front_state_rec& s = vmesh_front_state;
+  s.W[0] = s.W[1] = 0.5;
+  s.n[2] = 1.0;
+  auto far_face = [&](vmesh_edge_rec* e, vmesh_node_rec* x) {
+    edge(e->node[0], x);
+    edge(e->node[1], x);
+    face(e->node[0], e->node[1], x);
+  };
+  vmesh_node_rec* shared = node(0.8, 0.2, 0.8);
+  vmesh_node_rec* single = node(0.5, 1.2, 0.8);
+  vmesh_node_rec* low = node(0.9, 0.1, 0.05);
+  vmesh_node_rec* off_front = node(0.9, 0.1, 0.9);
+  for (vmesh_node_rec* x : {shared, low, off_front}) {
+    far_face(edges[0], x);
+    far_face(edges[1], x);
+  }
+  far_face(edges[2], single);
+  for (vmesh_node_rec* x : {shared, single, low}) x->front = 2;
+  vmesh_node_rec* out[VMESH_SHARED_NODE];
+  ASSERT_EQ(vmesh_get_shared_nodes(edges, 0.1, out), 1);
+  EXPECT_EQ(out[0], shared);
+  EXPECT_GT(shared->id, 0);
+  EXPECT_EQ(vmesh_get_shared_nodes(edges, 0.01, out), 2);
+
+  for (int k = 0; k < VMESH_SHARED_NODE; ++k) {
+    vmesh_node_rec* x = node(0.5, 0.5, 1.0 + k);
+    x->front = 2;
+    far_face(edges[0], x);
+    far_face(edges[1], x);
+  }
+  const zk_test::Raised r = vmesh_raised([&] { vmesh_get_shared_nodes(edges, 0.1, out); });
+  EXPECT_EQ(r.number, 4039);
+  EXPECT_GT(shared->id, 0);
+  for (vmesh_node_rec* x : out) EXPECT_GT(x->id, 0);
+}
+
 }  // namespace

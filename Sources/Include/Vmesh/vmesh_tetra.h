@@ -20,6 +20,7 @@ constexpr int VMESH_NODE_NUMBER = 2000;
 constexpr int VMESH_EDGE_NUMBER = 2000;
 constexpr int VMESH_FACE_NUMBER = 2000;
 constexpr int VMESH_REMESH_HISTORY = 500;
+constexpr int VMESH_SHARED_NODE = 100;
 
 // Front count of a node or edge that is not on the front yet.
 constexpr int VMESH_FRONT_FREE = 12345;
@@ -40,6 +41,8 @@ struct vmesh_front_state_rec {
   double meshed_volume = 0.0;
   double size_limit = 0.0;  // the region's SIZE / 0.85
   double progress_step = 0.1;
+  // The discretisation's percentage when the region started and the region's share of it.
+  double progress_percent = 0.0, progress_share = 0.0;
   int small_size = 0;
   int mapped_boundary = 0;
   int quad_near_face = 0;
@@ -99,6 +102,10 @@ int vmesh_check_point_in_triangle(const double U[3], const double X[3], const do
                                   const double n[3]);
 // The owner entity of a face, edge or node for the messages (the region for region items).
 int vmesh_get_owner_id(int type, const void* entity);
+
+// The far nodes of faces of at least two of the four edges that lie more than distance
+// above the plane through the base centre W with the base normal n; the count is returned.
+int vmesh_get_shared_nodes(vmesh_edge_rec* const edges[4], double distance, vmesh_node_rec** nodes_out);
 
 // Region preparation: front counts of the boundary items and the enclosed volume.
 double vmesh_get_region_boundary_measures(vmesh_region_rec* region);

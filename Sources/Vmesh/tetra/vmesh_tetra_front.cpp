@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
@@ -66,6 +67,46 @@ int vmesh_get_owner_id(int type, const void* entity) {
   // Every entity record starts with its id.
   (void)type;
   return *static_cast<const int32_t*>(entity);
+}
+
+namespace {
+
+bool far_node_of_edge(const vmesh_edge_rec* e, const vmesh_node_rec* x) {
+  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
+    if (vmesh_get_face_far_node(static_cast<vmesh_face_rec*>(l->item), e->node[0], e->node[1]) == x) return true;
+  return false;
+}
+
+void unmark(vmesh_node_rec** nodes, int count) {
+  for (int i = 0; i < count; ++i) nodes[i]->id = -nodes[i]->id;
+}
+
+}  // namespace
+
+int vmesh_get_shared_nodes(vmesh_edge_rec* const edges[4], double distance, vmesh_node_rec** nodes_out) {
+  const vmesh_front_state_rec& s = vmesh_front_state;
+  int count = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (edges[i] == nullptr) continue;
+    for (vmesh_list_rec* l = edges[i]->faces; l != nullptr; l = l->next) {
+      auto* f = static_cast<vmesh_face_rec*>(l->item);
+      vmesh_node_rec* x = vmesh_get_face_far_node(f, edges[i]->node[0], edges[i]->node[1]);
+      if (x == nullptr || x->front == 0 || x->id < 0) continue;
+      const double d[3] = {x->point[0] - s.W[0], x->point[1] - s.W[1], x->point[2] - s.W[2]};
+      if (d[0] * s.n[0] + d[1] * s.n[1] + d[2] * s.n[2] <= distance) continue;
+      bool shared = false;
+      for (int j = i + 1; j < 4 && !shared; ++j) shared = edges[j] != nullptr && far_node_of_edge(edges[j], x);
+      if (!shared) continue;
+      if (count == VMESH_SHARED_NODE) {
+        unmark(nodes_out, count);
+        VMESH_ERROR(VMESH_MANIP_ERROR, 4039, "vmesh_get_shared_nodes", nullptr);
+      }
+      x->id = -x->id;
+      nodes_out[count++] = x;
+    }
+  }
+  unmark(nodes_out, count);
+  return count;
 }
 
 namespace {

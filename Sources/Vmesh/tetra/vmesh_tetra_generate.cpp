@@ -236,6 +236,8 @@ void report_progress() {
   vmesh_front_state_rec& s = vmesh_front_state;
   const double v = s.region->volume;
   if (v <= 0.0 || s.meshed_volume / v <= s.progress_step) return;
+  const double share = s.progress_share * s.progress_step * (vmesh_settings.o.smoothing != 0 ? 0.8 : 1.0);
+  zelto_report_task_progress(1, s.progress_percent + share);
   s.progress_step += 0.1;
   if (s.progress_step >= 0.9999) s.progress_step = 2.0;
 }
