@@ -65,6 +65,12 @@ struct vmesh_front_state_rec {
   double e[3][3] = {};
   double L[3] = {};
   double best_offset = 0.0;
+  // Pyramid generation: the base quadrilateral (its centre in W, its normal in n and its
+  // size in G), the reduction factor of the tolerances and the capture factor.
+  vmesh_quad_rec* base_quad = nullptr;
+  double reduction = 1.0;
+  double capture = 1.0;
+  int retries = 0;
   // The region's listings (pools of pointers): nodes, edges, faces, tetrahedra.
   vmesh_pool_rec* nodes = nullptr;
   vmesh_pool_rec* edges = nullptr;
@@ -133,6 +139,37 @@ int vmesh_check_tetra_edge_node_spacing(const double d[3], const double M[3], do
                                         int count);
 int vmesh_check_tetra_face_node_spacing(const double M0[3], const double M1[3], const double M2[3], double a0,
                                         double a1, double a2, vmesh_node_rec* const* nodes, int count);
+
+// ---- pyramid validity (1: the apex is invalid; auxiliary tests: 1 when the property holds) ----
+int vmesh_check_pyram(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, vmesh_node_rec* D, vmesh_node_rec* V,
+                      const double P[3], double sigma, vmesh_node_rec* const* nodes, int node_count,
+                      vmesh_edge_rec* const* edges, int edge_count, vmesh_face_rec* const* faces, int face_count,
+                      vmesh_quad_rec* const* quads, int quad_count);
+int vmesh_check_pyram_front_edges(vmesh_node_rec* const base[4], vmesh_node_rec* V, const double P[3],
+                                  vmesh_edge_rec* const* edges, int count);
+int vmesh_check_pyram_edge_edge_spacing(vmesh_node_rec* X, vmesh_node_rec* V, const double P[3],
+                                        vmesh_edge_rec* const* edges, int count);
+int vmesh_check_pyram_face_edge_intersection(vmesh_node_rec* X1, vmesh_node_rec* X2, vmesh_node_rec* V,
+                                             const double P[3], vmesh_edge_rec* const* edges, int count);
+int vmesh_check_pyram_front_faces(vmesh_node_rec* V, const double P[3], vmesh_face_rec* const* faces, int count);
+int vmesh_check_pyram_edge_face_intersection(const double P[3], const vmesh_face_rec* F);
+int vmesh_check_pyram_front_quads(vmesh_node_rec* V, const double P[3], vmesh_quad_rec* const* quads, int count);
+int vmesh_check_pyram_edge_quad_intersection(const double P[3], const vmesh_quad_rec* R);
+int vmesh_check_pyram_free_node_inclusion(vmesh_node_rec* const base[4], vmesh_node_rec* V, const double P[3],
+                                          vmesh_node_rec* const* nodes, int count);
+int vmesh_check_pyram_front_nodes(vmesh_node_rec* const base[4], vmesh_node_rec* V, const double P[3],
+                                  vmesh_node_rec* const* nodes, int count);
+int vmesh_check_pyram_edge_node_spacing(const double X[3], const double P[3], vmesh_node_rec* V,
+                                        vmesh_node_rec* const* nodes, int count);
+int vmesh_check_pyram_face_node_spacing(const double X1[3], const double X2[3], const double P[3], vmesh_node_rec* V,
+                                        vmesh_node_rec* const* nodes, int count);
+int vmesh_check_pyram_node_edge_spacing(const double P[3], vmesh_edge_rec* const* edges, int count);
+int vmesh_check_pyram_node_face_spacing(const double P[3], double x, vmesh_face_rec* const* faces, int count);
+int vmesh_check_pyram_node_quad_spacing(const double P[3], double x, vmesh_quad_rec* const* quads, int count);
+int vmesh_check_shared_node_face_tilt(const vmesh_edge_rec* E, const vmesh_node_rec* Y, double d, double h2);
+int vmesh_check_quad_diagonal_node(const vmesh_node_rec* Y, const vmesh_quad_rec* Q);
+int vmesh_check_pyram_apex_tilt(const double Y[3], const double X1[3], const double X2[3], double d, double d_before,
+                                double d_after, double h2);
 
 // ---- generation, search, remeshing, driver ----
 void vmesh_generate_tetra(void* face_slot, void* user);
