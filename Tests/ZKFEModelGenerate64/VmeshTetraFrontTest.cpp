@@ -227,4 +227,79 @@ TEST(VmeshTetraDriver, SameBoundaryGivesTheSameMeshAgain) {
   EXPECT_EQ(runs[0], runs[1]);
 }
 
+// The side z = 0 of the box is meshed with quadrilaterals: each gets a pyramid before the
+// tetrahedra fill the rest; the triangles of pyramids and tetrahedra match in pairs.
+TEST(VmeshTetraPyram, QuadrilateralSideGetsPyramidsUnderTheTetrahedra) {
+  const boundary b = vmesh_shapes::box(1.0, 1.0, 1.0, 0.25, true);
+  ASSERT_EQ(b.quads.size(), 16u);
+  front_model m(b, b.size);
+  EXPECT_NEAR(m.boundary_volume, 1.0, 1e-12);
+  const zk_test::Raised r = zk_test::vmesh_raised([] { vmesh_discretize_region_tetra(); });
+  ASSERT_EQ(r.number, -1) << r.text;
+  std::map<std::array<int, 3>, int> sides;
+  auto add_side = [&](vmesh_node_rec* a, vmesh_node_rec* c, vmesh_node_rec* d) {
+    std::array<int, 3> key{a->id, c->id, d->id};
+    std::sort(key.begin(), key.end());
+    ++sides[key];
+  };
+  double volume = 0.0;
+  int pyrams = 0;
+  vmesh_pool_rec* pp = vmesh_front_state.pyrams;
+  for (int k = 1; k <= pp->count; ++k) {
+    auto* p = static_cast<vmesh_pyram_rec*>(vmesh_get_pool_pointer_at(pp, k));
+    if (p->id == 0) continue;
+    ++pyrams;
+    const double v = vmesh_get_pyram_volume(p);
+    EXPECT_GT(v, 0.0);
+    volume += v;
+    for (int i = 0; i < 4; ++i) add_side(p->node[i], p->node[(i + 1) % 4], p->node[4]);
+  }
+  EXPECT_EQ(pyrams, 16);
+  for (vmesh_quad_rec* q : m.quads) {
+    EXPECT_EQ(q->elem[0]->type, VMESH_ELEM_PYRAM);
+    EXPECT_EQ(q->elem[1]->type, VMESH_ELEM_NONE);
+  }
+  for (vmesh_tetra_rec* t : m.tetras()) {
+    const double v = vmesh_get_tetra_volume(t);
+    EXPECT_GT(v, 0.0);
+    volume += v;
+    static const int fn[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+    for (const auto& q : fn) add_side(t->node[q[0]], t->node[q[1]], t->node[q[2]]);
+  }
+  for (vmesh_face_rec* f : m.faces) add_side(f->node[0], f->node[1], f->node[2]);
+  int unmatched = 0;
+  for (const auto& [key, n] : sides) unmatched += n != 2 ? 1 : 0;
+  EXPECT_EQ(unmatched, 0);
+  EXPECT_NEAR(volume, 1.0, 1e-12);
+  EXPECT_NEAR(vmesh_front_state.meshed_volume, 1.0, 1e-12);
+}
+
+TEST(VmeshTetraPyram, SquareOfUnitSizesGetsTheRegularPyramidsApex) {
+  boundary b;
+  b.quads.push_back({b.add_point({0, 0, 0}), b.add_point({1, 0, 0}), b.add_point({1, 1, 0}), b.add_point({0, 1, 0})});
+  b.size = 1.0;
+  front_model m(b, 1.0, 1.5);
+  m.region->factor = 0.0f;
+  vmesh_front_state.side = 0;
+  vmesh_quad_rec* q = m.quads[0];
+  vmesh_generate_pyram(&q, nullptr);
+  ASSERT_EQ(q->elem[0]->type, VMESH_ELEM_PYRAM);
+  const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0]->elem);
+  EXPECT_NEAR(p->node[4]->point[0], 0.5, 1e-12);
+  EXPECT_NEAR(p->node[4]->point[1], 0.5, 1e-12);
+  EXPECT_NEAR(p->node[4]->point[2], 0.707106781, 1e-7);  // sizes in single precision
+  // Four new side faces: each base node gains one, the apex four, each base edge keeps its count.
+  for (vmesh_node_rec* n : q->node) EXPECT_EQ(n->front, 2);
+  EXPECT_EQ(p->node[4]->front, 4);
+  EXPECT_EQ(vmesh_front_state.faces->count, 4);
+  // On side 1 the base runs the other way round and the apex is below.
+  vmesh_front_state.side = 1;
+  vmesh_generate_pyram(&q, nullptr);
+  ASSERT_EQ(q->elem[1]->type, VMESH_ELEM_PYRAM);
+  const auto* below = static_cast<const vmesh_pyram_rec*>(q->elem[1]->elem);
+  EXPECT_NEAR(below->node[4]->point[2], -0.707106781, 1e-7);
+  EXPECT_EQ(below->node[1], q->node[3]);
+  EXPECT_GT(vmesh_get_pyram_volume(below), 0.0);
+}
+
 }  // namespace

@@ -30,6 +30,7 @@ using point = std::array<double, 3>;
 struct boundary {
   std::vector<point> points;
   std::vector<std::array<int, 3>> tris;
+  std::vector<std::array<int, 4>> quads;  // oriented like the triangles
   double volume = 0.0;  // exact volume of the solid the triangles bound
   double size = 0.0;    // the edge length the boundary was made with
   std::size_t hole_start = 0;  // first triangle of the hole's shell (0: none)
@@ -56,8 +57,9 @@ struct boundary {
   std::map<std::tuple<long, long, long>, int> index;
 };
 
-// One planar grid O + i/nu U + j/nv V, quads split along alternating diagonals.
-inline void add_grid(boundary& b, const point& O, const point& U, const point& V, int nu, int nv, const point& inward) {
+// One planar grid O + i/nu U + j/nv V, quads split along alternating diagonals or kept.
+inline void add_grid(boundary& b, const point& O, const point& U, const point& V, int nu, int nv, const point& inward,
+                     bool quads = false) {
   auto at = [&](int i, int j) {
     point p;
     for (int k = 0; k < 3; ++k) p[k] = O[k] + U[k] * i / nu + V[k] * j / nv;
@@ -66,7 +68,14 @@ inline void add_grid(boundary& b, const point& O, const point& U, const point& V
   for (int i = 0; i < nu; ++i)
     for (int j = 0; j < nv; ++j) {
       const int p00 = at(i, j), p10 = at(i + 1, j), p11 = at(i + 1, j + 1), p01 = at(i, j + 1);
-      if ((i + j) % 2 == 0) {
+      if (quads) {
+        const double u[3] = {U[0] / nu, U[1] / nu, U[2] / nu}, v[3] = {V[0] / nv, V[1] / nv, V[2] / nv};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        if (n[0] * inward[0] + n[1] * inward[1] + n[2] * inward[2] >= 0.0)
+          b.quads.push_back({p00, p10, p11, p01});
+        else
+          b.quads.push_back({p00, p01, p11, p10});
+      } else if ((i + j) % 2 == 0) {
         b.add_tri(p00, p10, p11, inward);
         b.add_tri(p00, p11, p01, inward);
       } else {
@@ -77,7 +86,8 @@ inline void add_grid(boundary& b, const point& O, const point& U, const point& V
 }
 
 // The six sides of the box [lo, hi]; sign 1 for a solid box, -1 for a hole in a solid.
-inline void add_box_sides(boundary& b, const point& lo, const point& hi, double h, double sign) {
+inline void add_box_sides(boundary& b, const point& lo, const point& hi, double h, double sign,
+                          bool quad_bottom = false) {
   const double d[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
   int n[3];
   for (int k = 0; k < 3; ++k) n[k] = std::max(1, static_cast<int>(std::lround(d[k] / h)));
@@ -89,14 +99,15 @@ inline void add_box_sides(boundary& b, const point& lo, const point& hi, double 
       U[a] = d[a];
       V[c] = d[c];
       in[axis] = (side == 0 ? 1.0 : -1.0) * sign;
-      add_grid(b, O, U, V, n[a], n[c], in);
+      add_grid(b, O, U, V, n[a], n[c], in, quad_bottom && axis == 2 && side == 0);
     }
   }
 }
 
-inline boundary box(double x, double y, double z, double h) {
+// quad_bottom: the side z = 0 in quadrilaterals.
+inline boundary box(double x, double y, double z, double h, bool quad_bottom = false) {
   boundary b;
-  add_box_sides(b, {0, 0, 0}, {x, y, z}, h, 1.0);
+  add_box_sides(b, {0, 0, 0}, {x, y, z}, h, 1.0, quad_bottom);
   b.volume = x * y * z;
   b.size = h;
   return b;
@@ -229,6 +240,19 @@ class front_model {
       for (vmesh_edge_rec* ed : edges) vmesh_add_item_to_head(&ed->faces, f);
       faces.push_back(f);
     }
+    if (!b.quads.empty()) surface->quad_listing = vmesh_create_pool(256, sizeof(void*));
+    for (const auto& t : b.quads) {
+      vmesh_node_rec* n[4] = {nodes[t[0]], nodes[t[1]], nodes[t[2]], nodes[t[3]]};
+      vmesh_edge_rec* edges[4];
+      for (int i = 0; i < 4; ++i) {
+        edges[i] = vmesh_find_edge(n[i], n[(i + 1) % 4]);
+        if (edges[i] == nullptr)
+          edges[i] = vmesh_create_edge(n[i], n[(i + 1) % 4], VMESH_SURFACE, surface.get(), nullptr);
+      }
+      vmesh_quad_rec* q = vmesh_create_quad(n[0], n[1], n[2], n[3], VMESH_SURFACE, surface.get(), surface->quad_listing);
+      for (vmesh_edge_rec* ed : edges) vmesh_add_item_to_head(&ed->quads, q);
+      quads.push_back(q);
+    }
     vmesh_front_state_rec& s = vmesh_front_state;
     s = vmesh_front_state_rec{};
     s.region = region.get();
@@ -236,12 +260,16 @@ class front_model {
     s.edges = vmesh_create_pool(256, sizeof(void*));
     s.faces = vmesh_create_pool(256, sizeof(void*));
     s.tetras = vmesh_create_pool(256, sizeof(void*));
+    s.pyrams = vmesh_create_pool(256, sizeof(void*));
     boundary_volume = vmesh_get_region_boundary_measures(region.get());
   }
   ~front_model() {
     vmesh_front_state_rec& s = vmesh_front_state;
-    for (vmesh_pool_rec* p : {s.nodes, s.edges, s.faces, s.tetras, surface->face_listing}) vmesh_destroy_pool(p);
+    for (vmesh_pool_rec* p : {s.nodes, s.edges, s.faces, s.tetras, s.pyrams, surface->face_listing})
+      vmesh_destroy_pool(p);
+    if (surface->quad_listing != nullptr) vmesh_destroy_pool(surface->quad_listing);
     surface->face_listing = nullptr;
+    surface->quad_listing = nullptr;
     s = vmesh_front_state_rec{};
     vmesh_destroy_list(region->boundary_surfaces);
     region->boundary_surfaces = nullptr;
@@ -265,6 +293,7 @@ class front_model {
   std::unique_ptr<vmesh_region_rec> region;
   std::unique_ptr<vmesh_surface_rec> surface;
   std::vector<vmesh_face_rec*> faces;
+  std::vector<vmesh_quad_rec*> quads;
   double boundary_volume = 0.0;
 };
 

@@ -21,6 +21,8 @@ constexpr int VMESH_EDGE_NUMBER = 2000;
 constexpr int VMESH_FACE_NUMBER = 2000;
 constexpr int VMESH_REMESH_HISTORY = 500;
 constexpr int VMESH_SHARED_NODE = 100;
+constexpr int VMESH_NEIGHBOUR_FACE = 2500;
+constexpr int VMESH_NEIGHBOUR_QUAD = 2500;
 
 // Front count of a node or edge that is not on the front yet.
 constexpr int VMESH_FRONT_FREE = 12345;
@@ -71,11 +73,13 @@ struct vmesh_front_state_rec {
   double reduction = 1.0;
   double capture = 1.0;
   int retries = 0;
+  int plane_normal = 0;  // the pyramid pass hands the entity's plane normal on in n
   // The region's listings (pools of pointers): nodes, edges, faces, tetrahedra.
   vmesh_pool_rec* nodes = nullptr;
   vmesh_pool_rec* edges = nullptr;
   vmesh_pool_rec* faces = nullptr;
   vmesh_pool_rec* tetras = nullptr;
+  vmesh_pool_rec* pyrams = nullptr;
 };
 extern vmesh_front_state_rec vmesh_front_state;
 
@@ -173,6 +177,9 @@ int vmesh_check_pyram_apex_tilt(const double Y[3], const double X1[3], const dou
 
 // ---- generation, search, remeshing, driver ----
 void vmesh_generate_tetra(void* face_slot, void* user);
+void vmesh_generate_pyram(void* quad_slot, void* user);
+// Pyramids on every quadrilateral that bounds the region or is fixed in it.
+void vmesh_generate_region_pyrams();
 vmesh_node_rec* vmesh_search_region_point_neighbourhood(double P[3], double H);
 vmesh_neighbour_node_rec* vmesh_select_best_candidate(vmesh_neighbour_node_rec* start, vmesh_neighbour_node_rec* records,
                                                       int count);

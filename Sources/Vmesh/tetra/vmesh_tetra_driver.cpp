@@ -76,6 +76,9 @@ void vmesh_discretize_region_tetra() {
                           ? 1
                           : 0;
   vmesh_reset_remesh_history();
+  s.has_pyrams = 0;
+  // The pyramid switch (off with -H).
+  if (vmesh_model.option_H_flag != 0) vmesh_generate_region_pyrams();
   visit_boundary<vmesh_surface_rec>(region->boundary_surfaces);
   visit_boundary<vmesh_patch_rec>(region->boundary_patches);
   visit_fixed<vmesh_surface_rec>(region->fixed_surfaces);

@@ -129,17 +129,41 @@ double prepare_face(vmesh_face_rec* f, int count, int side) {
   return side == 0 ? -t / 6.0 : t / 6.0;
 }
 
+double prepare_quad(vmesh_quad_rec* q, int count, int side) {
+  if (q == nullptr || q->id == 0) return 0.0;
+  for (int i = 0; i < 4; ++i) {
+    q->node[i]->front += count;
+    if (vmesh_edge_rec* e = vmesh_get_quad_edge(q, q->node[i], q->node[(i + 1) % 4]))
+      e->front = static_cast<int16_t>(e->front + count);
+  }
+  auto t = [&](int a, int b, int c) {
+    const double* A = q->node[a]->point;
+    const double* B = q->node[b]->point;
+    const double* C = q->node[c]->point;
+    return A[0] * (B[1] * C[2] - B[2] * C[1]) - A[1] * (B[0] * C[2] - B[2] * C[0]) + A[2] * (B[0] * C[1] - B[1] * C[0]);
+  };
+  // The mean of both diagonal splits, as the pyramid volume takes it.
+  const double v = 0.5 * (t(0, 1, 2) + t(0, 2, 3) + t(0, 1, 3) + t(1, 2, 3));
+  return side == 0 ? -v / 6.0 : v / 6.0;
+}
+
 template <class Entity>
 double prepare_entities(vmesh_list_rec* list, vmesh_region_rec* region, int fixed) {
   double v = 0.0;
   for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
     auto* ent = static_cast<Entity*>(l->item);
-    if (ent == nullptr || ent->face_listing == nullptr) continue;
+    if (ent == nullptr) continue;
     const vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(ent);
     const int side = e->first_region == region ? 0 : 1;
-    for (int k = 1; k <= ent->face_listing->count; ++k) {
+    for (int k = 1; ent->face_listing != nullptr && k <= ent->face_listing->count; ++k) {
       auto* f = static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(ent->face_listing, k));
       const double t = prepare_face(f, fixed != 0 ? 2 : 1, side);
+      if (fixed == 0) v += t;
+    }
+    if (ent->quad_listing == nullptr) continue;
+    for (int k = 1; k <= ent->quad_listing->count; ++k) {
+      auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(ent->quad_listing, k));
+      const double t = prepare_quad(q, fixed != 0 ? 2 : 1, side);
       if (fixed == 0) v += t;
     }
   }
