@@ -68,6 +68,8 @@ struct vmesh_node_rec {
   vmesh_position_rec* position;  // nodes on surfaces, patches and shells
   int32_t front_count;           // open front sides ending at the node
   float attraction;              // minus the factor of an attraction set, 0 for none
+  int32_t front;        // front faces of the tetrahedral front using the node
+  int32_t provisional;  // a front node placed at a moved point or an edge midpoint
 };
 
 struct vmesh_edge_rec {
@@ -82,6 +84,7 @@ struct vmesh_edge_rec {
   int16_t mark;
   vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
   int16_t open_sides;          // sides still open on the front
+  int16_t front;  // front faces of the tetrahedral front using the edge
 };
 
 struct vmesh_face_rec {

@@ -1,0 +1,192 @@
+// The advancing front that fills a region with linear tetrahedra: the front state shared
+// by the generator, the point neighbourhood search, the intersection and spacing tests,
+// the local remeshing and the region driver.
+#pragma once
+
+#include <cstdint>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_mesh.h"
+
+struct vmesh_region_rec;
+
+// Capacities of the fixed work arrays; filling one ends the run with its message.
+constexpr int VMESH_OCTANTS = 2000;
+constexpr int VMESH_NEIGHBOUR_NODE = 1000;
+constexpr int VMESH_NEIGHBOUR_EDGE = 4000;
+constexpr int VMESH_OPPOSITE_NODE = 500;
+constexpr int VMESH_TETRA_NUMBER = 1000;
+constexpr int VMESH_NODE_NUMBER = 2000;
+constexpr int VMESH_EDGE_NUMBER = 2000;
+constexpr int VMESH_FACE_NUMBER = 2000;
+constexpr int VMESH_REMESH_HISTORY = 500;
+constexpr int VMESH_SHARED_NODE = 100;
+constexpr int VMESH_NEIGHBOUR_FACE = 2500;
+constexpr int VMESH_NEIGHBOUR_QUAD = 2500;
+
+// Front count of a node or edge that is not on the front yet.
+constexpr int VMESH_FRONT_FREE = 12345;
+
+// The front face being processed: nodes in side order, edge i opposite node i.
+struct vmesh_base_face_rec {
+  vmesh_face_rec* face = nullptr;
+  vmesh_node_rec* node[3] = {};
+  vmesh_edge_rec* edge[3] = {};
+  double P[3][3] = {};
+};
+extern vmesh_base_face_rec vmesh_base_face;
+
+// The state of the front of the current region.
+struct vmesh_front_state_rec {
+  vmesh_region_rec* region = nullptr;
+  int side = 0;
+  double meshed_volume = 0.0;
+  double size_limit = 0.0;  // the region's SIZE / 0.85
+  double progress_step = 0.1;
+  // The discretisation's percentage when the region started and the region's share of it.
+  double progress_percent = 0.0, progress_share = 0.0;
+  int small_size = 0;
+  int mapped_boundary = 0;
+  int quad_near_face = 0;
+  double quad_ratio = 1.0;
+  double height_factor = 1.0;
+  int intersect_everywhere = 0;
+  int spacing = 1;
+  int entity_mark = 0;
+  int abandoned = 0;
+  int moved_point = 0;
+  int retry = 0;
+  int depth = 0;
+  int has_pyrams = 0;
+  int keep_octree = 0;
+  // Base geometry: weighted centre, unit normal, circumcentre and radius, face size,
+  // node sizes, edge vectors and lengths, best sphere-centre offset.
+  double W[3] = {}, n[3] = {}, C[3] = {};
+  double rho = 0.0, G = 0.0;
+  double h[3] = {};
+  double e[3][3] = {};
+  double L[3] = {};
+  double best_offset = 0.0;
+  // Pyramid generation: the base quadrilateral (its centre in W, its normal in n and its
+  // size in G), the reduction factor of the tolerances and the capture factor.
+  vmesh_quad_rec* base_quad = nullptr;
+  double reduction = 1.0;
+  double capture = 1.0;
+  int retries = 0;
+  int plane_normal = 0;  // the pyramid pass hands the entity's plane normal on in n
+  // The region's listings (pools of pointers): nodes, edges, faces, tetrahedra.
+  vmesh_pool_rec* nodes = nullptr;
+  vmesh_pool_rec* edges = nullptr;
+  vmesh_pool_rec* faces = nullptr;
+  vmesh_pool_rec* tetras = nullptr;
+  vmesh_pool_rec* pyrams = nullptr;
+};
+extern vmesh_front_state_rec vmesh_front_state;
+
+// A candidate apex of the search.
+struct vmesh_neighbour_node_rec {
+  vmesh_node_rec* node;
+  int hidden;
+  int too_close;
+  int rejected;
+  double offset;
+};
+
+// A front edge near the ideal point, found at the node of a candidate record.
+struct vmesh_neighbour_edge_rec {
+  vmesh_edge_rec* edge;
+  vmesh_neighbour_node_rec* record;
+  int flag;
+  double d[3];
+  double length2;
+};
+
+// ---- front helpers ----
+// 1 when the face is on the front of the current region on the side facing it (either
+// side of a face of a fixed entity); the side is returned through side_out.
+int vmesh_check_face_on_front(const vmesh_face_rec* face, int* side_out);
+// The face's node that is on neither given node.
+vmesh_node_rec* vmesh_get_face_far_node(const vmesh_face_rec* face, const vmesh_node_rec* a, const vmesh_node_rec* b);
+// Node in front of the base plane by the search's rule.
+int vmesh_check_point_in_triangle(const double U[3], const double X[3], const double Y[3], const double Z[3],
+                                  const double n[3]);
+// The owner entity of a face, edge or node for the messages (the region for region items).
+int vmesh_get_owner_id(int type, const void* entity);
+
+// The far nodes of faces of at least two of the four edges that lie more than distance
+// above the plane through the base centre W with the base normal n; the count is returned.
+int vmesh_get_shared_nodes(vmesh_edge_rec* const edges[4], double distance, vmesh_node_rec** nodes_out);
+
+// Region preparation: front counts of the boundary items and the enclosed volume.
+double vmesh_get_region_boundary_measures(vmesh_region_rec* region);
+
+// ---- neighbour nodes across the base edges ----
+vmesh_node_rec* vmesh_get_neighbour_node(int i, double normal_out[3], vmesh_face_rec** face_out, double* cosine);
+
+// ---- intersection and spacing tests ----
+vmesh_neighbour_edge_rec* vmesh_find_segment_face_intersection(vmesh_node_rec* X, vmesh_node_rec* Y,
+                                                               const double S[3], vmesh_neighbour_edge_rec* edges,
+                                                               int count);
+vmesh_neighbour_edge_rec* vmesh_check_edge_face_intersection(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
+                                                             vmesh_face_rec* F0, vmesh_neighbour_edge_rec* edges,
+                                                             int count);
+vmesh_neighbour_edge_rec* vmesh_find_triangle_edge_intersection(vmesh_node_rec* X1, vmesh_node_rec* X2,
+                                                                vmesh_node_rec* Z, const double S[3],
+                                                                const double n[3], vmesh_neighbour_edge_rec* edges,
+                                                                int count);
+vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const Nb[3], vmesh_face_rec* const Fb[3],
+                                                         const double m[3][3], vmesh_node_rec* V, const double S[3],
+                                                         vmesh_neighbour_edge_rec* edges, int count);
+int vmesh_check_tetra_node_spacing(vmesh_node_rec* const Nb[3], const double m[3][3], vmesh_node_rec* V,
+                                   const double S[3], vmesh_node_rec* const* nodes, int count);
+int vmesh_check_tetra_edge_node_spacing(const double d[3], const double M[3], double l2, vmesh_node_rec* const* nodes,
+                                        int count);
+int vmesh_check_tetra_face_node_spacing(const double M0[3], const double M1[3], const double M2[3], double a0,
+                                        double a1, double a2, vmesh_node_rec* const* nodes, int count);
+
+// ---- pyramid validity (1: the apex is invalid; auxiliary tests: 1 when the property holds) ----
+int vmesh_check_pyram(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, vmesh_node_rec* D, vmesh_node_rec* V,
+                      const double P[3], double sigma, vmesh_node_rec* const* nodes, int node_count,
+                      vmesh_edge_rec* const* edges, int edge_count, vmesh_face_rec* const* faces, int face_count,
+                      vmesh_quad_rec* const* quads, int quad_count);
+int vmesh_check_pyram_front_edges(vmesh_node_rec* const base[4], vmesh_node_rec* V, const double P[3],
+                                  vmesh_edge_rec* const* edges, int count);
+int vmesh_check_pyram_edge_edge_spacing(vmesh_node_rec* X, vmesh_node_rec* V, const double P[3],
+                                        vmesh_edge_rec* const* edges, int count);
+int vmesh_check_pyram_face_edge_intersection(vmesh_node_rec* X1, vmesh_node_rec* X2, vmesh_node_rec* V,
+                                             const double P[3], vmesh_edge_rec* const* edges, int count);
+int vmesh_check_pyram_front_faces(vmesh_node_rec* V, const double P[3], vmesh_face_rec* const* faces, int count);
+int vmesh_check_pyram_edge_face_intersection(const double P[3], const vmesh_face_rec* F);
+int vmesh_check_pyram_front_quads(vmesh_node_rec* V, const double P[3], vmesh_quad_rec* const* quads, int count);
+int vmesh_check_pyram_edge_quad_intersection(const double P[3], const vmesh_quad_rec* R);
+int vmesh_check_pyram_free_node_inclusion(vmesh_node_rec* const base[4], vmesh_node_rec* V, const double P[3],
+                                          vmesh_node_rec* const* nodes, int count);
+int vmesh_check_pyram_front_nodes(vmesh_node_rec* const base[4], vmesh_node_rec* V, const double P[3],
+                                  vmesh_node_rec* const* nodes, int count);
+int vmesh_check_pyram_edge_node_spacing(const double X[3], const double P[3], vmesh_node_rec* V,
+                                        vmesh_node_rec* const* nodes, int count);
+int vmesh_check_pyram_face_node_spacing(const double X1[3], const double X2[3], const double P[3], vmesh_node_rec* V,
+                                        vmesh_node_rec* const* nodes, int count);
+int vmesh_check_pyram_node_edge_spacing(const double P[3], vmesh_edge_rec* const* edges, int count);
+int vmesh_check_pyram_node_face_spacing(const double P[3], double x, vmesh_face_rec* const* faces, int count);
+int vmesh_check_pyram_node_quad_spacing(const double P[3], double x, vmesh_quad_rec* const* quads, int count);
+int vmesh_check_shared_node_face_tilt(const vmesh_edge_rec* E, const vmesh_node_rec* Y, double d, double h2);
+int vmesh_check_quad_diagonal_node(const vmesh_node_rec* Y, const vmesh_quad_rec* Q);
+int vmesh_check_pyram_apex_tilt(const double Y[3], const double X1[3], const double X2[3], double d, double d_before,
+                                double d_after, double h2);
+
+// ---- generation, search, remeshing, driver ----
+void vmesh_generate_tetra(void* face_slot, void* user);
+void vmesh_generate_pyram(void* quad_slot, void* user);
+// Pyramids on every quadrilateral that bounds the region or is fixed in it.
+void vmesh_generate_region_pyrams();
+vmesh_node_rec* vmesh_search_region_point_neighbourhood(double P[3], double H);
+vmesh_neighbour_node_rec* vmesh_select_best_candidate(vmesh_neighbour_node_rec* start, vmesh_neighbour_node_rec* records,
+                                                      int count);
+void vmesh_remesh_local_neighbourhood(vmesh_tetra_rec** tetras, int count, double radius2, int remove_mode,
+                                      int forward);
+// Empties the history of remeshing states (a new run).
+void vmesh_reset_remesh_history();
+// Meshes the current region (vmesh_front_state.region) with the listings set in the front
+// state; the boundary faces come from the region's boundary and fixed surfaces and patches.
+void vmesh_discretize_region_tetra();

@@ -1,0 +1,231 @@
+// Whether a candidate tetrahedron cuts the front (a front edge through one of its new
+// faces, one of its new edges through a front face or passing a front edge) and whether
+// an existing apex leaves room to the front nodes near a new face lying flat on the base.
+#include <cmath>
+
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_geom.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_tetra.h"
+
+namespace {
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+double dist2(const double a[3], const double b[3]) {
+  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  return dot(d, d);
+}
+bool touches(const vmesh_edge_rec* e, const vmesh_node_rec* a) {
+  return a != nullptr && (e->node[0] == a || e->node[1] == a);
+}
+
+}  // namespace
+
+vmesh_neighbour_edge_rec* vmesh_find_segment_face_intersection(vmesh_node_rec* X, vmesh_node_rec* Y,
+                                                               const double S[3], vmesh_neighbour_edge_rec* edges,
+                                                               int count) {
+  const double eps2x4 = 4.0 * vmesh_model.eps * vmesh_model.eps;
+  for (int k = count - 1; k >= 0; --k) {
+    vmesh_neighbour_edge_rec& r = edges[k];
+    if (r.flag == 0 || touches(r.edge, X) || touches(r.edge, Y)) continue;
+    const double* A = r.edge->node[0]->point;
+    const double* B = r.edge->node[1]->point;
+    // Closest points of S + t (X - S) and A + s (B - A).
+    const double u[3] = {X->point[0] - S[0], X->point[1] - S[1], X->point[2] - S[2]};
+    const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    const double w[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
+    const double a = dot(u, u), b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
+    const double den = a * c - b * b;
+    if (den <= 1e-20 * a * c) continue;
+    const double t = (b * e - c * d) / den;
+    const double s = (a * e - b * d) / den;
+    if (t <= 0.0 || t >= 1.0 || s <= 0.0 || s >= 1.0) continue;
+    double p[3], q[3];
+    for (int j = 0; j < 3; ++j) p[j] = S[j] + t * u[j], q[j] = A[j] + s * v[j];
+    const double e2 = dist2(p, q);
+    const double m = std::fmax(std::fmax(t, 1.0 - t), std::fmax(s, 1.0 - s));
+    if (e2 <= eps2x4 && e2 <= eps2x4 * m * m) return &r;
+  }
+  return nullptr;
+}
+
+vmesh_neighbour_edge_rec* vmesh_check_edge_face_intersection(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
+                                                             vmesh_face_rec* F0, vmesh_neighbour_edge_rec* edges,
+                                                             int count) {
+  const char* routine = "vmesh_check_edge_face_intersection";
+  double u[3] = {S[0] - X->point[0], S[1] - X->point[1], S[2] - X->point[2]};
+  const double L = std::sqrt(dot(u, u));
+  if (L == 0.0) return nullptr;
+  for (double& c : u) c /= L;
+  vmesh_face_rec* visited[VMESH_NEIGHBOUR_EDGE];
+  int nv = 0;
+  auto restore = [&]() {
+    for (int i = 0; i < nv; ++i) visited[i]->id = -visited[i]->id;
+  };
+  for (int k = count - 1; k >= 0; --k) {
+    vmesh_neighbour_edge_rec& r = edges[k];
+    if (r.flag == 0 || touches(r.edge, X) || touches(r.edge, Y)) continue;
+    vmesh_node_rec* K1 = r.edge->node[0];
+    vmesh_node_rec* K2 = r.edge->node[1];
+    for (vmesh_list_rec* l = r.edge->faces; l != nullptr; l = l->next) {
+      auto* F = static_cast<vmesh_face_rec*>(l->item);
+      if (F->id <= 0) continue;  // deleted or visited
+      if (nv < VMESH_NEIGHBOUR_EDGE) {
+        F->id = -F->id;
+        visited[nv++] = F;
+      }
+      if (Y != nullptr && F == F0) continue;
+      if (F->type != VMESH_REGION && F->type != VMESH_SURFACE && F->type != VMESH_PATCH && F->type != VMESH_SHELL) {
+        restore();
+        VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr);
+      }
+      // The id is negated for the visit; the front test reads it positive.
+      F->id = -F->id;
+      const int on = vmesh_check_face_on_front(F, nullptr);
+      F->id = -F->id;
+      if (on == 0) continue;
+      vmesh_node_rec* W = vmesh_get_face_far_node(F, K1, K2);
+      if (W == X || W == Y) continue;
+      const double a[3] = {W->point[0] - K1->point[0], W->point[1] - K1->point[1], W->point[2] - K1->point[2]};
+      const double b[3] = {W->point[0] - K2->point[0], W->point[1] - K2->point[1], W->point[2] - K2->point[2]};
+      double n[3];
+      cross(a, b, n);
+      const double nl = std::sqrt(dot(n, n));
+      if (nl < vmesh_model.eps2) {
+        restore();
+        VMESH_ERROR(VMESH_MANIP_ERROR, 3698, routine, "%d", vmesh_front_state.region->id);
+      }
+      for (double& c : n) c /= nl;
+      double P[3], t = 0.0;
+      if (vmesh_get_line_plane_intersection(X->point, u, L, W->point, n, P, &t) == 0) continue;
+      if (t < 0.0 || t > 1.0) continue;
+      if (vmesh_check_point_in_triangle(P, F->node[0]->point, F->node[1]->point, F->node[2]->point, n) == 0 &&
+          vmesh_check_point_in_triangle(P, F->node[1]->point, F->node[0]->point, F->node[2]->point, n) == 0)
+        continue;
+      restore();
+      return &r;
+    }
+  }
+  restore();
+  return nullptr;
+}
+
+vmesh_neighbour_edge_rec* vmesh_find_triangle_edge_intersection(vmesh_node_rec* X1, vmesh_node_rec* X2,
+                                                                vmesh_node_rec* Z, const double S[3],
+                                                                const double n[3], vmesh_neighbour_edge_rec* edges,
+                                                                int count) {
+  for (int k = count - 1; k >= 0; --k) {
+    vmesh_neighbour_edge_rec& r = edges[k];
+    if (r.flag == 0 || touches(r.edge, Z) || touches(r.edge, X1) || touches(r.edge, X2)) continue;
+    double P[3], t = 0.0;
+    if (vmesh_get_line_plane_pnt_intersection(r.edge->node[0]->point, r.edge->node[1]->point, S, n, P, &t) == 0)
+      continue;
+    if (t < 0.0 || t > 1.0) continue;
+    if (vmesh_check_point_in_triangle(P, X1->point, X2->point, S, n) != 0) return &r;
+  }
+  return nullptr;
+}
+
+vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const Nb[3], vmesh_face_rec* const Fb[3],
+                                                         const double m[3][3], vmesh_node_rec* V, const double S[3],
+                                                         vmesh_neighbour_edge_rec* edges, int count) {
+  vmesh_node_rec* const* node = vmesh_base_face.node;
+  if (V != nullptr && V == Nb[0] && V == Nb[1] && V == Nb[2]) return nullptr;
+  // New face i over base edge i: (node 3, node 2), (node 1, node 3), (node 2, node 1).
+  static const int face_nodes[3][2] = {{2, 1}, {0, 2}, {1, 0}};
+  for (int i = 0; i < 3; ++i) {
+    if (V != nullptr && V == Nb[i]) continue;
+    if (vmesh_neighbour_edge_rec* hit = vmesh_find_triangle_edge_intersection(
+            node[face_nodes[i][0]], node[face_nodes[i][1]], V, S, m[i], edges, count))
+      return hit;
+  }
+  // New edge j from node j to the apex; the base edges at node j are the other two.
+  bool is_new[3];
+  int c = 0;
+  for (int j = 0; j < 3; ++j) {
+    is_new[j] = true;
+    if (V != nullptr) {
+      const int a = (j + 1) % 3, b = (j + 2) % 3;
+      if (V == Nb[a] || V == Nb[b] || vmesh_find_edge(V, node[j]) != nullptr) is_new[j] = false;
+    }
+    if (is_new[j]) ++c;
+  }
+  for (int j = 0; j < 3; ++j) {
+    if (!is_new[j]) continue;
+    if (vmesh_neighbour_edge_rec* hit = vmesh_find_segment_face_intersection(node[j], V, S, edges, count)) return hit;
+  }
+  // Every new edge, a single one too, against the front faces; the face across the
+  // base edge opposite its node is the one the edge may lie on.
+  if (c == 0) return nullptr;
+  int start = 0;
+  if (c == 2)
+    for (int j = 0; j < 3; ++j)
+      if (!is_new[j]) start = (j + 1) % 3;
+  for (int k = 0; k < 3; ++k) {
+    const int j = (start + k) % 3;
+    if (!is_new[j]) continue;
+    if (vmesh_neighbour_edge_rec* hit = vmesh_check_edge_face_intersection(node[j], V, S, Fb[j], edges, count))
+      return hit;
+  }
+  return nullptr;
+}
+
+int vmesh_check_tetra_edge_node_spacing(const double d[3], const double M[3], double l2, vmesh_node_rec* const* nodes,
+                                        int count) {
+  double a = l2 * 0.0833333333;
+  const vmesh_face_rec* f = vmesh_base_face.face;
+  if (f != nullptr && f->type != VMESH_REGION) a *= 0.4444444444444444;
+  const double q = dot(d, d);
+  for (int k = count - 1; k >= 0; --k) {
+    const vmesh_node_rec* Y = nodes[k];
+    if (dist2(Y->point, M) > 0.25 * l2) continue;
+    const double r2 = vmesh_get_point_line_square_distance(Y->point, M, d, q);
+    const double limit = Y->type == VMESH_REGION ? a : a * 0.4444444444444444;
+    if (r2 <= limit) return 1;
+  }
+  return 0;
+}
+
+int vmesh_check_tetra_face_node_spacing(const double M0[3], const double M1[3], const double M2[3], double a0,
+                                        double a1, double a2, vmesh_node_rec* const* nodes, int count) {
+  for (int k = count - 1; k >= 0; --k) {
+    const double* Y = nodes[k]->point;
+    if (dist2(Y, M0) <= 0.25 * a0 && dist2(Y, M1) <= 0.25 * a1 && dist2(Y, M2) <= 0.25 * a2) return 1;
+  }
+  return 0;
+}
+
+int vmesh_check_tetra_node_spacing(vmesh_node_rec* const Nb[3], const double m[3][3], vmesh_node_rec* V,
+                                   const double S[3], vmesh_node_rec* const* nodes, int count) {
+  const vmesh_front_state_rec& s = vmesh_front_state;
+  vmesh_node_rec* const* node = vmesh_base_face.node;
+  bool flat[3];
+  for (int i = 0; i < 3; ++i) flat[i] = V != Nb[i] && dot(s.n, m[i]) >= 0.707;
+  double M[3][3], d[3][3], l2[3];
+  for (int j = 0; j < 3; ++j) {
+    const double* P = vmesh_base_face.P[j];
+    for (int c = 0; c < 3; ++c) M[j][c] = 0.5 * (S[c] + P[c]), d[j][c] = S[c] - P[c];
+    l2[j] = dot(d[j], d[j]);
+  }
+  for (int j = 0; j < 3; ++j) {
+    const int a = (j + 1) % 3, b = (j + 2) % 3;
+    if (V == Nb[a] || V == Nb[b]) continue;
+    if (!flat[a] && !flat[b]) continue;
+    if (vmesh_find_edge(V, node[j]) != nullptr) continue;
+    if (vmesh_check_tetra_edge_node_spacing(d[j], M[j], l2[j], nodes, count) != 0) return 1;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!flat[i]) continue;
+    const int j = (i + 1) % 3, k = (i + 2) % 3;
+    double M0[3];
+    for (int c = 0; c < 3; ++c) M0[c] = 0.5 * (vmesh_base_face.P[j][c] + vmesh_base_face.P[k][c]);
+    if (vmesh_check_tetra_face_node_spacing(M0, M[j], M[k], s.L[i] * s.L[i], l2[j], l2[k], nodes, count) != 0)
+      return 1;
+  }
+  return 0;
+}

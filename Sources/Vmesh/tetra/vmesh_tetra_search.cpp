@@ -1,0 +1,646 @@
+// The apex of the next tetrahedron on the base face: the front nodes and edges around the
+// ideal point, rated by the sphere through the base face and the candidate, the folded
+// neighbours first, validated against the front; when nothing is valid the point moves
+// towards the face or the neighbourhood is remeshed.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_geom.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_tetra.h"
+
+namespace {
+
+const char* kRoutine = "vmesh_search_region_point_neighbourhood";
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+double dist2(const double a[3], const double b[3]) {
+  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  return dot(d, d);
+}
+
+// The arrays of one call; nested calls (through remeshing) take the next workspace.
+struct workspace {
+  vmesh_octant_rec* octants[VMESH_OCTANTS];
+  vmesh_neighbour_node_rec nodes[VMESH_NEIGHBOUR_NODE];
+  vmesh_neighbour_edge_rec edges[VMESH_NEIGHBOUR_EDGE];
+  vmesh_node_rec* close[VMESH_OPPOSITE_NODE];
+  vmesh_tetra_rec* tetras[VMESH_TETRA_NUMBER];
+  vmesh_node_rec* marked[VMESH_NEIGHBOUR_NODE];
+  int n_octants = 0, n_nodes = 0, n_edges = 0, n_close = 0, n_tetras = 0, n_marked = 0;
+};
+std::vector<std::unique_ptr<workspace>> workspaces;
+int level = 0;
+
+void region_face_centroid(double c[3]) {
+  const vmesh_base_face_rec& b = vmesh_base_face;
+  for (int j = 0; j < 3; ++j) c[j] = (b.P[0][j] + b.P[1][j] + b.P[2][j]) / 3.0;
+}
+
+// Unit normals of (A, P3, P2), (A, P1, P3), (A, P2, P1): into the tetrahedron on the base.
+void side_planes(const double A[3], double m[3][3]) {
+  const vmesh_base_face_rec& b = vmesh_base_face;
+  static const int pairs[3][2] = {{2, 1}, {0, 2}, {1, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const double* X = b.P[pairs[i][0]];
+    const double* Y = b.P[pairs[i][1]];
+    const double u[3] = {X[0] - A[0], X[1] - A[1], X[2] - A[2]};
+    const double v[3] = {Y[0] - A[0], Y[1] - A[1], Y[2] - A[2]};
+    cross(u, v, m[i]);
+    const double l = std::sqrt(dot(m[i], m[i]));
+    for (int j = 0; j < 3; ++j) m[i][j] = l > 0.0 ? m[i][j] / l : 0.0;
+  }
+}
+
+bool usable(const vmesh_neighbour_node_rec* r) {
+  return r != nullptr && r->too_close == 0 && r->hidden == 0 && r->rejected == 0;
+}
+
+struct search_call {
+  workspace& w;
+  double* P;
+  double H;
+  double tstar = 0.0;
+  double sp[3][3] = {};
+  vmesh_node_rec* Nb[3] = {};
+  vmesh_face_rec* Fb[3] = {};
+  double mb[3][3] = {};
+  double c[3] = {};
+  vmesh_neighbour_node_rec* nb_rec[3] = {};
+  double size = 0.0, r = 0.0;
+
+  vmesh_front_state_rec& s = vmesh_front_state;
+  vmesh_base_face_rec& b = vmesh_base_face;
+
+  void add_octant(vmesh_octant_rec* o) {
+    if (o == nullptr || o->id < 0) return;
+    if (w.n_octants == VMESH_OCTANTS) {
+      clear_octants();
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3680, kRoutine, nullptr);
+    }
+    o->id = -o->id;
+    w.octants[w.n_octants++] = o;
+  }
+  void add_octants_near(vmesh_octant_rec* start, const double p[3], double tol) {
+    vmesh_octant_rec* out[64];
+    const int n = vmesh_locate_point_octant(start != nullptr ? start : vmesh_mesh.root_octant, out, p, tol);
+    for (int i = 0; i < n; ++i) add_octant(out[i]);
+  }
+  void clear_octants() {
+    for (int i = 0; i < w.n_octants; ++i)
+      if (w.octants[i]->id < 0) w.octants[i]->id = -w.octants[i]->id;
+  }
+  void clear_marked_nodes() {
+    for (int i = 0; i < w.n_marked; ++i)
+      if (w.marked[i]->id < 0) w.marked[i]->id = -w.marked[i]->id;
+    w.n_marked = 0;
+  }
+  bool is_base_node(const vmesh_node_rec* n) const { return n == b.node[0] || n == b.node[1] || n == b.node[2]; }
+  double offset_of(const double* p) const {
+    const double d[3] = {p[0] - s.C[0], p[1] - s.C[1], p[2] - s.C[2]};
+    const double h = dot(d, s.n);
+    return (dot(d, d) - s.rho * s.rho) / (2.0 * h);
+  }
+
+  void gather_octants() {
+    add_octants_near(vmesh_mesh.root_octant, P, 1.0);
+    for (vmesh_node_rec* n : b.node) add_octants_near(n->octant, n->point, 1.0);
+    for (vmesh_node_rec* n : b.node)
+      for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+        if (e->id == 0 || e->front <= 0 || e == b.edge[0] || e == b.edge[1] || e == b.edge[2]) continue;
+        vmesh_node_rec* M = e->node[0] == n ? e->node[1] : e->node[0];
+        if (M->id <= 0) continue;
+        const double d[3] = {M->point[0] - s.C[0], M->point[1] - s.C[1], M->point[2] - s.C[2]};
+        if (dot(d, s.n) <= 0.0) continue;
+        if (w.n_marked == VMESH_NEIGHBOUR_NODE) {
+          clear_marked_nodes();
+          clear_octants();
+          VMESH_ERROR(VMESH_MANIP_ERROR, 3681, kRoutine, nullptr);
+        }
+        M->id = -M->id;
+        w.marked[w.n_marked++] = M;
+        add_octants_near(M->octant, M->point, 0.5);
+      }
+  }
+
+  void delete_provisional(vmesh_node_rec* N) {
+    N->id = 0;
+    vmesh_remove_node_from_octant(N);
+    --vmesh_mesh.nodes.count;
+    --vmesh_get_mesh_entity(s.region)->nodes;
+  }
+
+  [[noreturn]] void too_close(vmesh_node_rec* N, double h) {
+    const int nid = std::abs(N->id);
+    clear_marked_nodes();
+    if (vmesh_model.run_terminating == 0) {
+      vmesh_add_error_region(s.region);
+      vmesh_add_error_face(b.face);
+      vmesh_add_error_node(N);
+      double m[3];
+      for (int j = 0; j < 3; ++j) m[j] = 0.25 * (N->point[j] + b.P[0][j] + b.P[1][j] + b.P[2][j]);
+      vmesh_mark_error_point(m, 0.55 * std::fabs(h));
+    }
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3574, kRoutine, "%d %d %d", nid, b.face->id, s.region->id);
+  }
+
+  void add_close(vmesh_node_rec* N) {
+    if (w.n_close == VMESH_OPPOSITE_NODE) {
+      clear_marked_nodes();
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3685, kRoutine, nullptr);
+    }
+    w.close[w.n_close++] = N;
+  }
+
+  void gather_nodes() {
+    const double eps = vmesh_model.eps;
+    for (int k = w.n_octants - 1; k >= 0; --k) {
+      vmesh_octant_rec* o = w.octants[k];
+      o->id = -o->id;
+      if (o->links == nullptr) continue;
+      vmesh_list_rec* next = nullptr;
+      for (vmesh_list_rec* l = o->links->nodes; l != nullptr; l = next) {
+        next = l->next;
+        auto* N = static_cast<vmesh_node_rec*>(l->item);
+        const bool marked = N->id < 0;
+        if (N->id == 0 || N->front == 0 || is_base_node(N)) continue;
+        const double d[3] = {N->point[0] - s.C[0], N->point[1] - s.C[1], N->point[2] - s.C[2]};
+        const double R = dot(d, d), h = dot(d, s.n);
+        if (h <= 0.0) {
+          if ((R - h * h) / (4.0 * s.rho * s.rho) + (2.0 * h / s.G) * (2.0 * h / s.G) < 1.0 && s.spacing == 1)
+            add_close(N);
+          continue;
+        }
+        if (marked)
+          N->id = -N->id;
+        else if (dist2(N->point, s.W) > r * r)
+          continue;
+        if (w.n_nodes == VMESH_NEIGHBOUR_NODE) {
+          clear_marked_nodes();
+          VMESH_ERROR(VMESH_MANIP_ERROR, 3681, kRoutine, nullptr);
+        }
+        int tc = 0;
+        if (h < eps) {
+          tc = 1;
+          if (R >= s.rho * s.rho) {
+            if (R < 4.0 * s.rho * s.rho && s.spacing == 1) add_close(N);
+          } else if (inside_prism(N)) {
+            if (N->type == VMESH_REGION && N->provisional != 0 && N->front == VMESH_FRONT_FREE) {
+              delete_provisional(N);
+              continue;
+            }
+            too_close(N, h);
+          }
+        }
+        int hidden = 0;
+        for (int i = 0; i < 3; ++i) {
+          if (Nb[i] == nullptr || Nb[i] == N) continue;
+          const double q[3] = {N->point[0] - Nb[i]->point[0], N->point[1] - Nb[i]->point[1],
+                               N->point[2] - Nb[i]->point[2]};
+          if (dot(q, mb[i]) < 1.5 * eps) hidden = 1;
+        }
+        vmesh_neighbour_node_rec& rec = w.nodes[w.n_nodes++];
+        rec.node = N;
+        rec.hidden = hidden;
+        rec.too_close = tc;
+        rec.rejected = 0;
+        rec.offset = tc != 0 ? 0.0 : (R - s.rho * s.rho) / (2.0 * h);
+        for (int i = 0; i < 3; ++i)
+          if (Nb[i] == N) nb_rec[i] = &rec;
+      }
+    }
+    clear_marked_nodes();
+  }
+
+  bool inside_prism(const vmesh_node_rec* N) const {
+    // Edges start at node 2, node 3 and node 1.
+    for (int i = 0; i < 3; ++i) {
+      const double* from = b.P[(i + 1) % 3];
+      double c[3];
+      cross(s.e[i], s.n, c);
+      const double d[3] = {N->point[0] - from[0], N->point[1] - from[1], N->point[2] - from[2]};
+      if (dot(c, d) > vmesh_model.eps) return false;
+    }
+    return true;
+  }
+
+  void gather_edges() {
+    for (int pass = 0; pass < 4; ++pass) {
+      const int tc = pass / 2, hd = pass % 2;
+      for (int k = w.n_nodes - 1; k >= 0; --k) {
+        vmesh_neighbour_node_rec& rec = w.nodes[k];
+        if (rec.too_close != tc || rec.hidden != hd) continue;
+        vmesh_node_rec* N = rec.node;
+        for (vmesh_list_rec* l = N->edges; l != nullptr; l = l->next) {
+          auto* e = static_cast<vmesh_edge_rec*>(l->item);
+          if (e->id == 0 || e->front <= 0) continue;
+          vmesh_node_rec* X = e->node[0] == N ? e->node[1] : e->node[0];
+          double m[3];
+          for (int j = 0; j < 3; ++j) m[j] = 0.5 * (N->point[j] + X->point[j]);
+          if (dist2(m, P) > r * r) continue;
+          if (w.n_edges == VMESH_NEIGHBOUR_EDGE) {
+            restore_edges();
+            VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
+          }
+          e->front = static_cast<int16_t>(-e->front);
+          vmesh_neighbour_edge_rec& er = w.edges[w.n_edges++];
+          er.edge = e;
+          er.record = &rec;
+          er.flag = 1;
+          for (int j = 0; j < 3; ++j) er.d[j] = X->point[j] - N->point[j];
+          er.length2 = dot(er.d, er.d);
+        }
+      }
+    }
+    restore_edges();
+  }
+  void restore_edges() {
+    for (int i = 0; i < w.n_edges; ++i)
+      if (w.edges[i].edge->front < 0) w.edges[i].edge->front = static_cast<int16_t>(-w.edges[i].edge->front);
+  }
+
+  vmesh_neighbour_node_rec* best_from(vmesh_neighbour_node_rec* start) {
+    return vmesh_select_best_candidate(start, w.nodes, w.n_nodes);
+  }
+
+  vmesh_neighbour_node_rec* preferred_neighbour() {
+    for (int i = 0; i < 3; ++i) {
+      vmesh_neighbour_node_rec* rec = nb_rec[i];
+      if (rec == nullptr || rec->too_close != 0 || rec->hidden != 0) continue;
+      if (!(c[i] <= dot(s.n, sp[i]) || dot(mb[i], sp[i]) >= 0.906)) continue;
+      if (!(c[i] <= -0.087 || std::sqrt(dist2(Nb[i]->point, s.W)) <= 0.75 * Nb[i]->size + 0.75 * s.G)) continue;
+      s.best_offset = rec->offset;
+      start = rec;
+      return best_from(rec);
+    }
+    return nullptr;
+  }
+
+  vmesh_neighbour_node_rec* side_candidate() {
+    int order[3] = {0, 1, 2};
+    double D2[3];
+    bool eligible[3];
+    for (int i = 0; i < 3; ++i) {
+      eligible[i] = false;
+      vmesh_neighbour_node_rec* rec = nb_rec[i];
+      D2[i] = 0.0;
+      if (!usable(rec) || Nb[i]->type != VMESH_REGION || b.edge[i]->type == VMESH_CURVE) continue;
+      double rho_i = 0.5 * (Nb[i]->size + size);
+      if (b.face->type != VMESH_REGION) rho_i *= 0.85;
+      const double D[3] = {Nb[i]->point[0] - P[0], Nb[i]->point[1] - P[1], Nb[i]->point[2] - P[2]};
+      const double h = dot(D, s.n);
+      D2[i] = dot(D, D);
+      const double q = 2.0 * h / rho_i;
+      if ((D2[i] - h * h) * 2.0408163265306127 / (rho_i * rho_i) + q * q >= 1.0) continue;
+      const double sum = Nb[i]->size + size;
+      if (dist2(Nb[i]->point, b.P[i]) >= 0.5625 * sum * sum) continue;
+      eligible[i] = true;
+    }
+    std::stable_sort(order, order + 3, [&](int a, int bb) { return D2[a] < D2[bb]; });
+    const double saved = s.best_offset;
+    for (int i : order) {
+      if (!eligible[i]) continue;
+      s.best_offset = nb_rec[i]->offset;
+      if (best_from(nb_rec[i]) == nb_rec[i]) {
+        start = nb_rec[i];
+        return nb_rec[i];
+      }
+    }
+    s.best_offset = saved;
+    return nullptr;
+  }
+
+  vmesh_neighbour_node_rec* near_start() {
+    for (int k = w.n_nodes - 1; k >= 0; --k) {
+      vmesh_neighbour_node_rec& rec = w.nodes[k];
+      if (rec.hidden != 0 || rec.too_close != 0) continue;
+      double lim = 0.25 * (rec.node->size + size);
+      for (int i = 0; i < 3; ++i)
+        if (rec.node == Nb[i] && Fb[i] != nullptr && Fb[i]->type != VMESH_REGION) lim *= 0.95;
+      if (dist2(rec.node->point, P) > lim * lim) continue;
+      s.best_offset = rec.offset;
+      start = &rec;
+      return best_from(&rec);
+    }
+    s.best_offset = tstar;
+    return best_from(nullptr);
+  }
+
+  bool near_line(const double M[3], const double* A, const double d[3], double lambda) const {
+    if (dist2(M, P) <= lambda / 12.0) return true;
+    return vmesh_get_point_line_square_distance(P, A, d, lambda) <= 0.0833333333 * lambda;
+  }
+
+  vmesh_neighbour_node_rec* edge_proximity() {
+    for (int k = 0; k < w.n_edges; ++k) {
+      vmesh_neighbour_edge_rec& er = w.edges[k];
+      vmesh_node_rec* A = er.record->node;
+      vmesh_node_rec* B = er.edge->node[0] == A ? er.edge->node[1] : er.edge->node[0];
+      double M[3];
+      for (int j = 0; j < 3; ++j) M[j] = 0.5 * (A->point[j] + B->point[j]);
+      if (dist2(M, P) > er.length2 / 4.0) continue;
+      bool take = false;
+      if (near_line(M, A->point, er.d, er.length2)) {
+        bool far_nb = false;
+        for (int i = 0; i < 3; ++i)
+          if (A == Nb[i] && std::sqrt(dist2(A->point, s.W)) > 0.75 * A->size + 0.75 * s.G) far_nb = true;
+        take = !far_nb;
+      } else if (er.record->hidden == 0 && er.record->too_close == 0 && !is_base_node(A) && !is_base_node(B)) {
+        take = supported_by_other_edge(k, A, B);
+      }
+      if (!take) continue;
+      s.best_offset = er.record->offset;
+      start = er.record;
+      vmesh_neighbour_node_rec* res = best_from(er.record);
+      if (res != nullptr && res->hidden == 0 && res->too_close == 0) return res;
+    }
+    return nullptr;
+  }
+
+  bool supported_by_other_edge(int k, vmesh_node_rec* A, vmesh_node_rec* B) {
+    for (int q = 0; q < w.n_edges; ++q) {
+      if (q == k) continue;
+      vmesh_edge_rec* e = w.edges[q].edge;
+      vmesh_node_rec* shared = nullptr;
+      if (e->node[0] == A || e->node[1] == A)
+        shared = A;
+      else if (e->node[0] == B || e->node[1] == B)
+        shared = B;
+      if (shared == nullptr) continue;
+      vmesh_node_rec* X = e->node[0] == shared ? e->node[1] : e->node[0];
+      if (X == A || X == B || is_base_node(X)) continue;
+      double M[3], d[3];
+      for (int j = 0; j < 3; ++j) M[j] = 0.5 * (shared->point[j] + X->point[j]), d[j] = X->point[j] - shared->point[j];
+      const double lambda = dot(d, d);
+      if (dist2(M, P) > lambda / 4.0) continue;
+      if (near_line(M, shared->point, d, lambda)) return true;
+      vmesh_edge_rec* first = w.edges[k].edge;
+      if (vmesh_find_face(first, X) != nullptr) return true;
+      vmesh_node_rec* other = shared == A ? B : A;
+      const double lim = 0.5 * (other->size + X->size);
+      if (dist2(other->point, X->point) <= lim * lim) return true;
+    }
+    return false;
+  }
+
+  // Flags the active edges whose segment enters the sphere about C + t n.
+  int flag_edges(double t, double R2) {
+    double Cs[3];
+    for (int j = 0; j < 3; ++j) Cs[j] = s.C[j] + t * s.n[j];
+    int k = 0;
+    for (int q = 0; q < w.n_edges; ++q) {
+      vmesh_neighbour_edge_rec& er = w.edges[q];
+      const double* A = er.record->node->point;
+      const double a[3] = {Cs[0] - A[0], Cs[1] - A[1], Cs[2] - A[2]};
+      int f = dot(a, a) <= R2 ? 1 : 0;
+      if (f == 0) {
+        const double along = dot(a, er.d);
+        if (along > 0.0) {
+          const double u = std::min(1.0, along / er.length2);
+          double p[3];
+          for (int j = 0; j < 3; ++j) p[j] = A[j] + u * er.d[j];
+          f = dist2(p, Cs) <= R2 ? 1 : 0;
+        }
+      }
+      er.flag = f;
+      k += f;
+    }
+    return k;
+  }
+
+  [[noreturn]] void base_face_pierced(const vmesh_neighbour_edge_rec* hit) {
+    const vmesh_edge_rec* e = hit->edge;
+    int row;
+    switch (b.face->type) {
+      case VMESH_SURFACE: row = 0; break;
+      case VMESH_PATCH: row = 1; break;
+      case VMESH_SHELL: row = 2; break;
+      default: row = 3; break;
+    }
+    int col;
+    switch (e->type) {
+      case VMESH_CURVE: col = 0; break;
+      case VMESH_SURFACE: col = 1; break;
+      case VMESH_PATCH: col = 2; break;
+      case VMESH_SHELL: col = 3; break;
+      default: col = 4; break;
+    }
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3615 + 5 * row + col, kRoutine, "%d %d",
+                vmesh_get_owner_id(b.face->type, b.face->entity), vmesh_get_owner_id(e->type, e->entity));
+  }
+
+  vmesh_neighbour_node_rec* start = nullptr;
+
+  // The validation loop; returns the node, or null with the ideal point P standing.
+  // Sets need_remesh when nothing valid remains and remeshing is the way out.
+  vmesh_node_rec* validate(vmesh_neighbour_node_rec* chosen, bool& need_remesh) {
+    need_remesh = false;
+    const double eps = vmesh_model.eps;
+    double point_offset = s.best_offset;
+    for (int guard = 0; guard < 4 * VMESH_NEIGHBOUR_NODE + 8; ++guard) {
+      bool invalid = false;
+      const double* apex = chosen != nullptr ? chosen->node->point : P;
+      side_planes(apex, sp);
+      const double t = chosen != nullptr ? s.best_offset : point_offset;
+      const int k = flag_edges(t, (s.rho * s.rho + t * t) * 1.000001);
+      if (s.intersect_everywhere != 0 || b.face->type != VMESH_REGION) {
+        if (const vmesh_neighbour_edge_rec* hit =
+                vmesh_find_triangle_edge_intersection(b.node[0], b.node[1], b.node[2], b.P[2], s.n, w.edges, w.n_edges))
+          base_face_pierced(hit);
+      }
+      vmesh_neighbour_edge_rec* hit = nullptr;
+      if (k > 0)
+        hit = vmesh_check_tetra_intersection(Nb, Fb, sp, chosen != nullptr ? chosen->node : nullptr, apex, w.edges,
+                                             w.n_edges);
+      if (hit != nullptr) {
+        if (chosen != nullptr) {
+          chosen->rejected = 1;
+          if (chosen != start && start != nullptr) {
+            s.best_offset = start->offset;
+            vmesh_neighbour_node_rec* res = best_from(start);
+            if (res != start || usable(start)) {
+              chosen = res;
+              continue;
+            }
+          }
+        }
+        start = hit->record;
+        s.best_offset = start->offset;
+        vmesh_neighbour_node_rec* res = best_from(start);
+        if (usable(res)) {
+          chosen = res;
+          continue;
+        }
+        invalid = true;
+      } else if (chosen == nullptr) {
+        s.retry = 0;
+        return nullptr;
+      } else if (w.n_close > 0 && s.spacing == 1 &&
+                 vmesh_check_tetra_node_spacing(Nb, sp, chosen->node, chosen->node->point, w.close, w.n_close) != 0) {
+        if (chosen != start && start != nullptr) {
+          chosen->rejected = 1;
+          s.best_offset = start->offset;
+          vmesh_neighbour_node_rec* res = best_from(start);
+          if (res != nullptr && res->too_close == 0 && res->hidden == 0 && (res != start || usable(start))) {
+            chosen = res;
+            continue;
+          }
+        }
+        invalid = true;
+      } else {
+        s.retry = 0;
+        return chosen->node;
+      }
+      if (!invalid) continue;
+      // No valid choice remains.
+      if (s.moved_point != 0) {
+        if (vmesh_model.run_terminating == 0) {
+          vmesh_add_error_region(s.region);
+          vmesh_add_error_face(b.face);
+          double cc[3];
+          region_face_centroid(cc);
+          vmesh_mark_error_point(cc, 1.1 * s.rho);
+        }
+        VMESH_ERROR(VMESH_MANIP_ERROR, 3595, kRoutine, "%d", s.region->id);
+      }
+      if (s.retry == 0) {
+        if (s.depth == 0 || b.face->type == VMESH_REGION) {
+          need_remesh = true;
+          return nullptr;
+        }
+        s.retry = 1;
+      }
+      s.moved_point = 1;
+      for (int j = 0; j < 3; ++j) P[j] = s.W[j] + 3.0 * eps * s.n[j];
+      point_offset = offset_of(P);
+      chosen = nullptr;
+      start = nullptr;
+    }
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
+  }
+
+  void add_tetra(vmesh_tetra_rec* t) {
+    if (t == nullptr || t->id <= 0 || t->region != s.region) return;
+    if (w.n_tetras == VMESH_TETRA_NUMBER) {
+      for (int i = 0; i < w.n_tetras; ++i) w.tetras[i]->id = -w.tetras[i]->id;
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3689, kRoutine, nullptr);
+    }
+    t->id = -t->id;
+    w.tetras[w.n_tetras++] = t;
+  }
+  void add_edge_tetras(vmesh_edge_rec* e) {
+    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+      auto* f = static_cast<vmesh_face_rec*>(l->item);
+      if (f->id == 0 || f->elem[0] == nullptr) continue;
+      for (vmesh_elem_link_rec* link : f->elem)
+        if (link->type == VMESH_ELEM_TETRA) add_tetra(static_cast<vmesh_tetra_rec*>(link->elem));
+    }
+  }
+
+  void remesh() {
+    const double Rs2 = (s.rho * s.rho + s.best_offset * s.best_offset) * 1.000001;
+    flag_edges(0.0, s.rho * s.rho);
+    w.n_tetras = 0;
+    for (vmesh_edge_rec* e : b.edge) add_edge_tetras(e);
+    for (int q = 0; q < w.n_edges; ++q)
+      if (w.edges[q].flag != 0) add_edge_tetras(w.edges[q].edge);
+    if (w.n_tetras > 0) {
+      if (s.depth == 10) {
+        for (int i = 0; i < w.n_tetras; ++i) w.tetras[i]->id = -w.tetras[i]->id;
+        if (vmesh_model.run_terminating == 0) {
+          vmesh_add_error_region(s.region);
+          vmesh_add_error_face(b.face);
+          double cc[3];
+          region_face_centroid(cc);
+          vmesh_mark_error_point(cc, 1.1 * std::sqrt(Rs2));
+        }
+        VMESH_ERROR(VMESH_MANIP_ERROR, 3649, kRoutine, "%d", s.region->id);
+      }
+      const int first = w.n_tetras;
+      for (int i = 0; i < first; ++i)
+        for (vmesh_node_rec* n : w.tetras[i]->node)
+          if (n->type == VMESH_REGION && n->provisional != 0)
+            for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next)
+              add_edge_tetras(static_cast<vmesh_edge_rec*>(l->item));
+      s.spacing = 0;
+      vmesh_remesh_local_neighbourhood(w.tetras, w.n_tetras, Rs2, s.depth != 0 ? 1 : 0, s.depth % 2 == 1 ? 1 : 0);
+      s.spacing = s.depth == 0 ? 1 : 0;
+    }
+    vmesh_face_rec* f = b.face;
+    if (f->id == 0 || (f->elem[s.side] != nullptr && f->elem[s.side]->type != 0)) return;
+    if (f->type == VMESH_REGION && s.has_pyrams == 0 && f->elem[0]->type != VMESH_ELEM_TETRA)
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
+    s.spacing = 0;
+    s.retry = 1;
+    vmesh_generate_tetra(&f, nullptr);
+    s.spacing = 1;
+  }
+
+  vmesh_node_rec* run() {
+    tstar = offset_of(P);
+    s.best_offset = tstar;
+    side_planes(P, sp);
+    for (int i = 0; i < 3; ++i) {
+      c[i] = 1.0;
+      Nb[i] = vmesh_get_neighbour_node(i, mb[i], &Fb[i], &c[i]);
+      if (Nb[i] == nullptr) {
+        Fb[i] = nullptr;
+        c[i] = 1.0;
+      }
+    }
+    gather_octants();
+    vmesh_octant_rec* first = w.n_octants > 0 ? w.octants[0] : vmesh_mesh.root_octant;
+    size = vmesh_get_octree_mesh_size(&first, P, 0);
+    r = 2.0 * size;
+    if (s.quad_near_face != 0) r *= 2.0;
+    gather_nodes();
+    gather_edges();
+    vmesh_neighbour_node_rec* chosen = preferred_neighbour();
+    if (chosen == nullptr) chosen = side_candidate();
+    if (chosen == nullptr) chosen = near_start();
+    if (chosen == nullptr) chosen = edge_proximity();
+    if (chosen != nullptr && start == nullptr) start = chosen;
+    bool need_remesh = false;
+    vmesh_node_rec* result = validate(chosen, need_remesh);
+    if (need_remesh) remesh();
+    return result;
+  }
+};
+
+}  // namespace
+
+vmesh_neighbour_node_rec* vmesh_select_best_candidate(vmesh_neighbour_node_rec* start, vmesh_neighbour_node_rec* records,
+                                                      int count) {
+  vmesh_neighbour_node_rec* choice = start;
+  double best = vmesh_front_state.best_offset;
+  for (int k = count - 1; k >= 0; --k) {
+    vmesh_neighbour_node_rec* r = &records[k];
+    if (r == choice || !usable(r) || r->offset > best) continue;
+    choice = r;
+    best = r->offset;
+  }
+  vmesh_front_state.best_offset = best;
+  return choice;
+}
+
+vmesh_node_rec* vmesh_search_region_point_neighbourhood(double P[3], double H) {
+  if (static_cast<int>(workspaces.size()) <= level) workspaces.push_back(std::make_unique<workspace>());
+  workspace& w = *workspaces[level];
+  w.n_octants = w.n_nodes = w.n_edges = w.n_close = w.n_tetras = w.n_marked = 0;
+  ++level;
+  struct leave {
+    ~leave() { --level; }
+  } guard;
+  search_call call{w, P, H};
+  return call.run();
+}
