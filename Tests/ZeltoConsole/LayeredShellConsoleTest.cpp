@@ -582,14 +582,14 @@ TEST_F(LayeredShellConsoleTest, TwoLinearStepsAddUpOnTheInputShell) {
 
 // The nonlinear strip of sixteen nine-node quadrilaterals (L = 1, b = 0.2, h = 0.02, nu = 0,
 // eight layers) under the tip moment about y M = E I_n / L, I_n = b h^3 / 12 (1 - 1/64) the
-// layer points' inertia, in 10, 20 and 40 equal steps. A moment about y keeps its sense as
+// layer points' inertia, in 10 and 20 equal steps. A moment about y keeps its sense as
 // the strip turns about y, so the strip bends into the circle of curvature M / (E I_n): the
 // tip moves by u_x = L (sin(phi) / phi - 1), u_z = -L (1 - cos phi) / phi with phi = 1, which
 // the mesh holds within 1e-3 L (the coarser mesh of eight elements stiffens in the curved
 // state by 2 %). The step's strains come whole from its displacement gradient, so the
 // position does not depend on the step count (within 2e-5 L); strains linear in the step's
-// rotations would add their square and move the tip by 7e-4 L between 20 and 40 steps. A
-// director turns by atan of its node's rotation increment, so the node's rotation runs
+// rotations would add their square, move the tip by 7e-4 L between 20 and 40 steps and
+// keep ten steps from converging. A director turns by atan of its node's rotation increment, so the node's rotation runs
 // ahead of the directors by 1 / (3 n^2) at the tip in n steps: less that lead, the tip
 // turns by 1 within 0.3 %, the same for every step count within 1e-4. The layer stresses
 // are kept in the frame of the turned directors: turned by each step's deformation as well
@@ -600,7 +600,7 @@ TEST_F(LayeredShellConsoleTest, TipMomentBendsTheNonlinearStripIntoACircle) {
   const double phi = 1.0, ux = L * (std::sin(phi) / phi - 1.0), uz = -L * (1.0 - std::cos(phi)) / phi;
   const Mesh mesh{16, 1, L, b, 9};
   std::vector<std::vector<double>> first;  // the tip column of the first step count
-  for (const int steps : {10, 20, 40}) {
+  for (const int steps : {10, 20}) {
     SCOPED_TRACE(steps);
     std::string text = model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{E, 0.0}}, "");
     text.replace(text.find("\" LINEAR\n"), 9, "\" NONLINEAR\n");
