@@ -120,12 +120,7 @@ int ZKEmbeddedToSolid::assemble_lhs_bc(AO_UM<ZKLhsBC, ZKLhsBC&>& records, int qu
   const int n0 = records.GetSize();
   const bool shell = dynamic_cast<ZKShell2DToSolid*>(this) != nullptr;
   const int result = assemble_embedded(records, quiet, shell);
-  for (int r = n0 + 1; r <= records.GetSize(); ++r) {
-    records(r).flags = flags;
-    records(r).type = type;
-    records(r).reaction_output = reaction_output;
-  }
-  flags &= ~COPY_DEFORMATION_ONCE;
+  stamp_records(records, n0 + 1);
   return result;
 }
 
@@ -149,13 +144,8 @@ int ZKEmbeddedToSolid::assemble_embedded(AO_UM<ZKLhsBC, ZKLhsBC&>& records, int 
       if (g > 0) allowed_groups.push_back(g);
     }
   std::ostream& out = statistics_stream();
-  char line[512];
-  if (suppress_statistics == 0) {
-    std::snprintf(line, sizeof line, shell ? "\n\nShell2D-Solid BC statistic: Slave list: %s, dim: %i, Master list: %s, dim: %i"
-                                           : "\n\nBeam1D-Solid BC statistic: Slave list: %s, dim: %i, Master list: %s, dim: %i",
-                  slave_list_name.GetString(), S, master_list_name.GetString(), M);
-    out << line;
-  }
+  if (suppress_statistics == 0)
+    write_statistics_title(out, shell ? "Shell2D-Solid" : "Beam1D-Solid", slave_list_name, S, master_list_name, M);
   master_internal_ids = internal_ids(model, master_list_name, *master_list, text);
   AB_UM<int, int>* slaves = internal_ids(model, slave_list_name, *slave_list, text);
   if (master_internal_ids == nullptr || slaves == nullptr) return 0;
@@ -330,23 +320,8 @@ int ZKEmbeddedToSolid::assemble_embedded(AO_UM<ZKLhsBC, ZKLhsBC&>& records, int 
       }
     }
   }
-  if (suppress_statistics == 0) {
-    std::snprintf(line, sizeof line,
-                  "\nslaves directly fixed: %i, indirectly fixed: %i, failed: %i, nonexistent or nonactive %i", 0,
-                  static_cast<int>(statistics[INDIRECTLY_FIXED]), failed,
-                  static_cast<int>(statistics[SLAVES_NONEXISTENT]));
-    out << line;
-    std::snprintf(line, sizeof line, "\nmaster nodes tested-total: %i", static_cast<int>(statistics[MASTERS_TESTED]));
-    out << line;
-    auto count = [&](int counter) { return static_cast<int>(statistics[counter]); };
-    const int optional[8] = {count(KNN_FAILED),          count(MASTERS_NOT_EXISTING), count(MASTERS_FOR_INDIRECT),
-                             count(TESTED_ELEMENTS),     count(BEYOND_LIMIT),         count(ELEMENTS_WITH_SLAVE),
-                             count(ELEMENTS_OUT_OF_BOX), count(ELEMENTS_EARLIER)};
-    write_optional_counts(out, optional);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::snprintf(line, sizeof line, "\nmax. elem.size: %g, elapsed sec.: %g", std::sqrt(L), seconds);
-    out << line;
-  }
+  if (suppress_statistics == 0)
+    write_statistics<Counter>(out, statistics, 0, failed, "\nmaster nodes tested-total: %i", L, started);
   out.flush();
   if (result == 0) {
     const double share = S > 0 ? failed * 100.0 / S : 0.0;

@@ -180,11 +180,6 @@ int ZKBeamNLConnection::assemble_lhs_bc(ZKFEModel* model, AO_UM<ZKLhsBC, ZKLhsBC
       }
     }
   }
-  for (int r = n0 + 1; r <= records.GetSize(); ++r) {
-    records(r).flags = flags;
-    records(r).type = type;
-    records(r).reaction_output = reaction_output;
-  }
-  flags &= ~COPY_DEFORMATION_ONCE;
+  stamp_records(records, n0 + 1);
   return found;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -109,6 +111,42 @@ inline void write_optional_counts(std::ostream& out, const int (&counts)[8]) {
       std::snprintf(line, sizeof line, kFormats[k], counts[k]);
       out << line;
     }
+}
+
+// The title of a statistics report: the kind ("Master to Slave", "Beam1D-Solid",
+// "Shell2D-Solid") with the two lists and their sizes.
+inline void write_statistics_title(std::ostream& out, const char* kind, const CString& slaves, int S,
+                                   const CString& masters, int M) {
+  char line[512];
+  std::snprintf(line, sizeof line, "\n\n%s BC statistic: Slave list: %s, dim: %i, Master list: %s, dim: %i", kind,
+                slaves.GetString(), S, masters.GetString(), M);
+  out << line;
+}
+
+// The lines of a statistics report after its title, from the counters (indexed by the
+// Counter enumeration of the support, whose names both kinds share): the slaves fixed
+// directly and indirectly, failed and nonexistent, the masters tested (the kind's own line
+// tested_line), the optional counts, and the largest element size sqrt(L) with the
+// seconds since started.
+template <class Counter, class Counters>
+void write_statistics(std::ostream& out, const Counters& counters, int directly_fixed, int failed,
+                      const char* tested_line, double L, std::chrono::steady_clock::time_point started) {
+  auto count = [&](Counter c) { return static_cast<int>(counters[c]); };
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "\nslaves directly fixed: %i, indirectly fixed: %i, failed: %i, nonexistent or nonactive %i",
+                directly_fixed, count(Counter::INDIRECTLY_FIXED), failed, count(Counter::SLAVES_NONEXISTENT));
+  out << line;
+  std::snprintf(line, sizeof line, tested_line, count(Counter::MASTERS_TESTED));
+  out << line;
+  const int optional[8] = {count(Counter::KNN_FAILED),      count(Counter::MASTERS_NOT_EXISTING),
+                           count(Counter::MASTERS_FOR_INDIRECT), count(Counter::TESTED_ELEMENTS),
+                           count(Counter::BEYOND_LIMIT),    count(Counter::ELEMENTS_WITH_SLAVE),
+                           count(Counter::ELEMENTS_OUT_OF_BOX), count(Counter::ELEMENTS_EARLIER)};
+  write_optional_counts(out, optional);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::snprintf(line, sizeof line, "\nmax. elem.size: %g, elapsed sec.: %g", std::sqrt(L), seconds);
+  out << line;
 }
 
 inline std::ostream& statistics_stream() {

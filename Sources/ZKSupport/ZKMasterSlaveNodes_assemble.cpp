@@ -102,12 +102,7 @@ int ZKMasterSlaveNodes::assemble_lhs_bc(AO_UM<ZKLhsBC, ZKLhsBC&>& records, int q
   const int result = static_cast<int>(slave_node) != 0
                          ? assemble_lhs_bc_slave_by_masters(nullptr, failed, records, n0, quiet)
                          : assemble_lhs_bc_slaves_list_by_masters_list(records, quiet);
-  for (int r = n0 + 1; r <= records.GetSize(); ++r) {
-    records(r).flags = flags;
-    records(r).type = type;
-    records(r).reaction_output = reaction_output;
-  }
-  flags &= ~COPY_DEFORMATION_ONCE;
+  stamp_records(records, n0 + 1);
   return result;
 }
 
@@ -299,10 +294,8 @@ int ZKMasterSlaveNodes::assemble_lhs_bc_slaves_list_by_masters_list(AO_UM<ZKLhsB
       if (g > 0) allowed_groups.insert(g);
     }
   if (suppress_report_statistics == 0) {
-    char line[512];
-    std::snprintf(line, sizeof line, "\n\nMaster to Slave BC statistic: Slave list: %s, dim: %i, Master list: %s, dim: %i",
-                  slave_list_name.GetString(), S, master_list_name.GetString(), M);
-    statistics_stream() << line << std::flush;
+    write_statistics_title(statistics_stream(), "Master to Slave", slave_list_name, S, master_list_name, M);
+    statistics_stream().flush();
   }
   // Internal indices of the masters (unknown ones dropped, with warning 722) and slaves.
   std::vector<int> masters, slaves(static_cast<size_t>(S), 0);
@@ -514,24 +507,9 @@ int ZKMasterSlaveNodes::assemble_lhs_bc_slaves_list_by_masters_list(AO_UM<ZKLhsB
   result = result && last_success;
   SId<int, int, ZKNode> empty;
   slave_node = empty;
-  if (suppress_report_statistics == 0) {
-    std::ostream& out = statistics_stream();
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "\nslaves directly fixed: %i, indirectly fixed: %i, failed: %i, nonexistent or nonactive %i",
-                  statistics[DIRECTLY_FIXED], statistics[INDIRECTLY_FIXED], failed_count, statistics[SLAVES_NONEXISTENT]);
-    out << line;
-    std::snprintf(line, sizeof line, "\nmaster nodes tested - total: %i", statistics[MASTERS_TESTED]);
-    out << line;
-    auto count = [&](int counter) { return static_cast<int>(statistics[counter]); };
-    const int optional[8] = {count(KNN_FAILED),          count(MASTERS_NOT_EXISTING), count(MASTERS_FOR_INDIRECT),
-                             count(TESTED_ELEMENTS),     count(BEYOND_LIMIT),         count(ELEMENTS_WITH_SLAVE),
-                             count(ELEMENTS_OUT_OF_BOX), count(ELEMENTS_EARLIER)};
-    write_optional_counts(out, optional);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::snprintf(line, sizeof line, "\nmax. elem.size: %g, elapsed sec.: %g", std::sqrt(L), seconds);
-    out << line;
-  }
+  if (suppress_report_statistics == 0)
+    write_statistics<Counter>(statistics_stream(), statistics, statistics[DIRECTLY_FIXED], failed_count,
+                              "\nmaster nodes tested - total: %i", L, started);
   statistics_stream().flush();
   if (result == 0) {
     const double share = S > 0 ? failed_count * 100.0 / S : 0.0;

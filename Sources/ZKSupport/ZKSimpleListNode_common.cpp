@@ -34,6 +34,12 @@ void check_list(ZKFEModel* model, const CString& name, int dof, const CString& l
   if (dof == 0) throw_zk(ZKFEModelExc, 301, "dof", zkint_to_zkstring(dof, 0), label);
 }
 
+ZKFEModel* pass_model(ZKObject* model_object) {
+  ZKFEModel* model = dynamic_cast<ZKFEModel*>(model_object);
+  if (model == nullptr) throw_zk(ZKException, 303, "model");
+  return model;
+}
+
 int node_of(ZKFEModel* model, int user_id) {
   const int p = model->nodes_smart_ids_map.get_id(user_id, -1, 1);
   return p >= 1 && p <= model->nodes.GetSize() ? p : 0;

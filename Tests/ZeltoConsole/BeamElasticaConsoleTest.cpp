@@ -104,9 +104,12 @@ class BeamElasticaConsoleTest : public ConsoleJobTest {};
 // u_z = -L (1 - cos 1). The line beams (the three-node beam-bar and the 1D nonlinear
 // beam, the same element) reach it within 1e-4 rad and 1e-4 L in ten steps. The 3D
 // beam's sections are carried by corner nodes tied to the beam node by linear
-// constraints, which stretch a section by its squared step rotation each step: in forty
-// steps it falls short by 1 % of the rotation and 0.2 % of L in the position, an error
-// that halves with the step. Eight threads print the beam-bar's table as one does.
+// constraints, which stretch a section by its squared step rotation within a step; tied
+// anew every step with the section of the first tie turned into its present frame, the
+// section keeps its size from step to step, and the beam falls short by 2e-3 rad and
+// 1e-3 L in ten steps, a quarter of that in twenty, 1e-4 rad and 6e-5 L in forty (tied
+// with the stretched corners of the step before, it fell short by 4 % in ten steps and
+// 1 % in forty). Eight threads print the beam-bar's table as one does.
 TEST_F(BeamElasticaConsoleTest, TipMomentBendsTheBeamIntoACircularArc) {
   const double In = b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0), M = E * In / L;
   struct Case {
@@ -116,7 +119,8 @@ TEST_F(BeamElasticaConsoleTest, TipMomentBendsTheBeamIntoACircularArc) {
   };
   const Case cases[] = {{"ZKIsoBeamBar3", 10, 17, 1e-4, 1e-4},
                         {"ZKBeamNL_1D", 10, 17, 1e-4, 1e-4},
-                        {"ZKBeamNL", 40, 165, 1.2e-2, 2.5e-3}};
+                        {"ZKBeamNL", 10, 165, 2.5e-3, 1.2e-3},
+                        {"ZKBeamNL", 40, 165, 2e-4, 1e-4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const std::string text = std::string(c.type) == "ZKBeamNL" ? corner_beam(M / c.steps, c.steps)

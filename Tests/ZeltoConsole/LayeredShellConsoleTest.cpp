@@ -580,37 +580,55 @@ TEST_F(LayeredShellConsoleTest, TwoLinearStepsAddUpOnTheInputShell) {
   ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-7 * largest));
 }
 
-// The nonlinear strip of eight quadrilaterals (L = 1, b = 0.2, h = 0.02, nu = 0, eight
-// layers) under the tip moment about y M = E I_n / L, I_n = b h^3 / 12 (1 - 1/64) the
-// layer points' inertia, in ten equal steps. A moment about y keeps its sense as the strip
-// turns about y, so the strip bends into the circle of curvature M / (E I_n): the tip
-// turns by phi = 1 within 1.5 % (the strip stays about 1 % short of it in ten steps) and
-// moves by u_x = L (sin(phi) / phi - 1), u_z = -L (1 - cos phi) / phi within 1 % of L. The
-// layer stresses are kept in the frame of the turned directors: turned by each step's
-// deformation as well they would turn twice, and the iterations of the second step
-// diverge.
+// The nonlinear strip of sixteen nine-node quadrilaterals (L = 1, b = 0.2, h = 0.02, nu = 0,
+// eight layers) under the tip moment about y M = E I_n / L, I_n = b h^3 / 12 (1 - 1/64) the
+// layer points' inertia, in 10 and 20 equal steps. A moment about y keeps its sense as
+// the strip turns about y, so the strip bends into the circle of curvature M / (E I_n): the
+// tip moves by u_x = L (sin(phi) / phi - 1), u_z = -L (1 - cos phi) / phi with phi = 1, which
+// the mesh holds within 1e-3 L (the coarser mesh of eight elements stiffens in the curved
+// state by 2 %). The step's strains come whole from its displacement gradient, so the
+// position does not depend on the step count (within 2e-5 L); strains linear in the step's
+// rotations would add their square, move the tip by 7e-4 L between 20 and 40 steps and
+// keep ten steps from converging. A director turns by atan of its node's rotation increment, so the node's rotation runs
+// ahead of the directors by 1 / (3 n^2) at the tip in n steps: less that lead, the tip
+// turns by 1 within 0.3 %, the same for every step count within 1e-4. The layer stresses
+// are kept in the frame of the turned directors: turned by each step's deformation as well
+// they would turn twice, and the iterations of the second step diverge.
 TEST_F(LayeredShellConsoleTest, TipMomentBendsTheNonlinearStripIntoACircle) {
   const double L = 1.0, b = 0.2, h = 0.02, E = 3e7;
-  const int steps = 10;
   const double M = E * b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0) / L;
-  const Mesh mesh{8, 1, L, b, 8};
-  std::string text = model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{E, 0.0}}, "");
-  text.replace(text.find("\" LINEAR\n"), 9, "\" NONLINEAR\n");
-  text += "LOAD CASE 2 NAME \"moment\"\n" + clamped_end(mesh) + tip_loads(mesh, 16, 5, M / steps);
-  text += std::string("\n ;\n") + zk_console_test::kTightNewton;
-  for (int i = 1; i <= steps; ++i) text += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
-  text += "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
-  ASSERT_EQ(run_job(text), 0) << output << msg;
-  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
-  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
-  const double phi = 1.0;
-  for (int j = 0; j <= 2; ++j) {
-    const int node = mesh.id(16, j);
-    ASSERT_EQ(u.count(node), 1u) << out << msg;
-    ASSERT_GE(u.at(node).size(), 5u);
-    EXPECT_NEAR(u.at(node)[4], phi, 0.015 * phi) << "tip node " << node;
-    EXPECT_NEAR(u.at(node)[0], L * (std::sin(phi) / phi - 1.0), 0.01 * L) << "tip node " << node;
-    EXPECT_NEAR(u.at(node)[2], -L * (1.0 - std::cos(phi)) / phi, 0.01 * L) << "tip node " << node;
+  const double phi = 1.0, ux = L * (std::sin(phi) / phi - 1.0), uz = -L * (1.0 - std::cos(phi)) / phi;
+  const Mesh mesh{16, 1, L, b, 9};
+  std::vector<std::vector<double>> first;  // the tip column of the first step count
+  for (const int steps : {10, 20}) {
+    SCOPED_TRACE(steps);
+    std::string text = model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{E, 0.0}}, "");
+    text.replace(text.find("\" LINEAR\n"), 9, "\" NONLINEAR\n");
+    text += "LOAD CASE 2 NAME \"moment\"\n" + clamped_end(mesh) + tip_loads(mesh, 32, 5, M / steps);
+    text += std::string("\n ;\n") + zk_console_test::kTightNewton;
+    for (int i = 1; i <= steps; ++i) text += "STEP ID " + std::to_string(i) + " STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+    text += "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    const double lead = 1.0 / (3.0 * steps * steps);
+    std::vector<std::vector<double>> tip;
+    for (int j = 0; j <= 2; ++j) {
+      const int node = mesh.id(32, j);
+      ASSERT_EQ(u.count(node), 1u) << out << msg;
+      ASSERT_GE(u.at(node).size(), 5u);
+      const std::vector<double>& v = u.at(node);
+      EXPECT_NEAR(v[4] - lead, phi, 0.003 * phi) << "tip node " << node;
+      EXPECT_NEAR(v[0], ux, 1e-3 * L) << "tip node " << node;
+      EXPECT_NEAR(v[2], uz, 1e-3 * L) << "tip node " << node;
+      tip.push_back({v[0], v[2], v[4] - lead});
+    }
+    if (first.empty()) first = tip;
+    for (size_t j = 0; j < tip.size(); ++j) {
+      EXPECT_NEAR(tip[j][0], first[j][0], 2e-5 * L) << "u_x against ten steps";
+      EXPECT_NEAR(tip[j][1], first[j][1], 2e-5 * L) << "u_z against ten steps";
+      EXPECT_NEAR(tip[j][2], first[j][2], 1e-4 * phi) << "rotation against ten steps";
+    }
   }
 }
 

@@ -35,6 +35,14 @@ struct Point {
   RCV* sig_l = nullptr;
 };
 
+// The linear part of the strain vector (xx, yy, zz, xy, yz, xz with engineering shears)
+// of the displacement gradient G (g_mi = du_m/dx_i in row order).
+inline void linear_strains(const RCV& G, RCV& eps) {
+  auto g = [&](int m, int i) { return G(3 * (m - 1) + i); };
+  eps(1) = g(1, 1), eps(2) = g(2, 2), eps(3) = g(3, 3);
+  eps(4) = g(1, 2) + g(2, 1), eps(5) = g(2, 3) + g(3, 2), eps(6) = g(1, 3) + g(3, 1);
+}
+
 // The material data of point ip (a point not made yet reads the material's defaults).
 inline ZKMaterPoint& mater_point(ZKElementState* state, int ip) {
   thread_local ZKMaterPoint no_point;

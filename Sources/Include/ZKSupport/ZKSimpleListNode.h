@@ -11,10 +11,12 @@
 // the coefficient) and repeated, scaled, at every later pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelContainers.h"
+#include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKLoad/ZKLoad.h"
 #include "ZKSupport/ZKSupport.h"
 #include "ZKUtils/ZKConvert.h"
@@ -30,58 +32,6 @@ inline constexpr const char* ZK_SIMPLE_LIST_NODE_SUPPORT_KEYWORDS[] = {
 inline constexpr const char* ZK_SIMPLE_LIST_NODE_LOAD_KEYWORDS[] = {
     "DOF",   "CONST",     "COEFF_X",           "COEFF_Y",             "COEFF_Z",
     "VALUE", "SAVE_LOAD", "REMOVE_SAVED_LOAD", "TOTAL_VALUE_DEFINED", "INCR_VALUE_DEFINED"};
-
-
-class ZKSimpleListNodeSupport : public ZKSupport {
-  ZK_DECLARE_OBJECT(ZKSimpleListNodeSupport, ZKSupport)
-
- public:
-  CString list_name;
-  int32_t dof = 0;
-  double constant = 0.0;
-  double coeff_x = 0.0, coeff_y = 0.0, coeff_z = 0.0;
-  int32_t save_records = 0;
-  AO<ZKLhsBC> saved_records;  // values before the load-case coefficient
-
-  ZKSimpleListNodeSupport() = default;
-  ZKSimpleListNodeSupport(const ZKSimpleListNodeSupport& src);
-  ~ZKSimpleListNodeSupport() override = default;
-  ZKSimpleListNodeSupport& operator=(const ZKSimpleListNodeSupport& src);
-
-  void Serialize(CArchive& ar) override;
-  int read() override;  // the number of keywords read
-  void write() override;
-  void check(ZKFEModel* model, ZKLoadCase* case_of_support) override;
-  // The virtual form is the base's (it fails); the pass calls this one, which appends
-  // the records to the model's constraint array and advances count by their number.
-  using ZKSupport::assemble_lhs_bc;
-  void assemble_lhs_bc(ZKObject* model, double multiplier, int fixed_load_case, int& count);
-};
-
-class ZKSimpleListNodeLoad : public ZKLoad {
-  ZK_DECLARE_OBJECT(ZKSimpleListNodeLoad, ZKLoad)
-
- public:
-  CString list_name;
-  int32_t dof = 0;  // negative: the node's partial residual force, negated, is the constant
-  double constant = 0.0;
-  double coeff_x = 0.0, coeff_y = 0.0, coeff_z = 0.0;
-  int32_t save_records = 0;
-  AO<ZKRhsBC> saved_records;
-  int32_t total_value = 0;
-
-  ZKSimpleListNodeLoad() = default;
-  ZKSimpleListNodeLoad(const ZKSimpleListNodeLoad& src);
-  ~ZKSimpleListNodeLoad() override = default;
-  ZKSimpleListNodeLoad& operator=(const ZKSimpleListNodeLoad& src);
-
-  void Serialize(CArchive& ar) override;
-  int read() override;  // 1
-  void write() override;
-  void check(ZKFEModel* model, ZKLoadCase* case_of_load) override;
-  using ZKLoad::assemble_rhs_bc;
-  void assemble_rhs_bc(ZKObject* model, double multiplier, int fixed_load_case, int& count);
-};
 
 // What the two list classes share.
 namespace zk_list_node {
@@ -167,4 +117,114 @@ void append_records(ZKFEModel* model, AB_UM<int, int>& list, int dof, AO<Record>
     if (is_set_bit(model->nodes(p).active_dofs, d)) make(p, d);
   }
 }
+// The model a pass is given (303 when it is none).
+ZKFEModel* pass_model(ZKObject* model_object);
+
+// The list support and the list load: the list, the dof, the value's coefficients and the
+// records saved at the first pass, of the Record kind of the Base class, with their copy,
+// archive, input, output and check.
+template <class Base, class Record>
+class Item : public Base {
+ public:
+  CString list_name;
+  int32_t dof = 0;
+  double constant = 0.0;
+  double coeff_x = 0.0, coeff_y = 0.0, coeff_z = 0.0;
+  int32_t save_records = 0;
+  AO<Record> saved_records;  // values before the load-case coefficient
+
+  Item() = default;
+  Item(const Item& src) = default;
+  Item& operator=(const Item& src) {
+    if (&src == this) return *this;
+    Base::operator=(src);
+    list_name = src.list_name;
+    dof = src.dof;
+    constant = src.constant;
+    coeff_x = src.coeff_x;
+    coeff_y = src.coeff_y;
+    coeff_z = src.coeff_z;
+    save_records = src.save_records;
+    saved_records = src.saved_records;
+    return *this;
+  }
+
+  void check(ZKFEModel* model, ZKLoadCase* case_of_item) override {
+    check_list(model, list_name, dof, this->label(model, case_of_item));
+  }
+
+ protected:
+  // The list name, the dof and the coefficients, stored, or loaded after the check of the
+  // class's archive version, which it returns; loading forgets the saved records.
+  int serialize_values(CArchive& ar) {
+    if (ar.IsStoring()) {
+      ar << list_name << dof << constant << coeff_x << coeff_y << coeff_z;
+      return 0;
+    }
+    const int version = ZKObject::get_archive_version_id(this->GetRuntimeClass());
+    if (version < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+    ar >> list_name >> dof >> constant >> coeff_x >> coeff_y >> coeff_z;
+    save_records = 0;
+    saved_records.RemoveAll();
+    return version;
+  }
+
+  // The quoted list name and the items by the class's keywords; the number of keywords read.
+  template <size_t N>
+  int read_values(const char* const (&keywords)[N], bool& total) {
+    ZKIStream& in = zkinp;
+    if (in.read_quotation(list_name) < 0) throw_zk_in(in, ZKInpFExc, 501);
+    return read_items(in, keywords, dof, constant, coeff_x, coeff_y, coeff_z, save_records, saved_records, total);
+  }
+
+  // The output line of the kind ("support" or "load").
+  void write_values(const char* kind) const {
+    *ZKZeltoStreams::zkout_ptr() << " Simple list nodal " << kind << ": list name " << list_name.GetString() << " dof "
+                                 << dof << " value " << constant << " + X * " << coeff_x << " + Y * " << coeff_y;
+  }
+
+  // The list of a pass; 325 when it went after the check.
+  AB_UM<int, int>& pass_list(ZKFEModel* model) {
+    AB_UM<int, int>* list = find_list(model, list_name);
+    if (list == nullptr) throw_zk(ZKFEModelExc, 325, list_name, this->label(model, nullptr));
+    return *list;
+  }
+};
 }  // namespace zk_list_node
+
+class ZKSimpleListNodeSupport : public zk_list_node::Item<ZKSupport, ZKLhsBC> {
+  ZK_DECLARE_OBJECT(ZKSimpleListNodeSupport, ZKSupport)
+
+ public:
+  ZKSimpleListNodeSupport() = default;
+  ZKSimpleListNodeSupport(const ZKSimpleListNodeSupport& src) = default;
+  ~ZKSimpleListNodeSupport() override = default;
+  ZKSimpleListNodeSupport& operator=(const ZKSimpleListNodeSupport& src) = default;
+
+  void Serialize(CArchive& ar) override;
+  int read() override;  // the number of keywords read
+  void write() override;
+  // The virtual form is the base's (it fails); the pass calls this one, which appends
+  // the records to the model's constraint array and advances count by their number.
+  using ZKSupport::assemble_lhs_bc;
+  void assemble_lhs_bc(ZKObject* model, double multiplier, int fixed_load_case, int& count);
+};
+
+// A negative dof takes the node's partial residual force, negated, as the constant.
+class ZKSimpleListNodeLoad : public zk_list_node::Item<ZKLoad, ZKRhsBC> {
+  ZK_DECLARE_OBJECT(ZKSimpleListNodeLoad, ZKLoad)
+
+ public:
+  int32_t total_value = 0;  // 1: the value less the node's external load reached
+
+  ZKSimpleListNodeLoad() = default;
+  ZKSimpleListNodeLoad(const ZKSimpleListNodeLoad& src) = default;
+  ~ZKSimpleListNodeLoad() override = default;
+  ZKSimpleListNodeLoad& operator=(const ZKSimpleListNodeLoad& src) = default;
+
+  void Serialize(CArchive& ar) override;
+  int read() override;  // 1
+  void write() override;
+  using ZKLoad::assemble_rhs_bc;
+  void assemble_rhs_bc(ZKObject* model, double multiplier, int fixed_load_case, int& count);
+};

@@ -75,6 +75,17 @@ class ZKSupport : public ZKObject {
   double get_displacement(int node, int component, int& cached);
   // Message 315; a null load case is the model's load case of `load_case`.
   CString label(ZKFEModel* model, ZKLoadCase* case_of_support) const;
+  // The records of a pass from position first on take the support's flags, type and
+  // reaction output; a deformation copied once is then not copied again.
+  template <class Records>
+  void stamp_records(Records& records, int first) {
+    for (int r = first; r <= records.GetSize(); ++r) {
+      records(r).flags = flags;
+      records(r).type = type;
+      records(r).reaction_output = reaction_output;
+    }
+    flags &= ~COPY_DEFORMATION_ONCE;
+  }
 };
 
 // The load-case coefficient shared by supports and loads: at the calling thread's

@@ -3,6 +3,7 @@
 // sections' centroids and the corner (circumferential) nodes tied to them.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -260,6 +261,86 @@ void resize_keep(RCV& x, int rows) {
   if (x.rows() < rows) x.resize_copy(rows, 1);
 }
 
+// A nonlinear beam's section stays the one of its first tie. Linear ties move a corner by
+// theta x p, which stretches its offset by the square of the step's rotation; tied anew
+// every step from the moved corners, the sections would grow step by step. So the element
+// keeps the corners' offsets from their beam nodes and the section directions of its first
+// tie ("SECTION_AT_FIRST_TIE", 3 x 18: the twelve offsets, then s and t of the three
+// sections), and every later tie uses the sizes of then and draws a corner back to the
+// first offset turned into the section's present frame.
+class KeptSection {
+ public:
+  KeptSection(ZKFEModel* model, ZKElement& element, const RM& Vt, const RM& Vs) : model_(model), element_(element) {
+    int at = -1;
+    get_object_ptr(element.internal_data_list, kKeptSection, at, kept_, -1, 0);
+    if (kept_ != nullptr && kept_->rows() == 3 && kept_->columns() == 18) return;
+    if (kept_ == nullptr) allocate_object_ptr(element.internal_data_list, kKeptSection, at, kept_, -1);
+    kept_->SetSize(3, 18);
+    for (int l = 1; l <= 3; ++l) {
+      for (int m = 1; m <= 4; ++m) {
+        double o[3];
+        offset(l, m, o);
+        for (int c = 1; c <= 3; ++c) (*kept_)(c, 4 * (l - 1) + m) = o[c - 1];
+      }
+      for (int c = 1; c <= 3; ++c) (*kept_)(c, 11 + 2 * l) = Vs(l, c), (*kept_)(c, 12 + 2 * l) = Vt(l, c);
+    }
+  }
+
+  // The section sizes of the first tie: width b along s and height a along t.
+  void sizes(int l, double& a, double& b) const {
+    double vt[3], vs[3];
+    for (int c = 1; c <= 3; ++c) {
+      const double o1 = first(c, l, 1), o2 = first(c, l, 2), o3 = first(c, l, 3), o4 = first(c, l, 4);
+      vt[c - 1] = o1 + o2 - o3 - o4;
+      vs[c - 1] = o1 + o4 - o2 - o3;
+    }
+    a = 0.5 * length(vt);
+    b = 0.5 * length(vs);
+  }
+
+  // What corner m of section l lacks of its first offset turned from the section's frame of
+  // the first tie into the present one (directions Vs, Vt).
+  void shortfall(int l, int m, const RM& Vt, const RM& Vs, double d[3]) const {
+    double E0[3][3], E[3][3], s0[3], t0[3], s[3], t[3];
+    for (int c = 0; c < 3; ++c)
+      s0[c] = (*kept_)(c + 1, 11 + 2 * l), t0[c] = (*kept_)(c + 1, 12 + 2 * l), s[c] = Vs(l, c + 1), t[c] = Vt(l, c + 1);
+    triad(s0, t0, E0);
+    triad(s, t, E);
+    double o[3];
+    offset(l, m, o);
+    for (int i = 0; i < 3; ++i) {
+      double turned = 0.0;
+      for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) turned += E[i][k] * E0[j][k] * first(j + 1, l, m);
+      d[i] = turned - o[i];
+    }
+  }
+
+ private:
+  static constexpr const char* kKeptSection = "SECTION_AT_FIRST_TIE";
+
+  double first(int c, int l, int m) const { return (*kept_)(c, 4 * (l - 1) + m); }
+
+  // The present offset of corner m of section l from its beam node.
+  void offset(int l, int m, double o[3]) const {
+    for (int c = 1; c <= 3; ++c) o[c - 1] = coord(model_, element_, 4 * (l - 1) + m, c) - coord(model_, element_, 12 + l, c);
+  }
+
+  // The orthonormal triad (columns) of a section's directions s and t.
+  static void triad(const double s[3], const double t[3], double E[3][3]) {
+    double n[3] = {s[1] * t[2] - s[2] * t[1], s[2] * t[0] - s[0] * t[2], s[0] * t[1] - s[1] * t[0]};
+    const double ls = length(s), ln = length(n);
+    double e1[3], e3[3];
+    for (int c = 0; c < 3; ++c) e1[c] = s[c] / ls, e3[c] = n[c] / ln;
+    const double e2[3] = {e3[1] * e1[2] - e3[2] * e1[1], e3[2] * e1[0] - e3[0] * e1[2], e3[0] * e1[1] - e3[1] * e1[0]};
+    for (int c = 0; c < 3; ++c) E[c][0] = e1[c], E[c][1] = e2[c], E[c][2] = e3[c];
+  }
+
+  ZKFEModel* model_;
+  ZKElement& element_;
+  RMO* kept_ = nullptr;
+};
+
 }  // namespace
 
 int ZKBeamNL_3D::step_section_corner(int corner, int step) {
@@ -416,8 +497,11 @@ int ZKBeamNL_3D::prepare_calculation(ZKFEModel* model, int id) {
       ZKElement& element = group.elements(e);
       if (element.incidences.GetSize() != 15) continue;
       calculate_vs_vt(15, &element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
+      std::optional<KeptSection> kept;
+      if (linearity != ZK_ELTYPE_LINEAR) kept.emplace(model, element, Vt, Vs);
       for (int l = 1; l <= 3; ++l) {
         const int beam = static_cast<int>(element.incidences(12 + l));
+        if (kept) kept->sizes(l, a(l), b(l));
         for (int m = 1; m <= 4; ++m) {
           const int c = static_cast<int>(element.incidences(4 * (l - 1) + m));
           if (c < 1 || c > model->nodes.GetSize()) continue;
@@ -428,12 +512,14 @@ int ZKBeamNL_3D::prepare_calculation(ZKFEModel* model, int id) {
           for (int j = 1; j <= 3; ++j) p[j - 1] = 0.5 * (kS[m - 1] * b(l) * Vs(l, j) + kU[m - 1] * a(l) * Vt(l, j));
           const int dofs[3][3] = {{1, 5, 6}, {2, 4, 6}, {3, 4, 5}};
           const double coeffs[3][3] = {{1.0, p[2], -p[1]}, {1.0, -p[2], p[0]}, {1.0, p[1], -p[0]}};
+          double back[3] = {0.0, 0.0, 0.0};
+          if (kept) kept->shortfall(l, m, Vt, Vs, back);
           if (load_case != nullptr)
             for (int Z = 1; Z <= 3; ++Z) {
               auto* support = new ZKComplexNodeSupport();
               ZKLhsBC& bc = support->constraint;
               bc.load_case = lc;
-              bc.value = 0.0;
+              bc.value = back[Z - 1];
               bc.slave_nodes.SetSize(1, -1);
               bc.slave_nodes(1).attach_id(c);
               bc.slave_dofs.SetSize(1, -1);

@@ -15,6 +15,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKIsoElement/ZKPointDriver.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -149,14 +150,6 @@ inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState
                                     1);
 }
 
-// The linear part of the strain vector (xx, yy, zz, xy, yz, xz with engineering shears)
-// of the displacement gradient G (g_mi = du_m/dx_i in row order).
-inline void linear_strains(const RCV& G, RCV& eps) {
-  auto g = [&](int m, int i) { return G(3 * (m - 1) + i); };
-  eps(1) = g(1, 1), eps(2) = g(2, 2), eps(3) = g(3, 3);
-  eps(4) = g(1, 2) + g(2, 1), eps(5) = g(2, 3) + g(3, 2), eps(6) = g(1, 3) + g(3, 1);
-}
-
 // One section point (s, t) with its integration weight gw (det J times the weights).
 template <class Beam>
 void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
@@ -176,7 +169,7 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
         // strains of their square to a section that only turns.
         beam.calculate_du_tdtdx(nodes, st.u, st.h, st.dhdr, s, t, st.a, st.b, st.Vt, st.Vs, st.Vt_cur, st.Vs_cur,
                                 x.Jinv, x.G);
-        linear_strains(x.G, x.eps);
+        zk_point::linear_strains(x.G, x.eps);
         beam.add_nonlinear_strains(x.G, x.eps, x.Fgrad);
         beam.add_b_l1(nodes, x.dGdq, x.G, x.B);
       } else {

@@ -216,15 +216,20 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
         calculate_b(N, *D9, *BL, BNL);
         if (response) {
           // Strains at the point (global engineering components) into the point's frame.
-          for (int r = 1; r <= 6; ++r) {
-            double sum = 0.0;
-            for (int k = 1; k <= e; ++k) sum += (*BL)(r, k) * u(k);
-            (*eps)(r) = sum;
-          }
           if (nonlinear) {
+            // The step's Green-Lagrange strains come whole from its displacement gradient,
+            // with the exact turn of the directors: a linear part from the directors turned
+            // to first order would strain a curved shell that only turns.
             calculate_du_tdtdx(N, u, h, *dh, p.zeta, thickness, VNt, VN, Jinv, *du);
+            zk_point::linear_strains(*du, *eps);
             add_nonlinear_strains(*du, *eps, *Fgrad);
             add_b_l1(N, *D9, *du, *BL);
+          } else {
+            for (int r = 1; r <= 6; ++r) {
+              double sum = 0.0;
+              for (int k = 1; k <= e; ++k) sum += (*BL)(r, k) * u(k);
+              (*eps)(r) = sum;
+            }
           }
           zk_point::respond(*state, *material, p.P, pt, *eps, *depsL, update, [&](RCV& sig) {
             if (g->reduce_tau_xy != 0) sig(3) *= kShearStress;
