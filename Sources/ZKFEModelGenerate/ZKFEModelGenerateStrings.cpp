@@ -842,6 +842,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {8394, "Request for fixing virtual surface %1 to region %2 ignored"},
     {8395, "Request for fixing virtual patch %1 to region %2 ignored"},
     {8396, "Request for fixing virtual shell %1 to region %2 ignored"},
+    {8398, "Maximum distance between merged master and slave node: %1"},
     {8448, "Coinciding vertices %1 and %2 on collapsed curve %3 have no common physical parent"},
     {8450, "Fixed surface %1 handled as copy of parent surface %2"},
     {8458, "Keyword NOSLAVE ignored for fixed curve (%1) with physical parent curve (%2)"},

@@ -32,6 +32,17 @@ struct box {
   vmesh_elem_link_rec link{};
 };
 
+// Listings of a box's surface items and region hexa, for the stage driver.
+struct box_lists {
+  vmesh_pool_rec* nodes = vmesh_create_pool(4, sizeof(void*));
+  vmesh_pool_rec* edges = vmesh_create_pool(4, sizeof(void*));
+  vmesh_pool_rec* quads = vmesh_create_pool(4, sizeof(void*));
+  vmesh_pool_rec* hexas = vmesh_create_pool(4, sizeof(void*));
+  ~box_lists() {
+    for (vmesh_pool_rec* p : {nodes, edges, quads, hexas}) vmesh_destroy_pool(p);
+  }
+};
+
 class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
  protected:
   void SetUp() override {
@@ -50,19 +61,19 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
     OctreeTest::TearDown();
   }
 
-  vmesh_node_rec* node(double x, double y, double z, int kind, void* owner) {
+  vmesh_node_rec* node(double x, double y, double z, int kind, void* owner, vmesh_pool_rec* list = nullptr) {
     const double p[3] = {x, y, z}, uv[2] = {0.0, 0.0};
-    vmesh_node_rec* n = vmesh_create_node(p, uv, kind, owner, nullptr);
+    vmesh_node_rec* n = vmesh_create_node(p, uv, kind, owner, list);
     n->size = 0.5f;
     return n;
   }
-  vmesh_edge_rec* edge(vmesh_node_rec* a, vmesh_node_rec* b, int kind, void* owner) {
-    return vmesh_create_edge(a, b, kind, owner, nullptr);
+  vmesh_edge_rec* edge(vmesh_node_rec* a, vmesh_node_rec* b, int kind, void* owner, vmesh_pool_rec* list = nullptr) {
+    return vmesh_create_edge(a, b, kind, owner, list);
   }
   static vmesh_edge_rec* edge_between(vmesh_node_rec* a, vmesh_node_rec* b) { return vmesh_find_edge(a, b); }
   vmesh_quad_rec* quad(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d, int kind,
-                       void* owner) {
-    vmesh_quad_rec* q = vmesh_create_quad(a, b, c, d, kind, owner, nullptr);
+                       void* owner, vmesh_pool_rec* list = nullptr) {
+    vmesh_quad_rec* q = vmesh_create_quad(a, b, c, d, kind, owner, list);
     vmesh_node_rec* n[4] = {a, b, c, d};
     for (int i = 0; i < 4; ++i) {
       for (vmesh_list_rec* l = n[i]->edges; l != nullptr; l = l->next) {
@@ -77,8 +88,9 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
 
   // The box's side at x_side (0 or 1 relative to x0) is its surface quad, ordered with
   // the outward normal.
-  box make_box(double x0, int side_at, void* surface, void* region) {
+  box make_box(double x0, int side_at, void* surface, void* region, box_lists* lists = nullptr) {
     box b;
+    auto in = [&](vmesh_pool_rec* box_lists::*l) { return lists != nullptr ? lists->*l : nullptr; };
     const double x[2] = {x0, x0 + 1.0};
     const double corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};  // (y, z) around the x axis
     // Hexa nodes: 1-4 at x0, 5-8 at x0 + 1, each ring in the same (y, z) order.
@@ -86,23 +98,24 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
       for (int k = 0; k < 4; ++k) {
         const bool on_side = r == side_at;
         b.node[4 * r + k] = node(x[r], corner[k][0], corner[k][1], on_side ? VMESH_SURFACE : VMESH_REGION,
-                                 on_side ? surface : region);
+                                 on_side ? surface : region, on_side ? in(&box_lists::nodes) : nullptr);
       }
     for (int r = 0; r < 2; ++r)
       for (int k = 0; k < 4; ++k) {
         vmesh_node_rec* a = b.node[4 * r + k];
         vmesh_node_rec* c = b.node[4 * r + (k + 1) % 4];
         if (r == side_at)
-          b.side_edges.push_back(edge(a, c, VMESH_SURFACE, surface));
+          b.side_edges.push_back(edge(a, c, VMESH_SURFACE, surface, in(&box_lists::edges)));
         else
           edge(a, c, VMESH_REGION, region);
       }
     for (int k = 0; k < 4; ++k) edge(b.node[k], b.node[4 + k], VMESH_REGION, region);
     vmesh_node_rec** ring = b.node + 4 * side_at;
     // Outward at x0 + 1 runs with the ring, at x0 against it.
-    b.side = side_at == 1 ? quad(ring[0], ring[1], ring[2], ring[3], VMESH_SURFACE, surface)
-                          : quad(ring[0], ring[3], ring[2], ring[1], VMESH_SURFACE, surface);
-    b.hexa = vmesh_create_hexa(b.node, VMESH_REGION, region, nullptr);
+    vmesh_pool_rec* quads = in(&box_lists::quads);
+    b.side = side_at == 1 ? quad(ring[0], ring[1], ring[2], ring[3], VMESH_SURFACE, surface, quads)
+                          : quad(ring[0], ring[3], ring[2], ring[1], VMESH_SURFACE, surface, quads);
+    b.hexa = vmesh_create_hexa(b.node, VMESH_REGION, region, in(&box_lists::hexas));
     b.link = {VMESH_ELEM_HEXA, b.hexa};
     b.side->elem[0] = &b.link;
     return b;
@@ -185,6 +198,36 @@ TEST_F(VmeshMasterSlaveMergeTest, TwoTouchingBoxesMergeIntoOneConformingMesh) {
   EXPECT_EQ(m.side->elem[1]->elem, s.hexa);
   EXPECT_EQ(vmesh_get_mesh_entity(&surfaces[0])->links_taken, 1);
   EXPECT_EQ(s.side->elem[0], nullptr);
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, StageMergesTheBoxesOfTheModelAndReportsTheLargestDistance) {
+  box_lists lm, ls;
+  box m = make_box(0.0, 1, &surfaces[0], &regions[0], &lm);
+  box s = make_box(1.0, 0, &surfaces[1], &regions[1], &ls);
+  std::vector<vmesh_master_slave_entity_rec> model(4);
+  for (int k = 0; k < 2; ++k) {
+    box_lists& l = k == 0 ? lm : ls;
+    model[k].kind = VMESH_SURFACE;
+    model[k].entity = &surfaces[k];
+    model[k].nodes = l.nodes, model[k].edges = l.edges, model[k].quads = l.quads;
+    model[2 + k].kind = VMESH_REGION;
+    model[2 + k].entity = &regions[k];
+    model[2 + k].hexas = l.hexas;
+  }
+  vmesh_set_master_slave_entities(model);
+  vmesh_settings.o.output_spec = 16;  // boundary associated elements: links pass over
+  vmesh_run.warning_count = 0;
+  const zk_test::Raised r = zk_test::vmesh_raised([] { vmesh_merge_master_slave_nodes(); });
+  vmesh_set_master_slave_entities({});
+  ASSERT_EQ(r.number, -1) << r.text;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(s.hexa->node[k], m.node[4 + k]) << k;
+    EXPECT_GT(s.hexa->node[k]->id, 0) << k;
+  }
+  EXPECT_EQ(s.side->id, 0);
+  EXPECT_EQ(m.side->elem[1]->elem, s.hexa);
+  EXPECT_EQ(vmesh_master_slave.largest_distance2, 0.0);
+  EXPECT_EQ(vmesh_run.warning_count, 1);  // the largest distance, 0
 }
 
 TEST_F(VmeshMasterSlaveMergeTest, EdgeVotePairsAndMarksAreClearedAfterwards) {

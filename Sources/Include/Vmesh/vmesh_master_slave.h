@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Vmesh/vmesh_mesh.h"
 
@@ -23,6 +24,9 @@ int vmesh_get_master_slave_flags(int kind, const void* entity);
 
 struct vmesh_master_slave_rec {
   double largest_distance2 = -1.0;  // largest squared distance of a new pair
+  // Wedges made from collapsed hexas of mapped regions, listing by listing, for the output.
+  std::vector<vmesh_pool_rec*> wedge_chain;
+  int32_t wedge_total = 0;
 };
 extern vmesh_master_slave_rec vmesh_master_slave;
 
@@ -105,3 +109,25 @@ void vmesh_update_interface_wedge_nodes(vmesh_wedge_rec* wedge);
 // Replaces a region hexa with a side collapsed into an edge by a wedge put into
 // *wedges (made when null); side_links 1 passes the side links on. 1 when replaced.
 int vmesh_check_hexa_degeneracy(vmesh_hexa_rec* hexa, vmesh_pool_rec** wedges, int side_links);
+
+// One vertex, curve, surface, patch, shell, region or interface as the merge stage sees
+// it: its state and the listings (pools of record pointers) of its mesh.
+struct vmesh_master_slave_entity_rec {
+  int32_t kind = 0;
+  void* entity = nullptr;  // the entity record; it begins with the id
+  int32_t discretized = 1;
+  int32_t active = 1;  // not virtual, not excluded, discretized
+  int32_t node_output = 1;
+  int32_t hexa_mapping = 0;         // regions
+  std::vector<void*> coinciding;    // entity records the master search is restricted to
+  vmesh_node_rec* node = nullptr;   // a vertex's node
+  vmesh_pool_rec *nodes = nullptr, *edges = nullptr, *faces = nullptr, *quads = nullptr, *tetras = nullptr,
+                 *pyrams = nullptr, *wedges = nullptr, *hexas = nullptr;
+};
+
+// The entities of the model in model order, handed over before the stage runs.
+void vmesh_set_master_slave_entities(std::vector<vmesh_master_slave_entity_rec> entities);
+std::vector<vmesh_master_slave_entity_rec>& vmesh_get_master_slave_entities();
+// The node-merge stage: pairs nodes, edges, faces and quads of slave entities with their
+// masters and merges them into one conforming mesh.
+void vmesh_merge_master_slave_nodes();
