@@ -334,6 +334,84 @@ TEST_F(VmeshMasterSlaveMergeTest, MasterEdgeWithTwoSlavesKeepsTheFirst) {
   EXPECT_EQ(second->master, master);
 }
 
+TEST_F(VmeshMasterSlaveMergeTest, CurveEdgeMergeMovesLiveFacesAndMarksTheCurvesForFaceOutput) {
+  vmesh_curve_rec master_curve, slave_curve, parent;
+  master_curve.id = 31, slave_curve.id = 32, parent.id = 33;
+  vmesh_parent_curve_rec link{&parent};
+  master_curve.parent_curve = &link;
+  flags[&slave_curve] = VMESH_MS_SLAVE;
+  flags[&master_curve] = VMESH_MS_MASTER;
+  vmesh_node_rec* a = node(0.2, 0.2, 0.2, VMESH_CURVE, &master_curve);
+  vmesh_node_rec* b = node(0.6, 0.2, 0.2, VMESH_CURVE, &master_curve);
+  vmesh_node_rec* sa = node(0.2, 0.2, 0.2, VMESH_CURVE, &slave_curve);
+  vmesh_node_rec* sb = node(0.6, 0.2, 0.2, VMESH_CURVE, &slave_curve);
+  vmesh_node_rec* top = node(0.4, 0.6, 0.2, VMESH_SURFACE, &surfaces[2]);
+  vmesh_edge_rec* m = edge(a, b, VMESH_CURVE, &master_curve);
+  vmesh_edge_rec* e = edge(sa, sb, VMESH_CURVE, &slave_curve);
+  auto make_face = [&](vmesh_node_rec* p, vmesh_node_rec* q, void* owner) {
+    return vmesh_create_face(p, q, top, VMESH_SURFACE, owner, nullptr, vmesh_mesh.face_pool, vmesh_mesh.face_link_pool);
+  };
+  vmesh_face_rec* kept = make_face(sa, sb, &surfaces[2]);  // a non-slave surface with element output
+  vmesh_face_rec* slave_face = make_face(sa, sb, &surfaces[1]);
+  vmesh_face_rec* deleted = make_face(a, b, &surfaces[0]);
+  vmesh_face_rec* live = make_face(a, b, &surfaces[0]);
+  vmesh_add_item_to_head(&e->faces, kept);
+  vmesh_add_item_to_head(&e->faces, slave_face);
+  vmesh_add_item_to_head(&m->faces, deleted);
+  vmesh_add_item_to_head(&m->faces, live);
+  slave_face->id = -slave_face->id;
+  deleted->id = 0;
+  vmesh_set_master_node(a, sa);
+  vmesh_set_master_node(b, sb);
+  vmesh_link_slave_edge(m, e);
+  for (vmesh_node_rec* s : {sa, sb}) vmesh_merge_slave_node(vmesh_get_master_of(s), s);
+  vmesh_merge_slave_edge(m, e);
+  EXPECT_EQ(e->id, 0);
+  EXPECT_EQ(e->faces, nullptr);
+  std::vector<vmesh_face_rec*> listed;
+  for (vmesh_list_rec* l = m->faces; l != nullptr; l = l->next) listed.push_back(static_cast<vmesh_face_rec*>(l->item));
+  EXPECT_EQ(listed, (std::vector<vmesh_face_rec*>{kept, live}));
+  EXPECT_EQ(master_curve.output_faces, 1);
+  EXPECT_EQ(parent.output_faces, 1);
+  EXPECT_EQ(slave_curve.output_faces, 0);
+  // Neither node lists the slave edge; the master nodes keep their own edge only.
+  for (vmesh_node_rec* n : {a, b}) {
+    EXPECT_EQ(edge_count(n), 1);
+    EXPECT_EQ(n->edges->item, m);
+  }
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, RenumberingLinksOfASlaveNodeMoveToItsMasterWithoutDoubles) {
+  vmesh_node_rec* m = node(0.5, 0.5, 0.5, VMESH_SURFACE, &surfaces[0]);
+  vmesh_node_rec* s = node(0.5, 0.5, 0.5, VMESH_SURFACE, &surfaces[1]);
+  vmesh_node_rec* q = node(0.1, 0.1, 0.1, VMESH_REGION, &regions[0]);       // linked to both
+  vmesh_node_rec* r = node(0.2, 0.1, 0.1, VMESH_REGION, &regions[0]);       // linked to the slave only
+  vmesh_node_rec* qs = node(0.3, 0.1, 0.1, VMESH_SURFACE, &surfaces[1]);    // a slave whose master is r2
+  vmesh_node_rec* r2 = node(0.3, 0.1, 0.1, VMESH_SURFACE, &surfaces[0]);
+  vmesh_set_master_node(m, s);
+  vmesh_set_master_node(r2, qs);
+  auto link = [](vmesh_node_rec* x, vmesh_node_rec* y) { vmesh_add_item_to_head(&x->diagonals, y); };
+  link(m, q), link(q, m), link(s, q), link(q, s), link(s, r), link(r, s), link(s, qs);
+  auto list = [](const vmesh_node_rec* x) {
+    std::vector<vmesh_node_rec*> out;
+    for (vmesh_list_rec* l = x->diagonals; l != nullptr; l = l->next) out.push_back(static_cast<vmesh_node_rec*>(l->item));
+    return out;
+  };
+  for (const int renumbering : {0, 1}) {
+    SCOPED_TRACE(renumbering);
+    vmesh_mesh.renumbering_type = renumbering;
+    vmesh_merge_slave_node(m, s);
+    if (renumbering == 0) {
+      EXPECT_EQ(list(s).size(), 3u);
+      continue;
+    }
+    EXPECT_EQ(s->diagonals, nullptr);
+    EXPECT_EQ(list(m), (std::vector<vmesh_node_rec*>{r2, r, q}));
+    EXPECT_EQ(list(q), (std::vector<vmesh_node_rec*>{m}));
+    EXPECT_EQ(list(r), (std::vector<vmesh_node_rec*>{m}));
+  }
+}
+
 // Reconnection by orientation: a same-way slave keeps its link slots, an opposite one
 // swaps them, and a taken slot makes the master's entity non-manifold once.
 TEST_F(VmeshMasterSlaveMergeTest, ElementLinksPassToTheMasterByOrientation) {

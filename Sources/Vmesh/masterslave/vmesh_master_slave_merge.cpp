@@ -2,8 +2,11 @@
 // node, edge and element lists, and the slave nodes are deleted at the end.
 #include <cstdint>
 
+#include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_master_slave.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_surface.h"
 
 namespace {
 
@@ -87,6 +90,34 @@ void merge_diagonals(vmesh_node_rec* m, vmesh_node_rec* s) {
   s->diagonals = nullptr;
 }
 
+// Element output of the entity a face or quad lies on; shells have no record here.
+bool elements_output(int type, void* entity) {
+  if (type == VMESH_SURFACE) return static_cast<vmesh_surface_rec*>(entity)->output_elems != 0;
+  if (type == VMESH_PATCH) return static_cast<vmesh_patch_rec*>(entity)->output_elems != 0;
+  return false;
+}
+
+// The master curve then outputs the faces that came over, and so does its parent.
+void note_output_face(vmesh_edge_rec* m, int type, void* entity) {
+  auto* curve = static_cast<vmesh_curve_rec*>(m->entity);
+  if (curve->output_faces != 0 || !elements_output(type, entity)) return;
+  curve->output_faces = 1;
+  vmesh_curve_rec* parent = vmesh_get_physical_parent_curve(curve);
+  if (parent != nullptr && parent != curve) parent->output_faces = 1;
+}
+
+template <class Rec>
+void move_items(vmesh_list_rec** from, vmesh_list_rec** to, vmesh_edge_rec* m) {
+  while (vmesh_list_rec* l = *from) {
+    *from = l->next;
+    auto* item = static_cast<Rec*>(l->item);
+    if (item->id < 0) continue;
+    l->next = *to;
+    *to = l;
+    if (m->type == VMESH_CURVE) note_output_face(m, item->type, item->entity);
+  }
+}
+
 template <int N>
 bool replace_nodes(vmesh_node_rec* (&node)[N]) {
   bool replaced = false;
@@ -154,15 +185,8 @@ void vmesh_merge_slave_edge(vmesh_edge_rec* m, vmesh_edge_rec* e) {
     prune<vmesh_quad_rec>(&m->quads, [](const vmesh_quad_rec* q) { return q->id > 0; });
   }
   if (e->type == VMESH_CURVE) {
-    for (vmesh_list_rec** from : {&e->faces, &e->quads}) {
-      vmesh_list_rec** to = from == &e->faces ? &m->faces : &m->quads;
-      while (vmesh_list_rec* l = *from) {
-        *from = l->next;
-        if (*static_cast<const int32_t*>(l->item) < 0) continue;
-        l->next = *to;
-        *to = l;
-      }
-    }
+    move_items<vmesh_face_rec>(&e->faces, &m->faces, m);
+    move_items<vmesh_quad_rec>(&e->quads, &m->quads, m);
   }
   e->faces = e->quads = nullptr;
   e->id = 0;
