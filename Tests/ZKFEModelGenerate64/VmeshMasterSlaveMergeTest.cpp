@@ -225,6 +225,7 @@ TEST_F(VmeshMasterSlaveMergeTest, StageMergesTheBoxesOfTheModelAndReportsTheLarg
     EXPECT_GT(s.hexa->node[k]->id, 0) << k;
   }
   EXPECT_EQ(s.side->id, 0);
+  EXPECT_EQ(s.side->node[0], s.node[0]);  // elements of slave entities are deleted, not rewritten
   EXPECT_EQ(m.side->elem[1]->elem, s.hexa);
   EXPECT_EQ(vmesh_master_slave.largest_distance2, 0.0);
   EXPECT_EQ(vmesh_run.warning_count, 1);  // the largest distance, 0
@@ -456,6 +457,46 @@ TEST_F(VmeshMasterSlaveMergeTest, ElementLinksPassToTheMasterByOrientation) {
   // Without its slave node in the master face the state is inconsistent.
   m.node[1] = n[3];
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_reconnect_master_slave_face_elems(&m, &s); }).number, 3864);
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, SlaveFacesAreDeletedByTheirOwnOrTheMastersPass) {
+  vmesh_node_rec* n[3];
+  for (int k = 0; k < 3; ++k) n[k] = node(0.2 + 0.1 * k, 0.4 + 0.1 * (k % 2), 0.5, VMESH_SURFACE, &surfaces[0]);
+  vmesh_elem_link_rec a{VMESH_ELEM_TETRA, &regions[0]}, b{VMESH_ELEM_TETRA, &regions[1]};
+  auto make = [&](void* owner, vmesh_elem_link_rec* link) {
+    auto* f = static_cast<vmesh_face_rec*>(vmesh_get_pool_item(vmesh_mesh.face_pool));
+    f->id = 7, f->type = VMESH_SURFACE, f->entity = owner;
+    for (int k = 0; k < 3; ++k) f->node[k] = n[k];
+    f->elem[0] = link;
+    return f;
+  };
+  for (const int reconnect : {0, 1}) {
+    SCOPED_TRACE(reconnect);
+    // Master on an entity without the master flag: the slave's pass empties its list.
+    vmesh_face_rec* plain = make(&surfaces[2], nullptr);
+    vmesh_face_rec* s = make(&surfaces[1], &a);
+    vmesh_link_slave_face(plain, s);
+    vmesh_settle_slave_face(s, reconnect);
+    EXPECT_EQ(plain->midnode, nullptr);
+    EXPECT_EQ(s->id, 0);
+    EXPECT_EQ(plain->elem[0], reconnect != 0 ? &a : nullptr);
+    // Master on a master entity keeps its list until its own pass, which settles the
+    // slaves lying on non-slave entities.
+    vmesh_face_rec* m = make(&surfaces[0], nullptr);
+    vmesh_face_rec* from_slave = make(&surfaces[1], &a);
+    vmesh_face_rec* from_other = make(&surfaces[2], &b);
+    m->elem[0] = nullptr;
+    vmesh_link_slave_face(m, from_slave);
+    vmesh_link_slave_face(m, from_other);
+    vmesh_settle_slave_face(from_slave, reconnect);
+    EXPECT_NE(m->midnode, nullptr);
+    vmesh_settle_master_face(m, reconnect);
+    EXPECT_EQ(m->midnode, nullptr);
+    EXPECT_EQ(from_other->id, 0);
+    EXPECT_EQ(m->elem[0], reconnect != 0 ? &a : nullptr);
+    EXPECT_EQ(m->elem[1], nullptr);  // b found its slot taken: kept by the slave
+    EXPECT_EQ(from_other->elem[0], &b);
+  }
 }
 
 TEST_F(VmeshMasterSlaveMergeTest, CollapsedHexaSidesBecomeWedges) {
