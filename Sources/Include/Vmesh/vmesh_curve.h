@@ -71,6 +71,7 @@ struct vmesh_curve_rec {
   int32_t equidistant = 0;
   int32_t output_nodes = 0, output_elems = 1;
   int32_t output_bassoc = 0;
+  int32_t output_faces = 0;  // a merged master edge took faces whose elements are output
   int32_t straight_exempt = 0;
   int32_t negative_weight = 0;
   double box[6] = {};

@@ -168,6 +168,8 @@ struct vmesh_mesh_entity_rec {
   double normal[3] = {};  // the constant normal of a planar entity, a patch's plane normal
   int32_t node_output = 1;
   int32_t slave = 0;
+  // Surfaces, patches and shells: a master face or quad took over a slave's element links.
+  int32_t links_taken = 0;
   // The surface a patch or shell lies on.
   vmesh_surface_rec* surface = nullptr;
   // Interfaces: entity type and entity of both sides.

@@ -148,6 +148,10 @@ void vmesh_set_master_slave_flags(vmesh_master_slave_flags_fn flags) {
   entity_flags = flags != nullptr ? flags : no_flags;
 }
 
+int vmesh_get_master_slave_flags(int kind, const void* entity) {
+  return geometric(kind) ? entity_flags(kind, entity) : 0;
+}
+
 void vmesh_set_master_node(vmesh_node_rec* master, vmesh_node_rec* slave) {
   slave->id = -slave->id;
   slave->octant = reinterpret_cast<vmesh_octant_rec*>(master);

@@ -1,0 +1,586 @@
+// Pairing and merging of master and slave meshes on hand-built boxes: the vote for
+// edges, faces and quads, the merge that leaves one conforming mesh, the element links
+// that pass to the master, collapsed hexas and interface elements.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Vmesh/vmesh_master_slave.h"
+#include "Vmesh/vmesh_surface.h"
+#include "VmeshOctreeFixture.h"
+#include "VmeshRaised.h"
+#include "ZKTextInput.h"
+
+namespace {
+
+std::map<const void*, int> flags;
+int flags_of(int, const void* entity) {
+  const auto it = flags.find(entity);
+  return it != flags.end() ? it->second : 0;
+}
+
+// One hexa box [x0, x0 + 1] x [0, 1] x [0, 1]; the side at x = x_side lies on a surface,
+// the rest on the box's region.
+struct box {
+  vmesh_node_rec* node[8] = {};  // hexa numbering: bottom 1-4, top 5-8
+  std::vector<vmesh_edge_rec*> side_edges;
+  vmesh_quad_rec* side = nullptr;
+  vmesh_hexa_rec* hexa = nullptr;
+  vmesh_elem_link_rec link{};
+};
+
+// Listings of a box's surface items and region hexa, for the stage driver.
+struct box_lists {
+  vmesh_pool_rec* nodes = vmesh_create_pool(4, sizeof(void*));
+  vmesh_pool_rec* edges = vmesh_create_pool(4, sizeof(void*));
+  vmesh_pool_rec* quads = vmesh_create_pool(4, sizeof(void*));
+  vmesh_pool_rec* hexas = vmesh_create_pool(4, sizeof(void*));
+  ~box_lists() {
+    for (vmesh_pool_rec* p : {nodes, edges, quads, hexas}) vmesh_destroy_pool(p);
+  }
+};
+
+class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
+ protected:
+  void SetUp() override {
+    OctreeTest::SetUp();
+    init(0, 0, 0, 2, 1, 1);
+    flags.clear();
+    vmesh_set_master_slave_flags(flags_of);
+    vmesh_master_slave = vmesh_master_slave_rec{};
+    for (int k = 0; k < 4; ++k) surfaces[k].id = k + 1;
+    for (int k = 0; k < 4; ++k) regions[k] = 11 + k;
+    flags[&surfaces[0]] = VMESH_MS_MASTER;
+    flags[&surfaces[1]] = VMESH_MS_SLAVE;
+  }
+  void TearDown() override {
+    vmesh_set_master_slave_flags(nullptr);
+    OctreeTest::TearDown();
+  }
+
+  vmesh_node_rec* node(double x, double y, double z, int kind, void* owner, vmesh_pool_rec* list = nullptr) {
+    const double p[3] = {x, y, z}, uv[2] = {0.0, 0.0};
+    vmesh_node_rec* n = vmesh_create_node(p, uv, kind, owner, list);
+    n->size = 0.5f;
+    return n;
+  }
+  vmesh_edge_rec* edge(vmesh_node_rec* a, vmesh_node_rec* b, int kind, void* owner, vmesh_pool_rec* list = nullptr) {
+    return vmesh_create_edge(a, b, kind, owner, list);
+  }
+  static vmesh_edge_rec* edge_between(vmesh_node_rec* a, vmesh_node_rec* b) { return vmesh_find_edge(a, b); }
+  vmesh_quad_rec* quad(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d, int kind,
+                       void* owner, vmesh_pool_rec* list = nullptr) {
+    vmesh_quad_rec* q = vmesh_create_quad(a, b, c, d, kind, owner, list);
+    vmesh_node_rec* n[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+      for (vmesh_list_rec* l = n[i]->edges; l != nullptr; l = l->next) {
+        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+        const bool joins = (e->node[0] == n[i] && e->node[1] == n[(i + 1) % 4]) ||
+                           (e->node[1] == n[i] && e->node[0] == n[(i + 1) % 4]);
+        if (joins && e->entity == owner) vmesh_add_item_to_head(&e->quads, q);
+      }
+    }
+    return q;
+  }
+
+  // The box's side at x_side (0 or 1 relative to x0) is its surface quad, ordered with
+  // the outward normal.
+  box make_box(double x0, int side_at, void* surface, void* region, box_lists* lists = nullptr) {
+    box b;
+    auto in = [&](vmesh_pool_rec* box_lists::*l) { return lists != nullptr ? lists->*l : nullptr; };
+    const double x[2] = {x0, x0 + 1.0};
+    const double corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};  // (y, z) around the x axis
+    // Hexa nodes: 1-4 at x0, 5-8 at x0 + 1, each ring in the same (y, z) order.
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 4; ++k) {
+        const bool on_side = r == side_at;
+        b.node[4 * r + k] = node(x[r], corner[k][0], corner[k][1], on_side ? VMESH_SURFACE : VMESH_REGION,
+                                 on_side ? surface : region, on_side ? in(&box_lists::nodes) : nullptr);
+      }
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 4; ++k) {
+        vmesh_node_rec* a = b.node[4 * r + k];
+        vmesh_node_rec* c = b.node[4 * r + (k + 1) % 4];
+        if (r == side_at)
+          b.side_edges.push_back(edge(a, c, VMESH_SURFACE, surface, in(&box_lists::edges)));
+        else
+          edge(a, c, VMESH_REGION, region);
+      }
+    for (int k = 0; k < 4; ++k) edge(b.node[k], b.node[4 + k], VMESH_REGION, region);
+    vmesh_node_rec** ring = b.node + 4 * side_at;
+    // Outward at x0 + 1 runs with the ring, at x0 against it.
+    vmesh_pool_rec* quads = in(&box_lists::quads);
+    b.side = side_at == 1 ? quad(ring[0], ring[1], ring[2], ring[3], VMESH_SURFACE, surface, quads)
+                          : quad(ring[0], ring[3], ring[2], ring[1], VMESH_SURFACE, surface, quads);
+    b.hexa = vmesh_create_hexa(b.node, VMESH_REGION, region, in(&box_lists::hexas));
+    b.link = {VMESH_ELEM_HEXA, b.hexa};
+    b.side->elem[0] = &b.link;
+    return b;
+  }
+
+  // The driver's passes in their order for a master box and a slave box touching it.
+  void merge(box& m, box& s) {
+    vmesh_node_rec* const* sn = s.node;  // slave side ring: nodes 1-4
+    vmesh_node_rec* const* mn = m.node + 4;
+    for (int k = 0; k < 4; ++k) vmesh_locate_master_node(sn[k], 0);
+    for (int k = 0; k < 4; ++k) vmesh_locate_slave_node(mn[k]);
+    for (int k = 0; k < 4; ++k) vmesh_mark_master_node(sn[k]);
+    for (vmesh_edge_rec* e : s.side_edges) vmesh_find_master_edge(e);
+    for (vmesh_edge_rec* e : m.side_edges) vmesh_find_slave_edge(e);
+    vmesh_find_master_quad(s.side);
+    vmesh_find_slave_quad(m.side);
+    vmesh_release_slave_quad(s.side);
+    vmesh_release_slaves_of_master_quad(m.side);
+    for (int k = 0; k < 4; ++k) vmesh_merge_slave_node(vmesh_get_master_of(sn[k]), sn[k]);
+    for (int k = 0; k < 4; ++k) vmesh_merge_slaves_of_master_node(mn[k]);
+    for (vmesh_edge_rec* e : s.side_edges) vmesh_merge_slave_edge(static_cast<vmesh_edge_rec*>(e->master), e);
+    for (vmesh_edge_rec* e : m.side_edges) vmesh_merge_slaves_of_master_edge(e);
+    vmesh_replace_slave_quad_nodes(m.side);
+    vmesh_replace_slave_hexa_nodes(m.hexa);
+    vmesh_replace_slave_hexa_nodes(s.hexa);
+    vmesh_settle_slave_quad(s.side, 1);
+    vmesh_settle_master_quad(m.side, 1);
+    for (int k = 0; k < 4; ++k) vmesh_delete_slave_node(sn[k]);
+    for (int k = 0; k < 4; ++k) vmesh_delete_slaves_of_master_node(mn[k]);
+  }
+
+  static int edge_count(const vmesh_node_rec* n) {
+    int k = 0;
+    for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) ++k;
+    return k;
+  }
+
+  vmesh_surface_rec surfaces[4];
+  int regions[4] = {};
+  zk_test::TextInput io;
+};
+
+TEST_F(VmeshMasterSlaveMergeTest, TwoTouchingBoxesMergeIntoOneConformingMesh) {
+  box m = make_box(0.0, 1, &surfaces[0], &regions[0]);
+  box s = make_box(1.0, 0, &surfaces[1], &regions[1]);
+  vmesh_node_rec* slave_ring[4] = {s.node[0], s.node[1], s.node[2], s.node[3]};
+  const zk_test::Raised r = zk_test::vmesh_raised([&] { merge(m, s); });
+  ASSERT_EQ(r.number, -1) << r.text;
+
+  // Both hexas name the master side nodes; no element names a deleted node.
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(s.hexa->node[k], m.node[4 + k]) << k;
+    EXPECT_EQ(slave_ring[k]->id, 0) << k;
+    EXPECT_EQ(m.node[4 + k]->master, m.node[4 + k]) << k;
+    EXPECT_EQ(m.node[4 + k]->octant, vmesh_find_terminal_octant(root(), m.node[4 + k]->point)) << k;
+  }
+  std::set<vmesh_node_rec*> named;
+  for (const vmesh_hexa_rec* h : {m.hexa, s.hexa})
+    for (vmesh_node_rec* n : h->node) {
+      EXPECT_GT(n->id, 0);
+      named.insert(n);
+    }
+  EXPECT_EQ(named.size(), 12u);
+  // The slave edges are gone; each master side node keeps its 2 side edges, the region
+  // edge of its own box and the one moved over from the slave box.
+  for (vmesh_edge_rec* e : s.side_edges) EXPECT_EQ(e->id, 0);
+  for (int k = 0; k < 4; ++k) {
+    vmesh_node_rec* n = m.node[4 + k];
+    EXPECT_EQ(edge_count(n), 4) << k;
+    EXPECT_EQ(n->num_edges, 4) << k;
+    EXPECT_NE(edge_between(n, s.node[4 + k]), nullptr) << k;
+  }
+  // The master quad bounds both hexas; the opposite slave quad brought its link to the
+  // other side, and the master entity records it.
+  EXPECT_EQ(s.side->id, 0);
+  EXPECT_EQ(m.side->midnode, nullptr);
+  ASSERT_NE(m.side->elem[0], nullptr);
+  ASSERT_NE(m.side->elem[1], nullptr);
+  EXPECT_EQ(m.side->elem[0]->elem, m.hexa);
+  EXPECT_EQ(m.side->elem[1]->elem, s.hexa);
+  EXPECT_EQ(vmesh_get_mesh_entity(&surfaces[0])->links_taken, 1);
+  EXPECT_EQ(s.side->elem[0], nullptr);
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, StageMergesTheBoxesOfTheModelAndReportsTheLargestDistance) {
+  box_lists lm, ls;
+  box m = make_box(0.0, 1, &surfaces[0], &regions[0], &lm);
+  box s = make_box(1.0, 0, &surfaces[1], &regions[1], &ls);
+  std::vector<vmesh_master_slave_entity_rec> model(4);
+  for (int k = 0; k < 2; ++k) {
+    box_lists& l = k == 0 ? lm : ls;
+    model[k].kind = VMESH_SURFACE;
+    model[k].entity = &surfaces[k];
+    model[k].nodes = l.nodes, model[k].edges = l.edges, model[k].quads = l.quads;
+    model[2 + k].kind = VMESH_REGION;
+    model[2 + k].entity = &regions[k];
+    model[2 + k].hexas = l.hexas;
+  }
+  vmesh_set_master_slave_entities(model);
+  vmesh_settings.o.output_spec = 16;  // boundary associated elements: links pass over
+  vmesh_run.warning_count = 0;
+  const zk_test::Raised r = zk_test::vmesh_raised([] { vmesh_merge_master_slave_nodes(); });
+  vmesh_set_master_slave_entities({});
+  ASSERT_EQ(r.number, -1) << r.text;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(s.hexa->node[k], m.node[4 + k]) << k;
+    EXPECT_GT(s.hexa->node[k]->id, 0) << k;
+  }
+  EXPECT_EQ(s.side->id, 0);
+  EXPECT_EQ(s.side->node[0], s.node[0]);  // elements of slave entities are deleted, not rewritten
+  EXPECT_EQ(m.side->elem[1]->elem, s.hexa);
+  EXPECT_EQ(vmesh_master_slave.largest_distance2, 0.0);
+  EXPECT_EQ(vmesh_run.warning_count, 1);  // the largest distance, 0
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, EdgeVotePairsAndMarksAreClearedAfterwards) {
+  box m = make_box(0.0, 1, &surfaces[0], &regions[0]);
+  box s = make_box(1.0, 0, &surfaces[1], &regions[1]);
+  for (int k = 0; k < 4; ++k) vmesh_locate_master_node(s.node[k], 0);
+  for (int k = 0; k < 4; ++k) vmesh_mark_master_node(s.node[k]);
+  for (vmesh_edge_rec* e : s.side_edges) {
+    const int id = e->id;
+    vmesh_find_master_edge(e);
+    EXPECT_EQ(e->id, -id);
+    EXPECT_EQ(e->midnode, reinterpret_cast<vmesh_node_rec*>(e));
+    auto* master = static_cast<vmesh_edge_rec*>(e->master);
+    EXPECT_EQ(master->type, VMESH_SURFACE);
+    EXPECT_EQ(master->entity, &surfaces[0]);
+    EXPECT_EQ(vmesh_get_slave_edges(master)->item, e);
+  }
+  // The master pass confirms the pairs found from the slave side.
+  for (vmesh_edge_rec* e : m.side_edges) EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_find_slave_edge(e); }).number, -1);
+  vmesh_find_master_quad(s.side);
+  EXPECT_EQ(vmesh_get_master_quad(s.side), m.side);
+  for (const box* b : {&m, &s})
+    for (vmesh_node_rec* n : b->node)
+      for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) EXPECT_EQ(static_cast<vmesh_edge_rec*>(l->item)->mark, 0);
+  for (const vmesh_quad_rec* q : {m.side, s.side}) EXPECT_EQ(q->mark, 0);
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, MismatchesEndTheRunWithTheirMessages) {
+  struct Case {
+    const char* what;
+    int number;
+    const char* text;
+  } cases[] = {
+      {"second master edge between the same nodes", 4215, "Ambiguous master candidates for slave edge"},
+      {"master side meshed with triangles", 4193, "Master for slave face"},
+      {"slave quad without master", 4199, "Master for slave quad"},
+      {"slave edge already paired elsewhere", 4222, "Ambiguous master edges"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    box m = make_box(0.0, 1, &surfaces[0], &regions[0]);
+    box s = make_box(1.0, 0, &surfaces[1], &regions[1]);
+    for (int k = 0; k < 4; ++k) vmesh_locate_master_node(s.node[k], 0);
+    for (int k = 0; k < 4; ++k) vmesh_mark_master_node(s.node[k]);
+    zk_test::Raised r;
+    switch (c.number) {
+      case 4215: {
+        // A master patch edge parallel to the surface edge.
+        edge(m.node[4], m.node[5], VMESH_SURFACE, &surfaces[2]);
+        r = zk_test::vmesh_raised([&] { vmesh_find_master_edge(edge_between(s.node[0], s.node[1])); });
+        break;
+      }
+      case 4193: {
+        // The slave triangle over nodes 1 2 3 finds edges, but no master triangle.
+        vmesh_face_rec* f = vmesh_create_face(s.node[0], s.node[1], s.node[2], VMESH_SURFACE, &surfaces[1], nullptr,
+                                              vmesh_mesh.face_pool, vmesh_mesh.face_link_pool);
+        vmesh_edge_rec* diagonal = edge(s.node[2], s.node[0], VMESH_SURFACE, &surfaces[1]);
+        vmesh_add_item_to_head(&diagonal->faces, f);
+        vmesh_add_item_to_head(&edge_between(s.node[0], s.node[1])->faces, f);
+        vmesh_add_item_to_head(&edge_between(s.node[1], s.node[2])->faces, f);
+        for (vmesh_edge_rec* e : s.side_edges) vmesh_find_master_edge(e);
+        r = zk_test::vmesh_raised([&] { vmesh_find_master_face(f); });
+        break;
+      }
+      case 4199:
+        for (vmesh_edge_rec* e : s.side_edges) vmesh_find_master_edge(e);
+        m.side->entity = &surfaces[1];  // now a slave item itself: barred
+        r = zk_test::vmesh_raised([&] { vmesh_find_master_quad(s.side); });
+        m.side->entity = &surfaces[0];
+        break;
+      case 4222: {
+        vmesh_edge_rec* e = edge_between(s.node[0], s.node[1]);
+        vmesh_edge_rec* other = edge_between(m.node[6], m.node[7]);
+        vmesh_link_slave_edge(other, e);  // a wrong pair recorded before
+        r = zk_test::vmesh_raised([&] { vmesh_find_master_edge(e); });
+        break;
+      }
+    }
+    EXPECT_EQ(r.number, c.number) << r.text;
+    EXPECT_NE(r.text.find(c.text), std::string::npos) << r.text;
+  }
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, MasterEdgeWithTwoSlavesKeepsTheFirst) {
+  box m = make_box(0.0, 1, &surfaces[0], &regions[0]);
+  box s = make_box(1.0, 0, &surfaces[1], &regions[1]);
+  // A second slave surface over the same master edge, its own nodes at the same place.
+  vmesh_node_rec* a = node(1, 0, 0, VMESH_SURFACE, &surfaces[3]);
+  vmesh_node_rec* b = node(1, 1, 0, VMESH_SURFACE, &surfaces[3]);
+  vmesh_edge_rec* second = edge(a, b, VMESH_SURFACE, &surfaces[3]);
+  flags[&surfaces[3]] = VMESH_MS_SLAVE;
+  for (vmesh_node_rec* n : {s.node[0], s.node[1], a, b}) {
+    vmesh_set_master_node(n == a || n == s.node[0] ? m.node[4] : m.node[5], n);
+    vmesh_mark_master_node(n);
+  }
+  vmesh_edge_rec* master = edge_between(m.node[4], m.node[5]);
+  vmesh_edge_rec* first = edge_between(s.node[0], s.node[1]);
+  vmesh_find_master_edge(first);
+  vmesh_find_master_edge(second);
+  EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_find_slave_edge(master); }).number, -1);
+  EXPECT_EQ(first->master, master);
+  EXPECT_EQ(second->master, master);
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, CurveEdgeMergeMovesLiveFacesAndMarksTheCurvesForFaceOutput) {
+  vmesh_curve_rec master_curve, slave_curve, parent;
+  master_curve.id = 31, slave_curve.id = 32, parent.id = 33;
+  vmesh_parent_curve_rec link{&parent};
+  master_curve.parent_curve = &link;
+  flags[&slave_curve] = VMESH_MS_SLAVE;
+  flags[&master_curve] = VMESH_MS_MASTER;
+  vmesh_node_rec* a = node(0.2, 0.2, 0.2, VMESH_CURVE, &master_curve);
+  vmesh_node_rec* b = node(0.6, 0.2, 0.2, VMESH_CURVE, &master_curve);
+  vmesh_node_rec* sa = node(0.2, 0.2, 0.2, VMESH_CURVE, &slave_curve);
+  vmesh_node_rec* sb = node(0.6, 0.2, 0.2, VMESH_CURVE, &slave_curve);
+  vmesh_node_rec* top = node(0.4, 0.6, 0.2, VMESH_SURFACE, &surfaces[2]);
+  vmesh_edge_rec* m = edge(a, b, VMESH_CURVE, &master_curve);
+  vmesh_edge_rec* e = edge(sa, sb, VMESH_CURVE, &slave_curve);
+  auto make_face = [&](vmesh_node_rec* p, vmesh_node_rec* q, void* owner) {
+    return vmesh_create_face(p, q, top, VMESH_SURFACE, owner, nullptr, vmesh_mesh.face_pool, vmesh_mesh.face_link_pool);
+  };
+  vmesh_face_rec* kept = make_face(sa, sb, &surfaces[2]);  // a non-slave surface with element output
+  vmesh_face_rec* slave_face = make_face(sa, sb, &surfaces[1]);
+  vmesh_face_rec* deleted = make_face(a, b, &surfaces[0]);
+  vmesh_face_rec* live = make_face(a, b, &surfaces[0]);
+  vmesh_add_item_to_head(&e->faces, kept);
+  vmesh_add_item_to_head(&e->faces, slave_face);
+  vmesh_add_item_to_head(&m->faces, deleted);
+  vmesh_add_item_to_head(&m->faces, live);
+  slave_face->id = -slave_face->id;
+  deleted->id = 0;
+  vmesh_set_master_node(a, sa);
+  vmesh_set_master_node(b, sb);
+  vmesh_link_slave_edge(m, e);
+  for (vmesh_node_rec* s : {sa, sb}) vmesh_merge_slave_node(vmesh_get_master_of(s), s);
+  vmesh_merge_slave_edge(m, e);
+  EXPECT_EQ(e->id, 0);
+  EXPECT_EQ(e->faces, nullptr);
+  std::vector<vmesh_face_rec*> listed;
+  for (vmesh_list_rec* l = m->faces; l != nullptr; l = l->next) listed.push_back(static_cast<vmesh_face_rec*>(l->item));
+  EXPECT_EQ(listed, (std::vector<vmesh_face_rec*>{kept, live}));
+  EXPECT_EQ(master_curve.output_faces, 1);
+  EXPECT_EQ(parent.output_faces, 1);
+  EXPECT_EQ(slave_curve.output_faces, 0);
+  // Neither node lists the slave edge; the master nodes keep their own edge only.
+  for (vmesh_node_rec* n : {a, b}) {
+    EXPECT_EQ(edge_count(n), 1);
+    EXPECT_EQ(n->edges->item, m);
+  }
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, RenumberingLinksOfASlaveNodeMoveToItsMasterWithoutDoubles) {
+  vmesh_node_rec* m = node(0.5, 0.5, 0.5, VMESH_SURFACE, &surfaces[0]);
+  vmesh_node_rec* s = node(0.5, 0.5, 0.5, VMESH_SURFACE, &surfaces[1]);
+  vmesh_node_rec* q = node(0.1, 0.1, 0.1, VMESH_REGION, &regions[0]);       // linked to both
+  vmesh_node_rec* r = node(0.2, 0.1, 0.1, VMESH_REGION, &regions[0]);       // linked to the slave only
+  vmesh_node_rec* qs = node(0.3, 0.1, 0.1, VMESH_SURFACE, &surfaces[1]);    // a slave whose master is r2
+  vmesh_node_rec* r2 = node(0.3, 0.1, 0.1, VMESH_SURFACE, &surfaces[0]);
+  vmesh_set_master_node(m, s);
+  vmesh_set_master_node(r2, qs);
+  auto link = [](vmesh_node_rec* x, vmesh_node_rec* y) { vmesh_add_item_to_head(&x->diagonals, y); };
+  link(m, q), link(q, m), link(s, q), link(q, s), link(s, r), link(r, s), link(s, qs);
+  auto list = [](const vmesh_node_rec* x) {
+    std::vector<vmesh_node_rec*> out;
+    for (vmesh_list_rec* l = x->diagonals; l != nullptr; l = l->next) out.push_back(static_cast<vmesh_node_rec*>(l->item));
+    return out;
+  };
+  for (const int renumbering : {0, 1}) {
+    SCOPED_TRACE(renumbering);
+    vmesh_mesh.renumbering_type = renumbering;
+    vmesh_merge_slave_node(m, s);
+    if (renumbering == 0) {
+      EXPECT_EQ(list(s).size(), 3u);
+      continue;
+    }
+    EXPECT_EQ(s->diagonals, nullptr);
+    EXPECT_EQ(list(m), (std::vector<vmesh_node_rec*>{r2, r, q}));
+    EXPECT_EQ(list(q), (std::vector<vmesh_node_rec*>{m}));
+    EXPECT_EQ(list(r), (std::vector<vmesh_node_rec*>{m}));
+  }
+}
+
+// Reconnection by orientation: a same-way slave keeps its link slots, an opposite one
+// swaps them, and a taken slot makes the master's entity non-manifold once.
+TEST_F(VmeshMasterSlaveMergeTest, ElementLinksPassToTheMasterByOrientation) {
+  vmesh_node_rec* n[4];
+  for (int k = 0; k < 4; ++k) n[k] = node(0.2 + 0.1 * k, 0.5, 0.5, VMESH_SURFACE, &surfaces[0]);
+  vmesh_elem_link_rec a{VMESH_ELEM_TETRA, &regions[0]}, b{VMESH_ELEM_TETRA, &regions[1]}, c{VMESH_ELEM_TETRA, &regions[2]};
+  struct Case {
+    const char* what;
+    int order[3];
+    int master_slot;  // where the slave's first link lands
+  } cases[] = {{"same way", {0, 1, 2}, 0}, {"opposite", {0, 2, 1}, 1}, {"opposite, rotated", {2, 1, 0}, 1}};
+  for (const Case& k : cases) {
+    vmesh_face_rec m{}, s{};
+    m.type = s.type = VMESH_SURFACE;
+    m.entity = s.entity = &surfaces[0];
+    for (int i = 0; i < 3; ++i) m.node[i] = n[i], s.node[i] = n[k.order[i]];
+    s.elem[0] = &a;
+    vmesh_reconnect_master_slave_face_elems(&m, &s);
+    EXPECT_EQ(m.elem[k.master_slot], &a) << k.what;
+    EXPECT_EQ(m.elem[1 - k.master_slot], nullptr) << k.what;
+    EXPECT_EQ(s.elem[0], nullptr) << k.what;
+  }
+  // A slave node (its master in the master face) decides the orientation.
+  vmesh_node_rec* sl = node(0.2, 0.5, 0.5, VMESH_SURFACE, &surfaces[1]);
+  vmesh_set_master_node(n[1], sl);
+  vmesh_face_rec m{}, s{};
+  m.type = s.type = VMESH_SURFACE;
+  m.entity = s.entity = &surfaces[0];
+  m.node[0] = n[0], m.node[1] = n[1], m.node[2] = n[2];
+  s.node[0] = n[2], s.node[1] = sl, s.node[2] = n[0];  // runs against the master
+  m.elem[1] = &b;
+  s.elem[0] = &c;
+  s.elem[1] = &a;
+  surfaces[0].output_bassoc = 1;
+  vmesh_run.warning_count = 0;
+  vmesh_reconnect_master_slave_face_elems(&m, &s);
+  EXPECT_EQ(m.elem[0], &a);
+  EXPECT_EQ(m.elem[1], &b);
+  EXPECT_EQ(s.elem[0], &c);
+  EXPECT_EQ(surfaces[0].output_bassoc, 0);
+  EXPECT_EQ(vmesh_run.warning_count, 1);
+  // Without its slave node in the master face the state is inconsistent.
+  m.node[1] = n[3];
+  EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_reconnect_master_slave_face_elems(&m, &s); }).number, 3864);
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, SlaveFacesAreDeletedByTheirOwnOrTheMastersPass) {
+  vmesh_node_rec* n[3];
+  for (int k = 0; k < 3; ++k) n[k] = node(0.2 + 0.1 * k, 0.4 + 0.1 * (k % 2), 0.5, VMESH_SURFACE, &surfaces[0]);
+  vmesh_elem_link_rec a{VMESH_ELEM_TETRA, &regions[0]}, b{VMESH_ELEM_TETRA, &regions[1]};
+  auto make = [&](void* owner, vmesh_elem_link_rec* link) {
+    auto* f = static_cast<vmesh_face_rec*>(vmesh_get_pool_item(vmesh_mesh.face_pool));
+    f->id = 7, f->type = VMESH_SURFACE, f->entity = owner;
+    for (int k = 0; k < 3; ++k) f->node[k] = n[k];
+    f->elem[0] = link;
+    return f;
+  };
+  for (const int reconnect : {0, 1}) {
+    SCOPED_TRACE(reconnect);
+    // Master on an entity without the master flag: the slave's pass empties its list.
+    vmesh_face_rec* plain = make(&surfaces[2], nullptr);
+    vmesh_face_rec* s = make(&surfaces[1], &a);
+    vmesh_link_slave_face(plain, s);
+    vmesh_settle_slave_face(s, reconnect);
+    EXPECT_EQ(plain->midnode, nullptr);
+    EXPECT_EQ(s->id, 0);
+    EXPECT_EQ(plain->elem[0], reconnect != 0 ? &a : nullptr);
+    // Master on a master entity keeps its list until its own pass, which settles the
+    // slaves lying on non-slave entities.
+    vmesh_face_rec* m = make(&surfaces[0], nullptr);
+    vmesh_face_rec* from_slave = make(&surfaces[1], &a);
+    vmesh_face_rec* from_other = make(&surfaces[2], &b);
+    m->elem[0] = nullptr;
+    vmesh_link_slave_face(m, from_slave);
+    vmesh_link_slave_face(m, from_other);
+    vmesh_settle_slave_face(from_slave, reconnect);
+    EXPECT_NE(m->midnode, nullptr);
+    vmesh_settle_master_face(m, reconnect);
+    EXPECT_EQ(m->midnode, nullptr);
+    EXPECT_EQ(from_other->id, 0);
+    EXPECT_EQ(m->elem[0], reconnect != 0 ? &a : nullptr);
+    EXPECT_EQ(m->elem[1], nullptr);  // b found its slot taken: kept by the slave
+    EXPECT_EQ(from_other->elem[0], &b);
+  }
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, CollapsedHexaSidesBecomeWedges) {
+  vmesh_node_rec* p[8];
+  for (int k = 0; k < 8; ++k) p[k] = node(0.1 * (k + 1), 0.3, 0.3, VMESH_REGION, &regions[0]);
+  struct Case {
+    const char* what;
+    int same[2][2];  // 1-based pairs of hexa nodes made one
+    int wedge[6];    // -1: not converted
+    int result;
+  } cases[] = {
+      {"side 1 pattern A", {{1, 2}, {3, 4}}, {1, 5, 6, 4, 8, 7}, 1},
+      {"side 1 pattern B", {{2, 3}, {4, 1}}, {2, 6, 7, 1, 5, 8}, 1},
+      {"side 4 pattern A", {{2, 3}, {7, 6}}, {2, 4, 1, 6, 8, 5}, 1},
+      {"side 6 pattern B", {{1, 5}, {8, 4}}, {1, 6, 2, 4, 7, 3}, 1},
+      {"no collapsed side", {{1, 1}, {1, 1}}, {-1}, 0},
+  };
+  for (const Case& c : cases) {
+    vmesh_node_rec* n[8];
+    for (int k = 0; k < 8; ++k) n[k] = p[k];
+    for (const auto& pair : c.same) n[pair[1] - 1] = n[pair[0] - 1];
+    vmesh_hexa_rec* h = vmesh_create_hexa(n, VMESH_REGION, &regions[0], nullptr);
+    vmesh_elem_link_rec to_neighbour{VMESH_ELEM_HEXA, nullptr}, back{VMESH_ELEM_HEXA, h};
+    vmesh_hexa_rec* neighbour = vmesh_create_hexa(p, VMESH_REGION, &regions[1], nullptr);
+    to_neighbour.elem = neighbour;
+    neighbour->side[2] = &back;
+    h->side[2] = &to_neighbour;  // side 3
+    const int hexas = vmesh_mesh.hexas.count, wedges_before = vmesh_mesh.wedges.count;
+    vmesh_pool_rec* wedges = nullptr;
+    EXPECT_EQ(vmesh_check_hexa_degeneracy(h, &wedges, 1), c.result) << c.what;
+    if (c.result == 1) {
+      ASSERT_NE(wedges, nullptr);
+      auto* w = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(wedges, 1));
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(w->node[k], n[c.wedge[k] - 1]) << c.what << " node " << k;
+      EXPECT_EQ(h->id, 0) << c.what;
+      EXPECT_EQ(vmesh_mesh.hexas.count, hexas - 1) << c.what;
+      EXPECT_EQ(vmesh_mesh.wedges.count, wedges_before + 1) << c.what;
+      EXPECT_EQ(back.elem, w) << c.what;
+      EXPECT_EQ(back.type, VMESH_ELEM_WEDGE) << c.what;
+      vmesh_destroy_pool(wedges);
+    } else {
+      EXPECT_EQ(wedges, nullptr) << c.what;
+      EXPECT_NE(h->id, 0) << c.what;
+    }
+  }
+  vmesh_node_rec* n[8] = {p[0], p[0], p[0], p[0], p[4], p[5], p[6], p[7]};
+  vmesh_hexa_rec* h = vmesh_create_hexa(n, VMESH_REGION, &regions[0], nullptr);
+  vmesh_pool_rec* wedges = nullptr;
+  EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_check_hexa_degeneracy(h, &wedges, 1); }).number, 3865);
+}
+
+TEST_F(VmeshMasterSlaveMergeTest, InterfaceHexaKeepsABaseSideOnTheInterfaceEntities) {
+  int interface = 21;
+  vmesh_mesh_entity_rec* i = vmesh_get_mesh_entity(&interface);
+  i->side_type[0] = i->side_type[1] = VMESH_SURFACE;
+  i->side_entity[0] = &surfaces[2];
+  i->side_entity[1] = &surfaces[3];
+  for (const bool on_side : {true, false}) {
+    SCOPED_TRACE(on_side ? "base quad on a side entity" : "both base quads elsewhere");
+    vmesh_node_rec* n[8];
+    for (int k = 0; k < 8; ++k) n[k] = node(0.5, 0.1 * (k % 4), 0.1 * (k / 4 + 1), VMESH_INTERFACE, &interface);
+    void* base_owner[2] = {on_side ? static_cast<void*>(&surfaces[3]) : &surfaces[0], &surfaces[1]};
+    for (int base = 0; base < 2; ++base) {
+      vmesh_node_rec** r = n + 4 * base;
+      for (int k = 0; k < 4; ++k) edge(r[k], r[(k + 1) % 4], VMESH_SURFACE, base_owner[base]);
+      quad(r[0], r[1], r[2], r[3], VMESH_SURFACE, base_owner[base]);
+    }
+    // A slave node in the hexa is replaced on the way.
+    vmesh_node_rec* slave = node(0.5, 0.0, 0.1, VMESH_SURFACE, &surfaces[1]);
+    vmesh_set_master_node(n[0], slave);
+    vmesh_node_rec* h_nodes[8] = {slave, n[1], n[2], n[3], n[4], n[5], n[6], n[7]};
+    vmesh_hexa_rec* h = vmesh_create_hexa(h_nodes, VMESH_INTERFACE, &interface, nullptr);
+    h->mark = 1;
+    const zk_test::Raised r = zk_test::vmesh_raised([&] { vmesh_update_interface_hexa_nodes(h); });
+    EXPECT_EQ(h->node[0], n[0]);
+    EXPECT_EQ(h->mark, 0);
+    if (on_side) {
+      EXPECT_EQ(r.number, -1) << r.text;
+    } else {
+      EXPECT_EQ(r.number, 4237);
+      EXPECT_NE(r.text.find("Only one base side of interface hexa " + std::to_string(h->id)), std::string::npos)
+          << r.text;
+    }
+  }
+}
+
+}  // namespace
