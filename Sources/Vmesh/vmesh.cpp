@@ -199,6 +199,7 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     ++vmesh_run.warning_count;
   }
   vmesh_compute_model_box();
+  vmesh_update_region_boxes();
   vmesh_build_octree();
   vmesh_run.octree_built = 1;
   timing("Octree built");
