@@ -179,6 +179,39 @@ TEST_F(MeshSizeTest, FactorsPassDownWhereTheSizeIsUnset) {
   EXPECT_FLOAT_EQ(b.effective_size, 0.5f);
 }
 
+// A straight curve of length 10 with density 4 asks for 2.5 unless it is finer already.
+TEST_F(MeshSizeTest, CurveDensityGivesASizeOfItsOwn) {
+  struct Case {
+    const char* name;
+    float size;
+    int is_virtual, collapsed, exempt;
+    float want;
+  };
+  const Case cases[] = {
+      {"coarser size replaced", 5.0f, 0, 0, 0, 2.5f}, {"finer size stands", 2.0f, 0, 0, 0, 2.0f},
+      {"no size takes it", 0.0f, 0, 0, 0, 2.5f},      {"virtual curve", 5.0f, 1, 0, 0, 5.0f},
+      {"collapsed curve", 5.0f, 0, 1, 0, 5.0f},       {"exempt from straightness", 5.0f, 0, 0, 1, 5.0f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    vmesh_vertex_rec a, b;
+    b.own_point.x = 10.0;
+    vmesh_curve_rec c;
+    c.degree = 1, c.ctrl_count = 2, c.knot_count = 4, c.spans = 1, c.span_samples = 2;
+    c.knots = new double[4]{0, 0, 1, 1};
+    c.multiplicity = new int16_t[2]{2, 2};
+    c.vertex1 = &a, c.vertex2 = &b;
+    vmesh_create_curve_ctrl_polygon(&c);
+    add(VMESH_REG_CURVE, &c, 1);
+    c.size = k.size, c.density = 4.0f;
+    c.is_virtual = k.is_virtual, c.collapsed = k.collapsed, c.straight_exempt = k.exempt;
+    vmesh_propagate_mesh_sizes();
+    EXPECT_FLOAT_EQ(c.size, k.want);
+    vmesh_destroy_curve(&c);
+    vmesh_model.registry.lists[VMESH_REG_CURVE] = vmesh_destroy_list(vmesh_model.registry.lists[VMESH_REG_CURVE]);
+  }
+}
+
 TEST_F(MeshSizeTest, NothingHappensWithoutAMeshSizeFactor) {
   vmesh_settings.o.size_factor = 0.0;
   vmesh_curve_rec c;
