@@ -505,6 +505,18 @@ TEST_F(VmeshCurveCheckTest, GeometrySimilarityAfterACommonRefinement) {
   EXPECT_EQ(vmesh_check_curve_geometry_similarity(portion, q2), 1);
 }
 
+// Two knots of one curve that land on one knot of the other cannot be matched.
+TEST_F(VmeshCurveCheckTest, KnotsOnOneKnotOfTheOtherCurveStopTheComparison) {
+  vmesh_curve_rec* a = circle(1, 0, 0, 0, 1.0);
+  vmesh_curve_rec* b = curve(2, 2, {0, 0, 0, 0.5, 0.5 + 5e-10, 1, 1, 1},
+                             {1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, -1, 1, 0, 1, -1, 0, 0, 1});
+  const auto r = vmesh_raised([&] { vmesh_check_curve_geometry_similarity(a, b); });
+  EXPECT_EQ(r.number, 4102);
+  EXPECT_NE(r.text.find("Refinement of knot vector of curve 2 with respect to knot vector of curve 1 failed"),
+            std::string::npos)
+      << r.text;
+}
+
 // Child knots that land on one parent knot cannot refine the child.
 TEST_F(VmeshCurveCheckTest, ChildKnotsOnOneParentKnotStopTheRun) {
   vmesh_curve_rec* parent = circle(1, 0, 0, 0, 1.0);
