@@ -205,6 +205,7 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     ++vmesh_run.warning_count;
   }
   vmesh_compute_model_box();
+  vmesh_update_region_boxes();
   vmesh_prepare_boundaries();
   vmesh_check_weak_mirroring();
   vmesh_check_weak_interface_mirroring();

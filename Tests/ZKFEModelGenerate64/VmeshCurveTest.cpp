@@ -9,6 +9,10 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "VmeshRaised.h"
 #include "ZKRaised.h"
 
@@ -501,6 +505,18 @@ TEST_F(VmeshCurveCheckTest, GeometrySimilarityAfterACommonRefinement) {
   EXPECT_EQ(vmesh_check_curve_geometry_similarity(portion, q2), 1);
 }
 
+// Two knots of one curve that land on one knot of the other cannot be matched.
+TEST_F(VmeshCurveCheckTest, KnotsOnOneKnotOfTheOtherCurveStopTheComparison) {
+  vmesh_curve_rec* a = circle(1, 0, 0, 0, 1.0);
+  vmesh_curve_rec* b = curve(2, 2, {0, 0, 0, 0.5, 0.5 + 5e-10, 1, 1, 1},
+                             {1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, -1, 1, 0, 1, -1, 0, 0, 1});
+  const auto r = vmesh_raised([&] { vmesh_check_curve_geometry_similarity(a, b); });
+  EXPECT_EQ(r.number, 4102);
+  EXPECT_NE(r.text.find("Refinement of knot vector of curve 2 with respect to knot vector of curve 1 failed"),
+            std::string::npos)
+      << r.text;
+}
+
 // Child knots that land on one parent knot cannot refine the child.
 TEST_F(VmeshCurveCheckTest, ChildKnotsOnOneParentKnotStopTheRun) {
   vmesh_curve_rec* parent = circle(1, 0, 0, 0, 1.0);
@@ -519,6 +535,45 @@ TEST_F(VmeshCurveCheckTest, ChildKnotsOnOneParentKnotStopTheRun) {
 
 // Portions of the nine-point circle follow it under the linear map of parameters, carry
 // the parent's knots inside the portion and the child's own knots.
+// Every list that names a removed curve drops it: its ends' physical vertex, its parent
+// curve and surface, its region, the patches it lies in, its duplicates and coinciding
+// curves; the entities already being removed keep their lists for their own removal.
+TEST_F(VmeshCurveCheckTest, RemovalLeavesEveryListThatNamedIt) {
+  vmesh_curve_rec* parent = curve(1, 1, {0, 0, 1, 1}, {0, 0, 0, 1, 4, 0, 0, 1});
+  vmesh_curve_rec* c = curve(2, 1, {0, 0, 1, 1}, {1, 0, 0, 1, 2, 0, 0, 1});
+  vmesh_curve_rec* twin = curve(3, 1, {0, 0, 1, 1}, {1, 0, 0, 1, 2, 0, 0, 1});
+  vmesh_curve_rec* along = curve(4, 1, {0, 0, 1, 1}, {1, 0, 0, 1, 2, 0, 0, 1});
+  c->parent_curve = new vmesh_parent_curve_rec{parent, 0.25, 0.5};
+  vmesh_add_item_to_head(&parent->subcurves, c);
+  vmesh_add_item_to_head(&twin->duplicates, c);
+  vmesh_add_item_to_head(&c->duplicates, twin);
+  vmesh_add_item_to_head(&along->coinciding, c);
+  vmesh_add_item_to_head(&c->coinciding, along);
+  for (vmesh_vertex_rec* v : {c->vertex1, c->vertex2}) vmesh_add_item_to_head(&v->bounded_curves, c);
+  vmesh_surface_rec surface;
+  vmesh_region_rec region;
+  vmesh_patch_rec patch, leaving;
+  surface.id = region.id = patch.id = 5;
+  leaving.id = -6;  // itself being removed
+  c->parent_surface = new vmesh_parent_surface_rec{&surface};
+  c->region = &region;
+  for (vmesh_list_rec** l : {&surface.fixed_curves, &region.fixed_curves, &patch.fixed_curves, &leaving.fixed_curves})
+    vmesh_add_item_to_head(l, c);
+  vmesh_add_item_to_head(&c->inner_patches, &patch);
+  vmesh_add_item_to_head(&c->inner_patches, &leaving);
+  vmesh_vertex_rec* ends[2] = {c->vertex1, c->vertex2};
+  testing::internal::CaptureStderr();
+  vmesh_remove_curve(c, nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Removing curve 2\n"), std::string::npos);
+  EXPECT_EQ(vmesh_get_curve_by_id(2), nullptr);
+  for (const vmesh_list_rec* l : {parent->subcurves, twin->duplicates, along->coinciding, surface.fixed_curves,
+                                  region.fixed_curves, patch.fixed_curves})
+    EXPECT_EQ(l, nullptr);
+  for (vmesh_vertex_rec* v : ends) EXPECT_EQ(v->bounded_curves, nullptr) << v->id;
+  EXPECT_EQ(vmesh_count_list_items(leaving.fixed_curves), 1);
+  leaving.fixed_curves = vmesh_destroy_list(leaving.fixed_curves);
+}
+
 TEST_F(VmeshCurveCheckTest, SubcurveFollowsItsParent) {
   struct Case {
     double a, b;

@@ -11,6 +11,7 @@
 
 #include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_registry.h"
@@ -129,7 +130,8 @@ TEST_F(VmeshPatchInputTest, PatchFormsBuildTheirRecords) {
     EXPECT_EQ(ids(p->fixed_curves), c.fixed_curves);
     EXPECT_EQ(static_cast<int>(ids(p->vertices).size()), c.vertex_count);
     EXPECT_DOUBLE_EQ(p->normal[2], c.normal_z);
-    EXPECT_FLOAT_EQ(p->size, c.size);
+    // The run's octree step gives a patch without a size twice the octree size.
+    EXPECT_FLOAT_EQ(p->size, c.size != 0.0f ? c.size : static_cast<float>(2 * vmesh_mesh.root_size));
     EXPECT_FLOAT_EQ(p->factor, c.factor);
     EXPECT_EQ(p->property, c.property);
     EXPECT_EQ(p->output_nodes, c.output_nodes);
@@ -542,6 +544,9 @@ TEST_F(VmeshPatchInputTest, BackgroundSurfaceSpansThePatch) {
                   .number,
               -1)
         << shown();
+    // The run's octree step framed the patches before their curves were known to be
+    // straight; the frames are built again after the checks.
+    for (int id : {7, 8}) vmesh_destroy_patch_mesh(vmesh_get_patch_by_id(id));
     for (int id : {1, 2, 3, 4, 11, 12, 13, 14}) vmesh_check_curve_straightness(vmesh_get_curve_by_id(id));
     vmesh_patch_rec* p = vmesh_get_patch_by_id(7);
     vmesh_surface_rec* s = vmesh_create_patch_bg_surface(p);

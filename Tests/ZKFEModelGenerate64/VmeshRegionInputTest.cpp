@@ -10,6 +10,7 @@
 #include "VmeshBlockFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_shell.h"
@@ -68,7 +69,8 @@ TEST_F(VmeshRegionInputTest, RegionStatementsBuildTheirRecords) {
     ASSERT_EQ(r.number, -1) << r.text << shown();
     const vmesh_region_rec* g = vmesh_get_region_by_id(1);
     ASSERT_NE(g, nullptr);
-    EXPECT_FLOAT_EQ(g->size, c.size);
+    // The run's octree step gives a region without a size twice the octree size.
+    EXPECT_FLOAT_EQ(g->size, c.size != 0.0f ? c.size : static_cast<float>(2 * vmesh_mesh.root_size));
     EXPECT_FLOAT_EQ(g->iso_size, c.iso_size);
     EXPECT_FLOAT_EQ(g->factor, c.factor);
     EXPECT_EQ(g->property, c.property);
@@ -79,10 +81,12 @@ TEST_F(VmeshRegionInputTest, RegionStatementsBuildTheirRecords) {
     EXPECT_EQ(g->mapped, c.mapped);
     EXPECT_EQ(g->iso, c.iso);
     EXPECT_EQ(g->extrude, c.extrude);
-    // The boundary keeps the input order and the box is the cube's.
+    // The boundary keeps the input order and the box is the cube's, enlarged by the run
+    // by 1.1 about its centre when the region is to be extruded.
     EXPECT_EQ(ids(g->boundary_surfaces), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_DOUBLE_EQ(g->box[0], 0.0);
-    EXPECT_DOUBLE_EQ(g->box[5], 1.0);
+    const double grown = g->is_virtual == 0 && c.extrude != 0 ? 0.05 : 0.0;
+    EXPECT_NEAR(g->box[0], -grown, 1e-15);
+    EXPECT_NEAR(g->box[5], 1.0 + grown, 1e-15);
   }
   // The messages of the quiet changes above.
   block(kBox + "REGION 1 " + kWalls + " HOLE PROPERTY 3");

@@ -66,6 +66,30 @@ TEST_F(VmeshGenerateConsoleTest, BlocksRunToTheirEndAndTheJobSolvesItsModel) {
   EXPECT_EQ(zk_console_test::printed_ids(out, "SELECTION_IDS_CLAMP"), (std::vector<int>{301, 303})) << out;
 }
 
+// A model whose vertex asks for a size finer than the octree can hold: the run settles it
+// with the numbered warning, builds its octree over the quarter cylinder beside it and
+// ends normally.
+TEST_F(VmeshGenerateConsoleTest, TooFineVertexSizeIsCoarsenedWithItsWarning) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"\"\n"
+      "  VERTEX 1 XYZ 1 0 0 SIZE 1e-13\n  VERTEX 2 XYZ 0 1 0 SIZE 5\n"
+      "  VERTEX 3 XYZ 0 1 2 SIZE 5\n  VERTEX 4 XYZ 1 0 2 SIZE 5\n"
+      "  CURVE 1 VERTEX 1 2 DEGREE 2 RATE 0.2\n  POLYGON 1 XYZ 1 1 0 WEIGHT 0.7071067811865476\n"
+      "  CURVE 2 VERTEX 2 3 RATE 0.2\n"
+      "  CURVE 3 VERTEX 3 4 DEGREE 2 RATE 0.2\n  POLYGON 1 XYZ 1 1 2 WEIGHT 0.7071067811865476\n"
+      "  CURVE 4 VERTEX 4 1 RATE 0.2\n"
+      "  SURFACE 1 DEGREE 2 1 CURVE 1 2 3 4 RATE 0.2\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+  const std::string msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_NE(msg.find("Octree built"), std::string::npos) << msg;
+  EXPECT_NE(err.find("Too fine octree required at vertex 1. Vertex octree depth reduced to"), std::string::npos)
+      << err;
+  EXPECT_EQ(count(err, "Too fine octree required at vertex"), 1u);
+  EXPECT_EQ(err.find("Program terminated"), std::string::npos);
+}
+
 TEST_F(VmeshGenerateConsoleTest, AnErrorInABlockEndsTheJobWithTheMeshersMessages) {
   const std::string text =
       "TASK DIMENSION 3\n"

@@ -113,9 +113,21 @@ void vmesh_update_node_octree_size(vmesh_list_rec* item);
 
 // ---- the octree step of a run ----
 struct vmesh_curve_rec;
-// Sets up the octree and refines it from the model's curves, with the octree mirror
-// marks of the curves.
+struct vmesh_vertex_rec;
+struct vmesh_surface_rec;
+struct vmesh_patch_rec;
+// Sets up the octree, settles the model's mesh sizes and refines the octree from its
+// vertices, curves, surfaces and patches, with the octree mirror marks.
 void vmesh_build_octree();
+void vmesh_refine_octree_vertex(vmesh_vertex_rec* vertex);
+void vmesh_refine_octree_surface(vmesh_surface_rec* surface);
+void vmesh_refine_octree_patch(vmesh_patch_rec* patch);
+void vmesh_mark_surface_octree_mirror(vmesh_surface_rec* surface);
+void vmesh_mark_patch_octree_mirror(vmesh_patch_rec* patch);
+// 1 when the vertex, its parents and what it is fixed to are all virtual; the curve's
+// form: every parent curve virtual.
+int vmesh_check_vertex_virtual_ancestry(const vmesh_vertex_rec* vertex);
+int vmesh_check_curve_virtual_ancestry(const vmesh_curve_rec* curve);
 void vmesh_refine_octree_curve_entity(vmesh_curve_rec* curve);
 // Along [t0, t1] of the current curve (the last one refined), knot span by knot span.
 void vmesh_refine_octree_curve_interval(const double start[3], const double end[3], double t0, double t1, int soff,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Vmesh/vmesh_registry.h"
 
@@ -200,6 +201,11 @@ void vmesh_extract_surface_subsurface(const vmesh_surface_rec* parent, vmesh_sur
 // at a fixed u (ctrl_count_v points, along v), written into the given points.
 void vmesh_get_surface_u_subcurve_polygon(vmesh_ctrl_point_rec** points, const vmesh_surface_rec* surface, double v);
 void vmesh_get_surface_v_subcurve_polygon(vmesh_ctrl_point_rec** points, const vmesh_surface_rec* surface, double u);
+
+// The octree's record of the surface, its hole boxes held in the given vector.
+struct vmesh_octree_surface_rec;
+void vmesh_get_surface_octree_record(const vmesh_surface_rec* surface, vmesh_octree_surface_rec* record,
+                                     std::vector<double>* holes);
 
 // Binary stream records.
 void vmesh_write_surface_to_file(const vmesh_surface_rec* surface, void* user = nullptr);

@@ -8,6 +8,10 @@
 
 #include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "vmesh_curve_private.h"
 
 vmesh_model_rec vmesh_model;
@@ -46,7 +50,36 @@ vmesh_curve_rec* parent_of(const vmesh_curve_rec* c) {
 
 void destroy_op(void* record, void*) { vmesh_destroy_curve(static_cast<vmesh_curve_rec*>(record)); }
 
-const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_curve_rec>("curve", 3213, 1, nullptr, destroy_op);
+template <class T>
+void leave(vmesh_list_rec** list, const T* owner, const vmesh_curve_rec* c) {
+  if (owner != nullptr && owner->id > 0) vmesh_remove_item_list(list, c);
+}
+
+// The removal's own detachments, after the dependency lists: the physical ends, the
+// parent curve and surface, the region, the patches it lies in, duplicates and
+// coinciding curves no longer list the curve.
+void detach(void* record) {
+  auto* c = static_cast<vmesh_curve_rec*>(record);
+  if (c->is_virtual == 0)
+    for (vmesh_vertex_rec* v : {c->vertex1, c->vertex2})
+      if (vmesh_vertex_rec* top = v != nullptr ? vmesh_get_physical_parent_vertex(v) : nullptr)
+        vmesh_remove_item_list(&top->bounded_curves, c);
+  if (vmesh_curve_rec* p = parent_of(c)) leave(&p->subcurves, p, c);
+  if (c->parent_surface != nullptr && c->parent_surface->surface != nullptr)
+    leave(&c->parent_surface->surface->fixed_curves, c->parent_surface->surface, c);
+  if (c->region != nullptr) leave(&c->region->fixed_curves, c->region, c);
+  for (vmesh_list_rec* n = c->inner_patches; n != nullptr; n = n->next) {
+    auto* p = static_cast<vmesh_patch_rec*>(n->item);
+    if (p != nullptr) leave(&p->fixed_curves, p, c);
+  }
+  for (vmesh_list_rec* list : {c->duplicates, c->coinciding})
+    for (vmesh_list_rec* n = list; n != nullptr; n = n->next) {
+      auto* d = static_cast<vmesh_curve_rec*>(n->item);
+      if (d != nullptr) leave(list == c->duplicates ? &d->duplicates : &d->coinciding, d, c);
+    }
+}
+
+const vmesh_kind_ops kOps = vmesh_make_kind_ops<vmesh_curve_rec>("curve", 3213, 1, detach, destroy_op);
 const bool kRegistered = (vmesh_set_kind_ops(VMESH_CURVE, &kOps), true);
 
 }  // namespace

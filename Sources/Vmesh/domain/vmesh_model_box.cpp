@@ -4,6 +4,9 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_domain.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_surface.h"
 
 namespace {
 
@@ -46,6 +49,14 @@ void vmesh_compute_model_box() {
     const auto* c = static_cast<const vmesh_curve_rec*>(n->item);
     if (c->id != 0 && included(c->is_virtual)) extend(c->box, c->box + 3);
   }
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SURFACE]; n != nullptr; n = n->next) {
+    const auto* x = static_cast<const vmesh_surface_rec*>(n->item);
+    if (x->id != 0 && included(x->is_virtual)) extend(x->extent, x->extent + 3);
+  }
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_PATCH]; n != nullptr; n = n->next) {
+    const auto* x = static_cast<const vmesh_patch_rec*>(n->item);
+    if (x->id != 0 && included(x->is_virtual)) extend(x->extent, x->extent + 3);
+  }
   const double* box = vmesh_model.model_box;
   double a = 0.0;
   for (int j = 0; j < 6; ++j) a = std::max(a, std::fabs(box[j]));
@@ -54,4 +65,13 @@ void vmesh_compute_model_box() {
   vmesh_model.eps2 = vmesh_model.eps * vmesh_model.eps;
   vmesh_model.eps3 = vmesh_model.eps2 * vmesh_model.eps;
   vmesh_model.model_size = std::max({0.0, box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+}
+
+void vmesh_update_region_boxes() {
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_REGION]; n != nullptr; n = n->next) {
+    auto* r = static_cast<vmesh_region_rec*>(n->item);
+    if (r->id == 0 || r->is_virtual != 0 || r->extrude == 0) continue;
+    vmesh_scale_box(r->box, 1.1);
+    extend(r->box, r->box + 3);
+  }
 }

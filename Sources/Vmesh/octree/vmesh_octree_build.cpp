@@ -1,22 +1,96 @@
-// The octree step of a mesher run: the set-up over the model box, the background mesh,
-// then the sizes of the model's curves, then the octree mirror marks and the size
-// transfer between mirrors.
+// The octree step of a mesher run: the set-up over the model box, the settled mesh sizes,
+// the background mesh, then the sizes of the model's vertices, curves, surfaces and
+// patches, then the octree mirror marks and the size transfer between mirrors.
+#include <vector>
+
 #include "Vmesh/vmesh_bgmesh.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_domain.h"
 #include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+
+namespace {
+
+template <class T>
+void visit(int list, void (*f)(T*)) {
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[list]; n != nullptr; n = n->next)
+    if (n->item != nullptr) f(static_cast<T*>(n->item));
+}
+
+// The partner's octree mirroring is switched on by default for simple, strong mirrors.
+template <class T>
+void mark_mirror(T* x, const void* partner) {
+  if (partner == nullptr || x->mirror_octree_given != 0) return;
+  if (x->mirror_simple == 0 || x->mirror_weak != 0) return;
+  x->mirror_octree = 1;
+}
+
+}  // namespace
 
 void vmesh_build_octree() {
   vmesh_init_octree();
   vmesh_octree.chord_factor = VMESH_CHORD_FACTOR;
+  vmesh_propagate_mesh_sizes();
   vmesh_build_octree_bg_mesh();
-  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
-    vmesh_refine_octree_curve_entity(static_cast<vmesh_curve_rec*>(n->item));
-  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
-    vmesh_mark_curve_octree_mirror(static_cast<vmesh_curve_rec*>(n->item));
+  visit<vmesh_vertex_rec>(VMESH_REG_VERTEX, vmesh_refine_octree_vertex);
+  visit<vmesh_curve_rec>(VMESH_REG_CURVE, vmesh_refine_octree_curve_entity);
+  visit<vmesh_surface_rec>(VMESH_REG_SURFACE, vmesh_refine_octree_surface);
+  visit<vmesh_patch_rec>(VMESH_REG_PATCH, vmesh_refine_octree_patch);
+  visit<vmesh_curve_rec>(VMESH_REG_CURVE, vmesh_mark_curve_octree_mirror);
+  visit<vmesh_surface_rec>(VMESH_REG_SURFACE, vmesh_mark_surface_octree_mirror);
+  visit<vmesh_patch_rec>(VMESH_REG_PATCH, vmesh_mark_patch_octree_mirror);
   vmesh_mirror_octree_entities();
 }
+
+int vmesh_check_vertex_virtual_ancestry(const vmesh_vertex_rec* v) {
+  if (v->parent != nullptr && (v->parent->is_virtual == 0 || vmesh_check_vertex_virtual_ancestry(v->parent) == 0))
+    return 0;
+  if (v->curve != nullptr)
+    return v->curve->is_virtual == 0 ? 0 : vmesh_check_curve_virtual_ancestry(v->curve);
+  if (v->surface != nullptr)
+    return v->surface->is_virtual == 0 ? 0 : vmesh_check_surface_virtual_ancestry(v->surface);
+  return 1;
+}
+
+void vmesh_refine_octree_vertex(vmesh_vertex_rec* v) {
+  if (v->id == 0) return;
+  const double P[3] = {v->position->x, v->position->y, v->position->z};
+  const int clip = v->is_virtual != 0 && vmesh_model.include_virtual == 0 && vmesh_check_vertex_virtual_ancestry(v) != 0 &&
+                           vmesh_check_point_in_box(P, vmesh_octree.box, 0.0) == 0
+                       ? 1
+                       : 0;
+  vmesh_impose_vertex_size_on_octree(P, v->effective_size, v->factor, clip);
+}
+
+void vmesh_refine_octree_surface(vmesh_surface_rec* s) {
+  if (s->id == 0 || s->hole != 0) return;
+  const int clip = s->is_virtual != 0 && vmesh_model.include_virtual == 0 &&
+                           vmesh_check_surface_virtual_ancestry(s) != 0 &&
+                           vmesh_check_box_inclusion(s->extent, vmesh_octree.box, 0.0) == 0
+                       ? 1
+                       : 0;
+  vmesh_octree_surface_rec record;
+  std::vector<double> holes;
+  vmesh_get_surface_octree_record(s, &record, &holes);
+  const double whole[4] = {0.0, 0.0, 1.0, 1.0};
+  vmesh_refine_octree_surface_part(&record, whole, clip);
+}
+
+void vmesh_refine_octree_patch(vmesh_patch_rec* p) {
+  if (p->id == 0 || p->hole != 0) return;
+  if (p->factor == 0.0f && !(p->size < 0.0f)) return;
+  vmesh_octree_patch_rec record;
+  std::vector<vmesh_curve_rec*> curves;
+  vmesh_get_patch_octree_record(p, &record, &curves);
+  vmesh_refine_octree_patch_part(&record);
+}
+
+void vmesh_mark_surface_octree_mirror(vmesh_surface_rec* s) { mark_mirror(s, s->mirror_surface); }
+void vmesh_mark_patch_octree_mirror(vmesh_patch_rec* p) { mark_mirror(p, p->mirror_patch); }
 
 void vmesh_impose_vertex_size_on_octree(const double point[3], double size, double factor, int clip) {
   if (factor == 0.0) {

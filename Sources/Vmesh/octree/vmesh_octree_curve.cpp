@@ -277,6 +277,8 @@ void vmesh_refine_octree_curve_entity(vmesh_curve_rec* curve) {
   state.clip = 0;
 }
 
+int vmesh_check_curve_virtual_ancestry(const vmesh_curve_rec* curve) { return all_parents_virtual(curve) ? 1 : 0; }
+
 void vmesh_mark_curve_octree_mirror(vmesh_curve_rec* curve) {
   vmesh_curve_rec* partner = curve->mirror_curve;
   if (partner == nullptr || curve->mirror_octree_given != 0) return;

@@ -1,0 +1,119 @@
+// The octree of a mesher run read from statements through VMESH_GENERATE: a quarter
+// cylinder surface refines the run's octree to its curvature rate times its radius, a
+// surface size caps its control-point sizes over it, and a patch's size reaches its inside.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "GeneratorTestFixture.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_octree.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshRaised.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+class VmeshOctreeRunTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    GeneratorTest::SetUp();
+    vmesh_free_model();
+  }
+  void TearDown() override {
+    vmesh_free_model();
+    GeneratorTest::TearDown();
+  }
+  zk_test::Raised block(const std::string& statements, const char* options = "") {
+    fresh_model();
+    model->set_dimension(3);
+    vmesh_free_model();
+    return zk_test::vmesh_raised([&] {
+      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
+      model->process_zelto_format();
+    });
+  }
+  static double size_at(double x, double y, double z) {
+    vmesh_octant_rec* at = vmesh_mesh.root_octant;
+    const double p[3] = {x, y, z};
+    return vmesh_get_octree_mesh_size(&at, p, 1);
+  }
+};
+
+// The quarter cylinder x^2 + y^2 = r^2, x, y >= 0, 0 <= z <= h: two quarter arcs (exact,
+// rational of degree 2) and two straight lines, the surface of degree 2 by 1 over them.
+std::string quarter_cylinder(double r, double h, const std::string& curve_words, const std::string& surface_words) {
+  std::ostringstream s;
+  s.precision(17);
+  const double w = std::sqrt(0.5);
+  s << "VERTEX 1 XYZ " << r << " 0 0 SIZE 50\nVERTEX 2 XYZ 0 " << r << " 0 SIZE 50\n"
+    << "VERTEX 3 XYZ 0 " << r << " " << h << " SIZE 50\nVERTEX 4 XYZ " << r << " 0 " << h << " SIZE 50\n"
+    << "CURVE 1 VERTEX 1 2 DEGREE 2 " << curve_words << "\nPOLYGON 1 XYZ " << r << " " << r << " 0 WEIGHT " << w
+    << "\nCURVE 2 VERTEX 2 3 " << curve_words << "\nCURVE 3 VERTEX 3 4 DEGREE 2 " << curve_words << "\nPOLYGON 1 XYZ "
+    << r << " " << r << " " << h << " WEIGHT " << w << "\nCURVE 4 VERTEX 4 1 " << curve_words
+    << "\nSURFACE 1 DEGREE 2 1 CURVE 1 2 3 4 " << surface_words << "\n";
+  return s.str();
+}
+
+struct CylinderCase {
+  const char* name;
+  double radius, rate;
+};
+
+class OctreeRunCylinderTest : public VmeshOctreeRunTest, public ::testing::WithParamInterface<CylinderCase> {};
+
+TEST_P(OctreeRunCylinderTest, SizesOnTheSurfaceAreTheRateTimesTheRadius) {
+  const CylinderCase& k = GetParam();
+  const double r = k.radius, h = 2 * r;
+  std::ostringstream rate;
+  rate << "RATE " << k.rate;
+  ASSERT_EQ(block(quarter_cylinder(r, h, rate.str(), rate.str())).number, -1) << io.err.str();
+  ASSERT_NE(vmesh_mesh.root_octant, nullptr);
+  const double want = k.rate * r;
+  double lowest = 1e30;
+  for (int i = 1; i < 16; ++i)
+    for (int j = 1; j < 16; ++j) {
+      const double a = 0.5 * kPi * i / 16, z = h * j / 16;
+      const double size = size_at(r * std::cos(a), r * std::sin(a), z);
+      lowest = std::min(lowest, size);
+      EXPECT_GE(size, 0.5 * want - 1e-9) << i << " " << j;
+      EXPECT_LE(size, 2.0 * want) << i << " " << j;
+    }
+  EXPECT_NEAR(lowest, want, 1e-6 * want);
+  // On the axis, away from the surface, the field is coarser.
+  EXPECT_GT(size_at(0.02 * r, 0.02 * r, 0.5 * h), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OctreeRunCylinderTest,
+                         ::testing::Values(CylinderCase{"Radius1Rate02", 1.0, 0.2}, CylinderCase{"Radius1Rate01", 1.0, 0.1},
+                                           CylinderCase{"Radius3Rate01", 3.0, 0.1}),
+                         [](const ::testing::TestParamInfo<CylinderCase>& i) { return std::string(i.param.name); });
+
+TEST_F(VmeshOctreeRunTest, SurfaceSizeCapsItsControlPointSizes) {
+  // No curvature asked for anywhere; the control points carry 50, the surface caps it.
+  ASSERT_EQ(block(quarter_cylinder(1.0, 2.0, "RATE 0", "RATE 0 SIZE 0.15")).number, -1) << io.err.str();
+  double lowest = 1e30;
+  for (int i = 1; i < 12; ++i) {
+    const double a = 0.5 * kPi * i / 12;
+    const double size = size_at(std::cos(a), std::sin(a), 1.0);
+    lowest = std::min(lowest, size);
+    EXPECT_LE(size, 2.0 * 0.15) << i;
+  }
+  EXPECT_NEAR(lowest, 0.15, 1e-6);
+}
+
+TEST_F(VmeshOctreeRunTest, PatchSizeReachesItsInside) {
+  const std::string square =
+      "VERTEX 1 XYZ 0 0 0 SIZE 50\nVERTEX 2 XYZ 4 0 0 SIZE 50\nVERTEX 3 XYZ 4 4 0 SIZE 50\nVERTEX 4 XYZ 0 4 0 SIZE 50\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 1\n";
+  ASSERT_EQ(block(square + "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 0.2").number, -1)
+      << io.err.str();
+  EXPECT_NEAR(size_at(2.0, 2.0, 0.0), 0.2, 1e-6);
+  EXPECT_NEAR(size_at(1.1, 2.7, 0.0), 0.2, 1e-6);
+  EXPECT_GT(size_at(2.0, 2.0, 1.5), 0.2);
+}
+
+}  // namespace
