@@ -365,6 +365,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {3412, "Hole surface (%1) cannot be fixed to solid region (%2)"},
     {3413, "Hole patch (%1) cannot be fixed to solid region (%2)"},
     {3414, "Hole shell (%1) cannot be fixed to solid region (%2)"},
+    {3428, "Invalid topology of region %1 detected. Maybe it's inside out"},
     {3429, "Invalid topology of region %1 detected. Curve %2 shared only by surface %3"},
     {3430, "Invalid topology of region %1 detected. Curve %2 shared only by patch %3"},
     {3431, "Invalid topology of region %1 detected. Curve %2 shared only by shell %3"},

@@ -1,0 +1,54 @@
+// Hexahedral meshing of mapped regions: the block frame of a region with six structured
+// faces, its filling with a block of hexahedra placed by transfinite interpolation, and
+// the node-ordering check of the hexahedra.
+#pragma once
+
+#include <cstdint>
+
+#include "Vmesh/vmesh_mesh.h"
+
+struct vmesh_curve_rec;
+
+// The box of the region being mapped. Faces 0/1 lie at c = 0 / N3, 2/3 at a = 0 / N1, 4/5 at
+// b = 0 / N2; faces 0, 1 are addressed by (a, b), 2, 3 by (b, c), 4, 5 by (a, c).
+struct vmesh_hexa_map_frame {
+  void* faces[6] = {};
+  int32_t kinds[6] = {};
+  int32_t transposed[6] = {};
+  int32_t reversed[6][2] = {};
+  int32_t side[6] = {};
+  vmesh_pool_rec* face_nodes[6] = {};  // interior nodes, row by row in the face's own directions
+  vmesh_pool_rec* face_quads[6] = {};  // quadrilaterals, row by row likewise
+  vmesh_curve_rec* curves[12] = {};    // their mesh edges come from the curves' edge listings
+  int32_t curve_reversed[12] = {};
+  vmesh_node_rec* corners[8] = {};  // mesh nodes of the corner vertices V0 ... V7
+  int32_t N1 = 1, N2 = 1, N3 = 1;
+  int32_t side_lists = 0;
+  int32_t bubble = 0;
+  // The region being meshed and its listings (pools of pointers).
+  vmesh_region_rec* region = nullptr;
+  vmesh_pool_rec* node_list = nullptr;
+  vmesh_pool_rec* edge_list = nullptr;
+  vmesh_pool_rec* elem_list = nullptr;
+};
+
+extern vmesh_hexa_map_frame vmesh_hexa_frame;
+
+// The face's interior node (item) at block position (p, q) of a face grid with counts
+// (np, nq); nodes have 0 < p < np, items 1 <= p <= np.
+vmesh_node_rec* vmesh_get_tesselation_node(const vmesh_pool_rec* nodes, int transposed, const int32_t reversed[2],
+                                           int p, int q, int np, int nq);
+void* vmesh_get_tesselation_item(const vmesh_pool_rec* items, int transposed, const int32_t reversed[2], int p,
+                                 int q, int np, int nq);
+
+// Fills the box of vmesh_hexa_frame with N1 x N2 x N3 hexahedra; ends the run on failure.
+void vmesh_tesselate_xyz();
+// The Coons volume point of eight corners, twelve edge points and six face points.
+void vmesh_transfinite_interpolate_xyz(const double corners[8][3], const double edges[12][3],
+                                       const double faces[6][3], double out[3]);
+void vmesh_set_region_tmp_quad(vmesh_quad_rec* quad, vmesh_hexa_rec* hexa, vmesh_hexa_rec* earlier,
+                               vmesh_node_rec* n1, vmesh_node_rec* n2, vmesh_node_rec* n3, vmesh_node_rec* n4);
+// Frees the work arrays of an aborted tesselation.
+void vmesh_clean_up_hexa_mapping();
+// 1 for a valid (right-handed) hexahedron; an inside-out one ends the run (3428).
+int vmesh_check_hexa_node_ordering(const vmesh_hexa_rec* hexa, int region_id);
