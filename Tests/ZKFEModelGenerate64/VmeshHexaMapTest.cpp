@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_hexa.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "VmeshMeshFixture.h"
 #include "VmeshRaised.h"
 
@@ -290,6 +291,80 @@ TEST_F(VmeshHexaMap, InsideOutHexahedronIsRejectedWithTheRegion) {
   const zk_test::Raised r = vmesh_raised([&] { vmesh_check_hexa_node_ordering(bad, 7); });
   EXPECT_EQ(r.number, 3428);
   EXPECT_NE(r.text.find("region 7"), std::string::npos) << r.text;
+}
+
+}  // namespace
+
+namespace {
+
+// Curves and vertices of a box's topology, freed with the test.
+class VmeshHexaBox : public vmesh_test::MeshTest {
+ protected:
+  void TearDown() override {
+    for (vmesh_curve_rec* c : curves) vmesh_destroy_curve(c);
+    for (vmesh_vertex_rec* v : vertices) vmesh_destroy_vertex(v);
+    MeshTest::TearDown();
+  }
+  vmesh_vertex_rec* vertex() {
+    vertices.push_back(vmesh_create_vertex(100 + static_cast<int>(vertices.size())));
+    return vertices.back();
+  }
+  vmesh_curve_rec* curve(vmesh_vertex_rec* a, vmesh_vertex_rec* b) {
+    curves.push_back(vmesh_create_curve(1 + static_cast<int>(curves.size())));
+    curves.back()->vertex1 = a;
+    curves.back()->vertex2 = b;
+    return curves.back();
+  }
+  std::vector<vmesh_curve_rec*> curves;
+  std::vector<vmesh_vertex_rec*> vertices;
+};
+
+TEST_F(VmeshHexaBox, CornersAndCurveSensesComeFromSharedVertices) {
+  vmesh_vertex_rec* v0 = vertex();
+  vmesh_vertex_rec* v1 = vertex();
+  vmesh_vertex_rec* v2 = vertex();
+  vmesh_vertex_rec* v4 = vertex();
+  vmesh_curve_rec* c0 = curve(v0, v2);  // along J
+  vmesh_curve_rec* c4 = curve(v1, v0);  // along I, ending at V0
+  vmesh_curve_rec* c8 = curve(v0, v4);
+  EXPECT_EQ(vmesh_get_corner_vertex(c0, c4, c8), v0);
+  EXPECT_EQ(vmesh_get_curve_reverse_flag(c0, v0), 0);
+  EXPECT_EQ(vmesh_get_curve_reverse_flag(c4, v0), 1);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_curve_reverse_flag(c8, v1); }).number, 3864);
+  // Three curves that do not meet at one vertex.
+  vmesh_curve_rec* apart = curve(v2, v4);
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_corner_vertex(c0, c4, apart); }).number, 3864);
+}
+
+TEST_F(VmeshHexaBox, JointCurveIsSharedOrFoundThroughDuplicates) {
+  vmesh_vertex_rec* v[4] = {vertex(), vertex(), vertex(), vertex()};
+  vmesh_curve_rec* a[4] = {curve(v[0], v[1]), curve(v[2], v[3]), curve(v[0], v[2]), curve(v[1], v[3])};
+  vmesh_curve_rec* twin = curve(v[1], v[3]);
+  vmesh_curve_rec* b[4] = {curve(v[0], v[1]), a[2], nullptr, nullptr};
+  EXPECT_EQ(vmesh_get_joint_curve(a, b, 2, 2, 1, 2), a[2]);
+  vmesh_curve_rec* c[4] = {twin, nullptr, nullptr, nullptr};
+  vmesh_add_item_to_head(&a[3]->duplicates, twin);
+  EXPECT_EQ(vmesh_get_joint_curve(a, c, 2, 4, 1, 3), twin);
+
+  struct Case {
+    int kind_a, kind_b, number;
+    const char* text;
+  };
+  const Case cases[] = {{2, 2, 3484, "surface 5 and surface 6"},
+                        {4, 5, 3489, "patch 5 and shell 6"},
+                        {5, 2, 3490, "shell 5 and surface 6"}};
+  vmesh_curve_rec* none[4] = {curve(v[0], v[3]), nullptr, nullptr, nullptr};
+  for (const Case& k : cases) {
+    const zk_test::Raised r = vmesh_raised([&] { vmesh_get_joint_curve(a, none, k.kind_a, k.kind_b, 5, 6); });
+    EXPECT_EQ(r.number, k.number);
+    EXPECT_NE(r.text.find(k.text), std::string::npos) << r.text;
+  }
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_joint_curve(a, b, 3, 2, 1, 2); }).number, 3864);
+}
+
+TEST(VmeshHexaBlockCount, InnerQuadsOfABlock) {
+  EXPECT_EQ(vmesh_count_block_inner_quads(2, 3, 4), 46);
+  EXPECT_EQ(vmesh_count_block_inner_quads(1, 1, 1), 0);
 }
 
 }  // namespace

@@ -52,3 +52,15 @@ void vmesh_set_region_tmp_quad(vmesh_quad_rec* quad, vmesh_hexa_rec* hexa, vmesh
 void vmesh_clean_up_hexa_mapping();
 // 1 for a valid (right-handed) hexahedron; an inside-out one ends the run (3428).
 int vmesh_check_hexa_node_ordering(const vmesh_hexa_rec* hexa, int region_id);
+
+// ---- the box of a mapped region ----
+// The curve two faces share: directly, else through the first duplicate found. kinds are
+// 2 surface, 4 patch, 5 shell; none shared ends the run (3484 ... 3492).
+vmesh_curve_rec* vmesh_get_joint_curve(vmesh_curve_rec* const curves_a[4], vmesh_curve_rec* const curves_b[4],
+                                       int kind_a, int kind_b, int id_a, int id_b);
+// The vertex three curves share (physical parent); none ends the run (3864).
+vmesh_vertex_rec* vmesh_get_corner_vertex(vmesh_curve_rec* a, vmesh_curve_rec* b, vmesh_curve_rec* c);
+// 0 when the vertex is the curve's start, 1 when its end; neither ends the run (3864).
+int vmesh_get_curve_reverse_flag(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
+// Interior faces of an N1 x N2 x N3 block, the region's quadrilateral counter.
+int vmesh_count_block_inner_quads(int n1, int n2, int n3);
