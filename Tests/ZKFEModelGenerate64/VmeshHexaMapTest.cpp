@@ -368,3 +368,34 @@ TEST(VmeshHexaBlockCount, InnerQuadsOfABlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VmeshHexaBox, FaceNumberingFollowsItsOriginCorner) {
+  vmesh_vertex_rec* c[4] = {vertex(), vertex(), vertex(), vertex()};  // A, B, C, D
+  struct Case {
+    int origin, far, third_end;  // first curve from origin to far, third from origin to third_end
+    int transposed, reversed[2];
+  };
+  const Case cases[] = {{0, 1, 2, 0, {0, 0}}, {0, 2, 1, 1, {0, 0}}, {1, 0, 3, 0, {1, 0}}, {1, 3, 0, 1, {1, 0}},
+                        {2, 3, 0, 0, {0, 1}}, {2, 0, 3, 1, {0, 1}}, {3, 2, 1, 0, {1, 1}}, {3, 1, 2, 1, {1, 1}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "origin " << k.origin << " far " << k.far);
+    // The first curve listed from its far end must not change the origin.
+    vmesh_curve_rec* first = curve(c[k.far], c[k.origin]);
+    vmesh_curve_rec* third = curve(c[k.origin], c[k.third_end]);
+    int32_t transposed = -1, reversed[2] = {-1, -1};
+    vmesh_get_face_grid_orientation(first, third, c, &transposed, reversed);
+    EXPECT_EQ(transposed, k.transposed);
+    EXPECT_EQ(reversed[0], k.reversed[0]);
+    EXPECT_EQ(reversed[1], k.reversed[1]);
+  }
+  vmesh_vertex_rec* stray[2] = {vertex(), vertex()};
+  vmesh_curve_rec* first = curve(stray[0], stray[1]);
+  vmesh_curve_rec* third = curve(stray[0], c[0]);
+  int32_t transposed = 0, reversed[2] = {};
+  EXPECT_EQ(vmesh_raised([&] { vmesh_get_face_grid_orientation(first, third, c, &transposed, reversed); }).number,
+            3864);
+}
+
+}  // namespace

@@ -64,3 +64,8 @@ vmesh_vertex_rec* vmesh_get_corner_vertex(vmesh_curve_rec* a, vmesh_curve_rec* b
 int vmesh_get_curve_reverse_flag(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
 // Interior faces of an N1 x N2 x N3 block, the region's quadrilateral counter.
 int vmesh_count_block_inner_quads(int n1, int n2, int n3);
+// How a face's own numbering lies on the block grid: its origin is the end of its first
+// curve shared with its third, and A, B, C, D are the corners at grid positions (0, 0),
+// (np, 0), (0, nq), (np, nq). An origin at none of them ends the run (3864).
+void vmesh_get_face_grid_orientation(vmesh_curve_rec* first, vmesh_curve_rec* third, vmesh_vertex_rec* const corners[4],
+                                     int32_t* transposed, int32_t reversed[2]);

@@ -60,3 +60,28 @@ int vmesh_get_curve_reverse_flag(vmesh_curve_rec* curve, vmesh_vertex_rec* verte
 int vmesh_count_block_inner_quads(int n1, int n2, int n3) {
   return (n1 - 1) * n2 * n3 + (n2 - 1) * n1 * n3 + (n3 - 1) * n1 * n2;
 }
+
+void vmesh_get_face_grid_orientation(vmesh_curve_rec* first, vmesh_curve_rec* third, vmesh_vertex_rec* const corners[4],
+                                     int32_t* transposed, int32_t reversed[2]) {
+  vmesh_vertex_rec *on_first = nullptr, *on_third = nullptr;
+  if (vmesh_get_common_curve_vertex(first, third, &on_first, &on_third) == nullptr || on_first == nullptr)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_get_entity_orientation", nullptr);
+  vmesh_vertex_rec* far = on_first == first->vertex1 ? first->vertex2 : first->vertex1;
+  vmesh_vertex_rec* o = vmesh_get_physical_parent_vertex(on_first);
+  vmesh_vertex_rec* e = vmesh_get_physical_parent_vertex(far);
+  // Per origin corner: its reversal pair and the corners the first curve runs to when the
+  // face is not (is) transposed.
+  struct Row {
+    int reversed[2], plain, turned;
+  };
+  constexpr Row rows[4] = {{{0, 0}, 1, 2}, {{1, 0}, 0, 3}, {{0, 1}, 3, 0}, {{1, 1}, 2, 1}};
+  for (int k = 0; k < 4; ++k) {
+    if (o != corners[k]) continue;
+    reversed[0] = rows[k].reversed[0];
+    reversed[1] = rows[k].reversed[1];
+    if (e == corners[rows[k].plain]) *transposed = 0;
+    else if (e == corners[rows[k].turned]) *transposed = 1;
+    return;
+  }
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_get_entity_orientation", nullptr);
+}
