@@ -1,0 +1,71 @@
+// Hexahedral meshing of mapped regions: the block frame of a region with six structured
+// faces, its filling with a block of hexahedra placed by transfinite interpolation, and
+// the node-ordering check of the hexahedra.
+#pragma once
+
+#include <cstdint>
+
+#include "Vmesh/vmesh_mesh.h"
+
+struct vmesh_curve_rec;
+
+// The box of the region being mapped. Faces 0/1 lie at c = 0 / N3, 2/3 at a = 0 / N1, 4/5 at
+// b = 0 / N2; faces 0, 1 are addressed by (a, b), 2, 3 by (b, c), 4, 5 by (a, c).
+struct vmesh_hexa_map_frame {
+  void* faces[6] = {};
+  int32_t kinds[6] = {};
+  int32_t transposed[6] = {};
+  int32_t reversed[6][2] = {};
+  int32_t side[6] = {};
+  vmesh_pool_rec* face_nodes[6] = {};  // interior nodes, row by row in the face's own directions
+  vmesh_pool_rec* face_quads[6] = {};  // quadrilaterals, row by row likewise
+  vmesh_curve_rec* curves[12] = {};    // their mesh edges come from the curves' edge listings
+  int32_t curve_reversed[12] = {};
+  vmesh_node_rec* corners[8] = {};  // mesh nodes of the corner vertices V0 ... V7
+  int32_t N1 = 1, N2 = 1, N3 = 1;
+  int32_t side_lists = 0;
+  int32_t bubble = 0;
+  // The region being meshed and its listings (pools of pointers).
+  vmesh_region_rec* region = nullptr;
+  vmesh_pool_rec* node_list = nullptr;
+  vmesh_pool_rec* edge_list = nullptr;
+  vmesh_pool_rec* elem_list = nullptr;
+};
+
+extern vmesh_hexa_map_frame vmesh_hexa_frame;
+
+// The face's interior node (item) at block position (p, q) of a face grid with counts
+// (np, nq); nodes have 0 < p < np, items 1 <= p <= np.
+vmesh_node_rec* vmesh_get_tesselation_node(const vmesh_pool_rec* nodes, int transposed, const int32_t reversed[2],
+                                           int p, int q, int np, int nq);
+void* vmesh_get_tesselation_item(const vmesh_pool_rec* items, int transposed, const int32_t reversed[2], int p,
+                                 int q, int np, int nq);
+
+// Fills the box of vmesh_hexa_frame with N1 x N2 x N3 hexahedra; ends the run on failure.
+void vmesh_tesselate_xyz();
+// The Coons volume point of eight corners, twelve edge points and six face points.
+void vmesh_transfinite_interpolate_xyz(const double corners[8][3], const double edges[12][3],
+                                       const double faces[6][3], double out[3]);
+void vmesh_set_region_tmp_quad(vmesh_quad_rec* quad, vmesh_hexa_rec* hexa, vmesh_hexa_rec* earlier,
+                               vmesh_node_rec* n1, vmesh_node_rec* n2, vmesh_node_rec* n3, vmesh_node_rec* n4);
+// Frees the work arrays of an aborted tesselation.
+void vmesh_clean_up_hexa_mapping();
+// 1 for a valid (right-handed) hexahedron; an inside-out one ends the run (3428).
+int vmesh_check_hexa_node_ordering(const vmesh_hexa_rec* hexa, int region_id);
+
+// ---- the box of a mapped region ----
+// The curve two faces share: directly, else through the first duplicate found. kinds are
+// 2 surface, 4 patch, 5 shell; none shared ends the run (3484 ... 3492).
+vmesh_curve_rec* vmesh_get_joint_curve(vmesh_curve_rec* const curves_a[4], vmesh_curve_rec* const curves_b[4],
+                                       int kind_a, int kind_b, int id_a, int id_b);
+// The vertex three curves share (physical parent); none ends the run (3864).
+vmesh_vertex_rec* vmesh_get_corner_vertex(vmesh_curve_rec* a, vmesh_curve_rec* b, vmesh_curve_rec* c);
+// 0 when the vertex is the curve's start, 1 when its end; neither ends the run (3864).
+int vmesh_get_curve_reverse_flag(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex);
+// Interior faces of an N1 x N2 x N3 block, the region's quadrilateral counter.
+int vmesh_count_block_inner_quads(int n1, int n2, int n3);
+// How a face's own numbering lies on the block grid: its origin is the end of its first
+// curve shared with its third, and A, B, C, D are the corners at grid positions (0, 0),
+// (np, 0), (0, nq), (np, nq). An origin at none of them ends the run (3864).
+void vmesh_get_face_grid_orientation(vmesh_curve_rec* first, vmesh_curve_rec* third, vmesh_vertex_rec* const corners[4],
+                                     int32_t* transposed, int32_t reversed[2]);
