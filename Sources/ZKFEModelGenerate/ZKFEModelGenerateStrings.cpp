@@ -584,6 +584,8 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {3907, "Surface %1 mirror mapping failure (singular system)"},
     {3908, "Patch %1 mirror mapping failure (singular system)"},
     {3909, "Shell %1 mirror mapping failure (singular system)"},
+    {3910, "Region %1 extrusion mapping failure (singular system)"},
+    {3911, "Too few constraints for extrusion of region %1"},
     {3912, "Missing interface id"},
     {3913, "Missing first surface id"},
     {3914, "Missing second surface id"},
