@@ -132,6 +132,9 @@ TEST_P(ExtrudeTest, ColumnsOfExactPrismsUnderTheTop) {
   }
   vmesh_pool_rec* listing = c.triangles != 0 ? vmesh_extrude.wedges : vmesh_extrude.hexas;
   ASSERT_EQ(listing->count, elements * c.layers);
+  // Columns share their vertical and inner horizontal edges: 6 columns of L edges and one
+  // copy of the base's 7 (9 with diagonals) edges per inner layer.
+  EXPECT_EQ(vmesh_extrude.edges->count, 6 * c.layers + (c.triangles != 0 ? 9 : 7) * (c.layers - 1));
   EXPECT_EQ((c.triangles != 0 ? vmesh_extrude.hexas : vmesh_extrude.wedges)->count, 0);
 
   const double sign = c.base_side != 0 ? -1.0 : 1.0;
