@@ -208,5 +208,28 @@ TEST_F(ExtrudeTest, ConstraintsOnOneBaseParameterLineAreSingular) {
   EXPECT_EQ(vmesh_build_region_extrude_mapping(vmesh_extrude.base_set, 9), 0);
 }
 
+TEST_F(ExtrudeTest, OrderFollowsTheConstraintsAndTheExtrusionCurves) {
+  struct Row {
+    int estimate, interior, bound, nw;
+  };
+  const Row rows[] = {
+      {100, 0, 99, 6},  // estimate / 16
+      {100, 0, 2, 2},   // straight extrusion curves
+      {100, 0, 4, 4},   // a cubic extrusion curve
+      {15, 0, 99, 0},   {16, 0, 99, 1}, {31, 0, 99, 1},
+      {1000, 0, 99, 16},                  // never above 16
+      {100, 0, 0, 0},                     // no curve joins base and top
+  };
+  for (const Row& r : rows) {
+    vmesh_select_extrude_mapping_order(r.estimate, r.interior, r.bound, 5);
+    EXPECT_EQ(vmesh_extrude.nw, r.nw) << "estimate " << r.estimate << " bound " << r.bound;
+    EXPECT_EQ(vmesh_extrude.nu * vmesh_extrude.nv, 4);
+  }
+  // A negative estimate falls back to linear order, which needs at least 8 constraints.
+  const auto raised = zk_test::vmesh_raised([] { vmesh_select_extrude_mapping_order(-16, 0, 99, 5); });
+  EXPECT_EQ(raised.number, 3911);
+  EXPECT_NE(raised.text.find("Too few constraints for extrusion of region 5"), std::string::npos) << raised.text;
+}
+
 }  // namespace
 }  // namespace vmesh_test

@@ -34,6 +34,10 @@ struct vmesh_extrude_state_rec {
 extern vmesh_extrude_state_rec vmesh_extrude;
 
 // ---- mapping ----
+// Orders from the side constraint estimate, the base's interior node count and the
+// curve-order bound: nu = nv = 2, nw = estimate / 16 capped by the bound and by 16;
+// too few constraints for a linear fallback end the run (3911).
+void vmesh_select_extrude_mapping_order(int estimate, int interior_nodes, int curve_bound, int region_id);
 void vmesh_clear_extrude_system();
 // Bernstein values at (u, v, w) for the current orders.
 void vmesh_get_extrude_basis(double u, double v, double w, double bu[2], double bv[2], double bw[16]);

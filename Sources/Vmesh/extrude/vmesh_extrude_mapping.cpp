@@ -21,6 +21,19 @@ double product(int k, const double bu[2], const double bv[2], const double bw[16
 
 }  // namespace
 
+void vmesh_select_extrude_mapping_order(int estimate, int interior_nodes, int curve_bound, int region_id) {
+  vmesh_extrude.nu = vmesh_extrude.nv = 2;
+  int nw = static_cast<int>(estimate * 0.0625);
+  if (4.0 * nw > (static_cast<double>(estimate) + interior_nodes) * 0.5) {
+    nw = 2;
+    if (estimate + interior_nodes < 8)
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3911, "vmesh_get_extrude_mapping_order", "%d", region_id);
+  }
+  if (nw > curve_bound) nw = curve_bound;
+  if (nw > 16) nw = 16;
+  vmesh_extrude.nw = nw;
+}
+
 void vmesh_clear_extrude_system() {
   const int n = coefficient_count();
   for (int i = 0; i < n * n; ++i) vmesh_extrude.matrix[i] = 0.0;
