@@ -1,0 +1,56 @@
+// Meshing of a region by extrusion: columns of wedges and hexahedra standing on the
+// triangles and quadrilaterals of a base mesh, with the column nodes placed by the mean
+// of two polynomial mappings (from the base and from the top) fitted by least squares.
+#pragma once
+
+#include <cstdint>
+
+struct vmesh_node_rec;
+struct vmesh_edge_rec;
+struct vmesh_face_rec;
+struct vmesh_quad_rec;
+struct vmesh_pool_rec;
+
+// Vertical column edges carry this mark so that a column is walked upwards.
+constexpr int16_t VMESH_EXTRUDE_COLUMN_EDGE = 1;
+
+struct vmesh_extrude_state_rec {
+  int32_t nu = 2, nv = 2, nw = 2;
+  int32_t layers = 1;
+  int32_t base_side = 0;  // the region is on the base's second side
+  int32_t top_side = 0;
+  int32_t constraints = 0;
+  int32_t mapped = 0;  // the mappings were built
+  void* region = nullptr;
+  vmesh_pool_rec* nodes = nullptr;  // the region's listings
+  vmesh_pool_rec* edges = nullptr;
+  vmesh_pool_rec* wedges = nullptr;
+  vmesh_pool_rec* hexas = nullptr;
+  double matrix[64 * 64] = {};
+  double rhs[64][3] = {};
+  double base_set[64][3] = {};
+  double top_set[64][3] = {};
+};
+extern vmesh_extrude_state_rec vmesh_extrude;
+
+// ---- mapping ----
+// Orders from the side constraint estimate, the base's interior node count and the
+// curve-order bound: nu = nv = 2, nw = estimate / 16 capped by the bound and by 16;
+// too few constraints for a linear fallback end the run (3911).
+void vmesh_select_extrude_mapping_order(int estimate, int interior_nodes, int curve_bound, int region_id);
+void vmesh_clear_extrude_system();
+// Bernstein values at (u, v, w) for the current orders.
+void vmesh_get_extrude_basis(double u, double v, double w, double bu[2], double bv[2], double bw[16]);
+void vmesh_assemble_least_square_system_point(const vmesh_node_rec* node, const double bu[2], const double bv[2],
+                                              const double bw[16]);
+// Completes and solves the system into the set: 1 when solved, 0 when singular above
+// linear order; a singular linear system ends the run (3910).
+int vmesh_build_region_extrude_mapping(double set[64][3], int region_id);
+void vmesh_evaluate_extrude_mapping(const double bu[2], const double bv[2], const double bw[16],
+                                    const double set[64][3], double X[3]);
+
+// ---- columns and elements ----
+// The column of L - 1 region nodes from p up to q; the last edge made.
+vmesh_edge_rec* vmesh_generate_extrude_edges_node(vmesh_node_rec* p, vmesh_node_rec* q, int interior);
+void vmesh_generate_extrude_wedges(vmesh_face_rec* base, vmesh_face_rec* top);
+void vmesh_generate_extrude_hexas(vmesh_quad_rec* base, vmesh_quad_rec* top);

@@ -1,0 +1,49 @@
+// Copies of a source surface mesh onto its mirror image: the bilinear mirror mapping
+// between the two parameter squares, fitted to corresponding boundary nodes, with the
+// smoothed uv correction of the source's interior nodes, and the creation of the image
+// nodes, edges, triangles and quadrilaterals on the current entity.
+#pragma once
+
+#include <cstdint>
+
+struct vmesh_node_rec;
+struct vmesh_edge_rec;
+struct vmesh_face_rec;
+struct vmesh_quad_rec;
+struct vmesh_pool_rec;
+
+// The mirror system: normal matrix over the products of the degree-1 Bernstein values,
+// right-hand sides and control values (u', v') of the mapping.
+struct vmesh_mirror_system_rec {
+  double matrix[16] = {};
+  double rhs[4][2] = {};
+  double control[4][2] = {};
+  int32_t out_of_range = 0;  // set by a correction sweep leaving the unit square
+  int32_t simple = 0;        // image takes the source parameters unchanged
+};
+extern vmesh_mirror_system_rec vmesh_mirror_system;
+
+// ---- mapping ----
+void vmesh_clear_mirror_system();
+// Adds the pair (source parameters -> image parameters); the image parameters are also
+// kept as the source node's image pair (in its position record).
+void vmesh_assemble_least_square_system_mirror_node(vmesh_node_rec* image, vmesh_node_rec* source);
+void vmesh_complete_least_square_system_mirror();
+// Solves the system; a singular one ends the run (3907/3908/3909 by the current kind).
+void vmesh_solve_mirror_system();
+void vmesh_evaluate_mirror_mapping(double u, double v, double* mu, double* mv);
+// Listing functions over the source's interior nodes.
+void vmesh_init_mirror_uv_correction(void* node);
+void vmesh_correct_mirror_uv(void* node);
+// Zero corrections, sweeps until they stay in the square (at most 100, else 3986/3987/3988),
+// then four more sweeps (forward/backward pairs when mapped).
+void vmesh_smooth_mirror_uv_corrections(vmesh_pool_rec* source_nodes, int mapped);
+
+// ---- mesh copy onto the current entity ----
+void vmesh_mirror_node(void* node);
+void vmesh_mirror_entity_edge(void* edge);
+void vmesh_mirror_entity_face(void* face);
+void vmesh_mirror_entity_quad(void* quad);
+// The image's nodes, edges, triangles and quadrilaterals from the source's listings.
+void vmesh_mirror_elements(vmesh_pool_rec* nodes, vmesh_pool_rec* edges, vmesh_pool_rec* faces,
+                           vmesh_pool_rec* quads);
