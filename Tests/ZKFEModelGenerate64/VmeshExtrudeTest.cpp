@@ -185,7 +185,7 @@ TEST_F(ExtrudeTest, OneLayerGivesSingleColumnEdges) {
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 3; ++i)
       if (i + j > 0) vmesh_generate_extrude_edges_node(grid[0][i][j], grid[1][i][j], 1);
-  for (vmesh_quad_rec* q : quads[0]) vmesh_generate_extrude_hexas(q, quads[1][&q - &quads[0][0]]);
+  for (size_t e = 0; e < quads[0].size(); ++e) vmesh_generate_extrude_hexas(quads[0][e], quads[1][e]);
   ASSERT_EQ(vmesh_extrude.hexas->count, 2);
   auto* h = static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(vmesh_extrude.hexas, 1));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(h->node[4 + i], quads[1][0]->node[i]);
