@@ -12,6 +12,7 @@
 #include "VmeshBlockFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -378,6 +379,20 @@ TEST_F(VmeshShellTest, OrientationDecidesTheConvexityOfTheCorners) {
   EXPECT_NEAR(uv[0], 0.3, 1e-6);
   EXPECT_NEAR(uv[1], 0.6, 1e-6);
   EXPECT_EQ(vmesh_get_shell_mesh_area(vmesh_get_shell_by_id(1)), 0.0);
+}
+
+TEST_F(VmeshShellTest, ShellTakesThePlaneOfItsBackgroundSurface) {
+  // The run finds the square surface planar; the shell on it follows.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner).number, -1) << shown();
+  vmesh_shell_rec* sh = vmesh_get_shell_by_id(1);
+  ASSERT_NE(sh->bg_surface, nullptr);
+  EXPECT_EQ(sh->bg_surface->surface->planar, 1);
+  EXPECT_EQ(sh->planar, 1);
+  // A surface known not to be planar leaves its shell out of plane too.
+  sh->bg_surface->surface->planar = 0;
+  sh->bg_surface->surface->smoothness_exempt = 1;
+  vmesh_prepare_boundaries();
+  EXPECT_EQ(sh->planar, 0);
 }
 
 TEST_F(VmeshShellTest, AShellCancelledByItsSubshellIsNotKept) {

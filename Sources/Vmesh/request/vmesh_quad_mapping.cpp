@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "vmesh_request_private.h"
@@ -191,6 +192,10 @@ void vmesh_prepare_boundaries() {
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, [](vmesh_patch_rec* p) {
     vmesh_check_patch_planarity(p);
     vmesh_check_patch_geometry(p);
+  });
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, [](vmesh_shell_rec* sh) {
+    const vmesh_surface_rec* bg = sh->bg_surface != nullptr ? sh->bg_surface->surface : nullptr;
+    sh->planar = bg != nullptr ? bg->planar : 0;
   });
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, [](vmesh_patch_rec* p) { vmesh_check_patch_attraction(p); });
 }
