@@ -395,6 +395,38 @@ TEST_F(VmeshShellTest, ShellTakesThePlaneOfItsBackgroundSurface) {
   EXPECT_EQ(sh->planar, 0);
 }
 
+TEST_F(VmeshShellTest, MappingRequestsThatCannotHoldAreDropped) {
+  struct Case {
+    std::string input;  // after the square
+    const char* warning;  // null: mapped
+  };
+  const Case cases[] = {
+      {"SHELL 1 " + kInner + " QUAD MAP YES", nullptr},
+      {"SHELL 1 " + kInner + " QUAD MAP YES FIXED VERTEX 9", nullptr},
+      {"CURVE 20 VERTEX 6 8\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 20 -8 QUAD MAP YES", "Shell 1 is not quad mappable"},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 8 7 -6 -5 QUAD MAP YES",
+       "Quad mapping request on shell 1 ignored due to the nonconvexity"},
+      {"SHELL 1 " + kInner + " QUAD MAP YES FIXED CURVE 9",
+       "Quad mapping request on shell 1 ignored due to the fixed curve 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ASSERT_EQ(block(kSquare + c.input).number, -1) << shown();
+    const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+    EXPECT_EQ(h->mapped, c.warning == nullptr ? 1 : 0);
+    if (c.warning != nullptr) {
+      EXPECT_NE(shown().find(c.warning), std::string::npos) << shown();
+      continue;
+    }
+    // Side A first, then its opposite, then the side at A's start and the one at its end.
+    const std::vector<void*> slots(h->work_refs, h->work_refs + 4);
+    const std::vector<void*> expected = {vmesh_get_curve_by_id(5), vmesh_get_curve_by_id(7),
+                                         vmesh_get_curve_by_id(8), vmesh_get_curve_by_id(6)};
+    EXPECT_EQ(slots, expected);
+    EXPECT_EQ(vmesh_get_curve_by_id(5)->mapped_side_uses, 1);
+  }
+}
+
 TEST_F(VmeshShellTest, AShellCancelledByItsSubshellIsNotKept) {
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1").number, -1) << shown();
   EXPECT_NE(shown().find("Empty shell 2 ignored"), std::string::npos) << shown();
@@ -483,6 +515,11 @@ TEST_F(VmeshShellTest, BinaryRecordFollowsTheLayoutAndReadsBackByVersion) {
             -1)
       << shown();
   vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+  // The run drops the diagonals of a mapped shell with a fixed vertex; the record is
+  // laid out with them set.
+  EXPECT_EQ(h->diagonal, 0);
+  EXPECT_NE(shown().find("Diagonal requests on shell 1 ignored due to fixed vertex 9"), std::string::npos) << shown();
+  h->diagonal = 1;
   const Bytes current = shell_record(h, VMESH_STREAM_VERSION);
   EXPECT_EQ(written([&] { vmesh_write_shell_to_file(h); }), current.b);
 
