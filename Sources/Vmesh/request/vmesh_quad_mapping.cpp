@@ -324,6 +324,12 @@ void vmesh_check_patch_duplication(vmesh_patch_rec* E) {
   });
 }
 
+void vmesh_check_shell_duplication(vmesh_shell_rec* E) {
+  check_duplication(E, vmesh_prepare_shell_quad_mapping, 7037, 7043, [](vmesh_shell_rec* a, vmesh_shell_rec* b) {
+    return vmesh_check_shell_pair_topology(a, b) == 1 && vmesh_check_shell_pair_geometry(a, b, 1) == 1;
+  });
+}
+
 void vmesh_check_surface_diagonal_request(vmesh_surface_rec* s) { check_diagonal(s, 7064, 7067, 7070, false); }
 
 void vmesh_check_patch_diagonal_request(vmesh_patch_rec* p) {

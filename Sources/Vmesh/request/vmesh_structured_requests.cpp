@@ -54,6 +54,7 @@ void vmesh_check_weak_region_extrusion() {
   for_each_entity<vmesh_curve_rec>(VMESH_CURVE, vmesh_check_curve_duplication);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_duplication);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_duplication);
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_duplication);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_prepare_surface_quad_mapping);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_prepare_patch_quad_mapping);
   for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_prepare_shell_quad_mapping);
