@@ -69,6 +69,11 @@ const std::string kSquare =
 // The first line after the square.
 const int kAfter = 2 + static_cast<int>(std::count(kSquare.begin(), kSquare.end(), '\n'));
 const std::string kOutline = "NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4";
+// The unit square moved by 2 along x (vertices 21-24, curves 21-24).
+const std::string kShiftedSquare =
+    "VERTEX 21 XYZ 2 0 0\nVERTEX 22 XYZ 3 0 0\nVERTEX 23 XYZ 3 1 0\nVERTEX 24 XYZ 2 1 0\n"
+    "CURVE 21 VERTEX 21 22\nCURVE 22 VERTEX 22 23\nCURVE 23 VERTEX 23 24\nCURVE 24 VERTEX 24 21\n";
+const std::string kShiftedOutline = "NORMAL 0 0 1 BOUNDARY CURVE 21 22 23 24";
 
 TEST_F(VmeshPatchInputTest, PatchFormsBuildTheirRecords) {
   struct Case {
@@ -214,8 +219,9 @@ TEST_F(VmeshPatchInputTest, RequestsAndTheirWarnings) {
   EXPECT_EQ(ids(curves->list), (std::vector<int>{3, 2}));
   EXPECT_EQ(vertices->kind, 0);
   EXPECT_FLOAT_EQ(vertices->factor, 3.0f);
-  // Strings, groups, epsilon and the mirror options.
-  ASSERT_EQ(block(kSquare + "PATCH 6 " + kOutline + "\nPATCH 7 " + kOutline +
+  // Strings, groups, epsilon and the mirror options. The mirrored patch lies on its own
+  // copy of the square: two patches on one outline cannot mirror each other.
+  ASSERT_EQ(block(kSquare + kShiftedSquare + "PATCH 6 " + kShiftedOutline + "\nPATCH 7 " + kOutline +
                   " NODEPROP 'a b' ELEMPROP 'c' ELEMGROUP 4 5 EPSILON 0 BASSOC NO MIRROR 6 WEAK OCTREE YES SMOOTH NO")
                 .number,
             -1)
@@ -233,6 +239,11 @@ TEST_F(VmeshPatchInputTest, RequestsAndTheirWarnings) {
   EXPECT_EQ(p->mirror_octree, 1);
   EXPECT_EQ(p->mirror_octree_given, 1);
   EXPECT_EQ(p->mirror_smooth, 0);
+  // Sharing the outline ends the run.
+  const zk_test::Raised shared = block(kSquare + "PATCH 6 " + kOutline + "\nPATCH 7 " + kOutline + " MIRROR 6");
+  EXPECT_EQ(shared.number, 3994);
+  EXPECT_NE(shared.text.find("Mirroring of patches 7 6 sharing a curve 1 is disabled"), std::string::npos)
+      << shared.text;
   // MIRROR 0 asks for nothing.
   ASSERT_EQ(block(kSquare + "PATCH 7 " + kOutline + " MIRROR 0").number, -1);
   EXPECT_EQ(vmesh_get_patch_by_id(7)->mirror_patch, nullptr);
@@ -461,16 +472,19 @@ const std::string kRectangles =
     "CURVE 23 VERTEX 23 24\nCURVE 24 VERTEX 24 25\nCURVE 25 VERTEX 25 26\nCURVE 26 VERTEX 26 21\n";
 
 TEST_F(VmeshPatchInputTest, OrientationPlanarityAndConvexityChecks) {
-  ASSERT_EQ(block(kSquare + "PATCH 7 " + kOutline + " BOUNDARY CURVE -5 -6 -7 -8\nPATCH 8 NORMAL 0 0 -1 BOUNDARY "
-                            "CURVE 1 2 3 4\nPATCH 9 VIRTUAL NORMAL 0 0 -1 BOUNDARY CURVE 1 2 3 4")
+  // The outline against its normal ends the run.
+  const zk_test::Raised r = block(kSquare + "PATCH 8 NORMAL 0 0 -1 BOUNDARY CURVE 1 2 3 4");
+  EXPECT_EQ(r.number, 3441);
+  EXPECT_NE(r.text.find("Invalid topology of patch 8 detected. Check normal orientation"), std::string::npos)
+      << r.text;
+  // The outline with its hole encloses a positive area along the normal; a virtual patch
+  // is not checked.
+  ASSERT_EQ(block(kSquare + "PATCH 7 " + kOutline + " BOUNDARY CURVE -5 -6 -7 -8\n"
+                            "PATCH 9 VIRTUAL NORMAL 0 0 -1 BOUNDARY CURVE 1 2 3 4")
                 .number,
             -1)
       << shown();
-  // The outline with its hole encloses a positive area along the normal; against it not.
   EXPECT_EQ(vmesh_raised([] { vmesh_check_patch_geometry(vmesh_get_patch_by_id(7)); }).number, -1);
-  const zk_test::Raised r = vmesh_raised([] { vmesh_check_patch_geometry(vmesh_get_patch_by_id(8)); });
-  EXPECT_EQ(r.number, 3441);
-  EXPECT_NE(r.text.find("Invalid topology of patch 8 detected. Check normal orientation"), std::string::npos);
   EXPECT_EQ(vmesh_raised([] { vmesh_check_patch_geometry(vmesh_get_patch_by_id(9)); }).number, -1);
   // In the plane: planar and on it.
   vmesh_patch_rec* p = vmesh_get_patch_by_id(7);
@@ -502,15 +516,21 @@ TEST_F(VmeshPatchInputTest, PlanarityAgainstTheTolerances) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clauses) + c.options);
-    ASSERT_EQ(block(square + "PATCH 7 " + kOutline + c.clauses, c.options).number, -1) << shown();
-    vmesh_patch_rec* p = vmesh_get_patch_by_id(7);
-    int planar = -1;
-    const zk_test::Raised r = vmesh_raised([&] { planar = vmesh_check_patch_planarity(p); });
-    EXPECT_EQ(r.number, c.message) << r.text;
+    // The run checks the plane itself: too far off it ends there.
+    const zk_test::Raised run = block(square + "PATCH 7 " + kOutline + c.clauses, c.options);
+    ASSERT_EQ(run.number, c.message) << shown();
     if (c.message == 3890) {
-      EXPECT_NE(r.text.find("is not close enough to plane of patch 7"), std::string::npos) << r.text;
+      EXPECT_NE(run.text.find("is not close enough to plane of patch 7"), std::string::npos) << run.text;
       continue;
     }
+    vmesh_patch_rec* p = vmesh_get_patch_by_id(7);
+    EXPECT_EQ(p->planar, c.planar);
+    EXPECT_EQ(p->off_plane, c.off_plane);
+    // Asked again, the check works it out afresh from the vertices.
+    p->planar = 0;
+    int planar = -1;
+    const zk_test::Raised r = vmesh_raised([&] { planar = vmesh_check_patch_planarity(p); });
+    EXPECT_EQ(r.number, -1) << r.text;
     EXPECT_EQ(planar, c.planar);
     EXPECT_EQ(p->off_plane, c.off_plane);
   }
@@ -589,9 +609,15 @@ TEST_F(VmeshPatchInputTest, BackgroundSurfaceSpansThePatch) {
     vmesh_destroy_patch_mesh(p);
     EXPECT_EQ(p->bg_surface, nullptr);
   }
-  // Curves that are not known to be straight: the farthest vertices give the axis.
+  // The run finds the curves straight: the longest one gives the axis.
   ASSERT_EQ(block(kRectangles + "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4").number, -1) << shown();
   vmesh_patch_rec* p = vmesh_get_patch_by_id(7);
+  ASSERT_NE(vmesh_create_patch_bg_surface(p), nullptr);
+  EXPECT_EQ(p->lcs_vertex1, vmesh_get_vertex_by_id(1));
+  EXPECT_EQ(p->lcs_vertex2, vmesh_get_vertex_by_id(2));
+  // Curves that are not known to be straight: the farthest vertices give the axis.
+  for (int id : {1, 2, 3, 4}) vmesh_get_curve_by_id(id)->straight = 0;
+  vmesh_destroy_patch_mesh(p);
   ASSERT_NE(vmesh_create_patch_bg_surface(p), nullptr);
   EXPECT_EQ(p->lcs_vertex1, vmesh_get_vertex_by_id(3));
   EXPECT_EQ(p->lcs_vertex2, vmesh_get_vertex_by_id(1));

@@ -12,6 +12,7 @@
 #include "VmeshBlockFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -380,6 +381,94 @@ TEST_F(VmeshShellTest, OrientationDecidesTheConvexityOfTheCorners) {
   EXPECT_EQ(vmesh_get_shell_mesh_area(vmesh_get_shell_by_id(1)), 0.0);
 }
 
+TEST_F(VmeshShellTest, ShellTakesThePlaneOfItsBackgroundSurface) {
+  // The run finds the square surface planar; the shell on it follows.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner).number, -1) << shown();
+  vmesh_shell_rec* sh = vmesh_get_shell_by_id(1);
+  ASSERT_NE(sh->bg_surface, nullptr);
+  EXPECT_EQ(sh->bg_surface->surface->planar, 1);
+  EXPECT_EQ(sh->planar, 1);
+  // A surface known not to be planar leaves its shell out of plane too.
+  sh->bg_surface->surface->planar = 0;
+  sh->bg_surface->surface->smoothness_exempt = 1;
+  vmesh_prepare_boundaries();
+  EXPECT_EQ(sh->planar, 0);
+}
+
+TEST_F(VmeshShellTest, MappingRequestsThatCannotHoldAreDropped) {
+  struct Case {
+    std::string input;  // after the square
+    const char* warning;  // null: mapped
+  };
+  const Case cases[] = {
+      {"SHELL 1 " + kInner + " QUAD MAP YES", nullptr},
+      {"SHELL 1 " + kInner + " QUAD MAP YES FIXED VERTEX 9", nullptr},
+      {"CURVE 20 VERTEX 6 8\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 20 -8 QUAD MAP YES", "Shell 1 is not quad mappable"},
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 8 7 -6 -5 QUAD MAP YES",
+       "Quad mapping request on shell 1 ignored due to the nonconvexity"},
+      {"SHELL 1 " + kInner + " QUAD MAP YES FIXED CURVE 9",
+       "Quad mapping request on shell 1 ignored due to the fixed curve 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ASSERT_EQ(block(kSquare + c.input).number, -1) << shown();
+    const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+    EXPECT_EQ(h->mapped, c.warning == nullptr ? 1 : 0);
+    if (c.warning != nullptr) {
+      EXPECT_NE(shown().find(c.warning), std::string::npos) << shown();
+      continue;
+    }
+    // Side A first, then its opposite, then the side at A's start and the one at its end.
+    const std::vector<void*> slots(h->work_refs, h->work_refs + 4);
+    const std::vector<void*> expected = {vmesh_get_curve_by_id(5), vmesh_get_curve_by_id(7),
+                                         vmesh_get_curve_by_id(8), vmesh_get_curve_by_id(6)};
+    EXPECT_EQ(slots, expected);
+    EXPECT_EQ(vmesh_get_curve_by_id(5)->mapped_side_uses, 1);
+  }
+}
+
+TEST_F(VmeshShellTest, DuplicationNeedsACongruentMappedPartner) {
+  // Surface 2 is surface 1 moved by 2 along x, with the inner square 45-48 (or one moved
+  // by 0.1 along x) and the triangle 45-46-48; the triangle 5-6-8 on surface 1.
+  auto copy = [](double shift) {
+    auto x = [](double v) { return std::to_string(v + 2.0); };
+    auto xi = [&](double v) { return std::to_string(v + 2.0 + shift); };
+    return "VERTEX 41 XYZ " + x(0) + " 0 0\nVERTEX 42 XYZ " + x(1) + " 0 0\nVERTEX 43 XYZ " + x(1) +
+           " 1 0\nVERTEX 44 XYZ " + x(0) + " 1 0\n"
+           "CURVE 41 VERTEX 41 42\nCURVE 42 VERTEX 42 43\nCURVE 43 VERTEX 44 43\nCURVE 44 VERTEX 41 44\n"
+           "SURFACE 2 CURVE 41 44 43 42\n"
+           "VERTEX 45 XYZ " + xi(0.25) + " 0.25 0\nVERTEX 46 XYZ " + xi(0.75) + " 0.25 0\nVERTEX 47 XYZ " +
+           xi(0.75) + " 0.75 0\nVERTEX 48 XYZ " + xi(0.25) + " 0.75 0\n"
+           "CURVE 45 VERTEX 45 46\nCURVE 46 VERTEX 46 47\nCURVE 47 VERTEX 48 47\nCURVE 48 VERTEX 45 48\n"
+           "CURVE 49 VERTEX 46 48\n";
+  };
+  struct Case {
+    double shift;
+    const char* boundary1;  // of shell 1 on surface 1
+    const char* boundary2;  // of shell 2 on surface 2
+    const char* warning;    // null: kept
+  };
+  const Case cases[] = {
+      {0.0, "5 6 -7 -8", "45 46 -47 -48", nullptr},
+      {0.1, "5 6 -7 -8", "45 46 -47 -48", "Duplication between shells 1 and 2 ignored due to incompatibility"},
+      {0.0, "5 20 -8", "45 49 -48", "Duplication of shell 1 ignored due to quad mapping failure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.boundary1) + " shifted " + std::to_string(c.shift));
+    ASSERT_EQ(block(kSquare + copy(c.shift) + "CURVE 20 VERTEX 6 8\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE " +
+                    c.boundary1 + " QUAD MAP YES\nSHELL 2 BGSURFACE 2 BOUNDARY CURVE " + c.boundary2 +
+                    " QUAD MAP YES DUPLICATE 1")
+                  .number,
+              -1)
+        << shown();
+    vmesh_shell_rec* a = vmesh_get_shell_by_id(1);
+    vmesh_shell_rec* b = vmesh_get_shell_by_id(2);
+    EXPECT_EQ(vmesh_count_list_items(b->duplicates), c.warning == nullptr ? 1 : 0);
+    EXPECT_EQ(vmesh_count_list_items(a->duplicates), c.warning == nullptr ? 1 : 0);
+    if (c.warning != nullptr) EXPECT_NE(shown().find(c.warning), std::string::npos) << shown();
+  }
+}
+
 TEST_F(VmeshShellTest, AShellCancelledByItsSubshellIsNotKept) {
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1").number, -1) << shown();
   EXPECT_NE(shown().find("Empty shell 2 ignored"), std::string::npos) << shown();
@@ -468,6 +557,11 @@ TEST_F(VmeshShellTest, BinaryRecordFollowsTheLayoutAndReadsBackByVersion) {
             -1)
       << shown();
   vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+  // The run drops the diagonals of a mapped shell with a fixed vertex; the record is
+  // laid out with them set.
+  EXPECT_EQ(h->diagonal, 0);
+  EXPECT_NE(shown().find("Diagonal requests on shell 1 ignored due to fixed vertex 9"), std::string::npos) << shown();
+  h->diagonal = 1;
   const Bytes current = shell_record(h, VMESH_STREAM_VERSION);
   EXPECT_EQ(written([&] { vmesh_write_shell_to_file(h); }), current.b);
 

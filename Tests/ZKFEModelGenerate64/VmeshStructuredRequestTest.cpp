@@ -530,6 +530,22 @@ TEST_F(VmeshPatchQuadMappingTest, RequestsDroppedWithTheirWarnings) {
   }
 }
 
+TEST_F(VmeshPatchQuadMappingTest, ClockwiseOutlineIsNotConvex) {
+  // The square runs counter-clockwise about +z: convex along +z, not along -z.
+  add(&patch.curves_pos, {curve(1), curve(2), curve(3), curve(4)});
+  for (int id : {4, 3, 2, 1}) vmesh_add_item_to_head(&patch.vertices, vmesh_get_vertex_by_id(id));
+  for (double nz : {1.0, -1.0}) {
+    SCOPED_TRACE(nz);
+    io.err.str(""), io.msg.str("");
+    patch.mapped = 1, patch.normal[2] = nz;
+    for (void*& r : patch.work_refs) r = nullptr;
+    vmesh_prepare_patch_quad_mapping(&patch);
+    EXPECT_EQ(patch.mapped, nz > 0 ? 1 : 0);
+    EXPECT_EQ(warned("Quad mapping request on patch 1 ignored due to the nonconvexity"), nz < 0) << shown();
+  }
+  patch.vertices = vmesh_destroy_list(patch.vertices);
+}
+
 TEST_F(VmeshStructuredRequestTest, ElementCountsRoundSmallEstimatesUpAndLargeOnesDown) {
   const std::pair<double, int> cases[] = {{0.0, 0}, {1.0, 1}, {2.3, 3}, {10.2, 10}, {100.4, 100}};
   for (auto [n, m] : cases) EXPECT_EQ(vmesh_round_element_count(n), m) << n;

@@ -13,6 +13,7 @@ struct vmesh_edge_rec;
 struct vmesh_pool_rec;
 struct vmesh_surface_rec;
 struct vmesh_patch_rec;
+struct vmesh_shell_rec;
 
 // The mesh of a curve: its segment listings (pools of pointers to the interior nodes and
 // the edges, start to end), the counts and the summed chord length. Sub-curves share the
@@ -83,7 +84,7 @@ void vmesh_clean_up_curve_discretization();
 // Set whenever a hiding request is honoured.
 extern int32_t vmesh_hidden_entities_smoothed;
 // The smoothing of a hidden curve between two entities (kind codes of the registry) and
-// of a hidden surface or patch between its regions, and the neighbour links across an
+// of a hidden surface, patch or shell between its regions, and the neighbour links across an
 // edge; filled in by the smoothing module, unset steps are skipped.
 struct vmesh_hidden_smoothers_rec {
   void (*curve_between)(vmesh_curve_rec* curve, int kind_a, void* a, int kind_b, void* b) = nullptr;
@@ -94,6 +95,8 @@ extern vmesh_hidden_smoothers_rec vmesh_hidden_smoothers;
 void vmesh_hide_curve(vmesh_curve_rec* curve);
 void vmesh_hide_surface(vmesh_surface_rec* surface);
 void vmesh_hide_patch(vmesh_patch_rec* patch);
+void vmesh_hide_shell(vmesh_shell_rec* shell);
 int vmesh_check_fixed_curves_virtual(vmesh_curve_rec* curve);
 int vmesh_check_surface_hidden(vmesh_surface_rec* surface);
 int vmesh_check_patch_hidden(vmesh_patch_rec* patch);
+int vmesh_check_shell_hidden(vmesh_shell_rec* shell);

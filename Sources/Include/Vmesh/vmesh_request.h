@@ -12,6 +12,7 @@ struct vmesh_curve_rec;
 struct vmesh_vertex_rec;
 struct vmesh_surface_rec;
 struct vmesh_patch_rec;
+struct vmesh_shell_rec;
 struct vmesh_region_rec;
 
 // Curves that must carry the same number of edges (opposite sides of mapped entities,
@@ -52,9 +53,11 @@ int vmesh_compare_curve_vertex_marks(vmesh_curve_rec* a, vmesh_curve_rec* b);
 int vmesh_compare_curve_topology(vmesh_curve_rec* curve, vmesh_curve_rec* target);
 int vmesh_check_surface_pair_topology(vmesh_surface_rec* a, vmesh_surface_rec* b);
 int vmesh_check_patch_pair_topology(vmesh_patch_rec* a, vmesh_patch_rec* b);
+int vmesh_check_shell_pair_topology(vmesh_shell_rec* a, vmesh_shell_rec* b);
 int vmesh_check_surface_pair_geometry(vmesh_surface_rec* a, vmesh_surface_rec* b, int strict);
 // sign: 0 for two exactly planar patches, else +1 or -1 (the mirror sense).
 int vmesh_check_patch_pair_geometry(vmesh_patch_rec* a, vmesh_patch_rec* b, int strict, int* sign);
+int vmesh_check_shell_pair_geometry(vmesh_shell_rec* a, vmesh_shell_rec* b, int strict);
 
 // ---- composed curves and division requests ----
 void vmesh_check_curve_composition(vmesh_curve_rec* curve);
@@ -106,14 +109,18 @@ int vmesh_check_curve_mesh_transition(vmesh_curve_rec* curve);
 void vmesh_prepare_boundaries();
 void vmesh_prepare_surface_quad_mapping(vmesh_surface_rec* surface);
 void vmesh_prepare_patch_quad_mapping(vmesh_patch_rec* patch);
+void vmesh_prepare_shell_quad_mapping(vmesh_shell_rec* shell);
 int vmesh_find_side_overlap(vmesh_curve_rec* side, vmesh_curve_rec** other);
 void vmesh_check_surface_side_overlap(vmesh_surface_rec* surface);
 void vmesh_check_patch_side_overlap(vmesh_patch_rec* patch);
+void vmesh_check_shell_side_overlap(vmesh_shell_rec* shell);
 void vmesh_check_curve_duplication(vmesh_curve_rec* curve);
 void vmesh_check_surface_duplication(vmesh_surface_rec* surface);
 void vmesh_check_patch_duplication(vmesh_patch_rec* patch);
+void vmesh_check_shell_duplication(vmesh_shell_rec* shell);
 void vmesh_check_surface_diagonal_request(vmesh_surface_rec* surface);
 void vmesh_check_patch_diagonal_request(vmesh_patch_rec* patch);
+void vmesh_check_shell_diagonal_request(vmesh_shell_rec* shell);
 
 // ---- the driver ----
 void vmesh_check_weak_region_extrusion();

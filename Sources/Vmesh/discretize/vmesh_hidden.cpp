@@ -1,4 +1,4 @@
-// Hidden curves, surfaces and patches: a request to join the meshes on both sides of an
+// Hidden curves, surfaces, patches and shells: a request to join the meshes on both sides of an
 // entity is honoured only where the entity separates exactly two compatible neighbours;
 // otherwise it is dropped, silently for curves and with a warning for the others.
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -35,6 +36,11 @@ struct neighbour {
   int quads;
 };
 
+// A shell lies in a plane only through its background surface.
+const vmesh_surface_rec* shell_surface(const vmesh_shell_rec* s) {
+  return s->bg_surface != nullptr ? s->bg_surface->surface : nullptr;
+}
+
 }  // namespace
 
 int vmesh_check_fixed_curves_virtual(vmesh_curve_rec* curve) {
@@ -53,6 +59,11 @@ int vmesh_check_surface_hidden(vmesh_surface_rec* s) {
 int vmesh_check_patch_hidden(vmesh_patch_rec* p) {
   if (p->mapped != 0) return 0;
   return check_regions(p->outer_region, p->inner_region);
+}
+
+int vmesh_check_shell_hidden(vmesh_shell_rec* s) {
+  if (s->mapped != 0) return 0;
+  return check_regions(s->outer_region, s->inner_region);
 }
 
 void vmesh_hide_curve(vmesh_curve_rec* c) {
@@ -82,8 +93,19 @@ void vmesh_hide_curve(vmesh_curve_rec* c) {
     if (total < 2) found[total] = {VMESH_PATCH, p, p->property, p->planar, p->normal, p->output_elems, p->quad_count};
     ++total;
   }
-  // Shells bound curves only through their own lists; none are built here.
-  if (c->bounded_shells != nullptr || total != 2) return;
+  int shells = 0;
+  static const double no_normal[3] = {};
+  for (vmesh_list_rec* l = c->bounded_shells; l != nullptr; l = l->next) {
+    auto* s = static_cast<vmesh_shell_rec*>(l->item);
+    if (s->hole == 1 || (s->hidden == 1 && vmesh_check_shell_hidden(s) == 1)) continue;
+    if (++shells > 2) return;
+    const vmesh_surface_rec* bg = shell_surface(s);
+    if (total < 2)
+      found[total] = {VMESH_SHELL, s, s->property, bg != nullptr ? bg->planar : 0,
+                      bg != nullptr ? bg->plane_normal : no_normal, s->output_elems, s->quad_count};
+    ++total;
+  }
+  if (total != 2) return;
   const neighbour &a = found[0], &b = found[1];
   if (a.property != b.property || a.planar != 1 || b.planar != 1) return;
   const double dot = a.normal[0] * b.normal[0] + a.normal[1] * b.normal[1] + a.normal[2] * b.normal[2];
@@ -133,5 +155,18 @@ void vmesh_hide_patch(vmesh_patch_rec* p) {
     return;
   }
   VMESH_WARNING(8226, "%ld", static_cast<long>(p->id));
+  ++vmesh_run.warning_count;
+}
+
+void vmesh_hide_shell(vmesh_shell_rec* s) {
+  if (s->id == 0 || s->hidden == 0) return;
+  s->hidden = 0;
+  if (vmesh_check_shell_hidden(s) == 1) {
+    s->hidden = 1;
+    vmesh_hidden_entities_smoothed = 1;
+    if (vmesh_hidden_smoothers.sheet != nullptr) vmesh_hidden_smoothers.sheet(VMESH_SHELL, s);
+    return;
+  }
+  VMESH_WARNING(8227, "%ld", static_cast<long>(s->id));
   ++vmesh_run.warning_count;
 }

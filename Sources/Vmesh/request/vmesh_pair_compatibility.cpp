@@ -8,6 +8,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -129,7 +130,8 @@ bool relative_pass(double da, double db) {
 // The points a patch pair compares: boundary vertices, fixed vertices (non-virtual ones
 // only when asked) and the interior control points of the compared curves, in the same
 // order on both sides.
-void patch_points(const vmesh_patch_rec* p, bool with_virtual_vertices, std::vector<const double*>& out) {
+template <class E>
+void patch_points(const E* p, bool with_virtual_vertices, std::vector<const double*>& out) {
   for (const vmesh_list_rec* n = p->vertices; n != nullptr; n = n->next) out.push_back(&at<vmesh_vertex_rec>(n)->position->x);
   for (const vmesh_list_rec* n = p->fixed_vertices; n != nullptr; n = n->next) {
     const vmesh_vertex_rec* v = at<vmesh_vertex_rec>(n);
@@ -214,7 +216,11 @@ int vmesh_compare_curve_topology(vmesh_curve_rec* c, vmesh_curve_rec* target) {
              : 0;
 }
 
-int vmesh_check_patch_pair_topology(vmesh_patch_rec* A, vmesh_patch_rec* B) {
+namespace {
+
+// Patches and shells: the same five lists in the same arrangement.
+template <class E>
+int area_pair_topology(E* A, E* B) {
   if (!same_lengths({{A->vertices, B->vertices},
                      {A->curves_pos, B->curves_pos},
                      {A->curves_neg, B->curves_neg},
@@ -243,6 +249,11 @@ int vmesh_check_patch_pair_topology(vmesh_patch_rec* A, vmesh_patch_rec* B) {
   reset_marks(marked);
   return ok ? 1 : 0;
 }
+
+}  // namespace
+
+int vmesh_check_patch_pair_topology(vmesh_patch_rec* A, vmesh_patch_rec* B) { return area_pair_topology(A, B); }
+int vmesh_check_shell_pair_topology(vmesh_shell_rec* A, vmesh_shell_rec* B) { return area_pair_topology(A, B); }
 
 int vmesh_check_surface_pair_topology(vmesh_surface_rec* A, vmesh_surface_rec* B) {
   if (!same_lengths({{A->fixed_vertices, B->fixed_vertices},
@@ -369,4 +380,33 @@ int vmesh_check_patch_pair_geometry(vmesh_patch_rec* A, vmesh_patch_rec* B, int 
   }
   if (*sign != 0) return 1;
   VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_check_patch_pair_geometry", nullptr);
+}
+
+int vmesh_check_shell_pair_geometry(vmesh_shell_rec* A, vmesh_shell_rec* B, int strict) {
+  int (*pair)(vmesh_curve_rec*, vmesh_curve_rec*) = strict != 0 ? strict_pair : loose_pair;
+  vmesh_surface_rec* sa = A->bg_surface != nullptr ? A->bg_surface->surface : nullptr;
+  vmesh_surface_rec* sb = B->bg_surface != nullptr ? B->bg_surface->surface : nullptr;
+  if (sa == nullptr || sb == nullptr || vmesh_compare_surface_geometry(sa, sb) == 0) return 0;
+  if (!curve_lists_pass(A->curves_pos, B->curves_pos, pair, false) ||
+      !curve_lists_pass(A->curves_neg, B->curves_neg, pair, false) ||
+      !curve_lists_pass(A->fixed_curves, B->fixed_curves, pair, true))
+    return 0;
+  // Squared distances from every boundary vertex to the surface's corners, the curves'
+  // interior control points, the fixed vertices and the boundary vertices after it.
+  std::vector<const double*> pa, pb;
+  patch_points(A, false, pa), patch_points(B, false, pb);
+  if (pa.size() != pb.size()) return 0;
+  for (int k = 0; k < 4; ++k) {
+    if (sa->vertex[k] == nullptr || sb->vertex[k] == nullptr) return 0;
+    pa.push_back(&sa->vertex[k]->position->x), pb.push_back(&sb->vertex[k]->position->x);
+  }
+  const double tolerance = vmesh_model.eps * vmesh_model.eps;
+  const int nb = vmesh_count_list_items(A->vertices);
+  for (int i = 0; i < nb; ++i)
+    for (size_t j = 0; j < pa.size(); ++j) {
+      if (static_cast<int>(j) <= i) continue;
+      const double da = distance(pa[i], pa[j]), db = distance(pb[i], pb[j]);
+      if (std::fabs(da * da - db * db) > tolerance) return 0;
+    }
+  return 1;
 }

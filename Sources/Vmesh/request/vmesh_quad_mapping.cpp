@@ -1,4 +1,4 @@
-// Quad-mapping, duplication and diagonal requests of surfaces and patches: the four
+// Quad-mapping, duplication and diagonal requests of surfaces, patches and shells: the four
 // sides of every mapped entity, mapping dropped where the entity is not four-sided, not
 // convex or carries fixed entities, duplications dropped between incompatible entities,
 // overlapping mapped sides rejected, diagonal requests dropped where they cannot apply.
@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "vmesh_request_private.h"
@@ -63,8 +64,9 @@ bool take_neighbour(side (&sides)[4], bool (&used)[4], const vmesh_curve_rec* c,
   return false;
 }
 
-// The four sides of a patch into its slots; false when it is not four-sided.
-bool find_patch_sides(vmesh_patch_rec* p) {
+// The four sides of a patch or shell into its slots; false when it is not four-sided.
+template <class E>
+bool find_sides(E* p) {
   side sides[4];
   int n = 0;
   for (const vmesh_list_rec* l : {p->curves_pos, p->curves_neg})
@@ -192,6 +194,10 @@ void vmesh_prepare_boundaries() {
     vmesh_check_patch_planarity(p);
     vmesh_check_patch_geometry(p);
   });
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, [](vmesh_shell_rec* sh) {
+    const vmesh_surface_rec* bg = sh->bg_surface != nullptr ? sh->bg_surface->surface : nullptr;
+    sh->planar = bg != nullptr ? bg->planar : 0;
+  });
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, [](vmesh_patch_rec* p) { vmesh_check_patch_attraction(p); });
 }
 
@@ -225,9 +231,14 @@ void vmesh_prepare_surface_quad_mapping(vmesh_surface_rec* s) {
 
 void vmesh_prepare_patch_quad_mapping(vmesh_patch_rec* p) {
   if (p->id == 0 || p->is_virtual != 0 || p->mapped == 0 || slots_set(p)) return;
-  if (!find_patch_sides(p)) {
+  if (!find_sides(p)) {
     drop_mapping(p);
     VMESH_COUNTED_WARNING(7011, "%d", p->id);
+    return;
+  }
+  if (vmesh_check_patch_vertex_convexity(p) == 0) {
+    drop_mapping(p);
+    VMESH_COUNTED_WARNING(7023, "%d", p->id);
     return;
   }
   if (p->fixed_curves != nullptr) {
@@ -241,6 +252,27 @@ void vmesh_prepare_patch_quad_mapping(vmesh_patch_rec* p) {
     return;
   }
   map_succeeded(p);
+}
+
+// As a patch, but fixed vertices do not stand in the way.
+void vmesh_prepare_shell_quad_mapping(vmesh_shell_rec* h) {
+  if (h->id == 0 || h->is_virtual != 0 || h->mapped == 0 || slots_set(h)) return;
+  if (!find_sides(h)) {
+    drop_mapping(h);
+    VMESH_COUNTED_WARNING(7012, "%d", h->id);
+    return;
+  }
+  if (vmesh_check_shell_vertex_convexity(h) == 0) {
+    drop_mapping(h);
+    VMESH_COUNTED_WARNING(7024, "%d", h->id);
+    return;
+  }
+  if (h->fixed_curves != nullptr) {
+    drop_mapping(h);
+    VMESH_COUNTED_WARNING(7028, "%d %d", h->id, at<vmesh_curve_rec>(h->fixed_curves)->id);
+    return;
+  }
+  map_succeeded(h);
 }
 
 int vmesh_find_side_overlap(vmesh_curve_rec* C, vmesh_curve_rec** other) {
@@ -266,6 +298,7 @@ int vmesh_find_side_overlap(vmesh_curve_rec* C, vmesh_curve_rec** other) {
 
 void vmesh_check_surface_side_overlap(vmesh_surface_rec* s) { check_side_overlap(s, 7029); }
 void vmesh_check_patch_side_overlap(vmesh_patch_rec* p) { check_side_overlap(p, 7030); }
+void vmesh_check_shell_side_overlap(vmesh_shell_rec* h) { check_side_overlap(h, 7031); }
 
 void vmesh_check_curve_duplication(vmesh_curve_rec* C) {
   if (C->id == 0) return;
@@ -291,8 +324,16 @@ void vmesh_check_patch_duplication(vmesh_patch_rec* E) {
   });
 }
 
+void vmesh_check_shell_duplication(vmesh_shell_rec* E) {
+  check_duplication(E, vmesh_prepare_shell_quad_mapping, 7037, 7043, [](vmesh_shell_rec* a, vmesh_shell_rec* b) {
+    return vmesh_check_shell_pair_topology(a, b) == 1 && vmesh_check_shell_pair_geometry(a, b, 1) == 1;
+  });
+}
+
 void vmesh_check_surface_diagonal_request(vmesh_surface_rec* s) { check_diagonal(s, 7064, 7067, 7070, false); }
 
 void vmesh_check_patch_diagonal_request(vmesh_patch_rec* p) {
   check_diagonal(p, 7065, 7068, 7071, p->quad != 0);
 }
+
+void vmesh_check_shell_diagonal_request(vmesh_shell_rec* h) { check_diagonal(h, 7066, 7069, 7072, false); }

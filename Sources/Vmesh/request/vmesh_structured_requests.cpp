@@ -5,6 +5,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "vmesh_request_private.h"
 
@@ -29,6 +30,9 @@ void clear_previous_run() {
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, [](vmesh_patch_rec* p) {
     for (void*& r : p->work_refs) r = nullptr;
   });
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, [](vmesh_shell_rec* h) {
+    for (void*& r : h->work_refs) r = nullptr;
+  });
 }
 
 void reset_curve_counts() {
@@ -43,8 +47,6 @@ void curve_list_reversed() { vmesh_reverse_list(&vmesh_model.registry.lists[VMES
 
 }  // namespace
 
-// Shells have no records of their own yet; their duplication, quad-side, overlap and
-// diagonal passes belong beside the patch passes below once they do.
 void vmesh_check_weak_region_extrusion() {
   clear_previous_run();
   vmesh_requests.no_weak_mirroring = 1;
@@ -52,8 +54,10 @@ void vmesh_check_weak_region_extrusion() {
   for_each_entity<vmesh_curve_rec>(VMESH_CURVE, vmesh_check_curve_duplication);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_duplication);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_duplication);
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_duplication);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_prepare_surface_quad_mapping);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_prepare_patch_quad_mapping);
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_prepare_shell_quad_mapping);
   vmesh_clear_curve_marks();
   // Composed curves are recognised from the last curve back.
   curve_list_reversed();
@@ -61,10 +65,12 @@ void vmesh_check_weak_region_extrusion() {
   curve_list_reversed();
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_side_overlap);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_side_overlap);
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_side_overlap);
   vmesh_clear_curve_marks();
   vmesh_propagate_interval_assignment();
   for_each_entity<vmesh_region_rec>(VMESH_REGION, vmesh_merge_extrusion_interval_records);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_diagonal_request);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_diagonal_request);
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_diagonal_request);
   if (vmesh_requests.no_weak_mirroring == 0) VMESH_COUNTED_WARNING(8330, nullptr);
 }
