@@ -37,6 +37,7 @@ class VmeshBlockTest : public GeneratorTest {
     });
   }
   std::string shown() const { return io.err.str() + io.msg.str(); }
+  bool says(const std::string& text) const { return shown().find(text) != std::string::npos; }
   static std::vector<int> ids(const vmesh_list_rec* list) {
     std::vector<int> out;
     for (; list != nullptr; list = list->next) out.push_back(*static_cast<const int32_t*>(list->item));

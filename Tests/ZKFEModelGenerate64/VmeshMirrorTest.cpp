@@ -17,35 +17,15 @@
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
 
 namespace {
 
 using zk_test::vmesh_raised;
 
-class VmeshMirrorTest : public GeneratorTest {
+class VmeshMirrorTest : public zk_test::VmeshBlockTest {
  protected:
-  void SetUp() override {
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
-  zk_test::Raised block(const std::string& statements, const char* options = "") {
-    fresh_model();
-    model->set_dimension(3);
-    vmesh_free_model();
-    io.err.str("");
-    io.msg.str("");
-    return vmesh_raised([&] {
-      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
-  bool says(const std::string& text) const { return shown().find(text) != std::string::npos; }
   static double size_at(double x, double y, double z) {
     vmesh_octant_rec* at = vmesh_mesh.root_octant;
     const double p[3] = {x, y, z};

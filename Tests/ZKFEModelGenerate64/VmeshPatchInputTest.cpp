@@ -18,6 +18,7 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
 #include "ZKArchiveBytes.h"
 
@@ -25,36 +26,7 @@ namespace {
 
 using zk_test::vmesh_raised;
 
-class VmeshPatchInputTest : public GeneratorTest {
- protected:
-  void SetUp() override {
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
-  // One mesher block on a fresh model; the error it raised (-1 none).
-  zk_test::Raised block(const std::string& statements, const char* options = "") {
-    fresh_model();
-    model->set_dimension(3);
-    vmesh_free_model();
-    io.err.str("");
-    io.msg.str("");
-    return vmesh_raised([&] {
-      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
-  bool says(const std::string& text) const { return shown().find(text) != std::string::npos; }
-  static std::vector<int> ids(const vmesh_list_rec* list) {
-    std::vector<int> out;
-    for (; list != nullptr; list = list->next) out.push_back(*static_cast<const int32_t*>(list->item));
-    return out;
-  }
-};
+class VmeshPatchInputTest : public zk_test::VmeshBlockTest {};
 
 // The unit square in z = 0 (vertices 1-4, curves 1-4 counter-clockwise seen from +z), the
 // square 5-8 inside it (curves 5-8 counter-clockwise), vertices 9 and 10 inside joined by
