@@ -271,7 +271,14 @@ TEST_F(VmeshMirrorTest, MirrorOfAMappedSurfaceJoinsItsGroupAndCurveGroups) {
 
 TEST_F(VmeshMirrorTest, DuplicationWithoutMappedMembersIsDropped) {
   ASSERT_EQ(block(kPair + "SURFACE 2 CURVE 11 14 13 12 DUPLICATE 1\n").number, -1) << shown();
-  ASSERT_NE(S(2)->duplicates, nullptr);
+  // The run drops the group at its first member in list order.
+  EXPECT_TRUE(says("Duplication of surface 1 ignored due to no quad mapping")) << shown();
+  EXPECT_EQ(S(1)->duplicates, nullptr);
+  EXPECT_EQ(S(2)->duplicates, nullptr);
+  EXPECT_EQ(S(1)->mapped, 0);
+  // The same group made again by hand, then the pass on its other member.
+  vmesh_add_item_to_head(&S(1)->duplicates, S(2));
+  vmesh_add_item_to_head(&S(2)->duplicates, S(1));
   const int before = vmesh_run.warning_count;
   vmesh_check_surface_duplication_request(S(2));
   EXPECT_EQ(S(2)->duplicates, nullptr);
@@ -309,6 +316,11 @@ TEST_F(VmeshMirrorTest, CurvesMirroringAMappedSideThroughAChainJoinItsGroup) {
     EXPECT_EQ(static_cast<vmesh_curve_rec*>(n->item)->mark, 0);
 
   ASSERT_EQ(block(input).number, -1) << shown();
+  // The run has joined the chain already; its groups are undone so the steps meet it anew.
+  for (const vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(n->item);
+    c->duplicates = vmesh_destroy_list(c->duplicates);
+  }
   vmesh_add_item_to_head(&C(40)->components, C(2));
   const zk_test::Raised r = vmesh_raised(run_curve_steps);
   EXPECT_EQ(r.number, 3576);

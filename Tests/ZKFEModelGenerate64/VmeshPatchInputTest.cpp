@@ -242,8 +242,12 @@ TEST_F(VmeshPatchInputTest, LinksToTheEntitiesItIsBuiltOn) {
   EXPECT_NE(vmesh_find_item_list(vmesh_get_curve_by_id(1)->bounded_patches, p), nullptr);
   EXPECT_NE(vmesh_find_item_list(vmesh_get_curve_by_id(9)->inner_patches, p), nullptr);
   EXPECT_NE(vmesh_find_item_list(vmesh_get_vertex_by_id(5)->fixed_patches, p), nullptr);
-  EXPECT_EQ(ids(p->duplicates), (std::vector<int>{6}));
-  EXPECT_EQ(ids(six->duplicates), (std::vector<int>{7}));
+  // Neither patch is mapped, so the run drops the duplication; that it does so at patch 6,
+  // first in list order, shows the link was made both ways.
+  EXPECT_NE(shown().find("Duplication of patch 6 ignored due to no quad mapping"), std::string::npos) << shown();
+  EXPECT_EQ(shown().find("Duplication of patch 7"), std::string::npos) << shown();
+  EXPECT_EQ(ids(p->duplicates), (std::vector<int>{}));
+  EXPECT_EQ(ids(six->duplicates), (std::vector<int>{}));
   EXPECT_EQ(ids(p->coincide_patches), (std::vector<int>{6}));
   EXPECT_EQ(ids(six->coincide_patches), (std::vector<int>{7}));
   EXPECT_EQ(ids(vmesh_model.registry.lists[pat]), (std::vector<int>{6, 7}));

@@ -395,6 +395,47 @@ TEST_F(VmeshStructuredRequestTest, SurfacePairsAndTheirDuplication) {
   }
 }
 
+// Two congruent 2 x 1 rectangles apart from each other, the second a shift of the first by
+// x + 3; only the first carries prescribed counts.
+std::string rectangles(const std::string& first, const std::string& second) {
+  return "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nVERTEX 3 XYZ 2 1 0\nVERTEX 4 XYZ 0 1 0\n"
+         "VERTEX 5 XYZ 3 0 0\nVERTEX 6 XYZ 5 0 0\nVERTEX 7 XYZ 5 1 0\nVERTEX 8 XYZ 3 1 0\n"
+         "CURVE 1 VERTEX 1 2 COUNT 7\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+         "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+         "SURFACE 1 CURVE 1 4 3 2" + first + "\nSURFACE 2 CURVE 5 8 7 6" + second + "\n";
+}
+
+TEST_F(VmeshStructuredRequestTest, DuplicatedSurfacesShareTheirCurveCounts) {
+  struct Case {
+    const char* what;
+    std::string model;
+  };
+  const Case cases[] = {
+      {"both mapped", rectangles(" MAP YES", " MAP YES DUPLICATE 1")},
+      {"mapping taken from the group", rectangles(" MAP YES", " DUPLICATE 1")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_EQ(vmesh_get_surface_by_id(2)->mapped, 1);
+    EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}}));
+    EXPECT_EQ(assigned({1, 3, 5, 7}), (std::vector<int>{7, 7, 7, 7}));
+    EXPECT_EQ(assigned({2, 4, 6, 8}), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_FALSE(warned("ignored")) << shown();
+  }
+  // Without a mapped member the group dissolves: the first surface in list order is
+  // dropped, which leaves the second with nobody to duplicate, and neither is mapped.
+  const zk_test::Raised r = block(rectangles("", " DUPLICATE 1"));
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  EXPECT_TRUE(warned("Duplication of surface 1 ignored due to no quad mapping")) << shown();
+  EXPECT_FALSE(warned("Duplication of surface 2")) << shown();
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->mapped, 0);
+  EXPECT_EQ(vmesh_get_surface_by_id(2)->mapped, 0);
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->duplicates, nullptr);
+  EXPECT_EQ(vmesh_get_surface_by_id(2)->duplicates, nullptr);
+}
+
 TEST_F(VmeshStructuredRequestTest, DivisionAndEquidistantRequestsOfFreeCurves) {
   struct Case {
     const char* what;

@@ -2,6 +2,7 @@
 // meshing: duplications, quad mappings, composed curves, interval assignment and
 // diagonal directions; each pass drops what cannot be honoured with its own warning.
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
@@ -43,6 +44,15 @@ void reset_curve_counts() {
   });
 }
 
+// Curves that mirror a mapped side through a chain join that side's group; the marks are
+// scratch for the chain walk only.
+void duplicate_mirror_curves() {
+  for_each_entity<vmesh_curve_rec>(VMESH_CURVE, vmesh_mark_mapped_curve_mirror_chains);
+  for_each_entity<vmesh_curve_rec>(VMESH_CURVE, vmesh_mark_curve_mirror_chains_to_mapped);
+  for_each_entity<vmesh_curve_rec>(VMESH_CURVE, vmesh_duplicate_mirror_curve_quad_mapping);
+  vmesh_clear_curve_marks();
+}
+
 void curve_list_reversed() { vmesh_reverse_list(&vmesh_model.registry.lists[VMESH_REG_CURVE]); }
 
 }  // namespace
@@ -55,10 +65,16 @@ void vmesh_check_weak_region_extrusion() {
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_duplication);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_duplication);
   for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_duplication);
+  for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_join_surface_duplication_group);
+  for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_join_patch_duplication_group);
+  for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_duplication_request);
+  for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_duplication_request);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_prepare_surface_quad_mapping);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_prepare_patch_quad_mapping);
   for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_prepare_shell_quad_mapping);
-  vmesh_clear_curve_marks();
+  for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_duplication_mapping);
+  for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_duplication_mapping);
+  duplicate_mirror_curves();
   // Composed curves are recognised from the last curve back.
   curve_list_reversed();
   for_each_entity<vmesh_curve_rec>(VMESH_CURVE, vmesh_check_curve_composition);
@@ -66,7 +82,7 @@ void vmesh_check_weak_region_extrusion() {
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_side_overlap);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_side_overlap);
   for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_side_overlap);
-  vmesh_clear_curve_marks();
+  duplicate_mirror_curves();
   vmesh_propagate_interval_assignment();
   for_each_entity<vmesh_region_rec>(VMESH_REGION, vmesh_merge_extrusion_interval_records);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_diagonal_request);
