@@ -13,6 +13,7 @@
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_entity_release.h"
 #include "Vmesh/vmesh_geom.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_region.h"
@@ -21,11 +22,6 @@
 #include "Vmesh/zelto_glue.h"
 
 namespace {
-
-void release_listing(vmesh_pool_rec*& listing, bool release) {
-  if (release) vmesh_destroy_pool(listing);
-  listing = nullptr;
-}
 
 // The background surface is the patch's own: its four points, arrays and record.
 void free_bg_surface(vmesh_patch_rec* p) {
@@ -45,15 +41,7 @@ void free_bg_surface(vmesh_patch_rec* p) {
   p->bg_surface = nullptr;
 }
 
-void free_attractions(vmesh_patch_rec* p) {
-  for (vmesh_list_rec* l = p->attraction_list; l != nullptr; l = l->next) {
-    auto* a = static_cast<vmesh_attraction_rec*>(l->item);
-    if (a == nullptr) continue;
-    vmesh_destroy_list(a->list);
-    delete a;
-  }
-  p->attraction_list = vmesh_destroy_list(p->attraction_list);
-}
+void free_attractions(vmesh_patch_rec* p) { vmesh_free_attraction_list(p->attraction_list); }
 
 void leave_curves(vmesh_list_rec* curves, const vmesh_patch_rec* p) {
   for (vmesh_list_rec* l = curves; l != nullptr; l = l->next) {
@@ -143,21 +131,7 @@ vmesh_patch_rec* vmesh_get_prev_patch(vmesh_patch_rec* p, int wrap) {
 
 void vmesh_destroy_patch_mesh(vmesh_patch_rec* p) {
   if (p == nullptr || p->id == 0) return;
-  if (p->hole == 0) {
-    if (p->discretized != 0) {
-      const bool nodes = p->output_nodes == 0 || p->slave == 1 || (p->master == 1 && vmesh_run.discretized == 0);
-      release_listing(p->node_listing, nodes);
-      release_listing(p->face_listing, p->output_elems == 0);
-      release_listing(p->quad_listing, p->output_elems == 0);
-    } else {
-      release_listing(p->node_listing, true);
-      release_listing(p->face_listing, true);
-      release_listing(p->quad_listing, true);
-    }
-    release_listing(p->edge_listing, true);
-  }
-  p->node_listing = p->edge_listing = p->face_listing = p->quad_listing = nullptr;
-  p->discretized = 0;
+  vmesh_release_face_listings(p);
   std::fill(std::begin(p->mesh_counts), std::end(p->mesh_counts), 0);
   p->face_count = p->quad_count = 0;
   std::fill(std::begin(p->work_refs), std::end(p->work_refs), nullptr);

@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_entity_release.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_project.h"
@@ -17,20 +18,7 @@
 
 namespace {
 
-void release_listing(vmesh_pool_rec*& listing, bool release) {
-  if (release) vmesh_destroy_pool(listing);
-  listing = nullptr;
-}
-
-void free_attractions(vmesh_shell_rec* h) {
-  for (vmesh_list_rec* l = h->attraction_list; l != nullptr; l = l->next) {
-    auto* a = static_cast<vmesh_attraction_rec*>(l->item);
-    if (a == nullptr) continue;
-    vmesh_destroy_list(a->list);
-    delete a;
-  }
-  h->attraction_list = vmesh_destroy_list(h->attraction_list);
-}
+void free_attractions(vmesh_shell_rec* h) { vmesh_free_attraction_list(h->attraction_list); }
 
 void leave_curves(vmesh_list_rec* curves, const vmesh_shell_rec* h) {
   for (vmesh_list_rec* l = curves; l != nullptr; l = l->next) {
@@ -125,21 +113,7 @@ vmesh_shell_rec* vmesh_get_prev_shell(vmesh_shell_rec* h, int wrap) {
 
 void vmesh_destroy_shell_mesh(vmesh_shell_rec* h) {
   if (h == nullptr || h->id == 0) return;
-  if (h->hole == 0) {
-    if (h->discretized != 0) {
-      const bool nodes = h->output_nodes == 0 || h->slave == 1 || (h->master == 1 && vmesh_run.discretized == 0);
-      release_listing(h->node_listing, nodes);
-      release_listing(h->face_listing, h->output_elems == 0);
-      release_listing(h->quad_listing, h->output_elems == 0);
-    } else {
-      release_listing(h->node_listing, true);
-      release_listing(h->face_listing, true);
-      release_listing(h->quad_listing, true);
-    }
-    release_listing(h->edge_listing, true);
-  }
-  h->node_listing = h->edge_listing = h->face_listing = h->quad_listing = nullptr;
-  h->discretized = 0;
+  vmesh_release_face_listings(h);
   std::fill(std::begin(h->mesh_counts), std::end(h->mesh_counts), 0);
   h->face_count = h->quad_count = 0;
   std::fill(std::begin(h->work_refs), std::end(h->work_refs), nullptr);

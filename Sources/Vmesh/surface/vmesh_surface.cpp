@@ -10,6 +10,7 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_entity_release.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/zelto_glue.h"
@@ -51,11 +52,6 @@ void free_net(vmesh_surface_rec* s) {
     }
   delete[] s->ctrl_net;
   s->ctrl_net = nullptr;
-}
-
-void release_listing(vmesh_pool_rec*& listing, bool release) {
-  if (release) vmesh_destroy_pool(listing);
-  listing = nullptr;
 }
 
 void leave_curves(vmesh_surface_rec* s, const vmesh_surface_rec* bounded) {
@@ -180,22 +176,8 @@ vmesh_surface_rec* vmesh_create_surface(int id, int degree_u, int degree_v, int 
 
 void vmesh_destroy_surface_mesh(vmesh_surface_rec* s) {
   if (s == nullptr || s->id == 0) return;
-  if (s->hole == 0) {
-    if (s->discretized != 0) {
-      const bool nodes = s->output_nodes == 0 || s->slave == 1 || (s->master == 1 && vmesh_run.discretized == 0);
-      release_listing(s->node_listing, nodes);
-      release_listing(s->face_listing, s->output_elems == 0);
-      release_listing(s->quad_listing, s->output_elems == 0);
-    } else {
-      release_listing(s->node_listing, true);
-      release_listing(s->face_listing, true);
-      release_listing(s->quad_listing, true);
-    }
-    release_listing(s->edge_listing, true);
-  }
-  s->node_listing = s->edge_listing = s->face_listing = s->quad_listing = nullptr;
+  vmesh_release_face_listings(s);
   s->mesh_state = 0;
-  s->discretized = 0;
   std::fill(std::begin(s->mesh_counts), std::end(s->mesh_counts), 0);
   s->quad_count = 0;
   std::fill(std::begin(s->work_refs), std::end(s->work_refs), nullptr);
@@ -217,13 +199,7 @@ void vmesh_destroy_surface(vmesh_surface_rec* s, void* /*user*/) {
   s->multiplicity_u = s->multiplicity_v = nullptr;
   delete s->parent;
   s->parent = nullptr;
-  for (vmesh_list_rec* l = s->attraction_list; l != nullptr; l = l->next) {
-    auto* a = static_cast<vmesh_attraction_rec*>(l->item);
-    if (a == nullptr) continue;
-    vmesh_destroy_list(a->list);
-    delete a;
-  }
-  s->attraction_list = vmesh_destroy_list(s->attraction_list);
+  vmesh_free_attraction_list(s->attraction_list);
   s->duplicates = vmesh_destroy_list(s->duplicates);
   for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
     s->depends_on[k] = vmesh_destroy_list(s->depends_on[k]);
