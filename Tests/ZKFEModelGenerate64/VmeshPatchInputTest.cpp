@@ -192,9 +192,11 @@ TEST_F(VmeshPatchInputTest, RequestsAndTheirWarnings) {
   EXPECT_EQ(vertices->kind, 0);
   EXPECT_FLOAT_EQ(vertices->factor, 3.0f);
   // Strings, groups, epsilon and the mirror options. The mirrored patch lies on its own
-  // copy of the square: two patches on one outline cannot mirror each other.
+  // copy of the square: two patches on one outline cannot mirror each other. The sides
+  // get several edges, so that the copy of curve 21 can take vertex 11 of curve 1.
   ASSERT_EQ(block(kSquare + kShiftedSquare + "PATCH 6 " + kShiftedOutline + "\nPATCH 7 " + kOutline +
-                  " NODEPROP 'a b' ELEMPROP 'c' ELEMGROUP 4 5 EPSILON 0 BASSOC NO MIRROR 6 WEAK OCTREE YES SMOOTH NO")
+                      " NODEPROP 'a b' ELEMPROP 'c' ELEMGROUP 4 5 EPSILON 0 BASSOC NO MIRROR 6 WEAK OCTREE YES SMOOTH NO",
+                  "-u 0.2")
                 .number,
             -1)
       << shown();
