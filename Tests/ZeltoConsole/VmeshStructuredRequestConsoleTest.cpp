@@ -26,6 +26,7 @@ TEST_F(VmeshStructuredRequestConsoleTest, MappedBoxSettlesItsCountsAndDropsWhatC
       "SURFACE 1 CURVE 1 4 3 2" + map + "SURFACE 2 CURVE 5 8 7 6" + map + "SURFACE 3 CURVE 1 9 5 10" + map +
       "SURFACE 4 CURVE 3 12 7 11" + map + "SURFACE 5 CURVE 4 9 8 12" + map +
       "SURFACE 6 CURVE 2 10 6 11 EQUIDISTANT\n"
+      "OUTPUT NO VERTEX 1 2 3 4 5 6 7 8 CURVE 1 2 3 4 5 6 7 8 9 10 11 12 SURFACE 1 2 3 4 5 6 // no element groups\n"
       "vmesh_end\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string err = job_file("job.err"), msg = job_file("job.msg");

@@ -1,6 +1,7 @@
 // The state shared by the output pass and its callbacks, the progress throttle, the
 // listing walk and the entity facts the output hands on.
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -55,8 +56,13 @@ vmesh_output_entity_rec vmesh_get_output_entity(int type, const void* entity) {
   return out;
 }
 
+// Elements of an entity whose element output is off stay out of the model.
 bool vmesh_check_output_edge(const vmesh_edge_rec* edge) {
-  return edge->type == VMESH_CURVE || edge->type == VMESH_INTERFACE;
+  if (edge->type == VMESH_CURVE)
+    return edge->entity == nullptr || static_cast<const vmesh_curve_rec*>(edge->entity)->output_elems == 1;
+  if (edge->type == VMESH_INTERFACE)
+    return edge->entity == nullptr || static_cast<const vmesh_interface_rec*>(edge->entity)->output_elems == 1;
+  return false;
 }
 
 bool vmesh_check_output_quad(const vmesh_quad_rec* quad) { return quad->type != VMESH_REGION; }
