@@ -148,12 +148,15 @@ vmesh_node_rec* placeholder() {
   return d.placeholder;
 }
 
-// Places an unplaced face node: the next node id and the mean of the corners.
-int place_face_node(vmesh_node_rec*& slot, vmesh_node_rec* const* corners, const int* face, int n, void* region) {
+// Places an unplaced face node: the next node id and the mean of the corners. A slot
+// without a node gets a new one (counted by its creation).
+int place_face_node(vmesh_node_rec*& slot, vmesh_node_rec* const* corners, const int* face, int n, void* region,
+                    int* created) {
   if (slot != nullptr && slot->id != 0) return 0;
   if (slot == nullptr) {
     const double origin[3] = {};
     slot = vmesh_create_node(origin, nullptr, VMESH_REGION, region, nullptr);
+    ++*created;
   } else {
     vmesh_mesh_count_rec& c = vmesh_mesh.nodes;
     ++c.count;
@@ -172,12 +175,11 @@ int place_face_node(vmesh_node_rec*& slot, vmesh_node_rec* const* corners, const
 template <class R, int F>
 int place_faces(R* r, void* region, const int (&faces)[F][4], const int (&sizes)[F]) {
   if (r->id == 0) return 0;
-  int placed = 0;
-  for (int f = 0; f < F; ++f) placed += place_face_node(r->face_node[f], r->node, faces[f], sizes[f], region);
-  if (placed != 0) {
-    vmesh_get_mesh_entity(region)->all_nodes += placed;
-    vmesh_discretization.counts[0] += placed;
-  }
+  int placed = 0, created = 0;
+  for (int f = 0; f < F; ++f)
+    placed += place_face_node(r->face_node[f], r->node, faces[f], sizes[f], region, &created);
+  vmesh_get_mesh_entity(region)->all_nodes += placed - created;
+  vmesh_discretization.counts[0] += placed;
   return placed;
 }
 
@@ -302,7 +304,9 @@ void vmesh_set_interface_element_midnodes(vmesh_interface_rec* i) {
 }
 
 int vmesh_generate_tetra_face_nodes(vmesh_tetra_rec* t) {
-  static constexpr int faces[4][4] = {{1, 3, 2}, {2, 3, 0}, {0, 3, 1}, {0, 1, 2}};
+  // Slot s holds the face opposite the node k with {2, 3, 1, 0}[k] = s, as the face
+  // nodes are handed to the slots and read by the output.
+  static constexpr int faces[4][4] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
   static constexpr int sizes[4] = {3, 3, 3, 3};
   return place_faces<vmesh_tetra_rec, 4>(t, t->region, faces, sizes);
 }
