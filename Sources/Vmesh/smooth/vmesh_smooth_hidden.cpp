@@ -56,8 +56,7 @@ void smooth_curve_node(void* slot, bool quad, bool weight) {
   if (s.pass == 0) {
     vmesh_update_node_octant(p);
   } else if (weight && s.size_weight != 0) {
-    vmesh_octant_rec* octant = vmesh_mesh.root_octant;
-    p->size = static_cast<float>(vmesh_get_octree_mesh_size(&octant, p->point, 1));
+    refresh_size(p, 1);
   }
 }
 

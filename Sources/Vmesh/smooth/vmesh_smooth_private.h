@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_octree.h"
 
 namespace vmesh_smooth_detail {
 
@@ -37,6 +38,12 @@ inline double vmesh_get_smooth_quad_connectivity(const vmesh_node_rec* j, int fi
     sum += e->faces == nullptr ? 0.375 : (e->quads != nullptr ? 0.3125 : 0.25);
   }
   return sum - 0.5;
+}
+
+// The node takes the octree size at its place (nothing without an octree).
+inline void refresh_size(vmesh_node_rec* p, int check) {
+  vmesh_octant_rec* octant = vmesh_mesh.root_octant;
+  if (octant != nullptr) p->size = static_cast<float>(vmesh_get_octree_mesh_size(&octant, p->point, check));
 }
 
 }  // namespace vmesh_smooth_detail

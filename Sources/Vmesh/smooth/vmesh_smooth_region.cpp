@@ -287,8 +287,7 @@ void vmesh_smooth_region_node_weight(void* slot) {
     if (s.pass == 0) {
       vmesh_update_node_octant(p);
     } else if (s.size_weight != 0) {
-      vmesh_octant_rec* octant = vmesh_mesh.root_octant;
-      p->size = static_cast<float>(vmesh_get_octree_mesh_size(&octant, p->point, 1));
+      refresh_size(p, 1);
     }
   } else if (s.pass == 0) {
     line_search(p, M, "vmesh_smooth_region_node_weight");

@@ -149,8 +149,7 @@ void smooth_surface_family_node(void* slot, const node_variant& v, const char* r
       commit_surface_parameters(p, r);
     }
   } else if (v.weight && s.size_weight != 0) {
-    vmesh_octant_rec* octant = vmesh_mesh.root_octant;
-    p->size = static_cast<float>(vmesh_get_octree_mesh_size(&octant, p->point, 1));
+    refresh_size(p, 1);
   }
 }
 
@@ -195,8 +194,7 @@ void smooth_patch_family_node(void* slot, const node_variant& v) {
     if (vmesh_octree.tmp_in_force == 0) vmesh_update_node_octant(p);
     if (s.commit == 1) set_patch_parameters(p);
   } else if (v.weight && s0 > 0.0 && s.size_weight != 0) {
-    vmesh_octant_rec* octant = vmesh_mesh.root_octant;
-    p->size = static_cast<float>(vmesh_get_octree_mesh_size(&octant, p->point, s.planar));
+    refresh_size(p, s.planar);
   }
 }
 

@@ -1,0 +1,262 @@
+// Nodal smoothing: perturbed planar triangle and quad meshes get their quality back with
+// the boundary in place and no element inverted; nodes on a curved surface stay on it and
+// commit their parameters; a perturbed tetrahedral mesh of a box is smoothed and fixed
+// with its volume kept. The mesher runs on one thread, so no thread count enters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_smooth.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_tetra.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshMesh2dFixture.h"
+#include "VmeshTetraShapes.h"
+
+namespace {
+
+using vmesh_test::Mesh2dTest;
+
+void expect_point(const double* p, double x, double y, double z, double tol) {
+  EXPECT_NEAR(p[0], x, tol);
+  EXPECT_NEAR(p[1], y, tol);
+  EXPECT_NEAR(p[2], z, tol);
+}
+
+// A fixed pseudo-random sequence in [-1, 1].
+struct jitter {
+  unsigned state = 12345u;
+  double next() {
+    state = state * 1103515245u + 12345u;
+    return ((state >> 8) & 0xffff) / 32767.5 - 1.0;
+  }
+};
+
+class SmoothSurface : public Mesh2dTest {
+ protected:
+  void SetUp() override {
+    Mesh2dTest::SetUp();
+    vmesh_settings = vmesh_settings_rec{};
+    vmesh_run.warnings_off = 1;
+    vmesh_smooth_steps = vmesh_smooth_steps_rec{};
+  }
+  void TearDown() override {
+    vmesh_settings = vmesh_settings_rec{};
+    vmesh_run.warnings_off = 0;
+    Mesh2dTest::TearDown();
+  }
+
+  // An n x n grid of cells on the square [0, 2]^2: boundary nodes on curves, interior
+  // nodes perturbed by up to a third of a cell; triangles or quads.
+  void grid(int n, bool quads) {
+    jitter r;
+    const double h = 2.0 / n;
+    std::vector<std::vector<vmesh_node_rec*>> at(n + 1, std::vector<vmesh_node_rec*>(n + 1));
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) {
+        const bool edge = i == 0 || j == 0 || i == n || j == n;
+        double x = i * h, y = j * h;
+        if (!edge) x += r.next() * h / 3.0, y += r.next() * h / 3.0;
+        if (edge) {
+          const double p[3] = {x, y, 0.0};
+          at[i][j] = vmesh_create_node(p, nullptr, VMESH_CURVE, nullptr, nullptr);
+          boundary.push_back(at[i][j]);
+        } else {
+          at[i][j] = node(x, y);
+          vmesh_position_rec* rec = at[i][j]->position;
+          double lu = 0.0, lv = 0.0;
+          vmesh_get_surface_tangents(vmesh_current.surface, rec->u, rec->v, rec->du, rec->dv, &lu, &lv);
+        }
+      }
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        vmesh_node_rec *a = at[i][j], *b = at[i + 1][j], *c = at[i + 1][j + 1], *d = at[i][j + 1];
+        if (quads) {
+          quad(a, b, c, d);
+        } else {
+          face(a, b, c);
+          face(a, c, d);
+        }
+      }
+  }
+  double min_quality() {
+    double q = 1.0;
+    for (int i = 1; i <= vmesh_current.faces->count; ++i) {
+      auto* f = static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(vmesh_current.faces, i));
+      q = std::min(q, vmesh_get_face_quality(f, nullptr));
+    }
+    for (int i = 1; i <= vmesh_current.quads->count; ++i) {
+      auto* f = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(vmesh_current.quads, i));
+      q = std::min(q, vmesh_get_quad_quality(f));
+    }
+    return q;
+  }
+  std::vector<vmesh_node_rec*> boundary;
+};
+
+// Plain smoothing of a planar mesh: the first five passes move nodes in the plane, the
+// sixth projects them and commits their parameters; smoothing type 3 weights by size
+// and connectivity.
+TEST_F(SmoothSurface, PerturbedPlanarMeshRegainsQuality) {
+  struct Case {
+    const char* name;
+    bool quads;
+    int type;
+  } cases[] = {{"triangles, no weighting", false, 0},
+               {"quads, no weighting", true, 0},
+               {"triangles, size and connectivity weighting", false, 3}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    boundary.clear();
+    vmesh_surface_rec* s = square();
+    s->planar = 1;
+    s->quad = c.quads ? 1 : 0;
+    vmesh_get_mesh_entity(s)->planar = 1;
+    vmesh_get_mesh_entity(s)->normal[2] = 1.0;
+    vmesh_settings.o.smoothing_type = c.type;
+    grid(6, c.quads);
+    std::vector<std::array<double, 3>> fixed;
+    for (vmesh_node_rec* b : boundary) fixed.push_back({b->point[0], b->point[1], b->point[2]});
+    const double q0 = min_quality(), area0 = mesh_area();
+    vmesh_smooth_surface_mesh(s);
+    EXPECT_GT(min_quality(), q0 + 0.1) << c.name;
+    EXPECT_NEAR(mesh_area(), area0, 1e-12) << c.name;  // also: no element inverted
+    for (std::size_t k = 0; k < boundary.size(); ++k)
+      expect_point(boundary[k]->point, fixed[k][0], fixed[k][1], fixed[k][2], 0.0);
+    for (int i = 1; i <= s->node_listing->count; ++i) {
+      auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(s->node_listing, i));
+      EXPECT_NEAR(n->point[2], 0.0, 1e-12) << c.name;
+      EXPECT_NEAR(n->param[0], n->point[0] / 2.0, 1e-9) << c.name;  // u along x over [0, 2]
+      EXPECT_NEAR(n->param[1], n->point[1] / 2.0, 1e-9) << c.name;
+    }
+  }
+}
+
+// On the quarter cylinder every pass walks the node on the surface: the nodes end on it
+// and their parameters give their points.
+TEST_F(SmoothSurface, NodesOfACurvedSurfaceStayOnIt) {
+  const double R = 2.0, H = 2.0;
+  vmesh_surface_rec* s = make_current(cylinder(5, R, H));
+  jitter r;
+  const int n = 6;
+  std::vector<std::vector<vmesh_node_rec*>> at(n + 1, std::vector<vmesh_node_rec*>(n + 1));
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      const bool edge = i == 0 || j == 0 || i == n || j == n;
+      double u = static_cast<double>(i) / n, v = static_cast<double>(j) / n;
+      if (!edge) u += r.next() * 0.05, v += r.next() * 0.05;
+      double P[3];
+      vmesh_get_surface_point(s, u, v, P);
+      const double uv[2] = {u, v};
+      at[i][j] = vmesh_create_node(P, uv, edge ? VMESH_CURVE : VMESH_SURFACE, edge ? nullptr : s,
+                                   edge ? nullptr : s->node_listing);
+      if (edge) continue;
+      vmesh_position_rec* rec = vmesh_new_position(at[i][j]);
+      rec->u = u, rec->v = v;
+      double lu = 0.0, lv = 0.0;
+      vmesh_get_surface_tangents(s, u, v, rec->du, rec->dv, &lu, &lv);
+      vmesh_get_surface_normal(s, u, v, rec->n);
+      at[i][j]->size = 1.0f;
+    }
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      face(at[i][j], at[i + 1][j], at[i + 1][j + 1]);
+      face(at[i][j], at[i + 1][j + 1], at[i][j + 1]);
+    }
+  const double q0 = min_quality();
+  vmesh_smooth_surface_mesh(s);
+  EXPECT_GT(min_quality(), q0);
+  for (int i = 1; i <= s->node_listing->count; ++i) {
+    auto* p = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(s->node_listing, i));
+    const double rho = std::hypot(p->point[0], p->point[1]);
+    EXPECT_NEAR(rho, R, 1e-10) << "node " << p->id;
+    double S[3];
+    vmesh_get_surface_point(s, p->param[0], p->param[1], S);
+    expect_point(p->point, S[0], S[1], S[2], 1e-9);
+  }
+}
+
+// Patch nodes move in the plane and commit (u, v) from the patch frame, attracted ones
+// (size zero or less) included.
+TEST_F(SmoothSurface, PatchNodesCommitTheirParameters) {
+  vmesh_patch_rec* p = plane_patch(3);
+  p->planar = 1;
+  p->node_listing = vmesh_create_pool(4, sizeof(void*));
+  p->edge_listing = vmesh_create_pool(4, sizeof(void*));
+  p->face_listing = vmesh_create_pool(4, sizeof(void*));
+  p->quad_listing = vmesh_create_pool(4, sizeof(void*));
+  vmesh_set_current_patch(p);
+  std::vector<vmesh_node_rec*> ring;
+  for (int k = 0; k < 6; ++k) {
+    const double a = k * 3.14159265358979323846 / 3.0;
+    const double P[3] = {3.0 + 0.8 * std::cos(a), 2.0 + 0.8 * std::sin(a), 0.0};
+    ring.push_back(vmesh_create_node(P, nullptr, VMESH_CURVE, nullptr, nullptr));
+  }
+  const double C[3] = {3.3, 1.9, 0.0}, uv[2] = {0.0, 0.0};
+  vmesh_node_rec* c = vmesh_create_node(C, uv, VMESH_PATCH, p, p->node_listing);
+  for (int k = 0; k < 6; ++k) face(c, ring[k], ring[(k + 1) % 6]);
+  for (float size : {1.0f, 0.0f}) {
+    c->size = size;
+    c->point[0] = 3.3, c->point[1] = 1.9;
+    vmesh_smooth.attract = 0;
+    vmesh_settings.o.smoothing_type = 2;
+    vmesh_smooth_patch_mesh(p);
+    expect_point(c->point, 3.0, 2.0, 0.0, 1e-14);
+    EXPECT_NEAR(c->param[0], (3.0 - 1.0) / 4.0, 1e-14) << "size " << size;  // axis (4, 0, 0) from (1, 1, 0)
+    EXPECT_NEAR(c->param[1], (2.0 - 1.0) / 2.0, 1e-14) << "size " << size;
+    c->param[0] = c->param[1] = 0.0;
+    vmesh_smooth.pass = 0;
+    vmesh_smooth.planar = 1;
+    vmesh_smooth.commit = 1;
+    vmesh_smooth.patch = p;
+    vmesh_set_smooth_patch_frame(p);
+    vmesh_node_rec* slot = c;
+    vmesh_smooth_patch_node_weight(&slot);
+    EXPECT_NEAR(c->param[0], 0.5, 1e-14) << "size " << size;
+    EXPECT_NEAR(c->param[1], 0.5, 1e-14) << "size " << size;
+  }
+}
+
+// A box meshed by the tetrahedral front, its interior nodes perturbed: smoothing with
+// tetra fixing raises the worst element and keeps the volume and a valid mesh.
+TEST(SmoothRegion, PerturbedBoxMeshIsSmoothedAndFixed) {
+  using namespace vmesh_shapes;
+  const boundary b = box(1.0, 1.0, 1.0, 0.25);
+  front_model m(b, 0.25);
+  vmesh_discretize_region_tetra();
+  vmesh_mesh_entity_rec* R = vmesh_get_mesh_entity(m.region.get());
+  vmesh_front_state_rec& s = vmesh_front_state;
+  // The region's listings, the node and edge ones owned by its mesh side from now on.
+  R->node_listing = s.nodes, s.nodes = vmesh_create_pool(4, sizeof(void*));
+  R->edge_listing = s.edges, s.edges = vmesh_create_pool(4, sizeof(void*));
+  R->face_list = s.faces;
+  R->tetra_listing = s.tetras;
+  jitter r;
+  for (int i = 1; i <= R->node_listing->count; ++i) {
+    auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, i));
+    for (int k = 0; k < 3; ++k) n->point[k] += r.next() * 0.06;
+  }
+  auto worst = [&] {
+    double q = 1.0;
+    for (vmesh_tetra_rec* t : m.tetras()) q = std::min(q, vmesh_get_tetra_quality(t, nullptr));
+    return q;
+  };
+  const double q0 = worst();
+  vmesh_settings.o.smoothing = 1;
+  vmesh_settings.o.smoothing_type = 0;
+  vmesh_smooth_region_mesh(m.region.get());
+  const mesh_figures f = measure(m);
+  EXPECT_NEAR(f.volume, 1.0, 1e-12);
+  EXPECT_GT(f.min_volume, 0.0);
+  EXPECT_EQ(f.unmatched_faces, 0);
+  EXPECT_EQ(f.boundary_faces_unused, 0);
+  EXPECT_GT(worst(), q0);
+  R->face_list = nullptr;
+  R->tetra_listing = nullptr;
+}
+
+}  // namespace
