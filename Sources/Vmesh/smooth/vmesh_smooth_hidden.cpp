@@ -86,13 +86,6 @@ struct side_rec {
 };
 
 template <class E>
-bool live_faces(const E* e) {
-  for (int i = 1; e->face_listing != nullptr && i <= e->face_listing->count; ++i)
-    if (static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(e->face_listing, i))->id != 0) return true;
-  return false;
-}
-
-template <class E>
 side_rec side_of(int kind, E* e, int planar) {
   side_rec s;
   s.kind = kind;
@@ -100,7 +93,7 @@ side_rec side_of(int kind, E* e, int planar) {
   s.id = &e->id;
   s.planar = planar;
   s.quad = e->quad == 1;
-  s.triangles = live_faces(e);
+  s.triangles = any_live_face(e);
   s.nodes = e->node_listing;
   s.edges = e->edge_listing;
   return s;

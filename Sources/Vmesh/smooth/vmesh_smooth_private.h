@@ -40,6 +40,14 @@ inline double vmesh_get_smooth_quad_connectivity(const vmesh_node_rec* j, int fi
   return sum - 0.5;
 }
 
+// 1 when the entity's face listing holds a live triangle.
+template <class E>
+bool any_live_face(const E* e) {
+  for (int i = 1; e->face_listing != nullptr && i <= e->face_listing->count; ++i)
+    if (static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(e->face_listing, i))->id != 0) return true;
+  return false;
+}
+
 // The node takes the octree size at its place (nothing without an octree).
 inline void refresh_size(vmesh_node_rec* p, int check) {
   vmesh_octant_rec* octant = vmesh_mesh.root_octant;

@@ -186,6 +186,19 @@ void finish_region_node(vmesh_node_rec* p) {
   if (vmesh_smooth.pass == 0) vmesh_update_node_octant(p);
 }
 
+// The node goes to the mean of the k contributions summed in M when it has a region
+// neighbour; otherwise it moves only at the final pass, by the line search.
+void move_to_mean(vmesh_node_rec* p, double M[3], int k, bool region_neighbour, const char* routine) {
+  if (k == 0) return;
+  for (int c = 0; c < 3; ++c) M[c] /= k;
+  if (region_neighbour) {
+    for (int c = 0; c < 3; ++c) p->point[c] = M[c];
+  } else if (vmesh_smooth.pass == 0) {
+    line_search(p, M, routine);
+  }
+  finish_region_node(p);
+}
+
 }  // namespace
 
 void vmesh_smooth_region_node(void* slot) {
@@ -204,14 +217,7 @@ void vmesh_smooth_region_node(void* slot) {
     for (int c = 0; c < 3; ++c) M[c] += j->point[c];
     region_neighbour = region_neighbour || j->type == VMESH_REGION;
   }
-  if (k == 0) return;
-  for (double& x : M) x /= k;
-  if (region_neighbour) {
-    for (int c = 0; c < 3; ++c) p->point[c] = M[c];
-  } else if (vmesh_smooth.pass == 0) {
-    line_search(p, M, "vmesh_smooth_region_node");
-  }
-  finish_region_node(p);
+  move_to_mean(p, M, k, region_neighbour, "vmesh_smooth_region_node");
 }
 
 void vmesh_smooth_region_node_convex(void* slot) {
@@ -249,14 +255,7 @@ void vmesh_smooth_region_node_convex(void* slot) {
     }
     for (int c = 0; c < 3; ++c) M[c] += X[c];
   }
-  if (k == 0) return;
-  for (double& x : M) x /= k;
-  if (region_neighbour) {
-    for (int c = 0; c < 3; ++c) p->point[c] = M[c];
-  } else if (vmesh_smooth.pass == 0) {
-    line_search(p, M, "vmesh_smooth_region_node_convex");
-  }
-  finish_region_node(p);
+  move_to_mean(p, M, k, region_neighbour, "vmesh_smooth_region_node_convex");
 }
 
 void vmesh_smooth_region_node_weight(void* slot) {

@@ -284,13 +284,6 @@ struct entity_facts {
 };
 
 template <class E>
-bool any_live_face(const E* e) {
-  for (int i = 1; e->face_listing != nullptr && i <= e->face_listing->count; ++i)
-    if (static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(e->face_listing, i))->id != 0) return true;
-  return false;
-}
-
-template <class E>
 entity_facts facts_of(int kind, E* e, int planar, const void* mirror_source) {
   return {kind,
           e,
