@@ -179,6 +179,22 @@ class TetraFix : public MeshTest {
     }
   }
 
+  // A sliver T = (b, d, e, c) on the edge d-e along z with k further tetras around d-e:
+  // the ring runs from c at angle 0 the long way round to b at pi - 10 degrees, so that
+  // the chord b-c passes 0.087 from the edge d-e. Nodes d and e are nodes[0] and [1].
+  vmesh_tetra_rec* ring(int k) {
+    const double pi = 3.14159265358979323846, delta = 10.0 * pi / 180.0;
+    nodes.clear();
+    add({0, 0, -1}), add({0, 0, 1});
+    for (int j = 0; j <= k; ++j) {
+      const double a = -j * (pi + delta) / k;
+      add({std::cos(a), std::sin(a), 0.0});
+    }
+    std::vector<std::array<int, 4>> tets{{k + 2, 0, 1, 2}};
+    for (int j = 0; j < k; ++j) tets.push_back({0, 1, 2 + j, 3 + j});
+    return build(tets)[0];
+  }
+
   vmesh_mesh_entity_rec* R = nullptr;
   std::vector<vmesh_node_rec*> nodes;
 };
@@ -229,33 +245,22 @@ TEST_F(TetraFix, NodeWithFourTetrasNearAFaceIsRemoved) {
 // edge b-c nearly crosses d-e at its middle: a node is put between the two edges and all
 // k + 1 tetras are split, up to ten further ones; with eleven nothing changes.
 TEST_F(TetraFix, NodeInsertionSplitsTheRingOfTheSliverEdge) {
-  const double pi = 3.14159265358979323846, delta = 10.0 * pi / 180.0;
   for (int k = 3; k <= 11; ++k) {
     TearDown();
     SetUp();
-    nodes.clear();
-    vmesh_node_rec* d = add({0, 0, -1});
-    vmesh_node_rec* e = add({0, 0, 1});
-    // Ring from c at angle 0 the long way round to b at pi - delta.
-    for (int j = 0; j <= k; ++j) {
-      const double a = -j * (pi + delta) / k;
-      add({std::cos(a), std::sin(a), 0.0});
-    }
-    std::vector<std::array<int, 4>> tets{{k + 2, 0, 1, 2}};  // T = (b, d, e, c)
-    for (int j = 0; j < k; ++j) tets.push_back({0, 1, 2 + j, 3 + j});
-    auto t = build(tets);
+    vmesh_tetra_rec* T = ring(k);
+    vmesh_node_rec *d = nodes[0], *e = nodes[1];
     const double v0 = total_volume();
     const int edges0 = d->num_edges + e->num_edges;
     const auto tetras0 = live_tetras().size();
-    vmesh_fix_threshold = vmesh_get_tetra_quality(t[0], nullptr);
-    const int made = vmesh_insert_node(t[0], d, e);
+    vmesh_fix_threshold = vmesh_get_tetra_quality(T, nullptr);
+    const int made = vmesh_insert_node(T, d, e);
     if (k <= VMESH_MAX_TETRAS) {
       ASSERT_EQ(made, 1) << "k = " << k;
       EXPECT_EQ(live_tetras().size(), 2u * (k + 1)) << "k = " << k;
       EXPECT_EQ(vmesh_find_edge(d, e), nullptr);
-      vmesh_node_rec* J = nodes.size() < 1 ? nullptr
-                                            : *static_cast<vmesh_node_rec**>(vmesh_get_pool_item_at(R->node_listing, 1));
-      ASSERT_NE(J, nullptr);
+      ASSERT_EQ(R->node_listing->count, 1);
+      auto* J = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, 1));
       EXPECT_NEAR(J->point[2], 0.0, 1e-15);
       EXPECT_EQ(J->num_edges, k + 3) << "joined to d, e and every ring node";
     } else {
@@ -265,6 +270,97 @@ TEST_F(TetraFix, NodeInsertionSplitsTheRingOfTheSliverEdge) {
       EXPECT_EQ(R->node_listing->count, 0);
     }
     EXPECT_NEAR(total_volume(), v0, 1e-14) << "k = " << k;
+    expect_valid();
+  }
+}
+
+// The sliver's edge d-e with four or five tetras around it is replaced by a diagonal of
+// its ring (4->4) or by a fan of the ring (5->6); every new tetra beats the sliver.
+TEST_F(TetraFix, EdgeRingsOfFourAndFiveAreFlipped) {
+  struct Case {
+    int k;
+    int (*flip)(vmesh_tetra_rec*, vmesh_node_rec*, vmesh_node_rec*);
+    std::size_t tetras;
+  } cases[] = {{3, vmesh_swap_edge_4_4, 4}, {4, vmesh_swap_edge_5_6, 6}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    vmesh_tetra_rec* T = ring(c.k);
+    const double v0 = total_volume();
+    const double q = vmesh_get_tetra_quality(T, nullptr);
+    vmesh_fix_threshold = q;
+    ASSERT_EQ(c.flip(T, nodes[0], nodes[1]), 1) << "k = " << c.k;
+    EXPECT_EQ(live_tetras().size(), c.tetras);
+    EXPECT_EQ(vmesh_find_edge(nodes[0], nodes[1]), nullptr);
+    EXPECT_GT(min_quality(), q);
+    EXPECT_NEAR(total_volume(), v0, 1e-14);
+    expect_valid();
+  }
+}
+
+// The fixing pass over the same configurations leaves a valid mesh of the same volume,
+// never worse than before and the same every time it is run; rings of four and five are
+// flipped (with more, no flip applies and the sliver waits for node smoothing).
+TEST_F(TetraFix, PassesOverSliverRingsAreValidAndRepeatable) {
+  for (int k = 3; k <= 8; ++k) {
+    std::vector<double> result[2];
+    for (int run = 0; run < 2; ++run) {
+      TearDown();
+      SetUp();
+      vmesh_tetra_rec* T = ring(k);
+      const double v0 = total_volume(), q0 = vmesh_get_tetra_quality(T, nullptr);
+      vmesh_fix_region_tetras_forward(region());
+      vmesh_fix_region_tetras_backward(region());
+      EXPECT_NEAR(total_volume(), v0, 1e-14) << "k = " << k;
+      if (k <= 4)
+        EXPECT_GT(min_quality(), q0) << "k = " << k;
+      else
+        EXPECT_GE(min_quality(), q0) << "k = " << k;
+      expect_valid();
+      for (vmesh_tetra_rec* t : live_tetras())
+        for (vmesh_node_rec* n : t->node) result[run].push_back(n->id);
+    }
+    EXPECT_EQ(result[0], result[1]) << "k = " << k;
+  }
+}
+
+// Four tetras around the edge u-v of an octahedron, the ring w, r, X, a with a and r
+// opposite: the 2->3 flip of T = (u, v, w, a) through its face (u, v, w) makes the ear
+// (u, v, r, a) flat against u-v, which the chained 3->2 removal takes away at once. With X
+// pulled near the axis the chained tetras would not beat the threshold: the flip is refused
+// before anything changes.
+TEST_F(TetraFix, FlatEarIsRemovedByTheChainOrTheFlipRefused) {
+  struct Case {
+    double x_radius;
+    double threshold;
+    int result;
+  } cases[] = {{1.0, 0.01, 1}, {0.02, 0.05, 0}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    nodes.clear();
+    add({0, 0, -1}), add({0, 0, 1}), add({0, 1, 0}), add({1, 0, 0}), add({-1, 0, 0}), add({0, -c.x_radius, 0});
+    vmesh_node_rec *u = nodes[0], *v = nodes[1], *a = nodes[3], *r = nodes[4];
+    auto t = build({{0, 1, 2, 3}, {0, 1, 2, 4}, {0, 1, 4, 5}, {0, 1, 5, 3}});
+    std::vector<std::array<vmesh_node_rec*, 4>> before;
+    for (vmesh_tetra_rec* x : live_tetras()) before.push_back({x->node[0], x->node[1], x->node[2], x->node[3]});
+    const double v0 = total_volume();
+    vmesh_fix_threshold = c.threshold;
+    ASSERT_EQ(vmesh_swap_face_2_3(t[0], a), c.result) << "X at " << c.x_radius;
+    EXPECT_DOUBLE_EQ(vmesh_fix_threshold, c.threshold);
+    EXPECT_NEAR(total_volume(), v0, 1e-14);
+    if (c.result == 1) {
+      EXPECT_NEAR(v0, 4.0 / 3.0, 1e-14);  // the octahedron with unit half-diagonals
+      EXPECT_EQ(live_tetras().size(), 4u);
+      EXPECT_EQ(vmesh_find_edge(u, v), nullptr);
+      EXPECT_NE(vmesh_find_edge(a, r), nullptr);
+      EXPECT_GT(min_quality(), 0.0);
+    } else {
+      std::vector<std::array<vmesh_node_rec*, 4>> after;
+      for (vmesh_tetra_rec* x : live_tetras()) after.push_back({x->node[0], x->node[1], x->node[2], x->node[3]});
+      EXPECT_EQ(before, after);
+      EXPECT_EQ(vmesh_find_edge(a, r), nullptr);
+    }
     expect_valid();
   }
 }
