@@ -4,9 +4,11 @@
 // with its volume kept. The mesher runs on one thread, so no thread count enters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_smooth.h"
@@ -219,6 +221,117 @@ TEST_F(SmoothSurface, PatchNodesCommitTheirParameters) {
     EXPECT_NEAR(c->param[0], 0.5, 1e-14) << "size " << size;
     EXPECT_NEAR(c->param[1], 0.5, 1e-14) << "size " << size;
   }
+}
+
+// Two coplanar squares [0, 2] x [0, 2] and [2, 4] x [0, 2] meshed as mirror images of each
+// other across the hidden curve x = 2, its nodes shifted along it: the passes smooth the
+// curve nodes with both meshes, so by the symmetry they stay on the curve, even out along
+// it, and every element keeps facing +z.
+TEST_F(SmoothSurface, HiddenCurveNodesStayOnTheCurveAndEvenOut) {
+  vmesh_surface_rec* left = make_current(bilinear(11, {0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}, 1, 1));
+  vmesh_surface_rec* right = make_current(bilinear(12, {2, 0, 0}, {2, 2, 0}, {4, 2, 0}, {4, 0, 0}, 1, 1));
+  vmesh_curve_rec* hidden = vmesh_create_curve(61);
+  vmesh_insert_curve(hidden);
+  vmesh_curve_rec* outer = vmesh_create_curve(62);
+  vmesh_insert_curve(outer);
+  for (vmesh_surface_rec* s : {left, right}) {
+    s->planar = 1;
+    vmesh_get_mesh_entity(s)->planar = 1;
+    vmesh_get_mesh_entity(s)->normal[2] = 1.0;
+  }
+  const int n = 4;
+  const double h = 0.5;
+  jitter r;
+  double shift[n + 1][n + 1][2] = {};
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j < n; ++j) {
+      shift[i][j][0] = i < n ? r.next() * h / 3.0 : 0.0;
+      shift[i][j][1] = r.next() * h / 3.0;
+    }
+  vmesh_pool_rec* curve_nodes = vmesh_create_curve_listing(4);
+  vmesh_get_curve_mesh(hidden)->node_listings.push_back(curve_nodes);
+  // Column i of side k (0 left, 1 right) at x = 0.5 i or 4 - 0.5 i; column n is the curve.
+  vmesh_node_rec* at[2][n + 1][n + 1] = {};
+  for (int k = 0; k < 2; ++k) {
+    vmesh_surface_rec* S = k == 0 ? left : right;
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) {
+        if (i == n && k == 1) {
+          at[1][i][j] = at[0][i][j];
+          continue;
+        }
+        const double dx = (k == 0 ? 1.0 : -1.0) * shift[i][j][0];
+        const double P[3] = {k == 0 ? h * i + dx : 4.0 - h * i + dx, h * j + shift[i][j][1], 0.0};
+        const bool on_curve = i == n && j > 0 && j < n;
+        const bool boundary = i == 0 || j == 0 || j == n || i == n;
+        const double uv[2] = {(P[0] - (k == 0 ? 0.0 : 2.0)) / 2.0, P[1] / 2.0};
+        if (on_curve) {
+          at[k][i][j] = vmesh_create_node(P, uv, VMESH_CURVE, hidden, nullptr);
+          *static_cast<vmesh_node_rec**>(vmesh_get_pool_item(curve_nodes)) = at[k][i][j];
+        } else if (boundary) {
+          at[k][i][j] = vmesh_create_node(P, uv, VMESH_CURVE, outer, nullptr);
+        } else {
+          at[k][i][j] = vmesh_create_node(P, uv, VMESH_SURFACE, S, S->node_listing);
+          vmesh_position_rec* rec = vmesh_new_position(at[k][i][j]);
+          rec->u = uv[0], rec->v = uv[1], rec->n[2] = 1.0;
+          double lu = 0.0, lv = 0.0;
+          vmesh_get_surface_tangents(S, rec->u, rec->v, rec->du, rec->dv, &lu, &lv);
+        }
+        at[k][i][j]->size = 1.0f;
+      }
+  }
+  auto edge_between = [&](int k, vmesh_node_rec* a, vmesh_node_rec* b) {
+    if (vmesh_edge_rec* e = vmesh_find_edge(a, b)) return e;
+    const bool line = std::fabs(a->point[0] - 2.0) < 1e-9 && std::fabs(b->point[0] - 2.0) < 1e-9;
+    const bool rim = a->entity == outer && b->entity == outer &&
+                     (std::fabs(a->point[0] - b->point[0]) < 1e-9 || std::fabs(a->point[1] - b->point[1]) < 1e-9);
+    if (line) return vmesh_create_edge(a, b, VMESH_CURVE, hidden, nullptr);
+    if (rim) return vmesh_create_edge(a, b, VMESH_CURVE, outer, nullptr);
+    vmesh_surface_rec* S = k == 0 ? left : right;
+    return vmesh_create_edge(a, b, VMESH_SURFACE, S, S->edge_listing);
+  };
+  auto tri = [&](int k, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
+    vmesh_surface_rec* S = k == 0 ? left : right;
+    vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, S, S->face_listing, nullptr, nullptr);
+    vmesh_node_rec* v[3] = {a, b, c};
+    for (int e = 0; e < 3; ++e) vmesh_add_item_to_head(&edge_between(k, v[e], v[(e + 1) % 3])->faces, f);
+  };
+  // Diagonals alternate, so that no direction along the curve is preferred; the right
+  // side's triangles are the mirror images, listed the other way round.
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        vmesh_node_rec *a = at[k][i][j], *b = at[k][i + 1][j], *c = at[k][i + 1][j + 1], *d = at[k][i][j + 1];
+        vmesh_node_rec* t[2][3] = {{a, b, c}, {a, c, d}};
+        if ((i + j) % 2 == 1) t[0][0] = a, t[0][1] = b, t[0][2] = d, t[1][0] = b, t[1][1] = c, t[1][2] = d;
+        for (auto& f : t) k == 0 ? tri(0, f[0], f[1], f[2]) : tri(1, f[0], f[2], f[1]);
+      }
+  auto spread = [&] {  // largest distance of a curve node from its place in the even spacing
+    double worst = 0.0;
+    for (int j = 1; j < n; ++j) worst = std::max(worst, std::fabs(at[0][n][j]->point[1] - h * j));
+    return worst;
+  };
+  const double spread0 = spread();
+  vmesh_smooth_hidden_curve_surface_surface(hidden, left, right);
+  EXPECT_EQ(vmesh_smooth.hidden_mode, 0);
+  EXPECT_EQ(hidden->id, 61);
+  EXPECT_EQ(left->id, 11);
+  for (int j = 1; j < n; ++j) {
+    EXPECT_NEAR(at[0][n][j]->point[0], 2.0, 1e-12) << "curve node " << j;
+    EXPECT_NEAR(at[0][n][j]->point[2], 0.0, 1e-12);
+  }
+  EXPECT_LT(spread(), 0.5 * spread0);
+  for (int i = 1; i < n; ++i)
+    for (int j = 1; j < n; ++j) {
+      EXPECT_NEAR(at[0][i][j]->point[0] + at[1][i][j]->point[0], 4.0, 1e-12);
+      EXPECT_NEAR(at[0][i][j]->point[1], at[1][i][j]->point[1], 1e-12);
+    }
+  for (vmesh_surface_rec* S : {left, right})
+    for (int i = 1; i <= S->face_listing->count; ++i) {
+      double normal[3];
+      vmesh_get_face_normal(static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(S->face_listing, i)), normal);
+      EXPECT_GT(normal[2], 0.5);
+    }
 }
 
 // A box meshed by the tetrahedral front, its interior nodes perturbed: smoothing with
