@@ -223,6 +223,48 @@ TEST_F(SmoothSurface, PatchNodesCommitTheirParameters) {
   }
 }
 
+// A patch whose boundary ring is not flat (alternately 0.3 above and below its plane) and
+// whose centre starts 1 above it: the normal part of each move is taken 1.5 times, so the
+// centre settles by halves with changing sign, and passes are added while the normal
+// movement measured against the node size is above 1e-5, with a warning, at most up to
+// the cap (a tiny size keeps the measure large).
+TEST_F(SmoothSurface, NonPlanarPatchAddsPassesUpToTheCap) {
+  struct Case {
+    float size;
+    int counted_min, counted_max;
+  } cases[] = {{1.0f, 8, 14}, {1e-20f, VMESH_NONPLANAR_PASSES, VMESH_NONPLANAR_PASSES}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    vmesh_patch_rec* p = plane_patch(4);
+    p->planar = 0;
+    p->node_listing = vmesh_create_pool(4, sizeof(void*));
+    p->edge_listing = vmesh_create_pool(4, sizeof(void*));
+    p->face_listing = vmesh_create_pool(4, sizeof(void*));
+    p->quad_listing = vmesh_create_pool(4, sizeof(void*));
+    vmesh_set_current_patch(p);
+    std::vector<vmesh_node_rec*> ring;
+    for (int k = 0; k < 6; ++k) {
+      const double a = k * 3.14159265358979323846 / 3.0;
+      const double P[3] = {3.0 + 0.8 * std::cos(a), 2.0 + 0.8 * std::sin(a), k % 2 == 0 ? 0.3 : -0.3};
+      ring.push_back(vmesh_create_node(P, nullptr, VMESH_CURVE, nullptr, nullptr));
+    }
+    const double C[3] = {3.0, 2.0, 1.0}, uv[2] = {0.0, 0.0};
+    vmesh_node_rec* centre = vmesh_create_node(C, uv, VMESH_PATCH, p, p->node_listing);
+    centre->size = c.size;
+    for (int k = 0; k < 6; ++k) face(centre, ring[k], ring[(k + 1) % 6]);
+    const int warnings = vmesh_run.warning_count;
+    vmesh_smooth_patch_mesh(p);
+    EXPECT_GE(vmesh_smooth.counted_passes, c.counted_min) << "size " << c.size;
+    EXPECT_LE(vmesh_smooth.counted_passes, c.counted_max) << "size " << c.size;
+    EXPECT_EQ(vmesh_run.warning_count, warnings + 1);
+    // z after k passes is (-1/2)^k.
+    EXPECT_NEAR(centre->point[2], std::pow(-0.5, vmesh_smooth.counted_passes), 1e-15) << "size " << c.size;
+    EXPECT_NEAR(centre->param[0], 0.5, 1e-14);
+    EXPECT_NEAR(centre->param[1], 0.5, 1e-14);
+  }
+}
+
 // Two coplanar squares [0, 2] x [0, 2] and [2, 4] x [0, 2] meshed as mirror images of each
 // other across the hidden curve x = 2, its nodes shifted along it: the passes smooth the
 // curve nodes with both meshes, so by the symmetry they stay on the curve, even out along
@@ -370,6 +412,47 @@ TEST(SmoothRegion, PerturbedBoxMeshIsSmoothedAndFixed) {
   EXPECT_GT(worst(), q0);
   R->face_list = nullptr;
   R->tetra_listing = nullptr;
+}
+
+// With nodal smoothing off the region gets one fixing sweep and no node moves; with it on,
+// two runs on the same perturbed mesh end with the same coordinates.
+TEST(SmoothRegion, SmoothingOffMovesNoNodeAndRunsRepeat) {
+  using namespace vmesh_shapes;
+  std::vector<double> coordinates[2];
+  for (int run = 0; run < 3; ++run) {
+    const boundary b = box(1.0, 1.0, 1.0, 0.25);
+    front_model m(b, 0.25);
+    vmesh_discretize_region_tetra();
+    vmesh_mesh_entity_rec* R = vmesh_get_mesh_entity(m.region.get());
+    vmesh_front_state_rec& s = vmesh_front_state;
+    R->node_listing = s.nodes, s.nodes = vmesh_create_pool(4, sizeof(void*));
+    R->edge_listing = s.edges, s.edges = vmesh_create_pool(4, sizeof(void*));
+    R->face_list = s.faces;
+    R->tetra_listing = s.tetras;
+    jitter r;
+    std::vector<double> before;
+    for (int i = 1; i <= R->node_listing->count; ++i) {
+      auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, i));
+      for (int k = 0; k < 3; ++k) before.push_back(n->point[k] += r.next() * 0.06);
+    }
+    vmesh_settings.o.smoothing = run == 0 ? 0 : 1;
+    vmesh_smooth_region_mesh(m.region.get());
+    std::vector<double> after;
+    for (int i = 1; i <= R->node_listing->count; ++i) {
+      auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, i));
+      for (int k = 0; k < 3; ++k) after.push_back(n->id != 0 ? n->point[k] : 0.0);
+    }
+    if (run == 0) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(vmesh_smooth.pass, 0);
+    } else {
+      coordinates[run - 1] = after;
+    }
+    EXPECT_NEAR(measure(m).volume, 1.0, 1e-12);
+    R->face_list = nullptr;
+    R->tetra_listing = nullptr;
+  }
+  EXPECT_EQ(coordinates[0], coordinates[1]);
 }
 
 }  // namespace

@@ -372,7 +372,7 @@ void main_passes(const entity_facts& f, node_operation op, int start) {
   int counter = start;
   bool forward = true;
   while (counter > 0) {
-    if (nonplanar_patch && counter == 1 && s.normal_move > 1e-5 && s.counted_passes < VMESH_NONPLANAR_PASSES)
+    if (nonplanar_patch && counter == 1 && s.normal_move > 1e-5 && s.counted_passes + 2 <= VMESH_NONPLANAR_PASSES)
       counter = 2;
     --counter;
     s.pass = counter;
