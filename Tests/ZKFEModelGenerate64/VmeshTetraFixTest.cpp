@@ -11,6 +11,7 @@
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshMeshFixture.h"
@@ -239,6 +240,36 @@ TEST_F(TetraFix, NodeWithFourTetrasNearAFaceIsRemoved) {
   EXPECT_EQ(nodes[4]->id, 0);
   EXPECT_NEAR(total_volume(), 1.0 / 6.0, 1e-15);
   expect_valid();
+}
+
+// A node whose neighbours all lie on the boundary stays where it is before the final
+// pass; then it goes to their mean M and walks towards its old place by tenths of the
+// difference while the worst tetra around it improves, stopping at the last improvement.
+TEST_F(TetraFix, NodeAmongBoundaryNodesMovesOnlyAtTheFinalPass) {
+  add({0, 0, 0}), add({1, 0, 0}), add({0, 1, 0}), add({0, 0, 1}), add({0.3, 0.3, 0.02}, true);
+  build({{0, 1, 2, 4}, {0, 1, 4, 3}, {1, 2, 4, 3}, {2, 0, 4, 3}});
+  vmesh_node_rec* x = nodes[4];
+  const double old[3] = {0.3, 0.3, 0.02}, M[3] = {0.25, 0.25, 0.25};
+  auto worst_at = [&](int k) {  // the worst tetra with the node at M + k (old - M) / 10
+    for (int c = 0; c < 3; ++c) x->point[c] = M[c] + 0.1 * k * (old[c] - M[c]);
+    return min_quality();
+  };
+  std::vector<double> q;
+  for (int k = 0; k <= 12; ++k) q.push_back(worst_at(k));
+  int expected = 0;
+  while (expected + 1 < static_cast<int>(q.size()) && q[expected + 1] > q[expected]) ++expected;
+  for (int c = 0; c < 3; ++c) x->point[c] = old[c];
+  const double q0 = min_quality();
+  vmesh_smooth.hidden_mode = 0;
+  vmesh_smooth.pass = 3;
+  vmesh_smooth_region_node(&x);
+  vmesh_test::expect_point(x->point, old[0], old[1], old[2], 0.0);
+  vmesh_smooth.pass = 0;
+  vmesh_smooth_region_node(&x);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(x->point[c], M[c] + 0.1 * expected * (old[c] - M[c]), 1e-15);
+  EXPECT_GT(min_quality(), q0);
+  EXPECT_GE(min_quality(), q[0]);
+  EXPECT_NEAR(total_volume(), 1.0 / 6.0, 1e-15);
 }
 
 // A sliver (b, d, e, c) whose edge d-e has k further tetras around it and whose opposite
