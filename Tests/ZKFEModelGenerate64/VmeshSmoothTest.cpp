@@ -96,7 +96,23 @@ class SmoothSurface : public Mesh2dTest {
     }
     return q;
   }
+  // The current patch of the fixture's plane with listings and a ring of six curve nodes
+  // of radius 0.8 about (3, 2), alternately wave above and below the plane.
+  vmesh_patch_rec* hexagon_patch(int id, double wave) {
+    vmesh_patch_rec* p = plane_patch(id);
+    for (vmesh_pool_rec** l : {&p->node_listing, &p->edge_listing, &p->face_listing, &p->quad_listing})
+      *l = vmesh_create_pool(4, sizeof(void*));
+    vmesh_set_current_patch(p);
+    ring.clear();
+    for (int k = 0; k < 6; ++k) {
+      const double a = k * 3.14159265358979323846 / 3.0;
+      const double P[3] = {3.0 + 0.8 * std::cos(a), 2.0 + 0.8 * std::sin(a), k % 2 == 0 ? wave : -wave};
+      ring.push_back(vmesh_create_node(P, nullptr, VMESH_CURVE, nullptr, nullptr));
+    }
+    return p;
+  }
   std::vector<vmesh_node_rec*> boundary;
+  std::vector<vmesh_node_rec*> ring;
 };
 
 // Plain smoothing of a planar mesh: the first five passes move nodes in the plane, the
@@ -185,19 +201,8 @@ TEST_F(SmoothSurface, NodesOfACurvedSurfaceStayOnIt) {
 // Patch nodes move in the plane and commit (u, v) from the patch frame, attracted ones
 // (size zero or less) included.
 TEST_F(SmoothSurface, PatchNodesCommitTheirParameters) {
-  vmesh_patch_rec* p = plane_patch(3);
+  vmesh_patch_rec* p = hexagon_patch(3, 0.0);
   p->planar = 1;
-  p->node_listing = vmesh_create_pool(4, sizeof(void*));
-  p->edge_listing = vmesh_create_pool(4, sizeof(void*));
-  p->face_listing = vmesh_create_pool(4, sizeof(void*));
-  p->quad_listing = vmesh_create_pool(4, sizeof(void*));
-  vmesh_set_current_patch(p);
-  std::vector<vmesh_node_rec*> ring;
-  for (int k = 0; k < 6; ++k) {
-    const double a = k * 3.14159265358979323846 / 3.0;
-    const double P[3] = {3.0 + 0.8 * std::cos(a), 2.0 + 0.8 * std::sin(a), 0.0};
-    ring.push_back(vmesh_create_node(P, nullptr, VMESH_CURVE, nullptr, nullptr));
-  }
   const double C[3] = {3.3, 1.9, 0.0}, uv[2] = {0.0, 0.0};
   vmesh_node_rec* c = vmesh_create_node(C, uv, VMESH_PATCH, p, p->node_listing);
   for (int k = 0; k < 6; ++k) face(c, ring[k], ring[(k + 1) % 6]);
@@ -236,19 +241,8 @@ TEST_F(SmoothSurface, NonPlanarPatchAddsPassesUpToTheCap) {
   for (const Case& c : cases) {
     TearDown();
     SetUp();
-    vmesh_patch_rec* p = plane_patch(4);
+    vmesh_patch_rec* p = hexagon_patch(4, 0.3);
     p->planar = 0;
-    p->node_listing = vmesh_create_pool(4, sizeof(void*));
-    p->edge_listing = vmesh_create_pool(4, sizeof(void*));
-    p->face_listing = vmesh_create_pool(4, sizeof(void*));
-    p->quad_listing = vmesh_create_pool(4, sizeof(void*));
-    vmesh_set_current_patch(p);
-    std::vector<vmesh_node_rec*> ring;
-    for (int k = 0; k < 6; ++k) {
-      const double a = k * 3.14159265358979323846 / 3.0;
-      const double P[3] = {3.0 + 0.8 * std::cos(a), 2.0 + 0.8 * std::sin(a), k % 2 == 0 ? 0.3 : -0.3};
-      ring.push_back(vmesh_create_node(P, nullptr, VMESH_CURVE, nullptr, nullptr));
-    }
     const double C[3] = {3.0, 2.0, 1.0}, uv[2] = {0.0, 0.0};
     vmesh_node_rec* centre = vmesh_create_node(C, uv, VMESH_PATCH, p, p->node_listing);
     centre->size = c.size;
@@ -376,25 +370,40 @@ TEST_F(SmoothSurface, HiddenCurveNodesStayOnTheCurveAndEvenOut) {
     }
 }
 
+// The box region meshed by the front, its listings handed to the region's mesh side (the
+// node and edge ones owned by it from then on) and its interior nodes perturbed by up to
+// 0.06; the coordinates after the perturbation are returned.
+std::vector<double> perturbed_box(vmesh_shapes::front_model& m) {
+  vmesh_discretize_region_tetra();
+  vmesh_mesh_entity_rec* R = vmesh_get_mesh_entity(m.region.get());
+  vmesh_front_state_rec& s = vmesh_front_state;
+  R->node_listing = s.nodes, s.nodes = vmesh_create_pool(4, sizeof(void*));
+  R->edge_listing = s.edges, s.edges = vmesh_create_pool(4, sizeof(void*));
+  R->face_list = s.faces;
+  R->tetra_listing = s.tetras;
+  jitter r;
+  std::vector<double> out;
+  for (int i = 1; i <= R->node_listing->count; ++i) {
+    auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, i));
+    for (int k = 0; k < 3; ++k) out.push_back(n->point[k] += r.next() * 0.06);
+  }
+  return out;
+}
+
+// The listings the front model frees itself are taken back from the region.
+void release_box(vmesh_shapes::front_model& m) {
+  vmesh_mesh_entity_rec* R = vmesh_get_mesh_entity(m.region.get());
+  R->face_list = nullptr;
+  R->tetra_listing = nullptr;
+}
+
 // A box meshed by the tetrahedral front, its interior nodes perturbed: smoothing with
 // tetra fixing raises the worst element and keeps the volume and a valid mesh.
 TEST(SmoothRegion, PerturbedBoxMeshIsSmoothedAndFixed) {
   using namespace vmesh_shapes;
   const boundary b = box(1.0, 1.0, 1.0, 0.25);
   front_model m(b, 0.25);
-  vmesh_discretize_region_tetra();
-  vmesh_mesh_entity_rec* R = vmesh_get_mesh_entity(m.region.get());
-  vmesh_front_state_rec& s = vmesh_front_state;
-  // The region's listings, the node and edge ones owned by its mesh side from now on.
-  R->node_listing = s.nodes, s.nodes = vmesh_create_pool(4, sizeof(void*));
-  R->edge_listing = s.edges, s.edges = vmesh_create_pool(4, sizeof(void*));
-  R->face_list = s.faces;
-  R->tetra_listing = s.tetras;
-  jitter r;
-  for (int i = 1; i <= R->node_listing->count; ++i) {
-    auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, i));
-    for (int k = 0; k < 3; ++k) n->point[k] += r.next() * 0.06;
-  }
+  perturbed_box(m);
   auto worst = [&] {
     double q = 1.0;
     for (vmesh_tetra_rec* t : m.tetras()) q = std::min(q, vmesh_get_tetra_quality(t, nullptr));
@@ -410,8 +419,7 @@ TEST(SmoothRegion, PerturbedBoxMeshIsSmoothedAndFixed) {
   EXPECT_EQ(f.unmatched_faces, 0);
   EXPECT_EQ(f.boundary_faces_unused, 0);
   EXPECT_GT(worst(), q0);
-  R->face_list = nullptr;
-  R->tetra_listing = nullptr;
+  release_box(m);
 }
 
 // With nodal smoothing off the region gets one fixing sweep and no node moves; with it on,
@@ -422,19 +430,8 @@ TEST(SmoothRegion, SmoothingOffMovesNoNodeAndRunsRepeat) {
   for (int run = 0; run < 3; ++run) {
     const boundary b = box(1.0, 1.0, 1.0, 0.25);
     front_model m(b, 0.25);
-    vmesh_discretize_region_tetra();
+    const std::vector<double> before = perturbed_box(m);
     vmesh_mesh_entity_rec* R = vmesh_get_mesh_entity(m.region.get());
-    vmesh_front_state_rec& s = vmesh_front_state;
-    R->node_listing = s.nodes, s.nodes = vmesh_create_pool(4, sizeof(void*));
-    R->edge_listing = s.edges, s.edges = vmesh_create_pool(4, sizeof(void*));
-    R->face_list = s.faces;
-    R->tetra_listing = s.tetras;
-    jitter r;
-    std::vector<double> before;
-    for (int i = 1; i <= R->node_listing->count; ++i) {
-      auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, i));
-      for (int k = 0; k < 3; ++k) before.push_back(n->point[k] += r.next() * 0.06);
-    }
     vmesh_settings.o.smoothing = run == 0 ? 0 : 1;
     vmesh_smooth_region_mesh(m.region.get());
     std::vector<double> after;
@@ -449,8 +446,7 @@ TEST(SmoothRegion, SmoothingOffMovesNoNodeAndRunsRepeat) {
       coordinates[run - 1] = after;
     }
     EXPECT_NEAR(measure(m).volume, 1.0, 1e-12);
-    R->face_list = nullptr;
-    R->tetra_listing = nullptr;
+    release_box(m);
   }
   EXPECT_EQ(coordinates[0], coordinates[1]);
 }

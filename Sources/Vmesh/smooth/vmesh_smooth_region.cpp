@@ -201,14 +201,27 @@ void move_to_mean(vmesh_node_rec* p, double M[3], int k, bool region_neighbour, 
 
 }  // namespace
 
-void vmesh_smooth_region_node(void* slot) {
+void vmesh_smooth_region_node_convex(void* slot);
+
+namespace {
+
+// The common start of the plain and weighted operations: removed nodes are skipped, the
+// four-edge rule pulls the neighbours, and a node on a non-region edge is handed to the
+// convex operation. Null when nothing more is to be done.
+vmesh_node_rec* start_region_node(void* slot) {
   vmesh_node_rec* p = slot_node(slot);
-  if (p == nullptr || p->id == 0) return;
+  if (p == nullptr || p->id == 0) return nullptr;
   pull_neighbours(p, vmesh_smooth_region_node);
-  if (region_edge_sends_convex(p)) {
-    vmesh_smooth_region_node_convex(slot);
-    return;
-  }
+  if (!region_edge_sends_convex(p)) return p;
+  vmesh_smooth_region_node_convex(slot);
+  return nullptr;
+}
+
+}  // namespace
+
+void vmesh_smooth_region_node(void* slot) {
+  vmesh_node_rec* p = start_region_node(slot);
+  if (p == nullptr) return;
   double M[3] = {};
   int k = 0;
   bool region_neighbour = false;
@@ -259,13 +272,8 @@ void vmesh_smooth_region_node_convex(void* slot) {
 }
 
 void vmesh_smooth_region_node_weight(void* slot) {
-  vmesh_node_rec* p = slot_node(slot);
-  if (p == nullptr || p->id == 0) return;
-  pull_neighbours(p, vmesh_smooth_region_node);
-  if (region_edge_sends_convex(p)) {
-    vmesh_smooth_region_node_convex(slot);
-    return;
-  }
+  vmesh_node_rec* p = start_region_node(slot);
+  if (p == nullptr) return;
   const vmesh_smooth_state_rec& s = vmesh_smooth;
   double M[3] = {}, W = 0.0;
   bool region_neighbour = false;
