@@ -170,6 +170,47 @@ TEST_F(QuadMap, QuarterAnnulusNodesLieOnTheSurface) {
   EXPECT_NEAR(mesh_area(), 0.75 * pi, 0.03);  // chords cut the arcs
 }
 
+TEST_F(QuadMap, PlanarPatchIsMappedInItsPlane) {
+  // The patch's plane runs from (1, 1) along (4, 0) and (0, 2): with 4 x 2 even divisions
+  // the interior nodes sit at (1 + j, 2) with (u, v) = (j / 4, 1 / 2) and the plane axes
+  // as tangents (row 1 is next to the boundary). The convexity check finds nothing to do.
+  vmesh_patch_rec* p = plane_patch(1);
+  p->mapped = 1, p->planar = 1;
+  vmesh_vertex_rec *A = vertex({1, 1, 0}), *B = vertex({5, 1, 0}), *C = vertex({5, 3, 0}), *D = vertex({1, 3, 0});
+  vmesh_curve_rec *bottom = line(A, B, 1), *top = line(D, C, 1), *left = line(A, D, 1), *right = line(B, C, 1);
+  for (vmesh_curve_rec* c : {bottom, top, left, right}) vmesh_add_item_to_head(&p->curves_pos, c);
+  for (vmesh_vertex_rec* v : {A, B, C, D}) vmesh_add_item_to_head(&p->vertices, v);
+  vmesh_curve_rec* sides[4] = {bottom, top, left, right};
+  for (int k = 0; k < 4; ++k) {
+    p->work_refs[k] = sides[k];
+    sides[k]->assigned_count = k < 2 ? 4 : 2;
+    discretize(sides[k], sides[k]->assigned_count);
+  }
+  p->node_listing = vmesh_create_pool(4, sizeof(void*));
+  p->edge_listing = vmesh_create_pool(4, sizeof(void*));
+  p->face_listing = vmesh_create_pool(4, sizeof(void*));
+  p->quad_listing = vmesh_create_pool(4, sizeof(void*));
+  vmesh_set_current_patch(p);
+  vmesh_settings.o.convexity = 1;
+  vmesh_setup_patch_node_data();
+  vmesh_discretize_patch_quad_map();
+  ASSERT_EQ(vmesh_current.quads->count, 8);
+  ASSERT_EQ(vmesh_current.nodes->count, 3);
+  for (int j = 1; j <= 3; ++j) {
+    const vmesh_node_rec* n = node_at(j);
+    expect_vec(n->point, {1.0 + j, 2.0, 0.0}, 1e-14, "patch node");
+    EXPECT_NEAR(n->position->u, j / 4.0, 1e-15);
+    EXPECT_NEAR(n->position->v, 0.5, 1e-15);
+    EXPECT_EQ(n->position->flag, 0);
+    expect_vec(n->position->du, {4, 0, 0}, 0.0, "u tangent");
+    expect_vec(n->position->dv, {0, 2, 0}, 0.0, "v tangent");
+  }
+  expect_right_handed();
+  expect_consistent();
+  EXPECT_NEAR(mesh_area(), 8.0, 1e-12);
+  EXPECT_EQ(vmesh_quad_map.unstructured, 0);
+}
+
 TEST_F(QuadMap, LocalCoordinateSystemPermutesOrMirrorsTheGrid) {
   // Roles: 0 first (v = 0), 1 opposite, 2 start side (u = 0), 3 end side.
   struct Case {
@@ -236,6 +277,30 @@ TEST_F(QuadMap, FixedVerticesTakeANodeOrSplitAnElement) {
   }
 }
 
+TEST_F(QuadMap, VertexNearAnEdgeLeavesAValidMixedMesh) {
+  // The cell's four triangles around a point 0.1 above its lower edge: the flat one is
+  // repaired with the quad below, the rest recombined where they make good quads.
+  vmesh_surface_rec* s = rectangle(4.0, 4.0, 4, 4, {});
+  vmesh_vertex_rec* v = fixed_vertex(s, 2.5, 2.1, 4.0, 4.0);
+  mesh(s);
+  EXPECT_EQ(vmesh_quad_map.unstructured, 1);
+  EXPECT_NE(v->node->edges, nullptr);
+  std::set<vmesh_face_rec*> faces;
+  live(vmesh_current.faces, &faces);
+  for (vmesh_face_rec* f : faces) {
+    vmesh_node_rec* worst = nullptr;
+    double m = 0.0;
+    EXPECT_GT(f->id, 0);
+    EXPECT_EQ(vmesh_check_face_convexity(f, &worst, &m), 1) << "face " << f->id << " measure " << m;
+  }
+  std::set<vmesh_edge_rec*> edges;
+  live(vmesh_current.edges, &edges);
+  for (vmesh_edge_rec* e : edges) EXPECT_GT(e->id, 0);
+  expect_vec(v->node->point, {2.5, 2.1, 0.0}, 0.0, "vertex");
+  expect_consistent();
+  EXPECT_NEAR(mesh_area(), 16.0, 1e-12);
+}
+
 TEST_F(QuadMap, VerticesThatCannotBeAccommodatedEndTheRun) {
   struct Case {
     const char* what;
@@ -280,7 +345,8 @@ TEST_F(QuadMap, GridSmoothingImprovesTheElementsAroundAMovedNode) {
     EXPECT_NEAR(mesh_area(), 36.0, 1e-12);
     quality[smoothing] = min_quad_quality();
   }
-  EXPECT_GT(quality[1], quality[0] + 0.05) << "without " << quality[0] << ", with " << quality[1];
+  // About 0.72 without and 0.96 with the re-mapping.
+  EXPECT_GT(quality[1], quality[0] + 0.2) << "without " << quality[0] << ", with " << quality[1];
 }
 
 TEST_F(QuadMap, ConvexityRepairSplitsOnlyNonConvexQuads) {

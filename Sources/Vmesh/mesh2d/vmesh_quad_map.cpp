@@ -398,6 +398,8 @@ void repair_faces() {
     if (m.face_merges == 0) break;
     ++m.repeat;
   }
+  // Proposals that no pass took back would leave negated edge ids behind.
+  for_each_listed(vmesh_current.edges, vmesh_restore_item_id);
   if (m.repeat > 0 && smoothing_on()) vmesh_smooth_face_mesh();
 }
 
