@@ -240,6 +240,33 @@ TEST_F(QuadMap, LocalCoordinateSystemPermutesOrMirrorsTheGrid) {
   }
 }
 
+TEST_F(QuadMap, LongGridsRunAlongTheirShortDirection) {
+  // More than 1000 columns and more than twice the rows: the directions are exchanged
+  // unless an LCS fixes them; then the rows are held in allocated buffers.
+  struct Case {
+    const char* what;
+    int H, L;
+    bool lcs;
+    bool exchanged;
+  };
+  for (const Case& c : {Case{"1001 x 1", 1001, 1, false, true}, Case{"1000 x 1", 1000, 1, false, false},
+                        Case{"1001 x 2 with LCS", 1001, 2, true, false}}) {
+    SCOPED_TRACE(c.what);
+    reset();
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(64);
+    vmesh_surface_rec* s = rectangle(c.H, c.L, c.H, c.L, {});
+    if (c.lcs) s->lcs_curve1 = s->curve[0], s->lcs_curve2 = s->curve[1];
+    mesh(s);
+    EXPECT_EQ(s->work_refs[0], c.exchanged ? s->curve[3] : s->curve[0]);
+    EXPECT_EQ(vmesh_quad_map.H, c.exchanged ? c.L : c.H);
+    EXPECT_EQ(vmesh_current.quads->count, c.H * c.L);
+    expect_right_handed();
+    expect_consistent();
+    EXPECT_NEAR(mesh_area(), static_cast<double>(c.H) * c.L, 1e-9);
+  }
+}
+
 TEST_F(QuadMap, FixedVerticesTakeANodeOrSplitAnElement) {
   // A 4 x 4 grid of unit cells: a vertex inside a node's cell (the diamond through the
   // points 45 % of the way to its neighbours) takes its place, one at a cell centre

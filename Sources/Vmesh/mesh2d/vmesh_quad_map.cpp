@@ -378,26 +378,26 @@ bool has_live_faces() {
 
 bool smoothing_on() { return vmesh_settings.o.smoothing != 0; }
 
+// A pass over all faces, repeated until it counts nothing; the repeat counter counts
+// the repeated passes.
+void repeat_face_pass(void (*pass)(void*), int32_t* count) {
+  vmesh_quad_map.repeat = 0;
+  for (;;) {
+    *count = 0;
+    for_each_listed(vmesh_current.faces, pass);
+    if (*count == 0) return;
+    ++vmesh_quad_map.repeat;
+  }
+}
+
 // Face convexity passes until nothing changes, smoothing, ratings, recombination passes
 // until nothing merges, and a last smoothing when recombination repeated.
 void repair_faces() {
   vmesh_quad_map_state_rec& m = vmesh_quad_map;
-  m.repeat = 0;
-  for (;;) {
-    m.face_changes = 0;
-    for_each_listed(vmesh_current.faces, vmesh_check_convexity_face);
-    if (m.face_changes == 0) break;
-    ++m.repeat;
-  }
+  repeat_face_pass(vmesh_check_convexity_face, &m.face_changes);
   if (smoothing_on()) vmesh_smooth_face_mesh();
   for_each_listed(vmesh_current.faces, vmesh_rate_face_pairs);
-  m.repeat = 0;
-  for (;;) {
-    m.face_merges = 0;
-    for_each_listed(vmesh_current.faces, vmesh_merge_face_pair);
-    if (m.face_merges == 0) break;
-    ++m.repeat;
-  }
+  repeat_face_pass(vmesh_merge_face_pair, &m.face_merges);
   // Proposals that no pass took back would leave negated edge ids behind.
   for_each_listed(vmesh_current.edges, vmesh_restore_item_id);
   if (m.repeat > 0 && smoothing_on()) vmesh_smooth_face_mesh();

@@ -238,47 +238,54 @@ void placed(vmesh_vertex_rec* vertex) {
   vmesh_quad_map.unstructured = 1;
 }
 
-// The first element around the node (through all its edges, or those of the entity
-// kind with the edge midpoint as start) that holds the vertex gets it inserted.
+int encloses(const vmesh_quad_rec* q, const double* X, double u, double v) {
+  return vmesh_check_point_quad_enclosure(q, X, u, v);
+}
+int encloses(const vmesh_face_rec* f, const double* X, double u, double v) {
+  return vmesh_check_point_face_enclosure(f, X, u, v);
+}
+void insert_node(vmesh_quad_rec* q, vmesh_node_rec* n) { vmesh_split_quad_to_4faces(q, n); }
+void insert_node(vmesh_face_rec* f, vmesh_node_rec* n) { vmesh_insert_face_node(f, n, 0); }
+
+// The first element of the entity in the list, met for the first time around the node,
+// that holds the vertex gets it inserted. Start parameters: the given ones, or with
+// none the mean of the element's nodes.
+template <class T, int N>
+bool insert_into_listed(vmesh_list_rec* list, vmesh_vertex_rec* vertex, vmesh_node_rec* node, const double* start) {
+  for (vmesh_list_rec* m = list; m != nullptr; m = m->next) {
+    auto* elem = static_cast<T*>(m->item);
+    if (elem->entity != vmesh_current.entity || elem->id == 0 || !first_meeting(elem)) continue;
+    double u = 0.0, v = 0.0;
+    if (start != nullptr)
+      u = start[0], v = start[1];
+    else
+      mean_parameters(elem->node, N, &u, &v);
+    elem->id = -elem->id;
+    const int in = encloses(elem, vertex_point(vertex), u, v);
+    elem->id = -elem->id;
+    if (in != 1) continue;
+    vmesh_restore_element_ids_at_node(node);
+    const int before = face_listing_count();
+    insert_node(elem, vertex->node);
+    settle_new_faces(before);
+    placed(vertex);
+    return true;
+  }
+  return false;
+}
+
+// Through all the node's edges, or only those of the entity kind with the edge midpoint
+// as start: quads first, then triangles of each edge.
 int insert_around(vmesh_vertex_rec* vertex, vmesh_node_rec* node, bool through_edges) {
-  const double* X = vertex_point(vertex);
   for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (through_edges && e->type != vmesh_current.type) continue;
-    double mu = 0.0, mv = 0.0;
-    if (through_edges) mean_parameters(e->node, 2, &mu, &mv);
-    for (vmesh_list_rec* m = e->quads; m != nullptr; m = m->next) {
-      auto* q = static_cast<vmesh_quad_rec*>(m->item);
-      if (q->entity != vmesh_current.entity || q->id == 0 || !first_meeting(q)) continue;
-      double u = mu, v = mv;
-      if (!through_edges) mean_parameters(q->node, 4, &u, &v);
-      q->id = -q->id;
-      const int in = vmesh_check_point_quad_enclosure(q, X, u, v);
-      q->id = -q->id;
-      if (in != 1) continue;
-      vmesh_restore_element_ids_at_node(node);
-      const int before = face_listing_count();
-      vmesh_split_quad_to_4faces(q, vertex->node);
-      settle_new_faces(before);
-      placed(vertex);
+    double mid[2] = {0.0, 0.0};
+    if (through_edges) mean_parameters(e->node, 2, &mid[0], &mid[1]);
+    const double* start = through_edges ? mid : nullptr;
+    if (insert_into_listed<vmesh_quad_rec, 4>(e->quads, vertex, node, start) ||
+        insert_into_listed<vmesh_face_rec, 3>(e->faces, vertex, node, start))
       return 1;
-    }
-    for (vmesh_list_rec* m = e->faces; m != nullptr; m = m->next) {
-      auto* f = static_cast<vmesh_face_rec*>(m->item);
-      if (f->entity != vmesh_current.entity || f->id == 0 || !first_meeting(f)) continue;
-      double u = mu, v = mv;
-      if (!through_edges) mean_parameters(f->node, 3, &u, &v);
-      f->id = -f->id;
-      const int in = vmesh_check_point_face_enclosure(f, X, u, v);
-      f->id = -f->id;
-      if (in != 1) continue;
-      vmesh_restore_element_ids_at_node(node);
-      const int before = face_listing_count();
-      vmesh_insert_face_node(f, vertex->node, 0);
-      settle_new_faces(before);
-      placed(vertex);
-      return 1;
-    }
   }
   vmesh_restore_element_ids_at_node(node);
   return 0;
