@@ -376,6 +376,34 @@ TEST_F(QuadMap, GridSmoothingImprovesTheElementsAroundAMovedNode) {
   EXPECT_GT(quality[1], quality[0] + 0.2) << "without " << quality[0] << ", with " << quality[1];
 }
 
+TEST_F(QuadMap, FaceSmoothingMovesANodeNextToTrianglesToTheWeightedMean) {
+  // The centre of a 2 x 2 block, pulled to (1.3, 0.8): three cells are quads, the fourth
+  // two triangles. Its edges weigh 3 between quads, 2 between a quad and a triangle, so
+  // the mean is (3 (1, 0) + 3 (2, 1) + 2 (1, 2) + 2 (0, 1)) / 10 = (1.1, 0.9); it is the
+  // only node of the surface with four edges, so it is smoothed once, onto the plane.
+  square();
+  vmesh_current.planar = 1;
+  vmesh_current.normal[2] = 1.0;
+  auto side = [&](double x, double y) { return node(x, y, 0.0, VMESH_CURVE); };
+  vmesh_node_rec *a = side(0, 0), *b = side(1, 0), *c = side(2, 0), *d = side(0, 1), *f = side(2, 1);
+  vmesh_node_rec *g = side(0, 2), *h = side(1, 2), *k = side(2, 2);
+  vmesh_node_rec* N = node(1.3, 0.8);
+  N->position->flag = 1;
+  quad(a, b, N, d);
+  quad(b, c, f, N);
+  quad(N, f, k, h);
+  face(d, N, h);
+  face(d, h, g);
+  vmesh_smooth_face_mesh();
+  expect_vec(N->point, {1.1, 0.9, 0.0}, 1e-12, "smoothed node");
+  EXPECT_NEAR(N->param[0], 0.55, 1e-12);
+  EXPECT_NEAR(N->param[1], 0.45, 1e-12);
+  EXPECT_GT(N->id, 0);
+  for (vmesh_node_rec* n : {a, b, c, d, f, g, h, k}) EXPECT_GT(n->id, 0);
+  expect_vec(h->point, {1, 2, 0}, 0.0, "nodes with other edge counts stay");
+  EXPECT_NEAR(mesh_area(), 4.0, 1e-12);
+}
+
 TEST_F(QuadMap, ConvexityRepairSplitsOnlyNonConvexQuads) {
   struct Case {
     const char* what;
@@ -405,6 +433,35 @@ TEST_F(QuadMap, ConvexityRepairSplitsOnlyNonConvexQuads) {
     }
     EXPECT_NEAR(mesh_area(), c.area, 1e-12);
     expect_consistent();
+  }
+}
+
+TEST_F(QuadMap, WideTriangleOnTheBoundaryIsReported) {
+  // The triangle's apex lies 0.05 of the boundary edge's length above it: a warning in
+  // the first pass only; within the model tolerance the run ends.
+  struct Case {
+    const char* what;
+    double height;
+    int repeat;
+    int warnings, number;  // -1: nothing raised
+  };
+  for (const Case& c : {Case{"first pass", 0.1, 0, 1, -1}, Case{"repeated pass", 0.1, 1, 0, -1},
+                        Case{"within the tolerance", 1e-15, 0, 0, 3571}}) {
+    SCOPED_TRACE(c.what);
+    reset();
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    vmesh_run.warning_count = 0;
+    square();
+    vmesh_quad_map = vmesh_quad_map_state_rec{};
+    vmesh_quad_map.repeat = c.repeat;
+    vmesh_node_rec *a = node(0, 0, 0, VMESH_CURVE), *b = node(2, 0, 0, VMESH_CURVE), *t = node(1, c.height);
+    edge(a, b, VMESH_CURVE);
+    vmesh_face_rec* f = face(a, b, t);
+    const zk_test::Raised r = zk_test::vmesh_raised([&] { vmesh_check_convexity_face(f); });
+    EXPECT_EQ(r.number, c.number);
+    EXPECT_EQ(vmesh_run.warning_count, c.warnings);
+    EXPECT_EQ(vmesh_quad_map.face_changes, 0);
   }
 }
 
