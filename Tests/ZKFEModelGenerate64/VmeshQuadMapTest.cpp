@@ -436,6 +436,33 @@ TEST_F(QuadMap, ConvexityRepairSplitsOnlyNonConvexQuads) {
   }
 }
 
+TEST_F(QuadMap, WideTriangleSwapsItsDiagonalWithTheFaceAcross) {
+  // f = (s, t, r) with a 157 degree corner at t, g = (s, r, o) with a right angle at o:
+  // the quad t, s, o, r is convex, so the diagonal s-r becomes t-o.
+  square();
+  vmesh_current.planar = 1;
+  vmesh_current.normal[2] = 1.0;
+  vmesh_quad_map = vmesh_quad_map_state_rec{};
+  vmesh_node_rec *s_ = node(2, 1), *t = node(1, 1.2), *r = node(0, 1), *o = node(1, 0);
+  vmesh_face_rec* f = face(s_, t, r);
+  face(s_, r, o);
+  vmesh_edge_rec* e = vmesh_find_edge(s_, r);
+  vmesh_check_convexity_face(f);
+  EXPECT_EQ(vmesh_quad_map.face_changes, 1);
+  EXPECT_EQ(vmesh_quad_map.unstructured, 1);
+  EXPECT_TRUE((e->node[0] == t && e->node[1] == o) || (e->node[0] == o && e->node[1] == t));
+  EXPECT_EQ(vmesh_find_edge(s_, r), nullptr);
+  std::set<vmesh_face_rec*> faces;
+  live(vmesh_current.faces, &faces);
+  for (vmesh_face_rec* x : faces) {
+    vmesh_node_rec* worst = nullptr;
+    double m = 0.0;
+    EXPECT_EQ(vmesh_check_face_convexity(x, &worst, &m), 1) << "face " << x->id;
+  }
+  EXPECT_NEAR(mesh_area(), 1.2, 1e-12);
+  expect_consistent();
+}
+
 TEST_F(QuadMap, WideTriangleOnTheBoundaryIsReported) {
   // The triangle's apex lies 0.05 of the boundary edge's length above it: a warning in
   // the first pass only; within the model tolerance the run ends.
