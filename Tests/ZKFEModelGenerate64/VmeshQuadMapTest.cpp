@@ -8,6 +8,7 @@
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshMesh2dFixture.h"
 #include "VmeshRaised.h"
@@ -135,6 +136,29 @@ TEST_F(QuadMap, RectangleGridMatchesTheTransfiniteBlend) {
     EXPECT_NEAR(mesh_area(), W * D, 1e-12);
     EXPECT_EQ(vmesh_quad_map.unstructured, 0);
   }
+}
+
+TEST_F(QuadMap, ShellIsMappedOnItsBackgroundSurface) {
+  // A shell over the whole 4 x 3 rectangle: the same grid, owned by the shell.
+  vmesh_surface_rec* s = rectangle(4.0, 3.0, 4, 3, {});
+  vmesh_build_data_surface();
+  vmesh_shell_rec* h = vmesh_create_shell(7);
+  vmesh_insert_shell(h);
+  h->mapped = 1;
+  for (int k = 0; k < 4; ++k) h->work_refs[k] = s->work_refs[k];
+  vmesh_current.type = VMESH_SHELL, vmesh_current.word = "shell", vmesh_current.id = h->id;
+  vmesh_current.entity = h;
+  vmesh_discretize_shell_quad_map();
+  ASSERT_EQ(vmesh_current.quads->count, 12);
+  for (int i = 1; i <= 12; ++i) {
+    EXPECT_EQ(quad_at(i)->type, VMESH_SHELL);
+    EXPECT_EQ(quad_at(i)->entity, h);
+  }
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(node_at(i)->type, VMESH_SHELL);
+  expect_vec(node_at(1)->point, {1.0, 1.0, 0.0}, 1e-12, "first interior node");
+  EXPECT_EQ(vmesh_get_mesh_entity(h)->quads_live, 12);
+  expect_right_handed();
+  EXPECT_NEAR(mesh_area(), 12.0, 1e-12);
 }
 
 TEST_F(QuadMap, QuarterAnnulusNodesLieOnTheSurface) {
