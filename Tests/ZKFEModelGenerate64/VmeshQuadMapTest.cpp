@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/zelto_glue.h"
@@ -194,45 +195,63 @@ TEST_F(QuadMap, QuarterAnnulusNodesLieOnTheSurface) {
   EXPECT_NEAR(mesh_area(), 0.75 * pi, 0.03);  // chords cut the arcs
 }
 
-TEST_F(QuadMap, PlanarPatchIsMappedInItsPlane) {
-  // The patch's plane runs from (1, 1) along (4, 0) and (0, 2): with 4 x 2 even divisions
-  // the interior nodes sit at (1 + j, 2) with (u, v) = (j / 4, 1 / 2) and the plane axes
-  // as tangents (row 1 is next to the boundary). The convexity check finds nothing to do.
-  vmesh_patch_rec* p = plane_patch(1);
-  p->mapped = 1, p->planar = 1;
-  vmesh_vertex_rec *A = vertex({1, 1, 0}), *B = vertex({5, 1, 0}), *C = vertex({5, 3, 0}), *D = vertex({1, 3, 0});
-  vmesh_curve_rec *bottom = line(A, B, 1), *top = line(D, C, 1), *left = line(A, D, 1), *right = line(B, C, 1);
-  for (vmesh_curve_rec* c : {bottom, top, left, right}) vmesh_add_item_to_head(&p->curves_pos, c);
-  for (vmesh_vertex_rec* v : {A, B, C, D}) vmesh_add_item_to_head(&p->vertices, v);
-  vmesh_curve_rec* sides[4] = {bottom, top, left, right};
-  for (int k = 0; k < 4; ++k) {
-    p->work_refs[k] = sides[k];
-    sides[k]->assigned_count = k < 2 ? 4 : 2;
-    discretize(sides[k], sides[k]->assigned_count);
+TEST_F(QuadMap, PatchIsMappedOnItsPlane) {
+  // The patch's plane runs from (1, 1) along (4, 0) and (0, 2); its far side is lifted by
+  // z1. With 4 x 2 even divisions the interior nodes blend to (1 + j, 2, z1 / 2) with
+  // (u, v) = (j / 4, 1 / 2) and the plane axes as tangents (row 1 is next to the
+  // boundary): a planar patch takes the point on the plane, a nonplanar one keeps the
+  // blended point and takes only the parameters from its foot on the plane. The
+  // convexity check finds nothing to do.
+  struct Case {
+    const char* what;
+    int planar;
+    double z1;
+  };
+  for (const Case& c : {Case{"planar", 1, 0.0}, Case{"lifted side", 0, 1.0}}) {
+    SCOPED_TRACE(c.what);
+    reset();
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    vmesh_patch_rec* p = plane_patch(1);
+    p->mapped = 1, p->planar = c.planar;
+    vmesh_vertex_rec *A = vertex({1, 1, 0}), *B = vertex({5, 1, 0}), *C = vertex({5, 3, c.z1});
+    vmesh_vertex_rec* D = vertex({1, 3, c.z1});
+    vmesh_curve_rec *bottom = line(A, B, 1), *top = line(D, C, 1), *left = line(A, D, 1), *right = line(B, C, 1);
+    for (vmesh_curve_rec* k : {bottom, top, left, right}) vmesh_add_item_to_head(&p->curves_pos, k);
+    for (vmesh_vertex_rec* v : {A, B, C, D}) vmesh_add_item_to_head(&p->vertices, v);
+    vmesh_curve_rec* sides[4] = {bottom, top, left, right};
+    for (int k = 0; k < 4; ++k) {
+      p->work_refs[k] = sides[k];
+      sides[k]->assigned_count = k < 2 ? 4 : 2;
+      discretize(sides[k], sides[k]->assigned_count);
+    }
+    p->node_listing = vmesh_create_pool(4, sizeof(void*));
+    p->edge_listing = vmesh_create_pool(4, sizeof(void*));
+    p->face_listing = vmesh_create_pool(4, sizeof(void*));
+    p->quad_listing = vmesh_create_pool(4, sizeof(void*));
+    vmesh_set_current_patch(p);
+    vmesh_settings.o.convexity = 1;
+    vmesh_setup_patch_node_data();
+    vmesh_discretize_patch_quad_map();
+    ASSERT_EQ(vmesh_current.quads->count, 8);
+    ASSERT_EQ(vmesh_current.nodes->count, 3);
+    EXPECT_EQ(vmesh_quad_map.coordinate_path, c.planar == 1 ? 0 : 1);
+    for (int j = 1; j <= 3; ++j) {
+      const vmesh_node_rec* n = node_at(j);
+      expect_vec(n->point, {1.0 + j, 2.0, 0.5 * c.z1}, 1e-12, "patch node");
+      EXPECT_NEAR(n->position->u, j / 4.0, 1e-12);
+      EXPECT_NEAR(n->position->v, 0.5, 1e-12);
+      EXPECT_EQ(n->position->flag, 0);
+      expect_vec(n->position->du, {4, 0, 0}, 1e-12, "u tangent");
+      expect_vec(n->position->dv, {0, 2, 0}, 1e-12, "v tangent");
+    }
+    expect_consistent();
+    EXPECT_EQ(vmesh_quad_map.unstructured, 0);
+    if (c.planar == 1) {
+      expect_right_handed();
+      EXPECT_NEAR(mesh_area(), 8.0, 1e-12);
+    }
   }
-  p->node_listing = vmesh_create_pool(4, sizeof(void*));
-  p->edge_listing = vmesh_create_pool(4, sizeof(void*));
-  p->face_listing = vmesh_create_pool(4, sizeof(void*));
-  p->quad_listing = vmesh_create_pool(4, sizeof(void*));
-  vmesh_set_current_patch(p);
-  vmesh_settings.o.convexity = 1;
-  vmesh_setup_patch_node_data();
-  vmesh_discretize_patch_quad_map();
-  ASSERT_EQ(vmesh_current.quads->count, 8);
-  ASSERT_EQ(vmesh_current.nodes->count, 3);
-  for (int j = 1; j <= 3; ++j) {
-    const vmesh_node_rec* n = node_at(j);
-    expect_vec(n->point, {1.0 + j, 2.0, 0.0}, 1e-14, "patch node");
-    EXPECT_NEAR(n->position->u, j / 4.0, 1e-15);
-    EXPECT_NEAR(n->position->v, 0.5, 1e-15);
-    EXPECT_EQ(n->position->flag, 0);
-    expect_vec(n->position->du, {4, 0, 0}, 0.0, "u tangent");
-    expect_vec(n->position->dv, {0, 2, 0}, 0.0, "v tangent");
-  }
-  expect_right_handed();
-  expect_consistent();
-  EXPECT_NEAR(mesh_area(), 8.0, 1e-12);
-  EXPECT_EQ(vmesh_quad_map.unstructured, 0);
 }
 
 TEST_F(QuadMap, LocalCoordinateSystemPermutesOrMirrorsTheGrid) {
@@ -328,6 +347,24 @@ TEST_F(QuadMap, FixedVerticesTakeANodeOrSplitAnElement) {
   }
 }
 
+TEST_F(QuadMap, TwoVerticesNearOneNode) {
+  // Both lie in the cell of node (2, 2): the nearer takes it, the other is inserted into
+  // an element around it.
+  vmesh_surface_rec* s = rectangle(4.0, 4.0, 4, 4, {});
+  vmesh_vertex_rec* near = fixed_vertex(s, 2.1, 2.05, 4.0, 4.0);
+  vmesh_vertex_rec* far = fixed_vertex(s, 1.8, 2.15, 4.0, 4.0);
+  mesh(s);
+  EXPECT_EQ(vmesh_quad_map.accommodated, 1);
+  EXPECT_EQ(vmesh_get_vertex_candidate(near)->on_node, 1);
+  EXPECT_EQ(vmesh_get_vertex_candidate(far)->on_node, 0);
+  EXPECT_EQ(vmesh_get_vertex_candidate(far)->node, nullptr);
+  EXPECT_NE(far->node->edges, nullptr);
+  EXPECT_EQ(vmesh_quad_map.unstructured, 1);
+  EXPECT_GT(live<vmesh_face_rec>(vmesh_current.faces), 0);
+  expect_consistent();
+  EXPECT_NEAR(mesh_area(), 16.0, 1e-12);
+}
+
 TEST_F(QuadMap, VertexNearAnEdgeLeavesAValidMixedMesh) {
   // The cell's four triangles around a point 0.1 above its lower edge: the flat one is
   // repaired with the quad below, the rest recombined where they make good quads.
@@ -358,7 +395,8 @@ TEST_F(QuadMap, VerticesThatCannotBeAccommodatedEndTheRun) {
     double x, y;
     int number;
   };
-  for (const Case& c : {Case{"outside", 5.0, 2.0, 3582}, Case{"on a boundary node", 4.0 - 1e-7, 2.0, 3559}}) {
+  for (const Case& c : {Case{"outside", 5.0, 2.0, 3582}, Case{"on a boundary node", 4.0 - 1e-7, 2.0, 3559},
+                        Case{"off the nodes of a hexa-mapped region's side", 2.5, 2.5, 3872}}) {
     SCOPED_TRACE(c.what);
     reset();
     vmesh_destroy_mesh();
@@ -366,8 +404,12 @@ TEST_F(QuadMap, VerticesThatCannotBeAccommodatedEndTheRun) {
     vmesh_settings.o.eps = 1e-5;
     vmesh_surface_rec* s = rectangle(4.0, 4.0, 4, 4, {});
     fixed_vertex(s, c.x, c.y, 4.0, 4.0);
+    vmesh_region_rec region;
+    region.id = 9, region.mapped = 1;
+    if (c.number == 3872) s->outer_region = &region;
     vmesh_build_data_surface();
     EXPECT_EQ(zk_test::vmesh_raised([] { vmesh_discretize_surface_quad_map(); }).number, c.number);
+    s->outer_region = nullptr;
   }
 }
 

@@ -300,9 +300,16 @@ bool fixed_vertex_node(const vmesh_node_rec* p) {
   return p->type == VMESH_VERTEX && vmesh_get_vertex_candidate(static_cast<const vmesh_vertex_rec*>(p->entity)) != nullptr;
 }
 
+// A grid node that another vertex took over leads to that vertex's node.
+vmesh_node_rec* standing_for(vmesh_node_rec* r) {
+  if (r->id == 0 && r->type == VMESH_VERTEX && r->entity != nullptr)
+    return static_cast<vmesh_vertex_rec*>(r->entity)->node;
+  return r;
+}
+
 void place_in_element(vmesh_vertex_candidate_rec& c) {
   vmesh_vertex_rec* vertex = c.vertex;
-  vmesh_node_rec* r = c.node;
+  vmesh_node_rec* r = standing_for(c.node);
   if (vmesh_insert_vertex_into_element_at_node(vertex, r) == 1) return;
   if (vmesh_current.planar != 1 && vmesh_insert_vertex_into_element_at_edges(vertex, r) == 1) return;
   if (on_entity(r))
