@@ -313,7 +313,8 @@ TEST_F(QuadMap, LongGridsRunAlongTheirShortDirection) {
 TEST_F(QuadMap, FixedVerticesTakeANodeOrSplitAnElement) {
   // A 4 x 4 grid of unit cells: a vertex inside a node's cell (the diamond through the
   // points 45 % of the way to its neighbours) takes its place, one at a cell centre
-  // splits that cell into four triangles.
+  // splits that cell into four triangles; an unstructured mesh drops the diagonal and
+  // LCS requests with a warning each.
   struct Case {
     const char* what;
     double x, y;
@@ -330,6 +331,7 @@ TEST_F(QuadMap, FixedVerticesTakeANodeOrSplitAnElement) {
     vmesh_surface_rec* s = rectangle(4.0, 4.0, 4, 4, {});
     vmesh_vertex_rec* v = fixed_vertex(s, c.x, c.y, 4.0, 4.0);
     s->diagonal = 1;
+    s->lcs_curve1 = s->curve[0], s->lcs_curve2 = s->curve[1];  // the grid as built
     mesh(s);
     EXPECT_EQ(vmesh_quad_map.accommodated, c.accommodated);
     EXPECT_EQ(live<vmesh_quad_rec>(vmesh_current.quads), c.quads);
@@ -341,7 +343,7 @@ TEST_F(QuadMap, FixedVerticesTakeANodeOrSplitAnElement) {
     const bool split = c.faces > 0;
     EXPECT_EQ(vmesh_quad_map.unstructured, split ? 1 : 0);
     EXPECT_EQ(s->diagonal, split ? 0 : 1);
-    EXPECT_EQ(vmesh_run.warning_count, split ? 1 : 0);
+    EXPECT_EQ(vmesh_run.warning_count, split ? 2 : 0) << "LCS ordering and diagonal request dropped";
     expect_consistent();
     EXPECT_NEAR(mesh_area(), 16.0, 1e-12);
   }

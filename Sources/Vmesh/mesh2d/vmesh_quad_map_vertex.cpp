@@ -372,6 +372,11 @@ int vmesh_accommodate_vertex_node() {
       return vmesh_quad_map.accommodated;
     }
     vmesh_node_rec* r = c->node;
+    // A grid node that a nearer vertex took: that vertex's cell is not this one's.
+    if (r->id == 0) {
+      exclude(*c);
+      continue;
+    }
     if (r->type == VMESH_CURVE || r->type == VMESH_VERTEX) {
       const double d = std::sqrt(square_distance(vertex_point(c->vertex), r->point));
       if (d >= user_eps()) {
