@@ -367,6 +367,20 @@ TEST_F(QuadMap, TwoVerticesNearOneNode) {
   EXPECT_NEAR(mesh_area(), 16.0, 1e-12);
 }
 
+TEST_F(QuadMap, TrianglesOfAnInsertionAreListedWithoutAnOpenFaceListing) {
+  // A mapped entity gets no face listing from the driver unless it has a diagonal request.
+  vmesh_surface_rec* s = rectangle(4.0, 4.0, 4, 4, {});
+  vmesh_destroy_pool(s->face_listing);
+  s->face_listing = nullptr, vmesh_current.faces = nullptr;
+  fixed_vertex(s, 2.5, 2.5, 4.0, 4.0);
+  mesh(s);
+  ASSERT_NE(s->face_listing, nullptr);
+  EXPECT_EQ(vmesh_current.faces, s->face_listing);
+  EXPECT_EQ(live<vmesh_face_rec>(s->face_listing), 4);
+  expect_consistent();
+  EXPECT_NEAR(mesh_area(), 16.0, 1e-12);
+}
+
 TEST_F(QuadMap, VertexNearAnEdgeLeavesAValidMixedMesh) {
   // The cell's four triangles around a point 0.1 above its lower edge: the flat one is
   // repaired with the quad below, the rest recombined where they make good quads.

@@ -2,6 +2,7 @@
 // curve discretization left on the four sides bound a structured grid whose interior
 // nodes are placed by transfinite interpolation; fixed vertices, convexity repair and
 // smoothing follow before the entry returns.
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -403,6 +404,21 @@ void repair_faces() {
   if (m.repeat > 0 && smoothing_on()) vmesh_smooth_face_mesh();
 }
 
+// The driver opens the listings the grid needs; triangles appear only after repairs, so
+// their listing may still be missing then.
+template <class E>
+void open_listings(E* e) {
+  const int block = std::max(10, vmesh_quad_map.H);
+  vmesh_pool_rec** listings[4] = {&e->node_listing, &e->edge_listing, &e->face_listing, &e->quad_listing};
+  vmesh_pool_rec** current[4] = {&vmesh_current.nodes, &vmesh_current.edges, &vmesh_current.faces,
+                                 &vmesh_current.quads};
+  for (int k = 0; k < 4; ++k) {
+    if (*current[k] != nullptr) continue;
+    if (*listings[k] == nullptr) *listings[k] = vmesh_create_pool(block, sizeof(void*));
+    *current[k] = *listings[k];
+  }
+}
+
 template <class E>
 void map_entity(E* e) {
   vmesh_register_clean_up(vmesh_clean_up_quad_mapping);
@@ -419,6 +435,7 @@ void map_entity(E* e) {
   m.lcs[0] = e->lcs_curve1, m.lcs[1] = e->lcs_curve2;
   m.H = m.curves[FIRST]->assigned_count, m.L = m.curves[START]->assigned_count;
   m.fixed_vertices = any_physical(e->fixed_vertices) ? e->fixed_vertices : nullptr;
+  open_listings(e);
   vmesh_reset_vertex_candidates();
   vmesh_tesselate_uv();
   write_back(e);
