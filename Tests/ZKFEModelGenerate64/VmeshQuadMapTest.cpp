@@ -574,6 +574,27 @@ TEST_F(QuadMap, WideTriangleOnTheBoundaryIsReported) {
   }
 }
 
+TEST_F(QuadMap, SplitsSpreadToNeighboursWithTheRecursionFlag) {
+  // Two darts mirrored about the edge (0, 0)-(0, 2) they share: splitting the first
+  // reaches the second only while splits may spread.
+  for (int recursion : {1, 0}) {
+    SCOPED_TRACE(recursion);
+    reset();
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    square();
+    vmesh_quad_map = vmesh_quad_map_state_rec{};
+    vmesh_quad_map.split_recursion = recursion;
+    vmesh_node_rec *o = node(0, 0), *top = node(0, 2);
+    vmesh_quad_rec* q = quad(o, node(2, 0), node(0.6, 0.6), top);
+    quad(o, top, node(-0.6, 0.6), node(-2, 0));
+    vmesh_split_nonconvex_quad(q);
+    EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), recursion == 1 ? 4 : 2);
+    EXPECT_EQ(live<vmesh_quad_rec>(vmesh_current.quads), recursion == 1 ? 0 : 1);
+    expect_consistent();
+  }
+}
+
 TEST_F(QuadMap, TrianglesFormingASquareAreRecombined) {
   // Rating: the square's map shape 1 on the diagonal; a 0.34 rating is never merged.
   square();
