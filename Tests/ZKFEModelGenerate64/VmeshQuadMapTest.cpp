@@ -51,6 +51,13 @@ class QuadMap : public Mesh2dTest {
     discretize(s->curve[3], L);
     vmesh_prepare_surface_quad_mapping(s);
   }
+  // A new model and mesh for the next case of a table.
+  void fresh(int listing_size = 4) {
+    reset();
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(listing_size);
+    vmesh_run.warning_count = 0;
+  }
   void mesh(vmesh_surface_rec*) {
     vmesh_build_data_surface();
     vmesh_discretize_surface_quad_map();
@@ -100,9 +107,7 @@ TEST_F(QuadMap, RectangleGridMatchesTheTransfiniteBlend) {
   for (const Case& c : {Case{"4 x 3", 4, 3}, Case{"3 x 1", 3, 1}, Case{"1 x 2", 1, 2}, Case{"1 x 1", 1, 1},
                         Case{"5 x 4", 5, 4}}) {
     SCOPED_TRACE(c.what);
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
+    fresh();
     const double W = 4.0, D = 3.0;
     std::vector<double> a;
     for (int j = 1; j < c.H; ++j) a.push_back(std::pow(static_cast<double>(j) / c.H, 2));
@@ -209,9 +214,7 @@ TEST_F(QuadMap, PatchIsMappedOnItsPlane) {
   };
   for (const Case& c : {Case{"planar", 1, 0.0}, Case{"lifted side", 0, 1.0}}) {
     SCOPED_TRACE(c.what);
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
+    fresh();
     vmesh_patch_rec* p = plane_patch(1);
     p->mapped = 1, p->planar = c.planar;
     vmesh_vertex_rec *A = vertex({1, 1, 0}), *B = vertex({5, 1, 0}), *C = vertex({5, 3, c.z1});
@@ -266,10 +269,7 @@ TEST_F(QuadMap, LocalCoordinateSystemPermutesOrMirrorsTheGrid) {
   for (const Case& c : {Case{"as built", 0, 2, 0, 0, 0}, Case{"mirror", 0, 3, 0, 1, 0},
                         Case{"turned", 2, 1, 2, 0, 0}, Case{"opposite curves", 0, 1, 0, 0, 1}}) {
     SCOPED_TRACE(c.what);
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
-    vmesh_run.warning_count = 0;
+    fresh();
     vmesh_surface_rec* s = rectangle(4.0, 3.0, 4, 3, {});
     vmesh_curve_rec* roles[4] = {s->curve[0], s->curve[2], s->curve[1], s->curve[3]};
     s->lcs_curve1 = roles[c.lcs1], s->lcs_curve2 = roles[c.lcs2];
@@ -295,9 +295,7 @@ TEST_F(QuadMap, LongGridsRunAlongTheirShortDirection) {
   for (const Case& c : {Case{"1001 x 1", 1001, 1, false, true}, Case{"1000 x 1", 1000, 1, false, false},
                         Case{"1001 x 2 with LCS", 1001, 2, true, false}}) {
     SCOPED_TRACE(c.what);
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(64);
+    fresh(64);
     vmesh_surface_rec* s = rectangle(c.H, c.L, c.H, c.L, {});
     if (c.lcs) s->lcs_curve1 = s->curve[0], s->lcs_curve2 = s->curve[1];
     mesh(s);
@@ -324,10 +322,7 @@ TEST_F(QuadMap, FixedVerticesTakeANodeOrSplitAnElement) {
   for (const Case& c : {Case{"on a node", 2.0, 2.0, 1, 16, 0}, Case{"inside the node's cell", 2.2, 1.85, 1, 16, 0},
                         Case{"cell centre", 2.5, 2.5, 0, 15, 4}}) {
     SCOPED_TRACE(c.what);
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
-    vmesh_run.warning_count = 0;
+    fresh();
     vmesh_surface_rec* s = rectangle(4.0, 4.0, 4, 4, {});
     vmesh_vertex_rec* v = fixed_vertex(s, c.x, c.y, 4.0, 4.0);
     s->diagonal = 1;
@@ -414,9 +409,7 @@ TEST_F(QuadMap, VerticesThatCannotBeAccommodatedEndTheRun) {
   for (const Case& c : {Case{"outside", 5.0, 2.0, 3582}, Case{"on a boundary node", 4.0 - 1e-7, 2.0, 3559},
                         Case{"off the nodes of a hexa-mapped region's side", 2.5, 2.5, 3872}}) {
     SCOPED_TRACE(c.what);
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
+    fresh();
     vmesh_settings.o.eps = 1e-5;
     vmesh_surface_rec* s = rectangle(4.0, 4.0, 4, 4, {});
     fixed_vertex(s, c.x, c.y, 4.0, 4.0);
@@ -434,9 +427,7 @@ TEST_F(QuadMap, GridSmoothingImprovesTheElementsAroundAMovedNode) {
   // row and column spreads the distortion over the blocks, the boundary stays put.
   double quality[2];
   for (int smoothing : {0, 1}) {
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
+    fresh();
     vmesh_settings.o.smoothing = smoothing;
     vmesh_surface_rec* s = rectangle(6.0, 6.0, 6, 6, {});
     vmesh_vertex_rec* v = fixed_vertex(s, 3.25, 2.82, 6.0, 6.0);
@@ -495,9 +486,7 @@ TEST_F(QuadMap, ConvexityRepairSplitsOnlyNonConvexQuads) {
   };
   for (const Case& c : {Case{"dart", {0.6, 0.6, 0}, 2, 1.2}, Case{"square", {2, 2, 0}, 0, 4.0}}) {
     SCOPED_TRACE(c.what);
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
+    fresh();
     square();
     vmesh_quad_map = vmesh_quad_map_state_rec{};
     vmesh_quad_rec* q = quad(node(0, 0), node(2, 0), node(c.corner[0], c.corner[1]), node(0, 2));
@@ -557,10 +546,7 @@ TEST_F(QuadMap, WideTriangleOnTheBoundaryIsReported) {
   for (const Case& c : {Case{"first pass", 0.1, 0, 1, -1}, Case{"repeated pass", 0.1, 1, 0, -1},
                         Case{"within the tolerance", 1e-15, 0, 0, 3571}}) {
     SCOPED_TRACE(c.what);
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
-    vmesh_run.warning_count = 0;
+    fresh();
     square();
     vmesh_quad_map = vmesh_quad_map_state_rec{};
     vmesh_quad_map.repeat = c.repeat;
@@ -579,9 +565,7 @@ TEST_F(QuadMap, SplitsSpreadToNeighboursWithTheRecursionFlag) {
   // reaches the second only while splits may spread.
   for (int recursion : {1, 0}) {
     SCOPED_TRACE(recursion);
-    reset();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
+    fresh();
     square();
     vmesh_quad_map = vmesh_quad_map_state_rec{};
     vmesh_quad_map.split_recursion = recursion;
