@@ -534,6 +534,30 @@ TEST_F(QuadMap, WideTriangleSwapsItsDiagonalWithTheFaceAcross) {
   expect_consistent();
 }
 
+TEST_F(QuadMap, WideTriangleAndTheQuadAcrossBecomeThreeTriangles) {
+  // f = (s, t, r) with its apex t 0.1 above the top edge of the square quad below: the
+  // quad's corners at s and r make right angles with f's sides, so the two are
+  // re-cut into the fan of three triangles around t.
+  square();
+  vmesh_quad_map = vmesh_quad_map_state_rec{};
+  vmesh_node_rec *a = node(0, 0), *b = node(2, 0), *s_ = node(2, 1), *r = node(0, 1), *t = node(1, 1.1);
+  quad(a, b, s_, r);
+  vmesh_face_rec* f = face(s_, t, r);
+  vmesh_check_convexity_face(f);
+  EXPECT_EQ(vmesh_quad_map.face_changes, 1);
+  EXPECT_EQ(vmesh_quad_map.unstructured, 1);
+  EXPECT_EQ(live<vmesh_quad_rec>(vmesh_current.quads), 0);
+  std::set<vmesh_face_rec*> faces;
+  live(vmesh_current.faces, &faces);
+  EXPECT_EQ(faces.size(), 3u);
+  for (vmesh_face_rec* x : faces) {
+    EXPECT_GT(x->id, 0);
+    EXPECT_TRUE(x->node[0] == t || x->node[1] == t || x->node[2] == t) << "face " << x->id << " is not at t";
+  }
+  EXPECT_NEAR(mesh_area(), 2.1, 1e-12);
+  expect_consistent();
+}
+
 TEST_F(QuadMap, WideTriangleOnTheBoundaryIsReported) {
   // The triangle's apex lies 0.05 of the boundary edge's length above it: a warning in
   // the first pass only; within the model tolerance the run ends.
