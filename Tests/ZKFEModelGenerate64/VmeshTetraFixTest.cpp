@@ -411,6 +411,26 @@ TEST_F(TetraFix, RefusedFlipChangesNothing) {
   expect_valid();
 }
 
+// Tetras the pass leaves alone: one whose faces all bound the region, inverted (no
+// warning either), and the same one positive, of quality above 0.5.
+TEST_F(TetraFix, GoodAndIsolatedTetrasAreLeftAlone) {
+  add({0, 0, 0}), add({1, 0, 0}), add({0.5, 0.87, 0}), add({0.5, 0.29, 0.8});
+  auto t = build({{0, 1, 2, 3}});
+  ASSERT_GT(vmesh_get_tetra_quality(t[0], nullptr), 0.5);
+  std::swap(t[0]->node[0], t[0]->node[1]);  // now inverted
+  const int warnings = vmesh_run.warning_count;
+  vmesh_smooth.pass = 3;
+  vmesh_fix_region_tetras_forward(region());
+  EXPECT_EQ(vmesh_run.warning_count, warnings);
+  EXPECT_EQ(t[0]->node[0], nodes[1]);
+  EXPECT_LT(vmesh_get_tetra_volume(t[0]), 0.0);
+  std::swap(t[0]->node[0], t[0]->node[1]);
+  vmesh_fix_region_tetras_backward(region());
+  EXPECT_EQ(t[0]->node[0], nodes[0]);
+  EXPECT_EQ(live_tetras().size(), 1u);
+  expect_valid();
+}
+
 // An interior node may lose an edge only with more than four; a boundary node always.
 TEST_F(TetraFix, EdgeRemovalCheck) {
   vmesh_node_rec* inner = add({0, 0, 0}, true);
