@@ -154,6 +154,45 @@ TEST_F(SmoothSurface, PerturbedPlanarMeshRegainsQuality) {
   }
 }
 
+// Connectivity weights: 0.25 n - 0.5 for a neighbour with n edges (1 for six, 0.5 for
+// four); in the mixed-mesh variant the sum over the neighbour's edges of 0.375 for an edge
+// without triangles, less 0.5 (1 for four such edges, 1.75 for six). A planar entity's node
+// goes to the weighted mean of its neighbours (itself left out) before the final pass.
+TEST_F(SmoothSurface, ConnectivityWeightsFollowTheEdgeCounts) {
+  struct Case {
+    const char* name;
+    void (*op)(void*);
+    int right_edges, left_edges;
+    double x;  // from x = 1: neighbours at 2 (right) and 0 (left)
+  } cases[] = {{"weighted", vmesh_smooth_surface_node_weight, 6, 4, 1.0 + (1.0 - 0.5) / 1.5},
+               {"mixed-mesh weighted", vmesh_smooth_surface_quad_node_weight, 4, 6, 1.0 + (1.0 - 1.75) / 2.75}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    vmesh_surface_rec* s = square();
+    vmesh_node_rec* p = node(1, 1);
+    vmesh_node_rec* right = node(2, 1);
+    vmesh_node_rec* left = node(0, 1);
+    edge(p, right);
+    edge(p, left);
+    for (auto [n, count] : {std::pair{right, c.right_edges}, {left, c.left_edges}})
+      while (n->num_edges < count) {
+        const double P[3] = {n->point[0], n->point[1] + n->num_edges, 0.0};
+        edge(n, vmesh_create_node(P, nullptr, VMESH_CURVE, nullptr, nullptr));
+      }
+    vmesh_smooth.surface = s;
+    vmesh_smooth.planar = 1;
+    vmesh_smooth.pass = 3;
+    vmesh_smooth.hidden_mode = 0;
+    vmesh_smooth.attract = 0;
+    vmesh_smooth.size_weight = 0;
+    vmesh_smooth.connect_weight = 1;
+    c.op(&p);
+    EXPECT_NEAR(p->point[0], c.x, 1e-15) << c.name;
+    EXPECT_NEAR(p->point[1], 1.0, 1e-15) << c.name;
+  }
+}
+
 // On the quarter cylinder every pass walks the node on the surface: the nodes end on it
 // and their parameters give their points.
 TEST_F(SmoothSurface, NodesOfACurvedSurfaceStayOnIt) {
