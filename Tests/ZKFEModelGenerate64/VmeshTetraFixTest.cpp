@@ -185,12 +185,16 @@ class TetraFix : public MeshTest {
   // the chord b-c passes 0.087 from the edge d-e. Nodes d and e are nodes[0] and [1].
   vmesh_tetra_rec* ring(int k) {
     const double pi = 3.14159265358979323846, delta = 10.0 * pi / 180.0;
+    std::vector<double> angles;
+    for (int j = 0; j <= k; ++j) angles.push_back(-j * (pi + delta) / k);
+    return ring_at(angles);
+  }
+  // The same with the ring nodes at the given angles, c first and b last.
+  vmesh_tetra_rec* ring_at(const std::vector<double>& angles) {
+    const int k = static_cast<int>(angles.size()) - 1;
     nodes.clear();
     add({0, 0, -1}), add({0, 0, 1});
-    for (int j = 0; j <= k; ++j) {
-      const double a = -j * (pi + delta) / k;
-      add({std::cos(a), std::sin(a), 0.0});
-    }
+    for (double a : angles) add({std::cos(a), std::sin(a), 0.0});
     std::vector<std::array<int, 4>> tets{{k + 2, 0, 1, 2}};
     for (int j = 0; j < k; ++j) tets.push_back({0, 1, 2 + j, 3 + j});
     return build(tets)[0];
@@ -327,6 +331,33 @@ TEST_F(TetraFix, EdgeRingsOfFourAndFiveAreFlipped) {
     EXPECT_NEAR(total_volume(), v0, 1e-14);
     expect_valid();
   }
+}
+
+// A ring of four whose two diagonals both make a thin tetra (f next to b): the 4->4
+// removal falls back to the node insertion only in smoothing cycles 2 and 3 with nodal
+// smoothing on; otherwise it refuses.
+TEST_F(TetraFix, FourRingWithoutAGoodDiagonalInsertsANodeInCyclesTwoAndThree) {
+  const double deg = 3.14159265358979323846 / 180.0;
+  struct Case {
+    int cycle, smoothing, result;
+    std::size_t tetras;
+  } cases[] = {{3, 1, 1, 8}, {2, 1, 1, 8}, {4, 1, 0, 4}, {3, 0, 0, 4}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    vmesh_tetra_rec* T = ring_at({0.0, -95.0 * deg, -188.0 * deg, -190.0 * deg});
+    const double v0 = total_volume();
+    vmesh_smooth.pass = c.cycle;
+    vmesh_settings.o.smoothing = c.smoothing;
+    vmesh_fix_threshold = vmesh_get_tetra_quality(T, nullptr);
+    ASSERT_LT(vmesh_fix_threshold, 0.1);
+    EXPECT_EQ(vmesh_swap_edge_4_4(T, nodes[0], nodes[1]), c.result) << "cycle " << c.cycle;
+    EXPECT_EQ(live_tetras().size(), c.tetras) << "cycle " << c.cycle;
+    EXPECT_NEAR(total_volume(), v0, 1e-14);
+    expect_valid();
+  }
+  vmesh_settings = vmesh_settings_rec{};
+  vmesh_smooth.pass = 0;
 }
 
 // The fixing pass over the same configurations leaves a valid mesh of the same volume,
