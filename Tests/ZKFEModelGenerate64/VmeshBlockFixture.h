@@ -19,7 +19,8 @@
 
 namespace zk_test {
 
-// The model the blocks run on holds the groups 1 to 9 that blocks name, and group 1 is
+// The model the blocks run on holds the groups 1 to 9 that blocks name (of a brick type,
+// which takes pyramids as degenerate bricks), and group 1 is
 // the catch-all group that the elements of entities without a group continue (it is
 // made the output's previous group).
 inline void vmesh_catch_all_group(const std::function<void(const std::string&)>& run) {
@@ -30,7 +31,7 @@ inline void vmesh_catch_all_group(const std::function<void(const std::string&)>&
   (void)registered;
   std::string text =
       "MATERIAL ID 1 NAME \"block\" TYPE \"ZKVmeshOutMaterial\"\n"
-      "ELEMENT TYPE ID 1 NAME \"block\" TYPE \"ZKVmeshOutBar\"\n";
+      "ELEMENT TYPE ID 1 NAME \"block\" TYPE \"ZKVmeshTestBrick\"\n";
   for (int g = 1; g <= 9; ++g) text += "ELEMENT GROUP ID " + std::to_string(g) + " TYPE 1 MATERIAL 1\n";
   run(text);
   zelto_output_state = zelto_output_state_rec{};

@@ -216,26 +216,20 @@ int vmesh_generate_pyram_face_nodes(vmesh_pyram_rec* pyram);
 int vmesh_generate_wedge_face_nodes(vmesh_wedge_rec* wedge);
 int vmesh_generate_hexa_face_nodes(vmesh_hexa_rec* hexa);
 
-// Surface and volume meshing methods the entries dispatch to.
+// Surface and volume meshing methods the entries dispatch to (with the mapped meshing of
+// vmesh_mesh2d.h and the smoothing of vmesh_smooth.h).
 void vmesh_discretize_surface_tria_front();
 void vmesh_discretize_patch_tria_front();
 void vmesh_discretize_shell_tria_front();
 void vmesh_discretize_surface_quad_front();
 void vmesh_discretize_patch_quad_front();
 void vmesh_discretize_shell_quad_front();
-void vmesh_discretize_surface_quad_map();
-void vmesh_discretize_patch_quad_map();
-void vmesh_discretize_shell_quad_map();
 void vmesh_discretize_patch_quad_iso();
 void vmesh_discretize_patch_tria_iso();
 void vmesh_mirror_surface_mesh();
 void vmesh_mirror_patch_mesh();
 void vmesh_mirror_shell_mesh();
 void vmesh_setup_shell_node_data();
-void vmesh_smooth_surface_mesh(vmesh_surface_rec* surface);
-void vmesh_smooth_patch_mesh(vmesh_patch_rec* patch);
-void vmesh_smooth_shell_mesh(vmesh_shell_rec* shell);
-void vmesh_smooth_region_mesh(vmesh_region_rec* region);
 void vmesh_discretize_region_extrude(vmesh_region_rec* region);
 void vmesh_discretize_region_hexa_map(vmesh_region_rec* region);
 void vmesh_discretize_region_hexa_iso(vmesh_region_rec* region);

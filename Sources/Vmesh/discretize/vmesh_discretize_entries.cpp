@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -47,7 +48,21 @@ void give_fixed_vertex_nodes(vmesh_curve_rec* c) {
   give_vertex_node(c->vertex2);
 }
 
+// The curve's nodes and edges from its start, as the surface meshers read them; curves
+// fixed on it take their share of its mesh.
+void fill_curve_listings(vmesh_curve_rec* c) {
+  vmesh_pool_rec* nodes = vmesh_get_curve_node_listing(c);
+  vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
+  if (nodes->count == 0)
+    for (vmesh_node_rec* n : vmesh_get_curve_mesh_nodes(c)) *static_cast<void**>(vmesh_get_pool_item(nodes)) = n;
+  if (edges->count == 0)
+    for (vmesh_edge_rec* e : vmesh_get_curve_mesh_edges(c)) *static_cast<void**>(vmesh_get_pool_item(edges)) = e;
+  for (vmesh_list_rec* l = c->subcurves; l != nullptr; l = l->next)
+    if (l->item != nullptr) fill_curve_listings(static_cast<vmesh_curve_rec*>(l->item));
+}
+
 void hand_on_curve(vmesh_curve_rec* c) {
+  fill_curve_listings(c);
   vmesh_discretization_rec& d = vmesh_discretization;
   d.pass = 1;
   c->discretized = 1;
@@ -243,6 +258,11 @@ void discretize_sheet(E* e) {
   E* source = S::source(e);
   if (source != nullptr && source->discretized == 0) S::discretize(source);
   set_current(e);
+  // The regions on the two sides of the entity's faces: the inner one is on the side the
+  // face normals leave.
+  vmesh_mesh_entity_rec* sides = vmesh_get_mesh_entity(e);
+  sides->first_region = e->inner_region;
+  sides->second_region = e->outer_region;
   const int unavailable = vmesh_discretization.unavailable;
   const int L = std::max(vmesh_settings.o.listing_size, 1);
   const int small = std::min(L, 1000);
@@ -268,6 +288,7 @@ void discretize_sheet(E* e) {
       }
       open_listings(e, small, 2 * small, e->diagonal != 0 ? 2 * small : 0, small);
       S::boundary();
+      if (vmesh_discretization.unavailable != unavailable) return;
       S::quad_map();
       if (e->diagonal != 0 && e->quad_listing != nullptr)
         for (int k = 1; k <= e->quad_listing->count; ++k)
@@ -278,6 +299,7 @@ void discretize_sheet(E* e) {
       const bool quads = quad != 0 || (iso != 0 && S::iso_type(e) != 3);
       open_listings(e, small, (quads ? 2 : 3) * small, quads ? 2 * small : 2 * small, quads ? small : 0);
       S::boundary();
+      if (vmesh_discretization.unavailable != unavailable) return;
       if constexpr (S::kind == VMESH_PATCH) {
         if (iso != 0) {
           S::iso_type(e) == 3 ? vmesh_discretize_patch_tria_iso() : vmesh_discretize_patch_quad_iso();

@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -57,10 +58,13 @@ void tetra_front(vmesh_region_rec* r, vmesh_region_mesh_rec* m, bool iso) {
   s.progress_percent = vmesh_discretization.percent;
   s.progress_share = vmesh_discretization.shares[3];
   vmesh_prepare_region_boundary(r);
-  if (iso)
+  if (iso) {
     vmesh_discretize_region_hexa_iso(r);
-  else
+  } else {
+    // The front's own counts of the boundary items and the volume they enclose.
+    vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_tetra();
+  }
 }
 
 // Vertices whose node still counts open front faces: the front did not close there.
@@ -225,7 +229,7 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
     const double keep = d.percent;
     vmesh_add_discretization_progress(0.8 * d.shares[3]);
     d.percent = keep;
-    vmesh_smooth_region_mesh(r);
+    extruded ? vmesh_smooth_region_extrude_mesh(r) : vmesh_smooth_region_mesh(r);
   }
   if (!mapped) check_data_node(r);
   if (listed(m->tetras) + listed(m->pyrams) + listed(m->wedges) + listed(m->hexas) == 0)

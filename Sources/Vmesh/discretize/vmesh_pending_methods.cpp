@@ -1,6 +1,6 @@
 // Meshing methods the entries dispatch to that this build does not carry yet: each
 // reports "Unimplemented situation" and counts itself as unavailable, and the entry then
-// leaves its entity unmeshed. Smoothing steps leave the mesh as made.
+// leaves its entity unmeshed.
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/zelto_glue.h"
@@ -20,9 +20,6 @@ void vmesh_discretize_shell_tria_front() { unavailable("vmesh_discretize_shell_t
 void vmesh_discretize_surface_quad_front() { unavailable("vmesh_discretize_surface_quad_front"); }
 void vmesh_discretize_patch_quad_front() { unavailable("vmesh_discretize_patch_quad_front"); }
 void vmesh_discretize_shell_quad_front() { unavailable("vmesh_discretize_shell_quad_front"); }
-void vmesh_discretize_surface_quad_map() { unavailable("vmesh_discretize_surface_quad_map"); }
-void vmesh_discretize_patch_quad_map() { unavailable("vmesh_discretize_patch_quad_map"); }
-void vmesh_discretize_shell_quad_map() { unavailable("vmesh_discretize_shell_quad_map"); }
 void vmesh_discretize_patch_quad_iso() { unavailable("vmesh_discretize_patch_quad_iso"); }
 void vmesh_discretize_patch_tria_iso() { unavailable("vmesh_discretize_patch_tria_iso"); }
 void vmesh_mirror_surface_mesh() { unavailable("vmesh_mirror_surface_mesh"); }
@@ -32,8 +29,3 @@ void vmesh_setup_shell_node_data() { unavailable("vmesh_setup_shell_node_data");
 void vmesh_discretize_region_extrude(vmesh_region_rec*) { unavailable("vmesh_discretize_region_extrude"); }
 void vmesh_discretize_region_hexa_map(vmesh_region_rec*) { unavailable("vmesh_discretize_region_hexa_map"); }
 void vmesh_discretize_region_hexa_iso(vmesh_region_rec*) { unavailable("vmesh_discretize_region_hexa_iso"); }
-
-void vmesh_smooth_surface_mesh(vmesh_surface_rec*) {}
-void vmesh_smooth_patch_mesh(vmesh_patch_rec*) {}
-void vmesh_smooth_shell_mesh(vmesh_shell_rec*) {}
-void vmesh_smooth_region_mesh(vmesh_region_rec*) {}
