@@ -291,4 +291,33 @@ TEST_F(VmeshDiscretizeModelTest, TouchingSidesAndTheHOptionOfInterfaces) {
   EXPECT_NE(shown().find("Interface 5 is strongly degenerated"), std::string::npos) << shown();
 }
 
+// The progress shares of octree, curves, surfaces and regions add up to 100 percent from
+// the weights 100, 10, 2000 and 10000 of the kinds present; a sum above 99.999 is
+// reported as 100.
+TEST_F(VmeshDiscretizeModelTest, ProgressSharesFollowTheKindsPresentAndAreCapped) {
+  ASSERT_EQ(generate(kL).number, -1) << shown();
+  const double* w = vmesh_discretization.shares;
+  EXPECT_NEAR(w[0], 100.0 * 100.0 / 110.0, 1e-12);
+  EXPECT_NEAR(w[1], 10.0 * 100.0 / 110.0, 1e-12);
+  EXPECT_EQ(w[2], 0.0);
+  EXPECT_EQ(w[3], 0.0);
+  EXPECT_EQ(vmesh_discretization.percent, 100.0);
+
+  const std::string plate = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nVERTEX 3 XYZ 2 1 0\nVERTEX 4 XYZ 0 1 0\n"
+                            "CURVE 1 VERTEX 1 2 COUNT 2 OUTPUT NODE YES\nCURVE 2 VERTEX 2 3 OUTPUT NODE YES\n"
+                            "CURVE 3 VERTEX 4 3 COUNT 2 OUTPUT NODE YES\nCURVE 4 VERTEX 1 4 OUTPUT NODE YES\n"
+                            "SURFACE 1 CURVE 1 4 3 2 MAP YES ELEMGROUP 3 3\n";
+  ASSERT_EQ(generate(plate).number, -1) << shown();
+  EXPECT_NEAR(w[2], 2000.0 * 100.0 / 2110.0, 1e-12);  // one surface takes the whole share
+  EXPECT_EQ(elements(3).size(), 2u);
+  EXPECT_NE(shown().find("Surfaces discretized"), std::string::npos);
+
+  vmesh_discretization.percent = 99.9;
+  vmesh_add_discretization_progress(0.0995);
+  EXPECT_EQ(vmesh_discretization.percent, 100.0);
+  vmesh_discretization.percent = 50.0;
+  vmesh_add_discretization_progress(0.25);
+  EXPECT_EQ(vmesh_discretization.percent, 50.25);
+}
+
 }  // namespace

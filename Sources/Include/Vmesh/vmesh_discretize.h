@@ -158,6 +158,10 @@ void vmesh_discretize_interface(vmesh_interface_rec* interface);
 void vmesh_create_interface_wedge(vmesh_face_rec* a, vmesh_face_rec* b, int elem_free);
 void vmesh_create_interface_hexa(vmesh_quad_rec* a, vmesh_quad_rec* b, int elem_free);
 
+// What the output hands on for an entity: its property, element groups by kind slot,
+// element and node selection names.
+void vmesh_set_output_facts(const void* entity, int property, const int32_t* groups, int count,
+                            const char* elem_prop, const char* node_prop);
 // A listing of pointers to mesh records, n per block (at least one).
 vmesh_pool_rec* vmesh_new_pointer_listing(int n);
 // The volume mesh of a region as its entry made it (pools of pointers).

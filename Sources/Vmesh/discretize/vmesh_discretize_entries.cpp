@@ -230,12 +230,8 @@ void hand_on_sheet(E* e) {
   if (e->slave == 1 || e->master == 1) d.master_slave = 1;
   sheet<E>::face_count(e) = listed(e->face_listing);
   e->quad_count = listed(e->quad_listing);
-  vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(e);
-  m->property = e->property;
-  m->elem_group[0] = e->tri_elem_group;
-  m->elem_group[1] = e->quad_elem_group;
-  m->elem_prop = e->elem_property;
-  m->node_prop = e->node_property;
+  const int32_t groups[2] = {e->tri_elem_group, e->quad_elem_group};
+  vmesh_set_output_facts(e, e->property, groups, 2, e->elem_property, e->node_property);
   if (vmesh_outputs_nodes(e) && e->slave != 1) d.counts[0] += listed(e->node_listing);
   if (e->output_elems == 1) {
     d.counts[2] += listed(e->face_listing);

@@ -344,12 +344,8 @@ void vmesh_discretize_interface(vmesh_interface_rec* i) {
   I.interface = i;
   I.mesh = vmesh_get_interface_mesh(i);
   vmesh_discretization_rec& d = vmesh_discretization;
-  vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(i);
-  m->property = i->property;
-  m->elem_group[0] = i->elem_group1;
-  m->elem_group[1] = i->elem_group2;
-  m->elem_prop = i->elem_property;
-  m->node_prop = i->node_property;
+  const int32_t groups[2] = {i->elem_group1, i->elem_group2};
+  vmesh_set_output_facts(i, i->property, groups, 2, i->elem_property, i->node_property);
   const int edges_before = d.interface_counts[0];
   switch (i->side_kind) {
     case VMESH_VERTEX: vertex_interface(); break;

@@ -304,3 +304,12 @@ void vmesh_discretize_model() {
 }
 
 vmesh_pool_rec* vmesh_new_pointer_listing(int n) { return vmesh_create_pool(n > 0 ? n : 1, sizeof(void*)); }
+
+void vmesh_set_output_facts(const void* entity, int property, const int32_t* groups, int count,
+                            const char* elem_prop, const char* node_prop) {
+  vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(entity);
+  m->property = property;
+  for (int k = 0; k < count && k < 4; ++k) m->elem_group[k] = groups[k];
+  m->elem_prop = elem_prop;
+  m->node_prop = node_prop;
+}

@@ -88,11 +88,7 @@ void finalise(vmesh_region_rec* r, vmesh_region_mesh_rec* m) {
   vmesh_discretization_rec& d = vmesh_discretization;
   r->discretized = 1;
   d.pass = 1;
-  vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(r);
-  e->property = r->property;
-  for (int k = 0; k < 4; ++k) e->elem_group[k] = r->elem_groups[k];
-  e->elem_prop = r->elem_property;
-  e->node_prop = r->node_property;
+  vmesh_set_output_facts(r, r->property, r->elem_groups, 4, r->elem_property, r->node_property);
   if (vmesh_outputs_nodes(r)) d.counts[0] += listed(m->nodes);
   d.edge_total += listed(m->edges);
   if (r->output_elems == 1) {
