@@ -118,7 +118,8 @@ class front_model : public vmesh_test::SurfaceModel {
   }
 
   // A uniform size field, the octants refined down to about the element size so that
-  // a neighbourhood holds a few nodes only.
+  // a neighbourhood holds a few nodes only; an octant's corners ask for 0.85 of its edge,
+  // so the octants stay above size / 0.85 and the uniform size holds everywhere.
   void build_octree() {
     const double box[3][6] = {{-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
                               {-0.1, -0.1, -0.1, 3.1, 3.1, 0.1},
@@ -127,7 +128,7 @@ class front_model : public vmesh_test::SurfaceModel {
     for (int j = 0; j < 6; ++j) vmesh_model.model_box[j] = b[j];
     vmesh_settings.eff_uniform_size = size_;
     vmesh_init_octree();
-    const int depth = std::max(0, static_cast<int>(std::floor(std::log2(vmesh_mesh.root_size / size_))));
+    const int depth = std::max(0, static_cast<int>(std::floor(std::log2(0.85 * vmesh_mesh.root_size / size_))));
     vmesh_refine_octant_uniformly(vmesh_mesh.root_octant, depth, vmesh_mesh.root_size);
   }
 
