@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "GmshMeshReader.h"
 #include "VmeshSurfaceFrontShapes.h"
 
 namespace {
@@ -104,46 +104,9 @@ row run_gmsh(shape s, double size, const std::string& dir) {
   row r;
   r.mesher = "gmsh";
   if (rc != 0) return r;
-  std::ifstream in(base + ".msh");
-  std::string line;
   std::vector<std::array<double, 3>> pts;
   std::vector<std::array<int, 3>> tris;
-  std::map<int, int> index;
-  while (std::getline(in, line)) {
-    if (line == "$Nodes") {
-      int n = 0;
-      in >> n;
-      for (int i = 0; i < n; ++i) {
-        int id;
-        std::array<double, 3> p;
-        in >> id >> p[0] >> p[1] >> p[2];
-        index[id] = static_cast<int>(pts.size());
-        pts.push_back(p);
-      }
-    } else if (line == "$Elements") {
-      int n = 0;
-      in >> n;
-      std::getline(in, line);
-      for (int i = 0; i < n; ++i) {
-        std::getline(in, line);
-        std::istringstream e(line);
-        int id, type, ntags;
-        e >> id >> type >> ntags;
-        for (int k = 0; k < ntags; ++k) {
-          int skip;
-          e >> skip;
-        }
-        if (type != 2) continue;
-        std::array<int, 3> t;
-        for (int& v : t) {
-          int node;
-          e >> node;
-          v = index[node];
-        }
-        tris.push_back(t);
-      }
-    }
-  }
+  read_gmsh_elements<3>(base + ".msh", 2, pts, tris);
   r.f = vmesh_front_shapes::mesh_figures(pts, tris);
   r.seconds = t1 - t0;
   r.ok = !tris.empty();

@@ -82,23 +82,18 @@ bool node_marked(const vmesh_node_rec* n) {
 bool edge_marked(const vmesh_edge_rec* e) {
   return e->type == VMESH_CURVE && vmesh_get_curve_coinciding_mark(static_cast<const vmesh_curve_rec*>(e->entity)) != 0;
 }
-// A curve with a coinciding curve on the current boundary that is not marked.
-bool unmarked_coinciding(const vmesh_curve_rec* c) {
-  if (c == nullptr) return false;
-  for (vmesh_list_rec* l = c->coinciding; l != nullptr; l = l->next) {
-    auto* o = static_cast<const vmesh_curve_rec*>(l->item);
-    if (o != c && vmesh_get_mesh_entity(o)->boundary_mark == 1 && vmesh_get_curve_coinciding_mark(o) == 0) return true;
+// A curve or vertex with a coinciding partner on the current boundary that is not marked.
+template <class T>
+bool unmarked_coinciding(const T* x, int (*mark)(const T*)) {
+  if (x == nullptr) return false;
+  for (vmesh_list_rec* l = x->coinciding; l != nullptr; l = l->next) {
+    auto* o = static_cast<const T*>(l->item);
+    if (o != x && vmesh_get_mesh_entity(o)->boundary_mark == 1 && mark(o) == 0) return true;
   }
   return false;
 }
-bool unmarked_coinciding(const vmesh_vertex_rec* v) {
-  if (v == nullptr) return false;
-  for (vmesh_list_rec* l = v->coinciding; l != nullptr; l = l->next) {
-    auto* o = static_cast<const vmesh_vertex_rec*>(l->item);
-    if (o != v && vmesh_get_mesh_entity(o)->boundary_mark == 1 && vmesh_get_vertex_coinciding_mark(o) == 0) return true;
-  }
-  return false;
-}
+bool unmarked_coinciding(const vmesh_curve_rec* c) { return unmarked_coinciding(c, vmesh_get_curve_coinciding_mark); }
+bool unmarked_coinciding(const vmesh_vertex_rec* v) { return unmarked_coinciding(v, vmesh_get_vertex_coinciding_mark); }
 bool unmarked_coinciding(const vmesh_node_rec* n) {
   return unmarked_coinciding(node_curve(n)) || unmarked_coinciding(node_vertex(n));
 }

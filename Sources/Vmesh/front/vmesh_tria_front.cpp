@@ -153,6 +153,7 @@ void advance_entity_edges() {
 }
 
 void start_entity() {
+  vmesh_register_clean_up(vmesh_clean_up_face_discretization);
   vmesh_front = vmesh_front_state_rec{};
   if (vmesh_current.planar == 1 || vmesh_current.type == VMESH_PATCH) copy3(F.n, vmesh_current.normal);
 }
