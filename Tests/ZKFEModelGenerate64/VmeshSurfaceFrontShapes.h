@@ -25,10 +25,15 @@
 
 namespace vmesh_front_shapes {
 
-enum class shape { square, l_shape_with_hole, quarter_cylinder };
+enum class shape { square, l_shape_with_hole, quarter_cylinder, sharp_wedge };
 
 inline const char* shape_name(shape s) {
-  return s == shape::square ? "unit square" : s == shape::l_shape_with_hole ? "L-shape with hole" : "quarter cylinder";
+  switch (s) {
+    case shape::square: return "unit square";
+    case shape::l_shape_with_hole: return "L-shape with hole";
+    case shape::quarter_cylinder: return "quarter cylinder";
+    default: return "sharp wedge";
+  }
 }
 
 constexpr double kPi = 3.14159265358979323846;
@@ -40,10 +45,22 @@ inline std::vector<std::vector<vmesh_test::Vec>> l_shape_loops() {
           {{0.5, 0.5, 0}, {0.5, 1, 0}, {1, 1, 0}, {1, 0.5, 0}}};
 }
 
+// A planar triangle whose corner at the origin is 10 degrees wide.
+inline std::vector<std::vector<vmesh_test::Vec>> wedge_loops() {
+  return {{{0, 0, 0}, {2, 0, 0}, {2, 2 * std::tan(10.0 * kPi / 180.0), 0}}};
+}
+
 // The exact area of the domain.
 inline double domain_area(shape s) {
-  return s == shape::square ? 1.0 : s == shape::l_shape_with_hole ? 9.0 - 2.25 - 0.25 : 0.5 * kPi * kRadius * kHeight;
+  switch (s) {
+    case shape::square: return 1.0;
+    case shape::l_shape_with_hole: return 9.0 - 2.25 - 0.25;
+    case shape::quarter_cylinder: return 0.5 * kPi * kRadius * kHeight;
+    default: return 2.0 * std::tan(10.0 * kPi / 180.0);
+  }
 }
+
+inline bool is_patch(shape s) { return s == shape::l_shape_with_hole || s == shape::sharp_wedge; }
 
 // One geometry meshed by the front. The model lives in the mesher's module state, so one
 // instance at a time.
@@ -58,7 +75,7 @@ class front_model : public vmesh_test::SurfaceModel {
     vmesh_create_mesh_pools(1000);
     vmesh_current = vmesh_current_entity_rec{};
     build_octree();
-    if (s == shape::l_shape_with_hole)
+    if (is_patch(s))
       make_patch();
     else
       make_surface();
@@ -80,7 +97,7 @@ class front_model : public vmesh_test::SurfaceModel {
 
   // Meshes the entity with the triangular front.
   void run() {
-    if (shape_ == shape::l_shape_with_hole)
+    if (is_patch(shape_))
       vmesh_discretize_patch_tria_front();
     else
       vmesh_discretize_surface_tria_front();
@@ -121,9 +138,10 @@ class front_model : public vmesh_test::SurfaceModel {
   // a neighbourhood holds a few nodes only; an octant's corners ask for 0.85 of its edge,
   // so the octants stay above size / 0.85 and the uniform size holds everywhere.
   void build_octree() {
-    const double box[3][6] = {{-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
+    const double box[4][6] = {{-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
                               {-0.1, -0.1, -0.1, 3.1, 3.1, 0.1},
-                              {-0.1, -0.1, -0.1, 1.1, 1.1, 2.1}};
+                              {-0.1, -0.1, -0.1, 1.1, 1.1, 2.1},
+                              {-0.1, -0.1, -0.1, 2.1, 2.1, 0.1}};
     const double* b = box[static_cast<int>(shape_)];
     for (int j = 0; j < 6; ++j) vmesh_model.model_box[j] = b[j];
     vmesh_settings.eff_uniform_size = size_;
@@ -183,7 +201,7 @@ class front_model : public vmesh_test::SurfaceModel {
     vmesh_unregister_entity(VMESH_SURFACE, p->bg_surface);
     p->planar = 1;
     p->normal[2] = 1.0;
-    for (const auto& loop : l_shape_loops()) {
+    for (const auto& loop : shape_ == shape::sharp_wedge ? wedge_loops() : l_shape_loops()) {
       std::vector<vmesh_vertex_rec*> v;
       for (const vmesh_test::Vec& X : loop) v.push_back(vertex(X));
       for (std::size_t i = 0; i < v.size(); ++i) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "VmeshRaised.h"
 #include "VmeshSurfaceFrontShapes.h"
 
 namespace {
@@ -37,12 +38,14 @@ double length(const vmesh_node_rec* a, const vmesh_node_rec* b) {
                    (a->point[2] - b->point[2]) * (a->point[2] - b->point[2]));
 }
 
-TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
-  const front_case c = GetParam();
-  front_model m(c.kind, c.size);
-  m.run();
+using directed_sides = std::map<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>, int>;
+
+// The checks every mesh of the front must pass; returns the directed node pairs of the
+// triangles' sides.
+directed_sides expect_valid_mesh(const front_model& m) {
+  const shape kind = m.kind();
   const auto faces = m.faces();
-  ASSERT_FALSE(faces.empty());
+  EXPECT_FALSE(faces.empty());
 
   // The front is closed: no open side on any edge, no open count on any node.
   for (vmesh_edge_rec* e : m.entity_edges()) {
@@ -67,16 +70,16 @@ TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
     EXPECT_GT(n[0] * s[0] + n[1] * s[1] + n[2] * s[2], 0.9) << "face " << f->id << " against the surface";
     area += vmesh_get_face_area(f);
   }
-  const double exact = vmesh_front_shapes::domain_area(c.kind);
-  if (c.kind == shape::l_shape_with_hole) {
+  const double exact = vmesh_front_shapes::domain_area(kind);
+  if (vmesh_front_shapes::is_patch(kind)) {
     // The patch's parameters are its frame's, 4 x 4 in space.
     EXPECT_NEAR(area_uv * 16.0, exact, 1e-12 * exact);
   } else {
     EXPECT_NEAR(area_uv, 1.0, 1e-12);
   }
-  if (c.kind == shape::quarter_cylinder) {
+  if (kind == shape::quarter_cylinder) {
     // A chord of length h under an arc of radius R loses about h^2 / (12 R^2) of the area.
-    const double loss = c.size * c.size / (12.0 * vmesh_front_shapes::kRadius * vmesh_front_shapes::kRadius);
+    const double loss = m.size() * m.size() / (12.0 * vmesh_front_shapes::kRadius * vmesh_front_shapes::kRadius);
     EXPECT_LT(area, exact);
     EXPECT_GT(area, exact * (1.0 - 2.0 * loss));
   } else {
@@ -85,7 +88,7 @@ TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
 
   // Conformity: every node pair of the triangles is used once in each direction inside,
   // once along the boundary, and the boundary pairs are exactly the curve edges.
-  std::map<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>, int> directed;
+  directed_sides directed;
   for (vmesh_face_rec* f : faces)
     for (int k = 0; k < 3; ++k) ++directed[{f->node[k], f->node[(k + 1) % 3]}];
   std::set<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>> boundary, curves;
@@ -95,6 +98,14 @@ TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
   }
   for (vmesh_edge_rec* e : m.boundary_edges()) curves.insert(std::minmax<const vmesh_node_rec*>(e->node[0], e->node[1]));
   EXPECT_EQ(boundary, curves);
+  return directed;
+}
+
+TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
+  const front_case c = GetParam();
+  front_model m(c.kind, c.size);
+  m.run();
+  const directed_sides directed = expect_valid_mesh(m);
 
   // Sizes: each edge inside against the size the octree asks for at its ends (their
   // harmonic mean, as the front takes it). An existing node is taken within a quarter of
@@ -132,7 +143,7 @@ TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
 }
 
 std::string case_name(const ::testing::TestParamInfo<front_case>& info) {
-  const char* names[] = {"UnitSquare", "LShapeWithHole", "QuarterCylinder"};
+  const char* names[] = {"UnitSquare", "LShapeWithHole", "QuarterCylinder", "SharpWedge"};
   return std::string(names[static_cast<int>(info.param.kind)]) + "Size" +
          std::to_string(std::lround(info.param.size * 1000.0));
 }
@@ -143,5 +154,93 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TriaFront,
                                            front_case{shape::quarter_cylinder, 0.1},
                                            front_case{shape::quarter_cylinder, 0.25}),
                          case_name);
+
+
+// Where two boundary curves meet at 10 degrees the neighbouring front node closes the
+// corner with one triangle, however the sizes compare with the width there.
+TEST(TriaFrontCorner, SharpCornerIsClosedByOneTriangle) {
+  for (double size : {0.1, 0.3}) {
+    front_model m(shape::sharp_wedge, size);
+    m.run();
+    expect_valid_mesh(m);
+    int at_tip = 0;
+    for (vmesh_face_rec* f : m.faces())
+      for (const vmesh_node_rec* n : f->node)
+        if (n->type == VMESH_VERTEX && n->point[0] == 0.0 && n->point[1] == 0.0) ++at_tip;
+    EXPECT_EQ(at_tip, 1) << "size " << size;
+  }
+}
+
+// The supporting routines of the search on the unit square's entity.
+class FrontSearchRoutines : public ::testing::Test {
+ protected:
+  FrontSearchRoutines() : m(shape::square, 0.5) {}
+  vmesh_node_rec* node(double x, double y) {
+    const double P[3] = {x, y, 0.0}, uv[2] = {x, y};
+    vmesh_node_rec* n = vmesh_create_node(P, uv, VMESH_SURFACE, vmesh_current.entity, nullptr);
+    vmesh_position_rec* r = vmesh_new_position(n);
+    r->u = x, r->v = y, r->n[2] = 1.0;
+    return n;
+  }
+  front_model m;
+};
+
+TEST_F(FrontSearchRoutines, RayMeetsTheCircumcircleOfTheThreeNodes) {
+  // Circle through Y (0, 0), X (1, 0), Z (0, 1): centre (0.5, 0.5), radius sqrt(0.5).
+  vmesh_node_rec *Y = node(0, 0), *X = node(1, 0), *Z = node(0, 1);
+  const struct {
+    double Q[3];
+  } cases[] = {{{0.0, 1.0, 0.0}}, {{-0.5, 0.5, 0.0}}, {{0.2, 0.9, 0.0}}};
+  for (const auto& c : cases) {
+    double R[3];
+    vmesh_get_ray_circumcircle_point(R, c.Q, X, Y, Z);
+    EXPECT_NEAR(std::hypot(R[0] - 0.5, R[1] - 0.5), std::sqrt(0.5), 1e-12);
+    // On the ray from Y along (Q - Y) + (X - Y).
+    const double h[2] = {c.Q[0] + 1.0, c.Q[1]};
+    EXPECT_NEAR(R[0] * h[1] - R[1] * h[0], 0.0, 1e-12);
+    EXPECT_GT(R[0] * h[0] + R[1] * h[1], 0.0);
+  }
+}
+
+TEST_F(FrontSearchRoutines, BestCandidateSeesTheEdgeUnderTheWidestAngle) {
+  vmesh_node_rec *a = node(0.1, 0.1), *b = node(0.2, 0.2), *c = node(0.3, 0.3);
+  vmesh_front_candidate records[] = {{a, 0.2, 1.0, 1.0, 1.0}, {b, -0.1, 1.0, 2.0, 2.0}, {c, 0.4, 1.0, 3.0, 3.0}};
+  struct Case {
+    const char* what;
+    double start;  // the cosine to beat
+    vmesh_node_rec* from;
+    int mode;
+    vmesh_node_rec* want;
+    double dSA;
+  };
+  for (const Case& k : {Case{"widest", 0.5, nullptr, 0, b, 2.0}, Case{"nothing beats", -0.5, a, 0, a, 0.0},
+                        Case{"tie taken", -0.1, nullptr, 0, b, 2.0}, Case{"first better", 0.5, nullptr, 1, c, 0.0},
+                        Case{"none better", -0.5, a, 1, nullptr, 0.0}}) {
+    vmesh_front.cS = k.start;
+    vmesh_front.dSA = 0.0;
+    EXPECT_EQ(vmesh_pick_best_candidate(k.from, records, 3, k.mode), k.want) << k.what;
+    EXPECT_EQ(vmesh_front.dSA, k.dSA) << k.what;
+  }
+}
+
+TEST_F(FrontSearchRoutines, BranchCheckOnAPlaneAcceptsEveryNode) {
+  vmesh_node_rec* a = node(0.5, 0.5);
+  const double P[3] = {0.4, 0.4, 0.0}, nP[3] = {0.0, 0.0, -1.0};
+  EXPECT_EQ(vmesh_check_surface_branche(a, P, nP, 0.4, 0.4, 0), 1);
+  EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_check_surface_branche(a, P, nP, 0.4, 0.4, 1); }).number, 3865);
+}
+
+TEST_F(FrontSearchRoutines, CrossedSegmentOfTheRegionFront) {
+  vmesh_node_rec *n = node(1, 0.5), *o = node(0.9, 0.9);
+  vmesh_node_rec *s0 = node(0.5, 0), *s1 = node(0.5, 1), *t0 = node(0.8, 0.6), *t1 = node(1, 0.6);
+  vmesh_edge_rec* across = vmesh_create_edge(s0, s1, VMESH_SURFACE, vmesh_current.entity, nullptr);
+  vmesh_edge_rec* beside = vmesh_create_edge(t0, t1, VMESH_SURFACE, vmesh_current.entity, nullptr);
+  vmesh_edge_rec* touching = vmesh_create_edge(n, s1, VMESH_SURFACE, vmesh_current.entity, nullptr);
+  const double point[3] = {0, 0.5, 0};
+  vmesh_front_segment_rec segments[] = {{1, across}, {1, beside}, {1, touching}};
+  EXPECT_EQ(vmesh_find_crossed_segment(n, o, point, segments, 3), &segments[0]);
+  segments[0].flag = 0;
+  EXPECT_EQ(vmesh_find_crossed_segment(n, o, point, segments, 3), nullptr) << "only flagged segments count";
+}
 
 }  // namespace
