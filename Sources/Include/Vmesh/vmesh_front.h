@@ -56,6 +56,13 @@ void vmesh_discretize_surface_tria_front();
 void vmesh_discretize_patch_tria_front();
 void vmesh_discretize_shell_tria_front();
 
+// The walks of a front over the current entity, for any step routine: every edge of the
+// boundary curves in the triangular front's order and directions (by the curves' edge
+// counts in three passes, or all in one), then the entity's own edges first in, first
+// out as the steps append them.
+void vmesh_step_entity_boundary(void (*step)(void* item, void* data), int single_pass);
+void vmesh_step_entity_edges(void (*step)(void* item, void* data));
+
 // One step on the listing item holding a front edge (data unused); the side index is
 // set beforehand.
 void vmesh_generate_face(void* item, void* data);

@@ -70,12 +70,15 @@ bool curvature_violation() { return vmesh_settings.o.curvature_violation != 0; }
 
 vmesh_edge_rec* listed_edge(void* item) { return *static_cast<vmesh_edge_rec**>(item); }
 
+// The step routine of the front being run.
+void (*step_routine)(void* item, void* data) = vmesh_generate_face;
+
 void step_listing(vmesh_pool_rec* listing, int side, bool backward) {
   if (listing == nullptr) return;
   const int count = listing->count;
   for (int k = 1; k <= count; ++k) {
     F.side = side;
-    vmesh_generate_face(vmesh_get_pool_item_at(listing, backward ? count - k + 1 : k), nullptr);
+    step_routine(vmesh_get_pool_item_at(listing, backward ? count - k + 1 : k), nullptr);
   }
 }
 
@@ -89,9 +92,11 @@ void step_curve(vmesh_curve_rec* c, bool forward) {
   }
 }
 
-// Pass 0: curves of exactly 2 edges, pass 1: more than 2, pass 2: exactly 1.
+// Pass 0: curves of exactly 2 edges, pass 1: more than 2, pass 2: exactly 1; pass -1
+// takes every curve.
 bool in_pass(vmesh_curve_rec* c, int pass) {
   if (c == nullptr || c->collapsed == 1) return false;
+  if (pass < 0) return true;
   vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
   const int n = edges != nullptr ? edges->count : 0;
   return pass == 0 ? n == 2 : pass == 1 ? n > 2 : n == 1;
@@ -142,15 +147,6 @@ void seed_curve_lists(vmesh_list_rec* forward, vmesh_list_rec* backward, vmesh_l
   }
 }
 
-// The entity's own edges, first in first out, the new ones appended as they come.
-void advance_entity_edges() {
-  vmesh_pool_rec* edges = vmesh_current.edges;
-  if (edges == nullptr) return;
-  for (int k = 1; k <= edges->count; ++k) {
-    F.side = 0;
-    vmesh_generate_face(vmesh_get_pool_item_at(edges, k), nullptr);
-  }
-}
 
 void start_entity() {
   vmesh_register_clean_up(vmesh_clean_up_face_discretization);
@@ -159,13 +155,19 @@ void start_entity() {
 }
 
 template <class E>
+void seed_curve_bounded(E* e, int single_pass) {
+  vmesh_reverse_list(&e->curves_neg);
+  for (int pass = single_pass ? -1 : 0; pass < (single_pass ? 0 : 3); ++pass)
+    seed_curve_lists(e->curves_pos, e->curves_neg, &e->fixed_curves, pass);
+  vmesh_reverse_list(&e->curves_neg);
+}
+
+template <class E>
 void mesh_curve_bounded(E* e, void (*mark)(E*, int), void (*fix)(int)) {
   start_entity();
   mark(e, 1);
-  vmesh_reverse_list(&e->curves_neg);
-  for (int pass = 0; pass < 3; ++pass) seed_curve_lists(e->curves_pos, e->curves_neg, &e->fixed_curves, pass);
-  vmesh_reverse_list(&e->curves_neg);
-  advance_entity_edges();
+  vmesh_step_entity_boundary(vmesh_generate_face, 0);
+  vmesh_step_entity_edges(vmesh_generate_face);
   if (fix != nullptr) fix(0);
   mark(e, 0);
 }
@@ -702,12 +704,34 @@ void vmesh_generate_face(void* item, void* /*data*/) {
   }
 }
 
+void vmesh_step_entity_boundary(void (*step)(void* item, void* data), int single_pass) {
+  step_routine = step;
+  if (vmesh_current.type == VMESH_SURFACE) {
+    auto* s = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
+    for (int pass = single_pass ? -1 : 0; pass < (single_pass ? 0 : 3); ++pass) seed_surface(s, pass);
+  } else if (vmesh_current.type == VMESH_PATCH) {
+    seed_curve_bounded(static_cast<vmesh_patch_rec*>(vmesh_current.entity), single_pass);
+  } else {
+    seed_curve_bounded(static_cast<vmesh_shell_rec*>(vmesh_current.entity), single_pass);
+  }
+  step_routine = vmesh_generate_face;
+}
+
+void vmesh_step_entity_edges(void (*step)(void* item, void* data)) {
+  vmesh_pool_rec* edges = vmesh_current.edges;
+  if (edges == nullptr) return;
+  for (int k = 1; k <= edges->count; ++k) {
+    F.side = 0;
+    step(vmesh_get_pool_item_at(edges, k), nullptr);
+  }
+}
+
 void vmesh_discretize_surface_tria_front() {
   auto* s = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
   start_entity();
   vmesh_mark_surface_region_boundary(s, 1);
-  for (int pass = 0; pass < 3; ++pass) seed_surface(s, pass);
-  advance_entity_edges();
+  vmesh_step_entity_boundary(vmesh_generate_face, 0);
+  vmesh_step_entity_edges(vmesh_generate_face);
   vmesh_fix_degenerated_surface_regions(0);
   vmesh_mark_surface_region_boundary(s, 0);
 }
