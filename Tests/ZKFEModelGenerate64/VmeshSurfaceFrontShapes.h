@@ -25,14 +25,16 @@
 
 namespace vmesh_front_shapes {
 
-enum class shape { square, l_shape_with_hole, quarter_cylinder, sharp_wedge };
+// fixed_inside: a planar unit square with a curve and a vertex fixed inside it.
+enum class shape { square, l_shape_with_hole, quarter_cylinder, sharp_wedge, fixed_inside };
 
 inline const char* shape_name(shape s) {
   switch (s) {
     case shape::square: return "unit square";
     case shape::l_shape_with_hole: return "L-shape with hole";
     case shape::quarter_cylinder: return "quarter cylinder";
-    default: return "sharp wedge";
+    case shape::sharp_wedge: return "sharp wedge";
+    default: return "square with fixed curve and vertex";
   }
 }
 
@@ -56,11 +58,15 @@ inline double domain_area(shape s) {
     case shape::square: return 1.0;
     case shape::l_shape_with_hole: return 9.0 - 2.25 - 0.25;
     case shape::quarter_cylinder: return 0.5 * kPi * kRadius * kHeight;
-    default: return 2.0 * std::tan(10.0 * kPi / 180.0);
+    case shape::sharp_wedge: return 2.0 * std::tan(10.0 * kPi / 180.0);
+    default: return 1.0;
   }
 }
 
-inline bool is_patch(shape s) { return s == shape::l_shape_with_hole || s == shape::sharp_wedge; }
+// The curve and the vertex fixed inside the square (shape::fixed_inside).
+inline std::array<vmesh_test::Vec, 3> fixed_inside_points() { return {{{0.3, 0.4, 0}, {0.7, 0.4, 0}, {0.5, 0.75, 0}}}; }
+
+inline bool is_patch(shape s) { return s != shape::square && s != shape::quarter_cylinder; }
 
 // One geometry meshed by the front. The model lives in the mesher's module state, so one
 // instance at a time.
@@ -112,6 +118,9 @@ class front_model : public vmesh_test::SurfaceModel {
   std::vector<vmesh_node_rec*> entity_nodes() const { return live<vmesh_node_rec>(vmesh_current.nodes); }
   // The discretized boundary: every curve edge of the entity's curves.
   const std::vector<vmesh_edge_rec*>& boundary_edges() const { return boundary_; }
+  // The edges of the curves fixed inside, and the vertices fixed inside.
+  const std::vector<vmesh_edge_rec*>& inner_edges() const { return inner_; }
+  const std::vector<vmesh_vertex_rec*>& inner_vertices() const { return inner_vertices_; }
 
   // The surface normal at a point of the mesh (the plane normal, or radial on the cylinder).
   void normal_at(const double X[3], double n[3]) const {
@@ -138,10 +147,11 @@ class front_model : public vmesh_test::SurfaceModel {
   // a neighbourhood holds a few nodes only; an octant's corners ask for 0.85 of its edge,
   // so the octants stay above size / 0.85 and the uniform size holds everywhere.
   void build_octree() {
-    const double box[4][6] = {{-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
+    const double box[5][6] = {{-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
                               {-0.1, -0.1, -0.1, 3.1, 3.1, 0.1},
                               {-0.1, -0.1, -0.1, 1.1, 1.1, 2.1},
-                              {-0.1, -0.1, -0.1, 2.1, 2.1, 0.1}};
+                              {-0.1, -0.1, -0.1, 2.1, 2.1, 0.1},
+                              {-0.1, -0.1, -0.1, 1.1, 1.1, 0.1}};
     const double* b = box[static_cast<int>(shape_)];
     for (int j = 0; j < 6; ++j) vmesh_model.model_box[j] = b[j];
     vmesh_settings.eff_uniform_size = size_;
@@ -162,7 +172,7 @@ class front_model : public vmesh_test::SurfaceModel {
   }
 
   // The curve discretization's nodes and edges, entered into the curve's listings.
-  void discretize(vmesh_curve_rec* c) {
+  void discretize(vmesh_curve_rec* c, bool inner = false) {
     vertex_node(c->vertex1);
     vertex_node(c->vertex2);
     vmesh_discretize_curve_segments(c);
@@ -172,7 +182,7 @@ class front_model : public vmesh_test::SurfaceModel {
       *static_cast<void**>(vmesh_get_pool_item(nodes)) = n;
     for (vmesh_edge_rec* e : vmesh_get_curve_mesh_edges(c)) {
       *static_cast<void**>(vmesh_get_pool_item(edges)) = e;
-      boundary_.push_back(e);
+      (inner ? inner_ : boundary_).push_back(e);
     }
   }
 
@@ -201,7 +211,11 @@ class front_model : public vmesh_test::SurfaceModel {
     vmesh_unregister_entity(VMESH_SURFACE, p->bg_surface);
     p->planar = 1;
     p->normal[2] = 1.0;
-    for (const auto& loop : shape_ == shape::sharp_wedge ? wedge_loops() : l_shape_loops()) {
+    const std::vector<std::vector<vmesh_test::Vec>> square_loop = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}};
+    const auto& loops = shape_ == shape::sharp_wedge     ? wedge_loops()
+                        : shape_ == shape::fixed_inside ? square_loop
+                                                        : l_shape_loops();
+    for (const auto& loop : loops) {
       std::vector<vmesh_vertex_rec*> v;
       for (const vmesh_test::Vec& X : loop) v.push_back(vertex(X));
       for (std::size_t i = 0; i < v.size(); ++i) {
@@ -211,6 +225,18 @@ class front_model : public vmesh_test::SurfaceModel {
         vmesh_add_item_to_head(&p->vertices, v[i]);
         discretize(c);
       }
+    }
+    if (shape_ == shape::fixed_inside) {
+      const auto X = fixed_inside_points();
+      vmesh_vertex_rec *a = vertex(X[0]), *b = vertex(X[1]), *lone = vertex(X[2]);
+      vmesh_curve_rec* c = line(a, b, 1);
+      vmesh_add_item_to_head(&p->fixed_curves, c);
+      for (vmesh_vertex_rec* v : {a, b, lone}) {
+        vmesh_add_item_to_head(&p->fixed_vertices, v);
+        vertex_node(v);
+      }
+      discretize(c, true);
+      inner_vertices_ = {a, b, lone};
     }
     p->node_listing = listing();
     p->edge_listing = listing();
@@ -224,7 +250,8 @@ class front_model : public vmesh_test::SurfaceModel {
   shape shape_;
   double size_;
   vmesh_surface_rec* surface_ = nullptr;
-  std::vector<vmesh_edge_rec*> boundary_;
+  std::vector<vmesh_edge_rec*> boundary_, inner_;
+  std::vector<vmesh_vertex_rec*> inner_vertices_;
   std::vector<vmesh_pool_rec*> listings_;
 };
 

@@ -98,6 +98,11 @@ directed_sides expect_valid_mesh(const front_model& m) {
   }
   for (vmesh_edge_rec* e : m.boundary_edges()) curves.insert(std::minmax<const vmesh_node_rec*>(e->node[0], e->node[1]));
   EXPECT_EQ(boundary, curves);
+  // A curve fixed inside is met from both of its sides.
+  for (vmesh_edge_rec* e : m.inner_edges()) {
+    EXPECT_EQ(directed.count({e->node[0], e->node[1]}), 1u) << "inner curve edge " << e->id;
+    EXPECT_EQ(directed.count({e->node[1], e->node[0]}), 1u) << "inner curve edge " << e->id;
+  }
   return directed;
 }
 
@@ -143,7 +148,7 @@ TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
 }
 
 std::string case_name(const ::testing::TestParamInfo<front_case>& info) {
-  const char* names[] = {"UnitSquare", "LShapeWithHole", "QuarterCylinder", "SharpWedge"};
+  const char* names[] = {"UnitSquare", "LShapeWithHole", "QuarterCylinder", "SharpWedge", "FixedCurveAndVertex"};
   return std::string(names[static_cast<int>(info.param.kind)]) + "Size" +
          std::to_string(std::lround(info.param.size * 1000.0));
 }
@@ -151,10 +156,24 @@ std::string case_name(const ::testing::TestParamInfo<front_case>& info) {
 INSTANTIATE_TEST_SUITE_P(Shapes, TriaFront,
                          ::testing::Values(front_case{shape::square, 0.1}, front_case{shape::square, 0.037},
                                            front_case{shape::l_shape_with_hole, 0.2},
+                                           front_case{shape::fixed_inside, 0.1},
                                            front_case{shape::quarter_cylinder, 0.1},
                                            front_case{shape::quarter_cylinder, 0.25}),
                          case_name);
 
+
+// The vertex fixed inside a patch becomes a node of the mesh: the front reaches it
+// although no front edge starts there.
+TEST(TriaFrontFixed, IsolatedVertexIsANodeOfTheMesh) {
+  front_model m(shape::fixed_inside, 0.1);
+  m.run();
+  const vmesh_node_rec* lone = m.inner_vertices().back()->node;
+  int faces = 0;
+  for (vmesh_face_rec* f : m.faces())
+    for (const vmesh_node_rec* n : f->node) faces += n == lone ? 1 : 0;
+  EXPECT_GE(faces, 3);
+  EXPECT_EQ(vmesh_get_front_count(lone), 0);
+}
 
 // Where two boundary curves meet at 10 degrees the neighbouring front node closes the
 // corner with one triangle, however the sizes compare with the width there.
