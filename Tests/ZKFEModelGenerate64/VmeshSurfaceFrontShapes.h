@@ -72,7 +72,9 @@ inline bool is_patch(shape s) { return s != shape::square && s != shape::quarter
 // instance at a time.
 class front_model : public vmesh_test::SurfaceModel {
  public:
-  front_model(shape s, double size) : shape_(s), size_(size) {
+  // corner_size: when positive, the size asked for at the first corner (the origin, or
+  // (R, 0, 0) on the cylinder), graded into the uniform size by the octree.
+  front_model(shape s, double size, double corner_size = 0.0) : shape_(s), size_(size), corner_size_(corner_size) {
     reset();
     vmesh_settings = vmesh_settings_rec{};
     vmesh_run.warning_count = 0;
@@ -158,6 +160,10 @@ class front_model : public vmesh_test::SurfaceModel {
     vmesh_init_octree();
     const int depth = std::max(0, static_cast<int>(std::floor(std::log2(0.85 * vmesh_mesh.root_size / size_))));
     vmesh_refine_octant_uniformly(vmesh_mesh.root_octant, depth, vmesh_mesh.root_size);
+    if (corner_size_ > 0.0) {
+      const double corner[3] = {shape_ == shape::quarter_cylinder ? kRadius : 0.0, 0.0, 0.0};
+      vmesh_impose_point_size_on_octree(corner, corner_size_, 0.5, 0, 1);
+    }
   }
 
   vmesh_pool_rec* listing() {
@@ -248,7 +254,7 @@ class front_model : public vmesh_test::SurfaceModel {
   }
 
   shape shape_;
-  double size_;
+  double size_, corner_size_;
   vmesh_surface_rec* surface_ = nullptr;
   std::vector<vmesh_edge_rec*> boundary_, inner_;
   std::vector<vmesh_vertex_rec*> inner_vertices_;

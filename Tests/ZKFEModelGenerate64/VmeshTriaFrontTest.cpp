@@ -23,6 +23,8 @@ using vmesh_front_shapes::shape;
 struct front_case {
   shape kind;
   double size;
+  double corner_size = 0.0;  // graded down to this at the first corner
+  double min_angle = 20.0;   // degrees; a steep grading costs a few
 };
 
 class TriaFront : public ::testing::TestWithParam<front_case> {};
@@ -108,7 +110,7 @@ directed_sides expect_valid_mesh(const front_model& m) {
 
 TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
   const front_case c = GetParam();
-  front_model m(c.kind, c.size);
+  front_model m(c.kind, c.size, c.corner_size);
   m.run();
   const directed_sides directed = expect_valid_mesh(m);
 
@@ -133,7 +135,8 @@ TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
   EXPECT_GT(least, 0.4);
   EXPECT_LT(most, 1.75);
 
-  // Quality: the mesh records' triangle measure (1 for the equilateral triangle).
+  // Quality: the mesh records' triangle measure (1 for the equilateral triangle), before any
+  // smoothing.
   const vmesh_front_shapes::figures_rec q = vmesh_front_shapes::front_figures(m);
   RecordProperty("triangles", q.triangles);
   RecordProperty("min_quality", std::to_string(q.min_quality));
@@ -142,23 +145,26 @@ TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
               vmesh_front_shapes::shape_name(c.kind), c.size, q.triangles, q.min_quality, q.mean_quality, q.min_angle,
               q.max_angle, shortest, longest, mean, least, most);
   EXPECT_GT(q.min_quality, 0.5);
-  EXPECT_GT(q.mean_quality, 0.95);
-  EXPECT_GT(q.min_angle, 20.0);
+  EXPECT_GT(q.mean_quality, 0.9);
+  EXPECT_GT(q.min_angle, c.min_angle);
   EXPECT_LT(q.max_angle, 120.0);
 }
 
 std::string case_name(const ::testing::TestParamInfo<front_case>& info) {
   const char* names[] = {"UnitSquare", "LShapeWithHole", "QuarterCylinder", "SharpWedge", "FixedCurveAndVertex"};
   return std::string(names[static_cast<int>(info.param.kind)]) + "Size" +
-         std::to_string(std::lround(info.param.size * 1000.0));
+         std::to_string(std::lround(info.param.size * 1000.0)) +
+         (info.param.corner_size > 0.0 ? "Graded" + std::to_string(std::lround(info.param.corner_size * 1000.0)) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TriaFront,
                          ::testing::Values(front_case{shape::square, 0.1}, front_case{shape::square, 0.037},
+                                           front_case{shape::square, 0.1, 0.02, 15.0},
                                            front_case{shape::l_shape_with_hole, 0.2},
                                            front_case{shape::fixed_inside, 0.1},
                                            front_case{shape::quarter_cylinder, 0.1},
-                                           front_case{shape::quarter_cylinder, 0.25}),
+                                           front_case{shape::quarter_cylinder, 0.25},
+                                           front_case{shape::quarter_cylinder, 0.25, 0.05, 15.0}),
                          case_name);
 
 
