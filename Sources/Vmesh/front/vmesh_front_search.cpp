@@ -427,11 +427,12 @@ bool crosses(const vmesh_edge_rec* e, const double* Q0, const double* C, const d
   return true;
 }
 
-// The first crossing of the new sides from A and B to C (smallest sigma).
+// The first crossing of the new side from A to C (smallest sigma).
 crossing_rec find_crossing(const std::vector<crossing_edge_rec>& edges, vmesh_node_rec* chosen, const double* C,
                            const double* m) {
   crossing_rec best;
-  for (const double* Q0 : {static_cast<const double*>(F.a), static_cast<const double*>(F.b)}) {
+  {
+    const double* Q0 = F.a;
     const double dP = std::max(F.L * F.L, dist2(C, Q0));
     for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
       vmesh_edge_rec* e = it->edge;
