@@ -604,6 +604,9 @@ namespace {
 bool advance_blocking_edge(vmesh_edge_rec* blocking, int slot) {
   if (F.depth > 0 && blocking == F.outer_edge) F.cycle = 1;
   if (F.depth >= 4 && F.cycle == 0) raise_with(3607, nullptr, nullptr, nullptr, F.P0, 0.55 * F.N);
+  vmesh_mark_edge_coinciding(F.edge, 0);
+  vmesh_mark_node_coinciding(F.A, 0);
+  vmesh_mark_node_coinciding(F.B, 0);
   const vmesh_front_state_rec saved = F;
   F.outer_edge = saved.edge;
   ++F.depth;
@@ -614,7 +617,11 @@ bool advance_blocking_edge(vmesh_edge_rec* blocking, int slot) {
   F = saved;
   F.depth = depth;
   F.cycle = 0;
-  return F.edge->id != 0 && F.edge->sides->elem[F.side] == nullptr;
+  if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return false;
+  vmesh_mark_edge_coinciding(F.edge, 1);
+  vmesh_mark_node_coinciding(F.A, 1);
+  vmesh_mark_node_coinciding(F.B, 1);
+  return true;
 }
 
 }  // namespace
@@ -626,7 +633,6 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
   q.uv[0] = uv[0], q.uv[1] = uv[1];
   copy3(q.P, P), copy3(q.nP, nP), copy3(q.Pu, Pu), copy3(q.Pv, Pv);
   q.boundary = boundary, q.failed = failed;
-  (void)P0;
 
   // Step 1: the ideal triangle.
   F.dSA = std::sqrt(dist2(P, F.a)), F.dSB = std::sqrt(dist2(P, F.b));
@@ -728,9 +734,7 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
     }
     // Step 7.
     cand.release();
-    const vmesh_front_state_rec before = F;
     if (!advance_blocking_edge(x.edge, x.slot)) return nullptr;
-    (void)before;
     vmesh_node_rec* again = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, P0, e, d, boundary, failed);
     if (again == nullptr && F.abandon == 0) {
       enter_error(P, 0.55 * F.N);
