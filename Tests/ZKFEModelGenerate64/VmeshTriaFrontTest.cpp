@@ -183,10 +183,15 @@ TEST(TriaFrontFixed, IsolatedVertexIsANodeOfTheMesh) {
 }
 
 // Where two boundary curves meet at 10 degrees the neighbouring front node closes the
-// corner with one triangle, however the sizes compare with the width there.
+// corner with one triangle, however the sizes compare with the width there. Graded
+// towards the corner, new sides there cross other parts of the front, which are advanced
+// first (nested twice at size 0.115).
 TEST(TriaFrontCorner, SharpCornerIsClosedByOneTriangle) {
-  for (double size : {0.1, 0.3}) {
-    front_model m(shape::sharp_wedge, size);
+  const struct {
+    double size, corner_size;
+  } cases[] = {{0.1, 0.0}, {0.3, 0.0}, {0.115, 0.0345}, {0.146, 0.0438}};
+  for (const auto& [size, corner_size] : cases) {
+    front_model m(shape::sharp_wedge, size, corner_size);
     m.run();
     expect_valid_mesh(m);
     int at_tip = 0;
