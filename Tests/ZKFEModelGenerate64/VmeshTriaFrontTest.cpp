@@ -182,6 +182,19 @@ TEST(TriaFrontFixed, IsolatedVertexIsANodeOfTheMesh) {
   EXPECT_EQ(vmesh_get_front_count(lone), 0);
 }
 
+// A front node on the line of a front edge, within the edge and the model tolerance of
+// it, is a node the edge cannot be closed with: the run ends with 3568 (patch: 3569).
+TEST(TriaFrontFixed, NodeOnAnEdgeEndsTheRun) {
+  front_model m(shape::fixed_inside, 0.5);
+  const double P[3] = {0.25, 0.0, 0.0}, uv[2] = {0.1875, 0.125};  // the patch frame spans 4 from -0.5
+  vmesh_node_rec* n = vmesh_create_node(P, uv, VMESH_PATCH, vmesh_current.entity, vmesh_current.nodes);
+  vmesh_position_rec* r = vmesh_new_position(n);
+  r->u = uv[0], r->v = uv[1], r->n[2] = 1.0;
+  n->front_count = VMESH_ISOLATED_NODE;
+  const zk_test::Raised raised = zk_test::vmesh_raised([&] { m.run(); });
+  EXPECT_EQ(raised.number, 3569) << raised.text;
+}
+
 // Where two boundary curves meet at 10 degrees the neighbouring front node closes the
 // corner with one triangle, however the sizes compare with the width there. Graded
 // towards the corner, new sides there cross other parts of the front, which are advanced
