@@ -98,7 +98,7 @@ bool unmarked_coinciding(const vmesh_node_rec* n) {
   return unmarked_coinciding(node_curve(n)) || unmarked_coinciding(node_vertex(n));
 }
 
-// The neighbour front edges at A and B (step 2).
+// The neighbour front edges at A and B.
 struct neighbours_rec {
   vmesh_edge_rec* edge_A = nullptr;
   vmesh_edge_rec* edge_B = nullptr;
@@ -189,7 +189,7 @@ double curvature_factor(const double nX[3]) {
   return 1.0 - delta / (0.5 * delta + 1.5);
 }
 
-// Step 3: the candidate records.
+// The candidate records: the front nodes in the octants around P, A and B.
 void collect_candidates(const search_rec& q, const neighbours_rec& nb, work_array<vmesh_front_candidate>& out,
                         double* size_P) {
   vmesh_octant_rec* found[3][64];
@@ -291,7 +291,7 @@ void take(const vmesh_front_candidate* r) {
   F.dSA = r->dA, F.dSB = r->dB, F.cS = r->h, F.fS = r->f;
 }
 
-// Step 4: the neighbour node, a candidate near P, then the widest angle.
+// The choice: the neighbour node, a candidate near P, then the widest angle.
 vmesh_node_rec* choose(const search_rec& q, const neighbours_rec& nb, vmesh_front_candidate* c, int count,
                        double size_P) {
   vmesh_node_rec* chosen = nullptr;
@@ -326,7 +326,7 @@ vmesh_node_rec* choose(const search_rec& q, const neighbours_rec& nb, vmesh_fron
   return vmesh_pick_best_candidate(chosen, c, count, 0);
 }
 
-// The edges leaving the candidates (step 5), each with its candidate's record.
+// The open edges leaving the candidates, each with its candidate's record.
 struct crossing_edge_rec {
   vmesh_edge_rec* edge;
   vmesh_front_candidate* record;
@@ -600,7 +600,7 @@ vmesh_node_rec* vmesh_search_greater_neighbourhood(vmesh_edge_rec* edge_A, vmesh
 
 namespace {
 
-// Step 7: the blocking edge is advanced on its open side, then the search runs anew.
+// The blocking edge is advanced on its open side first, then the search runs anew.
 bool advance_blocking_edge(vmesh_edge_rec* blocking, int slot) {
   if (F.depth > 0 && blocking == F.outer_edge) F.cycle = 1;
   if (F.depth >= 4 && F.cycle == 0) raise_with(3607, nullptr, nullptr, nullptr, F.P0, 0.55 * F.N);
@@ -634,7 +634,7 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
   copy3(q.P, P), copy3(q.nP, nP), copy3(q.Pu, Pu), copy3(q.Pv, Pv);
   q.boundary = boundary, q.failed = failed;
 
-  // Step 1: the ideal triangle.
+  // The ideal triangle and its curvature-corrected angle at P.
   F.dSA = std::sqrt(dist2(P, F.a)), F.dSB = std::sqrt(dist2(P, F.b));
   double PA[3], PB[3];
   sub(P, F.a, PA);
@@ -656,7 +656,7 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
   }
   copy3(q.d, d);
 
-  // Step 2.
+  // The neighbours along the front.
   neighbours_rec nb;
   F.fold_checks = 0;
   scan_neighbours(q, nb);
@@ -665,7 +665,7 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
     return nullptr;
   }
 
-  // Step 3.
+  // Candidates.
   vmesh_front_candidate fixed[VMESH_NEIGHBOUR_NODE];
   work_array<vmesh_front_candidate> cand(fixed, VMESH_NEIGHBOUR_NODE, heap_candidates, 3681);
   double size_P = 0.0;
@@ -677,7 +677,7 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
     return X;
   };
 
-  // Step 4.
+  // Choice.
   const double cS_ideal = F.cS;
   vmesh_node_rec* chosen = choose(q, nb, c, count, size_P);
   vmesh_front_candidate* rA = record_of(c, count, nb.node_A);
@@ -693,7 +693,7 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
   }
   if (chosen != nullptr && (chosen == nb.node_A || chosen == nb.node_B)) return finish(chosen);
 
-  // Step 5.
+  // The new side from A must not cross the front.
   std::vector<crossing_edge_rec> edges;
   collect_edges(c, count, chosen, edges);
   if (chosen == nullptr)
@@ -732,7 +732,7 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
       chosen = vmesh_pick_best_candidate(x.record->node, c, count, 0);
       continue;
     }
-    // Step 7.
+    // A blocking edge is advanced first.
     cand.release();
     if (!advance_blocking_edge(x.edge, x.slot)) return nullptr;
     vmesh_node_rec* again = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, P0, e, d, boundary, failed);

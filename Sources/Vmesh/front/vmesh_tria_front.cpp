@@ -204,7 +204,7 @@ struct step_rec {
   VMESH_ERROR(VMESH_MANIP_ERROR, 3635, kStep, "%d %f %f", s->id, vmesh_map_surface_u(s, u), vmesh_map_surface_v(s, v));
 }
 
-// Step 2: the edge, its nodes, sizes, base point and normal; the projection start.
+// The edge, its nodes, sizes, base point and normal; the projection start.
 bool set_up_edge(vmesh_edge_rec* edge, step_rec& st) {
   if (edge->id <= 0 || edge->open_sides == 0 || edge->sides == nullptr || edge->sides->elem[F.side] != nullptr)
     return false;
@@ -262,7 +262,7 @@ bool set_up_edge(vmesh_edge_rec* edge, step_rec& st) {
   return true;
 }
 
-// Step 3.2: the distance that the octree size w asks for instead of the height h.
+// The distance that the octree size w asks for instead of the height h.
 double corrected_distance(double h, double w) {
   const double b = h + F.N - w;
   double q;
@@ -301,7 +301,7 @@ void project(step_rec& st, double t, double tolerance) {
               F.P0[2]);
 }
 
-// Step 3.4: on a curved entity the point is moved until it lies at the aimed distance.
+// On a curved entity the point is moved until it lies at the aimed distance.
 void iterate_ideal_point(step_rec& st, double h) {
   const bool C = curvature_violation();
   int i = 1;
@@ -370,7 +370,7 @@ void iterate_ideal_point(step_rec& st, double h) {
 }
 
 
-// Step 3: the ideal point P on the open side of the edge.
+// The ideal point P on the open side of the edge.
 void place_ideal_point(step_rec& st) {
   cross(F.n, F.e, st.d);
   if (vmesh_current.planar != 1) unit(st.d);
@@ -421,7 +421,7 @@ vmesh_node_rec* new_node(const step_rec& st) {
   return S;
 }
 
-// ---- closeness checks (step 5) ----
+// ---- closeness checks ----
 
 [[noreturn]] void vertex_curve_error(vmesh_node_rec* X, vmesh_node_rec* Y, vmesh_edge_rec* edge, double t) {
   double M[3];
@@ -514,7 +514,7 @@ void check_closeness(vmesh_node_rec* S) {
   }
 }
 
-// ---- fold checks (step 7) ----
+// ---- fold checks ----
 
 // True when the side towards X is folded and the fold may be tolerated; a fold that may
 // not ends the run.
@@ -528,7 +528,7 @@ bool folded_side(const double* nS, const double* nX, vmesh_edge_rec* existing, b
   raise_coarse(F.P0);
 }
 
-// ---- face, swap and front update (steps 8 and 9) ----
+// ---- face, swap and front update ----
 
 void replace_in_list(vmesh_list_rec* list, void* from, void* to) {
   for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
@@ -650,7 +650,7 @@ void vmesh_generate_face(void* item, void* /*data*/) {
   vmesh_node_rec *A = F.A, *B = F.B;
   place_ideal_point(st);
 
-  // Step 4: an existing front node or a new one.
+  // An existing front node or a new one.
   F.abandon = 0;
   vmesh_mark_edge_coinciding(edge, 1);
   vmesh_mark_node_coinciding(A, 1);
@@ -673,11 +673,11 @@ void vmesh_generate_face(void* item, void* /*data*/) {
     if (SA == nullptr && SB == nullptr) S->front_count += 2;
   }
 
-  // Step 5.
+  // Closeness to the edge and its nodes.
   if (!existing) F.dSA = std::sqrt(dist2(S->point, F.a)), F.dSB = std::sqrt(dist2(S->point, F.b));
   check_closeness(S);
 
-  // Step 7.
+  // Folds against the node normals.
   bool fold_A = false, fold_B = false, tolerated = false;
   if (vmesh_current.planar != 1 && S->position != nullptr && S->position->flag != 1) {
     const double* nS = S->position->n;
@@ -685,7 +685,7 @@ void vmesh_generate_face(void* item, void* /*data*/) {
     fold_B = folded_side(nS, F.nB, SB, &tolerated);
   }
 
-  // Step 8.
+  // The face, swapped with the one beyond the edge when that is the better pair.
   vmesh_face_rec* face = vmesh_create_face(A, B, S, vmesh_current.type, vmesh_current.entity, vmesh_current.faces,
                                            nullptr, nullptr);
   edge->sides->elem[F.side] = face;
@@ -693,7 +693,7 @@ void vmesh_generate_face(void* item, void* /*data*/) {
   vmesh_add_item_to_head(&edge->faces, face);
   vmesh_face_rec* face_B = delaunay_swap(face, S, existing, fold_A || fold_B);
 
-  // Step 9.
+  // The front moves onto the new sides.
   update_side(SA, A, A, S, face, fold_A, true);
   update_side(SB, B, S, B, face_B, fold_B, false);
   if (tolerated && !interior(A) && !interior(B) && !interior(S)) {
