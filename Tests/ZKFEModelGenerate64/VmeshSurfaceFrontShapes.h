@@ -20,13 +20,16 @@
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshSurfaceFixture.h"
 
 namespace vmesh_front_shapes {
 
-// fixed_inside: a planar unit square with a curve and a vertex fixed inside it.
-enum class shape { square, l_shape_with_hole, quarter_cylinder, sharp_wedge, fixed_inside };
+// fixed_inside: a planar unit square with a curve and a vertex fixed inside it;
+// cylinder_shell: the quarter cylinder as a shell on the cylinder surface, two of its
+// boundary curves used backward.
+enum class shape { square, l_shape_with_hole, quarter_cylinder, sharp_wedge, fixed_inside, cylinder_shell };
 
 inline const char* shape_name(shape s) {
   switch (s) {
@@ -34,6 +37,7 @@ inline const char* shape_name(shape s) {
     case shape::l_shape_with_hole: return "L-shape with hole";
     case shape::quarter_cylinder: return "quarter cylinder";
     case shape::sharp_wedge: return "sharp wedge";
+    case shape::cylinder_shell: return "quarter cylinder shell";
     default: return "square with fixed curve and vertex";
   }
 }
@@ -57,7 +61,8 @@ inline double domain_area(shape s) {
   switch (s) {
     case shape::square: return 1.0;
     case shape::l_shape_with_hole: return 9.0 - 2.25 - 0.25;
-    case shape::quarter_cylinder: return 0.5 * kPi * kRadius * kHeight;
+    case shape::quarter_cylinder:
+    case shape::cylinder_shell: return 0.5 * kPi * kRadius * kHeight;
     case shape::sharp_wedge: return 2.0 * std::tan(10.0 * kPi / 180.0);
     default: return 1.0;
   }
@@ -66,7 +71,8 @@ inline double domain_area(shape s) {
 // The curve and the vertex fixed inside the square (shape::fixed_inside).
 inline std::array<vmesh_test::Vec, 3> fixed_inside_points() { return {{{0.3, 0.4, 0}, {0.7, 0.4, 0}, {0.5, 0.75, 0}}}; }
 
-inline bool is_patch(shape s) { return s != shape::square && s != shape::quarter_cylinder; }
+inline bool is_cylinder(shape s) { return s == shape::quarter_cylinder || s == shape::cylinder_shell; }
+inline bool is_patch(shape s) { return s != shape::square && !is_cylinder(s); }
 
 // One geometry meshed by the front. The model lives in the mesher's module state, so one
 // instance at a time.
@@ -85,6 +91,8 @@ class front_model : public vmesh_test::SurfaceModel {
     build_octree();
     if (is_patch(s))
       make_patch();
+    else if (s == shape::cylinder_shell)
+      make_shell();
     else
       make_surface();
   }
@@ -107,6 +115,8 @@ class front_model : public vmesh_test::SurfaceModel {
   void run() {
     if (is_patch(shape_))
       vmesh_discretize_patch_tria_front();
+    else if (shape_ == shape::cylinder_shell)
+      vmesh_discretize_shell_tria_front();
     else
       vmesh_discretize_surface_tria_front();
   }
@@ -126,7 +136,7 @@ class front_model : public vmesh_test::SurfaceModel {
 
   // The surface normal at a point of the mesh (the plane normal, or radial on the cylinder).
   void normal_at(const double X[3], double n[3]) const {
-    if (shape_ != shape::quarter_cylinder) {
+    if (!is_cylinder(shape_)) {
       n[0] = 0.0, n[1] = 0.0, n[2] = 1.0;
       return;
     }
@@ -149,11 +159,12 @@ class front_model : public vmesh_test::SurfaceModel {
   // a neighbourhood holds a few nodes only; an octant's corners ask for 0.85 of its edge,
   // so the octants stay above size / 0.85 and the uniform size holds everywhere.
   void build_octree() {
-    const double box[5][6] = {{-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
+    const double box[6][6] = {{-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
                               {-0.1, -0.1, -0.1, 3.1, 3.1, 0.1},
                               {-0.1, -0.1, -0.1, 1.1, 1.1, 2.1},
                               {-0.1, -0.1, -0.1, 2.1, 2.1, 0.1},
-                              {-0.1, -0.1, -0.1, 1.1, 1.1, 0.1}};
+                              {-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
+                              {-0.1, -0.1, -0.1, 1.1, 1.1, 2.1}};
     const double* b = box[static_cast<int>(shape_)];
     for (int j = 0; j < 6; ++j) vmesh_model.model_box[j] = b[j];
     vmesh_settings.eff_uniform_size = size_;
@@ -161,7 +172,7 @@ class front_model : public vmesh_test::SurfaceModel {
     const int depth = std::max(0, static_cast<int>(std::floor(std::log2(0.85 * vmesh_mesh.root_size / size_))));
     vmesh_refine_octant_uniformly(vmesh_mesh.root_octant, depth, vmesh_mesh.root_size);
     if (corner_size_ > 0.0) {
-      const double corner[3] = {shape_ == shape::quarter_cylinder ? kRadius : 0.0, 0.0, 0.0};
+      const double corner[3] = {is_cylinder(shape_) ? kRadius : 0.0, 0.0, 0.0};
       vmesh_impose_point_size_on_octree(corner, corner_size_, 0.5, 0, 1);
     }
   }
@@ -206,6 +217,47 @@ class front_model : public vmesh_test::SurfaceModel {
     surface_->quad_listing = listing();
     vmesh_set_current_surface(surface_);
     vmesh_build_data_surface();
+  }
+
+  // The shell's boundary as its own set-up leaves it: the nodes' parameters on the
+  // cylinder surface (the curve parameter runs along u or v there) and open front edges.
+  void make_shell() {
+    surface_ = cylinder(1, kRadius, kHeight);
+    vmesh_shell_rec* h = vmesh_create_shell(1);
+    vmesh_insert_shell(h);
+    h->bg_surface = new vmesh_bg_surface_rec{surface_, 0.0, 0.0, 1.0, 1.0};
+    for (vmesh_curve_rec* c : surface_->curve) discretize(c);
+    vmesh_add_item_to_head(&h->curves_pos, surface_->curve[0]);
+    vmesh_add_item_to_head(&h->curves_pos, surface_->curve[3]);
+    vmesh_add_item_to_head(&h->curves_neg, surface_->curve[2]);
+    vmesh_add_item_to_head(&h->curves_neg, surface_->curve[1]);
+    h->node_listing = listing();
+    h->edge_listing = listing();
+    h->face_listing = listing();
+    h->quad_listing = listing();
+    vmesh_current = vmesh_current_entity_rec{};
+    vmesh_current.type = VMESH_SHELL;
+    vmesh_current.word = "shell";
+    vmesh_current.id = h->id;
+    vmesh_current.entity = h;
+    vmesh_current.surface = surface_;
+    vmesh_current.nodes = h->node_listing;
+    vmesh_current.edges = h->edge_listing;
+    vmesh_current.faces = h->face_listing;
+    vmesh_current.quads = h->quad_listing;
+    static const double corner[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int i = 0; i < 4; ++i) vmesh_set_surface_node_parameters(surface_->vertex[i]->node, corner[i][0], corner[i][1]);
+    // Side k: v = 0, u = 0, v = 1, u = 1, the curve parameter along the other one.
+    for (int k = 0; k < 4; ++k) {
+      vmesh_curve_rec* c = surface_->curve[k];
+      for (vmesh_node_rec* n : vmesh_get_curve_mesh_nodes(c)) {
+        const double t = n->param[0];
+        const double u = k == 0 || k == 2 ? t : k == 1 ? 0.0 : 1.0;
+        const double v = k == 1 || k == 3 ? t : k == 0 ? 0.0 : 1.0;
+        vmesh_set_surface_node_parameters(n, u, v);
+      }
+      for (vmesh_edge_rec* e : vmesh_get_curve_mesh_edges(c)) vmesh_init_front_edge(e, 1, 0);
+    }
   }
 
   void make_patch() {

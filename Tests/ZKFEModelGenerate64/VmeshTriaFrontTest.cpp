@@ -79,7 +79,7 @@ directed_sides expect_valid_mesh(const front_model& m) {
   } else {
     EXPECT_NEAR(area_uv, 1.0, 1e-12);
   }
-  if (kind == shape::quarter_cylinder) {
+  if (vmesh_front_shapes::is_cylinder(kind)) {
     // A chord of length h under an arc of radius R loses about h^2 / (12 R^2) of the area.
     const double loss = m.size() * m.size() / (12.0 * vmesh_front_shapes::kRadius * vmesh_front_shapes::kRadius);
     EXPECT_LT(area, exact);
@@ -151,7 +151,7 @@ TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
 }
 
 std::string case_name(const ::testing::TestParamInfo<front_case>& info) {
-  const char* names[] = {"UnitSquare", "LShapeWithHole", "QuarterCylinder", "SharpWedge", "FixedCurveAndVertex"};
+  const char* names[] = {"UnitSquare", "LShapeWithHole", "QuarterCylinder", "SharpWedge", "FixedCurveAndVertex", "QuarterCylinderShell"};
   return std::string(names[static_cast<int>(info.param.kind)]) + "Size" +
          std::to_string(std::lround(info.param.size * 1000.0)) +
          (info.param.corner_size > 0.0 ? "Graded" + std::to_string(std::lround(info.param.corner_size * 1000.0)) : "");
@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TriaFront,
                                            front_case{shape::fixed_inside, 0.1},
                                            front_case{shape::quarter_cylinder, 0.1},
                                            front_case{shape::quarter_cylinder, 0.25},
+                                           front_case{shape::cylinder_shell, 0.1},
                                            front_case{shape::quarter_cylinder, 0.25, 0.05, 15.0}),
                          case_name);
 
