@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <set>
 #include <utility>
 
@@ -26,6 +27,11 @@ struct front_case {
   double corner_size = 0.0;  // graded down to this at the first corner
   double min_angle = 20.0;   // degrees; a steep grading costs a few
 };
+
+void PrintTo(const front_case& c, std::ostream* os) {
+  *os << vmesh_front_shapes::shape_name(c.kind) << " at size " << c.size;
+  if (c.corner_size > 0.0) *os << " graded to " << c.corner_size;
+}
 
 class TriaFront : public ::testing::TestWithParam<front_case> {};
 
