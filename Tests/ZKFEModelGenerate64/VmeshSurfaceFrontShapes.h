@@ -80,7 +80,10 @@ class front_model : public vmesh_test::SurfaceModel {
  public:
   // corner_size: when positive, the size asked for at the first corner (the origin, or
   // (R, 0, 0) on the cylinder), graded into the uniform size by the octree.
-  front_model(shape s, double size, double corner_size = 0.0) : shape_(s), size_(size), corner_size_(corner_size) {
+  // refined: the octants refined down to about the size; otherwise the root octant holds
+  // every node.
+  front_model(shape s, double size, double corner_size = 0.0, bool refined = true)
+      : shape_(s), size_(size), corner_size_(corner_size), refined_(refined) {
     reset();
     vmesh_settings = vmesh_settings_rec{};
     vmesh_run.warning_count = 0;
@@ -169,7 +172,8 @@ class front_model : public vmesh_test::SurfaceModel {
     for (int j = 0; j < 6; ++j) vmesh_model.model_box[j] = b[j];
     vmesh_settings.eff_uniform_size = size_;
     vmesh_init_octree();
-    const int depth = std::max(0, static_cast<int>(std::floor(std::log2(0.85 * vmesh_mesh.root_size / size_))));
+    const int depth =
+        refined_ ? std::max(0, static_cast<int>(std::floor(std::log2(0.85 * vmesh_mesh.root_size / size_)))) : 0;
     vmesh_refine_octant_uniformly(vmesh_mesh.root_octant, depth, vmesh_mesh.root_size);
     if (corner_size_ > 0.0) {
       const double corner[3] = {is_cylinder(shape_) ? kRadius : 0.0, 0.0, 0.0};
@@ -307,6 +311,7 @@ class front_model : public vmesh_test::SurfaceModel {
 
   shape shape_;
   double size_, corner_size_;
+  bool refined_;
   vmesh_surface_rec* surface_ = nullptr;
   std::vector<vmesh_edge_rec*> boundary_, inner_;
   std::vector<vmesh_vertex_rec*> inner_vertices_;

@@ -176,6 +176,23 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TriaFront,
                          case_name);
 
 
+// With one octant for the whole square every search meets more candidates than its
+// fixed array holds: they move to the heap, with a warning, and the mesh is the same.
+TEST(TriaFrontCrowded, CrowdedNeighbourhoodMovesToTheHeap) {
+  int refined_faces = 0;
+  {
+    front_model m(shape::square, 0.1);
+    m.run();
+    refined_faces = static_cast<int>(m.faces().size());
+    EXPECT_EQ(vmesh_run.warning_count, 0);
+  }
+  front_model m(shape::square, 0.1, 0.0, false);
+  m.run();
+  expect_valid_mesh(m);
+  EXPECT_GT(vmesh_run.warning_count, 0) << "warning 3681";
+  EXPECT_EQ(static_cast<int>(m.faces().size()), refined_faces);
+}
+
 // The vertex fixed inside a patch becomes a node of the mesh: the front reaches it
 // although no front edge starts there.
 TEST(TriaFrontFixed, IsolatedVertexIsANodeOfTheMesh) {

@@ -24,9 +24,8 @@ const char* const kSearch = "vmesh_search_surface_point_neighbourhood";
 
 vmesh_front_state_rec& F = vmesh_front;
 
-// Heap copies of a crowded search (null otherwise).
+// The heap copy of a crowded search's candidates (null otherwise).
 vmesh_front_candidate* heap_candidates = nullptr;
-vmesh_front_segment_rec* heap_edges = nullptr;
 
 bool curvature_violation() { return vmesh_settings.o.curvature_violation != 0; }
 
@@ -775,7 +774,5 @@ vmesh_front_segment_rec* vmesh_find_crossed_segment(vmesh_node_rec* node, vmesh_
 
 void vmesh_clean_up_face_discretization() {
   std::free(heap_candidates);
-  std::free(heap_edges);
   heap_candidates = nullptr;
-  heap_edges = nullptr;
 }
