@@ -176,6 +176,25 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TriaFront,
                          case_name);
 
 
+// Every shape over a range of sizes, uniform and graded towards a corner: the fronts
+// differ from case to case, the meshes are valid in all of them.
+TEST(TriaFrontRange, EveryShapeIsTiledAtEverySize) {
+  const shape shapes[] = {shape::square,      shape::l_shape_with_hole, shape::quarter_cylinder,
+                          shape::sharp_wedge, shape::fixed_inside,      shape::cylinder_shell};
+  for (shape kind : shapes)
+    for (double size : {0.05, 0.08, 0.13, 0.21, 0.34})
+      for (double grading : {0.0, 0.3}) {
+        SCOPED_TRACE(std::string(vmesh_front_shapes::shape_name(kind)) + " at size " + std::to_string(size) +
+                     " graded to " + std::to_string(grading * size));
+        const zk_test::Raised r = zk_test::vmesh_raised([&] {
+          front_model m(kind, size, grading * size);
+          m.run();
+          expect_valid_mesh(m);
+        });
+        EXPECT_EQ(r.number, -1) << r.text;
+      }
+}
+
 // With one octant for the whole square every search meets more candidates than its
 // fixed array holds: they move to the heap, with a warning, and the mesh is the same.
 TEST(TriaFrontCrowded, CrowdedNeighbourhoodMovesToTheHeap) {
