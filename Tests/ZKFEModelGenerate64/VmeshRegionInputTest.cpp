@@ -309,10 +309,11 @@ TEST_F(VmeshRegionInputTest, ExtrusionWithoutANamedBase) {
   EXPECT_NE(shown().find("Extrusion request in region 1 ignored due to base identification failure"),
             std::string::npos)
       << shown();
-  // Six quadrilaterals keep the request without a base for the domain preparation.
+  // Six quadrilaterals: the first listed face that pairs with its opposite one is the base.
   ASSERT_EQ(block(kBox + "REGION 1 " + kWalls + " EXTRUDE SIMPLE").number, -1) << shown();
   EXPECT_EQ(vmesh_get_region_by_id(1)->extrude, 1);
-  EXPECT_EQ(vmesh_get_region_by_id(1)->base, nullptr);
+  EXPECT_EQ(vmesh_get_region_by_id(1)->base, vmesh_get_surface_by_id(1));
+  EXPECT_TRUE(says("Surface 1 chosen as extrusion base of region 1")) << shown();
   EXPECT_NE(shown().find("Simple specification for extrusion of region (1) without explicit base"),
             std::string::npos);
 }

@@ -109,7 +109,9 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
     EXPECT_EQ(h->mapped, c.mapped);
     EXPECT_EQ(h->equidistant, c.equidistant);
     EXPECT_EQ(h->diagonal, c.diagonal);
-    EXPECT_EQ(h->output_nodes, c.nodes);
+    // Before meshing, an entity that outputs its elements outputs its nodes as well.
+    const bool meshed = c.elems == 1 && c.is_virtual == 0 && c.hole == 0 && c.hidden == 0;
+    EXPECT_EQ(h->output_nodes, meshed ? 1 : c.nodes);
     EXPECT_EQ(h->output_elems, c.elems);
     EXPECT_EQ(h->mirror_weak, c.weak);
     EXPECT_EQ(h->mirror_shell, nullptr);
@@ -227,21 +229,28 @@ TEST_F(VmeshShellTest, BoundarySubshellsAndFixedEntitiesAreLinked) {
   EXPECT_EQ(block(kSquare + "SHELL 1 " + kInner + " FIXED VERTEX 13").number, -1) << shown();
 
   // Duplicates, mirror source and coincidences are symmetric.
-  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " DUPLICATE 1 MIRROR 1 SMOOTH NO OCTREE YES\n"
-                  "SHELL 3 " + kInner + " DUPLICATE 2 COINCIDE SURFACE 1 COINCIDE SHELL 1")
+  // (The run keeps duplications of mapped shells only, and shells that share a curve
+  // cannot mirror each other.)
+  const std::string shifted =
+      "VERTEX 16 XYZ 0.15 0.15 0\nVERTEX 17 XYZ 0.65 0.15 0\nVERTEX 18 XYZ 0.65 0.65 0\nVERTEX 19 XYZ 0.15 0.65 0\n"
+      "CURVE 16 VERTEX 16 17\nCURVE 17 VERTEX 17 18\nCURVE 18 VERTEX 19 18\nCURVE 19 VERTEX 16 19\n";
+  ASSERT_EQ(block(kSquare + shifted + "SHELL 1 " + kInner + " QUAD MAP YES\nSHELL 2 " + kInner +
+                  " QUAD MAP YES DUPLICATE 1\nSHELL 4 BGSURFACE 1 BOUNDARY CURVE 16 17 -18 -19 MIRROR 1 SMOOTH NO OCTREE YES\n"
+                  "SHELL 3 " + kInner + " QUAD MAP YES DUPLICATE 2 COINCIDE SURFACE 1 COINCIDE SHELL 1")
                 .number,
             -1)
       << shown();
   vmesh_shell_rec* s1 = vmesh_get_shell_by_id(1);
   vmesh_shell_rec* s2 = vmesh_get_shell_by_id(2);
   vmesh_shell_rec* s3 = vmesh_get_shell_by_id(3);
-  EXPECT_EQ(sorted(ids(s3->duplicates)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(sorted(ids(s3->duplicates)), (std::vector<int>{1, 2})) << shown();
   EXPECT_EQ(sorted(ids(s1->duplicates)), (std::vector<int>{2, 3}));
-  EXPECT_EQ(s2->mirror_shell, s1);
-  EXPECT_EQ(s2->mirror, 1);
-  EXPECT_EQ(s2->mirror_smooth, 0);
-  EXPECT_EQ(s2->mirror_octree, 1);
-  EXPECT_EQ(s2->mirror_octree_given, 1);
+  vmesh_shell_rec* s4 = vmesh_get_shell_by_id(4);
+  EXPECT_EQ(s4->mirror_shell, s1);
+  EXPECT_EQ(s4->mirror, 1);
+  EXPECT_EQ(s4->mirror_smooth, 0);
+  EXPECT_EQ(s4->mirror_octree, 1);
+  EXPECT_EQ(s4->mirror_octree_given, 1);
   EXPECT_EQ(ids(s3->coincide_surfaces), (std::vector<int>{1}));
   EXPECT_EQ(ids(s3->coincide_shells), (std::vector<int>{1}));
   EXPECT_EQ(ids(vmesh_get_surface_by_id(1)->coincide_shells), (std::vector<int>{3}));
@@ -522,9 +531,9 @@ Bytes shell_record(const vmesh_shell_rec* h, int version) {
   r.i32(0).i32(1);  // hole, slave
   if (version >= 20) r.i32(0);
   if (version >= 15) r.i32(1).i32(0);
-  // hidden, virtual, bounds_region, discretized, claims, aux e; equidistant, outputs,
-  // aux b, quad, mapped.
-  for (int32_t x : {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1}) r.i32(x);
+  // hidden, virtual, bounds_region, discretized, claims, aux e; equidistant, outputs (a
+  // slave's are off once the run has prepared its output), aux b, quad, mapped.
+  for (int32_t x : {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}) r.i32(x);
   r.i32(1).f64(0.25).f64(0.25).f64(0.75).f64(0.75);
   for (double x : {0.25, 0.25, 0.0, 0.75, 0.75, 0.0}) r.f64(x);
   r.i32(0).i32(0);

@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "vmesh_request_private.h"
@@ -186,6 +187,9 @@ void vmesh_merge_extrusion_interval_records(vmesh_region_rec* g) {
     merge_vertex_pairs(b->fixed_vertices, t->fixed_vertices, g, L, Q);
   } else if (g->base_kind == VMESH_PATCH) {
     auto *b = static_cast<vmesh_patch_rec*>(g->base), *t = static_cast<vmesh_patch_rec*>(g->top);
+    if (b != nullptr && t != nullptr) merge_vertex_pairs(b->vertices, t->vertices, g, L, Q);
+  } else if (g->base_kind == VMESH_SHELL) {
+    auto *b = static_cast<vmesh_shell_rec*>(g->base), *t = static_cast<vmesh_shell_rec*>(g->top);
     if (b != nullptr && t != nullptr) merge_vertex_pairs(b->vertices, t->vertices, g, L, Q);
   }
 }
