@@ -15,6 +15,7 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerateStrings.h"
 
 namespace {
 
@@ -639,3 +640,193 @@ TEST_F(VmeshStructuredRequestTest, ReleasingTheSecondToLastSideDissolvesTheRecor
 }
 
 }  // namespace
+
+// ---- extrusion and hexa-mapping requests of regions ----
+
+// The L-shaped prism of height 1 over (0,0) (2,0) (2,1) (1,1) (1,2) (0,2): bottom vertices
+// 1-6 and curves 1-6, top vertices 7-12 and curves 7-12, vertical curves 13-18 (13 at
+// vertex 1), lateral surfaces 1-6 over the bottom curves, bottom patch 1, top patch 2.
+std::string lprism(const std::string& vertical = "", const std::string& region = "") {
+  const double xy[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  std::string m;
+  for (int z = 0; z < 2; ++z)
+    for (int k = 0; k < 6; ++k)
+      m += "VERTEX " + std::to_string(1 + k + 6 * z) + " XYZ " + std::to_string(xy[k][0]) + " " +
+           std::to_string(xy[k][1]) + " " + std::to_string(z) + "\n";
+  for (int z = 0; z < 2; ++z)
+    for (int k = 0; k < 6; ++k)
+      m += "CURVE " + std::to_string(1 + k + 6 * z) + " VERTEX " + std::to_string(1 + k + 6 * z) + " " +
+           std::to_string(1 + (k + 1) % 6 + 6 * z) + "\n";
+  for (int k = 0; k < 6; ++k)
+    m += "CURVE " + std::to_string(13 + k) + " VERTEX " + std::to_string(1 + k) + " " + std::to_string(7 + k) +
+         (k == 0 ? vertical : "") + "\n";
+  for (int k = 0; k < 6; ++k)
+    m += "SURFACE " + std::to_string(1 + k) + " CURVE " + std::to_string(1 + k) + " " + std::to_string(13 + k) + " " +
+         std::to_string(7 + k) + " " + std::to_string(13 + (k + 1) % 6) + "\n";
+  m += "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6\nPATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 7 8 9 10 11 12\n";
+  return m + "REGION 1 BOUNDARY SURFACE -1 -2 -3 -4 -5 -6 BOUNDARY PATCH 1 -2" + region + "\n";
+}
+
+class VmeshRegionRequestTest : public VmeshStructuredRequestTest {
+ protected:
+  // The message table's text of the number with %1, %2, ... replaced by the arguments.
+  static std::string message(int number, const std::vector<std::string>& args) {
+    for (int k = 0; k < ZKFEModelGenerate_string_count; ++k) {
+      if (static_cast<int>(ZKFEModelGenerate_string_table[k].nID) != number) continue;
+      std::string text = ZKFEModelGenerate_string_table[k].lpszText;
+      for (size_t a = args.size(); a-- > 0;) {
+        const std::string mark = "%" + std::to_string(a + 1);
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + args[a].size()))
+          text.replace(at, mark.size(), args[a]);
+      }
+      return text;
+    }
+    return "";
+  }
+  static vmesh_region_rec* region() { return vmesh_get_region_by_id(1); }
+  static std::vector<int> face_ids(const vmesh_region_rec* g) {
+    std::vector<int> out;
+    for (void* f : g->hexa_faces) out.push_back(f != nullptr ? *static_cast<int32_t*>(f) : 0);
+    return out;
+  }
+  // The curves of the record each hexa direction carries.
+  static std::vector<std::set<int>> direction_curves(const vmesh_region_rec* g) {
+    std::vector<std::set<int>> out;
+    for (vmesh_interval_rec* i : g->hexa_intervals) {
+      std::set<int> ids;
+      for (vmesh_list_rec* m = i != nullptr ? i->curves : nullptr; m != nullptr; m = m->next)
+        ids.insert(static_cast<vmesh_curve_rec*>(m->item)->id);
+      out.push_back(ids);
+    }
+    return out;
+  }
+};
+
+// Six quadrilaterals without a named base: face 1 and its opposite face 2 are joined by
+// the z-edges, so face 1 is the base, face 2 the top, and the four z-edges carry the
+// layers of the extrusion.
+TEST_F(VmeshRegionRequestTest, BoxExtrudesFromItsFirstFaceInPrescribedLayers) {
+  const zk_test::Raised r = block(with(box("", ""), "CURVE 9 VERTEX 1 5", " COUNT 4") + kWalls + " EXTRUDE");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  EXPECT_TRUE(warned("Surface 1 chosen as extrusion base of region 1")) << shown();
+  vmesh_region_rec* g = region();
+  ASSERT_EQ(g->extrude, 1) << shown();
+  EXPECT_EQ(g->base_kind, VMESH_SURFACE);
+  EXPECT_EQ(g->base, vmesh_get_surface_by_id(1));
+  EXPECT_EQ(g->top, vmesh_get_surface_by_id(2));
+  ASSERT_NE(g->extrusion_curve, nullptr);
+  EXPECT_EQ(g->extrusion_curve->id, 9) << "the first corner pair is joined by the first z-edge";
+  // The sides are quad-mapped, base and top only marked.
+  for (int id : {3, 4, 5, 6}) EXPECT_EQ(vmesh_get_surface_by_id(id)->mapped, 1) << id;
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->mapped, 0);
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->extrusion_base, 1);
+  EXPECT_EQ(vmesh_get_surface_by_id(2)->extrusion_top, 1);
+  EXPECT_EQ(records().count({9, 10, 11, 12}), 1u);
+  EXPECT_EQ(assigned({9, 10, 11, 12}), (std::vector<int>{4, 4, 4, 4}));
+  // The top copies the mesh of the base.
+  EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, vmesh_get_surface_by_id(1));
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->mirror_surface, nullptr);
+}
+
+// The L-shaped prism's two hexagonal patches are its only non-quadrilateral faces: the
+// later listed one is the base, the vertical curves carry the three layers.
+TEST_F(VmeshRegionRequestTest, LShapedPrismExtrudesBetweenItsPatches) {
+  const zk_test::Raised r = block(lprism(" COUNT 3", " EXTRUDE"));
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  vmesh_region_rec* g = region();
+  ASSERT_EQ(g->extrude, 1) << shown();
+  EXPECT_FALSE(warned("chosen as extrusion base")) << "a prism's base is chosen without a note";
+  EXPECT_EQ(g->base_kind, VMESH_PATCH);
+  EXPECT_EQ(g->base, vmesh_get_patch_by_id(2));
+  EXPECT_EQ(g->top, vmesh_get_patch_by_id(1));
+  ASSERT_NE(g->extrusion_curve, nullptr);
+  EXPECT_GE(g->extrusion_curve->id, 13);
+  EXPECT_LE(g->extrusion_curve->id, 18);
+  for (int id = 1; id <= 6; ++id) EXPECT_EQ(vmesh_get_surface_by_id(id)->mapped, 1) << id;
+  EXPECT_EQ(vmesh_get_patch_by_id(2)->extrusion_base, 1);
+  EXPECT_EQ(vmesh_get_patch_by_id(1)->extrusion_top, 1);
+  // One record for the six vertical curves, one per bottom and top curve pair.
+  EXPECT_EQ(records().count({13, 14, 15, 16, 17, 18}), 1u) << shown();
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(records().count({k, k + 6}), 1u) << k;
+  EXPECT_EQ(assigned({13, 14, 15, 16, 17, 18}), (std::vector<int>{3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(vmesh_get_patch_by_id(1)->mirror_patch, vmesh_get_patch_by_id(2));
+}
+
+// Each face goes to the direction whose record it lacks: the x = const faces 5 and 6 lack
+// the x-edges, the y = const faces 3 and 4 the y-edges, the z = const faces 1 and 2 the
+// z-edges.
+TEST_F(VmeshRegionRequestTest, HexaMappedBoxPairsItsFacesByDirection) {
+  struct Case {
+    const char* what;
+    std::string model;
+    const char* warning;  // or null
+  };
+  const Case cases[] = {
+      {"region mapping handed to its faces", box("", "") + kWalls + " HEXA MAP YES", nullptr},
+      {"extrusion between mapped faces", box() + kWalls + " EXTRUDE SURFACE 1",
+       "Extrusion request in region 1 changed to hexa mapping due to the quad mapping request on base"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+    vmesh_region_rec* g = region();
+    EXPECT_EQ(g->mapped, 1);
+    EXPECT_EQ(g->extrude, 0);
+    EXPECT_EQ(face_ids(g), (std::vector<int>{5, 6, 3, 4, 1, 2}));
+    for (int32_t k : g->hexa_face_kinds) EXPECT_EQ(k, VMESH_SURFACE);
+    EXPECT_EQ(direction_curves(g),
+              (std::vector<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}, {9, 10, 11, 12}}));
+    // A hexa-mapped region does not mirror its faces.
+    EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, nullptr);
+  }
+}
+
+TEST_F(VmeshRegionRequestTest, RequestsThatCannotHoldAreWithdrawnWithTheirWarnings) {
+  const std::string inner = "VERTEX 9 XYZ 0.5 0.5 0.5\nVERTEX 10 XYZ 0.25 0.5 0.5\nCURVE 13 VERTEX 9 10\n";
+  auto on_face = [](int face, int first) {
+    const std::string f = std::to_string(face), a = std::to_string(first), b = std::to_string(first + 1);
+    return "VERTEX " + a + " FIXED SURFACE " + f + " UV 0.2 0.2\nVERTEX " + b + " FIXED SURFACE " + f +
+           " UV 0.7 0.2\nCURVE " + a + " VERTEX " + a + " " + b + " FIXED SURFACE " + f + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::string model;
+    int number;
+    std::vector<std::string> args;
+    const char* text;
+    int extrude, mapped;  // the region's requests afterwards
+  };
+  const Case cases[] = {
+      {"extrusion with a fixed vertex", box("", "") + inner + kWalls + " FIXED VERTEX 9 EXTRUDE SURFACE 1", 7087, {"1", "9"},
+       "Extrusion request in region 1 ignored due to the fixed vertex 9", 0, 0},
+      {"lateral curve in two spans",
+       with(box("", ""), "CURVE 9 VERTEX 1 5", " DEGREE 2 SPANS 2\nPOLYGON 1 XYZ 0 0 0.25\nPOLYGON 2 XYZ 0 0 0.75") +
+           kWalls + " EXTRUDE SURFACE 1",
+       8397, {"1"}, "Extrusion of region 1 in multispan direction not supported", 0, 0},
+      {"side face that cannot be mapped", box("", "") + on_face(3, 20) + kWalls + " EXTRUDE SURFACE 1", 7094,
+       {"1", "3"}, "Region 1 is not extrudable due to the surface 3", 0, 0},
+      {"no side pair free of fixed curves", box("", "") + on_face(3, 20) + on_face(5, 22) + kWalls + " EXTRUDE", 7085,
+       {"1"}, "Extrusion request in region 1 ignored due to base ambiguity. Specify base entity explicitly !", 0, 0},
+      {"hexa mapping with a fixed vertex", box("", "") + inner + kWalls + " FIXED CURVE 13 HEXA MAP YES", 7017,
+       {"1", "10"}, "Hexa mapping request in region 1 ignored due to the fixed vertex 10", 0, 0},
+      // The space diagonal ends on the boundary: it brings no fixed vertex.
+      {"hexa mapping with a fixed curve", box("", "") + "CURVE 13 VERTEX 1 7\n" + kWalls + " FIXED CURVE 13 HEXA MAP YES",
+       7018,
+       {"1", "13"}, "Hexa mapping request in region 1 ignored due to the fixed curve 13", 0, 0},
+      {"hexa mapping with a face that cannot be mapped", box("", "") + on_face(4, 20) + kWalls + " HEXA MAP YES", 7014,
+       {"1", "4"}, "Region 1 is not hexa mappable due to the surface 4", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_TRUE(warned(c.text)) << shown();
+    EXPECT_EQ(message(c.number, c.args), c.text);
+    EXPECT_EQ(region()->extrude, c.extrude);
+    EXPECT_EQ(region()->mapped, c.mapped);
+    EXPECT_EQ(region()->base_kind, -1);
+    for (void* f : region()->hexa_faces) EXPECT_EQ(f, nullptr);
+  }
+}
