@@ -809,6 +809,9 @@ TEST_F(VmeshRegionRequestTest, RequestsThatCannotHoldAreWithdrawnWithTheirWarnin
        {"1", "3"}, "Region 1 is not extrudable due to the surface 3", 0, 0},
       {"no side pair free of fixed curves", box("", "") + on_face(3, 20) + on_face(5, 22) + kWalls + " EXTRUDE", 7085,
        {"1"}, "Extrusion request in region 1 ignored due to base ambiguity. Specify base entity explicitly !", 0, 0},
+      {"top with a fixed vertex the base lacks",
+       box("", "") + "VERTEX 20 FIXED SURFACE 2 UV 0.5 0.5\n" + kWalls + " EXTRUDE SURFACE 1", 7100, {"1", "1", "2"},
+       "Region 1 is not extrudable due to incompatibility of base surfaces 1 and 2", 0, 0},
       {"hexa mapping with a fixed vertex", box("", "") + inner + kWalls + " FIXED CURVE 13 HEXA MAP YES", 7017,
        {"1", "10"}, "Hexa mapping request in region 1 ignored due to the fixed vertex 10", 0, 0},
       // The space diagonal ends on the boundary: it brings no fixed vertex.
@@ -829,4 +832,106 @@ TEST_F(VmeshRegionRequestTest, RequestsThatCannotHoldAreWithdrawnWithTheirWarnin
     EXPECT_EQ(region()->base_kind, -1);
     for (void* f : region()->hexa_faces) EXPECT_EQ(f, nullptr);
   }
+}
+
+// Base 1 and top 2 of the extruded box, with their mirror links set by hand: the warning
+// tells how the top's mesh would reach the base's.
+TEST_F(VmeshRegionRequestTest, BaseMirroringOfAnExplicitBaseIsReported) {
+  ASSERT_EQ(block(box("", "") + kWalls + " EXTRUDE SURFACE 1").number, -1) << shown();
+  vmesh_region_rec* g = region();
+  ASSERT_EQ(g->extrude, 1);
+  vmesh_surface_rec* s[7] = {};
+  for (int id = 1; id <= 6; ++id) s[id] = vmesh_get_surface_by_id(id);
+  struct Link {
+    int from, to, simple, weak;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Link> links;
+    int weak;            // the extrusion's own WEAK
+    const char* warning;  // null: none
+  };
+  const Case cases[] = {
+      {"top mirrors the base", {{2, 1, 0, 1}}, 0, nullptr},
+      {"base mirrors the top exactly", {{1, 2, 1, 0}}, 0, nullptr},
+      {"base mirrors the top weakly", {{1, 2, 1, 1}}, 0, "Base mirroring of extruded region 1 is opposite"},
+      {"base behind the top's chain", {{2, 3, 1, 0}, {3, 1, 1, 0}}, 0, "Base mirroring of extruded region 1 is chain"},
+      {"top behind the base's exact chain", {{1, 3, 1, 0}, {3, 2, 1, 0}}, 0, nullptr},
+      {"top behind the base's chain, extruded weakly", {{1, 3, 1, 0}, {3, 2, 1, 0}}, 1,
+       "Base mirroring of extruded region 1 is opposite chain"},
+      {"top behind an inexact link of the base's chain", {{1, 3, 0, 0}, {3, 2, 1, 0}}, 0,
+       "Base mirroring of extruded region 1 is opposite chain"},
+      {"both exact to a common end", {{1, 3, 1, 0}, {2, 3, 1, 0}}, 0, nullptr},
+      {"the top inexact to a common end", {{1, 3, 1, 0}, {2, 3, 0, 0}}, 0,
+       "Base mirroring of extruded region 1 is indirect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int id = 1; id <= 6; ++id) {
+      s[id]->mirror_surface = nullptr;
+      s[id]->mirror_simple = s[id]->mirror_weak = 0;
+    }
+    for (const Link& l : c.links) {
+      s[l.from]->mirror_surface = s[l.to];
+      s[l.from]->mirror_simple = l.simple, s[l.from]->mirror_weak = l.weak;
+    }
+    g->weak = c.weak;
+    io.err.str("");
+    io.msg.str("");
+    const int before = vmesh_run.warning_count;
+    vmesh_check_region_base_mirroring(g);
+    EXPECT_EQ(vmesh_run.warning_count - before, c.warning != nullptr ? 1 : 0);
+    if (c.warning != nullptr)
+      EXPECT_TRUE(warned(c.warning)) << shown();
+    else
+      EXPECT_FALSE(warned("Base mirroring")) << shown();
+  }
+  for (int id = 1; id <= 6; ++id) s[id]->mirror_surface = nullptr;
+}
+
+// What each entity writes to the mesh output once the domain is prepared.
+TEST_F(VmeshRegionRequestTest, OutputIsHandedDownFromContainingEntities) {
+  struct Flags {
+    int nodes, elems;
+    bool operator==(const Flags& o) const { return nodes == o.nodes && elems == o.elems; }
+  };
+  struct Case {
+    const char* what;
+    std::string model;
+    Flags surface1, surface2, curve1, vertex1;
+    const char* warning;  // or null
+  };
+  const std::string bottom = "SURFACE 1 CURVE 1 4 3 2";
+  const Case cases[] = {
+      {"free-standing surfaces", box("", ""), {1, 1}, {1, 1}, {1, 0}, {1, 0}, nullptr},
+      {"region output: its faces output nodes only", box("", "") + kWalls, {1, 0}, {1, 0}, {1, 0}, {1, 0}, nullptr},
+      {"region without output", box("", "") + kWalls + " OUTPUT NO", {0, 0}, {0, 0}, {0, 0}, {0, 0}, nullptr},
+      {"a face's own output stands", with(box("", ""), bottom, " OUTPUT YES") + kWalls + " OUTPUT NO", {1, 1}, {0, 0},
+       {1, 0}, {1, 0}, nullptr},
+      {"slave surface", with(box("", ""), bottom, " SLAVE"), {0, 0}, {1, 1}, {1, 0}, {1, 0},
+       "Output of nodes and elements on slave surface 1 suppressed"},
+      {"surface coinciding with a slave", with(with(box("", ""), bottom, " SLAVE"), "SURFACE 2 CURVE 5 8 7 6",
+                                                 " COINCIDE SURFACE 1"),
+       {0, 0}, {1, 0}, {1, 0}, {1, 0}, "Output of elements on surface 2 coinciding with slave surface 1 suppressed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    const vmesh_surface_rec* s1 = vmesh_get_surface_by_id(1);
+    const vmesh_surface_rec* s2 = vmesh_get_surface_by_id(2);
+    const vmesh_curve_rec* c1 = curve(1);
+    const vmesh_vertex_rec* v1 = vmesh_get_vertex_by_id(1);
+    EXPECT_TRUE((Flags{s1->output_nodes, s1->output_elems} == c.surface1)) << s1->output_nodes << s1->output_elems;
+    EXPECT_TRUE((Flags{s2->output_nodes, s2->output_elems} == c.surface2)) << s2->output_nodes << s2->output_elems;
+    EXPECT_TRUE((Flags{c1->output_nodes, c1->output_elems} == c.curve1)) << c1->output_nodes << c1->output_elems;
+    EXPECT_TRUE((Flags{v1->output_nodes, v1->output_elems} == c.vertex1)) << v1->output_nodes << v1->output_elems;
+    if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+  }
+  // The hint to mend the input goes once to the error stream for the coinciding surface.
+  block(with(with(box("", ""), bottom, " SLAVE"), "SURFACE 2 CURVE 5 8 7 6", " COINCIDE SURFACE 1"));
+  const std::string text = io.err.str();
+  const std::string hint = "WARNING: Update input file! Prescribe OUTPUT ELEM VMESH_NO for surface 2";
+  EXPECT_NE(text.find(hint), std::string::npos) << text;
+  EXPECT_EQ(text.find(hint, text.find(hint) + 1), std::string::npos) << text;
 }
