@@ -478,6 +478,38 @@ TEST_F(VmeshShellTest, DuplicationNeedsACongruentMappedPartner) {
   }
 }
 
+// Shell 2 on the moved copy of surface 1 mirrors shell 1: the link is made and the
+// boundary curves at equal positions mirror each other; a mirror sharing a curve with its
+// target, and a duplication without a quad mapping, cannot hold.
+TEST_F(VmeshShellTest, ShellsMirrorAndDuplicateLikePatches) {
+  const std::string copy =
+      "VERTEX 41 XYZ 2 0 0\nVERTEX 42 XYZ 3 0 0\nVERTEX 43 XYZ 3 1 0\nVERTEX 44 XYZ 2 1 0\n"
+      "CURVE 41 VERTEX 41 42\nCURVE 42 VERTEX 42 43\nCURVE 43 VERTEX 44 43\nCURVE 44 VERTEX 41 44\n"
+      "SURFACE 2 CURVE 41 44 43 42\n"
+      "VERTEX 45 XYZ 2.25 0.25 0\nVERTEX 46 XYZ 2.75 0.25 0\nVERTEX 47 XYZ 2.75 0.75 0\nVERTEX 48 XYZ 2.25 0.75 0\n"
+      "CURVE 45 VERTEX 45 46\nCURVE 46 VERTEX 46 47\nCURVE 47 VERTEX 48 47\nCURVE 48 VERTEX 45 48\n";
+  ASSERT_EQ(block(kSquare + copy + "SHELL 1 " + kInner + "\nSHELL 2 BGSURFACE 2 BOUNDARY CURVE 45 46 -47 -48 MIRROR 1")
+                .number,
+            -1)
+      << shown();
+  vmesh_shell_rec* a = vmesh_get_shell_by_id(1);
+  vmesh_shell_rec* b = vmesh_get_shell_by_id(2);
+  EXPECT_EQ(b->mirror_shell, a);
+  EXPECT_EQ(b->mirror, 1);
+  EXPECT_EQ(a->work_mirror, 1) << "the target counts its mirror";
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(vmesh_get_curve_by_id(45 + k)->mirror_curve, vmesh_get_curve_by_id(5 + k)) << 45 + k;
+
+  const zk_test::Raised shared = block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " MIRROR 1");
+  EXPECT_EQ(shared.number, 3995) << shown();
+  EXPECT_NE(shared.text.find("Mirroring of shells 2 1 sharing a curve"), std::string::npos) << shared.text;
+
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " DUPLICATE 1").number, -1) << shown();
+  EXPECT_NE(shown().find("Duplication of shell 1 ignored due to no quad mapping"), std::string::npos) << shown();
+  EXPECT_EQ(vmesh_get_shell_by_id(1)->duplicates, nullptr);
+  EXPECT_EQ(vmesh_get_shell_by_id(2)->duplicates, nullptr);
+}
+
 TEST_F(VmeshShellTest, AShellCancelledByItsSubshellIsNotKept) {
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1").number, -1) << shown();
   EXPECT_NE(shown().find("Empty shell 2 ignored"), std::string::npos) << shown();
