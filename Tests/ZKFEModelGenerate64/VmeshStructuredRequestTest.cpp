@@ -935,3 +935,31 @@ TEST_F(VmeshRegionRequestTest, OutputIsHandedDownFromContainingEntities) {
   EXPECT_NE(text.find(hint), std::string::npos) << text;
   EXPECT_EQ(text.find(hint, text.find(hint) + 1), std::string::npos) << text;
 }
+
+// Base 1 and top 2 of the box: the extrusion's mirror options against a link the top
+// already has of its own.
+TEST_F(VmeshRegionRequestTest, ExtrusionMirrorOptionsMeetTheTopsOwnLink) {
+  const std::string top = "SURFACE 2 CURVE 5 8 7 6";
+  struct Case {
+    const char* what;
+    std::string model;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"weak extrusion", box("", "") + kWalls + " EXTRUDE SURFACE 1 WEAK",
+       "Possible element quality degradation due to weak region extrusion"},
+      {"simple against a weak link", with(box("", ""), top, " MIRROR 1 WEAK") + kWalls + " EXTRUDE SURFACE 1 SIMPLE",
+       "Simple specification for extrusion of region 1 ignored due to weak mirroring related to surfaces 1 and 2"},
+      {"octree against the link's own", with(box("", ""), top, " MIRROR 1 OCTREE NO") + kWalls +
+                                            " EXTRUDE SURFACE 1 OCTREE YES",
+       "Octree mirroring specification for extrusion of region 1 ignored due to mirroring related to surfaces 1 and 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_TRUE(warned(c.warning)) << shown();
+    EXPECT_EQ(region()->extrude, 1);
+    EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, vmesh_get_surface_by_id(1));
+  }
+}
