@@ -928,6 +928,17 @@ TEST_F(VmeshRegionRequestTest, OutputIsHandedDownFromContainingEntities) {
     EXPECT_TRUE((Flags{v1->output_nodes, v1->output_elems} == c.vertex1)) << v1->output_nodes << v1->output_elems;
     if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
   }
+  // A curve covered end to end by the curves fixed to it leaves its output to them.
+  ASSERT_EQ(block("VERTEX 1 XYZ 0 0 0\nVERTEX 3 XYZ 2 0 0\nCURVE 20 VERTEX 1 3\nVERTEX 2 FIXED CURVE 20 T 0.5\n"
+                  "CURVE 1 VERTEX 1 2 FIXED CURVE 20\nCURVE 2 VERTEX 2 3 FIXED CURVE 20\n")
+                .number,
+            -1)
+      << shown();
+  for (int id : {20, 1, 2}) {
+    const int out = id == 20 ? 0 : 1;
+    EXPECT_EQ(curve(id)->output_nodes, out) << id;
+    EXPECT_EQ(curve(id)->output_elems, out) << id;
+  }
   // The hint to mend the input goes once to the error stream for the coinciding surface.
   block(with(with(box("", ""), bottom, " SLAVE"), "SURFACE 2 CURVE 5 8 7 6", " COINCIDE SURFACE 1"));
   const std::string text = io.err.str();
