@@ -974,3 +974,15 @@ TEST_F(VmeshRegionRequestTest, ExtrusionMirrorOptionsMeetTheTopsOwnLink) {
     EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, vmesh_get_surface_by_id(1));
   }
 }
+
+// The top patch of the L-shaped prism listed with the wrong sign runs along its lateral
+// neighbours in the wrong sense.
+TEST_F(VmeshRegionRequestTest, LShapedPrismWithAFlippedPatchFailsItsTopology) {
+  std::string model = lprism();
+  model.replace(model.find("BOUNDARY PATCH 1 -2"), 19, "BOUNDARY PATCH 1 2");
+  const zk_test::Raised r = block(model);
+  EXPECT_EQ(r.number, 3435) << r.text << shown();
+  EXPECT_NE(r.text.find("Invalid topology of region 1 detected. Check orientation of patch 2 and surface "),
+            std::string::npos)
+      << r.text;
+}

@@ -93,6 +93,32 @@ vmesh_curve_rec* vmesh_find_curve_between_vertices(vmesh_vertex_rec* a, vmesh_ve
 // Every boundary curve shared by exactly one other boundary entity, each pair oriented
 // as the region's sides demand (3429-3438); a virtual region is not checked.
 void vmesh_check_region_topology(vmesh_region_rec* region);
+// The one other boundary entity of the region that uses the curve (at most one result
+// filled; none: the curve is shared by no other); 0 when it is shared ambiguously. The
+// own entity is the one of the three given.
+int vmesh_find_curve_neighbour_entity(vmesh_region_rec* region, vmesh_curve_rec* parent, vmesh_curve_rec* curve,
+                                      vmesh_curve_rec** neighbour_curve, vmesh_surface_rec* own_surface,
+                                      vmesh_patch_rec* own_patch, vmesh_shell_rec* own_shell,
+                                      vmesh_surface_rec** surface, vmesh_patch_rec** patch, vmesh_shell_rec** shell);
+// The orientation of the own entity and its neighbour along the shared curve (C of the
+// own entity, K of the neighbour): 1, or the pair's error (3432-3438). side: 1 when the
+// region is the own entity's inner side; direction: the curve's sense by its place (a
+// surface's sides 1 and 4, a first boundary list); reversed: the curve's reversal there.
+int vmesh_check_surface_surface(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k,
+                                vmesh_surface_rec* own, vmesh_surface_rec* neighbour, int side, int direction,
+                                int reversed);
+int vmesh_check_patch_patch(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_patch_rec* own,
+                            vmesh_patch_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_shell_shell(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_shell_rec* own,
+                            vmesh_shell_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_patch_surface(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_patch_rec* own,
+                              vmesh_surface_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_shell_surface(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_shell_rec* own,
+                              vmesh_surface_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_patch_shell(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_patch_rec* own,
+                            vmesh_shell_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_shell_patch(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_shell_rec* own,
+                            vmesh_patch_rec* neighbour, int side, int direction, int reversed);
 // The base of an EXTRUDE request that names none (boundary lists in input order): 1 with
 // base_kind and base set; 0 with extrude cleared and warning 7098 or 7086, or, for six
 // quadrilateral faces, the first that pairs with its opposite face (note 8289-8291) or 0
