@@ -81,7 +81,8 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
       {"diagonal without mapping dropped", kInner + " DIAGONAL NEGATIVE", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
       {"structured requests off under -H", kInner + " QUAD MAP YES EQUIDISTANT", "-H", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
        0, 0, 1, 0},
-      {"equidistant", kInner + " EQUIDISTANT", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0},
+      {"equidistant (kept on a mapped shell)", kInner + " QUAD MAP YES EQUIDISTANT", "", 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0,
+       0, 1, 0},
       {"nodes only", kInner + " OUTPUT NODE YES", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
       {"elements off", kInner + " OUTPUT ELEM NO", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
       {"no output", kInner + " OUTPUT NO", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -508,6 +509,19 @@ TEST_F(VmeshShellTest, ShellsMirrorAndDuplicateLikePatches) {
   EXPECT_NE(shown().find("Duplication of shell 1 ignored due to no quad mapping"), std::string::npos) << shown();
   EXPECT_EQ(vmesh_get_shell_by_id(1)->duplicates, nullptr);
   EXPECT_EQ(vmesh_get_shell_by_id(2)->duplicates, nullptr);
+
+  // A mapped shell ties its opposite sides in one interval record each.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " QUAD MAP YES").number, -1) << shown();
+  auto record = [](int id) { return vmesh_get_curve_by_id(id)->interval; };
+  ASSERT_NE(record(5), nullptr);
+  ASSERT_NE(record(6), nullptr);
+  EXPECT_EQ(record(5), record(7));
+  EXPECT_EQ(record(6), record(8));
+  EXPECT_NE(record(5), record(6));
+
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " EQUIDISTANT").number, -1) << shown();
+  EXPECT_NE(shown().find("Equidistant request on unstructured shell 1 ignored"), std::string::npos) << shown();
+  EXPECT_EQ(vmesh_get_shell_by_id(1)->equidistant, 0);
 }
 
 TEST_F(VmeshShellTest, AShellCancelledByItsSubshellIsNotKept) {

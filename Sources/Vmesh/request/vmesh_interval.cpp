@@ -77,6 +77,10 @@ bool parent_portion_free(vmesh_curve_rec* c) {
     auto* p = at<vmesh_patch_rec>(n);
     if (overlapping_portion_free(p, p->mirror_patch, P, c, {p->curves_pos, p->curves_neg})) return true;
   }
+  for (const vmesh_list_rec* n = P->bounded_shells; n != nullptr; n = n->next) {
+    auto* h = at<vmesh_shell_rec>(n);
+    if (overlapping_portion_free(h, h->mirror_shell, P, c, {h->curves_pos, h->curves_neg})) return true;
+  }
   return false;
 }
 
@@ -118,6 +122,10 @@ void vmesh_collect_interval_curves(vmesh_curve_rec* c) {
   for (const vmesh_list_rec* n = c->bounded_patches; n != nullptr; n = n->next) {
     auto* p = at<vmesh_patch_rec>(n);
     follow_entity(p, p->mirror_patch, c, free);
+  }
+  for (const vmesh_list_rec* n = c->bounded_shells; n != nullptr; n = n->next) {
+    auto* h = at<vmesh_shell_rec>(n);
+    follow_entity(h, h->mirror_shell, c, free);
   }
   for (const vmesh_list_rec* n = c->duplicates; n != nullptr; n = n->next) {
     vmesh_curve_rec* d = at<vmesh_curve_rec>(n);
