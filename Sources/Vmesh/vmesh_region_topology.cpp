@@ -8,19 +8,14 @@
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
+#include "vmesh_region_faces.h"
 
 namespace {
 
 constexpr const char* kRoutine = "vmesh_check_region_topology";
 
 // A boundary entity: a surface, or a patch or shell bounded by its two curve lists.
-struct Face {
-  int kind = -1;
-  void* e = nullptr;
-  vmesh_surface_rec* surface() const { return kind == VMESH_SURFACE ? static_cast<vmesh_surface_rec*>(e) : nullptr; }
-  vmesh_patch_rec* patch() const { return kind == VMESH_PATCH ? static_cast<vmesh_patch_rec*>(e) : nullptr; }
-  vmesh_shell_rec* shell() const { return kind == VMESH_SHELL ? static_cast<vmesh_shell_rec*>(e) : nullptr; }
-  int32_t id() const { return *static_cast<const int32_t*>(e); }
+struct Face : vmesh_region_detail::face {
   template <class F>
   auto sides(F f) const {
     if (surface() != nullptr) return f(surface()->inner_region, surface()->outer_region);
