@@ -199,7 +199,6 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     vmesh_destroy_model(0);
     return 1;
   }
-  timing("Input data analyzed");
   ++vmesh_run.run_counter;
   if (vmesh_list_vertices().empty()) {
     VMESH_WARNING(8476, nullptr);
@@ -215,6 +214,7 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
   vmesh_update_region_boxes();
   vmesh_check_curve_division_requests();
   vmesh_prepare_domain();
+  timing("Input data analyzed");
   vmesh_build_octree();
   vmesh_check_mesh_transition();
   vmesh_report_modified_curve_divisions();
