@@ -986,3 +986,30 @@ TEST_F(VmeshRegionRequestTest, LShapedPrismWithAFlippedPatchFailsItsTopology) {
             std::string::npos)
       << r.text;
 }
+
+// The hexa-mapped box checked again with its records taken away or a face too many.
+TEST_F(VmeshRegionRequestTest, HexaFacesPairByDisjointnessWithoutRecordsAndNeverExceedSix) {
+  ASSERT_EQ(block(box("", "") + kWalls + " HEXA MAP YES").number, -1) << shown();
+  vmesh_region_rec* g = region();
+  ASSERT_EQ(g->mapped, 1);
+  // No records: each face pairs with the first later one sharing no side with it.
+  std::vector<std::pair<vmesh_curve_rec*, vmesh_interval_rec*>> kept;
+  for (int id = 1; id <= 12; ++id) kept.emplace_back(curve(id), curve(id)->interval), curve(id)->interval = nullptr;
+  vmesh_check_region_hexa_mapping(g);
+  EXPECT_EQ(g->mapped, 1);
+  EXPECT_EQ(face_ids(g), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  for (const auto& [c, i] : kept) c->interval = i;
+  // A seventh face withdraws the request.
+  vmesh_surface_rec extra;
+  extra.id = 7;
+  extra.mapped = 1;
+  vmesh_add_item_to_head(&g->boundary_surfaces, &extra);
+  io.err.str("");
+  io.msg.str("");
+  vmesh_check_region_hexa_mapping(g);
+  vmesh_remove_item_list(&g->boundary_surfaces, &extra);
+  EXPECT_EQ(g->mapped, 0);
+  EXPECT_EQ(face_ids(g), (std::vector<int>(6, 0))) << "no face is left from the earlier check";
+  EXPECT_TRUE(warned("Region 1 is not hexa mappable")) << shown();
+  EXPECT_EQ(message(7013, {"1"}), "Region 1 is not hexa mappable");
+}

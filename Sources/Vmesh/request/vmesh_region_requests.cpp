@@ -223,6 +223,9 @@ bool order_by_disjointness(const std::vector<hexa_face>& faces, std::vector<hexa
 
 void drop_hexa(vmesh_region_rec* r, int number, int entity = 0) {
   r->mapped = 0;
+  for (void*& f : r->hexa_faces) f = nullptr;
+  for (int32_t& k : r->hexa_face_kinds) k = 0;
+  for (vmesh_interval_rec*& i : r->hexa_intervals) i = nullptr;
   VMESH_COUNTED_WARNING(number, "%d %d", r->id, entity);
 }
 
