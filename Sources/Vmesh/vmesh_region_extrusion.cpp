@@ -45,13 +45,6 @@ int extrusion_pair(const face& bottom, const face& top) {
   return 1;
 }
 
-void clear_extrusion(vmesh_region_rec* r) {
-  r->extrude = r->weak = r->simple = r->octree_mirror = r->octree_mirror_given = 0;
-  r->base_kind = -1;
-  r->base = r->top = nullptr;
-  r->extrusion_curve = nullptr;
-}
-
 void refuse(int number, const char* format, int a, int b = 0, int c = 0) {
   VMESH_WARNING(number, format, a, b, c);
   ++vmesh_run.warning_count;
@@ -66,6 +59,13 @@ int pair_test(int kind, void* bottom, void* top) {
 }
 
 }  // namespace
+
+void vmesh_withdraw_region_extrusion(vmesh_region_rec* r) {
+  r->extrude = r->weak = r->simple = r->octree_mirror = r->octree_mirror_given = 0;
+  r->base_kind = -1;
+  r->base = r->top = nullptr;
+  r->extrusion_curve = nullptr;
+}
 
 int vmesh_check_extrusion_surface_pair(vmesh_surface_rec* bottom, vmesh_surface_rec* top) {
   return extrusion_pair(face{VMESH_SURFACE, bottom}, face{VMESH_SURFACE, top});
@@ -156,6 +156,6 @@ void vmesh_reset_invalid_region_requests() {
   for (vmesh_list_rec* n = vmesh_model.registry.lists[vmesh_registry_index(VMESH_REGION)]; n != nullptr; n = n->next) {
     auto* r = static_cast<vmesh_region_rec*>(n->item);
     if (r == nullptr || r->id == 0 || r->extrude == 0) continue;
-    if (vmesh_setup_region_extrusion(r) == 0) clear_extrusion(r);
+    if (vmesh_setup_region_extrusion(r) == 0) vmesh_withdraw_region_extrusion(r);
   }
 }

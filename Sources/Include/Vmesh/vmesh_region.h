@@ -137,7 +137,9 @@ int vmesh_check_extrusion_shell_pair(vmesh_shell_rec* bottom, vmesh_shell_rec* t
 vmesh_curve_rec* vmesh_find_region_extrusion_curve(vmesh_region_rec* region, int kind, void* bottom, void* top);
 // 1 with top and extrusion_curve set, or 0 with its warning (7087, 7098-7102).
 int vmesh_setup_region_extrusion(vmesh_region_rec* region);
-// Every extrusion request the setup refuses withdrawn (base_given stays).
+// The extrusion request and its fields cleared (base_given stays).
+void vmesh_withdraw_region_extrusion(vmesh_region_rec* region);
+// Every extrusion request the setup refuses withdrawn.
 void vmesh_reset_invalid_region_requests();
 // The region requests handed to their boundary as quad mappings, and the output flags of
 // every entity settled, before meshing.

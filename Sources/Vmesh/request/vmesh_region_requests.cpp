@@ -25,13 +25,6 @@ namespace {
 
 int kind_slot(int kind) { return kind == VMESH_SURFACE ? 0 : kind == VMESH_PATCH ? 1 : 2; }
 
-void clear_extrusion(vmesh_region_rec* r) {
-  r->extrude = r->weak = r->simple = r->octree_mirror = r->octree_mirror_given = 0;
-  r->base_kind = -1;
-  r->base = r->top = nullptr;
-  r->extrusion_curve = nullptr;
-}
-
 bool mapped(const face& f) {
   return f.with([](auto* x) { return x->mapped != 0; });
 }
@@ -251,7 +244,7 @@ void vmesh_check_region_extrusion(vmesh_region_rec* r) {
   if (r == nullptr || r->id == 0 || r->is_virtual != 0 || r->extrude == 0 || r->base == nullptr || r->top == nullptr)
     return;
   auto refuse = [&](int number, int a, int b = 0) {
-    clear_extrusion(r);
+    vmesh_withdraw_region_extrusion(r);
     VMESH_COUNTED_WARNING(number, "%d %d %d", r->id, a, b);
   };
   constexpr int kLateral[3] = {7094, 7095, 7096};
@@ -268,7 +261,7 @@ void vmesh_check_region_extrusion(vmesh_region_rec* r) {
   if (mapped(base) && mapped(top)) {
     r->mapped = 1;
     VMESH_COUNTED_WARNING(7097, "%d", r->id);
-    clear_extrusion(r);
+    vmesh_withdraw_region_extrusion(r);
     return;
   }
   if (span_count(r) > 1) return refuse(8397, 0);
