@@ -51,6 +51,7 @@ struct vmesh_patch_rec {
   int32_t extrusion_base = 0, extrusion_top = 0;  // marks of an extruded region's base and top
   vmesh_curve_rec* lcs_curve1 = nullptr;
   vmesh_curve_rec* lcs_curve2 = nullptr;
+  int32_t orientation_reversed = 0;  // the mapped grid was mirrored to honour the LCS
   int32_t work_count = 0;
   void* work_refs[4] = {};
   vmesh_surface_rec* bg_surface = nullptr;  // owned, not in the surface tables
