@@ -951,14 +951,24 @@ TEST_F(VmeshRegionRequestTest, OutputIsHandedDownFromContainingEntities) {
 // already has of its own.
 TEST_F(VmeshRegionRequestTest, ExtrusionMirrorOptionsMeetTheTopsOwnLink) {
   const std::string top = "SURFACE 2 CURVE 5 8 7 6";
+  // Square 7 above the box, mirrored by both base and top.
+  const std::string square =
+      "VERTEX 21 XYZ 0 0 5\nVERTEX 22 XYZ 1 0 5\nVERTEX 23 XYZ 1 1 5\nVERTEX 24 XYZ 0 1 5\n"
+      "CURVE 21 VERTEX 21 22\nCURVE 22 VERTEX 22 23\nCURVE 23 VERTEX 24 23\nCURVE 24 VERTEX 21 24\n"
+      "SURFACE 7 CURVE 21 24 23 22\n";
   struct Case {
     const char* what;
     std::string model;
     const char* warning;
+    int top_target = 1;
   };
   const Case cases[] = {
       {"weak extrusion", box("", "") + kWalls + " EXTRUDE SURFACE 1 WEAK",
        "Possible element quality degradation due to weak region extrusion"},
+      {"simple while both mirror another surface",
+       with(with(square + box("", ""), "SURFACE 1 CURVE 1 4 3 2", " MIRROR 7"), top, " MIRROR 7") + kWalls +
+           " EXTRUDE SURFACE 1 SIMPLE",
+       "Simple specification for extrusion of region 1 may be ignored due to mirroring related to surfaces 1 and 2", 7},
       {"simple against a weak link", with(box("", ""), top, " MIRROR 1 WEAK") + kWalls + " EXTRUDE SURFACE 1 SIMPLE",
        "Simple specification for extrusion of region 1 ignored due to weak mirroring related to surfaces 1 and 2"},
       {"octree against the link's own", with(box("", ""), top, " MIRROR 1 OCTREE NO") + kWalls +
@@ -971,7 +981,7 @@ TEST_F(VmeshRegionRequestTest, ExtrusionMirrorOptionsMeetTheTopsOwnLink) {
     ASSERT_EQ(r.number, -1) << r.text << shown();
     EXPECT_TRUE(warned(c.warning)) << shown();
     EXPECT_EQ(region()->extrude, 1);
-    EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, vmesh_get_surface_by_id(1));
+    EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, vmesh_get_surface_by_id(c.top_target));
   }
 }
 
