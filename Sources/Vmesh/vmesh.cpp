@@ -14,6 +14,7 @@
 #include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_quality.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -198,19 +199,22 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     vmesh_destroy_model(0);
     return 1;
   }
-  timing("Input data analyzed");
   ++vmesh_run.run_counter;
   if (vmesh_list_vertices().empty()) {
     VMESH_WARNING(8476, nullptr);
     ++vmesh_run.warning_count;
   }
   vmesh_compute_model_box();
-  vmesh_update_region_boxes();
   vmesh_prepare_boundaries();
+  vmesh_reset_invalid_region_requests();
+  vmesh_prepare_regions();
   vmesh_check_weak_mirroring();
   vmesh_check_weak_interface_mirroring();
   vmesh_check_weak_region_extrusion();
+  vmesh_update_region_boxes();
   vmesh_check_curve_division_requests();
+  vmesh_prepare_domain();
+  timing("Input data analyzed");
   vmesh_build_octree();
   vmesh_check_mesh_transition();
   vmesh_report_modified_curve_divisions();
