@@ -16,6 +16,7 @@
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_quality.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -201,7 +202,6 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     vmesh_destroy_model(0);
     return 1;
   }
-  timing("Input data analyzed");
   ++vmesh_run.run_counter;
   if (vmesh_list_vertices().empty()) {
     VMESH_WARNING(8476, nullptr);
@@ -210,12 +210,16 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
   vmesh_set_progress_weights();
   zelto_report_task_start(1, "Vmesh mesh generation");
   vmesh_compute_model_box();
-  vmesh_update_region_boxes();
   vmesh_prepare_boundaries();
+  vmesh_reset_invalid_region_requests();
+  vmesh_prepare_regions();
   vmesh_check_weak_mirroring();
   vmesh_check_weak_interface_mirroring();
   vmesh_check_weak_region_extrusion();
+  vmesh_update_region_boxes();
   vmesh_check_curve_division_requests();
+  vmesh_prepare_domain();
+  timing("Input data analyzed");
   vmesh_build_octree();
   vmesh_check_mesh_transition();
   vmesh_report_modified_curve_divisions();

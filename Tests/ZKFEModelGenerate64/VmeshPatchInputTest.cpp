@@ -111,7 +111,9 @@ TEST_F(VmeshPatchInputTest, PatchFormsBuildTheirRecords) {
     EXPECT_FLOAT_EQ(p->size, c.size != 0.0f ? c.size : static_cast<float>(2 * vmesh_mesh.root_size));
     EXPECT_FLOAT_EQ(p->factor, c.factor);
     EXPECT_EQ(p->property, c.property);
-    EXPECT_EQ(p->output_nodes, c.output_nodes);
+    // Before meshing, an entity that outputs its elements outputs its nodes as well.
+    const bool meshed = c.output_elems == 1 && c.is_virtual == 0 && c.hole == 0 && p->hidden == 0;
+    EXPECT_EQ(p->output_nodes, meshed ? 1 : c.output_nodes);
     EXPECT_EQ(p->output_elems, c.output_elems);
     EXPECT_EQ(p->is_virtual, c.is_virtual);
     EXPECT_EQ(p->hole, c.hole);
