@@ -226,8 +226,10 @@ TEST_F(VmeshPatchInputTest, RequestsAndTheirWarnings) {
 }
 
 TEST_F(VmeshPatchInputTest, LinksToTheEntitiesItIsBuiltOn) {
+  // Sizes fine enough for the short curve 9 fixed in patch 7.
   ASSERT_EQ(block(kSquare + "PATCH 6 " + kOutline + "\nPATCH 7 " + kOutline +
-                  " FIXED VERTEX 5 FIXED CURVE 9 DUPLICATE 6 COINCIDE PATCH 6")
+                      " FIXED VERTEX 5 FIXED CURVE 9 DUPLICATE 6 COINCIDE PATCH 6",
+                  "-u 0.05")
                 .number,
             -1)
       << shown();

@@ -220,11 +220,8 @@ int vmesh_generate_pyram_face_nodes(vmesh_pyram_rec* pyram);
 int vmesh_generate_wedge_face_nodes(vmesh_wedge_rec* wedge);
 int vmesh_generate_hexa_face_nodes(vmesh_hexa_rec* hexa);
 
-// Surface and volume meshing methods the entries dispatch to (with the mapped meshing of
-// vmesh_mesh2d.h and the smoothing of vmesh_smooth.h).
-void vmesh_discretize_surface_tria_front();
-void vmesh_discretize_patch_tria_front();
-void vmesh_discretize_shell_tria_front();
+// Surface and volume meshing methods the entries dispatch to (with the triangular front of
+// vmesh_front.h, the mapped meshing of vmesh_mesh2d.h and the smoothing of vmesh_smooth.h).
 void vmesh_discretize_surface_quad_front();
 void vmesh_discretize_patch_quad_front();
 void vmesh_discretize_shell_quad_front();

@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_front.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_request.h"
@@ -162,6 +163,7 @@ void set_current(E* e) {
   if constexpr (S::kind == VMESH_SURFACE) {
     vmesh_set_current_surface(e);
   } else if constexpr (S::kind == VMESH_PATCH) {
+    if (e->bg_surface == nullptr) vmesh_create_patch_bg_surface(e);  // the plane it is meshed on
     vmesh_set_current_patch(e);
   } else {
     vmesh_current = vmesh_current_entity_rec{};
@@ -220,6 +222,24 @@ void check_front(E* e) {
                   static_cast<long>(open), static_cast<long>(e->id));
     }
   }
+}
+
+// The fronts claim the sides of the boundary curves they start from; the claims do not
+// outlive the entity's meshing.
+void clear_side_marks(vmesh_list_rec* curves) {
+  for (vmesh_list_rec* l = curves; l != nullptr; l = l->next)
+    if (auto* c = static_cast<vmesh_curve_rec*>(l->item)) c->side_mark_a = c->side_mark_b = 0;
+}
+void clear_side_marks(vmesh_surface_rec* s) {
+  for (vmesh_curve_rec* c : s->curve)
+    if (c != nullptr) c->side_mark_a = c->side_mark_b = 0;
+  clear_side_marks(s->fixed_curves);
+}
+template <class E>
+void clear_side_marks(E* e) {
+  clear_side_marks(e->curves_pos);
+  clear_side_marks(e->curves_neg);
+  clear_side_marks(e->fixed_curves);
 }
 
 template <class E>
@@ -313,6 +333,7 @@ void discretize_sheet(E* e) {
       S::smooth(e);
     }
   }
+  clear_side_marks(e);
   if (vmesh_degenerated_edge_mark != 0) {
     for (int k = 1; k <= listed(e->edge_listing); ++k)
       static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e->edge_listing, k))->mark = 0;

@@ -14,9 +14,6 @@ void unavailable(const char*) {
 
 }  // namespace
 
-void vmesh_discretize_surface_tria_front() { unavailable("vmesh_discretize_surface_tria_front"); }
-void vmesh_discretize_patch_tria_front() { unavailable("vmesh_discretize_patch_tria_front"); }
-void vmesh_discretize_shell_tria_front() { unavailable("vmesh_discretize_shell_tria_front"); }
 void vmesh_discretize_surface_quad_front() { unavailable("vmesh_discretize_surface_quad_front"); }
 void vmesh_discretize_patch_quad_front() { unavailable("vmesh_discretize_patch_quad_front"); }
 void vmesh_discretize_shell_quad_front() { unavailable("vmesh_discretize_shell_quad_front"); }
