@@ -152,6 +152,13 @@ TEST_F(VmeshDiscretizeModelTest, CurvesOnlyGiveTheirBarsInTheModel) {
   EXPECT_EQ(s.find("Regions discretized"), std::string::npos);
   EXPECT_NE(s.find("Number of nodes:           8 (FE)"), std::string::npos) << s;
   EXPECT_NE(s.find("Number of edges:           7 (FE)"), std::string::npos) << s;
+
+  // A curve whose elements are not output keeps its nodes and gives no bars.
+  std::string nodes_only = kL;
+  nodes_only.replace(nodes_only.find("COUNT 3 ELEMGROUP 1"), 19, "COUNT 3 ELEMGROUP 1 OUTPUT NODE YES");
+  ASSERT_EQ(generate(nodes_only).number, -1) << shown();
+  EXPECT_EQ(elements(1).size(), 4u);
+  EXPECT_EQ(model->nodes.GetSize(), 8);
 }
 
 // A count the fixed vertices cannot give is replaced with its warning naming both counts;
