@@ -283,15 +283,79 @@ TEST_F(Improve, QualitySwapTurnsAFlatHexagonAlongItsShortDiagonal) {
   edge(E1, E2);
   quad(E1, E2, N, M);
   quad(E2, E1, p, L);
-  const double before = min_quality();
+  // The two trapezoids rate 0.016; the two turned quads 0.28.
+  EXPECT_NEAR(min_quality(), 0.0162, 1e-4);
   vmesh_sweep_listing(vmesh_current.edges, vmesh_improve_quad_pair);
-  EXPECT_GT(min_quality(), before);
+  EXPECT_NEAR(min_quality(), 0.2813, 1e-4);
   EXPECT_EQ(vmesh_find_edge(E1, E2), nullptr);
   EXPECT_NE(vmesh_find_edge(L, M), nullptr);  // equal turns: the one to L-M
   EXPECT_NEAR(mesh_area(), 2.0, 1e-14);
   expect_convex();
   expect_consistent();
   expect_counts();
+}
+
+TEST_F(Improve, RepairSplitsAFoldedQuadAndKeepsAGoodOne) {
+  vmesh_node_rec* A = at(0, 0, true);
+  vmesh_node_rec* B = at(2, 0, true);
+  vmesh_node_rec* C = at(2, 2, true);
+  vmesh_node_rec* D = at(1.5, 0.5, true);  // reflex corner
+  outline({A, B, C, D});
+  vmesh_quad_rec* folded = quad(A, B, C, D);
+  vmesh_node_rec* E = at(3, 0, true);
+  vmesh_node_rec* F = at(3, 2, true);
+  outline({B, E, F, C});
+  vmesh_quad_rec* good = quad(B, E, F, C);
+  vmesh_improve.pass = 1;
+  vmesh_repair_surface_mesh();
+  EXPECT_EQ(folded->id, 0);
+  EXPECT_NE(good->id, 0);
+  EXPECT_EQ(faces(), 2);
+  EXPECT_NE(vmesh_find_edge(D, B), nullptr);
+  std::set<vmesh_face_rec*> fs;
+  live(vmesh_current.faces, &fs);
+  for (vmesh_face_rec* f : fs) EXPECT_GT(f->id, 0);
+  EXPECT_NEAR(mesh_area(), 3.0, 1e-14);
+  expect_consistent();
+  expect_counts();
+}
+
+TEST_F(Improve, RepairMergesAnObtuseTriangleButLeavesOneOnTheBoundary) {
+  vmesh_node_rec* V = at(1, 0.3, true);
+  vmesh_node_rec* W1 = at(0, 0, true);
+  vmesh_node_rec* W2 = at(2, 0, true);
+  vmesh_node_rec* z = at(1, -1, true);
+  outline({V, W1, z, W2});
+  face(V, W1, W2);
+  face(W2, W1, z);
+  // A flat triangle elsewhere whose long edge is on the boundary.
+  vmesh_node_rec* a = at(5, 0, true);
+  vmesh_node_rec* b = at(7, 0, true);
+  vmesh_node_rec* c = at(6, 0.3, true);
+  outline({a, b, c});
+  vmesh_face_rec* flat = face(a, b, c);
+  vmesh_improve.pass = 1;
+  vmesh_repair_surface_mesh();
+  EXPECT_EQ(quads(), 1);
+  EXPECT_EQ(faces(), 1);
+  EXPECT_NE(flat->id, 0);
+  EXPECT_NEAR(mesh_area(), 1.3 + 0.3, 1e-14);
+  expect_convex();
+  expect_consistent();
+  expect_counts();
+}
+
+TEST_F(Improve, RepairWaitsForTheLastTwoPasses) {
+  vmesh_node_rec* A = at(0, 0, true);
+  vmesh_node_rec* B = at(2, 0, true);
+  vmesh_node_rec* C = at(2, 2, true);
+  vmesh_node_rec* D = at(1.5, 0.5, true);
+  outline({A, B, C, D});
+  quad(A, B, C, D);
+  vmesh_improve.pass = 2;
+  vmesh_repair_surface_mesh();
+  EXPECT_EQ(quads(), 1);
+  EXPECT_EQ(faces(), 0);
 }
 
 TEST_F(Improve, StepSequenceOfASmoothingNeverInvertsAnElement) {
@@ -302,9 +366,18 @@ TEST_F(Improve, StepSequenceOfASmoothingNeverInvertsAnElement) {
       g(i, j)->point[0] += 0.2 * std::sin(3.1 * i + 1.7 * j);
       g(i, j)->point[1] += 0.2 * std::cos(2.3 * i - 1.3 * j);
     }
+  // The bottom edge of cell (2, 0) is split, so that the triangle count is odd.
+  vmesh_node_rec* mid = at(2.5, 0, true, 1.6f);
+  vmesh_edge_rec* bottom = vmesh_find_edge(g(2, 0), g(3, 0));
+  vmesh_reconnect_edge(bottom, g(2, 0), mid);
+  edge(mid, g(3, 0), VMESH_CURVE);
   for (int j = 0; j < 6; ++j)
     for (int i = 0; i < 6; ++i) {
-      if ((i + j) % 2 == 0) {
+      if (i == 2 && j == 0) {
+        face(g(2, 0), mid, g(2, 1));
+        face(mid, g(3, 1), g(2, 1));
+        face(mid, g(3, 0), g(3, 1));
+      } else if ((i + j) % 2 == 0) {
         face(g(i, j), g(i + 1, j), g(i + 1, j + 1));
         face(g(i, j), g(i + 1, j + 1), g(i, j + 1));
       } else {
@@ -319,11 +392,15 @@ TEST_F(Improve, StepSequenceOfASmoothingNeverInvertsAnElement) {
     vmesh_improve_surface_mesh();
     vmesh_repair_surface_mesh();
     EXPECT_NEAR(mesh_area(), 36.0, 1e-12);
+    expect_convex();
     expect_consistent();
     expect_counts();
+    // The first call of an entity's sequence only resets.
+    if (k == 5) EXPECT_EQ(faces(), 73);
   }
-  EXPECT_LT(faces(), 10);
-  EXPECT_GT(quads(), 25);
+  // An odd triangle count leaves one triangle at least.
+  EXPECT_EQ(faces(), 1);
+  EXPECT_EQ(quads(), 36);
 }
 
 TEST_F(Improve, NewEdgeIsAdmissibleOnlyWithinTheSizeAndNormalLimits) {
