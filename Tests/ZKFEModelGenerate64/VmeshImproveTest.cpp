@@ -295,6 +295,42 @@ TEST_F(Improve, QualitySwapTurnsAFlatHexagonAlongItsShortDiagonal) {
   expect_counts();
 }
 
+TEST_F(Improve, NodeTermsPenaliseTheDistanceFromTheIdealCount) {
+  // Ideal count c * 12 (q + t) / (3 q + 2 t); d above it costs d (d <= 1) or
+  // 2 d^2 - 3 d + 2, below it -2 d.
+  struct row {
+    int a, q, t;
+    double c, term;
+  };
+  const row rows[] = {
+      {4, 4, 0, 1.0, 0.0},  {3, 3, 0, 1.0, 2.0},   {3, 2, 1, 1.0, 3.0},  {5, 5, 0, 1.0, 1.0},
+      {6, 6, 0, 1.0, 4.0},  {6, 0, 6, 1.0, 0.0},   {7, 0, 7, 1.0, 1.0},  {2, 2, 0, 0.5, 0.0},
+      {1, 1, 0, 0.25, 0.0}, {2, 2, 0, 0.25, 1.0},  {4, 3, 1, 1.0, 8.0 / 11.0},
+  };
+  for (const row& r : rows)
+    EXPECT_NEAR(vmesh_get_node_valence_term(r.a, r.q, r.t, r.c), r.term, 1e-14) << r.a << " " << r.q << " " << r.t;
+  EXPECT_GE(vmesh_get_node_valence_term(0, 0, 0, 1.0), 1e29);  // no element left
+}
+
+TEST_F(Improve, QualitySwapOfAThreeQuadNodeRaisesTheWorstQuad) {
+  const double pi = 3.14159265358979323846;
+  vmesh_node_rec* c[6];
+  for (int i = 0; i < 6; ++i) c[i] = at(std::cos(i * pi / 3), std::sin(i * pi / 3), true, 1.5f);
+  outline({c[0], c[1], c[2], c[3], c[4], c[5]});
+  // O pulled towards corner 1, which squeezes the quad that has it as opposite corner.
+  vmesh_node_rec* O = at(0.3 * std::cos(pi / 3), 0.3 * std::sin(pi / 3), false, 1.5f);
+  quad(O, c[0], c[1], c[2]);
+  quad(O, c[2], c[3], c[4]);
+  quad(O, c[4], c[5], c[0]);
+  const double before = min_quality();
+  vmesh_improve_three_quad_node(O);
+  EXPECT_GT(min_quality(), before + 0.1);
+  EXPECT_NEAR(mesh_area(), 1.5 * std::sqrt(3.0), 1e-14);
+  expect_convex();
+  expect_consistent();
+  expect_counts();
+}
+
 TEST_F(Improve, RepairSplitsAFoldedQuadAndKeepsAGoodOne) {
   vmesh_node_rec* A = at(0, 0, true);
   vmesh_node_rec* B = at(2, 0, true);
