@@ -99,16 +99,21 @@ bool passes(const candidate& c) {
 
 // The general selection: the cheapest candidate clearly below the present cost that
 // passes its tests; -1 when the present configuration stays.
-int select(std::vector<candidate>& cands, double present) {
+template <class Test>
+int select(std::vector<candidate>& cands, double present, Test test) {
   for (;;) {
     int best = -1;
     double cost = present;
     for (int i = 0; i < static_cast<int>(cands.size()); ++i)
       if (cands[i].cost < kStrict * cost) best = i, cost = cands[i].cost;
     if (best < 0) return -1;
-    if (passes(cands[best])) return best;
+    if (test(best)) return best;
     cands[best].cost = 100.0;
   }
+}
+
+int select(std::vector<candidate>& cands, double present) {
+  return select(cands, present, [&](int i) { return passes(cands[i]); });
 }
 
 void carry_out(candidate& c) {
@@ -135,6 +140,40 @@ double sum_terms(const node_state* s, const int* changes, int n) {
   double sum = 0.0;
   for (int i = 0; i < n; ++i) sum += term(s[i], changes[i]);
   return sum;
+}
+
+bool has_triangle(const vmesh_node_rec* n) {
+  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next)
+    if (static_cast<const vmesh_edge_rec*>(l->item)->faces != nullptr) return true;
+  return false;
+}
+
+bool next_to_three_edge_node(const vmesh_node_rec* x) {
+  for (vmesh_list_rec* l = x->edges; l != nullptr; l = l->next) {
+    const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
+    const vmesh_node_rec* o = e->node[0] == x ? e->node[1] : e->node[0];
+    if (vmesh_is_interior_node(o) && o->num_edges == 3) return true;
+  }
+  return false;
+}
+
+// A balanced three-quad node may still be removed towards a four-edge corner x whose
+// neighbours a, b have nine edges together and that is next to another three-edge node:
+// the removal through x is made slightly cheaper. False when no such corner exists.
+bool lower_removals(const three_quad_rec& c, vmesh_node_rec* const* nodes, std::vector<candidate>& cands) {
+  for (int i = 0; i < 6; ++i)
+    if (has_triangle(nodes[i])) return false;
+  bool lowered = false;
+  auto rule = [&](const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node_rec* x, int removal) {
+    if (!vmesh_is_interior_node(a) || !vmesh_is_interior_node(b) || !vmesh_is_interior_node(x)) return;
+    if (x->num_edges != 4 || a->num_edges + b->num_edges != 9 || !next_to_three_edge_node(x)) return;
+    cands[removal].cost -= 0.05;
+    lowered = true;
+  };
+  rule(c.p, c.e, c.h, 2);
+  rule(c.p, c.f, c.m, 3);
+  rule(c.e, c.f, c.o, 1);
+  return lowered;
 }
 
 }  // namespace
@@ -186,31 +225,14 @@ void vmesh_balance_quad_pair(void* item) {
   }
   for (int i = first_split; i < static_cast<int>(cands.size()); ++i)
     cands[i].inserted[0] = p.E1, cands[i].inserted[1] = p.E2;
-  for (;;) {
-    int best = -1;
-    double cost = present;
-    for (int i = 0; i < static_cast<int>(cands.size()); ++i)
-      if (cands[i].cost < kStrict * cost) best = i, cost = cands[i].cost;
-    if (best < 0) return;
-    bool ok = false;
-    if (best < first_split) {
-      ok = passes(cands[best]);
-    } else {
-      // A split is tested by the quad that the released end spans with the kept one.
-      const bool e2_released = best == first_split;
-      vmesh_node_rec* q[4];
-      if (e2_released)
-        q[0] = p.L, q[1] = p.E2, q[2] = p.N, q[3] = p.E1;
-      else
-        q[0] = p.M, q[1] = p.E1, q[2] = p.p, q[3] = p.E2;
-      ok = vmesh_rate_candidate_quad(q[0], q[1], q[2], q[3], 1, 3.0) > thr(vmesh_improve.quad_threshold);
-    }
-    if (ok) {
-      carry_out(cands[best]);
-      return;
-    }
-    cands[best].cost = 100.0;
-  }
+  const int best = select(cands, present, [&](int i) {
+    if (i < first_split) return passes(cands[i]);
+    // A split is tested by the quad that the released end spans with the kept one.
+    vmesh_node_rec* q[4] = {p.L, p.E2, p.N, p.E1};
+    if (i != first_split) q[0] = p.M, q[1] = p.E1, q[2] = p.p, q[3] = p.E2;
+    return vmesh_rate_candidate_quad(q[0], q[1], q[2], q[3], 1, 3.0) > thr(vmesh_improve.quad_threshold);
+  });
+  if (best >= 0) carry_out(cands[best]);
 }
 
 void vmesh_balance_three_quad_node(void* item) {
@@ -265,7 +287,8 @@ void vmesh_balance_three_quad_node(void* item) {
     k.cost = cost_of(table[w], k.r, w == 0);
     cands.push_back(k);
   }
-  const int best = select(cands, present);
+  int best = select(cands, present);
+  if (best < 0 && lower_removals(c, nodes, cands)) best = select(cands, present);
   if (best >= 0) carry_out(cands[best]);
 }
 
