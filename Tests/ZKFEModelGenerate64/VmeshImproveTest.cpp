@@ -219,6 +219,37 @@ TEST_F(Improve, TwoTrianglesAcrossAQuadBecomeTwoQuads) {
   expect_counts();
 }
 
+TEST_F(Improve, TwoTrianglesAcrossTwoQuadsBecomeThreeQuads) {
+  // T = (P, U, S) below A = (P, S, B, C), Q2 = (C, B, X, Y) above A, T2 = (Y, X, Z) on top.
+  vmesh_node_rec* P = at(0, 0, true, 1.5f);
+  vmesh_node_rec* U = at(0.5, -0.6, true, 1.5f);
+  vmesh_node_rec* S = at(1, 0, true, 1.5f);
+  vmesh_node_rec* B = at(1, 1, true, 1.5f);
+  vmesh_node_rec* X = at(1, 2, true, 1.5f);
+  vmesh_node_rec* Z = at(0.5, 2.6, true, 1.5f);
+  vmesh_node_rec* Y = at(0, 2, true, 1.5f);
+  vmesh_node_rec* C = at(0, 1, true, 1.5f);
+  outline({P, U, S, B, X, Z, Y, C});
+  vmesh_face_rec* T = face(P, U, S);
+  quad(P, S, B, C);
+  quad(C, B, X, Y);
+  vmesh_face_rec* T2 = face(Y, X, Z);
+  const int edges = counts()->edges_live;
+  // Neither hexagon of T alone with A holds a second triangle.
+  vmesh_resplit_face_hexagons(T);
+  EXPECT_EQ(faces(), 2);
+  vmesh_resplit_face_octagons(T);
+  EXPECT_EQ(T->id, 0);
+  EXPECT_EQ(T2->id, 0);
+  EXPECT_EQ(faces(), 0);
+  EXPECT_EQ(quads(), 3);
+  EXPECT_EQ(counts()->edges_live, edges - 1);
+  EXPECT_NEAR(mesh_area(), 2.6, 1e-14);
+  expect_convex();
+  expect_consistent();
+  expect_counts();
+}
+
 TEST_F(Improve, InsertionReplacesTwoTrianglesAtACornerByThreeQuads) {
   // T = (P, U, S) below A = (P, S, B, C), T2 = (P, C, Z) on A's left; they meet at P.
   vmesh_node_rec* P = at(0, 0, true);

@@ -68,6 +68,7 @@ void vmesh_repair_bad_face(void* face);
 
 // Elimination of triangles through neighbouring quads (per triangle).
 void vmesh_resplit_face_hexagons(void* face);
+void vmesh_resplit_face_octagons(void* face);
 
 // Connectivity-driven swaps.
 void vmesh_balance_quad_pair(void* edge);

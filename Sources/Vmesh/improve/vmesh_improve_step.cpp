@@ -47,8 +47,7 @@ void eliminate_triangles() {
   vmesh_improve.insertion = 0;
   sweep_faces(vmesh_resplit_face_hexagons);
   if (vmesh_improve.iso == 1) return;
-  // The octagon re-splitting is not made here; the hexagon sweep with node insertion
-  // follows directly.
+  sweep_faces(vmesh_resplit_face_octagons);
   vmesh_improve.insertion = 1;
   sweep_faces(vmesh_resplit_face_hexagons);
 }
