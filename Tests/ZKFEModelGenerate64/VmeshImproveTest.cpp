@@ -470,6 +470,42 @@ TEST_F(Improve, StepSequenceOfASmoothingNeverInvertsAnElement) {
   EXPECT_EQ(quads(), 36);
 }
 
+TEST_F(Improve, ThresholdsFollowThePassCounterAndStartAfreshForEachEntity) {
+  struct call {
+    int pass;
+    double face, quad;
+    int restart;
+  };
+  // Six smoothing passes: the first call only resets, the last sets the final
+  // thresholds and the restart flag for the next surface.
+  const call sequence[] = {{5, 0.0, 0.0, 0}, {4, 0.0, 0.0, 0}, {1, 0.0, 0.0, 0},
+                           {0, 0.55, 0.2, 1}, {0, 0.55, 0.2, 1}};
+  vmesh_run.run_counter = 3;
+  vmesh_improve.face_threshold = vmesh_improve.quad_threshold = -1.0;
+  for (const call& c : sequence) {
+    SCOPED_TRACE(c.pass);
+    vmesh_improve.pass = c.pass;
+    vmesh_improve_surface_mesh();
+    EXPECT_EQ(vmesh_improve.face_threshold, c.face);
+    EXPECT_EQ(vmesh_improve.quad_threshold, c.quad);
+    EXPECT_EQ(vmesh_improve.restart[2], c.restart);
+  }
+  // A new run restarts the kind even when its last entity stopped half-way.
+  vmesh_improve.pass = 3;
+  vmesh_improve_surface_mesh();
+  vmesh_improve.restart[2] = 0;
+  vmesh_run.run_counter = 4;
+  vmesh_improve.face_threshold = -1.0;
+  vmesh_improve_surface_mesh();
+  EXPECT_EQ(vmesh_improve.face_threshold, 0.0);
+  // A finished surface is left alone.
+  surface_->discretized = 1;
+  vmesh_improve.face_threshold = -1.0;
+  vmesh_improve_surface_mesh();
+  EXPECT_EQ(vmesh_improve.face_threshold, -1.0);
+  surface_->discretized = 0;
+}
+
 TEST_F(Improve, NewEdgeIsAdmissibleOnlyWithinTheSizeAndNormalLimits) {
   vmesh_node_rec* a = at(0, 0, false, 1.0f);
   vmesh_node_rec* b = at(1.4, 0, false, 2.0f);
@@ -540,6 +576,25 @@ TEST_F(Attraction, SizesCarryTheFactorsWhileActiveAndTheOctreeSizesAfter) {
   EXPECT_DOUBLE_EQ(q->param[0], 0.3);
   EXPECT_DOUBLE_EQ(q->param[1], 0.2);
   EXPECT_EQ(vmesh_attraction.flag, 0);
+}
+
+TEST_F(Attraction, AHiddenCurveAttractsWithFactorOneAndWarns) {
+  vmesh_vertex_rec* v1 = vertex({5, 0, 0});
+  vmesh_vertex_rec* v2 = vertex({5, 1, 0});
+  vmesh_curve_rec* c = line(v1, v2, 1);
+  c->hidden = 1;
+  vmesh_node_rec* k = node(0, 0, 0, VMESH_CURVE);
+  *static_cast<void**>(vmesh_get_pool_item(vmesh_get_curve_node_listing(c))) = k;
+  auto* a = new vmesh_attraction_rec;
+  a->factor = 6.0f, a->kind = 1;
+  vmesh_add_item_to_head(&a->list, c);
+  vmesh_add_item_to_head(&surface_->attraction_list, a);
+  const int warnings = vmesh_run.warning_count;
+  EXPECT_EQ(vmesh_setup_surface_attraction(surface_, 1), 1);
+  EXPECT_EQ(vmesh_run.warning_count, warnings + 1);
+  EXPECT_FLOAT_EQ(k->size, -1.0f);
+  vmesh_reset_surface_attraction(surface_);
+  EXPECT_FLOAT_EQ(k->size, 2.0f);
 }
 
 TEST_F(Attraction, AnEntityBoundingARegionIsNotAttractedAndWarns) {
