@@ -250,6 +250,49 @@ TEST_F(Improve, TwoTrianglesAcrossTwoQuadsBecomeThreeQuads) {
   expect_counts();
 }
 
+TEST_F(Improve, AnIsoPatchIsNotSweptForOctagons) {
+  struct row {
+    int iso;
+    int faces_after;
+    double quad_threshold;
+  };
+  const row rows[] = {{0, 0, 0.0}, {1, 2, 0.4}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.iso);
+    vmesh_patch_rec* patch = plane_patch(10 + r.iso);
+    patch->iso = r.iso, patch->planar = 1;
+    patch->node_listing = vmesh_create_pool(4, sizeof(void*));
+    patch->edge_listing = vmesh_create_pool(4, sizeof(void*));
+    patch->face_listing = vmesh_create_pool(4, sizeof(void*));
+    patch->quad_listing = vmesh_create_pool(4, sizeof(void*));
+    vmesh_set_current_patch(patch);
+    // The two triangles across two quads of the octagon test.
+    vmesh_node_rec* P = at(0, 0, true, 1.5f);
+    vmesh_node_rec* U = at(0.5, -0.6, true, 1.5f);
+    vmesh_node_rec* S = at(1, 0, true, 1.5f);
+    vmesh_node_rec* B = at(1, 1, true, 1.5f);
+    vmesh_node_rec* X = at(1, 2, true, 1.5f);
+    vmesh_node_rec* Z = at(0.5, 2.6, true, 1.5f);
+    vmesh_node_rec* Y = at(0, 2, true, 1.5f);
+    vmesh_node_rec* C = at(0, 1, true, 1.5f);
+    outline({P, U, S, B, X, Z, Y, C});
+    edge(P, S, VMESH_PATCH), edge(C, B, VMESH_PATCH), edge(Y, X, VMESH_PATCH);
+    face(P, U, S);
+    quad(P, S, B, C);
+    quad(C, B, X, Y);
+    face(Y, X, Z);
+    for (int k : {4, 3}) {
+      vmesh_improve.pass = k;
+      vmesh_improve_patch_mesh();
+    }
+    EXPECT_EQ(vmesh_improve.iso, r.iso);
+    EXPECT_EQ(vmesh_improve.quad_threshold, r.quad_threshold);
+    EXPECT_EQ(faces(), r.faces_after);
+    EXPECT_NEAR(mesh_area(), 2.6, 1e-14);
+    expect_consistent();
+  }
+}
+
 TEST_F(Improve, InsertionReplacesTwoTrianglesAtACornerByThreeQuads) {
   // T = (P, U, S) below A = (P, S, B, C), T2 = (P, C, Z) on A's left; they meet at P.
   vmesh_node_rec* P = at(0, 0, true);
