@@ -55,6 +55,28 @@ class Improve : public Mesh2dTest {
   }
   vmesh_node_rec* g(int i, int j) { return grid_[j][i]; }
 
+  // T = (P, U, S) below the unit square A = (P, S, B, C), Q2 = (C, B, X, Y) above A and
+  // T2 = (Y, X, Z) on top, all nodes on the boundary; the area is 2.6. The interior edges
+  // are of the given kind. Returns T.
+  vmesh_face_rec* two_triangles_across_two_quads(int kind, vmesh_face_rec** T2) {
+    vmesh_node_rec* P = at(0, 0, true, 1.5f);
+    vmesh_node_rec* U = at(0.5, -0.6, true, 1.5f);
+    vmesh_node_rec* S = at(1, 0, true, 1.5f);
+    vmesh_node_rec* B = at(1, 1, true, 1.5f);
+    vmesh_node_rec* X = at(1, 2, true, 1.5f);
+    vmesh_node_rec* Z = at(0.5, 2.6, true, 1.5f);
+    vmesh_node_rec* Y = at(0, 2, true, 1.5f);
+    vmesh_node_rec* C = at(0, 1, true, 1.5f);
+    outline({P, U, S, B, X, Z, Y, C});
+    edge(P, S, kind), edge(C, B, kind), edge(Y, X, kind);
+    vmesh_face_rec* T = face(P, U, S);
+    quad(P, S, B, C);
+    quad(C, B, X, Y);
+    vmesh_face_rec* top = face(Y, X, Z);
+    if (T2 != nullptr) *T2 = top;
+    return T;
+  }
+
   int faces() { return live<vmesh_face_rec>(vmesh_current.faces); }
   int quads() { return live<vmesh_quad_rec>(vmesh_current.quads); }
   vmesh_mesh_entity_rec* counts() { return vmesh_get_mesh_entity(vmesh_current.entity); }
@@ -220,20 +242,8 @@ TEST_F(Improve, TwoTrianglesAcrossAQuadBecomeTwoQuads) {
 }
 
 TEST_F(Improve, TwoTrianglesAcrossTwoQuadsBecomeThreeQuads) {
-  // T = (P, U, S) below A = (P, S, B, C), Q2 = (C, B, X, Y) above A, T2 = (Y, X, Z) on top.
-  vmesh_node_rec* P = at(0, 0, true, 1.5f);
-  vmesh_node_rec* U = at(0.5, -0.6, true, 1.5f);
-  vmesh_node_rec* S = at(1, 0, true, 1.5f);
-  vmesh_node_rec* B = at(1, 1, true, 1.5f);
-  vmesh_node_rec* X = at(1, 2, true, 1.5f);
-  vmesh_node_rec* Z = at(0.5, 2.6, true, 1.5f);
-  vmesh_node_rec* Y = at(0, 2, true, 1.5f);
-  vmesh_node_rec* C = at(0, 1, true, 1.5f);
-  outline({P, U, S, B, X, Z, Y, C});
-  vmesh_face_rec* T = face(P, U, S);
-  quad(P, S, B, C);
-  quad(C, B, X, Y);
-  vmesh_face_rec* T2 = face(Y, X, Z);
+  vmesh_face_rec* T2 = nullptr;
+  vmesh_face_rec* T = two_triangles_across_two_quads(VMESH_SURFACE, &T2);
   const int edges = counts()->edges_live;
   // Neither hexagon of T alone with A holds a second triangle.
   vmesh_resplit_face_hexagons(T);
@@ -266,21 +276,7 @@ TEST_F(Improve, AnIsoPatchIsNotSweptForOctagons) {
     patch->face_listing = vmesh_create_pool(4, sizeof(void*));
     patch->quad_listing = vmesh_create_pool(4, sizeof(void*));
     vmesh_set_current_patch(patch);
-    // The two triangles across two quads of the octagon test.
-    vmesh_node_rec* P = at(0, 0, true, 1.5f);
-    vmesh_node_rec* U = at(0.5, -0.6, true, 1.5f);
-    vmesh_node_rec* S = at(1, 0, true, 1.5f);
-    vmesh_node_rec* B = at(1, 1, true, 1.5f);
-    vmesh_node_rec* X = at(1, 2, true, 1.5f);
-    vmesh_node_rec* Z = at(0.5, 2.6, true, 1.5f);
-    vmesh_node_rec* Y = at(0, 2, true, 1.5f);
-    vmesh_node_rec* C = at(0, 1, true, 1.5f);
-    outline({P, U, S, B, X, Z, Y, C});
-    edge(P, S, VMESH_PATCH), edge(C, B, VMESH_PATCH), edge(Y, X, VMESH_PATCH);
-    face(P, U, S);
-    quad(P, S, B, C);
-    quad(C, B, X, Y);
-    face(Y, X, Z);
+    two_triangles_across_two_quads(VMESH_PATCH, nullptr);
     for (int k : {4, 3}) {
       vmesh_improve.pass = k;
       vmesh_improve_patch_mesh();
