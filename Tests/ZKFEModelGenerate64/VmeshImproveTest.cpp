@@ -509,6 +509,79 @@ TEST_F(Improve, StepSequenceOfASmoothingNeverInvertsAnElement) {
   EXPECT_EQ(quads(), 36);
 }
 
+TEST_F(Improve, StepSequenceKeepsIrregularMeshesValid) {
+  // Triangulated perturbed grids with cells cut along either diagonal, into four
+  // triangles around a centre node or into three around a node off the centre; the
+  // sequence of a smoothing must keep every element valid and the area.
+  for (unsigned seed : {1u, 7u, 42u, 1234u}) {
+    SCOPED_TRACE(seed);
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    square();
+    vmesh_current.planar = 1;
+    vmesh_current.normal[2] = 1.0;
+    vmesh_improve = vmesh_improve_state_rec{};
+    unsigned state = seed;
+    auto next = [&state]() {
+      state = state * 1103515245u + 12345u;
+      return (state >> 16) & 0x7fff;
+    };
+    const int n = 7;
+    grid(n, 1.4f);
+    for (int j = 1; j < n; ++j)
+      for (int i = 1; i < n; ++i) {
+        g(i, j)->point[0] += 0.4 * (next() / 32767.0 - 0.5);
+        g(i, j)->point[1] += 0.4 * (next() / 32767.0 - 0.5);
+      }
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        vmesh_node_rec *a = g(i, j), *b = g(i + 1, j), *c = g(i + 1, j + 1), *d = g(i, j + 1);
+        switch (next() % 5) {
+          case 0: {
+            vmesh_node_rec* m = at(0.25 * (a->point[0] + b->point[0] + c->point[0] + d->point[0]),
+                                   0.25 * (a->point[1] + b->point[1] + c->point[1] + d->point[1]), false, 1.4f);
+            face(a, b, m), face(b, c, m), face(c, d, m), face(d, a, m);
+            break;
+          }
+          case 1: {
+            vmesh_node_rec* m = at((a->point[0] + b->point[0] + c->point[0]) / 3.0,
+                                   (a->point[1] + b->point[1] + c->point[1]) / 3.0, false, 1.4f);
+            face(a, b, m), face(b, c, m), face(c, a, m), face(a, c, d);
+            break;
+          }
+          case 2:
+          case 3: face(a, b, c), face(a, c, d); break;
+          default: face(a, b, d), face(b, c, d); break;
+        }
+      }
+    // Onto the square surface [0, 2]^2, where new nodes are placed by its parameters.
+    std::set<vmesh_node_rec*> nodes;
+    live(vmesh_current.nodes, &nodes);
+    for (vmesh_node_rec* m : nodes) {
+      for (int k = 0; k < 2; ++k) m->point[k] *= 2.0 / n;
+      m->param[0] = m->position->u = m->point[0] / 2;
+      m->param[1] = m->position->v = m->point[1] / 2;
+      m->size = 1.4f * 2.0f / n;
+    }
+    const double area = mesh_area();
+    EXPECT_NEAR(area, 4.0, 1e-12);
+    const int triangles = faces();
+    vmesh_run.run_counter = 100 + static_cast<int>(seed);
+    for (int k = 5; k >= 0; --k) {
+      SCOPED_TRACE(k);
+      vmesh_improve.pass = k;
+      vmesh_improve_surface_mesh();
+      vmesh_repair_surface_mesh();
+      EXPECT_NEAR(mesh_area(), area, 1e-12);
+      expect_convex();
+      expect_consistent();
+      expect_counts();
+    }
+    // Triangles more than two quads apart stay.
+    EXPECT_LT(faces(), triangles / 5);
+  }
+}
+
 TEST_F(Improve, ThresholdsFollowThePassCounterAndStartAfreshForEachEntity) {
   struct call {
     int pass;

@@ -44,6 +44,12 @@ void vmesh_remesh_elements(const vmesh_remesh_rec& r);
 // False when a new element would use an edge that exists outside the region (the edge
 // would be doubled).
 bool vmesh_remesh_keeps_edges_single(const vmesh_remesh_rec& r);
+// True when every new triangle and every corner of every new quad turns the way of the
+// entity's normal (nothing folded or inverted).
+bool vmesh_remesh_keeps_orientation(const vmesh_remesh_rec& r);
+bool vmesh_elem_turns_left(vmesh_node_rec* const* nodes, int n);
+// Takes back a node just made for a change that is not carried out.
+void vmesh_drop_new_node(vmesh_node_rec* node);
 
 // Small queries on the mesh of the current entity.
 bool vmesh_is_interior_node(const vmesh_node_rec* node);

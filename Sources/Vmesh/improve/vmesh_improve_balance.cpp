@@ -94,6 +94,7 @@ bool faces_pass(const vmesh_remesh_rec& r) {
 bool passes(const candidate& c) {
   if (c.edge[0] != nullptr && !new_edge_ok(c.edge[0], c.edge[1], 2.0)) return false;
   if (c.inserted[0] == nullptr && !vmesh_remesh_keeps_edges_single(c.r)) return false;
+  if (c.inserted[0] == nullptr && !vmesh_remesh_keeps_orientation(c.r)) return false;
   return quads_pass(c.r) && faces_pass(c.r);
 }
 
@@ -122,6 +123,11 @@ void carry_out(candidate& c) {
     for (int i = 0; i < c.r.n_quads; ++i)
       for (vmesh_node_rec*& n : c.r.quads[i])
         if (n == nullptr) n = X;
+    // The mid-node lies on the entity, not always on the edge: a split it folds is not made.
+    if (!vmesh_remesh_keeps_orientation(c.r)) {
+      vmesh_drop_new_node(X);
+      return;
+    }
   }
   vmesh_remesh_elements(c.r);
 }
@@ -386,6 +392,7 @@ void vmesh_balance_face_quad(void* item) {
       if (!(cost < kStrict * present)) continue;
       if (!new_edge_ok(ends[w][0], ends[w][1], 2.0)) continue;
       const vmesh_remesh_rec r = face_quad_exchange(c, w);
+      if (!vmesh_remesh_keeps_orientation(r)) continue;
       const double q = vmesh_rate_candidate_quad(r.quads[0][0], r.quads[0][1], r.quads[0][2], r.quads[0][3], 1, 3.0);
       if (!(q > thr(vmesh_improve.quad_threshold))) continue;
       const double t = vmesh_rate_candidate_face(r.faces[0][0], r.faces[0][1], r.faces[0][2], 1);

@@ -1,5 +1,7 @@
 // Labelling of the local configurations of the swaps and the elements of their
 // candidates, in the common orientation of the entity's elements.
+#include <initializer_list>
+
 #include "vmesh_improve_local.h"
 
 namespace vmesh_improve_local {
@@ -23,6 +25,14 @@ vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) {
   return e->node[0] == n ? e->node[1] : e->node[0];
 }
 
+// A configuration whose boundary passes twice through a node is never treated.
+bool distinct(std::initializer_list<const vmesh_node_rec*> nodes) {
+  for (auto i = nodes.begin(); i != nodes.end(); ++i)
+    for (auto j = i + 1; j != nodes.end(); ++j)
+      if (*i == *j) return false;
+  return true;
+}
+
 void set_quad(vmesh_remesh_rec& r, int i, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d) {
   r.quads[i][0] = a, r.quads[i][1] = b, r.quads[i][2] = c, r.quads[i][3] = d;
 }
@@ -40,7 +50,7 @@ bool get_quad_pair(vmesh_edge_rec* edge, quad_pair_rec* c) {
   c->M = after(c->A1->node, 4, c->E2, 2);
   c->p = after(c->A2->node, 4, c->E1, 1);
   c->L = after(c->A2->node, 4, c->E1, 2);
-  return true;
+  return distinct({c->E1, c->E2, c->N, c->M, c->p, c->L});
 }
 
 bool get_three_quads(vmesh_node_rec* O, three_quad_rec* c) {
@@ -62,7 +72,7 @@ bool get_three_quads(vmesh_node_rec* O, three_quad_rec* c) {
   c->d = quad_running(oe, O, c->e);
   if (c->d == nullptr || c->d == c->a || c->d == c->b) return false;
   c->o = after(c->d->node, 4, O, 2);
-  return after(c->d->node, 4, O, 3) == c->f;
+  return after(c->d->node, 4, O, 3) == c->f && distinct({O, c->p, c->h, c->e, c->o, c->f, c->m});
 }
 
 bool get_face_quad(vmesh_face_rec* T, int k, face_quad_rec* c) {
@@ -76,7 +86,7 @@ bool get_face_quad(vmesh_face_rec* T, int k, face_quad_rec* c) {
   if (c->A == nullptr) return false;
   c->B = after(c->A->node, 4, c->P, 2);
   c->C = after(c->A->node, 4, c->P, 3);
-  return true;
+  return distinct({c->U, c->P, c->S, c->B, c->C});
 }
 
 vmesh_remesh_rec quad_pair_turn(const quad_pair_rec& c, int which) {

@@ -81,6 +81,7 @@ double rate_split(const hexagon_rec& h, int s) {
   if (vmesh_find_edge(a, b) != nullptr) return -1.0;
   vmesh_node_rec* q[2][4];
   split_quads(h, s, q);
+  if (!vmesh_elem_turns_left(q[0], 4) || !vmesh_elem_turns_left(q[1], 4)) return -1.0;
   const double first = vmesh_rate_candidate_quad(q[0][0], q[0][1], q[0][2], q[0][3], 1, 3.0);
   if (!(first > 0.0)) return first;
   return std::fmin(first, vmesh_rate_candidate_quad(q[1][0], q[1][1], q[1][2], q[1][3], 1, 3.0));
@@ -122,7 +123,7 @@ void carry_out_split(const hexagon_rec& h, int index) {
 
 // Three quads around a node one tenth of the way from the corner W that T, A and T2
 // share towards A's opposite corner.
-void insert_node(const hexagon_rec& h) {
+bool insert_node(const hexagon_rec& h) {
   const bool p_side = h.kind == P_SIDE;
   vmesh_node_rec* W = p_side ? h.P : h.S;
   vmesh_node_rec* W_opposite = p_side ? h.B : h.C;
@@ -136,7 +137,14 @@ void insert_node(const hexagon_rec& h) {
                                           {{h.P, N, h.B, h.C}, {h.P, h.U, h.S, N}, {h.B, N, h.S, h.Z}}};
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 4; ++k) r.quads[i][k] = quads[p_side ? 0 : 1][i][k];
+  // The new node can fold a quad where the corner at W is wide; the node is then taken
+  // back and the triangles stay.
+  if (!vmesh_remesh_keeps_orientation(r)) {
+    vmesh_drop_new_node(N);
+    return false;
+  }
   vmesh_remesh_elements(r);
+  return true;
 }
 
 // T's edge opposite node k with the quad A across it; false when there is none.

@@ -42,7 +42,10 @@ double merged_quality(const vmesh_face_rec* f, int k, const vmesh_face_rec* g) {
   vmesh_node_rec* x = f->node[k];
   vmesh_node_rec* after = f->node[(k + 1) % 3];
   vmesh_node_rec* before = f->node[(k + 2) % 3];
-  return vmesh_rate_candidate_quad(before, x, after, third_node(g, after, before), 0, 0.0);
+  vmesh_node_rec* q[4] = {before, x, after, third_node(g, after, before)};
+  // A pair that would make a folded quad is never merged.
+  if (!vmesh_elem_turns_left(q, 4)) return 0.0;
+  return vmesh_rate_candidate_quad(q[0], q[1], q[2], q[3], 0, 0.0);
 }
 
 bool merge_accepted(const vmesh_edge_rec* e, double q) {
@@ -127,6 +130,8 @@ void vmesh_remove_three_edge_node(void* item) {
   } else {
     return;
   }
+  // The element that takes the node's place must still turn the right way.
+  if (!vmesh_remesh_keeps_orientation(r)) return;
   vmesh_remesh_elements(r);
 }
 
@@ -218,12 +223,15 @@ void vmesh_repair_bad_face(void* item) {
     r.n_faces = 3;
     for (int i = 0; i < 3; ++i)
       for (int k = 0; k < 3; ++k) r.faces[i][k] = fan[i][k];
+    // V must see the far corners of the quad, else the fan folds.
+    if (!vmesh_remesh_keeps_orientation(r)) return;
     vmesh_remesh_elements(r);
     return;
   }
   vmesh_face_rec* G = vmesh_get_other_face(e, F);
   if (G == nullptr) return;
   vmesh_node_rec* z = third_node(G, W1, W2);
-  if (vmesh_rate_candidate_quad(V, W1, z, W2, 0, 0.0) < shape_limit()) return;
+  vmesh_node_rec* q[4] = {V, W1, z, W2};
+  if (!vmesh_elem_turns_left(q, 4) || vmesh_rate_candidate_quad(V, W1, z, W2, 0, 0.0) < shape_limit()) return;
   vmesh_merge_faces_to_quad(F, G, e, V);
 }

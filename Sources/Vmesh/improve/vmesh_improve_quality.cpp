@@ -18,6 +18,7 @@ double rate(vmesh_node_rec* const q[4], double ratio) { return vmesh_rate_candid
 
 // The smallest rating of the candidate's quads, each above floor; -1 when one is not.
 double rate_above(const vmesh_remesh_rec& r, double floor, double ratio) {
+  if (!vmesh_remesh_keeps_orientation(r)) return -1.0;
   double value = 2.0;
   for (int i = 0; i < r.n_quads; ++i) {
     const double q = rate(r.quads[i], ratio);
@@ -86,6 +87,7 @@ void vmesh_improve_face_quad(void* item) {
     for (int which = 0; which < 2; ++which) {
       if (!new_edge_ok(ends[which][0], ends[which][1], 1.5)) continue;
       const vmesh_remesh_rec r = face_quad_exchange(c, which);
+      if (!vmesh_remesh_keeps_orientation(r)) continue;
       const double q = rate(r.quads[0], ratio);
       if (!(q > quad_threshold())) continue;
       const double t = vmesh_rate_candidate_face(r.faces[0][0], r.faces[0][1], r.faces[0][2], 1);

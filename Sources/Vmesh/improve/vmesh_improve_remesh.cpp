@@ -152,6 +152,45 @@ bool vmesh_remesh_keeps_edges_single(const vmesh_remesh_rec& r) {
   return true;
 }
 
+namespace {
+
+const double* normal_at(const vmesh_node_rec* n) {
+  if (vmesh_current.planar == 1 || n->position == nullptr) return vmesh_current.normal;
+  return n->position->n;
+}
+
+// The corner b of a, b, c turns left about the normal at b.
+bool turns_left(const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node_rec* c) {
+  double u[3], v[3];
+  for (int k = 0; k < 3; ++k) u[k] = b->point[k] - a->point[k], v[k] = c->point[k] - b->point[k];
+  const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double* n = normal_at(b);
+  return w[0] * n[0] + w[1] * n[1] + w[2] * n[2] > 0.0;
+}
+
+}  // namespace
+
+bool vmesh_elem_turns_left(vmesh_node_rec* const* nodes, int n) {
+  for (int i = 0; i < n; ++i)
+    if (nodes[i] == nullptr || !turns_left(nodes[(i + n - 1) % n], nodes[i], nodes[(i + 1) % n])) return false;
+  return true;
+}
+
+bool vmesh_remesh_keeps_orientation(const vmesh_remesh_rec& r) {
+  for (int i = 0; i < r.n_faces; ++i)
+    if (!vmesh_elem_turns_left(r.faces[i], 3)) return false;
+  for (int i = 0; i < r.n_quads; ++i)
+    if (!vmesh_elem_turns_left(r.quads[i], 4)) return false;
+  return true;
+}
+
+void vmesh_drop_new_node(vmesh_node_rec* node) {
+  node->id = 0;
+  if (node->octant != nullptr) vmesh_remove_node_from_octant(node);
+  --vmesh_mesh.nodes.count;
+  --entity()->nodes;
+}
+
 bool vmesh_is_interior_node(const vmesh_node_rec* node) { return node->type == vmesh_current.type; }
 
 bool vmesh_is_interior_edge(const vmesh_edge_rec* edge) { return edge->type == vmesh_current.type; }
