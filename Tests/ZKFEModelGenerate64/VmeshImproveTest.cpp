@@ -152,6 +152,36 @@ TEST_F(Improve, TrianglePairsOfAGridMergeIntoItsSquares) {
   expect_counts();
 }
 
+TEST_F(Improve, MergeChainHandsTheProposalOnToTheMutuallyBestPair) {
+  // T1 on the left of the unit square's triangles T2 and T3; T1 and T2 would make a worse
+  // quad than the square, so the chain started at T1 merges T2 and T3.
+  vmesh_node_rec* a = at(0, 0, true);
+  vmesh_node_rec* b = at(1, 0, true);
+  vmesh_node_rec* c = at(1, 1, true);
+  vmesh_node_rec* d = at(0, 1, true);
+  vmesh_node_rec* w = at(-0.5, 0.5, true);
+  outline({a, b, c, d, w});
+  vmesh_face_rec* T1 = face(a, d, w);
+  face(a, c, d);
+  face(a, b, c);
+  vmesh_improve.pass = 3;
+  vmesh_sweep_listing(vmesh_current.faces, vmesh_set_face_merge_quality);
+  vmesh_improve.merge_count = 0;
+  vmesh_merge_face_pairs(T1);
+  EXPECT_EQ(vmesh_improve.merge_count, 1);
+  EXPECT_NE(T1->id, 0);
+  EXPECT_EQ(faces(), 1);
+  EXPECT_EQ(quads(), 1);
+  EXPECT_EQ(vmesh_find_edge(a, c), nullptr);
+  // No edge keeps the proposal mark.
+  std::set<vmesh_edge_rec*> edges;
+  live(vmesh_current.edges, &edges);
+  for (vmesh_edge_rec* e : edges) EXPECT_GT(e->id, 0);
+  EXPECT_NEAR(min_quality(), vmesh_get_face_quality(T1, nullptr), 1e-15);
+  expect_consistent();
+  expect_counts();
+}
+
 TEST_F(Improve, MergeOfABadPairDependsOnThePassAndTheNodesItTouches) {
   // Two triangles forming a thin kite of plain quad quality well below 0.2; the diagonal
   // ends are a vertex node and an interior node, or two interior nodes.
@@ -643,6 +673,11 @@ class Attraction : public Improve {
     vmesh_destroy_octree();
     Improve::TearDown();
   }
+  // A node of a vertex or curve: not in the surface's listing.
+  static vmesh_node_rec* owned_node(double x, double y, int type) {
+    const double p[3] = {x, y, 0.0};
+    return vmesh_create_node(p, nullptr, type, nullptr, nullptr);
+  }
 };
 
 TEST_F(Attraction, SizesCarryTheFactorsWhileActiveAndTheOctreeSizesAfter) {
@@ -652,13 +687,13 @@ TEST_F(Attraction, SizesCarryTheFactorsWhileActiveAndTheOctreeSizesAfter) {
   vmesh_vertex_rec* v3 = vertex({6, 0, 0});
   vmesh_curve_rec* c1 = line(v1, v2, 1);
   vmesh_curve_rec* c2 = line(v1, v3, 1);
-  vmesh_node_rec* k1 = node(0, 0, 0, VMESH_CURVE);
-  vmesh_node_rec* k2 = node(1, 0, 0, VMESH_CURVE);
+  vmesh_node_rec* k1 = owned_node(0, 0, VMESH_CURVE);
+  vmesh_node_rec* k2 = owned_node(1, 0, VMESH_CURVE);
   *static_cast<void**>(vmesh_get_pool_item(vmesh_get_curve_node_listing(c1))) = k1;
   *static_cast<void**>(vmesh_get_pool_item(vmesh_get_curve_node_listing(c2))) = k2;
   vmesh_node_rec* q = at(0.5, 0.5, false);
   edge(q, k1), edge(q, k2);
-  vmesh_node_rec* vnode = node(2, 2, 0, VMESH_VERTEX);
+  vmesh_node_rec* vnode = owned_node(2, 2, VMESH_VERTEX);
   v3->node = vnode;
   vmesh_node_rec* r = at(2, 1.5, false);
   edge(r, vnode);
@@ -695,7 +730,7 @@ TEST_F(Attraction, AHiddenCurveAttractsWithFactorOneAndWarns) {
   vmesh_vertex_rec* v2 = vertex({5, 1, 0});
   vmesh_curve_rec* c = line(v1, v2, 1);
   c->hidden = 1;
-  vmesh_node_rec* k = node(0, 0, 0, VMESH_CURVE);
+  vmesh_node_rec* k = owned_node(0, 0, VMESH_CURVE);
   *static_cast<void**>(vmesh_get_pool_item(vmesh_get_curve_node_listing(c))) = k;
   auto* a = new vmesh_attraction_rec;
   a->factor = 6.0f, a->kind = 1;
