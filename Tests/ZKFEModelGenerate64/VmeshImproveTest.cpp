@@ -543,12 +543,14 @@ TEST_F(Improve, StepSequenceKeepsIrregularMeshesValid) {
   // Triangulated perturbed grids with cells cut along either diagonal, into four
   // triangles around a centre node or into three around a node off the centre; the
   // sequence of a smoothing must keep every element valid and the area.
-  for (unsigned seed : {1u, 7u, 42u, 1234u}) {
+  // Odd seeds treat the square as a curved surface: normals, new edges and new nodes
+  // then come from the node records and the surface itself.
+  for (unsigned seed : {1u, 7u, 42u, 1234u, 8u, 33u}) {
     SCOPED_TRACE(seed);
     vmesh_destroy_mesh();
     vmesh_create_mesh_pools(4);
     square();
-    vmesh_current.planar = 1;
+    vmesh_current.planar = seed % 2 == 0 ? 1 : 0;
     vmesh_current.normal[2] = 1.0;
     vmesh_improve = vmesh_improve_state_rec{};
     unsigned state = seed;
