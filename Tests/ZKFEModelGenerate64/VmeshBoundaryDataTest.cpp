@@ -13,28 +13,6 @@ namespace {
 
 class BoundaryData : public Mesh2dTest {
  protected:
-  vmesh_node_rec* vertex_node(vmesh_vertex_rec* v) {
-    if (v->node == nullptr) {
-      const double p[3] = {v->ctrl_point->x, v->ctrl_point->y, v->ctrl_point->z};
-      v->node = vmesh_create_node(p, nullptr, VMESH_VERTEX, v, nullptr);
-    }
-    return v->node;
-  }
-  // m edges of equal parameter steps, as the curve discretization would leave them.
-  void discretize(vmesh_curve_rec* c, int m) {
-    vmesh_node_rec* previous = vertex_node(c->vertex1);
-    for (int i = 1; i <= m; ++i) {
-      vmesh_node_rec* n = vertex_node(c->vertex2);
-      if (i < m) {
-        const double t = static_cast<double>(i) / m;
-        double P[3];
-        vmesh_get_curve_point(c, t, P);
-        n = vmesh_create_node(P, &t, VMESH_CURVE, c, vmesh_get_curve_node_listing(c));
-      }
-      vmesh_create_edge(previous, n, VMESH_CURVE, c, vmesh_get_curve_edge_listing(c));
-      previous = n;
-    }
-  }
   void discretize_sides(vmesh_surface_rec* s, int m) {
     for (vmesh_curve_rec* c : s->curve) discretize(c, m);
   }

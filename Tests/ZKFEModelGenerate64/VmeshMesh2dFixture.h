@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh.h"
@@ -94,6 +95,35 @@ class Mesh2dTest : public SurfaceModel {
       e->sides->elem[e->node[0] == n[i] ? 0 : 1] = q;
     }
     return q;
+  }
+  vmesh_node_rec* vertex_node(vmesh_vertex_rec* v) {
+    if (v->node == nullptr) {
+      const double p[3] = {v->ctrl_point->x, v->ctrl_point->y, v->ctrl_point->z};
+      v->node = vmesh_create_node(p, nullptr, VMESH_VERTEX, v, nullptr);
+    }
+    return v->node;
+  }
+  // Edges of the curve between the given inner parameters, as the curve discretization
+  // would leave them (nodes and edges listed from the start vertex).
+  void discretize_at(vmesh_curve_rec* c, const std::vector<double>& inner) {
+    vmesh_node_rec* previous = vertex_node(c->vertex1);
+    for (size_t i = 0; i <= inner.size(); ++i) {
+      vmesh_node_rec* n = vertex_node(c->vertex2);
+      if (i < inner.size()) {
+        const double t = inner[i];
+        double P[3];
+        vmesh_get_curve_point(c, t, P);
+        n = vmesh_create_node(P, &t, VMESH_CURVE, c, vmesh_get_curve_node_listing(c));
+      }
+      vmesh_create_edge(previous, n, VMESH_CURVE, c, vmesh_get_curve_edge_listing(c));
+      previous = n;
+    }
+  }
+  // m edges of equal parameter steps.
+  void discretize(vmesh_curve_rec* c, int m) {
+    std::vector<double> inner;
+    for (int i = 1; i < m; ++i) inner.push_back(static_cast<double>(i) / m);
+    discretize_at(c, inner);
   }
   // Slot 0 of the side pair is the element running along the edge.
   static void enter(vmesh_edge_rec* e, vmesh_face_rec* f, const vmesh_node_rec* from) {

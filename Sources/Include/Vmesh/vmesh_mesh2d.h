@@ -186,6 +186,24 @@ struct vmesh_smooth_state_rec {
   int32_t owner_type = 0;
   float attraction = 0.0f;
   vmesh_list_rec* work_lists[2] = {};
+  // The smoothing passes: passes still to follow the current one (0: the final pass).
+  int32_t pass = 0;
+  vmesh_surface_rec* surface = nullptr;  // a shell's background surface for a shell
+  void* shell = nullptr;
+  vmesh_patch_rec* patch = nullptr;
+  vmesh_region_rec* region = nullptr;
+  int32_t planar = 0;
+  int32_t hidden_mode = 0;
+  int32_t mirror_copy = 0;
+  int32_t size_weight = 0, connect_weight = 0;
+  int32_t attract = 0;
+  double attract_factor = 0.0;
+  // The patch frame: origin and the axes scaled by their squared lengths.
+  double origin[3] = {}, axis_u[3] = {}, axis_v[3] = {};
+  double normal_move = 0.0;  // normal displacement measure of a non-planar patch
+  int32_t counted_passes = 0;
+  int32_t commit = 1;
+  int32_t extrude_correction = 0;
 };
 extern vmesh_smooth_state_rec vmesh_smooth;
 void vmesh_renumber_node_callback(void* node);
@@ -207,3 +225,83 @@ void vmesh_fix_degenerated_patch_regions(int mode);
 void vmesh_fix_degenerated_region(vmesh_vertex_rec* vertex, vmesh_region_rec* r1, vmesh_region_rec* r2, int mode);
 // The corner triangle at the node, or in mode 1 the node's one inner edge (corner_edge).
 vmesh_face_rec* vmesh_find_corner_element(vmesh_node_rec* node, int mode, vmesh_edge_rec** corner_edge);
+
+// ---- mapped quadrilateral meshing of four-sided surfaces, patches and shells ----
+// The entries mesh the current entity (its boundary curves discretized, its listings open).
+void vmesh_discretize_surface_quad_map();
+void vmesh_discretize_patch_quad_map();
+void vmesh_discretize_shell_quad_map();
+
+// The mapping state of the entity being mapped. Curves in the order first (row 0),
+// opposite (row L), start side (column 0), end side (column H); corners at (0, 0), (0, H),
+// (L, 0), (L, H); reverse flags of the start side seen from (0, 0), the end side from
+// (0, H), the first curve from (0, 0) and the opposite curve from (L, 0).
+struct vmesh_quad_map_state_rec {
+  vmesh_curve_rec* curves[4] = {};
+  vmesh_curve_rec* lcs[2] = {};
+  int32_t H = 0, L = 0;
+  vmesh_vertex_rec* corners[4] = {};
+  int32_t reverse[4] = {};
+  int32_t flip = 0;
+  int32_t coordinate_path = 0;
+  double plane[2][3] = {};
+  vmesh_list_rec* fixed_vertices = nullptr;  // null when every fixed vertex is virtual
+  int32_t unstructured = 0;
+  int32_t split_recursion = 0;
+  int32_t repeat = 0;
+  int32_t accommodated = 0;   // vertices that took a grid node's place
+  int32_t face_changes = 0;   // of one face convexity pass
+  int32_t face_merges = 0;    // of one recombination pass
+};
+extern vmesh_quad_map_state_rec vmesh_quad_map;
+
+// Builds the grid of the state the entry set up; ends the run on inconsistent curves (3581).
+void vmesh_tesselate_uv();
+// The vertex two curves share (physical parent); none ends the run (3864).
+vmesh_vertex_rec* vmesh_get_corner_vertex(vmesh_curve_rec* a, vmesh_curve_rec* b);
+// The grid node at (row, column); interior nodes from the entity's node listing.
+vmesh_node_rec* vmesh_get_map_node(const vmesh_pool_rec* nodes, int row, int column);
+vmesh_edge_rec* vmesh_get_curve_edge_at(vmesh_curve_rec* curve, int position);
+void vmesh_clean_up_quad_mapping();
+void vmesh_reverse_quad_orientation(void* quad);
+
+// Vertices fixed inside a mapped entity: the nearest grid node of each (candidate), its
+// accommodation on that node or inside an element.
+struct vmesh_vertex_candidate_rec {
+  vmesh_vertex_rec* vertex = nullptr;
+  vmesh_node_rec* node = nullptr;  // null: none, or already placed
+  double distance = 0.0;           // squared
+  int32_t row = 0, column = 0;
+  int32_t on_node = 0;             // took the node's place
+};
+// The candidate record of a vertex of the fixed-vertex list (null for others).
+vmesh_vertex_candidate_rec* vmesh_get_vertex_candidate(const vmesh_vertex_rec* vertex);
+void vmesh_reset_vertex_candidates();
+void vmesh_update_vertex_candidate_node(vmesh_node_rec* node, int row, int column);
+int vmesh_accommodate_vertex_node();
+// 1 when X lies inside the quadrangle P0..P3 seen along the normal (given, else the
+// entity's or the surface's at (u, v)).
+int vmesh_check_point_quadrangle_enclosure(const double X[3], const double P[4][3], const double* normal, double u,
+                                           double v);
+void vmesh_accommodate_vertex_elem();
+int vmesh_insert_vertex_into_element_at_node(vmesh_vertex_rec* vertex, vmesh_node_rec* node);
+int vmesh_insert_vertex_into_element_at_edges(vmesh_vertex_rec* vertex, vmesh_node_rec* node);
+void vmesh_restore_element_ids_at_node(vmesh_node_rec* node);
+
+// Convexity repair and recombination of the mixed mesh of a mapped entity.
+void vmesh_split_nonconvex_quad(void* quad);
+void vmesh_check_quads_at_accommodated_vertices();
+void vmesh_check_patch_boundary_quads();
+void vmesh_check_convexity_face(void* face);
+void vmesh_rate_face_pairs(void* face);
+void vmesh_merge_face_pair(void* face);
+
+// Smoothing of mapped meshes: the grid re-mapped in blocks between accommodated vertices,
+// and Laplacian smoothing of the nodes around triangles.
+void vmesh_smooth_quad_mesh();
+void vmesh_remap_node(vmesh_node_rec* node, int row, int column, int row_low, int row_high, int column_low,
+                      int column_high);
+void vmesh_smooth_face_mesh();
+void vmesh_smooth_face_node(vmesh_node_rec* node);
+void vmesh_mark_face_smoothing_nodes(void* face);
+void vmesh_collect_face_smoothing_node(void* node);

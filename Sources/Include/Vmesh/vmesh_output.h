@@ -100,3 +100,5 @@ vmesh_output_entity_rec vmesh_get_output_entity(int type, const void* entity);
 
 // Walks a pool of items (or of pointers) forward from a 1-based position.
 void vmesh_step_listing_forward(vmesh_pool_rec* listing, int start, int count, void (*callback)(void*));
+// The same backward from a 1-based position over count items.
+void vmesh_step_listing_backward(vmesh_pool_rec* listing, int start, int count, void (*callback)(void*));

@@ -50,6 +50,7 @@ struct vmesh_patch_rec {
   int32_t quad = 0, mapped = 0;
   vmesh_curve_rec* lcs_curve1 = nullptr;
   vmesh_curve_rec* lcs_curve2 = nullptr;
+  int32_t orientation_reversed = 0;  // the mapped grid was mirrored to honour the LCS
   int32_t work_count = 0;
   void* work_refs[4] = {};
   vmesh_surface_rec* bg_surface = nullptr;  // owned, not in the surface tables

@@ -52,6 +52,7 @@ struct vmesh_shell_rec {
   int32_t planar = 0;  // taken from the background surface before meshing; not streamed
   vmesh_curve_rec* lcs_curve1 = nullptr;
   vmesh_curve_rec* lcs_curve2 = nullptr;
+  int32_t orientation_reversed = 0;  // the mapped grid was mirrored to honour the LCS
   int32_t work_count = 0;
   void* work_refs[4] = {};
   vmesh_bg_surface_rec* bg_surface = nullptr;  // owned; the surface itself is not

@@ -76,6 +76,7 @@ struct vmesh_surface_rec {
   int32_t negative_weight = 0;
   vmesh_curve_rec* lcs_curve1 = nullptr;
   vmesh_curve_rec* lcs_curve2 = nullptr;
+  int32_t orientation_reversed = 0;  // the mapped grid was mirrored to honour the LCS
   float work_size = 0.0f;
   void* work_refs[4] = {};
   double extent[6] = {};

@@ -1,5 +1,7 @@
 // The state shared by the output pass and its callbacks, the progress throttle, the
 // listing walk and the entity facts the output hands on.
+#include <algorithm>
+
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/zelto_glue.h"
@@ -31,6 +33,12 @@ void vmesh_step_output_progress() {
 void vmesh_step_listing_forward(vmesh_pool_rec* listing, int start, int count, void (*callback)(void*)) {
   if (listing == nullptr) return;
   for (int i = start; i < start + count && i <= listing->count; ++i) callback(vmesh_get_pool_item_at(listing, i));
+}
+
+void vmesh_step_listing_backward(vmesh_pool_rec* listing, int start, int count, void (*callback)(void*)) {
+  if (listing == nullptr) return;
+  for (int i = std::min(start, listing->count); i > start - count && i >= 1; --i)
+    callback(vmesh_get_pool_item_at(listing, i));
 }
 
 vmesh_output_entity_rec vmesh_get_output_entity(int type, const void* entity) {
