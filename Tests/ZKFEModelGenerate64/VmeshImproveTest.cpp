@@ -8,6 +8,7 @@
 
 #include "Vmesh/vmesh_improve.h"
 #include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -24,9 +25,11 @@ class Improve : public Mesh2dTest {
     vmesh_current.planar = 1;
     vmesh_current.normal[2] = 1.0;
     vmesh_improve = vmesh_improve_state_rec{};
+    vmesh_smooth.pass = 0, vmesh_smooth.attract = 0, vmesh_smooth.hidden_mode = 0;
   }
   void TearDown() override {
     vmesh_improve = vmesh_improve_state_rec{};
+    vmesh_smooth.pass = 0, vmesh_smooth.attract = 0, vmesh_smooth.hidden_mode = 0;
     Mesh2dTest::TearDown();
   }
 
@@ -141,7 +144,7 @@ TEST_F(Improve, TrianglePairsOfAGridMergeIntoItsSquares) {
       face(g(i, j), g(i + 1, j), g(i + 1, j + 1));
       face(g(i, j), g(i + 1, j + 1), g(i, j + 1));
     }
-  vmesh_improve.pass = 3;
+  vmesh_smooth.pass = 3;
   sweep_merges();
   EXPECT_EQ(quads(), 9);
   EXPECT_EQ(faces(), 0);
@@ -164,7 +167,7 @@ TEST_F(Improve, MergeChainHandsTheProposalOnToTheMutuallyBestPair) {
   vmesh_face_rec* T1 = face(a, d, w);
   face(a, c, d);
   face(a, b, c);
-  vmesh_improve.pass = 3;
+  vmesh_smooth.pass = 3;
   vmesh_sweep_listing(vmesh_current.faces, vmesh_set_face_merge_quality);
   vmesh_improve.merge_count = 0;
   vmesh_merge_face_pairs(T1);
@@ -200,7 +203,7 @@ TEST_F(Improve, MergeOfABadPairDependsOnThePassAndTheNodesItTouches) {
     vmesh_node_rec* d = at(1, 0.1, true);
     face(a, b, c);
     face(a, c, d);
-    vmesh_improve.pass = r.pass;
+    vmesh_smooth.pass = r.pass;
     const int before = quads();
     sweep_merges();
     EXPECT_EQ(quads() - before, r.merged);
@@ -308,7 +311,7 @@ TEST_F(Improve, AnIsoPatchIsNotSweptForOctagons) {
     vmesh_set_current_patch(patch);
     two_triangles_across_two_quads(VMESH_PATCH, nullptr);
     for (int k : {4, 3}) {
-      vmesh_improve.pass = k;
+      vmesh_smooth.pass = k;
       vmesh_improve_patch_mesh();
     }
     EXPECT_EQ(vmesh_improve.iso, r.iso);
@@ -442,7 +445,7 @@ TEST_F(Improve, RepairSplitsAFoldedQuadAndKeepsAGoodOne) {
   vmesh_node_rec* F = at(3, 2, true);
   outline({B, E, F, C});
   vmesh_quad_rec* good = quad(B, E, F, C);
-  vmesh_improve.pass = 1;
+  vmesh_smooth.pass = 1;
   vmesh_repair_surface_mesh();
   EXPECT_EQ(folded->id, 0);
   EXPECT_NE(good->id, 0);
@@ -470,7 +473,7 @@ TEST_F(Improve, RepairMergesAnObtuseTriangleButLeavesOneOnTheBoundary) {
   vmesh_node_rec* c = at(6, 0.3, true);
   outline({a, b, c});
   vmesh_face_rec* flat = face(a, b, c);
-  vmesh_improve.pass = 1;
+  vmesh_smooth.pass = 1;
   vmesh_repair_surface_mesh();
   EXPECT_EQ(quads(), 1);
   EXPECT_EQ(faces(), 1);
@@ -488,7 +491,7 @@ TEST_F(Improve, RepairWaitsForTheLastTwoPasses) {
   vmesh_node_rec* D = at(1.5, 0.5, true);
   outline({A, B, C, D});
   quad(A, B, C, D);
-  vmesh_improve.pass = 2;
+  vmesh_smooth.pass = 2;
   vmesh_repair_surface_mesh();
   EXPECT_EQ(quads(), 1);
   EXPECT_EQ(faces(), 0);
@@ -524,7 +527,7 @@ TEST_F(Improve, StepSequenceOfASmoothingNeverInvertsAnElement) {
   vmesh_run.run_counter = 7;
   for (int k = 5; k >= 0; --k) {
     SCOPED_TRACE(k);
-    vmesh_improve.pass = k;
+    vmesh_smooth.pass = k;
     vmesh_improve_surface_mesh();
     vmesh_repair_surface_mesh();
     EXPECT_NEAR(mesh_area(), 36.0, 1e-12);
@@ -601,7 +604,7 @@ TEST_F(Improve, StepSequenceKeepsIrregularMeshesValid) {
     vmesh_run.run_counter = 100 + static_cast<int>(seed);
     for (int k = 5; k >= 0; --k) {
       SCOPED_TRACE(k);
-      vmesh_improve.pass = k;
+      vmesh_smooth.pass = k;
       vmesh_improve_surface_mesh();
       vmesh_repair_surface_mesh();
       EXPECT_NEAR(mesh_area(), area, 1e-12);
@@ -612,6 +615,58 @@ TEST_F(Improve, StepSequenceKeepsIrregularMeshesValid) {
     // Triangles more than two quads apart stay.
     EXPECT_LT(faces(), triangles / 5);
   }
+}
+
+TEST_F(Improve, SmoothingOfAQuadRequestTurnsATriangleMeshIntoQuads) {
+  // The smoothing calls the improvement and repair steps between and after its passes.
+  vmesh_settings = vmesh_settings_rec{};
+  vmesh_run.warnings_off = 1;
+  surface_->planar = 1;
+  surface_->quad = 1;
+  vmesh_get_mesh_entity(surface_)->planar = 1;
+  vmesh_get_mesh_entity(surface_)->normal[2] = 1.0;
+  // A perturbed triangulated grid of the square [0, 2]^2; the boundary nodes belong to
+  // curves and are not in the surface's listing.
+  const int n = 6;
+  const double h = 2.0 / n;
+  std::vector<std::vector<vmesh_node_rec*>> at(n + 1, std::vector<vmesh_node_rec*>(n + 1));
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      const bool boundary = i == 0 || j == 0 || i == n || j == n;
+      double x = i * h, y = j * h;
+      if (boundary) {
+        const double p[3] = {x, y, 0.0};
+        at[j][i] = vmesh_create_node(p, nullptr, VMESH_CURVE, nullptr, nullptr);
+        at[j][i]->size = 0.6f;
+        continue;
+      }
+      x += 0.08 * std::sin(7.0 * i + 3.0 * j), y += 0.08 * std::cos(5.0 * i - 2.0 * j);
+      at[j][i] = node(x, y);
+      at[j][i]->size = 0.6f;
+      vmesh_position_rec* r = at[j][i]->position;
+      double lu = 0.0, lv = 0.0;
+      vmesh_get_surface_tangents(vmesh_current.surface, r->u, r->v, r->du, r->dv, &lu, &lv);
+    }
+  for (int k = 0; k < n; ++k) {
+    edge(at[0][k], at[0][k + 1], VMESH_CURVE), edge(at[n][k], at[n][k + 1], VMESH_CURVE);
+    edge(at[k][0], at[k + 1][0], VMESH_CURVE), edge(at[k][n], at[k + 1][n], VMESH_CURVE);
+  }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      face(at[j][i], at[j][i + 1], at[j + 1][i + 1]);
+      face(at[j][i], at[j + 1][i + 1], at[j + 1][i]);
+    }
+  ASSERT_EQ(faces(), 72);
+  vmesh_run.run_counter = 11;
+  vmesh_smooth_surface_mesh(surface_);
+  EXPECT_EQ(faces(), 0);
+  EXPECT_EQ(quads(), 36);
+  EXPECT_NEAR(mesh_area(), 4.0, 1e-9);
+  expect_convex();
+  expect_consistent();
+  expect_counts();
+  vmesh_settings = vmesh_settings_rec{};
+  vmesh_run.warnings_off = 0;
 }
 
 TEST_F(Improve, ThresholdsFollowThePassCounterAndStartAfreshForEachEntity) {
@@ -628,14 +683,14 @@ TEST_F(Improve, ThresholdsFollowThePassCounterAndStartAfreshForEachEntity) {
   vmesh_improve.face_threshold = vmesh_improve.quad_threshold = -1.0;
   for (const call& c : sequence) {
     SCOPED_TRACE(c.pass);
-    vmesh_improve.pass = c.pass;
+    vmesh_smooth.pass = c.pass;
     vmesh_improve_surface_mesh();
     EXPECT_EQ(vmesh_improve.face_threshold, c.face);
     EXPECT_EQ(vmesh_improve.quad_threshold, c.quad);
     EXPECT_EQ(vmesh_improve.restart[2], c.restart);
   }
   // A new run restarts the kind even when its last entity stopped half-way.
-  vmesh_improve.pass = 3;
+  vmesh_smooth.pass = 3;
   vmesh_improve_surface_mesh();
   vmesh_improve.restart[2] = 0;
   vmesh_run.run_counter = 4;
@@ -724,7 +779,7 @@ TEST_F(Attraction, SizesCarryTheFactorsWhileActiveAndTheOctreeSizesAfter) {
   EXPECT_EQ(v3->attraction, 0.0f);
   EXPECT_DOUBLE_EQ(q->param[0], 0.3);
   EXPECT_DOUBLE_EQ(q->param[1], 0.2);
-  EXPECT_EQ(vmesh_attraction.flag, 0);
+  EXPECT_EQ(vmesh_smooth.attract, 0);
 }
 
 TEST_F(Attraction, AHiddenCurveAttractsWithFactorOneAndWarns) {

@@ -12,8 +12,8 @@ struct vmesh_surface_rec;
 struct vmesh_patch_rec;
 struct vmesh_shell_rec;
 
-// Held for the whole mesher. pass is the smoothing driver's pass counter k at the call:
-// the number of smoothing passes still to follow the present one (0 on the last pass).
+// Held for the whole mesher. The pass counter k the operations read is the smoothing's
+// (vmesh_smooth.pass: the passes still to follow the present one, 0 on the last).
 struct vmesh_improve_state_rec {
   double face_threshold = 0.0;
   double quad_threshold = 0.0;
@@ -23,7 +23,6 @@ struct vmesh_improve_state_rec {
   int32_t insertion = 0;
   int32_t boundary_config = 0;
   int32_t merge_count = 0;
-  int32_t pass = 0;
 };
 extern vmesh_improve_state_rec vmesh_improve;
 
@@ -98,15 +97,15 @@ void vmesh_improve_surface_mesh();
 void vmesh_repair_patch_mesh();
 void vmesh_repair_shell_mesh();
 void vmesh_repair_surface_mesh();
+// The steps as the smoothing calls them, for an entity of a kind (VMESH_SURFACE,
+// VMESH_PATCH, VMESH_SHELL); a surface or patch is made current first.
+void vmesh_improve_entity_mesh(int kind, void* entity);
+void vmesh_repair_entity_mesh(int kind, void* entity);
 
-// Attraction: flag of the smoothing while active, the factor being applied and the
-// hidden-curve mode of the smoothing across hidden curves.
-struct vmesh_attraction_state_rec {
-  int32_t flag = 0;
-  double factor = 0.0;
-  int32_t hidden_mode = 0;
-};
-extern vmesh_attraction_state_rec vmesh_attraction;
+// Attraction. Its flag and current factor are the smoothing's (vmesh_smooth.attract,
+// vmesh_smooth.attract_factor), as is the hidden-curve mode.
+int vmesh_setup_entity_attraction(int kind, void* entity, int activate);
+void vmesh_reset_entity_attraction(int kind, void* entity);
 
 int vmesh_setup_surface_attraction(vmesh_surface_rec* surface, int activate);
 int vmesh_setup_patch_attraction(vmesh_patch_rec* patch, int activate);

@@ -9,11 +9,10 @@
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
-
-vmesh_attraction_state_rec vmesh_attraction;
 
 namespace {
 
@@ -37,7 +36,7 @@ float octree_size(const vmesh_node_rec* node) {
 
 template <class Entity>
 int setup(Entity* entity, int activate, int warning) {
-  vmesh_attraction.flag = 0;
+  vmesh_smooth.attract = 0;
   if (entity->attraction_list == nullptr) return 0;
   if (entity->bounds_region == 1) {
     VMESH_WARNING(warning, "%d", entity->id);
@@ -46,16 +45,16 @@ int setup(Entity* entity, int activate, int warning) {
   }
   vmesh_apply_attraction(entity->attraction_list);
   if (activate == 1) {
-    vmesh_attraction.flag = 0;
+    vmesh_smooth.attract = 0;
     vmesh_activate_attraction(entity->attraction_list);
-    if (vmesh_attraction.flag == 1) visit_listing(entity->node_listing, vmesh_spread_node_attraction);
+    if (vmesh_smooth.attract == 1) visit_listing(entity->node_listing, vmesh_spread_node_attraction);
   }
-  return vmesh_attraction.flag;
+  return vmesh_smooth.attract;
 }
 
 template <class Entity>
 void reset(Entity* entity) {
-  vmesh_attraction.flag = 0;
+  vmesh_smooth.attract = 0;
   vmesh_reset_attraction(entity->attraction_list);
   visit_listing(entity->node_listing, vmesh_reset_attracted_node);
 }
@@ -63,10 +62,10 @@ void reset(Entity* entity) {
 }  // namespace
 
 void vmesh_apply_attraction(vmesh_list_rec* attractions) {
-  vmesh_attraction.flag = 1;
+  vmesh_smooth.attract = 1;
   for (vmesh_list_rec* l = attractions; l != nullptr; l = l->next) {
     auto* a = static_cast<vmesh_attraction_rec*>(l->item);
-    vmesh_attraction.factor = a->factor;
+    vmesh_smooth.attract_factor = a->factor;
     for (vmesh_list_rec* t = a->list; t != nullptr; t = t->next) {
       if (a->kind == 0)
         static_cast<vmesh_vertex_rec*>(t->item)->attraction = a->factor;
@@ -81,7 +80,7 @@ void vmesh_activate_attraction(vmesh_list_rec* attractions) {
     if (a->kind == 0) {
       auto* v = static_cast<vmesh_vertex_rec*>(item);
       if (v->attraction < 0.0f) return;
-      vmesh_attraction.flag = 1;
+      vmesh_smooth.attract = 1;
       v->attraction = -v->attraction;
       if (v->node != nullptr) v->node->size = v->attraction;
       return;
@@ -89,14 +88,14 @@ void vmesh_activate_attraction(vmesh_list_rec* attractions) {
     auto* c = static_cast<vmesh_curve_rec*>(item);
     if (c->hidden == 1) {
       c->attraction = 1.0f;
-      if (vmesh_attraction.hidden_mode == 0) {
+      if (vmesh_smooth.hidden_mode == 0) {
         VMESH_WARNING(8217, "%d", c->id);
         ++vmesh_run.warning_count;
       }
     }
     if (c->attraction < 0.0f) return;
-    vmesh_attraction.factor = -static_cast<double>(c->attraction);
-    vmesh_attraction.flag = 1;
+    vmesh_smooth.attract_factor = -static_cast<double>(c->attraction);
+    vmesh_smooth.attract = 1;
     c->attraction = -c->attraction;
     visit_listing(vmesh_get_curve_node_listing(c), vmesh_set_node_attraction);
   });
@@ -120,7 +119,7 @@ void vmesh_reset_attraction(vmesh_list_rec* attractions) {
 
 void vmesh_set_node_attraction(void* item) {
   auto* n = static_cast<vmesh_node_rec*>(item);
-  if (n->id != 0) n->size = static_cast<float>(vmesh_attraction.factor);
+  if (n->id != 0) n->size = static_cast<float>(vmesh_smooth.attract_factor);
 }
 
 void vmesh_spread_node_attraction(void* item) {
@@ -151,7 +150,7 @@ void vmesh_reset_attracted_node(void* item) {
   if (n->size <= 0.0f) n->size = octree_size(n);
   // Patch nodes commit their parameters too: otherwise a node moved by the attraction
   // would keep the parameters it had before the smoothing.
-  if (vmesh_attraction.hidden_mode == 0 && n->position != nullptr && n->param != nullptr) {
+  if (vmesh_smooth.hidden_mode == 0 && n->position != nullptr && n->param != nullptr) {
     n->param[0] = n->position->u;
     n->param[1] = n->position->v;
   }
@@ -163,3 +162,32 @@ int vmesh_setup_shell_attraction(vmesh_shell_rec* shell, int activate) { return 
 void vmesh_reset_surface_attraction(vmesh_surface_rec* surface) { reset(surface); }
 void vmesh_reset_patch_attraction(vmesh_patch_rec* patch) { reset(patch); }
 void vmesh_reset_shell_attraction(vmesh_shell_rec* shell) { reset(shell); }
+
+int vmesh_setup_entity_attraction(int kind, void* entity, int activate) {
+  switch (kind) {
+    case VMESH_SURFACE: return vmesh_setup_surface_attraction(static_cast<vmesh_surface_rec*>(entity), activate);
+    case VMESH_PATCH: return vmesh_setup_patch_attraction(static_cast<vmesh_patch_rec*>(entity), activate);
+    case VMESH_SHELL: return vmesh_setup_shell_attraction(static_cast<vmesh_shell_rec*>(entity), activate);
+    default: return 0;
+  }
+}
+
+void vmesh_reset_entity_attraction(int kind, void* entity) {
+  switch (kind) {
+    case VMESH_SURFACE: vmesh_reset_surface_attraction(static_cast<vmesh_surface_rec*>(entity)); break;
+    case VMESH_PATCH: vmesh_reset_patch_attraction(static_cast<vmesh_patch_rec*>(entity)); break;
+    case VMESH_SHELL: vmesh_reset_shell_attraction(static_cast<vmesh_shell_rec*>(entity)); break;
+    default: break;
+  }
+}
+
+namespace {
+
+// The smoothing calls the attraction through its step table.
+const bool attraction_registered = [] {
+  vmesh_smooth_steps.attraction_setup = vmesh_setup_entity_attraction;
+  vmesh_smooth_steps.attraction_reset = vmesh_reset_entity_attraction;
+  return true;
+}();
+
+}  // namespace

@@ -73,7 +73,7 @@ struct candidate {
   double cost = 0.0;
 };
 
-double thr(double value) { return vmesh_improve.pass == 0 || vmesh_improve.iso == 1 ? value : 0.0; }
+double thr(double value) { return vmesh_smooth.pass == 0 || vmesh_improve.iso == 1 ? value : 0.0; }
 
 bool quads_pass(const vmesh_remesh_rec& r) {
   for (int i = 0; i < r.n_quads; ++i)

@@ -49,7 +49,7 @@ double merged_quality(const vmesh_face_rec* f, int k, const vmesh_face_rec* g) {
 }
 
 bool merge_accepted(const vmesh_edge_rec* e, double q) {
-  const int k = vmesh_improve.pass;
+  const int k = vmesh_smooth.pass;
   if (k >= 2) return true;
   if (q >= shape_limit()) return true;
   const vmesh_node_rec *a = e->node[0], *b = e->node[1];

@@ -5,6 +5,7 @@
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -22,7 +23,7 @@ void sweep_quads(void (*visit)(void*)) { vmesh_sweep_listing(vmesh_current.quads
 // Thresholds of the call; false when the call only resets.
 bool set_thresholds(int kind, int iso) {
   vmesh_improve_state_rec& s = vmesh_improve;
-  const int k = s.pass;
+  const int k = vmesh_smooth.pass;
   if (s.restart[kind] == 1) {
     s.face_threshold = 0.0, s.quad_threshold = 0.0;
     s.restart[kind] = 0;
@@ -55,11 +56,11 @@ void eliminate_triangles() {
 void quality_swaps() {
   sweep_nodes(vmesh_improve_three_quad_node);
   sweep_edges(vmesh_improve_quad_pair);
-  if (has_faces() == 1 && vmesh_improve.pass != 1) sweep_faces(vmesh_improve_face_quad);
+  if (has_faces() == 1 && vmesh_smooth.pass != 1) sweep_faces(vmesh_improve_face_quad);
 }
 
 void connectivity_swaps() {
-  const int k = vmesh_improve.pass;
+  const int k = vmesh_smooth.pass;
   if (k != 0) vmesh_improve.insertion = 1;
   for (int flag : {0, 1}) {
     vmesh_improve.boundary_config = flag;
@@ -78,7 +79,7 @@ void improve(int kind, int discretized, int iso) {
   if (discretized == 1) return;
   s.iso = iso;
   if (!set_thresholds(kind, iso)) return;
-  const int k = s.pass;
+  const int k = vmesh_smooth.pass;
   if (has_faces() == 1) {
     merge_triangles();
     if (has_faces() == 1 && k != 0) eliminate_triangles();
@@ -91,7 +92,7 @@ void improve(int kind, int discretized, int iso) {
 }
 
 void repair() {
-  const int k = vmesh_improve.pass;
+  const int k = vmesh_smooth.pass;
   if (k > 1) return;
   sweep_quads(vmesh_repair_bad_quad);
   if (k != 0 && has_faces() == 1) sweep_faces(vmesh_repair_bad_face);
@@ -117,3 +118,41 @@ void vmesh_improve_surface_mesh() {
 void vmesh_repair_patch_mesh() { repair(); }
 void vmesh_repair_shell_mesh() { repair(); }
 void vmesh_repair_surface_mesh() { repair(); }
+
+namespace {
+
+// The entity made current when the smoothing reaches it outside its meshing; a shell
+// has to be current already.
+bool make_current(int kind, void* entity) {
+  if (vmesh_current.entity == entity && vmesh_current.type == kind) return true;
+  if (kind == VMESH_SURFACE) vmesh_set_current_surface(static_cast<vmesh_surface_rec*>(entity));
+  if (kind == VMESH_PATCH) vmesh_set_current_patch(static_cast<vmesh_patch_rec*>(entity));
+  return vmesh_current.entity == entity;
+}
+
+}  // namespace
+
+void vmesh_improve_entity_mesh(int kind, void* entity) {
+  if (!make_current(kind, entity)) return;
+  if (kind == VMESH_PATCH) vmesh_improve_patch_mesh();
+  if (kind == VMESH_SHELL) vmesh_improve_shell_mesh();
+  if (kind == VMESH_SURFACE) vmesh_improve_surface_mesh();
+}
+
+void vmesh_repair_entity_mesh(int kind, void* entity) {
+  if (!make_current(kind, entity)) return;
+  if (kind == VMESH_PATCH) vmesh_repair_patch_mesh();
+  if (kind == VMESH_SHELL) vmesh_repair_shell_mesh();
+  if (kind == VMESH_SURFACE) vmesh_repair_surface_mesh();
+}
+
+namespace {
+
+// The smoothing calls the improvement through its step table.
+const bool steps_registered = [] {
+  vmesh_smooth_steps.improve = vmesh_improve_entity_mesh;
+  vmesh_smooth_steps.repair = vmesh_repair_entity_mesh;
+  return true;
+}();
+
+}  // namespace
