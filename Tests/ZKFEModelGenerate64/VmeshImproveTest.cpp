@@ -801,6 +801,31 @@ TEST_F(Attraction, AHiddenCurveAttractsWithFactorOneAndWarns) {
   EXPECT_FLOAT_EQ(k->size, 2.0f);
 }
 
+TEST_F(Attraction, AnAttractedPatchNodeCommitsItsParameters) {
+  // Otherwise a patch node moved by the attraction would keep the parameters it had
+  // before the smoothing.
+  vmesh_patch_rec* patch = plane_patch(21);
+  patch->node_listing = vmesh_create_pool(4, sizeof(void*));
+  vmesh_set_current_patch(patch);
+  vmesh_vertex_rec* v = vertex({5, 0, 0});
+  vmesh_node_rec* vnode = owned_node(1.5, 1.5, VMESH_VERTEX);
+  v->node = vnode;
+  vmesh_node_rec* q = node(1.8, 1.6, 0, VMESH_PATCH);
+  edge(q, vnode, VMESH_PATCH);
+  auto* a = new vmesh_attraction_rec;
+  a->factor = 2.0f;
+  vmesh_add_item_to_head(&a->list, v);
+  vmesh_add_item_to_head(&patch->attraction_list, a);
+  EXPECT_EQ(vmesh_setup_entity_attraction(VMESH_PATCH, patch, 1), 1);
+  EXPECT_FLOAT_EQ(q->size, static_cast<float>(-std::sqrt(2.0)));
+  q->position->u = 0.2, q->position->v = 0.3;
+  vmesh_reset_entity_attraction(VMESH_PATCH, patch);
+  EXPECT_FLOAT_EQ(q->size, 2.0f);
+  EXPECT_FLOAT_EQ(vnode->size, 2.0f);
+  EXPECT_DOUBLE_EQ(q->param[0], 0.2);
+  EXPECT_DOUBLE_EQ(q->param[1], 0.3);
+}
+
 TEST_F(Attraction, AnEntityBoundingARegionIsNotAttractedAndWarns) {
   vmesh_vertex_rec* v = vertex({5, 0, 0});
   auto* a = new vmesh_attraction_rec;
