@@ -1137,6 +1137,10 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {8211, "Default zero polysize specification detected at surface %1"},
     {8212, "Default zero mesh size specification detected at ctrl point %1 of curve %2"},
     {8213, "Default zero mesh size specification detected at ctrl point %1 %2 of surface %3"},
+    {8214, "Boundary surface %1 cannot be subjected to attraction"},
+    {8215, "Boundary patch %1 cannot be subjected to attraction"},
+    {8216, "Boundary shell %1 cannot be subjected to attraction"},
+    {8217, "Hidden curve %1 cannot be subjected to attraction"},
     {8222, "Vertices %1 and %2 bounding curves %3 and %4 of surface %5 differ in mesh size. "
            "Mesh size at vertex %6 has been modified to %7"},
     {8224, "Iso request for non-planar patch (%1) ignored"},

@@ -43,9 +43,11 @@ class SmoothSurface : public Mesh2dTest {
     Mesh2dTest::SetUp();
     vmesh_settings = vmesh_settings_rec{};
     vmesh_run.warnings_off = 1;
+    saved_steps_ = vmesh_smooth_steps;
     vmesh_smooth_steps = vmesh_smooth_steps_rec{};
   }
   void TearDown() override {
+    vmesh_smooth_steps = saved_steps_;
     vmesh_settings = vmesh_settings_rec{};
     vmesh_run.warnings_off = 0;
     Mesh2dTest::TearDown();
@@ -113,6 +115,7 @@ class SmoothSurface : public Mesh2dTest {
   }
   std::vector<vmesh_node_rec*> boundary;
   std::vector<vmesh_node_rec*> ring;
+  vmesh_smooth_steps_rec saved_steps_;  // the steps the modules registered
 };
 
 // Plain smoothing of a planar mesh: the first five passes move nodes in the plane, the
