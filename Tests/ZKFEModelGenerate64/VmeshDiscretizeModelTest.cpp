@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "GeneratorTestFixture.h"
-#include "GeneratorTestTypes.h"
 #include "MFC/ZKModuleStateData.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
@@ -23,34 +22,18 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKNode.h"
-#include "ZKMaterial/ZKMaterial.h"
-
-ZK_GEN_TEST_TYPE(ZKVmeshDiscBar_3D, 2, 0)
-ZK_GEN_TEST_TYPE(ZKVmeshDiscBar3_3D, 3, 0)
-ZK_GEN_TEST_TYPE(ZKVmeshDiscQuad_3D, 4, 0)
-ZK_GEN_TEST_TYPE(ZKVmeshDiscQuad8_3D, 8, 0)
-
-class ZKVmeshDiscMaterial : public ZKMaterial {
-  ZK_DECLARE_OBJECT(ZKVmeshDiscMaterial, ZKMaterial)
-
- public:
-  ZKVmeshDiscMaterial() : ZKMaterial(0, 0) {}
-  ZKVmeshDiscMaterial(const ZKVmeshDiscMaterial&) = default;
-  int read() override { return 0; }
-  void register_output_data(const CString&) const override {}
-};
-ZK_IMPLEMENT_OBJECT(ZKVmeshDiscMaterial, ZKMaterial, 1)
 
 namespace {
 
-// Groups: 1 bars, 2 three-node bars, 3 quads, 4 eight-node quads.
+// Groups: 1 bars, 2 three-node bars, 3 quads, 4 quadratic quads (of the test element
+// types and material of the mesh output tests).
 const char* const kModel =
     "TASK DIMENSION 3\n"
-    "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshDiscMaterial\"\n"
-    "ELEMENT TYPE ID 1 NAME \"b\" TYPE \"ZKVmeshDiscBar\"\n"
-    "ELEMENT TYPE ID 2 NAME \"b3\" TYPE \"ZKVmeshDiscBar3\"\n"
-    "ELEMENT TYPE ID 3 NAME \"q\" TYPE \"ZKVmeshDiscQuad\"\n"
-    "ELEMENT TYPE ID 4 NAME \"q8\" TYPE \"ZKVmeshDiscQuad8\"\n"
+    "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
+    "ELEMENT TYPE ID 1 NAME \"b\" TYPE \"ZKVmeshOutBar\"\n"
+    "ELEMENT TYPE ID 2 NAME \"b3\" TYPE \"ZKVmeshOutBar3\"\n"
+    "ELEMENT TYPE ID 3 NAME \"q\" TYPE \"ZKVmeshOutQuad\"\n"
+    "ELEMENT TYPE ID 4 NAME \"q8\" TYPE \"ZKVmeshOutHexa\"\n"
     "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
     "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 1\nELEMENT GROUP ID 4 TYPE 4 MATERIAL 1\n";
 
