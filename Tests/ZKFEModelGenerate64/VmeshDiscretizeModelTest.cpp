@@ -310,4 +310,27 @@ TEST_F(VmeshDiscretizeModelTest, ProgressSharesFollowTheKindsPresentAndAreCapped
   EXPECT_EQ(vmesh_discretization.percent, 50.25);
 }
 
+// With bubbles (-k 3) every quadrilateral of a plate meshed by mapping into 4 x 2 carries
+// its corners, its four edge mid-nodes and a centre node at the mean of its corners:
+// 15 corners, 22 mid-nodes and 8 centres.
+TEST_F(VmeshDiscretizeModelTest, QuadraticQuadrilateralsWithBubblesCarryTheirCentreNodes) {
+  const std::string plate = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 2 0\nVERTEX 4 XYZ 0 2 0\n"
+                            "CURVE 1 VERTEX 1 2 COUNT 4 OUTPUT NODE YES\nCURVE 2 VERTEX 2 3 COUNT 2 OUTPUT NODE YES\n"
+                            "CURVE 3 VERTEX 4 3 COUNT 4 OUTPUT NODE YES\nCURVE 4 VERTEX 1 4 COUNT 2 OUTPUT NODE YES\n"
+                            "SURFACE 1 CURVE 1 4 3 2 MAP YES ELEMGROUP 4 4\n";
+  ASSERT_EQ(generate(plate, "-k 3").number, -1) << shown();
+  EXPECT_EQ(model->nodes.GetSize(), 45);
+  const auto quads = elements(4);
+  ASSERT_EQ(quads.size(), 8u);
+  for (const auto& [id, n] : quads) {
+    ASSERT_EQ(n.size(), 9u);
+    std::vector<std::vector<double>> p;
+    for (int k : n) p.push_back(xyz(k));
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_NEAR(p[8][j], 0.25 * (p[0][j] + p[1][j] + p[2][j] + p[3][j]), 1e-12) << "quad " << id;
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(p[4 + k][j], 0.5 * (p[k][j] + p[(k + 1) % 4][j]), 1e-12);
+    }
+  }
+}
+
 }  // namespace
