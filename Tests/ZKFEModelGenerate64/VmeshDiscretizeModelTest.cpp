@@ -333,4 +333,23 @@ TEST_F(VmeshDiscretizeModelTest, QuadraticQuadrilateralsWithBubblesCarryTheirCen
   }
 }
 
+// With node renumbering the node graph is pruned and kept: the bars are the same and the
+// profile is reported; an element-free interface then only links its paired nodes, and
+// without renumbering it is skipped.
+TEST_F(VmeshDiscretizeModelTest, RenumberingKeepsTheGraphAndElementFreeInterfacesOnlyLinkNodes) {
+  const std::string pair =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 3 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 3 1 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 3 ELEMGROUP 1\nCURVE 2 VERTEX 3 4 COUNT 3 ELEMGROUP 1\n"
+      "INTERFACE 5 ELEMFREE TYPE CURVE 1 2\n";
+  for (const char* options : {"-r 1", ""}) {
+    SCOPED_TRACE(options);
+    ASSERT_EQ(generate(pair, options).number, -1) << shown();
+    EXPECT_EQ(elements(1).size(), 6u);
+    EXPECT_EQ(model->nodes.GetSize(), 8);
+    const bool renumbered = *options != '\0';
+    EXPECT_EQ(shown().find("Nominal profile:") != std::string::npos, renumbered) << shown();
+    EXPECT_EQ(vmesh_get_interface_by_id(5)->discretized, renumbered ? 1 : 0);
+  }
+}
+
 }  // namespace
