@@ -207,8 +207,6 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     VMESH_WARNING(8476, nullptr);
     ++vmesh_run.warning_count;
   }
-  vmesh_set_progress_weights();
-  zelto_report_task_start(1, "Vmesh mesh generation");
   vmesh_compute_model_box();
   vmesh_prepare_boundaries();
   vmesh_reset_invalid_region_requests();
@@ -220,6 +218,8 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
   vmesh_check_curve_division_requests();
   vmesh_prepare_domain();
   timing("Input data analyzed");
+  vmesh_set_progress_weights();
+  zelto_report_task_start(1, "Vmesh mesh generation");
   vmesh_build_octree();
   vmesh_check_mesh_transition();
   vmesh_report_modified_curve_divisions();
