@@ -194,9 +194,11 @@ TEST_F(VmeshPatchInputTest, RequestsAndTheirWarnings) {
   EXPECT_EQ(vertices->kind, 0);
   EXPECT_FLOAT_EQ(vertices->factor, 3.0f);
   // Strings, groups, epsilon and the mirror options. The mirrored patch lies on its own
-  // copy of the square: two patches on one outline cannot mirror each other.
+  // copy of the square: two patches on one outline cannot mirror each other. The sides
+  // get several edges, so that the copy of curve 21 can take vertex 11 of curve 1.
   ASSERT_EQ(block(kSquare + kShiftedSquare + "PATCH 6 " + kShiftedOutline + "\nPATCH 7 " + kOutline +
-                  " NODEPROP 'a b' ELEMPROP 'c' ELEMGROUP 4 5 EPSILON 0 BASSOC NO MIRROR 6 WEAK OCTREE YES SMOOTH NO")
+                      " NODEPROP 'a b' ELEMPROP 'c' ELEMGROUP 4 5 EPSILON 0 BASSOC NO MIRROR 6 WEAK OCTREE YES SMOOTH NO",
+                  "-u 0.2")
                 .number,
             -1)
       << shown();
@@ -224,8 +226,10 @@ TEST_F(VmeshPatchInputTest, RequestsAndTheirWarnings) {
 }
 
 TEST_F(VmeshPatchInputTest, LinksToTheEntitiesItIsBuiltOn) {
+  // Sizes fine enough for the short curve 9 fixed in patch 7.
   ASSERT_EQ(block(kSquare + "PATCH 6 " + kOutline + "\nPATCH 7 " + kOutline +
-                  " FIXED VERTEX 5 FIXED CURVE 9 DUPLICATE 6 COINCIDE PATCH 6")
+                      " FIXED VERTEX 5 FIXED CURVE 9 DUPLICATE 6 COINCIDE PATCH 6",
+                  "-u 0.05")
                 .number,
             -1)
       << shown();
