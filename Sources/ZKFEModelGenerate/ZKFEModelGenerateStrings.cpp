@@ -1127,6 +1127,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {8300, "Octree mirroring specification for interface %1 may be ignored due to mirroring related to surfaces %2 and %3"},
     {8301, "Octree mirroring specification for interface %1 may be ignored due to mirroring related to patches %2 and %3"},
     {8302, "Octree mirroring specification for interface %1 may be ignored due to mirroring related to shells %2 and %3"},
+    {8321, "Octree mirroring between shells %1 and %2 skipped due to noncompatibility of parametric spaces"},
     {8327, "Simple specification for extrusion of region (%1) without explicit base specification may be dangerous"},
     {8328, "Octree mirroring for extrusion of region (%1) without explicit base specification may be dangerous"},
     {8329, "Possible element quality degradation due to weak interface mirroring"},

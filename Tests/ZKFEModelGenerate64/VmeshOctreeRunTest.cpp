@@ -1,6 +1,7 @@
 // The octree of a mesher run read from statements through VMESH_GENERATE: a quarter
 // cylinder surface refines the run's octree to its curvature rate times its radius, a
-// surface size caps its control-point sizes over it, and a patch's size reaches its inside.
+// surface size caps its control-point sizes over it, a patch's size reaches its inside and
+// a shell on the cylinder refines it to its own rate.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,6 +115,23 @@ TEST_F(VmeshOctreeRunTest, PatchSizeReachesItsInside) {
   EXPECT_NEAR(size_at(2.0, 2.0, 0.0), 0.2, 1e-6);
   EXPECT_NEAR(size_at(1.1, 2.7, 0.0), 0.2, 1e-6);
   EXPECT_GT(size_at(2.0, 2.0, 1.5), 0.2);
+}
+
+// The same cylinder as the background of a shell over its four curves: the shell's rate
+// alone asks for sizes, the surface and the curves for none.
+TEST_F(VmeshOctreeRunTest, ShellOnTheCylinderTakesItsOwnRate) {
+  const std::string shell = "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 3 4 RATE 0.1\n";
+  ASSERT_EQ(block(quarter_cylinder(1.0, 2.0, "RATE 0", "RATE 0") + shell).number, -1) << io.err.str();
+  double lowest = 1e30;
+  for (int i = 1; i < 12; ++i)
+    for (int j = 1; j < 12; ++j) {
+      const double a = 0.5 * kPi * i / 12, z = 2.0 * j / 12;
+      const double size = size_at(std::cos(a), std::sin(a), z);
+      lowest = std::min(lowest, size);
+      EXPECT_GE(size, 0.05 - 1e-9) << i << " " << j;
+      EXPECT_LE(size, 0.2) << i << " " << j;
+    }
+  EXPECT_NEAR(lowest, 0.1, 1e-6);
 }
 
 }  // namespace
