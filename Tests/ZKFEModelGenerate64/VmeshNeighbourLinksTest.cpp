@@ -1,6 +1,7 @@
 // Neighbour links of a mixed triangle and quad mesh of the square and across region
 // faces, edge splits through a mid node, quad diagonals and the connectivity helpers.
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "VmeshMesh2dFixture.h"
 #include "VmeshRaised.h"
 
@@ -55,6 +56,39 @@ TEST_F(NeighbourLinks, MixedMeshLinksEverySharedSide) {
   top->side[1]->elem = nullptr;
   vmesh_link_surface_neighbours(s);
   EXPECT_EQ(top->side[1]->elem, nullptr);
+}
+
+// A shell's two triangles across their shared edge; shells that output no elements,
+// holes and removed shells are skipped.
+TEST_F(NeighbourLinks, ShellTrianglesLinkAcrossTheirSharedEdge) {
+  struct Case {
+    const char* what;
+    int id, hole, output, linked;
+  };
+  const Case cases[] = {
+      {"meshed shell", 4, 0, 1, 1}, {"hole", 4, 1, 1, 0}, {"no element output", 4, 0, 0, 0}, {"removed", 0, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vmesh_shell_rec h;
+    h.id = 4;
+    for (auto** listing : {&h.node_listing, &h.edge_listing, &h.face_listing, &h.quad_listing})
+      *listing = vmesh_create_pool(4, sizeof(void*));
+    vmesh_set_current_shell(&h);
+    vmesh_node_rec *a = node(0, 0), *b = node(1, 0), *d = node(0, 1), *e = node(1, 1);
+    vmesh_face_rec* lower = face(a, b, d);
+    vmesh_face_rec* upper = face(b, e, d);
+    h.id = c.id, h.hole = c.hole, h.output_elems = c.output;
+    vmesh_link_shell_neighbours(&h);
+    if (c.linked == 1) {
+      EXPECT_EQ(slot(lower->side[0]), (std::pair<int, void*>{VMESH_ELEM_FACE, upper})) << "side opposite node 0";
+      EXPECT_EQ(slot(upper->side[1]), (std::pair<int, void*>{VMESH_ELEM_FACE, lower})) << "side opposite node 1";
+      EXPECT_EQ(slot(lower->side[1]), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
+    } else {
+      EXPECT_EQ(slot(lower->side[0]).second, nullptr);
+    }
+    vmesh_current = vmesh_current_entity_rec{};
+    vmesh_destroy_shell(&h);
+  }
 }
 
 TEST_F(NeighbourLinks, RegionFaceBetweenTetraAndPyramid) {

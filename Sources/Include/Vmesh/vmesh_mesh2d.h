@@ -323,3 +323,4 @@ void vmesh_reset_shell_front_edges(vmesh_shell_rec* shell);
 void vmesh_mark_shell_region_boundary(vmesh_shell_rec* shell, int value);
 // The fix of regions degenerated at the vertices of the current shell.
 void vmesh_fix_degenerated_shell_regions(int mode);
+void vmesh_link_shell_neighbours(vmesh_shell_rec* shell);

@@ -5,6 +5,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/vmesh_curve.h"
@@ -201,6 +202,11 @@ void vmesh_link_surface_neighbours(vmesh_surface_rec* s) {
 void vmesh_link_patch_neighbours(vmesh_patch_rec* p) {
   if (p->id <= 0 || p->is_virtual == 1 || p->hole == 1 || p->output_elems != 1) return;
   link_listings(p->face_listing, p->quad_listing, p->edge_listing);
+}
+
+void vmesh_link_shell_neighbours(vmesh_shell_rec* h) {
+  if (h->id <= 0 || h->is_virtual == 1 || h->hole == 1 || h->output_elems != 1) return;
+  link_listings(h->face_listing, h->quad_listing, h->edge_listing);
 }
 
 int vmesh_split_edge_faces(vmesh_edge_rec* e) {
