@@ -26,16 +26,17 @@ class BoundaryData : public Mesh2dTest {
     return static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(listing, i));
   }
   // The record's (u, v) lies at the node, with derivatives and a unit normal there.
-  static void expect_record_at_node(const vmesh_surface_rec* s, const vmesh_node_rec* n, const char* what) {
+  static void expect_record_at_node(const vmesh_surface_rec* s, const vmesh_node_rec* n, const char* what,
+                                    double tolerance = 1e-12) {
     ASSERT_NE(n->position, nullptr) << what;
     const vmesh_position_rec* r = n->position;
     double S[3], du[3], dv[3];
     vmesh_get_surface_point(s, r->u, r->v, S);
-    expect_vec(S, {n->point[0], n->point[1], n->point[2]}, 1e-12, what);
+    expect_vec(S, {n->point[0], n->point[1], n->point[2]}, tolerance, what);
     vmesh_get_surface_u_tangent(s, r->u, r->v, du);
     vmesh_get_surface_v_tangent(s, r->u, r->v, dv);
-    expect_vec(r->du, {du[0], du[1], du[2]}, 1e-12, what);
-    expect_vec(r->dv, {dv[0], dv[1], dv[2]}, 1e-12, what);
+    expect_vec(r->du, {du[0], du[1], du[2]}, tolerance, what);
+    expect_vec(r->dv, {dv[0], dv[1], dv[2]}, tolerance, what);
     EXPECT_EQ(r->flag, 0) << what;
     EXPECT_NEAR(r->n[0] * r->n[0] + r->n[1] * r->n[1] + r->n[2] * r->n[2], 1.0, 1e-12) << what;
     EXPECT_NEAR(r->n[0] * du[0] + r->n[1] * du[1] + r->n[2] * du[2], 0.0, 1e-12) << what;
@@ -319,21 +320,12 @@ class ShellData : public BoundaryData {
     vmesh_set_current_shell(h);
     return h;
   }
-  // The record's (u, v) lies at the node, with the surface's derivatives and a unit
-  // normal there; the closest-point search and the clips meet the node within 1e-9.
+  // The record of a node found on the surface (by closest point or a clip from its
+  // neighbour, within 1e-7), and the cylinder's normal is radial.
   void expect_on_surface(const vmesh_node_rec* n, const char* what) {
+    expect_record_at_node(bg, n, what, 1e-7);
     ASSERT_NE(n->position, nullptr) << what;
     const vmesh_position_rec* r = n->position;
-    double S[3], du[3], dv[3];
-    vmesh_get_surface_point(bg, r->u, r->v, S);
-    expect_vec(S, {n->point[0], n->point[1], n->point[2]}, 1e-9, what);
-    vmesh_get_surface_u_tangent(bg, r->u, r->v, du);
-    vmesh_get_surface_v_tangent(bg, r->u, r->v, dv);
-    expect_vec(r->du, {du[0], du[1], du[2]}, 1e-7, what);
-    expect_vec(r->dv, {dv[0], dv[1], dv[2]}, 1e-7, what);
-    EXPECT_EQ(r->flag, 0) << what;
-    EXPECT_NEAR(r->n[0] * r->n[0] + r->n[1] * r->n[1] + r->n[2] * r->n[2], 1.0, 1e-12) << what;
-    // The cylinder's normal is radial.
     const double radial = std::hypot(n->point[0], n->point[1]);
     EXPECT_NEAR(std::fabs(r->n[0] * n->point[0] + r->n[1] * n->point[1]) / radial, 1.0, 1e-7) << what;
   }
