@@ -324,3 +324,8 @@ void vmesh_mark_shell_region_boundary(vmesh_shell_rec* shell, int value);
 // The fix of regions degenerated at the vertices of the current shell.
 void vmesh_fix_degenerated_shell_regions(int mode);
 void vmesh_link_shell_neighbours(vmesh_shell_rec* shell);
+// Neighbour links of a region's elements across its region faces; the second for
+// meshes of tetrahedra only. Skipped for removed, virtual, hole, mapped regions and
+// those that output no elements.
+void vmesh_link_region_neighbours(vmesh_region_rec* region);
+void vmesh_link_region_tetra_neighbours(vmesh_region_rec* region);
