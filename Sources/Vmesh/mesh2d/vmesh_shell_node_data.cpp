@@ -156,6 +156,9 @@ void vmesh_setup_shell_curve_data(vmesh_curve_rec* c) {
 void vmesh_setup_shell_node_data() {
   vmesh_shell_rec* h = shell();
   state = shell_state_rec{};
+  // The position records of the last entity are gone with its listing: a node cached
+  // there must not start a clip here.
+  cache = shell_cache_rec{nullptr, nullptr, vmesh_run.run_counter};
   state.mapped = h->mapped == 1 ? 1 : 0;
   for (vmesh_list_rec* l = h->vertices; l != nullptr; l = l->next)
     vmesh_build_data_shell_vertex(static_cast<vmesh_vertex_rec*>(l->item));
