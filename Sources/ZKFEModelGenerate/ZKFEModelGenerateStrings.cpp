@@ -1215,6 +1215,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {8310, "Base mirroring of extruded region %1 is opposite"},
     {8311, "Base mirroring of extruded region %1 is chain"},
     {8312, "Base mirroring of extruded region %1 is opposite chain"},
+    {8321, "Octree mirroring between shells %1 and %2 skipped due to noncompatibility of parametric spaces"},
     {8327, "Simple specification for extrusion of region (%1) without explicit base specification may be dangerous"},
     {8328, "Octree mirroring for extrusion of region (%1) without explicit base specification may be dangerous"},
     {8329, "Possible element quality degradation due to weak interface mirroring"},

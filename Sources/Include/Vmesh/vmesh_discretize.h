@@ -230,7 +230,6 @@ void vmesh_discretize_patch_tria_iso();
 void vmesh_mirror_surface_mesh();
 void vmesh_mirror_patch_mesh();
 void vmesh_mirror_shell_mesh();
-void vmesh_setup_shell_node_data();
 void vmesh_discretize_region_extrude(vmesh_region_rec* region);
 void vmesh_discretize_region_hexa_map(vmesh_region_rec* region);
 void vmesh_discretize_region_hexa_iso(vmesh_region_rec* region);

@@ -85,9 +85,7 @@ struct sheet<vmesh_surface_rec> {
   static constexpr int kind = VMESH_SURFACE;
   static constexpr int remaining_message = 0;
   static vmesh_surface_rec* source(vmesh_surface_rec* s) { return s->mirror_surface; }
-  static vmesh_surface_rec* supporting(vmesh_surface_rec* s) { return s; }
   static int bilinear(vmesh_surface_rec* s) { return s->degree_u == 1 && s->degree_v == 1 ? 1 : 0; }
-  static const double* normal(vmesh_surface_rec* s) { return s->plane_normal; }
   static int iso(vmesh_surface_rec*) { return 0; }
   static int iso_type(vmesh_surface_rec*) { return 0; }
   static void discretize(vmesh_surface_rec* s) { vmesh_discretize_surface(s); }
@@ -109,9 +107,7 @@ struct sheet<vmesh_patch_rec> {
   static constexpr int kind = VMESH_PATCH;
   static constexpr int remaining_message = 3670;
   static vmesh_patch_rec* source(vmesh_patch_rec* p) { return p->mirror_patch; }
-  static vmesh_surface_rec* supporting(vmesh_patch_rec* p) { return p->bg_surface; }
   static int bilinear(vmesh_patch_rec*) { return 1; }
-  static const double* normal(vmesh_patch_rec* p) { return p->normal; }
   static int iso(vmesh_patch_rec* p) { return p->iso; }
   static int iso_type(vmesh_patch_rec* p) { return p->iso_type; }
   static void discretize(vmesh_patch_rec* p) { vmesh_discretize_patch(p); }
@@ -137,11 +133,6 @@ struct sheet<vmesh_shell_rec> {
     const vmesh_surface_rec* s = supporting(h);
     return s != nullptr && s->degree_u == 1 && s->degree_v == 1 ? 1 : 0;
   }
-  static const double* normal(vmesh_shell_rec* h) {
-    static const double none[3] = {};
-    const vmesh_surface_rec* s = supporting(h);
-    return s != nullptr ? s->plane_normal : none;
-  }
   static int iso(vmesh_shell_rec*) { return 0; }
   static int iso_type(vmesh_shell_rec*) { return 0; }
   static void discretize(vmesh_shell_rec* h) { vmesh_discretize_shell(h); }
@@ -151,7 +142,7 @@ struct sheet<vmesh_shell_rec> {
   static void quad_front() { vmesh_discretize_shell_quad_front(); }
   static void quad_map() { vmesh_discretize_shell_quad_map(); }
   static void smooth(vmesh_shell_rec* h) { vmesh_smooth_shell_mesh(h); }
-  static void link_neighbours(vmesh_shell_rec*) {}
+  static void link_neighbours(vmesh_shell_rec* h) { vmesh_link_shell_neighbours(h); }
   static int& face_count(vmesh_shell_rec* h) { return h->face_count; }
 };
 
@@ -166,13 +157,7 @@ void set_current(E* e) {
     if (e->bg_surface == nullptr) vmesh_create_patch_bg_surface(e);  // the plane it is meshed on
     vmesh_set_current_patch(e);
   } else {
-    vmesh_current = vmesh_current_entity_rec{};
-    vmesh_current.type = S::kind;
-    vmesh_current.id = e->id;
-    vmesh_current.entity = e;
-    vmesh_current.surface = S::supporting(e);
-    vmesh_current.planar = e->planar == 1 ? 1 : 0;
-    std::copy(S::normal(e), S::normal(e) + 3, vmesh_current.normal);
+    vmesh_set_current_shell(e);
   }
   vmesh_current.word = kind_word(S::kind);
   vmesh_current.bilinear = S::bilinear(e);

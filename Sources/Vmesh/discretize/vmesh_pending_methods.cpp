@@ -22,7 +22,6 @@ void vmesh_discretize_patch_tria_iso() { unavailable("vmesh_discretize_patch_tri
 void vmesh_mirror_surface_mesh() { unavailable("vmesh_mirror_surface_mesh"); }
 void vmesh_mirror_patch_mesh() { unavailable("vmesh_mirror_patch_mesh"); }
 void vmesh_mirror_shell_mesh() { unavailable("vmesh_mirror_shell_mesh"); }
-void vmesh_setup_shell_node_data() { unavailable("vmesh_setup_shell_node_data"); }
 void vmesh_discretize_region_extrude(vmesh_region_rec*) { unavailable("vmesh_discretize_region_extrude"); }
 void vmesh_discretize_region_hexa_map(vmesh_region_rec*) { unavailable("vmesh_discretize_region_hexa_map"); }
 void vmesh_discretize_region_hexa_iso(vmesh_region_rec*) { unavailable("vmesh_discretize_region_hexa_iso"); }
