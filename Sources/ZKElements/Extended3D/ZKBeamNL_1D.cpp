@@ -451,7 +451,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         if (request == zk_request::IP_COORDS) continue;
       }
       double det = 0.0;
-      calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, scratch.Jinv, det);
+      calculate_dxdr(n, X, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, scratch.Jinv, det);
       if (det < e * e * e) zk_jacobian::check_cube(det, e, processing_flags, label());
       const double gw = det * w_k[k] * weight;
       volume += gw;
