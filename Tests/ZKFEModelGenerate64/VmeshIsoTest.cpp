@@ -13,6 +13,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_hexa.h"
 #include "Vmesh/vmesh_iso.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_surface.h"
@@ -532,6 +533,195 @@ TEST_F(VmeshCleanupTest, ThreeEdgesAtANodeOfTwoQuadsAndATriangleRotate) {
       EXPECT_EQ(at6[k]->sides->elem[1], pairs[k][1]) << "e" << k + 1;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Points of a convex polygon (counter-clockwise) at the given angles on a circle of radius 2.
+std::vector<std::array<double, 2>> on_circle(const std::vector<double>& degrees) {
+  std::vector<std::array<double, 2>> out;
+  for (double d : degrees) {
+    const double a = d * std::acos(-1.0) / 180.0;
+    out.push_back({2.0 * std::cos(a), 2.0 * std::sin(a)});
+  }
+  return out;
+}
+
+TEST_F(VmeshCleanupTest, NodeAmongThreeQuadsIsRemovedInEachConfiguration) {
+  // A hexagon p3, p4, p2, p6, p5, p1 (counter-clockwise) with R inside joined to p4, p6 and
+  // p1: A = (p3, p4, R, p1), B = (p4, p2, p6, R), C = (R, p6, p5, p1). Each configuration
+  // removes another of the three quads and keeps two that cover the hexagon.
+  struct Case {
+    int k;
+    int q1, q2, q3;    // which of A, B, C (0, 1, 2) plays Q1, Q2, Q3
+    int kept, e1, e2;  // ends at R of e, e1, e2 (node numbers)
+    int e_to[2];       // e's ends afterwards
+  };
+  const Case cases[] = {{1, 0, 2, 1, 1, 4, 6, {1, 2}}, {2, 0, 2, 1, 6, 4, 1, {3, 6}}, {3, 0, 2, 1, 4, 6, 1, {4, 5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("configuration " + std::to_string(c.k));
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    square();
+    const auto q = on_circle({210, 270, 330, 30, 90, 150});  // p3, p4, p2, p6, p5, p1
+    const int order[6] = {3, 4, 2, 6, 5, 1};
+    vmesh_node_rec* p[6];
+    for (int i = 0; i < 6; ++i) p[order[i] - 1] = node(q[i][0], q[i][1]);
+    auto P = [&](int i) { return p[i - 1]; };
+    vmesh_node_rec* R = node(0.1, -0.2);
+    vmesh_quad_rec* abc[3] = {quad(P(3), P(4), R, P(1)), quad(P(4), P(2), P(6), R), quad(R, P(6), P(5), P(1))};
+    const double area = mesh_area();
+    const int nodes = vmesh_mesh.nodes.count, edges = vmesh_mesh.edges.count, quads = vmesh_mesh.quads.count;
+    vmesh_edge_rec* e = vmesh_find_edge(R, P(c.kept));
+    vmesh_remove_quads_node(c.k, abc[c.q1], abc[c.q2], abc[c.q3], e, vmesh_find_edge(R, P(c.e1)),
+                            vmesh_find_edge(R, P(c.e2)), p, R);
+    EXPECT_EQ(vmesh_mesh.nodes.count, nodes - 1);
+    EXPECT_EQ(vmesh_mesh.edges.count, edges - 2);
+    EXPECT_EQ(vmesh_mesh.quads.count, quads - 1);
+    EXPECT_EQ(live<vmesh_quad_rec>(vmesh_current.quads), 2);
+    EXPECT_EQ(e, vmesh_find_edge(P(c.e_to[0]), P(c.e_to[1])));
+    EXPECT_NEAR(mesh_area(), area, 1e-12);
+    expect_consistent();
+  }
+}
+
+TEST_F(VmeshCleanupTest, EdgeBetweenATriangleAndAQuadRotates) {
+  // A pentagon p1, p3, p5, p4, p2 (counter-clockwise); each variant starts from the other
+  // one's split and ends with its own, with the edge's side pair as stated.
+  for (int variant : {1, 2}) {
+    SCOPED_TRACE("variant " + std::to_string(variant));
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    square();
+    const auto q = on_circle({250, 320, 30, 110, 180});  // p1, p3, p5, p4, p2
+    const int order[5] = {1, 3, 5, 4, 2};
+    vmesh_node_rec* p[5];
+    for (int i = 0; i < 5; ++i) p[order[i] - 1] = node(q[i][0], q[i][1]);
+    vmesh_node_rec *p1 = p[0], *p2 = p[1], *p3 = p[2], *p4 = p[3], *p5 = p[4];
+    vmesh_quad_rec* Q;
+    vmesh_face_rec* F;
+    vmesh_edge_rec* e;
+    if (variant == 1) {
+      Q = quad(p1, p3, p4, p2), F = face(p3, p5, p4), e = vmesh_find_edge(p3, p4);
+    } else {
+      Q = quad(p3, p5, p2, p1), F = face(p2, p5, p4), e = vmesh_find_edge(p2, p5);
+    }
+    vmesh_edge_rec* unused[5] = {};
+    const double area = mesh_area();
+    vmesh_rotate_face_quad_edge(variant, F, Q, e, unused, p);
+    EXPECT_NEAR(mesh_area(), area, 1e-12);
+    expect_consistent();
+    void* first = variant == 1 ? static_cast<void*>(F) : Q;
+    EXPECT_EQ(e->sides->elem[0], first);
+  }
+}
+
+TEST_F(VmeshCleanupTest, ThreeQuadsAroundANodeArePairedTheOtherWay) {
+  // The hexagon p3, p4, p2, p6, p5, p1 around p7, split by the edges p7-p4, p7-p6, p7-p1,
+  // ends split by p7-p2, p7-p3, p7-p5.
+  const auto q = on_circle({210, 270, 330, 30, 90, 150});
+  const int order[6] = {3, 4, 2, 6, 5, 1};
+  vmesh_node_rec* p[7];
+  for (int i = 0; i < 6; ++i) p[order[i] - 1] = node(q[i][0], q[i][1]);
+  p[6] = node(0.2, 0.1);
+  auto P = [&](int i) { return p[i - 1]; };
+  vmesh_quad_rec* Q1 = quad(P(4), P(2), P(6), P(7));
+  vmesh_quad_rec* Q2 = quad(P(6), P(5), P(1), P(7));
+  vmesh_quad_rec* Q3 = quad(P(1), P(3), P(4), P(7));
+  vmesh_edge_rec *e1 = vmesh_find_edge(P(7), P(4)), *e2 = vmesh_find_edge(P(7), P(6)), *e3 = vmesh_find_edge(P(7), P(1));
+  const double area = mesh_area();
+  vmesh_rotate_quads_node(Q1, Q2, Q3, e1, e2, e3, p);
+  EXPECT_NEAR(mesh_area(), area, 1e-12);
+  expect_consistent();
+  EXPECT_EQ(e1, vmesh_find_edge(P(2), P(7)));
+  EXPECT_EQ(e2, vmesh_find_edge(P(3), P(7)));
+  EXPECT_EQ(e3, vmesh_find_edge(P(5), P(7)));
+  EXPECT_EQ(e1->sides->elem[0], Q1);
+  EXPECT_EQ(e2->sides->elem[0], Q3);
+  EXPECT_EQ(e3->sides->elem[0], Q2);
+}
+
+TEST_F(VmeshCleanupTest, NodeInsertedOnTheEdgeOfTwoQuads) {
+  // Q1 = (p3, p4, p2, p1) and Q2 = (p1, p2, p6, p5) share e = (p1, p2); the new node M at
+  // its middle makes a third quad with p2's corner (configuration 1) or p1's (2); the
+  // area is kept and M lies halfway.
+  for (int k : {1, 2}) {
+    SCOPED_TRACE("configuration " + std::to_string(k));
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    square();
+    vmesh_node_rec* r[6] = {node(1, 2.5), node(1, -0.5), node(0, 2), node(0, 0), node(2, 2), node(2, 0)};
+    auto S = [&](int i) { return r[i - 1]; };
+    vmesh_quad_rec* Q1 = quad(S(3), S(4), S(2), S(1));
+    vmesh_quad_rec* Q2 = quad(S(1), S(2), S(6), S(5));
+    vmesh_edge_rec* e = vmesh_find_edge(S(1), S(2));
+    const int quads = vmesh_mesh.quads.count;
+    const double area = mesh_area();
+    vmesh_node_rec* M = vmesh_insert_quad_midside_node(k, Q1, Q2, e, r);
+    ASSERT_NE(M, nullptr);
+    EXPECT_NEAR(M->point[0], 1.0, 1e-12);
+    EXPECT_NEAR(M->point[1], 1.0, 1e-12);
+    EXPECT_EQ(vmesh_mesh.quads.count, quads + 1);
+    EXPECT_NEAR(mesh_area(), area, 1e-12);
+    expect_consistent();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VmeshCleanupTest, TesselationGridIsReadFromTheBlocksDirections) {
+  // Listings of 6 interior nodes and 12 elements stand for a 3 x 4 tesselation (and the
+  // first 4 nodes for a 3 x 3 one); the entries are told apart by their position.
+  vmesh_pool_rec* nodes = vmesh_create_pool(4, sizeof(void*));
+  vmesh_pool_rec* elems = vmesh_create_pool(4, sizeof(void*));
+  std::vector<vmesh_node_rec*> n;
+  std::vector<vmesh_quad_rec> q(12);
+  for (int i = 0; i < 6; ++i) {
+    n.push_back(node(i, 0));
+    *static_cast<void**>(vmesh_get_pool_item(nodes)) = n.back();
+  }
+  for (int i = 0; i < 12; ++i) {
+    q[i].id = i + 1;
+    *static_cast<void**>(vmesh_get_pool_item(elems)) = &q[i];
+  }
+  struct Case {
+    const char* what;
+    bool element;
+    int direction, rev_i, rev_j, i, j, ni, nj;
+    int position;
+  };
+  const Case cases[] = {
+      {"node (1, 1)", false, 1, 0, 0, 1, 1, 3, 3, 1},
+      {"node (2, 2)", false, 1, 0, 0, 2, 2, 3, 3, 4},
+      {"node (1, 1) both reversed", false, 1, 1, 1, 1, 1, 3, 3, 4},
+      {"node (2, 1) by columns", false, 0, 0, 0, 2, 1, 3, 4, 2},
+      {"element (1, 2) by columns", true, 0, 0, 0, 1, 2, 3, 4, 4},
+      {"element (1, 1) first reversed", true, 1, 1, 0, 1, 1, 3, 4, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t reversed[2] = {c.rev_i, c.rev_j};
+    if (c.element) {
+      auto* got = static_cast<vmesh_quad_rec*>(
+          vmesh_get_tesselation_item(elems, c.direction, reversed, c.i, c.j, c.ni, c.nj));
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(got->id, c.position);
+    } else {
+      EXPECT_EQ(vmesh_get_tesselation_node(nodes, c.direction, reversed, c.i, c.j, c.ni, c.nj), n[c.position - 1]);
+    }
+  }
+  // An entry whose node a vertex took over reads as the vertex's node.
+  vmesh_vertex_rec* v = vertex({5, 5, 0});
+  vmesh_node_rec* own = vertex_node(v);
+  n[3]->id = 0, n[3]->type = VMESH_VERTEX, n[3]->entity = v;
+  const int32_t none[2] = {0, 0};
+  EXPECT_EQ(vmesh_get_tesselation_node(nodes, 1, none, 2, 2, 3, 3), own);
+  vmesh_destroy_pool(nodes);
+  vmesh_destroy_pool(elems);
 }
 
 }  // namespace
