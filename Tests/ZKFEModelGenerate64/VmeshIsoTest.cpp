@@ -38,7 +38,7 @@ struct Rect {
 };
 
 class VmeshIsoTest : public vmesh_test::Mesh2dTest {
- protected:
+ public:
   void SetUp() override {
     Mesh2dTest::SetUp();
     vmesh_settings = vmesh_settings_rec{};
@@ -125,22 +125,31 @@ struct Region {
 
 bool inside_rect_hole(const Region& r, const Rect& c) { return Region::inside_rect(c, r.hole); }
 
+// Grid of 22 x 19 unit cells from (-1, -1); the outer boundary and the hole cut the cells
+// at odd fractions.
+const Rect kHoleGrid{-1, -1, 21, 18};
+const Region kHoleRegion{{0.4, 0.3, 19.7, 16.6}, {6.3, 5.4, 12.6, 10.7}};
+
+// The patch with the hole, its grid set up and classified.
+void classify_hole_patch(VmeshIsoTest* t) {
+  vmesh_patch_rec* p = t->iso_patch(kHoleGrid, 1.0, 1);
+  t->loop(p, kHoleRegion.outer);
+  t->loop(p, kHoleRegion.hole);
+  vmesh_setup_iso_grid(0);
+  vmesh_build_tmp_octree_iso_patch();
+}
+
 TEST_F(VmeshIsoTest, CellsOfAPatchWithAHoleFollowItsGeometry) {
-  // Grid of 22 x 19 unit cells from (-1, -1); the outer boundary and the hole cut the
-  // cells at odd fractions. Inside cells lie wholly in the patch, outside cells wholly
+  // Inside cells lie wholly in the patch, outside cells wholly
   // out of it (the hole's too, found by the ray test since no fill from the border reaches
   // them), cells the boundary crosses are boundary cells, and cells two cells clear of the
   // boundary (three cells: the band of a boundary cell and the layer between boundary and
   // inside cells) are inside.
-  const Rect grid{-1, -1, 21, 18};
-  const Region region{{0.4, 0.3, 19.7, 16.6}, {6.3, 5.4, 12.6, 10.7}};
-  vmesh_patch_rec* p = iso_patch(grid, 1.0, 1);
-  loop(p, region.outer);
-  loop(p, region.hole);
-  vmesh_setup_iso_grid(0);
+  const Rect& grid = kHoleGrid;
+  const Region& region = kHoleRegion;
+  classify_hole_patch(this);
   ASSERT_EQ(vmesh_iso_grid.n, 22);
   ASSERT_EQ(vmesh_iso_grid.m, 19);
-  vmesh_build_tmp_octree_iso_patch();
   EXPECT_EQ(vmesh_iso_grid.tmp_octree, 1);
   const int n = 22, m = 19;
   int inside = 0, hole_cells = 0;
@@ -196,13 +205,8 @@ void VmeshIsoTest::expect_nodes_on_patch(const R& region) {
 }
 
 TEST_F(VmeshIsoTest, QuadBlockFillsTheInsideCellsWithValidSquares) {
-  const Rect grid{-1, -1, 21, 18};
-  const Region region{{0.4, 0.3, 19.7, 16.6}, {6.3, 5.4, 12.6, 10.7}};
-  vmesh_patch_rec* p = iso_patch(grid, 1.0, 1);
-  loop(p, region.outer);
-  loop(p, region.hole);
-  vmesh_setup_iso_grid(0);
-  vmesh_build_tmp_octree_iso_patch();
+  const Region& region = kHoleRegion;
+  classify_hole_patch(this);
   int inside = 0;
   for (int j = 0; j < vmesh_iso_grid.m; ++j)
     for (int k = 0; k < vmesh_iso_grid.n; ++k) inside += code(j, k) == VMESH_ISO_INSIDE;
