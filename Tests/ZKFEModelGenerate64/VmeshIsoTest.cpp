@@ -356,6 +356,8 @@ TEST_F(VmeshIsoDirectionTest, BestScoringBoundaryDirectionWins) {
       {"quad rectangle", 1, rotated({{6, 0}, {6, 2}, {0, 2}, {0, 0}}, 30), 120},
       {"triangle rectangle", 0, rotated({{6, 0}, {6, 2}, {0, 2}, {0, 0}}, 30), 210},
       {"equilateral", 0, rotated({{0, 0}, {2, 0}, {1, h}}, 30), 30},
+      // A side of no length is no candidate (as one it would pass for square to all).
+      {"quad rectangle from a point side", 1, rotated({{6, 0}, {6, 0}, {6, 2}, {0, 2}, {0, 0}}, 30), 120},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

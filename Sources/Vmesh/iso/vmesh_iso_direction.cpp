@@ -95,6 +95,9 @@ void vmesh_get_patch_iso_direction(vmesh_patch_rec* patch) {
   int best = -1;
   double best_score = 0.0;
   for (size_t i = 0; i < pieces.size(); ++i) {
+    // A piece of about no length has no direction to offer: near zero, it would pass for
+    // square to every other piece.
+    if (pieces[i].w < tol) continue;
     double score = 0.0;
     for (const vmesh_iso_piece_rec& q : pieces) {
       if (q.w < tol) continue;
