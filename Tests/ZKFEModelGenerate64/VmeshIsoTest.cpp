@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,9 +17,12 @@
 #include "Vmesh/vmesh_hexa.h"
 #include "Vmesh/vmesh_iso.h"
 #include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshBlockFixture.h"
 #include "VmeshMesh2dFixture.h"
 #include "VmeshRaised.h"
 
@@ -728,6 +732,50 @@ TEST_F(VmeshCleanupTest, TesselationGridIsReadFromTheBlocksDirections) {
   EXPECT_EQ(vmesh_get_tesselation_node(nodes, 1, none, 2, 2, 3, 3), own);
   vmesh_destroy_pool(nodes);
   vmesh_destroy_pool(elems);
+}
+
+}  // namespace
+
+namespace {
+
+class VmeshIsoInputTest : public zk_test::VmeshBlockTest {};
+
+TEST_F(VmeshIsoInputTest, IsoPatchWithoutDirectionTakesItFromItsBoundary) {
+  // A 6 x 2 rectangle turned by 30 degrees, its first curve a short side. Triangles tile
+  // well only along the long sides, so their direction wins. The background rectangle is
+  // laid along the chosen direction.
+  const double c = std::cos(std::acos(-1.0) / 6), s = 0.5;
+  // Full precision: the sides must stay square to each other for the scores to tie.
+  auto at = [&](double x, double y) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%.17g %.17g 0", c * x - s * y, s * x + c * y);
+    return std::string(text);
+  };
+  const std::string rectangle = "VERTEX 1 XYZ " + at(6, 0) + "\nVERTEX 2 XYZ " + at(6, 2) + "\nVERTEX 3 XYZ " +
+                                at(0, 2) + "\nVERTEX 4 XYZ " + at(0, 0) +
+                                "\nCURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 1\n";
+  for (const char* kind : {"TRIA", "QUAD"}) {
+    SCOPED_TRACE(kind);
+    const std::string quad = std::string(kind) == "QUAD" ? " QUAD" : "";
+    ASSERT_EQ(block(rectangle + "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 1" + quad + " ISO " + kind + " YES")
+                  .number,
+              -1)
+        << shown();
+    EXPECT_EQ(vmesh_get_patch_by_id(7)->quad, quad.empty() ? 0 : 1);
+    vmesh_patch_rec* p = vmesh_get_patch_by_id(7);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(vmesh_create_patch_bg_surface(p), nullptr);
+    const double* d = p->iso_direction;
+    const double along = std::fabs(d[0] * c + d[1] * s);  // the long sides' cosine
+    // Quadrilaterals: every side scores the whole perimeter, and the first boundary curve
+    // (a short side, not the longest curve) wins.
+    ASSERT_NE(p->curves_pos, nullptr);
+    EXPECT_EQ(static_cast<vmesh_curve_rec*>(p->curves_pos->item)->id, 1);
+    EXPECT_NEAR(along, std::string(kind) == "TRIA" ? 1.0 : 0.0, 1e-6) << d[0] << " " << d[1];
+    const vmesh_ctrl_point_rec* const* net = p->bg_surface->ctrl_net;
+    const double u[2] = {net[1]->x - net[0]->x, net[1]->y - net[0]->y};
+    EXPECT_NEAR(std::fabs(u[0] * d[0] + u[1] * d[1]), std::hypot(u[0], u[1]), 1e-6);
+  }
 }
 
 }  // namespace
