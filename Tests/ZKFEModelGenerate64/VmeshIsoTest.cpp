@@ -108,6 +108,14 @@ class VmeshIsoTest : public vmesh_test::Mesh2dTest {
   static int32_t code(int row, int column) { return vmesh_iso_grid.cell(row, column); }
   template <class R>
   static void expect_nodes_on_patch(const R& region);
+  // Every grid point has one node: neighbours share their nodes (and so their edges).
+  static void expect_one_node_per_point() {
+    std::set<std::pair<long, long>> points;
+    std::set<vmesh_node_rec*> nodes;
+    live(vmesh_current.nodes, &nodes);
+    for (vmesh_node_rec* n : nodes) points.insert({std::lround(n->point[0] * 1000), std::lround(n->point[1] * 1000)});
+    EXPECT_EQ(points.size(), nodes.size());
+  }
 };
 
 // The cell's square against the patch: the outer rectangle less the hole.
@@ -221,6 +229,7 @@ TEST_F(VmeshIsoTest, QuadBlockFillsTheInsideCellsWithValidSquares) {
   EXPECT_NEAR(mesh_area(), inside * 1.0, 1e-9);
   expect_consistent();
   expect_nodes_on_patch(region);
+  expect_one_node_per_point();
   std::set<vmesh_quad_rec*> quads;
   live(vmesh_current.quads, &quads);
   for (vmesh_quad_rec* q : quads) {
@@ -303,12 +312,7 @@ TEST_F(VmeshIsoTest, TriangleBlockAlternatesUpAndDownEquilateralTriangles) {
     EXPECT_EQ(apex > base, f->mark == 1) << "face " << f->id;
   }
   EXPECT_LE(std::abs(up - down), vmesh_iso_grid.m);
-  // Every grid point has one node: neighbours share their nodes and edges.
-  std::set<std::pair<long, long>> points;
-  std::set<vmesh_node_rec*> nodes;
-  live(vmesh_current.nodes, &nodes);
-  for (vmesh_node_rec* n : nodes) points.insert({std::lround(n->point[0] * 1000), std::lround(n->point[1] * 1000)});
-  EXPECT_EQ(points.size(), nodes.size());
+  expect_one_node_per_point();
 }
 
 TEST_F(VmeshIsoTest, NarrowPatchLeavesNoInsideCell) {
