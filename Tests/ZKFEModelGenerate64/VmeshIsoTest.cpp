@@ -315,6 +315,22 @@ TEST_F(VmeshIsoTest, TriangleBlockAlternatesUpAndDownEquilateralTriangles) {
   expect_one_node_per_point();
 }
 
+TEST_F(VmeshIsoTest, RayThroughABoundaryNodeIsMovedAndStillFindsTheInside) {
+  // The first cell left for a ray test is (2, 2); its ray from the grid corner (0, 0) to
+  // its centre (2.5, 2.5) runs through the outline's corner node (0.75, 0.75), which is
+  // ambiguous; the moved ray decides, and the 4 x 4 cells clear of the boundary band and
+  // its layer are inside.
+  vmesh_patch_rec* p = iso_patch({0, 0, 10, 10}, 1.0, 1);
+  loop(p, {0.75, 0.75, 9.25, 9.25});
+  vmesh_setup_iso_grid(0);
+  vmesh_build_tmp_octree_iso_patch();
+  for (int j = 0; j < 10; ++j)
+    for (int k = 0; k < 10; ++k) {
+      const bool inside = j >= 3 && j <= 6 && k >= 3 && k <= 6;
+      EXPECT_EQ(code(j, k), inside ? VMESH_ISO_INSIDE : VMESH_ISO_BOUNDARY) << "row " << j << " column " << k;
+    }
+}
+
 TEST_F(VmeshIsoTest, NarrowPatchLeavesNoInsideCell) {
   const Rect grid{-1, -1, 9, 3};
   vmesh_patch_rec* p = iso_patch(grid, 1.0, 1);
