@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GmshMeshReader.h"
 #include "Vmesh/vmesh_element.h"
 #include "VmeshTetraShapes.h"
 
@@ -185,46 +186,9 @@ row run_gmsh(const boundary& b, const std::string& dir) {
   row r;
   r.mesher = "gmsh";
   if (rc != 0) return r;
-  std::ifstream in(base + ".3.msh");
-  std::string line;
   std::vector<point> pts;
   std::vector<std::array<int, 4>> tets;
-  std::map<int, int> index;
-  while (std::getline(in, line)) {
-    if (line == "$Nodes") {
-      int n = 0;
-      in >> n;
-      for (int i = 0; i < n; ++i) {
-        int id;
-        point p;
-        in >> id >> p[0] >> p[1] >> p[2];
-        index[id] = static_cast<int>(pts.size());
-        pts.push_back(p);
-      }
-    } else if (line == "$Elements") {
-      int n = 0;
-      in >> n;
-      std::getline(in, line);
-      for (int i = 0; i < n; ++i) {
-        std::getline(in, line);
-        std::istringstream s(line);
-        int id, type, ntags;
-        s >> id >> type >> ntags;
-        for (int k = 0; k < ntags; ++k) {
-          int skip;
-          s >> skip;
-        }
-        if (type != 4) continue;
-        std::array<int, 4> q;
-        for (int& v : q) {
-          int node;
-          s >> node;
-          v = index[node];
-        }
-        tets.push_back(q);
-      }
-    }
-  }
+  read_gmsh_elements<4>(base + ".3.msh", 4, pts, tets);
   return figures("gmsh", pts, tets, b.volume, t1 - t0);
 }
 

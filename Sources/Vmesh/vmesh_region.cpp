@@ -104,6 +104,25 @@ void vmesh_destroy_region(vmesh_region_rec* r, void*) {
 
 void vmesh_remove_region(vmesh_region_rec* r, void* user) { vmesh_remove_entity(VMESH_REGION, r, user); }
 
+namespace {
+
+template <class E>
+bool any_bounds(const vmesh_list_rec* n, const vmesh_region_rec* r) {
+  for (; n != nullptr; n = n->next) {
+    const auto* e = static_cast<const E*>(n->item);
+    if (e != nullptr && (e->inner_region == r || e->outer_region == r)) return true;
+  }
+  return false;
+}
+
+// Fixed in the region, or used by a surface, patch or shell with the region on a side.
+bool belongs_to(const vmesh_curve_rec* c, const vmesh_region_rec* r) {
+  return c->region == r || any_bounds<vmesh_surface_rec>(c->bounded_surfaces, r) ||
+         any_bounds<vmesh_patch_rec>(c->bounded_patches, r) || any_bounds<vmesh_shell_rec>(c->bounded_shells, r);
+}
+
+}  // namespace
+
 vmesh_curve_rec* vmesh_find_curve_between_vertices(vmesh_vertex_rec* a, vmesh_vertex_rec* b,
                                                    const vmesh_region_rec* region) {
   a = vmesh_get_physical_parent_vertex(a);
@@ -114,7 +133,7 @@ vmesh_curve_rec* vmesh_find_curve_between_vertices(vmesh_vertex_rec* a, vmesh_ve
     auto* c = static_cast<vmesh_curve_rec*>(n->item);
     if (c == nullptr) continue;
     vmesh_vertex_rec* other = vmesh_get_physical_parent_vertex(c->vertex1) == a ? c->vertex2 : c->vertex1;
-    if (vmesh_get_physical_parent_vertex(other) != b || c->region != region) continue;
+    if (vmesh_get_physical_parent_vertex(other) != b || !belongs_to(c, region)) continue;
     if (found != nullptr) return nullptr;
     found = c;
   }

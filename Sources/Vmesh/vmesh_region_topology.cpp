@@ -8,19 +8,14 @@
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
+#include "vmesh_region_faces.h"
 
 namespace {
 
 constexpr const char* kRoutine = "vmesh_check_region_topology";
 
 // A boundary entity: a surface, or a patch or shell bounded by its two curve lists.
-struct Face {
-  int kind = -1;
-  void* e = nullptr;
-  vmesh_surface_rec* surface() const { return kind == VMESH_SURFACE ? static_cast<vmesh_surface_rec*>(e) : nullptr; }
-  vmesh_patch_rec* patch() const { return kind == VMESH_PATCH ? static_cast<vmesh_patch_rec*>(e) : nullptr; }
-  vmesh_shell_rec* shell() const { return kind == VMESH_SHELL ? static_cast<vmesh_shell_rec*>(e) : nullptr; }
-  int32_t id() const { return *static_cast<const int32_t*>(e); }
+struct Face : vmesh_region_detail::face {
   template <class F>
   auto sides(F f) const {
     if (surface() != nullptr) return f(surface()->inner_region, surface()->outer_region);
@@ -122,10 +117,12 @@ int pair_message(int own, int other) {
 }
 
 // Two entities with the region on the same kind of side run along the curve in opposite
-// senses, two with it on opposite kinds of side in the same sense.
-void check_pair(vmesh_region_rec* r, vmesh_curve_rec* c, vmesh_curve_rec* k, const Face& own, int own_sense,
-                const Face& other) {
-  const int own_value = own_sense ^ side_of(own, r), other_side = side_of(other, r);
+// senses, two with it on opposite kinds of side in the same sense. The own sense is the
+// curve's place (direction) and, for a surface, its side's reversal.
+void check_pair(vmesh_region_rec* r, vmesh_curve_rec* c, vmesh_curve_rec* k, const Face& own, const Face& other,
+                int own_side, int direction, int reversed) {
+  const int own_sense = own.kind == VMESH_SURFACE ? direction ^ (reversed != 0 ? 1 : 0) : direction;
+  const int own_value = own_sense ^ own_side, other_side = side_of(other, r);
   bool consistent = false;
   if (other.kind == VMESH_SURFACE) {
     for (int i = 0; i < 4; ++i)
@@ -148,11 +145,32 @@ void check_pair(vmesh_region_rec* r, vmesh_curve_rec* c, vmesh_curve_rec* k, con
   VMESH_ERROR(VMESH_MANIP_ERROR, pair_message(own.kind, other.kind), kRoutine, "%d %d %d", r->id, own.id(), other.id());
 }
 
-void check_curve(vmesh_region_rec* r, vmesh_curve_rec* c, const Face& own, int sense) {
+// The pair check named by the two kinds.
+void run_pair_check(vmesh_region_rec* r, vmesh_curve_rec* c, vmesh_curve_rec* k, const Face& own, const Face& other,
+                    int side, int direction, int reversed) {
+  if (own.kind == VMESH_SURFACE) {
+    vmesh_check_surface_surface(r, c, k, own.surface(), other.surface(), side, direction, reversed);
+  } else if (own.kind == VMESH_PATCH) {
+    if (other.kind == VMESH_SURFACE) vmesh_check_patch_surface(r, c, k, own.patch(), other.surface(), side, direction, reversed);
+    else if (other.kind == VMESH_PATCH) vmesh_check_patch_patch(r, c, k, own.patch(), other.patch(), side, direction, reversed);
+    else vmesh_check_patch_shell(r, c, k, own.patch(), other.shell(), side, direction, reversed);
+  } else {
+    if (other.kind == VMESH_SURFACE) vmesh_check_shell_surface(r, c, k, own.shell(), other.surface(), side, direction, reversed);
+    else if (other.kind == VMESH_PATCH) vmesh_check_shell_patch(r, c, k, own.shell(), other.patch(), side, direction, reversed);
+    else vmesh_check_shell_shell(r, c, k, own.shell(), other.shell(), side, direction, reversed);
+  }
+}
+
+void check_curve(vmesh_region_rec* r, vmesh_curve_rec* c, const Face& own, int direction, int reversed) {
   if (c == nullptr || c->collapsed != 0) return;
-  Face other;
   vmesh_curve_rec* k = nullptr;
-  if (!find_neighbour(r, c, own, &other, &k)) return;
+  vmesh_surface_rec* s = nullptr;
+  vmesh_patch_rec* p = nullptr;
+  vmesh_shell_rec* h = nullptr;
+  if (vmesh_find_curve_neighbour_entity(r, vmesh_get_physical_parent_curve(c), c, &k, own.surface(), own.patch(),
+                                        own.shell(), &s, &p, &h) == 0)
+    return;
+  const Face other = s != nullptr ? Face{VMESH_SURFACE, s} : p != nullptr ? Face{VMESH_PATCH, p} : Face{VMESH_SHELL, h};
   if (other.e == nullptr) {
     if (vmesh_run.terminating == 0) vmesh_add_error_region(r), vmesh_add_error_curve(c);
     const int number = own.kind == VMESH_SURFACE ? 3429 : own.kind == VMESH_PATCH ? 3430 : 3431;
@@ -160,16 +178,48 @@ void check_curve(vmesh_region_rec* r, vmesh_curve_rec* c, const Face& own, int s
   }
   // A patch found from a surface checks the pair from its own side.
   if (own.kind == VMESH_SURFACE && other.kind != VMESH_SURFACE) return;
-  check_pair(r, c, k, own, sense, other);
+  run_pair_check(r, c, k, own, other, side_of(own, r), direction, reversed);
 }
 
 }  // namespace
+
+int vmesh_find_curve_neighbour_entity(vmesh_region_rec* r, vmesh_curve_rec*, vmesh_curve_rec* c, vmesh_curve_rec** k,
+                                      vmesh_surface_rec* own_surface, vmesh_patch_rec* own_patch,
+                                      vmesh_shell_rec* own_shell, vmesh_surface_rec** surface, vmesh_patch_rec** patch,
+                                      vmesh_shell_rec** shell) {
+  *surface = nullptr, *patch = nullptr, *shell = nullptr;
+  const Face own = own_surface != nullptr ? Face{VMESH_SURFACE, own_surface}
+                   : own_patch != nullptr ? Face{VMESH_PATCH, own_patch}
+                                          : Face{VMESH_SHELL, own_shell};
+  Face found;
+  if (!find_neighbour(r, c, own, &found, k)) return 0;
+  if (found.surface() != nullptr) *surface = found.surface();
+  if (found.patch() != nullptr) *patch = found.patch();
+  if (found.shell() != nullptr) *shell = found.shell();
+  return 1;
+}
+
+#define VMESH_PAIR_CHECK(name, Own, own_kind, Other, other_kind)                                                     \
+  int name(vmesh_region_rec* r, vmesh_curve_rec* c, vmesh_curve_rec* k, Own* own, Other* other, int side,          \
+           int direction, int reversed) {                                                                         \
+    check_pair(r, c, k, Face{own_kind, own}, Face{other_kind, other}, side, direction, reversed);                 \
+    return 1;                                                                                                      \
+  }
+VMESH_PAIR_CHECK(vmesh_check_surface_surface, vmesh_surface_rec, VMESH_SURFACE, vmesh_surface_rec, VMESH_SURFACE)
+VMESH_PAIR_CHECK(vmesh_check_patch_patch, vmesh_patch_rec, VMESH_PATCH, vmesh_patch_rec, VMESH_PATCH)
+VMESH_PAIR_CHECK(vmesh_check_shell_shell, vmesh_shell_rec, VMESH_SHELL, vmesh_shell_rec, VMESH_SHELL)
+VMESH_PAIR_CHECK(vmesh_check_patch_surface, vmesh_patch_rec, VMESH_PATCH, vmesh_surface_rec, VMESH_SURFACE)
+VMESH_PAIR_CHECK(vmesh_check_shell_surface, vmesh_shell_rec, VMESH_SHELL, vmesh_surface_rec, VMESH_SURFACE)
+VMESH_PAIR_CHECK(vmesh_check_patch_shell, vmesh_patch_rec, VMESH_PATCH, vmesh_shell_rec, VMESH_SHELL)
+VMESH_PAIR_CHECK(vmesh_check_shell_patch, vmesh_shell_rec, VMESH_SHELL, vmesh_patch_rec, VMESH_PATCH)
+#undef VMESH_PAIR_CHECK
 
 void vmesh_check_region_topology(vmesh_region_rec* r) {
   if (r == nullptr || r->is_virtual != 0) return;
   for (vmesh_list_rec* n = r->boundary_surfaces; n != nullptr; n = n->next) {
     const Face own{VMESH_SURFACE, n->item};
-    for (int i = 0; i < 4; ++i) check_curve(r, own.surface()->curve[i], own, surface_sense(own.surface(), i));
+    const vmesh_surface_rec* s = own.surface();
+    for (int i = 0; i < 4; ++i) check_curve(r, s->curve[i], own, (i == 0 || i == 3) ? 1 : 0, s->reversed[i]);
   }
   for (int kind : {VMESH_PATCH, VMESH_SHELL})
     for (vmesh_list_rec* n = kind == VMESH_PATCH ? r->boundary_patches : r->boundary_shells; n != nullptr;
@@ -177,6 +227,7 @@ void vmesh_check_region_topology(vmesh_region_rec* r) {
       const Face own{kind, n->item};
       for (int sense : {1, 0})
         for (vmesh_list_rec* m = own.curves(sense); m != nullptr; m = m->next)
-          check_curve(r, static_cast<vmesh_curve_rec*>(m->item), own, sense);
+          check_curve(r, static_cast<vmesh_curve_rec*>(m->item), own, sense,
+                      static_cast<vmesh_curve_rec*>(m->item)->reversed);
     }
 }

@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
 
 namespace {
@@ -31,6 +32,7 @@ class VmeshOctreeRunTest : public GeneratorTest {
     fresh_model();
     model->set_dimension(3);
     vmesh_free_model();
+    zk_test::vmesh_catch_all_group([&](const std::string& text) { run(text); });
     return zk_test::vmesh_raised([&] {
       io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
       model->process_zelto_format();

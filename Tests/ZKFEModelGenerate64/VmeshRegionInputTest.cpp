@@ -250,7 +250,8 @@ TEST_F(VmeshRegionInputTest, BoundaryTopologyIsChecked) {
     const char* text;
   };
   const Case cases[] = {
-      {"BOUNDARY SURFACE -1 2 3 -4 -5 6", -1, ""},  // all normals the other way
+      // All normals the other way: the outside of the box, which is not meshed.
+      {"BOUNDARY SURFACE -1 2 3 -4 -5 6\nOUTPUT NO REGION 1", -1, ""},
       {"BOUNDARY SURFACE 1 -2 -3 4 5 6", 3432, "Check orientation of surfaces 6 and "},
       {"BOUNDARY SURFACE 1 -2 -3 4 5", 3429, "Invalid topology of region 1 detected. Curve "},
       {"VIRTUAL BOUNDARY SURFACE 1 -2 -3 4 5", -1, ""},
@@ -309,12 +310,38 @@ TEST_F(VmeshRegionInputTest, ExtrusionWithoutANamedBase) {
   EXPECT_NE(shown().find("Extrusion request in region 1 ignored due to base identification failure"),
             std::string::npos)
       << shown();
-  // Six quadrilaterals keep the request without a base for the domain preparation.
+  // Six quadrilaterals: the first listed face that pairs with its opposite one is the base.
   ASSERT_EQ(block(kBox + "REGION 1 " + kWalls + " EXTRUDE SIMPLE").number, -1) << shown();
   EXPECT_EQ(vmesh_get_region_by_id(1)->extrude, 1);
-  EXPECT_EQ(vmesh_get_region_by_id(1)->base, nullptr);
+  EXPECT_EQ(vmesh_get_region_by_id(1)->base, vmesh_get_surface_by_id(1));
+  EXPECT_TRUE(says("Surface 1 chosen as extrusion base of region 1")) << shown();
   EXPECT_NE(shown().find("Simple specification for extrusion of region (1) without explicit base"),
             std::string::npos);
+}
+
+// The wedge over the triangle (0,0) (1,0) (0,1), height 1: triangles 1 (z = 0) and 2
+// (z = 1), each with the collapsed side 10 or 11 at its corner over (0,1); faces 3
+// (y = 0), 4 (x = 0) and 5 (x + y = 1).
+const std::string kWedge =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 0 0 1\nVERTEX 5 XYZ 1 0 1\n"
+    "VERTEX 6 XYZ 0 1 1\n"
+    "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 1 3\nCURVE 4 VERTEX 4 5\nCURVE 5 VERTEX 5 6\n"
+    "CURVE 6 VERTEX 4 6\nCURVE 7 VERTEX 1 4\nCURVE 8 VERTEX 2 5\nCURVE 9 VERTEX 3 6\nCURVE 10 VERTEX 3 3\n"
+    "CURVE 11 VERTEX 6 6\n"
+    "SURFACE 1 CURVE 1 3 10 2\nSURFACE 2 CURVE 4 6 11 5\nSURFACE 3 CURVE 1 7 4 8\nSURFACE 4 CURVE 3 7 6 9\n"
+    "SURFACE 5 CURVE 2 8 5 9\n";
+
+TEST_F(VmeshRegionInputTest, WedgeExtrudesFromItsLaterTriangle) {
+  ASSERT_EQ(block(kWedge + "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 -5 EXTRUDE").number, -1) << shown();
+  const vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  EXPECT_EQ(g->extrude, 1) << shown();
+  EXPECT_EQ(g->base_kind, VMESH_SURFACE);
+  EXPECT_EQ(g->base, vmesh_get_surface_by_id(2));
+  EXPECT_EQ(g->top, vmesh_get_surface_by_id(1));
+  EXPECT_FALSE(says("chosen as extrusion base")) << shown();
+  // One triangle has no partner: the request goes before the open region fails.
+  EXPECT_EQ(block(kWedge + "REGION 1 BOUNDARY SURFACE 1 -3 4 -5 EXTRUDE").number, 3429);
+  EXPECT_TRUE(says("Region 1 is not extrudable")) << shown();
 }
 
 TEST_F(VmeshRegionInputTest, InterfaceStatementsJoinTheirSides) {

@@ -10,6 +10,8 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshModelFixture.h"
 #include "VmeshRaised.h"
@@ -113,6 +115,62 @@ TEST_F(VmeshRegionTest, CurveBetweenTwoVerticesMustBeUniqueInTheRegion) {
   EXPECT_EQ(vmesh_find_curve_between_vertices(b, c, r), nullptr) << "the joining curve is another region's";
   curve(4, b, a, r);
   EXPECT_EQ(vmesh_find_curve_between_vertices(a, b, r), nullptr) << "two curves join them";
+  // A curve on the region's boundary belongs to it through the surface it bounds.
+  vmesh_vertex_rec* d = vertex(5);
+  vmesh_curve_rec* cd = curve(5, c, d, nullptr);
+  EXPECT_EQ(vmesh_find_curve_between_vertices(c, d, r), nullptr);
+  vmesh_surface_rec wall;
+  wall.id = 1;
+  wall.outer_region = r;
+  vmesh_add_item_to_head(&cd->bounded_surfaces, &wall);
+  EXPECT_EQ(vmesh_find_curve_between_vertices(d, c, r), cd);
+  cd->bounded_surfaces = vmesh_destroy_list(cd->bounded_surfaces);
+}
+
+// Curve 1 from vertex 1 to 2 on an extrusion base, vertex 3 fixed to it at its middle;
+// curves fixed to curve 1 stand under walls fixed inside region 8. A fixed vertex that
+// only one such curve reaches would leave a wall ending in mid-air.
+TEST_F(VmeshRegionTest, BaseCurveFixationNeedsTwoInternalCurvesAtEachFixedVertex) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> fixed;  // curves fixed to curve 1, by end vertices
+    int walls;                               // internal surfaces each of them bounds
+    int result;                              // -1: the counters overflow
+  };
+  const Case cases[] = {
+      {"nothing fixed to the curve", {}, 1, 1},
+      {"a wall from an end to the fixed vertex", {{1, 3}}, 1, 0},
+      {"two walls meeting at the fixed vertex", {{1, 3}, {3, 2}}, 1, 1},
+      {"a curve under two walls", {{1, 3}}, 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset(10, {});
+    vmesh_region_rec* r = region(8);
+    vmesh_vertex_rec* v[4] = {nullptr, vertex(1), vertex(2), vertex(3)};
+    vmesh_curve_rec* base = curve(1, v[1], v[2], nullptr);
+    fix(v[3], base, 0.5);
+    std::vector<vmesh_surface_rec> walls(c.walls * c.fixed.size());
+    int id = 2, w = 0;
+    for (const auto& [a, b] : c.fixed) {
+      vmesh_curve_rec* q = curve(id++, v[a], v[b], nullptr);
+      vmesh_add_item_to_head(&base->subcurves, q);
+      for (int k = 0; k < c.walls; ++k, ++w) {
+        walls[w].id = 100 + w;
+        walls[w].inner_region = walls[w].outer_region = r;
+        vmesh_add_item_to_head(&q->bounded_surfaces, &walls[w]);
+      }
+    }
+    if (c.result < 0) {
+      EXPECT_EQ(vmesh_raised([&] { vmesh_check_curve_base_fixation(base, r); }).number, 3864);
+    } else {
+      EXPECT_EQ(vmesh_check_curve_base_fixation(base, r), c.result);
+    }
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(v[k]->counter, 0) << "counters are cleared, vertex " << k;
+    for (vmesh_list_rec* n = base->subcurves; n != nullptr; n = n->next)
+      static_cast<vmesh_curve_rec*>(n->item)->bounded_surfaces =
+          vmesh_destroy_list(static_cast<vmesh_curve_rec*>(n->item)->bounded_surfaces);
+  }
 }
 
 TEST_F(VmeshRegionTest, InputOrderStepsWithWrap) {

@@ -81,7 +81,8 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
       {"diagonal without mapping dropped", kInner + " DIAGONAL NEGATIVE", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
       {"structured requests off under -H", kInner + " QUAD MAP YES EQUIDISTANT", "-H", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
        0, 0, 1, 0},
-      {"equidistant", kInner + " EQUIDISTANT", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0},
+      {"equidistant (kept on a mapped shell)", kInner + " QUAD MAP YES EQUIDISTANT", "", 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0,
+       0, 1, 0},
       {"nodes only", kInner + " OUTPUT NODE YES", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
       {"elements off", kInner + " OUTPUT ELEM NO", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
       {"no output", kInner + " OUTPUT NO", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -109,7 +110,9 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
     EXPECT_EQ(h->mapped, c.mapped);
     EXPECT_EQ(h->equidistant, c.equidistant);
     EXPECT_EQ(h->diagonal, c.diagonal);
-    EXPECT_EQ(h->output_nodes, c.nodes);
+    // Before meshing, an entity that outputs its elements outputs its nodes as well.
+    const bool meshed = c.elems == 1 && c.is_virtual == 0 && c.hole == 0 && c.hidden == 0;
+    EXPECT_EQ(h->output_nodes, meshed ? 1 : c.nodes);
     EXPECT_EQ(h->output_elems, c.elems);
     EXPECT_EQ(h->mirror_weak, c.weak);
     EXPECT_EQ(h->mirror_shell, nullptr);
@@ -227,21 +230,28 @@ TEST_F(VmeshShellTest, BoundarySubshellsAndFixedEntitiesAreLinked) {
   EXPECT_EQ(block(kSquare + "SHELL 1 " + kInner + " FIXED VERTEX 13").number, -1) << shown();
 
   // Duplicates, mirror source and coincidences are symmetric.
-  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " DUPLICATE 1 MIRROR 1 SMOOTH NO OCTREE YES\n"
-                  "SHELL 3 " + kInner + " DUPLICATE 2 COINCIDE SURFACE 1 COINCIDE SHELL 1")
+  // (The run keeps duplications of mapped shells only, and shells that share a curve
+  // cannot mirror each other.)
+  const std::string shifted =
+      "VERTEX 16 XYZ 0.15 0.15 0\nVERTEX 17 XYZ 0.65 0.15 0\nVERTEX 18 XYZ 0.65 0.65 0\nVERTEX 19 XYZ 0.15 0.65 0\n"
+      "CURVE 16 VERTEX 16 17\nCURVE 17 VERTEX 17 18\nCURVE 18 VERTEX 19 18\nCURVE 19 VERTEX 16 19\n";
+  ASSERT_EQ(block(kSquare + shifted + "SHELL 1 " + kInner + " QUAD MAP YES\nSHELL 2 " + kInner +
+                  " QUAD MAP YES DUPLICATE 1\nSHELL 4 BGSURFACE 1 BOUNDARY CURVE 16 17 -18 -19 MIRROR 1 SMOOTH NO OCTREE YES\n"
+                  "SHELL 3 " + kInner + " QUAD MAP YES DUPLICATE 2 COINCIDE SURFACE 1 COINCIDE SHELL 1")
                 .number,
             -1)
       << shown();
   vmesh_shell_rec* s1 = vmesh_get_shell_by_id(1);
   vmesh_shell_rec* s2 = vmesh_get_shell_by_id(2);
   vmesh_shell_rec* s3 = vmesh_get_shell_by_id(3);
-  EXPECT_EQ(sorted(ids(s3->duplicates)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(sorted(ids(s3->duplicates)), (std::vector<int>{1, 2})) << shown();
   EXPECT_EQ(sorted(ids(s1->duplicates)), (std::vector<int>{2, 3}));
-  EXPECT_EQ(s2->mirror_shell, s1);
-  EXPECT_EQ(s2->mirror, 1);
-  EXPECT_EQ(s2->mirror_smooth, 0);
-  EXPECT_EQ(s2->mirror_octree, 1);
-  EXPECT_EQ(s2->mirror_octree_given, 1);
+  vmesh_shell_rec* s4 = vmesh_get_shell_by_id(4);
+  EXPECT_EQ(s4->mirror_shell, s1);
+  EXPECT_EQ(s4->mirror, 1);
+  EXPECT_EQ(s4->mirror_smooth, 0);
+  EXPECT_EQ(s4->mirror_octree, 1);
+  EXPECT_EQ(s4->mirror_octree_given, 1);
   EXPECT_EQ(ids(s3->coincide_surfaces), (std::vector<int>{1}));
   EXPECT_EQ(ids(s3->coincide_shells), (std::vector<int>{1}));
   EXPECT_EQ(ids(vmesh_get_surface_by_id(1)->coincide_shells), (std::vector<int>{3}));
@@ -469,6 +479,51 @@ TEST_F(VmeshShellTest, DuplicationNeedsACongruentMappedPartner) {
   }
 }
 
+// Shell 2 on the moved copy of surface 1 mirrors shell 1: the link is made and the
+// boundary curves at equal positions mirror each other; a mirror sharing a curve with its
+// target, and a duplication without a quad mapping, cannot hold.
+TEST_F(VmeshShellTest, ShellsMirrorAndDuplicateLikePatches) {
+  const std::string copy =
+      "VERTEX 41 XYZ 2 0 0\nVERTEX 42 XYZ 3 0 0\nVERTEX 43 XYZ 3 1 0\nVERTEX 44 XYZ 2 1 0\n"
+      "CURVE 41 VERTEX 41 42\nCURVE 42 VERTEX 42 43\nCURVE 43 VERTEX 44 43\nCURVE 44 VERTEX 41 44\n"
+      "SURFACE 2 CURVE 41 44 43 42\n"
+      "VERTEX 45 XYZ 2.25 0.25 0\nVERTEX 46 XYZ 2.75 0.25 0\nVERTEX 47 XYZ 2.75 0.75 0\nVERTEX 48 XYZ 2.25 0.75 0\n"
+      "CURVE 45 VERTEX 45 46\nCURVE 46 VERTEX 46 47\nCURVE 47 VERTEX 48 47\nCURVE 48 VERTEX 45 48\n";
+  ASSERT_EQ(block(kSquare + copy + "SHELL 1 " + kInner + "\nSHELL 2 BGSURFACE 2 BOUNDARY CURVE 45 46 -47 -48 MIRROR 1")
+                .number,
+            -1)
+      << shown();
+  vmesh_shell_rec* a = vmesh_get_shell_by_id(1);
+  vmesh_shell_rec* b = vmesh_get_shell_by_id(2);
+  EXPECT_EQ(b->mirror_shell, a);
+  EXPECT_EQ(b->mirror, 1);
+  EXPECT_EQ(a->work_mirror, 1) << "the target counts its mirror";
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(vmesh_get_curve_by_id(45 + k)->mirror_curve, vmesh_get_curve_by_id(5 + k)) << 45 + k;
+
+  const zk_test::Raised shared = block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " MIRROR 1");
+  EXPECT_EQ(shared.number, 3995) << shown();
+  EXPECT_NE(shared.text.find("Mirroring of shells 2 1 sharing a curve"), std::string::npos) << shared.text;
+
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " DUPLICATE 1").number, -1) << shown();
+  EXPECT_NE(shown().find("Duplication of shell 1 ignored due to no quad mapping"), std::string::npos) << shown();
+  EXPECT_EQ(vmesh_get_shell_by_id(1)->duplicates, nullptr);
+  EXPECT_EQ(vmesh_get_shell_by_id(2)->duplicates, nullptr);
+
+  // A mapped shell ties its opposite sides in one interval record each.
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " QUAD MAP YES").number, -1) << shown();
+  auto record = [](int id) { return vmesh_get_curve_by_id(id)->interval; };
+  ASSERT_NE(record(5), nullptr);
+  ASSERT_NE(record(6), nullptr);
+  EXPECT_EQ(record(5), record(7));
+  EXPECT_EQ(record(6), record(8));
+  EXPECT_NE(record(5), record(6));
+
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " EQUIDISTANT").number, -1) << shown();
+  EXPECT_NE(shown().find("Equidistant request on unstructured shell 1 ignored"), std::string::npos) << shown();
+  EXPECT_EQ(vmesh_get_shell_by_id(1)->equidistant, 0);
+}
+
 TEST_F(VmeshShellTest, AShellCancelledByItsSubshellIsNotKept) {
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1").number, -1) << shown();
   EXPECT_NE(shown().find("Empty shell 2 ignored"), std::string::npos) << shown();
@@ -522,9 +577,9 @@ Bytes shell_record(const vmesh_shell_rec* h, int version) {
   r.i32(0).i32(1);  // hole, slave
   if (version >= 20) r.i32(0);
   if (version >= 15) r.i32(1).i32(0);
-  // hidden, virtual, bounds_region, discretized, claims, aux e; equidistant, outputs,
-  // aux b, quad, mapped.
-  for (int32_t x : {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1}) r.i32(x);
+  // hidden, virtual, bounds_region, discretized, claims, aux e; equidistant, outputs (a
+  // slave's are off once the run has prepared its output), aux b, quad, mapped.
+  for (int32_t x : {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}) r.i32(x);
   r.i32(1).f64(0.25).f64(0.25).f64(0.75).f64(0.75);
   for (double x : {0.25, 0.25, 0.0, 0.75, 0.75, 0.0}) r.f64(x);
   r.i32(0).i32(0);

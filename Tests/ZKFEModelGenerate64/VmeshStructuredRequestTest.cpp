@@ -15,6 +15,7 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
+#include "ZKFEModelGenerate/ZKFEModelGenerateStrings.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ std::string box(const std::string& curve_extra = "", const std::string& map = " 
 std::string with(std::string model, const std::string& head, const std::string& clauses) {
   return model.insert(model.find(head + "\n") + head.size(), clauses);
 }
-const std::string kWalls = "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6";
+// Its elements go to the blocks' group 1 (pyramids need a group of their own).
+const std::string kWalls = "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 ELEMGROUP 1 1 1 1";
 
 // An L in the plane z = 0 of three unit squares: A [0,1]x[0,1], B [1,2]x[0,1] and
 // C [0,1]x[1,2]; horizontal curves 1-5, vertical curves 6-10.
@@ -639,3 +641,386 @@ TEST_F(VmeshStructuredRequestTest, ReleasingTheSecondToLastSideDissolvesTheRecor
 }
 
 }  // namespace
+
+// ---- extrusion and hexa-mapping requests of regions ----
+
+// The L-shaped prism of height 1 over (0,0) (2,0) (2,1) (1,1) (1,2) (0,2): bottom vertices
+// 1-6 and curves 1-6, top vertices 7-12 and curves 7-12, vertical curves 13-18 (13 at
+// vertex 1), lateral surfaces 1-6 over the bottom curves, bottom patch 1, top patch 2.
+std::string lprism(const std::string& vertical = "", const std::string& region = "") {
+  const double xy[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  std::string m;
+  for (int z = 0; z < 2; ++z)
+    for (int k = 0; k < 6; ++k)
+      m += "VERTEX " + std::to_string(1 + k + 6 * z) + " XYZ " + std::to_string(xy[k][0]) + " " +
+           std::to_string(xy[k][1]) + " " + std::to_string(z) + "\n";
+  for (int z = 0; z < 2; ++z)
+    for (int k = 0; k < 6; ++k)
+      m += "CURVE " + std::to_string(1 + k + 6 * z) + " VERTEX " + std::to_string(1 + k + 6 * z) + " " +
+           std::to_string(1 + (k + 1) % 6 + 6 * z) + "\n";
+  for (int k = 0; k < 6; ++k)
+    m += "CURVE " + std::to_string(13 + k) + " VERTEX " + std::to_string(1 + k) + " " + std::to_string(7 + k) +
+         (k == 0 ? vertical : "") + "\n";
+  for (int k = 0; k < 6; ++k)
+    m += "SURFACE " + std::to_string(1 + k) + " CURVE " + std::to_string(1 + k) + " " + std::to_string(13 + k) + " " +
+         std::to_string(7 + k) + " " + std::to_string(13 + (k + 1) % 6) + "\n";
+  m += "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6\nPATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 7 8 9 10 11 12\n";
+  return m + "REGION 1 BOUNDARY SURFACE -1 -2 -3 -4 -5 -6 BOUNDARY PATCH 1 -2" + region + "\n";
+}
+
+class VmeshRegionRequestTest : public VmeshStructuredRequestTest {
+ protected:
+  // The message table's text of the number with %1, %2, ... replaced by the arguments.
+  static std::string message(int number, const std::vector<std::string>& args) {
+    for (int k = 0; k < ZKFEModelGenerate_string_count; ++k) {
+      if (static_cast<int>(ZKFEModelGenerate_string_table[k].nID) != number) continue;
+      std::string text = ZKFEModelGenerate_string_table[k].lpszText;
+      for (size_t a = args.size(); a-- > 0;) {
+        const std::string mark = "%" + std::to_string(a + 1);
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + args[a].size()))
+          text.replace(at, mark.size(), args[a]);
+      }
+      return text;
+    }
+    return "";
+  }
+  static vmesh_region_rec* region() { return vmesh_get_region_by_id(1); }
+  static std::vector<int> face_ids(const vmesh_region_rec* g) {
+    std::vector<int> out;
+    for (void* f : g->hexa_faces) out.push_back(f != nullptr ? *static_cast<int32_t*>(f) : 0);
+    return out;
+  }
+  // The curves of the record each hexa direction carries.
+  static std::vector<std::set<int>> direction_curves(const vmesh_region_rec* g) {
+    std::vector<std::set<int>> out;
+    for (vmesh_interval_rec* i : g->hexa_intervals) {
+      std::set<int> ids;
+      for (vmesh_list_rec* m = i != nullptr ? i->curves : nullptr; m != nullptr; m = m->next)
+        ids.insert(static_cast<vmesh_curve_rec*>(m->item)->id);
+      out.push_back(ids);
+    }
+    return out;
+  }
+};
+
+// Six quadrilaterals without a named base: face 1 and its opposite face 2 are joined by
+// the z-edges, so face 1 is the base, face 2 the top, and the four z-edges carry the
+// layers of the extrusion.
+TEST_F(VmeshRegionRequestTest, BoxExtrudesFromItsFirstFaceInPrescribedLayers) {
+  const zk_test::Raised r = block(with(box("", ""), "CURVE 9 VERTEX 1 5", " COUNT 4") + kWalls + " EXTRUDE");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  EXPECT_TRUE(warned("Surface 1 chosen as extrusion base of region 1")) << shown();
+  vmesh_region_rec* g = region();
+  ASSERT_EQ(g->extrude, 1) << shown();
+  EXPECT_EQ(g->base_kind, VMESH_SURFACE);
+  EXPECT_EQ(g->base, vmesh_get_surface_by_id(1));
+  EXPECT_EQ(g->top, vmesh_get_surface_by_id(2));
+  ASSERT_NE(g->extrusion_curve, nullptr);
+  EXPECT_EQ(g->extrusion_curve->id, 9) << "the first corner pair is joined by the first z-edge";
+  // The sides are quad-mapped, base and top only marked.
+  for (int id : {3, 4, 5, 6}) EXPECT_EQ(vmesh_get_surface_by_id(id)->mapped, 1) << id;
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->mapped, 0);
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->extrusion_base, 1);
+  EXPECT_EQ(vmesh_get_surface_by_id(2)->extrusion_top, 1);
+  EXPECT_EQ(records().count({9, 10, 11, 12}), 1u);
+  EXPECT_EQ(assigned({9, 10, 11, 12}), (std::vector<int>{4, 4, 4, 4}));
+  // The top copies the mesh of the base.
+  EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, vmesh_get_surface_by_id(1));
+  EXPECT_EQ(vmesh_get_surface_by_id(1)->mirror_surface, nullptr);
+}
+
+// The L-shaped prism's two hexagonal patches are its only non-quadrilateral faces: the
+// later listed one is the base, the vertical curves carry the three layers.
+TEST_F(VmeshRegionRequestTest, LShapedPrismExtrudesBetweenItsPatches) {
+  const zk_test::Raised r = block(lprism(" COUNT 3", " EXTRUDE"));
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  vmesh_region_rec* g = region();
+  ASSERT_EQ(g->extrude, 1) << shown();
+  EXPECT_FALSE(warned("chosen as extrusion base")) << "a prism's base is chosen without a note";
+  EXPECT_EQ(g->base_kind, VMESH_PATCH);
+  EXPECT_EQ(g->base, vmesh_get_patch_by_id(2));
+  EXPECT_EQ(g->top, vmesh_get_patch_by_id(1));
+  ASSERT_NE(g->extrusion_curve, nullptr);
+  EXPECT_GE(g->extrusion_curve->id, 13);
+  EXPECT_LE(g->extrusion_curve->id, 18);
+  for (int id = 1; id <= 6; ++id) EXPECT_EQ(vmesh_get_surface_by_id(id)->mapped, 1) << id;
+  EXPECT_EQ(vmesh_get_patch_by_id(2)->extrusion_base, 1);
+  EXPECT_EQ(vmesh_get_patch_by_id(1)->extrusion_top, 1);
+  // One record for the six vertical curves, one per bottom and top curve pair.
+  EXPECT_EQ(records().count({13, 14, 15, 16, 17, 18}), 1u) << shown();
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(records().count({k, k + 6}), 1u) << k;
+  EXPECT_EQ(assigned({13, 14, 15, 16, 17, 18}), (std::vector<int>{3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(vmesh_get_patch_by_id(1)->mirror_patch, vmesh_get_patch_by_id(2));
+}
+
+// Each face goes to the direction whose record it lacks: the x = const faces 5 and 6 lack
+// the x-edges, the y = const faces 3 and 4 the y-edges, the z = const faces 1 and 2 the
+// z-edges.
+TEST_F(VmeshRegionRequestTest, HexaMappedBoxPairsItsFacesByDirection) {
+  struct Case {
+    const char* what;
+    std::string model;
+    const char* warning;  // or null
+  };
+  const Case cases[] = {
+      {"region mapping handed to its faces", box("", "") + kWalls + " HEXA MAP YES", nullptr},
+      {"extrusion between mapped faces", box() + kWalls + " EXTRUDE SURFACE 1",
+       "Extrusion request in region 1 changed to hexa mapping due to the quad mapping request on base"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+    vmesh_region_rec* g = region();
+    EXPECT_EQ(g->mapped, 1);
+    EXPECT_EQ(g->extrude, 0);
+    EXPECT_EQ(face_ids(g), (std::vector<int>{5, 6, 3, 4, 1, 2}));
+    for (int32_t k : g->hexa_face_kinds) EXPECT_EQ(k, VMESH_SURFACE);
+    EXPECT_EQ(direction_curves(g),
+              (std::vector<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}, {9, 10, 11, 12}}));
+    // A hexa-mapped region does not mirror its faces.
+    EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, nullptr);
+  }
+}
+
+TEST_F(VmeshRegionRequestTest, RequestsThatCannotHoldAreWithdrawnWithTheirWarnings) {
+  const std::string inner = "VERTEX 9 XYZ 0.5 0.5 0.5\nVERTEX 10 XYZ 0.25 0.5 0.5\nCURVE 13 VERTEX 9 10\n";
+  auto on_face = [](int face, int first) {
+    const std::string f = std::to_string(face), a = std::to_string(first), b = std::to_string(first + 1);
+    return "VERTEX " + a + " FIXED SURFACE " + f + " UV 0.2 0.2\nVERTEX " + b + " FIXED SURFACE " + f +
+           " UV 0.7 0.2\nCURVE " + a + " VERTEX " + a + " " + b + " FIXED SURFACE " + f + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::string model;
+    int number;
+    std::vector<std::string> args;
+    const char* text;
+    int extrude, mapped;  // the region's requests afterwards
+  };
+  const Case cases[] = {
+      {"extrusion with a fixed vertex", box("", "") + inner + kWalls + " FIXED VERTEX 9 EXTRUDE SURFACE 1", 7087, {"1", "9"},
+       "Extrusion request in region 1 ignored due to the fixed vertex 9", 0, 0},
+      {"lateral curve in two spans",
+       with(box("", ""), "CURVE 9 VERTEX 1 5", " DEGREE 2 SPANS 2\nPOLYGON 1 XYZ 0 0 0.25\nPOLYGON 2 XYZ 0 0 0.75") +
+           kWalls + " EXTRUDE SURFACE 1",
+       8397, {"1"}, "Extrusion of region 1 in multispan direction not supported", 0, 0},
+      {"side face that cannot be mapped", box("", "") + on_face(3, 20) + kWalls + " EXTRUDE SURFACE 1", 7094,
+       {"1", "3"}, "Region 1 is not extrudable due to the surface 3", 0, 0},
+      {"no side pair free of fixed curves", box("", "") + on_face(3, 20) + on_face(5, 22) + kWalls + " EXTRUDE", 7085,
+       {"1"}, "Extrusion request in region 1 ignored due to base ambiguity. Specify base entity explicitly !", 0, 0},
+      {"top with a fixed vertex the base lacks",
+       box("", "") + "VERTEX 20 FIXED SURFACE 2 UV 0.5 0.5\n" + kWalls + " EXTRUDE SURFACE 1", 7100, {"1", "1", "2"},
+       "Region 1 is not extrudable due to incompatibility of base surfaces 1 and 2", 0, 0},
+      {"hexa mapping with a fixed vertex", box("", "") + inner + kWalls + " FIXED CURVE 13 HEXA MAP YES", 7017,
+       {"1", "10"}, "Hexa mapping request in region 1 ignored due to the fixed vertex 10", 0, 0},
+      // The space diagonal ends on the boundary: it brings no fixed vertex.
+      {"hexa mapping with a fixed curve", box("", "") + "CURVE 13 VERTEX 1 7\n" + kWalls + " FIXED CURVE 13 HEXA MAP YES",
+       7018,
+       {"1", "13"}, "Hexa mapping request in region 1 ignored due to the fixed curve 13", 0, 0},
+      {"hexa mapping with a face that cannot be mapped", box("", "") + on_face(4, 20) + kWalls + " HEXA MAP YES", 7014,
+       {"1", "4"}, "Region 1 is not hexa mappable due to the surface 4", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_TRUE(warned(c.text)) << shown();
+    EXPECT_EQ(message(c.number, c.args), c.text);
+    EXPECT_EQ(region()->extrude, c.extrude);
+    EXPECT_EQ(region()->mapped, c.mapped);
+    EXPECT_EQ(region()->base_kind, -1);
+    for (void* f : region()->hexa_faces) EXPECT_EQ(f, nullptr);
+  }
+}
+
+// Base 1 and top 2 of the extruded box, with their mirror links set by hand: the warning
+// tells how the top's mesh would reach the base's.
+TEST_F(VmeshRegionRequestTest, BaseMirroringOfAnExplicitBaseIsReported) {
+  ASSERT_EQ(block(box("", "") + kWalls + " EXTRUDE SURFACE 1").number, -1) << shown();
+  vmesh_region_rec* g = region();
+  ASSERT_EQ(g->extrude, 1);
+  vmesh_surface_rec* s[7] = {};
+  for (int id = 1; id <= 6; ++id) s[id] = vmesh_get_surface_by_id(id);
+  struct Link {
+    int from, to, simple, weak;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Link> links;
+    int weak;            // the extrusion's own WEAK
+    const char* warning;  // null: none
+  };
+  const Case cases[] = {
+      {"top mirrors the base", {{2, 1, 0, 1}}, 0, nullptr},
+      {"base mirrors the top exactly", {{1, 2, 1, 0}}, 0, nullptr},
+      {"base mirrors the top weakly", {{1, 2, 1, 1}}, 0, "Base mirroring of extruded region 1 is opposite"},
+      {"base behind the top's chain", {{2, 3, 1, 0}, {3, 1, 1, 0}}, 0, "Base mirroring of extruded region 1 is chain"},
+      {"top behind the base's exact chain", {{1, 3, 1, 0}, {3, 2, 1, 0}}, 0, nullptr},
+      {"top behind the base's chain, extruded weakly", {{1, 3, 1, 0}, {3, 2, 1, 0}}, 1,
+       "Base mirroring of extruded region 1 is opposite chain"},
+      {"top behind an inexact link of the base's chain", {{1, 3, 0, 0}, {3, 2, 1, 0}}, 0,
+       "Base mirroring of extruded region 1 is opposite chain"},
+      {"both exact to a common end", {{1, 3, 1, 0}, {2, 3, 1, 0}}, 0, nullptr},
+      {"the top inexact to a common end", {{1, 3, 1, 0}, {2, 3, 0, 0}}, 0,
+       "Base mirroring of extruded region 1 is indirect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int id = 1; id <= 6; ++id) {
+      s[id]->mirror_surface = nullptr;
+      s[id]->mirror_simple = s[id]->mirror_weak = 0;
+    }
+    for (const Link& l : c.links) {
+      s[l.from]->mirror_surface = s[l.to];
+      s[l.from]->mirror_simple = l.simple, s[l.from]->mirror_weak = l.weak;
+    }
+    g->weak = c.weak;
+    io.err.str("");
+    io.msg.str("");
+    const int before = vmesh_run.warning_count;
+    vmesh_check_region_base_mirroring(g);
+    EXPECT_EQ(vmesh_run.warning_count - before, c.warning != nullptr ? 1 : 0);
+    if (c.warning != nullptr)
+      EXPECT_TRUE(warned(c.warning)) << shown();
+    else
+      EXPECT_FALSE(warned("Base mirroring")) << shown();
+  }
+  for (int id = 1; id <= 6; ++id) s[id]->mirror_surface = nullptr;
+}
+
+// What each entity writes to the mesh output once the domain is prepared.
+TEST_F(VmeshRegionRequestTest, OutputIsHandedDownFromContainingEntities) {
+  struct Flags {
+    int nodes, elems;
+    bool operator==(const Flags& o) const { return nodes == o.nodes && elems == o.elems; }
+  };
+  struct Case {
+    const char* what;
+    std::string model;
+    Flags surface1, surface2, curve1, vertex1;
+    const char* warning;  // or null
+  };
+  const std::string bottom = "SURFACE 1 CURVE 1 4 3 2";
+  const Case cases[] = {
+      {"free-standing surfaces", box("", ""), {1, 1}, {1, 1}, {1, 0}, {1, 0}, nullptr},
+      {"region output: its faces output nodes only", box("", "") + kWalls, {1, 0}, {1, 0}, {1, 0}, {1, 0}, nullptr},
+      {"region without output", box("", "") + kWalls + " OUTPUT NO", {0, 0}, {0, 0}, {0, 0}, {0, 0}, nullptr},
+      {"a face's own output stands", with(box("", ""), bottom, " OUTPUT YES") + kWalls + " OUTPUT NO", {1, 1}, {0, 0},
+       {1, 0}, {1, 0}, nullptr},
+      {"slave surface", with(box("", ""), bottom, " SLAVE"), {0, 0}, {1, 1}, {1, 0}, {1, 0},
+       "Output of nodes and elements on slave surface 1 suppressed"},
+      {"surface coinciding with a slave", with(with(box("", ""), bottom, " SLAVE"), "SURFACE 2 CURVE 5 8 7 6",
+                                                 " COINCIDE SURFACE 1"),
+       {0, 0}, {1, 0}, {1, 0}, {1, 0}, "Output of elements on surface 2 coinciding with slave surface 1 suppressed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    const vmesh_surface_rec* s1 = vmesh_get_surface_by_id(1);
+    const vmesh_surface_rec* s2 = vmesh_get_surface_by_id(2);
+    const vmesh_curve_rec* c1 = curve(1);
+    const vmesh_vertex_rec* v1 = vmesh_get_vertex_by_id(1);
+    EXPECT_TRUE((Flags{s1->output_nodes, s1->output_elems} == c.surface1)) << s1->output_nodes << s1->output_elems;
+    EXPECT_TRUE((Flags{s2->output_nodes, s2->output_elems} == c.surface2)) << s2->output_nodes << s2->output_elems;
+    EXPECT_TRUE((Flags{c1->output_nodes, c1->output_elems} == c.curve1)) << c1->output_nodes << c1->output_elems;
+    EXPECT_TRUE((Flags{v1->output_nodes, v1->output_elems} == c.vertex1)) << v1->output_nodes << v1->output_elems;
+    if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+  }
+  // A curve covered end to end by the curves fixed to it leaves its output to them.
+  ASSERT_EQ(block("VERTEX 1 XYZ 0 0 0\nVERTEX 3 XYZ 2 0 0\nCURVE 20 VERTEX 1 3\nVERTEX 2 FIXED CURVE 20 T 0.5\n"
+                  "CURVE 1 VERTEX 1 2 FIXED CURVE 20\nCURVE 2 VERTEX 2 3 FIXED CURVE 20\n")
+                .number,
+            -1)
+      << shown();
+  for (int id : {20, 1, 2}) {
+    const int out = id == 20 ? 0 : 1;
+    EXPECT_EQ(curve(id)->output_nodes, out) << id;
+    EXPECT_EQ(curve(id)->output_elems, out) << id;
+  }
+  // The hint to mend the input goes once to the error stream for the coinciding surface.
+  block(with(with(box("", ""), bottom, " SLAVE"), "SURFACE 2 CURVE 5 8 7 6", " COINCIDE SURFACE 1"));
+  const std::string text = io.err.str();
+  const std::string hint = "WARNING: Update input file! Prescribe OUTPUT ELEM VMESH_NO for surface 2";
+  EXPECT_NE(text.find(hint), std::string::npos) << text;
+  EXPECT_EQ(text.find(hint, text.find(hint) + 1), std::string::npos) << text;
+}
+
+// Base 1 and top 2 of the box: the extrusion's mirror options against a link the top
+// already has of its own.
+TEST_F(VmeshRegionRequestTest, ExtrusionMirrorOptionsMeetTheTopsOwnLink) {
+  const std::string top = "SURFACE 2 CURVE 5 8 7 6";
+  // Square 7 above the box, mirrored by both base and top.
+  const std::string square =
+      "VERTEX 21 XYZ 0 0 5\nVERTEX 22 XYZ 1 0 5\nVERTEX 23 XYZ 1 1 5\nVERTEX 24 XYZ 0 1 5\n"
+      "CURVE 21 VERTEX 21 22\nCURVE 22 VERTEX 22 23\nCURVE 23 VERTEX 24 23\nCURVE 24 VERTEX 21 24\n"
+      "SURFACE 7 CURVE 21 24 23 22\n";
+  struct Case {
+    const char* what;
+    std::string model;
+    const char* warning;
+    int top_target = 1;
+  };
+  const Case cases[] = {
+      {"weak extrusion", box("", "") + kWalls + " EXTRUDE SURFACE 1 WEAK",
+       "Possible element quality degradation due to weak region extrusion"},
+      {"simple while both mirror another surface",
+       with(with(square + box("", ""), "SURFACE 1 CURVE 1 4 3 2", " MIRROR 7"), top, " MIRROR 7") + kWalls +
+           " EXTRUDE SURFACE 1 SIMPLE",
+       "Simple specification for extrusion of region 1 may be ignored due to mirroring related to surfaces 1 and 2", 7},
+      {"simple against a weak link", with(box("", ""), top, " MIRROR 1 WEAK") + kWalls + " EXTRUDE SURFACE 1 SIMPLE",
+       "Simple specification for extrusion of region 1 ignored due to weak mirroring related to surfaces 1 and 2"},
+      {"octree against the link's own", with(box("", ""), top, " MIRROR 1 OCTREE NO") + kWalls +
+                                            " EXTRUDE SURFACE 1 OCTREE YES",
+       "Octree mirroring specification for extrusion of region 1 ignored due to mirroring related to surfaces 1 and 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.model);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_TRUE(warned(c.warning)) << shown();
+    EXPECT_EQ(region()->extrude, 1);
+    EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, vmesh_get_surface_by_id(c.top_target));
+  }
+}
+
+// The top patch of the L-shaped prism listed with the wrong sign runs along its lateral
+// neighbours in the wrong sense.
+TEST_F(VmeshRegionRequestTest, LShapedPrismWithAFlippedPatchFailsItsTopology) {
+  std::string model = lprism();
+  model.replace(model.find("BOUNDARY PATCH 1 -2"), 19, "BOUNDARY PATCH 1 2");
+  const zk_test::Raised r = block(model);
+  EXPECT_EQ(r.number, 3435) << r.text << shown();
+  EXPECT_NE(r.text.find("Invalid topology of region 1 detected. Check orientation of patch 2 and surface "),
+            std::string::npos)
+      << r.text;
+}
+
+// The hexa-mapped box checked again with its records taken away or a face too many.
+TEST_F(VmeshRegionRequestTest, HexaFacesPairByDisjointnessWithoutRecordsAndNeverExceedSix) {
+  ASSERT_EQ(block(box("", "") + kWalls + " HEXA MAP YES").number, -1) << shown();
+  vmesh_region_rec* g = region();
+  ASSERT_EQ(g->mapped, 1);
+  // No records: each face pairs with the first later one sharing no side with it.
+  std::vector<std::pair<vmesh_curve_rec*, vmesh_interval_rec*>> kept;
+  for (int id = 1; id <= 12; ++id) kept.emplace_back(curve(id), curve(id)->interval), curve(id)->interval = nullptr;
+  vmesh_check_region_hexa_mapping(g);
+  EXPECT_EQ(g->mapped, 1);
+  EXPECT_EQ(face_ids(g), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  for (const auto& [c, i] : kept) c->interval = i;
+  // A seventh face withdraws the request.
+  vmesh_surface_rec extra;
+  extra.id = 7;
+  extra.mapped = 1;
+  vmesh_add_item_to_head(&g->boundary_surfaces, &extra);
+  io.err.str("");
+  io.msg.str("");
+  vmesh_check_region_hexa_mapping(g);
+  vmesh_remove_item_list(&g->boundary_surfaces, &extra);
+  EXPECT_EQ(g->mapped, 0);
+  EXPECT_EQ(face_ids(g), (std::vector<int>(6, 0))) << "no face is left from the earlier check";
+  EXPECT_TRUE(warned("Region 1 is not hexa mappable")) << shown();
+  EXPECT_EQ(message(7013, {"1"}), "Region 1 is not hexa mappable");
+}

@@ -68,6 +68,7 @@ struct vmesh_curve_rec {
   int32_t discretized = 0;
   int32_t side_mark_a = 0, side_mark_b = 0;
   int32_t straight = 0;
+  float attraction = 0.0f;  // factor of the attraction being applied, negated while active
   int32_t equidistant = 0;
   int32_t output_nodes = 0, output_elems = 1;
   int32_t output_bassoc = 0;

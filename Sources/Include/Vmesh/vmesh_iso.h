@@ -56,11 +56,6 @@ void vmesh_discretize_patch_quad_iso();
 void vmesh_discretize_patch_tria_iso();
 void vmesh_clean_up_patch_iso();
 
-// Methods the iso meshing hands the strip to and smooths with (made elsewhere).
-void vmesh_discretize_patch_tria_front();
-void vmesh_discretize_patch_quad_front();
-void vmesh_smooth_patch_mesh(vmesh_patch_rec* patch);
-
 // ---- topological edits of the mesh clean-up (current entity) ----
 void vmesh_remove_face_node(vmesh_face_rec* F, vmesh_face_rec* F1, vmesh_face_rec* F2, vmesh_edge_rec* e1,
                             vmesh_edge_rec* e2, vmesh_edge_rec* e3, vmesh_node_rec* x, vmesh_node_rec* y,

@@ -195,6 +195,12 @@ struct vmesh_mesh_entity_rec {
   // Curves: their nodes and edges as the discretization made them (pools of pointers).
   vmesh_pool_rec* node_listing = nullptr;
   vmesh_pool_rec* edge_listing = nullptr;
+  // Regions: the listings of their tetrahedra and pyramids (owned by whoever made them;
+  // nodes and edges use the two listings above), and the completion flag: 1 once the
+  // region's discretization is closed.
+  vmesh_pool_rec* tetra_listing = nullptr;
+  vmesh_pool_rec* pyram_listing = nullptr;
+  int32_t completed = 0;
 };
 
 // The mesh side of an entity (made on first use; freed with the mesh).

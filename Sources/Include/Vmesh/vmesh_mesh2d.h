@@ -186,6 +186,24 @@ struct vmesh_smooth_state_rec {
   int32_t owner_type = 0;
   float attraction = 0.0f;
   vmesh_list_rec* work_lists[2] = {};
+  // The smoothing passes: passes still to follow the current one (0: the final pass).
+  int32_t pass = 0;
+  vmesh_surface_rec* surface = nullptr;  // a shell's background surface for a shell
+  void* shell = nullptr;
+  vmesh_patch_rec* patch = nullptr;
+  vmesh_region_rec* region = nullptr;
+  int32_t planar = 0;
+  int32_t hidden_mode = 0;
+  int32_t mirror_copy = 0;
+  int32_t size_weight = 0, connect_weight = 0;
+  int32_t attract = 0;
+  double attract_factor = 0.0;
+  // The patch frame: origin and the axes scaled by their squared lengths.
+  double origin[3] = {}, axis_u[3] = {}, axis_v[3] = {};
+  double normal_move = 0.0;  // normal displacement measure of a non-planar patch
+  int32_t counted_passes = 0;
+  int32_t commit = 1;
+  int32_t extrude_correction = 0;
 };
 extern vmesh_smooth_state_rec vmesh_smooth;
 void vmesh_renumber_node_callback(void* node);

@@ -62,6 +62,7 @@ void vmesh_free_node_order();
 
 // The records of each output kind: the ones that become finite-element elements.
 bool vmesh_check_output_edge(const vmesh_edge_rec* edge);
+bool vmesh_check_output_face(const vmesh_face_rec* face);
 bool vmesh_check_output_quad(const vmesh_quad_rec* quad);
 
 // The output pass; returns 1.
@@ -100,3 +101,5 @@ vmesh_output_entity_rec vmesh_get_output_entity(int type, const void* entity);
 
 // Walks a pool of items (or of pointers) forward from a 1-based position.
 void vmesh_step_listing_forward(vmesh_pool_rec* listing, int start, int count, void (*callback)(void*));
+// The same backward from a 1-based position over count items.
+void vmesh_step_listing_backward(vmesh_pool_rec* listing, int start, int count, void (*callback)(void*));

@@ -48,6 +48,7 @@ struct vmesh_patch_rec {
   int32_t output_nodes = 0, output_elems = 1, output_bassoc = 1;
   int32_t aux_flag_b = 0;
   int32_t quad = 0, mapped = 0;
+  int32_t extrusion_base = 0, extrusion_top = 0;  // marks of an extruded region's base and top
   vmesh_curve_rec* lcs_curve1 = nullptr;
   vmesh_curve_rec* lcs_curve2 = nullptr;
   int32_t orientation_reversed = 0;  // the mapped grid was mirrored to honour the LCS

@@ -9,6 +9,10 @@
 struct vmesh_curve_rec;
 struct vmesh_vertex_rec;
 struct vmesh_listing_rec;
+struct vmesh_interval_rec;
+struct vmesh_surface_rec;
+struct vmesh_patch_rec;
+struct vmesh_shell_rec;
 
 // Fields in declared order; the stream record follows its own order (see the routines).
 struct vmesh_region_rec {
@@ -35,6 +39,11 @@ struct vmesh_region_rec {
   void* map_refs[6] = {};
   int32_t map_indices[6] = {-1, -1, -1, -1, -1, -1};
   int32_t* map_counts[3] = {};
+  // The settled hexa mapping: the six faces in opposite pairs, their kinds and the
+  // interval records of the three directions.
+  void* hexa_faces[6] = {};
+  int32_t hexa_face_kinds[6] = {};
+  vmesh_interval_rec* hexa_intervals[3] = {};
   int32_t base_given = 0;
   int32_t base_kind = -1;  // 2 surface, 4 patch, 5 shell
   void* base = nullptr;
@@ -77,17 +86,66 @@ void vmesh_destroy_region(vmesh_region_rec* region, void* ignored = nullptr);
 void vmesh_reset_region_mesh(vmesh_region_rec* region);
 void vmesh_remove_region(vmesh_region_rec* region, void* user);
 // The one curve of the region between the physical parents of the two vertices (fixed in
-// the region), or null for none or several.
+// the region or bounding one of its entities), or null for none or several.
 vmesh_curve_rec* vmesh_find_curve_between_vertices(vmesh_vertex_rec* a, vmesh_vertex_rec* b,
                                                    const vmesh_region_rec* region);
 
 // Every boundary curve shared by exactly one other boundary entity, each pair oriented
 // as the region's sides demand (3429-3438); a virtual region is not checked.
 void vmesh_check_region_topology(vmesh_region_rec* region);
+// The one other boundary entity of the region that uses the curve (at most one result
+// filled; none: the curve is shared by no other); 0 when it is shared ambiguously. The
+// own entity is the one of the three given.
+int vmesh_find_curve_neighbour_entity(vmesh_region_rec* region, vmesh_curve_rec* parent, vmesh_curve_rec* curve,
+                                      vmesh_curve_rec** neighbour_curve, vmesh_surface_rec* own_surface,
+                                      vmesh_patch_rec* own_patch, vmesh_shell_rec* own_shell,
+                                      vmesh_surface_rec** surface, vmesh_patch_rec** patch, vmesh_shell_rec** shell);
+// The orientation of the own entity and its neighbour along the shared curve (C of the
+// own entity, K of the neighbour): 1, or the pair's error (3432-3438). side: 1 when the
+// region is the own entity's inner side; direction: the curve's sense by its place (a
+// surface's sides 1 and 4, a first boundary list); reversed: the curve's reversal there.
+int vmesh_check_surface_surface(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k,
+                                vmesh_surface_rec* own, vmesh_surface_rec* neighbour, int side, int direction,
+                                int reversed);
+int vmesh_check_patch_patch(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_patch_rec* own,
+                            vmesh_patch_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_shell_shell(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_shell_rec* own,
+                            vmesh_shell_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_patch_surface(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_patch_rec* own,
+                              vmesh_surface_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_shell_surface(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_shell_rec* own,
+                              vmesh_surface_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_patch_shell(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_patch_rec* own,
+                            vmesh_shell_rec* neighbour, int side, int direction, int reversed);
+int vmesh_check_shell_patch(vmesh_region_rec* region, vmesh_curve_rec* c, vmesh_curve_rec* k, vmesh_shell_rec* own,
+                            vmesh_patch_rec* neighbour, int side, int direction, int reversed);
 // The base of an EXTRUDE request that names none (boundary lists in input order): 1 with
 // base_kind and base set; 0 with extrude cleared and warning 7098 or 7086, or, for six
-// quadrilateral faces, 0 with the request left to the domain preparation.
+// quadrilateral faces, the first that pairs with its opposite face (note 8289-8291) or 0
+// with 7086 or 7085.
 int vmesh_find_region_extrusion_base(vmesh_region_rec* region);
+// The extrusion of a region: the one boundary entity sharing no curve with the given one
+// (1, its kind and record in the results); the users of a curve's physical parent among
+// the boundary entities marked by negated ids.
+int vmesh_find_opposite_region_entity(vmesh_region_rec* region, int kind, void* entity, int* found_kind, void** found);
+void vmesh_mark_curve_region_entities(vmesh_curve_rec* curve, vmesh_region_rec* region);
+// Base and top that can be extruded into each other (no message).
+int vmesh_check_extrusion_surface_pair(vmesh_surface_rec* bottom, vmesh_surface_rec* top);
+int vmesh_check_extrusion_patch_pair(vmesh_patch_rec* bottom, vmesh_patch_rec* top);
+int vmesh_check_extrusion_shell_pair(vmesh_shell_rec* bottom, vmesh_shell_rec* top);
+// The first curve of the region joining matching corners of bottom and top.
+vmesh_curve_rec* vmesh_find_region_extrusion_curve(vmesh_region_rec* region, int kind, void* bottom, void* top);
+// 1 with top and extrusion_curve set, or 0 with its warning (7087, 7098-7102).
+int vmesh_setup_region_extrusion(vmesh_region_rec* region);
+// The extrusion request and its fields cleared (base_given stays).
+void vmesh_withdraw_region_extrusion(vmesh_region_rec* region);
+// Every extrusion request the setup refuses withdrawn.
+void vmesh_reset_invalid_region_requests();
+// The region requests handed to their boundary as quad mappings, and the output flags of
+// every entity settled, before meshing.
+void vmesh_prepare_regions();
+void vmesh_prepare_domain();
+
 // The bounding box of the region's boundary surfaces and patches (zero when none).
 void vmesh_get_region_box(const vmesh_region_rec* region, double box[6]);
 void vmesh_write_region_to_file(const vmesh_region_rec* region);

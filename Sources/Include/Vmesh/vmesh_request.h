@@ -90,6 +90,7 @@ void vmesh_clear_curve_marks();
 // surface or a patch (lateral curves and the surfaces of the region along them).
 int vmesh_get_surface_extrusion_span_count(vmesh_region_rec* region);
 int vmesh_get_patch_extrusion_span_count(vmesh_region_rec* region);
+int vmesh_get_shell_extrusion_span_count(vmesh_region_rec* region);
 // The end vertices' scratch counters of the curves fixed to the curve (recursively) grow
 // by one per surface or patch they bound inside the region; the caller clears them.
 void vmesh_count_internal_fixed_curves_at_vertices(vmesh_curve_rec* curve, vmesh_region_rec* region);
@@ -121,6 +122,12 @@ void vmesh_check_shell_duplication(vmesh_shell_rec* shell);
 void vmesh_check_surface_diagonal_request(vmesh_surface_rec* surface);
 void vmesh_check_patch_diagonal_request(vmesh_patch_rec* patch);
 void vmesh_check_shell_diagonal_request(vmesh_shell_rec* shell);
+
+// ---- extrusion and hexa-mapping requests of regions ----
+int vmesh_check_curve_base_fixation(vmesh_curve_rec* curve, vmesh_region_rec* region);
+void vmesh_check_region_extrusion(vmesh_region_rec* region);
+void vmesh_check_region_base_mirroring(vmesh_region_rec* region);
+void vmesh_check_region_hexa_mapping(vmesh_region_rec* region);
 
 // ---- the driver ----
 void vmesh_check_weak_region_extrusion();

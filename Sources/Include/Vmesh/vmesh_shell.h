@@ -49,6 +49,7 @@ struct vmesh_shell_rec {
   int32_t output_nodes = 0, output_elems = 1, output_bassoc = 1;
   int32_t aux_flag_b = 0;
   int32_t quad = 0, mapped = 0;
+  int32_t extrusion_base = 0, extrusion_top = 0;  // marks of an extruded region's base and top
   int32_t planar = 0;  // taken from the background surface before meshing; not streamed
   vmesh_curve_rec* lcs_curve1 = nullptr;
   vmesh_curve_rec* lcs_curve2 = nullptr;

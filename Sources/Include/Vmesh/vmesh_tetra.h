@@ -190,3 +190,32 @@ void vmesh_reset_remesh_history();
 // Meshes the current region (vmesh_front_state.region) with the listings set in the front
 // state; the boundary faces come from the region's boundary and fixed surfaces and patches.
 void vmesh_discretize_region_tetra();
+
+// ---- tetra fixing of a region mesh ----
+// The most tetrahedra around the edge split by a node insertion besides the one fixed.
+constexpr int VMESH_MAX_TETRAS = 10;
+// The region being fixed and the quality every tetrahedron a transformation makes must
+// exceed (the quality of the tetrahedron being fixed; 0 during chained removals).
+extern vmesh_region_rec* vmesh_fix_region;
+extern double vmesh_fix_threshold;
+// 1 when an edge at the node may be removed: more than four edges, or a node on the
+// boundary of the fixed region.
+int vmesh_check_node_edge_removal(vmesh_node_rec* node);
+// One fixing pass over the tetras the region has when it starts (a pointer listing in the
+// region's mesh side), first to last or last to first.
+void vmesh_fix_region_tetras_forward(vmesh_region_rec* region);
+void vmesh_fix_region_tetras_backward(vmesh_region_rec* region);
+void vmesh_fix_region_tetra(void* slot);
+// The transformations: 1 when the mesh changed, 0 with nothing changed. The tetra T is
+// the one being fixed; the other records of the cluster are found from it.
+// 3->2: T's edge c1-c2 with exactly three tetras around it.
+int vmesh_swap_edge_3_2(vmesh_tetra_rec* T, vmesh_node_rec* c1, vmesh_node_rec* c2);
+// 2->3: T's face opposite its node a and the tetra beyond it.
+int vmesh_swap_face_2_3(vmesh_tetra_rec* T, vmesh_node_rec* a);
+// 4->1: T's node x with exactly four tetras around it.
+int vmesh_remove_node_4_1(vmesh_tetra_rec* T, vmesh_node_rec* x);
+// 4->4 and 5->6: T's edge with exactly four or five tetras around it.
+int vmesh_swap_edge_4_4(vmesh_tetra_rec* T, vmesh_node_rec* d, vmesh_node_rec* e);
+int vmesh_swap_edge_5_6(vmesh_tetra_rec* T, vmesh_node_rec* h, vmesh_node_rec* l);
+// A new node on T's edge d-e near T's opposite edge; every tetra around d-e split in two.
+int vmesh_insert_node(vmesh_tetra_rec* T, vmesh_node_rec* d, vmesh_node_rec* e);

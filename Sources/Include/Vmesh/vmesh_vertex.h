@@ -51,6 +51,7 @@ struct vmesh_vertex_rec {
   void* mesh_work[3] = {};
   // Edges of the curve segment ending here: n > 0 placed by size, n < 0 by equal length.
   int32_t segment_intervals = 0;
+  float attraction = 0.0f;  // factor of the attraction being applied, negated while active
 
   vmesh_vertex_rec() = default;
   vmesh_vertex_rec(const vmesh_vertex_rec&) = delete;

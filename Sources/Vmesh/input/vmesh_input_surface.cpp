@@ -196,6 +196,7 @@ struct SurfaceReader {
       }
       case SK_KEEP_PARAM: s.keep[0] = s.keep[1] = true; return next();
       case SK_FIXED: s.fixed = 1; return next();
+      case SK_COINCIDE: return next();  // the list follows its kind word
       case SK_SURFACE:
         s.seen[SK_SURFACE] = 0;
         if (previous == SK_FIXED) {

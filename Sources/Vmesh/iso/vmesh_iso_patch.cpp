@@ -7,10 +7,13 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_front.h"
 #include "Vmesh/vmesh_iso.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -183,30 +186,39 @@ void update_octant(vmesh_node_rec* node) {
   if (node != nullptr && node->id != 0) vmesh_update_node_octant(node);
 }
 
-void update_vertex_octants(vmesh_list_rec* list) {
+// The temporary octree's octants go with it: nodes leave them before it is restored.
+void leave_octant(vmesh_node_rec* node) {
+  if (node != nullptr && node->octant != nullptr) vmesh_remove_node_from_octant(node);
+}
+
+using node_step = void (*)(vmesh_node_rec*);
+
+void step_vertices(vmesh_list_rec* list, node_step step) {
   for (; list != nullptr; list = list->next) {
     auto* v = static_cast<vmesh_vertex_rec*>(list->item);
-    if (v->id > 0 && v->is_virtual != 1) update_octant(v->node);
+    if (v->id > 0 && v->is_virtual != 1) step(v->node);
   }
 }
 
-void update_curve_octants(vmesh_curve_rec* c) {
+void step_curve(vmesh_curve_rec* c, node_step step) {
   if (c->collapsed == 1) return;
   for (vmesh_list_rec* l : {c->fixed_vertices, c->fixed_vertices_up, c->fixed_vertices_down, c->fixed_vertices_other})
-    update_vertex_octants(l);
+    step_vertices(l, step);
   if (c->is_virtual == 1) return;
   const vmesh_pool_rec* nodes = vmesh_get_curve_node_listing(c);
   for (int i = 1; nodes != nullptr && i <= nodes->count; ++i)
-    update_octant(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i)));
+    step(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i)));
 }
 
-void update_boundary_octants() {
+void step_boundary(node_step step) {
   vmesh_patch_rec* p = patch();
-  update_vertex_octants(p->vertices);
-  update_vertex_octants(p->fixed_vertices);
+  step_vertices(p->vertices, step);
+  step_vertices(p->fixed_vertices, step);
   for (vmesh_list_rec* list : {p->curves_pos, p->curves_neg, p->fixed_curves})
-    for (; list != nullptr; list = list->next) update_curve_octants(static_cast<vmesh_curve_rec*>(list->item));
+    for (; list != nullptr; list = list->next) step_curve(static_cast<vmesh_curve_rec*>(list->item), step);
 }
+
+void update_boundary_octants() { step_boundary(update_octant); }
 
 template <class F>
 void for_each_listed(vmesh_pool_rec* listing, F f) {
@@ -253,6 +265,8 @@ void mesh_iso(int triangles) {
   update_boundary_octants();
   run_front();
   if (vmesh_settings.o.smoothing != 0) smooth_and_renumber();
+  step_boundary(leave_octant);
+  for_each_listed(vmesh_current.nodes, [](void* n) { leave_octant(static_cast<vmesh_node_rec*>(n)); });
   restore_octree();
   update_boundary_octants();
   for_each_listed(vmesh_current.nodes, [](void* n) { update_octant(static_cast<vmesh_node_rec*>(n)); });

@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
@@ -50,6 +51,8 @@ void merge_curve_lists(const vmesh_list_rec* a, const vmesh_list_rec* b) {
 
 void prepare_mapping(vmesh_surface_rec* s) { vmesh_prepare_surface_quad_mapping(s); }
 void prepare_mapping(vmesh_patch_rec* p) { vmesh_prepare_patch_quad_mapping(p); }
+void prepare_mapping(vmesh_shell_rec* h) { vmesh_prepare_shell_quad_mapping(h); }
+int geometry(vmesh_shell_rec* e, vmesh_shell_rec* m) { return vmesh_check_shell_pair_geometry(e, m, 1); }
 int geometry(vmesh_surface_rec* e, vmesh_surface_rec* m) { return vmesh_check_surface_pair_geometry(e, m, 1); }
 int geometry(vmesh_patch_rec* e, vmesh_patch_rec* m) {
   int sign = 0;
@@ -57,14 +60,19 @@ int geometry(vmesh_patch_rec* e, vmesh_patch_rec* m) {
 }
 vmesh_surface_rec* mirror_target(vmesh_surface_rec* s) { return s->mirror_surface; }
 vmesh_patch_rec* mirror_target(vmesh_patch_rec* p) { return p->mirror_patch; }
+vmesh_shell_rec* mirror_target(vmesh_shell_rec* h) { return h->mirror_shell; }
 void merge_curves(vmesh_surface_rec* e, vmesh_surface_rec* q) { vmesh_merge_surface_curve_duplication_groups(e, q); }
 void merge_curves(vmesh_patch_rec* e, vmesh_patch_rec* q) { vmesh_merge_patch_curve_duplication_groups(e, q); }
+void merge_curves(vmesh_shell_rec* e, vmesh_shell_rec* q) { vmesh_merge_shell_curve_duplication_groups(e, q); }
 vmesh_curve_rec* map_side(const vmesh_surface_rec* s, int slot) { return vmesh_get_surface_map_side(s, slot); }
 vmesh_curve_rec* map_side(const vmesh_patch_rec* p, int slot) { return vmesh_get_patch_map_side(p, slot); }
+vmesh_curve_rec* map_side(const vmesh_shell_rec* h, int slot) { return static_cast<vmesh_curve_rec*>(h->work_refs[slot]); }
 constexpr int no_mapping(const vmesh_surface_rec*) { return 7038; }
 constexpr int no_mapping(const vmesh_patch_rec*) { return 7039; }
+constexpr int no_mapping(const vmesh_shell_rec*) { return 7040; }
 constexpr int mapping_failed(const vmesh_surface_rec*) { return 7035; }
 constexpr int mapping_failed(const vmesh_patch_rec*) { return 7036; }
+constexpr int mapping_failed(const vmesh_shell_rec*) { return 7037; }
 
 void warn(int number, int id) {
   VMESH_WARNING(number, "%d", id);
@@ -155,12 +163,21 @@ void vmesh_merge_patch_curve_duplication_groups(vmesh_patch_rec* e, vmesh_patch_
   merge_curve_lists(e->fixed_curves, q->fixed_curves);
 }
 
+// A shell's groups follow its second curve list and its fixed curves.
+void vmesh_merge_shell_curve_duplication_groups(vmesh_shell_rec* e, vmesh_shell_rec* q) {
+  merge_curve_lists(e->curves_neg, q->curves_neg);
+  merge_curve_lists(e->fixed_curves, q->fixed_curves);
+}
+
 void vmesh_join_surface_duplication_group(vmesh_surface_rec* surface) { join_mirror_group(surface); }
 void vmesh_join_patch_duplication_group(vmesh_patch_rec* patch) { join_mirror_group(patch); }
+void vmesh_join_shell_duplication_group(vmesh_shell_rec* shell) { join_mirror_group(shell); }
 void vmesh_check_surface_duplication_request(vmesh_surface_rec* surface) { check_request(surface); }
 void vmesh_check_patch_duplication_request(vmesh_patch_rec* patch) { check_request(patch); }
+void vmesh_check_shell_duplication_request(vmesh_shell_rec* shell) { check_request(shell); }
 void vmesh_check_surface_duplication_mapping(vmesh_surface_rec* surface) { check_mapping(surface); }
 void vmesh_check_patch_duplication_mapping(vmesh_patch_rec* patch) { check_mapping(patch); }
+void vmesh_check_shell_duplication_mapping(vmesh_shell_rec* shell) { check_mapping(shell); }
 
 void vmesh_mark_mapped_curve_mirror_chains(vmesh_curve_rec* c) {
   if (!usable(c) || c->mark != 0 || c->mapped_side_uses == 0) return;
@@ -186,7 +203,8 @@ void vmesh_duplicate_mirror_curve_quad_mapping(vmesh_curve_rec* c) {
   if (!usable(c)) return;
   vmesh_curve_rec* t = c->mirror_curve;
   if (t == nullptr || t->mark == 0) return;
-  if (opposite_in<vmesh_surface_rec>(c->bounded_surfaces, c, t) || opposite_in<vmesh_patch_rec>(c->bounded_patches, c, t))
+  if (opposite_in<vmesh_surface_rec>(c->bounded_surfaces, c, t) || opposite_in<vmesh_patch_rec>(c->bounded_patches, c, t) ||
+      opposite_in<vmesh_shell_rec>(c->bounded_shells, c, t))
     return;
   if (lists(t, c)) return;
   if (c->components != nullptr) composed(c);

@@ -6,6 +6,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 
 namespace vmesh_mirror {
@@ -30,6 +31,13 @@ struct kind<vmesh_patch_rec> {
   static vmesh_patch_rec*& target(vmesh_patch_rec* e) { return e->mirror_patch; }
   static int16_t& count(vmesh_patch_rec* e) { return e->work_mirror; }
   static int32_t& in_effect(vmesh_patch_rec* e) { return e->work_mirror_flag; }
+};
+
+template <>
+struct kind<vmesh_shell_rec> {
+  static vmesh_shell_rec*& target(vmesh_shell_rec* e) { return e->mirror_shell; }
+  static int16_t& count(vmesh_shell_rec* e) { return e->work_mirror; }
+  static int32_t& in_effect(vmesh_shell_rec* e) { return e->work_mirror_flag; }
 };
 
 template <class E>

@@ -16,6 +16,7 @@ namespace {
 int compatible(vmesh_curve_rec* e, vmesh_curve_rec* m) { return vmesh_check_curve_likeness(e, m, 0); }
 int compatible(vmesh_surface_rec* e, vmesh_surface_rec* m) { return vmesh_check_surface_pair_topology(e, m); }
 int compatible(vmesh_patch_rec* e, vmesh_patch_rec* m) { return vmesh_check_patch_pair_topology(e, m); }
+int compatible(vmesh_shell_rec* e, vmesh_shell_rec* m) { return vmesh_check_shell_pair_topology(e, m); }
 
 void set_up(vmesh_curve_rec* e, vmesh_curve_rec* m, int request, int simple, int weak, int octree, int given) {
   vmesh_set_curve_mirroring(e, m, request, simple, weak, octree, given);
@@ -25,6 +26,9 @@ void set_up(vmesh_surface_rec* e, vmesh_surface_rec* m, int request, int simple,
 }
 void set_up(vmesh_patch_rec* e, vmesh_patch_rec* m, int request, int simple, int weak, int octree, int given) {
   vmesh_set_patch_mirroring(e, m, request, simple, weak, octree, given);
+}
+void set_up(vmesh_shell_rec* e, vmesh_shell_rec* m, int request, int simple, int weak, int octree, int given) {
+  vmesh_set_shell_mirroring(e, m, request, simple, weak, octree, given);
 }
 
 // Per kind: the dropped request, the incompatible interface, and the interface option
@@ -36,9 +40,11 @@ struct kind_messages {
 constexpr kind_messages kCurve{7078, 4034, {8409, 8413, 8417}, {8295, 8402, 8299}};
 constexpr kind_messages kSurface{7001, 4035, {8410, 8414, 8418}, {8296, 8403, 8300}};
 constexpr kind_messages kPatch{7002, 4036, {8411, 8415, 8419}, {8297, 8404, 8301}};
+constexpr kind_messages kShell{7003, 4037, {8412, 8416, 8420}, {8298, 8405, 8302}};
 constexpr const kind_messages& messages(const vmesh_curve_rec*) { return kCurve; }
 constexpr const kind_messages& messages(const vmesh_surface_rec*) { return kSurface; }
 constexpr const kind_messages& messages(const vmesh_patch_rec*) { return kPatch; }
+constexpr const kind_messages& messages(const vmesh_shell_rec*) { return kShell; }
 
 void warn(int number, const char* format, int a, int b, int c = 0) {
   VMESH_WARNING(number, format, a, b, c);
@@ -104,13 +110,14 @@ void check_interface(vmesh_interface_rec* i, E* s1, E* s2, bool stream_rejects) 
 void vmesh_check_curve_mirror_request(vmesh_curve_rec* curve) { check_request(curve); }
 void vmesh_check_surface_mirror_request(vmesh_surface_rec* surface) { check_request(surface); }
 void vmesh_check_patch_mirror_request(vmesh_patch_rec* patch) { check_request(patch); }
+void vmesh_check_shell_mirror_request(vmesh_shell_rec* shell) { check_request(shell); }
 
 void vmesh_check_weak_mirroring() {
   vmesh_requests.no_weak_mirroring = 1;
   check_all<vmesh_curve_rec>(VMESH_REG_CURVE);
   check_all<vmesh_surface_rec>(VMESH_REG_SURFACE);
   check_all<vmesh_patch_rec>(VMESH_REG_PATCH);
-  // Shells follow the patches once the model has them.
+  check_all<vmesh_shell_rec>(VMESH_REG_SHELL);
   if (vmesh_requests.no_weak_mirroring == 0) {
     VMESH_WARNING(8057, nullptr);
     ++vmesh_run.warning_count;
@@ -132,8 +139,8 @@ void vmesh_check_interface_mirror(vmesh_interface_rec* i) {
       return check_interface(i, static_cast<vmesh_patch_rec*>(i->side1), static_cast<vmesh_patch_rec*>(i->side2),
                              false);
     case VMESH_SHELL:
-      // Shell interfaces are checked once the model has shell records.
-      return;
+      return check_interface(i, static_cast<vmesh_shell_rec*>(i->side1), static_cast<vmesh_shell_rec*>(i->side2),
+                             false);
     default:
       i->id = 0;
       --vmesh_model.registry.counts[VMESH_REG_INTERFACE];

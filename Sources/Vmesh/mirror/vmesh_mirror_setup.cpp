@@ -62,6 +62,13 @@ bool kind_checks(vmesh_patch_rec* e, vmesh_patch_rec* m) {
   return true;
 }
 
+bool kind_checks(vmesh_shell_rec* e, vmesh_shell_rec* m) {
+  refuse_shared_curve(e, m, {e->curves_pos, e->curves_neg, e->fixed_curves},
+                      {m->curves_pos, m->curves_neg, m->fixed_curves}, 3995, "vmesh_set_shell_mirroring");
+  share_quad_flags(e, m);
+  return true;
+}
+
 int identity(vmesh_curve_rec* e, vmesh_curve_rec* m) { return vmesh_check_curve_pair_compatibility(e, m, 1); }
 int identity(vmesh_surface_rec* e, vmesh_surface_rec* m) { return vmesh_check_surface_pair_geometry(e, m, 1); }
 int identity(vmesh_patch_rec* e, vmesh_patch_rec* m) {
@@ -72,9 +79,12 @@ int identity(vmesh_patch_rec* e, vmesh_patch_rec* m) {
 constexpr int not_identical(const vmesh_curve_rec*) { return 7079; }
 constexpr int not_identical(const vmesh_surface_rec*) { return 7080; }
 constexpr int not_identical(const vmesh_patch_rec*) { return 7081; }
+constexpr int not_identical(const vmesh_shell_rec*) { return 7082; }
+int identity(vmesh_shell_rec* e, vmesh_shell_rec* m) { return vmesh_check_shell_pair_geometry(e, m, 1); }
 
 void after_identity(vmesh_curve_rec*, vmesh_curve_rec*, int, int) {}
 void after_identity(vmesh_surface_rec*, vmesh_surface_rec*, int, int) {}
+void after_identity(vmesh_shell_rec*, vmesh_shell_rec*, int, int) {}
 // Iso meshing is shared by mirrored patches, but not through a weak or inexact link.
 void after_identity(vmesh_patch_rec* e, vmesh_patch_rec* m, int identical, int weak) {
   if ((identical == 0 || weak == 1) && m->iso != 0) {
@@ -99,6 +109,7 @@ void mirror_curves(vmesh_surface_rec* x, vmesh_surface_rec* y, int weak) {
   vmesh_mirror_surface_boundary_curves(x, y, weak);
 }
 void mirror_curves(vmesh_patch_rec* x, vmesh_patch_rec* y, int weak) { vmesh_mirror_patch_boundary_curves(x, y, weak); }
+void mirror_curves(vmesh_shell_rec* x, vmesh_shell_rec* y, int weak) { vmesh_mirror_shell_boundary_curves(x, y, weak); }
 
 void set_mirroring(vmesh_curve_rec* e, vmesh_curve_rec* m, int request, int simple, int weak, int octree, int given) {
   vmesh_set_curve_mirroring(e, m, request, simple, weak, octree, given);
@@ -109,6 +120,9 @@ void set_mirroring(vmesh_surface_rec* e, vmesh_surface_rec* m, int request, int 
 }
 void set_mirroring(vmesh_patch_rec* e, vmesh_patch_rec* m, int request, int simple, int weak, int octree, int given) {
   vmesh_set_patch_mirroring(e, m, request, simple, weak, octree, given);
+}
+void set_mirroring(vmesh_shell_rec* e, vmesh_shell_rec* m, int request, int simple, int weak, int octree, int given) {
+  vmesh_set_shell_mirroring(e, m, request, simple, weak, octree, given);
 }
 
 // ---- the kind-neutral setup ----
@@ -271,6 +285,10 @@ void vmesh_set_surface_mirroring(vmesh_surface_rec* e, vmesh_surface_rec* m, int
   set_up(e, m, request, simple, weak, octree, octree_given);
 }
 void vmesh_set_patch_mirroring(vmesh_patch_rec* e, vmesh_patch_rec* m, int request, int simple, int weak, int octree,
+                               int octree_given) {
+  set_up(e, m, request, simple, weak, octree, octree_given);
+}
+void vmesh_set_shell_mirroring(vmesh_shell_rec* e, vmesh_shell_rec* m, int request, int simple, int weak, int octree,
                                int octree_given) {
   set_up(e, m, request, simple, weak, octree, octree_given);
 }

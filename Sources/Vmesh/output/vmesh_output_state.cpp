@@ -1,6 +1,12 @@
 // The state shared by the output pass and its callbacks, the progress throttle, the
 // listing walk and the entity facts the output hands on.
+#include <algorithm>
+
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -33,6 +39,12 @@ void vmesh_step_listing_forward(vmesh_pool_rec* listing, int start, int count, v
   for (int i = start; i < start + count && i <= listing->count; ++i) callback(vmesh_get_pool_item_at(listing, i));
 }
 
+void vmesh_step_listing_backward(vmesh_pool_rec* listing, int start, int count, void (*callback)(void*)) {
+  if (listing == nullptr) return;
+  for (int i = std::min(start, listing->count); i > start - count && i >= 1; --i)
+    callback(vmesh_get_pool_item_at(listing, i));
+}
+
 vmesh_output_entity_rec vmesh_get_output_entity(int type, const void* entity) {
   vmesh_output_entity_rec out;
   if (entity == nullptr) return out;
@@ -55,8 +67,33 @@ vmesh_output_entity_rec vmesh_get_output_entity(int type, const void* entity) {
   return out;
 }
 
+// Elements of an entity whose element output is off stay out of the model.
 bool vmesh_check_output_edge(const vmesh_edge_rec* edge) {
-  return edge->type == VMESH_CURVE || edge->type == VMESH_INTERFACE;
+  if (edge->type == VMESH_CURVE)
+    return edge->entity == nullptr || static_cast<const vmesh_curve_rec*>(edge->entity)->output_elems == 1;
+  if (edge->type == VMESH_INTERFACE)
+    return edge->entity == nullptr || static_cast<const vmesh_interface_rec*>(edge->entity)->output_elems == 1;
+  return false;
 }
 
-bool vmesh_check_output_quad(const vmesh_quad_rec* quad) { return quad->type != VMESH_REGION; }
+namespace {
+
+// The element output of the surface, patch, shell or interface owning a face or quad.
+bool owner_outputs_elements(int type, const void* entity) {
+  if (entity == nullptr) return true;
+  switch (type) {
+    case VMESH_SURFACE: return static_cast<const vmesh_surface_rec*>(entity)->output_elems == 1;
+    case VMESH_PATCH: return static_cast<const vmesh_patch_rec*>(entity)->output_elems == 1;
+    case VMESH_SHELL: return static_cast<const vmesh_shell_rec*>(entity)->output_elems == 1;
+    case VMESH_INTERFACE: return static_cast<const vmesh_interface_rec*>(entity)->output_elems == 1;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+bool vmesh_check_output_face(const vmesh_face_rec* face) { return owner_outputs_elements(face->type, face->entity); }
+
+bool vmesh_check_output_quad(const vmesh_quad_rec* quad) {
+  return quad->type != VMESH_REGION && owner_outputs_elements(quad->type, quad->entity);
+}

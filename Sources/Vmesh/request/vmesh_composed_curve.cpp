@@ -8,6 +8,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -41,9 +42,10 @@ bool mapped(const E* e) {
   return e->hole == 0 && e->mapped != 0;
 }
 
-// A patch uses the curve when a curve of its first boundary list, or else of its second,
-// is the curve or is composed of it.
-bool patch_uses(const vmesh_patch_rec* p, vmesh_curve_rec* c) {
+// A patch (or shell) uses the curve when a curve of its first boundary list, or else of
+// its second, is the curve or is composed of it.
+template <class P>
+bool patch_uses(const P* p, vmesh_curve_rec* c) {
   for (const vmesh_list_rec* l : {p->curves_pos, p->curves_neg})
     for (const vmesh_list_rec* n = l; n != nullptr; n = n->next)
       if (contains(at<vmesh_curve_rec>(n), c)) return true;
@@ -55,6 +57,8 @@ bool bounds_mapped_entity(const vmesh_curve_rec* c) {
     if (mapped(at<vmesh_surface_rec>(n))) return true;
   for (const vmesh_list_rec* n = c->bounded_patches; n != nullptr; n = n->next)
     if (mapped(at<vmesh_patch_rec>(n))) return true;
+  for (const vmesh_list_rec* n = c->bounded_shells; n != nullptr; n = n->next)
+    if (mapped(at<vmesh_shell_rec>(n))) return true;
   return false;
 }
 
@@ -160,6 +164,8 @@ void vmesh_reset_curve_mesh(vmesh_curve_rec* c) {
     if (mapped(at<vmesh_surface_rec>(n))) cancel_mapping(at<vmesh_surface_rec>(n));
   for (const vmesh_list_rec* n = c->bounded_patches; n != nullptr; n = n->next)
     if (mapped(at<vmesh_patch_rec>(n))) cancel_mapping(at<vmesh_patch_rec>(n));
+  for (const vmesh_list_rec* n = c->bounded_shells; n != nullptr; n = n->next)
+    if (mapped(at<vmesh_shell_rec>(n))) cancel_mapping(at<vmesh_shell_rec>(n));
   vmesh_curve_rec* P = vmesh_get_physical_parent_curve(c);
   if (P == nullptr || P == c) return;
   for (const vmesh_list_rec* n = P->bounded_surfaces; n != nullptr; n = n->next) {
@@ -174,6 +180,10 @@ void vmesh_reset_curve_mesh(vmesh_curve_rec* c) {
   for (const vmesh_list_rec* n = P->bounded_patches; n != nullptr; n = n->next) {
     vmesh_patch_rec* p = at<vmesh_patch_rec>(n);
     if (mapped(p) && patch_uses(p, c)) cancel_mapping(p);
+  }
+  for (const vmesh_list_rec* n = P->bounded_shells; n != nullptr; n = n->next) {
+    vmesh_shell_rec* h = at<vmesh_shell_rec>(n);
+    if (mapped(h) && patch_uses(h, c)) cancel_mapping(h);
   }
 }
 

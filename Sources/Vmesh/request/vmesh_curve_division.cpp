@@ -3,6 +3,7 @@
 // entity meshes the curve, equidistant requests dropped where they cannot hold.
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_request.h"
@@ -155,6 +156,12 @@ void vmesh_check_equidistant_requests() {
     if (p->is_virtual == 0 && p->equidistant != 0 && p->mapped == 0) {
       p->equidistant = 0;
       VMESH_COUNTED_WARNING(8070, "%d", p->id);
+    }
+  });
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, [](vmesh_shell_rec* h) {
+    if (h->is_virtual == 0 && h->equidistant != 0 && h->mapped == 0) {
+      h->equidistant = 0;
+      VMESH_COUNTED_WARNING(8071, "%d", h->id);
     }
   });
   for_each_entity<vmesh_region_rec>(VMESH_REGION, [](vmesh_region_rec* r) {

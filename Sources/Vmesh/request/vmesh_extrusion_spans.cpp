@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "vmesh_request_private.h"
@@ -70,6 +71,12 @@ int vmesh_get_patch_extrusion_span_count(vmesh_region_rec* g) {
   return std::max(paired_spans(b->vertices, t->vertices, g), paired_spans(b->fixed_vertices, t->fixed_vertices, g));
 }
 
+int vmesh_get_shell_extrusion_span_count(vmesh_region_rec* g) {
+  auto *b = static_cast<vmesh_shell_rec*>(g->base), *t = static_cast<vmesh_shell_rec*>(g->top);
+  if (b == nullptr || t == nullptr) return 0;
+  return std::max(paired_spans(b->vertices, t->vertices, g), paired_spans(b->fixed_vertices, t->fixed_vertices, g));
+}
+
 void vmesh_count_internal_fixed_curves_at_vertices(vmesh_curve_rec* c, vmesh_region_rec* g) {
   for (const vmesh_list_rec* n = c->subcurves; n != nullptr; n = n->next) {
     vmesh_curve_rec* q = at<vmesh_curve_rec>(n);
@@ -79,6 +86,8 @@ void vmesh_count_internal_fixed_curves_at_vertices(vmesh_curve_rec* c, vmesh_reg
       uses += inside_region(at<vmesh_surface_rec>(m), g) ? 1 : 0;
     for (const vmesh_list_rec* m = q->bounded_patches; m != nullptr; m = m->next)
       uses += inside_region(at<vmesh_patch_rec>(m), g) ? 1 : 0;
+    for (const vmesh_list_rec* m = q->bounded_shells; m != nullptr; m = m->next)
+      uses += inside_region(at<vmesh_shell_rec>(m), g) ? 1 : 0;
     q->vertex1->counter = static_cast<int16_t>(q->vertex1->counter + uses);
     q->vertex2->counter = static_cast<int16_t>(q->vertex2->counter + uses);
     vmesh_count_internal_fixed_curves_at_vertices(q, g);

@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "vmesh_request_private.h"
@@ -76,6 +77,10 @@ bool parent_portion_free(vmesh_curve_rec* c) {
     auto* p = at<vmesh_patch_rec>(n);
     if (overlapping_portion_free(p, p->mirror_patch, P, c, {p->curves_pos, p->curves_neg})) return true;
   }
+  for (const vmesh_list_rec* n = P->bounded_shells; n != nullptr; n = n->next) {
+    auto* h = at<vmesh_shell_rec>(n);
+    if (overlapping_portion_free(h, h->mirror_shell, P, c, {h->curves_pos, h->curves_neg})) return true;
+  }
   return false;
 }
 
@@ -117,6 +122,10 @@ void vmesh_collect_interval_curves(vmesh_curve_rec* c) {
   for (const vmesh_list_rec* n = c->bounded_patches; n != nullptr; n = n->next) {
     auto* p = at<vmesh_patch_rec>(n);
     follow_entity(p, p->mirror_patch, c, free);
+  }
+  for (const vmesh_list_rec* n = c->bounded_shells; n != nullptr; n = n->next) {
+    auto* h = at<vmesh_shell_rec>(n);
+    follow_entity(h, h->mirror_shell, c, free);
   }
   for (const vmesh_list_rec* n = c->duplicates; n != nullptr; n = n->next) {
     vmesh_curve_rec* d = at<vmesh_curve_rec>(n);
@@ -186,6 +195,9 @@ void vmesh_merge_extrusion_interval_records(vmesh_region_rec* g) {
     merge_vertex_pairs(b->fixed_vertices, t->fixed_vertices, g, L, Q);
   } else if (g->base_kind == VMESH_PATCH) {
     auto *b = static_cast<vmesh_patch_rec*>(g->base), *t = static_cast<vmesh_patch_rec*>(g->top);
+    if (b != nullptr && t != nullptr) merge_vertex_pairs(b->vertices, t->vertices, g, L, Q);
+  } else if (g->base_kind == VMESH_SHELL) {
+    auto *b = static_cast<vmesh_shell_rec*>(g->base), *t = static_cast<vmesh_shell_rec*>(g->top);
     if (b != nullptr && t != nullptr) merge_vertex_pairs(b->vertices, t->vertices, g, L, Q);
   }
 }

@@ -1,6 +1,6 @@
 // The structured-meshing requests of the whole model settled in their fixed order before
-// meshing: duplications, quad mappings, composed curves, interval assignment and
-// diagonal directions; each pass drops what cannot be honoured with its own warning.
+// meshing: duplications, quad mappings, composed curves, region extrusions and hexa
+// mappings, interval assignment and diagonal directions; each pass drops what cannot be honoured with its own warning.
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_patch.h"
@@ -33,6 +33,11 @@ void clear_previous_run() {
   });
   for_each_entity<vmesh_shell_rec>(VMESH_SHELL, [](vmesh_shell_rec* h) {
     for (void*& r : h->work_refs) r = nullptr;
+  });
+  for_each_entity<vmesh_region_rec>(VMESH_REGION, [](vmesh_region_rec* g) {
+    for (void*& f : g->hexa_faces) f = nullptr;
+    for (int32_t& k : g->hexa_face_kinds) k = 0;
+    for (vmesh_interval_rec*& i : g->hexa_intervals) i = nullptr;
   });
 }
 
@@ -67,13 +72,16 @@ void vmesh_check_weak_region_extrusion() {
   for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_duplication);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_join_surface_duplication_group);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_join_patch_duplication_group);
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_join_shell_duplication_group);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_duplication_request);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_duplication_request);
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_duplication_request);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_prepare_surface_quad_mapping);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_prepare_patch_quad_mapping);
   for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_prepare_shell_quad_mapping);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_duplication_mapping);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_duplication_mapping);
+  for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_duplication_mapping);
   duplicate_mirror_curves();
   // Composed curves are recognised from the last curve back.
   curve_list_reversed();
@@ -82,9 +90,12 @@ void vmesh_check_weak_region_extrusion() {
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_side_overlap);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_side_overlap);
   for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_side_overlap);
+  for_each_entity<vmesh_region_rec>(VMESH_REGION, vmesh_check_region_extrusion);
+  for_each_entity<vmesh_region_rec>(VMESH_REGION, vmesh_check_region_base_mirroring);
   duplicate_mirror_curves();
   vmesh_propagate_interval_assignment();
   for_each_entity<vmesh_region_rec>(VMESH_REGION, vmesh_merge_extrusion_interval_records);
+  for_each_entity<vmesh_region_rec>(VMESH_REGION, vmesh_check_region_hexa_mapping);
   for_each_entity<vmesh_surface_rec>(VMESH_SURFACE, vmesh_check_surface_diagonal_request);
   for_each_entity<vmesh_patch_rec>(VMESH_PATCH, vmesh_check_patch_diagonal_request);
   for_each_entity<vmesh_shell_rec>(VMESH_SHELL, vmesh_check_shell_diagonal_request);

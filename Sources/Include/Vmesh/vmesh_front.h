@@ -1,0 +1,114 @@
+// Advancing fronts of surfaces, patches and shells: the triangular front that fills the
+// current entity from its discretized boundary, its front state, and the search for an
+// existing front node near the ideal point of a front edge, shared with the quad front.
+#pragma once
+
+#include <cstdint>
+
+#include "Vmesh/vmesh_mesh.h"
+
+struct vmesh_curve_rec;
+struct vmesh_vertex_rec;
+
+// Candidates and crossing edges kept in fixed arrays until a crowded neighbourhood
+// moves them to the heap.
+constexpr int VMESH_NEIGHBOUR_NODE = 40;
+constexpr int VMESH_NEIGHBOUR_EDGE = 80;
+
+// One candidate node of a search: h the cosine of the angle A-node-B after the curvature
+// correction (2 when the node is hidden), f the correction factor, the distances to A and B.
+struct vmesh_front_candidate {
+  vmesh_node_rec* node;
+  double h;
+  double f;
+  double dA;
+  double dB;
+};
+
+// The state of one front step, read and written by the neighbourhood search.
+struct vmesh_front_state_rec {
+  int32_t side = 0;  // the face slot of the current edge being filled
+  vmesh_edge_rec* edge = nullptr;
+  vmesh_node_rec* A = nullptr;  // the edge's node at the side index
+  vmesh_node_rec* B = nullptr;
+  double a[3] = {}, b[3] = {};
+  const double* nA = nullptr;  // redirected to n when the node is singular
+  const double* nB = nullptr;
+  double sA = 0.0, sB = 0.0, N = 0.0, L = 0.0;
+  double e[3] = {};   // unit vector from A to B
+  double P0[3] = {};  // base point on the edge
+  double n[3] = {};   // edge normal
+  // Data of the node finally chosen by the search.
+  double dSA = 0.0, dSB = 0.0, cS = 0.0, fS = 1.0;
+  int32_t coinciding = 0;
+  int32_t abandon = 0;
+  int32_t depth = 0;
+  vmesh_edge_rec* outer_edge = nullptr;
+  int32_t cycle = 0;
+  int32_t fold_checks = 0;  // a neighbour met across a fold: the candidates are checked too
+  double last_size = 0.0;   // the octree size last evaluated for the ideal point
+};
+extern vmesh_front_state_rec vmesh_front;
+
+// Entries: mesh the current surface, patch or shell (installed by the caller, its
+// boundary prepared) with triangles.
+void vmesh_discretize_surface_tria_front();
+void vmesh_discretize_patch_tria_front();
+void vmesh_discretize_shell_tria_front();
+
+// The walks of a front over the current entity, for any step routine: every edge of the
+// boundary curves in the triangular front's order and directions (by the curves' edge
+// counts in three passes, or all in one), then the entity's own edges first in, first
+// out as the steps append them.
+void vmesh_step_entity_boundary(void (*step)(void* item, void* data), int single_pass);
+void vmesh_step_entity_edges(void (*step)(void* item, void* data));
+
+// One step on the listing item holding a front edge (data unused); the side index is
+// set beforehand.
+void vmesh_generate_face(void* item, void* data);
+// 0 when a fold of the new face against a node normal may be tolerated at the current edge.
+int vmesh_check_fold_forbidden();
+// The warning of a region that may degenerate along the curve.
+void vmesh_check_region_degeneracy(vmesh_curve_rec* curve);
+
+// The node that closes the triangle on the current edge instead of the ideal point P, or
+// null (then a new node is made at P, unless the search set the abandon flag). uv, Pu, Pv:
+// P's parameters and derivatives; d the direction into the open side (overwritten on a
+// curved entity); boundary: P on the border of the parameter square.
+vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[3], double nP[3], double Pu[3],
+                                                         double Pv[3], const double P0[3], const double e[3],
+                                                         double d[3], int boundary, int failed);
+vmesh_node_rec* vmesh_search_greater_neighbourhood(vmesh_edge_rec* edge_A, vmesh_edge_rec* edge_B,
+                                                   vmesh_node_rec* node_A, vmesh_node_rec* node_B, const double P[3],
+                                                   const double nP[3], const double Pu[3], const double Pv[3],
+                                                   const double uv[2], const double e[3], const double d[3],
+                                                   const double m[3], vmesh_front_candidate* candidates,
+                                                   vmesh_front_candidate* record_A, vmesh_front_candidate* record_B,
+                                                   double best_A, double best_B, double size_P, int count,
+                                                   int failed);
+// 1 when the node lies on the same branch of the surface as P.
+int vmesh_check_surface_branche(vmesh_node_rec* node, const double P[3], const double nP[3], double u, double v,
+                                int mode);
+vmesh_node_rec* vmesh_pick_best_candidate(vmesh_node_rec* node, vmesh_front_candidate* candidates, int count,
+                                          int mode);
+void vmesh_get_ray_circumcircle_point(double result[3], const double Q[3], const vmesh_node_rec* X,
+                                      const vmesh_node_rec* Y, const vmesh_node_rec* Z);
+
+// Coinciding marks of curves and vertices that lie on the boundary being meshed.
+void vmesh_mark_edge_coinciding(vmesh_edge_rec* edge, int value);
+void vmesh_mark_node_coinciding(vmesh_node_rec* node, int value);
+void vmesh_mark_coinciding_curves(vmesh_curve_rec* curve, vmesh_vertex_rec* vertex, int value);
+void vmesh_mark_vertex_coinciding(vmesh_vertex_rec* vertex, int value);
+int vmesh_get_curve_coinciding_mark(const vmesh_curve_rec* curve);
+int vmesh_get_vertex_coinciding_mark(const vmesh_vertex_rec* vertex);
+
+// The crossing test of the region front: a segment record is {flag, edge}.
+struct vmesh_front_segment_rec {
+  int32_t flag;
+  vmesh_edge_rec* edge;
+};
+vmesh_front_segment_rec* vmesh_find_crossed_segment(vmesh_node_rec* node, vmesh_node_rec* other, const double point[3],
+                                                    vmesh_front_segment_rec* segments, int count);
+
+// Frees the heap arrays of a crowded search after an aborted run.
+void vmesh_clean_up_face_discretization();

@@ -1,0 +1,472 @@
+// Nodal smoothing of region meshes: six passes over the interior nodes between tetra
+// fixing sweeps. Nodes next to boundary entities or pyramids are pulled only as far as
+// the planes of the element faces opposite them allow; a node whose neighbours all lie
+// on the boundary moves once, at the final pass, by a walk that keeps the best worst
+// element. Extruded regions are smoothed layer by layer.
+#include <cmath>
+#include <vector>
+
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_geom.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_output.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_smooth.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_tetra.h"
+#include "Vmesh/zelto_glue.h"
+#include "vmesh_smooth_private.h"
+
+namespace {
+
+using namespace vmesh_smooth_detail;
+
+[[noreturn]] void unexpected(const char* routine) { VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr); }
+
+bool region_edge_sends_convex(const vmesh_node_rec* p) {
+  if (vmesh_smooth.hidden_mode != 0) return false;
+  for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
+    if (static_cast<const vmesh_edge_rec*>(l->item)->type != VMESH_REGION) return true;
+  return false;
+}
+
+// The four-edge rule: a node with four edges first smooths its region neighbours that
+// have another edge count.
+void pull_neighbours(vmesh_node_rec* p, void (*op)(void*)) {
+  if (p->num_edges != 4) return;
+  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+    vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
+    if (j->type == VMESH_REGION && j->num_edges != 4) op(&j);
+  }
+}
+
+// Calls step(kind, element) for both sides of every face around every edge of the node.
+template <class F>
+void for_node_elements(vmesh_node_rec* p, F step) {
+  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
+    for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
+      auto* f = static_cast<vmesh_face_rec*>(m->item);
+      for (vmesh_elem_link_rec* side : f->elem)
+        if (side != nullptr && side->elem != nullptr && side->type != VMESH_ELEM_NONE)
+          if (!step(side->type, side->elem)) return;
+    }
+}
+
+// The smallest quality of the elements around the node; 0 as soon as one is 0.
+double worst_quality(vmesh_node_rec* p, const char* routine) {
+  double worst = 1.0;
+  for_node_elements(p, [&](int kind, void* elem) {
+    double q = 0.0;
+    if (kind == VMESH_ELEM_TETRA)
+      q = vmesh_get_tetra_quality(static_cast<vmesh_tetra_rec*>(elem), nullptr);
+    else if (kind == VMESH_ELEM_PYRAM)
+      q = vmesh_get_pyram_quality(static_cast<vmesh_pyram_rec*>(elem), nullptr);
+    else
+      unexpected(routine);
+    if (q < worst) worst = q;
+    return q != 0.0;
+  });
+  return worst <= 0.0 ? 0.0 : worst;
+}
+
+void move(vmesh_node_rec* p, const double d[3], double sign) {
+  for (int c = 0; c < 3; ++c) p->point[c] += sign * d[c];
+}
+
+// From M towards the old place and past it, by tenths of the difference, while the worst
+// element around the node improves.
+void line_search(vmesh_node_rec* p, const double M[3], const char* routine) {
+  double old[3], d[3];
+  for (int c = 0; c < 3; ++c) {
+    old[c] = p->point[c];
+    p->point[c] = M[c];
+    d[c] = 0.1 * (old[c] - M[c]);
+  }
+  double best = 0.0;
+  for (int steps = 0;; ++steps) {
+    const double q = worst_quality(p, routine);
+    if (q == 0.0) {
+      if (best > 0.0) {
+        move(p, d, -1.0);
+        return;
+      }
+    } else if (q > best) {
+      best = q;
+    } else {
+      move(p, d, -1.0);
+      return;
+    }
+    if (steps > 20 && best == 0.0) {
+      for (int c = 0; c < 3; ++c) p->point[c] = old[c];
+      return;
+    }
+    move(p, d, 1.0);
+  }
+}
+
+// The planes that keep a node inside the polyhedron of its elements.
+struct trim_plane {
+  double q[3];
+  double m[3];
+};
+
+struct trim_planes {
+  trim_plane plane[VMESH_TRIM_PLANES];
+  int count = 0;
+};
+
+void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node_rec* c) {
+  if (t.count == VMESH_TRIM_PLANES)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 4040, "vmesh_smooth_region_node_convex", nullptr);
+  vmesh_face_rec f{};
+  f.node[0] = const_cast<vmesh_node_rec*>(a);
+  f.node[1] = const_cast<vmesh_node_rec*>(b);
+  f.node[2] = const_cast<vmesh_node_rec*>(c);
+  trim_plane& P = t.plane[t.count++];
+  for (int k = 0; k < 3; ++k) P.q[k] = a->point[k];
+  vmesh_get_face_normal(&f, P.m);
+}
+
+void add_tetra_planes(trim_planes& t, const vmesh_tetra_rec* T, const vmesh_node_rec* p) {
+  vmesh_node_rec* const* c = T->node;
+  if (p == c[0]) add_plane(t, c[1], c[3], c[2]);
+  else if (p == c[1]) add_plane(t, c[2], c[3], c[0]);
+  else if (p == c[2]) add_plane(t, c[3], c[1], c[0]);
+  else add_plane(t, c[0], c[1], c[2]);
+}
+
+void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node_rec* p) {
+  vmesh_node_rec* const* b = P->node;
+  vmesh_node_rec* apex = P->node[4];
+  for (int k = 0; k < 4; ++k)
+    if (b[k] == p) {
+      add_plane(t, apex, b[(k + 2) % 4], b[(k + 1) % 4]);
+      add_plane(t, apex, b[(k + 3) % 4], b[(k + 2) % 4]);
+      return;
+    }
+  add_plane(t, b[3], b[0], b[1]);
+  add_plane(t, b[0], b[1], b[2]);
+  add_plane(t, b[1], b[2], b[3]);
+  add_plane(t, b[2], b[3], b[0]);
+}
+
+void collect_planes(vmesh_node_rec* p, trim_planes& t) {
+  const char* routine = "vmesh_smooth_region_node_convex";
+  std::vector<int32_t*> marked;
+  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
+    for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
+      auto* f = static_cast<vmesh_face_rec*>(m->item);
+      for (vmesh_elem_link_rec* side : f->elem) {
+        if (side == nullptr || side->elem == nullptr || side->type == VMESH_ELEM_NONE) continue;
+        int32_t* id = nullptr;
+        if (side->type == VMESH_ELEM_TETRA)
+          id = &static_cast<vmesh_tetra_rec*>(side->elem)->id;
+        else if (side->type == VMESH_ELEM_PYRAM)
+          id = &static_cast<vmesh_pyram_rec*>(side->elem)->id;
+        else
+          unexpected(routine);
+        if (*id <= 0) continue;
+        *id = -*id;
+        marked.push_back(id);
+        if (side->type == VMESH_ELEM_TETRA)
+          add_tetra_planes(t, static_cast<vmesh_tetra_rec*>(side->elem), p);
+        else
+          add_pyram_planes(t, static_cast<vmesh_pyram_rec*>(side->elem), p);
+        break;
+      }
+    }
+  for (int32_t* id : marked) *id = -*id;
+}
+
+void finish_region_node(vmesh_node_rec* p) {
+  if (vmesh_smooth.pass == 0) vmesh_update_node_octant(p);
+}
+
+// The node goes to the mean of the k contributions summed in M when it has a region
+// neighbour; otherwise it moves only at the final pass, by the line search.
+void move_to_mean(vmesh_node_rec* p, double M[3], int k, bool region_neighbour, const char* routine) {
+  if (k == 0) return;
+  for (int c = 0; c < 3; ++c) M[c] /= k;
+  if (region_neighbour) {
+    for (int c = 0; c < 3; ++c) p->point[c] = M[c];
+  } else if (vmesh_smooth.pass == 0) {
+    line_search(p, M, routine);
+  }
+  finish_region_node(p);
+}
+
+}  // namespace
+
+void vmesh_smooth_region_node_convex(void* slot);
+
+namespace {
+
+// The common start of the plain and weighted operations: removed nodes are skipped, the
+// four-edge rule pulls the neighbours, and a node on a non-region edge is handed to the
+// convex operation. Null when nothing more is to be done.
+vmesh_node_rec* start_region_node(void* slot) {
+  vmesh_node_rec* p = slot_node(slot);
+  if (p == nullptr || p->id == 0) return nullptr;
+  pull_neighbours(p, vmesh_smooth_region_node);
+  if (!region_edge_sends_convex(p)) return p;
+  vmesh_smooth_region_node_convex(slot);
+  return nullptr;
+}
+
+}  // namespace
+
+void vmesh_smooth_region_node(void* slot) {
+  vmesh_node_rec* p = start_region_node(slot);
+  if (p == nullptr) return;
+  double M[3] = {};
+  int k = 0;
+  bool region_neighbour = false;
+  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
+    const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
+    for (int c = 0; c < 3; ++c) M[c] += j->point[c];
+    region_neighbour = region_neighbour || j->type == VMESH_REGION;
+  }
+  move_to_mean(p, M, k, region_neighbour, "vmesh_smooth_region_node");
+}
+
+void vmesh_smooth_region_node_convex(void* slot) {
+  vmesh_node_rec* p = slot_node(slot);
+  if (p == nullptr || p->id == 0) return;
+  pull_neighbours(p, vmesh_smooth_region_node_convex);
+  static thread_local trim_planes planes;
+  planes.count = 0;
+  collect_planes(p, planes);
+  const double eps2 = vmesh_model.eps * vmesh_model.eps;
+  double M[3] = {};
+  int k = 0;
+  bool region_neighbour = false;
+  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
+    const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
+    region_neighbour = region_neighbour || j->type == VMESH_REGION;
+    double X[3] = {j->point[0], j->point[1], j->point[2]};
+    const double L2 = dist2(j->point, p->point);
+    if (L2 > eps2) {
+      const double L = std::sqrt(L2);
+      const double dir[3] = {(j->point[0] - p->point[0]) / L, (j->point[1] - p->point[1]) / L,
+                             (j->point[2] - p->point[2]) / L};
+      double best = 1.0;
+      for (int i = 0; i < planes.count; ++i) {
+        const trim_plane& P = planes.plane[i];
+        const double r[3] = {j->point[0] - P.q[0], j->point[1] - P.q[1], j->point[2] - P.q[2]};
+        if (!(dot(r, P.m) < 0.0)) continue;
+        double Y[3], t = 0.0;
+        if (vmesh_get_line_plane_intersection(p->point, dir, L, P.q, P.m, Y, &t) == 0) continue;
+        if (t < best) {
+          best = t;
+          for (int c = 0; c < 3; ++c) X[c] = Y[c];
+        }
+      }
+    }
+    for (int c = 0; c < 3; ++c) M[c] += X[c];
+  }
+  move_to_mean(p, M, k, region_neighbour, "vmesh_smooth_region_node_convex");
+}
+
+void vmesh_smooth_region_node_weight(void* slot) {
+  vmesh_node_rec* p = start_region_node(slot);
+  if (p == nullptr) return;
+  const vmesh_smooth_state_rec& s = vmesh_smooth;
+  double M[3] = {}, W = 0.0;
+  bool region_neighbour = false;
+  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+    const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
+    double w = 1.0;
+    if (s.size_weight != 0 && p->size + j->size > 0.0f)
+      w *= 2.0 * std::sqrt(dist2(p->point, j->point)) / (p->size + j->size);
+    if (s.connect_weight != 0 && j->type == VMESH_REGION) w *= 0.125 * j->num_edges - 0.5;
+    region_neighbour = region_neighbour || j->type == VMESH_REGION;
+    W += w;
+    for (int c = 0; c < 3; ++c) M[c] += w * j->point[c];
+  }
+  if (!(W > 0.0)) return;
+  for (double& x : M) x /= W;
+  if (region_neighbour) {
+    for (int c = 0; c < 3; ++c) p->point[c] = M[c];
+    if (s.pass == 0) {
+      vmesh_update_node_octant(p);
+    } else if (s.size_weight != 0) {
+      refresh_size(p, 1);
+    }
+  } else if (s.pass == 0) {
+    line_search(p, M, "vmesh_smooth_region_node_weight");
+    vmesh_update_node_octant(p);
+  }
+}
+
+namespace {
+
+void smooth_extrude_node(void* slot, bool weighted) {
+  vmesh_node_rec* p = slot_node(slot);
+  if (p == nullptr || p->id == 0 || p->edges == nullptr || p->edges->next == nullptr) return;
+  const vmesh_smooth_state_rec& s = vmesh_smooth;
+  const vmesh_node_rec* g = far_node(static_cast<vmesh_edge_rec*>(p->edges->item), p);
+  const vmesh_node_rec* h = far_node(static_cast<vmesh_edge_rec*>(p->edges->next->item), p);
+  double e[3] = {}, c[3] = {};
+  bool correct = false;
+  const double gh2 = dist2(h->point, g->point);
+  if (s.extrude_correction == 1 && gh2 > vmesh_model.eps * vmesh_model.eps) {
+    const double L = std::sqrt(gh2);
+    for (int k = 0; k < 3; ++k) e[k] = (h->point[k] - g->point[k]) / L, c[k] = 0.5 * (g->point[k] + h->point[k]);
+    correct = true;
+  }
+  double M[3] = {}, W = 0.0;
+  for (vmesh_list_rec* l = p->edges->next->next; l != nullptr; l = l->next) {
+    const auto* edge = static_cast<const vmesh_edge_rec*>(l->item);
+    const vmesh_node_rec* j = far_node(edge, p);
+    double w = 1.0;
+    if (weighted) {
+      w = vmesh_get_smooth_edge_weight(edge);
+      if (s.size_weight != 0 && p->size + j->size > 0.0f)
+        w *= 2.0 * std::sqrt(dist2(p->point, j->point)) / (p->size + j->size);
+      if (s.connect_weight != 0 && j->type == VMESH_REGION) w *= vmesh_get_smooth_quad_connectivity(j, 2);
+    }
+    W += w;
+    for (int k = 0; k < 3; ++k) M[k] += w * j->point[k];
+  }
+  if (!(W > 0.0)) return;
+  for (int k = 0; k < 3; ++k) p->point[k] = M[k] / W;
+  if (correct) {
+    const double r[3] = {c[0] - p->point[0], c[1] - p->point[1], c[2] - p->point[2]};
+    const double t = 0.5 * dot(r, e);
+    for (int k = 0; k < 3; ++k) p->point[k] += t * e[k];
+  }
+  finish_region_node(p);
+}
+
+}  // namespace
+
+void vmesh_smooth_region_extrude_node_weight(void* slot) { smooth_extrude_node(slot, true); }
+void vmesh_smooth_region_extrude_node(void* slot) { smooth_extrude_node(slot, false); }
+
+void vmesh_mark_pyramid_face(void* slot) {
+  auto* f = *static_cast<vmesh_face_rec**>(slot);
+  if (f == nullptr || f->id == 0 || f->type != VMESH_REGION) return;
+  bool pyram = false;
+  for (const vmesh_elem_link_rec* side : f->elem) pyram = pyram || (side != nullptr && side->type == VMESH_ELEM_PYRAM);
+  if (!pyram) return;
+  f->type = VMESH_SURFACE;
+  vmesh_node_rec* const* n = f->node;
+  for (int i = 0; i < 3; ++i) {
+    vmesh_edge_rec* e = vmesh_get_face_edge(f, n[i], n[(i + 1) % 3]);
+    if (e == nullptr || e->type != VMESH_REGION) continue;
+    e->type = VMESH_CURVE;
+    e->midnode = reinterpret_cast<vmesh_node_rec*>(e);  // the mark undone by the unmarking
+  }
+}
+
+void vmesh_unmark_pyramid_face(void* slot) {
+  auto* f = *static_cast<vmesh_face_rec**>(slot);
+  if (f == nullptr || f->id == 0 || f->type != VMESH_SURFACE || f->entity == nullptr) return;
+  bool pyram = false;
+  for (const vmesh_elem_link_rec* side : f->elem) pyram = pyram || (side != nullptr && side->type == VMESH_ELEM_PYRAM);
+  if (!pyram) return;
+  f->type = VMESH_REGION;
+  vmesh_node_rec* const* n = f->node;
+  for (int i = 0; i < 3; ++i) {
+    vmesh_edge_rec* e = vmesh_get_face_edge(f, n[i], n[(i + 1) % 3]);
+    if (e == nullptr || e->type != VMESH_CURVE || e->midnode != reinterpret_cast<vmesh_node_rec*>(e)) continue;
+    e->type = VMESH_REGION;
+    e->midnode = nullptr;
+  }
+}
+
+namespace {
+
+void visit(vmesh_pool_rec* listing, void (*op)(void*), bool forward) {
+  if (listing == nullptr || listing->count == 0) return;
+  if (forward)
+    vmesh_step_listing_forward(listing, 1, listing->count, op);
+  else
+    vmesh_step_listing_backward(listing, listing->count, listing->count, op);
+}
+
+void set_weights_from_type(int type) {
+  vmesh_smooth.size_weight = (type & 1) != 0 ? 1 : 0;
+  vmesh_smooth.connect_weight = (type & 2) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void vmesh_visit_region_faces(vmesh_region_rec* region, void (*op)(void*)) {
+  visit(vmesh_get_mesh_entity(region)->face_list, op, true);
+}
+
+void vmesh_smooth_region_mesh(vmesh_region_rec* region) {
+  vmesh_smooth_state_rec& s = vmesh_smooth;
+  s.region = region;
+  vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(region);
+  const bool pyrams = m->pyrams_live > 0;
+  if (pyrams) vmesh_visit_region_faces(region, vmesh_mark_pyramid_face);
+  if (vmesh_settings.o.smoothing == 0) {
+    s.pass = 0;
+    vmesh_fix_region_tetras_forward(region);
+  } else {
+    const int type = vmesh_settings.o.smoothing_type;
+    void (*op)(void*) = vmesh_smooth_region_node;
+    if (type != 0) {
+      op = vmesh_smooth_region_node_weight;
+      set_weights_from_type(type);
+    } else {
+      set_weights_from_type(0);
+    }
+    s.pass = 6;
+    vmesh_fix_region_tetras_forward(region);
+    bool forward = true;
+    while (s.pass > 0) {
+      --s.pass;
+      visit(m->node_listing, op, forward);
+      if (type == 0 && s.pass == 2) op = vmesh_smooth_region_node_convex;
+      if (forward)
+        vmesh_fix_region_tetras_backward(region);
+      else
+        vmesh_fix_region_tetras_forward(region);
+      forward = !forward;
+    }
+  }
+  if (pyrams) vmesh_visit_region_faces(region, vmesh_unmark_pyramid_face);
+}
+
+namespace {
+
+bool entity_flat(int kind, const void* entity) {
+  if (entity == nullptr) return true;
+  switch (kind) {
+    case VMESH_SURFACE:
+      return static_cast<const vmesh_surface_rec*>(entity)->planar != 0;
+    case VMESH_SHELL: {
+      const auto* h = static_cast<const vmesh_shell_rec*>(entity);
+      const vmesh_surface_rec* bg = h->bg_surface != nullptr ? h->bg_surface->surface : nullptr;
+      return (bg != nullptr ? bg->planar : h->planar) != 0;
+    }
+    case VMESH_PATCH:
+      return static_cast<const vmesh_patch_rec*>(entity)->off_plane != 1;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+void vmesh_smooth_region_extrude_mesh(vmesh_region_rec* region) {
+  vmesh_smooth_state_rec& s = vmesh_smooth;
+  s.region = region;
+  s.extrude_correction =
+      entity_flat(region->base_kind, region->base) && entity_flat(region->base_kind, region->top) ? 0 : 1;
+  set_weights_from_type(vmesh_settings.o.smoothing_type);
+  vmesh_pool_rec* nodes = vmesh_get_mesh_entity(region)->node_listing;
+  void (*op)(void*) = vmesh_smooth_region_extrude_node_weight;
+  for (int k = 0; k < 12; ++k) {
+    s.pass = 11 - k;
+    visit(nodes, op, k % 2 == 0);
+    if (vmesh_settings.o.smoothing_type == 0 && s.pass == 2) op = vmesh_smooth_region_extrude_node;
+  }
+}

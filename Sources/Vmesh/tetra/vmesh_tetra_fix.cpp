@@ -1,0 +1,228 @@
+// The tetra fixing pass of a region mesh: every poor tetrahedron (quality 0.5 or less)
+// is removed where an edge removal, a node removal or a face removal makes better ones.
+#include <algorithm>
+#include <cmath>
+
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_geom.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_output.h"
+#include "Vmesh/vmesh_tetra.h"
+#include "Vmesh/zelto_glue.h"
+#include "vmesh_tetra_fix_private.h"
+
+using namespace vmesh_fix_detail;
+
+namespace {
+
+bool fixable(vmesh_region_rec* region) {
+  vmesh_fix_region = region;
+  const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(region);
+  return m->face_list != nullptr && m->completed == 0 && m->tetra_listing != nullptr;
+}
+
+// T's faces by the node opposite: three nodes followed by the opposite node are an even
+// permutation of T's nodes.
+constexpr int kFace[4][3] = {{3, 2, 1}, {3, 0, 2}, {3, 1, 0}, {0, 1, 2}};
+
+struct neighbourhood {
+  vmesh_tetra_rec* T;
+  vmesh_face_rec* F[4];
+  vmesh_tetra_rec* Tk[4];
+  vmesh_node_rec* Ak[4];
+  double Qk[4];
+};
+
+neighbourhood look_around(vmesh_tetra_rec* T) {
+  neighbourhood n{};
+  n.T = T;
+  for (int k = 0; k < 4; ++k) {
+    vmesh_node_rec* a = T->node[kFace[k][0]];
+    vmesh_node_rec* b = T->node[kFace[k][1]];
+    vmesh_node_rec* c = T->node[kFace[k][2]];
+    n.F[k] = find_tetra_face(T, a, b, c);
+    if (n.F[k] == nullptr || n.F[k]->type != VMESH_REGION) continue;
+    n.Tk[k] = beyond(n.F[k], T);
+    if (n.Tk[k] == nullptr) continue;
+    n.Ak[k] = far_node_of(n.Tk[k], a, b, c);
+    n.Qk[k] = vmesh_get_tetra_quality(n.Tk[k], nullptr);
+  }
+  return n;
+}
+
+// The edge Ni-Nj with the two other indices k and l (the faces beside it).
+struct tetra_edge {
+  int i, j, k, l;
+};
+
+vmesh_edge_rec* edge_record(const neighbourhood& n, const tetra_edge& e) {
+  return vmesh_get_tetra_edge(n.T, n.T->node[e.i], n.T->node[e.j]);
+}
+
+// Candidate values of the three edge removals; negative for no candidate.
+double value_3_2(const neighbourhood& n, const tetra_edge& e) {
+  const vmesh_edge_rec* E = edge_record(n, e);
+  if (E->type != VMESH_REGION || n.Ak[e.k] == nullptr || n.Ak[e.k] != n.Ak[e.l]) return -1.0;
+  return std::min(n.Qk[e.k], n.Qk[e.l]);
+}
+
+double value_4_4(const neighbourhood& n, const tetra_edge& e) {
+  vmesh_edge_rec* E = edge_record(n, e);
+  vmesh_node_rec* Ak = n.Ak[e.k];
+  vmesh_node_rec* Al = n.Ak[e.l];
+  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || vmesh_find_edge(Ak, Al) == nullptr) return -1.0;
+  vmesh_tetra_rec* X = vmesh_get_face_tetra_with_node(vmesh_find_face(E, Ak), Al);
+  if (X == nullptr) return -1.0;
+  return std::min({vmesh_get_tetra_quality(X, nullptr), n.Qk[e.k], n.Qk[e.l]});
+}
+
+double value_5_6(const neighbourhood& n, const tetra_edge& e) {
+  vmesh_edge_rec* E = edge_record(n, e);
+  vmesh_node_rec* Ak = n.Ak[e.k];
+  vmesh_node_rec* Al = n.Ak[e.l];
+  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || vmesh_count_list_items(E->faces) != 5) return -1.0;
+  vmesh_node_rec* p = n.T->node[e.i];
+  vmesh_node_rec* q = n.T->node[e.j];
+  for (vmesh_list_rec* l = E->faces; l != nullptr; l = l->next) {
+    auto* f = static_cast<vmesh_face_rec*>(l->item);
+    if (f == n.F[e.k] || f == n.F[e.l]) continue;
+    vmesh_node_rec* t = nullptr;
+    for (vmesh_node_rec* x : f->node)
+      if (x != p && x != q) t = x;
+    if (t == Ak || t == Al) continue;
+    if (vmesh_find_edge(Ak, t) == nullptr || vmesh_find_edge(Al, t) == nullptr) return -1.0;
+    vmesh_tetra_rec* Xk = vmesh_get_face_tetra_with_node(f, Ak);
+    vmesh_tetra_rec* Xl = vmesh_get_face_tetra_with_node(f, Al);
+    if (Xk == nullptr || Xl == nullptr) return -1.0;
+    return std::min({vmesh_get_tetra_quality(Xk, nullptr), vmesh_get_tetra_quality(Xl, nullptr), n.Qk[e.k], n.Qk[e.l]});
+  }
+  return -1.0;
+}
+
+using removal = int (*)(vmesh_tetra_rec*, vmesh_node_rec*, vmesh_node_rec*);
+
+// The candidate rule: the first edge when its value is positive, the second when better;
+// the other one when the chosen one fails and both are candidates.
+bool try_removal(const neighbourhood& n, const tetra_edge edges[2], double (*value)(const neighbourhood&, const tetra_edge&),
+                 removal apply) {
+  double best = 0.0;
+  int chosen = -1, count = 0;
+  const double v0 = value(n, edges[0]);
+  if (v0 >= 0.0) {
+    count = 1;
+    if (v0 > 0.0) chosen = 0, best = v0;
+  }
+  const double v1 = value(n, edges[1]);
+  if (v1 >= 0.0) {
+    ++count;
+    if (v1 > best) chosen = 1;
+  }
+  if (chosen < 0) return false;
+  vmesh_tetra_rec* T = n.T;
+  const tetra_edge& c = edges[chosen];
+  const tetra_edge& o = edges[1 - chosen];
+  if (apply(T, T->node[c.i], T->node[c.j]) == 1) return true;
+  return count == 2 && apply(T, T->node[o.i], T->node[o.j]) == 1;
+}
+
+// The pair of opposite edges that nearly cross: P1 = (E03, E12), P2 = (E13, E20),
+// P3 = (E23, E01); the first edge is the one on F0, the second the one through N0.
+int crossing_pair(const vmesh_tetra_rec* T, tetra_edge out[2]) {
+  static const tetra_edge pairs[3][2] = {{{1, 2, 0, 3}, {0, 3, 1, 2}},
+                                         {{1, 3, 0, 2}, {2, 0, 1, 3}},
+                                         {{2, 3, 0, 1}, {0, 1, 2, 3}}};
+  static const int lines[3][4] = {{0, 3, 1, 2}, {1, 3, 2, 0}, {2, 3, 0, 1}};
+  double smallest = vmesh_mesh.root_size * vmesh_mesh.root_size;
+  int found = -1;
+  for (int p = 0; p < 3; ++p) {
+    double X1[3], X2[3], t1 = -1.0, t2 = -1.0;
+    const int* L = lines[p];
+    if (vmesh_get_line_line_pnt_intersection(T->node[L[0]]->point, T->node[L[1]]->point, T->node[L[2]]->point,
+                                             T->node[L[3]]->point, X1, X2, &t1, &t2) == 0)
+      continue;
+    if (!(t1 > 0.0 && t1 < 1.0 && t2 > 0.0 && t2 < 1.0)) continue;
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) d2 += (X1[k] - X2[k]) * (X1[k] - X2[k]);
+    if (d2 < smallest) smallest = d2, found = p;
+  }
+  if (found >= 0) out[0] = pairs[found][0], out[1] = pairs[found][1];
+  return found;
+}
+
+void report_inverted(const vmesh_tetra_rec* T) {
+  if (vmesh_smooth.pass == 0)
+    VMESH_WARNING(7009, "%ld", static_cast<long>(T->id));
+  else
+    VMESH_WARNING(8065, "%ld %d", static_cast<long>(T->id), vmesh_smooth.pass);
+  ++vmesh_run.warning_count;
+}
+
+}  // namespace
+
+void vmesh_fix_region_tetra(void* slot) {
+  auto* T = *static_cast<vmesh_tetra_rec**>(slot);
+  if (T == nullptr || T->id == 0) return;
+  double V = 0.0;
+  const double q = vmesh_get_tetra_quality(T, &V);
+  vmesh_fix_threshold = q;
+  if (q > 0.5) return;
+  tetra_edge pair[2];
+  const bool crossing = crossing_pair(T, pair) >= 0;
+  const neighbourhood n = look_around(T);
+  if (n.Tk[0] == nullptr && n.Tk[1] == nullptr && n.Tk[2] == nullptr && n.Tk[3] == nullptr) {
+    bool region_face = false;
+    for (vmesh_face_rec* f : n.F) region_face = region_face || (f != nullptr && f->type == VMESH_REGION);
+    if (!region_face) return;
+  }
+  if (crossing) {
+    if (try_removal(n, pair, value_3_2, vmesh_swap_edge_3_2)) return;
+    if (try_removal(n, pair, value_4_4, vmesh_swap_edge_4_4)) return;
+    if (try_removal(n, pair, value_5_6, vmesh_swap_edge_5_6)) return;
+  }
+  // Face heights: the node nearest its opposite face is marked.
+  int marked = -1;
+  double best = vmesh_mesh.root_size;
+  for (int k = 0; k < 4; ++k) {
+    const double area = n.F[k] != nullptr ? vmesh_get_face_area(n.F[k]) : 0.0;
+    if (area < vmesh_model.eps2) VMESH_ERROR(VMESH_MANIP_ERROR, 3699, "vmesh_fix_region_tetra", nullptr);
+    const double h = V / area;
+    if (h < best) {
+      if (k < 3) best = h;
+      marked = k;
+    }
+  }
+  const bool small = crossing || marked >= 0;
+  bool done = false;
+  if (marked >= 0) {
+    vmesh_node_rec* x = T->node[marked];
+    if (x->type == VMESH_REGION) {
+      vmesh_node_rec* y = nullptr;
+      bool same = true;
+      for (int k = 0; k < 4 && same; ++k) {
+        if (k == marked) continue;
+        if (n.Ak[k] == nullptr || (y != nullptr && n.Ak[k] != y)) same = false;
+        y = n.Ak[k];
+      }
+      if (same && y != nullptr) done = vmesh_remove_node_4_1(T, x) == 1;
+    }
+    if (!done && n.F[marked] != nullptr && n.F[marked]->type == VMESH_REGION && n.Ak[marked] != nullptr &&
+        vmesh_find_edge(n.Ak[marked], x) == nullptr)
+      done = vmesh_swap_face_2_3(T, x) == 1;
+  }
+  if (done) return;
+  if (!small && q <= 0.0) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_fix_region_tetra", nullptr);
+  if (V <= 0.0) report_inverted(T);
+}
+
+void vmesh_fix_region_tetras_forward(vmesh_region_rec* region) {
+  if (!fixable(region)) return;
+  vmesh_pool_rec* tetras = vmesh_get_mesh_entity(region)->tetra_listing;
+  vmesh_step_listing_forward(tetras, 1, tetras->count, vmesh_fix_region_tetra);
+}
+
+void vmesh_fix_region_tetras_backward(vmesh_region_rec* region) {
+  if (!fixable(region)) return;
+  vmesh_pool_rec* tetras = vmesh_get_mesh_entity(region)->tetra_listing;
+  const int n = tetras->count;
+  vmesh_step_listing_backward(tetras, n, n, vmesh_fix_region_tetra);
+}

@@ -1,0 +1,66 @@
+// What the tetra fixing shares between its driver, its flips and the node insertion: a
+// rewrite of a cluster of tetrahedra into a new set over the same boundary, which keeps
+// the face links, the face lists of the edges and the edge lists of the nodes exact.
+#pragma once
+
+#include <vector>
+
+#include "Vmesh/vmesh_mesh.h"
+
+namespace vmesh_fix_detail {
+
+struct tetra_nodes {
+  vmesh_node_rec* n[4];
+};
+
+// A tetra given by four nodes in order passes when its quality is above the fixing
+// threshold (positive volume included, the quality being 0 for a flat one).
+double quality_of(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d, double* volume);
+bool passes(const tetra_nodes& t);
+bool passes_positive(const tetra_nodes& t);
+
+// The face of the tetra through the three nodes (a face record linked to the tetra).
+vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c);
+// The tetra on the other side of the face seen from t (null when none).
+vmesh_tetra_rec* beyond(const vmesh_face_rec* f, const vmesh_tetra_rec* t);
+// The first node of t, in order, not on the face given by three nodes.
+vmesh_node_rec* far_node_of(const vmesh_tetra_rec* t, const vmesh_node_rec* a, const vmesh_node_rec* b,
+                            const vmesh_node_rec* c);
+bool holds(const vmesh_tetra_rec* t, const vmesh_node_rec* x);
+// T's nodes relabelled (p, q, r, s) with p, q the given edge so that (r, p, q, s) has
+// T's orientation.
+void label_edge(const vmesh_tetra_rec* T, vmesh_node_rec* p, vmesh_node_rec* q, vmesh_node_rec** r,
+                vmesh_node_rec** s);
+// The change of the edge counts of the nodes that a rewrite would make.
+struct edge_count_change {
+  std::vector<std::pair<vmesh_node_rec*, int>> delta;
+  int of(const vmesh_node_rec* n) const;
+};
+edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n);
+// 1 when an edge at the node may be removed after the given change of edge counts.
+int check_edge_removal_after(vmesh_node_rec* node, int delta);
+
+// Rewrites the cluster old[0..m) into fresh[0..n): record i of the new set reuses old[i],
+// further ones are created in the fixed region, surplus old records are deleted.
+// Returns the new tetras in order.
+std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n);
+
+// A chained 3->2 removal planned by a flip: the ear's new position in the rewrite and its
+// kept edge.
+struct chained_ear {
+  int index;
+  vmesh_node_rec* p;
+  vmesh_node_rec* q;
+};
+// The ear (a new tetra that does not pass) may still be made when the edge p-q is a
+// region edge and the two tetras beyond its faces (p, q, x) and (p, q, y) share their far
+// node X, with both test tetras through X passing; the kept edge's nodes must be able to
+// lose it after the flip.
+bool chain_possible(vmesh_node_rec* p, vmesh_node_rec* q, vmesh_face_rec* first, const vmesh_tetra_rec* first_owner,
+                    vmesh_face_rec* second, const vmesh_tetra_rec* second_owner, const tetra_nodes& test1_without_x,
+                    const tetra_nodes& test2_without_x, const edge_count_change& change, double* value);
+// Runs the chained removals with the threshold at 0; a removal that cannot be made ends
+// the run rather than leave the flat ear in the mesh.
+void run_chains(const std::vector<vmesh_tetra_rec*>& made, const std::vector<chained_ear>& ears);
+
+}  // namespace vmesh_fix_detail

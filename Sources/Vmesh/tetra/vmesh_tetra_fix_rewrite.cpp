@@ -1,0 +1,376 @@
+// The rewrite of a cluster of tetrahedra into another set over the same boundary, and the
+// small lookups that the tetra fixing shares: old records are reused in place, only the
+// difference is created or deleted, and every face, edge and node list is kept exact.
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_tetra.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
+#include "vmesh_tetra_fix_private.h"
+
+vmesh_region_rec* vmesh_fix_region = nullptr;
+double vmesh_fix_threshold = 0.0;
+
+int vmesh_check_node_edge_removal(vmesh_node_rec* node) { return vmesh_fix_detail::check_edge_removal_after(node, 0); }
+
+namespace vmesh_fix_detail {
+
+namespace {
+
+// Keys ordered by node ids, so that records are reused and made in the same order in
+// every run.
+struct key_order {
+  static bool less(const vmesh_node_rec* a, const vmesh_node_rec* b) { return a->id < b->id; }
+  bool operator()(const vmesh_node_rec* a, const vmesh_node_rec* b) const { return less(a, b); }
+  template <std::size_t N>
+  bool operator()(const std::array<vmesh_node_rec*, N>& a, const std::array<vmesh_node_rec*, N>& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less);
+  }
+};
+
+using face_key = std::array<vmesh_node_rec*, 3>;
+using edge_key = std::array<vmesh_node_rec*, 2>;
+
+face_key key_of(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
+  face_key k{a, b, c};
+  std::sort(k.begin(), k.end(), key_order{});
+  return k;
+}
+
+edge_key key_of(vmesh_node_rec* a, vmesh_node_rec* b) { return a->id < b->id ? edge_key{a, b} : edge_key{b, a}; }
+
+// The faces of a tetra by the node opposite: three nodes followed by the opposite node
+// are an even permutation of the tetra's nodes.
+constexpr int kFace[4][3] = {{3, 2, 1}, {3, 0, 2}, {3, 1, 0}, {0, 1, 2}};
+
+[[noreturn]] void unexpected() { VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_fix_region_tetra", nullptr); }
+
+vmesh_mesh_entity_rec* region_mesh() { return vmesh_get_mesh_entity(vmesh_fix_region); }
+
+void lower_live(int32_t vmesh_mesh_entity_rec::*live, vmesh_mesh_count_rec& count) {
+  --(region_mesh()->*live);
+  --count.count;
+}
+
+// Takes the face out of the face list of every edge between two of its nodes.
+void detach_face(vmesh_face_rec* f) {
+  for (int i = 0; i < 3; ++i) {
+    vmesh_node_rec* a = f->node[i];
+    vmesh_node_rec* b = f->node[(i + 1) % 3];
+    for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
+      if (vmesh_remove_item_list(&e->faces, f) != nullptr) break;
+  }
+}
+
+// The region edge between two nodes, else the edge the owner tetra's faces use.
+vmesh_edge_rec* edge_of(const vmesh_tetra_rec* owner, vmesh_node_rec* a, vmesh_node_rec* b) {
+  vmesh_edge_rec* e = vmesh_find_edge(a, b);
+  if (e == nullptr) unexpected();
+  if (e->type == VMESH_REGION || vmesh_find_next_edge(a, b, e) == nullptr) return e;
+  return vmesh_get_tetra_edge(owner, a, b);
+}
+
+void set_link(vmesh_elem_link_rec* link, vmesh_tetra_rec* t) {
+  link->type = VMESH_ELEM_TETRA;
+  link->elem = t;
+}
+
+}  // namespace
+
+double quality_of(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d, double* volume) {
+  vmesh_tetra_rec t{};
+  t.id = -1;
+  t.node[0] = a, t.node[1] = b, t.node[2] = c, t.node[3] = d;
+  return vmesh_get_tetra_quality(&t, volume);
+}
+
+bool passes(const tetra_nodes& t) { return quality_of(t.n[0], t.n[1], t.n[2], t.n[3], nullptr) > vmesh_fix_threshold; }
+
+bool passes_positive(const tetra_nodes& t) {
+  double v = 0.0;
+  const double q = quality_of(t.n[0], t.n[1], t.n[2], t.n[3], &v);
+  return q > vmesh_fix_threshold && v > 0.0;
+}
+
+bool holds(const vmesh_tetra_rec* t, const vmesh_node_rec* x) {
+  return t->node[0] == x || t->node[1] == x || t->node[2] == x || t->node[3] == x;
+}
+
+vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
+  for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
+    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+      auto* f = static_cast<vmesh_face_rec*>(l->item);
+      if (f->id == 0) continue;
+      const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;
+      if (!has_c) continue;
+      for (const vmesh_elem_link_rec* link : f->elem)
+        if (link != nullptr && link->type == VMESH_ELEM_TETRA && link->elem == t) return f;
+    }
+  return nullptr;
+}
+
+vmesh_tetra_rec* beyond(const vmesh_face_rec* f, const vmesh_tetra_rec* t) {
+  if (f == nullptr) return nullptr;
+  for (const vmesh_elem_link_rec* link : f->elem)
+    if (link != nullptr && link->type == VMESH_ELEM_TETRA && link->elem != nullptr && link->elem != t)
+      return static_cast<vmesh_tetra_rec*>(link->elem);
+  return nullptr;
+}
+
+vmesh_node_rec* far_node_of(const vmesh_tetra_rec* t, const vmesh_node_rec* a, const vmesh_node_rec* b,
+                            const vmesh_node_rec* c) {
+  for (vmesh_node_rec* x : t->node)
+    if (x != a && x != b && x != c) return x;
+  return nullptr;
+}
+
+void label_edge(const vmesh_tetra_rec* T, vmesh_node_rec* p, vmesh_node_rec* q, vmesh_node_rec** r,
+                vmesh_node_rec** s) {
+  vmesh_node_rec* other[2] = {};
+  for (int i = 0, k = 0; i < 4; ++i)
+    if (T->node[i] != p && T->node[i] != q) other[k++] = T->node[i];
+  // (other0, p, q, other1) is even or odd; the parity of a listing against T's order.
+  auto parity = [&](vmesh_node_rec* const l[4]) {
+    int pos[4];
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        if (T->node[j] == l[i]) pos[i] = j;
+    int inversions = 0;
+    for (int i = 0; i < 4; ++i)
+      for (int j = i + 1; j < 4; ++j) inversions += pos[i] > pos[j] ? 1 : 0;
+    return inversions % 2;
+  };
+  vmesh_node_rec* const listing[4] = {other[0], p, q, other[1]};
+  if (parity(listing) == 0) {
+    *r = other[0], *s = other[1];
+  } else {
+    *r = other[1], *s = other[0];
+  }
+}
+
+int edge_count_change::of(const vmesh_node_rec* n) const {
+  for (const auto& [node, d] : delta)
+    if (node == n) return d;
+  return 0;
+}
+
+namespace {
+
+std::set<edge_key, key_order> edges_of(const tetra_nodes* t, int n) {
+  std::set<edge_key, key_order> out;
+  for (int i = 0; i < n; ++i)
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b) out.insert(key_of(t[i].n[a], t[i].n[b]));
+  return out;
+}
+
+std::vector<tetra_nodes> nodes_of(vmesh_tetra_rec* const* old, int m) {
+  std::vector<tetra_nodes> out(m);
+  for (int i = 0; i < m; ++i)
+    for (int k = 0; k < 4; ++k) out[i].n[k] = old[i]->node[k];
+  return out;
+}
+
+}  // namespace
+
+edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
+  const std::vector<tetra_nodes> before = nodes_of(old, m);
+  const std::set<edge_key, key_order> A = edges_of(before.data(), m), B = edges_of(fresh, n);
+  edge_count_change out;
+  auto add = [&](vmesh_node_rec* x, int d) {
+    for (auto& entry : out.delta)
+      if (entry.first == x) {
+        entry.second += d;
+        return;
+      }
+    out.delta.emplace_back(x, d);
+  };
+  for (const edge_key& e : A)
+    if (B.count(e) == 0) add(e[0], -1), add(e[1], -1);
+  for (const edge_key& e : B)
+    if (A.count(e) == 0) add(e[0], 1), add(e[1], 1);
+  return out;
+}
+
+int check_edge_removal_after(vmesh_node_rec* node, int delta) {
+  if (node->num_edges + delta > 4) return 1;
+  const vmesh_region_rec* R = vmesh_fix_region;
+  switch (node->type) {
+    case VMESH_REGION:
+      return 0;
+    case VMESH_VERTEX:
+      return static_cast<const vmesh_vertex_rec*>(node->entity)->region == R ? 0 : 1;
+    case VMESH_CURVE:
+      return static_cast<const vmesh_curve_rec*>(node->entity)->region == R ? 0 : 1;
+    case VMESH_SURFACE:
+    case VMESH_PATCH:
+    case VMESH_SHELL: {
+      const vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(node->entity);
+      return e->first_region == R && e->second_region == R ? 0 : 1;
+    }
+    default:
+      return 1;
+  }
+}
+
+std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
+  vmesh_mesh_entity_rec* R = region_mesh();
+  const std::set<vmesh_tetra_rec*> cluster(old, old + m);
+  // The old faces: those between two cluster tetras are interior, the others stay.
+  std::map<face_key, vmesh_face_rec*, key_order> outer;
+  std::map<face_key, vmesh_tetra_rec*, key_order> outer_owner;
+  std::vector<vmesh_face_rec*> inner;
+  std::set<vmesh_face_rec*> seen;
+  for (int i = 0; i < m; ++i)
+    for (const auto& fn : kFace) {
+      vmesh_node_rec* a = old[i]->node[fn[0]];
+      vmesh_node_rec* b = old[i]->node[fn[1]];
+      vmesh_node_rec* c = old[i]->node[fn[2]];
+      vmesh_face_rec* f = find_tetra_face(old[i], a, b, c);
+      if (f == nullptr) unexpected();
+      if (!seen.insert(f).second) continue;
+      vmesh_tetra_rec* other = beyond(f, old[i]);
+      if (other != nullptr && cluster.count(other) != 0) {
+        inner.push_back(f);
+      } else {
+        outer[key_of(a, b, c)] = f;
+        outer_owner[key_of(a, b, c)] = old[i];
+      }
+    }
+  const std::vector<tetra_nodes> before = nodes_of(old, m);
+  const std::set<edge_key, key_order> old_edges = edges_of(before.data(), m), new_edges = edges_of(fresh, n);
+  // Records of the old edges that go, before any face changes.
+  std::vector<vmesh_edge_rec*> gone;
+  for (const edge_key& e : old_edges)
+    if (new_edges.count(e) == 0) {
+      vmesh_edge_rec* rec = vmesh_find_edge(e[0], e[1]);
+      while (rec != nullptr && rec->type != VMESH_REGION) rec = vmesh_find_next_edge(e[0], e[1], rec);
+      if (rec == nullptr) unexpected();
+      gone.push_back(rec);
+    }
+  for (vmesh_face_rec* f : inner) detach_face(f);
+  // Tetra records.
+  std::vector<vmesh_tetra_rec*> made(n);
+  for (int i = 0; i < n; ++i) {
+    const tetra_nodes& t = fresh[i];
+    if (i < m) {
+      made[i] = old[i];
+      for (int k = 0; k < 4; ++k) made[i]->node[k] = t.n[k];
+    } else {
+      made[i] = vmesh_create_tetra(t.n[0], t.n[1], t.n[2], t.n[3], vmesh_fix_region, R->tetra_listing);
+    }
+  }
+  for (int i = n; i < m; ++i) {
+    old[i]->id = 0;
+    lower_live(&vmesh_mesh_entity_rec::tetras_live, vmesh_mesh.tetras);
+  }
+  // Edges: the records that go serve the new edges first.
+  std::size_t reuse = 0;
+  for (const edge_key& e : new_edges) {
+    if (old_edges.count(e) != 0) continue;
+    if (reuse < gone.size()) {
+      vmesh_edge_rec* rec = gone[reuse++];
+      for (vmesh_node_rec* x : rec->node) {
+        vmesh_detach_item_list(&x->edges, rec);
+        --x->num_edges;
+      }
+      rec->faces = vmesh_destroy_list(rec->faces);
+      rec->node[0] = e[0], rec->node[1] = e[1];
+      for (vmesh_node_rec* x : rec->node) {
+        vmesh_add_item_to_head(&x->edges, rec);
+        ++x->num_edges;
+      }
+    } else {
+      vmesh_create_edge(e[0], e[1], VMESH_REGION, vmesh_fix_region, R->edge_listing);
+    }
+  }
+  for (; reuse < gone.size(); ++reuse) {
+    gone[reuse]->faces = vmesh_destroy_list(gone[reuse]->faces);
+    vmesh_delete_edge(gone[reuse]);
+    lower_live(&vmesh_mesh_entity_rec::edges_live, vmesh_mesh.edges);
+  }
+  // Faces: the kept ones change owner, the interior ones are rewritten or made.
+  std::map<face_key, std::pair<int, int>, key_order> new_faces;  // owners: first with the face's normal towards it
+  std::map<face_key, face_key, key_order> ordered;
+  for (int i = 0; i < n; ++i)
+    for (const auto& fn : kFace) {
+      const face_key k = key_of(fresh[i].n[fn[0]], fresh[i].n[fn[1]], fresh[i].n[fn[2]]);
+      auto it = new_faces.find(k);
+      if (it == new_faces.end()) {
+        new_faces[k] = {i, -1};
+        ordered[k] = {fresh[i].n[fn[0]], fresh[i].n[fn[1]], fresh[i].n[fn[2]]};
+      } else {
+        it->second.second = i;
+      }
+    }
+  std::size_t next_inner = 0;
+  for (const auto& [k, owners] : new_faces) {
+    if (owners.second < 0) {
+      auto it = outer.find(k);
+      if (it == outer.end()) unexpected();
+      vmesh_face_rec* f = it->second;
+      for (vmesh_elem_link_rec* link : f->elem)
+        if (link != nullptr && link->elem == outer_owner[k]) set_link(link, made[owners.first]);
+      continue;
+    }
+    const face_key& o = ordered[k];
+    vmesh_face_rec* f = nullptr;
+    if (next_inner < inner.size()) {
+      f = inner[next_inner++];
+      f->node[0] = o[0], f->node[1] = o[1], f->node[2] = o[2];
+    } else {
+      f = vmesh_create_face(o[0], o[1], o[2], VMESH_REGION, vmesh_fix_region, R->face_list, vmesh_mesh.region_face_pool,
+                            vmesh_mesh.face_link_pool);
+    }
+    set_link(f->elem[0], made[owners.first]);
+    set_link(f->elem[1], made[owners.second]);
+    for (int i = 0; i < 3; ++i)
+      vmesh_add_item_to_head(&edge_of(made[owners.first], o[i], o[(i + 1) % 3])->faces, f);
+  }
+  for (; next_inner < inner.size(); ++next_inner) {
+    inner[next_inner]->id = 0;
+    lower_live(&vmesh_mesh_entity_rec::faces_live, vmesh_mesh.faces);
+  }
+  return made;
+}
+
+bool chain_possible(vmesh_node_rec* p, vmesh_node_rec* q, vmesh_face_rec* first, const vmesh_tetra_rec* first_owner,
+                    vmesh_face_rec* second, const vmesh_tetra_rec* second_owner, const tetra_nodes& test1_without_x,
+                    const tetra_nodes& test2_without_x, const edge_count_change& change, double* value) {
+  vmesh_edge_rec* e = vmesh_find_edge(p, q);
+  while (e != nullptr && e->type != VMESH_REGION) e = vmesh_find_next_edge(p, q, e);
+  if (e == nullptr || first == nullptr || second == nullptr) return false;
+  const vmesh_tetra_rec* t1 = beyond(first, first_owner);
+  const vmesh_tetra_rec* t2 = beyond(second, second_owner);
+  if (t1 == nullptr || t2 == nullptr || t1 == t2) return false;
+  vmesh_node_rec* X = far_node_of(t1, first->node[0], first->node[1], first->node[2]);
+  if (X == nullptr || X != far_node_of(t2, second->node[0], second->node[1], second->node[2])) return false;
+  tetra_nodes a = test1_without_x, b = test2_without_x;
+  a.n[3] = X;
+  b.n[3] = X;
+  // The chained removal itself needs both new tetras with positive volume, and p and q
+  // must still be able to lose the edge once the flip is made.
+  if (!passes_positive(a) || !passes_positive(b)) return false;
+  if (check_edge_removal_after(p, change.of(p)) == 0 || check_edge_removal_after(q, change.of(q)) == 0) return false;
+  if (value != nullptr)
+    *value = std::min(vmesh_get_tetra_quality(t1, nullptr), vmesh_get_tetra_quality(t2, nullptr));
+  return true;
+}
+
+void run_chains(const std::vector<vmesh_tetra_rec*>& made, const std::vector<chained_ear>& ears) {
+  if (ears.empty()) return;
+  const double saved = vmesh_fix_threshold;
+  vmesh_fix_threshold = 0.0;
+  for (const chained_ear& ear : ears)
+    if (vmesh_swap_edge_3_2(made[ear.index], ear.p, ear.q) == 0) unexpected();
+  vmesh_fix_threshold = saved;
+}
+
+}  // namespace vmesh_fix_detail

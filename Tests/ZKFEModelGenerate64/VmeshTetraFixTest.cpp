@@ -1,0 +1,476 @@
+// Tetra fixing on hand-built bad configurations: every transformation keeps the volume of
+// its cluster, leaves only positively oriented tetrahedra with exact face links, edge face
+// lists and node edge lists, and one that refuses changes nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_smooth.h"
+#include "Vmesh/vmesh_tetra.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshMeshFixture.h"
+
+namespace {
+
+using vmesh_test::MeshTest;
+using point = std::array<double, 3>;
+
+class TetraFix : public MeshTest {
+ protected:
+  void SetUp() override {
+    MeshTest::SetUp();
+    vmesh_run.warnings_off = 1;
+    R = vmesh_get_mesh_entity(region());
+    for (vmesh_pool_rec** p : {&R->node_listing, &R->edge_listing, &R->face_list, &R->tetra_listing})
+      *p = vmesh_create_pool(4, sizeof(void*));
+    vmesh_get_mesh_entity(entity(0))->first_region = region();
+    vmesh_fix_region = region();
+  }
+  void TearDown() override {
+    vmesh_destroy_pool(R->face_list);
+    vmesh_destroy_pool(R->tetra_listing);
+    R->face_list = R->tetra_listing = nullptr;
+    vmesh_run.warnings_off = 0;
+    vmesh_fix_region = nullptr;
+    MeshTest::TearDown();
+  }
+
+  // Nodes: interior ones (region kind) are listed in the region, the others lie on a
+  // boundary surface that has the region on one side only.
+  vmesh_node_rec* add(const point& p, bool interior = false) {
+    vmesh_node_rec* n = vmesh_create_node(p.data(), nullptr, interior ? VMESH_REGION : VMESH_SURFACE,
+                                          interior ? static_cast<void*>(region()) : entity(0),
+                                          interior ? R->node_listing : nullptr);
+    nodes.push_back(n);
+    return n;
+  }
+
+  static double volume(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d) {
+    vmesh_tetra_rec t{};
+    t.node[0] = a, t.node[1] = b, t.node[2] = c, t.node[3] = d;
+    return vmesh_get_tetra_volume(&t);
+  }
+
+  // The mesh of the tetras given by node indices (each oriented positively here): faces
+  // between two tetras are region faces, the others boundary faces; edges on boundary
+  // faces are boundary edges.
+  std::vector<vmesh_tetra_rec*> build(std::vector<std::array<int, 4>> tets) {
+    static const int fn[4][3] = {{3, 2, 1}, {3, 0, 2}, {3, 1, 0}, {0, 1, 2}};
+    std::map<std::array<int, 3>, std::vector<std::pair<int, int>>> faces;  // sorted key -> (tet, face)
+    for (std::size_t t = 0; t < tets.size(); ++t) {
+      auto& q = tets[t];
+      if (volume(nodes[q[0]], nodes[q[1]], nodes[q[2]], nodes[q[3]]) < 0.0) std::swap(q[0], q[1]);
+      for (int k = 0; k < 4; ++k) {
+        std::array<int, 3> key{q[fn[k][0]], q[fn[k][1]], q[fn[k][2]]};
+        std::sort(key.begin(), key.end());
+        faces[key].push_back({static_cast<int>(t), k});
+      }
+    }
+    std::set<std::pair<int, int>> boundary_edges;
+    for (const auto& [key, owners] : faces)
+      if (owners.size() == 1)
+        for (int i = 0; i < 3; ++i)
+          boundary_edges.insert({std::min(key[i], key[(i + 1) % 3]), std::max(key[i], key[(i + 1) % 3])});
+    auto edge_of = [&](int a, int b) {
+      if (vmesh_edge_rec* e = vmesh_find_edge(nodes[a], nodes[b])) return e;
+      const bool outer = boundary_edges.count({std::min(a, b), std::max(a, b)}) != 0;
+      return vmesh_create_edge(nodes[a], nodes[b], outer ? VMESH_SURFACE : VMESH_REGION,
+                               outer ? entity(0) : static_cast<void*>(region()), outer ? nullptr : R->edge_listing);
+    };
+    std::vector<vmesh_tetra_rec*> out;
+    for (const auto& q : tets)
+      out.push_back(vmesh_create_tetra(nodes[q[0]], nodes[q[1]], nodes[q[2]], nodes[q[3]], region(), R->tetra_listing));
+    for (const auto& [key, owners] : faces) {
+      const auto [t, k] = owners[0];
+      const auto& q = tets[t];
+      const int a = q[fn[k][0]], b = q[fn[k][1]], c = q[fn[k][2]];
+      const bool inner = owners.size() == 2;
+      vmesh_edge_rec* e[3] = {edge_of(a, b), edge_of(b, c), edge_of(c, a)};
+      vmesh_face_rec* f = vmesh_create_face(nodes[a], nodes[b], nodes[c], inner ? VMESH_REGION : VMESH_SURFACE,
+                                            inner ? static_cast<void*>(region()) : entity(0),
+                                            inner ? R->face_list : nullptr, vmesh_mesh.region_face_pool,
+                                            vmesh_mesh.face_link_pool);
+      f->elem[0]->type = VMESH_ELEM_TETRA;
+      f->elem[0]->elem = out[t];
+      if (inner) {
+        f->elem[1]->type = VMESH_ELEM_TETRA;
+        f->elem[1]->elem = out[owners[1].first];
+      }
+      for (vmesh_edge_rec* x : e) vmesh_add_item_to_head(&x->faces, f);
+    }
+    return out;
+  }
+
+  std::vector<vmesh_tetra_rec*> live_tetras() {
+    std::vector<vmesh_tetra_rec*> out;
+    for (int i = 1; i <= R->tetra_listing->count; ++i) {
+      auto* t = static_cast<vmesh_tetra_rec*>(vmesh_get_pool_pointer_at(R->tetra_listing, i));
+      if (t->id != 0) out.push_back(t);
+    }
+    return out;
+  }
+  double total_volume() {
+    double v = 0.0;
+    for (vmesh_tetra_rec* t : live_tetras()) v += vmesh_get_tetra_volume(t);
+    return v;
+  }
+  double min_quality() {
+    double q = 1.0;
+    for (vmesh_tetra_rec* t : live_tetras()) q = std::min(q, vmesh_get_tetra_quality(t, nullptr));
+    return q;
+  }
+
+  // Every live tetra is positive and has a face on each side linked to it; every face
+  // names the tetra on its normal side first; edge face lists and node edge lists are exact.
+  void expect_valid() {
+    static const int fn[4][3] = {{3, 2, 1}, {3, 0, 2}, {3, 1, 0}, {0, 1, 2}};
+    std::set<const vmesh_face_rec*> linked;
+    for (vmesh_tetra_rec* t : live_tetras()) {
+      double v = 0.0;
+      EXPECT_GT(vmesh_get_tetra_quality(t, &v), 0.0) << "tetra " << t->id << " flat or inverted";
+      for (const auto& k : fn) {
+        vmesh_node_rec* a = t->node[k[0]];
+        vmesh_node_rec* b = t->node[k[1]];
+        vmesh_node_rec* c = t->node[k[2]];
+        const vmesh_face_rec* found = nullptr;
+        for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
+          for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+            auto* f = static_cast<vmesh_face_rec*>(l->item);
+            std::set<vmesh_node_rec*> fs(f->node, f->node + 3), want{a, b, c};
+            if (f->id != 0 && fs == want) found = f;
+          }
+        ASSERT_NE(found, nullptr) << "tetra " << t->id << " misses a face";
+        bool names = false;
+        for (const vmesh_elem_link_rec* link : found->elem) names = names || (link != nullptr && link->elem == t);
+        EXPECT_TRUE(names) << "face " << found->id << " does not name tetra " << t->id;
+        linked.insert(found);
+      }
+    }
+    for (const vmesh_face_rec* f : linked) {
+      auto* first = static_cast<vmesh_tetra_rec*>(f->elem[0]->elem);
+      vmesh_node_rec* x = nullptr;
+      for (vmesh_node_rec* n : first->node)
+        if (n != f->node[0] && n != f->node[1] && n != f->node[2]) x = n;
+      EXPECT_GT(volume(f->node[0], f->node[1], f->node[2], x), 0.0) << "face " << f->id << " faces away";
+      if (f->elem[1] != nullptr && f->elem[1]->type == VMESH_ELEM_TETRA)
+        EXPECT_NE(static_cast<vmesh_tetra_rec*>(f->elem[1]->elem)->id, 0);
+      for (int i = 0; i < 3; ++i) {
+        int listed = 0;
+        for (vmesh_edge_rec* e = vmesh_find_edge(f->node[i], f->node[(i + 1) % 3]); e != nullptr;
+             e = vmesh_find_next_edge(f->node[i], f->node[(i + 1) % 3], e))
+          listed += vmesh_find_item_list(e->faces, f) != nullptr ? 1 : 0;
+        EXPECT_EQ(listed, 1) << "face " << f->id << " side " << i;
+      }
+    }
+    for (vmesh_node_rec* n : nodes) {
+      if (n->id == 0) continue;
+      EXPECT_EQ(n->num_edges, vmesh_count_list_items(n->edges)) << "node " << n->id;
+      for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+        EXPECT_NE(e->id, 0);
+        for (vmesh_list_rec* m = e->faces; m != nullptr; m = m->next)
+          EXPECT_EQ(linked.count(static_cast<vmesh_face_rec*>(m->item)), 1u) << "edge " << e->id << " lists a dead face";
+      }
+    }
+  }
+
+  // A sliver T = (b, d, e, c) on the edge d-e along z with k further tetras around d-e:
+  // the ring runs from c at angle 0 the long way round to b at pi - 10 degrees, so that
+  // the chord b-c passes 0.087 from the edge d-e. Nodes d and e are nodes[0] and [1].
+  vmesh_tetra_rec* ring(int k) {
+    const double pi = 3.14159265358979323846, delta = 10.0 * pi / 180.0;
+    std::vector<double> angles;
+    for (int j = 0; j <= k; ++j) angles.push_back(-j * (pi + delta) / k);
+    return ring_at(angles);
+  }
+  // The same with the ring nodes at the given angles, c first and b last.
+  vmesh_tetra_rec* ring_at(const std::vector<double>& angles) {
+    const int k = static_cast<int>(angles.size()) - 1;
+    nodes.clear();
+    add({0, 0, -1}), add({0, 0, 1});
+    for (double a : angles) add({std::cos(a), std::sin(a), 0.0});
+    std::vector<std::array<int, 4>> tets{{k + 2, 0, 1, 2}};
+    for (int j = 0; j < k; ++j) tets.push_back({0, 1, 2 + j, 3 + j});
+    return build(tets)[0];
+  }
+
+  vmesh_mesh_entity_rec* R = nullptr;
+  std::vector<vmesh_node_rec*> nodes;
+};
+
+// Three tetras around the edge C1-C2 that passes close to the ring edge A-B: the one
+// holding A-B is a sliver, and the two tetras over the ring triangle are far better.
+TEST_F(TetraFix, SliverAroundAThreeTetraEdgeBecomesTwoTetras) {
+  add({0, 0, 0}), add({1, 0, 0}), add({0.5, 0.9, 0}), add({0.5, 0.05, 0.8}), add({0.5, 0.05, -0.8});
+  auto t = build({{0, 1, 3, 4}, {1, 2, 3, 4}, {2, 0, 3, 4}});
+  const double v0 = total_volume(), q0 = min_quality();
+  ASSERT_LT(vmesh_get_tetra_quality(t[0], nullptr), 0.5);
+  vmesh_fix_region_tetras_forward(region());
+  EXPECT_EQ(live_tetras().size(), 2u);
+  EXPECT_NEAR(total_volume(), v0, 1e-14);
+  EXPECT_NEAR(total_volume(), 0.45 * 1.6 / 3.0, 1e-14);  // ring triangle 0.45, heights 0.8 + 0.8
+  EXPECT_GT(min_quality(), q0);
+  EXPECT_EQ(vmesh_find_edge(nodes[3], nodes[4]), nullptr);
+  expect_valid();
+}
+
+// A cap over a face (its apex almost on the face) and the tetra beyond: the face is
+// replaced by an edge between the two apexes, three tetras around it.
+TEST_F(TetraFix, FlatCapOverAFaceBecomesThreeTetrasAroundTheApexEdge) {
+  add({0, 0, 0}), add({1, 0, 0}), add({0.5, 0.87, 0}), add({0.5, 0.29, 0.05}), add({0.5, 0.29, -0.8});
+  build({{0, 1, 2, 3}, {0, 1, 2, 4}});
+  const double v0 = total_volume(), q0 = min_quality();
+  vmesh_fix_region_tetras_forward(region());
+  EXPECT_EQ(live_tetras().size(), 3u);
+  EXPECT_NE(vmesh_find_edge(nodes[3], nodes[4]), nullptr);
+  EXPECT_NEAR(total_volume(), v0, 1e-14);
+  EXPECT_GT(min_quality(), q0);
+  expect_valid();
+}
+
+// An interior node just above a face of the tetra it splits into four: it is removed
+// and the four tetras become one of the same volume.
+TEST_F(TetraFix, NodeWithFourTetrasNearAFaceIsRemoved) {
+  add({0, 0, 0}), add({1, 0, 0}), add({0, 1, 0}), add({0, 0, 1}), add({0.3, 0.3, 0.02}, true);
+  build({{0, 1, 2, 4}, {0, 1, 4, 3}, {1, 2, 4, 3}, {2, 0, 4, 3}});
+  vmesh_fix_region_tetras_forward(region());
+  ASSERT_EQ(live_tetras().size(), 1u);
+  EXPECT_EQ(nodes[4]->id, 0);
+  EXPECT_NEAR(total_volume(), 1.0 / 6.0, 1e-15);
+  expect_valid();
+}
+
+// A node whose neighbours all lie on the boundary stays where it is before the final
+// pass; then it goes to their mean M and walks towards its old place by tenths of the
+// difference while the worst tetra around it improves, stopping at the last improvement.
+TEST_F(TetraFix, NodeAmongBoundaryNodesMovesOnlyAtTheFinalPass) {
+  add({0, 0, 0}), add({1, 0, 0}), add({0, 1, 0}), add({0, 0, 1}), add({0.3, 0.3, 0.02}, true);
+  build({{0, 1, 2, 4}, {0, 1, 4, 3}, {1, 2, 4, 3}, {2, 0, 4, 3}});
+  vmesh_node_rec* x = nodes[4];
+  const double old[3] = {0.3, 0.3, 0.02}, M[3] = {0.25, 0.25, 0.25};
+  auto worst_at = [&](int k) {  // the worst tetra with the node at M + k (old - M) / 10
+    for (int c = 0; c < 3; ++c) x->point[c] = M[c] + 0.1 * k * (old[c] - M[c]);
+    return min_quality();
+  };
+  std::vector<double> q;
+  for (int k = 0; k <= 12; ++k) q.push_back(worst_at(k));
+  int expected = 0;
+  while (expected + 1 < static_cast<int>(q.size()) && q[expected + 1] > q[expected]) ++expected;
+  for (int c = 0; c < 3; ++c) x->point[c] = old[c];
+  const double q0 = min_quality();
+  vmesh_smooth.hidden_mode = 0;
+  vmesh_smooth.pass = 3;
+  vmesh_smooth_region_node(&x);
+  vmesh_test::expect_point(x->point, old[0], old[1], old[2], 0.0);
+  vmesh_smooth.pass = 0;
+  vmesh_smooth_region_node(&x);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(x->point[c], M[c] + 0.1 * expected * (old[c] - M[c]), 1e-15);
+  EXPECT_GT(min_quality(), q0);
+  EXPECT_GE(min_quality(), q[0]);
+  EXPECT_NEAR(total_volume(), 1.0 / 6.0, 1e-15);
+}
+
+// A sliver (b, d, e, c) whose edge d-e has k further tetras around it and whose opposite
+// edge b-c nearly crosses d-e at its middle: a node is put between the two edges and all
+// k + 1 tetras are split, up to ten further ones; with eleven nothing changes.
+TEST_F(TetraFix, NodeInsertionSplitsTheRingOfTheSliverEdge) {
+  for (int k = 3; k <= 11; ++k) {
+    TearDown();
+    SetUp();
+    vmesh_tetra_rec* T = ring(k);
+    vmesh_node_rec *d = nodes[0], *e = nodes[1];
+    const double v0 = total_volume();
+    const int edges0 = d->num_edges + e->num_edges;
+    const auto tetras0 = live_tetras().size();
+    vmesh_fix_threshold = vmesh_get_tetra_quality(T, nullptr);
+    const int made = vmesh_insert_node(T, d, e);
+    if (k <= VMESH_MAX_TETRAS) {
+      ASSERT_EQ(made, 1) << "k = " << k;
+      EXPECT_EQ(live_tetras().size(), 2u * (k + 1)) << "k = " << k;
+      EXPECT_EQ(vmesh_find_edge(d, e), nullptr);
+      ASSERT_EQ(R->node_listing->count, 1);
+      auto* J = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, 1));
+      EXPECT_NEAR(J->point[2], 0.0, 1e-15);
+      EXPECT_EQ(J->num_edges, k + 3) << "joined to d, e and every ring node";
+    } else {
+      EXPECT_EQ(made, 0);
+      EXPECT_EQ(live_tetras().size(), tetras0);
+      EXPECT_EQ(d->num_edges + e->num_edges, edges0);
+      EXPECT_EQ(R->node_listing->count, 0);
+    }
+    EXPECT_NEAR(total_volume(), v0, 1e-14) << "k = " << k;
+    expect_valid();
+  }
+}
+
+// The sliver's edge d-e with four or five tetras around it is replaced by a diagonal of
+// its ring (4->4) or by a fan of the ring (5->6); every new tetra beats the sliver.
+TEST_F(TetraFix, EdgeRingsOfFourAndFiveAreFlipped) {
+  struct Case {
+    int k;
+    int (*flip)(vmesh_tetra_rec*, vmesh_node_rec*, vmesh_node_rec*);
+    std::size_t tetras;
+  } cases[] = {{3, vmesh_swap_edge_4_4, 4}, {4, vmesh_swap_edge_5_6, 6}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    vmesh_tetra_rec* T = ring(c.k);
+    const double v0 = total_volume();
+    const double q = vmesh_get_tetra_quality(T, nullptr);
+    vmesh_fix_threshold = q;
+    ASSERT_EQ(c.flip(T, nodes[0], nodes[1]), 1) << "k = " << c.k;
+    EXPECT_EQ(live_tetras().size(), c.tetras);
+    EXPECT_EQ(vmesh_find_edge(nodes[0], nodes[1]), nullptr);
+    EXPECT_GT(min_quality(), q);
+    EXPECT_NEAR(total_volume(), v0, 1e-14);
+    expect_valid();
+  }
+}
+
+// A ring of four whose two diagonals both make a thin tetra (f next to b): the 4->4
+// removal falls back to the node insertion only in smoothing cycles 2 and 3 with nodal
+// smoothing on; otherwise it refuses.
+TEST_F(TetraFix, FourRingWithoutAGoodDiagonalInsertsANodeInCyclesTwoAndThree) {
+  const double deg = 3.14159265358979323846 / 180.0;
+  struct Case {
+    int cycle, smoothing, result;
+    std::size_t tetras;
+  } cases[] = {{3, 1, 1, 8}, {2, 1, 1, 8}, {4, 1, 0, 4}, {3, 0, 0, 4}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    vmesh_tetra_rec* T = ring_at({0.0, -95.0 * deg, -188.0 * deg, -190.0 * deg});
+    const double v0 = total_volume();
+    vmesh_smooth.pass = c.cycle;
+    vmesh_settings.o.smoothing = c.smoothing;
+    vmesh_fix_threshold = vmesh_get_tetra_quality(T, nullptr);
+    ASSERT_LT(vmesh_fix_threshold, 0.1);
+    EXPECT_EQ(vmesh_swap_edge_4_4(T, nodes[0], nodes[1]), c.result) << "cycle " << c.cycle;
+    EXPECT_EQ(live_tetras().size(), c.tetras) << "cycle " << c.cycle;
+    EXPECT_NEAR(total_volume(), v0, 1e-14);
+    expect_valid();
+  }
+  vmesh_settings = vmesh_settings_rec{};
+  vmesh_smooth.pass = 0;
+}
+
+// The fixing pass over the same configurations leaves a valid mesh of the same volume,
+// never worse than before and the same every time it is run; rings of four and five are
+// flipped (with more, no flip applies and the sliver waits for node smoothing).
+TEST_F(TetraFix, PassesOverSliverRingsAreValidAndRepeatable) {
+  for (int k = 3; k <= 8; ++k) {
+    std::vector<double> result[2];
+    for (int run = 0; run < 2; ++run) {
+      TearDown();
+      SetUp();
+      vmesh_tetra_rec* T = ring(k);
+      const double v0 = total_volume(), q0 = vmesh_get_tetra_quality(T, nullptr);
+      vmesh_fix_region_tetras_forward(region());
+      vmesh_fix_region_tetras_backward(region());
+      EXPECT_NEAR(total_volume(), v0, 1e-14) << "k = " << k;
+      if (k <= 4)
+        EXPECT_GT(min_quality(), q0) << "k = " << k;
+      else
+        EXPECT_GE(min_quality(), q0) << "k = " << k;
+      expect_valid();
+      for (vmesh_tetra_rec* t : live_tetras())
+        for (vmesh_node_rec* n : t->node) result[run].push_back(n->id);
+    }
+    EXPECT_EQ(result[0], result[1]) << "k = " << k;
+  }
+}
+
+// Four tetras around the edge u-v of an octahedron, the ring w, r, X, a with a and r
+// opposite: the 2->3 flip of T = (u, v, w, a) through its face (u, v, w) makes the ear
+// (u, v, r, a) flat against u-v, which the chained 3->2 removal takes away at once. With X
+// pulled near the axis the chained tetras would not beat the threshold: the flip is refused
+// before anything changes.
+TEST_F(TetraFix, FlatEarIsRemovedByTheChainOrTheFlipRefused) {
+  struct Case {
+    double x_radius;
+    double threshold;
+    int result;
+  } cases[] = {{1.0, 0.01, 1}, {0.02, 0.05, 0}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    nodes.clear();
+    add({0, 0, -1}), add({0, 0, 1}), add({0, 1, 0}), add({1, 0, 0}), add({-1, 0, 0}), add({0, -c.x_radius, 0});
+    vmesh_node_rec *u = nodes[0], *v = nodes[1], *a = nodes[3], *r = nodes[4];
+    auto t = build({{0, 1, 2, 3}, {0, 1, 2, 4}, {0, 1, 4, 5}, {0, 1, 5, 3}});
+    std::vector<std::array<vmesh_node_rec*, 4>> before;
+    for (vmesh_tetra_rec* x : live_tetras()) before.push_back({x->node[0], x->node[1], x->node[2], x->node[3]});
+    const double v0 = total_volume();
+    vmesh_fix_threshold = c.threshold;
+    ASSERT_EQ(vmesh_swap_face_2_3(t[0], a), c.result) << "X at " << c.x_radius;
+    EXPECT_DOUBLE_EQ(vmesh_fix_threshold, c.threshold);
+    EXPECT_NEAR(total_volume(), v0, 1e-14);
+    if (c.result == 1) {
+      EXPECT_NEAR(v0, 4.0 / 3.0, 1e-14);  // the octahedron with unit half-diagonals
+      EXPECT_EQ(live_tetras().size(), 4u);
+      EXPECT_EQ(vmesh_find_edge(u, v), nullptr);
+      EXPECT_NE(vmesh_find_edge(a, r), nullptr);
+      EXPECT_GT(min_quality(), 0.0);
+    } else {
+      std::vector<std::array<vmesh_node_rec*, 4>> after;
+      for (vmesh_tetra_rec* x : live_tetras()) after.push_back({x->node[0], x->node[1], x->node[2], x->node[3]});
+      EXPECT_EQ(before, after);
+      EXPECT_EQ(vmesh_find_edge(a, r), nullptr);
+    }
+    expect_valid();
+  }
+}
+
+// The height test marks the node nearest its face; a flip whose new tetra would not be
+// better than the one fixed is refused and leaves the records as they were.
+TEST_F(TetraFix, RefusedFlipChangesNothing) {
+  add({0, 0, 0}), add({1, 0, 0}), add({0.5, 0.87, 0}), add({0.5, 0.29, 0.8}), add({3.0, 0.29, -0.01});
+  auto t = build({{0, 1, 2, 3}, {0, 1, 2, 4}});
+  std::vector<std::array<vmesh_node_rec*, 4>> before;
+  for (vmesh_tetra_rec* x : live_tetras()) before.push_back({x->node[0], x->node[1], x->node[2], x->node[3]});
+  vmesh_fix_threshold = vmesh_get_tetra_quality(t[0], nullptr);
+  EXPECT_EQ(vmesh_swap_face_2_3(t[0], nodes[3]), 0);
+  std::vector<std::array<vmesh_node_rec*, 4>> after;
+  for (vmesh_tetra_rec* x : live_tetras()) after.push_back({x->node[0], x->node[1], x->node[2], x->node[3]});
+  EXPECT_EQ(before, after);
+  expect_valid();
+}
+
+// Tetras the pass leaves alone: one whose faces all bound the region, inverted (no
+// warning either), and the same one positive, of quality above 0.5.
+TEST_F(TetraFix, GoodAndIsolatedTetrasAreLeftAlone) {
+  add({0, 0, 0}), add({1, 0, 0}), add({0.5, 0.87, 0}), add({0.5, 0.29, 0.8});
+  auto t = build({{0, 1, 2, 3}});
+  ASSERT_GT(vmesh_get_tetra_quality(t[0], nullptr), 0.5);
+  std::swap(t[0]->node[0], t[0]->node[1]);  // now inverted
+  const int warnings = vmesh_run.warning_count;
+  vmesh_smooth.pass = 3;
+  vmesh_fix_region_tetras_forward(region());
+  EXPECT_EQ(vmesh_run.warning_count, warnings);
+  EXPECT_EQ(t[0]->node[0], nodes[1]);
+  EXPECT_LT(vmesh_get_tetra_volume(t[0]), 0.0);
+  std::swap(t[0]->node[0], t[0]->node[1]);
+  vmesh_fix_region_tetras_backward(region());
+  EXPECT_EQ(t[0]->node[0], nodes[0]);
+  EXPECT_EQ(live_tetras().size(), 1u);
+  expect_valid();
+}
+
+// An interior node may lose an edge only with more than four; a boundary node always.
+TEST_F(TetraFix, EdgeRemovalCheck) {
+  vmesh_node_rec* inner = add({0, 0, 0}, true);
+  vmesh_node_rec* outer = add({1, 0, 0});
+  for (int k = 0; k < 4; ++k) vmesh_create_edge(inner, add({0, 0, 1.0 + k}), VMESH_REGION, region(), nullptr);
+  EXPECT_EQ(vmesh_check_node_edge_removal(inner), 0);
+  EXPECT_EQ(vmesh_check_node_edge_removal(outer), 1);
+  vmesh_create_edge(inner, outer, VMESH_REGION, region(), nullptr);
+  EXPECT_EQ(vmesh_check_node_edge_removal(inner), 1);
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// The triangular front on a unit square, a planar L-shape with a hole and a quarter
+// cylinder at a uniform size: the front closes, every triangle faces the surface's side,
+// the triangles tile the domain exactly (areas in the parameter square and in space),
+// edges are shared by two triangles inside and by one along the discretized curves,
+// edge lengths follow the size field, and the quality measure of the mesh records stays
+// high.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <set>
+#include <utility>
+
+#include "VmeshRaised.h"
+#include "VmeshSurfaceFrontShapes.h"
+
+namespace {
+
+using vmesh_front_shapes::front_model;
+using vmesh_front_shapes::shape;
+
+struct front_case {
+  shape kind;
+  double size;
+  double corner_size = 0.0;  // graded down to this at the first corner
+  double min_angle = 20.0;   // degrees; a steep grading costs a few
+};
+
+void PrintTo(const front_case& c, std::ostream* os) {
+  *os << vmesh_front_shapes::shape_name(c.kind) << " at size " << c.size;
+  if (c.corner_size > 0.0) *os << " graded to " << c.corner_size;
+}
+
+class TriaFront : public ::testing::TestWithParam<front_case> {};
+
+double face_area_uv(const vmesh_face_rec* f) {
+  const vmesh_position_rec *a = f->node[0]->position, *b = f->node[1]->position, *c = f->node[2]->position;
+  return 0.5 * ((b->u - a->u) * (c->v - a->v) - (c->u - a->u) * (b->v - a->v));
+}
+
+double length(const vmesh_node_rec* a, const vmesh_node_rec* b) {
+  return std::sqrt((a->point[0] - b->point[0]) * (a->point[0] - b->point[0]) +
+                   (a->point[1] - b->point[1]) * (a->point[1] - b->point[1]) +
+                   (a->point[2] - b->point[2]) * (a->point[2] - b->point[2]));
+}
+
+using directed_sides = std::map<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>, int>;
+
+// The checks every mesh of the front must pass; returns the directed node pairs of the
+// triangles' sides.
+directed_sides expect_valid_mesh(const front_model& m) {
+  const shape kind = m.kind();
+  const auto faces = m.faces();
+  EXPECT_FALSE(faces.empty());
+
+  // The front is closed: no open side on any edge, no open count on any node.
+  for (vmesh_edge_rec* e : m.entity_edges()) {
+    EXPECT_EQ(e->open_sides, 0) << "edge " << e->id;
+    EXPECT_GT(e->id, 0) << "suspended edge left";
+  }
+  for (vmesh_edge_rec* e : m.boundary_edges()) EXPECT_EQ(e->open_sides, 0) << "curve edge " << e->id;
+  for (vmesh_node_rec* n : m.entity_nodes()) EXPECT_EQ(vmesh_get_front_count(n), 0) << "node " << n->id;
+
+  // Orientation and tiling: the signed areas in the parameter square add up to the
+  // square's 1 (the boundary maps onto its border), all of them positive; in space the
+  // planar domains are matched to round-off, the cylinder to its chordal error.
+  double area_uv = 0.0, area = 0.0;
+  for (vmesh_face_rec* f : faces) {
+    const double a = face_area_uv(f);
+    EXPECT_GT(a, 0.0) << "face " << f->id << " inverted in the parameters";
+    area_uv += a;
+    double n[3], s[3], G[3];
+    for (int j = 0; j < 3; ++j) G[j] = (f->node[0]->point[j] + f->node[1]->point[j] + f->node[2]->point[j]) / 3.0;
+    vmesh_get_face_normal(f, n);
+    m.normal_at(G, s);
+    EXPECT_GT(n[0] * s[0] + n[1] * s[1] + n[2] * s[2], 0.9) << "face " << f->id << " against the surface";
+    area += vmesh_get_face_area(f);
+  }
+  const double exact = vmesh_front_shapes::domain_area(kind);
+  if (vmesh_front_shapes::is_patch(kind)) {
+    // The patch's parameters are its frame's, 4 x 4 in space.
+    EXPECT_NEAR(area_uv * 16.0, exact, 1e-12 * exact);
+  } else {
+    EXPECT_NEAR(area_uv, 1.0, 1e-12);
+  }
+  if (vmesh_front_shapes::is_cylinder(kind)) {
+    // A chord of length h under an arc of radius R loses about h^2 / (12 R^2) of the area.
+    const double loss = m.size() * m.size() / (12.0 * vmesh_front_shapes::kRadius * vmesh_front_shapes::kRadius);
+    EXPECT_LT(area, exact);
+    EXPECT_GT(area, exact * (1.0 - 2.0 * loss));
+  } else {
+    EXPECT_NEAR(area, exact, 1e-12 * exact);
+  }
+
+  // Conformity: every node pair of the triangles is used once in each direction inside,
+  // once along the boundary, and the boundary pairs are exactly the curve edges.
+  directed_sides directed;
+  for (vmesh_face_rec* f : faces)
+    for (int k = 0; k < 3; ++k) ++directed[{f->node[k], f->node[(k + 1) % 3]}];
+  std::set<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>> boundary, curves;
+  for (const auto& [pair, count] : directed) {
+    EXPECT_EQ(count, 1) << "a side used twice in one direction";
+    if (directed.count({pair.second, pair.first}) == 0) boundary.insert(std::minmax(pair.first, pair.second));
+  }
+  for (vmesh_edge_rec* e : m.boundary_edges()) curves.insert(std::minmax<const vmesh_node_rec*>(e->node[0], e->node[1]));
+  EXPECT_EQ(boundary, curves);
+  // A curve fixed inside is met from both of its sides.
+  for (vmesh_edge_rec* e : m.inner_edges()) {
+    EXPECT_EQ(directed.count({e->node[0], e->node[1]}), 1u) << "inner curve edge " << e->id;
+    EXPECT_EQ(directed.count({e->node[1], e->node[0]}), 1u) << "inner curve edge " << e->id;
+  }
+  return directed;
+}
+
+TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
+  const front_case c = GetParam();
+  front_model m(c.kind, c.size, c.corner_size);
+  m.run();
+  const directed_sides directed = expect_valid_mesh(m);
+
+  // Sizes: each edge inside against the size the octree asks for at its ends (their
+  // harmonic mean, as the front takes it). An existing node is taken within a quarter of
+  // the sizes of the ideal point, and a neighbour's sides are accepted up to 1.75 times
+  // the size, so single edges stray that far; on average they keep to it within 10 %.
+  double sum = 0.0, shortest = 1e30, longest = 0.0, ratio_sum = 0.0;
+  double least = 1e30, most = 0.0;
+  int count = 0;
+  for (const auto& [pair, n] : directed) {
+    if (pair.first > pair.second || directed.count({pair.second, pair.first}) == 0) continue;
+    const double l = length(pair.first, pair.second);
+    const double sa = pair.first->size, sb = pair.second->size, N = 2.0 * sa * sb / (sa + sb);
+    sum += l, ratio_sum += l / N, ++count;
+    shortest = std::min(shortest, l), longest = std::max(longest, l);
+    least = std::min(least, l / N), most = std::max(most, l / N);
+  }
+  ASSERT_GT(count, 0);
+  const double mean = sum / count;
+  EXPECT_NEAR(ratio_sum / count, 1.0, 0.1);
+  EXPECT_GT(least, 0.4);
+  EXPECT_LT(most, 1.75);
+
+  // Quality: the mesh records' triangle measure (1 for the equilateral triangle), before any
+  // smoothing.
+  const vmesh_front_shapes::figures_rec q = vmesh_front_shapes::front_figures(m);
+  RecordProperty("triangles", q.triangles);
+  RecordProperty("min_quality", std::to_string(q.min_quality));
+  RecordProperty("mean_quality", std::to_string(q.mean_quality));
+  std::printf("%s, size %g: %d triangles, quality min %.3f mean %.3f, angles %.1f..%.1f, edges %.3f..%.3f mean %.3f (%.2f..%.2f of the size)\n",
+              vmesh_front_shapes::shape_name(c.kind), c.size, q.triangles, q.min_quality, q.mean_quality, q.min_angle,
+              q.max_angle, shortest, longest, mean, least, most);
+  EXPECT_GT(q.min_quality, 0.5);
+  EXPECT_GT(q.mean_quality, 0.9);
+  EXPECT_GT(q.min_angle, c.min_angle);
+  EXPECT_LT(q.max_angle, 120.0);
+}
+
+std::string case_name(const ::testing::TestParamInfo<front_case>& info) {
+  const char* names[] = {"UnitSquare", "LShapeWithHole", "QuarterCylinder", "SharpWedge", "FixedCurveAndVertex", "QuarterCylinderShell"};
+  return std::string(names[static_cast<int>(info.param.kind)]) + "Size" +
+         std::to_string(std::lround(info.param.size * 1000.0)) +
+         (info.param.corner_size > 0.0 ? "Graded" + std::to_string(std::lround(info.param.corner_size * 1000.0)) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TriaFront,
+                         ::testing::Values(front_case{shape::square, 0.1}, front_case{shape::square, 0.037},
+                                           front_case{shape::square, 0.1, 0.02, 15.0},
+                                           front_case{shape::l_shape_with_hole, 0.2},
+                                           front_case{shape::l_shape_with_hole, 0.031},
+                                           front_case{shape::fixed_inside, 0.1},
+                                           front_case{shape::quarter_cylinder, 0.1},
+                                           front_case{shape::quarter_cylinder, 0.25},
+                                           front_case{shape::cylinder_shell, 0.1},
+                                           front_case{shape::quarter_cylinder, 0.25, 0.05, 15.0}),
+                         case_name);
+
+
+// Every shape over a range of sizes, uniform and graded towards a corner: the fronts
+// differ from case to case, the meshes are valid in all of them.
+TEST(TriaFrontRange, EveryShapeIsTiledAtEverySize) {
+  const shape shapes[] = {shape::square,      shape::l_shape_with_hole, shape::quarter_cylinder,
+                          shape::sharp_wedge, shape::fixed_inside,      shape::cylinder_shell};
+  for (shape kind : shapes)
+    for (double size : {0.05, 0.08, 0.13, 0.21, 0.34})
+      for (double grading : {0.0, 0.3}) {
+        SCOPED_TRACE(std::string(vmesh_front_shapes::shape_name(kind)) + " at size " + std::to_string(size) +
+                     " graded to " + std::to_string(grading * size));
+        const zk_test::Raised r = zk_test::vmesh_raised([&] {
+          front_model m(kind, size, grading * size);
+          m.run();
+          expect_valid_mesh(m);
+        });
+        EXPECT_EQ(r.number, -1) << r.text;
+      }
+}
+
+// With one octant for the whole square every search meets more candidates than its
+// fixed array holds: they move to the heap, with a warning, and the mesh is the same.
+TEST(TriaFrontCrowded, CrowdedNeighbourhoodMovesToTheHeap) {
+  int refined_faces = 0;
+  {
+    front_model m(shape::square, 0.1);
+    m.run();
+    refined_faces = static_cast<int>(m.faces().size());
+    EXPECT_EQ(vmesh_run.warning_count, 0);
+  }
+  front_model m(shape::square, 0.1, 0.0, false);
+  m.run();
+  expect_valid_mesh(m);
+  EXPECT_GT(vmesh_run.warning_count, 0) << "warning 3681";
+  EXPECT_EQ(static_cast<int>(m.faces().size()), refined_faces);
+}
+
+// The vertex fixed inside a patch becomes a node of the mesh: the front reaches it
+// although no front edge starts there.
+TEST(TriaFrontFixed, IsolatedVertexIsANodeOfTheMesh) {
+  front_model m(shape::fixed_inside, 0.1);
+  m.run();
+  const vmesh_node_rec* lone = m.inner_vertices().back()->node;
+  int faces = 0;
+  for (vmesh_face_rec* f : m.faces())
+    for (const vmesh_node_rec* n : f->node) faces += n == lone ? 1 : 0;
+  EXPECT_GE(faces, 3);
+  EXPECT_EQ(vmesh_get_front_count(lone), 0);
+}
+
+// A front node on the line of a front edge, within the edge and the model tolerance of
+// it, is a node the edge cannot be closed with: the run ends with 3568 (patch: 3569).
+TEST(TriaFrontFixed, NodeOnAnEdgeEndsTheRun) {
+  front_model m(shape::fixed_inside, 0.5);
+  const double P[3] = {0.25, 0.0, 0.0}, uv[2] = {0.1875, 0.125};  // the patch frame spans 4 from -0.5
+  vmesh_node_rec* n = vmesh_create_node(P, uv, VMESH_PATCH, vmesh_current.entity, vmesh_current.nodes);
+  vmesh_position_rec* r = vmesh_new_position(n);
+  r->u = uv[0], r->v = uv[1], r->n[2] = 1.0;
+  n->front_count = VMESH_ISOLATED_NODE;
+  const zk_test::Raised raised = zk_test::vmesh_raised([&] { m.run(); });
+  EXPECT_EQ(raised.number, 3569) << raised.text;
+}
+
+// Where two boundary curves meet at 10 degrees the neighbouring front node closes the
+// corner with one triangle, however the sizes compare with the width there. Graded
+// towards the corner, new sides there cross other parts of the front, which are advanced
+// first (nested twice at size 0.115).
+TEST(TriaFrontCorner, SharpCornerIsClosedByOneTriangle) {
+  const struct {
+    double size, corner_size;
+  } cases[] = {{0.1, 0.0}, {0.3, 0.0}, {0.115, 0.0345}, {0.146, 0.0438}};
+  for (const auto& [size, corner_size] : cases) {
+    front_model m(shape::sharp_wedge, size, corner_size);
+    m.run();
+    expect_valid_mesh(m);
+    int at_tip = 0;
+    for (vmesh_face_rec* f : m.faces())
+      for (const vmesh_node_rec* n : f->node)
+        if (n->type == VMESH_VERTEX && n->point[0] == 0.0 && n->point[1] == 0.0) ++at_tip;
+    EXPECT_EQ(at_tip, 1) << "size " << size;
+  }
+}
+
+// The supporting routines of the search on the unit square's entity.
+class FrontSearchRoutines : public ::testing::Test {
+ protected:
+  FrontSearchRoutines() : m(shape::square, 0.5) {}
+  vmesh_node_rec* node(double x, double y) {
+    const double P[3] = {x, y, 0.0}, uv[2] = {x, y};
+    vmesh_node_rec* n = vmesh_create_node(P, uv, VMESH_SURFACE, vmesh_current.entity, nullptr);
+    vmesh_position_rec* r = vmesh_new_position(n);
+    r->u = x, r->v = y, r->n[2] = 1.0;
+    return n;
+  }
+  front_model m;
+};
+
+TEST_F(FrontSearchRoutines, RayMeetsTheCircumcircleOfTheThreeNodes) {
+  // Circle through Y (0, 0), X (1, 0), Z (0, 1): centre (0.5, 0.5), radius sqrt(0.5).
+  vmesh_node_rec *Y = node(0, 0), *X = node(1, 0), *Z = node(0, 1);
+  const struct {
+    double Q[3];
+  } cases[] = {{{0.0, 1.0, 0.0}}, {{-0.5, 0.5, 0.0}}, {{0.2, 0.9, 0.0}}};
+  for (const auto& c : cases) {
+    double R[3];
+    vmesh_get_ray_circumcircle_point(R, c.Q, X, Y, Z);
+    EXPECT_NEAR(std::hypot(R[0] - 0.5, R[1] - 0.5), std::sqrt(0.5), 1e-12);
+    // On the ray from Y along (Q - Y) + (X - Y).
+    const double h[2] = {c.Q[0] + 1.0, c.Q[1]};
+    EXPECT_NEAR(R[0] * h[1] - R[1] * h[0], 0.0, 1e-12);
+    EXPECT_GT(R[0] * h[0] + R[1] * h[1], 0.0);
+  }
+}
+
+TEST_F(FrontSearchRoutines, BestCandidateSeesTheEdgeUnderTheWidestAngle) {
+  vmesh_node_rec *a = node(0.1, 0.1), *b = node(0.2, 0.2), *c = node(0.3, 0.3);
+  vmesh_front_candidate records[] = {{a, 0.2, 1.0, 1.0, 1.0}, {b, -0.1, 1.0, 2.0, 2.0}, {c, 0.4, 1.0, 3.0, 3.0}};
+  struct Case {
+    const char* what;
+    double start;  // the cosine to beat
+    vmesh_node_rec* from;
+    int mode;
+    vmesh_node_rec* want;
+    double dSA;
+  };
+  for (const Case& k : {Case{"widest", 0.5, nullptr, 0, b, 2.0}, Case{"nothing beats", -0.5, a, 0, a, 0.0},
+                        Case{"tie taken", -0.1, nullptr, 0, b, 2.0}, Case{"first better", 0.5, nullptr, 1, c, 0.0},
+                        Case{"none better", -0.5, a, 1, nullptr, 0.0}}) {
+    vmesh_front.cS = k.start;
+    vmesh_front.dSA = 0.0;
+    EXPECT_EQ(vmesh_pick_best_candidate(k.from, records, 3, k.mode), k.want) << k.what;
+    EXPECT_EQ(vmesh_front.dSA, k.dSA) << k.what;
+  }
+}
+
+TEST_F(FrontSearchRoutines, BranchCheckOnAPlaneAcceptsEveryNode) {
+  vmesh_node_rec* a = node(0.5, 0.5);
+  const double P[3] = {0.4, 0.4, 0.0}, nP[3] = {0.0, 0.0, -1.0};
+  EXPECT_EQ(vmesh_check_surface_branche(a, P, nP, 0.4, 0.4, 0), 1);
+  EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_check_surface_branche(a, P, nP, 0.4, 0.4, 1); }).number, 3865);
+}
+
+TEST_F(FrontSearchRoutines, CrossedSegmentOfTheRegionFront) {
+  vmesh_node_rec *n = node(1, 0.5), *o = node(0.9, 0.9);
+  vmesh_node_rec *s0 = node(0.5, 0), *s1 = node(0.5, 1), *t0 = node(0.8, 0.6), *t1 = node(1, 0.6);
+  vmesh_edge_rec* across = vmesh_create_edge(s0, s1, VMESH_SURFACE, vmesh_current.entity, nullptr);
+  vmesh_edge_rec* beside = vmesh_create_edge(t0, t1, VMESH_SURFACE, vmesh_current.entity, nullptr);
+  vmesh_edge_rec* touching = vmesh_create_edge(n, s1, VMESH_SURFACE, vmesh_current.entity, nullptr);
+  const double point[3] = {0, 0.5, 0};
+  vmesh_front_segment_rec segments[] = {{1, across}, {1, beside}, {1, touching}};
+  EXPECT_EQ(vmesh_find_crossed_segment(n, o, point, segments, 3), &segments[0]);
+  segments[0].flag = 0;
+  EXPECT_EQ(vmesh_find_crossed_segment(n, o, point, segments, 3), nullptr) << "only flagged segments count";
+}
+
+}  // namespace
