@@ -22,7 +22,12 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
+#include "GeneratorTestFixture.h"
+#include "MFC/ZKModuleStateData.h"
 #include "VmeshBlockFixture.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKNode.h"
 #include "VmeshMesh2dFixture.h"
 #include "VmeshRaised.h"
 
@@ -795,6 +800,86 @@ TEST_F(VmeshIsoInputTest, IsoPatchWithoutDirectionTakesItFromItsBoundary) {
     const vmesh_ctrl_point_rec* const* net = p->bg_surface->ctrl_net;
     const double u[2] = {net[1]->x - net[0]->x, net[1]->y - net[0]->y};
     EXPECT_NEAR(std::fabs(u[0] * d[0] + u[1] * d[1]), std::hypot(u[0], u[1]), 1e-6);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Through VMESH_GENERATE into the finite-element model: the patch with a hole of 10 x 6
+// less 3 x 2 meshed by the triangular iso block and the front around it.
+class VmeshIsoModelTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    // The test element types and material are registered under the test host module.
+    static const bool registered = [] {
+      zk_register_calling_module("ZKGeneratorTestHost");
+      return true;
+    }();
+    (void)registered;
+    GeneratorTest::SetUp();
+    vmesh_free_model();
+  }
+  void TearDown() override {
+    vmesh_free_model();
+    GeneratorTest::TearDown();
+  }
+  double node_coord(int ref, int axis) {
+    const int p = model->nodes_smart_ids_map.get_id(ref, -1, 1);
+    return model->nodes(p).coords(axis);
+  }
+};
+
+TEST_F(VmeshIsoModelTest, PatchWithAHoleIsMeshedToItsAreaWithRightHandedTriangles) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
+      "ELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKVmeshOutTria\"\n"
+      "ELEMENT TYPE ID 2 NAME \"q\" TYPE \"ZKVmeshOutQuad\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
+      "VMESH_GENERATE \"OPTIONS\"\n"
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 10 0 0\nVERTEX 3 XYZ 10 6 0\nVERTEX 4 XYZ 0 6 0\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 1\n"
+      "VERTEX 5 XYZ 3.3 2.1 0\nVERTEX 6 XYZ 6.3 2.1 0\nVERTEX 7 XYZ 6.3 4.1 0\nVERTEX 8 XYZ 3.3 4.1 0\n"
+      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 7 8\nCURVE 8 VERTEX 8 5\n"
+      "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 BOUNDARY CURVE -5 -6 -7 -8 SIZE 0.5 ISO YES DIR 1 0 0 "
+      "ELEMGROUP 1 2\n"
+      "vmesh_end\n";
+  // With and without the smoothing of the whole patch mesh (option -S turns it off).
+  for (const std::string options : {std::string(), std::string("-S")}) {
+    SCOPED_TRACE("options \"" + options + "\"");
+    std::string input = text;
+    input.replace(input.find("OPTIONS"), 7, options);
+    fresh_model();
+    vmesh_free_model();
+    const zk_test::Raised r = run(input);
+    ASSERT_EQ(r.number, -1) << r.text;
+    ZKElementGroup& group = model->element_groups(1);
+    double area = 0.0, smallest = 1e300;
+    int elements = 0;
+    for (int i = 1; i <= group.elements.GetSize(); ++i) {
+      ZKElement& el = group.elements(i);
+      if (static_cast<int>(el.element_id) == 0) continue;
+      ASSERT_EQ(el.incidences.GetSize(), 3);
+      double x[3], y[3];
+      for (int k = 0; k < 3; ++k) {
+        const int ref = el.incidences(k + 1).get_ref_id();
+        x[k] = node_coord(ref, 1), y[k] = node_coord(ref, 2);
+        EXPECT_NEAR(node_coord(ref, 3), 0.0, 1e-12);
+        // On the patch: in the outer rectangle, not inside the hole.
+        EXPECT_TRUE(x[k] > -1e-9 && x[k] < 10 + 1e-9 && y[k] > -1e-9 && y[k] < 6 + 1e-9);
+        EXPECT_FALSE(x[k] > 3.3 + 1e-9 && x[k] < 6.3 - 1e-9 && y[k] > 2.1 + 1e-9 && y[k] < 4.1 - 1e-9);
+      }
+      const double a = 0.5 * ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+      EXPECT_GT(a, 0.0) << "element " << static_cast<int>(el.element_id);  // right-handed about +z
+      area += a, smallest = std::min(smallest, a);
+      ++elements;
+    }
+    // Equilateral triangles of side 0.5 have 0.108 each: the count is about the area's worth.
+    EXPECT_GT(elements, 400);
+    EXPECT_GT(smallest, 0.0);
+    EXPECT_NEAR(area, 60.0 - 6.0, 1e-9);
   }
 }
 
