@@ -933,6 +933,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {7003, "Mirroring request on shell %1 ignored due to incompatibility to shell %2"},
     {7004, "Altogether %1 warning has been generated"},
     {7005, "Altogether %1 warnings have been generated"},
+    {7006, "Default mesh size of patch %1 is too large to generate iso elements"},
     {7008, "Planar surface %1 is not convex at vertex %2"},
     {7009, "Negative volume of tetra %1 (last cycle !!!)"},
     {7010, "Surface %1 is not quad mappable"},

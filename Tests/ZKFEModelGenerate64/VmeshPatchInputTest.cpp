@@ -84,10 +84,12 @@ TEST_F(VmeshPatchInputTest, PatchFormsBuildTheirRecords) {
        1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
       {"hole drops property and output", kOutline + " HOLE PROPERTY 2 OUTPUT YES", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 0,
        0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
-      {"iso quadrilaterals", kOutline + " SIZE 1 ISO QUAD YES DIR 2 0 0.5", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 1, 1, 0,
-       0, 1, 0, 0, 0, 0, 1, 4, 0},
-      {"iso triangles by default", kOutline + " SIZE 1 ISO YES", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 1, 1, 0, 0, 1, 0, 0,
-       0, 0, 1, 3, 0},
+      // Sizes that leave the iso block some cells: a patch too narrow for it loses its iso
+      // request when meshed.
+      {"iso quadrilaterals", kOutline + " SIZE 0.1 ISO QUAD YES DIR 2 0 0.5", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 0.1f,
+       1, 0, 0, 1, 0, 0, 0, 0, 1, 4, 0},
+      {"iso triangles by default", kOutline + " SIZE 0.1 ISO YES", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 0.1f, 1, 0, 0, 1,
+       0, 0, 0, 0, 1, 3, 0},
       {"iso without a size dropped", kOutline + " ISO YES", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
        0, 3, 0},
       {"mapped diagonal point", kOutline + " QUAD MAP YES DIAGONAL POINT 0.5 0.5 0 LCS 1 2", {1, 2, 3, 4}, {}, {}, {},
@@ -536,7 +538,7 @@ TEST_F(VmeshPatchInputTest, BackgroundSurfaceSpansThePatch) {
   };
   const Case cases[] = {
       {"", -0.05, -0.02, 10.05, 4.02},
-      {" SIZE 1 ISO QUAD YES DIR 1 0 0", -1, -1, 11, 5},
+      {" SIZE 0.5 ISO QUAD YES DIR 1 0 0", -0.5, -0.5, 10.5, 4.5},
       {" SIZE 1 ISO TRIA YES DIR 1 0 0", -0.5, -0.5 * (7 * 0.866025403 - 4), 10.5, 4 + 0.5 * (7 * 0.866025403 - 4)},
   };
   for (const Case& c : cases) {
