@@ -391,6 +391,21 @@ SkylineResult skyline(const Model& m, int threads) {
       for (int i = 1; i <= m.neq; ++i)
         r.same_bits = r.same_bits && std::memcmp(&bits[2 * (i - 1)], &F.diagonal_entry(i), sizeof(double)) == 0;
     }
+    if (const char* widths = std::getenv("TILE_TRY")) {
+      std::istringstream in(widths);
+      for (int w; in >> w;)
+        for (int th : {1, 2, 4, 6, 8, threads}) {
+          ZKSkyLineMatrix F;
+          const Time tt = best_of([&] {
+            F = A;
+            return timed([&] { F.factorise_by_tiles(w, th); });
+          });
+          bool same = true;
+          for (int i = 1; i <= m.neq; ++i)
+            same = same && std::memcmp(&bits[2 * (i - 1)], &F.diagonal_entry(i), sizeof(double)) == 0;
+          std::printf("  tiles %d, %d threads: %.1f ms (cpu %.1f) %s\n", w, th, 1e3 * tt.wall, 1e3 * tt.cpu, same ? "" : "(other bits than triangulize)");
+        }
+    }
     if (threads == 1) r.factorT = r.factor1, r.solveT = r.solve;
     // relative residual |b - A x| / |b|
     ZKGlobalVector y;
