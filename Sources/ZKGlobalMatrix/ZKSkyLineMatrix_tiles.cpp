@@ -9,20 +9,25 @@
 //  - the same step then takes G out of the tiles below it: (J', J) -= U(I, J')^T G
 //    for I < J' <= J, once block J' has solved its own tile of row I;
 //  - after step J-1 the diagonal tile is factorised column by column.
-// Each block column belongs to one thread (J mod threads) that runs its steps in the
-// order of (I, J), the order in which any step's inputs are made, so the threads
-// never wait in a cycle; every tile takes its updates in the order of I, by the same
-// calls whatever thread makes them, so the factors have the same bits for any thread
-// count. The longest chain of work per block is one solve, one tile product and the
-// diagonal tile, while a band of k tile rows gives some k^2/2 products per block to
-// share: a band a few tiles high keeps eight threads busy, where panels of its whole
-// height leave too little work per task.
+// A step is two tasks, the solve and the update; a task is ready once its inputs are
+// made (the diagonal tile of block I, the step before in its column, the solves of row
+// I it takes), and the threads take the ready task of the earliest step first. Every
+// tile takes its updates in the order of I, by the same calls whatever thread makes
+// them, so the factors have the same bits for any thread count. The longest chain of
+// work per block is a solve, an update and the diagonal tile, while a band of k tile
+// rows gives some k^2/2 tile products per block to share: a band a few tiles high
+// keeps eight threads busy, where panels of its whole height leave too little work
+// per task.
 #include <cblas.h>
 #include <immintrin.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <queue>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -35,33 +40,6 @@
 namespace {
 
 constexpr int kTileWidth = 32;
-
-// One line per counter: a thread writes its own while the others wait on theirs. A
-// waiting thread spins a while and then sleeps: on a loaded machine the thread it
-// waits for may be preempted, and a spinning one would keep it off the processor.
-struct alignas(64) Progress {
-  std::atomic<int> v{0};
-  void set(int x) {
-    v.store(x, std::memory_order_release);
-    v.notify_all();
-  }
-  void add() {
-    v.fetch_add(1, std::memory_order_acq_rel);
-    v.notify_all();
-  }
-};
-
-void wait_for(const Progress& p, int value) {
-  int seen = p.v.load(std::memory_order_acquire);
-  for (int spins = 0; seen < value && spins < 2000; ++spins) {
-    _mm_pause();
-    seen = p.v.load(std::memory_order_acquire);
-  }
-  while (seen < value) {
-    p.v.wait(seen, std::memory_order_acquire);
-    seen = p.v.load(std::memory_order_acquire);
-  }
-}
 
 // The tile layout of a profile: block column J holds rows first_row(J) .. (J+1)b - 1.
 struct TileLayout {
@@ -136,26 +114,16 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
     return buffer.get() + t.offset[J] + static_cast<size_t>(I - t.first_tile[J]) * b;
   };
   std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
-  // solved[J]: the steps of J whose tile is solved (J + 1 once the block is
-  // factorised); finished[J]: the steps of J done; done[I]: the block columns done
-  // with step I.
-  std::unique_ptr<Progress[]> solved(new Progress[blocks]), finished(new Progress[blocks]),
-      done(new Progress[blocks]);
-  std::vector<int> columns(blocks, 0);  // block columns taking step I
-  for (int J = 0; J < blocks; ++J) {
-    solved[J].v.store(t.first_tile[J], std::memory_order_relaxed);
-    finished[J].v.store(t.first_tile[J], std::memory_order_relaxed);
-    for (int I = t.first_tile[J]; I < J; ++I) ++columns[I];
-  }
-  // The solved tiles of row I side by side, U(I, I+1) .. U(I, reach(I)), b rows: the
-  // left operand of one product per step and block column. A ring of kRing rows: row
-  // I takes the place of row I - kRing once every step I - kRing is done.
-  constexpr int kRing = 8;
+  // The tiles of row I side by side, (I, I+1) .. (I, reach(I)), b rows: solved (U) and
+  // before the scaling (G), the operands of one product per step and block column. A
+  // ring of kRing rows: row I takes the place of row I - kRing once that is done.
+  constexpr int kRing = 16;
   int widest = 1;
   for (int I = 0; I < blocks; ++I) widest = std::max(widest, t.reach[I] - I);
   const size_t row_size = static_cast<size_t>(widest) * b * b;
-  std::unique_ptr<double[]> rows(new double[kRing * row_size]);
-  auto row = [&](int I) { return rows.get() + static_cast<size_t>(I % kRing) * row_size; };
+  std::unique_ptr<double[]> rows(new double[2 * kRing * row_size]);
+  auto solved_row = [&](int I) { return rows.get() + static_cast<size_t>(2 * (I % kRing)) * row_size; };
+  auto reduced_row = [&](int I) { return solved_row(I) + row_size; };
 
   // The block column from the profile, zeros above the tops and below the diagonal.
   auto load = [&](int J) {
@@ -186,34 +154,35 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       D[c + 1] = inverse[c];
     }
   };
-  // Step I of block column J; G holds b x b.
-  auto step = [&](int I, int J, double* G) {
-    wait_for(solved[I], I + 1);
-    if (I >= kRing) wait_for(done[I - kRing], columns[I - kRing]);
+  // Step I of block column J, first part: its tile of row I solved.
+  auto solve = [&](int I, int J) {
     const size_t ld = t.ld(J), ldi = t.ld(I);
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;  // rows above the block's top stay zero
     double* a = tile(I, J);
     const double* u = tile(I, I) + m0 + m0 * ldi;
     cblas_dtrsm(CblasColMajor, CblasLeft, CblasUpper, CblasTrans, CblasUnit, m, b, 1.0, u, static_cast<int>(ldi),
                 a + m0, static_cast<int>(ld));
-    double* r = row(I) + static_cast<size_t>(J - I - 1) * b * b;
+    double* r = solved_row(I) + static_cast<size_t>(J - I - 1) * b * b;
+    double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
     for (int j = 0; j < b; ++j) {
       for (int i = 0; i < m0; ++i) r[i + j * b] = 0.0;
       for (int i = m0; i < b; ++i) {
-        G[i + j * b] = a[i + j * ld];
+        g[i + j * b] = a[i + j * ld];
         r[i + j * b] = a[i + j * ld] *= inverse[I * b + i];
       }
     }
-    solved[J].set(I + 1);
-    // The tiles (K, J) of each run of block columns K that have a row I, at once.
+  };
+  // Second part: G taken out of the tiles below, those of each run of block columns K
+  // that have a row I at once.
+  auto update = [&](int I, int J) {
+    const size_t ld = t.ld(J);
+    const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
+    const double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
     for (int K0 = I + 1; K0 <= J;) {
       int K1 = K0;
-      while (K1 <= J && t.first_tile[K1] <= I) {
-        if (K1 < J) wait_for(solved[K1], I + 1);
-        ++K1;
-      }
+      while (K1 <= J && t.first_tile[K1] <= I) ++K1;
       if (K1 > K0)
-        gemm_tn_minus((K1 - K0) * b, b, m, row(I) + static_cast<size_t>(K0 - I - 1) * b * b + m0, b, G + m0, b,
+        gemm_tn_minus((K1 - K0) * b, b, m, solved_row(I) + static_cast<size_t>(K0 - I - 1) * b * b + m0, b, g + m0, b,
                       tile(K0, J), ld);
       K0 = K1 + 1;
     }
@@ -240,32 +209,119 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       if (c < neq) reduced[c] = p;
       inverse[c] = std::fabs(p) > ZK_GM_TINY ? 1.0 / p : p;
     }
-    solved[J].set(J + 1);
   };
-  // The tasks in the order of (I, J): step I of block column J, and after its last step
-  // (I = J - 1) its diagonal tile. Any task waits only for tasks before it, which the
-  // team's threads took before.
-  std::vector<std::pair<int, int>> tasks{{-1, 0}};
-  for (int I = 0; I + 1 < blocks; ++I)
-    for (int J = I + 1; J <= std::max(I + 1, t.reach[I]); ++J)
-      if (t.first_tile[J] <= I || J == I + 1) tasks.emplace_back(I, J);
-  auto task = [&](int k) {
-    thread_local std::vector<double> G;
-    if (G.size() < static_cast<size_t>(b) * b) G.resize(static_cast<size_t>(b) * b);
-    const auto [I, J] = tasks[k];
-    if (t.first_tile[J] <= I) {
-      if (t.first_tile[J] == I)
-        load(J);
-      else
-        wait_for(finished[J], I);
-      step(I, J, G.data());
-      finished[J].set(I + 1);
-      done[I].add();
+  // The tasks: per step I and block column J a solve and an update; the update of
+  // step J-1 also factorises the diagonal tile of J (a block column with no rows above
+  // has that alone, as step J-1). Task ids 2 (slot(I, J)) and 2 slot + 1.
+  std::vector<int> row_start(blocks + 1, 0);  // slots of row I: J = I+1 .. reach(I); row -1 holds J = 0
+  auto last_of = [&](int I) { return I < 0 ? 0 : std::max(I + 1, t.reach[I]); };
+  {
+    int n = 0;
+    for (int I = -1; I + 1 < blocks; ++I) row_start[I + 1] = n, n += last_of(I) - I;
+    row_start[blocks] = n;
+  }
+  auto slot = [&](int I, int J) { return row_start[I + 1] + (J - I - 1); };
+  const int slots = row_start[blocks];
+  auto has_step = [&](int I, int J) { return I >= 0 && t.first_tile[J] <= I; };
+  std::vector<int> columns(blocks, 0);  // block columns taking step I
+  for (int J = 0; J < blocks; ++J)
+    for (int I = t.first_tile[J]; I < J; ++I) ++columns[I];
+  // Tasks waiting: the count of their inputs not yet made.
+  std::vector<int> missing(2 * static_cast<size_t>(slots), -1), done(blocks, 0);
+  int pending = 0;
+  for (int I = -1; I + 1 < blocks; ++I)
+    for (int J = I + 1; J <= last_of(I); ++J) {
+      const int id = 2 * slot(I, J);
+      if (has_step(I, J)) {
+        // the diagonal tile of I, step I-1 of J, the ring's row of step I - kRing
+        missing[id] = 1 + (I > t.first_tile[J]) + (I >= kRing && columns[I - kRing] > 0);
+        missing[id + 1] = 1;
+        for (int K = I + 1; K < J; ++K) missing[id + 1] += t.first_tile[K] <= I;
+        pending += 2;
+      } else if (J == I + 1) {
+        missing[id + 1] = 0;
+        ++pending;
+      }
     }
+  std::mutex m;
+  std::condition_variable wake;
+  std::priority_queue<int, std::vector<int>, std::greater<int>> ready;  // the earliest step first
+  for (int id = 0; id < 2 * slots; ++id)
+    if (missing[id] == 0) ready.push(id);
+  std::vector<int> made;
+  auto give = [&](int id) {
+    if (--missing[id] == 0) made.push_back(id);
+  };
+  auto release_solves = [&](int I) {  // the solves of row I, once their ring row is free, or their diagonal
+    for (int J = I + 1; J <= last_of(I); ++J)
+      if (has_step(I, J)) give(2 * slot(I, J));
+  };
+  // The tasks that the end of task id makes ready (under the lock).
+  auto finish = [&](int I, int J, bool is_update) {
+    if (!is_update) {
+      give(2 * slot(I, J) + 1);
+      for (int L = J + 1; L <= last_of(I); ++L)
+        if (has_step(I, L)) give(2 * slot(I, L) + 1);
+      return;
+    }
+    if (has_step(I, J)) {
+      if (++done[I] == columns[I] && I + kRing + 1 < blocks) release_solves(I + kRing);
+      if (I + 1 < J) give(2 * slot(I + 1, J));
+    }
+    if (J == I + 1 && J + 1 < blocks) release_solves(J);
+  };
+  auto run = [&](int id) {
+    const int s0 = id / 2;
+    const int I = static_cast<int>(std::upper_bound(row_start.begin(), row_start.end(), s0) - row_start.begin()) - 2;
+    const int J = I + 1 + (s0 - row_start[I + 1]);
+    if (id % 2 == 0) {
+      if (I == t.first_tile[J]) load(J);
+      solve(I, J);
+      return;
+    }
+    if (has_step(I, J)) update(I, J);
     if (J == I + 1) {
       if (t.first_tile[J] == J) load(J);
       factorise_diagonal(J);
       store(J);
+    }
+  };
+  // An idle thread spins a while on the count of ready tasks before it sleeps: most
+  // tasks take some ten microseconds, less than a sleeping thread takes to wake.
+  std::atomic<int> ready_count{static_cast<int>(ready.size())}, left{pending};
+  int sleepers = 0;
+  auto work = [&](int) {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      if (ready.empty() && pending > 0) {
+        lock.unlock();
+        for (int spins = 0; spins < 20000 && ready_count.load(std::memory_order_acquire) == 0 &&
+                            left.load(std::memory_order_acquire) > 0;
+             ++spins)
+          _mm_pause();
+        lock.lock();
+        ++sleepers;
+        wake.wait(lock, [&] { return !ready.empty() || pending == 0; });
+        --sleepers;
+      }
+      if (ready.empty()) return;
+      const int id = ready.top();
+      ready.pop();
+      ready_count.fetch_sub(1, std::memory_order_relaxed);
+      lock.unlock();
+      run(id);
+      lock.lock();
+      const int s0 = id / 2;
+      const int I = static_cast<int>(std::upper_bound(row_start.begin(), row_start.end(), s0) - row_start.begin()) - 2;
+      made.clear();
+      finish(I, I + 1 + (s0 - row_start[I + 1]), id % 2 == 1);
+      for (int k : made) ready.push(k);
+      ready_count.fetch_add(static_cast<int>(made.size()), std::memory_order_release);
+      left.fetch_sub(1, std::memory_order_release);
+      if (--pending == 0)
+        wake.notify_all();
+      else if (sleepers > 0 && made.size() > 1)
+        for (size_t k = 1; k < made.size(); ++k) wake.notify_one();  // the first one is this thread's
     }
   };
   const int threads = forced_threads > 0 ? forced_threads
@@ -273,10 +329,10 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
                                            : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   ZKSkyLineSerialBlas serial_blas;
   if (threads <= 1) {
-    for (size_t k = 0; k < tasks.size(); ++k) task(static_cast<int>(k));
+    work(0);
   } else {
     ZKSkyLineTeam team(threads);
-    team.run(static_cast<int>(tasks.size()), task);
+    team.run(threads, work);
   }
   for (int c = 1; c <= neq; ++c) {
     if (const unsigned long long h = column_height(c); h >= 1)
