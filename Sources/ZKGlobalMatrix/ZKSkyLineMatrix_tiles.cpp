@@ -24,10 +24,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <queue>
+#include <thread>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -243,8 +242,6 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
         ++pending;
       }
     }
-  std::mutex m;
-  std::condition_variable wake;
   std::priority_queue<int, std::vector<int>, std::greater<int>> ready;  // the earliest step first
   for (int id = 0; id < 2 * slots; ++id)
     if (missing[id] == 0) ready.push(id);
@@ -286,42 +283,62 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       store(J);
     }
   };
-  // An idle thread spins a while on the count of ready tasks before it sleeps: most
-  // tasks take some ten microseconds, less than a sleeping thread takes to wake.
-  std::atomic<int> ready_count{static_cast<int>(ready.size())}, left{pending};
-  int sleepers = 0;
-  auto work = [&](int) {
-    std::unique_lock<std::mutex> lock(m);
-    for (;;) {
-      if (ready.empty() && pending > 0) {
-        lock.unlock();
-        for (int spins = 0; spins < 20000 && ready_count.load(std::memory_order_acquire) == 0 &&
-                            left.load(std::memory_order_acquire) > 0;
-             ++spins)
+  // The queue's lock is held for a few heap operations only: a thread that finds it
+  // taken spins rather than sleeps. An idle thread spins a while on the count of ready
+  // tasks before it sleeps: most tasks take some ten microseconds, less than a
+  // sleeping thread takes to wake.
+  std::atomic_flag locked = ATOMIC_FLAG_INIT;
+  auto lock = [&] {
+    while (locked.test_and_set(std::memory_order_acquire))
+      for (int spins = 0; locked.test(std::memory_order_relaxed); ++spins)
+        if (spins < 1000)
           _mm_pause();
-        lock.lock();
-        ++sleepers;
-        wake.wait(lock, [&] { return !ready.empty() || pending == 0; });
-        --sleepers;
+        else
+          std::this_thread::yield();  // its holder may be preempted
+  };
+  auto unlock = [&] { locked.clear(std::memory_order_release); };
+  std::atomic<int> ready_count{static_cast<int>(ready.size())}, left{pending}, sleepers{0};
+  std::atomic<unsigned> news{0};  // advanced whenever tasks become ready or the last one ends
+  auto work = [&](int) {
+    for (;;) {
+      for (int spins = 0; ready_count.load(std::memory_order_acquire) == 0 && left.load(std::memory_order_acquire) > 0;
+           ++spins) {
+        if (spins < 20000) {
+          _mm_pause();
+          continue;
+        }
+        const unsigned seen = news.load(std::memory_order_acquire);
+        sleepers.fetch_add(1);
+        if (ready_count.load(std::memory_order_acquire) == 0 && left.load(std::memory_order_acquire) > 0)
+          news.wait(seen, std::memory_order_acquire);
+        sleepers.fetch_sub(1);
+        spins = 0;
       }
-      if (ready.empty()) return;
+      if (left.load(std::memory_order_acquire) == 0) return;
+      lock();
+      if (ready.empty()) {
+        unlock();
+        continue;
+      }
       const int id = ready.top();
       ready.pop();
       ready_count.fetch_sub(1, std::memory_order_relaxed);
-      lock.unlock();
+      unlock();
       run(id);
-      lock.lock();
       const int s0 = id / 2;
       const int I = static_cast<int>(std::upper_bound(row_start.begin(), row_start.end(), s0) - row_start.begin()) - 2;
+      lock();
       made.clear();
       finish(I, I + 1 + (s0 - row_start[I + 1]), id % 2 == 1);
       for (int k : made) ready.push(k);
-      ready_count.fetch_add(static_cast<int>(made.size()), std::memory_order_release);
-      left.fetch_sub(1, std::memory_order_release);
-      if (--pending == 0)
-        wake.notify_all();
-      else if (sleepers > 0 && made.size() > 1)
-        for (size_t k = 1; k < made.size(); ++k) wake.notify_one();  // the first one is this thread's
+      const int count = static_cast<int>(made.size());
+      unlock();
+      ready_count.fetch_add(count, std::memory_order_release);
+      const bool last = left.fetch_sub(1, std::memory_order_acq_rel) == 1;
+      if (count > 1 || last) {
+        news.fetch_add(1);
+        if (sleepers.load() > 0) news.notify_all();
+      }
     }
   };
   const int threads = forced_threads > 0 ? forced_threads
