@@ -2,22 +2,23 @@
 //
 // The equations split into blocks of b columns (the last one padded with unit
 // columns); block column J is kept dense from the tile row I0(J) of its topmost entry
-// down to its diagonal tile. Tile (I, J) passes through the steps I0(J) .. J-1 of its
-// column, in order:
+// down to its diagonal tile, from its first step until it is stored. Tile (I, J) passes
+// through the steps I0(J) .. J-1 of its column, in order:
 //  - step I, once block I is factorised: the tile of row I is solved with the unit
-//    triangle of block I (G = U_II^-T A), and stored as U = D^-1 G;
-//  - the same step then takes G out of the tiles below it: (J', J) -= U(I, J')^T G
-//    for I < J' <= J, once block J' has solved its own tile of row I;
+//    triangle of block I (G = U_II^-T A) and stored as U = D^-1 G; both go to a strip
+//    of row I beside the other block columns' tiles of that row;
+//  - the same step then takes G out of the tiles below it: (K, J) -= U(I, K)^T G for
+//    I < K <= J, once block K has solved its own tile of row I, by groups of tile rows;
 //  - after step J-1 the diagonal tile is factorised column by column.
-// A step is two tasks, the solve and the update; a task is ready once its inputs are
-// made (the diagonal tile of block I, the step before in its column, the solves of row
-// I it takes), and the threads take the ready task of the earliest step first. Every
-// tile takes its updates in the order of I, by the same calls whatever thread makes
-// them, so the factors have the same bits for any thread count. The longest chain of
-// work per block is a solve, an update and the diagonal tile, while a band of k tile
-// rows gives some k^2/2 tile products per block to share: a band a few tiles high
-// keeps eight threads busy, where panels of its whole height leave too little work
-// per task.
+// A solve and each group's update are tasks; a task is ready once its inputs are made
+// (the diagonal tile of block I, its group's update at the step before, the solves of
+// row I that it takes), and the threads take the ready task of the earliest step
+// first. Every tile takes its updates in the order of I, by the same calls whatever
+// thread makes them, so the factors have the same bits for any thread count. The
+// longest chain of work per block is a solve, one group's update and the diagonal
+// tile, while a band of k tile rows gives some k^2/2 tile products per block to share:
+// a band a few tiles high keeps eight threads busy, where panels of its whole height
+// leave too little work per task.
 #include <cblas.h>
 #include <immintrin.h>
 #include <omp.h>
@@ -39,16 +40,17 @@
 namespace {
 
 constexpr int kTileWidth = 32;
+// Tile rows per update task.
+constexpr int kGroup = 2;
 
-// The tile layout of a profile: block column J holds rows first_row(J) .. (J+1)b - 1.
+// The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
 struct TileLayout {
   int b = 0, blocks = 0;
   std::vector<int> top;           // per column (0-based, padded): its topmost row
   std::vector<int> block_top;     // per block: the topmost row of its columns
   std::vector<int> first_tile;    // I0(J)
-  std::vector<size_t> offset;     // of block column J in the buffer
   std::vector<int> reach;         // per tile row I: the last block column reaching it
-  size_t size = 0;
+  size_t size = 0;                // entries of all block columns
 
   size_t ld(int J) const { return static_cast<size_t>(J - first_tile[J] + 1) * b; }
 };
@@ -63,12 +65,10 @@ TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
     t.top[c] = c < neq ? c - static_cast<int>(K.column_height(c + 1)) : c;
   t.block_top.resize(t.blocks);
   t.first_tile.resize(t.blocks);
-  t.offset.resize(t.blocks);
   t.reach.assign(t.blocks, 0);
   for (int J = 0; J < t.blocks; ++J) {
     t.block_top[J] = *std::min_element(t.top.begin() + J * b, t.top.begin() + (J + 1) * b);
     t.first_tile[J] = t.block_top[J] / b;
-    t.offset[J] = t.size;
     t.size += t.ld(J) * b;
     t.reach[t.first_tile[J]] = std::max(t.reach[t.first_tile[J]], J);
   }
@@ -108,10 +108,11 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   double* D = zk_one_based(diagonal.GetData());
   // Position of entry (k, j), 1-based, k < j, in the profile.
   auto at = [&](int k, int j) { return column_address(j) - static_cast<unsigned long long>(j - k) + 1; };
-  std::unique_ptr<double[]> buffer(new double[t.size]);  // every entry is written before it is read
-  auto tile = [&](int I, int J) {
-    return buffer.get() + t.offset[J] + static_cast<size_t>(I - t.first_tile[J]) * b;
-  };
+  // A block column lives from its first step until it is stored and its diagonal tile
+  // has solved its row: a window that slides with the band. Every entry is written
+  // before it is read.
+  std::vector<std::unique_ptr<double[]>> column(blocks);
+  auto tile = [&](int I, int J) { return column[J].get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
   std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
   // The tiles of row I side by side, (I, I+1) .. (I, reach(I)), b rows: solved (U) and
   // before the scaling (G), the operands of one product per step and block column. A
@@ -128,9 +129,10 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   auto load = [&](int J) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
+    column[J].reset(new double[ld * b]);
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
-      double* col = buffer.get() + t.offset[J] + j * ld;
+      double* col = column[J].get() + j * ld;
       std::fill(col, col + ld, 0.0);
       if (c >= neq) {
         col[c - r0] = 1.0;
@@ -148,7 +150,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
       if (c >= neq) break;
-      const double* col = buffer.get() + t.offset[J] + j * ld;
+      const double* col = column[J].get() + j * ld;
       if (c > top) std::copy(col + (top - r0), col + (c - r0), P + at(top + 1, c + 1));
       D[c + 1] = inverse[c];
     }
@@ -171,15 +173,16 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       }
     }
   };
-  // Second part: G taken out of the tiles below, those of each run of block columns K
-  // that have a row I at once.
-  auto update = [&](int I, int J) {
+  // Second part: G taken out of the tiles (K, J) of the group of tile rows gamma, those
+  // of each run of block columns K that have a row I at once.
+  auto update = [&](int I, int J, int gamma) {
     const size_t ld = t.ld(J);
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
     const double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
-    for (int K0 = I + 1; K0 <= J;) {
+    const int last = std::min(J, gamma * kGroup + kGroup - 1);
+    for (int K0 = std::max(I + 1, gamma * kGroup); K0 <= last;) {
       int K1 = K0;
-      while (K1 <= J && t.first_tile[K1] <= I) ++K1;
+      while (K1 <= last && t.first_tile[K1] <= I) ++K1;
       if (K1 > K0)
         gemm_tn_minus((K1 - K0) * b, b, m, solved_row(I) + static_cast<size_t>(K0 - I - 1) * b * b + m0, b, g + m0, b,
                       tile(K0, J), ld);
@@ -209,41 +212,66 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       inverse[c] = std::fabs(p) > ZK_GM_TINY ? 1.0 / p : p;
     }
   };
-  // The tasks: per step I and block column J a solve and an update; the update of
-  // step J-1 also factorises the diagonal tile of J (a block column with no rows above
-  // has that alone, as step J-1). Task ids 2 (slot(I, J)) and 2 slot + 1.
-  std::vector<int> row_start(blocks + 1, 0);  // slots of row I: J = I+1 .. reach(I); row -1 holds J = 0
+  // The tasks: per step I and block column J a solve and one update per group of
+  // kGroup tile rows below it (groups fixed by the matrix, so that a tile's updates
+  // keep their order while the next step's solve waits only for its own group); the
+  // update of step J-1 also factorises the diagonal tile of J (a block column with no
+  // rows above has that alone, as step J-1). Slots (I, J), row by row; ids in the
+  // order of the slots, the solve first.
+  std::vector<int> slot_i, slot_j, slot_base, task_slot, task_group;
+  std::vector<int> row_first(blocks + 1, 0);  // first slot of row I (index I + 1); row -1 holds J = 0
   auto last_of = [&](int I) { return I < 0 ? 0 : std::max(I + 1, t.reach[I]); };
-  {
-    int n = 0;
-    for (int I = -1; I + 1 < blocks; ++I) row_start[I + 1] = n, n += last_of(I) - I;
-    row_start[blocks] = n;
-  }
-  auto slot = [&](int I, int J) { return row_start[I + 1] + (J - I - 1); };
-  const int slots = row_start[blocks];
   auto has_step = [&](int I, int J) { return I >= 0 && t.first_tile[J] <= I; };
-  std::vector<int> columns(blocks, 0);  // block columns taking step I
-  for (int J = 0; J < blocks; ++J)
-    for (int I = t.first_tile[J]; I < J; ++I) ++columns[I];
-  // Tasks waiting: the count of their inputs not yet made.
-  std::vector<int> missing(2 * static_cast<size_t>(slots), -1), done(blocks, 0);
+  auto group_of = [&](int K) { return K / kGroup; };
+  for (int I = -1; I + 1 < blocks; ++I) {
+    row_first[I + 1] = static_cast<int>(slot_i.size());
+    for (int J = I + 1; J <= last_of(I); ++J) {
+      slot_i.push_back(I), slot_j.push_back(J), slot_base.push_back(static_cast<int>(task_slot.size()));
+      const int sl = static_cast<int>(slot_i.size()) - 1;
+      task_slot.push_back(sl), task_group.push_back(-1);
+      for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) task_slot.push_back(sl), task_group.push_back(gamma);
+      if (J == I + 1) task_slot.push_back(sl), task_group.push_back(-2);  // the block column into the profile
+    }
+  }
+  row_first[blocks] = static_cast<int>(slot_i.size());
+  auto slot = [&](int I, int J) { return row_first[I + 1] + (J - I - 1); };
+  auto solve_id = [&](int I, int J) { return slot_base[slot(I, J)]; };
+  auto update_id = [&](int I, int J, int gamma) { return slot_base[slot(I, J)] + 1 + gamma - group_of(I + 1); };
+  auto store_id = [&](int J) { return slot_base[slot(J - 1, J)] + 2; };  // after its solve and its one update
+  const int tasks = static_cast<int>(task_slot.size());
+  std::vector<int> updates(blocks, 0);  // update tasks of step I
+  for (int I = 0; I + 1 < blocks; ++I)
+    for (int J = I + 1; J <= last_of(I); ++J)
+      if (has_step(I, J)) updates[I] += group_of(J) - group_of(I + 1) + 1;
+  // Tasks waiting: the count of their inputs not yet made (-1: no such task).
+  std::vector<int> missing(tasks, -1), done(blocks, 0);
   int pending = 0;
   for (int I = -1; I + 1 < blocks; ++I)
     for (int J = I + 1; J <= last_of(I); ++J) {
-      const int id = 2 * slot(I, J);
       if (has_step(I, J)) {
-        // the diagonal tile of I, step I-1 of J, the ring's row of step I - kRing
-        missing[id] = 1 + (I > t.first_tile[J]) + (I >= kRing && columns[I - kRing] > 0);
-        missing[id + 1] = 1;
-        for (int K = I + 1; K < J; ++K) missing[id + 1] += t.first_tile[K] <= I;
-        pending += 2;
+        const bool before = I > t.first_tile[J];  // step I-1 of J
+        // the diagonal tile of I, the group of row I at step I-1, the ring's row I - kRing
+        missing[solve_id(I, J)] = 1 + before + (I >= kRing && updates[I - kRing] > 0);
+        for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) {
+          int& n = missing[update_id(I, J, gamma)];
+          n = 1 + before;  // its solve, the group at step I-1
+          for (int K = std::max(I + 1, gamma * kGroup); K < J && K < gamma * kGroup + kGroup; ++K) n += has_step(I, K);
+        }
+        pending += 1 + group_of(J) - group_of(I + 1) + 1;
       } else if (J == I + 1) {
-        missing[id + 1] = 0;
+        missing[update_id(I, J, group_of(J))] = 0;
         ++pending;
       }
+      if (J == I + 1) missing[store_id(J)] = 1, ++pending;
     }
+  std::vector<int> readers(blocks, 1);  // of block column J: its store, the solves of row J
+  for (int I = 0; I + 1 < blocks; ++I)
+    for (int J = I + 1; J <= last_of(I); ++J) readers[I] += has_step(I, J);
+  auto read = [&](int J) {
+    if (--readers[J] == 0) column[J].reset();
+  };
   std::priority_queue<int, std::vector<int>, std::greater<int>> ready;  // the earliest step first
-  for (int id = 0; id < 2 * slots; ++id)
+  for (int id = 0; id < tasks; ++id)
     if (missing[id] == 0) ready.push(id);
   std::vector<int> made;
   auto give = [&](int id) {
@@ -251,36 +279,43 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   };
   auto release_solves = [&](int I) {  // the solves of row I, once their ring row is free, or their diagonal
     for (int J = I + 1; J <= last_of(I); ++J)
-      if (has_step(I, J)) give(2 * slot(I, J));
+      if (has_step(I, J)) give(solve_id(I, J));
   };
   // The tasks that the end of task id makes ready (under the lock).
-  auto finish = [&](int I, int J, bool is_update) {
-    if (!is_update) {
-      give(2 * slot(I, J) + 1);
+  auto finish = [&](int id) {
+    const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
+    if (gamma == -2) return read(J);
+    if (gamma < 0) {
+      read(I);
+      for (int gg = group_of(I + 1); gg <= group_of(J); ++gg) give(update_id(I, J, gg));
       for (int L = J + 1; L <= last_of(I); ++L)
-        if (has_step(I, L)) give(2 * slot(I, L) + 1);
+        if (has_step(I, L)) give(update_id(I, L, group_of(J)));
       return;
     }
     if (has_step(I, J)) {
-      if (++done[I] == columns[I] && I + kRing + 1 < blocks) release_solves(I + kRing);
-      if (I + 1 < J) give(2 * slot(I + 1, J));
+      if (++done[I] == updates[I] && I + kRing + 1 < blocks) release_solves(I + kRing);
+      if (I + 1 < J) {
+        if (gamma == group_of(I + 1)) give(solve_id(I + 1, J));
+        if (gamma >= group_of(I + 2)) give(update_id(I + 1, J, gamma));
+      }
     }
-    if (J == I + 1 && J + 1 < blocks) release_solves(J);
+    if (J == I + 1) {
+      give(store_id(J));
+      if (J + 1 < blocks) release_solves(J);
+    }
   };
   auto run = [&](int id) {
-    const int s0 = id / 2;
-    const int I = static_cast<int>(std::upper_bound(row_start.begin(), row_start.end(), s0) - row_start.begin()) - 2;
-    const int J = I + 1 + (s0 - row_start[I + 1]);
-    if (id % 2 == 0) {
+    const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
+    if (gamma == -2) return store(J);
+    if (gamma < 0) {
       if (I == t.first_tile[J]) load(J);
       solve(I, J);
       return;
     }
-    if (has_step(I, J)) update(I, J);
+    if (has_step(I, J)) update(I, J, gamma);
     if (J == I + 1) {
       if (t.first_tile[J] == J) load(J);
       factorise_diagonal(J);
-      store(J);
     }
   };
   // The queue's lock is held for a few heap operations only: a thread that finds it
@@ -325,11 +360,9 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       ready_count.fetch_sub(1, std::memory_order_relaxed);
       unlock();
       run(id);
-      const int s0 = id / 2;
-      const int I = static_cast<int>(std::upper_bound(row_start.begin(), row_start.end(), s0) - row_start.begin()) - 2;
       lock();
       made.clear();
-      finish(I, I + 1 + (s0 - row_start[I + 1]), id % 2 == 1);
+      finish(id);
       for (int k : made) ready.push(k);
       const int count = static_cast<int>(made.size());
       unlock();
