@@ -64,38 +64,18 @@ int renumber_nodes_gps(ZKRenumberGlobalDofs& work, int optimize, int n, const ZK
   return 0;
 }
 
-namespace {
-
-// Largest distance to a lower number, by number (1-based), and the band.
-std::vector<int> reach_by_number(const AB_UM<int, int>& adjacency, const AB_UM<int, int>& adjacency_pointers,
-                                 const AB_UM<int, int>& numbers, int n, int& band) {
+void node_graph_band_profile(const AB_UM<int, int>& adjacency, const AB_UM<int, int>& adjacency_pointers,
+                             const AB_UM<int, int>& numbers, int n, int& band, long long& profile) {
   band = 0;
-  std::vector<int> reach(n + 2, 0);
+  profile = 0;
+  std::vector<int> reach(n + 2, 0);  // largest distance to a lower number, by number
   for (int i = 1; i <= n; ++i)
     for (int p = adjacency_pointers(i); p < adjacency_pointers(i + 1); ++p) {
       const int d = numbers(i) - numbers(adjacency(p));
       if (d > 0) reach[numbers(i)] = std::max(reach[numbers(i)], d);
       band = std::max(band, d);
     }
-  return reach;
-}
-
-}  // namespace
-
-void node_graph_band_profile(const AB_UM<int, int>& adjacency, const AB_UM<int, int>& adjacency_pointers,
-                             const AB_UM<int, int>& numbers, int n, int& band, long long& profile) {
-  const std::vector<int> reach = reach_by_number(adjacency, adjacency_pointers, numbers, n, band);
-  profile = 0;
   for (int k = 1; k <= n; ++k) profile += reach[k];
-}
-
-double node_graph_work(const AB_UM<int, int>& adjacency, const AB_UM<int, int>& adjacency_pointers,
-                       const AB_UM<int, int>& numbers, int n) {
-  int band = 0;
-  const std::vector<int> reach = reach_by_number(adjacency, adjacency_pointers, numbers, n, band);
-  double work = 0;
-  for (int k = 1; k <= n; ++k) work += static_cast<double>(reach[k]) * reach[k];
-  return work;
 }
 
 void ZKGlobalMatrix::renumber_nodes(int& optimize, int n, const ZKNodeGraphInput& input) {

@@ -235,12 +235,6 @@ long long graph_profile(const ZKNodeGraphInput& g, int n, const AB_UM<int, int>&
   return profile;
 }
 
-double graph_work(const ZKNodeGraphInput& g, int n, const AB_UM<int, int>& numbers) {
-  AB_UM<int, int> adj, ptr;
-  EXPECT_EQ(build_node_graph(g, n, node_graph_bound(g), adj, ptr), 0);
-  return node_graph_work(adj, ptr, numbers, n);
-}
-
 // The node values of (graph Laplacian + identity) x = b under the matrix's node order,
 // by node; b depends on the node alone.
 std::vector<double> solve_by_node(ZKGlobalMatrix& order, int optimize, const ZKNodeGraphInput& g, int n) {
@@ -282,7 +276,7 @@ std::vector<double> solve_by_node(ZKGlobalMatrix& order, int optimize, const ZKN
 
 }  // namespace
 
-// The Sloan word keeps the least work of its candidates: each pair of weights, the
+// The Sloan word keeps the least profile of its candidates: each pair of weights, the
 // GPS numbering and the natural order.
 TEST(RenumberLeastProfile, NoCandidateBeatsTheChoiceNorDoesTheNaturalOrder) {
   for (const GraphCase& c : profile_cases()) {
@@ -290,21 +284,21 @@ TEST(RenumberLeastProfile, NoCandidateBeatsTheChoiceNorDoesTheNaturalOrder) {
     ZKRenumberGlobalDofs work;
     ASSERT_EQ(renumber_nodes_gps(work, ZK_OPTIMIZE_SLOAN, c.n, c.graph, chosen), 0) << c.name;
     ASSERT_TRUE(is_permutation(chosen, c.n)) << c.name;
-    const double kept = graph_work(c.graph, c.n, chosen);
-    EXPECT_LE(kept, graph_work(c.graph, c.n, identity_numbers(c.n))) << c.name;
+    const long long profile = graph_profile(c.graph, c.n, chosen);
+    EXPECT_LE(profile, graph_profile(c.graph, c.n, identity_numbers(c.n))) << c.name;
     AB_UM<int, int> adj, ptr, candidate;
     ASSERT_EQ(build_node_graph(c.graph, c.n, node_graph_bound(c.graph), adj, ptr), 0);
-    double best = graph_work(c.graph, c.n, identity_numbers(c.n));
+    long long best = graph_profile(c.graph, c.n, identity_numbers(c.n));
     for (const ZKSloanWeights& w : kSloanWeights) {
       ZKRenumberGlobalDofs alone;
       ASSERT_EQ(renumber_nodes_sloan(alone, c.n, adj, ptr, candidate, w.distance, w.degree), 0) << c.name;
       ASSERT_TRUE(is_permutation(candidate, c.n)) << c.name;
-      best = std::min(best, graph_work(c.graph, c.n, candidate));
+      best = std::min(best, graph_profile(c.graph, c.n, candidate));
     }
     ZKRenumberGlobalDofs gps;
     ASSERT_EQ(renumber_nodes_gps(gps, ZK_OPTIMIZE_GIBBS_POOLE, c.n, c.graph, candidate), 0) << c.name;
-    best = std::min(best, graph_work(c.graph, c.n, candidate));
-    EXPECT_EQ(kept, best) << c.name;
+    best = std::min(best, graph_profile(c.graph, c.n, candidate));
+    EXPECT_EQ(profile, best) << c.name;
   }
 }
 
@@ -320,28 +314,7 @@ TEST(RenumberLeastProfile, CutsTheProfileOfALongGridNumberedAlongItsLength) {
   ASSERT_EQ(renumber_nodes_sloan(alone, n, adj, ptr, plain), 0);
   const long long natural = graph_profile(g, n, identity_numbers(n));
   EXPECT_LT(graph_profile(g, n, chosen) * 4, natural);
-  EXPECT_LE(graph_work(g, n, chosen), graph_work(g, n, plain));
-}
-
-// On a 100 x 25 grid the candidate of least profile (Sloan, weights 1 and 8) swells to
-// tall columns mid-way; the steadier GPS band has a larger profile and a quarter less
-// work, and the choice takes it.
-TEST(RenumberLeastProfile, PrefersTheLeastWorkToTheLeastProfile) {
-  const int nx = 100, ny = 25, n = (nx + 1) * (ny + 1);
-  const ZKNodeGraphInput g = natural_grid(nx, ny);
-  AB_UM<int, int> chosen, adj, ptr, candidate, least_profile;
-  ZKRenumberGlobalDofs work;
-  ASSERT_EQ(renumber_nodes_gps(work, ZK_OPTIMIZE_SLOAN, n, g, chosen), 0);
-  ASSERT_EQ(build_node_graph(g, n, node_graph_bound(g), adj, ptr), 0);
-  long long smallest = -1;
-  for (const ZKSloanWeights& w : kSloanWeights) {
-    ZKRenumberGlobalDofs alone;
-    ASSERT_EQ(renumber_nodes_sloan(alone, n, adj, ptr, candidate, w.distance, w.degree), 0);
-    const long long p = graph_profile(g, n, candidate);
-    if (smallest < 0 || p < smallest) smallest = p, least_profile = candidate;
-  }
-  EXPECT_GT(graph_profile(g, n, chosen), smallest);
-  EXPECT_LT(graph_work(g, n, chosen), 0.8 * graph_work(g, n, least_profile));
+  EXPECT_LE(graph_profile(g, n, chosen), graph_profile(g, n, plain));
 }
 
 // The same system numbered naturally and by the Sloan word: the same values by node.

@@ -339,6 +339,17 @@ std::vector<double> dense_solution(const PanelCase& pc) {
   return x;
 }
 
+// The symmetric profile of n columns of the given height, every 128th reaching row 1.
+void spiked_profile(ZKSkyLineMatrix& K, int n, int height) {
+  ZKElementEquations el;
+  for (int c = 2; c <= n; ++c) {
+    const int e[2] = {c % 128 == 0 ? 1 : std::max(1, c - height), c};
+    el.add(e, 2);
+  }
+  K.set_matrix_symmetry(1);
+  K.set_up_profile(n, n, el);
+}
+
 const std::vector<PanelCase> kTileCases = {
     {"band", 1200, 100, 100, 0.0, kDominant, 11},
     {"ragged profile with zero columns", 900, 320, 0, 0.1, kDominant, 2},
@@ -420,13 +431,7 @@ TEST(SkylineTileChoice, BandLikeSymmetricProfilesOnly) {
   make(tall, {"tall", 6000, 640, 600, 0.0, kDominant, 23});
   EXPECT_EQ(tall.factorisation_tile_width(), 0) << "panels";
   // One column in 128 reaching row 1, the others 120 high: tiles dense far above them.
-  ZKElementEquations el;
-  for (int c = 2; c <= 6000; ++c) {
-    const int e[2] = {c % 128 == 0 ? 1 : std::max(1, c - 120), c};
-    el.add(e, 2);
-  }
-  spikes.set_matrix_symmetry(1);
-  spikes.set_up_profile(6000, 6000, el);
+  spiked_profile(spikes, 6000, 120);
   EXPECT_EQ(spikes.factorisation_tile_width(), 0);
   ZKSkyLineMatrix unsymmetric;
   make(unsymmetric, {"unsymmetric band", 6000, 170, 150, 0.0, kDominant, 21, true});
@@ -483,15 +488,7 @@ TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
   EXPECT_EQ(narrow.factorisation_panel_width(), 0);
   // One column in 128 reaching row 1, the others 30 high: panels would be dense.
   ZKSkyLineMatrix spikes;
-  {
-    ZKElementEquations el;
-    for (int c = 2; c <= 3000; ++c) {
-      const int e[2] = {c % 128 == 0 ? 1 : std::max(1, c - 30), c};
-      el.add(e, 2);
-    }
-    spikes.set_matrix_symmetry(1);
-    spikes.set_up_profile(3000, 3000, el);
-  }
+  spiked_profile(spikes, 3000, 30);
   EXPECT_EQ(spikes.factorisation_panel_width(), 0);
   big.set_matrix_symmetry(0);
   EXPECT_EQ(big.factorisation_panel_width(), 128) << "unsymmetric alike";

@@ -81,9 +81,8 @@ int renumber_nodes_sloan(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adj
                          AB_UM<int, int>& adjacency_pointers, AB_UM<int, int>& node_array, int distance_weight = 1,
                          int degree_weight = 2);
 // The profile reduction of the Sloan word: Sloan's numbering with each pair of weights
-// of kSloanWeights, the GPS numbering and the natural order; the one of least work of
-// the skyline factorisation (node_graph_work), then of least profile, the first of
-// equal ones, in new_numbers. 0 or -1.
+// of kSloanWeights, the GPS numbering and the natural order; the one of least profile
+// (the first of equal ones) in new_numbers. 0 or -1.
 struct ZKSloanWeights {
   int distance, degree;
 };
@@ -98,8 +97,3 @@ void gps_reduce(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adjacency, A
 // largest distance to a lower-numbered neighbour).
 void node_graph_band_profile(const AB_UM<int, int>& adjacency, const AB_UM<int, int>& adjacency_pointers,
                              const AB_UM<int, int>& numbers, int n, int& band, long long& profile);
-// The work of the skyline factorisation under a numbering, up to the cube of the dofs
-// per node: the sum over nodes of the squared largest distance to a lower-numbered
-// neighbour (a column's products grow with the square of its height).
-double node_graph_work(const AB_UM<int, int>& adjacency, const AB_UM<int, int>& adjacency_pointers,
-                       const AB_UM<int, int>& numbers, int n);
