@@ -355,22 +355,28 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
         unlock();
         continue;
       }
-      const int id = ready.top();
+      int id = ready.top();
       ready.pop();
       ready_count.fetch_sub(1, std::memory_order_relaxed);
       unlock();
-      run(id);
-      lock();
-      made.clear();
-      finish(id);
-      for (int k : made) ready.push(k);
-      const int count = static_cast<int>(made.size());
-      unlock();
-      ready_count.fetch_add(count, std::memory_order_release);
-      const bool last = left.fetch_sub(1, std::memory_order_acq_rel) == 1;
-      if (count > 1 || last) {
-        news.fetch_add(1);
-        if (sleepers.load() > 0) news.notify_all();
+      // Run the task, then, under one hold of the lock, release what it made and take
+      // the next one.
+      while (id >= 0) {
+        run(id);
+        lock();
+        made.clear();
+        finish(id);
+        for (int k : made) ready.push(k);
+        int count = static_cast<int>(made.size());
+        id = -1;
+        if (!ready.empty()) id = ready.top(), ready.pop(), --count;
+        unlock();
+        if (count != 0) ready_count.fetch_add(count, std::memory_order_release);
+        const bool last = left.fetch_sub(1, std::memory_order_acq_rel) == 1;
+        if (count > 0 || last) {
+          news.fetch_add(1);
+          if (sleepers.load() > 0) news.notify_all();
+        }
       }
     }
   };

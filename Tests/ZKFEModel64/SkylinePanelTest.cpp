@@ -358,6 +358,7 @@ const std::vector<PanelCase> kTileCases = {
     {"3D frame", 1440, 0, 0, 0.0, kDominant, 14, false, kFrame},
     {"indefinite", 640, 260, 60, 0.02, kIndefinite, 4},
     {"singular", 560, 150, 20, 0.0, kZeroPivots, 5},
+    {"less than a tile", 20, 12, 4, 0.0, kDominant, 15},
 };
 
 class SkylineTiles : public ::testing::TestWithParam<PanelCase> {};
