@@ -29,6 +29,7 @@
 #include <queue>
 #include <thread>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -334,6 +335,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   auto unlock = [&] { locked.clear(std::memory_order_release); };
   std::atomic<int> ready_count{static_cast<int>(ready.size())}, left{pending}, sleepers{0};
   std::atomic<unsigned> news{0};  // advanced whenever tasks become ready or the last one ends
+  std::exception_ptr error;
   auto work = [&](int) {
     for (;;) {
       for (int spins = 0; ready_count.load(std::memory_order_acquire) == 0 && left.load(std::memory_order_acquire) > 0;
@@ -344,12 +346,11 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
         }
         const unsigned seen = news.load(std::memory_order_acquire);
         sleepers.fetch_add(1);
-        if (ready_count.load(std::memory_order_acquire) == 0 && left.load(std::memory_order_acquire) > 0)
-          news.wait(seen, std::memory_order_acquire);
+        if (ready_count.load() == 0 && left.load() > 0) news.wait(seen);
         sleepers.fetch_sub(1);
         spins = 0;
       }
-      if (left.load(std::memory_order_acquire) == 0) return;
+      if (left.load(std::memory_order_acquire) <= 0) return;
       lock();
       if (ready.empty()) {
         unlock();
@@ -360,9 +361,20 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       ready_count.fetch_sub(1, std::memory_order_relaxed);
       unlock();
       // Run the task, then, under one hold of the lock, release what it made and take
-      // the next one.
+      // the next one. A task that fails (memory) ends the run on every thread.
       while (id >= 0) {
-        run(id);
+        if (left.load(std::memory_order_acquire) <= 0) return;  // a task failed
+        try {
+          run(id);
+        } catch (...) {
+          lock();
+          if (!error) error = std::current_exception();
+          unlock();
+          left.store(0);
+          news.fetch_add(1);
+          news.notify_all();
+          return;
+        }
         lock();
         made.clear();
         finish(id);
@@ -371,8 +383,8 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
         id = -1;
         if (!ready.empty()) id = ready.top(), ready.pop(), --count;
         unlock();
-        if (count != 0) ready_count.fetch_add(count, std::memory_order_release);
-        const bool last = left.fetch_sub(1, std::memory_order_acq_rel) == 1;
+        if (count != 0) ready_count.fetch_add(count);
+        const bool last = left.fetch_sub(1) <= 1;
         if (count > 0 || last) {
           news.fetch_add(1);
           if (sleepers.load() > 0) news.notify_all();
@@ -390,6 +402,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
     ZKSkyLineTeam team(threads);
     team.run(threads, work);
   }
+  if (error) std::rethrow_exception(error);
   for (int c = 1; c <= neq; ++c) {
     if (const unsigned long long h = column_height(c); h >= 1)
       zk_skyline_check_pivot(c, unreduced[c - 1], reduced[c - 1], zero_sum[c - 1], h);
