@@ -1,7 +1,9 @@
 // Skyline factorisation by panels against the column-by-column factorisation: factors,
 // solutions and pivot warnings agree to round-off on a table of profiles (uniform band,
 // ragged profile with zero columns, short columns, indefinite, singular), symmetric and
-// unsymmetric; the factors do not depend on the thread count, bit for bit.
+// unsymmetric; the factors do not depend on the thread count, bit for bit. The same for
+// the factorisation by tiles on band, staircase, arrow and 3D-frame profiles, whose
+// solutions also agree with a dense solve.
 #include <gtest/gtest.h>
 
 #include <algorithm>
