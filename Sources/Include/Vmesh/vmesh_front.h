@@ -47,6 +47,7 @@ struct vmesh_front_state_rec {
   int32_t cycle = 0;
   int32_t fold_checks = 0;  // a neighbour met across a fold: the candidates are checked too
   double last_size = 0.0;   // the octree size last evaluated for the ideal point
+  int32_t no_swap = 0;      // the elements beyond may be quads: the new face is not swapped
 };
 extern vmesh_front_state_rec vmesh_front;
 
@@ -138,3 +139,14 @@ int vmesh_split_quad(vmesh_quad_rec* quad, vmesh_edge_rec* side_A, vmesh_edge_re
                      double length_A, double length_B, double length_top, double cos_A, double cos_B,
                      const double n1[3], const double n2[3], const double e[3], const double left1[3],
                      const double left2[3], double ratio, double mean_size);
+
+// Entries: mesh the current surface, patch or shell (installed by the caller, its
+// boundary prepared) with quads and the few triangles the front cannot avoid.
+void vmesh_discretize_surface_quad_front();
+void vmesh_discretize_patch_quad_front();
+void vmesh_discretize_shell_quad_front();
+// One step on the listing item holding a front edge (data unused): 100 when the edge is
+// deleted or not on the front.
+int vmesh_generate_quad(void* item, void* data);
+// Frees what an aborted quad front run left.
+void vmesh_clean_up_quad_discretization();
