@@ -149,7 +149,13 @@ TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
 INSTANTIATE_TEST_SUITE_P(Shapes, QuadFront,
                          ::testing::Values(quad_case{shape::square, 0.1, 0.9},
                                            quad_case{shape::l_shape_with_hole, 0.2, 0.5},
-                                           quad_case{shape::quarter_cylinder, 0.2, 0.6}));
+                                           quad_case{shape::quarter_cylinder, 0.2, 0.6},
+                                           quad_case{shape::square, 0.07, 0.5},
+                                           quad_case{shape::l_shape_with_hole, 0.1, 0.5},
+                                           quad_case{shape::quarter_cylinder, 0.1, 0.5},
+                                           quad_case{shape::cylinder_shell, 0.2, 0.5},
+                                           quad_case{shape::fixed_inside, 0.1, 0.5},
+                                           quad_case{shape::sharp_wedge, 0.1, 0.3}));
 
 TEST(QuadFront, AnEdgeOffTheFrontIsLeftAlone) {
   front_model m(shape::square, 0.25);

@@ -147,8 +147,8 @@ std::vector<vmesh_edge_rec*> front_edges() {
 std::vector<vmesh_edge_rec*> boundary_front;  // open curve edges of the entity, gathered once
 
 // A sound quad A, B, C, D: convex in the parameters with corners between about 35 and
-// 145 degrees, no front edge crossing its new sides, no front node inside or too near
-// a new node.
+// 145 degrees, no node inside it or on its sides, none too near a new node, no front
+// edge crossing its new sides.
 bool sound_quad(const corner_rec& C, const corner_rec& D, double size) {
   const double q[4][2] = {{F.A->position->u, F.A->position->v}, {F.B->position->u, F.B->position->v},
                           {C.u(), C.v()}, {D.u(), D.v()}};
@@ -163,22 +163,32 @@ bool sound_quad(const corner_rec& C, const corner_rec& D, double size) {
     const double c = corner_cosine(X[(k + 3) % 4], X[k], X[(k + 1) % 4]);
     if (c > 0.82 || c < -0.82) return false;
   }
+  // No node lies inside the quad or on its sides, and a new node keeps its distance
+  // from every node made so far and from the boundary.
+  const vmesh_node_rec* mine[4] = {F.A, F.B, C.node, D.node};
+  auto rejects = [&](const vmesh_node_rec* n) {
+    if (n->id == 0 || n->position == nullptr || std::find(mine, mine + 4, n) != mine + 4) return false;
+    for (const corner_rec* c : {&C, &D})
+      if (c->node == nullptr && dist2(n->point, c->P) < 0.36 * size * size) return true;
+    const double p[2] = {n->position->u, n->position->v};
+    // A node within 1 % of a side's length outside it counts as on it.
+    for (int k = 0; k < 4; ++k) {
+      const double* a = q[k];
+      const double* b = q[(k + 1) % 4];
+      const double l2 = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]);
+      if (!(orient(a[0], a[1], b[0], b[1], p[0], p[1]) > -0.01 * l2)) return false;
+    }
+    return true;
+  };
+  for (int k = 1; vmesh_current.nodes != nullptr && k <= vmesh_current.nodes->count; ++k)
+    if (rejects(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, k)))) return false;
+  for (vmesh_edge_rec* e : boundary_front)
+    for (vmesh_node_rec* n : e->node)
+      if (rejects(n)) return false;
   std::vector<vmesh_edge_rec*> edges = front_edges();
   edges.insert(edges.end(), boundary_front.begin(), boundary_front.end());
-  const vmesh_node_rec* mine[4] = {F.A, F.B, C.node, D.node};
-  auto is_mine = [&](const vmesh_node_rec* n) { return std::find(mine, mine + 4, n) != mine + 4; };
   for (vmesh_edge_rec* e : edges) {
     if (e == F.edge || e->open_sides <= 0) continue;
-    for (vmesh_node_rec* n : e->node) {
-      if (is_mine(n)) continue;
-      const double p[2] = {n->position->u, n->position->v};
-      bool inside = true;
-      for (int k = 0; k < 4; ++k)
-        if (!(orient(q[k][0], q[k][1], q[(k + 1) % 4][0], q[(k + 1) % 4][1], p[0], p[1]) > 0.0)) inside = false;
-      if (inside) return false;
-      for (const corner_rec* c : {&C, &D})
-        if (c->node == nullptr && dist2(n->point, c->P) < 0.36 * size * size) return false;
-    }
     const double a[2] = {e->node[0]->position->u, e->node[0]->position->v};
     const double b[2] = {e->node[1]->position->u, e->node[1]->position->v};
     for (int k = 1; k < 4; ++k)
