@@ -143,7 +143,7 @@ TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
               vmesh_front_shapes::shape_name(c.kind), c.size, quads.size(), faces.size(), share, qmin,
               qsum / quads.size());
   EXPECT_GE(share, c.min_quad_share);
-  EXPECT_GT(qmin, 0.0);
+  EXPECT_GT(qmin, 0.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, QuadFront,

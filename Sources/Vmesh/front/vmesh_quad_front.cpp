@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_shell.h"
@@ -147,7 +148,7 @@ std::vector<vmesh_edge_rec*> front_edges() {
 std::vector<vmesh_edge_rec*> boundary_front;  // open curve edges of the entity, gathered once
 
 // A sound quad A, B, C, D: convex in the parameters with corners between about 35 and
-// 145 degrees, no node inside it or on its sides, none too near a new node, no front
+// 145 degrees and of quality 0.2 at least, no node inside it or on its sides, none too near a new node, no front
 // edge crossing its new sides.
 bool sound_quad(const corner_rec& C, const corner_rec& D, double size) {
   const double q[4][2] = {{F.A->position->u, F.A->position->v}, {F.B->position->u, F.B->position->v},
@@ -163,6 +164,15 @@ bool sound_quad(const corner_rec& C, const corner_rec& D, double size) {
     const double c = corner_cosine(X[(k + 3) % 4], X[k], X[(k + 1) % 4]);
     if (c > 0.82 || c < -0.82) return false;
   }
+  // A quad of poor shape is left to two triangles.
+  vmesh_node_rec temporary[2] = {};
+  temporary[0].point = const_cast<double*>(C.P), temporary[1].point = const_cast<double*>(D.P);
+  vmesh_quad_rec trial{};
+  trial.id = -1;
+  trial.node[0] = F.A, trial.node[1] = F.B;
+  trial.node[2] = C.node != nullptr ? C.node : &temporary[0];
+  trial.node[3] = D.node != nullptr ? D.node : &temporary[1];
+  if (vmesh_get_quad_quality(&trial) < 0.2) return false;
   // No node lies inside the quad or on its sides, and a new node keeps its distance
   // from every node made so far and from the boundary.
   const vmesh_node_rec* mine[4] = {F.A, F.B, C.node, D.node};
