@@ -157,14 +157,33 @@ INSTANTIATE_TEST_SUITE_P(Shapes, QuadFront,
                                            quad_case{shape::fixed_inside, 0.1, 0.5},
                                            quad_case{shape::sharp_wedge, 0.1, 0.3}));
 
-TEST(QuadFront, AnEdgeOffTheFrontIsLeftAlone) {
-  front_model m(shape::square, 0.25);
-  vmesh_edge_rec* e = m.boundary_edges().front();
-  e->open_sides = 0;
-  void* item = &e;
-  EXPECT_EQ(vmesh_generate_quad(item, nullptr), 100);
-  EXPECT_TRUE(m.quads().empty());
-  EXPECT_TRUE(m.faces().empty());
+// An edge that is deleted, off the front or already filled on the side being meshed is
+// left as it is.
+TEST(QuadFront, EdgesThatNeedNoElementAreLeftAlone) {
+  const struct {
+    const char* what;
+    int id_zero, open_zero, filled;
+    int result;
+  } cases[] = {{"deleted", 1, 0, 0, 100}, {"off the front", 0, 1, 0, 100}, {"side filled", 0, 0, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    front_model m(shape::square, 0.25);
+    vmesh_edge_rec* e = m.boundary_edges().front();
+    vmesh_face_rec marker{};
+    if (c.id_zero) e->id = 0;
+    if (c.open_zero) e->open_sides = 0;
+    if (c.filled) e->sides->elem[0] = &marker;
+    const int open = e->open_sides;
+    vmesh_front.side = 0;
+    void* item = &e;
+    EXPECT_EQ(vmesh_generate_quad(item, nullptr), c.result);
+    EXPECT_TRUE(m.quads().empty());
+    EXPECT_TRUE(m.faces().empty());
+    EXPECT_EQ(e->open_sides, open);
+    EXPECT_EQ(e->sides->elem[0], c.filled ? static_cast<void*>(&marker) : nullptr);
+    if (c.filled) e->sides->elem[0] = nullptr;
+    if (c.id_zero) e->id = 1;
+  }
 }
 
 }  // namespace

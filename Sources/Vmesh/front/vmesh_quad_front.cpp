@@ -396,6 +396,7 @@ void gather_boundary_front() {
 template <class Mark>
 void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
   vmesh_register_clean_up(vmesh_clean_up_quad_discretization);
+  vmesh_register_clean_up(vmesh_clean_up_face_discretization);  // the triangular steps' search
   vmesh_front = vmesh_front_state_rec{};
   vmesh_quad_front = vmesh_quad_front_state_rec{};
   if (vmesh_current.planar == 1 || vmesh_current.type == VMESH_PATCH) copy3(F.n, vmesh_current.normal);
