@@ -118,6 +118,37 @@ TEST(QuadIdealPointCurved, EndsOnTheCylinderAtAboutTheWantedDistanceOnTheOpenSid
   EXPECT_GT(n[0] * nb[0] + n[1] * nb[1] + n[2] * nb[2], 0.0);
 }
 
+// Edge nodes whose normals oppose every point the correction reaches: the step shrinks
+// until its factor falls below 0.1 and the run ends with the left-face message.
+TEST(QuadIdealPointCurved, NoPointAgreeingWithTheEdgeNormalsEndsTheRun) {
+  front_model m(shape::quarter_cylinder, kSize);
+  const vmesh_surface_rec* s = m.surface();
+  // The base about 10 degrees round from the x axis, the step going round: a step of
+  // 0.7 on the unit cylinder clips to a chord short enough for the correction to run.
+  double uv[2] = {0.11, 0.5}, n[3], Pu[3], Pv[3], P[3];
+  vmesh_get_surface_point(s, uv[0], uv[1], P);
+  if (P[1] > P[0]) uv[0] = 0.89, vmesh_get_surface_point(s, uv[0], uv[1], P);
+  vmesh_get_surface_u_tangent(s, uv[0], uv[1], Pu);
+  vmesh_get_surface_v_tangent(s, uv[0], uv[1], Pv);
+  vmesh_get_surface_normal(s, uv[0], uv[1], n);
+  const double r = std::hypot(P[0], P[1]);
+  double base[3] = {P[0], P[1], P[2]}, nb[3] = {n[0], n[1], n[2]}, d[3] = {-P[1] / r, P[0] / r, 0.0}, e[3];
+  e[0] = d[1] * nb[2] - d[2] * nb[1], e[1] = d[2] * nb[0] - d[0] * nb[2], e[2] = d[0] * nb[1] - d[1] * nb[0];
+  static double opposed[3];
+  for (int j = 0; j < 3; ++j) opposed[j] = -nb[j];
+  vmesh_front.L = kSize;
+  vmesh_front.nA = opposed, vmesh_front.nB = opposed;
+  vmesh_edge_rec edge{};
+  edge.type = vmesh_current.type;
+  int failed = -1, border = -1;
+  const auto raised = zk_test::vmesh_raised([&] {
+    vmesh_generate_ideal_point(e, base, d, nb, uv, n, Pu, Pv, P, &edge, kSize, 2.8, &failed, &border);
+  });
+  EXPECT_EQ(raised.number, 3600);
+  EXPECT_NE(raised.text.find("Creation of left face of ideal quad failure on surface"), std::string::npos)
+      << raised.text;
+}
+
 // ---- the split ----
 
 struct split_case {
