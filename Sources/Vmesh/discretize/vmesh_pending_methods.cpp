@@ -14,9 +14,6 @@ void unavailable(const char*) {
 
 }  // namespace
 
-void vmesh_discretize_surface_quad_front() { unavailable("vmesh_discretize_surface_quad_front"); }
-void vmesh_discretize_patch_quad_front() { unavailable("vmesh_discretize_patch_quad_front"); }
-void vmesh_discretize_shell_quad_front() { unavailable("vmesh_discretize_shell_quad_front"); }
 void vmesh_mirror_surface_mesh() { unavailable("vmesh_mirror_surface_mesh"); }
 void vmesh_mirror_patch_mesh() { unavailable("vmesh_mirror_patch_mesh"); }
 void vmesh_mirror_shell_mesh() { unavailable("vmesh_mirror_shell_mesh"); }
