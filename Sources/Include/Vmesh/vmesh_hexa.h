@@ -69,3 +69,17 @@ int vmesh_count_block_inner_quads(int n1, int n2, int n3);
 // (np, 0), (0, nq), (np, nq). An origin at none of them ends the run (3864).
 void vmesh_get_face_grid_orientation(vmesh_curve_rec* first, vmesh_curve_rec* third, vmesh_vertex_rec* const corners[4],
                                      int32_t* transposed, int32_t reversed[2]);
+
+// ---- mapped meshing of a region ----
+// The curve two faces (surface, patch or shell records of the given kinds) share.
+vmesh_curve_rec* vmesh_get_joint_curve_of_faces(void* face_a, void* face_b, int kind_a, int kind_b);
+// The face's entry of the frame: how its numbering lies on the block grid whose corners at
+// (0, 0), (np, 0), (0, nq), (np, nq) are A, B, C, D, the side the region is on, its
+// interior node and quadrilateral listings.
+void vmesh_get_entity_orientation(void* entity, int kind, vmesh_vertex_rec* A, vmesh_vertex_rec* B,
+                                  vmesh_vertex_rec* C, vmesh_vertex_rec* D, int32_t* transposed, int32_t reversed[2],
+                                  int32_t* side, vmesh_pool_rec** nodes, vmesh_pool_rec** quads);
+// Meshes vmesh_hexa_frame.region, whose six settled faces are meshed with structured
+// quadrilaterals, into the frame's node, edge and element listings (set by the caller);
+// every failure ends the run.
+void vmesh_discretize_region_hexa_map();
