@@ -1,0 +1,204 @@
+// Iso-grid hexahedral meshing of regions bounded by closed triangle meshes: the cell
+// classification with its ray test and the whole region with the gap filled by the front.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+
+#include "Vmesh/vmesh_hexa.h"
+#include "VmeshRaised.h"
+#include "VmeshTetraShapes.h"
+
+namespace {
+
+using vmesh_shapes::boundary;
+using vmesh_shapes::front_model;
+
+double triple(const double* a, const double* b, const double* c) {
+  return (a[1] * b[2] - a[2] * b[1]) * c[0] + (a[2] * b[0] - a[0] * b[2]) * c[1] + (a[0] * b[1] - a[1] * b[0]) * c[2];
+}
+
+double min_corner_jacobian(const vmesh_hexa_rec* h) {
+  constexpr int along[8][3] = {{1, 3, 4}, {0, 2, 5}, {3, 1, 6}, {2, 0, 7},
+                               {5, 7, 0}, {4, 6, 1}, {7, 5, 2}, {6, 4, 3}};
+  constexpr int sign[8] = {1, -1, 1, -1, -1, 1, -1, 1};
+  double least = 1e300;
+  for (int n = 0; n < 8; ++n) {
+    double e[3][3];
+    for (int d = 0; d < 3; ++d)
+      for (int x = 0; x < 3; ++x) e[d][x] = h->node[along[n][d]]->point[x] - h->node[n]->point[x];
+    least = std::min(least, sign[n] * triple(e[0], e[1], e[2]));
+  }
+  return least;
+}
+
+double pyram_volume(const vmesh_pyram_rec* p) {
+  double v = 0;
+  for (int t = 0; t < 2; ++t) {
+    const double* a = p->node[0]->point;
+    const double* b = p->node[1 + t]->point;
+    const double* c = p->node[2 + t]->point;
+    const double* d = p->node[4]->point;
+    double u[3], w[3], z[3];
+    for (int x = 0; x < 3; ++x) u[x] = b[x] - a[x], w[x] = c[x] - a[x], z[x] = d[x] - a[x];
+    v += std::fabs(triple(u, w, z)) / 6;
+  }
+  return v;
+}
+
+// The grid state of a region: axis directions, origin, cells of size h.
+void set_grid(const double O[3], double h, const int N[3]) {
+  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  g = vmesh_iso_grid_rec{};
+  g.h = h;
+  g.cell_volume = h * h * h;
+  for (int i = 0; i < 3; ++i) {
+    g.d[i][i] = 1;
+    g.O[i] = O[i];
+    g.N[i] = N[i];
+    g.L[i] = N[i] * h;
+    g.step[i] = 1.0 / N[i];
+    g.scaled[i][i] = g.L[i];
+    g.inverse[i][i] = 1 / g.L[i];
+  }
+  vmesh_allocate_iso_cells();
+}
+
+class VmeshIsoClassify : public ::testing::Test {
+ protected:
+  void TearDown() override { vmesh_clean_up_region_iso(); }
+};
+
+// The unit box with vertices every 0.5 and cells of 0.5 centred on them: the centre of cell
+// (3, 3, 2) is the bottom face's middle vertex, so every ray to it ends on the boundary mesh.
+TEST_F(VmeshIsoClassify, CellThatNoRayDecidesIsKeptInsideAsABoundaryCell) {
+  front_model m(vmesh_shapes::box(1, 1, 1, 0.5), 0.5, 1.0);
+  const double O[3] = {-1.25, -1.25, -1.25};
+  const int N[3] = {7, 7, 7};
+  set_grid(O, 0.5, N);
+  // Marked cells keep the fills from the border away from the two cells under test.
+  for (int k3 = 1; k3 <= 5; ++k3)
+    for (int k2 = 1; k2 <= 5; ++k2)
+      for (int k1 = 1; k1 <= 5; ++k1) vmesh_iso_cell(k1, k2, k3) = VMESH_ISO_BOUNDARY;
+  vmesh_iso_cell(3, 3, 2) = VMESH_ISO_UNCLASSIFIED;  // grazing
+  vmesh_iso_cell(3, 3, 3) = VMESH_ISO_UNCLASSIFIED;  // the box's centre
+  const double grazing[3] = {3.5 / 7, 3.5 / 7, 2.5 / 7};
+  EXPECT_EQ(vmesh_classify_iso_cell_by_ray(grazing), VMESH_ISO_UNCLASSIFIED);
+  vmesh_classify_iso_cells();
+  EXPECT_EQ(vmesh_iso_cell(3, 3, 2), VMESH_ISO_BOUNDARY);
+  EXPECT_EQ(vmesh_iso_cell(3, 3, 3), VMESH_ISO_INSIDE);
+  for (int k2 = 0; k2 < 7; ++k2)
+    for (int k1 = 0; k1 < 7; ++k1) EXPECT_EQ(vmesh_iso_cell(k1, k2, 0), VMESH_ISO_OUTSIDE);
+}
+
+// Ray parity on cells away from the boundary mesh: inside and outside of a box with a hole.
+TEST_F(VmeshIsoClassify, RayParityTellsInsideFromOutsideAndTheHole) {
+  front_model m(vmesh_shapes::box_with_hole(3, 1, 0.5), 0.5, 1.0);
+  const double O[3] = {-0.6, -0.6, -0.6};
+  const int N[3] = {7, 7, 7};  // cells of 0.6: centres at -0.3, 0.3, ..., 3.3
+  set_grid(O, 0.6, N);
+  struct Case {
+    double x, y, z;
+    int cls;
+  };
+  const Case cases[] = {{0.3, 0.3, 0.3, VMESH_ISO_INSIDE},  {0.3, 2.7, 0.9, VMESH_ISO_INSIDE},
+                        {1.5, 1.5, 1.5, VMESH_ISO_OUTSIDE}, {3.3, 1.5, 1.5, VMESH_ISO_OUTSIDE},
+                        {0.9, 1.5, 2.7, VMESH_ISO_INSIDE}};
+  for (const Case& c : cases) {
+    const double xi[3] = {(c.x + 0.6) / 4.2, (c.y + 0.6) / 4.2, (c.z + 0.6) / 4.2};
+    EXPECT_EQ(vmesh_classify_iso_cell_by_ray(xi), c.cls) << c.x << " " << c.y << " " << c.z;
+  }
+}
+
+struct IsoRun {
+  explicit IsoRun(const boundary& b, double size, double iso) : m(b, size, 2 * size) {
+    m.region->iso = 1;
+    m.region->iso_size = static_cast<float>(iso);
+    vmesh_iso_grid = vmesh_iso_grid_rec{};
+    vmesh_iso_grid.quads = vmesh_create_pool(256, sizeof(void*));
+    vmesh_iso_grid.hexas = vmesh_create_pool(256, sizeof(void*));
+    quads = vmesh_iso_grid.quads;
+    hexas = vmesh_iso_grid.hexas;
+  }
+  ~IsoRun() {
+    vmesh_clean_up_region_iso();
+    vmesh_destroy_pool(quads);
+    vmesh_destroy_pool(hexas);
+    vmesh_iso_grid = vmesh_iso_grid_rec{};
+  }
+  template <class T>
+  std::vector<T*> items(vmesh_pool_rec* p) const {
+    std::vector<T*> out;
+    for (int k = 1; k <= p->count; ++k)
+      if (auto* t = static_cast<T*>(vmesh_get_pool_pointer_at(p, k)); t != nullptr && t->id != 0) out.push_back(t);
+    return out;
+  }
+  front_model m;
+  vmesh_pool_rec* quads = nullptr;
+  vmesh_pool_rec* hexas = nullptr;
+};
+
+TEST(VmeshIsoRegion, CylinderGetsAClosedRightHandedBlockAndTheGapFilled) {
+  const double r = 0.5, height = 1.0, size = 0.1;
+  const boundary b = vmesh_shapes::cylinder(r, height, size);
+  IsoRun run(b, size, size);
+  const zk_test::Raised raised = zk_test::vmesh_raised(vmesh_discretize_region_hexa_iso);
+  ASSERT_EQ(raised.number, -1) << raised.text;
+  const auto hexas = run.items<vmesh_hexa_rec>(run.hexas);
+  ASSERT_GT(hexas.size(), 0u);
+  EXPECT_EQ(static_cast<int>(hexas.size()), vmesh_iso_grid.hexa_count);
+  // Every side of a hexahedron is shared with another or closed by exactly one block quad.
+  constexpr int sides[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  using Key = std::array<vmesh_node_rec*, 4>;
+  auto key = [](Key k) {
+    std::sort(k.begin(), k.end());
+    return k;
+  };
+  std::map<Key, int> uses;
+  double hexa_volume = 0;
+  for (vmesh_hexa_rec* h : hexas) {
+    EXPECT_GT(min_corner_jacobian(h), 0.0);
+    hexa_volume += std::pow(size, 3);
+    for (const auto& s : sides) ++uses[key({h->node[s[0]], h->node[s[1]], h->node[s[2]], h->node[s[3]]})];
+  }
+  std::map<Key, int> closing;
+  for (vmesh_quad_rec* q : run.items<vmesh_quad_rec>(run.quads)) ++closing[key({q->node[0], q->node[1], q->node[2], q->node[3]})];
+  int shared = 0;
+  for (auto& [k, n] : uses) {
+    EXPECT_LE(n, 2);
+    if (n == 2) {
+      ++shared;
+      EXPECT_EQ(closing.count(k), 0u);
+    } else {
+      EXPECT_EQ(closing[k], 1);
+    }
+  }
+  EXPECT_EQ(static_cast<int>(closing.size()), static_cast<int>(uses.size()) - shared);
+  EXPECT_EQ(shared, vmesh_iso_grid.shared_faces);
+  // The gap's tetrahedra and pyramids with the block fill the boundary's volume.
+  double volume = hexa_volume;
+  for (vmesh_tetra_rec* t : run.m.tetras()) volume += vmesh_get_tetra_volume(t);
+  for (vmesh_pyram_rec* p : run.items<vmesh_pyram_rec>(vmesh_front_state.pyrams)) volume += pyram_volume(p);
+  EXPECT_NEAR(volume, b.volume, 1e-5 * b.volume);
+  const double exact = std::numbers::pi * r * r * height;
+  EXPECT_NEAR(volume, exact, 0.01 * exact);  // the polygonal boundary's own deficit
+}
+
+TEST(VmeshIsoRegion, RegionThinnerThanHalfACellFallsBackToTetrahedra) {
+  const boundary b = vmesh_shapes::box(1.0, 1.0, 0.2, 0.1);
+  IsoRun run(b, 0.1, 0.5);
+  vmesh_run.warning_count = 0;
+  const zk_test::Raised raised = zk_test::vmesh_raised(vmesh_discretize_region_hexa_iso);
+  ASSERT_EQ(raised.number, -1) << raised.text;
+  EXPECT_EQ(vmesh_iso_grid.hexa_count, 0);
+  EXPECT_EQ(run.m.region->iso, 0);
+  EXPECT_EQ(vmesh_run.warning_count, 1);
+  double volume = 0;
+  for (vmesh_tetra_rec* t : run.m.tetras()) volume += vmesh_get_tetra_volume(t);
+  EXPECT_NEAR(volume, 0.2, 1e-6);
+}
+
+}  // namespace
