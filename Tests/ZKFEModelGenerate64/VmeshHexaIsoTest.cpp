@@ -10,6 +10,7 @@
 
 #include "Vmesh/vmesh_hexa.h"
 #include "VmeshRaised.h"
+#include "VmeshMeshFixture.h"
 #include "VmeshTetraShapes.h"
 
 namespace {
@@ -199,6 +200,128 @@ TEST(VmeshIsoRegion, RegionThinnerThanHalfACellFallsBackToTetrahedra) {
   double volume = 0;
   for (vmesh_tetra_rec* t : run.m.tetras()) volume += vmesh_get_tetra_volume(t);
   EXPECT_NEAR(volume, 0.2, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// Marking around a point of a 9 x 9 x 9 grid of unit cells, the local size given.
+class VmeshIsoMark : public vmesh_test::MeshTest {
+ protected:
+  void SetUp() override {
+    MeshTest::SetUp();
+    const double O[3] = {0, 0, 0};
+    const int N[3] = {9, 9, 9};
+    set_grid(O, 1.0, N);
+  }
+  void TearDown() override {
+    vmesh_clean_up_region_iso();
+    vmesh_iso_grid = vmesh_iso_grid_rec{};
+    MeshTest::TearDown();
+  }
+  static int marked() {
+    int n = 0;
+    for (int k3 = 0; k3 < 9; ++k3)
+      for (int k2 = 0; k2 < 9; ++k2)
+        for (int k1 = 0; k1 < 9; ++k1) n += vmesh_iso_cell(k1, k2, k3) == VMESH_ISO_BOUNDARY;
+    return n;
+  }
+  static void mark(double x, double y, double z, double size) {
+    vmesh_iso_grid.size_override = size;
+    const double P[3] = {x, y, z};
+    double xi[3];
+    vmesh_get_iso_grid_coords(P, xi);
+    vmesh_mark_iso_cells_around_point(P, xi);
+  }
+};
+
+// Cell centres of the 9 x 9 x 9 grid within R of the centre of cell (k, k, k).
+int centres_within(double R, int k = 4) {
+  int n = 0;
+  for (int a = 0; a < 9; ++a)
+    for (int b = 0; b < 9; ++b)
+      for (int c = 0; c < 9; ++c) n += (a - k) * (a - k) + (b - k) * (b - k) + (c - k) * (c - k) <= R * R;
+  return n;
+}
+
+struct PointCase {
+  const char* name;
+  int cell;       // the point is near the centre of cell (cell, cell, cell)
+  double dx;      // offset of the point from the centre of cell (4, 4, 4) along d1
+  double size;    // local element size (h = 1)
+  double u;       // boundary element width for the coarse levels (below 2: none)
+  int expected;
+};
+
+class VmeshIsoMarkPoint : public VmeshIsoMark, public ::testing::WithParamInterface<PointCase> {};
+
+TEST_P(VmeshIsoMarkPoint, MarksTheCellsTheLocalSizeCalls) {
+  const PointCase& c = GetParam();
+  vmesh_release_iso_cell_levels();
+  std::free(vmesh_iso_grid.cells);
+  vmesh_set_iso_cell_levels(c.u);
+  vmesh_allocate_iso_cells();
+  mark(c.cell + 0.5 + c.dx, c.cell + 0.5, c.cell + 0.5, c.size);
+  EXPECT_EQ(marked(), c.expected);
+}
+
+// Fine elements take the whole 3 x 3 x 3 block; a point 0.3 off the centre at r = 1 spares
+// the side it moved away from (1 + 5 faces + 8 edges + 4 corners); above r = 1.05 the
+// sphere of R = max(1.6 (d - h), 1.6 h) decides, with or without coarse levels.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, VmeshIsoMarkPoint,
+    ::testing::Values(PointCase{"fine_elements", 4, 0.0, 0.01, 0, 27},
+                      PointCase{"cell_sized_off_centre", 4, 0.3, 1.0, 0, 18},
+                      PointCase{"at_the_limit_off_centre", 4, 0.3, 1.05, 0, 18},
+                      PointCase{"fine_elements_at_the_border", 0, 0.0, 0.01, 0, 8},
+                      PointCase{"just_above_the_limit", 4, 0.0, 1.0501, 0, centres_within(1.6)},
+                      PointCase{"sphere_of_three_cells", 4, 0.0, 3.0, 0, centres_within(3.2)},
+                      PointCase{"sphere_with_unused_coarse_levels", 4, 0.0, 3.0, 16, centres_within(3.2)},
+                      PointCase{"sphere_from_a_corner", 0, 0.0, 9.0, 0, centres_within(12.8, 0)},
+                      PointCase{"sphere_from_a_corner_by_coarse_cells", 0, 0.0, 9.0, 9, centres_within(12.8, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VmeshIsoLevels, CheapestFactorTripleSetsTheCoarseLevels) {
+  struct Case {
+    double u;
+    int levels;
+    int cumulative_last;
+  };
+  const Case cases[] = {{1.9, 1, 1}, {2.0, 2, 2}, {16.0, 3, 16}, {6.0, 3, 6}};
+  for (const Case& c : cases) {
+    vmesh_iso_grid = vmesh_iso_grid_rec{};
+    vmesh_iso_grid.h = 0.5;
+    vmesh_set_iso_cell_levels(c.u);
+    EXPECT_EQ(vmesh_iso_grid.levels, c.levels) << c.u;
+    EXPECT_EQ(vmesh_iso_grid.level[vmesh_iso_grid.levels - 1].cumulative, c.cumulative_last) << c.u;
+    EXPECT_DOUBLE_EQ(vmesh_iso_grid.level[vmesh_iso_grid.levels - 1].size, 0.5 * c.cumulative_last) << c.u;
+  }
+  vmesh_iso_grid = vmesh_iso_grid_rec{};
+}
+
+TEST_F(VmeshIsoMark, MappedQuadTwiceTheIsoSizeWidensTheSampling) {
+  vmesh_node_rec* a = node(0, 0, 4.5);
+  vmesh_node_rec* b = node(2, 0, 4.5);
+  vmesh_node_rec* c = node(2, 2, 4.5);
+  vmesh_node_rec* d = node(0, 2, 4.5);
+  edge(a, b, VMESH_CURVE), edge(b, c), edge(c, d), edge(d, a);
+  vmesh_quad_rec* q = quad(a, b, c, d);
+  vmesh_iso_grid.mapped_entity = 1;
+  vmesh_mark_quad_iso_cells(q);
+  EXPECT_EQ(vmesh_iso_grid.too_large, 1);
+  EXPECT_NEAR(vmesh_iso_grid.size_override, 2.0, 1e-12);
+  EXPECT_NEAR(vmesh_iso_grid.threshold, 1.28, 1e-12);
+  // A mapped quad of half the iso size is sampled at 0.8 h with its own size.
+  vmesh_iso_grid.too_large = 0;
+  vmesh_node_rec* e = node(0.5, 0, 4.5);
+  vmesh_node_rec* f = node(0.5, 0.5, 4.5);
+  vmesh_node_rec* g = node(0, 0.5, 4.5);
+  edge(a, e), edge(e, f), edge(f, g), edge(g, a);
+  vmesh_mark_quad_iso_cells(quad(a, e, f, g));
+  EXPECT_EQ(vmesh_iso_grid.too_large, 0);
+  EXPECT_NEAR(vmesh_iso_grid.size_override, 0.5, 1e-12);
+  EXPECT_NEAR(vmesh_iso_grid.threshold, 0.8, 1e-12);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ void vmesh_get_iso_grid_point(const double xi[3], double P[3]) {
 void vmesh_set_iso_cell_levels(double u) {
   vmesh_iso_grid_rec& g = vmesh_iso_grid;
   g.levels = 1;
+  g.level[0] = vmesh_iso_cell_level{};
+  g.level[0].size = g.h;
   if (u < 2) return;
   const double lu = std::log(u);
   const int most[3] = {static_cast<int>(lu * 1.4426950408889634), static_cast<int>(lu * 0.9102392266268373),
@@ -62,8 +64,6 @@ void vmesh_set_iso_cell_levels(double u) {
   }
   g.levels = 1 + best[0] + best[1] + best[2];
   if (g.levels > VMESH_ISO_MAX_LEVELS) g.levels = VMESH_ISO_MAX_LEVELS;
-  g.level[0] = vmesh_iso_cell_level{};
-  g.level[0].size = g.h;
   int l = 1;
   for (int f = 0; f < 3; ++f)
     for (int k = 0; k < best[f] && l < g.levels; ++k, ++l) {
