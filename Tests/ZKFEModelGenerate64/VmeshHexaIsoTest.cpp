@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -160,9 +161,17 @@ TEST(VmeshIsoRegion, CylinderGetsAClosedRightHandedBlockAndTheGapFilled) {
   };
   std::map<Key, int> uses;
   double hexa_volume = 0;
+  const double cell = run.m.region->iso_size;  // the single-precision iso size
   for (vmesh_hexa_rec* h : hexas) {
     EXPECT_GT(min_corner_jacobian(h), 0.0);
-    hexa_volume += std::pow(size, 3);
+    // Grid nodes are whole again after the smoothing passed over them, and in place.
+    for (vmesh_node_rec* n : h->node) {
+      EXPECT_NE(n->id, 0);
+      EXPECT_EQ(n->type, VMESH_REGION);
+      EXPECT_NE(n->octant, nullptr);
+    }
+    EXPECT_NEAR(h->node[6]->point[0] - h->node[0]->point[0], cell, 1e-12);
+    hexa_volume += cell * cell * cell;
     for (const auto& s : sides) ++uses[key({h->node[s[0]], h->node[s[1]], h->node[s[2]], h->node[s[3]]})];
   }
   std::map<Key, int> closing;
@@ -322,6 +331,95 @@ TEST_F(VmeshIsoMark, MappedQuadTwiceTheIsoSizeWidensTheSampling) {
   EXPECT_EQ(vmesh_iso_grid.too_large, 0);
   EXPECT_NEAR(vmesh_iso_grid.size_override, 0.5, 1e-12);
   EXPECT_NEAR(vmesh_iso_grid.threshold, 0.8, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// Regions bounded by planar surfaces, each carrying one right triangle of the given area.
+class VmeshIsoDirection : public vmesh_test::MeshTest {
+ protected:
+  void TearDown() override {
+    for (vmesh_pool_rec* p : pools) vmesh_destroy_pool(p);
+    vmesh_destroy_list(region.boundary_surfaces);
+    vmesh_destroy_list(region.fixed_surfaces);
+    MeshTest::TearDown();
+  }
+  // A surface with normal n and mesh area 0.5 side^2 (in the plane through the origin).
+  vmesh_surface_rec* planar(std::array<double, 3> n, double side, bool fixed = false, int planar_flag = 1) {
+    vmesh_surface_rec& s = surfaces.emplace_back();
+    s.id = static_cast<int>(surfaces.size());
+    s.planar = planar_flag;
+    for (int x = 0; x < 3; ++x) s.plane_normal[x] = n[x];
+    // Two in-plane unit vectors.
+    std::array<double, 3> t = std::fabs(n[0]) < 0.9 ? std::array<double, 3>{1, 0, 0} : std::array<double, 3>{0, 1, 0};
+    std::array<double, 3> a{n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2], n[0] * t[1] - n[1] * t[0]};
+    const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    for (double& c : a) c /= la;
+    std::array<double, 3> b{n[1] * a[2] - n[2] * a[1], n[2] * a[0] - n[0] * a[2], n[0] * a[1] - n[1] * a[0]};
+    pools.push_back(vmesh_create_pool(4, sizeof(void*)));
+    s.face_listing = pools.back();
+    vmesh_node_rec* p0 = node(0, 0, 0, VMESH_SURFACE, &s);
+    vmesh_node_rec* p1 = node(side * a[0], side * a[1], side * a[2], VMESH_SURFACE, &s);
+    vmesh_node_rec* p2 = node(side * b[0], side * b[1], side * b[2], VMESH_SURFACE, &s);
+    *static_cast<void**>(vmesh_get_pool_item(s.face_listing)) = face(p0, p1, p2, VMESH_SURFACE, &s);
+    vmesh_list_rec** tail = fixed ? &region.fixed_surfaces : &region.boundary_surfaces;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    vmesh_add_item_to_head(tail, &s);  // kept in the order given
+    return &s;
+  }
+  void expect_directions(std::array<double, 3> d1, std::array<double, 3> d2) {
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_NEAR(region.iso_dir1[x], d1[x], 1e-12) << x;
+      EXPECT_NEAR(region.iso_dir2[x], d2[x], 1e-12) << x;
+    }
+  }
+  std::deque<vmesh_surface_rec> surfaces;
+  std::vector<vmesh_pool_rec*> pools;
+  vmesh_region_rec region;
+};
+
+TEST_F(VmeshIsoDirection, AxisAlignedBoxTakesItsFirstFaceAndItsFirstPerpendicularPartner) {
+  for (auto n : {std::array<double, 3>{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}) planar(n, 1);
+  vmesh_get_region_iso_direction(&region);
+  expect_directions({0, 0, 1}, {0, 1, 0});  // z x x
+}
+
+TEST_F(VmeshIsoDirection, CurvedBoundaryTakesTheCoordinateAxes) {
+  const double c = std::cos(0.3), s = std::sin(0.3);
+  planar({c, s, 0}, 1);
+  planar({-s, c, 0}, 1);
+  planar({0, 0, 1}, 1, false, 0);
+  vmesh_get_region_iso_direction(&region);
+  expect_directions({1, 0, 0}, {0, 1, 0});
+}
+
+TEST_F(VmeshIsoDirection, LargerAlignedAreaWinsAndAFixedSurfaceCountsTwice) {
+  // Two perpendicular frames: a rotated one of area 2 x 0.5 and an axis one of 0.5 plus a
+  // fixed 0.5 counted twice; the fixed surface tips the balance to the axes.
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  planar({c, s, 0}, 1);
+  planar({-s, c, 0}, 1);
+  planar({1, 0, 0}, 1);
+  planar({0, 1, 0}, 1, true);
+  vmesh_get_region_iso_direction(&region);
+  expect_directions({1, 0, 0}, {0, 0, 1});  // x and its partner y: d2 = x x y
+}
+
+TEST_F(VmeshIsoDirection, LoneFaceTakesTheLeastParallelRecordAsPartner) {
+  const double r = std::sqrt(0.5);
+  planar({0, 0, 1}, 2);
+  planar({r, 0, r}, 1);
+  vmesh_get_region_iso_direction(&region);
+  expect_directions({0, 0, 1}, {0, 1, 0});
+}
+
+TEST_F(VmeshIsoDirection, NoScoringFaceEndsTheRun) {
+  planar({0, 0, 1}, 0);  // zero area
+  region.id = 4;
+  const zk_test::Raised raised = zk_test::vmesh_raised([&] { vmesh_get_region_iso_direction(&region); });
+  EXPECT_EQ(raised.number, 3478);
 }
 
 }  // namespace
