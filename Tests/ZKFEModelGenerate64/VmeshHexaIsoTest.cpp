@@ -11,31 +11,18 @@
 
 #include "Vmesh/vmesh_hexa.h"
 #include "VmeshRaised.h"
+#include "VmeshHexaChecks.h"
 #include "VmeshMeshFixture.h"
 #include "VmeshTetraShapes.h"
 
 namespace {
 
+using vmesh_hexa_checks::min_corner_jacobian;
+using vmesh_hexa_checks::triple;
 using vmesh_shapes::boundary;
 using vmesh_shapes::front_model;
 
-double triple(const double* a, const double* b, const double* c) {
-  return (a[1] * b[2] - a[2] * b[1]) * c[0] + (a[2] * b[0] - a[0] * b[2]) * c[1] + (a[0] * b[1] - a[1] * b[0]) * c[2];
-}
 
-double min_corner_jacobian(const vmesh_hexa_rec* h) {
-  constexpr int along[8][3] = {{1, 3, 4}, {0, 2, 5}, {3, 1, 6}, {2, 0, 7},
-                               {5, 7, 0}, {4, 6, 1}, {7, 5, 2}, {6, 4, 3}};
-  constexpr int sign[8] = {1, -1, 1, -1, -1, 1, -1, 1};
-  double least = 1e300;
-  for (int n = 0; n < 8; ++n) {
-    double e[3][3];
-    for (int d = 0; d < 3; ++d)
-      for (int x = 0; x < 3; ++x) e[d][x] = h->node[along[n][d]]->point[x] - h->node[n]->point[x];
-    least = std::min(least, sign[n] * triple(e[0], e[1], e[2]));
-  }
-  return least;
-}
 
 double pyram_volume(const vmesh_pyram_rec* p) {
   double v = 0;

@@ -15,11 +15,14 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshHexaChecks.h"
 #include "VmeshMeshFixture.h"
 #include "VmeshRaised.h"
 
 namespace {
 
+using vmesh_hexa_checks::min_corner_jacobian;
+using vmesh_hexa_checks::triple;
 using zk_test::vmesh_raised;
 using Grid = std::array<int, 3>;
 
@@ -30,9 +33,6 @@ struct FaceNumbering {
   int transposed;
 };
 
-double triple(const double* a, const double* b, const double* c) {
-  return (a[1] * b[2] - a[2] * b[1]) * c[0] + (a[2] * b[0] - a[0] * b[2]) * c[1] + (a[0] * b[1] - a[1] * b[0]) * c[2];
-}
 
 // Six tetrahedra around the diagonal from node 1 to node 7: exact for planar sides.
 double hexa_volume(const vmesh_hexa_rec* h) {
@@ -50,21 +50,6 @@ double hexa_volume(const vmesh_hexa_rec* h) {
   return v;
 }
 
-// The smallest Jacobian of the trilinear map over the eight corners.
-double min_corner_jacobian(const vmesh_hexa_rec* h) {
-  // Per corner its neighbours along the block directions 1, 2, 3.
-  constexpr int along[8][3] = {{1, 3, 4}, {0, 2, 5}, {3, 1, 6}, {2, 0, 7},
-                               {5, 7, 0}, {4, 6, 1}, {7, 5, 2}, {6, 4, 3}};
-  constexpr int sign[8] = {1, -1, 1, -1, -1, 1, -1, 1};
-  double least = 1e300;
-  for (int n = 0; n < 8; ++n) {
-    double e[3][3];
-    for (int d = 0; d < 3; ++d)
-      for (int x = 0; x < 3; ++x) e[d][x] = h->node[along[n][d]]->point[x] - h->node[n]->point[x];
-    least = std::min(least, sign[n] * triple(e[0], e[1], e[2]));
-  }
-  return least;
-}
 
 class VmeshHexaRegion : public vmesh_test::MeshTest {
  protected:
