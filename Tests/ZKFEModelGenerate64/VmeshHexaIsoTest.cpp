@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Vmesh/vmesh_hexa.h"
+#include "Vmesh/vmesh_output.h"
 #include "VmeshRaised.h"
 #include "VmeshHexaChecks.h"
 #include "VmeshMeshFixture.h"
@@ -182,6 +183,37 @@ TEST(VmeshIsoRegion, CylinderGetsAClosedRightHandedBlockAndTheGapFilled) {
   EXPECT_NEAR(volume, b.volume, 1e-5 * b.volume);
   const double exact = std::numbers::pi * r * r * height;
   EXPECT_NEAR(volume, exact, 0.01 * exact);  // the polygonal boundary's own deficit
+}
+
+// With element neighbours in the output and cubic elements: the side pairs 5-3, 2-4 and 0-1
+// of adjacent hexahedra are linked both ways and each shared face has one centre node.
+TEST(VmeshIsoRegion, AdjacentHexahedraAreLinkedAndShareOneFaceCentre) {
+  const boundary b = vmesh_shapes::box(0.8, 0.8, 0.8, 0.1);
+  IsoRun run(b, 0.1, 0.1);
+  vmesh_settings.o.output_spec = VMESH_OUT_NEIGHBOURS;
+  vmesh_settings.o.degree = 3;
+  const int centres_before = vmesh_mesh.tmp_centre_count;
+  const zk_test::Raised raised = zk_test::vmesh_raised(vmesh_discretize_region_hexa_iso);
+  ASSERT_EQ(raised.number, -1) << raised.text;
+  const auto hexas = run.items<vmesh_hexa_rec>(run.hexas);
+  ASSERT_GT(hexas.size(), 8u);
+  constexpr int opposite[6] = {1, 0, 4, 5, 2, 3};
+  int links = 0;
+  std::set<vmesh_node_rec*> centres;
+  for (vmesh_hexa_rec* h : hexas)
+    for (int side = 0; side < 6; ++side) {
+      ASSERT_NE(h->side[side], nullptr);
+      if (h->side[side]->type != VMESH_ELEM_HEXA) continue;
+      auto* other = static_cast<vmesh_hexa_rec*>(h->side[side]->elem);
+      EXPECT_EQ(other->side[opposite[side]]->elem, h);
+      ASSERT_NE(h->face_node[side], nullptr);
+      EXPECT_EQ(h->face_node[side], other->face_node[opposite[side]]);
+      centres.insert(h->face_node[side]);
+      ++links;
+    }
+  EXPECT_EQ(links, 2 * vmesh_iso_grid.shared_faces);
+  EXPECT_EQ(static_cast<int>(centres.size()), vmesh_iso_grid.shared_faces);
+  EXPECT_GE(vmesh_mesh.tmp_centre_count - centres_before, vmesh_iso_grid.shared_faces);
 }
 
 TEST(VmeshIsoRegion, RegionThinnerThanHalfACellFallsBackToTetrahedra) {

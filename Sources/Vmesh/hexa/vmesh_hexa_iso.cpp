@@ -3,6 +3,7 @@
 // region's boundary mesh, sized by a temporary octree.
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_error.h"
@@ -107,6 +108,57 @@ vmesh_elem_link_rec* new_link(int type, void* elem) {
   l->type = type;
   l->elem = elem;
   return l;
+}
+
+// Empty side records on the sides of a hexahedron that have none.
+void give_side_links(vmesh_hexa_rec* h) {
+  for (vmesh_elem_link_rec*& l : h->side)
+    if (l == nullptr) l = new_link(VMESH_ELEM_NONE, nullptr);
+}
+
+void link_sides(vmesh_hexa_rec* a, int side_a, vmesh_hexa_rec* b, int side_b) {
+  a->side[side_a]->type = VMESH_ELEM_HEXA;
+  a->side[side_a]->elem = b;
+  b->side[side_b]->type = VMESH_ELEM_HEXA;
+  b->side[side_b]->elem = a;
+}
+
+// The face shared with an earlier hexahedron: its corners in cyclic order, in the new
+// hexahedron's numbering, and the side it is for each of the two.
+struct shared_face_rec {
+  int corners[4];
+  int side_new, side_earlier;
+};
+constexpr shared_face_rec kWest{{0, 4, 7, 3}, 5, 3};
+constexpr shared_face_rec kSouth{{0, 1, 5, 4}, 2, 4};
+constexpr shared_face_rec kBelow{{0, 3, 2, 1}, 0, 1};
+
+// The temporary quadrilateral that carries a shared face to the centre-node creation.
+vmesh_quad_rec tmp_quad{};
+vmesh_elem_link_rec tmp_quad_links[2]{};
+
+void vmesh_set_region_iso_tmp_quad(vmesh_region_rec* r, vmesh_hexa_rec* earlier, vmesh_hexa_rec* h,
+                                   const shared_face_rec& f) {
+  tmp_quad.id = -1;
+  tmp_quad.type = VMESH_REGION;
+  tmp_quad.entity = r;
+  for (int k = 0; k < 4; ++k) tmp_quad.node[k] = h->node[f.corners[k]];
+  tmp_quad.midnode = nullptr;
+  tmp_quad_links[0] = {VMESH_ELEM_HEXA, earlier};
+  tmp_quad_links[1] = {VMESH_ELEM_HEXA, h};
+  tmp_quad.elem[0] = &tmp_quad_links[0];
+  tmp_quad.elem[1] = &tmp_quad_links[1];
+}
+
+void make_face_centre(vmesh_region_rec* r, vmesh_hexa_rec* earlier, vmesh_hexa_rec* h, const shared_face_rec& f) {
+  vmesh_set_region_iso_tmp_quad(r, earlier, h, f);
+  vmesh_node_rec* centre = vmesh_create_tmp_quad_midnode(&tmp_quad);
+  for (int x = 0; x < 3; ++x) {
+    centre->point[x] = 0;
+    for (vmesh_node_rec* n : tmp_quad.node) centre->point[x] += 0.25 * n->point[x];
+  }
+  h->face_node[f.side_new] = centre;
+  earlier->face_node[f.side_earlier] = centre;
 }
 
 class Sweep {
@@ -222,6 +274,15 @@ void Sweep::make_cell(int k1, int k2, int k3) {
   if (vmesh_iso_cell(k1, k2 + 1, k3) == VMESH_ISO_BOUNDARY) make_side(h, 3, 2, 6, 7);
   if (vmesh_iso_cell(k1, k2, k3 + 1) == VMESH_ISO_BOUNDARY) make_side(h, 5, 4, 7, 6);
   g_.shared_faces += (W != nullptr) + (S != nullptr) + (B != nullptr);
+  const std::pair<vmesh_hexa_rec*, const shared_face_rec*> earlier[3] = {{W, &kWest}, {S, &kSouth}, {B, &kBelow}};
+  if (g_.side_links != 0) {
+    give_side_links(h);
+    for (const auto& [e, f] : earlier)
+      if (e != nullptr) link_sides(h, f->side_new, e, f->side_earlier);
+  }
+  if (g_.face_centres != 0)
+    for (const auto& [e, f] : earlier)
+      if (e != nullptr) make_face_centre(r_, e, h, *f);
   report_progress();
 }
 
