@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 
 #include "Vmesh/vmesh_mesh.h"
 
@@ -27,5 +28,19 @@ inline double min_corner_jacobian(const vmesh_hexa_rec* h) {
   }
   return least;
 }
+
+// The six sides of a hexahedron in node positions, and a side's nodes as an
+// order-free key.
+constexpr int kSides[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+using side_key = std::array<vmesh_node_rec*, 4>;
+inline side_key sorted(side_key k) {
+  std::sort(k.begin(), k.end());
+  return k;
+}
+inline side_key side_of(const vmesh_hexa_rec* h, int side) {
+  const int* s = kSides[side];
+  return sorted({h->node[s[0]], h->node[s[1]], h->node[s[2]], h->node[s[3]]});
+}
+inline side_key quad_key(const vmesh_quad_rec* q) { return sorted({q->node[0], q->node[1], q->node[2], q->node[3]}); }
 
 }  // namespace vmesh_hexa_checks

@@ -141,12 +141,7 @@ TEST(VmeshIsoRegion, CylinderGetsAClosedRightHandedBlockAndTheGapFilled) {
   ASSERT_GT(hexas.size(), 0u);
   EXPECT_EQ(static_cast<int>(hexas.size()), vmesh_iso_grid.hexa_count);
   // Every side of a hexahedron is shared with another or closed by exactly one block quad.
-  constexpr int sides[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-  using Key = std::array<vmesh_node_rec*, 4>;
-  auto key = [](Key k) {
-    std::sort(k.begin(), k.end());
-    return k;
-  };
+  using Key = vmesh_hexa_checks::side_key;
   std::map<Key, int> uses;
   double hexa_volume = 0;
   const double cell = run.m.region->iso_size;  // the single-precision iso size
@@ -160,10 +155,10 @@ TEST(VmeshIsoRegion, CylinderGetsAClosedRightHandedBlockAndTheGapFilled) {
     }
     EXPECT_NEAR(h->node[6]->point[0] - h->node[0]->point[0], cell, 1e-12);
     hexa_volume += cell * cell * cell;
-    for (const auto& s : sides) ++uses[key({h->node[s[0]], h->node[s[1]], h->node[s[2]], h->node[s[3]]})];
+    for (int side = 0; side < 6; ++side) ++uses[vmesh_hexa_checks::side_of(h, side)];
   }
   std::map<Key, int> closing;
-  for (vmesh_quad_rec* q : run.items<vmesh_quad_rec>(run.quads)) ++closing[key({q->node[0], q->node[1], q->node[2], q->node[3]})];
+  for (vmesh_quad_rec* q : run.items<vmesh_quad_rec>(run.quads)) ++closing[vmesh_hexa_checks::quad_key(q)];
   int shared = 0;
   for (auto& [k, n] : uses) {
     EXPECT_LE(n, 2);

@@ -179,18 +179,13 @@ class VmeshHexaRegion : public vmesh_test::MeshTest {
   // Right-handed hexahedra whose unshared sides are exactly the face quadrilaterals, each
   // linked to the hexahedron on the region's side; returns the volume.
   double check_block() {
-    constexpr int sides[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    using Key = std::array<vmesh_node_rec*, 4>;
-    auto key = [](Key k) {
-      std::sort(k.begin(), k.end());
-      return k;
-    };
+    using Key = vmesh_hexa_checks::side_key;
     std::map<Key, int> uses;
     double volume = 0;
     for (vmesh_hexa_rec* h : hexas()) {
       EXPECT_GT(min_corner_jacobian(h), 0.0);
       volume += hexa_volume(h);
-      for (const auto& s : sides) ++uses[key({h->node[s[0]], h->node[s[1]], h->node[s[2]], h->node[s[3]]})];
+      for (int side = 0; side < 6; ++side) ++uses[vmesh_hexa_checks::side_of(h, side)];
     }
     std::set<Key> skin, quads;
     for (auto& [k, count] : uses) {
@@ -198,7 +193,7 @@ class VmeshHexaRegion : public vmesh_test::MeshTest {
       if (count == 1) skin.insert(k);
     }
     for (auto& [f, q] : face_quads) {
-      quads.insert(key({q->node[0], q->node[1], q->node[2], q->node[3]}));
+      quads.insert(vmesh_hexa_checks::quad_key(q));
       const int side = f->outer_region == &region ? 0 : 1;
       const bool linked = q->elem[side] != nullptr && q->elem[side]->type == VMESH_ELEM_HEXA;
       EXPECT_TRUE(linked) << "quad " << q->id << " of surface " << f->id;
