@@ -41,8 +41,8 @@ double pyram_volume(const vmesh_pyram_rec* p) {
 
 // The grid state of a region: axis directions, origin, cells of size h.
 void set_grid(const double O[3], double h, const int N[3]) {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
-  g = vmesh_iso_grid_rec{};
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
+  g = vmesh_iso_region_grid_rec{};
   g.h = h;
   g.cell_volume = h * h * h;
   for (int i = 0; i < 3; ++i) {
@@ -73,10 +73,10 @@ TEST_F(VmeshIsoClassify, CellThatNoRayDecidesIsKeptInsideAsABoundaryCell) {
   for (int k3 = 1; k3 <= 5; ++k3)
     for (int k2 = 1; k2 <= 5; ++k2)
       for (int k1 = 1; k1 <= 5; ++k1) vmesh_iso_cell(k1, k2, k3) = VMESH_ISO_BOUNDARY;
-  vmesh_iso_cell(3, 3, 2) = VMESH_ISO_UNCLASSIFIED;  // grazing
-  vmesh_iso_cell(3, 3, 3) = VMESH_ISO_UNCLASSIFIED;  // the box's centre
+  vmesh_iso_cell(3, 3, 2) = VMESH_ISO_FREE;  // grazing
+  vmesh_iso_cell(3, 3, 3) = VMESH_ISO_FREE;  // the box's centre
   const double grazing[3] = {3.5 / 7, 3.5 / 7, 2.5 / 7};
-  EXPECT_EQ(vmesh_classify_iso_cell_by_ray(grazing), VMESH_ISO_UNCLASSIFIED);
+  EXPECT_EQ(vmesh_classify_iso_cell_by_ray(grazing), VMESH_ISO_FREE);
   vmesh_classify_iso_cells();
   EXPECT_EQ(vmesh_iso_cell(3, 3, 2), VMESH_ISO_BOUNDARY);
   EXPECT_EQ(vmesh_iso_cell(3, 3, 3), VMESH_ISO_INSIDE);
@@ -107,17 +107,17 @@ struct IsoRun {
   explicit IsoRun(const boundary& b, double size, double iso) : m(b, size, 2 * size) {
     m.region->iso = 1;
     m.region->iso_size = static_cast<float>(iso);
-    vmesh_iso_grid = vmesh_iso_grid_rec{};
-    vmesh_iso_grid.quads = vmesh_create_pool(256, sizeof(void*));
-    vmesh_iso_grid.hexas = vmesh_create_pool(256, sizeof(void*));
-    quads = vmesh_iso_grid.quads;
-    hexas = vmesh_iso_grid.hexas;
+    vmesh_iso_region_grid = vmesh_iso_region_grid_rec{};
+    vmesh_iso_region_grid.quads = vmesh_create_pool(256, sizeof(void*));
+    vmesh_iso_region_grid.hexas = vmesh_create_pool(256, sizeof(void*));
+    quads = vmesh_iso_region_grid.quads;
+    hexas = vmesh_iso_region_grid.hexas;
   }
   ~IsoRun() {
     vmesh_clean_up_region_iso();
     vmesh_destroy_pool(quads);
     vmesh_destroy_pool(hexas);
-    vmesh_iso_grid = vmesh_iso_grid_rec{};
+    vmesh_iso_region_grid = vmesh_iso_region_grid_rec{};
   }
   template <class T>
   std::vector<T*> items(vmesh_pool_rec* p) const {
@@ -135,11 +135,11 @@ TEST(VmeshIsoRegion, CylinderGetsAClosedRightHandedBlockAndTheGapFilled) {
   const double r = 0.5, height = 1.0, size = 0.1;
   const boundary b = vmesh_shapes::cylinder(r, height, size);
   IsoRun run(b, size, size);
-  const zk_test::Raised raised = zk_test::vmesh_raised(vmesh_discretize_region_hexa_iso);
+  const zk_test::Raised raised = zk_test::vmesh_raised([] { vmesh_discretize_region_hexa_iso(); });
   ASSERT_EQ(raised.number, -1) << raised.text;
   const auto hexas = run.items<vmesh_hexa_rec>(run.hexas);
   ASSERT_GT(hexas.size(), 0u);
-  EXPECT_EQ(static_cast<int>(hexas.size()), vmesh_iso_grid.hexa_count);
+  EXPECT_EQ(static_cast<int>(hexas.size()), vmesh_iso_region_grid.hexa_count);
   // Every side of a hexahedron is shared with another or closed by exactly one block quad.
   using Key = vmesh_hexa_checks::side_key;
   std::map<Key, int> uses;
@@ -170,7 +170,7 @@ TEST(VmeshIsoRegion, CylinderGetsAClosedRightHandedBlockAndTheGapFilled) {
     }
   }
   EXPECT_EQ(static_cast<int>(closing.size()), static_cast<int>(uses.size()) - shared);
-  EXPECT_EQ(shared, vmesh_iso_grid.shared_faces);
+  EXPECT_EQ(shared, vmesh_iso_region_grid.shared_faces);
   // The gap's tetrahedra and pyramids with the block fill the boundary's volume.
   double volume = hexa_volume;
   for (vmesh_tetra_rec* t : run.m.tetras()) volume += vmesh_get_tetra_volume(t);
@@ -188,7 +188,7 @@ TEST(VmeshIsoRegion, AdjacentHexahedraAreLinkedAndShareOneFaceCentre) {
   vmesh_settings.o.output_spec = VMESH_OUT_NEIGHBOURS;
   vmesh_settings.o.degree = 3;
   const int centres_before = vmesh_mesh.tmp_centre_count;
-  const zk_test::Raised raised = zk_test::vmesh_raised(vmesh_discretize_region_hexa_iso);
+  const zk_test::Raised raised = zk_test::vmesh_raised([] { vmesh_discretize_region_hexa_iso(); });
   ASSERT_EQ(raised.number, -1) << raised.text;
   const auto hexas = run.items<vmesh_hexa_rec>(run.hexas);
   ASSERT_GT(hexas.size(), 8u);
@@ -206,18 +206,18 @@ TEST(VmeshIsoRegion, AdjacentHexahedraAreLinkedAndShareOneFaceCentre) {
       centres.insert(h->face_node[side]);
       ++links;
     }
-  EXPECT_EQ(links, 2 * vmesh_iso_grid.shared_faces);
-  EXPECT_EQ(static_cast<int>(centres.size()), vmesh_iso_grid.shared_faces);
-  EXPECT_GE(vmesh_mesh.tmp_centre_count - centres_before, vmesh_iso_grid.shared_faces);
+  EXPECT_EQ(links, 2 * vmesh_iso_region_grid.shared_faces);
+  EXPECT_EQ(static_cast<int>(centres.size()), vmesh_iso_region_grid.shared_faces);
+  EXPECT_GE(vmesh_mesh.tmp_centre_count - centres_before, vmesh_iso_region_grid.shared_faces);
 }
 
 TEST(VmeshIsoRegion, RegionThinnerThanHalfACellFallsBackToTetrahedra) {
   const boundary b = vmesh_shapes::box(1.0, 1.0, 0.2, 0.1);
   IsoRun run(b, 0.1, 0.5);
   vmesh_run.warning_count = 0;
-  const zk_test::Raised raised = zk_test::vmesh_raised(vmesh_discretize_region_hexa_iso);
+  const zk_test::Raised raised = zk_test::vmesh_raised([] { vmesh_discretize_region_hexa_iso(); });
   ASSERT_EQ(raised.number, -1) << raised.text;
-  EXPECT_EQ(vmesh_iso_grid.hexa_count, 0);
+  EXPECT_EQ(vmesh_iso_region_grid.hexa_count, 0);
   EXPECT_EQ(run.m.region->iso, 0);
   EXPECT_EQ(vmesh_run.warning_count, 1);
   double volume = 0;
@@ -240,7 +240,7 @@ class VmeshIsoMark : public vmesh_test::MeshTest {
   }
   void TearDown() override {
     vmesh_clean_up_region_iso();
-    vmesh_iso_grid = vmesh_iso_grid_rec{};
+    vmesh_iso_region_grid = vmesh_iso_region_grid_rec{};
     MeshTest::TearDown();
   }
   static int marked() {
@@ -251,7 +251,7 @@ class VmeshIsoMark : public vmesh_test::MeshTest {
     return n;
   }
   static void mark(double x, double y, double z, double size) {
-    vmesh_iso_grid.size_override = size;
+    vmesh_iso_region_grid.size_override = size;
     const double P[3] = {x, y, z};
     double xi[3];
     vmesh_get_iso_grid_coords(P, xi);
@@ -282,7 +282,7 @@ class VmeshIsoMarkPoint : public VmeshIsoMark, public ::testing::WithParamInterf
 TEST_P(VmeshIsoMarkPoint, MarksTheCellsTheLocalSizeCalls) {
   const PointCase& c = GetParam();
   vmesh_release_iso_cell_levels();
-  std::free(vmesh_iso_grid.cells);
+  std::free(vmesh_iso_region_grid.cells);
   vmesh_set_iso_cell_levels(c.u);
   vmesh_allocate_iso_cells();
   mark(c.cell + 0.5 + c.dx, c.cell + 0.5, c.cell + 0.5, c.size);
@@ -313,14 +313,14 @@ TEST(VmeshIsoLevels, CheapestFactorTripleSetsTheCoarseLevels) {
   };
   const Case cases[] = {{1.9, 1, 1}, {2.0, 2, 2}, {16.0, 3, 16}, {6.0, 3, 6}};
   for (const Case& c : cases) {
-    vmesh_iso_grid = vmesh_iso_grid_rec{};
-    vmesh_iso_grid.h = 0.5;
+    vmesh_iso_region_grid = vmesh_iso_region_grid_rec{};
+    vmesh_iso_region_grid.h = 0.5;
     vmesh_set_iso_cell_levels(c.u);
-    EXPECT_EQ(vmesh_iso_grid.levels, c.levels) << c.u;
-    EXPECT_EQ(vmesh_iso_grid.level[vmesh_iso_grid.levels - 1].cumulative, c.cumulative_last) << c.u;
-    EXPECT_DOUBLE_EQ(vmesh_iso_grid.level[vmesh_iso_grid.levels - 1].size, 0.5 * c.cumulative_last) << c.u;
+    EXPECT_EQ(vmesh_iso_region_grid.levels, c.levels) << c.u;
+    EXPECT_EQ(vmesh_iso_region_grid.level[vmesh_iso_region_grid.levels - 1].cumulative, c.cumulative_last) << c.u;
+    EXPECT_DOUBLE_EQ(vmesh_iso_region_grid.level[vmesh_iso_region_grid.levels - 1].size, 0.5 * c.cumulative_last) << c.u;
   }
-  vmesh_iso_grid = vmesh_iso_grid_rec{};
+  vmesh_iso_region_grid = vmesh_iso_region_grid_rec{};
 }
 
 TEST_F(VmeshIsoMark, MappedQuadTwiceTheIsoSizeWidensTheSampling) {
@@ -330,21 +330,21 @@ TEST_F(VmeshIsoMark, MappedQuadTwiceTheIsoSizeWidensTheSampling) {
   vmesh_node_rec* d = node(0, 2, 4.5);
   edge(a, b, VMESH_CURVE), edge(b, c), edge(c, d), edge(d, a);
   vmesh_quad_rec* q = quad(a, b, c, d);
-  vmesh_iso_grid.mapped_entity = 1;
+  vmesh_iso_region_grid.mapped_entity = 1;
   vmesh_mark_quad_iso_cells(q);
-  EXPECT_EQ(vmesh_iso_grid.too_large, 1);
-  EXPECT_NEAR(vmesh_iso_grid.size_override, 2.0, 1e-12);
-  EXPECT_NEAR(vmesh_iso_grid.threshold, 1.28, 1e-12);
+  EXPECT_EQ(vmesh_iso_region_grid.too_large, 1);
+  EXPECT_NEAR(vmesh_iso_region_grid.size_override, 2.0, 1e-12);
+  EXPECT_NEAR(vmesh_iso_region_grid.threshold, 1.28, 1e-12);
   // A mapped quad of half the iso size is sampled at 0.8 h with its own size.
-  vmesh_iso_grid.too_large = 0;
+  vmesh_iso_region_grid.too_large = 0;
   vmesh_node_rec* e = node(0.5, 0, 4.5);
   vmesh_node_rec* f = node(0.5, 0.5, 4.5);
   vmesh_node_rec* g = node(0, 0.5, 4.5);
   edge(a, e), edge(e, f), edge(f, g), edge(g, a);
   vmesh_mark_quad_iso_cells(quad(a, e, f, g));
-  EXPECT_EQ(vmesh_iso_grid.too_large, 0);
-  EXPECT_NEAR(vmesh_iso_grid.size_override, 0.5, 1e-12);
-  EXPECT_NEAR(vmesh_iso_grid.threshold, 0.8, 1e-12);
+  EXPECT_EQ(vmesh_iso_region_grid.too_large, 0);
+  EXPECT_NEAR(vmesh_iso_region_grid.size_override, 0.5, 1e-12);
+  EXPECT_NEAR(vmesh_iso_region_grid.threshold, 0.8, 1e-12);
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ TEST_P(VmeshHexaRegionBox, FillsTheBoxWithRightHandedHexahedraMatchingTheFaces) 
   build(c.counts, extent, c.numbering, c.swap_45);
   void* given[6];
   std::copy(region.hexa_faces, region.hexa_faces + 6, given);
-  ASSERT_EQ(vmesh_raised(vmesh_discretize_region_hexa_map).number, -1);
+  ASSERT_EQ(vmesh_raised([] { vmesh_discretize_region_hexa_map(); }).number, -1);
   const vmesh_hexa_map_frame& f = vmesh_hexa_frame;
   EXPECT_EQ((Grid{f.N1, f.N2, f.N3}), c.counts);
   EXPECT_EQ(static_cast<int>(hexas().size()), c.counts[0] * c.counts[1] * c.counts[2]);
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, VmeshHexaRegionBox,
 TEST_F(VmeshHexaRegion, CountsInnerQuadsOfATwoByThreeByFourBlock) {
   build({2, 3, 4}, {1, 1, 1}, kPlain);
   const int quads_before = vmesh_mesh.quads.count;
-  ASSERT_EQ(vmesh_raised(vmesh_discretize_region_hexa_map).number, -1);
+  ASSERT_EQ(vmesh_raised([] { vmesh_discretize_region_hexa_map(); }).number, -1);
   EXPECT_EQ(region.mesh_counters_b[0], 46);
   EXPECT_EQ(vmesh_mesh.quads.count - quads_before, 46);
 }
@@ -281,7 +281,7 @@ TEST_P(VmeshHexaRegionLocalSystem, RelabelsOrWarns) {
   void* given[6];
   std::copy(region.hexa_faces, region.hexa_faces + 6, given);
   vmesh_run.warning_count = 0;
-  ASSERT_EQ(vmesh_raised(vmesh_discretize_region_hexa_map).number, -1);
+  ASSERT_EQ(vmesh_raised([] { vmesh_discretize_region_hexa_map(); }).number, -1);
   EXPECT_EQ(vmesh_run.warning_count, c.warnings);
   const vmesh_hexa_map_frame& f = vmesh_hexa_frame;
   EXPECT_EQ((Grid{f.N1, f.N2, f.N3}), c.counts);
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VmeshHexaRegion, LargeBottomLayerIsTurnedToTheSmallerCrossSection) {
   // N1 N2 = 101 * 100 = 10100 exceeds the layer limit and N2 N3 = 200.
   build({101, 100, 2}, {1, 1, 1}, kPlain);
-  ASSERT_EQ(vmesh_raised(vmesh_discretize_region_hexa_map).number, -1);
+  ASSERT_EQ(vmesh_raised([] { vmesh_discretize_region_hexa_map(); }).number, -1);
   const vmesh_hexa_map_frame& f = vmesh_hexa_frame;
   EXPECT_LE(static_cast<long>(f.N1) * f.N2, 10000);
   EXPECT_EQ(f.N1 * f.N2 * f.N3, 101 * 100 * 2);
@@ -312,7 +312,7 @@ TEST_F(VmeshHexaRegion, FacesWithoutACommonCurveEndTheRun) {
   build({2, 2, 2}, {1, 1, 1}, kPlain);
   // Faces 0 and 1 are opposite: putting face 1 into slot 4 leaves faces 0 and 4 apart.
   region.hexa_faces[4] = region.hexa_faces[1];
-  EXPECT_EQ(vmesh_raised(vmesh_discretize_region_hexa_map).number, 3484);
+  EXPECT_EQ(vmesh_raised([] { vmesh_discretize_region_hexa_map(); }).number, 3484);
 }
 
 }  // namespace

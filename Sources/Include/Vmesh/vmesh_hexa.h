@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Vmesh/vmesh_iso.h"
 #include "Vmesh/vmesh_mesh.h"
 
 struct vmesh_curve_rec;
@@ -90,8 +91,7 @@ struct vmesh_surface_rec;
 struct vmesh_patch_rec;
 struct vmesh_shell_rec;
 
-// Cell classes of the iso grid.
-enum { VMESH_ISO_UNCLASSIFIED = 0, VMESH_ISO_INSIDE = 1, VMESH_ISO_BOUNDARY = 2, VMESH_ISO_OUTSIDE = 3 };
+// Cells take the classes of the patch grids (free, inside, boundary, outside).
 
 // One coarse level of the grid's cells; level 0 is the grid itself.
 struct vmesh_iso_cell_level {
@@ -105,7 +105,7 @@ struct vmesh_iso_cell_level {
 constexpr int VMESH_ISO_MAX_LEVELS = 64;
 
 // The grid of one iso region (one region at a time).
-struct vmesh_iso_grid_rec {
+struct vmesh_iso_region_grid_rec {
   double h = 0.0, cell_volume = 0.0;
   double d[3][3] = {};  // d1, d2, d3
   double extent[6] = {};  // min1, max1, min2, max2, min3, max3
@@ -139,10 +139,10 @@ struct vmesh_iso_grid_rec {
   vmesh_pool_rec* quads = nullptr;
   vmesh_pool_rec* hexas = nullptr;
 };
-extern vmesh_iso_grid_rec vmesh_iso_grid;
+extern vmesh_iso_region_grid_rec vmesh_iso_region_grid;
 
 inline int16_t& vmesh_iso_cell(int k1, int k2, int k3) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   return g.cells[(static_cast<long>(k3) * g.N[1] + k2) * g.N[0] + k1];
 }
 // Normalised grid coordinates of a world point and back.

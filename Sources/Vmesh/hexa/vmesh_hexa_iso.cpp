@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_hexa.h"
 #include "Vmesh/vmesh_mesh2d.h"
@@ -50,7 +51,7 @@ void widen_size_by_items(vmesh_list_rec* list, double& most) {
 
 // The largest squared boundary element size, unless the preparation recorded one.
 double largest_boundary_size2(const vmesh_region_rec* r) {
-  double most = vmesh_iso_grid.max_boundary_size2;
+  double most = vmesh_iso_region_grid.max_boundary_size2;
   widen_size_by_items<vmesh_surface_rec>(r->boundary_surfaces, most);
   widen_size_by_items<vmesh_patch_rec>(r->boundary_patches, most);
   widen_size_by_items<vmesh_shell_rec>(r->boundary_shells, most);
@@ -58,7 +59,7 @@ double largest_boundary_size2(const vmesh_region_rec* r) {
 }
 
 void collect_boundary_lists() {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   for (vmesh_vertex_rec* v : vmesh_list_vertices())
     if (v != nullptr && v->id < 0) {
       v->id = -v->id;
@@ -72,7 +73,7 @@ void collect_boundary_lists() {
 }
 
 void set_up_grid(vmesh_region_rec* r) {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   double* e = g.extent;
   for (int i = 0; i < 3; ++i)
     if (e[2 * i + 1] - e[2 * i] < vmesh_model.eps) {
@@ -95,7 +96,7 @@ void set_up_grid(vmesh_region_rec* r) {
 }
 
 void allocate_planes() {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   const std::size_t n = static_cast<std::size_t>(g.N[0]) * g.N[1];
   for (vmesh_hexa_rec**& p : g.planes) {
     p = static_cast<vmesh_hexa_rec**>(std::calloc(n, sizeof(vmesh_hexa_rec*)));
@@ -163,7 +164,7 @@ void make_face_centre(vmesh_region_rec* r, vmesh_hexa_rec* earlier, vmesh_hexa_r
 
 class Sweep {
  public:
-  explicit Sweep(vmesh_region_rec* r) : r_(r), g_(vmesh_iso_grid), s_(vmesh_front_state) {}
+  explicit Sweep(vmesh_region_rec* r) : r_(r), g_(vmesh_iso_region_grid), s_(vmesh_front_state) {}
   void run();
 
  private:
@@ -180,7 +181,7 @@ class Sweep {
   void report_progress();
 
   vmesh_region_rec* r_;
-  vmesh_iso_grid_rec& g_;
+  vmesh_iso_region_grid_rec& g_;
   vmesh_front_state_rec& s_;
   int k3_ = 0;
 };
@@ -313,7 +314,7 @@ void relocate_entities(vmesh_list_rec* list) {
 
 void relocate_node(vmesh_node_rec* n) {
   if (n == nullptr || n->id == 0) return;
-  if (vmesh_iso_grid.restricted != 0 && n->front == 0) return;
+  if (vmesh_iso_region_grid.restricted != 0 && n->front == 0) return;
   // An octant of a temporary octree is wiped when the octree is restored; a node still
   // pointing at one has no list to leave.
   if (n->octant != nullptr && n->octant->links == nullptr) n->octant = nullptr;
@@ -326,12 +327,12 @@ void relocate_listing(const vmesh_pool_rec* nodes) {
 }
 
 void relocate_boundary(const vmesh_region_rec* r) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   for (vmesh_list_rec* l = g.boundary_vertices; l != nullptr; l = l->next)
     relocate_node(static_cast<vmesh_vertex_rec*>(l->item)->node);
   for (vmesh_list_rec* l = g.boundary_curves; l != nullptr; l = l->next)
     relocate_listing(vmesh_get_mesh_entity(l->item)->node_listing);
-  vmesh_iso_grid.restricted = 0;
+  vmesh_iso_region_grid.restricted = 0;
   relocate_entities<vmesh_surface_rec>(r->boundary_surfaces);
   relocate_entities<vmesh_patch_rec>(r->boundary_patches);
   relocate_entities<vmesh_shell_rec>(r->boundary_shells);
@@ -342,7 +343,7 @@ void relocate_boundary(const vmesh_region_rec* r) {
 
 // Hides the grid nodes and edges from the smoothing, or gives them back their ids.
 void set_grid_ids(bool hidden) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   const vmesh_front_state_rec& s = vmesh_front_state;
   int id = g.saved_node_id;
   for (int k = 1; k <= g.iso_nodes && k <= s.nodes->count; ++k) {
@@ -359,7 +360,7 @@ void set_grid_ids(bool hidden) {
 }
 
 void complete_with_tetras(vmesh_region_rec* r, float saved_size) {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   vmesh_front_state_rec& s = vmesh_front_state;
   if (g.hexa_count == 0) {
     VMESH_WARNING(g.too_large != 0 ? 7138 : 7132, "%d", r->id);
@@ -394,11 +395,11 @@ void vmesh_discretize_region_hexa_iso() {
   vmesh_register_clean_up(vmesh_clean_up_region_iso);
   vmesh_front_state_rec& s = vmesh_front_state;
   vmesh_region_rec* r = s.region;
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   vmesh_pool_rec* const quads = g.quads;
   vmesh_pool_rec* const hexas = g.hexas;
   const double recorded = g.max_boundary_size2;
-  g = vmesh_iso_grid_rec{};
+  g = vmesh_iso_region_grid_rec{};
   g.quads = quads, g.hexas = hexas, g.max_boundary_size2 = recorded;
   if (r == nullptr || g.quads == nullptr || g.hexas == nullptr || s.nodes == nullptr || s.edges == nullptr)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region_hexa_iso", nullptr);

@@ -151,13 +151,13 @@ int count_list(vmesh_list_rec* list, int& total) {
 }
 
 bool in_outer_layer(int k1, int k2, int k3) {
-  const int32_t* N = vmesh_iso_grid.N;
+  const int32_t* N = vmesh_iso_region_grid.N;
   return k1 == 0 || k2 == 0 || k3 == 0 || k1 == N[0] - 1 || k2 == N[1] - 1 || k3 == N[2] - 1;
 }
 
 // Recursion direction of the fills: the one with the fewest cells.
 int fill_direction() {
-  const int32_t* N = vmesh_iso_grid.N;
+  const int32_t* N = vmesh_iso_region_grid.N;
   if (N[2] <= std::min(N[0], N[1])) return 2;
   if (N[1] < N[0]) return 1;
   return 0;
@@ -186,7 +186,7 @@ void mark_list(vmesh_list_rec* list, void (*marker)(E*)) {
 }
 
 void impose_skin_sizes() {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   for (int k3 = 0; k3 < g.N[2]; ++k3)
     for (int k2 = 0; k2 < g.N[1]; ++k2)
       for (int k1 = 0; k1 < g.N[0]; ++k1) {
@@ -228,7 +228,7 @@ int vmesh_get_iso_region_box(const vmesh_region_rec* region, double box[6]) {
 }
 
 void vmesh_fill_iso_cells(int cls, int k3, int k2, int k1) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   const int r = fill_direction();
   const int o1 = (r + 1) % 3, o2 = (r + 2) % 3;
   int seed[3] = {k1, k2, k3};
@@ -239,7 +239,7 @@ void vmesh_fill_iso_cells(int cls, int k3, int k2, int k1) {
   for (int o : {o1, o2})
     for (int sense : {-1, 1}) {
       int k[3] = {seed[0], seed[1], seed[2]};
-      for (k[o] += sense; k[o] >= 0 && k[o] < g.N[o] && at(k) == VMESH_ISO_UNCLASSIFIED; k[o] += sense) {
+      for (k[o] += sense; k[o] >= 0 && k[o] < g.N[o] && at(k) == VMESH_ISO_FREE; k[o] += sense) {
         at(k) = static_cast<int16_t>(cls);
         run.push_back({k[0], k[1], k[2]});
       }
@@ -249,12 +249,12 @@ void vmesh_fill_iso_cells(int cls, int k3, int k2, int k1) {
       int k[3] = {c[0], c[1], c[2]};
       k[r] += sense;
       if (k[r] < 0 || k[r] >= g.N[r]) continue;
-      if (at(k) == VMESH_ISO_UNCLASSIFIED) vmesh_fill_iso_cells(cls, k[2], k[1], k[0]);
+      if (at(k) == VMESH_ISO_FREE) vmesh_fill_iso_cells(cls, k[2], k[1], k[0]);
     }
 }
 
 int vmesh_classify_iso_cell_by_ray(const double xi_in[3]) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   vmesh_region_rec* region = vmesh_front_state.region;
   double D[3];
   for (int i = 0; i < 3; ++i) D[i] = xi_in[i] < 0.5 ? g.L[i] * xi_in[i] : g.L[i] * (1 - xi_in[i]);
@@ -283,16 +283,16 @@ int vmesh_classify_iso_cell_by_ray(const double xi_in[3]) {
     const int shifted = t % 2 == 1 ? odd : even;
     target[shifted] += step[shifted];
   }
-  return VMESH_ISO_UNCLASSIFIED;
+  return VMESH_ISO_FREE;
 }
 
 void vmesh_classify_iso_cells() {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   const int32_t* N = g.N;
   for (int k3 = 0; k3 < N[2]; ++k3)
     for (int k2 = 0; k2 < N[1]; ++k2)
       for (int k1 = 0; k1 < N[0]; ++k1)
-        if (in_outer_layer(k1, k2, k3) && vmesh_iso_cell(k1, k2, k3) == VMESH_ISO_UNCLASSIFIED)
+        if (in_outer_layer(k1, k2, k3) && vmesh_iso_cell(k1, k2, k3) == VMESH_ISO_FREE)
           vmesh_iso_cell(k1, k2, k3) = VMESH_ISO_OUTSIDE;
   for (int k3 = 0; k3 < N[2]; ++k3)
     for (int k2 = 0; k2 < N[1]; ++k2)
@@ -305,7 +305,7 @@ void vmesh_classify_iso_cells() {
             if (k[i] != (end == 0 ? 0 : N[i] - 1)) continue;
             int n[3] = {k[0], k[1], k[2]};
             n[i] = end == 0 ? 1 : N[i] - 2;
-            if (vmesh_iso_cell(n[0], n[1], n[2]) == VMESH_ISO_UNCLASSIFIED)
+            if (vmesh_iso_cell(n[0], n[1], n[2]) == VMESH_ISO_FREE)
               vmesh_fill_iso_cells(VMESH_ISO_OUTSIDE, n[2], n[1], n[0]);
           }
         }
@@ -313,18 +313,18 @@ void vmesh_classify_iso_cells() {
   for (int k3 = 0; k3 < N[2]; ++k3)
     for (int k2 = 0; k2 < N[1]; ++k2)
       for (int k1 = 0; k1 < N[0]; ++k1) {
-        if (vmesh_iso_cell(k1, k2, k3) != VMESH_ISO_UNCLASSIFIED) continue;
+        if (vmesh_iso_cell(k1, k2, k3) != VMESH_ISO_FREE) continue;
         const double xi[3] = {(k1 + 0.5) * g.step[0], (k2 + 0.5) * g.step[1], (k3 + 0.5) * g.step[2]};
         const int c = vmesh_classify_iso_cell_by_ray(xi);
         // A cell no ray decides is kept out of the block but not given up as outside, so
         // the hexahedra next to it still close their side towards it.
-        if (c == VMESH_ISO_UNCLASSIFIED) vmesh_iso_cell(k1, k2, k3) = VMESH_ISO_BOUNDARY;
+        if (c == VMESH_ISO_FREE) vmesh_iso_cell(k1, k2, k3) = VMESH_ISO_BOUNDARY;
         else vmesh_fill_iso_cells(c, k3, k2, k1);
       }
 }
 
 void vmesh_build_tmp_octree_iso_region() {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   vmesh_region_rec* r = vmesh_front_state.region;
   mark_list<vmesh_surface_rec>(r->boundary_surfaces, vmesh_mark_surface_iso_cells);
   mark_list<vmesh_patch_rec>(r->boundary_patches, vmesh_mark_patch_iso_cells);

@@ -133,7 +133,7 @@ void vmesh_get_region_iso_direction(vmesh_region_rec* region) {
 
 void vmesh_update_iso_extent_node(vmesh_node_rec* node, double extent[6]) {
   if (node == nullptr || node->id == 0) return;
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   for (int i = 0; i < 3; ++i) {
     const double p = dot(node->point, g.d[i]);
     if (p < extent[2 * i]) extent[2 * i] = p;
@@ -173,7 +173,7 @@ void widen_by_entities(vmesh_list_rec* list, double extent[6]) {
 }  // namespace
 
 void vmesh_get_region_iso_extent(vmesh_region_rec* region, double extent[6]) {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   for (int x = 0; x < 3; ++x) g.d[0][x] = region->iso_dir1[x], g.d[1][x] = region->iso_dir2[x];
   cross(g.d[0], g.d[1], g.d[2]);
   double P[3];

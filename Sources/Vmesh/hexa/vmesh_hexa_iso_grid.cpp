@@ -7,7 +7,7 @@
 #include "Vmesh/vmesh_hexa.h"
 #include "Vmesh/vmesh_octree.h"
 
-vmesh_iso_grid_rec vmesh_iso_grid;
+vmesh_iso_region_grid_rec vmesh_iso_region_grid;
 
 namespace {
 
@@ -21,7 +21,7 @@ int16_t* allocate_cells(const int32_t N[3]) {
 }  // namespace
 
 void vmesh_get_iso_grid_coords(const double P[3], double xi[3]) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   for (int i = 0; i < 3; ++i) {
     double s = 0;
     for (int x = 0; x < 3; ++x) s += (P[x] - g.O[x]) * g.inverse[i][x];
@@ -30,12 +30,12 @@ void vmesh_get_iso_grid_coords(const double P[3], double xi[3]) {
 }
 
 void vmesh_get_iso_grid_point(const double xi[3], double P[3]) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   for (int x = 0; x < 3; ++x) P[x] = g.O[x] + xi[0] * g.scaled[0][x] + xi[1] * g.scaled[1][x] + xi[2] * g.scaled[2][x];
 }
 
 void vmesh_set_iso_cell_levels(double u) {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   g.levels = 1;
   g.level[0] = vmesh_iso_cell_level{};
   g.level[0].size = g.h;
@@ -76,7 +76,7 @@ void vmesh_set_iso_cell_levels(double u) {
 }
 
 void vmesh_allocate_iso_cells() {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   g.cells = allocate_cells(g.N);
   g.level[0].cells = g.cells;
   for (int i = 0; i < 3; ++i) g.level[0].N[i] = g.N[i];
@@ -88,7 +88,7 @@ void vmesh_allocate_iso_cells() {
 }
 
 void vmesh_release_iso_cell_levels() {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   for (int l = 1; l < g.levels; ++l) {
     std::free(g.level[l].cells);
     g.level[l].cells = nullptr;
@@ -97,7 +97,7 @@ void vmesh_release_iso_cell_levels() {
 }
 
 void vmesh_clean_up_region_iso() {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   vmesh_release_iso_cell_levels();
   std::free(g.cells);
   g.cells = nullptr;

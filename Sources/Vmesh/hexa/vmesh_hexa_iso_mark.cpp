@@ -18,7 +18,7 @@ namespace {
 constexpr int16_t kMarked = VMESH_ISO_BOUNDARY;
 
 double grid_extent(const double* P, const double* Q) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   double most = 0;
   for (int i = 0; i < 3; ++i) {
     double s = 0;
@@ -37,7 +37,7 @@ double dist(const double* a, const double* b) {
 }
 
 int16_t& level_cell(int l, int a, int b, int c) {
-  vmesh_iso_cell_level& v = vmesh_iso_grid.level[l];
+  vmesh_iso_cell_level& v = vmesh_iso_region_grid.level[l];
   return v.cells[(static_cast<long>(c) * v.N[1] + b) * v.N[0] + a];
 }
 
@@ -45,7 +45,7 @@ void mark_cell(int a, int b, int c) { vmesh_iso_cell(a, b, c) = kMarked; }
 
 // The children of a coarse cell along one direction.
 void child_range(int l, int index, int dir, int& first, int& last) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   const int f = g.level[l].factor;
   first = index * f;
   last = std::min(f * (index + 1), g.level[l - 1].N[dir]) - 1;
@@ -64,7 +64,7 @@ void mark_subtree(int l, int a, int b, int c) {
 }
 
 void mark_level_cells(double R, const double* pos, int l, const int lo[3], const int hi[3]) {
-  const double s = vmesh_iso_grid.level[l].size;
+  const double s = vmesh_iso_region_grid.level[l].size;
   for (int c = lo[2]; c <= hi[2]; ++c)
     for (int b = lo[1]; b <= hi[1]; ++b)
       for (int a = lo[0]; a <= hi[0]; ++a) {
@@ -91,7 +91,7 @@ void mark_level_cells(double R, const double* pos, int l, const int lo[3], const
 }
 
 void mark_near_cells(const int k[3], const double xi[3], double r) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   mark_cell(k[0], k[1], k[2]);
   const double e = 0.5 - r * 0.29289321999999995;
   bool low[3], high[3];
@@ -112,7 +112,7 @@ void mark_near_cells(const int k[3], const double xi[3], double r) {
 }
 
 void mark_sphere(const double P[3], const int k[3], const double xi[3], double R) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   const double pos[3] = {g.L[0] * xi[0], g.L[1] * xi[1], g.L[2] * xi[2]};
   (void)P;
   if (g.levels == 1) {
@@ -153,7 +153,7 @@ int on_curve(const vmesh_quad_rec* q, vmesh_node_rec* a, vmesh_node_rec* b) {
 void mark_segment(const double* P, const double* Q) {
   double M[3];
   mid(P, Q, M);
-  if (grid_extent(P, Q) > vmesh_iso_grid.threshold) {
+  if (grid_extent(P, Q) > vmesh_iso_region_grid.threshold) {
     mark_segment(P, M);
     mark_segment(Q, M);
   } else {
@@ -163,7 +163,7 @@ void mark_segment(const double* P, const double* Q) {
 
 // Flags f[0] edge 2-3, f[1] edge 3-1, f[2] edge 1-2.
 void mark_triangle(const double* P1, const double* P2, const double* P3, const int f[3]) {
-  const double t = vmesh_iso_grid.threshold;
+  const double t = vmesh_iso_region_grid.threshold;
   if (grid_extent(P2, P3) <= t && grid_extent(P3, P1) <= t && grid_extent(P1, P2) <= t) {
     double G[3];
     for (int x = 0; x < 3; ++x) G[x] = (P1[x] + P2[x] + P3[x]) / 3;
@@ -186,7 +186,7 @@ void mark_triangle(const double* P1, const double* P2, const double* P3, const i
 
 // Flags f[0] edge 1-2, f[1] 2-3, f[2] 3-4, f[3] 4-1.
 void mark_quad(const double* P1, const double* P2, const double* P3, const double* P4, const int f[4]) {
-  const double t = vmesh_iso_grid.threshold;
+  const double t = vmesh_iso_region_grid.threshold;
   const bool A = grid_extent(P1, P2) > t || grid_extent(P3, P4) > t;
   const bool B = grid_extent(P2, P3) > t || grid_extent(P4, P1) > t;
   if (!A && !B) {
@@ -236,7 +236,7 @@ void visit_listing(const vmesh_pool_rec* items, void (*marker)(Item*)) {
 template <class E>
 void mark_entity(E* e) {
   visit_listing<vmesh_face_rec>(e->face_listing, vmesh_mark_face_iso_cells);
-  vmesh_iso_grid.mapped_entity = e->mapped == 1 ? 1 : 0;
+  vmesh_iso_region_grid.mapped_entity = e->mapped == 1 ? 1 : 0;
   visit_listing<vmesh_quad_rec>(e->quad_listing, vmesh_mark_quad_iso_cells);
 }
 
@@ -249,7 +249,7 @@ void vmesh_mark_iso_point(const double P[3]) {
 }
 
 void vmesh_mark_iso_cells_around_point(const double P[3], const double xi[3]) {
-  const vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  const vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   double d = g.size_override;
   if (d == 0.0) {
     vmesh_octant_rec* start = vmesh_mesh.root_octant;
@@ -266,14 +266,14 @@ void vmesh_mark_iso_cells_around_point(const double P[3], const double xi[3]) {
 }
 
 void vmesh_mark_edge_iso_cells(vmesh_edge_rec* edge) {
-  vmesh_iso_grid.threshold = 0.8 * vmesh_iso_grid.h;
-  vmesh_iso_grid.size_override = 0;
+  vmesh_iso_region_grid.threshold = 0.8 * vmesh_iso_region_grid.h;
+  vmesh_iso_region_grid.size_override = 0;
   mark_segment(edge->node[0]->point, edge->node[1]->point);
 }
 
 void vmesh_mark_face_iso_cells(vmesh_face_rec* face) {
-  vmesh_iso_grid.threshold = 0.8 * vmesh_iso_grid.h;
-  vmesh_iso_grid.size_override = 0;
+  vmesh_iso_region_grid.threshold = 0.8 * vmesh_iso_region_grid.h;
+  vmesh_iso_region_grid.size_override = 0;
   vmesh_node_rec* const* n = face->node;
   const int f[3] = {on_curve(static_cast<const vmesh_face_rec*>(face), n[1], n[2]),
                     on_curve(static_cast<const vmesh_face_rec*>(face), n[2], n[0]),
@@ -282,7 +282,7 @@ void vmesh_mark_face_iso_cells(vmesh_face_rec* face) {
 }
 
 void vmesh_mark_quad_iso_cells(vmesh_quad_rec* quad) {
-  vmesh_iso_grid_rec& g = vmesh_iso_grid;
+  vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
   vmesh_node_rec* const* n = quad->node;
   g.size_override = 0;
   g.threshold = 0.8 * g.h;
@@ -310,7 +310,7 @@ void vmesh_mark_shell_iso_cells(vmesh_shell_rec* shell) { mark_entity(shell); }
 
 void vmesh_mark_vertex_iso_cells(vmesh_vertex_rec* vertex) {
   if (vertex->is_virtual != 0 || vertex->node == nullptr) return;
-  vmesh_iso_grid.size_override = 0;
+  vmesh_iso_region_grid.size_override = 0;
   vmesh_mark_iso_point(vertex->node->point);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_hexa.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_vertex.h"
