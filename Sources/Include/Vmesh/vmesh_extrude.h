@@ -10,6 +10,7 @@ struct vmesh_edge_rec;
 struct vmesh_face_rec;
 struct vmesh_quad_rec;
 struct vmesh_pool_rec;
+struct vmesh_region_rec;
 
 // Vertical column edges carry this mark so that a column is walked upwards.
 constexpr int16_t VMESH_EXTRUDE_COLUMN_EDGE = 1;
@@ -74,3 +75,11 @@ void vmesh_apply_extrude_residual(void* node);
 // neighbour averaging into the region's generated nodes and adds them there; made_nodes
 // is the region's count of created nodes. A mismatch ends the run (3864).
 void vmesh_correct_extrude_residuals(int made_nodes, int interior_nodes, void (*constraints)(void*), void* user);
+
+// ---- region driver ----
+// 1 when columns must be placed by the mappings (more than one layer and base interior
+// nodes, fixed vertices or fixed curves).
+int vmesh_check_extrude_mapping_need(vmesh_region_rec* region);
+// Meshes vmesh_extrude.region (its base, top and extrusion curve set by the request stage,
+// its boundary meshed) into the listings vmesh_extrude.nodes, edges, wedges and hexas.
+void vmesh_discretize_region_extrude();

@@ -1,0 +1,227 @@
+// Extrusion of the unit box set up by the request stage from its input text: face 1 is
+// the base, face 2 the top, the z-edges carry L layers. The boundary is meshed as the
+// discretization would (even curve divisions, mapped faces), then the region driver fills
+// it with hexahedra, or with wedges when base and top are split into triangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_extrude.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "VmeshBlockFixture.h"
+
+namespace zk_test {
+namespace {
+
+const std::string kBox =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+    "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+    "CURVE 1 VERTEX 1 2 COUNT 2\nCURVE 2 VERTEX 2 3 COUNT 1\nCURVE 3 VERTEX 4 3 COUNT 2\nCURVE 4 VERTEX 1 4 COUNT 1\n"
+    "CURVE 5 VERTEX 5 6 COUNT 2\nCURVE 6 VERTEX 6 7 COUNT 1\nCURVE 7 VERTEX 8 7 COUNT 2\nCURVE 8 VERTEX 5 8 COUNT 1\n"
+    "CURVE 9 VERTEX 1 5 COUNT %L\nCURVE 10 VERTEX 2 6 COUNT %L\nCURVE 11 VERTEX 3 7 COUNT %L\n"
+    "CURVE 12 VERTEX 4 8 COUNT %L\n"
+    "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+    "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
+    "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE\n";
+
+double tetra_volume(const double* a, const double* b, const double* c, const double* d) {
+  double u[3], v[3], w[3];
+  for (int i = 0; i < 3; ++i) u[i] = b[i] - a[i], v[i] = c[i] - a[i], w[i] = d[i] - a[i];
+  return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) /
+         6.0;
+}
+// A prism b0 b1 b2 / t0 t1 t2 with planar lateral faces.
+double prism_volume(vmesh_node_rec* const* b, vmesh_node_rec* const* t) {
+  return tetra_volume(b[0]->point, b[1]->point, b[2]->point, t[0]->point) +
+         tetra_volume(b[1]->point, b[2]->point, t[0]->point, t[1]->point) +
+         tetra_volume(b[2]->point, t[0]->point, t[1]->point, t[2]->point);
+}
+
+struct ExtrusionCase {
+  const char* name;
+  int triangles;
+  int layers;
+};
+
+class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
+ protected:
+  void TearDown() override {
+    for (vmesh_pool_rec* p : {vmesh_extrude.nodes, vmesh_extrude.edges, vmesh_extrude.wedges, vmesh_extrude.hexas})
+      if (p != nullptr) vmesh_destroy_pool(p);
+    vmesh_extrude = vmesh_extrude_state_rec{};
+    vmesh_destroy_mesh();
+    VmeshBlockTest::TearDown();
+  }
+
+  static vmesh_node_rec* vertex_node(vmesh_vertex_rec* v) {
+    if (v->node == nullptr) {
+      const double p[3] = {v->ctrl_point->x, v->ctrl_point->y, v->ctrl_point->z};
+      v->node = vmesh_create_node(p, nullptr, VMESH_VERTEX, v, nullptr);
+    }
+    return v->node;
+  }
+  static void discretize(vmesh_curve_rec* c) {
+    const int m = c->assigned_count;
+    ASSERT_GT(m, 0) << "curve " << c->id;
+    vmesh_node_rec* previous = vertex_node(c->vertex1);
+    for (int i = 1; i <= m; ++i) {
+      vmesh_node_rec* n = vertex_node(c->vertex2);
+      if (i < m) {
+        const double t = static_cast<double>(i) / m;
+        double P[3];
+        vmesh_get_curve_point(c, t, P);
+        n = vmesh_create_node(P, &t, VMESH_CURVE, c, vmesh_get_curve_node_listing(c));
+      }
+      vmesh_create_edge(previous, n, VMESH_CURVE, c, vmesh_get_curve_edge_listing(c));
+      previous = n;
+    }
+  }
+  static void map(vmesh_surface_rec* s) {
+    s->mapped = 1;
+    s->node_listing = vmesh_create_pool(4, sizeof(void*));
+    s->edge_listing = vmesh_create_pool(4, sizeof(void*));
+    s->face_listing = vmesh_create_pool(4, sizeof(void*));
+    s->quad_listing = vmesh_create_pool(4, sizeof(void*));
+    vmesh_set_current_surface(s);
+    vmesh_prepare_surface_quad_mapping(s);
+    vmesh_build_data_surface();
+    vmesh_discretize_surface_quad_map();
+  }
+  // Every quadrilateral of the surface split along its first diagonal.
+  static void split(vmesh_surface_rec* s) {
+    const int count = s->quad_listing->count;
+    for (int i = 1; i <= count; ++i) {
+      auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(s->quad_listing, i));
+      vmesh_node_rec* const* n = q->node;
+      vmesh_create_edge(n[0], n[2], VMESH_SURFACE, s, s->edge_listing);
+      vmesh_create_face(n[0], n[1], n[2], VMESH_SURFACE, s, s->face_listing, vmesh_mesh.face_pool,
+                        vmesh_mesh.face_link_pool);
+      vmesh_create_face(n[0], n[2], n[3], VMESH_SURFACE, s, s->face_listing, vmesh_mesh.face_pool,
+                        vmesh_mesh.face_link_pool);
+      q->id = 0;
+    }
+  }
+
+  // The box of the case through the request stage, its boundary meshed.
+  vmesh_region_rec* meshed_box(const ExtrusionCase& c) {
+    std::string text = kBox;
+    for (size_t at; (at = text.find("%L")) != std::string::npos;) text.replace(at, 2, std::to_string(c.layers));
+    const Raised r = block(text);
+    EXPECT_EQ(r.number, -1) << r.text << shown();
+    vmesh_region_rec* g = vmesh_get_region_by_id(1);
+    EXPECT_EQ(g->extrude, 1) << shown();
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    const Raised meshing = vmesh_raised([&] {
+      for (int id = 1; id <= 12; ++id) discretize(vmesh_get_curve_by_id(id));
+      const int sides[6] = {1, -2, -3, 4, 5, -6};
+      for (int k : sides) {
+        vmesh_surface_rec* s = vmesh_get_surface_by_id(std::abs(k));
+        vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(s);
+        (k > 0 ? m->first_region : m->second_region) = g;  // its elements get region links
+        map(s);
+        if (c.triangles != 0 && std::abs(k) <= 2) split(s);
+      }
+    });
+    EXPECT_EQ(meshing.number, -1) << meshing.text << shown();
+    vmesh_extrude = vmesh_extrude_state_rec{};
+    vmesh_extrude.region = g;
+    vmesh_extrude.nodes = vmesh_create_pool(4, sizeof(void*));
+    vmesh_extrude.edges = vmesh_create_pool(4, sizeof(void*));
+    vmesh_extrude.wedges = vmesh_create_pool(4, sizeof(void*));
+    vmesh_extrude.hexas = vmesh_create_pool(4, sizeof(void*));
+    return g;
+  }
+};
+
+TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
+  const ExtrusionCase& c = GetParam();
+  const int L = c.layers;
+  vmesh_region_rec* g = meshed_box(c);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(vmesh_check_extrude_mapping_need(g), 0) << "a base without interior nodes";
+  const Raised run = vmesh_raised([] { vmesh_discretize_region_extrude(); });
+  ASSERT_EQ(run.number, -1) << run.text << shown();
+  EXPECT_EQ(vmesh_extrude.layers, L);
+
+  // Two base quadrilaterals (four triangles) and L elements above each.
+  const int C = c.triangles != 0 ? 3 : 4;
+  const int columns = c.triangles != 0 ? 4 : 2;
+  vmesh_pool_rec* listing = c.triangles != 0 ? vmesh_extrude.wedges : vmesh_extrude.hexas;
+  ASSERT_EQ(listing->count, columns * L);
+  EXPECT_EQ((c.triangles != 0 ? vmesh_extrude.hexas : vmesh_extrude.wedges)->count, 0);
+  // Every node comes from the boundary; the only new edges cross the box inside, one a
+  // layer between columns (with triangles also the two diagonals).
+  EXPECT_EQ(vmesh_extrude.nodes->count, 0);
+  EXPECT_EQ(vmesh_extrude.edges->count, (c.triangles != 0 ? 3 : 1) * (L - 1));
+
+  vmesh_surface_rec* base = vmesh_get_surface_by_id(1);
+  double total = 0.0;
+  for (int e = 1; e <= listing->count; ++e) {
+    vmesh_node_rec* const* n = c.triangles != 0 ? static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(listing, e))->node
+                                                : static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(listing, e))->node;
+    const int layer = (e - 1) % L + 1;
+    // Layer k of a column runs from z = (k - 1)/L to k/L straight above its base corners,
+    // which lie on the grid x in {0, 1/2, 1}, y in {0, 1}.
+    for (int i = 0; i < C; ++i) {
+      EXPECT_NEAR(n[i]->point[2], (layer - 1.0) / L, 1e-12) << "element " << e;
+      EXPECT_NEAR(n[C + i]->point[2], static_cast<double>(layer) / L, 1e-12) << "element " << e;
+      EXPECT_NEAR(n[C + i]->point[0], n[i]->point[0], 1e-12);
+      EXPECT_NEAR(n[C + i]->point[1], n[i]->point[1], 1e-12);
+      EXPECT_NEAR(std::fmod(2.0 * n[i]->point[0] + 0.5, 1.0), 0.5, 1e-12);
+      EXPECT_NEAR(std::fmod(n[i]->point[1] + 0.5, 1.0), 0.5, 1e-12);
+    }
+    double volume = prism_volume(n, n + C);
+    if (C == 4) {
+      vmesh_node_rec* const b[3] = {n[0], n[2], n[3]};
+      vmesh_node_rec* const t[3] = {n[4], n[6], n[7]};
+      volume += prism_volume(b, t);
+    }
+    EXPECT_NEAR(std::fabs(volume), 1.0 / (columns * L), 1e-14) << "element " << e;
+    total += volume;
+  }
+  EXPECT_NEAR(std::fabs(total), 1.0, 1e-14);
+
+  // Bottom and top of each column sit on base and top elements.
+  vmesh_pool_rec* bottoms = c.triangles != 0 ? base->face_listing : base->quad_listing;
+  int linked = 0;
+  for (int i = 1; i <= bottoms->count; ++i) {
+    auto* b = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(bottoms, i));
+    if (b->id == 0) continue;
+    vmesh_elem_link_rec* l =
+        c.triangles != 0 ? static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(bottoms, i))->elem[0] : b->elem[0];
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->elem, vmesh_get_pool_pointer_at(listing, linked * L + 1));
+    ++linked;
+  }
+  EXPECT_EQ(linked, columns);
+  // Every quadrilateral of the four side grids is linked to the element beside it.
+  std::set<void*> elements;
+  for (int e = 1; e <= listing->count; ++e) elements.insert(vmesh_get_pool_pointer_at(listing, e));
+  for (int id = 3; id <= 6; ++id) {
+    vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
+    const int side = vmesh_get_mesh_entity(s)->first_region == g ? 0 : 1;
+    EXPECT_EQ(s->quad_listing->count, (id <= 4 ? 2 : 1) * L) << "surface " << id;
+    for (int i = 1; i <= s->quad_listing->count; ++i) {
+      auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(s->quad_listing, i));
+      ASSERT_NE(q->elem[side], nullptr);
+      EXPECT_TRUE(elements.count(q->elem[side]->elem) == 1) << "surface " << id << " quad " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
+                         ::testing::Values(ExtrusionCase{"QuadsToHexas", 0, 3}, ExtrusionCase{"TrianglesToWedges", 1, 4},
+                                           ExtrusionCase{"OneLayerOfHexas", 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zk_test
