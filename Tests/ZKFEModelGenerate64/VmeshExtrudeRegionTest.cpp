@@ -23,9 +23,9 @@ namespace {
 
 const std::string kBox =
     "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
-    "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
-    "CURVE 1 VERTEX 1 2 COUNT 2\nCURVE 2 VERTEX 2 3 COUNT 1\nCURVE 3 VERTEX 4 3 COUNT 2\nCURVE 4 VERTEX 1 4 COUNT 1\n"
-    "CURVE 5 VERTEX 5 6 COUNT 2\nCURVE 6 VERTEX 6 7 COUNT 1\nCURVE 7 VERTEX 8 7 COUNT 2\nCURVE 8 VERTEX 5 8 COUNT 1\n"
+    "VERTEX 5 XYZ %S 0 1\nVERTEX 6 XYZ %T 0 1\nVERTEX 7 XYZ %T 1 1\nVERTEX 8 XYZ %S 1 1\n"
+    "CURVE 1 VERTEX 1 2 COUNT %X\nCURVE 2 VERTEX 2 3 COUNT %Y\nCURVE 3 VERTEX 4 3 COUNT %X\nCURVE 4 VERTEX 1 4 COUNT %Y\n"
+    "CURVE 5 VERTEX 5 6 COUNT %X\nCURVE 6 VERTEX 6 7 COUNT %Y\nCURVE 7 VERTEX 8 7 COUNT %X\nCURVE 8 VERTEX 5 8 COUNT %Y\n"
     "CURVE 9 VERTEX 1 5 COUNT %L\nCURVE 10 VERTEX 2 6 COUNT %L\nCURVE 11 VERTEX 3 7 COUNT %L\n"
     "CURVE 12 VERTEX 4 8 COUNT %L\n"
     "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
@@ -47,8 +47,10 @@ double prism_volume(vmesh_node_rec* const* b, vmesh_node_rec* const* t) {
 
 struct ExtrusionCase {
   const char* name;
-  int triangles;
+  int triangles;  // base and top split into triangles
   int layers;
+  int nx, ny;    // base elements along x and y
+  double shear;  // the top moved by (shear, 0, 0)
 };
 
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
@@ -113,7 +115,14 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
   // The box of the case through the request stage, its boundary meshed.
   vmesh_region_rec* meshed_box(const ExtrusionCase& c) {
     std::string text = kBox;
-    for (size_t at; (at = text.find("%L")) != std::string::npos;) text.replace(at, 2, std::to_string(c.layers));
+    auto put = [&](const char* key, const std::string& value) {
+      for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, 2, value);
+    };
+    put("%L", std::to_string(c.layers));
+    put("%X", std::to_string(c.nx));
+    put("%Y", std::to_string(c.ny));
+    put("%S", std::to_string(c.shear));
+    put("%T", std::to_string(1.0 + c.shear));
     const Raised r = block(text);
     EXPECT_EQ(r.number, -1) << r.text << shown();
     vmesh_region_rec* g = vmesh_get_region_by_id(1);
@@ -147,21 +156,26 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
   const int L = c.layers;
   vmesh_region_rec* g = meshed_box(c);
   ASSERT_FALSE(HasFailure());
-  ASSERT_EQ(vmesh_check_extrude_mapping_need(g), 0) << "a base without interior nodes";
+  const int interior = (c.nx - 1) * (c.ny - 1);
+  // Columns over base interior nodes are placed by the mappings.
+  EXPECT_EQ(vmesh_check_extrude_mapping_need(g), interior > 0 && L > 1 ? 1 : 0);
   const Raised run = vmesh_raised([] { vmesh_discretize_region_extrude(); });
   ASSERT_EQ(run.number, -1) << run.text << shown();
   EXPECT_EQ(vmesh_extrude.layers, L);
+  // Straight z-edges bound the mappings to linear order along the extrusion.
+  if (interior > 0 && L > 1) EXPECT_EQ(vmesh_extrude.nw, 2);
 
-  // Two base quadrilaterals (four triangles) and L elements above each.
+  // nx ny base quadrilaterals (twice as many triangles) and L elements above each.
   const int C = c.triangles != 0 ? 3 : 4;
-  const int columns = c.triangles != 0 ? 4 : 2;
+  const int columns = c.nx * c.ny * (c.triangles != 0 ? 2 : 1);
   vmesh_pool_rec* listing = c.triangles != 0 ? vmesh_extrude.wedges : vmesh_extrude.hexas;
   ASSERT_EQ(listing->count, columns * L);
   EXPECT_EQ((c.triangles != 0 ? vmesh_extrude.hexas : vmesh_extrude.wedges)->count, 0);
-  // Every node comes from the boundary; the only new edges cross the box inside, one a
-  // layer between columns (with triangles also the two diagonals).
-  EXPECT_EQ(vmesh_extrude.nodes->count, 0);
-  EXPECT_EQ(vmesh_extrude.edges->count, (c.triangles != 0 ? 3 : 1) * (L - 1));
+  // New nodes only above the base interior nodes; new edges along those columns and, at
+  // every inner layer, a copy of the base's inner edges (with triangles their diagonals).
+  EXPECT_EQ(vmesh_extrude.nodes->count, interior * (L - 1));
+  const int inner_edges = c.nx * (c.ny - 1) + c.ny * (c.nx - 1) + (c.triangles != 0 ? c.nx * c.ny : 0);
+  EXPECT_EQ(vmesh_extrude.edges->count, interior * L + inner_edges * (L - 1));
 
   vmesh_surface_rec* base = vmesh_get_surface_by_id(1);
   double total = 0.0;
@@ -169,15 +183,16 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
     vmesh_node_rec* const* n = c.triangles != 0 ? static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(listing, e))->node
                                                 : static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(listing, e))->node;
     const int layer = (e - 1) % L + 1;
-    // Layer k of a column runs from z = (k - 1)/L to k/L straight above its base corners,
-    // which lie on the grid x in {0, 1/2, 1}, y in {0, 1}.
+    // Layer k of a column runs from z = (k - 1)/L to k/L along the shear above its base
+    // corners, which lie on the grid x = i/nx, y = j/ny.
     for (int i = 0; i < C; ++i) {
-      EXPECT_NEAR(n[i]->point[2], (layer - 1.0) / L, 1e-12) << "element " << e;
+      const double* p = n[i]->point;
+      EXPECT_NEAR(p[2], (layer - 1.0) / L, 1e-12) << "element " << e;
       EXPECT_NEAR(n[C + i]->point[2], static_cast<double>(layer) / L, 1e-12) << "element " << e;
-      EXPECT_NEAR(n[C + i]->point[0], n[i]->point[0], 1e-12);
-      EXPECT_NEAR(n[C + i]->point[1], n[i]->point[1], 1e-12);
-      EXPECT_NEAR(std::fmod(2.0 * n[i]->point[0] + 0.5, 1.0), 0.5, 1e-12);
-      EXPECT_NEAR(std::fmod(n[i]->point[1] + 0.5, 1.0), 0.5, 1e-12);
+      EXPECT_NEAR(n[C + i]->point[0] - p[0], c.shear / L, 1e-12);
+      EXPECT_NEAR(n[C + i]->point[1], p[1], 1e-12);
+      EXPECT_NEAR(std::fmod(c.nx * (p[0] - c.shear * p[2]) + 0.5, 1.0), 0.5, 1e-12) << "element " << e;
+      EXPECT_NEAR(std::fmod(c.ny * p[1] + 0.5, 1.0), 0.5, 1e-12) << "element " << e;
     }
     double volume = prism_volume(n, n + C);
     if (C == 4) {
@@ -190,6 +205,9 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
   }
   EXPECT_NEAR(std::fabs(total), 1.0, 1e-14);
 
+  // The correction gave every base node its id back.
+  for (int i = 1; i <= base->node_listing->count; ++i)
+    EXPECT_GT(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id, 0);
   // Bottom and top of each column sit on base and top elements.
   vmesh_pool_rec* bottoms = c.triangles != 0 ? base->face_listing : base->quad_listing;
   int linked = 0;
@@ -209,7 +227,7 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
   for (int id = 3; id <= 6; ++id) {
     vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
     const int side = vmesh_get_mesh_entity(s)->first_region == g ? 0 : 1;
-    EXPECT_EQ(s->quad_listing->count, (id <= 4 ? 2 : 1) * L) << "surface " << id;
+    EXPECT_EQ(s->quad_listing->count, (id <= 4 ? c.nx : c.ny) * L) << "surface " << id;
     for (int i = 1; i <= s->quad_listing->count; ++i) {
       auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(s->quad_listing, i));
       ASSERT_NE(q->elem[side], nullptr);
@@ -219,8 +237,11 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
-                         ::testing::Values(ExtrusionCase{"QuadsToHexas", 0, 3}, ExtrusionCase{"TrianglesToWedges", 1, 4},
-                                           ExtrusionCase{"OneLayerOfHexas", 0, 1}),
+                         ::testing::Values(ExtrusionCase{"QuadsToHexas", 0, 3, 2, 1, 0.0},
+                                           ExtrusionCase{"TrianglesToWedges", 1, 4, 2, 1, 0.0},
+                                           ExtrusionCase{"OneLayerOfHexas", 0, 1, 2, 2, 0.0},
+                                           ExtrusionCase{"MappedColumnsOfHexas", 0, 3, 2, 2, 0.0},
+                                           ExtrusionCase{"MappedColumnsOfWedgesSheared", 1, 4, 3, 2, 0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -103,11 +103,23 @@ column_rec generated_column(vmesh_node_rec* base_node, vmesh_node_rec* top_node)
   return col;
 }
 
+bool interior_node(const run_rec& s, const vmesh_node_rec* n) { return n->type == VMESH_SURFACE && n->entity == s.base; }
+
+const column_rec& boundary_column_of(run_rec& s, vmesh_node_rec* base_node) {
+  auto it = s.columns.find(base_node);
+  if (it == s.columns.end()) it = s.columns.emplace(base_node, boundary_column(s, base_node)).first;
+  return it->second;
+}
+
 const column_rec& column_of(run_rec& s, vmesh_node_rec* base_node, vmesh_node_rec* top_node) {
   auto it = s.columns.find(base_node);
   if (it == s.columns.end()) {
-    const bool interior = base_node->type == VMESH_SURFACE && base_node->entity == s.base;
-    it = s.columns.emplace(base_node, interior ? generated_column(base_node, top_node) : boundary_column(s, base_node)).first;
+    if (!interior_node(s, base_node)) {
+      const column_rec& c = boundary_column_of(s, base_node);
+      if (c.back() != top_node) unexpected();
+      return c;
+    }
+    it = s.columns.emplace(base_node, generated_column(base_node, top_node)).first;
   }
   if (it->second.back() != top_node) unexpected();
   return it->second;
@@ -187,10 +199,127 @@ void in_step(vmesh_pool_rec* base, vmesh_pool_rec* top, Fn fn) {
   }
 }
 
+// ---- the mappings ----
+
+// (u, v) of a node of a four-sided surface: an interior node's own pair, a corner's
+// corner of the parameter square, a curve node's place along its side.
+void surface_parameters(const vmesh_surface_rec* s, const vmesh_node_rec* n, double uv[2]) {
+  static constexpr double corner[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  static constexpr int low[4] = {0, 0, 1, 3};  // the corner where each side's parameter is 0
+  if (n->type == VMESH_SURFACE && n->entity == s) {
+    uv[0] = n->param[0], uv[1] = n->param[1];
+    return;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (n->type == VMESH_VERTEX && s->vertex[i] == n->entity) {
+      uv[0] = corner[i][0], uv[1] = corner[i][1];
+      return;
+    }
+    if (n->type == VMESH_CURVE && s->curve[i] == n->entity) {
+      const double t = n->param[0];
+      const double a = s->curve[i]->vertex1 == s->vertex[low[i]] ? t : 1.0 - t;
+      uv[0] = i == 1 ? 0.0 : i == 3 ? 1.0 : a;
+      uv[1] = i == 0 ? 0.0 : i == 2 ? 1.0 : a;
+      return;
+    }
+  }
+  unexpected();
+}
+
+// Every constraint node once: the columns over the base's boundary nodes (w = k / L from
+// the base), then the interior nodes of base (w 0) and top (w 1); fn gets the node, the
+// base node's and the top node's parameters, w and whether it is a base boundary node.
+template <class Fn>
+void each_constraint(run_rec& s, Fn fn) {
+  const int L = vmesh_extrude.layers;
+  std::unordered_map<vmesh_node_rec*, int> seen;
+  for (vmesh_curve_rec* c : s.base->curve) {
+    if (c == nullptr || c->collapsed != 0) continue;
+    vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
+    for (int i = 1; i <= edges->count; ++i) {
+      auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, i));
+      if (e->id == 0) continue;
+      for (vmesh_node_rec* b : e->node) {
+        if (!seen.emplace(b, 0).second) continue;
+        const column_rec& col = boundary_column_of(s, b);
+        double uv[2], tuv[2];
+        surface_parameters(s.base, b, uv);
+        surface_parameters(s.top, col[L], tuv);
+        for (int k = 0; k <= L; ++k) fn(col[k], uv, tuv, static_cast<double>(k) / L, k == 0);
+      }
+    }
+  }
+  in_step(s.base->node_listing, s.top->node_listing, [&](void* b, void* t) {
+    auto* p = static_cast<vmesh_node_rec*>(b);
+    auto* q = static_cast<vmesh_node_rec*>(t);
+    fn(p, p->param, q->param, 0.0, false);
+    fn(q, p->param, q->param, 1.0, false);
+  });
+}
+
+int build_mapping(run_rec& s, double set[64][3], int base_side) {
+  vmesh_clear_extrude_system();
+  double bu[2], bv[2], bw[16];
+  each_constraint(s, [&](vmesh_node_rec* n, const double* uv, const double* tuv, double w, bool) {
+    if (base_side != 0)
+      vmesh_get_extrude_basis(uv[0], uv[1], w, bu, bv, bw);
+    else
+      vmesh_get_extrude_basis(tuv[0], tuv[1], 1.0 - w, bu, bv, bw);
+    vmesh_assemble_least_square_system_point(n, bu, bv, bw);
+  });
+  return vmesh_build_region_extrude_mapping(set, s.region->id);
+}
+
+int element_count(vmesh_curve_rec* c) { return c == nullptr ? 0 : live_count(vmesh_get_curve_edge_listing(c)); }
+
+// Constraint estimate of the side surfaces and the curve-order bound of the corners.
+void select_order(run_rec& s) {
+  const int L = vmesh_extrude.layers;
+  int A = 0;
+  auto add = [&](vmesh_list_rec* list, int internal) {
+    for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
+      auto* f = static_cast<vmesh_surface_rec*>(l->item);
+      if (f == s.base || f == s.top) continue;
+      A += (element_count(f->curve[2]) + 1) * (element_count(f->curve[0]) + 1) - (internal + 1) * (L + 1);
+    }
+  };
+  add(s.region->boundary_surfaces, 0);
+  add(s.region->fixed_surfaces, 1);
+  int G = 0;
+  for (int i = 0; i < 4; ++i) {
+    vmesh_curve_rec* c = vmesh_find_curve_between_vertices(s.base->vertex[i], s.top->vertex[i], s.region);
+    if (c == nullptr) continue;
+    const int order = c->straight != 0 ? (G == 0 ? 2 : 0) : (c->ctrl_count > 0 ? c->ctrl_count : 0);
+    if (order > G) G = order;
+  }
+  vmesh_select_extrude_mapping_order(A, live_count(s.base->node_listing), G, s.region->id);
+}
+
+// Both mappings at one order: the top-side first, lowered while singular, then the
+// base-side, and the top-side again at the base-side's order when that one was lowered.
+void build_mappings(run_rec& s) {
+  select_order(s);
+  while (build_mapping(s, vmesh_extrude.top_set, 0) == 0) --vmesh_extrude.nw;
+  bool lowered = false;
+  while (build_mapping(s, vmesh_extrude.base_set, 1) == 0) --vmesh_extrude.nw, lowered = true;
+  if (lowered && build_mapping(s, vmesh_extrude.top_set, 0) == 0) unexpected();
+}
+
+void residuals(void* user) {
+  run_rec& s = *static_cast<run_rec*>(user);
+  double bu[2], bv[2], bw[16], tu[2], tv[2], tw[16];
+  each_constraint(s, [&](vmesh_node_rec* n, const double* uv, const double* tuv, double w, bool base) {
+    if (base) vmesh_mark_residual_node(n);
+    vmesh_get_extrude_basis(uv[0], uv[1], w, bu, bv, bw);
+    vmesh_get_extrude_basis(tuv[0], tuv[1], 1.0 - w, tu, tv, tw);
+    vmesh_compute_node_residual(n, bu, bv, bw, tu, tv, tw);
+  });
+}
+
 }  // namespace
 
 int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
-  if (vmesh_extrude.layers <= 1) return 0;
+  if (region->extrusion_curve == nullptr || element_count(region->extrusion_curve) <= 1) return 0;
   auto* base = static_cast<vmesh_surface_rec*>(region->base);
   if (live_count(base->node_listing) > 0) return 1;
   return base->fixed_vertices != nullptr || base->fixed_curves != nullptr ? 1 : 0;
@@ -210,8 +339,10 @@ void vmesh_discretize_region_extrude() {
   vmesh_extrude.base_side = vmesh_get_mesh_entity(s.base)->second_region == r ? 1 : 0;
   vmesh_extrude.top_side = vmesh_get_mesh_entity(s.top)->second_region == r ? 1 : 0;
   vmesh_extrude.mapped = vmesh_check_extrude_mapping_need(r);
-  // The fitted mappings for columns over interior and fixed base nodes are not built here yet.
-  if (vmesh_extrude.mapped != 0) VMESH_ERROR(VMESH_MANIP_ERROR, 3865, "vmesh_discretize_region_extrude", nullptr);
+  // Fixed vertices and curves of the base would need columns of their own.
+  if (s.base->fixed_vertices != nullptr || s.base->fixed_curves != nullptr)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3865, "vmesh_discretize_region_extrude", nullptr);
+  if (vmesh_extrude.mapped != 0) build_mappings(s);
 
   in_step(s.base->face_listing, s.top->face_listing, [&](void* b, void* t) {
     auto* f = static_cast<vmesh_face_rec*>(b);
@@ -223,5 +354,7 @@ void vmesh_discretize_region_extrude() {
     if (!linked(q->elem[vmesh_extrude.base_side]))
       column<4>(s, q, static_cast<vmesh_quad_rec*>(t), VMESH_ELEM_HEXA, make_hexa, vmesh_extrude.hexas);
   });
+  if (vmesh_extrude.mapped != 0)
+    vmesh_correct_extrude_residuals(vmesh_extrude.nodes->count, live_count(s.base->node_listing), residuals, &s);
   vmesh_get_mesh_entity(r)->extruded = 1;
 }
