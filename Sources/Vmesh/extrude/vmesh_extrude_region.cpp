@@ -280,7 +280,8 @@ void select_order(run_rec& s) {
     for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_surface_rec*>(l->item);
       if (f == s.base || f == s.top) continue;
-      A += (element_count(f->curve[2]) + 1) * (element_count(f->curve[0]) + 1) - (internal + 1) * (L + 1);
+      // The grid's node count from two adjacent sides (curves 0 and 2 are opposite).
+      A += (element_count(f->curve[0]) + 1) * (element_count(f->curve[1]) + 1) - (internal + 1) * (L + 1);
     }
   };
   add(s.region->boundary_surfaces, 0);
