@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_mirror_mesh.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
@@ -201,29 +202,8 @@ void in_step(vmesh_pool_rec* base, vmesh_pool_rec* top, Fn fn) {
 
 // ---- the mappings ----
 
-// (u, v) of a node of a four-sided surface: an interior node's own pair, a corner's
-// corner of the parameter square, a curve node's place along its side.
 void surface_parameters(const vmesh_surface_rec* s, const vmesh_node_rec* n, double uv[2]) {
-  static constexpr double corner[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  static constexpr int low[4] = {0, 0, 1, 3};  // the corner where each side's parameter is 0
-  if (n->type == VMESH_SURFACE && n->entity == s) {
-    uv[0] = n->param[0], uv[1] = n->param[1];
-    return;
-  }
-  for (int i = 0; i < 4; ++i) {
-    if (n->type == VMESH_VERTEX && s->vertex[i] == n->entity) {
-      uv[0] = corner[i][0], uv[1] = corner[i][1];
-      return;
-    }
-    if (n->type == VMESH_CURVE && s->curve[i] == n->entity) {
-      const double t = n->param[0];
-      const double a = s->curve[i]->vertex1 == s->vertex[low[i]] ? t : 1.0 - t;
-      uv[0] = i == 1 ? 0.0 : i == 3 ? 1.0 : a;
-      uv[1] = i == 0 ? 0.0 : i == 2 ? 1.0 : a;
-      return;
-    }
-  }
-  unexpected();
+  vmesh_get_surface_boundary_node_parameters(s, n, uv);
 }
 
 // Every constraint node once: the columns over the base's boundary nodes (w = k / L from
