@@ -17,9 +17,12 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
+#include "VmeshExtrudeHelpers.h"
 
 namespace zk_test {
 namespace {
+
+using namespace vmesh_test;
 
 const std::string kBox =
     "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
@@ -32,19 +35,6 @@ const std::string kBox =
     "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
     "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE\n";
 
-double tetra_volume(const double* a, const double* b, const double* c, const double* d) {
-  double u[3], v[3], w[3];
-  for (int i = 0; i < 3; ++i) u[i] = b[i] - a[i], v[i] = c[i] - a[i], w[i] = d[i] - a[i];
-  return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) /
-         6.0;
-}
-// A prism b0 b1 b2 / t0 t1 t2 with planar lateral faces.
-double prism_volume(vmesh_node_rec* const* b, vmesh_node_rec* const* t) {
-  return tetra_volume(b[0]->point, b[1]->point, b[2]->point, t[0]->point) +
-         tetra_volume(b[1]->point, b[2]->point, t[0]->point, t[1]->point) +
-         tetra_volume(b[2]->point, t[0]->point, t[1]->point, t[2]->point);
-}
-
 struct ExtrusionCase {
   const char* name;
   int triangles;  // base and top split into triangles
@@ -56,43 +46,14 @@ struct ExtrusionCase {
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
  protected:
   void TearDown() override {
-    for (vmesh_pool_rec* p : {vmesh_extrude.nodes, vmesh_extrude.edges, vmesh_extrude.wedges, vmesh_extrude.hexas})
-      if (p != nullptr) vmesh_destroy_pool(p);
-    vmesh_extrude = vmesh_extrude_state_rec{};
+    close_extrude_state();
     vmesh_destroy_mesh();
     VmeshBlockTest::TearDown();
   }
 
-  static vmesh_node_rec* vertex_node(vmesh_vertex_rec* v) {
-    if (v->node == nullptr) {
-      const double p[3] = {v->ctrl_point->x, v->ctrl_point->y, v->ctrl_point->z};
-      v->node = vmesh_create_node(p, nullptr, VMESH_VERTEX, v, nullptr);
-    }
-    return v->node;
-  }
-  static void discretize(vmesh_curve_rec* c) {
-    const int m = c->assigned_count;
-    ASSERT_GT(m, 0) << "curve " << c->id;
-    vmesh_node_rec* previous = vertex_node(c->vertex1);
-    for (int i = 1; i <= m; ++i) {
-      vmesh_node_rec* n = vertex_node(c->vertex2);
-      if (i < m) {
-        const double t = static_cast<double>(i) / m;
-        double P[3];
-        vmesh_get_curve_point(c, t, P);
-        n = vmesh_create_node(P, &t, VMESH_CURVE, c, vmesh_get_curve_node_listing(c));
-      }
-      vmesh_create_edge(previous, n, VMESH_CURVE, c, vmesh_get_curve_edge_listing(c));
-      previous = n;
-    }
-  }
   static void map(vmesh_surface_rec* s) {
     s->mapped = 1;
-    s->node_listing = vmesh_create_pool(4, sizeof(void*));
-    s->edge_listing = vmesh_create_pool(4, sizeof(void*));
-    s->face_listing = vmesh_create_pool(4, sizeof(void*));
-    s->quad_listing = vmesh_create_pool(4, sizeof(void*));
-    vmesh_set_current_surface(s);
+    make_listed_current(s);
     vmesh_prepare_surface_quad_mapping(s);
     vmesh_build_data_surface();
     vmesh_discretize_surface_quad_map();
@@ -130,7 +91,11 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
     vmesh_destroy_mesh();
     vmesh_create_mesh_pools(4);
     const Raised meshing = vmesh_raised([&] {
-      for (int id = 1; id <= 12; ++id) discretize(vmesh_get_curve_by_id(id));
+      for (int id = 1; id <= 12; ++id) {
+        vmesh_curve_rec* curve = vmesh_get_curve_by_id(id);
+        ASSERT_GT(curve->assigned_count, 0) << "curve " << id;
+        discretize_evenly(curve, curve->assigned_count);
+      }
       const int sides[6] = {1, -2, -3, 4, 5, -6};
       for (int k : sides) {
         vmesh_surface_rec* s = vmesh_get_surface_by_id(std::abs(k));
@@ -141,12 +106,7 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
       }
     });
     EXPECT_EQ(meshing.number, -1) << meshing.text << shown();
-    vmesh_extrude = vmesh_extrude_state_rec{};
-    vmesh_extrude.region = g;
-    vmesh_extrude.nodes = vmesh_create_pool(4, sizeof(void*));
-    vmesh_extrude.edges = vmesh_create_pool(4, sizeof(void*));
-    vmesh_extrude.wedges = vmesh_create_pool(4, sizeof(void*));
-    vmesh_extrude.hexas = vmesh_create_pool(4, sizeof(void*));
+    open_extrude_state(g);
     return g;
   }
 };
@@ -194,12 +154,7 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
       EXPECT_NEAR(std::fmod(c.nx * (p[0] - c.shear * p[2]) + 0.5, 1.0), 0.5, 1e-12) << "element " << e;
       EXPECT_NEAR(std::fmod(c.ny * p[1] + 0.5, 1.0), 0.5, 1e-12) << "element " << e;
     }
-    double volume = prism_volume(n, n + C);
-    if (C == 4) {
-      vmesh_node_rec* const b[3] = {n[0], n[2], n[3]};
-      vmesh_node_rec* const t[3] = {n[4], n[6], n[7]};
-      volume += prism_volume(b, t);
-    }
+    const double volume = column_element_volume(n, C);
     EXPECT_NEAR(std::fabs(volume), 1.0 / (columns * L), 1e-14) << "element " << e;
     total += volume;
   }

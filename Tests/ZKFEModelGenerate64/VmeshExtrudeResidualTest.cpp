@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_extrude.h"
+#include "VmeshExtrudeHelpers.h"
 #include "VmeshMeshFixture.h"
 #include "VmeshRaised.h"
 
@@ -26,19 +27,12 @@ class ExtrudeResidualTest : public MeshTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     MeshTest::SetUp();
-    vmesh_extrude = vmesh_extrude_state_rec{};
-    vmesh_extrude.region = region();
-    vmesh_extrude.nodes = vmesh_create_pool(4, sizeof(void*));
-    vmesh_extrude.edges = vmesh_create_pool(4, sizeof(void*));
-    vmesh_extrude.wedges = vmesh_create_pool(4, sizeof(void*));
-    vmesh_extrude.hexas = vmesh_create_pool(4, sizeof(void*));
+    open_extrude_state(region());
     for (int k = 0; k < 2; ++k) interior[k] = vmesh_create_pool(4, sizeof(void*));
   }
   void TearDown() override {
-    for (vmesh_pool_rec* p : {vmesh_extrude.nodes, vmesh_extrude.edges, vmesh_extrude.wedges, vmesh_extrude.hexas,
-                              interior[0], interior[1]})
-      vmesh_destroy_pool(p);
-    vmesh_extrude = vmesh_extrude_state_rec{};
+    for (vmesh_pool_rec* p : interior) vmesh_destroy_pool(p);
+    close_extrude_state();
     MeshTest::TearDown();
   }
 

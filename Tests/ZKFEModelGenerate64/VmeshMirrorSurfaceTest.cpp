@@ -13,9 +13,12 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
+#include "VmeshExtrudeHelpers.h"
 
 namespace zk_test {
 namespace {
+
+using namespace vmesh_test;
 
 const std::string kPair =
     "VERTEX 1 XYZ 1 0 0\nVERTEX 2 XYZ 3 0 0\nVERTEX 3 XYZ 3 2 0\nVERTEX 4 XYZ 1 2 0\n"
@@ -31,36 +34,10 @@ class VmeshMirrorSurfaceTest : public VmeshBlockTest, public ::testing::WithPara
     vmesh_destroy_mesh();
     VmeshBlockTest::TearDown();
   }
-  static vmesh_node_rec* vertex_node(vmesh_vertex_rec* v) {
-    if (v->node == nullptr) {
-      const double p[3] = {v->ctrl_point->x, v->ctrl_point->y, v->ctrl_point->z};
-      v->node = vmesh_create_node(p, nullptr, VMESH_VERTEX, v, nullptr);
-    }
-    return v->node;
-  }
   // Even divisions: three edges along x, two along y (the counts a mapped source takes).
   static void discretize(vmesh_curve_rec* c) {
-    const int m = c->id % 10 == 1 || c->id % 10 == 3 ? 3 : 2;
-    c->assigned_count = m;
-    vmesh_node_rec* previous = vertex_node(c->vertex1);
-    for (int i = 1; i <= m; ++i) {
-      vmesh_node_rec* n = vertex_node(c->vertex2);
-      if (i < m) {
-        const double t = static_cast<double>(i) / m;
-        double P[3];
-        vmesh_get_curve_point(c, t, P);
-        n = vmesh_create_node(P, &t, VMESH_CURVE, c, vmesh_get_curve_node_listing(c));
-      }
-      vmesh_create_edge(previous, n, VMESH_CURVE, c, vmesh_get_curve_edge_listing(c));
-      previous = n;
-    }
-  }
-  static void current(vmesh_surface_rec* s) {
-    s->node_listing = vmesh_create_pool(4, sizeof(void*));
-    s->edge_listing = vmesh_create_pool(4, sizeof(void*));
-    s->face_listing = vmesh_create_pool(4, sizeof(void*));
-    s->quad_listing = vmesh_create_pool(4, sizeof(void*));
-    vmesh_set_current_surface(s);
+    c->assigned_count = c->id % 10 == 1 || c->id % 10 == 3 ? 3 : 2;
+    discretize_evenly(c, c->assigned_count);
   }
   template <class T>
   static T* at(vmesh_pool_rec* listing, int i) {
@@ -79,11 +56,11 @@ TEST_P(VmeshMirrorSurfaceTest, ImageMeshIsTheReflectedSourceNodeByNode) {
   const Raised meshing = vmesh_raised([&] {
     for (int id : {1, 2, 3, 4, 11, 12, 13, 14}) discretize(vmesh_get_curve_by_id(id));
     source->mapped = 1;
-    current(source);
+    make_listed_current(source);
     vmesh_prepare_surface_quad_mapping(source);
     vmesh_build_data_surface();
     vmesh_discretize_surface_quad_map();
-    current(image);
+    make_listed_current(image);
     vmesh_mirror_surface_mesh();
     vmesh_mirror_surface_elements();
   });
