@@ -8,14 +8,17 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_domain.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_quality.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -215,13 +218,27 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
   vmesh_check_curve_division_requests();
   vmesh_prepare_domain();
   timing("Input data analyzed");
+  vmesh_set_progress_weights();
+  zelto_report_task_start(1, "Vmesh mesh generation");
   vmesh_build_octree();
   vmesh_check_mesh_transition();
   vmesh_report_modified_curve_divisions();
   vmesh_run.octree_built = 1;
   vmesh_check_equidistant_requests();
   timing("Octree built");
+  const bool entities = !vmesh_list_vertices().empty();
+  if (entities) {
+    vmesh_add_discretization_progress(vmesh_discretization.shares[0]);
+    vmesh_discretize_model();
+    vmesh_run.discretized = 1;
+    vmesh_renumber_mesh();
+  }
+  zelto_report_task_end(1);
   if (vmesh_run.discretized != 0) vmesh_calculate_quality();
+  if (entities) {
+    timing("Discretization done");
+    if (vmesh_store_mesh_on_file() == 1) timing("Output data processed");
+  }
   timing("Program finished");
   vmesh_output_message(stdout, "\n");
   print_statistics();

@@ -250,25 +250,43 @@ int Beam::calculate_aver_elem_G2L_node_transf_matrix(int build, ZKSpaceInterpola
   return 1;
 }
 
-void Beam::calculate_dxdr(int nodes, ZKElement* element, double s, double t, RCV& a, RCV& b, RCV& h, RM& dhdr,
-                          RM& Vt, RM& Vs, RMO& J, RMO& J_inv, double& det) {
-  check_nodes(nodes, __LINE__);
-  ZKFEModel* model = zk_ideal::current_model();
-  const bool reference = zk_ideal::linear_geometry(zk_ideal::own_element_type(this));
-  const ZKRealColumnVectorArray* imperfections = reference ? zk_ideal::nodal_imperfections(model) : nullptr;
+namespace {
+// The Jacobian of the section point from the coordinate x(k, c) of node k.
+template <class Coordinate>
+void jacobian(int nodes, Coordinate&& x, double s, double t, RCV& a, RCV& b, RCV& h, RM& dhdr, RM& Vt, RM& Vs,
+              RMO& J, RMO& J_inv, double& det) {
   J.zero();
   for (int k = 1; k <= nodes; ++k) {
     const double dh = dhdr(k, 1);
     for (int c = 1; c <= 3; ++c) {
-      const double x = reference ? zk_ideal::node_ref_coord(model, element, k, c, imperfections)
-                                 : zk_ideal::node_coord(model, element, k, c);
-      J(1, c) += dh * (x + 0.5 * t * a(k) * Vt(k, c) + 0.5 * s * b(k) * Vs(k, c));
+      J(1, c) += dh * (x(k, c) + 0.5 * t * a(k) * Vt(k, c) + 0.5 * s * b(k) * Vs(k, c));
       J(2, c) += 0.5 * h(k) * b(k) * Vs(k, c);
       J(3, c) += 0.5 * h(k) * a(k) * Vt(k, c);
     }
   }
   det = J.det();
   invert(3, J, J_inv);
+}
+}  // namespace
+
+void Beam::calculate_dxdr(int nodes, ZKElement* element, double s, double t, RCV& a, RCV& b, RCV& h, RM& dhdr,
+                          RM& Vt, RM& Vs, RMO& J, RMO& J_inv, double& det) {
+  check_nodes(nodes, __LINE__);
+  ZKFEModel* model = zk_ideal::current_model();
+  const bool reference = zk_ideal::linear_geometry(zk_ideal::own_element_type(this));
+  const ZKRealColumnVectorArray* imperfections = reference ? zk_ideal::nodal_imperfections(model) : nullptr;
+  auto x = [&](int k, int c) {
+    return reference ? zk_ideal::node_ref_coord(model, element, k, c, imperfections)
+                     : zk_ideal::node_coord(model, element, k, c);
+  };
+  jacobian(nodes, x, s, t, a, b, h, dhdr, Vt, Vs, J, J_inv, det);
+}
+
+void Beam::calculate_dxdr(int nodes, const RM& X, double s, double t, RCV& a, RCV& b, RCV& h, RM& dhdr, RM& Vt,
+                          RM& Vs, RMO& J, RMO& J_inv, double& det) {
+  check_nodes(nodes, __LINE__);
+  if (X.rows() < 3 || X.columns() < nodes) zk_ideal::raise_assertion(__LINE__, kSource, "X");
+  jacobian(nodes, [&X](int k, int c) { return X(c, k); }, s, t, a, b, h, dhdr, Vt, Vs, J, J_inv, det);
 }
 
 void zk_beam_nl::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RCVO& b, RMO& Vt, RMO& Vs, RMO& H) {

@@ -175,7 +175,10 @@ RM& RM::resize_copy(int rows, int columns)
 
 RM& RM::zero()
 {
-    std::fill(begin(), end(), 0.0);
+    // The entries are one block; all bits clear is +0.0, what the filling loop wrote one
+    // entry at a time.
+    if (column_table)
+        std::memset(get_data(), 0, sizeof(double) * static_cast<size_t>(element_count()));
     return *this;
 }
 

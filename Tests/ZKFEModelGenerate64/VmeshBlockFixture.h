@@ -1,21 +1,46 @@
 // Mesher blocks through VMESH_GENERATE on a fresh 3D model: the error a block raised,
-// what the run printed and the ids of an entity list.
+// what the run printed and the ids of an entity list. The blocks give their entities no
+// element groups: the model holds one catch-all group that their elements continue, so
+// a block about input or preparation runs through to the output.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "GeneratorTestFixture.h"
+#include "MFC/ZKModuleStateData.h"
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/zelto_glue.h"
+#include "Vmesh/zelto_interface.h"
 #include "VmeshRaised.h"
 
 namespace zk_test {
 
+// The model the blocks run on holds the groups 1 to 9 that blocks name (of a brick type,
+// which takes pyramids as degenerate bricks), and group 1 is
+// the catch-all group that the elements of entities without a group continue (it is
+// made the output's previous group).
+inline void vmesh_catch_all_group(const std::function<void(const std::string&)>& run) {
+  static const bool registered = [] {
+    zk_register_calling_module("ZKGeneratorTestHost");
+    return true;
+  }();
+  (void)registered;
+  std::string text =
+      "MATERIAL ID 1 NAME \"block\" TYPE \"ZKVmeshOutMaterial\"\n"
+      "ELEMENT TYPE ID 1 NAME \"block\" TYPE \"ZKVmeshTestBrick\"\n";
+  for (int g = 1; g <= 9; ++g) text += "ELEMENT GROUP ID " + std::to_string(g) + " TYPE 1 MATERIAL 1\n";
+  run(text);
+  zelto_output_state = zelto_output_state_rec{};
+  zelto_output_state.group_hint = 1;
+}
+
 class VmeshBlockTest : public GeneratorTest {
  protected:
+
   void SetUp() override {
     GeneratorTest::SetUp();
     vmesh_free_model();
@@ -31,6 +56,7 @@ class VmeshBlockTest : public GeneratorTest {
     vmesh_free_model();
     io.err.str("");
     io.msg.str("");
+    vmesh_catch_all_group([&](const std::string& text) { run(text); });
     return vmesh_raised([&] {
       io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
       model->process_zelto_format();

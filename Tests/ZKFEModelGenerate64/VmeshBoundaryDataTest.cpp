@@ -1,7 +1,10 @@
 // Boundary position records and front state of a square and a quarter cylinder whose
 // boundary curves are discretized by hand; interior curves and vertices, collapsed
-// sides, sub-curve nodes and the patch set-up in its plane.
+// sides, sub-curve nodes, the patch set-up in its plane and the shell set-up on its
+// background surface.
 #include <cmath>
+
+#include "Vmesh/vmesh_shell.h"
 
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_project.h"
@@ -23,16 +26,17 @@ class BoundaryData : public Mesh2dTest {
     return static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(listing, i));
   }
   // The record's (u, v) lies at the node, with derivatives and a unit normal there.
-  static void expect_record_at_node(const vmesh_surface_rec* s, const vmesh_node_rec* n, const char* what) {
+  static void expect_record_at_node(const vmesh_surface_rec* s, const vmesh_node_rec* n, const char* what,
+                                    double tolerance = 1e-12) {
     ASSERT_NE(n->position, nullptr) << what;
     const vmesh_position_rec* r = n->position;
     double S[3], du[3], dv[3];
     vmesh_get_surface_point(s, r->u, r->v, S);
-    expect_vec(S, {n->point[0], n->point[1], n->point[2]}, 1e-12, what);
+    expect_vec(S, {n->point[0], n->point[1], n->point[2]}, tolerance, what);
     vmesh_get_surface_u_tangent(s, r->u, r->v, du);
     vmesh_get_surface_v_tangent(s, r->u, r->v, dv);
-    expect_vec(r->du, {du[0], du[1], du[2]}, 1e-12, what);
-    expect_vec(r->dv, {dv[0], dv[1], dv[2]}, 1e-12, what);
+    expect_vec(r->du, {du[0], du[1], du[2]}, tolerance, what);
+    expect_vec(r->dv, {dv[0], dv[1], dv[2]}, tolerance, what);
     EXPECT_EQ(r->flag, 0) << what;
     EXPECT_NEAR(r->n[0] * r->n[0] + r->n[1] * r->n[1] + r->n[2] * r->n[2], 1.0, 1e-12) << what;
     EXPECT_NEAR(r->n[0] * du[0] + r->n[1] * du[1] + r->n[2] * du[2], 0.0, 1e-12) << what;
@@ -289,6 +293,133 @@ TEST_F(PatchData, NonPlanarBoundaryIsPulledOntoThePlaneAndRecovered) {
   EXPECT_NEAR(a->node->point[2], 0.3, 1e-15) << "back at its vertex";
   vmesh_node_rec* stray = vmesh_create_node(mid->point, nullptr, VMESH_SURFACE, nullptr, nullptr);
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_recover_position_patch_node(stray); }).number, 3864);
+}
+
+class ShellData : public BoundaryData {
+ protected:
+  // A shell over the whole quarter cylinder of radius 2 and height 3, its four sides
+  // discretized into m edges, with a vertex fixed inside; current.
+  vmesh_shell_rec* shell(int mapped, int m = 4) {
+    bg = cylinder(1, 2.0, 3.0);
+    h = vmesh_create_shell(1);
+    vmesh_insert_shell(h);
+    h->mapped = mapped;
+    h->bg_surface = new vmesh_bg_surface_rec{bg, 0.0, 0.0, 1.0, 1.0};
+    for (vmesh_curve_rec* c : bg->curve) {
+      discretize(c, m);
+      vmesh_add_item_to_head(&h->curves_pos, c);
+    }
+    for (vmesh_vertex_rec* v : bg->vertex) vmesh_add_item_to_head(&h->vertices, v);
+    double P[3];
+    vmesh_get_surface_point(bg, 0.3, 0.6, P);
+    inside = vertex({P[0], P[1], P[2]});
+    vertex_node(inside);
+    vmesh_add_item_to_head(&h->fixed_vertices, inside);
+    h->node_listing = vmesh_create_pool(4, sizeof(void*));
+    h->edge_listing = vmesh_create_pool(4, sizeof(void*));
+    vmesh_set_current_shell(h);
+    return h;
+  }
+  // The record of a node found on the surface (by closest point or a clip from its
+  // neighbour, within 1e-7), and the cylinder's normal is radial.
+  void expect_on_surface(const vmesh_node_rec* n, const char* what) {
+    expect_record_at_node(bg, n, what, 1e-7);
+    ASSERT_NE(n->position, nullptr) << what;
+    const vmesh_position_rec* r = n->position;
+    const double radial = std::hypot(n->point[0], n->point[1]);
+    EXPECT_NEAR(std::fabs(r->n[0] * n->point[0] + r->n[1] * n->point[1]) / radial, 1.0, 1e-7) << what;
+  }
+  vmesh_surface_rec* bg = nullptr;
+  vmesh_shell_rec* h = nullptr;
+  vmesh_vertex_rec* inside = nullptr;
+};
+
+TEST_F(ShellData, BoundaryNodesLieOnTheBackgroundSurfaceWithFrontCounts) {
+  shell(0);
+  vmesh_setup_shell_node_data();
+  for (vmesh_vertex_rec* v : bg->vertex) {
+    expect_on_surface(v->node, "corner");
+    EXPECT_EQ(v->node->front_count, 2);
+  }
+  for (vmesh_curve_rec* c : bg->curve) {
+    vmesh_pool_rec* nodes = vmesh_get_curve_node_listing(c);
+    ASSERT_EQ(nodes->count, 3);
+    for (int i = 1; i <= nodes->count; ++i) {
+      expect_on_surface(listed(nodes, i), "curve node");
+      EXPECT_EQ(listed(nodes, i)->front_count, 2);
+    }
+    const vmesh_edge_rec* e = listed_edge(vmesh_get_curve_edge_listing(c), 2);
+    EXPECT_NE(e->sides, nullptr);
+    EXPECT_EQ(e->open_sides, 1);
+  }
+  expect_on_surface(inside->node, "inside vertex");
+  EXPECT_NEAR(inside->node->position->u, 0.3, 1e-7);
+  EXPECT_NEAR(inside->node->position->v, 0.6, 1e-7);
+  EXPECT_EQ(inside->node->front_count, VMESH_ISOLATED_NODE);
+}
+
+TEST_F(ShellData, MappedShellGetsSidePairsButNoCounts) {
+  shell(1);
+  vmesh_setup_shell_node_data();
+  const vmesh_edge_rec* e = listed_edge(vmesh_get_curve_edge_listing(bg->curve[0]), 1);
+  EXPECT_NE(e->sides, nullptr);
+  EXPECT_EQ(e->open_sides, 0);
+  EXPECT_EQ(inside->node->front_count, 0);
+  EXPECT_EQ(bg->vertex[0]->node->front_count, 0);
+}
+
+TEST_F(ShellData, InteriorCurvesAreOpenOnBothSides) {
+  shell(0);
+  vmesh_vertex_rec *a = vertex({2, 0, 1}), *b = vertex({2, 0, 2});
+  vmesh_curve_rec* fixed = line(a, b, 1);
+  discretize(fixed, 2);
+  vmesh_add_item_to_head(&h->fixed_curves, fixed);
+  vmesh_setup_shell_node_data();
+  const vmesh_edge_rec* e = listed_edge(vmesh_get_curve_edge_listing(fixed), 1);
+  EXPECT_EQ(e->open_sides, 2);
+  expect_on_surface(listed(vmesh_get_curve_node_listing(fixed), 1), "interior curve node");
+  EXPECT_EQ(listed(vmesh_get_curve_node_listing(fixed), 1)->front_count, 4);
+}
+
+// A node off the surface by more than the user epsilon (default 1e-5) stops the run
+// with the message of its owner kind; within it the node is taken.
+TEST_F(ShellData, NodesOffTheSurfaceStopTheRun) {
+  struct Case {
+    const char* what;
+    bool curve_node;
+    double off;
+    int want;
+  };
+  const Case cases[] = {
+      {"curve node 2e-5 off", true, 2e-5, 3552},
+      {"vertex 2e-5 off", false, 2e-5, 3551},
+      {"curve node 5e-6 off", true, 5e-6, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    vmesh_model.error_marker_flag = 0;
+    shell(0);
+    vmesh_node_rec* n = c.curve_node ? listed(vmesh_get_curve_node_listing(bg->curve[1]), 2) : bg->vertex[2]->node;
+    // Outwards along the radius.
+    const double radial = std::hypot(n->point[0], n->point[1]);
+    n->point[0] += c.off * n->point[0] / radial, n->point[1] += c.off * n->point[1] / radial;
+    EXPECT_EQ(zk_test::vmesh_raised([] { vmesh_setup_shell_node_data(); }).number, c.want);
+  }
+}
+
+TEST_F(ShellData, FrontResetBeforeMasterSlaveMatching) {
+  shell(0);
+  vmesh_edge_rec* e = edge(node(1, 1, 0, VMESH_SHELL), node(1, 2, 0, VMESH_SHELL));  // of the shell's own mesh
+  e->open_sides = 1;
+  vmesh_reset_shell_front_edges(h);
+  EXPECT_EQ(e->open_sides, 1) << "not discretized: left alone";
+  h->discretized = 1;
+  vmesh_reset_shell_front_edges(h);
+  EXPECT_EQ(e->open_sides, 0);
+  EXPECT_EQ(e->sides, nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The corner fix at a vertex where the square shares its two sides with another
-// boundary surface of the same region.
+// boundary surface of the same region; the same corner meshed as a shell, and shells
+// and patches as the neighbour.
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/zelto_glue.h"
+#include <string>
+#include <type_traits>
 #include "VmeshMesh2dFixture.h"
 
 namespace vmesh_test {
@@ -101,6 +105,116 @@ TEST_F(DegeneratedRegion, QuadModeMarksTheOneInnerEdge) {
   EXPECT_EQ(vmesh_degenerated_edge_mark, 1);
   EXPECT_EQ(inner->type, VMESH_CURVE);
   EXPECT_EQ(inner->midnode, reinterpret_cast<vmesh_node_rec*>(inner));
+}
+
+// The square's mesh as the mesh of a shell on it (current), or as the surface's; the
+// neighbour bounding the region along sides 0 and 1 a surface, patch or shell.
+struct KindCase {
+  const char* name;
+  int current, neighbour;
+};
+
+class DegeneratedKinds : public DegeneratedRegion, public ::testing::WithParamInterface<KindCase> {
+ protected:
+  void SetUp() override {
+    DegeneratedRegion::SetUp();
+    const KindCase& k = GetParam();
+    neighbour_region = &other->outer_region, neighbour_id = &other->id;
+    if (k.current == VMESH_SHELL) {
+      h = vmesh_create_shell(7);
+      vmesh_insert_shell(h);
+      h->bg_surface = new vmesh_bg_surface_rec{s, 0.0, 0.0, 1.0, 1.0};
+      for (vmesh_curve_rec* c : s->curve) vmesh_add_item_to_head(&h->curves_pos, c);
+      for (vmesh_vertex_rec* v : s->vertex) vmesh_add_item_to_head(&h->vertices, v);
+      h->outer_region = region;
+      s->outer_region = nullptr;  // only the shell bounds the region, not its background
+      for (auto** listing : {&h->node_listing, &h->edge_listing, &h->face_listing, &h->quad_listing})
+        *listing = vmesh_create_pool(4, sizeof(void*));
+      vmesh_set_current_shell(h);
+    }
+    if (k.neighbour == VMESH_SURFACE) return;
+    other->outer_region = nullptr;  // the surface neighbour bounds no region now
+    if (k.neighbour == VMESH_PATCH) {
+      vmesh_patch_rec* p = vmesh_create_patch(8);
+      vmesh_insert_patch(p);
+      neighbour_regions(p);
+    } else {
+      vmesh_shell_rec* n = vmesh_create_shell(9);
+      vmesh_insert_shell(n);
+      neighbour_regions(n);
+    }
+  }
+  template <class E>
+  void neighbour_regions(E* n) {
+    for (int i = 0; i < 2; ++i) {
+      vmesh_add_item_to_head(&n->curves_pos, s->curve[i]);
+      vmesh_list_rec** list = std::is_same_v<E, vmesh_patch_rec> ? &s->curve[i]->bounded_patches
+                                                                  : &s->curve[i]->bounded_shells;
+      vmesh_add_item_to_head(list, n);
+    }
+    n->outer_region = region;
+    neighbour_region = &n->outer_region;
+    neighbour_id = &n->id;
+  }
+  void fix() {
+    if (GetParam().current == VMESH_SHELL)
+      vmesh_fix_degenerated_shell_regions(0);
+    else
+      vmesh_fix_degenerated_surface_regions(0);
+  }
+  vmesh_shell_rec* h = nullptr;
+  vmesh_region_rec** neighbour_region = nullptr;
+  int32_t* neighbour_id = nullptr;
+};
+
+TEST_P(DegeneratedKinds, CornerTriangleIsSplitWhereTheNeighbourBoundsTheRegion) {
+  corner_triangle_mesh();
+  const int32_t id = *neighbour_id;
+  fix();
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 8);
+  auto* M = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, -1));
+  expect_vec(M->point, {0.5, 0.5, 0}, 1e-12, "mid node of the opposite edge");
+  vmesh_edge_rec* inner = vmesh_find_edge(N, M);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->type, GetParam().current);
+  EXPECT_NEAR(mesh_area(), 4.0, 1e-12);
+  expect_consistent();
+  EXPECT_EQ(vmesh_run.warning_count, 0);
+  EXPECT_EQ(*neighbour_id, id) << "marks cleared";
+}
+
+TEST_P(DegeneratedKinds, NothingToFixWhereTheNeighbourBoundsAnotherRegion) {
+  corner_triangle_mesh();
+  *neighbour_region = nullptr;
+  fix();
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6);
+}
+
+TEST_P(DegeneratedKinds, OppositeEdgeOnACurveOnlyWarns) {
+  corner_triangle_mesh();
+  on_curve(b, a, s->curve[2]);
+  fix();
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6);
+  EXPECT_EQ(vmesh_run.warning_count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DegeneratedKinds,
+                         ::testing::Values(KindCase{"ShellBySurface", VMESH_SHELL, VMESH_SURFACE},
+                                           KindCase{"ShellByShell", VMESH_SHELL, VMESH_SHELL},
+                                           KindCase{"ShellByPatch", VMESH_SHELL, VMESH_PATCH},
+                                           KindCase{"SurfaceByShell", VMESH_SURFACE, VMESH_SHELL},
+                                           KindCase{"SurfaceByPatch", VMESH_SURFACE, VMESH_PATCH}),
+                         [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
+
+TEST_F(DegeneratedRegion, AVertexFixedToAShellOfTheRegionIsLeftAlone) {
+  corner_triangle_mesh();
+  vmesh_shell_rec* holder = vmesh_create_shell(5);
+  vmesh_insert_shell(holder);
+  holder->outer_region = region;
+  vmesh_add_item_to_head(&V->fixed_shells, holder);
+  other->inner_region = nullptr;
+  vmesh_fix_degenerated_surface_regions(0);
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6);
 }
 
 }  // namespace

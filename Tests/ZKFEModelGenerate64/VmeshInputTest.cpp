@@ -13,6 +13,7 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
 
 namespace {
@@ -34,6 +35,7 @@ class VmeshInputTest : public GeneratorTest {
     fresh_model();
     model->set_dimension(dimension);
     vmesh_free_model();
+    zk_test::vmesh_catch_all_group([&](const std::string& text) { run(text); });
     return vmesh_raised([&] {
       io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
       model->process_zelto_format();

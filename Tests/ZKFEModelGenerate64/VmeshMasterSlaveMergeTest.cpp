@@ -1,6 +1,6 @@
 // Pairing and merging of master and slave meshes on hand-built boxes: the vote for
 // edges, faces and quads, the merge that leaves one conforming mesh, the element links
-// that pass to the master, collapsed hexas and interface elements.
+// that pass to the master, collapsed hexas and interface elements; shells on either side.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Vmesh/vmesh_master_slave.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "VmeshOctreeFixture.h"
 #include "VmeshRaised.h"
@@ -88,7 +90,8 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
 
   // The box's side at x_side (0 or 1 relative to x0) is its surface quad, ordered with
   // the outward normal.
-  box make_box(double x0, int side_at, void* surface, void* region, box_lists* lists = nullptr) {
+  box make_box(double x0, int side_at, void* surface, void* region, box_lists* lists = nullptr,
+               int kind = VMESH_SURFACE) {
     box b;
     auto in = [&](vmesh_pool_rec* box_lists::*l) { return lists != nullptr ? lists->*l : nullptr; };
     const double x[2] = {x0, x0 + 1.0};
@@ -97,7 +100,7 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
     for (int r = 0; r < 2; ++r)
       for (int k = 0; k < 4; ++k) {
         const bool on_side = r == side_at;
-        b.node[4 * r + k] = node(x[r], corner[k][0], corner[k][1], on_side ? VMESH_SURFACE : VMESH_REGION,
+        b.node[4 * r + k] = node(x[r], corner[k][0], corner[k][1], on_side ? kind : VMESH_REGION,
                                  on_side ? surface : region, on_side ? in(&box_lists::nodes) : nullptr);
       }
     for (int r = 0; r < 2; ++r)
@@ -105,7 +108,7 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
         vmesh_node_rec* a = b.node[4 * r + k];
         vmesh_node_rec* c = b.node[4 * r + (k + 1) % 4];
         if (r == side_at)
-          b.side_edges.push_back(edge(a, c, VMESH_SURFACE, surface, in(&box_lists::edges)));
+          b.side_edges.push_back(edge(a, c, kind, surface, in(&box_lists::edges)));
         else
           edge(a, c, VMESH_REGION, region);
       }
@@ -113,8 +116,8 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
     vmesh_node_rec** ring = b.node + 4 * side_at;
     // Outward at x0 + 1 runs with the ring, at x0 against it.
     vmesh_pool_rec* quads = in(&box_lists::quads);
-    b.side = side_at == 1 ? quad(ring[0], ring[1], ring[2], ring[3], VMESH_SURFACE, surface, quads)
-                          : quad(ring[0], ring[3], ring[2], ring[1], VMESH_SURFACE, surface, quads);
+    b.side = side_at == 1 ? quad(ring[0], ring[1], ring[2], ring[3], kind, surface, quads)
+                          : quad(ring[0], ring[3], ring[2], ring[1], kind, surface, quads);
     b.hexa = vmesh_create_hexa(b.node, VMESH_REGION, region, in(&box_lists::hexas));
     b.link = {VMESH_ELEM_HEXA, b.hexa};
     b.side->elem[0] = &b.link;
@@ -579,6 +582,119 @@ TEST_F(VmeshMasterSlaveMergeTest, InterfaceHexaKeepsABaseSideOnTheInterfaceEntit
       EXPECT_EQ(r.number, 4237);
       EXPECT_NE(r.text.find("Only one base side of interface hexa " + std::to_string(h->id)), std::string::npos)
           << r.text;
+    }
+  }
+}
+
+// A shell as the master side, the slave side or both: the boxes merge as with surfaces,
+// and a slave shell quad without a master ends the run with the shell's message.
+TEST_F(VmeshMasterSlaveMergeTest, ShellSidesMergeLikeSurfaceSides) {
+  struct Case {
+    const char* what;
+    int master_kind, slave_kind;
+  };
+  const Case cases[] = {
+      {"shell on shell", VMESH_SHELL, VMESH_SHELL},
+      {"surface master, shell slave", VMESH_SURFACE, VMESH_SHELL},
+      {"shell master, surface slave", VMESH_SHELL, VMESH_SURFACE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    vmesh_shell_rec master_shell, slave_shell;
+    master_shell.id = 41, slave_shell.id = 42;
+    void* master = c.master_kind == VMESH_SHELL ? static_cast<void*>(&master_shell) : &surfaces[0];
+    void* slave = c.slave_kind == VMESH_SHELL ? static_cast<void*>(&slave_shell) : &surfaces[1];
+    flags[master] = VMESH_MS_MASTER;
+    flags[slave] = VMESH_MS_SLAVE;
+    box m = make_box(0.0, 1, master, &regions[0], nullptr, c.master_kind);
+    box s = make_box(1.0, 0, slave, &regions[1], nullptr, c.slave_kind);
+    const zk_test::Raised r = zk_test::vmesh_raised([&] { merge(m, s); });
+    ASSERT_EQ(r.number, -1) << r.text;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(s.hexa->node[k], m.node[4 + k]) << k;
+    for (vmesh_edge_rec* e : s.side_edges) EXPECT_EQ(e->id, 0);
+    EXPECT_EQ(s.side->id, 0);
+    ASSERT_NE(m.side->elem[1], nullptr);
+    EXPECT_EQ(m.side->elem[0]->elem, m.hexa);
+    EXPECT_EQ(m.side->elem[1]->elem, s.hexa);
+    EXPECT_EQ(vmesh_get_mesh_entity(master)->links_taken, 1);
+  }
+  TearDown();
+  SetUp();
+  vmesh_shell_rec slave_shell;
+  slave_shell.id = 42;
+  flags[&slave_shell] = VMESH_MS_SLAVE;
+  box m = make_box(0.0, 1, &surfaces[0], &regions[0]);
+  box s = make_box(1.0, 0, &slave_shell, &regions[1], nullptr, VMESH_SHELL);
+  for (int k = 0; k < 4; ++k) vmesh_locate_master_node(s.node[k], 0);
+  for (int k = 0; k < 4; ++k) vmesh_mark_master_node(s.node[k]);
+  for (vmesh_edge_rec* e : s.side_edges) vmesh_find_master_edge(e);
+  m.side->entity = &surfaces[1];  // a slave item itself: barred
+  const zk_test::Raised r = zk_test::vmesh_raised([&] { vmesh_find_master_quad(s.side); });
+  m.side->entity = &surfaces[0];
+  EXPECT_EQ(r.number, 4201);
+  EXPECT_NE(r.text.find("on shell 42"), std::string::npos) << r.text;
+}
+
+// The output flags a merge reads off the entity of a face: a non-manifold master side
+// clears its boundary-associated-element output once with its kind's note, and faces
+// moved onto a master curve edge mark the curve for face output when their entity
+// outputs elements, shells as surfaces and patches.
+TEST_F(VmeshMasterSlaveMergeTest, OutputFlagsOfSurfacesPatchesAndShells) {
+  vmesh_patch_rec patch;
+  vmesh_shell_rec shell;
+  patch.id = 21, shell.id = 22;
+  struct Case {
+    const char* what;
+    int kind;
+    int32_t *bassoc, *elems;
+    void* entity;
+  };
+  const Case cases[] = {
+      {"surface", VMESH_SURFACE, &surfaces[2].output_bassoc, &surfaces[2].output_elems, &surfaces[2]},
+      {"patch", VMESH_PATCH, &patch.output_bassoc, &patch.output_elems, &patch},
+      {"shell", VMESH_SHELL, &shell.output_bassoc, &shell.output_elems, &shell},
+  };
+  vmesh_node_rec* n[3];
+  for (int k = 0; k < 3; ++k) n[k] = node(0.2 + 0.1 * k, 0.4 + 0.1 * (k % 2), 0.5, VMESH_SURFACE, &surfaces[0]);
+  vmesh_elem_link_rec a{VMESH_ELEM_TETRA, &regions[0]}, b{VMESH_ELEM_TETRA, &regions[1]};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Both slots of the master taken: non-manifold.
+    vmesh_face_rec m{}, s{};
+    m.type = s.type = c.kind;
+    m.entity = s.entity = c.entity;
+    for (int i = 0; i < 3; ++i) m.node[i] = s.node[i] = n[i];
+    m.elem[0] = &a, s.elem[0] = &b;
+    *c.bassoc = 1;
+    vmesh_run.warning_count = 0;
+    vmesh_reconnect_master_slave_face_elems(&m, &s);
+    vmesh_reconnect_master_slave_face_elems(&m, &s);
+    EXPECT_EQ(*c.bassoc, 0);
+    EXPECT_EQ(vmesh_run.warning_count, 1) << "once per entity";
+    for (const int output : {0, 1}) {
+      vmesh_curve_rec master_curve, slave_curve;
+      master_curve.id = 31, slave_curve.id = 32;
+      flags[&slave_curve] = VMESH_MS_SLAVE;
+      vmesh_node_rec* ma = node(0.2, 0.2, 0.2, VMESH_CURVE, &master_curve);
+      vmesh_node_rec* mb = node(0.6, 0.2, 0.2, VMESH_CURVE, &master_curve);
+      vmesh_node_rec* sa = node(0.2, 0.2, 0.2, VMESH_CURVE, &slave_curve);
+      vmesh_node_rec* sb = node(0.6, 0.2, 0.2, VMESH_CURVE, &slave_curve);
+      vmesh_node_rec* top = node(0.4, 0.6, 0.2, c.kind, c.entity);
+      vmesh_edge_rec* me = edge(ma, mb, VMESH_CURVE, &master_curve);
+      vmesh_edge_rec* se = edge(sa, sb, VMESH_CURVE, &slave_curve);
+      vmesh_face_rec* f =
+          vmesh_create_face(sa, sb, top, c.kind, c.entity, nullptr, vmesh_mesh.face_pool, vmesh_mesh.face_link_pool);
+      vmesh_add_item_to_head(&se->faces, f);
+      *c.elems = output;
+      vmesh_set_master_node(ma, sa);
+      vmesh_set_master_node(mb, sb);
+      vmesh_link_slave_edge(me, se);
+      for (vmesh_node_rec* x : {sa, sb}) vmesh_merge_slave_node(vmesh_get_master_of(x), x);
+      vmesh_merge_slave_edge(me, se);
+      EXPECT_EQ(me->faces != nullptr ? me->faces->item : nullptr, f) << "output " << output;
+      EXPECT_EQ(master_curve.output_faces, output) << "output " << output;
     }
   }
 }

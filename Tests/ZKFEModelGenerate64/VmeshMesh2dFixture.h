@@ -73,8 +73,9 @@ class Mesh2dTest : public SurfaceModel {
     return n;
   }
   // The edge between two nodes, made once (of the current entity unless a curve's).
-  vmesh_edge_rec* edge(vmesh_node_rec* a, vmesh_node_rec* b, int type = VMESH_SURFACE) {
+  vmesh_edge_rec* edge(vmesh_node_rec* a, vmesh_node_rec* b, int type = -1) {
     if (vmesh_edge_rec* e = vmesh_find_edge(a, b)) return e;
+    if (type < 0) type = vmesh_current.type != 0 ? vmesh_current.type : VMESH_SURFACE;
     vmesh_edge_rec* e = vmesh_create_edge(a, b, type, vmesh_current.entity, vmesh_current.edges);
     vmesh_new_side_pair(e);
     return e;

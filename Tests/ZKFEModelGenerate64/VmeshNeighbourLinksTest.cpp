@@ -1,6 +1,9 @@
 // Neighbour links of a mixed triangle and quad mesh of the square and across region
 // faces, edge splits through a mid node, quad diagonals and the connectivity helpers.
+#include <string>
+
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "VmeshMesh2dFixture.h"
 #include "VmeshRaised.h"
 
@@ -57,6 +60,39 @@ TEST_F(NeighbourLinks, MixedMeshLinksEverySharedSide) {
   EXPECT_EQ(top->side[1]->elem, nullptr);
 }
 
+// A shell's two triangles across their shared edge; shells that output no elements,
+// holes and removed shells are skipped.
+TEST_F(NeighbourLinks, ShellTrianglesLinkAcrossTheirSharedEdge) {
+  struct Case {
+    const char* what;
+    int id, hole, output, linked;
+  };
+  const Case cases[] = {
+      {"meshed shell", 4, 0, 1, 1}, {"hole", 4, 1, 1, 0}, {"no element output", 4, 0, 0, 0}, {"removed", 0, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vmesh_shell_rec h;
+    h.id = 4;
+    for (auto** listing : {&h.node_listing, &h.edge_listing, &h.face_listing, &h.quad_listing})
+      *listing = vmesh_create_pool(4, sizeof(void*));
+    vmesh_set_current_shell(&h);
+    vmesh_node_rec *a = node(0, 0), *b = node(1, 0), *d = node(0, 1), *e = node(1, 1);
+    vmesh_face_rec* lower = face(a, b, d);
+    vmesh_face_rec* upper = face(b, e, d);
+    h.id = c.id, h.hole = c.hole, h.output_elems = c.output;
+    vmesh_link_shell_neighbours(&h);
+    if (c.linked == 1) {
+      EXPECT_EQ(slot(lower->side[0]), (std::pair<int, void*>{VMESH_ELEM_FACE, upper})) << "side opposite node 0";
+      EXPECT_EQ(slot(upper->side[1]), (std::pair<int, void*>{VMESH_ELEM_FACE, lower})) << "side opposite node 1";
+      EXPECT_EQ(slot(lower->side[1]), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
+    } else {
+      EXPECT_EQ(slot(lower->side[0]).second, nullptr);
+    }
+    vmesh_current = vmesh_current_entity_rec{};
+    vmesh_destroy_shell(&h);
+  }
+}
+
 TEST_F(NeighbourLinks, RegionFaceBetweenTetraAndPyramid) {
   vmesh_region_rec* r = vmesh_create_region(1);
   vmesh_register_entity(VMESH_REGION, r);
@@ -75,6 +111,54 @@ TEST_F(NeighbourLinks, RegionFaceBetweenTetraAndPyramid) {
   // A face whose side claims an element without a kind is an inconsistency.
   f->elem[1]->type = VMESH_ELEM_NONE;
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_neighbour_face_elems(f); }).number, 3864);
+}
+
+// Two tetrahedra on one region face and a third face on the boundary: both region
+// drivers link the pair and leave the boundary side unlinked; regions that are
+// mapped, holes, virtual or output no elements are skipped.
+TEST_F(NeighbourLinks, RegionDriversLinkTetrahedraAcrossTheirRegionFaces) {
+  struct Case {
+    const char* what;
+    int mapped, hole, is_virtual, output, linked;
+  };
+  const Case cases[] = {{"meshed region", 0, 0, 0, 1, 1}, {"mapped", 1, 0, 0, 1, 0}, {"hole", 0, 1, 0, 1, 0},
+                        {"virtual", 0, 0, 1, 1, 0},       {"no element output", 0, 0, 0, 0, 0}};
+  int id = 1;
+  for (const bool tetras_only : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (tetras_only ? ", tetra driver" : ", general driver"));
+      vmesh_region_rec* r = vmesh_create_region(id++);
+      vmesh_register_entity(VMESH_REGION, r);
+      vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(r);
+      m->tetra_listing = vmesh_create_pool(4, sizeof(void*));
+      m->face_list = vmesh_create_pool(4, sizeof(void*));
+      vmesh_node_rec *a = region_node(0, 0, 0), *b = region_node(1, 0, 0), *d = region_node(0, 1, 0),
+                     *up = region_node(0.3, 0.3, 1), *down = region_node(0.3, 0.3, -1);
+      vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, d, up, r, m->tetra_listing);
+      vmesh_tetra_rec* t2 = vmesh_create_tetra(a, d, b, down, r, m->tetra_listing);
+      vmesh_face_rec* shared =
+          vmesh_create_face(a, b, d, VMESH_REGION, r, m->face_list, vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+      shared->elem[0]->type = VMESH_ELEM_TETRA, shared->elem[0]->elem = t1;
+      shared->elem[1]->type = VMESH_ELEM_TETRA, shared->elem[1]->elem = t2;
+      vmesh_face_rec* outer =
+          vmesh_create_face(a, b, up, VMESH_REGION, r, m->face_list, vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+      outer->elem[0]->type = VMESH_ELEM_TETRA, outer->elem[0]->elem = t1;
+      r->mapped = c.mapped, r->hole = c.hole, r->is_virtual = c.is_virtual, r->output_elems = c.output;
+      if (tetras_only)
+        vmesh_link_region_tetra_neighbours(r);
+      else
+        vmesh_link_region_neighbours(r);
+      if (c.linked == 1) {
+        EXPECT_EQ(slot(t1->side[3]), (std::pair<int, void*>{VMESH_ELEM_TETRA, t2})) << "opposite its apex";
+        EXPECT_EQ(slot(t2->side[3]), (std::pair<int, void*>{VMESH_ELEM_TETRA, t1}));
+        EXPECT_EQ(slot(t1->side[2]), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
+      } else {
+        EXPECT_EQ(slot(t1->side[3]).second, nullptr);
+      }
+      r->hole = r->is_virtual = 0;
+      vmesh_destroy_pool(m->tetra_listing), vmesh_destroy_pool(m->face_list);
+      m->tetra_listing = m->face_list = nullptr;
+    }
 }
 
 TEST_F(NeighbourLinks, HexaSidesFollowTheirNodeTests) {

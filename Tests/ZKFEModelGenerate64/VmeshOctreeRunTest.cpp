@@ -1,6 +1,7 @@
 // The octree of a mesher run read from statements through VMESH_GENERATE: a quarter
 // cylinder surface refines the run's octree to its curvature rate times its radius, a
-// surface size caps its control-point sizes over it, and a patch's size reaches its inside.
+// surface size caps its control-point sizes over it, a patch's size reaches its inside and
+// a shell on the cylinder refines it to its own rate and hands it on to its mirror.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
 
 namespace {
@@ -31,6 +33,7 @@ class VmeshOctreeRunTest : public GeneratorTest {
     fresh_model();
     model->set_dimension(3);
     vmesh_free_model();
+    zk_test::vmesh_catch_all_group([&](const std::string& text) { run(text); });
     return zk_test::vmesh_raised([&] {
       io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
       model->process_zelto_format();
@@ -45,16 +48,22 @@ class VmeshOctreeRunTest : public GeneratorTest {
 
 // The quarter cylinder x^2 + y^2 = r^2, x, y >= 0, 0 <= z <= h: two quarter arcs (exact,
 // rational of degree 2) and two straight lines, the surface of degree 2 by 1 over them.
-std::string quarter_cylinder(double r, double h, const std::string& curve_words, const std::string& surface_words) {
+// With n > 1 the vertices and curves are numbered from 4 (n - 1) + 1 and the surface n.
+std::string quarter_cylinder(double r, double h, const std::string& curve_words, const std::string& surface_words,
+                             int n = 1) {
   std::ostringstream s;
   s.precision(17);
   const double w = std::sqrt(0.5);
-  s << "VERTEX 1 XYZ " << r << " 0 0 SIZE 50\nVERTEX 2 XYZ 0 " << r << " 0 SIZE 50\n"
-    << "VERTEX 3 XYZ 0 " << r << " " << h << " SIZE 50\nVERTEX 4 XYZ " << r << " 0 " << h << " SIZE 50\n"
-    << "CURVE 1 VERTEX 1 2 DEGREE 2 " << curve_words << "\nPOLYGON 1 XYZ " << r << " " << r << " 0 WEIGHT " << w
-    << "\nCURVE 2 VERTEX 2 3 " << curve_words << "\nCURVE 3 VERTEX 3 4 DEGREE 2 " << curve_words << "\nPOLYGON 1 XYZ "
-    << r << " " << r << " " << h << " WEIGHT " << w << "\nCURVE 4 VERTEX 4 1 " << curve_words
-    << "\nSURFACE 1 DEGREE 2 1 CURVE 1 2 3 4 " << surface_words << "\n";
+  const int b = 4 * (n - 1);
+  s << "VERTEX " << b + 1 << " XYZ " << r << " 0 0 SIZE 50\nVERTEX " << b + 2 << " XYZ 0 " << r << " 0 SIZE 50\n"
+    << "VERTEX " << b + 3 << " XYZ 0 " << r << " " << h << " SIZE 50\nVERTEX " << b + 4 << " XYZ " << r << " 0 " << h
+    << " SIZE 50\n"
+    << "CURVE " << b + 1 << " VERTEX " << b + 1 << " " << b + 2 << " DEGREE 2 " << curve_words << "\nPOLYGON 1 XYZ "
+    << r << " " << r << " 0 WEIGHT " << w << "\nCURVE " << b + 2 << " VERTEX " << b + 2 << " " << b + 3 << " "
+    << curve_words << "\nCURVE " << b + 3 << " VERTEX " << b + 3 << " " << b + 4 << " DEGREE 2 " << curve_words
+    << "\nPOLYGON 1 XYZ " << r << " " << r << " " << h << " WEIGHT " << w << "\nCURVE " << b + 4 << " VERTEX "
+    << b + 4 << " " << b + 1 << " " << curve_words << "\nSURFACE " << n << " DEGREE 2 1 CURVE " << b + 1 << " "
+    << b + 2 << " " << b + 3 << " " << b + 4 << " " << surface_words << "\n";
   return s.str();
 }
 
@@ -114,6 +123,48 @@ TEST_F(VmeshOctreeRunTest, PatchSizeReachesItsInside) {
   EXPECT_NEAR(size_at(2.0, 2.0, 0.0), 0.2, 1e-6);
   EXPECT_NEAR(size_at(1.1, 2.7, 0.0), 0.2, 1e-6);
   EXPECT_GT(size_at(2.0, 2.0, 1.5), 0.2);
+}
+
+// The same cylinder as the background of a shell over its four curves: the shell's rate
+// alone asks for sizes, the surface and the curves for none.
+TEST_F(VmeshOctreeRunTest, ShellOnTheCylinderTakesItsOwnRate) {
+  const std::string shell = "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 3 4 RATE 0.1\n";
+  ASSERT_EQ(block(quarter_cylinder(1.0, 2.0, "RATE 0", "RATE 0") + shell).number, -1) << io.err.str();
+  double lowest = 1e30;
+  for (int i = 1; i < 12; ++i)
+    for (int j = 1; j < 12; ++j) {
+      const double a = 0.5 * kPi * i / 12, z = 2.0 * j / 12;
+      const double size = size_at(std::cos(a), std::sin(a), z);
+      lowest = std::min(lowest, size);
+      EXPECT_GE(size, 0.05 - 1e-9) << i << " " << j;
+      EXPECT_LE(size, 0.2) << i << " " << j;
+    }
+  EXPECT_NEAR(lowest, 0.1, 1e-6);
+}
+
+// A shell on the cylinder of radius 1 at rate 0.05 and its mirror on one of radius 2
+// asking for nothing: a simple mirror transfers the sizes scaled by the lengths (0.05 x
+// 2), which octree mirroring switched off does not.
+TEST_F(VmeshOctreeRunTest, MirroredShellTakesTheScaledSizesOfItsSource) {
+  const std::string model = quarter_cylinder(1.0, 2.0, "RATE 0", "RATE 0") +
+                            quarter_cylinder(2.0, 4.0, "RATE 0", "RATE 0", 2) +
+                            "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 3 4 RATE 0.05\n";
+  auto lowest_on_mirror = [&] {
+    double lowest = 1e30;
+    for (int i = 1; i < 12; ++i)
+      for (int j = 1; j < 12; ++j) {
+        const double a = 0.5 * kPi * i / 12, z = 4.0 * j / 12;
+        lowest = std::min(lowest, size_at(2.0 * std::cos(a), 2.0 * std::sin(a), z));
+      }
+    return lowest;
+  };
+  ASSERT_EQ(block(model + "SHELL 2 BGSURFACE 2 BOUNDARY CURVE 5 6 7 8 MIRROR 1 SIMPLE\n").number, -1) << io.err.str();
+  const double mirrored = lowest_on_mirror();
+  EXPECT_GE(mirrored, 0.5 * 0.1);
+  EXPECT_LT(mirrored, 1.25 * 0.1);
+  ASSERT_EQ(block(model + "SHELL 2 BGSURFACE 2 BOUNDARY CURVE 5 6 7 8 MIRROR 1 SIMPLE OCTREE NO\n").number, -1)
+      << io.err.str();
+  EXPECT_GT(lowest_on_mirror(), 2.0 * 0.1);
 }
 
 }  // namespace

@@ -84,10 +84,12 @@ TEST_F(VmeshPatchInputTest, PatchFormsBuildTheirRecords) {
        1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
       {"hole drops property and output", kOutline + " HOLE PROPERTY 2 OUTPUT YES", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 0,
        0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
-      {"iso quadrilaterals", kOutline + " SIZE 1 ISO QUAD YES DIR 2 0 0.5", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 1, 1, 0,
-       0, 1, 0, 0, 0, 0, 1, 4, 0},
-      {"iso triangles by default", kOutline + " SIZE 1 ISO YES", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 1, 1, 0, 0, 1, 0, 0,
-       0, 0, 1, 3, 0},
+      // Sizes that leave the iso block some cells: a patch too narrow for it loses its iso
+      // request when meshed.
+      {"iso quadrilaterals", kOutline + " SIZE 0.1 ISO QUAD YES DIR 2 0 0.5", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 0.1f,
+       1, 0, 0, 1, 0, 0, 0, 0, 1, 4, 0},
+      {"iso triangles by default", kOutline + " SIZE 0.1 ISO YES", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 0.1f, 1, 0, 0, 1,
+       0, 0, 0, 0, 1, 3, 0},
       {"iso without a size dropped", kOutline + " ISO YES", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
        0, 3, 0},
       {"mapped diagonal point", kOutline + " QUAD MAP YES DIAGONAL POINT 0.5 0.5 0 LCS 1 2", {1, 2, 3, 4}, {}, {}, {},
@@ -194,9 +196,11 @@ TEST_F(VmeshPatchInputTest, RequestsAndTheirWarnings) {
   EXPECT_EQ(vertices->kind, 0);
   EXPECT_FLOAT_EQ(vertices->factor, 3.0f);
   // Strings, groups, epsilon and the mirror options. The mirrored patch lies on its own
-  // copy of the square: two patches on one outline cannot mirror each other.
+  // copy of the square: two patches on one outline cannot mirror each other. The sides
+  // get several edges, so that the copy of curve 21 can take vertex 11 of curve 1.
   ASSERT_EQ(block(kSquare + kShiftedSquare + "PATCH 6 " + kShiftedOutline + "\nPATCH 7 " + kOutline +
-                  " NODEPROP 'a b' ELEMPROP 'c' ELEMGROUP 4 5 EPSILON 0 BASSOC NO MIRROR 6 WEAK OCTREE YES SMOOTH NO")
+                      " NODEPROP 'a b' ELEMPROP 'c' ELEMGROUP 4 5 EPSILON 0 BASSOC NO MIRROR 6 WEAK OCTREE YES SMOOTH NO",
+                  "-u 0.2")
                 .number,
             -1)
       << shown();
@@ -224,8 +228,10 @@ TEST_F(VmeshPatchInputTest, RequestsAndTheirWarnings) {
 }
 
 TEST_F(VmeshPatchInputTest, LinksToTheEntitiesItIsBuiltOn) {
+  // Sizes fine enough for the short curve 9 fixed in patch 7.
   ASSERT_EQ(block(kSquare + "PATCH 6 " + kOutline + "\nPATCH 7 " + kOutline +
-                  " FIXED VERTEX 5 FIXED CURVE 9 DUPLICATE 6 COINCIDE PATCH 6")
+                      " FIXED VERTEX 5 FIXED CURVE 9 DUPLICATE 6 COINCIDE PATCH 6",
+                  "-u 0.05")
                 .number,
             -1)
       << shown();
@@ -532,7 +538,7 @@ TEST_F(VmeshPatchInputTest, BackgroundSurfaceSpansThePatch) {
   };
   const Case cases[] = {
       {"", -0.05, -0.02, 10.05, 4.02},
-      {" SIZE 1 ISO QUAD YES DIR 1 0 0", -1, -1, 11, 5},
+      {" SIZE 0.5 ISO QUAD YES DIR 1 0 0", -0.5, -0.5, 10.5, 4.5},
       {" SIZE 1 ISO TRIA YES DIR 1 0 0", -0.5, -0.5 * (7 * 0.866025403 - 4), 10.5, 4 + 0.5 * (7 * 0.866025403 - 4)},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The starting front of a region from the triangles of a unit cube, entities fixed
-// inside it and the iso-grid marks.
+// inside it and the iso-grid marks; the same cube as a shell.
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "VmeshMesh2dFixture.h"
 
 namespace vmesh_test {
@@ -136,6 +137,86 @@ TEST_F(RegionBoundary, BoundaryMarksReachTheCurvesAndVerticesOfTheBoundary) {
   vmesh_mark_region_boundary(region, 1);
   EXPECT_EQ(marked(side), 1);
   EXPECT_EQ(marked(side->curve[0]), 0);
+}
+
+}  // namespace
+}  // namespace vmesh_test
+
+namespace vmesh_test {
+namespace {
+
+// The cube's triangles as the mesh of a shell bounding the region, or fixed in it.
+class ShellRegionBoundary : public RegionBoundary {
+ protected:
+  void SetUp() override {
+    RegionBoundary::SetUp();
+    shell = vmesh_create_shell(3);
+    shell->face_listing = box->face_listing;
+    region->boundary_surfaces = vmesh_destroy_list(region->boundary_surfaces);
+  }
+  void TearDown() override {
+    region->boundary_shells = vmesh_destroy_list(region->boundary_shells);
+    region->fixed_shells = vmesh_destroy_list(region->fixed_shells);
+    shell->face_listing = nullptr;  // the box's
+    vmesh_destroy_shell(shell);
+    delete shell;
+    RegionBoundary::TearDown();
+  }
+  void clear_counts() {
+    for (vmesh_node_rec* n : c) n->front_count = 0;
+    for (int i = 1; i <= vmesh_current.edges->count; ++i)
+      static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(vmesh_current.edges, i))->open_sides = 0;
+  }
+  vmesh_shell_rec* shell = nullptr;
+};
+
+TEST_F(ShellRegionBoundary, ShellsCountLikeSurfacesOnTheBoundaryAndInside) {
+  struct Case {
+    const char* what;
+    bool fixed, first_side;
+    double volume;
+    int open;
+  };
+  const Case cases[] = {
+      {"boundary, region on the first side", false, true, -1.0, 2},
+      {"boundary, region on the second side", false, false, 1.0, 2},
+      {"fixed inside", true, true, 0.0, 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    clear_counts();
+    region->boundary_shells = vmesh_destroy_list(region->boundary_shells);
+    region->fixed_shells = vmesh_destroy_list(region->fixed_shells);
+    vmesh_add_item_to_head(k.fixed ? &region->fixed_shells : &region->boundary_shells, shell);
+    vmesh_get_mesh_entity(shell)->first_region = k.first_side ? region : nullptr;
+    vmesh_prepare_region_boundary(region);
+    EXPECT_NEAR(vmesh_region_boundary.volume, k.volume, 1e-15);
+    EXPECT_EQ(vmesh_find_edge(c[0], c[1])->open_sides, k.open);
+  }
+  // A virtual shell fixed inside takes no part.
+  clear_counts();
+  shell->is_virtual = 1;
+  vmesh_prepare_region_boundary(region);
+  EXPECT_EQ(vmesh_find_edge(c[0], c[1])->open_sides, 0);
+}
+
+TEST_F(ShellRegionBoundary, BoundaryMarksReachTheShellsCurvesAndInteriorVertices) {
+  vmesh_curve_rec* side = line(vertex({0, 0, 0}), vertex({1, 0, 0}), 1);
+  vmesh_curve_rec* inner = line(vertex({0.2, 0.5, 0}), vertex({0.8, 0.5, 0}), 1);
+  vmesh_vertex_rec* lone = vertex({0.5, 0.2, 0});
+  vmesh_add_item_to_head(&shell->curves_neg, side);
+  vmesh_add_item_to_head(&shell->fixed_curves, inner);
+  vmesh_add_item_to_head(&shell->fixed_vertices, lone);
+  vmesh_add_item_to_head(&region->boundary_shells, shell);
+  auto marked = [](const void* e) { return vmesh_get_mesh_entity(e)->boundary_mark; };
+  vmesh_mark_region_boundary(region, 1);
+  for (const void* e : {static_cast<const void*>(shell), static_cast<const void*>(side),
+                        static_cast<const void*>(side->vertex1), static_cast<const void*>(inner),
+                        static_cast<const void*>(lone)})
+    EXPECT_EQ(marked(e), 1);
+  vmesh_mark_region_boundary(region, 0);
+  EXPECT_EQ(marked(shell), 0);
+  EXPECT_EQ(marked(inner), 0);
 }
 
 }  // namespace

@@ -250,7 +250,8 @@ TEST_F(VmeshRegionInputTest, BoundaryTopologyIsChecked) {
     const char* text;
   };
   const Case cases[] = {
-      {"BOUNDARY SURFACE -1 2 3 -4 -5 6", -1, ""},  // all normals the other way
+      // All normals the other way: the outside of the box, which is not meshed.
+      {"BOUNDARY SURFACE -1 2 3 -4 -5 6\nOUTPUT NO REGION 1", -1, ""},
       {"BOUNDARY SURFACE 1 -2 -3 4 5 6", 3432, "Check orientation of surfaces 6 and "},
       {"BOUNDARY SURFACE 1 -2 -3 4 5", 3429, "Invalid topology of region 1 detected. Curve "},
       {"VIRTUAL BOUNDARY SURFACE 1 -2 -3 4 5", -1, ""},

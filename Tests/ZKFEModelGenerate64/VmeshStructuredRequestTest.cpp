@@ -59,7 +59,8 @@ std::string box(const std::string& curve_extra = "", const std::string& map = " 
 std::string with(std::string model, const std::string& head, const std::string& clauses) {
   return model.insert(model.find(head + "\n") + head.size(), clauses);
 }
-const std::string kWalls = "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6";
+// Its elements go to the blocks' group 1 (pyramids need a group of their own).
+const std::string kWalls = "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 ELEMGROUP 1 1 1 1";
 
 // An L in the plane z = 0 of three unit squares: A [0,1]x[0,1], B [1,2]x[0,1] and
 // C [0,1]x[1,2]; horizontal curves 1-5, vertical curves 6-10.

@@ -346,6 +346,45 @@ TEST_F(Elastic3D, DriverMeetsAPrescribedStressInOneLinearTrial) {
   EXPECT_NEAR(stress_of(*point)(2), 10.0, 1e-9);
 }
 
+TEST_F(Elastic3D, DriverStartsEachTrialFromTheEntryStateWhateverTheStateHolds) {
+  // Two points at one committed state (eps_xx 1e-3: sigma_xx = d 1e-3, sigma_yy = f 1e-3),
+  // the second state holding one more item, so that the driver keeps a copy of it instead
+  // of its stress and strain values. sigma_yy prescribed 10 more, eps_xx 1e-3 more, the
+  // other components strain-controlled at 0: eps_yy = (10 - f 1e-3) / d, ds_xx =
+  // d 1e-3 + f eps_yy. Both points give the same bits.
+  ZKSimpleMaterPoint other(*material, 1.0);
+  static_cast<ZKMaterState*>(other.state)->add_state_data(new RCVO(2), "EXTRA");
+  const double first[] = {1e-3, 0, 0, 0, 0, 0};
+  RCV s;
+  for (ZKMaterPoint* p : {static_cast<ZKMaterPoint*>(point.get()), static_cast<ZKMaterPoint*>(&other)})
+    material->calculate_response(RCV(6, first), ZKMaterial::UPDATE_STATE, *p, s);
+  ZKStrainControl<6> control;
+  control(2) = 0;
+  ZKMaterDriver<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6> driver;
+  RCV de[2] = {RCV(6), RCV(6)}, ds[2] = {RCV(6), RCV(6)};
+  double r[2] = {0.0, 0.0};
+  ZKMaterPoint* points[2] = {point.get(), &other};
+  for (int k = 0; k < 2; ++k) {
+    de[k](1) = 1e-3;
+    ds[k](2) = 10.0;
+    r[k] = driver.update_state(control, *material, de[k], ds[k], *points[k], 200, 0);
+  }
+  const double d = 30000.0 * 0.8 / 0.72, f = 0.25 * d;
+  const double eps_yy = (10.0 - f * 1e-3) / d;
+  EXPECT_NEAR(de[0](2), eps_yy, 1e-15);
+  EXPECT_NEAR(ds[0](2), 10.0, 1e-9);
+  EXPECT_NEAR(ds[0](1), d * 1e-3 + f * eps_yy, 1e-9);
+  EXPECT_NEAR(stress_of(*point)(2), f * 1e-3 + 10.0, 1e-9);
+  EXPECT_NEAR(strain_of(*point)(1), 2e-3, 1e-18);
+  EXPECT_EQ(r[0], r[1]);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(de[0](i), de[1](i)) << i;
+    EXPECT_EQ(ds[0](i), ds[1](i)) << i;
+    EXPECT_EQ(stress_of(*point)(i), stress_of(other)(i)) << i;
+    EXPECT_EQ(strain_of(*point)(i), strain_of(other)(i)) << i;
+  }
+}
+
 }  // namespace
 
 namespace {

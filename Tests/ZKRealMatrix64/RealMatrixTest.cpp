@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +132,25 @@ TEST(RealMatrix, InPlaceArithmetic)
     // a * b exchanges the columns of a, formed before a is overwritten
     a *= b;
     EXPECT_EQ(elements(a), (Elements{8, 10, 4, 6}));
+}
+
+TEST(RealMatrix, ZeroClearsEveryEntryToPositiveZero)
+{
+    // -0.0 and NaN entries too: all of them become +0.0, the sign bit clear; a matrix
+    // without storage stays empty.
+    const double v[] = {-0.0, 1.5, std::numeric_limits<double>::quiet_NaN(), -2.0, 3.0, -1e-300};
+    RM m(3, 2, v);
+    m.zero();
+    ASSERT_EQ(m.rows(), 3);
+    ASSERT_EQ(m.columns(), 2);
+    for (int j = 1; j <= 2; ++j)
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(m(i, j), 0.0) << i << "," << j;
+            EXPECT_FALSE(std::signbit(m(i, j))) << i << "," << j;
+        }
+    RM empty;
+    empty.zero();
+    EXPECT_EQ(empty.rows(), 0);
 }
 
 TEST(RealMatrix, BlocksCopyColumnRuns)

@@ -234,6 +234,30 @@ TEST(BeamNL1D, SmallRotationStrainsOfRigidAndStretchFields) {
   EXPECT_NEAR(strains(bend)(1), kappa * x[2], kTol);
 }
 
+// The Jacobian from the element's coordinates: J = diag(L/2, b/2, a/2), det = L a b / 8,
+// J^-1 its inverse; coordinates with fewer columns than nodes are refused.
+TEST(BeamNL1D, JacobianFromTheElementCoordinates) {
+  StraightMember m;
+  Beam ideal;
+  RMO J(3, 3), Jinv(3, 3);
+  double det = 0.0;
+  ideal.calculate_dxdr(2, m.X, m.s, m.t, m.a, m.b, m.h, m.dhdr, m.Vt, m.Vs, J, Jinv, det);
+  const double diag[3] = {m.L / 2, m.bv / 2, m.av / 2};
+  for (int i = 1; i <= 3; ++i)
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_NEAR(J(i, k), i == k ? diag[i - 1] : 0.0, kTol) << i << "," << k;
+      EXPECT_NEAR(Jinv(i, k), i == k ? 1.0 / diag[i - 1] : 0.0, 1e-11) << i << "," << k;
+    }
+  EXPECT_NEAR(det, m.L * m.av * m.bv / 8, kTol);
+  const RM narrow(3, 1);
+  try {
+    ideal.calculate_dxdr(2, narrow, m.s, m.t, m.a, m.b, m.h, m.dhdr, m.Vt, m.Vs, J, Jinv, det);
+    FAIL() << "no exception";
+  } catch (ZKException* e) {
+    message_of(e);
+  }
+}
+
 // The rotation by the angle ang about the unit axis n.
 void rotation_matrix(const double n[3], double ang, double R[3][3]) {
   const double co = std::cos(ang), si = std::sin(ang);

@@ -80,6 +80,7 @@ TEST_F(VmeshGenerateConsoleTest, TooFineVertexSizeIsCoarsenedWithItsWarning) {
       "  CURVE 3 VERTEX 3 4 DEGREE 2 RATE 0.2\n  POLYGON 1 XYZ 1 1 2 WEIGHT 0.7071067811865476\n"
       "  CURVE 4 VERTEX 4 1 RATE 0.2\n"
       "  SURFACE 1 DEGREE 2 1 CURVE 1 2 3 4 RATE 0.2\n"
+      "  OUTPUT NO VERTEX 1 2 3 4 CURVE 1 2 3 4 SURFACE 1 // no element groups\n"
       "vmesh_end\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.err");
   const std::string msg = job_file("job.msg"), err = job_file("job.err");

@@ -34,6 +34,7 @@ TEST_F(VmeshInputConsoleTest, AGeometryBlockIsReadToItsEnd) {
       "  VERTEX 5 FIXED CURVE 2 T 0.5\n"
       "  SURFACE 1 CURVE 1 2 3 4\n"
       "    POLYGON 1 1 XYZ 1 0.5 0.2\n"
+      "  OUTPUT NO VERTEX 1 2 3 4 5 CURVE 1 2 3 4 SURFACE 1 // no element groups\n"
       "vmesh_end\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");
@@ -61,6 +62,8 @@ TEST_F(VmeshInputConsoleTest, ABoxRegionWithAnInterfaceIsReadToItsEnd) {
       "  REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 FIXED VERTEX 9 SIZE 0.25 \\\n"
       "    PROPERTY 2 HEXA // unstructured hexa is not kept\n"
       "  INTERFACE 1 TYPE VERTEX 9 1 PROPERTY 3\n"
+      "  OUTPUT NO VERTEX 1 2 3 4 5 6 7 8 9 CURVE 1 2 3 4 5 6 7 8 9 10 11 12 SURFACE 1 2 3 4 5 6 REGION 1 \\\n"
+      "    INTERFACE 1 // no element groups\n"
       "vmesh_end\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string msg = job_file("job.msg"), err = job_file("job.err");
@@ -89,6 +92,7 @@ TEST_F(VmeshInputConsoleTest, AShellWithAHoleIsReadToItsEnd) {
       "  SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 HOLE\n"
       "  SHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1 \\\n"
       "    FIXED VERTEX 9 SIZE 0.25 PROPERTY 4 HIDDEN // hidden goes with the property\n"
+      "  OUTPUT NO VERTEX 1 2 3 4 5 6 7 8 9 CURVE 1 2 3 4 5 6 7 8 SURFACE 1 SHELL 1 2 // no element groups\n"
       "vmesh_end\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");
@@ -156,6 +160,7 @@ TEST_F(VmeshInputConsoleTest, APatchWithAHoleIsReadToItsEnd) {
       "  PATCH 1 REF 2 1 5 BOUNDARY CURVE 1 2 3 4 SUBPATCH 2 \\\n"
       "    FIXED VERTEX 9 SIZE 0.25 PROPERTY 3\n"
       "  PATCH 3 NORMAL 0 0 1 BOUNDARY CURVE 1 -1\n"
+      "  OUTPUT NO VERTEX 1 2 3 4 5 6 7 8 9 CURVE 1 2 3 4 5 6 7 8 PATCH 1 2 // no element groups\n"
       "vmesh_end\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");

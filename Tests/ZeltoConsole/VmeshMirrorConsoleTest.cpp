@@ -29,6 +29,8 @@ TEST_F(VmeshMirrorConsoleTest, DroppedAndWeakRequestsAreReportedAndTheJobGoesOn)
                            "  SURFACE 2 CURVE 11 14 13 12 MIRROR 1 WEAK\n"
                            "  SURFACE 3 CURVE 21 24 23 22 MIRROR 1\n"
                            "  VERTEX 30 FIXED SURFACE 3 UV 0.5 0.5\n"
+                           "  OUTPUT NO VERTEX 1 2 3 4 11 12 13 14 21 22 23 24 30 CURVE 1 2 3 4 11 12 13 14 \\\n"
+                           "    21 22 23 24 SURFACE 1 2 3 // no element groups\n"
                            "vmesh_end\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string err = job_file("job.err"), msg = job_file("job.msg");

@@ -27,6 +27,7 @@ TEST_F(VmeshStructuredRequestConsoleTest, MappedBoxSettlesItsCountsAndDropsWhatC
       "SURFACE 1 CURVE 1 4 3 2" + map + "SURFACE 2 CURVE 5 8 7 6" + map + "SURFACE 3 CURVE 1 9 5 10" + map +
       "SURFACE 4 CURVE 3 12 7 11" + map + "SURFACE 5 CURVE 4 9 8 12" + map +
       "SURFACE 6 CURVE 2 10 6 11 EQUIDISTANT\n"
+      "OUTPUT NO VERTEX 1 2 3 4 5 6 7 8 CURVE 1 2 3 4 5 6 7 8 9 10 11 12 SURFACE 1 2 3 4 5 6 // no element groups\n"
       "vmesh_end\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string err = job_file("job.err"), msg = job_file("job.msg");
@@ -49,8 +50,11 @@ TEST_F(VmeshStructuredRequestConsoleTest, BoxRegionExtrudesFromTheBaseItChooses)
       "CURVE 9 VERTEX 1 5 COUNT 3\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
       "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
       "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n";
+  // The block has no element groups: its entities give no elements.
+  const std::string quiet =
+      "OUTPUT NO VERTEX 1 2 3 4 5 6 7 8 9 CURVE 1 2 3 4 5 6 7 8 9 10 11 12 SURFACE 1 2 3 4 5 6 REGION 1\n";
   ASSERT_EQ(run("TASK DIMENSION 3\nVMESH_GENERATE \"\"\n" + box +
-                "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE\nvmesh_end\n"),
+                "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE\n" + quiet + "vmesh_end\n"),
             0)
       << output << job_file("job.err");
   std::string err = job_file("job.err");
@@ -59,8 +63,8 @@ TEST_F(VmeshStructuredRequestConsoleTest, BoxRegionExtrudesFromTheBaseItChooses)
   EXPECT_NE(job_file("job.msg").find("Program finished"), std::string::npos);
 
   ASSERT_EQ(run("TASK DIMENSION 3\nVMESH_GENERATE \"\"\n" + box +
-                "VERTEX 9 XYZ 0.5 0.5 0.5\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 FIXED VERTEX 9 EXTRUDE SURFACE 1\n"
-                "vmesh_end\n"),
+                "VERTEX 9 XYZ 0.5 0.5 0.5\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 FIXED VERTEX 9 EXTRUDE SURFACE 1\n" +
+                quiet + "vmesh_end\n"),
             0)
       << output << job_file("job.err");
   err = job_file("job.err");

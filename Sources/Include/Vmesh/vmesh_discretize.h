@@ -100,3 +100,136 @@ int vmesh_check_fixed_curves_virtual(vmesh_curve_rec* curve);
 int vmesh_check_surface_hidden(vmesh_surface_rec* surface);
 int vmesh_check_patch_hidden(vmesh_patch_rec* patch);
 int vmesh_check_shell_hidden(vmesh_shell_rec* shell);
+
+// ---- the discretization of the model ----
+struct vmesh_region_rec;
+struct vmesh_interface_rec;
+struct vmesh_face_rec;
+struct vmesh_quad_rec;
+struct vmesh_tetra_rec;
+struct vmesh_pyram_rec;
+struct vmesh_wedge_rec;
+struct vmesh_hexa_rec;
+
+// The flags, counters and progress of one discretization (module state).
+struct vmesh_discretization_rec {
+  int32_t neighbours = 0;    // output bit 0x20: every element gets its neighbour slots
+  int32_t bubbles = 0;       // element degree 3
+  int32_t pass = 0;          // an entry discretized something in the current pass
+  int32_t master_slave = 0;  // an entry met a slave or master entity
+  int32_t region_work = 0;   // an extruded region used the surface work listing
+  int32_t node_count = 0;    // nodes handed to the output, by kind of stage
+  int32_t edge_total = 0;    // edges that get mid-nodes
+  int32_t counts[8] = {};    // handed on: nodes, edges, trias, quads, tetras, pyrams, wedges, hexas
+  int32_t interface_counts[4] = {};  // interface edges, quads, wedges, hexas
+  double percent = 0.0;
+  double shares[4] = {};  // octree, curves, surfaces, regions
+  vmesh_node_rec* placeholder = nullptr;  // id 0, stands for the absent nodes of interface elements
+  int32_t unavailable = 0;  // methods asked for that this build does not carry
+};
+extern vmesh_discretization_rec vmesh_discretization;
+
+void vmesh_set_progress_weights();
+// Adds to the percentage, capped at 100, and reports it to task 1.
+void vmesh_add_discretization_progress(double share);
+void vmesh_discretize_model();
+void vmesh_clean_up_discretization();
+void vmesh_discretize_vertex(vmesh_vertex_rec* vertex);
+void vmesh_prune_node_edges(vmesh_node_rec* node);
+void vmesh_prune_marked_node(vmesh_node_rec* node);
+void vmesh_prune_curve_node_edges(vmesh_curve_rec* curve);
+void vmesh_prune_vertex_node_edges(vmesh_vertex_rec* vertex);
+// The node output of an entity: asked for, or implied by its element output.
+template <class E>
+inline bool vmesh_outputs_nodes(const E* e) {
+  return e->output_nodes == 1 || e->output_elems == 1;
+}
+
+// Entries of the entity kinds.
+void vmesh_discretize_curve(vmesh_curve_rec* curve);
+void vmesh_discretize_surface(vmesh_surface_rec* surface);
+void vmesh_discretize_patch(vmesh_patch_rec* patch);
+void vmesh_discretize_shell(vmesh_shell_rec* shell);
+void vmesh_discretize_region(vmesh_region_rec* region);
+void vmesh_release_region_front(vmesh_region_rec* region);
+void vmesh_clear_edge_face_list(vmesh_edge_rec* edge);
+void vmesh_detach_region_faces(vmesh_edge_rec* edge);
+void vmesh_discretize_interface(vmesh_interface_rec* interface);
+void vmesh_create_interface_wedge(vmesh_face_rec* a, vmesh_face_rec* b, int elem_free);
+void vmesh_create_interface_hexa(vmesh_quad_rec* a, vmesh_quad_rec* b, int elem_free);
+
+// What the output hands on for an entity: its property, element groups by kind slot,
+// element and node selection names.
+void vmesh_set_output_facts(const void* entity, int property, const int32_t* groups, int count,
+                            const char* elem_prop, const char* node_prop);
+// A listing of pointers to mesh records, n per block (at least one).
+vmesh_pool_rec* vmesh_new_pointer_listing(int n);
+// The volume mesh of a region as its entry made it (pools of pointers).
+struct vmesh_region_mesh_rec {
+  vmesh_pool_rec* nodes = nullptr;
+  vmesh_pool_rec* edges = nullptr;
+  vmesh_pool_rec* faces = nullptr;  // inner faces, until the front is released
+  vmesh_pool_rec* quads = nullptr;  // inner quadrilaterals
+  vmesh_pool_rec* tetras = nullptr;
+  vmesh_pool_rec* pyrams = nullptr;
+  vmesh_pool_rec* wedges = nullptr;
+  vmesh_pool_rec* hexas = nullptr;
+};
+vmesh_region_mesh_rec* vmesh_get_region_mesh(const vmesh_region_rec* region);
+void vmesh_destroy_region_meshes();
+// The interface's own listings (pools of pointers).
+struct vmesh_interface_mesh_rec {
+  vmesh_pool_rec* edges = nullptr;
+  vmesh_pool_rec* quads = nullptr;
+  vmesh_pool_rec* wedges = nullptr;
+  vmesh_pool_rec* hexas = nullptr;
+};
+vmesh_interface_mesh_rec* vmesh_get_interface_mesh(const vmesh_interface_rec* interface);
+void vmesh_destroy_interface_meshes();
+
+// Neighbour slots of elements, made empty where missing (nothing for id 0).
+void vmesh_init_quad_side_slots(vmesh_quad_rec* quad);
+void vmesh_init_tetra_side_slots(vmesh_tetra_rec* tetra);
+void vmesh_init_pyram_side_slots(vmesh_pyram_rec* pyram);
+void vmesh_init_wedge_side_slots(vmesh_wedge_rec* wedge);
+void vmesh_init_hexa_side_slots(vmesh_hexa_rec* hexa);
+
+// Mid-nodes of quadratic elements, face nodes and bubbles.
+void vmesh_generate_midnodes();
+void vmesh_generate_face_midnode(vmesh_face_rec* face);
+void vmesh_generate_quad_midnode(vmesh_quad_rec* quad);
+void vmesh_generate_region_face_midnode(vmesh_face_rec* face);
+void vmesh_generate_region_tmp_quad_midnode(vmesh_quad_rec* quad);
+void vmesh_generate_curve_edge_midnodes(vmesh_curve_rec* curve);
+void vmesh_generate_surface_edge_midnodes(vmesh_surface_rec* surface);
+void vmesh_generate_patch_edge_midnodes(vmesh_patch_rec* patch);
+void vmesh_generate_shell_edge_midnodes(vmesh_shell_rec* shell);
+void vmesh_generate_region_edge_midnodes(vmesh_region_rec* region);
+void vmesh_set_interface_edge_midnodes(vmesh_interface_rec* interface);
+void vmesh_generate_surface_face_midnodes(vmesh_surface_rec* surface);
+void vmesh_generate_patch_face_midnodes(vmesh_patch_rec* patch);
+void vmesh_generate_shell_face_midnodes(vmesh_shell_rec* shell);
+void vmesh_generate_region_bubble_nodes(vmesh_region_rec* region);
+void vmesh_set_interface_quad_midnodes(vmesh_interface_rec* interface);
+void vmesh_set_interface_element_midnodes(vmesh_interface_rec* interface);
+// Face-centre nodes of volume elements: unplaced slots get the next id and the mean of
+// the face's corners; returns the nodes placed.
+void vmesh_generate_region_face_nodes(vmesh_region_rec* region);
+int vmesh_generate_tetra_face_nodes(vmesh_tetra_rec* tetra);
+int vmesh_generate_pyram_face_nodes(vmesh_pyram_rec* pyram);
+int vmesh_generate_wedge_face_nodes(vmesh_wedge_rec* wedge);
+int vmesh_generate_hexa_face_nodes(vmesh_hexa_rec* hexa);
+
+// Surface and volume meshing methods the entries dispatch to (with the triangular front of
+// vmesh_front.h, the mapped meshing of vmesh_mesh2d.h and the smoothing of vmesh_smooth.h).
+void vmesh_discretize_surface_quad_front();
+void vmesh_discretize_patch_quad_front();
+void vmesh_discretize_shell_quad_front();
+void vmesh_discretize_patch_quad_iso();
+void vmesh_discretize_patch_tria_iso();
+void vmesh_mirror_surface_mesh();
+void vmesh_mirror_patch_mesh();
+void vmesh_mirror_shell_mesh();
+void vmesh_discretize_region_extrude(vmesh_region_rec* region);
+void vmesh_discretize_region_hexa_map(vmesh_region_rec* region);
+void vmesh_discretize_region_hexa_iso(vmesh_region_rec* region);

@@ -305,3 +305,27 @@ void vmesh_smooth_face_mesh();
 void vmesh_smooth_face_node(vmesh_node_rec* node);
 void vmesh_mark_face_smoothing_nodes(void* face);
 void vmesh_collect_face_smoothing_node(void* node);
+
+// ---- shells ----
+struct vmesh_shell_rec;
+// Makes the shell the current entity on its background surface.
+void vmesh_set_current_shell(vmesh_shell_rec* shell);
+// The record's (u, v) with the derivatives and normal there on the current surface.
+void vmesh_set_surface_position(vmesh_position_rec* record, double u, double v);
+// Boundary position records of the current shell: its nodes put onto the background
+// surface, farther than the user epsilon ends the run (3551 vertex, 3552 curve).
+void vmesh_setup_shell_node_data();
+void vmesh_setup_shell_curve_data(vmesh_curve_rec* curve);
+void vmesh_build_data_shell_node(vmesh_node_rec* node);
+void vmesh_build_data_shell_vertex(vmesh_vertex_rec* vertex);
+void vmesh_init_shell_edge(vmesh_edge_rec* edge);
+void vmesh_reset_shell_front_edges(vmesh_shell_rec* shell);
+void vmesh_mark_shell_region_boundary(vmesh_shell_rec* shell, int value);
+// The fix of regions degenerated at the vertices of the current shell.
+void vmesh_fix_degenerated_shell_regions(int mode);
+void vmesh_link_shell_neighbours(vmesh_shell_rec* shell);
+// Neighbour links of a region's elements across its region faces; the second for
+// meshes of tetrahedra only. Skipped for removed, virtual, hole, mapped regions and
+// those that output no elements.
+void vmesh_link_region_neighbours(vmesh_region_rec* region);
+void vmesh_link_region_tetra_neighbours(vmesh_region_rec* region);

@@ -111,7 +111,7 @@ void vmesh_mark_curve_mirror_chains_to_mapped(vmesh_curve_rec* curve);
 void vmesh_duplicate_mirror_curve_quad_mapping(vmesh_curve_rec* curve);
 
 // ---- octree size transfer (clip 0, spread 0) ----
-// The pass of the octree step: curves, surfaces, patches, twice over.
+// The pass of the octree step: curves, surfaces, patches, shells, twice over.
 void vmesh_mirror_octree_entities();
 void vmesh_mirror_octree_curve(vmesh_curve_rec* curve);
 void vmesh_mirror_octree_curve_spans(const double start[3], const double end[3], double t0, double t1, int c);
@@ -126,3 +126,5 @@ void vmesh_mirror_octree_subpatch(double a_len, double b_len, double a0, double 
 // left undecided ends the run (3657) in the routine named.
 void vmesh_classify_octree_patch_grid(const vmesh_octree_patch_rec* patch, int na, int nb,
                                       std::vector<std::vector<int32_t>>& cells, const char* routine);
+// Background surface to background surface, each over its own shell's parameter box.
+void vmesh_mirror_octree_shell(vmesh_shell_rec* shell);

@@ -117,7 +117,7 @@ struct vmesh_vertex_rec;
 struct vmesh_surface_rec;
 struct vmesh_patch_rec;
 // Sets up the octree, settles the model's mesh sizes and refines the octree from its
-// vertices, curves, surfaces and patches, with the octree mirror marks.
+// vertices, curves, surfaces, patches and shells, with the octree mirror marks.
 void vmesh_build_octree();
 void vmesh_refine_octree_vertex(vmesh_vertex_rec* vertex);
 void vmesh_refine_octree_surface(vmesh_surface_rec* surface);
@@ -197,3 +197,12 @@ void vmesh_clean_up_octree();
 // The size of a vertex at its point: with factor 0 only a size handed down (negative)
 // is imposed, with band 0.5; otherwise its size with band 1 - factor / 2.
 void vmesh_impose_vertex_size_on_octree(const double point[3], double size, double factor, int clip);
+
+// ---- shells ----
+struct vmesh_shell_rec;
+// Refines over the shell's parameter box of its background surface with the shell's
+// sizes; nothing for a removed shell or a hole.
+void vmesh_refine_octree_shell(vmesh_shell_rec* shell);
+// Octree mirroring on by default as for surfaces, and off with warning 8321 when the
+// parameter boxes of the two shells do not agree.
+void vmesh_mark_shell_octree_mirror(vmesh_shell_rec* shell);

@@ -62,6 +62,7 @@ void vmesh_free_node_order();
 
 // The records of each output kind: the ones that become finite-element elements.
 bool vmesh_check_output_edge(const vmesh_edge_rec* edge);
+bool vmesh_check_output_face(const vmesh_face_rec* face);
 bool vmesh_check_output_quad(const vmesh_quad_rec* quad);
 
 // The output pass; returns 1.

@@ -69,6 +69,10 @@ class ZKIsoIdealisation<BEAM_NL_1D> : public ZKIsoIdealisationParams<BEAM_NL_1D>
   // Jacobian J(i, j) = dx_j / dr_i (r, s, t) at the section point (s, t).
   void calculate_dxdr(int nodes, ZKElement* element, double s, double t, RCV& a, RCV& b, RCV& h, RM& dhdr, RM& Vt,
                       RM& Vs, RMO& J, RMO& J_inv, double& det);
+  // The same from the element's coordinates X (3 x n) as calculate_elem_local_coords_and_transf_matrices
+  // gave them: the node look-ups once per element instead of once per point.
+  void calculate_dxdr(int nodes, const RM& X, double s, double t, RCV& a, RCV& b, RCV& h, RM& dhdr, RM& Vt, RM& Vs,
+                      RMO& J, RMO& J_inv, double& det);
   // Interpolation matrix H (3 x 6n): H q = sum h_k (U_k + theta_k x d_k).
   void calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RCVO& b, RMO& Vt, RMO& Vs, RMO& H);
   // dG/dq (9 x 6n) with small rotations.

@@ -7,6 +7,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_hexa.h"
+#include "Vmesh/vmesh_vertex.h"
 
 vmesh_hexa_map_frame vmesh_hexa_frame;
 
@@ -241,8 +242,12 @@ void Block::run() {
 
 vmesh_node_rec* vmesh_get_tesselation_node(const vmesh_pool_rec* nodes, int transposed, const int32_t reversed[2],
                                            int p, int q, int np, int nq) {
-  return static_cast<vmesh_node_rec*>(
+  auto* node = static_cast<vmesh_node_rec*>(
       vmesh_get_pool_pointer_at(nodes, face_index(transposed, reversed, p, q, np, nq, 0) + 1));
+  // A vertex took this grid place: its own node stands there.
+  if (node != nullptr && node->id == 0 && node->type == VMESH_VERTEX && node->entity != nullptr)
+    return static_cast<vmesh_vertex_rec*>(node->entity)->node;
+  return node;
 }
 
 void* vmesh_get_tesselation_item(const vmesh_pool_rec* items, int transposed, const int32_t reversed[2], int p,

@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_master_slave.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -15,10 +16,11 @@ long entity_id(const void* entity) { return entity != nullptr ? *static_cast<con
 
 bool boundary_kind(int type) { return type == VMESH_SURFACE || type == VMESH_PATCH || type == VMESH_SHELL; }
 
-// The boundary-associated-element output flag; shells have no record of their own here.
+// The boundary-associated-element output flag of a surface, patch or shell.
 int32_t* bassoc_flag(int type, void* entity) {
   if (type == VMESH_SURFACE) return &static_cast<vmesh_surface_rec*>(entity)->output_bassoc;
   if (type == VMESH_PATCH) return &static_cast<vmesh_patch_rec*>(entity)->output_bassoc;
+  if (type == VMESH_SHELL) return &static_cast<vmesh_shell_rec*>(entity)->output_bassoc;
   return nullptr;
 }
 

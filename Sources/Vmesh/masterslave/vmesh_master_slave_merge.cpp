@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_master_slave.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 
 namespace {
@@ -90,10 +91,11 @@ void merge_diagonals(vmesh_node_rec* m, vmesh_node_rec* s) {
   s->diagonals = nullptr;
 }
 
-// Element output of the entity a face or quad lies on; shells have no record here.
+// Element output of the surface, patch or shell a face or quad lies on.
 bool elements_output(int type, void* entity) {
   if (type == VMESH_SURFACE) return static_cast<vmesh_surface_rec*>(entity)->output_elems != 0;
   if (type == VMESH_PATCH) return static_cast<vmesh_patch_rec*>(entity)->output_elems != 0;
+  if (type == VMESH_SHELL) return static_cast<vmesh_shell_rec*>(entity)->output_elems != 0;
   return false;
 }
 

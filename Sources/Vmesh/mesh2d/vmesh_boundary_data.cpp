@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 
@@ -198,4 +199,8 @@ void vmesh_reset_patch_front_edges(vmesh_patch_rec* p) {
   // stand in for its counters.
   for_each_pointer(p->face_listing, [](void* f) { static_cast<vmesh_face_rec*>(f)->mark = 0; });
   for_each_pointer(p->quad_listing, [](void* q) { static_cast<vmesh_quad_rec*>(q)->mark = 0; });
+}
+
+void vmesh_reset_shell_front_edges(vmesh_shell_rec* h) {
+  if (h->id > 0 && h->discretized == 1) reset_listing(h->edge_listing);
 }

@@ -1,10 +1,11 @@
-// The fix of regions squeezed to zero thickness at a vertex: where the surface or patch
-// just meshed covers the corner at a vertex with one triangle whose two sides lie on two
+// The fix of regions squeezed to zero thickness at a vertex: where the surface, patch or
+// shell just meshed covers the corner at a vertex with one triangle whose two sides lie on two
 // curves shared with another boundary entity of the region, the triangle's opposite
 // edge is split so that the corner node gets an inner edge. The fix only warns where it
 // cannot be made and never stops the run on geometry.
 #include <cstdlib>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
@@ -12,6 +13,7 @@
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -33,15 +35,41 @@ bool live_of_entity(const T* elem) {
   return elem->id != 0 && elem->entity == vmesh_current.entity;
 }
 
-// The two regions of a surface or patch.
-void regions_of(int type, void* entity, vmesh_region_rec** r1, vmesh_region_rec** r2) {
-  if (type == VMESH_SURFACE) {
-    auto* s = static_cast<vmesh_surface_rec*>(entity);
-    *r1 = s->outer_region, *r2 = s->inner_region;
+// Patches and shells share the member names this fix reads; f gets the typed record.
+template <class F>
+auto with_entity(int type, void* e, F f) {
+  if (type == VMESH_SURFACE) return f(static_cast<vmesh_surface_rec*>(e));
+  if (type == VMESH_PATCH) return f(static_cast<vmesh_patch_rec*>(e));
+  return f(static_cast<vmesh_shell_rec*>(e));
+}
+
+// The boundary curves of a patch or shell (both lists), or the sides of a surface.
+template <class E>
+std::vector<vmesh_curve_rec*> boundary_curves(E* e) {
+  std::vector<vmesh_curve_rec*> out;
+  if constexpr (std::is_same_v<E, vmesh_surface_rec>) {
+    for (vmesh_curve_rec* c : e->curve)
+      if (c != nullptr) out.push_back(c);
   } else {
-    auto* p = static_cast<vmesh_patch_rec*>(entity);
-    *r1 = p->outer_region, *r2 = p->inner_region;
+    for (vmesh_list_rec* list : {e->curves_pos, e->curves_neg})
+      for (vmesh_list_rec* l = list; l != nullptr; l = l->next) out.push_back(static_cast<vmesh_curve_rec*>(l->item));
   }
+  return out;
+}
+
+std::vector<vmesh_curve_rec*> curves_of(int type, void* e) {
+  return with_entity(type, e, [](auto* x) { return boundary_curves(x); });
+}
+
+// The two regions of a surface, patch or shell.
+void regions_of(int type, void* entity, vmesh_region_rec** r1, vmesh_region_rec** r2) {
+  with_entity(type, entity, [&](auto* x) { *r1 = x->outer_region, *r2 = x->inner_region; });
+}
+
+constexpr int kKinds[3] = {VMESH_SURFACE, VMESH_PATCH, VMESH_SHELL};
+
+vmesh_list_rec* bounded_by(const vmesh_curve_rec* c, int type) {
+  return type == VMESH_SURFACE ? c->bounded_surfaces : type == VMESH_PATCH ? c->bounded_patches : c->bounded_shells;
 }
 
 bool bounds(void* entity, int type, const vmesh_region_rec* r) {
@@ -57,34 +85,16 @@ bool ends_at(vmesh_curve_rec* c, vmesh_vertex_rec* V) {
 }
 
 bool curves_end_at(int type, void* P, vmesh_vertex_rec* V) {
-  if (type == VMESH_SURFACE) {
-    for (vmesh_curve_rec* c : static_cast<vmesh_surface_rec*>(P)->curve)
-      if (c != nullptr && ends_at(c, V)) return true;
-    return false;
-  }
-  auto* p = static_cast<vmesh_patch_rec*>(P);
-  for (vmesh_list_rec* list : {p->curves_pos, p->curves_neg})
-    for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
-      if (ends_at(static_cast<vmesh_curve_rec*>(l->item), V)) return true;
+  for (vmesh_curve_rec* c : curves_of(type, P))
+    if (ends_at(c, V)) return true;
   return false;
 }
 
 // A curve of P ending at V is a piece of another curve that no boundary curve of E with
 // the same physical parent overlaps.
 bool piece_without_overlap(int type, void* P, vmesh_vertex_rec* V) {
-  std::vector<vmesh_curve_rec*> mine, theirs;
-  auto collect = [](int t, void* e, std::vector<vmesh_curve_rec*>& out) {
-    if (t == VMESH_SURFACE) {
-      for (vmesh_curve_rec* c : static_cast<vmesh_surface_rec*>(e)->curve)
-        if (c != nullptr) out.push_back(c);
-      return;
-    }
-    auto* p = static_cast<vmesh_patch_rec*>(e);
-    for (vmesh_list_rec* list : {p->curves_pos, p->curves_neg})
-      for (vmesh_list_rec* l = list; l != nullptr; l = l->next) out.push_back(static_cast<vmesh_curve_rec*>(l->item));
-  };
-  collect(type, P, theirs);
-  collect(vmesh_current.type, vmesh_current.entity, mine);
+  const std::vector<vmesh_curve_rec*> theirs = curves_of(type, P);
+  const std::vector<vmesh_curve_rec*> mine = curves_of(vmesh_current.type, vmesh_current.entity);
   for (vmesh_curve_rec* c : theirs) {
     if (!ends_at(c, V)) continue;
     vmesh_curve_rec* parent = vmesh_get_physical_parent_curve(c);
@@ -98,12 +108,9 @@ bool piece_without_overlap(int type, void* P, vmesh_vertex_rec* V) {
 }
 
 vmesh_list_rec* coincidence_list(int type) {
-  if (vmesh_current.type == VMESH_SURFACE) {
-    auto* s = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
-    return type == VMESH_SURFACE ? s->coincide_surfaces : s->coincide_patches;
-  }
-  auto* p = static_cast<vmesh_patch_rec*>(vmesh_current.entity);
-  return type == VMESH_SURFACE ? p->coincide_surfaces : p->coincide_patches;
+  return with_entity(vmesh_current.type, vmesh_current.entity, [type](auto* x) {
+    return type == VMESH_SURFACE ? x->coincide_surfaces : type == VMESH_PATCH ? x->coincide_patches : x->coincide_shells;
+  });
 }
 
 // P makes the region degenerated at V unless one of the exemptions holds.
@@ -119,13 +126,12 @@ bool degenerates(int type, void* P, vmesh_vertex_rec* V, vmesh_region_rec* R1, v
 }
 
 int32_t& id_of(int type, void* e) {
-  return type == VMESH_SURFACE ? static_cast<vmesh_surface_rec*>(e)->id : static_cast<vmesh_patch_rec*>(e)->id;
+  return *with_entity(type, e, [](auto* x) { return &x->id; });
 }
 
 void mark_bounded(vmesh_curve_rec* c, bool on) {
-  for (int type : {VMESH_SURFACE, VMESH_PATCH})
-    for (vmesh_list_rec* l = type == VMESH_SURFACE ? c->bounded_surfaces : c->bounded_patches; l != nullptr;
-         l = l->next) {
+  for (int type : kKinds)
+    for (vmesh_list_rec* l = bounded_by(c, type); l != nullptr; l = l->next) {
       if (l->item == vmesh_current.entity) continue;
       int32_t& id = id_of(type, l->item);
       id = on ? -std::abs(id) : std::abs(id);
@@ -145,9 +151,8 @@ bool find_degenerating_neighbour(vmesh_curve_rec* C1, vmesh_curve_rec* C2, vmesh
                                  vmesh_region_rec* R2, vmesh_region_rec** region) {
   mark_bounded(C1, true);
   bool found = false;
-  for (int type : {VMESH_SURFACE, VMESH_PATCH}) {
-    for (vmesh_list_rec* l = type == VMESH_SURFACE ? C2->bounded_surfaces : C2->bounded_patches;
-         l != nullptr && !found; l = l->next) {
+  for (int type : kKinds) {
+    for (vmesh_list_rec* l = bounded_by(C2, type); l != nullptr && !found; l = l->next) {
       void* P = l->item;
       int32_t& id = id_of(type, P);
       if (P == vmesh_current.entity || id >= 0 || mirrors(type, P)) continue;
@@ -248,6 +253,8 @@ void vmesh_fix_degenerated_region(vmesh_vertex_rec* V, vmesh_region_rec* R1, vme
     if (V->region == R || bounds(V->surface, VMESH_SURFACE, R)) return;
     for (vmesh_list_rec* l = V->fixed_patches; l != nullptr; l = l->next)
       if (bounds(l->item, VMESH_PATCH, R)) return;
+    for (vmesh_list_rec* l = V->fixed_shells; l != nullptr; l = l->next)
+      if (bounds(l->item, VMESH_SHELL, R)) return;
   }
   vmesh_edge_rec* corner = nullptr;
   vmesh_face_rec* T = vmesh_find_corner_element(N, mode, &corner);
@@ -318,11 +325,24 @@ void vmesh_fix_degenerated_surface_regions(int mode) {
     if (v != nullptr) vmesh_fix_degenerated_region(vmesh_get_top_physical_vertex(v), R1, R2, mode);
 }
 
-void vmesh_fix_degenerated_patch_regions(int mode) {
+namespace {
+
+// Patches and shells: every vertex of the entity's vertex list.
+void fix_vertex_list_regions(int type, vmesh_list_rec* vertices, int mode) {
   vmesh_region_rec *R1, *R2;
-  regions_of(VMESH_PATCH, vmesh_current.entity, &R1, &R2);
+  regions_of(type, vmesh_current.entity, &R1, &R2);
   if (absent(R1) && absent(R2)) return;
   vmesh_degenerated_edge_mark = 0;
-  for (vmesh_list_rec* l = static_cast<vmesh_patch_rec*>(vmesh_current.entity)->vertices; l != nullptr; l = l->next)
+  for (vmesh_list_rec* l = vertices; l != nullptr; l = l->next)
     vmesh_fix_degenerated_region(vmesh_get_top_physical_vertex(static_cast<vmesh_vertex_rec*>(l->item)), R1, R2, mode);
+}
+
+}  // namespace
+
+void vmesh_fix_degenerated_patch_regions(int mode) {
+  fix_vertex_list_regions(VMESH_PATCH, static_cast<vmesh_patch_rec*>(vmesh_current.entity)->vertices, mode);
+}
+
+void vmesh_fix_degenerated_shell_regions(int mode) {
+  fix_vertex_list_regions(VMESH_SHELL, static_cast<vmesh_shell_rec*>(vmesh_current.entity)->vertices, mode);
 }

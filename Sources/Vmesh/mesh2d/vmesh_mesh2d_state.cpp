@@ -94,8 +94,7 @@ double vmesh_get_tangent_normal(const double du[3], const double dv[3], double l
   return n2;
 }
 
-void vmesh_set_surface_node_parameters(vmesh_node_rec* node, double u, double v) {
-  vmesh_position_rec* r = vmesh_new_position(node);
+void vmesh_set_surface_position(vmesh_position_rec* r, double u, double v) {
   r->u = u, r->v = v, r->flag = 0;
   const vmesh_surface_rec* s = vmesh_current.surface;
   const double lu = vmesh_get_surface_u_tangent(s, u, v, r->du);
@@ -115,4 +114,8 @@ void vmesh_set_surface_node_parameters(vmesh_node_rec* node, double u, double v)
   else
     r->n[0] = r->n[1] = r->n[2] = 0.0;
   r->flag = 1;
+}
+
+void vmesh_set_surface_node_parameters(vmesh_node_rec* node, double u, double v) {
+  vmesh_set_surface_position(vmesh_new_position(node), u, v);
 }

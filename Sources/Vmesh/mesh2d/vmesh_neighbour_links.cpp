@@ -5,6 +5,8 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/vmesh_curve.h"
@@ -201,6 +203,43 @@ void vmesh_link_surface_neighbours(vmesh_surface_rec* s) {
 void vmesh_link_patch_neighbours(vmesh_patch_rec* p) {
   if (p->id <= 0 || p->is_virtual == 1 || p->hole == 1 || p->output_elems != 1) return;
   link_listings(p->face_listing, p->quad_listing, p->edge_listing);
+}
+
+void vmesh_link_shell_neighbours(vmesh_shell_rec* h) {
+  if (h->id <= 0 || h->is_virtual == 1 || h->hole == 1 || h->output_elems != 1) return;
+  link_listings(h->face_listing, h->quad_listing, h->edge_listing);
+}
+
+namespace {
+
+// Every side of the region's tetrahedra (and pyramids) starts unlinked, so sides on the
+// region's boundary read (0, none); null when the region is not linked at all.
+vmesh_pool_rec* region_faces_to_link(vmesh_region_rec* r, bool tetras_only) {
+  if (r->id <= 0 || r->is_virtual == 1 || r->hole == 1 || r->output_elems != 1 || r->mapped == 1) return nullptr;
+  vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(r);
+  if (m->face_list == nullptr || m->face_list->count == 0) return nullptr;
+  for_each_pointer(m->tetra_listing, [](void* p) {
+    auto* t = static_cast<vmesh_tetra_rec*>(p);
+    if (t->id != 0)
+      for (auto*& side : t->side) set_slot(side, VMESH_ELEM_NONE, nullptr);
+  });
+  if (!tetras_only)
+    for_each_pointer(m->pyram_listing, [](void* p) {
+      auto* y = static_cast<vmesh_pyram_rec*>(p);
+      if (y->id != 0)
+        for (auto*& side : y->side) set_slot(side, VMESH_ELEM_NONE, nullptr);
+    });
+  return m->face_list;
+}
+
+}  // namespace
+
+void vmesh_link_region_neighbours(vmesh_region_rec* r) {
+  for_each_pointer(region_faces_to_link(r, false), vmesh_neighbour_face_elems);
+}
+
+void vmesh_link_region_tetra_neighbours(vmesh_region_rec* r) {
+  for_each_pointer(region_faces_to_link(r, true), vmesh_neighbour_tetra_elems);
 }
 
 int vmesh_split_edge_faces(vmesh_edge_rec* e) {

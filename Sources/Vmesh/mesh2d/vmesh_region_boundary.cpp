@@ -8,6 +8,7 @@
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 
@@ -134,6 +135,11 @@ void vmesh_prepare_region_boundary(vmesh_region_rec* r) {
     set_sign(p, r);
     mesh_steps(p->face_listing, p->quad_listing);
   }
+  for (vmesh_list_rec* l = r->boundary_shells; l != nullptr; l = l->next) {
+    auto* h = static_cast<vmesh_shell_rec*>(l->item);
+    set_sign(h, r);
+    mesh_steps(h->face_listing, h->quad_listing);
+  }
   st.increment = 2;
   for (vmesh_list_rec* l = r->fixed_surfaces; l != nullptr; l = l->next) {
     auto* s = static_cast<vmesh_surface_rec*>(l->item);
@@ -142,6 +148,10 @@ void vmesh_prepare_region_boundary(vmesh_region_rec* r) {
   for (vmesh_list_rec* l = r->fixed_patches; l != nullptr; l = l->next) {
     auto* p = static_cast<vmesh_patch_rec*>(l->item);
     if (p->is_virtual != 1) mesh_steps(p->face_listing, p->quad_listing);
+  }
+  for (vmesh_list_rec* l = r->fixed_shells; l != nullptr; l = l->next) {
+    auto* h = static_cast<vmesh_shell_rec*>(l->item);
+    if (h->is_virtual != 1) mesh_steps(h->face_listing, h->quad_listing);
   }
   for (vmesh_list_rec* l = r->fixed_curves; l != nullptr; l = l->next) {
     auto* c = static_cast<vmesh_curve_rec*>(l->item);
@@ -200,11 +210,21 @@ void vmesh_mark_patch_region_boundary(vmesh_patch_rec* p, int value) {
   mark_vertices(p->fixed_vertices, value);
 }
 
+void vmesh_mark_shell_region_boundary(vmesh_shell_rec* h, int value) {
+  mark(h, value);
+  mark_curves(h->curves_pos, value, false);
+  mark_curves(h->curves_neg, value, false);
+  mark_curves(h->fixed_curves, value, true);
+  mark_vertices(h->fixed_vertices, value);
+}
+
 void vmesh_mark_region_boundary(vmesh_region_rec* r, int value) {
   for (vmesh_list_rec* l = r->boundary_surfaces; l != nullptr; l = l->next)
     vmesh_mark_surface_region_boundary(static_cast<vmesh_surface_rec*>(l->item), value);
   for (vmesh_list_rec* l = r->boundary_patches; l != nullptr; l = l->next)
     vmesh_mark_patch_region_boundary(static_cast<vmesh_patch_rec*>(l->item), value);
+  for (vmesh_list_rec* l = r->boundary_shells; l != nullptr; l = l->next)
+    vmesh_mark_shell_region_boundary(static_cast<vmesh_shell_rec*>(l->item), value);
   for (vmesh_list_rec* l = r->fixed_surfaces; l != nullptr; l = l->next) {
     auto* s = static_cast<vmesh_surface_rec*>(l->item);
     if (s->is_virtual != 1) vmesh_mark_surface_region_boundary(s, value);
@@ -212,6 +232,10 @@ void vmesh_mark_region_boundary(vmesh_region_rec* r, int value) {
   for (vmesh_list_rec* l = r->fixed_patches; l != nullptr; l = l->next) {
     auto* p = static_cast<vmesh_patch_rec*>(l->item);
     if (p->is_virtual != 1) vmesh_mark_patch_region_boundary(p, value);
+  }
+  for (vmesh_list_rec* l = r->fixed_shells; l != nullptr; l = l->next) {
+    auto* h = static_cast<vmesh_shell_rec*>(l->item);
+    if (h->is_virtual != 1) vmesh_mark_shell_region_boundary(h, value);
   }
   mark_curves(r->fixed_curves, value, true);
   mark_vertices(r->fixed_vertices, value);

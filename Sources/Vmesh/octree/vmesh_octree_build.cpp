@@ -1,6 +1,7 @@
 // The octree step of a mesher run: the set-up over the model box, the settled mesh sizes,
-// the background mesh, then the sizes of the model's vertices, curves, surfaces and
-// patches, then the octree mirror marks and the size transfer between mirrors.
+// the background mesh, then the sizes of the model's vertices, curves, surfaces, patches
+// and shells, then the octree mirror marks and the size transfer between mirrors.
+#include <cmath>
 #include <vector>
 
 #include "Vmesh/vmesh_bgmesh.h"
@@ -10,8 +11,10 @@
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
 
 namespace {
 
@@ -29,6 +32,15 @@ void mark_mirror(T* x, const void* partner) {
   x->mirror_octree = 1;
 }
 
+// Sizes go from shell to shell at equal parameters, which only fit where the two
+// parameter boxes nearly agree.
+constexpr double kBoxAgreement = 0.2;
+bool boxes_agree(const vmesh_bg_surface_rec* a, const vmesh_bg_surface_rec* b) {
+  if (a == nullptr || b == nullptr) return false;
+  return std::fabs(a->u_min - b->u_min) <= kBoxAgreement && std::fabs(a->v_min - b->v_min) <= kBoxAgreement &&
+         std::fabs(a->u_max - b->u_max) <= kBoxAgreement && std::fabs(a->v_max - b->v_max) <= kBoxAgreement;
+}
+
 }  // namespace
 
 void vmesh_build_octree() {
@@ -40,9 +52,11 @@ void vmesh_build_octree() {
   visit<vmesh_curve_rec>(VMESH_REG_CURVE, vmesh_refine_octree_curve_entity);
   visit<vmesh_surface_rec>(VMESH_REG_SURFACE, vmesh_refine_octree_surface);
   visit<vmesh_patch_rec>(VMESH_REG_PATCH, vmesh_refine_octree_patch);
+  visit<vmesh_shell_rec>(VMESH_REG_SHELL, vmesh_refine_octree_shell);
   visit<vmesh_curve_rec>(VMESH_REG_CURVE, vmesh_mark_curve_octree_mirror);
   visit<vmesh_surface_rec>(VMESH_REG_SURFACE, vmesh_mark_surface_octree_mirror);
   visit<vmesh_patch_rec>(VMESH_REG_PATCH, vmesh_mark_patch_octree_mirror);
+  visit<vmesh_shell_rec>(VMESH_REG_SHELL, vmesh_mark_shell_octree_mirror);
   vmesh_mirror_octree_entities();
 }
 
@@ -89,8 +103,28 @@ void vmesh_refine_octree_patch(vmesh_patch_rec* p) {
   vmesh_refine_octree_patch_part(&record);
 }
 
+// A shell is refined as the part of its background surface in its parameter box, with
+// its own sizes, and never clipped.
+void vmesh_refine_octree_shell(vmesh_shell_rec* h) {
+  if (h->id == 0 || h->hole != 0) return;
+  vmesh_octree_surface_rec record;
+  double box[4];
+  if (vmesh_get_shell_octree_view(h, &record, box) == 0) return;
+  vmesh_refine_octree_surface_part(&record, box, 0);
+}
+
 void vmesh_mark_surface_octree_mirror(vmesh_surface_rec* s) { mark_mirror(s, s->mirror_surface); }
 void vmesh_mark_patch_octree_mirror(vmesh_patch_rec* p) { mark_mirror(p, p->mirror_patch); }
+
+void vmesh_mark_shell_octree_mirror(vmesh_shell_rec* h) {
+  const vmesh_shell_rec* partner = h->mirror_shell;
+  if (partner == nullptr) return;
+  mark_mirror(h, partner);
+  if (h->mirror_octree == 0 || boxes_agree(h->bg_surface, partner->bg_surface)) return;
+  VMESH_WARNING(8321, "%ld %ld", static_cast<long>(partner->id), static_cast<long>(h->id));
+  ++vmesh_run.warning_count;
+  h->mirror_octree = 0;
+}
 
 void vmesh_impose_vertex_size_on_octree(const double point[3], double size, double factor, int clip) {
   if (factor == 0.0) {

@@ -13,6 +13,7 @@
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -136,13 +137,26 @@ bool surfaces_in_place(const vmesh_surface_rec* a, const vmesh_surface_rec* b) {
   return coincide(P, Q);
 }
 
-bool patches_in_place(const vmesh_patch_rec* a, const vmesh_patch_rec* b) {
-  for (vmesh_list_rec *m = a->vertices, *n = b->vertices; m != nullptr && n != nullptr; m = m->next, n = n->next)
+// Vertex lists walked together until either ends.
+bool vertex_lists_coincide(const vmesh_list_rec* a, const vmesh_list_rec* b) {
+  for (const vmesh_list_rec *m = a, *n = b; m != nullptr && n != nullptr; m = m->next, n = n->next)
     if (!vertices_coincide(static_cast<vmesh_vertex_rec*>(m->item), static_cast<vmesh_vertex_rec*>(n->item)))
       return false;
+  return true;
+}
+
+bool patches_in_place(const vmesh_patch_rec* a, const vmesh_patch_rec* b) {
+  if (!vertex_lists_coincide(a->vertices, b->vertices)) return false;
   if (a->bg_surface == nullptr || b->bg_surface == nullptr) return a->bg_surface == b->bg_surface;
   return surfaces_in_place(a->bg_surface, b->bg_surface);
 }
+
+bool shells_in_place(const vmesh_shell_rec* a, const vmesh_shell_rec* b) {
+  return vertex_lists_coincide(a->vertices, b->vertices) && surfaces_in_place(a->bg_surface->surface, b->bg_surface->surface);
+}
+
+// A shell without a background surface has nothing to carry sizes on.
+bool has_background(const vmesh_shell_rec* h) { return h->bg_surface != nullptr && h->bg_surface->surface != nullptr; }
 
 // A run ended inside a bisection leaves its depth behind; every transfer starts afresh.
 void reset_depths() { state.depth_c = state.depth_u = state.depth_v = 0; }
@@ -417,6 +431,18 @@ void vmesh_mirror_octree_surface(vmesh_surface_rec* surface) {
   transfer_surface(surface, root, whole);
 }
 
+void vmesh_mirror_octree_shell(vmesh_shell_rec* shell) {
+  if (shell == nullptr || shell->id == 0 || shell->mirror_octree == 0) return;
+  vmesh_shell_rec* root = octree_root(shell, [](vmesh_shell_rec* h) { return h->mirror_shell; });
+  if (root == shell || !has_background(root) || !has_background(shell)) return;
+  if (shells_in_place(shell, root)) return;
+  const vmesh_bg_surface_rec *from = root->bg_surface, *to = shell->bg_surface;
+  const double root_box[4] = {from->u_min, from->v_min, from->u_max, from->v_max};
+  const double shell_box[4] = {to->u_min, to->v_min, to->u_max, to->v_max};
+  transfer_surface(from->surface, to->surface, root_box);
+  transfer_surface(to->surface, from->surface, shell_box);
+}
+
 void vmesh_mirror_octree_entities() {
   for (int pass = 0; pass < 2; ++pass) {
     for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
@@ -425,6 +451,7 @@ void vmesh_mirror_octree_entities() {
       vmesh_mirror_octree_surface(static_cast<vmesh_surface_rec*>(n->item));
     for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_PATCH]; n != nullptr; n = n->next)
       vmesh_mirror_octree_patch(static_cast<vmesh_patch_rec*>(n->item));
-    // Shells join here once the model has them.
+    for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SHELL]; n != nullptr; n = n->next)
+      vmesh_mirror_octree_shell(static_cast<vmesh_shell_rec*>(n->item));
   }
 }

@@ -40,7 +40,8 @@ void store_elements(const int32_t* c) {
   const vmesh_mesh_rec& m = vmesh_mesh;
   walk<vmesh_edge_rec>(m.edge_pool, c[1], linear ? vmesh_store_linear_edge : vmesh_store_quadratic_edge,
                        vmesh_check_output_edge);
-  walk<vmesh_face_rec>(m.face_pool, c[2], linear ? vmesh_store_linear_face : vmesh_store_quadratic_face, nullptr);
+  walk<vmesh_face_rec>(m.face_pool, c[2], linear ? vmesh_store_linear_face : vmesh_store_quadratic_face,
+                       vmesh_check_output_face);
   walk<vmesh_quad_rec>(m.quad_pool, c[3], linear ? vmesh_store_linear_quad : vmesh_store_quadratic_quad,
                        vmesh_check_output_quad);
   walk<vmesh_tetra_rec>(m.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,

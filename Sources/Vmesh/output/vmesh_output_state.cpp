@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -63,8 +67,33 @@ vmesh_output_entity_rec vmesh_get_output_entity(int type, const void* entity) {
   return out;
 }
 
+// Elements of an entity whose element output is off stay out of the model.
 bool vmesh_check_output_edge(const vmesh_edge_rec* edge) {
-  return edge->type == VMESH_CURVE || edge->type == VMESH_INTERFACE;
+  if (edge->type == VMESH_CURVE)
+    return edge->entity == nullptr || static_cast<const vmesh_curve_rec*>(edge->entity)->output_elems == 1;
+  if (edge->type == VMESH_INTERFACE)
+    return edge->entity == nullptr || static_cast<const vmesh_interface_rec*>(edge->entity)->output_elems == 1;
+  return false;
 }
 
-bool vmesh_check_output_quad(const vmesh_quad_rec* quad) { return quad->type != VMESH_REGION; }
+namespace {
+
+// The element output of the surface, patch, shell or interface owning a face or quad.
+bool owner_outputs_elements(int type, const void* entity) {
+  if (entity == nullptr) return true;
+  switch (type) {
+    case VMESH_SURFACE: return static_cast<const vmesh_surface_rec*>(entity)->output_elems == 1;
+    case VMESH_PATCH: return static_cast<const vmesh_patch_rec*>(entity)->output_elems == 1;
+    case VMESH_SHELL: return static_cast<const vmesh_shell_rec*>(entity)->output_elems == 1;
+    case VMESH_INTERFACE: return static_cast<const vmesh_interface_rec*>(entity)->output_elems == 1;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+bool vmesh_check_output_face(const vmesh_face_rec* face) { return owner_outputs_elements(face->type, face->entity); }
+
+bool vmesh_check_output_quad(const vmesh_quad_rec* quad) {
+  return quad->type != VMESH_REGION && owner_outputs_elements(quad->type, quad->entity);
+}

@@ -538,7 +538,7 @@ void vmesh_renumber_mesh() {
   int32_t* c = vmesh_renum.counts;
   const vmesh_mesh_rec& m = vmesh_mesh;
   number_elements<vmesh_edge_rec>(m.edge_pool, &counter, &c[1], vmesh_check_output_edge);
-  number_elements<vmesh_face_rec>(m.face_pool, &counter, &c[2], nullptr);
+  number_elements<vmesh_face_rec>(m.face_pool, &counter, &c[2], vmesh_check_output_face);
   number_elements<vmesh_quad_rec>(m.quad_pool, &counter, &c[3], vmesh_check_output_quad);
   number_elements<vmesh_tetra_rec>(m.tetra_pool, &counter, &c[4], nullptr);
   number_elements<vmesh_pyram_rec>(m.pyram_pool, &counter, &c[5], nullptr);

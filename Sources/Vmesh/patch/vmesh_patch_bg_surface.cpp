@@ -10,6 +10,7 @@
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_iso.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_surface.h"
@@ -120,11 +121,8 @@ void own_frame(vmesh_patch_rec* p, Frame& f) {
   if (p->iso == 1) {
     for (int k = 0; k < 3; ++k) f.C[k] = p->origin[k];
     if (dot(p->iso_direction, p->iso_direction) == 0.0) {
-      // No direction given: along the axis of the coordinate system.
-      double Q[3], R[3];
-      point_of(p->lcs_vertex1, R);
-      point_of(p->lcs_vertex2, Q);
-      for (int k = 0; k < 3; ++k) p->iso_direction[k] = Q[k] - R[k];
+      // No direction given: the one the boundary runs along best.
+      vmesh_get_patch_iso_direction(p);
       f.flatten(p->iso_direction);
       const double length = std::sqrt(dot(p->iso_direction, p->iso_direction));
       for (double& x : p->iso_direction) x /= length;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -121,7 +122,9 @@ T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int 
   T* object = nullptr;
   int at = -1;
   get_object_ptr(heap, name, at, object, __atomic_load_n(&hint, __ATOMIC_RELAXED), 0);
-  if (object != nullptr && dynamic_cast<T*>(static_cast<ZKObject*>(heap.GetAtF(at))) == nullptr) {
+  // An object of exactly T (the usual case) needs no cast through the hierarchy.
+  const ZKObject* held = object != nullptr ? static_cast<ZKObject*>(heap.GetAtF(at)) : nullptr;
+  if (held != nullptr && typeid(*held) != typeid(T) && dynamic_cast<const T*>(held) == nullptr) {
     const CString own = CString(name) + suffix;
     object = nullptr;
     allocate_object_ptr(heap, own.GetString(), at, object, -1);

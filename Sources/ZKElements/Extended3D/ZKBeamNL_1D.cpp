@@ -430,8 +430,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
       ZKMaterial* material = group_material;
       if (work) {
+        // The element's own material of the point, else the section's: what this type's
+        // get_mater_ip_prop_id answers, without its look-up of the geometry again.
         int own = 0;
-        const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+        const int mid = ZKElementType::get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
         if (mid <= 0) continue;
         material = model->get_material_ptr(mid);
         if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
@@ -449,7 +451,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         if (request == zk_request::IP_COORDS) continue;
       }
       double det = 0.0;
-      calculate_dxdr(n, element, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, scratch.Jinv, det);
+      calculate_dxdr(n, X, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, scratch.Jinv, det);
       if (det < e * e * e) zk_jacobian::check_cube(det, e, processing_flags, label());
       const double gw = det * w_k[k] * weight;
       volume += gw;

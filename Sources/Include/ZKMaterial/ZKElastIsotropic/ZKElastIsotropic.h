@@ -79,6 +79,34 @@ class ZKElastState : public ZKGeneralElastState {
     return exact_item<S>(state, at);
   }
   E& eps() { return *static_cast<E*>(get_data(strain_index)); }
+  // The stress and strain values of a state, kept on the stack.
+  struct Values {
+    static constexpr int kMost = 9;
+    double sigma[kMost], eps[kMost];
+    int n_sigma = 0, n_eps = 0;
+    bool take(ZKElastState& state) {
+      const S& s = state.sigma();
+      const E& e = state.eps();
+      n_sigma = s.rows();
+      n_eps = e.rows();
+      if (n_sigma > kMost || n_eps > kMost) return false;
+      for (int i = 1; i <= n_sigma; ++i) sigma[i - 1] = s(i);
+      for (int i = 1; i <= n_eps; ++i) eps[i - 1] = e(i);
+      return true;
+    }
+    void put_back(ZKElastState& state) const {
+      S& s = state.sigma();
+      E& e = state.eps();
+      for (int i = 1; i <= n_sigma; ++i) s(i) = sigma[i - 1];
+      for (int i = 1; i <= n_eps; ++i) e(i) = eps[i - 1];
+    }
+  };
+  // Whether the state holds just its stress and strain, of exactly S and E: a copy of it
+  // then puts back no more than the values of these two vectors.
+  static bool holds_just_stress_and_strain(const ZKElastState& state) {
+    return state.items.GetSize() == 2 && exact_item<S>(state, state.stress_index) != nullptr &&
+           exact_item<E>(state, state.strain_index) != nullptr;
+  }
 
  private:
   // A state of the same layout (its stress and strain only, under the same labels) takes
@@ -445,28 +473,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     calculate_elast_compl();
   }
 
-  // The stress and strain values of a state, kept on the stack.
-  struct StateValues {
-    static constexpr int kMost = 9;
-    double sigma[kMost], eps[kMost];
-    int n_sigma = 0, n_eps = 0;
-    bool take(State& state) {
-      const S& s = state.sigma();
-      const EpsT& e = state.eps();
-      n_sigma = s.rows();
-      n_eps = e.rows();
-      if (n_sigma > kMost || n_eps > kMost) return false;
-      for (int i = 1; i <= n_sigma; ++i) sigma[i - 1] = s(i);
-      for (int i = 1; i <= n_eps; ++i) eps[i - 1] = e(i);
-      return true;
-    }
-    void put_back(State& state) const {
-      S& s = state.sigma();
-      EpsT& e = state.eps();
-      for (int i = 1; i <= n_sigma; ++i) s(i) = sigma[i - 1];
-      for (int i = 1; i <= n_eps; ++i) e(i) = eps[i - 1];
-    }
-  };
+  using StateValues = typename State::Values;
 
   static State& state_of(ZKMaterPoint& point) {
     ZKMaterState* state = point.state;

@@ -168,11 +168,21 @@ class ZKMaterDriver {
     }
     if (invert(m, Kss, K) == 0) throw_zk(ZKException, 303, "invert(m, Kss, K)");
 
-    ZKMaterStateHolder& holder = zk_basic_scratch<ZKMaterStateHolder>(kStateSlot, thread);
-    ZKMaterState& entry_state = holder.hold_copy_of(*static_cast<ZKMaterState*>(point.state));
+    // Each iteration starts again from the entry state. A state of the driver's own class
+    // that holds just its stress and strain keeps their values on the stack: all that a
+    // copy of it would put back. Any other state is copied whole into the thread's holder.
+    typename State::Values entry_values;
+    State* plain = plain_state(point);
+    ZKMaterState* entry_state = nullptr;
+    if (plain == nullptr || !entry_values.take(*plain) || entry_values.n_sigma < n)
+      entry_state = &zk_basic_scratch<ZKMaterStateHolder>(kStateSlot, thread).hold_copy_of(
+          *static_cast<ZKMaterState*>(point.state));
     double value = 0.0;
     for (int iteration = 0;;) {
-      *static_cast<ZKMaterState*>(point.state) = entry_state;
+      if (entry_state != nullptr)
+        *static_cast<ZKMaterState*>(point.state) = *entry_state;
+      else
+        entry_values.put_back(*plain);
       d.zero();
       for (int a = 1; a <= m; ++a) {
         double sum = 0.0;
@@ -191,8 +201,12 @@ class ZKMaterDriver {
       if (++iteration >= iteration_limit) break;
     }
     const RCV& now = stress_of(point);
-    const RCV& before = stress_of(entry_state);
-    for (int i = 1; i <= n; ++i) ds(i) = now(i) - before(i);
+    if (entry_state != nullptr) {
+      const RCV& before = stress_of(*entry_state);
+      for (int i = 1; i <= n; ++i) ds(i) = now(i) - before(i);
+    } else {
+      for (int i = 1; i <= n; ++i) ds(i) = now(i) - entry_values.sigma[i - 1];
+    }
     return r.two_norm() + value;
   }
 
@@ -209,6 +223,14 @@ class ZKMaterDriver {
     RCV* stress = dynamic_cast<RCV*>(item);
     if (stress == nullptr) throw_zk(ZKException, 303, "0");
     return *stress;
+  }
+  static State* plain_state(ZKMaterPoint& point) {
+    ZKMaterState* state = point.state;
+    if (state == nullptr || typeid(*state) != typeid(State)) return nullptr;
+    State* typed = static_cast<State*>(state);
+    // Its stress is also the one the look-up by label finds.
+    const bool plain = State::holds_just_stress_and_strain(*typed) && State::labelled_stress(*typed) != nullptr;
+    return plain ? typed : nullptr;
   }
   static const RCV& stress_of(ZKMaterPoint& point) { return stress_of(*static_cast<ZKMaterState*>(point.state)); }
   const RCV& entry_stress(ZKMaterPoint& point) const { return stress_of(point); }

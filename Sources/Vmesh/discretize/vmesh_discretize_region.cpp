@@ -1,0 +1,239 @@
+// The region entry: the filling method the region asks for (extrusion, iso grid, hexa
+// mapping or the tetrahedral front), its listings, smoothing, the checks of the result,
+// the hand-over to the output and the release of the front's temporary faces.
+#include <map>
+#include <memory>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_smooth.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_tetra.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
+
+namespace {
+
+std::map<const vmesh_region_rec*, std::unique_ptr<vmesh_region_mesh_rec>>& region_meshes() {
+  static std::map<const vmesh_region_rec*, std::unique_ptr<vmesh_region_mesh_rec>> meshes;
+  return meshes;
+}
+
+void warn(int number, long id) {
+  VMESH_WARNING(number, "%ld", id);
+  ++vmesh_run.warning_count;
+}
+
+vmesh_pool_rec* listing(vmesh_pool_rec*& p, int per_block) {
+  if (p == nullptr) p = vmesh_new_pointer_listing(per_block);
+  return p;
+}
+
+int listed(const vmesh_pool_rec* p) { return p != nullptr ? p->count : 0; }
+
+template <class E>
+bool any_hidden(vmesh_list_rec* list) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
+    if (l->item != nullptr && static_cast<E*>(l->item)->hidden == 1) return true;
+  return false;
+}
+
+void tetra_front(vmesh_region_rec* r, vmesh_region_mesh_rec* m, bool iso) {
+  const int L = vmesh_settings.o.listing_size > 0 ? vmesh_settings.o.listing_size : 1000;
+  listing(m->nodes, L);
+  listing(m->edges, 6 * L);
+  listing(m->faces, 10 * L);
+  listing(m->tetras, 5 * L);
+  if (vmesh_settings.o.quad_hexa != 0) listing(m->pyrams, L);
+  if (iso) listing(m->quads, L), listing(m->hexas, 5 * L);
+  vmesh_front_state_rec& s = vmesh_front_state;
+  s.region = r;
+  s.nodes = m->nodes, s.edges = m->edges, s.faces = m->faces, s.tetras = m->tetras, s.pyrams = m->pyrams;
+  s.progress_percent = vmesh_discretization.percent;
+  s.progress_share = vmesh_discretization.shares[3];
+  vmesh_prepare_region_boundary(r);
+  if (iso) {
+    vmesh_discretize_region_hexa_iso(r);
+  } else {
+    // The front's own counts of the boundary items and the volume they enclose.
+    vmesh_get_region_boundary_measures(r);
+    vmesh_discretize_region_tetra();
+  }
+}
+
+// Vertices whose node still counts open front faces: the front did not close there.
+void check_data_node(vmesh_region_rec* r) {
+  for (vmesh_list_rec* l = r->fixed_vertices; l != nullptr; l = l->next) {
+    auto* v = static_cast<vmesh_vertex_rec*>(l->item);
+    if (v == nullptr || v->is_virtual != 0 || v->node == nullptr) continue;
+    const int open = v->node->front == VMESH_FRONT_FREE ? 0 : v->node->front;
+    if (open == 0) continue;
+    if (vmesh_model.run_terminating == 0) {
+      vmesh_add_error_region(r);
+      vmesh_add_error_node(v->node);
+      vmesh_mark_error_point(v->node->point, 0.0);
+    }
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3672, "vmesh_check_data_node", "%ld %ld %ld", static_cast<long>(v->node->id),
+                static_cast<long>(open), static_cast<long>(r->id));
+  }
+}
+
+void finalise(vmesh_region_rec* r, vmesh_region_mesh_rec* m) {
+  vmesh_discretization_rec& d = vmesh_discretization;
+  r->discretized = 1;
+  d.pass = 1;
+  vmesh_set_output_facts(r, r->property, r->elem_groups, 4, r->elem_property, r->node_property);
+  if (vmesh_outputs_nodes(r)) d.counts[0] += listed(m->nodes);
+  d.edge_total += listed(m->edges);
+  if (r->output_elems == 1) {
+    d.counts[4] += listed(m->tetras), d.counts[5] += listed(m->pyrams);
+    d.counts[6] += listed(m->wedges), d.counts[7] += listed(m->hexas);
+    if (d.neighbours == 1 && m->faces != nullptr)
+      for (int k = 1; k <= m->faces->count; ++k) vmesh_neighbour_tetra_elems(vmesh_get_pool_pointer_at(m->faces, k));
+  }
+  if (d.bubbles == 1 && vmesh_outputs_nodes(r)) {
+    for (int k = 1; k <= listed(m->faces); ++k)
+      vmesh_generate_region_face_midnode(static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(m->faces, k)));
+    for (int k = 1; k <= listed(m->quads); ++k)
+      vmesh_generate_region_tmp_quad_midnode(static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(m->quads, k)));
+  }
+  vmesh_release_region_front(r);
+}
+
+template <class F>
+void for_each_listed_curve(vmesh_list_rec* list, F f) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next) f(static_cast<vmesh_curve_rec*>(l->item));
+}
+template <class F>
+void for_each_curve(vmesh_surface_rec* s, F f) {
+  for (vmesh_curve_rec* c : s->curve) f(c);
+  for_each_listed_curve(s->fixed_curves, f);
+}
+template <class E, class F>
+void for_each_curve(E* e, F f) {
+  for_each_listed_curve(e->curves_pos, f);
+  for_each_listed_curve(e->curves_neg, f);
+  for_each_listed_curve(e->fixed_curves, f);
+}
+
+template <class E>
+void detach_entity_edges(vmesh_list_rec* list, bool fixed) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
+    auto* e = static_cast<E*>(l->item);
+    if (e == nullptr || (fixed && e->is_virtual == 1)) continue;
+    for_each_curve(e, [](vmesh_curve_rec* curve) {
+      if (curve == nullptr || curve->collapsed != 0 || curve->is_virtual == 1) return;
+      for (vmesh_edge_rec* edge : vmesh_get_curve_mesh_edges(curve)) vmesh_detach_region_faces(edge);
+    });
+    for (int k = 1; k <= listed(e->edge_listing); ++k)
+      vmesh_detach_region_faces(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e->edge_listing, k)));
+  }
+}
+
+template <class E>
+bool all_meshed(vmesh_list_rec* list) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
+    if (l->item != nullptr && static_cast<E*>(l->item)->discretized == 0) return false;
+  return true;
+}
+
+bool boundary_meshed(const vmesh_region_rec* r) {
+  return all_meshed<vmesh_surface_rec>(r->boundary_surfaces) && all_meshed<vmesh_patch_rec>(r->boundary_patches) &&
+         all_meshed<vmesh_shell_rec>(r->boundary_shells);
+}
+
+}  // namespace
+
+vmesh_region_mesh_rec* vmesh_get_region_mesh(const vmesh_region_rec* region) {
+  auto& slot = region_meshes()[region];
+  if (!slot) slot = std::make_unique<vmesh_region_mesh_rec>();
+  return slot.get();
+}
+
+void vmesh_destroy_region_meshes() {
+  for (auto& [region, m] : region_meshes())
+    for (vmesh_pool_rec* p : {m->nodes, m->edges, m->faces, m->quads, m->tetras, m->pyrams, m->wedges, m->hexas})
+      vmesh_destroy_pool(p);
+  region_meshes().clear();
+}
+
+void vmesh_clear_edge_face_list(vmesh_edge_rec* edge) {
+  if (edge != nullptr) edge->faces = vmesh_destroy_list(edge->faces);
+}
+
+void vmesh_detach_region_faces(vmesh_edge_rec* edge) {
+  if (edge == nullptr) return;
+  while (edge->faces != nullptr) {
+    const auto* f = static_cast<const vmesh_face_rec*>(edge->faces->item);
+    if (f == nullptr || f->type != VMESH_REGION) break;
+    vmesh_list_rec* gone = edge->faces;
+    edge->faces = gone->next;
+    delete gone;
+  }
+}
+
+void vmesh_release_region_front(vmesh_region_rec* r) {
+  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
+  if (m->faces == nullptr) return;
+  for (int k = 1; k <= listed(m->edges); ++k)
+    vmesh_clear_edge_face_list(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(m->edges, k)));
+  detach_entity_edges<vmesh_surface_rec>(r->boundary_surfaces, false);
+  detach_entity_edges<vmesh_patch_rec>(r->boundary_patches, false);
+  detach_entity_edges<vmesh_shell_rec>(r->boundary_shells, false);
+  detach_entity_edges<vmesh_surface_rec>(r->fixed_surfaces, true);
+  detach_entity_edges<vmesh_patch_rec>(r->fixed_patches, true);
+  detach_entity_edges<vmesh_shell_rec>(r->fixed_shells, true);
+  for (vmesh_list_rec* l = r->fixed_curves; l != nullptr; l = l->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(l->item);
+    if (c == nullptr || c->is_virtual == 1 || c->collapsed != 0) continue;
+    for (vmesh_edge_rec* edge : vmesh_get_curve_mesh_edges(c)) vmesh_detach_region_faces(edge);
+  }
+  vmesh_destroy_pool(m->faces);
+  m->faces = nullptr;
+}
+
+void vmesh_discretize_region(vmesh_region_rec* r) {
+  if (r->id == 0 || !vmesh_outputs_nodes(r) || r->hole != 0 || r->is_virtual != 0 || r->discretized != 0) return;
+  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
+  vmesh_discretization_rec& d = vmesh_discretization;
+  // A boundary left unmeshed by an unavailable method leaves nothing to fill.
+  if (d.unavailable != 0 && !boundary_meshed(r)) return;
+  const int unavailable = d.unavailable;
+  const bool extruded = r->extrude != 0;
+  // Hexa requests are never honoured; the requests themselves stay as given.
+  const bool mapped = !extruded && r->mapped != 0;
+  const bool iso = !extruded && !mapped && r->iso != 0;
+  if (extruded) {
+    if (r->mapped != 0) warn(8401, r->id);
+    if (r->iso != 0) warn(8286, r->id);
+    d.region_work = 1;
+    vmesh_discretize_region_extrude(r);
+  } else if (mapped) {
+    if (r->iso != 0) warn(8400, r->id);
+    vmesh_discretize_region_hexa_map(r);
+  } else {
+    tetra_front(r, m, iso);
+  }
+  if (d.unavailable != unavailable) return;
+  if (!mapped && !iso && vmesh_settings.o.smoothing != 0) {
+    const double keep = d.percent;
+    vmesh_add_discretization_progress(0.8 * d.shares[3]);
+    d.percent = keep;
+    extruded ? vmesh_smooth_region_extrude_mesh(r) : vmesh_smooth_region_mesh(r);
+  }
+  if (!mapped) check_data_node(r);
+  if (listed(m->tetras) + listed(m->pyrams) + listed(m->wedges) + listed(m->hexas) == 0)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region", nullptr);
+  const bool deferred = !mapped && !extruded &&
+                        (any_hidden<vmesh_surface_rec>(r->boundary_surfaces) ||
+                         any_hidden<vmesh_patch_rec>(r->boundary_patches) ||
+                         any_hidden<vmesh_shell_rec>(r->boundary_shells));
+  if (!deferred) finalise(r, m);
+  vmesh_add_discretization_progress(d.shares[3]);
+}

@@ -1,0 +1,355 @@
+// VMESH_GENERATE from the input text to the elements of the finite-element model: the
+// driver's passes with their progress lines and counts, curve meshes as bars, prescribed
+// counts, quadratic mid-nodes on the geometry, curve interfaces with their quadrilaterals
+// and the interface warnings and errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GeneratorTestFixture.h"
+#include "MFC/ZKModuleStateData.h"
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_interface.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/zelto_glue.h"
+#include "Vmesh/zelto_interface.h"
+#include "VmeshRaised.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKNode.h"
+
+namespace {
+
+// Groups: 1 bars, 2 three-node bars, 3 quads, 4 quadratic quads (of the test element
+// types and material of the mesh output tests).
+const char* const kModel =
+    "TASK DIMENSION 3\n"
+    "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
+    "ELEMENT TYPE ID 1 NAME \"b\" TYPE \"ZKVmeshOutBar\"\n"
+    "ELEMENT TYPE ID 2 NAME \"b3\" TYPE \"ZKVmeshOutBar3\"\n"
+    "ELEMENT TYPE ID 3 NAME \"q\" TYPE \"ZKVmeshOutQuad\"\n"
+    "ELEMENT TYPE ID 4 NAME \"q8\" TYPE \"ZKVmeshOutHexa\"\n"
+    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
+    "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 1\nELEMENT GROUP ID 4 TYPE 4 MATERIAL 1\n";
+
+// An L of two straight curves: 4 along x, then 3 along y.
+const char* const kL =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 3 0\n"
+    "CURVE 1 VERTEX 1 2 COUNT 4 ELEMGROUP 1\nCURVE 2 VERTEX 2 3 COUNT 3 ELEMGROUP 1\n";
+
+class VmeshDiscretizeModelTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      zk_register_calling_module("ZKGeneratorTestHost");
+      return true;
+    }();
+    (void)registered;
+    GeneratorTest::SetUp();
+    vmesh_free_model();
+  }
+  void TearDown() override {
+    vmesh_free_model();
+    GeneratorTest::TearDown();
+  }
+  // The block on a fresh model with the groups above; the error it raised (-1 none).
+  zk_test::Raised generate(const std::string& statements, const std::string& options = "") {
+    fresh_model();
+    vmesh_free_model();
+    const zk_test::Raised r = run(kModel);
+    if (r.number != -1) return r;
+    zelto_output_state = zelto_output_state_rec{};
+    io.err.str("");
+    io.msg.str("");
+    return zk_test::vmesh_raised([&] {
+      io.set("VMESH_GENERATE \"" + options + "\"\n" + statements + "vmesh_end\n");
+      model->process_zelto_format();
+    });
+  }
+  std::string shown() const { return io.err.str() + io.msg.str(); }
+  size_t count(const std::string& what) const {
+    const std::string s = shown();
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+  }
+  // Element user id -> node user ids of group g.
+  std::map<int, std::vector<int>> elements(int g) {
+    std::map<int, std::vector<int>> out;
+    ZKElementGroup& group = model->element_groups(g);
+    for (int i = 1; i <= group.elements.GetSize(); ++i) {
+      ZKElement& el = group.elements(i);
+      if (static_cast<int>(el.element_id) == 0) continue;
+      std::vector<int>& v = out[el.element_id.get_ref_id()];
+      for (int k = 1; k <= el.incidences.GetSize(); ++k) v.push_back(el.incidences(k).get_ref_id());
+    }
+    return out;
+  }
+  std::vector<double> xyz(int ref) {
+    const int p = model->nodes_smart_ids_map.get_id(ref, -1, 1);
+    if (p < 1 || p > model->nodes.GetSize()) return {};
+    ZKNode& n = model->nodes(p);
+    return {n.coords(1), n.coords(2), n.coords(3)};
+  }
+  static double distance(const std::vector<double>& a, const std::vector<double>& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+  }
+};
+
+// Curves only: every curve edge becomes a bar of the curve's group, the bars chain from
+// vertex to vertex, a prescribed count gives equal edges along a straight curve, and the
+// driver prints the lines of the passes that meshed something, in their order.
+TEST_F(VmeshDiscretizeModelTest, CurvesOnlyGiveTheirBarsInTheModel) {
+  ASSERT_EQ(generate(kL).number, -1) << shown();
+  EXPECT_EQ(model->nodes.GetSize(), 8);
+  const auto bars = elements(1);
+  ASSERT_EQ(bars.size(), 7u);
+  std::map<int, int> uses;  // node -> bars at it
+  double length = 0.0;
+  for (const auto& [id, nodes] : bars) {
+    ASSERT_EQ(nodes.size(), 2u);
+    const double l = distance(xyz(nodes[0]), xyz(nodes[1]));
+    EXPECT_NEAR(l, 1.0, 1e-9) << "bar " << id;
+    length += l;
+    for (int n : nodes) ++uses[n];
+  }
+  EXPECT_NEAR(length, 7.0, 1e-9);
+  // A chain: two ends used once, the six others twice.
+  int ends = 0;
+  for (const auto& [n, k] : uses) ends += k == 1 ? 1 : 0;
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(uses.size(), 8u);
+  const std::string s = shown();
+  const size_t v = s.find("Vertices discretized"), c = s.find("Curves discretized"), d = s.find("Discretization done"),
+               o = s.find("Output data processed");
+  ASSERT_NE(v, std::string::npos) << s;
+  EXPECT_LT(v, c);
+  EXPECT_LT(c, d);
+  EXPECT_LT(d, o);
+  EXPECT_EQ(s.find("Surfaces discretized"), std::string::npos);
+  EXPECT_EQ(s.find("Regions discretized"), std::string::npos);
+  EXPECT_NE(s.find("Number of nodes:           8 (FE)"), std::string::npos) << s;
+  EXPECT_NE(s.find("Number of edges:           7 (FE)"), std::string::npos) << s;
+
+  // A curve whose elements are not output keeps its nodes and gives no bars.
+  std::string nodes_only = kL;
+  nodes_only.replace(nodes_only.find("COUNT 3 ELEMGROUP 1"), 19, "COUNT 3 ELEMGROUP 1 OUTPUT NODE YES");
+  ASSERT_EQ(generate(nodes_only).number, -1) << shown();
+  EXPECT_EQ(elements(1).size(), 4u);
+  EXPECT_EQ(model->nodes.GetSize(), 8);
+}
+
+// A count the fixed vertices cannot give is replaced with its warning naming both counts;
+// a count they allow gives no warning.
+TEST_F(VmeshDiscretizeModelTest, ImpossibleCountsAreReportedWithBothCounts) {
+  const std::string base = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\n";
+  struct Case {
+    const char* count;
+    bool warned;
+    size_t bars;
+  };
+  const std::vector<Case> cases = {{"1", true, 2}, {"4", false, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    ASSERT_EQ(generate(base + "CURVE 1 VERTEX 1 2 COUNT " + c.count + " ELEMGROUP 1\nVERTEX 5 FIXED CURVE 1 T 0.5\n").number,
+              -1)
+        << shown();
+    EXPECT_EQ(elements(1).size(), c.bars);
+    EXPECT_EQ(shown().find("Curve 1 discretized by 2 edges instead of prescribed 1 edges") != std::string::npos,
+              c.warned)
+        << shown();
+  }
+}
+
+// Quadratic bars on a quarter circle of radius 3: the mid-nodes lie on the circle (the
+// radius to 1e-12, halfway along the arc); -B, which switches boundary-conforming
+// elements off, leaves them at the middle of their chords.
+TEST_F(VmeshDiscretizeModelTest, QuadraticMidNodesLieOnTheArcWithBoundaryConformingElements) {
+  const double R = 3.0;
+  const std::string arc = "VERTEX 1 XYZ 3 0 0\nVERTEX 2 XYZ 0 3 0\n"
+                          "CURVE 1 VERTEX 1 2 DEGREE 2 COUNT 6 ELEMGROUP 2\n"
+                          "POLYGON 1 XYZ 3 3 0 WEIGHT 0.7071067811865476\n";
+  for (const bool conforming : {true, false}) {
+    SCOPED_TRACE(conforming ? "conforming" : "-B");
+    ASSERT_EQ(generate(arc, conforming ? "-k 2" : "-k 2 -B").number, -1) << shown();
+    const auto bars = elements(2);
+    ASSERT_EQ(bars.size(), 6u);
+    for (const auto& [id, nodes] : bars) {
+      ASSERT_EQ(nodes.size(), 3u);
+      const std::vector<double> a = xyz(nodes[0]), b = xyz(nodes[1]), m = xyz(nodes[2]);
+      EXPECT_NEAR(std::hypot(a[0], a[1]), R, 1e-12);
+      EXPECT_NEAR(std::hypot(b[0], b[1]), R, 1e-12);
+      if (conforming) {
+        EXPECT_NEAR(std::hypot(m[0], m[1]), R, 1e-12) << "bar " << id;
+        // Near the middle of the arc: the foot of the projection from the chord.
+        EXPECT_NEAR(distance(a, m), distance(m, b), 1e-7);
+      } else {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[k], 0.5 * (a[k] + b[k]), 1e-12);
+      }
+    }
+    // Corners and mid-nodes: 7 + 6.
+    EXPECT_EQ(model->nodes.GetSize(), 13);
+  }
+}
+
+// A curve interface between two parallel curves of three edges: three quadrilaterals
+// (a0, a1, b1, b0) in the interface's group beside the four interface edges between the
+// paired nodes, linear or with mid-nodes on the two curve sides only (the placeholder
+// stands for the vertical sides).
+TEST_F(VmeshDiscretizeModelTest, CurveInterfacesGiveTheirQuadrilaterals) {
+  const std::string pair =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 3 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 3 1 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 3 ELEMGROUP 1\nCURVE 2 VERTEX 3 4 COUNT 3 ELEMGROUP 1\n"
+      "INTERFACE 5 TYPE CURVE 1 2 ELEMGROUP 3\n";
+  ASSERT_EQ(generate(pair).number, -1) << shown();
+  std::map<size_t, int> sizes;
+  for (const auto& [id, n] : elements(3)) ++sizes[n.size()];
+  EXPECT_EQ(sizes, (std::map<size_t, int>{{2, 4}, {4, 3}}));
+  std::set<double> lower;
+  for (const auto& [id, n] : elements(3)) {
+    if (n.size() != 4) continue;
+    const auto a0 = xyz(n[0]), a1 = xyz(n[1]), b1 = xyz(n[2]), b0 = xyz(n[3]);
+    EXPECT_EQ(a0[1], 0.0);
+    EXPECT_EQ(a1[1], 0.0);
+    EXPECT_EQ(b0[1], 1.0);
+    EXPECT_EQ(b1[1], 1.0);
+    EXPECT_NEAR(a0[0], b0[0], 1e-12);
+    EXPECT_NEAR(a1[0], b1[0], 1e-12);
+    EXPECT_NEAR(a1[0] - a0[0], 1.0, 1e-6);
+    lower.insert(std::round(a0[0]));
+  }
+  EXPECT_EQ(lower, (std::set<double>{0.0, 1.0, 2.0}));
+  EXPECT_EQ(shown().find("is degenerated"), std::string::npos);
+  vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->discretized, 1);
+
+  ASSERT_EQ(generate(std::string(pair).replace(pair.find("ELEMGROUP 3"), 11, "ELEMGROUP 4"), "-k 2").number, -1)
+      << shown();
+  const auto quadratic = elements(4);
+  sizes.clear();
+  for (const auto& [id, n] : quadratic) ++sizes[n.size()];
+  // The vertical sides have no mid-nodes: the quadrilaterals keep six nodes, the edges two.
+  EXPECT_EQ(sizes, (std::map<size_t, int>{{2, 4}, {6, 3}}));
+  for (const auto& [id, n] : quadratic) {
+    if (n.size() != 6) continue;
+    const auto a0 = xyz(n[0]), a1 = xyz(n[1]), b1 = xyz(n[2]), b0 = xyz(n[3]);
+    const auto ma = xyz(n[4]), mb = xyz(n[5]);
+    EXPECT_NEAR(ma[0], 0.5 * (a0[0] + a1[0]), 1e-12);
+    EXPECT_EQ(ma[1], 0.0);
+    EXPECT_NEAR(mb[0], 0.5 * (b0[0] + b1[0]), 1e-12);
+    EXPECT_EQ(mb[1], 1.0);
+  }
+}
+
+// Interfaces whose sides touch: a shared end vertex degenerates the interface (a warning,
+// one collapsed side); sides that coincide everywhere are an error with linear elements
+// and a warning with quadratic ones; with -H the interfaces are skipped with their warning.
+TEST_F(VmeshDiscretizeModelTest, TouchingSidesAndTheHOptionOfInterfaces) {
+  const std::string fan = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nVERTEX 3 XYZ 2 1 0\n"
+                          "CURVE 1 VERTEX 1 2 COUNT 2 ELEMGROUP 1\nCURVE 2 VERTEX 1 3 COUNT 2 ELEMGROUP 1\n"
+                          "INTERFACE 5 TYPE CURVE 1 2 ELEMGROUP 3\n";
+  ASSERT_EQ(generate(fan).number, -1) << shown();
+  EXPECT_NE(shown().find("Interface 5 is degenerated"), std::string::npos) << shown();
+  int quads = 0, collapsed = 0;
+  for (const auto& [id, n] : elements(3)) {
+    if (n.size() != 4) continue;
+    ++quads;
+    collapsed += n[0] == n[3] ? 1 : 0;
+  }
+  EXPECT_EQ(quads, 2);
+  EXPECT_EQ(collapsed, 1);
+
+  ASSERT_EQ(generate(fan, "-H").number, -1) << shown();
+  EXPECT_NE(shown().find("Discretization of interfaces ignored due to the -H option"), std::string::npos) << shown();
+  EXPECT_TRUE(elements(3).empty());
+
+  // Two curves between the same two vertices, one edge each: every pair coincides.
+  const std::string lens = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\n"
+                           "CURVE 1 VERTEX 1 2 COUNT 1 ELEMGROUP 1\n"
+                           "CURVE 2 VERTEX 1 2 DEGREE 2 COUNT 1 ELEMGROUP 2\nPOLYGON 1 XYZ 1 1 0\n"
+                           "INTERFACE 5 TYPE CURVE 1 2 ELEMGROUP 3\n";
+  const zk_test::Raised r = generate(lens);
+  EXPECT_EQ(r.number, 3961) << r.text << shown();
+  EXPECT_NE(shown().find("Interface 5 is not formed by sufficiently detached entities"), std::string::npos);
+  ASSERT_EQ(generate(lens, "-k 2").number, -1) << shown();
+  EXPECT_NE(shown().find("Interface 5 is strongly degenerated"), std::string::npos) << shown();
+}
+
+// The progress shares of octree, curves, surfaces and regions add up to 100 percent from
+// the weights 100, 10, 2000 and 10000 of the kinds present; a sum above 99.999 is
+// reported as 100.
+TEST_F(VmeshDiscretizeModelTest, ProgressSharesFollowTheKindsPresentAndAreCapped) {
+  ASSERT_EQ(generate(kL).number, -1) << shown();
+  const double* w = vmesh_discretization.shares;
+  EXPECT_NEAR(w[0], 100.0 * 100.0 / 110.0, 1e-12);
+  EXPECT_NEAR(w[1], 10.0 * 100.0 / 110.0, 1e-12);
+  EXPECT_EQ(w[2], 0.0);
+  EXPECT_EQ(w[3], 0.0);
+  EXPECT_EQ(vmesh_discretization.percent, 100.0);
+
+  const std::string plate = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nVERTEX 3 XYZ 2 1 0\nVERTEX 4 XYZ 0 1 0\n"
+                            "CURVE 1 VERTEX 1 2 COUNT 2 OUTPUT NODE YES\nCURVE 2 VERTEX 2 3 OUTPUT NODE YES\n"
+                            "CURVE 3 VERTEX 4 3 COUNT 2 OUTPUT NODE YES\nCURVE 4 VERTEX 1 4 OUTPUT NODE YES\n"
+                            "SURFACE 1 CURVE 1 4 3 2 MAP YES ELEMGROUP 3 3\n";
+  ASSERT_EQ(generate(plate).number, -1) << shown();
+  EXPECT_NEAR(w[2], 2000.0 * 100.0 / 2110.0, 1e-12);  // one surface takes the whole share
+  EXPECT_EQ(elements(3).size(), 2u);
+  EXPECT_NE(shown().find("Surfaces discretized"), std::string::npos);
+
+  vmesh_discretization.percent = 99.9;
+  vmesh_add_discretization_progress(0.0995);
+  EXPECT_EQ(vmesh_discretization.percent, 100.0);
+  vmesh_discretization.percent = 50.0;
+  vmesh_add_discretization_progress(0.25);
+  EXPECT_EQ(vmesh_discretization.percent, 50.25);
+}
+
+// With bubbles (-k 3) every quadrilateral of a plate meshed by mapping into 4 x 2 carries
+// its corners, its four edge mid-nodes and a centre node at the mean of its corners:
+// 15 corners, 22 mid-nodes and 8 centres.
+TEST_F(VmeshDiscretizeModelTest, QuadraticQuadrilateralsWithBubblesCarryTheirCentreNodes) {
+  const std::string plate = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 2 0\nVERTEX 4 XYZ 0 2 0\n"
+                            "CURVE 1 VERTEX 1 2 COUNT 4 OUTPUT NODE YES\nCURVE 2 VERTEX 2 3 COUNT 2 OUTPUT NODE YES\n"
+                            "CURVE 3 VERTEX 4 3 COUNT 4 OUTPUT NODE YES\nCURVE 4 VERTEX 1 4 COUNT 2 OUTPUT NODE YES\n"
+                            "SURFACE 1 CURVE 1 4 3 2 MAP YES ELEMGROUP 4 4\n";
+  ASSERT_EQ(generate(plate, "-k 3").number, -1) << shown();
+  EXPECT_EQ(model->nodes.GetSize(), 45);
+  const auto quads = elements(4);
+  ASSERT_EQ(quads.size(), 8u);
+  for (const auto& [id, n] : quads) {
+    ASSERT_EQ(n.size(), 9u);
+    std::vector<std::vector<double>> p;
+    for (int k : n) p.push_back(xyz(k));
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_NEAR(p[8][j], 0.25 * (p[0][j] + p[1][j] + p[2][j] + p[3][j]), 1e-12) << "quad " << id;
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(p[4 + k][j], 0.5 * (p[k][j] + p[(k + 1) % 4][j]), 1e-12);
+    }
+  }
+}
+
+// With node renumbering the node graph is pruned and kept: the bars are the same and the
+// profile is reported; an element-free interface then only links its paired nodes, and
+// without renumbering it is skipped.
+TEST_F(VmeshDiscretizeModelTest, RenumberingKeepsTheGraphAndElementFreeInterfacesOnlyLinkNodes) {
+  const std::string pair =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 3 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 3 1 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 3 ELEMGROUP 1\nCURVE 2 VERTEX 3 4 COUNT 3 ELEMGROUP 1\n"
+      "INTERFACE 5 ELEMFREE TYPE CURVE 1 2\n";
+  for (const char* options : {"-r 1", ""}) {
+    SCOPED_TRACE(options);
+    ASSERT_EQ(generate(pair, options).number, -1) << shown();
+    EXPECT_EQ(elements(1).size(), 6u);
+    EXPECT_EQ(model->nodes.GetSize(), 8);
+    const bool renumbered = *options != '\0';
+    EXPECT_EQ(shown().find("Nominal profile:") != std::string::npos, renumbered) << shown();
+    EXPECT_EQ(vmesh_get_interface_by_id(5)->discretized, renumbered ? 1 : 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Mesher blocks run by the console host with the real libraries: the edges of a curve
+// become truss elements of the curve's group and the job solves the bar they form; a
+// rectangle meshed by mapping into quadrilaterals passes the membrane patch test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::node_table;
+using zk_console_test::number;
+using zk_console_test::request_table;
+
+class VmeshDiscretizeConsoleTest : public ConsoleJobTest {};
+
+// A straight bar of length 4 along x in four edges (E 1000, A 0.02), held at x = 0 and
+// pulled by P = 1 at x = 4: u(x) = P x / (E A) = 0.05 x at every node, which only a chain
+// of the four bars from vertex to vertex gives.
+TEST_F(VmeshDiscretizeConsoleTest, CurveEdgesBecomeTheTrussesOfTheCurvesGroup) {
+  std::string held = " NODE 1 DOF 1 VALUE 0";
+  for (int n = 1; n <= 5; ++n)
+    for (int d = 2; d <= 3; ++d) held += " NODE " + std::to_string(n) + " DOF " + std::to_string(d) + " VALUE 0";
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 2 NAME \"BARS\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+      "GEOMETRY ID 1 NAME \"bar\" TYPE \"Truss\" AREA 0.02\n"
+      "ELEMENT GROUP ID 1 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 4 0 0\n"
+      "  CURVE 1 VERTEX 1 2 COUNT 4 ELEMGROUP 1\n"
+      "vmesh_end\n"
+      "LOAD CASE 1 NAME \"pull\"\n  SUPPORT SIMPLE" +
+      held +
+      "\n  LOAD SIMPLE NODE 2 DOF 1 VALUE 1\n"
+      "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Curves discretized"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Number of edges:           4 (FE)"), std::string::npos) << msg;
+  const auto u = node_table(out, "DISPLACEMENTS", 3);
+  // Vertex nodes first (x = 0 and 4), then the curve's nodes from its start.
+  const double x[6] = {0, 0, 4, 1, 2, 3};
+  for (int n = 1; n <= 5; ++n) {
+    ASSERT_EQ(u.count(n), 1u) << out;
+    EXPECT_NEAR(u.at(n)[0], 0.05 * x[n], 1e-10) << "node " << n;
+  }
+}
+
+// The plate [0, 4] x [0, 2] (E 1000, nu 0.25, plane stress), meshed by mapping into
+// 4 x 2 quadrilaterals, with the boundary nodes moved by the linear field
+// u = (a x + b y, c x + d y): the bilinear elements reproduce it at the inner nodes and
+// carry the uniform stress sigma_xx = E (a + nu d) / (1 - nu^2), sigma_yy = E (d + nu a) /
+// (1 - nu^2), tau_xy = E (b + c) / (2 (1 + nu)) at every integration point, to 1e-10.
+TEST_F(VmeshDiscretizeConsoleTest, AMappedPlateSolvesTheMembranePatchTestExactly) {
+  const std::string model =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"plate\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"quads\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"plate\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"\"\n"
+      "  VERTEX 1 XYZ 0 0\n  VERTEX 2 XYZ 4 0\n  VERTEX 3 XYZ 4 2\n  VERTEX 4 XYZ 0 2\n"
+      "  CURVE 1 VERTEX 1 2 COUNT 4 OUTPUT NODE YES\n  CURVE 2 VERTEX 2 3 COUNT 2 OUTPUT NODE YES\n"
+      "  CURVE 3 VERTEX 4 3 COUNT 4 OUTPUT NODE YES\n  CURVE 4 VERTEX 1 4 COUNT 2 OUTPUT NODE YES\n"
+      "  SURFACE 1 CURVE 1 4 3 2 MAP YES ELEMGROUP 1 1\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run_wide(model + "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"), 0)
+      << output << job_file("job.err");
+  const auto xy = node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 2);
+  ASSERT_EQ(xy.size(), 15u) << job_file("job.out");
+  EXPECT_NE(job_file("job.msg").find("Number of quads:           8 (FE)"), std::string::npos) << job_file("job.msg");
+
+  const double a = 1e-3, b = 2e-4, c = 5e-4, d = -3e-4, E = 1000.0, nu = 0.25;
+  auto ux = [&](const std::vector<double>& p) { return a * p[0] + b * p[1]; };
+  auto uy = [&](const std::vector<double>& p) { return c * p[0] + d * p[1]; };
+  std::string held;
+  int boundary = 0;
+  // The nodes as the mesh placed them (to twelve digits), the boundary ones on the sides.
+  auto on_side = [](double v, double side) { return std::fabs(v - side) < 1e-9; };
+  for (const auto& [n, p] : xy) {
+    if (!on_side(p[0], 0.0) && !on_side(p[0], 4.0) && !on_side(p[1], 0.0) && !on_side(p[1], 2.0)) continue;
+    ++boundary;
+    held += " NODE " + std::to_string(n) + " DOF 1 VALUE " + number(ux(p)) + " NODE " + std::to_string(n) +
+            " DOF 2 VALUE " + number(uy(p));
+  }
+  EXPECT_EQ(boundary, 12);
+  ASSERT_EQ(run_wide(model + "LOAD CASE 1 NAME \"strain\"\n  SUPPORT SIMPLE" + held +
+                     "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                     "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+                     "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n"),
+            0)
+      << output << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto u = node_table(out, "DISPLACEMENTS", 2);
+  for (const auto& [n, p] : xy) {
+    ASSERT_EQ(u.count(n), 1u) << out;
+    EXPECT_NEAR(u.at(n)[0], ux(p), 1e-12) << "node " << n;
+    EXPECT_NEAR(u.at(n)[1], uy(p), 1e-12) << "node " << n;
+  }
+  const double f = E / (1.0 - nu * nu);
+  const double sxx = f * (a + nu * d), syy = f * (d + nu * a), txy = E * (b + c) / (2.0 * (1.0 + nu));
+  const auto stress = request_table(out, "STRESS", 3);
+  ASSERT_EQ(stress.size(), 32u) << out;
+  for (const auto& [key, s] : stress) {
+    ASSERT_GE(s.size(), 3u) << out;
+    EXPECT_NEAR(s[0], sxx, 1e-10) << "element " << key[1] << " point " << key[2];
+    EXPECT_NEAR(s[1], syy, 1e-10) << "element " << key[1] << " point " << key[2];
+    EXPECT_NEAR(s[2], txy, 1e-10) << "element " << key[1] << " point " << key[2];
+  }
+}
+
+}  // namespace
