@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
@@ -73,6 +76,13 @@ inline void discretize_evenly(vmesh_curve_rec* c, int m) {
     vmesh_create_edge(previous, n, VMESH_CURVE, c, vmesh_get_curve_edge_listing(c));
     previous = n;
   }
+}
+// The mesh a run left dropped, so that a test can mesh the model's boundary by hand.
+inline void drop_run_mesh(std::initializer_list<int> vertices) {
+  vmesh_destroy_region_meshes();
+  vmesh_destroy_mesh();
+  vmesh_create_mesh_pools(4);
+  for (int id : vertices) vmesh_get_vertex_by_id(id)->node = nullptr;
 }
 // The surface current with empty listings of its own.
 inline void make_listed_current(vmesh_surface_rec* s) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
@@ -46,7 +47,7 @@ struct ExtrusionCase {
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
  protected:
   void TearDown() override {
-    close_extrude_state();
+    vmesh_extrude = vmesh_extrude_state_rec{};  // its listings are the region's
     vmesh_destroy_mesh();
     VmeshBlockTest::TearDown();
   }
@@ -88,8 +89,7 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
     EXPECT_EQ(r.number, -1) << r.text << shown();
     vmesh_region_rec* g = vmesh_get_region_by_id(1);
     EXPECT_EQ(g->extrude, 1) << shown();
-    vmesh_destroy_mesh();
-    vmesh_create_mesh_pools(4);
+    drop_run_mesh({1, 2, 3, 4, 5, 6, 7, 8});
     const Raised meshing = vmesh_raised([&] {
       for (int id = 1; id <= 12; ++id) {
         vmesh_curve_rec* curve = vmesh_get_curve_by_id(id);
@@ -106,7 +106,6 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
       }
     });
     EXPECT_EQ(meshing.number, -1) << meshing.text << shown();
-    open_extrude_state(g);
     return g;
   }
 };
@@ -119,9 +118,10 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
   const int interior = (c.nx - 1) * (c.ny - 1);
   // Columns over base interior nodes are placed by the mappings.
   EXPECT_EQ(vmesh_check_extrude_mapping_need(g), interior > 0 && L > 1 ? 1 : 0);
-  const Raised run = vmesh_raised([] { vmesh_discretize_region_extrude(); });
+  const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
   ASSERT_EQ(run.number, -1) << run.text << shown();
   EXPECT_EQ(vmesh_extrude.layers, L);
+  EXPECT_EQ(vmesh_extrude.hexas, vmesh_get_region_mesh(g)->hexas);
   // Straight z-edges bound the mappings to linear order along the extrusion.
   if (interior > 0 && L > 1) EXPECT_EQ(vmesh_extrude.nw, 2);
 

@@ -51,8 +51,7 @@ TEST_P(VmeshMirrorSurfaceTest, ImageMeshIsTheReflectedSourceNodeByNode) {
   vmesh_surface_rec* source = vmesh_get_surface_by_id(1);
   vmesh_surface_rec* image = vmesh_get_surface_by_id(2);
   ASSERT_EQ(image->mirror_surface, source);
-  vmesh_destroy_mesh();
-  vmesh_create_mesh_pools(4);
+  drop_run_mesh({1, 2, 3, 4, 11, 12, 13, 14});
   const Raised meshing = vmesh_raised([&] {
     for (int id : {1, 2, 3, 4, 11, 12, 13, 14}) discretize(vmesh_get_curve_by_id(id));
     source->mapped = 1;

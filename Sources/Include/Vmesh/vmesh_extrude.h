@@ -80,6 +80,6 @@ void vmesh_correct_extrude_residuals(int made_nodes, int interior_nodes, void (*
 // 1 when columns must be placed by the mappings (more than one layer and base interior
 // nodes, fixed vertices or fixed curves).
 int vmesh_check_extrude_mapping_need(vmesh_region_rec* region);
-// Meshes vmesh_extrude.region (its base, top and extrusion curve set by the request stage,
-// its boundary meshed) into the listings vmesh_extrude.nodes, edges, wedges and hexas.
-void vmesh_discretize_region_extrude();
+// Meshes the region (its base, top and extrusion curve set by the request stage, its
+// boundary meshed) into its region mesh listings, which vmesh_extrude then points at.
+void vmesh_discretize_region_extrude(vmesh_region_rec* region);

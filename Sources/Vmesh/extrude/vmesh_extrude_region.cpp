@@ -3,12 +3,14 @@
 // structured grids of the side entities), columns over base interior nodes are placed by
 // the mappings, and each base triangle (quadrilateral) gets a column of L wedges
 // (hexahedra) on them.
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
@@ -16,6 +18,7 @@
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
 
 namespace {
 
@@ -306,13 +309,20 @@ int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
   return base->fixed_vertices != nullptr || base->fixed_curves != nullptr ? 1 : 0;
 }
 
-void vmesh_discretize_region_extrude() {
-  run_rec s;
-  s.region = static_cast<vmesh_region_rec*>(vmesh_extrude.region);
-  vmesh_region_rec* r = s.region;
+void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   // Patch and shell bases are not extruded yet.
   if (r == nullptr || r->base_kind != VMESH_SURFACE || r->extrusion_curve == nullptr)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3865, "vmesh_discretize_region_extrude", nullptr);
+  run_rec s;
+  s.region = r;
+  vmesh_extrude = vmesh_extrude_state_rec{};
+  vmesh_extrude.region = r;
+  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
+  const int size = std::min(std::max(vmesh_settings.o.listing_size, 1), 1000);
+  for (vmesh_pool_rec** p : {&m->nodes, &m->edges, &m->wedges, &m->hexas})
+    if (*p == nullptr) *p = vmesh_create_pool(size, sizeof(void*));
+  vmesh_extrude.nodes = m->nodes, vmesh_extrude.edges = m->edges;
+  vmesh_extrude.wedges = m->wedges, vmesh_extrude.hexas = m->hexas;
   s.base = static_cast<vmesh_surface_rec*>(r->base);
   s.top = static_cast<vmesh_surface_rec*>(r->top);
   vmesh_extrude.layers = live_count(vmesh_get_curve_edge_listing(r->extrusion_curve));
