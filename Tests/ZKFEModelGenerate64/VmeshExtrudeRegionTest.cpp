@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
@@ -42,6 +43,7 @@ struct ExtrusionCase {
   int layers;
   int nx, ny;    // base elements along x and y
   double shear;  // the top moved by (shear, 0, 0)
+  const char* options = "";
 };
 
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
@@ -74,8 +76,7 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
     }
   }
 
-  // The box of the case through the request stage, its boundary meshed.
-  vmesh_region_rec* meshed_box(const ExtrusionCase& c) {
+  static std::string model(const ExtrusionCase& c) {
     std::string text = kBox;
     auto put = [&](const char* key, const std::string& value) {
       for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, 2, value);
@@ -85,6 +86,12 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
     put("%Y", std::to_string(c.ny));
     put("%S", std::to_string(c.shear));
     put("%T", std::to_string(1.0 + c.shear));
+    return text;
+  }
+
+  // The box of the case through the request stage, its boundary meshed by hand.
+  vmesh_region_rec* meshed_box(const ExtrusionCase& c) {
+    const std::string text = model(c);
     const Raised r = block(text);
     EXPECT_EQ(r.number, -1) << r.text << shown();
     vmesh_region_rec* g = vmesh_get_region_by_id(1);
@@ -197,6 +204,67 @@ INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
                                            ExtrusionCase{"OneLayerOfHexas", 0, 1, 2, 2, 0.0},
                                            ExtrusionCase{"MappedColumnsOfHexas", 0, 3, 2, 2, 0.0},
                                            ExtrusionCase{"MappedColumnsOfWedgesSheared", 1, 4, 3, 2, 0.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The whole run: the base is meshed by the triangular front and copied onto the top, the
+// sides are mapped, and the region is filled by the extrusion with fitted and corrected
+// columns over the base's interior nodes (-S: no smoothing moves them afterwards; on the
+// straight box the smoothing keeps them).
+class VmeshExtrudeRunTest : public VmeshExtrudeRegionTest {};
+
+TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges) {
+  const ExtrusionCase& c = GetParam();
+  const int L = c.layers;
+  ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
+  vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(g);
+  vmesh_surface_rec* base = vmesh_get_surface_by_id(1);
+  ASSERT_NE(m->wedges, nullptr) << shown();
+  int triangles = 0, interior = 0;
+  for (int i = 1; i <= base->face_listing->count; ++i)
+    triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(base->face_listing, i))->id != 0 ? 1 : 0;
+  for (int i = 1; i <= base->node_listing->count; ++i)
+    interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id != 0 ? 1 : 0;
+  ASSERT_GT(triangles, 0);
+  ASSERT_EQ(m->wedges->count, triangles * L);
+  EXPECT_TRUE(m->hexas == nullptr || m->hexas->count == 0);
+  EXPECT_EQ(m->nodes->count, interior * (L - 1));
+
+  // The layer heights are those of the extrusion edge's nodes (its division need not be even).
+  std::vector<double> z{0.0};
+  vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
+  ASSERT_EQ(edges->count, L);
+  for (int k = 1; k <= L; ++k) z.push_back(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, k))->node[1]->point[2]);
+  ASSERT_NEAR(z[L], 1.0, 1e-12);
+  double total = 0.0, worst = 0.0;
+  for (int e = 1; e <= m->wedges->count; ++e) {
+    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(m->wedges, e))->node;
+    const int layer = (e - 1) % L + 1;
+    for (int i = 0; i < 6; ++i) {
+      const vmesh_node_rec* p = n[i];
+      const double h = z[i < 3 ? layer - 1 : layer];
+      // Nodes of the boundary sit on the layer exactly; generated ones within the misfit
+      // of a mapping linear along the extrusion to an uneven division.
+      const double tolerance = p->type == VMESH_REGION ? 1e-2 : 1e-12;
+      EXPECT_NEAR(p->point[2], h, tolerance) << "wedge " << e << " node " << i;
+      if (p->type == VMESH_REGION) worst = std::max(worst, std::fabs(p->point[2] - h));
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(n[3 + i]->point[0] - n[i]->point[0], c.shear * (n[3 + i]->point[2] - n[i]->point[2]), 1e-2);
+      EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-2);
+    }
+    total += std::fabs(column_element_volume(n, 3));
+  }
+  // The elements fill the box exactly; the generated nodes are off their layer by at most
+  // a few thousandths where the division is uneven.
+  EXPECT_NEAR(total, 1.0, 1e-13);
+  EXPECT_LT(worst, 1e-2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
+                         ::testing::Values(ExtrusionCase{"ThreeLayersSmoothed", 1, 3, 2, 1, 0.0},
+                                           ExtrusionCase{"FourLayersSheared", 1, 4, 3, 2, 0.3, "-S"},
+                                           ExtrusionCase{"OneLayer", 1, 1, 2, 2, 0.0, "-S"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
