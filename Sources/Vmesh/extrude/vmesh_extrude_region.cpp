@@ -302,6 +302,20 @@ void residuals(void* user) {
 
 }  // namespace
 
+namespace {
+
+bool extrudable(const vmesh_region_rec* r) {
+  if (r->base_kind != VMESH_SURFACE) return false;
+  const auto* base = static_cast<const vmesh_surface_rec*>(r->base);
+  if (base->fixed_vertices != nullptr || base->fixed_curves != nullptr) return false;
+  for (const auto* f : {base, static_cast<const vmesh_surface_rec*>(r->top)})
+    for (const vmesh_curve_rec* c : f->curve)
+      if (c == nullptr || c->collapsed != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
   if (region->extrusion_curve == nullptr || element_count(region->extrusion_curve) <= 1) return 0;
   auto* base = static_cast<vmesh_surface_rec*>(region->base);
@@ -310,9 +324,14 @@ int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
 }
 
 void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
-  // Patch and shell bases are not extruded yet.
-  if (r == nullptr || r->base_kind != VMESH_SURFACE || r->extrusion_curve == nullptr)
-    VMESH_ERROR(VMESH_MANIP_ERROR, 3865, "vmesh_discretize_region_extrude", nullptr);
+  if (r == nullptr || r->extrusion_curve == nullptr) unexpected();
+  // Patch and shell bases, collapsed sides and fixed entities on a base are not extruded
+  // yet: the region is left unmeshed as for any method this build does not carry.
+  if (!extrudable(r)) {
+    VMESH_WARNING(3865, nullptr);
+    ++vmesh_discretization.unavailable;
+    return;
+  }
   run_rec s;
   s.region = r;
   vmesh_extrude = vmesh_extrude_state_rec{};
@@ -330,9 +349,6 @@ void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   vmesh_extrude.base_side = vmesh_get_mesh_entity(s.base)->second_region == r ? 1 : 0;
   vmesh_extrude.top_side = vmesh_get_mesh_entity(s.top)->second_region == r ? 1 : 0;
   vmesh_extrude.mapped = vmesh_check_extrude_mapping_need(r);
-  // Fixed vertices and curves of the base would need columns of their own.
-  if (s.base->fixed_vertices != nullptr || s.base->fixed_curves != nullptr)
-    VMESH_ERROR(VMESH_MANIP_ERROR, 3865, "vmesh_discretize_region_extrude", nullptr);
   if (vmesh_extrude.mapped != 0) build_mappings(s);
 
   in_step(s.base->face_listing, s.top->face_listing, [&](void* b, void* t) {

@@ -5,11 +5,13 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_mirror_mesh.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
 
 namespace {
 
@@ -131,6 +133,13 @@ void vmesh_mirror_surface_mesh() {
   auto* p = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
   vmesh_surface_rec* q = p->mirror_surface;
   if (q == nullptr) unexpected("vmesh_mirror_surface_mesh");
+  // Collapsed sides and fixed entities are not parameterised yet: the image is left
+  // unmeshed as for any method this build does not carry.
+  if (!plain(p) || !plain(q)) {
+    VMESH_WARNING(3865, nullptr);
+    ++vmesh_discretization.unavailable;
+    return;
+  }
   vmesh_mirror_system.simple = p->mirror_simple != 0 && p->mirror_weak == 0 ? 1 : 0;
   if (vmesh_mirror_system.simple == 0 && q->node_listing != nullptr && q->node_listing->count != 0) {
     vmesh_set_current_surface(q);
@@ -145,5 +154,6 @@ void vmesh_mirror_surface_mesh() {
 void vmesh_mirror_surface_elements() {
   auto* p = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
   vmesh_surface_rec* q = p->mirror_surface;
+  if (!plain(p) || !plain(q)) return;
   vmesh_mirror_elements(q->node_listing, q->edge_listing, q->face_listing, q->quad_listing);
 }
