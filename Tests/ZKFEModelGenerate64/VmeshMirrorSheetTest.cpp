@@ -30,6 +30,12 @@ const std::string kPatches =
     "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 QUAD MAP YES\n"
     "PATCH 2 NORMAL 0 0 -1 BOUNDARY CURVE 11 12 13 14 MIRROR 1";
 
+// Shells over two plane surfaces in the places of the patches, meshed on their own.
+const std::string kShells =
+    "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 11 14 13 12\n"
+    "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 3 4 QUAD MAP YES\n"
+    "SHELL 2 BGSURFACE 2 BOUNDARY CURVE 11 12 13 14 MIRROR 1";
+
 struct SheetCase {
   const char* name;
   const char* request;  // appended to the image's statement
@@ -104,6 +110,25 @@ TEST_P(VmeshMirrorSheetTest, MirroredPatchIsTheReflectedSourceNodeByNode) {
   const Raised meshing = vmesh_raised([&] {
     discretize_curves();
     vmesh_discretize_patch(image);
+  });
+  ASSERT_EQ(meshing.number, -1) << meshing.text << shown();
+  EXPECT_EQ(vmesh_discretization.unavailable, unavailable);
+  EXPECT_EQ(vmesh_mirror_system.simple, std::string(GetParam().request).empty() ? 1 : 0);
+  expect_reflected(source, image);
+}
+
+TEST_P(VmeshMirrorSheetTest, MirroredShellIsTheReflectedSourceNodeByNode) {
+  const Raised r = block(kOutlines + kShells + GetParam().request + "\n");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  vmesh_shell_rec* source = vmesh_get_shell_by_id(1);
+  vmesh_shell_rec* image = vmesh_get_shell_by_id(2);
+  ASSERT_EQ(image->mirror_shell, source);
+  drop_run_mesh({1, 2, 3, 4, 11, 12, 13, 14});
+  unmesh(source), unmesh(image);
+  const int unavailable = vmesh_discretization.unavailable;
+  const Raised meshing = vmesh_raised([&] {
+    discretize_curves();
+    vmesh_discretize_shell(image);
   });
   ASSERT_EQ(meshing.number, -1) << meshing.text << shown();
   EXPECT_EQ(vmesh_discretization.unavailable, unavailable);
