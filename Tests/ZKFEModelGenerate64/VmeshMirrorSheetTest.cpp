@@ -96,44 +96,37 @@ class VmeshMirrorSheetTest : public VmeshBlockTest, public ::testing::WithParamI
       }
     }
   }
+  // Entity 2 mirrors entity 1 as the request asks; meshing the image through its entry
+  // meshes the source first, then copies it.
+  template <class E>
+  void mirror_pair(const std::string& entities, E* (*by_id)(int), E* (*source_of)(E*), void (*mesh)(E*)) {
+    const Raised r = block(kOutlines + entities + GetParam().request + "\n");
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    E* source = by_id(1);
+    E* image = by_id(2);
+    ASSERT_EQ(source_of(image), source);
+    drop_run_mesh({1, 2, 3, 4, 11, 12, 13, 14});
+    unmesh(source), unmesh(image);
+    const int unavailable = vmesh_discretization.unavailable;
+    const Raised meshing = vmesh_raised([&] {
+      discretize_curves();
+      mesh(image);
+    });
+    ASSERT_EQ(meshing.number, -1) << meshing.text << shown();
+    EXPECT_EQ(vmesh_discretization.unavailable, unavailable);
+    EXPECT_EQ(vmesh_mirror_system.simple, std::string(GetParam().request).empty() ? 1 : 0);
+    expect_reflected(source, image);
+  }
 };
 
 TEST_P(VmeshMirrorSheetTest, MirroredPatchIsTheReflectedSourceNodeByNode) {
-  const Raised r = block(kOutlines + kPatches + GetParam().request + "\n");
-  ASSERT_EQ(r.number, -1) << r.text << shown();
-  vmesh_patch_rec* source = vmesh_get_patch_by_id(1);
-  vmesh_patch_rec* image = vmesh_get_patch_by_id(2);
-  ASSERT_EQ(image->mirror_patch, source);
-  drop_run_mesh({1, 2, 3, 4, 11, 12, 13, 14});
-  unmesh(source), unmesh(image);
-  const int unavailable = vmesh_discretization.unavailable;
-  const Raised meshing = vmesh_raised([&] {
-    discretize_curves();
-    vmesh_discretize_patch(image);
-  });
-  ASSERT_EQ(meshing.number, -1) << meshing.text << shown();
-  EXPECT_EQ(vmesh_discretization.unavailable, unavailable);
-  EXPECT_EQ(vmesh_mirror_system.simple, std::string(GetParam().request).empty() ? 1 : 0);
-  expect_reflected(source, image);
+  mirror_pair<vmesh_patch_rec>(
+      kPatches, vmesh_get_patch_by_id, [](vmesh_patch_rec* p) { return p->mirror_patch; }, vmesh_discretize_patch);
 }
 
 TEST_P(VmeshMirrorSheetTest, MirroredShellIsTheReflectedSourceNodeByNode) {
-  const Raised r = block(kOutlines + kShells + GetParam().request + "\n");
-  ASSERT_EQ(r.number, -1) << r.text << shown();
-  vmesh_shell_rec* source = vmesh_get_shell_by_id(1);
-  vmesh_shell_rec* image = vmesh_get_shell_by_id(2);
-  ASSERT_EQ(image->mirror_shell, source);
-  drop_run_mesh({1, 2, 3, 4, 11, 12, 13, 14});
-  unmesh(source), unmesh(image);
-  const int unavailable = vmesh_discretization.unavailable;
-  const Raised meshing = vmesh_raised([&] {
-    discretize_curves();
-    vmesh_discretize_shell(image);
-  });
-  ASSERT_EQ(meshing.number, -1) << meshing.text << shown();
-  EXPECT_EQ(vmesh_discretization.unavailable, unavailable);
-  EXPECT_EQ(vmesh_mirror_system.simple, std::string(GetParam().request).empty() ? 1 : 0);
-  expect_reflected(source, image);
+  mirror_pair<vmesh_shell_rec>(
+      kShells, vmesh_get_shell_by_id, [](vmesh_shell_rec* h) { return h->mirror_shell; }, vmesh_discretize_shell);
 }
 
 // A congruent image is a simple mirror; a weak request goes through the mirror mapping.
