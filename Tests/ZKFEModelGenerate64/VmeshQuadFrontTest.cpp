@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -183,6 +184,91 @@ TEST(QuadFront, EdgesThatNeedNoElementAreLeftAlone) {
     EXPECT_EQ(e->sides->elem[0], c.filled ? static_cast<void*>(&marker) : nullptr);
     if (c.filled) e->sides->elem[0] = nullptr;
     if (c.id_zero) e->id = 1;
+  }
+}
+
+// ---- hand-built fronts ----
+
+vmesh_node_rec* boundary_node_at(const front_model& m, double x, double y) {
+  for (vmesh_edge_rec* e : m.boundary_edges())
+    for (vmesh_node_rec* n : e->node)
+      if (std::hypot(n->point[0] - x, n->point[1] - y) < 1e-9) return n;
+  return nullptr;
+}
+
+std::vector<std::pair<vmesh_edge_rec*, int>> postponed_steps;
+
+void recording_step(void* item, void* data) {
+  vmesh_edge_rec* e = *static_cast<vmesh_edge_rec**>(item);
+  const int side = vmesh_front.side;
+  const int open = e->open_sides;
+  if (vmesh_generate_quad(item, data) == VMESH_POSTPONED) {
+    EXPECT_EQ(e->open_sides, open + VMESH_POSTPONED);
+    postponed_steps.emplace_back(e, side);
+  }
+}
+
+// The L-shape's boundary walked as the entry does: the edges leaving a 270-degree corner
+// (the L's inner corner and the hole's four) are postponed, then meshed by the recursion
+// of the quad made on the edge arriving there, so that three quads and no triangle fill
+// each such corner.
+TEST(QuadFront, AnEdgeBehindA270DegreeCornerWaitsForTheCornersQuad) {
+  front_model m(shape::l_shape_with_hole, 0.2);
+  vmesh_front = vmesh_front_state_rec{};
+  for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+  auto* patch = static_cast<vmesh_patch_rec*>(vmesh_current.entity);
+  vmesh_mark_patch_region_boundary(patch, 1);
+  postponed_steps.clear();
+  vmesh_step_entity_boundary(recording_step, 1);
+  vmesh_mark_patch_region_boundary(patch, 0);
+  std::vector<vmesh_node_rec*> corners;
+  for (const auto& X : std::vector<std::array<double, 2>>{{1.5, 1.5}, {0.5, 0.5}, {0.5, 1}, {1, 1}, {1, 0.5}})
+    corners.push_back(boundary_node_at(m, X[0], X[1]));
+  ASSERT_EQ(std::count(corners.begin(), corners.end(), nullptr), 0);
+  EXPECT_GE(postponed_steps.size(), 1u);
+  for (const auto& [edge, side] : postponed_steps) {
+    EXPECT_NE(std::find(corners.begin(), corners.end(), edge->node[side]), corners.end());
+    EXPECT_EQ(edge->open_sides, 0) << "edge " << edge->id << " was not taken up";
+  }
+  for (vmesh_node_rec* V : corners) {
+    int quads_at_V = 0;
+    for (vmesh_quad_rec* q : m.quads()) quads_at_V += std::count(q->node, q->node + 4, V);
+    for (vmesh_face_rec* f : m.faces()) EXPECT_EQ(std::count(f->node, f->node + 3, V), 0) << "triangle " << f->id;
+    EXPECT_EQ(quads_at_V, 3) << "at (" << V->point[0] << ", " << V->point[1] << ")";
+  }
+  for (vmesh_edge_rec* e : m.entity_edges()) EXPECT_LT(e->open_sides, VMESH_POSTPONED) << "edge " << e->id;
+}
+
+// A closed edge of the entity doubling the curve edge from the corner (0, 0) to its
+// neighbour, which the quad on the first bottom edge takes as its side: the front is
+// broken and the run ends with the entity kind's message.
+TEST(QuadFront, AClosedEdgeBesideTheQuadEndsTheRunAsABrokenFront) {
+  const struct {
+    shape kind;
+    int number;
+    const char* text;
+  } cases[] = {{shape::square, 3665, "Front inconsistency detected on surface"},
+               {shape::l_shape_with_hole, 3666, "Front inconsistency detected on patch"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(vmesh_front_shapes::shape_name(c.kind));
+    front_model m(c.kind, 0.25);
+    vmesh_front = vmesh_front_state_rec{};
+    for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+    vmesh_node_rec* O = boundary_node_at(m, 0.0, 0.0);
+    vmesh_node_rec* up = boundary_node_at(m, 0.0, 0.25);
+    vmesh_node_rec* right = boundary_node_at(m, 0.25, 0.0);
+    ASSERT_TRUE(O != nullptr && up != nullptr && right != nullptr);
+    vmesh_edge_rec* bottom = vmesh_find_edge(O, right);
+    ASSERT_NE(bottom, nullptr);
+    vmesh_edge_rec* closed = vmesh_create_edge(O, up, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+    closed->open_sides = 0;
+    ASSERT_EQ(vmesh_find_edge(O, up), closed) << "the closed edge must be met first";
+    vmesh_front.side = bottom->node[0] == O ? 0 : 1;
+    void* item = &bottom;
+    const auto raised = zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+    EXPECT_EQ(raised.number, c.number);
+    EXPECT_NE(raised.text.find(c.text), std::string::npos) << raised.text;
+    EXPECT_TRUE(m.quads().empty());
   }
 }
 
