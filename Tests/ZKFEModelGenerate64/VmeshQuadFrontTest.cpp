@@ -272,4 +272,46 @@ TEST(QuadFront, AClosedEdgeBesideTheQuadEndsTheRunAsABrokenFront) {
   }
 }
 
+// An interior front node X just off the corner (0, 0) of the square, joined to the corner
+// by a front edge, is the neighbour that closes the quad of the first bottom edge: within
+// 0.001 of the size of the corner the run ends with the too-close message, farther off the
+// step goes on and the front edge is closed.
+TEST(QuadFront, ANeighbourTooCloseToTheEdgeEndsTheRun) {
+  const struct {
+    double offset;  // of X from the corner, along the diagonal
+    int number;  // -1: nothing raised
+  } cases[] = {{0.0001, 3565}, {0.002, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    front_model m(shape::square, 0.25);
+    vmesh_front = vmesh_front_state_rec{};
+    for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+    vmesh_node_rec* O = boundary_node_at(m, 0.0, 0.0);
+    vmesh_node_rec* right = boundary_node_at(m, 0.25, 0.0);
+    ASSERT_TRUE(O != nullptr && right != nullptr);
+    const double P[3] = {c.offset, 2.0 * c.offset, 0.0}, uv[2] = {c.offset, 2.0 * c.offset};
+    vmesh_node_rec* X = vmesh_create_node(P, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+    vmesh_position_rec* r = vmesh_new_position(X);
+    r->u = uv[0], r->v = uv[1], r->n[2] = 1.0, r->du[0] = 1.0, r->dv[1] = 1.0;
+    X->size = 0.25f;
+    vmesh_edge_rec* spoke = vmesh_create_edge(X, O, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+    vmesh_new_side_pair(spoke);
+    spoke->open_sides = 1;
+    vmesh_edge_rec* bottom = vmesh_find_edge(O, right);
+    ASSERT_NE(bottom, nullptr);
+    vmesh_front.side = bottom->node[0] == O ? 0 : 1;
+    void* item = &bottom;
+    const auto raised = zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+    EXPECT_EQ(raised.number, c.number) << raised.text;
+    if (c.number > 0) {
+      EXPECT_NE(raised.text.find("are too close to each other (temporary node numbers)"), std::string::npos)
+          << raised.text;
+      EXPECT_TRUE(m.quads().empty());
+      EXPECT_TRUE(m.faces().empty());
+    } else {
+      EXPECT_EQ(bottom->open_sides, 0);
+    }
+  }
+}
+
 }  // namespace

@@ -294,6 +294,12 @@ void check_front_side(vmesh_node_rec* S, vmesh_node_rec* X) {
   VMESH_ERROR(VMESH_MANIP_ERROR, 3665 + kind_offset(), kStep, "%d", vmesh_current.id);
 }
 
+// The closeness checks of a node of the quad against the current edge.
+void check_closeness(vmesh_node_rec* X) {
+  F.dSA = std::sqrt(dist2(X->point, F.a)), F.dSB = std::sqrt(dist2(X->point, F.b));
+  check_front_node_closeness(X);
+}
+
 // A new quad that came out reflex is split into two triangles along the diagonal through
 // its reflex corner, or when slightly reflex and of poor boundary quality, unless a
 // triangle of that split would be worse still. True when it was split.
@@ -384,6 +390,9 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     C.node = B.neighbour;
   else
     ideal_corner(B, F.sB, C);
+  F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+  for (const corner_rec* X : {&D, &C})
+    if (X->node != nullptr) check_closeness(X->node);
   const double size = 0.5 * (F.sA + F.sB);
   if (C.failed != 0 || D.failed != 0 || !sound_quad(C, D, size)) {
     close_with_triangle(item);
@@ -405,6 +414,8 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   const bool new_top = C.node == nullptr || D.node == nullptr || vmesh_find_edge(D.node, C.node) == nullptr;
   vmesh_node_rec* c = make_node(C);
   vmesh_node_rec* d = make_node(D);
+  if (new_D) check_closeness(d);
+  if (new_C) check_closeness(c);
   vmesh_quad_rec* quad = vmesh_create_quad(F.A, F.B, c, d, vmesh_current.type, vmesh_current.entity,
                                            vmesh_current.quads);
   edge->sides->elem[F.side] = quad;
