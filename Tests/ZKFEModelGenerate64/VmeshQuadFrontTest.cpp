@@ -314,4 +314,46 @@ TEST(QuadFront, ANeighbourTooCloseToTheEdgeEndsTheRun) {
   }
 }
 
+// The bottom edge (0.25, 0)-(0.5, 0) of the square with both nodes marked singular: their
+// normal is taken at the edge's parameter midpoint and the step closes the edge with a
+// quad; on a surface whose control net collapsed to a point no tangent exists there and
+// the run ends with the bad-parameterization message.
+TEST(QuadFront, SingularEdgeNodesTakeTheNormalAtTheEdgesMidpoint) {
+  for (const bool collapsed : {false, true}) {
+    SCOPED_TRACE(collapsed ? "collapsed net" : "sound net");
+    front_model m(shape::square, 0.25);
+    vmesh_front = vmesh_front_state_rec{};
+    for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+    vmesh_node_rec* A = boundary_node_at(m, 0.25, 0.0);
+    vmesh_node_rec* B = boundary_node_at(m, 0.5, 0.0);
+    ASSERT_TRUE(A != nullptr && B != nullptr);
+    A->position->flag = 1, B->position->flag = 1;
+    vmesh_surface_rec* s = m.surface();
+    if (collapsed)
+      for (int k = 0; k < s->ctrl_count_u * s->ctrl_count_v; ++k)
+        s->ctrl_net[k]->x = 0.0, s->ctrl_net[k]->y = 0.0, s->ctrl_net[k]->z = 0.0;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    ASSERT_NE(bottom, nullptr);
+    vmesh_front.side = bottom->node[0] == A ? 0 : 1;
+    void* item = &bottom;
+    const auto raised = zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+    if (collapsed) {
+      EXPECT_EQ(raised.number, 3636);
+      EXPECT_NE(raised.text.find("Quad generation failure (bad parameterization of surface 1 at u = 0.375000, v = 0.012500"),
+                std::string::npos)
+          << raised.text;
+      EXPECT_TRUE(m.quads().empty());
+      continue;
+    }
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    EXPECT_TRUE(m.faces().empty());
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    double N[3];
+    element_normal(q->node, 4, N);
+    EXPECT_GT(N[2], 0.0) << "the quad faces away from the square's normal";
+  }
+}
+
 }  // namespace

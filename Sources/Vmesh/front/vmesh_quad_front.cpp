@@ -294,6 +294,42 @@ void check_front_side(vmesh_node_rec* S, vmesh_node_rec* X) {
   VMESH_ERROR(VMESH_MANIP_ERROR, 3665 + kind_offset(), kStep, "%d", vmesh_current.id);
 }
 
+// The normal for a singular end of the current edge: the surface's at the parameter
+// midpoint of the edge, moved off a border of the parameter square it lies on.
+double singular_n[3];
+
+void singular_normal(const vmesh_position_rec* rA, const vmesh_position_rec* rB, double n[3]) {
+  const vmesh_surface_rec* sf = vmesh_current.surface;
+  if (sf == nullptr) {
+    copy3(n, vmesh_current.normal);
+    return;
+  }
+  double u = 0.5 * (rA->u + rB->u), v = 0.5 * (rA->v + rB->v);
+  const double du = std::fabs(rB->u - rA->u), dv = std::fabs(rB->v - rA->v);
+  if (u == 0.0) u += 0.05 * dv;
+  if (u == 1.0) u -= 0.05 * dv;
+  if (v == 0.0) v += 0.05 * du;
+  if (v == 1.0) v -= 0.05 * du;
+  double Tu[3], Tv[3];
+  if (vmesh_get_surface_u_tangent(sf, u, v, Tu) > 0.0 && vmesh_get_surface_v_tangent(sf, u, v, Tv) > 0.0) {
+    if (vmesh_current.planar == 1) {
+      copy3(n, vmesh_current.normal);
+      return;
+    }
+    unit(Tu), unit(Tv);
+    cross(Tu, Tv, n);
+    if (dot(n, n) >= 1e-20) {
+      unit(n);
+      return;
+    }
+  }
+  double X[3];
+  for (int j = 0; j < 3; ++j) X[j] = 0.5 * (F.a[j] + F.b[j]);
+  enter_error(X, 0.55 * F.L, F.A, F.B, F.edge);
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3636, kStep, "%d %f %f", sf->id, vmesh_map_surface_u(sf, u),
+              vmesh_map_surface_v(sf, v));
+}
+
 // The closeness checks of a node of the quad against the current edge.
 void check_closeness(vmesh_node_rec* X) {
   F.dSA = std::sqrt(dist2(X->point, F.a)), F.dSB = std::sqrt(dist2(X->point, F.b));
@@ -350,10 +386,10 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   for (double& x : F.e) x /= F.L;
   F.nA = rA->n, F.nB = rB->n;
   if (rA->flag == 1 || rB->flag == 1) {
-    close_with_triangle(item);
-    return 0;
-  }
-  if (vmesh_current.planar != 1 && dot(F.nA, F.nB) <= -0.5) {
+    singular_normal(rA, rB, singular_n);
+    if (rA->flag == 1) F.nA = singular_n;
+    if (rB->flag == 1) F.nB = singular_n;
+  } else if (vmesh_current.planar != 1 && dot(F.nA, F.nB) <= -0.5) {
     double X[3];
     for (int j = 0; j < 3; ++j) X[j] = (F.sB * F.a[j] + F.sA * F.b[j]) / (F.sA + F.sB);
     enter_error(X, 0.55 * 2.0 * F.sA * F.sB / (F.sA + F.sB));
