@@ -2,7 +2,9 @@
 // at a uniform size: the front closes, every element faces the surface's side and is
 // convex, the elements tile the domain exactly (areas in the parameter square and in
 // space), interior edges are shared by two elements and the boundary ones are the
-// discretized curves; the quad share and the quality are reported.
+// discretized curves; the quad share and the quality are reported. Hand-built fronts
+// show the postponement at 270-degree corners, the broken-front and too-close messages
+// and the normal of singular edge nodes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 // The quadrilateral advancing front of a surface, patch or shell: each front edge is
 // closed by a quad whose side nodes are the neighbours at close corners or new nodes at
-// the ideal points, its too long top side split; where no sound quad fits, the edge is
-// closed by the triangular step instead.
+// the ideal points, a reflex quad split into two triangles, its too long top side split;
+// where no sound quad fits, the edge is closed by the triangular step instead. An edge
+// leaving a 270-degree corner waits until the quad on the edge arriving there is made.
 #include <algorithm>
 #include <cmath>
 #include <vector>
