@@ -198,6 +198,19 @@ vmesh_node_rec* boundary_node_at(const front_model& m, double x, double y) {
   return nullptr;
 }
 
+// The front state as an entry leaves it.
+void start_front() {
+  vmesh_front = vmesh_front_state_rec{};
+  for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+}
+
+// One step on the boundary edge with A as its first node; what it raised.
+zk_test::Raised step_from(vmesh_edge_rec* edge, vmesh_node_rec* A) {
+  vmesh_front.side = edge->node[0] == A ? 0 : 1;
+  void* item = &edge;
+  return zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+}
+
 std::vector<std::pair<vmesh_edge_rec*, int>> postponed_steps;
 
 void recording_step(void* item, void* data) {
@@ -216,8 +229,7 @@ void recording_step(void* item, void* data) {
 // each such corner.
 TEST(QuadFront, AnEdgeBehindA270DegreeCornerWaitsForTheCornersQuad) {
   front_model m(shape::l_shape_with_hole, 0.2);
-  vmesh_front = vmesh_front_state_rec{};
-  for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+  start_front();
   auto* patch = static_cast<vmesh_patch_rec*>(vmesh_current.entity);
   vmesh_mark_patch_region_boundary(patch, 1);
   postponed_steps.clear();
@@ -254,8 +266,7 @@ TEST(QuadFront, AClosedEdgeBesideTheQuadEndsTheRunAsABrokenFront) {
   for (const auto& c : cases) {
     SCOPED_TRACE(vmesh_front_shapes::shape_name(c.kind));
     front_model m(c.kind, 0.25);
-    vmesh_front = vmesh_front_state_rec{};
-    for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+    start_front();
     vmesh_node_rec* O = boundary_node_at(m, 0.0, 0.0);
     vmesh_node_rec* up = boundary_node_at(m, 0.0, 0.25);
     vmesh_node_rec* right = boundary_node_at(m, 0.25, 0.0);
@@ -265,9 +276,7 @@ TEST(QuadFront, AClosedEdgeBesideTheQuadEndsTheRunAsABrokenFront) {
     vmesh_edge_rec* closed = vmesh_create_edge(O, up, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
     closed->open_sides = 0;
     ASSERT_EQ(vmesh_find_edge(O, up), closed) << "the closed edge must be met first";
-    vmesh_front.side = bottom->node[0] == O ? 0 : 1;
-    void* item = &bottom;
-    const auto raised = zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+    const auto raised = step_from(bottom, O);
     EXPECT_EQ(raised.number, c.number);
     EXPECT_NE(raised.text.find(c.text), std::string::npos) << raised.text;
     EXPECT_TRUE(m.quads().empty());
@@ -286,8 +295,7 @@ TEST(QuadFront, ANeighbourTooCloseToTheEdgeEndsTheRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offset);
     front_model m(shape::square, 0.25);
-    vmesh_front = vmesh_front_state_rec{};
-    for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+    start_front();
     vmesh_node_rec* O = boundary_node_at(m, 0.0, 0.0);
     vmesh_node_rec* right = boundary_node_at(m, 0.25, 0.0);
     ASSERT_TRUE(O != nullptr && right != nullptr);
@@ -301,9 +309,7 @@ TEST(QuadFront, ANeighbourTooCloseToTheEdgeEndsTheRun) {
     spoke->open_sides = 1;
     vmesh_edge_rec* bottom = vmesh_find_edge(O, right);
     ASSERT_NE(bottom, nullptr);
-    vmesh_front.side = bottom->node[0] == O ? 0 : 1;
-    void* item = &bottom;
-    const auto raised = zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+    const auto raised = step_from(bottom, O);
     EXPECT_EQ(raised.number, c.number) << raised.text;
     if (c.number > 0) {
       EXPECT_NE(raised.text.find("are too close to each other (temporary node numbers)"), std::string::npos)
@@ -324,8 +330,7 @@ TEST(QuadFront, SingularEdgeNodesTakeTheNormalAtTheEdgesMidpoint) {
   for (const bool collapsed : {false, true}) {
     SCOPED_TRACE(collapsed ? "collapsed net" : "sound net");
     front_model m(shape::square, 0.25);
-    vmesh_front = vmesh_front_state_rec{};
-    for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+    start_front();
     vmesh_node_rec* A = boundary_node_at(m, 0.25, 0.0);
     vmesh_node_rec* B = boundary_node_at(m, 0.5, 0.0);
     ASSERT_TRUE(A != nullptr && B != nullptr);
@@ -336,9 +341,7 @@ TEST(QuadFront, SingularEdgeNodesTakeTheNormalAtTheEdgesMidpoint) {
         s->ctrl_net[k]->x = 0.0, s->ctrl_net[k]->y = 0.0, s->ctrl_net[k]->z = 0.0;
     vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
     ASSERT_NE(bottom, nullptr);
-    vmesh_front.side = bottom->node[0] == A ? 0 : 1;
-    void* item = &bottom;
-    const auto raised = zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+    const auto raised = step_from(bottom, A);
     if (collapsed) {
       EXPECT_EQ(raised.number, 3636);
       EXPECT_NE(raised.text.find("Quad generation failure (bad parameterization of surface 1 at u = 0.375000, v = 0.012500"),
