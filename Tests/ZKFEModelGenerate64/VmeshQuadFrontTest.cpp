@@ -253,26 +253,39 @@ TEST(QuadFront, AnEdgeBehindA270DegreeCornerWaitsForTheCornersQuad) {
   for (vmesh_edge_rec* e : m.entity_edges()) EXPECT_LT(e->open_sides, VMESH_POSTPONED) << "edge " << e->id;
 }
 
-// A closed edge of the entity doubling the curve edge from the corner (0, 0) to its
-// neighbour, which the quad on the first bottom edge takes as its side: the front is
+// A closed edge of the entity doubling the curve edge from a corner to its neighbour,
+// which the quad on the other curve edge at the corner takes as its side: the front is
 // broken and the run ends with the entity kind's message.
 TEST(QuadFront, AClosedEdgeBesideTheQuadEndsTheRunAsABrokenFront) {
   const struct {
     shape kind;
+    double x;  // of the corner at y = 0
     int number;
     const char* text;
-  } cases[] = {{shape::square, 3665, "Front inconsistency detected on surface"},
-               {shape::l_shape_with_hole, 3666, "Front inconsistency detected on patch"}};
+  } cases[] = {{shape::square, 0.0, 3665, "Front inconsistency detected on surface"},
+               {shape::l_shape_with_hole, 0.0, 3666, "Front inconsistency detected on patch"},
+               {shape::cylinder_shell, vmesh_front_shapes::kRadius, 3667, "Front inconsistency detected on shell"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(vmesh_front_shapes::shape_name(c.kind));
     front_model m(c.kind, 0.25);
     start_front();
-    vmesh_node_rec* O = boundary_node_at(m, 0.0, 0.0);
-    vmesh_node_rec* up = boundary_node_at(m, 0.0, 0.25);
-    vmesh_node_rec* right = boundary_node_at(m, 0.25, 0.0);
-    ASSERT_TRUE(O != nullptr && up != nullptr && right != nullptr);
-    vmesh_edge_rec* bottom = vmesh_find_edge(O, right);
-    ASSERT_NE(bottom, nullptr);
+    vmesh_node_rec* O = boundary_node_at(m, c.x, 0.0);
+    ASSERT_NE(O, nullptr);
+    // The corner's two curve edges: the quad goes on the one that has the other on its left.
+    std::vector<vmesh_edge_rec*> at_O;
+    for (vmesh_edge_rec* e : m.boundary_edges())
+      if (e->node[0] == O || e->node[1] == O) at_O.push_back(e);
+    ASSERT_EQ(at_O.size(), 2u);
+    auto far = [O](const vmesh_edge_rec* e) { return e->node[0] == O ? e->node[1] : e->node[0]; };
+    auto on_left = [&](const vmesh_edge_rec* e, const vmesh_edge_rec* other) {
+      double n[3], u[3], w[3];
+      m.normal_at(O->point, n);
+      for (int j = 0; j < 3; ++j) u[j] = far(e)->point[j] - O->point[j], w[j] = far(other)->point[j] - O->point[j];
+      const double l[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+      return l[0] * w[0] + l[1] * w[1] + l[2] * w[2] > 0.0;
+    };
+    vmesh_edge_rec* bottom = on_left(at_O[0], at_O[1]) ? at_O[0] : at_O[1];
+    vmesh_node_rec* up = far(bottom == at_O[0] ? at_O[1] : at_O[0]);
     vmesh_edge_rec* closed = vmesh_create_edge(O, up, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
     closed->open_sides = 0;
     ASSERT_EQ(vmesh_find_edge(O, up), closed) << "the closed edge must be met first";

@@ -428,6 +428,8 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   else
     ideal_corner(B, F.sB, C);
   F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+  if (C.node != nullptr) check_front_side(F.B, C.node);
+  if (D.node != nullptr) check_front_side(F.A, D.node);
   for (const corner_rec* X : {&D, &C})
     if (X->node != nullptr) check_closeness(X->node);
   const double size = 0.5 * (F.sA + F.sB);
@@ -443,9 +445,6 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
       return 0;
     }
   }
-
-  if (C.node != nullptr) check_front_side(F.B, C.node);
-  if (D.node != nullptr) check_front_side(F.A, D.node);
 
   const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
   const bool new_top = C.node == nullptr || D.node == nullptr || vmesh_find_edge(D.node, C.node) == nullptr;
