@@ -514,6 +514,12 @@ void check_closeness(vmesh_node_rec* S) {
   }
 }
 
+}  // namespace
+
+void vmesh_front_detail::check_front_node_closeness(vmesh_node_rec* S) { check_closeness(S); }
+
+namespace {
+
 // ---- fold checks ----
 
 // True when the side towards X is folded and the fold may be tolerated; a fold that may
