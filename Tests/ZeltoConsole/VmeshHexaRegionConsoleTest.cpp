@@ -1,13 +1,16 @@
-// A box region asking for hexa mapping, run by the console host with the real libraries:
-// the block of 8-node bricks is right-handed at every corner, fills the box exactly and
-// passes the patch test of uniform strain.
+// Hexahedral regions run by the console host with the real libraries: a box asking for
+// hexa mapping becomes a block of 8-node bricks, right-handed at every corner, that fills
+// the box exactly and passes the patch test of uniform strain; a cylinder meshed as an
+// iso region gets right-handed cubes inside and a gap fill whose skin is closed.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConsoleTestSupport.h"
@@ -22,10 +25,10 @@ using Point = std::array<double, 3>;
 
 class VmeshHexaRegionConsoleTest : public ConsoleJobTest {};
 
-// The bricks of an incidence table (group, element, type, geometry, material, group, then
-// the eight nodes) in the mesher's order: the engine lists the upper face first.
-std::vector<std::array<int, 8>> bricks(const std::string& out) {
-  std::vector<std::array<int, 8>> rows;
+// The node lists of an incidence table's rows (group, element, type, geometry, material,
+// group, then the nodes; unused node columns are dashes).
+std::vector<std::vector<int>> incidences(const std::string& out) {
+  std::vector<std::vector<int>> rows;
   const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
   if (at == std::string::npos) return rows;
   std::istringstream in(out.substr(out.find("\nUnits", at) + 1));
@@ -33,14 +36,18 @@ std::vector<std::array<int, 8>> bricks(const std::string& out) {
   std::getline(in, line);
   while (std::getline(in, line) && !line.empty()) {
     std::istringstream row(line);
-    std::vector<long> v;
-    for (long x; row >> x;) v.push_back(x);
-    if (v.size() != 14) continue;
-    std::array<int, 8> n{};
-    for (int k = 0; k < 8; ++k) n[k] = static_cast<int>(v[6 + (k + 4) % 8]);
-    rows.push_back(n);
+    std::vector<int> v;
+    for (int x; row >> x;) v.push_back(x);
+    if (v.size() > 6) rows.emplace_back(v.begin() + 6, v.end());
   }
   return rows;
+}
+
+// A brick's nodes in the mesher's order: the engine lists the upper face first.
+std::array<int, 8> mesher_order(const std::vector<int>& brick) {
+  std::array<int, 8> n{};
+  for (int k = 0; k < 8; ++k) n[k] = brick[(k + 4) % 8];
+  return n;
 }
 
 Point minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -95,10 +102,12 @@ TEST_F(VmeshHexaRegionConsoleTest, MappedBoxGivesRightHandedBricksThatPassThePat
   const std::string mesh = job_file("job.out");
   const auto xyz = node_table(mesh, "REFERENCE_NODAL_COORDINATES", 3);
   EXPECT_EQ(xyz.size(), 5u * 3u * 4u) << mesh;
-  const auto elements = bricks(mesh);
+  const auto elements = incidences(mesh);
   ASSERT_EQ(elements.size(), 24u) << mesh;
   double volume = 0;
-  for (const auto& e : elements) {
+  for (const auto& row : elements) {
+    ASSERT_EQ(row.size(), 8u) << mesh;
+    const std::array<int, 8> e = mesher_order(row);
     std::array<Point, 8> p;
     for (int k = 0; k < 8; ++k) {
       ASSERT_EQ(xyz.count(e[k]), 1u) << mesh;
@@ -153,6 +162,145 @@ TEST_F(VmeshHexaRegionConsoleTest, MappedBoxGivesRightHandedBricksThatPassThePat
     ASSERT_GE(s.size(), 6u) << out;
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(s[k], expected[k], 1e-9) << "element " << key[1] << " point " << key[2];
   }
+}
+
+// The cylinder r = 0.5, h = 1 (quarter arcs as rational quadratics, the side as four
+// surfaces, the caps as patches) as an iso region of cubes of 0.1 in boundary elements of
+// 0.1. Pyramids come out as two tetrahedra each. The skin of the mesh (the sides that no
+// two elements share, a cube's side counted as shared with the two triangles that split
+// it) lies on the cylinder and is closed, every edge on two skin triangles; the elements
+// fill exactly the volume it encloses, and that volume is pi r^2 h less the polygonal
+// deficit of the boundary, under 1 % here.
+TEST_F(VmeshHexaRegionConsoleTest, CylinderAsIsoRegionGetsRightHandedCubesAndAClosedSkin) {
+  const double r = 0.5, h = 1.0, cell = 0.1, w = std::sqrt(0.5), pi = std::acos(-1.0);
+  std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"tetras\" TYPE \"ZKIsoTetra<xxxx>\" LINEAR\n"
+      "ELEMENT TYPE ID 2 NAME \"bricks\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"\"\n";
+  // Vertices 1-4 at the bottom, 5-8 at the top, at 0, 90, 180 and 270 degrees.
+  for (int k = 0; k < 8; ++k) {
+    const double a = pi / 2 * (k % 4);
+    text += "VERTEX " + std::to_string(k + 1) + " XYZ " + number(r * std::cos(a)) + " " + number(r * std::sin(a)) +
+            " " + number(k < 4 ? 0.0 : h) + "\n";
+  }
+  // Arcs 1-4 at the bottom, 5-8 at the top, lines 9-12 upwards.
+  for (int k = 0; k < 8; ++k) {
+    const double a = pi / 2 * (k % 4) + pi / 4;
+    text += "CURVE " + std::to_string(k + 1) + " VERTEX " + std::to_string(k + 1) + " " +
+            std::to_string(k / 4 * 4 + (k + 1) % 4 + 1) + " DEGREE 2\nPOLYGON 1 XYZ " + number(r / w * std::cos(a)) +
+            " " + number(r / w * std::sin(a)) + " " + number(k < 4 ? 0.0 : h) + " WEIGHT " + number(w) + "\n";
+  }
+  for (int k = 0; k < 4; ++k)
+    text += "CURVE " + std::to_string(k + 9) + " VERTEX " + std::to_string(k + 1) + " " + std::to_string(k + 5) + "\n";
+  for (int k = 0; k < 4; ++k)
+    text += "SURFACE " + std::to_string(k + 1) + " DEGREE 2 1 CURVE " + std::to_string(k + 1) + " " +
+            std::to_string(k + 9) + " " + std::to_string(k + 5) + " " + std::to_string((k + 1) % 4 + 9) + "\n";
+  // The side's normals point outwards, the caps' upwards.
+  text +=
+      "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4\nPATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 5 6 7 8\n"
+      "REGION 1 BOUNDARY SURFACE -1 -2 -3 -4 BOUNDARY PATCH 1 -2 SIZE 0.1 ISO YES SZ 0.1 ELEMGROUP 1 1 1 2\n"
+      "vmesh_end\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+      "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
+  ASSERT_EQ(run_wide(text), 0) << output << job_file("job.err");
+  const std::string out = job_file("job.out");
+  EXPECT_EQ(job_file("job.err").find("too large to generate iso elements"), std::string::npos);
+  const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  auto at = [&](int n) {
+    const auto& c = xyz.at(n);
+    return Point{c[0], c[1], c[2]};
+  };
+  using Tri = std::array<int, 3>;
+  using Quad = std::array<int, 4>;
+  auto sorted = [](auto a) {
+    std::sort(a.begin(), a.end());
+    return a;
+  };
+  std::map<Tri, std::pair<int, Tri>> triangles;  // uses, and the first use outwards
+  std::map<Quad, std::pair<int, Quad>> quads;
+  double volume = 0, cubes = 0;
+  int bricks = 0, tetras = 0, tetra_sign = 0;
+  for (const auto& row : incidences(out)) {
+    for (int n : row) ASSERT_EQ(xyz.count(n), 1u) << "node " << n;
+    if (row.size() == 8) {
+      ++bricks;
+      const std::array<int, 8> e = mesher_order(row);
+      std::array<Point, 8> p;
+      for (int k = 0; k < 8; ++k) p[k] = at(e[k]);
+      EXPECT_GT(smallest_corner_jacobian(p), 0.0);
+      const double v = brick_volume(p);
+      volume += v, cubes += v;
+      // Sides with their nodes counter-clockwise seen from outside.
+      const int sides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+      for (const auto& s : sides) {
+        const Quad q{e[s[0]], e[s[1]], e[s[2]], e[s[3]]};
+        auto& use = quads[sorted(q)];
+        if (use.first++ == 0) use.second = q;
+      }
+      continue;
+    }
+    ASSERT_EQ(row.size(), 4u);
+    ++tetras;
+    const double v = triple(minus(at(row[1]), at(row[0])), minus(at(row[2]), at(row[0])), minus(at(row[3]), at(row[0]))) / 6;
+    const int sign = v > 0 ? 1 : -1;
+    if (tetra_sign == 0) tetra_sign = sign;
+    EXPECT_EQ(sign, tetra_sign) << "an inverted tetrahedron";
+    EXPECT_GT(std::fabs(v), 1e-9);
+    volume += std::fabs(v);
+    for (int k = 0; k < 4; ++k) {
+      Tri t{row[(k + 1) % 4], row[(k + 2) % 4], row[(k + 3) % 4]};
+      // Outwards: the opposite node lies behind the triangle.
+      if (triple(minus(at(t[1]), at(t[0])), minus(at(t[2]), at(t[0])), minus(at(row[k]), at(t[0]))) > 0)
+        std::swap(t[1], t[2]);
+      auto& use = triangles[sorted(t)];
+      if (use.first++ == 0) use.second = t;
+    }
+  }
+  EXPECT_GT(bricks, 0);
+  EXPECT_GT(tetras, 0);
+  // A cube's side on the gap is met by the two triangles of one of its diagonals.
+  for (auto& [key, use] : quads) {
+    EXPECT_LE(use.first, 2);
+    if (use.first != 1) continue;
+    const Quad& q = use.second;
+    for (const auto& [a, b] : {std::pair{Tri{q[0], q[1], q[2]}, Tri{q[0], q[2], q[3]}},
+                               std::pair{Tri{q[1], q[2], q[3]}, Tri{q[1], q[3], q[0]}}}) {
+      auto ia = triangles.find(sorted(a)), ib = triangles.find(sorted(b));
+      if (ia == triangles.end() || ib == triangles.end() || ia->second.first != 1 || ib->second.first != 1) continue;
+      ++ia->second.first, ++ib->second.first, ++use.first;
+      break;
+    }
+    EXPECT_EQ(use.first, 2) << "a cube's side left open";
+  }
+  std::map<std::pair<int, int>, int> edges;
+  double enclosed = 0;
+  int skin = 0;
+  for (const auto& [key, use] : triangles) {
+    EXPECT_LE(use.first, 2);
+    if (use.first != 1) continue;
+    ++skin;
+    const Tri& t = use.second;
+    for (int k = 0; k < 3; ++k) {
+      const Point p = at(t[k]);
+      const double radius = std::hypot(p[0], p[1]);
+      const bool on_side = std::fabs(radius - r) < 1e-9, on_cap = std::fabs(p[2]) < 1e-9 || std::fabs(p[2] - h) < 1e-9;
+      EXPECT_TRUE(on_side || (on_cap && radius < r + 1e-9)) << "skin node " << t[k] << " off the cylinder";
+      ++edges[std::minmax(t[k], t[(k + 1) % 3])];
+    }
+    enclosed += triple(at(t[0]), at(t[1]), at(t[2])) / 6;
+  }
+  EXPECT_GT(skin, 0);
+  for (const auto& [e, count] : edges) EXPECT_EQ(count, 2) << "skin edge " << e.first << "-" << e.second;
+  EXPECT_NEAR(volume, enclosed, 1e-9 * enclosed);
+  const double exact = pi * r * r * h;
+  EXPECT_LT(enclosed, exact);
+  EXPECT_NEAR(enclosed, exact, 0.01 * exact);
+  // Cubes of the iso size; the smoothing of the gap barely moves the block's outer nodes.
+  EXPECT_NEAR(cubes, bricks * cell * cell * cell, 1e-6 * cubes);
 }
 
 }  // namespace
