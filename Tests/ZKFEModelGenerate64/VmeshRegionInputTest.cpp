@@ -52,8 +52,9 @@ TEST_F(VmeshRegionInputTest, RegionStatementsBuildTheirRecords) {
       {"boundary only", kWalls, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
       {"size and factor", kWalls + " SIZE 2 FACTOR 0.5 PROPERTY 3", 1, 1, 0.5f, 3, 1, 0, 0, 0, 0, 0, 0},
       {"size by default times multiplier", "SIZE DEF * 2 " + kWalls, 6, 6, 1, 0, 1, 0, 0, 0, 0, 0, 0},
-      {"iso size of its own", kWalls + " ISO YES SZ 0.5 DIR1 2 0 0 DIR2 0 3 0 SIZE 1", 1, 0.5f, 1, 0, 1, 0, 0, 0, 0,
-       1, 0},
+      // Hexahedra fit, so the iso flag stays; the gap's pyramids go to a tetrahedral group.
+      {"iso size of its own", kWalls + " ISO YES SZ 0.1 DIR1 2 0 0 DIR2 0 3 0 SIZE 0.2 ELEMGROUP 10 10 1 1", 0.2f, 0.1f,
+       1, 0, 1, 0, 0, 0, 0, 1, 0},
       {"output off", kWalls + " OUTPUT NO", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
       {"virtual undoes mesh requests", kWalls + " VIRTUAL PROPERTY 3 OUTPUT YES HOLE MAP YES", 0, 0, 0, 0, 0, 1, 0,
        0, 0, 0, 0},
@@ -65,7 +66,9 @@ TEST_F(VmeshRegionInputTest, RegionStatementsBuildTheirRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const zk_test::Raised r = block(kBox + "REGION 1 " + c.clauses);
+    const zk_test::Raised r = block(kBox + "REGION 1 " + c.clauses, "",
+                                    "ELEMENT TYPE ID 2 NAME \"tetras\" TYPE \"ZKVmeshTestTetraIso\"\n"
+                                    "ELEMENT GROUP ID 10 TYPE 2 MATERIAL 1\n");
     ASSERT_EQ(r.number, -1) << r.text << shown();
     const vmesh_region_rec* g = vmesh_get_region_by_id(1);
     ASSERT_NE(g, nullptr);

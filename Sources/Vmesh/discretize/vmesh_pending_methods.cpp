@@ -16,5 +16,3 @@ void unavailable(const char*) {
 
 void vmesh_mirror_patch_mesh() { unavailable("vmesh_mirror_patch_mesh"); }
 void vmesh_mirror_shell_mesh() { unavailable("vmesh_mirror_shell_mesh"); }
-void vmesh_discretize_region_hexa_map(vmesh_region_rec*) { unavailable("vmesh_discretize_region_hexa_map"); }
-void vmesh_discretize_region_hexa_iso(vmesh_region_rec*) { unavailable("vmesh_discretize_region_hexa_iso"); }
