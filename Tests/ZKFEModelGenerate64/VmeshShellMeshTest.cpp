@@ -1,0 +1,127 @@
+// Shells meshed end to end by VMESH_GENERATE: a shell over a plane square and one over a
+// quarter cylinder become triangles whose nodes lie on the background surface, that cover
+// its area, turn with its normal and close up, every inner edge between two of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_project.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshBlockFixture.h"
+#include "VmeshRaised.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct shell_mesh_facts {
+  int faces = 0;
+  double area = 0.0;
+  double farthest = 0.0;     // of a node from the background surface
+  double longest = 0.0;      // edge
+  double least_turn = 1.0;   // smallest cosine between a face normal and the surface normal
+  int unpaired_inner = 0;    // inner edges not shared by exactly two faces
+  int unpaired_boundary = 0; // curve edges not used by exactly one face
+};
+
+double distance(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+shell_mesh_facts facts_of(const vmesh_shell_rec* h) {
+  shell_mesh_facts f;
+  const vmesh_surface_rec* s = h->bg_surface->surface;
+  std::map<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>, int> uses;
+  vmesh_pool_rec* listing = h->face_listing;
+  for (int i = 1; listing != nullptr && i <= listing->count; ++i) {
+    const auto* face = static_cast<const vmesh_face_rec*>(vmesh_get_pool_pointer_at(listing, i));
+    if (face == nullptr || face->id == 0) continue;
+    ++f.faces;
+    f.area += vmesh_get_face_area(face);
+    double G[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      const vmesh_node_rec* a = face->node[k];
+      const vmesh_node_rec* b = face->node[(k + 1) % 3];
+      double uv[2];
+      f.farthest = std::max(f.farthest, std::sqrt(vmesh_get_surface_point_square_distance(s, a->point, uv)));
+      f.longest = std::max(f.longest, distance(a->point, b->point));
+      ++uses[std::minmax(a, b)];
+      for (int j = 0; j < 3; ++j) G[j] += a->point[j] / 3.0;
+    }
+    double n[3], m[3], uv[2];
+    vmesh_get_face_normal(face, n);
+    vmesh_get_surface_point_square_distance(s, G, uv);
+    vmesh_get_surface_normal(s, uv[0], uv[1], m);
+    f.least_turn = std::min(f.least_turn, n[0] * m[0] + n[1] * m[1] + n[2] * m[2]);
+  }
+  for (const auto& [pair, count] : uses) {
+    const bool inner = pair.first->type == VMESH_SHELL || pair.second->type == VMESH_SHELL ||
+                       vmesh_find_edge(const_cast<vmesh_node_rec*>(pair.first),
+                                       const_cast<vmesh_node_rec*>(pair.second))
+                               ->type == VMESH_SHELL;
+    if (inner && count != 2) ++f.unpaired_inner;
+    if (!inner && count != 1) ++f.unpaired_boundary;
+  }
+  return f;
+}
+
+class VmeshShellMeshTest : public zk_test::VmeshBlockTest {};
+
+// The unit square in z = 0 (normal +z) with the shell over its whole area.
+TEST_F(VmeshShellMeshTest, ShellOverAPlaneSquareCoversItExactly) {
+  const std::string model =
+      "VERTEX 1 XYZ 0 0 0 SIZE 0.15\nVERTEX 2 XYZ 1 0 0 SIZE 0.15\nVERTEX 3 XYZ 1 1 0 SIZE 0.15\n"
+      "VERTEX 4 XYZ 0 1 0 SIZE 0.15\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+      "SURFACE 1 CURVE 1 4 3 2\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4\n";
+  ASSERT_EQ(block(model).number, -1) << shown();
+  const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+  ASSERT_EQ(h->discretized, 1);
+  const shell_mesh_facts f = facts_of(h);
+  EXPECT_GT(f.faces, 50);
+  EXPECT_NEAR(f.area, 1.0, 1e-12);
+  EXPECT_NEAR(vmesh_get_shell_mesh_area(h), 1.0, 1e-12);
+  EXPECT_LE(f.farthest, 1e-9);
+  EXPECT_GT(f.least_turn, 0.0);
+  EXPECT_EQ(f.unpaired_inner, 0);
+  EXPECT_EQ(f.unpaired_boundary, 0);
+}
+
+// The quarter cylinder x^2 + y^2 = 1, x, y >= 0, 0 <= z <= 2 (exact rational arcs; the
+// surface's normal points to the axis), the shell's loop taken counter-clockwise about
+// it. Its area is pi; the flat triangles fall short of it by at most the chord factor of
+// their longest edge, cos(l / 2r)... squared for both directions of the chord.
+TEST_F(VmeshShellMeshTest, ShellOverAQuarterCylinderLiesOnItWithinTheChordError) {
+  std::ostringstream s;
+  s.precision(17);
+  const double w = std::sqrt(0.5);
+  s << "VERTEX 1 XYZ 1 0 0 SIZE 0.2\nVERTEX 2 XYZ 0 1 0 SIZE 0.2\nVERTEX 3 XYZ 0 1 2 SIZE 0.2\n"
+    << "VERTEX 4 XYZ 1 0 2 SIZE 0.2\n"
+    << "CURVE 1 VERTEX 1 2 DEGREE 2\nPOLYGON 1 XYZ 1 1 0 WEIGHT " << w << "\nCURVE 2 VERTEX 2 3\n"
+    << "CURVE 3 VERTEX 3 4 DEGREE 2\nPOLYGON 1 XYZ 1 1 2 WEIGHT " << w << "\nCURVE 4 VERTEX 4 1\n"
+    << "SURFACE 1 DEGREE 2 1 CURVE 1 2 3 4\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE -4 -3 -2 -1\n";
+  ASSERT_EQ(block(s.str()).number, -1) << shown();
+  const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+  ASSERT_EQ(h->discretized, 1);
+  const shell_mesh_facts f = facts_of(h);
+  EXPECT_GT(f.faces, 100);
+  EXPECT_LE(f.farthest, 1e-9);
+  const double chord = std::cos(0.5 * f.longest);
+  EXPECT_LE(f.area, kPi + 1e-9);
+  EXPECT_GE(f.area, kPi * chord * chord);
+  EXPECT_NEAR(vmesh_get_shell_mesh_area(h), f.area, 1e-12);
+  EXPECT_GT(f.least_turn, 0.5);
+  EXPECT_EQ(f.unpaired_inner, 0);
+  EXPECT_EQ(f.unpaired_boundary, 0);
+}
+
+}  // namespace
