@@ -289,6 +289,8 @@ TEST_F(VmeshRegionInputTest, AShellTakesItsPlaceInTheBoundary) {
   EXPECT_EQ(h->outer_region, g);
   EXPECT_EQ(h->bounds_region, 1);
   EXPECT_DOUBLE_EQ(g->box[5], 1.0);
+  // The shell's faces close the top of the unit cube that the tetrahedra fill.
+  EXPECT_NEAR(g->volume, 1.0, 1e-6);
   // The shell counts among the six quadrilateral faces of an extrusion without a base.
   ASSERT_EQ(block(kBox + top + "REGION 1 BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1 EXTRUDE").number, -1)
       << shown();
