@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_project.h"
@@ -92,6 +93,22 @@ TEST_F(VmeshShellMeshTest, ShellOverAPlaneSquareCoversItExactly) {
   EXPECT_NEAR(vmesh_get_shell_mesh_area(h), 1.0, 1e-12);
   EXPECT_LE(f.farthest, 1e-9);
   EXPECT_GT(f.least_turn, 0.0);
+  EXPECT_EQ(f.unpaired_inner, 0);
+  EXPECT_EQ(f.unpaired_boundary, 0);
+}
+
+// Only the shell asks for a size: its boundary curves take it, and the square is meshed
+// as finely as the shell asked.
+TEST_F(VmeshShellMeshTest, ShellSizeReachesItsBoundaryCurves) {
+  const std::string model =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+      "SURFACE 1 CURVE 1 4 3 2 OUTPUT NO\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SIZE 0.125\n";
+  ASSERT_EQ(block(model).number, -1) << shown();
+  for (int c = 1; c <= 4; ++c) EXPECT_FLOAT_EQ(vmesh_get_curve_by_id(c)->size, 0.125f) << c;
+  const shell_mesh_facts f = facts_of(vmesh_get_shell_by_id(1));
+  EXPECT_NEAR(f.area, 1.0, 1e-12);
+  EXPECT_LE(f.longest, 2.0 * 0.125);
   EXPECT_EQ(f.unpaired_inner, 0);
   EXPECT_EQ(f.unpaired_boundary, 0);
 }

@@ -11,6 +11,7 @@
 
 #include "VmeshBlockFixture.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_shell.h"
@@ -99,7 +100,8 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
     ASSERT_EQ(r.number, -1) << r.text << shown();
     const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
     ASSERT_NE(h, nullptr);
-    EXPECT_FLOAT_EQ(h->size, c.size);
+    // The run's size settling gives a shell without a size twice the octree size.
+    EXPECT_FLOAT_EQ(h->size, c.size != 0.0f ? c.size : static_cast<float>(2 * vmesh_mesh.root_size));
     EXPECT_FLOAT_EQ(h->factor, c.factor);
     EXPECT_FLOAT_EQ(h->attraction, c.attraction);
     EXPECT_EQ(h->property, c.property);
