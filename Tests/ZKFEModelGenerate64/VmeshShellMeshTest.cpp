@@ -16,6 +16,8 @@
 #include "Vmesh/vmesh_project.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/vmesh_control.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
@@ -65,10 +67,11 @@ shell_mesh_facts facts_of(const vmesh_shell_rec* h) {
     f.least_turn = std::min(f.least_turn, n[0] * m[0] + n[1] * m[1] + n[2] * m[2]);
   }
   for (const auto& [pair, count] : uses) {
-    const bool inner = pair.first->type == VMESH_SHELL || pair.second->type == VMESH_SHELL ||
-                       vmesh_find_edge(const_cast<vmesh_node_rec*>(pair.first),
-                                       const_cast<vmesh_node_rec*>(pair.second))
-                               ->type == VMESH_SHELL;
+    // Edges of the shell itself and of the curves fixed inside it have a face on either side.
+    const vmesh_edge_rec* e =
+        vmesh_find_edge(const_cast<vmesh_node_rec*>(pair.first), const_cast<vmesh_node_rec*>(pair.second));
+    const bool inner = e == nullptr || e->type == VMESH_SHELL ||
+                       (e->type == VMESH_CURVE && vmesh_find_item_list(h->fixed_curves, e->entity) != nullptr);
     if (inner && count != 2) ++f.unpaired_inner;
     if (!inner && count != 1) ++f.unpaired_boundary;
   }
@@ -77,24 +80,48 @@ shell_mesh_facts facts_of(const vmesh_shell_rec* h) {
 
 class VmeshShellMeshTest : public zk_test::VmeshBlockTest {};
 
-// The unit square in z = 0 (normal +z) with the shell over its whole area.
+// The unit square in z = 0 (normal +z): the shell over all of it, around a hole subshell
+// (the square [0.25, 0.75]^2), and with a curve and a vertex fixed inside.
 TEST_F(VmeshShellMeshTest, ShellOverAPlaneSquareCoversItExactly) {
-  const std::string model =
+  const std::string square =
       "VERTEX 1 XYZ 0 0 0 SIZE 0.15\nVERTEX 2 XYZ 1 0 0 SIZE 0.15\nVERTEX 3 XYZ 1 1 0 SIZE 0.15\n"
       "VERTEX 4 XYZ 0 1 0 SIZE 0.15\n"
       "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
-      "SURFACE 1 CURVE 1 4 3 2\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4\n";
-  ASSERT_EQ(block(model).number, -1) << shown();
-  const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
-  ASSERT_EQ(h->discretized, 1);
-  const shell_mesh_facts f = facts_of(h);
-  EXPECT_GT(f.faces, 50);
-  EXPECT_NEAR(f.area, 1.0, 1e-12);
-  EXPECT_NEAR(vmesh_get_shell_mesh_area(h), 1.0, 1e-12);
-  EXPECT_LE(f.farthest, 1e-9);
-  EXPECT_GT(f.least_turn, 0.0);
-  EXPECT_EQ(f.unpaired_inner, 0);
-  EXPECT_EQ(f.unpaired_boundary, 0);
+      "SURFACE 1 CURVE 1 4 3 2\n"
+      "VERTEX 5 XYZ 0.25 0.25 0 SIZE 0.15\nVERTEX 6 XYZ 0.75 0.25 0 SIZE 0.15\nVERTEX 7 XYZ 0.75 0.75 0 SIZE 0.15\n"
+      "VERTEX 8 XYZ 0.25 0.75 0 SIZE 0.15\n"
+      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+      "VERTEX 9 XYZ 0.3 0.5 0 SIZE 0.15\nVERTEX 10 XYZ 0.7 0.5 0 SIZE 0.15\nCURVE 9 VERTEX 9 10\n"
+      "VERTEX 11 XYZ 0.5 0.8 0 SIZE 0.15\n";
+  const struct {
+    const char* what;
+    std::string shells;
+    double area;
+  } cases[] = {
+      {"whole square", "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4\n", 1.0},
+      {"around a hole",
+       "SHELL 2 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 HOLE\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 2\n",
+       0.75},
+      {"fixed curve and vertex", "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 FIXED CURVE 9 FIXED VERTEX 11\n", 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(block(square + c.shells).number, -1) << shown();
+    const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+    ASSERT_EQ(h->discretized, 1);
+    const shell_mesh_facts f = facts_of(h);
+    EXPECT_GT(f.faces, 40);
+    EXPECT_NEAR(f.area, c.area, 1e-12);
+    EXPECT_NEAR(vmesh_get_shell_mesh_area(h), c.area, 1e-12);
+    EXPECT_LE(f.farthest, 1e-9);
+    EXPECT_GT(f.least_turn, 0.0);
+    EXPECT_EQ(f.unpaired_inner, 0);
+    EXPECT_EQ(f.unpaired_boundary, 0);
+  }
+  // The fixed vertex is a node of the mesh.
+  const vmesh_node_rec* fixed = vmesh_get_vertex_by_id(11)->node;
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_GT(fixed->num_edges, 2);
 }
 
 // Only the shell asks for a size: its boundary curves take it, and the square is meshed
@@ -115,8 +142,9 @@ TEST_F(VmeshShellMeshTest, ShellSizeReachesItsBoundaryCurves) {
 
 // The quarter cylinder x^2 + y^2 = 1, x, y >= 0, 0 <= z <= 2 (exact rational arcs; the
 // surface's normal points to the axis), the shell's loop taken counter-clockwise about
-// it. Its area is pi; the flat triangles fall short of it by at most the chord factor of
-// their longest edge, cos(l / 2r)... squared for both directions of the chord.
+// it. Its area is pi. A flat triangle with its corners on the cylinder covers its piece
+// of it at a ratio of at least the cosine of the angle between their normals, which is
+// at most half the angle l / r that its longest edge l subtends.
 TEST_F(VmeshShellMeshTest, ShellOverAQuarterCylinderLiesOnItWithinTheChordError) {
   std::ostringstream s;
   s.precision(17);
@@ -134,7 +162,7 @@ TEST_F(VmeshShellMeshTest, ShellOverAQuarterCylinderLiesOnItWithinTheChordError)
   EXPECT_LE(f.farthest, 1e-9);
   const double chord = std::cos(0.5 * f.longest);
   EXPECT_LE(f.area, kPi + 1e-9);
-  EXPECT_GE(f.area, kPi * chord * chord);
+  EXPECT_GE(f.area, kPi * chord);
   EXPECT_NEAR(vmesh_get_shell_mesh_area(h), f.area, 1e-12);
   EXPECT_GT(f.least_turn, 0.5);
   EXPECT_EQ(f.unpaired_inner, 0);
