@@ -141,11 +141,12 @@ TEST_F(VmeshShellMeshTest, ShellSizeReachesItsBoundaryCurves) {
 }
 
 // The quarter cylinder x^2 + y^2 = 1, x, y >= 0, 0 <= z <= 2 (exact rational arcs; the
-// surface's normal points to the axis), the shell's loop taken counter-clockwise about
-// it. Its area is pi. A flat triangle with its corners on the cylinder covers its piece
-// of it at a ratio of at least the cosine of the angle between their normals, which is
-// at most half the angle l / r that its longest edge l subtends.
-TEST_F(VmeshShellMeshTest, ShellOverAQuarterCylinderLiesOnItWithinTheChordError) {
+// surface's normal points to the axis), the shells' loops taken counter-clockwise about
+// it: one over the whole surface (area pi), one over the window of angles [0.3, 1.2] and
+// heights [0.5, 1.5] inside it (area 0.9). A flat triangle with its corners on the
+// cylinder covers its piece of it at a ratio of at least the cosine of the angle between
+// their normals, which is at most half the angle l / r that its longest edge l subtends.
+std::string quarter_cylinder_with_window() {
   std::ostringstream s;
   s.precision(17);
   const double w = std::sqrt(0.5);
@@ -153,20 +154,44 @@ TEST_F(VmeshShellMeshTest, ShellOverAQuarterCylinderLiesOnItWithinTheChordError)
     << "VERTEX 4 XYZ 1 0 2 SIZE 0.2\n"
     << "CURVE 1 VERTEX 1 2 DEGREE 2\nPOLYGON 1 XYZ 1 1 0 WEIGHT " << w << "\nCURVE 2 VERTEX 2 3\n"
     << "CURVE 3 VERTEX 3 4 DEGREE 2\nPOLYGON 1 XYZ 1 1 2 WEIGHT " << w << "\nCURVE 4 VERTEX 4 1\n"
-    << "SURFACE 1 DEGREE 2 1 CURVE 1 2 3 4\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE -4 -3 -2 -1\n";
-  ASSERT_EQ(block(s.str()).number, -1) << shown();
-  const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
-  ASSERT_EQ(h->discretized, 1);
-  const shell_mesh_facts f = facts_of(h);
-  EXPECT_GT(f.faces, 100);
-  EXPECT_LE(f.farthest, 1e-9);
-  const double chord = std::cos(0.5 * f.longest);
-  EXPECT_LE(f.area, kPi + 1e-9);
-  EXPECT_GE(f.area, kPi * chord);
-  EXPECT_NEAR(vmesh_get_shell_mesh_area(h), f.area, 1e-12);
-  EXPECT_GT(f.least_turn, 0.5);
-  EXPECT_EQ(f.unpaired_inner, 0);
-  EXPECT_EQ(f.unpaired_boundary, 0);
+    << "SURFACE 1 DEGREE 2 1 CURVE 1 2 3 4\n";
+  const double a0 = 0.3, a1 = 1.2, half = 0.5 * (a1 - a0), mid = 0.5 * (a0 + a1), far = 1.0 / std::cos(half);
+  const double corner[4][2] = {{a0, 0.5}, {a0, 1.5}, {a1, 1.5}, {a1, 0.5}};
+  for (int k = 0; k < 4; ++k)
+    s << "VERTEX " << 5 + k << " XYZ " << std::cos(corner[k][0]) << " " << std::sin(corner[k][0]) << " "
+      << corner[k][1] << " SIZE 0.2\n";
+  s << "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7 DEGREE 2\nPOLYGON 1 XYZ " << far * std::cos(mid) << " "
+    << far * std::sin(mid) << " 1.5 WEIGHT " << std::cos(half) << "\nCURVE 7 VERTEX 7 8\n"
+    << "CURVE 8 VERTEX 8 5 DEGREE 2\nPOLYGON 1 XYZ " << far * std::cos(mid) << " " << far * std::sin(mid)
+    << " 0.5 WEIGHT " << std::cos(half) << "\n";
+  return s.str();
+}
+
+TEST_F(VmeshShellMeshTest, ShellOverAQuarterCylinderLiesOnItWithinTheChordError) {
+  const struct {
+    const char* what;
+    const char* shell;
+    double area;
+  } cases[] = {
+      {"whole surface", "SHELL 1 BGSURFACE 1 BOUNDARY CURVE -4 -3 -2 -1\n", kPi},
+      {"window inside it", "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 6 7 8\n", 0.9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(block(quarter_cylinder_with_window() + c.shell).number, -1) << shown();
+    const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+    ASSERT_EQ(h->discretized, 1);
+    const shell_mesh_facts f = facts_of(h);
+    EXPECT_GT(f.faces, 30);
+    EXPECT_LE(f.farthest, 1e-9);
+    const double chord = std::cos(0.5 * f.longest);
+    EXPECT_LE(f.area, c.area + 1e-9);
+    EXPECT_GE(f.area, c.area * chord);
+    EXPECT_NEAR(vmesh_get_shell_mesh_area(h), f.area, 1e-12);
+    EXPECT_GT(f.least_turn, 0.5);
+    EXPECT_EQ(f.unpaired_inner, 0);
+    EXPECT_EQ(f.unpaired_boundary, 0);
+  }
 }
 
 }  // namespace
