@@ -4,10 +4,12 @@
 // Stages timed separately on both sides: set-up with
 // assembly (skyline: profile and element assembly; CHOLMOD: triplet to column form and
 // the analysis with its ordering), factorisation, and one solution; wall and CPU time.
-// The skyline is factorised by columns (the reference) and by panels, with one thread
-// and with the engine's thread count (no more than are free on the machine, as the
-// engine runs; "T forced": that many whatever the load); CHOLMOD with one BLAS thread
-// and with that many.
+// The skyline is factorised by columns (the reference) and as triangulize chooses (by
+// tiles, panels or columns), with one thread and with the engine's thread count (no
+// more than are free on the machine, as the engine runs; "T forced": that many
+// whatever the load); CHOLMOD with one BLAS thread and with that many. The chosen
+// factorisation also runs with 1 and T forced threads back to back several times: the
+// median times and the median ratio, with the load average around them.
 // GFLOP/s of the skyline is the flop count of its profile over the wall time, shown
 // next to the rate of a single-thread DGEMM. Each time is the fastest of three runs.
 // The process restarts itself before the libraries initialise with OpenMP's threads
@@ -289,7 +291,8 @@ struct SkylineResult {
   Time setup, factor_columns, factor1, factorT, factorF, solve, solveT;  // F: T threads whatever the load
   unsigned long long profile = 0;
   double flops = 0, residual = 0, max_diff = 0;
-  int width = 0;
+  int width = 0, tile = 0;
+  double median1 = 0, medianT = 0, median_ratio = 0, load_before = 0, load_after = 0;  // back to back
   int usable = 1;         // the team's threads free on the machine when T threads started
   bool same_bits = true;  // factors and solution of 1 and T threads
 };
@@ -320,6 +323,22 @@ void assemble(const Model& m, ZKSkyLineMatrix& K) {
                                    m.matrices[m.kind[e]]);
 }
 
+double load_average() {
+  double a = 0;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &a) != 1) a = 0;
+    std::fclose(f);
+  }
+  return a;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+constexpr int kAlternations = 7;
+
 // The fastest of three runs: the machine is shared.
 constexpr int kRepeats = 3;
 Time best_of(const std::function<Time()>& f) {
@@ -343,6 +362,7 @@ SkylineResult skyline(const Model& m, int threads) {
   r.profile = A.get_profile_size();
   r.flops = profile_flops(A);
   r.width = A.factorisation_panel_width();
+  r.tile = A.factorisation_tile_width();
   std::vector<double> ref_diag;
   omp_set_num_threads(1);
   r.factor_columns = best_of([&] {
@@ -382,14 +402,33 @@ SkylineResult skyline(const Model& m, int threads) {
     if (t != 1) continue;
     // The team of T threads however loaded the machine: what T threads give where they
     // have the processors.
-    if (r.width > 0) {
+    if (r.tile > 0 || r.width > 0) {
+      auto factorise = [&](ZKSkyLineMatrix& F, int th) {
+        if (r.tile > 0)
+          F.factorise_by_tiles(r.tile, th);
+        else
+          F.factorise_by_panels(r.width, th);
+      };
       ZKSkyLineMatrix F;
       r.factorF = best_of([&] {
         F = A;
-        return timed([&] { F.factorise_by_panels(r.width, threads); });
+        return timed([&] { factorise(F, threads); });
       });
       for (int i = 1; i <= m.neq; ++i)
         r.same_bits = r.same_bits && std::memcmp(&bits[2 * (i - 1)], &F.diagonal_entry(i), sizeof(double)) == 0;
+      // 1 and T threads back to back, kAlternations times: the median of the ratios
+      // is steadier on a shared machine than the ratio of the best times.
+      r.load_before = load_average();
+      std::vector<double> ratios, one, many;
+      for (int k = 0; k < kAlternations; ++k) {
+        F = A;
+        const double t1 = timed([&] { factorise(F, 1); }).wall;
+        F = A;
+        const double tT = timed([&] { factorise(F, threads); }).wall;
+        one.push_back(t1), many.push_back(tT), ratios.push_back(t1 / tT);
+      }
+      r.load_after = load_average();
+      r.median1 = median(one), r.medianT = median(many), r.median_ratio = median(ratios);
     }
     if (threads == 1) r.factorT = r.factor1, r.solveT = r.solve;
     // relative residual |b - A x| / |b|
@@ -509,7 +548,7 @@ int main(int argc, char** argv) {
               gemm, threads, wait ? wait : "(unset)", limit ? limit : "(unset)");
   std::printf(
       "%-24s %6s %9s %8s | %-5s %14s %14s %14s %14s %5s %14s %5s %7s %7s %5s %5s | %14s %14s %14s %14s | %6s %6s\n",
-      "case", "neq", "profile", "Gflop", "panel", "set-up+asm", "by columns", "panels 1 thr", "panels T thr", "x T",
+      "case", "neq", "profile", "Gflop", "panel", "set-up+asm", "by columns", "fact 1 thr", "fact T thr", "x T",
       "T forced", "x F", "solve 1", "solve T", "GF/s1", "GF/sT", "chol set-up", "chol fact 1", "chol fact T",
       "chol solve", "f+s/1", "f+s/T");
   std::vector<Model> models;
@@ -540,9 +579,15 @@ int main(int argc, char** argv) {
     std::printf(
         "%-24s residual skyline %.1e, CHOLMOD %.1e; pivots by panels vs by columns, max rel. diff %.1e; "
         "1 and T threads: %s; threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr); skyline/CHOLMOD "
-        "flops %.2f; node-graph profile kept %lld, Sloan 1/2 alone %lld, natural %lld\n",
+        "flops %.2f; node-graph profile kept %lld, Sloan 1/2 alone %lld, natural %lld\n"
+        "%-24s %s; 1 vs T forced back to back %d times, medians: %.1f ms, %.1f ms, ratio %.2f"
+        " (load average %.1f before, %.1f after)\n",
         "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.usable, c.flops / 1e9,
-        c.flops / c.factor1.wall / 1e9, s.flops / c.flops, m.graph_profile, m.plain_sloan_profile, m.natural_profile);
+        c.flops / c.factor1.wall / 1e9, s.flops / c.flops, m.graph_profile, m.plain_sloan_profile, m.natural_profile, "",
+        s.tile > 0 ? ("tiles of " + std::to_string(s.tile)).c_str()
+        : s.width > 0 ? ("panels of " + std::to_string(s.width)).c_str()
+                      : "by columns",
+        kAlternations, 1e3 * s.median1, 1e3 * s.medianT, s.median_ratio, s.load_before, s.load_after);
     std::fflush(stdout);
   }
   // The statistics stream dies with main: put the streams back before it goes.

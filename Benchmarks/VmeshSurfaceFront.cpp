@@ -6,11 +6,18 @@
 // the meshing of the entity from its discretized boundary; Gmsh's includes its start,
 // the boundary discretization and writing its file.
 //
+// A second table shows the quad front against Gmsh with Mesh.RecombineAll=1: quads,
+// triangles, the quad share and the smallest and mean quad quality (the mesher's quad
+// measure, 1 for the square).
+//
 // Usage: Bench_VmeshSurfaceFront [size factor (default 1; smaller is finer)]
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -113,6 +120,92 @@ row run_gmsh(shape s, double size, const std::string& dir) {
   return r;
 }
 
+// ---- quads ----
+
+struct quad_row {
+  std::string mesher;
+  int quads = 0, triangles = 0;
+  double min_quality = 0.0, mean_quality = 0.0;
+  double seconds = 0.0;
+  bool ok = false;
+};
+
+void quad_figures(std::vector<std::array<double, 3>> points, const std::vector<std::array<int, 4>>& quads,
+                  int triangles, quad_row& r) {
+  std::vector<vmesh_node_rec> nodes(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) nodes[i].point = points[i].data();
+  r.quads = static_cast<int>(quads.size());
+  r.triangles = triangles;
+  r.min_quality = 1.0;
+  double sum = 0.0;
+  for (const auto& q : quads) {
+    vmesh_quad_rec rec{};
+    rec.id = -1;
+    for (int k = 0; k < 4; ++k) rec.node[k] = &nodes[q[k]];
+    const double v = vmesh_get_quad_quality(&rec);
+    r.min_quality = std::min(r.min_quality, v);
+    sum += v;
+  }
+  r.mean_quality = quads.empty() ? 0.0 : sum / quads.size();
+  r.ok = !quads.empty();
+}
+
+quad_row run_quad_front(shape s, double size) {
+  vmesh_front_shapes::front_model m(s, size);
+  const double t0 = now();
+  m.run_quad();
+  const double t1 = now();
+  quad_row r;
+  r.mesher = "front";
+  std::vector<std::array<double, 3>> points;
+  std::vector<std::array<int, 4>> quads;
+  std::map<const vmesh_node_rec*, int> index;
+  for (vmesh_quad_rec* q : m.quads()) {
+    std::array<int, 4> t;
+    for (int k = 0; k < 4; ++k) {
+      auto [it, fresh] = index.emplace(q->node[k], static_cast<int>(points.size()));
+      if (fresh) points.push_back({q->node[k]->point[0], q->node[k]->point[1], q->node[k]->point[2]});
+      t[k] = it->second;
+    }
+    quads.push_back(t);
+  }
+  quad_figures(points, quads, static_cast<int>(m.faces().size()), r);
+  r.seconds = t1 - t0;
+  return r;
+}
+
+quad_row run_gmsh_quads(shape s, double size, const std::string& dir) {
+  const std::string base = dir + "/shape";
+  write_geo(s, size, base + ".geo");
+  const double t0 = now();
+  const std::string cmd = "gmsh -2 -nt 1 -setnumber Mesh.RecombineAll 1 -format msh22 -o " + base + ".msh " + base +
+                          ".geo >/dev/null 2>&1";
+  const int rc = std::system(cmd.c_str());
+  const double t1 = now();
+  quad_row r;
+  r.mesher = "gmsh";
+  if (rc != 0) return r;
+  std::vector<std::array<double, 3>> pts, pts_t;
+  std::vector<std::array<int, 4>> quads;
+  std::vector<std::array<int, 3>> tris;
+  read_gmsh_elements<4>(base + ".msh", 3, pts, quads);
+  read_gmsh_elements<3>(base + ".msh", 2, pts_t, tris);
+  quad_figures(pts, quads, static_cast<int>(tris.size()), r);
+  r.seconds = t1 - t0;
+  return r;
+}
+
+void print_quads(shape s, double size, const quad_row& r) {
+  const char* name = vmesh_front_shapes::shape_name(s);
+  if (!r.ok) {
+    std::printf("%-18s %6.3f %-6s failed\n", name, size, r.mesher.c_str());
+    return;
+  }
+  const double share = static_cast<double>(r.quads) / (r.quads + r.triangles);
+  std::printf("%-18s %6.3f %-6s %9.4f %7d %9d %7.3f %7.3f %7.3f\n", name, size, r.mesher.c_str(), r.seconds, r.quads,
+              r.triangles, share, r.min_quality, r.mean_quality);
+}
+
 void print(shape s, double size, const row& r) {
   const char* name = vmesh_front_shapes::shape_name(s);
   if (!r.ok) {
@@ -139,6 +232,16 @@ int main(int argc, char** argv) {
     if (!gmsh) continue;
     const std::string dir = work_dir();
     print(c.s, c.size, run_gmsh(c.s, c.size, dir));
+    const std::string clean = "rm -rf " + dir;
+    if (dir != "/tmp") std::system(clean.c_str());
+  }
+  std::printf("\n%-18s %6s %-6s %9s %7s %9s %7s %7s %7s\n", "shape", "size", "mesher", "time [s]", "quads",
+              "triangles", "share", "min q", "mean q");
+  for (const auto& c : cases) {
+    print_quads(c.s, c.size, run_quad_front(c.s, c.size));
+    if (!gmsh) continue;
+    const std::string dir = work_dir();
+    print_quads(c.s, c.size, run_gmsh_quads(c.s, c.size, dir));
     const std::string clean = "rm -rf " + dir;
     if (dir != "/tmp") std::system(clean.c_str());
   }

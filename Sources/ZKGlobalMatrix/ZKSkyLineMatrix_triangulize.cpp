@@ -38,8 +38,10 @@ void pivot_warning(int number, int c, double g) {
     zk_issue_message("ZKFEModel", number, eq, nd, df, zkreal_to_zkstring(g, 0, 0));
 }
 
+}  // namespace
+
 // The pivot checks, each on its own and in this order.
-void check_pivot(int c, double g, double d, double L, unsigned long long h) {
+void zk_skyline_check_pivot(int c, double g, double d, double L, unsigned long long h) {
   const double ad = std::fabs(d), ag = std::fabs(g);
   if (ad * 0.01 > ag) pivot_warning(701, c, g);
   if (ad < ag * 1e-7) pivot_warning(702, c, g);
@@ -47,8 +49,6 @@ void check_pivot(int c, double g, double d, double L, unsigned long long h) {
   if (ad <= ZK_GM_TINY) pivot_warning(704, c, g);
   if (ag <= ZK_GM_TINY && h >= 2 && ad < L * 1e-7) pivot_warning(705, c, g);
 }
-
-}  // namespace
 
 void ZKSkyLineMatrix::reduce_column(double* lower, double* upper, const double* diag, unsigned long long n,
                                     double& d) {
@@ -68,7 +68,9 @@ void ZKSkyLineMatrix::triangulize() {
   const int neq = number_of_dofs;
   report_task(5, "Triangulization", 1, neq, 1);
   if (matrix_unify) unify_matrix();
-  if (const int w = factorisation_panel_width(); w > 0)
+  if (const int b = factorisation_tile_width(); b > 0)
+    factorise_by_tiles(b);
+  else if (const int w = factorisation_panel_width(); w > 0)
     factorise_by_panels(w);
   else
     factorise_by_columns();
@@ -103,7 +105,7 @@ void ZKSkyLineMatrix::factorise_by_columns() {
     }
     if (hc >= 1) {
       reduce_column(Lw + pc, U + pc, D + c - hc, hc, D[c]);
-      check_pivot(c, g, D[c], L, hc);
+      zk_skyline_check_pivot(c, g, D[c], L, hc);
     }
     if (std::fabs(D[c]) > ZK_GM_TINY) D[c] = 1.0 / D[c];
     report_location(5, c - 1);
@@ -413,7 +415,7 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
           }
           if (unsymmetric)
             for (int i = j0; i < j; ++i) cl[i] *= D[c0 + i];
-          check_pivot(c, p.unreduced[j], d, p.zero_sum[j], static_cast<unsigned long long>(hc));
+          zk_skyline_check_pivot(c, p.unreduced[j], d, p.zero_sum[j], static_cast<unsigned long long>(hc));
         } else {
           d = p.unreduced[j];
         }

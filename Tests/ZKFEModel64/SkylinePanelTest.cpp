@@ -1,12 +1,15 @@
 // Skyline factorisation by panels against the column-by-column factorisation: factors,
 // solutions and pivot warnings agree to round-off on a table of profiles (uniform band,
 // ragged profile with zero columns, short columns, indefinite, singular), symmetric and
-// unsymmetric; the factors do not depend on the thread count, bit for bit.
+// unsymmetric; the factors do not depend on the thread count, bit for bit. The same for
+// the factorisation by tiles on band, staircase, arrow and 3D-frame profiles, whose
+// solutions also agree with a dense solve.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,6 +43,9 @@ struct Streams {
 };
 
 enum Kind { kDominant, kIndefinite, kZeroPivots };
+// Column heights drawn at random, in steps of 40 columns sharing their top, a band with
+// the last columns reaching row 1, or the numbering of a 3D frame (6 dofs per node).
+enum Shape { kRandom, kStaircase, kArrow, kFrame };
 
 struct PanelCase {
   const char* name;
@@ -50,7 +56,30 @@ struct PanelCase {
   Kind kind;
   unsigned seed;
   bool unsymmetric = false;  // the lower triangle drawn on its own
+  Shape shape = kRandom;
 };
+
+// Tops of the columns of a frame of nx x ny columns and ns storeys, beams both ways,
+// nodes numbered storey by storey (1-based equations, n = 6 nx ny ns).
+std::vector<int> frame_tops(int nx, int ny, int ns) {
+  const int n = 6 * nx * ny * ns;
+  std::vector<int> top(n + 1);
+  for (int c = 1; c <= n; ++c) top[c] = c;
+  auto node = [&](int i, int j, int s) { return (s * ny + j) * nx + i; };
+  auto beam = [&](int p, int q) {
+    const int first = 6 * std::min(p, q) + 1;
+    for (int m : {p, q})
+      for (int k = 1; k <= 6; ++k) top[6 * m + k] = std::min(top[6 * m + k], first);
+  };
+  for (int s = 0; s < ns; ++s)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        if (i + 1 < nx) beam(node(i, j, s), node(i + 1, j, s));
+        if (j + 1 < ny) beam(node(i, j, s), node(i, j + 1, s));
+        if (s + 1 < ns) beam(node(i, j, s), node(i, j, s + 1));
+      }
+  return top;
+}
 
 // Equations of the planted pivots (1-based): the indefinite case gives the pivots of
 // kNegative[] the unreduced value 1e-4; the singular case gives p, p+1 the block [1 1; 1 1] (d(p+1)
@@ -67,8 +96,12 @@ void make(ZKSkyLineMatrix& K, const PanelCase& pc) {
   const int n = pc.n;
   std::vector<int> top(n + 1);
   ZKElementEquations el;
+  const std::vector<int> frame = pc.shape == kFrame ? frame_tops(6, 5, n / 180) : std::vector<int>();
   for (int c = 1; c <= n; ++c) {
-    const int h = unit(rng) < pc.zero_columns ? 0 : std::min(c - 1, hd(rng));
+    int h = unit(rng) < pc.zero_columns ? 0 : std::min(c - 1, hd(rng));
+    if (pc.shape == kStaircase) h = std::min(c - 1, pc.max_height + (c - 1) % 40);
+    if (pc.shape == kArrow) h = c > n - 24 ? c - 1 : std::min(c - 1, pc.max_height);
+    if (pc.shape == kFrame) h = c - frame[c];
     top[c] = c - h;
     if (h > 0) {
       const int e[2] = {top[c], c};
@@ -146,18 +179,28 @@ struct Factorised {
   std::string warnings;
 };
 
-// panel_width 0: column by column.
-Factorised run(const PanelCase& pc, int panel_width, int threads) {
+Factorised run_with(const PanelCase& pc, const std::function<void(ZKSkyLineMatrix&)>& factorise) {
   Streams s;
   ZKSkyLineMatrix K;
   make(K, pc);
-  // The team gets the threads asked for, however loaded the machine.
-  if (panel_width == 0)
-    K.factorise_by_columns();
-  else
-    K.factorise_by_panels(panel_width, threads);
+  factorise(K);
   Factorised r{factors(K), solve(K), s.err.str()};
   return r;
+}
+
+// panel_width 0: column by column. The team gets the threads asked for, however
+// loaded the machine.
+Factorised run(const PanelCase& pc, int panel_width, int threads) {
+  return run_with(pc, [&](ZKSkyLineMatrix& K) {
+    if (panel_width == 0)
+      K.factorise_by_columns();
+    else
+      K.factorise_by_panels(panel_width, threads);
+  });
+}
+
+Factorised run_tiles(const PanelCase& pc, int tile_width, int threads) {
+  return run_with(pc, [&](ZKSkyLineMatrix& K) { K.factorise_by_tiles(tile_width, threads); });
 }
 
 const std::vector<PanelCase> kCases = {
@@ -253,6 +296,156 @@ INSTANTIATE_TEST_SUITE_P(Profiles, SkylinePanels, ::testing::ValuesIn(kCases),
                            return s;
                          });
 
+// ---- factorisation by tiles ----
+
+// The solution of the test's right-hand side by Gaussian elimination with partial
+// pivoting on the dense matrix.
+std::vector<double> dense_solution(const PanelCase& pc) {
+  Streams s;
+  ZKSkyLineMatrix K;
+  make(K, pc);
+  const int n = static_cast<int>(K.get_number_of_dofs());
+  std::vector<double> A(static_cast<size_t>(n) * n, 0.0), x(n);
+  int hint = 0;
+  for (int c = 1; c <= n; ++c) {
+    A[static_cast<size_t>(c - 1) * n + c - 1] = K.value(c, c, hint);
+    for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) {
+      A[static_cast<size_t>(r - 1) * n + c - 1] = K.value(r, c, hint);
+      A[static_cast<size_t>(c - 1) * n + r - 1] = K.value(c, r, hint);
+    }
+  }
+  for (int i = 0; i < n; ++i) x[i] = std::sin(0.37 * (i + 1)) + 0.5;
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int i = k + 1; i < n; ++i)
+      if (std::fabs(A[static_cast<size_t>(i) * n + k]) > std::fabs(A[static_cast<size_t>(p) * n + k])) p = i;
+    if (p != k) {
+      std::swap_ranges(A.begin() + static_cast<std::ptrdiff_t>(k) * n, A.begin() + static_cast<std::ptrdiff_t>(k + 1) * n,
+                       A.begin() + static_cast<std::ptrdiff_t>(p) * n);
+      std::swap(x[k], x[p]);
+    }
+    const double* ak = &A[static_cast<size_t>(k) * n];
+    for (int i = k + 1; i < n; ++i) {
+      double* ai = &A[static_cast<size_t>(i) * n];
+      const double f = ai[k] / ak[k];
+      if (f == 0.0) continue;
+      for (int j = k; j < n; ++j) ai[j] -= f * ak[j];
+      x[i] -= f * x[k];
+    }
+  }
+  for (int k = n - 1; k >= 0; --k) {
+    double v = x[k];
+    for (int j = k + 1; j < n; ++j) v -= A[static_cast<size_t>(k) * n + j] * x[j];
+    x[k] = v / A[static_cast<size_t>(k) * n + k];
+  }
+  return x;
+}
+
+// The symmetric profile of n columns of the given height, every 128th reaching row 1.
+void spiked_profile(ZKSkyLineMatrix& K, int n, int height) {
+  ZKElementEquations el;
+  for (int c = 2; c <= n; ++c) {
+    const int e[2] = {c % 128 == 0 ? 1 : std::max(1, c - height), c};
+    el.add(e, 2);
+  }
+  K.set_matrix_symmetry(1);
+  K.set_up_profile(n, n, el);
+}
+
+const std::vector<PanelCase> kTileCases = {
+    {"band", 1200, 100, 100, 0.0, kDominant, 11},
+    {"ragged profile with zero columns", 900, 320, 0, 0.1, kDominant, 2},
+    {"staircase", 1000, 60, 60, 0.0, kDominant, 12, false, kStaircase},
+    {"arrow", 1000, 40, 40, 0.0, kDominant, 13, false, kArrow},
+    {"3D frame", 1440, 0, 0, 0.0, kDominant, 14, false, kFrame},
+    {"indefinite", 640, 260, 60, 0.02, kIndefinite, 4},
+    {"singular", 560, 150, 20, 0.0, kZeroPivots, 5},
+    {"less than a tile", 20, 12, 4, 0.0, kDominant, 15},
+};
+
+class SkylineTiles : public ::testing::TestWithParam<PanelCase> {};
+
+// Against the column by column factorisation to round-off (as the panels above), with
+// the same pivot warnings; the same bits with 1, 3 and 8 threads. Widths that divide
+// the equations or leave a padded last block, narrower and wider than the profile.
+TEST_P(SkylineTiles, AgreeWithColumnsAndKeepTheirBitsForAnyThreads) {
+  const PanelCase& pc = GetParam();
+  const Factorised ref = run(pc, 0, 1);
+  for (int w : {8, 32, 48}) {
+    const Factorised one = run_tiles(pc, w, 1);
+    ASSERT_EQ(one.factors.size(), ref.factors.size());
+    double worst = 0, xmax = 0, dx = 0;
+    for (size_t i = 0; i < ref.factors.size(); ++i)
+      worst = std::max(worst, std::fabs(one.factors[i] - ref.factors[i]) / std::max(1.0, std::fabs(ref.factors[i])));
+    for (size_t i = 0; i < ref.solution.size(); ++i) {
+      xmax = std::max(xmax, std::fabs(ref.solution[i]));
+      dx = std::max(dx, std::fabs(one.solution[i] - ref.solution[i]));
+    }
+    EXPECT_LT(worst, 1e-10) << pc.name << " width " << w;
+    EXPECT_LT(dx, 1e-9 * std::max(1.0, xmax)) << pc.name << " width " << w;
+    EXPECT_EQ(one.warnings, ref.warnings) << pc.name << " width " << w;
+    for (int threads : {3, 8}) {
+      const Factorised more = run_tiles(pc, w, threads);
+      EXPECT_EQ(std::memcmp(one.factors.data(), more.factors.data(), one.factors.size() * sizeof(double)), 0)
+          << pc.name << " width " << w << ", " << threads << " threads";
+      EXPECT_EQ(std::memcmp(one.solution.data(), more.solution.data(), one.solution.size() * sizeof(double)), 0)
+          << pc.name << " width " << w << ", " << threads << " threads";
+      EXPECT_EQ(more.warnings, one.warnings);
+    }
+  }
+}
+
+// The solution of the tiled factors against Gaussian elimination on the dense matrix:
+// these matrices are diagonally dominant (or nearly, for the indefinite one), so the
+// two agree to a few hundred round-offs of the largest entry of x.
+TEST_P(SkylineTiles, SolutionAgreesWithADenseSolve) {
+  const PanelCase& pc = GetParam();
+  if (pc.kind == kZeroPivots) GTEST_SKIP() << "singular";
+  const std::vector<double> dense = dense_solution(pc);
+  const Factorised got = run_tiles(pc, 32, 4);
+  double xmax = 0, dx = 0;
+  for (size_t i = 0; i < dense.size(); ++i) {
+    xmax = std::max(xmax, std::fabs(dense[i]));
+    dx = std::max(dx, std::fabs(got.solution[i] - dense[i]));
+  }
+  EXPECT_GT(xmax, 1e-3) << pc.name;
+  EXPECT_LT(dx, 1e-10 * std::max(1.0, xmax)) << pc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, SkylineTiles, ::testing::ValuesIn(kTileCases),
+                         [](const ::testing::TestParamInfo<PanelCase>& info) {
+                           std::string s = info.param.name;
+                           std::replace(s.begin(), s.end(), ' ', '_');
+                           return s;
+                         });
+
+// triangulize takes tiles for large band-like symmetric profiles only, with the bits of
+// the tiles at any thread count.
+TEST(SkylineTileChoice, BandLikeSymmetricProfilesOnly) {
+  Streams s;
+  const PanelCase band{"band", 6000, 170, 150, 0.0, kDominant, 21};
+  ZKSkyLineMatrix K, small, narrow, tall, spikes;
+  make(K, band);
+  EXPECT_EQ(K.factorisation_tile_width(), 32);
+  make(small, kTileCases[0]);
+  EXPECT_EQ(small.factorisation_tile_width(), 0) << "few equations";
+  make(narrow, {"narrow", 6000, 20, 20, 0.0, kDominant, 22});
+  EXPECT_EQ(narrow.factorisation_tile_width(), 0) << "columns";
+  make(tall, {"tall", 6000, 640, 600, 0.0, kDominant, 23});
+  EXPECT_EQ(tall.factorisation_tile_width(), 0) << "panels";
+  // One column in 128 reaching row 1, the others 120 high: tiles dense far above them.
+  spiked_profile(spikes, 6000, 120);
+  EXPECT_EQ(spikes.factorisation_tile_width(), 0);
+  ZKSkyLineMatrix unsymmetric;
+  make(unsymmetric, {"unsymmetric band", 6000, 170, 150, 0.0, kDominant, 21, true});
+  EXPECT_EQ(unsymmetric.factorisation_tile_width(), 0);
+  K.triangulize();
+  const std::vector<double> f = factors(K);
+  const Factorised tiles = run_tiles(band, 32, 2);
+  ASSERT_EQ(f.size(), tiles.factors.size());
+  EXPECT_EQ(std::memcmp(f.data(), tiles.factors.data(), f.size() * sizeof(double)), 0);
+}
+
 // The planted pivots give their warnings whichever way the matrix is factorised; the
 // zero pivots symmetric or not (the signs of the unsymmetric reductions are not known
 // beforehand: they agree with the column by column ones, tested above).
@@ -298,15 +491,7 @@ TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
   EXPECT_EQ(narrow.factorisation_panel_width(), 0);
   // One column in 128 reaching row 1, the others 30 high: panels would be dense.
   ZKSkyLineMatrix spikes;
-  {
-    ZKElementEquations el;
-    for (int c = 2; c <= 3000; ++c) {
-      const int e[2] = {c % 128 == 0 ? 1 : std::max(1, c - 30), c};
-      el.add(e, 2);
-    }
-    spikes.set_matrix_symmetry(1);
-    spikes.set_up_profile(3000, 3000, el);
-  }
+  spiked_profile(spikes, 3000, 30);
   EXPECT_EQ(spikes.factorisation_panel_width(), 0);
   big.set_matrix_symmetry(0);
   EXPECT_EQ(big.factorisation_panel_width(), 128) << "unsymmetric alike";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_extrude.h"
+#include "VmeshExtrudeHelpers.h"
 #include "VmeshMeshFixture.h"
 #include "VmeshRaised.h"
 
@@ -14,20 +15,6 @@ namespace vmesh_test {
 namespace {
 
 constexpr double kShear = 0.3, kHeight = 3.0;
-
-double tetra_volume(const double* a, const double* b, const double* c, const double* d) {
-  double u[3], v[3], w[3];
-  for (int i = 0; i < 3; ++i) u[i] = b[i] - a[i], v[i] = c[i] - a[i], w[i] = d[i] - a[i];
-  return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) /
-         6.0;
-}
-// A prism with planar lateral faces: bottom b0 b1 b2, top t0 t1 t2 (positive when the
-// bottom runs counter-clockwise seen from the top).
-double prism_volume(vmesh_node_rec* const* b, vmesh_node_rec* const* t) {
-  return tetra_volume(b[0]->point, b[1]->point, b[2]->point, t[0]->point) +
-         tetra_volume(b[1]->point, b[2]->point, t[0]->point, t[1]->point) +
-         tetra_volume(b[2]->point, t[0]->point, t[1]->point, t[2]->point);
-}
 
 struct ExtrudeCase {
   const char* name;
@@ -40,17 +27,10 @@ class ExtrudeTest : public MeshTest, public ::testing::WithParamInterface<Extrud
  protected:
   void SetUp() override {
     MeshTest::SetUp();
-    vmesh_extrude = vmesh_extrude_state_rec{};
-    vmesh_extrude.region = region();
-    vmesh_extrude.nodes = vmesh_create_pool(4, sizeof(void*));
-    vmesh_extrude.edges = vmesh_create_pool(4, sizeof(void*));
-    vmesh_extrude.wedges = vmesh_create_pool(4, sizeof(void*));
-    vmesh_extrude.hexas = vmesh_create_pool(4, sizeof(void*));
+    open_extrude_state(region());
   }
   void TearDown() override {
-    for (vmesh_pool_rec* p : {vmesh_extrude.nodes, vmesh_extrude.edges, vmesh_extrude.wedges, vmesh_extrude.hexas})
-      vmesh_destroy_pool(p);
-    vmesh_extrude = vmesh_extrude_state_rec{};
+    close_extrude_state();
     MeshTest::TearDown();
   }
 
@@ -148,12 +128,7 @@ TEST_P(ExtrudeTest, ColumnsOfExactPrismsUnderTheTop) {
       EXPECT_NEAR(n[C + i]->point[2] - n[i]->point[2], kHeight / c.layers, 1e-12);
       EXPECT_NEAR(n[C + i]->point[0] - n[i]->point[0], kShear / c.layers, 1e-12);
     }
-    double volume = prism_volume(n, n + C);
-    if (C == 4) {
-      vmesh_node_rec* const b[3] = {n[0], n[2], n[3]};
-      vmesh_node_rec* const t[3] = {n[4], n[6], n[7]};
-      volume += prism_volume(b, t);
-    }
+    const double volume = column_element_volume(n, C);
     EXPECT_NEAR(sign * volume, expected, 1e-12) << "element " << k;
     total += sign * volume;
   }

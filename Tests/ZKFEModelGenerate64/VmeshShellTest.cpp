@@ -422,7 +422,8 @@ TEST_F(VmeshShellTest, MappingRequestsThatCannotHoldAreDropped) {
       {"SHELL 1 " + kInner + " QUAD MAP YES", nullptr},
       {"SHELL 1 " + kInner + " QUAD MAP YES FIXED VERTEX 9", nullptr},
       {"CURVE 20 VERTEX 6 8\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 20 -8 QUAD MAP YES", "Shell 1 is not quad mappable"},
-      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 8 7 -6 -5 QUAD MAP YES",
+      // Clockwise about the surface's normal: its inside lies off the square, so it is not meshed.
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 8 7 -6 -5 QUAD MAP YES OUTPUT NO",
        "Quad mapping request on shell 1 ignored due to the nonconvexity"},
       {"SHELL 1 " + kInner + " QUAD MAP YES FIXED CURVE 9",
        "Quad mapping request on shell 1 ignored due to the fixed curve 9"},

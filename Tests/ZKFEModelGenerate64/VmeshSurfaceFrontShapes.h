@@ -102,6 +102,7 @@ class front_model : public vmesh_test::SurfaceModel {
   ~front_model() override {
     vmesh_current = vmesh_current_entity_rec{};
     vmesh_clean_up_face_discretization();
+    vmesh_clean_up_quad_discretization();
     vmesh_clean_up_curve_discretization();
     vmesh_destroy_octree();
     vmesh_destroy_mesh();
@@ -124,6 +125,16 @@ class front_model : public vmesh_test::SurfaceModel {
       vmesh_discretize_surface_tria_front();
   }
 
+  // Meshes the entity with the quad front.
+  void run_quad() {
+    if (is_patch(shape_))
+      vmesh_discretize_patch_quad_front();
+    else if (shape_ == shape::cylinder_shell)
+      vmesh_discretize_shell_quad_front();
+    else
+      vmesh_discretize_surface_quad_front();
+  }
+  std::vector<vmesh_quad_rec*> quads() const { return live<vmesh_quad_rec>(vmesh_current.quads); }
   shape kind() const { return shape_; }
   double size() const { return size_; }
   vmesh_surface_rec* surface() const { return surface_; }

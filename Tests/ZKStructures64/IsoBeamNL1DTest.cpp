@@ -302,8 +302,14 @@ TEST(BeamNL1D, FiniteRotationGivesNoGreenLagrangeStrain) {
 // normal to each other. V + theta x V, normalised, would turn them by atan 1.1 = 0.83 rad
 // only. Node 2 has no rotation and keeps its directors.
 TEST(BeamNL1D, NodalRotationTurnsTheDirectorsByItsWholeAngle) {
-  ZKStructures model;
-  FE_Model_Ptr.set(&model);
+  // The model stays current until the element's node ids are gone: an id destroyed
+  // without it would leave its cell pointing at freed memory.
+  struct CurrentModel {
+    ZKStructures model;
+    CurrentModel() { FE_Model_Ptr.set(&model); }
+    ~CurrentModel() { FE_Model_Ptr.set(nullptr); }
+  } current;
+  ZKStructures& model = current.model;
   BeamSetup s(4.0);
   s.directors();
   s.element.incidences.SetSize(2, -1);
@@ -327,7 +333,6 @@ TEST(BeamNL1D, NodalRotationTurnsTheDirectorsByItsWholeAngle) {
   RM Vtc(2, 3), Vsc(2, 3);
   s.ideal.calculate_vs_vt(0, &s.line, s.X, &s.geometry, s.dh, s.point, 2, &s.element, &gv, s.Vt, s.Vs, &Vtc, &Vsc,
                           s.a, s.b);
-  FE_Model_Ptr.set(nullptr);
   double R[3][3];
   rotation_matrix(n, ang, R);
   for (int i = 0; i < 3; ++i) {

@@ -10,6 +10,7 @@ struct vmesh_edge_rec;
 struct vmesh_face_rec;
 struct vmesh_quad_rec;
 struct vmesh_pool_rec;
+struct vmesh_region_rec;
 
 // Vertical column edges carry this mark so that a column is walked upwards.
 constexpr int16_t VMESH_EXTRUDE_COLUMN_EDGE = 1;
@@ -54,3 +55,31 @@ void vmesh_evaluate_extrude_mapping(const double bu[2], const double bv[2], cons
 vmesh_edge_rec* vmesh_generate_extrude_edges_node(vmesh_node_rec* p, vmesh_node_rec* q, int interior);
 void vmesh_generate_extrude_wedges(vmesh_face_rec* base, vmesh_face_rec* top);
 void vmesh_generate_extrude_hexas(vmesh_quad_rec* base, vmesh_quad_rec* top);
+
+// ---- residual correction ----
+// The residual of one constraint node (its point minus the mean of the base-side mapping
+// at the first buffers and the top-side mapping at the second) in the next slot, which
+// its master field then points at.
+void vmesh_compute_node_residual(vmesh_node_rec* node, const double bu[2], const double bv[2], const double bw[16],
+                                 const double tu[2], const double tv[2], const double tw[16]);
+// Marks a constraint node visited (id negated until the correction ends): 0 when it was.
+int vmesh_mark_residual_node(vmesh_node_rec* node);
+// Residuals of the interior nodes of base and top, walked in step (ids 0 skipped).
+void vmesh_compute_residual_base_interior(vmesh_pool_rec* base, vmesh_pool_rec* top, int count);
+// Callbacks over the region's node listing.
+void vmesh_assign_residual_slot(void* node);
+void vmesh_smooth_node_residual(void* node);
+void vmesh_apply_extrude_residual(void* node);
+// Computes the constraint residuals through the callback (in the order of the mapping
+// assembly, vmesh_extrude.constraints of them), diffuses them by 18 symmetric sweeps of
+// neighbour averaging into the region's generated nodes and adds them there; made_nodes
+// is the region's count of created nodes. A mismatch ends the run (3864).
+void vmesh_correct_extrude_residuals(int made_nodes, int interior_nodes, void (*constraints)(void*), void* user);
+
+// ---- region driver ----
+// 1 when columns must be placed by the mappings (more than one layer and base interior
+// nodes, fixed vertices or fixed curves).
+int vmesh_check_extrude_mapping_need(vmesh_region_rec* region);
+// Meshes the region (its base, top and extrusion curve set by the request stage, its
+// boundary meshed) into its region mesh listings, which vmesh_extrude then points at.
+void vmesh_discretize_region_extrude(vmesh_region_rec* region);

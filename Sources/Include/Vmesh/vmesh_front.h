@@ -47,6 +47,7 @@ struct vmesh_front_state_rec {
   int32_t cycle = 0;
   int32_t fold_checks = 0;  // a neighbour met across a fold: the candidates are checked too
   double last_size = 0.0;   // the octree size last evaluated for the ideal point
+  int32_t no_swap = 0;      // the elements beyond may be quads: the new face is not swapped
 };
 extern vmesh_front_state_rec vmesh_front;
 
@@ -112,3 +113,43 @@ vmesh_front_segment_rec* vmesh_find_crossed_segment(vmesh_node_rec* node, vmesh_
 
 // Frees the heap arrays of a crowded search after an aborted run.
 void vmesh_clean_up_face_discretization();
+
+// ---- the quadrilateral front ----
+
+// What the quad front keeps beside the shared front state.
+struct vmesh_quad_front_state_rec {
+  double size_factor = 1.0;  // 0.5 on a boundary edge squeezed between two convex corners
+  int32_t recursion = 1;     // 0 while a step handles a 270-degree corner: no nesting
+};
+// Added to an edge's open count while it waits behind a 270-degree corner.
+constexpr int VMESH_POSTPONED = 999;
+extern vmesh_quad_front_state_rec vmesh_quad_front;
+
+// The point at which a quad would like its next node: from base along direction by the
+// size-corrected step, then moved on a curved entity until it lies on the surface, on the
+// open side of edge direction e and at about the wanted distance. On entry uv, normal, Pu,
+// Pv and point hold the base node's data (the clipping starts there); on return the
+// point's. failed: a clipping failed; border: the point lies on the parameter border.
+void vmesh_generate_ideal_point(const double e[3], const double base[3], const double direction[3],
+                                const double base_normal[3], double uv[2], double normal[3], double Pu[3],
+                                double Pv[3], double point[3], const vmesh_edge_rec* edge, double size, double factor,
+                                int* failed, int* border);
+
+// Cuts a triangle off a top corner of the quad (q0, q1, q2, q3) whose top side q2-q3 came
+// out too long; again on the smaller quad while the top stays above 2.5 sizes. Returns the
+// top edge's open count after the split, 0 when nothing was split.
+int vmesh_split_quad(vmesh_quad_rec* quad, vmesh_edge_rec* side_A, vmesh_edge_rec* side_B, vmesh_edge_rec* top,
+                     double length_A, double length_B, double length_top, double cos_A, double cos_B,
+                     const double n1[3], const double n2[3], const double e[3], const double left1[3],
+                     const double left2[3], double ratio, double mean_size);
+
+// Entries: mesh the current surface, patch or shell (installed by the caller, its
+// boundary prepared) with quads and the few triangles the front cannot avoid.
+void vmesh_discretize_surface_quad_front();
+void vmesh_discretize_patch_quad_front();
+void vmesh_discretize_shell_quad_front();
+// One step on the listing item holding a front edge (data unused): 100 when the edge is
+// deleted or not on the front, 999 when it was postponed behind a 270-degree corner.
+int vmesh_generate_quad(void* item, void* data);
+// Frees what an aborted quad front run left.
+void vmesh_clean_up_quad_discretization();

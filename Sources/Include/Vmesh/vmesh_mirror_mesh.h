@@ -47,3 +47,23 @@ void vmesh_mirror_entity_quad(void* quad);
 // The image's nodes, edges, triangles and quadrilaterals from the source's listings.
 void vmesh_mirror_elements(vmesh_pool_rec* nodes, vmesh_pool_rec* edges, vmesh_pool_rec* faces,
                            vmesh_pool_rec* quads);
+
+// ---- surface drivers ----
+struct vmesh_surface_rec;
+struct vmesh_curve_rec;
+struct vmesh_vertex_rec;
+// (u, v) of a node of a four-sided surface: an interior node's own pair, a corner of the
+// parameter square, a curve node's place along its side.
+void vmesh_get_surface_boundary_node_parameters(const vmesh_surface_rec* surface, const vmesh_node_rec* node,
+                                                double uv[2]);
+// The current surface's boundary nodes get their square parameters in their position
+// records (surfaces with collapsed sides or fixed entities: 3865).
+void vmesh_build_data_mirror_surface(int parameters_only);
+void vmesh_build_surface_mirror_mapping();
+// Source vertex and curve nodes and source curve edges point at the image's.
+void vmesh_mirror_data_vertex(vmesh_vertex_rec* image, vmesh_vertex_rec* source);
+void vmesh_mirror_data_curve(vmesh_curve_rec* image, vmesh_curve_rec* source);
+// For the current image surface: the mapping when needed, the boundary links; then the
+// copy of the source's interior.
+void vmesh_mirror_surface_mesh();
+void vmesh_mirror_surface_elements();

@@ -80,6 +80,10 @@ struct vmesh_front_state_rec {
   vmesh_pool_rec* faces = nullptr;
   vmesh_pool_rec* tetras = nullptr;
   vmesh_pool_rec* pyrams = nullptr;
+  // An iso region fills only the gap around its hexahedra: their volume and the free
+  // faces of the block (pointer listing of quadrilaterals).
+  double iso_volume = 0.0;
+  vmesh_pool_rec* iso_quads = nullptr;
 };
 extern vmesh_front_state_rec vmesh_front_state;
 

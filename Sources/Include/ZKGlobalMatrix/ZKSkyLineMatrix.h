@@ -75,6 +75,15 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void factorise_by_columns();
   void factorise_by_panels(int panel_width, int threads = 0);
   int factorisation_panel_width() const;
+  // The factorisation step on band-like symmetric profiles: square tiles of tile_width
+  // columns in a pipeline of small tasks, so that a block of columns is factorised as
+  // soon as its left neighbours within the band are, while the blocks after it take
+  // their updates. Each tile takes its updates in one fixed order, so the factors do not
+  // depend on the thread count (threads as for factorise_by_panels). An unsymmetric
+  // matrix goes by panels. factorisation_tile_width gives the width triangulize uses,
+  // 0 for none.
+  void factorise_by_tiles(int tile_width, int threads = 0);
+  int factorisation_tile_width() const;
   // The sweeps of back_substitute on x (1-based, x[1] .. x[n]) from equation first, the
   // first nonzero: column by column (panel_width 0) or by panels of panel_width columns
   // (any width > 0; back_substitute takes the factorisation's). out += b^T A^-1 b.

@@ -9,6 +9,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_front.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_mirror_mesh.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_shell.h"
@@ -89,7 +90,10 @@ struct sheet<vmesh_surface_rec> {
   static int iso(vmesh_surface_rec*) { return 0; }
   static int iso_type(vmesh_surface_rec*) { return 0; }
   static void discretize(vmesh_surface_rec* s) { vmesh_discretize_surface(s); }
-  static void mirror() { vmesh_mirror_surface_mesh(); }
+  static void mirror() {
+    vmesh_mirror_surface_mesh();
+    vmesh_mirror_surface_elements();
+  }
   static void boundary() { vmesh_build_data_surface(); }
   static void tria_front() { vmesh_discretize_surface_tria_front(); }
   static void quad_front() { vmesh_discretize_surface_quad_front(); }

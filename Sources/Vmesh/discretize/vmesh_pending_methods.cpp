@@ -14,12 +14,7 @@ void unavailable(const char*) {
 
 }  // namespace
 
-void vmesh_discretize_surface_quad_front() { unavailable("vmesh_discretize_surface_quad_front"); }
-void vmesh_discretize_patch_quad_front() { unavailable("vmesh_discretize_patch_quad_front"); }
-void vmesh_discretize_shell_quad_front() { unavailable("vmesh_discretize_shell_quad_front"); }
-void vmesh_mirror_surface_mesh() { unavailable("vmesh_mirror_surface_mesh"); }
 void vmesh_mirror_patch_mesh() { unavailable("vmesh_mirror_patch_mesh"); }
 void vmesh_mirror_shell_mesh() { unavailable("vmesh_mirror_shell_mesh"); }
-void vmesh_discretize_region_extrude(vmesh_region_rec*) { unavailable("vmesh_discretize_region_extrude"); }
 void vmesh_discretize_region_hexa_map(vmesh_region_rec*) { unavailable("vmesh_discretize_region_hexa_map"); }
 void vmesh_discretize_region_hexa_iso(vmesh_region_rec*) { unavailable("vmesh_discretize_region_hexa_iso"); }

@@ -507,6 +507,12 @@ void check_closeness(vmesh_node_rec* S) {
   }
 }
 
+}  // namespace
+
+void vmesh_front_detail::check_front_node_closeness(vmesh_node_rec* S) { check_closeness(S); }
+
+namespace {
+
 // ---- fold checks ----
 
 // True when the side towards X is folded and the fold may be tolerated; a fold that may
@@ -538,6 +544,7 @@ vmesh_node_rec* third_node(const vmesh_face_rec* f, const vmesh_node_rec* a, con
 // smallest angle; returns the face that lies on the B side afterwards.
 vmesh_face_rec* delaunay_swap(vmesh_face_rec* face, vmesh_node_rec* S, bool existing, bool folded) {
   vmesh_edge_rec* edge = F.edge;
+  if (F.no_swap != 0) return face;
   if (!interior(edge) || folded || !(existing || F.L > F.N || F.last_size < F.N)) return face;
   auto* other = static_cast<vmesh_face_rec*>(edge->sides->elem[1 - F.side]);
   if (other == nullptr || other->id == 0) return face;

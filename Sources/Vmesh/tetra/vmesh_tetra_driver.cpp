@@ -64,7 +64,7 @@ void vmesh_discretize_region_tetra() {
   s.intersect_everywhere = 0;
   s.size_limit = region->size * 1.1764705882352942;
   s.progress_step = 0.1;
-  s.meshed_volume = 0.0;
+  s.meshed_volume = s.iso_volume;
   s.depth = 0;
   s.retry = 0;
   s.spacing = 1;

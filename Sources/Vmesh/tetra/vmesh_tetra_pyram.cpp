@@ -574,4 +574,13 @@ void vmesh_generate_region_pyrams() {
     visit(e->quad_listing, plane_of(e), 1, true);
     visit(e->quad_listing, plane_of(e), 0, false);
   }
+  // The free faces of an iso block face away from their hexahedron on side 1.
+  if (s.iso_quads != nullptr) {
+    s.side = 1;
+    s.plane_normal = 0;
+    for (int k = 1; k <= s.iso_quads->count; ++k) {
+      auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(s.iso_quads, k));
+      vmesh_generate_pyram(&q, nullptr);
+    }
+  }
 }

@@ -1,0 +1,367 @@
+// The region driver of the extrusion: the columns above the base nodes are taken from
+// what the region's boundary already carries (the region curves at the corners, the
+// structured grids of the side entities), columns over base interior nodes are placed by
+// the mappings, and each base triangle (quadrilateral) gets a column of L wedges
+// (hexahedra) on them.
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_extrude.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_mirror_mesh.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
+
+namespace {
+
+using column_rec = std::vector<vmesh_node_rec*>;  // layers 0 .. L
+
+struct run_rec {
+  vmesh_region_rec* region = nullptr;
+  vmesh_surface_rec* base = nullptr;
+  vmesh_surface_rec* top = nullptr;
+  std::unordered_map<vmesh_node_rec*, column_rec> columns;
+};
+
+[[noreturn]] void unexpected() { VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region_extrude", nullptr); }
+
+int live_count(const vmesh_pool_rec* listing) {
+  int n = 0;
+  for (int i = 1; listing != nullptr && i <= listing->count; ++i)
+    if (static_cast<const int32_t*>(vmesh_get_pool_pointer_at(listing, i))[0] != 0) ++n;
+  return n;
+}
+
+vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) { return e->node[0] == n ? e->node[1] : e->node[0]; }
+
+bool on_base_boundary(const run_rec& s, const void* curve) {
+  for (vmesh_curve_rec* c : s.base->curve)
+    if (c == curve) return true;
+  return false;
+}
+
+bool shares_quad(const vmesh_edge_rec* incoming, const vmesh_edge_rec* candidate, const vmesh_node_rec* at) {
+  const vmesh_node_rec* far = other_end(candidate, at);
+  for (vmesh_list_rec* l = incoming->quads; l != nullptr; l = l->next) {
+    auto* q = static_cast<vmesh_quad_rec*>(l->item);
+    for (vmesh_node_rec* n : q->node)
+      if (n == far) return true;
+  }
+  return false;
+}
+
+// The edge leaving a base boundary node upwards: along a region curve at a corner, into
+// the grid of a side entity elsewhere.
+vmesh_edge_rec* first_edge(const run_rec& s, vmesh_node_rec* n) {
+  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_edge_rec*>(l->item);
+    if (e->id == 0) continue;
+    if (n->type == VMESH_VERTEX && e->type == VMESH_CURVE && !on_base_boundary(s, e->entity)) return e;
+    if (n->type == VMESH_CURVE && e->type == VMESH_SURFACE && e->entity != s.base && e->quads != nullptr) return e;
+  }
+  unexpected();
+}
+
+// The edge continuing e straight on at n: the next edge of the same curve, or in a grid
+// the edge that shares no quadrilateral with e.
+vmesh_edge_rec* next_edge(const vmesh_edge_rec* e, vmesh_node_rec* n) {
+  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+    auto* c = static_cast<vmesh_edge_rec*>(l->item);
+    if (c == e || c->id == 0) continue;
+    if (e->type == VMESH_CURVE ? c->entity == e->entity : c->type == VMESH_SURFACE && c->entity == e->entity &&
+                                                              !shares_quad(e, c, n))
+      return c;
+  }
+  return nullptr;
+}
+
+column_rec boundary_column(const run_rec& s, vmesh_node_rec* base_node) {
+  const int L = vmesh_extrude.layers;
+  column_rec col{base_node};
+  vmesh_edge_rec* e = first_edge(s, base_node);
+  vmesh_node_rec* n = base_node;
+  for (int k = 1; k <= L; ++k) {
+    if (e == nullptr) unexpected();
+    n = other_end(e, n);
+    col.push_back(n);
+    if (k < L) e = next_edge(e, n);
+  }
+  return col;
+}
+
+column_rec generated_column(vmesh_node_rec* base_node, vmesh_node_rec* top_node) {
+  const int first = vmesh_extrude.nodes->count;
+  vmesh_generate_extrude_edges_node(base_node, top_node, 1);
+  column_rec col{base_node};
+  for (int i = first + 1; i <= vmesh_extrude.nodes->count; ++i)
+    col.push_back(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_extrude.nodes, i)));
+  col.push_back(top_node);
+  return col;
+}
+
+bool interior_node(const run_rec& s, const vmesh_node_rec* n) { return n->type == VMESH_SURFACE && n->entity == s.base; }
+
+const column_rec& boundary_column_of(run_rec& s, vmesh_node_rec* base_node) {
+  auto it = s.columns.find(base_node);
+  if (it == s.columns.end()) it = s.columns.emplace(base_node, boundary_column(s, base_node)).first;
+  return it->second;
+}
+
+const column_rec& column_of(run_rec& s, vmesh_node_rec* base_node, vmesh_node_rec* top_node) {
+  auto it = s.columns.find(base_node);
+  if (it == s.columns.end()) {
+    if (!interior_node(s, base_node)) {
+      const column_rec& c = boundary_column_of(s, base_node);
+      if (c.back() != top_node) unexpected();
+      return c;
+    }
+    it = s.columns.emplace(base_node, generated_column(base_node, top_node)).first;
+  }
+  if (it->second.back() != top_node) unexpected();
+  return it->second;
+}
+
+void set_link(vmesh_elem_link_rec* l, int type, void* elem) {
+  if (l == nullptr) return;
+  l->type = type, l->elem = elem;
+}
+
+bool linked(const vmesh_elem_link_rec* l) { return l != nullptr && l->elem != nullptr; }
+
+// The side grid quadrilateral on the lateral face a-b of one layer gets the element.
+void link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d,
+                    int type, void* elem) {
+  vmesh_edge_rec* e = vmesh_find_edge(a, b);
+  if (e == nullptr) return;
+  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
+    auto* q = static_cast<vmesh_quad_rec*>(l->item);
+    if (q->entity == s.base || q->entity == s.top || q->id == 0) continue;
+    int hits = 0;
+    for (vmesh_node_rec* n : q->node) hits += (n == c || n == d) ? 1 : 0;
+    if (hits != 2) continue;
+    const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(q->entity);
+    set_link(q->elem[m->first_region == s.region ? 0 : 1], type, elem);
+  }
+}
+
+// One column of L elements over a base element of C corners.
+template <int C, class Base, class Elem>
+void column(run_rec& s, Base* base, Base* top, int type, Elem* (*create)(vmesh_node_rec* const*, int, void*, vmesh_pool_rec*),
+            vmesh_pool_rec* listing) {
+  int order[C];
+  for (int i = 0; i < C; ++i) order[i] = i;
+  if (vmesh_extrude.base_side != 0) {
+    std::swap(order[0], order[1]);
+    if constexpr (C == 4) std::swap(order[2], order[3]);
+  }
+  const column_rec* cols[C];
+  for (int i = 0; i < C; ++i) cols[i] = &column_of(s, base->node[order[i]], top->node[order[i]]);
+  const int L = vmesh_extrude.layers;
+  for (int k = 1; k <= L; ++k) {
+    vmesh_node_rec* nodes[2 * C];
+    for (int i = 0; i < C; ++i) nodes[i] = (*cols[i])[k - 1], nodes[C + i] = (*cols[i])[k];
+    Elem* e = create(nodes, VMESH_REGION, s.region, listing);
+    if (k == 1) set_link(base->elem[vmesh_extrude.base_side], type, e);
+    if (k == L) set_link(top->elem[vmesh_extrude.top_side], type, e);
+    for (int i = 0; i < C; ++i) {
+      const int j = (i + 1) % C;
+      link_side_quad(s, nodes[i], nodes[j], nodes[C + i], nodes[C + j], type, e);
+      if (k < L && vmesh_find_edge(nodes[C + i], nodes[C + j]) == nullptr)
+        vmesh_create_edge(nodes[C + i], nodes[C + j], VMESH_REGION, s.region, vmesh_extrude.edges);
+    }
+  }
+}
+
+vmesh_wedge_rec* make_wedge(vmesh_node_rec* const* n, int type, void* entity, vmesh_pool_rec* list) {
+  return vmesh_create_wedge(n, type, entity, list);
+}
+vmesh_hexa_rec* make_hexa(vmesh_node_rec* const* n, int type, void* entity, vmesh_pool_rec* list) {
+  return vmesh_create_hexa(n, type, entity, list);
+}
+
+// Base and top listings walked in step, ids 0 skipped on both.
+template <class Fn>
+void in_step(vmesh_pool_rec* base, vmesh_pool_rec* top, Fn fn) {
+  if (base == nullptr || top == nullptr) return;
+  int t = 0;
+  for (int b = 1; b <= base->count; ++b) {
+    void* p = vmesh_get_pool_pointer_at(base, b);
+    if (static_cast<int32_t*>(p)[0] == 0) continue;
+    void* q = nullptr;
+    while (q == nullptr && t < top->count)
+      if (void* r = vmesh_get_pool_pointer_at(top, ++t); static_cast<int32_t*>(r)[0] != 0) q = r;
+    if (q == nullptr) unexpected();
+    fn(p, q);
+  }
+}
+
+// ---- the mappings ----
+
+void surface_parameters(const vmesh_surface_rec* s, const vmesh_node_rec* n, double uv[2]) {
+  vmesh_get_surface_boundary_node_parameters(s, n, uv);
+}
+
+// Every constraint node once: the columns over the base's boundary nodes (w = k / L from
+// the base), then the interior nodes of base (w 0) and top (w 1); fn gets the node, the
+// base node's and the top node's parameters, w and whether it is a base boundary node.
+template <class Fn>
+void each_constraint(run_rec& s, Fn fn) {
+  const int L = vmesh_extrude.layers;
+  std::unordered_map<vmesh_node_rec*, int> seen;
+  for (vmesh_curve_rec* c : s.base->curve) {
+    if (c == nullptr || c->collapsed != 0) continue;
+    vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
+    for (int i = 1; i <= edges->count; ++i) {
+      auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, i));
+      if (e->id == 0) continue;
+      for (vmesh_node_rec* b : e->node) {
+        if (!seen.emplace(b, 0).second) continue;
+        const column_rec& col = boundary_column_of(s, b);
+        double uv[2], tuv[2];
+        surface_parameters(s.base, b, uv);
+        surface_parameters(s.top, col[L], tuv);
+        for (int k = 0; k <= L; ++k) fn(col[k], uv, tuv, static_cast<double>(k) / L, k == 0);
+      }
+    }
+  }
+  in_step(s.base->node_listing, s.top->node_listing, [&](void* b, void* t) {
+    auto* p = static_cast<vmesh_node_rec*>(b);
+    auto* q = static_cast<vmesh_node_rec*>(t);
+    fn(p, p->param, q->param, 0.0, false);
+    fn(q, p->param, q->param, 1.0, false);
+  });
+}
+
+int build_mapping(run_rec& s, double set[64][3], int base_side) {
+  vmesh_clear_extrude_system();
+  double bu[2], bv[2], bw[16];
+  each_constraint(s, [&](vmesh_node_rec* n, const double* uv, const double* tuv, double w, bool) {
+    if (base_side != 0)
+      vmesh_get_extrude_basis(uv[0], uv[1], w, bu, bv, bw);
+    else
+      vmesh_get_extrude_basis(tuv[0], tuv[1], 1.0 - w, bu, bv, bw);
+    vmesh_assemble_least_square_system_point(n, bu, bv, bw);
+  });
+  return vmesh_build_region_extrude_mapping(set, s.region->id);
+}
+
+int element_count(vmesh_curve_rec* c) { return c == nullptr ? 0 : live_count(vmesh_get_curve_edge_listing(c)); }
+
+// Constraint estimate of the side surfaces and the curve-order bound of the corners.
+void select_order(run_rec& s) {
+  const int L = vmesh_extrude.layers;
+  int A = 0;
+  auto add = [&](vmesh_list_rec* list, int internal) {
+    for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
+      auto* f = static_cast<vmesh_surface_rec*>(l->item);
+      if (f == s.base || f == s.top) continue;
+      // The grid's node count from two adjacent sides (curves 0 and 2 are opposite).
+      A += (element_count(f->curve[0]) + 1) * (element_count(f->curve[1]) + 1) - (internal + 1) * (L + 1);
+    }
+  };
+  add(s.region->boundary_surfaces, 0);
+  add(s.region->fixed_surfaces, 1);
+  int G = 0;
+  for (int i = 0; i < 4; ++i) {
+    vmesh_curve_rec* c = vmesh_find_curve_between_vertices(s.base->vertex[i], s.top->vertex[i], s.region);
+    if (c == nullptr) continue;
+    const int order = c->straight != 0 ? (G == 0 ? 2 : 0) : (c->ctrl_count > 0 ? c->ctrl_count : 0);
+    if (order > G) G = order;
+  }
+  vmesh_select_extrude_mapping_order(A, live_count(s.base->node_listing), G, s.region->id);
+}
+
+// Both mappings at one order: the top-side first, lowered while singular, then the
+// base-side, and the top-side again at the base-side's order when that one was lowered.
+void build_mappings(run_rec& s) {
+  select_order(s);
+  while (build_mapping(s, vmesh_extrude.top_set, 0) == 0) --vmesh_extrude.nw;
+  bool lowered = false;
+  while (build_mapping(s, vmesh_extrude.base_set, 1) == 0) --vmesh_extrude.nw, lowered = true;
+  if (lowered && build_mapping(s, vmesh_extrude.top_set, 0) == 0) unexpected();
+}
+
+void residuals(void* user) {
+  run_rec& s = *static_cast<run_rec*>(user);
+  double bu[2], bv[2], bw[16], tu[2], tv[2], tw[16];
+  each_constraint(s, [&](vmesh_node_rec* n, const double* uv, const double* tuv, double w, bool base) {
+    if (base) vmesh_mark_residual_node(n);
+    vmesh_get_extrude_basis(uv[0], uv[1], w, bu, bv, bw);
+    vmesh_get_extrude_basis(tuv[0], tuv[1], 1.0 - w, tu, tv, tw);
+    vmesh_compute_node_residual(n, bu, bv, bw, tu, tv, tw);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+bool extrudable(const vmesh_region_rec* r) {
+  if (r->base_kind != VMESH_SURFACE) return false;
+  const auto* base = static_cast<const vmesh_surface_rec*>(r->base);
+  if (base->fixed_vertices != nullptr || base->fixed_curves != nullptr) return false;
+  for (const auto* f : {base, static_cast<const vmesh_surface_rec*>(r->top)})
+    for (const vmesh_curve_rec* c : f->curve)
+      if (c == nullptr || c->collapsed != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
+  if (region->extrusion_curve == nullptr || element_count(region->extrusion_curve) <= 1) return 0;
+  auto* base = static_cast<vmesh_surface_rec*>(region->base);
+  if (live_count(base->node_listing) > 0) return 1;
+  return base->fixed_vertices != nullptr || base->fixed_curves != nullptr ? 1 : 0;
+}
+
+void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
+  if (r == nullptr || r->extrusion_curve == nullptr) unexpected();
+  // Patch and shell bases, collapsed sides and fixed entities on a base are not extruded
+  // yet: the region is left unmeshed as for any method this build does not carry.
+  if (!extrudable(r)) {
+    VMESH_WARNING(3865, nullptr);
+    ++vmesh_discretization.unavailable;
+    return;
+  }
+  run_rec s;
+  s.region = r;
+  vmesh_extrude = vmesh_extrude_state_rec{};
+  vmesh_extrude.region = r;
+  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
+  const int size = std::min(std::max(vmesh_settings.o.listing_size, 1), 1000);
+  for (vmesh_pool_rec** p : {&m->nodes, &m->edges, &m->wedges, &m->hexas})
+    if (*p == nullptr) *p = vmesh_create_pool(size, sizeof(void*));
+  vmesh_extrude.nodes = m->nodes, vmesh_extrude.edges = m->edges;
+  vmesh_extrude.wedges = m->wedges, vmesh_extrude.hexas = m->hexas;
+  s.base = static_cast<vmesh_surface_rec*>(r->base);
+  s.top = static_cast<vmesh_surface_rec*>(r->top);
+  vmesh_extrude.layers = live_count(vmesh_get_curve_edge_listing(r->extrusion_curve));
+  if (vmesh_extrude.layers < 1) unexpected();
+  vmesh_extrude.base_side = vmesh_get_mesh_entity(s.base)->second_region == r ? 1 : 0;
+  vmesh_extrude.top_side = vmesh_get_mesh_entity(s.top)->second_region == r ? 1 : 0;
+  vmesh_extrude.mapped = vmesh_check_extrude_mapping_need(r);
+  if (vmesh_extrude.mapped != 0) build_mappings(s);
+
+  in_step(s.base->face_listing, s.top->face_listing, [&](void* b, void* t) {
+    auto* f = static_cast<vmesh_face_rec*>(b);
+    if (!linked(f->elem[vmesh_extrude.base_side]))
+      column<3>(s, f, static_cast<vmesh_face_rec*>(t), VMESH_ELEM_WEDGE, make_wedge, vmesh_extrude.wedges);
+  });
+  in_step(s.base->quad_listing, s.top->quad_listing, [&](void* b, void* t) {
+    auto* q = static_cast<vmesh_quad_rec*>(b);
+    if (!linked(q->elem[vmesh_extrude.base_side]))
+      column<4>(s, q, static_cast<vmesh_quad_rec*>(t), VMESH_ELEM_HEXA, make_hexa, vmesh_extrude.hexas);
+  });
+  if (vmesh_extrude.mapped != 0)
+    vmesh_correct_extrude_residuals(vmesh_extrude.nodes->count, live_count(s.base->node_listing), residuals, &s);
+  vmesh_get_mesh_entity(r)->extruded = 1;
+}

@@ -1,0 +1,595 @@
+// The quadrilateral advancing front of a surface, patch or shell: each front edge is
+// closed by a quad whose side nodes are the neighbours at close corners or new nodes at
+// the ideal points, a reflex quad split into two triangles, its too long top side split;
+// where no sound quad fits, the edge is closed by the triangular step instead. An edge
+// leaving a 270-degree corner waits until the quad on the edge arriving there is made.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_improve.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/zelto_glue.h"
+#include "vmesh_front_private.h"
+
+using namespace vmesh_front_detail;
+
+namespace {
+
+const char* const kStep = "vmesh_generate_quad";
+
+vmesh_front_state_rec& F = vmesh_front;
+
+vmesh_edge_rec* listed_edge(void* item) { return *static_cast<vmesh_edge_rec**>(item); }
+
+// The open sides of an edge, a postponement left out.
+int open_count(const vmesh_edge_rec* e) {
+  return e->open_sides >= VMESH_POSTPONED ? e->open_sides - VMESH_POSTPONED : e->open_sides;
+}
+// An element was put on the edge: a postponement is over.
+void settle(vmesh_edge_rec* e) {
+  if (e != nullptr && e->open_sides > VMESH_POSTPONED - 1) e->open_sides -= VMESH_POSTPONED;
+}
+
+// Edges postponed behind a 270-degree corner, with the side index they wait on.
+struct postponed_rec {
+  vmesh_edge_rec* edge;
+  int side;
+};
+std::vector<postponed_rec> postponed;
+
+// One end of the current edge: its node, normal, in-plane left normal and tangent
+// direction along the edge towards the other end, the best neighbour and its measure.
+struct end_rec {
+  vmesh_node_rec* node = nullptr;
+  double n[3] = {}, left[3] = {}, t[3] = {};
+  vmesh_edge_rec* edge = nullptr;  // the front edge to the neighbour
+  vmesh_node_rec* neighbour = nullptr;
+  double measure = -3.0;
+  bool close = false;
+  double h = 0.0;
+};
+
+void set_end(end_rec& x, vmesh_node_rec* node, const double* n, double sign) {
+  x.node = node;
+  copy3(x.n, vmesh_current.planar == 1 ? vmesh_current.normal : n);
+  cross(x.n, F.e, x.left);
+  unit(x.left);
+  const double k = dot(F.e, x.n);
+  for (int j = 0; j < 3; ++j) x.t[j] = sign * (F.e[j] - k * x.n[j]);
+  unit(x.t);
+}
+
+// The front neighbour of the end with the smallest turn into the open side.
+void scan(end_rec& x, bool at_A) {
+  for (vmesh_list_rec* l = x.node->edges; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_edge_rec*>(l->item);
+    if (e == F.edge || e->id <= 0 || e->open_sides <= 0 || e->sides == nullptr) continue;
+    const int slot = at_A ? open_slot_at_A(e, x.node) : open_slot_at_B(e, x.node);
+    if (!interior(e) && e->sides->elem[slot] != nullptr) continue;
+    if (interior(e) && e->sides->elem[0] != nullptr) continue;
+    vmesh_node_rec* P = far_node(e, x.node);
+    double w[3];
+    sub(P->point, x.node->point, w);
+    if (vmesh_current.planar != 1) {
+      const double k = dot(w, x.n);
+      for (int j = 0; j < 3; ++j) w[j] -= k * x.n[j];
+    }
+    const double c = cosine(w, x.t);
+    const double m = dot(w, x.left) > 0.0 ? c : -c - 2.0;
+    if (m > x.measure) x.measure = m, x.neighbour = P, x.edge = e;
+  }
+  const double m = x.measure;
+  x.close = m > -1.0 && m >= -0.7071068;
+  if (x.close)
+    x.h = m;
+  else if (m > -1.0)
+    x.h = std::sqrt((m + 1.0) / 2.0);
+  else if (m > -1.9999999)
+    x.h = -std::sqrt(-0.5 - 0.5 * m);
+  else
+    x.h = 0.0;
+}
+
+// A node to come: an existing one or the data of a new one.
+struct corner_rec {
+  vmesh_node_rec* node = nullptr;
+  double uv[2] = {}, P[3] = {}, Pu[3] = {}, Pv[3] = {}, n[3] = {};
+  int failed = 0, border = 0;
+  const double* point() const { return node != nullptr ? node->point : P; }
+  double u() const { return node != nullptr ? node->position->u : uv[0]; }
+  double v() const { return node != nullptr ? node->position->v : uv[1]; }
+};
+
+// The ideal point from the end: along the bisector at a bisect corner, else along the
+// left normal, stretched by the inverse half-angle sine.
+void ideal_corner(const end_rec& x, double size, corner_rec& c) {
+  double d[3];
+  copy3(d, x.left);
+  double factor = 1.0;
+  const bool bisect = !x.close && x.measure > -1.9999999 && x.neighbour != nullptr;
+  if (bisect) {
+    double b[3];
+    sub(x.node->point, x.neighbour->point, b);
+    unit(b);
+    for (int j = 0; j < 3; ++j) b[j] += x.t[j];
+    cross(x.n, b, d);
+    unit(d);
+    if (dot(d, x.left) < 0.0)
+      for (double& y : d) y = -y;
+    const double s = std::sqrt(std::max(0.0, 1.0 - x.h * x.h));
+    factor = 1.0 / std::max(s, 0.7071068);
+  }
+  const vmesh_position_rec* r = x.node->position;
+  c.uv[0] = r->u, c.uv[1] = r->v;
+  copy3(c.P, x.node->point);
+  copy3(c.Pu, r->du), copy3(c.Pv, r->dv), copy3(c.n, x.n);
+  vmesh_generate_ideal_point(F.e, x.node->point, d, x.n, c.uv, c.n, c.Pu, c.Pv, c.P, F.edge, size, factor, &c.failed,
+                             &c.border);
+}
+
+// ---- checks in the parameter square ----
+
+double orient(double au, double av, double bu, double bv, double cu, double cv) {
+  return (bu - au) * (cv - av) - (cu - au) * (bv - av);
+}
+
+bool segments_cross(const double* a, const double* b, const double* c, const double* d) {
+  const double d1 = orient(c[0], c[1], d[0], d[1], a[0], a[1]), d2 = orient(c[0], c[1], d[0], d[1], b[0], b[1]);
+  const double d3 = orient(a[0], a[1], b[0], b[1], c[0], c[1]), d4 = orient(a[0], a[1], b[0], b[1], d[0], d[1]);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
+}
+
+// The open edges of the front: those of the entity and those of its boundary.
+std::vector<vmesh_edge_rec*> front_edges() {
+  std::vector<vmesh_edge_rec*> out;
+  auto take = [&](vmesh_pool_rec* listing) {
+    for (int k = 1; listing != nullptr && k <= listing->count; ++k) {
+      auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(listing, k));
+      if (e->id > 0 && e->open_sides > 0) out.push_back(e);
+    }
+  };
+  take(vmesh_current.edges);
+  for (vmesh_node_rec* X : {F.A, F.B})
+    for (vmesh_list_rec* l = X->edges; l != nullptr; l = l->next) {
+      auto* e = static_cast<vmesh_edge_rec*>(l->item);
+      if (!interior(e) && e->open_sides > 0) out.push_back(e);
+    }
+  return out;
+}
+
+std::vector<vmesh_edge_rec*> boundary_front;  // open curve edges of the entity, gathered once
+
+// A sound quad A, B, C, D: convex in the parameters with corners between about 35 and
+// 145 degrees and of quality 0.2 at least, no node inside it or on its sides, none too near a new node, no front
+// edge crossing its new sides.
+bool sound_quad(const corner_rec& C, const corner_rec& D, double size) {
+  const double q[4][2] = {{F.A->position->u, F.A->position->v}, {F.B->position->u, F.B->position->v},
+                          {C.u(), C.v()}, {D.u(), D.v()}};
+  for (int k = 0; k < 4; ++k) {
+    const double* a = q[k];
+    const double* b = q[(k + 1) % 4];
+    const double* c = q[(k + 2) % 4];
+    if (!(orient(a[0], a[1], b[0], b[1], c[0], c[1]) > 0.0)) return false;
+  }
+  const double* X[4] = {F.a, F.b, C.point(), D.point()};
+  for (int k = 0; k < 4; ++k) {
+    const double c = corner_cosine(X[(k + 3) % 4], X[k], X[(k + 1) % 4]);
+    if (c > 0.82 || c < -0.82) return false;
+  }
+  // A quad of poor shape is left to two triangles.
+  vmesh_node_rec temporary[2] = {};
+  temporary[0].point = const_cast<double*>(C.P), temporary[1].point = const_cast<double*>(D.P);
+  vmesh_quad_rec trial{};
+  trial.id = -1;
+  trial.node[0] = F.A, trial.node[1] = F.B;
+  trial.node[2] = C.node != nullptr ? C.node : &temporary[0];
+  trial.node[3] = D.node != nullptr ? D.node : &temporary[1];
+  if (vmesh_get_quad_quality(&trial) < 0.2) return false;
+  // No node lies inside the quad or on its sides, and a new node keeps its distance
+  // from every node made so far and from the boundary.
+  const vmesh_node_rec* mine[4] = {F.A, F.B, C.node, D.node};
+  auto rejects = [&](const vmesh_node_rec* n) {
+    if (n->id == 0 || n->position == nullptr || std::find(mine, mine + 4, n) != mine + 4) return false;
+    for (const corner_rec* c : {&C, &D})
+      if (c->node == nullptr && dist2(n->point, c->P) < 0.36 * size * size) return true;
+    const double p[2] = {n->position->u, n->position->v};
+    // A node within 1 % of a side's length outside it counts as on it.
+    for (int k = 0; k < 4; ++k) {
+      const double* a = q[k];
+      const double* b = q[(k + 1) % 4];
+      const double l2 = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]);
+      if (!(orient(a[0], a[1], b[0], b[1], p[0], p[1]) > -0.01 * l2)) return false;
+    }
+    return true;
+  };
+  for (int k = 1; vmesh_current.nodes != nullptr && k <= vmesh_current.nodes->count; ++k)
+    if (rejects(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, k)))) return false;
+  for (vmesh_edge_rec* e : boundary_front)
+    for (vmesh_node_rec* n : e->node)
+      if (rejects(n)) return false;
+  std::vector<vmesh_edge_rec*> edges = front_edges();
+  edges.insert(edges.end(), boundary_front.begin(), boundary_front.end());
+  for (vmesh_edge_rec* e : edges) {
+    if (e == F.edge || e->open_sides <= 0) continue;
+    const double a[2] = {e->node[0]->position->u, e->node[0]->position->v};
+    const double b[2] = {e->node[1]->position->u, e->node[1]->position->v};
+    for (int k = 1; k < 4; ++k)
+      if (segments_cross(q[k], q[(k + 1) % 4], a, b)) return false;
+  }
+  return true;
+}
+
+// ---- building the quad ----
+
+vmesh_node_rec* make_node(corner_rec& c) {
+  if (c.node != nullptr) return c.node;
+  c.node = vmesh_create_node(c.P, c.uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+  vmesh_position_rec* r = vmesh_new_position(c.node);
+  r->u = c.uv[0], r->v = c.uv[1];
+  copy3(r->du, c.Pu), copy3(r->dv, c.Pv), copy3(r->n, c.n);
+  r->flag = c.failed;
+  return c.node;
+}
+
+// The quad goes on the side from..to, which has it on its right: an open edge between the
+// nodes is closed, a missing one made with the quad in slot 1.
+vmesh_edge_rec* put_side(vmesh_node_rec* from, vmesh_node_rec* to, vmesh_quad_rec* quad) {
+  vmesh_edge_rec* e = vmesh_find_edge(from, to);
+  while (e != nullptr && e->open_sides <= 0) e = vmesh_find_next_edge(from, to, e);
+  if (e != nullptr) {
+    --e->open_sides;
+    settle(e);
+    const int slot = interior(e) ? 0 : (e->node[0] == from ? 1 : 0);
+    e->sides->elem[slot] = quad;
+  } else {
+    e = vmesh_create_edge(from, to, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+    vmesh_new_side_pair(e)->elem[1] = quad;
+    e->open_sides = 1;
+  }
+  vmesh_add_item_to_head(&e->quads, quad);
+  return e;
+}
+
+void recount(vmesh_node_rec* n) {
+  int count = 0;
+  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_edge_rec*>(l->item);
+    if (e->id != 0 && e->open_sides > 0) count += open_count(e);
+  }
+  n->front_count = count;
+}
+
+// The triangular step closes the edge; its face gets the negative id of this front's
+// triangles.
+void close_with_triangle(void* item) {
+  const int before = vmesh_current.faces != nullptr ? vmesh_current.faces->count : 0;
+  const int side = F.side;
+  F.no_swap = 1;
+  vmesh_generate_face(item, nullptr);
+  F.no_swap = 0;
+  F.side = side;
+  for (int k = before + 1; vmesh_current.faces != nullptr && k <= vmesh_current.faces->count; ++k) {
+    auto* f = static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(vmesh_current.faces, k));
+    if (f->id > 0) f->id = -f->id;
+    for (int i = 0; i < 3; ++i) settle(vmesh_find_edge(f->node[i], f->node[(i + 1) % 3]));
+  }
+}
+
+// The edge between a node of the current edge and an existing node that closes the quad
+// beside it: past closed edges of other entities between boundary nodes, it must be on
+// the front when it exists.
+void check_front_side(vmesh_node_rec* S, vmesh_node_rec* X) {
+  vmesh_edge_rec* e = vmesh_find_edge(S, X);
+  if (!interior(X))
+    while (e != nullptr && e->open_sides == 0 && !interior(e)) e = vmesh_find_next_edge(S, X, e);
+  if (e == nullptr || e->open_sides != 0) return;
+  double M[3];
+  for (int j = 0; j < 3; ++j) M[j] = 0.5 * (e->node[0]->point[j] + e->node[1]->point[j]);
+  enter_error(M, 0.55 * std::sqrt(dist2(e->node[0]->point, e->node[1]->point)), nullptr, nullptr, e);
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3665 + kind_offset(), kStep, "%d", vmesh_current.id);
+}
+
+// The normal for a singular end of the current edge: the surface's at the parameter
+// midpoint of the edge, moved off a border of the parameter square it lies on.
+double singular_n[3];
+
+void singular_normal(const vmesh_position_rec* rA, const vmesh_position_rec* rB, double n[3]) {
+  const vmesh_surface_rec* sf = vmesh_current.surface;
+  if (sf == nullptr) {
+    copy3(n, vmesh_current.normal);
+    return;
+  }
+  double u = 0.5 * (rA->u + rB->u), v = 0.5 * (rA->v + rB->v);
+  const double du = std::fabs(rB->u - rA->u), dv = std::fabs(rB->v - rA->v);
+  if (u == 0.0) u += 0.05 * dv;
+  if (u == 1.0) u -= 0.05 * dv;
+  if (v == 0.0) v += 0.05 * du;
+  if (v == 1.0) v -= 0.05 * du;
+  double Tu[3], Tv[3];
+  if (vmesh_get_surface_u_tangent(sf, u, v, Tu) > 0.0 && vmesh_get_surface_v_tangent(sf, u, v, Tv) > 0.0) {
+    if (vmesh_current.planar == 1) {
+      copy3(n, vmesh_current.normal);
+      return;
+    }
+    unit(Tu), unit(Tv);
+    cross(Tu, Tv, n);
+    if (dot(n, n) >= 1e-20) {
+      unit(n);
+      return;
+    }
+  }
+  double X[3];
+  for (int j = 0; j < 3; ++j) X[j] = 0.5 * (F.a[j] + F.b[j]);
+  enter_error(X, 0.55 * F.L, F.A, F.B, F.edge);
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3636, kStep, "%d %f %f", sf->id, vmesh_map_surface_u(sf, u),
+              vmesh_map_surface_v(sf, v));
+}
+
+// The closeness checks of a node of the quad against the current edge.
+void check_closeness(vmesh_node_rec* X) {
+  F.dSA = std::sqrt(dist2(X->point, F.a)), F.dSB = std::sqrt(dist2(X->point, F.b));
+  check_front_node_closeness(X);
+}
+
+// A new quad that came out reflex is split into two triangles along the diagonal through
+// its reflex corner, or when slightly reflex and of poor boundary quality, unless a
+// triangle of that split would be worse still. True when it was split.
+bool control_convexity(vmesh_quad_rec* quad) {
+  vmesh_node_rec* worst = nullptr;
+  double measure = 0.0;
+  if (vmesh_check_quad_convexity(quad, &worst, &measure) == 1 || worst == nullptr) return false;
+  if (measure < 1.0) {
+    const double q = vmesh_get_convex_quad_face_boundary_quality(quad, nullptr);
+    if (q >= 0.2) return false;
+    vmesh_node_rec* W1 = vmesh_get_elem_node_after(quad->node, 4, worst, 1);
+    vmesh_node_rec* W2 = vmesh_get_elem_node_after(quad->node, 4, worst, 2);
+    vmesh_node_rec* W3 = vmesh_get_elem_node_after(quad->node, 4, worst, 3);
+    const double t1 = vmesh_rate_candidate_face(worst, W1, W2, 0), t2 = vmesh_rate_candidate_face(worst, W2, W3, 0);
+    if (t1 * t1 < q || t2 * t2 < q) return false;
+    bool any_interior = false;
+    for (const vmesh_node_rec* n : quad->node) any_interior = any_interior || interior(n);
+    const double shape = vmesh_get_quad_map_shape(quad, nullptr, nullptr, nullptr);
+    if (!any_interior && (t1 < shape || t2 < shape)) return false;
+  }
+  vmesh_split_quad_to_2faces(quad, worst);
+  return true;
+}
+
+double side_cosine(const end_rec& x, const double* P) {
+  double w[3];
+  sub(P, x.node->point, w);
+  return cosine(w, x.t);
+}
+
+}  // namespace
+
+int vmesh_generate_quad(void* item, void* /*data*/) {
+  vmesh_edge_rec* edge = listed_edge(item);
+  if (edge->id == 0 || edge->open_sides == 0) return 100;
+  if (edge->sides == nullptr || edge->sides->elem[F.side] != nullptr) return 0;
+  F.edge = edge;
+  F.A = edge->node[F.side];
+  F.B = edge->node[1 - F.side];
+  const vmesh_position_rec *rA = F.A->position, *rB = F.B->position;
+  if (rA == nullptr || rB == nullptr) unexpected(kStep);
+  copy3(F.a, F.A->point);
+  copy3(F.b, F.B->point);
+  F.sA = F.A->size, F.sB = F.B->size;
+  sub(F.b, F.a, F.e);
+  F.L = norm(F.e);
+  if (F.L <= 0.0) unexpected(kStep);
+  for (double& x : F.e) x /= F.L;
+  F.nA = rA->n, F.nB = rB->n;
+  if (rA->flag == 1 || rB->flag == 1) {
+    singular_normal(rA, rB, singular_n);
+    if (rA->flag == 1) F.nA = singular_n;
+    if (rB->flag == 1) F.nB = singular_n;
+  } else if (vmesh_current.planar != 1 && dot(F.nA, F.nB) <= -0.5) {
+    double X[3];
+    for (int j = 0; j < 3; ++j) X[j] = (F.sB * F.a[j] + F.sA * F.b[j]) / (F.sA + F.sB);
+    enter_error(X, 0.55 * 2.0 * F.sA * F.sB / (F.sA + F.sB));
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3651 + kind_offset(), kStep, "%d %e %e %e", vmesh_current.id, X[0], X[1], X[2]);
+  }
+  end_rec A, B;
+  set_end(A, F.A, F.nA, 1.0);
+  set_end(B, F.B, F.nB, -1.0);
+  scan(A, true);
+  // A 270-degree corner at A: the edge waits until the quad at the corner is made.
+  if (vmesh_quad_front.recursion == 1 && F.B->type != VMESH_VERTEX && std::fabs(A.measure + 2.0) < 1e-5) {
+    edge->open_sides += VMESH_POSTPONED;
+    postponed.push_back({edge, F.side});
+    return VMESH_POSTPONED;
+  }
+  scan(B, false);
+  vmesh_quad_front.size_factor = 1.0;
+  if (!interior(edge) && A.measure > -1.0 && B.measure > -1.0 && A.h > 0.0 && B.h > 0.0) {
+    const double H = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+    if ((F.L - A.h * F.sA - B.h * F.sB) / H < 0.5) vmesh_quad_front.size_factor = 0.5;
+  }
+
+  // The quad's nodes next to B (C) and next to A (D).
+  corner_rec C, D;
+  if (A.close && B.close && A.neighbour == B.neighbour) {
+    close_with_triangle(item);
+    return 0;
+  }
+  if (A.close)
+    D.node = A.neighbour;
+  else
+    ideal_corner(A, F.sA, D);
+  if (B.close)
+    C.node = B.neighbour;
+  else
+    ideal_corner(B, F.sB, C);
+  F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+  if (C.node != nullptr) check_front_side(F.B, C.node);
+  if (D.node != nullptr) check_front_side(F.A, D.node);
+  for (const corner_rec* X : {&D, &C})
+    if (X->node != nullptr) check_closeness(X->node);
+  const double size = 0.5 * (F.sA + F.sB);
+  if (C.failed != 0 || D.failed != 0 || !sound_quad(C, D, size)) {
+    close_with_triangle(item);
+    return 0;
+  }
+  // A top side that exists closed (another entity's or already meshed) cannot take the quad.
+  if (C.node != nullptr && D.node != nullptr) {
+    vmesh_edge_rec* top = vmesh_find_edge(D.node, C.node);
+    if (top != nullptr && top->open_sides <= 0) {
+      close_with_triangle(item);
+      return 0;
+    }
+  }
+
+  const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
+  const bool new_top = C.node == nullptr || D.node == nullptr || vmesh_find_edge(D.node, C.node) == nullptr;
+  vmesh_node_rec* c = make_node(C);
+  vmesh_node_rec* d = make_node(D);
+  if (new_D) check_closeness(d);
+  if (new_C) check_closeness(c);
+  vmesh_quad_rec* quad = vmesh_create_quad(F.A, F.B, c, d, vmesh_current.type, vmesh_current.entity,
+                                           vmesh_current.quads);
+  edge->sides->elem[F.side] = quad;
+  --edge->open_sides;
+  settle(edge);
+  vmesh_add_item_to_head(&edge->quads, quad);
+  vmesh_edge_rec* side_A = put_side(F.A, d, quad);
+  vmesh_edge_rec* side_B = put_side(c, F.B, quad);
+  vmesh_edge_rec* top = put_side(d, c, quad);
+  for (vmesh_node_rec* n : {F.A, F.B, c, d}) recount(n);
+
+  const bool split = !(new_C && new_D) && control_convexity(quad);
+  // A top side far longer than the sizes at its ends is split.
+  if (new_top && !split) {
+    const double mean = 0.5 * (c->size + d->size);
+    const double length = std::sqrt(dist2(c->point, d->point)), r = length / mean;
+    const double limit = r > 1.5 && A.h < -0.087 && B.h < -0.087 ? 1.65 : 1.5;
+    if (r > limit)
+      vmesh_split_quad(quad, side_A, side_B, top, std::sqrt(dist2(d->point, F.a)), std::sqrt(dist2(c->point, F.b)),
+                       length, side_cosine(A, d->point), side_cosine(B, c->point), A.n, B.n, F.e, A.left, B.left, r,
+                       mean);
+  }
+  // Exactly 270 degrees at B with a new node beside it: the quad's side there is meshed
+  // now, then the edge that waited behind the corner.
+  if (vmesh_quad_front.recursion == 1) {
+    vmesh_quad_front.recursion = 0;
+    if (std::fabs(B.measure + 2.0) < 1e-5 && new_C) {
+      const int side = F.side;
+      F.side = 0;
+      vmesh_generate_quad(&side_B, nullptr);
+      vmesh_edge_rec* waiting = B.edge;
+      if (waiting != nullptr && waiting->id != 0 && waiting->open_sides > VMESH_POSTPONED) {
+        waiting->open_sides -= VMESH_POSTPONED;
+        F.side = waiting->node[0] == B.node ? 0 : 1;
+        vmesh_generate_quad(&waiting, nullptr);
+      }
+      F.side = side;
+    }
+    vmesh_quad_front.recursion = 1;
+  }
+  return 0;
+}
+
+namespace {
+
+void step(void* item, void* data) { vmesh_generate_quad(item, data); }
+
+void gather_curve(vmesh_curve_rec* c) {
+  vmesh_pool_rec* edges = c != nullptr ? vmesh_get_curve_edge_listing(c) : nullptr;
+  for (int k = 1; edges != nullptr && k <= edges->count; ++k)
+    boundary_front.push_back(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, k)));
+}
+
+void gather_list(vmesh_list_rec* list) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next) gather_curve(static_cast<vmesh_curve_rec*>(l->item));
+}
+
+// The curve edges bounding the entity, for the crossing checks.
+void gather_boundary_front() {
+  boundary_front.clear();
+  if (vmesh_current.type == VMESH_SURFACE) {
+    auto* s = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
+    for (vmesh_curve_rec* c : s->curve) gather_curve(c);
+    gather_list(s->fixed_curves);
+    for (vmesh_list_rec* l = s->fixed_surfaces; l != nullptr; l = l->next)
+      for (vmesh_curve_rec* c : static_cast<vmesh_surface_rec*>(l->item)->curve) gather_curve(c);
+  } else if (vmesh_current.type == VMESH_PATCH) {
+    auto* p = static_cast<vmesh_patch_rec*>(vmesh_current.entity);
+    for (vmesh_list_rec* list : {p->curves_pos, p->curves_neg, p->fixed_curves}) gather_list(list);
+  } else {
+    auto* h = static_cast<vmesh_shell_rec*>(vmesh_current.entity);
+    for (vmesh_list_rec* list : {h->curves_pos, h->curves_neg, h->fixed_curves}) gather_list(list);
+  }
+}
+
+// An edge whose corner was never closed by a neighbour's quad would leave a hole: it is
+// stepped once more without postponement, and the front run on to its end again.
+void take_up_postponed() {
+  bool stepped = false;
+  for (postponed_rec p : postponed) {
+    if (p.edge->id == 0 || p.edge->open_sides < VMESH_POSTPONED) continue;
+    p.edge->open_sides -= VMESH_POSTPONED;
+    if (p.edge->open_sides == 0) continue;
+    vmesh_quad_front.recursion = 0;
+    F.side = p.side;
+    vmesh_generate_quad(&p.edge, nullptr);
+    vmesh_quad_front.recursion = 1;
+    stepped = true;
+  }
+  postponed.clear();
+  if (stepped) vmesh_step_entity_edges(step);
+}
+
+template <class Mark>
+void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
+  vmesh_register_clean_up(vmesh_clean_up_quad_discretization);
+  vmesh_register_clean_up(vmesh_clean_up_face_discretization);  // the triangular steps' search
+  vmesh_front = vmesh_front_state_rec{};
+  vmesh_quad_front = vmesh_quad_front_state_rec{};
+  if (vmesh_current.planar == 1 || vmesh_current.type == VMESH_PATCH) copy3(F.n, vmesh_current.normal);
+  gather_boundary_front();
+  mark_boundary(1);
+  postponed.clear();
+  vmesh_step_entity_boundary(step, 1);
+  vmesh_step_entity_edges(step);
+  take_up_postponed();
+  if (fix != nullptr) fix(1);
+  mark_boundary(0);
+  boundary_front.clear();
+}
+
+}  // namespace
+
+void vmesh_clean_up_quad_discretization() {
+  postponed.clear();
+  vmesh_quad_front.recursion = 1;
+  boundary_front.clear();
+  boundary_front.shrink_to_fit();
+}
+
+void vmesh_discretize_surface_quad_front() {
+  auto* s = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
+  mesh_entity([s](int v) { vmesh_mark_surface_region_boundary(s, v); }, vmesh_fix_degenerated_surface_regions);
+}
+
+void vmesh_discretize_patch_quad_front() {
+  auto* p = static_cast<vmesh_patch_rec*>(vmesh_current.entity);
+  mesh_entity([p](int v) { vmesh_mark_patch_region_boundary(p, v); }, vmesh_fix_degenerated_patch_regions);
+}
+
+void vmesh_discretize_shell_quad_front() {
+  auto* h = static_cast<vmesh_shell_rec*>(vmesh_current.entity);
+  mesh_entity(
+      [h](int v) {
+        vmesh_get_mesh_entity(h)->boundary_mark = v;
+        for (vmesh_list_rec* list : {h->curves_pos, h->curves_neg, h->fixed_curves})
+          for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
+            vmesh_mark_curve_region_boundary(static_cast<vmesh_curve_rec*>(l->item), v);
+      },
+      nullptr);
+}

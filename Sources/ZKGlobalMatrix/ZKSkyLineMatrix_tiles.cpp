@@ -1,0 +1,411 @@
+// Pipelined factorisation of band-like symmetric skyline profiles by square tiles.
+//
+// The equations split into blocks of b columns (the last one padded with unit
+// columns); block column J is kept dense from the tile row I0(J) of its topmost entry
+// down to its diagonal tile, from its first step until it is stored. Tile (I, J) passes
+// through the steps I0(J) .. J-1 of its column, in order:
+//  - step I, once block I is factorised: the tile of row I is solved with the unit
+//    triangle of block I (G = U_II^-T A) and stored as U = D^-1 G; both go to a strip
+//    of row I beside the other block columns' tiles of that row;
+//  - the same step then takes G out of the tiles below it: (K, J) -= U(I, K)^T G for
+//    I < K <= J, once block K has solved its own tile of row I, by groups of tile rows;
+//  - after step J-1 the diagonal tile is factorised column by column.
+// A solve and each group's update are tasks; a task is ready once its inputs are made
+// (the diagonal tile of block I, its group's update at the step before, the solves of
+// row I that it takes), and the threads take the ready task of the earliest step
+// first. Every tile takes its updates in the order of I, by the same calls whatever
+// thread makes them, so the factors have the same bits for any thread count. The
+// longest chain of work per block is a solve, one group's update and the diagonal
+// tile, while a band of k tile rows gives some k^2/2 tile products per block to share:
+// a band a few tiles high keeps eight threads busy, where panels of its whole height
+// leave too little work per task.
+#include <cblas.h>
+#include <immintrin.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <queue>
+#include <thread>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
+#include "ZKGlobalMatrixModel.h"
+
+namespace {
+
+constexpr int kTileWidth = 32;
+// Tile rows per update task.
+constexpr int kGroup = 2;
+
+// The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
+struct TileLayout {
+  int b = 0, blocks = 0;
+  std::vector<int> top;           // per column (0-based, padded): its topmost row
+  std::vector<int> block_top;     // per block: the topmost row of its columns
+  std::vector<int> first_tile;    // I0(J)
+  std::vector<int> reach;         // per tile row I: the last block column reaching it
+  size_t size = 0;                // entries of all block columns
+
+  size_t ld(int J) const { return static_cast<size_t>(J - first_tile[J] + 1) * b; }
+};
+
+TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
+  TileLayout t;
+  const int neq = K.get_number_of_dofs();
+  t.b = b;
+  t.blocks = (neq + b - 1) / b;
+  t.top.resize(static_cast<size_t>(t.blocks) * b);
+  for (int c = 0; c < static_cast<int>(t.top.size()); ++c)
+    t.top[c] = c < neq ? c - static_cast<int>(K.column_height(c + 1)) : c;
+  t.block_top.resize(t.blocks);
+  t.first_tile.resize(t.blocks);
+  t.reach.assign(t.blocks, 0);
+  for (int J = 0; J < t.blocks; ++J) {
+    t.block_top[J] = *std::min_element(t.top.begin() + J * b, t.top.begin() + (J + 1) * b);
+    t.first_tile[J] = t.block_top[J] / b;
+    t.size += t.ld(J) * b;
+    t.reach[t.first_tile[J]] = std::max(t.reach[t.first_tile[J]], J);
+  }
+  for (int I = 1; I < t.blocks; ++I) t.reach[I] = std::max(t.reach[I], t.reach[I - 1]);
+  return t;
+}
+
+// C(m x n) := C - A^T B, column-major, A k x m, B k x n.
+inline void gemm_tn_minus(int m, int n, int k, const double* A, size_t lda, const double* B, size_t ldb, double* C,
+                          size_t ldc) {
+  cblas_dgemm(CblasColMajor, CblasTrans, CblasNoTrans, m, n, k, -1.0, A, static_cast<int>(lda), B,
+              static_cast<int>(ldb), 1.0, C, static_cast<int>(ldc));
+}
+
+}  // namespace
+
+int ZKSkyLineMatrix::factorisation_tile_width() const {
+  // Where the band is a few tiles high: taller profiles share their panels well, and
+  // ragged ones would make the tiles dense far above their columns.
+  const int neq = number_of_dofs;
+  if (symmetry == 0 || neq < 4096) return 0;
+  const double average = static_cast<double>(profile_size) / neq;
+  if (average < 48.0 || average > 400.0) return 0;
+  const TileLayout t = tile_layout(*this, kTileWidth);
+  return static_cast<double>(t.size) <= 1.6 * (static_cast<double>(profile_size) + neq) ? kTileWidth : 0;
+}
+
+void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
+  const int neq = number_of_dofs;
+  if (symmetry == 0 || b < 1 || neq == 0) {
+    if (const int w = factorisation_panel_width(); w > 0) return factorise_by_panels(w, forced_threads);
+    return factorise_by_columns();
+  }
+  const TileLayout t = tile_layout(*this, b);
+  const int blocks = t.blocks;
+  double* P = zk_one_based(upper_profile.GetData());
+  double* D = zk_one_based(diagonal.GetData());
+  // Position of entry (k, j), 1-based, k < j, in the profile.
+  auto at = [&](int k, int j) { return column_address(j) - static_cast<unsigned long long>(j - k) + 1; };
+  // A block column lives from its first step until it is stored and its diagonal tile
+  // has solved its row: a window that slides with the band. Every entry is written
+  // before it is read.
+  std::vector<std::unique_ptr<double[]>> column(blocks);
+  auto tile = [&](int I, int J) { return column[J].get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
+  std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
+  // The tiles of row I side by side, (I, I+1) .. (I, reach(I)), b rows: solved (U) and
+  // before the scaling (G), the operands of one product per step and block column. A
+  // ring of kRing rows: row I takes the place of row I - kRing once that is done.
+  constexpr int kRing = 16;
+  int widest = 1;
+  for (int I = 0; I < blocks; ++I) widest = std::max(widest, t.reach[I] - I);
+  const size_t row_size = static_cast<size_t>(widest) * b * b;
+  std::unique_ptr<double[]> rows(new double[2 * kRing * row_size]);
+  auto solved_row = [&](int I) { return rows.get() + static_cast<size_t>(2 * (I % kRing)) * row_size; };
+  auto reduced_row = [&](int I) { return solved_row(I) + row_size; };
+
+  // The block column from the profile, zeros above the tops and below the diagonal.
+  auto load = [&](int J) {
+    const size_t ld = t.ld(J);
+    const int r0 = t.first_tile[J] * b;
+    column[J].reset(new double[ld * b]);
+    for (int j = 0; j < b; ++j) {
+      const int c = J * b + j, top = t.top[c];
+      double* col = column[J].get() + j * ld;
+      std::fill(col, col + ld, 0.0);
+      if (c >= neq) {
+        col[c - r0] = 1.0;
+        continue;
+      }
+      if (c > top) std::copy(P + at(top + 1, c + 1), P + at(top + 1, c + 1) + (c - top), col + (top - r0));
+      col[c - r0] = unreduced[c] = D[c + 1];
+      const int h = c - top;
+      zero_sum[c] = h >= 2 && std::fabs(D[c + 1]) <= ZK_GM_TINY ? cblas_dasum(h - 1, P + at(top + 1, c + 1), 1) : 0.0;
+    }
+  };
+  auto store = [&](int J) {
+    const size_t ld = t.ld(J);
+    const int r0 = t.first_tile[J] * b;
+    for (int j = 0; j < b; ++j) {
+      const int c = J * b + j, top = t.top[c];
+      if (c >= neq) break;
+      const double* col = column[J].get() + j * ld;
+      if (c > top) std::copy(col + (top - r0), col + (c - r0), P + at(top + 1, c + 1));
+      D[c + 1] = inverse[c];
+    }
+  };
+  // Step I of block column J, first part: its tile of row I solved.
+  auto solve = [&](int I, int J) {
+    const size_t ld = t.ld(J), ldi = t.ld(I);
+    const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;  // rows above the block's top stay zero
+    double* a = tile(I, J);
+    const double* u = tile(I, I) + m0 + m0 * ldi;
+    cblas_dtrsm(CblasColMajor, CblasLeft, CblasUpper, CblasTrans, CblasUnit, m, b, 1.0, u, static_cast<int>(ldi),
+                a + m0, static_cast<int>(ld));
+    double* r = solved_row(I) + static_cast<size_t>(J - I - 1) * b * b;
+    double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
+    for (int j = 0; j < b; ++j) {
+      for (int i = 0; i < m0; ++i) r[i + j * b] = 0.0;
+      for (int i = m0; i < b; ++i) {
+        g[i + j * b] = a[i + j * ld];
+        r[i + j * b] = a[i + j * ld] *= inverse[I * b + i];
+      }
+    }
+  };
+  // Second part: G taken out of the tiles (K, J) of the group of tile rows gamma, those
+  // of each run of block columns K that have a row I at once.
+  auto update = [&](int I, int J, int gamma) {
+    const size_t ld = t.ld(J);
+    const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
+    const double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
+    const int last = std::min(J, gamma * kGroup + kGroup - 1);
+    for (int K0 = std::max(I + 1, gamma * kGroup); K0 <= last;) {
+      int K1 = K0;
+      while (K1 <= last && t.first_tile[K1] <= I) ++K1;
+      if (K1 > K0)
+        gemm_tn_minus((K1 - K0) * b, b, m, solved_row(I) + static_cast<size_t>(K0 - I - 1) * b * b + m0, b, g + m0, b,
+                      tile(K0, J), ld);
+      K0 = K1 + 1;
+    }
+  };
+  // The diagonal tile of J, column by column.
+  auto factorise_diagonal = [&](int J) {
+    const size_t ld = t.ld(J);
+    double* d = tile(J, J);
+    for (int j = 0; j < b; ++j) {
+      const int c = J * b + j, r0 = std::max(0, t.top[c] - J * b);
+      double* col = d + j * ld;
+      for (int i = r0 + 1; i < j; ++i) {
+        const double* ui = d + i * ld;
+        double sum = 0.0;
+        for (int r = r0; r < i; ++r) sum += ui[r] * col[r];
+        col[i] -= sum;
+      }
+      double p = col[j];
+      for (int i = r0; i < j; ++i) {
+        const double x = inverse[J * b + i] * col[i];
+        p -= x * col[i];
+        col[i] = x;
+      }
+      if (c < neq) reduced[c] = p;
+      inverse[c] = std::fabs(p) > ZK_GM_TINY ? 1.0 / p : p;
+    }
+  };
+  // The tasks: per step I and block column J a solve and one update per group of
+  // kGroup tile rows below it (groups fixed by the matrix, so that a tile's updates
+  // keep their order while the next step's solve waits only for its own group); the
+  // update of step J-1 also factorises the diagonal tile of J (a block column with no
+  // rows above has that alone, as step J-1). Slots (I, J), row by row; ids in the
+  // order of the slots, the solve first.
+  std::vector<int> slot_i, slot_j, slot_base, task_slot, task_group;
+  std::vector<int> row_first(blocks + 1, 0);  // first slot of row I (index I + 1); row -1 holds J = 0
+  auto last_of = [&](int I) { return I < 0 ? 0 : std::max(I + 1, t.reach[I]); };
+  auto has_step = [&](int I, int J) { return I >= 0 && t.first_tile[J] <= I; };
+  auto group_of = [&](int K) { return K / kGroup; };
+  for (int I = -1; I + 1 < blocks; ++I) {
+    row_first[I + 1] = static_cast<int>(slot_i.size());
+    for (int J = I + 1; J <= last_of(I); ++J) {
+      slot_i.push_back(I), slot_j.push_back(J), slot_base.push_back(static_cast<int>(task_slot.size()));
+      const int sl = static_cast<int>(slot_i.size()) - 1;
+      task_slot.push_back(sl), task_group.push_back(-1);
+      for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) task_slot.push_back(sl), task_group.push_back(gamma);
+      if (J == I + 1) task_slot.push_back(sl), task_group.push_back(-2);  // the block column into the profile
+    }
+  }
+  row_first[blocks] = static_cast<int>(slot_i.size());
+  auto slot = [&](int I, int J) { return row_first[I + 1] + (J - I - 1); };
+  auto solve_id = [&](int I, int J) { return slot_base[slot(I, J)]; };
+  auto update_id = [&](int I, int J, int gamma) { return slot_base[slot(I, J)] + 1 + gamma - group_of(I + 1); };
+  auto store_id = [&](int J) { return slot_base[slot(J - 1, J)] + 2; };  // after its solve and its one update
+  const int tasks = static_cast<int>(task_slot.size());
+  std::vector<int> updates(blocks, 0);  // update tasks of step I
+  for (int I = 0; I + 1 < blocks; ++I)
+    for (int J = I + 1; J <= last_of(I); ++J)
+      if (has_step(I, J)) updates[I] += group_of(J) - group_of(I + 1) + 1;
+  // Tasks waiting: the count of their inputs not yet made (-1: no such task).
+  std::vector<int> missing(tasks, -1), done(blocks, 0);
+  int pending = 0;
+  for (int I = -1; I + 1 < blocks; ++I)
+    for (int J = I + 1; J <= last_of(I); ++J) {
+      if (has_step(I, J)) {
+        const bool before = I > t.first_tile[J];  // step I-1 of J
+        // the diagonal tile of I, the group of row I at step I-1, the ring's row I - kRing
+        missing[solve_id(I, J)] = 1 + before + (I >= kRing && updates[I - kRing] > 0);
+        for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) {
+          int& n = missing[update_id(I, J, gamma)];
+          n = 1 + before;  // its solve, the group at step I-1
+          for (int K = std::max(I + 1, gamma * kGroup); K < J && K < gamma * kGroup + kGroup; ++K) n += has_step(I, K);
+        }
+        pending += 1 + group_of(J) - group_of(I + 1) + 1;
+      } else if (J == I + 1) {
+        missing[update_id(I, J, group_of(J))] = 0;
+        ++pending;
+      }
+      if (J == I + 1) missing[store_id(J)] = 1, ++pending;
+    }
+  std::vector<int> readers(blocks, 1);  // of block column J: its store, the solves of row J
+  for (int I = 0; I + 1 < blocks; ++I)
+    for (int J = I + 1; J <= last_of(I); ++J) readers[I] += has_step(I, J);
+  auto read = [&](int J) {
+    if (--readers[J] == 0) column[J].reset();
+  };
+  std::priority_queue<int, std::vector<int>, std::greater<int>> ready;  // the earliest step first
+  for (int id = 0; id < tasks; ++id)
+    if (missing[id] == 0) ready.push(id);
+  std::vector<int> made;
+  auto give = [&](int id) {
+    if (--missing[id] == 0) made.push_back(id);
+  };
+  auto release_solves = [&](int I) {  // the solves of row I, once their ring row is free, or their diagonal
+    for (int J = I + 1; J <= last_of(I); ++J)
+      if (has_step(I, J)) give(solve_id(I, J));
+  };
+  // The tasks that the end of task id makes ready (under the lock).
+  auto finish = [&](int id) {
+    const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
+    if (gamma == -2) return read(J);
+    if (gamma < 0) {
+      read(I);
+      for (int gg = group_of(I + 1); gg <= group_of(J); ++gg) give(update_id(I, J, gg));
+      for (int L = J + 1; L <= last_of(I); ++L)
+        if (has_step(I, L)) give(update_id(I, L, group_of(J)));
+      return;
+    }
+    if (has_step(I, J)) {
+      if (++done[I] == updates[I] && I + kRing + 1 < blocks) release_solves(I + kRing);
+      if (I + 1 < J) {
+        if (gamma == group_of(I + 1)) give(solve_id(I + 1, J));
+        if (gamma >= group_of(I + 2)) give(update_id(I + 1, J, gamma));
+      }
+    }
+    if (J == I + 1) {
+      give(store_id(J));
+      if (J + 1 < blocks) release_solves(J);
+    }
+  };
+  auto run = [&](int id) {
+    const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
+    if (gamma == -2) return store(J);
+    if (gamma < 0) {
+      if (I == t.first_tile[J]) load(J);
+      solve(I, J);
+      return;
+    }
+    if (has_step(I, J)) update(I, J, gamma);
+    if (J == I + 1) {
+      if (t.first_tile[J] == J) load(J);
+      factorise_diagonal(J);
+    }
+  };
+  // The queue's lock is held for a few heap operations only: a thread that finds it
+  // taken spins rather than sleeps. An idle thread spins a while on the count of ready
+  // tasks before it sleeps: most tasks take some ten microseconds, less than a
+  // sleeping thread takes to wake.
+  std::atomic_flag locked = ATOMIC_FLAG_INIT;
+  auto lock = [&] {
+    while (locked.test_and_set(std::memory_order_acquire))
+      for (int spins = 0; locked.test(std::memory_order_relaxed); ++spins)
+        if (spins < 1000)
+          _mm_pause();
+        else
+          std::this_thread::yield();  // its holder may be preempted
+  };
+  auto unlock = [&] { locked.clear(std::memory_order_release); };
+  std::atomic<int> ready_count{static_cast<int>(ready.size())}, left{pending}, sleepers{0};
+  std::atomic<unsigned> news{0};  // advanced whenever tasks become ready or the last one ends
+  std::exception_ptr error;
+  auto work = [&](int) {
+    for (;;) {
+      for (int spins = 0; ready_count.load(std::memory_order_acquire) == 0 && left.load(std::memory_order_acquire) > 0;
+           ++spins) {
+        if (spins < 20000) {
+          _mm_pause();
+          continue;
+        }
+        const unsigned seen = news.load(std::memory_order_acquire);
+        sleepers.fetch_add(1);
+        if (ready_count.load() == 0 && left.load() > 0) news.wait(seen);
+        sleepers.fetch_sub(1);
+        spins = 0;
+      }
+      if (left.load(std::memory_order_acquire) <= 0) return;
+      lock();
+      if (ready.empty()) {
+        unlock();
+        continue;
+      }
+      int id = ready.top();
+      ready.pop();
+      ready_count.fetch_sub(1, std::memory_order_relaxed);
+      unlock();
+      // Run the task, then, under one hold of the lock, release what it made and take
+      // the next one. A task that fails (memory) ends the run on every thread.
+      while (id >= 0) {
+        if (left.load(std::memory_order_acquire) <= 0) return;  // a task failed
+        try {
+          run(id);
+        } catch (...) {
+          lock();
+          if (!error) error = std::current_exception();
+          unlock();
+          left.store(0);
+          news.fetch_add(1);
+          news.notify_all();
+          return;
+        }
+        lock();
+        made.clear();
+        finish(id);
+        for (int k : made) ready.push(k);
+        int count = static_cast<int>(made.size());
+        id = -1;
+        if (!ready.empty()) id = ready.top(), ready.pop(), --count;
+        unlock();
+        if (count != 0) ready_count.fetch_add(count);
+        const bool last = left.fetch_sub(1) <= 1;
+        if (count > 0 || last) {
+          news.fetch_add(1);
+          if (sleepers.load() > 0) news.notify_all();
+        }
+      }
+    }
+  };
+  const int threads = forced_threads > 0 ? forced_threads
+                      : omp_in_parallel()  ? 1
+                                           : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
+  ZKSkyLineSerialBlas serial_blas;
+  if (threads <= 1) {
+    work(0);
+  } else {
+    ZKSkyLineTeam team(threads);
+    team.run(threads, work);
+  }
+  if (error) std::rethrow_exception(error);
+  for (int c = 1; c <= neq; ++c) {
+    if (const unsigned long long h = column_height(c); h >= 1)
+      zk_skyline_check_pivot(c, unreduced[c - 1], reduced[c - 1], zero_sum[c - 1], h);
+    zk_gm_report_location(5, c - 1);
+  }
+}

@@ -1,0 +1,271 @@
+// Extrusion of the unit box set up by the request stage from its input text: face 1 is
+// the base, face 2 the top, the z-edges carry L layers. The boundary is meshed as the
+// discretization would (even curve divisions, mapped faces), then the region driver fills
+// it with hexahedra, or with wedges when base and top are split into triangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_extrude.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
+#include "VmeshBlockFixture.h"
+#include "VmeshExtrudeHelpers.h"
+
+namespace zk_test {
+namespace {
+
+using namespace vmesh_test;
+
+const std::string kBox =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+    "VERTEX 5 XYZ %S 0 1\nVERTEX 6 XYZ %T 0 1\nVERTEX 7 XYZ %T 1 1\nVERTEX 8 XYZ %S 1 1\n"
+    "CURVE 1 VERTEX 1 2 COUNT %X\nCURVE 2 VERTEX 2 3 COUNT %Y\nCURVE 3 VERTEX 4 3 COUNT %X\nCURVE 4 VERTEX 1 4 COUNT %Y\n"
+    "CURVE 5 VERTEX 5 6 COUNT %X\nCURVE 6 VERTEX 6 7 COUNT %Y\nCURVE 7 VERTEX 8 7 COUNT %X\nCURVE 8 VERTEX 5 8 COUNT %Y\n"
+    "CURVE 9 VERTEX 1 5 COUNT %L\nCURVE 10 VERTEX 2 6 COUNT %L\nCURVE 11 VERTEX 3 7 COUNT %L\n"
+    "CURVE 12 VERTEX 4 8 COUNT %L\n"
+    "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+    "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
+    "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE\n";
+
+struct ExtrusionCase {
+  const char* name;
+  int triangles;  // base and top split into triangles
+  int layers;
+  int nx, ny;    // base elements along x and y
+  double shear;  // the top moved by (shear, 0, 0)
+  const char* options = "";
+};
+
+class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
+ protected:
+  void TearDown() override {
+    vmesh_extrude = vmesh_extrude_state_rec{};  // its listings are the region's
+    vmesh_destroy_mesh();
+    VmeshBlockTest::TearDown();
+  }
+
+  static void map(vmesh_surface_rec* s) {
+    s->mapped = 1;
+    make_listed_current(s);
+    vmesh_prepare_surface_quad_mapping(s);
+    vmesh_build_data_surface();
+    vmesh_discretize_surface_quad_map();
+  }
+  // Every quadrilateral of the surface split along its first diagonal.
+  static void split(vmesh_surface_rec* s) {
+    const int count = s->quad_listing->count;
+    for (int i = 1; i <= count; ++i) {
+      auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(s->quad_listing, i));
+      vmesh_node_rec* const* n = q->node;
+      vmesh_create_edge(n[0], n[2], VMESH_SURFACE, s, s->edge_listing);
+      vmesh_create_face(n[0], n[1], n[2], VMESH_SURFACE, s, s->face_listing, vmesh_mesh.face_pool,
+                        vmesh_mesh.face_link_pool);
+      vmesh_create_face(n[0], n[2], n[3], VMESH_SURFACE, s, s->face_listing, vmesh_mesh.face_pool,
+                        vmesh_mesh.face_link_pool);
+      q->id = 0;
+    }
+  }
+
+  static std::string model(const ExtrusionCase& c) {
+    std::string text = kBox;
+    auto put = [&](const char* key, const std::string& value) {
+      for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, 2, value);
+    };
+    put("%L", std::to_string(c.layers));
+    put("%X", std::to_string(c.nx));
+    put("%Y", std::to_string(c.ny));
+    put("%S", std::to_string(c.shear));
+    put("%T", std::to_string(1.0 + c.shear));
+    return text;
+  }
+
+  // The box of the case through the request stage, its boundary meshed by hand.
+  vmesh_region_rec* meshed_box(const ExtrusionCase& c) {
+    const std::string text = model(c);
+    const Raised r = block(text);
+    EXPECT_EQ(r.number, -1) << r.text << shown();
+    vmesh_region_rec* g = vmesh_get_region_by_id(1);
+    EXPECT_EQ(g->extrude, 1) << shown();
+    drop_run_mesh({1, 2, 3, 4, 5, 6, 7, 8});
+    const Raised meshing = vmesh_raised([&] {
+      for (int id = 1; id <= 12; ++id) {
+        vmesh_curve_rec* curve = vmesh_get_curve_by_id(id);
+        ASSERT_GT(curve->assigned_count, 0) << "curve " << id;
+        discretize_evenly(curve, curve->assigned_count);
+      }
+      const int sides[6] = {1, -2, -3, 4, 5, -6};
+      for (int k : sides) {
+        vmesh_surface_rec* s = vmesh_get_surface_by_id(std::abs(k));
+        vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(s);
+        (k > 0 ? m->first_region : m->second_region) = g;  // its elements get region links
+        map(s);
+        if (c.triangles != 0 && std::abs(k) <= 2) split(s);
+      }
+    });
+    EXPECT_EQ(meshing.number, -1) << meshing.text << shown();
+    return g;
+  }
+};
+
+TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
+  const ExtrusionCase& c = GetParam();
+  const int L = c.layers;
+  vmesh_region_rec* g = meshed_box(c);
+  ASSERT_FALSE(HasFailure());
+  const int interior = (c.nx - 1) * (c.ny - 1);
+  // Columns over base interior nodes are placed by the mappings.
+  EXPECT_EQ(vmesh_check_extrude_mapping_need(g), interior > 0 && L > 1 ? 1 : 0);
+  const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
+  ASSERT_EQ(run.number, -1) << run.text << shown();
+  EXPECT_EQ(vmesh_extrude.layers, L);
+  EXPECT_EQ(vmesh_extrude.hexas, vmesh_get_region_mesh(g)->hexas);
+  // Straight z-edges bound the mappings to linear order along the extrusion.
+  if (interior > 0 && L > 1) EXPECT_EQ(vmesh_extrude.nw, 2);
+
+  // nx ny base quadrilaterals (twice as many triangles) and L elements above each.
+  const int C = c.triangles != 0 ? 3 : 4;
+  const int columns = c.nx * c.ny * (c.triangles != 0 ? 2 : 1);
+  vmesh_pool_rec* listing = c.triangles != 0 ? vmesh_extrude.wedges : vmesh_extrude.hexas;
+  ASSERT_EQ(listing->count, columns * L);
+  EXPECT_EQ((c.triangles != 0 ? vmesh_extrude.hexas : vmesh_extrude.wedges)->count, 0);
+  // New nodes only above the base interior nodes; new edges along those columns and, at
+  // every inner layer, a copy of the base's inner edges (with triangles their diagonals).
+  EXPECT_EQ(vmesh_extrude.nodes->count, interior * (L - 1));
+  const int inner_edges = c.nx * (c.ny - 1) + c.ny * (c.nx - 1) + (c.triangles != 0 ? c.nx * c.ny : 0);
+  EXPECT_EQ(vmesh_extrude.edges->count, interior * L + inner_edges * (L - 1));
+
+  vmesh_surface_rec* base = vmesh_get_surface_by_id(1);
+  double total = 0.0;
+  for (int e = 1; e <= listing->count; ++e) {
+    vmesh_node_rec* const* n = c.triangles != 0 ? static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(listing, e))->node
+                                                : static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(listing, e))->node;
+    const int layer = (e - 1) % L + 1;
+    // Layer k of a column runs from z = (k - 1)/L to k/L along the shear above its base
+    // corners, which lie on the grid x = i/nx, y = j/ny.
+    for (int i = 0; i < C; ++i) {
+      const double* p = n[i]->point;
+      EXPECT_NEAR(p[2], (layer - 1.0) / L, 1e-12) << "element " << e;
+      EXPECT_NEAR(n[C + i]->point[2], static_cast<double>(layer) / L, 1e-12) << "element " << e;
+      EXPECT_NEAR(n[C + i]->point[0] - p[0], c.shear / L, 1e-12);
+      EXPECT_NEAR(n[C + i]->point[1], p[1], 1e-12);
+      EXPECT_NEAR(std::fmod(c.nx * (p[0] - c.shear * p[2]) + 0.5, 1.0), 0.5, 1e-12) << "element " << e;
+      EXPECT_NEAR(std::fmod(c.ny * p[1] + 0.5, 1.0), 0.5, 1e-12) << "element " << e;
+    }
+    const double volume = column_element_volume(n, C);
+    EXPECT_NEAR(std::fabs(volume), 1.0 / (columns * L), 1e-14) << "element " << e;
+    total += volume;
+  }
+  EXPECT_NEAR(std::fabs(total), 1.0, 1e-14);
+
+  // The correction gave every base node its id back.
+  for (int i = 1; i <= base->node_listing->count; ++i)
+    EXPECT_GT(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id, 0);
+  // Bottom and top of each column sit on base and top elements.
+  vmesh_pool_rec* bottoms = c.triangles != 0 ? base->face_listing : base->quad_listing;
+  int linked = 0;
+  for (int i = 1; i <= bottoms->count; ++i) {
+    auto* b = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(bottoms, i));
+    if (b->id == 0) continue;
+    vmesh_elem_link_rec* l =
+        c.triangles != 0 ? static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(bottoms, i))->elem[0] : b->elem[0];
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->elem, vmesh_get_pool_pointer_at(listing, linked * L + 1));
+    ++linked;
+  }
+  EXPECT_EQ(linked, columns);
+  // Every quadrilateral of the four side grids is linked to the element beside it.
+  std::set<void*> elements;
+  for (int e = 1; e <= listing->count; ++e) elements.insert(vmesh_get_pool_pointer_at(listing, e));
+  for (int id = 3; id <= 6; ++id) {
+    vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
+    const int side = vmesh_get_mesh_entity(s)->first_region == g ? 0 : 1;
+    EXPECT_EQ(s->quad_listing->count, (id <= 4 ? c.nx : c.ny) * L) << "surface " << id;
+    for (int i = 1; i <= s->quad_listing->count; ++i) {
+      auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(s->quad_listing, i));
+      ASSERT_NE(q->elem[side], nullptr);
+      EXPECT_TRUE(elements.count(q->elem[side]->elem) == 1) << "surface " << id << " quad " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
+                         ::testing::Values(ExtrusionCase{"QuadsToHexas", 0, 3, 2, 1, 0.0},
+                                           ExtrusionCase{"TrianglesToWedges", 1, 4, 2, 1, 0.0},
+                                           ExtrusionCase{"OneLayerOfHexas", 0, 1, 2, 2, 0.0},
+                                           ExtrusionCase{"MappedColumnsOfHexas", 0, 3, 2, 2, 0.0},
+                                           ExtrusionCase{"MappedColumnsOfWedgesSheared", 1, 4, 3, 2, 0.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The whole run: the base is meshed by the triangular front and copied onto the top, the
+// sides are mapped, and the region is filled by the extrusion with fitted and corrected
+// columns over the base's interior nodes (-S: no smoothing moves them afterwards; on the
+// straight box the smoothing keeps them).
+class VmeshExtrudeRunTest : public VmeshExtrudeRegionTest {};
+
+TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges) {
+  const ExtrusionCase& c = GetParam();
+  const int L = c.layers;
+  ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
+  vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(g);
+  vmesh_surface_rec* base = vmesh_get_surface_by_id(1);
+  ASSERT_NE(m->wedges, nullptr) << shown();
+  int triangles = 0, interior = 0;
+  for (int i = 1; i <= base->face_listing->count; ++i)
+    triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(base->face_listing, i))->id != 0 ? 1 : 0;
+  for (int i = 1; i <= base->node_listing->count; ++i)
+    interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id != 0 ? 1 : 0;
+  ASSERT_GT(triangles, 0);
+  ASSERT_EQ(m->wedges->count, triangles * L);
+  EXPECT_TRUE(m->hexas == nullptr || m->hexas->count == 0);
+  EXPECT_EQ(m->nodes->count, interior * (L - 1));
+
+  // The layer heights are those of the extrusion edge's nodes (its division need not be even).
+  std::vector<double> z{0.0};
+  vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
+  ASSERT_EQ(edges->count, L);
+  for (int k = 1; k <= L; ++k) z.push_back(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, k))->node[1]->point[2]);
+  ASSERT_NEAR(z[L], 1.0, 1e-12);
+  double total = 0.0, worst = 0.0;
+  for (int e = 1; e <= m->wedges->count; ++e) {
+    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(m->wedges, e))->node;
+    const int layer = (e - 1) % L + 1;
+    for (int i = 0; i < 6; ++i) {
+      const vmesh_node_rec* p = n[i];
+      const double h = z[i < 3 ? layer - 1 : layer];
+      // Nodes of the boundary sit on the layer exactly; generated ones within the misfit
+      // of a mapping linear along the extrusion to an uneven division.
+      const double tolerance = p->type == VMESH_REGION ? 1e-2 : 1e-12;
+      EXPECT_NEAR(p->point[2], h, tolerance) << "wedge " << e << " node " << i;
+      if (p->type == VMESH_REGION) worst = std::max(worst, std::fabs(p->point[2] - h));
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(n[3 + i]->point[0] - n[i]->point[0], c.shear * (n[3 + i]->point[2] - n[i]->point[2]), 1e-2);
+      EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-2);
+    }
+    total += std::fabs(column_element_volume(n, 3));
+  }
+  // The elements fill the box exactly; the generated nodes are off their layer by at most
+  // a few thousandths where the division is uneven.
+  EXPECT_NEAR(total, 1.0, 1e-13);
+  EXPECT_LT(worst, 1e-2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
+                         ::testing::Values(ExtrusionCase{"ThreeLayersSmoothed", 1, 3, 2, 1, 0.0},
+                                           ExtrusionCase{"FourLayersSheared", 1, 4, 3, 2, 0.3, "-S"},
+                                           ExtrusionCase{"OneLayer", 1, 1, 2, 2, 0.0, "-S"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zk_test

@@ -1,0 +1,377 @@
+// The quad front on a unit square, a planar L-shape with a hole and a quarter cylinder
+// at a uniform size: the front closes, every element faces the surface's side and is
+// convex, the elements tile the domain exactly (areas in the parameter square and in
+// space), interior edges are shared by two elements and the boundary ones are the
+// discretized curves; the quad share and the quality are reported. Hand-built fronts
+// show the postponement at 270-degree corners, the broken-front and too-close messages
+// and the normal of singular edge nodes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "VmeshRaised.h"
+#include "VmeshSurfaceFrontShapes.h"
+
+namespace {
+
+using vmesh_front_shapes::front_model;
+using vmesh_front_shapes::shape;
+
+struct quad_case {
+  shape kind;
+  double size;
+  double min_quad_share;  // of the elements
+};
+
+void PrintTo(const quad_case& c, std::ostream* os) {
+  *os << vmesh_front_shapes::shape_name(c.kind) << " at size " << c.size;
+}
+
+class QuadFront : public ::testing::TestWithParam<quad_case> {};
+
+// Signed area in the parameter square of the polygon and the smallest turn at a corner.
+double area_uv(vmesh_node_rec* const* n, int k, double* min_turn) {
+  double a = 0.0, t = 1e300;
+  for (int i = 0; i < k; ++i) {
+    const vmesh_position_rec *p = n[i]->position, *q = n[(i + 1) % k]->position, *r = n[(i + 2) % k]->position;
+    a += 0.5 * (p->u * q->v - q->u * p->v);
+    t = std::min(t, (q->u - p->u) * (r->v - p->v) - (r->u - p->u) * (q->v - p->v));
+  }
+  *min_turn = t;
+  return a;
+}
+
+// The element's normal in space from its corner cross products, summed.
+void element_normal(vmesh_node_rec* const* n, int k, double N[3]) {
+  N[0] = N[1] = N[2] = 0.0;
+  for (int i = 0; i < k; ++i) {
+    const double *p = n[i]->point, *q = n[(i + 1) % k]->point;
+    N[0] += p[1] * q[2] - p[2] * q[1], N[1] += p[2] * q[0] - p[0] * q[2], N[2] += p[0] * q[1] - p[1] * q[0];
+  }
+}
+
+double space_area(vmesh_node_rec* const* n, int k) {
+  double a = 0.0;
+  for (int i = 1; i + 1 < k; ++i) {
+    double u[3], v[3];
+    for (int j = 0; j < 3; ++j) u[j] = n[i]->point[j] - n[0]->point[j], v[j] = n[i + 1]->point[j] - n[0]->point[j];
+    const double c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    a += 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  }
+  return a;
+}
+
+TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
+  const quad_case c = GetParam();
+  front_model m(c.kind, c.size);
+  m.run_quad();
+  const auto quads = m.quads();
+  const auto faces = m.faces();
+  ASSERT_FALSE(quads.empty());
+
+  // The front is closed.
+  for (vmesh_edge_rec* e : m.entity_edges()) EXPECT_EQ(e->open_sides, 0) << "edge " << e->id;
+  for (vmesh_edge_rec* e : m.boundary_edges()) EXPECT_EQ(e->open_sides, 0) << "curve edge " << e->id;
+  for (vmesh_node_rec* n : m.entity_nodes()) EXPECT_EQ(vmesh_get_front_count(n), 0) << "node " << n->id;
+
+  // Each element is convex in the parameters, faces the surface's side in space, and
+  // the elements tile the domain.
+  std::vector<std::pair<vmesh_node_rec* const*, int>> elements;
+  for (vmesh_quad_rec* q : quads) elements.push_back({q->node, 4});
+  for (vmesh_face_rec* f : faces) {
+    EXPECT_LT(f->id, 0) << "a triangle of the quad front keeps a positive id";
+    elements.push_back({f->node, 3});
+  }
+  double total_uv = 0.0, total = 0.0;
+  for (const auto& [n, k] : elements) {
+    double turn;
+    const double a = area_uv(n, k, &turn);
+    EXPECT_GT(a, 0.0) << "element inverted in the parameters";
+    EXPECT_GT(turn, 0.0) << "element not convex";
+    total_uv += a;
+    double N[3], s[3], G[3] = {0, 0, 0};
+    element_normal(n, k, N);
+    for (int i = 0; i < k; ++i)
+      for (int j = 0; j < 3; ++j) G[j] += n[i]->point[j] / k;
+    m.normal_at(G, s);
+    const double l = std::sqrt(N[0] * N[0] + N[1] * N[1] + N[2] * N[2]);
+    EXPECT_GT((N[0] * s[0] + N[1] * s[1] + N[2] * s[2]) / l, 0.9) << "element against the surface";
+    total += space_area(n, k);
+  }
+  const double exact = vmesh_front_shapes::domain_area(c.kind);
+  if (vmesh_front_shapes::is_patch(c.kind))
+    EXPECT_NEAR(total_uv * 16.0, exact, 1e-12 * exact);
+  else
+    EXPECT_NEAR(total_uv, 1.0, 1e-12);
+  if (vmesh_front_shapes::is_cylinder(c.kind)) {
+    // Chords under arcs of radius R lose about h^2 / (12 R^2) of the area; quads whose
+    // nodes are off one plane add no more than that.
+    const double loss = 4.0 * c.size * c.size / (12.0 * vmesh_front_shapes::kRadius * vmesh_front_shapes::kRadius);
+    EXPECT_LT(total, exact * (1.0 + 1e-9));
+    EXPECT_GT(total, exact * (1.0 - 2.0 * loss));
+  } else {
+    EXPECT_NEAR(total, exact, 1e-12 * exact);
+  }
+
+  // Conformity: every directed side once; undirected ones used twice inside and once
+  // along the boundary, which is exactly the curves' edges.
+  std::map<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>, int> directed;
+  for (const auto& [n, k] : elements)
+    for (int i = 0; i < k; ++i) ++directed[{n[i], n[(i + 1) % k]}];
+  std::set<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>> boundary, curves;
+  for (const auto& [pair, count] : directed) {
+    EXPECT_EQ(count, 1) << "a side used twice in one direction";
+    if (directed.count({pair.second, pair.first}) == 0) boundary.insert(std::minmax(pair.first, pair.second));
+  }
+  for (vmesh_edge_rec* e : m.boundary_edges())
+    curves.insert(std::minmax<const vmesh_node_rec*>(e->node[0], e->node[1]));
+  EXPECT_EQ(boundary, curves);
+
+  // Quad share and quality.
+  double qmin = 1.0, qsum = 0.0;
+  for (vmesh_quad_rec* q : quads) {
+    const double v = vmesh_get_quad_quality(q);
+    qmin = std::min(qmin, v), qsum += v;
+  }
+  const double share = static_cast<double>(quads.size()) / elements.size();
+  std::printf("%s at %.3f: %zu quads, %zu triangles (quad share %.3f), quad quality min %.3f mean %.3f\n",
+              vmesh_front_shapes::shape_name(c.kind), c.size, quads.size(), faces.size(), share, qmin,
+              qsum / quads.size());
+  EXPECT_GE(share, c.min_quad_share);
+  EXPECT_GT(qmin, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, QuadFront,
+                         ::testing::Values(quad_case{shape::square, 0.1, 0.9},
+                                           quad_case{shape::l_shape_with_hole, 0.2, 0.5},
+                                           quad_case{shape::quarter_cylinder, 0.2, 0.6},
+                                           quad_case{shape::square, 0.07, 0.5},
+                                           quad_case{shape::l_shape_with_hole, 0.1, 0.5},
+                                           quad_case{shape::quarter_cylinder, 0.1, 0.5},
+                                           quad_case{shape::cylinder_shell, 0.2, 0.5},
+                                           quad_case{shape::fixed_inside, 0.1, 0.5},
+                                           quad_case{shape::sharp_wedge, 0.1, 0.3}));
+
+// An edge that is deleted, off the front or already filled on the side being meshed is
+// left as it is.
+TEST(QuadFront, EdgesThatNeedNoElementAreLeftAlone) {
+  const struct {
+    const char* what;
+    int id_zero, open_zero, filled;
+    int result;
+  } cases[] = {{"deleted", 1, 0, 0, 100}, {"off the front", 0, 1, 0, 100}, {"side filled", 0, 0, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    front_model m(shape::square, 0.25);
+    vmesh_edge_rec* e = m.boundary_edges().front();
+    vmesh_face_rec marker{};
+    if (c.id_zero) e->id = 0;
+    if (c.open_zero) e->open_sides = 0;
+    if (c.filled) e->sides->elem[0] = &marker;
+    const int open = e->open_sides;
+    vmesh_front.side = 0;
+    void* item = &e;
+    EXPECT_EQ(vmesh_generate_quad(item, nullptr), c.result);
+    EXPECT_TRUE(m.quads().empty());
+    EXPECT_TRUE(m.faces().empty());
+    EXPECT_EQ(e->open_sides, open);
+    EXPECT_EQ(e->sides->elem[0], c.filled ? static_cast<void*>(&marker) : nullptr);
+    if (c.filled) e->sides->elem[0] = nullptr;
+    if (c.id_zero) e->id = 1;
+  }
+}
+
+// ---- hand-built fronts ----
+
+vmesh_node_rec* boundary_node_at(const front_model& m, double x, double y) {
+  for (vmesh_edge_rec* e : m.boundary_edges())
+    for (vmesh_node_rec* n : e->node)
+      if (std::hypot(n->point[0] - x, n->point[1] - y) < 1e-9) return n;
+  return nullptr;
+}
+
+// The front state as an entry leaves it.
+void start_front() {
+  vmesh_front = vmesh_front_state_rec{};
+  for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+}
+
+// One step on the boundary edge with A as its first node; what it raised.
+zk_test::Raised step_from(vmesh_edge_rec* edge, vmesh_node_rec* A) {
+  vmesh_front.side = edge->node[0] == A ? 0 : 1;
+  void* item = &edge;
+  return zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+}
+
+std::vector<std::pair<vmesh_edge_rec*, int>> postponed_steps;
+
+void recording_step(void* item, void* data) {
+  vmesh_edge_rec* e = *static_cast<vmesh_edge_rec**>(item);
+  const int side = vmesh_front.side;
+  const int open = e->open_sides;
+  if (vmesh_generate_quad(item, data) == VMESH_POSTPONED) {
+    EXPECT_EQ(e->open_sides, open + VMESH_POSTPONED);
+    postponed_steps.emplace_back(e, side);
+  }
+}
+
+// The L-shape's boundary walked as the entry does: the edges leaving a 270-degree corner
+// (the L's inner corner and the hole's four) are postponed, then meshed by the recursion
+// of the quad made on the edge arriving there, so that three quads and no triangle fill
+// each such corner.
+TEST(QuadFront, AnEdgeBehindA270DegreeCornerWaitsForTheCornersQuad) {
+  front_model m(shape::l_shape_with_hole, 0.2);
+  start_front();
+  auto* patch = static_cast<vmesh_patch_rec*>(vmesh_current.entity);
+  vmesh_mark_patch_region_boundary(patch, 1);
+  postponed_steps.clear();
+  vmesh_step_entity_boundary(recording_step, 1);
+  vmesh_mark_patch_region_boundary(patch, 0);
+  std::vector<vmesh_node_rec*> corners;
+  for (const auto& X : std::vector<std::array<double, 2>>{{1.5, 1.5}, {0.5, 0.5}, {0.5, 1}, {1, 1}, {1, 0.5}})
+    corners.push_back(boundary_node_at(m, X[0], X[1]));
+  ASSERT_EQ(std::count(corners.begin(), corners.end(), nullptr), 0);
+  EXPECT_GE(postponed_steps.size(), 1u);
+  for (const auto& [edge, side] : postponed_steps) {
+    EXPECT_NE(std::find(corners.begin(), corners.end(), edge->node[side]), corners.end());
+    EXPECT_EQ(edge->open_sides, 0) << "edge " << edge->id << " was not taken up";
+  }
+  for (vmesh_node_rec* V : corners) {
+    int quads_at_V = 0;
+    for (vmesh_quad_rec* q : m.quads()) quads_at_V += std::count(q->node, q->node + 4, V);
+    for (vmesh_face_rec* f : m.faces()) EXPECT_EQ(std::count(f->node, f->node + 3, V), 0) << "triangle " << f->id;
+    EXPECT_EQ(quads_at_V, 3) << "at (" << V->point[0] << ", " << V->point[1] << ")";
+  }
+  for (vmesh_edge_rec* e : m.entity_edges()) EXPECT_LT(e->open_sides, VMESH_POSTPONED) << "edge " << e->id;
+}
+
+// A closed edge of the entity doubling the curve edge from a corner to its neighbour,
+// which the quad on the other curve edge at the corner takes as its side: the front is
+// broken and the run ends with the entity kind's message.
+TEST(QuadFront, AClosedEdgeBesideTheQuadEndsTheRunAsABrokenFront) {
+  const struct {
+    shape kind;
+    double x;  // of the corner at y = 0
+    int number;
+    const char* text;
+  } cases[] = {{shape::square, 0.0, 3665, "Front inconsistency detected on surface"},
+               {shape::l_shape_with_hole, 0.0, 3666, "Front inconsistency detected on patch"},
+               {shape::cylinder_shell, vmesh_front_shapes::kRadius, 3667, "Front inconsistency detected on shell"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(vmesh_front_shapes::shape_name(c.kind));
+    front_model m(c.kind, 0.25);
+    start_front();
+    vmesh_node_rec* O = boundary_node_at(m, c.x, 0.0);
+    ASSERT_NE(O, nullptr);
+    // The corner's two curve edges: the quad goes on the one that has the other on its left.
+    std::vector<vmesh_edge_rec*> at_O;
+    for (vmesh_edge_rec* e : m.boundary_edges())
+      if (e->node[0] == O || e->node[1] == O) at_O.push_back(e);
+    ASSERT_EQ(at_O.size(), 2u);
+    auto far = [O](const vmesh_edge_rec* e) { return e->node[0] == O ? e->node[1] : e->node[0]; };
+    auto on_left = [&](const vmesh_edge_rec* e, const vmesh_edge_rec* other) {
+      double n[3], u[3], w[3];
+      m.normal_at(O->point, n);
+      for (int j = 0; j < 3; ++j) u[j] = far(e)->point[j] - O->point[j], w[j] = far(other)->point[j] - O->point[j];
+      const double l[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+      return l[0] * w[0] + l[1] * w[1] + l[2] * w[2] > 0.0;
+    };
+    vmesh_edge_rec* bottom = on_left(at_O[0], at_O[1]) ? at_O[0] : at_O[1];
+    vmesh_node_rec* up = far(bottom == at_O[0] ? at_O[1] : at_O[0]);
+    vmesh_edge_rec* closed = vmesh_create_edge(O, up, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+    closed->open_sides = 0;
+    ASSERT_EQ(vmesh_find_edge(O, up), closed) << "the closed edge must be met first";
+    const auto raised = step_from(bottom, O);
+    EXPECT_EQ(raised.number, c.number);
+    EXPECT_NE(raised.text.find(c.text), std::string::npos) << raised.text;
+    EXPECT_TRUE(m.quads().empty());
+  }
+}
+
+// An interior front node X just off the corner (0, 0) of the square, joined to the corner
+// by a front edge, is the neighbour that closes the quad of the first bottom edge: within
+// 0.001 of the size of the corner the run ends with the too-close message, farther off the
+// step goes on and the front edge is closed.
+TEST(QuadFront, ANeighbourTooCloseToTheEdgeEndsTheRun) {
+  const struct {
+    double offset;  // of X from the corner, along the diagonal
+    int number;  // -1: nothing raised
+  } cases[] = {{0.0001, 3565}, {0.002, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    front_model m(shape::square, 0.25);
+    start_front();
+    vmesh_node_rec* O = boundary_node_at(m, 0.0, 0.0);
+    vmesh_node_rec* right = boundary_node_at(m, 0.25, 0.0);
+    ASSERT_TRUE(O != nullptr && right != nullptr);
+    const double P[3] = {c.offset, 2.0 * c.offset, 0.0}, uv[2] = {c.offset, 2.0 * c.offset};
+    vmesh_node_rec* X = vmesh_create_node(P, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+    vmesh_position_rec* r = vmesh_new_position(X);
+    r->u = uv[0], r->v = uv[1], r->n[2] = 1.0, r->du[0] = 1.0, r->dv[1] = 1.0;
+    X->size = 0.25f;
+    vmesh_edge_rec* spoke = vmesh_create_edge(X, O, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+    vmesh_new_side_pair(spoke);
+    spoke->open_sides = 1;
+    vmesh_edge_rec* bottom = vmesh_find_edge(O, right);
+    ASSERT_NE(bottom, nullptr);
+    const auto raised = step_from(bottom, O);
+    EXPECT_EQ(raised.number, c.number) << raised.text;
+    if (c.number > 0) {
+      EXPECT_NE(raised.text.find("are too close to each other (temporary node numbers)"), std::string::npos)
+          << raised.text;
+      EXPECT_TRUE(m.quads().empty());
+      EXPECT_TRUE(m.faces().empty());
+    } else {
+      EXPECT_EQ(bottom->open_sides, 0);
+    }
+  }
+}
+
+// The bottom edge (0.25, 0)-(0.5, 0) of the square with both nodes marked singular: their
+// normal is taken at the edge's parameter midpoint and the step closes the edge with a
+// quad; on a surface whose control net collapsed to a point no tangent exists there and
+// the run ends with the bad-parameterization message.
+TEST(QuadFront, SingularEdgeNodesTakeTheNormalAtTheEdgesMidpoint) {
+  for (const bool collapsed : {false, true}) {
+    SCOPED_TRACE(collapsed ? "collapsed net" : "sound net");
+    front_model m(shape::square, 0.25);
+    start_front();
+    vmesh_node_rec* A = boundary_node_at(m, 0.25, 0.0);
+    vmesh_node_rec* B = boundary_node_at(m, 0.5, 0.0);
+    ASSERT_TRUE(A != nullptr && B != nullptr);
+    A->position->flag = 1, B->position->flag = 1;
+    vmesh_surface_rec* s = m.surface();
+    if (collapsed)
+      for (int k = 0; k < s->ctrl_count_u * s->ctrl_count_v; ++k)
+        s->ctrl_net[k]->x = 0.0, s->ctrl_net[k]->y = 0.0, s->ctrl_net[k]->z = 0.0;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    ASSERT_NE(bottom, nullptr);
+    const auto raised = step_from(bottom, A);
+    if (collapsed) {
+      EXPECT_EQ(raised.number, 3636);
+      EXPECT_NE(raised.text.find("Quad generation failure (bad parameterization of surface 1 at u = 0.375000, v = 0.012500"),
+                std::string::npos)
+          << raised.text;
+      EXPECT_TRUE(m.quads().empty());
+      continue;
+    }
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    EXPECT_TRUE(m.faces().empty());
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    double N[3];
+    element_normal(q->node, 4, N);
+    EXPECT_GT(N[2], 0.0) << "the quad faces away from the square's normal";
+  }
+}
+
+}  // namespace
