@@ -1,6 +1,7 @@
 // Shells meshed end to end by VMESH_GENERATE: a shell over a plane square and one over a
-// quarter cylinder become triangles whose nodes lie on the background surface, that cover
-// its area, turn with its normal and close up, every inner edge between two of them.
+// quarter cylinder become triangles (or quadrilaterals) whose nodes lie on the background
+// surface, that cover its area, turn with its normal and close up, every inner edge
+// between two of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,44 +28,60 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 struct shell_mesh_facts {
-  int faces = 0;
+  int faces = 0;             // triangles
+  int quads = 0;
   double area = 0.0;
   double farthest = 0.0;     // of a node from the background surface
   double longest = 0.0;      // edge
-  double least_turn = 1.0;   // smallest cosine between a face normal and the surface normal
-  int unpaired_inner = 0;    // inner edges not shared by exactly two faces
-  int unpaired_boundary = 0; // curve edges not used by exactly one face
+  double least_turn = 1.0;   // smallest cosine between an element normal and the surface normal
+  int unpaired_inner = 0;    // inner edges not shared by exactly two elements
+  int unpaired_boundary = 0; // curve edges not used by exactly one element
 };
 
 double distance(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+using edge_uses = std::map<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>, int>;
+
+// One triangle or quadrilateral with its area and unit normal.
+void add_element(shell_mesh_facts& f, edge_uses& uses, const vmesh_surface_rec* s, vmesh_node_rec* const* node,
+                 int count, double area, const double* n) {
+  f.area += area;
+  double G[3] = {};
+  for (int k = 0; k < count; ++k) {
+    const vmesh_node_rec* a = node[k];
+    const vmesh_node_rec* b = node[(k + 1) % count];
+    double uv[2];
+    f.farthest = std::max(f.farthest, std::sqrt(vmesh_get_surface_point_square_distance(s, a->point, uv)));
+    f.longest = std::max(f.longest, distance(a->point, b->point));
+    ++uses[std::minmax(a, b)];
+    for (int j = 0; j < 3; ++j) G[j] += a->point[j] / count;
+  }
+  double m[3], uv[2];
+  vmesh_get_surface_point_square_distance(s, G, uv);
+  vmesh_get_surface_normal(s, uv[0], uv[1], m);
+  f.least_turn = std::min(f.least_turn, n[0] * m[0] + n[1] * m[1] + n[2] * m[2]);
+}
+
 shell_mesh_facts facts_of(const vmesh_shell_rec* h) {
   shell_mesh_facts f;
   const vmesh_surface_rec* s = h->bg_surface->surface;
-  std::map<std::pair<const vmesh_node_rec*, const vmesh_node_rec*>, int> uses;
-  vmesh_pool_rec* listing = h->face_listing;
-  for (int i = 1; listing != nullptr && i <= listing->count; ++i) {
-    const auto* face = static_cast<const vmesh_face_rec*>(vmesh_get_pool_pointer_at(listing, i));
+  edge_uses uses;
+  double n[3];
+  for (int i = 1; h->face_listing != nullptr && i <= h->face_listing->count; ++i) {
+    const auto* face = static_cast<const vmesh_face_rec*>(vmesh_get_pool_pointer_at(h->face_listing, i));
     if (face == nullptr || face->id == 0) continue;
     ++f.faces;
-    f.area += vmesh_get_face_area(face);
-    double G[3] = {};
-    for (int k = 0; k < 3; ++k) {
-      const vmesh_node_rec* a = face->node[k];
-      const vmesh_node_rec* b = face->node[(k + 1) % 3];
-      double uv[2];
-      f.farthest = std::max(f.farthest, std::sqrt(vmesh_get_surface_point_square_distance(s, a->point, uv)));
-      f.longest = std::max(f.longest, distance(a->point, b->point));
-      ++uses[std::minmax(a, b)];
-      for (int j = 0; j < 3; ++j) G[j] += a->point[j] / 3.0;
-    }
-    double n[3], m[3], uv[2];
     vmesh_get_face_normal(face, n);
-    vmesh_get_surface_point_square_distance(s, G, uv);
-    vmesh_get_surface_normal(s, uv[0], uv[1], m);
-    f.least_turn = std::min(f.least_turn, n[0] * m[0] + n[1] * m[1] + n[2] * m[2]);
+    add_element(f, uses, s, face->node, 3, vmesh_get_face_area(face), n);
+  }
+  for (int i = 1; h->quad_listing != nullptr && i <= h->quad_listing->count; ++i) {
+    const auto* quad = static_cast<const vmesh_quad_rec*>(vmesh_get_pool_pointer_at(h->quad_listing, i));
+    if (quad == nullptr || quad->id == 0) continue;
+    ++f.quads;
+    vmesh_get_quad_normal(quad, n);
+    add_element(f, uses, s, quad->node, 4, vmesh_get_quad_area(quad), n);
   }
   for (const auto& [pair, count] : uses) {
     // Edges of the shell itself and of the curves fixed inside it have a face on either side.
@@ -81,7 +98,8 @@ shell_mesh_facts facts_of(const vmesh_shell_rec* h) {
 class VmeshShellMeshTest : public zk_test::VmeshBlockTest {};
 
 // The unit square in z = 0 (normal +z): the shell over all of it, around a hole subshell
-// (the square [0.25, 0.75]^2), and with a curve and a vertex fixed inside.
+// (the square [0.25, 0.75]^2), with a curve and a vertex fixed inside, and in
+// quadrilaterals.
 TEST_F(VmeshShellMeshTest, ShellOverAPlaneSquareCoversItExactly) {
   const std::string square =
       "VERTEX 1 XYZ 0 0 0 SIZE 0.15\nVERTEX 2 XYZ 1 0 0 SIZE 0.15\nVERTEX 3 XYZ 1 1 0 SIZE 0.15\n"
@@ -97,12 +115,14 @@ TEST_F(VmeshShellMeshTest, ShellOverAPlaneSquareCoversItExactly) {
     const char* what;
     std::string shells;
     double area;
+    int fixed_vertex;  // 0 none
   } cases[] = {
-      {"whole square", "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4\n", 1.0},
+      {"whole square", "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4\n", 1.0, 0},
       {"around a hole",
        "SHELL 2 BGSURFACE 1 BOUNDARY CURVE 5 6 -7 -8 HOLE\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 2\n",
-       0.75},
-      {"fixed curve and vertex", "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 FIXED CURVE 9 FIXED VERTEX 11\n", 1.0},
+       0.75, 0},
+      {"fixed curve and vertex", "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 FIXED CURVE 9 FIXED VERTEX 11\n", 1.0, 11},
+      {"quadrilaterals", "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 QUAD\n", 1.0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,18 +130,19 @@ TEST_F(VmeshShellMeshTest, ShellOverAPlaneSquareCoversItExactly) {
     const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
     ASSERT_EQ(h->discretized, 1);
     const shell_mesh_facts f = facts_of(h);
-    EXPECT_GT(f.faces, 40);
+    EXPECT_GT(f.faces + f.quads, 40);
     EXPECT_NEAR(f.area, c.area, 1e-12);
     EXPECT_NEAR(vmesh_get_shell_mesh_area(h), c.area, 1e-12);
     EXPECT_LE(f.farthest, 1e-9);
     EXPECT_GT(f.least_turn, 0.0);
     EXPECT_EQ(f.unpaired_inner, 0);
     EXPECT_EQ(f.unpaired_boundary, 0);
+    if (c.fixed_vertex == 0) continue;
+    // The fixed vertex is a node of the mesh.
+    const vmesh_node_rec* fixed = vmesh_get_vertex_by_id(c.fixed_vertex)->node;
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_GT(fixed->num_edges, 2);
   }
-  // The fixed vertex is a node of the mesh.
-  const vmesh_node_rec* fixed = vmesh_get_vertex_by_id(11)->node;
-  ASSERT_NE(fixed, nullptr);
-  EXPECT_GT(fixed->num_edges, 2);
 }
 
 // Only the shell asks for a size: its boundary curves take it, and the square is meshed
