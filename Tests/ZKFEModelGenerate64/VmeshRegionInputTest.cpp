@@ -292,6 +292,8 @@ TEST_F(VmeshRegionInputTest, AShellTakesItsPlaceInTheBoundary) {
   EXPECT_EQ(h->outer_region, g);
   EXPECT_EQ(h->bounds_region, 1);
   EXPECT_DOUBLE_EQ(g->box[5], 1.0);
+  // The shell's faces close the top of the unit cube that the tetrahedra fill.
+  EXPECT_NEAR(g->volume, 1.0, 1e-6);
   // The shell counts among the six quadrilateral faces of an extrusion without a base.
   ASSERT_EQ(block(kBox + top + "REGION 1 BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1 EXTRUDE").number, -1)
       << shown();
@@ -305,6 +307,20 @@ TEST_F(VmeshRegionInputTest, AShellTakesItsPlaceInTheBoundary) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(h->outer_region, nullptr);
   EXPECT_EQ(h->bounds_region, 0);
+}
+
+// A shell on surface 7 (the square [0.2, 0.8]^2 at z = 0.5, itself not meshed) fixed
+// inside the box: the tetrahedra close on both of its sides and fill the unit cube.
+TEST_F(VmeshRegionInputTest, AFixedShellIsMeshedOnBothSides) {
+  ASSERT_EQ(block(kBox + "OUTPUT NO SURFACE 7\nSHELL 1 BGSURFACE 7 BOUNDARY CURVE 14 15 -16 -17\nREGION 1 " + kWalls +
+                  " FIXED SHELL 1")
+                .number,
+            -1)
+      << shown();
+  const vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  EXPECT_EQ(ids(g->fixed_shells), (std::vector<int>{1}));
+  EXPECT_GT(vmesh_get_shell_by_id(1)->face_count, 0);
+  EXPECT_NEAR(g->volume, 1.0, 1e-6);
 }
 
 TEST_F(VmeshRegionInputTest, ExtrusionWithoutANamedBase) {

@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
@@ -548,6 +549,16 @@ void vmesh_generate_region_pyrams() {
     const int side = vmesh_get_mesh_entity(e)->first_region == region ? 0 : 1;
     visit(e->quad_listing, e, side, side == 1);
   }
+  // A shell is as plane as its background surface and takes that surface's normal.
+  auto plane_of = [](vmesh_shell_rec* h) -> const void* {
+    return h->bg_surface != nullptr && h->bg_surface->surface != nullptr ? static_cast<const void*>(h->bg_surface->surface)
+                                                                         : static_cast<const void*>(h);
+  };
+  for (vmesh_list_rec* l = region->boundary_shells; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_shell_rec*>(l->item);
+    const int side = vmesh_get_mesh_entity(e)->first_region == region ? 0 : 1;
+    visit(e->quad_listing, plane_of(e), side, side == 1);
+  }
   for (vmesh_list_rec* l = region->fixed_surfaces; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_surface_rec*>(l->item);
     visit(e->quad_listing, e, 1, true);
@@ -557,6 +568,11 @@ void vmesh_generate_region_pyrams() {
     auto* e = static_cast<vmesh_patch_rec*>(l->item);
     visit(e->quad_listing, e, 1, true);
     visit(e->quad_listing, e, 0, false);
+  }
+  for (vmesh_list_rec* l = region->fixed_shells; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_shell_rec*>(l->item);
+    visit(e->quad_listing, plane_of(e), 1, true);
+    visit(e->quad_listing, plane_of(e), 0, false);
   }
   // The free faces of an iso block face away from their hexahedron on side 1.
   if (s.iso_quads != nullptr) {
