@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 
@@ -179,4 +180,12 @@ double vmesh_get_region_boundary_measures(vmesh_region_rec* region) {
   prepare_entities<vmesh_patch_rec>(region->fixed_patches, region, 1);
   region->volume = static_cast<float>(v);
   return v;
+}
+
+int vmesh_is_mapped_owner(int type, const void* entity) {
+  if (entity == nullptr) return 0;
+  if (type == VMESH_SURFACE) return static_cast<const vmesh_surface_rec*>(entity)->mapped != 0 ? 1 : 0;
+  if (type == VMESH_PATCH) return static_cast<const vmesh_patch_rec*>(entity)->mapped != 0 ? 1 : 0;
+  if (type == VMESH_SHELL) return static_cast<const vmesh_shell_rec*>(entity)->mapped != 0 ? 1 : 0;
+  return 0;
 }
