@@ -183,3 +183,11 @@ double vmesh_get_region_boundary_measures(vmesh_region_rec* region) {
   region->volume = static_cast<float>(v);
   return v;
 }
+
+int vmesh_is_mapped_owner(int type, const void* entity) {
+  if (entity == nullptr) return 0;
+  if (type == VMESH_SURFACE) return static_cast<const vmesh_surface_rec*>(entity)->mapped != 0 ? 1 : 0;
+  if (type == VMESH_PATCH) return static_cast<const vmesh_patch_rec*>(entity)->mapped != 0 ? 1 : 0;
+  if (type == VMESH_SHELL) return static_cast<const vmesh_shell_rec*>(entity)->mapped != 0 ? 1 : 0;
+  return 0;
+}

@@ -113,6 +113,38 @@ struct pyram_call {
     }
   }
 
+  // A quadrilateral of a mapped entity (or owned by the region and touching one) is sized by
+  // its own shape rather than by the node sizes; one far larger than the octants around it
+  // makes the front test every base face for crossings.
+  void mapped_size_ratio() {
+    if (s.mapped_boundary != 1) return;
+    auto on_mapped = [](int type, const void* entity) { return vmesh_is_mapped_owner(type, entity) != 0; };
+    const bool own = on_mapped(Q->type, Q->entity);
+    bool mapped = own;
+    if (!own && Q->type == VMESH_REGION)
+      for (vmesh_node_rec* X : base) mapped = mapped || on_mapped(X->type, X->entity);
+    if (!mapped) return;
+    s.quad_near_face = 1;
+    double p = 0.0;
+    for (double w2 : wall2) p += std::sqrt(w2);
+    const double d1 = std::sqrt(dist2(base[0]->point, base[2]->point)), d2 = std::sqrt(dist2(base[1]->point, base[3]->point));
+    const double c = d1 > 0.25 * p && d2 > 0.25 * p ? (d1 + d2) * 0.11785113019775792 + p * 0.16666666666666666
+                                                    : (std::max(d1, d2) + p) * 0.2;
+    if (own) {
+      double edges = 0.0;
+      for (vmesh_node_rec* X : base) {
+        const vmesh_octant_rec* o = X->octant != nullptr ? X->octant : vmesh_find_terminal_octant(vmesh_mesh.root_octant, X->point);
+        if (o != nullptr) edges += o->size;
+      }
+      if (c > 0.4375 * edges) {
+        s.intersect_everywhere = 1;
+        VMESH_WARNING(8034, "%d", Q->id);
+        ++vmesh_run.warning_count;
+      }
+    }
+    s.quad_ratio = c / sbar;
+  }
+
   double initial_height() {
     const double r = sbar * sbar / area, rho = 1.0 / r;
     double cQ = rho >= 0.85 ? 1.0 : 1.0 + (rho - 1.0) / 2.0;
@@ -469,6 +501,7 @@ void vmesh_generate_pyram(void* quad_slot, void* user) {
   s.quad_near_face = 0;
   pyram_call c{w, Q};
   c.setup(s.side, plane_normal);
+  c.mapped_size_ratio();
   const double H1 = c.corrected_height(c.initial_height());
   double P1[3];
   for (int j = 0; j < 3; ++j) P1[j] = c.G[j] + H1 * c.N[j];
