@@ -1057,6 +1057,7 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {8029, "Root octant origin modified to [%1 %2 %3]"},
     {8030, "Root octant size increased to %1"},
     {8031, "Too fine octree required at bg node %1. Mesh size reduced to %2"},
+    {8034, "Too fine octree around mapped quad %1 (temporary quad number). Possible element quality degradation or meshing failure"},
     {8035, "Too fine octree required at vertex %1. Vertex octree depth reduced to %2. Vertex octant size reduced to %3"},
     {8036, "Too fine octree required on curve %1. Curve octree depth reduced to %2. Curve octant size reduced to %3"},
     {8037, "Too fine octree required on surface %1. Surface octree depth reduced to %2. Surface octant size reduced to %3"},

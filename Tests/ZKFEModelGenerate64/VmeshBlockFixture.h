@@ -49,8 +49,9 @@ class VmeshBlockTest : public GeneratorTest {
     vmesh_free_model();
     GeneratorTest::TearDown();
   }
-  // One mesher block on a fresh model; the error it raised (-1 none).
-  Raised block(const std::string& statements, const char* options = "") {
+  // One mesher block on a fresh model, after the model statements given; the error it
+  // raised (-1 none).
+  Raised block(const std::string& statements, const char* options = "", const std::string& model_text = "") {
     fresh_model();
     model->set_dimension(3);
     vmesh_free_model();
@@ -58,7 +59,7 @@ class VmeshBlockTest : public GeneratorTest {
     io.msg.str("");
     vmesh_catch_all_group([&](const std::string& text) { run(text); });
     return vmesh_raised([&] {
-      io.set(std::string("VMESH_GENERATE \"") + options + "\"\n" + statements + "\nvmesh_end\n");
+      io.set(model_text + "VMESH_GENERATE \"" + options + "\"\n" + statements + "\nvmesh_end\n");
       model->process_zelto_format();
     });
   }

@@ -97,8 +97,9 @@ class VmeshHexaRegion : public vmesh_test::MeshTest {
     return &c;
   }
 
-  // The face of the box on axis d at side s, numbered as given, on the region's inner
-  // side when its boundary cycle runs around the outward normal.
+  // The face of the box on axis d at side s, numbered as given: the region is its inner
+  // one when its boundary cycle's normal points into the box, as a positive boundary id
+  // makes it in a model.
   vmesh_surface_rec* make_face(int d, int s, FaceNumbering o) {
     vmesh_surface_rec& f = surfaces.emplace_back();
     f.id = static_cast<int>(surfaces.size());
@@ -117,7 +118,7 @@ class VmeshHexaRegion : public vmesh_test::MeshTest {
     const int sa = a_far ? -1 : 1, sb = b_far ? -1 : 1;
     const int cross = (a == u ? 1 : -1) * sa * sb;  // +1: along +d
     const bool outward = (cross > 0) == (s == 1);
-    (outward ? f.inner_region : f.outer_region) = &region;
+    (outward ? f.outer_region : f.inner_region) = &region;
     (outward ? vmesh_get_mesh_entity(&f)->second_region : vmesh_get_mesh_entity(&f)->first_region) = &region;
     f.node_listing = pointer_pool();
     f.quad_listing = pointer_pool();

@@ -125,10 +125,11 @@ TEST_F(VmeshOctreeRunTest, PatchSizeReachesItsInside) {
   EXPECT_GT(size_at(2.0, 2.0, 1.5), 0.2);
 }
 
-// The same cylinder as the background of a shell over its four curves: the shell's rate
+// The same cylinder as the background of a shell over its four curves (taken against
+// their sense, so that the loop turns counter-clockwise about the inward normal): the shell's rate
 // alone asks for sizes, the surface and the curves for none.
 TEST_F(VmeshOctreeRunTest, ShellOnTheCylinderTakesItsOwnRate) {
-  const std::string shell = "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 3 4 RATE 0.1\n";
+  const std::string shell = "SHELL 1 BGSURFACE 1 BOUNDARY CURVE -4 -3 -2 -1 RATE 0.1\n";
   ASSERT_EQ(block(quarter_cylinder(1.0, 2.0, "RATE 0", "RATE 0") + shell).number, -1) << io.err.str();
   double lowest = 1e30;
   for (int i = 1; i < 12; ++i)
@@ -148,7 +149,7 @@ TEST_F(VmeshOctreeRunTest, ShellOnTheCylinderTakesItsOwnRate) {
 TEST_F(VmeshOctreeRunTest, MirroredShellTakesTheScaledSizesOfItsSource) {
   const std::string model = quarter_cylinder(1.0, 2.0, "RATE 0", "RATE 0") +
                             quarter_cylinder(2.0, 4.0, "RATE 0", "RATE 0", 2) +
-                            "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 3 4 RATE 0.05\n";
+                            "SHELL 1 BGSURFACE 1 BOUNDARY CURVE -4 -3 -2 -1 RATE 0.05\n";
   auto lowest_on_mirror = [&] {
     double lowest = 1e30;
     for (int i = 1; i < 12; ++i)
@@ -158,11 +159,11 @@ TEST_F(VmeshOctreeRunTest, MirroredShellTakesTheScaledSizesOfItsSource) {
       }
     return lowest;
   };
-  ASSERT_EQ(block(model + "SHELL 2 BGSURFACE 2 BOUNDARY CURVE 5 6 7 8 MIRROR 1 SIMPLE\n").number, -1) << io.err.str();
+  ASSERT_EQ(block(model + "SHELL 2 BGSURFACE 2 BOUNDARY CURVE -8 -7 -6 -5 MIRROR 1 SIMPLE\n").number, -1) << io.err.str();
   const double mirrored = lowest_on_mirror();
   EXPECT_GE(mirrored, 0.5 * 0.1);
   EXPECT_LT(mirrored, 1.25 * 0.1);
-  ASSERT_EQ(block(model + "SHELL 2 BGSURFACE 2 BOUNDARY CURVE 5 6 7 8 MIRROR 1 SIMPLE OCTREE NO\n").number, -1)
+  ASSERT_EQ(block(model + "SHELL 2 BGSURFACE 2 BOUNDARY CURVE -8 -7 -6 -5 MIRROR 1 SIMPLE OCTREE NO\n").number, -1)
       << io.err.str();
   EXPECT_GT(lowest_on_mirror(), 2.0 * 0.1);
 }

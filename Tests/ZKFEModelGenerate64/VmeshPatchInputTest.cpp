@@ -638,4 +638,15 @@ TEST_F(VmeshPatchInputTest, PatchesReadFromStatementsSurviveTheArchive) {
   EXPECT_EQ(zk_test::store_bytes([](CArchive& ar) { zelto_write_model_to_archive(ar); }), written);
 }
 
+// The meshed unit square, and the same square around the hole 5-8: the mesh area is the
+// area of the faces the patch lists.
+TEST_F(VmeshPatchInputTest, MeshAreaIsTheAreaOfTheListedFaces) {
+  ASSERT_EQ(block(kSquare + "PATCH 1 " + kOutline).number, -1) << shown();
+  const vmesh_patch_rec* p = vmesh_get_patch_by_id(1);
+  ASSERT_GT(p->face_count, 0);
+  EXPECT_NEAR(vmesh_get_patch_mesh_area(p), 1.0, 1e-12);
+  ASSERT_EQ(block(kSquare + "PATCH 1 " + kOutline + " BOUNDARY CURVE -5 -6 -7 -8").number, -1) << shown();
+  EXPECT_NEAR(vmesh_get_patch_mesh_area(vmesh_get_patch_by_id(1)), 0.75, 1e-12);
+}
+
 }  // namespace

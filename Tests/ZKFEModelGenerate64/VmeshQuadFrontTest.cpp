@@ -2,10 +2,13 @@
 // at a uniform size: the front closes, every element faces the surface's side and is
 // convex, the elements tile the domain exactly (areas in the parameter square and in
 // space), interior edges are shared by two elements and the boundary ones are the
-// discretized curves; the quad share and the quality are reported.
+// discretized curves; the quad share and the quality are reported. Hand-built fronts
+// show the postponement at 270-degree corners, the broken-front and too-close messages
+// and the normal of singular edge nodes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -183,6 +186,191 @@ TEST(QuadFront, EdgesThatNeedNoElementAreLeftAlone) {
     EXPECT_EQ(e->sides->elem[0], c.filled ? static_cast<void*>(&marker) : nullptr);
     if (c.filled) e->sides->elem[0] = nullptr;
     if (c.id_zero) e->id = 1;
+  }
+}
+
+// ---- hand-built fronts ----
+
+vmesh_node_rec* boundary_node_at(const front_model& m, double x, double y) {
+  for (vmesh_edge_rec* e : m.boundary_edges())
+    for (vmesh_node_rec* n : e->node)
+      if (std::hypot(n->point[0] - x, n->point[1] - y) < 1e-9) return n;
+  return nullptr;
+}
+
+// The front state as an entry leaves it.
+void start_front() {
+  vmesh_front = vmesh_front_state_rec{};
+  for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+}
+
+// One step on the boundary edge with A as its first node; what it raised.
+zk_test::Raised step_from(vmesh_edge_rec* edge, vmesh_node_rec* A) {
+  vmesh_front.side = edge->node[0] == A ? 0 : 1;
+  void* item = &edge;
+  return zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+}
+
+std::vector<std::pair<vmesh_edge_rec*, int>> postponed_steps;
+
+void recording_step(void* item, void* data) {
+  vmesh_edge_rec* e = *static_cast<vmesh_edge_rec**>(item);
+  const int side = vmesh_front.side;
+  const int open = e->open_sides;
+  if (vmesh_generate_quad(item, data) == VMESH_POSTPONED) {
+    EXPECT_EQ(e->open_sides, open + VMESH_POSTPONED);
+    postponed_steps.emplace_back(e, side);
+  }
+}
+
+// The L-shape's boundary walked as the entry does: the edges leaving a 270-degree corner
+// (the L's inner corner and the hole's four) are postponed, then meshed by the recursion
+// of the quad made on the edge arriving there, so that three quads and no triangle fill
+// each such corner.
+TEST(QuadFront, AnEdgeBehindA270DegreeCornerWaitsForTheCornersQuad) {
+  front_model m(shape::l_shape_with_hole, 0.2);
+  start_front();
+  auto* patch = static_cast<vmesh_patch_rec*>(vmesh_current.entity);
+  vmesh_mark_patch_region_boundary(patch, 1);
+  postponed_steps.clear();
+  vmesh_step_entity_boundary(recording_step, 1);
+  vmesh_mark_patch_region_boundary(patch, 0);
+  std::vector<vmesh_node_rec*> corners;
+  for (const auto& X : std::vector<std::array<double, 2>>{{1.5, 1.5}, {0.5, 0.5}, {0.5, 1}, {1, 1}, {1, 0.5}})
+    corners.push_back(boundary_node_at(m, X[0], X[1]));
+  ASSERT_EQ(std::count(corners.begin(), corners.end(), nullptr), 0);
+  EXPECT_GE(postponed_steps.size(), 1u);
+  for (const auto& [edge, side] : postponed_steps) {
+    EXPECT_NE(std::find(corners.begin(), corners.end(), edge->node[side]), corners.end());
+    EXPECT_EQ(edge->open_sides, 0) << "edge " << edge->id << " was not taken up";
+  }
+  for (vmesh_node_rec* V : corners) {
+    int quads_at_V = 0;
+    for (vmesh_quad_rec* q : m.quads()) quads_at_V += std::count(q->node, q->node + 4, V);
+    for (vmesh_face_rec* f : m.faces()) EXPECT_EQ(std::count(f->node, f->node + 3, V), 0) << "triangle " << f->id;
+    EXPECT_EQ(quads_at_V, 3) << "at (" << V->point[0] << ", " << V->point[1] << ")";
+  }
+  for (vmesh_edge_rec* e : m.entity_edges()) EXPECT_LT(e->open_sides, VMESH_POSTPONED) << "edge " << e->id;
+}
+
+// A closed edge of the entity doubling the curve edge from a corner to its neighbour,
+// which the quad on the other curve edge at the corner takes as its side: the front is
+// broken and the run ends with the entity kind's message.
+TEST(QuadFront, AClosedEdgeBesideTheQuadEndsTheRunAsABrokenFront) {
+  const struct {
+    shape kind;
+    double x;  // of the corner at y = 0
+    int number;
+    const char* text;
+  } cases[] = {{shape::square, 0.0, 3665, "Front inconsistency detected on surface"},
+               {shape::l_shape_with_hole, 0.0, 3666, "Front inconsistency detected on patch"},
+               {shape::cylinder_shell, vmesh_front_shapes::kRadius, 3667, "Front inconsistency detected on shell"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(vmesh_front_shapes::shape_name(c.kind));
+    front_model m(c.kind, 0.25);
+    start_front();
+    vmesh_node_rec* O = boundary_node_at(m, c.x, 0.0);
+    ASSERT_NE(O, nullptr);
+    // The corner's two curve edges: the quad goes on the one that has the other on its left.
+    std::vector<vmesh_edge_rec*> at_O;
+    for (vmesh_edge_rec* e : m.boundary_edges())
+      if (e->node[0] == O || e->node[1] == O) at_O.push_back(e);
+    ASSERT_EQ(at_O.size(), 2u);
+    auto far = [O](const vmesh_edge_rec* e) { return e->node[0] == O ? e->node[1] : e->node[0]; };
+    auto on_left = [&](const vmesh_edge_rec* e, const vmesh_edge_rec* other) {
+      double n[3], u[3], w[3];
+      m.normal_at(O->point, n);
+      for (int j = 0; j < 3; ++j) u[j] = far(e)->point[j] - O->point[j], w[j] = far(other)->point[j] - O->point[j];
+      const double l[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+      return l[0] * w[0] + l[1] * w[1] + l[2] * w[2] > 0.0;
+    };
+    vmesh_edge_rec* bottom = on_left(at_O[0], at_O[1]) ? at_O[0] : at_O[1];
+    vmesh_node_rec* up = far(bottom == at_O[0] ? at_O[1] : at_O[0]);
+    vmesh_edge_rec* closed = vmesh_create_edge(O, up, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+    closed->open_sides = 0;
+    ASSERT_EQ(vmesh_find_edge(O, up), closed) << "the closed edge must be met first";
+    const auto raised = step_from(bottom, O);
+    EXPECT_EQ(raised.number, c.number);
+    EXPECT_NE(raised.text.find(c.text), std::string::npos) << raised.text;
+    EXPECT_TRUE(m.quads().empty());
+  }
+}
+
+// An interior front node X just off the corner (0, 0) of the square, joined to the corner
+// by a front edge, is the neighbour that closes the quad of the first bottom edge: within
+// 0.001 of the size of the corner the run ends with the too-close message, farther off the
+// step goes on and the front edge is closed.
+TEST(QuadFront, ANeighbourTooCloseToTheEdgeEndsTheRun) {
+  const struct {
+    double offset;  // of X from the corner, along the diagonal
+    int number;  // -1: nothing raised
+  } cases[] = {{0.0001, 3565}, {0.002, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    front_model m(shape::square, 0.25);
+    start_front();
+    vmesh_node_rec* O = boundary_node_at(m, 0.0, 0.0);
+    vmesh_node_rec* right = boundary_node_at(m, 0.25, 0.0);
+    ASSERT_TRUE(O != nullptr && right != nullptr);
+    const double P[3] = {c.offset, 2.0 * c.offset, 0.0}, uv[2] = {c.offset, 2.0 * c.offset};
+    vmesh_node_rec* X = vmesh_create_node(P, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+    vmesh_position_rec* r = vmesh_new_position(X);
+    r->u = uv[0], r->v = uv[1], r->n[2] = 1.0, r->du[0] = 1.0, r->dv[1] = 1.0;
+    X->size = 0.25f;
+    vmesh_edge_rec* spoke = vmesh_create_edge(X, O, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+    vmesh_new_side_pair(spoke);
+    spoke->open_sides = 1;
+    vmesh_edge_rec* bottom = vmesh_find_edge(O, right);
+    ASSERT_NE(bottom, nullptr);
+    const auto raised = step_from(bottom, O);
+    EXPECT_EQ(raised.number, c.number) << raised.text;
+    if (c.number > 0) {
+      EXPECT_NE(raised.text.find("are too close to each other (temporary node numbers)"), std::string::npos)
+          << raised.text;
+      EXPECT_TRUE(m.quads().empty());
+      EXPECT_TRUE(m.faces().empty());
+    } else {
+      EXPECT_EQ(bottom->open_sides, 0);
+    }
+  }
+}
+
+// The bottom edge (0.25, 0)-(0.5, 0) of the square with both nodes marked singular: their
+// normal is taken at the edge's parameter midpoint and the step closes the edge with a
+// quad; on a surface whose control net collapsed to a point no tangent exists there and
+// the run ends with the bad-parameterization message.
+TEST(QuadFront, SingularEdgeNodesTakeTheNormalAtTheEdgesMidpoint) {
+  for (const bool collapsed : {false, true}) {
+    SCOPED_TRACE(collapsed ? "collapsed net" : "sound net");
+    front_model m(shape::square, 0.25);
+    start_front();
+    vmesh_node_rec* A = boundary_node_at(m, 0.25, 0.0);
+    vmesh_node_rec* B = boundary_node_at(m, 0.5, 0.0);
+    ASSERT_TRUE(A != nullptr && B != nullptr);
+    A->position->flag = 1, B->position->flag = 1;
+    vmesh_surface_rec* s = m.surface();
+    if (collapsed)
+      for (int k = 0; k < s->ctrl_count_u * s->ctrl_count_v; ++k)
+        s->ctrl_net[k]->x = 0.0, s->ctrl_net[k]->y = 0.0, s->ctrl_net[k]->z = 0.0;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    ASSERT_NE(bottom, nullptr);
+    const auto raised = step_from(bottom, A);
+    if (collapsed) {
+      EXPECT_EQ(raised.number, 3636);
+      EXPECT_NE(raised.text.find("Quad generation failure (bad parameterization of surface 1 at u = 0.375000, v = 0.012500"),
+                std::string::npos)
+          << raised.text;
+      EXPECT_TRUE(m.quads().empty());
+      continue;
+    }
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    EXPECT_TRUE(m.faces().empty());
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    double N[3];
+    element_normal(q->node, 4, N);
+    EXPECT_GT(N[2], 0.0) << "the quad faces away from the square's normal";
   }
 }
 

@@ -52,8 +52,9 @@ TEST_F(VmeshRegionInputTest, RegionStatementsBuildTheirRecords) {
       {"boundary only", kWalls, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
       {"size and factor", kWalls + " SIZE 2 FACTOR 0.5 PROPERTY 3", 1, 1, 0.5f, 3, 1, 0, 0, 0, 0, 0, 0},
       {"size by default times multiplier", "SIZE DEF * 2 " + kWalls, 6, 6, 1, 0, 1, 0, 0, 0, 0, 0, 0},
-      {"iso size of its own", kWalls + " ISO YES SZ 0.5 DIR1 2 0 0 DIR2 0 3 0 SIZE 1", 1, 0.5f, 1, 0, 1, 0, 0, 0, 0,
-       1, 0},
+      // Hexahedra fit, so the iso flag stays; the gap's pyramids go to a tetrahedral group.
+      {"iso size of its own", kWalls + " ISO YES SZ 0.1 DIR1 2 0 0 DIR2 0 3 0 SIZE 0.2 ELEMGROUP 10 10 1 1", 0.2f, 0.1f,
+       1, 0, 1, 0, 0, 0, 0, 1, 0},
       {"output off", kWalls + " OUTPUT NO", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
       {"virtual undoes mesh requests", kWalls + " VIRTUAL PROPERTY 3 OUTPUT YES HOLE MAP YES", 0, 0, 0, 0, 0, 1, 0,
        0, 0, 0, 0},
@@ -65,7 +66,9 @@ TEST_F(VmeshRegionInputTest, RegionStatementsBuildTheirRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const zk_test::Raised r = block(kBox + "REGION 1 " + c.clauses);
+    const zk_test::Raised r = block(kBox + "REGION 1 " + c.clauses, "",
+                                    "ELEMENT TYPE ID 2 NAME \"tetras\" TYPE \"ZKVmeshTestTetraIso\"\n"
+                                    "ELEMENT GROUP ID 10 TYPE 2 MATERIAL 1\n");
     ASSERT_EQ(r.number, -1) << r.text << shown();
     const vmesh_region_rec* g = vmesh_get_region_by_id(1);
     ASSERT_NE(g, nullptr);
@@ -289,6 +292,8 @@ TEST_F(VmeshRegionInputTest, AShellTakesItsPlaceInTheBoundary) {
   EXPECT_EQ(h->outer_region, g);
   EXPECT_EQ(h->bounds_region, 1);
   EXPECT_DOUBLE_EQ(g->box[5], 1.0);
+  // The shell's faces close the top of the unit cube that the tetrahedra fill.
+  EXPECT_NEAR(g->volume, 1.0, 1e-6);
   // The shell counts among the six quadrilateral faces of an extrusion without a base.
   ASSERT_EQ(block(kBox + top + "REGION 1 BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY SHELL -1 EXTRUDE").number, -1)
       << shown();
@@ -302,6 +307,20 @@ TEST_F(VmeshRegionInputTest, AShellTakesItsPlaceInTheBoundary) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(h->outer_region, nullptr);
   EXPECT_EQ(h->bounds_region, 0);
+}
+
+// A shell on surface 7 (the square [0.2, 0.8]^2 at z = 0.5, itself not meshed) fixed
+// inside the box: the tetrahedra close on both of its sides and fill the unit cube.
+TEST_F(VmeshRegionInputTest, AFixedShellIsMeshedOnBothSides) {
+  ASSERT_EQ(block(kBox + "OUTPUT NO SURFACE 7\nSHELL 1 BGSURFACE 7 BOUNDARY CURVE 14 15 -16 -17\nREGION 1 " + kWalls +
+                  " FIXED SHELL 1")
+                .number,
+            -1)
+      << shown();
+  const vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  EXPECT_EQ(ids(g->fixed_shells), (std::vector<int>{1}));
+  EXPECT_GT(vmesh_get_shell_by_id(1)->face_count, 0);
+  EXPECT_NEAR(g->volume, 1.0, 1e-6);
 }
 
 TEST_F(VmeshRegionInputTest, ExtrusionWithoutANamedBase) {

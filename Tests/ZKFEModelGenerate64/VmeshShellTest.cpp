@@ -11,6 +11,7 @@
 
 #include "VmeshBlockFixture.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_shell.h"
@@ -99,7 +100,8 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
     ASSERT_EQ(r.number, -1) << r.text << shown();
     const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
     ASSERT_NE(h, nullptr);
-    EXPECT_FLOAT_EQ(h->size, c.size);
+    // The run's size settling gives a shell without a size twice the octree size.
+    EXPECT_FLOAT_EQ(h->size, c.size != 0.0f ? c.size : static_cast<float>(2 * vmesh_mesh.root_size));
     EXPECT_FLOAT_EQ(h->factor, c.factor);
     EXPECT_FLOAT_EQ(h->attraction, c.attraction);
     EXPECT_EQ(h->property, c.property);
@@ -189,8 +191,10 @@ TEST_F(VmeshShellTest, BoundarySubshellsAndFixedEntitiesAreLinked) {
   EXPECT_EQ(vmesh_check_shell_vertex_convexity(vmesh_get_shell_by_id(2)), 1);
 
   // A subshell joins with opposite sides and names its parent; fixed entities inside.
+  // Curve 9 lies in the hole, so the shell is only linked, not meshed.
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner +
-                  " HOLE\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1 FIXED VERTEX 11 FIXED CURVE 9")
+                  " HOLE\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1 FIXED VERTEX 11 FIXED CURVE 9"
+                  " OUTPUT NO")
                 .number,
             -1)
       << shown();
@@ -377,8 +381,10 @@ TEST_F(VmeshShellTest, BoundaryTopologyAndGeometryAreChecked) {
 }
 
 TEST_F(VmeshShellTest, OrientationDecidesTheConvexityOfTheCorners) {
-  // Counter-clockwise about the surface's normal +z, and clockwise.
-  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 8 7 -6 -5").number, -1)
+  // Counter-clockwise about the surface's normal +z, and clockwise (its inside would lie
+  // off the square, so it is not meshed).
+  ASSERT_EQ(
+      block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 8 7 -6 -5 OUTPUT NO").number, -1)
       << shown();
   EXPECT_EQ(vmesh_check_shell_vertex_convexity(vmesh_get_shell_by_id(1)), 1);
   EXPECT_EQ(vmesh_check_shell_vertex_convexity(vmesh_get_shell_by_id(2)), 0);
@@ -388,7 +394,9 @@ TEST_F(VmeshShellTest, OrientationDecidesTheConvexityOfTheCorners) {
   EXPECT_NEAR(vmesh_get_shell_point_square_distance(vmesh_get_shell_by_id(1), P, uv), 0.25, 1e-10);
   EXPECT_NEAR(uv[0], 0.3, 1e-6);
   EXPECT_NEAR(uv[1], 0.6, 1e-6);
-  EXPECT_EQ(vmesh_get_shell_mesh_area(vmesh_get_shell_by_id(1)), 0.0);
+  // The meshed inner square covers its area.
+  EXPECT_NEAR(vmesh_get_shell_mesh_area(vmesh_get_shell_by_id(1)), 0.25, 1e-12);
+  EXPECT_EQ(vmesh_get_shell_mesh_area(vmesh_get_shell_by_id(2)), 0.0);
 }
 
 TEST_F(VmeshShellTest, ShellTakesThePlaneOfItsBackgroundSurface) {
@@ -414,7 +422,8 @@ TEST_F(VmeshShellTest, MappingRequestsThatCannotHoldAreDropped) {
       {"SHELL 1 " + kInner + " QUAD MAP YES", nullptr},
       {"SHELL 1 " + kInner + " QUAD MAP YES FIXED VERTEX 9", nullptr},
       {"CURVE 20 VERTEX 6 8\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 5 20 -8 QUAD MAP YES", "Shell 1 is not quad mappable"},
-      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 8 7 -6 -5 QUAD MAP YES",
+      // Clockwise about the surface's normal: its inside lies off the square, so it is not meshed.
+      {"SHELL 1 BGSURFACE 1 BOUNDARY CURVE 8 7 -6 -5 QUAD MAP YES OUTPUT NO",
        "Quad mapping request on shell 1 ignored due to the nonconvexity"},
       {"SHELL 1 " + kInner + " QUAD MAP YES FIXED CURVE 9",
        "Quad mapping request on shell 1 ignored due to the fixed curve 9"},
@@ -577,9 +586,10 @@ Bytes shell_record(const vmesh_shell_rec* h, int version) {
   r.i32(0).i32(1);  // hole, slave
   if (version >= 20) r.i32(0);
   if (version >= 15) r.i32(1).i32(0);
-  // hidden, virtual, bounds_region, discretized, claims, aux e; equidistant, outputs (a
-  // slave's are off once the run has prepared its output), aux b, quad, mapped.
-  for (int32_t x : {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}) r.i32(x);
+  // hidden, virtual, bounds_region, discretized (the run meshed it), claims, aux e;
+  // equidistant, outputs (a slave's are off once the run has prepared its output), aux b,
+  // quad, mapped.
+  for (int32_t x : {0, 0, 0, h->discretized, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}) r.i32(x);
   r.i32(1).f64(0.25).f64(0.25).f64(0.75).f64(0.75);
   for (double x : {0.25, 0.25, 0.0, 0.75, 0.75, 0.0}) r.f64(x);
   r.i32(0).i32(0);
@@ -615,6 +625,7 @@ TEST_F(VmeshShellTest, BinaryRecordFollowsTheLayoutAndReadsBackByVersion) {
   // The run drops the diagonals of a mapped shell with a fixed vertex; the record is
   // laid out with them set.
   EXPECT_EQ(h->diagonal, 0);
+  EXPECT_EQ(h->discretized, 1);
   EXPECT_NE(shown().find("Diagonal requests on shell 1 ignored due to fixed vertex 9"), std::string::npos) << shown();
   h->diagonal = 1;
   const Bytes current = shell_record(h, VMESH_STREAM_VERSION);
@@ -676,8 +687,9 @@ TEST_F(VmeshShellTest, BinaryRecordFollowsTheLayoutAndReadsBackByVersion) {
 }
 
 TEST_F(VmeshShellTest, ModelWithShellsIsSavedAndReloadedToTheSameBytes) {
+  // Curve 9 lies in the hole: the shell is saved unmeshed.
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " HOLE\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1 "
-                  "FIXED CURVE 9 COINCIDE SURFACE 1 ATTRACT 3 CURVE 9 ELEMPROP 'e'")
+                  "FIXED CURVE 9 COINCIDE SURFACE 1 ATTRACT 3 CURVE 9 ELEMPROP 'e' OUTPUT NO")
                 .number,
             -1)
       << shown();

@@ -1,6 +1,7 @@
 // Mesher blocks run by the console host with the real libraries: the edges of a curve
 // become truss elements of the curve's group and the job solves the bar they form; a
-// rectangle meshed by mapping into quadrilaterals passes the membrane patch test.
+// rectangle meshed by mapping into quadrilaterals, and one meshed as a shell into
+// triangles, pass the membrane patch test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +18,56 @@ using zk_console_test::node_table;
 using zk_console_test::number;
 using zk_console_test::request_table;
 
-class VmeshDiscretizeConsoleTest : public ConsoleJobTest {};
+class VmeshDiscretizeConsoleTest : public ConsoleJobTest {
+ protected:
+  // The plate [0, 4] x [0, 2] of the model (E 1000, nu 0.25, plane stress) with its
+  // boundary nodes moved by the linear field u = (a x + b y, c x + d y): the elements must
+  // reproduce it at the inner nodes and carry the uniform stress sigma_xx = E (a + nu d) /
+  // (1 - nu^2), sigma_yy = E (d + nu a) / (1 - nu^2), tau_xy = E (b + c) / (2 (1 + nu)) at
+  // every integration point, to 1e-10. Returns the number of integration points.
+  size_t expect_membrane_patch_test(const std::string& model, const std::map<int, std::vector<double>>& xy,
+                                    int boundary_nodes) {
+    const double a = 1e-3, b = 2e-4, c = 5e-4, d = -3e-4, E = 1000.0, nu = 0.25;
+    auto ux = [&](const std::vector<double>& p) { return a * p[0] + b * p[1]; };
+    auto uy = [&](const std::vector<double>& p) { return c * p[0] + d * p[1]; };
+    std::string held;
+    int boundary = 0;
+    // The nodes as the mesh placed them (to twelve digits), the boundary ones on the sides.
+    auto on_side = [](double v, double side) { return std::fabs(v - side) < 1e-9; };
+    for (const auto& [n, p] : xy) {
+      if (!on_side(p[0], 0.0) && !on_side(p[0], 4.0) && !on_side(p[1], 0.0) && !on_side(p[1], 2.0)) continue;
+      ++boundary;
+      held += " NODE " + std::to_string(n) + " DOF 1 VALUE " + number(ux(p)) + " NODE " + std::to_string(n) +
+              " DOF 2 VALUE " + number(uy(p));
+    }
+    EXPECT_EQ(boundary, boundary_nodes);
+    EXPECT_EQ(run_wide(model + "LOAD CASE 1 NAME \"strain\"\n  SUPPORT SIMPLE" + held +
+                       "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                       "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+                       "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n"),
+              0)
+        << output << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    for (const auto& [n, p] : xy) {
+      EXPECT_EQ(u.count(n), 1u) << out;
+      if (u.count(n) == 0) continue;
+      EXPECT_NEAR(u.at(n)[0], ux(p), 1e-12) << "node " << n;
+      EXPECT_NEAR(u.at(n)[1], uy(p), 1e-12) << "node " << n;
+    }
+    const double f = E / (1.0 - nu * nu);
+    const double sxx = f * (a + nu * d), syy = f * (d + nu * a), txy = E * (b + c) / (2.0 * (1.0 + nu));
+    const auto stress = request_table(out, "STRESS", 3);
+    for (const auto& [key, s] : stress) {
+      EXPECT_GE(s.size(), 3u) << out;
+      if (s.size() < 3) continue;
+      EXPECT_NEAR(s[0], sxx, 1e-10) << "element " << key[1] << " point " << key[2];
+      EXPECT_NEAR(s[1], syy, 1e-10) << "element " << key[1] << " point " << key[2];
+      EXPECT_NEAR(s[2], txy, 1e-10) << "element " << key[1] << " point " << key[2];
+    }
+    return stress.size();
+  }
+};
 
 // A straight bar of length 4 along x in four edges (E 1000, A 0.02), held at x = 0 and
 // pulled by P = 1 at x = 4: u(x) = P x / (E A) = 0.05 x at every node, which only a chain
@@ -78,43 +128,31 @@ TEST_F(VmeshDiscretizeConsoleTest, AMappedPlateSolvesTheMembranePatchTestExactly
   ASSERT_EQ(xy.size(), 15u) << job_file("job.out");
   EXPECT_NE(job_file("job.msg").find("Number of quads:           8 (FE)"), std::string::npos) << job_file("job.msg");
 
-  const double a = 1e-3, b = 2e-4, c = 5e-4, d = -3e-4, E = 1000.0, nu = 0.25;
-  auto ux = [&](const std::vector<double>& p) { return a * p[0] + b * p[1]; };
-  auto uy = [&](const std::vector<double>& p) { return c * p[0] + d * p[1]; };
-  std::string held;
-  int boundary = 0;
-  // The nodes as the mesh placed them (to twelve digits), the boundary ones on the sides.
-  auto on_side = [](double v, double side) { return std::fabs(v - side) < 1e-9; };
-  for (const auto& [n, p] : xy) {
-    if (!on_side(p[0], 0.0) && !on_side(p[0], 4.0) && !on_side(p[1], 0.0) && !on_side(p[1], 2.0)) continue;
-    ++boundary;
-    held += " NODE " + std::to_string(n) + " DOF 1 VALUE " + number(ux(p)) + " NODE " + std::to_string(n) +
-            " DOF 2 VALUE " + number(uy(p));
-  }
-  EXPECT_EQ(boundary, 12);
-  ASSERT_EQ(run_wide(model + "LOAD CASE 1 NAME \"strain\"\n  SUPPORT SIMPLE" + held +
-                     "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-                     "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
-                     "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n"),
-            0)
+  EXPECT_EQ(expect_membrane_patch_test(model, xy, 12), 32u);
+}
+
+// The same plate as a shell on its surface, meshed by the triangular front: the linear
+// triangles of the shell's group pass the same test.
+TEST_F(VmeshDiscretizeConsoleTest, ShellTrianglesSolveTheMembranePatchTestExactly) {
+  const std::string model =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"plate\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"triangles\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"plate\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"\"\n"
+      "  VERTEX 1 XYZ 0 0 SIZE 0.5\n  VERTEX 2 XYZ 4 0 SIZE 0.5\n  VERTEX 3 XYZ 4 2 SIZE 0.5\n"
+      "  VERTEX 4 XYZ 0 2 SIZE 0.5\n"
+      "  CURVE 1 VERTEX 1 2\n  CURVE 2 VERTEX 2 3\n  CURVE 3 VERTEX 4 3\n  CURVE 4 VERTEX 1 4\n"
+      "  SURFACE 1 CURVE 1 4 3 2 OUTPUT NO\n"
+      "  SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 ELEMGROUP 1 1\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run_wide(model + "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"), 0)
       << output << job_file("job.err");
-  const std::string out = job_file("job.out");
-  const auto u = node_table(out, "DISPLACEMENTS", 2);
-  for (const auto& [n, p] : xy) {
-    ASSERT_EQ(u.count(n), 1u) << out;
-    EXPECT_NEAR(u.at(n)[0], ux(p), 1e-12) << "node " << n;
-    EXPECT_NEAR(u.at(n)[1], uy(p), 1e-12) << "node " << n;
-  }
-  const double f = E / (1.0 - nu * nu);
-  const double sxx = f * (a + nu * d), syy = f * (d + nu * a), txy = E * (b + c) / (2.0 * (1.0 + nu));
-  const auto stress = request_table(out, "STRESS", 3);
-  ASSERT_EQ(stress.size(), 32u) << out;
-  for (const auto& [key, s] : stress) {
-    ASSERT_GE(s.size(), 3u) << out;
-    EXPECT_NEAR(s[0], sxx, 1e-10) << "element " << key[1] << " point " << key[2];
-    EXPECT_NEAR(s[1], syy, 1e-10) << "element " << key[1] << " point " << key[2];
-    EXPECT_NEAR(s[2], txy, 1e-10) << "element " << key[1] << " point " << key[2];
-  }
+  const auto xy = node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 2);
+  // Sides of 4 and 2 at size 0.5: 8 + 4 + 8 + 4 boundary nodes, and some inside.
+  ASSERT_GT(xy.size(), 24u) << job_file("job.out");
+  EXPECT_GT(expect_membrane_patch_test(model, xy, 24), 0u);
 }
 
 }  // namespace

@@ -231,5 +231,3 @@ void vmesh_mirror_surface_mesh();
 void vmesh_mirror_patch_mesh();
 void vmesh_mirror_shell_mesh();
 void vmesh_discretize_region_extrude(vmesh_region_rec* region);
-void vmesh_discretize_region_hexa_map(vmesh_region_rec* region);
-void vmesh_discretize_region_hexa_iso(vmesh_region_rec* region);

@@ -26,6 +26,7 @@ struct vmesh_vertex_rec;
 struct vmesh_curve_rec;
 struct vmesh_surface_rec;
 struct vmesh_patch_rec;
+struct vmesh_shell_rec;
 struct vmesh_region_rec;
 void vmesh_propagate_mesh_sizes();
 void vmesh_propagate_surface_size_factor(vmesh_surface_rec* surface);
@@ -33,6 +34,7 @@ void vmesh_propagate_curve_size_factor(vmesh_curve_rec* curve);
 void vmesh_propagate_region_mesh_size(vmesh_region_rec* region);
 void vmesh_propagate_surface_mesh_size(vmesh_surface_rec* surface);
 void vmesh_propagate_patch_mesh_size(vmesh_patch_rec* patch);
+void vmesh_propagate_shell_mesh_size(vmesh_shell_rec* shell);
 void vmesh_propagate_curve_mesh_size(vmesh_curve_rec* curve);
 void vmesh_limit_vertex_mesh_size(vmesh_vertex_rec* vertex);
 

@@ -119,7 +119,10 @@ void vmesh_clean_up_face_discretization();
 // What the quad front keeps beside the shared front state.
 struct vmesh_quad_front_state_rec {
   double size_factor = 1.0;  // 0.5 on a boundary edge squeezed between two convex corners
+  int32_t recursion = 1;     // 0 while a step handles a 270-degree corner: no nesting
 };
+// Added to an edge's open count while it waits behind a 270-degree corner.
+constexpr int VMESH_POSTPONED = 999;
 extern vmesh_quad_front_state_rec vmesh_quad_front;
 
 // The point at which a quad would like its next node: from base along direction by the
@@ -146,7 +149,7 @@ void vmesh_discretize_surface_quad_front();
 void vmesh_discretize_patch_quad_front();
 void vmesh_discretize_shell_quad_front();
 // One step on the listing item holding a front edge (data unused): 100 when the edge is
-// deleted or not on the front.
+// deleted or not on the front, 999 when it was postponed behind a 270-degree corner.
 int vmesh_generate_quad(void* item, void* data);
 // Frees what an aborted quad front run left.
 void vmesh_clean_up_quad_discretization();

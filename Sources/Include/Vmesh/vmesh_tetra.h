@@ -182,6 +182,8 @@ int vmesh_check_pyram_apex_tilt(const double Y[3], const double X1[3], const dou
 // ---- generation, search, remeshing, driver ----
 void vmesh_generate_tetra(void* face_slot, void* user);
 void vmesh_generate_pyram(void* quad_slot, void* user);
+// 1 when the owner (kind and entity) is a surface, patch or shell meshed by mapping.
+int vmesh_is_mapped_owner(int type, const void* entity);
 // Pyramids on every quadrilateral that bounds the region or is fixed in it.
 void vmesh_generate_region_pyrams();
 vmesh_node_rec* vmesh_search_region_point_neighbourhood(double P[3], double H);

@@ -1,6 +1,7 @@
 // The region entry: the filling method the region asks for (extrusion, iso grid, hexa
 // mapping or the tetrahedral front), its listings, smoothing, the checks of the result,
 // the hand-over to the output and the release of the front's temporary faces.
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_hexa.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
@@ -59,7 +61,11 @@ void tetra_front(vmesh_region_rec* r, vmesh_region_mesh_rec* m, bool iso) {
   s.progress_share = vmesh_discretization.shares[3];
   vmesh_prepare_region_boundary(r);
   if (iso) {
-    vmesh_discretize_region_hexa_iso(r);
+    vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
+    g = vmesh_iso_region_grid_rec{};
+    g.quads = m->quads, g.hexas = m->hexas;
+    vmesh_get_region_boundary_measures(r);
+    vmesh_discretize_region_hexa_iso();
   } else {
     // The front's own counts of the boundary items and the volume they enclose.
     vmesh_get_region_boundary_measures(r);
@@ -82,6 +88,21 @@ void check_data_node(vmesh_region_rec* r) {
     VMESH_ERROR(VMESH_MANIP_ERROR, 3672, "vmesh_check_data_node", "%ld %ld %ld", static_cast<long>(v->node->id),
                 static_cast<long>(open), static_cast<long>(r->id));
   }
+}
+
+// The block's listings are sized from its division counts.
+void hexa_map(vmesh_region_rec* r, vmesh_region_mesh_rec* m) {
+  long cells = 1;
+  for (const auto& [a, b] : {std::pair{0, 4}, std::pair{0, 2}, std::pair{4, 2}}) {
+    const vmesh_curve_rec* c = vmesh_get_joint_curve_of_faces(r->hexa_faces[a], r->hexa_faces[b],
+                                                              r->hexa_face_kinds[a], r->hexa_face_kinds[b]);
+    cells *= c->assigned_count > 0 ? c->assigned_count : 1;
+  }
+  const int per = static_cast<int>(std::clamp(cells, 64L, 100000L));
+  listing(m->nodes, per), listing(m->edges, 3 * per), listing(m->hexas, per);
+  vmesh_hexa_map_frame& f = vmesh_hexa_frame;
+  f = vmesh_hexa_map_frame{.region = r, .node_list = m->nodes, .edge_list = m->edges, .elem_list = m->hexas};
+  vmesh_discretize_region_hexa_map();
 }
 
 void finalise(vmesh_region_rec* r, vmesh_region_mesh_rec* m) {
@@ -216,7 +237,7 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
     vmesh_discretize_region_extrude(r);
   } else if (mapped) {
     if (r->iso != 0) warn(8400, r->id);
-    vmesh_discretize_region_hexa_map(r);
+    hexa_map(r, m);
   } else {
     tetra_front(r, m, iso);
   }

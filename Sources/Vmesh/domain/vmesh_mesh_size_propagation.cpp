@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -101,6 +102,7 @@ void vmesh_propagate_region_mesh_size(vmesh_region_rec* r) {
   if (d == 0.0) return;
   each_item<vmesh_surface_rec>(r->boundary_surfaces, [&](vmesh_surface_rec* s) { hand_down(s->size, s->factor, d); });
   each_item<vmesh_patch_rec>(r->boundary_patches, [&](vmesh_patch_rec* p) { hand_down(p->size, p->factor, d); });
+  each_item<vmesh_shell_rec>(r->boundary_shells, [&](vmesh_shell_rec* h) { hand_down(h->size, h->factor, d); });
 }
 
 void vmesh_propagate_surface_mesh_size(vmesh_surface_rec* s) {
@@ -115,6 +117,13 @@ void vmesh_propagate_patch_mesh_size(vmesh_patch_rec* p) {
   if (d == 0.0) return;
   to_curves(p->curves_pos, d);
   to_curves(p->curves_neg, d);
+}
+
+void vmesh_propagate_shell_mesh_size(vmesh_shell_rec* h) {
+  const double d = own_size(h->size, 8039, h->id);
+  if (d == 0.0) return;
+  to_curves(h->curves_pos, d);
+  to_curves(h->curves_neg, d);
 }
 
 void vmesh_propagate_curve_mesh_size(vmesh_curve_rec* c) {
@@ -137,6 +146,7 @@ void vmesh_propagate_mesh_sizes() {
   each<vmesh_region_rec>(VMESH_REG_REGION, vmesh_propagate_region_mesh_size);
   each<vmesh_surface_rec>(VMESH_REG_SURFACE, vmesh_propagate_surface_mesh_size);
   each<vmesh_patch_rec>(VMESH_REG_PATCH, vmesh_propagate_patch_mesh_size);
+  each<vmesh_shell_rec>(VMESH_REG_SHELL, vmesh_propagate_shell_mesh_size);
   each<vmesh_curve_rec>(VMESH_REG_CURVE, vmesh_propagate_curve_mesh_size);
   each<vmesh_vertex_rec>(VMESH_REG_VERTEX, vmesh_limit_vertex_mesh_size);
 }

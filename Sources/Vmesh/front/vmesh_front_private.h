@@ -60,4 +60,9 @@ void enter_error(const double point[3], double size, vmesh_node_rec* n1 = nullpt
                  vmesh_edge_rec* edge = nullptr);
 [[noreturn]] void unexpected(const char* routine);
 
+// The closeness checks of the node S closing the triangle on the current edge (its
+// distances to A and B in dSA and dSB, the edge's mean size in N): too close pairs end the
+// run or warn, and so does a node too close to the edge itself.
+void check_front_node_closeness(vmesh_node_rec* S);
+
 }  // namespace vmesh_front_detail

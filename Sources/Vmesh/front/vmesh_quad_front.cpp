@@ -1,7 +1,8 @@
 // The quadrilateral advancing front of a surface, patch or shell: each front edge is
 // closed by a quad whose side nodes are the neighbours at close corners or new nodes at
-// the ideal points, its too long top side split; where no sound quad fits, the edge is
-// closed by the triangular step instead.
+// the ideal points, a reflex quad split into two triangles, its too long top side split;
+// where no sound quad fits, the edge is closed by the triangular step instead. An edge
+// leaving a 270-degree corner waits until the quad on the edge arriving there is made.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_improve.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
@@ -24,6 +26,22 @@ const char* const kStep = "vmesh_generate_quad";
 vmesh_front_state_rec& F = vmesh_front;
 
 vmesh_edge_rec* listed_edge(void* item) { return *static_cast<vmesh_edge_rec**>(item); }
+
+// The open sides of an edge, a postponement left out.
+int open_count(const vmesh_edge_rec* e) {
+  return e->open_sides >= VMESH_POSTPONED ? e->open_sides - VMESH_POSTPONED : e->open_sides;
+}
+// An element was put on the edge: a postponement is over.
+void settle(vmesh_edge_rec* e) {
+  if (e != nullptr && e->open_sides > VMESH_POSTPONED - 1) e->open_sides -= VMESH_POSTPONED;
+}
+
+// Edges postponed behind a 270-degree corner, with the side index they wait on.
+struct postponed_rec {
+  vmesh_edge_rec* edge;
+  int side;
+};
+std::vector<postponed_rec> postponed;
 
 // One end of the current edge: its node, normal, in-plane left normal and tangent
 // direction along the edge towards the other end, the best neighbour and its measure.
@@ -226,6 +244,7 @@ vmesh_edge_rec* put_side(vmesh_node_rec* from, vmesh_node_rec* to, vmesh_quad_re
   while (e != nullptr && e->open_sides <= 0) e = vmesh_find_next_edge(from, to, e);
   if (e != nullptr) {
     --e->open_sides;
+    settle(e);
     const int slot = interior(e) ? 0 : (e->node[0] == from ? 1 : 0);
     e->sides->elem[slot] = quad;
   } else {
@@ -241,7 +260,7 @@ void recount(vmesh_node_rec* n) {
   int count = 0;
   for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    if (e->id != 0 && e->open_sides > 0) count += e->open_sides;
+    if (e->id != 0 && e->open_sides > 0) count += open_count(e);
   }
   n->front_count = count;
 }
@@ -258,7 +277,88 @@ void close_with_triangle(void* item) {
   for (int k = before + 1; vmesh_current.faces != nullptr && k <= vmesh_current.faces->count; ++k) {
     auto* f = static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(vmesh_current.faces, k));
     if (f->id > 0) f->id = -f->id;
+    for (int i = 0; i < 3; ++i) settle(vmesh_find_edge(f->node[i], f->node[(i + 1) % 3]));
   }
+}
+
+// The edge between a node of the current edge and an existing node that closes the quad
+// beside it: past closed edges of other entities between boundary nodes, it must be on
+// the front when it exists.
+void check_front_side(vmesh_node_rec* S, vmesh_node_rec* X) {
+  vmesh_edge_rec* e = vmesh_find_edge(S, X);
+  if (!interior(X))
+    while (e != nullptr && e->open_sides == 0 && !interior(e)) e = vmesh_find_next_edge(S, X, e);
+  if (e == nullptr || e->open_sides != 0) return;
+  double M[3];
+  for (int j = 0; j < 3; ++j) M[j] = 0.5 * (e->node[0]->point[j] + e->node[1]->point[j]);
+  enter_error(M, 0.55 * std::sqrt(dist2(e->node[0]->point, e->node[1]->point)), nullptr, nullptr, e);
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3665 + kind_offset(), kStep, "%d", vmesh_current.id);
+}
+
+// The normal for a singular end of the current edge: the surface's at the parameter
+// midpoint of the edge, moved off a border of the parameter square it lies on.
+double singular_n[3];
+
+void singular_normal(const vmesh_position_rec* rA, const vmesh_position_rec* rB, double n[3]) {
+  const vmesh_surface_rec* sf = vmesh_current.surface;
+  if (sf == nullptr) {
+    copy3(n, vmesh_current.normal);
+    return;
+  }
+  double u = 0.5 * (rA->u + rB->u), v = 0.5 * (rA->v + rB->v);
+  const double du = std::fabs(rB->u - rA->u), dv = std::fabs(rB->v - rA->v);
+  if (u == 0.0) u += 0.05 * dv;
+  if (u == 1.0) u -= 0.05 * dv;
+  if (v == 0.0) v += 0.05 * du;
+  if (v == 1.0) v -= 0.05 * du;
+  double Tu[3], Tv[3];
+  if (vmesh_get_surface_u_tangent(sf, u, v, Tu) > 0.0 && vmesh_get_surface_v_tangent(sf, u, v, Tv) > 0.0) {
+    if (vmesh_current.planar == 1) {
+      copy3(n, vmesh_current.normal);
+      return;
+    }
+    unit(Tu), unit(Tv);
+    cross(Tu, Tv, n);
+    if (dot(n, n) >= 1e-20) {
+      unit(n);
+      return;
+    }
+  }
+  double X[3];
+  for (int j = 0; j < 3; ++j) X[j] = 0.5 * (F.a[j] + F.b[j]);
+  enter_error(X, 0.55 * F.L, F.A, F.B, F.edge);
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3636, kStep, "%d %f %f", sf->id, vmesh_map_surface_u(sf, u),
+              vmesh_map_surface_v(sf, v));
+}
+
+// The closeness checks of a node of the quad against the current edge.
+void check_closeness(vmesh_node_rec* X) {
+  F.dSA = std::sqrt(dist2(X->point, F.a)), F.dSB = std::sqrt(dist2(X->point, F.b));
+  check_front_node_closeness(X);
+}
+
+// A new quad that came out reflex is split into two triangles along the diagonal through
+// its reflex corner, or when slightly reflex and of poor boundary quality, unless a
+// triangle of that split would be worse still. True when it was split.
+bool control_convexity(vmesh_quad_rec* quad) {
+  vmesh_node_rec* worst = nullptr;
+  double measure = 0.0;
+  if (vmesh_check_quad_convexity(quad, &worst, &measure) == 1 || worst == nullptr) return false;
+  if (measure < 1.0) {
+    const double q = vmesh_get_convex_quad_face_boundary_quality(quad, nullptr);
+    if (q >= 0.2) return false;
+    vmesh_node_rec* W1 = vmesh_get_elem_node_after(quad->node, 4, worst, 1);
+    vmesh_node_rec* W2 = vmesh_get_elem_node_after(quad->node, 4, worst, 2);
+    vmesh_node_rec* W3 = vmesh_get_elem_node_after(quad->node, 4, worst, 3);
+    const double t1 = vmesh_rate_candidate_face(worst, W1, W2, 0), t2 = vmesh_rate_candidate_face(worst, W2, W3, 0);
+    if (t1 * t1 < q || t2 * t2 < q) return false;
+    bool any_interior = false;
+    for (const vmesh_node_rec* n : quad->node) any_interior = any_interior || interior(n);
+    const double shape = vmesh_get_quad_map_shape(quad, nullptr, nullptr, nullptr);
+    if (!any_interior && (t1 < shape || t2 < shape)) return false;
+  }
+  vmesh_split_quad_to_2faces(quad, worst);
+  return true;
 }
 
 double side_cosine(const end_rec& x, const double* P) {
@@ -287,10 +387,10 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   for (double& x : F.e) x /= F.L;
   F.nA = rA->n, F.nB = rB->n;
   if (rA->flag == 1 || rB->flag == 1) {
-    close_with_triangle(item);
-    return 0;
-  }
-  if (vmesh_current.planar != 1 && dot(F.nA, F.nB) <= -0.5) {
+    singular_normal(rA, rB, singular_n);
+    if (rA->flag == 1) F.nA = singular_n;
+    if (rB->flag == 1) F.nB = singular_n;
+  } else if (vmesh_current.planar != 1 && dot(F.nA, F.nB) <= -0.5) {
     double X[3];
     for (int j = 0; j < 3; ++j) X[j] = (F.sB * F.a[j] + F.sA * F.b[j]) / (F.sA + F.sB);
     enter_error(X, 0.55 * 2.0 * F.sA * F.sB / (F.sA + F.sB));
@@ -300,6 +400,12 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   set_end(A, F.A, F.nA, 1.0);
   set_end(B, F.B, F.nB, -1.0);
   scan(A, true);
+  // A 270-degree corner at A: the edge waits until the quad at the corner is made.
+  if (vmesh_quad_front.recursion == 1 && F.B->type != VMESH_VERTEX && std::fabs(A.measure + 2.0) < 1e-5) {
+    edge->open_sides += VMESH_POSTPONED;
+    postponed.push_back({edge, F.side});
+    return VMESH_POSTPONED;
+  }
   scan(B, false);
   vmesh_quad_front.size_factor = 1.0;
   if (!interior(edge) && A.measure > -1.0 && B.measure > -1.0 && A.h > 0.0 && B.h > 0.0) {
@@ -321,6 +427,11 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     C.node = B.neighbour;
   else
     ideal_corner(B, F.sB, C);
+  F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+  if (C.node != nullptr) check_front_side(F.B, C.node);
+  if (D.node != nullptr) check_front_side(F.A, D.node);
+  for (const corner_rec* X : {&D, &C})
+    if (X->node != nullptr) check_closeness(X->node);
   const double size = 0.5 * (F.sA + F.sB);
   if (C.failed != 0 || D.failed != 0 || !sound_quad(C, D, size)) {
     close_with_triangle(item);
@@ -335,21 +446,26 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     }
   }
 
+  const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
   const bool new_top = C.node == nullptr || D.node == nullptr || vmesh_find_edge(D.node, C.node) == nullptr;
   vmesh_node_rec* c = make_node(C);
   vmesh_node_rec* d = make_node(D);
+  if (new_D) check_closeness(d);
+  if (new_C) check_closeness(c);
   vmesh_quad_rec* quad = vmesh_create_quad(F.A, F.B, c, d, vmesh_current.type, vmesh_current.entity,
                                            vmesh_current.quads);
   edge->sides->elem[F.side] = quad;
   --edge->open_sides;
+  settle(edge);
   vmesh_add_item_to_head(&edge->quads, quad);
   vmesh_edge_rec* side_A = put_side(F.A, d, quad);
   vmesh_edge_rec* side_B = put_side(c, F.B, quad);
   vmesh_edge_rec* top = put_side(d, c, quad);
   for (vmesh_node_rec* n : {F.A, F.B, c, d}) recount(n);
 
+  const bool split = !(new_C && new_D) && control_convexity(quad);
   // A top side far longer than the sizes at its ends is split.
-  if (new_top) {
+  if (new_top && !split) {
     const double mean = 0.5 * (c->size + d->size);
     const double length = std::sqrt(dist2(c->point, d->point)), r = length / mean;
     const double limit = r > 1.5 && A.h < -0.087 && B.h < -0.087 ? 1.65 : 1.5;
@@ -357,6 +473,24 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
       vmesh_split_quad(quad, side_A, side_B, top, std::sqrt(dist2(d->point, F.a)), std::sqrt(dist2(c->point, F.b)),
                        length, side_cosine(A, d->point), side_cosine(B, c->point), A.n, B.n, F.e, A.left, B.left, r,
                        mean);
+  }
+  // Exactly 270 degrees at B with a new node beside it: the quad's side there is meshed
+  // now, then the edge that waited behind the corner.
+  if (vmesh_quad_front.recursion == 1) {
+    vmesh_quad_front.recursion = 0;
+    if (std::fabs(B.measure + 2.0) < 1e-5 && new_C) {
+      const int side = F.side;
+      F.side = 0;
+      vmesh_generate_quad(&side_B, nullptr);
+      vmesh_edge_rec* waiting = B.edge;
+      if (waiting != nullptr && waiting->id != 0 && waiting->open_sides > VMESH_POSTPONED) {
+        waiting->open_sides -= VMESH_POSTPONED;
+        F.side = waiting->node[0] == B.node ? 0 : 1;
+        vmesh_generate_quad(&waiting, nullptr);
+      }
+      F.side = side;
+    }
+    vmesh_quad_front.recursion = 1;
   }
   return 0;
 }
@@ -393,6 +527,24 @@ void gather_boundary_front() {
   }
 }
 
+// An edge whose corner was never closed by a neighbour's quad would leave a hole: it is
+// stepped once more without postponement, and the front run on to its end again.
+void take_up_postponed() {
+  bool stepped = false;
+  for (postponed_rec p : postponed) {
+    if (p.edge->id == 0 || p.edge->open_sides < VMESH_POSTPONED) continue;
+    p.edge->open_sides -= VMESH_POSTPONED;
+    if (p.edge->open_sides == 0) continue;
+    vmesh_quad_front.recursion = 0;
+    F.side = p.side;
+    vmesh_generate_quad(&p.edge, nullptr);
+    vmesh_quad_front.recursion = 1;
+    stepped = true;
+  }
+  postponed.clear();
+  if (stepped) vmesh_step_entity_edges(step);
+}
+
 template <class Mark>
 void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
   vmesh_register_clean_up(vmesh_clean_up_quad_discretization);
@@ -402,8 +554,10 @@ void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
   if (vmesh_current.planar == 1 || vmesh_current.type == VMESH_PATCH) copy3(F.n, vmesh_current.normal);
   gather_boundary_front();
   mark_boundary(1);
+  postponed.clear();
   vmesh_step_entity_boundary(step, 1);
   vmesh_step_entity_edges(step);
+  take_up_postponed();
   if (fix != nullptr) fix(1);
   mark_boundary(0);
   boundary_front.clear();
@@ -412,6 +566,8 @@ void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
 }  // namespace
 
 void vmesh_clean_up_quad_discretization() {
+  postponed.clear();
+  vmesh_quad_front.recursion = 1;
   boundary_front.clear();
   boundary_front.shrink_to_fit();
 }

@@ -172,13 +172,6 @@ void mesh_curve_bounded(E* e, void (*mark)(E*, int), void (*fix)(int)) {
   mark(e, 0);
 }
 
-void mark_shell_boundary(vmesh_shell_rec* shell, int value) {
-  vmesh_get_mesh_entity(shell)->boundary_mark = value;
-  for (vmesh_list_rec* list : {shell->curves_pos, shell->curves_neg, shell->fixed_curves})
-    for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
-      vmesh_mark_curve_region_boundary(static_cast<vmesh_curve_rec*>(l->item), value);
-}
-
 // ---- one step ----
 
 struct step_rec {
@@ -514,6 +507,12 @@ void check_closeness(vmesh_node_rec* S) {
   }
 }
 
+}  // namespace
+
+void vmesh_front_detail::check_front_node_closeness(vmesh_node_rec* S) { check_closeness(S); }
+
+namespace {
+
 // ---- fold checks ----
 
 // True when the side towards X is folded and the fold may be tolerated; a fold that may
@@ -743,6 +742,6 @@ void vmesh_discretize_patch_tria_front() {
 }
 
 void vmesh_discretize_shell_tria_front() {
-  mesh_curve_bounded<vmesh_shell_rec>(static_cast<vmesh_shell_rec*>(vmesh_current.entity), mark_shell_boundary,
-                                      nullptr);
+  mesh_curve_bounded<vmesh_shell_rec>(static_cast<vmesh_shell_rec*>(vmesh_current.entity),
+                                      vmesh_mark_shell_region_boundary, vmesh_fix_degenerated_shell_regions);
 }

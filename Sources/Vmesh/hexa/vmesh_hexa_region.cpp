@@ -53,7 +53,9 @@ void write_faces_back() {
 }
 
 // Faces 4 and 5 may come in either order; the sense of face 4's boundary cycle around
-// its joint with face 2 tells which one makes the frame right-handed.
+// its joint with face 2 tells which one makes the frame right-handed. The inner region
+// lies on the side the cycle's normal points to, so seen from inside the region the
+// cycle runs clockwise.
 void orient_faces_4_and_5(vmesh_curve_rec* ja, vmesh_curve_rec* jb) {
   const face f4 = face_of(4);
   vmesh_curve_rec* w[4];
@@ -61,7 +63,7 @@ void orient_faces_4_and_5(vmesh_curve_rec* ja, vmesh_curve_rec* jb) {
   vmesh_curve_rec* const cycle[4] = {w[2], w[0], w[3], w[1]};
   const bool inner = f4.with([](auto* e) { return e->inner_region; }) == vmesh_hexa_frame.region;
   const bool flipped = f4.with([](auto* e) { return e->orientation_reversed; }) == 1;
-  const bool forward = inner != flipped;
+  const bool forward = inner == flipped;
   for (int p = 0; p < 4; ++p) {
     if (!same_root(cycle[p], ja)) continue;
     vmesh_curve_rec* next = cycle[(p + 1) % 4];

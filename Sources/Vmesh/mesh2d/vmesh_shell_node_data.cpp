@@ -100,6 +100,8 @@ void vmesh_set_current_shell(vmesh_shell_rec* h) {
   vmesh_current.edges = h->edge_listing;
   vmesh_current.faces = h->face_listing;
   vmesh_current.quads = h->quad_listing;
+  // The output and the element measures find the shell's surface through its mesh facts.
+  vmesh_get_mesh_entity(h)->surface = s;
 }
 
 void vmesh_build_data_shell_node(vmesh_node_rec* node) {

@@ -243,7 +243,7 @@ void vmesh_get_patch_point_uv(const vmesh_patch_rec* p, const double P[3], doubl
 
 double vmesh_get_patch_mesh_area(const vmesh_patch_rec* p) {
   if (p == nullptr) return 0.0;
-  return listing_area<vmesh_face_rec>(p->face_listing, p->mesh_counts[2], vmesh_get_face_area) +
+  return listing_area<vmesh_face_rec>(p->face_listing, p->face_count, vmesh_get_face_area) +
          listing_area<vmesh_quad_rec>(p->quad_listing, p->quad_count, vmesh_get_quad_area);
 }
 

@@ -164,6 +164,6 @@ double vmesh_get_shell_point_square_distance(const vmesh_shell_rec* h, const dou
 
 double vmesh_get_shell_mesh_area(const vmesh_shell_rec* h) {
   if (h == nullptr) return 0.0;
-  return listing_area<vmesh_face_rec>(h->face_listing, h->mesh_counts[2], vmesh_get_face_area) +
+  return listing_area<vmesh_face_rec>(h->face_listing, h->face_count, vmesh_get_face_area) +
          listing_area<vmesh_quad_rec>(h->quad_listing, h->quad_count, vmesh_get_quad_area);
 }

@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
@@ -71,8 +72,10 @@ void vmesh_discretize_region_tetra() {
   s.entity_mark = 0;
   s.mapped_boundary = any_mapped<vmesh_surface_rec>(region->boundary_surfaces) != 0 ||
                               any_mapped<vmesh_patch_rec>(region->boundary_patches) != 0 ||
+                              any_mapped<vmesh_shell_rec>(region->boundary_shells) != 0 ||
                               any_mapped<vmesh_surface_rec>(region->fixed_surfaces) != 0 ||
-                              any_mapped<vmesh_patch_rec>(region->fixed_patches) != 0
+                              any_mapped<vmesh_patch_rec>(region->fixed_patches) != 0 ||
+                              any_mapped<vmesh_shell_rec>(region->fixed_shells) != 0
                           ? 1
                           : 0;
   vmesh_reset_remesh_history();
@@ -81,8 +84,10 @@ void vmesh_discretize_region_tetra() {
   if (vmesh_model.option_H_flag != 0) vmesh_generate_region_pyrams();
   visit_boundary<vmesh_surface_rec>(region->boundary_surfaces);
   visit_boundary<vmesh_patch_rec>(region->boundary_patches);
+  visit_boundary<vmesh_shell_rec>(region->boundary_shells);
   visit_fixed<vmesh_surface_rec>(region->fixed_surfaces);
   visit_fixed<vmesh_patch_rec>(region->fixed_patches);
+  visit_fixed<vmesh_shell_rec>(region->fixed_shells);
   if (s.faces != nullptr && s.faces->count > 0) {
     s.side = 1;
     visit_faces(s.faces, -1);

@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 
@@ -175,8 +176,18 @@ double prepare_entities(vmesh_list_rec* list, vmesh_region_rec* region, int fixe
 double vmesh_get_region_boundary_measures(vmesh_region_rec* region) {
   double v = prepare_entities<vmesh_surface_rec>(region->boundary_surfaces, region, 0);
   v += prepare_entities<vmesh_patch_rec>(region->boundary_patches, region, 0);
+  v += prepare_entities<vmesh_shell_rec>(region->boundary_shells, region, 0);
   prepare_entities<vmesh_surface_rec>(region->fixed_surfaces, region, 1);
   prepare_entities<vmesh_patch_rec>(region->fixed_patches, region, 1);
+  prepare_entities<vmesh_shell_rec>(region->fixed_shells, region, 1);
   region->volume = static_cast<float>(v);
   return v;
+}
+
+int vmesh_is_mapped_owner(int type, const void* entity) {
+  if (entity == nullptr) return 0;
+  if (type == VMESH_SURFACE) return static_cast<const vmesh_surface_rec*>(entity)->mapped != 0 ? 1 : 0;
+  if (type == VMESH_PATCH) return static_cast<const vmesh_patch_rec*>(entity)->mapped != 0 ? 1 : 0;
+  if (type == VMESH_SHELL) return static_cast<const vmesh_shell_rec*>(entity)->mapped != 0 ? 1 : 0;
+  return 0;
 }

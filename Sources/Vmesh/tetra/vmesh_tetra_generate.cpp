@@ -40,8 +40,6 @@ void face_centroid(const vmesh_face_rec* f, double c[3]) {
   VMESH_ERROR(VMESH_MANIP_ERROR, 3668, kRoutine, "%d", vmesh_front_state.region->id);
 }
 
-bool is_surface_kind(int t) { return t == VMESH_SURFACE || t == VMESH_PATCH || t == VMESH_SHELL; }
-
 // Sides in the face's own order: side 0 sees (1, 2, 3), side 1 sees (2, 1, 3).
 void set_base_face(vmesh_face_rec* f, int side) {
   vmesh_base_face_rec& b = vmesh_base_face;
@@ -144,7 +142,7 @@ double ideal_height(const vmesh_face_rec* f, double* G_out, double* M_out) {
   if (s.mapped_boundary == 1 && f->type == VMESH_REGION) {
     bool near = false;
     for (vmesh_node_rec* n : f->node)
-      if (is_surface_kind(n->type) && vmesh_get_mesh_entity(n->entity)->mapped != 0) near = true;
+      if (vmesh_is_mapped_owner(n->type, n->entity) != 0) near = true;
     if (near) {
       s.quad_near_face = 1;
       r = M / G;

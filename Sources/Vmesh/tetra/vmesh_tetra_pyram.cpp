@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
@@ -110,6 +111,38 @@ struct pyram_call {
       cross(d, N, wall[k]);
       wall2[k] = dot(wall[k], wall[k]);
     }
+  }
+
+  // A quadrilateral of a mapped entity (or owned by the region and touching one) is sized by
+  // its own shape rather than by the node sizes; one far larger than the octants around it
+  // makes the front test every base face for crossings.
+  void mapped_size_ratio() {
+    if (s.mapped_boundary != 1) return;
+    auto on_mapped = [](int type, const void* entity) { return vmesh_is_mapped_owner(type, entity) != 0; };
+    const bool own = on_mapped(Q->type, Q->entity);
+    bool mapped = own;
+    if (!own && Q->type == VMESH_REGION)
+      for (vmesh_node_rec* X : base) mapped = mapped || on_mapped(X->type, X->entity);
+    if (!mapped) return;
+    s.quad_near_face = 1;
+    double p = 0.0;
+    for (double w2 : wall2) p += std::sqrt(w2);
+    const double d1 = std::sqrt(dist2(base[0]->point, base[2]->point)), d2 = std::sqrt(dist2(base[1]->point, base[3]->point));
+    const double c = d1 > 0.25 * p && d2 > 0.25 * p ? (d1 + d2) * 0.11785113019775792 + p * 0.16666666666666666
+                                                    : (std::max(d1, d2) + p) * 0.2;
+    if (own) {
+      double edges = 0.0;
+      for (vmesh_node_rec* X : base) {
+        const vmesh_octant_rec* o = X->octant != nullptr ? X->octant : vmesh_find_terminal_octant(vmesh_mesh.root_octant, X->point);
+        if (o != nullptr) edges += o->size;
+      }
+      if (c > 0.4375 * edges) {
+        s.intersect_everywhere = 1;
+        VMESH_WARNING(8034, "%d", Q->id);
+        ++vmesh_run.warning_count;
+      }
+    }
+    s.quad_ratio = c / sbar;
   }
 
   double initial_height() {
@@ -468,6 +501,7 @@ void vmesh_generate_pyram(void* quad_slot, void* user) {
   s.quad_near_face = 0;
   pyram_call c{w, Q};
   c.setup(s.side, plane_normal);
+  c.mapped_size_ratio();
   const double H1 = c.corrected_height(c.initial_height());
   double P1[3];
   for (int j = 0; j < 3; ++j) P1[j] = c.G[j] + H1 * c.N[j];
@@ -548,6 +582,16 @@ void vmesh_generate_region_pyrams() {
     const int side = vmesh_get_mesh_entity(e)->first_region == region ? 0 : 1;
     visit(e->quad_listing, e, side, side == 1);
   }
+  // A shell is as plane as its background surface and takes that surface's normal.
+  auto plane_of = [](vmesh_shell_rec* h) -> const void* {
+    return h->bg_surface != nullptr && h->bg_surface->surface != nullptr ? static_cast<const void*>(h->bg_surface->surface)
+                                                                         : static_cast<const void*>(h);
+  };
+  for (vmesh_list_rec* l = region->boundary_shells; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_shell_rec*>(l->item);
+    const int side = vmesh_get_mesh_entity(e)->first_region == region ? 0 : 1;
+    visit(e->quad_listing, plane_of(e), side, side == 1);
+  }
   for (vmesh_list_rec* l = region->fixed_surfaces; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_surface_rec*>(l->item);
     visit(e->quad_listing, e, 1, true);
@@ -557,6 +601,11 @@ void vmesh_generate_region_pyrams() {
     auto* e = static_cast<vmesh_patch_rec*>(l->item);
     visit(e->quad_listing, e, 1, true);
     visit(e->quad_listing, e, 0, false);
+  }
+  for (vmesh_list_rec* l = region->fixed_shells; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_shell_rec*>(l->item);
+    visit(e->quad_listing, plane_of(e), 1, true);
+    visit(e->quad_listing, plane_of(e), 0, false);
   }
   // The free faces of an iso block face away from their hexahedron on side 1.
   if (s.iso_quads != nullptr) {

@@ -1,0 +1,206 @@
+// Regions bounded by surfaces, meshed by the console host into tetrahedra with the real
+// libraries: the surfaces by the triangle front (or mapped into quadrilaterals, which get
+// pyramids), the region by the tetrahedral front. The elements fill the region's volume to
+// round-off, every one with a positive volume, and the linear tetrahedra of a box pass the
+// patch test under uniform tension.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::node_table;
+using zk_console_test::number;
+using zk_console_test::request_table;
+
+using Point = std::array<double, 3>;
+
+// The axis-aligned box lo..hi as vertices first..first+7, curves and surfaces numbered on
+// from their own firsts; returns the six surfaces' signs for a region on the box's inside
+// (or, flipped, on its outside).
+struct BoxText {
+  std::string text, inside, outside;
+};
+
+BoxText box(Point lo, Point hi, int vertex, int curve, int surface, const std::string& curve_clauses = "",
+           const std::string& surface_clauses = "") {
+  BoxText b;
+  for (int k = 0; k < 8; ++k) {
+    const int i = (k == 1 || k == 2 || k == 5 || k == 6) ? 1 : 0, j = (k % 4 >= 2) ? 1 : 0, l = k / 4;
+    b.text += "  VERTEX " + std::to_string(vertex + k) + " XYZ " + number(i ? hi[0] : lo[0]) + " " +
+              number(j ? hi[1] : lo[1]) + " " + number(l ? hi[2] : lo[2]) + "\n";
+  }
+  const int ends[12][2] = {{1, 2}, {2, 3}, {4, 3}, {1, 4}, {5, 6}, {6, 7}, {8, 7}, {5, 8}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+  for (int k = 0; k < 12; ++k)
+    b.text += "  CURVE " + std::to_string(curve + k) + " VERTEX " + std::to_string(vertex - 1 + ends[k][0]) + " " +
+              std::to_string(vertex - 1 + ends[k][1]) + curve_clauses + "\n";
+  const int sides[6][4] = {{1, 4, 3, 2}, {5, 8, 7, 6}, {1, 9, 5, 10}, {3, 12, 7, 11}, {4, 9, 8, 12}, {2, 10, 6, 11}};
+  // Surfaces 1, 4 and 5 of a box have their normals into it.
+  const int inward[6] = {1, -1, -1, 1, 1, -1};
+  for (int k = 0; k < 6; ++k) {
+    b.text += "  SURFACE " + std::to_string(surface + k) + " CURVE";
+    for (int c : sides[k]) b.text += " " + std::to_string(curve - 1 + c);
+    b.text += surface_clauses + "\n";
+    b.inside += " " + std::to_string(inward[k] * (surface + k));
+    b.outside += " " + std::to_string(-inward[k] * (surface + k));
+  }
+  return b;
+}
+
+const char* const kHead =
+    "TASK DIMENSION 3\n"
+    "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+    "ELEMENT TYPE ID 1 NAME \"tetras\" TYPE \"ZKIsoTetra<xxxx>\" LINEAR\n"
+    "ELEMENT TYPE ID 2 NAME \"pyramids\" TYPE \"ZKIsoPyramid<xxxxx>\" LINEAR\n"
+    "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+    "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n";
+
+const char* const kListing =
+    "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+    "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
+
+// The mesher block of the box [0, 2] x [0, 1] x [0, 1], with the box [0.75, 1.25] x
+// [0.25, 0.75]^2 taken out of it when hole is set; the outer box's curves and surfaces
+// take the given clauses.
+std::string region_block(bool hole, double size, const std::string& curve_clauses = "",
+                         const std::string& surface_clauses = "") {
+  const BoxText outer = box({0, 0, 0}, {2, 1, 1}, 1, 1, 1, curve_clauses, surface_clauses);
+  std::string text = "VMESH_GENERATE \"\"\n" + outer.text, sides = outer.inside;
+  if (hole) {
+    const BoxText inner = box({0.75, 0.25, 0.25}, {1.25, 0.75, 0.75}, 9, 13, 7);
+    text += inner.text;
+    sides += inner.outside;
+  }
+  return text + "  REGION 1 BOUNDARY SURFACE" + sides + " SIZE " + number(size) + " ELEMGROUP 1 2 1 1\nvmesh_end\n";
+}
+
+double signed_volume(const Point& a, const Point& b, const Point& c, const Point& d) {
+  const Point u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - a[0], c[1] - a[1], c[2] - a[2]},
+      w{d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+  return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) /
+         6.0;
+}
+
+class VmeshTetraRegionConsoleTest : public ConsoleJobTest {};
+
+// A box and a box with a box-shaped hole: the counts the run reports are the counts of
+// four- and five-node elements listed, and their volumes (a pyramid as two tetrahedra on
+// its base diagonal), all positive, add up to 2 and to 2 - 0.125 to round-off. Mapped
+// surfaces put a pyramid on every quadrilateral: 4 x 2, 4 x 2 and 2 x 2 quadrilaterals
+// on the pairs of sides at size 0.5; with two edges per curve in a region of size 0.1 the
+// quadrilaterals dwarf the octants around them, which is reported, and the pyramids
+// still close the region.
+TEST_F(VmeshTetraRegionConsoleTest, ARegionIsFilledWithPositiveElementsToItsVolume) {
+  struct Case {
+    const char* what;
+    bool hole;
+    double size;
+    std::string curves, surfaces;
+    double volume;
+    size_t pyramids;
+    bool too_fine;
+  };
+  const Case cases[] = {{"box", false, 0.5, "", "", 2.0, 0, false},
+                        {"box with a hole", true, 0.5, "", "", 1.875, 0, false},
+                        {"finer box", false, 0.25, "", "", 2.0, 0, false},
+                        {"mapped box", false, 0.5, "", " MAP YES", 2.0, 40, false},
+                        {"coarse mapped box", false, 0.1, " COUNT 2", " MAP YES", 2.0, 24, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run_wide(std::string(kHead) + region_block(c.hole, c.size, c.curves, c.surfaces) + kListing), 0)
+        << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");
+    EXPECT_NE(msg.find("Regions discretized"), std::string::npos) << msg;
+    const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    const auto elements = request_table(out, "ELEMENT_INCIDENCES", 2, 8);
+    ASSERT_GT(elements.size(), 12u) << out;
+    double volume = 0.0, smallest = 1e30;
+    size_t tetras = 0, pyramids = 0;
+    for (const auto& [key, row] : elements) {
+      ASSERT_TRUE(row.size() == 8u || row.size() == 9u) << "element " << key[1];
+      std::vector<Point> p;
+      for (size_t k = 4; k < row.size(); ++k) {
+        const int n = static_cast<int>(std::lround(row[k]));
+        ASSERT_EQ(xyz.count(n), 1u) << "node " << n;
+        p.push_back({xyz.at(n)[0], xyz.at(n)[1], xyz.at(n)[2]});
+      }
+      std::vector<double> parts;
+      if (p.size() == 4) {
+        ++tetras;
+        parts = {signed_volume(p[0], p[1], p[2], p[3])};
+      } else {
+        ++pyramids;
+        EXPECT_EQ(static_cast<int>(row[0]), 2) << "a pyramid of another element type, element " << key[1];
+        parts = {signed_volume(p[0], p[1], p[2], p[4]), signed_volume(p[0], p[2], p[3], p[4])};
+      }
+      for (double v : parts) smallest = std::min(smallest, v), volume += v;
+    }
+    EXPECT_GT(smallest, 0.0);
+    EXPECT_NEAR(volume, c.volume, 1e-11);
+    EXPECT_EQ(pyramids, c.pyramids);
+    char count[64];
+    std::snprintf(count, sizeof count, "Number of tetras: %10zu (FE)", tetras);
+    EXPECT_NE(msg.find(count), std::string::npos) << count << "\n" << msg;
+    std::snprintf(count, sizeof count, "Number of pyrams: %10zu (FE)", pyramids);
+    EXPECT_EQ(msg.find(count) != std::string::npos, pyramids > 0) << count << "\n" << msg;
+    EXPECT_EQ(err.find("Too fine octree around mapped quad") != std::string::npos, c.too_fine) << err;
+  }
+}
+
+// The box [0, 2] x [0, 1]^2 (E 1000, nu 0.25) with its boundary nodes moved by the uniform
+// tension u = a (x, -nu y, -nu z): the linear tetrahedra reproduce the field at the inner
+// nodes and carry sigma_xx = E a, every other component zero, to 1e-9.
+TEST_F(VmeshTetraRegionConsoleTest, ABoxOfLinearTetrahedraSolvesThePatchTestExactly) {
+  const std::string model = std::string(kHead) + region_block(false, 0.4);
+  ASSERT_EQ(run_wide(model + kListing), 0) << output << job_file("job.err");
+  const auto xyz = node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 3);
+  ASSERT_GT(xyz.size(), 8u);
+  const double a = 1e-3, nu = 0.25, E = 1000.0;
+  auto field = [&](const std::vector<double>& p) { return Point{a * p[0], -nu * a * p[1], -nu * a * p[2]}; };
+  auto on_side = [](double v, double side) { return std::fabs(v - side) < 1e-9; };
+  std::string held;
+  int inner = 0;
+  for (const auto& [n, p] : xyz) {
+    if (!on_side(p[0], 0) && !on_side(p[0], 2) && !on_side(p[1], 0) && !on_side(p[1], 1) && !on_side(p[2], 0) &&
+        !on_side(p[2], 1)) {
+      ++inner;
+      continue;
+    }
+    const Point u = field(p);
+    for (int d = 0; d < 3; ++d)
+      held += " NODE " + std::to_string(n) + " DOF " + std::to_string(d + 1) + " VALUE " + number(u[d]);
+  }
+  EXPECT_GT(inner, 0) << "no inner node left to solve for";
+  ASSERT_EQ(run_wide(model + "LOAD CASE 1 NAME \"tension\"\n  SUPPORT SIMPLE" + held +
+                     "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                     "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+                     "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n"),
+            0)
+      << output << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto u = node_table(out, "DISPLACEMENTS", 3);
+  for (const auto& [n, p] : xyz) {
+    ASSERT_EQ(u.count(n), 1u) << out;
+    const Point exact = field(p);
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(u.at(n)[d], exact[d], 1e-12) << "node " << n << " dof " << d + 1;
+  }
+  const auto stress = request_table(out, "STRESS", 3, 6);
+  ASSERT_FALSE(stress.empty()) << out;
+  for (const auto& [key, s] : stress) {
+    ASSERT_EQ(s.size(), 6u) << out;
+    for (int k = 0; k < 6; ++k)
+      EXPECT_NEAR(s[k], k == 0 ? E * a : 0.0, 1e-9) << "element " << key[1] << " point " << key[2] << " component " << k;
+  }
+}
+
+}  // namespace
