@@ -129,6 +129,23 @@ TEST_P(VmeshMirrorSheetTest, MirroredShellIsTheReflectedSourceNodeByNode) {
       kShells, vmesh_get_shell_by_id, [](vmesh_shell_rec* h) { return h->mirror_shell; }, vmesh_discretize_shell);
 }
 
+// A curve node lifted off the background surface cannot take parameters on it: the run
+// ends naming the curve, the shell and the surface.
+TEST_F(VmeshMirrorSheetTest, ShellNodeOffItsSurfaceEndsTheParameterisation) {
+  ASSERT_EQ(block(kOutlines + kShells + "\n").number, -1) << shown();
+  drop_run_mesh({1, 2, 3, 4, 11, 12, 13, 14});
+  vmesh_shell_rec* shell = vmesh_get_shell_by_id(2);
+  const Raised r = vmesh_raised([&] {
+    discretize_curves();
+    auto* e = at<vmesh_edge_rec>(vmesh_get_curve_edge_listing(vmesh_get_curve_by_id(13)), 1);
+    e->node[1]->point[2] += 0.5;
+    vmesh_set_current_shell(shell);
+    vmesh_build_data_mirror_shell(1);
+  });
+  EXPECT_EQ(r.number, 3552) << r.text;
+  EXPECT_TRUE(says("Curve 13 of shell 2 is not close enough to surface 2")) << shown();
+}
+
 // A congruent image is a simple mirror; a weak request goes through the mirror mapping.
 INSTANTIATE_TEST_SUITE_P(Requests, VmeshMirrorSheetTest,
                          ::testing::Values(SheetCase{"Simple", ""}, SheetCase{"Mapped", " WEAK"}),

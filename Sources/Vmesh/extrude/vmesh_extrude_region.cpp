@@ -340,8 +340,7 @@ void append(std::vector<E*>& to, const vmesh_list_rec* list) {
   for (; list != nullptr; list = list->next) to.push_back(static_cast<E*>(list->item));
 }
 
-// The base or top as the driver walks it; a patch's or shell's boundary nodes get their
-// parameters in its own frame here, the mirroring's parameterisation.
+// The base or top as the driver walks it.
 face_rec face_of(int kind, void* entity) {
   face_rec f;
   f.entity = entity, f.kind = kind;
@@ -367,6 +366,8 @@ face_rec face_of(int kind, void* entity) {
   return f;
 }
 
+// A patch's or shell's boundary nodes get their parameters as the mirroring gives them:
+// in the patch plane's frame, on the shell's background surface.
 void parameterise(const face_rec& f) {
   if (f.kind == VMESH_SURFACE) return;
   const vmesh_current_entity_rec kept = vmesh_current;

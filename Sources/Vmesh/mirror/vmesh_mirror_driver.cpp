@@ -1,6 +1,8 @@
-// The copy of a source surface's mesh onto its mirror image: the boundary nodes of both
-// parameterised on their squares, the mirror mapping fitted to them when the image is no
-// simple mirror, the image's boundary linked to the source's, then the interior copied.
+// The copy of a source surface's, patch's or shell's mesh onto its mirror image: the
+// boundary nodes of both parameterised (a surface on its square, a patch in its plane's
+// frame, a shell on its background surface), the mirror mapping fitted to them when the
+// image is no simple mirror, the image's boundary linked to the source's, then the
+// interior copied.
 #include <unordered_set>
 #include <vector>
 
@@ -42,7 +44,6 @@ bool plain(const vmesh_surface_rec* s) {
     if (c == nullptr || c->collapsed != 0) return false;
   return s->fixed_vertices == nullptr && s->fixed_curves == nullptr;
 }
-
 
 // The curves an entity's mesh is bounded by, in pairing order, and its fixed vertices.
 struct outline {
@@ -124,10 +125,11 @@ void parameterise(const E* e, Rule rule) {
   }
 }
 
+void set_current(vmesh_surface_rec* s) { vmesh_set_current_surface(s); }
 void set_current(vmesh_patch_rec* p) { vmesh_set_current_patch(p); }
 void set_current(vmesh_shell_rec* h) { vmesh_set_current_shell(h); }
 
-// For the current image patch or shell: both boundaries parameterised and the mapping
+// For the current image: both boundaries parameterised and the mapping
 // fitted when the image is no simple mirror, then the image's boundary linked.
 template <class E>
 void mirror_sheet_mesh(E* (*source_of)(E*), void (*build)(int), void (*mapping)(), const char* routine) {
@@ -145,6 +147,7 @@ void mirror_sheet_mesh(E* (*source_of)(E*), void (*build)(int), void (*mapping)(
   }
   link_outlines(outline_of(p), outline_of(q));
 }
+
 }  // namespace
 
 void vmesh_get_surface_boundary_node_parameters(const vmesh_surface_rec* s, const vmesh_node_rec* n, double uv[2]) {
@@ -228,15 +231,9 @@ void vmesh_mirror_surface_mesh() {
     ++vmesh_discretization.unavailable;
     return;
   }
-  vmesh_mirror_system.simple = p->mirror_simple != 0 && p->mirror_weak == 0 ? 1 : 0;
-  if (vmesh_mirror_system.simple == 0 && q->node_listing != nullptr && q->node_listing->count != 0) {
-    vmesh_set_current_surface(q);
-    vmesh_build_data_mirror_surface(1);
-    vmesh_set_current_surface(p);
-    vmesh_build_data_mirror_surface(1);
-    vmesh_build_surface_mirror_mapping();
-  }
-  link_outlines(outline_of(p), outline_of(q));
+  mirror_sheet_mesh<vmesh_surface_rec>([](vmesh_surface_rec* s) { return s->mirror_surface; },
+                                       vmesh_build_data_mirror_surface, vmesh_build_surface_mirror_mapping,
+                                       "vmesh_mirror_surface_mesh");
 }
 
 void vmesh_mirror_surface_elements() {
