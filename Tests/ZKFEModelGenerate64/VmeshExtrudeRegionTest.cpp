@@ -14,6 +14,7 @@
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_surface.h"
@@ -44,6 +45,7 @@ struct ExtrusionCase {
   int nx, ny;    // base elements along x and y
   double shear;  // the top moved by (shear, 0, 0)
   const char* options = "";
+  int patches = 0;  // base and top are patches in the planes of the surfaces
 };
 
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
@@ -79,13 +81,19 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
   static std::string model(const ExtrusionCase& c) {
     std::string text = kBox;
     auto put = [&](const char* key, const std::string& value) {
-      for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, 2, value);
+      const size_t n = std::string(key).size();
+      for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, n, value);
     };
     put("%L", std::to_string(c.layers));
     put("%X", std::to_string(c.nx));
     put("%Y", std::to_string(c.ny));
     put("%S", std::to_string(c.shear));
     put("%T", std::to_string(1.0 + c.shear));
+    if (c.patches != 0) {
+      put("SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\n",
+          "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4\nPATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\n");
+      put("BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE", "BOUNDARY SURFACE -3 4 5 -6 BOUNDARY PATCH 1 -2 EXTRUDE PATCH 1");
+    }
     return text;
   }
 
@@ -209,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
 // The whole run: the base is meshed by the triangular front and copied onto the top, the
 // sides are mapped, and the region is filled by the extrusion with fitted and corrected
 // columns over the base's interior nodes (-S: no smoothing moves them afterwards; on the
-// straight box the smoothing keeps them).
+// straight box the smoothing keeps them). Patch bases in the planes of the surfaces give
+// the same columns, their boundary nodes parameterised in the patch planes.
 class VmeshExtrudeRunTest : public VmeshExtrudeRegionTest {};
 
 TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges) {
@@ -218,14 +227,16 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
   vmesh_region_rec* g = vmesh_get_region_by_id(1);
   vmesh_region_mesh_rec* m = vmesh_get_region_mesh(g);
-  vmesh_surface_rec* base = vmesh_get_surface_by_id(1);
+  vmesh_pool_rec* faces = c.patches != 0 ? vmesh_get_patch_by_id(1)->face_listing : vmesh_get_surface_by_id(1)->face_listing;
+  vmesh_pool_rec* nodes = c.patches != 0 ? vmesh_get_patch_by_id(1)->node_listing : vmesh_get_surface_by_id(1)->node_listing;
   ASSERT_NE(m->wedges, nullptr) << shown();
+  ASSERT_NE(faces, nullptr);
   int triangles = 0, interior = 0;
-  for (int i = 1; i <= base->face_listing->count; ++i)
-    triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(base->face_listing, i))->id != 0 ? 1 : 0;
-  for (int i = 1; i <= base->node_listing->count; ++i)
-    interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id != 0 ? 1 : 0;
-  ASSERT_GT(triangles, 0);
+  for (int i = 1; i <= faces->count; ++i)
+    triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(faces, i))->id != 0 ? 1 : 0;
+  for (int i = 1; nodes != nullptr && i <= nodes->count; ++i)
+    interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i))->id != 0 ? 1 : 0;
+  ASSERT_GT(triangles, 0) << shown();
   ASSERT_EQ(m->wedges->count, triangles * L);
   EXPECT_TRUE(m->hexas == nullptr || m->hexas->count == 0);
   EXPECT_EQ(m->nodes->count, interior * (L - 1));
@@ -264,7 +275,8 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
 INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
                          ::testing::Values(ExtrusionCase{"ThreeLayersSmoothed", 1, 3, 2, 1, 0.0},
                                            ExtrusionCase{"FourLayersSheared", 1, 4, 3, 2, 0.3, "-S"},
-                                           ExtrusionCase{"OneLayer", 1, 1, 2, 2, 0.0, "-S"}),
+                                           ExtrusionCase{"OneLayer", 1, 1, 2, 2, 0.0, "-S"},
+                                           ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -67,3 +67,16 @@ void vmesh_mirror_data_curve(vmesh_curve_rec* image, vmesh_curve_rec* source);
 // copy of the source's interior.
 void vmesh_mirror_surface_mesh();
 void vmesh_mirror_surface_elements();
+
+// ---- patch and shell drivers ----
+// The current patch's or shell's boundary and fixed nodes get their parameters: a patch's
+// in the frame of its plane, a shell's at the closest point of its background surface
+// (3551/3552 when farther than the tolerance).
+void vmesh_build_data_mirror_patch(int parameters_only);
+void vmesh_build_data_mirror_shell(int parameters_only);
+void vmesh_build_patch_mirror_mapping();
+void vmesh_build_shell_mirror_mapping();
+void vmesh_mirror_patch_mesh();
+void vmesh_mirror_patch_elements();
+void vmesh_mirror_shell_mesh();
+void vmesh_mirror_shell_elements();

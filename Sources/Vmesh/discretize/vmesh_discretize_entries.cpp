@@ -115,7 +115,10 @@ struct sheet<vmesh_patch_rec> {
   static int iso(vmesh_patch_rec* p) { return p->iso; }
   static int iso_type(vmesh_patch_rec* p) { return p->iso_type; }
   static void discretize(vmesh_patch_rec* p) { vmesh_discretize_patch(p); }
-  static void mirror() { vmesh_mirror_patch_mesh(); }
+  static void mirror() {
+    vmesh_mirror_patch_mesh();
+    vmesh_mirror_patch_elements();
+  }
   static void boundary() { vmesh_setup_patch_node_data(); }
   static void tria_front() { vmesh_discretize_patch_tria_front(); }
   static void quad_front() { vmesh_discretize_patch_quad_front(); }
@@ -140,7 +143,10 @@ struct sheet<vmesh_shell_rec> {
   static int iso(vmesh_shell_rec*) { return 0; }
   static int iso_type(vmesh_shell_rec*) { return 0; }
   static void discretize(vmesh_shell_rec* h) { vmesh_discretize_shell(h); }
-  static void mirror() { vmesh_mirror_shell_mesh(); }
+  static void mirror() {
+    vmesh_mirror_shell_mesh();
+    vmesh_mirror_shell_elements();
+  }
   static void boundary() { vmesh_setup_shell_node_data(); }
   static void tria_front() { vmesh_discretize_shell_tria_front(); }
   static void quad_front() { vmesh_discretize_shell_quad_front(); }

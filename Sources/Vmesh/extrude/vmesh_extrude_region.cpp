@@ -15,7 +15,9 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_mirror_mesh.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -24,10 +26,20 @@ namespace {
 
 using column_rec = std::vector<vmesh_node_rec*>;  // layers 0 .. L
 
+// A base or top: a surface, patch or shell, its boundary curves and vertices, and its
+// listings.
+struct face_rec {
+  void* entity = nullptr;
+  int kind = VMESH_SURFACE;
+  std::vector<vmesh_curve_rec*> curves;
+  std::vector<vmesh_vertex_rec*> vertices;
+  vmesh_pool_rec *nodes = nullptr, *faces = nullptr, *quads = nullptr;
+  bool fixed = false;  // fixed vertices or curves on it
+};
+
 struct run_rec {
   vmesh_region_rec* region = nullptr;
-  vmesh_surface_rec* base = nullptr;
-  vmesh_surface_rec* top = nullptr;
+  face_rec base, top;
   std::unordered_map<vmesh_node_rec*, column_rec> columns;
 };
 
@@ -43,9 +55,7 @@ int live_count(const vmesh_pool_rec* listing) {
 vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) { return e->node[0] == n ? e->node[1] : e->node[0]; }
 
 bool on_base_boundary(const run_rec& s, const void* curve) {
-  for (vmesh_curve_rec* c : s.base->curve)
-    if (c == curve) return true;
-  return false;
+  return std::find(s.base.curves.begin(), s.base.curves.end(), curve) != s.base.curves.end();
 }
 
 bool shares_quad(const vmesh_edge_rec* incoming, const vmesh_edge_rec* candidate, const vmesh_node_rec* at) {
@@ -65,7 +75,7 @@ vmesh_edge_rec* first_edge(const run_rec& s, vmesh_node_rec* n) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0) continue;
     if (n->type == VMESH_VERTEX && e->type == VMESH_CURVE && !on_base_boundary(s, e->entity)) return e;
-    if (n->type == VMESH_CURVE && e->type == VMESH_SURFACE && e->entity != s.base && e->quads != nullptr) return e;
+    if (n->type == VMESH_CURVE && e->type != VMESH_CURVE && e->entity != s.base.entity && e->quads != nullptr) return e;
   }
   unexpected();
 }
@@ -76,7 +86,7 @@ vmesh_edge_rec* next_edge(const vmesh_edge_rec* e, vmesh_node_rec* n) {
   for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* c = static_cast<vmesh_edge_rec*>(l->item);
     if (c == e || c->id == 0) continue;
-    if (e->type == VMESH_CURVE ? c->entity == e->entity : c->type == VMESH_SURFACE && c->entity == e->entity &&
+    if (e->type == VMESH_CURVE ? c->entity == e->entity : c->type == e->type && c->entity == e->entity &&
                                                               !shares_quad(e, c, n))
       return c;
   }
@@ -107,7 +117,7 @@ column_rec generated_column(vmesh_node_rec* base_node, vmesh_node_rec* top_node)
   return col;
 }
 
-bool interior_node(const run_rec& s, const vmesh_node_rec* n) { return n->type == VMESH_SURFACE && n->entity == s.base; }
+bool interior_node(const run_rec& s, const vmesh_node_rec* n) { return n->type == s.base.kind && n->entity == s.base.entity; }
 
 const column_rec& boundary_column_of(run_rec& s, vmesh_node_rec* base_node) {
   auto it = s.columns.find(base_node);
@@ -143,7 +153,7 @@ void link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmes
   if (e == nullptr) return;
   for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
-    if (q->entity == s.base || q->entity == s.top || q->id == 0) continue;
+    if (q->entity == s.base.entity || q->entity == s.top.entity || q->id == 0) continue;
     int hits = 0;
     for (vmesh_node_rec* n : q->node) hits += (n == c || n == d) ? 1 : 0;
     if (hits != 2) continue;
@@ -205,8 +215,15 @@ void in_step(vmesh_pool_rec* base, vmesh_pool_rec* top, Fn fn) {
 
 // ---- the mappings ----
 
-void surface_parameters(const vmesh_surface_rec* s, const vmesh_node_rec* n, double uv[2]) {
-  vmesh_get_surface_boundary_node_parameters(s, n, uv);
+// A boundary node's parameters on a base or top: a surface's from its square, a patch's
+// or shell's as their parameterisation left them.
+void boundary_parameters(const face_rec& f, const vmesh_node_rec* n, double uv[2]) {
+  if (f.kind == VMESH_SURFACE) {
+    vmesh_get_surface_boundary_node_parameters(static_cast<const vmesh_surface_rec*>(f.entity), n, uv);
+    return;
+  }
+  if (n->position == nullptr) unexpected();
+  uv[0] = n->position->u, uv[1] = n->position->v;
 }
 
 // Every constraint node once: the columns over the base's boundary nodes (w = k / L from
@@ -216,7 +233,7 @@ template <class Fn>
 void each_constraint(run_rec& s, Fn fn) {
   const int L = vmesh_extrude.layers;
   std::unordered_map<vmesh_node_rec*, int> seen;
-  for (vmesh_curve_rec* c : s.base->curve) {
+  for (vmesh_curve_rec* c : s.base.curves) {
     if (c == nullptr || c->collapsed != 0) continue;
     vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
     for (int i = 1; i <= edges->count; ++i) {
@@ -226,13 +243,13 @@ void each_constraint(run_rec& s, Fn fn) {
         if (!seen.emplace(b, 0).second) continue;
         const column_rec& col = boundary_column_of(s, b);
         double uv[2], tuv[2];
-        surface_parameters(s.base, b, uv);
-        surface_parameters(s.top, col[L], tuv);
+        boundary_parameters(s.base, b, uv);
+        boundary_parameters(s.top, col[L], tuv);
         for (int k = 0; k <= L; ++k) fn(col[k], uv, tuv, static_cast<double>(k) / L, k == 0);
       }
     }
   }
-  in_step(s.base->node_listing, s.top->node_listing, [&](void* b, void* t) {
+  in_step(s.base.nodes, s.top.nodes, [&](void* b, void* t) {
     auto* p = static_cast<vmesh_node_rec*>(b);
     auto* q = static_cast<vmesh_node_rec*>(t);
     fn(p, p->param, q->param, 0.0, false);
@@ -253,6 +270,20 @@ int build_mapping(run_rec& s, double set[64][3], int base_side) {
   return vmesh_build_region_extrude_mapping(set, s.region->id);
 }
 
+// The region curve rising from a base corner to the top.
+vmesh_curve_rec* corner_curve(const run_rec& s, vmesh_vertex_rec* v) {
+  if (s.base.kind == VMESH_SURFACE) {
+    const auto* base = static_cast<const vmesh_surface_rec*>(s.base.entity);
+    const auto* top = static_cast<const vmesh_surface_rec*>(s.top.entity);
+    for (int i = 0; i < 4; ++i)
+      if (base->vertex[i] == v) return vmesh_find_curve_between_vertices(v, top->vertex[i], s.region);
+    return nullptr;
+  }
+  if (v == nullptr || v->node == nullptr) return nullptr;
+  vmesh_edge_rec* e = first_edge(s, v->node);
+  return e->type == VMESH_CURVE ? static_cast<vmesh_curve_rec*>(e->entity) : nullptr;
+}
+
 int element_count(vmesh_curve_rec* c) { return c == nullptr ? 0 : live_count(vmesh_get_curve_edge_listing(c)); }
 
 // Constraint estimate of the side surfaces and the curve-order bound of the corners.
@@ -262,7 +293,7 @@ void select_order(run_rec& s) {
   auto add = [&](vmesh_list_rec* list, int internal) {
     for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_surface_rec*>(l->item);
-      if (f == s.base || f == s.top) continue;
+      if (f == s.base.entity || f == s.top.entity) continue;
       // The grid's node count from two adjacent sides (curves 0 and 2 are opposite).
       A += (element_count(f->curve[0]) + 1) * (element_count(f->curve[1]) + 1) - (internal + 1) * (L + 1);
     }
@@ -270,13 +301,13 @@ void select_order(run_rec& s) {
   add(s.region->boundary_surfaces, 0);
   add(s.region->fixed_surfaces, 1);
   int G = 0;
-  for (int i = 0; i < 4; ++i) {
-    vmesh_curve_rec* c = vmesh_find_curve_between_vertices(s.base->vertex[i], s.top->vertex[i], s.region);
+  for (vmesh_vertex_rec* v : s.base.vertices) {
+    vmesh_curve_rec* c = corner_curve(s, v);
     if (c == nullptr) continue;
     const int order = c->straight != 0 ? (G == 0 ? 2 : 0) : (c->ctrl_count > 0 ? c->ctrl_count : 0);
     if (order > G) G = order;
   }
-  vmesh_select_extrude_mapping_order(A, live_count(s.base->node_listing), G, s.region->id);
+  vmesh_select_extrude_mapping_order(A, live_count(s.base.nodes), G, s.region->id);
 }
 
 // Both mappings at one order: the top-side first, lowered while singular, then the
@@ -304,12 +335,58 @@ void residuals(void* user) {
 
 namespace {
 
-bool extrudable(const vmesh_region_rec* r) {
-  if (r->base_kind != VMESH_SURFACE) return false;
-  const auto* base = static_cast<const vmesh_surface_rec*>(r->base);
-  if (base->fixed_vertices != nullptr || base->fixed_curves != nullptr) return false;
-  for (const auto* f : {base, static_cast<const vmesh_surface_rec*>(r->top)})
-    for (const vmesh_curve_rec* c : f->curve)
+template <class E>
+void append(std::vector<E*>& to, const vmesh_list_rec* list) {
+  for (; list != nullptr; list = list->next) to.push_back(static_cast<E*>(list->item));
+}
+
+// The base or top as the driver walks it.
+face_rec face_of(int kind, void* entity) {
+  face_rec f;
+  f.entity = entity, f.kind = kind;
+  if (kind == VMESH_SURFACE) {
+    auto* s = static_cast<vmesh_surface_rec*>(entity);
+    f.curves.assign(s->curve, s->curve + 4);
+    f.vertices.assign(s->vertex, s->vertex + 4);
+    f.nodes = s->node_listing, f.faces = s->face_listing, f.quads = s->quad_listing;
+    f.fixed = s->fixed_vertices != nullptr || s->fixed_curves != nullptr;
+    return f;
+  }
+  auto fill = [&f](auto* e) {
+    append(f.curves, e->curves_pos);
+    append(f.curves, e->curves_neg);
+    append(f.vertices, e->vertices);
+    f.nodes = e->node_listing, f.faces = e->face_listing, f.quads = e->quad_listing;
+    f.fixed = e->fixed_vertices != nullptr || e->fixed_curves != nullptr;
+  };
+  if (kind == VMESH_PATCH)
+    fill(static_cast<vmesh_patch_rec*>(entity));
+  else
+    fill(static_cast<vmesh_shell_rec*>(entity));
+  return f;
+}
+
+// A patch's or shell's boundary nodes get their parameters as the mirroring gives them:
+// in the patch plane's frame, on the shell's background surface.
+void parameterise(const face_rec& f) {
+  if (f.kind == VMESH_SURFACE) return;
+  const vmesh_current_entity_rec kept = vmesh_current;
+  if (f.kind == VMESH_PATCH) {
+    auto* p = static_cast<vmesh_patch_rec*>(f.entity);
+    if (p->bg_surface == nullptr) vmesh_create_patch_bg_surface(p);
+    vmesh_set_current_patch(p);
+    vmesh_build_data_mirror_patch(1);
+  } else {
+    vmesh_set_current_shell(static_cast<vmesh_shell_rec*>(f.entity));
+    vmesh_build_data_mirror_shell(1);
+  }
+  vmesh_current = kept;
+}
+
+bool extrudable(const face_rec& base, const face_rec& top) {
+  if (base.fixed || base.kind != top.kind) return false;
+  for (const face_rec* f : {&base, &top})
+    for (const vmesh_curve_rec* c : f->curves)
       if (c == nullptr || c->collapsed != 0) return false;
   return true;
 }
@@ -318,22 +395,23 @@ bool extrudable(const vmesh_region_rec* r) {
 
 int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
   if (region->extrusion_curve == nullptr || element_count(region->extrusion_curve) <= 1) return 0;
-  auto* base = static_cast<vmesh_surface_rec*>(region->base);
-  if (live_count(base->node_listing) > 0) return 1;
-  return base->fixed_vertices != nullptr || base->fixed_curves != nullptr ? 1 : 0;
+  const face_rec base = face_of(region->base_kind, region->base);
+  return live_count(base.nodes) > 0 || base.fixed ? 1 : 0;
 }
 
 void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   if (r == nullptr || r->extrusion_curve == nullptr) unexpected();
-  // Patch and shell bases, collapsed sides and fixed entities on a base are not extruded
-  // yet: the region is left unmeshed as for any method this build does not carry.
-  if (!extrudable(r)) {
+  // Collapsed sides and fixed entities on a base are not extruded yet: the region is left
+  // unmeshed as for any method this build does not carry.
+  run_rec s;
+  s.region = r;
+  s.base = face_of(r->base_kind, r->base);
+  s.top = face_of(r->base_kind, r->top);
+  if (!extrudable(s.base, s.top)) {
     VMESH_WARNING(3865, nullptr);
     ++vmesh_discretization.unavailable;
     return;
   }
-  run_rec s;
-  s.region = r;
   vmesh_extrude = vmesh_extrude_state_rec{};
   vmesh_extrude.region = r;
   vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
@@ -342,26 +420,28 @@ void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
     if (*p == nullptr) *p = vmesh_create_pool(size, sizeof(void*));
   vmesh_extrude.nodes = m->nodes, vmesh_extrude.edges = m->edges;
   vmesh_extrude.wedges = m->wedges, vmesh_extrude.hexas = m->hexas;
-  s.base = static_cast<vmesh_surface_rec*>(r->base);
-  s.top = static_cast<vmesh_surface_rec*>(r->top);
   vmesh_extrude.layers = live_count(vmesh_get_curve_edge_listing(r->extrusion_curve));
   if (vmesh_extrude.layers < 1) unexpected();
-  vmesh_extrude.base_side = vmesh_get_mesh_entity(s.base)->second_region == r ? 1 : 0;
-  vmesh_extrude.top_side = vmesh_get_mesh_entity(s.top)->second_region == r ? 1 : 0;
+  vmesh_extrude.base_side = vmesh_get_mesh_entity(s.base.entity)->second_region == r ? 1 : 0;
+  vmesh_extrude.top_side = vmesh_get_mesh_entity(s.top.entity)->second_region == r ? 1 : 0;
   vmesh_extrude.mapped = vmesh_check_extrude_mapping_need(r);
-  if (vmesh_extrude.mapped != 0) build_mappings(s);
+  if (vmesh_extrude.mapped != 0) {
+    parameterise(s.base);
+    parameterise(s.top);
+    build_mappings(s);
+  }
 
-  in_step(s.base->face_listing, s.top->face_listing, [&](void* b, void* t) {
+  in_step(s.base.faces, s.top.faces, [&](void* b, void* t) {
     auto* f = static_cast<vmesh_face_rec*>(b);
     if (!linked(f->elem[vmesh_extrude.base_side]))
       column<3>(s, f, static_cast<vmesh_face_rec*>(t), VMESH_ELEM_WEDGE, make_wedge, vmesh_extrude.wedges);
   });
-  in_step(s.base->quad_listing, s.top->quad_listing, [&](void* b, void* t) {
+  in_step(s.base.quads, s.top.quads, [&](void* b, void* t) {
     auto* q = static_cast<vmesh_quad_rec*>(b);
     if (!linked(q->elem[vmesh_extrude.base_side]))
       column<4>(s, q, static_cast<vmesh_quad_rec*>(t), VMESH_ELEM_HEXA, make_hexa, vmesh_extrude.hexas);
   });
   if (vmesh_extrude.mapped != 0)
-    vmesh_correct_extrude_residuals(vmesh_extrude.nodes->count, live_count(s.base->node_listing), residuals, &s);
+    vmesh_correct_extrude_residuals(vmesh_extrude.nodes->count, live_count(s.base.nodes), residuals, &s);
   vmesh_get_mesh_entity(r)->extruded = 1;
 }

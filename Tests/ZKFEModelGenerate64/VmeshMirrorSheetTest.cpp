@@ -1,0 +1,155 @@
+// The mesh of a patch or shell copied onto its mirror image in x = 0 through the meshing
+// entry of the image, on a pair set up by the request stage from its input text: the
+// source is mapped on a 3 x 2 grid, the image gets its interior node by node.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_mirror_mesh.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
+#include "VmeshBlockFixture.h"
+#include "VmeshExtrudeHelpers.h"
+
+namespace zk_test {
+namespace {
+
+using namespace vmesh_test;
+
+const std::string kOutlines =
+    "VERTEX 1 XYZ 1 0 0\nVERTEX 2 XYZ 3 0 0\nVERTEX 3 XYZ 3 2 0\nVERTEX 4 XYZ 1 2 0\n"
+    "VERTEX 11 XYZ -1 0 0\nVERTEX 12 XYZ -3 0 0\nVERTEX 13 XYZ -3 2 0\nVERTEX 14 XYZ -1 2 0\n"
+    "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 1\n"
+    "CURVE 11 VERTEX 11 12\nCURVE 12 VERTEX 12 13\nCURVE 13 VERTEX 13 14\nCURVE 14 VERTEX 14 11\n";
+
+const std::string kPatches =
+    "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 QUAD MAP YES\n"
+    "PATCH 2 NORMAL 0 0 -1 BOUNDARY CURVE 11 12 13 14 MIRROR 1";
+
+// Shells over two plane surfaces in the places of the patches, meshed on their own.
+const std::string kShells =
+    "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 11 14 13 12\n"
+    "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 3 4 QUAD MAP YES\n"
+    "SHELL 2 BGSURFACE 2 BOUNDARY CURVE 11 12 13 14 MIRROR 1";
+
+struct SheetCase {
+  const char* name;
+  const char* request;  // appended to the image's statement
+};
+
+class VmeshMirrorSheetTest : public VmeshBlockTest, public ::testing::WithParamInterface<SheetCase> {
+ protected:
+  void TearDown() override {
+    vmesh_mirror_system = vmesh_mirror_system_rec{};
+    vmesh_destroy_mesh();
+    VmeshBlockTest::TearDown();
+  }
+  // Even divisions: three edges along x, two along y.
+  static void discretize_curves() {
+    for (int id : {1, 2, 3, 4, 11, 12, 13, 14}) {
+      vmesh_curve_rec* c = vmesh_get_curve_by_id(id);
+      c->assigned_count = id % 2 == 1 ? 3 : 2;
+      discretize_evenly(c, c->assigned_count);
+      c->discretized = 1;
+    }
+  }
+  // The run of the block left its own meshes: both entities wait to be meshed again.
+  template <class E>
+  static void unmesh(E* e) {
+    e->discretized = 0;
+    e->node_listing = e->edge_listing = e->face_listing = e->quad_listing = nullptr;
+  }
+  template <class T>
+  static T* at(vmesh_pool_rec* listing, int i) {
+    return static_cast<T*>(vmesh_get_pool_pointer_at(listing, i));
+  }
+  // One image per source node, element and edge, at the reflected point.
+  template <class E>
+  void expect_reflected(E* source, E* image) {
+    ASSERT_NE(source->node_listing, nullptr);
+    ASSERT_EQ(source->node_listing->count, 2);
+    ASSERT_NE(image->node_listing, nullptr);
+    ASSERT_EQ(image->node_listing->count, source->node_listing->count);
+    for (int i = 1; i <= source->node_listing->count; ++i) {
+      const vmesh_node_rec* a = at<vmesh_node_rec>(source->node_listing, i);
+      const vmesh_node_rec* b = at<vmesh_node_rec>(image->node_listing, i);
+      EXPECT_EQ(b->entity, image);
+      EXPECT_NEAR(b->point[0], -a->point[0], 1e-12) << "node " << i;
+      EXPECT_NEAR(b->point[1], a->point[1], 1e-12) << "node " << i;
+      EXPECT_NEAR(b->point[2], a->point[2], 1e-12) << "node " << i;
+    }
+    ASSERT_NE(source->quad_listing, nullptr);
+    ASSERT_EQ(source->quad_listing->count, 6);
+    ASSERT_EQ(image->quad_listing->count, source->quad_listing->count);
+    EXPECT_EQ(image->edge_listing->count, source->edge_listing->count);
+    for (int i = 1; i <= source->quad_listing->count; ++i) {
+      const vmesh_quad_rec* a = at<vmesh_quad_rec>(source->quad_listing, i);
+      const vmesh_quad_rec* b = at<vmesh_quad_rec>(image->quad_listing, i);
+      EXPECT_EQ(b->entity, image);
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(b->node[k]->point[0], -a->node[k]->point[0], 1e-12) << "quad " << i;
+        EXPECT_NEAR(b->node[k]->point[1], a->node[k]->point[1], 1e-12) << "quad " << i;
+      }
+    }
+  }
+  // Entity 2 mirrors entity 1 as the request asks; meshing the image through its entry
+  // meshes the source first, then copies it.
+  template <class E>
+  void mirror_pair(const std::string& entities, E* (*by_id)(int), E* (*source_of)(E*), void (*mesh)(E*)) {
+    const Raised r = block(kOutlines + entities + GetParam().request + "\n");
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    E* source = by_id(1);
+    E* image = by_id(2);
+    ASSERT_EQ(source_of(image), source);
+    drop_run_mesh({1, 2, 3, 4, 11, 12, 13, 14});
+    unmesh(source), unmesh(image);
+    const int unavailable = vmesh_discretization.unavailable;
+    const Raised meshing = vmesh_raised([&] {
+      discretize_curves();
+      mesh(image);
+    });
+    ASSERT_EQ(meshing.number, -1) << meshing.text << shown();
+    EXPECT_EQ(vmesh_discretization.unavailable, unavailable);
+    EXPECT_EQ(vmesh_mirror_system.simple, std::string(GetParam().request).empty() ? 1 : 0);
+    expect_reflected(source, image);
+  }
+};
+
+TEST_P(VmeshMirrorSheetTest, MirroredPatchIsTheReflectedSourceNodeByNode) {
+  mirror_pair<vmesh_patch_rec>(
+      kPatches, vmesh_get_patch_by_id, [](vmesh_patch_rec* p) { return p->mirror_patch; }, vmesh_discretize_patch);
+}
+
+TEST_P(VmeshMirrorSheetTest, MirroredShellIsTheReflectedSourceNodeByNode) {
+  mirror_pair<vmesh_shell_rec>(
+      kShells, vmesh_get_shell_by_id, [](vmesh_shell_rec* h) { return h->mirror_shell; }, vmesh_discretize_shell);
+}
+
+// A curve node lifted off the background surface cannot take parameters on it: the run
+// ends naming the curve, the shell and the surface.
+TEST_F(VmeshMirrorSheetTest, ShellNodeOffItsSurfaceEndsTheParameterisation) {
+  ASSERT_EQ(block(kOutlines + kShells + "\n").number, -1) << shown();
+  drop_run_mesh({1, 2, 3, 4, 11, 12, 13, 14});
+  vmesh_shell_rec* shell = vmesh_get_shell_by_id(2);
+  const Raised r = vmesh_raised([&] {
+    discretize_curves();
+    auto* e = at<vmesh_edge_rec>(vmesh_get_curve_edge_listing(vmesh_get_curve_by_id(13)), 1);
+    e->node[1]->point[2] += 0.5;
+    vmesh_set_current_shell(shell);
+    vmesh_build_data_mirror_shell(1);
+  });
+  EXPECT_EQ(r.number, 3552) << r.text;
+  EXPECT_TRUE(says("Curve 13 of shell 2 is not close enough to surface 2")) << shown();
+}
+
+// A congruent image is a simple mirror; a weak request goes through the mirror mapping.
+INSTANTIATE_TEST_SUITE_P(Requests, VmeshMirrorSheetTest,
+                         ::testing::Values(SheetCase{"Simple", ""}, SheetCase{"Mapped", " WEAK"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zk_test
