@@ -133,8 +133,8 @@ TEST_F(VmeshDiscretizeModelTest, CurvesOnlyGiveTheirBarsInTheModel) {
   EXPECT_LT(d, o);
   EXPECT_EQ(s.find("Surfaces discretized"), std::string::npos);
   EXPECT_EQ(s.find("Regions discretized"), std::string::npos);
-  EXPECT_NE(s.find("Number of nodes:           8 (FE)"), std::string::npos) << s;
-  EXPECT_NE(s.find("Number of edges:           7 (FE)"), std::string::npos) << s;
+  EXPECT_NE(s.find("Number of nodes:           8 (FE)         8 (total)"), std::string::npos) << s;
+  EXPECT_NE(s.find("Number of edges:           7 (FE)         7 (total)"), std::string::npos) << s;
 
   // A curve whose elements are not output keeps its nodes and gives no bars.
   std::string nodes_only = kL;
@@ -142,6 +142,8 @@ TEST_F(VmeshDiscretizeModelTest, CurvesOnlyGiveTheirBarsInTheModel) {
   ASSERT_EQ(generate(nodes_only).number, -1) << shown();
   EXPECT_EQ(elements(1).size(), 4u);
   EXPECT_EQ(model->nodes.GetSize(), 8);
+  // The total counts every edge made, the FE count only those output.
+  EXPECT_NE(shown().find("Number of edges:           4 (FE)         7 (total)"), std::string::npos) << shown();
 }
 
 // A count the fixed vertices cannot give is replaced with its warning naming both counts;

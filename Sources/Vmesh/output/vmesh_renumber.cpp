@@ -488,13 +488,18 @@ void order_nodes() {
   zelto_report_task_end(2);
 }
 
-// Consecutive element ids, kind by kind, and the live counts of the output kinds.
+// Consecutive element ids, kind by kind, the live counts of the output kinds (FE) and
+// of every live element (total).
 template <class R>
-void number_elements(vmesh_pool_rec* pool, int* counter, int32_t* count, bool (*wanted)(const R*)) {
+void number_elements(vmesh_pool_rec* pool, int* counter, int32_t* count, uint32_t* total,
+                     bool (*wanted)(const R*)) {
+  *total = 0;
   if (pool == nullptr) return;
   for (int i = 1; i <= pool->count; ++i) {
     auto* r = static_cast<R*>(vmesh_get_pool_item_at(pool, i));
-    if (r->id == 0 || (wanted != nullptr && !wanted(r))) continue;
+    if (r->id == 0) continue;
+    ++*total;
+    if (wanted != nullptr && !wanted(r)) continue;
     r->id = ++*counter;
     ++*count;
   }
@@ -537,14 +542,15 @@ void vmesh_renumber_mesh() {
   int counter = o.shifts[1];
   int32_t* c = vmesh_renum.counts;
   const vmesh_mesh_rec& m = vmesh_mesh;
-  number_elements<vmesh_edge_rec>(m.edge_pool, &counter, &c[1], vmesh_check_output_edge);
-  number_elements<vmesh_face_rec>(m.face_pool, &counter, &c[2], vmesh_check_output_face);
-  number_elements<vmesh_quad_rec>(m.quad_pool, &counter, &c[3], vmesh_check_output_quad);
-  number_elements<vmesh_tetra_rec>(m.tetra_pool, &counter, &c[4], nullptr);
-  number_elements<vmesh_pyram_rec>(m.pyram_pool, &counter, &c[5], nullptr);
-  number_elements<vmesh_wedge_rec>(m.wedge_pool, &counter, &c[6], nullptr);
-  number_elements<vmesh_hexa_rec>(m.hexa_pool, &counter, &c[7], nullptr);
+  number_elements<vmesh_edge_rec>(m.edge_pool, &counter, &c[1], &vmesh_run.total_counts[1], vmesh_check_output_edge);
+  number_elements<vmesh_face_rec>(m.face_pool, &counter, &c[2], &vmesh_run.total_counts[2], vmesh_check_output_face);
+  number_elements<vmesh_quad_rec>(m.quad_pool, &counter, &c[3], &vmesh_run.total_counts[3], vmesh_check_output_quad);
+  number_elements<vmesh_tetra_rec>(m.tetra_pool, &counter, &c[4], &vmesh_run.total_counts[4], nullptr);
+  number_elements<vmesh_pyram_rec>(m.pyram_pool, &counter, &c[5], &vmesh_run.total_counts[5], nullptr);
+  number_elements<vmesh_wedge_rec>(m.wedge_pool, &counter, &c[6], &vmesh_run.total_counts[6], nullptr);
+  number_elements<vmesh_hexa_rec>(m.hexa_pool, &counter, &c[7], &vmesh_run.total_counts[7], nullptr);
   c[0] = W.N;
+  vmesh_run.total_counts[0] = static_cast<uint32_t>(W.N);
   vmesh_run.renumbered = 1;
   vmesh_run.profile_old = vmesh_renum.profile_old;
   vmesh_run.profile_new = vmesh_renum.profile_new;
