@@ -227,17 +227,25 @@ TEST_F(VmeshTetraRegionConsoleTest, ABoxOfLinearTetrahedraSolvesThePatchTestExac
 // Smoothing and tetra fixing reach the region's own tetrahedra: no sliver is left in a
 // box or a box with a hole (when they missed it, the front's tetrahedra came out unchanged,
 // with smallest dihedral angles of 0.002, 0.001 and 0.1 degrees here), and the elements
-// still fill the volume to round-off.
+// still fill the volume to round-off. With nodal smoothing off ("-S") the fixing alone
+// still runs and takes the smallest angle above 10 degrees.
 TEST_F(VmeshTetraRegionConsoleTest, SmoothingAndFixingLeaveNoSliverInTheRegion) {
   struct Case {
     const char* what;
     bool hole;
     double size, volume;
+    const char* options;
+    double bound;
   };
-  const Case cases[] = {{"box", false, 0.2, 2.0}, {"finer box", false, 0.1, 2.0}, {"box with a hole", true, 0.15, 1.875}};
+  const Case cases[] = {{"box", false, 0.2, 2.0, "", 15.0},
+                        {"finer box", false, 0.1, 2.0, "", 15.0},
+                        {"box with a hole", true, 0.15, 1.875, "", 15.0},
+                        {"box, fixing only", false, 0.1, 2.0, "-S", 10.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(run_wide(std::string(kHead) + region_block(c.hole, c.size) + kListing), 0)
+    std::string block = region_block(c.hole, c.size);
+    block.replace(0, block.find('\n'), std::string("VMESH_GENERATE \"") + c.options + "\"");
+    ASSERT_EQ(run_wide(std::string(kHead) + block + kListing), 0)
         << output << job_file("job.msg") << job_file("job.err");
     const std::string out = job_file("job.out");
     const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
@@ -257,7 +265,7 @@ TEST_F(VmeshTetraRegionConsoleTest, SmoothingAndFixingLeaveNoSliverInTheRegion) 
       smallest = std::min(smallest, min_dihedral(p));
     }
     EXPECT_NEAR(volume, c.volume, 1e-11);
-    EXPECT_GT(smallest, 15.0);
+    EXPECT_GT(smallest, c.bound);
   }
 }
 

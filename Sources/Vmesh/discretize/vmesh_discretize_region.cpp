@@ -255,16 +255,18 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
     tetra_front(r, m, iso);
   }
   if (d.unavailable != unavailable) return;
-  if (!mapped && !iso && vmesh_settings.o.smoothing != 0) {
+  const bool smoothing = vmesh_settings.o.smoothing != 0;
+  if (!mapped && !iso && smoothing) {
     const double keep = d.percent;
     vmesh_add_discretization_progress(0.8 * d.shares[3]);
     d.percent = keep;
-    if (extruded) {
-      vmesh_smooth_region_extrude_mesh(r);
-    } else {
-      const lent_listings lent(r, m);
-      vmesh_smooth_region_mesh(r);
-    }
+  }
+  // The front's tetrahedra are fixed even with nodal smoothing off.
+  if (!mapped && !iso && extruded && smoothing) {
+    vmesh_smooth_region_extrude_mesh(r);
+  } else if (!mapped && !iso && !extruded) {
+    const lent_listings lent(r, m);
+    vmesh_smooth_region_mesh(r);
   }
   if (!mapped) check_data_node(r);
   if (listed(m->tetras) + listed(m->pyrams) + listed(m->wedges) + listed(m->hexas) == 0)
