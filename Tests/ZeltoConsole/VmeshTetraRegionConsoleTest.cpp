@@ -91,6 +91,27 @@ double signed_volume(const Point& a, const Point& b, const Point& c, const Point
          6.0;
 }
 
+// The smallest of the six dihedral angles of a tetrahedron, in degrees.
+double min_dihedral(const std::vector<Point>& p) {
+  auto sub = [](const Point& a, const Point& b) { return Point{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+  auto cross = [](const Point& a, const Point& b) {
+    return Point{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  auto dot = [](const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  double smallest = 180.0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j) {
+      int o[2], n = 0;
+      for (int k = 0; k < 4; ++k)
+        if (k != i && k != j) o[n++] = k;
+      const Point e = sub(p[j], p[i]);
+      const Point a = cross(e, sub(p[o[0]], p[i])), b = cross(e, sub(p[o[1]], p[i]));
+      const double c = dot(a, b) / std::sqrt(dot(a, a) * dot(b, b));
+      smallest = std::min(smallest, std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / M_PI);
+    }
+  return smallest;
+}
+
 class VmeshTetraRegionConsoleTest : public ConsoleJobTest {};
 
 // A box and a box with a box-shaped hole: the counts the run reports are the counts of
@@ -200,6 +221,51 @@ TEST_F(VmeshTetraRegionConsoleTest, ABoxOfLinearTetrahedraSolvesThePatchTestExac
     ASSERT_EQ(s.size(), 6u) << out;
     for (int k = 0; k < 6; ++k)
       EXPECT_NEAR(s[k], k == 0 ? E * a : 0.0, 1e-9) << "element " << key[1] << " point " << key[2] << " component " << k;
+  }
+}
+
+// Smoothing and tetra fixing reach the region's own tetrahedra: no sliver is left in a
+// box or a box with a hole (when they missed it, the front's tetrahedra came out unchanged,
+// with smallest dihedral angles of 0.002, 0.001 and 0.1 degrees here), and the elements
+// still fill the volume to round-off. With nodal smoothing off ("-S") the fixing alone
+// still runs and takes the smallest angle above 10 degrees.
+TEST_F(VmeshTetraRegionConsoleTest, SmoothingAndFixingLeaveNoSliverInTheRegion) {
+  struct Case {
+    const char* what;
+    bool hole;
+    double size, volume;
+    const char* options;
+    double bound;
+  };
+  const Case cases[] = {{"box", false, 0.2, 2.0, "", 15.0},
+                        {"finer box", false, 0.1, 2.0, "", 15.0},
+                        {"box with a hole", true, 0.15, 1.875, "", 15.0},
+                        {"box, fixing only", false, 0.1, 2.0, "-S", 10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string block = region_block(c.hole, c.size);
+    block.replace(0, block.find('\n'), std::string("VMESH_GENERATE \"") + c.options + "\"");
+    ASSERT_EQ(run_wide(std::string(kHead) + block + kListing), 0)
+        << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    const auto elements = request_table(out, "ELEMENT_INCIDENCES", 2, 8);
+    ASSERT_GT(elements.size(), 100u) << out;
+    double volume = 0.0, smallest = 180.0;
+    for (const auto& [key, row] : elements) {
+      ASSERT_EQ(row.size(), 8u) << "element " << key[1];
+      std::vector<Point> p;
+      for (size_t k = 4; k < 8; ++k) {
+        const auto& x = xyz.at(static_cast<int>(std::lround(row[k])));
+        p.push_back({x[0], x[1], x[2]});
+      }
+      const double v = signed_volume(p[0], p[1], p[2], p[3]);
+      EXPECT_GT(v, 0.0) << "element " << key[1];
+      volume += v;
+      smallest = std::min(smallest, min_dihedral(p));
+    }
+    EXPECT_NEAR(volume, c.volume, 1e-11);
+    EXPECT_GT(smallest, c.bound);
   }
 }
 

@@ -164,6 +164,19 @@ bool all_meshed(vmesh_list_rec* list) {
   return true;
 }
 
+// Smoothing and tetra fixing walk the region through its mesh entity: it borrows the
+// region's listings for the time (the region mesh keeps owning them).
+struct lent_listings {
+  vmesh_mesh_entity_rec* e;
+  lent_listings(vmesh_region_rec* r, vmesh_region_mesh_rec* m) : e(vmesh_get_mesh_entity(r)) {
+    e->node_listing = m->nodes, e->edge_listing = m->edges, e->face_list = m->faces;
+    e->tetra_listing = m->tetras, e->pyram_listing = m->pyrams;
+  }
+  ~lent_listings() { e->node_listing = e->edge_listing = e->face_list = e->tetra_listing = e->pyram_listing = nullptr; }
+  lent_listings(const lent_listings&) = delete;
+  lent_listings& operator=(const lent_listings&) = delete;
+};
+
 bool boundary_meshed(const vmesh_region_rec* r) {
   return all_meshed<vmesh_surface_rec>(r->boundary_surfaces) && all_meshed<vmesh_patch_rec>(r->boundary_patches) &&
          all_meshed<vmesh_shell_rec>(r->boundary_shells);
@@ -242,11 +255,18 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
     tetra_front(r, m, iso);
   }
   if (d.unavailable != unavailable) return;
-  if (!mapped && !iso && vmesh_settings.o.smoothing != 0) {
+  const bool smoothing = vmesh_settings.o.smoothing != 0;
+  if (!mapped && !iso && smoothing) {
     const double keep = d.percent;
     vmesh_add_discretization_progress(0.8 * d.shares[3]);
     d.percent = keep;
-    extruded ? vmesh_smooth_region_extrude_mesh(r) : vmesh_smooth_region_mesh(r);
+  }
+  // The front's tetrahedra are fixed even with nodal smoothing off.
+  if (!mapped && !iso && extruded && smoothing) {
+    vmesh_smooth_region_extrude_mesh(r);
+  } else if (!mapped && !iso && !extruded) {
+    const lent_listings lent(r, m);
+    vmesh_smooth_region_mesh(r);
   }
   if (!mapped) check_data_node(r);
   if (listed(m->tetras) + listed(m->pyrams) + listed(m->wedges) + listed(m->hexas) == 0)
