@@ -38,6 +38,25 @@ inline void vmesh_catch_all_group(const std::function<void(const std::string&)>&
   zelto_output_state.group_hint = 1;
 }
 
+// A fresh mesher and model for each test, with the test host's element types and
+// material registered.
+class VmeshGeneratorTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      zk_register_calling_module("ZKGeneratorTestHost");
+      return true;
+    }();
+    (void)registered;
+    GeneratorTest::SetUp();
+    vmesh_free_model();
+  }
+  void TearDown() override {
+    vmesh_free_model();
+    GeneratorTest::TearDown();
+  }
+};
+
 class VmeshBlockTest : public GeneratorTest {
  protected:
 

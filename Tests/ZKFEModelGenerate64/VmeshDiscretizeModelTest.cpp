@@ -18,6 +18,7 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/zelto_glue.h"
 #include "Vmesh/zelto_interface.h"
+#include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -42,21 +43,8 @@ const char* const kL =
     "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 3 0\n"
     "CURVE 1 VERTEX 1 2 COUNT 4 ELEMGROUP 1\nCURVE 2 VERTEX 2 3 COUNT 3 ELEMGROUP 1\n";
 
-class VmeshDiscretizeModelTest : public GeneratorTest {
+class VmeshDiscretizeModelTest : public zk_test::VmeshGeneratorTest {
  protected:
-  void SetUp() override {
-    static const bool registered = [] {
-      zk_register_calling_module("ZKGeneratorTestHost");
-      return true;
-    }();
-    (void)registered;
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
   // The block on a fresh model with the groups above; the error it raised (-1 none).
   zk_test::Raised generate(const std::string& statements, const std::string& options = "") {
     fresh_model();

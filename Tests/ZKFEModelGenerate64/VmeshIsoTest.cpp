@@ -809,22 +809,8 @@ namespace {
 
 // Through VMESH_GENERATE into the finite-element model: the patch with a hole of 10 x 6
 // less 3 x 2 meshed by the triangular iso block and the front around it.
-class VmeshIsoModelTest : public GeneratorTest {
+class VmeshIsoModelTest : public zk_test::VmeshGeneratorTest {
  protected:
-  void SetUp() override {
-    // The test element types and material are registered under the test host module.
-    static const bool registered = [] {
-      zk_register_calling_module("ZKGeneratorTestHost");
-      return true;
-    }();
-    (void)registered;
-    GeneratorTest::SetUp();
-    vmesh_free_model();
-  }
-  void TearDown() override {
-    vmesh_free_model();
-    GeneratorTest::TearDown();
-  }
   double node_coord(int ref, int axis) {
     const int p = model->nodes_smart_ids_map.get_id(ref, -1, 1);
     return model->nodes(p).coords(axis);
