@@ -86,6 +86,54 @@ ZKOutputMonitor* monitor_of(ZKFEModel* model, unsigned int flags, int& set) {
   return &model->monitor_2;
 }
 
+// The output walks the register's own attribute rather than a copy of it (a copy
+// duplicates the whole record database on every step): the position the walk moves
+// is put back when the request is done, so code that positioned the attribute before
+// finds it where it left it.
+class KeptPosition {
+ public:
+  explicit KeptPosition(ZKDataAttr* attr)
+      : attr_(attr),
+        location_id_(attr->location_id),
+        record_(attr->current_record != nullptr ? attr->current_record - attr->records.GetData() : -1),
+        data_ptr_(attr->data_ptr),
+        previous_data_ptr_(attr->previous_data_ptr),
+        data_kind_object_(attr->data_kind_object),
+        data_kind_(attr->data_kind),
+        unchanged_(attr->unchanged_location_components),
+        int_scratch_(attr->item_int_scratch),
+        real_scratch_(attr->item_real_scratch),
+        text_scratch_(attr->item_text_scratch) {}
+  KeptPosition(const KeptPosition&) = delete;
+  KeptPosition& operator=(const KeptPosition&) = delete;
+  ~KeptPosition() {
+    attr_->location_id = location_id_;
+    attr_->current_record =
+        record_ >= 0 && record_ < attr_->records.GetSize() ? attr_->records.GetData() + record_ : nullptr;
+    attr_->data_ptr = data_ptr_;
+    attr_->previous_data_ptr = previous_data_ptr_;
+    attr_->data_kind_object = data_kind_object_;
+    attr_->data_kind = data_kind_;
+    attr_->unchanged_location_components = unchanged_;
+    attr_->item_int_scratch = int_scratch_;
+    attr_->item_real_scratch = real_scratch_;
+    attr_->item_text_scratch = text_scratch_;
+  }
+
+ private:
+  ZKDataAttr* attr_;
+  AB_UM<int, int> location_id_;
+  long record_;
+  ZKObject* data_ptr_;
+  ZKObject* previous_data_ptr_;
+  ZKObject* data_kind_object_;
+  uint32_t data_kind_;
+  uint32_t unchanged_;
+  int32_t int_scratch_;
+  double real_scratch_;
+  CString text_scratch_;
+};
+
 }  // namespace
 
 CString ZKOutputRequest::real_cell(double v, int width) {
@@ -177,9 +225,10 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
     if (item == nullptr) continue;
     if (item->create_data_attr_database() == 0) continue;
     if (listed == 0 && item->global_number_of_items() <= 0) continue;
+    const KeptPosition kept(item);
     ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
     static_cast<ZKArrayIntervalHeap<int>&>(walk) = boxes;
-    if (walk.select_data_type(id, 1) == 0) {
+    if (walk.select_data_type(id, 0) == 0) {
       zkout << "\nSorry, data for the specified request " << data_name.GetString()
             << " not available at the specified location. The request is ignored\n";
       continue;

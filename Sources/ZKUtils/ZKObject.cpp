@@ -2,6 +2,7 @@
 // and the two process-wide maps of the archive being written or read.
 #include "ZKUtils/ZKObject.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "ZKIdsMap/ZKIdsMapUM.h"
@@ -40,6 +41,35 @@ struct ArchiveMapsLifetime {
 };
 ArchiveMapsLifetime archive_maps_lifetime;
 
+// Where a class record last stood in the version map: only a guess, checked against the
+// entry found there, so the map's inserts and clears need not know of it. Every archived
+// object asks for its class, and a few classes make up the many objects of a snapshot.
+// Parallel loops search the map under its lock and leave the guesses alone.
+struct VersionSlot {
+  const CRuntimeClass* record = nullptr;
+  int position = 0;
+};
+VersionSlot version_slots[256];
+
+VersionSlot& version_slot(const CRuntimeClass* record) {
+  return version_slots[(reinterpret_cast<std::uintptr_t>(record) >> 4) & 255u];
+}
+
+// The record's position in the version map when the guess holds, else 0.
+int known_position(const CRuntimeClass* record) {
+  if (is_running_parallel != 0) return 0;
+  const VersionSlot& slot = version_slot(record);
+  if (slot.record != record) return 0;
+  ZKClassVersionMap& map = *ZKObject::class_version_heap_ptr;
+  if (slot.position < 1 || slot.position > map.GetSize()) return 0;
+  return map.GetAtF(slot.position).master_val == static_cast<const void*>(record) ? slot.position : 0;
+}
+
+void remember_position(const CRuntimeClass* record, int position) {
+  if (is_running_parallel != 0 || position < 1) return;
+  version_slot(record) = {record, position};
+}
+
 }  // namespace
 
 // One unsigned 32-bit number per class level not yet seen in this archive, from the
@@ -47,9 +77,12 @@ ArchiveMapsLifetime archive_maps_lifetime;
 // entered with it, so the walk stops there.
 void ZKObject::Serialize(CArchive& ar) {
   CRuntimeClass* record = GetRuntimeClass();
+  if (known_position(record) > 0) return;
+  const CRuntimeClass* own = record;
   while (record != nullptr && record != RUNTIME_CLASS(CObject)) {
     const ZKMasterSlavePair<void*, int> entry = {record, static_cast<int>(record->m_wSchema)};
     const int position = class_version_heap_ptr->allocate_id(entry, -1, 0, 0, 1, nullptr, nullptr, 1);
+    if (record == own) remember_position(own, position < 0 ? -position : position);
     if (position < 0) break;
     if (ar.IsStoring()) {
       ar << static_cast<unsigned int>(record->m_wSchema);
@@ -63,8 +96,12 @@ void ZKObject::Serialize(CArchive& ar) {
 }
 
 int ZKObject::get_archive_version_id(const CRuntimeClass* record) {
-  const ZKMasterSlavePair<void*, int> key = {const_cast<CRuntimeClass*>(record), 0};
-  const int position = class_version_heap_ptr->get_id(key, -1, 0, 0, 1, nullptr, nullptr, 1);
+  int position = known_position(record);
+  if (position == 0) {
+    const ZKMasterSlavePair<void*, int> key = {const_cast<CRuntimeClass*>(record), 0};
+    position = class_version_heap_ptr->get_id(key, -1, 0, 0, 1, nullptr, nullptr, 1);
+    remember_position(record, position);
+  }
   return position > 0 ? class_version_heap_ptr->GetAtF(position).slave_val : -1;
 }
 

@@ -55,6 +55,18 @@ class BeamSectionCheckTest : public GeometryKindsTest {
     g->complete_section_properties(nullptr);
     element = &model->element_groups(1).elements(1);
   }
+  // The lintel of the hand-checked diagrams below. The geometry takes bar positions
+  // relative to the half width and half height and bar areas relative to a quarter of the
+  // section: 0.08 / 0.125, 0.08 / 0.15 and 113.097e-6 / 0.01875.
+  void lintel_model() {
+    bars_text = "\nBars number 4\nmaterial 1 bar_area 0.00603184 bar_local_y 0.64 bar_local_z 0.533333333333333"
+                "\nmaterial 1 bar_area 0.00603184 bar_local_y -0.64 bar_local_z 0.533333333333333"
+                "\nmaterial 1 bar_area 0.00603184 bar_local_y 0.64 bar_local_z -0.533333333333333"
+                "\nmaterial 1 bar_area 0.00603184 bar_local_y -0.64 bar_local_z -0.533333333333333\n";
+    model_text("MATERIAL ID 1 NAME \"B500\" TYPE \"ZKBeamReinfBarMaterial\" E 2e+08 MU 0.3 RHO 7850 F_YK 500000 "
+               "GAMMA_M 1.15 ;\n",
+               "0.25");
+  }
   // Section axial forces N at the first and the second end (tension positive) as element
   // end forces.
   RCVO end_forces(double n_first, double n_second) {
@@ -618,16 +630,7 @@ TEST_F(BeamSectionCheckTest, ReinforcedConcreteAxialLimit) {
 // -0.00081667) carry -163333: N1 = -1000 - 2 x 49.173 - 2 x 18.473 = -1135.292,
 // |M1| = 30 + 2 x 49.173 x 0.08 - 2 x 18.473 x 0.08 = 34.912.
 TEST_F(BeamSectionCheckTest, ReinforcedConcreteLintelDiagramByHand) {
-  // The geometry takes bar positions relative to the half width and half height and bar
-  // areas relative to a quarter of the section: 0.08 / 0.125, 0.08 / 0.15 and
-  // 113.097e-6 / 0.01875.
-  bars_text = "\nBars number 4\nmaterial 1 bar_area 0.00603184 bar_local_y 0.64 bar_local_z 0.533333333333333"
-              "\nmaterial 1 bar_area 0.00603184 bar_local_y -0.64 bar_local_z 0.533333333333333"
-              "\nmaterial 1 bar_area 0.00603184 bar_local_y 0.64 bar_local_z -0.533333333333333"
-              "\nmaterial 1 bar_area 0.00603184 bar_local_y -0.64 bar_local_z -0.533333333333333\n";
-  model_text("MATERIAL ID 1 NAME \"B500\" TYPE \"ZKBeamReinfBarMaterial\" E 2e+08 MU 0.3 RHO 7850 F_YK 500000 "
-             "GAMMA_M 1.15 ;\n",
-             "0.25");
+  lintel_model();
   ZKBeamRCMaterial rc;
   rc.EPS_CU = -0.0035;
   rc.EPS_C = -0.00175;
@@ -642,6 +645,43 @@ TEST_F(BeamSectionCheckTest, ReinforcedConcreteLintelDiagramByHand) {
   EXPECT_NEAR(d.M[0], 0.0, 0.01);
   EXPECT_NEAR(d.N[1], -1135.292, 0.01);
   EXPECT_NEAR(std::fabs(d.M[1]), 34.912, 0.01);
+}
+
+// A diagram asked for again is the one computed before, bit for bit, and a bar material
+// changed in place gives a new one: with E_s = 1e8 the bars of point 0 carry
+// 1e8 x 0.00175 = 175000, N0 = -1250 - 4 x 113.097e-6 x 175000 = -1329.168.
+TEST_F(BeamSectionCheckTest, RepeatedDiagramIsTheSameAndFollowsTheBarMaterial) {
+  lintel_model();
+  auto* steel = dynamic_cast<ZKBeamReinfBarMaterial*>(static_cast<ZKMaterial*>(model->materials(1)));
+  ASSERT_NE(steel, nullptr);
+  ZKBeamRCMaterial rc;
+  rc.EPS_CU = -0.0035;
+  rc.EPS_C = -0.00175;
+  const double f_cd = -25000.0 / 1.5;
+  auto diagram = [&] {
+    ZKBeamBaseMaterial::Diagram d;
+    ZKBeamBaseMaterial::BarData bars;
+    CString failed;
+    rc.compute_diagram(model.get(), g, 0.0, 1.0, f_cd, 1.0, 0.8, rc.EPS_C, rc.EPS_CU, d, bars, failed);
+    EXPECT_TRUE(failed.IsEmpty()) << failed.GetString();
+    return d;
+  };
+  auto same = [](const ZKBeamBaseMaterial::Diagram& a, const ZKBeamBaseMaterial::Diagram& b) {
+    if (a.N != b.N || a.M != b.M || a.A_c != b.A_c || a.A_sc != b.A_sc || a.A_s_aver != b.A_s_aver) return false;
+    for (size_t k = 0; k < a.centroid.size(); ++k)
+      if (a.centroid[k].x != b.centroid[k].x || a.centroid[k].y != b.centroid[k].y) return false;
+    return a.centroid.size() == b.centroid.size();
+  };
+  const ZKBeamBaseMaterial::Diagram first = diagram();
+  ASSERT_GE(first.N.size(), 2u);
+  EXPECT_NEAR(first.N[0], -1408.336, 0.01);
+  EXPECT_TRUE(same(diagram(), first));
+  steel->E = 1e8;
+  const ZKBeamBaseMaterial::Diagram softer = diagram();
+  ASSERT_GE(softer.N.size(), 1u);
+  EXPECT_NEAR(softer.N[0], -1329.168, 0.01);
+  steel->E = 2e8;
+  EXPECT_TRUE(same(diagram(), first));
 }
 
 }  // namespace

@@ -144,6 +144,26 @@ TEST(ZKObjectSchema, OldSchemaGivesTheDefaultOfTheNewerField) {
   EXPECT_EQ(ZKObject::get_archive_version_id(RUNTIME_CLASS(TestSchemaB)), 1);
 }
 
+// Each archive starts its maps empty, so classes met in another order stand elsewhere in
+// them: the numbers and the versions follow the archive at hand every time.
+TEST(ZKObjectSchema, ClassesMetInAnotherOrderInTheNextArchive) {
+  TestSchemaB b;
+  TestSchemaC c;
+  b.value = 1;
+  b.added = 2;
+  EXPECT_EQ(store({&b, &c}), cat({u32(3), u32(5), u32(2), u32(1), u32(2), u32(7)}));
+  EXPECT_EQ(store({&c, &b}), cat({u32(7), u32(5), u32(2), u32(3), u32(1), u32(2)}));
+  EXPECT_EQ(store({&b, &b, &c}), cat({u32(3), u32(5), u32(2), u32(1), u32(2), u32(1), u32(2), u32(7)}));
+  load(cat({u32(1), u32(5), u32(2), u32(9)}), {&b});
+  EXPECT_EQ(ZKObject::get_archive_version_id(RUNTIME_CLASS(TestSchemaB)), 1);
+  load(cat({u32(7), u32(5), u32(2), u32(3), u32(9), u32(10)}), {&c, &b});
+  EXPECT_EQ(ZKObject::get_archive_version_id(RUNTIME_CLASS(TestSchemaB)), 3);
+  EXPECT_EQ(ZKObject::get_archive_version_id(RUNTIME_CLASS(TestSchemaC)), 7);
+  load(cat({u32(7), u32(5), u32(2)}), {&c});
+  EXPECT_EQ(ZKObject::get_archive_version_id(RUNTIME_CLASS(TestSchemaB)), -1);
+  EXPECT_EQ(ZKObject::get_archive_version_id(RUNTIME_CLASS(TestSchemaC)), 7);
+}
+
 TEST(ZKObjectSchema, ClassAbsentFromTheArchiveHasNoVersion) {
   TestSchemaC c;
   load(cat({u32(7), u32(5), u32(2)}), {&c});

@@ -2,7 +2,11 @@
 // per-group store of diagrams on a grid of angles, and reading N and M from a diagram.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include "ClassLib/CArchive.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -245,6 +249,58 @@ void ZKBeamBaseMaterial::section_bars(ZKFEModel* model, ZKBeamGeometry* g, doubl
   data.f_yvd_mean /= n;
 }
 
+namespace {
+
+// The six searches of a diagram are a pure function of the turned outline, the bars, the
+// bar material values they read and the search settings. The same diagram comes back
+// often (the same direction of a member after a step is restored, members of one
+// section), so it is kept under the bits of all of its inputs: a diagram met again is
+// the one computed before, number for number.
+using DiagramKey = std::vector<uint64_t>;
+
+struct KnownDiagram {
+  ZKBeamBaseMaterial::Diagram diagram;
+  CString failed;
+};
+
+void put_bits(DiagramKey& key, double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof(bits));
+  key.push_back(bits);
+}
+
+void diagram_key(const ZKBeamBaseMaterial::SectionSearch& search, const std::vector<ZKPoint2D>& outline,
+                 const ZKBeamBaseMaterial::BarData& bars, double eps_small, DiagramKey& key) {
+  key.clear();
+  for (const double v : {search.tol, search.eta, search.lambda, search.eps_t, search.eps_2, search.eps_cu,
+                         search.f_c, bars.eps_y, bars.eps_max, eps_small})
+    put_bits(key, v);
+  key.push_back(static_cast<uint64_t>(static_cast<uint32_t>(search.iter_max)));
+  key.push_back(outline.size());
+  for (const ZKPoint2D& p : outline) put_bits(key, p.x), put_bits(key, p.y);
+  key.push_back(bars.bars.size());
+  for (const ZKBeamBaseMaterial::SectionBar& bar : bars.bars) {
+    put_bits(key, bar.area);
+    put_bits(key, bar.at.x);
+    put_bits(key, bar.at.y);
+    key.push_back(bar.material != nullptr ? 1 : 0);
+    if (bar.material == nullptr) continue;
+    put_bits(key, bar.material->design_f_yd());
+    put_bits(key, bar.material->E);
+    put_bits(key, bar.material->E_YD_HARD);
+    put_bits(key, bar.material->EPS_YD_MAX);
+  }
+}
+
+// Per thread, so that no lock is needed; a full store starts again.
+std::map<DiagramKey, KnownDiagram>& known_diagrams() {
+  thread_local std::map<DiagramKey, KnownDiagram> known;
+  if (known.size() >= 4096) known.clear();
+  return known;
+}
+
+}  // namespace
+
 void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, double s, double c, double f_d,
                                          double eta, double lambda, double eps_m, double eps_mu, Diagram& d,
                                          BarData& bars, CString& failed) const {
@@ -263,6 +319,15 @@ void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, do
   search.eps_2 = eps_m;
   search.eps_cu = eps_mu;
   search.f_c = f_d;
+  thread_local DiagramKey key;
+  diagram_key(search, outline, bars, EPS_SMALL, key);
+  std::map<DiagramKey, KnownDiagram>& known = known_diagrams();
+  const auto hit = known.find(key);
+  if (hit != known.end()) {
+    d = hit->second.diagram;
+    failed = hit->second.failed;
+    return;
+  }
   SectionPoint points[6];
   int ok[6];
   ok[0] = solve_for_limit_point(search, eps_m, points[0]);
@@ -286,6 +351,7 @@ void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, do
     A_s += points[k].A_s;
   }
   d.A_s_aver = d.N.empty() ? 0.0 : A_s / static_cast<double>(d.N.size());
+  known.emplace(key, KnownDiagram{d, failed});
 }
 
 namespace {
