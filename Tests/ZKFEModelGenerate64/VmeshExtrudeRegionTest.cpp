@@ -136,7 +136,7 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
   const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
   ASSERT_EQ(run.number, -1) << run.text << shown();
   EXPECT_EQ(vmesh_extrude.layers, L);
-  EXPECT_EQ(vmesh_extrude.hexas, vmesh_get_region_mesh(g)->hexas);
+  EXPECT_EQ(vmesh_extrude.hexas, g->hexa_listing());
   // Straight z-edges bound the mappings to linear order along the extrusion.
   if (interior > 0 && L > 1) EXPECT_EQ(vmesh_extrude.nw, 2);
 
@@ -226,10 +226,9 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   const int L = c.layers;
   ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
   vmesh_region_rec* g = vmesh_get_region_by_id(1);
-  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(g);
   vmesh_pool_rec* faces = c.patches != 0 ? vmesh_get_patch_by_id(1)->face_listing : vmesh_get_surface_by_id(1)->face_listing;
   vmesh_pool_rec* nodes = c.patches != 0 ? vmesh_get_patch_by_id(1)->node_listing : vmesh_get_surface_by_id(1)->node_listing;
-  ASSERT_NE(m->wedges, nullptr) << shown();
+  ASSERT_NE(g->wedge_listing(), nullptr) << shown();
   ASSERT_NE(faces, nullptr);
   int triangles = 0, interior = 0;
   for (int i = 1; i <= faces->count; ++i)
@@ -237,9 +236,9 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   for (int i = 1; nodes != nullptr && i <= nodes->count; ++i)
     interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i))->id != 0 ? 1 : 0;
   ASSERT_GT(triangles, 0) << shown();
-  ASSERT_EQ(m->wedges->count, triangles * L);
-  EXPECT_TRUE(m->hexas == nullptr || m->hexas->count == 0);
-  EXPECT_EQ(m->nodes->count, interior * (L - 1));
+  ASSERT_EQ(g->wedge_listing()->count, triangles * L);
+  EXPECT_TRUE(g->hexa_listing() == nullptr || g->hexa_listing()->count == 0);
+  EXPECT_EQ(g->node_listing()->count, interior * (L - 1));
 
   // The layer heights are those of the extrusion edge's nodes (its division need not be even).
   std::vector<double> z{0.0};
@@ -248,8 +247,8 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   for (int k = 1; k <= L; ++k) z.push_back(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, k))->node[1]->point[2]);
   ASSERT_NEAR(z[L], 1.0, 1e-12);
   double total = 0.0, worst = 0.0;
-  for (int e = 1; e <= m->wedges->count; ++e) {
-    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(m->wedges, e))->node;
+  for (int e = 1; e <= g->wedge_listing()->count; ++e) {
+    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
     const int layer = (e - 1) % L + 1;
     for (int i = 0; i < 6; ++i) {
       const vmesh_node_rec* p = n[i];

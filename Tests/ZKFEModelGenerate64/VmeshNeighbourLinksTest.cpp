@@ -129,19 +129,18 @@ TEST_F(NeighbourLinks, RegionDriversLinkTetrahedraAcrossTheirRegionFaces) {
       SCOPED_TRACE(std::string(c.what) + (tetras_only ? ", tetra driver" : ", general driver"));
       vmesh_region_rec* r = vmesh_create_region(id++);
       vmesh_register_entity(VMESH_REGION, r);
-      vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(r);
-      m->tetra_listing = vmesh_create_pool(4, sizeof(void*));
-      m->face_list = vmesh_create_pool(4, sizeof(void*));
+      r->tetra_listing() = vmesh_create_pool(4, sizeof(void*));
+      r->face_listing() = vmesh_create_pool(4, sizeof(void*));
       vmesh_node_rec *a = region_node(0, 0, 0), *b = region_node(1, 0, 0), *d = region_node(0, 1, 0),
                      *up = region_node(0.3, 0.3, 1), *down = region_node(0.3, 0.3, -1);
-      vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, d, up, r, m->tetra_listing);
-      vmesh_tetra_rec* t2 = vmesh_create_tetra(a, d, b, down, r, m->tetra_listing);
+      vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, d, up, r, r->tetra_listing());
+      vmesh_tetra_rec* t2 = vmesh_create_tetra(a, d, b, down, r, r->tetra_listing());
       vmesh_face_rec* shared =
-          vmesh_create_face(a, b, d, VMESH_REGION, r, m->face_list, vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+          vmesh_create_face(a, b, d, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
       shared->elem[0]->type = VMESH_ELEM_TETRA, shared->elem[0]->elem = t1;
       shared->elem[1]->type = VMESH_ELEM_TETRA, shared->elem[1]->elem = t2;
       vmesh_face_rec* outer =
-          vmesh_create_face(a, b, up, VMESH_REGION, r, m->face_list, vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+          vmesh_create_face(a, b, up, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
       outer->elem[0]->type = VMESH_ELEM_TETRA, outer->elem[0]->elem = t1;
       r->mapped = c.mapped, r->hole = c.hole, r->is_virtual = c.is_virtual, r->output_elems = c.output;
       if (tetras_only)
@@ -156,8 +155,7 @@ TEST_F(NeighbourLinks, RegionDriversLinkTetrahedraAcrossTheirRegionFaces) {
         EXPECT_EQ(slot(t1->side[3]).second, nullptr);
       }
       r->hole = r->is_virtual = 0;
-      vmesh_destroy_pool(m->tetra_listing), vmesh_destroy_pool(m->face_list);
-      m->tetra_listing = m->face_list = nullptr;
+      vmesh_release_region_listings(r);
     }
 }
 
