@@ -4,6 +4,8 @@
 // it with hexahedra, or with wedges when base and top are split into triangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -11,12 +13,14 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
@@ -212,6 +216,66 @@ INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
                                            ExtrusionCase{"OneLayerOfHexas", 0, 1, 2, 2, 0.0},
                                            ExtrusionCase{"MappedColumnsOfHexas", 0, 3, 2, 2, 0.0},
                                            ExtrusionCase{"MappedColumnsOfWedgesSheared", 1, 4, 3, 2, 0.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The box's columns with their interior nodes pushed off the grid within their layers:
+// the extruded-region smoothing, reading the region's node listing, walks them back to
+// the grid (each node the mean of its layer neighbours, the grid being that fixed point),
+// in their layers (flat base and top: no correction along the extrusion), and the layer
+// triangles regain their shape (corner triangles of the grid squares: 0.866).
+class VmeshExtrudeSmoothTest : public VmeshExtrudeRegionTest {};
+
+TEST_P(VmeshExtrudeSmoothTest, PerturbedColumnsReturnToTheGridInTheirLayers) {
+  const ExtrusionCase& c = GetParam();
+  vmesh_region_rec* g = meshed_box(c);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(vmesh_raised([g] { vmesh_discretize_region_extrude(g); }).number, -1) << shown();
+  vmesh_pool_rec* nodes = g->node_listing();
+  ASSERT_EQ(nodes->count, (c.nx - 1) * (c.ny - 1) * (c.layers - 1));
+  const int C = c.triangles != 0 ? 3 : 4;
+  vmesh_pool_rec* elements = c.triangles != 0 ? g->wedge_listing() : g->hexa_listing();
+  auto worst_layer_triangle = [&] {
+    double worst = 1.0;
+    for (int e = 1; e <= elements->count; ++e) {
+      void* elem = vmesh_get_pool_pointer_at(elements, e);
+      vmesh_node_rec* const* n = c.triangles != 0 ? static_cast<vmesh_wedge_rec*>(elem)->node
+                                                  : static_cast<vmesh_hexa_rec*>(elem)->node;
+      for (int i = 0; i < (C == 3 ? 1 : 4); ++i) {
+        vmesh_face_rec f{};
+        f.node[0] = n[(i + C - 1) % C], f.node[1] = n[i], f.node[2] = n[(i + 1) % C];
+        double area = 0.0;
+        worst = std::min(worst, vmesh_get_face_quality(&f, &area));
+      }
+    }
+    return worst;
+  };
+  const double grid_quality = worst_layer_triangle();
+  EXPECT_NEAR(grid_quality, std::sqrt(3.0) / 2.0, 1e-9);
+  std::vector<std::array<double, 3>> grid;
+  for (int i = 1; i <= nodes->count; ++i) {
+    double* p = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i))->point;
+    grid.push_back({p[0], p[1], p[2]});
+    p[0] += 0.06 * std::sin(7.0 * i);
+    p[1] += 0.06 * std::cos(5.0 * i);
+  }
+  const double perturbed_quality = worst_layer_triangle();
+  EXPECT_LT(perturbed_quality, grid_quality - 0.05);
+  vmesh_settings.o.smoothing = 1;
+  vmesh_settings.o.smoothing_type = 0;
+  ASSERT_EQ(vmesh_raised([g] { vmesh_smooth_region_extrude_mesh(g); }).number, -1) << shown();
+  double off = 0.0;
+  for (int i = 1; i <= nodes->count; ++i) {
+    const double* p = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i))->point;
+    off = std::max({off, std::fabs(p[0] - grid[i - 1][0]), std::fabs(p[1] - grid[i - 1][1])});
+    EXPECT_NEAR(p[2], grid[i - 1][2], 1e-12) << "node " << i;
+  }
+  EXPECT_LT(off, 1e-5);
+  EXPECT_NEAR(worst_layer_triangle(), grid_quality, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, VmeshExtrudeSmoothTest,
+                         ::testing::Values(ExtrusionCase{"Hexas", 0, 3, 3, 3, 0.0},
+                                           ExtrusionCase{"Wedges", 1, 3, 3, 3, 0.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The whole run: the base is meshed by the triangular front and copied onto the top, the

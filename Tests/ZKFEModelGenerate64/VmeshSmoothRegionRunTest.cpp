@@ -1,0 +1,104 @@
+// Region smoothing in the run, read from the region's own listings: two boxes that share
+// a hidden wall are smoothed across it after both are meshed, their finalisation waiting
+// for it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_surface.h"
+#include "VmeshBlockFixture.h"
+
+namespace zk_test {
+namespace {
+
+// Box 1 is [0,1]^3, box 2 [1,2]x[0,1]^2; surface 6 (x = 1) is the wall between them.
+std::string two_boxes(bool hidden) {
+  return "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+         "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+         "VERTEX 9 XYZ 2 0 0\nVERTEX 10 XYZ 2 1 0\nVERTEX 11 XYZ 2 0 1\nVERTEX 12 XYZ 2 1 1\n"
+         "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+         "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+         "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+         "CURVE 13 VERTEX 2 9\nCURVE 14 VERTEX 9 10\nCURVE 15 VERTEX 3 10\nCURVE 16 VERTEX 6 11\n"
+         "CURVE 17 VERTEX 11 12\nCURVE 18 VERTEX 7 12\nCURVE 19 VERTEX 9 11\nCURVE 20 VERTEX 10 12\n"
+         "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+         "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11" +
+         std::string(hidden ? " HIDDEN" : "") +
+         "\nSURFACE 7 CURVE 13 2 15 14\nSURFACE 8 CURVE 16 6 18 17\nSURFACE 9 CURVE 13 10 16 19\n"
+         "SURFACE 10 CURVE 15 11 18 20\nSURFACE 11 CURVE 14 19 17 20\n"
+         "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE 0.25\nREGION 2 BOUNDARY SURFACE 7 -8 -9 10 6 -11 SIZE 0.25\n";
+}
+
+template <class R>
+std::vector<R*> live(vmesh_pool_rec* p) {
+  std::vector<R*> out;
+  for (int i = 1; p != nullptr && i <= p->count; ++i) {
+    auto* r = static_cast<R*>(vmesh_get_pool_pointer_at(p, i));
+    if (r->id != 0) out.push_back(r);
+  }
+  return out;
+}
+
+// What a run left of the two regions and the wall.
+struct boxes_mesh {
+  std::vector<std::vector<double>> interior;  // region nodes, region 1 then 2, in listing order
+  std::vector<double> wall_offsets;           // |x - 1| of the wall's interior nodes
+  double worst = 1.0, mean = 0.0;             // tetra qualities of both regions
+  int tetras = 0;
+};
+
+class VmeshSmoothRegionRunTest : public VmeshBlockTest {
+ protected:
+  boxes_mesh run_boxes(bool hidden) {
+    const Raised r = block(two_boxes(hidden));
+    EXPECT_EQ(r.number, -1) << r.text << shown();
+    boxes_mesh m;
+    for (int id : {1, 2}) {
+      vmesh_region_rec* g = vmesh_get_region_by_id(id);
+      EXPECT_EQ(g->discretized, 1) << "region " << id;
+      for (vmesh_node_rec* n : live<vmesh_node_rec>(g->node_listing()))
+        m.interior.push_back({n->point[0], n->point[1], n->point[2]});
+      for (vmesh_tetra_rec* t : live<vmesh_tetra_rec>(g->tetra_listing())) {
+        const double q = vmesh_get_tetra_quality(t, nullptr);
+        m.worst = std::min(m.worst, q);
+        m.mean += q;
+        ++m.tetras;
+      }
+    }
+    m.mean /= std::max(m.tetras, 1);
+    for (vmesh_node_rec* n : live<vmesh_node_rec>(vmesh_get_surface_by_id(6)->node_listing))
+      m.wall_offsets.push_back(std::fabs(n->point[0] - 1.0));
+    return m;
+  }
+};
+
+// The same boundary meshes, fronts and region smoothing with and without the hiding, so the
+// run without it shows the mesh before the wall's smoothing: that smoothing then moves the
+// regions' interior nodes, takes the wall's nodes off its plane and raises the worst and
+// the mean tetra quality of the two regions.
+TEST_F(VmeshSmoothRegionRunTest, HiddenWallIsSmoothedTogetherWithBothRegions) {
+  const boxes_mesh plain = run_boxes(false);
+  const boxes_mesh joined = run_boxes(true);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_GT(plain.interior.size(), 0u);
+  ASSERT_EQ(joined.interior.size(), plain.interior.size());
+  ASSERT_GT(plain.wall_offsets.size(), 0u);
+  EXPECT_EQ(*std::max_element(plain.wall_offsets.begin(), plain.wall_offsets.end()), 0.0);
+  EXPECT_GT(*std::max_element(joined.wall_offsets.begin(), joined.wall_offsets.end()), 1e-3);
+  double moved = 0.0;
+  for (std::size_t i = 0; i < plain.interior.size(); ++i)
+    for (int k = 0; k < 3; ++k) moved = std::max(moved, std::fabs(joined.interior[i][k] - plain.interior[i][k]));
+  EXPECT_GT(moved, 1e-2);
+  // Here: worst 0.5125 before and 0.5340 after, mean 0.8418 and 0.8448, over 1439 tetras.
+  EXPECT_GT(joined.worst, plain.worst + 0.01);
+  EXPECT_GT(joined.mean, plain.mean);
+}
+
+}  // namespace
+}  // namespace zk_test
