@@ -18,20 +18,23 @@
 namespace zk_test {
 namespace {
 
-// Box 1 is [0,1]^3, box 2 [1,2]x[0,1]^2; surface 6 (x = 1) is the wall between them.
+// The unit box's vertices, edges and faces.
+const std::string kUnitBox =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+    "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+    "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+    "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+    "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+    "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+    "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11";
+
+// Box 1 is the unit box, box 2 [1,2]x[0,1]^2; surface 6 (x = 1) is the wall between them.
 std::string two_boxes(bool hidden) {
-  return "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
-         "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
-         "VERTEX 9 XYZ 2 0 0\nVERTEX 10 XYZ 2 1 0\nVERTEX 11 XYZ 2 0 1\nVERTEX 12 XYZ 2 1 1\n"
-         "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
-         "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
-         "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+  return kUnitBox + (hidden ? " HIDDEN" : "") +
+         "\nVERTEX 9 XYZ 2 0 0\nVERTEX 10 XYZ 2 1 0\nVERTEX 11 XYZ 2 0 1\nVERTEX 12 XYZ 2 1 1\n"
          "CURVE 13 VERTEX 2 9\nCURVE 14 VERTEX 9 10\nCURVE 15 VERTEX 3 10\nCURVE 16 VERTEX 6 11\n"
          "CURVE 17 VERTEX 11 12\nCURVE 18 VERTEX 7 12\nCURVE 19 VERTEX 9 11\nCURVE 20 VERTEX 10 12\n"
-         "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
-         "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11" +
-         std::string(hidden ? " HIDDEN" : "") +
-         "\nSURFACE 7 CURVE 13 2 15 14\nSURFACE 8 CURVE 16 6 18 17\nSURFACE 9 CURVE 13 10 16 19\n"
+         "SURFACE 7 CURVE 13 2 15 14\nSURFACE 8 CURVE 16 6 18 17\nSURFACE 9 CURVE 13 10 16 19\n"
          "SURFACE 10 CURVE 15 11 18 20\nSURFACE 11 CURVE 14 19 17 20\n"
          "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE 0.25\nREGION 2 BOUNDARY SURFACE 7 -8 -9 10 6 -11 SIZE 0.25\n";
 }
@@ -126,16 +129,9 @@ const vmesh_elem_link_rec* link_to(const side_links& e, const void* other) {
 // of that face and the pyramid holds it in its base slot; every link of every element is
 // returned by the element it names.
 TEST_F(VmeshRegionMeshRunTest, IsoBoxElementsAreLinkedAcrossTheirQuadrilateralFaces) {
-  const std::string box =
-      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
-      "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
-      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
-      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
-      "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
-      "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
-      "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
-      "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 ISO YES SZ 0.1 DIR1 1 0 0 DIR2 0 1 0 SIZE 0.2 "
-      "ELEMGROUP 10 10 1 1\n";
+  const std::string box = kUnitBox +
+                          "\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 ISO YES SZ 0.1 DIR1 1 0 0 DIR2 0 1 0 SIZE 0.2 "
+                          "ELEMGROUP 10 10 1 1\n";
   const Raised r = block(box, "-p 32", "ELEMENT TYPE ID 2 NAME \"tetras\" TYPE \"ZKVmeshTestTetraIso\"\n"
                                        "ELEMENT GROUP ID 10 TYPE 2 MATERIAL 1\n");
   ASSERT_EQ(r.number, -1) << r.text << shown();
