@@ -89,21 +89,8 @@ void finalise_regions() {
   for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_REGION]; l != nullptr; l = l->next) {
     auto* r = static_cast<vmesh_region_rec*>(l->item);
     if (r == nullptr || !finalisable(r)) continue;
-    d.pass = 1;
-    r->discretized = 1;
-    if (vmesh_outputs_nodes(r) && r->node_listing() != nullptr) d.counts[0] += r->node_listing()->count;
-    if (r->output_elems == 1) {
-      const vmesh_pool_rec* const lists[4] = {r->tetra_listing(), r->pyram_listing(), r->wedge_listing(),
-                                              r->hexa_listing()};
-      for (int k = 0; k < 4; ++k)
-        if (lists[k] != nullptr) d.counts[4 + k] += lists[k]->count;
-      if (d.neighbours == 1) vmesh_search_region_neighbours(r);
-    }
-    if (d.bubbles == 1 && vmesh_outputs_nodes(r)) {
-      vmesh_generate_region_inner_midnodes(r);
-    } else if (d.bubbles == 0) {
-      vmesh_release_region_front(r);
-    }
+    vmesh_finish_region(r);
+    if (d.bubbles == 0) vmesh_release_region_front(r);
   }
   if (d.bubbles == 1)
     for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_REGION]; l != nullptr; l = l->next) {

@@ -100,21 +100,6 @@ void hexa_map(vmesh_region_rec* r) {
   vmesh_discretize_region_hexa_map();
 }
 
-void finalise(vmesh_region_rec* r) {
-  vmesh_discretization_rec& d = vmesh_discretization;
-  r->discretized = 1;
-  d.pass = 1;
-  vmesh_set_output_facts(r, r->property, r->elem_groups, 4, r->elem_property, r->node_property);
-  if (vmesh_outputs_nodes(r)) d.counts[0] += listed(r->node_listing());
-  d.edge_total += listed(r->edge_listing());
-  if (r->output_elems == 1) {
-    d.counts[4] += listed(r->tetra_listing()), d.counts[5] += listed(r->pyram_listing());
-    d.counts[6] += listed(r->wedge_listing()), d.counts[7] += listed(r->hexa_listing());
-    if (d.neighbours == 1) vmesh_search_region_neighbours(r);
-  }
-  if (d.bubbles == 1 && vmesh_outputs_nodes(r)) vmesh_generate_region_inner_midnodes(r);
-  vmesh_release_region_front(r);
-}
 
 template <class F>
 void for_each_listed_curve(vmesh_list_rec* list, F f) {
@@ -159,6 +144,21 @@ bool boundary_meshed(const vmesh_region_rec* r) {
 }
 
 }  // namespace
+
+void vmesh_finish_region(vmesh_region_rec* r) {
+  vmesh_discretization_rec& d = vmesh_discretization;
+  r->discretized = 1;
+  d.pass = 1;
+  vmesh_set_output_facts(r, r->property, r->elem_groups, 4, r->elem_property, r->node_property);
+  if (vmesh_outputs_nodes(r)) d.counts[0] += listed(r->node_listing());
+  d.edge_total += listed(r->edge_listing());
+  if (r->output_elems == 1) {
+    d.counts[4] += listed(r->tetra_listing()), d.counts[5] += listed(r->pyram_listing());
+    d.counts[6] += listed(r->wedge_listing()), d.counts[7] += listed(r->hexa_listing());
+    if (d.neighbours == 1) vmesh_search_region_neighbours(r);
+  }
+  if (d.bubbles == 1 && vmesh_outputs_nodes(r)) vmesh_generate_region_inner_midnodes(r);
+}
 
 void vmesh_search_region_neighbours(vmesh_region_rec* r) {
   if (listed(r->pyram_listing()) + listed(r->wedge_listing()) + listed(r->hexa_listing()) == 0)
@@ -251,6 +251,9 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
                         (any_hidden<vmesh_surface_rec>(r->boundary_surfaces) ||
                          any_hidden<vmesh_patch_rec>(r->boundary_patches) ||
                          any_hidden<vmesh_shell_rec>(r->boundary_shells));
-  if (!deferred) finalise(r);
+  if (!deferred) {
+    vmesh_finish_region(r);
+    vmesh_release_region_front(r);
+  }
   vmesh_add_discretization_progress(d.shares[3]);
 }
