@@ -20,6 +20,15 @@ namespace {
 
 int mark(const void* e) { return vmesh_get_mesh_entity(e)->neighbourhood_mark; }
 
+// A mesh item (face, edge or node) owned by the entity.
+template <class Item>
+Item owned_by(int type, void* entity) {
+  Item item{};
+  item.type = type;
+  item.entity = entity;
+  return item;
+}
+
 class VmeshTetraMark : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,9 +102,7 @@ class VmeshTetraMark : public ::testing::Test {
 // does not share: the tip T and its ends stay free, and so does X, which bounds nothing.
 // Marking is idempotent: twice with 1 and once with 0 leaves nothing marked.
 TEST_F(VmeshTetraMark, FaceOfOneLipMarksTheOtherLipBarTheSharedTip) {
-  vmesh_face_rec f{};
-  f.type = VMESH_SURFACE;
-  f.entity = &E;
+  vmesh_face_rec f = owned_by<vmesh_face_rec>(VMESH_SURFACE, &E);
   vmesh_mark_face_owner(&f, 1);
   EXPECT_EQ(marked(), "a', d', fixed parent, a'-b, d'-c, a'-d', fixed curve, R");
   EXPECT_EQ(vmesh_front_state.entity_mark, 1);
@@ -109,9 +116,7 @@ TEST_F(VmeshTetraMark, FaceOfOneLipMarksTheOtherLipBarTheSharedTip) {
 
 TEST_F(VmeshTetraMark, RegionFaceMarksNothing) {
   vmesh_region_rec region;
-  vmesh_face_rec f{};
-  f.type = VMESH_REGION;
-  f.entity = &region;
+  vmesh_face_rec f = owned_by<vmesh_face_rec>(VMESH_REGION, &region);
   vmesh_mark_face_owner(&f, 1);
   EXPECT_EQ(marked(), "");
   EXPECT_EQ(vmesh_front_state.entity_mark, 0);
@@ -126,9 +131,7 @@ TEST_F(VmeshTetraMark, StopFlagsEndTheSpread) {
   vmesh_mark_surface_neighbourhood(&E, nullptr, 0);
   R.smoothness_exempt = 0;
   eU1.straight_exempt = 1;
-  vmesh_edge_rec e{};
-  e.type = VMESH_CURVE;
-  e.entity = &eL1;
+  vmesh_edge_rec e = owned_by<vmesh_edge_rec>(VMESH_CURVE, &eL1);
   vmesh_mark_curve_neighbourhood(&eL1, &a, 1);  // restricted at a: the lips themselves stay out
   EXPECT_EQ(marked(), "a'-b");
   vmesh_mark_curve(&eU1, 0);
@@ -144,9 +147,7 @@ TEST_F(VmeshTetraMark, StopFlagsEndTheSpread) {
 
 // The tip bounds both lips: an edge on it marks neither lip's partner.
 TEST_F(VmeshTetraMark, EdgeOnTheSharedTipMarksNothing) {
-  vmesh_edge_rec e{};
-  e.type = VMESH_CURVE;
-  e.entity = &T;
+  vmesh_edge_rec e = owned_by<vmesh_edge_rec>(VMESH_CURVE, &T);
   vmesh_mark_edge_owner(&e, 1);
   EXPECT_EQ(marked(), "");
 }
@@ -154,9 +155,7 @@ TEST_F(VmeshTetraMark, EdgeOnTheSharedTipMarksNothing) {
 // A node on the mouth vertex a marks its coinciding vertex a' and, through the curves at
 // a, the partner curves and their far ends; the lips are not reached from a vertex.
 TEST_F(VmeshTetraMark, NodeOnAMouthVertexMarksThePartnerCurvesOnly) {
-  vmesh_node_rec n{};
-  n.type = VMESH_VERTEX;
-  n.entity = &a;
+  vmesh_node_rec n = owned_by<vmesh_node_rec>(VMESH_VERTEX, &a);
   vmesh_mark_node_owner(&n, 1);
   EXPECT_EQ(marked(), "a', d', a'-b, a'-d'");
   vmesh_mark_node_owner(&n, 0);
@@ -169,9 +168,7 @@ TEST_F(VmeshTetraMark, UnmarkedPartnersAreFound) {
   EXPECT_EQ(vmesh_check_owner_related_unmarked(VMESH_SURFACE, &E, 1), 1);
   EXPECT_EQ(vmesh_check_owner_related_unmarked(VMESH_CURVE, &eL1, 1), 1);
   EXPECT_EQ(vmesh_check_owner_related_unmarked(VMESH_CURVE, &T, 1), 0);
-  vmesh_face_rec f{};
-  f.type = VMESH_SURFACE;
-  f.entity = &E;
+  vmesh_face_rec f = owned_by<vmesh_face_rec>(VMESH_SURFACE, &E);
   vmesh_mark_face_owner(&f, 1);
   EXPECT_EQ(vmesh_check_owner_related_unmarked(VMESH_SURFACE, &E, 1), 0);
   EXPECT_EQ(vmesh_check_owner_related_unmarked(VMESH_SURFACE, &E, 0), 1);
