@@ -125,10 +125,11 @@ class VmeshTetraRegionConsoleTest : public ConsoleJobTest {};
 // The box as four blocks split at x = 1 and z = 0.5; each block's outer sides are
 // rectangular surfaces. Points of the slit's mouth (x = 0, z = 0.5) are two vertices, one
 // for the lower blocks and one for the upper; a curve or surface at the place of an
-// earlier one is declared coinciding with it.
+// earlier one is declared coinciding with it. With fixed set, the square x in [1.25, 1.75],
+// z in [0.25, 0.75] on y = 0.5 is fixed inside the region.
 class SlitBox {
  public:
-  explicit SlitBox(double size) {
+  SlitBox(double size, bool fixed) {
     struct Block {
       double x0, x1, z0, z1;
       bool lower;
@@ -145,8 +146,13 @@ class SlitBox {
       if (z1 == 1) rect({x0, 0, 1}, {x1, 0, 1}, {x0, 1, 1}, {x1, 1, 1}, l, {0, 0, -1});
       if (x0 == 0) rect({0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}, {1, 1, 0.5}, l, {0, 0, l ? -1.0 : 1.0});
     }
-    text = "VMESH_GENERATE \"\"\n" + vertices + curves + surfaces + "  REGION 1 BOUNDARY SURFACE" + sides +
-           " SIZE " + number(size) + " ELEMGROUP 1 2 1 1\nvmesh_end\n";
+    std::string region = "  REGION 1 BOUNDARY SURFACE" + sides;
+    if (fixed) {
+      rect({1.25, 0.5, 0.25}, {1.75, 0.5, 0.25}, {1.25, 0.5, 0.75}, {1.75, 0.5, 0.75}, true, {0, 1, 0});
+      region += " FIXED SURFACE " + std::to_string(surface_count);
+    }
+    text = "VMESH_GENERATE \"\"\n" + vertices + curves + surfaces + region + " SIZE " + number(size) +
+           " ELEMGROUP 1 2 1 1\nvmesh_end\n";
   }
   std::string text;
 
@@ -194,15 +200,53 @@ class SlitBox {
   std::string vertices, curves, surfaces, sides;
 };
 
+// The faces of tetrahedra that lie in a plane x[axis] = level within a rectangle there
+// (lo..hi on the other two axes): how often each is used and the area covered from each side.
+struct SheetFaces {
+  int axis;
+  double level;
+  Point lo, hi;
+  std::map<std::array<int, 3>, int> uses;
+  double area_below = 0.0, area_above = 0.0;
+
+  void add(const std::array<int, 4>& n, const std::array<Point, 4>& p) {
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+    for (int skip = 0; skip < 4; ++skip) {
+      std::array<int, 3> f;
+      std::array<Point, 3> q;
+      Point centre{0, 0, 0};
+      bool in_plane = true;
+      for (int k = 0, j = 0; k < 4; ++k) {
+        if (k == skip) continue;
+        f[j] = n[k], q[j] = p[k];
+        in_plane = in_plane && p[k][axis] == level;
+        for (int d = 0; d < 3; ++d) centre[d] += p[k][d] / 3.0;
+        ++j;
+      }
+      if (!in_plane || centre[a] < lo[a] || centre[a] > hi[a] || centre[b] < lo[b] || centre[b] > hi[b]) continue;
+      std::sort(f.begin(), f.end());
+      ++uses[f];
+      const double area = 0.5 * std::fabs((q[1][a] - q[0][a]) * (q[2][b] - q[0][b]) - (q[1][b] - q[0][b]) * (q[2][a] - q[0][a]));
+      (p[skip][axis] < level ? area_below : area_above) += area;
+    }
+  }
+};
+
 // The tetrahedra fill the volume 2 to round-off, all positive; none reaches across the slit
 // (x < 1 with nodes on both sides of z = 0.5); every triangle in the slit is the face of
 // exactly one tetrahedron, and those below and those above each cover the lip's unit area.
+// A square fixed inside the region besides is closed from both its sides: each of its
+// triangles is the face of one tetrahedron on either side, each side covering 0.25.
 // Without the marks the run ended at once: "Face on surface 1 intersected by edge on surface
 // 10", a side face below the slit taken as pierced by an edge of the upper lip.
 TEST_F(VmeshTetraRegionConsoleTest, BothLipsOfASlitAreClosedSeparately) {
-  for (double size : {0.5, 0.25, 0.15}) {
-    SCOPED_TRACE("size " + number(size));
-    ASSERT_EQ(run_wide(std::string(kHead) + SlitBox(size).text + kListing), 0)
+  struct Case {
+    double size;
+    bool fixed;
+  };
+  for (const Case& c : {Case{0.5, false}, Case{0.25, false}, Case{0.15, false}, Case{0.25, true}}) {
+    SCOPED_TRACE("size " + number(c.size) + (c.fixed ? " with a fixed square" : ""));
+    ASSERT_EQ(run_wide(std::string(kHead) + SlitBox(c.size, c.fixed).text + kListing), 0)
         << output << job_file("job.msg") << job_file("job.err");
     const std::string out = job_file("job.out"), msg = job_file("job.msg");
     EXPECT_NE(msg.find("Regions discretized"), std::string::npos) << msg;
@@ -211,8 +255,7 @@ TEST_F(VmeshTetraRegionConsoleTest, BothLipsOfASlitAreClosedSeparately) {
     ASSERT_GT(elements.size(), 100u) << out;
     double volume = 0.0, smallest = 1e30;
     int across = 0;
-    std::map<std::array<int, 3>, int> slit_faces;
-    double area_below = 0.0, area_above = 0.0;
+    SheetFaces slit{2, 0.5, {0, 0, 0}, {1, 1, 1}}, square{1, 0.5, {1.25, 0, 0.25}, {1.75, 1, 0.75}};
     for (const auto& [key, row] : elements) {
       ASSERT_EQ(row.size(), 8u) << "element " << key[1];
       std::array<int, 4> n;
@@ -228,29 +271,22 @@ TEST_F(VmeshTetraRegionConsoleTest, BothLipsOfASlitAreClosedSeparately) {
       double lo = 1.0, hi = 0.0, cx = 0.0;
       for (const Point& q : p) lo = std::min(lo, q[2]), hi = std::max(hi, q[2]), cx += q[0] / 4.0;
       if (cx < 1.0 && lo < 0.5 - 1e-9 && hi > 0.5 + 1e-9) ++across;
-      for (int skip = 0; skip < 4; ++skip) {
-        std::array<int, 3> f;
-        std::vector<Point> q;
-        for (int k = 0, j = 0; k < 4; ++k)
-          if (k != skip) f[j++] = n[k], q.push_back(p[k]);
-        if (q[0][2] != 0.5 || q[1][2] != 0.5 || q[2][2] != 0.5 || q[0][0] + q[1][0] + q[2][0] >= 3.0) continue;
-        std::sort(f.begin(), f.end());
-        ++slit_faces[f];
-        // The triangle's area, projected on z = 0 where it lies.
-        const double a = 0.5 * std::fabs((q[1][0] - q[0][0]) * (q[2][1] - q[0][1]) - (q[1][1] - q[0][1]) * (q[2][0] - q[0][0]));
-        (p[skip][2] < 0.5 ? area_below : area_above) += a;
-      }
+      slit.add(n, p);
+      square.add(n, p);
     }
     EXPECT_GT(smallest, 0.0);
     EXPECT_NEAR(volume, 2.0, 1e-11);
     EXPECT_EQ(across, 0);
-    ASSERT_FALSE(slit_faces.empty());
-    for (const auto& [f, uses] : slit_faces) EXPECT_EQ(uses, 1) << f[0] << " " << f[1] << " " << f[2];
-    EXPECT_NEAR(area_below, 1.0, 1e-12);
-    EXPECT_NEAR(area_above, 1.0, 1e-12);
+    ASSERT_FALSE(slit.uses.empty());
+    // The lips have nodes of their own; the fixed square's faces serve both its sides.
+    for (const auto& [f, uses] : slit.uses) EXPECT_EQ(uses, 1) << f[0] << " " << f[1] << " " << f[2];
+    for (const auto& [f, uses] : square.uses) EXPECT_EQ(uses, 2) << f[0] << " " << f[1] << " " << f[2];
+    EXPECT_NEAR(slit.area_below, 1.0, 1e-12);
+    EXPECT_NEAR(slit.area_above, 1.0, 1e-12);
+    EXPECT_NEAR(square.area_below, c.fixed ? 0.25 : 0.0, 1e-12);
+    EXPECT_NEAR(square.area_above, c.fixed ? 0.25 : 0.0, 1e-12);
   }
 }
-
 
 // A box and a box with a box-shaped hole: the counts the run reports are the counts of
 // four- and five-node elements listed, and their volumes (a pyramid as two tetrahedra on
