@@ -186,7 +186,8 @@ class SlitBox {
     auto [place, first] = surface_places.emplace(std::make_pair(std::minmax(p00, p11), std::minmax(p10, p01)), id);
     if (!first) surfaces += " COINCIDE SURFACE " + std::to_string(place->second);
     surfaces += "\n";
-    const Point u{p10[0] - p00[0], p10[1] - p00[1], p10[2] - p00[2]}, v{p01[0] - p00[0], p01[1] - p00[1], p01[2] - p00[2]};
+    const Point u{p10[0] - p00[0], p10[1] - p00[1], p10[2] - p00[2]};
+    const Point v{p01[0] - p00[0], p01[1] - p00[1], p01[2] - p00[2]};
     const Point n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     const double along = n[0] * inward[0] + n[1] * inward[1] + n[2] * inward[2];
     sides += " " + std::to_string(along > 0 ? id : -id);
@@ -226,7 +227,8 @@ struct SheetFaces {
       if (!in_plane || centre[a] < lo[a] || centre[a] > hi[a] || centre[b] < lo[b] || centre[b] > hi[b]) continue;
       std::sort(f.begin(), f.end());
       ++uses[f];
-      const double area = 0.5 * std::fabs((q[1][a] - q[0][a]) * (q[2][b] - q[0][b]) - (q[1][b] - q[0][b]) * (q[2][a] - q[0][a]));
+      const double area =
+          0.5 * std::fabs((q[1][a] - q[0][a]) * (q[2][b] - q[0][b]) - (q[1][b] - q[0][b]) * (q[2][a] - q[0][a]));
       (p[skip][axis] < level ? area_below : area_above) += area;
     }
   }

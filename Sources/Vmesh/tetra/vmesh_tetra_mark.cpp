@@ -189,14 +189,14 @@ void vmesh_mark_shell_neighbourhood(vmesh_shell_rec* h, vmesh_curve_rec* restric
 
 namespace {
 
-// Items owned by a surface, patch or shell; false for another kind.
-bool mark_sheet_owner(int type, void* entity, int value) {
-  switch (type) {
-    case VMESH_SURFACE: vmesh_mark_surface_neighbourhood(static_cast<vmesh_surface_rec*>(entity), nullptr, value); return true;
-    case VMESH_PATCH: vmesh_mark_patch_neighbourhood(static_cast<vmesh_patch_rec*>(entity), nullptr, value); return true;
-    case VMESH_SHELL: vmesh_mark_shell_neighbourhood(static_cast<vmesh_shell_rec*>(entity), nullptr, value); return true;
-    default: return false;
-  }
+// Items owned by a surface, patch or shell; other kinds mark nothing.
+void mark_sheet_owner(int type, void* entity, int value) {
+  if (type == VMESH_SURFACE)
+    vmesh_mark_surface_neighbourhood(static_cast<vmesh_surface_rec*>(entity), nullptr, value);
+  else if (type == VMESH_PATCH)
+    vmesh_mark_patch_neighbourhood(static_cast<vmesh_patch_rec*>(entity), nullptr, value);
+  else if (type == VMESH_SHELL)
+    vmesh_mark_shell_neighbourhood(static_cast<vmesh_shell_rec*>(entity), nullptr, value);
 }
 
 }  // namespace
