@@ -3,6 +3,9 @@
 // than 1, and the height coefficient follows the block's shape at the base edges.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "VmeshTetraShapes.h"
 
 namespace {
@@ -44,6 +47,8 @@ struct ModeCase {
   Edge edge;
   double ratio, height;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.what; }
 
 class VmeshTetraRegionQuad : public ::testing::TestWithParam<ModeCase> {};
 
