@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ConsoleTestSupport.h"
@@ -113,6 +114,181 @@ double min_dihedral(const std::vector<Point>& p) {
 }
 
 class VmeshTetraRegionConsoleTest : public ConsoleJobTest {};
+
+// A region with a slit: the box [0, 2] x [0, 1]^2 is cut at z = 0.5 from its side x = 0 to
+// x = 1. The two lips of the slit are surfaces at the same place declared coinciding, and
+// so are their curves along the mouth and the sides; only the curve of the slit's tip at
+// x = 1 is shared. The region bounds both lips, so the front around a face of one lip meets
+// the nodes, edges and faces of the other in the face's own plane; they belong to another
+// part of the boundary and must neither be joined nor be taken for a crossing of the face.
+
+// The box as four blocks split at x = 1 and z = 0.5; each block's outer sides are
+// rectangular surfaces. Points of the slit's mouth (x = 0, z = 0.5) are two vertices, one
+// for the lower blocks and one for the upper; a curve or surface at the place of an
+// earlier one is declared coinciding with it. With fixed set, the square x in [1.25, 1.75],
+// z in [0.25, 0.75] on y = 0.5 is fixed inside the region.
+class SlitBox {
+ public:
+  SlitBox(double size, bool fixed) {
+    struct Block {
+      double x0, x1, z0, z1;
+      bool lower;
+    };
+    const Block blocks[4] = {{0, 1, 0, 0.5, true}, {0, 1, 0.5, 1, false}, {1, 2, 0, 0.5, true}, {1, 2, 0.5, 1, false}};
+    for (const Block& b : blocks) {
+      const double x0 = b.x0, x1 = b.x1, z0 = b.z0, z1 = b.z1;
+      const bool l = b.lower;
+      rect({x0, 0, z0}, {x1, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, l, {0, 1, 0});
+      rect({x0, 1, z0}, {x1, 1, z0}, {x0, 1, z1}, {x1, 1, z1}, l, {0, -1, 0});
+      if (x0 == 0) rect({0, 0, z0}, {0, 1, z0}, {0, 0, z1}, {0, 1, z1}, l, {1, 0, 0});
+      if (x1 == 2) rect({2, 0, z0}, {2, 1, z0}, {2, 0, z1}, {2, 1, z1}, l, {-1, 0, 0});
+      if (z0 == 0) rect({x0, 0, 0}, {x1, 0, 0}, {x0, 1, 0}, {x1, 1, 0}, l, {0, 0, 1});
+      if (z1 == 1) rect({x0, 0, 1}, {x1, 0, 1}, {x0, 1, 1}, {x1, 1, 1}, l, {0, 0, -1});
+      if (x0 == 0) rect({0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}, {1, 1, 0.5}, l, {0, 0, l ? -1.0 : 1.0});
+    }
+    std::string region = "  REGION 1 BOUNDARY SURFACE" + sides;
+    if (fixed) {
+      rect({1.25, 0.5, 0.25}, {1.75, 0.5, 0.25}, {1.25, 0.5, 0.75}, {1.75, 0.5, 0.75}, true, {0, 1, 0});
+      region += " FIXED SURFACE " + std::to_string(surface_count);
+    }
+    text = "VMESH_GENERATE \"\"\n" + vertices + curves + surfaces + region + " SIZE " + number(size) +
+           " ELEMGROUP 1 2 1 1\nvmesh_end\n";
+  }
+  std::string text;
+
+ private:
+  int vertex(const Point& p, bool lower) {
+    const bool mouth = p[0] == 0 && p[2] == 0.5;
+    const auto key = std::make_tuple(p[0], p[1], p[2], mouth && lower);
+    auto [it, fresh] = vertex_ids.emplace(key, static_cast<int>(vertex_ids.size()) + 1);
+    if (fresh)
+      vertices += "  VERTEX " + std::to_string(it->second) + " XYZ " + number(p[0]) + " " + number(p[1]) + " " +
+                  number(p[2]) + "\n";
+    return it->second;
+  }
+  int curve(const Point& a, const Point& b, bool lower) {
+    const int va = vertex(a, lower), vb = vertex(b, lower);
+    auto [it, fresh] = curve_ids.emplace(std::minmax(va, vb), static_cast<int>(curve_ids.size()) + 1);
+    if (!fresh) return it->second;
+    curves += "  CURVE " + std::to_string(it->second) + " VERTEX " + std::to_string(va) + " " + std::to_string(vb);
+    auto [place, first] = curve_places.emplace(std::minmax(a, b), it->second);
+    if (!first) curves += " COINCIDE CURVE " + std::to_string(place->second);
+    curves += "\n";
+    return it->second;
+  }
+  // Corners p00, p10, p01, p11: u runs p00 -> p10, v runs p00 -> p01; the sign puts the
+  // normal u x v into the region.
+  void rect(const Point& p00, const Point& p10, const Point& p01, const Point& p11, bool lower, const Point& inward) {
+    const int c[4] = {curve(p00, p10, lower), curve(p00, p01, lower), curve(p01, p11, lower), curve(p10, p11, lower)};
+    const int id = ++surface_count;
+    surfaces += "  SURFACE " + std::to_string(id) + " CURVE";
+    for (int k : c) surfaces += " " + std::to_string(k);
+    auto [place, first] = surface_places.emplace(std::make_pair(std::minmax(p00, p11), std::minmax(p10, p01)), id);
+    if (!first) surfaces += " COINCIDE SURFACE " + std::to_string(place->second);
+    surfaces += "\n";
+    const Point u{p10[0] - p00[0], p10[1] - p00[1], p10[2] - p00[2]};
+    const Point v{p01[0] - p00[0], p01[1] - p00[1], p01[2] - p00[2]};
+    const Point n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double along = n[0] * inward[0] + n[1] * inward[1] + n[2] * inward[2];
+    sides += " " + std::to_string(along > 0 ? id : -id);
+  }
+
+  std::map<std::tuple<double, double, double, bool>, int> vertex_ids;
+  std::map<std::pair<int, int>, int> curve_ids;
+  std::map<std::pair<Point, Point>, int> curve_places;
+  std::map<std::pair<std::pair<Point, Point>, std::pair<Point, Point>>, int> surface_places;
+  int surface_count = 0;
+  std::string vertices, curves, surfaces, sides;
+};
+
+// The faces of tetrahedra that lie in a plane x[axis] = level within a rectangle there
+// (lo..hi on the other two axes): how often each is used and the area covered from each side.
+struct SheetFaces {
+  int axis;
+  double level;
+  Point lo, hi;
+  std::map<std::array<int, 3>, int> uses;
+  double area_below = 0.0, area_above = 0.0;
+
+  void add(const std::array<int, 4>& n, const std::array<Point, 4>& p) {
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+    for (int skip = 0; skip < 4; ++skip) {
+      std::array<int, 3> f;
+      std::array<Point, 3> q;
+      Point centre{0, 0, 0};
+      bool in_plane = true;
+      for (int k = 0, j = 0; k < 4; ++k) {
+        if (k == skip) continue;
+        f[j] = n[k], q[j] = p[k];
+        in_plane = in_plane && p[k][axis] == level;
+        for (int d = 0; d < 3; ++d) centre[d] += p[k][d] / 3.0;
+        ++j;
+      }
+      if (!in_plane || centre[a] < lo[a] || centre[a] > hi[a] || centre[b] < lo[b] || centre[b] > hi[b]) continue;
+      std::sort(f.begin(), f.end());
+      ++uses[f];
+      const double area =
+          0.5 * std::fabs((q[1][a] - q[0][a]) * (q[2][b] - q[0][b]) - (q[1][b] - q[0][b]) * (q[2][a] - q[0][a]));
+      (p[skip][axis] < level ? area_below : area_above) += area;
+    }
+  }
+};
+
+// The tetrahedra fill the volume 2 to round-off, all positive; none reaches across the slit
+// (x < 1 with nodes on both sides of z = 0.5); every triangle in the slit is the face of
+// exactly one tetrahedron, and those below and those above each cover the lip's unit area.
+// A square fixed inside the region besides is closed from both its sides: each of its
+// triangles is the face of one tetrahedron on either side, each side covering 0.25.
+// Without the marks the run ended at once: "Face on surface 1 intersected by edge on surface
+// 10", a side face below the slit taken as pierced by an edge of the upper lip.
+TEST_F(VmeshTetraRegionConsoleTest, BothLipsOfASlitAreClosedSeparately) {
+  struct Case {
+    double size;
+    bool fixed;
+  };
+  for (const Case& c : {Case{0.5, false}, Case{0.25, false}, Case{0.15, false}, Case{0.25, true}}) {
+    SCOPED_TRACE("size " + number(c.size) + (c.fixed ? " with a fixed square" : ""));
+    ASSERT_EQ(run_wide(std::string(kHead) + SlitBox(c.size, c.fixed).text + kListing), 0)
+        << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out"), msg = job_file("job.msg");
+    EXPECT_NE(msg.find("Regions discretized"), std::string::npos) << msg;
+    const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    const auto elements = request_table(out, "ELEMENT_INCIDENCES", 2, 8);
+    ASSERT_GT(elements.size(), 100u) << out;
+    double volume = 0.0, smallest = 1e30;
+    int across = 0;
+    SheetFaces slit{2, 0.5, {0, 0, 0}, {1, 1, 1}}, square{1, 0.5, {1.25, 0, 0.25}, {1.75, 1, 0.75}};
+    for (const auto& [key, row] : elements) {
+      ASSERT_EQ(row.size(), 8u) << "element " << key[1];
+      std::array<int, 4> n;
+      std::array<Point, 4> p;
+      for (int k = 0; k < 4; ++k) {
+        n[k] = static_cast<int>(std::lround(row[4 + k]));
+        ASSERT_EQ(xyz.count(n[k]), 1u) << "node " << n[k];
+        p[k] = {xyz.at(n[k])[0], xyz.at(n[k])[1], xyz.at(n[k])[2]};
+      }
+      const double v = signed_volume(p[0], p[1], p[2], p[3]);
+      volume += v;
+      smallest = std::min(smallest, v);
+      double lo = 1.0, hi = 0.0, cx = 0.0;
+      for (const Point& q : p) lo = std::min(lo, q[2]), hi = std::max(hi, q[2]), cx += q[0] / 4.0;
+      if (cx < 1.0 && lo < 0.5 - 1e-9 && hi > 0.5 + 1e-9) ++across;
+      slit.add(n, p);
+      square.add(n, p);
+    }
+    EXPECT_GT(smallest, 0.0);
+    EXPECT_NEAR(volume, 2.0, 1e-11);
+    EXPECT_EQ(across, 0);
+    ASSERT_FALSE(slit.uses.empty());
+    // The lips have nodes of their own; the fixed square's faces serve both its sides.
+    for (const auto& [f, uses] : slit.uses) EXPECT_EQ(uses, 1) << f[0] << " " << f[1] << " " << f[2];
+    for (const auto& [f, uses] : square.uses) EXPECT_EQ(uses, 2) << f[0] << " " << f[1] << " " << f[2];
+    EXPECT_NEAR(slit.area_below, 1.0, 1e-12);
+    EXPECT_NEAR(slit.area_above, 1.0, 1e-12);
+    EXPECT_NEAR(square.area_below, c.fixed ? 0.25 : 0.0, 1e-12);
+    EXPECT_NEAR(square.area_above, c.fixed ? 0.25 : 0.0, 1e-12);
+  }
+}
 
 // A box and a box with a box-shaped hole: the counts the run reports are the counts of
 // four- and five-node elements listed, and their volumes (a pyramid as two tetrahedra on

@@ -190,6 +190,9 @@ struct vmesh_mesh_entity_rec {
   int32_t extruded = 0;
   // Set on every entity that bounds the region being meshed (1) and cleared after (0).
   int32_t boundary_mark = 0;
+  // Set (1) on the entities around one base face or quadrilateral of the tetrahedral front
+  // for the time of one search.
+  int32_t neighbourhood_mark = 0;
   // Curves: their nodes and edges as the discretization made them (pools of pointers).
   vmesh_pool_rec* node_listing = nullptr;
   vmesh_pool_rec* edge_listing = nullptr;

@@ -9,6 +9,10 @@
 #include "Vmesh/vmesh_mesh.h"
 
 struct vmesh_region_rec;
+struct vmesh_vertex_rec;
+struct vmesh_surface_rec;
+struct vmesh_patch_rec;
+struct vmesh_shell_rec;
 
 // Capacities of the fixed work arrays; filling one ends the run with its message.
 constexpr int VMESH_OCTANTS = 2000;
@@ -74,6 +78,7 @@ struct vmesh_front_state_rec {
   double capture = 1.0;
   int retries = 0;
   int plane_normal = 0;  // the pyramid pass hands the entity's plane normal on in n
+  int region_quad = 0;   // 1 while the pyramid pass visits an iso region's own quadrilaterals
   // The region's listings (pools of pointers): nodes, edges, faces, tetrahedra.
   vmesh_pool_rec* nodes = nullptr;
   vmesh_pool_rec* edges = nullptr;
@@ -123,6 +128,33 @@ int vmesh_get_shared_nodes(vmesh_edge_rec* const edges[4], double distance, vmes
 
 // Region preparation: front counts of the boundary items and the enclosed volume.
 double vmesh_get_region_boundary_measures(vmesh_region_rec* region);
+
+// ---- neighbourhood marks of the model entities around a base face or quadrilateral ----
+// Value 1 sets, 0 clears; only entities that bound the current region are marked, and the
+// entity-mark flag of the front state becomes 1 when one is set.
+void vmesh_mark_node_owner(vmesh_node_rec* node, int value);
+void vmesh_mark_edge_owner(vmesh_edge_rec* edge, int value);
+void vmesh_mark_face_owner(vmesh_face_rec* face, int value);
+void vmesh_mark_quad_owner(vmesh_quad_rec* quad, int value);
+void vmesh_mark_vertex_neighbourhood(vmesh_vertex_rec* vertex, int value);
+void vmesh_mark_curve(vmesh_curve_rec* curve, int value);
+void vmesh_mark_curve_neighbourhood(vmesh_curve_rec* curve, vmesh_vertex_rec* restricting, int value);
+void vmesh_mark_surface_neighbourhood(vmesh_surface_rec* surface, vmesh_curve_rec* restricting, int value);
+void vmesh_mark_patch_neighbourhood(vmesh_patch_rec* patch, vmesh_curve_rec* restricting, int value);
+void vmesh_mark_shell_neighbourhood(vmesh_shell_rec* shell, vmesh_curve_rec* restricting, int value);
+// The neighbourhood mark of an owner (kind and entity; a vertex through its physical
+// parent); 0 for the region and for no owner.
+int vmesh_get_owner_mark(int type, const void* entity);
+// 1 when the owner's related entities (coinciding vertices of a vertex, coinciding curves
+// of a curve, coinciding surfaces, patches and shells of a surface, patch or shell) hold
+// one that is not marked; with bounding set, only those that bound the current region count.
+int vmesh_check_owner_related_unmarked(int type, const void* entity, int bounding);
+// Marks (value 1) or clears (0) the owners of a face, its three edges and its three nodes,
+// or of a quadrilateral, its four edges and its four nodes, in this order.
+void vmesh_mark_base_face_neighbourhood(vmesh_face_rec* face, vmesh_edge_rec* const edges[3],
+                                        vmesh_node_rec* const nodes[3], int value);
+void vmesh_mark_base_quad_neighbourhood(vmesh_quad_rec* quad, vmesh_edge_rec* const edges[4],
+                                        vmesh_node_rec* const nodes[4], int value);
 
 // ---- neighbour nodes across the base edges ----
 vmesh_node_rec* vmesh_get_neighbour_node(int i, double normal_out[3], vmesh_face_rec** face_out, double* cosine);

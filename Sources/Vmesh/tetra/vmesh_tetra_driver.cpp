@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
@@ -79,6 +80,7 @@ void vmesh_discretize_region_tetra() {
                           ? 1
                           : 0;
   vmesh_reset_remesh_history();
+  vmesh_mark_region_boundary(region, 1);
   s.has_pyrams = 0;
   // The pyramid switch (off with -H).
   if (vmesh_model.option_H_flag != 0) vmesh_generate_region_pyrams();
@@ -92,6 +94,7 @@ void vmesh_discretize_region_tetra() {
     s.side = 1;
     visit_faces(s.faces, -1);
   }
+  vmesh_mark_region_boundary(region, 0);
   const double v = region->volume;
   if (s.meshed_volume == 0.0 || std::fabs(v - s.meshed_volume) / std::fabs(s.meshed_volume) > 1e-5) {
     if (vmesh_model.run_terminating == 0) vmesh_add_error_region(region);

@@ -269,8 +269,14 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
   const double H = final_height(H0, G, M);
   double P[3];
   for (int j = 0; j < 3; ++j) P[j] = s.W[j] + H * s.n[j];
+  // The search may overwrite the base face record: the marks are cleared from copies.
+  vmesh_edge_rec* const marked_edges[3] = {b.edge[0], b.edge[1], b.edge[2]};
+  vmesh_node_rec* const marked_nodes[3] = {b.node[0], b.node[1], b.node[2]};
+  s.entity_mark = 0;
+  vmesh_mark_base_face_neighbourhood(f, marked_edges, marked_nodes, 1);
   s.abandoned = 0;
   vmesh_node_rec* R = vmesh_search_region_point_neighbourhood(P, H);
+  vmesh_mark_base_face_neighbourhood(f, marked_edges, marked_nodes, 0);
   if (R == nullptr) {
     if (s.abandoned != 0 || f->id == 0 || side_holds(f, side)) return;
     R = vmesh_create_node(P, nullptr, VMESH_REGION, region, s.nodes);

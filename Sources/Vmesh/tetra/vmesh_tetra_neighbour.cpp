@@ -56,6 +56,7 @@ bool open_normal(const vmesh_face_rec* f, const double Pi[3], const double Q[3],
   if (f->type != VMESH_SURFACE && f->type != VMESH_PATCH && f->type != VMESH_SHELL)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
   if (f->elem[0] == nullptr) return false;
+  if (vmesh_front_state.entity_mark == 1 && vmesh_get_owner_mark(f->type, f->entity) == 1) return false;
   const vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(f->entity);
   if (e->first_region == e->second_region) {
     if (vmesh_get_face_normal(f, m) == 0.0) zero_area();
@@ -102,6 +103,7 @@ vmesh_node_rec* vmesh_get_neighbour_node(int i, double normal_out[3], vmesh_face
     if (dot(d, n) <= 0.0) continue;
     double m[3];
     if (!open_normal(f, Pi, Q->point, m)) continue;
+    if (s.entity_mark == 1 && vmesh_get_owner_mark(Q->type, Q->entity) == 1) continue;
     const double v = dot(n, m);
     if (v < *cosine) {
       bool keep = true;

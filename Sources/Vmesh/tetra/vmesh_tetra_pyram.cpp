@@ -152,11 +152,39 @@ struct pyram_call {
       const double q = 2.0 * (1.5 - s.quad_ratio);
       cQ = q > 1.0 ? r * ((1.0 - q) * (1.0 - r) + 1.0) : 1.0 + q * (r - 1.0);
     }
+    double cH = 0.707106781;
+    if (s.region_quad != 0) {
+      if (block_edge_folds()) cH = 0.5, cQ = 1.0;
+      return cH * cQ * sbar;
+    }
     bool on_curve = false;
     for (vmesh_edge_rec* e : E) on_curve = on_curve || e->type == VMESH_CURVE;
-    double cH = 0.707106781;
     if (on_curve) cH = cQ >= 1.0 ? 0.5 : 1.0 - std::min(rho, r) / 2.0;
     return cH * cQ * sbar;
+  }
+
+  // The free faces of an iso block: an edge where more than two of them meet, or where the
+  // neighbouring one turns up towards Q's side, leaves room for a lower apex only. An edge
+  // that carries Q alone (the block is expected to be closed) tells nothing.
+  bool block_edge_folds() const {
+    for (int k = 0; k < 4; ++k) {
+      int count = 0;
+      vmesh_quad_rec* other = nullptr;
+      for (vmesh_list_rec* l = E[k]->quads; l != nullptr; l = l->next) {
+        auto* q = static_cast<vmesh_quad_rec*>(l->item);
+        if (q->id == 0) continue;
+        ++count;
+        if (q != Q) other = q;
+      }
+      if (count > 2) return true;
+      if (other == nullptr) continue;
+      double n[3];
+      vmesh_get_quad_opposite_normal(other, n);
+      const double* S = base[k]->point;
+      const double d[3] = {G[0] - S[0], G[1] - S[1], G[2] - S[2]};
+      if (dot(n, N) <= 0.5 && dot(d, n) > 0.0) return true;
+    }
+    return false;
   }
 
   void lower_corners(vmesh_octant_rec* o, double value) {
@@ -242,6 +270,10 @@ struct pyram_call {
       for (vmesh_list_rec* l = o->links->nodes; l != nullptr; l = l->next) {
         auto* Y = static_cast<vmesh_node_rec*>(l->item);
         if (Y->id == 0 || Y->front == 0 || is_base(Y)) continue;
+        if (s.entity_mark == 1 && vmesh_get_owner_mark(Y->type, Y->entity) == 1) {
+          if (Y->id < 0) Y->id = -Y->id;
+          continue;
+        }
         if (Y->id < 0)
           Y->id = -Y->id;
         else if (height(Y->point) <= z)
@@ -256,6 +288,10 @@ struct pyram_call {
       for (vmesh_list_rec* l = w.nodes[k]->edges; l != nullptr; l = l->next) {
         auto* e = static_cast<vmesh_edge_rec*>(l->item);
         if (e->front <= 0) continue;
+        if (s.entity_mark == 1) {
+          const vmesh_node_rec* X = e->node[0] == w.nodes[k] ? e->node[1] : e->node[0];
+          if (vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1) continue;
+        }
         if (w.n_edges == VMESH_NEIGHBOUR_EDGE) VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
         e->front = static_cast<int16_t>(-e->front);
         w.edges[w.n_edges++] = e;
@@ -287,6 +323,7 @@ struct pyram_call {
     if (type == VMESH_REGION) return entity == s.region && !side_holds(elem[1]);
     if (type != VMESH_SURFACE && type != VMESH_PATCH && type != VMESH_SHELL)
       VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
+    if (s.entity_mark == 1 && vmesh_get_owner_mark(type, entity) == 1) return false;
     const vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(entity);
     const bool first = e->first_region == s.region, second = e->second_region == s.region;
     if (first && second) return true;
@@ -294,6 +331,8 @@ struct pyram_call {
     if (second) return !side_holds(elem[1]);
     return false;
   }
+
+  void mark_neighbourhood(int value) { vmesh_mark_base_quad_neighbourhood(Q, E, base, value); }
 
   int check(vmesh_node_rec* V, const double* P, double sigma) {
     return vmesh_check_pyram(base[0], base[1], base[2], base[3], V, P, sigma, w.nodes, w.n_nodes, w.edges, w.n_edges,
@@ -311,7 +350,11 @@ struct pyram_call {
 
   // 1 accepted, 0 rejected (may be captured again lower), -1 excluded.
   int examine(vmesh_node_rec* Y, double sigma) {
-    if (Y->type != VMESH_REGION && vmesh_check_quad_diagonal_node(Y, Q) != 0) return -1;
+    // A node of a boundary entity whose coinciding partner is not marked belongs to another
+    // part of the boundary than the quadrilateral.
+    if (Y->type != VMESH_REGION && vmesh_check_owner_related_unmarked(Y->type, Y->entity, 0) != 0) return 0;
+    const bool diagonal_test = s.region_quad != 0 ? Y->type == VMESH_REGION : Y->type != VMESH_REGION;
+    if (diagonal_test && vmesh_check_quad_diagonal_node(Y, Q) != 0) return -1;
     if (check(Y, Y->point, sigma) != 0) return 0;
     double d[4];
     bool beyond = false;
@@ -501,10 +544,15 @@ void vmesh_generate_pyram(void* quad_slot, void* user) {
   s.quad_near_face = 0;
   pyram_call c{w, Q};
   c.setup(s.side, plane_normal);
-  c.mapped_size_ratio();
+  if (s.region_quad != 0)
+    s.quad_ratio = std::sqrt(c.area) / c.sbar;
+  else
+    c.mapped_size_ratio();
   const double H1 = c.corrected_height(c.initial_height());
   double P1[3];
   for (int j = 0; j < 3; ++j) P1[j] = c.G[j] + H1 * c.N[j];
+  s.entity_mark = 0;
+  c.mark_neighbourhood(1);
   c.gather(P1);
   double P[3];
   vmesh_node_rec* V = nullptr;
@@ -535,6 +583,8 @@ void vmesh_generate_pyram(void* quad_slot, void* user) {
       ++s.retries;
       s.capture *= 1.5;
       c.restore_excluded();
+      // The retry marks the same neighbourhood afresh.
+      c.mark_neighbourhood(0);
       vmesh_generate_pyram(quad_slot, user);
       if (side_holds(Q->elem[s.side])) {
         s.capture = 1.0;
@@ -549,6 +599,7 @@ void vmesh_generate_pyram(void* quad_slot, void* user) {
     break;
   }
   c.restore_excluded();
+  c.mark_neighbourhood(0);
   s.reduction = 1.0;
   if (done) return;
   s.capture = 1.0;
@@ -611,9 +662,11 @@ void vmesh_generate_region_pyrams() {
   if (s.iso_quads != nullptr) {
     s.side = 1;
     s.plane_normal = 0;
+    s.region_quad = 1;
     for (int k = 1; k <= s.iso_quads->count; ++k) {
       auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(s.iso_quads, k));
       vmesh_generate_pyram(&q, nullptr);
     }
+    s.region_quad = 0;
   }
 }

@@ -174,6 +174,10 @@ struct search_call {
         auto* N = static_cast<vmesh_node_rec*>(l->item);
         const bool marked = N->id < 0;
         if (N->id == 0 || N->front == 0 || is_base_node(N)) continue;
+        if (s.entity_mark == 1 && vmesh_get_owner_mark(N->type, N->entity) == 1) {
+          if (marked) N->id = -N->id;
+          continue;
+        }
         const double d[3] = {N->point[0] - s.C[0], N->point[1] - s.C[1], N->point[2] - s.C[2]};
         const double R = dot(d, d), h = dot(d, s.n);
         if (h <= 0.0) {
@@ -245,6 +249,9 @@ struct search_call {
           auto* e = static_cast<vmesh_edge_rec*>(l->item);
           if (e->id == 0 || e->front <= 0) continue;
           vmesh_node_rec* X = e->node[0] == N ? e->node[1] : e->node[0];
+          if (s.entity_mark == 1 &&
+              (vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1))
+            continue;
           double m[3];
           for (int j = 0; j < 3; ++j) m[j] = 0.5 * (N->point[j] + X->point[j]);
           if (dist2(m, P) > r * r) continue;
@@ -449,6 +456,13 @@ struct search_call {
     double point_offset = s.best_offset;
     for (int guard = 0; guard < 4 * VMESH_NEIGHBOUR_NODE + 8; ++guard) {
       bool invalid = false;
+      // A node on an entity whose coinciding partner on the boundary is not marked lies
+      // on another part of the boundary than the base face: leave the face for later.
+      if (chosen != nullptr && (s.abandoned != 0 || vmesh_check_owner_related_unmarked(
+                                                         chosen->node->type, chosen->node->entity, 1) != 0)) {
+        s.abandoned = 1;
+        return nullptr;
+      }
       const double* apex = chosen != nullptr ? chosen->node->point : P;
       side_planes(apex, sp);
       const double t = chosen != nullptr ? s.best_offset : point_offset;
@@ -572,6 +586,7 @@ struct search_call {
           if (n->type == VMESH_REGION && n->provisional != 0)
             for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next)
               add_edge_tetras(static_cast<vmesh_edge_rec*>(l->item));
+      clear_marks();
       s.spacing = 0;
       vmesh_remesh_local_neighbourhood(w.tetras, w.n_tetras, Rs2, s.depth != 0 ? 1 : 0, s.depth % 2 == 1 ? 1 : 0);
       s.spacing = s.depth == 0 ? 1 : 0;
@@ -586,7 +601,35 @@ struct search_call {
     s.spacing = 1;
   }
 
+  // The marks of the neighbour nodes' owners, set after the foreign-neighbourhood check.
+  bool nb_marked = false;
+  void mark_neighbours(int value) {
+    for (vmesh_node_rec* n : Nb)
+      if (n != nullptr) vmesh_mark_node_owner(n, value);
+  }
+  void clear_marks() {
+    vmesh_mark_base_face_neighbourhood(b.face, b.edge, b.node, 0);
+    if (nb_marked) mark_neighbours(0);
+    nb_marked = false;
+  }
+  // A neighbour face across a folded edge on an entity whose coinciding partner on the
+  // boundary is not marked: the base face meets another part of the boundary there.
+  bool foreign_neighbourhood() const {
+    for (int i = 0; i < 3; ++i) {
+      const vmesh_face_rec* F = Fb[i];
+      if (b.edge[i]->front == 2 || F == nullptr || F->type == VMESH_REGION) continue;
+      if (vmesh_check_owner_related_unmarked(F->type, F->entity, 1) != 0) return true;
+    }
+    return false;
+  }
+
   vmesh_node_rec* run() {
+    vmesh_node_rec* result = search();
+    if (nb_marked) mark_neighbours(0);
+    return result;
+  }
+
+  vmesh_node_rec* search() {
     tstar = offset_of(P);
     s.best_offset = tstar;
     side_planes(P, sp);
@@ -598,6 +641,12 @@ struct search_call {
         c[i] = 1.0;
       }
     }
+    if (foreign_neighbourhood()) {
+      s.abandoned = 1;
+      return nullptr;
+    }
+    mark_neighbours(1);
+    nb_marked = true;
     gather_octants();
     vmesh_octant_rec* first = w.n_octants > 0 ? w.octants[0] : vmesh_mesh.root_octant;
     size = vmesh_get_octree_mesh_size(&first, P, 0);
