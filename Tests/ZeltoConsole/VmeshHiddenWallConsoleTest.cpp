@@ -69,7 +69,7 @@ double quality(const std::vector<Point>& p, double* volume) {
 
 struct run_figures {
   int wall_nodes_in_plane = 0;  // nodes strictly inside the wall's square on x = 1
-  double worst = 1.0, volume = 0.0, smallest = 1e30;
+  double worst = 1.0, mean = 0.0, volume = 0.0, smallest = 1e30;
   size_t tetras = 0;
 };
 
@@ -91,18 +91,22 @@ class VmeshHiddenWallConsoleTest : public ConsoleJobTest {
         p.push_back({x[0], x[1], x[2]});
       }
       double v = 0.0;
-      f.worst = std::min(f.worst, quality(p, &v));
+      const double q = quality(p, &v);
+      f.worst = std::min(f.worst, q);
+      f.mean += q;
       f.smallest = std::min(f.smallest, v);
       f.volume += v;
       ++f.tetras;
     }
+    f.mean /= std::max<size_t>(f.tetras, 1);
     return f;
   }
 };
 
 // Without the hiding every node of the wall stays on x = 1; with it the nodes inside the
 // wall move off that plane, the boxes are still filled to round-off with positive
-// tetrahedra, and the worst of them is better (0.512 before, 0.534 after at this size).
+// tetrahedra, and they are better shaped (worst 0.512 before and 0.534 after, mean 0.842 and
+// 0.845, at this size).
 TEST_F(VmeshHiddenWallConsoleTest, HiddenWallIsSmoothedWithTheTetrahedraOfBothBoxes) {
   const run_figures plain = run_boxes(false);
   const run_figures joined = run_boxes(true);
@@ -115,6 +119,7 @@ TEST_F(VmeshHiddenWallConsoleTest, HiddenWallIsSmoothedWithTheTetrahedraOfBothBo
     EXPECT_GT(f->smallest, 0.0);
   }
   EXPECT_GT(joined.worst, plain.worst + 0.01);
+  EXPECT_GT(joined.mean, plain.mean + 1e-3);
 }
 
 }  // namespace
