@@ -137,11 +137,13 @@ TEST_F(NeighbourLinks, RegionDriversLinkTetrahedraAcrossTheirRegionFaces) {
       vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, d, up, r, r->tetra_listing());
       vmesh_tetra_rec* t2 = vmesh_create_tetra(a, d, b, down, r, r->tetra_listing());
       vmesh_face_rec* shared =
-          vmesh_create_face(a, b, d, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+          vmesh_create_face(a, b, d, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool,
+                            vmesh_mesh.face_link_pool);
       shared->elem[0]->type = VMESH_ELEM_TETRA, shared->elem[0]->elem = t1;
       shared->elem[1]->type = VMESH_ELEM_TETRA, shared->elem[1]->elem = t2;
       vmesh_face_rec* outer =
-          vmesh_create_face(a, b, up, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+          vmesh_create_face(a, b, up, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool,
+                            vmesh_mesh.face_link_pool);
       outer->elem[0]->type = VMESH_ELEM_TETRA, outer->elem[0]->elem = t1;
       r->mapped = c.mapped, r->hole = c.hole, r->is_virtual = c.is_virtual, r->output_elems = c.output;
       if (tetras_only)

@@ -83,7 +83,8 @@ class TetraFix : public MeshTest {
     };
     std::vector<vmesh_tetra_rec*> out;
     for (const auto& q : tets)
-      out.push_back(vmesh_create_tetra(nodes[q[0]], nodes[q[1]], nodes[q[2]], nodes[q[3]], region(), R->tetra_listing()));
+      out.push_back(
+          vmesh_create_tetra(nodes[q[0]], nodes[q[1]], nodes[q[2]], nodes[q[3]], region(), R->tetra_listing()));
     for (const auto& [key, owners] : faces) {
       const auto [t, k] = owners[0];
       const auto& q = tets[t];

@@ -244,8 +244,9 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
     vmesh_smooth_region_mesh(r);
   }
   if (!mapped) check_data_node(r);
-  if (listed(r->tetra_listing()) + listed(r->pyram_listing()) + listed(r->wedge_listing()) + listed(r->hexa_listing()) ==
-      0)
+  const int elements =
+      listed(r->tetra_listing()) + listed(r->pyram_listing()) + listed(r->wedge_listing()) + listed(r->hexa_listing());
+  if (elements == 0)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region", nullptr);
   const bool deferred = !mapped && !extruded &&
                         (any_hidden<vmesh_surface_rec>(r->boundary_surfaces) ||

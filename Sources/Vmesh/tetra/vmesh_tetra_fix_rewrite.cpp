@@ -48,7 +48,9 @@ face_key key_of(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
   return k;
 }
 
-edge_key key_of(vmesh_node_rec* a, vmesh_node_rec* b) { return key_order::less(a, b) ? edge_key{a, b} : edge_key{b, a}; }
+edge_key key_of(vmesh_node_rec* a, vmesh_node_rec* b) {
+  return key_order::less(a, b) ? edge_key{a, b} : edge_key{b, a};
+}
 
 // The faces of a tetra by the node opposite: three nodes followed by the opposite node
 // are an even permutation of the tetra's nodes.
@@ -330,8 +332,8 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       f = inner[next_inner++];
       f->node[0] = o[0], f->node[1] = o[1], f->node[2] = o[2];
     } else {
-      f = vmesh_create_face(o[0], o[1], o[2], VMESH_REGION, vmesh_fix_region, R->face_listing(), vmesh_mesh.region_face_pool,
-                            vmesh_mesh.face_link_pool);
+      f = vmesh_create_face(o[0], o[1], o[2], VMESH_REGION, vmesh_fix_region, R->face_listing(),
+                            vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
     }
     set_link(f->elem[0], made[owners.first]);
     set_link(f->elem[1], made[owners.second]);
