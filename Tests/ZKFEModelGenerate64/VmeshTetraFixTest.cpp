@@ -309,17 +309,26 @@ TEST_F(TetraFix, NodeInsertionSplitsTheRingOfTheSliverEdge) {
 }
 
 // The sliver's edge d-e with four or five tetras around it is replaced by a diagonal of
-// its ring (4->4) or by a fan of the ring (5->6); every new tetra beats the sliver.
+// its ring (4->4) or by a fan of the ring (5->6); every new tetra beats the sliver. The
+// same holds when the ring nodes are frozen with id 0, as the grid nodes of an iso region
+// are while it is smoothed: the new edges between them are still told apart.
 TEST_F(TetraFix, EdgeRingsOfFourAndFiveAreFlipped) {
   struct Case {
     int k;
     int (*flip)(vmesh_tetra_rec*, vmesh_node_rec*, vmesh_node_rec*);
     std::size_t tetras;
-  } cases[] = {{3, vmesh_swap_edge_4_4, 4}, {4, vmesh_swap_edge_5_6, 6}};
+    bool frozen;
+  } cases[] = {{3, vmesh_swap_edge_4_4, 4, false},
+               {4, vmesh_swap_edge_5_6, 6, false},
+               {3, vmesh_swap_edge_4_4, 4, true},
+               {4, vmesh_swap_edge_5_6, 6, true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.frozen ? "frozen ring" : "ring");
     TearDown();
     SetUp();
     vmesh_tetra_rec* T = ring(c.k);
+    if (c.frozen)
+      for (std::size_t i = 2; i < nodes.size(); ++i) nodes[i]->id = 0;
     const double v0 = total_volume();
     const double q = vmesh_get_tetra_quality(T, nullptr);
     vmesh_fix_threshold = q;
