@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
                                            ExtrusionCase{"MappedColumnsOfWedgesSheared", 1, 4, 3, 2, 0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The box's columns with their interior nodes pushed off the grid within their layers:
+// The box's columns, each column node with its two column edges first, their interior
+// nodes then pushed off the grid within their layers:
 // the extruded-region smoothing, reading the region's node listing, walks them back to
 // the grid (each node the mean of its layer neighbours, the grid being that fixed point),
 // in their layers (flat base and top: no correction along the extrusion), and the layer
@@ -249,6 +250,18 @@ TEST_P(VmeshExtrudeSmoothTest, PerturbedColumnsReturnToTheGridInTheirLayers) {
     }
     return worst;
   };
+  // Every column node has its two column edges first in its edge list.
+  for (int i = 1; i <= nodes->count; ++i) {
+    const auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i));
+    ASSERT_GE(n->num_edges, 4) << "node " << i;
+    const vmesh_list_rec* l = n->edges;
+    for (int k = 0; k < 2; ++k, l = l->next) {
+      const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
+      const vmesh_node_rec* other = e->node[0] == n ? e->node[1] : e->node[0];
+      EXPECT_NEAR(other->point[0], n->point[0], 1e-12) << "node " << i << " edge " << k;
+      EXPECT_NEAR(other->point[1], n->point[1], 1e-12) << "node " << i << " edge " << k;
+    }
+  }
   const double grid_quality = worst_layer_triangle();
   EXPECT_NEAR(grid_quality, std::sqrt(3.0) / 2.0, 1e-9);
   std::vector<std::array<double, 3>> grid;
