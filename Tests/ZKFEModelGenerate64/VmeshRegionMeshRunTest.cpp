@@ -66,6 +66,7 @@ class VmeshRegionMeshRunTest : public VmeshBlockTest {
     for (int id : {1, 2}) {
       vmesh_region_rec* g = vmesh_get_region_by_id(id);
       EXPECT_EQ(g->discretized, 1) << "region " << id;
+      EXPECT_EQ(vmesh_get_mesh_entity(g)->completed, 1) << "region " << id;
       for (vmesh_node_rec* n : live<vmesh_node_rec>(g->node_listing()))
         m.interior.push_back({n->point[0], n->point[1], n->point[2]});
       for (vmesh_tetra_rec* t : live<vmesh_tetra_rec>(g->tetra_listing())) {

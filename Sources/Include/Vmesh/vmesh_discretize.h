@@ -152,8 +152,8 @@ void vmesh_discretize_patch(vmesh_patch_rec* patch);
 void vmesh_discretize_shell(vmesh_shell_rec* shell);
 void vmesh_discretize_region(vmesh_region_rec* region);
 void vmesh_release_region_front(vmesh_region_rec* region);
-// Closes a meshed region: discretized, its output facts and counts handed on, its
-// neighbour links and inner mid-nodes made (its front is released apart).
+// Closes a meshed region: discretized and completed, its output facts and counts handed
+// on, its neighbour links and inner mid-nodes made (its front is released apart).
 void vmesh_finish_region(vmesh_region_rec* region);
 // The neighbour links of a finished region's elements: the tetrahedra-only driver when it
 // has no pyramids, wedges or hexahedra, else the general one.

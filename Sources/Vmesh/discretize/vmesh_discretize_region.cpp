@@ -148,6 +148,7 @@ bool boundary_meshed(const vmesh_region_rec* r) {
 void vmesh_finish_region(vmesh_region_rec* r) {
   vmesh_discretization_rec& d = vmesh_discretization;
   r->discretized = 1;
+  vmesh_get_mesh_entity(r)->completed = 1;  // no tetra fixing changes it from now on
   d.pass = 1;
   vmesh_set_output_facts(r, r->property, r->elem_groups, 4, r->elem_property, r->node_property);
   if (vmesh_outputs_nodes(r)) d.counts[0] += listed(r->node_listing());
