@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
@@ -76,8 +77,14 @@ vmesh_region_rec* vmesh_get_prev_region(vmesh_region_rec* r, int wrap) {
   return static_cast<vmesh_region_rec*>(vmesh_get_prev_entity(VMESH_REGION, r, wrap));
 }
 
-// The listings belong to the meshing stage, and those the output has taken over stay
-// with the global listings: the region only forgets them.
+// The listings hold pointers only: the records stay in the mesh's pools, which the output
+// walks, so freeing them loses nothing the output has taken over.
+void vmesh_release_region_listings(vmesh_region_rec* r) {
+  if (r == nullptr) return;
+  for (vmesh_pool_rec*& l : r->mesh_listings_a) vmesh_destroy_pool(l), l = nullptr;
+  for (vmesh_pool_rec*& l : r->mesh_listings_b) vmesh_destroy_pool(l), l = nullptr;
+}
+
 void vmesh_reset_region_mesh(vmesh_region_rec* r) {
   if (r == nullptr || r->id == 0) return;
   r->volume = 0.0f;
@@ -85,8 +92,7 @@ void vmesh_reset_region_mesh(vmesh_region_rec* r) {
   for (int k = 0; k < 15; ++k)
     if (k != 8 && k != 9) r->mesh_counters_a[k] = 0;
   for (int32_t& c : r->mesh_counters_b) c = 0;
-  for (vmesh_listing_rec*& l : r->mesh_listings_a) l = nullptr;
-  for (vmesh_listing_rec*& l : r->mesh_listings_b) l = nullptr;
+  vmesh_release_region_listings(r);
   for (void*& p : r->map_refs) p = nullptr;
   for (int32_t*& p : r->map_counts) p = nullptr;
   for (int32_t& i : r->map_indices) i = -1;
@@ -96,6 +102,7 @@ void vmesh_reset_region_mesh(vmesh_region_rec* r) {
 void vmesh_destroy_region(vmesh_region_rec* r, void*) {
   if (r == nullptr || r->id == 0) return;
   if (vmesh_run.mesh_absent == 0) vmesh_reset_region_mesh(r);
+  vmesh_release_region_listings(r);
   free_lists(r);
   delete[] r->node_property;
   delete[] r->elem_property;

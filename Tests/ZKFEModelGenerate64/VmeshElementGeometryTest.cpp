@@ -229,7 +229,7 @@ class VmeshTwoTetras : public vmesh_test::MeshTest {
       if (in1) *x->elem[k++] = {VMESH_ELEM_TETRA, t1};
       if (in2) *x->elem[k++] = {VMESH_ELEM_TETRA, t2};
     }
-    vmesh_get_mesh_entity(region())->face_list = vmesh_mesh.region_face_pool;
+    region()->face_listing() = vmesh_mesh.region_face_pool;
   }
   vmesh_node_rec *a, *b, *c, *d, *e;
   vmesh_tetra_rec *t1, *t2;
@@ -393,9 +393,8 @@ TEST_F(VmeshElementGeometry, TetraEdgeAmongParallelSurfaceEdges) {
   EXPECT_EQ(vmesh_get_tetra_edge(t, b, a), e2);
   // A region that already holds its faces has no business here.
   *f2->elem[1] = {VMESH_ELEM_NONE, nullptr};
-  vmesh_mesh_entity_rec* r = vmesh_get_mesh_entity(region());
-  r->face_list = vmesh_mesh.region_face_pool;
-  r->faces_made = 1;
+  region()->face_listing() = vmesh_mesh.region_face_pool;
+  vmesh_get_mesh_entity(region())->faces_made = 1;
   EXPECT_EQ(vmesh_raised([&] { vmesh_get_tetra_edge(t, a, b); }).number, 3864);
 }
 

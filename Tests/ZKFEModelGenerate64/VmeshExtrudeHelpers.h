@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 
@@ -79,7 +80,8 @@ inline void discretize_evenly(vmesh_curve_rec* c, int m) {
 }
 // The mesh a run left dropped, so that a test can mesh the model's boundary by hand.
 inline void drop_run_mesh(std::initializer_list<int> vertices) {
-  vmesh_destroy_region_meshes();
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_REGION]; l != nullptr; l = l->next)
+    vmesh_release_region_listings(static_cast<vmesh_region_rec*>(l->item));
   vmesh_destroy_mesh();
   vmesh_create_mesh_pools(4);
   for (int id : vertices) vmesh_get_vertex_by_id(id)->node = nullptr;

@@ -4,6 +4,8 @@
 // it with hexahedra, or with wedges when base and top are split into triangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -11,12 +13,14 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
@@ -136,7 +140,7 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
   const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
   ASSERT_EQ(run.number, -1) << run.text << shown();
   EXPECT_EQ(vmesh_extrude.layers, L);
-  EXPECT_EQ(vmesh_extrude.hexas, vmesh_get_region_mesh(g)->hexas);
+  EXPECT_EQ(vmesh_extrude.hexas, g->hexa_listing());
   // Straight z-edges bound the mappings to linear order along the extrusion.
   if (interior > 0 && L > 1) EXPECT_EQ(vmesh_extrude.nw, 2);
 
@@ -214,6 +218,79 @@ INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
                                            ExtrusionCase{"MappedColumnsOfWedgesSheared", 1, 4, 3, 2, 0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The box's columns, each column node with its two column edges first, their interior
+// nodes then pushed off the grid within their layers:
+// the extruded-region smoothing, reading the region's node listing, walks them back to
+// the grid (each node the mean of its layer neighbours, the grid being that fixed point),
+// in their layers (flat base and top: no correction along the extrusion), and the layer
+// triangles regain their shape (corner triangles of the grid squares: 0.866).
+class VmeshExtrudeSmoothTest : public VmeshExtrudeRegionTest {};
+
+TEST_P(VmeshExtrudeSmoothTest, PerturbedColumnsReturnToTheGridInTheirLayers) {
+  const ExtrusionCase& c = GetParam();
+  vmesh_region_rec* g = meshed_box(c);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(vmesh_raised([g] { vmesh_discretize_region_extrude(g); }).number, -1) << shown();
+  vmesh_pool_rec* nodes = g->node_listing();
+  ASSERT_EQ(nodes->count, (c.nx - 1) * (c.ny - 1) * (c.layers - 1));
+  const int C = c.triangles != 0 ? 3 : 4;
+  vmesh_pool_rec* elements = c.triangles != 0 ? g->wedge_listing() : g->hexa_listing();
+  auto worst_layer_triangle = [&] {
+    double worst = 1.0;
+    for (int e = 1; e <= elements->count; ++e) {
+      void* elem = vmesh_get_pool_pointer_at(elements, e);
+      vmesh_node_rec* const* n = c.triangles != 0 ? static_cast<vmesh_wedge_rec*>(elem)->node
+                                                  : static_cast<vmesh_hexa_rec*>(elem)->node;
+      for (int i = 0; i < (C == 3 ? 1 : 4); ++i) {
+        vmesh_face_rec f{};
+        f.node[0] = n[(i + C - 1) % C], f.node[1] = n[i], f.node[2] = n[(i + 1) % C];
+        double area = 0.0;
+        worst = std::min(worst, vmesh_get_face_quality(&f, &area));
+      }
+    }
+    return worst;
+  };
+  // Every column node has its two column edges first in its edge list.
+  for (int i = 1; i <= nodes->count; ++i) {
+    const auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i));
+    ASSERT_GE(n->num_edges, 4) << "node " << i;
+    const vmesh_list_rec* l = n->edges;
+    for (int k = 0; k < 2; ++k, l = l->next) {
+      const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
+      const vmesh_node_rec* other = e->node[0] == n ? e->node[1] : e->node[0];
+      EXPECT_NEAR(other->point[0], n->point[0], 1e-12) << "node " << i << " edge " << k;
+      EXPECT_NEAR(other->point[1], n->point[1], 1e-12) << "node " << i << " edge " << k;
+    }
+  }
+  const double grid_quality = worst_layer_triangle();
+  EXPECT_NEAR(grid_quality, std::sqrt(3.0) / 2.0, 1e-9);
+  std::vector<std::array<double, 3>> grid;
+  for (int i = 1; i <= nodes->count; ++i) {
+    double* p = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i))->point;
+    grid.push_back({p[0], p[1], p[2]});
+    p[0] += 0.06 * std::sin(7.0 * i);
+    p[1] += 0.06 * std::cos(5.0 * i);
+  }
+  const double perturbed_quality = worst_layer_triangle();
+  EXPECT_LT(perturbed_quality, grid_quality - 0.05);
+  vmesh_settings.o.smoothing = 1;
+  vmesh_settings.o.smoothing_type = 0;
+  ASSERT_EQ(vmesh_raised([g] { vmesh_smooth_region_extrude_mesh(g); }).number, -1) << shown();
+  double off = 0.0;
+  for (int i = 1; i <= nodes->count; ++i) {
+    const double* p = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i))->point;
+    off = std::max({off, std::fabs(p[0] - grid[i - 1][0]), std::fabs(p[1] - grid[i - 1][1])});
+    EXPECT_NEAR(p[2], grid[i - 1][2], 1e-12) << "node " << i;
+  }
+  EXPECT_LT(off, 1e-5);
+  EXPECT_NEAR(worst_layer_triangle(), grid_quality, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, VmeshExtrudeSmoothTest,
+                         ::testing::Values(ExtrusionCase{"Hexas", 0, 3, 3, 3, 0.0},
+                                           ExtrusionCase{"Wedges", 1, 3, 3, 3, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The whole run: the base is meshed by the triangular front and copied onto the top, the
 // sides are mapped, and the region is filled by the extrusion with fitted and corrected
 // columns over the base's interior nodes (-S: no smoothing moves them afterwards; on the
@@ -226,10 +303,9 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   const int L = c.layers;
   ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
   vmesh_region_rec* g = vmesh_get_region_by_id(1);
-  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(g);
   vmesh_pool_rec* faces = c.patches != 0 ? vmesh_get_patch_by_id(1)->face_listing : vmesh_get_surface_by_id(1)->face_listing;
   vmesh_pool_rec* nodes = c.patches != 0 ? vmesh_get_patch_by_id(1)->node_listing : vmesh_get_surface_by_id(1)->node_listing;
-  ASSERT_NE(m->wedges, nullptr) << shown();
+  ASSERT_NE(g->wedge_listing(), nullptr) << shown();
   ASSERT_NE(faces, nullptr);
   int triangles = 0, interior = 0;
   for (int i = 1; i <= faces->count; ++i)
@@ -237,9 +313,9 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   for (int i = 1; nodes != nullptr && i <= nodes->count; ++i)
     interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i))->id != 0 ? 1 : 0;
   ASSERT_GT(triangles, 0) << shown();
-  ASSERT_EQ(m->wedges->count, triangles * L);
-  EXPECT_TRUE(m->hexas == nullptr || m->hexas->count == 0);
-  EXPECT_EQ(m->nodes->count, interior * (L - 1));
+  ASSERT_EQ(g->wedge_listing()->count, triangles * L);
+  EXPECT_TRUE(g->hexa_listing() == nullptr || g->hexa_listing()->count == 0);
+  EXPECT_EQ(g->node_listing()->count, interior * (L - 1));
 
   // The layer heights are those of the extrusion edge's nodes (its division need not be even).
   std::vector<double> z{0.0};
@@ -248,8 +324,8 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   for (int k = 1; k <= L; ++k) z.push_back(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, k))->node[1]->point[2]);
   ASSERT_NEAR(z[L], 1.0, 1e-12);
   double total = 0.0, worst = 0.0;
-  for (int e = 1; e <= m->wedges->count; ++e) {
-    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(m->wedges, e))->node;
+  for (int e = 1; e <= g->wedge_listing()->count; ++e) {
+    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
     const int layer = (e - 1) % L + 1;
     for (int i = 0; i < 6; ++i) {
       const vmesh_node_rec* p = n[i];

@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_region.h"
 #include "ZKRaised.h"
 
 namespace vmesh_test {
@@ -26,8 +27,9 @@ class MeshTest : public ::testing::Test {
     vmesh_model = vmesh_model_rec{};
   }
 
-  // Opaque owners of records whose kinds have no record type of their own here.
-  vmesh_region_rec* region(int k = 0) { return reinterpret_cast<vmesh_region_rec*>(&owners[k]); }
+  // Regions that own records, and opaque owners of records whose kinds have no record
+  // type of their own here.
+  vmesh_region_rec* region(int k = 0) { return &regions[k]; }
   void* entity(int k) { return &owners[8 + k]; }
 
   vmesh_node_rec* node(double x, double y, double z, int type = VMESH_REGION, void* owner = nullptr) {
@@ -56,6 +58,7 @@ class MeshTest : public ::testing::Test {
       if (vmesh_edge_rec* e = vmesh_find_edge(n[i], n[(i + 1) % 4])) vmesh_add_item_to_head(&e->quads, q);
     return q;
   }
+  vmesh_region_rec regions[8];
   int owners[16] = {};
 };
 

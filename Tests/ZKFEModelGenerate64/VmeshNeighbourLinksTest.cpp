@@ -2,6 +2,7 @@
 // faces, edge splits through a mid node, quad diagonals and the connectivity helpers.
 #include <string>
 
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
 #include "VmeshMesh2dFixture.h"
@@ -129,19 +130,20 @@ TEST_F(NeighbourLinks, RegionDriversLinkTetrahedraAcrossTheirRegionFaces) {
       SCOPED_TRACE(std::string(c.what) + (tetras_only ? ", tetra driver" : ", general driver"));
       vmesh_region_rec* r = vmesh_create_region(id++);
       vmesh_register_entity(VMESH_REGION, r);
-      vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(r);
-      m->tetra_listing = vmesh_create_pool(4, sizeof(void*));
-      m->face_list = vmesh_create_pool(4, sizeof(void*));
+      r->tetra_listing() = vmesh_create_pool(4, sizeof(void*));
+      r->face_listing() = vmesh_create_pool(4, sizeof(void*));
       vmesh_node_rec *a = region_node(0, 0, 0), *b = region_node(1, 0, 0), *d = region_node(0, 1, 0),
                      *up = region_node(0.3, 0.3, 1), *down = region_node(0.3, 0.3, -1);
-      vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, d, up, r, m->tetra_listing);
-      vmesh_tetra_rec* t2 = vmesh_create_tetra(a, d, b, down, r, m->tetra_listing);
+      vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, d, up, r, r->tetra_listing());
+      vmesh_tetra_rec* t2 = vmesh_create_tetra(a, d, b, down, r, r->tetra_listing());
       vmesh_face_rec* shared =
-          vmesh_create_face(a, b, d, VMESH_REGION, r, m->face_list, vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+          vmesh_create_face(a, b, d, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool,
+                            vmesh_mesh.face_link_pool);
       shared->elem[0]->type = VMESH_ELEM_TETRA, shared->elem[0]->elem = t1;
       shared->elem[1]->type = VMESH_ELEM_TETRA, shared->elem[1]->elem = t2;
       vmesh_face_rec* outer =
-          vmesh_create_face(a, b, up, VMESH_REGION, r, m->face_list, vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+          vmesh_create_face(a, b, up, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool,
+                            vmesh_mesh.face_link_pool);
       outer->elem[0]->type = VMESH_ELEM_TETRA, outer->elem[0]->elem = t1;
       r->mapped = c.mapped, r->hole = c.hole, r->is_virtual = c.is_virtual, r->output_elems = c.output;
       if (tetras_only)
@@ -156,9 +158,62 @@ TEST_F(NeighbourLinks, RegionDriversLinkTetrahedraAcrossTheirRegionFaces) {
         EXPECT_EQ(slot(t1->side[3]).second, nullptr);
       }
       r->hole = r->is_virtual = 0;
-      vmesh_destroy_pool(m->tetra_listing), vmesh_destroy_pool(m->face_list);
-      m->tetra_listing = m->face_list = nullptr;
+      vmesh_release_region_listings(r);
     }
+}
+
+// A hexahedron of the unit cube with a pyramid on its top face, a wedge against its
+// face x = 1 and a tetrahedron on the pyramid's triangle over base nodes 0 and 1. The top
+// and the x = 1 faces are the region's inner quadrilaterals, the tetra's face its inner
+// triangle: the general driver links all four across them, both ways, keeps the link the
+// hexahedron already had across a face without a record (its bottom, as the iso grid and
+// the extrusion link them) and leaves the other sides unlinked.
+TEST_F(NeighbourLinks, RegionDriverLinksAcrossItsQuadrilateralFaces) {
+  vmesh_region_rec* r = vmesh_create_region(1);
+  vmesh_register_entity(VMESH_REGION, r);
+  r->face_listing() = vmesh_create_pool(4, sizeof(void*));
+  r->quad_listing() = vmesh_create_pool(4, sizeof(void*));
+  r->tetra_listing() = vmesh_create_pool(4, sizeof(void*));
+  r->pyram_listing() = vmesh_create_pool(4, sizeof(void*));
+  r->wedge_listing() = vmesh_create_pool(4, sizeof(void*));
+  r->hexa_listing() = vmesh_create_pool(4, sizeof(void*));
+  vmesh_node_rec* x[8];
+  for (int k = 0; k < 8; ++k)
+    x[k] = region_node((k % 4 == 1 || k % 4 == 2) ? 1 : 0, (k % 4 >= 2) ? 1 : 0, k / 4);
+  vmesh_hexa_rec* h = vmesh_create_hexa(x, VMESH_REGION, r, r->hexa_listing());
+  vmesh_hexa_rec* below = vmesh_create_hexa(x, VMESH_REGION, r, nullptr);  // stands for the cell below
+  vmesh_init_hexa_side_slots(h);
+  h->side[0]->type = VMESH_ELEM_HEXA, h->side[0]->elem = below;
+  // The pyramid stands on the top face (4 5 6 7), the wedge on the face (1 2 6 5).
+  vmesh_node_rec* apex = region_node(0.5, 0.5, 2);
+  vmesh_pyram_rec* p = vmesh_create_pyram(x[4], x[5], x[6], x[7], apex, r, r->pyram_listing());
+  vmesh_node_rec *w0 = region_node(2, 0, 0), *w1 = region_node(2, 0, 1);
+  vmesh_node_rec* const wn[6] = {x[1], x[2], w0, x[5], x[6], w1};
+  vmesh_wedge_rec* w = vmesh_create_wedge(wn, VMESH_REGION, r, r->wedge_listing());
+  vmesh_node_rec* far = region_node(0.5, -1, 1.5);
+  vmesh_tetra_rec* t = vmesh_create_tetra(x[4], x[5], apex, far, r, r->tetra_listing());
+  vmesh_quad_rec* top = vmesh_create_quad(x[4], x[5], x[6], x[7], VMESH_REGION, r, r->quad_listing());
+  *top->elem[0] = {VMESH_ELEM_HEXA, h}, *top->elem[1] = {VMESH_ELEM_PYRAM, p};
+  vmesh_quad_rec* side = vmesh_create_quad(x[1], x[2], x[6], x[5], VMESH_REGION, r, r->quad_listing());
+  *side->elem[0] = {VMESH_ELEM_HEXA, h}, *side->elem[1] = {VMESH_ELEM_WEDGE, w};
+  vmesh_face_rec* f = vmesh_create_face(x[4], x[5], apex, VMESH_REGION, r, r->face_listing(),
+                                        vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+  *f->elem[0] = {VMESH_ELEM_PYRAM, p}, *f->elem[1] = {VMESH_ELEM_TETRA, t};
+  vmesh_link_region_neighbours(r);
+  using link = std::pair<int, void*>;
+  const link none{VMESH_ELEM_NONE, nullptr};
+  EXPECT_EQ(slot(h->side[1]), (link{VMESH_ELEM_PYRAM, p})) << "hexa top";
+  EXPECT_EQ(slot(p->side[0]), (link{VMESH_ELEM_HEXA, h})) << "pyramid base";
+  EXPECT_EQ(slot(h->side[3]), (link{VMESH_ELEM_WEDGE, w})) << "hexa side over nodes 1 2";
+  // The wedge's quadrilateral opposite its bottom node 2 (w0).
+  EXPECT_EQ(slot(w->side[4]), (link{VMESH_ELEM_HEXA, h})) << "wedge side opposite node 2";
+  EXPECT_EQ(slot(p->side[1]), (link{VMESH_ELEM_TETRA, t})) << "pyramid triangle over base nodes 0 1";
+  EXPECT_EQ(slot(t->side[3]), (link{VMESH_ELEM_PYRAM, p})) << "tetra side opposite its fourth node";
+  EXPECT_EQ(slot(h->side[0]), (link{VMESH_ELEM_HEXA, below})) << "link across a face without a record";
+  for (int k : {2, 4, 5}) EXPECT_EQ(slot(h->side[k]), none) << "hexa side " << k;
+  for (int k : {2, 3, 4}) EXPECT_EQ(slot(p->side[k]), none) << "pyramid side " << k;
+  for (int k : {0, 1, 2, 3}) EXPECT_EQ(slot(w->side[k]), none) << "wedge side " << k;
+  vmesh_release_region_listings(r);
 }
 
 TEST_F(NeighbourLinks, HexaSidesFollowTheirNodeTests) {

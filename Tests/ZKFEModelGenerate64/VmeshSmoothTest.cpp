@@ -412,31 +412,33 @@ TEST_F(SmoothSurface, HiddenCurveNodesStayOnTheCurveAndEvenOut) {
     }
 }
 
-// The box region meshed by the front, its listings handed to the region's mesh side (the
-// node and edge ones owned by it from then on) and its interior nodes perturbed by up to
+// The box region meshed by the front, its listings handed to the region (the node and
+// edge ones owned by it from then on) and its interior nodes perturbed by up to
 // 0.06; the coordinates after the perturbation are returned.
 std::vector<double> perturbed_box(vmesh_shapes::front_model& m) {
   vmesh_discretize_region_tetra();
-  vmesh_mesh_entity_rec* R = vmesh_get_mesh_entity(m.region.get());
+  vmesh_region_rec* R = m.region.get();
   vmesh_front_state_rec& s = vmesh_front_state;
-  R->node_listing = s.nodes, s.nodes = vmesh_create_pool(4, sizeof(void*));
-  R->edge_listing = s.edges, s.edges = vmesh_create_pool(4, sizeof(void*));
-  R->face_list = s.faces;
-  R->tetra_listing = s.tetras;
+  R->node_listing() = s.nodes, s.nodes = vmesh_create_pool(4, sizeof(void*));
+  R->edge_listing() = s.edges, s.edges = vmesh_create_pool(4, sizeof(void*));
+  R->face_listing() = s.faces;
+  R->tetra_listing() = s.tetras;
   jitter r;
   std::vector<double> out;
-  for (int i = 1; i <= R->node_listing->count; ++i) {
-    auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, i));
+  for (int i = 1; i <= R->node_listing()->count; ++i) {
+    auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing(), i));
     for (int k = 0; k < 3; ++k) out.push_back(n->point[k] += r.next() * 0.06);
   }
   return out;
 }
 
-// The listings the front model frees itself are taken back from the region.
+// The listings the front model frees itself are taken back from the region, which frees
+// the others.
 void release_box(vmesh_shapes::front_model& m) {
-  vmesh_mesh_entity_rec* R = vmesh_get_mesh_entity(m.region.get());
-  R->face_list = nullptr;
-  R->tetra_listing = nullptr;
+  vmesh_region_rec* R = m.region.get();
+  R->face_listing() = nullptr;
+  R->tetra_listing() = nullptr;
+  vmesh_release_region_listings(R);
 }
 
 // A box meshed by the tetrahedral front, its interior nodes perturbed: smoothing with
@@ -473,12 +475,12 @@ TEST(SmoothRegion, SmoothingOffMovesNoNodeAndRunsRepeat) {
     const boundary b = box(1.0, 1.0, 1.0, 0.25);
     front_model m(b, 0.25);
     const std::vector<double> before = perturbed_box(m);
-    vmesh_mesh_entity_rec* R = vmesh_get_mesh_entity(m.region.get());
+    vmesh_region_rec* R = m.region.get();
     vmesh_settings.o.smoothing = run == 0 ? 0 : 1;
     vmesh_smooth_region_mesh(m.region.get());
     std::vector<double> after;
-    for (int i = 1; i <= R->node_listing->count; ++i) {
-      auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, i));
+    for (int i = 1; i <= R->node_listing()->count; ++i) {
+      auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing(), i));
       for (int k = 0; k < 3; ++k) after.push_back(n->id != 0 ? n->point[k] : 0.0);
     }
     if (run == 0) {

@@ -26,16 +26,14 @@ class TetraFix : public MeshTest {
   void SetUp() override {
     MeshTest::SetUp();
     vmesh_run.warnings_off = 1;
-    R = vmesh_get_mesh_entity(region());
-    for (vmesh_pool_rec** p : {&R->node_listing, &R->edge_listing, &R->face_list, &R->tetra_listing})
+    R = region();
+    for (vmesh_pool_rec** p : {&R->node_listing(), &R->edge_listing(), &R->face_listing(), &R->tetra_listing()})
       *p = vmesh_create_pool(4, sizeof(void*));
     vmesh_get_mesh_entity(entity(0))->first_region = region();
     vmesh_fix_region = region();
   }
   void TearDown() override {
-    vmesh_destroy_pool(R->face_list);
-    vmesh_destroy_pool(R->tetra_listing);
-    R->face_list = R->tetra_listing = nullptr;
+    vmesh_release_region_listings(R);
     vmesh_run.warnings_off = 0;
     vmesh_fix_region = nullptr;
     MeshTest::TearDown();
@@ -46,7 +44,7 @@ class TetraFix : public MeshTest {
   vmesh_node_rec* add(const point& p, bool interior = false) {
     vmesh_node_rec* n = vmesh_create_node(p.data(), nullptr, interior ? VMESH_REGION : VMESH_SURFACE,
                                           interior ? static_cast<void*>(region()) : entity(0),
-                                          interior ? R->node_listing : nullptr);
+                                          interior ? R->node_listing() : nullptr);
     nodes.push_back(n);
     return n;
   }
@@ -81,11 +79,12 @@ class TetraFix : public MeshTest {
       if (vmesh_edge_rec* e = vmesh_find_edge(nodes[a], nodes[b])) return e;
       const bool outer = boundary_edges.count({std::min(a, b), std::max(a, b)}) != 0;
       return vmesh_create_edge(nodes[a], nodes[b], outer ? VMESH_SURFACE : VMESH_REGION,
-                               outer ? entity(0) : static_cast<void*>(region()), outer ? nullptr : R->edge_listing);
+                               outer ? entity(0) : static_cast<void*>(region()), outer ? nullptr : R->edge_listing());
     };
     std::vector<vmesh_tetra_rec*> out;
     for (const auto& q : tets)
-      out.push_back(vmesh_create_tetra(nodes[q[0]], nodes[q[1]], nodes[q[2]], nodes[q[3]], region(), R->tetra_listing));
+      out.push_back(
+          vmesh_create_tetra(nodes[q[0]], nodes[q[1]], nodes[q[2]], nodes[q[3]], region(), R->tetra_listing()));
     for (const auto& [key, owners] : faces) {
       const auto [t, k] = owners[0];
       const auto& q = tets[t];
@@ -94,7 +93,7 @@ class TetraFix : public MeshTest {
       vmesh_edge_rec* e[3] = {edge_of(a, b), edge_of(b, c), edge_of(c, a)};
       vmesh_face_rec* f = vmesh_create_face(nodes[a], nodes[b], nodes[c], inner ? VMESH_REGION : VMESH_SURFACE,
                                             inner ? static_cast<void*>(region()) : entity(0),
-                                            inner ? R->face_list : nullptr, vmesh_mesh.region_face_pool,
+                                            inner ? R->face_listing() : nullptr, vmesh_mesh.region_face_pool,
                                             vmesh_mesh.face_link_pool);
       f->elem[0]->type = VMESH_ELEM_TETRA;
       f->elem[0]->elem = out[t];
@@ -109,8 +108,8 @@ class TetraFix : public MeshTest {
 
   std::vector<vmesh_tetra_rec*> live_tetras() {
     std::vector<vmesh_tetra_rec*> out;
-    for (int i = 1; i <= R->tetra_listing->count; ++i) {
-      auto* t = static_cast<vmesh_tetra_rec*>(vmesh_get_pool_pointer_at(R->tetra_listing, i));
+    for (int i = 1; i <= R->tetra_listing()->count; ++i) {
+      auto* t = static_cast<vmesh_tetra_rec*>(vmesh_get_pool_pointer_at(R->tetra_listing(), i));
       if (t->id != 0) out.push_back(t);
     }
     return out;
@@ -200,7 +199,7 @@ class TetraFix : public MeshTest {
     return build(tets)[0];
   }
 
-  vmesh_mesh_entity_rec* R = nullptr;
+  vmesh_region_rec* R = nullptr;
   std::vector<vmesh_node_rec*> nodes;
 };
 
@@ -294,15 +293,15 @@ TEST_F(TetraFix, NodeInsertionSplitsTheRingOfTheSliverEdge) {
       ASSERT_EQ(made, 1) << "k = " << k;
       EXPECT_EQ(live_tetras().size(), 2u * (k + 1)) << "k = " << k;
       EXPECT_EQ(vmesh_find_edge(d, e), nullptr);
-      ASSERT_EQ(R->node_listing->count, 1);
-      auto* J = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing, 1));
+      ASSERT_EQ(R->node_listing()->count, 1);
+      auto* J = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing(), 1));
       EXPECT_NEAR(J->point[2], 0.0, 1e-15);
       EXPECT_EQ(J->num_edges, k + 3) << "joined to d, e and every ring node";
     } else {
       EXPECT_EQ(made, 0);
       EXPECT_EQ(live_tetras().size(), tetras0);
       EXPECT_EQ(d->num_edges + e->num_edges, edges0);
-      EXPECT_EQ(R->node_listing->count, 0);
+      EXPECT_EQ(R->node_listing()->count, 0);
     }
     EXPECT_NEAR(total_volume(), v0, 1e-14) << "k = " << k;
     expect_valid();
@@ -310,17 +309,26 @@ TEST_F(TetraFix, NodeInsertionSplitsTheRingOfTheSliverEdge) {
 }
 
 // The sliver's edge d-e with four or five tetras around it is replaced by a diagonal of
-// its ring (4->4) or by a fan of the ring (5->6); every new tetra beats the sliver.
+// its ring (4->4) or by a fan of the ring (5->6); every new tetra beats the sliver. The
+// same holds when the ring nodes are frozen with id 0, as the grid nodes of an iso region
+// are while it is smoothed: the new edges between them are still told apart.
 TEST_F(TetraFix, EdgeRingsOfFourAndFiveAreFlipped) {
   struct Case {
     int k;
     int (*flip)(vmesh_tetra_rec*, vmesh_node_rec*, vmesh_node_rec*);
     std::size_t tetras;
-  } cases[] = {{3, vmesh_swap_edge_4_4, 4}, {4, vmesh_swap_edge_5_6, 6}};
+    bool frozen;
+  } cases[] = {{3, vmesh_swap_edge_4_4, 4, false},
+               {4, vmesh_swap_edge_5_6, 6, false},
+               {3, vmesh_swap_edge_4_4, 4, true},
+               {4, vmesh_swap_edge_5_6, 6, true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.frozen ? "frozen ring" : "ring");
     TearDown();
     SetUp();
     vmesh_tetra_rec* T = ring(c.k);
+    if (c.frozen)
+      for (std::size_t i = 2; i < nodes.size(); ++i) nodes[i]->id = 0;
     const double v0 = total_volume();
     const double q = vmesh_get_tetra_quality(T, nullptr);
     vmesh_fix_threshold = q;

@@ -152,6 +152,14 @@ void vmesh_discretize_patch(vmesh_patch_rec* patch);
 void vmesh_discretize_shell(vmesh_shell_rec* shell);
 void vmesh_discretize_region(vmesh_region_rec* region);
 void vmesh_release_region_front(vmesh_region_rec* region);
+// Closes a meshed region: discretized and completed, its output facts and counts handed
+// on, its neighbour links and inner mid-nodes made (its front is released apart).
+void vmesh_finish_region(vmesh_region_rec* region);
+// The neighbour links of a finished region's elements: the tetrahedra-only driver when it
+// has no pyramids, wedges or hexahedra, else the general one.
+void vmesh_search_region_neighbours(vmesh_region_rec* region);
+// The mid-nodes of the region's inner faces and inner quadrilaterals (element degree 3).
+void vmesh_generate_region_inner_midnodes(vmesh_region_rec* region);
 void vmesh_clear_edge_face_list(vmesh_edge_rec* edge);
 void vmesh_detach_region_faces(vmesh_edge_rec* edge);
 void vmesh_discretize_interface(vmesh_interface_rec* interface);
@@ -164,19 +172,6 @@ void vmesh_set_output_facts(const void* entity, int property, const int32_t* gro
                             const char* elem_prop, const char* node_prop);
 // A listing of pointers to mesh records, n per block (at least one).
 vmesh_pool_rec* vmesh_new_pointer_listing(int n);
-// The volume mesh of a region as its entry made it (pools of pointers).
-struct vmesh_region_mesh_rec {
-  vmesh_pool_rec* nodes = nullptr;
-  vmesh_pool_rec* edges = nullptr;
-  vmesh_pool_rec* faces = nullptr;  // inner faces, until the front is released
-  vmesh_pool_rec* quads = nullptr;  // inner quadrilaterals
-  vmesh_pool_rec* tetras = nullptr;
-  vmesh_pool_rec* pyrams = nullptr;
-  vmesh_pool_rec* wedges = nullptr;
-  vmesh_pool_rec* hexas = nullptr;
-};
-vmesh_region_mesh_rec* vmesh_get_region_mesh(const vmesh_region_rec* region);
-void vmesh_destroy_region_meshes();
 // The interface's own listings (pools of pointers).
 struct vmesh_interface_mesh_rec {
   vmesh_pool_rec* edges = nullptr;

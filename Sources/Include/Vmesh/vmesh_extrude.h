@@ -53,6 +53,9 @@ void vmesh_evaluate_extrude_mapping(const double bu[2], const double bv[2], cons
 // ---- columns and elements ----
 // The column of L - 1 region nodes from p up to q; the last edge made.
 vmesh_edge_rec* vmesh_generate_extrude_edges_node(vmesh_node_rec* p, vmesh_node_rec* q, int interior);
+// A region edge of a layer between two column nodes, behind their two column edges in their
+// edge lists (the smoothing of extruded regions reads those first).
+vmesh_edge_rec* vmesh_create_extrude_layer_edge(vmesh_node_rec* a, vmesh_node_rec* b);
 void vmesh_generate_extrude_wedges(vmesh_face_rec* base, vmesh_face_rec* top);
 void vmesh_generate_extrude_hexas(vmesh_quad_rec* base, vmesh_quad_rec* top);
 

@@ -175,8 +175,6 @@ struct vmesh_mesh_entity_rec {
   // Interfaces: entity type and entity of both sides.
   int32_t side_type[2] = {};
   void* side_entity[2] = {};
-  // Regions: the listing of their region faces.
-  vmesh_pool_rec* face_list = nullptr;
   // What the output hands on (curves keep theirs in the curve record): the property, the
   // element groups by kind and the names of the element and node selections.
   int32_t property = 0;
@@ -198,11 +196,8 @@ struct vmesh_mesh_entity_rec {
   // Curves: their nodes and edges as the discretization made them (pools of pointers).
   vmesh_pool_rec* node_listing = nullptr;
   vmesh_pool_rec* edge_listing = nullptr;
-  // Regions: the listings of their tetrahedra and pyramids (owned by whoever made them;
-  // nodes and edges use the two listings above), and the completion flag: 1 once the
+  // Regions (whose listings are in the region record): the completion flag, 1 once the
   // region's discretization is closed.
-  vmesh_pool_rec* tetra_listing = nullptr;
-  vmesh_pool_rec* pyram_listing = nullptr;
   int32_t completed = 0;
 };
 

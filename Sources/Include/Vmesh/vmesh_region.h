@@ -8,7 +8,7 @@
 
 struct vmesh_curve_rec;
 struct vmesh_vertex_rec;
-struct vmesh_listing_rec;
+struct vmesh_pool_rec;
 struct vmesh_interval_rec;
 struct vmesh_surface_rec;
 struct vmesh_patch_rec;
@@ -71,9 +71,28 @@ struct vmesh_region_rec {
   char* node_property = nullptr;
   char* elem_property = nullptr;
   int32_t mesh_counters_a[15] = {};
-  vmesh_listing_rec* mesh_listings_a[4] = {};  // nodes, edges, faces, tetras
+  // The region's mesh as its filling made it (pools of pointers to the records): every
+  // stage that reads or changes the region's mesh walks these listings.
+  vmesh_pool_rec* mesh_listings_a[4] = {};  // nodes, edges, inner triangular faces, tetras
   int32_t mesh_counters_b[4] = {};
-  vmesh_listing_rec* mesh_listings_b[4] = {};  // quads, pyrams, wedges, hexas
+  vmesh_pool_rec* mesh_listings_b[4] = {};  // inner quadrilaterals, pyrams, wedges, hexas
+
+  vmesh_pool_rec*& node_listing() { return mesh_listings_a[0]; }
+  vmesh_pool_rec*& edge_listing() { return mesh_listings_a[1]; }
+  vmesh_pool_rec*& face_listing() { return mesh_listings_a[2]; }
+  vmesh_pool_rec*& tetra_listing() { return mesh_listings_a[3]; }
+  vmesh_pool_rec*& quad_listing() { return mesh_listings_b[0]; }
+  vmesh_pool_rec*& pyram_listing() { return mesh_listings_b[1]; }
+  vmesh_pool_rec*& wedge_listing() { return mesh_listings_b[2]; }
+  vmesh_pool_rec*& hexa_listing() { return mesh_listings_b[3]; }
+  vmesh_pool_rec* node_listing() const { return mesh_listings_a[0]; }
+  vmesh_pool_rec* edge_listing() const { return mesh_listings_a[1]; }
+  vmesh_pool_rec* face_listing() const { return mesh_listings_a[2]; }
+  vmesh_pool_rec* tetra_listing() const { return mesh_listings_a[3]; }
+  vmesh_pool_rec* quad_listing() const { return mesh_listings_b[0]; }
+  vmesh_pool_rec* pyram_listing() const { return mesh_listings_b[1]; }
+  vmesh_pool_rec* wedge_listing() const { return mesh_listings_b[2]; }
+  vmesh_pool_rec* hexa_listing() const { return mesh_listings_b[3]; }
 };
 
 // A new record for the id, not registered (3217 above the maximum id).
@@ -83,6 +102,8 @@ vmesh_region_rec* vmesh_get_next_region(vmesh_region_rec* region, int wrap);
 vmesh_region_rec* vmesh_get_prev_region(vmesh_region_rec* region, int wrap);
 // Frees what the record owns; the record stays.
 void vmesh_destroy_region(vmesh_region_rec* region, void* ignored = nullptr);
+// Frees the region's mesh listings (the records they point to stay with the mesh).
+void vmesh_release_region_listings(vmesh_region_rec* region);
 void vmesh_reset_region_mesh(vmesh_region_rec* region);
 void vmesh_remove_region(vmesh_region_rec* region, void* user);
 // The one curve of the region between the physical parents of the two vertices (fixed in

@@ -48,6 +48,10 @@ void forget_mesh(E* e) {
   e->discretized = 0;
 }
 void forget_vertex_mesh(vmesh_vertex_rec* v) { vmesh_clear_vertex_mesh(v); }
+void forget_region_mesh(vmesh_region_rec* r) {
+  r->discretized = 0;
+  vmesh_release_region_listings(r);
+}
 template <class E>
 void forget_listings(E* e) {
   e->discretized = 0;
@@ -65,7 +69,7 @@ void forget_earlier_meshes() {
   for_each<vmesh_surface_rec>(VMESH_REG_SURFACE, forget_listings<vmesh_surface_rec>);
   for_each<vmesh_patch_rec>(VMESH_REG_PATCH, forget_listings<vmesh_patch_rec>);
   for_each<vmesh_shell_rec>(VMESH_REG_SHELL, forget_listings<vmesh_shell_rec>);
-  for_each<vmesh_region_rec>(VMESH_REG_REGION, forget_mesh<vmesh_region_rec>);
+  for_each<vmesh_region_rec>(VMESH_REG_REGION, forget_region_mesh);
   for_each<vmesh_interface_rec>(VMESH_REG_INTERFACE, forget_mesh<vmesh_interface_rec>);
 }
 
@@ -85,33 +89,13 @@ void finalise_regions() {
   for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_REGION]; l != nullptr; l = l->next) {
     auto* r = static_cast<vmesh_region_rec*>(l->item);
     if (r == nullptr || !finalisable(r)) continue;
-    d.pass = 1;
-    r->discretized = 1;
-    vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
-    if (vmesh_outputs_nodes(r) && m->nodes != nullptr) d.counts[0] += m->nodes->count;
-    if (r->output_elems == 1) {
-      vmesh_pool_rec* const lists[4] = {m->tetras, m->pyrams, m->wedges, m->hexas};
-      for (int k = 0; k < 4; ++k)
-        if (lists[k] != nullptr) d.counts[4 + k] += lists[k]->count;
-      if (d.neighbours == 1 && m->faces != nullptr)
-        vmesh_step_listing_forward(m->faces, 1, m->faces->count, vmesh_neighbour_tetra_elems);
-    }
-    if (d.bubbles == 1 && vmesh_outputs_nodes(r)) {
-      if (m->faces != nullptr)
-        for (int k = 1; k <= m->faces->count; ++k)
-          vmesh_generate_region_face_midnode(static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(m->faces, k)));
-      if (m->quads != nullptr)
-        for (int k = 1; k <= m->quads->count; ++k)
-          vmesh_generate_region_tmp_quad_midnode(
-              static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(m->quads, k)));
-    } else if (d.bubbles == 0) {
-      vmesh_release_region_front(r);
-    }
+    vmesh_finish_region(r);
+    if (d.bubbles == 0) vmesh_release_region_front(r);
   }
   if (d.bubbles == 1)
     for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_REGION]; l != nullptr; l = l->next) {
       auto* r = static_cast<vmesh_region_rec*>(l->item);
-      if (r != nullptr && r->is_virtual == 0 && r->hole == 0 && vmesh_get_region_mesh(r)->faces != nullptr)
+      if (r != nullptr && r->is_virtual == 0 && r->hole == 0 && r->face_listing() != nullptr)
         vmesh_release_region_front(r);
     }
 }
@@ -271,7 +255,6 @@ void vmesh_discretize_model() {
   vmesh_run.discretizing = 1;
 
   forget_earlier_meshes();
-  vmesh_destroy_region_meshes();
   vmesh_destroy_interface_meshes();
   vmesh_create_mesh_pools(o.listing_size);
   vmesh_mesh.renumbering_type = o.renumbering;

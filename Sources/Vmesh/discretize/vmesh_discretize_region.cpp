@@ -2,8 +2,6 @@
 // mapping or the tetrahedral front), its listings, smoothing, the checks of the result,
 // the hand-over to the output and the release of the front's temporary faces.
 #include <algorithm>
-#include <map>
-#include <memory>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
@@ -21,11 +19,6 @@
 #include "Vmesh/zelto_glue.h"
 
 namespace {
-
-std::map<const vmesh_region_rec*, std::unique_ptr<vmesh_region_mesh_rec>>& region_meshes() {
-  static std::map<const vmesh_region_rec*, std::unique_ptr<vmesh_region_mesh_rec>> meshes;
-  return meshes;
-}
 
 void warn(int number, long id) {
   VMESH_WARNING(number, "%ld", id);
@@ -46,24 +39,25 @@ bool any_hidden(vmesh_list_rec* list) {
   return false;
 }
 
-void tetra_front(vmesh_region_rec* r, vmesh_region_mesh_rec* m, bool iso) {
+void tetra_front(vmesh_region_rec* r, bool iso) {
   const int L = vmesh_settings.o.listing_size > 0 ? vmesh_settings.o.listing_size : 1000;
-  listing(m->nodes, L);
-  listing(m->edges, 6 * L);
-  listing(m->faces, 10 * L);
-  listing(m->tetras, 5 * L);
-  if (vmesh_settings.o.quad_hexa != 0) listing(m->pyrams, L);
-  if (iso) listing(m->quads, L), listing(m->hexas, 5 * L);
+  listing(r->node_listing(), L);
+  listing(r->edge_listing(), 6 * L);
+  listing(r->face_listing(), 10 * L);
+  listing(r->tetra_listing(), 5 * L);
+  if (vmesh_settings.o.quad_hexa != 0) listing(r->pyram_listing(), L);
+  if (iso) listing(r->quad_listing(), L), listing(r->hexa_listing(), 5 * L);
   vmesh_front_state_rec& s = vmesh_front_state;
   s.region = r;
-  s.nodes = m->nodes, s.edges = m->edges, s.faces = m->faces, s.tetras = m->tetras, s.pyrams = m->pyrams;
+  s.nodes = r->node_listing(), s.edges = r->edge_listing(), s.faces = r->face_listing();
+  s.tetras = r->tetra_listing(), s.pyrams = r->pyram_listing();
   s.progress_percent = vmesh_discretization.percent;
   s.progress_share = vmesh_discretization.shares[3];
   vmesh_prepare_region_boundary(r);
   if (iso) {
     vmesh_iso_region_grid_rec& g = vmesh_iso_region_grid;
     g = vmesh_iso_region_grid_rec{};
-    g.quads = m->quads, g.hexas = m->hexas;
+    g.quads = r->quad_listing(), g.hexas = r->hexa_listing();
     vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_hexa_iso();
   } else {
@@ -91,7 +85,7 @@ void check_data_node(vmesh_region_rec* r) {
 }
 
 // The block's listings are sized from its division counts.
-void hexa_map(vmesh_region_rec* r, vmesh_region_mesh_rec* m) {
+void hexa_map(vmesh_region_rec* r) {
   long cells = 1;
   for (const auto& [a, b] : {std::pair{0, 4}, std::pair{0, 2}, std::pair{4, 2}}) {
     const vmesh_curve_rec* c = vmesh_get_joint_curve_of_faces(r->hexa_faces[a], r->hexa_faces[b],
@@ -99,33 +93,13 @@ void hexa_map(vmesh_region_rec* r, vmesh_region_mesh_rec* m) {
     cells *= c->assigned_count > 0 ? c->assigned_count : 1;
   }
   const int per = static_cast<int>(std::clamp(cells, 64L, 100000L));
-  listing(m->nodes, per), listing(m->edges, 3 * per), listing(m->hexas, per);
+  listing(r->node_listing(), per), listing(r->edge_listing(), 3 * per), listing(r->hexa_listing(), per);
   vmesh_hexa_map_frame& f = vmesh_hexa_frame;
-  f = vmesh_hexa_map_frame{.region = r, .node_list = m->nodes, .edge_list = m->edges, .elem_list = m->hexas};
+  f = vmesh_hexa_map_frame{
+      .region = r, .node_list = r->node_listing(), .edge_list = r->edge_listing(), .elem_list = r->hexa_listing()};
   vmesh_discretize_region_hexa_map();
 }
 
-void finalise(vmesh_region_rec* r, vmesh_region_mesh_rec* m) {
-  vmesh_discretization_rec& d = vmesh_discretization;
-  r->discretized = 1;
-  d.pass = 1;
-  vmesh_set_output_facts(r, r->property, r->elem_groups, 4, r->elem_property, r->node_property);
-  if (vmesh_outputs_nodes(r)) d.counts[0] += listed(m->nodes);
-  d.edge_total += listed(m->edges);
-  if (r->output_elems == 1) {
-    d.counts[4] += listed(m->tetras), d.counts[5] += listed(m->pyrams);
-    d.counts[6] += listed(m->wedges), d.counts[7] += listed(m->hexas);
-    if (d.neighbours == 1 && m->faces != nullptr)
-      for (int k = 1; k <= m->faces->count; ++k) vmesh_neighbour_tetra_elems(vmesh_get_pool_pointer_at(m->faces, k));
-  }
-  if (d.bubbles == 1 && vmesh_outputs_nodes(r)) {
-    for (int k = 1; k <= listed(m->faces); ++k)
-      vmesh_generate_region_face_midnode(static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(m->faces, k)));
-    for (int k = 1; k <= listed(m->quads); ++k)
-      vmesh_generate_region_tmp_quad_midnode(static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(m->quads, k)));
-  }
-  vmesh_release_region_front(r);
-}
 
 template <class F>
 void for_each_listed_curve(vmesh_list_rec* list, F f) {
@@ -164,19 +138,6 @@ bool all_meshed(vmesh_list_rec* list) {
   return true;
 }
 
-// Smoothing and tetra fixing walk the region through its mesh entity: it borrows the
-// region's listings for the time (the region mesh keeps owning them).
-struct lent_listings {
-  vmesh_mesh_entity_rec* e;
-  lent_listings(vmesh_region_rec* r, vmesh_region_mesh_rec* m) : e(vmesh_get_mesh_entity(r)) {
-    e->node_listing = m->nodes, e->edge_listing = m->edges, e->face_list = m->faces;
-    e->tetra_listing = m->tetras, e->pyram_listing = m->pyrams;
-  }
-  ~lent_listings() { e->node_listing = e->edge_listing = e->face_list = e->tetra_listing = e->pyram_listing = nullptr; }
-  lent_listings(const lent_listings&) = delete;
-  lent_listings& operator=(const lent_listings&) = delete;
-};
-
 bool boundary_meshed(const vmesh_region_rec* r) {
   return all_meshed<vmesh_surface_rec>(r->boundary_surfaces) && all_meshed<vmesh_patch_rec>(r->boundary_patches) &&
          all_meshed<vmesh_shell_rec>(r->boundary_shells);
@@ -184,17 +145,35 @@ bool boundary_meshed(const vmesh_region_rec* r) {
 
 }  // namespace
 
-vmesh_region_mesh_rec* vmesh_get_region_mesh(const vmesh_region_rec* region) {
-  auto& slot = region_meshes()[region];
-  if (!slot) slot = std::make_unique<vmesh_region_mesh_rec>();
-  return slot.get();
+void vmesh_finish_region(vmesh_region_rec* r) {
+  vmesh_discretization_rec& d = vmesh_discretization;
+  r->discretized = 1;
+  vmesh_get_mesh_entity(r)->completed = 1;  // no tetra fixing changes it from now on
+  d.pass = 1;
+  vmesh_set_output_facts(r, r->property, r->elem_groups, 4, r->elem_property, r->node_property);
+  if (vmesh_outputs_nodes(r)) d.counts[0] += listed(r->node_listing());
+  d.edge_total += listed(r->edge_listing());
+  if (r->output_elems == 1) {
+    d.counts[4] += listed(r->tetra_listing()), d.counts[5] += listed(r->pyram_listing());
+    d.counts[6] += listed(r->wedge_listing()), d.counts[7] += listed(r->hexa_listing());
+    if (d.neighbours == 1) vmesh_search_region_neighbours(r);
+  }
+  if (d.bubbles == 1 && vmesh_outputs_nodes(r)) vmesh_generate_region_inner_midnodes(r);
 }
 
-void vmesh_destroy_region_meshes() {
-  for (auto& [region, m] : region_meshes())
-    for (vmesh_pool_rec* p : {m->nodes, m->edges, m->faces, m->quads, m->tetras, m->pyrams, m->wedges, m->hexas})
-      vmesh_destroy_pool(p);
-  region_meshes().clear();
+void vmesh_search_region_neighbours(vmesh_region_rec* r) {
+  if (listed(r->pyram_listing()) + listed(r->wedge_listing()) + listed(r->hexa_listing()) == 0)
+    vmesh_link_region_tetra_neighbours(r);
+  else
+    vmesh_link_region_neighbours(r);
+}
+
+void vmesh_generate_region_inner_midnodes(vmesh_region_rec* r) {
+  for (int k = 1; k <= listed(r->face_listing()); ++k)
+    vmesh_generate_region_face_midnode(static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(r->face_listing(), k)));
+  for (int k = 1; k <= listed(r->quad_listing()); ++k)
+    vmesh_generate_region_tmp_quad_midnode(
+        static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(r->quad_listing(), k)));
 }
 
 void vmesh_clear_edge_face_list(vmesh_edge_rec* edge) {
@@ -213,10 +192,9 @@ void vmesh_detach_region_faces(vmesh_edge_rec* edge) {
 }
 
 void vmesh_release_region_front(vmesh_region_rec* r) {
-  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
-  if (m->faces == nullptr) return;
-  for (int k = 1; k <= listed(m->edges); ++k)
-    vmesh_clear_edge_face_list(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(m->edges, k)));
+  if (r->face_listing() == nullptr) return;
+  for (int k = 1; k <= listed(r->edge_listing()); ++k)
+    vmesh_clear_edge_face_list(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(r->edge_listing(), k)));
   detach_entity_edges<vmesh_surface_rec>(r->boundary_surfaces, false);
   detach_entity_edges<vmesh_patch_rec>(r->boundary_patches, false);
   detach_entity_edges<vmesh_shell_rec>(r->boundary_shells, false);
@@ -228,13 +206,12 @@ void vmesh_release_region_front(vmesh_region_rec* r) {
     if (c == nullptr || c->is_virtual == 1 || c->collapsed != 0) continue;
     for (vmesh_edge_rec* edge : vmesh_get_curve_mesh_edges(c)) vmesh_detach_region_faces(edge);
   }
-  vmesh_destroy_pool(m->faces);
-  m->faces = nullptr;
+  vmesh_destroy_pool(r->face_listing());
+  r->face_listing() = nullptr;
 }
 
 void vmesh_discretize_region(vmesh_region_rec* r) {
   if (r->id == 0 || !vmesh_outputs_nodes(r) || r->hole != 0 || r->is_virtual != 0 || r->discretized != 0) return;
-  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
   vmesh_discretization_rec& d = vmesh_discretization;
   // A boundary left unmeshed by an unavailable method leaves nothing to fill.
   if (d.unavailable != 0 && !boundary_meshed(r)) return;
@@ -250,9 +227,9 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
     vmesh_discretize_region_extrude(r);
   } else if (mapped) {
     if (r->iso != 0) warn(8400, r->id);
-    hexa_map(r, m);
+    hexa_map(r);
   } else {
-    tetra_front(r, m, iso);
+    tetra_front(r, iso);
   }
   if (d.unavailable != unavailable) return;
   const bool smoothing = vmesh_settings.o.smoothing != 0;
@@ -265,16 +242,20 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
   if (!mapped && !iso && extruded && smoothing) {
     vmesh_smooth_region_extrude_mesh(r);
   } else if (!mapped && !iso && !extruded) {
-    const lent_listings lent(r, m);
     vmesh_smooth_region_mesh(r);
   }
   if (!mapped) check_data_node(r);
-  if (listed(m->tetras) + listed(m->pyrams) + listed(m->wedges) + listed(m->hexas) == 0)
+  const int elements =
+      listed(r->tetra_listing()) + listed(r->pyram_listing()) + listed(r->wedge_listing()) + listed(r->hexa_listing());
+  if (elements == 0)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region", nullptr);
   const bool deferred = !mapped && !extruded &&
                         (any_hidden<vmesh_surface_rec>(r->boundary_surfaces) ||
                          any_hidden<vmesh_patch_rec>(r->boundary_patches) ||
                          any_hidden<vmesh_shell_rec>(r->boundary_shells));
-  if (!deferred) finalise(r, m);
+  if (!deferred) {
+    vmesh_finish_region(r);
+    vmesh_release_region_front(r);
+  }
   vmesh_add_discretization_progress(d.shares[3]);
 }

@@ -235,7 +235,7 @@ void vmesh_generate_shell_edge_midnodes(vmesh_shell_rec* h) {
   if (meshed_sheet(h)) for_each_listed<vmesh_edge_rec>(h->edge_listing, edge_midnode);
 }
 void vmesh_generate_region_edge_midnodes(vmesh_region_rec* r) {
-  if (meshed_region(r)) for_each_listed<vmesh_edge_rec>(vmesh_get_region_mesh(r)->edges, edge_midnode);
+  if (meshed_region(r)) for_each_listed<vmesh_edge_rec>(r->edge_listing(), edge_midnode);
 }
 
 void vmesh_set_interface_edge_midnodes(vmesh_interface_rec* i) {
@@ -262,17 +262,16 @@ void vmesh_generate_shell_face_midnodes(vmesh_shell_rec* h) {
 
 void vmesh_generate_region_bubble_nodes(vmesh_region_rec* r) {
   if (!meshed_region(r)) return;
-  const vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
-  for_each_listed<vmesh_tetra_rec>(m->tetras, [](vmesh_tetra_rec* t) {
+  for_each_listed<vmesh_tetra_rec>(r->tetra_listing(), [](vmesh_tetra_rec* t) {
     if (t->id != 0) vmesh_create_tetra_bubble_node(t);
   });
-  for_each_listed<vmesh_pyram_rec>(m->pyrams, [](vmesh_pyram_rec* p) {
+  for_each_listed<vmesh_pyram_rec>(r->pyram_listing(), [](vmesh_pyram_rec* p) {
     if (p->id != 0) vmesh_create_pyram_bubble_node(p);
   });
-  for_each_listed<vmesh_wedge_rec>(m->wedges, [](vmesh_wedge_rec* w) {
+  for_each_listed<vmesh_wedge_rec>(r->wedge_listing(), [](vmesh_wedge_rec* w) {
     if (w->id != 0) vmesh_create_wedge_bubble_node(w);
   });
-  for_each_listed<vmesh_hexa_rec>(m->hexas, [](vmesh_hexa_rec* h) {
+  for_each_listed<vmesh_hexa_rec>(r->hexa_listing(), [](vmesh_hexa_rec* h) {
     if (h->id != 0) vmesh_create_hexa_bubble_node(h);
   });
 }
@@ -328,11 +327,10 @@ int vmesh_generate_hexa_face_nodes(vmesh_hexa_rec* h) {
 
 void vmesh_generate_region_face_nodes(vmesh_region_rec* r) {
   if (!meshed_region(r)) return;
-  const vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
-  for_each_listed<vmesh_tetra_rec>(m->tetras, vmesh_generate_tetra_face_nodes);
-  for_each_listed<vmesh_pyram_rec>(m->pyrams, vmesh_generate_pyram_face_nodes);
-  for_each_listed<vmesh_wedge_rec>(m->wedges, vmesh_generate_wedge_face_nodes);
-  for_each_listed<vmesh_hexa_rec>(m->hexas, vmesh_generate_hexa_face_nodes);
+  for_each_listed<vmesh_tetra_rec>(r->tetra_listing(), vmesh_generate_tetra_face_nodes);
+  for_each_listed<vmesh_pyram_rec>(r->pyram_listing(), vmesh_generate_pyram_face_nodes);
+  for_each_listed<vmesh_wedge_rec>(r->wedge_listing(), vmesh_generate_wedge_face_nodes);
+  for_each_listed<vmesh_hexa_rec>(r->hexa_listing(), vmesh_generate_hexa_face_nodes);
 }
 
 void vmesh_generate_midnodes() {

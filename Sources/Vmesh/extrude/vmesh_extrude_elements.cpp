@@ -34,6 +34,19 @@ vmesh_node_rec* above(vmesh_node_rec* n) {
   VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_generate_extrude_elements", nullptr);
 }
 
+// The edge, just put at the head of the column node's edge list, goes behind its two
+// column edges.
+void keep_column_edges_first(vmesh_node_rec* n, const vmesh_edge_rec* e) {
+  vmesh_list_rec* head = n->edges;
+  if (n->type != VMESH_REGION || head == nullptr || head->item != e || head->next == nullptr ||
+      head->next->next == nullptr)
+    return;
+  vmesh_list_rec* second = head->next->next;
+  n->edges = head->next;
+  head->next = second->next;
+  second->next = head;
+}
+
 void link(vmesh_elem_link_rec* l, int type, void* elem) {
   if (l == nullptr) return;
   l->type = type, l->elem = elem;
@@ -62,8 +75,7 @@ void column(Base* base, Base* top, int type, Elem* (*create)(vmesh_node_rec* con
       for (int i = 0; i < C; ++i) {
         vmesh_node_rec* a = nodes[C + i];
         vmesh_node_rec* b = nodes[C + (i + 1) % C];
-        if (vmesh_find_edge(a, b) == nullptr)
-          vmesh_create_edge(a, b, VMESH_REGION, vmesh_extrude.region, vmesh_extrude.edges);
+        if (vmesh_find_edge(a, b) == nullptr) vmesh_create_extrude_layer_edge(a, b);
       }
     for (int i = 0; i < C; ++i) lower[i] = nodes[C + i];
   }
@@ -77,6 +89,13 @@ vmesh_hexa_rec* make_hexa(vmesh_node_rec* const* n, int type, void* entity, vmes
 }
 
 }  // namespace
+
+vmesh_edge_rec* vmesh_create_extrude_layer_edge(vmesh_node_rec* a, vmesh_node_rec* b) {
+  vmesh_edge_rec* e = vmesh_create_edge(a, b, VMESH_REGION, vmesh_extrude.region, vmesh_extrude.edges);
+  keep_column_edges_first(a, e);
+  keep_column_edges_first(b, e);
+  return e;
+}
 
 vmesh_edge_rec* vmesh_generate_extrude_edges_node(vmesh_node_rec* p, vmesh_node_rec* q, int interior) {
   const int L = vmesh_extrude.layers;

@@ -185,7 +185,7 @@ void column(run_rec& s, Base* base, Base* top, int type, Elem* (*create)(vmesh_n
       const int j = (i + 1) % C;
       link_side_quad(s, nodes[i], nodes[j], nodes[C + i], nodes[C + j], type, e);
       if (k < L && vmesh_find_edge(nodes[C + i], nodes[C + j]) == nullptr)
-        vmesh_create_edge(nodes[C + i], nodes[C + j], VMESH_REGION, s.region, vmesh_extrude.edges);
+        vmesh_create_extrude_layer_edge(nodes[C + i], nodes[C + j]);
     }
   }
 }
@@ -414,12 +414,11 @@ void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   }
   vmesh_extrude = vmesh_extrude_state_rec{};
   vmesh_extrude.region = r;
-  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
   const int size = std::min(std::max(vmesh_settings.o.listing_size, 1), 1000);
-  for (vmesh_pool_rec** p : {&m->nodes, &m->edges, &m->wedges, &m->hexas})
+  for (vmesh_pool_rec** p : {&r->node_listing(), &r->edge_listing(), &r->wedge_listing(), &r->hexa_listing()})
     if (*p == nullptr) *p = vmesh_create_pool(size, sizeof(void*));
-  vmesh_extrude.nodes = m->nodes, vmesh_extrude.edges = m->edges;
-  vmesh_extrude.wedges = m->wedges, vmesh_extrude.hexas = m->hexas;
+  vmesh_extrude.nodes = r->node_listing(), vmesh_extrude.edges = r->edge_listing();
+  vmesh_extrude.wedges = r->wedge_listing(), vmesh_extrude.hexas = r->hexa_listing();
   vmesh_extrude.layers = live_count(vmesh_get_curve_edge_listing(r->extrusion_curve));
   if (vmesh_extrude.layers < 1) unexpected();
   vmesh_extrude.base_side = vmesh_get_mesh_entity(s.base.entity)->second_region == r ? 1 : 0;

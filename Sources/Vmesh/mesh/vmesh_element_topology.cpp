@@ -4,6 +4,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_region.h"
 #include "vmesh_mesh_vector.h"
 
 using namespace vmesh_vec;
@@ -210,7 +211,7 @@ vmesh_edge_rec* vmesh_get_tetra_edge(const vmesh_tetra_rec* tetra, vmesh_node_re
     }
   vmesh_region_rec* region = tetra->region;
   const vmesh_mesh_entity_rec* r = vmesh_get_mesh_entity(region);
-  if (r->face_list != nullptr && r->faces_made != 0) unexpected(routine);
+  if (region->face_listing() != nullptr && r->faces_made != 0) unexpected(routine);
   vmesh_node_rec* other[2] = {};
   for (int i = 0, k = 0; i < 4 && k < 2; ++i)
     if (tetra->node[i] != n1 && tetra->node[i] != n2) other[k++] = tetra->node[i];

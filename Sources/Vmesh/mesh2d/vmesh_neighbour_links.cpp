@@ -10,6 +10,7 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 
 namespace {
 
@@ -212,34 +213,42 @@ void vmesh_link_shell_neighbours(vmesh_shell_rec* h) {
 
 namespace {
 
-// Every side of the region's tetrahedra (and pyramids) starts unlinked, so sides on the
-// region's boundary read (0, none); null when the region is not linked at all.
-vmesh_pool_rec* region_faces_to_link(vmesh_region_rec* r, bool tetras_only) {
-  if (r->id <= 0 || r->is_virtual == 1 || r->hole == 1 || r->output_elems != 1 || r->mapped == 1) return nullptr;
-  vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(r);
-  if (m->face_list == nullptr || m->face_list->count == 0) return nullptr;
-  for_each_pointer(m->tetra_listing, [](void* p) {
-    auto* t = static_cast<vmesh_tetra_rec*>(p);
-    if (t->id != 0)
-      for (auto*& side : t->side) set_slot(side, VMESH_ELEM_NONE, nullptr);
+int listed(const vmesh_pool_rec* p) { return p != nullptr ? p->count : 0; }
+
+template <class E>
+void unlink_sides(vmesh_pool_rec* listing) {
+  for_each_pointer(listing, [](void* p) {
+    auto* e = static_cast<E*>(p);
+    if (e->id != 0)
+      for (auto*& side : e->side) set_slot(side, VMESH_ELEM_NONE, nullptr);
   });
-  if (!tetras_only)
-    for_each_pointer(m->pyram_listing, [](void* p) {
-      auto* y = static_cast<vmesh_pyram_rec*>(p);
-      if (y->id != 0)
-        for (auto*& side : y->side) set_slot(side, VMESH_ELEM_NONE, nullptr);
-    });
-  return m->face_list;
+}
+
+// Every side of the region's tetrahedra (and pyramids) starts unlinked, so sides on the
+// region's boundary read (0, none); wedges and hexahedra only get their missing slots, as
+// the extrusion and the iso grid link them across faces that have no record. False when
+// the region is not linked at all.
+bool prepare_region_links(vmesh_region_rec* r, bool tetras_only) {
+  if (r->id <= 0 || r->is_virtual == 1 || r->hole == 1 || r->output_elems != 1 || r->mapped == 1) return false;
+  if (listed(r->face_listing()) + listed(r->quad_listing()) == 0) return false;
+  unlink_sides<vmesh_tetra_rec>(r->tetra_listing());
+  if (tetras_only) return true;
+  unlink_sides<vmesh_pyram_rec>(r->pyram_listing());
+  for_each_pointer(r->wedge_listing(), [](void* w) { vmesh_init_wedge_side_slots(static_cast<vmesh_wedge_rec*>(w)); });
+  for_each_pointer(r->hexa_listing(), [](void* h) { vmesh_init_hexa_side_slots(static_cast<vmesh_hexa_rec*>(h)); });
+  return true;
 }
 
 }  // namespace
 
 void vmesh_link_region_neighbours(vmesh_region_rec* r) {
-  for_each_pointer(region_faces_to_link(r, false), vmesh_neighbour_face_elems);
+  if (!prepare_region_links(r, false)) return;
+  for_each_pointer(r->face_listing(), vmesh_neighbour_face_elems);
+  for_each_pointer(r->quad_listing(), vmesh_neighbour_quad_elems);
 }
 
 void vmesh_link_region_tetra_neighbours(vmesh_region_rec* r) {
-  for_each_pointer(region_faces_to_link(r, true), vmesh_neighbour_tetra_elems);
+  if (prepare_region_links(r, true)) for_each_pointer(r->face_listing(), vmesh_neighbour_tetra_elems);
 }
 
 int vmesh_split_edge_faces(vmesh_edge_rec* e) {

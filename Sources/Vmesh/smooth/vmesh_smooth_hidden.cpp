@@ -249,15 +249,15 @@ struct region_side {
 region_side region_side_of(vmesh_region_rec* r) {
   vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(r);
   region_side s{r, {}, m->pyrams_live > 0};
-  s.listing.nodes = m->node_listing;
-  s.listing.edges = m->edge_listing;
+  s.listing.nodes = r->node_listing();
+  s.listing.edges = r->edge_listing();
   s.listing.iso = r->iso != 0;
   return s;
 }
 
 void fix_pass(region_side* regions, bool forward) {
   for (int k = 0; k < 2; ++k) {
-    if (vmesh_get_mesh_entity(regions[k].region)->face_list == nullptr) continue;
+    if (regions[k].region->face_listing() == nullptr) continue;
     if (forward)
       vmesh_fix_region_tetras_forward(regions[k].region);
     else

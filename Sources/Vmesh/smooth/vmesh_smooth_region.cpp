@@ -397,7 +397,7 @@ void set_weights_from_type(int type) {
 }  // namespace
 
 void vmesh_visit_region_faces(vmesh_region_rec* region, void (*op)(void*)) {
-  visit(vmesh_get_mesh_entity(region)->face_list, op, true);
+  visit(region->face_listing(), op, true);
 }
 
 void vmesh_smooth_region_mesh(vmesh_region_rec* region) {
@@ -423,7 +423,7 @@ void vmesh_smooth_region_mesh(vmesh_region_rec* region) {
     bool forward = true;
     while (s.pass > 0) {
       --s.pass;
-      visit(m->node_listing, op, forward);
+      visit(region->node_listing(), op, forward);
       if (type == 0 && s.pass == 2) op = vmesh_smooth_region_node_convex;
       if (forward)
         vmesh_fix_region_tetras_backward(region);
@@ -462,7 +462,7 @@ void vmesh_smooth_region_extrude_mesh(vmesh_region_rec* region) {
   s.extrude_correction =
       entity_flat(region->base_kind, region->base) && entity_flat(region->base_kind, region->top) ? 0 : 1;
   set_weights_from_type(vmesh_settings.o.smoothing_type);
-  vmesh_pool_rec* nodes = vmesh_get_mesh_entity(region)->node_listing;
+  vmesh_pool_rec* nodes = region->node_listing();
   void (*op)(void*) = vmesh_smooth_region_extrude_node_weight;
   for (int k = 0; k < 12; ++k) {
     s.pass = 11 - k;

@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_geom.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_output.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
 #include "vmesh_tetra_fix_private.h"
@@ -18,7 +19,7 @@ namespace {
 bool fixable(vmesh_region_rec* region) {
   vmesh_fix_region = region;
   const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(region);
-  return m->face_list != nullptr && m->completed == 0 && m->tetra_listing != nullptr;
+  return region->face_listing() != nullptr && m->completed == 0 && region->tetra_listing() != nullptr;
 }
 
 // T's faces by the node opposite: three nodes followed by the opposite node are an even
@@ -216,13 +217,13 @@ void vmesh_fix_region_tetra(void* slot) {
 
 void vmesh_fix_region_tetras_forward(vmesh_region_rec* region) {
   if (!fixable(region)) return;
-  vmesh_pool_rec* tetras = vmesh_get_mesh_entity(region)->tetra_listing;
+  vmesh_pool_rec* tetras = region->tetra_listing();
   vmesh_step_listing_forward(tetras, 1, tetras->count, vmesh_fix_region_tetra);
 }
 
 void vmesh_fix_region_tetras_backward(vmesh_region_rec* region) {
   if (!fixable(region)) return;
-  vmesh_pool_rec* tetras = vmesh_get_mesh_entity(region)->tetra_listing;
+  vmesh_pool_rec* tetras = region->tetra_listing();
   const int n = tetras->count;
   vmesh_step_listing_backward(tetras, n, n, vmesh_fix_region_tetra);
 }

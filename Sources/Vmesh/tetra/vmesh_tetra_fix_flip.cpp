@@ -10,6 +10,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_geom.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
 #include "vmesh_tetra_fix_private.h"
@@ -310,7 +311,7 @@ int vmesh_insert_node(vmesh_tetra_rec* T, vmesh_node_rec* d, vmesh_node_rec* e) 
     if (!(volume > vmesh_model.eps3)) return 0;
   }
   vmesh_node_rec* node = vmesh_create_node(J, nullptr, VMESH_REGION, vmesh_fix_region,
-                                           vmesh_get_mesh_entity(vmesh_fix_region)->node_listing);
+                                           vmesh_fix_region->node_listing());
   std::vector<vmesh_tetra_rec*> old{T};
   old.insert(old.end(), K.begin(), K.end());
   const std::vector<tetra_nodes> fresh = build(node);

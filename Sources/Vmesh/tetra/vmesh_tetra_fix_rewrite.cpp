@@ -25,9 +25,13 @@ namespace vmesh_fix_detail {
 namespace {
 
 // Keys ordered by node ids, so that records are reused and made in the same order in
-// every run.
+// every run; nodes frozen with id 0 (the grid of an iso region) by their places.
 struct key_order {
-  static bool less(const vmesh_node_rec* a, const vmesh_node_rec* b) { return a->id < b->id; }
+  static bool less(const vmesh_node_rec* a, const vmesh_node_rec* b) {
+    if (a->id != b->id) return a->id < b->id;
+    if (a == b) return false;
+    return std::lexicographical_compare(a->point, a->point + 3, b->point, b->point + 3);
+  }
   bool operator()(const vmesh_node_rec* a, const vmesh_node_rec* b) const { return less(a, b); }
   template <std::size_t N>
   bool operator()(const std::array<vmesh_node_rec*, N>& a, const std::array<vmesh_node_rec*, N>& b) const {
@@ -44,7 +48,9 @@ face_key key_of(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
   return k;
 }
 
-edge_key key_of(vmesh_node_rec* a, vmesh_node_rec* b) { return a->id < b->id ? edge_key{a, b} : edge_key{b, a}; }
+edge_key key_of(vmesh_node_rec* a, vmesh_node_rec* b) {
+  return key_order::less(a, b) ? edge_key{a, b} : edge_key{b, a};
+}
 
 // The faces of a tetra by the node opposite: three nodes followed by the opposite node
 // are an even permutation of the tetra's nodes.
@@ -221,7 +227,7 @@ int check_edge_removal_after(vmesh_node_rec* node, int delta) {
 }
 
 std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
-  vmesh_mesh_entity_rec* R = region_mesh();
+  vmesh_region_rec* R = vmesh_fix_region;
   const std::set<vmesh_tetra_rec*> cluster(old, old + m);
   // The old faces: those between two cluster tetras are interior, the others stay.
   std::map<face_key, vmesh_face_rec*, key_order> outer;
@@ -264,7 +270,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       made[i] = old[i];
       for (int k = 0; k < 4; ++k) made[i]->node[k] = t.n[k];
     } else {
-      made[i] = vmesh_create_tetra(t.n[0], t.n[1], t.n[2], t.n[3], vmesh_fix_region, R->tetra_listing);
+      made[i] = vmesh_create_tetra(t.n[0], t.n[1], t.n[2], t.n[3], vmesh_fix_region, R->tetra_listing());
     }
   }
   for (int i = n; i < m; ++i) {
@@ -288,7 +294,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
         ++x->num_edges;
       }
     } else {
-      vmesh_create_edge(e[0], e[1], VMESH_REGION, vmesh_fix_region, R->edge_listing);
+      vmesh_create_edge(e[0], e[1], VMESH_REGION, vmesh_fix_region, R->edge_listing());
     }
   }
   for (; reuse < gone.size(); ++reuse) {
@@ -326,8 +332,8 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       f = inner[next_inner++];
       f->node[0] = o[0], f->node[1] = o[1], f->node[2] = o[2];
     } else {
-      f = vmesh_create_face(o[0], o[1], o[2], VMESH_REGION, vmesh_fix_region, R->face_list, vmesh_mesh.region_face_pool,
-                            vmesh_mesh.face_link_pool);
+      f = vmesh_create_face(o[0], o[1], o[2], VMESH_REGION, vmesh_fix_region, R->face_listing(),
+                            vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
     }
     set_link(f->elem[0], made[owners.first]);
     set_link(f->elem[1], made[owners.second]);
