@@ -17,24 +17,11 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 #include "Vmesh/zelto_interface.h"
-#include "VmeshBlockFixture.h"
+#include "VmeshGenerateFixture.h"
 #include "VmeshRaised.h"
-#include "ZKFEModel/ZKElement.h"
-#include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKNode.h"
 
 namespace {
-
-// Groups: 1 bars, 2 three-node bars, 3 quads, 4 eight-node hexahedra.
-const char* const kModel =
-    "TASK DIMENSION 3\n"
-    "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
-    "ELEMENT TYPE ID 1 NAME \"b\" TYPE \"ZKVmeshOutBar\"\n"
-    "ELEMENT TYPE ID 2 NAME \"b3\" TYPE \"ZKVmeshOutBar3\"\n"
-    "ELEMENT TYPE ID 3 NAME \"q\" TYPE \"ZKVmeshOutQuad\"\n"
-    "ELEMENT TYPE ID 4 NAME \"h\" TYPE \"ZKVmeshOutHexa\"\n"
-    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
-    "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 1\nELEMENT GROUP ID 4 TYPE 4 MATERIAL 1\n";
 
 // The 2 x 1 plate at height z, mapped into two quads: vertices, curves and the surface
 // numbered base + 1 ...; `out` is the output clause of its curves, `surface_out` that of
@@ -55,60 +42,28 @@ std::string plate(int base, const std::string& z, const std::string& out, const 
 
 const std::string kInterface = "INTERFACE 5 TYPE SURFACE 1 11 ELEMGROUP 4 4";
 
-class VmeshInterfaceNodesTest : public zk_test::VmeshGeneratorTest {
+class VmeshInterfaceNodesTest : public zk_test::VmeshGenerateTest {
  protected:
-  zk_test::Raised generate(const std::string& statements, const std::string& options = "") {
-    fresh_model();
-    vmesh_free_model();
-    const zk_test::Raised r = run(kModel);
-    if (r.number != -1) return r;
-    zelto_output_state = zelto_output_state_rec{};
-    io.err.str("");
-    io.msg.str("");
-    return zk_test::vmesh_raised([&] {
-      io.set("VMESH_GENERATE \"" + options + "\"\n" + statements + "vmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
   bool says(const std::string& text) const { return shown().find(text) != std::string::npos; }
-  // Element user id -> node user ids of group g.
-  std::map<int, std::vector<int>> elements(int g) {
-    std::map<int, std::vector<int>> out;
-    ZKElementGroup& group = model->element_groups(g);
-    for (int i = 1; i <= group.elements.GetSize(); ++i) {
-      ZKElement& el = group.elements(i);
-      if (static_cast<int>(el.element_id) == 0) continue;
-      std::vector<int>& v = out[el.element_id.get_ref_id()];
-      for (int k = 1; k <= el.incidences.GetSize(); ++k) v.push_back(el.incidences(k).get_ref_id());
-    }
-    return out;
-  }
-  std::vector<double> xyz(int ref) {
-    const int p = model->nodes_smart_ids_map.get_id(ref, -1, 1);
-    if (p < 1 || p > model->nodes.GetSize()) return {};
-    ZKNode& n = model->nodes(p);
-    return {n.coords(1), n.coords(2), n.coords(3)};
-  }
   std::vector<std::vector<double>> model_points() {
     std::vector<std::vector<double>> out;
     for (int p = 1; p <= model->nodes.GetSize(); ++p)
       out.push_back({model->nodes(p).coords(1), model->nodes(p).coords(2), model->nodes(p).coords(3)});
     return out;
   }
-  static std::vector<vmesh_hexa_rec*> interface_hexas(int id) {
-    std::vector<vmesh_hexa_rec*> out;
-    vmesh_pool_rec* hexas = vmesh_get_interface_mesh(vmesh_get_interface_by_id(id))->hexas;
-    for (int k = 1; hexas != nullptr && k <= hexas->count; ++k)
-      out.push_back(static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(hexas, k)));
+  // The records a listing of pointers holds, in its order.
+  template <class R>
+  static std::vector<R*> listed(const vmesh_pool_rec* listing) {
+    std::vector<R*> out;
+    for (int k = 1; listing != nullptr && k <= listing->count; ++k)
+      out.push_back(static_cast<R*>(vmesh_get_pool_pointer_at(listing, k)));
     return out;
   }
+  static std::vector<vmesh_hexa_rec*> interface_hexas(int id) {
+    return listed<vmesh_hexa_rec>(vmesh_get_interface_mesh(vmesh_get_interface_by_id(id))->hexas);
+  }
   static std::vector<vmesh_quad_rec*> surface_quads(int id) {
-    std::vector<vmesh_quad_rec*> out;
-    vmesh_pool_rec* quads = vmesh_get_surface_by_id(id)->quad_listing;
-    for (int k = 1; quads != nullptr && k <= quads->count; ++k)
-      out.push_back(static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(quads, k)));
-    return out;
+    return listed<vmesh_quad_rec>(vmesh_get_surface_by_id(id)->quad_listing);
   }
 };
 
@@ -220,11 +175,9 @@ TEST_F(VmeshInterfaceNodesTest, TheInterfaceLeavesTheSidesOfItsHexahedraAndOfThe
   check_plate(surface_quads(1));
   // Every node and edge of both plates carries its positive id again.
   for (int id : {1, 11}) {
-    vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
-    for (int k = 1; k <= s->node_listing->count; ++k)
-      EXPECT_GT(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(s->node_listing, k))->id, 0);
-    for (int k = 1; k <= s->edge_listing->count; ++k)
-      EXPECT_GT(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(s->edge_listing, k))->id, 0);
+    const vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
+    for (const vmesh_node_rec* n : listed<vmesh_node_rec>(s->node_listing)) EXPECT_GT(n->id, 0);
+    for (const vmesh_edge_rec* e : listed<vmesh_edge_rec>(s->edge_listing)) EXPECT_GT(e->id, 0);
   }
 }
 
