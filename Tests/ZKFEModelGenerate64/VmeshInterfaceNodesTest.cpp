@@ -123,7 +123,8 @@ TEST_F(VmeshInterfaceNodesTest, ASurfaceInterfaceJoinsThePairedNodesByHexahedra)
 // With neighbour elements (-p 32) the two hexahedra name each other across the side over
 // the shared edge of the lower plate; every other side, those over the plates' boundary
 // curves included, names nothing. The interface's pass links the first plate's quads
-// again over its mesh as the pass finds it: links lost before the pass are back after it.
+// again across their own edges over the mesh as the pass finds it: links lost before
+// the pass are back after it.
 TEST_F(VmeshInterfaceNodesTest, TheInterfaceLeavesTheSidesOfItsHexahedraAndOfThePlateLinked) {
   const std::string plates = plate(0, "0", "OUTPUT NODE YES", "ELEMGROUP 3 3") +
                              plate(10, "1", "OUTPUT NODE YES", "OUTPUT NODE YES");
@@ -165,14 +166,24 @@ TEST_F(VmeshInterfaceNodesTest, TheInterfaceLeavesTheSidesOfItsHexahedraAndOfThe
   check_plate(surface_quads(1));
   EXPECT_EQ(elements(4).size(), 2u);
 
-  // The pass once more, on the plate with its links cleared: they are made again.
-  for (vmesh_quad_rec* q : surface_quads(1))
+  // The pass once more, on the plate with its links cleared but for a link across its
+  // boundary (as a hidden curve leaves one): the links across its own edges are made
+  // again, the one across the boundary stays.
+  const std::vector<vmesh_quad_rec*> lower = surface_quads(1), upper = surface_quads(11);
+  int boundary = 0;
+  while (boundary < 4 && lower[0]->side[boundary]->elem != nullptr) ++boundary;
+  ASSERT_LT(boundary, 4);
+  for (vmesh_quad_rec* q : lower)
     for (vmesh_elem_link_rec* s : q->side) s->type = VMESH_ELEM_NONE, s->elem = nullptr;
+  lower[0]->side[boundary]->type = VMESH_ELEM_QUAD, lower[0]->side[boundary]->elem = upper[0];
   vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
   i->discretized = 0;
   ASSERT_EQ(zk_test::vmesh_raised([&] { vmesh_discretize_interface(i); }).number, -1) << shown();
   check_hexas(interface_hexas(5));
-  check_plate(surface_quads(1));
+  EXPECT_EQ(lower[0]->side[boundary]->type, VMESH_ELEM_QUAD);
+  EXPECT_EQ(lower[0]->side[boundary]->elem, upper[0]);
+  lower[0]->side[boundary]->type = VMESH_ELEM_NONE, lower[0]->side[boundary]->elem = nullptr;
+  check_plate(lower);
   // Every node and edge of both plates carries its positive id again.
   for (int id : {1, 11}) {
     const vmesh_surface_rec* s = vmesh_get_surface_by_id(id);

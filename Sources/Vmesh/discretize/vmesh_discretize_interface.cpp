@@ -320,11 +320,19 @@ void release_curve_edges(vmesh_curve_rec* c) {
   }
 }
 
+// Links across the entity's own edges only: the links its elements already hold across
+// its boundary (a hidden curve's) stay.
+template <class E>
+void link_sheet_neighbours(E* e) {
+  if (e->id <= 0 || e->is_virtual == 1 || e->hole == 1 || e->output_elems != 1 || e->edge_listing == nullptr) return;
+  for (int k = 1; k <= e->edge_listing->count; ++k) vmesh_neighbour_edge_elems(vmesh_get_pool_pointer_at(e->edge_listing, k));
+}
+
 void link_side_neighbours(int kind, void* e) {
   switch (kind) {
-    case VMESH_SURFACE: return vmesh_link_surface_neighbours(static_cast<vmesh_surface_rec*>(e));
-    case VMESH_PATCH: return vmesh_link_patch_neighbours(static_cast<vmesh_patch_rec*>(e));
-    default: return vmesh_link_shell_neighbours(static_cast<vmesh_shell_rec*>(e));
+    case VMESH_SURFACE: return link_sheet_neighbours(static_cast<vmesh_surface_rec*>(e));
+    case VMESH_PATCH: return link_sheet_neighbours(static_cast<vmesh_patch_rec*>(e));
+    default: return link_sheet_neighbours(static_cast<vmesh_shell_rec*>(e));
   }
 }
 

@@ -544,7 +544,8 @@ void keep_element_nodes(vmesh_pool_rec* pool, int corners, const int (*pairs)[2]
     auto* r = static_cast<R*>(vmesh_get_pool_item_at(pool, i));
     if (r->id == 0 || !output_element(r)) continue;
     for (int k = 0; k < corners; ++k) keep(r->node[k]);
-    for (int k = 0; k < count; ++k) keep_mids_between(r->node[pairs[k][0] - 1], r->node[pairs[k][1] - 1]);
+    if (W.element_degree != 1)
+      for (int k = 0; k < count; ++k) keep_mids_between(r->node[pairs[k][0] - 1], r->node[pairs[k][1] - 1]);
     if constexpr (requires { r->midnode; }) keep(r->midnode);
     if constexpr (requires { r->bubble; }) {
       keep(r->bubble);
