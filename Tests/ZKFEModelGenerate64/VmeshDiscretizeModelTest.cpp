@@ -144,9 +144,9 @@ TEST_F(VmeshDiscretizeModelTest, QuadraticMidNodesLieOnTheArcWithBoundaryConform
 }
 
 // A curve interface between two parallel curves of three edges: three quadrilaterals
-// (a0, a1, b1, b0) in the interface's group beside the four interface edges between the
-// paired nodes, linear or with mid-nodes on the two curve sides only (the placeholder
-// stands for the vertical sides).
+// (a0, a1, b1, b0) in the interface's group (the edges between the paired nodes are their
+// sides, not elements), linear or with mid-nodes on the two curve sides only (the
+// placeholder stands for the vertical sides).
 TEST_F(VmeshDiscretizeModelTest, CurveInterfacesGiveTheirQuadrilaterals) {
   const std::string pair =
       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 3 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 3 1 0\n"
@@ -155,7 +155,7 @@ TEST_F(VmeshDiscretizeModelTest, CurveInterfacesGiveTheirQuadrilaterals) {
   ASSERT_EQ(generate(pair).number, -1) << shown();
   std::map<size_t, int> sizes;
   for (const auto& [id, n] : elements(3)) ++sizes[n.size()];
-  EXPECT_EQ(sizes, (std::map<size_t, int>{{2, 4}, {4, 3}}));
+  EXPECT_EQ(sizes, (std::map<size_t, int>{{4, 3}}));
   std::set<double> lower;
   for (const auto& [id, n] : elements(3)) {
     if (n.size() != 4) continue;
@@ -180,8 +180,8 @@ TEST_F(VmeshDiscretizeModelTest, CurveInterfacesGiveTheirQuadrilaterals) {
   const auto quadratic = elements(4);
   sizes.clear();
   for (const auto& [id, n] : quadratic) ++sizes[n.size()];
-  // The vertical sides have no mid-nodes: the quadrilaterals keep six nodes, the edges two.
-  EXPECT_EQ(sizes, (std::map<size_t, int>{{2, 4}, {6, 3}}));
+  // The vertical sides have no mid-nodes: the quadrilaterals keep six nodes.
+  EXPECT_EQ(sizes, (std::map<size_t, int>{{6, 3}}));
   for (const auto& [id, n] : quadratic) {
     if (n.size() != 6) continue;
     const auto a0 = xyz(n[0]), a1 = xyz(n[1]), b1 = xyz(n[2]), b0 = xyz(n[3]);

@@ -105,12 +105,10 @@ bool vmesh_check_output_edge(const vmesh_edge_rec* edge) {
   if (edge->type == VMESH_CURVE)
     return edge->entity == nullptr || static_cast<const vmesh_curve_rec*>(edge->entity)->output_elems == 1;
   if (edge->type == VMESH_INTERFACE) {
-    // The edges between the paired nodes of a surface, patch or shell interface are sides
-    // of its wedges and hexas, not elements of their own.
+    // Only a vertex interface is an edge element: the edges between the paired nodes of
+    // the other kinds are sides of their quads, wedges and hexas.
     const auto* i = static_cast<const vmesh_interface_rec*>(edge->entity);
-    if (i == nullptr) return true;
-    const bool sheet = i->side_kind == VMESH_SURFACE || i->side_kind == VMESH_PATCH || i->side_kind == VMESH_SHELL;
-    return i->output_elems == 1 && !sheet;
+    return i == nullptr || (i->output_elems == 1 && i->side_kind == VMESH_VERTEX);
   }
   return false;
 }
