@@ -19,6 +19,7 @@
 #include "Vmesh/zelto_glue.h"
 #include "Vmesh/zelto_interface.h"
 #include "VmeshBlockFixture.h"
+#include "VmeshGenerateFixture.h"
 #include "VmeshRaised.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -26,63 +27,18 @@
 
 namespace {
 
-// Groups: 1 bars, 2 three-node bars, 3 quads, 4 quadratic quads (of the test element
-// types and material of the mesh output tests).
-const char* const kModel =
-    "TASK DIMENSION 3\n"
-    "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
-    "ELEMENT TYPE ID 1 NAME \"b\" TYPE \"ZKVmeshOutBar\"\n"
-    "ELEMENT TYPE ID 2 NAME \"b3\" TYPE \"ZKVmeshOutBar3\"\n"
-    "ELEMENT TYPE ID 3 NAME \"q\" TYPE \"ZKVmeshOutQuad\"\n"
-    "ELEMENT TYPE ID 4 NAME \"q8\" TYPE \"ZKVmeshOutHexa\"\n"
-    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
-    "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 1\nELEMENT GROUP ID 4 TYPE 4 MATERIAL 1\n";
-
 // An L of two straight curves: 4 along x, then 3 along y.
 const char* const kL =
     "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 3 0\n"
     "CURVE 1 VERTEX 1 2 COUNT 4 ELEMGROUP 1\nCURVE 2 VERTEX 2 3 COUNT 3 ELEMGROUP 1\n";
 
-class VmeshDiscretizeModelTest : public zk_test::VmeshGeneratorTest {
+class VmeshDiscretizeModelTest : public zk_test::VmeshGenerateTest {
  protected:
-  // The block on a fresh model with the groups above; the error it raised (-1 none).
-  zk_test::Raised generate(const std::string& statements, const std::string& options = "") {
-    fresh_model();
-    vmesh_free_model();
-    const zk_test::Raised r = run(kModel);
-    if (r.number != -1) return r;
-    zelto_output_state = zelto_output_state_rec{};
-    io.err.str("");
-    io.msg.str("");
-    return zk_test::vmesh_raised([&] {
-      io.set("VMESH_GENERATE \"" + options + "\"\n" + statements + "vmesh_end\n");
-      model->process_zelto_format();
-    });
-  }
-  std::string shown() const { return io.err.str() + io.msg.str(); }
   size_t count(const std::string& what) const {
     const std::string s = shown();
     size_t n = 0;
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
     return n;
-  }
-  // Element user id -> node user ids of group g.
-  std::map<int, std::vector<int>> elements(int g) {
-    std::map<int, std::vector<int>> out;
-    ZKElementGroup& group = model->element_groups(g);
-    for (int i = 1; i <= group.elements.GetSize(); ++i) {
-      ZKElement& el = group.elements(i);
-      if (static_cast<int>(el.element_id) == 0) continue;
-      std::vector<int>& v = out[el.element_id.get_ref_id()];
-      for (int k = 1; k <= el.incidences.GetSize(); ++k) v.push_back(el.incidences(k).get_ref_id());
-    }
-    return out;
-  }
-  std::vector<double> xyz(int ref) {
-    const int p = model->nodes_smart_ids_map.get_id(ref, -1, 1);
-    if (p < 1 || p > model->nodes.GetSize()) return {};
-    ZKNode& n = model->nodes(p);
-    return {n.coords(1), n.coords(2), n.coords(3)};
   }
   static double distance(const std::vector<double>& a, const std::vector<double>& b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
@@ -188,9 +144,9 @@ TEST_F(VmeshDiscretizeModelTest, QuadraticMidNodesLieOnTheArcWithBoundaryConform
 }
 
 // A curve interface between two parallel curves of three edges: three quadrilaterals
-// (a0, a1, b1, b0) in the interface's group beside the four interface edges between the
-// paired nodes, linear or with mid-nodes on the two curve sides only (the placeholder
-// stands for the vertical sides).
+// (a0, a1, b1, b0) in the interface's group (the edges between the paired nodes are their
+// sides, not elements), linear or with mid-nodes on the two curve sides only (the
+// placeholder stands for the vertical sides).
 TEST_F(VmeshDiscretizeModelTest, CurveInterfacesGiveTheirQuadrilaterals) {
   const std::string pair =
       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 3 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 3 1 0\n"
@@ -199,7 +155,7 @@ TEST_F(VmeshDiscretizeModelTest, CurveInterfacesGiveTheirQuadrilaterals) {
   ASSERT_EQ(generate(pair).number, -1) << shown();
   std::map<size_t, int> sizes;
   for (const auto& [id, n] : elements(3)) ++sizes[n.size()];
-  EXPECT_EQ(sizes, (std::map<size_t, int>{{2, 4}, {4, 3}}));
+  EXPECT_EQ(sizes, (std::map<size_t, int>{{4, 3}}));
   std::set<double> lower;
   for (const auto& [id, n] : elements(3)) {
     if (n.size() != 4) continue;
@@ -224,8 +180,8 @@ TEST_F(VmeshDiscretizeModelTest, CurveInterfacesGiveTheirQuadrilaterals) {
   const auto quadratic = elements(4);
   sizes.clear();
   for (const auto& [id, n] : quadratic) ++sizes[n.size()];
-  // The vertical sides have no mid-nodes: the quadrilaterals keep six nodes, the edges two.
-  EXPECT_EQ(sizes, (std::map<size_t, int>{{2, 4}, {6, 3}}));
+  // The vertical sides have no mid-nodes: the quadrilaterals keep six nodes.
+  EXPECT_EQ(sizes, (std::map<size_t, int>{{6, 3}}));
   for (const auto& [id, n] : quadratic) {
     if (n.size() != 6) continue;
     const auto a0 = xyz(n[0]), a1 = xyz(n[1]), b1 = xyz(n[2]), b0 = xyz(n[3]);

@@ -276,6 +276,59 @@ TEST_F(VmeshMeshOutputTest, ASurfaceMeshReachesTheModelWithGroupsIncidencesAndSe
 // With the secondary bit the node is also listed for the entities it lies on, and its own
 // entity is recorded again before its selection: the fallback of the semiautomatic names
 // finds the vertex, not the last secondary entity.
+// The square mesh with the right side curve's output switched off (nodes and bars) and a
+// second node of that curve, beyond the mesh and joined to its top corner by a curve
+// edge: the output elements use the curve's node at (2, 1), nothing uses the other one.
+class VmeshHeldBackNodesTest : public VmeshMeshOutputTest {
+ protected:
+  vmesh_node_rec* unused = nullptr;
+  void build(int renumbering) {
+    options(1, renumbering, 0);
+    square_mesh();
+    curves[1]->output_nodes = curves[1]->output_elems = 0;
+    const double p[3] = {2.0, 3.0, 0.0}, t = 1.5;
+    unused = vmesh_create_node(p, &t, VMESH_CURVE, curves[1], nullptr);
+    vmesh_create_edge(grid[2][2], unused, VMESH_CURVE, curves[1], nullptr);
+    output();
+  }
+  // Nine nodes in the model, numbered 1 to 9, at the grid points; ten in the total; the
+  // six bars of the other curves (of fifteen edges), the four triangles and two quads.
+  void check() {
+    EXPECT_EQ(vmesh_run.fe_counts[0], 9u);
+    EXPECT_EQ(vmesh_run.total_counts[0], 10u);
+    EXPECT_EQ(vmesh_run.fe_counts[1], 6u);
+    EXPECT_EQ(vmesh_run.total_counts[1], 15u);  // every edge made
+    ASSERT_EQ(model->nodes.GetSize(), 9);
+    std::vector<int> ids;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        ids.push_back(grid[i][j]->id);
+        ZKNode* n = node(grid[i][j]->id);
+        ASSERT_NE(n, nullptr) << i << " " << j;
+        EXPECT_EQ(n->coords(1), i);
+        EXPECT_EQ(n->coords(2), j);
+      }
+    EXPECT_EQ(sorted(ids), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    for (int p = 1; p <= model->nodes.GetSize(); ++p) EXPECT_NE(model->nodes(p).coords(2), 3.0);
+    EXPECT_EQ(elements(3).size(), 6u);
+    EXPECT_EQ(elements(1).size(), 4u);
+    EXPECT_EQ(elements(2).size(), 2u);
+  }
+};
+
+TEST_F(VmeshHeldBackNodesTest, InPoolOrder) {
+  build(0);
+  check();
+}
+
+// The ordering never reaches the held-back node through the edge that joins it.
+TEST_F(VmeshHeldBackNodesTest, WithNodeRenumbering) {
+  build(1);
+  ASSERT_NE(vmesh_renum.node_order, nullptr);
+  EXPECT_EQ(vmesh_renum.order_size, 9);
+  check();
+}
+
 TEST_F(VmeshMeshOutputTest, SecondaryClassificationKeepsTheNodesOwnSelections) {
   struct Case {
     const char* what;

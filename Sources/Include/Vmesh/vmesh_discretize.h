@@ -165,6 +165,11 @@ void vmesh_detach_region_faces(vmesh_edge_rec* edge);
 void vmesh_discretize_interface(vmesh_interface_rec* interface);
 void vmesh_create_interface_wedge(vmesh_face_rec* a, vmesh_face_rec* b, int elem_free);
 void vmesh_create_interface_hexa(vmesh_quad_rec* a, vmesh_quad_rec* b, int elem_free);
+// The clean-up of a surface, patch or shell interface on its two side entities: every id
+// of their nodes, edges, faces, quads, curves and vertices made positive; and no
+// interface element left waiting for a neighbour across an edge of their curves.
+void vmesh_restore_interface_side_ids(vmesh_interface_rec* interface);
+void vmesh_release_interface_side_edges(vmesh_interface_rec* interface);
 
 // What the output hands on for an entity: its property, element groups by kind slot,
 // element and node selection names.

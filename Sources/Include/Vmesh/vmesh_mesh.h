@@ -70,6 +70,7 @@ struct vmesh_node_rec {
   float attraction;              // minus the factor of an attraction set, 0 for none
   int32_t front;        // front faces of the tetrahedral front using the node
   int32_t provisional;  // a front node placed at a moved point or an edge midpoint
+  int32_t held_back;    // not handed to the finite-element model (set by the renumbering)
 };
 
 struct vmesh_edge_rec {

@@ -61,9 +61,13 @@ double vmesh_get_mesh_profile(int reverse);
 void vmesh_free_node_order();
 
 // The records of each output kind: the ones that become finite-element elements.
+// A node whose owner entity outputs its nodes (a slave's nodes are its master's).
+bool vmesh_check_output_node(const vmesh_node_rec* node);
 bool vmesh_check_output_edge(const vmesh_edge_rec* edge);
 bool vmesh_check_output_face(const vmesh_face_rec* face);
 bool vmesh_check_output_quad(const vmesh_quad_rec* quad);
+bool vmesh_check_output_wedge(const vmesh_wedge_rec* wedge);
+bool vmesh_check_output_hexa(const vmesh_hexa_rec* hexa);
 
 // The output pass; returns 1.
 int vmesh_store_mesh_on_file();

@@ -230,7 +230,119 @@ void sheet_interface() {
   I.on_edge.clear();
   walk_pairs<vmesh_face_rec>(A.faces, B.faces, vmesh_create_interface_wedge);
   walk_pairs<vmesh_quad_rec>(A.quads, B.quads, vmesh_create_interface_hexa);
+}
+
+// ---- clean-up of the sides ----
+
+void restore_id(int32_t* id) {
+  if (*id < 0) *id = -*id;
+}
+
+template <class R>
+void restore_listed(vmesh_pool_rec* listing) {
+  if (listing == nullptr) return;
+  for (int k = 1; k <= listing->count; ++k)
+    if (auto* r = static_cast<R*>(vmesh_get_pool_pointer_at(listing, k))) restore_id(&r->id);
+}
+
+void restore_vertex(vmesh_vertex_rec* v) {
+  if (v == nullptr) return;
+  restore_id(&v->id);
+  if (vmesh_node_rec* n = vertex_node(v)) restore_id(&n->id);
+}
+
+void restore_curve(vmesh_curve_rec* c) {
+  if (c == nullptr || c->is_virtual == 1) return;
+  restore_id(&c->id);
+  restore_vertex(c->vertex1);
+  restore_vertex(c->vertex2);
+  for (vmesh_list_rec* list : {c->fixed_vertices, c->fixed_vertices_up, c->fixed_vertices_down, c->fixed_vertices_other})
+    for (vmesh_list_rec* l = list; l != nullptr; l = l->next) restore_vertex(static_cast<vmesh_vertex_rec*>(l->item));
+  for (vmesh_node_rec* n : vmesh_get_curve_mesh_nodes(c)) restore_id(&n->id);
+  for (vmesh_edge_rec* e : vmesh_get_curve_mesh_edges(c)) restore_id(&e->id);
+}
+
+template <class F>
+void for_each_listed(vmesh_list_rec* list, F f) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
+    if (l->item != nullptr) f(l->item);
+}
+
+// The boundary and fixed curves and the vertices of a side entity.
+template <class F, class G>
+void for_each_side_item(int kind, void* e, F on_curve, G on_vertex) {
+  auto curve = [&](void* c) { on_curve(static_cast<vmesh_curve_rec*>(c)); };
+  auto vertex = [&](void* v) { on_vertex(static_cast<vmesh_vertex_rec*>(v)); };
+  if (kind == VMESH_SURFACE) {
+    auto* s = static_cast<vmesh_surface_rec*>(e);
+    for (int k = 0; k < 4; ++k) on_curve(s->curve[k]), on_vertex(s->vertex[k]);
+    for_each_listed(s->fixed_curves, curve);
+    for_each_listed(s->fixed_vertices, vertex);
+    return;
+  }
+  auto sheet = [&](auto* h) {
+    for_each_listed(h->curves_pos, curve);
+    for_each_listed(h->curves_neg, curve);
+    for_each_listed(h->fixed_curves, curve);
+    for_each_listed(h->vertices, vertex);
+    for_each_listed(h->fixed_vertices, vertex);
+  };
+  if (kind == VMESH_PATCH) sheet(static_cast<vmesh_patch_rec*>(e));
+  else sheet(static_cast<vmesh_shell_rec*>(e));
+}
+
+template <class E>
+void restore_sheet(E* e) {
+  restore_listed<vmesh_node_rec>(e->node_listing);
+  restore_listed<vmesh_edge_rec>(e->edge_listing);
+  restore_listed<vmesh_face_rec>(e->face_listing);
+  restore_listed<vmesh_quad_rec>(e->quad_listing);
+}
+
+void restore_side(int kind, void* e) {
+  if (e == nullptr) return;
+  for_each_side_item(kind, e, restore_curve, restore_vertex);
+  switch (kind) {
+    case VMESH_SURFACE: return restore_sheet(static_cast<vmesh_surface_rec*>(e));
+    case VMESH_PATCH: return restore_sheet(static_cast<vmesh_patch_rec*>(e));
+    default: return restore_sheet(static_cast<vmesh_shell_rec*>(e));
+  }
+}
+
+// An interface element still waiting on a side-curve edge has no neighbour across it.
+void release_curve_edges(vmesh_curve_rec* c) {
+  if (c == nullptr || c->is_virtual == 1) return;
+  for (vmesh_edge_rec* e : vmesh_get_curve_mesh_edges(c)) {
+    auto waiting = I.on_edge.find(e);
+    if (waiting == I.on_edge.end()) continue;
+    set_slot(*waiting->second.slot, VMESH_ELEM_NONE, nullptr);
+    I.on_edge.erase(waiting);
+  }
+}
+
+// Links across the entity's own edges only: the links its elements already hold across
+// its boundary (a hidden curve's) stay.
+template <class E>
+void link_sheet_neighbours(E* e) {
+  if (e->id <= 0 || e->is_virtual == 1 || e->hole == 1 || e->output_elems != 1 || e->edge_listing == nullptr) return;
+  for (int k = 1; k <= e->edge_listing->count; ++k) vmesh_neighbour_edge_elems(vmesh_get_pool_pointer_at(e->edge_listing, k));
+}
+
+void link_side_neighbours(int kind, void* e) {
+  switch (kind) {
+    case VMESH_SURFACE: return link_sheet_neighbours(static_cast<vmesh_surface_rec*>(e));
+    case VMESH_PATCH: return link_sheet_neighbours(static_cast<vmesh_patch_rec*>(e));
+    default: return link_sheet_neighbours(static_cast<vmesh_shell_rec*>(e));
+  }
+}
+
+// After a sheet interface: the ids of both sides positive again, no element left waiting
+// on a side-curve edge, and side A's neighbour links made over its final mesh.
+void clean_up_sheet_sides(vmesh_interface_rec* i) {
+  vmesh_restore_interface_side_ids(i);
+  vmesh_release_interface_side_edges(i);
   I.on_edge.clear();
+  if (i->elem_free == 0 && vmesh_discretization.neighbours == 1) link_side_neighbours(i->side_kind, i->side1);
 }
 
 // The element on the side-A edge (a, b) and its lateral slot: the first interface element
@@ -290,6 +402,20 @@ void vmesh_destroy_interface_meshes() {
   for (auto& [interface, m] : interface_meshes())
     for (vmesh_pool_rec* p : {m->edges, m->quads, m->wedges, m->hexas}) vmesh_destroy_pool(p);
   interface_meshes().clear();
+}
+
+void vmesh_restore_interface_side_ids(vmesh_interface_rec* interface) {
+  const int kind = interface->side_kind;
+  if (kind != VMESH_SURFACE && kind != VMESH_PATCH && kind != VMESH_SHELL) return;
+  restore_side(kind, interface->side1);
+  restore_side(kind, interface->side2);
+}
+
+void vmesh_release_interface_side_edges(vmesh_interface_rec* interface) {
+  const int kind = interface->side_kind;
+  if (kind != VMESH_SURFACE && kind != VMESH_PATCH && kind != VMESH_SHELL) return;
+  for (void* side : {interface->side1, interface->side2})
+    if (side != nullptr) for_each_side_item(kind, side, release_curve_edges, [](vmesh_vertex_rec*) {});
 }
 
 void vmesh_init_quad_side_slots(vmesh_quad_rec* quad) { init_slots<vmesh_quad_rec, 4>(quad); }
@@ -356,6 +482,7 @@ void vmesh_discretize_interface(vmesh_interface_rec* i) {
     default: unexpected();
   }
   restore_marks();
+  if (i->side_kind != VMESH_VERTEX && i->side_kind != VMESH_CURVE) clean_up_sheet_sides(i);
   i->discretized = 1;
   d.pass = 1;
   if (i->output_elems == 1) {

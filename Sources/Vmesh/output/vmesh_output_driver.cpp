@@ -27,7 +27,10 @@ void store_nodes(const int32_t* counts) {
       callback(r.node_order[r.reverse != 0 ? r.order_size - 1 - i : i]);
   } else {
     vmesh_pool_rec* pool = vmesh_mesh.node_pool;
-    vmesh_step_listing_forward(pool, 1, pool != nullptr ? pool->count : 0, callback);
+    for (int i = 1; pool != nullptr && i <= pool->count; ++i) {
+      auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_item_at(pool, i));
+      if (n->held_back == 0) callback(n);
+    }
   }
   if (vmesh_output_state.zero_quality_detected == 1 && (vmesh_get_output_spec() & VMESH_OUT_ZERO_QUALITY) == 0)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3992, "vmesh_store_mesh_default", nullptr);
@@ -49,8 +52,9 @@ void store_elements(const int32_t* c) {
   walk<vmesh_pyram_rec>(m.pyram_pool, c[5], linear ? vmesh_store_linear_pyram : vmesh_store_quadratic_pyram,
                         nullptr);
   walk<vmesh_wedge_rec>(m.wedge_pool, c[6], linear ? vmesh_store_linear_wedge : vmesh_store_quadratic_wedge,
-                        nullptr);
-  walk<vmesh_hexa_rec>(m.hexa_pool, c[7], linear ? vmesh_store_linear_hexa : vmesh_store_quadratic_hexa, nullptr);
+                        vmesh_check_output_wedge);
+  walk<vmesh_hexa_rec>(m.hexa_pool, c[7], linear ? vmesh_store_linear_hexa : vmesh_store_quadratic_hexa,
+                       vmesh_check_output_hexa);
 }
 
 }  // namespace

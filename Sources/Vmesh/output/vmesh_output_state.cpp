@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -67,12 +70,46 @@ vmesh_output_entity_rec vmesh_get_output_entity(int type, const void* entity) {
   return out;
 }
 
+bool vmesh_check_output_node(const vmesh_node_rec* node) {
+  if (node->id == 0) return false;
+  const void* e = node->entity;
+  if (e == nullptr) return true;
+  switch (node->type) {
+    case VMESH_VERTEX: {
+      const auto* v = static_cast<const vmesh_vertex_rec*>(e);
+      return v->slave != 1 && (vmesh_outputs_nodes(v) || v->master == 1);
+    }
+    case VMESH_CURVE: {
+      const auto* c = static_cast<const vmesh_curve_rec*>(e);
+      return c->slave != 1 && vmesh_outputs_nodes(c);
+    }
+    case VMESH_SURFACE: {
+      const auto* s = static_cast<const vmesh_surface_rec*>(e);
+      return s->slave != 1 && vmesh_outputs_nodes(s);
+    }
+    case VMESH_PATCH: {
+      const auto* p = static_cast<const vmesh_patch_rec*>(e);
+      return p->slave != 1 && vmesh_outputs_nodes(p);
+    }
+    case VMESH_SHELL: {
+      const auto* h = static_cast<const vmesh_shell_rec*>(e);
+      return h->slave != 1 && vmesh_outputs_nodes(h);
+    }
+    case VMESH_REGION: return vmesh_outputs_nodes(static_cast<const vmesh_region_rec*>(e));
+    default: return true;
+  }
+}
+
 // Elements of an entity whose element output is off stay out of the model.
 bool vmesh_check_output_edge(const vmesh_edge_rec* edge) {
   if (edge->type == VMESH_CURVE)
     return edge->entity == nullptr || static_cast<const vmesh_curve_rec*>(edge->entity)->output_elems == 1;
-  if (edge->type == VMESH_INTERFACE)
-    return edge->entity == nullptr || static_cast<const vmesh_interface_rec*>(edge->entity)->output_elems == 1;
+  if (edge->type == VMESH_INTERFACE) {
+    // Only a vertex interface is an edge element: the edges between the paired nodes of
+    // the other kinds are sides of their quads, wedges and hexas.
+    const auto* i = static_cast<const vmesh_interface_rec*>(edge->entity);
+    return i == nullptr || (i->output_elems == 1 && i->side_kind == VMESH_VERTEX);
+  }
   return false;
 }
 
@@ -97,3 +134,7 @@ bool vmesh_check_output_face(const vmesh_face_rec* face) { return owner_outputs_
 bool vmesh_check_output_quad(const vmesh_quad_rec* quad) {
   return quad->type != VMESH_REGION && owner_outputs_elements(quad->type, quad->entity);
 }
+
+bool vmesh_check_output_wedge(const vmesh_wedge_rec* wedge) { return owner_outputs_elements(wedge->type, wedge->entity); }
+
+bool vmesh_check_output_hexa(const vmesh_hexa_rec* hexa) { return owner_outputs_elements(hexa->type, hexa->entity); }

@@ -3,8 +3,11 @@
 // small, component by component, from a pair of pseudo-peripheral nodes.
 #include <cmath>
 #include <new>
+#include <type_traits>
 #include <vector>
 
+#include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/zelto_glue.h"
@@ -30,7 +33,8 @@ struct work_rec {
   std::vector<int> candidate_degrees;
 } W;
 
-bool live(const vmesh_node_rec* n) { return n->id != 0; }
+// A live node that the finite-element model receives.
+bool live(const vmesh_node_rec* n) { return n->id != 0 && n->held_back == 0; }
 
 template <class F>
 void for_each_node(F f) {
@@ -49,13 +53,20 @@ vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) {
 // Neighbours: the other ends of the node's edges in list order, then its diagonal links.
 template <class F>
 void for_each_neighbour(vmesh_node_rec* n, F f) {
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next)
-    if (vmesh_node_rec* o = other_end(static_cast<vmesh_edge_rec*>(l->item), n)) f(o, false);
-  for (vmesh_list_rec* l = n->diagonals; l != nullptr; l = l->next) f(static_cast<vmesh_node_rec*>(l->item), true);
+  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+    vmesh_node_rec* o = other_end(static_cast<vmesh_edge_rec*>(l->item), n);
+    if (o != nullptr && o->held_back == 0) f(o, false);
+  }
+  for (vmesh_list_rec* l = n->diagonals; l != nullptr; l = l->next) {
+    auto* o = static_cast<vmesh_node_rec*>(l->item);
+    if (o->held_back == 0) f(o, true);
+  }
 }
 
-int degree_of(const vmesh_node_rec* n) {
-  return vmesh_count_list_items(n->edges) + vmesh_count_list_items(n->diagonals);
+int degree_of(vmesh_node_rec* n) {
+  int d = 0;
+  for_each_neighbour(n, [&](vmesh_node_rec*, bool) { ++d; });
+  return d;
 }
 
 void reverse_ids() {
@@ -97,13 +108,23 @@ void lower(std::vector<vmesh_node_rec*>& nodes) {
   for (vmesh_node_rec* n : nodes) n->renum = std::min(n->renum, m);
 }
 
+template <class R>
+bool output_element(const R* r) {
+  if constexpr (std::is_same_v<R, vmesh_edge_rec>) return vmesh_check_output_edge(r);
+  else if constexpr (std::is_same_v<R, vmesh_face_rec>) return vmesh_check_output_face(r);
+  else if constexpr (std::is_same_v<R, vmesh_quad_rec>) return vmesh_check_output_quad(r);
+  else if constexpr (std::is_same_v<R, vmesh_wedge_rec>) return vmesh_check_output_wedge(r);
+  else if constexpr (std::is_same_v<R, vmesh_hexa_rec>) return vmesh_check_output_hexa(r);
+  else return true;
+}
+
 template <class R, class F>
 void lower_pool(vmesh_pool_rec* pool, F nodes_of) {
   if (pool == nullptr) return;
   std::vector<vmesh_node_rec*> nodes;
   for (int i = 1; i <= pool->count; ++i) {
     auto* r = static_cast<R*>(vmesh_get_pool_item_at(pool, i));
-    if (r->id == 0) continue;
+    if (r->id == 0 || !output_element(r)) continue;
     nodes_of(r, nodes);
     lower(nodes);
   }
@@ -298,10 +319,10 @@ int number_component(vmesh_node_rec* start, bool with_mids) {
     for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
       vmesh_node_rec* o = other_end(e, p);
-      if (o == nullptr) continue;
+      if (o == nullptr || o->held_back != 0) continue;
       if (o->num_edges == NUMBERED) {
         // The mid-node follows the later-numbered end of its edge.
-        if (with_mids && e->type != VMESH_INTERFACE && e->midnode != nullptr) {
+        if (with_mids && e->type != VMESH_INTERFACE && e->midnode != nullptr && e->midnode->held_back == 0) {
           number(e->midnode);
           ++count;
         }
@@ -311,7 +332,7 @@ int number_component(vmesh_node_rec* start, bool with_mids) {
     }
     for (vmesh_list_rec* l = p->diagonals; l != nullptr; l = l->next) {
       auto* o = static_cast<vmesh_node_rec*>(l->item);
-      if (o->num_edges == PREACTIVE) activate(o);
+      if (o->held_back == 0 && o->num_edges == PREACTIVE) activate(o);
     }
   }
   return count;
@@ -505,6 +526,71 @@ void number_elements(vmesh_pool_rec* pool, int* counter, int32_t* count, uint32_
   }
 }
 
+// ---- the nodes the model receives ----
+
+void keep(vmesh_node_rec* n) {
+  if (n != nullptr && n->id != 0) n->held_back = 0;
+}
+
+// The mid-nodes of every edge between the two nodes: an element takes one of them.
+void keep_mids_between(vmesh_node_rec* a, vmesh_node_rec* b) {
+  for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e)) keep(e->midnode);
+}
+
+template <class R>
+void keep_element_nodes(vmesh_pool_rec* pool, int corners, const int (*pairs)[2], int count) {
+  if (pool == nullptr) return;
+  for (int i = 1; i <= pool->count; ++i) {
+    auto* r = static_cast<R*>(vmesh_get_pool_item_at(pool, i));
+    if (r->id == 0 || !output_element(r)) continue;
+    for (int k = 0; k < corners; ++k) keep(r->node[k]);
+    if (W.element_degree != 1)
+      for (int k = 0; k < count; ++k) keep_mids_between(r->node[pairs[k][0] - 1], r->node[pairs[k][1] - 1]);
+    if constexpr (requires { r->midnode; }) keep(r->midnode);
+    if constexpr (requires { r->bubble; }) {
+      keep(r->bubble);
+      for (vmesh_node_rec* f : r->face_node) keep(f);
+    }
+  }
+}
+
+// The nodes of entities whose node output is off stay out of the model, unless an output
+// element uses them: an element never names a node the model lacks.
+void hold_back_nodes() {
+  const vmesh_mesh_rec& m = vmesh_mesh;
+  vmesh_pool_rec* pool = m.node_pool;
+  if (pool == nullptr) return;
+  for (int i = 1; i <= pool->count; ++i) {
+    auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_item_at(pool, i));
+    n->held_back = n->id != 0 && !vmesh_check_output_node(n) ? 1 : 0;
+  }
+  // A curve fixed on another lists the nodes of its share of that curve's mesh.
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_CURVE]; l != nullptr; l = l->next) {
+    const auto* c = static_cast<const vmesh_curve_rec*>(l->item);
+    if (c != nullptr && c->id != 0 && c->slave != 1 && vmesh_outputs_nodes(c))
+      for (vmesh_node_rec* n : vmesh_get_curve_mesh_nodes(c)) keep(n);
+  }
+  for (int i = 1; m.edge_pool != nullptr && i <= m.edge_pool->count; ++i) {
+    auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_item_at(m.edge_pool, i));
+    if (e->id == 0 || !vmesh_check_output_edge(e)) continue;
+    keep(e->node[0]), keep(e->node[1]), keep(e->midnode);
+  }
+  keep_element_nodes<vmesh_face_rec>(m.face_pool, 3, kFacePairs, 3);
+  keep_element_nodes<vmesh_quad_rec>(m.quad_pool, 4, kQuadPairs, 4);
+  keep_element_nodes<vmesh_tetra_rec>(m.tetra_pool, 4, kTetraPairs, 6);
+  keep_element_nodes<vmesh_pyram_rec>(m.pyram_pool, 5, kPyramPairs, 8);
+  keep_element_nodes<vmesh_wedge_rec>(m.wedge_pool, 6, kWedgePairs, 9);
+  keep_element_nodes<vmesh_hexa_rec>(m.hexa_pool, 8, kHexaPairs, 12);
+}
+
+uint32_t count_live_nodes() {
+  uint32_t n = 0;
+  vmesh_pool_rec* pool = vmesh_mesh.node_pool;
+  for (int i = 1; pool != nullptr && i <= pool->count; ++i)
+    n += static_cast<vmesh_node_rec*>(vmesh_get_pool_item_at(pool, i))->id != 0 ? 1 : 0;
+  return n;
+}
+
 }  // namespace
 
 double vmesh_get_mesh_profile(int reverse) {
@@ -535,6 +621,8 @@ void vmesh_renumber_mesh() {
   const vmesh_options_rec& o = vmesh_settings.o;
   W.shift = o.shifts[0];
   W.element_degree = o.degree;
+  hold_back_nodes();
+  const uint32_t all_nodes = count_live_nodes();
   W.counter = W.shift;
   for_each_node([](vmesh_node_rec* n) { n->id = ++W.counter; });
   W.N = W.counter - W.shift;
@@ -550,7 +638,7 @@ void vmesh_renumber_mesh() {
   number_elements<vmesh_wedge_rec>(m.wedge_pool, &counter, &c[6], &vmesh_run.total_counts[6], nullptr);
   number_elements<vmesh_hexa_rec>(m.hexa_pool, &counter, &c[7], &vmesh_run.total_counts[7], nullptr);
   c[0] = W.N;
-  vmesh_run.total_counts[0] = static_cast<uint32_t>(W.N);
+  vmesh_run.total_counts[0] = all_nodes;
   vmesh_run.renumbered = 1;
   vmesh_run.profile_old = vmesh_renum.profile_old;
   vmesh_run.profile_new = vmesh_renum.profile_new;
