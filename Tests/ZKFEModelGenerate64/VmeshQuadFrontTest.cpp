@@ -3,8 +3,9 @@
 // convex, the elements tile the domain exactly (areas in the parameter square and in
 // space), interior edges are shared by two elements and the boundary ones are the
 // discretized curves; the quad share and the quality are reported. Hand-built fronts
-// show the postponement at 270-degree corners, the broken-front and too-close messages
-// and the normal of singular edge nodes.
+// show the postponement at 270-degree corners, the broken-front and too-close messages,
+// the normal of singular edge nodes, the neighbour scan of a node with front count 2, the
+// elimination of a spike node and the shift of a triangle's node.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -371,6 +372,177 @@ TEST(QuadFront, SingularEdgeNodesTakeTheNormalAtTheEdgesMidpoint) {
     double N[3];
     element_normal(q->node, 4, N);
     EXPECT_GT(N[2], 0.0) << "the quad faces away from the square's normal";
+  }
+}
+
+// ---- hand-built fronts inside the square (size 0.25) on its bottom edge A = (0.25, 0),
+// B = (0.5, 0) ----
+
+// The square at size 0.25 as an entry leaves it, with its bottom edge's nodes A and B.
+struct bottom_edge_front {
+  front_model m{shape::square, 0.25};
+  vmesh_node_rec* A = nullptr;
+  vmesh_node_rec* B = nullptr;
+  bottom_edge_front() {
+    start_front();
+    A = boundary_node_at(m, 0.25, 0.0);
+    B = boundary_node_at(m, 0.5, 0.0);
+    if (A == nullptr || B == nullptr) ADD_FAILURE() << "the square's bottom nodes are missing";
+  }
+};
+
+vmesh_node_rec* interior_node_at(double x, double y) {
+  const double P[3] = {x, y, 0.0}, uv[2] = {x, y};
+  vmesh_node_rec* X = vmesh_create_node(P, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+  vmesh_position_rec* r = vmesh_new_position(X);
+  r->u = x, r->v = y, r->n[2] = 1.0, r->du[0] = 1.0, r->dv[1] = 1.0;
+  X->size = 0.25f;
+  vmesh_link_node_octant(X);
+  return X;
+}
+
+// An edge of the entity from a to b, open on its left, with the element given on its right.
+vmesh_edge_rec* front_edge(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_quad_rec* right = nullptr) {
+  vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+  vmesh_new_side_pair(e)->elem[1] = right;
+  e->open_sides = 1;
+  if (right != nullptr) vmesh_add_item_to_head(&e->quads, right);
+  return e;
+}
+
+bool has_node(vmesh_node_rec* const* n, int k, const vmesh_node_rec* x) { return std::find(n, n + k, x) != n + k; }
+
+// A front edge from X = (0.2, 0.4) to A, at 97 degrees from the bottom edge, scanned
+// after A's curve edge to (0, 0): when A's front count says one front edge besides the
+// current one meets A, the scan stops at the curve edge, A's corner is straight and the
+// quad gets a new node above A; with the true count 3 it goes on to X, a close corner,
+// and the quad takes X and closes its edge.
+TEST(QuadFront, TheScanOfANodeWithFrontCountTwoStopsAtItsFirstFrontEdge) {
+  for (const int count : {2, 3}) {
+    SCOPED_TRACE(count);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B, *O = boundary_node_at(m, 0.0, 0.0);
+    ASSERT_NE(O, nullptr);
+    vmesh_node_rec* X = interior_node_at(0.2, 0.4);
+    vmesh_edge_rec* XA = front_edge(X, A);
+    vmesh_edge_rec* curve = vmesh_find_edge(O, A);
+    vmesh_detach_item_list(&A->edges, curve);
+    vmesh_add_item_to_head(&A->edges, curve);
+    A->front_count = count;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    EXPECT_TRUE(m.faces().empty());
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(has_node(q->node, 4, X), count == 3);
+    EXPECT_EQ(XA->open_sides, count == 3 ? 0 : 1);
+    if (count == 2) {
+      // The node above A lies on A's left normal at the size 0.25.
+      const vmesh_node_rec* D = q->node[3];
+      EXPECT_NEAR(D->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(D->point[1], 0.25, 1e-9);
+    }
+  }
+}
+
+// The quad A, B, C, D with C = (0.5, 0.25) and D = (0.25, 0.25) on the front, one of them a
+// spike: an interior node whose only edges are its front edges to the other and to A or
+// B, with one quad E beyond both. The spike is eliminated: E takes the far end of the
+// quad's diagonal in its place and covers the quad too (area 0.025 + 0.0625 = 0.0875),
+// fills the bottom edge and closes the remaining front edge; the spike and its two edges
+// are deleted and no new quad is made.
+TEST(QuadFront, ASpikeNodeOfTheFrontIsMergedIntoTheElementBeyond) {
+  const struct {
+    const char* what;
+    bool spike_at_C;  // else at D
+    double x, y;      // E's fourth node
+  } cases[] = {{"spike beside B", true, 0.6, 0.35}, {"spike beside A", false, 0.15, 0.35}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* C = interior_node_at(0.5, 0.25);
+    vmesh_node_rec* D = interior_node_at(0.25, 0.25);
+    vmesh_node_rec* X = interior_node_at(c.x, c.y);
+    vmesh_node_rec* spike = c.spike_at_C ? C : D;
+    vmesh_quad_rec* E = c.spike_at_C ? vmesh_create_quad(B, X, D, C, vmesh_current.type, vmesh_current.entity,
+                                                         vmesh_current.quads)
+                                     : vmesh_create_quad(A, D, C, X, vmesh_current.type, vmesh_current.entity,
+                                                         vmesh_current.quads);
+    vmesh_edge_rec* BC = front_edge(B, C, c.spike_at_C ? E : nullptr);
+    vmesh_edge_rec* CD = front_edge(C, D, E);
+    vmesh_edge_rec* DA = front_edge(D, A, c.spike_at_C ? nullptr : E);
+    vmesh_edge_rec* other = c.spike_at_C ? DA : BC;
+    A->front_count = 3, B->front_count = 3, C->front_count = 2, D->front_count = 2;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    EXPECT_TRUE(m.faces().empty());
+    EXPECT_EQ(m.quads().front(), E);
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], E);
+    EXPECT_EQ(bottom->open_sides, 0);
+    EXPECT_TRUE(has_node(E->node, 4, A) && has_node(E->node, 4, B) && has_node(E->node, 4, X));
+    EXPECT_FALSE(has_node(E->node, 4, spike));
+    double turn;
+    EXPECT_NEAR(area_uv(E->node, 4, &turn), 0.0875, 1e-12);
+    EXPECT_GT(turn, 0.0);
+    EXPECT_EQ(spike->id, 0);
+    EXPECT_EQ(CD->id, 0);
+    EXPECT_EQ((c.spike_at_C ? BC : DA)->id, 0);
+    EXPECT_NE(other->id, 0);
+    EXPECT_EQ(other->open_sides, 0);
+    EXPECT_EQ(other->sides->elem[0], E);
+    vmesh_node_rec* kept = c.spike_at_C ? D : C;
+    EXPECT_EQ(vmesh_get_front_count(kept), 0);
+    EXPECT_EQ(vmesh_get_front_count(A), 1);  // its curve edge to the left
+    EXPECT_EQ(vmesh_get_front_count(B), 1);
+  }
+}
+
+// A's close neighbour N = (0.45, 0.15) is too near the node the quad would need above B,
+// so a triangle A, B, N closes the edge. When N is interior with only its two front
+// edges, it moves half-way towards the ideal point (0.5, 0.25) from B, to (0.475, 0.2),
+// and into the octant holding it; with a third edge it stays.
+TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) {
+  for (const bool third_edge : {false, true}) {
+    SCOPED_TRACE(third_edge ? "three edges" : "two edges");
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* N = interior_node_at(0.45, 0.15);
+    vmesh_node_rec* Y = interior_node_at(0.45, 0.4);
+    front_edge(N, A);
+    front_edge(Y, N);
+    N->front_count = 2, Y->front_count = 1, A->front_count = 3;
+    if (third_edge) {
+      vmesh_node_rec* Z = interior_node_at(0.3, 0.3);
+      vmesh_edge_rec* NZ = vmesh_create_edge(N, Z, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+      vmesh_new_side_pair(NZ);
+    }
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    EXPECT_TRUE(m.quads().empty());
+    ASSERT_EQ(m.faces().size(), 1u);
+    vmesh_face_rec* f = m.faces().front();
+    EXPECT_LT(f->id, 0);
+    EXPECT_TRUE(has_node(f->node, 3, A) && has_node(f->node, 3, B) && has_node(f->node, 3, N));
+    const double x = third_edge ? 0.45 : 0.475, y = third_edge ? 0.15 : 0.2;
+    EXPECT_NEAR(N->point[0], x, 1e-9);
+    EXPECT_NEAR(N->point[1], y, 1e-9);
+    EXPECT_NEAR(N->point[2], 0.0, 1e-12);
+    EXPECT_NEAR(N->position->u, x, 1e-9);
+    EXPECT_NEAR(N->position->v, y, 1e-9);
+    ASSERT_NE(N->octant, nullptr);
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_GE(N->point[j], N->octant->origin[j]);
+      EXPECT_LE(N->point[j], N->octant->origin[j] + N->octant->size);
+    }
   }
 }
 

@@ -153,3 +153,14 @@ void vmesh_discretize_shell_quad_front();
 int vmesh_generate_quad(void* item, void* data);
 // Frees what an aborted quad front run left.
 void vmesh_clean_up_quad_discretization();
+// Instead of the quad on the current edge, the element beyond edge34 (a quad or a face)
+// is widened over it: node 3, a spike of the front joined to the current edge by side3,
+// is replaced in it by the far end of its diagonal edge (node 1 in mode 1, node 2 in
+// mode 2), side3 and diagonal3 (null when not linked) are deleted, edge34 moves to the
+// far end or goes when an open edge already joins the far end and node 4, and node 3 is
+// deleted. slot_element: a placeholder in the current edge's slot, or null. Returns the
+// element now filling the current edge's slot.
+void* vmesh_eliminate_front_node(vmesh_quad_rec* quad, vmesh_face_rec* face, vmesh_edge_rec* edge,
+                                 vmesh_node_rec* node3, vmesh_edge_rec* edge34, vmesh_edge_rec* side3,
+                                 vmesh_edge_rec* diagonal3, vmesh_node_rec* node1, vmesh_node_rec* node2,
+                                 vmesh_node_rec* node4, void* slot_element, int side, int mode);
