@@ -5,7 +5,8 @@
 // discretized curves; the quad share and the quality are reported. Hand-built fronts
 // show the postponement at 270-degree corners, the broken-front and too-close messages,
 // the normal of singular edge nodes, the neighbour scan of a node with front count 2, the
-// elimination of a spike node and the shift of a triangle's node.
+// elimination of a spike node, the shift of a triangle's node and the existing front
+// node that the neighbourhood search finds at a corner's ideal point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -412,11 +413,12 @@ vmesh_edge_rec* front_edge(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_quad_rec*
 
 bool has_node(vmesh_node_rec* const* n, int k, const vmesh_node_rec* x) { return std::find(n, n + k, x) != n + k; }
 
-// A front edge from X = (0.2, 0.4) to A, at 97 degrees from the bottom edge, scanned
-// after A's curve edge to (0, 0): when A's front count says one front edge besides the
-// current one meets A, the scan stops at the curve edge, A's corner is straight and the
-// quad gets a new node above A; with the true count 3 it goes on to X, a close corner,
-// and the quad takes X and closes its edge.
+// A front edge of length 0.1 from X to A, at 120 degrees from the bottom edge (too far
+// from the ideal point above A for the neighbourhood search to take X), scanned after
+// A's curve edge to (0, 0): when A's front count says one front edge besides the current
+// one meets A, the scan stops at the curve edge, A's corner is straight and the quad gets
+// a new node above A; with the true count 3 it goes on to X, a close corner, and the quad
+// takes X and closes its edge.
 TEST(QuadFront, TheScanOfANodeWithFrontCountTwoStopsAtItsFirstFrontEdge) {
   for (const int count : {2, 3}) {
     SCOPED_TRACE(count);
@@ -424,7 +426,7 @@ TEST(QuadFront, TheScanOfANodeWithFrontCountTwoStopsAtItsFirstFrontEdge) {
     const front_model& m = front.m;
     vmesh_node_rec *A = front.A, *B = front.B, *O = boundary_node_at(m, 0.0, 0.0);
     ASSERT_NE(O, nullptr);
-    vmesh_node_rec* X = interior_node_at(0.2, 0.4);
+    vmesh_node_rec* X = interior_node_at(0.2, 0.1 * std::sqrt(0.75));
     vmesh_edge_rec* XA = front_edge(X, A);
     vmesh_edge_rec* curve = vmesh_find_edge(O, A);
     vmesh_detach_item_list(&A->edges, curve);
@@ -543,6 +545,51 @@ TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) 
       EXPECT_GE(N->point[j], N->octant->origin[j]);
       EXPECT_LE(N->point[j], N->octant->origin[j] + N->octant->size);
     }
+  }
+}
+
+// An interior front node X (with a front edge of its own, to (x, 0.6)) lies near the
+// ideal point of a corner, where a new node would come within 0.15 of it and no sound
+// quad could be made: the neighbourhood search finds X and the quad takes it. Above A
+// (both corners straight) X is sought on the bottom edge itself; above B, with A's
+// corner closed by its neighbour D = (0.25, 0.25), on the quad's diagonal from D to B.
+TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
+  const struct {
+    const char* what;
+    double x, y;  // X
+    bool with_D;
+  } cases[] = {{"above A, on the bottom edge", 0.27, 0.23, false}, {"above B, on the diagonal", 0.48, 0.27, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* X = interior_node_at(c.x, c.y);
+    vmesh_node_rec* Y = interior_node_at(c.x, 0.6);
+    vmesh_edge_rec* XY = front_edge(X, Y);
+    X->front_count = 1, Y->front_count = 1;
+    vmesh_node_rec* D = nullptr;
+    if (c.with_D) {
+      D = interior_node_at(0.25, 0.25);
+      front_edge(D, A);
+      D->front_count = 1, A->front_count = 3;
+    }
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    EXPECT_TRUE(m.faces().empty());
+    ASSERT_EQ(m.quads().size(), 1u);
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(q->node[0], A);
+    EXPECT_EQ(q->node[1], B);
+    EXPECT_EQ(q->node[c.with_D ? 2 : 3], X);
+    if (c.with_D) EXPECT_EQ(q->node[3], D);
+    double turn;
+    EXPECT_GT(area_uv(q->node, 4, &turn), 0.0);
+    EXPECT_GT(turn, 0.0);
+    EXPECT_EQ(XY->open_sides, 1);
+    EXPECT_EQ(vmesh_get_front_count(X), 3);  // its own edge and the quad's two sides
   }
 }
 

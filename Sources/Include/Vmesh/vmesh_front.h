@@ -48,6 +48,8 @@ struct vmesh_front_state_rec {
   int32_t fold_checks = 0;  // a neighbour met across a fold: the candidates are checked too
   double last_size = 0.0;   // the octree size last evaluated for the ideal point
   int32_t no_swap = 0;      // the elements beyond may be quads: the new face is not swapped
+  // The step that advances a blocking front edge in a search; null: the triangular one.
+  void (*advance)(void* item, void* data) = nullptr;
 };
 extern vmesh_front_state_rec vmesh_front;
 

@@ -611,7 +611,10 @@ bool advance_blocking_edge(vmesh_edge_rec* blocking, int slot) {
   ++F.depth;
   F.side = slot;
   vmesh_edge_rec* item = blocking;
-  vmesh_generate_face(&item, nullptr);
+  if (F.advance != nullptr)
+    F.advance(&item, nullptr);
+  else
+    vmesh_generate_face(&item, nullptr);
   const int32_t depth = saved.depth;
   F = saved;
   F.depth = depth;

@@ -1,6 +1,7 @@
 // The quadrilateral advancing front of a surface, patch or shell: each front edge is
-// closed by a quad whose side nodes are the neighbours at close corners or new nodes at
-// the ideal points, a reflex quad split into two triangles, its too long top side split;
+// closed by a quad whose side nodes are the neighbours at close corners, or at the ideal
+// points the front nodes that the neighbourhood search finds there or new nodes, a
+// reflex quad split into two triangles, its too long top side split;
 // where no sound quad fits, the edge is closed by the triangular step instead, its node
 // shifted when it closed a corner through a spike of the front. An edge leaving a
 // 270-degree corner waits until the quad on the edge arriving there is made; a spike
@@ -276,7 +277,10 @@ void close_with_triangle(void* item) {
   const int before = vmesh_current.faces != nullptr ? vmesh_current.faces->count : 0;
   const int side = F.side;
   F.no_swap = 1;
+  auto* advance = F.advance;
+  F.advance = nullptr;
   vmesh_generate_face(item, nullptr);
+  F.advance = advance;
   F.no_swap = 0;
   F.side = side;
   for (int k = before + 1; vmesh_current.faces != nullptr && k <= vmesh_current.faces->count; ++k) {
@@ -374,6 +378,98 @@ int choose_side(const end_rec& A, const end_rec& B) {
   const double q = F.sA / F.sB;
   if (!A.close && !B.close && ratio > 0.9 && (q >= 1.1 || q <= 0.9090909090909091)) side = q >= 1.0 ? 2 : 1;
   return side;
+}
+
+// ---- existing front nodes at the ideal corners ----
+
+// The quad's diagonal while the corner beyond it is sought: never kept in the mesh.
+vmesh_side_pair_rec diagonal_sides;
+vmesh_edge_rec diagonal;
+
+// A front edge that blocks a corner search is advanced by a quad step of its own, which
+// does not postpone.
+void advance_by_quad(void* item, void* data) {
+  const int32_t permit = vmesh_quad_front.recursion;
+  vmesh_quad_front.recursion = 0;
+  vmesh_generate_quad(item, data);
+  vmesh_quad_front.recursion = permit;
+}
+
+// The front node that closes the triangle on the edge X-Y (open on its left) instead of
+// the ideal point of the corner c built from base, or null.
+vmesh_node_rec* search_triangle_node(vmesh_edge_rec* e, vmesh_node_rec* X, vmesh_node_rec* Y, const double* nX,
+                                     const double* nY, corner_rec& c, const double* base) {
+  const vmesh_front_state_rec saved = F;
+  F.edge = e, F.A = X, F.B = Y;
+  if (e != saved.edge) F.side = 0;
+  copy3(F.a, X->point), copy3(F.b, Y->point);
+  F.nA = nX, F.nB = nY;
+  F.sA = X->size, F.sB = Y->size;
+  F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+  sub(F.b, F.a, F.e);
+  F.L = norm(F.e);
+  for (double& x : F.e) x /= F.L;
+  copy3(F.P0, base);
+  if (vmesh_current.planar == 1) {
+    copy3(F.n, vmesh_current.normal);
+  } else {
+    for (int j = 0; j < 3; ++j) F.n[j] = nX[j] + nY[j];
+    unit(F.n);
+  }
+  double d[3], uv[2] = {c.uv[0], c.uv[1]}, P[3], nP[3], Pu[3], Pv[3];
+  cross(F.n, F.e, d);
+  unit(d);
+  copy3(P, c.P), copy3(nP, c.n), copy3(Pu, c.Pu), copy3(Pv, c.Pv);
+  F.abandon = 0;
+  F.advance = advance_by_quad;
+  vmesh_mark_edge_coinciding(e, 1);
+  vmesh_mark_node_coinciding(X, 1);
+  vmesh_mark_node_coinciding(Y, 1);
+  vmesh_node_rec* S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, base, F.e, d, c.border, c.failed);
+  vmesh_mark_edge_coinciding(e, 0);
+  vmesh_mark_node_coinciding(X, 0);
+  vmesh_mark_node_coinciding(Y, 0);
+  F = saved;
+  return S;
+}
+
+const double* node_normal_of(const vmesh_node_rec* n, const end_rec& A, const end_rec& B) {
+  return n == A.node ? A.n : n == B.node ? B.n : n->position->n;
+}
+
+// The corners that are not close corners take an existing front node at their ideal
+// point when the neighbourhood search finds one: the corner on the side chosen first on
+// the current edge, the other on the quad's diagonal once the first is a node (A to C
+// for D, D to B for C). A node joined to the corner's end by a closed edge is left.
+void seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner_rec& D) {
+  const bool C_first = choose_side(A, B) == 2;
+  for (int k = 0; k < 2; ++k) {
+    const bool at_B = (k == 0) == C_first;
+    corner_rec& X = at_B ? C : D;
+    const end_rec& x = at_B ? B : A;
+    const corner_rec& other = at_B ? D : C;
+    if (x.close || X.failed != 0 || X.node != nullptr) continue;
+    vmesh_node_rec* found;
+    if (other.node == nullptr) {
+      found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point);
+    } else {
+      vmesh_node_rec* from = at_B ? other.node : F.A;
+      vmesh_node_rec* to = at_B ? F.B : other.node;
+      diagonal = vmesh_edge_rec{};
+      diagonal_sides = vmesh_side_pair_rec{};
+      diagonal.id = -1, diagonal.type = vmesh_current.type, diagonal.entity = vmesh_current.entity;
+      diagonal.node[0] = from, diagonal.node[1] = to;
+      diagonal.sides = &diagonal_sides;
+      diagonal.open_sides = 1;
+      found = search_triangle_node(&diagonal, from, to, node_normal_of(from, A, B), node_normal_of(to, A, B), X,
+                                   x.node->point);
+    }
+    if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return;
+    if (found == nullptr || found == F.A || found == F.B || found == other.node || found->position == nullptr) continue;
+    const vmesh_edge_rec* joined = vmesh_find_edge(x.node, found);
+    if (joined != nullptr && joined->open_sides == 0) continue;
+    X.node = found;
+  }
 }
 
 // Every element at the node still turns left in the parameters with the node at uv.
@@ -611,6 +707,13 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     C.node = B.neighbour;
   else
     ideal_corner(B, F.sB, C);
+  if (!A.close || !B.close) {
+    const int edges_A = F.A->num_edges, edges_B = F.B->num_edges;
+    seek_corner_nodes(A, B, C, D);
+    if (edge->id == 0 || edge->sides->elem[F.side] != nullptr) return 0;
+    // A blocking edge advanced meanwhile changed the front at the edge: step anew.
+    if (F.A->num_edges != edges_A || F.B->num_edges != edges_B) return vmesh_generate_quad(item, nullptr);
+  }
   F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
   if (C.node != nullptr) check_front_side(F.B, C.node);
   if (D.node != nullptr) check_front_side(F.A, D.node);
