@@ -593,4 +593,53 @@ TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
   }
 }
 
+// The step that advances a blocking edge in a neighbourhood search is the one the front
+// state names: the quad front's own. Here a recorder that closes the edge it is given.
+std::vector<std::pair<vmesh_edge_rec*, int>> advanced;
+vmesh_quad_rec advanced_marker{};
+
+void record_advance(void* item, void* /*data*/) {
+  vmesh_edge_rec* e = *static_cast<vmesh_edge_rec**>(item);
+  advanced.emplace_back(e, vmesh_front.side);
+  e->sides->elem[vmesh_front.side] = &advanced_marker;
+  e->open_sides = 0;
+}
+
+// A front edge from H = (0.6, 0.05) to G = (0.05, 0.05), open towards the bottom edge,
+// crosses the new side from A to the ideal point (0.25, 0.25) above A: the search hands
+// it to the state's advancing step on the side facing A, once, and searches anew; the
+// recorder made no node there, so that search ends with the recursive-search message.
+TEST(QuadFront, TheSearchAdvancesABlockingEdgeWithTheStepTheStateNames) {
+  bottom_edge_front front;
+  vmesh_node_rec *A = front.A, *B = front.B;
+  vmesh_node_rec* G = interior_node_at(0.05, 0.05);
+  vmesh_node_rec* H = interior_node_at(0.6, 0.05);
+  vmesh_edge_rec* HG = front_edge(H, G);
+  HG->sides->elem[1] = nullptr;
+  G->front_count = 1, H->front_count = 1;
+  vmesh_front_state_rec& F = vmesh_front;
+  F.edge = vmesh_find_edge(A, B);
+  F.side = F.edge->node[0] == A ? 0 : 1;
+  F.A = A, F.B = B;
+  for (int j = 0; j < 3; ++j) F.a[j] = A->point[j], F.b[j] = B->point[j], F.P0[j] = A->point[j];
+  F.nA = A->position->n, F.nB = B->position->n;
+  F.sA = F.sB = F.N = 0.25, F.L = 0.25;
+  F.e[0] = 1.0, F.e[1] = F.e[2] = 0.0;
+  F.advance = record_advance;
+  advanced.clear();
+  double uv[2] = {0.25, 0.25}, P[3] = {0.25, 0.25, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0};
+  double d[3] = {0, 1, 0};
+  vmesh_node_rec* S = nullptr;
+  const auto raised = zk_test::vmesh_raised(
+      [&] { S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, F.P0, F.e, d, 0, 0); });
+  F.advance = nullptr;
+  EXPECT_EQ(raised.number, 3610) << raised.text;
+  EXPECT_NE(raised.text.find("Recursive search neighbourhood failure on surface 1"), std::string::npos);
+  EXPECT_EQ(S, nullptr);
+  ASSERT_EQ(advanced.size(), 1u);
+  EXPECT_EQ(advanced[0].first, HG);
+  EXPECT_EQ(advanced[0].second, 0) << "not the side facing A";
+  EXPECT_TRUE(front.m.faces().empty()) << "the triangular step ran";
+}
+
 }  // namespace
