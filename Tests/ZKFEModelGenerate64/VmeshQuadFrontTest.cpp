@@ -593,6 +593,18 @@ TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
   }
 }
 
+// The front state of a search on the bottom edge from A to B.
+void set_bottom_edge_search(vmesh_node_rec* A, vmesh_node_rec* B) {
+  vmesh_front_state_rec& F = vmesh_front;
+  F.edge = vmesh_find_edge(A, B);
+  F.side = F.edge->node[0] == A ? 0 : 1;
+  F.A = A, F.B = B;
+  for (int j = 0; j < 3; ++j) F.a[j] = A->point[j], F.b[j] = B->point[j], F.P0[j] = A->point[j];
+  F.nA = A->position->n, F.nB = B->position->n;
+  F.sA = F.sB = F.N = 0.25, F.L = 0.25;
+  F.e[0] = 1.0, F.e[1] = F.e[2] = 0.0;
+}
+
 // The step that advances a blocking edge in a neighbourhood search is the one the front
 // state names: the quad front's own. Here a recorder that closes the edge it is given.
 std::vector<std::pair<vmesh_edge_rec*, int>> advanced;
@@ -618,13 +630,7 @@ TEST(QuadFront, TheSearchAdvancesABlockingEdgeWithTheStepTheStateNames) {
   HG->sides->elem[1] = nullptr;
   G->front_count = 1, H->front_count = 1;
   vmesh_front_state_rec& F = vmesh_front;
-  F.edge = vmesh_find_edge(A, B);
-  F.side = F.edge->node[0] == A ? 0 : 1;
-  F.A = A, F.B = B;
-  for (int j = 0; j < 3; ++j) F.a[j] = A->point[j], F.b[j] = B->point[j], F.P0[j] = A->point[j];
-  F.nA = A->position->n, F.nB = B->position->n;
-  F.sA = F.sB = F.N = 0.25, F.L = 0.25;
-  F.e[0] = 1.0, F.e[1] = F.e[2] = 0.0;
+  set_bottom_edge_search(A, B);
   F.advance = record_advance;
   advanced.clear();
   double uv[2] = {0.25, 0.25}, P[3] = {0.25, 0.25, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0};
@@ -640,6 +646,44 @@ TEST(QuadFront, TheSearchAdvancesABlockingEdgeWithTheStepTheStateNames) {
   EXPECT_EQ(advanced[0].first, HG);
   EXPECT_EQ(advanced[0].second, 0) << "not the side facing A";
   EXPECT_TRUE(front.m.faces().empty()) << "the triangular step ran";
+}
+
+// A curve node X = (0.284, 0.175) sees the bottom edge under 62 degrees (cosine 0.4698),
+// wider than the 60 degrees of the ideal point at the equilateral apex, and lies 0.1 from
+// it, beyond the 0.0625 within which a curve node is taken at once. The triangular
+// front's search holds curve nodes back at curve edges (its cosine becomes 0.5228) and
+// keeps the ideal point; the quad front's takes X.
+TEST(QuadFront, TheQuadSearchTakesCurveNodesWithoutPenalty) {
+  for (const int quad : {0, 1}) {
+    SCOPED_TRACE(quad);
+    bottom_edge_front front;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* X = interior_node_at(0.284, 0.175);
+    X->type = VMESH_CURVE, X->entity = A->entity;
+    X->front_count = 2;
+    set_bottom_edge_search(A, B);
+    vmesh_front.quad = quad;
+    const double h = std::sqrt(0.75);
+    double uv[2] = {0.375, 0.25 * h}, P[3] = {0.375, 0.25 * h, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {1, 0, 0},
+           Pv[3] = {0, 1, 0}, d[3] = {0, 1, 0};
+    vmesh_node_rec* S = nullptr;
+    const auto raised = zk_test::vmesh_raised([&] {
+      S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, vmesh_front.P0, vmesh_front.e, d, 0, 0);
+    });
+    vmesh_front.quad = 0;
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    if (quad == 0) {
+      EXPECT_EQ(S, nullptr);
+      EXPECT_NEAR(vmesh_front.cS, 0.5, 1e-12);
+    } else {
+      EXPECT_EQ(S, X);
+      const double XA[2] = {-0.034, -0.175}, XB[2] = {0.216, -0.175};
+      const double la = std::hypot(XA[0], XA[1]), lb = std::hypot(XB[0], XB[1]);
+      EXPECT_NEAR(vmesh_front.cS, (XA[0] * XB[0] + XA[1] * XB[1]) / (la * lb), 1e-9);
+      EXPECT_NEAR(vmesh_front.dSA, la, 1e-9);
+      EXPECT_NEAR(vmesh_front.dSB, lb, 1e-9);
+    }
+  }
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct vmesh_front_state_rec {
   int32_t no_swap = 0;      // the elements beyond may be quads: the new face is not swapped
   // The step that advances a blocking front edge in a search; null: the triangular one.
   void (*advance)(void* item, void* data) = nullptr;
+  int32_t quad = 0;  // the quad front's search: no curve-node penalty
 };
 extern vmesh_front_state_rec vmesh_front;
 

@@ -259,7 +259,9 @@ void collect_candidates(const search_rec& q, const neighbours_rec& nb, work_arra
         c->h = (c->h - 1.0) * f + 1.0;
       }
     }
-    if (curve_node(X) && (curve_node(F.A) || curve_node(F.B))) c->h = (c->h - 1.0) * 0.9 + 1.0;
+    // Curve nodes are held back from closing triangles at curve edges; the quad front
+    // takes them as corners like any other.
+    if (F.quad == 0 && curve_node(X) && (curve_node(F.A) || curve_node(F.B))) c->h = (c->h - 1.0) * 0.9 + 1.0;
   };
   for (vmesh_octant_rec* o : octants) {
     if (o->links == nullptr) continue;

@@ -278,9 +278,10 @@ void close_with_triangle(void* item) {
   const int side = F.side;
   F.no_swap = 1;
   auto* advance = F.advance;
-  F.advance = nullptr;
+  const int32_t quad = F.quad;
+  F.advance = nullptr, F.quad = 0;
   vmesh_generate_face(item, nullptr);
-  F.advance = advance;
+  F.advance = advance, F.quad = quad;
   F.no_swap = 0;
   F.side = side;
   for (int k = before + 1; vmesh_current.faces != nullptr && k <= vmesh_current.faces->count; ++k) {
@@ -422,6 +423,7 @@ vmesh_node_rec* search_triangle_node(vmesh_edge_rec* e, vmesh_node_rec* X, vmesh
   copy3(P, c.P), copy3(nP, c.n), copy3(Pu, c.Pu), copy3(Pv, c.Pv);
   F.abandon = 0;
   F.advance = advance_by_quad;
+  F.quad = 1;
   vmesh_mark_edge_coinciding(e, 1);
   vmesh_mark_node_coinciding(X, 1);
   vmesh_mark_node_coinciding(Y, 1);
