@@ -534,16 +534,13 @@ void shift_node(vmesh_node_rec* node, const end_rec& other, double size) {
   corner_rec c;
   ideal_corner(other, size, c);
   vmesh_position_rec* r = node->position;
-  if (c.failed == 1 && r->flag == 1) return;
-  if (r->flag == 1) {
-    copy3(node->point, c.P);
-    r->u = c.uv[0], r->v = c.uv[1];
-    copy3(r->du, c.Pu), copy3(r->dv, c.Pv), copy3(r->n, c.n);
-    r->flag = c.failed;
-  }
+  const bool singular = r->flag == 1;
+  if (c.failed == 1 && singular) return;
+  // A singular node starts from the point itself.
   double uv[2] = {r->u, r->v}, n[3], du[3], dv[3], X[3], target[3];
   copy3(n, r->n), copy3(du, r->du), copy3(dv, r->dv), copy3(X, node->point);
-  for (int j = 0; j < 3; ++j) target[j] = 0.5 * (node->point[j] + c.P[j]);
+  if (singular) uv[0] = c.uv[0], uv[1] = c.uv[1], copy3(n, c.n), copy3(du, c.Pu), copy3(dv, c.Pv), copy3(X, c.P);
+  for (int j = 0; j < 3; ++j) target[j] = 0.5 * (X[j] + c.P[j]);
   const vmesh_surface_rec* sf = vmesh_current.surface;
   if (vmesh_clip_point_surface(sf, uv, n, du, dv, X, target, vmesh_model.eps, 0.0, 1e-6, 0, 0) == 0) {
     enter_error(target, 0.55 * size, node);
@@ -564,6 +561,7 @@ void shift_node(vmesh_node_rec* node, const end_rec& other, double size) {
   }
   r->u = uv[0], r->v = uv[1];
   copy3(r->n, n), copy3(r->du, du), copy3(r->dv, dv);
+  if (singular) r->flag = c.failed;
   if (node->param != nullptr) node->param[0] = uv[0], node->param[1] = uv[1];
   vmesh_update_node_octant(node);
 }
@@ -738,7 +736,8 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   }
 
   // A spike of the front beside the quad goes into the element beyond it.
-  if (C.node != nullptr && D.node != nullptr && (eliminate_spike(1, C.node, D.node) || eliminate_spike(2, D.node, C.node)))
+  if (C.node != nullptr && D.node != nullptr &&
+      (eliminate_spike(1, C.node, D.node) || eliminate_spike(2, D.node, C.node)))
     return 0;
 
   const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
@@ -862,6 +861,8 @@ void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
 
 void vmesh_clean_up_quad_discretization() {
   postponed.clear();
+  vmesh_front.advance = nullptr;
+  vmesh_front.quad = 0;
   vmesh_quad_front.recursion = 1;
   boundary_front.clear();
   boundary_front.shrink_to_fit();
