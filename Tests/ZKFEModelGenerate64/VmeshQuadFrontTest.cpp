@@ -1,5 +1,6 @@
 // The quad front on a unit square, a planar L-shape with a hole and a quarter cylinder
-// at a uniform size: the front closes, every element faces the surface's side and is
+// at a uniform size (and every shape over a range of sizes, uniform and graded): the
+// front closes, every element faces the surface's side and is
 // convex, the elements tile the domain exactly (areas in the parameter square and in
 // space), interior edges are shared by two elements and the boundary ones are the
 // discretized curves; the quad share and the quality are reported. Hand-built fronts
@@ -16,6 +17,7 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,13 +73,15 @@ double space_area(vmesh_node_rec* const* n, int k) {
   return a;
 }
 
-TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
-  const quad_case c = GetParam();
-  front_model m(c.kind, c.size);
-  m.run_quad();
+// The mesh the quad front made on the model: the front is closed, each element is convex
+// in the parameters and faces the surface's side, the elements tile the domain (areas in
+// the parameter square and in space) and meet conformingly along edges, the boundary's
+// being the curves' edges.
+void expect_tiled(const front_model& m) {
+  const shape kind = m.kind();
+  const double size = m.size();
   const auto quads = m.quads();
   const auto faces = m.faces();
-  ASSERT_FALSE(quads.empty());
 
   // The front is closed.
   for (vmesh_edge_rec* e : m.entity_edges()) EXPECT_EQ(e->open_sides, 0) << "edge " << e->id;
@@ -108,15 +112,15 @@ TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
     EXPECT_GT((N[0] * s[0] + N[1] * s[1] + N[2] * s[2]) / l, 0.9) << "element against the surface";
     total += space_area(n, k);
   }
-  const double exact = vmesh_front_shapes::domain_area(c.kind);
-  if (vmesh_front_shapes::is_patch(c.kind))
+  const double exact = vmesh_front_shapes::domain_area(kind);
+  if (vmesh_front_shapes::is_patch(kind))
     EXPECT_NEAR(total_uv * 16.0, exact, 1e-12 * exact);
   else
     EXPECT_NEAR(total_uv, 1.0, 1e-12);
-  if (vmesh_front_shapes::is_cylinder(c.kind)) {
+  if (vmesh_front_shapes::is_cylinder(kind)) {
     // Chords under arcs of radius R lose about h^2 / (12 R^2) of the area; quads whose
     // nodes are off one plane add no more than that.
-    const double loss = 4.0 * c.size * c.size / (12.0 * vmesh_front_shapes::kRadius * vmesh_front_shapes::kRadius);
+    const double loss = 4.0 * size * size / (12.0 * vmesh_front_shapes::kRadius * vmesh_front_shapes::kRadius);
     EXPECT_LT(total, exact * (1.0 + 1e-9));
     EXPECT_GT(total, exact * (1.0 - 2.0 * loss));
   } else {
@@ -136,6 +140,17 @@ TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
   for (vmesh_edge_rec* e : m.boundary_edges())
     curves.insert(std::minmax<const vmesh_node_rec*>(e->node[0], e->node[1]));
   EXPECT_EQ(boundary, curves);
+}
+
+TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
+  const quad_case c = GetParam();
+  front_model m(c.kind, c.size);
+  m.run_quad();
+  const auto quads = m.quads();
+  const auto faces = m.faces();
+  ASSERT_FALSE(quads.empty());
+  expect_tiled(m);
+  const size_t elements = quads.size() + faces.size();
 
   // Quad share and quality.
   double qmin = 1.0, qsum = 0.0;
@@ -143,7 +158,7 @@ TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
     const double v = vmesh_get_quad_quality(q);
     qmin = std::min(qmin, v), qsum += v;
   }
-  const double share = static_cast<double>(quads.size()) / elements.size();
+  const double share = static_cast<double>(quads.size()) / elements;
   std::printf("%s at %.3f: %zu quads, %zu triangles (quad share %.3f), quad quality min %.3f mean %.3f\n",
               vmesh_front_shapes::shape_name(c.kind), c.size, quads.size(), faces.size(), share, qmin,
               qsum / quads.size());
@@ -161,6 +176,21 @@ INSTANTIATE_TEST_SUITE_P(Shapes, QuadFront,
                                            quad_case{shape::cylinder_shell, 0.2, 0.5},
                                            quad_case{shape::fixed_inside, 0.1, 0.5},
                                            quad_case{shape::sharp_wedge, 0.1, 0.3}));
+
+// Every shape over a range of sizes, uniform and graded towards a corner: the fronts
+// differ from case to case, the meshes are tiled in all of them.
+TEST(QuadFrontRange, EveryShapeIsTiledAtEverySize) {
+  for (const vmesh_front_shapes::range_case& c : vmesh_front_shapes::range_cases()) {
+    SCOPED_TRACE(c.name());
+    const zk_test::Raised r = zk_test::vmesh_raised([&] {
+      front_model m(c.kind, c.size, c.corner_size);
+      m.run_quad();
+      EXPECT_FALSE(m.quads().empty());
+      expect_tiled(m);
+    });
+    EXPECT_EQ(r.number, -1) << r.text;
+  }
+}
 
 // An edge that is deleted, off the front or already filled on the side being meshed is
 // left as it is.

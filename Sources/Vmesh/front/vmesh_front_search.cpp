@@ -725,7 +725,13 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
     }
     const crossing_rec x = find_crossing(edges, chosen, C, q.m);
     if (x.edge == nullptr) return finish(chosen);
-    if (x.slot < 0) unexpected(kSearch);
+    if (x.slot < 0) {
+      // The quad front seeks a corner across its quad's diagonal, which may meet the
+      // closed side of the front: that quad cannot be made, and the search gives up.
+      if (F.quad == 0) unexpected(kSearch);
+      F.abandon = 1;
+      return finish(nullptr);
+    }
     if ((curve_edge(x.edge) && unmarked_coinciding(static_cast<vmesh_curve_rec*>(x.edge->entity)))) {
       F.abandon = 1;
       return finish(nullptr);

@@ -397,9 +397,9 @@ void advance_by_quad(void* item, void* data) {
 }
 
 // The front node that closes the triangle on the edge X-Y (open on its left) instead of
-// the ideal point of the corner c built from base, or null.
+// the ideal point of the corner c built from base, or null; abandoned: the search gave up.
 vmesh_node_rec* search_triangle_node(vmesh_edge_rec* e, vmesh_node_rec* X, vmesh_node_rec* Y, const double* nX,
-                                     const double* nY, corner_rec& c, const double* base) {
+                                     const double* nY, corner_rec& c, const double* base, bool* abandoned) {
   const vmesh_front_state_rec saved = F;
   F.edge = e, F.A = X, F.B = Y;
   if (e != saved.edge) F.side = 0;
@@ -431,6 +431,7 @@ vmesh_node_rec* search_triangle_node(vmesh_edge_rec* e, vmesh_node_rec* X, vmesh
   vmesh_mark_edge_coinciding(e, 0);
   vmesh_mark_node_coinciding(X, 0);
   vmesh_mark_node_coinciding(Y, 0);
+  *abandoned = S == nullptr && F.abandon != 0;
   F = saved;
   return S;
 }
@@ -443,7 +444,8 @@ const double* node_normal_of(const vmesh_node_rec* n, const end_rec& A, const en
 // point when the neighbourhood search finds one: the corner on the side chosen first on
 // the current edge, the other on the quad's diagonal once the first is a node (A to C
 // for D, D to B for C). A node joined to the corner's end by a closed edge is left.
-void seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner_rec& D) {
+// False when a search gave up: no quad is made on the edge.
+bool seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner_rec& D) {
   const bool C_first = choose_side(A, B) == 2;
   for (int k = 0; k < 2; ++k) {
     const bool at_B = (k == 0) == C_first;
@@ -452,8 +454,9 @@ void seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner
     const corner_rec& other = at_B ? D : C;
     if (x.close || X.failed != 0 || X.node != nullptr) continue;
     vmesh_node_rec* found;
+    bool abandoned = false;
     if (other.node == nullptr) {
-      found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point);
+      found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point, &abandoned);
     } else {
       vmesh_node_rec* from = at_B ? other.node : F.A;
       vmesh_node_rec* to = at_B ? F.B : other.node;
@@ -464,14 +467,16 @@ void seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner
       diagonal.sides = &diagonal_sides;
       diagonal.open_sides = 1;
       found = search_triangle_node(&diagonal, from, to, node_normal_of(from, A, B), node_normal_of(to, A, B), X,
-                                   x.node->point);
+                                   x.node->point, &abandoned);
     }
-    if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return;
+    if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return true;
+    if (abandoned) return false;
     if (found == nullptr || found == F.A || found == F.B || found == other.node || found->position == nullptr) continue;
     const vmesh_edge_rec* joined = vmesh_find_edge(x.node, found);
     if (joined != nullptr && joined->open_sides == 0) continue;
     X.node = found;
   }
+  return true;
 }
 
 // Every element at the node still turns left in the parameters with the node at uv.
@@ -709,8 +714,12 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     ideal_corner(B, F.sB, C);
   if (!A.close || !B.close) {
     const int edges_A = F.A->num_edges, edges_B = F.B->num_edges;
-    seek_corner_nodes(A, B, C, D);
+    const bool open = seek_corner_nodes(A, B, C, D);
     if (edge->id == 0 || edge->sides->elem[F.side] != nullptr) return 0;
+    if (!open) {
+      close_with_triangle(item);
+      return 0;
+    }
     // A blocking edge advanced meanwhile changed the front at the edge: step anew.
     if (F.A->num_edges != edges_A || F.B->num_edges != edges_B) return vmesh_generate_quad(item, nullptr);
   }
