@@ -383,10 +383,6 @@ int choose_side(const end_rec& A, const end_rec& B) {
 
 // ---- existing front nodes at the ideal corners ----
 
-// The quad's diagonal while the corner beyond it is sought: never kept in the mesh.
-vmesh_side_pair_rec diagonal_sides;
-vmesh_edge_rec diagonal;
-
 // A front edge that blocks a corner search is advanced by a quad step of its own, which
 // does not postpone.
 void advance_by_quad(void* item, void* data) {
@@ -458,10 +454,11 @@ bool seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner
     if (other.node == nullptr) {
       found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point, &abandoned);
     } else {
+      // The quad's diagonal, never kept in the mesh; a search nested in this one has its own.
       vmesh_node_rec* from = at_B ? other.node : F.A;
       vmesh_node_rec* to = at_B ? F.B : other.node;
-      diagonal = vmesh_edge_rec{};
-      diagonal_sides = vmesh_side_pair_rec{};
+      vmesh_edge_rec diagonal{};
+      vmesh_side_pair_rec diagonal_sides{};
       diagonal.id = -1, diagonal.type = vmesh_current.type, diagonal.entity = vmesh_current.entity;
       diagonal.node[0] = from, diagonal.node[1] = to;
       diagonal.sides = &diagonal_sides;
