@@ -1,10 +1,13 @@
 // The quad front on a unit square, a planar L-shape with a hole and a quarter cylinder
-// at a uniform size: the front closes, every element faces the surface's side and is
+// at a uniform size (and every shape over a range of sizes, uniform and graded): the
+// front closes, every element faces the surface's side and is
 // convex, the elements tile the domain exactly (areas in the parameter square and in
 // space), interior edges are shared by two elements and the boundary ones are the
 // discretized curves; the quad share and the quality are reported. Hand-built fronts
-// show the postponement at 270-degree corners, the broken-front and too-close messages
-// and the normal of singular edge nodes.
+// show the postponement at 270-degree corners, the broken-front and too-close messages,
+// the normal of singular edge nodes, the neighbour scan of a node with front count 2, the
+// elimination of a spike node, the shift of a triangle's node and the existing front
+// node that the neighbourhood search finds at a corner's ideal point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,13 +73,15 @@ double space_area(vmesh_node_rec* const* n, int k) {
   return a;
 }
 
-TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
-  const quad_case c = GetParam();
-  front_model m(c.kind, c.size);
-  m.run_quad();
+// The mesh the quad front made on the model: the front is closed, each element is convex
+// in the parameters and faces the surface's side, the elements tile the domain (areas in
+// the parameter square and in space) and meet conformingly along edges, the boundary's
+// being the curves' edges.
+void expect_tiled(const front_model& m) {
+  const shape kind = m.kind();
+  const double size = m.size();
   const auto quads = m.quads();
   const auto faces = m.faces();
-  ASSERT_FALSE(quads.empty());
 
   // The front is closed.
   for (vmesh_edge_rec* e : m.entity_edges()) EXPECT_EQ(e->open_sides, 0) << "edge " << e->id;
@@ -106,15 +112,15 @@ TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
     EXPECT_GT((N[0] * s[0] + N[1] * s[1] + N[2] * s[2]) / l, 0.9) << "element against the surface";
     total += space_area(n, k);
   }
-  const double exact = vmesh_front_shapes::domain_area(c.kind);
-  if (vmesh_front_shapes::is_patch(c.kind))
+  const double exact = vmesh_front_shapes::domain_area(kind);
+  if (vmesh_front_shapes::is_patch(kind))
     EXPECT_NEAR(total_uv * 16.0, exact, 1e-12 * exact);
   else
     EXPECT_NEAR(total_uv, 1.0, 1e-12);
-  if (vmesh_front_shapes::is_cylinder(c.kind)) {
+  if (vmesh_front_shapes::is_cylinder(kind)) {
     // Chords under arcs of radius R lose about h^2 / (12 R^2) of the area; quads whose
     // nodes are off one plane add no more than that.
-    const double loss = 4.0 * c.size * c.size / (12.0 * vmesh_front_shapes::kRadius * vmesh_front_shapes::kRadius);
+    const double loss = 4.0 * size * size / (12.0 * vmesh_front_shapes::kRadius * vmesh_front_shapes::kRadius);
     EXPECT_LT(total, exact * (1.0 + 1e-9));
     EXPECT_GT(total, exact * (1.0 - 2.0 * loss));
   } else {
@@ -134,6 +140,17 @@ TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
   for (vmesh_edge_rec* e : m.boundary_edges())
     curves.insert(std::minmax<const vmesh_node_rec*>(e->node[0], e->node[1]));
   EXPECT_EQ(boundary, curves);
+}
+
+TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
+  const quad_case c = GetParam();
+  front_model m(c.kind, c.size);
+  m.run_quad();
+  const auto quads = m.quads();
+  const auto faces = m.faces();
+  ASSERT_FALSE(quads.empty());
+  expect_tiled(m);
+  const size_t elements = quads.size() + faces.size();
 
   // Quad share and quality.
   double qmin = 1.0, qsum = 0.0;
@@ -141,7 +158,7 @@ TEST_P(QuadFront, TilesTheDomainWithConvexQuadsAndFewTriangles) {
     const double v = vmesh_get_quad_quality(q);
     qmin = std::min(qmin, v), qsum += v;
   }
-  const double share = static_cast<double>(quads.size()) / elements.size();
+  const double share = static_cast<double>(quads.size()) / elements;
   std::printf("%s at %.3f: %zu quads, %zu triangles (quad share %.3f), quad quality min %.3f mean %.3f\n",
               vmesh_front_shapes::shape_name(c.kind), c.size, quads.size(), faces.size(), share, qmin,
               qsum / quads.size());
@@ -159,6 +176,21 @@ INSTANTIATE_TEST_SUITE_P(Shapes, QuadFront,
                                            quad_case{shape::cylinder_shell, 0.2, 0.5},
                                            quad_case{shape::fixed_inside, 0.1, 0.5},
                                            quad_case{shape::sharp_wedge, 0.1, 0.3}));
+
+// Every shape over a range of sizes, uniform and graded towards a corner: the fronts
+// differ from case to case, the meshes are tiled in all of them.
+TEST(QuadFrontRange, EveryShapeIsTiledAtEverySize) {
+  for (const vmesh_front_shapes::range_case& c : vmesh_front_shapes::range_cases()) {
+    SCOPED_TRACE(c.name());
+    const zk_test::Raised r = zk_test::vmesh_raised([&] {
+      front_model m(c.kind, c.size, c.corner_size);
+      m.run_quad();
+      EXPECT_FALSE(m.quads().empty());
+      expect_tiled(m);
+    });
+    EXPECT_EQ(r.number, -1) << r.text;
+  }
+}
 
 // An edge that is deleted, off the front or already filled on the side being meshed is
 // left as it is.
@@ -371,6 +403,316 @@ TEST(QuadFront, SingularEdgeNodesTakeTheNormalAtTheEdgesMidpoint) {
     double N[3];
     element_normal(q->node, 4, N);
     EXPECT_GT(N[2], 0.0) << "the quad faces away from the square's normal";
+  }
+}
+
+// ---- hand-built fronts inside the square (size 0.25) on its bottom edge A = (0.25, 0),
+// B = (0.5, 0) ----
+
+// The square at size 0.25 as an entry leaves it, with its bottom edge's nodes A and B.
+struct bottom_edge_front {
+  front_model m{shape::square, 0.25};
+  vmesh_node_rec* A = nullptr;
+  vmesh_node_rec* B = nullptr;
+  bottom_edge_front() {
+    start_front();
+    A = boundary_node_at(m, 0.25, 0.0);
+    B = boundary_node_at(m, 0.5, 0.0);
+    if (A == nullptr || B == nullptr) ADD_FAILURE() << "the square's bottom nodes are missing";
+  }
+};
+
+vmesh_node_rec* interior_node_at(double x, double y) {
+  const double P[3] = {x, y, 0.0}, uv[2] = {x, y};
+  vmesh_node_rec* X = vmesh_create_node(P, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+  vmesh_position_rec* r = vmesh_new_position(X);
+  r->u = x, r->v = y, r->n[2] = 1.0, r->du[0] = 1.0, r->dv[1] = 1.0;
+  X->size = 0.25f;
+  vmesh_link_node_octant(X);
+  return X;
+}
+
+// An edge of the entity from a to b, open on its left, with the element given on its right.
+vmesh_edge_rec* front_edge(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_quad_rec* right = nullptr) {
+  vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+  vmesh_new_side_pair(e)->elem[1] = right;
+  e->open_sides = 1;
+  if (right != nullptr) vmesh_add_item_to_head(&e->quads, right);
+  return e;
+}
+
+bool has_node(vmesh_node_rec* const* n, int k, const vmesh_node_rec* x) { return std::find(n, n + k, x) != n + k; }
+
+// A front edge of length 0.1 from X to A, at 120 degrees from the bottom edge (too far
+// from the ideal point above A for the neighbourhood search to take X), scanned after
+// A's curve edge to (0, 0): when A's front count says one front edge besides the current
+// one meets A, the scan stops at the curve edge, A's corner is straight and the quad gets
+// a new node above A; with the true count 3 it goes on to X, a close corner, and the quad
+// takes X and closes its edge.
+TEST(QuadFront, TheScanOfANodeWithFrontCountTwoStopsAtItsFirstFrontEdge) {
+  for (const int count : {2, 3}) {
+    SCOPED_TRACE(count);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B, *O = boundary_node_at(m, 0.0, 0.0);
+    ASSERT_NE(O, nullptr);
+    vmesh_node_rec* X = interior_node_at(0.2, 0.1 * std::sqrt(0.75));
+    vmesh_edge_rec* XA = front_edge(X, A);
+    vmesh_edge_rec* curve = vmesh_find_edge(O, A);
+    vmesh_detach_item_list(&A->edges, curve);
+    vmesh_add_item_to_head(&A->edges, curve);
+    A->front_count = count;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    EXPECT_TRUE(m.faces().empty());
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(has_node(q->node, 4, X), count == 3);
+    EXPECT_EQ(XA->open_sides, count == 3 ? 0 : 1);
+    if (count == 2) {
+      // The node above A lies on A's left normal at the size 0.25.
+      const vmesh_node_rec* D = q->node[3];
+      EXPECT_NEAR(D->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(D->point[1], 0.25, 1e-9);
+    }
+  }
+}
+
+// The quad A, B, C, D with C = (0.5, 0.25) and D = (0.25, 0.25) on the front, one of them a
+// spike: an interior node whose only edges are its front edges to the other and to A or
+// B, with one quad E beyond both. The spike is eliminated: E takes the far end of the
+// quad's diagonal in its place and covers the quad too (area 0.025 + 0.0625 = 0.0875),
+// fills the bottom edge and closes the remaining front edge; the spike and its two edges
+// are deleted and no new quad is made.
+TEST(QuadFront, ASpikeNodeOfTheFrontIsMergedIntoTheElementBeyond) {
+  const struct {
+    const char* what;
+    bool spike_at_C;  // else at D
+    double x, y;      // E's fourth node
+  } cases[] = {{"spike beside B", true, 0.6, 0.35}, {"spike beside A", false, 0.15, 0.35}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* C = interior_node_at(0.5, 0.25);
+    vmesh_node_rec* D = interior_node_at(0.25, 0.25);
+    vmesh_node_rec* X = interior_node_at(c.x, c.y);
+    vmesh_node_rec* spike = c.spike_at_C ? C : D;
+    vmesh_quad_rec* E = c.spike_at_C ? vmesh_create_quad(B, X, D, C, vmesh_current.type, vmesh_current.entity,
+                                                         vmesh_current.quads)
+                                     : vmesh_create_quad(A, D, C, X, vmesh_current.type, vmesh_current.entity,
+                                                         vmesh_current.quads);
+    vmesh_edge_rec* BC = front_edge(B, C, c.spike_at_C ? E : nullptr);
+    vmesh_edge_rec* CD = front_edge(C, D, E);
+    vmesh_edge_rec* DA = front_edge(D, A, c.spike_at_C ? nullptr : E);
+    vmesh_edge_rec* other = c.spike_at_C ? DA : BC;
+    A->front_count = 3, B->front_count = 3, C->front_count = 2, D->front_count = 2;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    EXPECT_TRUE(m.faces().empty());
+    EXPECT_EQ(m.quads().front(), E);
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], E);
+    EXPECT_EQ(bottom->open_sides, 0);
+    EXPECT_TRUE(has_node(E->node, 4, A) && has_node(E->node, 4, B) && has_node(E->node, 4, X));
+    EXPECT_FALSE(has_node(E->node, 4, spike));
+    double turn;
+    EXPECT_NEAR(area_uv(E->node, 4, &turn), 0.0875, 1e-12);
+    EXPECT_GT(turn, 0.0);
+    EXPECT_EQ(spike->id, 0);
+    EXPECT_EQ(CD->id, 0);
+    EXPECT_EQ((c.spike_at_C ? BC : DA)->id, 0);
+    EXPECT_NE(other->id, 0);
+    EXPECT_EQ(other->open_sides, 0);
+    EXPECT_EQ(other->sides->elem[0], E);
+    vmesh_node_rec* kept = c.spike_at_C ? D : C;
+    EXPECT_EQ(vmesh_get_front_count(kept), 0);
+    EXPECT_EQ(vmesh_get_front_count(A), 1);  // its curve edge to the left
+    EXPECT_EQ(vmesh_get_front_count(B), 1);
+  }
+}
+
+// A's close neighbour N = (0.45, 0.15) is too near the node the quad would need above B,
+// so a triangle A, B, N closes the edge. When N is interior with only its two front
+// edges, it moves half-way towards the ideal point (0.5, 0.25) from B, to (0.475, 0.2),
+// and into the octant holding it; with a third edge it stays.
+TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) {
+  for (const bool third_edge : {false, true}) {
+    SCOPED_TRACE(third_edge ? "three edges" : "two edges");
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* N = interior_node_at(0.45, 0.15);
+    vmesh_node_rec* Y = interior_node_at(0.45, 0.4);
+    front_edge(N, A);
+    front_edge(Y, N);
+    N->front_count = 2, Y->front_count = 1, A->front_count = 3;
+    if (third_edge) {
+      vmesh_node_rec* Z = interior_node_at(0.3, 0.3);
+      vmesh_edge_rec* NZ = vmesh_create_edge(N, Z, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+      vmesh_new_side_pair(NZ);
+    }
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    EXPECT_TRUE(m.quads().empty());
+    ASSERT_EQ(m.faces().size(), 1u);
+    vmesh_face_rec* f = m.faces().front();
+    EXPECT_LT(f->id, 0);
+    EXPECT_TRUE(has_node(f->node, 3, A) && has_node(f->node, 3, B) && has_node(f->node, 3, N));
+    const double x = third_edge ? 0.45 : 0.475, y = third_edge ? 0.15 : 0.2;
+    EXPECT_NEAR(N->point[0], x, 1e-9);
+    EXPECT_NEAR(N->point[1], y, 1e-9);
+    EXPECT_NEAR(N->point[2], 0.0, 1e-12);
+    EXPECT_NEAR(N->position->u, x, 1e-9);
+    EXPECT_NEAR(N->position->v, y, 1e-9);
+    ASSERT_NE(N->octant, nullptr);
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_GE(N->point[j], N->octant->origin[j]);
+      EXPECT_LE(N->point[j], N->octant->origin[j] + N->octant->size);
+    }
+  }
+}
+
+// An interior front node X (with a front edge of its own, to (x, 0.6)) lies near the
+// ideal point of a corner, where a new node would come within 0.15 of it and no sound
+// quad could be made: the neighbourhood search finds X and the quad takes it. Above A
+// (both corners straight) X is sought on the bottom edge itself; above B, with A's
+// corner closed by its neighbour D = (0.25, 0.25), on the quad's diagonal from D to B.
+TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
+  const struct {
+    const char* what;
+    double x, y;  // X
+    bool with_D;
+  } cases[] = {{"above A, on the bottom edge", 0.27, 0.23, false}, {"above B, on the diagonal", 0.48, 0.27, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* X = interior_node_at(c.x, c.y);
+    vmesh_node_rec* Y = interior_node_at(c.x, 0.6);
+    vmesh_edge_rec* XY = front_edge(X, Y);
+    X->front_count = 1, Y->front_count = 1;
+    vmesh_node_rec* D = nullptr;
+    if (c.with_D) {
+      D = interior_node_at(0.25, 0.25);
+      front_edge(D, A);
+      D->front_count = 1, A->front_count = 3;
+    }
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    EXPECT_TRUE(m.faces().empty());
+    ASSERT_EQ(m.quads().size(), 1u);
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(q->node[0], A);
+    EXPECT_EQ(q->node[1], B);
+    EXPECT_EQ(q->node[c.with_D ? 2 : 3], X);
+    if (c.with_D) EXPECT_EQ(q->node[3], D);
+    double turn;
+    EXPECT_GT(area_uv(q->node, 4, &turn), 0.0);
+    EXPECT_GT(turn, 0.0);
+    EXPECT_EQ(XY->open_sides, 1);
+    EXPECT_EQ(vmesh_get_front_count(X), 3);  // its own edge and the quad's two sides
+  }
+}
+
+// The front state of a search on the bottom edge from A to B.
+void set_bottom_edge_search(vmesh_node_rec* A, vmesh_node_rec* B) {
+  vmesh_front_state_rec& F = vmesh_front;
+  F.edge = vmesh_find_edge(A, B);
+  F.side = F.edge->node[0] == A ? 0 : 1;
+  F.A = A, F.B = B;
+  for (int j = 0; j < 3; ++j) F.a[j] = A->point[j], F.b[j] = B->point[j], F.P0[j] = A->point[j];
+  F.nA = A->position->n, F.nB = B->position->n;
+  F.sA = F.sB = F.N = 0.25, F.L = 0.25;
+  F.e[0] = 1.0, F.e[1] = F.e[2] = 0.0;
+}
+
+// The step that advances a blocking edge in a neighbourhood search is the one the front
+// state names: the quad front's own. Here a recorder that closes the edge it is given.
+std::vector<std::pair<vmesh_edge_rec*, int>> advanced;
+vmesh_quad_rec advanced_marker{};
+
+void record_advance(void* item, void* /*data*/) {
+  vmesh_edge_rec* e = *static_cast<vmesh_edge_rec**>(item);
+  advanced.emplace_back(e, vmesh_front.side);
+  e->sides->elem[vmesh_front.side] = &advanced_marker;
+  e->open_sides = 0;
+}
+
+// A front edge from H = (0.6, 0.05) to G = (0.05, 0.05), open towards the bottom edge,
+// crosses the new side from A to the ideal point (0.25, 0.25) above A: the search hands
+// it to the state's advancing step on the side facing A, once, and searches anew; the
+// recorder made no node there, so that search ends with the recursive-search message.
+TEST(QuadFront, TheSearchAdvancesABlockingEdgeWithTheStepTheStateNames) {
+  bottom_edge_front front;
+  vmesh_node_rec *A = front.A, *B = front.B;
+  vmesh_node_rec* G = interior_node_at(0.05, 0.05);
+  vmesh_node_rec* H = interior_node_at(0.6, 0.05);
+  vmesh_edge_rec* HG = front_edge(H, G);
+  HG->sides->elem[1] = nullptr;
+  G->front_count = 1, H->front_count = 1;
+  vmesh_front_state_rec& F = vmesh_front;
+  set_bottom_edge_search(A, B);
+  F.advance = record_advance;
+  advanced.clear();
+  double uv[2] = {0.25, 0.25}, P[3] = {0.25, 0.25, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0};
+  double d[3] = {0, 1, 0};
+  vmesh_node_rec* S = nullptr;
+  const auto raised = zk_test::vmesh_raised(
+      [&] { S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, F.P0, F.e, d, 0, 0); });
+  F.advance = nullptr;
+  EXPECT_EQ(raised.number, 3610) << raised.text;
+  EXPECT_NE(raised.text.find("Recursive search neighbourhood failure on surface 1"), std::string::npos);
+  EXPECT_EQ(S, nullptr);
+  ASSERT_EQ(advanced.size(), 1u);
+  EXPECT_EQ(advanced[0].first, HG);
+  EXPECT_EQ(advanced[0].second, 0) << "not the side facing A";
+  EXPECT_TRUE(front.m.faces().empty()) << "the triangular step ran";
+}
+
+// A curve node X = (0.284, 0.175) sees the bottom edge under 62 degrees (cosine 0.4698),
+// wider than the 60 degrees of the ideal point at the equilateral apex, and lies 0.1 from
+// it, beyond the 0.0625 within which a curve node is taken at once. The triangular
+// front's search holds curve nodes back at curve edges (its cosine becomes 0.5228) and
+// keeps the ideal point; the quad front's takes X.
+TEST(QuadFront, TheQuadSearchTakesCurveNodesWithoutPenalty) {
+  for (const int quad : {0, 1}) {
+    SCOPED_TRACE(quad);
+    bottom_edge_front front;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* X = interior_node_at(0.284, 0.175);
+    X->type = VMESH_CURVE, X->entity = A->entity;
+    X->front_count = 2;
+    set_bottom_edge_search(A, B);
+    vmesh_front.quad = quad;
+    const double h = std::sqrt(0.75);
+    double uv[2] = {0.375, 0.25 * h}, P[3] = {0.375, 0.25 * h, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {1, 0, 0},
+           Pv[3] = {0, 1, 0}, d[3] = {0, 1, 0};
+    vmesh_node_rec* S = nullptr;
+    const auto raised = zk_test::vmesh_raised([&] {
+      S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, vmesh_front.P0, vmesh_front.e, d, 0, 0);
+    });
+    vmesh_front.quad = 0;
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    if (quad == 0) {
+      EXPECT_EQ(S, nullptr);
+      EXPECT_NEAR(vmesh_front.cS, 0.5, 1e-12);
+    } else {
+      EXPECT_EQ(S, X);
+      const double XA[2] = {-0.034, -0.175}, XB[2] = {0.216, -0.175};
+      const double la = std::hypot(XA[0], XA[1]), lb = std::hypot(XB[0], XB[1]);
+      EXPECT_NEAR(vmesh_front.cS, (XA[0] * XB[0] + XA[1] * XB[1]) / (la * lb), 1e-9);
+      EXPECT_NEAR(vmesh_front.dSA, la, 1e-9);
+      EXPECT_NEAR(vmesh_front.dSB, lb, 1e-9);
+    }
   }
 }
 

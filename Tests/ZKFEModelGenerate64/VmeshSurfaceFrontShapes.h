@@ -74,6 +74,24 @@ inline std::array<vmesh_test::Vec, 3> fixed_inside_points() { return {{{0.3, 0.4
 inline bool is_cylinder(shape s) { return s == shape::quarter_cylinder || s == shape::cylinder_shell; }
 inline bool is_patch(shape s) { return s != shape::square && !is_cylinder(s); }
 
+// Every shape over a range of sizes, uniform and graded towards a corner to 0.3 of the size.
+struct range_case {
+  shape kind;
+  double size, corner_size;
+  std::string name() const {
+    return std::string(shape_name(kind)) + " at size " + std::to_string(size) + " graded to " +
+           std::to_string(corner_size);
+  }
+};
+inline std::vector<range_case> range_cases() {
+  std::vector<range_case> out;
+  for (shape kind : {shape::square, shape::l_shape_with_hole, shape::quarter_cylinder, shape::sharp_wedge,
+                     shape::fixed_inside, shape::cylinder_shell})
+    for (double size : {0.05, 0.08, 0.13, 0.21, 0.34})
+      for (double grading : {0.0, 0.3}) out.push_back({kind, size, grading * size});
+  return out;
+}
+
 // One geometry meshed by the front. The model lives in the mesher's module state, so one
 // instance at a time.
 class front_model : public vmesh_test::SurfaceModel {

@@ -48,6 +48,9 @@ struct vmesh_front_state_rec {
   int32_t fold_checks = 0;  // a neighbour met across a fold: the candidates are checked too
   double last_size = 0.0;   // the octree size last evaluated for the ideal point
   int32_t no_swap = 0;      // the elements beyond may be quads: the new face is not swapped
+  // The step that advances a blocking front edge in a search; null: the triangular one.
+  void (*advance)(void* item, void* data) = nullptr;
+  int32_t quad = 0;  // the quad front's search: no curve-node penalty
 };
 extern vmesh_front_state_rec vmesh_front;
 
@@ -153,3 +156,14 @@ void vmesh_discretize_shell_quad_front();
 int vmesh_generate_quad(void* item, void* data);
 // Frees what an aborted quad front run left.
 void vmesh_clean_up_quad_discretization();
+// Instead of the quad on the current edge, the element beyond edge34 (a quad or a face)
+// is widened over it: node 3, a spike of the front joined to the current edge by side3,
+// is replaced in it by the far end of its diagonal edge (node 1 in mode 1, node 2 in
+// mode 2), side3 and diagonal3 (null when not linked) are deleted, edge34 moves to the
+// far end or goes when an open edge already joins the far end and node 4, and node 3 is
+// deleted. slot_element: a placeholder in the current edge's slot, or null. Returns the
+// element now filling the current edge's slot.
+void* vmesh_eliminate_front_node(vmesh_quad_rec* quad, vmesh_face_rec* face, vmesh_edge_rec* edge,
+                                 vmesh_node_rec* node3, vmesh_edge_rec* edge34, vmesh_edge_rec* side3,
+                                 vmesh_edge_rec* diagonal3, vmesh_node_rec* node1, vmesh_node_rec* node2,
+                                 vmesh_node_rec* node4, void* slot_element, int side, int mode);

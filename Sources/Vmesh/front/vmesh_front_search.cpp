@@ -259,7 +259,9 @@ void collect_candidates(const search_rec& q, const neighbours_rec& nb, work_arra
         c->h = (c->h - 1.0) * f + 1.0;
       }
     }
-    if (curve_node(X) && (curve_node(F.A) || curve_node(F.B))) c->h = (c->h - 1.0) * 0.9 + 1.0;
+    // Curve nodes are held back from closing triangles at curve edges; the quad front
+    // takes them as corners like any other.
+    if (F.quad == 0 && curve_node(X) && (curve_node(F.A) || curve_node(F.B))) c->h = (c->h - 1.0) * 0.9 + 1.0;
   };
   for (vmesh_octant_rec* o : octants) {
     if (o->links == nullptr) continue;
@@ -611,7 +613,10 @@ bool advance_blocking_edge(vmesh_edge_rec* blocking, int slot) {
   ++F.depth;
   F.side = slot;
   vmesh_edge_rec* item = blocking;
-  vmesh_generate_face(&item, nullptr);
+  if (F.advance != nullptr)
+    F.advance(&item, nullptr);
+  else
+    vmesh_generate_face(&item, nullptr);
   const int32_t depth = saved.depth;
   F = saved;
   F.depth = depth;
@@ -720,7 +725,13 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
     }
     const crossing_rec x = find_crossing(edges, chosen, C, q.m);
     if (x.edge == nullptr) return finish(chosen);
-    if (x.slot < 0) unexpected(kSearch);
+    if (x.slot < 0) {
+      // The quad front seeks a corner across its quad's diagonal, which may meet the
+      // closed side of the front: that quad cannot be made, and the search gives up.
+      if (F.quad == 0) unexpected(kSearch);
+      F.abandon = 1;
+      return finish(nullptr);
+    }
     if ((curve_edge(x.edge) && unmarked_coinciding(static_cast<vmesh_curve_rec*>(x.edge->entity)))) {
       F.abandon = 1;
       return finish(nullptr);

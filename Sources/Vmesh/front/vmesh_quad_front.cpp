@@ -1,8 +1,11 @@
 // The quadrilateral advancing front of a surface, patch or shell: each front edge is
-// closed by a quad whose side nodes are the neighbours at close corners or new nodes at
-// the ideal points, a reflex quad split into two triangles, its too long top side split;
-// where no sound quad fits, the edge is closed by the triangular step instead. An edge
-// leaving a 270-degree corner waits until the quad on the edge arriving there is made.
+// closed by a quad whose side nodes are the neighbours at close corners, or at the ideal
+// points the front nodes that the neighbourhood search finds there or new nodes, a
+// reflex quad split into two triangles, its too long top side split;
+// where no sound quad fits, the edge is closed by the triangular step instead, its node
+// shifted when it closed a corner through a spike of the front. An edge leaving a
+// 270-degree corner waits until the quad on the edge arriving there is made; a spike
+// beside the quad is merged into the element beyond it.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_improve.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_project.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
@@ -83,6 +87,8 @@ void scan(end_rec& x, bool at_A) {
     const double c = cosine(w, x.t);
     const double m = dot(w, x.left) > 0.0 ? c : -c - 2.0;
     if (m > x.measure) x.measure = m, x.neighbour = P, x.edge = e;
+    // A front count of 2 leaves one front edge at the node besides the current one.
+    if (vmesh_get_front_count(x.node) == 2) break;
   }
   const double m = x.measure;
   x.close = m > -1.0 && m >= -0.7071068;
@@ -271,7 +277,11 @@ void close_with_triangle(void* item) {
   const int before = vmesh_current.faces != nullptr ? vmesh_current.faces->count : 0;
   const int side = F.side;
   F.no_swap = 1;
+  auto* advance = F.advance;
+  const int32_t quad = F.quad;
+  F.advance = nullptr, F.quad = 0;
   vmesh_generate_face(item, nullptr);
+  F.advance = advance, F.quad = quad;
   F.no_swap = 0;
   F.side = side;
   for (int k = before + 1; vmesh_current.faces != nullptr && k <= vmesh_current.faces->count; ++k) {
@@ -361,6 +371,278 @@ bool control_convexity(vmesh_quad_rec* quad) {
   return true;
 }
 
+// Where the third node would be sought first: 1 at node 1 (A), 2 at node 2 (B).
+int choose_side(const end_rec& A, const end_rec& B) {
+  const double ratio = (A.h + 1.0) / (B.h + 1.0);
+  int side = A.h < B.h ? 2 : 1;
+  if (side == 2 && (A.close || A.close == B.close) && ratio > 0.9) side = 1;
+  const double q = F.sA / F.sB;
+  if (!A.close && !B.close && ratio > 0.9 && (q >= 1.1 || q <= 0.9090909090909091)) side = q >= 1.0 ? 2 : 1;
+  return side;
+}
+
+// ---- existing front nodes at the ideal corners ----
+
+// A front edge that blocks a corner search is advanced by a quad step of its own, which
+// does not postpone.
+void advance_by_quad(void* item, void* data) {
+  const int32_t permit = vmesh_quad_front.recursion;
+  vmesh_quad_front.recursion = 0;
+  vmesh_generate_quad(item, data);
+  vmesh_quad_front.recursion = permit;
+}
+
+// The front node that closes the triangle on the edge X-Y (open on its left) instead of
+// the ideal point of the corner c built from base, or null; abandoned: the search gave up.
+vmesh_node_rec* search_triangle_node(vmesh_edge_rec* e, vmesh_node_rec* X, vmesh_node_rec* Y, const double* nX,
+                                     const double* nY, corner_rec& c, const double* base, bool* abandoned) {
+  const vmesh_front_state_rec saved = F;
+  F.edge = e, F.A = X, F.B = Y;
+  if (e != saved.edge) F.side = 0;
+  copy3(F.a, X->point), copy3(F.b, Y->point);
+  F.nA = nX, F.nB = nY;
+  F.sA = X->size, F.sB = Y->size;
+  F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+  sub(F.b, F.a, F.e);
+  F.L = norm(F.e);
+  for (double& x : F.e) x /= F.L;
+  copy3(F.P0, base);
+  if (vmesh_current.planar == 1) {
+    copy3(F.n, vmesh_current.normal);
+  } else {
+    for (int j = 0; j < 3; ++j) F.n[j] = nX[j] + nY[j];
+    unit(F.n);
+  }
+  double d[3], uv[2] = {c.uv[0], c.uv[1]}, P[3], nP[3], Pu[3], Pv[3];
+  cross(F.n, F.e, d);
+  unit(d);
+  copy3(P, c.P), copy3(nP, c.n), copy3(Pu, c.Pu), copy3(Pv, c.Pv);
+  F.abandon = 0;
+  F.advance = advance_by_quad;
+  F.quad = 1;
+  vmesh_mark_edge_coinciding(e, 1);
+  vmesh_mark_node_coinciding(X, 1);
+  vmesh_mark_node_coinciding(Y, 1);
+  vmesh_node_rec* S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, base, F.e, d, c.border, c.failed);
+  vmesh_mark_edge_coinciding(e, 0);
+  vmesh_mark_node_coinciding(X, 0);
+  vmesh_mark_node_coinciding(Y, 0);
+  *abandoned = S == nullptr && F.abandon != 0;
+  F = saved;
+  return S;
+}
+
+const double* node_normal_of(const vmesh_node_rec* n, const end_rec& A, const end_rec& B) {
+  return n == A.node ? A.n : n == B.node ? B.n : n->position->n;
+}
+
+// The corners that are not close corners take an existing front node at their ideal
+// point when the neighbourhood search finds one: the corner on the side chosen first on
+// the current edge, the other on the quad's diagonal once the first is a node (A to C
+// for D, D to B for C). A node joined to the corner's end by a closed edge is left.
+// False when a search gave up: no quad is made on the edge.
+bool seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner_rec& D) {
+  const bool C_first = choose_side(A, B) == 2;
+  for (int k = 0; k < 2; ++k) {
+    const bool at_B = (k == 0) == C_first;
+    corner_rec& X = at_B ? C : D;
+    const end_rec& x = at_B ? B : A;
+    const corner_rec& other = at_B ? D : C;
+    if (x.close || X.failed != 0 || X.node != nullptr) continue;
+    vmesh_node_rec* found;
+    bool abandoned = false;
+    if (other.node == nullptr) {
+      found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point, &abandoned);
+    } else {
+      // The quad's diagonal, never kept in the mesh; a search nested in this one has its own.
+      vmesh_node_rec* from = at_B ? other.node : F.A;
+      vmesh_node_rec* to = at_B ? F.B : other.node;
+      vmesh_edge_rec diagonal{};
+      vmesh_side_pair_rec diagonal_sides{};
+      diagonal.id = -1, diagonal.type = vmesh_current.type, diagonal.entity = vmesh_current.entity;
+      diagonal.node[0] = from, diagonal.node[1] = to;
+      diagonal.sides = &diagonal_sides;
+      diagonal.open_sides = 1;
+      found = search_triangle_node(&diagonal, from, to, node_normal_of(from, A, B), node_normal_of(to, A, B), X,
+                                   x.node->point, &abandoned);
+    }
+    if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return true;
+    if (abandoned) return false;
+    if (found == nullptr || found == F.A || found == F.B || found == other.node || found->position == nullptr) continue;
+    const vmesh_edge_rec* joined = vmesh_find_edge(x.node, found);
+    if (joined != nullptr && joined->open_sides == 0) continue;
+    X.node = found;
+  }
+  return true;
+}
+
+// Every element at the node still turns left in the parameters with the node at uv.
+bool keeps_elements(vmesh_node_rec* node, const double uv[2]) {
+  auto left = [&](vmesh_node_rec* const* n, int k) {
+    for (int i = 0; i < k; ++i) {
+      double p[3][2];
+      for (int j = 0; j < 3; ++j) {
+        const vmesh_node_rec* x = n[(i + j) % k];
+        p[j][0] = x == node ? uv[0] : x->position->u, p[j][1] = x == node ? uv[1] : x->position->v;
+      }
+      if (!(orient(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1]) > 0.0)) return false;
+    }
+    return true;
+  };
+  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_edge_rec*>(l->item);
+    for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
+      if (!left(static_cast<vmesh_face_rec*>(f->item)->node, 3)) return false;
+    for (vmesh_list_rec* q = e->quads; q != nullptr; q = q->next)
+      if (!left(static_cast<vmesh_quad_rec*>(q->item)->node, 4)) return false;
+  }
+  return true;
+}
+
+// The lowest quality among the elements at the node.
+double worst_element_at(const vmesh_node_rec* node) {
+  double worst = 1.0;
+  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_edge_rec*>(l->item);
+    for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
+      worst = std::min(worst, vmesh_get_face_quality(static_cast<vmesh_face_rec*>(f->item), nullptr));
+    for (vmesh_list_rec* q = e->quads; q != nullptr; q = q->next)
+      worst = std::min(worst, vmesh_get_quad_quality(static_cast<vmesh_quad_rec*>(q->item)));
+  }
+  return worst;
+}
+
+// No edge at the node, with the node at uv, crosses a front edge or a boundary curve.
+bool edges_stay_clear(vmesh_node_rec* node, const double uv[2]) {
+  std::vector<vmesh_edge_rec*> others = front_edges();
+  others.insert(others.end(), boundary_front.begin(), boundary_front.end());
+  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+    auto* e = static_cast<vmesh_edge_rec*>(l->item);
+    const vmesh_node_rec* y = far_node(e, node);
+    const double b[2] = {y->position->u, y->position->v};
+    for (vmesh_edge_rec* g : others) {
+      if (g->id == 0 || g->node[0] == node || g->node[1] == node || g->node[0] == y || g->node[1] == y) continue;
+      const double c[2] = {g->node[0]->position->u, g->node[0]->position->v};
+      const double d[2] = {g->node[1]->position->u, g->node[1]->position->v};
+      if (segments_cross(uv, b, c, d)) return false;
+    }
+  }
+  return true;
+}
+
+// Node 3 of a triangle moves half-way towards the ideal point from the other end of the
+// current edge, onto the surface.
+void shift_node(vmesh_node_rec* node, const end_rec& other, double size) {
+  corner_rec c;
+  ideal_corner(other, size, c);
+  vmesh_position_rec* r = node->position;
+  const bool singular = r->flag == 1;
+  if (c.failed == 1 && singular) return;
+  // A singular node starts from the point itself.
+  double uv[2] = {r->u, r->v}, n[3], du[3], dv[3], X[3], target[3];
+  copy3(n, r->n), copy3(du, r->du), copy3(dv, r->dv), copy3(X, node->point);
+  if (singular) uv[0] = c.uv[0], uv[1] = c.uv[1], copy3(n, c.n), copy3(du, c.Pu), copy3(dv, c.Pv), copy3(X, c.P);
+  for (int j = 0; j < 3; ++j) target[j] = 0.5 * (X[j] + c.P[j]);
+  const vmesh_surface_rec* sf = vmesh_current.surface;
+  if (vmesh_clip_point_surface(sf, uv, n, du, dv, X, target, vmesh_model.eps, 0.0, 1e-6, 0, 0) == 0) {
+    enter_error(target, 0.55 * size, node);
+    const int id = sf != nullptr ? sf->id : vmesh_current.id;
+    const double u = sf != nullptr ? vmesh_map_surface_u(sf, uv[0]) : uv[0];
+    const double v = sf != nullptr ? vmesh_map_surface_v(sf, uv[1]) : uv[1];
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3648, kStep, "%d %f %f", id, u, v);
+  }
+  if (vmesh_current.planar == 1) copy3(n, vmesh_current.normal);
+  if (!keeps_elements(node, uv) || !edges_stay_clear(node, uv)) return;
+  double old_point[3];
+  copy3(old_point, node->point);
+  const double before = worst_element_at(node);
+  copy3(node->point, X);
+  if (worst_element_at(node) < before) {
+    copy3(node->point, old_point);
+    return;
+  }
+  r->u = uv[0], r->v = uv[1];
+  copy3(r->n, n), copy3(r->du, du), copy3(r->dv, dv);
+  if (singular) r->flag = c.failed;
+  if (node->param != nullptr) node->param[0] = uv[0], node->param[1] = uv[1];
+  vmesh_update_node_octant(node);
+}
+
+// What the ends' neighbours were before a triangle closes the edge: their edge counts and
+// whether they were joined to the other end.
+struct before_triangle_rec {
+  int edges_A = 0, edges_B = 0;
+  bool A_to_B = false, B_to_A = false;
+};
+
+before_triangle_rec before_triangle(const end_rec& A, const end_rec& B) {
+  before_triangle_rec b;
+  if (A.neighbour != nullptr)
+    b.edges_A = A.neighbour->num_edges, b.A_to_B = vmesh_find_edge(A.neighbour, F.B) != nullptr;
+  if (B.neighbour != nullptr)
+    b.edges_B = B.neighbour->num_edges, b.B_to_A = vmesh_find_edge(B.neighbour, F.A) != nullptr;
+  return b;
+}
+
+// The triangle on the current edge closed the corner at one end through a front node of
+// two edges only, seen from that end: the node is shifted towards the other end's ideal
+// point so that the triangle does not lean.
+void shift_after_triangle(vmesh_edge_rec* edge, int slot, const end_rec& A, const end_rec& B,
+                          const before_triangle_rec& before) {
+  if (edge->id == 0 || edge->sides == nullptr) return;
+  auto* f = static_cast<vmesh_face_rec*>(edge->sides->elem[slot]);
+  if (f == nullptr || f->id >= 0) return;
+  vmesh_node_rec* third = nullptr;
+  for (vmesh_node_rec* n : f->node)
+    if (n != F.A && n != F.B) third = n;
+  if (third == nullptr || !interior(third) || third->position == nullptr) return;
+  const int side = choose_side(A, B);
+  if (side == 1 && third == A.neighbour && before.edges_A == 2 && !before.A_to_B)
+    shift_node(third, B, F.sB);
+  else if (side == 2 && third == B.neighbour && before.edges_B == 2 && !before.B_to_A)
+    shift_node(third, A, F.sA);
+}
+
+// The widened element beyond a spike stays convex in the parameters: node 3 replaced by
+// the far end, each corner turns left.
+bool widened_convex(void* beyond, bool is_quad, const vmesh_node_rec* node3, const vmesh_node_rec* far) {
+  const vmesh_node_rec* n[4];
+  const int k = is_quad ? 4 : 3;
+  for (int i = 0; i < k; ++i) {
+    const vmesh_node_rec* x =
+        is_quad ? static_cast<vmesh_quad_rec*>(beyond)->node[i] : static_cast<vmesh_face_rec*>(beyond)->node[i];
+    n[i] = x == node3 ? far : x;
+  }
+  for (int i = 0; i < k; ++i) {
+    const vmesh_position_rec *p = n[i]->position, *q = n[(i + 1) % k]->position, *r = n[(i + 2) % k]->position;
+    if (!(orient(p->u, p->v, q->u, q->v, r->u, r->v) > 0.0)) return false;
+  }
+  return true;
+}
+
+// Node 3 of the quad (mode 1: next to B, mode 2: next to A) is an interior spike of the
+// front: its only edges lead to node 4 and to the current edge, with one element beyond
+// both. Making the quad would leave it with two edges, so the element beyond is widened
+// over the quad instead. True when done.
+bool eliminate_spike(int mode, vmesh_node_rec* node3, vmesh_node_rec* node4) {
+  if (!interior(node3) || node3->num_edges != 2 || vmesh_get_front_count(node3) != 2) return false;
+  vmesh_node_rec* beside = mode == 1 ? F.B : F.A;
+  vmesh_node_rec* far = mode == 1 ? F.A : F.B;
+  vmesh_edge_rec* e34 = vmesh_find_edge(node3, node4);
+  vmesh_edge_rec* side3 = vmesh_find_edge(beside, node3);
+  if (e34 == nullptr || side3 == nullptr || e34->sides == nullptr || side3->sides == nullptr) return false;
+  void* beyond = e34->sides->elem[1];
+  if (beyond == nullptr || side3->sides->elem[1] != beyond || e34->sides->elem[0] != nullptr ||
+      side3->sides->elem[0] != nullptr || e34->open_sides != 1 || side3->open_sides != 1)
+    return false;
+  const bool is_quad = *static_cast<int32_t*>(beyond) > 0;
+  if (!widened_convex(beyond, is_quad, node3, far)) return false;
+  vmesh_eliminate_front_node(is_quad ? static_cast<vmesh_quad_rec*>(beyond) : nullptr,
+                             is_quad ? nullptr : static_cast<vmesh_face_rec*>(beyond), F.edge, node3, e34, side3,
+                             nullptr, F.A, F.B, node4, nullptr, F.side, mode);
+  return true;
+}
+
 double side_cosine(const end_rec& x, const double* P) {
   double w[3];
   sub(P, x.node->point, w);
@@ -427,6 +709,17 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     C.node = B.neighbour;
   else
     ideal_corner(B, F.sB, C);
+  if (!A.close || !B.close) {
+    const int edges_A = F.A->num_edges, edges_B = F.B->num_edges;
+    const bool open = seek_corner_nodes(A, B, C, D);
+    if (edge->id == 0 || edge->sides->elem[F.side] != nullptr) return 0;
+    if (!open) {
+      close_with_triangle(item);
+      return 0;
+    }
+    // A blocking edge advanced meanwhile changed the front at the edge: step anew.
+    if (F.A->num_edges != edges_A || F.B->num_edges != edges_B) return vmesh_generate_quad(item, nullptr);
+  }
   F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
   if (C.node != nullptr) check_front_side(F.B, C.node);
   if (D.node != nullptr) check_front_side(F.A, D.node);
@@ -434,7 +727,9 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     if (X->node != nullptr) check_closeness(X->node);
   const double size = 0.5 * (F.sA + F.sB);
   if (C.failed != 0 || D.failed != 0 || !sound_quad(C, D, size)) {
+    const before_triangle_rec before = before_triangle(A, B);
     close_with_triangle(item);
+    shift_after_triangle(edge, F.side, A, B, before);
     return 0;
   }
   // A top side that exists closed (another entity's or already meshed) cannot take the quad.
@@ -445,6 +740,11 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
       return 0;
     }
   }
+
+  // A spike of the front beside the quad goes into the element beyond it.
+  if (C.node != nullptr && D.node != nullptr &&
+      (eliminate_spike(1, C.node, D.node) || eliminate_spike(2, D.node, C.node)))
+    return 0;
 
   const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
   const bool new_top = C.node == nullptr || D.node == nullptr || vmesh_find_edge(D.node, C.node) == nullptr;
@@ -567,6 +867,8 @@ void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
 
 void vmesh_clean_up_quad_discretization() {
   postponed.clear();
+  vmesh_front.advance = nullptr;
+  vmesh_front.quad = 0;
   vmesh_quad_front.recursion = 1;
   boundary_front.clear();
   boundary_front.shrink_to_fit();
