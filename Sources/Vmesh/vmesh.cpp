@@ -18,6 +18,7 @@
 #include "Vmesh/vmesh_quality.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
 
@@ -131,6 +132,9 @@ int vmesh_reset_model_state() {
   vmesh_run.octree_built = vmesh_run.discretized = vmesh_run.renumbered = 0;
   vmesh_run.warning_count = 0;
   vmesh_run.terminating = 0;
+  // The region front carries its quad ratio from region to region, not from one run into
+  // the next: the same input meshes the same way however many runs came before.
+  vmesh_front_state.quad_ratio = 1.0;
   vmesh_clear_error_lists();
   vmesh_run.silence = 0;
   vmesh_run.warnings_off = vmesh_settings.o.warnings_off;

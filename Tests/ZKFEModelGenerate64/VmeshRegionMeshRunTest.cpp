@@ -100,11 +100,11 @@ TEST_F(VmeshRegionMeshRunTest, HiddenWallIsSmoothedTogetherWithBothRegions) {
   for (std::size_t i = 0; i < plain.interior.size(); ++i)
     for (int k = 0; k < 3; ++k) moved = std::max(moved, std::fabs(joined.interior[i][k] - plain.interior[i][k]));
   EXPECT_GT(moved, 1e-2);
-  // In a fresh process: mean 0.8418 before and 0.8448 after, worst 0.512 and 0.534, over
-  // 1439 tetras. The front keeps a size ratio from run to run, so after other runs the
-  // meshes differ a little (mean 0.8371 and 0.8410, worst 0.5096 and 0.5088).
+  // Mean 0.8418 before and 0.8448 after, worst 0.512 and 0.534, over 1439 tetras, whatever
+  // ran before in the process.
+  EXPECT_EQ(joined.tetras, 1439);
   EXPECT_GT(joined.mean, plain.mean + 1e-3);
-  EXPECT_GT(joined.worst, plain.worst - 0.01);
+  EXPECT_GT(joined.worst, plain.worst + 0.01);
 }
 
 // The element on the other side of each side slot, with its kind.
