@@ -20,6 +20,11 @@ struct vmesh_mirror_system_rec {
   double control[4][2] = {};
   int32_t out_of_range = 0;  // set by a correction sweep leaving the unit square
   int32_t simple = 0;        // image takes the source parameters unchanged
+  // A simple patch image off its plane: the source's plane, its own normal and sense.
+  int32_t offset = 0;
+  double source_origin[3] = {}, source_normal[3] = {};
+  double image_normal[3] = {};
+  double orientation = 0.0;
 };
 extern vmesh_mirror_system_rec vmesh_mirror_system;
 

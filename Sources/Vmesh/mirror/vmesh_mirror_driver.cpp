@@ -300,8 +300,15 @@ void vmesh_mirror_shell_mesh() {
 }
 
 void vmesh_mirror_patch_elements() {
-  const vmesh_patch_rec* q = static_cast<vmesh_patch_rec*>(vmesh_current.entity)->mirror_patch;
+  const auto* p = static_cast<vmesh_patch_rec*>(vmesh_current.entity);
+  const vmesh_patch_rec* q = p->mirror_patch;
+  vmesh_mirror_system_rec& m = vmesh_mirror_system;
+  m.offset = m.simple != 0 && p->planar == 0 ? 1 : 0;
+  m.orientation = p->mirror_orientation;
+  for (int k = 0; k < 3; ++k)
+    m.source_origin[k] = q->origin[k], m.source_normal[k] = q->normal[k], m.image_normal[k] = p->normal[k];
   vmesh_mirror_elements(q->node_listing, q->edge_listing, q->face_listing, q->quad_listing);
+  m.offset = 0;
 }
 
 void vmesh_mirror_shell_elements() {
