@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ struct ExtrusionCase {
   double shear;  // the top moved by (shear, 0, 0)
   const char* options = "";
   int patches = 0;  // base and top are patches in the planes of the surfaces
+  double bow = 0.0;  // the z-edges cubic, bowed along x by 3 bow z (1 - z)
 };
 
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
@@ -84,11 +86,28 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
       const size_t n = std::string(key).size();
       for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, n, value);
     };
-    put("%L", std::to_string(c.layers));
     put("%X", std::to_string(c.nx));
     put("%Y", std::to_string(c.ny));
     put("%S", std::to_string(c.shear));
     put("%T", std::to_string(1.0 + c.shear));
+    if (c.bow != 0.0) {
+      const int from[4][2] = {{1, 5}, {2, 6}, {3, 7}, {4, 8}};
+      const double at[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k = 0; k < 4; ++k) {
+        const std::string id = std::to_string(9 + k);
+        const std::string straight = "CURVE " + id + " VERTEX " + std::to_string(from[k][0]) + " " +
+                                     std::to_string(from[k][1]) + " COUNT %L\n";
+        std::string cubic = "CURVE " + id + " VERTEX " + std::to_string(from[k][0]) + " " + std::to_string(from[k][1]) +
+                            " DEGREE 3 COUNT " + std::to_string(c.layers) + "\n";
+        for (int i = 1; i <= 2; ++i) {
+          char line[120];
+          std::snprintf(line, sizeof line, "POLYGON %d XYZ %.17g %.17g %.17g\n", i, at[k][0] + c.bow, at[k][1], i / 3.0);
+          cubic += line;
+        }
+        text.replace(text.find(straight), straight.size(), cubic);
+      }
+    }
+    put("%L", std::to_string(c.layers));
     if (c.patches != 0) {
       put("SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\n",
           "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4\nPATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\n");
@@ -213,6 +232,34 @@ INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
                                            ExtrusionCase{"MappedColumnsOfHexas", 0, 3, 2, 2, 0.0},
                                            ExtrusionCase{"MappedColumnsOfWedgesSheared", 1, 4, 3, 2, 0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Cubic z-edges allow a mapping of degree 3 along the extrusion (the side grids give 72
+// constraints, nw = 4), but two layers give the constraints only three heights: that
+// system is singular and the mapping is fitted again one degree lower. The bowed box
+// x + 3 b w (1 - w) is quadratic in w, so the lower mapping places the middle layer of
+// every column exactly, 0.75 b off the base node.
+TEST_F(VmeshExtrudeRegionTest, SingularOrderIsLoweredUntilTheMappingFits) {
+  const ExtrusionCase c{"Bowed", 0, 2, 6, 6, 0.0, "", 0, 0.2};
+  vmesh_region_rec* g = meshed_box(c);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(vmesh_check_extrude_mapping_need(g), 1);
+  const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
+  ASSERT_EQ(run.number, -1) << run.text << shown();
+  EXPECT_EQ(vmesh_extrude.nw, 3);
+  ASSERT_EQ(vmesh_extrude.hexas->count, 6 * 6 * 2);
+  ASSERT_EQ(vmesh_extrude.nodes->count, 5 * 5);
+  for (int e = 1; e <= vmesh_extrude.hexas->count; e += 2) {
+    vmesh_node_rec* const* n = static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(vmesh_extrude.hexas, e))->node;
+    for (int i = 0; i < 4; ++i) {
+      const double* b = n[i]->point;
+      const double* m = n[4 + i]->point;
+      EXPECT_NEAR(b[2], 0.0, 1e-12);
+      EXPECT_NEAR(m[0], b[0] + 0.75 * c.bow, 1e-12) << "hexa " << e << " corner " << i;
+      EXPECT_NEAR(m[1], b[1], 1e-12) << "hexa " << e << " corner " << i;
+      EXPECT_NEAR(m[2], 0.5, 1e-12) << "hexa " << e << " corner " << i;
+    }
+  }
+}
 
 // The whole run: the base is meshed by the triangular front and copied onto the top, the
 // sides are mapped, and the region is filled by the extrusion with fitted and corrected
