@@ -15,6 +15,7 @@
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_mirror_mesh.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
@@ -325,6 +326,101 @@ INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
                                            ExtrusionCase{"OneLayer", 1, 1, 2, 2, 0.0, "-S"},
                                            ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A surface base whose opposite face is a patch: the request stage withdraws the
+// extrusion, so the driver never meets a top of another kind.
+TEST_F(VmeshExtrudeRegionTest, TopOfAnotherKindWithdrawsTheExtrusion) {
+  std::string text = model(ExtrusionCase{"Mixed", 0, 2, 2, 2, 0.0});
+  auto put = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  put("SURFACE 2 CURVE 5 8 7 6\n", "PATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\n");
+  put("BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE", "BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY PATCH -2 EXTRUDE SURFACE 1");
+  block(text);
+  EXPECT_TRUE(says("Region 1 is not extrudable due to the different type of bottom and top base")) << shown();
+  EXPECT_EQ(vmesh_get_region_by_id(1)->extrude, 0);
+}
+
+// The wedge over the triangle (0,0) (1,0) (0,1), height 1: its two triangular surfaces
+// have a collapsed side at their corner over (0,1), faces 3 to 5 stand on the other
+// sides. The whole run meshes one triangle, copies it onto the other and fills the
+// region with two layers of wedges: each stands straight on its base triangle and all
+// of them fill the wedge's volume 1/2.
+TEST_F(VmeshExtrudeRegionTest, WedgeWithCollapsedSidesFillsWithStraightColumns) {
+  const std::string wedge =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 0 0 1\nVERTEX 5 XYZ 1 0 1\n"
+      "VERTEX 6 XYZ 0 1 1\n"
+      "CURVE 1 VERTEX 1 2 COUNT 3\nCURVE 2 VERTEX 2 3 COUNT 3\nCURVE 3 VERTEX 1 3 COUNT 3\n"
+      "CURVE 4 VERTEX 4 5 COUNT 3\nCURVE 5 VERTEX 5 6 COUNT 3\nCURVE 6 VERTEX 4 6 COUNT 3\n"
+      "CURVE 7 VERTEX 1 4 COUNT 2\nCURVE 8 VERTEX 2 5 COUNT 2\nCURVE 9 VERTEX 3 6 COUNT 2\n"
+      "CURVE 10 VERTEX 3 3\nCURVE 11 VERTEX 6 6\n"
+      "SURFACE 1 CURVE 1 3 10 2\nSURFACE 2 CURVE 4 6 11 5\nSURFACE 3 CURVE 1 7 4 8\nSURFACE 4 CURVE 3 7 6 9\n"
+      "SURFACE 5 CURVE 2 8 5 9\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 -5 EXTRUDE\n";
+  const int unavailable = vmesh_discretization.unavailable;
+  ASSERT_EQ(block(wedge, "-S").number, -1) << shown();
+  EXPECT_EQ(vmesh_discretization.unavailable, unavailable) << shown();
+  vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  ASSERT_NE(g->base, nullptr);
+  auto* base = static_cast<vmesh_surface_rec*>(g->base);
+  auto* top = static_cast<vmesh_surface_rec*>(g->top);
+  ASSERT_EQ(base->curve[2]->collapsed, 1);
+  int triangles = 0, interior = 0;
+  for (int i = 1; i <= base->face_listing->count; ++i)
+    triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(base->face_listing, i))->id != 0 ? 1 : 0;
+  for (int i = 1; base->node_listing != nullptr && i <= base->node_listing->count; ++i)
+    interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id != 0 ? 1 : 0;
+  ASSERT_GT(interior, 0);
+  ASSERT_NE(top->face_listing, nullptr);
+  EXPECT_EQ(top->face_listing->count, base->face_listing->count);
+  // The top's copy of the base: its interior nodes over the base's, in listing order.
+  ASSERT_EQ(top->node_listing->count, base->node_listing->count);
+  for (int i = 1; i <= base->node_listing->count; ++i) {
+    const auto* a = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i));
+    const auto* b = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(top->node_listing, i));
+    EXPECT_NEAR(b->point[0], a->point[0], 1e-12);
+    EXPECT_NEAR(b->point[1], a->point[1], 1e-12);
+    EXPECT_NEAR(std::fabs(b->point[2] - a->point[2]), 1.0, 1e-12);
+  }
+  // Both corners at the collapsed side 2 take its middle (0.5, 1); the nodes of side 1
+  // keep its u = 0 up to that corner.
+  double uv[2];
+  vmesh_get_surface_boundary_node_parameters(base, base->vertex[1]->node, uv);
+  EXPECT_EQ(uv[0], 0.5);
+  EXPECT_EQ(uv[1], 1.0);
+  vmesh_pool_rec* side1 = vmesh_get_curve_edge_listing(base->curve[1]);
+  for (int i = 1; i < side1->count; ++i) {
+    vmesh_get_surface_boundary_node_parameters(
+        base, static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(side1, i))->node[1], uv);
+    EXPECT_EQ(uv[0], 0.0);
+    EXPECT_GT(uv[1], 0.0);
+    EXPECT_LT(uv[1], 1.0);
+  }
+  vmesh_region_mesh_rec* m = vmesh_get_region_mesh(g);
+  ASSERT_NE(m->wedges, nullptr);
+  ASSERT_EQ(m->wedges->count, 2 * triangles);
+  EXPECT_EQ(m->nodes->count, interior);
+  // Layer heights from the extrusion edge's nodes, walked from the base.
+  vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
+  ASSERT_EQ(edges->count, 2);
+  const auto* e1 = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, 1));
+  const double z0 = base->vertex[0]->node->point[2];
+  const double z[3] = {z0, e1->node[1]->point[2], 1.0 - z0};
+  double total = 0.0;
+  for (int e = 1; e <= m->wedges->count; ++e) {
+    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(m->wedges, e))->node;
+    const int layer = (e - 1) % 2 + 1;
+    for (int i = 0; i < 6; ++i) {
+      // Boundary nodes on their layer exactly, generated ones within the misfit of a
+      // mapping linear along the extrusion to an uneven division.
+      const double tolerance = n[i]->type == VMESH_REGION ? 1e-2 : 1e-12;
+      EXPECT_NEAR(n[i]->point[2], z[i < 3 ? layer - 1 : layer], tolerance) << "wedge " << e << " node " << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(n[3 + i]->point[0], n[i]->point[0], 1e-12) << "wedge " << e;
+      EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-12) << "wedge " << e;
+    }
+    total += std::fabs(column_element_volume(n, 3));
+  }
+  EXPECT_NEAR(total, 0.5, 1e-13);
+}
 
 }  // namespace
 }  // namespace zk_test

@@ -383,13 +383,7 @@ void parameterise(const face_rec& f) {
   vmesh_current = kept;
 }
 
-bool extrudable(const face_rec& base, const face_rec& top) {
-  if (base.fixed || base.kind != top.kind) return false;
-  for (const face_rec* f : {&base, &top})
-    for (const vmesh_curve_rec* c : f->curves)
-      if (c == nullptr || c->collapsed != 0) return false;
-  return true;
-}
+bool extrudable(const face_rec& base) { return !base.fixed; }
 
 }  // namespace
 
@@ -401,13 +395,13 @@ int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
 
 void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   if (r == nullptr || r->extrusion_curve == nullptr) unexpected();
-  // Collapsed sides and fixed entities on a base are not extruded yet: the region is left
-  // unmeshed as for any method this build does not carry.
+  // Fixed entities on a base are not extruded yet: the region is left unmeshed as for
+  // any method this build does not carry.
   run_rec s;
   s.region = r;
   s.base = face_of(r->base_kind, r->base);
   s.top = face_of(r->base_kind, r->top);
-  if (!extrudable(s.base, s.top)) {
+  if (!extrudable(s.base)) {
     VMESH_WARNING(3865, nullptr);
     ++vmesh_discretization.unavailable;
     return;

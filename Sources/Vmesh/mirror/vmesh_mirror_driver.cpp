@@ -39,11 +39,14 @@ void each_curve_node(vmesh_curve_rec* c, Fn fn) {
   }
 }
 
+// Fixed vertices and curves on a surface are not parameterised yet.
 bool plain(const vmesh_surface_rec* s) {
   for (const vmesh_curve_rec* c : s->curve)
-    if (c == nullptr || c->collapsed != 0) return false;
+    if (c == nullptr) return false;
   return s->fixed_vertices == nullptr && s->fixed_curves == nullptr;
 }
+
+bool collapsed(const vmesh_curve_rec* c) { return c != nullptr && c->collapsed != 0; }
 
 // The curves an entity's mesh is bounded by, in pairing order, and its fixed vertices.
 struct outline {
@@ -152,6 +155,8 @@ void mirror_sheet_mesh(E* (*source_of)(E*), void (*build)(int), void (*mapping)(
 
 void vmesh_get_surface_boundary_node_parameters(const vmesh_surface_rec* s, const vmesh_node_rec* n, double uv[2]) {
   static constexpr double corner[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  // A corner at a collapsed side takes the middle of that side.
+  static constexpr double middle[4][2] = {{0.5, 0}, {0, 0.5}, {0.5, 1}, {1, 0.5}};
   static constexpr int low[4] = {0, 0, 1, 3};  // the corner where each side's parameter is 0
   if (n->type == VMESH_SURFACE && n->entity == s) {
     uv[0] = n->param[0], uv[1] = n->param[1];
@@ -159,7 +164,10 @@ void vmesh_get_surface_boundary_node_parameters(const vmesh_surface_rec* s, cons
   }
   for (int i = 0; i < 4; ++i) {
     if (n->type == VMESH_VERTEX && s->vertex[i] == n->entity) {
-      uv[0] = corner[i][0], uv[1] = corner[i][1];
+      const int next = (i + 1) % 4;
+      if (collapsed(s->curve[i]) && collapsed(s->curve[next])) unexpected("vmesh_build_data_mirror_surface");
+      const double* at = collapsed(s->curve[i]) ? middle[i] : collapsed(s->curve[next]) ? middle[next] : corner[i];
+      uv[0] = at[0], uv[1] = at[1];
       return;
     }
     if (n->type == VMESH_CURVE && s->curve[i] == n->entity) {
@@ -177,6 +185,7 @@ void vmesh_build_data_mirror_surface(int) {
   auto* s = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
   if (!plain(s)) unimplemented("vmesh_build_data_mirror_surface");
   for (vmesh_curve_rec* c : s->curve) {
+    if (c->collapsed != 0) continue;
     each_curve_node(c, [&](vmesh_node_rec* n) {
       double uv[2];
       vmesh_get_surface_boundary_node_parameters(s, n, uv);
@@ -224,8 +233,8 @@ void vmesh_mirror_surface_mesh() {
   auto* p = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
   vmesh_surface_rec* q = p->mirror_surface;
   if (q == nullptr) unexpected("vmesh_mirror_surface_mesh");
-  // Collapsed sides and fixed entities are not parameterised yet: the image is left
-  // unmeshed as for any method this build does not carry.
+  // Fixed entities are not parameterised yet: the image is left unmeshed as for any
+  // method this build does not carry.
   if (!plain(p) || !plain(q)) {
     VMESH_WARNING(3865, nullptr);
     ++vmesh_discretization.unavailable;
