@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
@@ -16,6 +17,7 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_mirror_mesh.h"
+#include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
@@ -120,7 +122,7 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
   // The box of the case through the request stage, its boundary meshed by hand.
   vmesh_region_rec* meshed_box(const ExtrusionCase& c) {
     const std::string text = model(c);
-    const Raised r = block(text);
+    const Raised r = block(text, c.options);
     EXPECT_EQ(r.number, -1) << r.text << shown();
     vmesh_region_rec* g = vmesh_get_region_by_id(1);
     EXPECT_EQ(g->extrude, 1) << shown();
@@ -234,6 +236,77 @@ INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeRegionTest,
                                            ExtrusionCase{"MappedColumnsOfWedgesSheared", 1, 4, 3, 2, 0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With element side lists (-p 0x20) every element is linked to the one above and below
+// it and to the element of the next column across each inner lateral face, both ways;
+// with quadratic bubble elements (-k 3) each face between two elements gets one centre
+// node that both elements hold, and faces on the boundary get none here.
+class VmeshExtrudeLinksTest : public VmeshExtrudeRegionTest {};
+
+template <class Elem>
+void expect_linked_columns(vmesh_pool_rec* listing, int C, int type, int L, int inner_edges, int columns,
+                           int centres_before) {
+  std::unordered_map<vmesh_node_rec*, int> holders;
+  int lateral = 0;
+  for (int e = 1; e <= listing->count; ++e) {
+    auto* x = static_cast<Elem*>(vmesh_get_pool_pointer_at(listing, e));
+    const int layer = (e - 1) % L + 1;
+    ASSERT_NE(x->side[0], nullptr);
+    EXPECT_EQ(x->side[0]->elem, layer > 1 ? vmesh_get_pool_pointer_at(listing, e - 1) : nullptr) << "element " << e;
+    EXPECT_EQ(x->side[1]->elem, layer < L ? vmesh_get_pool_pointer_at(listing, e + 1) : nullptr) << "element " << e;
+    for (int k = 2; k < 2 + C; ++k) {
+      vmesh_elem_link_rec* l = x->side[k];
+      if (l->elem == nullptr) continue;
+      ++lateral;
+      EXPECT_EQ(l->type, type);
+      // The neighbour holds the face's four nodes and links back through one of its sides.
+      auto* y = static_cast<Elem*>(l->elem);
+      const int l0 = C == 3 ? (k - 2 + 1) % 3 : k - 2, l1 = C == 3 ? (k - 2 + 2) % 3 : (k - 1) % 4;
+      int shared = 0;
+      for (vmesh_node_rec* n : y->node)
+        for (int c : {l0, l1, C + l0, C + l1}) shared += n == x->node[c] ? 1 : 0;
+      EXPECT_EQ(shared, 4) << "element " << e << " side " << k;
+      int back = 0;
+      for (vmesh_elem_link_rec* m : y->side) back += m->elem == x ? 1 : 0;
+      EXPECT_EQ(back, 1);
+    }
+    for (vmesh_node_rec* n : x->face_node)
+      if (n != nullptr) ++holders[n];
+  }
+  EXPECT_EQ(lateral, 2 * inner_edges * L);
+  // One centre per inner face, each held by the two elements beside it.
+  const int faces = (L - 1) * columns + L * inner_edges;
+  EXPECT_EQ(static_cast<int>(holders.size()), faces);
+  EXPECT_EQ(vmesh_mesh.tmp_centre_count - centres_before, faces);
+  for (const auto& [node, count] : holders) EXPECT_EQ(count, 2);
+}
+
+TEST_P(VmeshExtrudeLinksTest, ColumnsLinkTheirNeighboursAndShareFaceCentres) {
+  const ExtrusionCase& c = GetParam();
+  vmesh_region_rec* g = meshed_box(c);
+  ASSERT_FALSE(HasFailure());
+  const int centres = vmesh_mesh.tmp_centre_count;
+  // The options as the run reads them (the block's run leaves its own behind).
+  const vmesh_settings_rec kept = vmesh_settings;
+  vmesh_settings.o.output_spec = VMESH_OUT_NEIGHBOURS;
+  vmesh_settings.o.degree = 3;
+  const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
+  vmesh_settings = kept;
+  ASSERT_EQ(run.number, -1) << run.text << shown();
+  const int inner_edges = c.nx * (c.ny - 1) + c.ny * (c.nx - 1) + (c.triangles != 0 ? c.nx * c.ny : 0);
+  const int columns = c.nx * c.ny * (c.triangles != 0 ? 2 : 1);
+  if (c.triangles != 0)
+    expect_linked_columns<vmesh_wedge_rec>(vmesh_extrude.wedges, 3, VMESH_ELEM_WEDGE, c.layers, inner_edges, columns,
+                                           centres);
+  else
+    expect_linked_columns<vmesh_hexa_rec>(vmesh_extrude.hexas, 4, VMESH_ELEM_HEXA, c.layers, inner_edges, columns,
+                                          centres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeLinksTest,
+                         ::testing::Values(ExtrusionCase{"Hexas", 0, 3, 2, 2, 0.0},
+                                           ExtrusionCase{"Wedges", 1, 2, 3, 2, 0.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Cubic z-edges allow a mapping of degree 3 along the extrusion (the side grids give 72
 // constraints, nw = 4), but two layers give the constraints only three heights: that
 // system is singular and the mapping is fitted again one degree lower. The bowed box
@@ -324,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
                          ::testing::Values(ExtrusionCase{"ThreeLayersSmoothed", 1, 3, 2, 1, 0.0},
                                            ExtrusionCase{"FourLayersSheared", 1, 4, 3, 2, 0.3, "-S"},
                                            ExtrusionCase{"OneLayer", 1, 1, 2, 2, 0.0, "-S"},
+                                           ExtrusionCase{"BubblesAndSideLinks", 1, 3, 2, 1, 0.0, "-S -k 3 -p 32"},
                                            ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -15,6 +15,7 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_mirror_mesh.h"
+#include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
@@ -37,10 +38,28 @@ struct face_rec {
   bool fixed = false;  // fixed vertices or curves on it
 };
 
+// A lateral face of an element that no side entity holds, waiting for the element on
+// its other side: the element, its type code and the side index of the face.
+struct open_face_rec {
+  void* elem = nullptr;
+  int type = 0;
+  int side = 0;
+};
+
+struct node_pair_hash {
+  size_t operator()(const std::pair<vmesh_node_rec*, vmesh_node_rec*>& p) const {
+    return std::hash<vmesh_node_rec*>()(p.first) * 31 + std::hash<vmesh_node_rec*>()(p.second);
+  }
+};
+
 struct run_rec {
   vmesh_region_rec* region = nullptr;
   face_rec base, top;
   std::unordered_map<vmesh_node_rec*, column_rec> columns;
+  bool side_lists = false;  // element sides linked to their neighbours
+  bool centres = false;     // one temporary centre node per face between two elements
+  // Keyed by the face's two lower corner nodes (in address order).
+  std::unordered_map<std::pair<vmesh_node_rec*, vmesh_node_rec*>, open_face_rec, node_pair_hash> open_faces;
 };
 
 [[noreturn]] void unexpected() { VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region_extrude", nullptr); }
@@ -146,11 +165,13 @@ void set_link(vmesh_elem_link_rec* l, int type, void* elem) {
 
 bool linked(const vmesh_elem_link_rec* l) { return l != nullptr && l->elem != nullptr; }
 
-// The side grid quadrilateral on the lateral face a-b of one layer gets the element.
-void link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d,
+// The side grid quadrilateral on the lateral face a-b of one layer gets the element;
+// false when no side entity stands there.
+bool link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d,
                     int type, void* elem) {
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
-  if (e == nullptr) return;
+  if (e == nullptr) return false;
+  bool found = false;
   for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     if (q->entity == s.base.entity || q->entity == s.top.entity || q->id == 0) continue;
@@ -159,6 +180,82 @@ void link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmes
     if (hits != 2) continue;
     const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(q->entity);
     set_link(q->elem[m->first_region == s.region ? 0 : 1], type, elem);
+    found = true;
+  }
+  return found;
+}
+
+vmesh_elem_link_rec* new_side_link() {
+  auto* l = static_cast<vmesh_elem_link_rec*>(vmesh_get_pool_item(vmesh_mesh.quad_link_pool));
+  l->type = VMESH_ELEM_NONE, l->elem = nullptr;
+  return l;
+}
+
+// Every side of a new element starts unlinked.
+template <class Elem>
+void init_side_lists(Elem* e) {
+  for (vmesh_elem_link_rec*& l : e->side) l = new_side_link();
+}
+
+vmesh_elem_link_rec** sides_of(void* elem, int type) {
+  return type == VMESH_ELEM_WEDGE ? static_cast<vmesh_wedge_rec*>(elem)->side : static_cast<vmesh_hexa_rec*>(elem)->side;
+}
+
+// The temporary face or quad between two elements of the region, its nodes in the order
+// given, gets its centre node (upper or newer element on link 1, the other on link 0).
+void centre_node(const run_rec& s, vmesh_node_rec* const* nodes, int count, void* upper, int upper_type, void* lower,
+                 int lower_type) {
+  vmesh_elem_link_rec links[2] = {{lower_type, lower}, {upper_type, upper}};
+  if (count == 3) {
+    vmesh_face_rec f{};
+    f.id = -1, f.type = VMESH_REGION, f.entity = s.region;
+    for (int i = 0; i < 3; ++i) f.node[i] = nodes[i];
+    f.elem[0] = &links[0], f.elem[1] = &links[1];
+    vmesh_generate_region_face_midnode(&f);
+  } else {
+    vmesh_quad_rec q{};
+    q.id = -1, q.type = VMESH_REGION, q.entity = s.region;
+    for (int i = 0; i < 4; ++i) q.node[i] = nodes[i];
+    q.elem[0] = &links[0], q.elem[1] = &links[1];
+    vmesh_generate_region_tmp_quad_midnode(&q);
+  }
+}
+
+// Element e of layer k over element below: side 0 against the lower element's side 1,
+// and the face between them with its centre node (its nodes the bottom ones reversed).
+template <int C, class Elem>
+void join_layers(const run_rec& s, Elem* e, Elem* below, int type) {
+  if (s.side_lists) {
+    set_link(e->side[0], type, below);
+    set_link(below->side[1], type, e);
+  }
+  if (s.centres) {
+    vmesh_node_rec* face[C];
+    for (int i = 0; i < C; ++i) face[i] = e->node[C - 1 - i];
+    centre_node(s, face, C, e, type, below, type);
+  }
+}
+
+// The lateral face from corner i to corner j of a new element that stands on no side
+// entity: the first element there waits for its neighbour, the second joins it.
+template <int C>
+void join_lateral(run_rec& s, void* e, int type, vmesh_node_rec* const* nodes, int i, int j) {
+  const int side = C == 3 ? 2 + (i + 2) % 3 : 2 + i;
+  auto key = nodes[i] < nodes[j] ? std::pair{nodes[i], nodes[j]} : std::pair{nodes[j], nodes[i]};
+  auto it = s.open_faces.find(key);
+  if (it == s.open_faces.end()) {
+    s.open_faces.emplace(key, open_face_rec{e, type, side});
+    return;
+  }
+  const open_face_rec other = it->second;
+  s.open_faces.erase(it);
+  if (s.side_lists) {
+    set_link(sides_of(e, type)[side], other.type, other.elem);
+    set_link(sides_of(other.elem, other.type)[other.side], type, e);
+  }
+  if (s.centres) {
+    vmesh_node_rec* const face[4] = {nodes[i], nodes[j], nodes[C + j], nodes[C + i]};
+    centre_node(s, face, 4, e, type, other.elem, other.type);
   }
 }
 
@@ -175,18 +272,23 @@ void column(run_rec& s, Base* base, Base* top, int type, Elem* (*create)(vmesh_n
   const column_rec* cols[C];
   for (int i = 0; i < C; ++i) cols[i] = &column_of(s, base->node[order[i]], top->node[order[i]]);
   const int L = vmesh_extrude.layers;
+  Elem* below = nullptr;
   for (int k = 1; k <= L; ++k) {
     vmesh_node_rec* nodes[2 * C];
     for (int i = 0; i < C; ++i) nodes[i] = (*cols[i])[k - 1], nodes[C + i] = (*cols[i])[k];
     Elem* e = create(nodes, VMESH_REGION, s.region, listing);
+    if (s.side_lists) init_side_lists(e);
+    if (below != nullptr) join_layers<C>(s, e, below, type);
     if (k == 1) set_link(base->elem[vmesh_extrude.base_side], type, e);
     if (k == L) set_link(top->elem[vmesh_extrude.top_side], type, e);
     for (int i = 0; i < C; ++i) {
       const int j = (i + 1) % C;
-      link_side_quad(s, nodes[i], nodes[j], nodes[C + i], nodes[C + j], type, e);
+      if (link_side_quad(s, nodes[i], nodes[j], nodes[C + i], nodes[C + j], type, e)) continue;
+      if (s.side_lists || s.centres) join_lateral<C>(s, e, type, nodes, i, j);
       if (k < L && vmesh_find_edge(nodes[C + i], nodes[C + j]) == nullptr)
         vmesh_create_edge(nodes[C + i], nodes[C + j], VMESH_REGION, s.region, vmesh_extrude.edges);
     }
+    below = e;
   }
 }
 
@@ -418,6 +520,8 @@ void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   if (vmesh_extrude.layers < 1) unexpected();
   vmesh_extrude.base_side = vmesh_get_mesh_entity(s.base.entity)->second_region == r ? 1 : 0;
   vmesh_extrude.top_side = vmesh_get_mesh_entity(s.top.entity)->second_region == r ? 1 : 0;
+  s.side_lists = r->output_elems == 1 && (vmesh_get_output_spec() & VMESH_OUT_NEIGHBOURS) != 0;
+  s.centres = vmesh_settings.o.degree == 3;
   vmesh_extrude.mapped = vmesh_check_extrude_mapping_need(r);
   if (vmesh_extrude.mapped != 0) {
     parameterise(s.base);
