@@ -51,6 +51,10 @@ struct ExtrusionCase {
   const char* options = "";
   int patches = 0;  // base and top are patches in the planes of the surfaces
   double bow = 0.0;  // the z-edges cubic, bowed along x by 3 bow z (1 - z)
+  // Patch bases: a curve and a lone vertex fixed inside base and top; the extrusion
+  // builds the columns over their nodes.
+  int fixed = 0;
+  double misfit = 1e-2;  // of generated nodes off their layer (uneven divisions)
 };
 
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
@@ -115,6 +119,15 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
       put("SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\n",
           "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4\nPATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\n");
       put("BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE", "BOUNDARY SURFACE -3 4 5 -6 BOUNDARY PATCH 1 -2 EXTRUDE PATCH 1");
+      if (c.fixed != 0) {
+        const std::string s0 = std::to_string(c.shear);
+        text = "VERTEX 9 XYZ 0.25 0.5 0\nVERTEX 10 XYZ 0.75 0.5 0\nVERTEX 11 XYZ 0.5 0.25 0\n"
+               "VERTEX 12 XYZ " + std::to_string(c.shear + 0.25) + " 0.5 1\nVERTEX 13 XYZ " +
+               std::to_string(c.shear + 0.75) + " 0.5 1\nVERTEX 14 XYZ " + std::to_string(c.shear + 0.5) +
+               " 0.25 1\nCURVE 13 VERTEX 9 10\nCURVE 14 VERTEX 12 13\n" + text;
+        put("BOUNDARY CURVE 1 2 -3 -4\n", "BOUNDARY CURVE 1 2 -3 -4 FIXED CURVE 13 FIXED VERTEX 11\n");
+        put("BOUNDARY CURVE 5 6 -7 -8\n", "BOUNDARY CURVE 5 6 -7 -8 FIXED CURVE 14 FIXED VERTEX 14\n");
+      }
     }
     return text;
   }
@@ -360,7 +373,21 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   ASSERT_GT(triangles, 0) << shown();
   ASSERT_EQ(m->wedges->count, triangles * L);
   EXPECT_TRUE(m->hexas == nullptr || m->hexas->count == 0);
-  EXPECT_EQ(m->nodes->count, interior * (L - 1));
+  // Columns over the nodes of the fixed curve and vertices too.
+  std::set<vmesh_node_rec*> fixed;
+  if (c.fixed != 0) {
+    vmesh_patch_rec* p = vmesh_get_patch_by_id(1);
+    ASSERT_NE(p->fixed_curves, nullptr);
+    for (vmesh_list_rec* l = p->fixed_curves; l != nullptr; l = l->next) {
+      vmesh_pool_rec* e = vmesh_get_curve_edge_listing(static_cast<vmesh_curve_rec*>(l->item));
+      for (int i = 1; i <= e->count; ++i)
+        for (vmesh_node_rec* n : static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e, i))->node) fixed.insert(n);
+    }
+    for (vmesh_list_rec* l = p->fixed_vertices; l != nullptr; l = l->next)
+      fixed.insert(static_cast<vmesh_vertex_rec*>(l->item)->node);
+    EXPECT_GE(fixed.size(), 3u);
+  }
+  EXPECT_EQ(m->nodes->count, (interior + static_cast<int>(fixed.size())) * (L - 1));
 
   // The layer heights are those of the extrusion edge's nodes (its division need not be even).
   std::vector<double> z{0.0};
@@ -377,7 +404,7 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
       const double h = z[i < 3 ? layer - 1 : layer];
       // Nodes of the boundary sit on the layer exactly; generated ones within the misfit
       // of a mapping linear along the extrusion to an uneven division.
-      const double tolerance = p->type == VMESH_REGION ? 1e-2 : 1e-12;
+      const double tolerance = p->type == VMESH_REGION ? c.misfit : 1e-12;
       EXPECT_NEAR(p->point[2], h, tolerance) << "wedge " << e << " node " << i;
       if (p->type == VMESH_REGION) worst = std::max(worst, std::fabs(p->point[2] - h));
     }
@@ -390,7 +417,7 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   // The elements fill the box exactly; the generated nodes are off their layer by at most
   // a few thousandths where the division is uneven.
   EXPECT_NEAR(total, 1.0, 1e-13);
-  EXPECT_LT(worst, 1e-2);
+  EXPECT_LT(worst, c.misfit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
@@ -398,7 +425,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
                                            ExtrusionCase{"FourLayersSheared", 1, 4, 3, 2, 0.3, "-S"},
                                            ExtrusionCase{"OneLayer", 1, 1, 2, 2, 0.0, "-S"},
                                            ExtrusionCase{"BubblesAndSideLinks", 1, 3, 2, 1, 0.0, "-S -k 3 -p 32"},
-                                           ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1}),
+                                           ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1},
+                                           ExtrusionCase{"PatchBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 1, 2e-2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A surface base whose opposite face is a patch: the request stage withdraws the

@@ -34,6 +34,8 @@ struct face_rec {
   int kind = VMESH_SURFACE;
   std::vector<vmesh_curve_rec*> curves;
   std::vector<vmesh_vertex_rec*> vertices;
+  std::vector<vmesh_curve_rec*> fixed_curves;
+  std::vector<vmesh_vertex_rec*> fixed_vertices;
   vmesh_pool_rec *nodes = nullptr, *faces = nullptr, *quads = nullptr;
   bool fixed = false;  // fixed vertices or curves on it
 };
@@ -56,6 +58,8 @@ struct run_rec {
   vmesh_region_rec* region = nullptr;
   face_rec base, top;
   std::unordered_map<vmesh_node_rec*, column_rec> columns;
+  // The top's node for each node of the base's fixed curves and vertices.
+  std::unordered_map<vmesh_node_rec*, vmesh_node_rec*> top_of;
   bool side_lists = false;  // element sides linked to their neighbours
   bool centres = false;     // one temporary centre node per face between two elements
   // Keyed by the face's two lower corner nodes (in address order).
@@ -73,8 +77,11 @@ int live_count(const vmesh_pool_rec* listing) {
 
 vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) { return e->node[0] == n ? e->node[1] : e->node[0]; }
 
-bool on_base_boundary(const run_rec& s, const void* curve) {
-  return std::find(s.base.curves.begin(), s.base.curves.end(), curve) != s.base.curves.end();
+// A curve of the base's boundary or fixed to it.
+bool on_base(const run_rec& s, const void* curve) {
+  const auto& b = s.base.curves;
+  const auto& f = s.base.fixed_curves;
+  return std::find(b.begin(), b.end(), curve) != b.end() || std::find(f.begin(), f.end(), curve) != f.end();
 }
 
 bool shares_quad(const vmesh_edge_rec* incoming, const vmesh_edge_rec* candidate, const vmesh_node_rec* at) {
@@ -87,15 +94,22 @@ bool shares_quad(const vmesh_edge_rec* incoming, const vmesh_edge_rec* candidate
   return false;
 }
 
-// The edge leaving a base boundary node upwards: along a region curve at a corner, into
-// the grid of a side entity elsewhere.
-vmesh_edge_rec* first_edge(const run_rec& s, vmesh_node_rec* n) {
+// The edge leaving a base boundary node upwards: along a region curve at a vertex, into
+// the grid of a side entity or an inner wall elsewhere; null when the region's boundary
+// holds no column there (the extrusion builds it).
+vmesh_edge_rec* find_first_edge(const run_rec& s, vmesh_node_rec* n) {
+  vmesh_edge_rec* grid = nullptr;
   for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0) continue;
-    if (n->type == VMESH_VERTEX && e->type == VMESH_CURVE && !on_base_boundary(s, e->entity)) return e;
-    if (n->type == VMESH_CURVE && e->type != VMESH_CURVE && e->entity != s.base.entity && e->quads != nullptr) return e;
+    if (n->type == VMESH_VERTEX && e->type == VMESH_CURVE && !on_base(s, e->entity)) return e;
+    if (grid == nullptr && e->type != VMESH_CURVE && e->entity != s.base.entity && e->quads != nullptr) grid = e;
   }
+  return grid;
+}
+
+vmesh_edge_rec* first_edge(const run_rec& s, vmesh_node_rec* n) {
+  if (vmesh_edge_rec* e = find_first_edge(s, n)) return e;
   unexpected();
 }
 
@@ -126,9 +140,9 @@ column_rec boundary_column(const run_rec& s, vmesh_node_rec* base_node) {
   return col;
 }
 
-column_rec generated_column(vmesh_node_rec* base_node, vmesh_node_rec* top_node) {
+column_rec generated_column(vmesh_node_rec* base_node, vmesh_node_rec* top_node, int interior) {
   const int first = vmesh_extrude.nodes->count;
-  vmesh_generate_extrude_edges_node(base_node, top_node, 1);
+  vmesh_generate_extrude_edges_node(base_node, top_node, interior);
   column_rec col{base_node};
   for (int i = first + 1; i <= vmesh_extrude.nodes->count; ++i)
     col.push_back(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_extrude.nodes, i)));
@@ -147,12 +161,13 @@ const column_rec& boundary_column_of(run_rec& s, vmesh_node_rec* base_node) {
 const column_rec& column_of(run_rec& s, vmesh_node_rec* base_node, vmesh_node_rec* top_node) {
   auto it = s.columns.find(base_node);
   if (it == s.columns.end()) {
-    if (!interior_node(s, base_node)) {
+    const bool interior = interior_node(s, base_node);
+    if (!interior && find_first_edge(s, base_node) != nullptr) {
       const column_rec& c = boundary_column_of(s, base_node);
       if (c.back() != top_node) unexpected();
       return c;
     }
-    it = s.columns.emplace(base_node, generated_column(base_node, top_node)).first;
+    it = s.columns.emplace(base_node, generated_column(base_node, top_node, interior ? 1 : 0)).first;
   }
   if (it->second.back() != top_node) unexpected();
   return it->second;
@@ -179,7 +194,15 @@ bool link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmes
     for (vmesh_node_rec* n : q->node) hits += (n == c || n == d) ? 1 : 0;
     if (hits != 2) continue;
     const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(q->entity);
-    set_link(q->elem[m->first_region == s.region ? 0 : 1], type, elem);
+    int side = m->first_region == s.region ? 0 : 1;
+    if (m->first_region == s.region && m->second_region == s.region) {
+      // An inner wall: the element's side of it by the sense in which the quadrilateral
+      // runs along the face's lower edge a-b (the element's own sense).
+      int at = 0;
+      while (q->node[at] != a) ++at;
+      side = q->node[(at + 1) % 4] == b ? 1 - vmesh_extrude.base_side : vmesh_extrude.base_side;
+    }
+    set_link(q->elem[side], type, elem);
     found = true;
   }
   return found;
@@ -317,6 +340,12 @@ void in_step(vmesh_pool_rec* base, vmesh_pool_rec* top, Fn fn) {
 
 // ---- the mappings ----
 
+vmesh_node_rec* top_node_of(const run_rec& s, vmesh_node_rec* b) {
+  auto it = s.top_of.find(b);
+  if (it == s.top_of.end()) unexpected();
+  return it->second;
+}
+
 // A boundary node's parameters on a base or top: a surface's from its square, a patch's
 // or shell's as their parameterisation left them.
 void boundary_parameters(const face_rec& f, const vmesh_node_rec* n, double uv[2]) {
@@ -335,22 +364,35 @@ template <class Fn>
 void each_constraint(run_rec& s, Fn fn) {
   const int L = vmesh_extrude.layers;
   std::unordered_map<vmesh_node_rec*, int> seen;
-  for (vmesh_curve_rec* c : s.base.curves) {
-    if (c == nullptr || c->collapsed != 0) continue;
+  // A base node whose column the boundary holds gives all of it; one whose column the
+  // extrusion builds gives itself and its top node.
+  auto visit = [&](vmesh_node_rec* b, vmesh_node_rec* top) {
+    if (!seen.emplace(b, 0).second) return;
+    double uv[2], tuv[2];
+    boundary_parameters(s.base, b, uv);
+    if (top == nullptr || find_first_edge(s, b) != nullptr) {
+      const column_rec& col = boundary_column_of(s, b);
+      boundary_parameters(s.top, col[L], tuv);
+      for (int k = 0; k <= L; ++k) fn(col[k], uv, tuv, static_cast<double>(k) / L, k == 0);
+      return;
+    }
+    boundary_parameters(s.top, top, tuv);
+    fn(b, uv, tuv, 0.0, true);
+    fn(top, uv, tuv, 1.0, false);
+  };
+  auto curve_nodes = [&](vmesh_curve_rec* c, bool fixed) {
+    if (c == nullptr || c->collapsed != 0 || c->is_virtual != 0) return;
     vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
     for (int i = 1; i <= edges->count; ++i) {
       auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, i));
       if (e->id == 0) continue;
-      for (vmesh_node_rec* b : e->node) {
-        if (!seen.emplace(b, 0).second) continue;
-        const column_rec& col = boundary_column_of(s, b);
-        double uv[2], tuv[2];
-        boundary_parameters(s.base, b, uv);
-        boundary_parameters(s.top, col[L], tuv);
-        for (int k = 0; k <= L; ++k) fn(col[k], uv, tuv, static_cast<double>(k) / L, k == 0);
-      }
+      for (vmesh_node_rec* b : e->node) visit(b, fixed ? top_node_of(s, b) : nullptr);
     }
-  }
+  };
+  for (vmesh_curve_rec* c : s.base.curves) curve_nodes(c, false);
+  for (vmesh_curve_rec* c : s.base.fixed_curves) curve_nodes(c, true);
+  for (vmesh_vertex_rec* v : s.base.fixed_vertices)
+    if (v->is_virtual == 0 && v->node != nullptr) visit(v->node, top_node_of(s, v->node));
   in_step(s.base.nodes, s.top.nodes, [&](void* b, void* t) {
     auto* p = static_cast<vmesh_node_rec*>(b);
     auto* q = static_cast<vmesh_node_rec*>(t);
@@ -382,8 +424,8 @@ vmesh_curve_rec* corner_curve(const run_rec& s, vmesh_vertex_rec* v) {
     return nullptr;
   }
   if (v == nullptr || v->node == nullptr) return nullptr;
-  vmesh_edge_rec* e = first_edge(s, v->node);
-  return e->type == VMESH_CURVE ? static_cast<vmesh_curve_rec*>(e->entity) : nullptr;
+  vmesh_edge_rec* e = find_first_edge(s, v->node);
+  return e != nullptr && e->type == VMESH_CURVE ? static_cast<vmesh_curve_rec*>(e->entity) : nullptr;
 }
 
 int element_count(vmesh_curve_rec* c) { return c == nullptr ? 0 : live_count(vmesh_get_curve_edge_listing(c)); }
@@ -403,7 +445,9 @@ void select_order(run_rec& s) {
   add(s.region->boundary_surfaces, 0);
   add(s.region->fixed_surfaces, 1);
   int G = 0;
-  for (vmesh_vertex_rec* v : s.base.vertices) {
+  std::vector<vmesh_vertex_rec*> vertices = s.base.vertices;
+  if (s.base.kind != VMESH_SURFACE) vertices.insert(vertices.end(), s.base.fixed_vertices.begin(), s.base.fixed_vertices.end());
+  for (vmesh_vertex_rec* v : vertices) {
     vmesh_curve_rec* c = corner_curve(s, v);
     if (c == nullptr) continue;
     const int order = c->straight != 0 ? (G == 0 ? 2 : 0) : (c->ctrl_count > 0 ? c->ctrl_count : 0);
@@ -450,6 +494,8 @@ face_rec face_of(int kind, void* entity) {
     auto* s = static_cast<vmesh_surface_rec*>(entity);
     f.curves.assign(s->curve, s->curve + 4);
     f.vertices.assign(s->vertex, s->vertex + 4);
+    append(f.fixed_curves, s->fixed_curves);
+    append(f.fixed_vertices, s->fixed_vertices);
     f.nodes = s->node_listing, f.faces = s->face_listing, f.quads = s->quad_listing;
     f.fixed = s->fixed_vertices != nullptr || s->fixed_curves != nullptr;
     return f;
@@ -458,6 +504,8 @@ face_rec face_of(int kind, void* entity) {
     append(f.curves, e->curves_pos);
     append(f.curves, e->curves_neg);
     append(f.vertices, e->vertices);
+    append(f.fixed_curves, e->fixed_curves);
+    append(f.fixed_vertices, e->fixed_vertices);
     f.nodes = e->node_listing, f.faces = e->face_listing, f.quads = e->quad_listing;
     f.fixed = e->fixed_vertices != nullptr || e->fixed_curves != nullptr;
   };
@@ -485,24 +533,72 @@ void parameterise(const face_rec& f) {
   vmesh_current = kept;
 }
 
-bool extrudable(const face_rec& base) { return !base.fixed; }
+// Fixed entities on a surface base are not parameterised yet.
+bool extrudable(const face_rec& base) { return base.kind != VMESH_SURFACE || !base.fixed; }
 
-}  // namespace
-
-int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
-  if (region->extrusion_curve == nullptr || element_count(region->extrusion_curve) <= 1) return 0;
-  const face_rec base = face_of(region->base_kind, region->base);
-  return live_count(base.nodes) > 0 || base.fixed ? 1 : 0;
+// Each node of the base's fixed curves and vertices with the top's node at the same
+// place of the same list.
+void pair_fixed_nodes(run_rec& s) {
+  if (s.base.fixed_curves.size() != s.top.fixed_curves.size() ||
+      s.base.fixed_vertices.size() != s.top.fixed_vertices.size())
+    unexpected();
+  for (size_t i = 0; i < s.base.fixed_curves.size(); ++i) {
+    vmesh_curve_rec* b = s.base.fixed_curves[i];
+    vmesh_curve_rec* t = s.top.fixed_curves[i];
+    if (b->is_virtual != 0 || b->collapsed != 0) continue;
+    vmesh_pool_rec* be = vmesh_get_curve_edge_listing(b);
+    vmesh_pool_rec* te = vmesh_get_curve_edge_listing(t);
+    if (be->count != te->count) unexpected();
+    for (int k = 1; k <= be->count; ++k) {
+      auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(be, k));
+      auto* f = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(te, k));
+      if (e->id == 0 || f->id == 0) unexpected();
+      s.top_of[e->node[0]] = f->node[0], s.top_of[e->node[1]] = f->node[1];
+    }
+  }
+  for (size_t i = 0; i < s.base.fixed_vertices.size(); ++i) {
+    vmesh_vertex_rec* b = s.base.fixed_vertices[i];
+    vmesh_vertex_rec* t = s.top.fixed_vertices[i];
+    if (b->is_virtual == 0 && b->node != nullptr && t->node != nullptr) s.top_of[b->node] = t->node;
+  }
 }
 
-void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
-  if (r == nullptr || r->extrusion_curve == nullptr) unexpected();
-  // Fixed entities on a base are not extruded yet: the region is left unmeshed as for
-  // any method this build does not carry.
+// A column over a fixed vertex without a region curve, or over a node of a fixed curve
+// that no inner wall holds, is built by the extrusion.
+bool builds_boundary_columns(const run_rec& s) {
+  for (const auto& [b, t] : s.top_of)
+    if (find_first_edge(s, b) == nullptr) return true;
+  return false;
+}
+
+run_rec run_of(vmesh_region_rec* r) {
   run_rec s;
   s.region = r;
   s.base = face_of(r->base_kind, r->base);
   s.top = face_of(r->base_kind, r->top);
+  return s;
+}
+
+int mapping_need(const run_rec& s) {
+  if (element_count(s.region->extrusion_curve) <= 1) return 0;
+  return live_count(s.base.nodes) > 0 || builds_boundary_columns(s) ? 1 : 0;
+}
+
+}  // namespace
+
+int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
+  if (region->extrusion_curve == nullptr) return 0;
+  run_rec s = run_of(region);
+  if (!extrudable(s.base)) return 0;
+  pair_fixed_nodes(s);
+  return mapping_need(s);
+}
+
+void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
+  if (r == nullptr || r->extrusion_curve == nullptr) unexpected();
+  // Fixed entities on a surface base are not extruded yet: the region is left unmeshed
+  // as for any method this build does not carry.
+  run_rec s = run_of(r);
   if (!extrudable(s.base)) {
     VMESH_WARNING(3865, nullptr);
     ++vmesh_discretization.unavailable;
@@ -522,7 +618,8 @@ void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   vmesh_extrude.top_side = vmesh_get_mesh_entity(s.top.entity)->second_region == r ? 1 : 0;
   s.side_lists = r->output_elems == 1 && (vmesh_get_output_spec() & VMESH_OUT_NEIGHBOURS) != 0;
   s.centres = vmesh_settings.o.degree == 3;
-  vmesh_extrude.mapped = vmesh_check_extrude_mapping_need(r);
+  pair_fixed_nodes(s);
+  vmesh_extrude.mapped = mapping_need(s);
   if (vmesh_extrude.mapped != 0) {
     parameterise(s.base);
     parameterise(s.top);
