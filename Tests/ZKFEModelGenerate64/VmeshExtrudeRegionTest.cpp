@@ -52,7 +52,8 @@ struct ExtrusionCase {
   int patches = 0;  // base and top are patches in the planes of the surfaces
   double bow = 0.0;  // the z-edges cubic, bowed along x by 3 bow z (1 - z)
   // Patch bases: a curve and a lone vertex fixed inside base and top; the extrusion
-  // builds the columns over their nodes.
+  // builds the columns over their nodes (1), or, with an inner wall standing on the
+  // fixed curve (2), takes those over the curve from the wall.
   int fixed = 0;
   double misfit = 1e-2;  // of generated nodes off their layer (uneven divisions)
 };
@@ -127,6 +128,12 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
                " 0.25 1\nCURVE 13 VERTEX 9 10\nCURVE 14 VERTEX 12 13\n" + text;
         put("BOUNDARY CURVE 1 2 -3 -4\n", "BOUNDARY CURVE 1 2 -3 -4 FIXED CURVE 13 FIXED VERTEX 11\n");
         put("BOUNDARY CURVE 5 6 -7 -8\n", "BOUNDARY CURVE 5 6 -7 -8 FIXED CURVE 14 FIXED VERTEX 14\n");
+        if (c.fixed == 2) {
+          text.insert(text.find("REGION 1"), "CURVE 15 VERTEX 9 12 COUNT " + std::to_string(c.layers) +
+                                                 "\nCURVE 16 VERTEX 10 13 COUNT " + std::to_string(c.layers) +
+                                                 "\nSURFACE 7 CURVE 13 15 14 16\n");
+          text.insert(text.find(" EXTRUDE PATCH 1"), " FIXED SURFACE 7");
+        }
       }
     }
     return text;
@@ -378,14 +385,33 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   if (c.fixed != 0) {
     vmesh_patch_rec* p = vmesh_get_patch_by_id(1);
     ASSERT_NE(p->fixed_curves, nullptr);
-    for (vmesh_list_rec* l = p->fixed_curves; l != nullptr; l = l->next) {
+    for (vmesh_list_rec* l = c.fixed == 1 ? p->fixed_curves : nullptr; l != nullptr; l = l->next) {
       vmesh_pool_rec* e = vmesh_get_curve_edge_listing(static_cast<vmesh_curve_rec*>(l->item));
       for (int i = 1; i <= e->count; ++i)
         for (vmesh_node_rec* n : static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e, i))->node) fixed.insert(n);
     }
     for (vmesh_list_rec* l = p->fixed_vertices; l != nullptr; l = l->next)
-      fixed.insert(static_cast<vmesh_vertex_rec*>(l->item)->node);
-    EXPECT_GE(fixed.size(), 3u);
+      if (c.fixed == 1 || static_cast<vmesh_vertex_rec*>(l->item)->id == 11)
+        fixed.insert(static_cast<vmesh_vertex_rec*>(l->item)->node);
+    EXPECT_GE(fixed.size(), c.fixed == 1 ? 3u : 1u);
+  }
+  if (c.fixed == 2) {
+    // Each quadrilateral of the wall links the two wedges beside it, one on each side.
+    vmesh_pool_rec* wall = vmesh_get_surface_by_id(7)->quad_listing;
+    ASSERT_NE(wall, nullptr);
+    ASSERT_GT(wall->count, 0);
+    for (int i = 1; i <= wall->count; ++i) {
+      auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(wall, i));
+      ASSERT_TRUE(q->elem[0] != nullptr && q->elem[1] != nullptr) << "quad " << i;
+      ASSERT_TRUE(q->elem[0]->elem != nullptr && q->elem[1]->elem != nullptr) << "quad " << i;
+      EXPECT_NE(q->elem[0]->elem, q->elem[1]->elem);
+      for (vmesh_elem_link_rec* l : q->elem) {
+        int shared = 0;
+        for (vmesh_node_rec* n : static_cast<vmesh_wedge_rec*>(l->elem)->node)
+          for (vmesh_node_rec* k : q->node) shared += n == k ? 1 : 0;
+        EXPECT_EQ(shared, 4) << "quad " << i;
+      }
+    }
   }
   EXPECT_EQ(m->nodes->count, (interior + static_cast<int>(fixed.size())) * (L - 1));
 
@@ -426,7 +452,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
                                            ExtrusionCase{"OneLayer", 1, 1, 2, 2, 0.0, "-S"},
                                            ExtrusionCase{"BubblesAndSideLinks", 1, 3, 2, 1, 0.0, "-S -k 3 -p 32"},
                                            ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1},
-                                           ExtrusionCase{"PatchBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 1, 2e-2}),
+                                           ExtrusionCase{"PatchBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 1, 2e-2},
+                                           ExtrusionCase{"PatchBasesWithAnInnerWall", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 2, 2e-2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A surface base whose opposite face is a patch: the request stage withdraws the
