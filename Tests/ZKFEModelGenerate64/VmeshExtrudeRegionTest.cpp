@@ -510,17 +510,17 @@ TEST_F(VmeshExtrudeRegionTest, WedgeWithCollapsedSidesFillsWithStraightColumns) 
   }
   // Both corners at the collapsed side 2 take its middle (0.5, 1); the nodes of side 1
   // keep its u = 0 up to that corner.
-  double uv[2];
-  vmesh_get_surface_boundary_node_parameters(base, base->vertex[1]->node, uv);
-  EXPECT_EQ(uv[0], 0.5);
-  EXPECT_EQ(uv[1], 1.0);
+  vmesh_set_current_surface(base);
+  vmesh_build_data_mirror_surface(1);
+  const vmesh_position_rec* corner = base->vertex[1]->node->position;
+  EXPECT_EQ(corner->u, 0.5);
+  EXPECT_EQ(corner->v, 1.0);
   vmesh_pool_rec* side1 = vmesh_get_curve_edge_listing(base->curve[1]);
   for (int i = 1; i < side1->count; ++i) {
-    vmesh_get_surface_boundary_node_parameters(
-        base, static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(side1, i))->node[1], uv);
-    EXPECT_EQ(uv[0], 0.0);
-    EXPECT_GT(uv[1], 0.0);
-    EXPECT_LT(uv[1], 1.0);
+    const vmesh_position_rec* p = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(side1, i))->node[1]->position;
+    EXPECT_EQ(p->u, 0.0);
+    EXPECT_GT(p->v, 0.0);
+    EXPECT_LT(p->v, 1.0);
   }
   vmesh_region_mesh_rec* m = vmesh_get_region_mesh(g);
   ASSERT_NE(m->wedges, nullptr);

@@ -37,7 +37,6 @@ struct face_rec {
   std::vector<vmesh_curve_rec*> fixed_curves;
   std::vector<vmesh_vertex_rec*> fixed_vertices;
   vmesh_pool_rec *nodes = nullptr, *faces = nullptr, *quads = nullptr;
-  bool fixed = false;  // fixed vertices or curves on it
 };
 
 // A lateral face of an element that no side entity holds, waiting for the element on
@@ -346,13 +345,8 @@ vmesh_node_rec* top_node_of(const run_rec& s, vmesh_node_rec* b) {
   return it->second;
 }
 
-// A boundary node's parameters on a base or top: a surface's from its square, a patch's
-// or shell's as their parameterisation left them.
-void boundary_parameters(const face_rec& f, const vmesh_node_rec* n, double uv[2]) {
-  if (f.kind == VMESH_SURFACE) {
-    vmesh_get_surface_boundary_node_parameters(static_cast<const vmesh_surface_rec*>(f.entity), n, uv);
-    return;
-  }
+// A boundary node's parameters on a base or top as their parameterisation left them.
+void boundary_parameters(const face_rec&, const vmesh_node_rec* n, double uv[2]) {
   if (n->position == nullptr) unexpected();
   uv[0] = n->position->u, uv[1] = n->position->v;
 }
@@ -421,7 +415,6 @@ vmesh_curve_rec* corner_curve(const run_rec& s, vmesh_vertex_rec* v) {
     const auto* top = static_cast<const vmesh_surface_rec*>(s.top.entity);
     for (int i = 0; i < 4; ++i)
       if (base->vertex[i] == v) return vmesh_find_curve_between_vertices(v, top->vertex[i], s.region);
-    return nullptr;
   }
   if (v == nullptr || v->node == nullptr) return nullptr;
   vmesh_edge_rec* e = find_first_edge(s, v->node);
@@ -446,7 +439,7 @@ void select_order(run_rec& s) {
   add(s.region->fixed_surfaces, 1);
   int G = 0;
   std::vector<vmesh_vertex_rec*> vertices = s.base.vertices;
-  if (s.base.kind != VMESH_SURFACE) vertices.insert(vertices.end(), s.base.fixed_vertices.begin(), s.base.fixed_vertices.end());
+  vertices.insert(vertices.end(), s.base.fixed_vertices.begin(), s.base.fixed_vertices.end());
   for (vmesh_vertex_rec* v : vertices) {
     vmesh_curve_rec* c = corner_curve(s, v);
     if (c == nullptr) continue;
@@ -497,7 +490,6 @@ face_rec face_of(int kind, void* entity) {
     append(f.fixed_curves, s->fixed_curves);
     append(f.fixed_vertices, s->fixed_vertices);
     f.nodes = s->node_listing, f.faces = s->face_listing, f.quads = s->quad_listing;
-    f.fixed = s->fixed_vertices != nullptr || s->fixed_curves != nullptr;
     return f;
   }
   auto fill = [&f](auto* e) {
@@ -507,7 +499,6 @@ face_rec face_of(int kind, void* entity) {
     append(f.fixed_curves, e->fixed_curves);
     append(f.fixed_vertices, e->fixed_vertices);
     f.nodes = e->node_listing, f.faces = e->face_listing, f.quads = e->quad_listing;
-    f.fixed = e->fixed_vertices != nullptr || e->fixed_curves != nullptr;
   };
   if (kind == VMESH_PATCH)
     fill(static_cast<vmesh_patch_rec*>(entity));
@@ -516,12 +507,14 @@ face_rec face_of(int kind, void* entity) {
   return f;
 }
 
-// A patch's or shell's boundary nodes get their parameters as the mirroring gives them:
-// in the patch plane's frame, on the shell's background surface.
+// The boundary nodes of a base or top get their parameters as the mirroring gives them:
+// in a surface's square, in the patch plane's frame, on the shell's background surface.
 void parameterise(const face_rec& f) {
-  if (f.kind == VMESH_SURFACE) return;
   const vmesh_current_entity_rec kept = vmesh_current;
-  if (f.kind == VMESH_PATCH) {
+  if (f.kind == VMESH_SURFACE) {
+    vmesh_set_current_surface(static_cast<vmesh_surface_rec*>(f.entity));
+    vmesh_build_data_mirror_surface(1);
+  } else if (f.kind == VMESH_PATCH) {
     auto* p = static_cast<vmesh_patch_rec*>(f.entity);
     if (p->bg_surface == nullptr) vmesh_create_patch_bg_surface(p);
     vmesh_set_current_patch(p);
@@ -533,8 +526,6 @@ void parameterise(const face_rec& f) {
   vmesh_current = kept;
 }
 
-// Fixed entities on a surface base are not parameterised yet.
-bool extrudable(const face_rec& base) { return base.kind != VMESH_SURFACE || !base.fixed; }
 
 // Each node of the base's fixed curves and vertices with the top's node at the same
 // place of the same list.
@@ -589,21 +580,13 @@ int mapping_need(const run_rec& s) {
 int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
   if (region->extrusion_curve == nullptr) return 0;
   run_rec s = run_of(region);
-  if (!extrudable(s.base)) return 0;
   pair_fixed_nodes(s);
   return mapping_need(s);
 }
 
 void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   if (r == nullptr || r->extrusion_curve == nullptr) unexpected();
-  // Fixed entities on a surface base are not extruded yet: the region is left unmeshed
-  // as for any method this build does not carry.
   run_rec s = run_of(r);
-  if (!extrudable(s.base)) {
-    VMESH_WARNING(3865, nullptr);
-    ++vmesh_discretization.unavailable;
-    return;
-  }
   vmesh_extrude = vmesh_extrude_state_rec{};
   vmesh_extrude.region = r;
   vmesh_region_mesh_rec* m = vmesh_get_region_mesh(r);
