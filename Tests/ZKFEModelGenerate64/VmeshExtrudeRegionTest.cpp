@@ -51,9 +51,9 @@ struct ExtrusionCase {
   const char* options = "";
   int patches = 0;  // base and top are patches in the planes of the surfaces
   double bow = 0.0;  // the z-edges cubic, bowed along x by 3 bow z (1 - z)
-  // Patch bases: a curve and a lone vertex fixed inside base and top; the extrusion
-  // builds the columns over their nodes (1), or, with an inner wall standing on the
-  // fixed curve (2), takes those over the curve from the wall.
+  // A curve and a lone vertex fixed inside base and top; the extrusion builds the
+  // columns over their nodes (1), or, with an inner wall standing on the fixed curve of
+  // patch bases (2), takes those over the curve from the wall.
   int fixed = 0;
   double misfit = 1e-2;  // of generated nodes off their layer (uneven divisions)
 };
@@ -116,6 +116,17 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
       }
     }
     put("%L", std::to_string(c.layers));
+    if (c.fixed != 0 && c.patches == 0) {
+      std::string fixed;
+      for (int k = 0; k < 2; ++k) {
+        const std::string on = " FIXED SURFACE " + std::to_string(k + 1);
+        const int v = 9 + 3 * k;
+        fixed += "VERTEX " + std::to_string(v) + on + " UV 0.25 0.5\nVERTEX " + std::to_string(v + 1) + on +
+                 " UV 0.75 0.5\nVERTEX " + std::to_string(v + 2) + on + " UV 0.5 0.25\nCURVE " +
+                 std::to_string(13 + k) + " VERTEX " + std::to_string(v) + " " + std::to_string(v + 1) + on + "\n";
+      }
+      text.insert(text.find("REGION 1"), fixed);
+    }
     if (c.patches != 0) {
       put("SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\n",
           "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4\nPATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\n");
@@ -383,14 +394,16 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   // Columns over the nodes of the fixed curve and vertices too.
   std::set<vmesh_node_rec*> fixed;
   if (c.fixed != 0) {
-    vmesh_patch_rec* p = vmesh_get_patch_by_id(1);
-    ASSERT_NE(p->fixed_curves, nullptr);
-    for (vmesh_list_rec* l = c.fixed == 1 ? p->fixed_curves : nullptr; l != nullptr; l = l->next) {
+    vmesh_list_rec* curves = c.patches != 0 ? vmesh_get_patch_by_id(1)->fixed_curves : vmesh_get_surface_by_id(1)->fixed_curves;
+    vmesh_list_rec* vertices =
+        c.patches != 0 ? vmesh_get_patch_by_id(1)->fixed_vertices : vmesh_get_surface_by_id(1)->fixed_vertices;
+    ASSERT_NE(curves, nullptr);
+    for (vmesh_list_rec* l = c.fixed == 1 ? curves : nullptr; l != nullptr; l = l->next) {
       vmesh_pool_rec* e = vmesh_get_curve_edge_listing(static_cast<vmesh_curve_rec*>(l->item));
       for (int i = 1; i <= e->count; ++i)
         for (vmesh_node_rec* n : static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e, i))->node) fixed.insert(n);
     }
-    for (vmesh_list_rec* l = p->fixed_vertices; l != nullptr; l = l->next)
+    for (vmesh_list_rec* l = vertices; l != nullptr; l = l->next)
       if (c.fixed == 1 || static_cast<vmesh_vertex_rec*>(l->item)->id == 11)
         fixed.insert(static_cast<vmesh_vertex_rec*>(l->item)->node);
     EXPECT_GE(fixed.size(), c.fixed == 1 ? 3u : 1u);
@@ -453,6 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
                                            ExtrusionCase{"BubblesAndSideLinks", 1, 3, 2, 1, 0.0, "-S -k 3 -p 32"},
                                            ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1},
                                            ExtrusionCase{"PatchBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 1, 2e-2},
+                                           ExtrusionCase{"SurfaceBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 0, 0.0, 1, 2e-2},
                                            ExtrusionCase{"PatchBasesWithAnInnerWall", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 2, 2e-2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
