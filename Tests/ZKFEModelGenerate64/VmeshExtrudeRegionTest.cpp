@@ -409,7 +409,10 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
     EXPECT_GE(fixed.size(), c.fixed == 1 ? 3u : 1u);
   }
   if (c.fixed == 2) {
-    // Each quadrilateral of the wall links the two wedges beside it, one on each side.
+    // Each quadrilateral of the wall links the two wedges beside it, one on each side:
+    // the second link the one on the side of y > 1/2, where the wall (its sides 13 along
+    // x and 15 along z) faces away from its normal, as the side surface 3 at y = 0 faces
+    // the region with its second side.
     vmesh_pool_rec* wall = vmesh_get_surface_by_id(7)->quad_listing;
     ASSERT_NE(wall, nullptr);
     ASSERT_GT(wall->count, 0);
@@ -418,11 +421,15 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
       ASSERT_TRUE(q->elem[0] != nullptr && q->elem[1] != nullptr) << "quad " << i;
       ASSERT_TRUE(q->elem[0]->elem != nullptr && q->elem[1]->elem != nullptr) << "quad " << i;
       EXPECT_NE(q->elem[0]->elem, q->elem[1]->elem);
-      for (vmesh_elem_link_rec* l : q->elem) {
+      for (int side = 0; side < 2; ++side) {
         int shared = 0;
-        for (vmesh_node_rec* n : static_cast<vmesh_wedge_rec*>(l->elem)->node)
+        double y = 0.0;
+        for (vmesh_node_rec* n : static_cast<vmesh_wedge_rec*>(q->elem[side]->elem)->node) {
           for (vmesh_node_rec* k : q->node) shared += n == k ? 1 : 0;
+          y += n->point[1] / 6.0;
+        }
         EXPECT_EQ(shared, 4) << "quad " << i;
+        EXPECT_EQ(y > 0.5, side == 1) << "quad " << i;
       }
     }
   }

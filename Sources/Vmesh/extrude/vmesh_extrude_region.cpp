@@ -195,11 +195,13 @@ bool link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmes
     const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(q->entity);
     int side = m->first_region == s.region ? 0 : 1;
     if (m->first_region == s.region && m->second_region == s.region) {
-      // An inner wall: the element's side of it by the sense in which the quadrilateral
-      // runs along the face's lower edge a-b (the element's own sense).
-      int at = 0;
-      while (q->node[at] != a) ++at;
-      side = q->node[(at + 1) % 4] == b ? 1 - vmesh_extrude.base_side : vmesh_extrude.base_side;
+      // An inner wall: link 1 - (base side) when the quadrilateral runs along the lower
+      // edge in the base element's sense, else the base side. The element runs a-b in
+      // the base element's sense unless the region is on the base's second side, so
+      // this is link 1 exactly when the quadrilateral runs from a to b.
+      bool a_to_b = false;
+      for (int k = 0; k < 4; ++k) a_to_b = a_to_b || (q->node[k] == a && q->node[(k + 1) % 4] == b);
+      side = a_to_b ? 1 : 0;
     }
     set_link(q->elem[side], type, elem);
     found = true;
