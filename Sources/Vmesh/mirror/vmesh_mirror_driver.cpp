@@ -22,9 +22,6 @@
 namespace {
 
 [[noreturn]] void unexpected(const char* routine) { VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr); }
-[[noreturn]] void unimplemented(const char* routine) { VMESH_ERROR(VMESH_MANIP_ERROR, 3865, routine, nullptr); }
-
-vmesh_position_rec* position_of(vmesh_node_rec* n) { return n->position != nullptr ? n->position : vmesh_new_position(n); }
 
 // The nodes of a curve from its start: the start vertex's node, then the second node of
 // every edge.
