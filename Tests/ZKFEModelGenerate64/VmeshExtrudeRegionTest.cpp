@@ -21,6 +21,7 @@
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
@@ -49,7 +50,7 @@ struct ExtrusionCase {
   int nx, ny;    // base elements along x and y
   double shear;  // the top moved by (shear, 0, 0)
   const char* options = "";
-  int patches = 0;  // base and top are patches in the planes of the surfaces
+  int patches = 0;  // base and top are patches in the planes of the surfaces (2: shells on them)
   double bow = 0.0;  // the z-edges cubic, bowed along x by 3 bow z (1 - z)
   // A curve and a lone vertex fixed inside base and top; the extrusion builds the
   // columns over their nodes (1), or, with an inner wall standing on the fixed curve of
@@ -127,12 +128,17 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
       }
       text.insert(text.find("REGION 1"), fixed);
     }
-    if (c.patches != 0) {
+    if (c.patches == 1) {
       put("SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\n",
           "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4\nPATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\n");
       put("BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE", "BOUNDARY SURFACE -3 4 5 -6 BOUNDARY PATCH 1 -2 EXTRUDE PATCH 1");
+    } else if (c.patches == 2) {
+      text.insert(text.find("SURFACE 3"),
+                  "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4\nSHELL 2 BGSURFACE 2 BOUNDARY CURVE 5 6 -7 -8\n");
+      put("BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE", "BOUNDARY SURFACE -3 4 5 -6 BOUNDARY SHELL 1 -2 EXTRUDE SHELL 1");
+    }
+    if (c.patches != 0) {
       if (c.fixed != 0) {
-        const std::string s0 = std::to_string(c.shear);
         text = "VERTEX 9 XYZ 0.25 0.5 0\nVERTEX 10 XYZ 0.75 0.5 0\nVERTEX 11 XYZ 0.5 0.25 0\n"
                "VERTEX 12 XYZ " + std::to_string(c.shear + 0.25) + " 0.5 1\nVERTEX 13 XYZ " +
                std::to_string(c.shear + 0.75) + " 0.5 1\nVERTEX 14 XYZ " + std::to_string(c.shear + 0.5) +
@@ -143,7 +149,7 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
           text.insert(text.find("REGION 1"), "CURVE 15 VERTEX 9 12 COUNT " + std::to_string(c.layers) +
                                                  "\nCURVE 16 VERTEX 10 13 COUNT " + std::to_string(c.layers) +
                                                  "\nSURFACE 7 CURVE 13 15 14 16\n");
-          text.insert(text.find(" EXTRUDE PATCH 1"), " FIXED SURFACE 7");
+          text.insert(text.find(" EXTRUDE"), " FIXED SURFACE 7");
         }
       }
     }
@@ -379,8 +385,14 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
   vmesh_region_rec* g = vmesh_get_region_by_id(1);
   vmesh_region_mesh_rec* m = vmesh_get_region_mesh(g);
-  vmesh_pool_rec* faces = c.patches != 0 ? vmesh_get_patch_by_id(1)->face_listing : vmesh_get_surface_by_id(1)->face_listing;
-  vmesh_pool_rec* nodes = c.patches != 0 ? vmesh_get_patch_by_id(1)->node_listing : vmesh_get_surface_by_id(1)->node_listing;
+  // The base's listings and fixed entities, by its kind.
+  auto base = [&c](auto field) {
+    return c.patches == 1   ? field(vmesh_get_patch_by_id(1))
+           : c.patches == 2 ? field(vmesh_get_shell_by_id(1))
+                            : field(vmesh_get_surface_by_id(1));
+  };
+  vmesh_pool_rec* faces = base([](auto* e) { return e->face_listing; });
+  vmesh_pool_rec* nodes = base([](auto* e) { return e->node_listing; });
   ASSERT_NE(m->wedges, nullptr) << shown();
   ASSERT_NE(faces, nullptr);
   int triangles = 0, interior = 0;
@@ -394,9 +406,8 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   // Columns over the nodes of the fixed curve and vertices too.
   std::set<vmesh_node_rec*> fixed;
   if (c.fixed != 0) {
-    vmesh_list_rec* curves = c.patches != 0 ? vmesh_get_patch_by_id(1)->fixed_curves : vmesh_get_surface_by_id(1)->fixed_curves;
-    vmesh_list_rec* vertices =
-        c.patches != 0 ? vmesh_get_patch_by_id(1)->fixed_vertices : vmesh_get_surface_by_id(1)->fixed_vertices;
+    vmesh_list_rec* curves = base([](auto* e) { return e->fixed_curves; });
+    vmesh_list_rec* vertices = base([](auto* e) { return e->fixed_vertices; });
     ASSERT_NE(curves, nullptr);
     for (vmesh_list_rec* l = c.fixed == 1 ? curves : nullptr; l != nullptr; l = l->next) {
       vmesh_pool_rec* e = vmesh_get_curve_edge_listing(static_cast<vmesh_curve_rec*>(l->item));
@@ -474,6 +485,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
                                            ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1},
                                            ExtrusionCase{"PatchBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 1, 2e-2},
                                            ExtrusionCase{"SurfaceBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 0, 0.0, 1, 2e-2},
+                                           ExtrusionCase{"ShellBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 2, 0.0, 1, 2e-2},
                                            ExtrusionCase{"PatchBasesWithAnInnerWall", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 2, 2e-2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
