@@ -1,8 +1,10 @@
 // The region driver of the extrusion: the columns above the base nodes are taken from
-// what the region's boundary already carries (the region curves at the corners, the
-// structured grids of the side entities), columns over base interior nodes are placed by
-// the mappings, and each base triangle (quadrilateral) gets a column of L wedges
-// (hexahedra) on them.
+// what the region's boundary already carries (region curves at vertices, the structured
+// grids of the side entities and inner walls), the other columns (over base interior
+// nodes, and fixed vertices and curves that carry none) are placed by the mappings, and
+// each base triangle (quadrilateral) gets a column of L wedges (hexahedra) on them,
+// linked to its neighbours when element sides are output and sharing one temporary
+// centre node per inner face with bubble elements.
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
