@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
@@ -17,10 +19,13 @@
 #include "Vmesh/vmesh_extrude.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_mirror_mesh.h"
+#include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_smooth.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
@@ -49,7 +54,13 @@ struct ExtrusionCase {
   int nx, ny;    // base elements along x and y
   double shear;  // the top moved by (shear, 0, 0)
   const char* options = "";
-  int patches = 0;  // base and top are patches in the planes of the surfaces
+  int patches = 0;  // base and top are patches in the planes of the surfaces (2: shells on them)
+  double bow = 0.0;  // the z-edges cubic, bowed along x by 3 bow z (1 - z)
+  // A curve and a lone vertex fixed inside base and top; the extrusion builds the
+  // columns over their nodes (1), or, with an inner wall standing on the fixed curve of
+  // patch bases (2), takes those over the curve from the wall.
+  int fixed = 0;
+  double misfit = 1e-2;  // of generated nodes off their layer (uneven divisions)
 };
 
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
@@ -88,15 +99,63 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
       const size_t n = std::string(key).size();
       for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, n, value);
     };
-    put("%L", std::to_string(c.layers));
     put("%X", std::to_string(c.nx));
     put("%Y", std::to_string(c.ny));
     put("%S", std::to_string(c.shear));
     put("%T", std::to_string(1.0 + c.shear));
-    if (c.patches != 0) {
+    if (c.bow != 0.0) {
+      const int from[4][2] = {{1, 5}, {2, 6}, {3, 7}, {4, 8}};
+      const double at[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k = 0; k < 4; ++k) {
+        const std::string id = std::to_string(9 + k);
+        const std::string straight = "CURVE " + id + " VERTEX " + std::to_string(from[k][0]) + " " +
+                                     std::to_string(from[k][1]) + " COUNT %L\n";
+        std::string cubic = "CURVE " + id + " VERTEX " + std::to_string(from[k][0]) + " " + std::to_string(from[k][1]) +
+                            " DEGREE 3 COUNT " + std::to_string(c.layers) + "\n";
+        for (int i = 1; i <= 2; ++i) {
+          char line[120];
+          std::snprintf(line, sizeof line, "POLYGON %d XYZ %.17g %.17g %.17g\n", i, at[k][0] + c.bow, at[k][1], i / 3.0);
+          cubic += line;
+        }
+        text.replace(text.find(straight), straight.size(), cubic);
+      }
+    }
+    put("%L", std::to_string(c.layers));
+    if (c.fixed != 0 && c.patches == 0) {
+      std::string fixed;
+      for (int k = 0; k < 2; ++k) {
+        const std::string on = " FIXED SURFACE " + std::to_string(k + 1);
+        const int v = 9 + 3 * k;
+        fixed += "VERTEX " + std::to_string(v) + on + " UV 0.25 0.5\nVERTEX " + std::to_string(v + 1) + on +
+                 " UV 0.75 0.5\nVERTEX " + std::to_string(v + 2) + on + " UV 0.5 0.25\nCURVE " +
+                 std::to_string(13 + k) + " VERTEX " + std::to_string(v) + " " + std::to_string(v + 1) + on + "\n";
+      }
+      text.insert(text.find("REGION 1"), fixed);
+    }
+    if (c.patches == 1) {
       put("SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\n",
           "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4\nPATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\n");
       put("BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE", "BOUNDARY SURFACE -3 4 5 -6 BOUNDARY PATCH 1 -2 EXTRUDE PATCH 1");
+    } else if (c.patches == 2) {
+      text.insert(text.find("SURFACE 3"),
+                  "SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4\nSHELL 2 BGSURFACE 2 BOUNDARY CURVE 5 6 -7 -8\n");
+      put("BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE", "BOUNDARY SURFACE -3 4 5 -6 BOUNDARY SHELL 1 -2 EXTRUDE SHELL 1");
+    }
+    if (c.patches != 0) {
+      if (c.fixed != 0) {
+        text = "VERTEX 9 XYZ 0.25 0.5 0\nVERTEX 10 XYZ 0.75 0.5 0\nVERTEX 11 XYZ 0.5 0.25 0\n"
+               "VERTEX 12 XYZ " + std::to_string(c.shear + 0.25) + " 0.5 1\nVERTEX 13 XYZ " +
+               std::to_string(c.shear + 0.75) + " 0.5 1\nVERTEX 14 XYZ " + std::to_string(c.shear + 0.5) +
+               " 0.25 1\nCURVE 13 VERTEX 9 10\nCURVE 14 VERTEX 12 13\n" + text;
+        put("BOUNDARY CURVE 1 2 -3 -4\n", "BOUNDARY CURVE 1 2 -3 -4 FIXED CURVE 13 FIXED VERTEX 11\n");
+        put("BOUNDARY CURVE 5 6 -7 -8\n", "BOUNDARY CURVE 5 6 -7 -8 FIXED CURVE 14 FIXED VERTEX 14\n");
+        if (c.fixed == 2) {
+          text.insert(text.find("REGION 1"), "CURVE 15 VERTEX 9 12 COUNT " + std::to_string(c.layers) +
+                                                 "\nCURVE 16 VERTEX 10 13 COUNT " + std::to_string(c.layers) +
+                                                 "\nSURFACE 7 CURVE 13 15 14 16\n");
+          text.insert(text.find(" EXTRUDE"), " FIXED SURFACE 7");
+        }
+      }
     }
     return text;
   }
@@ -104,7 +163,7 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
   // The box of the case through the request stage, its boundary meshed by hand.
   vmesh_region_rec* meshed_box(const ExtrusionCase& c) {
     const std::string text = model(c);
-    const Raised r = block(text);
+    const Raised r = block(text, c.options);
     EXPECT_EQ(r.number, -1) << r.text << shown();
     vmesh_region_rec* g = vmesh_get_region_by_id(1);
     EXPECT_EQ(g->extrude, 1) << shown();
@@ -291,6 +350,105 @@ INSTANTIATE_TEST_SUITE_P(Columns, VmeshExtrudeSmoothTest,
                                            ExtrusionCase{"Wedges", 1, 3, 3, 3, 0.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With element side lists (-p 0x20) every element is linked to the one above and below
+// it and to the element of the next column across each inner lateral face, both ways;
+// with quadratic bubble elements (-k 3) each face between two elements gets one centre
+// node that both elements hold, and faces on the boundary get none here.
+class VmeshExtrudeLinksTest : public VmeshExtrudeRegionTest {};
+
+template <class Elem>
+void expect_linked_columns(vmesh_pool_rec* listing, int C, int type, int L, int inner_edges, int columns,
+                           int centres_before) {
+  std::unordered_map<vmesh_node_rec*, int> holders;
+  int lateral = 0;
+  for (int e = 1; e <= listing->count; ++e) {
+    auto* x = static_cast<Elem*>(vmesh_get_pool_pointer_at(listing, e));
+    const int layer = (e - 1) % L + 1;
+    ASSERT_NE(x->side[0], nullptr);
+    EXPECT_EQ(x->side[0]->elem, layer > 1 ? vmesh_get_pool_pointer_at(listing, e - 1) : nullptr) << "element " << e;
+    EXPECT_EQ(x->side[1]->elem, layer < L ? vmesh_get_pool_pointer_at(listing, e + 1) : nullptr) << "element " << e;
+    for (int k = 2; k < 2 + C; ++k) {
+      vmesh_elem_link_rec* l = x->side[k];
+      if (l->elem == nullptr) continue;
+      ++lateral;
+      EXPECT_EQ(l->type, type);
+      // The neighbour holds the face's four nodes and links back through one of its sides.
+      auto* y = static_cast<Elem*>(l->elem);
+      const int l0 = C == 3 ? (k - 2 + 1) % 3 : k - 2, l1 = C == 3 ? (k - 2 + 2) % 3 : (k - 1) % 4;
+      int shared = 0;
+      for (vmesh_node_rec* n : y->node)
+        for (int c : {l0, l1, C + l0, C + l1}) shared += n == x->node[c] ? 1 : 0;
+      EXPECT_EQ(shared, 4) << "element " << e << " side " << k;
+      int back = 0;
+      for (vmesh_elem_link_rec* m : y->side) back += m->elem == x ? 1 : 0;
+      EXPECT_EQ(back, 1);
+    }
+    for (vmesh_node_rec* n : x->face_node)
+      if (n != nullptr) ++holders[n];
+  }
+  EXPECT_EQ(lateral, 2 * inner_edges * L);
+  // One centre per inner face, each held by the two elements beside it.
+  const int faces = (L - 1) * columns + L * inner_edges;
+  EXPECT_EQ(static_cast<int>(holders.size()), faces);
+  EXPECT_EQ(vmesh_mesh.tmp_centre_count - centres_before, faces);
+  for (const auto& [node, count] : holders) EXPECT_EQ(count, 2);
+}
+
+TEST_P(VmeshExtrudeLinksTest, ColumnsLinkTheirNeighboursAndShareFaceCentres) {
+  const ExtrusionCase& c = GetParam();
+  vmesh_region_rec* g = meshed_box(c);
+  ASSERT_FALSE(HasFailure());
+  const int centres = vmesh_mesh.tmp_centre_count;
+  // The options as the run reads them (the block's run leaves its own behind).
+  const vmesh_settings_rec kept = vmesh_settings;
+  vmesh_settings.o.output_spec = VMESH_OUT_NEIGHBOURS;
+  vmesh_settings.o.degree = 3;
+  const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
+  vmesh_settings = kept;
+  ASSERT_EQ(run.number, -1) << run.text << shown();
+  const int inner_edges = c.nx * (c.ny - 1) + c.ny * (c.nx - 1) + (c.triangles != 0 ? c.nx * c.ny : 0);
+  const int columns = c.nx * c.ny * (c.triangles != 0 ? 2 : 1);
+  if (c.triangles != 0)
+    expect_linked_columns<vmesh_wedge_rec>(vmesh_extrude.wedges, 3, VMESH_ELEM_WEDGE, c.layers, inner_edges, columns,
+                                           centres);
+  else
+    expect_linked_columns<vmesh_hexa_rec>(vmesh_extrude.hexas, 4, VMESH_ELEM_HEXA, c.layers, inner_edges, columns,
+                                          centres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeLinksTest,
+                         ::testing::Values(ExtrusionCase{"Hexas", 0, 3, 2, 2, 0.0},
+                                           ExtrusionCase{"Wedges", 1, 2, 3, 2, 0.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Cubic z-edges allow a mapping of degree 3 along the extrusion (the side grids give 72
+// constraints, nw = 4), but two layers give the constraints only three heights: that
+// system is singular and the mapping is fitted again one degree lower. The bowed box
+// x + 3 b w (1 - w) is quadratic in w, so the lower mapping places the middle layer of
+// every column exactly, 0.75 b off the base node.
+TEST_F(VmeshExtrudeRegionTest, SingularOrderIsLoweredUntilTheMappingFits) {
+  const ExtrusionCase c{"Bowed", 0, 2, 6, 6, 0.0, "", 0, 0.2};
+  vmesh_region_rec* g = meshed_box(c);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(vmesh_check_extrude_mapping_need(g), 1);
+  const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
+  ASSERT_EQ(run.number, -1) << run.text << shown();
+  EXPECT_EQ(vmesh_extrude.nw, 3);
+  ASSERT_EQ(vmesh_extrude.hexas->count, 6 * 6 * 2);
+  ASSERT_EQ(vmesh_extrude.nodes->count, 5 * 5);
+  for (int e = 1; e <= vmesh_extrude.hexas->count; e += 2) {
+    vmesh_node_rec* const* n = static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(vmesh_extrude.hexas, e))->node;
+    for (int i = 0; i < 4; ++i) {
+      const double* b = n[i]->point;
+      const double* m = n[4 + i]->point;
+      EXPECT_NEAR(b[2], 0.0, 1e-12);
+      EXPECT_NEAR(m[0], b[0] + 0.75 * c.bow, 1e-12) << "hexa " << e << " corner " << i;
+      EXPECT_NEAR(m[1], b[1], 1e-12) << "hexa " << e << " corner " << i;
+      EXPECT_NEAR(m[2], 0.5, 1e-12) << "hexa " << e << " corner " << i;
+    }
+  }
+}
+
 // The whole run: the base is meshed by the triangular front and copied onto the top, the
 // sides are mapped, and the region is filled by the extrusion with fitted and corrected
 // columns over the base's interior nodes (-S: no smoothing moves them afterwards; on the
@@ -303,8 +461,14 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   const int L = c.layers;
   ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
   vmesh_region_rec* g = vmesh_get_region_by_id(1);
-  vmesh_pool_rec* faces = c.patches != 0 ? vmesh_get_patch_by_id(1)->face_listing : vmesh_get_surface_by_id(1)->face_listing;
-  vmesh_pool_rec* nodes = c.patches != 0 ? vmesh_get_patch_by_id(1)->node_listing : vmesh_get_surface_by_id(1)->node_listing;
+  // The base's listings and fixed entities, by its kind.
+  auto base = [&c](auto field) {
+    return c.patches == 1   ? field(vmesh_get_patch_by_id(1))
+           : c.patches == 2 ? field(vmesh_get_shell_by_id(1))
+                            : field(vmesh_get_surface_by_id(1));
+  };
+  vmesh_pool_rec* faces = base([](auto* e) { return e->face_listing; });
+  vmesh_pool_rec* nodes = base([](auto* e) { return e->node_listing; });
   ASSERT_NE(g->wedge_listing(), nullptr) << shown();
   ASSERT_NE(faces, nullptr);
   int triangles = 0, interior = 0;
@@ -315,7 +479,48 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   ASSERT_GT(triangles, 0) << shown();
   ASSERT_EQ(g->wedge_listing()->count, triangles * L);
   EXPECT_TRUE(g->hexa_listing() == nullptr || g->hexa_listing()->count == 0);
-  EXPECT_EQ(g->node_listing()->count, interior * (L - 1));
+  // Columns over the nodes of the fixed curve and vertices too.
+  std::set<vmesh_node_rec*> fixed;
+  if (c.fixed != 0) {
+    vmesh_list_rec* curves = base([](auto* e) { return e->fixed_curves; });
+    vmesh_list_rec* vertices = base([](auto* e) { return e->fixed_vertices; });
+    ASSERT_NE(curves, nullptr);
+    for (vmesh_list_rec* l = c.fixed == 1 ? curves : nullptr; l != nullptr; l = l->next) {
+      vmesh_pool_rec* e = vmesh_get_curve_edge_listing(static_cast<vmesh_curve_rec*>(l->item));
+      for (int i = 1; i <= e->count; ++i)
+        for (vmesh_node_rec* n : static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e, i))->node) fixed.insert(n);
+    }
+    for (vmesh_list_rec* l = vertices; l != nullptr; l = l->next)
+      if (c.fixed == 1 || static_cast<vmesh_vertex_rec*>(l->item)->id == 11)
+        fixed.insert(static_cast<vmesh_vertex_rec*>(l->item)->node);
+    EXPECT_GE(fixed.size(), c.fixed == 1 ? 3u : 1u);
+  }
+  if (c.fixed == 2) {
+    // Each quadrilateral of the wall links the two wedges beside it, one on each side:
+    // the second link the one on the side of y > 1/2, where the wall (its sides 13 along
+    // x and 15 along z) faces away from its normal, as the side surface 3 at y = 0 faces
+    // the region with its second side.
+    vmesh_pool_rec* wall = vmesh_get_surface_by_id(7)->quad_listing;
+    ASSERT_NE(wall, nullptr);
+    ASSERT_GT(wall->count, 0);
+    for (int i = 1; i <= wall->count; ++i) {
+      auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(wall, i));
+      ASSERT_TRUE(q->elem[0] != nullptr && q->elem[1] != nullptr) << "quad " << i;
+      ASSERT_TRUE(q->elem[0]->elem != nullptr && q->elem[1]->elem != nullptr) << "quad " << i;
+      EXPECT_NE(q->elem[0]->elem, q->elem[1]->elem);
+      for (int side = 0; side < 2; ++side) {
+        int shared = 0;
+        double y = 0.0;
+        for (vmesh_node_rec* n : static_cast<vmesh_wedge_rec*>(q->elem[side]->elem)->node) {
+          for (vmesh_node_rec* k : q->node) shared += n == k ? 1 : 0;
+          y += n->point[1] / 6.0;
+        }
+        EXPECT_EQ(shared, 4) << "quad " << i;
+        EXPECT_EQ(y > 0.5, side == 1) << "quad " << i;
+      }
+    }
+  }
+  EXPECT_EQ(g->node_listing()->count, (interior + static_cast<int>(fixed.size())) * (L - 1));
 
   // The layer heights are those of the extrusion edge's nodes (its division need not be even).
   std::vector<double> z{0.0};
@@ -332,7 +537,7 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
       const double h = z[i < 3 ? layer - 1 : layer];
       // Nodes of the boundary sit on the layer exactly; generated ones within the misfit
       // of a mapping linear along the extrusion to an uneven division.
-      const double tolerance = p->type == VMESH_REGION ? 1e-2 : 1e-12;
+      const double tolerance = p->type == VMESH_REGION ? c.misfit : 1e-12;
       EXPECT_NEAR(p->point[2], h, tolerance) << "wedge " << e << " node " << i;
       if (p->type == VMESH_REGION) worst = std::max(worst, std::fabs(p->point[2] - h));
     }
@@ -345,15 +550,114 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   // The elements fill the box exactly; the generated nodes are off their layer by at most
   // a few thousandths where the division is uneven.
   EXPECT_NEAR(total, 1.0, 1e-13);
-  EXPECT_LT(worst, 1e-2);
+  EXPECT_LT(worst, c.misfit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
                          ::testing::Values(ExtrusionCase{"ThreeLayersSmoothed", 1, 3, 2, 1, 0.0},
                                            ExtrusionCase{"FourLayersSheared", 1, 4, 3, 2, 0.3, "-S"},
                                            ExtrusionCase{"OneLayer", 1, 1, 2, 2, 0.0, "-S"},
-                                           ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1}),
+                                           ExtrusionCase{"BubblesAndSideLinks", 1, 3, 2, 1, 0.0, "-S -k 3 -p 32"},
+                                           ExtrusionCase{"PatchBasesSheared", 1, 4, 3, 2, 0.3, "-S", 1},
+                                           ExtrusionCase{"PatchBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 1, 2e-2},
+                                           ExtrusionCase{"SurfaceBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 0, 0.0, 1, 2e-2},
+                                           ExtrusionCase{"ShellBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 2, 0.0, 1, 2e-2},
+                                           ExtrusionCase{"PatchBasesWithAnInnerWall", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 2, 2e-2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A surface base whose opposite face is a patch: the request stage withdraws the
+// extrusion, so the driver never meets a top of another kind.
+TEST_F(VmeshExtrudeRegionTest, TopOfAnotherKindWithdrawsTheExtrusion) {
+  std::string text = model(ExtrusionCase{"Mixed", 0, 2, 2, 2, 0.0});
+  auto put = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  put("SURFACE 2 CURVE 5 8 7 6\n", "PATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\n");
+  put("BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE", "BOUNDARY SURFACE 1 -3 4 5 -6 BOUNDARY PATCH -2 EXTRUDE SURFACE 1");
+  block(text);
+  EXPECT_TRUE(says("Region 1 is not extrudable due to the different type of bottom and top base")) << shown();
+  EXPECT_EQ(vmesh_get_region_by_id(1)->extrude, 0);
+}
+
+// The wedge over the triangle (0,0) (1,0) (0,1), height 1: its two triangular surfaces
+// have a collapsed side at their corner over (0,1), faces 3 to 5 stand on the other
+// sides. The whole run meshes one triangle, copies it onto the other and fills the
+// region with two layers of wedges: each stands straight on its base triangle and all
+// of them fill the wedge's volume 1/2.
+TEST_F(VmeshExtrudeRegionTest, WedgeWithCollapsedSidesFillsWithStraightColumns) {
+  const std::string wedge =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 0 0 1\nVERTEX 5 XYZ 1 0 1\n"
+      "VERTEX 6 XYZ 0 1 1\n"
+      "CURVE 1 VERTEX 1 2 COUNT 3\nCURVE 2 VERTEX 2 3 COUNT 3\nCURVE 3 VERTEX 1 3 COUNT 3\n"
+      "CURVE 4 VERTEX 4 5 COUNT 3\nCURVE 5 VERTEX 5 6 COUNT 3\nCURVE 6 VERTEX 4 6 COUNT 3\n"
+      "CURVE 7 VERTEX 1 4 COUNT 2\nCURVE 8 VERTEX 2 5 COUNT 2\nCURVE 9 VERTEX 3 6 COUNT 2\n"
+      "CURVE 10 VERTEX 3 3\nCURVE 11 VERTEX 6 6\n"
+      "SURFACE 1 CURVE 1 3 10 2\nSURFACE 2 CURVE 4 6 11 5\nSURFACE 3 CURVE 1 7 4 8\nSURFACE 4 CURVE 3 7 6 9\n"
+      "SURFACE 5 CURVE 2 8 5 9\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 -5 EXTRUDE\n";
+  const int unavailable = vmesh_discretization.unavailable;
+  ASSERT_EQ(block(wedge, "-S").number, -1) << shown();
+  EXPECT_EQ(vmesh_discretization.unavailable, unavailable) << shown();
+  vmesh_region_rec* g = vmesh_get_region_by_id(1);
+  ASSERT_NE(g->base, nullptr);
+  auto* base = static_cast<vmesh_surface_rec*>(g->base);
+  auto* top = static_cast<vmesh_surface_rec*>(g->top);
+  ASSERT_EQ(base->curve[2]->collapsed, 1);
+  int triangles = 0, interior = 0;
+  for (int i = 1; i <= base->face_listing->count; ++i)
+    triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(base->face_listing, i))->id != 0 ? 1 : 0;
+  for (int i = 1; base->node_listing != nullptr && i <= base->node_listing->count; ++i)
+    interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id != 0 ? 1 : 0;
+  ASSERT_GT(interior, 0);
+  ASSERT_NE(top->face_listing, nullptr);
+  EXPECT_EQ(top->face_listing->count, base->face_listing->count);
+  // The top's copy of the base: its interior nodes over the base's, in listing order.
+  ASSERT_EQ(top->node_listing->count, base->node_listing->count);
+  for (int i = 1; i <= base->node_listing->count; ++i) {
+    const auto* a = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i));
+    const auto* b = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(top->node_listing, i));
+    EXPECT_NEAR(b->point[0], a->point[0], 1e-12);
+    EXPECT_NEAR(b->point[1], a->point[1], 1e-12);
+    EXPECT_NEAR(std::fabs(b->point[2] - a->point[2]), 1.0, 1e-12);
+  }
+  // Both corners at the collapsed side 2 take its middle (0.5, 1); the nodes of side 1
+  // keep its u = 0 up to that corner.
+  vmesh_set_current_surface(base);
+  vmesh_build_data_mirror_surface(1);
+  const vmesh_position_rec* corner = base->vertex[1]->node->position;
+  EXPECT_EQ(corner->u, 0.5);
+  EXPECT_EQ(corner->v, 1.0);
+  vmesh_pool_rec* side1 = vmesh_get_curve_edge_listing(base->curve[1]);
+  for (int i = 1; i < side1->count; ++i) {
+    const vmesh_position_rec* p = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(side1, i))->node[1]->position;
+    EXPECT_EQ(p->u, 0.0);
+    EXPECT_GT(p->v, 0.0);
+    EXPECT_LT(p->v, 1.0);
+  }
+  ASSERT_NE(g->wedge_listing(), nullptr);
+  ASSERT_EQ(g->wedge_listing()->count, 2 * triangles);
+  EXPECT_EQ(g->node_listing()->count, interior);
+  // Layer heights from the extrusion edge's nodes, walked from the base.
+  vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
+  ASSERT_EQ(edges->count, 2);
+  const auto* e1 = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, 1));
+  const double z0 = base->vertex[0]->node->point[2];
+  const double z[3] = {z0, e1->node[1]->point[2], 1.0 - z0};
+  double total = 0.0;
+  for (int e = 1; e <= g->wedge_listing()->count; ++e) {
+    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
+    const int layer = (e - 1) % 2 + 1;
+    for (int i = 0; i < 6; ++i) {
+      // Boundary nodes on their layer exactly, generated ones within the misfit of a
+      // mapping linear along the extrusion to an uneven division.
+      const double tolerance = n[i]->type == VMESH_REGION ? 1e-2 : 1e-12;
+      EXPECT_NEAR(n[i]->point[2], z[i < 3 ? layer - 1 : layer], tolerance) << "wedge " << e << " node " << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(n[3 + i]->point[0], n[i]->point[0], 1e-12) << "wedge " << e;
+      EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-12) << "wedge " << e;
+    }
+    total += std::fabs(column_element_volume(n, 3));
+  }
+  EXPECT_NEAR(total, 0.5, 1e-13);
+}
 
 }  // namespace
 }  // namespace zk_test

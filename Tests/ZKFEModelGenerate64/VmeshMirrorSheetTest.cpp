@@ -99,8 +99,9 @@ class VmeshMirrorSheetTest : public VmeshBlockTest, public ::testing::WithParamI
   // Entity 2 mirrors entity 1 as the request asks; meshing the image through its entry
   // meshes the source first, then copies it.
   template <class E>
-  void mirror_pair(const std::string& entities, E* (*by_id)(int), E* (*source_of)(E*), void (*mesh)(E*)) {
-    const Raised r = block(kOutlines + entities + GetParam().request + "\n");
+  void mirror_pair(const std::string& entities, E* (*by_id)(int), E* (*source_of)(E*), void (*mesh)(E*),
+                   const char* request, const std::string& outlines = kOutlines) {
+    const Raised r = block(outlines + entities + request + "\n");
     ASSERT_EQ(r.number, -1) << r.text << shown();
     E* source = by_id(1);
     E* image = by_id(2);
@@ -114,19 +115,51 @@ class VmeshMirrorSheetTest : public VmeshBlockTest, public ::testing::WithParamI
     });
     ASSERT_EQ(meshing.number, -1) << meshing.text << shown();
     EXPECT_EQ(vmesh_discretization.unavailable, unavailable);
-    EXPECT_EQ(vmesh_mirror_system.simple, std::string(GetParam().request).empty() ? 1 : 0);
+    EXPECT_EQ(vmesh_mirror_system.simple, std::string(request).empty() ? 1 : 0);
     expect_reflected(source, image);
   }
 };
 
 TEST_P(VmeshMirrorSheetTest, MirroredPatchIsTheReflectedSourceNodeByNode) {
   mirror_pair<vmesh_patch_rec>(
-      kPatches, vmesh_get_patch_by_id, [](vmesh_patch_rec* p) { return p->mirror_patch; }, vmesh_discretize_patch);
+      kPatches, vmesh_get_patch_by_id, [](vmesh_patch_rec* p) { return p->mirror_patch; }, vmesh_discretize_patch,
+      GetParam().request);
 }
 
 TEST_P(VmeshMirrorSheetTest, MirroredShellIsTheReflectedSourceNodeByNode) {
   mirror_pair<vmesh_shell_rec>(
-      kShells, vmesh_get_shell_by_id, [](vmesh_shell_rec* h) { return h->mirror_shell; }, vmesh_discretize_shell);
+      kShells, vmesh_get_shell_by_id, [](vmesh_shell_rec* h) { return h->mirror_shell; }, vmesh_discretize_shell,
+      GetParam().request);
+}
+
+// A simple mirror of a patch whose corner is lifted off its plane: the image nodes lie at
+// the source's parameters on the image plane, carried off it by the source node's height
+// in the sense the pair's identity test found (the normals are opposite, the heights
+// equal: -1), so the image is the reflected source in z as well.
+TEST_F(VmeshMirrorSheetTest, SimpleMirrorOfALiftedPatchKeepsItsHeights) {
+  std::string outlines = kOutlines;
+  for (const char* corner : {"VERTEX 3 XYZ 3 2 0\n", "VERTEX 13 XYZ -3 2 0\n"}) {
+    std::string lifted = corner;
+    lifted.replace(lifted.size() - 2, 1, "0.01");
+    outlines.replace(outlines.find(corner), std::string(corner).size(), lifted);
+  }
+  std::string patches = kPatches;  // the plane fitted to the corners within reach of them
+  for (size_t at = 0; (at = patches.find("BOUNDARY", at)) != std::string::npos; at += 20) patches.insert(at, "EPSILON 0.1 ");
+  mirror_pair<vmesh_patch_rec>(
+      patches, vmesh_get_patch_by_id, [](vmesh_patch_rec* p) { return p->mirror_patch; }, vmesh_discretize_patch, "",
+      outlines);
+  vmesh_patch_rec* image = vmesh_get_patch_by_id(2);
+  EXPECT_EQ(image->planar, 0);
+  EXPECT_EQ(image->mirror_orientation, -1);
+  // The interior nodes of the 3 x 2 grid, bilinear in the lifted corner: z = 0.01 x' y / 4
+  // with x' = (x - 1) / 2 along the source.
+  vmesh_patch_rec* source = vmesh_get_patch_by_id(1);
+  for (int i = 1; i <= source->node_listing->count; ++i) {
+    const vmesh_node_rec* a = at<vmesh_node_rec>(source->node_listing, i);
+    const vmesh_node_rec* b = at<vmesh_node_rec>(image->node_listing, i);
+    EXPECT_NEAR(a->point[2], 0.01 * (a->point[0] - 1.0) / 2.0 * a->point[1] / 2.0, 1e-12) << "node " << i;
+    EXPECT_GT(b->point[2], 1e-3) << "node " << i;
+  }
 }
 
 // A curve node lifted off the background surface cannot take parameters on it: the run

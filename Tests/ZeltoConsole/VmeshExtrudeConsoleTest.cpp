@@ -53,4 +53,65 @@ TEST_F(VmeshExtrudeConsoleTest, BoxBecomesLayersOfWedges) {
   EXPECT_EQ(wedges / 3, 6 + 2 * (nodes / 4 - 6) - 2) << msg;
 }
 
+// The console job around a mesher block of a region extruded into wedges.
+std::string wedge_job(const std::string& block) {
+  return "TASK DIMENSION 3\n"
+         "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+         "ELEMENT TYPE ID 1 NAME \"wedges\" TYPE \"ZKIsoWedge<xxxxxx>\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+         "VMESH_GENERATE \"\"\n" +
+         block + "vmesh_end\n";
+}
+
+// A wedge whose triangles have a collapsed side, and a box whose base and top carry a
+// fixed curve and a fixed vertex: the extrusion fills both with L layers of wedges, the
+// base's nodes repeated on every node layer (the fixed ones inner nodes of the base).
+TEST_F(VmeshExtrudeConsoleTest, CollapsedSidesAndFixedEntitiesBecomeLayersOfWedges) {
+  struct Case {
+    const char* name;
+    std::string block;
+    int layers, boundary;  // base boundary nodes
+  };
+  const std::string box =
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 1 0 0\n  VERTEX 3 XYZ 1 1 0\n  VERTEX 4 XYZ 0 1 0\n"
+      "  VERTEX 5 XYZ 0 0 1\n  VERTEX 6 XYZ 1 0 1\n  VERTEX 7 XYZ 1 1 1\n  VERTEX 8 XYZ 0 1 1\n"
+      "  CURVE 1 VERTEX 1 2 COUNT 2\n  CURVE 2 VERTEX 2 3 COUNT 2\n  CURVE 3 VERTEX 4 3 COUNT 2\n"
+      "  CURVE 4 VERTEX 1 4 COUNT 2\n  CURVE 5 VERTEX 5 6 COUNT 2\n  CURVE 6 VERTEX 6 7 COUNT 2\n"
+      "  CURVE 7 VERTEX 8 7 COUNT 2\n  CURVE 8 VERTEX 5 8 COUNT 2\n  CURVE 9 VERTEX 1 5 COUNT 3\n"
+      "  CURVE 10 VERTEX 2 6 COUNT 3\n  CURVE 11 VERTEX 3 7 COUNT 3\n  CURVE 12 VERTEX 4 8 COUNT 3\n"
+      "  SURFACE 1 CURVE 1 4 3 2\n  SURFACE 2 CURVE 5 8 7 6\n  SURFACE 3 CURVE 1 9 5 10\n"
+      "  SURFACE 4 CURVE 3 12 7 11\n  SURFACE 5 CURVE 4 9 8 12\n  SURFACE 6 CURVE 2 10 6 11\n"
+      "  VERTEX 9 FIXED SURFACE 1 UV 0.25 0.5\n  VERTEX 10 FIXED SURFACE 1 UV 0.75 0.5\n"
+      "  VERTEX 11 FIXED SURFACE 1 UV 0.5 0.2\n  CURVE 13 VERTEX 9 10 FIXED SURFACE 1\n"
+      "  VERTEX 12 FIXED SURFACE 2 UV 0.25 0.5\n  VERTEX 13 FIXED SURFACE 2 UV 0.75 0.5\n"
+      "  VERTEX 14 FIXED SURFACE 2 UV 0.5 0.2\n  CURVE 14 VERTEX 12 13 FIXED SURFACE 2\n"
+      "  REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE ELEMGROUP 0 0 1 0\n";
+  const std::string wedge =
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 1 0 0\n  VERTEX 3 XYZ 0 1 0\n  VERTEX 4 XYZ 0 0 1\n"
+      "  VERTEX 5 XYZ 1 0 1\n  VERTEX 6 XYZ 0 1 1\n"
+      "  CURVE 1 VERTEX 1 2 COUNT 3\n  CURVE 2 VERTEX 2 3 COUNT 3\n  CURVE 3 VERTEX 1 3 COUNT 3\n"
+      "  CURVE 4 VERTEX 4 5 COUNT 3\n  CURVE 5 VERTEX 5 6 COUNT 3\n  CURVE 6 VERTEX 4 6 COUNT 3\n"
+      "  CURVE 7 VERTEX 1 4 COUNT 2\n  CURVE 8 VERTEX 2 5 COUNT 2\n  CURVE 9 VERTEX 3 6 COUNT 2\n"
+      "  CURVE 10 VERTEX 3 3\n  CURVE 11 VERTEX 6 6\n"
+      "  SURFACE 1 CURVE 1 3 10 2\n  SURFACE 2 CURVE 4 6 11 5\n  SURFACE 3 CURVE 1 7 4 8\n"
+      "  SURFACE 4 CURVE 3 7 6 9\n  SURFACE 5 CURVE 2 8 5 9\n"
+      "  REGION 1 BOUNDARY SURFACE 1 -2 -3 4 -5 EXTRUDE ELEMGROUP 0 0 1 0\n";
+  const Case cases[] = {{"collapsed sides", wedge, 2, 9}, {"fixed curve and vertex", box, 3, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(run(wedge_job(c.block)), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string msg = job_file("job.msg");
+    EXPECT_EQ(msg.find("Unimplemented situation"), std::string::npos) << msg;
+    const long nodes = reported(msg, "Number of nodes:"), wedges = reported(msg, "Number of wedges:");
+    const int layers = c.layers + 1;
+    ASSERT_GT(nodes, 0) << msg;
+    EXPECT_EQ(nodes % layers, 0) << msg;
+    const long inner = nodes / layers - c.boundary;
+    EXPECT_GE(inner, c.boundary == 8 ? 3 : 1) << msg;  // the fixed nodes at least
+    // A triangulated polygon with b boundary and i inner nodes has b + 2 i - 2 triangles.
+    EXPECT_EQ(wedges, c.layers * (c.boundary + 2 * inner - 2)) << msg;
+  }
+}
+
 }  // namespace

@@ -77,6 +77,9 @@ vmesh_pool_rec* vmesh_get_curve_edge_listing(vmesh_curve_rec* curve);
 // Boundary position records of a surface.
 void vmesh_set_surface_node_parameters(vmesh_node_rec* node, double u, double v);
 void vmesh_build_data_surface();
+// The same walk with parameters_only 1: the boundary nodes' positions only, the edges'
+// front state untouched (a meshed surface parameterised for mirroring or extrusion).
+void vmesh_build_data_surface_mode(int parameters_only);
 void vmesh_setup_surface_curve_data(vmesh_curve_rec* curve);
 void vmesh_init_surface_edge(vmesh_edge_rec* edge);
 // An empty side pair and, unless mapped, the open sides on the edge and its nodes.

@@ -20,6 +20,11 @@ struct vmesh_mirror_system_rec {
   double control[4][2] = {};
   int32_t out_of_range = 0;  // set by a correction sweep leaving the unit square
   int32_t simple = 0;        // image takes the source parameters unchanged
+  // A simple patch image off its plane: the source's plane, its own normal and sense.
+  int32_t offset = 0;
+  double source_origin[3] = {}, source_normal[3] = {};
+  double image_normal[3] = {};
+  double orientation = 0.0;
 };
 extern vmesh_mirror_system_rec vmesh_mirror_system;
 
@@ -52,12 +57,9 @@ void vmesh_mirror_elements(vmesh_pool_rec* nodes, vmesh_pool_rec* edges, vmesh_p
 struct vmesh_surface_rec;
 struct vmesh_curve_rec;
 struct vmesh_vertex_rec;
-// (u, v) of a node of a four-sided surface: an interior node's own pair, a corner of the
-// parameter square, a curve node's place along its side.
-void vmesh_get_surface_boundary_node_parameters(const vmesh_surface_rec* surface, const vmesh_node_rec* node,
-                                                double uv[2]);
-// The current surface's boundary nodes get their square parameters in their position
-// records (surfaces with collapsed sides or fixed entities: 3865).
+// The current surface's boundary nodes (sides, fixed curves and vertices) get their
+// parameters in its square in their position records, as the surface meshing gives
+// them; a corner at a collapsed side takes the middle of that side.
 void vmesh_build_data_mirror_surface(int parameters_only);
 void vmesh_build_surface_mirror_mapping();
 // Source vertex and curve nodes and source curve edges point at the image's.

@@ -78,6 +78,9 @@ struct vmesh_patch_rec {
   int32_t mirror = 0, mirror_weak = 0, mirror_simple = 0;
   int32_t work_mirror_flag = 0;
   int32_t mirror_octree = 0, mirror_octree_given = 0;
+  // +1 or -1: the sense in which a simple mirror's off-plane distances follow its
+  // source's (0 when both are planar)
+  int16_t mirror_orientation = 0;
   int32_t work_octree_flag = 0;
   int32_t mirror_smooth = -1;
   int16_t work_smooth = 0;

@@ -1,8 +1,10 @@
 // The region driver of the extrusion: the columns above the base nodes are taken from
-// what the region's boundary already carries (the region curves at the corners, the
-// structured grids of the side entities), columns over base interior nodes are placed by
-// the mappings, and each base triangle (quadrilateral) gets a column of L wedges
-// (hexahedra) on them.
+// what the region's boundary already carries (region curves at vertices, the structured
+// grids of the side entities and inner walls), the other columns (over base interior
+// nodes, and fixed vertices and curves that carry none) are placed by the mappings, and
+// each base triangle (quadrilateral) gets a column of L wedges (hexahedra) on them,
+// linked to its neighbours when element sides are output and sharing one temporary
+// centre node per inner face with bubble elements.
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_mirror_mesh.h"
+#include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
@@ -33,14 +36,35 @@ struct face_rec {
   int kind = VMESH_SURFACE;
   std::vector<vmesh_curve_rec*> curves;
   std::vector<vmesh_vertex_rec*> vertices;
+  std::vector<vmesh_curve_rec*> fixed_curves;
+  std::vector<vmesh_vertex_rec*> fixed_vertices;
   vmesh_pool_rec *nodes = nullptr, *faces = nullptr, *quads = nullptr;
-  bool fixed = false;  // fixed vertices or curves on it
+};
+
+// A lateral face of an element that no side entity holds, waiting for the element on
+// its other side: the element, its type code and the side index of the face.
+struct open_face_rec {
+  void* elem = nullptr;
+  int type = 0;
+  int side = 0;
+};
+
+struct node_pair_hash {
+  size_t operator()(const std::pair<vmesh_node_rec*, vmesh_node_rec*>& p) const {
+    return std::hash<vmesh_node_rec*>()(p.first) * 31 + std::hash<vmesh_node_rec*>()(p.second);
+  }
 };
 
 struct run_rec {
   vmesh_region_rec* region = nullptr;
   face_rec base, top;
   std::unordered_map<vmesh_node_rec*, column_rec> columns;
+  // The top's node for each node of the base's fixed curves and vertices.
+  std::unordered_map<vmesh_node_rec*, vmesh_node_rec*> top_of;
+  bool side_lists = false;  // element sides linked to their neighbours
+  bool centres = false;     // one temporary centre node per face between two elements
+  // Keyed by the face's two lower corner nodes (in address order).
+  std::unordered_map<std::pair<vmesh_node_rec*, vmesh_node_rec*>, open_face_rec, node_pair_hash> open_faces;
 };
 
 [[noreturn]] void unexpected() { VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region_extrude", nullptr); }
@@ -54,8 +78,11 @@ int live_count(const vmesh_pool_rec* listing) {
 
 vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) { return e->node[0] == n ? e->node[1] : e->node[0]; }
 
-bool on_base_boundary(const run_rec& s, const void* curve) {
-  return std::find(s.base.curves.begin(), s.base.curves.end(), curve) != s.base.curves.end();
+// A curve of the base's boundary or fixed to it.
+bool on_base(const run_rec& s, const void* curve) {
+  const auto& b = s.base.curves;
+  const auto& f = s.base.fixed_curves;
+  return std::find(b.begin(), b.end(), curve) != b.end() || std::find(f.begin(), f.end(), curve) != f.end();
 }
 
 bool shares_quad(const vmesh_edge_rec* incoming, const vmesh_edge_rec* candidate, const vmesh_node_rec* at) {
@@ -68,15 +95,22 @@ bool shares_quad(const vmesh_edge_rec* incoming, const vmesh_edge_rec* candidate
   return false;
 }
 
-// The edge leaving a base boundary node upwards: along a region curve at a corner, into
-// the grid of a side entity elsewhere.
-vmesh_edge_rec* first_edge(const run_rec& s, vmesh_node_rec* n) {
+// The edge leaving a base boundary node upwards: along a region curve at a vertex, into
+// the grid of a side entity or an inner wall elsewhere; null when the region's boundary
+// holds no column there (the extrusion builds it).
+vmesh_edge_rec* find_first_edge(const run_rec& s, vmesh_node_rec* n) {
+  vmesh_edge_rec* grid = nullptr;
   for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0) continue;
-    if (n->type == VMESH_VERTEX && e->type == VMESH_CURVE && !on_base_boundary(s, e->entity)) return e;
-    if (n->type == VMESH_CURVE && e->type != VMESH_CURVE && e->entity != s.base.entity && e->quads != nullptr) return e;
+    if (n->type == VMESH_VERTEX && e->type == VMESH_CURVE && !on_base(s, e->entity)) return e;
+    if (grid == nullptr && e->type != VMESH_CURVE && e->entity != s.base.entity && e->quads != nullptr) grid = e;
   }
+  return grid;
+}
+
+vmesh_edge_rec* first_edge(const run_rec& s, vmesh_node_rec* n) {
+  if (vmesh_edge_rec* e = find_first_edge(s, n)) return e;
   unexpected();
 }
 
@@ -107,9 +141,9 @@ column_rec boundary_column(const run_rec& s, vmesh_node_rec* base_node) {
   return col;
 }
 
-column_rec generated_column(vmesh_node_rec* base_node, vmesh_node_rec* top_node) {
+column_rec generated_column(vmesh_node_rec* base_node, vmesh_node_rec* top_node, int interior) {
   const int first = vmesh_extrude.nodes->count;
-  vmesh_generate_extrude_edges_node(base_node, top_node, 1);
+  vmesh_generate_extrude_edges_node(base_node, top_node, interior);
   column_rec col{base_node};
   for (int i = first + 1; i <= vmesh_extrude.nodes->count; ++i)
     col.push_back(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_extrude.nodes, i)));
@@ -128,12 +162,13 @@ const column_rec& boundary_column_of(run_rec& s, vmesh_node_rec* base_node) {
 const column_rec& column_of(run_rec& s, vmesh_node_rec* base_node, vmesh_node_rec* top_node) {
   auto it = s.columns.find(base_node);
   if (it == s.columns.end()) {
-    if (!interior_node(s, base_node)) {
+    const bool interior = interior_node(s, base_node);
+    if (!interior && find_first_edge(s, base_node) != nullptr) {
       const column_rec& c = boundary_column_of(s, base_node);
       if (c.back() != top_node) unexpected();
       return c;
     }
-    it = s.columns.emplace(base_node, generated_column(base_node, top_node)).first;
+    it = s.columns.emplace(base_node, generated_column(base_node, top_node, interior ? 1 : 0)).first;
   }
   if (it->second.back() != top_node) unexpected();
   return it->second;
@@ -146,11 +181,13 @@ void set_link(vmesh_elem_link_rec* l, int type, void* elem) {
 
 bool linked(const vmesh_elem_link_rec* l) { return l != nullptr && l->elem != nullptr; }
 
-// The side grid quadrilateral on the lateral face a-b of one layer gets the element.
-void link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d,
+// The side grid quadrilateral on the lateral face a-b of one layer gets the element;
+// false when no side entity stands there.
+bool link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d,
                     int type, void* elem) {
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
-  if (e == nullptr) return;
+  if (e == nullptr) return false;
+  bool found = false;
   for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     if (q->entity == s.base.entity || q->entity == s.top.entity || q->id == 0) continue;
@@ -158,7 +195,93 @@ void link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmes
     for (vmesh_node_rec* n : q->node) hits += (n == c || n == d) ? 1 : 0;
     if (hits != 2) continue;
     const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(q->entity);
-    set_link(q->elem[m->first_region == s.region ? 0 : 1], type, elem);
+    int side = m->first_region == s.region ? 0 : 1;
+    if (m->first_region == s.region && m->second_region == s.region) {
+      // An inner wall: link 1 - (base side) when the quadrilateral runs along the lower
+      // edge in the base element's sense, else the base side. The element runs a-b in
+      // the base element's sense unless the region is on the base's second side, so
+      // this is link 1 exactly when the quadrilateral runs from a to b.
+      bool a_to_b = false;
+      for (int k = 0; k < 4; ++k) a_to_b = a_to_b || (q->node[k] == a && q->node[(k + 1) % 4] == b);
+      side = a_to_b ? 1 : 0;
+    }
+    set_link(q->elem[side], type, elem);
+    found = true;
+  }
+  return found;
+}
+
+vmesh_elem_link_rec* new_side_link() {
+  auto* l = static_cast<vmesh_elem_link_rec*>(vmesh_get_pool_item(vmesh_mesh.quad_link_pool));
+  l->type = VMESH_ELEM_NONE, l->elem = nullptr;
+  return l;
+}
+
+// Every side of a new element starts unlinked.
+template <class Elem>
+void init_side_lists(Elem* e) {
+  for (vmesh_elem_link_rec*& l : e->side) l = new_side_link();
+}
+
+vmesh_elem_link_rec** sides_of(void* elem, int type) {
+  return type == VMESH_ELEM_WEDGE ? static_cast<vmesh_wedge_rec*>(elem)->side : static_cast<vmesh_hexa_rec*>(elem)->side;
+}
+
+// The temporary face or quad between two elements of the region, its nodes in the order
+// given, gets its centre node (upper or newer element on link 1, the other on link 0).
+void centre_node(const run_rec& s, vmesh_node_rec* const* nodes, int count, void* upper, int upper_type, void* lower,
+                 int lower_type) {
+  vmesh_elem_link_rec links[2] = {{lower_type, lower}, {upper_type, upper}};
+  if (count == 3) {
+    vmesh_face_rec f{};
+    f.id = -1, f.type = VMESH_REGION, f.entity = s.region;
+    for (int i = 0; i < 3; ++i) f.node[i] = nodes[i];
+    f.elem[0] = &links[0], f.elem[1] = &links[1];
+    vmesh_generate_region_face_midnode(&f);
+  } else {
+    vmesh_quad_rec q{};
+    q.id = -1, q.type = VMESH_REGION, q.entity = s.region;
+    for (int i = 0; i < 4; ++i) q.node[i] = nodes[i];
+    q.elem[0] = &links[0], q.elem[1] = &links[1];
+    vmesh_generate_region_tmp_quad_midnode(&q);
+  }
+}
+
+// Element e of layer k over element below: side 0 against the lower element's side 1,
+// and the face between them with its centre node (its nodes the bottom ones reversed).
+template <int C, class Elem>
+void join_layers(const run_rec& s, Elem* e, Elem* below, int type) {
+  if (s.side_lists) {
+    set_link(e->side[0], type, below);
+    set_link(below->side[1], type, e);
+  }
+  if (s.centres) {
+    vmesh_node_rec* face[C];
+    for (int i = 0; i < C; ++i) face[i] = e->node[C - 1 - i];
+    centre_node(s, face, C, e, type, below, type);
+  }
+}
+
+// The lateral face from corner i to corner j of a new element that stands on no side
+// entity: the first element there waits for its neighbour, the second joins it.
+template <int C>
+void join_lateral(run_rec& s, void* e, int type, vmesh_node_rec* const* nodes, int i, int j) {
+  const int side = C == 3 ? 2 + (i + 2) % 3 : 2 + i;
+  auto key = nodes[i] < nodes[j] ? std::pair{nodes[i], nodes[j]} : std::pair{nodes[j], nodes[i]};
+  auto it = s.open_faces.find(key);
+  if (it == s.open_faces.end()) {
+    s.open_faces.emplace(key, open_face_rec{e, type, side});
+    return;
+  }
+  const open_face_rec other = it->second;
+  s.open_faces.erase(it);
+  if (s.side_lists) {
+    set_link(sides_of(e, type)[side], other.type, other.elem);
+    set_link(sides_of(other.elem, other.type)[other.side], type, e);
+  }
+  if (s.centres) {
+    vmesh_node_rec* const face[4] = {nodes[i], nodes[j], nodes[C + j], nodes[C + i]};
+    centre_node(s, face, 4, e, type, other.elem, other.type);
   }
 }
 
@@ -175,18 +298,23 @@ void column(run_rec& s, Base* base, Base* top, int type, Elem* (*create)(vmesh_n
   const column_rec* cols[C];
   for (int i = 0; i < C; ++i) cols[i] = &column_of(s, base->node[order[i]], top->node[order[i]]);
   const int L = vmesh_extrude.layers;
+  Elem* below = nullptr;
   for (int k = 1; k <= L; ++k) {
     vmesh_node_rec* nodes[2 * C];
     for (int i = 0; i < C; ++i) nodes[i] = (*cols[i])[k - 1], nodes[C + i] = (*cols[i])[k];
     Elem* e = create(nodes, VMESH_REGION, s.region, listing);
+    if (s.side_lists) init_side_lists(e);
+    if (below != nullptr) join_layers<C>(s, e, below, type);
     if (k == 1) set_link(base->elem[vmesh_extrude.base_side], type, e);
     if (k == L) set_link(top->elem[vmesh_extrude.top_side], type, e);
     for (int i = 0; i < C; ++i) {
       const int j = (i + 1) % C;
-      link_side_quad(s, nodes[i], nodes[j], nodes[C + i], nodes[C + j], type, e);
+      if (link_side_quad(s, nodes[i], nodes[j], nodes[C + i], nodes[C + j], type, e)) continue;
+      if (s.side_lists || s.centres) join_lateral<C>(s, e, type, nodes, i, j);
       if (k < L && vmesh_find_edge(nodes[C + i], nodes[C + j]) == nullptr)
         vmesh_create_extrude_layer_edge(nodes[C + i], nodes[C + j]);
     }
+    below = e;
   }
 }
 
@@ -215,13 +343,14 @@ void in_step(vmesh_pool_rec* base, vmesh_pool_rec* top, Fn fn) {
 
 // ---- the mappings ----
 
-// A boundary node's parameters on a base or top: a surface's from its square, a patch's
-// or shell's as their parameterisation left them.
-void boundary_parameters(const face_rec& f, const vmesh_node_rec* n, double uv[2]) {
-  if (f.kind == VMESH_SURFACE) {
-    vmesh_get_surface_boundary_node_parameters(static_cast<const vmesh_surface_rec*>(f.entity), n, uv);
-    return;
-  }
+vmesh_node_rec* top_node_of(const run_rec& s, vmesh_node_rec* b) {
+  auto it = s.top_of.find(b);
+  if (it == s.top_of.end()) unexpected();
+  return it->second;
+}
+
+// A boundary node's parameters on a base or top as their parameterisation left them.
+void boundary_parameters(const face_rec&, const vmesh_node_rec* n, double uv[2]) {
   if (n->position == nullptr) unexpected();
   uv[0] = n->position->u, uv[1] = n->position->v;
 }
@@ -233,22 +362,35 @@ template <class Fn>
 void each_constraint(run_rec& s, Fn fn) {
   const int L = vmesh_extrude.layers;
   std::unordered_map<vmesh_node_rec*, int> seen;
-  for (vmesh_curve_rec* c : s.base.curves) {
-    if (c == nullptr || c->collapsed != 0) continue;
+  // A base node whose column the boundary holds gives all of it; one whose column the
+  // extrusion builds gives itself and its top node.
+  auto visit = [&](vmesh_node_rec* b, vmesh_node_rec* top) {
+    if (!seen.emplace(b, 0).second) return;
+    double uv[2], tuv[2];
+    boundary_parameters(s.base, b, uv);
+    if (top == nullptr || find_first_edge(s, b) != nullptr) {
+      const column_rec& col = boundary_column_of(s, b);
+      boundary_parameters(s.top, col[L], tuv);
+      for (int k = 0; k <= L; ++k) fn(col[k], uv, tuv, static_cast<double>(k) / L, k == 0);
+      return;
+    }
+    boundary_parameters(s.top, top, tuv);
+    fn(b, uv, tuv, 0.0, true);
+    fn(top, uv, tuv, 1.0, false);
+  };
+  auto curve_nodes = [&](vmesh_curve_rec* c, bool fixed) {
+    if (c == nullptr || c->collapsed != 0 || c->is_virtual != 0) return;
     vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
     for (int i = 1; i <= edges->count; ++i) {
       auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, i));
       if (e->id == 0) continue;
-      for (vmesh_node_rec* b : e->node) {
-        if (!seen.emplace(b, 0).second) continue;
-        const column_rec& col = boundary_column_of(s, b);
-        double uv[2], tuv[2];
-        boundary_parameters(s.base, b, uv);
-        boundary_parameters(s.top, col[L], tuv);
-        for (int k = 0; k <= L; ++k) fn(col[k], uv, tuv, static_cast<double>(k) / L, k == 0);
-      }
+      for (vmesh_node_rec* b : e->node) visit(b, fixed ? top_node_of(s, b) : nullptr);
     }
-  }
+  };
+  for (vmesh_curve_rec* c : s.base.curves) curve_nodes(c, false);
+  for (vmesh_curve_rec* c : s.base.fixed_curves) curve_nodes(c, true);
+  for (vmesh_vertex_rec* v : s.base.fixed_vertices)
+    if (v->is_virtual == 0 && v->node != nullptr) visit(v->node, top_node_of(s, v->node));
   in_step(s.base.nodes, s.top.nodes, [&](void* b, void* t) {
     auto* p = static_cast<vmesh_node_rec*>(b);
     auto* q = static_cast<vmesh_node_rec*>(t);
@@ -277,11 +419,10 @@ vmesh_curve_rec* corner_curve(const run_rec& s, vmesh_vertex_rec* v) {
     const auto* top = static_cast<const vmesh_surface_rec*>(s.top.entity);
     for (int i = 0; i < 4; ++i)
       if (base->vertex[i] == v) return vmesh_find_curve_between_vertices(v, top->vertex[i], s.region);
-    return nullptr;
   }
   if (v == nullptr || v->node == nullptr) return nullptr;
-  vmesh_edge_rec* e = first_edge(s, v->node);
-  return e->type == VMESH_CURVE ? static_cast<vmesh_curve_rec*>(e->entity) : nullptr;
+  vmesh_edge_rec* e = find_first_edge(s, v->node);
+  return e != nullptr && e->type == VMESH_CURVE ? static_cast<vmesh_curve_rec*>(e->entity) : nullptr;
 }
 
 int element_count(vmesh_curve_rec* c) { return c == nullptr ? 0 : live_count(vmesh_get_curve_edge_listing(c)); }
@@ -301,7 +442,9 @@ void select_order(run_rec& s) {
   add(s.region->boundary_surfaces, 0);
   add(s.region->fixed_surfaces, 1);
   int G = 0;
-  for (vmesh_vertex_rec* v : s.base.vertices) {
+  std::vector<vmesh_vertex_rec*> vertices = s.base.vertices;
+  vertices.insert(vertices.end(), s.base.fixed_vertices.begin(), s.base.fixed_vertices.end());
+  for (vmesh_vertex_rec* v : vertices) {
     vmesh_curve_rec* c = corner_curve(s, v);
     if (c == nullptr) continue;
     const int order = c->straight != 0 ? (G == 0 ? 2 : 0) : (c->ctrl_count > 0 ? c->ctrl_count : 0);
@@ -348,16 +491,18 @@ face_rec face_of(int kind, void* entity) {
     auto* s = static_cast<vmesh_surface_rec*>(entity);
     f.curves.assign(s->curve, s->curve + 4);
     f.vertices.assign(s->vertex, s->vertex + 4);
+    append(f.fixed_curves, s->fixed_curves);
+    append(f.fixed_vertices, s->fixed_vertices);
     f.nodes = s->node_listing, f.faces = s->face_listing, f.quads = s->quad_listing;
-    f.fixed = s->fixed_vertices != nullptr || s->fixed_curves != nullptr;
     return f;
   }
   auto fill = [&f](auto* e) {
     append(f.curves, e->curves_pos);
     append(f.curves, e->curves_neg);
     append(f.vertices, e->vertices);
+    append(f.fixed_curves, e->fixed_curves);
+    append(f.fixed_vertices, e->fixed_vertices);
     f.nodes = e->node_listing, f.faces = e->face_listing, f.quads = e->quad_listing;
-    f.fixed = e->fixed_vertices != nullptr || e->fixed_curves != nullptr;
   };
   if (kind == VMESH_PATCH)
     fill(static_cast<vmesh_patch_rec*>(entity));
@@ -366,12 +511,14 @@ face_rec face_of(int kind, void* entity) {
   return f;
 }
 
-// A patch's or shell's boundary nodes get their parameters as the mirroring gives them:
-// in the patch plane's frame, on the shell's background surface.
+// The boundary nodes of a base or top get their parameters as the mirroring gives them:
+// in a surface's square, in the patch plane's frame, on the shell's background surface.
 void parameterise(const face_rec& f) {
-  if (f.kind == VMESH_SURFACE) return;
   const vmesh_current_entity_rec kept = vmesh_current;
-  if (f.kind == VMESH_PATCH) {
+  if (f.kind == VMESH_SURFACE) {
+    vmesh_set_current_surface(static_cast<vmesh_surface_rec*>(f.entity));
+    vmesh_build_data_mirror_surface(1);
+  } else if (f.kind == VMESH_PATCH) {
     auto* p = static_cast<vmesh_patch_rec*>(f.entity);
     if (p->bg_surface == nullptr) vmesh_create_patch_bg_surface(p);
     vmesh_set_current_patch(p);
@@ -383,35 +530,67 @@ void parameterise(const face_rec& f) {
   vmesh_current = kept;
 }
 
-bool extrudable(const face_rec& base, const face_rec& top) {
-  if (base.fixed || base.kind != top.kind) return false;
-  for (const face_rec* f : {&base, &top})
-    for (const vmesh_curve_rec* c : f->curves)
-      if (c == nullptr || c->collapsed != 0) return false;
-  return true;
+
+// Each node of the base's fixed curves and vertices with the top's node at the same
+// place of the same list.
+void pair_fixed_nodes(run_rec& s) {
+  if (s.base.fixed_curves.size() != s.top.fixed_curves.size() ||
+      s.base.fixed_vertices.size() != s.top.fixed_vertices.size())
+    unexpected();
+  for (size_t i = 0; i < s.base.fixed_curves.size(); ++i) {
+    vmesh_curve_rec* b = s.base.fixed_curves[i];
+    vmesh_curve_rec* t = s.top.fixed_curves[i];
+    if (b->is_virtual != 0 || b->collapsed != 0) continue;
+    vmesh_pool_rec* be = vmesh_get_curve_edge_listing(b);
+    vmesh_pool_rec* te = vmesh_get_curve_edge_listing(t);
+    if (be->count != te->count) unexpected();
+    for (int k = 1; k <= be->count; ++k) {
+      auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(be, k));
+      auto* f = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(te, k));
+      if (e->id == 0 || f->id == 0) unexpected();
+      s.top_of[e->node[0]] = f->node[0], s.top_of[e->node[1]] = f->node[1];
+    }
+  }
+  for (size_t i = 0; i < s.base.fixed_vertices.size(); ++i) {
+    vmesh_vertex_rec* b = s.base.fixed_vertices[i];
+    vmesh_vertex_rec* t = s.top.fixed_vertices[i];
+    if (b->is_virtual == 0 && b->node != nullptr && t->node != nullptr) s.top_of[b->node] = t->node;
+  }
+}
+
+// A column over a fixed vertex without a region curve, or over a node of a fixed curve
+// that no inner wall holds, is built by the extrusion.
+bool builds_boundary_columns(const run_rec& s) {
+  for (const auto& [b, t] : s.top_of)
+    if (find_first_edge(s, b) == nullptr) return true;
+  return false;
+}
+
+run_rec run_of(vmesh_region_rec* r) {
+  run_rec s;
+  s.region = r;
+  s.base = face_of(r->base_kind, r->base);
+  s.top = face_of(r->base_kind, r->top);
+  return s;
+}
+
+int mapping_need(const run_rec& s) {
+  if (element_count(s.region->extrusion_curve) <= 1) return 0;
+  return live_count(s.base.nodes) > 0 || builds_boundary_columns(s) ? 1 : 0;
 }
 
 }  // namespace
 
 int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
-  if (region->extrusion_curve == nullptr || element_count(region->extrusion_curve) <= 1) return 0;
-  const face_rec base = face_of(region->base_kind, region->base);
-  return live_count(base.nodes) > 0 || base.fixed ? 1 : 0;
+  if (region->extrusion_curve == nullptr) return 0;
+  run_rec s = run_of(region);
+  pair_fixed_nodes(s);
+  return mapping_need(s);
 }
 
 void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   if (r == nullptr || r->extrusion_curve == nullptr) unexpected();
-  // Collapsed sides and fixed entities on a base are not extruded yet: the region is left
-  // unmeshed as for any method this build does not carry.
-  run_rec s;
-  s.region = r;
-  s.base = face_of(r->base_kind, r->base);
-  s.top = face_of(r->base_kind, r->top);
-  if (!extrudable(s.base, s.top)) {
-    VMESH_WARNING(3865, nullptr);
-    ++vmesh_discretization.unavailable;
-    return;
-  }
+  run_rec s = run_of(r);
   vmesh_extrude = vmesh_extrude_state_rec{};
   vmesh_extrude.region = r;
   const int size = std::min(std::max(vmesh_settings.o.listing_size, 1), 1000);
@@ -423,7 +602,10 @@ void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
   if (vmesh_extrude.layers < 1) unexpected();
   vmesh_extrude.base_side = vmesh_get_mesh_entity(s.base.entity)->second_region == r ? 1 : 0;
   vmesh_extrude.top_side = vmesh_get_mesh_entity(s.top.entity)->second_region == r ? 1 : 0;
-  vmesh_extrude.mapped = vmesh_check_extrude_mapping_need(r);
+  s.side_lists = r->output_elems == 1 && (vmesh_get_output_spec() & VMESH_OUT_NEIGHBOURS) != 0;
+  s.centres = vmesh_settings.o.degree == 3;
+  pair_fixed_nodes(s);
+  vmesh_extrude.mapped = mapping_need(s);
   if (vmesh_extrude.mapped != 0) {
     parameterise(s.base);
     parameterise(s.top);

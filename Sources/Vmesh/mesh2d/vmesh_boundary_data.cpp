@@ -21,6 +21,7 @@ struct curve_state_rec {
   double u_start = 0.0, v_start = 0.0, u_end = 0.0, v_end = 0.0;
   int increment = 1;
   int mapped = 0;
+  int parameters_only = 0;  // the nodes' parameters without the front state of the edges
   vmesh_curve_rec* curve = nullptr;
 } state;
 
@@ -124,14 +125,18 @@ void vmesh_setup_surface_curve_data(vmesh_curve_rec* curve) {
        {curve->fixed_vertices, curve->fixed_vertices_up, curve->fixed_vertices_down, curve->fixed_vertices_other})
     for (vmesh_list_rec* l = list; l != nullptr; l = l->next) set_curve_vertex(static_cast<vmesh_vertex_rec*>(l->item));
   for_each_pointer(vmesh_get_curve_node_listing(curve), [](void* n) { set_curve_node(static_cast<vmesh_node_rec*>(n)); });
+  if (state.parameters_only == 1) return;
   for_each_pointer(vmesh_get_curve_edge_listing(curve),
                    [](void* e) { vmesh_init_surface_edge(static_cast<vmesh_edge_rec*>(e)); });
 }
 
-void vmesh_build_data_surface() {
+void vmesh_build_data_surface() { vmesh_build_data_surface_mode(0); }
+
+void vmesh_build_data_surface_mode(int parameters_only) {
   vmesh_surface_rec* s = vmesh_current.surface;
   state = curve_state_rec{};
   state.mapped = s->mapped == 1 ? 1 : 0;
+  state.parameters_only = parameters_only;
   for (vmesh_list_rec* l = s->fixed_curves; l != nullptr; l = l->next) {
     auto* c = static_cast<vmesh_curve_rec*>(l->item);
     if (c->is_virtual != 1) c->side_mark_a = c->side_mark_b = 1;
@@ -178,7 +183,7 @@ void vmesh_build_data_surface() {
     auto* v = static_cast<vmesh_vertex_rec*>(l->item);
     if (v->is_virtual == 1 || v->node == nullptr || v->params == nullptr) continue;
     vmesh_set_surface_node_parameters(v->node, v->params[0], v->params[1]);
-    if (v->node->front_count == 0 && state.mapped != 1) v->node->front_count = VMESH_ISOLATED_NODE;
+    if (v->node->front_count == 0 && state.mapped != 1 && parameters_only == 0) v->node->front_count = VMESH_ISOLATED_NODE;
   }
 }
 

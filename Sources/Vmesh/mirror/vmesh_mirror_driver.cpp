@@ -22,9 +22,6 @@
 namespace {
 
 [[noreturn]] void unexpected(const char* routine) { VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr); }
-[[noreturn]] void unimplemented(const char* routine) { VMESH_ERROR(VMESH_MANIP_ERROR, 3865, routine, nullptr); }
-
-vmesh_position_rec* position_of(vmesh_node_rec* n) { return n->position != nullptr ? n->position : vmesh_new_position(n); }
 
 // The nodes of a curve from its start: the start vertex's node, then the second node of
 // every edge.
@@ -39,10 +36,10 @@ void each_curve_node(vmesh_curve_rec* c, Fn fn) {
   }
 }
 
-bool plain(const vmesh_surface_rec* s) {
+bool complete(const vmesh_surface_rec* s) {
   for (const vmesh_curve_rec* c : s->curve)
-    if (c == nullptr || c->collapsed != 0) return false;
-  return s->fixed_vertices == nullptr && s->fixed_curves == nullptr;
+    if (c == nullptr) return false;
+  return true;
 }
 
 // The curves an entity's mesh is bounded by, in pairing order, and its fixed vertices.
@@ -56,7 +53,13 @@ void append(std::vector<T*>& to, const vmesh_list_rec* list) {
   for (const vmesh_list_rec* l = list; l != nullptr; l = l->next) to.push_back(static_cast<T*>(l->item));
 }
 
-outline outline_of(const vmesh_surface_rec* s) { return {{s->curve[0], s->curve[1], s->curve[2], s->curve[3]}, {}}; }
+// A surface: its four sides, then the fixed curves; the fixed vertices.
+outline outline_of(const vmesh_surface_rec* s) {
+  outline o{{s->curve[0], s->curve[1], s->curve[2], s->curve[3]}, {}};
+  append(o.curves, s->fixed_curves);
+  append(o.vertices, s->fixed_vertices);
+  return o;
+}
 
 // A patch or shell: both lists of boundary curves, then the fixed curves; the fixed vertices.
 template <class E>
@@ -150,41 +153,11 @@ void mirror_sheet_mesh(E* (*source_of)(E*), void (*build)(int), void (*mapping)(
 
 }  // namespace
 
-void vmesh_get_surface_boundary_node_parameters(const vmesh_surface_rec* s, const vmesh_node_rec* n, double uv[2]) {
-  static constexpr double corner[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  static constexpr int low[4] = {0, 0, 1, 3};  // the corner where each side's parameter is 0
-  if (n->type == VMESH_SURFACE && n->entity == s) {
-    uv[0] = n->param[0], uv[1] = n->param[1];
-    return;
-  }
-  for (int i = 0; i < 4; ++i) {
-    if (n->type == VMESH_VERTEX && s->vertex[i] == n->entity) {
-      uv[0] = corner[i][0], uv[1] = corner[i][1];
-      return;
-    }
-    if (n->type == VMESH_CURVE && s->curve[i] == n->entity) {
-      const double t = n->param[0];
-      const double a = s->curve[i]->vertex1 == s->vertex[low[i]] ? t : 1.0 - t;
-      uv[0] = i == 1 ? 0.0 : i == 3 ? 1.0 : a;
-      uv[1] = i == 0 ? 0.0 : i == 2 ? 1.0 : a;
-      return;
-    }
-  }
-  unexpected("vmesh_build_data_mirror_surface_curve_node");
-}
-
 void vmesh_build_data_mirror_surface(int) {
   auto* s = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
-  if (!plain(s)) unimplemented("vmesh_build_data_mirror_surface");
-  for (vmesh_curve_rec* c : s->curve) {
-    each_curve_node(c, [&](vmesh_node_rec* n) {
-      double uv[2];
-      vmesh_get_surface_boundary_node_parameters(s, n, uv);
-      vmesh_position_rec* p = position_of(n);
-      p->u = uv[0], p->v = uv[1];
-    });
-    c->mark = 0;
-  }
+  if (!complete(s)) unexpected("vmesh_build_data_mirror_surface");
+  vmesh_build_data_surface_mode(1);
+  for (vmesh_curve_rec* c : outline_of(s).curves) c->mark = 0;
 }
 
 void vmesh_build_surface_mirror_mapping() {
@@ -224,13 +197,7 @@ void vmesh_mirror_surface_mesh() {
   auto* p = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
   vmesh_surface_rec* q = p->mirror_surface;
   if (q == nullptr) unexpected("vmesh_mirror_surface_mesh");
-  // Collapsed sides and fixed entities are not parameterised yet: the image is left
-  // unmeshed as for any method this build does not carry.
-  if (!plain(p) || !plain(q)) {
-    VMESH_WARNING(3865, nullptr);
-    ++vmesh_discretization.unavailable;
-    return;
-  }
+  if (!complete(p) || !complete(q)) unexpected("vmesh_mirror_surface_mesh");
   mirror_sheet_mesh<vmesh_surface_rec>([](vmesh_surface_rec* s) { return s->mirror_surface; },
                                        vmesh_build_data_mirror_surface, vmesh_build_surface_mirror_mapping,
                                        "vmesh_mirror_surface_mesh");
@@ -239,7 +206,6 @@ void vmesh_mirror_surface_mesh() {
 void vmesh_mirror_surface_elements() {
   auto* p = static_cast<vmesh_surface_rec*>(vmesh_current.entity);
   vmesh_surface_rec* q = p->mirror_surface;
-  if (!plain(p) || !plain(q)) return;
   vmesh_mirror_elements(q->node_listing, q->edge_listing, q->face_listing, q->quad_listing);
 }
 
@@ -300,8 +266,15 @@ void vmesh_mirror_shell_mesh() {
 }
 
 void vmesh_mirror_patch_elements() {
-  const vmesh_patch_rec* q = static_cast<vmesh_patch_rec*>(vmesh_current.entity)->mirror_patch;
+  const auto* p = static_cast<vmesh_patch_rec*>(vmesh_current.entity);
+  const vmesh_patch_rec* q = p->mirror_patch;
+  vmesh_mirror_system_rec& m = vmesh_mirror_system;
+  m.offset = m.simple != 0 && p->planar == 0 ? 1 : 0;
+  m.orientation = p->mirror_orientation;
+  for (int k = 0; k < 3; ++k)
+    m.source_origin[k] = q->origin[k], m.source_normal[k] = q->normal[k], m.image_normal[k] = p->normal[k];
   vmesh_mirror_elements(q->node_listing, q->edge_listing, q->face_listing, q->quad_listing);
+  m.offset = 0;
 }
 
 void vmesh_mirror_shell_elements() {

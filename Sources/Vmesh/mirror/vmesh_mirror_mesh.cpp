@@ -84,6 +84,13 @@ void vmesh_mirror_node(void* item) {
   }
   double X[3];
   vmesh_get_surface_point(vmesh_current.surface, uv[0], uv[1], X);
+  if (simple && vmesh_mirror_system.offset != 0 && vmesh_current.type == VMESH_PATCH) {
+    // The source node's distance from its plane, carried off the image's plane.
+    const vmesh_mirror_system_rec& m = vmesh_mirror_system;
+    double h = 0.0;
+    for (int k = 0; k < 3; ++k) h += (n->point[k] - m.source_origin[k]) * m.source_normal[k];
+    for (int k = 0; k < 3; ++k) X[k] += h * m.orientation * m.image_normal[k];
+  }
   vmesh_node_rec* image = vmesh_create_node(X, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
   if (!simple) give_node_data(image, uv[0], uv[1]);
   n->master = image;

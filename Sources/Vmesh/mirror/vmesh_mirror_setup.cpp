@@ -69,18 +69,20 @@ bool kind_checks(vmesh_shell_rec* e, vmesh_shell_rec* m) {
   return true;
 }
 
-int identity(vmesh_curve_rec* e, vmesh_curve_rec* m) { return vmesh_check_curve_pair_compatibility(e, m, 1); }
-int identity(vmesh_surface_rec* e, vmesh_surface_rec* m) { return vmesh_check_surface_pair_geometry(e, m, 1); }
-int identity(vmesh_patch_rec* e, vmesh_patch_rec* m) {
-  int sign = 0;
-  return vmesh_check_patch_pair_geometry(e, m, 1, &sign);
-}
+int identity(vmesh_curve_rec* e, vmesh_curve_rec* m, int&) { return vmesh_check_curve_pair_compatibility(e, m, 1); }
+int identity(vmesh_surface_rec* e, vmesh_surface_rec* m, int&) { return vmesh_check_surface_pair_geometry(e, m, 1); }
+int identity(vmesh_patch_rec* e, vmesh_patch_rec* m, int& sign) { return vmesh_check_patch_pair_geometry(e, m, 1, &sign); }
 
 constexpr int not_identical(const vmesh_curve_rec*) { return 7079; }
 constexpr int not_identical(const vmesh_surface_rec*) { return 7080; }
 constexpr int not_identical(const vmesh_patch_rec*) { return 7081; }
 constexpr int not_identical(const vmesh_shell_rec*) { return 7082; }
-int identity(vmesh_shell_rec* e, vmesh_shell_rec* m) { return vmesh_check_shell_pair_geometry(e, m, 1); }
+int identity(vmesh_shell_rec* e, vmesh_shell_rec* m, int&) { return vmesh_check_shell_pair_geometry(e, m, 1); }
+
+// An exact own request keeps the sense the identity test found (a simple one says +1).
+template <class E>
+void keep_orientation(E*, int) {}
+void keep_orientation(vmesh_patch_rec* e, int sign) { e->mirror_orientation = static_cast<int16_t>(sign); }
 
 void after_identity(vmesh_curve_rec*, vmesh_curve_rec*, int, int) {}
 void after_identity(vmesh_surface_rec*, vmesh_surface_rec*, int, int) {}
@@ -133,6 +135,7 @@ struct setup {
   E* m;
   int request, weak, octree, given;
   int identical = 0;
+  int sign = 1;  // of the patch identity test
 
   void make(E* x, E* y, int simple) {
     link(x, y, request, simple, weak, octree, given);
@@ -246,7 +249,7 @@ struct setup {
     if (simple == 1 || (e->mirror_simple == 1 && target(e) == nullptr)) {
       kind<E>::in_effect(e) = 1, identical = 1, weak = 0;
     } else {
-      identical = identity(e, m);
+      identical = identity(e, m, sign);
       if (identical == 0) {
         if (weak != 1) {
           VMESH_WARNING(not_identical(e), "%d %d", e->id, m->id);
@@ -259,6 +262,7 @@ struct setup {
     }
     after_identity(e, m, identical, weak);
     if (request == 1) {
+      if (identical == 1 && weak == 0) keep_orientation(e, sign);
       e->mirror_simple = identical, e->mirror = 1;
       ++kind<E>::count(m);
       mirror_curves(e, m, weak);
