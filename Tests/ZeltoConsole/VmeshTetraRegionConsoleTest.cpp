@@ -296,7 +296,9 @@ TEST_F(VmeshTetraRegionConsoleTest, BothLipsOfASlitAreClosedSeparately) {
 // surfaces put a pyramid on every quadrilateral: 4 x 2, 4 x 2 and 2 x 2 quadrilaterals
 // on the pairs of sides at size 0.5; with two edges per curve in a region of size 0.1 the
 // quadrilaterals dwarf the octants around them, which is reported, and the pyramids
-// still close the region.
+// still close the region. With four edges per curve (6 x 16 quadrilaterals) the pyramids
+// gather every octant touching their points, in a region finer than the quadrilaterals, one
+// with a hole in it, and one coarser than them.
 TEST_F(VmeshTetraRegionConsoleTest, ARegionIsFilledWithPositiveElementsToItsVolume) {
   struct Case {
     const char* what;
@@ -311,7 +313,10 @@ TEST_F(VmeshTetraRegionConsoleTest, ARegionIsFilledWithPositiveElementsToItsVolu
                         {"box with a hole", true, 0.5, "", "", 1.875, 0, false},
                         {"finer box", false, 0.25, "", "", 2.0, 0, false},
                         {"mapped box", false, 0.5, "", " MAP YES", 2.0, 40, false},
-                        {"coarse mapped box", false, 0.1, " COUNT 2", " MAP YES", 2.0, 24, true}};
+                        {"coarse mapped box", false, 0.1, " COUNT 2", " MAP YES", 2.0, 24, true},
+                        {"mapped box in a fine region", false, 0.1, " COUNT 4", " MAP YES", 2.0, 96, true},
+                        {"mapped box with a hole", true, 0.1, " COUNT 4", " MAP YES", 1.875, 96, true},
+                        {"mapped box in a coarse region", false, 1.0, " COUNT 4", " MAP YES", 2.0, 96, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(run_wide(std::string(kHead) + region_block(c.hole, c.size, c.curves, c.surfaces) + kListing), 0)

@@ -214,6 +214,9 @@ int vmesh_check_pyram_apex_tilt(const double Y[3], const double X1[3], const dou
 // ---- generation, search, remeshing, driver ----
 void vmesh_generate_tetra(void* face_slot, void* user);
 void vmesh_generate_pyram(void* quad_slot, void* user);
+// The size field around an ideal apex in octant O follows the region's SIZE; next to
+// mapped quadrilaterals (mapped set) it follows their size M instead.
+void vmesh_adapt_front_octree(vmesh_octant_rec* O, int mapped, double M);
 // 1 when the owner (kind and entity) is a surface, patch or shell meshed by mapping.
 int vmesh_is_mapped_owner(int type, const void* entity);
 // Pyramids on every quadrilateral that bounds the region or is fixed in it.

@@ -95,15 +95,16 @@ void mark_children(vmesh_octant_rec* o) {
   for (int i = 0; i < 8; ++i) vmesh_get_octant_child(o, i)->status = VMESH_OCTANT_REGION_NODES;
 }
 
-// The size field follows the region's SIZE around the ideal point.
-void adapt_octree(vmesh_octant_rec* O, double M) {
+}  // namespace
+
+void vmesh_adapt_front_octree(vmesh_octant_rec* O, int mapped, double M) {
   vmesh_front_state_rec& s = vmesh_front_state;
   const double a = 0.5 * O->size;
   const double S = vmesh_settings.eff_octant_excess;
   const double Q = s.size_limit;
   if (Q >= a * S) {
     lower_corners(O, Q);
-  } else if (s.quad_near_face != 0) {
+  } else if (mapped != 0) {
     const double Mp = M * 1.1764705882352942;
     if (Mp <= a * S) {
       if (Q < 0.5 * a * S) s.small_size = 1;
@@ -126,6 +127,8 @@ void adapt_octree(vmesh_octant_rec* O, double M) {
     lower_corners(O, a);
   }
 }
+
+namespace {
 
 // Height of the ideal apex above W.
 double ideal_height(const vmesh_face_rec* f, double* G_out, double* M_out) {
@@ -175,7 +178,7 @@ double final_height(double H0, double G, double M) {
   for (int j = 0; j < 3; ++j) P0[j] = s.W[j] + H0 * s.n[j];
   vmesh_octant_rec* O = vmesh_find_terminal_octant(vmesh_mesh.root_octant, P0);
   if (s.region->factor != 0.0f) {
-    adapt_octree(O, M);
+    vmesh_adapt_front_octree(O, s.quad_near_face, M);
     O = vmesh_find_terminal_octant(vmesh_mesh.root_octant, P0);
   }
   const double sz = vmesh_get_octree_mesh_size(&O, P0, 0);

@@ -51,6 +51,9 @@ struct pyram_call {
   double G[3] = {}, N[3] = {};
   double z = 0.0, sbar = 0.0, area = 0.0;
   double wall[4][3] = {}, wall2[4] = {};
+  // A mapped quadrilateral and its characteristic size (an edge for a square).
+  bool mapped = false;
+  double mapped_size = 0.0;
   vmesh_front_state_rec& s = vmesh_front_state;
 
   double size_at(const double P[3]) {
@@ -120,7 +123,7 @@ struct pyram_call {
     if (s.mapped_boundary != 1) return;
     auto on_mapped = [](int type, const void* entity) { return vmesh_is_mapped_owner(type, entity) != 0; };
     const bool own = on_mapped(Q->type, Q->entity);
-    bool mapped = own;
+    mapped = own;
     if (!own && Q->type == VMESH_REGION)
       for (vmesh_node_rec* X : base) mapped = mapped || on_mapped(X->type, X->entity);
     if (!mapped) return;
@@ -142,7 +145,29 @@ struct pyram_call {
         ++vmesh_run.warning_count;
       }
     }
+    mapped_size = c;
     s.quad_ratio = c / sbar;
+  }
+
+  // A quadrilateral touching a mapped entity only through its nodes or the front edges
+  // rising from them still has mapped quadrilaterals close by.
+  void mapped_neighbourhood() {
+    if (s.mapped_boundary != 1 || s.quad_near_face != 0) return;
+    for (vmesh_node_rec* X : Q->node)
+      if (vmesh_is_mapped_owner(X->type, X->entity) != 0) {
+        s.quad_near_face = 1;
+        return;
+      }
+    for (vmesh_node_rec* X : Q->node)
+      for (vmesh_list_rec* l = X->edges; l != nullptr; l = l->next) {
+        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+        if (e->front == 0 || is_base_edge(e)) continue;
+        const vmesh_node_rec* Y = e->node[0] == X ? e->node[1] : e->node[0];
+        if (vmesh_is_mapped_owner(Y->type, Y->entity) != 0 && height(Y->point) > 0.0) {
+          s.quad_near_face = 1;
+          return;
+        }
+      }
   }
 
   double initial_height() {
@@ -187,39 +212,11 @@ struct pyram_call {
     return false;
   }
 
-  void lower_corners(vmesh_octant_rec* o, double value) {
-    for (int i = 0; i < 8; ++i) {
-      vmesh_octree_corner_rec* c = vmesh_get_octant_corner(o, i);
-      if (c != nullptr && c->value > value) c->value = static_cast<float>(value);
-    }
-  }
-
-  void adapt_octree(const double P0[3]) {
-    if (s.region->factor == 0.0f) return;
-    vmesh_octant_rec* O = vmesh_find_terminal_octant(vmesh_mesh.root_octant, P0);
-    const double h = 0.5 * O->size;
-    const double S = vmesh_settings.eff_octant_excess;
-    const double L = s.size_limit;
-    if (L >= h * S) {
-      lower_corners(O, L);
-    } else if (s.keep_octree == 1 || s.mapped_boundary == 1) {
-      if (O->status == VMESH_OCTANT_EMPTY) {
-        if (L < 0.5 * h * S) s.small_size = 1;
-        vmesh_refine_octant_uniformly(O, 1, std::max(0.55 * h, L));
-        if (O->status == VMESH_OCTANT_DIVIDED)
-          for (int i = 0; i < 8; ++i) vmesh_get_octant_child(O, i)->status = VMESH_OCTANT_REGION_NODES;
-      } else if (O->status != VMESH_OCTANT_DIVIDED) {
-        lower_corners(O, h);
-      }
-    } else {
-      vmesh_refine_octant_uniformly(O, 1, L);
-    }
-  }
-
   double corrected_height(double H0) {
     double P0[3];
     for (int j = 0; j < 3; ++j) P0[j] = G[j] + H0 * N[j];
-    adapt_octree(P0);
+    if (s.region->factor != 0.0f)
+      vmesh_adapt_front_octree(vmesh_find_terminal_octant(vmesh_mesh.root_octant, P0), mapped ? 1 : 0, mapped_size);
     const double s0 = size_at(P0);
     const double b = H0 + sbar - s0;
     double k;
@@ -239,9 +236,22 @@ struct pyram_call {
     o->id = -o->id;
     w.octants[w.n_octants++] = o;
   }
+  // Near mapped quadrilaterals every octant touching the point's own one is taken, since
+  // their sizes change abruptly there; elsewhere those the point lies close to.
   void add_octants_near(vmesh_octant_rec* start, const double* p, double tol) {
     vmesh_octant_rec* out[64];
-    const int n = vmesh_locate_point_octant(start != nullptr ? start : vmesh_mesh.root_octant, out, p, tol);
+    if (start == nullptr) start = vmesh_mesh.root_octant;
+    if (s.quad_near_face != 0) {
+      vmesh_octant_rec* at = nullptr;
+      vmesh_locate_point_octant(start, &at, p, 0.0);
+      const int n = vmesh_collect_octant_neighbourhood(at, out);
+      for (int i = 0; i < n; ++i) {
+        out[i]->id = -out[i]->id;
+        add_octant(out[i]);
+      }
+      return;
+    }
+    const int n = vmesh_locate_point_octant(start, out, p, tol);
     for (int i = 0; i < n; ++i) add_octant(out[i]);
   }
 
@@ -553,6 +563,7 @@ void vmesh_generate_pyram(void* quad_slot, void* user) {
   for (int j = 0; j < 3; ++j) P1[j] = c.G[j] + H1 * c.N[j];
   s.entity_mark = 0;
   c.mark_neighbourhood(1);
+  c.mapped_neighbourhood();
   c.gather(P1);
   double P[3];
   vmesh_node_rec* V = nullptr;
