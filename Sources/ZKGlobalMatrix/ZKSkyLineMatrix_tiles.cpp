@@ -77,12 +77,96 @@ TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
   return t;
 }
 
-// C(m x n) := C - A^T B, column-major, A k x m, B k x n.
-inline void gemm_tn_minus(int m, int n, int k, const double* A, size_t lda, const double* B, size_t ldb, double* C,
-                          size_t ldc) {
-  cblas_dgemm(CblasColMajor, CblasTrans, CblasNoTrans, m, n, k, -1.0, A, static_cast<int>(lda), B,
-              static_cast<int>(ldb), 1.0, C, static_cast<int>(ldc));
+// The tile product C(m x n) := C - A^T B: At holds A^T by rows (entry (p, r) of A^T at
+// At[p + r lda]), B and C are column-major. Each entry takes its sum over r in order,
+// one fused multiply-add per term from zero, and then leaves C by one subtraction:
+// every variant below makes the same bits, so a tile's value depends neither on the
+// thread nor on the processor's vector width. The BLAS's own small products pack their
+// operands again at each call and slow down several times when many threads call them
+// at once; these read the operands as the solves leave them.
+void tile_product_scalar(int p0, int p1, int q0, int q1, int k, const double* At, size_t lda, const double* B,
+                         size_t ldb, double* C, size_t ldc) {
+  for (int q = q0; q < q1; ++q)
+    for (int p = p0; p < p1; ++p) {
+      double acc = 0.0;
+      for (int r = 0; r < k; ++r) acc = std::fma(At[p + r * lda], B[r + q * ldb], acc);
+      C[p + q * ldc] -= acc;
+    }
 }
+
+// Blocks of 16 x 8 entries in sixteen 8-wide registers.
+__attribute__((target("avx512f"))) void tile_product_avx512(int m, int n, int k, const double* At, size_t lda,
+                                                             const double* B, size_t ldb, double* C, size_t ldc) {
+  constexpr int MR = 16, NR = 8;
+  const int mb = m / MR * MR, nb = n / NR * NR;
+  for (int q0 = 0; q0 < nb; q0 += NR)
+    for (int p0 = 0; p0 < mb; p0 += MR) {
+      __m512d lo[NR], hi[NR];
+      for (int j = 0; j < NR; ++j) lo[j] = hi[j] = _mm512_setzero_pd();
+      const double* a = At + p0;
+      const double* b = B + q0 * ldb;
+      for (int r = 0; r < k; ++r, a += lda, ++b) {
+        const __m512d a0 = _mm512_loadu_pd(a), a1 = _mm512_loadu_pd(a + 8);
+        for (int j = 0; j < NR; ++j) {
+          const __m512d bj = _mm512_set1_pd(b[j * ldb]);
+          lo[j] = _mm512_fmadd_pd(a0, bj, lo[j]);
+          hi[j] = _mm512_fmadd_pd(a1, bj, hi[j]);
+        }
+      }
+      for (int j = 0; j < NR; ++j) {
+        double* c = C + p0 + (q0 + j) * ldc;
+        _mm512_storeu_pd(c, _mm512_sub_pd(_mm512_loadu_pd(c), lo[j]));
+        _mm512_storeu_pd(c + 8, _mm512_sub_pd(_mm512_loadu_pd(c + 8), hi[j]));
+      }
+    }
+  tile_product_scalar(mb, m, 0, nb, k, At, lda, B, ldb, C, ldc);
+  tile_product_scalar(0, m, nb, n, k, At, lda, B, ldb, C, ldc);
+}
+
+// Blocks of 8 x 4 entries in eight 4-wide registers.
+__attribute__((target("avx2,fma"))) void tile_product_avx2(int m, int n, int k, const double* At, size_t lda,
+                                                           const double* B, size_t ldb, double* C, size_t ldc) {
+  constexpr int MR = 8, NR = 4;
+  const int mb = m / MR * MR, nb = n / NR * NR;
+  for (int q0 = 0; q0 < nb; q0 += NR)
+    for (int p0 = 0; p0 < mb; p0 += MR) {
+      __m256d lo[NR], hi[NR];
+      for (int j = 0; j < NR; ++j) lo[j] = hi[j] = _mm256_setzero_pd();
+      const double* a = At + p0;
+      const double* b = B + q0 * ldb;
+      for (int r = 0; r < k; ++r, a += lda, ++b) {
+        const __m256d a0 = _mm256_loadu_pd(a), a1 = _mm256_loadu_pd(a + 4);
+        for (int j = 0; j < NR; ++j) {
+          const __m256d bj = _mm256_broadcast_sd(b + j * ldb);
+          lo[j] = _mm256_fmadd_pd(a0, bj, lo[j]);
+          hi[j] = _mm256_fmadd_pd(a1, bj, hi[j]);
+        }
+      }
+      for (int j = 0; j < NR; ++j) {
+        double* c = C + p0 + (q0 + j) * ldc;
+        _mm256_storeu_pd(c, _mm256_sub_pd(_mm256_loadu_pd(c), lo[j]));
+        _mm256_storeu_pd(c + 4, _mm256_sub_pd(_mm256_loadu_pd(c + 4), hi[j]));
+      }
+    }
+  tile_product_scalar(mb, m, 0, nb, k, At, lda, B, ldb, C, ldc);
+  tile_product_scalar(0, m, nb, n, k, At, lda, B, ldb, C, ldc);
+}
+
+void tile_product_plain(int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb, double* C,
+                        size_t ldc) {
+  tile_product_scalar(0, m, 0, n, k, At, lda, B, ldb, C, ldc);
+}
+
+using TileProduct = void (*)(int, int, int, const double*, size_t, const double*, size_t, double*, size_t);
+
+TileProduct tile_product_for_this_processor() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return tile_product_avx512;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return tile_product_avx2;
+  return tile_product_plain;
+}
+
+const TileProduct tile_product = tile_product_for_this_processor();
 
 }  // namespace
 
@@ -167,28 +251,24 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
     double* r = solved_row(I) + static_cast<size_t>(J - I - 1) * b * b;
     double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
     for (int j = 0; j < b; ++j) {
-      for (int i = 0; i < m0; ++i) r[i + j * b] = 0.0;
+      for (int i = 0; i < m0; ++i) r[j + i * b] = 0.0;
       for (int i = m0; i < b; ++i) {
         g[i + j * b] = a[i + j * ld];
-        r[i + j * b] = a[i + j * ld] *= inverse[I * b + i];
+        r[j + i * b] = a[i + j * ld] *= inverse[I * b + i];
       }
     }
   };
-  // Second part: G taken out of the tiles (K, J) of the group of tile rows gamma, those
-  // of each run of block columns K that have a row I at once.
+  // Second part: G taken out of the tiles (K, J) of the group of tile rows gamma that
+  // have a row I.
   auto update = [&](int I, int J, int gamma) {
     const size_t ld = t.ld(J);
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
     const double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
     const int last = std::min(J, gamma * kGroup + kGroup - 1);
-    for (int K0 = std::max(I + 1, gamma * kGroup); K0 <= last;) {
-      int K1 = K0;
-      while (K1 <= last && t.first_tile[K1] <= I) ++K1;
-      if (K1 > K0)
-        gemm_tn_minus((K1 - K0) * b, b, m, solved_row(I) + static_cast<size_t>(K0 - I - 1) * b * b + m0, b, g + m0, b,
-                      tile(K0, J), ld);
-      K0 = K1 + 1;
-    }
+    for (int K = std::max(I + 1, gamma * kGroup); K <= last; ++K)
+      if (t.first_tile[K] <= I)
+        tile_product(b, b, m, solved_row(I) + static_cast<size_t>(K - I - 1) * b * b + static_cast<size_t>(m0) * b, b,
+                     g + m0, b, tile(K, J), ld);
   };
   // The diagonal tile of J, column by column.
   auto factorise_diagonal = [&](int J) {
@@ -378,10 +458,21 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
         lock();
         made.clear();
         finish(id);
-        for (int k : made) ready.push(k);
+        // A task of the same block column that this one made ready goes on here: the
+        // column's tiles stay in this processor's cache instead of moving to another.
+        const int column_of_id = slot_j[task_slot[id]];
+        int next = -1;
+        for (int k : made)
+          if (next < 0 && slot_j[task_slot[k]] == column_of_id && task_group[k] != -2)
+            next = k;
+          else
+            ready.push(k);
         int count = static_cast<int>(made.size());
-        id = -1;
-        if (!ready.empty()) id = ready.top(), ready.pop(), --count;
+        if (next >= 0)
+          --count;
+        else if (!ready.empty())
+          next = ready.top(), ready.pop(), --count;
+        id = next;
         unlock();
         if (count != 0) ready_count.fetch_add(count);
         const bool last = left.fetch_sub(1) <= 1;
