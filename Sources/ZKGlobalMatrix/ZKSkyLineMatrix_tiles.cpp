@@ -78,7 +78,7 @@ TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
 }
 
 // The tile product C(m x n) := C - A^T B: At holds A^T by rows (entry (p, r) of A^T at
-// At[p + r lda]), B and C are column-major. Each entry takes its sum over r in order,
+// At[p + r lda]), B likewise (entry (r, q) at B[q + r ldb]), C is column-major. Each entry takes its sum over r in order,
 // one fused multiply-add per term from zero, and then leaves C by one subtraction:
 // every variant below makes the same bits, so a tile's value depends neither on the
 // thread nor on the processor's vector width. The BLAS's own small products pack their
@@ -89,7 +89,7 @@ void tile_product_scalar(int p0, int p1, int q0, int q1, int k, const double* At
   for (int q = q0; q < q1; ++q)
     for (int p = p0; p < p1; ++p) {
       double acc = 0.0;
-      for (int r = 0; r < k; ++r) acc = std::fma(At[p + r * lda], B[r + q * ldb], acc);
+      for (int r = 0; r < k; ++r) acc = std::fma(At[p + r * lda], B[q + r * ldb], acc);
       C[p + q * ldc] -= acc;
     }
 }
@@ -102,17 +102,20 @@ __attribute__((target("avx512f"))) void tile_product_avx512(int m, int n, int k,
   for (int q0 = 0; q0 < nb; q0 += NR)
     for (int p0 = 0; p0 < mb; p0 += MR) {
       __m512d lo[NR], hi[NR];
+      #pragma GCC unroll 8
       for (int j = 0; j < NR; ++j) lo[j] = hi[j] = _mm512_setzero_pd();
       const double* a = At + p0;
-      const double* b = B + q0 * ldb;
-      for (int r = 0; r < k; ++r, a += lda, ++b) {
+      const double* b = B + q0;
+      for (int r = 0; r < k; ++r, a += lda, b += ldb) {
         const __m512d a0 = _mm512_loadu_pd(a), a1 = _mm512_loadu_pd(a + 8);
+        #pragma GCC unroll 8
         for (int j = 0; j < NR; ++j) {
-          const __m512d bj = _mm512_set1_pd(b[j * ldb]);
+          const __m512d bj = _mm512_set1_pd(b[j]);
           lo[j] = _mm512_fmadd_pd(a0, bj, lo[j]);
           hi[j] = _mm512_fmadd_pd(a1, bj, hi[j]);
         }
       }
+      #pragma GCC unroll 8
       for (int j = 0; j < NR; ++j) {
         double* c = C + p0 + (q0 + j) * ldc;
         _mm512_storeu_pd(c, _mm512_sub_pd(_mm512_loadu_pd(c), lo[j]));
@@ -131,17 +134,20 @@ __attribute__((target("avx2,fma"))) void tile_product_avx2(int m, int n, int k, 
   for (int q0 = 0; q0 < nb; q0 += NR)
     for (int p0 = 0; p0 < mb; p0 += MR) {
       __m256d lo[NR], hi[NR];
+      #pragma GCC unroll 8
       for (int j = 0; j < NR; ++j) lo[j] = hi[j] = _mm256_setzero_pd();
       const double* a = At + p0;
-      const double* b = B + q0 * ldb;
-      for (int r = 0; r < k; ++r, a += lda, ++b) {
+      const double* b = B + q0;
+      for (int r = 0; r < k; ++r, a += lda, b += ldb) {
         const __m256d a0 = _mm256_loadu_pd(a), a1 = _mm256_loadu_pd(a + 4);
+        #pragma GCC unroll 8
         for (int j = 0; j < NR; ++j) {
-          const __m256d bj = _mm256_broadcast_sd(b + j * ldb);
+          const __m256d bj = _mm256_broadcast_sd(b + j);
           lo[j] = _mm256_fmadd_pd(a0, bj, lo[j]);
           hi[j] = _mm256_fmadd_pd(a1, bj, hi[j]);
         }
       }
+      #pragma GCC unroll 8
       for (int j = 0; j < NR; ++j) {
         double* c = C + p0 + (q0 + j) * ldc;
         _mm256_storeu_pd(c, _mm256_sub_pd(_mm256_loadu_pd(c), lo[j]));
@@ -157,16 +163,93 @@ void tile_product_plain(int m, int n, int k, const double* At, size_t lda, const
   tile_product_scalar(0, m, 0, n, k, At, lda, B, ldb, C, ldc);
 }
 
-using TileProduct = void (*)(int, int, int, const double*, size_t, const double*, size_t, double*, size_t);
-
-TileProduct tile_product_for_this_processor() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return tile_product_avx512;
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return tile_product_avx2;
-  return tile_product_plain;
+// The forward substitution of the solves and of the diagonal tiles, by rows: entries
+// j0 .. n-1 of row i of G (rows ld apart) lose u[r] G(r, j) for r0 <= r < i, in the order of r,
+// each entry by fused multiply-adds (terms of a zero u are left out), the same bits in
+// every variant.
+void eliminate_row_scalar(int j0, int i, int r0, int n, const double* u, double* G, size_t ld) {
+  double* x = G + i * ld;
+  for (int j = j0; j < n; ++j) {
+    double v = x[j];
+    for (int r = r0; r < i; ++r)
+      if (u[r] != 0.0) v = std::fma(-u[r], G[j + r * ld], v);
+    x[j] = v;
+  }
 }
 
-const TileProduct tile_product = tile_product_for_this_processor();
+__attribute__((target("avx512f"))) void eliminate_row_avx512(int j0, int i, int r0, int n, const double* u, double* G,
+                                                              size_t ld) {
+  double* x = G + i * ld;
+  int j = j0;
+  for (; j + 32 <= n; j += 32) {
+    __m512d v0 = _mm512_loadu_pd(x + j), v1 = _mm512_loadu_pd(x + j + 8), v2 = _mm512_loadu_pd(x + j + 16),
+            v3 = _mm512_loadu_pd(x + j + 24);
+    for (int r = r0; r < i; ++r) {
+      if (u[r] == 0.0) continue;
+      const __m512d c = _mm512_set1_pd(u[r]);
+      const double* g = G + j + r * ld;
+      v0 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(g), v0);
+      v1 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(g + 8), v1);
+      v2 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(g + 16), v2);
+      v3 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(g + 24), v3);
+    }
+    _mm512_storeu_pd(x + j, v0), _mm512_storeu_pd(x + j + 8, v1);
+    _mm512_storeu_pd(x + j + 16, v2), _mm512_storeu_pd(x + j + 24, v3);
+  }
+  for (; j + 8 <= n; j += 8) {
+    __m512d v = _mm512_loadu_pd(x + j);
+    for (int r = r0; r < i; ++r)
+      if (u[r] != 0.0) v = _mm512_fnmadd_pd(_mm512_set1_pd(u[r]), _mm512_loadu_pd(G + j + r * ld), v);
+    _mm512_storeu_pd(x + j, v);
+  }
+  eliminate_row_scalar(j, i, r0, n, u, G, ld);
+}
+
+__attribute__((target("avx2,fma"))) void eliminate_row_avx2(int j0, int i, int r0, int n, const double* u, double* G,
+                                                            size_t ld) {
+  double* x = G + i * ld;
+  int j = j0;
+  for (; j + 16 <= n; j += 16) {
+    __m256d v0 = _mm256_loadu_pd(x + j), v1 = _mm256_loadu_pd(x + j + 4), v2 = _mm256_loadu_pd(x + j + 8),
+            v3 = _mm256_loadu_pd(x + j + 12);
+    for (int r = r0; r < i; ++r) {
+      if (u[r] == 0.0) continue;
+      const __m256d c = _mm256_broadcast_sd(u + r);
+      const double* g = G + j + r * ld;
+      v0 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g), v0);
+      v1 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g + 4), v1);
+      v2 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g + 8), v2);
+      v3 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g + 12), v3);
+    }
+    _mm256_storeu_pd(x + j, v0), _mm256_storeu_pd(x + j + 4, v1);
+    _mm256_storeu_pd(x + j + 8, v2), _mm256_storeu_pd(x + j + 12, v3);
+  }
+  for (; j + 4 <= n; j += 4) {
+    __m256d v = _mm256_loadu_pd(x + j);
+    for (int r = r0; r < i; ++r)
+      if (u[r] != 0.0) v = _mm256_fnmadd_pd(_mm256_broadcast_sd(u + r), _mm256_loadu_pd(G + j + r * ld), v);
+    _mm256_storeu_pd(x + j, v);
+  }
+  eliminate_row_scalar(j, i, r0, n, u, G, ld);
+}
+
+
+using TileProduct = void (*)(int, int, int, const double*, size_t, const double*, size_t, double*, size_t);
+using RowElimination = void (*)(int, int, int, int, const double*, double*, size_t);
+
+struct TileKernels {
+  TileProduct product = tile_product_plain;
+  RowElimination eliminate = eliminate_row_scalar;
+};
+
+TileKernels tile_kernels_for_this_processor() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return {tile_product_avx512, eliminate_row_avx512};
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return {tile_product_avx2, eliminate_row_avx2};
+  return {};
+}
+
+const TileKernels kernels = tile_kernels_for_this_processor();
 
 }  // namespace
 
@@ -240,22 +323,23 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       D[c + 1] = inverse[c];
     }
   };
-  // Step I of block column J, first part: its tile of row I solved.
+  // Step I of block column J, first part: its tile of row I solved, by rows, into G
+  // (the tile before the scaling) and U = D^-1 G; both are kept by rows.
   auto solve = [&](int I, int J) {
     const size_t ld = t.ld(J), ldi = t.ld(I);
-    const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;  // rows above the block's top stay zero
+    const int m0 = std::max(0, t.block_top[J] - I * b);  // rows above the block's top stay zero
     double* a = tile(I, J);
-    const double* u = tile(I, I) + m0 + m0 * ldi;
-    cblas_dtrsm(CblasColMajor, CblasLeft, CblasUpper, CblasTrans, CblasUnit, m, b, 1.0, u, static_cast<int>(ldi),
-                a + m0, static_cast<int>(ld));
+    const double* d = tile(I, I);
     double* r = solved_row(I) + static_cast<size_t>(J - I - 1) * b * b;
     double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
-    for (int j = 0; j < b; ++j) {
-      for (int i = 0; i < m0; ++i) r[j + i * b] = 0.0;
-      for (int i = m0; i < b; ++i) {
-        g[i + j * b] = a[i + j * ld];
-        r[j + i * b] = a[i + j * ld] *= inverse[I * b + i];
-      }
+    std::fill(g, g + static_cast<size_t>(m0) * b, 0.0);
+    std::fill(r, r + static_cast<size_t>(m0) * b, 0.0);
+    for (int i = m0; i < b; ++i)
+      for (int j = 0; j < b; ++j) g[j + i * b] = a[i + j * ld];
+    for (int i = m0 + 1; i < b; ++i) kernels.eliminate(0, i, m0, b, d + i * ldi, g, b);
+    for (int i = m0; i < b; ++i) {
+      const double s = inverse[I * b + i];
+      for (int j = 0; j < b; ++j) a[i + j * ld] = r[j + i * b] = g[j + i * b] * s;
     }
   };
   // Second part: G taken out of the tiles (K, J) of the group of tile rows gamma that
@@ -267,30 +351,27 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
     const int last = std::min(J, gamma * kGroup + kGroup - 1);
     for (int K = std::max(I + 1, gamma * kGroup); K <= last; ++K)
       if (t.first_tile[K] <= I)
-        tile_product(b, b, m, solved_row(I) + static_cast<size_t>(K - I - 1) * b * b + static_cast<size_t>(m0) * b, b,
-                     g + m0, b, tile(K, J), ld);
+        kernels.product(b, b, m, solved_row(I) + static_cast<size_t>(K - I - 1) * b * b + static_cast<size_t>(m0) * b,
+                        b, g + static_cast<size_t>(m0) * b, b, tile(K, J), ld);
   };
-  // The diagonal tile of J, column by column.
+  // The diagonal tile of J, by rows as the solves: row i of G takes the rows above it
+  // at U(r, i) = G(r, i) / d_r, and its pivot is left on its diagonal.
   auto factorise_diagonal = [&](int J) {
     const size_t ld = t.ld(J);
     double* d = tile(J, J);
-    for (int j = 0; j < b; ++j) {
-      const int c = J * b + j, r0 = std::max(0, t.top[c] - J * b);
-      double* col = d + j * ld;
-      for (int i = r0 + 1; i < j; ++i) {
-        const double* ui = d + i * ld;
-        double sum = 0.0;
-        for (int r = r0; r < i; ++r) sum += ui[r] * col[r];
-        col[i] -= sum;
-      }
-      double p = col[j];
-      for (int i = r0; i < j; ++i) {
-        const double x = inverse[J * b + i] * col[i];
-        p -= x * col[i];
-        col[i] = x;
-      }
+    thread_local std::vector<double> rows_of_g, u;
+    rows_of_g.assign(static_cast<size_t>(b) * b, 0.0), u.resize(b);
+    double* g = rows_of_g.data();
+    for (int i = 0; i < b; ++i)
+      for (int j = i; j < b; ++j) g[j + i * b] = d[i + j * ld];
+    for (int i = 0; i < b; ++i) {
+      const int c = J * b + i;
+      for (int r = 0; r < i; ++r) u[r] = g[i + r * b] * inverse[J * b + r];
+      kernels.eliminate(i / 8 * 8, i, 0, b, u.data(), g, b);  // from an aligned start
+      const double p = g[i + i * b];
       if (c < neq) reduced[c] = p;
       inverse[c] = std::fabs(p) > ZK_GM_TINY ? 1.0 / p : p;
+      for (int r = 0; r < i; ++r) d[r + i * ld] = u[r];
     }
   };
   // The tasks: per step I and block column J a solve and one update per group of
