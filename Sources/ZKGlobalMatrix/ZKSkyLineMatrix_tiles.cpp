@@ -78,96 +78,135 @@ TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
 }
 
 // The tile product C(m x n) := C - A^T B: At holds A^T by rows (entry (p, r) of A^T at
-// At[p + r lda]), B likewise (entry (r, q) at B[q + r ldb]), C is column-major. Each entry takes its sum over r in order,
-// one fused multiply-add per term from zero, and then leaves C by one subtraction:
-// every variant below makes the same bits, so a tile's value depends neither on the
-// thread nor on the processor's vector width. The BLAS's own small products pack their
-// operands again at each call and slow down several times when many threads call them
-// at once; these read the operands as the solves leave them.
-void tile_product_scalar(int p0, int p1, int q0, int q1, int k, const double* At, size_t lda, const double* B,
-                         size_t ldb, double* C, size_t ldc) {
-  for (int q = q0; q < q1; ++q)
-    for (int p = p0; p < p1; ++p) {
+// At[p + r lda]), B likewise (entry (r, q) at B[q + r ldb]), C is column-major. Each
+// entry takes its sum over r in order, one fused multiply-add per term from zero, and
+// then leaves C by one subtraction: every variant below makes the same bits, so a
+// tile's value depends neither on the thread nor on the processor's vector width. The
+// BLAS's own small products pack their operands again at each call and slow down
+// several times when many threads call them at once; these read the operands as the
+// solves leave them.
+void tile_product_plain(int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb, double* C,
+                        size_t ldc) {
+  for (int q = 0; q < n; ++q)
+    for (int p = 0; p < m; ++p) {
       double acc = 0.0;
       for (int r = 0; r < k; ++r) acc = std::fma(At[p + r * lda], B[q + r * ldb], acc);
       C[p + q * ldc] -= acc;
     }
 }
 
+// A block of V vectors of 8 rows by NR columns in registers; the last vector holds the
+// rows of mask only.
+template <int V, int NR>
+__attribute__((target("avx512f"), always_inline)) inline void block_avx512(int k, const double* a, size_t lda,
+                                                                           const double* b, size_t ldb, double* c,
+                                                                           size_t ldc, __mmask8 mask) {
+  __m512d acc[V][NR];
+#pragma GCC unroll 16
+  for (int v = 0; v < V; ++v)
+#pragma GCC unroll 8
+    for (int j = 0; j < NR; ++j) acc[v][j] = _mm512_setzero_pd();
+  for (int r = 0; r < k; ++r, a += lda, b += ldb) {
+    __m512d x[V];
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) x[v] = v + 1 < V ? _mm512_loadu_pd(a + 8 * v) : _mm512_maskz_loadu_pd(mask, a + 8 * v);
+#pragma GCC unroll 8
+    for (int j = 0; j < NR; ++j) {
+      const __m512d bj = _mm512_set1_pd(b[j]);
+#pragma GCC unroll 16
+      for (int v = 0; v < V; ++v) acc[v][j] = _mm512_fmadd_pd(x[v], bj, acc[v][j]);
+    }
+  }
+#pragma GCC unroll 8
+  for (int j = 0; j < NR; ++j)
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) {
+      double* cj = c + 8 * v + j * ldc;
+      const __mmask8 mv = v + 1 < V ? __mmask8(0xff) : mask;
+      _mm512_mask_storeu_pd(cj, mv, _mm512_sub_pd(_mm512_maskz_loadu_pd(mv, cj), acc[v][j]));
+    }
+}
+
+template <int NR>
+__attribute__((target("avx512f"), always_inline)) inline void strip_avx512(int m, int k, const double* At, size_t lda,
+                                                                           const double* b, size_t ldb, double* c,
+                                                                           size_t ldc) {
+  int p = 0;
+  for (; p + 16 <= m; p += 16) block_avx512<2, NR>(k, At + p, lda, b, ldb, c + p, ldc, 0xff);
+  if (p < m) block_avx512<1, NR>(k, At + p, lda, b, ldb, c + p, ldc, __mmask8((1u << std::min(8, m - p)) - 1));
+  if (p + 8 < m)
+    block_avx512<1, NR>(k, At + p + 8, lda, b, ldb, c + p + 8, ldc, __mmask8((1u << (m - p - 8)) - 1));
+}
+
 // Blocks of 16 x 8 entries in sixteen 8-wide registers.
 __attribute__((target("avx512f"))) void tile_product_avx512(int m, int n, int k, const double* At, size_t lda,
                                                              const double* B, size_t ldb, double* C, size_t ldc) {
-  constexpr int MR = 16, NR = 8;
-  const int mb = m / MR * MR, nb = n / NR * NR;
-  for (int q0 = 0; q0 < nb; q0 += NR)
-    for (int p0 = 0; p0 < mb; p0 += MR) {
-      __m512d lo[NR], hi[NR];
-      #pragma GCC unroll 8
-      for (int j = 0; j < NR; ++j) lo[j] = hi[j] = _mm512_setzero_pd();
-      const double* a = At + p0;
-      const double* b = B + q0;
-      for (int r = 0; r < k; ++r, a += lda, b += ldb) {
-        const __m512d a0 = _mm512_loadu_pd(a), a1 = _mm512_loadu_pd(a + 8);
-        #pragma GCC unroll 8
-        for (int j = 0; j < NR; ++j) {
-          const __m512d bj = _mm512_set1_pd(b[j]);
-          lo[j] = _mm512_fmadd_pd(a0, bj, lo[j]);
-          hi[j] = _mm512_fmadd_pd(a1, bj, hi[j]);
-        }
-      }
-      #pragma GCC unroll 8
-      for (int j = 0; j < NR; ++j) {
-        double* c = C + p0 + (q0 + j) * ldc;
-        _mm512_storeu_pd(c, _mm512_sub_pd(_mm512_loadu_pd(c), lo[j]));
-        _mm512_storeu_pd(c + 8, _mm512_sub_pd(_mm512_loadu_pd(c + 8), hi[j]));
-      }
+  int q = 0;
+  for (; q + 8 <= n; q += 8) strip_avx512<8>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+  for (; q < n; ++q) strip_avx512<1>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+}
+
+// The same by 4-wide registers: V vectors of 4 rows by NR columns, the last one
+// holding the rows of mask.
+template <int V, int NR>
+__attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(int k, const double* a, size_t lda,
+                                                                          const double* b, size_t ldb, double* c,
+                                                                          size_t ldc, __m256i mask) {
+  __m256d acc[V][NR];
+#pragma GCC unroll 16
+  for (int v = 0; v < V; ++v)
+#pragma GCC unroll 8
+    for (int j = 0; j < NR; ++j) acc[v][j] = _mm256_setzero_pd();
+  const __m256i all = _mm256_set1_epi64x(-1);
+  for (int r = 0; r < k; ++r, a += lda, b += ldb) {
+    __m256d x[V];
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) x[v] = _mm256_maskload_pd(a + 4 * v, v + 1 < V ? all : mask);
+#pragma GCC unroll 8
+    for (int j = 0; j < NR; ++j) {
+      const __m256d bj = _mm256_broadcast_sd(b + j);
+#pragma GCC unroll 16
+      for (int v = 0; v < V; ++v) acc[v][j] = _mm256_fmadd_pd(x[v], bj, acc[v][j]);
     }
-  tile_product_scalar(mb, m, 0, nb, k, At, lda, B, ldb, C, ldc);
-  tile_product_scalar(0, m, nb, n, k, At, lda, B, ldb, C, ldc);
+  }
+#pragma GCC unroll 8
+  for (int j = 0; j < NR; ++j)
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) {
+      double* cj = c + 4 * v + j * ldc;
+      const __m256i mv = v + 1 < V ? all : mask;
+      _mm256_maskstore_pd(cj, mv, _mm256_sub_pd(_mm256_maskload_pd(cj, mv), acc[v][j]));
+    }
+}
+
+template <int NR>
+__attribute__((target("avx2,fma"), always_inline)) inline void strip_avx2(int m, int k, const double* At, size_t lda,
+                                                                          const double* b, size_t ldb, double* c,
+                                                                          size_t ldc) {
+  const __m256i all = _mm256_set1_epi64x(-1);
+  int p = 0;
+  for (; p + 8 <= m; p += 8) block_avx2<2, NR>(k, At + p, lda, b, ldb, c + p, ldc, all);
+  for (; p < m; p += 4) {
+    const int rows = std::min(4, m - p);
+    const __m256i mask = _mm256_set_epi64x(rows > 3 ? -1 : 0, rows > 2 ? -1 : 0, rows > 1 ? -1 : 0, -1);
+    block_avx2<1, NR>(k, At + p, lda, b, ldb, c + p, ldc, mask);
+  }
 }
 
 // Blocks of 8 x 4 entries in eight 4-wide registers.
 __attribute__((target("avx2,fma"))) void tile_product_avx2(int m, int n, int k, const double* At, size_t lda,
                                                            const double* B, size_t ldb, double* C, size_t ldc) {
-  constexpr int MR = 8, NR = 4;
-  const int mb = m / MR * MR, nb = n / NR * NR;
-  for (int q0 = 0; q0 < nb; q0 += NR)
-    for (int p0 = 0; p0 < mb; p0 += MR) {
-      __m256d lo[NR], hi[NR];
-      #pragma GCC unroll 8
-      for (int j = 0; j < NR; ++j) lo[j] = hi[j] = _mm256_setzero_pd();
-      const double* a = At + p0;
-      const double* b = B + q0;
-      for (int r = 0; r < k; ++r, a += lda, b += ldb) {
-        const __m256d a0 = _mm256_loadu_pd(a), a1 = _mm256_loadu_pd(a + 4);
-        #pragma GCC unroll 8
-        for (int j = 0; j < NR; ++j) {
-          const __m256d bj = _mm256_broadcast_sd(b + j);
-          lo[j] = _mm256_fmadd_pd(a0, bj, lo[j]);
-          hi[j] = _mm256_fmadd_pd(a1, bj, hi[j]);
-        }
-      }
-      #pragma GCC unroll 8
-      for (int j = 0; j < NR; ++j) {
-        double* c = C + p0 + (q0 + j) * ldc;
-        _mm256_storeu_pd(c, _mm256_sub_pd(_mm256_loadu_pd(c), lo[j]));
-        _mm256_storeu_pd(c + 4, _mm256_sub_pd(_mm256_loadu_pd(c + 4), hi[j]));
-      }
-    }
-  tile_product_scalar(mb, m, 0, nb, k, At, lda, B, ldb, C, ldc);
-  tile_product_scalar(0, m, nb, n, k, At, lda, B, ldb, C, ldc);
-}
-
-void tile_product_plain(int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb, double* C,
-                        size_t ldc) {
-  tile_product_scalar(0, m, 0, n, k, At, lda, B, ldb, C, ldc);
+  int q = 0;
+  for (; q + 4 <= n; q += 4) strip_avx2<4>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+  for (; q < n; ++q) strip_avx2<1>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
 }
 
 // The forward substitution of the solves and of the diagonal tiles, by rows: entries
 // j0 .. n-1 of row i of G (rows ld apart) lose u[r] G(r, j) for r0 <= r < i, in the order of r,
 // each entry by fused multiply-adds (terms of a zero u are left out), the same bits in
 // every variant.
-void eliminate_row_scalar(int j0, int i, int r0, int n, const double* u, double* G, size_t ld) {
+__attribute__((always_inline)) inline void eliminate_row_scalar(int j0, int i, int r0, int n, const double* u, double* G,
+                                                                 size_t ld) {
   double* x = G + i * ld;
   for (int j = j0; j < n; ++j) {
     double v = x[j];
@@ -242,16 +281,41 @@ struct TileKernels {
   RowElimination eliminate = eliminate_row_scalar;
 };
 
-TileKernels tile_kernels_for_this_processor() {
+// The kernels of a vector width (8, 4 or 1 doubles) where this processor has them.
+bool tile_kernels_of_width(int width, TileKernels& k) {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {tile_product_avx512, eliminate_row_avx512};
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return {tile_product_avx2, eliminate_row_avx2};
-  return {};
+  if (width == 8 && __builtin_cpu_supports("avx512f")) return k = {tile_product_avx512, eliminate_row_avx512}, true;
+  if (width == 4 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    return k = {tile_product_avx2, eliminate_row_avx2}, true;
+  if (width == 1) return k = {}, true;
+  return false;
+}
+
+TileKernels tile_kernels_for_this_processor() {
+  TileKernels k;
+  for (int width : {8, 4, 1})
+    if (tile_kernels_of_width(width, k)) break;
+  return k;
 }
 
 const TileKernels kernels = tile_kernels_for_this_processor();
 
 }  // namespace
+
+bool zk_skyline_tile_product(int width, int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb,
+                             double* C, size_t ldc) {
+  TileKernels kernel;
+  if (!tile_kernels_of_width(width, kernel)) return false;
+  kernel.product(m, n, k, At, lda, B, ldb, C, ldc);
+  return true;
+}
+
+bool zk_skyline_eliminate_row(int width, int j0, int i, int r0, int n, const double* u, double* G, size_t ld) {
+  TileKernels kernel;
+  if (!tile_kernels_of_width(width, kernel)) return false;
+  kernel.eliminate(j0, i, r0, n, u, G, ld);
+  return true;
+}
 
 int ZKSkyLineMatrix::factorisation_tile_width() const {
   // Where the band is a few tiles high: taller profiles share their panels well, and
