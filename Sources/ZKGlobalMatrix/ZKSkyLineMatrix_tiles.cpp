@@ -469,8 +469,11 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   for (int I = 0; I + 1 < blocks; ++I)
     for (int J = I + 1; J <= last_of(I); ++J)
       if (has_step(I, J)) updates[I] += group_of(J) - group_of(I + 1) + 1;
-  // Tasks waiting: the count of their inputs not yet made (-1: no such task).
-  std::vector<int> missing(tasks, -1), done(blocks, 0);
+  // Tasks waiting: the count of their inputs not yet made (-1: no such task). The
+  // counts are atomic, so that a finished task hands its results over without the
+  // queue's lock.
+  std::vector<std::atomic<int>> missing(tasks), done(blocks);
+  for (auto& m : missing) m.store(-1, std::memory_order_relaxed);
   int pending = 0;
   for (int I = -1; I + 1 < blocks; ++I)
     for (int J = I + 1; J <= last_of(I); ++J) {
@@ -479,9 +482,9 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
         // the diagonal tile of I, the group of row I at step I-1, the ring's row I - kRing
         missing[solve_id(I, J)] = 1 + before + (I >= kRing && updates[I - kRing] > 0);
         for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) {
-          int& n = missing[update_id(I, J, gamma)];
-          n = 1 + before;  // its solve, the group at step I-1
+          int n = 1 + before;  // its solve, the group at step I-1
           for (int K = std::max(I + 1, gamma * kGroup); K < J && K < gamma * kGroup + kGroup; ++K) n += has_step(I, K);
+          missing[update_id(I, J, gamma)] = n;
         }
         pending += 1 + group_of(J) - group_of(I + 1) + 1;
       } else if (J == I + 1) {
@@ -490,44 +493,47 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       }
       if (J == I + 1) missing[store_id(J)] = 1, ++pending;
     }
-  std::vector<int> readers(blocks, 1);  // of block column J: its store, the solves of row J
-  for (int I = 0; I + 1 < blocks; ++I)
-    for (int J = I + 1; J <= last_of(I); ++J) readers[I] += has_step(I, J);
+  std::vector<std::atomic<int>> readers(blocks);  // of block column J: its store, the solves of row J
+  for (int I = 0; I < blocks; ++I) {
+    int n = 1;
+    for (int J = I + 1; J <= last_of(I) && I + 1 < blocks; ++J) n += has_step(I, J);
+    readers[I] = n;
+  }
   auto read = [&](int J) {
-    if (--readers[J] == 0) column[J].reset();
+    if (readers[J].fetch_sub(1, std::memory_order_acq_rel) == 1) column[J].reset();
   };
   std::priority_queue<int, std::vector<int>, std::greater<int>> ready;  // the earliest step first
   for (int id = 0; id < tasks; ++id)
-    if (missing[id] == 0) ready.push(id);
-  std::vector<int> made;
-  auto give = [&](int id) {
-    if (--missing[id] == 0) made.push_back(id);
+    if (missing[id].load(std::memory_order_relaxed) == 0) ready.push(id);
+  auto give = [&](int id, std::vector<int>& made) {
+    if (missing[id].fetch_sub(1, std::memory_order_acq_rel) == 1) made.push_back(id);
   };
-  auto release_solves = [&](int I) {  // the solves of row I, once their ring row is free, or their diagonal
+  auto release_solves = [&](int I, std::vector<int>& made) {  // once their ring row is free, or their diagonal
     for (int J = I + 1; J <= last_of(I); ++J)
-      if (has_step(I, J)) give(solve_id(I, J));
+      if (has_step(I, J)) give(solve_id(I, J), made);
   };
-  // The tasks that the end of task id makes ready (under the lock).
-  auto finish = [&](int id) {
+  // The tasks that the end of task id makes ready, into made.
+  auto finish = [&](int id, std::vector<int>& made) {
     const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
     if (gamma == -2) return read(J);
     if (gamma < 0) {
       read(I);
-      for (int gg = group_of(I + 1); gg <= group_of(J); ++gg) give(update_id(I, J, gg));
+      for (int gg = group_of(I + 1); gg <= group_of(J); ++gg) give(update_id(I, J, gg), made);
       for (int L = J + 1; L <= last_of(I); ++L)
-        if (has_step(I, L)) give(update_id(I, L, group_of(J)));
+        if (has_step(I, L)) give(update_id(I, L, group_of(J)), made);
       return;
     }
     if (has_step(I, J)) {
-      if (++done[I] == updates[I] && I + kRing + 1 < blocks) release_solves(I + kRing);
+      if (done[I].fetch_add(1, std::memory_order_acq_rel) + 1 == updates[I] && I + kRing + 1 < blocks)
+        release_solves(I + kRing, made);
       if (I + 1 < J) {
-        if (gamma == group_of(I + 1)) give(solve_id(I + 1, J));
-        if (gamma >= group_of(I + 2)) give(update_id(I + 1, J, gamma));
+        if (gamma == group_of(I + 1)) give(solve_id(I + 1, J), made);
+        if (gamma >= group_of(I + 2)) give(update_id(I + 1, J, gamma), made);
       }
     }
     if (J == I + 1) {
-      give(store_id(J));
-      if (J + 1 < blocks) release_solves(J);
+      give(store_id(J), made);
+      if (J + 1 < blocks) release_solves(J, made);
     }
   };
   auto run = [&](int id) {
@@ -559,9 +565,13 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   };
   auto unlock = [&] { locked.clear(std::memory_order_release); };
   std::atomic<int> ready_count{static_cast<int>(ready.size())}, left{pending}, sleepers{0};
+  // The earliest task in the queue, as last seen under the lock.
+  std::atomic<int> earliest{ready.empty() ? tasks : ready.top()};
+  auto note_earliest = [&] { earliest.store(ready.empty() ? tasks : ready.top(), std::memory_order_relaxed); };
   std::atomic<unsigned> news{0};  // advanced whenever tasks become ready or the last one ends
   std::exception_ptr error;
   auto work = [&](int) {
+    std::vector<int> made;
     for (;;) {
       for (int spins = 0; ready_count.load(std::memory_order_acquire) == 0 && left.load(std::memory_order_acquire) > 0;
            ++spins) {
@@ -583,10 +593,11 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       }
       int id = ready.top();
       ready.pop();
+      note_earliest();
       ready_count.fetch_sub(1, std::memory_order_relaxed);
       unlock();
-      // Run the task, then, under one hold of the lock, release what it made and take
-      // the next one. A task that fails (memory) ends the run on every thread.
+      // Run the task, then release what it made and take the next one, under one hold
+      // of the lock or none. A task that fails (memory) ends the run on every thread.
       while (id >= 0) {
         if (left.load(std::memory_order_acquire) <= 0) return;  // a task failed
         try {
@@ -600,25 +611,30 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
           news.notify_all();
           return;
         }
-        lock();
         made.clear();
-        finish(id);
+        finish(id, made);
         // A task of the same block column that this one made ready goes on here: the
         // column's tiles stay in this processor's cache instead of moving to another.
+        // Alone and earlier than the queue's first, it needs no lock.
         const int column_of_id = slot_j[task_slot[id]];
         int next = -1;
         for (int k : made)
-          if (next < 0 && slot_j[task_slot[k]] == column_of_id && task_group[k] != -2)
-            next = k;
-          else
-            ready.push(k);
+          if (next < 0 && slot_j[task_slot[k]] == column_of_id && task_group[k] != -2) next = k;
         int count = static_cast<int>(made.size());
-        if (next >= 0)
-          --count;
-        else if (!ready.empty())
-          next = ready.top(), ready.pop(), --count;
+        if (next >= 0 && count == 1 && next < earliest.load(std::memory_order_relaxed)) {
+          count = 0;
+        } else {
+          lock();
+          for (int k : made)
+            if (k != next) ready.push(k);
+          if (next >= 0)
+            --count;
+          else if (!ready.empty())
+            next = ready.top(), ready.pop(), --count;
+          note_earliest();
+          unlock();
+        }
         id = next;
-        unlock();
         if (count != 0) ready_count.fetch_add(count);
         const bool last = left.fetch_sub(1) <= 1;
         if (count > 0 || last) {
