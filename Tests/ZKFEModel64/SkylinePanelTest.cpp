@@ -432,8 +432,11 @@ TEST(SkylineTileChoice, BandLikeSymmetricProfilesOnly) {
   EXPECT_EQ(small.factorisation_tile_width(), 0) << "few equations";
   make(narrow, {"narrow", 6000, 20, 20, 0.0, kDominant, 22});
   EXPECT_EQ(narrow.factorisation_tile_width(), 0) << "columns";
-  make(tall, {"tall", 6000, 640, 600, 0.0, kDominant, 23});
+  make(tall, {"tall", 6000, 1500, 1400, 0.0, kDominant, 23});
   EXPECT_EQ(tall.factorisation_tile_width(), 0) << "panels";
+  ZKSkyLineMatrix high;
+  make(high, {"high band", 6000, 640, 600, 0.0, kDominant, 23});
+  EXPECT_EQ(high.factorisation_tile_width(), 32) << "some twenty tiles high";
   // One column in 128 reaching row 1, the others 120 high: tiles dense far above them.
   spiked_profile(spikes, 6000, 120);
   EXPECT_EQ(spikes.factorisation_tile_width(), 0);
