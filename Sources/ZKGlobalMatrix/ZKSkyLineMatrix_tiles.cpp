@@ -6,10 +6,10 @@
 // through the steps I0(J) .. J-1 of its column, in order:
 //  - step I, once block I is factorised: the tile of row I is solved with the unit
 //    triangle of block I (G = U_II^-T A) and stored as U = D^-1 G; both go to a strip
-//    of row I beside the other block columns' tiles of that row;
+//    of row I beside the other block columns' tiles of that row, kept by rows;
 //  - the same step then takes G out of the tiles below it: (K, J) -= U(I, K)^T G for
 //    I < K <= J, once block K has solved its own tile of row I, by groups of tile rows;
-//  - after step J-1 the diagonal tile is factorised column by column.
+//  - after step J-1 the diagonal tile is factorised, by rows as the solves.
 // A solve and each group's update are tasks; a task is ready once its inputs are made
 // (the diagonal tile of block I, its group's update at the step before, the solves of
 // row I that it takes), and the threads take the ready task of the earliest step
@@ -18,7 +18,8 @@
 // longest chain of work per block is a solve, one group's update and the diagonal
 // tile, while a band of k tile rows gives some k^2/2 tile products per block to share:
 // a band a few tiles high keeps eight threads busy, where panels of its whole height
-// leave too little work per task.
+// leave too little work per task. The products and solves run on kernels of their own
+// (below), of the same bits at every vector width.
 #include <cblas.h>
 #include <immintrin.h>
 #include <omp.h>
@@ -566,9 +567,6 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   };
   auto unlock = [&] { locked.clear(std::memory_order_release); };
   std::atomic<int> ready_count{static_cast<int>(ready.size())}, left{pending}, sleepers{0};
-  // The earliest task in the queue, as last seen under the lock.
-  std::atomic<int> earliest{ready.empty() ? tasks : ready.top()};
-  auto note_earliest = [&] { earliest.store(ready.empty() ? tasks : ready.top(), std::memory_order_relaxed); };
   std::atomic<unsigned> news{0};  // advanced whenever tasks become ready or the last one ends
   std::exception_ptr error;
   auto work = [&](int) {
@@ -594,7 +592,6 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       }
       int id = ready.top();
       ready.pop();
-      note_earliest();
       ready_count.fetch_sub(1, std::memory_order_relaxed);
       unlock();
       // Run the task, then release what it made and take the next one, under one hold
@@ -616,13 +613,13 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
         finish(id, made);
         // A task of the same block column that this one made ready goes on here: the
         // column's tiles stay in this processor's cache instead of moving to another.
-        // Alone and earlier than the queue's first, it needs no lock.
+        // Alone, it needs no lock.
         const int column_of_id = slot_j[task_slot[id]];
         int next = -1;
         for (int k : made)
           if (next < 0 && slot_j[task_slot[k]] == column_of_id && task_group[k] != -2) next = k;
         int count = static_cast<int>(made.size());
-        if (next >= 0 && count == 1 && next < earliest.load(std::memory_order_relaxed)) {
+        if (next >= 0 && count == 1) {
           count = 0;
         } else {
           lock();
@@ -632,7 +629,6 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
             --count;
           else if (!ready.empty())
             next = ready.top(), ready.pop(), --count;
-          note_earliest();
           unlock();
         }
         id = next;
