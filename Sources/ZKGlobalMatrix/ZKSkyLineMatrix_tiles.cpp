@@ -6,10 +6,10 @@
 // through the steps I0(J) .. J-1 of its column, in order:
 //  - step I, once block I is factorised: the tile of row I is solved with the unit
 //    triangle of block I (G = U_II^-T A) and stored as U = D^-1 G; both go to a strip
-//    of row I beside the other block columns' tiles of that row;
+//    of row I beside the other block columns' tiles of that row, kept by rows;
 //  - the same step then takes G out of the tiles below it: (K, J) -= U(I, K)^T G for
 //    I < K <= J, once block K has solved its own tile of row I, by groups of tile rows;
-//  - after step J-1 the diagonal tile is factorised column by column.
+//  - after step J-1 the diagonal tile is factorised, by rows as the solves.
 // A solve and each group's update are tasks; a task is ready once its inputs are made
 // (the diagonal tile of block I, its group's update at the step before, the solves of
 // row I that it takes), and the threads take the ready task of the earliest step
@@ -18,7 +18,8 @@
 // longest chain of work per block is a solve, one group's update and the diagonal
 // tile, while a band of k tile rows gives some k^2/2 tile products per block to share:
 // a band a few tiles high keeps eight threads busy, where panels of its whole height
-// leave too little work per task.
+// leave too little work per task. The products and solves run on kernels of their own
+// (below), of the same bits at every vector width.
 #include <cblas.h>
 #include <immintrin.h>
 #include <omp.h>
@@ -77,22 +78,254 @@ TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
   return t;
 }
 
-// C(m x n) := C - A^T B, column-major, A k x m, B k x n.
-inline void gemm_tn_minus(int m, int n, int k, const double* A, size_t lda, const double* B, size_t ldb, double* C,
-                          size_t ldc) {
-  cblas_dgemm(CblasColMajor, CblasTrans, CblasNoTrans, m, n, k, -1.0, A, static_cast<int>(lda), B,
-              static_cast<int>(ldb), 1.0, C, static_cast<int>(ldc));
+// The tile product C(m x n) := C - A^T B: At holds A^T by rows (entry (p, r) of A^T at
+// At[p + r lda]), B likewise (entry (r, q) at B[q + r ldb]), C is column-major. Each
+// entry takes its sum over r in order, one fused multiply-add per term from zero, and
+// then leaves C by one subtraction: every variant below makes the same bits, so a
+// tile's value depends neither on the thread nor on the processor's vector width. The
+// BLAS's own small products pack their operands again at each call and slow down
+// several times when many threads call them at once; these read the operands as the
+// solves leave them.
+void tile_product_plain(int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb, double* C,
+                        size_t ldc) {
+  for (int q = 0; q < n; ++q)
+    for (int p = 0; p < m; ++p) {
+      double acc = 0.0;
+      for (int r = 0; r < k; ++r) acc = std::fma(At[p + r * lda], B[q + r * ldb], acc);
+      C[p + q * ldc] -= acc;
+    }
 }
+
+// A block of V vectors of 8 rows by NR columns in registers; the last vector holds the
+// rows of mask only.
+template <int V, int NR>
+__attribute__((target("avx512f"), always_inline)) inline void block_avx512(int k, const double* a, size_t lda,
+                                                                           const double* b, size_t ldb, double* c,
+                                                                           size_t ldc, __mmask8 mask) {
+  __m512d acc[V][NR];
+#pragma GCC unroll 16
+  for (int v = 0; v < V; ++v)
+#pragma GCC unroll 8
+    for (int j = 0; j < NR; ++j) acc[v][j] = _mm512_setzero_pd();
+  for (int r = 0; r < k; ++r, a += lda, b += ldb) {
+    __m512d x[V];
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) x[v] = v + 1 < V ? _mm512_loadu_pd(a + 8 * v) : _mm512_maskz_loadu_pd(mask, a + 8 * v);
+#pragma GCC unroll 8
+    for (int j = 0; j < NR; ++j) {
+      const __m512d bj = _mm512_set1_pd(b[j]);
+#pragma GCC unroll 16
+      for (int v = 0; v < V; ++v) acc[v][j] = _mm512_fmadd_pd(x[v], bj, acc[v][j]);
+    }
+  }
+#pragma GCC unroll 8
+  for (int j = 0; j < NR; ++j)
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) {
+      double* cj = c + 8 * v + j * ldc;
+      const __mmask8 mv = v + 1 < V ? __mmask8(0xff) : mask;
+      _mm512_mask_storeu_pd(cj, mv, _mm512_sub_pd(_mm512_maskz_loadu_pd(mv, cj), acc[v][j]));
+    }
+}
+
+template <int NR>
+__attribute__((target("avx512f"), always_inline)) inline void strip_avx512(int m, int k, const double* At, size_t lda,
+                                                                           const double* b, size_t ldb, double* c,
+                                                                           size_t ldc) {
+  int p = 0;
+  for (; p + 16 <= m; p += 16) block_avx512<2, NR>(k, At + p, lda, b, ldb, c + p, ldc, 0xff);
+  if (p < m) block_avx512<1, NR>(k, At + p, lda, b, ldb, c + p, ldc, __mmask8((1u << std::min(8, m - p)) - 1));
+  if (p + 8 < m)
+    block_avx512<1, NR>(k, At + p + 8, lda, b, ldb, c + p + 8, ldc, __mmask8((1u << (m - p - 8)) - 1));
+}
+
+// Blocks of 16 x 8 entries in sixteen 8-wide registers.
+__attribute__((target("avx512f"))) void tile_product_avx512(int m, int n, int k, const double* At, size_t lda,
+                                                             const double* B, size_t ldb, double* C, size_t ldc) {
+  int q = 0;
+  for (; q + 8 <= n; q += 8) strip_avx512<8>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+  for (; q < n; ++q) strip_avx512<1>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+}
+
+// The same by 4-wide registers: V vectors of 4 rows by NR columns, the last one
+// holding the rows of mask.
+template <int V, int NR>
+__attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(int k, const double* a, size_t lda,
+                                                                          const double* b, size_t ldb, double* c,
+                                                                          size_t ldc, __m256i mask) {
+  __m256d acc[V][NR];
+#pragma GCC unroll 16
+  for (int v = 0; v < V; ++v)
+#pragma GCC unroll 8
+    for (int j = 0; j < NR; ++j) acc[v][j] = _mm256_setzero_pd();
+  const __m256i all = _mm256_set1_epi64x(-1);
+  for (int r = 0; r < k; ++r, a += lda, b += ldb) {
+    __m256d x[V];
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) x[v] = _mm256_maskload_pd(a + 4 * v, v + 1 < V ? all : mask);
+#pragma GCC unroll 8
+    for (int j = 0; j < NR; ++j) {
+      const __m256d bj = _mm256_broadcast_sd(b + j);
+#pragma GCC unroll 16
+      for (int v = 0; v < V; ++v) acc[v][j] = _mm256_fmadd_pd(x[v], bj, acc[v][j]);
+    }
+  }
+#pragma GCC unroll 8
+  for (int j = 0; j < NR; ++j)
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) {
+      double* cj = c + 4 * v + j * ldc;
+      const __m256i mv = v + 1 < V ? all : mask;
+      _mm256_maskstore_pd(cj, mv, _mm256_sub_pd(_mm256_maskload_pd(cj, mv), acc[v][j]));
+    }
+}
+
+template <int NR>
+__attribute__((target("avx2,fma"), always_inline)) inline void strip_avx2(int m, int k, const double* At, size_t lda,
+                                                                          const double* b, size_t ldb, double* c,
+                                                                          size_t ldc) {
+  const __m256i all = _mm256_set1_epi64x(-1);
+  int p = 0;
+  for (; p + 8 <= m; p += 8) block_avx2<2, NR>(k, At + p, lda, b, ldb, c + p, ldc, all);
+  for (; p < m; p += 4) {
+    const int rows = std::min(4, m - p);
+    const __m256i mask = _mm256_set_epi64x(rows > 3 ? -1 : 0, rows > 2 ? -1 : 0, rows > 1 ? -1 : 0, -1);
+    block_avx2<1, NR>(k, At + p, lda, b, ldb, c + p, ldc, mask);
+  }
+}
+
+// Blocks of 8 x 4 entries in eight 4-wide registers.
+__attribute__((target("avx2,fma"))) void tile_product_avx2(int m, int n, int k, const double* At, size_t lda,
+                                                           const double* B, size_t ldb, double* C, size_t ldc) {
+  int q = 0;
+  for (; q + 4 <= n; q += 4) strip_avx2<4>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+  for (; q < n; ++q) strip_avx2<1>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+}
+
+// The forward substitution of the solves and of the diagonal tiles, by rows: entries
+// j0 .. n-1 of row i of G (rows ld apart) lose u[r] G(r, j) for r0 <= r < i, in the order of r,
+// each entry by fused multiply-adds (terms of a zero u are left out), the same bits in
+// every variant.
+__attribute__((always_inline)) inline void eliminate_row_scalar(int j0, int i, int r0, int n, const double* u, double* G,
+                                                                 size_t ld) {
+  double* x = G + i * ld;
+  for (int j = j0; j < n; ++j) {
+    double v = x[j];
+    for (int r = r0; r < i; ++r)
+      if (u[r] != 0.0) v = std::fma(-u[r], G[j + r * ld], v);
+    x[j] = v;
+  }
+}
+
+__attribute__((target("avx512f"))) void eliminate_row_avx512(int j0, int i, int r0, int n, const double* u, double* G,
+                                                              size_t ld) {
+  double* x = G + i * ld;
+  int j = j0;
+  for (; j + 32 <= n; j += 32) {
+    __m512d v0 = _mm512_loadu_pd(x + j), v1 = _mm512_loadu_pd(x + j + 8), v2 = _mm512_loadu_pd(x + j + 16),
+            v3 = _mm512_loadu_pd(x + j + 24);
+    for (int r = r0; r < i; ++r) {
+      if (u[r] == 0.0) continue;
+      const __m512d c = _mm512_set1_pd(u[r]);
+      const double* g = G + j + r * ld;
+      v0 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(g), v0);
+      v1 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(g + 8), v1);
+      v2 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(g + 16), v2);
+      v3 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(g + 24), v3);
+    }
+    _mm512_storeu_pd(x + j, v0), _mm512_storeu_pd(x + j + 8, v1);
+    _mm512_storeu_pd(x + j + 16, v2), _mm512_storeu_pd(x + j + 24, v3);
+  }
+  for (; j + 8 <= n; j += 8) {
+    __m512d v = _mm512_loadu_pd(x + j);
+    for (int r = r0; r < i; ++r)
+      if (u[r] != 0.0) v = _mm512_fnmadd_pd(_mm512_set1_pd(u[r]), _mm512_loadu_pd(G + j + r * ld), v);
+    _mm512_storeu_pd(x + j, v);
+  }
+  eliminate_row_scalar(j, i, r0, n, u, G, ld);
+}
+
+__attribute__((target("avx2,fma"))) void eliminate_row_avx2(int j0, int i, int r0, int n, const double* u, double* G,
+                                                            size_t ld) {
+  double* x = G + i * ld;
+  int j = j0;
+  for (; j + 16 <= n; j += 16) {
+    __m256d v0 = _mm256_loadu_pd(x + j), v1 = _mm256_loadu_pd(x + j + 4), v2 = _mm256_loadu_pd(x + j + 8),
+            v3 = _mm256_loadu_pd(x + j + 12);
+    for (int r = r0; r < i; ++r) {
+      if (u[r] == 0.0) continue;
+      const __m256d c = _mm256_broadcast_sd(u + r);
+      const double* g = G + j + r * ld;
+      v0 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g), v0);
+      v1 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g + 4), v1);
+      v2 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g + 8), v2);
+      v3 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g + 12), v3);
+    }
+    _mm256_storeu_pd(x + j, v0), _mm256_storeu_pd(x + j + 4, v1);
+    _mm256_storeu_pd(x + j + 8, v2), _mm256_storeu_pd(x + j + 12, v3);
+  }
+  for (; j + 4 <= n; j += 4) {
+    __m256d v = _mm256_loadu_pd(x + j);
+    for (int r = r0; r < i; ++r)
+      if (u[r] != 0.0) v = _mm256_fnmadd_pd(_mm256_broadcast_sd(u + r), _mm256_loadu_pd(G + j + r * ld), v);
+    _mm256_storeu_pd(x + j, v);
+  }
+  eliminate_row_scalar(j, i, r0, n, u, G, ld);
+}
+
+
+using TileProduct = void (*)(int, int, int, const double*, size_t, const double*, size_t, double*, size_t);
+using RowElimination = void (*)(int, int, int, int, const double*, double*, size_t);
+
+struct TileKernels {
+  TileProduct product = tile_product_plain;
+  RowElimination eliminate = eliminate_row_scalar;
+};
+
+// The kernels of a vector width (8, 4 or 1 doubles) where this processor has them.
+bool tile_kernels_of_width(int width, TileKernels& k) {
+  __builtin_cpu_init();
+  if (width == 8 && __builtin_cpu_supports("avx512f")) return k = {tile_product_avx512, eliminate_row_avx512}, true;
+  if (width == 4 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    return k = {tile_product_avx2, eliminate_row_avx2}, true;
+  if (width == 1) return k = {}, true;
+  return false;
+}
+
+TileKernels tile_kernels_for_this_processor() {
+  TileKernels k;
+  for (int width : {8, 4, 1})
+    if (tile_kernels_of_width(width, k)) break;
+  return k;
+}
+
+const TileKernels kernels = tile_kernels_for_this_processor();
 
 }  // namespace
 
+bool zk_skyline_tile_product(int width, int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb,
+                             double* C, size_t ldc) {
+  TileKernels kernel;
+  if (!tile_kernels_of_width(width, kernel)) return false;
+  kernel.product(m, n, k, At, lda, B, ldb, C, ldc);
+  return true;
+}
+
+bool zk_skyline_eliminate_row(int width, int j0, int i, int r0, int n, const double* u, double* G, size_t ld) {
+  TileKernels kernel;
+  if (!tile_kernels_of_width(width, kernel)) return false;
+  kernel.eliminate(j0, i, r0, n, u, G, ld);
+  return true;
+}
+
 int ZKSkyLineMatrix::factorisation_tile_width() const {
-  // Where the band is a few tiles high: taller profiles share their panels well, and
-  // ragged ones would make the tiles dense far above their columns.
+  // Where the band is up to some thirty tiles high: the tasks of taller profiles grow
+  // as the square of their height, where their panels share well; ragged profiles
+  // would make the tiles dense far above their columns.
   const int neq = number_of_dofs;
   if (symmetry == 0 || neq < 4096) return 0;
   const double average = static_cast<double>(profile_size) / neq;
-  if (average < 48.0 || average > 400.0) return 0;
+  if (average < 48.0 || average > 1024.0) return 0;
   const TileLayout t = tile_layout(*this, kTileWidth);
   return static_cast<double>(t.size) <= 1.6 * (static_cast<double>(profile_size) + neq) ? kTileWidth : 0;
 }
@@ -156,61 +389,55 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       D[c + 1] = inverse[c];
     }
   };
-  // Step I of block column J, first part: its tile of row I solved.
+  // Step I of block column J, first part: its tile of row I solved, by rows, into G
+  // (the tile before the scaling) and U = D^-1 G; both are kept by rows.
   auto solve = [&](int I, int J) {
     const size_t ld = t.ld(J), ldi = t.ld(I);
-    const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;  // rows above the block's top stay zero
+    const int m0 = std::max(0, t.block_top[J] - I * b);  // rows above the block's top stay zero
     double* a = tile(I, J);
-    const double* u = tile(I, I) + m0 + m0 * ldi;
-    cblas_dtrsm(CblasColMajor, CblasLeft, CblasUpper, CblasTrans, CblasUnit, m, b, 1.0, u, static_cast<int>(ldi),
-                a + m0, static_cast<int>(ld));
+    const double* d = tile(I, I);
     double* r = solved_row(I) + static_cast<size_t>(J - I - 1) * b * b;
     double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
-    for (int j = 0; j < b; ++j) {
-      for (int i = 0; i < m0; ++i) r[i + j * b] = 0.0;
-      for (int i = m0; i < b; ++i) {
-        g[i + j * b] = a[i + j * ld];
-        r[i + j * b] = a[i + j * ld] *= inverse[I * b + i];
-      }
+    std::fill(g, g + static_cast<size_t>(m0) * b, 0.0);
+    std::fill(r, r + static_cast<size_t>(m0) * b, 0.0);
+    for (int i = m0; i < b; ++i)
+      for (int j = 0; j < b; ++j) g[j + i * b] = a[i + j * ld];
+    for (int i = m0 + 1; i < b; ++i) kernels.eliminate(0, i, m0, b, d + i * ldi, g, b);
+    for (int i = m0; i < b; ++i) {
+      const double s = inverse[I * b + i];
+      for (int j = 0; j < b; ++j) a[i + j * ld] = r[j + i * b] = g[j + i * b] * s;
     }
   };
-  // Second part: G taken out of the tiles (K, J) of the group of tile rows gamma, those
-  // of each run of block columns K that have a row I at once.
+  // Second part: G taken out of the tiles (K, J) of the group of tile rows gamma that
+  // have a row I.
   auto update = [&](int I, int J, int gamma) {
     const size_t ld = t.ld(J);
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
     const double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
     const int last = std::min(J, gamma * kGroup + kGroup - 1);
-    for (int K0 = std::max(I + 1, gamma * kGroup); K0 <= last;) {
-      int K1 = K0;
-      while (K1 <= last && t.first_tile[K1] <= I) ++K1;
-      if (K1 > K0)
-        gemm_tn_minus((K1 - K0) * b, b, m, solved_row(I) + static_cast<size_t>(K0 - I - 1) * b * b + m0, b, g + m0, b,
-                      tile(K0, J), ld);
-      K0 = K1 + 1;
-    }
+    for (int K = std::max(I + 1, gamma * kGroup); K <= last; ++K)
+      if (t.first_tile[K] <= I)
+        kernels.product(b, b, m, solved_row(I) + static_cast<size_t>(K - I - 1) * b * b + static_cast<size_t>(m0) * b,
+                        b, g + static_cast<size_t>(m0) * b, b, tile(K, J), ld);
   };
-  // The diagonal tile of J, column by column.
+  // The diagonal tile of J, by rows as the solves: row i of G takes the rows above it
+  // at U(r, i) = G(r, i) / d_r, and its pivot is left on its diagonal.
   auto factorise_diagonal = [&](int J) {
     const size_t ld = t.ld(J);
     double* d = tile(J, J);
-    for (int j = 0; j < b; ++j) {
-      const int c = J * b + j, r0 = std::max(0, t.top[c] - J * b);
-      double* col = d + j * ld;
-      for (int i = r0 + 1; i < j; ++i) {
-        const double* ui = d + i * ld;
-        double sum = 0.0;
-        for (int r = r0; r < i; ++r) sum += ui[r] * col[r];
-        col[i] -= sum;
-      }
-      double p = col[j];
-      for (int i = r0; i < j; ++i) {
-        const double x = inverse[J * b + i] * col[i];
-        p -= x * col[i];
-        col[i] = x;
-      }
+    thread_local std::vector<double> rows_of_g, u;
+    rows_of_g.assign(static_cast<size_t>(b) * b, 0.0), u.resize(b);
+    double* g = rows_of_g.data();
+    for (int i = 0; i < b; ++i)
+      for (int j = i; j < b; ++j) g[j + i * b] = d[i + j * ld];
+    for (int i = 0; i < b; ++i) {
+      const int c = J * b + i;
+      for (int r = 0; r < i; ++r) u[r] = g[i + r * b] * inverse[J * b + r];
+      kernels.eliminate(i / 8 * 8, i, 0, b, u.data(), g, b);  // from an aligned start
+      const double p = g[i + i * b];
       if (c < neq) reduced[c] = p;
       inverse[c] = std::fabs(p) > ZK_GM_TINY ? 1.0 / p : p;
+      for (int r = 0; r < i; ++r) d[r + i * ld] = u[r];
     }
   };
   // The tasks: per step I and block column J a solve and one update per group of
@@ -244,8 +471,11 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   for (int I = 0; I + 1 < blocks; ++I)
     for (int J = I + 1; J <= last_of(I); ++J)
       if (has_step(I, J)) updates[I] += group_of(J) - group_of(I + 1) + 1;
-  // Tasks waiting: the count of their inputs not yet made (-1: no such task).
-  std::vector<int> missing(tasks, -1), done(blocks, 0);
+  // Tasks waiting: the count of their inputs not yet made (-1: no such task). The
+  // counts are atomic, so that a finished task hands its results over without the
+  // queue's lock.
+  std::vector<std::atomic<int>> missing(tasks), done(blocks);
+  for (auto& m : missing) m.store(-1, std::memory_order_relaxed);
   int pending = 0;
   for (int I = -1; I + 1 < blocks; ++I)
     for (int J = I + 1; J <= last_of(I); ++J) {
@@ -254,9 +484,9 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
         // the diagonal tile of I, the group of row I at step I-1, the ring's row I - kRing
         missing[solve_id(I, J)] = 1 + before + (I >= kRing && updates[I - kRing] > 0);
         for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) {
-          int& n = missing[update_id(I, J, gamma)];
-          n = 1 + before;  // its solve, the group at step I-1
+          int n = 1 + before;  // its solve, the group at step I-1
           for (int K = std::max(I + 1, gamma * kGroup); K < J && K < gamma * kGroup + kGroup; ++K) n += has_step(I, K);
+          missing[update_id(I, J, gamma)] = n;
         }
         pending += 1 + group_of(J) - group_of(I + 1) + 1;
       } else if (J == I + 1) {
@@ -265,44 +495,47 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       }
       if (J == I + 1) missing[store_id(J)] = 1, ++pending;
     }
-  std::vector<int> readers(blocks, 1);  // of block column J: its store, the solves of row J
-  for (int I = 0; I + 1 < blocks; ++I)
-    for (int J = I + 1; J <= last_of(I); ++J) readers[I] += has_step(I, J);
+  std::vector<std::atomic<int>> readers(blocks);  // of block column J: its store, the solves of row J
+  for (int I = 0; I < blocks; ++I) {
+    int n = 1;
+    for (int J = I + 1; J <= last_of(I) && I + 1 < blocks; ++J) n += has_step(I, J);
+    readers[I] = n;
+  }
   auto read = [&](int J) {
-    if (--readers[J] == 0) column[J].reset();
+    if (readers[J].fetch_sub(1, std::memory_order_acq_rel) == 1) column[J].reset();
   };
   std::priority_queue<int, std::vector<int>, std::greater<int>> ready;  // the earliest step first
   for (int id = 0; id < tasks; ++id)
-    if (missing[id] == 0) ready.push(id);
-  std::vector<int> made;
-  auto give = [&](int id) {
-    if (--missing[id] == 0) made.push_back(id);
+    if (missing[id].load(std::memory_order_relaxed) == 0) ready.push(id);
+  auto give = [&](int id, std::vector<int>& made) {
+    if (missing[id].fetch_sub(1, std::memory_order_acq_rel) == 1) made.push_back(id);
   };
-  auto release_solves = [&](int I) {  // the solves of row I, once their ring row is free, or their diagonal
+  auto release_solves = [&](int I, std::vector<int>& made) {  // once their ring row is free, or their diagonal
     for (int J = I + 1; J <= last_of(I); ++J)
-      if (has_step(I, J)) give(solve_id(I, J));
+      if (has_step(I, J)) give(solve_id(I, J), made);
   };
-  // The tasks that the end of task id makes ready (under the lock).
-  auto finish = [&](int id) {
+  // The tasks that the end of task id makes ready, into made.
+  auto finish = [&](int id, std::vector<int>& made) {
     const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
     if (gamma == -2) return read(J);
     if (gamma < 0) {
       read(I);
-      for (int gg = group_of(I + 1); gg <= group_of(J); ++gg) give(update_id(I, J, gg));
+      for (int gg = group_of(I + 1); gg <= group_of(J); ++gg) give(update_id(I, J, gg), made);
       for (int L = J + 1; L <= last_of(I); ++L)
-        if (has_step(I, L)) give(update_id(I, L, group_of(J)));
+        if (has_step(I, L)) give(update_id(I, L, group_of(J)), made);
       return;
     }
     if (has_step(I, J)) {
-      if (++done[I] == updates[I] && I + kRing + 1 < blocks) release_solves(I + kRing);
+      if (done[I].fetch_add(1, std::memory_order_acq_rel) + 1 == updates[I] && I + kRing + 1 < blocks)
+        release_solves(I + kRing, made);
       if (I + 1 < J) {
-        if (gamma == group_of(I + 1)) give(solve_id(I + 1, J));
-        if (gamma >= group_of(I + 2)) give(update_id(I + 1, J, gamma));
+        if (gamma == group_of(I + 1)) give(solve_id(I + 1, J), made);
+        if (gamma >= group_of(I + 2)) give(update_id(I + 1, J, gamma), made);
       }
     }
     if (J == I + 1) {
-      give(store_id(J));
-      if (J + 1 < blocks) release_solves(J);
+      give(store_id(J), made);
+      if (J + 1 < blocks) release_solves(J, made);
     }
   };
   auto run = [&](int id) {
@@ -337,6 +570,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   std::atomic<unsigned> news{0};  // advanced whenever tasks become ready or the last one ends
   std::exception_ptr error;
   auto work = [&](int) {
+    std::vector<int> made;
     for (;;) {
       for (int spins = 0; ready_count.load(std::memory_order_acquire) == 0 && left.load(std::memory_order_acquire) > 0;
            ++spins) {
@@ -360,8 +594,8 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       ready.pop();
       ready_count.fetch_sub(1, std::memory_order_relaxed);
       unlock();
-      // Run the task, then, under one hold of the lock, release what it made and take
-      // the next one. A task that fails (memory) ends the run on every thread.
+      // Run the task, then release what it made and take the next one, under one hold
+      // of the lock or none. A task that fails (memory) ends the run on every thread.
       while (id >= 0) {
         if (left.load(std::memory_order_acquire) <= 0) return;  // a task failed
         try {
@@ -375,14 +609,29 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
           news.notify_all();
           return;
         }
-        lock();
         made.clear();
-        finish(id);
-        for (int k : made) ready.push(k);
+        finish(id, made);
+        // A task of the same block column that this one made ready goes on here: the
+        // column's tiles stay in this processor's cache instead of moving to another.
+        // Alone, it needs no lock.
+        const int column_of_id = slot_j[task_slot[id]];
+        int next = -1;
+        for (int k : made)
+          if (next < 0 && slot_j[task_slot[k]] == column_of_id && task_group[k] != -2) next = k;
         int count = static_cast<int>(made.size());
-        id = -1;
-        if (!ready.empty()) id = ready.top(), ready.pop(), --count;
-        unlock();
+        if (next >= 0 && count == 1) {
+          count = 0;
+        } else {
+          lock();
+          for (int k : made)
+            if (k != next) ready.push(k);
+          if (next >= 0)
+            --count;
+          else if (!ready.empty())
+            next = ready.top(), ready.pop(), --count;
+          unlock();
+        }
+        id = next;
         if (count != 0) ready_count.fetch_add(count);
         const bool last = left.fetch_sub(1) <= 1;
         if (count > 0 || last) {

@@ -3,7 +3,8 @@
 // ragged profile with zero columns, short columns, indefinite, singular), symmetric and
 // unsymmetric; the factors do not depend on the thread count, bit for bit. The same for
 // the factorisation by tiles on band, staircase, arrow and 3D-frame profiles, whose
-// solutions also agree with a dense solve.
+// solutions also agree with a dense solve, and for the kernels of its tiles at every
+// vector width.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -431,8 +432,11 @@ TEST(SkylineTileChoice, BandLikeSymmetricProfilesOnly) {
   EXPECT_EQ(small.factorisation_tile_width(), 0) << "few equations";
   make(narrow, {"narrow", 6000, 20, 20, 0.0, kDominant, 22});
   EXPECT_EQ(narrow.factorisation_tile_width(), 0) << "columns";
-  make(tall, {"tall", 6000, 640, 600, 0.0, kDominant, 23});
+  make(tall, {"tall", 6000, 1500, 1400, 0.0, kDominant, 23});
   EXPECT_EQ(tall.factorisation_tile_width(), 0) << "panels";
+  ZKSkyLineMatrix high;
+  make(high, {"high band", 6000, 640, 600, 0.0, kDominant, 23});
+  EXPECT_EQ(high.factorisation_tile_width(), 32) << "some twenty tiles high";
   // One column in 128 reaching row 1, the others 120 high: tiles dense far above them.
   spiked_profile(spikes, 6000, 120);
   EXPECT_EQ(spikes.factorisation_tile_width(), 0);
@@ -444,6 +448,71 @@ TEST(SkylineTileChoice, BandLikeSymmetricProfilesOnly) {
   const Factorised tiles = run_tiles(band, 32, 2);
   ASSERT_EQ(f.size(), tiles.factors.size());
   EXPECT_EQ(std::memcmp(f.data(), tiles.factors.data(), f.size() * sizeof(double)), 0);
+}
+
+// The tile kernels of every vector width this processor has against the plain one, bit
+// for bit, and the plain one against sums in long double; shapes that fill the vector
+// blocks and shapes that leave rows and columns over. Entries outside the result stay.
+TEST(SkylineTileKernels, EveryVectorWidthGivesThePlainBits) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> draw(-1.0, 1.0);
+  constexpr double kSentinel = 12345.5;
+  for (auto [m, n, k] : {std::tuple{32, 32, 32}, std::tuple{48, 48, 17}, std::tuple{40, 40, 40}, std::tuple{8, 8, 5},
+                         std::tuple{13, 7, 3}, std::tuple{23, 11, 1}, std::tuple{3, 2, 9}}) {
+    const size_t lda = m + 3, ldb = n + 2, ldc = m + 1;
+    std::vector<double> At(lda * k), B(ldb * k), C(ldc * (n + 1), kSentinel);
+    for (double& x : At) x = draw(rng);
+    for (double& x : B) x = draw(rng);
+    for (int q = 0; q < n; ++q)
+      for (int p = 0; p < m; ++p) C[p + q * ldc] = draw(rng);
+    std::vector<double> plain = C;
+    ASSERT_TRUE(zk_skyline_tile_product(1, m, n, k, At.data(), lda, B.data(), ldb, plain.data(), ldc));
+    for (int q = 0; q <= n; ++q)
+      for (int p = 0; p < static_cast<int>(ldc); ++p) {
+        if (p >= m || q >= n) {
+          EXPECT_EQ(plain[p + q * ldc], kSentinel);
+          continue;
+        }
+        long double sum = C[p + q * ldc];
+        for (int r = 0; r < k; ++r) sum -= static_cast<long double>(At[p + r * lda]) * B[q + r * ldb];
+        EXPECT_NEAR(plain[p + q * ldc], static_cast<double>(sum), 4e-16 * (k + 1)) << m << "x" << n << "x" << k;
+      }
+    for (int width : {4, 8}) {
+      std::vector<double> got = C;
+      if (!zk_skyline_tile_product(width, m, n, k, At.data(), lda, B.data(), ldb, got.data(), ldc)) continue;
+      EXPECT_EQ(std::memcmp(got.data(), plain.data(), got.size() * sizeof(double)), 0)
+          << "width " << width << ", " << m << "x" << n << "x" << k;
+    }
+  }
+  // Row 9 of 12 rows of 37 entries less the rows 2 .. 8 above it, some of zero weight,
+  // from entry 0 or from entry 5 on.
+  const int n = 37, i = 9, r0 = 2;
+  const size_t ld = n + 3;
+  std::vector<double> G(ld * 12), u(i);
+  for (double& x : G) x = draw(rng);
+  for (double& x : u) x = draw(rng);
+  u[4] = u[6] = 0.0;
+  for (int j0 : {0, 5}) {
+    std::vector<double> plain = G;
+    ASSERT_TRUE(zk_skyline_eliminate_row(1, j0, i, r0, n, u.data(), plain.data(), ld));
+    for (size_t e = 0; e < G.size(); ++e) {
+      const int row = static_cast<int>(e / ld), j = static_cast<int>(e % ld);
+      if (row != i || j < j0 || j >= n) {
+        EXPECT_EQ(plain[e], G[e]) << "entry " << e << " from " << j0;
+        continue;
+      }
+      long double v = G[e];
+      for (int r = r0; r < i; ++r) v -= static_cast<long double>(u[r]) * G[j + r * ld];
+      EXPECT_NEAR(plain[e], static_cast<double>(v), 4e-15) << "entry " << j << " from " << j0;
+    }
+    for (int width : {4, 8}) {
+      std::vector<double> got = G;
+      if (!zk_skyline_eliminate_row(width, j0, i, r0, n, u.data(), got.data(), ld)) continue;
+      EXPECT_EQ(std::memcmp(got.data(), plain.data(), got.size() * sizeof(double)), 0)
+          << "width " << width << " from " << j0;
+    }
+  }
+  EXPECT_FALSE(zk_skyline_tile_product(2, 1, 1, 1, nullptr, 1, nullptr, 1, nullptr, 1)) << "no such width";
 }
 
 // The planted pivots give their warnings whichever way the matrix is factorised; the

@@ -9,6 +9,7 @@
 // After triangulize the diagonal holds the reciprocal pivots (a zero pivot stays as is).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct ZKElementEquations {
   }
   size_t count() const { return starts.size() - 1; }
 };
+
+// The kernels of the factorisation by tiles, by the variant of the given vector width
+// (8, 4 or 1 doubles; false where this processor lacks it). Every variant gives the
+// same bits. The tile product C(m x n) -= A^T B, A^T by rows (entry (p, r) at
+// At[p + r lda]), B by rows (entry (r, q) at B[q + r ldb]), C by columns.
+bool zk_skyline_tile_product(int width, int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb,
+                             double* C, size_t ldc);
+// Entries j0 .. n-1 of row i of G (rows ld apart) less u[r] G(r, j) for r0 <= r < i.
+bool zk_skyline_eliminate_row(int width, int j0, int i, int r0, int n, const double* u, double* G, size_t ld);
 
 class ZKSkyLineMatrix : public ZKGlobalMatrix {
   ZK_DECLARE_OBJECT(ZKSkyLineMatrix, ZKGlobalMatrix)
