@@ -716,4 +716,151 @@ TEST(QuadFront, TheQuadSearchTakesCurveNodesWithoutPenalty) {
   }
 }
 
+
+// A node whose normal leans 107 degrees away from the ideal point's (dot product -0.3):
+// with the curvature violation option the triangular front's branch check accepts it
+// where folding is allowed; the quad front's accepts normals on the ideal point's side
+// only, with or without the option.
+TEST(QuadFrontSearch, TheBranchCheckStaysStrictUnderTheCurvatureOption) {
+  front_model m(shape::quarter_cylinder, 0.25);
+  start_front();
+  vmesh_node_rec* X = interior_node_at(0.5, 0.5);
+  // A curve edge ending at a singular vertex allows folding.
+  vmesh_position_rec singular{};
+  singular.flag = 1;
+  vmesh_node_rec vertex{}, other{};
+  vertex.type = VMESH_VERTEX, vertex.position = &singular;
+  other.type = VMESH_CURVE;
+  vmesh_edge_rec edge{};
+  edge.type = VMESH_CURVE, edge.node[0] = &vertex, edge.node[1] = &other;
+  vmesh_front.edge = &edge;
+  ASSERT_EQ(vmesh_check_fold_forbidden(), 0);
+  const double s = std::sqrt(1.0 - 0.09);
+  const struct {
+    int quad, option;
+    double lean;  // the dot product of the normals
+    int accepted;
+  } cases[] = {{0, 0, -0.3, 0}, {0, 1, -0.3, 1}, {1, 1, -0.3, 0}, {1, 0, -0.3, 0}, {1, 1, 0.3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "quad " << c.quad << ", option " << c.option << ", lean " << c.lean);
+    X->position->n[0] = c.lean, X->position->n[1] = s, X->position->n[2] = 0.0;
+    const double P[3] = {0, 0, 0}, nP[3] = {1, 0, 0};
+    vmesh_front.quad = c.quad;
+    vmesh_settings.o.curvature_violation = c.option;
+    EXPECT_EQ(vmesh_check_surface_branche(X, P, nP, 0.5, 0.5, 0), c.accepted);
+  }
+  vmesh_front.quad = 0;
+  vmesh_settings.o.curvature_violation = 0;
+  vmesh_front.edge = nullptr;
+}
+
+// An interior front edge from A = (0.3, 0.3) to B = (0.55, 0.3). A's neighbour
+// Y = (0.17, 0.5), an interior node with two edges, lies 0.139 from the ideal point
+// P = (0.3, 0.55) above A, outside the radius within which a candidate is taken, but
+// inside P's greater neighbourhood, and A's corner is wide (cosine -0.545): the quad
+// front's fallback moves Y half-way to P, to (0.235, 0.525), takes it and flags
+// A's corner; it leaves Y where it is when A's side is not permitted. The triangular
+// front's fallback has no face beyond Y's edge to aim at and moves nothing. A clipping
+// that fails on the way ends the run with the node-shifting message.
+struct greater_neighbourhood_front {
+  front_model m{shape::square, 0.25};
+  vmesh_node_rec* Y = nullptr;
+  greater_neighbourhood_front() {
+    start_front();
+    vmesh_node_rec* A = interior_node_at(0.3, 0.3);
+    vmesh_node_rec* B = interior_node_at(0.55, 0.3);
+    Y = interior_node_at(0.17, 0.5);
+    vmesh_node_rec* Z = interior_node_at(0.17, 0.75);
+    front_edge(A, B);
+    front_edge(Y, A);
+    front_edge(Z, Y);
+    A->front_count = 2, B->front_count = 1, Y->front_count = 2, Z->front_count = 1;
+    set_bottom_edge_search(A, B);
+  }
+  // The search from P above A, with the given derivatives at P.
+  zk_test::Raised search(int quad, const double Pu[3], const double Pv[3], vmesh_node_rec** S) {
+    double uv[2] = {0.3, 0.55}, P[3] = {0.3, 0.55, 0.0}, nP[3] = {0, 0, 1}, d[3] = {0, 1, 0};
+    double pu[3] = {Pu[0], Pu[1], Pu[2]}, pv[3] = {Pv[0], Pv[1], Pv[2]};
+    vmesh_front.quad = quad;
+    vmesh_quad_front.corner[0] = vmesh_quad_front.corner[1] = 0;
+    const auto raised = zk_test::vmesh_raised([&] {
+      *S = vmesh_search_surface_point_neighbourhood(uv, P, nP, pu, pv, vmesh_front.P0, vmesh_front.e, d, 0, 0);
+    });
+    vmesh_front.quad = 0;
+    return raised;
+  }
+};
+
+TEST(QuadFrontSearch, TheGreaterNeighbourhoodMovesTheNeighbourHalfWayAndFlagsItsCorner) {
+  const double Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0};
+  const struct {
+    const char* what;
+    int quad, permit_A;
+    bool moved;
+  } cases[] = {{"quad front", 1, 1, true}, {"quad front, A's side not permitted", 1, 0, false},
+               {"triangular front", 0, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    greater_neighbourhood_front front;
+    vmesh_quad_front.permit[0] = c.permit_A;
+    vmesh_node_rec* S = nullptr;
+    const auto raised = front.search(c.quad, Pu, Pv, &S);
+    vmesh_quad_front.permit[0] = 1;
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    const double x = c.moved ? 0.235 : 0.17, y = c.moved ? 0.525 : 0.5;
+    EXPECT_NEAR(front.Y->point[0], x, 1e-9);
+    EXPECT_NEAR(front.Y->point[1], y, 1e-9);
+    EXPECT_NEAR(front.Y->position->u, x, 1e-9);
+    EXPECT_NEAR(front.Y->position->v, y, 1e-9);
+    if (c.quad == 1) EXPECT_EQ(S, c.moved ? front.Y : nullptr);
+    EXPECT_EQ(vmesh_quad_front.corner[0], c.moved ? 1 : 0);
+    EXPECT_EQ(vmesh_quad_front.corner[1], 0);
+    if (c.moved) {
+      // Y sees the edge under the angle at its new place.
+      const double YA[2] = {0.065, -0.225}, YB[2] = {0.315, -0.225};
+      EXPECT_NEAR(vmesh_front.cS, (YA[0] * YB[0] + YA[1] * YB[1]) / (std::hypot(YA[0], YA[1]) * std::hypot(YB[0], YB[1])),
+                  1e-9);
+      ASSERT_NE(front.Y->octant, nullptr);
+      for (int j = 0; j < 2; ++j) {
+        EXPECT_GE(front.Y->point[j], front.Y->octant->origin[j]);
+        EXPECT_LE(front.Y->point[j], front.Y->octant->origin[j] + front.Y->octant->size);
+      }
+    }
+  }
+}
+
+TEST(QuadFrontSearch, AFailedClippingOfTheShiftedNeighbourEndsTheRun) {
+  greater_neighbourhood_front front;
+  const double none[3] = {0, 0, 0};  // no tangent plane at P to clip in
+  vmesh_node_rec* S = nullptr;
+  const auto raised = front.search(1, none, none, &S);
+  EXPECT_EQ(raised.number, 3648) << raised.text;
+  EXPECT_NE(raised.text.find("Node shifting failure (bad parameterization of surface 1"), std::string::npos)
+      << raised.text;
+  EXPECT_NEAR(front.Y->point[0], 0.17, 1e-12);
+  EXPECT_NEAR(front.Y->point[1], 0.5, 1e-12);
+}
+
+// Forty-five interior front nodes crowd the octant around the ideal point, more than
+// the search's fixed storage holds: the quad front warns once with its own message,
+// naming the ideal point, and goes on.
+TEST(QuadFrontSearch, ACrowdedNeighbourhoodWarnsWithTheIdealPoint) {
+  greater_neighbourhood_front front;
+  for (int i = 0; i < 45; ++i) interior_node_at(0.4 + 0.002 * (i % 9), 0.6 + 0.002 * (i / 9))->front_count = 1;
+  const double Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0};
+  const int before = vmesh_run.warning_count;
+  vmesh_run.warnings_off = 0;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  vmesh_node_rec* S = nullptr;
+  const auto raised = front.search(1, Pu, Pv, &S);
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  vmesh_run.warnings_off = 1;
+  EXPECT_EQ(raised.number, -1) << raised.text;
+  EXPECT_EQ(vmesh_run.warning_count, before + 1);
+  EXPECT_NE(out.find("Too many nodes in the neighbourhood. Location [0.300000 0.550000 0.000000]"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("increase VMESH_NEIGHBOUR_NODE"), std::string::npos) << out;
+}
+
 }  // namespace

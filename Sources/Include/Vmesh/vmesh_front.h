@@ -50,7 +50,7 @@ struct vmesh_front_state_rec {
   int32_t no_swap = 0;      // the elements beyond may be quads: the new face is not swapped
   // The step that advances a blocking front edge in a search; null: the triangular one.
   void (*advance)(void* item, void* data) = nullptr;
-  int32_t quad = 0;  // the quad front's search: no curve-node penalty
+  int32_t quad = 0;  // the quad front's search: strict normal tests, no curve-node penalty, own warnings
 };
 extern vmesh_front_state_rec vmesh_front;
 
@@ -123,6 +123,12 @@ void vmesh_clean_up_face_discretization();
 struct vmesh_quad_front_state_rec {
   double size_factor = 1.0;  // 0.5 on a boundary edge squeezed between two convex corners
   int32_t recursion = 1;     // 0 while a step handles a 270-degree corner: no nesting
+  // Whether the greater-neighbourhood fallback of the search may take the neighbour at
+  // the edge's first (0) or second (1) node; set by the step before each search.
+  int32_t permit[2] = {1, 1};
+  // Set by that fallback when it shifted the neighbour at the first (0) or second (1)
+  // node: the corner there is closed through it and the step must make a triangle.
+  int32_t corner[2] = {0, 0};
 };
 // Added to an edge's open count while it waits behind a 270-degree corner.
 constexpr int VMESH_POSTPONED = 999;

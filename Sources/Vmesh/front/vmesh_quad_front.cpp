@@ -451,9 +451,14 @@ bool seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner
     if (x.close || X.failed != 0 || X.node != nullptr) continue;
     vmesh_node_rec* found;
     bool abandoned = false;
+    vmesh_quad_front.corner[0] = vmesh_quad_front.corner[1] = 0;
     if (other.node == nullptr) {
+      // On the current edge the search may not move the neighbour of a close corner.
+      vmesh_quad_front.permit[0] = at_B && A.close ? 0 : 1;
+      vmesh_quad_front.permit[1] = !at_B && B.close ? 0 : 1;
       found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point, &abandoned);
     } else {
+      vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
       // The quad's diagonal, never kept in the mesh; a search nested in this one has its own.
       vmesh_node_rec* from = at_B ? other.node : F.A;
       vmesh_node_rec* to = at_B ? F.B : other.node;
@@ -466,8 +471,11 @@ bool seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner
       found = search_triangle_node(&diagonal, from, to, node_normal_of(from, A, B), node_normal_of(to, A, B), X,
                                    x.node->point, &abandoned);
     }
+    vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
     if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return true;
     if (abandoned) return false;
+    // A neighbour the search shifted closes its corner: the edge takes a triangle.
+    if (vmesh_quad_front.corner[0] != 0 || vmesh_quad_front.corner[1] != 0) return false;
     if (found == nullptr || found == F.A || found == F.B || found == other.node || found->position == nullptr) continue;
     const vmesh_edge_rec* joined = vmesh_find_edge(x.node, found);
     if (joined != nullptr && joined->open_sides == 0) continue;
