@@ -863,4 +863,103 @@ TEST(QuadFrontSearch, ACrowdedNeighbourhoodWarnsWithTheIdealPoint) {
   EXPECT_EQ(out.find("increase VMESH_NEIGHBOUR_NODE"), std::string::npos) << out;
 }
 
+// ---- the choice between triangle and quad ----
+
+struct mode_case {
+  const char* what;
+  vmesh_quad_mode_rec q;
+  int mode;
+};
+
+void PrintTo(const mode_case& c, std::ostream* os) { *os << c.what; }
+
+class QuadFrontMode : public ::testing::TestWithParam<mode_case> {};
+
+TEST_P(QuadFrontMode, ClosesTheEdgeAsTheThirdNodeAndTheCornersAllow) {
+  EXPECT_EQ(vmesh_decide_quad_mode(GetParam().q), GetParam().mode);
+}
+
+// The ends as the cases see them: straight corners (measure -1, half-angle cosine 0).
+vmesh_quad_mode_rec ends(double c1, double c2, double L = 0.25) {
+  vmesh_quad_mode_rec q;
+  q.c[0] = c1, q.c[1] = c2;
+  q.L = L, q.size3 = 0.25;
+  return q;
+}
+vmesh_quad_mode_rec with(vmesh_quad_mode_rec q, void (*change)(vmesh_quad_mode_rec&)) {
+  change(q);
+  return q;
+}
+
+// Node 3 at an angle of x degrees from node 1's edge direction has c1 = cos x; on the
+// straight bottom edge of length 0.25 the new node above node 1 sees node 2 at 45 degrees
+// (c2 = 0.7071). A node joined to node 2 within 10 degrees of node 1's bisector (cosine
+// 0.985) leaves no room for the fourth node there; 20 degrees off it does. A corner over
+// 30 degrees narrow at the far end (cosine above 0.866) or a top side shorter than 0.75
+// sizes (L - (cot 60 + cot 84.3) S = 0.32 S at L = S) gives a triangle.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuadFrontMode,
+    ::testing::Values(
+        mode_case{"both sides exist", with(ends(0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.edge13 = q.edge32 = true; }), 0},
+        mode_case{"corner closed by a shift", with(ends(0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.corner_flag = true; }), 0},
+        mode_case{"new node above node 1", with(ends(0.0, 0.7071), [](vmesh_quad_mode_rec& q) {
+                    q.node3_new = true, q.side = 1, q.boundary_edge = true;
+                  }), 2},
+        mode_case{"new node above node 2", with(ends(0.7071, 0.0), [](vmesh_quad_mode_rec& q) {
+                    q.node3_new = true, q.side = 2, q.boundary_edge = true;
+                  }), 1},
+        mode_case{"joined to node 2, 8 degrees off bisector 1",
+                  with(ends(std::cos(82.0 * M_PI / 180.0), 0.0), [](vmesh_quad_mode_rec& q) {
+                    q.edge32 = true, q.m[1] = 0.44, q.side = 2, q.boundary_edge = true;
+                  }), 0},
+        mode_case{"joined to node 2, 20 degrees off bisector 1",
+                  with(ends(std::cos(70.0 * M_PI / 180.0), 0.0), [](vmesh_quad_mode_rec& q) {
+                    q.edge32 = true, q.m[1] = 0.37, q.side = 2, q.boundary_edge = true;
+                  }), 1},
+        mode_case{"joined to node 1 at 60 degrees", with(ends(0.0, 0.5, 0.5), [](vmesh_quad_mode_rec& q) {
+                    q.edge13 = true, q.m[0] = 0.5;
+                  }), 2},
+        mode_case{"joined to node 1 at 25 degrees", with(ends(0.0, 0.5, 0.5), [](vmesh_quad_mode_rec& q) {
+                    q.edge13 = true, q.m[0] = 0.9;
+                  }), 0},
+        mode_case{"free node inside bisector 1 goes to node 1, long edge",
+                  with(ends(0.5, 0.3, 0.5), [](vmesh_quad_mode_rec& q) { q.h[0] = 0.6, q.h[1] = 0.1; }), 2},
+        mode_case{"free node inside bisector 1 goes to node 1, top too short",
+                  with(ends(0.5, 0.3, 0.25), [](vmesh_quad_mode_rec& q) { q.h[0] = 0.6, q.h[1] = 0.1; }), 0},
+        mode_case{"free node nearer node 2's edge", with(ends(0.3, 0.1, 0.5), [](vmesh_quad_mode_rec&) {}), 1}));
+
+// B's front neighbour X, 0.4 from A, joined to B by a front edge (a close corner at B)
+// and leaning 8 or 20 degrees from A's bisector towards B. Off by 20 degrees the quad
+// A, B, X takes its fourth node at A's ideal point (0.25, 0.25); within 10 degrees of
+// the bisector there is no room for it and the edge is closed by a triangle.
+TEST(QuadFront, AThirdNodeOnTheOtherEndsBisectorLeavesATriangle) {
+  for (const double degrees : {8.0, 20.0}) {
+    SCOPED_TRACE(degrees);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    const double t = degrees * M_PI / 180.0;
+    vmesh_node_rec* X = interior_node_at(0.25 + 0.4 * std::sin(t), 0.4 * std::cos(t));
+    vmesh_node_rec* Y = interior_node_at(X->point[0], 0.75);
+    front_edge(B, X);
+    front_edge(X, Y);
+    B->front_count = 3, X->front_count = 2, Y->front_count = 1;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    if (degrees < 10.0) {
+      EXPECT_TRUE(m.quads().empty());
+      ASSERT_EQ(m.faces().size(), 1u);
+      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], m.faces().front());
+    } else {
+      EXPECT_TRUE(m.faces().empty());
+      ASSERT_EQ(m.quads().size(), 1u);
+      vmesh_quad_rec* q = m.quads().front();
+      EXPECT_EQ(q->node[2], X);
+      EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
+    }
+  }
+}
+
 }  // namespace

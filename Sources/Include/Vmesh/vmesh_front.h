@@ -152,6 +152,26 @@ int vmesh_split_quad(vmesh_quad_rec* quad, vmesh_edge_rec* side_A, vmesh_edge_re
                      const double n1[3], const double n2[3], const double e[3], const double left1[3],
                      const double left2[3], double ratio, double mean_size);
 
+// What the quad front knows of the current edge's ends and its third node when it
+// chooses between a triangle and a quad: at node 1 ([0]) and node 2 ([1]) the neighbour
+// scan's measure m, the half-angle cosine h and whether the corner is close, and the
+// cosine c between the end's edge direction and the direction to the third node.
+struct vmesh_quad_mode_rec {
+  double m[2] = {-1.0, -1.0}, h[2] = {}, c[2] = {};
+  bool close[2] = {};
+  int side = 1;                // the end the third node was sought at
+  bool node3_new = false;      // the third node is to be made at the ideal point
+  bool node3_interior = true;  // owned by the entity being meshed
+  bool edge13 = false, edge32 = false;  // the third node is joined to node 1, to node 2
+  bool corner_flag = false;    // the search closed a corner through a shifted node
+  bool boundary_edge = false;  // the current edge lies on a curve
+  double L = 0.0;              // the current edge's length
+  double size3 = 0.0;          // the required size at the third node
+};
+// 0: a triangle closes the edge; 1: a quad with the third node next to node 2, its fourth
+// next to node 1; 2: the third node next to node 1, the fourth next to node 2.
+int vmesh_decide_quad_mode(const vmesh_quad_mode_rec& q);
+
 // Entries: mesh the current surface, patch or shell (installed by the caller, its
 // boundary prepared) with quads and the few triangles the front cannot avoid.
 void vmesh_discretize_surface_quad_front();
