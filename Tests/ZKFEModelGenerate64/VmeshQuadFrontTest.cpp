@@ -578,6 +578,34 @@ TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) 
   }
 }
 
+// The same spike neighbour N with a singular position record (its normal is taken
+// beside it): the shift starts from the ideal point (0.5, 0.25) from B itself, so N moves
+// onto it, takes its parameters and normal and is singular no more.
+TEST(QuadFront, ASingularSpikeNeighbourMovesOntoTheOtherEndsIdealPoint) {
+  bottom_edge_front front;
+  const front_model& m = front.m;
+  vmesh_node_rec *A = front.A, *B = front.B;
+  vmesh_node_rec* N = interior_node_at(0.45, 0.15);
+  vmesh_node_rec* Y = interior_node_at(0.45, 0.4);
+  front_edge(N, A);
+  front_edge(Y, N);
+  N->front_count = 2, Y->front_count = 1, A->front_count = 3;
+  N->position->flag = 1;
+  N->position->n[2] = 0.0;  // not to be read
+  vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+  const auto raised = step_from(bottom, A);
+  EXPECT_EQ(raised.number, -1) << raised.text;
+  EXPECT_TRUE(m.quads().empty());
+  ASSERT_EQ(m.faces().size(), 1u);
+  EXPECT_TRUE(has_node(m.faces().front()->node, 3, N));
+  EXPECT_NEAR(N->point[0], 0.5, 1e-9);
+  EXPECT_NEAR(N->point[1], 0.25, 1e-9);
+  EXPECT_NEAR(N->position->u, 0.5, 1e-9);
+  EXPECT_NEAR(N->position->v, 0.25, 1e-9);
+  EXPECT_NEAR(N->position->n[2], 1.0, 1e-12);
+  EXPECT_EQ(N->position->flag, 0);
+}
+
 // An interior front node X (with a front edge of its own, to (x, 0.6)) lies near the
 // ideal point of a corner, where a new node would come within 0.15 of it and no sound
 // quad could be made: the neighbourhood search finds X and the quad takes it. Above A
