@@ -857,6 +857,45 @@ TEST(QuadFrontSearch, TheGreaterNeighbourhoodMovesTheNeighbourHalfWayAndFlagsIts
   }
 }
 
+// A's front neighbour X = (0.2, 0.34) on the edge from A = (0.3, 0.3) to B = (0.55, 0.4)
+// lies ahead of A along the search direction d = (0, 1, 0) but behind the edge's
+// mid-point (0.425, 0.35), and the ideal point P = (0.22, 0.38) lies towards it (cosine
+// 0.919 between P - A and X - A): the quad front's search would choose X, so it gives
+// up; the triangular front's never takes a node behind the mid-point.
+TEST(QuadFrontSearch, ANeighbourBehindTheEdgeMakesTheSearchGiveUp) {
+  for (const int quad : {1, 0}) {
+    SCOPED_TRACE(quad);
+    front_model m{shape::square, 0.25};
+    start_front();
+    vmesh_node_rec* A = interior_node_at(0.3, 0.3);
+    vmesh_node_rec* B = interior_node_at(0.55, 0.4);
+    vmesh_node_rec* X = interior_node_at(0.2, 0.34);
+    front_edge(A, B);
+    front_edge(X, A);
+    A->front_count = 2, B->front_count = 1, X->front_count = 1;
+    set_bottom_edge_search(A, B);
+    vmesh_front_state_rec& F = vmesh_front;
+    F.L = std::hypot(0.25, 0.1);
+    F.e[0] = 0.25 / F.L, F.e[1] = 0.1 / F.L;
+    double uv[2] = {0.22, 0.38}, P[3] = {0.22, 0.38, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0},
+           d[3] = {0, 1, 0};
+    F.quad = quad;
+    F.abandon = 0;
+    vmesh_node_rec* S = nullptr;
+    const auto raised =
+        zk_test::vmesh_raised([&] { S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, F.P0, F.e, d, 0, 0); });
+    F.quad = 0;
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    if (quad == 1) {
+      EXPECT_EQ(S, nullptr);
+      EXPECT_EQ(F.abandon, 1);
+    } else {
+      EXPECT_NE(S, X);
+      EXPECT_EQ(F.abandon, 0);
+    }
+  }
+}
+
 TEST(QuadFrontSearch, AFailedClippingOfTheShiftedNeighbourEndsTheRun) {
   greater_neighbourhood_front front;
   const double none[3] = {0, 0, 0};  // no tangent plane at P to clip in
