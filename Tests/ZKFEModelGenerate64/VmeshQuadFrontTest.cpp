@@ -6,8 +6,11 @@
 // discretized curves; the quad share and the quality are reported. Hand-built fronts
 // show the postponement at 270-degree corners, the broken-front and too-close messages,
 // the normal of singular edge nodes, the neighbour scan of a node with front count 2, the
-// elimination of a spike node, the shift of a triangle's node and the existing front
-// node that the neighbourhood search finds at a corner's ideal point.
+// elimination of a spike node, the shift of a triangle's node, the existing front
+// node that the neighbourhood search finds at a corner's ideal point and the third node
+// that leaves a triangle; the choice between triangle and quad is shown on hand-set
+// corners, and the quad front's own rules of the neighbourhood search on hand-built
+// searches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -539,10 +542,20 @@ TEST(QuadFront, ASpikeNodeOfTheFrontIsMergedIntoTheElementBeyond) {
 // A's close neighbour N = (0.45, 0.15) is too near the node the quad would need above B,
 // so a triangle A, B, N closes the edge. When N is interior with only its two front
 // edges, it moves half-way towards the ideal point (0.5, 0.25) from B, to (0.475, 0.2),
-// and into the octant holding it; with a third edge it stays.
+// and into the octant holding it; with a third edge it stays. A singular N (its normal
+// taken beside it) starts the shift from that ideal point itself, so it moves onto it,
+// takes its parameters and normal and is singular no more.
 TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) {
-  for (const bool third_edge : {false, true}) {
-    SCOPED_TRACE(third_edge ? "three edges" : "two edges");
+  const struct {
+    const char* what;
+    bool third_edge, singular;
+    double x, y;  // where N ends
+  } cases[] = {{"two edges", false, false, 0.475, 0.2},
+               {"three edges", true, false, 0.45, 0.15},
+               {"two edges, singular", false, true, 0.5, 0.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool third_edge = c.third_edge;
     bottom_edge_front front;
     const front_model& m = front.m;
     vmesh_node_rec *A = front.A, *B = front.B;
@@ -551,6 +564,10 @@ TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) 
     front_edge(N, A);
     front_edge(Y, N);
     N->front_count = 2, Y->front_count = 1, A->front_count = 3;
+    if (c.singular) {
+      N->position->flag = 1;
+      N->position->n[2] = 0.0;  // not to be read
+    }
     if (third_edge) {
       vmesh_node_rec* Z = interior_node_at(0.3, 0.3);
       vmesh_edge_rec* NZ = vmesh_create_edge(N, Z, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
@@ -564,46 +581,20 @@ TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) 
     vmesh_face_rec* f = m.faces().front();
     EXPECT_LT(f->id, 0);
     EXPECT_TRUE(has_node(f->node, 3, A) && has_node(f->node, 3, B) && has_node(f->node, 3, N));
-    const double x = third_edge ? 0.45 : 0.475, y = third_edge ? 0.15 : 0.2;
+    const double x = c.x, y = c.y;
     EXPECT_NEAR(N->point[0], x, 1e-9);
     EXPECT_NEAR(N->point[1], y, 1e-9);
     EXPECT_NEAR(N->point[2], 0.0, 1e-12);
     EXPECT_NEAR(N->position->u, x, 1e-9);
     EXPECT_NEAR(N->position->v, y, 1e-9);
+    EXPECT_NEAR(N->position->n[2], 1.0, 1e-12);
+    EXPECT_EQ(N->position->flag, 0);
     ASSERT_NE(N->octant, nullptr);
     for (int j = 0; j < 3; ++j) {
       EXPECT_GE(N->point[j], N->octant->origin[j]);
       EXPECT_LE(N->point[j], N->octant->origin[j] + N->octant->size);
     }
   }
-}
-
-// The same spike neighbour N with a singular position record (its normal is taken
-// beside it): the shift starts from the ideal point (0.5, 0.25) from B itself, so N moves
-// onto it, takes its parameters and normal and is singular no more.
-TEST(QuadFront, ASingularSpikeNeighbourMovesOntoTheOtherEndsIdealPoint) {
-  bottom_edge_front front;
-  const front_model& m = front.m;
-  vmesh_node_rec *A = front.A, *B = front.B;
-  vmesh_node_rec* N = interior_node_at(0.45, 0.15);
-  vmesh_node_rec* Y = interior_node_at(0.45, 0.4);
-  front_edge(N, A);
-  front_edge(Y, N);
-  N->front_count = 2, Y->front_count = 1, A->front_count = 3;
-  N->position->flag = 1;
-  N->position->n[2] = 0.0;  // not to be read
-  vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
-  const auto raised = step_from(bottom, A);
-  EXPECT_EQ(raised.number, -1) << raised.text;
-  EXPECT_TRUE(m.quads().empty());
-  ASSERT_EQ(m.faces().size(), 1u);
-  EXPECT_TRUE(has_node(m.faces().front()->node, 3, N));
-  EXPECT_NEAR(N->point[0], 0.5, 1e-9);
-  EXPECT_NEAR(N->point[1], 0.25, 1e-9);
-  EXPECT_NEAR(N->position->u, 0.5, 1e-9);
-  EXPECT_NEAR(N->position->v, 0.25, 1e-9);
-  EXPECT_NEAR(N->position->n[2], 1.0, 1e-12);
-  EXPECT_EQ(N->position->flag, 0);
 }
 
 // An interior front node X (with a front edge of its own, to (x, 0.6)) lies near the
@@ -846,8 +837,8 @@ TEST(QuadFrontSearch, TheGreaterNeighbourhoodMovesTheNeighbourHalfWayAndFlagsIts
     if (c.moved) {
       // Y sees the edge under the angle at its new place.
       const double YA[2] = {0.065, -0.225}, YB[2] = {0.315, -0.225};
-      EXPECT_NEAR(vmesh_front.cS, (YA[0] * YB[0] + YA[1] * YB[1]) / (std::hypot(YA[0], YA[1]) * std::hypot(YB[0], YB[1])),
-                  1e-9);
+      EXPECT_NEAR(vmesh_front.cS,
+                  (YA[0] * YB[0] + YA[1] * YB[1]) / (std::hypot(YA[0], YA[1]) * std::hypot(YB[0], YB[1])), 1e-9);
       ASSERT_NE(front.Y->octant, nullptr);
       for (int j = 0; j < 2; ++j) {
         EXPECT_GE(front.Y->point[j], front.Y->octant->origin[j]);
@@ -882,8 +873,8 @@ TEST(QuadFrontSearch, ANeighbourBehindTheEdgeMakesTheSearchGiveUp) {
     F.quad = quad;
     F.abandon = 0;
     vmesh_node_rec* S = nullptr;
-    const auto raised =
-        zk_test::vmesh_raised([&] { S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, F.P0, F.e, d, 0, 0); });
+    const auto raised = zk_test::vmesh_raised(
+        [&] { S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, F.P0, F.e, d, 0, 0); });
     F.quad = 0;
     EXPECT_EQ(raised.number, -1) << raised.text;
     if (quad == 1) {
@@ -967,28 +958,32 @@ vmesh_quad_mode_rec with(vmesh_quad_mode_rec q, void (*change)(vmesh_quad_mode_r
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuadFrontMode,
     ::testing::Values(
-        mode_case{"both sides exist", with(ends(0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.edge13 = q.edge32 = true; }), 0},
-        mode_case{"corner closed by a shift", with(ends(0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.corner_flag = true; }), 0},
-        mode_case{"new node above node 1", with(ends(0.0, 0.7071), [](vmesh_quad_mode_rec& q) {
-                    q.node3_new = true, q.side = 1, q.boundary_edge = true;
-                  }), 2},
-        mode_case{"new node above node 2", with(ends(0.7071, 0.0), [](vmesh_quad_mode_rec& q) {
-                    q.node3_new = true, q.side = 2, q.boundary_edge = true;
-                  }), 1},
-        mode_case{"joined to node 2, 8 degrees off bisector 1",
-                  with(ends(std::cos(82.0 * M_PI / 180.0), 0.0), [](vmesh_quad_mode_rec& q) {
-                    q.edge32 = true, q.m[1] = 0.44, q.side = 2, q.boundary_edge = true;
-                  }), 0},
-        mode_case{"joined to node 2, 20 degrees off bisector 1",
-                  with(ends(std::cos(70.0 * M_PI / 180.0), 0.0), [](vmesh_quad_mode_rec& q) {
-                    q.edge32 = true, q.m[1] = 0.37, q.side = 2, q.boundary_edge = true;
-                  }), 1},
-        mode_case{"joined to node 1 at 60 degrees", with(ends(0.0, 0.5, 0.5), [](vmesh_quad_mode_rec& q) {
-                    q.edge13 = true, q.m[0] = 0.5;
-                  }), 2},
-        mode_case{"joined to node 1 at 25 degrees", with(ends(0.0, 0.5, 0.5), [](vmesh_quad_mode_rec& q) {
-                    q.edge13 = true, q.m[0] = 0.9;
-                  }), 0},
+        mode_case{"both sides exist", with(ends(0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.edge13 = q.edge32 = true; }),
+                  0},
+        mode_case{"corner closed by a shift",
+                  with(ends(0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.corner_flag = true; }), 0},
+        mode_case{"new node above node 1",
+                  with(ends(0.0, 0.7071),
+                       [](vmesh_quad_mode_rec& q) { q.node3_new = true, q.side = 1, q.boundary_edge = true; }),
+                  2},
+        mode_case{"new node above node 2",
+                  with(ends(0.7071, 0.0),
+                       [](vmesh_quad_mode_rec& q) { q.node3_new = true, q.side = 2, q.boundary_edge = true; }),
+                  1},
+        mode_case{
+            "joined to node 2, 8 degrees off bisector 1",
+            with(ends(std::cos(82.0 * M_PI / 180.0), 0.0),
+                 [](vmesh_quad_mode_rec& q) { q.edge32 = true, q.m[1] = 0.44, q.side = 2, q.boundary_edge = true; }),
+            0},
+        mode_case{
+            "joined to node 2, 20 degrees off bisector 1",
+            with(ends(std::cos(70.0 * M_PI / 180.0), 0.0),
+                 [](vmesh_quad_mode_rec& q) { q.edge32 = true, q.m[1] = 0.37, q.side = 2, q.boundary_edge = true; }),
+            1},
+        mode_case{"joined to node 1 at 60 degrees",
+                  with(ends(0.0, 0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.edge13 = true, q.m[0] = 0.5; }), 2},
+        mode_case{"joined to node 1 at 25 degrees",
+                  with(ends(0.0, 0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.edge13 = true, q.m[0] = 0.9; }), 0},
         mode_case{"free node inside bisector 1 goes to node 1, long edge",
                   with(ends(0.5, 0.3, 0.5), [](vmesh_quad_mode_rec& q) { q.h[0] = 0.6, q.h[1] = 0.1; }), 2},
         mode_case{"free node inside bisector 1 goes to node 1, top too short",

@@ -1,8 +1,9 @@
 // The quadrilateral advancing front of a surface, patch or shell: each front edge is
 // closed by a quad whose side nodes are the neighbours at close corners, or at the ideal
 // points the front nodes that the neighbourhood search finds there or new nodes, a
-// reflex quad split into two triangles, its too long top side split;
-// where no sound quad fits, the edge is closed by the triangular step instead, its node
+// reflex quad split into two triangles, its too long top side split. The third node,
+// sought first, decides whether a quad fits and on which side it goes; where none fits,
+// or the quad would not be sound, the edge is closed by the triangular step instead, its node
 // shifted when it closed a corner through a spike of the front. An edge leaving a
 // 270-degree corner waits until the quad on the edge arriving there is made; a spike
 // beside the quad is merged into the element beyond it.
@@ -483,7 +484,8 @@ seek_result seek_corner(bool at_B, const end_rec& A, const end_rec& B, corner_re
   if (abandoned) return seek_result::gave_up;
   const bool shifted = vmesh_quad_front.corner[0] != 0 || vmesh_quad_front.corner[1] != 0;
   const seek_result kept = shifted ? seek_result::corner_closed : seek_result::kept;
-  if (found == nullptr || found == F.A || found == F.B || found == other.node || found->position == nullptr) return kept;
+  if (found == nullptr || found == F.A || found == F.B || found == other.node || found->position == nullptr)
+    return kept;
   const vmesh_edge_rec* joined = vmesh_find_edge(x.node, found);
   if (joined != nullptr && joined->open_sides == 0) return kept;
   X.node = found;

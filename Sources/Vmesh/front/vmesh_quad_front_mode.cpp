@@ -14,7 +14,9 @@ namespace {
 
 // The cosine of the angle between the direction of cosine a from the edge and the
 // bisector of half-angle cosine h.
-double bisector_cosine(double a, double h) { return std::sqrt(std::max(0.0, 1.0 - a * a - h * h + a * a * h * h)) + a * h; }
+double bisector_cosine(double a, double h) {
+  return std::sqrt(std::max(0.0, 1.0 - a * a - h * h + a * a * h * h)) + a * h;
+}
 
 // The top side of a quad on the given side would come out too short: with cosine x at
 // the far end, half-angle cosine h and sine s at the near end and the node's bisector
