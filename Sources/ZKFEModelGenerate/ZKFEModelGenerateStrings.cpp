@@ -1068,6 +1068,8 @@ const AFX_STRING_RESOURCE ZKFEModelGenerate_string_table[] = {
     {8043, "Too fine octree required at point [%1 %2 %3]. Octree depth reduced to %4. Octant size reduced to %5"},
     {8054, "Too small default mesh size of region %1"},
     {8057, "Possible element quality degradation due to weak surface/patch/shell mirroring"},
+    {8058, "Too many nodes in the neighbourhood. Location [%1 %2 %3]"},
+    {8059, "Too many edges in the neighbourhood. Location [%1 %2 %3]"},
     {8060, "Curvature violation by flat element %1. Possible geometry quality degradation. Location [%2 %3 %4]"},
     {8061, "Angle correction not performed. Surface %1 (u = %2, v = %3)"},
     {8065, "Negative volume of tetra %1 (cycle %2)"},

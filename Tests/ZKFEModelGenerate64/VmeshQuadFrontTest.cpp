@@ -6,8 +6,11 @@
 // discretized curves; the quad share and the quality are reported. Hand-built fronts
 // show the postponement at 270-degree corners, the broken-front and too-close messages,
 // the normal of singular edge nodes, the neighbour scan of a node with front count 2, the
-// elimination of a spike node, the shift of a triangle's node and the existing front
-// node that the neighbourhood search finds at a corner's ideal point.
+// elimination of a spike node, the shift of a triangle's node, the existing front
+// node that the neighbourhood search finds at a corner's ideal point and the third node
+// that leaves a triangle; the choice between triangle and quad is shown on hand-set
+// corners, and the quad front's own rules of the neighbourhood search on hand-built
+// searches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -539,10 +542,20 @@ TEST(QuadFront, ASpikeNodeOfTheFrontIsMergedIntoTheElementBeyond) {
 // A's close neighbour N = (0.45, 0.15) is too near the node the quad would need above B,
 // so a triangle A, B, N closes the edge. When N is interior with only its two front
 // edges, it moves half-way towards the ideal point (0.5, 0.25) from B, to (0.475, 0.2),
-// and into the octant holding it; with a third edge it stays.
+// and into the octant holding it; with a third edge it stays. A singular N (its normal
+// taken beside it) starts the shift from that ideal point itself, so it moves onto it,
+// takes its parameters and normal and is singular no more.
 TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) {
-  for (const bool third_edge : {false, true}) {
-    SCOPED_TRACE(third_edge ? "three edges" : "two edges");
+  const struct {
+    const char* what;
+    bool third_edge, singular;
+    double x, y;  // where N ends
+  } cases[] = {{"two edges", false, false, 0.475, 0.2},
+               {"three edges", true, false, 0.45, 0.15},
+               {"two edges, singular", false, true, 0.5, 0.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool third_edge = c.third_edge;
     bottom_edge_front front;
     const front_model& m = front.m;
     vmesh_node_rec *A = front.A, *B = front.B;
@@ -551,6 +564,10 @@ TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) 
     front_edge(N, A);
     front_edge(Y, N);
     N->front_count = 2, Y->front_count = 1, A->front_count = 3;
+    if (c.singular) {
+      N->position->flag = 1;
+      N->position->n[2] = 0.0;  // not to be read
+    }
     if (third_edge) {
       vmesh_node_rec* Z = interior_node_at(0.3, 0.3);
       vmesh_edge_rec* NZ = vmesh_create_edge(N, Z, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
@@ -564,12 +581,14 @@ TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) 
     vmesh_face_rec* f = m.faces().front();
     EXPECT_LT(f->id, 0);
     EXPECT_TRUE(has_node(f->node, 3, A) && has_node(f->node, 3, B) && has_node(f->node, 3, N));
-    const double x = third_edge ? 0.45 : 0.475, y = third_edge ? 0.15 : 0.2;
+    const double x = c.x, y = c.y;
     EXPECT_NEAR(N->point[0], x, 1e-9);
     EXPECT_NEAR(N->point[1], y, 1e-9);
     EXPECT_NEAR(N->point[2], 0.0, 1e-12);
     EXPECT_NEAR(N->position->u, x, 1e-9);
     EXPECT_NEAR(N->position->v, y, 1e-9);
+    EXPECT_NEAR(N->position->n[2], 1.0, 1e-12);
+    EXPECT_EQ(N->position->flag, 0);
     ASSERT_NE(N->octant, nullptr);
     for (int j = 0; j < 3; ++j) {
       EXPECT_GE(N->point[j], N->octant->origin[j]);
@@ -712,6 +731,295 @@ TEST(QuadFront, TheQuadSearchTakesCurveNodesWithoutPenalty) {
       EXPECT_NEAR(vmesh_front.cS, (XA[0] * XB[0] + XA[1] * XB[1]) / (la * lb), 1e-9);
       EXPECT_NEAR(vmesh_front.dSA, la, 1e-9);
       EXPECT_NEAR(vmesh_front.dSB, lb, 1e-9);
+    }
+  }
+}
+
+
+// A node whose normal leans 107 degrees away from the ideal point's (dot product -0.3):
+// with the curvature violation option the triangular front's branch check accepts it
+// where folding is allowed; the quad front's accepts normals on the ideal point's side
+// only, with or without the option.
+TEST(QuadFrontSearch, TheBranchCheckStaysStrictUnderTheCurvatureOption) {
+  front_model m(shape::quarter_cylinder, 0.25);
+  start_front();
+  vmesh_node_rec* X = interior_node_at(0.5, 0.5);
+  // A curve edge ending at a singular vertex allows folding.
+  vmesh_position_rec singular{};
+  singular.flag = 1;
+  vmesh_node_rec vertex{}, other{};
+  vertex.type = VMESH_VERTEX, vertex.position = &singular;
+  other.type = VMESH_CURVE;
+  vmesh_edge_rec edge{};
+  edge.type = VMESH_CURVE, edge.node[0] = &vertex, edge.node[1] = &other;
+  vmesh_front.edge = &edge;
+  ASSERT_EQ(vmesh_check_fold_forbidden(), 0);
+  const double s = std::sqrt(1.0 - 0.09);
+  const struct {
+    int quad, option;
+    double lean;  // the dot product of the normals
+    int accepted;
+  } cases[] = {{0, 0, -0.3, 0}, {0, 1, -0.3, 1}, {1, 1, -0.3, 0}, {1, 0, -0.3, 0}, {1, 1, 0.3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "quad " << c.quad << ", option " << c.option << ", lean " << c.lean);
+    X->position->n[0] = c.lean, X->position->n[1] = s, X->position->n[2] = 0.0;
+    const double P[3] = {0, 0, 0}, nP[3] = {1, 0, 0};
+    vmesh_front.quad = c.quad;
+    vmesh_settings.o.curvature_violation = c.option;
+    EXPECT_EQ(vmesh_check_surface_branche(X, P, nP, 0.5, 0.5, 0), c.accepted);
+  }
+  vmesh_front.quad = 0;
+  vmesh_settings.o.curvature_violation = 0;
+  vmesh_front.edge = nullptr;
+}
+
+// An interior front edge from A = (0.3, 0.3) to B = (0.55, 0.3). A's neighbour
+// Y = (0.17, 0.5), an interior node with two edges, lies 0.139 from the ideal point
+// P = (0.3, 0.55) above A, outside the radius within which a candidate is taken, but
+// inside P's greater neighbourhood, and A's corner is wide (cosine -0.545): the quad
+// front's fallback moves Y half-way to P, to (0.235, 0.525), takes it and flags
+// A's corner; it leaves Y where it is when A's side is not permitted. The triangular
+// front's fallback has no face beyond Y's edge to aim at and moves nothing. A clipping
+// that fails on the way ends the run with the node-shifting message.
+struct greater_neighbourhood_front {
+  front_model m{shape::square, 0.25};
+  vmesh_node_rec* Y = nullptr;
+  greater_neighbourhood_front() {
+    start_front();
+    vmesh_node_rec* A = interior_node_at(0.3, 0.3);
+    vmesh_node_rec* B = interior_node_at(0.55, 0.3);
+    Y = interior_node_at(0.17, 0.5);
+    vmesh_node_rec* Z = interior_node_at(0.17, 0.75);
+    front_edge(A, B);
+    front_edge(Y, A);
+    front_edge(Z, Y);
+    A->front_count = 2, B->front_count = 1, Y->front_count = 2, Z->front_count = 1;
+    set_bottom_edge_search(A, B);
+  }
+  // The search from P above A, with the given derivatives at P.
+  zk_test::Raised search(int quad, const double Pu[3], const double Pv[3], vmesh_node_rec** S) {
+    double uv[2] = {0.3, 0.55}, P[3] = {0.3, 0.55, 0.0}, nP[3] = {0, 0, 1}, d[3] = {0, 1, 0};
+    double pu[3] = {Pu[0], Pu[1], Pu[2]}, pv[3] = {Pv[0], Pv[1], Pv[2]};
+    vmesh_front.quad = quad;
+    vmesh_quad_front.corner[0] = vmesh_quad_front.corner[1] = 0;
+    const auto raised = zk_test::vmesh_raised([&] {
+      *S = vmesh_search_surface_point_neighbourhood(uv, P, nP, pu, pv, vmesh_front.P0, vmesh_front.e, d, 0, 0);
+    });
+    vmesh_front.quad = 0;
+    return raised;
+  }
+};
+
+TEST(QuadFrontSearch, TheGreaterNeighbourhoodMovesTheNeighbourHalfWayAndFlagsItsCorner) {
+  const double Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0};
+  const struct {
+    const char* what;
+    int quad, permit_A;
+    bool moved;
+  } cases[] = {{"quad front", 1, 1, true}, {"quad front, A's side not permitted", 1, 0, false},
+               {"triangular front", 0, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    greater_neighbourhood_front front;
+    vmesh_quad_front.permit[0] = c.permit_A;
+    vmesh_node_rec* S = nullptr;
+    const auto raised = front.search(c.quad, Pu, Pv, &S);
+    vmesh_quad_front.permit[0] = 1;
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    const double x = c.moved ? 0.235 : 0.17, y = c.moved ? 0.525 : 0.5;
+    EXPECT_NEAR(front.Y->point[0], x, 1e-9);
+    EXPECT_NEAR(front.Y->point[1], y, 1e-9);
+    EXPECT_NEAR(front.Y->position->u, x, 1e-9);
+    EXPECT_NEAR(front.Y->position->v, y, 1e-9);
+    if (c.quad == 1) EXPECT_EQ(S, c.moved ? front.Y : nullptr);
+    EXPECT_EQ(vmesh_quad_front.corner[0], c.moved ? 1 : 0);
+    EXPECT_EQ(vmesh_quad_front.corner[1], 0);
+    if (c.moved) {
+      // Y sees the edge under the angle at its new place.
+      const double YA[2] = {0.065, -0.225}, YB[2] = {0.315, -0.225};
+      EXPECT_NEAR(vmesh_front.cS,
+                  (YA[0] * YB[0] + YA[1] * YB[1]) / (std::hypot(YA[0], YA[1]) * std::hypot(YB[0], YB[1])), 1e-9);
+      ASSERT_NE(front.Y->octant, nullptr);
+      for (int j = 0; j < 2; ++j) {
+        EXPECT_GE(front.Y->point[j], front.Y->octant->origin[j]);
+        EXPECT_LE(front.Y->point[j], front.Y->octant->origin[j] + front.Y->octant->size);
+      }
+    }
+  }
+}
+
+// A's front neighbour X = (0.2, 0.34) on the edge from A = (0.3, 0.3) to B = (0.55, 0.4)
+// lies ahead of A along the search direction d = (0, 1, 0) but behind the edge's
+// mid-point (0.425, 0.35), and the ideal point P = (0.22, 0.38) lies towards it (cosine
+// 0.919 between P - A and X - A): the quad front's search would choose X, so it gives
+// up; the triangular front's never takes a node behind the mid-point.
+TEST(QuadFrontSearch, ANeighbourBehindTheEdgeMakesTheSearchGiveUp) {
+  for (const int quad : {1, 0}) {
+    SCOPED_TRACE(quad);
+    front_model m{shape::square, 0.25};
+    start_front();
+    vmesh_node_rec* A = interior_node_at(0.3, 0.3);
+    vmesh_node_rec* B = interior_node_at(0.55, 0.4);
+    vmesh_node_rec* X = interior_node_at(0.2, 0.34);
+    front_edge(A, B);
+    front_edge(X, A);
+    A->front_count = 2, B->front_count = 1, X->front_count = 1;
+    set_bottom_edge_search(A, B);
+    vmesh_front_state_rec& F = vmesh_front;
+    F.L = std::hypot(0.25, 0.1);
+    F.e[0] = 0.25 / F.L, F.e[1] = 0.1 / F.L;
+    double uv[2] = {0.22, 0.38}, P[3] = {0.22, 0.38, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0},
+           d[3] = {0, 1, 0};
+    F.quad = quad;
+    F.abandon = 0;
+    vmesh_node_rec* S = nullptr;
+    const auto raised = zk_test::vmesh_raised(
+        [&] { S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, F.P0, F.e, d, 0, 0); });
+    F.quad = 0;
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    if (quad == 1) {
+      EXPECT_EQ(S, nullptr);
+      EXPECT_EQ(F.abandon, 1);
+    } else {
+      EXPECT_NE(S, X);
+      EXPECT_EQ(F.abandon, 0);
+    }
+  }
+}
+
+TEST(QuadFrontSearch, AFailedClippingOfTheShiftedNeighbourEndsTheRun) {
+  greater_neighbourhood_front front;
+  const double none[3] = {0, 0, 0};  // no tangent plane at P to clip in
+  vmesh_node_rec* S = nullptr;
+  const auto raised = front.search(1, none, none, &S);
+  EXPECT_EQ(raised.number, 3648) << raised.text;
+  EXPECT_NE(raised.text.find("Node shifting failure (bad parameterization of surface 1"), std::string::npos)
+      << raised.text;
+  EXPECT_NEAR(front.Y->point[0], 0.17, 1e-12);
+  EXPECT_NEAR(front.Y->point[1], 0.5, 1e-12);
+}
+
+// Forty-five interior front nodes crowd the octant around the ideal point, more than
+// the search's fixed storage holds: the quad front warns once with its own message,
+// naming the ideal point, and goes on.
+TEST(QuadFrontSearch, ACrowdedNeighbourhoodWarnsWithTheIdealPoint) {
+  greater_neighbourhood_front front;
+  for (int i = 0; i < 45; ++i) interior_node_at(0.4 + 0.002 * (i % 9), 0.6 + 0.002 * (i / 9))->front_count = 1;
+  const double Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0};
+  const int before = vmesh_run.warning_count;
+  vmesh_run.warnings_off = 0;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  vmesh_node_rec* S = nullptr;
+  const auto raised = front.search(1, Pu, Pv, &S);
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  vmesh_run.warnings_off = 1;
+  EXPECT_EQ(raised.number, -1) << raised.text;
+  EXPECT_EQ(vmesh_run.warning_count, before + 1);
+  EXPECT_NE(out.find("Too many nodes in the neighbourhood. Location [0.300000 0.550000 0.000000]"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("increase VMESH_NEIGHBOUR_NODE"), std::string::npos) << out;
+}
+
+// ---- the choice between triangle and quad ----
+
+struct mode_case {
+  const char* what;
+  vmesh_quad_mode_rec q;
+  int mode;
+};
+
+void PrintTo(const mode_case& c, std::ostream* os) { *os << c.what; }
+
+class QuadFrontMode : public ::testing::TestWithParam<mode_case> {};
+
+TEST_P(QuadFrontMode, ClosesTheEdgeAsTheThirdNodeAndTheCornersAllow) {
+  EXPECT_EQ(vmesh_decide_quad_mode(GetParam().q), GetParam().mode);
+}
+
+// The ends as the cases see them: straight corners (measure -1, half-angle cosine 0).
+vmesh_quad_mode_rec ends(double c1, double c2, double L = 0.25) {
+  vmesh_quad_mode_rec q;
+  q.c[0] = c1, q.c[1] = c2;
+  q.L = L, q.size3 = 0.25;
+  return q;
+}
+vmesh_quad_mode_rec with(vmesh_quad_mode_rec q, void (*change)(vmesh_quad_mode_rec&)) {
+  change(q);
+  return q;
+}
+
+// Node 3 at an angle of x degrees from node 1's edge direction has c1 = cos x; on the
+// straight bottom edge of length 0.25 the new node above node 1 sees node 2 at 45 degrees
+// (c2 = 0.7071). A node joined to node 2 within 10 degrees of node 1's bisector (cosine
+// 0.985) leaves no room for the fourth node there; 20 degrees off it does. A corner over
+// 30 degrees narrow at the far end (cosine above 0.866) or a top side shorter than 0.75
+// sizes (L - (cot 60 + cot 84.3) S = 0.32 S at L = S) gives a triangle.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuadFrontMode,
+    ::testing::Values(
+        mode_case{"both sides exist", with(ends(0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.edge13 = q.edge32 = true; }),
+                  0},
+        mode_case{"corner closed by a shift",
+                  with(ends(0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.corner_flag = true; }), 0},
+        mode_case{"new node above node 1",
+                  with(ends(0.0, 0.7071),
+                       [](vmesh_quad_mode_rec& q) { q.node3_new = true, q.side = 1, q.boundary_edge = true; }),
+                  2},
+        mode_case{"new node above node 2",
+                  with(ends(0.7071, 0.0),
+                       [](vmesh_quad_mode_rec& q) { q.node3_new = true, q.side = 2, q.boundary_edge = true; }),
+                  1},
+        mode_case{
+            "joined to node 2, 8 degrees off bisector 1",
+            with(ends(std::cos(82.0 * M_PI / 180.0), 0.0),
+                 [](vmesh_quad_mode_rec& q) { q.edge32 = true, q.m[1] = 0.44, q.side = 2, q.boundary_edge = true; }),
+            0},
+        mode_case{
+            "joined to node 2, 20 degrees off bisector 1",
+            with(ends(std::cos(70.0 * M_PI / 180.0), 0.0),
+                 [](vmesh_quad_mode_rec& q) { q.edge32 = true, q.m[1] = 0.37, q.side = 2, q.boundary_edge = true; }),
+            1},
+        mode_case{"joined to node 1 at 60 degrees",
+                  with(ends(0.0, 0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.edge13 = true, q.m[0] = 0.5; }), 2},
+        mode_case{"joined to node 1 at 25 degrees",
+                  with(ends(0.0, 0.5, 0.5), [](vmesh_quad_mode_rec& q) { q.edge13 = true, q.m[0] = 0.9; }), 0},
+        mode_case{"free node inside bisector 1 goes to node 1, long edge",
+                  with(ends(0.5, 0.3, 0.5), [](vmesh_quad_mode_rec& q) { q.h[0] = 0.6, q.h[1] = 0.1; }), 2},
+        mode_case{"free node inside bisector 1 goes to node 1, top too short",
+                  with(ends(0.5, 0.3, 0.25), [](vmesh_quad_mode_rec& q) { q.h[0] = 0.6, q.h[1] = 0.1; }), 0},
+        mode_case{"free node nearer node 2's edge", with(ends(0.3, 0.1, 0.5), [](vmesh_quad_mode_rec&) {}), 1}));
+
+// B's front neighbour X, 0.4 from A, joined to B by a front edge (a close corner at B)
+// and leaning 8 or 20 degrees from A's bisector towards B. Off by 20 degrees the quad
+// A, B, X takes its fourth node at A's ideal point (0.25, 0.25); within 10 degrees of
+// the bisector there is no room for it and the edge is closed by a triangle.
+TEST(QuadFront, AThirdNodeOnTheOtherEndsBisectorLeavesATriangle) {
+  for (const double degrees : {8.0, 20.0}) {
+    SCOPED_TRACE(degrees);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    const double t = degrees * M_PI / 180.0;
+    vmesh_node_rec* X = interior_node_at(0.25 + 0.4 * std::sin(t), 0.4 * std::cos(t));
+    vmesh_node_rec* Y = interior_node_at(X->point[0], 0.75);
+    front_edge(B, X);
+    front_edge(X, Y);
+    B->front_count = 3, X->front_count = 2, Y->front_count = 1;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    if (degrees < 10.0) {
+      EXPECT_TRUE(m.quads().empty());
+      ASSERT_EQ(m.faces().size(), 1u);
+      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], m.faces().front());
+    } else {
+      EXPECT_TRUE(m.faces().empty());
+      ASSERT_EQ(m.quads().size(), 1u);
+      vmesh_quad_rec* q = m.quads().front();
+      EXPECT_EQ(q->node[2], X);
+      EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
     }
   }
 }

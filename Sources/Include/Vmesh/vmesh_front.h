@@ -50,7 +50,7 @@ struct vmesh_front_state_rec {
   int32_t no_swap = 0;      // the elements beyond may be quads: the new face is not swapped
   // The step that advances a blocking front edge in a search; null: the triangular one.
   void (*advance)(void* item, void* data) = nullptr;
-  int32_t quad = 0;  // the quad front's search: no curve-node penalty
+  int32_t quad = 0;  // the quad front's search: strict normal tests, no curve-node penalty, own warnings
 };
 extern vmesh_front_state_rec vmesh_front;
 
@@ -123,6 +123,12 @@ void vmesh_clean_up_face_discretization();
 struct vmesh_quad_front_state_rec {
   double size_factor = 1.0;  // 0.5 on a boundary edge squeezed between two convex corners
   int32_t recursion = 1;     // 0 while a step handles a 270-degree corner: no nesting
+  // Whether the greater-neighbourhood fallback of the search may take the neighbour at
+  // the edge's first (0) or second (1) node; set by the step before each search.
+  int32_t permit[2] = {1, 1};
+  // Set by that fallback when it shifted the neighbour at the first (0) or second (1)
+  // node: the corner there is closed through it and the step must make a triangle.
+  int32_t corner[2] = {0, 0};
 };
 // Added to an edge's open count while it waits behind a 270-degree corner.
 constexpr int VMESH_POSTPONED = 999;
@@ -145,6 +151,26 @@ int vmesh_split_quad(vmesh_quad_rec* quad, vmesh_edge_rec* side_A, vmesh_edge_re
                      double length_A, double length_B, double length_top, double cos_A, double cos_B,
                      const double n1[3], const double n2[3], const double e[3], const double left1[3],
                      const double left2[3], double ratio, double mean_size);
+
+// What the quad front knows of the current edge's ends and its third node when it
+// chooses between a triangle and a quad: at node 1 ([0]) and node 2 ([1]) the neighbour
+// scan's measure m, the half-angle cosine h and whether the corner is close, and the
+// cosine c between the end's edge direction and the direction to the third node.
+struct vmesh_quad_mode_rec {
+  double m[2] = {-1.0, -1.0}, h[2] = {}, c[2] = {};
+  bool close[2] = {};
+  int side = 1;                // the end the third node was sought at
+  bool node3_new = false;      // the third node is to be made at the ideal point
+  bool node3_interior = true;  // owned by the entity being meshed
+  bool edge13 = false, edge32 = false;  // the third node is joined to node 1, to node 2
+  bool corner_flag = false;    // the search closed a corner through a shifted node
+  bool boundary_edge = false;  // the current edge lies on a curve
+  double L = 0.0;              // the current edge's length
+  double size3 = 0.0;          // the required size at the third node
+};
+// 0: a triangle closes the edge; 1: a quad with the third node next to node 2, its fourth
+// next to node 1; 2: the third node next to node 1, the fourth next to node 2.
+int vmesh_decide_quad_mode(const vmesh_quad_mode_rec& q);
 
 // Entries: mesh the current surface, patch or shell (installed by the caller, its
 // boundary prepared) with quads and the few triangles the front cannot avoid.

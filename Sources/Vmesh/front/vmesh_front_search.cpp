@@ -27,9 +27,20 @@ vmesh_front_state_rec& F = vmesh_front;
 // The heap copy of a crowded search's candidates (null otherwise).
 vmesh_front_candidate* heap_candidates = nullptr;
 
-bool curvature_violation() { return vmesh_settings.o.curvature_violation != 0; }
+// The quad front's search keeps its normal tests strict whatever the option says.
+bool curvature_violation() { return vmesh_settings.o.curvature_violation != 0 && F.quad == 0; }
 
 bool curved() { return vmesh_current.planar != 1; }
+
+// The search found more nodes (8058 in the quad front, else 3681) or edges (8059, 3682)
+// around the ideal point P than its fixed storage holds.
+void crowded_warning(int number, const double* P) {
+  if (F.quad != 0)
+    VMESH_WARNING(number == 3681 ? 8058 : 8059, "%f %f %f", P[0], P[1], P[2]);
+  else
+    VMESH_WARNING(number, nullptr);
+  ++vmesh_run.warning_count;
+}
 
 // A growing array that starts in the given fixed storage and moves to the heap once.
 template <class T>
@@ -40,17 +51,17 @@ struct work_array {
   T*& heap;
   int step;
   int warning;
+  const double* at;  // the location the quad front's warning names
   bool warned = false;
-  work_array(T* fixed, int size, T*& heap_ptr, int warning_number)
-      : data(fixed), capacity(size), heap(heap_ptr), step(size), warning(warning_number) {}
+  work_array(T* fixed, int size, T*& heap_ptr, int warning_number, const double* location)
+      : data(fixed), capacity(size), heap(heap_ptr), step(size), warning(warning_number), at(location) {}
   T* push() {
     if (count == capacity) grow();
     return &data[count++];
   }
   void grow() {
     if (!warned) {
-      VMESH_WARNING(warning, nullptr);
-      ++vmesh_run.warning_count;
+      crowded_warning(warning, at);
       warned = true;
     }
     T* bigger = static_cast<T*>(std::realloc(heap, sizeof(T) * (capacity + step)));
@@ -222,7 +233,9 @@ void collect_candidates(const search_rec& q, const neighbours_rec& nb, work_arra
       if (std::fabs(t) < vmesh_model.eps && norm(r) < 0.5 * F.L + vmesh_model.eps &&
           std::fabs(dot(r, F.n)) < vmesh_model.eps)
         raise_with(3568, X, nullptr, F.edge, X->point, 0.55 * F.L);
-      return;
+      // The quad front keeps a neighbour behind the edge as a candidate: a search that
+      // ends on it gives up.
+      if (!(F.quad != 0 && (X == nb.node_A || X == nb.node_B))) return;
     }
     const bool neighbour = X == nb.node_A || X == nb.node_B;
     if (!neighbour && q.failed == 0 && vmesh_check_surface_branche(X, q.P, q.nP, q.uv[0], q.uv[1], 0) != 1) return;
@@ -281,6 +294,13 @@ void collect_candidates(const search_rec& q, const neighbours_rec& nb, work_arra
   }
 }
 
+// The node lies on or behind the current edge, seen from its mid-point along d.
+bool behind_edge(const vmesh_node_rec* X, const double d[3]) {
+  double r[3];
+  for (int j = 0; j < 3; ++j) r[j] = X->point[j] - 0.5 * (F.a[j] + F.b[j]);
+  return !(dot(r, d) > 0.0);
+}
+
 vmesh_front_candidate* record_of(vmesh_front_candidate* c, int count, const vmesh_node_rec* X) {
   if (X == nullptr) return nullptr;
   for (int i = 0; i < count; ++i)
@@ -333,7 +353,8 @@ struct crossing_edge_rec {
   vmesh_front_candidate* record;
 };
 
-void collect_edges(vmesh_front_candidate* c, int count, vmesh_node_rec* chosen, std::vector<crossing_edge_rec>& out) {
+void collect_edges(vmesh_front_candidate* c, int count, vmesh_node_rec* chosen, std::vector<crossing_edge_rec>& out,
+                   const double* P) {
   for (int i = 0; i < count; ++i) c[i].node->front_count = -c[i].node->front_count;
   for (int i = 0; i < count; ++i) {
     vmesh_node_rec* X = c[i].node;
@@ -353,8 +374,7 @@ void collect_edges(vmesh_front_candidate* c, int count, vmesh_node_rec* chosen, 
   }
   for (int i = 0; i < count; ++i) c[i].node->front_count = -c[i].node->front_count;
   if (static_cast<int>(out.size()) > VMESH_NEIGHBOUR_EDGE && !out.empty()) {
-    VMESH_WARNING(3682, nullptr);
-    ++vmesh_run.warning_count;
+    crowded_warning(3682, P);
   }
 }
 
@@ -451,6 +471,17 @@ crossing_rec find_crossing(const std::vector<crossing_edge_rec>& edges, vmesh_no
   return best;
 }
 
+// No neighbour is moved off an iso grid: on a patch holding iso-grid elements the
+// triangular front keeps every neighbour, the quad front those whose edge has an element
+// of the grid's kind in its slot 1 (a quad: positive id, a face: negative).
+bool iso_blocked(const vmesh_edge_rec* edge) {
+  if (F.quad == 0) return vmesh_current.iso_quads > 0 || vmesh_current.iso_faces > 0;
+  const void* element = edge->sides != nullptr ? edge->sides->elem[1] : nullptr;
+  if (element == nullptr) return false;
+  const bool quad = *static_cast<const int32_t*>(element) > 0;
+  return quad ? vmesh_current.iso_quads > 0 : vmesh_current.iso_faces > 0;
+}
+
 vmesh_node_rec* third_node_of(const vmesh_face_rec* f, const vmesh_edge_rec* e) {
   for (vmesh_node_rec* n : f->node)
     if (n != e->node[0] && n != e->node[1]) return n;
@@ -524,8 +555,11 @@ vmesh_node_rec* vmesh_search_greater_neighbourhood(vmesh_edge_rec* edge_A, vmesh
     if (curve_edge(F.edge)) value *= 0.85;
     return value;
   };
-  const double mu_A = record_A != nullptr && interior(F.A) && node_A != nullptr ? mu(node_A) : 2.0;
-  const double mu_B = record_B != nullptr && interior(F.B) && node_B != nullptr ? mu(node_B) : 2.0;
+  // The quad front permits each side separately.
+  const bool permit_A = F.quad == 0 || vmesh_quad_front.permit[0] != 0;
+  const bool permit_B = F.quad == 0 || vmesh_quad_front.permit[1] != 0;
+  const double mu_A = permit_A && record_A != nullptr && interior(F.A) && node_A != nullptr ? mu(node_A) : 2.0;
+  const double mu_B = permit_B && record_B != nullptr && interior(F.B) && node_B != nullptr ? mu(node_B) : 2.0;
   if (mu_A >= 1.0 && mu_B >= 1.0) return nullptr;
   const bool side_A = mu_A <= mu_B;
   vmesh_node_rec* Y = side_A ? node_A : node_B;
@@ -538,13 +572,18 @@ vmesh_node_rec* vmesh_search_greater_neighbourhood(vmesh_edge_rec* edge_A, vmesh
   bool shift = false;
   double Ys[3], uvs[2] = {uv[0], uv[1]}, ns[3], dus[3], dvs[3];
   const bool wide = side_A ? best_A < 0.087 : best_B > -0.087;
-  const bool iso_blocked = vmesh_current.iso_quads > 0 || vmesh_current.iso_faces > 0;
-  if (wide && Y->num_edges == 2 && interior(Y) && edge_Y != nullptr && !iso_blocked) {
-    auto* f = static_cast<vmesh_face_rec*>(edge_Y->sides->elem[1]);
-    if (f == nullptr) f = static_cast<vmesh_face_rec*>(edge_Y->sides->elem[0]);
-    vmesh_node_rec* Z = f != nullptr ? third_node_of(f, edge_Y) : nullptr;
-    if (Z != nullptr) {
-      vmesh_get_ray_circumcircle_point(Ys, P, Y, end, Z);
+  if (wide && Y->num_edges == 2 && interior(Y) && edge_Y != nullptr && !iso_blocked(edge_Y)) {
+    vmesh_node_rec* Z = nullptr;
+    if (F.quad != 0) {
+      // The quad front moves the neighbour half-way to the ideal point.
+      for (int j = 0; j < 3; ++j) Ys[j] = 0.5 * (P[j] + Y->point[j]);
+    } else {
+      auto* f = static_cast<vmesh_face_rec*>(edge_Y->sides->elem[1]);
+      if (f == nullptr) f = static_cast<vmesh_face_rec*>(edge_Y->sides->elem[0]);
+      Z = f != nullptr ? third_node_of(f, edge_Y) : nullptr;
+      if (Z != nullptr) vmesh_get_ray_circumcircle_point(Ys, P, Y, end, Z);
+    }
+    if (Z != nullptr || F.quad != 0) {
       if (std::sqrt(dist2(Ys, end->point)) >= 0.5 * s_end) {
         const vmesh_node_rec* start = nullptr;
         if (failed == 0) {
@@ -595,6 +634,7 @@ vmesh_node_rec* vmesh_search_greater_neighbourhood(vmesh_edge_rec* edge_A, vmesh
     r->u = uvs[0], r->v = uvs[1];
     copy3(r->n, ns), copy3(r->du, dus), copy3(r->dv, dvs);
     if (Y->param != nullptr) Y->param[0] = uvs[0], Y->param[1] = uvs[1];
+    if (F.quad != 0) vmesh_quad_front.corner[side_A ? 0 : 1] = 1;
   }
   return Y;
 }
@@ -671,13 +711,17 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
 
   // Candidates.
   vmesh_front_candidate fixed[VMESH_NEIGHBOUR_NODE];
-  work_array<vmesh_front_candidate> cand(fixed, VMESH_NEIGHBOUR_NODE, heap_candidates, 3681);
+  work_array<vmesh_front_candidate> cand(fixed, VMESH_NEIGHBOUR_NODE, heap_candidates, 3681, P);
   double size_P = 0.0;
   collect_candidates(q, nb, cand, &size_P);
   const int count = cand.count;
   vmesh_front_candidate* c = cand.data;
   auto finish = [&](vmesh_node_rec* X) {
     cand.release();
+    if (F.quad != 0 && X != nullptr && (X == nb.node_A || X == nb.node_B) && behind_edge(X, d)) {
+      F.abandon = 1;
+      return static_cast<vmesh_node_rec*>(nullptr);
+    }
     return X;
   };
 
@@ -699,7 +743,7 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
 
   // The new side from A must not cross the front.
   std::vector<crossing_edge_rec> edges;
-  collect_edges(c, count, chosen, edges);
+  collect_edges(c, count, chosen, edges, P);
   if (chosen == nullptr)
     for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
       const vmesh_edge_rec* g = it->edge;

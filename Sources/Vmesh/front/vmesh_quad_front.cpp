@@ -1,8 +1,9 @@
 // The quadrilateral advancing front of a surface, patch or shell: each front edge is
 // closed by a quad whose side nodes are the neighbours at close corners, or at the ideal
 // points the front nodes that the neighbourhood search finds there or new nodes, a
-// reflex quad split into two triangles, its too long top side split;
-// where no sound quad fits, the edge is closed by the triangular step instead, its node
+// reflex quad split into two triangles, its too long top side split. The third node,
+// sought first, decides whether a quad fits and on which side it goes; where none fits,
+// or the quad would not be sound, the edge is closed by the triangular step instead, its node
 // shifted when it closed a corner through a spike of the front. An edge leaving a
 // 270-degree corner waits until the quad on the edge arriving there is made; a spike
 // beside the quad is merged into the element beyond it.
@@ -14,6 +15,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_improve.h"
+#include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_project.h"
 #include "Vmesh/vmesh_shell.h"
@@ -294,10 +296,15 @@ void close_with_triangle(void* item) {
 // The edge between a node of the current edge and an existing node that closes the quad
 // beside it: past closed edges of other entities between boundary nodes, it must be on
 // the front when it exists.
-void check_front_side(vmesh_node_rec* S, vmesh_node_rec* X) {
+vmesh_edge_rec* front_side_edge(vmesh_node_rec* S, vmesh_node_rec* X) {
   vmesh_edge_rec* e = vmesh_find_edge(S, X);
   if (!interior(X))
     while (e != nullptr && e->open_sides == 0 && !interior(e)) e = vmesh_find_next_edge(S, X, e);
+  return e;
+}
+
+void check_front_side(vmesh_node_rec* S, vmesh_node_rec* X) {
+  vmesh_edge_rec* e = front_side_edge(S, X);
   if (e == nullptr || e->open_sides != 0) return;
   double M[3];
   for (int j = 0; j < 3; ++j) M[j] = 0.5 * (e->node[0]->point[j] + e->node[1]->point[j]);
@@ -436,44 +443,105 @@ const double* node_normal_of(const vmesh_node_rec* n, const end_rec& A, const en
   return n == A.node ? A.n : n == B.node ? B.n : n->position->n;
 }
 
-// The corners that are not close corners take an existing front node at their ideal
-// point when the neighbourhood search finds one: the corner on the side chosen first on
-// the current edge, the other on the quad's diagonal once the first is a node (A to C
-// for D, D to B for C). A node joined to the corner's end by a closed edge is left.
-// False when a search gave up: no quad is made on the edge.
-bool seek_corner_nodes(const end_rec& A, const end_rec& B, corner_rec& C, corner_rec& D) {
-  const bool C_first = choose_side(A, B) == 2;
-  for (int k = 0; k < 2; ++k) {
-    const bool at_B = (k == 0) == C_first;
-    corner_rec& X = at_B ? C : D;
-    const end_rec& x = at_B ? B : A;
-    const corner_rec& other = at_B ? D : C;
-    if (x.close || X.failed != 0 || X.node != nullptr) continue;
-    vmesh_node_rec* found;
-    bool abandoned = false;
-    if (other.node == nullptr) {
-      found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point, &abandoned);
-    } else {
-      // The quad's diagonal, never kept in the mesh; a search nested in this one has its own.
-      vmesh_node_rec* from = at_B ? other.node : F.A;
-      vmesh_node_rec* to = at_B ? F.B : other.node;
-      vmesh_edge_rec diagonal{};
-      vmesh_side_pair_rec diagonal_sides{};
-      diagonal.id = -1, diagonal.type = vmesh_current.type, diagonal.entity = vmesh_current.entity;
-      diagonal.node[0] = from, diagonal.node[1] = to;
-      diagonal.sides = &diagonal_sides;
-      diagonal.open_sides = 1;
-      found = search_triangle_node(&diagonal, from, to, node_normal_of(from, A, B), node_normal_of(to, A, B), X,
-                                   x.node->point, &abandoned);
-    }
-    if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return true;
-    if (abandoned) return false;
-    if (found == nullptr || found == F.A || found == F.B || found == other.node || found->position == nullptr) continue;
-    const vmesh_edge_rec* joined = vmesh_find_edge(x.node, found);
-    if (joined != nullptr && joined->open_sides == 0) continue;
-    X.node = found;
+// What a corner's search gave: its node kept (found or still to be made at the ideal
+// point), the search gave up, it shifted a neighbour to close a corner (the node taken
+// all the same), or a nested step filled the current edge meanwhile.
+enum class seek_result { kept, gave_up, corner_closed, edge_filled };
+
+// The corner at B (at_B) or at A, when not a close corner, takes the existing front node
+// that the neighbourhood search finds at its ideal point: on the current edge while the
+// other corner has no node, else on the quad's diagonal (A to C for D, D to B for C). A
+// node joined to the corner's end by a closed edge is left.
+seek_result seek_corner(bool at_B, const end_rec& A, const end_rec& B, corner_rec& C, corner_rec& D) {
+  corner_rec& X = at_B ? C : D;
+  const end_rec& x = at_B ? B : A;
+  const corner_rec& other = at_B ? D : C;
+  if (x.close || X.failed != 0 || X.node != nullptr) return seek_result::kept;
+  vmesh_node_rec* found;
+  bool abandoned = false;
+  vmesh_quad_front.corner[0] = vmesh_quad_front.corner[1] = 0;
+  if (other.node == nullptr) {
+    // On the current edge the search may not move the neighbour of a close corner.
+    vmesh_quad_front.permit[0] = at_B && A.close ? 0 : 1;
+    vmesh_quad_front.permit[1] = !at_B && B.close ? 0 : 1;
+    found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point, &abandoned);
+  } else {
+    vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
+    // The quad's diagonal, never kept in the mesh; a search nested in this one has its own.
+    vmesh_node_rec* from = at_B ? other.node : F.A;
+    vmesh_node_rec* to = at_B ? F.B : other.node;
+    vmesh_edge_rec diagonal{};
+    vmesh_side_pair_rec diagonal_sides{};
+    diagonal.id = -1, diagonal.type = vmesh_current.type, diagonal.entity = vmesh_current.entity;
+    diagonal.node[0] = from, diagonal.node[1] = to;
+    diagonal.sides = &diagonal_sides;
+    diagonal.open_sides = 1;
+    found = search_triangle_node(&diagonal, from, to, node_normal_of(from, A, B), node_normal_of(to, A, B), X,
+                                 x.node->point, &abandoned);
   }
-  return true;
+  vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
+  if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return seek_result::edge_filled;
+  if (abandoned) return seek_result::gave_up;
+  const bool shifted = vmesh_quad_front.corner[0] != 0 || vmesh_quad_front.corner[1] != 0;
+  const seek_result kept = shifted ? seek_result::corner_closed : seek_result::kept;
+  if (found == nullptr || found == F.A || found == F.B || found == other.node || found->position == nullptr)
+    return kept;
+  const vmesh_edge_rec* joined = vmesh_find_edge(x.node, found);
+  if (joined != nullptr && joined->open_sides == 0) return kept;
+  X.node = found;
+  return kept;
+}
+
+// The end's corner: its neighbour at a close corner, else the ideal point from it.
+void end_corner(const end_rec& x, double size, corner_rec& c) {
+  c = corner_rec{};
+  if (x.close)
+    c.node = x.neighbour;
+  else
+    ideal_corner(x, size, c);
+}
+
+double octree_size_at(const double* P) {
+  vmesh_octant_rec* at = vmesh_mesh.root_octant;
+  return vmesh_get_octree_mesh_size(&at, P, 1);
+}
+
+double corner_size(const corner_rec& c) { return c.node != nullptr ? c.node->size : octree_size_at(c.P); }
+
+// The cosine between the end's edge direction and the direction to P, in the end's
+// tangent plane.
+double tangent_cosine(const end_rec& x, const double* P) {
+  double w[3];
+  sub(P, x.node->point, w);
+  if (vmesh_current.planar != 1) {
+    const double k = dot(w, x.n);
+    for (int j = 0; j < 3; ++j) w[j] -= k * x.n[j];
+  }
+  return cosine(w, x.t);
+}
+
+// The mode of the step with the third node found at the end of the side given.
+int quad_mode(const end_rec& A, const end_rec& B, int side, const corner_rec& third) {
+  vmesh_quad_mode_rec q;
+  q.m[0] = A.measure, q.m[1] = B.measure;
+  q.h[0] = A.h, q.h[1] = B.h;
+  q.close[0] = A.close, q.close[1] = B.close;
+  q.c[0] = tangent_cosine(A, third.point()), q.c[1] = tangent_cosine(B, third.point());
+  q.side = side;
+  q.node3_new = third.node == nullptr;
+  q.node3_interior = third.node == nullptr || interior(third.node);
+  q.edge13 = third.node != nullptr && front_side_edge(F.A, third.node) != nullptr;
+  q.edge32 = third.node != nullptr && front_side_edge(third.node, F.B) != nullptr;
+  q.boundary_edge = !interior(F.edge);
+  q.L = F.L;
+  q.size3 = corner_size(third);
+  return vmesh_decide_quad_mode(q);
+}
+
+// The fourth point falls on the third node: S4 the sizes there summed.
+bool fourth_on_third(const corner_rec& third, const corner_rec& fourth) {
+  const double S4 = octree_size_at(fourth.point()) + corner_size(third);
+  return dist2(third.point(), fourth.point()) < S4 * S4 / 256.0;
 }
 
 // Every element at the node still turns left in the parameters with the node at uv.
@@ -701,37 +769,44 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     close_with_triangle(item);
     return 0;
   }
-  if (A.close)
-    D.node = A.neighbour;
-  else
-    ideal_corner(A, F.sA, D);
-  if (B.close)
-    C.node = B.neighbour;
-  else
-    ideal_corner(B, F.sB, C);
-  if (!A.close || !B.close) {
-    const int edges_A = F.A->num_edges, edges_B = F.B->num_edges;
-    const bool open = seek_corner_nodes(A, B, C, D);
-    if (edge->id == 0 || edge->sides->elem[F.side] != nullptr) return 0;
-    if (!open) {
-      close_with_triangle(item);
-      return 0;
-    }
-    // A blocking edge advanced meanwhile changed the front at the edge: step anew.
-    if (F.A->num_edges != edges_A || F.B->num_edges != edges_B) return vmesh_generate_quad(item, nullptr);
-  }
+  end_corner(A, F.sA, D);
+  end_corner(B, F.sB, C);
+  const int edges_A = F.A->num_edges, edges_B = F.B->num_edges;
+  // A blocking edge advanced by a search changed the front at the edge: step anew.
+  auto front_changed = [&] { return F.A->num_edges != edges_A || F.B->num_edges != edges_B; };
+  auto triangle = [&] {
+    const before_triangle_rec before = before_triangle(A, B);
+    close_with_triangle(item);
+    shift_after_triangle(edge, F.side, A, B, before);
+    return 0;
+  };
+
+  // The third node, at the end chosen first; it decides between triangle and quad, and
+  // the side of the quad it goes to.
+  const int side = choose_side(A, B);
+  const seek_result third_found = seek_corner(side == 2, A, B, C, D);
+  if (third_found == seek_result::edge_filled) return 0;
+  if (third_found != seek_result::kept) return triangle();
+  if (front_changed()) return vmesh_generate_quad(item, nullptr);
+  const corner_rec third = side == 2 ? C : D;
+  const int mode = quad_mode(A, B, side, third);
+  if (mode == 0) return triangle();
+  if (mode == 1 && side == 1) C = third, end_corner(A, F.sA, D);
+  if (mode == 2 && side == 2) D = third, end_corner(B, F.sB, C);
+  const corner_rec& fourth = mode == 1 ? D : C;
+  if (fourth_on_third(third, fourth)) return triangle();
+  const seek_result fourth_found = seek_corner(mode == 2, A, B, C, D);
+  if (fourth_found == seek_result::edge_filled) return 0;
+  if (fourth_found == seek_result::gave_up) return triangle();
+  if (front_changed()) return vmesh_generate_quad(item, nullptr);
   F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
   if (C.node != nullptr) check_front_side(F.B, C.node);
   if (D.node != nullptr) check_front_side(F.A, D.node);
   for (const corner_rec* X : {&D, &C})
     if (X->node != nullptr) check_closeness(X->node);
   const double size = 0.5 * (F.sA + F.sB);
-  if (C.failed != 0 || D.failed != 0 || !sound_quad(C, D, size)) {
-    const before_triangle_rec before = before_triangle(A, B);
-    close_with_triangle(item);
-    shift_after_triangle(edge, F.side, A, B, before);
-    return 0;
-  }
+  // What the mode leaves is made only when it is sound.
+  if (C.failed != 0 || D.failed != 0 || !sound_quad(C, D, size)) return triangle();
   // A top side that exists closed (another entity's or already meshed) cannot take the quad.
   if (C.node != nullptr && D.node != nullptr) {
     vmesh_edge_rec* top = vmesh_find_edge(D.node, C.node);
