@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -196,10 +197,24 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
   const int interior = (c.nx - 1) * (c.ny - 1);
   // Columns over base interior nodes are placed by the mappings.
   EXPECT_EQ(vmesh_check_extrude_mapping_need(g), interior > 0 && L > 1 ? 1 : 0);
+  const int quads_before = vmesh_mesh.quads.count, faces_before = vmesh_mesh.faces.count;
+  const int region_quads = g->mesh_counters_a[4], region_faces = g->mesh_counters_a[2];
   const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
   ASSERT_EQ(run.number, -1) << run.text << shown();
   EXPECT_EQ(vmesh_extrude.layers, L);
   EXPECT_EQ(vmesh_extrude.hexas, g->hexa_listing());
+  // The faces between two elements are counted on the region and the mesh, not made:
+  // of an nx x ny x L block of hexahedra the (nx - 1) ny L + (ny - 1) nx L + (L - 1) nx ny
+  // inner faces; wedges add a vertical face over each base diagonal and have triangles
+  // between the layers.
+  const int split = c.triangles != 0 ? 1 : 0;
+  const int inner_quads = (c.nx - 1) * c.ny * L + (c.ny - 1) * c.nx * L + split * c.nx * c.ny * L +
+                          (1 - split) * (L - 1) * c.nx * c.ny;
+  const int inner_trias = split * 2 * c.nx * c.ny * (L - 1);
+  EXPECT_EQ(g->mesh_counters_a[4] - region_quads, inner_quads);
+  EXPECT_EQ(g->mesh_counters_a[2] - region_faces, inner_trias);
+  EXPECT_EQ(vmesh_mesh.quads.count - quads_before, inner_quads);
+  EXPECT_EQ(vmesh_mesh.faces.count - faces_before, inner_trias);
   // Straight z-edges bound the mappings to linear order along the extrusion.
   if (interior > 0 && L > 1) EXPECT_EQ(vmesh_extrude.nw, 2);
 
@@ -521,6 +536,19 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
     }
   }
   EXPECT_EQ(g->node_listing()->count, (interior + static_cast<int>(fixed.size())) * (L - 1));
+  // The region counts its inner faces without records: each lateral face two wedges of a
+  // layer share, unless a quadrilateral of the wall stands there, and a triangle between
+  // every two layers of a column.
+  std::map<std::array<vmesh_node_rec*, 2>, int> lateral;
+  for (int e = 1; e <= g->wedge_listing()->count; ++e) {
+    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
+    for (int i = 0; i < 3; ++i) ++lateral[{std::min(n[i], n[(i + 1) % 3]), std::max(n[i], n[(i + 1) % 3])}];
+  }
+  int shared = 0;
+  for (const auto& [key, count] : lateral) shared += count == 2 ? 1 : 0;
+  const int wall_quads = c.fixed == 2 ? vmesh_get_surface_by_id(7)->quad_listing->count : 0;
+  EXPECT_EQ(g->mesh_counters_a[4], shared - wall_quads);
+  EXPECT_EQ(g->mesh_counters_a[2], triangles * (L - 1));
 
   // The layer heights are those of the extrusion edge's nodes (its division need not be even).
   std::vector<double> z{0.0};
