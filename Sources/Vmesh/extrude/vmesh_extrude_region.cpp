@@ -620,8 +620,8 @@ void count_inner_faces(const run_rec& s) {
   const int quads = L * (E + open_fixed_edges(s)) + (L - 1) * Q, faces = (L - 1) * F;
   s.region->mesh_counters_a[4] += quads;
   s.region->mesh_counters_a[2] += faces;
-  vmesh_mesh.quads.count += quads;
-  vmesh_mesh.faces.count += faces;
+  vmesh_mesh.quads.count += quads, vmesh_mesh.unmade_quads += quads;
+  vmesh_mesh.faces.count += faces, vmesh_mesh.unmade_faces += faces;
 }
 
 int mapping_need(const run_rec& s) {

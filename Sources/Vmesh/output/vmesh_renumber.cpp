@@ -639,6 +639,9 @@ void vmesh_renumber_mesh() {
   number_elements<vmesh_hexa_rec>(m.hexa_pool, &counter, &c[7], &vmesh_run.total_counts[7], nullptr);
   c[0] = W.N;
   vmesh_run.total_counts[0] = all_nodes;
+  // The totals also hold the inner faces that volume meshes counted without records.
+  vmesh_run.total_counts[2] += static_cast<uint32_t>(m.unmade_faces);
+  vmesh_run.total_counts[3] += static_cast<uint32_t>(m.unmade_quads);
   vmesh_run.renumbered = 1;
   vmesh_run.profile_old = vmesh_renum.profile_old;
   vmesh_run.profile_new = vmesh_renum.profile_new;
