@@ -621,6 +621,7 @@ void vmesh_renumber_mesh() {
   const vmesh_options_rec& o = vmesh_settings.o;
   W.shift = o.shifts[0];
   W.element_degree = o.degree;
+  vmesh_assign_fixed_curve_bars();
   hold_back_nodes();
   const uint32_t all_nodes = count_live_nodes();
   W.counter = W.shift;
