@@ -90,6 +90,46 @@ TEST_F(VmeshDiscretizeModelTest, CurvesOnlyGiveTheirBarsInTheModel) {
   EXPECT_NE(shown().find("Number of edges:           4 (FE)         7 (total)"), std::string::npos) << shown();
 }
 
+// Curves fixed on a curve whose elements are not output: their edges are the parent's,
+// and they become bars of the fixed curves' groups, the parent's other edges none. The
+// middle half of a parent that outputs nodes only; a chain of two fixed curves from end
+// to end, which takes over the output of a parent left at the defaults. A parent that
+// outputs its elements keeps all its bars.
+TEST_F(VmeshDiscretizeModelTest, CurvesFixedOnACurveWithoutElementsGiveTheirSharesAsBars) {
+  const std::string ends = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\n";
+  const std::string middle = "VERTEX 3 FIXED CURVE 1 T 0.25\nVERTEX 4 FIXED CURVE 1 T 0.75\n"
+                             "CURVE 2 VERTEX 3 4 FIXED CURVE 1 ELEMGROUP 2\n";
+  const std::string chain = "VERTEX 3 FIXED CURVE 1 T 0.25\nCURVE 2 VERTEX 1 3 FIXED CURVE 1 ELEMGROUP 2\n"
+                            "CURVE 3 VERTEX 3 2 FIXED CURVE 1 ELEMGROUP 3\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<size_t> bars;  // of groups 1, 2 and 3
+    std::vector<std::set<long>> xs;  // the bar nodes' x of groups 2 and 3
+  };
+  const std::string parent = "CURVE 1 VERTEX 1 2 COUNT 4 ELEMGROUP 1";
+  const Case cases[] = {
+      {"middle half", ends + parent + " OUTPUT NODE YES\n" + middle, {0, 2, 0}, {{1, 2, 3}, {}}},
+      {"chain", ends + parent + "\n" + chain, {0, 1, 3}, {{0, 1}, {1, 2, 3, 4}}},
+      {"parent outputs its bars", ends + parent + " OUTPUT YES\n" + middle, {4, 0, 0}, {{}, {}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(generate(c.text).number, -1) << shown();
+    EXPECT_EQ(model->nodes.GetSize(), 5);
+    for (int g = 1; g <= 3; ++g) {
+      const auto bars = elements(g);
+      ASSERT_EQ(bars.size(), c.bars[g - 1]) << "group " << g << shown();
+      std::set<long> xs;
+      for (const auto& [id, nodes] : bars) {
+        ASSERT_EQ(nodes.size(), 2u);
+        EXPECT_NEAR(distance(xyz(nodes[0]), xyz(nodes[1])), 1.0, 1e-9) << "bar " << id;
+        for (int n : nodes) xs.insert(std::lround(xyz(n)[0]));
+      }
+      if (g > 1) EXPECT_EQ(xs, c.xs[g - 2]) << "group " << g;
+    }
+  }
+}
+
 // A count the fixed vertices cannot give is replaced with its warning naming both counts;
 // a count they allow gives no warning.
 TEST_F(VmeshDiscretizeModelTest, ImpossibleCountsAreReportedWithBothCounts) {

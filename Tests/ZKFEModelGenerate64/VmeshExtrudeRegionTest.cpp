@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -61,6 +62,8 @@ struct ExtrusionCase {
   // patch bases (2), takes those over the curve from the wall.
   int fixed = 0;
   double misfit = 1e-2;  // of generated nodes off their layer (uneven divisions)
+  int flipped_wall = 0;  // the inner wall bounded the other way round: its normal along +y
+  int from_top = 0;      // patch 2 is the base: the region lies on the base's second side
 };
 
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
@@ -154,9 +157,11 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
                                                  "\nCURVE 16 VERTEX 10 13 COUNT " + std::to_string(c.layers) +
                                                  "\nSURFACE 7 CURVE 13 15 14 16\n");
           text.insert(text.find(" EXTRUDE"), " FIXED SURFACE 7");
+          if (c.flipped_wall != 0) put("SURFACE 7 CURVE 13 15 14 16", "SURFACE 7 CURVE 13 16 14 15");
         }
       }
     }
+    if (c.from_top != 0) put("EXTRUDE PATCH 1", "EXTRUDE PATCH 2");
     return text;
   }
 
@@ -196,10 +201,24 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
   const int interior = (c.nx - 1) * (c.ny - 1);
   // Columns over base interior nodes are placed by the mappings.
   EXPECT_EQ(vmesh_check_extrude_mapping_need(g), interior > 0 && L > 1 ? 1 : 0);
+  const int quads_before = vmesh_mesh.quads.count, faces_before = vmesh_mesh.faces.count;
+  const int region_quads = g->mesh_counters_a[4], region_faces = g->mesh_counters_a[2];
   const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
   ASSERT_EQ(run.number, -1) << run.text << shown();
   EXPECT_EQ(vmesh_extrude.layers, L);
   EXPECT_EQ(vmesh_extrude.hexas, g->hexa_listing());
+  // The faces between two elements are counted on the region and the mesh, not made:
+  // of an nx x ny x L block of hexahedra the (nx - 1) ny L + (ny - 1) nx L + (L - 1) nx ny
+  // inner faces; wedges add a vertical face over each base diagonal and have triangles
+  // between the layers.
+  const int split = c.triangles != 0 ? 1 : 0;
+  const int inner_quads = (c.nx - 1) * c.ny * L + (c.ny - 1) * c.nx * L + split * c.nx * c.ny * L +
+                          (1 - split) * (L - 1) * c.nx * c.ny;
+  const int inner_trias = split * 2 * c.nx * c.ny * (L - 1);
+  EXPECT_EQ(g->mesh_counters_a[4] - region_quads, inner_quads);
+  EXPECT_EQ(g->mesh_counters_a[2] - region_faces, inner_trias);
+  EXPECT_EQ(vmesh_mesh.quads.count - quads_before, inner_quads);
+  EXPECT_EQ(vmesh_mesh.faces.count - faces_before, inner_trias);
   // Straight z-edges bound the mappings to linear order along the extrusion.
   if (interior > 0 && L > 1) EXPECT_EQ(vmesh_extrude.nw, 2);
 
@@ -463,13 +482,15 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
   vmesh_region_rec* g = vmesh_get_region_by_id(1);
   // The base's listings and fixed entities, by its kind.
   auto base = [&c](auto field) {
-    return c.patches == 1   ? field(vmesh_get_patch_by_id(1))
+    return c.patches == 1   ? field(vmesh_get_patch_by_id(1 + c.from_top))
            : c.patches == 2 ? field(vmesh_get_shell_by_id(1))
                             : field(vmesh_get_surface_by_id(1));
   };
   vmesh_pool_rec* faces = base([](auto* e) { return e->face_listing; });
   vmesh_pool_rec* nodes = base([](auto* e) { return e->node_listing; });
   ASSERT_NE(g->wedge_listing(), nullptr) << shown();
+  EXPECT_EQ(g->base, base([](auto* e) { return static_cast<void*>(e); }));
+  EXPECT_EQ(vmesh_extrude.base_side, c.from_top);
   ASSERT_NE(faces, nullptr);
   int triangles = 0, interior = 0;
   for (int i = 1; i <= faces->count; ++i)
@@ -491,7 +512,7 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
         for (vmesh_node_rec* n : static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e, i))->node) fixed.insert(n);
     }
     for (vmesh_list_rec* l = vertices; l != nullptr; l = l->next)
-      if (c.fixed == 1 || static_cast<vmesh_vertex_rec*>(l->item)->id == 11)
+      if (c.fixed == 1 || static_cast<vmesh_vertex_rec*>(l->item)->id == (c.from_top != 0 ? 14 : 11))
         fixed.insert(static_cast<vmesh_vertex_rec*>(l->item)->node);
     EXPECT_GE(fixed.size(), c.fixed == 1 ? 3u : 1u);
   }
@@ -499,7 +520,8 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
     // Each quadrilateral of the wall links the two wedges beside it, one on each side:
     // the second link the one on the side of y > 1/2, where the wall (its sides 13 along
     // x and 15 along z) faces away from its normal, as the side surface 3 at y = 0 faces
-    // the region with its second side.
+    // the region with its second side; the flipped wall (normal along +y) the other way
+    // round, whichever side of the base the region lies on.
     vmesh_pool_rec* wall = vmesh_get_surface_by_id(7)->quad_listing;
     ASSERT_NE(wall, nullptr);
     ASSERT_GT(wall->count, 0);
@@ -516,11 +538,24 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
           y += n->point[1] / 6.0;
         }
         EXPECT_EQ(shared, 4) << "quad " << i;
-        EXPECT_EQ(y > 0.5, side == 1) << "quad " << i;
+        EXPECT_EQ(y > 0.5, (side == 1) != (c.flipped_wall != 0)) << "quad " << i;
       }
     }
   }
   EXPECT_EQ(g->node_listing()->count, (interior + static_cast<int>(fixed.size())) * (L - 1));
+  // The region counts its inner faces without records: each lateral face two wedges of a
+  // layer share, unless a quadrilateral of the wall stands there, and a triangle between
+  // every two layers of a column.
+  std::map<std::array<vmesh_node_rec*, 2>, int> lateral;
+  for (int e = 1; e <= g->wedge_listing()->count; ++e) {
+    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
+    for (int i = 0; i < 3; ++i) ++lateral[{std::min(n[i], n[(i + 1) % 3]), std::max(n[i], n[(i + 1) % 3])}];
+  }
+  int shared = 0;
+  for (const auto& [key, count] : lateral) shared += count == 2 ? 1 : 0;
+  const int wall_quads = c.fixed == 2 ? vmesh_get_surface_by_id(7)->quad_listing->count : 0;
+  EXPECT_EQ(g->mesh_counters_a[4], shared - wall_quads);
+  EXPECT_EQ(g->mesh_counters_a[2], triangles * (L - 1));
 
   // The layer heights are those of the extrusion edge's nodes (its division need not be even).
   std::vector<double> z{0.0};
@@ -534,7 +569,8 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
     const int layer = (e - 1) % L + 1;
     for (int i = 0; i < 6; ++i) {
       const vmesh_node_rec* p = n[i];
-      const double h = z[i < 3 ? layer - 1 : layer];
+      const int k = i < 3 ? layer - 1 : layer;
+      const double h = z[c.from_top != 0 ? L - k : k];  // layers from the top down
       // Nodes of the boundary sit on the layer exactly; generated ones within the misfit
       // of a mapping linear along the extrusion to an uneven division.
       const double tolerance = p->type == VMESH_REGION ? c.misfit : 1e-12;
@@ -545,6 +581,9 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
       EXPECT_NEAR(n[3 + i]->point[0] - n[i]->point[0], c.shear * (n[3 + i]->point[2] - n[i]->point[2]), 1e-2);
       EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-2);
     }
+    // The wedges turn with the region: the base's order reversed when the region lies on
+    // its second side.
+    EXPECT_GT(column_element_volume(n, 3), 0.0) << "wedge " << e;
     total += std::fabs(column_element_volume(n, 3));
   }
   // The elements fill the box exactly; the generated nodes are off their layer by at most
@@ -562,7 +601,10 @@ INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
                                            ExtrusionCase{"PatchBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 1, 2e-2},
                                            ExtrusionCase{"SurfaceBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 0, 0.0, 1, 2e-2},
                                            ExtrusionCase{"ShellBasesWithFixedEntities", 1, 3, 3, 2, 0.3, "-S", 2, 0.0, 1, 2e-2},
-                                           ExtrusionCase{"PatchBasesWithAnInnerWall", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 2, 2e-2}),
+                                           ExtrusionCase{"PatchBasesWithAnInnerWall", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 2, 2e-2},
+                                           ExtrusionCase{"PatchBasesWithAFlippedInnerWall", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 2, 2e-2, 1},
+                                           ExtrusionCase{"TopPatchAsBaseWithAnInnerWall", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 2, 2e-2, 0, 1},
+                                           ExtrusionCase{"TopPatchAsBaseWithAFlippedInnerWall", 1, 3, 3, 2, 0.3, "-S", 1, 0.0, 2, 2e-2, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A surface base whose opposite face is a patch: the request stage withdraws the

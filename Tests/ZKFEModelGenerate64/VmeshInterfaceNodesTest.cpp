@@ -14,6 +14,7 @@
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 #include "Vmesh/zelto_interface.h"
@@ -189,6 +190,103 @@ TEST_F(VmeshInterfaceNodesTest, TheInterfaceLeavesTheSidesOfItsHexahedraAndOfThe
     const vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
     for (const vmesh_node_rec* n : listed<vmesh_node_rec>(s->node_listing)) EXPECT_GT(n->id, 0);
     for (const vmesh_edge_rec* e : listed<vmesh_edge_rec>(s->edge_listing)) EXPECT_GT(e->id, 0);
+  }
+}
+
+// The unit square patch at height z, its curves given by `curve` and its meshing by
+// `mesh`: vertices, curves and the patch numbered base + 1 ...
+std::string square_patch(int base, const std::string& z, const std::string& curve, const std::string& mesh) {
+  auto id = [&](int k) { return std::to_string(base + k); };
+  std::string t;
+  const char* xy[4] = {"0 0", "1 0", "1 1", "0 1"};
+  for (int k = 0; k < 4; ++k) t += "VERTEX " + id(k + 1) + " XYZ " + xy[k] + " " + z + "\n";
+  const int ends[4][2] = {{1, 2}, {2, 3}, {4, 3}, {1, 4}};
+  for (int k = 0; k < 4; ++k)
+    t += "CURVE " + id(k + 1) + " VERTEX " + id(ends[k][0]) + " " + id(ends[k][1]) + " " + curve + " OUTPUT NODE YES\n";
+  t += "PATCH " + id(1) + " NORMAL 0 0 1 BOUNDARY CURVE " + id(1) + " " + id(2) + " -" + id(3) + " -" + id(4) + mesh +
+       " ELEMGROUP 3 3\n";
+  return t;
+}
+
+// The side links of the elements of one listing: every link names an element of the
+// listing that names this one back; their number is returned.
+template <class R>
+int reciprocal_links(const std::vector<R*>& elems, int type) {
+  int links = 0;
+  for (const R* x : elems)
+    for (const vmesh_elem_link_rec* s : x->side) {
+      if (s == nullptr || s->elem == nullptr) continue;
+      EXPECT_EQ(s->type, type);
+      const auto* other = static_cast<const R*>(s->elem);
+      EXPECT_NE(std::find(elems.begin(), elems.end(), other), elems.end());
+      int back = 0;
+      for (const vmesh_elem_link_rec* t : other->side) back += t != nullptr && t->elem == x ? 1 : 0;
+      EXPECT_EQ(back, 1);
+      ++links;
+    }
+  return links;
+}
+
+// Two unit square patches one unit apart joined by a patch interface: each paired node
+// lies straight across from its partner (to 1e-12), one hexahedron per quad pair or one
+// wedge per triangle pair in the interface's group. With neighbour elements the
+// interface's elements name those beside them across their lateral sides, as the
+// elements of the first patch name theirs: with F elements of C sides over the eight
+// boundary edges, C F - 8 links. The mapped patches take their two edges a side from
+// the size.
+TEST_F(VmeshInterfaceNodesTest, APatchInterfaceJoinsThePairedNodesByHexahedraOrWedges) {
+  struct Case {
+    const char* name;
+    const char* curve;
+    const char* mesh;
+    int corners;  // of the patch elements: 4 mapped quads, 3 free triangles
+  };
+  const Case cases[] = {{"mapped quadrilaterals", "SIZE 0.5", " QUAD MAP YES", 4}, {"triangles", "COUNT 2", "", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = square_patch(0, "0", c.curve, c.mesh) + square_patch(10, "1", c.curve, c.mesh) +
+                             "INTERFACE 5 TYPE PATCH 1 11 ELEMGROUP 4 4\n";
+    ASSERT_EQ(generate(text, "-p 32").number, -1) << shown();
+    EXPECT_FALSE(says("Prescribed number of edges")) << shown();
+    const auto patch_elems = elements(3);
+    const size_t F = patch_elems.size() / 2;  // on each patch
+    if (c.corners == 4) EXPECT_EQ(F, 4u);
+    const auto joined = elements(4);
+    ASSERT_EQ(joined.size(), F) << shown();
+    const int C = c.corners;
+    for (const auto& [id, n] : joined) {
+      ASSERT_EQ(n.size(), 2u * C);
+      const double z0 = xyz(n[0]).at(2);
+      for (int k = 0; k < C; ++k) {
+        const std::vector<double> a = xyz(n[k]), b = xyz(n[k + C]);
+        EXPECT_NEAR(a[2], z0, 1e-12) << "element " << id;
+        EXPECT_NEAR(std::fabs(b[2] - a[2]), 1.0, 1e-12) << "element " << id;
+        EXPECT_NEAR(a[0], b[0], 1e-12) << "element " << id;
+        EXPECT_NEAR(a[1], b[1], 1e-12) << "element " << id;
+      }
+    }
+    // The mesher's records: every edge between paired nodes is vertical, one per node of
+    // a patch.
+    const vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
+    const vmesh_interface_mesh_rec* m = vmesh_get_interface_mesh(i);
+    const std::vector<vmesh_edge_rec*> pairs = listed<vmesh_edge_rec>(m->edges);
+    EXPECT_EQ(static_cast<int>(pairs.size()), model->nodes.GetSize() / 2);
+    for (const vmesh_edge_rec* e : pairs) {
+      const double* a = e->node[0]->point;
+      const double* b = e->node[1]->point;
+      EXPECT_NEAR(a[0], b[0], 1e-12);
+      EXPECT_NEAR(a[1], b[1], 1e-12);
+      EXPECT_NEAR(std::fabs(a[2] - b[2]), 1.0, 1e-12);
+    }
+    const int links = C * static_cast<int>(F) - 8;
+    const vmesh_patch_rec* lower = vmesh_get_patch_by_id(1);
+    if (C == 4) {
+      EXPECT_EQ(reciprocal_links(interface_hexas(5), VMESH_ELEM_HEXA), links);
+      EXPECT_EQ(reciprocal_links(listed<vmesh_quad_rec>(lower->quad_listing), VMESH_ELEM_QUAD), links);
+    } else {
+      EXPECT_EQ(reciprocal_links(listed<vmesh_wedge_rec>(m->wedges), VMESH_ELEM_WEDGE), links);
+      EXPECT_EQ(reciprocal_links(listed<vmesh_face_rec>(lower->face_listing), VMESH_ELEM_FACE), links);
+    }
   }
 }
 

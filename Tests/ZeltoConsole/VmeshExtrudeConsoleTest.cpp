@@ -114,4 +114,58 @@ TEST_F(VmeshExtrudeConsoleTest, CollapsedSidesAndFixedEntitiesBecomeLayersOfWedg
   }
 }
 
+// The total of a statistics line of the mesher ("... (FE)  n (total)"), -1 without it.
+long reported_total(const std::string& msg, const std::string& label) {
+  const size_t at = msg.find(label);
+  if (at == std::string::npos) return -1;
+  const size_t fe = msg.find("(FE)", at);
+  return fe == std::string::npos ? -1 : std::stol(msg.substr(fe + 4));
+}
+
+// The statistics' totals hold the faces between two elements of an extruded box, which
+// the mesher counts without making them: a 2 x 2 mapped base gives a 2 x 2 x 3 block of
+// hexahedra with 1 2 3 + 1 2 3 + 2 2 2 = 20 inner quadrilaterals besides its 32 boundary
+// ones; a free base of F triangles and E inner edges gives 3 E inner quadrilaterals and
+// 2 F triangles between the layers, besides the 18 side quadrilaterals and the 2 F base
+// and top triangles.
+TEST_F(VmeshExtrudeConsoleTest, StatisticsCountTheInnerFacesOfTheColumns) {
+  const std::string corners =
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 1 0 0\n  VERTEX 3 XYZ 1 1 0\n  VERTEX 4 XYZ 0 1 0\n"
+      "  VERTEX 5 XYZ 0 0 1\n  VERTEX 6 XYZ 1 0 1\n  VERTEX 7 XYZ 1 1 1\n  VERTEX 8 XYZ 0 1 1\n";
+  auto box = [&](int ny, const std::string& map, const std::string& groups) {
+    const std::string y = std::to_string(ny);
+    return corners + "  CURVE 1 VERTEX 1 2 COUNT 2\n  CURVE 2 VERTEX 2 3 COUNT " + y +
+           "\n  CURVE 3 VERTEX 4 3 COUNT 2\n  CURVE 4 VERTEX 1 4 COUNT " + y +
+           "\n  CURVE 5 VERTEX 5 6 COUNT 2\n  CURVE 6 VERTEX 6 7 COUNT " + y +
+           "\n  CURVE 7 VERTEX 8 7 COUNT 2\n  CURVE 8 VERTEX 5 8 COUNT " + y +
+           "\n  CURVE 9 VERTEX 1 5 COUNT 3\n  CURVE 10 VERTEX 2 6 COUNT 3\n  CURVE 11 VERTEX 3 7 COUNT 3\n"
+           "  CURVE 12 VERTEX 4 8 COUNT 3\n  SURFACE 1 CURVE 1 4 3 2" + map + "\n  SURFACE 2 CURVE 5 8 7 6" + map +
+           "\n  SURFACE 3 CURVE 1 9 5 10" + map + "\n  SURFACE 4 CURVE 3 12 7 11" + map +
+           "\n  SURFACE 5 CURVE 4 9 8 12" + map + "\n  SURFACE 6 CURVE 2 10 6 11" + map +
+           "\n  REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE ELEMGROUP " + groups + "\n";
+  };
+  const std::string hexas = "TASK DIMENSION 3\n"
+                            "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+                            "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+                            "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+                            "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                            "VMESH_GENERATE \"\"\n" +
+                            box(2, " MAP YES", "0 0 0 1") + "vmesh_end\n";
+  ASSERT_EQ(run(hexas), 0) << output << job_file("job.msg") << job_file("job.err");
+  std::string msg = job_file("job.msg");
+  EXPECT_EQ(reported(msg, "Number of hexas:"), 12) << msg;
+  EXPECT_EQ(reported_total(msg, "Number of hexas:"), 12) << msg;
+  EXPECT_EQ(reported_total(msg, "Number of quads:"), 32 + 20) << msg;
+  EXPECT_EQ(reported_total(msg, "Number of trias:"), -1) << msg;
+
+  ASSERT_EQ(run(wedge_job(box(1, "", "0 0 1 0"))), 0) << output << job_file("job.msg") << job_file("job.err");
+  msg = job_file("job.msg");
+  const long wedges = reported(msg, "Number of wedges:");
+  ASSERT_GT(wedges, 0) << msg;
+  EXPECT_EQ(reported_total(msg, "Number of wedges:"), wedges) << msg;
+  const long F = wedges / 3, E = (3 * F - 6) / 2;  // six boundary edges on the base
+  EXPECT_EQ(reported_total(msg, "Number of quads:"), 18 + 3 * E) << msg;
+  EXPECT_EQ(reported_total(msg, "Number of trias:"), 2 * F + 2 * F) << msg;
+}
+
 }  // namespace

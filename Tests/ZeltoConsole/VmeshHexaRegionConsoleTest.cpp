@@ -102,6 +102,10 @@ TEST_F(VmeshHexaRegionConsoleTest, MappedBoxGivesRightHandedBricksThatPassThePat
   const std::string mesh = job_file("job.out");
   const auto xyz = node_table(mesh, "REFERENCE_NODAL_COORDINATES", 3);
   EXPECT_EQ(xyz.size(), 5u * 3u * 4u) << mesh;
+  // The total counts the 3 2 3 + 1 4 3 + 2 4 2 = 46 faces between two bricks, which have
+  // no records, besides the 52 quadrilaterals of the boundary.
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Number of quads:           0 (FE)        98 (total)"), std::string::npos) << msg;
   const auto elements = incidences(mesh);
   ASSERT_EQ(elements.size(), 24u) << mesh;
   double volume = 0;

@@ -216,6 +216,9 @@ struct vmesh_mesh_count_rec {
 struct vmesh_mesh_rec {
   vmesh_mesh_count_rec nodes, edges, faces, quads, tetras, pyrams, wedges, hexas;
   int32_t midnode_count = 0, centre_count = 0, bubble_count = 0, tmp_centre_count = 0;
+  // The faces and quadrilaterals between two elements that volume meshes count in the
+  // counts above without making records.
+  int32_t unmade_faces = 0, unmade_quads = 0;
   vmesh_pool_rec* node_pool = nullptr;
   vmesh_pool_rec* edge_pool = nullptr;
   vmesh_pool_rec* face_pool = nullptr;         // boundary faces

@@ -7,6 +7,8 @@
 
 #include "Vmesh/vmesh_mesh.h"
 
+struct vmesh_curve_rec;
+
 // Output specification bits (option -p).
 enum {
   VMESH_OUT_PARAMS = 1,
@@ -64,6 +66,12 @@ void vmesh_free_node_order();
 // A node whose owner entity outputs its nodes (a slave's nodes are its master's).
 bool vmesh_check_output_node(const vmesh_node_rec* node);
 bool vmesh_check_output_edge(const vmesh_edge_rec* edge);
+// The curve a curve edge is a bar of: the curve that owns the edge when it outputs its
+// elements, else the outermost curve fixed on it whose share of the mesh holds the edge
+// and outputs its elements; null for none. The shares are gathered again by
+// vmesh_assign_fixed_curve_bars, which the renumbering and the output pass call first.
+const vmesh_curve_rec* vmesh_get_output_edge_curve(const vmesh_edge_rec* edge);
+void vmesh_assign_fixed_curve_bars();
 bool vmesh_check_output_face(const vmesh_face_rec* face);
 bool vmesh_check_output_quad(const vmesh_quad_rec* quad);
 bool vmesh_check_output_wedge(const vmesh_wedge_rec* wedge);

@@ -38,7 +38,7 @@ struct face_rec {
   std::vector<vmesh_vertex_rec*> vertices;
   std::vector<vmesh_curve_rec*> fixed_curves;
   std::vector<vmesh_vertex_rec*> fixed_vertices;
-  vmesh_pool_rec *nodes = nullptr, *faces = nullptr, *quads = nullptr;
+  vmesh_pool_rec *nodes = nullptr, *edges = nullptr, *faces = nullptr, *quads = nullptr;
 };
 
 // A lateral face of an element that no side entity holds, waiting for the element on
@@ -493,7 +493,7 @@ face_rec face_of(int kind, void* entity) {
     f.vertices.assign(s->vertex, s->vertex + 4);
     append(f.fixed_curves, s->fixed_curves);
     append(f.fixed_vertices, s->fixed_vertices);
-    f.nodes = s->node_listing, f.faces = s->face_listing, f.quads = s->quad_listing;
+    f.nodes = s->node_listing, f.edges = s->edge_listing, f.faces = s->face_listing, f.quads = s->quad_listing;
     return f;
   }
   auto fill = [&f](auto* e) {
@@ -502,7 +502,7 @@ face_rec face_of(int kind, void* entity) {
     append(f.vertices, e->vertices);
     append(f.fixed_curves, e->fixed_curves);
     append(f.fixed_vertices, e->fixed_vertices);
-    f.nodes = e->node_listing, f.faces = e->face_listing, f.quads = e->quad_listing;
+    f.nodes = e->node_listing, f.edges = e->edge_listing, f.faces = e->face_listing, f.quads = e->quad_listing;
   };
   if (kind == VMESH_PATCH)
     fill(static_cast<vmesh_patch_rec*>(entity));
@@ -574,6 +574,56 @@ run_rec run_of(vmesh_region_rec* r) {
   return s;
 }
 
+bool on_inner_wall(const run_rec& s, const vmesh_edge_rec* e) {
+  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
+    const auto* q = static_cast<const vmesh_quad_rec*>(l->item);
+    if (q->id == 0 || q->entity == nullptr || q->type == VMESH_REGION) continue;
+    const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(q->entity);
+    if (m->first_region == s.region && m->second_region == s.region) return true;
+  }
+  return false;
+}
+
+template <class Elem>
+bool has_base_element(const run_rec& s, vmesh_list_rec* list) {
+  for (; list != nullptr; list = list->next)
+    if (const auto* f = static_cast<const Elem*>(list->item); f->id != 0 && f->entity == s.base.entity) return true;
+  return false;
+}
+
+// The edges of the base's fixed curves (over their physical parents) above which the
+// columns meet at an inner face rather than at an inner wall.
+int open_fixed_edges(const run_rec& s) {
+  int W = 0;
+  for (vmesh_curve_rec* c : s.base.fixed_curves) {
+    vmesh_curve_rec* parent = vmesh_get_physical_parent_curve(c);
+    if (parent == nullptr) continue;
+    vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(parent);
+    for (int i = 1; edges != nullptr && i <= edges->count; ++i) {
+      auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, i));
+      if (e->id == 0 || on_inner_wall(s, e)) continue;
+      auto* owner = e->type == VMESH_CURVE ? static_cast<vmesh_curve_rec*>(e->entity) : nullptr;
+      if ((owner != nullptr && vmesh_get_physical_parent_curve(owner) == owner) ||
+          has_base_element<vmesh_face_rec>(s, e->faces) || has_base_element<vmesh_quad_rec>(s, e->quads))
+        ++W;
+    }
+  }
+  return W;
+}
+
+// The faces between two elements of the region are counted, not made: over every inner
+// edge of the base and every open edge of its fixed curves one per layer, and between
+// the layers a copy of each base triangle and quadrilateral.
+void count_inner_faces(const run_rec& s) {
+  const int L = vmesh_extrude.layers;
+  const int F = live_count(s.base.faces), Q = live_count(s.base.quads), E = live_count(s.base.edges);
+  const int quads = L * (E + open_fixed_edges(s)) + (L - 1) * Q, faces = (L - 1) * F;
+  s.region->mesh_counters_a[4] += quads;
+  s.region->mesh_counters_a[2] += faces;
+  vmesh_mesh.quads.count += quads, vmesh_mesh.unmade_quads += quads;
+  vmesh_mesh.faces.count += faces, vmesh_mesh.unmade_faces += faces;
+}
+
 int mapping_need(const run_rec& s) {
   if (element_count(s.region->extrusion_curve) <= 1) return 0;
   return live_count(s.base.nodes) > 0 || builds_boundary_columns(s) ? 1 : 0;
@@ -622,6 +672,7 @@ void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
     if (!linked(q->elem[vmesh_extrude.base_side]))
       column<4>(s, q, static_cast<vmesh_quad_rec*>(t), VMESH_ELEM_HEXA, make_hexa, vmesh_extrude.hexas);
   });
+  count_inner_faces(s);
   if (vmesh_extrude.mapped != 0)
     vmesh_correct_extrude_residuals(vmesh_extrude.nodes->count, live_count(s.base.nodes), residuals, &s);
   vmesh_get_mesh_entity(r)->extruded = 1;

@@ -422,6 +422,7 @@ void vmesh_discretize_region_hexa_iso() {
   g.saved_edge_id = vmesh_mesh.edges.last_id;
   Sweep(r).run();
   vmesh_mesh.quads.count += g.shared_faces;
+  vmesh_mesh.unmade_quads += g.shared_faces;
   r->mesh_counters_b[0] += g.shared_faces;
   r->mesh_counters_b[3] = g.hexa_count;
   std::free(g.cells);

@@ -217,6 +217,7 @@ void vmesh_discretize_region_hexa_map() {
   const int inner = vmesh_count_block_inner_quads(f.N1, f.N2, f.N3);
   r->mesh_counters_b[0] = inner;
   vmesh_mesh.quads.count += inner;
+  vmesh_mesh.unmade_quads += inner;
   auto* first = static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(f.elem_list, 1));
   if (first == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region_hexa_map", nullptr);
   vmesh_check_hexa_node_ordering(first, r->id);

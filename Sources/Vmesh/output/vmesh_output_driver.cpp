@@ -71,6 +71,7 @@ void vmesh_store_mesh_default() {
     VMESH_WARNING(7107, nullptr);
     ++vmesh_run.warning_count;
   }
+  vmesh_assign_fixed_curve_bars();
   const int32_t* c = vmesh_renum.counts;
   int total = 0;
   for (int k = 0; k < 8; ++k) total += c[k];

@@ -111,7 +111,8 @@ int spec() { return vmesh_get_output_spec(); }
 
 void store_edge(vmesh_edge_rec* r, bool quadratic) {
   if (r->id == 0) return;
-  const owner_facts o = owner(r->type, r->entity, kEdgeRule, "vmesh_store_edge");
+  const vmesh_curve_rec* bar_of = vmesh_get_output_edge_curve(r);
+  const owner_facts o = owner(r->type, bar_of != nullptr ? static_cast<const void*>(bar_of) : r->entity, kEdgeRule, "vmesh_store_edge");
   zelto_set_output_elemprop(o.group);
   if (quadratic)
     zelto_output_quadratic_edge(r->id, id_of(r->node[0]), id_of(r->node[1]), id_of(r->midnode));

@@ -1,6 +1,7 @@
 // The state shared by the output pass and its callbacks, the progress throttle, the
 // listing walk and the entity facts the output hands on.
 #include <algorithm>
+#include <unordered_map>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
@@ -100,10 +101,48 @@ bool vmesh_check_output_node(const vmesh_node_rec* node) {
   }
 }
 
-// Elements of an entity whose element output is off stay out of the model.
+namespace {
+
+// Edges of curves whose element output is off, by the curve fixed on them that outputs
+// them as its bars.
+std::unordered_map<const vmesh_edge_rec*, const vmesh_curve_rec*> fixed_curve_bars;
+
+bool outputs_bars(const vmesh_curve_rec* c) { return c->id != 0 && c->is_virtual == 0 && c->output_elems == 1; }
+
+void claim_bars(const vmesh_curve_rec* curve) {
+  for (const vmesh_list_rec* l = curve->subcurves; l != nullptr; l = l->next) {
+    const auto* sub = static_cast<const vmesh_curve_rec*>(l->item);
+    if (sub == nullptr || sub->id == 0 || sub->is_virtual != 0 || sub->collapsed != 0) continue;
+    if (!outputs_bars(sub)) {
+      claim_bars(sub);
+      continue;
+    }
+    for (const vmesh_edge_rec* e : vmesh_get_curve_mesh_edges(sub)) fixed_curve_bars.emplace(e, sub);
+  }
+}
+
+}  // namespace
+
+void vmesh_assign_fixed_curve_bars() {
+  fixed_curve_bars.clear();
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_CURVE]; l != nullptr; l = l->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(l->item);
+    if (c != nullptr && c->id != 0 && c->output_elems != 1 && vmesh_get_physical_parent_curve(c) == c) claim_bars(c);
+  }
+}
+
+const vmesh_curve_rec* vmesh_get_output_edge_curve(const vmesh_edge_rec* edge) {
+  if (edge->type != VMESH_CURVE || edge->entity == nullptr) return nullptr;
+  const auto* c = static_cast<const vmesh_curve_rec*>(edge->entity);
+  if (c->output_elems == 1) return c;
+  auto it = fixed_curve_bars.find(edge);
+  return it == fixed_curve_bars.end() ? nullptr : it->second;
+}
+
+// Elements of an entity whose element output is off stay out of the model, except the
+// bars of a curve fixed on a curve that outputs none.
 bool vmesh_check_output_edge(const vmesh_edge_rec* edge) {
-  if (edge->type == VMESH_CURVE)
-    return edge->entity == nullptr || static_cast<const vmesh_curve_rec*>(edge->entity)->output_elems == 1;
+  if (edge->type == VMESH_CURVE) return edge->entity == nullptr || vmesh_get_output_edge_curve(edge) != nullptr;
   if (edge->type == VMESH_INTERFACE) {
     // Only a vertex interface is an edge element: the edges between the paired nodes of
     // the other kinds are sides of their quads, wedges and hexas.

@@ -621,6 +621,7 @@ void vmesh_renumber_mesh() {
   const vmesh_options_rec& o = vmesh_settings.o;
   W.shift = o.shifts[0];
   W.element_degree = o.degree;
+  vmesh_assign_fixed_curve_bars();
   hold_back_nodes();
   const uint32_t all_nodes = count_live_nodes();
   W.counter = W.shift;
@@ -639,6 +640,9 @@ void vmesh_renumber_mesh() {
   number_elements<vmesh_hexa_rec>(m.hexa_pool, &counter, &c[7], &vmesh_run.total_counts[7], nullptr);
   c[0] = W.N;
   vmesh_run.total_counts[0] = all_nodes;
+  // The totals also hold the inner faces that volume meshes counted without records.
+  vmesh_run.total_counts[2] += static_cast<uint32_t>(m.unmade_faces);
+  vmesh_run.total_counts[3] += static_cast<uint32_t>(m.unmade_quads);
   vmesh_run.renumbered = 1;
   vmesh_run.profile_old = vmesh_renum.profile_old;
   vmesh_run.profile_new = vmesh_renum.profile_new;
