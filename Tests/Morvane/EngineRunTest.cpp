@@ -164,6 +164,19 @@ TEST_F(EngineRun, ARenewedModelKeepsNoneOfTheFormerModelsInterfaceResets) {
   }
 }
 
+// Analyses in turn that each load the test elements' library by their DLL command: the
+// renewed model loads it again and runs (its second face lifted by 0.1 both times).
+TEST_F(EngineRun, EveryAnalysisLoadsItsLibrariesAgain) {
+  for (int run_number = 1; run_number <= 2; ++run_number) {
+    SCOPED_TRACE("analysis " + std::to_string(run_number));
+    run("DLL TYPE \"ZKTestElements\" LOAD\n" + lifted_interface(0));
+    const std::string& msg = app.get_message_document()->get_text();
+    EXPECT_EQ(msg.find("Exc"), std::string::npos) << msg;
+    const std::string& out = app.get_output_document()->get_text();
+    for (int n = 3; n <= 4; ++n) EXPECT_NEAR(printed_y_displacement(out, n), 0.1, 1e-9) << out;
+  }
+}
+
 TEST_F(EngineRun, OpeningAProjectRenewsWithoutRunning) {
   run(kInput);
   app.renew_engine_model(1);
