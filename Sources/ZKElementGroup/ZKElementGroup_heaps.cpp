@@ -1,5 +1,7 @@
 // Per-thread group heaps: the element matrices, vectors and maps of every thread,
 // allocated once per thread and found again by their cached positions.
+#include <cstring>
+
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -12,6 +14,24 @@ namespace {
 // Entry of the thread's integer heap that selects the container.
 constexpr int kHeapChoiceEntry = 258;
 constexpr int kIndexCount = 7;
+
+// Set when the heaps are about to be destroyed at exit: a model that outlives them then
+// has nothing left to release.
+bool heaps_gone = false;
+struct HeapsWatch {
+  ~HeapsWatch() { heaps_gone = true; }
+} heaps_watch;
+
+// Moves the object at position `at` to position 1 and the one there to `at`, with their
+// names; the moved object's users find it again by its name.
+void move_to_first(ZKGroupTmpHeap& heap, int at) {
+  Op_UM<ZKObject*>& first = heap.GetAtF(1);
+  Op_UM<ZKObject*>& other = heap.GetAtF(at);
+  const CString note = first.data_note();
+  first.swap_ptrs(other);
+  first.data_note(other.data_note());
+  other.data_note(note);
+}
 }  // namespace
 
 ZKThreadContainer<ZKGroupTmpHeap>& ZKElementGroup::get_threads_group_tmp_heap(int thread) {
@@ -36,6 +56,9 @@ void ZKElementGroup::set_ZKElementGroup() {
     indices->SetSize(kIndexCount, -1);
     for (int k = 1; k <= kIndexCount; ++k) (*indices)(k) = -1;
   }
+  // Scratch allocated before the first group pass (or left by other code) may hold
+  // position 1.
+  if (at != 1) move_to_first(heap, at);
   AB_UM<int, int>& hints = *indices;
   RMO* stiffness = nullptr;
   RMO* mass = nullptr;
@@ -54,9 +77,15 @@ void ZKElementGroup::set_ZKElementGroup() {
   hints(7) = -1;
 }
 
-AB_UM<int, int>* ZKElementGroup::get_number_of_element_dofs_heap(ZKGroupTmpHeap& heap) {
+AB_UM<int, int>* ZKElementGroup::get_group_tmp_heap_indices(ZKGroupTmpHeap& heap) {
+  if (heap.GetSize() < 1 || std::strcmp(heap.GetAtF(1).data_note(), ZK_GROUP_TMP_HEAP_INDICES) != 0) return nullptr;
   AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
+  return get_object_ptr(heap, 1, indices);
+}
+
+AB_UM<int, int>* ZKElementGroup::get_number_of_element_dofs_heap(ZKGroupTmpHeap& heap) {
+  AB_UM<int, int>* indices = get_group_tmp_heap_indices(heap);
+  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
   AB_UM<int, int>* dofs = nullptr;
   return get_object_ptr(heap, (*indices)(6), dofs);
 }
@@ -66,4 +95,11 @@ void ZKElementGroup::prepare_threads_group_tmp_heaps(int threads) {
   for (ZKThreadContainer<ZKGroupTmpHeap>* c : {&threads_group_tmp_heap, &threads_group_tmp_heap_alt1,
                                                &threads_group_tmp_heap_alt2})
     if (c->GetSize() < threads) c->set_containers(threads, 0);
+}
+
+void ZKElementGroup::release_threads_group_tmp_heaps() {
+  if (heaps_gone) return;
+  for (ZKThreadContainer<ZKGroupTmpHeap>* c : {&threads_group_tmp_heap, &threads_group_tmp_heap_alt1,
+                                               &threads_group_tmp_heap_alt2})
+    c->RemoveAllThreadsData();
 }

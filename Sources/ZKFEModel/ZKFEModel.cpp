@@ -12,6 +12,7 @@
 #include "Platform/Process.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKDataAttrLocation.h"
+#include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFileNames.h"
@@ -334,6 +335,9 @@ void ZKFEModel::release_data_attr_locations() {
 ZKFEModel::~ZKFEModel() {
   clear_progress_report();
   release_thread_copies();
+  // The threads' scratch names this model's elements and nodes (the interfaces' reset
+  // pairs among them): the next model starts without it.
+  ZKElementGroup::release_threads_group_tmp_heaps();
   release_data_attr_locations();
   ZKDataAttr::current_fe_model_ptr = nullptr;
   ZKDataAttr::current_fe_model_generate_ptr = nullptr;

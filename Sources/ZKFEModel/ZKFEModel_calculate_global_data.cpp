@@ -53,7 +53,7 @@ struct Scratch {
   void bind() {
     heap = &ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
     ZKElementGroup::set_ZKElementGroup();
-    get_object_ptr(*heap, 1, indices);
+    indices = ZKElementGroup::get_group_tmp_heap_indices(*heap);
     if (indices == nullptr) throw_zk(ZKAllocExc, 401);
   }
   template <class T>

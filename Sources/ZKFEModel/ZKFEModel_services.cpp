@@ -102,7 +102,7 @@ void ZKFEModel::clean_fe_models_ptrs(int index, ZKFEModel* model) {
   ZKTLSObjectPtrHeap& objects = get_TLS_Global_ObjectPtrHeap();
   const int group_threads = std::max(group_heaps.GetSize(), 1);
   const int threads = std::max(objects.GetSize(), 1);
-  group_heaps.RemoveAllThreadsData();
+  ZKElementGroup::release_threads_group_tmp_heaps();
   objects.RemoveAllThreadsData();
   if (model != nullptr) {
     FE_Model_Ptr.set(model);

@@ -29,9 +29,12 @@ enum { STIFFNESS = 1, MASS = 2, FORCES = 3, DOFS_MAP = 4, SLAVE_MAP = 5, COUNTER
 
 AB_UM<int, int>& scratch_indices() {
   ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-  if (heap.GetSize() < 1 || heap.GetAtF(1) == nullptr) ZKElementGroup::set_ZKElementGroup();
-  AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
+  AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
+  if (indices == nullptr) {
+    ZKElementGroup::set_ZKElementGroup();
+    indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
+  }
+  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
   return *indices;
 }
 

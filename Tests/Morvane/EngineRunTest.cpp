@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,71 @@ TEST_F(EngineRun, EveryRunButTheFirstRunsOnARenewedModel) {
   const std::string& out = app.get_output_document()->get_text();
   EXPECT_EQ(out.find("Evaluate: \"span * 2\" -> 5"), out.rfind("Evaluate: \"span * 2\" -> 5")) << out;
   EXPECT_NE(out.find("Evaluate: \"span * 2\" -> 5"), std::string::npos) << out;
+}
+
+// One four-node interface of the test elements (face 1 on nodes 1, 2; face 2 on nodes
+// 3, 4, at the same place) whose second face is lifted by 0.1; with "RESET_DISPLS" 1 the
+// committed step has face 2 moved back onto face 1.
+std::string lifted_interface(int reset) {
+  std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"contact\" TYPE \"ZKTestGapMaterial\" K_NN 1000 K_TT 200 K_NN_MIN 1 RESET_DISPLS " +
+      std::to_string(reset) +
+      "\nELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"ZKIsoGap<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"gap\" TYPE \"2D\" THICKNESS 1\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 2 0  3 2 0  4 0 0\nELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+      "LOAD CASE 1 NAME \"lift\"\n  SUPPORT SIMPLE";
+  for (int n = 1; n <= 4; ++n)
+    text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE " +
+            (n >= 3 ? "0.1" : "0");
+  return text +
+         "\nSET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
+         "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e9 ITER_STOP_RESIDUAL ERROR FACTOR 1e9\n"
+         "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+         "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+}
+
+// The y displacement of the node in the first DISPLACEMENTS table of the output, NaN
+// without one.
+double printed_y_displacement(const std::string& out, int node) {
+  const std::size_t table = out.find("Output data for request: DISPLACEMENTS");
+  if (table == std::string::npos) return std::nan("");
+  std::istringstream rows(out.substr(table));
+  for (std::string line; std::getline(rows, line);) {
+    std::istringstream row(line);
+    int id = 0;
+    double x = 0.0, y = 0.0;
+    if (row >> id >> x >> y && id == node) return y;
+  }
+  return std::nan("");
+}
+
+// Two analyses in turn, the second on the renewed model: the first one's interface moves
+// face 2 back after its step; the second one's, without the reset, leaves face 2 lifted,
+// whatever the model before it recorded.
+TEST_F(EngineRun, ARenewedModelKeepsNoneOfTheFormerModelsInterfaceResets) {
+  ZKModuleStateData::load_zelto_dll("ZKTestElements", "", 1, 0);
+  for (int reset : {1, 0}) {
+    SCOPED_TRACE("reset " + std::to_string(reset));
+    run(lifted_interface(reset));
+    const std::string& out = app.get_output_document()->get_text();
+    ASSERT_EQ(app.get_error_document()->get_text().find("rror"), std::string::npos)
+        << app.get_error_document()->get_text();
+    for (int n = 3; n <= 4; ++n) EXPECT_NEAR(printed_y_displacement(out, n), reset != 0 ? 0.0 : 0.1, 1e-9) << out;
+  }
+}
+
+// Analyses in turn that each load the test elements' library by their DLL command: the
+// renewed model loads it again and runs (its second face lifted by 0.1 both times).
+TEST_F(EngineRun, EveryAnalysisLoadsItsLibrariesAgain) {
+  for (int run_number = 1; run_number <= 2; ++run_number) {
+    SCOPED_TRACE("analysis " + std::to_string(run_number));
+    run("DLL TYPE \"ZKTestElements\" LOAD\n" + lifted_interface(0));
+    const std::string& msg = app.get_message_document()->get_text();
+    EXPECT_EQ(msg.find("Exc"), std::string::npos) << msg;
+    const std::string& out = app.get_output_document()->get_text();
+    for (int n = 3; n <= 4; ++n) EXPECT_NEAR(printed_y_displacement(out, n), 0.1, 1e-9) << out;
+  }
 }
 
 TEST_F(EngineRun, OpeningAProjectRenewsWithoutRunning) {

@@ -13,6 +13,7 @@
 #include "MFC/ZKModuleStateData.h"
 #include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKMaterial/ZKIdealisationParams.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -55,6 +56,11 @@ class RingGapMass : public zk_test::EngineModelTest<ZKStructures> {
   }
   // The delivered mass of the one element of the model: (r, z) of nodes 1 ... n.
   RM mass(const char* type, const std::vector<std::pair<double, double>>& xy) {
+    read(type, xy);
+    return delivered_mass();
+  }
+  // The model of one element of the type on nodes 1 ... n at (r, z).
+  void read(const char* type, const std::vector<std::pair<double, double>>& xy) {
     std::string text = "TASK SPACE AXISYMMETRIC\nJOINT COORDINATES";
     for (size_t n = 0; n < xy.size(); ++n)
       text += " " + std::to_string(n + 1) + " " + std::to_string(xy[n].first) + " " + std::to_string(xy[n].second);
@@ -65,8 +71,11 @@ class RingGapMass : public zk_test::EngineModelTest<ZKStructures> {
     for (size_t n = 0; n < xy.size(); ++n) text += " " + std::to_string(n + 1);
     text += "\n";
     input.set(text);
-    const zk_test::Raised read = zk_test::raised_by([&] { model->process_zelto_format(); });
-    EXPECT_LT(read.number, 0) << read.text;
+    const zk_test::Raised outcome = zk_test::raised_by([&] { model->process_zelto_format(); });
+    EXPECT_LT(outcome.number, 0) << outcome.text;
+  }
+  // The group pass's mass of element 1.
+  RM delivered_mass() {
     const zk_test::Raised computed = zk_test::raised_by([&] {
       ZKElementGroup& group = model->element_groups(1);
       ZKElementType* t = group.get_element_type(model.get());
@@ -77,8 +86,7 @@ class RingGapMass : public zk_test::EngineModelTest<ZKStructures> {
     });
     EXPECT_LT(computed.number, 0) << computed.text;
     ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
-    AB_UM<int, int>* indices = nullptr;
-    get_object_ptr(heap, 1, indices);
+    AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
     RMO* M = nullptr;
     if (indices != nullptr) get_object_ptr(heap, (*indices)(2), M);
     if (M == nullptr) {
@@ -124,6 +132,33 @@ TEST_F(RingGapMass, TotalIsRhoTimesTheRingAreaOfTheMidLine) {
         EXPECT_NEAR(M(i, j), M(j, i), 1e-12) << i << "," << j;
         if ((i + j) % 2 == 1) EXPECT_NEAR(M(i, j), 0.0, 1e-12) << i << "," << j;
       }
+  }
+}
+
+// Two models in turn, as a program that analyses one after another: each first draws its
+// integration points (their scratch comes first in the thread's heap), then its group
+// pass delivers the mass. The mid-line runs from (1, 0) to r0 + 2 at z = 1; the four-node
+// gap's one point is the mid-line's middle (r0 + 1, 1/2), its mass totals rho 2 pi r L.
+TEST_F(RingGapMass, TwoModelsInTurnEachDrawThenDeliverTheirOwnMass) {
+  for (double r0 : {1.0, 4.0}) {
+    SCOPED_TRACE("mid-line from r " + std::to_string(r0));
+    new_model();
+    const double r1 = r0 + 2.0;
+    read("ZKIsoGap4_ASym", {{r0, 0}, {r1, 1}, {r1, 1}, {r0, 0}});
+    RM nodal(2, 4), points(2, 1);
+    for (int a = 1; a <= 4; ++a) {
+      const ZKNode& node = model->nodes(a);
+      for (int c = 1; c <= 2; ++c) nodal(c, a) = node.coords(c);
+    }
+    const zk_test::Raised drawn =
+        zk_test::raised_by([&] { zk_model_access::calculate_integ_point_coords(model.get(), 1, 1, nodal, points); });
+    ASSERT_LT(drawn.number, 0) << drawn.text;
+    EXPECT_NEAR(points(1, 1), r0 + 1.0, 1e-12);
+    EXPECT_NEAR(points(2, 1), 0.5, 1e-12);
+    const RM M = delivered_mass();
+    ASSERT_EQ(M.rows(), 8);
+    const double area = 2 * kPi * (r0 + 1.0) * std::sqrt(5.0);
+    for (int d = 1; d <= 2; ++d) EXPECT_NEAR(direction_total(M, d), kRho * area, 1e-9 * area) << d;
   }
 }
 

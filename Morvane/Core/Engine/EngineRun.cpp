@@ -134,6 +134,7 @@ void CDorsellApp::release_engine_model() {
     FE_Model_Ptr.set(engine_model.get());
     engine_model.reset();
     FE_Model_Ptr.set(nullptr);
+    ZKFEModel::clean_fe_models_ptrs(0, nullptr);
   }
   if (zk_progress_message_sender() == &send_progress_message) zk_progress_message_sender() = nullptr;
 }
@@ -222,6 +223,10 @@ void CDorsellApp::renew_engine_model(int no_run) {
     FE_Model_Ptr.set(engine_model.get());
     engine_model.reset();
     FE_Model_Ptr.set(nullptr);
+    // The engine's module list (the libraries and models the run's DLL and MODULE
+    // commands added) goes with the run, as at the end of a console job: the next run
+    // loads them again.
+    ZKFEModel::clean_fe_models_ptrs(0, nullptr);
     bool made = run_reported(
         [&] {
           ZKObject* object = ZKObject::create_object_of_kind(record, ZKFEModel::GetThisClass());

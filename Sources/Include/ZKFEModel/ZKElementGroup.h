@@ -148,12 +148,18 @@ class ZKElementGroup : public ZKObject {
   // The container selected by entry 258 of the thread's integer heap (thread < 1: the
   // calling thread).
   static ZKThreadContainer<ZKGroupTmpHeap>& get_threads_group_tmp_heap(int thread = 0);
-  // Finds or creates the calling thread's group objects in the selected container.
+  // Finds or creates the calling thread's group objects in the selected container; their
+  // indices always end at position 1, where the element code reads them.
   static void set_ZKElementGroup();
+  // The indices at position 1 of the heap, null when something else sits there.
+  static AB_UM<int, int>* get_group_tmp_heap_indices(ZKGroupTmpHeap& heap);
   static AB_UM<int, int>* get_number_of_element_dofs_heap(ZKGroupTmpHeap& heap);
   // Gives each of the three containers at least one heap per thread (outside parallel
   // regions; growing empties the heaps).
   static void prepare_threads_group_tmp_heaps(int threads);
+  // Empties every thread's heap of the three containers (a released model leaves none of
+  // its scratch to the next one); the thread counts stay.
+  static void release_threads_group_tmp_heaps();
 
   // ---- element sizes ----
   // The largest squared bounding-box diagonal of an element of the groups (null or empty:

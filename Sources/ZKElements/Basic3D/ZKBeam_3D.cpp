@@ -88,8 +88,7 @@ T* find_element_record(ZKElement* element, const char* name) {
 // The group's element arrays of the calling thread (stiffness, mass, forces).
 template <class T>
 T& group_array(ZKGroupTmpHeap& heap, int which) {
-  AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
+  AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
   if (indices == nullptr) throw_zk(ZKAllocExc, 401);
   T* object = nullptr;
   get_object_ptr(heap, (*indices)(which), object);

@@ -55,8 +55,7 @@ T* existing_scratch(ZKGroupTmpHeap& heap, int32_t hint, const char* name) {
 // The group's element result of the calling thread: 1 stiffness, 2 mass, 3 forces.
 template <class T>
 T& group_result(ZKGroupTmpHeap& heap, int which) {
-  AB_UM<int, int>* indices = nullptr;
-  get_object_ptr(heap, 1, indices);
+  AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
   if (indices == nullptr) throw_zk(ZKAllocExc, 401);
   T* object = nullptr;
   get_object_ptr(heap, (*indices)(which), object);
