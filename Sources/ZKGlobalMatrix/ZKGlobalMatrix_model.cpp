@@ -27,25 +27,31 @@ constexpr double TINY = 2.2250738585072014e-303;
 // Slots of the scratch objects in "GroupTmpHeapIndices".
 enum { STIFFNESS = 1, MASS = 2, FORCES = 3, DOFS_MAP = 4, SLAVE_MAP = 5, COUNTERS = 6 };
 
-AB_UM<int, int>& scratch_indices() {
-  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-  AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
-  if (indices == nullptr) {
-    ZKElementGroup::set_ZKElementGroup();
-    indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
+// The calling thread's element scratch: its heap and slot table are found once for all
+// the objects a call takes from it.
+class Scratch {
+ public:
+  Scratch()
+      : heap_(ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1)) {
+    indices_ = ZKElementGroup::get_group_tmp_heap_indices(heap_);
+    if (indices_ == nullptr) {
+      ZKElementGroup::set_ZKElementGroup();
+      indices_ = ZKElementGroup::get_group_tmp_heap_indices(heap_);
+    }
+    if (indices_ == nullptr) throw_zk(ZKAllocExc, 401);
   }
-  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
-  return *indices;
-}
+  template <class T>
+  T& get(int slot) {
+    T* object = nullptr;
+    get_object_ptr(heap_, (*indices_)(slot), object);
+    if (object == nullptr) throw_zk(ZKAllocExc, 401);
+    return *object;
+  }
 
-template <class T>
-T& scratch(int slot) {
-  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
-  T* object = nullptr;
-  get_object_ptr(heap, scratch_indices()(slot), object);
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
-  return *object;
-}
+ private:
+  ZKGroupTmpHeap& heap_;
+  AB_UM<int, int>* indices_ = nullptr;
+};
 
 ZKElementType* type_of(ZKFEModel* model, ZKElementGroup& group, ZKElementType* type) {
   if (type == nullptr) type = group.get_element_type(model);
@@ -220,7 +226,8 @@ void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_in
   const ZKElement& element = group.elements(element_index);
   ZKElementType* own = type_of(model, group, nullptr);
   if (type == nullptr) type = own;
-  AB_UM<int, int>& counters = scratch<AB_UM<int, int>>(COUNTERS);
+  Scratch scratch;
+  AB_UM<int, int>& counters = scratch.get<AB_UM<int, int>>(COUNTERS);
   counters.SetSize(4, -1);
   for (int k = 1; k <= 4; ++k) counters(k) = 0;
   const int count = node_count(type, element);
@@ -233,11 +240,11 @@ void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_in
     counters(4) += number_of_set_bits(full);
   }
   const int n = counters(3);
-  scratch<RMO>(STIFFNESS).resize_copy(n, n);
-  scratch<RMO>(MASS).resize_copy(n, n);
-  scratch<RCVO>(FORCES).resize_copy(n);
-  AB_UM<int, int>& map = scratch<AB_UM<int, int>>(DOFS_MAP);
-  AB_UM<int, int>& slaves = scratch<AB_UM<int, int>>(SLAVE_MAP);
+  scratch.get<RMO>(STIFFNESS).resize_copy(n, n);
+  scratch.get<RMO>(MASS).resize_copy(n, n);
+  scratch.get<RCVO>(FORCES).resize_copy(n);
+  AB_UM<int, int>& map = scratch.get<AB_UM<int, int>>(DOFS_MAP);
+  AB_UM<int, int>& slaves = scratch.get<AB_UM<int, int>>(SLAVE_MAP);
   map.SetSize(counters(1), -1);
   slaves.SetSize(counters(1), -1);
   const ZKLhsBCArrayView records(model->supports);
@@ -276,12 +283,13 @@ void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_in
 void ZKGlobalMatrix::add_element_matrix(int group_index, int element_index, ZKGlobalVector& u, ZKGlobalVector& f) {
   ZKFEModel* model = zk_current_fe_model();
   ZKElementGroup& group = model->element_groups(group_index);
-  RMO& K = scratch<RMO>(STIFFNESS);
+  Scratch scratch;
+  RMO& K = scratch.get<RMO>(STIFFNESS);
   const double c = contribution(model, group, group.elements(element_index));
   if (c == 0.0) return;
   if (c != 1.0) K *= c;
-  AB_UM<int, int>& map = scratch<AB_UM<int, int>>(DOFS_MAP);
-  AB_UM<int, int>& slaves = scratch<AB_UM<int, int>>(SLAVE_MAP);
+  AB_UM<int, int>& map = scratch.get<AB_UM<int, int>>(DOFS_MAP);
+  AB_UM<int, int>& slaves = scratch.get<AB_UM<int, int>>(SLAVE_MAP);
   ZKNodeArrayDofNumbers nodes(model->nodes);
   ::add_element_matrix(*this, nodes, ZKLhsBCArrayView(model->supports), map.GetData(), slaves.GetData(),
                        map.GetSize(), K, u, f.get_total_number_of_dofs() > 0 ? &f : nullptr);
@@ -293,7 +301,7 @@ void ZKGlobalVector::add_element_vector(int group_index, int element_index, RCV&
   const double c = contribution(model, group, group.elements(element_index));
   if (c == 0.0) return;
   if (c != 1.0) v *= c;
-  AB_UM<int, int>& map = scratch<AB_UM<int, int>>(DOFS_MAP);
+  AB_UM<int, int>& map = Scratch().get<AB_UM<int, int>>(DOFS_MAP);
   ::add_element_vector(*this, map.GetData(), map.GetSize(), v);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <regex>
+#include <string>
 #include <strings.h>
 
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -17,6 +18,24 @@ unsigned int known_location(const char* location_name, int thread) {
                                                   location_name != nullptr ? location_name : "", thread);
   if (t < 1) throw_zk(ZKException, 303, "loc_type > 0");
   return static_cast<unsigned int>(t);
+}
+
+// The callers walk the register match by match with one pattern: it is compiled once
+// per thread, not for every match.
+const std::regex& compiled_pattern(const char* pattern) {
+  thread_local std::string last;
+  thread_local std::regex re;
+  thread_local bool ready = false;
+  if (ready && last == pattern) return re;
+  ready = false;
+  try {
+    re = std::regex(pattern, std::regex::ECMAScript);
+  } catch (const std::regex_error&) {
+    throw_zk(ZKException, 303, "regular expression");
+  }
+  last = pattern;
+  ready = true;
+  return re;
 }
 
 }  // namespace
@@ -40,12 +59,7 @@ int ZKOutputRegister::find_regex_data_attr(const char* pattern, const char* loca
 }
 
 int ZKOutputRegister::find_regex_data_attr(const char* pattern, unsigned int loc_type, int after, int hint) const {
-  std::regex re;
-  try {
-    re = std::regex(pattern != nullptr ? pattern : "", std::regex::ECMAScript);
-  } catch (const std::regex_error&) {
-    throw_zk(ZKException, 303, "regular expression");
-  }
+  const std::regex& re = compiled_pattern(pattern != nullptr ? pattern : "");
   auto matches = [&](int i) {
     const ZKDataAttr* a = data_attr(i);
     if (a == nullptr || static_cast<unsigned int>(a->get_loc_type()) != loc_type) return false;

@@ -254,6 +254,32 @@ TEST_F(OutputRegisterTest, PatternsAreSearchedInTheNotes) {
   EXPECT_EQ(all, (std::vector<int>{s, s + 1, d}));
 }
 
+// The compiled pattern is kept between calls: walks with two patterns taking turns, and a
+// bad pattern between them, each still answer for their own pattern.
+TEST_F(OutputRegisterTest, PatternsTakingTurnsAndABadOneAnswerEachForItsOwn) {
+  const int s = add(item("STRESS", "NODES", 0, 3));  // s + 1: PRINCIPAL_STRESS
+  const int d = add(item("DISPLACEMENTS", "NODES", 0, 2));
+  const unsigned int t = loc("NODES");
+  std::vector<int> stresses, displacements;
+  for (int i = 0, j = 0;;) {
+    if (i >= 0) i = reg.find_regex_data_attr("STRESS", t, i, -1);
+    if (j >= 0) j = reg.find_regex_data_attr("^DISP", t, j, -1);
+    if (i > 0) stresses.push_back(i);
+    if (j > 0) displacements.push_back(j);
+    if (i < 0 && j < 0) break;
+  }
+  EXPECT_EQ(stresses, (std::vector<int>{s, s + 1}));
+  EXPECT_EQ(displacements, (std::vector<int>{d}));
+
+  EXPECT_EQ(reg.find_regex_data_attr("^DISP", t, 0, -1), d);
+  const Raised bad = raised_by([&] { reg.find_regex_data_attr("(DISP", t, 0, -1); });
+  EXPECT_EQ(bad.number, 303);
+  EXPECT_NE(bad.text.find("regular expression"), std::string::npos) << bad.text;
+  // The bad pattern raises again, and the one before it does not answer for the next.
+  EXPECT_EQ(raised_by([&] { reg.find_regex_data_attr("(DISP", t, 0, -1); }).number, 303);
+  EXPECT_EQ(reg.find_regex_data_attr("STRESS$", t, 0, -1), s);
+}
+
 TEST_F(OutputRegisterTest, SelectionListsAreFoundByPrefixWithoutCase) {
   const int a = add(item("SELECTION_IDS_walls", "OUTPUT_DATA", 0, 1));
   add(item("SELECTION_RVALS_x", "OUTPUT_DATA", 0, 1));

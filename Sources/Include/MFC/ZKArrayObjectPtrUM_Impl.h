@@ -109,6 +109,11 @@ class AOp_UM : public AO_UM<TYPE, ARG_TYPE> {
     if (length > 0)
       return search_c(start, end, guess,
                       [=](const TYPE& e) { return std::strncmp(e.data_note(), text, std::size_t(length)) == 0; });
+    // A warm hint costs one comparison, without hashing the text.
+    if (0 <= guess && guess < this->m_nSize && (start < 0 || start <= guess) && (end < 0 || guess <= end)) {
+      const TYPE& e = this->m_pData[guess];
+      if (static_cast<object_type*>(e) != nullptr && std::strcmp(e.data_note(), text) == 0) return guess;
+    }
     const int32_t hash = zk_note_hash(text);
     return search_c(start, end, guess, [=](const TYPE& e) {
       return e.get_hash_note() == hash && std::strcmp(e.data_note(), text) == 0;
