@@ -1,0 +1,162 @@
+// The quality report of real meshing runs through the console host: a mapped square
+// patch whose prescribed counts hold and whose square grid is of quality 1, and a box
+// region meshed into tetrahedra whose printed classes, means and worst quality match the
+// qualities computed here from the output mesh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace {
+
+using zk_console_test::ConsoleJobTest;
+using zk_console_test::node_table;
+using zk_console_test::request_table;
+
+class VmeshQualityConsoleTest : public ConsoleJobTest {};
+
+// The report's lines from its first heading up to the line before "Real time consumed".
+std::string report(const std::string& msg) {
+  const size_t from = msg.find("Quality of ");
+  if (from == std::string::npos) return {};
+  const size_t to = msg.find("Real time consumed", from);
+  return msg.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+std::string line(const char* format, double value) {
+  char text[80];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// A unit square patch mapped with n edges on every side: n x n squares of quality 1, the
+// counts kept as given.
+TEST_F(VmeshQualityConsoleTest, MappedSquarePatchKeepsItsCountsAndReportsQualityOne) {
+  for (int n : {2, 3}) {
+    SCOPED_TRACE(n);
+    const std::string count = " COUNT " + std::to_string(n) + "\n";
+    const std::string text =
+        "TASK DIMENSION 2\n"
+        "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+        "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+        "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "VMESH_GENERATE \"-q 1\"\n"
+        "VERTEX 1 XYZ 0 0\nVERTEX 2 XYZ 1 0\nVERTEX 3 XYZ 1 1\nVERTEX 4 XYZ 0 1\n"
+        "CURVE 1 VERTEX 1 2" + count + "CURVE 2 VERTEX 2 3" + count + "CURVE 3 VERTEX 3 4" + count +
+        "CURVE 4 VERTEX 4 1" + count +
+        "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 QUAD MAP YES ELEMGROUP 1 1\n"
+        "vmesh_end\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+    const std::string msg = job_file("job.msg"), err = job_file("job.err");
+    EXPECT_EQ(err.find("Prescribed number of edges"), std::string::npos) << err;
+    char quads[80];
+    std::snprintf(quads, sizeof quads, "Number of quads:    %8d (FE)", n * n);
+    EXPECT_NE(msg.find(quads), std::string::npos) << msg;
+    // Only the structured quadrilaterals hold elements: one quality block, nothing else.
+    EXPECT_EQ(report(msg), "Quality of structured quadrilaterals:\n" + line(" %9.0f : (1.000 - 0.600) 100.00 %%\n", n * n) +
+                               "         0 : (0.600 - 0.400)   0.00 %\n"
+                               "         0 : (0.400 - 0.000)   0.00 %\n"
+                               "   1.00000 : arithmetic mean quality\n"
+                               "   1.00000 : harmonic mean quality\n"
+                               "   1.00000 : worst quality\n"
+                               "\n")
+        << msg;
+  }
+}
+
+using Point = std::array<double, 3>;
+
+// The shape quality of a tetrahedron: 2.417782347 V / A^1.5 with A the root mean square
+// of its face areas, 1 for the regular tetrahedron.
+double tetra_quality(const Point (&p)[4]) {
+  auto sub = [](const Point& a, const Point& b) { return Point{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+  auto cross = [](const Point& a, const Point& b) {
+    return Point{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  auto dot = [](const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const double V = std::fabs(dot(cross(sub(p[1], p[0]), sub(p[2], p[0])), sub(p[3], p[0]))) / 6.0;
+  const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+  double squares = 0.0;
+  for (const auto& f : faces) {
+    const Point n = cross(sub(p[f[1]], p[f[0]]), sub(p[f[2]], p[f[0]]));
+    squares += dot(n, n) / 4.0;
+  }
+  const double rms = std::sqrt(squares / 4.0);
+  return 2.417782347 * V / (std::sqrt(rms) * rms);
+}
+
+// The unit box meshed into tetrahedra at size 0.5: the report's classes (0.866, 0.707),
+// arithmetic and harmonic means and worst quality are those of the output elements.
+TEST_F(VmeshQualityConsoleTest, TetrahedralBoxReportsTheQualitiesOfItsElements) {
+  std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"tetras\" TYPE \"ZKIsoTetra<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"-q 1\"\n"
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+      "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+      "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+      "SURFACE 1 CURVE 1 4 3 2 OUTPUT NO\nSURFACE 2 CURVE 5 8 7 6 OUTPUT NO\nSURFACE 3 CURVE 1 9 5 10 OUTPUT NO\n"
+      "SURFACE 4 CURVE 3 12 7 11 OUTPUT NO\nSURFACE 5 CURVE 4 9 8 12 OUTPUT NO\n"
+      "SURFACE 6 CURVE 2 10 6 11 OUTPUT NO\n"
+      "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE 0.5 ELEMGROUP 1 1 1 1\n"
+      "vmesh_end\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+      "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
+  ASSERT_EQ(run_wide(text), 0) << output << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  const auto elements = request_table(out, "ELEMENT_INCIDENCES", 2, 8);
+  ASSERT_GT(elements.size(), 12u) << out;
+  long good = 0, fair = 0, poor = 0;
+  double sum = 0.0, reciprocal = 0.0, worst = 1.0;
+  for (const auto& [key, row] : elements) {
+    ASSERT_EQ(row.size(), 8u) << "element " << key[1];
+    Point p[4];
+    for (int k = 0; k < 4; ++k) {
+      const int n = static_cast<int>(std::lround(row[4 + k]));
+      ASSERT_EQ(xyz.count(n), 1u) << "node " << n;
+      p[k] = {xyz.at(n)[0], xyz.at(n)[1], xyz.at(n)[2]};
+    }
+    const double q = tetra_quality(p);
+    ASSERT_GT(q, 0.0);
+    (q >= 0.866 ? good : q < 0.707 ? poor : fair) += 1;
+    sum += q, reciprocal += 1.0 / q, worst = std::min(worst, q);
+  }
+  const double n = static_cast<double>(elements.size());
+  // The box's tetrahedra are fair to good: the worst is far from degenerate and far from 1.
+  EXPECT_GT(worst, 0.3);
+  EXPECT_LT(worst, 0.9);
+  std::string want = "Quality of unstructured tetrahedra:\n" +
+                     line(" %9.0f : (1.000 - 0.866)", static_cast<double>(good)) +
+                     line(" %6.2f %%\n", 100.0 * good / n) + line(" %9.0f : (0.866 - 0.707)", static_cast<double>(fair)) +
+                     line(" %6.2f %%\n", 100.0 * fair / n) + line(" %9.0f : (0.707 - 0.000)", static_cast<double>(poor)) +
+                     line(" %6.2f %%\n", 100.0 * poor / n) + line(" %9.5f : arithmetic mean quality\n", sum / n) +
+                     line(" %9.5f : harmonic mean quality\n", n / reciprocal) + line(" %9.5f : worst quality", worst);
+  const std::string got = report(msg);
+  // The worst element's id follows when it is poor; the id is the mesher's own.
+  EXPECT_EQ(got.substr(0, want.size()), want) << msg;
+  EXPECT_EQ(got.find("Quality of", 1), std::string::npos) << "only the tetrahedra hold elements\n" << got;
+  const std::string tail = got.substr(std::min(want.size(), got.size()));
+  if (poor > 0) {
+    int id = 0;
+    EXPECT_EQ(std::sscanf(tail.c_str(), " (%d)", &id), 1) << got;
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(tail.substr(tail.find(')') + 1), "\n\n") << got;
+  } else {
+    EXPECT_EQ(tail, "\n\n") << got;
+  }
+}
+
+}  // namespace
