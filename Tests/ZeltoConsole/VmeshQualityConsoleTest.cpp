@@ -1,7 +1,7 @@
 // The quality report of real meshing runs through the console host: a mapped square
-// patch whose prescribed counts hold and whose square grid is of quality 1, and a box
-// region meshed into tetrahedra whose printed classes, means and worst quality match the
-// qualities computed here from the output mesh.
+// patch or shell whose prescribed counts hold and whose square grid is of quality 1, a
+// mapped box of cubes, and a box region meshed into tetrahedra whose printed classes,
+// means and worst quality match the qualities computed here from the output mesh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,25 +35,42 @@ std::string line(const char* format, double value) {
   return text;
 }
 
-// A unit square patch mapped with n edges on every side: n x n squares of quality 1, the
-// counts kept as given.
-TEST_F(VmeshQualityConsoleTest, MappedSquarePatchKeepsItsCountsAndReportsQualityOne) {
-  for (int n : {2, 3}) {
-    SCOPED_TRACE(n);
-    const std::string count = " COUNT " + std::to_string(n) + "\n";
-    const std::string text =
-        "TASK DIMENSION 2\n"
-        "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
-        "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
-        "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
-        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-        "VMESH_GENERATE \"-q 1\"\n"
-        "VERTEX 1 XYZ 0 0\nVERTEX 2 XYZ 1 0\nVERTEX 3 XYZ 1 1\nVERTEX 4 XYZ 0 1\n"
-        "CURVE 1 VERTEX 1 2" + count + "CURVE 2 VERTEX 2 3" + count + "CURVE 3 VERTEX 3 4" + count +
-        "CURVE 4 VERTEX 4 1" + count +
-        "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 QUAD MAP YES ELEMGROUP 1 1\n"
-        "vmesh_end\n";
-    ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+// The unit square with n edges on every side, meshed by the sheet lines given (their
+// boundary curves 1 2 -3 -4).
+std::string unit_square(int n, const char* element, const std::string& sheet) {
+  const std::string count = " COUNT " + std::to_string(n) + "\n";
+  return std::string(
+             "TASK DIMENSION 2\n"
+             "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+             "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"") +
+         element +
+         "\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+         "VMESH_GENERATE \"-q 1\"\n"
+         "VERTEX 1 XYZ 0 0\nVERTEX 2 XYZ 1 0\nVERTEX 3 XYZ 1 1\nVERTEX 4 XYZ 0 1\n"
+         "CURVE 1 VERTEX 1 2" + count + "CURVE 2 VERTEX 2 3" + count + "CURVE 3 VERTEX 4 3" + count +
+         "CURVE 4 VERTEX 1 4" + count + sheet + "vmesh_end\n";
+}
+
+const char* const kPatch = "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4";
+
+// A unit square patch, or shell on a virtual surface, mapped with n edges on every side:
+// n x n squares of quality 1, the counts kept as given.
+TEST_F(VmeshQualityConsoleTest, MappedSquareKeepsItsCountsAndReportsQualityOne) {
+  struct Case {
+    const char* what;
+    int n;
+    std::string sheet;
+  };
+  const Case cases[] = {
+      {"patch", 2, std::string(kPatch) + " QUAD MAP YES ELEMGROUP 1 1\n"},
+      {"finer patch", 3, std::string(kPatch) + " QUAD MAP YES ELEMGROUP 1 1\n"},
+      {"shell", 2, "SURFACE 1 CURVE 1 4 3 2 VIRTUAL\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 MAP YES ELEMGROUP 1 1\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int n = c.n;
+    ASSERT_EQ(run(unit_square(n, "ZKIsoQuad<xxxx>", c.sheet)), 0) << output << job_file("job.err");
     const std::string msg = job_file("job.msg"), err = job_file("job.err");
     EXPECT_EQ(err.find("Prescribed number of edges"), std::string::npos) << err;
     char quads[80];
@@ -69,6 +86,53 @@ TEST_F(VmeshQualityConsoleTest, MappedSquarePatchKeepsItsCountsAndReportsQuality
                                "\n")
         << msg;
   }
+}
+
+// Diagonals split the mapped squares into triangles: the patch is left out of the
+// evaluation with its warning, and the report prints nothing.
+TEST_F(VmeshQualityConsoleTest, MappedPatchSplitByDiagonalsIsSkippedWithItsWarning) {
+  ASSERT_EQ(run(unit_square(2, "ZKIsoTriangle<xxx>", std::string(kPatch) + " MAP YES DIAGONAL POSITIVE ELEMGROUP 1 1\n")), 0)
+      << output << job_file("job.err");
+  const std::string msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_NE(msg.find("Number of trias:           8 (FE)"), std::string::npos) << msg;
+  EXPECT_NE(err.find("Quality evaluation on patch 1 skipped"), std::string::npos) << err;
+  EXPECT_EQ(report(msg), "") << msg;
+}
+
+// The box [0, 2] x [0, 1] x [0, 1.5] mapped into 4 x 2 x 3 cubes of side 0.5: structured
+// hexahedra of quality 1, its mapped boundary (output off) not reported.
+TEST_F(VmeshQualityConsoleTest, MappedBoxOfCubesReportsStructuredHexahedraOfQualityOne) {
+  const std::string map = " MAP YES\n";
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"-q 1\"\n"
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nVERTEX 3 XYZ 2 1 0\nVERTEX 4 XYZ 0 1 0\n"
+      "VERTEX 5 XYZ 0 0 1.5\nVERTEX 6 XYZ 2 0 1.5\nVERTEX 7 XYZ 2 1 1.5\nVERTEX 8 XYZ 0 1 1.5\n"
+      "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+      "CURVE 9 VERTEX 1 5 COUNT 3\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+      "SURFACE 1 CURVE 1 4 3 2" + map + "SURFACE 2 CURVE 5 8 7 6" + map + "SURFACE 3 CURVE 1 9 5 10" + map +
+      "SURFACE 4 CURVE 3 12 7 11" + map + "SURFACE 5 CURVE 4 9 8 12" + map + "SURFACE 6 CURVE 2 10 6 11" + map +
+      "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 HEXA MAP YES ELEMGROUP 1 1 1 1\n"
+      "OUTPUT NO VERTEX 1 2 3 4 5 6 7 8 CURVE 1 2 3 4 5 6 7 8 9 10 11 12 SURFACE 1 2 3 4 5 6\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Number of hexas:          24 (FE)"), std::string::npos) << msg;
+  EXPECT_EQ(report(msg),
+            "Quality of structured hexahedra:\n"
+            "        24 : (1.000 - 0.600) 100.00 %\n"
+            "         0 : (0.600 - 0.400)   0.00 %\n"
+            "         0 : (0.400 - 0.000)   0.00 %\n"
+            "   1.00000 : arithmetic mean quality\n"
+            "   1.00000 : harmonic mean quality\n"
+            "   1.00000 : worst quality\n"
+            "\n")
+      << msg;
 }
 
 using Point = std::array<double, 3>;
