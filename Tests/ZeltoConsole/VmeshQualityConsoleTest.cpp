@@ -35,6 +35,19 @@ std::string line(const char* format, double value) {
   return text;
 }
 
+// The one block of a run whose n structured elements are all of quality 1 (classes at
+// 0.6 and 0.4, no worst element named).
+std::string structured_of_quality_one(const char* kind, int n) {
+  return std::string("Quality of structured ") + kind + ":\n" +
+         line(" %9.0f : (1.000 - 0.600) 100.00 %%\n", n) +
+         "         0 : (0.600 - 0.400)   0.00 %\n"
+         "         0 : (0.400 - 0.000)   0.00 %\n"
+         "   1.00000 : arithmetic mean quality\n"
+         "   1.00000 : harmonic mean quality\n"
+         "   1.00000 : worst quality\n"
+         "\n";
+}
+
 // The unit square with n edges on every side, meshed by the sheet lines given (their
 // boundary curves 1 2 -3 -4).
 std::string unit_square(int n, const char* element, const std::string& sheet) {
@@ -77,14 +90,7 @@ TEST_F(VmeshQualityConsoleTest, MappedSquareKeepsItsCountsAndReportsQualityOne) 
     std::snprintf(quads, sizeof quads, "Number of quads:    %8d (FE)", n * n);
     EXPECT_NE(msg.find(quads), std::string::npos) << msg;
     // Only the structured quadrilaterals hold elements: one quality block, nothing else.
-    EXPECT_EQ(report(msg), "Quality of structured quadrilaterals:\n" + line(" %9.0f : (1.000 - 0.600) 100.00 %%\n", n * n) +
-                               "         0 : (0.600 - 0.400)   0.00 %\n"
-                               "         0 : (0.400 - 0.000)   0.00 %\n"
-                               "   1.00000 : arithmetic mean quality\n"
-                               "   1.00000 : harmonic mean quality\n"
-                               "   1.00000 : worst quality\n"
-                               "\n")
-        << msg;
+    EXPECT_EQ(report(msg), structured_of_quality_one("quadrilaterals", n * n)) << msg;
   }
 }
 
@@ -123,16 +129,7 @@ TEST_F(VmeshQualityConsoleTest, MappedBoxOfCubesReportsStructuredHexahedraOfQual
   ASSERT_EQ(run(text), 0) << output << job_file("job.err");
   const std::string msg = job_file("job.msg");
   EXPECT_NE(msg.find("Number of hexas:          24 (FE)"), std::string::npos) << msg;
-  EXPECT_EQ(report(msg),
-            "Quality of structured hexahedra:\n"
-            "        24 : (1.000 - 0.600) 100.00 %\n"
-            "         0 : (0.600 - 0.400)   0.00 %\n"
-            "         0 : (0.400 - 0.000)   0.00 %\n"
-            "   1.00000 : arithmetic mean quality\n"
-            "   1.00000 : harmonic mean quality\n"
-            "   1.00000 : worst quality\n"
-            "\n")
-      << msg;
+  EXPECT_EQ(report(msg), structured_of_quality_one("hexahedra", 24)) << msg;
 }
 
 using Point = std::array<double, 3>;
