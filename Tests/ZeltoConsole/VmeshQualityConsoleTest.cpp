@@ -1,6 +1,6 @@
 // The quality report of real meshing runs through the console host: a mapped square
 // patch or shell whose prescribed counts hold and whose square grid is of quality 1, a
-// mapped box of cubes, and a box region meshed into tetrahedra whose printed classes,
+// mapped box of cubes, an extruded box of wedges, and a box region meshed into tetrahedra whose printed classes,
 // means and worst quality match the qualities computed here from the output mesh.
 #include <gtest/gtest.h>
 
@@ -130,6 +130,53 @@ TEST_F(VmeshQualityConsoleTest, MappedBoxOfCubesReportsStructuredHexahedraOfQual
   const std::string msg = job_file("job.msg");
   EXPECT_NE(msg.find("Number of hexas:          24 (FE)"), std::string::npos) << msg;
   EXPECT_EQ(report(msg), structured_of_quality_one("hexahedra", 24)) << msg;
+}
+
+// The unit box extruded from its triangulated base in three layers: every wedge is
+// measured into the semistructured category, the only block of the report.
+TEST_F(VmeshQualityConsoleTest, ExtrudedBoxReportsItsWedges) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"wedges\" TYPE \"ZKIsoWedge<xxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"-q 1\"\n"
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+      "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+      "CURVE 1 VERTEX 1 2 COUNT 2\nCURVE 2 VERTEX 2 3 COUNT 1\nCURVE 3 VERTEX 4 3 COUNT 2\n"
+      "CURVE 4 VERTEX 1 4 COUNT 1\nCURVE 5 VERTEX 5 6 COUNT 2\nCURVE 6 VERTEX 6 7 COUNT 1\n"
+      "CURVE 7 VERTEX 8 7 COUNT 2\nCURVE 8 VERTEX 5 8 COUNT 1\nCURVE 9 VERTEX 1 5 COUNT 3\n"
+      "CURVE 10 VERTEX 2 6 COUNT 3\nCURVE 11 VERTEX 3 7 COUNT 3\nCURVE 12 VERTEX 4 8 COUNT 3\n"
+      "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+      "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
+      "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 EXTRUDE ELEMGROUP 0 0 1 0\n"
+      "vmesh_end\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  long wedges = 0;
+  const size_t at = msg.find("Number of wedges:");
+  ASSERT_NE(at, std::string::npos) << msg;
+  ASSERT_EQ(std::sscanf(msg.c_str() + at, "Number of wedges: %ld", &wedges), 1);
+  const std::string got = report(msg);
+  ASSERT_EQ(got.rfind("Quality of semistructured wedges:\n", 0), 0u) << msg;
+  EXPECT_EQ(got.find("Quality of", 1), std::string::npos) << got;
+  // Three class lines (0.75, 0.5) that share out all the wedges, then the means and the
+  // worst quality in order within (0, 1].
+  long count[3] = {};
+  double mean = 0.0, harmonic = 0.0, worst = 0.0;
+  ASSERT_EQ(std::sscanf(got.c_str(),
+                        "Quality of semistructured wedges:\n %ld : (1.000 - 0.750) %*f %%\n %ld : (0.750 - 0.500) %*f "
+                        "%%\n %ld : (0.500 - 0.000) %*f %%\n %lf : arithmetic mean quality\n %lf : harmonic mean "
+                        "quality\n %lf : worst quality",
+                        &count[0], &count[1], &count[2], &mean, &harmonic, &worst),
+            6)
+      << got;
+  EXPECT_EQ(count[0] + count[1] + count[2], wedges);
+  EXPECT_GT(worst, 0.0);
+  EXPECT_LE(worst, harmonic);
+  EXPECT_LE(harmonic, mean);
+  EXPECT_LE(mean, 1.0);
 }
 
 using Point = std::array<double, 3>;
