@@ -232,8 +232,8 @@ int reciprocal_links(const std::vector<R*>& elems, int type) {
 // wedge per triangle pair in the interface's group. With neighbour elements the
 // interface's elements name those beside them across their lateral sides, as the
 // elements of the first patch name theirs: with F elements of C sides over the eight
-// boundary edges, C F - 8 links. The mapped patches take their two edges a side from
-// the size.
+// boundary edges, C F - 8 links. Both patches take their two edges a side from the size
+// (a prescribed count on the boundary of a free mesh would be withdrawn).
 TEST_F(VmeshInterfaceNodesTest, APatchInterfaceJoinsThePairedNodesByHexahedraOrWedges) {
   struct Case {
     const char* name;
@@ -241,7 +241,7 @@ TEST_F(VmeshInterfaceNodesTest, APatchInterfaceJoinsThePairedNodesByHexahedraOrW
     const char* mesh;
     int corners;  // of the patch elements: 4 mapped quads, 3 free triangles
   };
-  const Case cases[] = {{"mapped quadrilaterals", "SIZE 0.5", " QUAD MAP YES", 4}, {"triangles", "COUNT 2", "", 3}};
+  const Case cases[] = {{"mapped quadrilaterals", "SIZE 0.5", " QUAD MAP YES", 4}, {"triangles", "SIZE 0.5", "", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string text = square_patch(0, "0", c.curve, c.mesh) + square_patch(10, "1", c.curve, c.mesh) +

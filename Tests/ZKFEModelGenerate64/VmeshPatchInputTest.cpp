@@ -266,6 +266,18 @@ TEST_F(VmeshPatchInputTest, LinksToTheEntitiesItIsBuiltOn) {
   EXPECT_EQ(vmesh_get_curve_by_id(1)->bounded_patches, nullptr);
 }
 
+// The mesh of a patch decides the edges of the curves it is bounded by or holds fixed,
+// so that a prescribed count on them is kept only through an interval record; a hole
+// patch meshes nothing.
+TEST_F(VmeshPatchInputTest, CurvesOfAMeshedPatchAreSizeDriven) {
+  auto driven = [](int id) { return vmesh_get_curve_by_id(id)->size_driven; };
+  ASSERT_EQ(block(kSquare + "PATCH 7 " + kOutline + " FIXED CURVE 9", "-u 0.05").number, -1) << shown();
+  for (int c : {1, 2, 3, 4, 9}) EXPECT_EQ(driven(c), 1) << "curve " << c;
+  for (int c : {5, 6, 7, 8}) EXPECT_EQ(driven(c), 0) << "curve " << c;
+  ASSERT_EQ(block(kSquare + "PATCH 7 HOLE " + kOutline).number, -1) << shown();
+  for (int c : {1, 2, 3, 4}) EXPECT_EQ(driven(c), 0) << "curve " << c;
+}
+
 TEST_F(VmeshPatchInputTest, SubpatchOutlinesMergeIntoTheBoundary) {
   // A subpatch in the plane becomes a hole of its parent.
   ASSERT_EQ(block(kSquare + "PATCH 8 NORMAL 0 0 1 BOUNDARY CURVE 5 6 7 8\nPATCH 9 " + kOutline + " SUBPATCH 8")

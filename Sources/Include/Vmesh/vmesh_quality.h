@@ -82,8 +82,9 @@ struct vmesh_quality_entity_rec {
   int32_t iso_faces = 0, iso_quads = 0, iso_hexas = 0;
 };
 
-// The entities of the model in model order; the meshing step hands them over before
-// the calculation.
+// Entities that the next calculation reads in place of the model's surfaces, patches,
+// shells and regions (an empty list withdraws them); the calculation otherwise builds
+// the list from the model itself.
 void vmesh_set_quality_entities(std::vector<vmesh_quality_entity_rec> entities);
 
 // Clears and fills vmesh_quality_state from the report type of the settings; a zero

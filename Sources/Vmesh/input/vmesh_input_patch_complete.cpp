@@ -234,6 +234,11 @@ void resolve_claims(vmesh_patch_rec* p, vmesh_list_rec** list, bool left) {
         vmesh_add_item_to_head(&c->bounded_patches, p);
         vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
         if (top != nullptr && top != c) vmesh_add_item_to_head(&top->bounded_patches, p);
+        // The patch's mesh decides the edges of its boundary.
+        if (p->hole == 0) {
+          c->size_driven = 1;
+          if (top != nullptr) top->size_driven = 1;
+        }
       }
       at = &node->next;
       continue;
@@ -246,7 +251,10 @@ void resolve_claims(vmesh_patch_rec* p, vmesh_list_rec** list, bool left) {
     }
     node->next = p->fixed_curves;
     p->fixed_curves = node;
-    if (physical && p->hole == 0) vmesh_add_item_to_head(&c->inner_patches, p);
+    if (physical && p->hole == 0) {
+      vmesh_add_item_to_head(&c->inner_patches, p);
+      c->size_driven = 1;
+    }
   }
 }
 

@@ -156,6 +156,11 @@ void link_bounded(vmesh_shell_rec* h, vmesh_curve_rec* c) {
   vmesh_input_link(&c->bounded_shells, h);
   vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
   if (top != nullptr && top != c) vmesh_input_link(&top->bounded_shells, h);
+  // The shell's mesh decides the edges of its boundary.
+  if (h->hole == 0) {
+    c->size_driven = 1;
+    if (top != nullptr) top->size_driven = 1;
+  }
 }
 
 // One side list cleaned: cancelled curves go, curves on both sides become fixed curves.
@@ -176,7 +181,10 @@ void clean_side(vmesh_shell_rec* h, vmesh_list_rec** list, bool left) {
       if (physical) link_bounded(h, c);
     } else if (c->is_virtual == 0) {
       vmesh_add_item_to_head(&h->fixed_curves, c);
-      if (physical && h->hole == 0) vmesh_input_link(&c->inner_shells, h);
+      if (physical && h->hole == 0) {
+        vmesh_input_link(&c->inner_shells, h);
+        c->size_driven = 1;
+      }
     }
     c->side_mark_a = c->side_mark_b = 0;
   });

@@ -6,8 +6,14 @@
 #include <cstdio>
 #include <utility>
 
+#include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_quality.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 
 vmesh_quality_state_rec vmesh_quality_state;
@@ -33,7 +39,8 @@ struct valency_limits {
 };
 constexpr valency_limits kValency[VMESH_V_FAMILIES] = {{4, 7, 15}, {2, 5, 10}, {6, 16, 30}};
 
-std::vector<vmesh_quality_entity_rec> entities;
+// A list handed over in place of the model's entities, read by the next calculation only.
+std::vector<vmesh_quality_entity_rec> handed_entities;
 
 // The entity in hand: its accumulators and what its element functions need.
 struct entity_walk {
@@ -163,6 +170,12 @@ void vmesh_report_pyram(void* item) {
   auto* p = static_cast<vmesh_pyram_rec*>(item);
   if (p->id == 0) return;
   count_quality(vmesh_get_pyram_shape_quality(p, nullptr), p->id, 7128, 0, 0);
+}
+
+void vmesh_report_wedge(void* item) {
+  auto* w = static_cast<vmesh_wedge_rec*>(item);
+  if (w->id == 0) return;
+  count_quality(vmesh_get_wedge_quality(w), w->id, 7129, 0, 0);
 }
 
 void vmesh_report_hexa_extrude(void* item) {
@@ -378,7 +391,11 @@ void evaluate_region_elements(const vmesh_quality_entity_rec& r) {
   }
   if (!quality) return;
   if (r.extruded != 0) {
-    // Wedges go unmeasured: the wedge measure belongs to the extrusion, not built here.
+    if (r.wedge_count != 0) {
+      clear_walk(VMESH_Q_WEDGE, 0);
+      step_listing(r.wedges, vmesh_report_wedge);
+      fold_quality(r.wedge_count, r.wedge_count, "wedge");
+    }
     if (r.hexa_count != 0) {
       clear_walk(VMESH_Q_HEXA_EXTRUDE, 0);
       step_listing(r.hexas, vmesh_report_hexa_extrude);
@@ -415,6 +432,92 @@ void evaluate_region(const vmesh_quality_entity_rec& r) {
   }
 }
 
+// ---- the model's entities ----
+
+// The items of a listing that are still in the mesh (a deleted one keeps its place with
+// id zero), or those of them that pass the test.
+template <class T>
+int listed(const vmesh_pool_rec* p, bool (*test)(const T*) = nullptr) {
+  int n = 0;
+  for (int k = 1; p != nullptr && k <= p->count; ++k) {
+    auto* e = static_cast<const T*>(vmesh_get_pool_pointer_at(p, k));
+    if (e != nullptr && e->id != 0 && (test == nullptr || test(e))) ++n;
+  }
+  return n;
+}
+
+// Iso elements are those the iso meshing marked.
+template <class T>
+int marked(const vmesh_pool_rec* p) {
+  return listed<T>(p, [](const T* e) { return e->mark != 0; });
+}
+
+const double* constant_normal(const vmesh_surface_rec* s) {
+  return s != nullptr && s->planar != 0 ? s->plane_normal : nullptr;
+}
+const double* constant_normal(const vmesh_patch_rec* p) { return p->normal; }
+const double* constant_normal(const vmesh_shell_rec* h) {
+  return h->bg_surface != nullptr ? constant_normal(h->bg_surface->surface) : nullptr;
+}
+bool mirrored(const vmesh_surface_rec* s) { return s->mirror_surface != nullptr; }
+bool mirrored(const vmesh_patch_rec* p) { return p->mirror_patch != nullptr; }
+bool mirrored(const vmesh_shell_rec* h) { return h->mirror_shell != nullptr; }
+
+template <class E>
+vmesh_quality_entity_rec face_entity(const E* e, int kind) {
+  vmesh_quality_entity_rec q;
+  q.kind = kind;
+  q.id = e->id;
+  q.is_virtual = e->is_virtual, q.hole = e->hole, q.hidden = e->hidden;
+  q.output_elements = e->output_elems;
+  q.mirrored = mirrored(e) ? 1 : 0;
+  // A mapping request wins over a quad request, as in the meshing.
+  q.unstructured_quads = e->mapped != 0 ? 0 : e->quad, q.mapped = e->mapped;
+  q.normal = constant_normal(e);
+  q.nodes = e->node_listing, q.faces = e->face_listing, q.quads = e->quad_listing;
+  q.node_count = listed<vmesh_node_rec>(q.nodes), q.face_count = listed<vmesh_face_rec>(q.faces);
+  q.quad_count = listed<vmesh_quad_rec>(q.quads);
+  if (kind == VMESH_PATCH) {
+    q.iso_faces = marked<vmesh_face_rec>(q.faces);
+    q.iso_quads = marked<vmesh_quad_rec>(q.quads);
+  }
+  return q;
+}
+
+vmesh_quality_entity_rec region_entity(const vmesh_region_rec* r) {
+  vmesh_quality_entity_rec q;
+  q.kind = VMESH_REGION;
+  q.id = r->id;
+  q.is_virtual = r->is_virtual, q.hole = r->hole;
+  q.output_elements = r->output_elems;
+  // A hexahedron request goes with a mapping or an iso request; only the iso one makes
+  // iso hexahedra.
+  q.extruded = r->extrude, q.hexa_request = r->hexa != 0 && r->mapped == 0 ? 1 : 0, q.mapped = r->mapped;
+  q.nodes = r->node_listing(), q.tetras = r->tetra_listing(), q.pyrams = r->pyram_listing();
+  q.wedges = r->wedge_listing(), q.hexas = r->hexa_listing();
+  q.node_count = listed<vmesh_node_rec>(q.nodes), q.tetra_count = listed<vmesh_tetra_rec>(q.tetras);
+  q.pyram_count = listed<vmesh_pyram_rec>(q.pyrams), q.wedge_count = listed<vmesh_wedge_rec>(q.wedges);
+  q.hexa_count = listed<vmesh_hexa_rec>(q.hexas);
+  q.iso_hexas = marked<vmesh_hexa_rec>(q.hexas);
+  return q;
+}
+
+template <class E, class F>
+void collect(int registry_index, std::vector<vmesh_quality_entity_rec>& out, F make) {
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[registry_index]; l != nullptr; l = l->next)
+    if (auto* e = static_cast<const E*>(l->item); e != nullptr && e->id != 0) out.push_back(make(e));
+}
+
+// Surfaces, patches, shells and regions, each kind in the order of its model list.
+std::vector<vmesh_quality_entity_rec> model_entities() {
+  std::vector<vmesh_quality_entity_rec> out;
+  collect<vmesh_surface_rec>(VMESH_REG_SURFACE, out, [](auto* e) { return face_entity(e, VMESH_SURFACE); });
+  collect<vmesh_patch_rec>(VMESH_REG_PATCH, out, [](auto* e) { return face_entity(e, VMESH_PATCH); });
+  collect<vmesh_shell_rec>(VMESH_REG_SHELL, out, [](auto* e) { return face_entity(e, VMESH_SHELL); });
+  collect<vmesh_region_rec>(VMESH_REG_REGION, out, region_entity);
+  return out;
+}
+
 }  // namespace
 
 int vmesh_quality_bin(double q) {
@@ -423,9 +526,11 @@ int vmesh_quality_bin(double q) {
   return std::clamp(static_cast<int>(q * 19.99998), 0, VMESH_QUALITY_BINS - 1);
 }
 
-void vmesh_set_quality_entities(std::vector<vmesh_quality_entity_rec> list) { entities = std::move(list); }
+void vmesh_set_quality_entities(std::vector<vmesh_quality_entity_rec> list) { handed_entities = std::move(list); }
 
 int vmesh_calculate_quality() {
+  const std::vector<vmesh_quality_entity_rec> entities =
+      handed_entities.empty() ? model_entities() : std::exchange(handed_entities, {});
   vmesh_quality_state = vmesh_quality_state_rec{};
   vmesh_quality_state.type = vmesh_settings.o.quality;
   if (!bit(VMESH_QUALITY_NO_FACES))
