@@ -7,10 +7,10 @@
 // show the postponement at 270-degree corners, the broken-front and too-close messages,
 // the normal of singular edge nodes, the neighbour scan of a node with front count 2, the
 // elimination of a spike node, the shift of a triangle's node, the existing front
-// node that the neighbourhood search finds at a corner's ideal point and the third node
-// that leaves a triangle; the choice between triangle and quad is shown on hand-set
-// corners, and the quad front's own rules of the neighbourhood search on hand-built
-// searches.
+// node that the neighbourhood search finds at a corner's ideal point, the third node
+// and the fourth point on it that leave a triangle; the choice between triangle and
+// quad is shown on hand-set corners, and the quad front's own rules of the
+// neighbourhood search on hand-built searches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1017,6 +1017,46 @@ TEST(QuadFront, AThirdNodeOnTheOtherEndsBisectorLeavesATriangle) {
       EXPECT_TRUE(m.faces().empty());
       ASSERT_EQ(m.quads().size(), 1u);
       vmesh_quad_rec* q = m.quads().front();
+      EXPECT_EQ(q->node[2], X);
+      EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
+    }
+  }
+}
+
+// B's close neighbour X = (0.41, 0.25), joined to B by a front edge, is the quad's node
+// next to B; its fourth node would go to A's ideal point D = (0.25, 0.25), 0.16 from X.
+// That point counts as falling on X when 0.16 is below a sixteenth of S4, the octree size
+// at D (0.25) plus X's size: with X's size 2.2 (S4 / 16 = 0.153) the quad A, B, X, D is
+// made, with 2.45 (S4 / 16 = 0.169) the edge is closed by the triangle A, B, X.
+TEST(QuadFront, AFourthPointOnTheThirdNodeLeavesATriangle) {
+  for (const float size : {2.2f, 2.45f}) {
+    SCOPED_TRACE(size);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* X = interior_node_at(0.41, 0.25);
+    vmesh_node_rec* Y = interior_node_at(0.41, 0.75);
+    X->size = size;
+    front_edge(B, X);
+    front_edge(X, Y);
+    B->front_count = 3, X->front_count = 2, Y->front_count = 1;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    const double S4 = 0.25 + size;
+    if (0.16 * 0.16 < S4 * S4 / 256.0) {
+      EXPECT_TRUE(m.quads().empty());
+      ASSERT_EQ(m.faces().size(), 1u);
+      vmesh_face_rec* f = m.faces().front();
+      EXPECT_LT(f->id, 0);
+      EXPECT_TRUE(has_node(f->node, 3, A) && has_node(f->node, 3, B) && has_node(f->node, 3, X));
+      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], f);
+    } else {
+      EXPECT_TRUE(m.faces().empty());
+      ASSERT_EQ(m.quads().size(), 1u);
+      vmesh_quad_rec* q = m.quads().front();
+      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
       EXPECT_EQ(q->node[2], X);
       EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
       EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
