@@ -601,13 +601,17 @@ TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) 
 // ideal point of a corner, where a new node would come within 0.15 of it and no sound
 // quad could be made: the neighbourhood search finds X and the quad takes it. Above A
 // (both corners straight) X is sought on the bottom edge itself; above B, with A's
-// corner closed by its neighbour D = (0.25, 0.25), on the quad's diagonal from D to B.
+// corner closed by its neighbour D = (0.25, 0.25), on the quad's diagonal from D to B;
+// above B with both corners straight, on the diagonal from the node made above A, the
+// quad's node 3, sought first.
 TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
   const struct {
     const char* what;
     double x, y;  // X
     bool with_D;
-  } cases[] = {{"above A, on the bottom edge", 0.27, 0.23, false}, {"above B, on the diagonal", 0.48, 0.27, true}};
+  } cases[] = {{"above A, on the bottom edge", 0.27, 0.23, false},
+               {"above B, on the diagonal", 0.48, 0.27, true},
+               {"above B, on the diagonal from a new node 3", 0.48, 0.23, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     bottom_edge_front front;
@@ -632,8 +636,25 @@ TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
     EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
     EXPECT_EQ(q->node[0], A);
     EXPECT_EQ(q->node[1], B);
-    EXPECT_EQ(q->node[c.with_D ? 2 : 3], X);
+    const bool above_B = c.x > 0.375;
+    EXPECT_EQ(q->node[above_B ? 2 : 3], X);
     if (c.with_D) EXPECT_EQ(q->node[3], D);
+    if (above_B && !c.with_D) {
+      EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
+    }
+    // Only the quad's real edges are left at its nodes: one edge per pair of nodes, the
+    // edge counts those of the lists.
+    for (vmesh_node_rec* n : q->node) {
+      int listed = 0;
+      std::set<vmesh_node_rec*> others;
+      for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next, ++listed) {
+        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+        EXPECT_GT(e->id, 0);
+        EXPECT_TRUE(others.insert(e->node[0] == n ? e->node[1] : e->node[0]).second) << "a second edge";
+      }
+      EXPECT_EQ(n->num_edges, listed);
+    }
     double turn;
     EXPECT_GT(area_uv(q->node, 4, &turn), 0.0);
     EXPECT_GT(turn, 0.0);
