@@ -1011,6 +1011,18 @@ INSTANTIATE_TEST_SUITE_P(
                   with(ends(0.5, 0.3, 0.25), [](vmesh_quad_mode_rec& q) { q.h[0] = 0.6, q.h[1] = 0.1; }), 0},
         mode_case{"free node nearer node 2's edge", with(ends(0.3, 0.1, 0.5), [](vmesh_quad_mode_rec&) {}), 1}));
 
+// B's front neighbour X at (x, y) of the given size, joined to B and on to Y = (x, 0.75)
+// by front edges.
+vmesh_node_rec* neighbour_of_B(vmesh_node_rec* B, double x, double y, float size = 0.25f) {
+  vmesh_node_rec* X = interior_node_at(x, y);
+  vmesh_node_rec* Y = interior_node_at(x, 0.75);
+  X->size = size;
+  front_edge(B, X);
+  front_edge(X, Y);
+  B->front_count = 3, X->front_count = 2, Y->front_count = 1;
+  return X;
+}
+
 // B's front neighbour X, 0.4 from A, joined to B by a front edge (a close corner at B)
 // and leaning 8 or 20 degrees from A's bisector towards B. Off by 20 degrees the quad
 // A, B, X takes its fourth node at A's ideal point (0.25, 0.25); within 10 degrees of
@@ -1022,11 +1034,7 @@ TEST(QuadFront, AThirdNodeOnTheOtherEndsBisectorLeavesATriangle) {
     const front_model& m = front.m;
     vmesh_node_rec *A = front.A, *B = front.B;
     const double t = degrees * M_PI / 180.0;
-    vmesh_node_rec* X = interior_node_at(0.25 + 0.4 * std::sin(t), 0.4 * std::cos(t));
-    vmesh_node_rec* Y = interior_node_at(X->point[0], 0.75);
-    front_edge(B, X);
-    front_edge(X, Y);
-    B->front_count = 3, X->front_count = 2, Y->front_count = 1;
+    vmesh_node_rec* X = neighbour_of_B(B, 0.25 + 0.4 * std::sin(t), 0.4 * std::cos(t));
     vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
     const auto raised = step_from(bottom, A);
     EXPECT_EQ(raised.number, -1) << raised.text;
@@ -1056,12 +1064,7 @@ TEST(QuadFront, AFourthPointOnTheThirdNodeLeavesATriangle) {
     bottom_edge_front front;
     const front_model& m = front.m;
     vmesh_node_rec *A = front.A, *B = front.B;
-    vmesh_node_rec* X = interior_node_at(0.41, 0.25);
-    vmesh_node_rec* Y = interior_node_at(0.41, 0.75);
-    X->size = size;
-    front_edge(B, X);
-    front_edge(X, Y);
-    B->front_count = 3, X->front_count = 2, Y->front_count = 1;
+    vmesh_node_rec* X = neighbour_of_B(B, 0.41, 0.25, size);
     vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
     const auto raised = step_from(bottom, A);
     EXPECT_EQ(raised.number, -1) << raised.text;

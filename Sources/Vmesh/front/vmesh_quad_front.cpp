@@ -2,14 +2,16 @@
 // closed by a quad whose side nodes are the neighbours at close corners, or at the ideal
 // points the front nodes that the neighbourhood search finds there or new nodes, a
 // reflex quad split into two triangles, its too long top side split. The third node,
-// sought first, decides whether a quad fits and on which side it goes; where none fits,
-// or the quad would not be sound, the edge is closed by the triangular step instead, its node
-// shifted when it closed a corner through a spike of the front. An edge leaving a
+// sought first, decides whether a quad fits and on which side it goes; the fourth is
+// sought on the diagonal of the quad half made for it, so that the steps nested in that
+// search find the quad's area taken; where none fits, or the quad would not be sound,
+// the edge is closed by the triangular step instead, its node shifted when it closed a
+// corner through a spike of the front. An edge leaving a
 // 270-degree corner waits until the quad on the edge arriving there is made; a spike
 // beside the quad is merged into the element beyond it.
 #include <algorithm>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
@@ -1168,6 +1170,7 @@ void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
 
 void vmesh_clean_up_quad_discretization() {
   postponed.clear();
+  linked_diagonals.clear();
   vmesh_front.advance = nullptr;
   vmesh_front.quad = 0;
   vmesh_quad_front.recursion = 1;
