@@ -8,9 +8,10 @@
 // the normal of singular edge nodes, the neighbour scan of a node with front count 2, the
 // elimination of a spike node, the shift of a triangle's node, the existing front
 // node that the neighbourhood search finds at a corner's ideal point, the third node
-// and the fourth point on it that leave a triangle; the choice between triangle and
-// quad is shown on hand-set corners, and the quad front's own rules of the
-// neighbourhood search on hand-built searches.
+// and the fourth point on it that leave a triangle, the triangle on a new third node
+// that closes a short edge; the choice between triangle and quad is shown on hand-set
+// corners, and the quad front's own rules of the neighbourhood search on hand-built
+// searches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1041,7 +1042,23 @@ TEST(QuadFront, AThirdNodeOnTheOtherEndsBisectorLeavesATriangle) {
     if (degrees < 10.0) {
       EXPECT_TRUE(m.quads().empty());
       ASSERT_EQ(m.faces().size(), 1u);
-      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], m.faces().front());
+      vmesh_face_rec* f = m.faces().front();
+      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], f);
+      // The triangle A, B, X: B's front edge to X closed by it, a new front edge from A
+      // to X with the triangle on its right.
+      EXPECT_LT(f->id, 0);
+      EXPECT_EQ(f->node[0], A);
+      EXPECT_EQ(f->node[1], B);
+      EXPECT_EQ(f->node[2], X);
+      const vmesh_edge_rec* BX = vmesh_find_edge(B, X);
+      ASSERT_NE(BX, nullptr);
+      EXPECT_EQ(BX->open_sides, 0);
+      const vmesh_edge_rec* AX = vmesh_find_edge(A, X);
+      ASSERT_NE(AX, nullptr);
+      EXPECT_EQ(AX->node[0], A);
+      EXPECT_EQ(AX->sides->elem[1], f);
+      EXPECT_EQ(AX->open_sides, 1);
+      EXPECT_EQ(vmesh_get_front_count(X), 2);
     } else {
       EXPECT_TRUE(m.faces().empty());
       ASSERT_EQ(m.quads().size(), 1u);
@@ -1086,6 +1103,40 @@ TEST(QuadFront, AFourthPointOnTheThirdNodeLeavesATriangle) {
       EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
     }
   }
+}
+
+// An interior front edge from A = (0.3, 0.3) to B = (0.4, 0.3), a tenth long, with no
+// front neighbours: the node 3 made at A's ideal point (0.3, 0.55), a size 0.25 up, leaves
+// no room for a quad's top side (0.1 / 0.25 below 0.75), and the triangle A, B, node 3
+// closes the edge, node 3 on the new front edges from A and to B.
+TEST(QuadFront, AShortInteriorEdgeIsClosedByTheTriangleOnItsNewNode3) {
+  front_model m{shape::square, 0.25};
+  start_front();
+  vmesh_node_rec* A = interior_node_at(0.3, 0.3);
+  vmesh_node_rec* B = interior_node_at(0.4, 0.3);
+  vmesh_edge_rec* AB = front_edge(A, B);
+  A->front_count = 1, B->front_count = 1;
+  const auto raised = step_from(AB, A);
+  EXPECT_EQ(raised.number, -1) << raised.text;
+  EXPECT_TRUE(m.quads().empty());
+  ASSERT_EQ(m.faces().size(), 1u);
+  vmesh_face_rec* f = m.faces().front();
+  EXPECT_LT(f->id, 0);
+  EXPECT_EQ(AB->sides->elem[0], f);
+  EXPECT_EQ(AB->open_sides, 0);
+  EXPECT_EQ(f->node[0], A);
+  EXPECT_EQ(f->node[1], B);
+  vmesh_node_rec* N = f->node[2];
+  EXPECT_NEAR(N->point[0], 0.3, 1e-9);
+  EXPECT_NEAR(N->point[1], 0.55, 1e-9);
+  for (const auto& [from, to] : {std::pair{A, N}, std::pair{N, B}}) {
+    const vmesh_edge_rec* e = vmesh_find_edge(from, to);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->node[0], from);
+    EXPECT_EQ(e->sides->elem[1], f);
+    EXPECT_EQ(e->open_sides, 1);
+  }
+  EXPECT_EQ(vmesh_get_front_count(N), 2);
 }
 
 }  // namespace

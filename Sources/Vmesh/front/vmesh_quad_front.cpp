@@ -4,9 +4,10 @@
 // reflex quad split into two triangles, its too long top side split. The third node,
 // sought first, decides whether a quad fits and on which side it goes; the fourth is
 // sought on the diagonal of the quad half made for it, so that the steps nested in that
-// search find the quad's area taken; where none fits, or the quad would not be sound,
-// the edge is closed by the triangular step instead, its node shifted when it closed a
-// corner through a spike of the front. An edge leaving a
+// search find the quad's area taken. Where no quad fits, the triangle on the third node
+// closes the edge when sound; where that or the quad would not be sound, the triangular
+// step closes it instead, its node shifted when it closed a corner through a spike of
+// the front. An edge leaving a
 // 270-degree corner waits until the quad on the edge arriving there is made; a spike
 // beside the quad is merged into the element beyond it.
 #include <algorithm>
@@ -982,6 +983,20 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     return 0;
   };
 
+  // The triangle A, B, node 3, where sound; else the triangular step's.
+  auto direct_triangle = [&](corner_rec t) {
+    if (t.failed != 0 || !sound_triangle(t, 0.5 * (F.sA + F.sB))) return triangle();
+    const before_triangle_rec before = before_triangle(A, B);
+    F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+    if (t.node != nullptr) check_closeness(t.node);
+    const bool made = t.node == nullptr;
+    vmesh_node_rec* node3 = make_node(t);
+    if (made) check_closeness(node3);
+    close_front_triangle(node3, nullptr);
+    shift_after_triangle(edge, F.side, A, B, before);
+    return 0;
+  };
+
   // The third node, at the end chosen first; it decides between triangle and quad, and
   // the side of the quad it goes to.
   const int side = choose_side(A, B);
@@ -991,7 +1006,7 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   if (front_changed()) return vmesh_generate_quad(item, nullptr);
   const corner_rec third = side == 2 ? C : D;
   const int mode = quad_mode(A, B, side, third);
-  if (mode == 0) return triangle();
+  if (mode == 0) return direct_triangle(third);
   if (mode == 1 && side == 1) C = third, end_corner(A, F.sA, D);
   if (mode == 2 && side == 2) D = third, end_corner(B, F.sB, C);
   const corner_rec& fourth = mode == 1 ? D : C;
