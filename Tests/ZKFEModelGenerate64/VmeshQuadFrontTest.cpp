@@ -7,8 +7,9 @@
 // show the postponement at 270-degree corners, the broken-front and too-close messages,
 // the normal of singular edge nodes, the neighbour scan of a node with front count 2, the
 // elimination of a spike node, the shift of a triangle's node, the existing front
-// node that the neighbourhood search finds at a corner's ideal point and the third node
-// that leaves a triangle; the choice between triangle and quad is shown on hand-set
+// node that the neighbourhood search finds at a corner's ideal point, the third node
+// and the fourth point on it that leave a triangle, the triangle on a new third node
+// that closes a short edge; the choice between triangle and quad is shown on hand-set
 // corners, and the quad front's own rules of the neighbourhood search on hand-built
 // searches.
 #include <gtest/gtest.h>
@@ -601,13 +602,17 @@ TEST(QuadFront, ATriangleThroughASpikeNeighbourShiftsTheNodeTowardsTheOtherEnd) 
 // ideal point of a corner, where a new node would come within 0.15 of it and no sound
 // quad could be made: the neighbourhood search finds X and the quad takes it. Above A
 // (both corners straight) X is sought on the bottom edge itself; above B, with A's
-// corner closed by its neighbour D = (0.25, 0.25), on the quad's diagonal from D to B.
+// corner closed by its neighbour D = (0.25, 0.25), on the quad's diagonal from D to B;
+// above B with both corners straight, on the diagonal from the node made above A, the
+// quad's node 3, sought first.
 TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
   const struct {
     const char* what;
     double x, y;  // X
     bool with_D;
-  } cases[] = {{"above A, on the bottom edge", 0.27, 0.23, false}, {"above B, on the diagonal", 0.48, 0.27, true}};
+  } cases[] = {{"above A, on the bottom edge", 0.27, 0.23, false},
+               {"above B, on the diagonal", 0.48, 0.27, true},
+               {"above B, on the diagonal from a new node 3", 0.48, 0.23, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     bottom_edge_front front;
@@ -632,8 +637,25 @@ TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
     EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
     EXPECT_EQ(q->node[0], A);
     EXPECT_EQ(q->node[1], B);
-    EXPECT_EQ(q->node[c.with_D ? 2 : 3], X);
+    const bool above_B = c.x > 0.375;
+    EXPECT_EQ(q->node[above_B ? 2 : 3], X);
     if (c.with_D) EXPECT_EQ(q->node[3], D);
+    if (above_B && !c.with_D) {
+      EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
+    }
+    // Only the quad's real edges are left at its nodes: one edge per pair of nodes, the
+    // edge counts those of the lists.
+    for (vmesh_node_rec* n : q->node) {
+      int listed = 0;
+      std::set<vmesh_node_rec*> others;
+      for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next, ++listed) {
+        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+        EXPECT_GT(e->id, 0);
+        EXPECT_TRUE(others.insert(e->node[0] == n ? e->node[1] : e->node[0]).second) << "a second edge";
+      }
+      EXPECT_EQ(n->num_edges, listed);
+    }
     double turn;
     EXPECT_GT(area_uv(q->node, 4, &turn), 0.0);
     EXPECT_GT(turn, 0.0);
@@ -990,6 +1012,18 @@ INSTANTIATE_TEST_SUITE_P(
                   with(ends(0.5, 0.3, 0.25), [](vmesh_quad_mode_rec& q) { q.h[0] = 0.6, q.h[1] = 0.1; }), 0},
         mode_case{"free node nearer node 2's edge", with(ends(0.3, 0.1, 0.5), [](vmesh_quad_mode_rec&) {}), 1}));
 
+// B's front neighbour X at (x, y) of the given size, joined to B and on to Y = (x, 0.75)
+// by front edges.
+vmesh_node_rec* neighbour_of_B(vmesh_node_rec* B, double x, double y, float size = 0.25f) {
+  vmesh_node_rec* X = interior_node_at(x, y);
+  vmesh_node_rec* Y = interior_node_at(x, 0.75);
+  X->size = size;
+  front_edge(B, X);
+  front_edge(X, Y);
+  B->front_count = 3, X->front_count = 2, Y->front_count = 1;
+  return X;
+}
+
 // B's front neighbour X, 0.4 from A, joined to B by a front edge (a close corner at B)
 // and leaning 8 or 20 degrees from A's bisector towards B. Off by 20 degrees the quad
 // A, B, X takes its fourth node at A's ideal point (0.25, 0.25); within 10 degrees of
@@ -1001,18 +1035,30 @@ TEST(QuadFront, AThirdNodeOnTheOtherEndsBisectorLeavesATriangle) {
     const front_model& m = front.m;
     vmesh_node_rec *A = front.A, *B = front.B;
     const double t = degrees * M_PI / 180.0;
-    vmesh_node_rec* X = interior_node_at(0.25 + 0.4 * std::sin(t), 0.4 * std::cos(t));
-    vmesh_node_rec* Y = interior_node_at(X->point[0], 0.75);
-    front_edge(B, X);
-    front_edge(X, Y);
-    B->front_count = 3, X->front_count = 2, Y->front_count = 1;
+    vmesh_node_rec* X = neighbour_of_B(B, 0.25 + 0.4 * std::sin(t), 0.4 * std::cos(t));
     vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
     const auto raised = step_from(bottom, A);
     EXPECT_EQ(raised.number, -1) << raised.text;
     if (degrees < 10.0) {
       EXPECT_TRUE(m.quads().empty());
       ASSERT_EQ(m.faces().size(), 1u);
-      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], m.faces().front());
+      vmesh_face_rec* f = m.faces().front();
+      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], f);
+      // The triangle A, B, X: B's front edge to X closed by it, a new front edge from A
+      // to X with the triangle on its right.
+      EXPECT_LT(f->id, 0);
+      EXPECT_EQ(f->node[0], A);
+      EXPECT_EQ(f->node[1], B);
+      EXPECT_EQ(f->node[2], X);
+      const vmesh_edge_rec* BX = vmesh_find_edge(B, X);
+      ASSERT_NE(BX, nullptr);
+      EXPECT_EQ(BX->open_sides, 0);
+      const vmesh_edge_rec* AX = vmesh_find_edge(A, X);
+      ASSERT_NE(AX, nullptr);
+      EXPECT_EQ(AX->node[0], A);
+      EXPECT_EQ(AX->sides->elem[1], f);
+      EXPECT_EQ(AX->open_sides, 1);
+      EXPECT_EQ(vmesh_get_front_count(X), 2);
     } else {
       EXPECT_TRUE(m.faces().empty());
       ASSERT_EQ(m.quads().size(), 1u);
@@ -1022,6 +1068,75 @@ TEST(QuadFront, AThirdNodeOnTheOtherEndsBisectorLeavesATriangle) {
       EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
     }
   }
+}
+
+// B's close neighbour X = (0.41, 0.25), joined to B by a front edge, is the quad's node
+// next to B; its fourth node would go to A's ideal point D = (0.25, 0.25), 0.16 from X.
+// That point counts as falling on X when 0.16 is below a sixteenth of S4, the octree size
+// at D (0.25) plus X's size: with X's size 2.2 (S4 / 16 = 0.153) the quad A, B, X, D is
+// made, with 2.45 (S4 / 16 = 0.169) the edge is closed by the triangle A, B, X.
+TEST(QuadFront, AFourthPointOnTheThirdNodeLeavesATriangle) {
+  for (const float size : {2.2f, 2.45f}) {
+    SCOPED_TRACE(size);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* X = neighbour_of_B(B, 0.41, 0.25, size);
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    const double S4 = 0.25 + size;
+    if (0.16 * 0.16 < S4 * S4 / 256.0) {
+      EXPECT_TRUE(m.quads().empty());
+      ASSERT_EQ(m.faces().size(), 1u);
+      vmesh_face_rec* f = m.faces().front();
+      EXPECT_LT(f->id, 0);
+      EXPECT_TRUE(has_node(f->node, 3, A) && has_node(f->node, 3, B) && has_node(f->node, 3, X));
+      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], f);
+    } else {
+      EXPECT_TRUE(m.faces().empty());
+      ASSERT_EQ(m.quads().size(), 1u);
+      vmesh_quad_rec* q = m.quads().front();
+      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+      EXPECT_EQ(q->node[2], X);
+      EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
+    }
+  }
+}
+
+// An interior front edge from A = (0.3, 0.3) to B = (0.4, 0.3), a tenth long, with no
+// front neighbours: the node 3 made at A's ideal point (0.3, 0.55), a size 0.25 up, leaves
+// no room for a quad's top side (0.1 / 0.25 below 0.75), and the triangle A, B, node 3
+// closes the edge, node 3 on the new front edges from A and to B.
+TEST(QuadFront, AShortInteriorEdgeIsClosedByTheTriangleOnItsNewNode3) {
+  front_model m{shape::square, 0.25};
+  start_front();
+  vmesh_node_rec* A = interior_node_at(0.3, 0.3);
+  vmesh_node_rec* B = interior_node_at(0.4, 0.3);
+  vmesh_edge_rec* AB = front_edge(A, B);
+  A->front_count = 1, B->front_count = 1;
+  const auto raised = step_from(AB, A);
+  EXPECT_EQ(raised.number, -1) << raised.text;
+  EXPECT_TRUE(m.quads().empty());
+  ASSERT_EQ(m.faces().size(), 1u);
+  vmesh_face_rec* f = m.faces().front();
+  EXPECT_LT(f->id, 0);
+  EXPECT_EQ(AB->sides->elem[0], f);
+  EXPECT_EQ(AB->open_sides, 0);
+  EXPECT_EQ(f->node[0], A);
+  EXPECT_EQ(f->node[1], B);
+  vmesh_node_rec* N = f->node[2];
+  EXPECT_NEAR(N->point[0], 0.3, 1e-9);
+  EXPECT_NEAR(N->point[1], 0.55, 1e-9);
+  for (const auto& [from, to] : {std::pair{A, N}, std::pair{N, B}}) {
+    const vmesh_edge_rec* e = vmesh_find_edge(from, to);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->node[0], from);
+    EXPECT_EQ(e->sides->elem[1], f);
+    EXPECT_EQ(e->open_sides, 1);
+  }
+  EXPECT_EQ(vmesh_get_front_count(N), 2);
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // closed by a quad whose side nodes are the neighbours at close corners, or at the ideal
 // points the front nodes that the neighbourhood search finds there or new nodes, a
 // reflex quad split into two triangles, its too long top side split. The third node,
-// sought first, decides whether a quad fits and on which side it goes; where none fits,
-// or the quad would not be sound, the edge is closed by the triangular step instead, its node
-// shifted when it closed a corner through a spike of the front. An edge leaving a
+// sought first, decides whether a quad fits and on which side it goes; the fourth is
+// sought on the diagonal of the quad half made for it, so that the steps nested in that
+// search find the quad's area taken. Where no quad fits, the triangle on the third node
+// closes the edge when sound; where that or the quad would not be sound, the triangular
+// step closes it instead, its node shifted when it closed a corner through a spike of
+// the front. An edge leaving a
 // 270-degree corner waits until the quad on the edge arriving there is made; a spike
 // beside the quad is merged into the element beyond it.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
@@ -173,6 +177,43 @@ std::vector<vmesh_edge_rec*> front_edges() {
 
 std::vector<vmesh_edge_rec*> boundary_front;  // open curve edges of the entity, gathered once
 
+// No node lies inside the polygon A, B, ... (k corners in the parameters, those beyond A
+// and B given) or on its sides, a new corner keeps its distance from every node made so
+// far and from the boundary, and no open edge crosses its sides other than A-B.
+bool polygon_clear(const double (*q)[2], int k, std::initializer_list<const corner_rec*> corners, double size) {
+  const vmesh_node_rec* mine[4] = {F.A, F.B, corners.begin()[0]->node,
+                                   k == 4 ? corners.begin()[1]->node : nullptr};
+  auto rejects = [&](const vmesh_node_rec* n) {
+    if (n->id == 0 || n->position == nullptr || std::find(mine, mine + k, n) != mine + k) return false;
+    for (const corner_rec* c : corners)
+      if (c->node == nullptr && dist2(n->point, c->P) < 0.36 * size * size) return true;
+    const double p[2] = {n->position->u, n->position->v};
+    // A node within 1 % of a side's length outside it counts as on it.
+    for (int i = 0; i < k; ++i) {
+      const double* a = q[i];
+      const double* b = q[(i + 1) % k];
+      const double l2 = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]);
+      if (!(orient(a[0], a[1], b[0], b[1], p[0], p[1]) > -0.01 * l2)) return false;
+    }
+    return true;
+  };
+  for (int i = 1; vmesh_current.nodes != nullptr && i <= vmesh_current.nodes->count; ++i)
+    if (rejects(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, i)))) return false;
+  for (vmesh_edge_rec* e : boundary_front)
+    for (vmesh_node_rec* n : e->node)
+      if (rejects(n)) return false;
+  std::vector<vmesh_edge_rec*> edges = front_edges();
+  edges.insert(edges.end(), boundary_front.begin(), boundary_front.end());
+  for (vmesh_edge_rec* e : edges) {
+    if (e == F.edge || e->open_sides <= 0) continue;
+    const double a[2] = {e->node[0]->position->u, e->node[0]->position->v};
+    const double b[2] = {e->node[1]->position->u, e->node[1]->position->v};
+    for (int i = 1; i < k; ++i)
+      if (segments_cross(q[i], q[(i + 1) % k], a, b)) return false;
+  }
+  return true;
+}
+
 // A sound quad A, B, C, D: convex in the parameters with corners between about 35 and
 // 145 degrees and of quality 0.2 at least, no node inside it or on its sides, none too near a new node, no front
 // edge crossing its new sides.
@@ -199,38 +240,15 @@ bool sound_quad(const corner_rec& C, const corner_rec& D, double size) {
   trial.node[2] = C.node != nullptr ? C.node : &temporary[0];
   trial.node[3] = D.node != nullptr ? D.node : &temporary[1];
   if (vmesh_get_quad_quality(&trial) < 0.2) return false;
-  // No node lies inside the quad or on its sides, and a new node keeps its distance
-  // from every node made so far and from the boundary.
-  const vmesh_node_rec* mine[4] = {F.A, F.B, C.node, D.node};
-  auto rejects = [&](const vmesh_node_rec* n) {
-    if (n->id == 0 || n->position == nullptr || std::find(mine, mine + 4, n) != mine + 4) return false;
-    for (const corner_rec* c : {&C, &D})
-      if (c->node == nullptr && dist2(n->point, c->P) < 0.36 * size * size) return true;
-    const double p[2] = {n->position->u, n->position->v};
-    // A node within 1 % of a side's length outside it counts as on it.
-    for (int k = 0; k < 4; ++k) {
-      const double* a = q[k];
-      const double* b = q[(k + 1) % 4];
-      const double l2 = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]);
-      if (!(orient(a[0], a[1], b[0], b[1], p[0], p[1]) > -0.01 * l2)) return false;
-    }
-    return true;
-  };
-  for (int k = 1; vmesh_current.nodes != nullptr && k <= vmesh_current.nodes->count; ++k)
-    if (rejects(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, k)))) return false;
-  for (vmesh_edge_rec* e : boundary_front)
-    for (vmesh_node_rec* n : e->node)
-      if (rejects(n)) return false;
-  std::vector<vmesh_edge_rec*> edges = front_edges();
-  edges.insert(edges.end(), boundary_front.begin(), boundary_front.end());
-  for (vmesh_edge_rec* e : edges) {
-    if (e == F.edge || e->open_sides <= 0) continue;
-    const double a[2] = {e->node[0]->position->u, e->node[0]->position->v};
-    const double b[2] = {e->node[1]->position->u, e->node[1]->position->v};
-    for (int k = 1; k < 4; ++k)
-      if (segments_cross(q[k], q[(k + 1) % 4], a, b)) return false;
-  }
-  return true;
+  return polygon_clear(q, 4, {&C, &D}, size);
+}
+
+// A sound triangle A, B, T: turning left in the parameters, no node inside it or on its
+// sides, none too near a new T, no front edge crossing its new sides.
+bool sound_triangle(const corner_rec& T, double size) {
+  const double q[3][2] = {{F.A->position->u, F.A->position->v}, {F.B->position->u, F.B->position->v}, {T.u(), T.v()}};
+  if (!(orient(q[0][0], q[0][1], q[1][0], q[1][1], q[2][0], q[2][1]) > 0.0)) return false;
+  return polygon_clear(q, 3, {&T}, size);
 }
 
 // ---- building the quad ----
@@ -245,21 +263,44 @@ vmesh_node_rec* make_node(corner_rec& c) {
   return c.node;
 }
 
-// The quad goes on the side from..to, which has it on its right: an open edge between the
-// nodes is closed, a missing one made with the quad in slot 1.
-vmesh_edge_rec* put_side(vmesh_node_rec* from, vmesh_node_rec* to, vmesh_quad_rec* quad) {
+// The diagonals of the quads half made by the steps under way, linked into their nodes'
+// edge lists; never sides of an element.
+std::vector<const vmesh_edge_rec*> linked_diagonals;
+
+bool temporary(const vmesh_edge_rec* e) {
+  return std::find(linked_diagonals.begin(), linked_diagonals.end(), e) != linked_diagonals.end();
+}
+
+// The open edge between the nodes, a half-made quad's diagonal left out.
+vmesh_edge_rec* open_edge(vmesh_node_rec* from, vmesh_node_rec* to) {
   vmesh_edge_rec* e = vmesh_find_edge(from, to);
-  while (e != nullptr && e->open_sides <= 0) e = vmesh_find_next_edge(from, to, e);
+  while (e != nullptr && (e->open_sides <= 0 || temporary(e))) e = vmesh_find_next_edge(from, to, e);
+  return e;
+}
+
+// The slot an element takes on the existing edge whose side from..to it lies on.
+int side_slot(const vmesh_edge_rec* e, const vmesh_node_rec* from) {
+  return interior(e) ? 0 : (e->node[0] == from ? 1 : 0);
+}
+
+// The element goes on the side from..to, which has it on its right: an open edge between
+// the nodes is closed, a missing one made with the element in slot 1.
+vmesh_edge_rec* close_side(vmesh_node_rec* from, vmesh_node_rec* to, void* element) {
+  vmesh_edge_rec* e = open_edge(from, to);
   if (e != nullptr) {
     --e->open_sides;
     settle(e);
-    const int slot = interior(e) ? 0 : (e->node[0] == from ? 1 : 0);
-    e->sides->elem[slot] = quad;
+    e->sides->elem[side_slot(e, from)] = element;
   } else {
     e = vmesh_create_edge(from, to, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
-    vmesh_new_side_pair(e)->elem[1] = quad;
+    vmesh_new_side_pair(e)->elem[1] = element;
     e->open_sides = 1;
   }
+  return e;
+}
+
+vmesh_edge_rec* put_side(vmesh_node_rec* from, vmesh_node_rec* to, vmesh_quad_rec* quad) {
+  vmesh_edge_rec* e = close_side(from, to, quad);
   vmesh_add_item_to_head(&e->quads, quad);
   return e;
 }
@@ -268,9 +309,155 @@ void recount(vmesh_node_rec* n) {
   int count = 0;
   for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    if (e->id != 0 && e->open_sides > 0) count += open_count(e);
+    if (e->id != 0 && e->open_sides > 0 && !temporary(e)) count += open_count(e);
   }
   n->front_count = count;
+}
+
+// The quad half made while its fourth node is sought (mode 1: node 3 next to B, mode 2:
+// next to A): a placeholder (id 0) holds the current edge's slot and that of the real side
+// between node 3 and its end, and the diagonal from the other end to node 3 (id -1) is
+// linked into both nodes' lists, open on the side of the fourth node, so that the steps
+// and searches nested in that search see the quad's area as taken. The records live in
+// the step's frame: a nested step has its own.
+struct half_quad_rec {
+  vmesh_quad_rec placeholder{};
+  vmesh_edge_rec diagonal{};
+  vmesh_side_pair_rec diagonal_sides{};
+  vmesh_edge_rec* edge = nullptr;  // the current edge
+  int slot = 0, mode = 0;
+  vmesh_edge_rec* side = nullptr;  // node 3 to its end
+  int side_at = 0;
+  bool side_made = false, linked = false;
+
+  half_quad_rec() = default;
+  half_quad_rec(const half_quad_rec&) = delete;
+  half_quad_rec& operator=(const half_quad_rec&) = delete;
+  ~half_quad_rec() { unlink(); }
+
+  void build(int quad_mode, vmesh_node_rec* node3) {
+    edge = F.edge, slot = F.side, mode = quad_mode;
+    placeholder.id = 0, placeholder.type = vmesh_current.type, placeholder.entity = vmesh_current.entity;
+    edge->sides->elem[slot] = &placeholder;
+    --edge->open_sides;
+    hold_side(node3);
+    diagonal.id = -1, diagonal.type = vmesh_current.type, diagonal.entity = vmesh_current.entity;
+    diagonal.node[0] = mode == 1 ? F.A : node3;
+    diagonal.node[1] = mode == 1 ? node3 : F.B;
+    diagonal.sides = &diagonal_sides;
+    diagonal_sides.elem[1] = &placeholder;
+    diagonal.open_sides = 1;
+    for (vmesh_node_rec* n : diagonal.node) {
+      vmesh_add_item_to_head(&n->edges, &diagonal);
+      ++n->num_edges;
+    }
+    linked_diagonals.push_back(&diagonal);
+    linked = true;
+    for (vmesh_node_rec* n : {F.A, F.B, node3}) recount(n);
+  }
+
+  void unlink() {
+    if (!linked) return;
+    for (vmesh_node_rec* n : diagonal.node) {
+      vmesh_detach_item_list(&n->edges, &diagonal);
+      --n->num_edges;
+    }
+    linked_diagonals.erase(std::find(linked_diagonals.begin(), linked_diagonals.end(), &diagonal));
+    linked = false;
+  }
+
+  // The fourth node's side of the diagonal was filled by a nested step.
+  bool diagonal_filled() const { return diagonal_sides.elem[0] != nullptr; }
+
+  // The element made takes the placeholder's slots and the diagonal is unlinked.
+  void replace(void* element, bool is_quad) {
+    unlink();
+    for (auto [e, at] : {std::pair{edge, slot}, std::pair{side, side_at}}) {
+      if (e->sides->elem[at] != &placeholder) unexpected(kStep);
+      e->sides->elem[at] = element;
+      settle(e);
+      vmesh_add_item_to_head(is_quad ? &e->quads : &e->faces, element);
+    }
+  }
+
+  // The side opens again as it was (a side made for the quad goes), the current edge's
+  // slot kept by the placeholder; false when a nested step has used a made side.
+  bool release_side() {
+    unlink();
+    if (side_made) {
+      if (side->open_sides != 1 || side->sides->elem[0] != nullptr) return false;
+      vmesh_delete_edge(side);
+    } else {
+      side->sides->elem[side_at] = nullptr;
+      ++side->open_sides;
+      for (vmesh_node_rec* n : side->node) recount(n);
+    }
+    side = nullptr;
+    return true;
+  }
+
+  // The quad is given up before anything is made of it: the current edge opens again, and
+  // a node 3 made for it and left without edges goes. False when a nested step has used
+  // a made side.
+  bool undo(vmesh_node_rec* node3, bool node3_made) {
+    if (!release_side()) return false;
+    edge->sides->elem[slot] = nullptr;
+    ++edge->open_sides;
+    for (vmesh_node_rec* n : edge->node) recount(n);
+    if (node3_made && node3->num_edges == 0) {
+      if (node3->octant != nullptr) vmesh_remove_node_from_octant(node3);
+      node3->id = 0;
+      node3->front_count = 0;
+    }
+    return true;
+  }
+
+  // The side of node 3 takes the placeholder (again after an elimination that did not
+  // apply).
+  void hold_side(vmesh_node_rec* node3) {
+    vmesh_node_rec* from = mode == 1 ? node3 : F.A;
+    vmesh_node_rec* to = mode == 1 ? F.B : node3;
+    side = open_edge(from, to);
+    side_made = side == nullptr;
+    if (side_made) {
+      side = vmesh_create_edge(from, to, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+      vmesh_new_side_pair(side);
+      side->open_sides = 1;
+      side_at = 1;
+    } else {
+      --side->open_sides;
+      side_at = side_slot(side, from);
+    }
+    side->sides->elem[side_at] = &placeholder;
+    for (vmesh_node_rec* n : side->node) recount(n);
+  }
+};
+
+// The triangle node 1, node 2, node 3 closes the edge, on the quad half made for it or
+// directly; its id is negated.
+vmesh_face_rec* close_front_triangle(vmesh_node_rec* node3, half_quad_rec* half) {
+  vmesh_face_rec* f = vmesh_create_face(F.A, F.B, node3, vmesh_current.type, vmesh_current.entity,
+                                        vmesh_current.faces, nullptr, nullptr);
+  f->id = -f->id;
+  auto put = [&](vmesh_node_rec* from, vmesh_node_rec* to) {
+    vmesh_add_item_to_head(&close_side(from, to, f)->faces, f);
+  };
+  if (half != nullptr) {
+    half->replace(f, false);
+    if (half->mode == 1)
+      put(F.A, node3);
+    else
+      put(node3, F.B);
+  } else {
+    F.edge->sides->elem[F.side] = f;
+    --F.edge->open_sides;
+    settle(F.edge);
+    vmesh_add_item_to_head(&F.edge->faces, f);
+    put(F.A, node3);
+    put(node3, F.B);
+  }
+  for (vmesh_node_rec* n : {F.A, F.B, node3}) recount(n);
+  return f;
 }
 
 // The triangular step closes the edge; its face gets the negative id of this front's
@@ -298,8 +485,8 @@ void close_with_triangle(void* item) {
 // the front when it exists.
 vmesh_edge_rec* front_side_edge(vmesh_node_rec* S, vmesh_node_rec* X) {
   vmesh_edge_rec* e = vmesh_find_edge(S, X);
-  if (!interior(X))
-    while (e != nullptr && e->open_sides == 0 && !interior(e)) e = vmesh_find_next_edge(S, X, e);
+  auto passed = [&] { return temporary(e) || (!interior(X) && e->open_sides == 0 && !interior(e)); };
+  while (e != nullptr && passed()) e = vmesh_find_next_edge(S, X, e);
   return e;
 }
 
@@ -452,7 +639,8 @@ enum class seek_result { kept, gave_up, corner_closed, edge_filled };
 // that the neighbourhood search finds at its ideal point: on the current edge while the
 // other corner has no node, else on the quad's diagonal (A to C for D, D to B for C). A
 // node joined to the corner's end by a closed edge is left.
-seek_result seek_corner(bool at_B, const end_rec& A, const end_rec& B, corner_rec& C, corner_rec& D) {
+seek_result seek_corner(bool at_B, const end_rec& A, const end_rec& B, corner_rec& C, corner_rec& D,
+                        vmesh_edge_rec* linked = nullptr, const void* hold = nullptr) {
   corner_rec& X = at_B ? C : D;
   const end_rec& x = at_B ? B : A;
   const corner_rec& other = at_B ? D : C;
@@ -465,6 +653,10 @@ seek_result seek_corner(bool at_B, const end_rec& A, const end_rec& B, corner_re
     vmesh_quad_front.permit[0] = at_B && A.close ? 0 : 1;
     vmesh_quad_front.permit[1] = !at_B && B.close ? 0 : 1;
     found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point, &abandoned);
+  } else if (linked != nullptr) {
+    vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
+    found = search_triangle_node(linked, linked->node[0], linked->node[1], node_normal_of(linked->node[0], A, B),
+                                 node_normal_of(linked->node[1], A, B), X, x.node->point, &abandoned);
   } else {
     vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
     // The quad's diagonal, never kept in the mesh; a search nested in this one has its own.
@@ -480,7 +672,8 @@ seek_result seek_corner(bool at_B, const end_rec& A, const end_rec& B, corner_re
                                  x.node->point, &abandoned);
   }
   vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
-  if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return seek_result::edge_filled;
+  void* slot = F.edge->sides->elem[F.side];
+  if (F.edge->id == 0 || (slot != nullptr && slot != hold)) return seek_result::edge_filled;
   if (abandoned) return seek_result::gave_up;
   const bool shifted = vmesh_quad_front.corner[0] != 0 || vmesh_quad_front.corner[1] != 0;
   const seek_result kept = shifted ? seek_result::corner_closed : seek_result::kept;
@@ -692,7 +885,7 @@ bool widened_convex(void* beyond, bool is_quad, const vmesh_node_rec* node3, con
 // front: its only edges lead to node 4 and to the current edge, with one element beyond
 // both. Making the quad would leave it with two edges, so the element beyond is widened
 // over the quad instead. True when done.
-bool eliminate_spike(int mode, vmesh_node_rec* node3, vmesh_node_rec* node4) {
+bool eliminate_spike(int mode, vmesh_node_rec* node3, vmesh_node_rec* node4, void* hold) {
   if (!interior(node3) || node3->num_edges != 2 || vmesh_get_front_count(node3) != 2) return false;
   vmesh_node_rec* beside = mode == 1 ? F.B : F.A;
   vmesh_node_rec* far = mode == 1 ? F.A : F.B;
@@ -707,8 +900,17 @@ bool eliminate_spike(int mode, vmesh_node_rec* node3, vmesh_node_rec* node4) {
   if (!widened_convex(beyond, is_quad, node3, far)) return false;
   vmesh_eliminate_front_node(is_quad ? static_cast<vmesh_quad_rec*>(beyond) : nullptr,
                              is_quad ? nullptr : static_cast<vmesh_face_rec*>(beyond), F.edge, node3, e34, side3,
-                             nullptr, F.A, F.B, node4, nullptr, F.side, mode);
+                             nullptr, F.A, F.B, node4, hold, F.side, mode);
   return true;
+}
+
+// An interior node with two edges of its own (a half-made quad's diagonal besides): a
+// spike the elimination may take.
+bool spike_at(const vmesh_node_rec* n) {
+  int own = 0;
+  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next)
+    own += temporary(static_cast<vmesh_edge_rec*>(l->item)) ? 0 : 1;
+  return interior(n) && own == 2;
 }
 
 double side_cosine(const end_rec& x, const double* P) {
@@ -781,6 +983,20 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     return 0;
   };
 
+  // The triangle A, B, node 3, where sound; else the triangular step's.
+  auto direct_triangle = [&](corner_rec t) {
+    if (t.failed != 0 || !sound_triangle(t, 0.5 * (F.sA + F.sB))) return triangle();
+    const before_triangle_rec before = before_triangle(A, B);
+    F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+    if (t.node != nullptr) check_closeness(t.node);
+    const bool made = t.node == nullptr;
+    vmesh_node_rec* node3 = make_node(t);
+    if (made) check_closeness(node3);
+    close_front_triangle(node3, nullptr);
+    shift_after_triangle(edge, F.side, A, B, before);
+    return 0;
+  };
+
   // The third node, at the end chosen first; it decides between triangle and quad, and
   // the side of the quad it goes to.
   const int side = choose_side(A, B);
@@ -790,51 +1006,78 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   if (front_changed()) return vmesh_generate_quad(item, nullptr);
   const corner_rec third = side == 2 ? C : D;
   const int mode = quad_mode(A, B, side, third);
-  if (mode == 0) return triangle();
+  if (mode == 0) return direct_triangle(third);
   if (mode == 1 && side == 1) C = third, end_corner(A, F.sA, D);
   if (mode == 2 && side == 2) D = third, end_corner(B, F.sB, C);
   const corner_rec& fourth = mode == 1 ? D : C;
   if (fourth_on_third(third, fourth)) return triangle();
-  const seek_result fourth_found = seek_corner(mode == 2, A, B, C, D);
-  if (fourth_found == seek_result::edge_filled) return 0;
-  if (fourth_found == seek_result::gave_up) return triangle();
-  if (front_changed()) return vmesh_generate_quad(item, nullptr);
-  F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
-  if (C.node != nullptr) check_front_side(F.B, C.node);
-  if (D.node != nullptr) check_front_side(F.A, D.node);
-  for (const corner_rec* X : {&D, &C})
-    if (X->node != nullptr) check_closeness(X->node);
+  corner_rec& T = mode == 1 ? C : D;  // node 3 in its place
+  corner_rec& Q = mode == 1 ? D : C;  // node 4
   const double size = 0.5 * (F.sA + F.sB);
+  // The half-made quad falls back on its triangle A, B, node 3: a new node 3 must make
+  // it sound.
+  if (T.failed != 0 || (T.node == nullptr && !sound_triangle(T, size))) return triangle();
+  F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+  const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
+  if (T.node != nullptr) {
+    check_front_side(mode == 1 ? F.B : F.A, T.node);
+    check_closeness(T.node);
+  }
+  const bool new_3 = T.node == nullptr;
+  vmesh_node_rec* node3 = make_node(T);
+  if (new_3) check_closeness(node3);
+
+  // The fourth node is sought on the diagonal of the quad half made.
+  const before_triangle_rec before = before_triangle(A, B);
+  half_quad_rec half;
+  half.build(mode, node3);
+  const int built_A = F.A->num_edges, built_B = F.B->num_edges;
+  const seek_result fourth_found = seek_corner(mode == 2, A, B, C, D, &half.diagonal, &half.placeholder);
+  if (fourth_found == seek_result::edge_filled) unexpected(kStep);
+  // A blocking edge advanced by the search changed the front at the edge: step anew.
+  if ((F.A->num_edges != built_A || F.B->num_edges != built_B) && half.undo(node3, new_3))
+    return vmesh_generate_quad(item, nullptr);
+  auto half_triangle = [&] {
+    // The triangle is left to the triangular step, unless a nested step has built on the
+    // quad's side.
+    if (half.undo(node3, new_3)) return triangle();
+    close_front_triangle(node3, &half);
+    shift_after_triangle(edge, F.side, A, B, before);
+    return 0;
+  };
+  if (fourth_found == seek_result::gave_up || half.diagonal_filled()) return half_triangle();
+  if (Q.node != nullptr) {
+    check_front_side(mode == 1 ? F.A : F.B, Q.node);
+    check_closeness(Q.node);
+  }
   // What the mode leaves is made only when it is sound.
-  if (C.failed != 0 || D.failed != 0 || !sound_quad(C, D, size)) return triangle();
+  if (Q.failed != 0 || !sound_quad(C, D, size)) return half_triangle();
   // A top side that exists closed (another entity's or already meshed) cannot take the quad.
   if (C.node != nullptr && D.node != nullptr) {
     vmesh_edge_rec* top = vmesh_find_edge(D.node, C.node);
-    if (top != nullptr && top->open_sides <= 0) {
-      close_with_triangle(item);
-      return 0;
-    }
+    if (top != nullptr && top->open_sides <= 0) return half_triangle();
   }
 
   // A spike of the front beside the quad goes into the element beyond it.
-  if (C.node != nullptr && D.node != nullptr &&
-      (eliminate_spike(1, C.node, D.node) || eliminate_spike(2, D.node, C.node)))
-    return 0;
+  if (C.node != nullptr && D.node != nullptr && (spike_at(C.node) || spike_at(D.node))) {
+    if (half.release_side()) {
+      if (eliminate_spike(1, C.node, D.node, &half.placeholder) ||
+          eliminate_spike(2, D.node, C.node, &half.placeholder))
+        return 0;
+      half.hold_side(node3);
+    }
+  }
 
-  const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
-  const bool new_top = C.node == nullptr || D.node == nullptr || vmesh_find_edge(D.node, C.node) == nullptr;
+  const bool new_top = new_C || new_D || vmesh_find_edge(D.node, C.node) == nullptr;
   vmesh_node_rec* c = make_node(C);
   vmesh_node_rec* d = make_node(D);
-  if (new_D) check_closeness(d);
-  if (new_C) check_closeness(c);
+  if (mode == 1 && new_D) check_closeness(d);
+  if (mode == 2 && new_C) check_closeness(c);
   vmesh_quad_rec* quad = vmesh_create_quad(F.A, F.B, c, d, vmesh_current.type, vmesh_current.entity,
                                            vmesh_current.quads);
-  edge->sides->elem[F.side] = quad;
-  --edge->open_sides;
-  settle(edge);
-  vmesh_add_item_to_head(&edge->quads, quad);
-  vmesh_edge_rec* side_A = put_side(F.A, d, quad);
-  vmesh_edge_rec* side_B = put_side(c, F.B, quad);
+  half.replace(quad, true);
+  vmesh_edge_rec* side_A = mode == 2 ? half.side : put_side(F.A, d, quad);
+  vmesh_edge_rec* side_B = mode == 1 ? half.side : put_side(c, F.B, quad);
   vmesh_edge_rec* top = put_side(d, c, quad);
   for (vmesh_node_rec* n : {F.A, F.B, c, d}) recount(n);
 
@@ -942,6 +1185,7 @@ void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
 
 void vmesh_clean_up_quad_discretization() {
   postponed.clear();
+  linked_diagonals.clear();
   vmesh_front.advance = nullptr;
   vmesh_front.quad = 0;
   vmesh_quad_front.recursion = 1;
