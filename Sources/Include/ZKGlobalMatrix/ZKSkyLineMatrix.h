@@ -38,6 +38,12 @@ bool zk_skyline_tile_product(int width, int m, int n, int k, const double* At, s
                              double* C, size_t ldc);
 // Entries j0 .. n-1 of row i of G (rows ld apart) less u[r] G(r, j) for r0 <= r < i.
 bool zk_skyline_eliminate_row(int width, int j0, int i, int r0, int n, const double* u, double* G, size_t ld);
+// The kernels of the sweeps by panels, likewise. The lanes of a dot product: lanes[l]
+// plus col[r - top] x[r] for the rows r0 <= r < r1 (1-based, top <= r0) that are l past
+// a multiple of eight, in the order of r; other rows of their groups of eight add +0.
+bool zk_skyline_dot_lanes(int width, const double* col, int top, int r0, int r1, const double* x, double* lanes);
+// y[i] less a u[i] for i < n, one fused multiply-add each.
+bool zk_skyline_update(int width, int n, double a, const double* u, double* y);
 
 class ZKSkyLineMatrix : public ZKGlobalMatrix {
   ZK_DECLARE_OBJECT(ZKSkyLineMatrix, ZKGlobalMatrix)
