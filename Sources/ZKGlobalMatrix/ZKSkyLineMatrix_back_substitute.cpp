@@ -2,39 +2,30 @@
 // skyline matrix, for one right-hand side; leading zeros of the right-hand side are
 // skipped. out receives b^T A^-1 b of the (scaled) system.
 //
-// Column by column (the reference) the sweeps are the library's dot products and
-// updates. By panels they run on kernels of their own, of the same bits at every vector
-// width: forward, each column's dot product is summed in eight lanes, lane l taking the
-// rows of its column that are l past a multiple of eight, in the order of the rows, and
-// the lanes then added in a fixed tree; backward, every entry of x takes its updates
-// one fused multiply-add at a time, from the last column to the first. The part of a
-// panel that reaches the rows above it (forward: the lanes over the finished unknowns,
-// kept per column and carried on inside the panel; backward: the updates of the rows
-// above) is shared by a team of threads, column by column forward and by fixed blocks
-// of rows backward; the part inside the panel stays on the thread of the call. Panels
-// start at multiples of eight rows, so that splitting a dot product at a panel leaves
-// its lanes as they are: the bits depend neither on the thread count nor on whether the
-// team was woken.
+// Column by column on the library (the reference), or on kernels of their own, of the
+// same bits at every vector width: forward, each column's dot product is summed in
+// eight lanes, lane l taking the rows of its column that are l past a multiple of
+// eight, in the order of the rows, and the lanes then added in a fixed tree; backward,
+// every entry of x takes its updates one fused multiply-add at a time, from the last
+// column to the first. Each column goes whole, so that the profile is read in one
+// stream, up forward and down backward: the sweeps cost what reading the profile
+// costs. They stay on the thread of the call: a team sharing a band by blocks of
+// equations reads each column by pieces of a few cache lines, which the processor
+// does not foresee, and on bands 160 to 3000 rows high it ran no faster than one
+// thread, mostly slower.
 #include <immintrin.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
-#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"  // the serial library
 #include "ZKGlobalMatrixModel.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace {
-// Columns per forward task, rows per backward task, and the least number of profile
-// entries above a panel worth waking the team for.
-constexpr int kColumnsPerTask = 16;
-constexpr int kRowsPerTask = 512;
-constexpr unsigned long long kThreadedEntries = 32768;
 constexpr int kLanes = 8;
 
 // The lanes of the dot product of a column with x over the rows r0 .. r1-1 (1-based,
@@ -87,35 +78,38 @@ __attribute__((target("avx2,fma"))) void dot_lanes_avx2(const double* col, int t
 
 double sum_of_lanes(const double* l) { return ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7])); }
 
-// y[i] less a u[i], i < n, one fused multiply-add each.
+// y[i] less a u[i], i < n, one fused multiply-add each. From the last entry: the
+// backward sweep goes down through the profile, which this way it reads in one
+// descending stream.
 void update_plain(int n, double a, const double* u, double* y) {
-  for (int i = 0; i < n; ++i) y[i] = std::fma(-a, u[i], y[i]);
+  for (int i = n - 1; i >= 0; --i) y[i] = std::fma(-a, u[i], y[i]);
 }
 
 __attribute__((target("avx512f"))) void update_avx512(int n, double a, const double* u, double* y) {
   const __m512d c = _mm512_set1_pd(a);
-  int i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m512d y0 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(u + i), _mm512_loadu_pd(y + i));
-    const __m512d y1 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(u + i + 8), _mm512_loadu_pd(y + i + 8));
-    _mm512_storeu_pd(y + i, y0), _mm512_storeu_pd(y + i + 8, y1);
+  int i = n;
+  for (; i >= 16; i -= 16) {
+    const __m512d y1 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(u + i - 8), _mm512_loadu_pd(y + i - 8));
+    const __m512d y0 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(u + i - 16), _mm512_loadu_pd(y + i - 16));
+    _mm512_storeu_pd(y + i - 8, y1), _mm512_storeu_pd(y + i - 16, y0);
   }
-  for (; i < n; i += 8) {
-    const __mmask8 m = static_cast<__mmask8>((1u << std::min(8, n - i)) - 1);
-    _mm512_mask_storeu_pd(y + i, m,
-                          _mm512_fnmadd_pd(c, _mm512_maskz_loadu_pd(m, u + i), _mm512_maskz_loadu_pd(m, y + i)));
+  for (; i > 0; i -= 8) {
+    const int k = std::min(8, i);
+    const __mmask8 m = static_cast<__mmask8>((1u << k) - 1);
+    _mm512_mask_storeu_pd(y + i - k, m,
+                          _mm512_fnmadd_pd(c, _mm512_maskz_loadu_pd(m, u + i - k), _mm512_maskz_loadu_pd(m, y + i - k)));
   }
 }
 
 __attribute__((target("avx2,fma"))) void update_avx2(int n, double a, const double* u, double* y) {
   const __m256d c = _mm256_set1_pd(a);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256d y0 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i), _mm256_loadu_pd(y + i));
-    const __m256d y1 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i + 4), _mm256_loadu_pd(y + i + 4));
-    _mm256_storeu_pd(y + i, y0), _mm256_storeu_pd(y + i + 4, y1);
+  int i = n;
+  for (; i >= 8; i -= 8) {
+    const __m256d y1 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i - 4), _mm256_loadu_pd(y + i - 4));
+    const __m256d y0 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i - 8), _mm256_loadu_pd(y + i - 8));
+    _mm256_storeu_pd(y + i - 4, y1), _mm256_storeu_pd(y + i - 8, y0);
   }
-  update_plain(n - i, a, u + i, y + i);
+  update_plain(i, a, u, y);
 }
 
 struct SweepKernels {
@@ -140,6 +134,30 @@ SweepKernels sweep_kernels_for_this_processor() {
 }
 
 const SweepKernels sweep_kernels = sweep_kernels_for_this_processor();
+
+// The factorised profile as the sweeps read it: column c of a triangle P from its top.
+struct SweepProfile {
+  const ZKSkyLineMatrix& K;
+  int n;
+  int top(int c) const { return c - static_cast<int>(K.column_height(c)); }
+  const double* column(const double* P, int c) const { return P + K.column_address(c - 1) + 1; }
+};
+
+// On one thread, each column whole: the profile is read in one stream, up forward and
+// down backward.
+void forward_by_columns(const SweepProfile& p, const double* L, int f, double* x) {
+  for (int c = f + 1; c <= p.n; ++c)
+    if (const int t = p.top(c); c > t) {
+      double lanes[kLanes] = {};
+      sweep_kernels.dot(p.column(L, c), t, t, c, x, lanes);
+      x[c] -= sum_of_lanes(lanes);
+    }
+}
+
+void backward_by_columns(const SweepProfile& p, const double* U, double* x) {
+  for (int c = p.n; c >= 2; --c)
+    if (const int t = p.top(c); c > t) sweep_kernels.update(c - t, x[c], p.column(U, c), x + t);
+}
 
 }  // namespace
 
@@ -181,59 +199,19 @@ void ZKSkyLineMatrix::back_substitute(ZKGlobalVector& b, double& out, int compac
   zk_gm_report_task(6, "Back substitution", 0, 0, 0);
 }
 
-void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out, int forced_threads) {
+void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
   const int n = static_cast<int>(diagonal.GetSize());
-  if (W > 0) W = (W + kLanes - 1) / kLanes * kLanes;  // panels at multiples of eight rows
   ZKSkyLineSerialBlas serial_blas;
   const double* U = zk_one_based(upper_profile.GetData());
   const double* Lw = zk_one_based(lower_profile_ptr->GetData());
-  const int requested = forced_threads > 0 ? forced_threads : omp_in_parallel() ? 1 : omp_get_max_threads();
-  std::unique_ptr<ZKSkyLineTeam> team;
-  auto top = [&](int c) { return c - static_cast<int>(column_height(c)); };
-  // Column c of a triangle from its top row.
-  auto column = [&](const double* P, int c) { return P + column_address(c - 1) + 1; };
-  // The team is woken for the columns c0 .. c1-1 where they have enough entries in the
-  // rows above c0; else a panel's columns go one after the other, each whole, so that
-  // the profile is read in one stream.
-  auto threaded = [&](int c0, int c1) {
-    if (requested <= 1) return false;
-    unsigned long long e = 0;
-    for (int c = c0; c < c1; ++c) e += static_cast<unsigned long long>(std::max(0, c0 - top(c)));
-    return e >= kThreadedEntries;
-  };
-  auto share = [&](int count, const std::function<void(int)>& task) {
-    if (!team)
-      team = std::make_unique<ZKSkyLineTeam>(forced_threads > 0 ? forced_threads
-                                                                : ZKSkyLineTeam::usable_threads(requested));
-    team->run(count, task);
-  };
-
+  const SweepProfile profile{*this, n};
   if (W == 0) {
     for (int e = f + 1; e <= n; ++e) {
       const unsigned long long h = column_height(e);
       if (h > 0) x[e] -= ddot(h, Lw + column_address(e - 1) + 1, 1, x + e - h, 1);
     }
   } else {
-    // Lanes of each column of the panel, over the rows above it first.
-    std::vector<double> lanes(static_cast<size_t>(W) * kLanes);
-    for (int c0 = 1 + (f / W) * W; c0 <= n; c0 += W) {
-      const int c1 = std::min(n + 1, c0 + W), first = std::max(c0, f + 1);
-      std::fill(lanes.begin(), lanes.end(), 0.0);
-      int from = 1;  // the rows of the columns left for the thread of the call: from max(top, from)
-      if (threaded(first, c1)) {
-        share((c1 - first + kColumnsPerTask - 1) / kColumnsPerTask, [&](int k) {
-          for (int c = first + k * kColumnsPerTask; c < std::min(c1, first + (k + 1) * kColumnsPerTask); ++c)
-            if (const int t = top(c); t < c0) sweep_kernels.dot(column(Lw, c), t, t, c0, x, &lanes[(c - c0) * kLanes]);
-        });
-        from = c0;
-      }
-      for (int c = first; c < c1; ++c) {
-        const int t = top(c), r0 = std::max(t, from);
-        double* l = &lanes[(c - c0) * kLanes];
-        if (c > r0) sweep_kernels.dot(column(Lw, c), t, r0, c, x, l);
-        x[c] -= sum_of_lanes(l);
-      }
-    }
+    forward_by_columns(profile, Lw, f, x);
   }
   for (int e = f; e <= n; ++e) {
     const double y = x[e];
@@ -247,29 +225,6 @@ void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out, int force
       if (h > 0) daxpy(h, -x[e], U + column_address(e - 1) + 1, 1, x + e - h, 1);
     }
   } else {
-    // Panels from the last; rows above a panel by blocks of rows fixed in the numbering.
-    const int last = 1 + ((n - 1) / W) * W;
-    for (int c0 = last; c0 >= 1; c0 -= W) {
-      const int c1 = std::min(n + 1, c0 + W);
-      if (!threaded(c0, c1)) {
-        for (int c = c1 - 1; c >= c0; --c)
-          if (const int t = top(c); c > t) sweep_kernels.update(c - t, x[c], column(U, c), x + t);
-        continue;
-      }
-      for (int c = c1 - 1; c >= c0; --c) {
-        const int t = std::max(top(c), c0);
-        if (c > t) sweep_kernels.update(c - t, x[c], column(U, c) + (t - top(c)), x + t);
-      }
-      int T = c0;
-      for (int c = c0; c < c1; ++c) T = std::min(T, top(c));
-      const int b0 = (T - 1) / kRowsPerTask, b1 = (c0 - 2) / kRowsPerTask;
-      share(b1 - b0 + 1, [&](int k) {
-        const int ra = std::max(T, 1 + (b0 + k) * kRowsPerTask), rb = std::min(c0, 1 + (b0 + k + 1) * kRowsPerTask);
-        for (int c = c1 - 1; c >= c0; --c) {
-          const int r0 = std::max(top(c), ra);
-          if (r0 < rb) sweep_kernels.update(rb - r0, x[c], column(U, c) + (r0 - top(c)), x + r0);
-        }
-      });
-    }
+    backward_by_columns(profile, U, x);
   }
 }

@@ -101,10 +101,11 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void factorise_by_tiles(int tile_width, int threads = 0);
   int factorisation_tile_width() const;
   // The sweeps of back_substitute on x (1-based, x[1] .. x[n]) from equation first, the
-  // first nonzero: column by column (panel_width 0) or by panels of panel_width columns
-  // (any width > 0; back_substitute takes the factorisation's). out += b^T A^-1 b.
-  // threads as for factorise_by_panels.
-  void substitute(double* x, int first, int panel_width, double& out, int threads = 0);
+  // first nonzero: column by column on the library (panel_width 0) or on the sweeps'
+  // own kernels (any width > 0: the bits do not depend on it; back_substitute takes
+  // them where the factorisation goes by panels or tiles). On the thread of the call.
+  // out += b^T A^-1 b.
+  void substitute(double* x, int first, int panel_width, double& out);
 
   unsigned long long get_profile_size() const { return profile_size; }
   unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }
