@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -118,12 +119,11 @@ struct SweepKernels {
 };
 
 bool sweep_kernels_of_width(int width, SweepKernels& k) {
-  __builtin_cpu_init();
-  if (width == 8 && __builtin_cpu_supports("avx512f")) return k = {dot_lanes_avx512, update_avx512}, true;
-  if (width == 4 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-    return k = {dot_lanes_avx2, update_avx2}, true;
-  if (width == 1) return k = {}, true;
-  return false;
+  if (!zk_skyline_has_vector_width(width)) return false;
+  if (width == 8) k = {dot_lanes_avx512, update_avx512};
+  if (width == 4) k = {dot_lanes_avx2, update_avx2};
+  if (width == 1) k = {};
+  return true;
 }
 
 SweepKernels sweep_kernels_for_this_processor() {
@@ -201,10 +201,13 @@ void ZKSkyLineMatrix::back_substitute(ZKGlobalVector& b, double& out, int compac
 
 void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
   const int n = static_cast<int>(diagonal.GetSize());
-  ZKSkyLineSerialBlas serial_blas;
   const double* U = zk_one_based(upper_profile.GetData());
   const double* Lw = zk_one_based(lower_profile_ptr->GetData());
   const SweepProfile profile{*this, n};
+  // The library's threads are held only where it is called: setting its thread count
+  // back wakes its pool, which costs more than the sweeps on their own kernels.
+  std::unique_ptr<ZKSkyLineSerialBlas> serial_blas;
+  if (W == 0) serial_blas = std::make_unique<ZKSkyLineSerialBlas>();
   if (W == 0) {
     for (int e = f + 1; e <= n; ++e) {
       const unsigned long long h = column_height(e);
