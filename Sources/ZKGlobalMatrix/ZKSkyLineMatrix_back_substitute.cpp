@@ -2,13 +2,18 @@
 // skyline matrix, for one right-hand side; leading zeros of the right-hand side are
 // skipped. out receives b^T A^-1 b of the (scaled) system.
 //
-// Where the matrix is factorised by panels, both sweeps go by the same panels: the
-// part of each panel that reaches the rows above it (forward: dot products with the
-// finished unknowns; backward: updates of the rows above) is shared by a team of
-// threads, column by column forward and by fixed blocks of rows backward; the part
-// inside the panel stays on the thread of the call. Every unknown gets its terms in
-// an order fixed by the profile, whatever the thread count.
-#include <omp.h>
+// Column by column on the library (the reference), or on kernels of their own, of the
+// same bits at every vector width: forward, each column's dot product is summed in
+// eight lanes, lane l taking the rows of its column that are l past a multiple of
+// eight, in the order of the rows, and the lanes then added in a fixed tree; backward,
+// every entry of x takes its updates one fused multiply-add at a time, from the last
+// column to the first. Each column goes whole, so that the profile is read in one
+// stream, up forward and down backward: the sweeps cost what reading the profile
+// costs. They stay on the thread of the call: a team sharing a band by blocks of
+// equations reads each column by pieces of a few cache lines, which the processor
+// does not foresee, and on bands 160 to 3000 rows high it ran no faster than one
+// thread, mostly slower.
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +22,158 @@
 
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
-#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"  // the serial library
 #include "ZKGlobalMatrixModel.h"
 #include "ZKUtils/ZKStream.h"
 
 namespace {
-// Columns per forward task, rows per backward task, and the least number of profile
-// entries above a panel worth waking the team for.
-constexpr int kColumnsPerTask = 16;
-constexpr int kRowsPerTask = 512;
-constexpr unsigned long long kThreadedEntries = 32768;
+constexpr int kLanes = 8;
+
+// The lanes of the dot product of a column with x over the rows r0 .. r1-1 (1-based,
+// r0 >= top): col holds the column from its row top, x is 1-based. The rows go by groups
+// of eight from a row 8k+1; rows of a group outside r0 .. r1-1 add +0 to their lane.
+void dot_lanes_plain(const double* col, int top, int r0, int r1, const double* x, double* lanes) {
+  for (int g = r0 - (r0 - 1) % kLanes; g < r1; g += kLanes)
+    for (int l = 0; l < kLanes; ++l) {
+      const int r = g + l;
+      lanes[l] = r >= r0 && r < r1 ? std::fma(col[r - top], x[r], lanes[l]) : lanes[l] + 0.0;
+    }
+}
+
+// Lanes a .. b-1 of a group of eight set.
+__mmask8 group_mask(int a, int b) { return static_cast<__mmask8>(((1u << b) - 1) & ~((1u << a) - 1)); }
+
+__attribute__((target("avx512f"))) void dot_lanes_avx512(const double* col, int top, int r0, int r1, const double* x,
+                                                          double* lanes) {
+  __m512d acc = _mm512_loadu_pd(lanes);
+  for (int g = r0 - (r0 - 1) % kLanes; g < r1; g += kLanes) {
+    const double* c = col + (g - top);
+    if (g >= r0 && g + kLanes <= r1) {
+      acc = _mm512_fmadd_pd(_mm512_loadu_pd(c), _mm512_loadu_pd(x + g), acc);
+    } else {
+      const __mmask8 m = group_mask(std::max(r0, g) - g, std::min(r1, g + kLanes) - g);
+      acc = _mm512_fmadd_pd(_mm512_maskz_loadu_pd(m, c), _mm512_maskz_loadu_pd(m, x + g), acc);
+    }
+  }
+  _mm512_storeu_pd(lanes, acc);
+}
+
+__attribute__((target("avx2,fma"))) void dot_lanes_avx2(const double* col, int top, int r0, int r1, const double* x,
+                                                        double* lanes) {
+  __m256d lo = _mm256_loadu_pd(lanes), hi = _mm256_loadu_pd(lanes + 4);
+  for (int g = r0 - (r0 - 1) % kLanes; g < r1; g += kLanes) {
+    const double* c = col + (g - top);
+    if (g >= r0 && g + kLanes <= r1) {
+      lo = _mm256_fmadd_pd(_mm256_loadu_pd(c), _mm256_loadu_pd(x + g), lo);
+      hi = _mm256_fmadd_pd(_mm256_loadu_pd(c + 4), _mm256_loadu_pd(x + g + 4), hi);
+    } else {
+      const unsigned m = group_mask(std::max(r0, g) - g, std::min(r1, g + kLanes) - g);
+      const __m256i ml = _mm256_set_epi64x(m & 8 ? -1 : 0, m & 4 ? -1 : 0, m & 2 ? -1 : 0, m & 1 ? -1 : 0);
+      const __m256i mh = _mm256_set_epi64x(m & 128 ? -1 : 0, m & 64 ? -1 : 0, m & 32 ? -1 : 0, m & 16 ? -1 : 0);
+      lo = _mm256_fmadd_pd(_mm256_maskload_pd(c, ml), _mm256_maskload_pd(x + g, ml), lo);
+      hi = _mm256_fmadd_pd(_mm256_maskload_pd(c + 4, mh), _mm256_maskload_pd(x + g + 4, mh), hi);
+    }
+  }
+  _mm256_storeu_pd(lanes, lo), _mm256_storeu_pd(lanes + 4, hi);
+}
+
+double sum_of_lanes(const double* l) { return ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7])); }
+
+// y[i] less a u[i], i < n, one fused multiply-add each. From the last entry: the
+// backward sweep goes down through the profile, which this way it reads in one
+// descending stream.
+void update_plain(int n, double a, const double* u, double* y) {
+  for (int i = n - 1; i >= 0; --i) y[i] = std::fma(-a, u[i], y[i]);
+}
+
+__attribute__((target("avx512f"))) void update_avx512(int n, double a, const double* u, double* y) {
+  const __m512d c = _mm512_set1_pd(a);
+  int i = n;
+  for (; i >= 16; i -= 16) {
+    const __m512d y1 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(u + i - 8), _mm512_loadu_pd(y + i - 8));
+    const __m512d y0 = _mm512_fnmadd_pd(c, _mm512_loadu_pd(u + i - 16), _mm512_loadu_pd(y + i - 16));
+    _mm512_storeu_pd(y + i - 8, y1), _mm512_storeu_pd(y + i - 16, y0);
+  }
+  for (; i > 0; i -= 8) {
+    const int k = std::min(8, i);
+    const __mmask8 m = static_cast<__mmask8>((1u << k) - 1);
+    _mm512_mask_storeu_pd(y + i - k, m,
+                          _mm512_fnmadd_pd(c, _mm512_maskz_loadu_pd(m, u + i - k), _mm512_maskz_loadu_pd(m, y + i - k)));
+  }
+}
+
+__attribute__((target("avx2,fma"))) void update_avx2(int n, double a, const double* u, double* y) {
+  const __m256d c = _mm256_set1_pd(a);
+  int i = n;
+  for (; i >= 8; i -= 8) {
+    const __m256d y1 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i - 4), _mm256_loadu_pd(y + i - 4));
+    const __m256d y0 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i - 8), _mm256_loadu_pd(y + i - 8));
+    _mm256_storeu_pd(y + i - 4, y1), _mm256_storeu_pd(y + i - 8, y0);
+  }
+  update_plain(i, a, u, y);
+}
+
+struct SweepKernels {
+  void (*dot)(const double*, int, int, int, const double*, double*) = dot_lanes_plain;
+  void (*update)(int, double, const double*, double*) = update_plain;
+};
+
+bool sweep_kernels_of_width(int width, SweepKernels& k) {
+  if (!zk_skyline_has_vector_width(width)) return false;
+  if (width == 8) k = {dot_lanes_avx512, update_avx512};
+  if (width == 4) k = {dot_lanes_avx2, update_avx2};
+  if (width == 1) k = {};
+  return true;
+}
+
+SweepKernels sweep_kernels_for_this_processor() {
+  SweepKernels k;
+  for (int width : {8, 4, 1})
+    if (sweep_kernels_of_width(width, k)) break;
+  return k;
+}
+
+const SweepKernels sweep_kernels = sweep_kernels_for_this_processor();
+
+// The factorised profile as the sweeps read it: column c of a triangle P from its top.
+struct SweepProfile {
+  const ZKSkyLineMatrix& K;
+  int n;
+  int top(int c) const { return c - static_cast<int>(K.column_height(c)); }
+  const double* column(const double* P, int c) const { return P + K.column_address(c - 1) + 1; }
+};
+
+// On one thread, each column whole: the profile is read in one stream, up forward and
+// down backward.
+void forward_by_columns(const SweepProfile& p, const double* L, int f, double* x) {
+  for (int c = f + 1; c <= p.n; ++c)
+    if (const int t = p.top(c); c > t) {
+      double lanes[kLanes] = {};
+      sweep_kernels.dot(p.column(L, c), t, t, c, x, lanes);
+      x[c] -= sum_of_lanes(lanes);
+    }
+}
+
+void backward_by_columns(const SweepProfile& p, const double* U, double* x) {
+  for (int c = p.n; c >= 2; --c)
+    if (const int t = p.top(c); c > t) sweep_kernels.update(c - t, x[c], p.column(U, c), x + t);
+}
+
 }  // namespace
+
+bool zk_skyline_dot_lanes(int width, const double* col, int top, int r0, int r1, const double* x, double* lanes) {
+  SweepKernels k;
+  if (!sweep_kernels_of_width(width, k)) return false;
+  k.dot(col, top, r0, r1, x, lanes);
+  return true;
+}
+
+bool zk_skyline_update(int width, int n, double a, const double* u, double* y) {
+  SweepKernels k;
+  if (!sweep_kernels_of_width(width, k)) return false;
+  k.update(n, a, u, y);
+  return true;
+}
 
 void ZKSkyLineMatrix::back_substitute(ZKGlobalVector& b, double& out, int compact_first, int update_slaves,
                                       int warn_zero) {
@@ -53,53 +199,22 @@ void ZKSkyLineMatrix::back_substitute(ZKGlobalVector& b, double& out, int compac
   zk_gm_report_task(6, "Back substitution", 0, 0, 0);
 }
 
-void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out, int forced_threads) {
+void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
   const int n = static_cast<int>(diagonal.GetSize());
-  ZKSkyLineSerialBlas serial_blas;
   const double* U = zk_one_based(upper_profile.GetData());
   const double* Lw = zk_one_based(lower_profile_ptr->GetData());
-  const int requested = forced_threads > 0 ? forced_threads : omp_in_parallel() ? 1 : omp_get_max_threads();
-  std::unique_ptr<ZKSkyLineTeam> team;
-  auto top = [&](int c) { return c - static_cast<int>(column_height(c)); };
-  // Profile entries of the columns c0 .. c1-1 in the rows above c0.
-  auto entries_above = [&](int c0, int c1) {
-    unsigned long long e = 0;
-    for (int c = c0; c < c1; ++c) e += static_cast<unsigned long long>(std::max(0, c0 - top(c)));
-    return e;
-  };
-  auto share = [&](int c0, int c1, int count, const std::function<void(int)>& task) {
-    if (requested > 1 && entries_above(c0, c1) >= kThreadedEntries) {
-      if (!team)
-        team = std::make_unique<ZKSkyLineTeam>(forced_threads > 0 ? forced_threads
-                                                                  : ZKSkyLineTeam::usable_threads(requested));
-      team->run(count, task);
-    } else {
-      for (int k = 0; k < count; ++k) task(k);
-    }
-  };
-
+  const SweepProfile profile{*this, n};
+  // The library's threads are held only where it is called: setting its thread count
+  // back wakes its pool, which costs more than the sweeps on their own kernels.
+  std::unique_ptr<ZKSkyLineSerialBlas> serial_blas;
+  if (W == 0) serial_blas = std::make_unique<ZKSkyLineSerialBlas>();
   if (W == 0) {
     for (int e = f + 1; e <= n; ++e) {
       const unsigned long long h = column_height(e);
       if (h > 0) x[e] -= ddot(h, Lw + column_address(e - 1) + 1, 1, x + e - h, 1);
     }
   } else {
-    std::vector<double> above(W);
-    for (int c0 = f + 1; c0 <= n; c0 += W) {
-      const int c1 = std::min(n + 1, c0 + W), mp = c1 - c0;
-      share(c0, c1, (mp + kColumnsPerTask - 1) / kColumnsPerTask, [&](int k) {
-        for (int c = c0 + k * kColumnsPerTask; c < std::min(c1, c0 + (k + 1) * kColumnsPerTask); ++c) {
-          const int t = top(c);
-          above[c - c0] = t < c0 ? ddot(c0 - t, Lw + column_address(c - 1) + 1, 1, x + t, 1) : 0.0;
-        }
-      });
-      for (int c = c0; c < c1; ++c) {
-        const int t = std::max(top(c), c0);
-        double s = above[c - c0];
-        if (c > t) s += ddot(c - t, Lw + column_address(c) - (c - t) + 1, 1, x + t, 1);
-        x[c] -= s;
-      }
-    }
+    forward_by_columns(profile, Lw, f, x);
   }
   for (int e = f; e <= n; ++e) {
     const double y = x[e];
@@ -113,25 +228,6 @@ void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out, int force
       if (h > 0) daxpy(h, -x[e], U + column_address(e - 1) + 1, 1, x + e - h, 1);
     }
   } else {
-    // Panels from the last; rows above a panel by blocks of rows fixed in the numbering.
-    const int last = 1 + ((n - 1) / W) * W;
-    for (int c0 = last; c0 >= 1; c0 -= W) {
-      const int c1 = std::min(n + 1, c0 + W);
-      for (int c = c1 - 1; c >= c0; --c) {
-        const int t = std::max(top(c), c0);
-        if (c > t) daxpy(c - t, -x[c], U + column_address(c) - (c - t) + 1, 1, x + t, 1);
-      }
-      int T = c0;
-      for (int c = c0; c < c1; ++c) T = std::min(T, top(c));
-      if (T >= c0) continue;
-      const int b0 = (T - 1) / kRowsPerTask, b1 = (c0 - 2) / kRowsPerTask;
-      share(c0, c1, b1 - b0 + 1, [&](int k) {
-        const int ra = std::max(T, 1 + (b0 + k) * kRowsPerTask), rb = std::min(c0, 1 + (b0 + k + 1) * kRowsPerTask);
-        for (int c = c1 - 1; c >= c0; --c) {
-          const int r0 = std::max(top(c), ra);
-          if (r0 < rb) daxpy(rb - r0, -x[c], U + column_address(c - 1) + 1 + (r0 - top(c)), 1, x + r0, 1);
-        }
-      });
-    }
+    backward_by_columns(profile, U, x);
   }
 }

@@ -284,12 +284,11 @@ struct TileKernels {
 
 // The kernels of a vector width (8, 4 or 1 doubles) where this processor has them.
 bool tile_kernels_of_width(int width, TileKernels& k) {
-  __builtin_cpu_init();
-  if (width == 8 && __builtin_cpu_supports("avx512f")) return k = {tile_product_avx512, eliminate_row_avx512}, true;
-  if (width == 4 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-    return k = {tile_product_avx2, eliminate_row_avx2}, true;
-  if (width == 1) return k = {}, true;
-  return false;
+  if (!zk_skyline_has_vector_width(width)) return false;
+  if (width == 8) k = {tile_product_avx512, eliminate_row_avx512};
+  if (width == 4) k = {tile_product_avx2, eliminate_row_avx2};
+  if (width == 1) k = {};
+  return true;
 }
 
 TileKernels tile_kernels_for_this_processor() {
@@ -302,6 +301,13 @@ TileKernels tile_kernels_for_this_processor() {
 const TileKernels kernels = tile_kernels_for_this_processor();
 
 }  // namespace
+
+bool zk_skyline_has_vector_width(int width) {
+  __builtin_cpu_init();
+  if (width == 8) return __builtin_cpu_supports("avx512f");
+  if (width == 4) return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return width == 1;
+}
 
 bool zk_skyline_tile_product(int width, int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb,
                              double* C, size_t ldc) {

@@ -220,6 +220,8 @@ const std::vector<PanelCase> kCases = {
 
 class SkylinePanels : public ::testing::TestWithParam<PanelCase> {};
 
+std::vector<double> dense_solution(const PanelCase& pc);
+
 // Differences of the order of round-off only: the factors of these well-scaled
 // matrices are below 1e3 in magnitude, so 1e-10 relative leaves room for the
 // reordered sums and nothing for a wrong term.
@@ -257,9 +259,9 @@ TEST_P(SkylinePanels, OneAndEightThreadsGiveTheSameBits) {
   }
 }
 
-// The sweeps by panels against the sweeps column by column on the same factors: equal
-// to round-off (the forward dot products are split at the panel's first row), and the
-// same bits with 1 and 8 threads.
+// The sweeps on their own kernels against the sweeps column by column on the same
+// factors: equal to round-off (the forward dot products are summed by lanes), and the
+// same bits whatever the panel width.
 TEST_P(SkylinePanels, SubstitutionByPanelsAgreesAndKeepsItsBits) {
   const PanelCase& pc = GetParam();
   Streams s;
@@ -267,25 +269,61 @@ TEST_P(SkylinePanels, SubstitutionByPanelsAgreesAndKeepsItsBits) {
   make(K, pc);
   K.factorise_by_panels(64);
   const int n = static_cast<int>(K.get_number_of_dofs());
-  auto sweep = [&](int width, int threads, int first) {
+  auto sweep = [&](int width, int first) {
     std::vector<double> x(n, 0.0);
     for (int i = first; i <= n; ++i) x[i - 1] = std::sin(0.37 * i) + 0.5;
     double out = 0;
-    K.substitute(x.data() - 1, first, width, out, threads);
+    K.substitute(x.data() - 1, first, width, out);
     x.push_back(out);
     return x;
   };
   for (int first : {1, 77}) {
-    const std::vector<double> ref = sweep(0, 1, first);
+    const std::vector<double> ref = sweep(0, first), one = sweep(64, first);
     double xmax = 0;
     for (double v : ref) xmax = std::max(xmax, std::fabs(v));
-    for (int w : {64, 128}) {
-      const std::vector<double> one = sweep(w, 1, first), eight = sweep(w, 8, first);
-      double dx = 0;
-      for (size_t i = 0; i < ref.size(); ++i) dx = std::max(dx, std::fabs(one[i] - ref[i]));
-      EXPECT_LT(dx, 1e-12 * std::max(1.0, xmax)) << pc.name << " width " << w << " first " << first;
-      EXPECT_EQ(std::memcmp(one.data(), eight.data(), one.size() * sizeof(double)), 0)
+    double dx = 0;
+    for (size_t i = 0; i < ref.size(); ++i) dx = std::max(dx, std::fabs(one[i] - ref[i]));
+    EXPECT_LT(dx, 1e-12 * std::max(1.0, xmax)) << pc.name << " first " << first;
+    for (int w : {8, 128, 5}) {
+      const std::vector<double> other = sweep(w, first);
+      EXPECT_EQ(std::memcmp(one.data(), other.data(), one.size() * sizeof(double)), 0)
           << pc.name << " width " << w << " first " << first;
+    }
+  }
+}
+
+// The sweeps on their own kernels after factorisations on 1, 3 and 8 threads: the same
+// bits, and the solution of the column by column factors and sweeps, and of a dense
+// Gaussian elimination, to 1e-12 of the largest entry of x.
+TEST_P(SkylinePanels, SolutionAgreesWithTheColumnSolveAndADenseSolve) {
+  const PanelCase& pc = GetParam();
+  const Factorised ref = run(pc, 0, 1);
+  const std::vector<double> dense = pc.kind == kZeroPivots ? std::vector<double>() : dense_solution(pc);
+  std::vector<double> first;
+  for (int threads : {1, 3, 8}) {
+    Streams s;
+    ZKSkyLineMatrix K;
+    make(K, pc);
+    K.factorise_by_panels(64, threads);
+    const int n = static_cast<int>(K.get_number_of_dofs());
+    std::vector<double> x(n);
+    for (int i = 1; i <= n; ++i) x[i - 1] = std::sin(0.37 * i) + 0.5;
+    double out = 0;
+    K.substitute(x.data() - 1, 1, 64, out);
+    if (first.empty()) {
+      first = x;
+      for (const std::vector<double>* other : {&ref.solution, &dense}) {
+        if (other->empty()) continue;
+        double xmax = 0, dx = 0;
+        for (int i = 0; i < n; ++i) {
+          xmax = std::max(xmax, std::fabs((*other)[i]));
+          dx = std::max(dx, std::fabs(x[i] - (*other)[i]));
+        }
+        EXPECT_GT(xmax, 1e-3) << pc.name;
+        EXPECT_LT(dx, 1e-12 * xmax) << pc.name << (other == &dense ? ", dense" : ", columns");
+      }
+    } else {
+      EXPECT_EQ(std::memcmp(first.data(), x.data(), x.size() * sizeof(double)), 0) << pc.name << ", " << threads;
     }
   }
 }
@@ -513,6 +551,59 @@ TEST(SkylineTileKernels, EveryVectorWidthGivesThePlainBits) {
     }
   }
   EXPECT_FALSE(zk_skyline_tile_product(2, 1, 1, 1, nullptr, 1, nullptr, 1, nullptr, 1)) << "no such width";
+}
+
+// The sweeps' kernels of every vector width against the plain one, bit for bit, and the
+// plain one against sums in long double. The lanes of a dot product split at a multiple
+// of eight rows carry on with the same bits; entries outside an update stay.
+TEST(SkylineSweepKernels, EveryVectorWidthGivesThePlainBits) {
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<double> draw(-1.0, 1.0);
+  std::vector<double> col(200), x(220);
+  for (double& v : col) v = draw(rng);
+  for (double& v : x) v = draw(rng);
+  // top, r0, r1 (1-based rows of x): whole groups, ragged ends, one group, one row.
+  for (auto [top, r0, r1] : {std::tuple{17, 17, 81}, std::tuple{14, 14, 150}, std::tuple{14, 30, 147},
+                             std::tuple{3, 5, 7}, std::tuple{9, 9, 10}, std::tuple{1, 1, 200}}) {
+    std::vector<double> plain(8, 0.25);
+    ASSERT_TRUE(zk_skyline_dot_lanes(1, col.data(), top, r0, r1, x.data(), plain.data()));
+    for (int l = 0; l < 8; ++l) {
+      long double sum = 0.25;
+      for (int r = r0; r < r1; ++r)
+        if ((r - 1) % 8 == l) sum += static_cast<long double>(col[r - top]) * x[r];
+      EXPECT_NEAR(plain[l], static_cast<double>(sum), 1e-14) << top << " " << r0 << " " << r1 << " lane " << l;
+    }
+    for (int width : {4, 8}) {
+      std::vector<double> got(8, 0.25);
+      if (!zk_skyline_dot_lanes(width, col.data(), top, r0, r1, x.data(), got.data())) continue;
+      EXPECT_EQ(std::memcmp(got.data(), plain.data(), 8 * sizeof(double)), 0)
+          << "width " << width << ", rows " << r0 << " .. " << r1;
+      // The same rows in two calls, split at row 8k+1.
+      const int split = std::min(r1, 8 * ((r0 + 7) / 8) + 1 + 16);
+      std::vector<double> parts(8, 0.25);
+      zk_skyline_dot_lanes(width, col.data(), top, r0, split, x.data(), parts.data());
+      if (split < r1) zk_skyline_dot_lanes(width, col.data(), top, split, r1, x.data(), parts.data());
+      EXPECT_EQ(std::memcmp(parts.data(), plain.data(), 8 * sizeof(double)), 0)
+          << "width " << width << ", rows " << r0 << " .. " << r1 << " split at " << split;
+    }
+  }
+  constexpr double kSentinel = 12345.5;
+  for (int n : {0, 1, 3, 4, 7, 8, 15, 16, 17, 37}) {
+    std::vector<double> y(n + 2, kSentinel);
+    for (int i = 1; i <= n; ++i) y[i] = x[i];
+    std::vector<double> plain = y;
+    const double a = -0.625;
+    ASSERT_TRUE(zk_skyline_update(1, n, a, col.data(), plain.data() + 1));
+    EXPECT_EQ(plain[0], kSentinel);
+    EXPECT_EQ(plain[n + 1], kSentinel);
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(plain[i], std::fma(-a, col[i - 1], y[i])) << n << " entry " << i;
+    for (int width : {4, 8}) {
+      std::vector<double> got = y;
+      if (!zk_skyline_update(width, n, a, col.data(), got.data() + 1)) continue;
+      EXPECT_EQ(std::memcmp(got.data(), plain.data(), got.size() * sizeof(double)), 0) << "width " << width << ", " << n;
+    }
+  }
+  EXPECT_FALSE(zk_skyline_update(2, 1, 1.0, nullptr, nullptr)) << "no such width";
 }
 
 // The planted pivots give their warnings whichever way the matrix is factorised; the

@@ -30,6 +30,9 @@ struct ZKElementEquations {
   size_t count() const { return starts.size() - 1; }
 };
 
+// Whether this processor has the skyline kernels' variant of a vector width (8, 4 or 1
+// doubles).
+bool zk_skyline_has_vector_width(int width);
 // The kernels of the factorisation by tiles, by the variant of the given vector width
 // (8, 4 or 1 doubles; false where this processor lacks it). Every variant gives the
 // same bits. The tile product C(m x n) -= A^T B, A^T by rows (entry (p, r) at
@@ -38,6 +41,12 @@ bool zk_skyline_tile_product(int width, int m, int n, int k, const double* At, s
                              double* C, size_t ldc);
 // Entries j0 .. n-1 of row i of G (rows ld apart) less u[r] G(r, j) for r0 <= r < i.
 bool zk_skyline_eliminate_row(int width, int j0, int i, int r0, int n, const double* u, double* G, size_t ld);
+// The kernels of the sweeps by panels, likewise. The lanes of a dot product: lanes[l]
+// plus col[r - top] x[r] for the rows r0 <= r < r1 (1-based, top <= r0) that are l past
+// a multiple of eight, in the order of r; other rows of their groups of eight add +0.
+bool zk_skyline_dot_lanes(int width, const double* col, int top, int r0, int r1, const double* x, double* lanes);
+// y[i] less a u[i] for i < n, one fused multiply-add each.
+bool zk_skyline_update(int width, int n, double a, const double* u, double* y);
 
 class ZKSkyLineMatrix : public ZKGlobalMatrix {
   ZK_DECLARE_OBJECT(ZKSkyLineMatrix, ZKGlobalMatrix)
@@ -95,10 +104,11 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void factorise_by_tiles(int tile_width, int threads = 0);
   int factorisation_tile_width() const;
   // The sweeps of back_substitute on x (1-based, x[1] .. x[n]) from equation first, the
-  // first nonzero: column by column (panel_width 0) or by panels of panel_width columns
-  // (any width > 0; back_substitute takes the factorisation's). out += b^T A^-1 b.
-  // threads as for factorise_by_panels.
-  void substitute(double* x, int first, int panel_width, double& out, int threads = 0);
+  // first nonzero: column by column on the library (panel_width 0) or on the sweeps'
+  // own kernels (any width > 0: the bits do not depend on it; back_substitute takes
+  // them where the factorisation goes by panels or tiles). On the thread of the call.
+  // out += b^T A^-1 b.
+  void substitute(double* x, int first, int panel_width, double& out);
 
   unsigned long long get_profile_size() const { return profile_size; }
   unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }
