@@ -1,0 +1,185 @@
+// A larger building derived from a project through the program's own project model: the
+// top storey (its walls, windows, ceilings and their ceiling loads) copied upwards until
+// the building has the storeys asked for, then the whole building copied beside itself
+// along x, each copy shifted by the building's plan width (outer face to outer face), so
+// that the modules touch without sharing a wall. The program has no notion of a module:
+// the copies are separate walls and separate ceilings. The mesh and the results of the
+// source are dropped, so that a batch run derives the mesh again and runs every analysis.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Project/MvCeiling.h"
+#include "Project/MvCeilingLoad.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvTopology.h"
+
+namespace bench {
+
+struct BuildingSize {
+  int storeys = 0;
+  int modules = 0;
+  int walls = 0, windows = 0, ceilings = 0;
+  double width = 0.0, storey_pitch = 0.0;
+};
+
+namespace detail {
+
+inline void shift(Mv_Point2D& p, double dx) { p.x += dx; }
+inline void shift(Mv_Point3D& p, double dx, double dz) {
+  p.x += dx;
+  p.z += dz;
+}
+
+template <class T>
+void shift_list(Mv_ObjectList& list, double dx) {
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (T* p = mv_list_at<T>(list, i)) shift(*p, dx);
+}
+
+// Ids of the topology objects come from the document's one counter.
+template <class T>
+T* copy_object(CDorsellDoc& doc, Mv_ObjectList& list, const T& source) {
+  T* copy = mv_list_append(list, new T(source));
+  copy->id = doc.next_object_id++;
+  copy->mesh_ids.RemoveAll();
+  return copy;
+}
+
+inline void copy_wall(CDorsellDoc& doc, const Mv_Topology_Wall& w, double dx, double dz) {
+  Mv_Topology_Wall* c = copy_object(doc, doc.walls, w);
+  c->xg += dx;
+  c->z0 += dz;
+}
+
+inline void copy_window(CDorsellDoc& doc, const Mv_Topology_Window& w, double dx, double dz) {
+  Mv_Topology_Window* c = copy_object(doc, doc.windows, w);
+  c->xg += dx;
+  c->z0 += dz;
+}
+
+// The ceiling with its plan shifted by dx and its level raised by dz, and a copy of its
+// ceiling load of its own.
+inline void copy_ceiling(CDorsellDoc& doc, const Mv_Topology_Ceiling& source, double dx, double dz) {
+  Mv_Topology_Ceiling* c = copy_object(doc, doc.Mv_ProjectDocument::ceilings, source);
+  c->level += dz;
+  c->name.Format("Ceiling %d", doc.next_ceiling_number++);
+  for (int i = 0; i < c->outline.GetSize(); ++i)
+    if (Mv_Point3D* p = mv_list_at<Mv_Point3D>(c->outline, i)) shift(*p, dx, dz);
+  shift_list<Mv_Point2D>(c->points, dx);
+  shift_list<Mv_Point2D>(c->holes, dx);
+  for (int i = 0; i < c->lines.GetSize(); ++i)
+    if (Mv_Line2D* l = c->line_at(i)) shift(l->start, dx), shift(l->end, dx);
+  for (int i = 0; i < c->loading_areas.GetSize(); ++i)
+    if (Mv_CeilingGeometryObject* a = c->area_at(i)) {
+      shift_list<Mv_Point2D>(a->vertices, dx);
+      shift(a->centroid, dx, dz);
+    }
+  c->centroid.x += dx;
+  Mv_ObjectList& loads = doc.Mv_ProjectDocument::ceiling_loads;
+  for (int i = 0; i < loads.GetSize(); ++i) {
+    const Mv_CeilingLoad* q = mv_list_at<Mv_CeilingLoad>(loads, i);
+    if (q == nullptr || q->id != source.ceiling_load_id) continue;
+    Mv_CeilingLoad* copy = mv_list_append(loads, new Mv_CeilingLoad(*q));
+    copy->id = doc.next_ceiling_load_id++;
+    copy->ceiling_id = c->id;
+    c->ceiling_load_id = copy->id;
+    break;
+  }
+}
+
+// The objects of a list as they are before any copy is appended.
+template <class T>
+std::vector<T> snapshot(const Mv_ObjectList& list) {
+  std::vector<T> out;
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (const T* o = mv_list_at<T>(list, i)) out.push_back(*o);
+  return out;
+}
+
+inline std::vector<double> wall_levels(const CDorsellDoc& doc) {
+  std::vector<double> levels;
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i)) {
+      const bool known = std::any_of(levels.begin(), levels.end(), [&](double z) { return std::fabs(z - w->z0) < 1e-6; });
+      if (!known) levels.push_back(w->z0);
+    }
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
+
+inline bool on_level(double z, double level) { return std::fabs(z - level) < 1e-6; }
+
+}  // namespace detail
+
+// The building of the document made storeys x modules; false (with the reason) when the
+// document has no walls or already has more storeys than asked.
+inline bool derive_larger_building(CDorsellDoc& doc, int storeys, int modules, BuildingSize& size,
+                                   std::string& error) {
+  using namespace detail;
+  const std::vector<double> levels = wall_levels(doc);
+  if (levels.empty()) return error = "the project has no walls", false;
+  if (storeys < static_cast<int>(levels.size()) || modules < 1)
+    return error = "the project has " + std::to_string(levels.size()) + " storeys already", false;
+  const double top = levels.back();
+  double pitch = 0.0;
+  if (levels.size() > 1) pitch = top - levels[levels.size() - 2];
+  doc.discard_mesh();
+  doc.erase_all_results();
+
+  const std::vector<Mv_Topology_Wall> walls = snapshot<Mv_Topology_Wall>(doc.walls);
+  const std::vector<Mv_Topology_Window> windows = snapshot<Mv_Topology_Window>(doc.windows);
+  const std::vector<Mv_Topology_Ceiling> ceilings = snapshot<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings);
+  if (pitch <= 0.0)
+    for (const Mv_Topology_Wall& w : walls) pitch = std::max(pitch, w.height);
+  for (int k = 1; k <= storeys - static_cast<int>(levels.size()); ++k) {
+    const double dz = k * pitch;
+    for (const Mv_Topology_Wall& w : walls)
+      if (on_level(w.z0, top)) copy_wall(doc, w, 0.0, dz);
+    for (const Mv_Topology_Window& w : windows)
+      if (on_level(w.z0, top)) copy_window(doc, w, 0.0, dz);
+    for (const Mv_Topology_Ceiling& c : ceilings)
+      if (c.level > top) copy_ceiling(doc, c, 0.0, dz);
+  }
+
+  double xmin = 1e300, xmax = -1e300;
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i)) {
+      const Mv_Quad3D r = get_plan_rectangle(w);
+      for (const Mv_Point3D& p : r.corners) xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+    }
+  const double width = xmax - xmin;
+  const std::vector<Mv_Topology_Wall> tall_walls = snapshot<Mv_Topology_Wall>(doc.walls);
+  const std::vector<Mv_Topology_Window> tall_windows = snapshot<Mv_Topology_Window>(doc.windows);
+  const std::vector<Mv_Topology_Ceiling> tall_ceilings =
+      snapshot<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings);
+  for (int m = 1; m < modules; ++m) {
+    const double dx = m * width;
+    for (const Mv_Topology_Wall& w : tall_walls) copy_wall(doc, w, dx, 0.0);
+    for (const Mv_Topology_Window& w : tall_windows) copy_window(doc, w, dx, 0.0);
+    for (const Mv_Topology_Ceiling& c : tall_ceilings) copy_ceiling(doc, c, dx, 0.0);
+  }
+  doc.set_modified();
+  size = {storeys, modules, doc.walls.GetSize(), doc.windows.GetSize(), doc.Mv_ProjectDocument::ceilings.GetSize(),
+          width, pitch};
+  return true;
+}
+
+// Opens the project, derives the larger building and saves it to the path.
+inline bool write_larger_building(const std::string& from, const std::string& to, int storeys, int modules,
+                                  BuildingSize& size, std::string& error) {
+  CDorsellDoc doc;
+  // As the program opens a project: the objects read are not taken for edits.
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = doc.OnOpenDocument(from.c_str());
+  ZKObject::data_restoring_in_progress = 0;
+  if (!opened) return error = "cannot open " + from + ": " + doc.file_error.GetString(), false;
+  if (!derive_larger_building(doc, storeys, modules, size, error)) return false;
+  if (!doc.save_document(to.c_str(), 0)) return error = "cannot save " + to + ": " + doc.file_error.GetString(), false;
+  return true;
+}
+
+}  // namespace bench
