@@ -3,7 +3,8 @@
 // the building has the storeys asked for, then the whole building copied beside itself
 // along x, each copy shifted by the building's plan width (outer face to outer face), so
 // that the modules touch without sharing a wall. The program has no notion of a module:
-// the copies are separate walls and separate ceilings. The mesh and the results of the
+// the copies are separate walls; a storey has one ceiling, so each ceiling takes the
+// shifted lines of its copies and traces its loading areas again. The mesh and the results of the
 // source are dropped, so that a batch run derives the mesh again and runs every analysis.
 #pragma once
 
@@ -91,6 +92,36 @@ inline void copy_ceiling(CDorsellDoc& doc, const Mv_Topology_Ceiling& source, do
   }
 }
 
+// Every ceiling with its lines and holes repeated modules times, dx apart, its outline
+// and loading areas traced again; false when a ceiling has no loading area afterwards.
+inline bool widen_ceilings(CDorsellDoc& doc, int modules, double dx) {
+  Mv_ObjectList& ceilings = doc.Mv_ProjectDocument::ceilings;
+  for (int i = 0; i < ceilings.GetSize(); ++i) {
+    Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(ceilings, i);
+    if (c == nullptr) continue;
+    c->build_points_from_outline();
+    std::vector<Mv_Line2D> lines;
+    for (int k = 0; k < c->lines.GetSize(); ++k)
+      if (const Mv_Line2D* l = c->line_at(k)) lines.push_back(*l);
+    std::vector<Mv_Point2D> holes;
+    for (int k = 0; k < c->holes.GetSize(); ++k)
+      if (const Mv_Point2D* h = c->hole_at(k)) holes.push_back(*h);
+    for (int m = 1; m < modules; ++m) {
+      for (Mv_Line2D l : lines) {
+        shift(l.start, m * dx), shift(l.end, m * dx);
+        c->add_line_between(l.start, l.end);
+      }
+      for (Mv_Point2D h : holes) {
+        shift(h, m * dx);
+        c->find_or_add_hole_point(h);
+      }
+    }
+    if (c->build_loading_areas() == 0) return false;
+    c->compute_area_and_centroid();
+  }
+  return true;
+}
+
 // The objects of a list as they are before any copy is appended.
 template <class T>
 std::vector<T> snapshot(const Mv_ObjectList& list) {
@@ -113,6 +144,21 @@ inline std::vector<double> wall_levels(const CDorsellDoc& doc) {
 
 inline bool on_level(double z, double level) { return std::fabs(z - level) < 1e-6; }
 
+// A project file's id counter may lag behind the ids of its objects: the copies take
+// ids above every topology id, and ceiling-load ids above every load's.
+inline void raise_id_counters(CDorsellDoc& doc) {
+  const Mv_ObjectList* lists[] = {&doc.walls, &doc.windows, &doc.Mv_ProjectDocument::ceilings};
+  for (const Mv_ObjectList* list : lists)
+    for (int i = 0; i < list->GetSize(); ++i)
+      if (const Mv_Topology_Object* o = mv_list_at<Mv_Topology_Object>(*list, i))
+        doc.next_object_id = std::max(doc.next_object_id, o->id + 1);
+  const Mv_ObjectList& loads = doc.Mv_ProjectDocument::ceiling_loads;
+  for (int i = 0; i < loads.GetSize(); ++i)
+    if (const Mv_CeilingLoad* q = mv_list_at<Mv_CeilingLoad>(loads, i))
+      doc.next_ceiling_load_id = std::max(doc.next_ceiling_load_id, q->id + 1);
+  doc.next_ceiling_number = std::max(doc.next_ceiling_number, doc.Mv_ProjectDocument::ceilings.GetSize() + 1);
+}
+
 }  // namespace detail
 
 // The building of the document made storeys x modules; false (with the reason) when the
@@ -129,6 +175,7 @@ inline bool derive_larger_building(CDorsellDoc& doc, int storeys, int modules, B
   if (levels.size() > 1) pitch = top - levels[levels.size() - 2];
   doc.discard_mesh();
   doc.erase_all_results();
+  raise_id_counters(doc);
 
   const std::vector<Mv_Topology_Wall> walls = snapshot<Mv_Topology_Wall>(doc.walls);
   const std::vector<Mv_Topology_Window> windows = snapshot<Mv_Topology_Window>(doc.windows);
@@ -160,8 +207,8 @@ inline bool derive_larger_building(CDorsellDoc& doc, int storeys, int modules, B
     const double dx = m * width;
     for (const Mv_Topology_Wall& w : tall_walls) copy_wall(doc, w, dx, 0.0);
     for (const Mv_Topology_Window& w : tall_windows) copy_window(doc, w, dx, 0.0);
-    for (const Mv_Topology_Ceiling& c : tall_ceilings) copy_ceiling(doc, c, dx, 0.0);
   }
+  if (modules > 1 && !widen_ceilings(doc, modules, width)) return error = "a widened ceiling has no loading areas", false;
   doc.set_modified();
   size = {storeys, modules, doc.walls.GetSize(), doc.windows.GetSize(), doc.Mv_ProjectDocument::ceilings.GetSize(),
           width, pitch};
