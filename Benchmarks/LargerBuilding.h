@@ -30,16 +30,6 @@ struct BuildingSize {
 namespace detail {
 
 inline void shift(Mv_Point2D& p, double dx) { p.x += dx; }
-inline void shift(Mv_Point3D& p, double dx, double dz) {
-  p.x += dx;
-  p.z += dz;
-}
-
-template <class T>
-void shift_list(Mv_ObjectList& list, double dx) {
-  for (int i = 0; i < list.GetSize(); ++i)
-    if (T* p = mv_list_at<T>(list, i)) shift(*p, dx);
-}
 
 // Ids of the topology objects come from the document's one counter.
 template <class T>
@@ -62,24 +52,15 @@ inline void copy_window(CDorsellDoc& doc, const Mv_Topology_Window& w, double dx
   c->z0 += dz;
 }
 
-// The ceiling with its plan shifted by dx and its level raised by dz, and a copy of its
-// ceiling load of its own.
-inline void copy_ceiling(CDorsellDoc& doc, const Mv_Topology_Ceiling& source, double dx, double dz) {
+// The ceiling raised by dz, with a copy of its ceiling load of its own.
+inline void copy_ceiling(CDorsellDoc& doc, const Mv_Topology_Ceiling& source, double dz) {
   Mv_Topology_Ceiling* c = copy_object(doc, doc.Mv_ProjectDocument::ceilings, source);
   c->level += dz;
   c->name.Format("Ceiling %d", doc.next_ceiling_number++);
   for (int i = 0; i < c->outline.GetSize(); ++i)
-    if (Mv_Point3D* p = mv_list_at<Mv_Point3D>(c->outline, i)) shift(*p, dx, dz);
-  shift_list<Mv_Point2D>(c->points, dx);
-  shift_list<Mv_Point2D>(c->holes, dx);
-  for (int i = 0; i < c->lines.GetSize(); ++i)
-    if (Mv_Line2D* l = c->line_at(i)) shift(l->start, dx), shift(l->end, dx);
+    if (Mv_Point3D* p = mv_list_at<Mv_Point3D>(c->outline, i)) p->z += dz;
   for (int i = 0; i < c->loading_areas.GetSize(); ++i)
-    if (Mv_CeilingGeometryObject* a = c->area_at(i)) {
-      shift_list<Mv_Point2D>(a->vertices, dx);
-      shift(a->centroid, dx, dz);
-    }
-  c->centroid.x += dx;
+    if (Mv_CeilingGeometryObject* a = c->area_at(i)) a->centroid.z += dz;
   Mv_ObjectList& loads = doc.Mv_ProjectDocument::ceiling_loads;
   for (int i = 0; i < loads.GetSize(); ++i) {
     const Mv_CeilingLoad* q = mv_list_at<Mv_CeilingLoad>(loads, i);
@@ -189,7 +170,7 @@ inline bool derive_larger_building(CDorsellDoc& doc, int storeys, int modules, B
     for (const Mv_Topology_Window& w : windows)
       if (on_level(w.z0, top)) copy_window(doc, w, 0.0, dz);
     for (const Mv_Topology_Ceiling& c : ceilings)
-      if (c.level > top) copy_ceiling(doc, c, 0.0, dz);
+      if (c.level > top) copy_ceiling(doc, c, dz);
   }
 
   double xmin = 1e300, xmax = -1e300;
@@ -201,14 +182,13 @@ inline bool derive_larger_building(CDorsellDoc& doc, int storeys, int modules, B
   const double width = xmax - xmin;
   const std::vector<Mv_Topology_Wall> tall_walls = snapshot<Mv_Topology_Wall>(doc.walls);
   const std::vector<Mv_Topology_Window> tall_windows = snapshot<Mv_Topology_Window>(doc.windows);
-  const std::vector<Mv_Topology_Ceiling> tall_ceilings =
-      snapshot<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings);
   for (int m = 1; m < modules; ++m) {
     const double dx = m * width;
     for (const Mv_Topology_Wall& w : tall_walls) copy_wall(doc, w, dx, 0.0);
     for (const Mv_Topology_Window& w : tall_windows) copy_window(doc, w, dx, 0.0);
   }
-  if (modules > 1 && !widen_ceilings(doc, modules, width)) return error = "a widened ceiling has no loading areas", false;
+  if (modules > 1 && !widen_ceilings(doc, modules, width))
+    return error = "a widened ceiling has no loading areas", false;
   doc.set_modified();
   size = {storeys, modules, doc.walls.GetSize(), doc.windows.GetSize(), doc.Mv_ProjectDocument::ceilings.GetSize(),
           width, pitch};
