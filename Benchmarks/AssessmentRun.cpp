@@ -237,6 +237,7 @@ void print_run(const Run& run) {
     std::printf("engine time shares: solver %.1f %%, element loop %.1f %%, output %.1f %%, other %.1f %%\n",
                 100.0 * sum.solver / sum.job, 100.0 * sum.elements / sum.job, 100.0 * sum.output / sum.job,
                 100.0 * (sum.job - sum.solver - sum.elements - sum.output) / sum.job);
+  std::fflush(stdout);  // a larger building's run takes minutes: its table shows when it ends
 }
 
 // "identical", or the first difference of the capacity curves.
