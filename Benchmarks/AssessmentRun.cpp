@@ -10,6 +10,11 @@
 // saved project files are.
 //
 //   Bench_AssessmentRun [--threads=N] [--workers=N] [--passive] [--keep] [--project=FILE.mrv] [--program=Morvane]
+//                       [--storeys=N --modules=M] [--write=FILE.mrv]
+//
+// --storeys and --modules assess a larger building derived from the project (its top
+// storey copied upwards, the whole copied beside itself; LargerBuilding.h); --write only
+// saves that building to the file and runs nothing.
 //
 // Each run works in a fresh temporary folder (removed afterwards unless --keep). --passive
 // runs the program with OMP_WAIT_POLICY=passive: on a machine loaded by other work, idle
@@ -28,6 +33,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "LargerBuilding.h"
 
 namespace fs = std::filesystem;
 
@@ -230,6 +237,7 @@ void print_run(const Run& run) {
     std::printf("engine time shares: solver %.1f %%, element loop %.1f %%, output %.1f %%, other %.1f %%\n",
                 100.0 * sum.solver / sum.job, 100.0 * sum.elements / sum.job, 100.0 * sum.output / sum.job,
                 100.0 * (sum.job - sum.solver - sum.elements - sum.output) / sum.job);
+  std::fflush(stdout);  // a larger building's run takes minutes: its table shows when it ends
 }
 
 // "identical", or the first difference of the capacity curves.
@@ -261,6 +269,8 @@ int main(int argc, char** argv) {
   int workers = 0;  // one per processor
   bool keep = false;
   bool passive = false;
+  int storeys = 0, modules = 0;
+  fs::path written;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind("--threads=", 0) == 0) all = std::atoi(a.c_str() + 10);
@@ -269,10 +279,13 @@ int main(int argc, char** argv) {
     else if (a == "--passive") passive = true;
     else if (a.rfind("--project=", 0) == 0) project = fs::absolute(a.substr(10));
     else if (a.rfind("--program=", 0) == 0) program = fs::absolute(a.substr(10));
+    else if (a.rfind("--storeys=", 0) == 0) storeys = std::atoi(a.c_str() + 10);
+    else if (a.rfind("--modules=", 0) == 0) modules = std::atoi(a.c_str() + 10);
+    else if (a.rfind("--write=", 0) == 0) written = fs::absolute(a.substr(8));
     else {
       std::fprintf(stderr,
                    "usage: %s [--threads=N] [--workers=N] [--passive] [--keep] [--project=FILE.mrv] "
-                   "[--program=Morvane]\n",
+                   "[--program=Morvane] [--storeys=N --modules=M] [--write=FILE.mrv]\n",
                    argv[0]);
       return 2;
     }
@@ -282,6 +295,36 @@ int main(int argc, char** argv) {
   if (workers < 2) workers = 2;
   if (!fs::exists(program) || !fs::exists(project)) {
     std::fprintf(stderr, "missing %s or %s\n", program.c_str(), project.c_str());
+    return 2;
+  }
+  fs::path derived_folder;
+  if (storeys > 0 || modules > 0) {
+    if (storeys < 1 || modules < 1) {
+      std::fprintf(stderr, "--storeys and --modules go together, each at least 1\n");
+      return 2;
+    }
+    fs::path to = written;
+    if (to.empty()) {
+      char pattern[] = "/tmp/zk_building_XXXXXX";
+      if (mkdtemp(pattern) == nullptr) return 2;
+      derived_folder = pattern;
+      to = derived_folder / (project.stem().string() + "_" + std::to_string(storeys) + "x" + std::to_string(modules) +
+                             ".mrv");
+    }
+    bench::BuildingSize size;
+    std::string error;
+    if (!bench::write_larger_building(project.string(), to.string(), storeys, modules, size, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    std::printf("%d storeys x %d modules (storey pitch %.3f m, module width %.3f m): %d walls, %d windows, %d "
+                "ceilings in %s\n",
+                size.storeys, size.modules, size.storey_pitch, size.width, size.walls, size.windows, size.ceilings,
+                to.c_str());
+    if (!written.empty()) return 0;
+    project = to;
+  } else if (!written.empty()) {
+    std::fprintf(stderr, "--write needs --storeys and --modules\n");
     return 2;
   }
   if (passive) setenv("OMP_WAIT_POLICY", "passive", 1);
@@ -308,5 +351,6 @@ int main(int argc, char** argv) {
     if (r.exit_code != 0 || r.analyses.empty()) ok = false;
     if (!keep && !r.folder.empty()) fs::remove_all(r.folder);
   }
+  if (!keep && !derived_folder.empty()) fs::remove_all(derived_folder);
   return ok ? 0 : 1;
 }
