@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
   bool keep = false;
   bool passive = false;
   int storeys = 0, modules = 0;
+  bool sizes_given = false;
   fs::path written;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -279,8 +280,8 @@ int main(int argc, char** argv) {
     else if (a == "--passive") passive = true;
     else if (a.rfind("--project=", 0) == 0) project = fs::absolute(a.substr(10));
     else if (a.rfind("--program=", 0) == 0) program = fs::absolute(a.substr(10));
-    else if (a.rfind("--storeys=", 0) == 0) storeys = std::atoi(a.c_str() + 10);
-    else if (a.rfind("--modules=", 0) == 0) modules = std::atoi(a.c_str() + 10);
+    else if (a.rfind("--storeys=", 0) == 0) storeys = std::atoi(a.c_str() + 10), sizes_given = true;
+    else if (a.rfind("--modules=", 0) == 0) modules = std::atoi(a.c_str() + 10), sizes_given = true;
     else if (a.rfind("--write=", 0) == 0) written = fs::absolute(a.substr(8));
     else {
       std::fprintf(stderr,
@@ -298,7 +299,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   fs::path derived_folder;
-  if (storeys > 0 || modules > 0) {
+  if (sizes_given) {
     if (storeys < 1 || modules < 1) {
       std::fprintf(stderr, "--storeys and --modules go together, each at least 1\n");
       return 2;
