@@ -234,7 +234,9 @@ TEST_F(DesktopProgram, TheProgressIsPaintedPauseHoldsTheEngineAndClosingStopsThe
   EXPECT_TRUE(status_changes(main, paused, 10s)) << "the run did not resume";
 
   // Closing asks whether to abort the run (Yes); the engine's report of the stop is
-  // acknowledged and the changes are not saved (No).
+  // acknowledged and the changes are not saved (No). Paused again first, so that the run
+  // (a few seconds on an idle machine) is still going when the window closes.
+  click_pause(main);
   user.close(main);
   ASSERT_TRUE(answer("y")) << "no question whether to abort the run";
   int answered_no = 0;
