@@ -236,7 +236,7 @@ vmesh_node_rec* boundary_node_at(const front_model& m, double x, double y) {
 
 // The front state as an entry leaves it.
 void start_front() {
-  vmesh_front = vmesh_front_state_rec{};
+  vmesh_front = vmesh_surface_front_rec{};
   for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
 }
 
@@ -666,7 +666,7 @@ TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
 
 // The front state of a search on the bottom edge from A to B.
 void set_bottom_edge_search(vmesh_node_rec* A, vmesh_node_rec* B) {
-  vmesh_front_state_rec& F = vmesh_front;
+  vmesh_surface_front_rec& F = vmesh_front;
   F.edge = vmesh_find_edge(A, B);
   F.side = F.edge->node[0] == A ? 0 : 1;
   F.A = A, F.B = B;
@@ -700,7 +700,7 @@ TEST(QuadFront, TheSearchAdvancesABlockingEdgeWithTheStepTheStateNames) {
   vmesh_edge_rec* HG = front_edge(H, G);
   HG->sides->elem[1] = nullptr;
   G->front_count = 1, H->front_count = 1;
-  vmesh_front_state_rec& F = vmesh_front;
+  vmesh_surface_front_rec& F = vmesh_front;
   set_bottom_edge_search(A, B);
   F.advance = record_advance;
   advanced.clear();
@@ -887,7 +887,7 @@ TEST(QuadFrontSearch, ANeighbourBehindTheEdgeMakesTheSearchGiveUp) {
     front_edge(X, A);
     A->front_count = 2, B->front_count = 1, X->front_count = 1;
     set_bottom_edge_search(A, B);
-    vmesh_front_state_rec& F = vmesh_front;
+    vmesh_surface_front_rec& F = vmesh_front;
     F.L = std::hypot(0.25, 0.1);
     F.e[0] = 0.25 / F.L, F.e[1] = 0.1 / F.L;
     double uv[2] = {0.22, 0.38}, P[3] = {0.22, 0.38, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {1, 0, 0}, Pv[3] = {0, 1, 0},

@@ -26,7 +26,7 @@ struct vmesh_front_candidate {
 };
 
 // The state of one front step, read and written by the neighbourhood search.
-struct vmesh_front_state_rec {
+struct vmesh_surface_front_rec {
   int32_t side = 0;  // the face slot of the current edge being filled
   vmesh_edge_rec* edge = nullptr;
   vmesh_node_rec* A = nullptr;  // the edge's node at the side index
@@ -52,7 +52,7 @@ struct vmesh_front_state_rec {
   void (*advance)(void* item, void* data) = nullptr;
   int32_t quad = 0;  // the quad front's search: strict normal tests, no curve-node penalty, own warnings
 };
-extern vmesh_front_state_rec vmesh_front;
+extern vmesh_surface_front_rec vmesh_front;
 
 // Entries: mesh the current surface, patch or shell (installed by the caller, its
 // boundary prepared) with triangles.

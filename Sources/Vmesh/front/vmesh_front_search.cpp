@@ -22,7 +22,7 @@ namespace {
 
 const char* const kSearch = "vmesh_search_surface_point_neighbourhood";
 
-vmesh_front_state_rec& F = vmesh_front;
+vmesh_surface_front_rec& F = vmesh_front;
 
 // The heap copy of a crowded search's candidates (null otherwise).
 vmesh_front_candidate* heap_candidates = nullptr;
@@ -567,7 +567,7 @@ vmesh_node_rec* vmesh_search_greater_neighbourhood(vmesh_edge_rec* edge_A, vmesh
   vmesh_edge_rec* edge_Y = side_A ? edge_A : edge_B;
   vmesh_node_rec* end = side_A ? F.A : F.B;
   const double s_end = side_A ? F.sA : F.sB;
-  const vmesh_front_state_rec saved = F;
+  const vmesh_surface_front_rec saved = F;
 
   bool shift = false;
   double Ys[3], uvs[2] = {uv[0], uv[1]}, ns[3], dus[3], dvs[3];
@@ -648,7 +648,7 @@ bool advance_blocking_edge(vmesh_edge_rec* blocking, int slot) {
   vmesh_mark_edge_coinciding(F.edge, 0);
   vmesh_mark_node_coinciding(F.A, 0);
   vmesh_mark_node_coinciding(F.B, 0);
-  const vmesh_front_state_rec saved = F;
+  const vmesh_surface_front_rec saved = F;
   F.outer_edge = saved.edge;
   ++F.depth;
   F.side = slot;

@@ -33,7 +33,7 @@ namespace {
 
 const char* const kStep = "vmesh_generate_quad";
 
-vmesh_front_state_rec& F = vmesh_front;
+vmesh_surface_front_rec& F = vmesh_front;
 
 vmesh_edge_rec* listed_edge(void* item) { return *static_cast<vmesh_edge_rec**>(item); }
 
@@ -590,7 +590,7 @@ void advance_by_quad(void* item, void* data) {
 // the ideal point of the corner c built from base, or null; abandoned: the search gave up.
 vmesh_node_rec* search_triangle_node(vmesh_edge_rec* e, vmesh_node_rec* X, vmesh_node_rec* Y, const double* nX,
                                      const double* nY, corner_rec& c, const double* base, bool* abandoned) {
-  const vmesh_front_state_rec saved = F;
+  const vmesh_surface_front_rec saved = F;
   F.edge = e, F.A = X, F.B = Y;
   if (e != saved.edge) F.side = 0;
   copy3(F.a, X->point), copy3(F.b, Y->point);
@@ -1167,7 +1167,7 @@ template <class Mark>
 void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
   vmesh_register_clean_up(vmesh_clean_up_quad_discretization);
   vmesh_register_clean_up(vmesh_clean_up_face_discretization);  // the triangular steps' search
-  vmesh_front = vmesh_front_state_rec{};
+  vmesh_front = vmesh_surface_front_rec{};
   vmesh_quad_front = vmesh_quad_front_state_rec{};
   if (vmesh_current.planar == 1 || vmesh_current.type == VMESH_PATCH) copy3(F.n, vmesh_current.normal);
   gather_boundary_front();

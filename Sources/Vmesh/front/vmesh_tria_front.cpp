@@ -16,7 +16,7 @@
 #include "Vmesh/zelto_glue.h"
 #include "vmesh_front_private.h"
 
-vmesh_front_state_rec vmesh_front;
+vmesh_surface_front_rec vmesh_front;
 
 using namespace vmesh_front_detail;
 
@@ -61,7 +61,7 @@ namespace {
 
 const char* const kStep = "vmesh_generate_face";
 
-vmesh_front_state_rec& F = vmesh_front;
+vmesh_surface_front_rec& F = vmesh_front;
 
 bool curvature_violation() { return vmesh_settings.o.curvature_violation != 0; }
 
@@ -150,7 +150,7 @@ void seed_curve_lists(vmesh_list_rec* forward, vmesh_list_rec* backward, vmesh_l
 
 void start_entity() {
   vmesh_register_clean_up(vmesh_clean_up_face_discretization);
-  vmesh_front = vmesh_front_state_rec{};
+  vmesh_front = vmesh_surface_front_rec{};
   if (vmesh_current.planar == 1 || vmesh_current.type == VMESH_PATCH) copy3(F.n, vmesh_current.normal);
 }
 
