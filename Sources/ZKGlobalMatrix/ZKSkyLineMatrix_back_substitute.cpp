@@ -128,8 +128,7 @@ bool sweep_kernels_of_width(int width, SweepKernels& k) {
 
 SweepKernels sweep_kernels_for_this_processor() {
   SweepKernels k;
-  for (int width : {8, 4, 1})
-    if (sweep_kernels_of_width(width, k)) break;
+  sweep_kernels_of_width(zk_skyline_widest_vector_width(), k);
   return k;
 }
 

@@ -293,8 +293,7 @@ bool tile_kernels_of_width(int width, TileKernels& k) {
 
 TileKernels tile_kernels_for_this_processor() {
   TileKernels k;
-  for (int width : {8, 4, 1})
-    if (tile_kernels_of_width(width, k)) break;
+  tile_kernels_of_width(zk_skyline_widest_vector_width(), k);
   return k;
 }
 
@@ -307,6 +306,12 @@ bool zk_skyline_has_vector_width(int width) {
   if (width == 8) return __builtin_cpu_supports("avx512f");
   if (width == 4) return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return width == 1;
+}
+
+int zk_skyline_widest_vector_width() {
+  for (int width : {8, 4})
+    if (zk_skyline_has_vector_width(width)) return width;
+  return 1;
 }
 
 bool zk_skyline_tile_product(int width, int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb,

@@ -33,6 +33,8 @@ struct ZKElementEquations {
 // Whether this processor has the skyline kernels' variant of a vector width (8, 4 or 1
 // doubles).
 bool zk_skyline_has_vector_width(int width);
+// The widest of those variants this processor has: the one the skyline runs by.
+int zk_skyline_widest_vector_width();
 // The kernels of the factorisation by tiles, by the variant of the given vector width
 // (8, 4 or 1 doubles; false where this processor lacks it). Every variant gives the
 // same bits. The tile product C(m x n) -= A^T B, A^T by rows (entry (p, r) at
