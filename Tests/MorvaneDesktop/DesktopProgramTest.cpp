@@ -185,7 +185,9 @@ TEST_F(DesktopProgram, AWorkingFolderThatCannotBeEnteredIsAWarningBoxAtTheStart)
 }
 
 TEST_F(DesktopProgram, TheProgressIsPaintedPauseHoldsTheEngineAndClosingStopsTheRun) {
-  auto program = start({project.string()});
+  // The analyses in turn: side by side the whole run takes a few seconds, less than this
+  // test needs to watch, pause and resume it before it closes the window.
+  auto program = start({project.string(), "/analysis_workers=1"});
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
   user.focus(main);
@@ -234,9 +236,7 @@ TEST_F(DesktopProgram, TheProgressIsPaintedPauseHoldsTheEngineAndClosingStopsThe
   EXPECT_TRUE(status_changes(main, paused, 10s)) << "the run did not resume";
 
   // Closing asks whether to abort the run (Yes); the engine's report of the stop is
-  // acknowledged and the changes are not saved (No). Paused again first, so that the run
-  // (a few seconds on an idle machine) is still going when the window closes.
-  click_pause(main);
+  // acknowledged and the changes are not saved (No).
   user.close(main);
   ASSERT_TRUE(answer("y")) << "no question whether to abort the run";
   int answered_no = 0;
