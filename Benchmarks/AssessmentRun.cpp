@@ -1,7 +1,9 @@
 // The whole assessment of the bundled example project (a two-storey masonry house: the
 // pushovers and the static analysis), run headless by the main program in batch mode:
 // the analyses one after another with one engine thread and with all threads, then side
-// by side (one worker process per processor) with one engine thread. Prints the wall
+// by side (one worker process per processor) with one engine thread each, the last ones
+// taking the processors that the ended ones left (the program's choice when no thread
+// count is given). Prints the wall
 // time of each run, the time of each analysis (from the step lines of the engine's
 // files), the total, the time per equilibrium iteration, the share of the engine's time
 // in the equation solver, the element loop and the output requests (the engine's
@@ -175,9 +177,10 @@ Run assess(const fs::path& program, const fs::path& project, int threads, int wo
   if (mkdtemp(pattern) == nullptr) return run;
   run.folder = pattern;
   fs::copy_file(project, run.folder / project.filename());
-  const std::vector<std::string> args = {project.filename().string(), "/batch_execute", "/backupinpoutfiles",
-                                         "/num_threads=" + std::to_string(threads), "/print_time_shares",
-                                         "/analysis_workers=" + std::to_string(workers)};
+  std::vector<std::string> args = {project.filename().string(), "/batch_execute", "/backupinpoutfiles",
+                                   "/print_time_shares", "/analysis_workers=" + std::to_string(workers)};
+  // Without a thread count the program gives the last analyses the processors the ended ones left.
+  if (threads > 0) args.push_back("/num_threads=" + std::to_string(threads));
   const auto start = std::chrono::steady_clock::now();
   run.exit_code = run_program(program, run.folder, args);
   run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -204,9 +207,12 @@ Run assess(const fs::path& program, const fs::path& project, int threads, int wo
 }
 
 void print_run(const Run& run) {
-  std::printf("\n%s, %d engine thread%s: exit code %d, wall time %.2f s, folder %s\n",
-              run.workers == 1 ? "in turn" : (std::to_string(run.workers) + " analyses at once").c_str(), run.threads,
-              run.threads == 1 ? "" : "s", run.exit_code, run.wall, run.folder.c_str());
+  const std::string threads = run.threads > 0 ? std::to_string(run.threads) + " engine thread" +
+                                                    (run.threads == 1 ? "" : "s")
+                                              : "1 engine thread, more for the last";
+  std::printf("\n%s, %s: exit code %d, wall time %.2f s, folder %s\n",
+              run.workers == 1 ? "in turn" : (std::to_string(run.workers) + " analyses at once").c_str(),
+              threads.c_str(), run.exit_code, run.wall, run.folder.c_str());
   // steps: the engine's elapsed time at its last step ("all:"); job: from the job's start
   // to its end, input and the closing output included.
   std::printf("%8s %10s %10s %10s %10s %10s %8s %8s\n", "analysis", "steps [s]", "solver", "elements", "output",
@@ -336,7 +342,7 @@ int main(int argc, char** argv) {
   print_run(runs.back());
   runs.push_back(assess(program, project, all, 1));
   print_run(runs.back());
-  runs.push_back(assess(program, project, 1, workers));
+  runs.push_back(assess(program, project, 0, workers));
   print_run(runs.back());
   std::printf("\nwall time: in turn %.2f s, %d analyses at once %.2f s (%.1f times faster)\n", runs[0].wall, workers,
               runs[2].wall, runs[2].wall > 0.0 ? runs[0].wall / runs[2].wall : 0.0);

@@ -529,6 +529,8 @@ class WorkerEngine : public FakeEngine {
     FakeEngine::stop_calculation(reason);
     stopped = running;
   }
+  void share_spare_processors() override { starts_at_share.push_back(static_cast<int>(started.size())); }
+  std::vector<int> starts_at_share;  // how many workers had started at each share
   std::vector<int> stopped;  // the workers running when the stop came
   std::vector<std::pair<int, bool>> started;  // kind, after another
   std::vector<int> running, ended;
@@ -566,6 +568,9 @@ TEST(CalculatePanelWorkers, AnalysesRunSideBySideAndTheirResultsAreTakenInTheLis
   EXPECT_EQ(panel.count_computed_analyses(), 4);
   EXPECT_EQ(doc.current_analysis_kind, 17);
   EXPECT_TRUE(engine.running.empty());
+  // The spare processors are shared only once every analysis has started.
+  EXPECT_FALSE(engine.starts_at_share.empty());
+  for (int starts : engine.starts_at_share) EXPECT_EQ(starts, 3);
 }
 
 // While the program waits for its workers, their progress reaches the panel's controls in
@@ -597,6 +602,7 @@ TEST(CalculatePanelWorkers, StopAllWhileWaitingEndsEveryRunningWorkerAndStartsNo
   EXPECT_TRUE(both_shown) << "the running workers' progress was not shown";
   EXPECT_TRUE(log.states.back().workers.empty());
   EXPECT_TRUE(engine.running.empty());
+  EXPECT_TRUE(engine.starts_at_share.empty()) << "stopped analyses take no more processors";
 }
 
 }  // namespace

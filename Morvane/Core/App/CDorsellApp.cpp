@@ -88,6 +88,8 @@ void CDorsellApp::scan_switches(const std::vector<std::string>& args) {
   if (line.find("/rtf") != std::string::npos) rtf_mode = 1;
   const std::size_t workers = line.find("/analysis_workers=");
   if (workers != std::string::npos) analysis_workers = std::atoi(line.c_str() + workers + 18);
+  engine_threads_given = line.find("/num_threads=") != std::string::npos ||
+                         line.find("/num_unused_threads=") != std::string::npos;
 }
 
 void CDorsellApp::parse_arguments(CMyCommandLineInfo& info, const std::vector<std::string>& args) {

@@ -63,6 +63,9 @@ struct Mv_WorkerLink {
   std::atomic<int> step{0}, iteration{0};
   std::atomic<int> stop{-1};  // the reason of a stop not yet taken, -1 for none
   std::atomic<int> pause{0};
+  // The engine threads the program grants from the worker's next step on; 0 keeps the
+  // count the worker started with.
+  std::atomic<int> threads{0};
 };
 
 class CDorsellApp : public CWinApp {
@@ -185,6 +188,9 @@ class CDorsellApp : public CWinApp {
   int batch_execute_mode = 0, execute_mode = 0, backup_inp_out_files = 0, no_textures = 0, rtf_mode = 0;
   // "/analysis_workers=N": how many analyses of a run run at once; 0 for one per processor.
   int analysis_workers = 0;
+  // "/num_threads=N" or "/num_unused_threads=N" fix the engine's threads; otherwise the
+  // workers of a run take the processors that the ended ones leave.
+  bool engine_threads_given = false;
   // In a worker process, the CSV file its engine writes instead of the command line's,
   // and its link to the program (null in the program itself).
   std::string worker_csv_file;
@@ -223,6 +229,8 @@ class CDorsellApp : public CWinApp {
   Mv_EngineDocuments engine_documents;
   void release_temp_files();
   void report_to_program(unsigned message, const void* record);
+  // In a worker: the engine threads the program granted, taken at a step's start.
+  void take_granted_threads(int granted);
 
   // Streams and buffers that the application made and owns; the engine's slots point at
   // them while they are bound.

@@ -229,6 +229,18 @@ std::vector<Mv_WorkerProgress> Mv_ApplicationServices::analysis_worker_progress(
   return progress;
 }
 
+void Mv_ApplicationServices::share_spare_processors() {
+  const CDorsellApp* app = get_dorsell_app();
+  if (app == nullptr || app->engine_threads_given) return;
+  const int running = running_analysis_workers();
+  if (running < 1) return;
+  // Whole shares only, and never taken back: a thread count changes no result, but a
+  // worker holding more threads than its share would crowd the others.
+  const int share = processor_count() / running;
+  for (auto& [kind, worker] : workers)
+    if (!worker.ended && worker.link != nullptr && share > worker.link->threads) worker.link->threads = share;
+}
+
 void Mv_ApplicationServices::ask_analysis_workers(int stop_reason, int pause) {
   for (auto& [kind, worker] : workers) {
     if (worker.ended || worker.link == nullptr) continue;

@@ -53,6 +53,7 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   bool analysis_worker_running(const Mv_Analysis_Information& analysis) const override;
   void wait_for_any_analysis_worker(const std::function<void()>& waiting) override;
   std::vector<Mv_WorkerProgress> analysis_worker_progress() const override;
+  void share_spare_processors() override;
 
   // ---- the document's part ----
   int save_project() override;

@@ -229,6 +229,8 @@ void Mv_Calculate_Panel::run_in_workers(int workers) {
       while (!stopping && next < order.size() && services.running_analysis_workers() < workers) start(next++);
       const Mv_Analysis_Information* waited = mv_list_at<Mv_Analysis_Information>(document.analyses, order[k]);
       if (k >= next || started[k] != IN_WORKER || !services.analysis_worker_running(*waited)) break;
+      // The last analyses of the run finish sooner on the processors the others left.
+      if (!stopping && next == order.size()) services.share_spare_processors();
       // Stop, Stop all and Pause are there while the program waits.
       show_running(order[k], n, waited->kind);
       services.wait_for_any_analysis_worker([this] { show_workers(); });

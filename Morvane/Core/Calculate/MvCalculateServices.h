@@ -86,4 +86,7 @@ class Mv_CalculateServices {
   virtual void wait_for_any_analysis_worker(const std::function<void()>& waiting) { (void)waiting; }
   // The running workers in the order they started.
   virtual std::vector<Mv_WorkerProgress> analysis_worker_progress() const { return {}; }
+  // Called once no analysis is left to start: the processors that ended workers left are
+  // shared among the running ones as engine threads.
+  virtual void share_spare_processors() {}
 };

@@ -2,6 +2,7 @@
 // input document, the renewal before every analysis but the first, and the stop request.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "MFC/ZKModuleStateData.h"
 #include "ZKExecutionTime/ZKExecutionTime.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFPExc.h"
 #include "ZKUtils/ZKIStream.h"
@@ -319,11 +321,23 @@ void CDorsellApp::on_engine_progress(unsigned message, void* record) {
   engine_report_active = 0;
 }
 
+// At a step's start, before the step makes its per-thread copies, the engine may take
+// more threads: the element loops and the solver sum in an order of their own, so the
+// results do not change.
+void CDorsellApp::take_granted_threads(int granted) {
+  ZKFEModel* model = get_engine_model();
+  if (model == nullptr || granted <= std::max<int>(model->num_threads, 1)) return;
+  model->set_threads_use(granted, model->min_chunk_size_per_thread);
+}
+
 void CDorsellApp::report_to_program(unsigned message, const void* record) {
   Mv_WorkerLink& link = *worker_link;
   if (message == ZK_WM_REPORT_TASK && record != nullptr) {
     const auto& task = *static_cast<const ZKReportTaskRecord*>(record);
-    if (task.level == 7 && task.phase == 1) link.step = task.value;
+    if (task.level == 7 && task.phase == 1) {
+      link.step = task.value;
+      take_granted_threads(link.threads);
+    }
     if (task.level == 8 && task.phase == 0) link.iteration = task.value;
   }
   // As in the program, a pause keeps the engine waiting inside its task report; a stop
