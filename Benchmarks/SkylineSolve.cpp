@@ -295,7 +295,16 @@ struct SkylineResult {
   double median1 = 0, medianT = 0, median_ratio = 0, load_before = 0, load_after = 0;  // back to back
   int usable = 1;         // the team's threads free on the machine when T threads started
   bool same_bits = true;  // factors and solution of 1 and T threads
+  unsigned long long bits_hash = 0;  // of those bits: the same factors from one version to the next
 };
+
+// FNV-1a of the bytes of v.
+unsigned long long hash_of(const std::vector<double>& v) {
+  unsigned long long h = 1469598103934665603ull;
+  const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+  for (size_t i = 0; i < v.size() * sizeof(double); ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
 
 // Flops of the Crout sums over the profile: 2 per product of the column updates and
 // of the pivot reduction.
@@ -396,7 +405,7 @@ SkylineResult skyline(const Model& m, int threads) {
     for (int c = 2; c <= m.neq; ++c)
       for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) bits.push_back(K.value(r, c, hint));
     if (t == 1)
-      bits1 = bits;
+      bits1 = bits, r.bits_hash = hash_of(bits);
     else
       r.same_bits = std::memcmp(bits.data(), bits1.data(), bits.size() * sizeof(double)) == 0;
     if (t != 1) continue;
@@ -578,11 +587,11 @@ int main(int argc, char** argv) {
         (s.factorT.wall + s.solveT.wall) / (c.factorT.wall + c.solve.wall));
     std::printf(
         "%-24s residual skyline %.1e, CHOLMOD %.1e; pivots by panels vs by columns, max rel. diff %.1e; "
-        "1 and T threads: %s; threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr); skyline/CHOLMOD "
+        "1 and T threads: %s (hash %016llx); threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr); skyline/CHOLMOD "
         "flops %.2f; node-graph profile kept %lld, Sloan 1/2 alone %lld, natural %lld\n"
         "%-24s %s; 1 vs T forced back to back %d times, medians: %.1f ms, %.1f ms, ratio %.2f"
         " (load average %.1f before, %.1f after)\n",
-        "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.usable, c.flops / 1e9,
+        "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.bits_hash, s.usable, c.flops / 1e9,
         c.flops / c.factor1.wall / 1e9, s.flops / c.flops, m.graph_profile, m.plain_sloan_profile, m.natural_profile, "",
         s.tile > 0 ? ("tiles of " + std::to_string(s.tile)).c_str()
         : s.width > 0 ? ("panels of " + std::to_string(s.width)).c_str()
