@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <queue>
 #include <thread>
@@ -341,7 +342,7 @@ int ZKSkyLineMatrix::factorisation_tile_width() const {
   return static_cast<double>(t.size) <= 1.6 * (static_cast<double>(profile_size) + neq) ? kTileWidth : 0;
 }
 
-void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
+void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTaskTimes* times) {
   const int neq = number_of_dofs;
   if (symmetry == 0 || b < 1 || neq == 0) {
     if (const int w = factorisation_panel_width(); w > 0) return factorise_by_panels(w, forced_threads);
@@ -353,28 +354,23 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   double* D = zk_one_based(diagonal.GetData());
   // Position of entry (k, j), 1-based, k < j, in the profile.
   auto at = [&](int k, int j) { return column_address(j) - static_cast<unsigned long long>(j - k) + 1; };
-  // A block column lives from its first step until it is stored and its diagonal tile
-  // has solved its row: a window that slides with the band. Every entry is written
-  // before it is read.
-  std::vector<std::unique_ptr<double[]>> column(blocks);
+  // A block column lives from its load until the last block column reaching its rows
+  // is done with it: a window that slides with the band. Every entry is written before
+  // it is read. Its solved tiles U(I, J) are kept by rows as well, the operands of the
+  // later block columns' products.
+  std::vector<std::unique_ptr<double[]>> column(blocks), solved(blocks);
   auto tile = [&](int I, int J) { return column[J].get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
+  auto solved_tile = [&](int I, int J) {
+    return solved[J].get() + static_cast<size_t>(I - t.first_tile[J]) * b * b;
+  };
   std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
-  // The tiles of row I side by side, (I, I+1) .. (I, reach(I)), b rows: solved (U) and
-  // before the scaling (G), the operands of one product per step and block column. A
-  // ring of kRing rows: row I takes the place of row I - kRing once that is done.
-  constexpr int kRing = 16;
-  int widest = 1;
-  for (int I = 0; I < blocks; ++I) widest = std::max(widest, t.reach[I] - I);
-  const size_t row_size = static_cast<size_t>(widest) * b * b;
-  std::unique_ptr<double[]> rows(new double[2 * kRing * row_size]);
-  auto solved_row = [&](int I) { return rows.get() + static_cast<size_t>(2 * (I % kRing)) * row_size; };
-  auto reduced_row = [&](int I) { return solved_row(I) + row_size; };
 
   // The block column from the profile, zeros above the tops and below the diagonal.
   auto load = [&](int J) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
     column[J].reset(new double[ld * b]);
+    solved[J].reset(new double[static_cast<size_t>(J - t.first_tile[J]) * b * b]);
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
       double* col = column[J].get() + j * ld;
@@ -401,14 +397,13 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
     }
   };
   // Step I of block column J, first part: its tile of row I solved, by rows, into G
-  // (the tile before the scaling) and U = D^-1 G; both are kept by rows.
-  auto solve = [&](int I, int J) {
+  // (the tile before the scaling, g) and U = D^-1 G, in place and by rows.
+  auto solve = [&](int I, int J, double* g) {
     const size_t ld = t.ld(J), ldi = t.ld(I);
     const int m0 = std::max(0, t.block_top[J] - I * b);  // rows above the block's top stay zero
     double* a = tile(I, J);
     const double* d = tile(I, I);
-    double* r = solved_row(I) + static_cast<size_t>(J - I - 1) * b * b;
-    double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
+    double* r = solved_tile(I, J);
     std::fill(g, g + static_cast<size_t>(m0) * b, 0.0);
     std::fill(r, r + static_cast<size_t>(m0) * b, 0.0);
     for (int i = m0; i < b; ++i)
@@ -419,17 +414,11 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       for (int j = 0; j < b; ++j) a[i + j * ld] = r[j + i * b] = g[j + i * b] * s;
     }
   };
-  // Second part: G taken out of the tiles (K, J) of the group of tile rows gamma that
-  // have a row I.
-  auto update = [&](int I, int J, int gamma) {
-    const size_t ld = t.ld(J);
+  // Second part: G taken out of the tile (K, J) of a block column K that has a row I.
+  auto update = [&](int I, int K, int J, const double* g) {
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
-    const double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
-    const int last = std::min(J, gamma * kGroup + kGroup - 1);
-    for (int K = std::max(I + 1, gamma * kGroup); K <= last; ++K)
-      if (t.first_tile[K] <= I)
-        kernels.product(b, b, m, solved_row(I) + static_cast<size_t>(K - I - 1) * b * b + static_cast<size_t>(m0) * b,
-                        b, g + static_cast<size_t>(m0) * b, b, tile(K, J), ld);
+    kernels.product(b, b, m, solved_tile(I, K) + static_cast<size_t>(m0) * b, b, g + static_cast<size_t>(m0) * b, b,
+                    tile(K, J), t.ld(J));
   };
   // The diagonal tile of J, by rows as the solves: row i of G takes the rows above it
   // at U(r, i) = G(r, i) / d_r, and its pivot is left on its diagonal.
@@ -451,206 +440,94 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       for (int r = 0; r < i; ++r) d[r + i * ld] = u[r];
     }
   };
-  // The tasks: per step I and block column J a solve and one update per group of
-  // kGroup tile rows below it (groups fixed by the matrix, so that a tile's updates
-  // keep their order while the next step's solve waits only for its own group); the
-  // update of step J-1 also factorises the diagonal tile of J (a block column with no
-  // rows above has that alone, as step J-1). Slots (I, J), row by row; ids in the
-  // order of the slots, the solve first.
-  std::vector<int> slot_i, slot_j, slot_base, task_slot, task_group;
-  std::vector<int> row_first(blocks + 1, 0);  // first slot of row I (index I + 1); row -1 holds J = 0
-  auto last_of = [&](int I) { return I < 0 ? 0 : std::max(I + 1, t.reach[I]); };
-  auto has_step = [&](int I, int J) { return I >= 0 && t.first_tile[J] <= I; };
-  auto group_of = [&](int K) { return K / kGroup; };
-  for (int I = -1; I + 1 < blocks; ++I) {
-    row_first[I + 1] = static_cast<int>(slot_i.size());
-    for (int J = I + 1; J <= last_of(I); ++J) {
-      slot_i.push_back(I), slot_j.push_back(J), slot_base.push_back(static_cast<int>(task_slot.size()));
-      const int sl = static_cast<int>(slot_i.size()) - 1;
-      task_slot.push_back(sl), task_group.push_back(-1);
-      for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) task_slot.push_back(sl), task_group.push_back(gamma);
-      if (J == I + 1) task_slot.push_back(sl), task_group.push_back(-2);  // the block column into the profile
-    }
-  }
-  row_first[blocks] = static_cast<int>(slot_i.size());
-  auto slot = [&](int I, int J) { return row_first[I + 1] + (J - I - 1); };
-  auto solve_id = [&](int I, int J) { return slot_base[slot(I, J)]; };
-  auto update_id = [&](int I, int J, int gamma) { return slot_base[slot(I, J)] + 1 + gamma - group_of(I + 1); };
-  auto store_id = [&](int J) { return slot_base[slot(J - 1, J)] + 2; };  // after its solve and its one update
-  const int tasks = static_cast<int>(task_slot.size());
-  std::vector<int> updates(blocks, 0);  // update tasks of step I
-  for (int I = 0; I + 1 < blocks; ++I)
-    for (int J = I + 1; J <= last_of(I); ++J)
-      if (has_step(I, J)) updates[I] += group_of(J) - group_of(I + 1) + 1;
-  // Tasks waiting: the count of their inputs not yet made (-1: no such task). The
-  // counts are atomic, so that a finished task hands its results over without the
-  // queue's lock.
-  std::vector<std::atomic<int>> missing(tasks), done(blocks);
-  for (auto& m : missing) m.store(-1, std::memory_order_relaxed);
-  int pending = 0;
-  for (int I = -1; I + 1 < blocks; ++I)
-    for (int J = I + 1; J <= last_of(I); ++J) {
-      if (has_step(I, J)) {
-        const bool before = I > t.first_tile[J];  // step I-1 of J
-        // the diagonal tile of I, the group of row I at step I-1, the ring's row I - kRing
-        missing[solve_id(I, J)] = 1 + before + (I >= kRing && updates[I - kRing] > 0);
-        for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) {
-          int n = 1 + before;  // its solve, the group at step I-1
-          for (int K = std::max(I + 1, gamma * kGroup); K < J && K < gamma * kGroup + kGroup; ++K) n += has_step(I, K);
-          missing[update_id(I, J, gamma)] = n;
-        }
-        pending += 1 + group_of(J) - group_of(I + 1) + 1;
-      } else if (J == I + 1) {
-        missing[update_id(I, J, group_of(J))] = 0;
-        ++pending;
-      }
-      if (J == I + 1) missing[store_id(J)] = 1, ++pending;
-    }
-  std::vector<std::atomic<int>> readers(blocks);  // of block column J: its store, the solves of row J
-  for (int I = 0; I < blocks; ++I) {
-    int n = 1;
-    for (int J = I + 1; J <= last_of(I) && I + 1 < blocks; ++J) n += has_step(I, J);
-    readers[I] = n;
-  }
+
+  // A task is a whole block column, looking left: it takes the steps I0(J) .. J-1 in
+  // turn, each a solve and the products into its tiles below, and then factorises its
+  // diagonal tile. Its tiles stay in one processor's cache through all their updates,
+  // where tasks of single steps moved them from core to core at every step; the other
+  // block columns' solved tiles it reads are never written again. Step I waits for the
+  // diagonal tile of I and, product by product, for the solve of row I in block column
+  // K. The threads take the block columns in order, so every column waited for is in
+  // hand; every tile takes its updates in the order of I, by the same calls whatever
+  // thread makes them, so the factors have the same bits for any thread count.
+  // solved_rows[K]: the tile rows block column K has solved; factorised[I]: its
+  // diagonal tile is done. One line each, as other threads spin on them.
+  struct alignas(64) Count {
+    std::atomic<int> v{0};
+  };
+  std::unique_ptr<Count[]> solved_rows(new Count[blocks]), factorised(new Count[blocks]);
+  for (int J = 0; J < blocks; ++J) solved_rows[J].v.store(t.first_tile[J], std::memory_order_relaxed);
+  // A block column's buffers go once every block column reading them is done: itself
+  // and each later one whose first tile row is at or above it.
+  std::unique_ptr<Count[]> readers(new Count[blocks]);
+  for (int J = 0; J < blocks; ++J) readers[J].v.store(1, std::memory_order_relaxed);
+  for (int J = 0; J < blocks; ++J)
+    for (int I = t.first_tile[J]; I < J; ++I) readers[I].v.fetch_add(1, std::memory_order_relaxed);
   auto read = [&](int J) {
-    if (readers[J].fetch_sub(1, std::memory_order_acq_rel) == 1) column[J].reset();
+    if (readers[J].v.fetch_sub(1, std::memory_order_acq_rel) == 1) column[J].reset(), solved[J].reset();
   };
-  std::priority_queue<int, std::vector<int>, std::greater<int>> ready;  // the earliest step first
-  for (int id = 0; id < tasks; ++id)
-    if (missing[id].load(std::memory_order_relaxed) == 0) ready.push(id);
-  auto give = [&](int id, std::vector<int>& made) {
-    if (missing[id].fetch_sub(1, std::memory_order_acq_rel) == 1) made.push_back(id);
-  };
-  auto release_solves = [&](int I, std::vector<int>& made) {  // once their ring row is free, or their diagonal
-    for (int J = I + 1; J <= last_of(I); ++J)
-      if (has_step(I, J)) give(solve_id(I, J), made);
-  };
-  // The tasks that the end of task id makes ready, into made.
-  auto finish = [&](int id, std::vector<int>& made) {
-    const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
-    if (gamma == -2) return read(J);
-    if (gamma < 0) {
-      read(I);
-      for (int gg = group_of(I + 1); gg <= group_of(J); ++gg) give(update_id(I, J, gg), made);
-      for (int L = J + 1; L <= last_of(I); ++L)
-        if (has_step(I, L)) give(update_id(I, L, group_of(J)), made);
-      return;
+  std::atomic<bool> failed{false};
+  // Until count reaches at least value; false if another task failed meanwhile.
+  auto seconds = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  // Until count reaches at least value, the time it took into waited (where times are
+  // taken); false if another task failed meanwhile.
+  auto await = [&](const std::atomic<int>& count, int value, double& waited) {
+    if (count.load(std::memory_order_acquire) >= value) return true;
+    const double start = times != nullptr ? seconds() : 0.0;
+    bool ok = true;
+    for (int spins = 0; ok && count.load(std::memory_order_acquire) < value; ++spins) {
+      ok = !failed.load(std::memory_order_relaxed);
+      if (spins < 4000)
+        _mm_pause();
+      else
+        std::this_thread::yield();  // the thread it waits for may be preempted
     }
-    if (has_step(I, J)) {
-      if (done[I].fetch_add(1, std::memory_order_acq_rel) + 1 == updates[I] && I + kRing + 1 < blocks)
-        release_solves(I + kRing, made);
-      if (I + 1 < J) {
-        if (gamma == group_of(I + 1)) give(solve_id(I + 1, J), made);
-        if (gamma >= group_of(I + 2)) give(update_id(I + 1, J, gamma), made);
+    if (times != nullptr) waited += seconds() - start;
+    return ok;
+  };
+  auto block_column = [&](int J, double& waited) {
+    thread_local std::vector<double> rows_of_g;
+    rows_of_g.resize(static_cast<size_t>(b) * b);
+    double* g = rows_of_g.data();
+    load(J);
+    for (int I = t.first_tile[J]; I < J; ++I) {
+      if (!await(factorised[I].v, 1, waited)) return;
+      solve(I, J, g);
+      solved_rows[J].v.store(I + 1, std::memory_order_release);
+      for (int K = I + 1; K <= J; ++K) {
+        if (t.first_tile[K] > I) continue;
+        if (K < J && !await(solved_rows[K].v, I + 1, waited)) return;
+        update(I, K, J, g);
       }
     }
-    if (J == I + 1) {
-      give(store_id(J), made);
-      if (J + 1 < blocks) release_solves(J, made);
-    }
+    factorise_diagonal(J);
+    factorised[J].v.store(1, std::memory_order_release);
+    store(J);
+    for (int I = t.first_tile[J]; I < J; ++I) read(I);
+    read(J);
   };
-  auto run = [&](int id) {
-    const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
-    if (gamma == -2) return store(J);
-    if (gamma < 0) {
-      if (I == t.first_tile[J]) load(J);
-      solve(I, J);
-      return;
-    }
-    if (has_step(I, J)) update(I, J, gamma);
-    if (J == I + 1) {
-      if (t.first_tile[J] == J) load(J);
-      factorise_diagonal(J);
-    }
-  };
-  // The queue's lock is held for a few heap operations only: a thread that finds it
-  // taken spins rather than sleeps. An idle thread spins a while on the count of ready
-  // tasks before it sleeps: most tasks take some ten microseconds, less than a
-  // sleeping thread takes to wake.
-  std::atomic_flag locked = ATOMIC_FLAG_INIT;
-  auto lock = [&] {
-    while (locked.test_and_set(std::memory_order_acquire))
-      for (int spins = 0; locked.test(std::memory_order_relaxed); ++spins)
-        if (spins < 1000)
-          _mm_pause();
-        else
-          std::this_thread::yield();  // its holder may be preempted
-  };
-  auto unlock = [&] { locked.clear(std::memory_order_release); };
-  std::atomic<int> ready_count{static_cast<int>(ready.size())}, left{pending}, sleepers{0};
-  std::atomic<unsigned> news{0};  // advanced whenever tasks become ready or the last one ends
+  std::atomic<int> next{0};
   std::exception_ptr error;
+  std::atomic_flag error_lock = ATOMIC_FLAG_INIT;
+  auto hold = [&] {
+    while (error_lock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  };
   auto work = [&](int) {
-    std::vector<int> made;
-    for (;;) {
-      for (int spins = 0; ready_count.load(std::memory_order_acquire) == 0 && left.load(std::memory_order_acquire) > 0;
-           ++spins) {
-        if (spins < 20000) {
-          _mm_pause();
-          continue;
-        }
-        const unsigned seen = news.load(std::memory_order_acquire);
-        sleepers.fetch_add(1);
-        if (ready_count.load() == 0 && left.load() > 0) news.wait(seen);
-        sleepers.fetch_sub(1);
-        spins = 0;
+    const double start = times != nullptr ? seconds() : 0.0;
+    double waited = 0;
+    int count = 0;
+    for (int J; !failed.load(std::memory_order_relaxed) && (J = next.fetch_add(1)) < blocks; ++count) try {
+        block_column(J, waited);
+      } catch (...) {  // memory: ends the run on every thread
+        hold();
+        if (!error) error = std::current_exception();
+        error_lock.clear(std::memory_order_release);
+        failed.store(true);
       }
-      if (left.load(std::memory_order_acquire) <= 0) return;
-      lock();
-      if (ready.empty()) {
-        unlock();
-        continue;
-      }
-      int id = ready.top();
-      ready.pop();
-      ready_count.fetch_sub(1, std::memory_order_relaxed);
-      unlock();
-      // Run the task, then release what it made and take the next one, under one hold
-      // of the lock or none. A task that fails (memory) ends the run on every thread.
-      while (id >= 0) {
-        if (left.load(std::memory_order_acquire) <= 0) return;  // a task failed
-        try {
-          run(id);
-        } catch (...) {
-          lock();
-          if (!error) error = std::current_exception();
-          unlock();
-          left.store(0);
-          news.fetch_add(1);
-          news.notify_all();
-          return;
-        }
-        made.clear();
-        finish(id, made);
-        // A task of the same block column that this one made ready goes on here: the
-        // column's tiles stay in this processor's cache instead of moving to another.
-        // Alone, it needs no lock.
-        const int column_of_id = slot_j[task_slot[id]];
-        int next = -1;
-        for (int k : made)
-          if (next < 0 && slot_j[task_slot[k]] == column_of_id && task_group[k] != -2) next = k;
-        int count = static_cast<int>(made.size());
-        if (next >= 0 && count == 1) {
-          count = 0;
-        } else {
-          lock();
-          for (int k : made)
-            if (k != next) ready.push(k);
-          if (next >= 0)
-            --count;
-          else if (!ready.empty())
-            next = ready.top(), ready.pop(), --count;
-          unlock();
-        }
-        id = next;
-        if (count != 0) ready_count.fetch_add(count);
-        const bool last = left.fetch_sub(1) <= 1;
-        if (count > 0 || last) {
-          news.fetch_add(1);
-          if (sleepers.load() > 0) news.notify_all();
-        }
-      }
-    }
+    if (times == nullptr) return;
+    hold();
+    times->working += seconds() - start - waited, times->waiting += waited, times->tasks += count;
+    error_lock.clear(std::memory_order_release);
   };
   const int threads = forced_threads > 0 ? forced_threads
                       : omp_in_parallel()  ? 1

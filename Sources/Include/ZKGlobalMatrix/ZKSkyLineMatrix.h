@@ -50,6 +50,13 @@ bool zk_skyline_dot_lanes(int width, const double* col, int top, int r0, int r1,
 // y[i] less a u[i] for i < n, one fused multiply-add each.
 bool zk_skyline_update(int width, int n, double a, const double* u, double* y);
 
+// Where the threads of a factorisation by tiles spent their time, summed over the
+// threads (seconds of wall time): in the tasks' own work and waiting for other tasks.
+struct ZKSkyLineTaskTimes {
+  double working = 0, waiting = 0;
+  int tasks = 0;
+};
+
 class ZKSkyLineMatrix : public ZKGlobalMatrix {
   ZK_DECLARE_OBJECT(ZKSkyLineMatrix, ZKGlobalMatrix)
 
@@ -102,8 +109,8 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // their updates. Each tile takes its updates in one fixed order, so the factors do not
   // depend on the thread count (threads as for factorise_by_panels). An unsymmetric
   // matrix goes by panels. factorisation_tile_width gives the width triangulize uses,
-  // 0 for none.
-  void factorise_by_tiles(int tile_width, int threads = 0);
+  // 0 for none. times, where given, takes where the threads spent their time.
+  void factorise_by_tiles(int tile_width, int threads = 0, ZKSkyLineTaskTimes* times = nullptr);
   int factorisation_tile_width() const;
   // The sweeps of back_substitute on x (1-based, x[1] .. x[n]) from equation first, the
   // first nonzero: column by column on the library (panel_width 0) or on the sweeps'
