@@ -543,12 +543,13 @@ double dgemm_rate() {
   return 2.0 * n * n * n / best / 1e9;
 }
 
-// Of the fastest runs by tiles back to back: the time per task with 1 and T threads,
-// and the time spent waiting by T threads.
+// Of the fastest runs by tiles back to back: the processor time per task with 1 and T
+// threads, a figure that the load of the machine leaves nearly alone, and the share of
+// the processor time T threads spin on the tasks they wait for.
 std::string task_times(const SkylineResult& s) {
   if (s.tasks1.tasks == 0 || s.tasksT.tasks == 0) return "";
   char buf[160];
-  std::snprintf(buf, sizeof buf, "; per task %.1f us on 1 thread, %.1f us on T (%.2fx), T threads waiting %.0f%%",
+  std::snprintf(buf, sizeof buf, "; processor time per task %.1f us on 1 thread, %.1f us on T (%.2fx), T threads spinning %.0f%%",
                 1e6 * s.tasks1.working / s.tasks1.tasks, 1e6 * s.tasksT.working / s.tasksT.tasks,
                 s.tasksT.working / s.tasks1.working,
                 100.0 * s.tasksT.waiting / (s.tasksT.working + s.tasksT.waiting));

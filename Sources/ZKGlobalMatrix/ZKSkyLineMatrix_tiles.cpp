@@ -21,12 +21,12 @@
 // leave too little work per task. The products and solves run on kernels of their own
 // (below), of the same bits at every vector width.
 #include <cblas.h>
+#include <time.h>
 #include <immintrin.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <queue>
 #include <thread>
@@ -55,7 +55,9 @@ struct TileLayout {
   std::vector<int> reach;         // per tile row I: the last block column reaching it
   size_t size = 0;                // entries of all block columns
 
-  size_t ld(int J) const { return static_cast<size_t>(J - first_tile[J] + 1) * b; }
+  // Rows of block column J, and 8 more: columns a power of two apart would share the
+  // cache sets of the tiles.
+  size_t ld(int J) const { return static_cast<size_t>(J - first_tile[J] + 1) * b + 8; }
 };
 
 TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
@@ -72,7 +74,7 @@ TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
   for (int J = 0; J < t.blocks; ++J) {
     t.block_top[J] = *std::min_element(t.top.begin() + J * b, t.top.begin() + (J + 1) * b);
     t.first_tile[J] = t.block_top[J] / b;
-    t.size += t.ld(J) * b;
+    t.size += static_cast<size_t>(J - t.first_tile[J] + 1) * b * b;
     t.reach[t.first_tile[J]] = std::max(t.reach[t.first_tile[J]], J);
   }
   for (int I = 1; I < t.blocks; ++I) t.reach[I] = std::max(t.reach[I], t.reach[I - 1]);
@@ -468,7 +470,12 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   };
   std::atomic<bool> failed{false};
   // Until count reaches at least value; false if another task failed meanwhile.
-  auto seconds = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  // The thread's processor time: a thread preempted by another process does not count.
+  auto seconds = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + 1e-9 * t.tv_nsec;
+  };
   // Until count reaches at least value, the time it took into waited (where times are
   // taken); false if another task failed meanwhile.
   auto await = [&](const std::atomic<int>& count, int value, double& waited) {
@@ -487,18 +494,29 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   };
   auto block_column = [&](int J, double& waited) {
     thread_local std::vector<double> rows_of_g;
-    rows_of_g.resize(static_cast<size_t>(b) * b);
-    double* g = rows_of_g.data();
-    load(J);
-    for (int I = t.first_tile[J]; I < J; ++I) {
-      if (!await(factorised[I].v, 1, waited)) return;
-      solve(I, J, g);
+    rows_of_g.resize(static_cast<size_t>(2) * b * b);
+    auto g = [&](int I) { return rows_of_g.data() + static_cast<size_t>(I % 2) * b * b; };  // steps I and I+1 at once
+    auto solve_step = [&](int I) {
+      if (!await(factorised[I].v, 1, waited)) return false;
+      solve(I, J, g(I));
       solved_rows[J].v.store(I + 1, std::memory_order_release);
-      for (int K = I + 1; K <= J; ++K) {
-        if (t.first_tile[K] > I) continue;
-        if (K < J && !await(solved_rows[K].v, I + 1, waited)) return;
-        update(I, K, J, g);
-      }
+      return true;
+    };
+    auto product = [&](int I, int K) {
+      if (t.first_tile[K] > I) return true;
+      if (K < J && !await(solved_rows[K].v, I + 1, waited)) return false;
+      update(I, K, J, g(I));
+      return true;
+    };
+    load(J);
+    const int I0 = t.first_tile[J];
+    if (I0 < J && !solve_step(I0)) return;
+    for (int I = I0; I < J; ++I) {
+      // The next step's tile first, so that its solve reaches the block columns to the
+      // right sooner; every tile still takes its updates in the order of I.
+      if (!product(I, I + 1) || (I + 1 < J && !solve_step(I + 1))) return;
+      for (int K = I + 2; K <= J; ++K)
+        if (!product(I, K)) return;
     }
     factorise_diagonal(J);
     factorised[J].v.store(1, std::memory_order_release);

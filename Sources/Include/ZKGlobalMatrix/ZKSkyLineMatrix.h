@@ -50,8 +50,8 @@ bool zk_skyline_dot_lanes(int width, const double* col, int top, int r0, int r1,
 // y[i] less a u[i] for i < n, one fused multiply-add each.
 bool zk_skyline_update(int width, int n, double a, const double* u, double* y);
 
-// Where the threads of a factorisation by tiles spent their time, summed over the
-// threads (seconds of wall time): in the tasks' own work and waiting for other tasks.
+// Where the threads of a factorisation by tiles spent their processor time, summed over
+// the threads (seconds): in the tasks' own work and spinning for other tasks.
 struct ZKSkyLineTaskTimes {
   double working = 0, waiting = 0;
   int tasks = 0;
