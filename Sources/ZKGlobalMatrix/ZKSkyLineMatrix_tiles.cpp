@@ -1,25 +1,24 @@
-// Pipelined factorisation of band-like symmetric skyline profiles by square tiles.
+// Factorisation of band-like symmetric skyline profiles by square tiles.
 //
 // The equations split into blocks of b columns (the last one padded with unit
 // columns); block column J is kept dense from the tile row I0(J) of its topmost entry
-// down to its diagonal tile, from its first step until it is stored. Tile (I, J) passes
+// down to its diagonal tile, from its load until it is stored. Tile (I, J) passes
 // through the steps I0(J) .. J-1 of its column, in order:
 //  - step I, once block I is factorised: the tile of row I is solved with the unit
-//    triangle of block I (G = U_II^-T A) and stored as U = D^-1 G; both go to a strip
-//    of row I beside the other block columns' tiles of that row, kept by rows;
+//    triangle of block I (G = U_II^-T A) and kept as U = D^-1 G, by rows;
 //  - the same step then takes G out of the tiles below it: (K, J) -= U(I, K)^T G for
-//    I < K <= J, once block K has solved its own tile of row I, by groups of tile rows;
+//    I < K <= J, once block column K has solved its own tile of row I;
 //  - after step J-1 the diagonal tile is factorised, by rows as the solves.
-// A solve and each group's update are tasks; a task is ready once its inputs are made
-// (the diagonal tile of block I, its group's update at the step before, the solves of
-// row I that it takes), and the threads take the ready task of the earliest step
-// first. Every tile takes its updates in the order of I, by the same calls whatever
-// thread makes them, so the factors have the same bits for any thread count. The
-// longest chain of work per block is a solve, one group's update and the diagonal
-// tile, while a band of k tile rows gives some k^2/2 tile products per block to share:
-// a band a few tiles high keeps eight threads busy, where panels of its whole height
-// leave too little work per task. The products and solves run on kernels of their own
-// (below), of the same bits at every vector width.
+// A task is a whole block column (or a pair of them on tall bands), looking left: its
+// tiles stay in one processor's cache through all their updates, and what it reads of
+// the others (their solved tiles, their diagonal tiles) is never written again. The
+// threads take the block columns in order, each waiting, product by product, for the
+// solves it needs. Every tile takes its updates in the order of I, by the same calls
+// whatever thread makes them, so the factors have the same bits for any thread count.
+// The longest chain of work per block is a solve, one product and the diagonal tile,
+// while a band of k tile rows gives some k^2/2 tile products per block to share. The
+// products and solves run on kernels of their own (below), of the same bits at every
+// vector width.
 #include <cblas.h>
 #include <time.h>
 #include <immintrin.h>
@@ -28,7 +27,6 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <queue>
 #include <thread>
 #include <cmath>
 #include <exception>
@@ -43,8 +41,8 @@
 namespace {
 
 constexpr int kTileWidth = 32;
-// Tile rows per update task.
-constexpr int kGroup = 2;
+// Block columns of this many tiles above their diagonal or more make a tall band.
+constexpr int kTallBand = 16;
 
 // The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
 struct TileLayout {
@@ -220,6 +218,30 @@ __attribute__((always_inline)) inline void eliminate_row_scalar(int j0, int i, i
   }
 }
 
+// The last V vectors of entries j .. n-1 in one pass over the rows above, the last one
+// masked: independent chains of multiply-adds, where one vector at a time would wait
+// on each sum.
+template <int V>
+__attribute__((target("avx512f"), always_inline)) inline void eliminate_rest_avx512(int j, int i, int r0, int n,
+                                                                                   const double* u, double* G,
+                                                                                   size_t ld) {
+  double* x = G + i * ld;
+  const __mmask8 last = __mmask8(0xffu >> (8 * V - (n - j)));
+  __m512d v[V];
+#pragma GCC unroll 4
+  for (int q = 0; q < V; ++q) v[q] = _mm512_maskz_loadu_pd(q + 1 < V ? __mmask8(0xff) : last, x + j + 8 * q);
+  for (int r = r0; r < i; ++r) {
+    if (u[r] == 0.0) continue;
+    const __m512d c = _mm512_set1_pd(u[r]);
+    const double* g = G + j + r * ld;
+#pragma GCC unroll 4
+    for (int q = 0; q < V; ++q)
+      v[q] = _mm512_fnmadd_pd(c, _mm512_maskz_loadu_pd(q + 1 < V ? __mmask8(0xff) : last, g + 8 * q), v[q]);
+  }
+#pragma GCC unroll 4
+  for (int q = 0; q < V; ++q) _mm512_mask_storeu_pd(x + j + 8 * q, q + 1 < V ? __mmask8(0xff) : last, v[q]);
+}
+
 __attribute__((target("avx512f"))) void eliminate_row_avx512(int j0, int i, int r0, int n, const double* u, double* G,
                                                               size_t ld) {
   double* x = G + i * ld;
@@ -239,13 +261,13 @@ __attribute__((target("avx512f"))) void eliminate_row_avx512(int j0, int i, int 
     _mm512_storeu_pd(x + j, v0), _mm512_storeu_pd(x + j + 8, v1);
     _mm512_storeu_pd(x + j + 16, v2), _mm512_storeu_pd(x + j + 24, v3);
   }
-  for (; j + 8 <= n; j += 8) {
-    __m512d v = _mm512_loadu_pd(x + j);
-    for (int r = r0; r < i; ++r)
-      if (u[r] != 0.0) v = _mm512_fnmadd_pd(_mm512_set1_pd(u[r]), _mm512_loadu_pd(G + j + r * ld), v);
-    _mm512_storeu_pd(x + j, v);
+  switch ((n - j + 7) / 8) {
+    case 1: return eliminate_rest_avx512<1>(j, i, r0, n, u, G, ld);
+    case 2: return eliminate_rest_avx512<2>(j, i, r0, n, u, G, ld);
+    case 3: return eliminate_rest_avx512<3>(j, i, r0, n, u, G, ld);
+    case 4: return eliminate_rest_avx512<4>(j, i, r0, n, u, G, ld);
+    default: return;  // none left
   }
-  eliminate_row_scalar(j, i, r0, n, u, G, ld);
 }
 
 __attribute__((target("avx2,fma"))) void eliminate_row_avx2(int j0, int i, int r0, int n, const double* u, double* G,
@@ -361,9 +383,37 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   // it is read. Its solved tiles U(I, J) are kept by rows as well, the operands of the
   // later block columns' products.
   std::vector<std::unique_ptr<double[]>> column(blocks), solved(blocks);
+  // The buffers of the block columns gone, for the next ones: a buffer that went back to
+  // the system would cost page faults, and its unmapping would stop every thread of the
+  // process. All of the size of the largest.
+  size_t buffer_size = 1;
+  for (int J = 0; J < blocks; ++J)
+    buffer_size = std::max({buffer_size, t.ld(J) * b, static_cast<size_t>(J - t.first_tile[J] + 1) * b * b});
+  std::vector<std::unique_ptr<double[]>> spare;
+  std::atomic_flag spare_lock = ATOMIC_FLAG_INIT;
+  auto hold_spare = [&] {
+    while (spare_lock.test_and_set(std::memory_order_acquire)) _mm_pause();
+  };
+  auto take = [&](std::unique_ptr<double[]>& buffer) {
+    hold_spare();
+    if (!spare.empty()) buffer = std::move(spare.back()), spare.pop_back();
+    spare_lock.clear(std::memory_order_release);
+    if (!buffer) buffer.reset(new double[buffer_size]);
+  };
+  auto give_back = [&](std::unique_ptr<double[]>& buffer) {
+    hold_spare();
+    try {
+      spare.push_back(std::move(buffer));
+    } catch (...) {
+      buffer.reset();  // memory: it goes to the system
+    }
+    spare_lock.clear(std::memory_order_release);
+  };
   auto tile = [&](int I, int J) { return column[J].get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
+  // solved[J]: the factorised diagonal tile of J, packed (column i at i b), then its
+  // solved tiles U(I, J) by rows: what the later block columns read, in one stream each.
   auto solved_tile = [&](int I, int J) {
-    return solved[J].get() + static_cast<size_t>(I - t.first_tile[J]) * b * b;
+    return solved[J].get() + static_cast<size_t>(I - t.first_tile[J] + 1) * b * b;
   };
   std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
 
@@ -371,8 +421,8 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   auto load = [&](int J) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
-    column[J].reset(new double[ld * b]);
-    solved[J].reset(new double[static_cast<size_t>(J - t.first_tile[J]) * b * b]);
+    take(column[J]);
+    take(solved[J]);
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
       double* col = column[J].get() + j * ld;
@@ -401,10 +451,10 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   // Step I of block column J, first part: its tile of row I solved, by rows, into G
   // (the tile before the scaling, g) and U = D^-1 G, in place and by rows.
   auto solve = [&](int I, int J, double* g) {
-    const size_t ld = t.ld(J), ldi = t.ld(I);
+    const size_t ld = t.ld(J), ldi = b;
     const int m0 = std::max(0, t.block_top[J] - I * b);  // rows above the block's top stay zero
     double* a = tile(I, J);
-    const double* d = tile(I, I);
+    const double* d = solved[I].get();
     double* r = solved_tile(I, J);
     std::fill(g, g + static_cast<size_t>(m0) * b, 0.0);
     std::fill(r, r + static_cast<size_t>(m0) * b, 0.0);
@@ -441,17 +491,15 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
       inverse[c] = std::fabs(p) > ZK_GM_TINY ? 1.0 / p : p;
       for (int r = 0; r < i; ++r) d[r + i * ld] = u[r];
     }
+    double* packed = solved[J].get();
+    for (int i = 0; i < b; ++i) std::copy(d + i * ld, d + i * ld + b, packed + static_cast<size_t>(i) * b);
   };
 
-  // A task is a whole block column, looking left: it takes the steps I0(J) .. J-1 in
-  // turn, each a solve and the products into its tiles below, and then factorises its
-  // diagonal tile. Its tiles stay in one processor's cache through all their updates,
-  // where tasks of single steps moved them from core to core at every step; the other
-  // block columns' solved tiles it reads are never written again. Step I waits for the
-  // diagonal tile of I and, product by product, for the solve of row I in block column
-  // K. The threads take the block columns in order, so every column waited for is in
-  // hand; every tile takes its updates in the order of I, by the same calls whatever
-  // thread makes them, so the factors have the same bits for any thread count.
+  // A task takes the steps I0(J) .. J-1 of its block columns in turn, each a solve and
+  // the products into its tiles below, and then factorises their diagonal tiles. Step I
+  // waits for the diagonal tile of I and, product by product, for the solve of row I in
+  // block column K. The threads take the tasks in order, so every block column waited
+  // for is in hand.
   // solved_rows[K]: the tile rows block column K has solved; factorised[I]: its
   // diagonal tile is done. One line each, as other threads spin on them.
   struct alignas(64) Count {
@@ -466,7 +514,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   for (int J = 0; J < blocks; ++J)
     for (int I = t.first_tile[J]; I < J; ++I) readers[I].v.fetch_add(1, std::memory_order_relaxed);
   auto read = [&](int J) {
-    if (readers[J].v.fetch_sub(1, std::memory_order_acq_rel) == 1) column[J].reset(), solved[J].reset();
+    if (readers[J].v.fetch_sub(1, std::memory_order_acq_rel) == 1) give_back(column[J]), give_back(solved[J]);
   };
   std::atomic<bool> failed{false};
   // Until count reaches at least value; false if another task failed meanwhile.
@@ -484,7 +532,9 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     bool ok = true;
     for (int spins = 0; ok && count.load(std::memory_order_acquire) < value; ++spins) {
       ok = !failed.load(std::memory_order_relaxed);
-      if (spins < 4000)
+      // A short spin, then the processor goes to others: a spinning thread slows the
+      // thread it waits for where the two share a core, as they may on a virtual machine.
+      if (spins < 64)
         _mm_pause();
       else
         std::this_thread::yield();  // the thread it waits for may be preempted
@@ -492,38 +542,66 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     if (times != nullptr) waited += seconds() - start;
     return ok;
   };
-  auto block_column = [&](int J, double& waited) {
+  // Block columns J0 .. J1-1 step by step together: the later ones read the earlier
+  // ones' solved tiles and diagonal tiles from this processor's cache.
+  auto block_columns = [&](int J0, int J1, double& waited) {
     thread_local std::vector<double> rows_of_g;
-    rows_of_g.resize(static_cast<size_t>(2) * b * b);
-    auto g = [&](int I) { return rows_of_g.data() + static_cast<size_t>(I % 2) * b * b; };  // steps I and I+1 at once
-    auto solve_step = [&](int I) {
+    rows_of_g.resize(static_cast<size_t>(2 * (J1 - J0)) * b * b);
+    auto g = [&](int I, int J) {  // steps I and I+1 at once
+      return rows_of_g.data() + static_cast<size_t>(2 * (J - J0) + I % 2) * b * b;
+    };
+    auto solve_step = [&](int I, int J) {
       if (!await(factorised[I].v, 1, waited)) return false;
-      solve(I, J, g(I));
+      solve(I, J, g(I, J));
       solved_rows[J].v.store(I + 1, std::memory_order_release);
       return true;
     };
-    auto product = [&](int I, int K) {
+    auto product = [&](int I, int K, int J) {
       if (t.first_tile[K] > I) return true;
       if (K < J && !await(solved_rows[K].v, I + 1, waited)) return false;
-      update(I, K, J, g(I));
+      update(I, K, J, g(I, J));
       return true;
     };
-    load(J);
-    const int I0 = t.first_tile[J];
-    if (I0 < J && !solve_step(I0)) return;
-    for (int I = I0; I < J; ++I) {
-      // The next step's tile first, so that its solve reaches the block columns to the
-      // right sooner; every tile still takes its updates in the order of I.
-      if (!product(I, I + 1) || (I + 1 < J && !solve_step(I + 1))) return;
-      for (int K = I + 2; K <= J; ++K)
-        if (!product(I, K)) return;
+    auto diagonal = [&](int J) {
+      factorise_diagonal(J);
+      factorised[J].v.store(1, std::memory_order_release);
+    };
+    int I0 = J1;
+    for (int J = J0; J < J1; ++J) load(J), I0 = std::min(I0, t.first_tile[J]);
+    for (int I = I0 - 1; I + 1 < J1; ++I)
+      for (int J = std::max(J0, I + 1); J < J1; ++J) {
+        const int first = t.first_tile[J];
+        if (I == first - 1) {  // before its first step
+          if (first == J)
+            diagonal(J);
+          else if (!solve_step(first, J))
+            return;
+          continue;
+        }
+        if (I < first) continue;
+        // Step I: the next step's tile first, so that its solve reaches the block
+        // columns to the right sooner; every tile still takes its updates in the order
+        // of I.
+        if (!product(I, I + 1, J)) return;
+        if (I + 1 == J) {
+          diagonal(J);
+          continue;
+        }
+        if (!solve_step(I + 1, J)) return;
+        for (int K = I + 2; K <= J; ++K)
+          if (!product(I, K, J)) return;
+      }
+    for (int J = J0; J < J1; ++J) {
+      store(J);
+      for (int I = t.first_tile[J]; I < J; ++I) read(I);
+      read(J);
     }
-    factorise_diagonal(J);
-    factorised[J].v.store(1, std::memory_order_release);
-    store(J);
-    for (int I = t.first_tile[J]; I < J; ++I) read(I);
-    read(J);
   };
+  // Tall bands go by pairs of block columns: the second reads the first's tiles in this
+  // processor's cache, while enough pairs stay in hand to keep the threads busy.
+  int tall = 0;
+  for (int J = 0; J < blocks; ++J) tall += J - t.first_tile[J] >= kTallBand;
+  const int group = 2 * tall >= blocks ? 2 : 1;
   std::atomic<int> next{0};
   std::exception_ptr error;
   std::atomic_flag error_lock = ATOMIC_FLAG_INIT;
@@ -534,8 +612,8 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     const double start = times != nullptr ? seconds() : 0.0;
     double waited = 0;
     int count = 0;
-    for (int J; !failed.load(std::memory_order_relaxed) && (J = next.fetch_add(1)) < blocks; ++count) try {
-        block_column(J, waited);
+    for (int J; !failed.load(std::memory_order_relaxed) && (J = next.fetch_add(group)) < blocks; ++count) try {
+        block_columns(J, std::min(blocks, J + group), waited);
       } catch (...) {  // memory: ends the run on every thread
         hold();
         if (!error) error = std::current_exception();

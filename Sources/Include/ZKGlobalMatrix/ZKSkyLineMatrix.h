@@ -104,9 +104,9 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void factorise_by_panels(int panel_width, int threads = 0);
   int factorisation_panel_width() const;
   // The factorisation step on band-like symmetric profiles: square tiles of tile_width
-  // columns in a pipeline of small tasks, so that a block of columns is factorised as
-  // soon as its left neighbours within the band are, while the blocks after it take
-  // their updates. Each tile takes its updates in one fixed order, so the factors do not
+  // columns, a task per block column that takes all its updates in turn, so that its
+  // tiles stay in one processor's cache, while the block columns after it take theirs
+  // in step. Each tile takes its updates in one fixed order, so the factors do not
   // depend on the thread count (threads as for factorise_by_panels). An unsymmetric
   // matrix goes by panels. factorisation_tile_width gives the width triangulize uses,
   // 0 for none. times, where given, takes where the threads spent their time.
