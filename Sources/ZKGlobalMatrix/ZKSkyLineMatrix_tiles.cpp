@@ -437,23 +437,30 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
       zero_sum[c] = h >= 2 && std::fabs(D[c + 1]) <= ZK_GM_TINY ? cblas_dasum(h - 1, P + at(top + 1, c + 1), 1) : 0.0;
     }
   };
+  // Into the profile: the rows above the diagonal tile from the solved tiles, the rest
+  // from the diagonal tile.
   auto store = [&](int J) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
       if (c >= neq) break;
+      double* out = P + at(top + 1, c + 1);
+      for (int I = top / b; I < J && c > top; ++I) {
+        const double* u = solved_tile(I, J) + j;
+        for (int i = std::max(0, top - I * b); i < b; ++i) *out++ = u[static_cast<size_t>(i) * b];
+      }
       const double* col = column[J].get() + j * ld;
-      if (c > top) std::copy(col + (top - r0), col + (c - r0), P + at(top + 1, c + 1));
+      if (c > std::max(top, J * b)) std::copy(col + (std::max(top, J * b) - r0), col + (c - r0), out);
       D[c + 1] = inverse[c];
     }
   };
   // Step I of block column J, first part: its tile of row I solved, by rows, into G
-  // (the tile before the scaling, g) and U = D^-1 G, in place and by rows.
+  // (the tile before the scaling, g) and U = D^-1 G, by rows (what store takes).
   auto solve = [&](int I, int J, double* g) {
     const size_t ld = t.ld(J), ldi = b;
     const int m0 = std::max(0, t.block_top[J] - I * b);  // rows above the block's top stay zero
-    double* a = tile(I, J);
+    const double* a = tile(I, J);
     const double* d = solved[I].get();
     double* r = solved_tile(I, J);
     std::fill(g, g + static_cast<size_t>(m0) * b, 0.0);
@@ -463,14 +470,21 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     for (int i = m0 + 1; i < b; ++i) kernels.eliminate(0, i, m0, b, d + i * ldi, g, b);
     for (int i = m0; i < b; ++i) {
       const double s = inverse[I * b + i];
-      for (int j = 0; j < b; ++j) a[i + j * ld] = r[j + i * b] = g[j + i * b] * s;
+      for (int j = 0; j < b; ++j) r[j + i * b] = g[j + i * b] * s;
     }
   };
   // Second part: G taken out of the tile (K, J) of a block column K that has a row I.
+  // Of the diagonal tile (K = J) only the upper triangle counts: by strips of eight
+  // columns, the rows down to the strip's diagonal.
   auto update = [&](int I, int K, int J, const double* g) {
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
-    kernels.product(b, b, m, solved_tile(I, K) + static_cast<size_t>(m0) * b, b, g + static_cast<size_t>(m0) * b, b,
-                    tile(K, J), t.ld(J));
+    const double* u = solved_tile(I, K) + static_cast<size_t>(m0) * b;
+    const size_t ld = t.ld(J);
+    double* c = tile(K, J);
+    g += static_cast<size_t>(m0) * b;
+    if (K < J) return kernels.product(b, b, m, u, b, g, b, c, ld);
+    for (int q = 0; q < b; q += 8)
+      kernels.product(std::min(b, q + 8), std::min(8, b - q), m, u, b, g + q, b, c + q * ld, ld);
   };
   // The diagonal tile of J, by rows as the solves: row i of G takes the rows above it
   // at U(r, i) = G(r, i) / d_r, and its pivot is left on its diagonal.
