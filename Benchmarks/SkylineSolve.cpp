@@ -9,7 +9,10 @@
 // more than are free on the machine, as the engine runs; "T forced": that many
 // whatever the load); CHOLMOD with one BLAS thread and with that many. The chosen
 // factorisation also runs with 1 and T forced threads back to back several times: the
-// median times and the median ratio, with the load average around them.
+// median times and the median ratio, with the load average around them; by tiles, also
+// the processor time per task of its fastest runs with 1 and T threads (a figure the
+// load of the machine leaves nearly alone) and the share T threads spin. A hash of the
+// factors' and the solution's bits shows whether two versions give the same factors.
 // GFLOP/s of the skyline is the flop count of its profile over the wall time, shown
 // next to the rate of a single-thread DGEMM. Each time is the fastest of three runs.
 // The process restarts itself before the libraries initialise with OpenMP's threads
