@@ -423,10 +423,12 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     const int r0 = t.first_tile[J] * b;
     take(column[J]);
     take(solved[J]);
+    const int rows = (J - t.first_tile[J] + 1) * b;
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
       double* col = column[J].get() + j * ld;
-      std::fill(col, col + ld, 0.0);
+      std::fill(col, col + (top - r0), 0.0);  // each entry written once: the buffers are large
+      std::fill(col + (c - r0) + 1, col + rows, 0.0);
       if (c >= neq) {
         col[c - r0] = 1.0;
         continue;
