@@ -382,38 +382,45 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   // is done with it: a window that slides with the band. Every entry is written before
   // it is read. Its solved tiles U(I, J) are kept by rows as well, the operands of the
   // later block columns' products.
-  std::vector<std::unique_ptr<double[]>> column(blocks), solved(blocks);
+  struct Buffer {
+    std::unique_ptr<double[]> data;
+    size_t size = 0;
+  };
+  std::vector<Buffer> column(blocks), solved(blocks);
   // The buffers of the block columns gone, for the next ones: a buffer that went back to
   // the system would cost page faults, and its unmapping would stop every thread of the
-  // process. All of the size of the largest.
-  size_t buffer_size = 1;
-  for (int J = 0; J < blocks; ++J)
-    buffer_size = std::max({buffer_size, t.ld(J) * b, static_cast<size_t>(J - t.first_tile[J] + 1) * b * b});
-  std::vector<std::unique_ptr<double[]>> spare;
+  // process.
+  std::vector<Buffer> spare;
   std::atomic_flag spare_lock = ATOMIC_FLAG_INIT;
   auto hold_spare = [&] {
     while (spare_lock.test_and_set(std::memory_order_acquire)) _mm_pause();
   };
-  auto take = [&](std::unique_ptr<double[]>& buffer) {
+  auto take = [&](Buffer& buffer, size_t size) {
     hold_spare();
-    if (!spare.empty()) buffer = std::move(spare.back()), spare.pop_back();
+    for (size_t k = 0; k < spare.size(); ++k)
+      if (spare[k].size >= size) {
+        buffer = std::move(spare[k]);
+        spare[k] = std::move(spare.back());
+        spare.pop_back();
+        break;
+      }
     spare_lock.clear(std::memory_order_release);
-    if (!buffer) buffer.reset(new double[buffer_size]);
+    if (!buffer.data) buffer.data.reset(new double[size]), buffer.size = size;
   };
-  auto give_back = [&](std::unique_ptr<double[]>& buffer) {
+  auto give_back = [&](Buffer& buffer) {
     hold_spare();
     try {
       spare.push_back(std::move(buffer));
     } catch (...) {
-      buffer.reset();  // memory: it goes to the system
+      buffer.data.reset();  // memory: it goes to the system
     }
     spare_lock.clear(std::memory_order_release);
   };
-  auto tile = [&](int I, int J) { return column[J].get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
+  auto tile = [&](int I, int J) { return column[J].data.get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
   // solved[J]: the factorised diagonal tile of J, packed (column i at i b), then its
   // solved tiles U(I, J) by rows: what the later block columns read, in one stream each.
   auto solved_tile = [&](int I, int J) {
-    return solved[J].get() + static_cast<size_t>(I - t.first_tile[J] + 1) * b * b;
+    return solved[J].data.get() + static_cast<size_t>(I - t.first_tile[J] + 1) * b * b;
   };
   std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
 
@@ -421,12 +428,12 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   auto load = [&](int J) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
-    take(column[J]);
-    take(solved[J]);
+    take(column[J], ld * b);
+    take(solved[J], static_cast<size_t>(J - t.first_tile[J] + 1) * b * b);
     const int rows = (J - t.first_tile[J] + 1) * b;
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
-      double* col = column[J].get() + j * ld;
+      double* col = column[J].data.get() + j * ld;
       std::fill(col, col + (top - r0), 0.0);  // each entry written once: the buffers are large
       std::fill(col + (c - r0) + 1, col + rows, 0.0);
       if (c >= neq) {
@@ -452,7 +459,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
         const double* u = solved_tile(I, J) + j;
         for (int i = std::max(0, top - I * b); i < b; ++i) *out++ = u[static_cast<size_t>(i) * b];
       }
-      const double* col = column[J].get() + j * ld;
+      const double* col = column[J].data.get() + j * ld;
       if (c > std::max(top, J * b)) std::copy(col + (std::max(top, J * b) - r0), col + (c - r0), out);
       D[c + 1] = inverse[c];
     }
@@ -463,7 +470,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     const size_t ld = t.ld(J), ldi = b;
     const int m0 = std::max(0, t.block_top[J] - I * b);  // rows above the block's top stay zero
     const double* a = tile(I, J);
-    const double* d = solved[I].get();
+    const double* d = solved[I].data.get();
     double* r = solved_tile(I, J);
     std::fill(g, g + static_cast<size_t>(m0) * b, 0.0);
     std::fill(r, r + static_cast<size_t>(m0) * b, 0.0);
@@ -507,7 +514,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
       inverse[c] = std::fabs(p) > ZK_GM_TINY ? 1.0 / p : p;
       for (int r = 0; r < i; ++r) d[r + i * ld] = u[r];
     }
-    double* packed = solved[J].get();
+    double* packed = solved[J].data.get();
     for (int i = 0; i < b; ++i) std::copy(d + i * ld, d + i * ld + b, packed + static_cast<size_t>(i) * b);
   };
 
